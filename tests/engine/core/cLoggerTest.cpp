@@ -1,0 +1,87 @@
+#include "Engine/dev/core/cException.h"
+#include "Engine/dev/core/cLogger.h"
+#include "support/TempDir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+class LoggerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_logPath = m_dir / "log.txt";
+        std::wstring wide(m_logPath.begin(), m_logPath.end());
+        m_logger.SetPath(wide.c_str());
+    }
+
+    TempDir m_dir;
+    std::string m_logPath;
+    cLogger m_logger;
+};
+
+TEST_F(LoggerTest, LinesEndInCrLfAndLabelsHaveNoBlanks)
+{
+    m_logger.Log("Loading settings...");
+    m_logger.LogInt("Event id:", 107416);
+    m_logger.LogText(L"lastprofile", L"Anna");
+    EXPECT_EQ(TempDir::Read(m_logPath), "Loading settings...\r\nEvent id:=107416\r\nlastprofile=Anna\r\n");
+}
+
+TEST_F(LoggerTest, FileDeletedBetweenLinesIsCreatedAgain)
+{
+    m_logger.Log("one");
+    std::filesystem::remove(m_logPath);
+    m_logger.Log("two");
+    EXPECT_EQ(TempDir::Read(m_logPath), "two\r\n");
+}
+
+TEST_F(LoggerTest, DisabledLoggerTouchesNoFile)
+{
+    m_logger.Disable();
+    m_logger.Log("x");
+    m_logger.LogInt("a", 1);
+    m_logger.LogText("a", "b");
+    EXPECT_FALSE(std::filesystem::exists(m_logPath));
+}
+
+TEST_F(LoggerTest, WideCharactersAboveByteRangeDoNotSurvive)
+{
+    m_logger.Log(L"caf\u00e9 \u4e2d");
+    EXPECT_EQ(TempDir::Read(m_logPath), "caf\xe9 ?\r\n");
+}
+
+TEST_F(LoggerTest, UnwritablePathLosesTheLineQuietly)
+{
+    m_logger.SetPath(L"/nonexistent-folder/for/log.txt");
+    m_logger.Log("lost");
+    SUCCEED();
+}
+
+TEST(ErrorReport, GlobalLoggerWritesTheErrorLine)
+{
+    TempDir dir;
+    std::string path = dir / "global.txt";
+    std::wstring wide(path.begin(), path.end());
+    GetLogger().SetPath(wide.c_str());
+    ReportErrorLine("cTimer", 96);
+    ReportErrorLineAndEvents("cSoundEngine", 12);
+    EXPECT_EQ(TempDir::Read(path),
+              "--->Error in file: cTimer, on line:96\r\n--->Error in file: cSoundEngine, on line:12\r\n");
+    std::string before = TempDir::Read(path);
+    GetLogger().Disable();
+    ReportErrorLine("cTimer", 97);
+    EXPECT_EQ(TempDir::Read(path), before);
+}
+
+TEST(Exception, NullMessageIsUnknownAndLongOnesAreCut)
+{
+    EXPECT_STREQ(cException(nullptr).GetMessage(), L"Unknown exception.");
+    EXPECT_STREQ(cException(L"E008 - WINDOWED::Cannot create device").GetMessage(),
+                 L"E008 - WINDOWED::Cannot create device");
+    std::wstring longText(600, L'x');
+    EXPECT_EQ(std::wstring(cException(longText.c_str()).GetMessage()).size(), 511u);
+}
+
+} // namespace
