@@ -12,6 +12,7 @@ PACKAGES=(
   libogg-dev libvorbis-dev libtheora-dev liboggz2-dev
   liblua5.2-dev libtinyxml2-dev librapidxml-dev libchipmunk-dev
   libegl1 libegl-mesa0 libgl1-mesa-dri libgles2
+  locales
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -21,4 +22,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update
   $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# Tests check that numbers are written with a decimal point even under a decimal-comma locale.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
