@@ -1,0 +1,118 @@
+#include "Engine/dev/core/cFileReader.h"
+
+#include "Engine/dev/core/cLogger.h"
+#include "platform/os/DataPath.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+// A text file this large is not one of ours; refuse it rather than exhaust memory.
+constexpr size_t kMaxFileBytes = 256u * 1024u * 1024u;
+
+std::FILE* OpenForReading(const wchar_t* path)
+{
+    std::optional<std::string> real = plat::ResolveDataPath(std::wstring_view(path));
+    if (!real)
+        return nullptr;
+    std::FILE* file = std::fopen(real->c_str(), "rb");
+    // A folder opens under Linux but is no file to read.
+    struct stat st {};
+    if (file && (fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode))) {
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
+} // namespace
+
+bool cFileReader::Load(const wchar_t* path, int cipherMode)
+{
+    Release();
+    m_cipherMode = cipherMode;
+    if (!path) {
+        ReportErrorLine("cFileReader", __LINE__);
+        return false;
+    }
+    std::FILE* file = OpenForReading(path);
+    if (!file) {
+        ReportErrorLine("cFileReader", __LINE__);
+        return false;
+    }
+
+    // Bytes, never fgetwc: the file is UTF-16LE whatever the C library thinks wchar_t is.
+    std::vector<unsigned char> bytes;
+    unsigned char chunk[65536];
+    bool tooLarge = false;
+    for (;;) {
+        size_t got = std::fread(chunk, 1, sizeof chunk, file);
+        if (got == 0)
+            break;
+        if (bytes.size() + got > kMaxFileBytes) {
+            tooLarge = true;
+            break;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    bool readError = std::ferror(file) != 0;
+    std::fclose(file);
+    if (tooLarge) {
+        ReportErrorLine("cFileReader", __LINE__);
+        return false;
+    }
+    if (readError)
+        ReportErrorLine("cFileReader", __LINE__); // keep what was read, as a short read
+
+    if (bytes.size() % 2 != 0)
+        ReportErrorLine("cFileReader", __LINE__); // odd length: the trailing byte is no unit
+    size_t count = bytes.size() / 2;
+    if (count == 0)
+        return false;
+
+    m_data.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        m_data[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+
+    // The byte-order mark reads as an empty first line; no byte swapping, files are LE.
+    if (m_data[0] == u'\xFEFF' || m_data[0] == u'\xFFFE')
+        m_data[0] = u'\n';
+    m_cipher.Revert(m_data.data(), Count(), m_cipherMode);
+    for (char16_t& unit : m_data)
+        if (unit == u'\r')
+            unit = u'\n';
+    m_position = 0;
+    return true;
+}
+
+bool cFileReader::Exists(const wchar_t* path)
+{
+    if (!path)
+        return false;
+    std::FILE* file = OpenForReading(path);
+    if (!file)
+        return false;
+    std::fclose(file);
+    return true;
+}
+
+void cFileReader::Seek(int position)
+{
+    if (m_data.empty())
+        return;
+    if (position < 0)
+        position = 0;
+    if (position > Count())
+        position = Count();
+    m_position = position;
+}
+
+void cFileReader::Release()
+{
+    m_data.clear();
+    m_data.shrink_to_fit();
+    m_position = 0;
+}

@@ -1,0 +1,70 @@
+#include "Engine/dev/core/cFileWriter.h"
+
+#include "Engine/dev/core/cLogger.h"
+#include "platform/os/DataPath.h"
+#include "platform/os/TextConv.h"
+
+#include <string>
+
+cFileWriter::cFileWriter()
+{
+    m_buffer.reserve(kInitialCapacity);
+}
+
+cFileWriter::~cFileWriter()
+{
+    Close();
+}
+
+void cFileWriter::Open(const wchar_t* path, bool append, int cipherMode)
+{
+    if (!path || m_file)
+        return;
+    m_cipherMode = cipherMode;
+    m_buffer.clear();
+    std::string real = plat::NormalizeSeparators(plat::WideToUtf8(path));
+    m_file = std::fopen(real.c_str(), append ? "ab" : "wb");
+    if (!m_file) {
+        ReportErrorLine("cFileWriter", __LINE__);
+        return;
+    }
+    m_buffer.push_back(u'\xFEFF');
+}
+
+void cFileWriter::Put(char16_t unit)
+{
+    if (!m_file)
+        return;
+    m_buffer.push_back(unit);
+}
+
+bool cFileWriter::Flush()
+{
+    if (!m_file)
+        return false;
+    if (m_buffer.empty())
+        return true;
+    m_cipher.Apply(m_buffer.data(), static_cast<int>(m_buffer.size()), m_cipherMode);
+    // Little-endian on disk whatever the host's byte order.
+    std::vector<unsigned char> bytes(m_buffer.size() * 2);
+    for (size_t i = 0; i < m_buffer.size(); ++i) {
+        bytes[2 * i] = static_cast<unsigned char>(m_buffer[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<unsigned char>(m_buffer[i] >> 8);
+    }
+    m_buffer.clear();
+    size_t written = std::fwrite(bytes.data(), 1, bytes.size(), m_file);
+    bool ok = written == bytes.size() && std::fflush(m_file) == 0;
+    if (!ok)
+        ReportErrorLine("cFileWriter", __LINE__);
+    return ok;
+}
+
+void cFileWriter::Close()
+{
+    m_buffer.clear();
+    if (!m_file)
+        return;
+    if (std::fclose(m_file) != 0)
+        ReportErrorLine("cFileWriter", __LINE__);
+    m_file = nullptr;
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include "Engine/dev/core/cBinaryCipher.h"
+
+#include <cstdio>
+#include <vector>
+
+// Buffers 16-bit units and writes them as UTF-16LE. Every Open starts with a byte-order
+// mark, also in append mode, so an appended section carries its own mark.
+class cFileWriter {
+public:
+    cFileWriter();
+    ~cFileWriter();
+    cFileWriter(const cFileWriter&) = delete;
+    cFileWriter& operator=(const cFileWriter&) = delete;
+
+    // Creates (or, with append, extends) the file at the given path; '\' counts as '/'.
+    // Nothing happens for a null path or while a file is open; a failed open leaves the
+    // writer closed.
+    void Open(const wchar_t* path, bool append, int cipherMode);
+    bool IsOpen() const { return m_file != nullptr; }
+    // Buffers one unit; dropped while no file is open.
+    void Put(char16_t unit);
+    // Writes the buffered units through to the file; false when no file is open or the
+    // write fails.
+    bool Flush();
+    // Closes the file; units not yet flushed are dropped.
+    void Close();
+
+    int GetBufferedCount() const { return static_cast<int>(m_buffer.size()); }
+
+private:
+    static constexpr size_t kInitialCapacity = 256;
+
+    std::FILE* m_file = nullptr;
+    std::vector<char16_t> m_buffer;
+    cBinaryCipher m_cipher;
+    int m_cipherMode = cBinaryCipher::kPlain;
+};
