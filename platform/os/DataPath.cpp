@@ -107,7 +107,7 @@ std::optional<std::string> ResolveDataPath(std::string_view path)
     std::string resolved;
     size_t pos = 0;
     if (normal[0] == '/') {
-        resolved = "/";
+        resolved.assign(1, '/');
         pos = 1;
     }
     while (pos <= normal.size()) {
