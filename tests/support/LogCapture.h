@@ -1,0 +1,37 @@
+#pragma once
+#include "Engine/dev/core/cLogger.h"
+#include "support/TempDir.h"
+
+#include <string>
+
+// Points the engine log at a file of its own for the life of the object.
+class LogCapture {
+public:
+    LogCapture()
+        : m_previous(GetLogger().GetPath())
+    {
+        m_path = m_dir / "log.txt";
+        GetLogger().SetPath(std::wstring(m_path.begin(), m_path.end()).c_str());
+    }
+    ~LogCapture() { GetLogger().SetPath(m_previous.c_str()); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::string Text() const { return TempDir::Read(m_path); }
+    bool Contains(const std::string& line) const { return Text().find(line + "\r\n") != std::string::npos; }
+    // The error lines that name the source.
+    int ErrorsFrom(const std::string& source) const
+    {
+        std::string needle = "--->Error in file: " + source + ",";
+        std::string text = Text();
+        int n = 0;
+        for (size_t pos = text.find(needle); pos != std::string::npos; pos = text.find(needle, pos + 1))
+            ++n;
+        return n;
+    }
+
+private:
+    TempDir m_dir;
+    std::string m_path;
+    std::wstring m_previous;
+};
