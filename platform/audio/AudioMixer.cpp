@@ -1,0 +1,589 @@
+#include "platform/audio/AudioMixer.h"
+
+#include "platform/audio/VorbisSource.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+namespace plat {
+
+namespace {
+
+// Decoded frames a voice keeps ahead of its play position (about 90 ms at 44.1 kHz).
+constexpr int kWindowFrames = 4096;
+// Volume changes glide over this many frames so they do not click.
+constexpr int kRampFrames = 64;
+constexpr uint64_t kOne = uint64_t(1) << 32;
+
+} // namespace
+
+struct AudioStream {
+    std::string path;
+    std::vector<uint8_t> bytes; // the data of a stream opened from memory
+    bool fromMemory = false;
+    int rate = 0;
+    int64_t totalFrames = 0;
+    int64_t encodedBytes = 0;
+    bool loop = false;
+    int voice = -1;
+    int64_t startFrame = 0; // where the next start begins
+    std::unique_ptr<VorbisSource> decoder; // open only while the stream is on a voice
+};
+
+struct AudioSample {
+    std::vector<float> pcm; // stereo
+    int rate = 0;
+    int64_t frames = 0;
+};
+
+struct AudioMixer::Voice {
+    AudioStream* stream = nullptr;
+    AudioSample* sample = nullptr;
+    bool active = false;
+    bool paused = false;
+    bool loop = false;
+    bool started = false; // has produced output since it began
+    int volume = kMaxVolume;
+    float gain = 1.0f;
+    uint64_t pos = 0;   // 32.32 fixed point, in frames of the window
+    uint64_t step = kOne;
+    std::vector<float> window = std::vector<float>(static_cast<size_t>(kWindowFrames) * 2);
+    int64_t winCount = 0;
+    int64_t nextFrame = 0; // source frame that follows the window's last
+};
+
+namespace {
+
+std::unique_ptr<AudioSample> DecodeVorbisSample(std::unique_ptr<VorbisSource> src)
+{
+    if (!src)
+        return nullptr;
+    auto sample = std::make_unique<AudioSample>();
+    sample->rate = src->Rate();
+    sample->pcm.reserve(static_cast<size_t>(src->TotalFrames()) * 2);
+    std::vector<float> chunk(static_cast<size_t>(kWindowFrames) * 2);
+    for (;;) {
+        int n = src->ReadStereo(chunk.data(), kWindowFrames);
+        if (n <= 0)
+            break;
+        sample->pcm.insert(sample->pcm.end(), chunk.begin(), chunk.begin() + static_cast<ptrdiff_t>(n) * 2);
+    }
+    sample->frames = static_cast<int64_t>(sample->pcm.size() / 2);
+    return sample;
+}
+
+std::unique_ptr<AudioSample> DecodeWavSample(SDL_RWops* rw)
+{
+    if (!rw)
+        return nullptr;
+    SDL_AudioSpec spec{};
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len))
+        return nullptr;
+    SDL_AudioCVT cvt{};
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, spec.freq) < 0) {
+        SDL_FreeWAV(buf);
+        return nullptr;
+    }
+    std::vector<uint8_t> work(static_cast<size_t>(len) * static_cast<size_t>(std::max(cvt.len_mult, 1)));
+    std::memcpy(work.data(), buf, len);
+    SDL_FreeWAV(buf);
+    cvt.buf = work.data();
+    cvt.len = static_cast<int>(len);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0)
+        return nullptr;
+    size_t bytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : len;
+    auto sample = std::make_unique<AudioSample>();
+    sample->rate = spec.freq;
+    sample->pcm.resize(bytes / sizeof(float));
+    std::memcpy(sample->pcm.data(), work.data(), sample->pcm.size() * sizeof(float));
+    sample->frames = static_cast<int64_t>(sample->pcm.size() / 2);
+    return sample;
+}
+
+} // namespace
+
+AudioMixer::AudioMixer(int outputRate)
+    : m_outputRate(outputRate > 0 ? outputRate : 44100)
+{
+    for (int i = 0; i < kVoices; ++i)
+        m_voices.push_back(std::make_unique<Voice>());
+}
+
+AudioMixer::~AudioMixer()
+{
+    std::lock_guard lock(m_mutex);
+    for (auto& v : m_voices)
+        StopVoiceLocked(*v);
+}
+
+// ---- streams ----
+
+AudioStream* AudioMixer::OpenStream(const std::string& path)
+{
+    // Read the facts once, then close the file again until the stream plays.
+    auto src = VorbisSource::OpenFile(path);
+    if (!src)
+        return nullptr;
+    auto stream = std::make_unique<AudioStream>();
+    stream->path = path;
+    stream->rate = src->Rate();
+    stream->totalFrames = src->TotalFrames();
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    stream->encodedBytes = in ? static_cast<int64_t>(in.tellg()) : 0;
+    std::lock_guard lock(m_mutex);
+    m_streams.push_back(std::move(stream));
+    return m_streams.back().get();
+}
+
+AudioStream* AudioMixer::OpenStreamMemory(const void* data, size_t size)
+{
+    if (!data || size == 0)
+        return nullptr;
+    auto stream = std::make_unique<AudioStream>();
+    stream->fromMemory = true;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    stream->bytes.assign(bytes, bytes + size);
+    auto src = VorbisSource::OpenMemory(stream->bytes.data(), stream->bytes.size());
+    if (!src)
+        return nullptr;
+    stream->rate = src->Rate();
+    stream->totalFrames = src->TotalFrames();
+    stream->encodedBytes = static_cast<int64_t>(size);
+    std::lock_guard lock(m_mutex);
+    m_streams.push_back(std::move(stream));
+    return m_streams.back().get();
+}
+
+void AudioMixer::CloseStream(AudioStream* stream)
+{
+    std::lock_guard lock(m_mutex);
+    auto it = std::find_if(m_streams.begin(), m_streams.end(), [&](auto& s) { return s.get() == stream; });
+    if (it == m_streams.end())
+        return;
+    if (stream->voice >= 0)
+        StopVoiceLocked(*m_voices[stream->voice]);
+    m_streams.erase(it);
+}
+
+int AudioMixer::StreamLengthMs(const AudioStream* stream) const
+{
+    if (!stream || stream->rate <= 0)
+        return 0;
+    return static_cast<int>(stream->totalFrames * 1000 / stream->rate);
+}
+
+int64_t AudioMixer::StreamLengthBytes(const AudioStream* stream) const
+{
+    return stream ? stream->encodedBytes : 0;
+}
+
+int AudioMixer::StreamPlay(int voice, AudioStream* stream)
+{
+    if (!ValidVoice(voice) || !stream)
+        return -1;
+    // The file is opened before the lock is taken, so the device never waits on the disk.
+    std::unique_ptr<VorbisSource> decoder = stream->fromMemory
+        ? VorbisSource::OpenMemory(stream->bytes.data(), stream->bytes.size())
+        : VorbisSource::OpenFile(stream->path);
+    if (!decoder)
+        return -1;
+    std::lock_guard lock(m_mutex);
+    Voice& v = *m_voices[voice];
+    StopVoiceLocked(v);
+    if (stream->voice >= 0)
+        StopVoiceLocked(*m_voices[stream->voice]);
+    stream->decoder = std::move(decoder);
+    StartVoice(voice, stream, nullptr);
+    if (stream->startFrame > 0)
+        SeekVoice(v, stream->startFrame);
+    stream->startFrame = 0;
+    return voice;
+}
+
+bool AudioMixer::StreamStop(AudioStream* stream)
+{
+    if (!stream)
+        return false;
+    std::lock_guard lock(m_mutex);
+    if (stream->voice >= 0)
+        StopVoiceLocked(*m_voices[stream->voice]);
+    stream->startFrame = 0;
+    return true;
+}
+
+bool AudioMixer::StreamSetLoop(AudioStream* stream, bool loop)
+{
+    if (!stream)
+        return false;
+    std::lock_guard lock(m_mutex);
+    stream->loop = loop;
+    if (stream->voice >= 0)
+        m_voices[stream->voice]->loop = loop;
+    return true;
+}
+
+bool AudioMixer::StreamSetTimeMs(AudioStream* stream, int64_t ms)
+{
+    if (!stream || stream->rate <= 0)
+        return false;
+    int64_t frame = std::clamp<int64_t>(ms, 0, INT64_MAX / stream->rate) * stream->rate / 1000;
+    std::lock_guard lock(m_mutex);
+    if (stream->voice >= 0 && m_voices[stream->voice]->active)
+        return SeekVoice(*m_voices[stream->voice], frame);
+    stream->startFrame = std::min(frame, stream->totalFrames);
+    return true;
+}
+
+// ---- samples ----
+
+AudioSample* AudioMixer::LoadSample(const std::string& path)
+{
+    auto sample = DecodeVorbisSample(VorbisSource::OpenFile(path));
+    if (!sample)
+        sample = DecodeWavSample(SDL_RWFromFile(path.c_str(), "rb"));
+    if (!sample || sample->rate <= 0)
+        return nullptr;
+    std::lock_guard lock(m_mutex);
+    m_samples.push_back(std::move(sample));
+    return m_samples.back().get();
+}
+
+AudioSample* AudioMixer::LoadSampleMemory(const void* data, size_t size)
+{
+    if (!data || size == 0)
+        return nullptr;
+    auto sample = DecodeVorbisSample(VorbisSource::OpenMemory(static_cast<const uint8_t*>(data), size));
+    if (!sample)
+        sample = DecodeWavSample(SDL_RWFromConstMem(data, static_cast<int>(size)));
+    if (!sample || sample->rate <= 0)
+        return nullptr;
+    std::lock_guard lock(m_mutex);
+    m_samples.push_back(std::move(sample));
+    return m_samples.back().get();
+}
+
+void AudioMixer::FreeSample(AudioSample* sample)
+{
+    std::lock_guard lock(m_mutex);
+    auto it = std::find_if(m_samples.begin(), m_samples.end(), [&](auto& s) { return s.get() == sample; });
+    if (it == m_samples.end())
+        return;
+    for (auto& v : m_voices)
+        if (v->sample == sample)
+            StopVoiceLocked(*v);
+    m_samples.erase(it);
+}
+
+int AudioMixer::SampleRate(const AudioSample* sample) const
+{
+    return sample ? sample->rate : 0;
+}
+
+int64_t AudioMixer::SampleFrames(const AudioSample* sample) const
+{
+    return sample ? sample->frames : 0;
+}
+
+int AudioMixer::PlaySample(int voice, AudioSample* sample)
+{
+    if (!ValidVoice(voice) || !sample)
+        return -1;
+    std::lock_guard lock(m_mutex);
+    StopVoiceLocked(*m_voices[voice]);
+    StartVoice(voice, nullptr, sample);
+    return voice;
+}
+
+// ---- voices ----
+
+void AudioMixer::StartVoice(int voice, AudioStream* stream, AudioSample* sample)
+{
+    Voice& v = *m_voices[voice];
+    v.stream = stream;
+    v.sample = sample;
+    v.active = true;
+    v.paused = false;
+    v.started = false;
+    v.volume = kMaxVolume;
+    v.loop = stream ? stream->loop : false;
+    v.pos = 0;
+    v.winCount = 0;
+    v.nextFrame = 0;
+    int rate = stream ? stream->rate : sample->rate;
+    v.step = (static_cast<uint64_t>(rate) << 32) / static_cast<uint64_t>(m_outputRate);
+    if (v.step == 0)
+        v.step = 1;
+    if (stream)
+        stream->voice = voice;
+}
+
+void AudioMixer::StopVoiceLocked(Voice& v)
+{
+    if (v.stream) {
+        v.stream->voice = -1;
+        v.stream->decoder.reset();
+    }
+    v.stream = nullptr;
+    v.sample = nullptr;
+    v.active = false;
+    v.paused = false;
+    v.winCount = 0;
+}
+
+void AudioMixer::CloseEndedDecoders()
+{
+    for (auto& v : m_voices)
+        if (!v->active && v->stream)
+            StopVoiceLocked(*v);
+}
+
+bool AudioMixer::SetVolume(int voice, int volume)
+{
+    if (!ValidVoice(voice))
+        return false;
+    std::lock_guard lock(m_mutex);
+    m_voices[voice]->volume = std::clamp(volume, 0, kMaxVolume);
+    return true;
+}
+
+int AudioMixer::GetVolume(int voice) const
+{
+    if (!ValidVoice(voice))
+        return -1;
+    std::lock_guard lock(m_mutex);
+    return m_voices[voice]->volume;
+}
+
+bool AudioMixer::SetLoop(int voice, bool loop)
+{
+    if (!ValidVoice(voice))
+        return false;
+    std::lock_guard lock(m_mutex);
+    Voice& v = *m_voices[voice];
+    v.loop = loop;
+    if (v.stream)
+        v.stream->loop = loop;
+    return true;
+}
+
+bool AudioMixer::SetPaused(int voice, bool paused)
+{
+    if (!ValidVoice(voice))
+        return false;
+    std::lock_guard lock(m_mutex);
+    m_voices[voice]->paused = paused;
+    return true;
+}
+
+bool AudioMixer::GetPaused(int voice) const
+{
+    if (!ValidVoice(voice))
+        return false;
+    std::lock_guard lock(m_mutex);
+    return m_voices[voice]->paused;
+}
+
+bool AudioMixer::IsPlaying(int voice)
+{
+    if (!ValidVoice(voice))
+        return false;
+    std::lock_guard lock(m_mutex);
+    CloseEndedDecoders();
+    return m_voices[voice]->active;
+}
+
+bool AudioMixer::StopVoice(int voice)
+{
+    if (!ValidVoice(voice))
+        return false;
+    std::lock_guard lock(m_mutex);
+    StopVoiceLocked(*m_voices[voice]);
+    return true;
+}
+
+bool AudioMixer::SetPosition(int voice, int64_t frame)
+{
+    if (!ValidVoice(voice))
+        return false;
+    std::lock_guard lock(m_mutex);
+    Voice& v = *m_voices[voice];
+    if (!v.active)
+        return false;
+    return SeekVoice(v, frame);
+}
+
+int64_t AudioMixer::GetPosition(int voice) const
+{
+    if (!ValidVoice(voice))
+        return -1;
+    std::lock_guard lock(m_mutex);
+    const Voice& v = *m_voices[voice];
+    if (!v.active)
+        return -1;
+    int64_t idx = static_cast<int64_t>(v.pos >> 32);
+    int64_t pos = v.nextFrame - (v.winCount - std::min(idx, v.winCount));
+    int64_t total = TotalFrames(v);
+    if (pos < 0 && total > 0)
+        pos += total; // the window still holds frames from before a loop's wrap
+    return pos;
+}
+
+int AudioMixer::OpenDecoderCount() const
+{
+    std::lock_guard lock(m_mutex);
+    int n = 0;
+    for (auto& s : m_streams)
+        n += s->decoder ? 1 : 0;
+    return n;
+}
+
+int64_t AudioMixer::TotalFrames(const Voice& v) const
+{
+    if (v.stream)
+        return v.stream->totalFrames;
+    if (v.sample)
+        return v.sample->frames;
+    return 0;
+}
+
+bool AudioMixer::SeekVoice(Voice& v, int64_t frame)
+{
+    frame = std::clamp<int64_t>(frame, 0, TotalFrames(v));
+    if (v.stream) {
+        if (!v.stream->decoder || !v.stream->decoder->SeekFrame(frame))
+            return false;
+    }
+    v.nextFrame = frame;
+    v.winCount = 0;
+    v.pos = 0;
+    return true;
+}
+
+// ---- the mix step (device thread) ----
+
+int AudioMixer::ReadSource(Voice& v, float* out, int maxFrames)
+{
+    if (v.stream)
+        return v.stream->decoder ? v.stream->decoder->ReadStereo(out, maxFrames) : -1;
+    if (v.sample) {
+        int64_t left = v.sample->frames - v.nextFrame;
+        int n = static_cast<int>(std::clamp<int64_t>(left, 0, maxFrames));
+        std::memcpy(out, v.sample->pcm.data() + v.nextFrame * 2, static_cast<size_t>(n) * 2 * sizeof(float));
+        return n;
+    }
+    return -1;
+}
+
+// Drops the frames already played and decodes more behind the rest. A looping sound wraps
+// only once its last frame is due, so switching the loop off late still ends it on time.
+bool AudioMixer::Refill(Voice& v)
+{
+    float* w = v.window.data();
+    int64_t drop = std::min(static_cast<int64_t>(v.pos >> 32), v.winCount);
+    if (drop > 0) {
+        std::memmove(w, w + drop * 2, static_cast<size_t>(v.winCount - drop) * 2 * sizeof(float));
+        v.winCount -= drop;
+        v.pos -= static_cast<uint64_t>(drop) << 32;
+    }
+    bool gotNew = false;
+    bool wrapped = false;
+    while (v.winCount < kWindowFrames) {
+        int n = ReadSource(v, w + v.winCount * 2, static_cast<int>(kWindowFrames - v.winCount));
+        if (n > 0) {
+            v.winCount += n;
+            v.nextFrame += n;
+            gotNew = true;
+            continue;
+        }
+        if (n == 0 && v.loop && !gotNew && !wrapped && TotalFrames(v) > 0) {
+            wrapped = true;
+            if (v.stream && !v.stream->decoder->SeekFrame(0))
+                break;
+            v.nextFrame = 0;
+            continue;
+        }
+        break;
+    }
+    return gotNew;
+}
+
+void AudioMixer::MixVoice(Voice& v, float* out, int frames)
+{
+    const float target = static_cast<float>(v.volume) / kMaxVolume;
+    if (!v.started) {
+        v.gain = target;
+        v.started = true;
+    }
+    float g = v.gain;
+    int rampLeft = 0;
+    float dg = 0.0f;
+    if (g != target) {
+        rampLeft = kRampFrames;
+        dg = (target - g) / kRampFrames;
+    }
+    int done = 0;
+    while (done < frames) {
+        int64_t idx = static_cast<int64_t>(v.pos >> 32);
+        if (idx + 1 >= v.winCount) {
+            Refill(v);
+            idx = static_cast<int64_t>(v.pos >> 32);
+            if (idx >= v.winCount) {
+                v.active = false; // reached its end
+                break;
+            }
+        }
+        // Frames that have a next frame to interpolate towards; at the very end of a sound
+        // the last frame is held instead.
+        int64_t limit = v.winCount - 1;
+        const bool last = idx >= limit;
+        if (last)
+            limit = v.winCount;
+        uint64_t n64 = ((static_cast<uint64_t>(limit) << 32) - v.pos + v.step - 1) / v.step;
+        int n = static_cast<int>(std::min<uint64_t>(n64, static_cast<uint64_t>(frames - done)));
+        float* dst = out + static_cast<size_t>(done) * 2;
+        const float* w = v.window.data();
+        if (v.step == kOne && static_cast<uint32_t>(v.pos) == 0 && rampLeft == 0) {
+            const float* src = w + idx * 2;
+            for (int k = 0; k < n * 2; ++k)
+                dst[k] += src[k] * g;
+            v.pos += static_cast<uint64_t>(n) << 32;
+        } else {
+            for (int k = 0; k < n; ++k) {
+                size_t i = static_cast<size_t>(v.pos >> 32);
+                size_t j = last ? i : i + 1;
+                float f = static_cast<float>(static_cast<uint32_t>(v.pos)) * (1.0f / 4294967296.0f);
+                float l = w[2 * i] + (w[2 * j] - w[2 * i]) * f;
+                float r = w[2 * i + 1] + (w[2 * j + 1] - w[2 * i + 1]) * f;
+                if (rampLeft > 0 && --rampLeft == 0)
+                    g = target;
+                else if (rampLeft > 0)
+                    g += dg;
+                dst[2 * k] += l * g;
+                dst[2 * k + 1] += r * g;
+                v.pos += v.step;
+            }
+        }
+        done += n;
+    }
+    v.gain = rampLeft > 0 ? g : target;
+}
+
+void AudioMixer::Mix(float* out, int frames)
+{
+    if (!out || frames <= 0)
+        return;
+    std::lock_guard lock(m_mutex);
+    std::fill(out, out + static_cast<size_t>(frames) * 2, 0.0f);
+    for (auto& v : m_voices)
+        if (v->active && !v->paused)
+            MixVoice(*v, out, frames);
+    for (int k = 0; k < frames * 2; ++k)
+        out[k] = std::clamp(out[k], -1.0f, 1.0f);
+}
+
+} // namespace plat
