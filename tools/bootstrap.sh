@@ -12,7 +12,7 @@ PACKAGES=(
   libogg-dev libvorbis-dev libtheora-dev liboggz2-dev
   liblua5.2-dev libtinyxml2-dev librapidxml-dev libchipmunk-dev
   libegl1 libegl-mesa0 libgl1-mesa-dri libgles2
-  locales
+  locales xdg-utils
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

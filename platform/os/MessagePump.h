@@ -1,0 +1,50 @@
+#pragma once
+#include "platform/os/WindowMessage.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+// The game's message queue: the window's SDL events, translated into window messages, plus the
+// messages the game posts itself (the quit message). The main loop peeks and dispatches as it
+// would on Windows; dispatching calls the window procedure.
+namespace plat {
+
+class MessagePump {
+public:
+    using WindowProc = std::function<std::intptr_t(const WindowMessage&)>;
+
+    MessagePump();
+    ~MessagePump();
+    MessagePump(const MessagePump&) = delete;
+    MessagePump& operator=(const MessagePump&) = delete;
+
+    void SetWindowProc(WindowProc proc);
+
+    // From now on SDL input of this window (its SDL window id, 0 = any) becomes messages.
+    // onDestroy runs when the window is destroyed, after the procedure has seen Destroy;
+    // it is where the owner frees the window itself. Before a window is attached, SDL
+    // events wait in SDL's queue.
+    void AttachWindow(std::uint32_t sdlWindowId, std::function<void()> onDestroy);
+    bool HasWindow() const;
+
+    // Takes the next message, if one is waiting: posted messages first, then input, then
+    // the quit message once posted. False when nothing is waiting.
+    bool PeekMessage(WindowMessage& out);
+    // Hands the message to the window procedure and returns its answer (0 without one).
+    std::intptr_t DispatchMessage(const WindowMessage& msg);
+
+    void PostMessage(const WindowMessage& msg);
+    void PostQuitMessage(int exitCode);
+
+    // Sends Destroy to the procedure (at once, nested in this call), runs the owner's
+    // onDestroy and drops every input message still waiting for the window. Calls while
+    // the window is gone or being destroyed do nothing and answer false.
+    bool DestroyWindow();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};
+
+} // namespace plat

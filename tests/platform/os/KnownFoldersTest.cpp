@@ -1,0 +1,151 @@
+#include "platform/os/FileOps.h"
+#include "platform/os/KnownFolders.h"
+#include "platform/os/TextConv.h"
+#include "support/TempDir.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// HOME and the XDG variables pointed into a temporary folder (each test runs in its own
+// process, so the environment is the test's own).
+class KnownFoldersTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home = dir.Path().string() + "/home";
+        fs::create_directories(home);
+        ::setenv("HOME", home.c_str(), 1);
+        ::unsetenv("XDG_DATA_HOME");
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+    static std::string Narrow(const std::optional<std::wstring>& w) { return w ? plat::WideToUtf8(*w) : "<none>"; }
+
+    TempDir dir;
+    std::string home;
+};
+
+TEST_F(KnownFoldersTest, AppDataFollowsXdgDataHomeElseHomeAndIsCreatedPrivate)
+{
+    EXPECT_EQ(Narrow(plat::GetKnownFolderPath(plat::KnownFolder::AppData)), home + "/.local/share");
+    struct stat st{};
+    ASSERT_EQ(::stat((home + "/.local/share").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    std::string data = dir.Path().string() + "/data/";
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    EXPECT_EQ(Narrow(plat::GetKnownFolderPath(plat::KnownFolder::AppData)), dir.Path().string() + "/data");
+    EXPECT_TRUE(fs::is_directory(data));
+
+    // Relative values are ignored, as the freedesktop rules say.
+    ::setenv("XDG_DATA_HOME", "data", 1);
+    EXPECT_EQ(Narrow(plat::GetKnownFolderPath(plat::KnownFolder::AppData)), home + "/.local/share");
+
+    // No home at all: the user's folder is unknown (the caller then asks for the common one).
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("HOME");
+    EXPECT_FALSE(plat::GetKnownFolderPath(plat::KnownFolder::AppData));
+}
+
+TEST_F(KnownFoldersTest, DocumentsComeFromUserDirsWithHomeExpansion)
+{
+    EXPECT_EQ(Narrow(plat::GetKnownFolderPath(plat::KnownFolder::Documents)), home + "/Documents");
+    EXPECT_TRUE(fs::is_directory(home + "/Documents"));
+
+    dir.Write("home/.config/user-dirs.dirs", "# written by xdg-user-dirs-update\n"
+                                             "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                             "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n");
+    EXPECT_EQ(Narrow(plat::GetKnownFolderPath(plat::KnownFolder::Documents)), home + "/Docs");
+    EXPECT_TRUE(fs::is_directory(home + "/Docs"));
+
+    // XDG_CONFIG_HOME moves the file.
+    std::string config = dir.Path().string() + "/cfg";
+    dir.Write("cfg/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"" + dir.Path().string() + "/elsewhere\"\n");
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    EXPECT_EQ(Narrow(plat::GetKnownFolderPath(plat::KnownFolder::Documents)), dir.Path().string() + "/elsewhere");
+}
+
+TEST(KnownFolders, UserDirsLinesAreReadAsTheShellWouldReadThem)
+{
+    struct Case {
+        const char* text;
+        const char* expected; // nullptr: no valid line
+    } cases[] = {
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n", "/h/Docs"},
+        {"XDG_DOCUMENTS_DIR=\"${HOME}/Docs/\"\r\n", "/h/Docs"},
+        {"XDG_DOCUMENTS_DIR=\"/srv/papers\"", "/srv/papers"},
+        {"XDG_DOCUMENTS_DIR=$HOME/Bare\n", "/h/Bare"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Files\\\" \\$x\"\n", "/h/My \"Files\" $x"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME\"\n", "/h"},
+        {"  XDG_DOCUMENTS_DIR=\"$HOME/Indented\"\n", "/h/Indented"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/First\"\nXDG_DOCUMENTS_DIR=\"$HOME/Last\"\n", "/h/Last"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Good\"\nXDG_DOCUMENTS_DIR=\"relative/bad\"\n", "/h/Good"},
+        {"#XDG_DOCUMENTS_DIR=\"$HOME/Comment\"\n", nullptr},
+        {"XDG_DOCUMENTS_DIR=\"$HOMEWORK/x\"\n", nullptr},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/unterminated\n", nullptr},
+        {"XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        auto got = plat::ParseDocumentsDir(c.text, "/h/");
+        if (c.expected)
+            EXPECT_EQ(got.value_or("<none>"), c.expected) << c.text;
+        else
+            EXPECT_FALSE(got) << c.text << " gave " << *got;
+    }
+}
+
+TEST_F(KnownFoldersTest, FolderChainMakesBothLevelsAndNamesTheFailingOne)
+{
+    std::wstring base = plat::Utf8ToWide(home);
+    plat::FolderChain chain = plat::CreateFolderChain(base, {L"Quillforge", L"Fenmarch CE"});
+    EXPECT_TRUE(chain.Ok());
+    EXPECT_EQ(plat::WideToUtf8(chain.path), home + "/Quillforge/Fenmarch CE/");
+    EXPECT_TRUE(fs::is_directory(home + "/Quillforge/Fenmarch CE"));
+
+    // Existing folders are fine; a trailing separator on the base is not doubled.
+    chain = plat::CreateFolderChain(base + L"/", {L"Quillforge", L"Fenmarch CE"});
+    EXPECT_TRUE(chain.Ok());
+    EXPECT_EQ(plat::WideToUtf8(chain.path), home + "/Quillforge/Fenmarch CE/");
+
+    // A file where the second level should be.
+    dir.Write("home/Other/Fenmarch CE", "not a folder");
+    chain = plat::CreateFolderChain(base, {L"Other", L"Fenmarch CE"});
+    EXPECT_EQ(chain.failedLevel, 1);
+    chain = plat::CreateFolderChain(base + L"/missing/parent", {L"Quillforge"});
+    EXPECT_EQ(chain.failedLevel, 0);
+    chain = plat::CreateFolderChain(base, {L"../escape"});
+    EXPECT_EQ(chain.failedLevel, 0);
+    EXPECT_FALSE(fs::exists(dir.Path() / "escape"));
+}
+
+TEST_F(KnownFoldersTest, RemoveAndCopyFiles)
+{
+    std::string log = dir.Write("home/FENMARCH-log.txt", "old run");
+    EXPECT_TRUE(plat::RemoveFile(plat::Utf8ToWide(log)));
+    EXPECT_FALSE(fs::exists(log));
+    EXPECT_FALSE(plat::RemoveFile(plat::Utf8ToWide(log)));
+    EXPECT_FALSE(plat::RemoveFile(plat::Utf8ToWide(home))); // never a folder
+    EXPECT_TRUE(fs::is_directory(home));
+
+    // The source is game data, spelt in another case and with '\'; an old copy is replaced.
+    dir.Write("data/ce/extrasfull/track01.mp3", "new music");
+    std::string dest = dir.Write("home/Docs/track01.mp3", "an older, longer copy");
+    std::wstring source = plat::Utf8ToWide(dir.Path().string()) + L"\\data\\CE\\ExtrasFull\\track01.mp3";
+    EXPECT_TRUE(plat::CopyFileOver(source, plat::Utf8ToWide(dest)));
+    EXPECT_EQ(TempDir::Read(dest), "new music");
+    EXPECT_TRUE(plat::CopyFileOver(source, plat::Utf8ToWide(dest))); // twice: success both times
+
+    EXPECT_FALSE(plat::CopyFileOver(source + L".missing", plat::Utf8ToWide(dest)));
+    EXPECT_FALSE(plat::CopyFileOver(source, plat::Utf8ToWide(home + "/NoSuchFolder/track01.mp3")));
+    // Copying a file onto itself must not truncate it.
+    EXPECT_FALSE(plat::CopyFileOver(plat::Utf8ToWide(dest), plat::Utf8ToWide(dest)));
+    EXPECT_EQ(TempDir::Read(dest), "new music");
+}
+
+} // namespace
