@@ -1,0 +1,7 @@
+#include "game/state/cGameSettings.h"
+
+cGameSettings& cGameSettings::Live()
+{
+    static cGameSettings live;
+    return live;
+}

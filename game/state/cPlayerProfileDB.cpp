@@ -1,0 +1,211 @@
+#include "game/state/cPlayerProfileDB.h"
+
+#include "Engine/dev/core/cLogger.h"
+#include "Engine/dev/core/cStringTable.h"
+#include "game/state/cProfileFolder.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kSource = "cPlayerProfileDB.cpp";
+constexpr int kLineNullFolder = 176;
+constexpr int kLineCorruptNotRemoved = 86;
+constexpr int kLineDeleteFailed = 287;
+constexpr int kLineUnreadable = 901;
+constexpr int kCorruptedNamesShown = 4;
+
+bool SameName(const std::wstring& a, const wchar_t* b)
+{
+    return FoldKeyCase(a) == FoldKeyCase(b);
+}
+
+} // namespace
+
+cPlayerProfileDB& cPlayerProfileDB::Instance()
+{
+    static cPlayerProfileDB db;
+    static const bool sourceInstalled = [] {
+        iEvalProgress::SetCurrentSource(
+            [] { return static_cast<iEvalProgress*>(cPlayerProfileDB::Instance().GetCurrentProfile()); });
+        return true;
+    }();
+    (void)sourceInstalled;
+    return db;
+}
+
+void cPlayerProfileDB::SetFolder(const wchar_t* folder)
+{
+    if (!folder) {
+        ReportErrorLine(kSource, kLineNullFolder);
+        folder = L"data/core/";
+    }
+    m_folder = cProfileFolder::NormalizeFolder(folder);
+}
+
+cPlayerProfile* cPlayerProfileDB::GetProfileAt(int index)
+{
+    if (index < 0 || index >= GetProfileCount())
+        return nullptr;
+    return &*std::next(m_profiles.begin(), index);
+}
+
+cPlayerProfile* cPlayerProfileDB::FindProfile(const wchar_t* name)
+{
+    if (!name)
+        return nullptr;
+    int looked = 0;
+    for (cPlayerProfile& profile : m_profiles) {
+        if (looked++ == kMaxProfiles)
+            break;
+        if (SameName(profile.name, name))
+            return &profile;
+    }
+    return nullptr;
+}
+
+bool cPlayerProfileDB::HasProfileNamed(const wchar_t* name)
+{
+    if (!name)
+        return true;
+    return std::any_of(m_profiles.begin(), m_profiles.end(),
+                       [name](const cPlayerProfile& p) { return SameName(p.name, name); });
+}
+
+bool cPlayerProfileDB::SaveCurrent()
+{
+    return m_current && m_current->Save(m_folder);
+}
+
+cPlayerProfile* cPlayerProfileDB::SelectProfile(const wchar_t* name, bool saveCurrent)
+{
+    cPlayerProfile* profile = FindProfile(name);
+    if (!profile || profile == m_current)
+        return profile;
+    if (saveCurrent)
+        SaveCurrent();
+    m_current = profile;
+    return profile;
+}
+
+bool cPlayerProfileDB::CreateProfile(const wchar_t* name)
+{
+    if (!name || GetProfileCount() >= kMaxProfiles)
+        return false;
+    if (cPlayerProfile* existing = FindProfile(name)) {
+        SaveCurrent();
+        m_current = existing;
+        return true;
+    }
+    // The name becomes a file name in the profile folder.
+    if (!cProfileFolder::IsValidProfileName(name))
+        return false;
+    cPlayerProfile& profile = m_profiles.emplace_back();
+    profile.name = name;
+    SaveCurrent();
+    m_current = &profile;
+    SaveCurrent();
+    return true;
+}
+
+int cPlayerProfileDB::DeleteProfile(const wchar_t* name)
+{
+    if (!name || GetProfileCount() < 2)
+        return -1;
+    auto it = std::find_if(m_profiles.begin(), m_profiles.end(),
+                           [name](const cPlayerProfile& p) { return SameName(p.name, name); });
+    if (it == m_profiles.end())
+        return 0;
+    // Only ever a file of the profile folder, named after a name fit for it.
+    if (!cProfileFolder::RemoveProfileFile(m_folder, it->name))
+        ReportErrorLine(kSource, kLineDeleteFailed);
+    if (&*it != m_current) {
+        m_profiles.erase(it);
+        return 0;
+    }
+    auto neighbour = it == m_profiles.begin() ? std::next(it) : std::prev(it);
+    m_current = &*neighbour;
+    m_profiles.erase(it);
+    return 1;
+}
+
+void cPlayerProfileDB::Clear()
+{
+    m_profiles.clear();
+    m_current = nullptr;
+}
+
+void cPlayerProfileDB::LoadAll()
+{
+    std::vector<sProfileFileEntry> files = cProfileFolder::List(m_folder);
+    // A listing may only name files of this folder.
+    std::erase_if(files, [](const sProfileFileEntry& e) { return !cProfileFolder::IsProfileFileName(e.fileName); });
+
+    if (!files.empty()) {
+        Clear();
+        while (!files.empty()) {
+            // The newest file; on equal times the one listed later.
+            auto newest = files.begin();
+            for (auto it = files.begin(); it != files.end(); ++it)
+                if (it->creationTime >= newest->creationTime)
+                    newest = it;
+            if (GetProfileCount() < kMaxProfiles) {
+                cPlayerProfile& profile = m_profiles.emplace_back();
+                switch (profile.LoadFile(m_folder + newest->fileName)) {
+                case cPlayerProfile::eLoadResult::kLoaded:
+                    break;
+                case cPlayerProfile::eLoadResult::kUnreadable:
+                    // Not the player's data gone bad: leave it for another start.
+                    m_profiles.pop_back();
+                    ReportErrorLine(kSource, kLineUnreadable);
+                    break;
+                case cPlayerProfile::eLoadResult::kInvalid:
+                    m_profiles.pop_back();
+                    m_corruptedNames.push_back(newest->fileName);
+                    // Kept beside the profiles, no longer one of them, so it can be recovered.
+                    if (!cProfileFolder::MoveAside(m_folder, newest->fileName))
+                        ReportErrorLine(kSource, kLineCorruptNotRemoved);
+                    break;
+                }
+            }
+            files.erase(newest);
+        }
+    }
+
+    if (m_profiles.empty())
+        CreateProfile(kDefaultProfileName);
+}
+
+void cPlayerProfileDB::Reload()
+{
+    Clear();
+    LoadAll();
+    const wchar_t* last = m_settings ? m_settings->Get(L"lastprofile") : nullptr;
+    if (!last || !SelectProfile(last, true)) {
+        if (cPlayerProfile* first = GetProfileAt(0))
+            SelectProfile(first->name.c_str(), true);
+    }
+}
+
+void cPlayerProfileDB::FormatCorruptedNames(std::wstring& out) const
+{
+    out = L" ";
+    const size_t shown = std::min(m_corruptedNames.size(), static_cast<size_t>(kCorruptedNamesShown));
+    for (size_t i = 0; i < shown; ++i) {
+        const std::wstring& file = m_corruptedNames[i];
+        out += file.size() > 4 ? file.substr(0, file.size() - 4) : file;
+        out += i + 1 < shown ? L", " : L". ";
+    }
+}
+
+bool HasInventoryObject(int id)
+{
+    const cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
+    return profile && profile->IsItemFound(id) && !profile->IsItemUsed(id);
+}
+
+bool IsItemUsed(int id)
+{
+    const cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
+    return profile && profile->IsItemUsed(id);
+}

@@ -1,0 +1,202 @@
+#include "game/state/cProfileFolder.h"
+
+#include "platform/os/DataPath.h"
+#include "platform/os/TextConv.h"
+
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::wstring_view kExtension = L".pro";
+constexpr std::wstring_view kCorruptSuffix = L".corrupt";
+constexpr int kMaxCorruptCopies = 99;
+// Room for ".pro.corrupt99" and ".pro.tmp" within a 255-byte file name.
+constexpr size_t kMaxNameBytes = 240;
+
+cProfileFolder::Lister& CustomLister()
+{
+    static cProfileFolder::Lister lister;
+    return lister;
+}
+
+std::string DiskPath(const std::wstring& path)
+{
+    return plat::NormalizeSeparators(plat::WideToUtf8(path));
+}
+
+bool IsControl(wchar_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+bool IsValidCharacter(wchar_t c)
+{
+    const auto code = static_cast<uint32_t>(c);
+    return code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+}
+
+bool EndsWithExtension(std::wstring_view name)
+{
+    if (name.size() < kExtension.size())
+        return false;
+    std::wstring_view tail = name.substr(name.size() - kExtension.size());
+    for (size_t i = 0; i < tail.size(); ++i) {
+        wchar_t c = tail[i];
+        if (c >= L'A' && c <= L'Z')
+            c = static_cast<wchar_t>(c - L'A' + L'a');
+        if (c != kExtension[i])
+            return false;
+    }
+    return true;
+}
+
+bool PathExists(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+} // namespace
+
+bool cProfileFolder::IsValidProfileName(std::wstring_view name)
+{
+    if (name.empty() || name.size() > kMaxNameLength)
+        return false;
+    if (name.find(L"..") != std::wstring_view::npos)
+        return false;
+    for (wchar_t c : name)
+        if (c == L'/' || c == L'\\' || c == L'=' || IsControl(c) || !IsValidCharacter(c))
+            return false;
+    return plat::WideToUtf8(name).size() <= kMaxNameBytes;
+}
+
+bool cProfileFolder::IsProfileFileName(std::wstring_view fileName)
+{
+    if (!EndsWithExtension(fileName) || fileName == L"." || fileName == L"..")
+        return false;
+    for (wchar_t c : fileName)
+        if (c == L'/' || c == L'\\' || IsControl(c) || !IsValidCharacter(c))
+            return false;
+    return true;
+}
+
+std::wstring cProfileFolder::NormalizeFolder(std::wstring_view folder)
+{
+    std::wstring out(folder);
+    for (wchar_t& c : out)
+        if (c == L'\\')
+            c = L'/';
+    if (!out.empty() && out.back() != L'/')
+        out += L'/';
+    return out;
+}
+
+std::wstring cProfileFolder::ProfilePath(const std::wstring& folder, std::wstring_view name)
+{
+    if (!IsValidProfileName(name))
+        return {};
+    std::wstring path = NormalizeFolder(folder);
+    path += name;
+    path += kExtension;
+    return path;
+}
+
+void cProfileFolder::SetLister(Lister lister)
+{
+    CustomLister() = std::move(lister);
+}
+
+std::vector<sProfileFileEntry> cProfileFolder::List(const std::wstring& folder)
+{
+    if (CustomLister())
+        return CustomLister()(folder);
+    return ListFromDisk(folder);
+}
+
+std::vector<sProfileFileEntry> cProfileFolder::ListFromDisk(const std::wstring& folder)
+{
+    std::vector<sProfileFileEntry> entries;
+    const std::wstring base = NormalizeFolder(folder);
+    const std::string diskFolder = DiskPath(base.empty() ? std::wstring(L"./") : base);
+    DIR* dir = ::opendir(diskFolder.c_str());
+    if (!dir)
+        return entries;
+    while (dirent* entry = ::readdir(dir)) {
+        std::wstring name = plat::Utf8ToWide(entry->d_name);
+        if (!IsProfileFileName(name))
+            continue;
+        struct stat st {};
+        if (::stat((diskFolder + entry->d_name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        entries.push_back({name, CreationTime(base + name)});
+    }
+    ::closedir(dir);
+    return entries;
+}
+
+int64_t cProfileFolder::CreationTime(const std::wstring& path)
+{
+    const std::string disk = DiskPath(path);
+    struct statx stx {};
+    if (::statx(AT_FDCWD, disk.c_str(), 0, STATX_BTIME | STATX_MTIME, &stx) == 0) {
+        if (stx.stx_mask & STATX_BTIME)
+            return stx.stx_btime.tv_sec;
+        if (stx.stx_mask & STATX_MTIME)
+            return stx.stx_mtime.tv_sec;
+    }
+    struct stat st {};
+    if (::stat(disk.c_str(), &st) == 0)
+        return st.st_mtim.tv_sec;
+    return 0;
+}
+
+bool cProfileFolder::IsReadable(const std::wstring& path)
+{
+    int fd = ::open(DiskPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    return regular;
+}
+
+bool cProfileFolder::IsEmpty(const std::wstring& path)
+{
+    struct stat st {};
+    return ::stat(DiskPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+}
+
+bool cProfileFolder::MoveAside(const std::wstring& folder, const std::wstring& fileName, std::wstring* movedTo)
+{
+    if (!IsProfileFileName(fileName))
+        return false;
+    const std::wstring base = NormalizeFolder(folder);
+    const std::string from = DiskPath(base + fileName);
+    for (int copy = 1; copy <= kMaxCorruptCopies; ++copy) {
+        std::wstring name = fileName + std::wstring(kCorruptSuffix);
+        if (copy > 1)
+            name += std::to_wstring(copy);
+        const std::string to = DiskPath(base + name);
+        if (PathExists(to))
+            continue;
+        if (std::rename(from.c_str(), to.c_str()) != 0)
+            return false;
+        if (movedTo)
+            *movedTo = name;
+        return true;
+    }
+    return false;
+}
+
+bool cProfileFolder::RemoveProfileFile(const std::wstring& folder, std::wstring_view name)
+{
+    const std::wstring path = ProfilePath(folder, name);
+    if (path.empty())
+        return false;
+    return ::unlink(DiskPath(path).c_str()) == 0;
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One "*.pro" entry of the profile folder.
+struct sProfileFileEntry {
+    std::wstring fileName;     // the name within the folder, ".pro" included
+    int64_t creationTime = 0;  // whole seconds
+};
+
+// Everything the profile database does to the file system, kept inside the profile folder:
+// names that could lead out of it are refused before any path is built.
+class cProfileFolder {
+public:
+    // Characters a name may hold, before its terminator.
+    static constexpr size_t kMaxNameLength = 127;
+
+    // A name that may become "<folder><name>.pro": not empty, at most kMaxNameLength
+    // characters, no path separator, no "..", no control character, no '=' (the profile file's
+    // key separator), only valid characters, and short enough for a file name.
+    static bool IsValidProfileName(std::wstring_view name);
+    // A listed file that stays inside the folder and ends in ".pro" (any case).
+    static bool IsProfileFileName(std::wstring_view fileName);
+    // "<folder><name>.pro", or empty when the name is not valid.
+    static std::wstring ProfilePath(const std::wstring& folder, std::wstring_view name);
+    // The folder as every path is built from it: '\' as '/', ending in '/'.
+    static std::wstring NormalizeFolder(std::wstring_view folder);
+
+    // The regular files of the folder whose names end in ".pro" (any case), in listing order,
+    // through the lister seam.
+    static std::vector<sProfileFileEntry> List(const std::wstring& folder);
+    static std::vector<sProfileFileEntry> ListFromDisk(const std::wstring& folder);
+    // Test seam: replaces the listing (null: the disk).
+    using Lister = std::function<std::vector<sProfileFileEntry>(const std::wstring& folder)>;
+    static void SetLister(Lister lister);
+
+    // Birth time where the file system records it, else the modification time; 0 when the
+    // file cannot be examined.
+    static int64_t CreationTime(const std::wstring& path);
+    // The file exists and opens for reading.
+    static bool IsReadable(const std::wstring& path);
+    // The file exists and holds no byte.
+    static bool IsEmpty(const std::wstring& path);
+
+    // Renames "<folder><fileName>" to "<fileName>.corrupt" in the same folder (or, when that
+    // is taken, "<fileName>.corrupt2" ... ); the new name goes to movedTo. False when the file
+    // name is not one of the folder's profile files or the rename fails.
+    static bool MoveAside(const std::wstring& folder, const std::wstring& fileName, std::wstring* movedTo = nullptr);
+    // Deletes "<folder><name>.pro" for a valid name; false otherwise.
+    static bool RemoveProfileFile(const std::wstring& folder, std::wstring_view name);
+};
