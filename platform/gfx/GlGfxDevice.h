@@ -1,0 +1,133 @@
+#pragma once
+#include "platform/gfx/GfxDevice.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+// The graphics device over OpenGL 3.3 core. The back buffer is a frame-buffer object of the
+// back-buffer size; Present scales it onto the window (1:1 when the sizes agree) and swaps.
+// GL calls happen only on the thread that holds the context (see GfxDevice::BeginSharedUse).
+namespace plat {
+
+class GameWindow;
+
+class GlGfxDevice final : public GfxDevice {
+public:
+    // Creates the context on the window (which must be a real one). Null on failure, with
+    // the reason when asked.
+    static std::unique_ptr<GlGfxDevice> Create(GameWindow& window, const PresentParams& params,
+                                               std::string* error = nullptr);
+    ~GlGfxDevice() override;
+
+    RenderTargetId GetBackBuffer() const override { return kBackBuffer; }
+    bool GetRenderTargetDesc(RenderTargetId target, RenderTargetDesc& desc) const override;
+    TextureId GetRenderTargetTexture(RenderTargetId target) const override;
+    bool SetRenderTarget(RenderTargetId target) override;
+    RenderTargetId GetRenderTarget() const override { return m_current; }
+    bool Clear(uint32_t argb) override;
+    bool ColorFill(RenderTargetId target, const Rect* area, uint32_t argb) override;
+    bool StretchRect(RenderTargetId src, const Rect* srcRect, RenderTargetId dst, const Rect* dstRect,
+                     TextureFilter filter) override;
+    bool ReadPixels(RenderTargetId target, const Rect& area, std::vector<uint32_t>& argb) override;
+
+    TextureId CreateTexture(int width, int height, PixelFormat format) override;
+    bool UpdateTexture(TextureId texture, const Rect& area, const void* pixels, int pitch,
+                       PixelLayout layout) override;
+    void DestroyTexture(TextureId texture) override;
+    bool GetTextureSize(TextureId texture, int& width, int& height) const override;
+
+    void SetTransform(TransformType type, const Matrix& m) override;
+    const Matrix& GetTransform(TransformType type) const override;
+    void SetDrawState(const DrawState& state) override { m_state = state; }
+    const DrawState& GetDrawState() const override { return m_state; }
+    bool SetVertices(const Vertex* vertices, uint32_t count) override;
+    bool DrawTriangles(uint32_t firstVertex, uint32_t triangleCount) override;
+    bool DrawUserTriangles(const Vertex* vertices, uint32_t triangleCount) override;
+
+    void BeginSharedUse() override;
+    void EndSharedUse() override;
+    void LockContext() override;
+    void UnlockContext() override;
+    void ThreadFinished() override;
+
+    std::string GetRendererName() const override;
+    int64_t GetAvailableTextureMemory() const override;
+
+protected:
+    bool DoPresent() override;
+    bool DoReset(const PresentParams& params) override;
+    RenderTargetId DoCreateRenderTarget(int width, int height, PixelFormat format) override;
+    bool DoDestroyRenderTarget(RenderTargetId target) override;
+
+private:
+    class Guard;
+    static constexpr RenderTargetId kBackBuffer = 1;
+    struct Texture {
+        unsigned name = 0;
+        int width = 0;
+        int height = 0;
+        PixelFormat format = PixelFormat::A8R8G8B8;
+    };
+    struct Target {
+        unsigned fbo = 0;
+        TextureId texture = 0;
+    };
+
+    GlGfxDevice(GameWindow& window, const PresentParams& params);
+    bool Init(std::string* error);
+    bool Acquire() const;
+    void Release() const;
+    unsigned NewTexture(int width, int height, PixelFormat format);
+    bool ResizeBackBuffer(int width, int height);
+    bool ApplyPresentParams(const PresentParams& params);
+    const Target* FindTarget(RenderTargetId target) const;
+    const Texture* FindTexture(TextureId texture) const;
+    void BindCurrentTarget();
+    void ApplyState();
+    bool Draw(unsigned vao, uint32_t first, uint32_t count);
+
+    GameWindow& m_window;
+    void* m_context = nullptr; // SDL_GLContext
+
+    // Who may call: the owner thread, or anyone holding the lock in shared mode.
+    mutable std::recursive_mutex m_mutex;
+    mutable int m_lockDepth = 0;
+    std::atomic<bool> m_shared{false};
+    std::thread::id m_owner;
+
+    unsigned m_program = 0;
+    int m_uTransform = -1;
+    int m_uPixel = -1;
+    int m_uColourOp = -1;
+    int m_uAlphaOp = -1;
+    int m_uAlphaRef = -1;
+    unsigned m_streamVao = 0;
+    unsigned m_streamVbo = 0;
+    uint32_t m_streamCount = 0;
+    size_t m_streamCapacity = 0;
+    unsigned m_userVao = 0;
+    unsigned m_userVbo = 0;
+    size_t m_userCapacity = 0;
+    unsigned m_white = 0;
+    unsigned m_scratchFbo = 0;
+    unsigned m_samplers[3][2] = {};
+
+    std::map<TextureId, Texture> m_textures;
+    std::map<RenderTargetId, Target> m_targets;
+    RenderTargetId m_current = kBackBuffer;
+    int m_currentWidth = 0;
+    int m_currentHeight = 0;
+
+    Matrix m_transforms[3];
+    bool m_transformDirty = true;
+    DrawState m_state;
+    DrawState m_applied;
+    bool m_stateDirty = true;
+    unsigned m_boundTexture = 0;
+};
+
+} // namespace plat

@@ -1,0 +1,211 @@
+#include "platform/os/GameWindow.h"
+
+#include "platform/os/TextConv.h"
+
+#include <SDL2/SDL.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <string>
+#endif
+
+namespace plat {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// The leak check runs after exit, when SDL and EGL have unloaded Mesa's modules; blocks those
+// modules still hold then look lost. Sanitizer builds keep the modules loaded.
+void KeepGlModulesLoaded()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const int flags = RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE;
+    for (const char* name : {"libEGL.so.1", "libEGL_mesa.so.0", "libGLX_mesa.so.0", "libglapi.so.0"})
+        dlopen(name, flags);
+    for (const char* dir : {"/usr/lib/x86_64-linux-gnu/dri/", "/usr/lib/aarch64-linux-gnu/dri/", "/usr/lib64/dri/",
+                            "/usr/lib/dri/"})
+        for (const char* driver : {"swrast_dri.so", "kms_swrast_dri.so"})
+            dlopen((std::string(dir) + driver).c_str(), flags);
+}
+#else
+void KeepGlModulesLoaded() {}
+#endif
+
+SDL_Window* Sdl(void* native)
+{
+    return static_cast<SDL_Window*>(native);
+}
+
+// What a framed virtual window adds around its client area, so tests see real sums.
+constexpr Rect kVirtualFrame{4, 24, 4, 4};
+
+} // namespace
+
+std::unique_ptr<GameWindow> GameWindow::Create(std::wstring_view title, int left, int top, int clientWidth,
+                                               int clientHeight, std::string* error)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error)
+            *error = SDL_GetError();
+        return nullptr;
+    }
+    KeepGlModulesLoaded();
+    // The context the device creates on this window: OpenGL 3.3 core, RGBA8, no depth buffer.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
+    SDL_Window* w = SDL_CreateWindow(WideToUtf8(title).c_str(), left, top, clientWidth > 0 ? clientWidth : 1,
+                                     clientHeight > 0 ? clientHeight : 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!w) {
+        if (error)
+            *error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    std::unique_ptr<GameWindow> window(new GameWindow());
+    window->m_native = w;
+    return window;
+}
+
+std::unique_ptr<GameWindow> GameWindow::CreateVirtual(int left, int top, int clientWidth, int clientHeight)
+{
+    std::unique_ptr<GameWindow> window(new GameWindow());
+    window->m_virtualClient = {left, top, left + clientWidth, top + clientHeight};
+    return window;
+}
+
+GameWindow::~GameWindow()
+{
+    if (m_native) {
+        SDL_DestroyWindow(Sdl(m_native));
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+void GameWindow::Show()
+{
+    if (m_native)
+        SDL_ShowWindow(Sdl(m_native));
+}
+
+Rect GameWindow::Borders(WindowStyle style) const
+{
+    if (style == WindowStyle::Popup)
+        return {0, 0, 0, 0};
+    if (!m_native)
+        return kVirtualFrame;
+    // Known only once the window manager has framed the window; keep the last answer.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (m_style == WindowStyle::Framed && !m_fullscreen
+        && SDL_GetWindowBordersSize(Sdl(m_native), &top, &left, &bottom, &right) == 0)
+        m_lastBorders = {left, top, right, bottom};
+    return m_lastBorders;
+}
+
+Rect GameWindow::GetClientRect() const
+{
+    if (!m_native)
+        return m_virtualClient;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(Sdl(m_native), &x, &y);
+    SDL_GetWindowSize(Sdl(m_native), &w, &h);
+    return {x, y, x + w, y + h};
+}
+
+Rect GameWindow::GetWindowRect() const
+{
+    Rect c = GetClientRect();
+    Rect b = Borders(m_fullscreen ? WindowStyle::Popup : m_style);
+    return {c.left - b.left, c.top - b.top, c.right + b.right, c.bottom + b.bottom};
+}
+
+Rect GameWindow::AdjustRect(const Rect& client, WindowStyle style) const
+{
+    Rect b = Borders(style);
+    return {client.left - b.left, client.top - b.top, client.right + b.right, client.bottom + b.bottom};
+}
+
+void GameWindow::SetStyle(WindowStyle style)
+{
+    m_style = style;
+    if (m_native)
+        SDL_SetWindowBordered(Sdl(m_native), style == WindowStyle::Framed ? SDL_TRUE : SDL_FALSE);
+}
+
+bool GameWindow::SetWindowRect(const Rect& outer, bool keepPosition)
+{
+    Rect b = Borders(m_style);
+    Rect client{outer.left + b.left, outer.top + b.top, outer.right - b.right, outer.bottom - b.bottom};
+    if (client.Width() < 1 || client.Height() < 1)
+        return false;
+    if (!m_native) {
+        // A full-screen window keeps the rectangle for when it leaves full screen.
+        Rect& target = m_fullscreen ? m_windowedClient : m_virtualClient;
+        if (keepPosition)
+            client = {target.left, target.top, target.left + client.Width(), target.top + client.Height()};
+        target = client;
+        return true;
+    }
+    SDL_SetWindowSize(Sdl(m_native), client.Width(), client.Height());
+    if (!keepPosition)
+        SDL_SetWindowPosition(Sdl(m_native), client.left, client.top);
+    SDL_ShowWindow(Sdl(m_native));
+    return true;
+}
+
+bool GameWindow::SetFullscreen(bool on, int width, int height, int refreshRate)
+{
+    if (!m_native) {
+        if (on && !m_fullscreen)
+            m_windowedClient = m_virtualClient;
+        if (on)
+            m_virtualClient = {0, 0, width, height};
+        else if (m_fullscreen)
+            m_virtualClient = m_windowedClient;
+        m_fullscreen = on;
+        return true;
+    }
+    SDL_Window* w = Sdl(m_native);
+    if (!on) {
+        if (SDL_SetWindowFullscreen(w, 0) != 0)
+            return false;
+        m_fullscreen = false;
+        // SDL ignores frame changes made while full screen.
+        SDL_SetWindowBordered(w, m_style == WindowStyle::Framed ? SDL_TRUE : SDL_FALSE);
+        return true;
+    }
+    SDL_DisplayMode wanted{};
+    wanted.w = width;
+    wanted.h = height;
+    wanted.refresh_rate = refreshRate;
+    SDL_DisplayMode closest{};
+    int display = SDL_GetWindowDisplayIndex(w);
+    Uint32 flags = SDL_WINDOW_FULLSCREEN;
+    if (SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &wanted, &closest) && closest.w > 0
+        && closest.h > 0) {
+        SDL_SetWindowDisplayMode(w, &closest);
+    } else {
+        // No such mode: cover the desktop instead; the device scales its back buffer to it.
+        flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    if (SDL_SetWindowFullscreen(w, flags) != 0)
+        return false;
+    m_fullscreen = true;
+    return true;
+}
+
+uint32_t GameWindow::Id() const
+{
+    return m_native ? SDL_GetWindowID(Sdl(m_native)) : 0;
+}
+
+} // namespace plat

@@ -1,0 +1,112 @@
+#include "platform/gfx/RecordingGfxDevice.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+plat::PresentParams Params(int w, int h)
+{
+    plat::PresentParams p;
+    p.backBufferWidth = w;
+    p.backBufferHeight = h;
+    return p;
+}
+
+TEST(RecordingDevice, DrawsAreRecordedWithTheirStateTransformsAndVertices)
+{
+    plat::RecordingGfxDevice d(Params(8, 8));
+    std::vector<plat::Vertex> v(12);
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i].x = static_cast<float>(i);
+    ASSERT_TRUE(d.SetVertices(v.data(), 12));
+    plat::DrawState additive;
+    additive.texture = 42;
+    additive.destBlend = plat::BlendFactor::One;
+    d.SetDrawState(additive);
+    d.SetTransform(plat::TransformType::View, plat::MatrixTranslation(1, 2, 3));
+    ASSERT_TRUE(d.DrawTriangles(6, 2));
+    EXPECT_FALSE(d.DrawTriangles(9, 2)) << "past the end";
+    plat::Vertex own[3];
+    ASSERT_TRUE(d.DrawUserTriangles(own, 1));
+
+    ASSERT_EQ(d.Draws().size(), 2u);
+    const plat::RecordedDraw& first = d.Draws()[0];
+    EXPECT_EQ(first.state, additive);
+    EXPECT_EQ(first.target, d.GetBackBuffer());
+    EXPECT_EQ(first.view.m[3][1], 2.0f);
+    ASSERT_EQ(first.vertices.size(), 6u);
+    EXPECT_EQ(first.vertices[0].x, 6.0f);
+    EXPECT_EQ(first.vertices[5].x, 11.0f);
+    EXPECT_TRUE(d.Draws()[1].user);
+    EXPECT_EQ(d.Calls(), (std::vector<std::string>{"SetVertices 12", "DrawTriangles 6 2", "DrawTriangles 9 2",
+                                                   "DrawUserTriangles 1"}));
+}
+
+TEST(RecordingDevice, StretchCopiesSamplePixelCentres)
+{
+    plat::RecordingGfxDevice d(Params(8, 4));
+    plat::RenderTargetId rt = d.CreateRenderTarget(2, 2, plat::PixelFormat::A8R8G8B8);
+    plat::Rect right{1, 0, 2, 2};
+    ASSERT_TRUE(d.ColorFill(rt, &right, 0xFFFFFFFF));
+    plat::Rect dest{2, 0, 8, 4};
+    ASSERT_TRUE(d.StretchRect(rt, nullptr, d.GetBackBuffer(), &dest, plat::TextureFilter::Point));
+    std::vector<uint32_t> row;
+    ASSERT_TRUE(d.ReadPixels(d.GetBackBuffer(), {0, 1, 8, 2}, row));
+    const uint32_t K = 0xFF000000, W = 0xFFFFFFFF;
+    EXPECT_EQ(row, (std::vector<uint32_t>{K, K, K, K, K, W, W, W}));
+    EXPECT_FALSE(d.StretchRect(rt, nullptr, rt, nullptr, plat::TextureFilter::Point)) << "onto itself";
+}
+
+TEST(RecordingDevice, LossResetAndPresentFailuresFollowTheStateMachine)
+{
+    plat::RecordingGfxDevice d(Params(8, 8));
+    EXPECT_TRUE(d.Present());
+    d.SimulatePresentFailures(2);
+    EXPECT_FALSE(d.Present());
+    EXPECT_FALSE(d.Present());
+    EXPECT_TRUE(d.Present());
+    EXPECT_EQ(d.TestCooperativeLevel(), plat::DeviceState::Ok) << "failed presents alone lose nothing";
+
+    d.SimulateDeviceLoss(2);
+    EXPECT_EQ(d.TestCooperativeLevel(), plat::DeviceState::Lost);
+    EXPECT_FALSE(d.Reset(Params(8, 8))) << "cannot reset while lost";
+    EXPECT_EQ(d.TestCooperativeLevel(), plat::DeviceState::Lost);
+    EXPECT_EQ(d.TestCooperativeLevel(), plat::DeviceState::NotReset);
+    EXPECT_FALSE(d.Present());
+    d.SimulateResetFailures(1);
+    EXPECT_FALSE(d.Reset(Params(16, 8)));
+    EXPECT_EQ(d.TestCooperativeLevel(), plat::DeviceState::NotReset);
+    ASSERT_TRUE(d.Reset(Params(16, 8)));
+    EXPECT_EQ(d.TestCooperativeLevel(), plat::DeviceState::Ok);
+    EXPECT_EQ(d.GetPresentParams().backBufferWidth, 16);
+    plat::RenderTargetDesc desc;
+    ASSERT_TRUE(d.GetRenderTargetDesc(d.GetBackBuffer(), desc));
+    EXPECT_EQ(desc.width, 16);
+
+    d.RequestReset();
+    EXPECT_EQ(d.TestCooperativeLevel(), plat::DeviceState::NotReset);
+    ASSERT_TRUE(d.Reset(d.GetPresentParams()));
+    EXPECT_EQ(d.TestCooperativeLevel(), plat::DeviceState::Ok);
+}
+
+TEST(RecordingDevice, TexturesKeepTheirPixelsAndIdsAreNeverShared)
+{
+    plat::RecordingGfxDevice a(Params(4, 4));
+    plat::RecordingGfxDevice b(Params(4, 4));
+    plat::TextureId ta = a.CreateTexture(2, 1, plat::PixelFormat::A8R8G8B8);
+    plat::TextureId tb = b.CreateTexture(2, 1, plat::PixelFormat::A8R8G8B8);
+    EXPECT_NE(ta, tb);
+    EXPECT_FALSE(a.TextureExists(tb));
+    const unsigned char bgra[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    ASSERT_TRUE(a.UpdateTexture(ta, {0, 0, 2, 1}, bgra, 8, plat::PixelLayout::BGRA));
+    EXPECT_FALSE(a.UpdateTexture(ta, {0, 0, 3, 1}, bgra, 12, plat::PixelLayout::BGRA));
+    EXPECT_FALSE(a.UpdateTexture(ta, {0, 0, 2, 1}, bgra, 6, plat::PixelLayout::BGRA)) << "pitch too short";
+    int w = 0, h = 0;
+    ASSERT_TRUE(a.GetTextureSize(ta, w, h));
+    EXPECT_EQ(w, 2);
+    a.DestroyTexture(ta);
+    EXPECT_FALSE(a.GetTextureSize(ta, w, h));
+}
+
+} // namespace
