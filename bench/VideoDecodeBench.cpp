@@ -1,0 +1,133 @@
+// Decode speed of a 1280 x 720 clip, 25 frames a second. "x_realtime" is seconds of video
+// decoded per second of wall time: with one worker (target: at least 3), on the calling
+// thread alone, and the colour conversion's share of a frame.
+#include "platform/video/TheoraVideoManager.h"
+#include "platform/video/YuvConverter.h"
+#include "support/TempDir.h"
+#include "support/TheoraTestClip.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr int kFrames = 100;
+
+// Film-like content: drifting gradients, a moving disc and fine grain, so every frame costs
+// real bits (about what a game's cut-scene would).
+testsupport::Rgb Scene(int f, int x, int y)
+{
+    const int dx = x - (300 + f * 6), dy = y - (360 + static_cast<int>(120 * std::sin(f * 0.1)));
+    const bool disc = dx * dx + dy * dy < 160 * 160;
+    uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u
+        ^ static_cast<uint32_t>(f) * 83492791u;
+    h = (h ^ (h >> 15)) * 0x2c1b3c6dU;
+    const int grain = static_cast<int>(h >> 28) - 8;
+    const int r = (x + f * 4) * 255 / (kWidth + 400) + grain;
+    const int g = (y * 2 + f * 3) % 256 / 2 + 60 + grain;
+    const int b = disc ? 220 + grain / 2 : (x ^ y) / 8 % 64 + 40 + grain;
+    return {std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255)};
+}
+
+const std::string& ClipPath()
+{
+    static TempDir dir;
+    static const std::string path = [] {
+        testsupport::TheoraClipSpec spec;
+        spec.width = kWidth;
+        spec.height = kHeight;
+        spec.frames = kFrames;
+        spec.quality = 48;
+        spec.keyframeInterval = 64;
+        spec.pixel = Scene;
+        return dir.Write("720p.ogv", testsupport::MakeTheoraClip(spec));
+    }();
+    return path;
+}
+
+// Takes every frame of the clip as soon as it is ready, moving the clip's timer one frame on
+// after each, as a player that keeps up would.
+void PlayWhole(plat::TheoraVideoManager& manager, benchmark::State& state)
+{
+    plat::TheoraVideoClip* clip = manager.CreateVideoClip(ClipPath(), plat::TheoraOutputMode::BGRX);
+    if (!clip) {
+        state.SkipWithError("clip not opened");
+        return;
+    }
+    const bool synchronous = manager.GetDecodeMode() == plat::TheoraDecodeMode::Synchronous;
+    int taken = 0;
+    while (taken < kFrames) {
+        if (plat::TheoraVideoFrame* f = clip->GetNextFrame()) {
+            benchmark::DoNotOptimize(f->GetBuffer()[f->GetStride() * f->GetHeight() / 2]);
+            clip->ReleaseFrame(f);
+            clip->Update(1.0 / clip->GetFPS());
+            ++taken;
+        } else if (synchronous) {
+            manager.DecodeAvailable();
+        } else {
+            std::this_thread::yield();
+        }
+    }
+    manager.DestroyVideoClip(clip);
+}
+
+void Report(benchmark::State& state)
+{
+    const double frames = kFrames * static_cast<double>(state.iterations());
+    state.counters["x_realtime"] = benchmark::Counter(frames / 25.0, benchmark::Counter::kIsRate);
+    state.counters["frame_time"] = benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    std::error_code ec;
+    const double bytes = static_cast<double>(std::filesystem::file_size(ClipPath(), ec));
+    state.counters["Mbit_per_s"] = bytes * 8.0 / (kFrames / 25.0) / 1e6;
+}
+
+void DecodeOneWorker(benchmark::State& state)
+{
+    ClipPath();
+    plat::TheoraVideoManager::SetLogFunction([](std::string_view) {});
+    plat::TheoraVideoManager manager(1);
+    for (auto _ : state)
+        PlayWhole(manager, state);
+    Report(state);
+}
+
+void DecodeCallingThread(benchmark::State& state)
+{
+    ClipPath();
+    plat::TheoraVideoManager::SetLogFunction([](std::string_view) {});
+    plat::TheoraVideoManager manager(1, plat::TheoraDecodeMode::Synchronous);
+    for (auto _ : state)
+        PlayWhole(manager, state);
+    Report(state);
+}
+
+void ConvertFrame(benchmark::State& state)
+{
+    std::vector<uint8_t> y(kWidth * kHeight, 120), cb(kWidth * kHeight / 4, 100), cr(kWidth * kHeight / 4, 150);
+    for (size_t i = 0; i < y.size(); ++i)
+        y[i] = static_cast<uint8_t>(16 + i % 219);
+    plat::YuvPicture p;
+    p.y = {y.data(), kWidth};
+    p.cb = {cb.data(), kWidth / 2};
+    p.cr = {cr.data(), kWidth / 2};
+    std::vector<uint8_t> out(static_cast<size_t>(kWidth) * kHeight * 4);
+    for (auto _ : state) {
+        plat::ConvertYuvToBgra(p, kWidth, kHeight, -1, out.data(), kWidth * 4);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(DecodeOneWorker)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(DecodeCallingThread)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(ConvertFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

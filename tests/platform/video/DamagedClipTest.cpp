@@ -1,0 +1,280 @@
+#include "VideoTestSupport.h"
+#include "support/VorbisTestFile.h"
+
+#include <gtest/gtest.h>
+
+#include <ogg/ogg.h>
+
+#include <cstring>
+#include <functional>
+#include <ostream>
+#include <random>
+
+using plat::TheoraOutputMode;
+using plat::TheoraVideoManager;
+using testsupport::TheoraClipSpec;
+
+namespace {
+
+struct PageRef {
+    size_t offset = 0;
+    size_t headerLen = 0;
+    size_t bodyLen = 0;
+};
+
+std::vector<PageRef> Pages(const std::string& bytes)
+{
+    std::vector<PageRef> pages;
+    size_t at = 0;
+    while (at + 27 <= bytes.size() && bytes.compare(at, 4, "OggS") == 0) {
+        const size_t segments = static_cast<unsigned char>(bytes[at + 26]);
+        PageRef p{at, 27 + segments, 0};
+        for (size_t i = 0; i < segments; ++i)
+            p.bodyLen += static_cast<unsigned char>(bytes[at + 27 + i]);
+        pages.push_back(p);
+        at += p.headerLen + p.bodyLen;
+    }
+    return pages;
+}
+
+void FixCrc(std::string& bytes, const PageRef& p)
+{
+    ogg_page page;
+    page.header = reinterpret_cast<unsigned char*>(bytes.data() + p.offset);
+    page.header_len = static_cast<long>(p.headerLen);
+    page.body = reinterpret_cast<unsigned char*>(bytes.data() + p.offset + p.headerLen);
+    page.body_len = static_cast<long>(p.bodyLen);
+    ogg_page_checksum_set(&page);
+}
+
+char* Body(std::string& bytes, const PageRef& p)
+{
+    return bytes.data() + p.offset + p.headerLen;
+}
+
+TheoraClipSpec Clip(int frames = 30)
+{
+    TheoraClipSpec s;
+    s.width = 48;
+    s.height = 32;
+    s.frames = frames;
+    s.keyframeInterval = 8;
+    return s;
+}
+
+int64_t Granule(const std::string& bytes, const PageRef& p)
+{
+    int64_t g = 0;
+    for (int i = 7; i >= 0; --i)
+        g = (g << 8) | static_cast<unsigned char>(bytes[p.offset + 6 + static_cast<size_t>(i)]);
+    return g;
+}
+
+// Offset just past the last header page of the clip (header pages carry granule 0).
+size_t HeadersEnd(const std::string& bytes)
+{
+    size_t end = 0;
+    for (const PageRef& p : Pages(bytes)) {
+        if (Granule(bytes, p) != 0)
+            break;
+        end = p.offset + p.headerLen + p.bodyLen;
+    }
+    return end;
+}
+
+struct RefusedCase {
+    const char* name;
+    std::function<std::string()> bytes; // nullptr: no file at all
+};
+
+std::ostream& operator<<(std::ostream& os, const RefusedCase& c)
+{
+    return os << c.name;
+}
+
+std::string Patched(const std::function<void(std::string& clip, const PageRef& idPage)>& patch)
+{
+    std::string clip = testsupport::MakeTheoraClip(Clip());
+    const PageRef id = Pages(clip).front();
+    patch(clip, id);
+    FixCrc(clip, id);
+    return clip;
+}
+
+void PutBE(char* p, uint32_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        p[i] = static_cast<char>(v >> (8 * (bytes - 1 - i)));
+}
+
+std::vector<RefusedCase> RefusedCases()
+{
+    return {
+        {"missing", nullptr},
+        {"empty", [] { return std::string(); }},
+        {"text", [] { return std::string("this is not a video\n"); }},
+        {"noise",
+            [] {
+                std::mt19937 rng(11);
+                std::string s(20000, '\0');
+                for (char& c : s)
+                    c = static_cast<char>(rng());
+                return s;
+            }},
+        {"soundOnly", [] { return testsupport::MakeVorbis({}); }},
+        {"cutInFirstPage", [] { return testsupport::MakeTheoraClip(Clip()).substr(0, 40); }},
+        {"cutInHeaders",
+            [] {
+                const std::string c = testsupport::MakeTheoraClip(Clip());
+                return c.substr(0, HeadersEnd(c) - 30);
+            }},
+        {"headersOnly",
+            [] {
+                const std::string c = testsupport::MakeTheoraClip(Clip());
+                return c.substr(0, HeadersEnd(c));
+            }},
+        {"notTheoraMagic", [] { return Patched([](std::string& c, const PageRef& id) { Body(c, id)[1] = 'x'; }); }},
+        {"hugeFrames",
+            [] {
+                return Patched([](std::string& c, const PageRef& id) {
+                    char* b = Body(c, id);
+                    PutBE(b + 10, 0x400, 2); // 16384 x 16384 pixels
+                    PutBE(b + 12, 0x400, 2);
+                    PutBE(b + 14, 16384, 3);
+                    PutBE(b + 17, 16384, 3);
+                    b[20] = 0;
+                    b[21] = 0;
+                });
+            }},
+        {"zeroFrameRate",
+            [] { return Patched([](std::string& c, const PageRef& id) { PutBE(Body(c, id) + 22, 0, 4); }); }},
+        {"headerPageCrcBroken",
+            [] {
+                std::string c = testsupport::MakeTheoraClip(Clip());
+                c[Pages(c)[1].offset + Pages(c)[1].headerLen + 3] ^= 0x55;
+                return c;
+            }},
+    };
+}
+
+class RefusedClip : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedClip, IsRefusedWithAReason)
+{
+    TempDir dir;
+    const std::string path
+        = GetParam().bytes ? dir.Write("bad.ogv", GetParam().bytes()) : dir / "missing.ogv";
+    std::vector<std::string> log;
+    TheoraVideoManager::SetLogFunction([&](std::string_view line) { log.emplace_back(line); });
+    for (auto mode : {TheoraOutputMode::BGRX, TheoraOutputMode::BGRA}) {
+        TheoraVideoManager manager(1, plat::TheoraDecodeMode::Synchronous);
+        EXPECT_EQ(manager.CreateVideoClip(path, mode), nullptr);
+        EXPECT_FALSE(manager.GetLastError().empty());
+        EXPECT_EQ(manager.GetNumClips(), 0);
+    }
+    TheoraVideoManager::SetLogFunction(nullptr);
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[0], "Creating video from data source: " + path);
+    EXPECT_EQ(log[1].rfind("Video clip not opened: " + path + ": ", 0), 0u) << log[1];
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RefusedClip, ::testing::ValuesIn(RefusedCases()),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Plays the clip to its end (with a seek on the way) and returns the numbers handed out.
+std::vector<int> PlayThrough(videotest::SyncVideo& v, int seekAt, int seekTo)
+{
+    std::vector<int> numbers;
+    for (int step = 0; step < 200 && !v.clip->IsDone(); ++step) {
+        const int n = v.Take();
+        if (n >= 0)
+            numbers.push_back(n);
+        if (step == seekAt)
+            v.clip->SeekToFrame(seekTo);
+        else
+            v.Step();
+    }
+    return numbers;
+}
+
+class DamagedData : public ::testing::TestWithParam<bool> {};
+
+// Damaged frame data (with page checksums repaired, so the decoder itself sees the garbage,
+// or left broken, so whole pages drop out) plays on to the end without harm.
+TEST_P(DamagedData, PlaysOnToTheEnd)
+{
+    const bool repairChecksums = GetParam();
+    TheoraClipSpec spec = Clip(40);
+    spec.width = 96;
+    spec.height = 64;
+    spec.pixel = [](int f, int x, int y) {
+        return testsupport::Rgb{(x * 5 + f * 3) & 255, (y * 7 + f) & 255, (x * y + f * 11) & 255};
+    };
+    std::string clip = testsupport::MakeTheoraClip(spec);
+    std::mt19937 rng(5);
+    const size_t dataStart = HeadersEnd(clip);
+    int page = 0;
+    for (const PageRef& p : Pages(clip)) {
+        if (p.offset < dataStart || p.bodyLen == 0)
+            continue;
+        // Broken checksums drop the page: spare some, or nothing would be left to play.
+        if (!repairChecksums && page++ % 3 != 1)
+            continue;
+        char* body = Body(clip, p);
+        for (size_t i = 0; i < p.bodyLen / 12 + 1; ++i)
+            body[rng() % p.bodyLen] = static_cast<char>(rng());
+        if (repairChecksums)
+            FixCrc(clip, p);
+    }
+    videotest::SyncVideo v(clip, 25.0);
+    ASSERT_NE(v.clip, nullptr) << v.manager.GetLastError();
+    const std::vector<int> numbers = PlayThrough(v, 15, 3);
+    EXPECT_TRUE(v.clip->IsDone());
+    EXPECT_GT(numbers.size(), 10u);
+    for (size_t i = 1; i < numbers.size(); ++i)
+        if (numbers[i] == 3 && numbers[i - 1] > 3)
+            continue; // the seek
+        else
+            EXPECT_GT(numbers[i], numbers[i - 1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Checksums, DamagedData, ::testing::Values(true, false),
+    [](const auto& info) { return info.param ? std::string("repaired") : std::string("broken"); });
+
+TEST(TruncatedClip, PlaysTheFramesItHasThenEnds)
+{
+    TheoraClipSpec spec = Clip(40);
+    spec.pixel = [](int f, int x, int y) {
+        return x < 24 ? testsupport::FrameColour(f) : testsupport::Rgb{(x * 37 + y * 11 + f * 5) & 255, 90, 200};
+    };
+    const std::string whole = testsupport::MakeTheoraClip(spec);
+    TempDir dir;
+    const std::string path = dir.Write("cut.ogv", whole.substr(0, whole.size() * 6 / 10));
+    TheoraVideoManager manager(1, plat::TheoraDecodeMode::Synchronous);
+    plat::TheoraVideoClip* clip = manager.CreateVideoClip(path, TheoraOutputMode::BGRX);
+    ASSERT_NE(clip, nullptr) << manager.GetLastError();
+    const int count = clip->GetNumFrames();
+    EXPECT_GT(count, 5);
+    EXPECT_LT(count, 40);
+    for (int i = 0; i < count; ++i) {
+        manager.DecodeAvailable();
+        plat::TheoraVideoFrame* f = clip->GetNextFrame();
+        ASSERT_NE(f, nullptr) << "frame " << i;
+        EXPECT_EQ(f->GetFrameNumber(), i);
+        EXPECT_EQ(videotest::CentreCode(*f), i);
+        clip->ReleaseFrame(f);
+        clip->Update(1.0 / 25);
+    }
+    manager.DecodeAvailable();
+    EXPECT_EQ(clip->GetNextFrame(), nullptr);
+    EXPECT_TRUE(clip->IsDone());
+    // Seeking past what is there lands on the last frame present.
+    clip->SeekToFrame(39);
+    manager.DecodeAvailable();
+    plat::TheoraVideoFrame* f = clip->GetNextFrame();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->GetFrameNumber(), count - 1);
+    clip->ReleaseFrame(f);
+}
+
+} // namespace
