@@ -66,15 +66,12 @@ cMapDatabase& cMapDatabase::Instance()
 bool cMapDatabase::Load(const std::wstring& path)
 {
     m_locations.clear();
-    std::vector<char> buffer;
-    auto document = std::make_unique<rapidxml::xml_document<char>>();
-    if (!ReadXmlFileBuffer(path, buffer) || !ParseXmlInPlace(*document, buffer.data())) {
+    cRapidXmlDocument document;
+    if (!document.Load(path)) {
         ReportErrorLine(kSource, kLineUnreadable);
         return false;
     }
-    RapidNode* root = XmlFirstChildElement(document.get());
-    while (root && std::string_view(root->name(), root->name_size()) != "mapdb")
-        root = XmlNextSiblingElement(root);
+    RapidNode* root = document.FindRoot("mapdb");
     if (!root)
         return true;
     for (auto* element = XmlFirstChildElement(root); element; element = XmlNextSiblingElement(element)) {

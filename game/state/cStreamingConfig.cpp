@@ -94,16 +94,13 @@ cStreamingConfig& cStreamingConfig::Instance()
 
 bool cStreamingConfig::Load(const std::wstring& path)
 {
-    std::vector<char> buffer;
-    auto document = std::make_unique<rapidxml::xml_document<char>>();
-    if (!ReadXmlFileBuffer(path, buffer) || !ParseXmlInPlace(*document, buffer.data())) {
+    cRapidXmlDocument document;
+    if (!document.Load(path)) {
         ReportErrorLine(kSource, kLineUnreadable);
         return false;
     }
 
-    RapidNode* root = XmlFirstChildElement(document.get());
-    while (root && std::string_view(root->name(), root->name_size()) != "StreamingServiceConfiguration")
-        root = XmlNextSiblingElement(root);
+    RapidNode* root = document.FindRoot("StreamingServiceConfiguration");
     for (auto* child = XmlFirstChildElement(root); child; child = XmlNextSiblingElement(child)) {
         if (XmlNameIs(child, "FPS"))
             FPS = TextToInt(XmlText(child));

@@ -146,3 +146,17 @@ RapidNode* XmlNextSiblingElement(const RapidNode* node, std::string_view name)
             return sibling;
     return nullptr;
 }
+
+bool cRapidXmlDocument::Load(std::wstring_view path)
+{
+    m_document = std::make_unique<rapidxml::xml_document<char>>();
+    return ReadXmlFileBuffer(path, m_buffer) && ParseXmlInPlace(*m_document, m_buffer.data());
+}
+
+RapidNode* cRapidXmlDocument::FindRoot(std::string_view name) const
+{
+    RapidNode* root = m_document ? XmlFirstChildElement(m_document.get()) : nullptr;
+    while (root && std::string_view(root->name(), root->name_size()) != name)
+        root = XmlNextSiblingElement(root);
+    return root;
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include <rapidxml/rapidxml.hpp>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,3 +30,16 @@ const rapidxml::xml_attribute<char>* XmlFirstAttribute(const RapidNode* node);
 // regard to case.
 RapidNode* XmlFirstChildElement(const RapidNode* node, std::string_view name = {});
 RapidNode* XmlNextSiblingElement(const RapidNode* node, std::string_view name = {});
+
+// A data file parsed with rapidxml; the nodes point into the text it keeps.
+class cRapidXmlDocument {
+public:
+    // False when the file cannot be read or is not well-formed XML.
+    bool Load(std::wstring_view path);
+    // The first top-level element with exactly this name, or null.
+    RapidNode* FindRoot(std::string_view name) const;
+
+private:
+    std::vector<char> m_buffer;
+    std::unique_ptr<rapidxml::xml_document<char>> m_document;
+};

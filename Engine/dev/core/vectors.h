@@ -1,14 +1,6 @@
 #pragma once
+#include "platform/gfx/Math.h"
 
-// Plain points and vectors in world units or pixels. Kept as bare aggregates so that the
-// graphics maths can take their place without touching callers.
-struct Vec2 {
-    float x = 0.0f;
-    float y = 0.0f;
-};
-
-struct Vec3 {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-};
+// Points and vectors in world units or pixels: the graphics maths' own types.
+using Vec2 = plat::Vec2;
+using Vec3 = plat::Vec3;
