@@ -3,6 +3,8 @@
 #include "Engine/dev/core/cLogger.h"
 #include "Engine/dev/core/cStringTable.h"
 #include "Engine/dev/core/utils.h"
+#include "Engine/dev/gfx/cTexture.h"
+#include "Engine/dev/gfx/cTextureGroup.h"
 
 #include <array>
 
@@ -310,4 +312,18 @@ void RegisterInventoryItems(cStringTable& table, const InventoryIconSizeFn& icon
         const Vec2 icon = iconSize ? iconSize(iconPath) : Vec2{0.1f, 0.1f};
         object->SetImageSizes(icon.x, icon.y, big.x, big.y, big.x, big.y);
     }
+}
+
+void LoadInventoryTexts(cTextureGroup& textures, cStringTable& table)
+{
+    LoadInventoryTexts(table);
+    for (const sInventoryItemRow& row : kBuiltInItems)
+        textures.Load((L"data/Inventory/" + Widen(row.name) + L".png").c_str(), plat::PixelFormat::A8R8G8B8);
+}
+
+void RegisterInventoryItems(cTextureGroup& textures, cStringTable& table)
+{
+    RegisterInventoryItems(table, [&textures](const std::wstring& iconPath) {
+        return textures.Find(iconPath.c_str())->GetWorldSize();
+    });
 }

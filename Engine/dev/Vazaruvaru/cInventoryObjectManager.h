@@ -8,6 +8,7 @@
 #include <string>
 
 class cStringTable;
+class cTextureGroup;
 
 // The catalogue of every inventory object, in order of addition. Objects are held in a list so
 // that the pointers profiles keep stay valid while objects are added.
@@ -62,3 +63,8 @@ void LoadInventoryTexts(cStringTable& table);
 // picture paths; icon sizes come from iconSize (without one, or for a missing picture, the
 // null texture's 0.1 x 0.1), big and third pictures are 256 x 256 pixels.
 void RegisterInventoryItems(cStringTable& table, const InventoryIconSizeFn& iconSize = {});
+
+// The scene container's forms: the texts, then every item's icon picture loaded into the group
+// (A8R8G8B8, no atlas); registering takes each icon's size from its texture in the group.
+void LoadInventoryTexts(cTextureGroup& textures, cStringTable& table);
+void RegisterInventoryItems(cTextureGroup& textures, cStringTable& table);

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+class cTexture;
+
 // Bits: the bit index wraps modulo 32.
 void setBit(int& flags, int bit, bool on);
 int getBit(int flags, int bit);
@@ -67,6 +69,9 @@ Vec2 worldScreenSize();
 Vec2 pixelSizeToWorld(int w, int h);
 Vec2 pixelSizeToWorldF(float w, float h);
 Vec2 textureWorldSize(float pixelWidth, float pixelHeight);
+// A texture's pixel size in world units; the null texture (and a null pointer) 0.1 x 0.1.
+// Defined with cTexture.
+Vec2 textureWorldSize(const cTexture* texture);
 // Logical pixel of a world point.
 Vec2 worldToScreen(const Vec2& world);
 // Game-area pixel of a world point.

@@ -39,6 +39,7 @@ bool cRenderTargetTexture::Create(int width, int height, plat::PixelFormat forma
         return false;
     }
     m_target = target;
+    AdoptTexture(device->GetRenderTargetTexture(target), width, height, format);
     if (!device->ColorFill(target, nullptr, 0xFF000000u))
         ReportErrorLine(kSource, 58);
     return true;
@@ -57,6 +58,7 @@ void cRenderTargetTexture::OnLostDevice()
 
 void cRenderTargetTexture::Release()
 {
+    FreeTexture(); // the texture belongs to the target
     if (m_target == 0)
         return;
     if (plat::GfxDevice* device = Device())

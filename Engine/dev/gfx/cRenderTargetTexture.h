@@ -1,11 +1,12 @@
 #pragma once
-#include "Engine/dev/gfx/iResource.h"
+#include "Engine/dev/gfx/cTexture.h"
 #include "platform/gfx/GfxTypes.h"
 
 // A render target that can also be drawn as a picture: the off-screen frame and the
 // transition target. It lives in device memory that a device loss takes away, so it is freed
-// on loss and made again (cleared to opaque black) after the reset.
-class cRenderTargetTexture : public iResource {
+// on loss and made again (cleared to opaque black) after the reset. As a cTexture it can be put
+// on a window like any picture.
+class cRenderTargetTexture : public cTexture {
 public:
     cRenderTargetTexture() = default;
     ~cRenderTargetTexture() override;

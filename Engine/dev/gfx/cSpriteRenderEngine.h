@@ -1,0 +1,82 @@
+#pragma once
+#include "Engine/dev/gfx/cSpriteQuad.h"
+#include "Engine/dev/gfx/iResource.h"
+#include "platform/gfx/GfxTypes.h"
+#include "platform/gfx/Math.h"
+
+#include <vector>
+
+// Turns a frame's worth of queued draw records into one vertex upload and one draw per run of
+// records that share texture and render states, in queue order (queue order is draw order).
+// A record with a text drawer splits the runs and draws its text at that place. An optional
+// layer transform zooms and shifts a range of layers (screen shake and zoom effects).
+//
+// Memory is taken only by Reserve (and by the queue growing past its capacity); a steady frame
+// allocates nothing.
+class cSpriteRenderEngine : public iResource {
+public:
+    static constexpr int kInitialQuads = 0x4000;
+    static constexpr int kGrowth = 4096;
+
+    cSpriteRenderEngine();
+    ~cSpriteRenderEngine() override;
+
+    bool HasVertexBuffer() const { return m_hasVertexBuffer; }
+    // Room for quadCount records, keeping the queued ones that fit; reported and ignored for
+    // quadCount <= 0.
+    void Reserve(int quadCount);
+    // Appends a record. Dropped while there is no room (only before the first Reserve); the
+    // queue grows by kGrowth when it has just become full.
+    void Queue(const cSpriteQuad* quad);
+    void SetLayerTransform(int firstLayer, int lastLayer, float zoom, plat::Vec2 offset);
+    // Draws the queue through the device: origin is the camera's eye, view its view matrix.
+    void DrawBatch(const plat::Vec3& origin, const plat::Matrix& view);
+    // Empties the queue (done by the owner after each DrawBatch).
+    void ClearQueue();
+    // Back to the values the device's fixed states leave.
+    void ResetStateCache();
+
+    int GetCapacity() const { return m_capacity; }
+    int GetQueuedCount() const { return m_count; }
+    const cSpriteQuad* GetQueued(int i) const;
+    // The runs of the last DrawBatch: (first record, number of records; 0 for a text record).
+    struct sRun {
+        const cSpriteQuad* first = nullptr;
+        int count = 0;
+    };
+    int GetRunCount() const { return m_runCount; }
+    const sRun& GetRun(int i) const { return m_runs[static_cast<size_t>(i)]; }
+
+    void OnLostDevice() override {}
+    void Release() override;
+    void OnResetDevice() override {}
+
+private:
+    struct sStateCache {
+        int addressMode = 3;
+        int srcBlend = 5;
+        int destBlend = 6;
+        int colourOp = 4;
+        int colourArg1 = 2;
+        int colourArg2 = 0;
+        plat::TextureId texture = 0;
+        int filter = 2;
+    };
+
+    void WriteQuad(const cSpriteQuad& quad, plat::Vertex* out, const plat::Vec3& base, const plat::Vec3& depth,
+                   const plat::Vec3& right, const plat::Vec3& up) const;
+
+    int m_firstLayer = -100;
+    int m_lastLayer = -100;
+    float m_zoom = 1.0f;
+    plat::Vec2 m_offset;
+
+    std::vector<const cSpriteQuad*> m_queue;
+    int m_capacity = 0;
+    int m_count = 0;
+    std::vector<sRun> m_runs;
+    int m_runCount = 0;
+    std::vector<plat::Vertex> m_vertices;
+    bool m_hasVertexBuffer = false;
+    sStateCache m_cache;
+};

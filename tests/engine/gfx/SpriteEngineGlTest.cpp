@@ -1,0 +1,252 @@
+// The sprite render engine, textures and fonts on the real OpenGL device (headless), checked
+// by reading the pixels back.
+#include "Engine/dev/core/cScreenGeometry.h"
+#include "Engine/dev/core/utils.h"
+#include "Engine/dev/gfx/cFont.h"
+#include "Engine/dev/gfx/cSpriteRenderEngine.h"
+#include "Engine/dev/gfx/cTexture.h"
+#include "Engine/dev/gfx/cTextureGroup.h"
+#include "Engine/dev/gfx/resourceManager.h"
+#include "platform/gfx/FontFace.h"
+#include "platform/gfx/GlGfxDevice.h"
+#include "platform/os/GameWindow.h"
+#include "support/ErrorLogCapture.h"
+#include "support/ImageTestFiles.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kBackground = 0xFF306090u;
+
+int Channel(uint32_t argb, int shift)
+{
+    return static_cast<int>((argb >> shift) & 0xFF);
+}
+
+class SpriteEngineGlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        cScreenGeometry::Reset();
+        std::string error;
+        m_window = plat::GameWindow::Create(L"sprites", 0, 0, 1024, 768, &error);
+        ASSERT_TRUE(m_window) << "headless SDL video (SDL_VIDEODRIVER=offscreen) is needed: " << error;
+        plat::PresentParams params;
+        params.backBufferWidth = 1024;
+        params.backBufferHeight = 768;
+        m_params = params;
+        m_device = plat::GlGfxDevice::Create(*m_window, params, &error);
+        ASSERT_TRUE(m_device) << "no OpenGL 3.3 context: " << error;
+        // The game's projection and camera for a 1024 x 768 game area.
+        m_device->SetTransform(plat::TransformType::Projection,
+                               plat::MatrixPerspectiveFovLH(1.0471976f, 1024.0f / 768.0f, 0.5f, 2.0f));
+        m_device->SetTransform(plat::TransformType::View, m_view);
+        resourceManager::Instance().SetDevice(m_device.get(), &m_params);
+        m_engine = resourceManager::Instance().CreateSpriteRenderEngine();
+        m_engine->Reserve(cSpriteRenderEngine::kInitialQuads);
+        ASSERT_TRUE(m_device->Clear(0xFF000000u));
+    }
+    void TearDown() override
+    {
+        resourceManager::DestroyInstance();
+        m_device.reset();
+        cScreenGeometry::Reset();
+    }
+
+    // A texture of the given pixels (ARGB, top row first).
+    cTexture* Texture(int width, int height, const std::vector<uint32_t>& argb)
+    {
+        cTexture* t = resourceManager::Instance().CreateTexture();
+        EXPECT_TRUE(t->Create(width, height, plat::PixelFormat::A8R8G8B8));
+        EXPECT_TRUE(t->UpdatePixels({0, 0, width, height}, argb.data(), width * 4));
+        return t;
+    }
+    // A record covering logical pixels x..x+w-1, y..y+h-1.
+    static cSpriteQuad Quad(cTexture* texture, int x, int y, int w, int h, uint32_t colour = 0xFFFFFFFF)
+    {
+        const Vec2 tl = pixelToWorld(x, y);
+        const Vec2 br = pixelToWorld(x + w, y + h);
+        cSpriteQuad q;
+        q.texture = texture;
+        q.left = tl.x;
+        q.top = tl.y;
+        q.right = br.x;
+        q.bottom = br.y;
+        q.colour = colour;
+        return q;
+    }
+    void Draw(std::initializer_list<const cSpriteQuad*> quads)
+    {
+        for (const cSpriteQuad* q : quads)
+            m_engine->Queue(q);
+        m_engine->DrawBatch(plat::Vec3{}, m_view);
+        m_engine->ClearQueue();
+        m_engine->ResetStateCache();
+    }
+    std::vector<uint32_t> Read(int x, int y, int w, int h)
+    {
+        std::vector<uint32_t> pixels;
+        EXPECT_TRUE(m_device->ReadPixels(m_device->GetBackBuffer(), {x, y, x + w, y + h}, pixels));
+        return pixels;
+    }
+    uint32_t Pixel(int x, int y) { return Read(x, y, 1, 1).at(0); }
+
+    ErrorLogCapture m_log;
+    std::unique_ptr<plat::GameWindow> m_window;
+    std::unique_ptr<plat::GlGfxDevice> m_device;
+    plat::PresentParams m_params;
+    plat::Matrix m_view = plat::MatrixLookAtLH({0, 0, 0}, {0, 0, 1}, {0, 1, 0});
+    cSpriteRenderEngine* m_engine = nullptr;
+};
+
+TEST_F(SpriteEngineGlTest, BlendModesFollowTheirFormulas)
+{
+    cTexture* white = Texture(1, 1, {0xFFFFFFFFu});
+    // The source: vertex colour (r, g, b) = (0xC0, 0x40, 0x20) at alpha 0x80 on a white texel.
+    const uint32_t source = 0x80C04020u;
+    struct Case {
+        const char* name;
+        int srcBlend;
+        int destBlend;
+        double (*formula)(double src, double alpha, double dst);
+    };
+    const Case cases[] = {
+        {"normal", 5, 6, [](double s, double a, double d) { return s * a + d * (1 - a); }},
+        {"additive", 5, 2, [](double s, double a, double d) { return std::min(1.0, s * a + d); }},
+        {"screen", 10, 2, [](double s, double, double d) { return std::min(1.0, s * (1 - d) + d); }},
+        {"multiply", 1, 3, [](double s, double, double d) { return d * s; }},
+    };
+    int x = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cSpriteQuad back = Quad(&GetNullTexture(), x, 100, 16, 16, kBackground);
+        cSpriteQuad front = Quad(white, x, 100, 16, 16, source);
+        front.srcBlend = c.srcBlend;
+        front.destBlend = c.destBlend;
+        Draw({&back, &front});
+        const uint32_t got = Pixel(x + 8, 108);
+        for (int shift : {16, 8, 0}) {
+            const double expected =
+                c.formula(Channel(source, shift) / 255.0, Channel(source, 24) / 255.0, Channel(kBackground, shift) / 255.0);
+            EXPECT_NEAR(Channel(got, shift), expected * 255.0, 1.5) << "channel at bit " << shift;
+        }
+        x += 32;
+    }
+}
+
+TEST_F(SpriteEngineGlTest, WrapRepeatsAndClampStretchesTheEdgeBeyondOne)
+{
+    const uint32_t red = 0xFFFF0000u, blue = 0xFF0000FFu;
+    cTexture* stripes = Texture(2, 1, {red, blue});
+    for (int address : {1, 3}) {
+        SCOPED_TRACE(address);
+        cSpriteQuad q = Quad(stripes, 200, 300, 8, 2);
+        q.addressMode = address;
+        q.uv[2].x = 2.0f; // u runs from 0 to 2 across the quad
+        q.uv[3].x = 2.0f;
+        Draw({&q});
+        const std::vector<uint32_t> row = Read(200, 300, 8, 1);
+        // Pixel 5 samples u = 1.375 and pixel 6 u = 1.625: around u = 1.5 the wrap repeats the
+        // picture, the clamp keeps its last texel.
+        const std::vector<uint32_t> expected = address == 1
+                                                   ? std::vector<uint32_t>{red, red, blue, blue, red, red, blue, blue}
+                                                   : std::vector<uint32_t>{red, red, blue, blue, blue, blue, blue, blue};
+        EXPECT_EQ(row, expected);
+    }
+}
+
+TEST_F(SpriteEngineGlTest, TransparentTexelChangesNothingUnderTheScreenBlend)
+{
+    // White but fully transparent: without the alpha test the screen blend would brighten.
+    cTexture* clear = Texture(1, 1, {0x00FFFFFFu});
+    cSpriteQuad back = Quad(&GetNullTexture(), 400, 400, 8, 8, kBackground);
+    cSpriteQuad front = Quad(clear, 400, 400, 8, 8);
+    front.srcBlend = 10;
+    front.destBlend = 2;
+    Draw({&back, &front});
+    EXPECT_EQ(Pixel(404, 404), kBackground);
+}
+
+TEST_F(SpriteEngineGlTest, PictureDrawnAtItsTextureSizeIsPixelExact)
+{
+    // 37 x 23 pixels, every one different, some half transparent.
+    plat::CpuImage picture = plat::CpuImage::Make(37, 23);
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 37; ++x)
+            picture.SetArgb(x, y, 0xFF000000u | (uint32_t(x * 7) << 16) | (uint32_t(y * 11) << 8) | uint32_t((x * y) & 0xFF));
+    TempDir dir;
+    const std::string file = dir.Write("data/Scene1/odd.png", testsupport::AsString(testsupport::MakePng(picture)));
+    const std::wstring path(file.begin(), file.end());
+    cTextureGroup group;
+    ASSERT_TRUE(group.Load(path.c_str()));
+    cTexture* texture = FindTexture(path.c_str());
+    ASSERT_NE(texture->GetD3DTexture(), 0u);
+
+    for (int filter : {1, 2}) {
+        SCOPED_TRACE(filter);
+        // A window of the texture's own size with the whole texture on it.
+        const Vec2 topLeft = pixelToWorld(101, 57);
+        const Vec2 size = texture->GetWorldSize();
+        cSpriteQuad back = Quad(&GetNullTexture(), 95, 50, 80, 50, kBackground);
+        cSpriteQuad q;
+        q.texture = texture;
+        q.left = topLeft.x;
+        q.top = topLeft.y;
+        q.right = topLeft.x + size.x;
+        q.bottom = topLeft.y - size.y;
+        q.filter = filter;
+        Draw({&back, &q});
+        const std::vector<uint32_t> shown = Read(100, 56, 66, 34);
+        for (int y = 0; y < 34; ++y) {
+            for (int x = 0; x < 66; ++x) {
+                const int px = x - 1, py = y - 1;
+                const uint32_t expected = picture.Contains(px, py) ? picture.GetArgb(px, py) : kBackground;
+                ASSERT_EQ(shown[static_cast<size_t>(y * 66 + x)], expected) << "pixel " << px << ", " << py;
+            }
+        }
+    }
+    group.ReleaseAll();
+}
+
+TEST_F(SpriteEngineGlTest, WrappedCentredTextStaysInsideItsMeasuredRectangle)
+{
+    cFont* font = resourceManager::Instance().CreateFont();
+    font->Create(101013, 23, L"Times New Roman", false);
+    ASSERT_TRUE(font->HasFace());
+    const wchar_t* text = L"Here will be displayed\nthe tasks for the level";
+    const int format = DT_CENTER | DT_VCENTER | DT_WORDBREAK;
+    const Vec2 p = pixelToWorld(300, 200);
+    const Vec2 s = pixelSizeToWorld(133, 233);
+    plat::Rect measured;
+    font->DrawText(measured, text, p.x, p.y, s.x, s.y, format | DT_CALCRECT, 0, false);
+    plat::Rect box;
+    font->DrawText(box, text, p.x, p.y, s.x, s.y, format, 0xFFFFFFFFu, true);
+    const std::vector<uint32_t> pixels = Read(280, 180, 173, 273);
+    int lit = 0;
+    plat::Rect ink{10000, 10000, -1, -1};
+    for (int y = 0; y < 273; ++y) {
+        for (int x = 0; x < 173; ++x) {
+            if ((pixels[static_cast<size_t>(y * 173 + x)] & 0xFFFFFF) == 0)
+                continue;
+            ++lit;
+            ink = {std::min(ink.left, 280 + x), std::min(ink.top, 180 + y), std::max(ink.right, 281 + x),
+                   std::max(ink.bottom, 181 + y)};
+        }
+    }
+    ASSERT_GT(lit, 100);
+    EXPECT_GE(ink.left, measured.left - 1);
+    EXPECT_LE(ink.right, measured.right + 1);
+    EXPECT_GE(ink.top, measured.top);
+    EXPECT_LE(ink.bottom, measured.bottom);
+    EXPECT_GE(measured.Height(), 3 * font->GetFace()->Metrics().lineHeight) << "the line break and the wrap";
+    EXPECT_EQ(m_log.ErrorsFrom("cFont"), 0);
+}
+
+} // namespace

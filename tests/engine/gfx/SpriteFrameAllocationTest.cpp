@@ -1,0 +1,185 @@
+// A steady frame of the sprite batch, text included, allocates nothing.
+#include "Engine/dev/core/cScreenGeometry.h"
+#include "Engine/dev/core/utils.h"
+#include "Engine/dev/gfx/cFont.h"
+#include "Engine/dev/gfx/cSpriteRenderEngine.h"
+#include "Engine/dev/gfx/cTexture.h"
+#include "Engine/dev/gfx/iTextDrawer.h"
+#include "Engine/dev/gfx/resourceManager.h"
+#include "platform/gfx/GfxDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+namespace {
+
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+
+void* Allocate(std::size_t size)
+{
+    if (g_counting)
+        ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+} // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace {
+
+// A device that accepts everything and keeps nothing.
+class QuietDevice : public plat::GfxDevice {
+public:
+    QuietDevice() : plat::GfxDevice(plat::PresentParams{1024, 768}) {}
+    plat::RenderTargetId GetBackBuffer() const override { return 1; }
+    bool GetRenderTargetDesc(plat::RenderTargetId, plat::RenderTargetDesc&) const override { return false; }
+    plat::TextureId GetRenderTargetTexture(plat::RenderTargetId) const override { return 0; }
+    bool SetRenderTarget(plat::RenderTargetId) override { return true; }
+    plat::RenderTargetId GetRenderTarget() const override { return 1; }
+    bool Clear(uint32_t) override { return true; }
+    bool ColorFill(plat::RenderTargetId, const plat::Rect*, uint32_t) override { return true; }
+    bool StretchRect(plat::RenderTargetId, const plat::Rect*, plat::RenderTargetId, const plat::Rect*,
+                     plat::TextureFilter) override
+    {
+        return true;
+    }
+    bool ReadPixels(plat::RenderTargetId, const plat::Rect&, std::vector<uint32_t>&) override { return false; }
+    plat::TextureId CreateTexture(int, int, plat::PixelFormat) override { return ++m_nextTexture; }
+    bool UpdateTexture(plat::TextureId, const plat::Rect&, const void*, int, plat::PixelLayout) override { return true; }
+    void DestroyTexture(plat::TextureId) override {}
+    bool GetTextureSize(plat::TextureId, int&, int&) const override { return false; }
+    void SetTransform(plat::TransformType type, const plat::Matrix& m) override { m_transforms[int(type)] = m; }
+    const plat::Matrix& GetTransform(plat::TransformType type) const override { return m_transforms[int(type)]; }
+    void SetDrawState(const plat::DrawState& state) override { m_state = state; }
+    const plat::DrawState& GetDrawState() const override { return m_state; }
+    bool SetVertices(const plat::Vertex*, uint32_t count) override
+    {
+        m_vertices = count;
+        return true;
+    }
+    bool DrawTriangles(uint32_t first, uint32_t count) override
+    {
+        ++draws;
+        return first + count * 3 <= m_vertices;
+    }
+    bool DrawUserTriangles(const plat::Vertex*, uint32_t) override
+    {
+        ++userDraws;
+        return true;
+    }
+    int draws = 0;
+    int userDraws = 0;
+
+protected:
+    bool DoPresent() override { return true; }
+    bool DoReset(const plat::PresentParams&) override { return true; }
+    plat::RenderTargetId DoCreateRenderTarget(int, int, plat::PixelFormat) override { return 0; }
+    bool DoDestroyRenderTarget(plat::RenderTargetId) override { return false; }
+
+private:
+    plat::TextureId m_nextTexture = 1;
+    plat::Matrix m_transforms[3];
+    plat::DrawState m_state;
+    uint32_t m_vertices = 0;
+};
+
+// A label as text components draw theirs: an outline pass, a rotated pass and the text.
+class Label : public iTextDrawer {
+public:
+    explicit Label(cFont* font) : m_font(font) {}
+    void Draw() override
+    {
+        const Vec2 p = pixelToWorld(400, 300);
+        const Vec2 s = pixelSizeToWorld(200, 100);
+        plat::Rect rect;
+        m_font->DrawText(rect, L"Score: 12345\nFound 7 of 12 items", p.x + 0.001f, p.y, s.x, s.y, 21, 0xFF000000u,
+                         false);
+        m_font->SetNextTransform(plat::MatrixRotationZ(0.3f), true, plat::Vec2{p.x, p.y});
+        m_font->SetNextFilter(1);
+        m_font->DrawText(rect, L"Score: 12345\nFound 7 of 12 items", p.x, p.y, s.x, s.y, 21, 0xFFFFFFFFu, true);
+        m_font->DrawText(rect, L"Score: 12345\nFound 7 of 12 items", p.x, p.y, s.x, s.y, 21 | DT_CALCRECT, 0, false);
+    }
+
+private:
+    cFont* m_font;
+};
+
+TEST(SpriteFrameAllocation, SteadyFrameAllocatesNothing)
+{
+    cScreenGeometry::Reset();
+    QuietDevice device;
+    plat::PresentParams params{1024, 768};
+    resourceManager& rm = resourceManager::Instance();
+    rm.SetDevice(&device, &params);
+    cSpriteRenderEngine* engine = rm.CreateSpriteRenderEngine();
+    engine->Reserve(cSpriteRenderEngine::kInitialQuads);
+    std::vector<cTexture*> textures;
+    for (int i = 0; i < 8; ++i) {
+        textures.push_back(rm.CreateTexture());
+        textures.back()->Create(64, 64, plat::PixelFormat::A8R8G8B8);
+    }
+    cFont* font = rm.CreateFont();
+    font->Create(1, 20, L"Arial", false);
+    ASSERT_TRUE(font->HasFace());
+    Label label(font);
+
+    const plat::Matrix turn = plat::MatrixRotationZ(0.5f);
+    std::vector<cSpriteQuad> quads(3000);
+    for (size_t i = 0; i < quads.size(); ++i) {
+        cSpriteQuad& q = quads[i];
+        q.texture = textures[(i / 40) % textures.size()];
+        q.right = 0.1f;
+        q.bottom = -0.1f;
+        q.layer = static_cast<int>(i % 3);
+        if (i % 97 == 0)
+            q.ownRotation = &turn;
+        if (i % 500 == 250)
+            q.textComponent = &label;
+    }
+    engine->SetLayerTransform(1, 1, 1.01f, {0.002f, 0.0f});
+    const plat::Matrix view = plat::MatrixLookAtLH({0, 0, 0}, {0, 0, 1}, {0, 1, 0});
+    auto frame = [&] {
+        for (const cSpriteQuad& q : quads)
+            engine->Queue(&q);
+        engine->DrawBatch(plat::Vec3{}, view);
+        engine->ClearQueue();
+        engine->ResetStateCache();
+    };
+    frame();
+    frame();
+    device.draws = 0;
+    g_allocations = 0;
+    g_counting = true;
+    frame();
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_GT(device.draws, 70);
+    EXPECT_GT(device.userDraws, 0);
+    resourceManager::DestroyInstance();
+}
+
+} // namespace
