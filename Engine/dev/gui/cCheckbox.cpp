@@ -1,0 +1,64 @@
+#include "Engine/dev/gui/cCheckbox.h"
+
+#include "Engine/dev/gfx/cTexture.h"
+
+void cCheckbox::Init(int layer, int id, cTexture* checkedTexture, cTexture* uncheckedTexture, const Vec2& position,
+                     const Vec2& size)
+{
+    m_checkedTexture = checkedTexture;
+    m_uncheckedTexture = uncheckedTexture;
+    SetPosition(position);
+    SetSize(size);
+    m_base.id = id;
+    m_base.layer = layer;
+    m_record.layer = layer;
+}
+
+int cCheckbox::GetClickEvent(float, float)
+{
+    m_checked = !m_checked;
+    return m_base.clickEvent;
+}
+
+void cCheckbox::Render()
+{
+    if (!FillRecord(m_record, false))
+        return;
+    m_record.texture = ShownTexture();
+    SetRecordTextureStates(m_record);
+    QueueRecord(&m_record);
+}
+
+bool cCheckbox::HitTestPixel(float x, float y)
+{
+    const cTexture* texture = ShownTexture();
+    if (!texture || texture->GetD3DTexture() == 0)
+        return false;
+    const Vec2 uv = PointToTextureUV(x, y);
+    return !texture->IsTransparentAt(uv.x, uv.y, m_base.alphaThreshold);
+}
+
+void cCheckbox::SetRenderStates(int addressMode, int srcBlend, int destBlend, int colourOp, int colourArg1,
+                                int colourArg2)
+{
+    SetRecordRenderStates(m_record, addressMode, srcBlend, destBlend, colourOp, colourArg1, colourArg2);
+}
+
+void cCheckbox::SaveState()
+{
+    if (!m_backup) {
+        auto backup = std::make_unique<cCheckbox>();
+        backup->m_checked = m_checked;
+        m_backup = std::move(backup);
+    }
+    iGUIComponent::SaveState();
+}
+
+void cCheckbox::RestoreState()
+{
+    if (!m_backup)
+        return;
+    iGUIComponent::RestoreState();
+    if (const cCheckbox* backup = dynamic_cast<const cCheckbox*>(m_backup.get()))
+        m_checked = backup->m_checked;
+}

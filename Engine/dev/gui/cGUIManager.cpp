@@ -1,0 +1,667 @@
+#include "Engine/dev/gui/cGUIManager.h"
+
+#include "Engine/dev/core/cEventTimer.h"
+#include "Engine/dev/core/cFrameUpdateList.h"
+#include "Engine/dev/core/cLogger.h"
+#include "Engine/dev/core/cTimer.h"
+#include "Engine/dev/gfx/cDirect3D9Graphics.h"
+#include "Engine/dev/gfx/cSpriteRenderEngine.h"
+#include "Engine/dev/gfx/resourceManager.h"
+#include "Engine/dev/gui/cAnimatedWindow.h"
+#include "Engine/dev/gui/cAnimatedWindowUV2.h"
+#include "Engine/dev/gui/cButton.h"
+#include "Engine/dev/gui/cCheckbox.h"
+#include "Engine/dev/gui/cGUITransform.h"
+#include "Engine/dev/gui/cHotlink.h"
+#include "Engine/dev/gui/cText.h"
+#include "Engine/dev/gui/cWindow.h"
+#include "Engine/dev/gui/iGUIComponent.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kSource = "cGUIManager";
+
+// Report sites.
+enum : int {
+    kLineLayoutLostGroup = 127,
+    kLineGetGroupFallback = 171,
+    kLineGroupExists = 233,
+    kLineTransformWithoutComponent = 1259,
+};
+
+// The sprite batch is sized once for this many quads.
+constexpr int kBatchQuads = 16384;
+
+struct sManagerSlot {
+    cGUIManager* manager = nullptr;
+    bool destroyed = false;
+};
+
+sManagerSlot& Slot()
+{
+    static sManagerSlot slot;
+    return slot;
+}
+
+cGUITransform* CreateTransformHook(iGUIComponent* component)
+{
+    cGUIManager* manager = cGUIManager::Instance();
+    return manager ? manager->CreateTransform(component) : nullptr;
+}
+
+void DetachTransformHook(cGUITransform* transform)
+{
+    if (transform)
+        transform->Release();
+}
+
+std::vector<cGUIMenu*>& CopyAt(std::deque<std::vector<cGUIMenu*>>& stack, int depth)
+{
+    while (static_cast<int>(stack.size()) <= depth)
+        stack.emplace_back().reserve(32);
+    return stack[static_cast<size_t>(depth)];
+}
+
+bool Contains(const std::vector<int>& ids, int id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+} // namespace
+
+// --- Lifetime ---
+
+cGUIManager* cGUIManager::Instance()
+{
+    sManagerSlot& slot = Slot();
+    if (!slot.manager && !slot.destroyed)
+        slot.manager = new cGUIManager();
+    return slot.manager;
+}
+
+void cGUIManager::Destroy()
+{
+    sManagerSlot& slot = Slot();
+    cGUIManager* manager = slot.manager;
+    slot.manager = nullptr;
+    slot.destroyed = true;
+    delete manager;
+}
+
+void cGUIManager::Reset()
+{
+    Destroy();
+    Slot().destroyed = false;
+}
+
+bool IsGUIManagerDestroyed()
+{
+    return Slot().destroyed;
+}
+
+cGUIManager::cGUIManager()
+{
+    m_transforms.reserve(256);
+    m_groups.reserve(128);
+    m_shown.reserve(32);
+    m_removalIds.reserve(32);
+    m_removalWork.reserve(32);
+    m_alwaysInput.reserve(16);
+    m_passThrough.reserve(16);
+    m_parked.reserve(8);
+    m_replaced.reserve(8);
+    m_spriteBatch = resourceManager::Instance().CreateSpriteRenderEngine();
+    iGUIComponent::SetSpriteBatch(m_spriteBatch);
+    iGUIComponent::SetTransformHooks({&CreateTransformHook, &DetachTransformHook});
+    SetInputRect(-1.0f, 1.0f, 1.0f, -1.0f);
+}
+
+cGUIManager::~cGUIManager()
+{
+    // Groups first: their components let their tween objects go on the way.
+    for (cGUIMenu* group : m_groups)
+        delete group;
+    for (cGUIMenu* group : m_parked)
+        delete group;
+    for (cGUIMenu* group : m_replaced)
+        delete group;
+    m_groups.clear();
+    m_parked.clear();
+    m_replaced.clear();
+    // From here on a component (a backup, one made outside any group) must not reach a tween
+    // object that is about to go.
+    iGUIComponent::SetTransformHooks({});
+    for (cGUITransform* transform : m_transforms)
+        delete transform;
+    m_transforms.clear();
+    m_shown.clear();
+    m_removalIds.clear();
+    m_layouts.clear();
+    m_alwaysInput.clear();
+    m_passThrough.clear();
+    m_inputRects.clear();
+    m_savedInputRects.clear();
+    m_lastCreated = nullptr;
+    // The batch belongs to the resource manager.
+    if (iGUIComponent::GetSpriteBatch() == m_spriteBatch)
+        iGUIComponent::SetSpriteBatch(nullptr);
+    m_spriteBatch = nullptr;
+}
+
+// --- Walks ---
+
+cGUIManager::Busy::Busy(cGUIManager& manager)
+    : m_manager(manager)
+    , m_copy(CopyAt(manager.m_walkCopies, manager.m_busyDepth))
+{
+    ++m_manager.m_busyDepth;
+}
+
+cGUIManager::Busy::~Busy()
+{
+    m_copy.clear();
+    if (--m_manager.m_busyDepth == 0 && !m_manager.m_parked.empty())
+        m_manager.DeleteParked();
+}
+
+void cGUIManager::DeleteParked()
+{
+    // A group whose own walk is still running (called straight, not through the manager)
+    // waits for a later turn.
+    std::erase_if(m_parked, [](cGUIMenu* group) {
+        if (group->IsWalking())
+            return false;
+        delete group;
+        return true;
+    });
+}
+
+// --- Groups ---
+
+bool cGUIManager::IsMarkedForRemoval(int id) const
+{
+    return Contains(m_removalIds, id);
+}
+
+cGUIMenu* cGUIManager::FirstGroupWithId(int id) const
+{
+    for (cGUIMenu* group : m_groups)
+        if (group->GetId() == id)
+            return group;
+    return nullptr;
+}
+
+cGUIMenu* cGUIManager::AddGroup(int id)
+{
+    const bool wasRemoved = IsMarkedForRemoval(id);
+    std::erase(m_removalIds, id);
+    if (wasRemoved) {
+        // Taking the old group back would hand the caller a group that already holds what it
+        // is about to add again; a clean one takes its place. The old one leaves every list
+        // now but, as promised to whoever removed it, is deleted only at the next update.
+        while (cGUIMenu* old = FirstGroupWithId(id))
+            Retire(old, true);
+    } else if (cGUIMenu* existing = FirstGroupWithId(id)) {
+        ReportErrorLineAndEvents(kSource, kLineGroupExists);
+        return existing;
+    }
+    cGUIMenu* group = new cGUIMenu(id);
+    group->m_serial = m_nextSerial++;
+    m_groups.push_back(group);
+    return group;
+}
+
+cGUIMenu* cGUIManager::FindGroup(int id) const
+{
+    if (IsMarkedForRemoval(id))
+        return nullptr;
+    return FirstGroupWithId(id);
+}
+
+cGUIMenu* cGUIManager::GetGroup(int id)
+{
+    if (cGUIMenu* group = FindGroup(id))
+        return group;
+    // Callers use what they get without testing it; the log shows the wrong id.
+    ReportErrorLine(kSource, kLineGetGroupFallback);
+    for (cGUIMenu* group : m_groups)
+        if (!IsMarkedForRemoval(group->GetId()) && group->GetComponentCount() > 0)
+            return group;
+    return nullptr;
+}
+
+void cGUIManager::RemoveGroup(int id)
+{
+    m_removalIds.push_back(id);
+}
+
+void cGUIManager::DeleteGroupNow(int id)
+{
+    while (cGUIMenu* group = FirstGroupWithId(id))
+        Retire(group);
+}
+
+void cGUIManager::Retire(cGUIMenu* group, bool untilNextUpdate)
+{
+    std::erase(m_groups, group);
+    std::erase(m_shown, group);
+    std::erase(m_alwaysInput, group->GetId());
+    std::erase(m_passThrough, group->GetId());
+    const std::vector<iGUIComponent*>& components = group->m_components;
+    if (m_lastCreated && std::find(components.begin(), components.end(), m_lastCreated) != components.end())
+        m_lastCreated = nullptr;
+    if (untilNextUpdate) {
+        group->m_retired = true;
+        m_replaced.push_back(group);
+        return;
+    }
+    if (m_busyDepth > 0 || group->IsWalking()) {
+        group->m_retired = true;
+        m_parked.push_back(group);
+        return;
+    }
+    delete group;
+}
+
+// --- The shown stack ---
+
+bool cGUIManager::ShowGroup(int id, bool alwaysInput, bool passThrough)
+{
+    cGUIMenu* group = FindGroup(id);
+    if (!group)
+        return false;
+    if (std::find(m_shown.begin(), m_shown.end(), group) != m_shown.end())
+        return true;
+    m_shown.push_back(group);
+    SetAlwaysReceivesInput(id, alwaysInput);
+    SetPassesInputThrough(id, passThrough);
+    return true;
+}
+
+void cGUIManager::ShowGroupBelow(int id, int otherId, bool alwaysInput, bool passThrough)
+{
+    if (m_shown.empty())
+        return;
+    cGUIMenu* group = FindGroup(id);
+    if (!group || std::find(m_shown.begin(), m_shown.end(), group) != m_shown.end())
+        return;
+    auto other = std::find_if(m_shown.begin(), m_shown.end(), [otherId](cGUIMenu* g) { return g->GetId() == otherId; });
+    if (other == m_shown.end()) {
+        ShowGroup(id, alwaysInput, passThrough);
+        return;
+    }
+    SetAlwaysReceivesInput(id, alwaysInput);
+    SetPassesInputThrough(id, passThrough);
+    m_shown.insert(other, group);
+}
+
+void cGUIManager::HideGroup(int id)
+{
+    auto it = std::find_if(m_shown.begin(), m_shown.end(), [id](cGUIMenu* g) { return g->GetId() == id; });
+    if (it != m_shown.end())
+        m_shown.erase(it);
+}
+
+void cGUIManager::HideTopGroup()
+{
+    if (!m_shown.empty())
+        m_shown.pop_back();
+}
+
+void cGUIManager::HideAllGroups()
+{
+    m_shown.clear();
+}
+
+void cGUIManager::BringGroupToTop(int id)
+{
+    if (!FindGroup(id))
+        return;
+    const bool alwaysInput = AlwaysReceivesInput(id);
+    const bool passThrough = PassesInputThrough(id);
+    HideGroup(id);
+    ShowGroup(id, alwaysInput, passThrough);
+    SetAlwaysReceivesInput(id, alwaysInput);
+    SetPassesInputThrough(id, passThrough);
+}
+
+void cGUIManager::MoveGroupDown(int id)
+{
+    if (!FindGroup(id))
+        return;
+    auto it = std::find_if(m_shown.begin(), m_shown.end(), [id](cGUIMenu* g) { return g->GetId() == id; });
+    if (it == m_shown.end() || it == m_shown.begin())
+        return;
+    const int belowId = (*(it - 1))->GetId();
+    const bool alwaysInput = AlwaysReceivesInput(id);
+    const bool passThrough = PassesInputThrough(id);
+    HideGroup(id);
+    ShowGroupBelow(id, belowId, false, false);
+    SetAlwaysReceivesInput(id, alwaysInput);
+    SetPassesInputThrough(id, passThrough);
+}
+
+bool cGUIManager::IsGroupShown(int id) const
+{
+    return std::any_of(m_shown.begin(), m_shown.end(), [id](const cGUIMenu* g) { return g->GetId() == id; });
+}
+
+void cGUIManager::GetShownGroupIds(std::vector<int>& ids) const
+{
+    for (const cGUIMenu* group : m_shown)
+        ids.push_back(group->GetId());
+}
+
+void cGUIManager::SetAlwaysReceivesInput(int id, bool on)
+{
+    std::erase(m_alwaysInput, id);
+    if (on)
+        m_alwaysInput.push_back(id);
+}
+
+bool cGUIManager::AlwaysReceivesInput(int id) const
+{
+    return Contains(m_alwaysInput, id);
+}
+
+void cGUIManager::SetPassesInputThrough(int id, bool on)
+{
+    std::erase(m_passThrough, id);
+    if (on)
+        m_passThrough.push_back(id);
+}
+
+bool cGUIManager::PassesInputThrough(int id) const
+{
+    return Contains(m_passThrough, id);
+}
+
+bool cGUIManager::IsGroupActive(int id) const
+{
+    if (m_inputMode == 0)
+        return false;
+    if (m_inputMode == 1)
+        return true;
+    if (cTimer::IsMostlyFrozen())
+        return false;
+    for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it) {
+        if ((*it)->GetId() == id)
+            return true;
+        if (!PassesInputThrough((*it)->GetId()))
+            return false;
+    }
+    return false;
+}
+
+// --- Layouts and input rectangles ---
+
+void cGUIManager::SaveLayout(int key)
+{
+    std::erase_if(m_layouts, [key](const sLayout& l) { return l.key == key; });
+    sLayout layout;
+    layout.key = key;
+    for (const cGUIMenu* group : m_shown)
+        layout.shown.push_back(group->m_serial);
+    layout.alwaysInput = m_alwaysInput;
+    layout.passThrough = m_passThrough;
+    m_layouts.push_back(std::move(layout));
+}
+
+void cGUIManager::RestoreLayout(int key, bool discard)
+{
+    auto it = std::find_if(m_layouts.begin(), m_layouts.end(), [key](const sLayout& l) { return l.key == key; });
+    if (it == m_layouts.end())
+        return;
+    // Layouts keep serial numbers, not pointers: a group deleted since is reported and left
+    // out instead of being drawn after its death.
+    m_shown.clear();
+    for (unsigned serial : it->shown) {
+        auto live = std::find_if(m_groups.begin(), m_groups.end(), [serial](cGUIMenu* g) { return g->m_serial == serial; });
+        if (live == m_groups.end())
+            ReportErrorLineAndEvents(kSource, kLineLayoutLostGroup);
+        else
+            m_shown.push_back(*live);
+    }
+    m_alwaysInput = it->alwaysInput;
+    m_passThrough = it->passThrough;
+    if (discard)
+        m_layouts.erase(it);
+}
+
+void cGUIManager::SetInputRect(float left, float top, float right, float bottom)
+{
+    m_inputRects.assign(1, sWorldRect{left, top, right, bottom});
+}
+
+void cGUIManager::AddInputRect(float left, float top, float right, float bottom)
+{
+    m_inputRects.push_back({left, top, right, bottom});
+}
+
+bool cGUIManager::IsPointInInputRects(float x, float y) const
+{
+    if (m_inputRects.empty())
+        return true;
+    return std::any_of(m_inputRects.begin(), m_inputRects.end(), [x, y](const sWorldRect& r) {
+        return r.left < x && x < r.right && r.bottom < y && y < r.top;
+    });
+}
+
+void cGUIManager::SaveInputRects()
+{
+    m_savedInputRects = m_inputRects;
+}
+
+void cGUIManager::RestoreInputRects()
+{
+    m_inputRects = m_savedInputRects;
+}
+
+// --- Factories ---
+
+cHotlink* cGUIManager::AddHotlink(int groupId)
+{
+    return AddNewComponent<cHotlink>(groupId);
+}
+
+cWindow* cGUIManager::AddWindow(int groupId)
+{
+    return AddNewComponent<cWindow>(groupId);
+}
+
+cAnimatedWindow* cGUIManager::AddAnimatedWindow(int groupId)
+{
+    return AddNewComponent<cAnimatedWindow>(groupId);
+}
+
+cAnimatedWindowUV2* cGUIManager::AddAnimatedWindowUV2(int groupId)
+{
+    return AddNewComponent<cAnimatedWindowUV2>(groupId);
+}
+
+cButton* cGUIManager::AddButton(int groupId)
+{
+    return AddNewComponent<cButton>(groupId);
+}
+
+cText* cGUIManager::AddText(int groupId)
+{
+    return AddNewComponent<cText>(groupId);
+}
+
+cCheckbox* cGUIManager::AddCheckbox(int groupId)
+{
+    return AddNewComponent<cCheckbox>(groupId);
+}
+
+// --- Tweens, updatables, drawing ---
+
+cGUITransform* cGUIManager::CreateTransform(iGUIComponent* component)
+{
+    if (!component) {
+        ReportErrorLine(kSource, kLineTransformWithoutComponent);
+        return nullptr;
+    }
+    cGUITransform* transform = new cGUITransform();
+    transform->Attach(component);
+    m_transforms.push_back(transform);
+    return transform;
+}
+
+void cGUIManager::AddUpdatable(iFrameUpdatable* object)
+{
+    if (cFrameUpdateList::IsAlive())
+        cFrameUpdateList::Instance().Add(object);
+}
+
+void cGUIManager::RemoveUpdatable(iFrameUpdatable* object)
+{
+    if (cFrameUpdateList::IsAlive())
+        cFrameUpdateList::Instance().Remove(object);
+}
+
+void cGUIManager::Update()
+{
+    m_parked.insert(m_parked.end(), m_replaced.begin(), m_replaced.end());
+    m_replaced.clear();
+    DeleteParked();
+
+    // 1. Groups removed since the last update. Marks made meanwhile wait for the next one.
+    m_removalWork.swap(m_removalIds);
+    for (int id : m_removalWork)
+        DeleteGroupNow(id);
+    m_removalWork.clear();
+
+    Busy busy(*this);
+
+    // 2. Tweens: those whose component has gone are deleted, the others step. One that was
+    // only detached stays: its component still holds it and may attach it again.
+    std::erase_if(m_transforms, [](cGUITransform* transform) {
+        if (!transform->IsReleased())
+            return false;
+        delete transform;
+        return true;
+    });
+    const size_t tweens = m_transforms.size();
+    for (size_t i = 0; i < tweens && i < m_transforms.size(); ++i) {
+        cGUITransform* transform = m_transforms[i];
+        if (transform->IsAutoUpdate())
+            transform->Update();
+    }
+
+    // 3. The per-frame objects: the event queue fires its due delayed events here.
+    if (cFrameUpdateList::IsAlive())
+        cFrameUpdateList::Instance().UpdateAll();
+
+    // 4. Event timers.
+    cEventTimer::UpdateAll();
+
+    // 5. Shown groups, bottom to top, over a copy: handlers may show and hide groups.
+    std::vector<cGUIMenu*>& shown = busy.Copy();
+    shown.assign(m_shown.begin(), m_shown.end());
+    for (cGUIMenu* group : shown)
+        if (!group->IsRetired())
+            group->Update();
+}
+
+void cGUIManager::Render()
+{
+    if (!m_spriteBatch)
+        return;
+    if (!m_spriteBatch->HasVertexBuffer())
+        m_spriteBatch->Reserve(kBatchQuads);
+    for (cGUIMenu* group : m_shown)
+        group->Render();
+}
+
+void cGUIManager::QueueSprite(const cSpriteQuad* record)
+{
+    if (m_spriteBatch)
+        m_spriteBatch->Queue(record);
+}
+
+void cGUIManager::DrawSprites()
+{
+    if (!m_spriteBatch)
+        return;
+    if (cDirect3D9Graphics::Exists()) {
+        cDirect3D9Graphics& graphics = cDirect3D9Graphics::Instance();
+        m_spriteBatch->DrawBatch(graphics.GetCamera().GetEye(), graphics.GetViewMatrix());
+    }
+    m_spriteBatch->ClearQueue();
+}
+
+// --- Input ---
+
+template <class Deliver>
+void cGUIManager::Route(bool mouse, float x, float y, Deliver&& deliver)
+{
+    if (mouse && !IsPointInInputRects(x, y))
+        return;
+    if (m_shown.empty())
+        return;
+    Busy busy(*this);
+    std::vector<cGUIMenu*>& copy = busy.Copy();
+    copy.assign(m_shown.begin(), m_shown.end());
+    while (!copy.empty()) {
+        cGUIMenu* top = copy.back();
+        copy.pop_back();
+        // A group deleted by an earlier handler of this input is no longer there.
+        if (top->IsRetired())
+            continue;
+        deliver(top);
+        if (PassesInputThrough(top->GetId()))
+            continue;
+        for (cGUIMenu* group : copy)
+            if (!group->IsRetired() && AlwaysReceivesInput(group->GetId()))
+                deliver(group);
+        break;
+    }
+}
+
+void cGUIManager::OnMouseMove(float x, float y)
+{
+    Route(true, x, y, [x, y](cGUIMenu* g) { g->OnMouseMove(x, y); });
+}
+
+void cGUIManager::OnMouseDragOver(float x, float y)
+{
+    Route(true, x, y, [x, y](cGUIMenu* g) { g->OnMouseDragOver(x, y); });
+}
+
+void cGUIManager::OnLeftDown(float x, float y)
+{
+    Route(true, x, y, [x, y](cGUIMenu* g) { g->OnLeftDown(x, y); });
+}
+
+void cGUIManager::OnLeftUp(float x, float y)
+{
+    Route(true, x, y, [x, y](cGUIMenu* g) { g->OnLeftUp(x, y); });
+}
+
+void cGUIManager::OnRightDown(float x, float y)
+{
+    Route(true, x, y, [x, y](cGUIMenu* g) { g->OnRightDown(x, y); });
+}
+
+void cGUIManager::OnRightUp(float x, float y)
+{
+    Route(true, x, y, [x, y](cGUIMenu* g) { g->OnRightUp(x, y); });
+}
+
+void cGUIManager::OnRightHeld(float x, float y)
+{
+    Route(true, x, y, [x, y](cGUIMenu* g) { g->OnRightHeld(x, y); });
+}
+
+void cGUIManager::OnChar(wchar_t character)
+{
+    Route(false, 0.0f, 0.0f, [character](cGUIMenu* g) { g->OnChar(character); });
+}
+
+void cGUIManager::OnKeyUp(int key)
+{
+    Route(false, 0.0f, 0.0f, [key](cGUIMenu* g) { g->OnKeyUp(key); });
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include "Engine/dev/gfx/cSpriteQuad.h"
+#include "Engine/dev/gui/iGUIComponent.h"
+
+class cTexture;
+
+// A textured rectangle, and the base of most drawn components. It keeps one draw record,
+// refilled from its state and queued with the sprite batch every frame it is drawn. Without a
+// picture it draws as a flat rectangle in its colour.
+class cWindow : public iGUIComponent {
+public:
+    cWindow() = default;
+    ~cWindow() override = default;
+
+    void Init(int layer, int id, cTexture* texture, const Vec2& position, const Vec2& size);
+    virtual void SetTexture(cTexture* texture);
+    cTexture* GetTexture() const { return m_record.texture; }
+
+    void Render() override;
+    bool HitTestPixel(float x, float y) override;
+    Vec3 GetPixelColour(float x, float y) override;
+    void SetRenderStates(int addressMode, int srcBlend, int destBlend, int colourOp, int colourArg1,
+                         int colourArg2) override;
+    void SetFilter(int filter) override { m_record.filter = filter; }
+    void SaveState() override;
+    void RestoreState() override;
+    cWindow* AsWindow() override { return this; }
+
+    const cSpriteQuad& GetRecord() const { return m_record; }
+
+protected:
+    // Fills the record from the state and queues it; false when too faint to draw.
+    bool QueueWindowRecord();
+
+    cSpriteQuad m_record;
+};
