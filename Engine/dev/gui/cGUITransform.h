@@ -96,6 +96,8 @@ public:
     bool IsScalingAboutPoint() const { return m_scaleRunning; }
     bool IsMoving() const { return m_moveRunning; }
     bool IsMovingAlongBezier() const { return m_bezierRunning; }
+    // The curve of the Bezier move; points appended after MoveAlongBezier extend the path.
+    cBezierCurve& GetBezierCurve() { return m_curve; }
     bool IsMoving3D() const { return m_move3DRunning; }
     bool IsRotating() const { return m_rotateRunning; }
     bool IsRotatingAboutPivot() const { return m_pivotRotateRunning; }

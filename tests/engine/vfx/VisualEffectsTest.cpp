@@ -364,7 +364,10 @@ TEST_F(EffectsTest, APathMoveRunsFromTheFirstPointToTheLast)
     const Vec2 six[] = {{0.0f, 0.0f}, {0.2f, 0.3f}, {0.4f, 0.1f}, {0.6f, 0.5f}, {0.8f, 0.2f}, {1.0f, 0.4f}};
     MoveAlongBezierPath(w, six, 6, 1.0f, 0, true);
     EXPECT_TRUE(Near(w->GetCentre(), six[0]));
-    Step(1.0);
+    // Six points: the quintic itself, halfway at (P0 + 5 P1 + 10 P2 + 10 P3 + 5 P4 + P5) / 32.
+    Step(0.5);
+    EXPECT_TRUE(Near(w->GetCentre(), {0.5f, 0.278125f}, 1e-4f));
+    Step(0.5);
     EXPECT_TRUE(Near(w->GetCentre(), six[5], 1e-5f));
 }
 
