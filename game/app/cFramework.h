@@ -1,0 +1,111 @@
+#pragma once
+#include "Engine/dev/core/cTimer.h"
+#include "game/screens/cCustomMouseCartridge.h"
+#include "game/screens/cIRCartridge.h"
+#include "game/screens/cMainMenuCartridge.h"
+#include "game/screens/cSplashScreenCartridge.h"
+
+namespace plat {
+class GameWindow;
+}
+
+// The game's one framework object: owns the shell cartridges, listens to the event queue, runs
+// one frame per idle pass of the main loop (device loss, frame-time gate, logic update, render,
+// present), pauses on deactivation or a window drag, saves the settings and drives the shell
+// sequence from the splash screens to the main menu.
+class cFramework {
+public:
+    // Window groups the framework knows by id.
+    static constexpr int kCursorGroup = 103184;
+    static constexpr int kPauseOverlayGroup = 103183;
+    static constexpr int kCurtainGroup = 103173;
+    static constexpr int kLoadingGroup = 103179;
+    static constexpr int kCursorCartridge = 102098;
+    static constexpr int kMainMenuCartridge = 102099;
+    static constexpr int kLoadingCartridge = 102103;
+    static constexpr int kSplashCartridge = 107425;
+    // More failed presents in a row than this count as a lost device.
+    static constexpr int kMaxPresentFailures = 5;
+    // Logic updates after a resume by click in which the mouse is not dispatched.
+    static constexpr int kResumeMouseDelay = 4;
+
+    // Made on first use; null once Destroy has begun.
+    static cFramework* Instance();
+    static void Destroy();
+    static bool IsDestroyed();
+
+    // The game clock: group 0, so it stands still while the game is paused; advanced once per
+    // logic update before the cartridges' Update.
+    static cTimer& GameClock();
+    // Seconds between the last two logic updates (the frame timer's last step).
+    static float GetFrameDelta();
+
+    // Graphics device, sound engine, queue listener, then the shell. Throws cException when the
+    // graphics device cannot be set up.
+    int Init(plat::GameWindow* window, bool windowed);
+    void StartShell();
+    void Frame();
+    void Update();
+    void OnEvent(int eventId, void* data, int param);
+    void OnQueueEvent(int eventId, void* data, int param);
+    void DispatchMouse();
+    void RenderGroups();
+    void StoreSettings();
+    void SaveSettings();
+
+    bool IsQuitRequested() const { return m_quit; }
+    void RequestDisplayModeToggle() { m_displayToggleRequest = true; }
+    void RequestDeviceReset() { m_resetRequest = true; }
+    void OnWindowMoved();
+
+    // Written by the window procedure.
+    void SetActive(bool active) { m_active = active; }
+    bool IsActive() const { return m_active; }
+    bool IsIgnoringDisplayChange() const { return m_ignoreDisplayChange; }
+    void SetIgnoreDisplayChange(bool ignore) { m_ignoreDisplayChange = ignore; }
+
+    bool IsPaused() const { return m_paused; }
+    bool IsMovePaused() const { return m_movePaused; }
+    bool IsDeviceLost() const { return m_deviceLost; }
+    int GetPresentFailures() const { return m_presentFailures; }
+    int GetResumeCountdown() const { return m_resumeCountdown; }
+    float GetFrameInterval() const { return m_frameTime; }
+    const cTimer& GetFrameTimer() const { return m_frameTimer; }
+
+    cFramework(const cFramework&) = delete;
+    cFramework& operator=(const cFramework&) = delete;
+
+private:
+    cFramework();
+    ~cFramework();
+    // False when the frame must end at once (too many failed presents).
+    bool Render();
+    void CompletePause();
+    void ApplyVolumes();
+
+    // Members in this order: destroyed last to first after the engine singletons are gone.
+    cCustomMouseCartridge m_cursor;
+    cSplashScreenCartridge m_splash;
+    cMainMenuCartridge m_mainMenu;
+    cIRCartridge m_loadingScreen;
+
+    bool m_displayToggleRequest = false;
+    bool m_resetRequest = false;
+    int m_presentFailures = 0;
+    bool m_captureTransition = false;
+    bool m_sleepNotified = false;
+    bool m_movePaused = false;
+    int m_resumeCountdown = 0;
+    bool m_paused = false;
+    bool m_quit = false;
+    bool m_deviceLost = false;
+    float m_frameTime = 0.0f;
+    cTimer m_frameTimer{1};
+    bool m_deferredPause = false;
+    bool m_inUpdate = false;
+    bool m_active = true;
+    bool m_ignoreDisplayChange = false;
+};
+
+// The listener the framework adds to the event queue.
+void FrameworkEventListener(int eventId, void* data, int param);

@@ -1,0 +1,185 @@
+#include "game/app/mainWindow.h"
+
+#include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/cLogger.h"
+#include "Engine/dev/gfx/cDirect3D9Graphics.h"
+#include "game/app/appGlobals.h"
+#include "game/app/cFramework.h"
+#include "game/state/cGameSettings.h"
+#include "platform/os/GameWindow.h"
+#include "platform/os/MessagePump.h"
+#include "platform/os/TextConv.h"
+
+#include <algorithm>
+#include <string>
+
+int g_appActive = 0;
+std::uint8_t g_leftButtonDown = 0;
+std::uint8_t g_rightButtonDown = 0;
+
+namespace {
+constexpr int kExitCommand = 105;
+
+std::unique_ptr<plat::GameWindow>& WindowHolder()
+{
+    static std::unique_ptr<plat::GameWindow> window;
+    return window;
+}
+
+void Post(int eventId, int param = -1)
+{
+    cEventQueue::Instance().Post(eventId, nullptr, param);
+}
+
+void PostOnce(int eventId)
+{
+    cEventQueue::Instance().PostUnique(eventId, nullptr, -1);
+}
+
+void DestroyMainWindow()
+{
+    plat::MessagePump& pump = GetMessagePump();
+    if (!pump.DestroyWindow())
+        pump.PostQuitMessage(0); // no window to destroy: end the loop all the same
+}
+} // namespace
+
+plat::MessagePump& GetMessagePump()
+{
+    static plat::MessagePump pump;
+    return pump;
+}
+
+plat::GameWindow* GetMainWindow()
+{
+    return WindowHolder().get();
+}
+
+void ReleaseMainWindow()
+{
+    WindowHolder().reset();
+}
+
+void RegisterWindowClass()
+{
+    GetMessagePump().SetWindowProc(&WndProc);
+}
+
+bool CreateMainWindow(bool show)
+{
+    cGameSettings& live = cGameSettings::Live();
+    live.wndPosX = std::max(live.wndPosX, 0);
+    live.wndPosY = std::max(live.wndPosY, 0);
+
+    const plat::Vec2 client = cDirect3D9Graphics::Instance().GetWindowClientSize();
+    std::string error;
+    std::unique_ptr<plat::GameWindow> window =
+        plat::GameWindow::Create(g_windowTitle, live.wndPosX, live.wndPosY, static_cast<int>(client.x),
+                                 static_cast<int>(client.y), &error);
+    if (!window) {
+        GetLogger().LogText("Window creation failed", error.c_str());
+        return false;
+    }
+    // The window lives until the framework has let go of the device at shut-down.
+    GetMessagePump().AttachWindow(window->Id(), [] {});
+    WindowHolder() = std::move(window);
+    if (show)
+        WindowHolder()->Show();
+    return true;
+}
+
+std::intptr_t WndProc(const plat::WindowMessage& msg)
+{
+    using plat::WindowMessageType;
+    switch (msg.type) {
+    case WindowMessageType::LButtonDown:
+        if (!g_leftButtonDown)
+            PostOnce(EVT_MOUSE_LEFT_DOWN);
+        g_leftButtonDown = 1;
+        PostOnce(EVT_MOUSE_LEFT_HELD);
+        return 0;
+    case WindowMessageType::LButtonUp:
+        g_leftButtonDown = 0;
+        PostOnce(EVT_MOUSE_LEFT_UP);
+        return 0;
+    case WindowMessageType::RButtonDown:
+        if (!g_rightButtonDown)
+            PostOnce(EVT_MOUSE_RIGHT_DOWN);
+        g_rightButtonDown = 1;
+        PostOnce(EVT_MOUSE_RIGHT_HELD);
+        return 0;
+    case WindowMessageType::RButtonUp:
+        g_rightButtonDown = 0;
+        PostOnce(EVT_MOUSE_RIGHT_UP);
+        return 0;
+    case WindowMessageType::MouseWheel:
+        PostOnce(EVT_MOUSE_WHEEL);
+        return 0;
+    case WindowMessageType::Char:
+        Post(static_cast<int>(msg.wParam & 0xFFFF), EVT_KEY_CHAR);
+        return 0;
+    case WindowMessageType::KeyUp:
+    case WindowMessageType::SysKeyUp:
+        Post(static_cast<int>(msg.wParam & 0xFFFF), EVT_KEY_UP);
+        return 0;
+    case WindowMessageType::SysKeyDown:
+        if (msg.lParam & plat::kKeyAltDown) {
+            if (msg.wParam == static_cast<std::uintptr_t>(plat::vk::Return)) {
+                if (cFramework* framework = cFramework::Instance())
+                    framework->RequestDisplayModeToggle();
+            } else if (msg.wParam == static_cast<std::uintptr_t>(plat::vk::F4)) {
+                DestroyMainWindow();
+            }
+        }
+        return 0;
+    case WindowMessageType::SysCommand:
+        return 0;
+    case WindowMessageType::Command:
+        if (plat::LowWord(static_cast<std::intptr_t>(msg.wParam)) == kExitCommand)
+            DestroyMainWindow();
+        return 0;
+    case WindowMessageType::ActivateApp: {
+        const bool active = msg.wParam == 1;
+        if (cFramework* framework = cFramework::Instance())
+            framework->SetActive(active);
+        g_appActive = msg.wParam != 0 ? 1 : 0;
+        Post(msg.wParam != 0 ? EVT_APP_ACTIVATED : EVT_APP_DEACTIVATED);
+        return 0;
+    }
+    case WindowMessageType::Moving:
+        Post(EVT_WINDOW_MOVE_BEGIN);
+        return 0;
+    case WindowMessageType::ExitSizeMove:
+        Post(EVT_WINDOW_MOVE_END);
+        return 0;
+    case WindowMessageType::Move:
+        if (cFramework* framework = cFramework::Instance())
+            framework->OnWindowMoved();
+        return 0;
+    case WindowMessageType::DisplayChange: {
+        cFramework* framework = cFramework::Instance();
+        const bool ignoring = framework && framework->IsIgnoringDisplayChange();
+        const bool takeDesktopSize = !ignoring && g_appActive == 0;
+        if (cDirect3D9Graphics::Exists() && cDirect3D9Graphics::Instance().IsReady()) {
+            if (!cDirect3D9Graphics::Instance().IsFullscreen() && !ignoring && framework)
+                framework->RequestDeviceReset();
+            if (framework)
+                framework->SetIgnoreDisplayChange(false);
+        }
+        if (takeDesktopSize && cDirect3D9Graphics::Exists())
+            cDirect3D9Graphics::Instance().SetDesktopSize(plat::LowWord(msg.lParam), plat::HighWord(msg.lParam));
+        return 0;
+    }
+    case WindowMessageType::Paint:
+        return 0;
+    case WindowMessageType::Close:
+        Post(EVT_SAVE_PROFILE);
+        DestroyMainWindow();
+        return 0;
+    case WindowMessageType::Destroy:
+        GetMessagePump().PostQuitMessage(0);
+        return 0;
+    default:
+        return 0;
+    }
+}

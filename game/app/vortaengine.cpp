@@ -1,0 +1,193 @@
+#include "game/app/vortaengine.h"
+
+#include "Engine/dev/core/cCartridgeManager.h"
+#include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/cException.h"
+#include "Engine/dev/core/cFileReader.h"
+#include "Engine/dev/core/cLogger.h"
+#include "Engine/dev/core/cStringTable.h"
+#include "Engine/dev/gfx/cDirect3D9Graphics.h"
+#include "game/app/appGlobals.h"
+#include "game/app/cFramework.h"
+#include "game/app/mainWindow.h"
+#include "game/state/cAtomicIniWriter.h"
+#include "game/state/cGameSettings.h"
+#include "game/state/cPlayerProfileDB.h"
+#include "game/state/cProfileCartridge.h"
+#include "game/state/cStreamingConfig.h"
+#include "platform/os/DataPath.h"
+#include "platform/os/FileOps.h"
+#include "platform/os/KnownFolders.h"
+#include "platform/os/MessageBox.h"
+#include "platform/os/MessagePump.h"
+#include "platform/os/Random.h"
+#include "platform/os/SingleInstanceLock.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+constexpr const char* kSource = "vortaengine";
+constexpr const wchar_t* kTitle = L"Fenmarch - Collector's Edition";
+constexpr const wchar_t* kFallbackFolder = L"data/core/";
+
+bool WantsStreaming(const std::wstring& commandLine)
+{
+    return commandLine.find(L"-streaming") != std::wstring::npos
+        || commandLine.find(L"streaming") != std::wstring::npos;
+}
+
+// The game data are not part of the source tree; without them the game still runs its shell.
+void CheckGameData()
+{
+    if (plat::ResolveDataPath(std::string_view("data")))
+        return;
+    const char* text = "Game data not found: no \"data\" folder beside the game; running without it";
+    GetLogger().Log(text);
+    std::fprintf(stderr, "%s\n", text);
+}
+
+int RunMainLoop()
+{
+    plat::MessagePump& pump = GetMessagePump();
+    plat::WindowMessage msg;
+    for (;;) {
+        if (pump.PeekMessage(msg)) {
+            if (msg.type == plat::WindowMessageType::Quit)
+                return static_cast<int>(msg.wParam);
+            pump.DispatchMessage(msg);
+            continue;
+        }
+        cFramework* framework = cFramework::Instance();
+        if (!framework)
+            return 0;
+        if (framework->IsQuitRequested()) {
+            if (!pump.DestroyWindow())
+                pump.PostQuitMessage(0);
+        } else {
+            framework->Frame();
+        }
+    }
+}
+} // namespace
+
+void CreateDefaultSettingsFile()
+{
+    cAtomicIniWriter writer;
+    if (!writer.Open(g_settingsFilePath) || !writer.WriteInt(L"Dummy", 0) || !writer.Commit()) {
+        writer.Abandon();
+        ReportErrorLine(kSource, 140);
+    }
+}
+
+void PrepareUserFolders()
+{
+    std::optional<std::wstring> base = plat::GetKnownFolderPath(plat::KnownFolder::AppData);
+    if (!base)
+        base = plat::GetKnownFolderPath(plat::KnownFolder::CommonAppData);
+    if (!base) {
+        ReportErrorLine(kSource, 110);
+        g_userDataFolder = kFallbackFolder;
+    } else {
+        plat::FolderChain chain = plat::CreateFolderChain(*base, {L"Quillforge", L"Fenmarch CE"});
+        if (chain.Ok()) {
+            g_userDataFolder = chain.path;
+        } else {
+            ReportErrorLine(kSource, chain.failedLevel == 0 ? 111 : 112);
+            g_userDataFolder = kFallbackFolder;
+        }
+    }
+    if (g_userDataFolder.empty() || g_userDataFolder.back() != L'/')
+        g_userDataFolder += L'/';
+
+    std::optional<std::wstring> documents = plat::GetKnownFolderPath(plat::KnownFolder::Documents);
+    if (!documents)
+        return;
+    if (!plat::CreateFolderChain(*documents, {L"Fenmarch CE"}).Ok())
+        ReportErrorLine(kSource, 113);
+}
+
+int RunGame(const std::wstring& commandLine)
+{
+    cStreamingConfig& streaming = cStreamingConfig::Instance();
+    if (WantsStreaming(commandLine))
+        streaming.Load(L"streaming_config.xml");
+
+    plat::SingleInstanceLock lock(plat::SingleInstanceLock::DefaultPath("WZEEE_RENDQ"));
+    if (lock.TryAcquire() == plat::SingleInstanceLock::Result::HeldByOther) {
+        plat::ShowMessageBox(nullptr, L"This game is already running!", L"Error", plat::MessageBoxIcon::Information);
+        return 1;
+    }
+
+    plat::SeedRandom(static_cast<unsigned>(std::time(nullptr)));
+
+    g_windowTitle = kTitle;
+    g_windowClassName = kTitle;
+    RegisterWindowClass();
+
+    PrepareUserFolders();
+
+    cLogger& log = GetLogger();
+    std::wstring logPath = g_userDataFolder + L"FENMARCH-log.txt";
+    if (streaming.enabled) {
+        if (streaming.LoggingEnabled)
+            logPath = streaming.LogFilePath + L"FENMARCH-log.txt";
+        else
+            log.Disable();
+    }
+    log.SetPath(logPath.c_str());
+    plat::RemoveFile(logPath);
+
+    log.Log("Fenmarch");
+    CheckGameData();
+    log.Log("Generating settings filename...");
+    g_settingsFilePath = g_userDataFolder + L"settings.ini";
+    if (!cFileReader::Exists(g_settingsFilePath.c_str())) {
+        log.Log("Settings file not found, creating file...");
+        CreateDefaultSettingsFile();
+    }
+
+    log.Log("Loading settings...");
+    cStringTable& settings = GetSettingsTable();
+    settings.Load(g_settingsFilePath.c_str());
+
+    log.Log("Loading profiles...");
+    cPlayerProfileDB::Instance().SetSettingsTable(&settings);
+    cProfileCartridge& profiles = cProfileCartridge::Instance();
+    profiles.SetUserFolder(g_userDataFolder);
+    cCartridgeManager::Instance().Register(&profiles, cProfileCartridge::kCartridgeId);
+    cCartridgeManager::Instance().Start(cProfileCartridge::kCartridgeId);
+    if (cPlayerProfile* current = cPlayerProfileDB::Instance().GetCurrentProfile())
+        cGameSettings::Live() = current->settings;
+
+    if (cGameSettings::Live().wp_fallback1024x768 == 1)
+        cDirect3D9Graphics::ForceFallback1024x768();
+
+    try {
+        // Without a window there is no game: say so and fail rather than end as if all went well.
+        if (!CreateMainWindow(true)) {
+            plat::ShowMessageBox(nullptr, L"The game window could not be created.", L"Fatal error",
+                                 plat::MessageBoxIcon::Error);
+            return 1;
+        }
+        log.Log("Initializing Direct3D9...");
+        cFramework* framework = cFramework::Instance();
+        framework->Init(GetMainWindow(), cGameSettings::Live().windowed);
+        cDirect3D9Graphics::Instance().LogAdapterInfo();
+    } catch (const cException& e) {
+        cFramework::Destroy();
+        plat::ShowMessageBox(GetMainWindow(), e.GetMessage(), L"Fatal error", plat::MessageBoxIcon::Error);
+        ReleaseMainWindow();
+        return 1;
+    }
+
+    log.Log("Entering game loop...");
+    const int exitCode = RunMainLoop();
+
+    cEventQueue::Instance().Post(EVT_SAVE_PROFILE, nullptr, -1);
+    cFramework::Destroy();
+    ReleaseMainWindow();
+    log.Log("Exiting game...");
+    lock.Release();
+    return exitCode;
+}
