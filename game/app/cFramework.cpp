@@ -17,6 +17,7 @@
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/sound/iSoundPlayer.h"
+#include "Engine/dev/vfx/iParticleEmitter.h"
 #include "game/app/appGlobals.h"
 #include "game/app/frameworkEventIds.h"
 #include "game/state/cAtomicIniWriter.h"
@@ -256,6 +257,8 @@ bool cFramework::Render()
 {
     FrameDelta() = m_frameTimer.GetElapsed();
     m_frameTimer.Reset();
+    // Emitters pace their births by the frame timer, which the pause does not stop.
+    iParticleEmitter::SetFrameStep(FrameDelta());
     Update();
 
     const cGameSettings& live = cGameSettings::Live();
