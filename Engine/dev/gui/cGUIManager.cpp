@@ -11,9 +11,12 @@
 #include "Engine/dev/gui/cAnimatedWindowUV2.h"
 #include "Engine/dev/gui/cButton.h"
 #include "Engine/dev/gui/cCheckbox.h"
+#include "Engine/dev/gui/cEditbox.h"
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/cHotlink.h"
+#include "Engine/dev/gui/cMesh.h"
 #include "Engine/dev/gui/cText.h"
+#include "Engine/dev/gui/cTrackbar.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/gui/iGUIComponent.h"
 
@@ -45,6 +48,14 @@ sManagerSlot& Slot()
     return slot;
 }
 
+// Outlives every manager, so a drawing thread never holds a lock that is being destroyed.
+// Recursive: structural changes call one another and run inside handlers of the own walks.
+std::recursive_mutex& StructureMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
 cGUITransform* CreateTransformHook(iGUIComponent* component)
 {
     cGUIManager* manager = cGUIManager::Instance();
@@ -73,6 +84,11 @@ bool Contains(const std::vector<int>& ids, int id)
 
 // --- Lifetime ---
 
+std::unique_lock<std::recursive_mutex> cGUIManager::Lock()
+{
+    return std::unique_lock<std::recursive_mutex>(StructureMutex());
+}
+
 cGUIManager* cGUIManager::Instance()
 {
     sManagerSlot& slot = Slot();
@@ -83,6 +99,8 @@ cGUIManager* cGUIManager::Instance()
 
 void cGUIManager::Destroy()
 {
+    // A render pass under way finishes before its groups go.
+    const auto lock = Lock();
     sManagerSlot& slot = Slot();
     cGUIManager* manager = slot.manager;
     slot.manager = nullptr;
@@ -162,8 +180,11 @@ cGUIManager::Busy::Busy(cGUIManager& manager)
 cGUIManager::Busy::~Busy()
 {
     m_copy.clear();
-    if (--m_manager.m_busyDepth == 0 && !m_manager.m_parked.empty())
-        m_manager.DeleteParked();
+    if (--m_manager.m_busyDepth == 0) {
+        const auto lock = Lock();
+        if (!m_manager.m_parked.empty())
+            m_manager.DeleteParked();
+    }
 }
 
 void cGUIManager::DeleteParked()
@@ -193,8 +214,15 @@ cGUIMenu* cGUIManager::FirstGroupWithId(int id) const
     return nullptr;
 }
 
+int cGUIManager::GetGroupCount() const
+{
+    const auto lock = Lock();
+    return static_cast<int>(m_groups.size());
+}
+
 cGUIMenu* cGUIManager::AddGroup(int id)
 {
+    const auto lock = Lock();
     const bool wasRemoved = IsMarkedForRemoval(id);
     std::erase(m_removalIds, id);
     if (wasRemoved) {
@@ -215,6 +243,7 @@ cGUIMenu* cGUIManager::AddGroup(int id)
 
 cGUIMenu* cGUIManager::FindGroup(int id) const
 {
+    const auto lock = Lock();
     if (IsMarkedForRemoval(id))
         return nullptr;
     return FirstGroupWithId(id);
@@ -222,6 +251,7 @@ cGUIMenu* cGUIManager::FindGroup(int id) const
 
 cGUIMenu* cGUIManager::GetGroup(int id)
 {
+    const auto lock = Lock();
     if (cGUIMenu* group = FindGroup(id))
         return group;
     // Callers use what they get without testing it; the log shows the wrong id.
@@ -234,15 +264,18 @@ cGUIMenu* cGUIManager::GetGroup(int id)
 
 void cGUIManager::RemoveGroup(int id)
 {
+    const auto lock = Lock();
     m_removalIds.push_back(id);
 }
 
 void cGUIManager::DeleteGroupNow(int id)
 {
+    const auto lock = Lock();
     while (cGUIMenu* group = FirstGroupWithId(id))
         Retire(group);
 }
 
+// Callers hold the lock.
 void cGUIManager::Retire(cGUIMenu* group, bool untilNextUpdate)
 {
     std::erase(m_groups, group);
@@ -269,6 +302,7 @@ void cGUIManager::Retire(cGUIMenu* group, bool untilNextUpdate)
 
 bool cGUIManager::ShowGroup(int id, bool alwaysInput, bool passThrough)
 {
+    const auto lock = Lock();
     cGUIMenu* group = FindGroup(id);
     if (!group)
         return false;
@@ -282,6 +316,7 @@ bool cGUIManager::ShowGroup(int id, bool alwaysInput, bool passThrough)
 
 void cGUIManager::ShowGroupBelow(int id, int otherId, bool alwaysInput, bool passThrough)
 {
+    const auto lock = Lock();
     if (m_shown.empty())
         return;
     cGUIMenu* group = FindGroup(id);
@@ -299,6 +334,7 @@ void cGUIManager::ShowGroupBelow(int id, int otherId, bool alwaysInput, bool pas
 
 void cGUIManager::HideGroup(int id)
 {
+    const auto lock = Lock();
     auto it = std::find_if(m_shown.begin(), m_shown.end(), [id](cGUIMenu* g) { return g->GetId() == id; });
     if (it != m_shown.end())
         m_shown.erase(it);
@@ -306,17 +342,20 @@ void cGUIManager::HideGroup(int id)
 
 void cGUIManager::HideTopGroup()
 {
+    const auto lock = Lock();
     if (!m_shown.empty())
         m_shown.pop_back();
 }
 
 void cGUIManager::HideAllGroups()
 {
+    const auto lock = Lock();
     m_shown.clear();
 }
 
 void cGUIManager::BringGroupToTop(int id)
 {
+    const auto lock = Lock();
     if (!FindGroup(id))
         return;
     const bool alwaysInput = AlwaysReceivesInput(id);
@@ -329,6 +368,7 @@ void cGUIManager::BringGroupToTop(int id)
 
 void cGUIManager::MoveGroupDown(int id)
 {
+    const auto lock = Lock();
     if (!FindGroup(id))
         return;
     auto it = std::find_if(m_shown.begin(), m_shown.end(), [id](cGUIMenu* g) { return g->GetId() == id; });
@@ -343,19 +383,28 @@ void cGUIManager::MoveGroupDown(int id)
     SetPassesInputThrough(id, passThrough);
 }
 
+int cGUIManager::GetShownGroupCount() const
+{
+    const auto lock = Lock();
+    return static_cast<int>(m_shown.size());
+}
+
 bool cGUIManager::IsGroupShown(int id) const
 {
+    const auto lock = Lock();
     return std::any_of(m_shown.begin(), m_shown.end(), [id](const cGUIMenu* g) { return g->GetId() == id; });
 }
 
 void cGUIManager::GetShownGroupIds(std::vector<int>& ids) const
 {
+    const auto lock = Lock();
     for (const cGUIMenu* group : m_shown)
         ids.push_back(group->GetId());
 }
 
 void cGUIManager::SetAlwaysReceivesInput(int id, bool on)
 {
+    const auto lock = Lock();
     std::erase(m_alwaysInput, id);
     if (on)
         m_alwaysInput.push_back(id);
@@ -363,11 +412,13 @@ void cGUIManager::SetAlwaysReceivesInput(int id, bool on)
 
 bool cGUIManager::AlwaysReceivesInput(int id) const
 {
+    const auto lock = Lock();
     return Contains(m_alwaysInput, id);
 }
 
 void cGUIManager::SetPassesInputThrough(int id, bool on)
 {
+    const auto lock = Lock();
     std::erase(m_passThrough, id);
     if (on)
         m_passThrough.push_back(id);
@@ -375,6 +426,7 @@ void cGUIManager::SetPassesInputThrough(int id, bool on)
 
 bool cGUIManager::PassesInputThrough(int id) const
 {
+    const auto lock = Lock();
     return Contains(m_passThrough, id);
 }
 
@@ -386,6 +438,7 @@ bool cGUIManager::IsGroupActive(int id) const
         return true;
     if (cTimer::IsMostlyFrozen())
         return false;
+    const auto lock = Lock();
     for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it) {
         if ((*it)->GetId() == id)
             return true;
@@ -399,6 +452,7 @@ bool cGUIManager::IsGroupActive(int id) const
 
 void cGUIManager::SaveLayout(int key)
 {
+    const auto lock = Lock();
     std::erase_if(m_layouts, [key](const sLayout& l) { return l.key == key; });
     sLayout layout;
     layout.key = key;
@@ -411,6 +465,7 @@ void cGUIManager::SaveLayout(int key)
 
 void cGUIManager::RestoreLayout(int key, bool discard)
 {
+    const auto lock = Lock();
     auto it = std::find_if(m_layouts.begin(), m_layouts.end(), [key](const sLayout& l) { return l.key == key; });
     if (it == m_layouts.end())
         return;
@@ -430,18 +485,27 @@ void cGUIManager::RestoreLayout(int key, bool discard)
         m_layouts.erase(it);
 }
 
+int cGUIManager::GetLayoutCount() const
+{
+    const auto lock = Lock();
+    return static_cast<int>(m_layouts.size());
+}
+
 void cGUIManager::SetInputRect(float left, float top, float right, float bottom)
 {
+    const auto lock = Lock();
     m_inputRects.assign(1, sWorldRect{left, top, right, bottom});
 }
 
 void cGUIManager::AddInputRect(float left, float top, float right, float bottom)
 {
+    const auto lock = Lock();
     m_inputRects.push_back({left, top, right, bottom});
 }
 
 bool cGUIManager::IsPointInInputRects(float x, float y) const
 {
+    const auto lock = Lock();
     if (m_inputRects.empty())
         return true;
     return std::any_of(m_inputRects.begin(), m_inputRects.end(), [x, y](const sWorldRect& r) {
@@ -451,11 +515,13 @@ bool cGUIManager::IsPointInInputRects(float x, float y) const
 
 void cGUIManager::SaveInputRects()
 {
+    const auto lock = Lock();
     m_savedInputRects = m_inputRects;
 }
 
 void cGUIManager::RestoreInputRects()
 {
+    const auto lock = Lock();
     m_inputRects = m_savedInputRects;
 }
 
@@ -496,10 +562,32 @@ cCheckbox* cGUIManager::AddCheckbox(int groupId)
     return AddNewComponent<cCheckbox>(groupId);
 }
 
+cMesh* cGUIManager::AddMesh(int groupId)
+{
+    return AddNewComponent<cMesh>(groupId);
+}
+
+cTrackbar* cGUIManager::AddTrackbar(int groupId)
+{
+    return AddNewComponent<cTrackbar>(groupId);
+}
+
+cEditbox* cGUIManager::AddEditbox(int groupId)
+{
+    return AddNewComponent<cEditbox>(groupId);
+}
+
+iGUIComponent* cGUIManager::GetLastCreated() const
+{
+    const auto lock = Lock();
+    return m_lastCreated;
+}
+
 // --- Tweens, updatables, drawing ---
 
 cGUITransform* cGUIManager::CreateTransform(iGUIComponent* component)
 {
+    const auto lock = Lock();
     if (!component) {
         ReportErrorLine(kSource, kLineTransformWithoutComponent);
         return nullptr;
@@ -508,6 +596,12 @@ cGUITransform* cGUIManager::CreateTransform(iGUIComponent* component)
     transform->Attach(component);
     m_transforms.push_back(transform);
     return transform;
+}
+
+int cGUIManager::GetTransformCount() const
+{
+    const auto lock = Lock();
+    return static_cast<int>(m_transforms.size());
 }
 
 void cGUIManager::AddUpdatable(iFrameUpdatable* object)
@@ -524,29 +618,41 @@ void cGUIManager::RemoveUpdatable(iFrameUpdatable* object)
 
 void cGUIManager::Update()
 {
-    m_parked.insert(m_parked.end(), m_replaced.begin(), m_replaced.end());
-    m_replaced.clear();
-    DeleteParked();
+    // The lock is held only between the steps that call out (see the class comment).
+    size_t tweens = 0;
+    {
+        const auto lock = Lock();
+        m_parked.insert(m_parked.end(), m_replaced.begin(), m_replaced.end());
+        m_replaced.clear();
+        DeleteParked();
 
-    // 1. Groups removed since the last update. Marks made meanwhile wait for the next one.
-    m_removalWork.swap(m_removalIds);
-    for (int id : m_removalWork)
-        DeleteGroupNow(id);
-    m_removalWork.clear();
+        // 1. Groups removed since the last update. Marks made meanwhile wait for the next one.
+        m_removalWork.swap(m_removalIds);
+        for (int id : m_removalWork)
+            DeleteGroupNow(id);
+        m_removalWork.clear();
+
+        // 2. Tweens: those whose component has gone are deleted, the others step. One that was
+        // only detached stays: its component still holds it and may attach it again.
+        std::erase_if(m_transforms, [](cGUITransform* transform) {
+            if (!transform->IsReleased())
+                return false;
+            delete transform;
+            return true;
+        });
+        tweens = m_transforms.size();
+    }
 
     Busy busy(*this);
 
-    // 2. Tweens: those whose component has gone are deleted, the others step. One that was
-    // only detached stays: its component still holds it and may attach it again.
-    std::erase_if(m_transforms, [](cGUITransform* transform) {
-        if (!transform->IsReleased())
-            return false;
-        delete transform;
-        return true;
-    });
-    const size_t tweens = m_transforms.size();
-    for (size_t i = 0; i < tweens && i < m_transforms.size(); ++i) {
-        cGUITransform* transform = m_transforms[i];
+    for (size_t i = 0; i < tweens; ++i) {
+        cGUITransform* transform = nullptr;
+        {
+            const auto lock = Lock();
+            if (i >= m_transforms.size())
+                break;
+            transform = m_transforms[i];
+        }
         if (transform->IsAutoUpdate())
             transform->Update();
     }
@@ -560,7 +666,10 @@ void cGUIManager::Update()
 
     // 5. Shown groups, bottom to top, over a copy: handlers may show and hide groups.
     std::vector<cGUIMenu*>& shown = busy.Copy();
-    shown.assign(m_shown.begin(), m_shown.end());
+    {
+        const auto lock = Lock();
+        shown.assign(m_shown.begin(), m_shown.end());
+    }
     for (cGUIMenu* group : shown)
         if (!group->IsRetired())
             group->Update();
@@ -568,6 +677,7 @@ void cGUIManager::Update()
 
 void cGUIManager::Render()
 {
+    const auto lock = Lock();
     if (!m_spriteBatch)
         return;
     if (!m_spriteBatch->HasVertexBuffer())
@@ -578,12 +688,14 @@ void cGUIManager::Render()
 
 void cGUIManager::QueueSprite(const cSpriteQuad* record)
 {
+    const auto lock = Lock();
     if (m_spriteBatch)
         m_spriteBatch->Queue(record);
 }
 
 void cGUIManager::DrawSprites()
 {
+    const auto lock = Lock();
     if (!m_spriteBatch)
         return;
     if (cDirect3D9Graphics::Exists()) {
@@ -600,11 +712,12 @@ void cGUIManager::Route(bool mouse, float x, float y, Deliver&& deliver)
 {
     if (mouse && !IsPointInInputRects(x, y))
         return;
-    if (m_shown.empty())
-        return;
     Busy busy(*this);
     std::vector<cGUIMenu*>& copy = busy.Copy();
-    copy.assign(m_shown.begin(), m_shown.end());
+    {
+        const auto lock = Lock();
+        copy.assign(m_shown.begin(), m_shown.end());
+    }
     while (!copy.empty()) {
         cGUIMenu* top = copy.back();
         copy.pop_back();

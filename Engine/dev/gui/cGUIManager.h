@@ -2,17 +2,22 @@
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/sWorldRect.h"
 
+#include <atomic>
 #include <deque>
+#include <mutex>
 #include <vector>
 
 class cAnimatedWindow;
 class cAnimatedWindowUV2;
 class cButton;
 class cCheckbox;
+class cEditbox;
 class cGUITransform;
 class cHotlink;
+class cMesh;
 class cSpriteRenderEngine;
 class cText;
+class cTrackbar;
 class cWindow;
 class iFrameUpdatable;
 class iGUIComponent;
@@ -27,11 +32,28 @@ struct cSpriteQuad;
 // Removing a group takes effect at once for lookups and at the next Update for the group
 // itself: it stays on the stack (drawn, hit-testable) until then.
 //
-// Threads: everything runs on the main thread except Render, which the loading screen's
-// thread may call while the main thread builds groups. Render only reads the stack and the
-// groups and queues draw records; it shares no scratch memory with the input and update walks.
+// Threads: the loading screen draws on its own thread while the main thread builds groups.
+// One recursive lock (Lock) guards the manager's lists and the groups' component lists: every
+// change to them and every read of them takes it, and so does a whole Render and DrawSprites.
+// Uncontended, it costs an atomic exchange. Rules that keep it deadlock-free:
+// - Handlers never run under it. Input routing and Update take it only to copy the stack or
+//   to delete groups, and let it go before any group, component, tween, queued event or timer
+//   is called: a handler may wait for the loading thread, which may be waiting in Render.
+//   So do not call Update or an input operation while holding Lock yourself.
+// - A component's Render runs under it and must not wait for another thread.
+// - The render records are queued by pointer, so a thread that draws while another changes
+//   groups holds Lock from Render through DrawSprites; otherwise a group deleted in between
+//   leaves the batch pointing at freed records.
+// - Component state (positions, texts, Init) is not covered: configure a new component before
+//   its group is shown, or hold Lock around the factory call and the Init.
+// - Instance is not guarded: make the manager before the drawing thread starts and stop that
+//   thread before Destroy.
 class cGUIManager {
 public:
+    // The lock described above. Structural changes take it themselves; hold it to make several
+    // of them (or a render pass) one step as seen from another thread.
+    [[nodiscard]] static std::unique_lock<std::recursive_mutex> Lock();
+
     // Made on first use; null once Destroy has run, so code that may run after shut-down
     // (scene destructors) asks for null.
     static cGUIManager* Instance();
@@ -57,7 +79,7 @@ public:
     // Takes the group out of every list now. Its deletion waits while an input or update walk
     // is running (a handler may delete the group whose event it is handling).
     void DeleteGroupNow(int id);
-    int GetGroupCount() const { return static_cast<int>(m_groups.size()); }
+    int GetGroupCount() const;
 
     // --- The shown stack ---
     // False when the group does not exist; true without change when it is shown already.
@@ -72,7 +94,7 @@ public:
     // One place down the stack, keeping the input flags.
     void MoveGroupDown(int id);
     bool IsGroupShown(int id) const;
-    int GetShownGroupCount() const { return static_cast<int>(m_shown.size()); }
+    int GetShownGroupCount() const;
     // Appends the ids, bottom first.
     void GetShownGroupIds(std::vector<int>& ids) const;
     // Shown groups that take input even below a group that does not pass it through.
@@ -94,7 +116,7 @@ public:
     // The stack and both flag lists as saved; with discard the layout is dropped. A group
     // deleted since is reported and left out.
     void RestoreLayout(int key, bool discard);
-    int GetLayoutCount() const { return static_cast<int>(m_layouts.size()); }
+    int GetLayoutCount() const;
     void SetInputRect(float left, float top, float right, float bottom);
     void AddInputRect(float left, float top, float right, float bottom);
     // True with no rectangle, or strictly inside one.
@@ -111,10 +133,14 @@ public:
     cButton* AddButton(int groupId);
     cText* AddText(int groupId);
     cCheckbox* AddCheckbox(int groupId);
+    cMesh* AddMesh(int groupId);
+    cTrackbar* AddTrackbar(int groupId);
+    cEditbox* AddEditbox(int groupId);
     // What the factories are made of; the components of later kinds add theirs the same way.
     template <class T>
     T* AddNewComponent(int groupId)
     {
+        const auto lock = Lock();
         cGUIMenu* group = FindGroup(groupId);
         if (!group)
             return nullptr;
@@ -124,12 +150,12 @@ public:
         return component;
     }
     // The component made by the latest factory call (null once its group is deleted).
-    iGUIComponent* GetLastCreated() const { return m_lastCreated; }
+    iGUIComponent* GetLastCreated() const;
 
     // --- Tweens, updatables, drawing ---
     // A tween object attached to the component, owned here; null (reported) for null.
     cGUITransform* CreateTransform(iGUIComponent* component);
-    int GetTransformCount() const { return static_cast<int>(m_transforms.size()); }
+    int GetTransformCount() const;
     // Objects stepped once per Update (the event queue is one).
     void AddUpdatable(iFrameUpdatable* object);
     void RemoveUpdatable(iFrameUpdatable* object);
@@ -212,7 +238,8 @@ private:
     // Removed groups replaced by AddGroup before the update that was to delete them.
     std::vector<cGUIMenu*> m_replaced;
     std::deque<std::vector<cGUIMenu*>> m_walkCopies;
-    int m_busyDepth = 0;
+    // Read by Retire under the lock, from whichever thread removes a group.
+    std::atomic<int> m_busyDepth = 0;
     unsigned m_nextSerial = 1;
 };
 

@@ -66,6 +66,7 @@ cGUIMenu::Walk::Walk(cGUIMenu& group)
     : m_group(group)
     , m_list(ScratchAt(group.m_scratch, group.m_walkDepth))
 {
+    const auto lock = cGUIManager::Lock();
     m_list.assign(group.m_components.begin(), group.m_components.end());
     ++m_group.m_walkDepth;
 }
@@ -77,6 +78,7 @@ cGUIMenu::cGUIMenu(int id)
 
 cGUIMenu::~cGUIMenu()
 {
+    const auto lock = cGUIManager::Lock();
     for (iGUIComponent* component : m_components)
         delete component;
     m_components.clear();
@@ -89,6 +91,7 @@ void cGUIMenu::AddComponent(iGUIComponent* component)
 {
     if (!component)
         return;
+    const auto lock = cGUIManager::Lock();
     component->SetGroup(this);
     m_components.push_back(component);
     m_savedOrder.push_back(component);
@@ -96,6 +99,7 @@ void cGUIMenu::AddComponent(iGUIComponent* component)
 
 void cGUIMenu::CopyComponentOrder()
 {
+    const auto lock = cGUIManager::Lock();
     m_savedOrder = m_components;
 }
 
@@ -197,8 +201,9 @@ void cGUIMenu::Update()
 
 void cGUIMenu::Render()
 {
-    // Walks the list itself: the loading thread draws through here and must not share the
-    // input walks' copies.
+    // Walks the list itself, under the lock: the loading thread draws through here and must
+    // not share the input walks' copies nor see the list change.
+    const auto lock = cGUIManager::Lock();
     if (!m_visible || m_components.empty())
         return;
     for (iGUIComponent* c : m_components)
@@ -208,14 +213,22 @@ void cGUIMenu::Render()
 
 // --- Order ---
 
+void cGUIMenu::SetVisible(bool visible)
+{
+    const auto lock = cGUIManager::Lock();
+    m_visible = visible;
+}
+
 void cGUIMenu::MoveComponentToFront(int id)
 {
+    const auto lock = cGUIManager::Lock();
     std::stable_partition(m_components.begin(), m_components.end(),
                           [id](const iGUIComponent* c) { return c->GetId() != id; });
 }
 
 void cGUIMenu::RaiseComponent(int id)
 {
+    const auto lock = cGUIManager::Lock();
     auto it = std::find_if(m_components.begin(), m_components.end(),
                            [id](const iGUIComponent* c) { return c->GetId() == id; });
     if (it == m_components.end() || it + 1 == m_components.end())
@@ -229,6 +242,7 @@ int cGUIMenu::ReorderComponent(int id, int otherId, bool placeAfter)
         ReportErrorLine(kSource, kLineReorderSameId);
         return 0;
     }
+    const auto lock = cGUIManager::Lock();
     if (m_components.empty())
         return id;
     if (!GetComponent(id) || !GetComponent(otherId))

@@ -2,6 +2,7 @@
 #include "Engine/dev/core/vectors.h"
 #include "Engine/dev/gui/sWorldRect.h"
 
+#include <atomic>
 #include <deque>
 #include <vector>
 
@@ -16,6 +17,9 @@ int GetGUIInputTagFilter();
 // A window group: an ordered list of components that is shown, hidden, drawn and given input
 // as a whole. The list order is the drawing order (first drawn first, so last is in front);
 // input visits it front to back. The group owns its components.
+//
+// The component list is changed and copied under the GUI manager's lock (cGUIManager::Lock),
+// so a thread drawing through the manager never walks a list being changed.
 //
 // Groups are made and deleted by the GUI manager (cGUIManager::AddGroup), which decides
 // which shown groups receive an input; the group decides which of its components do and
@@ -46,7 +50,8 @@ public:
     // answered again for the same id (whatever layer is asked then). Falls back as GetComponent.
     iGUIComponent* FindComponentInLayer(int layer, int id);
 
-    void SetVisible(bool visible) { m_visible = visible; }
+    // Under the GUI manager's lock: a drawing thread reads it.
+    void SetVisible(bool visible);
     bool IsVisible() const { return m_visible; }
     void SetEnabled(bool enabled) { m_enabled = enabled; }
     bool IsEnabled() const { return m_enabled; }
@@ -118,7 +123,8 @@ private:
 
     sWorldRect m_rect{-1.0f, 1.0f, 1.0f, -1.0f};
     std::deque<std::vector<iGUIComponent*>> m_scratch;
-    int m_walkDepth = 0;
+    // Read by the GUI manager under its lock while another thread may be walking.
+    std::atomic<int> m_walkDepth = 0;
     std::vector<iGUIComponent*> m_components;
     std::vector<iGUIComponent*> m_savedOrder;
     int m_id;
@@ -128,5 +134,5 @@ private:
     int m_cachedId = -1;
     // Kept by the GUI manager: a number no other group had, and the retired mark.
     unsigned m_serial = 0;
-    bool m_retired = false;
+    std::atomic<bool> m_retired = false;
 };
