@@ -1,0 +1,30 @@
+#pragma once
+#include "game/framework/actions/IAction.h"
+#include "game/state/cEvalConditionList.h"
+
+namespace Actions {
+
+// "dialog": plays an NPC dialogue with its voice when its conditions hold; lasts as long as
+// the voice.
+class CDialog : public IAction {
+public:
+    // Unloads the voice it loaded itself.
+    ~CDialog() override;
+    void Load(const tinyxml2::XMLElement* element) override;
+    void Play() override;
+    bool OnEvent(int eventId, void* data, int param) override;
+    void Cancel() override;
+
+    float GetTime() const { return m_time; }
+    int GetDialogId() const { return m_dialogId; }
+
+private:
+    cEvalConditionList m_conditions;
+    float m_time = 0.0f;
+    int m_sceneGuid = 0;
+    int m_dialogId = 0;
+    int m_audioId = -1;
+    bool m_loadedAudio = false;
+};
+
+} // namespace Actions

@@ -1,0 +1,15 @@
+#include "game/framework/sceneCartridgeBodies.h"
+
+#include "game/framework/actions/ActionList.h"
+#include "game/framework/iFrameworkScene.h"
+
+void SceneStopToBase(iFrameworkScene& scene)
+{
+    scene.iFrameworkScene::Stop();
+}
+
+void SceneUpdateWithActions(iFrameworkScene& scene)
+{
+    scene.iFrameworkScene::Update();
+    Actions::ActionList::Instance().Update();
+}
