@@ -1,0 +1,26 @@
+#include "game/framework/flowgraph/common/CPrint.h"
+
+#include "game/framework/flowgraph/IAnchor.h"
+#include "game/framework/flowgraph/Value.h"
+#include "platform/os/DebugOutput.h"
+
+namespace Main::Common {
+
+void CPrint::Load(const tinyxml2::XMLElement* element)
+{
+    INode::Load(element);
+    m_sync = FindOutput("Sync");
+}
+
+void CPrint::Activate()
+{
+    const Value* value = GetValue("text");
+    const char* text = value ? value->AsString() : nullptr;
+    plat::DebugOutput("\nPrint: '");
+    plat::DebugOutput(text ? text : "");
+    plat::DebugOutput("'\n");
+    if (m_sync)
+        m_sync->Fire();
+}
+
+} // namespace Main::Common
