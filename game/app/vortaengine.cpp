@@ -10,6 +10,7 @@
 #include "game/app/appGlobals.h"
 #include "game/app/cFramework.h"
 #include "game/app/mainWindow.h"
+#include "game/framework/flowgraph/sceneGraphFactory.h"
 #include "game/state/cAtomicIniWriter.h"
 #include "game/state/cGameSettings.h"
 #include "game/state/cPlayerProfileDB.h"
@@ -120,6 +121,8 @@ int RunGame(const std::wstring& commandLine)
     }
 
     plat::SeedRandom(static_cast<unsigned>(std::time(nullptr)));
+    // Data-driven scenes build their flowgraphs through the framework's factory.
+    InstallFlowgraphFactory();
 
     g_windowTitle = kTitle;
     g_windowClassName = kTitle;
