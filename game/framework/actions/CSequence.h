@@ -1,26 +1,18 @@
 #pragma once
-#include "game/framework/actions/IAction.h"
-
-#include <memory>
-#include <vector>
+#include "game/framework/actions/CContainerAction.h"
 
 namespace Actions {
 
 // "sequence": the children one after another.
-class CSequence : public IAction {
+class CSequence : public CContainerAction {
 public:
-    void Load(const tinyxml2::XMLElement* element) override;
     void Play() override;
     void Update() override;
     bool OnEvent(int eventId, void* data, int param) override;
     void Cancel() override;
     void Finish() override;
 
-    int GetChildCount() const { return static_cast<int>(m_children.size()); }
-    IAction* GetChild(int index) const;
-
 private:
-    std::vector<std::unique_ptr<IAction>> m_children;
     std::size_t m_current = 0;
 };
 

@@ -1,11 +1,9 @@
-#include "Engine/dev/gui/cMeshGrid32.h"
+#include "Engine/dev/gui/tMeshGrid.h"
 
 #include "Engine/dev/core/cLogger.h"
 #include "Engine/dev/gui/cMesh.h"
 
 namespace {
-
-constexpr const char* kSource = "cMeshGrid32";
 
 // Report sites.
 enum : int {
@@ -15,10 +13,11 @@ enum : int {
 
 } // namespace
 
-bool cMeshGrid32::Capture(iGUIComponent* component)
+template <int N>
+bool tMeshGrid<N>::Capture(iGUIComponent* component)
 {
     if (!component) {
-        ReportErrorLine(kSource, kLineNoComponent);
+        ReportErrorLine(m_source, kLineNoComponent);
         return false;
     }
     // The cast reports a component that is not a mesh.
@@ -26,18 +25,22 @@ bool cMeshGrid32::Capture(iGUIComponent* component)
     if (!mesh)
         return false;
     mesh->SetFilter(2);
-    std::array<plat::Vec3, kSize * kSize> taken;
-    if (!mesh->CopyVertices(taken.data(), kSize, kSource, kLineTooCoarse))
+    std::array<plat::Vec3, N * N> taken;
+    if (!mesh->CopyVertices(taken.data(), N, m_source, kLineTooCoarse))
         return false;
     m_vertices = taken;
     m_mesh = mesh;
     return true;
 }
 
-const plat::Vec3& cMeshGrid32::GetVertex(int row, int column) const
+template <int N>
+const plat::Vec3& tMeshGrid<N>::GetVertex(int row, int column) const
 {
     static const plat::Vec3 kNone{};
-    if (row < 0 || column < 0 || row >= kSize || column >= kSize)
+    if (row < 0 || column < 0 || row >= N || column >= N)
         return kNone;
-    return m_vertices[static_cast<size_t>(row * kSize + column)];
+    return m_vertices[static_cast<size_t>(row * N + column)];
 }
+
+template class tMeshGrid<16>;
+template class tMeshGrid<32>;
