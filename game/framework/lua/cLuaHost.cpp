@@ -1,0 +1,273 @@
+#include "game/framework/lua/cLuaHost.h"
+#include "game/framework/lua/luaHostFunctions.h"
+
+#include "Engine/dev/core/cLogger.h"
+#include "game/framework/flowgraph/IAnchor.h"
+#include "game/framework/flowgraph/INode.h"
+#include "platform/os/DataPath.h"
+#include "platform/os/DebugOutput.h"
+
+#include <lua5.2/lua.hpp>
+
+namespace {
+
+constexpr const char* kSource = "cLuaHost";
+constexpr int kLineLoadFailed = 101;
+constexpr int kLineCallFailed = 102;
+
+// Opens one library and leaves it under its global name.
+void OpenLibrary(lua_State* L, const char* name, lua_CFunction open)
+{
+    luaL_requiref(L, name, open, 1);
+    lua_pop(L, 1);
+}
+
+// Scene scripts are data: they never start programs or load native code.
+void RemoveUnsafeEntries(lua_State* L)
+{
+    lua_getglobal(L, "io");
+    if (lua_istable(L, -1)) {
+        lua_pushnil(L);
+        lua_setfield(L, -2, "popen");
+    }
+    lua_pop(L, 1);
+
+    lua_getglobal(L, "package");
+    if (lua_istable(L, -1)) {
+        lua_pushnil(L);
+        lua_setfield(L, -2, "loadlib");
+        lua_pushliteral(L, "");
+        lua_setfield(L, -2, "cpath");
+        // Searchers 1 (preload) and 2 (Lua files) stay; 3 and 4 load native code.
+        lua_getfield(L, -1, "searchers");
+        if (lua_istable(L, -1)) {
+            lua_pushnil(L);
+            lua_rawseti(L, -2, 4);
+            lua_pushnil(L);
+            lua_rawseti(L, -2, 3);
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+}
+
+} // namespace
+
+std::unique_ptr<cLuaHost> cLuaHost::New()
+{
+    auto host = std::make_unique<cLuaHost>();
+    if (!host->Init())
+        return nullptr;
+    return host;
+}
+
+cLuaHost::~cLuaHost()
+{
+    Close();
+}
+
+bool cLuaHost::Init()
+{
+    Close();
+    m_state = luaL_newstate();
+    if (!m_state)
+        return false;
+    lua_State* L = m_state;
+    OpenLibrary(L, "io", luaopen_io);
+    OpenLibrary(L, "_G", luaopen_base);
+    OpenLibrary(L, "table", luaopen_table);
+    OpenLibrary(L, "string", luaopen_string);
+    OpenLibrary(L, "math", luaopen_math);
+    OpenLibrary(L, "package", luaopen_package);
+    RemoveUnsafeEntries(L);
+    RegisterFunctions();
+    return true;
+}
+
+void cLuaHost::Close()
+{
+    if (!m_state)
+        return;
+    lua_close(m_state);
+    m_state = nullptr;
+    m_reportedCalls.clear();
+}
+
+bool cLuaHost::RunFile(const char* path, bool* compiled)
+{
+    if (compiled)
+        *compiled = false;
+    if (!m_state)
+        return false;
+    lua_State* L = m_state;
+    const int top = lua_gettop(L);
+    std::optional<std::string> real = plat::ResolveDataPath(std::string_view(path ? path : ""));
+    int status = LUA_ERRFILE;
+    if (real) {
+        // Text only: precompiled chunks are not checked by Lua and can crash it.
+        status = luaL_loadfilex(L, real->c_str(), "t");
+    } else {
+        lua_pushfstring(L, "cannot open %s", path ? path : "(null)");
+    }
+    if (status == LUA_OK) {
+        if (compiled)
+            *compiled = true;
+        status = lua_pcall(L, 0, LUA_MULTRET, 0);
+    }
+    if (status == LUA_OK)
+        return true;
+    plat::DebugOutput("LUA: Load file error\n");
+    const char* message = lua_tostring(L, -1);
+    plat::DebugOutput(message ? message : "(no message)");
+    plat::DebugOutput("\n");
+    ReportErrorLine(kSource, kLineLoadFailed);
+    lua_settop(L, top);
+    return false;
+}
+
+bool cLuaHost::CallGlobal(const char* name)
+{
+    return CallGlobal(name, {}, nullptr);
+}
+
+bool cLuaHost::CallGlobal(const char* name, std::span<const cLuaValue> args, cLuaValue* result)
+{
+    if (result)
+        *result = cLuaValue{};
+    if (!name)
+        return true;
+    if (!m_state)
+        return false;
+    lua_State* L = m_state;
+    const int top = lua_gettop(L);
+    lua_getglobal(L, name);
+    if (!lua_isfunction(L, -1)) {
+        lua_settop(L, top);
+        return false;
+    }
+    if (!args.empty() && !lua_checkstack(L, static_cast<int>(args.size()))) {
+        lua_settop(L, top);
+        return false;
+    }
+    for (const cLuaValue& arg : args)
+        Push(arg);
+    if (lua_pcall(L, static_cast<int>(args.size()), result ? 1 : 0, 0) != LUA_OK) {
+        ReportCallError(name);
+        lua_settop(L, top);
+        return false;
+    }
+    if (result)
+        *result = Read(-1);
+    lua_settop(L, top);
+    return true;
+}
+
+void cLuaHost::ReportCallError(const char* name)
+{
+    lua_State* L = m_state;
+    // Once per function: a handler that fails every frame must not flood the output.
+    if (m_reportedCalls.find(std::string_view(name)) == m_reportedCalls.end()) {
+        m_reportedCalls.emplace(name);
+        const char* message = lua_tostring(L, -1);
+        plat::DebugOutput("LUA: Call error in '");
+        plat::DebugOutput(name);
+        plat::DebugOutput("': ");
+        plat::DebugOutput(message ? message : "(no message)");
+        plat::DebugOutput("\n");
+        ReportErrorLine(kSource, kLineCallFailed);
+    }
+    lua_pop(L, 1);
+}
+
+void cLuaHost::SetGlobal(const char* name, const cLuaValue& value)
+{
+    if (!m_state || !name)
+        return;
+    Push(value);
+    lua_setglobal(m_state, name);
+}
+
+void cLuaHost::SetGlobalPointer(const char* name, void* pointer)
+{
+    if (!m_state || !name)
+        return;
+    lua_pushlightuserdata(m_state, pointer);
+    lua_setglobal(m_state, name);
+}
+
+cLuaValue cLuaHost::GetGlobal(const char* name) const
+{
+    if (!m_state || !name)
+        return {};
+    lua_getglobal(m_state, name);
+    cLuaValue value = Read(-1);
+    lua_pop(m_state, 1);
+    return value;
+}
+
+void cLuaHost::Push(const cLuaValue& value)
+{
+    lua_State* L = m_state;
+    switch (value.kind) {
+    case cLuaValue::eKind::Boolean: lua_pushboolean(L, value.boolean ? 1 : 0); break;
+    case cLuaValue::eKind::Integer: lua_pushinteger(L, static_cast<lua_Integer>(value.integer)); break;
+    case cLuaValue::eKind::Number: lua_pushnumber(L, value.number); break;
+    case cLuaValue::eKind::String: lua_pushlstring(L, value.text.data(), value.text.size()); break;
+    default: lua_pushnil(L); break;
+    }
+}
+
+cLuaValue cLuaHost::Read(int index) const
+{
+    lua_State* L = m_state;
+    cLuaValue value;
+    switch (lua_type(L, index)) {
+    case LUA_TNIL:
+    case LUA_TNONE: break;
+    case LUA_TBOOLEAN:
+        value.kind = cLuaValue::eKind::Boolean;
+        value.boolean = lua_toboolean(L, index) != 0;
+        break;
+    case LUA_TNUMBER:
+        value.kind = cLuaValue::eKind::Number;
+        value.number = lua_tonumber(L, index);
+        value.numeric = true;
+        break;
+    case LUA_TSTRING: {
+        value.kind = cLuaValue::eKind::String;
+        size_t length = 0;
+        const char* text = lua_tolstring(L, index, &length);
+        value.text.assign(text, length);
+        int isNumber = 0;
+        const lua_Number n = lua_tonumberx(L, index, &isNumber);
+        value.numeric = isNumber != 0;
+        value.number = isNumber ? n : 0.0;
+        break;
+    }
+    default: value.kind = cLuaValue::eKind::Other; break;
+    }
+    return value;
+}
+
+int cLuaHost::SyncParamOfPort(const INode& node, const IAnchor* port)
+{
+    const auto& outputs = node.GetOutputs();
+    for (size_t i = 0; i < outputs.size(); ++i)
+        if (outputs[i].get() == port)
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+IAnchor* cLuaHost::PortOfSyncParam(const INode& node, int param)
+{
+    const auto& outputs = node.GetOutputs();
+    if (param < 1 || static_cast<size_t>(param) > outputs.size())
+        return nullptr;
+    return outputs[static_cast<size_t>(param) - 1].get();
+}
+
+void cLuaHost::RegisterFunctions()
+{
+    if (m_state)
+        RegisterLuaHostFunctions(m_state);
+}

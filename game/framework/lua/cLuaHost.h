@@ -1,0 +1,68 @@
+#pragma once
+#include "game/framework/lua/cLuaValue.h"
+
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+
+struct lua_State;
+class INode;
+class IAnchor;
+
+// One Lua state with the scene host functions (SHOW, HIDE, SEND_EVENT, ...) registered as
+// globals. Each owner (a flowgraph Script node, a game-object script component) has its own.
+//
+// Opened libraries: io (without io.popen), base, table, string, math and package (without
+// package.loadlib and the native-code searchers); os, debug, coroutine and bit32 are not.
+// Failed loads and calls leave nothing on the Lua stack.
+class cLuaHost {
+public:
+    // A host with a fresh state; null when no state can be made.
+    static std::unique_ptr<cLuaHost> New();
+
+    cLuaHost() = default;
+    ~cLuaHost();
+    cLuaHost(const cLuaHost&) = delete;
+    cLuaHost& operator=(const cLuaHost&) = delete;
+
+    // Closes an existing state and opens a new one. False when none can be made.
+    bool Init();
+    // Closes the state; nothing without one.
+    void Close();
+    lua_State* GetState() const { return m_state; }
+
+    // Loads the text chunk at path (through the data-path resolver) and runs it. On failure
+    // the message goes to the debug output after "LUA: Load file error" and an error line is
+    // logged. compiled (when given) says whether the chunk got as far as running.
+    bool RunFile(const char* path, bool* compiled = nullptr);
+    // Calls the global function name with no arguments and no results. False (no message)
+    // when the global is not a function; false when the call fails (message logged once
+    // per function). A null name: true, nothing called.
+    bool CallGlobal(const char* name);
+    // The same with arguments; with result given, the first result is stored there (nil when
+    // the function returned none).
+    bool CallGlobal(const char* name, std::span<const cLuaValue> args, cLuaValue* result = nullptr);
+
+    void SetGlobal(const char* name, const cLuaValue& value);
+    void SetGlobalPointer(const char* name, void* pointer);
+    cLuaValue GetGlobal(const char* name) const;
+
+    // The host functions registered in every state.
+    void RegisterFunctions();
+
+    // SYNC with a delay posts EVT_NODE_SYNC with the node as data and this parameter: the
+    // output port's 1-based index among the node's outputs. The Script node turns it back.
+    static int SyncParamOfPort(const INode& node, const IAnchor* port);
+    static IAnchor* PortOfSyncParam(const INode& node, int param);
+
+private:
+    void Push(const cLuaValue& value);
+    cLuaValue Read(int index) const;
+    // Pops the error message, writes it once per function name, logs an error line.
+    void ReportCallError(const char* name);
+
+    lua_State* m_state = nullptr;
+    std::set<std::string, std::less<>> m_reportedCalls;
+};

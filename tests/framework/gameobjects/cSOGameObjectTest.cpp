@@ -1,0 +1,234 @@
+#include "framework/SceneTestSupport.h"
+
+#include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/cGUITransform.h"
+#include "game/framework/gameobjects/cSOGameObject.h"
+#include "game/framework/gameobjects/gameObjectEvents.h"
+#include "game/framework/gameobjects/iGameObjectComponent.h"
+#include "platform/os/DebugOutput.h"
+#include "platform/os/Random.h"
+
+#include <tinyxml2.h>
+
+using namespace scenetest;
+using guimgr::CountEvents;
+
+namespace {
+
+constexpr int kGroup = 135900;
+
+std::string SceneWith(const std::string& components, const std::string& extraSprites = "")
+{
+    return R"(<scene><layers><layer>
+      <sprite guid="10" x="200" y="100" texture="pic.png"><components>)" +
+           components + R"(</components></sprite>
+      <sprite guid="11" x="400" y="100" texture="pic.png"/>)" +
+           extraSprites + R"(</layer></layers></scene>)";
+}
+
+// A scene of the game, started, whose events arrive as the cartridge manager would hand them.
+class GameObjectTest : public SceneTest {
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        plat::SetDebugOutputSink([this](std::string_view text) { m_debug += text; });
+        plat::SetRandomSource([] { return 0; });
+        cSOGameObject::InstallFactory();
+        WritePng("data/Scene15/pic.png", 64, 32);
+    }
+    void TearDown() override
+    {
+        guimgr::OnEvent() = nullptr;
+        m_scene.reset();
+        iFrameworkScene::SetGameObjectFactory(nullptr);
+        plat::SetRandomSource(nullptr);
+        plat::SetDebugOutputSink(nullptr);
+        SceneTest::TearDown();
+    }
+
+    void Load(const std::string& sceneFile)
+    {
+        Write("data/Scene15/scene.mis", sceneFile);
+        m_scene = std::make_unique<TestScene>();
+        m_scene->Init();
+        guimgr::OnEvent() = [this](int id, void* data, int param) {
+            if (m_scene)
+                m_scene->OnEvent(id, data, param);
+        };
+    }
+    void Start() { m_scene->Start(); }
+
+    cSOGameObject* Object() const
+    {
+        for (iSceneObject* o : m_scene->GetOwnedList())
+            if (auto* g = dynamic_cast<cSOGameObject*>(o))
+                return g;
+        return nullptr;
+    }
+    iGUIComponent* Window(int id) { return Gui().GetGroup(kGroup)->GetComponent(id); }
+
+    std::unique_ptr<TestScene> m_scene;
+    std::string m_debug;
+};
+
+TEST_F(GameObjectTest, ScriptHandlersRunOnClickStartAndEnable)
+{
+    Write("data/Scene15/go.lua", R"(
+        function OnStart() DEBUG('start') end
+        function OnEnable() DEBUG('enable') end
+        function OnMouseUp() DEBUG('up ' .. GET_SCENE_ID()) SHOW(11) end)");
+    Load(SceneWith(R"(<component type="Script" name="brain" src="go.lua"/>)",
+                   R"(<sprite guid="12" x="600" y="100" texture="pic.png" visible="false"/>)"));
+    Window(11)->SetVisible(false);
+    Start();
+    EXPECT_EQ(m_debug, "\nLUA: 'start'\n\nLUA: 'enable'\n");
+    m_debug.clear();
+
+    iGUIComponent* window = Window(10);
+    const Vec2 centre = window->GetCentre();
+    Gui().GetGroup(kGroup)->OnLeftUp(centre.x, centre.y);
+    EXPECT_EQ(m_debug, "\nLUA: 'up 15'\n");
+    EXPECT_TRUE(Window(11)->IsVisible());
+    EXPECT_EQ(guimgr::Events().back().param, 10);
+}
+
+TEST_F(GameObjectTest, UnknownKindsAndBrokenScriptsAreSkippedWithAnErrorLine)
+{
+    Write("data/Scene15/broken.lua", "function OnStart( end");
+    Write("data/Scene15/fine.lua", "function OnEnd() DEBUG('end') end");
+    Load(SceneWith(R"(<component type="vfx.sparkles" name="a"/>
+                      <component type="script" name="broken" src="broken.lua"/>
+                      <component type="script" name="nosrc"/>
+                      <component type="SCRIPT" name="fine" src="fine.lua"/>
+                      <component type="vfx.glow" name="Glow" minTime="1" maxTime="1" minAlpha="1" maxAlpha="1"/>)"));
+    cSOGameObject* object = Object();
+    ASSERT_NE(object, nullptr);
+    ASSERT_EQ(object->GetComponents().size(), 2u);
+    EXPECT_EQ(object->FindComponent("FINE"), object->GetComponents()[0].get());
+    EXPECT_EQ(object->FindComponent("glow"), object->GetComponents()[1].get());
+    EXPECT_EQ(object->FindComponent("broken"), nullptr);
+    EXPECT_EQ(m_log.ErrorsFrom("cSOGameObject"), 3);
+    EXPECT_EQ(m_log.ErrorsFrom("cGameObjectScript"), 1);
+    EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), 1);
+    EXPECT_NE(m_debug.find("LUA: Load file error"), std::string::npos);
+
+    Start();
+    m_scene->Stop();
+    EXPECT_NE(m_debug.find("LUA: 'end'"), std::string::npos);
+}
+
+// Each glow goes out to maxAlpha and back (the curve returns), each hover out and home again.
+TEST_F(GameObjectTest, GlowFadesFromMinToMaxEvenDownwards)
+{
+    Load(SceneWith(R"(<component type="vfx.glow" name="glow" minTime="2" maxTime="2" minAlpha="0.8" maxAlpha="0.2"/>)"));
+    Start();
+    EXPECT_FLOAT_EQ(Window(10)->GetAlpha(), 0.8f);
+    Step(0.5);
+    const float quarter = Window(10)->GetAlpha();
+    EXPECT_LT(quarter, 0.8f);
+    EXPECT_GT(quarter, 0.2f);
+    Step(0.5);
+    EXPECT_NEAR(Window(10)->GetAlpha(), 0.2f, 1e-4f);
+}
+
+TEST_F(GameObjectTest, DisablingHoverOrGlowStopsTheChain)
+{
+    for (const char* kind : {"vfx.hover", "vfx.glow"}) {
+        SCOPED_TRACE(kind);
+        const int step = std::string(kind) == "vfx.hover" ? EVT_GO_HOVER_STEP : EVT_GO_GLOW_STEP;
+        Write("data/Scene15/s.lua", "function OnMouseHold() SetEnabled('FX', false) end");
+        Load(SceneWith(std::string(R"(<component type=")") + kind +
+                       R"(" name="fx" minTime="1" maxTime="1" minDistance="10" maxDistance="10"/>
+                          <component type="script" name="s" src="s.lua"/>)"));
+        guimgr::Events().clear();
+        Start();
+        Step(1.05);
+        Step(1.05);
+        EXPECT_EQ(CountEvents(step), 3);
+        cEventQueue::Instance().Post(EVT_GO_MOUSE_HOLD, nullptr, 10);
+        EXPECT_FALSE(Object()->FindComponent("fx")->IsEnabled());
+        Step(1.05);
+        Step(1.05);
+        EXPECT_EQ(CountEvents(step), 3);
+        // Enabling again does not restart it: only the start does.
+        Object()->FindComponent("fx")->SetEnabled(true);
+        Step(1.05);
+        EXPECT_EQ(CountEvents(step), 3);
+        m_scene.reset();
+    }
+}
+
+TEST_F(GameObjectTest, HoverMovesFromHomeByTheSameOffsetWithEqualRanges)
+{
+    Load(SceneWith(R"(<component type="vfx.hover" name="h" minTime="1" maxTime="1" minDistance="20"
+                       maxDistance="20"><attach guid="11"/><attach guid="99"/></component>)"));
+    const Vec2 home = *Window(10)->GetPosition();
+    const Vec2 attachedHome = *Window(11)->GetPosition();
+    Start();
+    // Out at the middle of every one-second move, home at its end.
+    for (int i = 0; i < 3; ++i, Step(0.5)) {
+        Step(0.5);
+        EXPECT_EQ(CountEvents(EVT_GO_HOVER_STEP), i + 1);
+        const Vec2 expect = pixelSizeToWorld(20, 0);
+        EXPECT_NEAR(Window(10)->GetPosition()->x - home.x, expect.x, 1e-3f);
+        EXPECT_NEAR(Window(11)->GetPosition()->x - attachedHome.x, expect.x, 1e-3f);
+    }
+}
+
+TEST_F(GameObjectTest, ZeroTimesWaitAFrameInsteadOfRecursing)
+{
+    Load(SceneWith(R"(<component type="vfx.glow" name="glow"/><component type="vfx.hover" name="hover"/>)"));
+    guimgr::Events().clear();
+    Start();
+    EXPECT_EQ(CountEvents(EVT_GO_GLOW_STEP), 1);
+    EXPECT_EQ(CountEvents(EVT_GO_HOVER_STEP), 1);
+    Step(0.01);
+    EXPECT_EQ(CountEvents(EVT_GO_GLOW_STEP), 2);
+    EXPECT_EQ(CountEvents(EVT_GO_HOVER_STEP), 2);
+}
+
+TEST_F(GameObjectTest, ConsumesEventsOfItsGuidOnlyAndNotThoseOfAnObjectWithoutGuid)
+{
+    tinyxml2::XMLDocument doc;
+    doc.Parse("<components/>");
+    cSOGameObject withGuid;
+    withGuid.Init(doc.RootElement(), kGroup, 10);
+    cSOGameObject withoutGuid;
+    withoutGuid.Init(doc.RootElement(), kGroup, -1);
+
+    EXPECT_TRUE(withGuid.OnEvent(16003, nullptr, 10));
+    EXPECT_FALSE(withGuid.OnEvent(16003, nullptr, 11));
+    EXPECT_FALSE(withoutGuid.OnEvent(16003, nullptr, -1));
+    EXPECT_EQ(withoutGuid.GetWindow(), nullptr);
+}
+
+TEST_F(GameObjectTest, TwoGlowsOnOneObjectKeepOneChainEach)
+{
+    Load(SceneWith(R"(<component type="vfx.glow" name="a" minTime="1" maxTime="1"/>
+                      <component type="vfx.glow" name="b" minTime="1" maxTime="1"/>)"));
+    guimgr::Events().clear();
+    Start();
+    for (int i = 0; i < 4; ++i)
+        Step(1.0);
+    EXPECT_EQ(CountEvents(EVT_GO_GLOW_STEP), 2 * 5);
+}
+
+TEST_F(GameObjectTest, ScrollSwayAndWaveDriveTheirWindow)
+{
+    Load(SceneWith(R"(<component type="vfx.scroll" name="s" speed="10" angle="0"/>
+                      <component type="vfx.swaying" name="w" angleMin="-0.5" angleMax="0.5" acceleration="2"/>
+                      <component type="vfx.wave" name="not a mesh"/>)"));
+    ASSERT_EQ(Object()->GetComponents().size(), 2u);
+    iGUIComponent* window = Window(10);
+    const Vec2 uv = *window->GetCornerUV(1);
+    Start();
+    EXPECT_TRUE(window->GetTransform()->IsScrolling());
+    Step(1.0);
+    m_scene->Update();
+    EXPECT_NEAR(window->GetCornerUV(1)->x - uv.x, pixelSizeToWorld(10, 0).x, 1e-4f);
+    EXPECT_NE(window->GetRotation(), 0.0f);
+    EXPECT_EQ(CountEvents(EVT_GO_SCROLL_STEP), 2);
+}
+
+} // namespace

@@ -1,0 +1,269 @@
+#include "framework/SceneTestSupport.h"
+
+#include "Engine/dev/gfx/cTextureGroup.h"
+#include "Engine/dev/gui/cWindow.h"
+#include "game/framework/flowgraph/IAnchor.h"
+#include "game/framework/flowgraph/INode.h"
+#include "game/framework/iScene.h"
+#include "game/framework/lua/cLuaHost.h"
+#include "game/framework/sceneCoords.h"
+#include "platform/os/DebugOutput.h"
+
+#include <lua5.2/lua.hpp>
+
+#include <cmath>
+
+using namespace scenetest;
+using guimgr::Events;
+using guimgr::sSeen;
+
+namespace {
+
+constexpr int kHere = 121900;  // the current scene's group (scene 1)
+constexpr int kOther = 135900; // scene 15's group
+
+class LuaHostTest : public SceneTest {
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        plat::SetDebugOutputSink([this](std::string_view text) { m_debug += text; });
+        m_scene.SetSceneGuid(kHere);
+        m_scene.SetSceneNumber(1);
+        SetCurrentScene(&m_scene);
+        m_here = AddWindow(kHere, 5);
+        m_other = AddWindow(kOther, 5);
+        m_host = cLuaHost::New();
+        ASSERT_NE(m_host, nullptr);
+    }
+    void TearDown() override
+    {
+        m_host.reset();
+        plat::SetDebugOutputSink(nullptr);
+        SceneTest::TearDown();
+    }
+
+    cWindow* AddWindow(int group, int id)
+    {
+        Gui().AddGroup(group);
+        cWindow* w = Gui().AddWindow(group);
+        w->Init(1, id, &GetNullTexture(), Vec2{0.0f, 0.0f}, Vec2{0.2f, 0.1f});
+        w->SetVisible(false);
+        return w;
+    }
+
+    // Runs a chunk of Lua; the answer is whether it ran without error.
+    bool Run(const char* code)
+    {
+        lua_State* L = m_host->GetState();
+        const int top = lua_gettop(L);
+        bool ok = luaL_loadstring(L, code) == LUA_OK && lua_pcall(L, 0, 0, 0) == LUA_OK;
+        if (!ok)
+            ADD_FAILURE() << lua_tostring(L, -1) << " in: " << code;
+        lua_settop(L, top);
+        return ok;
+    }
+    cLuaValue Eval(const std::string& expression)
+    {
+        EXPECT_TRUE(Run(("__result = " + expression).c_str()));
+        return m_host->GetGlobal("__result");
+    }
+
+    iScene m_scene;
+    cWindow* m_here = nullptr;
+    cWindow* m_other = nullptr;
+    std::unique_ptr<cLuaHost> m_host;
+    std::string m_debug;
+};
+
+TEST_F(LuaHostTest, OpensTheDataLibrariesWithoutProcessOrNativeCodeAccess)
+{
+    struct Case {
+        const char* expression;
+        bool isNil;
+    } cases[] = {
+        {"os", true},           {"debug", true},           {"coroutine", true},
+        {"bit32", true},        {"io.popen", true},        {"package.loadlib", true},
+        {"package.searchers[3]", true}, {"package.searchers[4]", true},
+        {"io.open", false},     {"string.format", false},  {"table.insert", false},
+        {"math.floor", false},  {"require", false},        {"package.searchers[2]", false},
+        {"print", false},       {"SHOW", false},           {"SYNC", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Eval(c.expression).IsNil(), c.isNil) << c.expression;
+}
+
+TEST_F(LuaHostTest, ShowHideActivateTakeTheCurrentSceneGroupOrAnExplicitOne)
+{
+    ASSERT_TRUE(Run("SHOW(5)"));
+    EXPECT_TRUE(m_here->IsVisible());
+    EXPECT_FALSE(m_other->IsVisible());
+
+    ASSERT_TRUE(Run("SHOW(135900, 5)"));
+    EXPECT_TRUE(m_other->IsVisible());
+
+    ASSERT_TRUE(Run("HIDE(5) DEACTIVATE(135900, 5)"));
+    EXPECT_FALSE(m_here->IsVisible());
+    EXPECT_FALSE(m_other->IsEnabled());
+    ASSERT_TRUE(Run("ACTIVATE(135900, 5)"));
+    EXPECT_TRUE(m_other->IsEnabled());
+}
+
+TEST_F(LuaHostTest, WrongArgumentCountsDoNothing)
+{
+    m_here->SetPosition({0.25f, 0.5f});
+    const Vec2 before = *m_here->GetPosition();
+    const char* calls[] = {
+        "SHOW()", "SHOW(121900, 5, 1)", "SHOW('five')", "MOVE(5, 300, 200)", "MOVE(121900, 5, 300, 200, true, 1)",
+        "ROTATE_CENTERED(5)", "START_TRANSLATION(121900, 5, 300, 200, 1, 100)", "SEND_EVENT()",
+        "SEND_EVENT(16003, 1, 1, 1)", "DEBUG()", "SYNC()",
+    };
+    for (const char* call : calls) {
+        ASSERT_TRUE(Run(call)) << call;
+        EXPECT_FALSE(m_here->IsVisible()) << call;
+        EXPECT_EQ(m_here->GetPosition()->x, before.x) << call;
+        EXPECT_EQ(m_here->GetPosition()->y, before.y) << call;
+        EXPECT_EQ(m_here->GetRotation(), 0.0f) << call;
+    }
+    EXPECT_TRUE(Events().empty());
+    EXPECT_TRUE(m_debug.empty());
+    EXPECT_TRUE(Eval("GET_ALPHA()").IsNil());
+    EXPECT_EQ(m_host->GetGlobal("__result").kind, cLuaValue::eKind::Nil);
+}
+
+TEST_F(LuaHostTest, SendEventPostsNullDataAtOnceOrAfterTheDelay)
+{
+    ASSERT_TRUE(Run("SEND_EVENT(16003)"));
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0], (sSeen{16003, nullptr, -1}));
+    Events().clear();
+
+    ASSERT_TRUE(Run("SEND_EVENT(16003, 2, 1.5)"));
+    EXPECT_TRUE(Events().empty());
+    Step(1.4);
+    EXPECT_TRUE(Events().empty());
+    Step(0.2);
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0], (sSeen{16003, nullptr, 2}));
+}
+
+TEST_F(LuaHostTest, SceneIdsAndComponentReadings)
+{
+    EXPECT_EQ(Eval("GET_SCENE_GUID(15)").number, 135900.0);
+    EXPECT_EQ(Eval("GET_SCENE_GUID()").number, kHere);
+    EXPECT_EQ(Eval("GET_SCENE_ID()").number, 1.0);
+
+    m_other->SetAlpha(0.25f);
+    EXPECT_FLOAT_EQ(Eval("GET_ALPHA(135900, 5)").number, 0.25);
+    ASSERT_TRUE(Run("ROTATE_CENTERED(5, 0.5)"));
+    EXPECT_FLOAT_EQ(Eval("GET_ANGLE(5)").number, 0.5);
+}
+
+TEST_F(LuaHostTest, MoveAndTranslationUseScenePixels)
+{
+    ASSERT_TRUE(Run("MOVE(5, 228, 100, false)"));
+    const Vec2 topLeft = ToScenePoint(228, 100);
+    EXPECT_FLOAT_EQ(m_here->GetPosition()->x, topLeft.x);
+    EXPECT_FLOAT_EQ(m_here->GetPosition()->y, topLeft.y);
+
+    ASSERT_TRUE(Run("MOVE(135900, 5, 640, 384, true)"));
+    const Vec2 centre = ToScenePoint(640, 384);
+    EXPECT_NEAR(m_other->GetCentre().x, centre.x, 1e-5f);
+    EXPECT_NEAR(m_other->GetCentre().y, centre.y, 1e-5f);
+
+    ASSERT_TRUE(Run("START_TRANSLATION(121900, 5, 328, 100, 1.0, 100, false)"));
+    Step(1.1);
+    const Vec2 target = ToScenePoint(328, 100);
+    EXPECT_NEAR(m_here->GetPosition()->x, target.x, 1e-4f);
+    EXPECT_NEAR(m_here->GetPosition()->y, target.y, 1e-4f);
+}
+
+TEST_F(LuaHostTest, DebugWritesTheQuotedText)
+{
+    ASSERT_TRUE(Run("DEBUG('hello') DEBUG(12)"));
+    EXPECT_EQ(m_debug, "\nLUA: 'hello'\n\nLUA: '12'\n");
+}
+
+TEST_F(LuaHostTest, BrokenScriptsReportOnceAndLeaveTheStackAsItWas)
+{
+    Write("data/broken.lua", "function OnStart( print('x') end");
+    Write("data/fails.lua", "x = 1\nfunction Tick() error('boom') end\nerror('late')");
+    lua_State* L = m_host->GetState();
+    const int top = lua_gettop(L);
+
+    bool compiled = true;
+    EXPECT_FALSE(m_host->RunFile("data/broken.lua", &compiled));
+    EXPECT_FALSE(compiled);
+    EXPECT_NE(m_debug.find("LUA: Load file error\n"), std::string::npos);
+    EXPECT_EQ(lua_gettop(L), top);
+    EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), 1);
+
+    EXPECT_FALSE(m_host->RunFile("DATA/FAILS.LUA", &compiled)); // through the resolver
+    EXPECT_TRUE(compiled);
+    EXPECT_EQ(m_host->GetGlobal("x").number, 1.0);
+    EXPECT_FALSE(m_host->RunFile("data/missing.lua"));
+    EXPECT_EQ(lua_gettop(L), top);
+    EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), 3);
+
+    m_debug.clear();
+    for (int frame = 0; frame < 10000; ++frame)
+        ASSERT_FALSE(m_host->CallGlobal("Tick"));
+    EXPECT_EQ(lua_gettop(L), top);
+    EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), 4);
+    size_t first = m_debug.find("boom");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(m_debug.find("boom", first + 1), std::string::npos);
+
+    EXPECT_FALSE(m_host->CallGlobal("Undefined"));
+    EXPECT_TRUE(m_host->CallGlobal(nullptr));
+    EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), 4);
+}
+
+TEST_F(LuaHostTest, CallGlobalPassesArgumentsAndReadsTheFirstResult)
+{
+    ASSERT_TRUE(Run("function Join(a, b, c) return tostring(a) .. b .. tostring(c) end "
+                    "function Delay() return '2.5' end"));
+    const cLuaValue args[] = {cLuaValue::Num(1.5), cLuaValue::Str("x"), cLuaValue::Bool(true)};
+    cLuaValue result;
+    ASSERT_TRUE(m_host->CallGlobal("Join", args, &result));
+    EXPECT_EQ(result.text, "1.5xtrue");
+    ASSERT_TRUE(m_host->CallGlobal("Delay", {}, &result));
+    EXPECT_TRUE(result.IsNumeric());
+    EXPECT_EQ(result.number, 2.5);
+}
+
+// A node that counts its activations.
+class CountingNode : public INode {
+public:
+    CountingNode() : INode("Counter") { AddInput("in"); }
+    void Activate() override { ++count; }
+    int count = 0;
+};
+
+TEST_F(LuaHostTest, SyncFiresTheScriptNodesPortAtOnceOrThroughTheQueue)
+{
+    INode script("Script");
+    IAnchor* other = script.AddOutput("other");
+    IAnchor* out = script.AddOutput("out");
+    CountingNode target;
+    out->Connect(target.FindInput("in"));
+    (void)other;
+
+    ASSERT_TRUE(Run("SYNC('out')"));
+    EXPECT_EQ(target.count, 0); // no __NODE__: a script component
+    m_host->SetGlobal("__NODE__", cLuaValue::Int(script.GetHandle()));
+
+    ASSERT_TRUE(Run("SYNC('out') SYNC('nope')"));
+    EXPECT_EQ(target.count, 1);
+
+    ASSERT_TRUE(Run("SYNC('out', 0.5)"));
+    EXPECT_TRUE(Events().empty());
+    Step(0.6);
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0].id, EVT_NODE_SYNC);
+    EXPECT_EQ(Events()[0].data, &script);
+    EXPECT_EQ(cLuaHost::PortOfSyncParam(script, Events()[0].param), out);
+    EXPECT_EQ(cLuaHost::PortOfSyncParam(script, 0), nullptr);
+}
+
+} // namespace
