@@ -5,6 +5,13 @@
 #include "Engine/dev/sound/getOggFileDuration.h"
 #include "game/framework/actions/actionUtils.h"
 #include "game/framework/actions/iDialoguePlayer.h"
+#include "game/framework/cDVideo.h"
+#include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/iGUIComponent.h"
+#include "Engine/dev/video/cLibtheoraPlayer.h"
+#include "Engine/dev/core/utils.h"
 #include "game/framework/iScene.h"
 #include "game/state/xmlUtils.h"
 #include "platform/os/DataPath.h"
@@ -31,8 +38,12 @@ iDialoguePlayer* GetDialoguePlayer()
     return Player();
 }
 
+CDialog::CDialog() = default;
+
 CDialog::~CDialog()
 {
+    if (m_video)
+        m_video->Release();
     if (m_loadedAudio && cSoundEngine::Instance().IsLoaded(m_audioId))
         cSoundEngine::Instance().UnloadSound(m_audioId);
 }
@@ -60,25 +71,80 @@ void CDialog::Load(const tinyxml2::XMLElement* element)
 
     const char* audio = element ? element->Attribute("audio") : nullptr;
     m_audioId = audio ? AttrInt(element, "audioId", m_dialogId) : -1;
-    if (m_audioId != -1 && !cSoundEngine::Instance().IsLoaded(m_audioId)) {
+    if (m_audioId != -1) {
         cSoundEngine& sound = cSoundEngine::Instance();
         const std::string path = CurrentScenePath(audio);
         const std::optional<std::string> resolved = plat::ResolveDataPath(path);
         const std::wstring wide = Utf8ToWideString(resolved ? *resolved : path);
-        m_loadedAudio = sound.LoadSound(wide.c_str(), m_audioId, true) || sound.IsLoaded(m_audioId);
+        if (!sound.IsLoaded(m_audioId))
+            m_loadedAudio = sound.LoadSound(wide.c_str(), m_audioId, true) || sound.IsLoaded(m_audioId);
+        // Timed by the voice even when someone else loaded it, so the dialog lasts as long
+        // as what is said.
         m_time = sound.GetSoundDuration(m_audioId);
         if (m_time == -1.0f)
             m_time = getOggFileDuration(wide.c_str());
         if (m_time < 0.0f)
             m_time = 0.0f;
     }
-    if (element && element->Attribute("video")) {
-        // The talking video window comes with the dialogue video; until then the dialogue
-        // plays with its voice alone.
-        ReportErrorLine("CDialog", element->GetLineNum());
+    const char* videoFile = element ? element->Attribute("video") : nullptr;
+    iDialoguePlayer* player = Player();
+    if (!videoFile) {
+        if (player)
+            player->Bind(m_dialogId, m_sceneGuid, nullptr, nullptr);
+        return;
     }
-    if (iDialoguePlayer* player = Player())
-        player->Bind(m_dialogId, m_sceneGuid, nullptr, nullptr);
+    // The extension goes; a name too short to have one is kept whole.
+    m_name = Utf8ToWideString(videoFile);
+    if (m_name.size() > 4)
+        m_name.resize(m_name.size() - 4);
+    const int videoGuid = AttrInt(element, "videoGuid", m_dialogId);
+    iScene* current = GetCurrentScene();
+    const std::string path = CurrentScenePath(videoFile);
+    const std::optional<std::string> resolved = plat::ResolveDataPath(path);
+    const std::wstring file = Utf8ToWideString(resolved ? *resolved : path);
+    const Vec2 position = AttrScenePoint(element, "x", "y");
+    if (m_video)
+        m_video->Release();
+    m_video = std::make_unique<cDVideo>();
+    m_video->Init(current ? &current->GetTextures() : nullptr)
+        .SetGroup(m_sceneGuid)
+        .SetId(videoGuid)
+        .SetFile(file.c_str())
+        .SetPosition(position.x, position.y)
+        .SetTextureName(m_name.c_str())
+        .SetAlphaChannel(AttrBool(element, "alphaMap", false));
+    m_video->Load();
+    iGUIComponent* window = m_video->GetWindow();
+    if (window) {
+        const bool sized = HasAttr(element, "w") && HasAttr(element, "h");
+        if (sized || HasAttr(element, "sx") || HasAttr(element, "sy")) {
+            const Vec2 size = sized ? AttrPixelSize(element, "w", "h") : *window->GetSize();
+            window->SetSize({AttrFloat(element, "sx", 1.0f) * size.x, AttrFloat(element, "sy", 1.0f) * size.y});
+            window->SetPosition(position);
+        }
+        if (HasAttr(element, "arrange")) {
+            const int arrange = AttrInt(element, "arrange", 0);
+            cGUIManager* gui = cGUIManager::Instance();
+            cGUIMenu* group = gui ? gui->FindGroup(m_sceneGuid) : nullptr;
+            if (iGUIComponent* other = group ? group->GetComponent(arrange) : nullptr) {
+                window->SetLayer(other->GetLayer());
+                group->ReorderComponent(videoGuid, arrange, true);
+            }
+        }
+    }
+    if (HasAttr(element, "fadeOut"))
+        m_video->SetFadeTime(AttrFloat(element, "fadeOut", 0.0f));
+    if (player)
+        player->Bind(m_dialogId, m_sceneGuid, m_video->GetPlayer(), window);
+    m_ui = AttrBool(element, "ui", false);
+    if (m_ui && window) {
+        // Out of sight: the HUD shows the video in its dialogue frame.
+        const Vec2 offset = pixelSizeToWorld(2048, 2048);
+        const Vec2* at = window->GetPosition();
+        window->SetPosition({at->x + offset.x, at->y + offset.y});
+    }
+    if (cLibtheoraPlayer* video = m_video->GetPlayer())
+        m_time = video->GetDuration();
 }
 
 void CDialog::Play()
@@ -89,6 +155,8 @@ void CDialog::Play()
     }
     if (iDialoguePlayer* player = Player())
         player->Play(m_dialogId);
+    if (m_ui && m_video)
+        cEventQueue::Instance().Post(EVT_DIALOG_AVATAR, const_cast<wchar_t*>(m_name.c_str()), m_dialogId);
     // Running first: a voice of length 0 ends the dialog at once instead of never.
     BeginRun(EVT_ACTION_DIALOG);
     PostPrivate(EVT_ACTION_DIALOG, m_time);
