@@ -10,7 +10,10 @@
 #include "game/app/appGlobals.h"
 #include "game/app/cFramework.h"
 #include "game/app/mainWindow.h"
+#include "game/framework/cNPCDialogsAdapter.h"
 #include "game/framework/flowgraph/sceneGraphFactory.h"
+#include "game/framework/gameobjects/cSOGameObject.h"
+#include "game/scenes/installGameScenes.h"
 #include "game/state/cAtomicIniWriter.h"
 #include "game/state/cGameSettings.h"
 #include "game/state/cPlayerProfileDB.h"
@@ -110,6 +113,8 @@ void PrepareUserFolders()
 
 int RunGame(const std::wstring& commandLine)
 {
+    // Before the framework (and with it the scene container) is built.
+    InstallGameScenes();
     cStreamingConfig& streaming = cStreamingConfig::Instance();
     if (WantsStreaming(commandLine))
         streaming.Load(L"streaming_config.xml");
@@ -121,8 +126,10 @@ int RunGame(const std::wstring& commandLine)
     }
 
     plat::SeedRandom(static_cast<unsigned>(std::time(nullptr)));
-    // Data-driven scenes build their flowgraphs through the framework's factory.
+    // Data-driven scenes build their flowgraphs and game objects through the framework.
     InstallFlowgraphFactory();
+    cSOGameObject::InstallFactory();
+    cNPCDialogsAdapter::Install();
 
     g_windowTitle = kTitle;
     g_windowClassName = kTitle;

@@ -1,5 +1,6 @@
 #include "game/screens/cMainMenuCartridge.h"
 
+#include "Engine/dev/core/cCartridgeManager.h"
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/cLogger.h"
 #include "game/screens/shellGroups.h"
@@ -15,6 +16,9 @@ void cMainMenuCartridge::Init()
     CreateShellGroup(kPauseOverlayGroup, 3);
     GetLogger().Log("Main menu built (placeholder: the shell screens are not built yet)");
     cEventQueue::Instance().Post(EVT_MAIN_MENU_BUILT, nullptr, -1);
+    cCartridgeManager& cartridges = cCartridgeManager::Instance();
+    cartridges.Register(&m_hud, cUICartridge::kCartridgeId);
+    cartridges.Register(&m_sceneContainer, cEntryCartridge::kCartridgeId);
 }
 
 void cMainMenuCartridge::Start()

@@ -1,0 +1,29 @@
+#include "game/scenes/cDataScenePlaceholder.h"
+
+#include "Engine/dev/gui/cGUIManager.h"
+#include "game/scenes/cScenePlaceholder.h"
+
+#include <string>
+
+cDataScenePlaceholder::cDataScenePlaceholder(int sceneNumber)
+{
+    SetSceneNumber(sceneNumber);
+    SetMapParentScene(sceneNumber);
+    SetHintParentScene(sceneNumber);
+    SetSceneGuid(SceneGroupId(sceneNumber));
+}
+
+void cDataScenePlaceholder::Init()
+{
+    SetFolder(("data/Scene" + std::to_string(GetSceneNumber()) + "/").c_str());
+    cGUIManager* gui = cGUIManager::Instance();
+    if (gui && !gui->FindGroup(GetSceneGuid()))
+        gui->AddGroup(GetSceneGuid());
+}
+
+void cDataScenePlaceholder::Start()
+{
+    if (cGUIManager* gui = cGUIManager::Instance())
+        gui->ShowGroup(GetSceneGuid());
+    iFrameworkScene::Start();
+}

@@ -1,0 +1,3 @@
+#include "game/scenes/cScene10.h"
+
+cScene10::cScene10() : cScenePlaceholder(10) {}

@@ -1,0 +1,3 @@
+#include "game/scenes/cScene11.h"
+
+cScene11::cScene11() : cScenePlaceholder(11) {}

@@ -1,0 +1,3 @@
+#include "game/scenes/cScene14.h"
+
+cScene14::cScene14() : cScenePlaceholder(14) {}

@@ -1,0 +1,3 @@
+#include "game/scenes/cScene21.h"
+
+cScene21::cScene21() : cScenePlaceholder(21) {}

@@ -1,0 +1,3 @@
+#include "game/scenes/cScene25.h"
+
+cScene25::cScene25() : cScenePlaceholder(25) {}

@@ -1,0 +1,3 @@
+#include "game/scenes/cScene36.h"
+
+cScene36::cScene36() : cDataScenePlaceholder(36) {}

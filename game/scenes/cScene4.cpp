@@ -1,0 +1,3 @@
+#include "game/scenes/cScene4.h"
+
+cScene4::cScene4() : cScenePlaceholder(4) {}

@@ -1,0 +1,3 @@
+#include "game/scenes/cScene52.h"
+
+cScene52::cScene52() : cScenePlaceholder(52) {}

@@ -1,0 +1,3 @@
+#include "game/scenes/cScene55.h"
+
+cScene55::cScene55() : cDataScenePlaceholder(55) {}

@@ -1,0 +1,3 @@
+#include "game/scenes/cScene63.h"
+
+cScene63::cScene63() : cScenePlaceholder(63) {}

@@ -1,0 +1,3 @@
+#include "game/scenes/cScene68.h"
+
+cScene68::cScene68() : cScenePlaceholder(68) {}

@@ -1,0 +1,3 @@
+#include "game/scenes/cScene69.h"
+
+cScene69::cScene69() : cDataScenePlaceholder(69) {}

@@ -1,0 +1,3 @@
+#include "game/scenes/cScene91.h"
+
+cScene91::cScene91() : cDataScenePlaceholder(91) {}

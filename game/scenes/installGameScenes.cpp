@@ -1,0 +1,200 @@
+#include "game/scenes/installGameScenes.h"
+
+#include "game/framework/iScene.h"
+#include "game/state/cEntryCartridge.h"
+#include "game/state/cSceneTable.h"
+#include "game/scenes/cScene1.h"
+#include "game/scenes/cScene2.h"
+#include "game/scenes/cScene3.h"
+#include "game/scenes/cScene4.h"
+#include "game/scenes/cScene5.h"
+#include "game/scenes/cScene6.h"
+#include "game/scenes/cScene7.h"
+#include "game/scenes/cScene8.h"
+#include "game/scenes/cScene9.h"
+#include "game/scenes/cScene10.h"
+#include "game/scenes/cScene11.h"
+#include "game/scenes/cScene12.h"
+#include "game/scenes/cScene13.h"
+#include "game/scenes/cScene14.h"
+#include "game/scenes/cScene15.h"
+#include "game/scenes/cScene16.h"
+#include "game/scenes/cScene17.h"
+#include "game/scenes/cScene18.h"
+#include "game/scenes/cScene19.h"
+#include "game/scenes/cScene20.h"
+#include "game/scenes/cScene21.h"
+#include "game/scenes/cScene22.h"
+#include "game/scenes/cScene23.h"
+#include "game/scenes/cScene24.h"
+#include "game/scenes/cScene25.h"
+#include "game/scenes/cScene26.h"
+#include "game/scenes/cScene27.h"
+#include "game/scenes/cScene28.h"
+#include "game/scenes/cScene29.h"
+#include "game/scenes/cScene30.h"
+#include "game/scenes/cScene31.h"
+#include "game/scenes/cScene32.h"
+#include "game/scenes/cScene33.h"
+#include "game/scenes/cScene34.h"
+#include "game/scenes/cScene35.h"
+#include "game/scenes/cScene36.h"
+#include "game/scenes/cScene37.h"
+#include "game/scenes/cScene38.h"
+#include "game/scenes/cScene39.h"
+#include "game/scenes/cScene40.h"
+#include "game/scenes/cScene41.h"
+#include "game/scenes/cScene42.h"
+#include "game/scenes/cScene43.h"
+#include "game/scenes/cScene44.h"
+#include "game/scenes/cScene45.h"
+#include "game/scenes/cScene46.h"
+#include "game/scenes/cScene47.h"
+#include "game/scenes/cScene48.h"
+#include "game/scenes/cScene49.h"
+#include "game/scenes/cScene50.h"
+#include "game/scenes/cScene51.h"
+#include "game/scenes/cScene52.h"
+#include "game/scenes/cScene53.h"
+#include "game/scenes/cScene54.h"
+#include "game/scenes/cScene55.h"
+#include "game/scenes/cScene56.h"
+#include "game/scenes/cScene57.h"
+#include "game/scenes/cScene58.h"
+#include "game/scenes/cScene59.h"
+#include "game/scenes/cScene60.h"
+#include "game/scenes/cScene61.h"
+#include "game/scenes/cScene62.h"
+#include "game/scenes/cScene63.h"
+#include "game/scenes/cScene64.h"
+#include "game/scenes/cScene65.h"
+#include "game/scenes/cScene66.h"
+#include "game/scenes/cScene67.h"
+#include "game/scenes/cScene68.h"
+#include "game/scenes/cScene69.h"
+#include "game/scenes/cScene70.h"
+#include "game/scenes/cScene71.h"
+#include "game/scenes/cScene80.h"
+#include "game/scenes/cScene81.h"
+#include "game/scenes/cScene82.h"
+#include "game/scenes/cScene83.h"
+#include "game/scenes/cScene84.h"
+#include "game/scenes/cScene85.h"
+#include "game/scenes/cScene86.h"
+#include "game/scenes/cScene87.h"
+#include "game/scenes/cScene88.h"
+#include "game/scenes/cScene89.h"
+#include "game/scenes/cScene90.h"
+#include "game/scenes/cScene91.h"
+#include "game/scenes/cScene92.h"
+#include "game/scenes/cScene93.h"
+#include "game/scenes/cScene94.h"
+#include "game/scenes/cScene95.h"
+#include "game/scenes/cScene96.h"
+#include "game/scenes/cScene97.h"
+#include "game/scenes/cScene98.h"
+
+#include <memory>
+
+namespace {
+template <typename Scene>
+std::unique_ptr<iFrameworkCartridge> Make()
+{
+    return std::make_unique<Scene>();
+}
+} // namespace
+
+void InstallGameScenes()
+{
+    SetSceneTravelEventMapper(&cSceneTable::SceneNumberToTravelEvent);
+    cEntryCartridge::SetSceneFactory(1, &Make<cScene1>);
+    cEntryCartridge::SetSceneFactory(2, &Make<cScene2>);
+    cEntryCartridge::SetSceneFactory(3, &Make<cScene3>);
+    cEntryCartridge::SetSceneFactory(4, &Make<cScene4>);
+    cEntryCartridge::SetSceneFactory(5, &Make<cScene5>);
+    cEntryCartridge::SetSceneFactory(6, &Make<cScene6>);
+    cEntryCartridge::SetSceneFactory(7, &Make<cScene7>);
+    cEntryCartridge::SetSceneFactory(8, &Make<cScene8>);
+    cEntryCartridge::SetSceneFactory(9, &Make<cScene9>);
+    cEntryCartridge::SetSceneFactory(10, &Make<cScene10>);
+    cEntryCartridge::SetSceneFactory(11, &Make<cScene11>);
+    cEntryCartridge::SetSceneFactory(12, &Make<cScene12>);
+    cEntryCartridge::SetSceneFactory(13, &Make<cScene13>);
+    cEntryCartridge::SetSceneFactory(14, &Make<cScene14>);
+    cEntryCartridge::SetSceneFactory(15, &Make<cScene15>);
+    cEntryCartridge::SetSceneFactory(16, &Make<cScene16>);
+    cEntryCartridge::SetSceneFactory(17, &Make<cScene17>);
+    cEntryCartridge::SetSceneFactory(18, &Make<cScene18>);
+    cEntryCartridge::SetSceneFactory(19, &Make<cScene19>);
+    cEntryCartridge::SetSceneFactory(20, &Make<cScene20>);
+    cEntryCartridge::SetSceneFactory(21, &Make<cScene21>);
+    cEntryCartridge::SetSceneFactory(22, &Make<cScene22>);
+    cEntryCartridge::SetSceneFactory(23, &Make<cScene23>);
+    cEntryCartridge::SetSceneFactory(24, &Make<cScene24>);
+    cEntryCartridge::SetSceneFactory(25, &Make<cScene25>);
+    cEntryCartridge::SetSceneFactory(26, &Make<cScene26>);
+    cEntryCartridge::SetSceneFactory(27, &Make<cScene27>);
+    cEntryCartridge::SetSceneFactory(28, &Make<cScene28>);
+    cEntryCartridge::SetSceneFactory(29, &Make<cScene29>);
+    cEntryCartridge::SetSceneFactory(30, &Make<cScene30>);
+    cEntryCartridge::SetSceneFactory(31, &Make<cScene31>);
+    cEntryCartridge::SetSceneFactory(32, &Make<cScene32>);
+    cEntryCartridge::SetSceneFactory(33, &Make<cScene33>);
+    cEntryCartridge::SetSceneFactory(34, &Make<cScene34>);
+    cEntryCartridge::SetSceneFactory(35, &Make<cScene35>);
+    cEntryCartridge::SetSceneFactory(36, &Make<cScene36>);
+    cEntryCartridge::SetSceneFactory(37, &Make<cScene37>);
+    cEntryCartridge::SetSceneFactory(38, &Make<cScene38>);
+    cEntryCartridge::SetSceneFactory(39, &Make<cScene39>);
+    cEntryCartridge::SetSceneFactory(40, &Make<cScene40>);
+    cEntryCartridge::SetSceneFactory(41, &Make<cScene41>);
+    cEntryCartridge::SetSceneFactory(42, &Make<cScene42>);
+    cEntryCartridge::SetSceneFactory(43, &Make<cScene43>);
+    cEntryCartridge::SetSceneFactory(44, &Make<cScene44>);
+    cEntryCartridge::SetSceneFactory(45, &Make<cScene45>);
+    cEntryCartridge::SetSceneFactory(46, &Make<cScene46>);
+    cEntryCartridge::SetSceneFactory(47, &Make<cScene47>);
+    cEntryCartridge::SetSceneFactory(48, &Make<cScene48>);
+    cEntryCartridge::SetSceneFactory(49, &Make<cScene49>);
+    cEntryCartridge::SetSceneFactory(50, &Make<cScene50>);
+    cEntryCartridge::SetSceneFactory(51, &Make<cScene51>);
+    cEntryCartridge::SetSceneFactory(52, &Make<cScene52>);
+    cEntryCartridge::SetSceneFactory(53, &Make<cScene53>);
+    cEntryCartridge::SetSceneFactory(54, &Make<cScene54>);
+    cEntryCartridge::SetSceneFactory(55, &Make<cScene55>);
+    cEntryCartridge::SetSceneFactory(56, &Make<cScene56>);
+    cEntryCartridge::SetSceneFactory(57, &Make<cScene57>);
+    cEntryCartridge::SetSceneFactory(58, &Make<cScene58>);
+    cEntryCartridge::SetSceneFactory(59, &Make<cScene59>);
+    cEntryCartridge::SetSceneFactory(60, &Make<cScene60>);
+    cEntryCartridge::SetSceneFactory(61, &Make<cScene61>);
+    cEntryCartridge::SetSceneFactory(62, &Make<cScene62>);
+    cEntryCartridge::SetSceneFactory(63, &Make<cScene63>);
+    cEntryCartridge::SetSceneFactory(64, &Make<cScene64>);
+    cEntryCartridge::SetSceneFactory(65, &Make<cScene65>);
+    cEntryCartridge::SetSceneFactory(66, &Make<cScene66>);
+    cEntryCartridge::SetSceneFactory(67, &Make<cScene67>);
+    cEntryCartridge::SetSceneFactory(68, &Make<cScene68>);
+    cEntryCartridge::SetSceneFactory(69, &Make<cScene69>);
+    cEntryCartridge::SetSceneFactory(70, &Make<cScene70>);
+    cEntryCartridge::SetSceneFactory(71, &Make<cScene71>);
+    cEntryCartridge::SetSceneFactory(80, &Make<cScene80>);
+    cEntryCartridge::SetSceneFactory(81, &Make<cScene81>);
+    cEntryCartridge::SetSceneFactory(82, &Make<cScene82>);
+    cEntryCartridge::SetSceneFactory(83, &Make<cScene83>);
+    cEntryCartridge::SetSceneFactory(84, &Make<cScene84>);
+    cEntryCartridge::SetSceneFactory(85, &Make<cScene85>);
+    cEntryCartridge::SetSceneFactory(86, &Make<cScene86>);
+    cEntryCartridge::SetSceneFactory(87, &Make<cScene87>);
+    cEntryCartridge::SetSceneFactory(88, &Make<cScene88>);
+    cEntryCartridge::SetSceneFactory(89, &Make<cScene89>);
+    cEntryCartridge::SetSceneFactory(90, &Make<cScene90>);
+    cEntryCartridge::SetSceneFactory(91, &Make<cScene91>);
+    cEntryCartridge::SetSceneFactory(92, &Make<cScene92>);
+    cEntryCartridge::SetSceneFactory(93, &Make<cScene93>);
+    cEntryCartridge::SetSceneFactory(94, &Make<cScene94>);
+    cEntryCartridge::SetSceneFactory(95, &Make<cScene95>);
+    cEntryCartridge::SetSceneFactory(96, &Make<cScene96>);
+    cEntryCartridge::SetSceneFactory(97, &Make<cScene97>);
+    cEntryCartridge::SetSceneFactory(98, &Make<cScene98>);
+}

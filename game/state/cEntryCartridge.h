@@ -1,0 +1,79 @@
+#pragma once
+#include "Engine/dev/core/cStringTable.h"
+#include "Engine/dev/core/iFrameworkCartridge.h"
+#include "Engine/dev/gfx/cTextureGroup.h"
+#include "game/state/cIntroMovie.h"
+
+#include <array>
+#include <memory>
+
+struct sSceneTableRow;
+
+// The scene container (cartridge 102102): holds every scene object for the whole run and moves
+// the player between them in three steps (go-to request, switch two updates later, entered at
+// the update after). Started, it resumes where the current profile left off.
+//
+// The scene classes live in the layer above, so they reach the container through a factory
+// table that layer fills before the container is built (InstallGameScenes). A factory answers
+// the scene's cartridge part, the object that is registered; deleting it deletes the scene.
+class cEntryCartridge : public iFrameworkCartridge {
+public:
+    static constexpr int kCartridgeId = 102102;
+    static constexpr int kHudCartridgeId = 102101;
+    static constexpr int kTransitionGroup = 103001;
+    static constexpr int kHOListGroup = 103178;
+    static constexpr int kMaxScenes = 100;
+
+    using SceneFactory = std::unique_ptr<iFrameworkCartridge> (*)();
+    // Null removes the factory. Numbers without a scene in the scene table are refused.
+    static void SetSceneFactory(int scene, SceneFactory factory);
+    static SceneFactory GetSceneFactory(int scene);
+
+    cEntryCartridge();
+    // Scenes go from 98 down to 1; they must not need the GUI, sound or graphics any more.
+    ~cEntryCartridge() override;
+    cEntryCartridge(const cEntryCartridge&) = delete;
+    cEntryCartridge& operator=(const cEntryCartridge&) = delete;
+
+    void Init() override {}
+    void Start() override;
+    void Stop() override {}
+    void Update() override {}
+    void Release() override { UnloadAllScenes(); }
+    void OnEvent(int eventId, void* data, int param) override;
+
+    void UnloadAllScenes();
+    void PrepareStart();
+    void Resume();
+
+    // The registered object of a scene number (cSceneTable::kIntroMovie: the intro movie);
+    // null when the scene has none.
+    iFrameworkCartridge* GetScene(int scene) const;
+    float GetFadeInDuration() const { return m_fadeInDuration; }
+
+private:
+    // Destroys the scenes from the highest number down.
+    struct SceneSlots {
+        std::array<std::unique_ptr<iFrameworkCartridge>, kMaxScenes> scenes;
+        SceneSlots();
+        ~SceneSlots();
+        SceneSlots(const SceneSlots&) = delete;
+        SceneSlots& operator=(const SceneSlots&) = delete;
+    };
+
+    iFrameworkCartridge* SceneObject(const sSceneTableRow& row) const;
+    void GoTo(const sSceneTableRow& row, int eventId);
+    // True when the request was turned into another one.
+    bool Redirect(int eventId);
+    void Switch(const sSceneTableRow& row);
+    void Entered(const sSceneTableRow& row);
+    void AskSceneForHint(void* data, int scene);
+    void ShowTransition(float alpha);
+    void FadeIn();
+
+    SceneSlots m_scenes;
+    cIntroMovie m_introMovie;
+    cTextureGroup m_inventoryTextures;
+    cStringTable m_inventoryTexts;
+    float m_fadeInDuration = 0.3f;
+};
