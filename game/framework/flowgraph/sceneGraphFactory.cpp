@@ -1,6 +1,7 @@
 #include "game/framework/flowgraph/sceneGraphFactory.h"
 
 #include "game/framework/flowgraph/Graph.h"
+#include "game/framework/flowgraph/script/scriptNodeTypes.h"
 #include "game/framework/iFrameworkScene.h"
 
 iSceneObject* MakeSceneGraph(iFrameworkScene& scene, const char* path)
@@ -16,5 +17,6 @@ iSceneObject* MakeSceneGraph(iFrameworkScene& scene, const char* path)
 
 void InstallFlowgraphFactory()
 {
+    RegisterScriptNodeTypes();
     iFrameworkScene::SetFlowgraphFactory(&MakeSceneGraph);
 }
