@@ -1,0 +1,25 @@
+#include "game/state/cHiddenObject.h"
+
+#include "Engine/dev/gfx/cTextureGroup.h"
+#include "Engine/dev/gui/cWindow.h"
+
+void cHiddenObject::SetPoint(const Vec2& point)
+{
+    hintPoint1 = point;
+    hintKind = 1;
+}
+
+void cHiddenObject::SetTwoPoints(const Vec2& p1, const Vec2& p2)
+{
+    hintPoint1 = p1;
+    hintPoint2 = p2;
+    hintKind = 2;
+}
+
+void cHiddenObject::RestoreTexture()
+{
+    if (!window)
+        return;
+    if (cWindow* w = window->AsWindow())
+        w->SetTexture(clearImage ? clearImage : &GetNullTexture());
+}

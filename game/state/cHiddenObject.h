@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+
+#include "Engine/dev/core/vectors.h"
+
+class cTexture;
+class iGUIComponent;
+
+// One object of a hidden-object round: its window in the scene, its images for the HUD's list
+// and the point a hint shows.
+class cHiddenObject {
+public:
+    int GetId() const { return id; }
+    int GetGroupId() const { return groupId; }
+    bool IsGrouped() const { return grouped; }
+    int GetSetNumber() const { return setNumber; }
+    int GetWindowGroupId() const { return windowGroupId; }
+    bool IsSelectable() const { return selectable; }
+    // Read by the HUD to place the hint.
+    const Vec2* GetHintPoint() const { return &hintPoint1; }
+    void SetPoint(const Vec2& point);
+    void SetTwoPoints(const Vec2& p1, const Vec2& p2);
+    // The window gets its clear image back; nothing without a window.
+    void RestoreTexture();
+
+    cTexture* searchedImage = nullptr;
+    cTexture* foundImage = nullptr;
+    Vec2 listPoint;
+    iGUIComponent* window = nullptr;
+    int id = 0;
+    int setNumber = 0;
+    cTexture* clearImage = nullptr; // null: the empty texture
+    bool grouped = false;
+    int groupId = -1;
+    Vec2 centre;
+    int windowGroupId = -1;
+    Vec2 hintPoint1;
+    Vec2 hintPoint2;
+    int reserved = -1;
+    int hintKind = 1; // 1: one hint point, 2: two
+    bool selectable = true;
+    std::wstring name = L"err";
+    bool flagA = false;
+    bool flagB = true;
+};
