@@ -10,6 +10,7 @@
 #include "game/app/appGlobals.h"
 #include "game/app/cFramework.h"
 #include "game/app/mainWindow.h"
+#include "game/framework/CSOVideo.h"
 #include "game/framework/cNPCDialogsAdapter.h"
 #include "game/framework/flowgraph/sceneGraphFactory.h"
 #include "game/framework/gameobjects/cSOGameObject.h"
@@ -129,6 +130,7 @@ int RunGame(const std::wstring& commandLine)
     // Data-driven scenes build their flowgraphs and game objects through the framework.
     InstallFlowgraphFactory();
     cSOGameObject::InstallFactory();
+    CSOVideo::InstallFactory();
     cNPCDialogsAdapter::Install();
 
     g_windowTitle = kTitle;
