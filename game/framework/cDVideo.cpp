@@ -31,54 +31,7 @@ cDVideo& cDVideo::Init(cTextureGroup* textureGroup)
     m_textures = textureGroup;
     m_player = nullptr;
     m_window = nullptr;
-    m_groupId = 0;
-    m_layer = 1000;
-    m_id = -1;
-    m_x = m_y = 0.0f;
-    m_file.clear();
-    m_hasFile = false;
-    m_textureName = L"vid";
-    m_alpha = false;
-    m_looping = false;
-    m_fadeOutTime = 0.0f;
-    return *this;
-}
-
-cDVideo& cDVideo::SetGroup(int groupId)
-{
-    m_groupId = groupId;
-    return *this;
-}
-
-cDVideo& cDVideo::SetId(int windowId)
-{
-    m_id = windowId;
-    return *this;
-}
-
-cDVideo& cDVideo::SetPosition(float x, float y)
-{
-    m_x = x;
-    m_y = y;
-    return *this;
-}
-
-cDVideo& cDVideo::SetFile(const wchar_t* path)
-{
-    m_hasFile = path != nullptr;
-    m_file = path ? path : L"";
-    return *this;
-}
-
-cDVideo& cDVideo::SetTextureName(const wchar_t* name)
-{
-    m_textureName = name ? name : L"vid";
-    return *this;
-}
-
-cDVideo& cDVideo::SetAlphaChannel(bool alpha)
-{
-    m_alpha = alpha;
+    ResetSettings();
     return *this;
 }
 

@@ -35,60 +35,7 @@ cVideo& cVideo::SetDefaults()
         Release();
     m_player = nullptr;
     m_window = nullptr;
-    m_groupId = 0;
-    m_layer = 1000;
-    m_id = -1;
-    m_x = m_y = 0.0f;
-    m_file.clear();
-    m_hasFile = false;
-    m_textureName = L"vid";
-    m_alpha = false;
-    m_looping = false;
-    m_fadeOutTime = 0.0f;
-    return *this;
-}
-
-cVideo& cVideo::SetGroup(int groupId)
-{
-    m_groupId = groupId;
-    return *this;
-}
-
-cVideo& cVideo::SetLayer(int layer)
-{
-    m_layer = layer;
-    return *this;
-}
-
-cVideo& cVideo::SetId(int componentId)
-{
-    m_id = componentId;
-    return *this;
-}
-
-cVideo& cVideo::SetPosition(float x, float y)
-{
-    m_x = x;
-    m_y = y;
-    return *this;
-}
-
-cVideo& cVideo::SetFile(const wchar_t* path)
-{
-    m_hasFile = path != nullptr;
-    m_file = path ? path : L"";
-    return *this;
-}
-
-cVideo& cVideo::SetTextureName(const wchar_t* name)
-{
-    m_textureName = name ? name : L"vid";
-    return *this;
-}
-
-cVideo& cVideo::SetAlphaChannel(bool alpha)
-{
-    m_alpha = alpha;
+    ResetSettings();
     return *this;
 }
 

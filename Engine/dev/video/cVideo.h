@@ -1,5 +1,6 @@
 #pragma once
 #include "Engine/dev/core/CallbackTarget.h"
+#include "Engine/dev/video/tVideoSettings.h"
 #include "Engine/dev/gfx/cTextureGroup.h"
 
 #include <string>
@@ -15,7 +16,7 @@ class iGUIComponent;
 // Play schedules a callback for the clip's end, which fades the window out unless the video
 // loops. Release (and the owner's cancelling of callbacks) ends that; the destructor leaves
 // the textures and the player to the owner's Release.
-class cVideo : public CallbackTarget {
+class cVideo : public CallbackTarget, public tVideoSettings<cVideo> {
 public:
     cVideo();
     ~cVideo() override = default;
@@ -25,17 +26,6 @@ public:
     // Layer 1000, id -1, position (0, 0), no file, texture name "vid", no alpha, no loop,
     // fade-out time 0, no player or window. A player or textures still held are released first.
     cVideo& SetDefaults();
-    cVideo& SetGroup(int groupId);
-    cVideo& SetLayer(int layer);
-    cVideo& SetId(int componentId);
-    // World units; the window's top-left corner.
-    cVideo& SetPosition(float x, float y);
-    // Null: no file.
-    cVideo& SetFile(const wchar_t* path);
-    // The name the frame texture is found by (FindTexture); null keeps "vid".
-    cVideo& SetTextureName(const wchar_t* name);
-    // Decode with the grey mask packed beside the picture as alpha.
-    cVideo& SetAlphaChannel(bool alpha);
     cVideo& SetFadeOutTime(float seconds);
 
     // asVideo: Load; else the still window.
@@ -59,12 +49,8 @@ public:
     cLibtheoraPlayer* GetPlayer() const { return m_player; }
     // Null before Create or Load, or when the group did not exist.
     iGUIComponent* GetWindow() const { return m_window; }
-    int GetGroupId() const { return m_groupId; }
-    int GetLayer() const { return m_layer; }
-    int GetId() const { return m_id; }
     bool IsLooping() const { return m_looping; }
     float GetFadeOutTime() const { return m_fadeOutTime; }
-    const std::wstring& GetTextureName() const { return m_textureName; }
     cTextureGroup& GetTextures() { return m_textures; }
 
 private:
@@ -75,15 +61,4 @@ private:
     cTextureGroup m_textures;
     cLibtheoraPlayer* m_player = nullptr;
     iGUIComponent* m_window = nullptr;
-    int m_groupId = 0;
-    int m_layer = 1000;
-    int m_id = -1;
-    float m_x = 0.0f;
-    float m_y = 0.0f;
-    std::wstring m_file;
-    bool m_hasFile = false;
-    std::wstring m_textureName = L"vid";
-    bool m_alpha = false;
-    bool m_looping = false;
-    float m_fadeOutTime = 0.0f;
 };
