@@ -335,45 +335,38 @@ void cGUIMenu::OnMouseDragOver(float x, float y)
     });
 }
 
+void cGUIMenu::PostToHits(float x, float y, int (iGUIComponent::*event)(float, float), bool filtered)
+{
+    WalkMouse(x, y, [x, y, event, filtered](iGUIComponent* c, bool hit) {
+        if (hit && (!filtered || PassesTagFilter(c)))
+            PostInput((c->*event)(x, y), c);
+    });
+}
+
 void cGUIMenu::OnLeftDown(float x, float y)
 {
-    WalkMouse(x, y, [x, y](iGUIComponent* c, bool hit) {
-        if (hit && PassesTagFilter(c))
-            PostInput(c->GetPressEvent(x, y), c);
-    });
+    PostToHits(x, y, &iGUIComponent::GetPressEvent, true);
 }
 
 void cGUIMenu::OnLeftUp(float x, float y)
 {
-    WalkMouse(x, y, [x, y](iGUIComponent* c, bool hit) {
-        if (hit && PassesTagFilter(c))
-            PostInput(c->GetClickEvent(x, y), c);
-    });
+    PostToHits(x, y, &iGUIComponent::GetClickEvent, true);
 }
 
 void cGUIMenu::OnRightDown(float x, float y)
 {
-    WalkMouse(x, y, [x, y](iGUIComponent* c, bool hit) {
-        if (hit && PassesTagFilter(c))
-            PostInput(c->GetRightPressEvent(x, y), c);
-    });
+    PostToHits(x, y, &iGUIComponent::GetRightPressEvent, true);
 }
 
 void cGUIMenu::OnRightUp(float x, float y)
 {
-    WalkMouse(x, y, [x, y](iGUIComponent* c, bool hit) {
-        if (hit && PassesTagFilter(c))
-            PostInput(c->GetRightClickEvent(x, y), c);
-    });
+    PostToHits(x, y, &iGUIComponent::GetRightClickEvent, true);
 }
 
 void cGUIMenu::OnRightHeld(float x, float y)
 {
     // Held right-button events ignore the tag filter.
-    WalkMouse(x, y, [x, y](iGUIComponent* c, bool hit) {
-        if (hit)
-            PostInput(c->GetRightHeldEvent(x, y), c);
-    });
+    PostToHits(x, y, &iGUIComponent::GetRightHeldEvent, false);
 }
 
 void cGUIMenu::OnChar(wchar_t character)

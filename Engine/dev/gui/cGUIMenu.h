@@ -119,6 +119,8 @@ private:
     // Visits every enabled component front to back with whether the pointer hits it.
     template <class Reach>
     void WalkMouse(float x, float y, Reach&& reach);
+    // Posts the event each hit component gives (only those passing the tag filter when filtered).
+    void PostToHits(float x, float y, int (iGUIComponent::*event)(float, float), bool filtered);
     iGUIComponent* Fallback(int line);
 
     sWorldRect m_rect{-1.0f, 1.0f, 1.0f, -1.0f};
