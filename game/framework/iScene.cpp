@@ -313,20 +313,7 @@ iGUIComponent* iScene::CreateSprite(int sceneGuid, int layer, const tinyxml2::XM
     }
     window->Init(layer, guid, texture, ToScenePoint(x, y), texture->GetWorldSize());
 
-    window->SetVisible(BoolAttr(element, "visible", true));
-    window->SetEnabled(BoolAttr(element, "active", true));
-    if (const char* opacity = element->Attribute("opacity"))
-        window->SetAlpha(ParseFloatAttribute(opacity, 1.0f));
-    if (const char* tag = element->Attribute("tag"))
-        window->SetUserFlags(ParseIntAttribute(tag, 0));
-    if (BoolAttr(element, "perpixel", false))
-        window->SetPixelHitTest(true, 0.0f);
-    if (BoolAttr(element, "linear", false))
-        window->SetFilter(kLinearFilter);
-    if (BoolAttr(element, "lighten", false))
-        ApplyLighten(window);
-
-    LoadRegion(element->FirstChildElement("region"), window);
+    LoadDrawAttributes(element, window);
 
     // A zero factor would divide by zero: such a crop is left out.
     if (const tinyxml2::XMLElement* crop = element->FirstChildElement("crop"); crop && sx != 0.0f && sy != 0.0f) {
@@ -393,20 +380,7 @@ iGUIComponent* iScene::CreateMesh(int sceneGuid, int layer, const tinyxml2::XMLE
     }
     mesh->Init(layer, guid, texture, ToScenePoint(x, y), pixelSizeToWorld(w, h), tesselation);
 
-    mesh->SetVisible(BoolAttr(element, "visible", true));
-    mesh->SetEnabled(BoolAttr(element, "active", true));
-    if (const char* opacity = element->Attribute("opacity"))
-        mesh->SetAlpha(ParseFloatAttribute(opacity, 1.0f));
-    if (const char* tag = element->Attribute("tag"))
-        mesh->SetUserFlags(ParseIntAttribute(tag, 0));
-    if (BoolAttr(element, "perpixel", false))
-        mesh->SetPixelHitTest(true, 0.0f);
-    if (BoolAttr(element, "linear", false))
-        mesh->SetFilter(kLinearFilter);
-    if (BoolAttr(element, "lighten", false))
-        ApplyLighten(mesh);
-
-    LoadRegion(element->FirstChildElement("region"), mesh);
+    LoadDrawAttributes(element, mesh);
 
     // The grid keeps its whole texture (it has no sub-rectangle); the crop places the mesh.
     if (const tinyxml2::XMLElement* crop = element->FirstChildElement("crop")) {
@@ -619,6 +593,24 @@ iGUIComponent* iScene::CreateEmitter(int sceneGuid, int layer, int guid, const t
     for (const Vec2& p : points)
         emitter->AddSpawnPolygonPoint(p);
     return emitter;
+}
+
+void iScene::LoadDrawAttributes(const tinyxml2::XMLElement* element, iGUIComponent* c)
+{
+    c->SetVisible(BoolAttr(element, "visible", true));
+    c->SetEnabled(BoolAttr(element, "active", true));
+    if (const char* opacity = element->Attribute("opacity"))
+        c->SetAlpha(ParseFloatAttribute(opacity, 1.0f));
+    if (const char* tag = element->Attribute("tag"))
+        c->SetUserFlags(ParseIntAttribute(tag, 0));
+    if (BoolAttr(element, "perpixel", false))
+        c->SetPixelHitTest(true, 0.0f);
+    if (BoolAttr(element, "linear", false))
+        c->SetFilter(kLinearFilter);
+    if (BoolAttr(element, "lighten", false))
+        ApplyLighten(c);
+
+    LoadRegion(element->FirstChildElement("region"), c);
 }
 
 void iScene::LoadRegion(const tinyxml2::XMLElement* region, iGUIComponent* component)

@@ -87,6 +87,8 @@ public:
     void SetMapParentScene(int scene) { m_mapParent = scene; }
 
 protected:
+    // Visibility, input, opacity, tag, hit test, filter, blend and region of a sprite or mesh.
+    void LoadDrawAttributes(const tinyxml2::XMLElement* element, iGUIComponent* component);
     // Reads and parses folder + file; null document root when missing or broken (reported).
     // The derived scenes add their root children after the layers.
     const tinyxml2::XMLElement* BeginLoad(tinyxml2::XMLDocument& document, const char* folder,
