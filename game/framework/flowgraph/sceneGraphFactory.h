@@ -7,6 +7,6 @@ class iSceneObject;
 // from path (no path: an empty graph). The scene adds and later deletes it.
 iSceneObject* MakeSceneGraph(iFrameworkScene& scene, const char* path);
 
-// Registers the script node types and installs MakeSceneGraph as the scenes' flowgraph
+// Registers the script and scene node types and installs MakeSceneGraph as the scenes' flowgraph
 // factory; the game calls it once at start-up.
 void InstallFlowgraphFactory();

@@ -1,0 +1,7 @@
+#include "game/framework/flowgraph/animation/animationNodeTypes.h"
+
+#include "game/framework/flowgraph/CreateNode.h"
+
+void RegisterAnimationNodeTypes()
+{
+}

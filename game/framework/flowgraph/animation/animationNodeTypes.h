@@ -1,0 +1,4 @@
+#pragma once
+
+// Adds the animation node types to the flowgraph's factory.
+void RegisterAnimationNodeTypes();

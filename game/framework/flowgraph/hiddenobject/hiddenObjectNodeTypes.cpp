@@ -1,0 +1,7 @@
+#include "game/framework/flowgraph/hiddenobject/hiddenObjectNodeTypes.h"
+
+#include "game/framework/flowgraph/CreateNode.h"
+
+void RegisterHiddenObjectNodeTypes()
+{
+}
