@@ -6,9 +6,12 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
-// Last window id handed to scene-file dust without a "startGuid".
+// Last window id handed to dust without a "startGuid".
 int& LastDustWindowId()
 {
     static int last = 676767;
@@ -26,6 +29,15 @@ float FloatAttr(const tinyxml2::XMLElement* element, const char* name, float fal
 }
 
 } // namespace
+
+int ReserveDustWindowIds(int count)
+{
+    int& last = LastDustWindowId();
+    const int first = last < INT_MAX ? last + 1 : INT_MAX;
+    // An absurd count from a data file must not wrap the counter.
+    last = static_cast<int>(std::min<long long>(INT_MAX, static_cast<long long>(last) + std::max(count, 1)));
+    return first;
+}
 
 CSODust* CreateDust(int groupId, int firstWindowId, int count, int minY, int maxY, float minSize, float maxSize,
                     float minTime, float maxTime, float opacity, int behindWindowId, int layer)
@@ -69,14 +81,9 @@ bool CSODust::Init(const tinyxml2::XMLElement* element, int sceneGuid, int)
 {
     const int group = IntAttr(element, "sceneGuid", sceneGuid);
     const int count = IntAttr(element, "count", 5);
-    int firstId = 0;
-    if (element && element->Attribute("startGuid")) {
-        firstId = IntAttr(element, "startGuid", 0);
-    } else {
-        // Every set takes a run of its own, so two sets never share window ids.
-        firstId = LastDustWindowId() + 1;
-        LastDustWindowId() += count > 0 ? count : 1;
-    }
+    // Every set without a given first id takes a run of its own, so two sets never share ids.
+    const int firstId = element && element->Attribute("startGuid") ? IntAttr(element, "startGuid", 0)
+                                                                   : ReserveDustWindowIds(count);
     return Create(group, firstId, count, IntAttr(element, "minY", 0),
                   IntAttr(element, "maxY", 400), FloatAttr(element, "minSize", 0.1f),
                   FloatAttr(element, "maxSize", 0.15f), FloatAttr(element, "minTime", 30.0f),

@@ -32,6 +32,11 @@ private:
     std::unique_ptr<sSet> m_set;
 };
 
+// Window ids for a dust set without a given first id: the first of a run of count ids (at
+// least one) that no earlier run shares. Scene-file dust and the flowgraph's dust draw from
+// this one counter, whose first run starts at 676768.
+int ReserveDustWindowIds(int count);
+
 // A new dust object after Create; the scene adds it with flags 3 (start and stop lists).
 CSODust* CreateDust(int groupId, int firstWindowId, int count, int minY, int maxY, float minSize, float maxSize,
                     float minTime, float maxTime, float opacity, int behindWindowId, int layer);

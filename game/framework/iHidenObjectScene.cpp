@@ -88,7 +88,7 @@ void iHidenObjectScene::Release()
     m_hiddenObjects.ClearAll();
 }
 
-void iHidenObjectScene::PrepareRound(int count, int set, int forced1, int forced2, int forced3)
+void iHidenObjectScene::PrepareRound(int count, int set, int forced1, int forced2, int forced3, bool reset)
 {
     cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
     if (profile)
@@ -106,7 +106,7 @@ void iHidenObjectScene::PrepareRound(int count, int set, int forced1, int forced
             }
         }
     } else {
-        m_hiddenObjects.PickObjectsToFind(count, set, forced1, forced2, forced3, true);
+        m_hiddenObjects.PickObjectsToFind(count, set, forced1, forced2, forced3, reset);
     }
     cEventQueue::Instance().Post(EVT_HO_ROUND_READY, nullptr, 0);
 }

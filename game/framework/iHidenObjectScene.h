@@ -37,10 +37,10 @@ public:
     int GetRewardObjectId() const { return m_rewardObjectId; }
     void SetRewardObjectId(int id) { m_rewardObjectId = id; }
 
-protected:
     // Loads the round from this scene's profile record; with objects still to find hides the
-    // found ones, else draws a new round. Then posts EVT_HO_ROUND_READY (parameter 0).
-    void PrepareRound(int count, int set, int forced1 = -1, int forced2 = -1, int forced3 = -1);
+    // found ones, else draws a new round (reset: the drawn lists start empty). Then posts
+    // EVT_HO_ROUND_READY (parameter 0). Scene classes and the flowgraph's round node call it.
+    void PrepareRound(int count, int set, int forced1 = -1, int forced2 = -1, int forced3 = -1, bool reset = true);
 
 private:
     void OnObjectClicked(void* window, int id);

@@ -19,6 +19,7 @@
 #include "Engine/dev/gui/cTrackbar.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/gui/iGUIComponent.h"
+#include "Engine/dev/vfx/cEmitter.h"
 
 #include <algorithm>
 
@@ -575,6 +576,11 @@ cTrackbar* cGUIManager::AddTrackbar(int groupId)
 cEditbox* cGUIManager::AddEditbox(int groupId)
 {
     return AddNewComponent<cEditbox>(groupId);
+}
+
+cEmitter* cGUIManager::AddEmitter(int groupId)
+{
+    return AddNewComponent<cEmitter>(groupId);
 }
 
 iGUIComponent* cGUIManager::GetLastCreated() const

@@ -12,6 +12,7 @@ class cAnimatedWindowUV2;
 class cButton;
 class cCheckbox;
 class cEditbox;
+class cEmitter;
 class cGUITransform;
 class cHotlink;
 class cMesh;
@@ -136,6 +137,7 @@ public:
     cMesh* AddMesh(int groupId);
     cTrackbar* AddTrackbar(int groupId);
     cEditbox* AddEditbox(int groupId);
+    cEmitter* AddEmitter(int groupId);
     // What the factories are made of; the components of later kinds add theirs the same way.
     template <class T>
     T* AddNewComponent(int groupId)

@@ -2,6 +2,7 @@
 
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/iGUIComponent.h"
 #include "game/framework/flowgraph/IAnchor.h"
 #include "game/framework/flowgraph/INode.h"
 #include "game/framework/flowgraph/Value.h"
@@ -58,10 +59,15 @@ int CurrentSceneNumber()
 iGUIComponent* FindGuiComponent(int groupId, int componentId)
 {
     cGUIManager* gui = cGUIManager::Instance();
-    cGUIMenu* group = gui ? gui->GetGroup(groupId) : nullptr;
-    if (!group || group->GetComponentCount() == 0)
+    cGUIMenu* group = gui ? gui->FindGroup(groupId) : nullptr;
+    if (!group)
         return nullptr;
-    return group->GetComponent(componentId);
+    for (int i = 0; i < group->GetComponentCount(); ++i) {
+        iGUIComponent* component = group->GetComponentAt(i);
+        if (component && component->GetId() == componentId)
+            return component;
+    }
+    return nullptr;
 }
 
 iGUIComponent* FindNodeTarget(INode& node, int* groupId, int* componentId)

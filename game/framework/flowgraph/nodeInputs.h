@@ -22,9 +22,10 @@ int CurrentSceneGroupId();
 int CurrentSceneNumber();
 
 // The target of the nodes that work on any scene: group "sceneGuid" (the current scene's group
-// without a value), component "guid" (0 without a value), found with the GUI lookups'
-// fallbacks. Null when the GUI has no such group or the group is empty. The ids looked up are
-// handed back when asked for.
+// without a value), component "guid" (0 without a value). The ids looked up are handed back
+// when asked for.
 iGUIComponent* FindNodeTarget(INode& node, int* groupId = nullptr, int* componentId = nullptr);
-// The same lookup for given ids.
+// The component with exactly this id in the group; null when the group or the id is missing.
+// The GUI's own lookups answer some other window for a wrong id, which a node would then move
+// or reconfigure by mistake.
 iGUIComponent* FindGuiComponent(int groupId, int componentId);
