@@ -4,22 +4,9 @@
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gui/iGUIComponent.h"
+#include "game/state/mathUtils.h"
 
 #include <cmath>
-#include <numbers>
-
-float WrapAngle(float a)
-{
-    constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
-    // Non-finite angles would never leave the loops.
-    if (!std::isfinite(a))
-        return 0.0f;
-    while (a >= kTwoPi)
-        a -= kTwoPi;
-    while (a < 0.0f)
-        a += kTwoPi;
-    return a;
-}
 
 CSOGuide::CSOGuide(iGUIComponent* sprite, float pivotX, float pivotY, int startEvent, int endEvent, int changeEvent)
     : m_changeEvent(changeEvent)
@@ -97,7 +84,7 @@ void CSOGuide::Update()
     const float turn = PointerAngle(getMouseWorldPos()) - m_startAngle;
     const float change = m_currentTurn - turn;
     m_currentTurn = turn;
-    m_sprite->SetRotationAboutPivot(WrapAngle(turn + m_baseAngle), m_pivot);
+    m_sprite->SetRotationAboutPivot(WrapTurn(turn + m_baseAngle), m_pivot);
     if (change != 0.0f && m_changeEvent != -1) {
         m_change = change;
         cEventQueue::Instance().Post(m_changeEvent, this, -1);

@@ -2,9 +2,6 @@
 #include "Engine/dev/core/vectors.h"
 #include "game/framework/iSceneObject.h"
 
-// a brought into [0, 2 pi).
-float WrapAngle(float a);
-
 // A sprite the player turns around a pivot by dragging; the turn is kept as the new base
 // when the button is released.
 class CSOGuide : public iSceneObject {

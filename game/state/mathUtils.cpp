@@ -121,3 +121,15 @@ bool IntersectSegments2D(const Vec2& p1, const Vec2& p2, const Vec2& p3, const V
     out = hit;
     return true;
 }
+
+float WrapTurn(float angle)
+{
+    constexpr float kTurn = 6.2831855f;
+    if (!std::isfinite(angle))
+        return 0.0f;
+    // fmod, not repeated subtraction: a huge angle would never leave such a loop.
+    angle = std::fmod(angle, kTurn);
+    if (angle < 0.0f)
+        angle += kTurn;
+    return angle >= kTurn ? 0.0f : angle;
+}

@@ -18,6 +18,8 @@ float RandomSign();
 // A random direction of length 1 (the zero vector in the one draw that has no direction).
 void RandomUnitVector3(Vec3& out);
 
+// An angle in radians brought into [0, 2 pi); a non-finite one becomes 0.
+float WrapTurn(float angle);
 // 0 -> 0, 0.5 -> 1, 1 -> 0: out and back.
 float PingPong(float x);
 float Clamp(float value, float low, float high);

@@ -3,6 +3,7 @@
 #include "Engine/dev/gui/cWindow.h"
 #include "engine/gui/GuiManagerTestSupport.h"
 #include "game/framework/CSOGuide.h"
+#include "game/state/mathUtils.h"
 #include "platform/os/Mouse.h"
 
 #include <cmath>
@@ -59,16 +60,6 @@ protected:
     std::unique_ptr<CSOGuide> m_guide;
 };
 
-TEST_F(GuideTest, WrapAngleBringsAnglesIntoOneTurn)
-{
-    const struct {
-        float in;
-        float out;
-    } cases[] = {{0.0f, 0.0f}, {-kPi / 2, 1.5f * kPi}, {5 * kPi, kPi}, {2 * kPi, 0.0f}, {NAN, 0.0f}};
-    for (const auto& c : cases)
-        EXPECT_NEAR(WrapAngle(c.in), c.out, 1e-4f) << c.in;
-}
-
 TEST_F(GuideTest, StartSetsTheSpritesEvents)
 {
     EXPECT_EQ(m_sprite->GetState().pressEvent, CSOGuide::kPressEvent);
@@ -90,8 +81,8 @@ TEST_F(GuideTest, AQuarterTurnClockwiseIsKeptAsTheBaseAndTheNextDragContinuesFro
 
     Drag(0, 100, -100, 0); // another quarter clockwise
     // Half a turn from the start, whichever way atan2 wraps.
-    EXPECT_NEAR(WrapAngle(m_guide->GetBaseAngle()), kPi, 1e-3f);
-    EXPECT_NEAR(WrapAngle(m_sprite->GetRotation()), kPi, 1e-3f);
+    EXPECT_NEAR(WrapTurn(m_guide->GetBaseAngle()), kPi, 1e-3f);
+    EXPECT_NEAR(WrapTurn(m_sprite->GetRotation()), kPi, 1e-3f);
 }
 
 TEST_F(GuideTest, ADisabledSpriteIgnoresPressAndARestingPointerPostsNoChange)

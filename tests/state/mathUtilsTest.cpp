@@ -125,4 +125,24 @@ TEST(Segments, IntersectionInsideTheWidenedRanges)
     EXPECT_NEAR(out.x, 2.0f, 1e-6f);
 }
 
+TEST(Angles, WrapTurnLandsInOneTurn)
+{
+    constexpr float kTurn = 6.2831855f;
+    const struct {
+        float in;
+        float out;
+    } cases[] = {
+        {0.0f, 0.0f}, {1.0f, 1.0f}, {kTurn, 0.0f}, {-1.0f, kTurn - 1.0f}, {7.0f, 7.0f - kTurn},
+        {-3.0f * kTurn - 0.5f, kTurn - 0.5f}, {-kTurn / 4, 0.75f * kTurn}, {2.5f * kTurn, kTurn / 2},
+        {NAN, 0.0f}, {INFINITY, 0.0f}, {-INFINITY, 0.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(WrapTurn(c.in), c.out, 1e-4f) << c.in;
+    // Far beyond where subtracting a turn still changes the float.
+    const float huge = WrapTurn(1e30f);
+    EXPECT_GE(huge, 0.0f);
+    EXPECT_LT(huge, kTurn);
+    EXPECT_LT(WrapTurn(-1e-9f), kTurn) << "a tiny negative angle must not round up to a whole turn";
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "game/framework/actions/CSpriteAnimation.h"
 
+#include "Engine/dev/core/cLogger.h"
 #include "Engine/dev/gui/cAnimatedWindowUV2.h"
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "game/framework/actions/actionUtils.h"
@@ -11,6 +12,9 @@ void CSpriteAnimation::Load(const tinyxml2::XMLElement* element)
     LoadTarget(element, true, -1.0f);
     m_loop = AttrBool(element, "loop", false);
     m_animation = m_target ? m_target->AsAnimatedWindowUV2() : nullptr;
+    // A plain window (a placeholder the scene put in, a lookup's stand-in) has no frames.
+    if (m_target && !m_animation)
+        ReportErrorLine("CSpriteAnimation", __LINE__);
 }
 
 void CSpriteAnimation::Play()

@@ -285,6 +285,16 @@ TEST_F(ActionTest, EnableSwitchesInputAndShowsASparkleOnlyWhenSwitchingOn)
     guimgr::OnEvent() = nullptr;
 }
 
+TEST_F(ActionTest, SpriteAnimationOfAWindowWithoutFramesIsRefused)
+{
+    ASSERT_TRUE(LoadActions(R"(<action name="spriteanim" id="1" spriteGuid="1"/>)"));
+    EXPECT_EQ(m_log.ErrorsFrom("CSpriteAnimation"), 1);
+    List().Play(1, false);
+    Run(1.0);
+    EXPECT_FALSE(List().IsRunning(1));
+    List().Cancel(1);
+}
+
 TEST_F(ActionTest, ComponentActionsWithoutAnyTargetDoNothing)
 {
     Gui().DeleteGroupNow(kGroup);

@@ -8,6 +8,7 @@
 #include "game/framework/flowgraph/flowText.h"
 #include "game/framework/flowgraph/nodeInputs.h"
 #include "game/framework/sceneCoords.h"
+#include "game/state/mathUtils.h"
 
 #include <cmath>
 #include <numbers>

@@ -41,16 +41,4 @@ cSceneRecord* FindSceneRecord(INode& node)
     return profile ? &profile->GetSceneRecord(scene) : nullptr;
 }
 
-float WrapTurn(float angle)
-{
-    constexpr float kTurn = 6.2831855f;
-    if (!std::isfinite(angle))
-        return 0.0f;
-    // fmod, not repeated subtraction: a huge angle would never leave such a loop.
-    angle = std::fmod(angle, kTurn);
-    if (angle < 0.0f)
-        angle += kTurn;
-    return angle >= kTurn ? 0.0f : angle;
-}
-
 } // namespace vuzu::Components

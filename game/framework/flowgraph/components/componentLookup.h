@@ -19,7 +19,4 @@ iGUIComponent* FindCurrentSceneWindow(INode& node, int& groupId, int& id, const 
 // number without a value); null without a current profile.
 cSceneRecord* FindSceneRecord(INode& node);
 
-// An angle brought into [0, 2 pi); a non-finite one becomes 0.
-float WrapTurn(float angle);
-
 } // namespace vuzu::Components
