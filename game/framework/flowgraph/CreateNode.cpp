@@ -73,8 +73,13 @@ std::vector<NodeType>& NodeTypes()
 std::unique_ptr<INode> CreateNode(std::string_view typeName)
 {
     for (const NodeType& type : NodeTypes()) {
-        if (FlowEqualsNoCase(type.name, typeName))
-            return type.maker();
+        if (FlowEqualsNoCase(type.name, typeName)) {
+            std::unique_ptr<INode> node = type.maker();
+            // Error lines and lookups by type name read it.
+            if (node && node->GetTypeName().empty())
+                node->SetTypeName(type.name);
+            return node;
+        }
     }
     // A type this build does not know (or not yet): it still relays signals and values.
     ReportErrorLine("CreateNode", __LINE__);

@@ -497,7 +497,9 @@ TEST_F(AnimationNodesTest, EveryTypeNameMakesItsNode)
                                             "ParticleGenerator"};
     for (const std::string& name : names) {
         std::unique_ptr<INode> node = CreateNode(name);
-        EXPECT_TRUE(node->GetTypeName().empty()) << name;
+        // Not the plain relaying node that unknown types get.
+        EXPECT_NE(typeid(*node), typeid(INode)) << name;
+        EXPECT_EQ(node->GetTypeName(), name);
     }
     EXPECT_NE(dynamic_cast<CMoveTo*>(CreateNode("moveto").get()), nullptr);
     EXPECT_NE(dynamic_cast<ParticleEmitter*>(CreateNode("ParticleGenerator").get()), nullptr);

@@ -35,21 +35,22 @@ TEST_F(FlowgraphTest, TypeGuidAndPortNamesIgnoreCase)
     Load(Node("START", "S1", Out("out")) + Node("pRiNt", "P1", In("in") + In("TEXT")) + Number("N1", "5"),
          Link("s1", "OUT", "p1", "IN") + Link("n1", "value", "P1", "text"));
     ASSERT_NE(dynamic_cast<Main::Common::CStart*>(Child("s1")), nullptr);
+    EXPECT_EQ(Child("p1")->GetTypeName(), "Print") << "registered types carry their own spelling";
     m_graph->Start();
     EXPECT_EQ(Printed(), (std::vector<std::string>{ "5" }));
 }
 
 TEST_F(FlowgraphTest, UnregisteredTypeIsReportedAndRelaysSignalsAndValues)
 {
-    // "Mystery" and the not yet built "Scene" both become plain relaying nodes.
+    // Both unknown types become plain relaying nodes.
     Load(Start() + Node("Mystery", "m", In("In") + In("v") + Out("Out") + Out("v")) +
-             Node("Scene", "sc", In("In") + Out("Out")) + Print("p") + Number("n", "9"),
+             Node("Unbuilt", "sc", In("In") + Out("Out")) + Print("p") + Number("n", "9"),
          Link("s", "Out", "m", "In") + Link("m", "Out", "sc", "In") + Link("sc", "Out", "p", "In") +
              Link("n", "Value", "m", "v") + Link("m", "v", "p", "text"));
     EXPECT_EQ(m_log.ErrorsFrom("CreateNode"), 2);
     EXPECT_EQ(Child("m")->GetTypeName(), "Mystery");
     m_graph->Start();
-    // The signal reaches Print twice: through the Scene node and along the value link.
+    // The signal reaches Print twice: through the Unbuilt node and along the value link.
     EXPECT_EQ(Printed(), (std::vector<std::string>{ "9", "9" }));
 }
 
