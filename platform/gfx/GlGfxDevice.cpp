@@ -391,6 +391,15 @@ GlGfxDevice::~GlGfxDevice()
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
 }
 
+unsigned GlGfxDevice::NewTextureWithin(unsigned sizeLimit, int width, int height, PixelFormat format)
+{
+    GLint maxSize = 0;
+    glGetIntegerv(static_cast<GLenum>(sizeLimit), &maxSize);
+    if (width > maxSize || height > maxSize)
+        return 0;
+    return NewTexture(width, height, format);
+}
+
 unsigned GlGfxDevice::NewTexture(int width, int height, PixelFormat format)
 {
     GLuint name = 0;
@@ -598,11 +607,7 @@ TextureId GlGfxDevice::CreateTexture(int width, int height, PixelFormat format)
     Guard g(*this);
     if (!g || width < 1 || height < 1)
         return 0;
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (width > maxSize || height > maxSize)
-        return 0;
-    unsigned name = NewTexture(width, height, format);
+    unsigned name = NewTextureWithin(GL_MAX_TEXTURE_SIZE, width, height, format);
     if (!name)
         return 0;
     TextureId id = NewObjectId();
@@ -804,11 +809,7 @@ RenderTargetId GlGfxDevice::DoCreateRenderTarget(int width, int height, PixelFor
     Guard g(*this);
     if (!g)
         return 0;
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
-    if (width > maxSize || height > maxSize)
-        return 0;
-    unsigned name = NewTexture(width, height, format);
+    unsigned name = NewTextureWithin(GL_MAX_RENDERBUFFER_SIZE, width, height, format);
     if (!name)
         return 0;
     Target t;

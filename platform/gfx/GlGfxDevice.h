@@ -82,6 +82,8 @@ private:
     bool Acquire() const;
     void Release() const;
     unsigned NewTexture(int width, int height, PixelFormat format);
+    // As NewTexture; 0 when a side exceeds what the driver reports for sizeLimit (a GL limit name).
+    unsigned NewTextureWithin(unsigned sizeLimit, int width, int height, PixelFormat format);
     bool ResizeBackBuffer(int width, int height);
     bool ApplyPresentParams(const PresentParams& params);
     const Target* FindTarget(RenderTargetId target) const;
