@@ -101,6 +101,31 @@ void ApplyLighten(iGUIComponent* c)
     c->SetRenderStates(3, 5, 2, 4, 2, 0);
 }
 
+// The texture a sprite or mesh element names; null (reported) when it names none.
+const char* ComponentTextureName(const tinyxml2::XMLElement* element)
+{
+    const char* name = element->Attribute("texture");
+    if (!name)
+        ReportErrorLine(kSource, kLineNoTexture);
+    return name;
+}
+
+// What a sprite or mesh element applies last: the HUD's tag for "sensitive" and the scale
+// factors (a mesh rebuilds its grid on every resize, so an unscaled one is left alone).
+void ApplyTagAndScale(const tinyxml2::XMLElement* element, iGUIComponent* c, float sx, float sy)
+{
+    if (BoolAttr(element, "sensitive", false))
+        c->SetEventTag(kSensitiveEventTag);
+    if (sx == 1.0f && sy == 1.0f)
+        return;
+    Vec2 size = *c->GetSize();
+    if (sx != 1.0f)
+        size.x *= sx;
+    if (sy != 1.0f)
+        size.y *= sy;
+    c->SetSize(size);
+}
+
 } // namespace
 
 iScene* GetCurrentScene()
@@ -293,11 +318,9 @@ iGUIComponent* iScene::CreateSprite(int sceneGuid, int layer, const tinyxml2::XM
 {
     if (!element)
         return nullptr;
-    const char* textureName = element->Attribute("texture");
-    if (!textureName) {
-        ReportErrorLine(kSource, kLineNoTexture);
+    const char* textureName = ComponentTextureName(element);
+    if (!textureName)
         return nullptr;
-    }
     const int guid = IntAttr(element, "guid", 0);
     const int x = IntAttr(element, "x", 0);
     const int y = IntAttr(element, "y", 0);
@@ -337,15 +360,7 @@ iGUIComponent* iScene::CreateSprite(int sceneGuid, int layer, const tinyxml2::XM
                                          TruncToInt(static_cast<float>(top) * sy + Y)));
     }
 
-    if (BoolAttr(element, "sensitive", false))
-        window->SetEventTag(kSensitiveEventTag);
-
-    Vec2 size = *window->GetSize();
-    if (sx != 1.0f)
-        size.x *= sx;
-    if (sy != 1.0f)
-        size.y *= sy;
-    window->SetSize(size);
+    ApplyTagAndScale(element, window, sx, sy);
     return window;
 }
 
@@ -353,11 +368,9 @@ iGUIComponent* iScene::CreateMesh(int sceneGuid, int layer, const tinyxml2::XMLE
 {
     if (!element)
         return nullptr;
-    const char* textureName = element->Attribute("texture");
-    if (!textureName) {
-        ReportErrorLine(kSource, kLineNoTexture);
+    const char* textureName = ComponentTextureName(element);
+    if (!textureName)
         return nullptr;
-    }
     const int guid = IntAttr(element, "guid", 0);
     const int x = IntAttr(element, "x", 0);
     const int y = IntAttr(element, "y", 0);
@@ -389,16 +402,7 @@ iGUIComponent* iScene::CreateMesh(int sceneGuid, int layer, const tinyxml2::XMLE
         mesh->SetPosition(ToScenePoint(cx, cy));
     }
 
-    if (BoolAttr(element, "sensitive", false))
-        mesh->SetEventTag(kSensitiveEventTag);
-
-    Vec2 size = *mesh->GetSize();
-    if (sx != 1.0f)
-        size.x *= sx;
-    if (sy != 1.0f)
-        size.y *= sy;
-    if (sx != 1.0f || sy != 1.0f)
-        mesh->SetSize(size);
+    ApplyTagAndScale(element, mesh, sx, sy);
     return mesh;
 }
 
