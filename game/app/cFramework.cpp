@@ -173,11 +173,27 @@ void cFramework::CompletePause()
     if (!m_paused)
         return;
     Update();
+    FreezeWorld();
+}
+
+void cFramework::FreezeWorld()
+{
     Sound().PauseSoundSetMusic(true);
     cTimer::SetChannelFrozen(true, 0, 0, 0);
     if (resourceManager::Exists())
         resourceManager::Instance().OnPause();
     Post(EVT_GAME_PAUSED);
+}
+
+void cFramework::ThawWorld(bool resyncTimers)
+{
+    Sound().PauseSoundSetMusic(false);
+    cTimer::SetChannelFrozen(false, 0, 1, 0);
+    if (resyncTimers)
+        cTimer::ResyncAll();
+    if (resourceManager::Exists())
+        resourceManager::Instance().OnResume();
+    Post(EVT_GAME_RESUMED);
 }
 
 void cFramework::Frame()
@@ -510,23 +526,14 @@ void cFramework::OnEvent(int eventId, void* /*data*/, int param)
         m_movePaused = true;
         if (!m_inUpdate)
             Update();
-        Sound().PauseSoundSetMusic(true);
-        cTimer::SetChannelFrozen(true, 0, 0, 0);
-        if (resourceManager::Exists())
-            resourceManager::Instance().OnPause();
-        Post(EVT_GAME_PAUSED);
+        FreezeWorld();
         Post(EVT_SAVE_PROFILE);
         break;
     case EVT_WINDOW_MOVE_END:
         if (!cTimer::IsMostlyFrozen() || !m_movePaused)
             break;
         m_movePaused = false;
-        Sound().PauseSoundSetMusic(false);
-        cTimer::SetChannelFrozen(false, 0, 1, 0);
-        cTimer::ResyncAll();
-        if (resourceManager::Exists())
-            resourceManager::Instance().OnResume();
-        Post(EVT_GAME_RESUMED);
+        ThawWorld(true);
         Post(EVT_SAVE_PROFILE);
         break;
     case EVT_SCENE_TRANSITION: {
@@ -568,11 +575,7 @@ void cFramework::OnEvent(int eventId, void* /*data*/, int param)
         m_paused = false;
         // A click before the frame that completes the pause cancels that pause.
         m_deferredPause = false;
-        Sound().PauseSoundSetMusic(false);
-        cTimer::SetChannelFrozen(false, 0, 1, 0);
-        if (resourceManager::Exists())
-            resourceManager::Instance().OnResume();
-        Post(EVT_GAME_RESUMED);
+        ThawWorld(false);
         break;
     case EVT_QUIT:
         m_quit = true;

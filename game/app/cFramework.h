@@ -81,6 +81,9 @@ private:
     // False when the frame must end at once (too many failed presents).
     bool Render();
     void CompletePause();
+    // Music, game timers and videos stop (EVT_GAME_PAUSED) or go on (EVT_GAME_RESUMED).
+    void FreezeWorld();
+    void ThawWorld(bool resyncTimers);
     void ApplyVolumes();
 
     // Members in this order: destroyed last to first after the engine singletons are gone.
