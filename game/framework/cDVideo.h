@@ -1,22 +1,16 @@
 #pragma once
-#include "Engine/dev/core/CallbackTarget.h"
+#include "Engine/dev/video/cVideoBase.h"
 #include "Engine/dev/video/tVideoSettings.h"
 
-#include <string>
-
-class cLibtheoraPlayer;
 class cTextureGroup;
-class iGUIComponent;
 
 // The talking video of a dialogue in a data-driven scene. Its frame texture goes into the
 // scene's texture group; its owner (the dialog action) hands the player and the window to
 // the dialogue player, which plays and updates the clip, and calls Release before deleting it.
-class cDVideo : public CallbackTarget, public tVideoSettings<cDVideo> {
+class cDVideo : public cVideoBase, public tVideoSettings<cDVideo> {
 public:
-    cDVideo() = default;
+    cDVideo();
     ~cDVideo() override = default;
-    cDVideo(const cDVideo&) = delete;
-    cDVideo& operator=(const cDVideo&) = delete;
 
     // Group 0, layer 1000, id -1, position (0, 0), no file, texture name "vid", no alpha,
     // no loop, fade-out time 0, no player or window.
@@ -29,18 +23,9 @@ public:
     // Hands the player back (the dialogue player forgets it first); the texture stays in the
     // scene's group.
     void Release();
-    // Param 0 without looping: the window fades out over the fade-out time.
-    void OnCallback(int param) override;
 
-    cLibtheoraPlayer* GetPlayer() const { return m_player; }
-    iGUIComponent* GetWindow() const { return m_window; }
-    float GetFadeTime() const { return m_fadeOutTime; }
+    float GetFadeTime() const { return GetFadeOut(); }
 
 private:
-    void CreateStill();
-    iGUIComponent* LiveWindow() const;
-
     cTextureGroup* m_textures = nullptr;
-    cLibtheoraPlayer* m_player = nullptr;
-    iGUIComponent* m_window = nullptr;
 };

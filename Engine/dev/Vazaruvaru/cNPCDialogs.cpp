@@ -889,12 +889,9 @@ void cNPCDialogs::OnEvent(int eventId, void* data, int param)
         dialog->video->Stop();
         // The window is touched only while its group still holds it.
         const cNPCDialogBinding* b = FindBinding(dialog->id);
-        for (int i = 0, n = group->GetComponentCount(); b && b->window && i < n; ++i) {
-            if (group->GetComponentAt(i) == b->window) {
-                b->window->SetVisible(false);
-                b->window->SetEnabled(false);
-                break;
-            }
+        if (b && b->window && group->Contains(b->window)) {
+            b->window->SetVisible(false);
+            b->window->SetEnabled(false);
         }
     }
     if (param == 1)

@@ -98,6 +98,27 @@ void ParseFloats(std::basic_string_view<Ch> text, Ch separator, Store&& store)
 }
 
 template <typename Ch>
+void ParseFloatsInto(std::vector<float>& out, std::basic_string_view<Ch> text, Ch separator)
+{
+    out.clear();
+    ParseFloats(text, separator, [&](float v) { out.push_back(v); return true; });
+}
+
+// Stops when out is full; the count written.
+template <typename Ch>
+size_t ParseFloatsInto(std::span<float> out, std::basic_string_view<Ch> text, Ch separator)
+{
+    size_t count = 0;
+    ParseFloats(text, separator, [&](float v) {
+        if (count == out.size())
+            return false;
+        out[count++] = v;
+        return true;
+    });
+    return count;
+}
+
+template <typename Ch>
 void ParseInts(std::basic_string_view<Ch> text, std::vector<int>& out)
 {
     bool inRun = false;
@@ -302,38 +323,22 @@ Vec3 parseVec3(std::wstring_view text, wchar_t separator)
 
 void parseFloatList(std::vector<float>& out, std::string_view text, char separator)
 {
-    out.clear();
-    ParseFloats(text, separator, [&](float v) { out.push_back(v); return true; });
+    ParseFloatsInto(out, text, separator);
 }
 
 void parseFloatList(std::vector<float>& out, std::wstring_view text, wchar_t separator)
 {
-    out.clear();
-    ParseFloats(text, separator, [&](float v) { out.push_back(v); return true; });
+    ParseFloatsInto(out, text, separator);
 }
 
 size_t parseFloatList(std::span<float> out, std::string_view text, char separator)
 {
-    size_t count = 0;
-    ParseFloats(text, separator, [&](float v) {
-        if (count == out.size())
-            return false;
-        out[count++] = v;
-        return true;
-    });
-    return count;
+    return ParseFloatsInto(out, text, separator);
 }
 
 size_t parseFloatList(std::span<float> out, std::wstring_view text, wchar_t separator)
 {
-    size_t count = 0;
-    ParseFloats(text, separator, [&](float v) {
-        if (count == out.size())
-            return false;
-        out[count++] = v;
-        return true;
-    });
-    return count;
+    return ParseFloatsInto(out, text, separator);
 }
 
 void parseIntList(std::string_view text, std::vector<int>& out)

@@ -1,5 +1,5 @@
 #pragma once
-#include "Engine/dev/core/cTimer.h"
+#include "Engine/dev/gui/cFramePlayback.h"
 #include "Engine/dev/gui/cWindow.h"
 
 #include <vector>
@@ -22,14 +22,14 @@ public:
     void AddFrame(cTexture* texture, int repeat);
     void ClearFrames() { m_frames.clear(); }
     int GetFrameCount() const { return static_cast<int>(m_frames.size()); }
-    void SetDuration(float seconds) { m_duration = seconds; }
-    float GetDuration() const { return m_duration; }
-    void SetLoop(bool loop) { m_loop = loop; }
-    bool IsLooping() const { return m_loop; }
+    void SetDuration(float seconds) { m_playback.SetDuration(seconds); }
+    float GetDuration() const { return m_playback.GetDuration(); }
+    void SetLoop(bool loop) { m_playback.SetLoop(loop); }
+    bool IsLooping() const { return m_playback.IsLooping(); }
     // From the first frame.
     void Play();
-    void SetPaused(bool paused) { m_timer.SetPaused(paused); }
-    bool IsFinished() const { return m_finished; }
+    void SetPaused(bool paused) { m_playback.SetPaused(paused); }
+    bool IsFinished() const { return m_playback.IsFinished(); }
 
     void Update() override;
     // Nothing without frames.
@@ -40,13 +40,12 @@ public:
     cAnimatedWindow* AsAnimatedWindow() override { return this; }
 
     // Which entry of a list of count frames shows at elapsed seconds into a pass.
-    static int FramePosition(float elapsed, float duration, int easing, int count);
+    static int FramePosition(float elapsed, float duration, int easing, int count)
+    {
+        return cFramePlayback::FramePosition(elapsed, duration, easing, count);
+    }
 
 private:
-    bool m_loop = false;
-    bool m_finished = true;
     std::vector<cTexture*> m_frames;
-    float m_duration = 0.0f;
-    int m_easing = 0;
-    cTimer m_timer{0};
+    cFramePlayback m_playback{0.0f, false};
 };

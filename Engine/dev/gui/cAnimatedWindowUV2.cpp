@@ -4,7 +4,6 @@
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cMultiTexture.h"
 #include "Engine/dev/gfx/cTextureGroup.h"
-#include "Engine/dev/gui/cAnimatedWindow.h"
 
 #include <memory>
 
@@ -50,11 +49,8 @@ void cAnimatedWindowUV2::Init(int layer, int id, cTexture* atlasTexture, const V
     m_atlasHeight = static_cast<int>(pixels.y);
     cWindow::Init(layer, id, atlasTexture, position, pixelSizeToWorld(first->originalWidth, first->originalHeight));
     m_atlas = atlas;
-    m_duration = duration;
-    m_easing = easing;
     m_record.layer = layer;
-    m_timer.SetElapsed(duration + 1.0f);
-    m_finished = true;
+    m_playback.Init(duration, easing);
     const int count = atlas->GetFrameCount();
     m_frames.clear();
     m_frames.reserve(static_cast<size_t>(count));
@@ -79,38 +75,25 @@ void cAnimatedWindowUV2::SetReverse(bool reverse)
 
 void cAnimatedWindowUV2::Play()
 {
-    m_timer.Reset();
-    m_finished = false;
+    m_playback.Play();
     m_currentFrame = -1;
     Update();
 }
 
 void cAnimatedWindowUV2::Stop()
 {
-    m_finished = true;
-    m_timer.SetElapsed(m_duration + 1.0f);
+    m_playback.Stop();
 }
 
 void cAnimatedWindowUV2::Update()
 {
-    m_timer.Update();
-    float elapsed = m_timer.GetElapsed();
-    if (m_finished && m_duration < elapsed) {
-        if (!m_loop)
-            return;
-        m_finished = false;
-        m_timer.Reset();
-        elapsed = 0.0f;
-    }
     const int n = GetFrameCount();
-    int k = cAnimatedWindow::FramePosition(elapsed, m_duration, m_easing, n);
+    int k = m_playback.Step(n);
     if (k < 0)
         return;
     if (m_reverse)
         k = n - 1 - k;
     ShowAtlasIndex(m_frames[static_cast<size_t>(k)]);
-    if (m_duration <= elapsed)
-        m_finished = true;
 }
 
 void cAnimatedWindowUV2::ShowAtlasIndex(int index)

@@ -1,5 +1,5 @@
 #pragma once
-#include "Engine/dev/core/cTimer.h"
+#include "Engine/dev/gui/cFramePlayback.h"
 #include "Engine/dev/gui/cWindow.h"
 
 #include <vector>
@@ -24,17 +24,17 @@ public:
     void AddFrame(int atlasIndex, int repeat);
     void ClearFrames() { m_frames.clear(); }
     int GetFrameCount() const { return static_cast<int>(m_frames.size()); }
-    void SetDuration(float seconds) { m_duration = seconds; }
-    float GetDuration() const { return m_duration; }
-    void SetLoop(bool loop) { m_loop = loop; }
+    void SetDuration(float seconds) { m_playback.SetDuration(seconds); }
+    float GetDuration() const { return m_playback.GetDuration(); }
+    void SetLoop(bool loop) { m_playback.SetLoop(loop); }
     // Plays the list backwards; takes effect at once.
     void SetReverse(bool reverse);
     void Play();
     // At the end at once: without loop the frame shown stays, with loop it starts over at the
     // next update.
     void Stop();
-    void SetPaused(bool paused) { m_timer.SetPaused(paused); }
-    bool IsPlaying() const { return !m_finished; }
+    void SetPaused(bool paused) { m_playback.SetPaused(paused); }
+    bool IsPlaying() const { return !m_playback.IsFinished(); }
     // The atlas index last shown, -1 before any.
     int GetCurrentFrame() const { return m_currentFrame; }
     cMultiTexture* GetAtlas() const { return m_atlas; }
@@ -51,11 +51,7 @@ public:
 private:
     void ShowAtlasIndex(int index);
 
-    bool m_finished = true;
-    float m_duration = 1.0f;
-    int m_easing = 0;
-    cTimer m_timer{0};
-    bool m_loop = true;
+    cFramePlayback m_playback{1.0f, true};
     bool m_reverse = false;
     std::vector<int> m_frames;
     int m_currentFrame = -1;

@@ -40,26 +40,13 @@ int cButton::GetDragOverEvent(float, float)
 
 void cButton::Render()
 {
-    if (FillRecord(m_record, false)) {
-        m_record.texture = m_buttonState == kHover ? m_hover : m_buttonState == kPressed ? m_pressed : m_normal;
-        SetRecordTextureStates(m_record);
-        QueueRecord(&m_record);
-    }
+    QueueWithTexture(m_buttonState == kHover ? m_hover : m_buttonState == kPressed ? m_pressed : m_normal);
     m_buttonState = kNormal;
 }
 
 bool cButton::HitTestPixel(float x, float y)
 {
-    if (!m_normal || m_normal->GetD3DTexture() == 0)
-        return false;
-    const Vec2 uv = PointToTextureUV(x, y);
-    return !m_normal->IsTransparentAt(uv.x, uv.y, m_base.alphaThreshold);
-}
-
-void cButton::SetRenderStates(int addressMode, int srcBlend, int destBlend, int colourOp, int colourArg1,
-                              int colourArg2)
-{
-    SetRecordRenderStates(m_record, addressMode, srcBlend, destBlend, colourOp, colourArg1, colourArg2);
+    return HitTestTexture(m_normal, x, y);
 }
 
 void cButton::SaveState()

@@ -1,13 +1,12 @@
 #pragma once
-#include "Engine/dev/gfx/cSpriteQuad.h"
-#include "Engine/dev/gui/iGUIComponent.h"
+#include "Engine/dev/gui/cQuadComponent.h"
 
 class cTexture;
 
 // A three-state button: normal, hover and pressed, a texture for each. The look is chosen
 // by the input getters the window group asks during the frame and falls back to normal after
 // every draw, so hover and pressed last exactly as long as the group keeps asking.
-class cButton : public iGUIComponent {
+class cButton : public cQuadComponent {
 public:
     enum : int { kNormal = 0, kHover = 1, kPressed = 2 };
 
@@ -25,18 +24,12 @@ public:
     void Render() override;
     // Tests the normal texture, whatever look is shown.
     bool HitTestPixel(float x, float y) override;
-    void SetRenderStates(int addressMode, int srcBlend, int destBlend, int colourOp, int colourArg1,
-                         int colourArg2) override;
-    void SetFilter(int filter) override { m_record.filter = filter; }
     // The textures are saved only by the first save.
     void SaveState() override;
     void RestoreState() override;
     cButton* AsButton() override { return this; }
 
-    const cSpriteQuad& GetRecord() const { return m_record; }
-
 private:
-    cSpriteQuad m_record;
     int m_buttonState = kNormal;
     cTexture* m_normal = nullptr;
     cTexture* m_hover = nullptr;

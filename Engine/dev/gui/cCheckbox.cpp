@@ -22,26 +22,12 @@ int cCheckbox::GetClickEvent(float, float)
 
 void cCheckbox::Render()
 {
-    if (!FillRecord(m_record, false))
-        return;
-    m_record.texture = ShownTexture();
-    SetRecordTextureStates(m_record);
-    QueueRecord(&m_record);
+    QueueWithTexture(ShownTexture());
 }
 
 bool cCheckbox::HitTestPixel(float x, float y)
 {
-    const cTexture* texture = ShownTexture();
-    if (!texture || texture->GetD3DTexture() == 0)
-        return false;
-    const Vec2 uv = PointToTextureUV(x, y);
-    return !texture->IsTransparentAt(uv.x, uv.y, m_base.alphaThreshold);
-}
-
-void cCheckbox::SetRenderStates(int addressMode, int srcBlend, int destBlend, int colourOp, int colourArg1,
-                                int colourArg2)
-{
-    SetRecordRenderStates(m_record, addressMode, srcBlend, destBlend, colourOp, colourArg1, colourArg2);
+    return HitTestTexture(ShownTexture(), x, y);
 }
 
 void cCheckbox::SaveState()

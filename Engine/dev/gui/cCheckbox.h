@@ -1,12 +1,11 @@
 #pragma once
-#include "Engine/dev/gfx/cSpriteQuad.h"
-#include "Engine/dev/gui/iGUIComponent.h"
+#include "Engine/dev/gui/cQuadComponent.h"
 
 class cTexture;
 
 // A two-texture toggle. Every left-button release over the enabled box flips it, whether or
 // not a click event id is set.
-class cCheckbox : public iGUIComponent {
+class cCheckbox : public cQuadComponent {
 public:
     cCheckbox() = default;
     ~cCheckbox() override = default;
@@ -20,20 +19,14 @@ public:
     void Render() override;
     // Tests the texture the box shows.
     bool HitTestPixel(float x, float y) override;
-    void SetRenderStates(int addressMode, int srcBlend, int destBlend, int colourOp, int colourArg1,
-                         int colourArg2) override;
-    void SetFilter(int filter) override { m_record.filter = filter; }
     // The checked flag is saved only by the first save.
     void SaveState() override;
     void RestoreState() override;
     cCheckbox* AsCheckbox() override { return this; }
 
-    const cSpriteQuad& GetRecord() const { return m_record; }
-
 private:
     cTexture* ShownTexture() const { return m_checked ? m_checkedTexture : m_uncheckedTexture; }
 
-    cSpriteQuad m_record;
     bool m_checked = false;
     cTexture* m_checkedTexture = nullptr;
     cTexture* m_uncheckedTexture = nullptr;

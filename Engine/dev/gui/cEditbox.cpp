@@ -22,6 +22,7 @@ bool IsLowSurrogate(wchar_t c)
 } // namespace
 
 cEditbox::cEditbox()
+    : cCompoundComponent(&m_window, &m_label, 1)
 {
     m_display.reserve(64);
     m_measure.reserve(64);
@@ -171,83 +172,15 @@ void cEditbox::Render()
     }
     m_display.push_back(tail);
     m_label.SetText(m_display.c_str());
-    m_window.Render();
-    m_label.Render();
-}
-
-void cEditbox::SetRenderStates(int addressMode, int srcBlend, int destBlend, int colourOp, int colourArg1,
-                               int colourArg2)
-{
-    m_window.SetRenderStates(addressMode, srcBlend, destBlend, colourOp, colourArg1, colourArg2);
-}
-
-void cEditbox::SetFilter(int filter)
-{
-    m_label.SetFilter(filter);
-    m_window.SetFilter(filter);
-}
-
-void cEditbox::SetCornerUV(int index, const Vec2& uv)
-{
-    iGUIComponent::SetCornerUV(index, uv);
-    m_window.SetCornerUV(index, uv);
-}
-
-void cEditbox::AddCornerUV(int index, const Vec2& delta)
-{
-    iGUIComponent::AddCornerUV(index, delta);
-    m_window.AddCornerUV(index, delta);
-}
-
-void cEditbox::SetRotation(float angle)
-{
-    iGUIComponent::SetRotation(angle);
-    m_window.SetRotation(angle);
-    m_label.SetRotation(angle);
-}
-
-void cEditbox::SetRotationAboutPivot(float angle, const Vec2& pivot)
-{
-    iGUIComponent::SetRotationAboutPivot(angle, pivot);
-    m_window.SetRotationAboutPivot(angle, pivot);
-    m_label.SetRotationAboutPivot(angle, pivot);
-}
-
-void cEditbox::SetAlpha(float alpha)
-{
-    iGUIComponent::SetAlpha(alpha);
-    m_window.SetAlpha(alpha);
-    m_label.SetAlpha(alpha);
-}
-
-void cEditbox::SetColour(float red, float green, float blue)
-{
-    iGUIComponent::SetColour(red, green, blue);
-    m_window.SetColour(red, green, blue);
-    m_label.SetColour(red, green, blue);
+    cCompoundComponent::Render();
 }
 
 // --- Geometry ---
 
-void cEditbox::SetOffset(const Vec2& offset, bool move)
-{
-    m_window.SetOffset(offset, move);
-    m_label.SetOffset(offset, move);
-    if (!move) {
-        iGUIComponent::SetOffset(offset, false);
-        return;
-    }
-    // The parts have moved themselves; the base moves through SetPosition, which must not
-    // move them a second time.
-    m_movingByOffset = true;
-    iGUIComponent::SetOffset(offset, true);
-    m_movingByOffset = false;
-}
-
 void cEditbox::SetPosition(const Vec2& position)
 {
     iGUIComponent::SetPosition(position);
-    if (m_movingByOffset)
+    if (MovingByOffset())
         return;
     m_window.SetPosition(position);
     CentreLabel();
@@ -261,33 +194,9 @@ void cEditbox::SetSize(const Vec2& size)
     CentreLabel();
 }
 
-void cEditbox::SetHitRect(const sWorldRect& rect, bool relative)
-{
-    iGUIComponent::SetHitRect(rect, relative);
-    m_window.SetHitRect(rect, relative);
-}
-
-void cEditbox::ClearHitRect()
-{
-    iGUIComponent::ClearHitRect();
-    m_window.ClearHitRect();
-}
-
 // --- Saved state ---
 
-void cEditbox::SaveState()
+std::unique_ptr<iGUIComponent> cEditbox::MakeBackup() const
 {
-    if (!m_backup)
-        m_backup = std::make_unique<cEditbox>();
-    m_label.SaveState();
-    m_window.SaveState();
-    iGUIComponent::SaveState();
-}
-
-void cEditbox::RestoreState()
-{
-    m_label.RestoreState();
-    m_window.RestoreState();
-    if (m_backup)
-        iGUIComponent::RestoreState();
+    return std::make_unique<cEditbox>();
 }

@@ -1,9 +1,10 @@
 #pragma once
 #include "Engine/dev/core/cTimer.h"
+#include "Engine/dev/gui/cCompoundComponent.h"
 #include "Engine/dev/gui/cText.h"
 #include "Engine/dev/gui/cWindow.h"
-#include "Engine/dev/gui/iGUIComponent.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,10 +15,11 @@ class cTexture;
 // A text-entry box: a background window with a label centred in it. A click turns editing
 // on; while editing, typed characters (handed over by the window group's character routing)
 // are appended, Backspace removes the last one, Enter ends editing and Escape is swallowed.
-// A blinking caret follows the text while editing.
+// A blinking caret follows the text while editing. Render states, corner texture coordinates
+// and the hit rectangle go to the background only.
 //
 // Control characters arrive as the Windows character codes: 8 Backspace, 13 Enter, 27 Escape.
-class cEditbox : public iGUIComponent {
+class cEditbox : public cCompoundComponent {
 public:
     static constexpr wchar_t kBackspace = 8;
     static constexpr wchar_t kEnter = 13;
@@ -52,25 +54,14 @@ public:
 
     int GetClickEvent(float x, float y) override;
     int OnChar(wchar_t character) override;
+    // Sets the label's text (characters, then caret or space) and draws both parts.
     void Render() override;
-    bool IsMouseOver(float x, float y) override { return m_window.IsMouseOver(x, y); }
-    void SetRenderStates(int addressMode, int srcBlend, int destBlend, int colourOp, int colourArg1,
-                         int colourArg2) override;
-    void SetFilter(int filter) override;
-    void SetCornerUV(int index, const Vec2& uv) override;
-    void AddCornerUV(int index, const Vec2& delta) override;
-    void SetRotation(float angle) override;
-    void SetRotationAboutPivot(float angle, const Vec2& pivot) override;
-    void SetAlpha(float alpha) override;
-    void SetColour(float red, float green, float blue) override;
-    void SetOffset(const Vec2& offset, bool move) override;
     void SetPosition(const Vec2& position) override;
     void SetSize(const Vec2& size) override;
-    void SaveState() override;
-    void RestoreState() override;
-    void SetHitRect(const sWorldRect& rect, bool relative) override;
-    void ClearHitRect() override;
     cEditbox* AsEditbox() override { return this; }
+
+protected:
+    std::unique_ptr<iGUIComponent> MakeBackup() const override;
 
 private:
     // Puts the label's box in the middle of the box.
@@ -96,6 +87,4 @@ private:
     std::wstring m_measure;
     // A high surrogate waiting for its partner (characters arrive as UTF-16 code units).
     wchar_t m_pendingHigh = 0;
-    // Set while the base moves the box by an offset, so that the parts move only once.
-    bool m_movingByOffset = false;
 };

@@ -288,20 +288,27 @@ bool cGUIMenu::InsideRect(float x, float y) const
 }
 
 template <class Reach>
-void cGUIMenu::WalkMouse(float x, float y, Reach&& reach)
+void cGUIMenu::WalkEnabled(Reach&& reach)
 {
-    if (!TakesInput() || !InsideRect(x, y))
+    if (!TakesInput())
         return;
     Walk walk(*this);
     const std::vector<iGUIComponent*>& list = walk.List();
     for (size_t i = list.size(); i-- > 0;) {
         if (m_retired)
             break;
-        iGUIComponent* c = list[i];
         // Visibility is not asked: an invisible, enabled component still takes input.
-        if (c->IsEnabled())
-            reach(c, c->IsMouseOver(x, y));
+        if (list[i]->IsEnabled())
+            reach(list[i]);
     }
+}
+
+template <class Reach>
+void cGUIMenu::WalkMouse(float x, float y, Reach&& reach)
+{
+    if (!InsideRect(x, y))
+        return;
+    WalkEnabled([x, y, &reach](iGUIComponent* c) { reach(c, c->IsMouseOver(x, y)); });
 }
 
 void cGUIMenu::OnMouseMove(float x, float y)
@@ -371,28 +378,15 @@ void cGUIMenu::OnRightHeld(float x, float y)
 
 void cGUIMenu::OnChar(wchar_t character)
 {
-    if (!TakesInput())
-        return;
-    Walk walk(*this);
-    const std::vector<iGUIComponent*>& list = walk.List();
-    for (size_t i = list.size(); i-- > 0;) {
-        if (m_retired)
-            break;
-        if (list[i]->IsEnabled())
-            PostInput(list[i]->OnChar(character), list[i]);
-    }
+    WalkEnabled([character](iGUIComponent* c) { PostInput(c->OnChar(character), c); });
 }
 
 void cGUIMenu::OnKeyUp(int key)
 {
-    if (!TakesInput())
-        return;
-    Walk walk(*this);
-    const std::vector<iGUIComponent*>& list = walk.List();
-    for (size_t i = list.size(); i-- > 0;) {
-        if (m_retired)
-            break;
-        if (list[i]->IsEnabled())
-            PostInput(list[i]->GetKeyEvent(key), list[i]);
-    }
+    WalkEnabled([key](iGUIComponent* c) { PostInput(c->GetKeyEvent(key), c); });
+}
+
+bool cGUIMenu::Contains(const iGUIComponent* component) const
+{
+    return component && std::find(m_components.begin(), m_components.end(), component) != m_components.end();
 }

@@ -116,7 +116,10 @@ private:
 
     bool TakesInput() const;
     bool InsideRect(float x, float y) const;
-    // Visits every enabled component front to back with whether the pointer hits it.
+    // Visits every enabled component front to back while the group takes input.
+    template <class Reach>
+    void WalkEnabled(Reach&& reach);
+    // As WalkEnabled, inside the rectangle only, with whether the pointer hits the component.
     template <class Reach>
     void WalkMouse(float x, float y, Reach&& reach);
     // Posts the event each hit component gives (only those passing the tag filter when filtered).
@@ -137,4 +140,9 @@ private:
     // Kept by the GUI manager: a number no other group had, and the retired mark.
     unsigned m_serial = 0;
     std::atomic<bool> m_retired = false;
+
+public:
+    // Whether the group still holds this component: a pointer kept from earlier may name one
+    // that went with its group.
+    bool Contains(const iGUIComponent* component) const;
 };

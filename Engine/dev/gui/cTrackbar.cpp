@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <memory>
 
+cTrackbar::cTrackbar()
+    : cCompoundComponent(&m_track, &m_thumb, 2)
+{
+}
+
 void cTrackbar::Init(int layer, int id, cTexture* track, cTexture* thumb, const Vec2& position, const Vec2& trackSize,
                      const Vec2& thumbSize)
 {
@@ -83,40 +88,7 @@ int cTrackbar::GetClickEvent(float x, float y)
     return m_base.clickEvent;
 }
 
-// --- Drawing ---
-
-void cTrackbar::Render()
-{
-    m_track.Render();
-    m_thumb.Render();
-}
-
-void cTrackbar::SetRenderStates(int addressMode, int srcBlend, int destBlend, int colourOp, int colourArg1,
-                                int colourArg2)
-{
-    m_track.SetRenderStates(addressMode, srcBlend, destBlend, colourOp, colourArg1, colourArg2);
-    m_thumb.SetRenderStates(addressMode, srcBlend, destBlend, colourOp, colourArg1, colourArg2);
-}
-
-void cTrackbar::SetFilter(int filter)
-{
-    m_track.SetFilter(filter);
-    m_thumb.SetFilter(filter);
-}
-
-void cTrackbar::SetCornerUV(int index, const Vec2& uv)
-{
-    iGUIComponent::SetCornerUV(index, uv);
-    m_track.SetCornerUV(index, uv);
-    m_thumb.SetCornerUV(index, uv);
-}
-
-void cTrackbar::AddCornerUV(int index, const Vec2& delta)
-{
-    iGUIComponent::AddCornerUV(index, delta);
-    m_track.AddCornerUV(index, delta);
-    m_thumb.AddCornerUV(index, delta);
-}
+// --- Appearance ---
 
 void cTrackbar::SetRotation(float angle)
 {
@@ -128,17 +100,8 @@ void cTrackbar::SetRotation(float angle)
 
 void cTrackbar::SetRotationAboutPivot(float angle, const Vec2& pivot)
 {
-    iGUIComponent::SetRotationAboutPivot(angle, pivot);
-    m_track.SetRotationAboutPivot(angle, pivot);
-    m_thumb.SetRotationAboutPivot(angle, pivot);
+    cCompoundComponent::SetRotationAboutPivot(angle, pivot);
     m_aboutPivot = true;
-}
-
-void cTrackbar::SetAlpha(float alpha)
-{
-    iGUIComponent::SetAlpha(alpha);
-    m_track.SetAlpha(alpha);
-    m_thumb.SetAlpha(alpha);
 }
 
 void cTrackbar::AddAlphaMultiplier(float value, int key)
@@ -155,35 +118,18 @@ void cTrackbar::RemoveAlphaMultiplier(int key)
     m_thumb.RemoveAlphaMultiplier(key);
 }
 
-void cTrackbar::SetColour(float red, float green, float blue)
-{
-    iGUIComponent::SetColour(red, green, blue);
-    m_track.SetColour(red, green, blue);
-    m_thumb.SetColour(red, green, blue);
-}
-
 // --- Geometry ---
 
 void cTrackbar::SetOffset(const Vec2& offset, bool move)
 {
     // The thumb goes with the track, so that it stays on it.
-    m_track.SetOffset(offset, move);
-    m_thumb.SetOffset(offset, move);
-    if (!move) {
-        iGUIComponent::SetOffset(offset, false);
-    } else {
-        // The windows have moved themselves; the base moves through SetPosition, which must
-        // not move them a second time.
-        m_movingByOffset = true;
-        iGUIComponent::SetOffset(offset, true);
-        m_movingByOffset = false;
-    }
+    cCompoundComponent::SetOffset(offset, move);
     TurnThumbWithTrack();
 }
 
 void cTrackbar::SetPosition(const Vec2& position)
 {
-    if (!m_movingByOffset) {
+    if (!MovingByOffset()) {
         m_track.SetPosition(position);
         SetValue(std::clamp(m_value, 0.0f, 1.0f));
         TurnThumbWithTrack();
@@ -205,28 +151,9 @@ void cTrackbar::SetSize(const Vec2& size)
     TurnThumbWithTrack();
 }
 
-void cTrackbar::SetHitRect(const sWorldRect& rect, bool relative)
-{
-    iGUIComponent::SetHitRect(rect, relative);
-    m_track.SetHitRect(rect, relative);
-    m_thumb.SetHitRect(rect, relative);
-}
-
 // --- Saved state ---
 
-void cTrackbar::SaveState()
+std::unique_ptr<iGUIComponent> cTrackbar::MakeBackup() const
 {
-    if (!m_backup)
-        m_backup = std::make_unique<cTrackbar>();
-    m_track.SaveState();
-    m_thumb.SaveState();
-    iGUIComponent::SaveState();
-}
-
-void cTrackbar::RestoreState()
-{
-    m_track.RestoreState();
-    m_thumb.RestoreState();
-    if (m_backup)
-        iGUIComponent::RestoreState();
+    return std::make_unique<cTrackbar>();
 }

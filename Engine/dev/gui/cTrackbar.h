@@ -1,15 +1,17 @@
 #pragma once
+#include "Engine/dev/gui/cCompoundComponent.h"
 #include "Engine/dev/gui/cWindow.h"
-#include "Engine/dev/gui/iGUIComponent.h"
+
+#include <memory>
 
 class cTexture;
 
 // A slider: a track window and a thumb window. Clicking or dragging along the track moves
 // the thumb under the pointer (kept inside the track) and sets a value from 0 at the left end
 // to 1 at the right end. A turned track bar follows the pointer along its own length.
-class cTrackbar : public iGUIComponent {
+class cTrackbar : public cCompoundComponent {
 public:
-    cTrackbar() = default;
+    cTrackbar();
     ~cTrackbar() override = default;
 
     // The thumb sits at the track's top-left until a value or a position is set.
@@ -24,28 +26,19 @@ public:
     // Both move the thumb to the pointer before answering.
     int GetDragOverEvent(float x, float y) override;
     int GetClickEvent(float x, float y) override;
-    void Render() override;
-    bool IsMouseOver(float x, float y) override { return m_track.IsMouseOver(x, y); }
-    void SetRenderStates(int addressMode, int srcBlend, int destBlend, int colourOp, int colourArg1,
-                         int colourArg2) override;
-    void SetFilter(int filter) override;
-    void SetCornerUV(int index, const Vec2& uv) override;
-    void AddCornerUV(int index, const Vec2& delta) override;
     // The thumb turns with the track, about the track's centre.
     void SetRotation(float angle) override;
     void SetRotationAboutPivot(float angle, const Vec2& pivot) override;
-    void SetAlpha(float alpha) override;
     void AddAlphaMultiplier(float value, int key) override;
     void RemoveAlphaMultiplier(int key) override;
-    void SetColour(float red, float green, float blue) override;
     void SetOffset(const Vec2& offset, bool move) override;
     void SetPosition(const Vec2& position) override;
     // The thumb is scaled by the same factors as the bar.
     void SetSize(const Vec2& size) override;
-    void SaveState() override;
-    void RestoreState() override;
-    void SetHitRect(const sWorldRect& rect, bool relative) override;
     cTrackbar* AsTrackbar() override { return this; }
+
+protected:
+    std::unique_ptr<iGUIComponent> MakeBackup() const override;
 
 private:
     // The pointer turned into the track's unturned frame, without its offset.
@@ -63,6 +56,4 @@ private:
     bool m_settingValue = false;
     // Turned about a pivot the caller gave, rather than about the track's centre.
     bool m_aboutPivot = false;
-    // Set while the base moves the bar by an offset, so that the parts move only once.
-    bool m_movingByOffset = false;
 };

@@ -32,11 +32,7 @@ void cWindow::Render()
 
 bool cWindow::HitTestPixel(float x, float y)
 {
-    const cTexture* texture = m_record.texture;
-    if (!texture || texture->GetD3DTexture() == 0)
-        return false;
-    const Vec2 uv = PointToTextureUV(x, y);
-    return !texture->IsTransparentAt(uv.x, uv.y, m_base.alphaThreshold);
+    return HitTestTexture(m_record.texture, x, y);
 }
 
 Vec3 cWindow::GetPixelColour(float x, float y)
@@ -45,12 +41,6 @@ Vec3 cWindow::GetPixelColour(float x, float y)
         return {1.0f, 1.0f, 1.0f};
     const Vec2 uv = PointToTextureUV(x, y);
     return m_record.texture->GetPixelColour(uv.x, uv.y);
-}
-
-void cWindow::SetRenderStates(int addressMode, int srcBlend, int destBlend, int colourOp, int colourArg1,
-                              int colourArg2)
-{
-    SetRecordRenderStates(m_record, addressMode, srcBlend, destBlend, colourOp, colourArg1, colourArg2);
 }
 
 void cWindow::SaveState()

@@ -1,13 +1,12 @@
 #pragma once
-#include "Engine/dev/gfx/cSpriteQuad.h"
-#include "Engine/dev/gui/iGUIComponent.h"
+#include "Engine/dev/gui/cQuadComponent.h"
 
 class cTexture;
 
 // A textured rectangle, and the base of most drawn components. It keeps one draw record,
 // refilled from its state and queued with the sprite batch every frame it is drawn. Without a
 // picture it draws as a flat rectangle in its colour.
-class cWindow : public iGUIComponent {
+class cWindow : public cQuadComponent {
 public:
     cWindow() = default;
     ~cWindow() override = default;
@@ -19,18 +18,11 @@ public:
     void Render() override;
     bool HitTestPixel(float x, float y) override;
     Vec3 GetPixelColour(float x, float y) override;
-    void SetRenderStates(int addressMode, int srcBlend, int destBlend, int colourOp, int colourArg1,
-                         int colourArg2) override;
-    void SetFilter(int filter) override { m_record.filter = filter; }
     void SaveState() override;
     void RestoreState() override;
     cWindow* AsWindow() override { return this; }
 
-    const cSpriteQuad& GetRecord() const { return m_record; }
-
 protected:
     // Fills the record from the state and queues it; false when too faint to draw.
     bool QueueWindowRecord();
-
-    cSpriteQuad m_record;
 };

@@ -248,3 +248,20 @@ TEST_F(GuiMenuTest, UpdateReachesEveryComponentAndLayerOperationsTouchTheirLayer
     m_group->SetOffsetAll({0.25f, 0.0f}, true);
     EXPECT_EQ(b->GetPosition()->x, -0.25f);
 }
+
+TEST_F(GuiMenuTest, ContainsAnswersOnlyForTheGroupStillHoldingTheComponent)
+{
+    Probe* mine = Add("mine", 1000);
+    cGUIMenu* other = Gui().AddGroup(2);
+    Probe* theirs = AddProbe(other, "theirs");
+    EXPECT_TRUE(m_group->Contains(mine));
+    EXPECT_FALSE(m_group->Contains(theirs));
+    EXPECT_TRUE(other->Contains(theirs));
+    EXPECT_FALSE(m_group->Contains(nullptr));
+
+    // A group removed and made again under its id starts empty; the kept pointer is not its.
+    Gui().RemoveGroup(2);
+    cGUIMenu* remade = Gui().AddGroup(2);
+    ASSERT_NE(remade, other);
+    EXPECT_FALSE(remade->Contains(theirs));
+}

@@ -185,6 +185,18 @@ TEST_F(TrackbarTest, MovingKeepsTheValueAndTheThumbOnTheTrack)
     EXPECT_FALSE(bar.IsMouseOver(-0.35f, 0.25f));
 }
 
+TEST_F(TrackbarTest, AClearedHitRectangleGivesTheWholeTrackBack)
+{
+    cTrackbar bar;
+    Make(bar);
+    // The track covers x -0.5 .. 0.5, y 0.1 .. 0.0.
+    bar.SetHitRect({-0.5f, 0.1f, -0.4f, 0.0f}, false);
+    EXPECT_FALSE(bar.IsMouseOver(0.2f, 0.05f));
+    EXPECT_TRUE(bar.IsMouseOver(-0.45f, 0.05f));
+    bar.ClearHitRect();
+    EXPECT_TRUE(bar.IsMouseOver(0.2f, 0.05f));
+}
+
 TEST_F(TrackbarTest, ResizingScalesTheThumbAndKeepsItOnTheMiddleLine)
 {
     cTrackbar bar;

@@ -187,6 +187,26 @@ TEST_F(VideoTest, DestroyedVideoIsNeverCalledBack)
     EXPECT_FLOAT_EQ(window->GetAlpha(), 1.0f);
 }
 
+TEST_F(VideoTest, AGroupRemadeUnderItsIdIsNotMistakenForTheWindowsOwn)
+{
+    cVideo video;
+    Configure(video, WriteClip("c.ogv", Clip(48, 32, 10)), 11); // 0.4 s
+    video.Create(true);
+    ASSERT_NE(video.GetWindow(), nullptr);
+    EXPECT_EQ(video.Play(), 1);
+
+    // The window goes with its group at the next update; the end of the clip and Release must
+    // leave it alone.
+    Gui().RemoveGroup(kGroup);
+    cGUIMenu* remade = Gui().AddGroup(kGroup);
+    ASSERT_NE(remade, nullptr);
+    Frame(video, 0.5);
+    EXPECT_FALSE(cEventQueue::Instance().IsPending(EVT_CALLBACK));
+    video.Release();
+    EXPECT_EQ(remade->GetComponentCount(), 0);
+    EXPECT_EQ(video.GetPlayer(), nullptr);
+}
+
 class StillVariantTest : public VideoTest {
 public:
     std::wstring Path(const std::string& name) { return Wide(m_dir / name); }

@@ -57,13 +57,7 @@ iGUIComponent* TargetRef::Get() const
         return nullptr;
     const auto lock = cGUIManager::Lock();
     const cGUIMenu* group = gui->FindGroup(m_groupId);
-    if (!group)
-        return nullptr;
-    for (int i = 0; i < group->GetComponentCount(); ++i) {
-        if (group->GetComponentAt(i) == m_component)
-            return m_component;
-    }
-    return nullptr;
+    return group && group->Contains(m_component) ? m_component : nullptr;
 }
 
 } // namespace Main::Animation

@@ -1,0 +1,26 @@
+#include "Engine/dev/gui/cQuadComponent.h"
+
+#include "Engine/dev/gfx/cTexture.h"
+
+void cQuadComponent::SetRenderStates(int addressMode, int srcBlend, int destBlend, int colourOp, int colourArg1,
+                                     int colourArg2)
+{
+    SetRecordRenderStates(m_record, addressMode, srcBlend, destBlend, colourOp, colourArg1, colourArg2);
+}
+
+void cQuadComponent::QueueWithTexture(cTexture* texture)
+{
+    if (!FillRecord(m_record, false))
+        return;
+    m_record.texture = texture;
+    SetRecordTextureStates(m_record);
+    QueueRecord(&m_record);
+}
+
+bool cQuadComponent::HitTestTexture(const cTexture* texture, float x, float y) const
+{
+    if (!texture || texture->GetD3DTexture() == 0)
+        return false;
+    const Vec2 uv = PointToTextureUV(x, y);
+    return !texture->IsTransparentAt(uv.x, uv.y, m_base.alphaThreshold);
+}
