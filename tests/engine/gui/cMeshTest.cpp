@@ -1,3 +1,4 @@
+#include "GlGuiScope.h"
 #include "Engine/dev/core/cScreenGeometry.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cDirect3D9Graphics.h"
@@ -373,20 +374,6 @@ TEST_F(MeshTest, CaptureRefusesWhatIsNotAMeshOfThatSize)
 
 // --- On the real OpenGL device ---
 
-// The OpenGL adapter on a 1280 x 1024 desktop: the game runs 1024 x 768 in a window.
-class SquareDesktop : public plat::SdlGfxAdapter {
-public:
-    bool GetDesktopMode(plat::DisplayMode& mode) override
-    {
-        mode = {1280, 1024, 60, plat::PixelFormat::X8R8G8B8};
-        return true;
-    }
-    std::vector<plat::DisplayMode> ListModes() override
-    {
-        return {{1024, 768, 60, plat::PixelFormat::X8R8G8B8}, {1280, 1024, 60, plat::PixelFormat::X8R8G8B8}};
-    }
-};
-
 // A texel colour of its own for every texel of a 16 x 16 texture.
 uint32_t Texel(int x, int y)
 {
@@ -396,20 +383,9 @@ uint32_t Texel(int x, int y)
 TEST(MeshOnGl, ScrolledMeshShowsTheTextureShiftedSeamlesslyAcrossItsCells)
 {
     ErrorLogCapture log;
-    cScreenGeometry::Reset();
-    plat::SetGfxAdapter(std::make_shared<SquareDesktop>());
-    std::wstring error;
-    cDirect3D9Graphics* g = cDirect3D9Graphics::TryInstance(&error);
-    ASSERT_NE(g, nullptr) << "headless SDL video (SDL_VIDEODRIVER=offscreen) is needed";
-    std::string windowError;
-    auto gameWindow = plat::GameWindow::Create(L"mesh", 0, 0, 1024, 768, &windowError);
-    ASSERT_TRUE(gameWindow) << windowError;
-    ASSERT_TRUE(g->TryInit(gameWindow.get(), false, &error)) << std::string(error.begin(), error.end());
-    ASSERT_FALSE(g->UsesOffscreenTarget());
-    plat::GfxDevice& d = *g->GetDevice();
-    cSpriteRenderEngine* batch = resourceManager::Instance().CreateSpriteRenderEngine();
-    batch->Reserve(512);
-    iGUIComponent::SetSpriteBatch(batch);
+    GlGuiScope gl;
+    ASSERT_EQ(gl.Open(L"mesh", 512), "");
+    plat::GfxDevice& d = gl.Device();
 
     cTexture* texture = resourceManager::Instance().CreateTexture();
     ASSERT_TRUE(texture->Create(16, 16, plat::PixelFormat::A8R8G8B8));
@@ -436,12 +412,9 @@ TEST(MeshOnGl, ScrolledMeshShowsTheTextureShiftedSeamlesslyAcrossItsCells)
     ASSERT_TRUE(d.BeginScene());
     ASSERT_TRUE(d.Clear(0xFF000000));
     mesh.Render();
-    EXPECT_EQ(batch->GetQueuedCount(), 64);
-    batch->DrawBatch(g->GetCamera().GetEye(), g->GetViewMatrix());
-    batch->ClearQueue();
-    ASSERT_TRUE(d.EndScene());
+    EXPECT_EQ(gl.Batch().GetQueuedCount(), 64);
     std::vector<uint32_t> pixels;
-    ASSERT_TRUE(d.ReadPixels(d.GetBackBuffer(), {0, 0, 1024, 768}, pixels));
+    ASSERT_TRUE(gl.DrawQueuedAndRead(pixels));
 
     // Three points across every texel-sized square (4 pixels in from its edges, so 4 pixels
     // either side of every cell border too) show the texel the scroll brings there.
@@ -463,11 +436,6 @@ TEST(MeshOnGl, ScrolledMeshShowsTheTextureShiftedSeamlesslyAcrossItsCells)
               0xFF000000u)
         << "nothing drawn above the mesh";
 
-    iGUIComponent::SetSpriteBatch(nullptr);
-    cDirect3D9Graphics::DestroyInstance();
-    resourceManager::DestroyInstance();
-    plat::SetGfxAdapter(nullptr);
-    cScreenGeometry::Reset();
 }
 
 } // namespace

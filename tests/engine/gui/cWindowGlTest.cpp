@@ -1,3 +1,4 @@
+#include "GlGuiScope.h"
 #include "Engine/dev/core/cScreenGeometry.h"
 #include "Engine/dev/gfx/cDirect3D9Graphics.h"
 #include "Engine/dev/gfx/cSpriteRenderEngine.h"
@@ -18,21 +19,6 @@
 #include <vector>
 
 namespace {
-
-// The real OpenGL adapter on a 1280 x 1024 desktop, so the game runs 1024 x 768 in a window
-// with the fixed camera and projection.
-class SquareDesktop : public plat::SdlGfxAdapter {
-public:
-    bool GetDesktopMode(plat::DisplayMode& mode) override
-    {
-        mode = {1280, 1024, 60, plat::PixelFormat::X8R8G8B8};
-        return true;
-    }
-    std::vector<plat::DisplayMode> ListModes() override
-    {
-        return {{1024, 768, 60, plat::PixelFormat::X8R8G8B8}, {1280, 1024, 60, plat::PixelFormat::X8R8G8B8}};
-    }
-};
 
 struct RedSpan {
     int first = -1;
@@ -56,20 +42,9 @@ RedSpan RedInRow(const std::vector<uint32_t>& pixels, int row)
 TEST(WindowOnGl, QuarterTurnAboutXLaysTheWindowDownInPerspective)
 {
     ErrorLogCapture log;
-    cScreenGeometry::Reset();
-    plat::SetGfxAdapter(std::make_shared<SquareDesktop>());
-    std::wstring error;
-    cDirect3D9Graphics* g = cDirect3D9Graphics::TryInstance(&error);
-    ASSERT_NE(g, nullptr) << "headless SDL video (SDL_VIDEODRIVER=offscreen) is needed";
-    std::string windowError;
-    auto gameWindow = plat::GameWindow::Create(L"gui", 0, 0, 1024, 768, &windowError);
-    ASSERT_TRUE(gameWindow) << windowError;
-    ASSERT_TRUE(g->TryInit(gameWindow.get(), false, &error)) << std::string(error.begin(), error.end());
-    ASSERT_FALSE(g->UsesOffscreenTarget());
-    plat::GfxDevice& d = *g->GetDevice();
-    cSpriteRenderEngine* batch = resourceManager::Instance().CreateSpriteRenderEngine();
-    batch->Reserve(16);
-    iGUIComponent::SetSpriteBatch(batch);
+    GlGuiScope gl;
+    ASSERT_EQ(gl.Open(L"gui", 16), "");
+    plat::GfxDevice& d = gl.Device();
 
     // A flat red window 0.3 wide and 0.3 high whose top edge lies 0.1 below the screen centre,
     // turned a quarter about X through its top edge: its bottom edge comes 0.3 towards the
@@ -86,11 +61,8 @@ TEST(WindowOnGl, QuarterTurnAboutXLaysTheWindowDownInPerspective)
     ASSERT_TRUE(d.BeginScene());
     ASSERT_TRUE(d.Clear(0xFF000000));
     w.Render();
-    batch->DrawBatch(g->GetCamera().GetEye(), g->GetViewMatrix());
-    batch->ClearQueue();
-    ASSERT_TRUE(d.EndScene());
     std::vector<uint32_t> pixels;
-    ASSERT_TRUE(d.ReadPixels(d.GetBackBuffer(), {0, 0, 1024, 768}, pixels));
+    ASSERT_TRUE(gl.DrawQueuedAndRead(pixels));
 
     int firstRow = -1, lastRow = -1;
     for (int row = 0; row < 768; ++row) {
@@ -122,11 +94,6 @@ TEST(WindowOnGl, QuarterTurnAboutXLaysTheWindowDownInPerspective)
     EXPECT_NEAR(far.first + far.count / 2.0f, 512.0f, 1.5f);
     EXPECT_NEAR(nearEdge.first + nearEdge.count / 2.0f, 512.0f, 1.5f);
 
-    iGUIComponent::SetSpriteBatch(nullptr);
-    cDirect3D9Graphics::DestroyInstance();
-    resourceManager::DestroyInstance();
-    plat::SetGfxAdapter(nullptr);
-    cScreenGeometry::Reset();
 }
 
 } // namespace
