@@ -616,7 +616,7 @@ TEST_F(ExtraInfoTest, AValueWithSeparatorsRoundTripsThroughTheSavedProfile)
     const std::string value = "a:b c;d,e=f%g M\xC3\xBCller";
     LoadExtraInfo(value);
     EXPECT_STREQ(Answer("door"), value.c_str());
-    EXPECT_EQ(Record(15).extrainfo, L"count:2;door:a%3Ab%20c%3Bd%2Ce%3Df%25g%20M\u00FCller;");
+    EXPECT_EQ(Record(15).extrainfo, L"count:2;door:a%3Ab%20c%3Bd%2Ce%3Df%g%20M\u00FCller;");
 
     cPlayerProfile& profile = *cPlayerProfileDB::Instance().GetCurrentProfile();
     const std::string folder = m_dir / "profiles/";
@@ -695,6 +695,8 @@ TEST(ExtraInfoText, OlderTextsReadAsBefore)
         EXPECT_EQ(map, c.expected) << "row " << row++;
     }
     EXPECT_EQ(vuzu::Components::WriteExtraInfo({{"door", "open"}, {"count", "2"}}), L"count:2;door:open;");
+    // A plain '%' is written as it always was; only one that would read as an escape is escaped.
+    EXPECT_EQ(vuzu::Components::WriteExtraInfo({{"rate", "50%"}, {"code", "%3A"}}), L"code:%253A;rate:50%;");
 }
 
 } // namespace

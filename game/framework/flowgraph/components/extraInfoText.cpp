@@ -62,9 +62,13 @@ std::string EscapeExtraInfo(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
-        if (NeedsEscape(byte)) {
+        // A '%' is escaped only where the reader would take it for an escape, so that texts
+        // holding a plain '%' are stored as they always were.
+        const bool escape = c == kEscape ? EscapedByte(text, i) >= 0 : NeedsEscape(byte);
+        if (escape) {
             out += kEscape;
             out += kHex[byte >> 4];
             out += kHex[byte & 0x0F];

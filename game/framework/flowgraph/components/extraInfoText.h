@@ -6,9 +6,10 @@
 // The text a scene record keeps for ExtraInfo nodes: pairs written key:value; one after the
 // other. Keys and values are stored escaped, so that neither the pair reader's separators
 // (tab, line feed, space, ',', ':', ';') nor what the profile file cannot hold (control
-// characters, '=') nor the escape '%' itself appear raw: such a byte becomes '%' and two
-// upper-case hex digits. Other text, non-ASCII included, is stored as it is, so texts without
-// those characters read and write exactly as before.
+// characters, '=') appear raw: such a byte becomes '%' and two upper-case hex digits, and so
+// does a '%' that would otherwise read as such an escape. Other text, non-ASCII and a plain
+// '%' included, is stored as it is, so texts without those characters read and write exactly
+// as before.
 namespace vuzu::Components {
 
 using ExtraInfoMap = std::map<std::string, std::string>;
