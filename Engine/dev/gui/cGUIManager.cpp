@@ -20,6 +20,8 @@
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/vfx/cEmitter.h"
+#include "Engine/dev/vfx/cEmitterB.h"
+#include "Engine/dev/vfx/cEmitterP.h"
 
 #include <algorithm>
 
@@ -581,6 +583,16 @@ cEditbox* cGUIManager::AddEditbox(int groupId)
 cEmitter* cGUIManager::AddEmitter(int groupId)
 {
     return AddNewComponent<cEmitter>(groupId);
+}
+
+cEmitterP* cGUIManager::AddEmitterP(int groupId)
+{
+    return AddNewComponent<cEmitterP>(groupId);
+}
+
+cEmitterB* cGUIManager::AddEmitterB(int groupId)
+{
+    return AddNewComponent<cEmitterB>(groupId);
 }
 
 iGUIComponent* cGUIManager::GetLastCreated() const

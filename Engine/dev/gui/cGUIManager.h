@@ -13,6 +13,8 @@ class cButton;
 class cCheckbox;
 class cEditbox;
 class cEmitter;
+class cEmitterB;
+class cEmitterP;
 class cGUITransform;
 class cHotlink;
 class cMesh;
@@ -138,6 +140,8 @@ public:
     cTrackbar* AddTrackbar(int groupId);
     cEditbox* AddEditbox(int groupId);
     cEmitter* AddEmitter(int groupId);
+    cEmitterP* AddEmitterP(int groupId);
+    cEmitterB* AddEmitterB(int groupId);
     // What the factories are made of; the components of later kinds add theirs the same way.
     template <class T>
     T* AddNewComponent(int groupId)

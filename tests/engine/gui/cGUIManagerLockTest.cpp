@@ -4,6 +4,8 @@
 #include "Engine/dev/gui/cMesh.h"
 #include "Engine/dev/gui/cTrackbar.h"
 #include "Engine/dev/gui/cWindow.h"
+#include "Engine/dev/vfx/cEmitterB.h"
+#include "Engine/dev/vfx/cEmitterP.h"
 
 #include <atomic>
 #include <chrono>
@@ -286,7 +288,7 @@ TEST_F(GuiManagerLockTest, HandlersThatWaitForTheDrawingThreadDoNotDeadlock)
 
 // --- Factories of the later component kinds ---
 
-TEST_F(GuiManagerTest, MeshTrackbarAndEditboxFactoriesAppendToTheGroup)
+TEST_F(GuiManagerTest, MeshTrackbarEditboxAndEmitterFactoriesAppendToTheGroup)
 {
     struct Case {
         const char* name;
@@ -300,6 +302,12 @@ TEST_F(GuiManagerTest, MeshTrackbarAndEditboxFactoriesAppendToTheGroup)
          [](iGUIComponent* c) { return dynamic_cast<cTrackbar*>(c) != nullptr; }},
         {"editbox", [](cGUIManager& g, int id) -> iGUIComponent* { return g.AddEditbox(id); },
          [](iGUIComponent* c) { return dynamic_cast<cEditbox*>(c) != nullptr; }},
+        {"emitter", [](cGUIManager& g, int id) -> iGUIComponent* { return g.AddEmitter(id); },
+         [](iGUIComponent* c) { return dynamic_cast<cEmitter*>(c) != nullptr; }},
+        {"path emitter", [](cGUIManager& g, int id) -> iGUIComponent* { return g.AddEmitterP(id); },
+         [](iGUIComponent* c) { return dynamic_cast<cEmitterP*>(c) != nullptr; }},
+        {"curve emitter", [](cGUIManager& g, int id) -> iGUIComponent* { return g.AddEmitterB(id); },
+         [](iGUIComponent* c) { return dynamic_cast<cEmitterB*>(c) != nullptr; }},
     };
     cGUIMenu* group = Gui().AddGroup(20);
     AddProbe(group, "first");
