@@ -10,7 +10,7 @@
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "game/state/cHintTarget.h"
-#include "game/framework/iSceneObject.h"
+#include "game/framework/sceneobjects/iSceneObject.h"
 #include "game/framework/sceneCoords.h"
 #include "game/state/cEvalConditionList.h"
 #include "game/state/cPlayerProfileDB.h"

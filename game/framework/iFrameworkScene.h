@@ -1,6 +1,6 @@
 #pragma once
 #include "Engine/dev/core/iFrameworkCartridge.h"
-#include "game/framework/iSOManager.h"
+#include "game/framework/sceneobjects/iSOManager.h"
 #include "game/framework/iScene.h"
 
 #include <string>

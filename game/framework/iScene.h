@@ -2,7 +2,7 @@
 #include "Engine/dev/core/cStringTable.h"
 #include "Engine/dev/core/vectors.h"
 #include "Engine/dev/gfx/cTextureGroup.h"
-#include "game/framework/CSceneStateManager.h"
+#include "game/framework/scenestates/CSceneStateManager.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "Engine/dev/core/iFrameworkCartridge.h"
-#include "game/screens/cUICartridge.h"
+#include "game/hud/cUICartridge.h"
 #include "game/state/cEntryCartridge.h"
 
 // The main menu in its least form: its Init builds the pause overlay group (103183, texts 1

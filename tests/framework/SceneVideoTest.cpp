@@ -6,7 +6,7 @@
 #include "Engine/dev/gfx/resourceManager.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/video/cLibtheoraPlayer.h"
-#include "game/framework/iSceneObject.h"
+#include "game/framework/sceneobjects/iSceneObject.h"
 
 using namespace scenetest;
 

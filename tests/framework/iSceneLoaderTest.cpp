@@ -7,7 +7,7 @@
 #include "Engine/dev/gui/cMesh.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/vfx/cEmitter.h"
-#include "game/framework/iSceneObject.h"
+#include "game/framework/sceneobjects/iSceneObject.h"
 #include "game/state/sPopupRecord.h"
 #include "game/framework/sceneCoords.h"
 

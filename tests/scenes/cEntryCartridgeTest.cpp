@@ -5,7 +5,7 @@
 #include "framework/SceneTestSupport.h"
 #include "game/scenes/installGameScenes.h"
 #include "game/scenes/cScenePlaceholder.h"
-#include "game/screens/cUICartridge.h"
+#include "game/hud/cUICartridge.h"
 #include "game/state/cEntryCartridge.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cSceneRecord.h"

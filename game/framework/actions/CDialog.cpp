@@ -5,7 +5,7 @@
 #include "Engine/dev/sound/getOggFileDuration.h"
 #include "game/framework/actions/actionUtils.h"
 #include "game/framework/actions/iDialoguePlayer.h"
-#include "game/framework/cDVideo.h"
+#include "game/framework/dialogs/cDVideo.h"
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cGUIMenu.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/framework/iSceneObject.h"
+#include "game/framework/sceneobjects/iSceneObject.h"
 
 #include <memory>
 #include <string>

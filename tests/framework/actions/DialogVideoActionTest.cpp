@@ -4,7 +4,7 @@
 #include "Engine/dev/video/cLibtheoraPlayer.h"
 #include "game/framework/actions/CDialog.h"
 #include "game/framework/actions/iDialoguePlayer.h"
-#include "game/framework/cDVideo.h"
+#include "game/framework/dialogs/cDVideo.h"
 #include "game/framework/sceneCoords.h"
 #include "platform/audio/SoundSystem.h"
 #include "support/TheoraTestClip.h"

@@ -2,7 +2,7 @@
 #include "Engine/dev/gfx/cTextureGroup.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "SceneNodesTestSupport.h"
-#include "game/framework/CSODust.h"
+#include "game/framework/sceneobjects/CSODust.h"
 #include "game/framework/flowgraph/vfx/Dust.h"
 #include "game/framework/flowgraph/vfx/Roaming.h"
 #include "game/framework/flowgraph/vfx/Swaying.h"

@@ -8,7 +8,7 @@
 #include "game/framework/flowgraph/nodeInputs.h"
 #include "game/framework/iHidenObjectScene.h"
 #include "game/state/cPlayerProfileDB.h"
-#include "game/state/sceneBuilderUtils.h"
+#include "game/state/hoListSlots.h"
 #include "game/state/sItemReceived.h"
 
 namespace vuzu::HiddenObject {

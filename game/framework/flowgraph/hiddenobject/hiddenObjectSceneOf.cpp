@@ -2,7 +2,7 @@
 
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "game/framework/iHidenObjectScene.h"
-#include "game/framework/iSceneObject.h"
+#include "game/framework/sceneobjects/iSceneObject.h"
 
 iHidenObjectScene* HiddenObjectSceneOf(const iSceneObject& node)
 {

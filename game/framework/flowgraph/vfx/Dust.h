@@ -1,5 +1,5 @@
 #pragma once
-#include "game/framework/CSODust.h"
+#include "game/framework/sceneobjects/CSODust.h"
 #include "game/framework/flowgraph/INode.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "Engine/dev/gfx/cTextureGroup.h"
 #include "game/framework/iScene.h"
-#include "game/framework/iSceneObject.h"
+#include "game/framework/sceneobjects/iSceneObject.h"
 #include "platform/os/TextConv.h"
 
 cTexture* LoadNodeTexture(const iSceneObject& node, const std::string& path)

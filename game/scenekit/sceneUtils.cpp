@@ -1,0 +1,70 @@
+#include "game/scenekit/sceneUtils.h"
+
+#include "Engine/dev/core/utils.h"
+#include "Engine/dev/gui/cWindow.h"
+#include "Engine/dev/vfx/cFloatingParticleArray.h"
+#include "Engine/dev/vfx/cVFXFloatingParticle.h"
+#include "game/state/cPlayerProfile.h"
+#include "game/state/cPlayerProfileDB.h"
+
+#include <cmath>
+#include <numbers>
+
+void PixelRectToWorld(sSceneRect& out, int x1, int y1, int x2, int y2)
+{
+    const Vec2 a = pixelToWorld(x1, y1);
+    const Vec2 b = pixelToWorld(x2, y2);
+    out = {a.x, a.y, b.x, b.y};
+}
+
+void PixelRectToWorldF(sSceneRect& out, const float* pixels)
+{
+    if (!pixels)
+        return;
+    const Vec2 a = pixelToWorldF(pixels[0], pixels[1]);
+    const Vec2 b = pixelToWorldF(pixels[2], pixels[3]);
+    out = {a.x, a.y, b.x, b.y};
+}
+
+void AppendPixelPointsToWorld(const int* first, const int* last, std::vector<Vec2>& out)
+{
+    if (!first || !last)
+        return;
+    for (const int* p = first; p + 1 < last; p += 2)
+        out.push_back(pixelToWorldF(static_cast<float>(p[0]), static_cast<float>(p[1])));
+}
+
+bool IsItemFound(int inventoryObjectId)
+{
+    const cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
+    return profile && profile->IsItemFound(inventoryObjectId);
+}
+
+void SwayWindows(cFloatingParticleArray& set, float t)
+{
+    constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+    for (int i = 0; i < set.GetCount(); ++i) {
+        cVFXFloatingParticle* particle = set.GetParticle(i);
+        cWindow* window = particle ? particle->GetWindow(0) : nullptr;
+        if (!window)
+            continue;
+        const float fi = static_cast<float>(i);
+        const float s = (i % 2 == 1) ? 1.0f : -1.0f;
+        const float rock = (std::sin(kTwoPi * t / (0.05f * fi + 0.6f)) * 0.5f + 0.5f) * 0.1f * s;
+        window->SetRotation(rock + t * 1.1f * fi * 0.03f);
+    }
+}
+
+void ResetFloatingParticleSets(cFloatingParticleArray* sets[3])
+{
+    if (!sets)
+        return;
+    for (int k = 0; k < 3; ++k) {
+        if (!sets[k])
+            continue;
+        sets[k]->SpawnAll();
+        for (int i = 0; i < sets[k]->GetCount(); ++i)
+            if (cVFXFloatingParticle* particle = sets[k]->GetParticle(i))
+                particle->Launch(false);
+    }
+}

@@ -1,3 +1,0 @@
-#include "game/scenes/cScene12.h"
-
-cScene12::cScene12() : cScenePlaceholder(12) {}

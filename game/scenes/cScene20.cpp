@@ -1,3 +1,0 @@
-#include "game/scenes/cScene20.h"
-
-cScene20::cScene20() : cScenePlaceholder(20) {}

@@ -1,3 +1,0 @@
-#include "game/scenes/cScene21.h"
-
-cScene21::cScene21() : cScenePlaceholder(21) {}

@@ -1,3 +1,0 @@
-#include "game/scenes/cScene25.h"
-
-cScene25::cScene25() : cScenePlaceholder(25) {}

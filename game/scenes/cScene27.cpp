@@ -1,3 +1,0 @@
-#include "game/scenes/cScene27.h"
-
-cScene27::cScene27() : cDataScenePlaceholder(27) {}

@@ -1,3 +1,0 @@
-#include "game/scenes/cScene28.h"
-
-cScene28::cScene28() : cDataScenePlaceholder(28) {}

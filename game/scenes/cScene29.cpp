@@ -1,3 +1,0 @@
-#include "game/scenes/cScene29.h"
-
-cScene29::cScene29() : cScenePlaceholder(29) {}

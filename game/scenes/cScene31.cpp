@@ -1,3 +1,0 @@
-#include "game/scenes/cScene31.h"
-
-cScene31::cScene31() : cScenePlaceholder(31) {}

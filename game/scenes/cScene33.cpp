@@ -1,3 +1,0 @@
-#include "game/scenes/cScene33.h"
-
-cScene33::cScene33() : cDataScenePlaceholder(33) {}

@@ -1,3 +1,0 @@
-#include "game/scenes/cScene35.h"
-
-cScene35::cScene35() : cDataScenePlaceholder(35) {}

@@ -1,3 +1,0 @@
-#include "game/scenes/cScene36.h"
-
-cScene36::cScene36() : cDataScenePlaceholder(36) {}

@@ -1,3 +1,0 @@
-#include "game/scenes/cScene37.h"
-
-cScene37::cScene37() : cDataScenePlaceholder(37) {}

@@ -1,3 +1,0 @@
-#include "game/scenes/cScene39.h"
-
-cScene39::cScene39() : cScenePlaceholder(39) {}

@@ -1,3 +1,0 @@
-#include "game/scenes/cScene40.h"
-
-cScene40::cScene40() : cScenePlaceholder(40) {}

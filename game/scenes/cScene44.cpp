@@ -1,3 +1,0 @@
-#include "game/scenes/cScene44.h"
-
-cScene44::cScene44() : cDataScenePlaceholder(44) {}

@@ -1,3 +1,0 @@
-#include "game/scenes/cScene47.h"
-
-cScene47::cScene47() : cDataScenePlaceholder(47) {}

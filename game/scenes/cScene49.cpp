@@ -1,3 +1,0 @@
-#include "game/scenes/cScene49.h"
-
-cScene49::cScene49() : cDataScenePlaceholder(49) {}

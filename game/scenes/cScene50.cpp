@@ -1,3 +1,0 @@
-#include "game/scenes/cScene50.h"
-
-cScene50::cScene50() : cDataScenePlaceholder(50) {}

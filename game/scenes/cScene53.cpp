@@ -1,3 +1,0 @@
-#include "game/scenes/cScene53.h"
-
-cScene53::cScene53() : cScenePlaceholder(53) {}

@@ -1,3 +1,0 @@
-#include "game/scenes/cScene54.h"
-
-cScene54::cScene54() : cScenePlaceholder(54) {}

@@ -1,3 +1,0 @@
-#include "game/scenes/cScene58.h"
-
-cScene58::cScene58() : cScenePlaceholder(58) {}

@@ -1,3 +1,0 @@
-#include "game/scenes/cScene6.h"
-
-cScene6::cScene6() : cScenePlaceholder(6) {}

@@ -1,3 +1,0 @@
-#include "game/scenes/cScene60.h"
-
-cScene60::cScene60() : cScenePlaceholder(60) {}

@@ -1,3 +1,0 @@
-#include "game/scenes/cScene61.h"
-
-cScene61::cScene61() : cDataScenePlaceholder(61) {}

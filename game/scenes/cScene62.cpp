@@ -1,3 +1,0 @@
-#include "game/scenes/cScene62.h"
-
-cScene62::cScene62() : cScenePlaceholder(62) {}

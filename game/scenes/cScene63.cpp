@@ -1,3 +1,0 @@
-#include "game/scenes/cScene63.h"
-
-cScene63::cScene63() : cScenePlaceholder(63) {}

@@ -1,3 +1,0 @@
-#include "game/scenes/cScene64.h"
-
-cScene64::cScene64() : cDataScenePlaceholder(64) {}

@@ -1,3 +1,0 @@
-#include "game/scenes/cScene66.h"
-
-cScene66::cScene66() : cScenePlaceholder(66) {}

@@ -1,3 +1,0 @@
-#include "game/scenes/cScene68.h"
-
-cScene68::cScene68() : cScenePlaceholder(68) {}

@@ -1,3 +1,0 @@
-#include "game/scenes/cScene81.h"
-
-cScene81::cScene81() : cScenePlaceholder(81) {}

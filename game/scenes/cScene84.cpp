@@ -1,3 +1,0 @@
-#include "game/scenes/cScene84.h"
-
-cScene84::cScene84() : cScenePlaceholder(84) {}

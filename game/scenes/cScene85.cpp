@@ -1,3 +1,0 @@
-#include "game/scenes/cScene85.h"
-
-cScene85::cScene85() : cDataScenePlaceholder(85) {}

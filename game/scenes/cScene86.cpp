@@ -1,3 +1,0 @@
-#include "game/scenes/cScene86.h"
-
-cScene86::cScene86() : cScenePlaceholder(86) {}

@@ -1,3 +1,0 @@
-#include "game/scenes/cScene87.h"
-
-cScene87::cScene87() : cDataScenePlaceholder(87) {}

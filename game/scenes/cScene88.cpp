@@ -1,3 +1,0 @@
-#include "game/scenes/cScene88.h"
-
-cScene88::cScene88() : cDataScenePlaceholder(88) {}

@@ -1,3 +1,0 @@
-#include "game/scenes/cScene89.h"
-
-cScene89::cScene89() : cScenePlaceholder(89) {}

@@ -1,3 +1,0 @@
-#include "game/scenes/cScene90.h"
-
-cScene90::cScene90() : cDataScenePlaceholder(90) {}

@@ -1,3 +1,0 @@
-#include "game/scenes/cScene92.h"
-
-cScene92::cScene92() : cScenePlaceholder(92) {}

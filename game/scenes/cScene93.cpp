@@ -1,3 +1,0 @@
-#include "game/scenes/cScene93.h"
-
-cScene93::cScene93() : cDataScenePlaceholder(93) {}

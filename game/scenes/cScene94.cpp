@@ -1,3 +1,0 @@
-#include "game/scenes/cScene94.h"
-
-cScene94::cScene94() : cDataScenePlaceholder(94) {}

@@ -1,3 +1,0 @@
-#include "game/scenes/cScene96.h"
-
-cScene96::cScene96() : cDataScenePlaceholder(96) {}

@@ -1,3 +1,0 @@
-#include "game/scenes/cScene97.h"
-
-cScene97::cScene97() : cDataScenePlaceholder(97) {}

@@ -1,3 +1,0 @@
-#include "game/scenes/cScene98.h"
-
-cScene98::cScene98() : cDataScenePlaceholder(98) {}

@@ -1,0 +1,3 @@
+#include "game/scenes/scene01/cScene1.h"
+
+cScene1::cScene1() : cScenePlaceholder(1) {}

@@ -1,0 +1,3 @@
+#include "game/scenes/scene09/cScene9.h"
+
+cScene9::cScene9() : cScenePlaceholder(9) {}

@@ -1,0 +1,3 @@
+#include "game/scenes/scene14/cScene14.h"
+
+cScene14::cScene14() : cScenePlaceholder(14) {}

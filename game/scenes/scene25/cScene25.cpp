@@ -1,0 +1,3 @@
+#include "game/scenes/scene25/cScene25.h"
+
+cScene25::cScene25() : cScenePlaceholder(25) {}

@@ -1,0 +1,3 @@
+#include "game/scenes/scene33/cScene33.h"
+
+cScene33::cScene33() : cDataScenePlaceholder(33) {}

@@ -1,0 +1,3 @@
+#include "game/scenes/scene44/cScene44.h"
+
+cScene44::cScene44() : cDataScenePlaceholder(44) {}

@@ -1,0 +1,3 @@
+#include "game/scenes/scene50/cScene50.h"
+
+cScene50::cScene50() : cDataScenePlaceholder(50) {}

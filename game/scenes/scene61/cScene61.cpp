@@ -1,0 +1,3 @@
+#include "game/scenes/scene61/cScene61.h"
+
+cScene61::cScene61() : cDataScenePlaceholder(61) {}

@@ -1,0 +1,3 @@
+#include "game/scenes/scene84/cScene84.h"
+
+cScene84::cScene84() : cScenePlaceholder(84) {}

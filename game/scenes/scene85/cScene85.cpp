@@ -1,0 +1,3 @@
+#include "game/scenes/scene85/cScene85.h"
+
+cScene85::cScene85() : cDataScenePlaceholder(85) {}

@@ -1,0 +1,3 @@
+#include "game/scenes/scene89/cScene89.h"
+
+cScene89::cScene89() : cScenePlaceholder(89) {}

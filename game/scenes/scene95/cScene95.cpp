@@ -1,0 +1,3 @@
+#include "game/scenes/scene95/cScene95.h"
+
+cScene95::cScene95() : cDataScenePlaceholder(95) {}

@@ -1,0 +1,3 @@
+#include "game/scenes/scene98/cScene98.h"
+
+cScene98::cScene98() : cDataScenePlaceholder(98) {}

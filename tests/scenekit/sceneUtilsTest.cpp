@@ -1,0 +1,74 @@
+#include "engine/gui/GuiManagerTestSupport.h"
+
+#include "Engine/dev/core/utils.h"
+#include "game/state/cPuzzleInfo.h"
+#include "game/scenekit/sceneUtils.h"
+#include "Engine/dev/gui/cWindow.h"
+#include "Engine/dev/vfx/cFloatingParticleArray.h"
+#include "Engine/dev/vfx/cVFXFloatingParticle.h"
+
+#include <cmath>
+
+using namespace guimgr;
+
+namespace {
+
+class sceneUtilsTest : public GuiManagerGfxTest {};
+
+TEST_F(sceneUtilsTest, PixelRectanglesAndPointsBecomeWorldUnits)
+{
+    sSceneRect r;
+    PixelRectToWorld(r, -128, 0, 1152, 768);
+    const Vec2 a = pixelToWorld(-128, 0);
+    const Vec2 b = pixelToWorld(1152, 768);
+    EXPECT_FLOAT_EQ(r.left, a.x);
+    EXPECT_FLOAT_EQ(r.top, a.y);
+    EXPECT_FLOAT_EQ(r.right, b.x);
+    EXPECT_FLOAT_EQ(r.bottom, b.y);
+    EXPECT_LT(r.left, pixelToWorld(0, 0).x) << "the scene picture reaches beyond the logical screen";
+    EXPECT_GT(r.top, r.bottom);
+
+    const float pixels[4] = {-128.0f, 0.0f, 1152.0f, 768.0f};
+    sSceneRect f;
+    PixelRectToWorldF(f, pixels);
+    EXPECT_FLOAT_EQ(f.left, r.left);
+    EXPECT_FLOAT_EQ(f.bottom, r.bottom);
+
+    const int points[] = {512, 384, 0, 0, 7};
+    std::vector<Vec2> out{{9.0f, 9.0f}};
+    AppendPixelPointsToWorld(points, points + 5, out);
+    ASSERT_EQ(out.size(), 3u) << "appended in order; a trailing half point is ignored";
+    EXPECT_FLOAT_EQ(out[0].x, 9.0f);
+    EXPECT_FLOAT_EQ(out[1].x, pixelToWorldF(512.0f, 384.0f).x);
+    EXPECT_FLOAT_EQ(out[1].y, pixelToWorldF(512.0f, 384.0f).y);
+    EXPECT_FLOAT_EQ(out[2].x, pixelToWorldF(0.0f, 0.0f).x);
+
+    const cPuzzleInfo puzzle;
+    EXPECT_EQ(puzzle.sceneNumber, 0);
+    EXPECT_FLOAT_EQ(puzzle.skipLockTime, 60.0f);
+    EXPECT_EQ(puzzle.instruction, nullptr);
+    EXPECT_FLOAT_EQ(puzzle.textX, 0.6924f);
+    EXPECT_FLOAT_EQ(puzzle.textY, -0.5044f);
+}
+
+TEST_F(sceneUtilsTest, SwayWindowsRocksEachParticleWithItsOwnPeriod)
+{
+    Gui().AddGroup(5);
+    sFloatingParticleIds ids{5, 600, 1, 90.0f};
+    cFloatingParticleArray set;
+    set.SetXRange(100, 200);
+    set.SetYRange(100, 200);
+    set.SetIdRecord(&ids);
+    set.Allocate(3);
+    set.SpawnAll();
+    SwayWindows(set, 0.0f);
+    EXPECT_NEAR(set.GetParticle(0)->GetWindow(0)->GetRotation(), -0.05f, 1e-6f);
+    EXPECT_NEAR(set.GetParticle(1)->GetWindow(0)->GetRotation(), 0.05f, 1e-6f);
+    EXPECT_NEAR(set.GetParticle(2)->GetWindow(0)->GetRotation(), -0.05f, 1e-6f);
+    // A quarter of particle 1's period (0.65 s) later it rocks fully and has turned a little.
+    const float t = 0.65f / 4.0f;
+    SwayWindows(set, t);
+    EXPECT_NEAR(set.GetParticle(1)->GetWindow(0)->GetRotation(), 0.1f + t * 1.1f * 0.03f, 1e-5f);
+}
+
+} // namespace
