@@ -2,8 +2,6 @@
 #include "game/framework/lua/luaHostFunctions.h"
 
 #include "Engine/dev/core/cLogger.h"
-#include "game/framework/flowgraph/IAnchor.h"
-#include "game/framework/flowgraph/INode.h"
 #include "platform/os/DataPath.h"
 #include "platform/os/DebugOutput.h"
 
@@ -247,23 +245,6 @@ cLuaValue cLuaHost::Read(int index) const
     default: value.kind = cLuaValue::eKind::Other; break;
     }
     return value;
-}
-
-int cLuaHost::SyncParamOfPort(const INode& node, const IAnchor* port)
-{
-    const auto& outputs = node.GetOutputs();
-    for (size_t i = 0; i < outputs.size(); ++i)
-        if (outputs[i].get() == port)
-            return static_cast<int>(i) + 1;
-    return 0;
-}
-
-IAnchor* cLuaHost::PortOfSyncParam(const INode& node, int param)
-{
-    const auto& outputs = node.GetOutputs();
-    if (param < 1 || static_cast<size_t>(param) > outputs.size())
-        return nullptr;
-    return outputs[static_cast<size_t>(param) - 1].get();
 }
 
 void cLuaHost::RegisterFunctions()

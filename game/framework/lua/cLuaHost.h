@@ -8,8 +8,6 @@
 #include <string_view>
 
 struct lua_State;
-class INode;
-class IAnchor;
 
 // One Lua state with the scene host functions (SHOW, HIDE, SEND_EVENT, ...) registered as
 // globals. Each owner (a flowgraph Script node, a game-object script component) has its own.
@@ -51,11 +49,6 @@ public:
 
     // The host functions registered in every state.
     void RegisterFunctions();
-
-    // SYNC with a delay posts EVT_NODE_SYNC with the node as data and this parameter: the
-    // output port's 1-based index among the node's outputs. The Script node turns it back.
-    static int SyncParamOfPort(const INode& node, const IAnchor* port);
-    static IAnchor* PortOfSyncParam(const INode& node, int param);
 
 private:
     void Push(const cLuaValue& value);

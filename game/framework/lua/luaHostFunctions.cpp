@@ -299,7 +299,7 @@ int Sync(lua_State* L)
         return 0;
     if (!std::isfinite(delay) || delay < 0.0f)
         delay = 0.0f;
-    cEventQueue::Instance().Post(EVT_NODE_SYNC, node, cLuaHost::SyncParamOfPort(*node, port), delay);
+    cEventQueue::Instance().Post(EVT_NODE_SYNC, node, SyncParamOfPort(*node, port), delay);
     return 0;
 }
 
@@ -332,4 +332,21 @@ void RegisterLuaHostFunctions(lua_State* L)
         lua_pushcclosure(L, f.func, 0);
         lua_setglobal(L, f.name);
     }
+}
+
+int SyncParamOfPort(const INode& node, const IAnchor* port)
+{
+    const auto& outputs = node.GetOutputs();
+    for (size_t i = 0; i < outputs.size(); ++i)
+        if (outputs[i].get() == port)
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+IAnchor* PortOfSyncParam(const INode& node, int param)
+{
+    const auto& outputs = node.GetOutputs();
+    if (param < 1 || static_cast<size_t>(param) > outputs.size())
+        return nullptr;
+    return outputs[static_cast<size_t>(param) - 1].get();
 }

@@ -1,6 +1,12 @@
 #pragma once
 
 struct lua_State;
+class INode;
+class IAnchor;
+
+// The Lua binding owns its link to the flowgraph: this file is the only one of the binding
+// that knows nodes, and the flowgraph's script nodes reach the binding through it and
+// cLuaHost; the flowgraph core never includes the binding.
 
 // Registers the nineteen scene host functions as globals of the state, in this order:
 // SHOW, HIDE, ACTIVATE, DEACTIVATE, SEND_EVENT, DEBUG, MOVE, ROTATE, ROTATE_CENTERED, SCALE,
@@ -11,3 +17,8 @@ struct lua_State;
 // a number of arguments the function does not take, or with a non-number where a number is
 // due, does nothing (and returns nothing).
 void RegisterLuaHostFunctions(lua_State* L);
+
+// SYNC with a delay posts EVT_NODE_SYNC with the node as data and this parameter: the
+// output port's 1-based index among the node's outputs. The Script node turns it back.
+int SyncParamOfPort(const INode& node, const IAnchor* port);
+IAnchor* PortOfSyncParam(const INode& node, int param);

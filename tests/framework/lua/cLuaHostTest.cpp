@@ -6,6 +6,7 @@
 #include "game/framework/flowgraph/INode.h"
 #include "game/framework/iScene.h"
 #include "game/framework/lua/cLuaHost.h"
+#include "game/framework/lua/luaHostFunctions.h"
 #include "game/framework/sceneCoords.h"
 #include "platform/os/DebugOutput.h"
 
@@ -262,8 +263,8 @@ TEST_F(LuaHostTest, SyncFiresTheScriptNodesPortAtOnceOrThroughTheQueue)
     ASSERT_EQ(Events().size(), 1u);
     EXPECT_EQ(Events()[0].id, EVT_NODE_SYNC);
     EXPECT_EQ(Events()[0].data, &script);
-    EXPECT_EQ(cLuaHost::PortOfSyncParam(script, Events()[0].param), out);
-    EXPECT_EQ(cLuaHost::PortOfSyncParam(script, 0), nullptr);
+    EXPECT_EQ(PortOfSyncParam(script, Events()[0].param), out);
+    EXPECT_EQ(PortOfSyncParam(script, 0), nullptr);
 }
 
 } // namespace

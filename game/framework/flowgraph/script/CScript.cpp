@@ -6,6 +6,7 @@
 #include "game/framework/flowgraph/Value.h"
 #include "game/framework/iScene.h"
 #include "game/framework/lua/cLuaHost.h"
+#include "game/framework/lua/luaHostFunctions.h"
 
 #include <tinyxml2.h>
 
@@ -93,7 +94,7 @@ Value* CScript::GetValue(std::string_view name)
 bool CScript::OnEvent(int eventId, void* data, int param)
 {
     if (eventId == EVT_NODE_SYNC && data == this && param != 0 && !IsKeyboardEvent(param)) {
-        if (IAnchor* port = cLuaHost::PortOfSyncParam(*this, param))
+        if (IAnchor* port = PortOfSyncParam(*this, param))
             port->Fire();
     }
     return false;
