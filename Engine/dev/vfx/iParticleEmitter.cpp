@@ -2,6 +2,7 @@
 
 #include "Engine/dev/core/cLogger.h"
 #include "Engine/dev/gfx/cTexture.h"
+#include "platform/os/Clock.h"
 
 #include <new>
 
@@ -20,6 +21,7 @@ float& FrameStepSlot()
 } // namespace
 
 iParticleEmitter::iParticleEmitter()
+    : m_lastCounter(plat::ClockCounter())
 {
     m_renderList.reserve(64);
 }
@@ -37,7 +39,7 @@ void iParticleEmitter::ClearFrameStep()
 float iParticleEmitter::FrameStep() const
 {
     const float step = FrameStepSlot();
-    return step >= 0.0f ? step : m_frameClock.GetDelta();
+    return step >= 0.0f ? step : m_ownStep;
 }
 
 void iParticleEmitter::SetMaxParticles(int count)
@@ -64,8 +66,12 @@ void iParticleEmitter::Stop()
 
 void iParticleEmitter::Update()
 {
-    if (FrameStepSlot() < 0.0f)
-        m_frameClock.Update();
+    if (FrameStepSlot() < 0.0f) {
+        const int64_t now = plat::ClockCounter();
+        const int64_t frequency = plat::ClockFrequency();
+        m_ownStep = frequency > 0 ? static_cast<float>(static_cast<double>(now - m_lastCounter) / frequency) : 0.0f;
+        m_lastCounter = now;
+    }
     if (!m_started)
         return;
     if (m_startDelay < 1)

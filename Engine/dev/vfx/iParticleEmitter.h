@@ -4,6 +4,8 @@
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/vfx/cParticle.h"
 
+#include <cstdint>
+
 #include <vector>
 
 // The base of the particle emitters: a GUI component that draws many small textured quads.
@@ -12,8 +14,9 @@
 // rebuild the render list in their Update; Render turns it into queued records and empties it.
 //
 // Frame step: the frame loop hands its step to SetFrameStep once per logic update; until
-// something does, each emitter times its own updates with a clock that the pause does not
-// freeze (as the frame timer).
+// something does, each emitter times its own updates on the bare counter, which the pause
+// does not freeze (as the frame timer). That clock is no cTimer: the pause test counts the
+// registered timers, and a live emitter must not make a paused game look running.
 class iParticleEmitter : public iGUIComponent {
 public:
     iParticleEmitter();
@@ -70,5 +73,8 @@ private:
     int m_destBlend = 2; // one: additive
     // Particle indices, rebuilt every update; a particle may stand in it several times.
     std::vector<int> m_renderList;
-    cTimer m_frameClock{1};
+    // Counter reading at the previous update and the step since the one before, for an
+    // emitter that times itself.
+    int64_t m_lastCounter = 0;
+    float m_ownStep = 0.0f;
 };

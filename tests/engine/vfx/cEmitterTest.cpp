@@ -9,6 +9,7 @@
 #include "support/Utf16Bytes.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 using namespace vfxtest;
@@ -126,6 +127,32 @@ TEST_F(EmitterTest, TheFrameLoopsStepDrivesEmissionAndAging)
     EXPECT_FLOAT_EQ(e->GetParticle(0).age, 0.1f) << "aged by the frame loop's step, not the clock's";
     Frames(1);
     EXPECT_EQ(e->GetParticleCount(), 4);
+}
+
+TEST_F(EmitterTest, LiveEmittersTimingThemselvesLeaveAPausedGameInactive)
+{
+    // A scene as the game holds it: its own timers (group 0), three running emitters timing
+    // themselves, and the frame loop's timer (group 1), which the pause leaves running.
+    sSetup s;
+    s.rate = 30;
+    for (int i = 0; i < 3; ++i)
+        Started(s);
+    constexpr int kGroupZeroTimers = 20;
+    ASSERT_LE(cTimer::GetRegisteredCount(), kGroupZeroTimers);
+    std::vector<std::unique_ptr<cTimer>> sceneTimers;
+    while (cTimer::GetRegisteredCount() < kGroupZeroTimers)
+        sceneTimers.push_back(std::make_unique<cTimer>());
+    const cTimer frameTimer{1};
+    Frames(3);
+    EXPECT_TRUE(Gui().IsGroupActive(kGroup));
+
+    cTimer::SetChannelFrozen(true, 0, 0, 0);
+    EXPECT_FALSE(Gui().IsGroupActive(kGroup)) << "paused";
+    Frames(5);
+    EXPECT_FALSE(Gui().IsGroupActive(kGroup)) << "still paused while the emitters step";
+
+    cTimer::SetChannelFrozen(false, 0, 1, 0);
+    EXPECT_TRUE(Gui().IsGroupActive(kGroup));
 }
 
 TEST_F(EmitterTest, AgingFadesMovesAndSizesEachParticleAndRemovesItAfterItsLifetime)
