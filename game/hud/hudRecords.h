@@ -1,0 +1,91 @@
+#pragma once
+#include "Engine/dev/vfx/cSparkleInfo.h"
+
+class cTexture;
+
+// The records scenes post to the HUD by pointer. They live on the poster's side; the HUD
+// reads them during the nested dispatch and copies what it keeps.
+
+// The data of EVT_OPEN_ZOOM: the group to show as a close-up.
+struct ZoomRequest {
+    int groupId = -1;
+    // Components of the close-up on this layer do not keep it open when clicked; -1 none.
+    int excludedLayer = -1;
+};
+static_assert(sizeof(ZoomRequest) == 8);
+
+// The data of EVT_HUD_IGNORE_RECT_ADD: back-area clicks inside do not go back. World units;
+// a point counts when it lies strictly between the corners, in either order.
+struct HudRect {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+};
+static_assert(sizeof(HudRect) == 16);
+
+// The data of EVT_SHOW_SPARKLE: {period, x, y, kind, watched window, sparkle window, unread,
+// scale}. The engine's effects and the scene toolkit already fill this record.
+using SparkleRequest = cSparkleInfo;
+
+// The data of EVT_TUTORIAL_SHOW: one step of the tutorial panel. Positions are whole logical
+// pixels; the panel position is its centre (y down), every other position is an offset from
+// that centre with x to the right and y upwards. A null text or picture hides its part.
+struct TutorialStepParams {
+    static constexpr int kFrames = 5;
+
+    int panelX = 512;
+    int panelY = 384;
+
+    const wchar_t* body = nullptr; // text 2
+    int bodyX = 0;
+    int bodyY = 0;
+    int bodyFont = -1;             // below 1: 101008
+    int bodyExtraWidth = 0;        // added to the 410 x 280 box
+    int bodyExtraHeight = 0;
+
+    const wchar_t* second = nullptr; // text 7
+    int secondX = 0;
+    int secondY = 0;
+    int secondExtraWidth = 0;
+    int secondExtraHeight = 0;
+
+    cTexture* anim1Frames[kFrames] = {}; // animated window 8; a null first frame hides it
+    int anim1X = 0;
+    int anim1Y = 0;
+    float anim1Duration = 0.5f;          // one pass over the frames, seconds
+    float anim1Scale = 1.0f;             // of the first frame's size
+
+    cTexture* anim2Frames[kFrames] = {}; // animated window 9
+    int anim2X = 0;
+    int anim2Y = 0;
+    float anim2Duration = 0.5f;
+    float anim2Scale = 1.0f;
+
+    int yesEvent = -1; // button 3; below 0 hides it
+    int noEvent = -1;  // button 4; below 0 hides it
+    int yesX = 0;
+    int yesY = 0;
+    int noX = 0;
+    int noY = 0;
+
+    cTexture* marker1 = nullptr; // windows 10 and 1010
+    int marker1X = 0;
+    int marker1Y = 0;
+    cTexture* marker2 = nullptr; // windows 11 and 1111
+    int marker2X = 0;
+    int marker2Y = 0;
+
+    const wchar_t* title = nullptr; // text 1
+    int titleX = 0;
+    int titleY = 0;
+
+    unsigned char showSkip = 1;
+    float dimAlpha = 0.0f;        // the full-screen dimmer 100
+    unsigned char onTop = 0;      // 1 above every group, 0 right under the bottom bar
+    unsigned char passesInput = 0;
+};
+
+// The names the scene code knows these records by.
+using cTutorialStep = TutorialStepParams;
+using cSparkleRecord = SparkleRequest;
