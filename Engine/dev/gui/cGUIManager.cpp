@@ -258,11 +258,17 @@ cGUIMenu* cGUIManager::GetGroup(int id)
     if (cGUIMenu* group = FindGroup(id))
         return group;
     // Callers use what they get without testing it; the log shows the wrong id.
-    ReportErrorLine(kSource, kLineGetGroupFallback);
+    ReportLookupMiss(kSource, kLineGetGroupFallback, id, -1);
     for (cGUIMenu* group : m_groups)
         if (!IsMarkedForRemoval(group->GetId()) && group->GetComponentCount() > 0)
             return group;
     return nullptr;
+}
+
+void cGUIManager::ReportLookupMiss(const char* source, int line, int group, int id)
+{
+    const auto lock = Lock();
+    m_lookupMisses.Report(source, line, group, id);
 }
 
 void cGUIManager::RemoveGroup(int id)

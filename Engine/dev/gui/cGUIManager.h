@@ -1,5 +1,6 @@
 #pragma once
 #include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/cLookupMissLog.h"
 #include "Engine/dev/gui/sWorldRect.h"
 
 #include <atomic>
@@ -74,9 +75,12 @@ public:
     // Null when no group has the id or it is marked for removal.
     cGUIMenu* FindGroup(int id) const;
     // As FindGroup; when that finds nothing, the first group (creation order) that is not
-    // marked for removal and holds a component, with the error logged. Null only when there is
-    // no such group.
+    // marked for removal and holds a component, with the error logged (once per missing id).
+    // Null only when there is no such group.
     cGUIMenu* GetGroup(int id);
+    // The error line of a lookup that fell back, written the first time that group and id
+    // miss at that site; later misses write nothing (lookups run every frame).
+    void ReportLookupMiss(const char* source, int line, int group, int id);
     // Lookups treat the group as gone at once; it is deleted at the start of the next Update.
     void RemoveGroup(int id);
     // Takes the group out of every list now. Its deletion waits while an input or update walk
@@ -238,6 +242,7 @@ private:
     std::vector<sWorldRect> m_inputRects;
     std::vector<sWorldRect> m_savedInputRects;
     int m_inputMode = -1;
+    cLookupMissLog m_lookupMisses;
 
     // Groups let go while a walk ran; deleted when the walks are over.
     std::vector<cGUIMenu*> m_parked;

@@ -118,12 +118,15 @@ bool cGUIMenu::HasComponent(int id) const
                        [id](const iGUIComponent* c) { return c->GetId() == id; });
 }
 
-iGUIComponent* cGUIMenu::Fallback(int line)
+iGUIComponent* cGUIMenu::Fallback(int line, int id)
 {
     // Callers configure what they get without testing it, so a wrong id must still land on a
-    // component; the log shows that it happened.
-    ReportErrorLine(kSource, line);
+    // component; the log shows that it happened (once, as the lookup may run every frame).
     cGUIManager* manager = cGUIManager::Instance();
+    if (manager)
+        manager->ReportLookupMiss(kSource, line, m_id, id);
+    else
+        ReportErrorLine(kSource, line);
     cGUIMenu* group = manager ? manager->GetGroup(m_id) : nullptr;
     return group ? group->GetComponentAt(0) : nullptr;
 }
@@ -133,7 +136,7 @@ iGUIComponent* cGUIMenu::GetComponent(int id)
     for (iGUIComponent* c : m_components)
         if (c->GetId() == id)
             return c;
-    return Fallback(kLineGetComponentFallback);
+    return Fallback(kLineGetComponentFallback, id);
 }
 
 iGUIComponent* cGUIMenu::FindComponentInLayer(int layer, int id)
@@ -147,7 +150,7 @@ iGUIComponent* cGUIMenu::FindComponentInLayer(int layer, int id)
             return c;
         }
     }
-    return Fallback(kLineFindInLayerFallback);
+    return Fallback(kLineFindInLayerFallback, id);
 }
 
 // --- State ---

@@ -43,8 +43,8 @@ public:
     iGUIComponent* GetComponentAt(int index) const;
     bool HasComponent(int id) const;
     // The first component with the id. An id that no component has answers the first
-    // component of the group (the error is logged), so callers never get null from a live,
-    // non-empty group.
+    // component of the group (the error is logged once per missing id), so callers never get
+    // null from a live, non-empty group.
     iGUIComponent* GetComponent(int id);
     // The first component with that layer and id; the last one found is remembered and
     // answered again for the same id (whatever layer is asked then). Falls back as GetComponent.
@@ -124,7 +124,7 @@ private:
     void WalkMouse(float x, float y, Reach&& reach);
     // Posts the event each hit component gives (only those passing the tag filter when filtered).
     void PostToHits(float x, float y, int (iGUIComponent::*event)(float, float), bool filtered);
-    iGUIComponent* Fallback(int line);
+    iGUIComponent* Fallback(int line, int id);
 
     sWorldRect m_rect{-1.0f, 1.0f, 1.0f, -1.0f};
     std::deque<std::vector<iGUIComponent*>> m_scratch;

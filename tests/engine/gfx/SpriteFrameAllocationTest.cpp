@@ -1,4 +1,4 @@
-// A steady frame of the sprite batch, text included, allocates nothing.
+// Steady frames allocate nothing: the sprite batch with text, and lookups that keep missing.
 #include "Engine/dev/core/cScreenGeometry.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cFont.h"
@@ -6,7 +6,10 @@
 #include "Engine/dev/gfx/cTexture.h"
 #include "Engine/dev/gfx/iTextDrawer.h"
 #include "Engine/dev/gfx/resourceManager.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cWindow.h"
 #include "platform/gfx/GfxDevice.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +182,31 @@ TEST(SpriteFrameAllocation, SteadyFrameAllocatesNothing)
     EXPECT_EQ(g_allocations.load(), 0);
     EXPECT_GT(device.draws, 70);
     EXPECT_GT(device.userDraws, 0);
+    resourceManager::DestroyInstance();
+}
+
+TEST(LookupMissAllocation, AMissRepeatedEveryFrameAllocatesNothingOnceReported)
+{
+    LogCapture log;
+    cGUIManager::Reset();
+    cGUIManager& gui = *cGUIManager::Instance();
+    cGUIMenu* group = gui.AddGroup(1);
+    gui.AddWindow(1)->SetId(10);
+    auto frame = [&] {
+        group->GetComponent(99);
+        group->FindComponentInLayer(3, 99);
+        gui.GetGroup(99);
+    };
+    frame();
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < 100; ++i)
+        frame();
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(log.ErrorsFrom("cGUIMenu"), 2);
+    EXPECT_EQ(log.ErrorsFrom("cGUIManager"), 1);
+    cGUIManager::Reset();
     resourceManager::DestroyInstance();
 }
 

@@ -1,5 +1,6 @@
 #include "GuiManagerTestSupport.h"
 
+#include <functional>
 #include <string>
 
 using namespace guimgr;
@@ -185,6 +186,48 @@ TEST_F(GuiMenuTest, LookupsFallBackToTheFirstComponentAndLogIt)
     EXPECT_EQ(empty->GetComponent(1), nullptr) << "a live group falls back on itself";
     Gui().RemoveGroup(2);
     EXPECT_EQ(empty->GetComponent(1), first) << "a removed one on the manager's fallback group";
+}
+
+TEST_F(GuiMenuTest, ALookupMissingEveryFrameIsLoggedOncePerGroupAndId)
+{
+    Add("first", 1000)->SetId(10);
+    cGUIMenu* other = Gui().AddGroup(2);
+    AddProbe(other, "other", 20);
+    struct Case {
+        const char* name;
+        const char* error;
+        std::function<void(int group, int id)> lookup;
+    };
+    const Case cases[] = {
+        {"component", "--->Error in file: cGUIMenu, on line:1051",
+         [this](int group, int id) { Gui().FindGroup(group)->GetComponent(id); }},
+        {"component in layer", "--->Error in file: cGUIMenu, on line:1078",
+         [this](int group, int id) { Gui().FindGroup(group)->FindComponentInLayer(7, id); }},
+        {"group", "--->Error in file: cGUIManager, on line:171",
+         [this](int group, int id) { Gui().GetGroup(group * 1000 + id); }},
+    };
+    auto count = [this](const std::string& error) {
+        const std::string text = m_log.Text();
+        int n = 0;
+        for (size_t at = text.find(error + "\r\n"); at != std::string::npos; at = text.find(error + "\r\n", at + 1))
+            ++n;
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int frame = 0; frame < 1000; ++frame) {
+            c.lookup(1, 99);
+            Step(1.0 / 60.0);
+        }
+        EXPECT_EQ(count(c.error), 1);
+        c.lookup(1, 98);
+        EXPECT_EQ(count(c.error), 2) << "another id is another miss";
+        c.lookup(2, 99);
+        EXPECT_EQ(count(c.error), 3) << "so is another group";
+        c.lookup(1, 99);
+        c.lookup(2, 99);
+        EXPECT_EQ(count(c.error), 3);
+    }
 }
 
 TEST_F(GuiMenuTest, ComponentsAreReorderedAsAsked)
