@@ -1,0 +1,141 @@
+#include "DatagenTestSupport.h"
+
+#include "tools/datagen/TreeWriter.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+namespace {
+
+using namespace datagentest;
+namespace fs = std::filesystem;
+
+// Every file under root (the relative path with its bytes).
+std::map<std::string, std::string> ReadTree(const std::string& root)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& item : fs::recursive_directory_iterator(root))
+        if (item.is_regular_file())
+            files[fs::relative(item.path(), root).string()] = TempDir::Read(item.path().string());
+    return files;
+}
+
+struct BadEntry {
+    const char* manifest;
+    const char* message;
+};
+
+class EntryErrors : public ::testing::TestWithParam<BadEntry> {};
+
+TEST_P(EntryErrors, RefuseTheEntryWithTheReason)
+{
+    TempDir dir;
+    datagen::GreyboxGenerator generator(WriteTemplates(dir));
+    const datagen::Manifest manifest = Parse(GetParam().manifest);
+    ASSERT_EQ(manifest.entries.size(), 1u);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_FALSE(generator.Build(manifest.entries[0], bytes, error));
+    EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, EntryErrors,
+    ::testing::Values(BadEntry{"data/a.png png", "needs size"},
+                      BadEntry{"data/a.png png size=0x5", "WIDTHxHEIGHT"},
+                      BadEntry{"data/a.png png size=4x4 shape=star", "expected opaque"},
+                      BadEntry{"data/a.png png size=4x4 colur=#ffffff", "unknown key \"colur\""},
+                      BadEntry{"data/a.png png size=4x4 colour=#12345", "#RRGGBB"},
+                      BadEntry{"data/a.png png size=4x4\n  x", "no indented lines"},
+                      BadEntry{"data/a.jpg jpg size=4x4 shape=ellipse", "no alpha"},
+                      BadEntry{"data/a.cur cur hotspot=40,1", "inside the 32 x 32"},
+                      BadEntry{"data/a.ogg ogg", "needs length"},
+                      BadEntry{"data/a.ogg ogg length=1 tone=loud", "a number"},
+                      BadEntry{"data/a.ogv ogv size=8x8 alpha=top", "expected none or side"},
+                      BadEntry{"data/a.ogv ogv size=8x8 fps=0", "N or N/D"},
+                      BadEntry{"data/a.txt table\n    =x", "without a key"},
+                      BadEntry{"data/a.xml xml", "needs content"},
+                      BadEntry{"data/a.xml xml\n    <a>", "does not parse"},
+                      BadEntry{"data/a.xml xml template=missing.xml", "no such file"},
+                      BadEntry{"data/a.xml xml template=../secret.xml", "inside the templates"},
+                      BadEntry{"data/a.xml xml template=other.xml\n  <a/>", "not both"},
+                      BadEntry{"data/a.ttf ttf from=\"No Such Family\"", "no installed font"},
+                      BadEntry{"data/a.ttf ttf family=\"Bad\tName\"", "printable ASCII"},
+                      BadEntry{"data/a.bin bytes length=3\n    abc", "not both"},
+                      BadEntry{"data/a.zip zip", "unknown kind"}));
+
+TEST(Generator, EverySpellingOfAFolderLandsInTheFolderMadeFirst)
+{
+    TempDir dir;
+    datagen::GreyboxGenerator generator(WriteTemplates(dir));
+    const datagen::GenerateReport report = generator.Generate(
+        Parse("data/UI/a.png png size=4x4\ndata/ui/b.png png size=4x4\nDATA/Ui/Sub/c.png png size=4x4\n").entries,
+        dir / "out");
+    ASSERT_TRUE(report.Ok()) << report.errors[0];
+    EXPECT_EQ(report.files, 3);
+    std::vector<std::string> names;
+    for (const auto& [path, bytes] : ReadTree(dir / "out"))
+        names.push_back(path);
+    EXPECT_EQ(names, (std::vector<std::string>{".greybox", "data/UI/Sub/c.png", "data/UI/a.png", "data/UI/b.png"}));
+}
+
+TEST(Generator, TwoEntriesForOneFileOrAPathLeavingTheTreeAreRefused)
+{
+    TempDir dir;
+    datagen::GreyboxGenerator generator(WriteTemplates(dir));
+    const datagen::GenerateReport report = generator.Generate(
+        Parse("data/UI/a.png png size=4x4\ndata/ui/A.PNG png size=4x4\ndata/../x.png png size=4x4\n").entries,
+        dir / "out");
+    ASSERT_EQ(report.errors.size(), 2u);
+    EXPECT_NE(report.errors[0].find("test.manifest:2"), std::string::npos) << report.errors[0];
+    EXPECT_NE(report.errors[0].find("same file"), std::string::npos) << report.errors[0];
+    EXPECT_NE(report.errors[1].find("not a plain relative path"), std::string::npos) << report.errors[1];
+    // An incomplete tree carries no marker.
+    EXPECT_FALSE(fs::exists(dir / "out/.greybox"));
+}
+
+TEST(Generator, ReplacesAnEarlierTreeButNeverAFolderOfOtherFiles)
+{
+    TempDir dir;
+    datagen::GreyboxGenerator generator(WriteTemplates(dir));
+    ASSERT_TRUE(generator.Generate(Parse("data/old.png png size=4x4\n").entries, dir / "out").Ok());
+    ASSERT_TRUE(generator.Generate(Parse("data/new.png png size=4x4\n").entries, dir / "out").Ok());
+    EXPECT_FALSE(fs::exists(dir / "out/data/old.png")) << "a file of the earlier tree stayed";
+    EXPECT_TRUE(fs::exists(dir / "out/data/new.png"));
+
+    dir.Write("mine/data/real.png", "the player's own data");
+    const datagen::GenerateReport report = generator.Generate(Parse("data/new.png png size=4x4\n").entries, dir / "mine");
+    ASSERT_FALSE(report.Ok());
+    EXPECT_EQ(TempDir::Read(dir / "mine/data/real.png"), "the player's own data");
+    EXPECT_FALSE(fs::exists(dir / "mine/data/new.png"));
+}
+
+// Same manifests, same bytes: every kind, and the project's own manifests.
+TEST(Generator, GeneratingTwiceGivesTheSameBytes)
+{
+    TempDir dir;
+    datagen::GreyboxGenerator generator(WriteTemplates(dir));
+    std::vector<datagen::ManifestEntry> entries = Parse(EveryKind()).entries;
+    const datagen::Manifest project = datagen::LoadManifestFolder(DATAGEN_MANIFESTS_DIR);
+    ASSERT_TRUE(project.Ok()) << project.errors[0].where << ": " << project.errors[0].message;
+    datagen::GreyboxGenerator projectGenerator(DATAGEN_TEMPLATES_DIR);
+
+    for (const char* run : {"one", "two"}) {
+        const datagen::GenerateReport report = generator.Generate(entries, dir / (std::string(run) + "/kinds"));
+        ASSERT_TRUE(report.Ok()) << report.errors[0];
+        const datagen::GenerateReport own = projectGenerator.Generate(project.entries, dir / (std::string(run) + "/project"));
+        ASSERT_TRUE(own.Ok()) << own.errors[0];
+    }
+    for (const char* tree : {"kinds", "project"}) {
+        const auto one = ReadTree(dir / (std::string("one/") + tree));
+        const auto two = ReadTree(dir / (std::string("two/") + tree));
+        ASSERT_EQ(one.size(), two.size()) << tree;
+        for (const auto& [path, bytes] : one) {
+            ASSERT_TRUE(two.count(path)) << path;
+            EXPECT_TRUE(two.at(path) == bytes) << path << " differs between two runs";
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,386 @@
+#include "tools/datagen/GreyboxGenerator.h"
+
+#include "platform/gfx/FontLibrary.h"
+#include "platform/gfx/ImageEncoder.h"
+#include "tools/datagen/EntryKeys.h"
+#include "tools/datagen/FontRenamer.h"
+#include "tools/datagen/Picture.h"
+#include "tools/datagen/PictureEncoders.h"
+#include "tools/datagen/SoundEncoder.h"
+#include "tools/datagen/TextFiles.h"
+#include "tools/datagen/TreeWriter.h"
+#include "tools/datagen/VideoEncoder.h"
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace datagen {
+namespace {
+
+uint32_t PathHash(const std::string& path)
+{
+    uint32_t hash = 2166136261u;
+    for (char c : path) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+    }
+    return hash;
+}
+
+// A mid-tone colour of its own for each path, so neighbouring placeholders tell apart.
+Rgb DefaultColour(const std::string& path)
+{
+    const uint32_t hash = PathHash(path);
+    const int hue = static_cast<int>(hash % 360);
+    const int low = 70, high = 190;
+    const int rise = low + (high - low) * (hue % 60) / 60;
+    const int fall = high - (high - low) * (hue % 60) / 60;
+    switch (hue / 60) {
+    case 0: return {high, rise, low};
+    case 1: return {fall, high, low};
+    case 2: return {low, high, rise};
+    case 3: return {low, fall, high};
+    case 4: return {rise, low, high};
+    default: return {high, low, fall};
+    }
+}
+
+int StreamSerial(const std::string& path)
+{
+    return static_cast<int>(PathHash(path) & 0x7FFFFFFF);
+}
+
+std::string FileName(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool Fail(std::string& error, const std::string& message)
+{
+    error = message;
+    return false;
+}
+
+bool KeysDone(EntryKeys& keys, std::string& error)
+{
+    if (!keys.Error().empty())
+        return Fail(error, keys.Error());
+    if (!keys.CheckAllUsed())
+        return Fail(error, keys.Error());
+    return true;
+}
+
+bool ReadShape(EntryKeys& keys, Shape& shape, std::string& error)
+{
+    const std::string name = keys.Text("shape", "opaque");
+    if (name == "opaque")
+        shape = Shape::Opaque;
+    else if (name == "rect")
+        shape = Shape::Rect;
+    else if (name == "ellipse")
+        shape = Shape::Ellipse;
+    else if (name == "mask")
+        shape = Shape::Mask;
+    else
+        return Fail(error, "shape=" + name + ": expected opaque, rect, ellipse or mask");
+    return true;
+}
+
+// The pointer of a placeholder cursor, in the pixels of a 32 x 32 picture.
+bool InsideArrow(int x, int y)
+{
+    static const int kPoints[][2] = {{0, 0}, {0, 24}, {6, 18}, {10, 27}, {14, 25}, {10, 17}, {17, 17}};
+    constexpr int n = sizeof kPoints / sizeof kPoints[0];
+    const double px = x + 0.5, py = y + 0.5;
+    bool inside = false;
+    for (int i = 0, j = n - 1; i < n; j = i++) {
+        const double xi = kPoints[i][0], yi = kPoints[i][1], xj = kPoints[j][0], yj = kPoints[j][1];
+        if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi)
+            inside = !inside;
+    }
+    return inside;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+} // namespace
+
+GreyboxGenerator::GreyboxGenerator(std::string templateFolder) : m_templates(std::move(templateFolder)) {}
+
+const std::vector<std::string>& GreyboxGenerator::Kinds()
+{
+    static const std::vector<std::string> kinds{"png", "jpg", "dds", "cur", "ogg", "ogv",
+                                                "table", "xml", "text", "ttf", "bytes"};
+    return kinds;
+}
+
+bool GreyboxGenerator::Build(const ManifestEntry& entry, std::vector<uint8_t>& bytes, std::string& error)
+{
+    const std::string& kind = entry.kind;
+    if (kind == "png" || kind == "jpg" || kind == "dds")
+        return BuildPicture(entry, bytes, error);
+    if (kind == "cur")
+        return BuildCursor(entry, bytes, error);
+    if (kind == "ogg")
+        return BuildSound(entry, bytes, error);
+    if (kind == "ogv")
+        return BuildVideo(entry, bytes, error);
+    if (kind == "table")
+        return BuildTable(entry, bytes, error);
+    if (kind == "xml" || kind == "text")
+        return BuildText(entry, bytes, error);
+    if (kind == "ttf")
+        return BuildFont(entry, bytes, error);
+    if (kind == "bytes")
+        return BuildBytes(entry, bytes, error);
+    return Fail(error, "unknown kind \"" + kind + "\"");
+}
+
+bool GreyboxGenerator::BuildPicture(const ManifestEntry& entry, std::vector<uint8_t>& bytes, std::string& error)
+{
+    EntryKeys keys(entry);
+    PictureSpec spec;
+    spec.colour = DefaultColour(entry.path);
+    if (!keys.Has("size"))
+        return Fail(error, "a picture needs size=WIDTHxHEIGHT");
+    keys.Size("size", spec.width, spec.height);
+    keys.Colour("colour", spec.colour, spec.alpha);
+    keys.Int("inset", spec.inset, 0, 4096);
+    spec.label = keys.Text("label", FileName(entry.path));
+    if (spec.label == "none")
+        spec.label.clear();
+    if (!ReadShape(keys, spec.shape, error))
+        return false;
+    if (!KeysDone(keys, error))
+        return false;
+    if (entry.kind == "jpg" && (spec.shape != Shape::Opaque || spec.alpha != 255))
+        return Fail(error, "a JPG has no alpha: use a png or dds for shapes");
+    if (!entry.block.empty())
+        return Fail(error, "a picture takes no indented lines");
+    const plat::CpuImage image = PaintPicture(spec, m_labels);
+    bytes = entry.kind == "png" ? plat::EncodePng(image) : entry.kind == "jpg" ? EncodeJpeg(image) : EncodeDds(image);
+    return bytes.empty() ? Fail(error, "the encoder refused the picture") : true;
+}
+
+bool GreyboxGenerator::BuildCursor(const ManifestEntry& entry, std::vector<uint8_t>& bytes, std::string& error)
+{
+    EntryKeys keys(entry);
+    Rgb colour{255, 255, 255};
+    int alpha = 255;
+    int hotX = 0, hotY = 0;
+    keys.Colour("colour", colour, alpha);
+    keys.Point("hotspot", hotX, hotY);
+    if (!KeysDone(keys, error))
+        return false;
+    if (hotX < 0 || hotY < 0 || hotX > 31 || hotY > 31)
+        return Fail(error, "the hot spot must lie inside the 32 x 32 picture");
+    plat::CpuImage image = plat::CpuImage::Make(32, 32);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            if (!InsideArrow(x, y))
+                continue;
+            const bool edge = !InsideArrow(x - 1, y) || !InsideArrow(x + 1, y) || !InsideArrow(x, y - 1)
+                || !InsideArrow(x, y + 1) || x == 0 || y == 0;
+            const Rgb c = edge ? Rgb{0, 0, 0} : colour;
+            uint8_t* p = image.Row(y) + x * 4;
+            p[0] = static_cast<uint8_t>(c.b);
+            p[1] = static_cast<uint8_t>(c.g);
+            p[2] = static_cast<uint8_t>(c.r);
+            p[3] = static_cast<uint8_t>(alpha);
+        }
+    }
+    bytes = EncodeCur(image, hotX, hotY);
+    return bytes.empty() ? Fail(error, "the encoder refused the cursor") : true;
+}
+
+bool GreyboxGenerator::BuildSound(const ManifestEntry& entry, std::vector<uint8_t>& bytes, std::string& error)
+{
+    EntryKeys keys(entry);
+    SoundSpec spec;
+    spec.serial = StreamSerial(entry.path);
+    if (!keys.Has("length"))
+        return Fail(error, "a sound needs length=SECONDS");
+    keys.Number("length", spec.seconds, 0.01, 600.0);
+    if (keys.Text("tone", "") == "silence")
+        spec.toneHz = 0.0;
+    else
+        keys.Number("tone", spec.toneHz, 20.0, 10000.0);
+    keys.Int("rate", spec.rate, 8000, 48000);
+    keys.Int("channels", spec.channels, 1, 2);
+    if (!KeysDone(keys, error))
+        return false;
+    bytes = EncodeVorbis(spec);
+    return bytes.empty() ? Fail(error, "the Vorbis encoder refused the sound") : true;
+}
+
+bool GreyboxGenerator::BuildVideo(const ManifestEntry& entry, std::vector<uint8_t>& bytes, std::string& error)
+{
+    EntryKeys keys(entry);
+    VideoSpec spec;
+    spec.serial = StreamSerial(entry.path);
+    spec.frames = 25;
+    int width = 0, height = 0;
+    Rgb colour = DefaultColour(entry.path);
+    int alpha = 255;
+    if (!keys.Has("size"))
+        return Fail(error, "a video needs size=WIDTHxHEIGHT");
+    keys.Size("size", width, height);
+    keys.Int("frames", spec.frames, 1, 10000);
+    keys.Ratio("fps", spec.fpsNumerator, spec.fpsDenominator);
+    keys.Colour("colour", colour, alpha);
+    const std::string layout = keys.Text("alpha", "none");
+    std::string label = keys.Text("label", FileName(entry.path));
+    if (label == "none")
+        label.clear();
+    if (!KeysDone(keys, error))
+        return false;
+    if (layout != "none" && layout != "side")
+        return Fail(error, "alpha=" + layout + ": expected none or side");
+    const bool side = layout == "side";
+    spec.width = side ? width * 2 : width;
+    spec.height = height;
+    const int frames = spec.frames;
+    PictureSpec maskSpec;
+    maskSpec.width = width;
+    maskSpec.height = height;
+    maskSpec.shape = Shape::Mask;
+    maskSpec.inset = 0;
+    auto paint = [&](int frame) {
+        plat::CpuImage image = plat::CpuImage::Make(spec.width, spec.height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < spec.width; ++x) {
+                uint8_t* p = image.Row(y) + x * 4;
+                const bool maskHalf = x >= width;
+                const int grey = maskHalf && InsideShape(maskSpec, x - width, y) ? 255 : 0;
+                p[0] = static_cast<uint8_t>(maskHalf ? grey : colour.b);
+                p[1] = static_cast<uint8_t>(maskHalf ? grey : colour.g);
+                p[2] = static_cast<uint8_t>(maskHalf ? grey : colour.r);
+                p[3] = 255;
+            }
+        }
+        // The frame number large in the middle, the file's name above it.
+        const std::string number = std::to_string(frame + 1) + "/" + std::to_string(frames);
+        const int numberHeight = m_labels.FitHeight(number, width - 8, std::max(9, height / 3), 9);
+        if (numberHeight > 0)
+            m_labels.Draw(image, number, numberHeight, width / 2, (height - numberHeight) / 2, ContrastColour(colour));
+        DrawCentredLabel(image, m_labels, label, "", colour, 0, 0, width, std::max(0, (height - numberHeight) / 2));
+        return image;
+    };
+    bytes = EncodeTheora(spec, paint);
+    return bytes.empty() ? Fail(error, "the Theora encoder refused the video") : true;
+}
+
+bool GreyboxGenerator::BuildTable(const ManifestEntry& entry, std::vector<uint8_t>& bytes, std::string& error)
+{
+    EntryKeys keys(entry);
+    if (!KeysDone(keys, error))
+        return false;
+    return EncodeUtf16Table(entry.block, bytes, error);
+}
+
+bool GreyboxGenerator::BuildText(const ManifestEntry& entry, std::vector<uint8_t>& bytes, std::string& error)
+{
+    EntryKeys keys(entry);
+    const std::string name = keys.Text("template", "");
+    if (!KeysDone(keys, error))
+        return false;
+    if (!name.empty()) {
+        if (!entry.block.empty())
+            return Fail(error, "give the content either as indented lines or as template=, not both");
+        if (name.find("..") != std::string::npos)
+            return Fail(error, "template=" + name + ": must name a file inside the templates folder");
+        if (!ReadWholeFile((std::filesystem::path(m_templates) / name).string(), bytes))
+            return Fail(error, "template=" + name + ": no such file in " + m_templates);
+    } else {
+        bytes = JoinLines(entry.block);
+    }
+    if (entry.kind == "xml") {
+        if (bytes.empty())
+            return Fail(error, "an XML file needs content: indented lines or template=");
+        tinyxml2::XMLDocument document;
+        const std::string text(bytes.begin(), bytes.end());
+        if (document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS)
+            return Fail(error, std::string("the XML does not parse: ") + document.ErrorStr());
+    }
+    return true;
+}
+
+bool GreyboxGenerator::BuildFont(const ManifestEntry& entry, std::vector<uint8_t>& bytes, std::string& error)
+{
+    EntryKeys keys(entry);
+    const std::string family = keys.Text("from", "Liberation Sans");
+    const std::string name = keys.Text("family", "");
+    if (!KeysDone(keys, error))
+        return false;
+    const std::wstring wide(family.begin(), family.end());
+    std::optional<plat::FontLocation> location = plat::FontLibrary::Get().FindFont(wide, false, false);
+    if (!location || !ReadWholeFile(location->path, bytes) || bytes.empty())
+        return Fail(error, "no installed font of the family \"" + family + "\" (tools/bootstrap.sh installs fonts-liberation)");
+    return name.empty() || RenameFontFamily(bytes, name, error);
+}
+
+bool GreyboxGenerator::BuildBytes(const ManifestEntry& entry, std::vector<uint8_t>& bytes, std::string& error)
+{
+    EntryKeys keys(entry);
+    int length = 64;
+    const bool sized = keys.Has("length");
+    keys.Int("length", length, 0, 64 * 1024 * 1024);
+    if (!KeysDone(keys, error))
+        return false;
+    if (!entry.block.empty()) {
+        if (sized)
+            return Fail(error, "give either length= or indented lines, not both");
+        bytes = JoinLines(entry.block);
+        return true;
+    }
+    // A fixed pattern of the path's own, never the same for two files.
+    uint32_t state = PathHash(entry.path) | 1u;
+    bytes.resize(static_cast<size_t>(length));
+    for (uint8_t& b : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        b = static_cast<uint8_t>(state);
+    }
+    return true;
+}
+
+GenerateReport GreyboxGenerator::Generate(const std::vector<ManifestEntry>& entries, const std::string& outFolder)
+{
+    GenerateReport report;
+    TreeWriter tree;
+    if (!tree.Begin(outFolder)) {
+        report.errors.push_back(tree.Error());
+        return report;
+    }
+    for (const ManifestEntry& entry : entries) {
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (!Build(entry, bytes, error)) {
+            report.errors.push_back(entry.where + ": " + entry.path + ": " + error);
+            continue;
+        }
+        if (!tree.Write(entry.path, bytes)) {
+            report.errors.push_back(entry.where + ": " + tree.Error());
+            continue;
+        }
+        ++report.files;
+    }
+    if (report.Ok() && !tree.Finish())
+        report.errors.push_back(outFolder + ": " + tree.Error());
+    return report;
+}
+
+} // namespace datagen

@@ -1,0 +1,45 @@
+#pragma once
+#include "tools/datagen/LabelPainter.h"
+#include "tools/datagen/Manifest.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Turns manifest entries into the files of the placeholder ("greybox") data tree.
+namespace datagen {
+
+struct GenerateReport {
+    int files = 0;
+    std::vector<std::string> errors; // "where: message"
+    bool Ok() const { return errors.empty(); }
+};
+
+class GreyboxGenerator {
+public:
+    // templateFolder: where "template=" names of xml and text entries are looked up.
+    explicit GreyboxGenerator(std::string templateFolder);
+
+    // The file bytes of one entry; false (with the reason) for a malformed entry.
+    bool Build(const ManifestEntry& entry, std::vector<uint8_t>& bytes, std::string& error);
+    // Every entry into a fresh tree at outFolder (see TreeWriter).
+    GenerateReport Generate(const std::vector<ManifestEntry>& entries, const std::string& outFolder);
+
+    // The kinds Build knows.
+    static const std::vector<std::string>& Kinds();
+
+private:
+    bool BuildPicture(const ManifestEntry& entry, std::vector<uint8_t>& bytes, std::string& error);
+    bool BuildCursor(const ManifestEntry& entry, std::vector<uint8_t>& bytes, std::string& error);
+    bool BuildSound(const ManifestEntry& entry, std::vector<uint8_t>& bytes, std::string& error);
+    bool BuildVideo(const ManifestEntry& entry, std::vector<uint8_t>& bytes, std::string& error);
+    bool BuildTable(const ManifestEntry& entry, std::vector<uint8_t>& bytes, std::string& error);
+    bool BuildText(const ManifestEntry& entry, std::vector<uint8_t>& bytes, std::string& error);
+    bool BuildFont(const ManifestEntry& entry, std::vector<uint8_t>& bytes, std::string& error);
+    bool BuildBytes(const ManifestEntry& entry, std::vector<uint8_t>& bytes, std::string& error);
+
+    std::string m_templates;
+    LabelPainter m_labels;
+};
+
+} // namespace datagen

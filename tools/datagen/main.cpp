@@ -1,0 +1,63 @@
+// datagen: writes the placeholder ("greybox") data tree from the manifests. See README.md.
+#include "tools/datagen/GreyboxGenerator.h"
+#include "tools/datagen/Manifest.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int Usage()
+{
+    std::fprintf(stderr,
+                 "usage: datagen --out FOLDER [--manifests FOLDER] [--templates FOLDER] [--quiet]\n"
+                 "Writes the placeholder data tree (FOLDER/data/...) from every *.manifest file.\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string out;
+    std::string manifests = DATAGEN_MANIFESTS_DIR;
+    std::string templates = DATAGEN_TEMPLATES_DIR;
+    bool quiet = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--out" && hasValue)
+            out = argv[++i];
+        else if (arg == "--manifests" && hasValue)
+            manifests = argv[++i];
+        else if (arg == "--templates" && hasValue)
+            templates = argv[++i];
+        else if (arg == "--quiet")
+            quiet = true;
+        else
+            return Usage();
+    }
+    if (out.empty())
+        return Usage();
+
+    const auto start = std::chrono::steady_clock::now();
+    const datagen::Manifest manifest = datagen::LoadManifestFolder(manifests);
+    for (const datagen::ManifestError& error : manifest.errors)
+        std::fprintf(stderr, "%s: %s\n", error.where.c_str(), error.message.c_str());
+    if (!manifest.Ok())
+        return 1;
+
+    datagen::GreyboxGenerator generator(templates);
+    const datagen::GenerateReport report = generator.Generate(manifest.entries, out);
+    for (const std::string& error : report.errors)
+        std::fprintf(stderr, "%s\n", error.c_str());
+    if (!report.Ok())
+        return 1;
+    if (!quiet) {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("datagen: %d placeholder files in %s (%.2f s)\n", report.files, out.c_str(), seconds);
+    }
+    return 0;
+}
