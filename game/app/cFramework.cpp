@@ -7,6 +7,7 @@
 #include "Engine/dev/core/cLogger.h"
 #include "Engine/dev/core/cScreenGeometry.h"
 #include "Engine/dev/core/cStringTable.h"
+#include "Engine/dev/core/sceneClock.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cDirect3D9Graphics.h"
 #include "Engine/dev/gfx/cRenderTargetTexture.h"
@@ -101,8 +102,7 @@ bool cFramework::IsDestroyed()
 
 cTimer& cFramework::GameClock()
 {
-    static cTimer clock(0);
-    return clock;
+    return GameClockTimer();
 }
 
 float cFramework::GetFrameDelta()

@@ -2,6 +2,7 @@
 #include "Engine/dev/vfx/cSparkleInfo.h"
 
 class cTexture;
+class iGUIComponent;
 
 // The records scenes post to the HUD by pointer. They live on the poster's side; the HUD
 // reads them during the nested dispatch and copies what it keeps.
@@ -84,6 +85,15 @@ struct TutorialStepParams {
     float dimAlpha = 0.0f;        // the full-screen dimmer 100
     unsigned char onTop = 0;      // 1 above every group, 0 right under the bottom bar
     unsigned char passesInput = 0;
+};
+
+// The data of EVT_COLLECTIBLE_FOUND: the clicked figure, the picture of the found figure (or
+// null) and the figure's number.
+struct CollectibleFound {
+    iGUIComponent* window = nullptr;
+    cTexture* foundPicture = nullptr;
+    int number = 0;
+    int last = -1;
 };
 
 // The names the scene code knows these records by.

@@ -278,3 +278,8 @@ void Ragdoll::ApplyValues()
     for (int i = 0; i < GetSegmentCount(); ++i)
         GetSegment(i).SetAngle(GetValue(i));
 }
+
+void Ragdoll::Update(float)
+{
+    ApplyValues();
+}

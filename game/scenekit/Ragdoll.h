@@ -10,7 +10,7 @@ class iGUIComponent;
 // A jointed figure drawn as several windows: a chain of segments, each turning about its own
 // anchor while the anchor follows the end of its parent. The segment angles are the x
 // positions of invisible value windows, so that the ordinary move tweens animate them; each
-// frame the scene's subclass turns the segments to those values (ApplyValues).
+// frame the scene calls Update, whose plain form turns the segments to those values.
 class Ragdoll : public CallbackTarget {
 public:
     class Segment {
@@ -84,6 +84,9 @@ public:
 
     // Turns every segment, in chain order, to its value.
     virtual void ApplyValues();
+    // The per-frame step, called by the scene's Update with the seconds of its clock. The plain
+    // form applies the values; a creature overrides it to add its own motion.
+    virtual void Update(float seconds);
 
     float GetValue(int i) const;
     int GetSegmentCount() const { return static_cast<int>(m_segments.size()); }

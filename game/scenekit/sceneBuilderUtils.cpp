@@ -8,6 +8,7 @@
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/vfx/cEmitter.h"
+#include "game/hud/hudRecords.h"
 #include "game/state/cHintTarget.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
@@ -23,8 +24,9 @@ void PostOpenZoom(int groupId)
         queue.Consume(EVT_HELD_ITEM_DROPPED);
         queue.CancelPending(EVT_HELD_ITEM_DROPPED);
     }
-    int data[2] = {groupId, -1};
-    queue.Post(EVT_OPEN_ZOOM, data, -1, 0.0f);
+    ZoomRequest request;
+    request.groupId = groupId;
+    queue.Post(EVT_OPEN_ZOOM, &request, -1, 0.0f);
 }
 
 void PostHintTarget(int eventId, float x, float y)

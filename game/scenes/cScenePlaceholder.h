@@ -1,5 +1,6 @@
 #pragma once
 #include "Engine/dev/core/iFrameworkCartridge.h"
+#include "game/scenekit/sceneIds.h"
 
 // What every cartridge scene does before its real class is written: its window group (empty),
 // shown on Start with the scene-entered notice, a "nothing to do here" answer to hint
@@ -24,6 +25,3 @@ public:
 private:
     int m_sceneNumber;
 };
-
-// The window group of scene N.
-constexpr int SceneGroupId(int sceneNumber) { return 120900 + 1000 * sceneNumber; }

@@ -67,7 +67,7 @@ protected:
     void Frame(double seconds)
     {
         Step(seconds);
-        m_doll.ApplyValues();
+        m_doll.Update(static_cast<float>(seconds));
     }
 
     void ExpectPose(float a0, float a1)

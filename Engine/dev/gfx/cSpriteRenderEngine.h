@@ -29,6 +29,10 @@ public:
     // queue grows by kGrowth when it has just become full.
     void Queue(const cSpriteQuad* quad);
     void SetLayerTransform(int firstLayer, int lastLayer, float zoom, plat::Vec2 offset);
+    int GetLayerTransformFirst() const { return m_firstLayer; }
+    int GetLayerTransformLast() const { return m_lastLayer; }
+    float GetLayerTransformZoom() const { return m_zoom; }
+    plat::Vec2 GetLayerTransformOffset() const { return m_offset; }
     // Draws the queue through the device: origin is the camera's eye, view its view matrix.
     void DrawBatch(const plat::Vec3& origin, const plat::Matrix& view);
     // Empties the queue (done by the owner after each DrawBatch).

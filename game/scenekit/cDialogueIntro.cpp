@@ -1,0 +1,81 @@
+#include "game/scenekit/cDialogueIntro.h"
+
+#include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
+#include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/cGUITransform.h"
+#include "Engine/dev/gui/iGUIComponent.h"
+#include "Engine/dev/sound/cSoundEngine.h"
+#include "game/scenekit/sceneIds.h"
+
+namespace {
+
+constexpr int kShowPicture = 0;
+
+iGUIComponent* HudPicture()
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    cGUIMenu* group = gui ? gui->FindGroup(kHudDialogueGroup) : nullptr;
+    return group && group->HasComponent(kHudDialoguePicture) ? group->GetComponent(kHudDialoguePicture) : nullptr;
+}
+
+} // namespace
+
+void cDialogueIntro::PlayMelody(int melodyId)
+{
+    if (melodyId < 0)
+        return;
+    m_melody = melodyId;
+    cSoundEngine& sound = cSoundEngine::Instance();
+    sound.PlaySceneMusic(melodyId, 1.0f, kMelodyFadeIn, 0.0f, 0, false);
+    sound.AddMusicVolumeModifier(0.0f, kSceneMusicOwner);
+}
+
+void cDialogueIntro::Play(int dialogueId, const wchar_t* avatar, int melodyId)
+{
+    PlayMelody(melodyId);
+    cNPCDialogs::Instance().Play(dialogueId);
+    if (avatar)
+        cEventQueue::Instance().Post(EVT_DIALOG_AVATAR, const_cast<wchar_t*>(avatar), dialogueId, 0.0f);
+}
+
+void cDialogueIntro::HideHudPictureFor(float seconds)
+{
+    if (iGUIComponent* picture = HudPicture())
+        picture->SetAlpha(0.0f);
+    CancelCallback(kShowPicture);
+    Schedule(kShowPicture, seconds);
+}
+
+bool cDialogueIntro::IsMelodyPlaying() const
+{
+    return m_melody >= 0 && cSoundEngine::Instance().IsSceneMusicPlaying(m_melody);
+}
+
+bool cDialogueIntro::OnDialogueEnded()
+{
+    if (!IsMelodyPlaying())
+        return false;
+    cSoundEngine::Instance().StopSceneMusic(m_melody, kMelodyFadeOut);
+    return true;
+}
+
+bool cDialogueIntro::OnSceneSoundStopped(int soundId)
+{
+    if (m_melody < 0 || soundId != m_melody)
+        return false;
+    m_melody = -1;
+    cSoundEngine::Instance().FadeMusicVolumeModifier(0.0f, 1.0f, kMusicReturn, kSceneMusicOwner);
+    return true;
+}
+
+void cDialogueIntro::OnCallback(int param)
+{
+    if (param != kShowPicture)
+        return;
+    if (iGUIComponent* picture = HudPicture())
+        if (cGUITransform* transform = picture->GetTransform())
+            transform->Fade(0.0f, 1.0f, kPictureFade, -1, 0, 0.0f, false);
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include "Engine/dev/core/CallbackTarget.h"
+
+// The way scenes open with a spoken dialogue: a melody of the scene plays over it while the
+// soundtrack is held at 0, the dialogue starts with the speaker's avatar (EVT_DIALOG_AVATAR),
+// and the HUD's dialogue picture (component 9999 of group 103290) may be hidden while it
+// starts and faded in again later. When the dialogue ends the melody fades out; when the
+// melody has stopped (EVT_SCENE_SOUND_STOPPED) the soundtrack comes back over 1 s. The same
+// pair serves a scene's first-visit theme without a dialogue.
+//
+// A member of the scene; the scene registers it with OwnCallbacks so that leaving cancels the
+// picture's pending fade.
+class cDialogueIntro : public CallbackTarget {
+public:
+    static constexpr float kMelodyFadeIn = 0.5f;
+    static constexpr float kMelodyFadeOut = 0.5f;
+    static constexpr float kMusicReturn = 1.0f;
+    static constexpr float kPictureFade = 0.5f;
+
+    // The melody (volume 1, 0.5 s fade-in, not looped) with the soundtrack held at 0; -1 none.
+    void PlayMelody(int melodyId);
+    // The melody when one is given, then the dialogue and its avatar (null: no avatar event).
+    void Play(int dialogueId, const wchar_t* avatar, int melodyId);
+    // Hides the HUD's dialogue picture now and fades it in (0 to 1 over 0.5 s) after the delay.
+    void HideHudPictureFor(float seconds);
+
+    // EVT_DIALOG_ENDED: fades the melody out while it plays; true when it did.
+    bool OnDialogueEnded();
+    // EVT_SCENE_SOUND_STOPPED: when it is this melody, the soundtrack returns; true then.
+    bool OnSceneSoundStopped(int soundId);
+
+    int GetMelody() const { return m_melody; }
+    bool IsMelodyPlaying() const;
+
+    void OnCallback(int param) override;
+
+private:
+    int m_melody = -1;
+};

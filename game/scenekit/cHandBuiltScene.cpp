@@ -1,0 +1,461 @@
+#include "game/scenekit/cHandBuiltScene.h"
+
+#include "Engine/dev/core/CallbackTarget.h"
+#include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/cEventTimer.h"
+#include "Engine/dev/core/cLogger.h"
+#include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/gfx/cSpriteRenderEngine.h"
+#include "Engine/dev/gfx/resourceManager.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/sound/cSoundEngine.h"
+#include "Engine/dev/sound/cSoundSet.h"
+#include "Engine/dev/video/cLibtheoraPlayer.h"
+#include "Engine/dev/video/cVideo.h"
+#include "Engine/dev/Vazaruvaru/cInventoryObject.h"
+#include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
+#include "game/hud/hudRecords.h"
+#include "game/scenekit/cSceneBuilder.h"
+#include "game/scenekit/cSequencePlayer.h"
+#include "game/scenekit/sceneBuilderUtils.h"
+#include "game/state/cHintTarget.h"
+#include "game/state/cPlayerProfile.h"
+#include "game/state/cPlayerProfileDB.h"
+#include "game/state/cSceneTable.h"
+#include "game/uikit/PopupWindowDesc.h"
+
+#include <algorithm>
+
+namespace {
+
+template <class T>
+void AddOnce(std::vector<T>& list, T value)
+{
+    if (std::find(list.begin(), list.end(), value) == list.end())
+        list.push_back(value);
+}
+
+} // namespace
+
+cHandBuiltScene::cHandBuiltScene(int sceneNumber, const wchar_t* folder)
+    : m_sceneNumber(sceneNumber)
+    , m_folder(folder ? folder : L"")
+    , m_sourceName("cScene" + std::to_string(sceneNumber))
+    , m_cache(SceneGroupId(sceneNumber))
+    , m_privateFirst(SceneEventBase(sceneNumber))
+    , m_privateLast(ScenePrivateEventLast(sceneNumber))
+{
+}
+
+// Only the scene's own members go: the GUI manager and the sound engine may be gone.
+cHandBuiltScene::~cHandBuiltScene() = default;
+
+// --- Lookup ---
+
+iGUIComponent* cHandBuiltScene::FindComponent(int k, int id) const
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    cGUIMenu* group = gui ? gui->FindGroup(GetGroupId(k)) : nullptr;
+    return group && group->HasComponent(id) ? group->GetComponent(id) : nullptr;
+}
+
+// --- Init ---
+
+bool cHandBuiltScene::LoadSoundPath(const wchar_t* path, int soundId, bool streamed, int unused)
+{
+    AddOnce(m_sounds, soundId);
+    return cSoundEngine::Instance().LoadSound(path, soundId, streamed, unused);
+}
+
+bool cHandBuiltScene::LoadSceneSound(const wchar_t* file, int soundId, bool streamed, int unused)
+{
+    return LoadSoundPath((m_folder + (file ? file : L"")).c_str(), soundId, streamed, unused);
+}
+
+void cHandBuiltScene::LoadSceneTexts()
+{
+    m_texts.LoadWithNewline((m_folder + L"text.txt").c_str(), L'^');
+}
+
+cTexture* cHandBuiltScene::LoadSceneTexture(const wchar_t* file, const wchar_t* atlasFile)
+{
+    const std::wstring path = m_folder + (file ? file : L"");
+    const std::wstring atlas = atlasFile ? m_folder + atlasFile : std::wstring();
+    m_textures.Load(path.c_str(), plat::PixelFormat::A8R8G8B8, atlasFile ? atlas.c_str() : nullptr);
+    cTexture* texture = FindTexture(path.c_str());
+    return texture ? texture : &GetNullTexture();
+}
+
+cGUIMenu* cHandBuiltScene::AddSceneGroup(int k)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    if (!gui)
+        return nullptr;
+    AddOnce(m_groups, GetGroupId(k));
+    return gui->AddGroup(GetGroupId(k));
+}
+
+cSceneBuilder* cHandBuiltScene::MakeBuilder(int k, int firstId, int layer)
+{
+    m_builders.push_back(std::make_unique<cSceneBuilder>(GetGroupId(k), m_sceneNumber, firstId, layer,
+                                                         m_folder.c_str(), &m_textures, &m_texts));
+    return m_builders.back().get();
+}
+
+void cHandBuiltScene::PostPopupFrame(int k, int width, int height, int centreX, int centreY, int firstId,
+                                     int closeEvent)
+{
+    PopupWindowDesc frame;
+    frame.w = width;
+    frame.h = height;
+    frame.group = GetGroupId(k);
+    frame.start_id = firstId;
+    frame.centreX = centreX;
+    frame.centreY = centreY;
+    frame.closeButton = 1;
+    frame.on_close = closeEvent;
+    frame.decorTopLeft = 1;
+    frame.decorBottomRight = 1;
+    cEventQueue::Instance().Post(EVT_SHOW_POPUP, &frame, -1, 0.0f);
+}
+
+void cHandBuiltScene::OwnCallbacks(CallbackTarget* target)
+{
+    if (target)
+        AddOnce(m_callbackTargets, target);
+}
+
+void cHandBuiltScene::OwnVideo(cVideo* video)
+{
+    if (video)
+        AddOnce(m_videos, video);
+}
+
+void cHandBuiltScene::OwnVideoPlayer(cLibtheoraPlayer* player)
+{
+    if (player)
+        AddOnce(m_players, player);
+}
+
+void cHandBuiltScene::OwnEventTimer(cEventTimer* timer)
+{
+    if (timer)
+        AddOnce(m_timers, timer);
+}
+
+void cHandBuiltScene::OwnSequencePlayer(cSequencePlayer* player)
+{
+    if (player)
+        AddOnce(m_sequences, player);
+}
+
+void cHandBuiltScene::CancelOnRelease(int eventId)
+{
+    AddOnce(m_extraCancels, eventId);
+}
+
+void cHandBuiltScene::SetPrivateRange(int first, int last)
+{
+    m_privateFirst = std::min(first, last);
+    m_privateLast = std::max(first, last);
+}
+
+// --- Start ---
+
+void cHandBuiltScene::PlaySceneSoundSet(int ambienceId, int track)
+{
+    int t[8];
+    for (int i = 0; i < 8; ++i)
+        t[i] = track >= 0 ? track : kSceneMusicFirstTrack + i;
+    const cSoundSet set(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], ambienceId, kSceneSoundSetKey, -1, true);
+    cSoundEngine::Instance().PlaySoundSet(&set);
+}
+
+void cHandBuiltScene::ShowSceneGroup(int k)
+{
+    if (cGUIManager* gui = cGUIManager::Instance())
+        gui->ShowGroup(GetGroupId(k), false, false);
+}
+
+void cHandBuiltScene::PostBackTarget(int event)
+{
+    cEventQueue::Instance().Post(EVT_SET_BACK_TARGET, nullptr, event, 0.0f);
+}
+
+void cHandBuiltScene::PostNormalMode()
+{
+    cEventQueue::Instance().Post(EVT_HUD_NORMAL_MODE, nullptr, -1, 0.0f);
+}
+
+void cHandBuiltScene::PostSceneStateChanged()
+{
+    cEventQueue::Instance().Post(EVT_SCENE_STATE_CHANGED, nullptr, m_sceneNumber, 0.0f);
+}
+
+void cHandBuiltScene::StartPrologue(int ambienceId, int backTarget, int track)
+{
+    PlaySceneSoundSet(ambienceId, track);
+    ShowSceneGroup(0);
+    PostBackTarget(backTarget);
+    PostNormalMode();
+    PostSceneStateChanged();
+}
+
+bool cHandBuiltScene::MarkRevealed(int sceneNumber)
+{
+    cSceneRecord* record = Record(sceneNumber);
+    return record && record->MarkMapRevealed();
+}
+
+// --- Profile ---
+
+cPlayerProfile* cHandBuiltScene::Profile() const
+{
+    return cPlayerProfileDB::Instance().GetCurrentProfile();
+}
+
+cSceneRecord* cHandBuiltScene::Record(int sceneNumber) const
+{
+    cPlayerProfile* profile = Profile();
+    return profile ? &profile->GetSceneRecord(sceneNumber < 0 ? m_sceneNumber : sceneNumber) : nullptr;
+}
+
+bool cHandBuiltScene::GetBit(int bit) const
+{
+    return GetBitOf(m_sceneNumber, bit);
+}
+
+bool cHandBuiltScene::GetBitOf(int sceneNumber, int bit) const
+{
+    const cSceneRecord* record = Record(sceneNumber);
+    return record && record->GetBit(bit);
+}
+
+void cHandBuiltScene::SetBit(int bit, bool on)
+{
+    if (cSceneRecord* record = Record())
+        record->SetBit(bit, on);
+}
+
+void cHandBuiltScene::SetMapInterest(int n)
+{
+    if (cSceneRecord* record = Record())
+        record->SetMapInterest(n);
+}
+
+void cHandBuiltScene::ClearMapInterest(int n)
+{
+    if (cSceneRecord* record = Record())
+        record->ClearMapInterest(n);
+}
+
+bool cHandBuiltScene::IsItemFound(int itemId) const
+{
+    const cPlayerProfile* profile = Profile();
+    return profile && profile->IsItemFound(itemId);
+}
+
+bool cHandBuiltScene::IsItemUsed(int itemId) const
+{
+    const cPlayerProfile* profile = Profile();
+    return profile && profile->IsItemUsed(itemId);
+}
+
+int cHandBuiltScene::HeldItemId() const
+{
+    const cPlayerProfile* profile = Profile();
+    const cInventoryObject* held = profile ? profile->GetHeldItem() : nullptr;
+    return held ? held->GetId() : -1;
+}
+
+// --- Idioms ---
+
+void cHandBuiltScene::RestartSound(int soundId)
+{
+    cSoundEngine& sound = cSoundEngine::Instance();
+    sound.StopSfx(soundId, 0.0f);
+    sound.PlaySfx(soundId, 1.0f, 0.0f, 0.0f, 0, false);
+}
+
+void cHandBuiltScene::PostStep(int k, float delay, int param, void* data)
+{
+    cEventQueue::Instance().Post(GetPrivateEvent(k), data, param, delay);
+}
+
+void cHandBuiltScene::PostStepNextFrame(int k, int param, void* data)
+{
+    cEventQueue::Instance().PostDeferred(GetPrivateEvent(k), data, param);
+}
+
+void cHandBuiltScene::CancelStep(int k)
+{
+    cEventQueue::Instance().CancelPending(GetPrivateEvent(k));
+}
+
+void cHandBuiltScene::ShowComment(const wchar_t* key)
+{
+    cEventQueue::Instance().Post(EVT_SHOW_TEXT, const_cast<wchar_t*>(Text(key)), 0, 0.0f);
+}
+
+void cHandBuiltScene::UseHeldItem()
+{
+    cEventQueue::Instance().Post(EVT_USE_HELD_ITEM, nullptr, -1, 0.0f);
+}
+
+void cHandBuiltScene::ConsumeHeldItem()
+{
+    cEventQueue::Instance().Post(EVT_HELD_ITEM_CONSUMED, nullptr, -1, 0.0f);
+}
+
+void cHandBuiltScene::ReturnHeldItem()
+{
+    cEventQueue::Instance().Post(EVT_HELD_ITEM_RETURN, nullptr, -1, 0.0f);
+}
+
+void cHandBuiltScene::CollectItem(iGUIComponent* window, int param)
+{
+    cEventQueue::Instance().Post(EVT_COLLECT_ITEM, window, param, 0.0f);
+}
+
+void cHandBuiltScene::OpenCloseUp(int k)
+{
+    PostOpenZoom(GetGroupId(k));
+}
+
+void cHandBuiltScene::CloseCloseUp()
+{
+    cEventQueue::Instance().Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.0f);
+}
+
+bool cHandBuiltScene::IsViewOpen(int k) const
+{
+    const cGUIManager* gui = cGUIManager::Instance();
+    return gui && gui->IsGroupActive(GetGroupId(k));
+}
+
+void cHandBuiltScene::AnswerHint(float x, float y)
+{
+    PostHintTarget(EVT_HINT_SHOW_POS, x, y);
+}
+
+void cHandBuiltScene::AnswerHintKeep(float x, float y)
+{
+    PostHintTarget(EVT_HINT_SHOW_POS_KEEP, x, y);
+}
+
+void cHandBuiltScene::AnswerHintFromTo(float x1, float y1, float x2, float y2)
+{
+    cHintTarget target;
+    target.kind = 2;
+    target.x = x1;
+    target.y = y1;
+    target.unused1 = x2;
+    target.unused2 = y2;
+    cEventQueue::Instance().Post(EVT_HINT_SHOW_POS, &target, -1, 0.0f);
+}
+
+void cHandBuiltScene::AnswerNoHint()
+{
+    cEventQueue::Instance().Post(EVT_HINT_NONE, nullptr, m_sceneNumber, 0.0f);
+}
+
+void cHandBuiltScene::PostCollectibleFound(iGUIComponent* window, cTexture* foundPicture, int number)
+{
+    CollectibleFound record;
+    record.window = window;
+    record.foundPicture = foundPicture;
+    record.number = number;
+    cEventQueue::Instance().Post(EVT_COLLECTIBLE_FOUND, &record, -1, 0.0f);
+}
+
+void cHandBuiltScene::PostDialogAvatar(const wchar_t* name, int dialogueId)
+{
+    cEventQueue::Instance().Post(EVT_DIALOG_AVATAR, const_cast<wchar_t*>(name), dialogueId, 0.0f);
+}
+
+void cHandBuiltScene::PostTutorialCheck()
+{
+    cEventQueue::Instance().Post(EVT_TUTORIAL_CHECK, nullptr, -1, 0.0f);
+}
+
+void cHandBuiltScene::GoToScene(int sceneNumber)
+{
+    cEventQueue::Instance().Post(cSceneTable::SceneNumberToTravelEvent(sceneNumber), nullptr, -1, 0.0f);
+}
+
+void cHandBuiltScene::SetLayerTransform(int firstLayer, int lastLayer, float zoom, Vec2 offset)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    cSpriteRenderEngine* batch = gui ? gui->GetSpriteBatch() : nullptr;
+    if (!batch)
+        return;
+    m_layersMoved = true;
+    batch->SetLayerTransform(firstLayer, lastLayer, zoom, {offset.x, offset.y});
+}
+
+void cHandBuiltScene::ReportMissingData(int line) const
+{
+    ReportErrorLineAndEvents(m_sourceName.c_str(), line);
+}
+
+// --- Release ---
+
+void cHandBuiltScene::CancelOwnEvents()
+{
+    cEventQueue& queue = cEventQueue::Instance();
+    queue.CancelPendingInRange(m_privateFirst, m_privateLast);
+    for (int id : m_extraCancels)
+        queue.CancelPending(id);
+    for (CallbackTarget* target : m_callbackTargets)
+        target->CancelAllCallbacks();
+    for (cSequencePlayer* player : m_sequences)
+        queue.CancelPendingWithData(EVT_SEQUENCE_STEP, player);
+}
+
+void cHandBuiltScene::Release()
+{
+    m_textures.ReleaseAll();
+    m_texts.Clear();
+    m_cache.Clear();
+    for (cVideo* video : m_videos)
+        video->Release();
+    m_videos.clear();
+    for (cEventTimer* timer : m_timers)
+        timer->Stop();
+    m_timers.clear();
+
+    if (cEventQueue::IsAlive())
+        CancelOwnEvents();
+    m_callbackTargets.clear();
+    m_sequences.clear();
+    m_extraCancels.clear();
+
+    if (cGUIManager* gui = cGUIManager::Instance()) {
+        for (int id : m_groups)
+            if (gui->FindGroup(id))
+                gui->RemoveGroup(id);
+        if (m_layersMoved && gui->GetSpriteBatch())
+            gui->GetSpriteBatch()->SetLayerTransform(-100, -100, 1.0f, {0.0f, 0.0f});
+    }
+    m_groups.clear();
+    m_layersMoved = false;
+    m_builders.clear();
+
+    cSoundEngine& sound = cSoundEngine::Instance();
+    for (int id : m_sounds)
+        sound.UnloadSound(id);
+    m_sounds.clear();
+    if (!m_players.empty()) {
+        cNPCDialogs* dialogs = cNPCDialogs::IfExists();
+        for (cLibtheoraPlayer* player : m_players) {
+            if (dialogs)
+                dialogs->ForgetVideo(player);
+            resourceManager::Instance().Release(player);
+        }
+        m_players.clear();
+    }
+
+    if (m_footsteps >= 0 && cEventQueue::IsAlive())
+        cEventQueue::Instance().Post(EVT_FOOTSTEPS, nullptr, m_footsteps, 0.0f);
+}

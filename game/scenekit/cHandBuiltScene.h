@@ -1,0 +1,181 @@
+#pragma once
+#include "Engine/dev/core/cStringTable.h"
+#include "Engine/dev/core/iFrameworkCartridge.h"
+#include "Engine/dev/core/vectors.h"
+#include "Engine/dev/gfx/cTextureGroup.h"
+#include "game/scenekit/cSceneComponentCache.h"
+#include "game/scenekit/sceneIds.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CallbackTarget;
+class cEventTimer;
+class cGUIMenu;
+class cLibtheoraPlayer;
+class cPlayerProfile;
+class cSceneBuilder;
+class cSceneRecord;
+class cSequencePlayer;
+class cTexture;
+class cVideo;
+class iGUIComponent;
+
+// The frame every hand-built scene N shares (cScene1 ... cScene40): its texture group and
+// text table, the id blocks (cartridge 110000 + N, groups 120900 + 1000N + k, private events
+// 120000 + 1000N + k), the Start prologue, the Release epilogue and the idioms of the scene
+// code as named helpers.
+//
+// What Release undoes is what the scene registered while it built: sounds loaded through
+// LoadSceneSound, groups made by AddSceneGroup, builders, videos, players, event timers,
+// callback members and sequence players handed to the Own... calls, and the layer transform
+// when SetLayerTransform was used. It cancels the scene's own pending events only: its
+// private range, the ids it named with CancelOnRelease, the callbacks of its own members and
+// the steps of its own sequence players; other cartridges' events live on. Nothing of this
+// needs the sound or the groups to exist: releasing what was never made is harmless.
+//
+// The constructor and destructor touch neither the GUI manager nor the sound engine (scenes
+// are destroyed after both at exit). Stop is empty: everything is undone in Release.
+class cHandBuiltScene : public iFrameworkCartridge {
+public:
+    // folder: the scene's data folder as the code spells it, with its final '/'
+    // ("data/scene40/"); the source name of error lines is "cScene" + N.
+    cHandBuiltScene(int sceneNumber, const wchar_t* folder);
+    ~cHandBuiltScene() override;
+
+    void Stop() override {}
+    // The epilogue. A scene that overrides it does its own part and then calls this.
+    void Release() override;
+
+    int GetSceneNumber() const { return m_sceneNumber; }
+    int GetGroupId(int k = 0) const { return SceneGroupId(m_sceneNumber, k); }
+    int GetPrivateEvent(int k) const { return ScenePrivateEvent(m_sceneNumber, k); }
+    int GetPrivateFirst() const { return m_privateFirst; }
+    int GetPrivateLast() const { return m_privateLast; }
+    const char* GetSourceName() const { return m_sourceName.c_str(); }
+    const std::wstring& GetFolder() const { return m_folder; }
+    cTextureGroup& GetTextures() { return m_textures; }
+    cStringTable& GetTexts() { return m_texts; }
+    // The text of the key in the scene's table, or null.
+    const wchar_t* Text(const wchar_t* key) const { return m_texts.Get(key); }
+
+    // --- Component lookup (main group through the cache, other groups through the GUI) ---
+    // GetSceneComponent of piece three, GetCachedComponent of piece four.
+    iGUIComponent* GetSceneComponent(int id) { return m_cache.Get(id); }
+    // Null when the group or the id is missing.
+    iGUIComponent* FindComponent(int k, int id) const;
+    cSceneComponentCache& GetCache() { return m_cache; }
+
+protected:
+    // --- Init: what Release undoes ---
+    // folder + file under the id; streamed as the engine's third argument.
+    bool LoadSceneSound(const wchar_t* file, int soundId, bool streamed = false, int unused = 0);
+    // A path outside the scene folder (shared sounds).
+    bool LoadSoundPath(const wchar_t* path, int soundId, bool streamed = false, int unused = 0);
+    // "text.txt" of the folder, '^' as line break.
+    void LoadSceneTexts();
+    // folder + file, format 21; never null (the null texture when it fails).
+    cTexture* LoadSceneTexture(const wchar_t* file, const wchar_t* atlasFile = nullptr);
+    cGUIMenu* AddSceneGroup(int k);
+    // A builder for group k, kept until Release.
+    cSceneBuilder* MakeBuilder(int k, int firstId, int layer);
+    // The frame of close-up k (EVT_SHOW_POPUP): width and height in pixels, centre in logical
+    // pixels; close button on, decorations 0, 0, 1, 1, no title bar.
+    void PostPopupFrame(int k, int width, int height, int centreX, int centreY, int firstId = kPopupFrameFirstId,
+                        int closeEvent = EVT_ZOOM_CLOSE);
+
+    void OwnCallbacks(CallbackTarget* target);
+    void OwnVideo(cVideo* video);
+    void OwnVideoPlayer(cLibtheoraPlayer* player);
+    void OwnEventTimer(cEventTimer* timer);
+    void OwnSequencePlayer(cSequencePlayer* player);
+    void CancelOnRelease(int eventId);
+    // Scene 11 keeps its private events elsewhere; the default is the scene's block.
+    void SetPrivateRange(int first, int last);
+    // -1: no footsteps on leaving.
+    void SetFootstepSurface(int surface) { m_footsteps = surface; }
+
+    // --- Start ---
+    // Tracks 105051-105058, or track eight times when one is given; key 106000, -1, 1.
+    void PlaySceneSoundSet(int ambienceId, int track = -1);
+    void ShowSceneGroup(int k = 0);
+    void PostBackTarget(int event);
+    void PostNormalMode();
+    void PostSceneStateChanged();
+    // Sound set, location group, EVT_SET_BACK_TARGET, EVT_HUD_NORMAL_MODE, EVT_SCENE_STATE_CHANGED.
+    void StartPrologue(int ambienceId, int backTarget, int track = -1);
+    bool MarkRevealed(int sceneNumber);
+
+    // --- Profile ---
+    cPlayerProfile* Profile() const;
+    // The record of a scene (this one by default); null without a profile.
+    cSceneRecord* Record(int sceneNumber = -1) const;
+    bool GetBit(int bit) const;
+    void SetBit(int bit, bool on = true);
+    bool GetBitOf(int sceneNumber, int bit) const;
+    void SetMapInterest(int n);
+    void ClearMapInterest(int n);
+    bool IsItemFound(int itemId) const;
+    bool IsItemUsed(int itemId) const;
+    // -1 when nothing is held.
+    int HeldItemId() const;
+    bool IsHolding(int itemId) const { return itemId >= 0 && HeldItemId() == itemId; }
+
+    // --- Idioms ---
+    // Stop the effect at once, then play it from the start (volume 1, no fade, no loop).
+    void RestartSound(int soundId);
+    // Private event k to itself after the delay (a timed chain's next step).
+    void PostStep(int k, float delay = 0.0f, int param = -1, void* data = nullptr);
+    void PostStepNextFrame(int k, int param = -1, void* data = nullptr);
+    void CancelStep(int k);
+    // EVT_SHOW_TEXT with the key's text, param 0.
+    void ShowComment(const wchar_t* key);
+    void UseHeldItem();
+    void ConsumeHeldItem();
+    void ReturnHeldItem();
+    // EVT_COLLECT_ITEM with the pick-up window.
+    void CollectItem(iGUIComponent* window, int param = -1);
+    // Close-up k through PostOpenZoom: with an object held, this frame's and pending drop
+    // tests go first.
+    void OpenCloseUp(int k);
+    void CloseCloseUp();
+    // The group takes input now (the location, or which close-up is open).
+    bool IsViewOpen(int k) const;
+    void AnswerHint(float x, float y);
+    void AnswerHintKeep(float x, float y);
+    void AnswerHintFromTo(float x1, float y1, float x2, float y2);
+    void AnswerNoHint();
+    void PostCollectibleFound(iGUIComponent* window, cTexture* foundPicture, int number);
+    void PostDialogAvatar(const wchar_t* name, int dialogueId);
+    void PostTutorialCheck();
+    void GoToScene(int sceneNumber);
+    // Records that the scene moved layers, so Release puts the neutral transform back.
+    void SetLayerTransform(int firstLayer, int lastLayer, float zoom, Vec2 offset);
+    // "--->Error in file: cSceneN, on line:L" (with the last frame's events).
+    void ReportMissingData(int line) const;
+
+private:
+    void CancelOwnEvents();
+
+    int m_sceneNumber;
+    std::wstring m_folder;
+    std::string m_sourceName;
+    cTextureGroup m_textures;
+    cStringTable m_texts;
+    cSceneComponentCache m_cache;
+    int m_privateFirst;
+    int m_privateLast;
+    int m_footsteps = -1;
+    bool m_layersMoved = false;
+
+    std::vector<int> m_sounds;
+    std::vector<int> m_groups;
+    std::vector<std::unique_ptr<cSceneBuilder>> m_builders;
+    std::vector<CallbackTarget*> m_callbackTargets;
+    std::vector<cVideo*> m_videos;
+    std::vector<cLibtheoraPlayer*> m_players;
+    std::vector<cEventTimer*> m_timers;
+    std::vector<cSequencePlayer*> m_sequences;
+    std::vector<int> m_extraCancels;
+};

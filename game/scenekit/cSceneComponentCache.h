@@ -1,0 +1,27 @@
+#pragma once
+#include <unordered_map>
+
+class iGUIComponent;
+
+// Remembers the components of a scene's main group by id, so that per-frame code finds them
+// without walking the group. A miss asks the GUI manager (the group's GetComponent, which
+// falls back to the group's first component) and keeps the answer. The groups are rebuilt on
+// every visit, so the scene empties the cache in Release.
+//
+// The scene Parts call the lookup GetSceneComponent (piece three) and GetCachedComponent
+// (piece four); both are Get here.
+class cSceneComponentCache {
+public:
+    explicit cSceneComponentCache(int groupId = -1) : m_groupId(groupId) {}
+
+    void SetGroup(int groupId);
+    int GetGroup() const { return m_groupId; }
+    // Null only when the group does not exist or holds nothing; such misses are not kept.
+    iGUIComponent* Get(int id);
+    void Clear() { m_components.clear(); }
+    bool IsEmpty() const { return m_components.empty(); }
+
+private:
+    int m_groupId;
+    std::unordered_map<int, iGUIComponent*> m_components;
+};

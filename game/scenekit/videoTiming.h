@@ -1,0 +1,15 @@
+#pragma once
+
+class cLibtheoraPlayer;
+
+// What scenes read of a playing clip to time their steps: its length and the frame it shows.
+// Both go through here so that tests can give a player any length and frame without a clip.
+
+// Seconds; 0 without a player or clip.
+float VideoDuration(const cLibtheoraPlayer* player);
+// The frame shown last; 0 without a player.
+int VideoFrameNumber(const cLibtheoraPlayer* player);
+
+// A source that answers for some players: true when it filled both values. Null removes it.
+using VideoTimingSource = bool (*)(const cLibtheoraPlayer* player, float& duration, int& frame);
+void SetVideoTimingSource(VideoTimingSource source);

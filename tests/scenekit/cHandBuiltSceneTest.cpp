@@ -1,0 +1,260 @@
+#include "support/scenekit/SceneKitTest.h"
+
+#include "Engine/dev/core/CallbackTarget.h"
+#include "Engine/dev/core/utils.h"
+#include "Engine/dev/gfx/cSpriteRenderEngine.h"
+#include "Engine/dev/gfx/cTextureGroup.h"
+#include "Engine/dev/gui/cWindow.h"
+#include "game/scenekit/cHandBuiltScene.h"
+#include "game/scenekit/cSequencePlayer.h"
+
+#include <gtest/gtest.h>
+
+using namespace scenekit_test;
+
+namespace {
+
+constexpr int kScene = 40;
+constexpr int kLocation = 160900;
+constexpr int kCloseUp = 160901;
+constexpr int kHeldDrop = EVT_HELD_ITEM_DROPPED;
+
+class Counter : public CallbackTarget {
+public:
+    void OnCallback(int) override { ++calls; }
+    int calls = 0;
+};
+
+float Step(int, int) { return 0.5f; }
+
+// The least scene the frame makes: a location and a close-up with one window each, a callback
+// member and a sequence player of its own, footsteps on surface 3.
+class MiniScene : public cHandBuiltScene {
+public:
+    MiniScene() : cHandBuiltScene(kScene, L"data/scene40/") {}
+
+    void Init() override
+    {
+        LoadSceneSound(L"160.ogg", 160);
+        LoadSceneTexts();
+        for (int k = 0; k < 2; ++k) {
+            AddSceneGroup(k);
+            cWindow* w = cGUIManager::Instance()->AddWindow(GetGroupId(k));
+            w->Init(0, 5, &GetNullTexture(), {0.0f, 0.0f}, {0.1f, 0.1f});
+        }
+        OwnCallbacks(&creature);
+        OwnSequencePlayer(&sequence);
+        SetFootstepSurface(3);
+    }
+    void Start() override { StartPrologue(105040, GotoSceneEvent(39)); }
+    void Update() override {}
+    void OnEvent(int eventId, void*, int) override
+    {
+        if (eventId >= GetPrivateFirst() && eventId <= GetPrivateLast())
+            ++privateSteps;
+    }
+
+    using cHandBuiltScene::AnswerHintFromTo;
+    using cHandBuiltScene::AnswerNoHint;
+    using cHandBuiltScene::OpenCloseUp;
+    using cHandBuiltScene::PostCollectibleFound;
+    using cHandBuiltScene::PostPopupFrame;
+    using cHandBuiltScene::PostStep;
+    using cHandBuiltScene::SetLayerTransform;
+
+    Counter creature;
+    cSequencePlayer sequence{false, 1};
+    int privateSteps = 0;
+};
+
+class cHandBuiltSceneTest : public SceneKitTest {
+protected:
+    MiniScene m_scene;
+};
+
+TEST(SceneCoordinates, LogicalScreenCornersInWorldUnits)
+{
+    const Vec2 topLeft = pixelToWorld(0, 0);
+    const Vec2 bottomRight = pixelToWorld(1024, 768);
+    EXPECT_NEAR(topLeft.x, -0.7706f, 1e-4f);
+    EXPECT_NEAR(topLeft.y, 0.5781f, 1e-4f);
+    EXPECT_NEAR(bottomRight.x, 0.7690f, 1e-4f);
+    EXPECT_NEAR(bottomRight.y, -0.5766f, 1e-4f);
+}
+
+TEST(SceneIds, BlocksOfAScene)
+{
+    EXPECT_EQ(SceneCartridgeId(40), 110040);
+    EXPECT_EQ(SceneGroupId(40), 160900);
+    EXPECT_EQ(SceneGroupId(40, 2), 160902);
+    EXPECT_EQ(ScenePrivateEvent(40, 1), 160001);
+    EXPECT_EQ(ScenePrivateEventLast(40), 160999);
+    EXPECT_EQ(GotoSceneEvent(39), 110138);
+}
+
+TEST_F(cHandBuiltSceneTest, StartShowsTheLocationAndTellsTheHudInOrder)
+{
+    Enter(m_scene);
+    EXPECT_TRUE(Gui().IsGroupShown(kLocation));
+    EXPECT_EQ(Recorder().Ids({EVT_SET_BACK_TARGET, EVT_HUD_NORMAL_MODE, EVT_SCENE_STATE_CHANGED}),
+              (std::vector<int>{EVT_SET_BACK_TARGET, EVT_HUD_NORMAL_MODE, EVT_SCENE_STATE_CHANGED}));
+    EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, 110138);
+    EXPECT_EQ(Recorder().Last(EVT_HUD_NORMAL_MODE)->param, -1);
+    EXPECT_EQ(Recorder().Last(EVT_SCENE_STATE_CHANGED)->param, kScene);
+}
+
+// Leaving cancels what the scene queued and nothing else: the HUD's callbacks, another
+// cartridge's delayed event and another player's sequence step still arrive.
+TEST_F(cHandBuiltSceneTest, ReleaseCancelsOnlyTheScenesOwnEventsAndPutsTheLayersBack)
+{
+    Enter(m_scene);
+    Counter hudCallback;
+    cSequencePlayer otherSequence(false, 1);
+    cEventQueue& queue = cEventQueue::Instance();
+    m_scene.PostStep(3, 0.5f);
+    m_scene.PostStep(999, 0.5f);
+    m_scene.creature.Schedule(0, 0.5f);
+    queue.Post(EVT_SEQUENCE_STEP, &m_scene.sequence, -1, 0.5f);
+    queue.Post(EVT_SEQUENCE_STEP, &otherSequence, -1, 0.5f);
+    hudCallback.Schedule(1, 0.5f);
+    queue.Post(EVT_BAG_WINDOW_CLOSE, nullptr, -1, 0.5f);
+    queue.Post(ScenePrivateEvent(41, 0), nullptr, -1, 0.5f); // the next scene's block
+    m_scene.SetLayerTransform(0, 10, 1.2f, {0.05f, 0.0f});
+
+    Leave(m_scene);
+    Recorder().Clear();
+    Frame(1.0);
+
+    EXPECT_EQ(m_scene.privateSteps, 0);
+    EXPECT_EQ(m_scene.creature.calls, 0);
+    EXPECT_EQ(hudCallback.calls, 1);
+    EXPECT_EQ(Recorder().Count(EVT_BAG_WINDOW_CLOSE), 1);
+    EXPECT_EQ(Recorder().Count(ScenePrivateEvent(41, 0)), 1);
+    ASSERT_EQ(Recorder().Count(EVT_SEQUENCE_STEP), 1);
+    EXPECT_EQ(Recorder().Last(EVT_SEQUENCE_STEP)->data, &otherSequence);
+
+    const cSpriteRenderEngine* batch = Gui().GetSpriteBatch();
+    ASSERT_NE(batch, nullptr);
+    EXPECT_EQ(batch->GetLayerTransformFirst(), -100);
+    EXPECT_EQ(batch->GetLayerTransformLast(), -100);
+    EXPECT_FLOAT_EQ(batch->GetLayerTransformZoom(), 1.0f);
+    EXPECT_FLOAT_EQ(batch->GetLayerTransformOffset().x, 0.0f);
+    EXPECT_EQ(Gui().FindGroup(kLocation), nullptr);
+    EXPECT_EQ(Gui().FindGroup(kCloseUp), nullptr);
+}
+
+TEST_F(cHandBuiltSceneTest, ReleasePostsTheFootstepsOnce)
+{
+    Enter(m_scene);
+    Recorder().Clear();
+    Leave(m_scene);
+    ASSERT_EQ(Recorder().Count(EVT_FOOTSTEPS), 1);
+    EXPECT_EQ(Recorder().Last(EVT_FOOTSTEPS)->param, 3);
+}
+
+// The container may release a scene whose Init never ran (or ran before the GUI was made).
+TEST_F(cHandBuiltSceneTest, ReleasingWhatWasNeverMadeIsHarmless)
+{
+    m_scene.Release();
+    m_scene.Release();
+    EXPECT_EQ(Gui().GetGroupCount(), 0);
+}
+
+TEST_F(cHandBuiltSceneTest, ASecondVisitFindsTheNewComponentsThroughAnEmptiedCache)
+{
+    Enter(m_scene);
+    iGUIComponent* first = m_scene.GetSceneComponent(5);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(m_scene.GetSceneComponent(5), first);
+    Leave(m_scene);
+    EXPECT_TRUE(m_scene.GetCache().IsEmpty());
+    Frame(0.02); // the old groups go
+
+    Enter(m_scene);
+    iGUIComponent* second = m_scene.GetSceneComponent(5);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(Gui().FindGroup(kLocation)->Contains(second));
+    Leave(m_scene);
+}
+
+struct sZoomCase {
+    const char* name;
+    int held;          // -1: nothing held
+    bool dropSurvives; // the drop test of this frame and the pending one still count
+};
+
+class OpenCloseUpTest : public cHandBuiltSceneTest, public ::testing::WithParamInterface<sZoomCase> {};
+
+TEST_P(OpenCloseUpTest, HeldItemDropTestsGoBeforeTheZoomOpens)
+{
+    const sZoomCase& c = GetParam();
+    Enter(m_scene);
+    Profile().Held(c.held);
+    cEventQueue& queue = cEventQueue::Instance();
+    queue.Post(kHeldDrop, nullptr, -1, 0.0f);
+    queue.Post(kHeldDrop, nullptr, -1, 0.5f);
+    ASSERT_TRUE(queue.WasPostedThisFrame(kHeldDrop));
+
+    m_scene.OpenCloseUp(1);
+
+    EXPECT_EQ(queue.WasPostedThisFrame(kHeldDrop), c.dropSurvives);
+    const sRecordedEvent* open = Recorder().Last(EVT_OPEN_ZOOM);
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(open->Payload<ZoomRequest>(), nullptr);
+    EXPECT_EQ(open->Payload<ZoomRequest>()->groupId, kCloseUp);
+    EXPECT_EQ(open->Payload<ZoomRequest>()->excludedLayer, -1);
+    Recorder().Clear();
+    Frame(1.0);
+    EXPECT_EQ(Recorder().Count(kHeldDrop), c.dropSurvives ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpenCloseUpTest,
+                         ::testing::Values(sZoomCase{"Held", 500010, false}, sZoomCase{"NothingHeld", -1, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(cHandBuiltSceneTest, PopupFrameOfACloseUp)
+{
+    Enter(m_scene);
+    m_scene.PostPopupFrame(1, 640, 480, 512, 384);
+    const sRecordedEvent* e = Recorder().Last(EVT_SHOW_POPUP);
+    ASSERT_NE(e, nullptr);
+    const PopupWindowDesc* frame = e->Payload<PopupWindowDesc>();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->w, 640);
+    EXPECT_EQ(frame->h, 480);
+    EXPECT_EQ(frame->group, kCloseUp);
+    EXPECT_EQ(frame->start_id, 112000);
+    EXPECT_EQ(frame->centreX, 512);
+    EXPECT_EQ(frame->centreY, 384);
+    EXPECT_EQ(frame->closeButton, 1);
+    EXPECT_EQ(frame->on_close, EVT_ZOOM_CLOSE);
+    EXPECT_EQ((std::vector<int>{frame->curtainLeft, frame->curtainRight, frame->decorTopLeft, frame->decorBottomRight,
+                                frame->titleBar}),
+              (std::vector<int>{0, 0, 1, 1, 0}));
+}
+
+TEST_F(cHandBuiltSceneTest, HintAnswersAndCollectibleRecords)
+{
+    Enter(m_scene);
+    m_scene.AnswerHintFromTo(0.1f, 0.2f, -0.3f, -0.4f);
+    const cHintTarget* hint = Recorder().Last(EVT_HINT_SHOW_POS)->Payload<cHintTarget>();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->kind, 2);
+    EXPECT_FLOAT_EQ(hint->unused1, -0.3f);
+    EXPECT_FLOAT_EQ(hint->unused2, -0.4f);
+    EXPECT_EQ(hint->last, -1);
+
+    m_scene.AnswerNoHint();
+    EXPECT_EQ(Recorder().Last(EVT_HINT_NONE)->param, kScene);
+
+    iGUIComponent* figure = m_scene.GetSceneComponent(5);
+    m_scene.PostCollectibleFound(figure, nullptr, 2);
+    const CollectibleFound* found = Recorder().Last(EVT_COLLECTIBLE_FOUND)->Payload<CollectibleFound>();
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->window, figure);
+    EXPECT_EQ(found->foundPicture, nullptr);
+    EXPECT_EQ(found->number, 2);
+    EXPECT_EQ(found->last, -1);
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+#pragma once
+#include "Engine/dev/core/cTimer.h"
+#include "Engine/dev/core/iFrameworkCartridge.h"
+#include "Engine/dev/core/sceneClock.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "engine/gui/GuiManagerTestSupport.h"
+#include "platform/os/DataPath.h"
+#include "platform/os/Random.h"
+#include "support/TempDir.h"
+#include "support/scenekit/FakeDialogues.h"
+#include "support/scenekit/FakeVideos.h"
+#include "support/scenekit/ManifestPictures.h"
+#include "support/scenekit/ProfileBuilder.h"
+#include "support/scenekit/SceneEventRecorder.h"
+
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+namespace scenekit_test {
+
+// What every scene test starts from: the GUI manager over a recording graphics device, the
+// event queue on a stepped clock with a listener that keeps the HUD and menu records, the
+// engine's random numbers from a fixed seed, the working folder in a fresh temp tree (data
+// paths are relative to it), a current profile built in memory, dialogues that end when told
+// and videos with the length and frame the test gives.
+class SceneKitTest : public guimgr::GuiManagerGfxTest {
+protected:
+    static constexpr unsigned kSeed = 1234;
+
+    void SetUp() override
+    {
+        guimgr::GuiManagerGfxTest::SetUp();
+        ASSERT_NE(getcwd(m_previous, sizeof m_previous), nullptr);
+        ASSERT_EQ(chdir(m_tree.Path().c_str()), 0);
+        plat::ClearDataPathCache();
+        plat::SetRandomSource(nullptr);
+        plat::SeedRandom(kSeed);
+        GameClockTimer().Reset();
+        Recorder().Clear();
+        Recorder().Attach();
+        m_profile = std::make_unique<ProfileBuilder>(m_tree / "profiles/");
+        m_dialogues = std::make_unique<FakeDialogues>();
+        Scene() = nullptr;
+        cEventQueue::Instance().AddListener(&Forward);
+    }
+
+    void TearDown() override
+    {
+        Scene() = nullptr;
+        m_dialogues.reset();
+        m_profile.reset();
+        Recorder().Clear();
+        EXPECT_EQ(chdir(m_previous), 0);
+        plat::ClearDataPathCache();
+        guimgr::GuiManagerGfxTest::TearDown();
+    }
+
+    SceneEventRecorder& Recorder() { return SceneEventRecorder::Instance(); }
+    ProfileBuilder& Profile() { return *m_profile; }
+    FakeDialogues& Dialogues() { return *m_dialogues; }
+    FakeVideos& Videos() { return m_videos; }
+    const TempDir& Tree() const { return m_tree; }
+
+    // The pictures of a scene folder at the sizes of the placeholder manifests.
+    int WriteManifestPictures(const std::string& folder)
+    {
+        if (m_manifests.Count() == 0)
+            m_manifests.LoadFolder(ManifestPictures::RepositoryFolder());
+        return m_manifests.WriteFolder(folder, m_tree);
+    }
+    const ManifestPictures& Manifests() const { return m_manifests; }
+
+    // As the scene container enters a scene: Init on registration, then active and Start.
+    // From then on the scene hears every dispatched event while it is active.
+    void Enter(iFrameworkCartridge& scene)
+    {
+        Scene() = &scene;
+        scene.Init();
+        scene.SetActive(true);
+        scene.Start();
+    }
+    // As the container leaves it: Stop, inactive, Release.
+    void Leave(iFrameworkCartridge& scene)
+    {
+        scene.Stop();
+        scene.SetActive(false);
+        scene.Release();
+        if (Scene() == &scene)
+            Scene() = nullptr;
+    }
+
+    // One logic frame after the seconds: the game clock, the GUI manager (tweens, the queue's
+    // delayed events, timers), then the cartridge's Update when one is given.
+    void Frame(double seconds, iFrameworkCartridge* cartridge = nullptr)
+    {
+        m_clock.Advance(seconds);
+        GameClockTimer().Update();
+        Recorder().NextFrame();
+        Gui().Update();
+        if (!cartridge)
+            cartridge = Scene();
+        if (cartridge && cartridge->IsActive())
+            cartridge->Update();
+        cEventQueue::Instance().ClearFrameLog();
+    }
+
+    static iFrameworkCartridge*& Scene()
+    {
+        static iFrameworkCartridge* scene = nullptr;
+        return scene;
+    }
+    static void Forward(int eventId, void* data, int param)
+    {
+        if (Scene() && Scene()->IsActive())
+            Scene()->OnEvent(eventId, data, param);
+    }
+
+    TempDir m_tree;
+    char m_previous[4096] = {};
+    std::unique_ptr<ProfileBuilder> m_profile;
+    std::unique_ptr<FakeDialogues> m_dialogues;
+    FakeVideos m_videos;
+    ManifestPictures m_manifests;
+};
+
+} // namespace scenekit_test
