@@ -7,6 +7,7 @@
 #include "Engine/dev/core/cLogger.h"
 #include "Engine/dev/core/cScreenGeometry.h"
 #include "Engine/dev/core/cStringTable.h"
+#include "Engine/dev/core/frameTime.h"
 #include "Engine/dev/core/sceneClock.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cDirect3D9Graphics.h"
@@ -272,6 +273,7 @@ void cFramework::Frame()
 bool cFramework::Render()
 {
     FrameDelta() = m_frameTimer.GetElapsed();
+    SetFrameTime(FrameDelta());
     m_frameTimer.Reset();
     // Emitters pace their births by the frame timer, which the pause does not stop.
     iParticleEmitter::SetFrameStep(FrameDelta());

@@ -1,25 +1,95 @@
 #pragma once
 #include "Engine/dev/core/iFrameworkCartridge.h"
+#include "Engine/dev/gfx/cTextureGroup.h"
+#include "game/hud/cBackNavigation.h"
+#include "game/hud/cBarFade.h"
+#include "game/hud/cGearTrain.h"
+#include "game/hud/cHudPause.h"
+#include "game/hud/cHudTextureSource.h"
+#include "game/hud/cPanelSlide.h"
+#include "game/hud/cSparkleList.h"
+#include "game/hud/cZoomController.h"
+#include "game/hud/sHudState.h"
 
-// The in-game HUD (cartridge 102101) in its least form: the groups the scene container drives
-// (the transition overlay 103001, whose window 0 shows the picture captured at a go-to request
-// while a scene is swapped, and the hidden-object list 103178), the dialogue text group and the per-update
-// dialogue run. The panels, the bag and the hint button come with the real HUD.
+class cLibtheoraPlayer;
+class iGUIComponent;
+
+// The in-game HUD (cartridge 102101): it stays active beside the scene container and the scene
+// during play, owns every window group of the in-game interface (103000-103402) and answers
+// the scenes' requests through the event queue. The bottom bar 103000 holds the buttons, the
+// bag and the back area; the other groups are the panels that open over a scene.
 class cUICartridge : public iFrameworkCartridge {
 public:
     static constexpr int kCartridgeId = 102101;
+    static constexpr int kBarGroup = 103000;
     static constexpr int kTransitionGroup = 103001;
     static constexpr int kHOListGroup = 103178;
     static constexpr int kFoundFlashGroup = 103180;
+    static constexpr int kItemFlightGuard = 103181;
+    static constexpr int kHOFlightGuard = 103176;
     static constexpr int kDialogueTextGroup = 103015;
+    static constexpr int kDialogueFrame = 103290;
+    static constexpr int kAdvisorDialogue = 1;
+    static constexpr int kMaxDialoguePasses = 10;
 
-    cUICartridge() = default;
-    // Touches nothing global: it may run after the GUI manager is gone.
-    ~cUICartridge() override = default;
+    cUICartridge();
+    // Touches no GUI object: it may run after the GUI manager is gone.
+    ~cUICartridge() override;
     void Init() override;
-    void Start() override {}
-    void Stop() override {}
+    void Start() override;
+    void Stop() override;
     void Update() override;
     void Release() override;
     void OnEvent(int eventId, void* data, int param) override;
+
+    void UpdatePanelSlide() { m_slide.Update(); }
+    void UpdateGears() { m_gears.Update(); }
+    HudSparkle* AddSparkle(iGUIComponent* sparkleWindow, iGUIComponent* watchedWindow, int kind, float x, float y,
+                           float period, float scale)
+    {
+        return m_sparkles.Add(sparkleWindow, watchedWindow, kind, x, y, period, scale);
+    }
+    void UpdateSparkles() { m_sparkles.Update(); }
+    void RestoreSavedComponentStates();
+    void PumpDialogues();
+    // Text 506 shows the collectibles found; the counter shows once the map is available.
+    void RefreshCollectibleCounter(bool animate);
+
+    const sHudState& GetState() const { return m_state; }
+    const cSparkleList& GetSparkles() const { return m_sparkles; }
+    const cBackNavigation& GetBackNavigation() const { return m_back; }
+    cLibtheoraPlayer* GetAdvisorVideo() const { return m_advisorVideo; }
+
+private:
+    void BuildAdvisorVideo();
+    void ApplyLock();
+    void UndoInventorySnapshot();
+    void OnSceneStateChanged(int param);
+    void OnScenesUnloaded();
+    void OnShowSparkle(void* data, int param);
+    void OnRewardClosed();
+    void ClosePanels();
+    void ShowHelp();
+    void SetHelpText(void* data, int param);
+    void FadeInBarComponent(int componentId);
+    void UpdateDialoguePicture();
+    void PlaceHintButton();
+    void UpdateNoticeCatcher();
+    void KeepOptionsOnTop();
+
+    sHudState m_state;
+    cHudTextureSource m_textures;
+    cTextureGroup m_advisorTextures;
+    cLibtheoraPlayer* m_advisorVideo = nullptr;
+    cBarFade m_barFade;
+    cPanelSlide m_slide;
+    cGearTrain m_gears;
+    cBackNavigation m_back;
+    cZoomController m_zoom;
+    cSparkleList m_sparkles;
+    cHudPause m_pause;
+    float m_hintWindowFactor = 0.7f;
+    float m_listFadeDuration = 0.0f;
+    int m_dialogueStep = -1;
+    bool m_collectiblesBookOpen = false;
 };

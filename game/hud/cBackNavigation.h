@@ -1,0 +1,56 @@
+#pragma once
+#include "Engine/dev/core/vectors.h"
+#include "game/hud/hudRecords.h"
+
+#include <vector>
+
+class cGUIMenu;
+class iFrameworkCartridge;
+class cPanelSlide;
+struct sHudState;
+
+// The way back out of every location and close-up: the invisible back hotlink 999 of the
+// bottom bar keeps the back target in its event tag; a click in its area goes back unless the
+// click was meant for the bar, the map or tasks button, a dialogue or an area a scene fenced
+// off. It also switches the bar between the location and hidden-object layouts.
+class cBackNavigation {
+public:
+    static constexpr int kHotlink = 999;
+    static constexpr int kMapButton = 1030;
+    static constexpr int kTasksButton = 1005;
+    static constexpr int kResetButton = 1019;
+    static constexpr int kHelpButton = 1020;
+    static constexpr float kUnblockDelay = 0.85f;
+
+    // owner: the HUD, whose own handlers some steps run at once.
+    cBackNavigation(sHudState& state, cPanelSlide& slide, iFrameworkCartridge& owner);
+
+    int GetBackTarget() const;
+    void SetBackTarget(int target);
+
+    // 107573 and 107572.
+    void SetLocationLayout(int target);
+    void SetHiddenObjectLayout(int target);
+    // 107031 and 107034.
+    void FilteredBack();
+    void FilteredBackCursor();
+    // 107032.
+    void BackNow();
+    // 107110 and 107601.
+    void AddIgnoreRect(const HudRect* rect);
+    void ClearIgnoreRects() { m_ignoreRects.clear(); }
+    const std::vector<HudRect>& IgnoreRects() const { return m_ignoreRects; }
+    // 107045 (this part of it) and 107046.
+    void BlockInputAfterReward();
+    void UnblockInput();
+
+private:
+    // True when a click in the back area at the pointer was meant for something else.
+    bool Blocked(cGUIMenu& bar, const Vec2& pointer, bool cursor) const;
+    bool InIgnoreRect(const Vec2& pointer) const;
+
+    sHudState& m_state;
+    cPanelSlide& m_slide;
+    iFrameworkCartridge& m_owner;
+    std::vector<HudRect> m_ignoreRects;
+};

@@ -1,0 +1,13 @@
+#include "game/hud/cHudTextureSource.h"
+
+cTexture* cHudTextureSource::Get(const wchar_t* path)
+{
+    if (!path)
+        return &GetNullTexture();
+    cTexture* found = FindTexture(path);
+    if (found && found != &GetNullTexture())
+        return found;
+    m_group.Load(path);
+    cTexture* loaded = m_group.Find(path);
+    return loaded ? loaded : &GetNullTexture();
+}

@@ -1,0 +1,201 @@
+#include "Engine/dev/core/eventIds.h"
+#include "HudTestSupport.h"
+#include "game/hud/hudEventIds.h"
+
+#include <string>
+
+using namespace hudtest;
+using guimgr::CountEvents;
+
+namespace {
+
+constexpr int kTarget = 110010;
+
+class BackNavigationTest : public HudTest {
+protected:
+    void SetUp() override
+    {
+        HudTest::SetUp();
+        StartHud();
+        Post(EVT_SET_BACK_TARGET, nullptr, kTarget);
+    }
+    // A click at the logical point; true when it went back.
+    bool ClickGoesBack(int x, int y)
+    {
+        PointAt(x, y);
+        const int before = CountEvents(kTarget);
+        Post(EVT_BACK_AREA_CLICK, BarComponent(999), kTarget);
+        return CountEvents(kTarget) > before;
+    }
+};
+
+class FreshHudTest : public HudTest {};
+
+TEST_F(FreshHudTest, BeforeAnySceneTheBackAreaHitsNothing)
+{
+    StartHud();
+    iGUIComponent* hotlink = BarComponent(999);
+    EXPECT_EQ(hotlink->GetEventTag(), -1);
+    const Vec2 p = pixelToWorld(500, 650);
+    EXPECT_FALSE(hotlink->IsMouseOver(p.x, p.y));
+}
+
+TEST_F(BackNavigationTest, AClickInTheBackAreaGoesToTheTarget)
+{
+    iGUIComponent* hotlink = BarComponent(999);
+    const Vec2 p = pixelToWorld(kClearX, kClearY);
+    EXPECT_TRUE(hotlink->IsMouseOver(p.x, p.y));
+    // Through the GUI, as the player clicks.
+    PointAt(kClearX, kClearY);
+    Gui().OnLeftUp(p.x, p.y);
+    EXPECT_EQ(CountEvents(kTarget), 1);
+}
+
+struct BlockCase {
+    std::string what;
+    int x, y;
+    bool goesBack;
+};
+
+TEST_F(BackNavigationTest, ClicksMeantForSomethingElseDoNotGoBack)
+{
+    const BlockCase cases[] = {
+        {"transparent mask pixel", kClearX, kClearY, true},
+        {"opaque mask pixel", kMaskX, kMaskY, false},
+        {"map button", 916, 720, false},
+        {"tasks button", 947, 622, false},
+    };
+    for (const BlockCase& c : cases)
+        EXPECT_EQ(ClickGoesBack(c.x, c.y), c.goesBack) << c.what;
+}
+
+TEST_F(BackNavigationTest, IgnoreRectanglesHoldUntilClearedOrTheNextLocation)
+{
+    const Vec2 a = pixelToWorld(450, 720);
+    const Vec2 b = pixelToWorld(550, 760);
+    HudRect rect{a.x, a.y, b.x, b.y};
+    Post(EVT_HUD_IGNORE_RECT_ADD, &rect);
+    EXPECT_FALSE(ClickGoesBack(kClearX, kClearY));
+    EXPECT_TRUE(ClickGoesBack(350, kClearY));
+    // A hidden-object layout keeps the list; the mask test is skipped there.
+    Post(EVT_SET_BACK_TARGET_HO, nullptr, kTarget);
+    EXPECT_FALSE(ClickGoesBack(kClearX, kClearY));
+    EXPECT_TRUE(ClickGoesBack(kMaskX, 700));
+    Post(EVT_SET_BACK_TARGET, nullptr, kTarget);
+    EXPECT_TRUE(ClickGoesBack(kClearX, kClearY));
+    Post(EVT_HUD_IGNORE_RECT_ADD, &rect);
+    Post(EVT_HUD_IGNORE_RECTS_CLEAR);
+    EXPECT_TRUE(ClickGoesBack(kClearX, kClearY));
+}
+
+TEST_F(BackNavigationTest, NothingInTheFrameADialogueEnded)
+{
+    Post(EVT_DIALOG_ENDED, nullptr, -1);
+    EXPECT_FALSE(ClickGoesBack(kClearX, kClearY));
+    Frame();
+    EXPECT_TRUE(ClickGoesBack(kClearX, kClearY));
+}
+
+TEST_F(BackNavigationTest, TheBackCursorShowsOnlyWhereAClickWouldGoBack)
+{
+    PointAt(kClearX, kClearY);
+    Post(EVT_BACK_AREA_HOVER, BarComponent(999), kTarget);
+    EXPECT_EQ(CountEvents(EVT_CURSOR_SOUTH), 1);
+    PointAt(kMaskX, kMaskY);
+    Post(EVT_BACK_AREA_HOVER, BarComponent(999), kTarget);
+    EXPECT_EQ(CountEvents(EVT_CURSOR_SOUTH), 1);
+}
+
+// Close-ups: two scene groups the scene would show as close-ups.
+class CloseUpTest : public BackNavigationTest {
+protected:
+    static constexpr int kFirst = 120901;
+    static constexpr int kSecond = 120902;
+
+    void SetUp() override
+    {
+        BackNavigationTest::SetUp();
+        for (int group : {kFirst, kSecond}) {
+            cWindow* w = SceneWindow(group, 1, 300, 200, 400, 300);
+            const Vec2 a = pixelToWorld(300, 200);
+            const Vec2 b = pixelToWorld(700, 500);
+            w->SetHitRect({a.x, a.y, b.x, b.y}, false);
+        }
+    }
+    void Open(int group)
+    {
+        ZoomRequest request{group, -1};
+        Post(EVT_OPEN_ZOOM, &request);
+    }
+};
+
+TEST_F(CloseUpTest, OpeningSuspendsTheBackTargetAndClosingGivesItBack)
+{
+    Open(kFirst);
+    EXPECT_TRUE(Gui().IsGroupShown(kFirst));
+    EXPECT_TRUE(Gui().IsGroupShown(103015));
+    EXPECT_EQ(State().openZoomGroup, kFirst);
+    EXPECT_FALSE(ClickGoesBack(kClearX, kClearY));
+    Frame();
+    EXPECT_TRUE(Gui().FindGroup(103015)->GetComponent(0)->IsEnabled());
+
+    // A click on the close-up keeps it; one beside it closes it.
+    PointAt(400, 300);
+    Post(EVT_ZOOM_BACKDROP_CLICK);
+    EXPECT_EQ(State().openZoomGroup, kFirst);
+    PointAt(100, 100);
+    Post(EVT_ZOOM_BACKDROP_CLICK);
+    EXPECT_EQ(State().openZoomGroup, -1);
+    EXPECT_FALSE(Gui().IsGroupShown(kFirst));
+    EXPECT_FALSE(Gui().IsGroupShown(103015));
+    EXPECT_TRUE(ClickGoesBack(kClearX, kClearY));
+}
+
+TEST_F(CloseUpTest, ASecondRequestClosesTheFirstAndOpensAMomentLater)
+{
+    Open(kFirst);
+    Frame();
+    Open(kSecond);
+    EXPECT_FALSE(Gui().IsGroupShown(kFirst));
+    EXPECT_FALSE(Gui().IsGroupShown(kSecond));
+    EXPECT_EQ(State().openZoomGroup, -1);
+    Frame(0.005f);
+    EXPECT_FALSE(Gui().IsGroupShown(kSecond));
+    Frame(0.006f);
+    EXPECT_TRUE(Gui().IsGroupShown(kSecond));
+    EXPECT_EQ(State().openZoomGroup, kSecond);
+    // The back target stays suspended through the swap.
+    EXPECT_FALSE(ClickGoesBack(kClearX, kClearY));
+    Post(EVT_ZOOM_CLOSE);
+    EXPECT_TRUE(ClickGoesBack(kClearX, kClearY));
+}
+
+TEST_F(CloseUpTest, ACloseUpTheSceneHidItselfIsForgotten)
+{
+    Open(kFirst);
+    Gui().HideGroup(kFirst);
+    Post(EVT_ZOOM_CLOSE);
+    EXPECT_EQ(State().openZoomGroup, -1);
+    EXPECT_FALSE(State().zoomClosing);
+    EXPECT_FALSE(Gui().IsGroupShown(103015));
+    // The next request opens at once instead of waiting for ever.
+    Open(kSecond);
+    EXPECT_TRUE(Gui().IsGroupShown(kSecond));
+    EXPECT_EQ(State().openZoomGroup, kSecond);
+    Frames(3);
+    EXPECT_FALSE(cEventQueue::Instance().IsPending(EVT_OPEN_ZOOM));
+    EXPECT_FALSE(ClickGoesBack(kClearX, kClearY));
+}
+
+TEST_F(BackNavigationTest, ClosingARewardBlocksInputThenGoesBack)
+{
+    Post(EVT_BACK);
+    EXPECT_FALSE(Gui().IsPointInInputRects(0.0f, 0.0f));
+    Frames(50);
+    EXPECT_EQ(CountEvents(kTarget), 0);
+    Frames(3, 0.05f);
+    EXPECT_TRUE(Gui().IsPointInInputRects(0.0f, 0.0f));
+    EXPECT_EQ(CountEvents(kTarget), 1);
+}
+
+} // namespace
