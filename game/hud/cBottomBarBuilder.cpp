@@ -90,7 +90,7 @@ public:
     {
         cEmitter* e = m_gui.AddEmitter(m_group);
         if (e)
-            e->Init(0, id, {0.0f, 0.0f}, {0.0f, 0.0f}, Tex(path), {1.0f, 1.0f}, {0.01f, 0.01f}, {0.01f, 0.01f},
+            e->Init(0, id, pixelSizeToWorld(16, 16), {0.0f, 0.0f}, Tex(path), {1.0f, 1.0f}, {0.01f, 0.01f}, {0.01f, 0.01f},
                     {0.0f, 0.0f}, {0.0f, 0.0f}, {0.1f, 0.1f}, 0.0f, 0, 0, 0, {255.0f, 255.0f}, {255.0f, 255.0f},
                     {255.0f, 255.0f}, 64);
         return e;
