@@ -187,6 +187,35 @@ TEST_F(CloseUpTest, ACloseUpTheSceneHidItselfIsForgotten)
     EXPECT_FALSE(ClickGoesBack(kClearX, kClearY));
 }
 
+struct OutsideCase {
+    std::string what;
+    int layer;          // of the close-up's window
+    int excludedLayer;  // of the request
+    float alpha;
+    bool keepsOpen;
+};
+
+TEST_F(CloseUpTest, OnlyVisiblePartsOfTheCloseUpKeepItOpen)
+{
+    const OutsideCase cases[] = {
+        {"visible window", 0, -1, 1.0f, true},
+        {"window on the excluded layer", 2, 2, 1.0f, false},
+        {"faded-out window", 0, -1, 0.01f, false},
+    };
+    for (const OutsideCase& c : cases) {
+        iGUIComponent* w = Gui().FindGroup(kFirst)->GetComponent(1);
+        w->SetLayer(c.layer);
+        w->SetAlpha(c.alpha);
+        ZoomRequest request{kFirst, c.excludedLayer};
+        Post(EVT_OPEN_ZOOM, &request);
+        PointAt(400, 300);
+        Post(EVT_ZOOM_BACKDROP_CLICK);
+        EXPECT_EQ(State().openZoomGroup == kFirst, c.keepsOpen) << c.what;
+        Post(EVT_ZOOM_CLOSE);
+        ASSERT_EQ(State().openZoomGroup, -1);
+    }
+}
+
 TEST_F(BackNavigationTest, ClosingARewardBlocksInputThenGoesBack)
 {
     Post(EVT_BACK);

@@ -155,6 +155,30 @@ TEST_F(HudCartridgeTest, BarFadeEndsExactlyAtZeroAndOneWhateverTheFrameTimes)
     }
 }
 
+TEST_F(HudCartridgeTest, OnTheHardestDifficultyTheHintButtonLeavesTheScreen)
+{
+    StartHud();
+    m_profile->gameDifficulty = 3;
+    Frame();
+    EXPECT_FALSE(BarComponent(30)->IsMouseOver(pixelToWorld(82, 754).x, pixelToWorld(82, 754).y));
+    EXPECT_TRUE(BarComponent(15000)->IsVisible());
+    EXPECT_TRUE(BarComponent(15001)->IsVisible());
+    m_profile->gameDifficulty = 1;
+    Frame();
+    const Vec2 home = pixelToWorld(82, 754);
+    EXPECT_NEAR(BarComponent(30)->GetCentre().x, home.x, 1e-5f);
+    EXPECT_NEAR(BarComponent(30)->GetCentre().y, home.y, 1e-5f);
+    EXPECT_FALSE(BarComponent(15000)->IsVisible());
+}
+
+TEST_F(HudCartridgeTest, TheCurtainHidesWhenItsFadeEnds)
+{
+    StartHud();
+    Gui().ShowGroup(103001, false, false);
+    Post(EVT_CURTAIN_DONE);
+    EXPECT_FALSE(Gui().IsGroupShown(103001));
+}
+
 struct NullRecordCase {
     int eventId;
     int line;
