@@ -1,5 +1,6 @@
 #include "game/framework/iFrameworkScene.h"
 
+#include "Engine/dev/core/CallbackTarget.h"
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/cLogger.h"
 #include "Engine/dev/core/eventIds.h"
@@ -252,9 +253,18 @@ void iFrameworkScene::Start()
     cEventQueue::Instance().Post(EVT_SCENE_STATE_CHANGED, nullptr, m_mapParent);
 }
 
+// Only the scene's own callbacks stop: the HUD, the menus and videos keep theirs across a
+// travel.
+void iFrameworkScene::CancelOwnCallbacks()
+{
+    for (iSceneObject* object : GetOwnedList())
+        if (auto* target = dynamic_cast<CallbackTarget*>(object))
+            target->CancelAllCallbacks();
+}
+
 void iFrameworkScene::Stop()
 {
-    cEventQueue::Instance().CancelPending(EVT_CALLBACK);
+    CancelOwnCallbacks();
     StopAll();
     ForgetCurrentScene(this);
 }
@@ -266,7 +276,8 @@ void iFrameworkScene::Update()
 
 void iFrameworkScene::Release()
 {
-    cEventQueue::Instance().CancelPending(EVT_CALLBACK);
+    // Deleting the objects takes the callbacks of everything they own with them.
+    CancelOwnCallbacks();
     iSOManager::Clear();
     m_graph = nullptr;
     m_textures.ReleaseAll();

@@ -64,6 +64,8 @@ public:
     iSceneObject* GetGraph() const { return m_graph; }
 
 private:
+    // Pending callbacks of the scene's objects that are callback targets.
+    void CancelOwnCallbacks();
     void AttachGameObject(const tinyxml2::XMLElement* element);
     bool RunObjective(const tinyxml2::XMLElement* objective);
     bool ConditionHolds(const tinyxml2::XMLElement* condition) const;

@@ -29,6 +29,16 @@
 
 namespace {
 
+// A layer range that holds no component: no transform in effect.
+constexpr int kNeutralLayer = -100;
+
+bool IsNeutral(const cSpriteRenderEngine& batch)
+{
+    const plat::Vec2 offset = batch.GetLayerTransformOffset();
+    return batch.GetLayerTransformFirst() == kNeutralLayer && batch.GetLayerTransformLast() == kNeutralLayer &&
+           batch.GetLayerTransformZoom() == 1.0f && offset.x == 0.0f && offset.y == 0.0f;
+}
+
 template <class T>
 void AddOnce(std::vector<T>& list, T value)
 {
@@ -435,8 +445,11 @@ void cHandBuiltScene::Release()
         for (int id : m_groups)
             if (gui->FindGroup(id))
                 gui->RemoveGroup(id);
-        if (m_layersMoved && gui->GetSpriteBatch())
-            gui->GetSpriteBatch()->SetLayerTransform(-100, -100, 1.0f, {0.0f, 0.0f});
+        // The HUD puts the neutral transform in place at every scene start, so a moved one
+        // here is this scene's, whether through SetLayerTransform, a shake or a camera path.
+        cSpriteRenderEngine* batch = gui->GetSpriteBatch();
+        if (batch && (m_layersMoved || !IsNeutral(*batch)))
+            batch->SetLayerTransform(kNeutralLayer, kNeutralLayer, 1.0f, {0.0f, 0.0f});
     }
     m_groups.clear();
     m_layersMoved = false;

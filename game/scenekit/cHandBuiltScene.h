@@ -30,7 +30,7 @@ class iGUIComponent;
 // What Release undoes is what the scene registered while it built: sounds loaded through
 // LoadSceneSound, groups made by AddSceneGroup, builders, videos, players, event timers,
 // callback members and sequence players handed to the Own... calls, and the layer transform
-// when SetLayerTransform was used. It cancels the scene's own pending events only: its
+// of the sprite batch whenever it is not the neutral one (however the scene moved it). It cancels the scene's own pending events only: its
 // private range, the ids it named with CancelOnRelease, the callbacks of its own members and
 // the steps of its own sequence players; other cartridges' events live on. Nothing of this
 // needs the sound or the groups to exist: releasing what was never made is harmless.

@@ -143,6 +143,16 @@ TEST_F(cHandBuiltSceneTest, ReleaseCancelsOnlyTheScenesOwnEventsAndPutsTheLayers
     EXPECT_EQ(Gui().FindGroup(kCloseUp), nullptr);
 }
 
+// Shakes and camera paths move the layers on the batch directly.
+TEST_F(cHandBuiltSceneTest, ReleasePutsBackLayersMovedWithoutTheHelper)
+{
+    Enter(m_scene);
+    Gui().GetSpriteBatch()->SetLayerTransform(2, 3, 1.0f, {0.0f, 0.01f});
+    Leave(m_scene);
+    EXPECT_EQ(Gui().GetSpriteBatch()->GetLayerTransformFirst(), -100);
+    EXPECT_FLOAT_EQ(Gui().GetSpriteBatch()->GetLayerTransformOffset().y, 0.0f);
+}
+
 TEST_F(cHandBuiltSceneTest, ReleasePostsTheFootstepsOnce)
 {
     Enter(m_scene);
