@@ -1,7 +1,5 @@
 #include "game/hud/cHudPanelsBuilder.h"
 
-#include "Engine/dev/core/cEventQueue.h"
-#include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cDirect3D9Graphics.h"
 #include "Engine/dev/gfx/cFont.h"
@@ -13,7 +11,7 @@
 #include "Engine/dev/gui/cWindow.h"
 #include "game/hud/cHudTextureSource.h"
 #include "game/hud/hudEventIds.h"
-#include "game/uikit/PopupWindowDesc.h"
+#include "game/uikit/FramedWindow.h"
 
 namespace {
 
@@ -116,7 +114,9 @@ void cHudPanelsBuilder::HelpPanel()
     frame.closeButton = 1;
     frame.on_close = EVT_HELP_PANEL_CLOSE;
     frame.decorTopLeft = 1;
-    cEventQueue::Instance().Post(EVT_SHOW_POPUP, &frame, -1);
+    // Built here rather than posted: the menu that answers popup requests is not active yet
+    // while the HUD is built, and a panel without its frame could never be closed.
+    BuildFramedWindow(&frame);
 }
 
 void cHudPanelsBuilder::Curtain()

@@ -3,6 +3,7 @@
 #include "Engine/dev/core/eventIds.h"
 #include "HudTestSupport.h"
 #include "game/hud/hudEventIds.h"
+#include "game/uikit/FramedWindow.h"
 #include "game/state/cSceneRecord.h"
 
 #include <vector>
@@ -31,6 +32,18 @@ TEST_F(HudCartridgeTest, InitBuildsEveryGroupAndTheWholeBar)
     EXPECT_EQ(State().slideList.back().component->GetId(), 504);
     // Nothing shows until a scene starts the HUD.
     EXPECT_EQ(Gui().GetShownGroupCount(), 0);
+}
+
+TEST_F(HudCartridgeTest, TheHelpPanelHasItsFrameWithACloseButton)
+{
+    cGUIMenu* help = Gui().FindGroup(103014);
+    ASSERT_TRUE(help->HasComponent(512 + kFrameCloseButton));
+    StartHud();
+    Post(EVT_HELP_PANEL_SHOW);
+    EXPECT_TRUE(Gui().IsGroupShown(103014));
+    EXPECT_TRUE(Gui().AlwaysReceivesInput(103014));
+    Post(EVT_HELP_PANEL_CLOSE);
+    EXPECT_FALSE(Gui().IsGroupShown(103014));
 }
 
 TEST_F(HudCartridgeTest, StartShowsTheBarPassingInputAndAddsAPendingRewardOnce)
