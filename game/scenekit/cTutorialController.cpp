@@ -176,6 +176,18 @@ void cTutorialController::Skip()
     cEventQueue::Instance().PostDeferred(EVT_TUTORIAL_CLOSED, nullptr, -1);
 }
 
+bool cTutorialController::CompleteOnClick()
+{
+    if (m_current < 0 || m_current >= GetStepCount())
+        return false;
+    const sStep& step = m_steps[static_cast<std::size_t>(m_current)];
+    if (!step.completesOnClick || !IsPanelShown() || !GetTutBit(kOnBit) || IsDone(step))
+        return false;
+    Complete(m_current);
+    EnableGroup(kHudPanelGroup, true);
+    return true;
+}
+
 bool cTutorialController::HandleEvent(int eventId, void*, int param)
 {
     if (IsKeyboardEvent(param))
@@ -186,6 +198,10 @@ bool cTutorialController::HandleEvent(int eventId, void*, int param)
     }
     if (eventId == EVT_TUTORIAL_SKIP) {
         Skip();
+        return true;
+    }
+    if (eventId == EVT_TUTORIAL_CLICK) {
+        CompleteOnClick();
         return true;
     }
     for (std::size_t i = 0; i < m_steps.size(); ++i) {

@@ -42,6 +42,9 @@ public:
         sArea groupArea;
         sArea hudArea;       // group 103000
         bool disableHudPanel = false; // group 103015 off while shown
+        // Any left click completes the step (EVT_TUTORIAL_CLICK, which the scene posts for
+        // the frame after each release).
+        bool completesOnClick = false;
         // A further condition of the scene (the object the step points at is there); none:
         // always.
         std::function<bool()> ready;
@@ -63,10 +66,14 @@ public:
     // posts the next check itself where its Part says.
     void Complete(int index);
     void Skip();
+    // EVT_TUTORIAL_CLICK: completes the shown step when it is one that a click completes, the
+    // panel is up and the tutorial on; HUD group 103015 is enabled again. True when it did.
+    bool CompleteOnClick();
     // Rectangles of every group a step limited, and of 103000, back to the whole screen.
     void RestoreRects();
 
-    // EVT_TUTORIAL_CHECK, EVT_TUTORIAL_SKIP and the steps' show events; true when handled.
+    // EVT_TUTORIAL_CHECK, EVT_TUTORIAL_SKIP, EVT_TUTORIAL_CLICK and the steps' show events;
+    // true when handled.
     bool HandleEvent(int eventId, void* data, int param);
 
     // Whether the step's done bit is set (the question: bit 0).

@@ -159,6 +159,27 @@ TEST_F(cTutorialControllerTest, SkipTurnsTheTutorialOffAndClosesNextFrame)
     EXPECT_EQ(cEventQueue::Instance().GetPendingCount(), 0);
 }
 
+// Scenes 1 and 2 end their steps on any click; scene 40's steps end by what the player does.
+TEST_F(cTutorialControllerTest, AClickCompletesOnlyStepsMadeForIt)
+{
+    Profile().Difficulty(1).TutBits({0, 2});
+    for (bool byClick : {false, true}) {
+        cTutorialController tutorial;
+        cTutorialController::sStep step;
+        step.doneBit = 7;
+        step.showEvent = 121050;
+        step.completesOnClick = byClick;
+        tutorial.AddStep(step);
+        tutorial.Show(0);
+        Gui().ShowGroup(kTutorialPanelGroup);
+        tutorial.HandleEvent(EVT_TUTORIAL_CLICK, nullptr, -1);
+        EXPECT_EQ(cTutorialController::GetTutBit(7), byClick);
+        EXPECT_EQ(Gui().IsGroupShown(kTutorialPanelGroup), !byClick);
+        // Once done, a further click changes nothing.
+        EXPECT_FALSE(tutorial.CompleteOnClick());
+    }
+}
+
 TEST_F(cTutorialControllerTest, AStepWaitsForItsSceneCondition)
 {
     bool keyReady = false;
