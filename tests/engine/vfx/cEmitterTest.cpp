@@ -8,6 +8,7 @@
 #include "support/TempDir.h"
 #include "support/Utf16Bytes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -131,18 +132,19 @@ TEST_F(EmitterTest, TheFrameLoopsStepDrivesEmissionAndAging)
 
 TEST_F(EmitterTest, LiveEmittersTimingThemselvesLeaveAPausedGameInactive)
 {
-    // A scene as the game holds it: its own timers (group 0), three running emitters timing
-    // themselves, and the frame loop's timer (group 1), which the pause leaves running.
+    // A table as the game holds one while a scene runs: three running emitters timing
+    // themselves, the scene's own timers (group 0) and one running group-1 timer (the frame
+    // loop's) to fifteen of them; the pause leaves group 1 running.
     sSetup s;
     s.rate = 30;
     for (int i = 0; i < 3; ++i)
         Started(s);
-    constexpr int kGroupZeroTimers = 20;
-    ASSERT_LE(cTimer::GetRegisteredCount(), kGroupZeroTimers);
-    std::vector<std::unique_ptr<cTimer>> sceneTimers;
-    while (cTimer::GetRegisteredCount() < kGroupZeroTimers)
-        sceneTimers.push_back(std::make_unique<cTimer>());
-    const cTimer frameTimer{1};
+    const int groupZero = std::max(cTimer::GetRegisteredCount(), 30);
+    std::vector<std::unique_ptr<cTimer>> timers;
+    while (cTimer::GetRegisteredCount() < groupZero)
+        timers.push_back(std::make_unique<cTimer>());
+    for (int i = 0; i < groupZero / 15; ++i)
+        timers.push_back(std::make_unique<cTimer>(1));
     Frames(3);
     EXPECT_TRUE(Gui().IsGroupActive(kGroup));
 
