@@ -92,25 +92,34 @@ bool cTexture::Load(const wchar_t* path, plat::PixelFormat format, bool keepName
     }
     if (decoded.Ok()) {
         plat::GfxDevice* device = Device();
-        const int width = plat::NextPowerOfTwo(decoded.image.width);
-        const int height = plat::NextPowerOfTwo(decoded.image.height);
+        const int imageWidth = decoded.image.width;
+        const int imageHeight = decoded.image.height;
+        const int width = plat::NextPowerOfTwo(imageWidth);
+        const int height = plat::NextPowerOfTwo(imageHeight);
         plat::TextureId texture = device ? device->CreateTexture(width, height, format) : 0;
         if (!device) {
             ReportErrorLine(kSource, kLineNoDevice);
         } else if (!texture) {
             ReportErrorLine(kSource, kLineCreateFailed);
-        } else if (!device->UpdateTexture(texture, {0, 0, decoded.image.width, decoded.image.height},
-                                          decoded.image.pixels.data(), decoded.image.Pitch(),
-                                          plat::PixelLayout::BGRA)) {
-            ReportErrorLine(kSource, kLineUploadFailed);
-            device->DestroyTexture(texture);
         } else {
-            m_texture = texture;
-            m_ownsTexture = true;
-            m_desc = {width, height, format};
-            m_pixels = std::move(decoded.image);
-            m_paddingArgb = 0;
-            loaded = true;
+            // The picture fills its texture (filtered once, here), as the game's windows and
+            // hit tests expect.
+            plat::CpuImage pixels = width == imageWidth && height == imageHeight
+                                        ? std::move(decoded.image)
+                                        : plat::ResizeImage(decoded.image, width, height);
+            if (!device->UpdateTexture(texture, {0, 0, width, height}, pixels.pixels.data(), pixels.Pitch(),
+                                       plat::PixelLayout::BGRA)) {
+                ReportErrorLine(kSource, kLineUploadFailed);
+                device->DestroyTexture(texture);
+            } else {
+                m_texture = texture;
+                m_ownsTexture = true;
+                m_desc = {width, height, format};
+                m_pixels = std::move(pixels);
+                m_imageWidth = imageWidth;
+                m_imageHeight = imageHeight;
+                loaded = true;
+            }
         }
     }
     // A picture that did not load cannot be found by its name.
@@ -141,7 +150,8 @@ bool cTexture::Create(int width, int height, plat::PixelFormat format)
     m_pixels = plat::CpuImage::Make(width, height);
     if (Opaque(format))
         MakeOpaque(m_pixels);
-    m_paddingArgb = 0;
+    m_imageWidth = width;
+    m_imageHeight = height;
     return true;
 }
 
@@ -157,7 +167,7 @@ bool cTexture::UpdatePixels(const plat::Rect& area, const void* bgra, int pitch)
         ReportErrorLine(kSource, kLineUpdateFailed);
         return false;
     }
-    // The CPU copy covers the picture part; writes beyond it only reach the device.
+    // The CPU copy covers the whole texture except for one adopted from a render target.
     const int right = std::min(area.right, m_pixels.width);
     const int bottom = std::min(area.bottom, m_pixels.height);
     const bool opaque = Opaque(m_format);
@@ -227,13 +237,12 @@ void cTexture::Fill(float alpha, float blue, float green, float red)
     }
     const uint32_t argb = (uint32_t(ChannelByte(alpha)) << 24) | (uint32_t(ChannelByte(red)) << 16) |
                           (uint32_t(ChannelByte(green)) << 8) | uint32_t(ChannelByte(blue));
-    // After a fill the whole texture is picture.
+    // A texture adopted from a render target gets a CPU copy here.
     if (m_pixels.width != m_desc.width || m_pixels.height != m_desc.height)
         m_pixels = plat::CpuImage::Make(m_desc.width, m_desc.height);
     m_pixels.Fill(argb);
     if (Opaque(m_format))
         MakeOpaque(m_pixels);
-    m_paddingArgb = argb;
     if (!device->UpdateTexture(m_texture, {0, 0, m_desc.width, m_desc.height}, m_pixels.pixels.data(),
                                m_pixels.Pitch(), plat::PixelLayout::BGRA))
         ReportErrorLine(kSource, kLineFillUpload);
@@ -241,9 +250,7 @@ void cTexture::Fill(float alpha, float blue, float green, float red)
 
 uint32_t cTexture::TexelArgb(int x, int y) const
 {
-    if (m_pixels.Contains(x, y))
-        return m_pixels.GetArgb(x, y);
-    return m_paddingArgb;
+    return m_pixels.GetArgb(x, y);
 }
 
 Vec3 cTexture::GetPixelColour(float u, float v) const
@@ -288,6 +295,8 @@ void cTexture::AdoptTexture(plat::TextureId texture, int width, int height, plat
     m_ownsTexture = false;
     m_format = format;
     m_desc = {width, height, format};
+    m_imageWidth = width;
+    m_imageHeight = height;
 }
 
 void cTexture::FreeTexture()
@@ -298,7 +307,8 @@ void cTexture::FreeTexture()
     m_texture = 0;
     m_ownsTexture = true;
     m_pixels = plat::CpuImage{};
-    m_paddingArgb = 0;
+    m_imageWidth = 0;
+    m_imageHeight = 0;
 }
 
 void cTexture::Release()

@@ -18,13 +18,12 @@ struct sSurfaceDesc {
 // One picture on the device, known by the path it was loaded from.
 //
 // Sizes: the texture is the picture's size with each side raised to the next power of two,
-// and that is the size GetSize and GetWorldSize report. The picture is kept whole and
-// unscaled in the texture's top-left corner; the rest is transparent. So a window of the
-// texture's size with texture coordinates 0..1 shows the picture pixel for pixel, and atlas
-// rectangles in pixels divided by the texture size hit their pixels exactly. Pictures whose
-// sides already are powers of two fill their texture.
+// and that is the size GetSize and GetWorldSize report. The picture is scaled once, at load,
+// to fill the whole texture, so texture coordinates 0..1 show the whole picture at whatever
+// size a window gives it. Rectangles measured in the file's pixels (atlas frames) are
+// therefore divided by the file's size (GetImageWidth, GetImageHeight), not the texture's.
 //
-// A CPU copy of the picture is kept for hit tests and masks.
+// A CPU copy of the texture's pixels is kept for hit tests and masks.
 class cTexture : public iResource {
 public:
     cTexture() = default;
@@ -62,10 +61,11 @@ public:
     Vec2 GetSize();
     // The size in world units; the null texture is 0.1 x 0.1.
     Vec2 GetWorldSize();
-    // The picture's own size inside the texture.
-    int GetImageWidth() const { return m_pixels.width; }
-    int GetImageHeight() const { return m_pixels.height; }
-    // The CPU copy of the picture (the texture's top-left part; empty without a texture).
+    // The size of the picture in its file, before it was scaled to the texture (0 without a
+    // texture; the texture's size for one made by Create).
+    int GetImageWidth() const { return m_imageWidth; }
+    int GetImageHeight() const { return m_imageHeight; }
+    // The CPU copy of the texture's pixels (empty without a texture).
     const plat::CpuImage& GetPixels() const { return m_pixels; }
 
     // One colour over the whole texture. Arguments above 1 are taken as 0..255.
@@ -102,6 +102,6 @@ private:
     std::wstring m_foldedName;
     bool m_hasName = false;
     plat::CpuImage m_pixels;
-    // What the texture holds outside the picture.
-    uint32_t m_paddingArgb = 0;
+    int m_imageWidth = 0;
+    int m_imageHeight = 0;
 };

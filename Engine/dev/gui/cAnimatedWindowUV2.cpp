@@ -44,9 +44,9 @@ void cAnimatedWindowUV2::Init(int layer, int id, cTexture* atlasTexture, const V
         return;
     }
     // The atlas is kept only once it is known to be usable: a failed Init draws as a window.
-    const Vec2 pixels = atlasTexture->GetSize();
-    m_atlasWidth = static_cast<int>(pixels.x);
-    m_atlasHeight = static_cast<int>(pixels.y);
+    // Frame rectangles are in the file's pixels; the picture fills its texture.
+    m_atlasWidth = atlasTexture->GetImageWidth();
+    m_atlasHeight = atlasTexture->GetImageHeight();
     cWindow::Init(layer, id, atlasTexture, position, pixelSizeToWorld(first->originalWidth, first->originalHeight));
     m_atlas = atlas;
     m_record.layer = layer;

@@ -176,13 +176,14 @@ TEST_F(SpriteEngineGlTest, TransparentTexelChangesNothingUnderTheScreenBlend)
 
 TEST_F(SpriteEngineGlTest, PictureDrawnAtItsTextureSizeIsPixelExact)
 {
-    // 37 x 23 pixels, every one different, some half transparent.
-    plat::CpuImage picture = plat::CpuImage::Make(37, 23);
-    for (int y = 0; y < 23; ++y)
-        for (int x = 0; x < 37; ++x)
+    // 32 x 16 pixels (a picture that fills its texture unscaled), every one different.
+    constexpr int kWidth = 32, kHeight = 16;
+    plat::CpuImage picture = plat::CpuImage::Make(kWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
             picture.SetArgb(x, y, 0xFF000000u | (uint32_t(x * 7) << 16) | (uint32_t(y * 11) << 8) | uint32_t((x * y) & 0xFF));
     TempDir dir;
-    const std::string file = dir.Write("data/Scene1/odd.png", testsupport::AsString(testsupport::MakePng(picture)));
+    const std::string file = dir.Write("data/Scene1/even.png", testsupport::AsString(testsupport::MakePng(picture)));
     const std::wstring path(file.begin(), file.end());
     cTextureGroup group;
     ASSERT_TRUE(group.Load(path.c_str()));
@@ -203,12 +204,13 @@ TEST_F(SpriteEngineGlTest, PictureDrawnAtItsTextureSizeIsPixelExact)
         q.bottom = topLeft.y - size.y;
         q.filter = filter;
         Draw({&back, &q});
-        const std::vector<uint32_t> shown = Read(100, 56, 66, 34);
-        for (int y = 0; y < 34; ++y) {
-            for (int x = 0; x < 66; ++x) {
+        constexpr int kReadWidth = kWidth + 2, kReadHeight = kHeight + 2;
+        const std::vector<uint32_t> shown = Read(100, 56, kReadWidth, kReadHeight);
+        for (int y = 0; y < kReadHeight; ++y) {
+            for (int x = 0; x < kReadWidth; ++x) {
                 const int px = x - 1, py = y - 1;
                 const uint32_t expected = picture.Contains(px, py) ? picture.GetArgb(px, py) : kBackground;
-                ASSERT_EQ(shown[static_cast<size_t>(y * 66 + x)], expected) << "pixel " << px << ", " << py;
+                ASSERT_EQ(shown[static_cast<size_t>(y * kReadWidth + x)], expected) << "pixel " << px << ", " << py;
             }
         }
     }

@@ -42,34 +42,80 @@ protected:
     TempDir m_dir;
 };
 
-TEST_F(TextureTest, PictureKeepsItsPixelsInAPowerOfTwoTexture)
+// 10 x 6 in four quarters: clear, opaque blue, half-transparent red, opaque green.
+plat::CpuImage Quarters()
 {
-    const plat::CpuImage picture = Gradient(5, 3);
-    const std::wstring path = WritePng("pics/Grad.png", picture);
+    plat::CpuImage image = plat::CpuImage::Make(10, 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 10; ++x)
+            image.SetArgb(x, y, y < 3 ? (x < 5 ? 0x00000000u : 0xFF0000FFu) : (x < 5 ? 0x80FF0000u : 0xFF00FF00u));
+    return image;
+}
+
+TEST_F(TextureTest, APictureIsScaledToFillItsPowerOfTwoTexture)
+{
+    const plat::CpuImage picture = Quarters();
+    const std::wstring path = WritePng("pics/Quarters.png", picture);
     cTexture* t = Make();
     ASSERT_TRUE(t->Load(path.c_str(), plat::PixelFormat::A8R8G8B8, false));
     ASSERT_NE(t->GetD3DTexture(), 0u);
 
-    // The texture is rounded up; the picture sits unscaled in its top-left corner.
-    EXPECT_EQ(t->GetSize().x, 8.0f);
-    EXPECT_EQ(t->GetSize().y, 4.0f);
+    // The texture is rounded up and that is the size reported; the file's size is kept.
+    EXPECT_EQ(t->GetSize().x, 16.0f);
+    EXPECT_EQ(t->GetSize().y, 8.0f);
     int w = 0, h = 0;
     ASSERT_TRUE(m_scope.Device().GetTextureSize(t->GetD3DTexture(), w, h));
-    EXPECT_EQ(w, 8);
-    EXPECT_EQ(h, 4);
-    EXPECT_EQ(t->GetImageWidth(), 5);
-    EXPECT_EQ(t->GetImageHeight(), 3);
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 8);
+    EXPECT_EQ(t->GetImageWidth(), 10);
+    EXPECT_EQ(t->GetImageHeight(), 6);
+    EXPECT_EQ(t->GetPixels().width, 16);
     const Vec2 world = t->GetWorldSize();
-    const Vec2 expected = pixelSizeToWorld(8, 4);
+    const Vec2 expected = pixelSizeToWorld(16, 8);
     EXPECT_FLOAT_EQ(world.x, expected.x);
     EXPECT_FLOAT_EQ(world.y, expected.y);
 
-    // Texels of the picture answer with the picture's values, those of the padding are clear.
-    EXPECT_FLOAT_EQ(t->GetPixelAlpha(4, 2), 60.0f / 255.0f);
-    EXPECT_FLOAT_EQ(t->GetPixelAlpha(5, 0), 0.0f);
-    EXPECT_FLOAT_EQ(t->GetPixelAlpha(0, 3), 0.0f);
-    EXPECT_FLOAT_EQ(t->GetPixelAlpha(8, 0), 1.0f) << "outside the texture";
+    // The corner texels are the picture's corners: the picture reaches every edge.
+    EXPECT_FLOAT_EQ(t->GetPixelAlpha(0, 0), 0.0f);
+    EXPECT_FLOAT_EQ(t->GetPixelAlpha(15, 0), 1.0f);
+    EXPECT_FLOAT_EQ(t->GetPixelAlpha(0, 7), 128.0f / 255.0f);
+    EXPECT_FLOAT_EQ(t->GetPixelAlpha(15, 7), 1.0f);
+    EXPECT_FLOAT_EQ(t->GetPixelAlpha(16, 0), 1.0f) << "outside the texture";
     EXPECT_FLOAT_EQ(t->GetPixelAlpha(-1, 0), 1.0f);
+    const Vec3 green = t->GetPixelColour(1.0f, 1.0f);
+    EXPECT_FLOAT_EQ(green.x, 0.0f);
+    EXPECT_FLOAT_EQ(green.y, 1.0f);
+    EXPECT_FLOAT_EQ(green.z, 0.0f);
+    EXPECT_FLOAT_EQ(t->GetPixelColour(1.0f, 0.0f).x, 1.0f) << "blue at the top right";
+    for (float threshold : {-1.0f, 0.0f, 0.5f, 2.0f})
+        EXPECT_TRUE(t->IsTransparentAt(1.5f, 0.5f, threshold));
+    const Vec3 outside = t->GetPixelColour(-0.1f, 0.5f);
+    EXPECT_EQ(outside.x + outside.y + outside.z, 3.0f);
+
+    // A point of the picture, as a fraction of the picture, finds that point's alpha: what a
+    // window showing the whole texture hit-tests. Pixels next to a quarter's edge blend.
+    for (int y : {0, 1, 4, 5}) {
+        for (int x : {0, 1, 2, 7, 8, 9}) {
+            const float u = (static_cast<float>(x) + 0.5f) / 10.0f;
+            const float v = (static_cast<float>(y) + 0.5f) / 6.0f;
+            EXPECT_NEAR(t->GetAlphaAt(u, v), static_cast<float>(picture.GetArgb(x, y) >> 24) / 255.0f, 1.0f / 255.0f)
+                << x << ", " << y;
+        }
+    }
+
+    // The name is the path as given; lookups ignore case.
+    EXPECT_EQ(std::wstring(t->GetName()), path);
+    EXPECT_EQ(m_log.ErrorsFrom("cTexture"), 0);
+}
+
+TEST_F(TextureTest, APowerOfTwoPictureIsItsTexturePixelForPixel)
+{
+    const plat::CpuImage picture = Gradient(8, 4);
+    cTexture* t = Make();
+    t->Load(WritePng("pics/Grad.png", picture).c_str(), plat::PixelFormat::A8R8G8B8, false);
+    ASSERT_NE(t->GetD3DTexture(), 0u);
+    EXPECT_EQ(t->GetPixels().pixels, picture.pixels);
+    EXPECT_EQ(t->GetImageWidth(), 8);
     // u = 4/7 and v = 2/3 land on texel (4, 2): blue, green, red in that order.
     const Vec3 c = t->GetPixelColour(4.0f / 7.0f, 2.0f / 3.0f);
     EXPECT_FLOAT_EQ(c.x, 4.0f / 255.0f);
@@ -77,15 +123,7 @@ TEST_F(TextureTest, PictureKeepsItsPixelsInAPowerOfTwoTexture)
     EXPECT_FLOAT_EQ(c.z, 200.0f / 255.0f);
     EXPECT_FLOAT_EQ(t->GetAlphaAt(4.0f / 7.0f, 2.0f / 3.0f), 60.0f / 255.0f);
     EXPECT_FALSE(t->IsTransparentAt(4.0f / 7.0f, 2.0f / 3.0f, 0.2f));
-    EXPECT_TRUE(t->IsTransparentAt(1.0f, 1.0f, 0.0f)) << "the padding is clear";
-    for (float threshold : {-1.0f, 0.0f, 0.5f, 2.0f})
-        EXPECT_TRUE(t->IsTransparentAt(1.5f, 0.5f, threshold));
-    const Vec3 outside = t->GetPixelColour(-0.1f, 0.5f);
-    EXPECT_EQ(outside.x + outside.y + outside.z, 3.0f);
-
-    // The name is the path as given; lookups ignore case.
-    EXPECT_EQ(std::wstring(t->GetName()), path);
-    EXPECT_EQ(m_log.ErrorsFrom("cTexture"), 0);
+    EXPECT_TRUE(t->IsTransparentAt(0.0f, 0.0f, 0.0f));
 }
 
 TEST_F(TextureTest, JpgDdsAndOpaqueFormatsLoad)
@@ -184,7 +222,7 @@ TEST_F(TextureTest, ReloadingReplacesTheDeviceTexture)
     EXPECT_EQ(m_log.ErrorsFrom("cTexture"), 1) << "reading a texture that holds nothing is reported";
 }
 
-TEST_F(TextureTest, FillCoversTheWholeTextureIncludingThePadding)
+TEST_F(TextureTest, FillCoversTheWholeTexture)
 {
     cTexture* t = Make();
     t->Load(WritePng("a.png", Gradient(3, 3)).c_str(), plat::PixelFormat::A8R8G8B8, false);

@@ -223,6 +223,48 @@ TEST_F(AnimatedWindowTest, AnAtlasWindowTakesItsCellsCornersAndTrimFromTheAtlas)
     EXPECT_EQ(w->GetCurrentFrame(), 7) << "a missing record changes nothing";
 }
 
+TEST_F(AnimatedWindowTest, AtlasCellsOfASheetWhoseSidesAreNoPowersOfTwoShowThemselves)
+{
+    // A 48 x 24 sheet of eight 12 x 12 cells, each a colour of its own; its texture is 64 x 32
+    // and the sheet is scaled to fill it.
+    plat::CpuImage image = plat::CpuImage::Make(48, 24);
+    auto colour = [](int cell) { return 0xFF000000u | uint32_t(cell * 30) << 16 | uint32_t(255 - cell * 30); };
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 48; ++x)
+            image.SetArgb(x, y, colour(y / 12 * 4 + x / 12));
+    const std::string picture = m_dir.Write("anim/odd.png", testsupport::AsString(testsupport::MakePng(image)));
+    std::string xml = "<root>\n";
+    for (int i = 0; i < 8; ++i)
+        xml += "<frame rect=\"" + std::to_string(i % 4 * 12) + "," + std::to_string(i / 4 * 12) +
+               ",12,12\" origsize=\"12,12\"/>\n";
+    xml += "</root>\n";
+    const std::string atlasFile = m_dir.Write("anim/odd.xml", xml);
+    cMultiTexture* atlas = resourceManager::Instance().CreateMultiTexture();
+    ASSERT_TRUE(atlas->LoadAtlas(std::wstring(picture.begin(), picture.end()).c_str(), plat::PixelFormat::A8R8G8B8,
+                                 false, std::wstring(atlasFile.begin(), atlasFile.end()).c_str()));
+    ASSERT_EQ(atlas->GetSize().x, 64.0f);
+
+    cAnimatedWindowUV2* w = Gui().AddAnimatedWindowUV2(1);
+    w->Init(1, 1, atlas, {0.0f, 0.0f}, 1.0f, 0);
+    w->AddFrame(5, 1);
+    ExpectCorner(*w, 1, 0.25f, 0.5f);
+    ExpectCorner(*w, 2, 0.5f, 1.0f);
+    // Inside every cell's corners (away from the edges, where neighbours blend) lie texels of
+    // that cell's colour.
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        w->AddFrame(i, 1);
+        const Vec2* c = w->GetState().cornerUV;
+        for (float fx : {0.25f, 0.5f, 0.75f}) {
+            for (float fy : {0.25f, 0.5f, 0.75f}) {
+                const Vec3 bgr = atlas->GetPixelColour(c[1].x + fx * (c[2].x - c[1].x), c[1].y + fy * (c[2].y - c[1].y));
+                EXPECT_NEAR(bgr.z, static_cast<float>((colour(i) >> 16) & 0xFF) / 255.0f, 1.0f / 255.0f);
+                EXPECT_NEAR(bgr.x, static_cast<float>(colour(i) & 0xFF) / 255.0f, 1.0f / 255.0f);
+            }
+        }
+    }
+}
+
 TEST_F(AnimatedWindowTest, AnAtlasWindowLoopsPlaysBackwardsAndStops)
 {
     cAnimatedWindowUV2* w = Gui().AddAnimatedWindowUV2(1);

@@ -334,6 +334,8 @@ TEST_F(EmitterTest, AnAlphaAboveOneIsClampedAndReported)
 struct sMaskFile {
     const char* name;
     std::string (*write)(const TempDir& dir);
+    int maskWidth; // the texture's width
+    float blend;   // how far left of the middle the scaling blends the two halves
 };
 
 // 8 x 8: the left half transparent, the right half opaque.
@@ -343,6 +345,16 @@ std::string WritePngMask(const TempDir& dir)
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             image.SetArgb(x, y, x < 4 ? 0x00FFFFFFu : 0xFFFFFFFFu);
+    return dir.Write("mask.png", testsupport::AsString(testsupport::MakePng(image)));
+}
+
+// 12 x 6, the left half transparent: scaled to fill its 16 x 8 texture, as the mask is read.
+std::string WriteOddPngMask(const TempDir& dir)
+{
+    plat::CpuImage image = plat::CpuImage::Make(12, 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 12; ++x)
+            image.SetArgb(x, y, x < 6 ? 0x00FFFFFFu : 0xFFFFFFFFu);
     return dir.Write("mask.png", testsupport::AsString(testsupport::MakePng(image)));
 }
 
@@ -360,7 +372,8 @@ std::string WriteDdsMask(const TempDir& dir)
 
 TEST_F(EmitterTest, AMaskWithATransparentLeftHalfBirthsOnlyOnTheRightWhateverTheFileFormat)
 {
-    const sMaskFile files[] = {{"png", &WritePngMask}, {"dds", &WriteDdsMask}};
+    const sMaskFile files[] = {
+        {"png", &WritePngMask, 8, 0.0f}, {"dds", &WriteDdsMask, 8, 0.0f}, {"odd png", &WriteOddPngMask, 16, 1.0f / 16.0f}};
     for (const sMaskFile& f : files) {
         TempDir dir;
         const std::string path = f.write(dir);
@@ -375,13 +388,13 @@ TEST_F(EmitterTest, AMaskWithATransparentLeftHalfBirthsOnlyOnTheRightWhateverThe
         cEmitter* e = Add<cEmitter>();
         InitEmitter(e, s);
         e->SetEmissionMask(texture);
-        ASSERT_EQ(e->GetMaskWidth(), 8) << f.name;
+        ASSERT_EQ(e->GetMaskWidth(), f.maskWidth) << f.name;
         e->Emit();
         ASSERT_EQ(e->GetParticleCount(), 400) << f.name;
         int farRight = 0;
         for (int i = 0; i < e->GetParticleCount(); ++i) {
             const float x = e->GetParticle(i).px;
-            EXPECT_GT(x, 0.0f) << f.name;
+            EXPECT_GT(x, -f.blend) << f.name;
             farRight += x > 0.3f;
         }
         EXPECT_GT(farRight, 50) << f.name << ": the right half is used, not a single column";
