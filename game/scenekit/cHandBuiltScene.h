@@ -22,7 +22,8 @@ class cTexture;
 class cVideo;
 class iGUIComponent;
 
-// The frame every hand-built scene N shares (cScene1 ... cScene40): its texture group and
+// The frame every hand-built scene N shares (cScene1 ... cScene40; "the hand-built scene
+// skeleton" of the later scenes' notes): its texture group and
 // text table, the id blocks (cartridge 110000 + N, groups 120900 + 1000N + k, private events
 // 120000 + 1000N + k), the Start prologue, the Release epilogue and the idioms of the scene
 // code as named helpers.
@@ -81,7 +82,8 @@ protected:
     // A builder for group k, kept until Release.
     cSceneBuilder* MakeBuilder(int k, int firstId, int layer);
     // The frame of close-up k (EVT_SHOW_POPUP): width and height in pixels, centre in logical
-    // pixels; close button on, decorations 0, 0, 1, 1, no title bar.
+    // pixels; close button on, decorations 0, 0, 1, 1, no title bar. Builder-built scenes may
+    // use cSceneBuilder::PostPopupWindow instead, which takes the height first.
     void PostPopupFrame(int k, int width, int height, int centreX, int centreY, int firstId = kPopupFrameFirstId,
                         int closeEvent = EVT_ZOOM_CLOSE);
 
