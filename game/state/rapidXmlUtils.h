@@ -1,4 +1,6 @@
 #pragma once
+#include "Engine/dev/core/rapidXmlParse.h"
+
 #include <rapidxml/rapidxml.hpp>
 
 #include <memory>
@@ -14,10 +16,6 @@ using RapidNode = rapidxml::xml_node<char>;
 // Reads a data file whole (through the engine's file function and the data-path resolver).
 // False when it cannot be read or holds nothing; the buffer then ends with its zero byte only.
 bool ReadXmlFileBuffer(std::wstring_view path, std::vector<char>& buffer);
-
-// Parses the zero-terminated text in place. False (and an empty document) when the text is
-// not well-formed XML.
-bool ParseXmlInPlace(rapidxml::xml_document<char>& document, char* text);
 
 // The name compared without regard to case (ASCII).
 bool XmlNameIs(const RapidNode* node, std::string_view name);

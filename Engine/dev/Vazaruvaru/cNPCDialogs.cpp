@@ -2,6 +2,7 @@
 
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/cLogger.h"
+#include "Engine/dev/core/rapidXmlParse.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/iGUIComponent.h"
@@ -9,8 +10,6 @@
 #include "Engine/dev/video/cLibtheoraPlayer.h"
 #include "platform/os/DataPath.h"
 #include "platform/os/TextConv.h"
-
-#include <rapidxml/rapidxml.hpp>
 
 #include <algorithm>
 #include <charconv>
@@ -212,9 +211,7 @@ void cNPCDialogs::LoadFromText(std::string text)
 {
     text.push_back('\0');
     rapidxml::xml_document<char> document;
-    try {
-        document.parse<0>(text.data());
-    } catch (const rapidxml::parse_error&) {
+    if (!ParseXmlInPlace(document, text.data())) {
         ReportErrorLine(kSource, 252);
         return;
     }

@@ -1,10 +1,9 @@
 #include "Engine/dev/gfx/cMultiTexture.h"
 
 #include "Engine/dev/core/cLogger.h"
+#include "Engine/dev/core/rapidXmlParse.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/resourceManager.h"
-
-#include <rapidxml/rapidxml.hpp>
 
 #include <charconv>
 #include <cmath>
@@ -110,9 +109,7 @@ bool cMultiTexture::LoadAtlas(const wchar_t* path, plat::PixelFormat format, boo
     }
 
     rapidxml::xml_document<char> document;
-    try {
-        document.parse<0>(text.data());
-    } catch (const rapidxml::parse_error&) {
+    if (!ParseXmlInPlace(document, text.data())) {
         ReportErrorLine(kSource, kLineAtlasMalformed);
         return false;
     }

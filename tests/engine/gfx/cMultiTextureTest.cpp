@@ -118,11 +118,18 @@ TEST_F(MultiTextureTest, AtlasOfMoreThan255FramesIsRefused)
 
 TEST_F(MultiTextureTest, BadAtlasesAreRefusedWithAReport)
 {
+    // Well-formed, but nested far deeper than the parser's stack allows.
+    std::string deep = "<root><a rect=\"1,2,3,4\"/>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "</a>";
+    deep += "</root>";
     const std::string bad[] = {"", "<root><a rect=\"1,2\"></root>", "<Root><a rect=\"1,2,3,4\"/></Root>",
-                               "\xEF\xBB\xBF<root><a rect=\"1,2,3,4\"", "not xml at all"};
+                               "\xEF\xBB\xBF<root><a rect=\"1,2,3,4\"", "not xml at all", deep};
     int reports = 0;
     for (const std::string& text : bad) {
-        SCOPED_TRACE(text);
+        SCOPED_TRACE(text.substr(0, 60));
         bool ok = true;
         cMultiTexture* t = Load(text, &ok);
         EXPECT_FALSE(ok);
