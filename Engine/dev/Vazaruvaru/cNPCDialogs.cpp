@@ -2,6 +2,7 @@
 
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/cLogger.h"
+#include "Engine/dev/core/numberText.h"
 #include "Engine/dev/core/rapidXmlParse.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cGUIMenu.h"
@@ -12,7 +13,6 @@
 #include "platform/os/TextConv.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cwctype>
 #include <fstream>
@@ -54,22 +54,6 @@ bool SameWide(const std::wstring& a, const std::wstring& b)
     return true;
 }
 
-// Leading number of the text in the C locale; 0 when there is none.
-double Number(std::string_view text)
-{
-    double value = 0.0;
-    std::size_t skip = 0;
-    if (!text.empty() && text[0] == '+')
-        skip = 1;
-    std::from_chars(text.data() + skip, text.data() + text.size(), value);
-    return value;
-}
-
-int Integer(std::string_view text)
-{
-    return static_cast<int>(Number(text));
-}
-
 std::vector<std::string_view> Fields(std::string_view text)
 {
     std::vector<std::string_view> fields;
@@ -104,7 +88,7 @@ cNPCDialogLine ParseLine(std::string_view field, bool frames)
     cNPCDialogLine line;
     const std::size_t colon = field.rfind(':');
     if (colon != std::string_view::npos && field.size() - colon >= 2 && field.size() - colon <= 3) {
-        line.slot = static_cast<float>(Number(field.substr(colon + 1)));
+        line.slot = LeadingFloat(field.substr(colon + 1));
         field = field.substr(0, colon);
     }
     const std::size_t open = field.find('(');
@@ -126,7 +110,7 @@ cNPCDialogLine ParseLine(std::string_view field, bool frames)
     for (std::size_t i = 0; i < inside.size() && n < 2; ++i) {
         const char c = inside[i];
         if (c == ')' || c == '/' || c == ';') {
-            const float value = static_cast<float>(Number(inside.substr(begin, i - begin)));
+            const float value = LeadingFloat(inside.substr(begin, i - begin));
             (n == 0 ? line.start : line.end) = value;
             ++n;
             begin = i + 1;
@@ -239,12 +223,12 @@ void cNPCDialogs::LoadFromText(std::string text)
                 return &entries.back();
             };
             if (SameText(name, "index")) {
-                dialog->id = Integer(value);
+                dialog->id = LeadingInt(value);
                 if (FindDialog(dialog->id))
                     Report(282);
             } else if (SameText(name, "time")) {
                 dialog->steps.emplace_back();
-                dialog->steps.back().time = static_cast<float>(Number(value));
+                dialog->steps.back().time = LeadingFloat(value);
             } else if (SameText(name, "video")) {
                 const std::string_view word = Field(fields, 0);
                 if (word == "play") {
@@ -252,11 +236,11 @@ void cNPCDialogs::LoadFromText(std::string text)
                 } else if (word == "stop") {
                     entry(cNPCDialogEntry::kVideoStop);
                 } else if (word == "seek") {
-                    entry(cNPCDialogEntry::kVideoSeek)->param1 = Integer(Field(fields, 1));
+                    entry(cNPCDialogEntry::kVideoSeek)->param1 = LeadingInt(Field(fields, 1));
                 } else if (word == "loop") {
                     cNPCDialogEntry* e = entry(cNPCDialogEntry::kVideoLoop);
-                    e->param1 = Integer(Field(fields, 1));
-                    e->param2 = Integer(Field(fields, 2));
+                    e->param1 = LeadingInt(Field(fields, 1));
+                    e->param2 = LeadingInt(Field(fields, 2));
                 } else {
                     entry(cNPCDialogEntry::kNothing);
                 }
@@ -265,8 +249,8 @@ void cNPCDialogs::LoadFromText(std::string text)
                 const std::size_t first = convert ? 2 : 1;
                 cNPCDialogEntry* e = entry(cNPCDialogEntry::kVoice);
                 e->lines.reserve(10);
-                e->param1 = Integer(Field(fields, first - 1));
-                const float divisor = convert ? static_cast<float>(Number(Field(fields, 0))) : 1.0f;
+                e->param1 = LeadingInt(Field(fields, first - 1));
+                const float divisor = convert ? LeadingFloat(Field(fields, 0)) : 1.0f;
                 for (std::size_t i = first; i < fields.size(); ++i) {
                     cNPCDialogLine line = ParseLine(fields[i], !convert);
                     // A zero divisor would make every line infinite; keep the values then.
@@ -278,31 +262,31 @@ void cNPCDialogs::LoadFromText(std::string text)
                 }
             } else if (SameText(name, "sfx") || SameText(name, "sfxlooped")) {
                 entry(SameText(name, "sfx") ? cNPCDialogEntry::kSfx : cNPCDialogEntry::kSfxLooped)->param1
-                    = Integer(Field(fields, 0));
+                    = LeadingInt(Field(fields, 0));
             } else if (SameText(name, "skip")) {
-                entry(cNPCDialogEntry::kSkip)->param1 = Integer(Field(fields, 0));
+                entry(cNPCDialogEntry::kSkip)->param1 = LeadingInt(Field(fields, 0));
             } else if (SameText(name, "kill")) {
-                entry(cNPCDialogEntry::kKill)->param1 = Integer(Field(fields, 0));
+                entry(cNPCDialogEntry::kKill)->param1 = LeadingInt(Field(fields, 0));
             } else if (SameText(name, "endcase")) {
                 const std::string_view word = Field(fields, 0);
                 if (word == "vo") {
                     dialog->endCase = cNPCDialog::kEndVoice;
-                    dialog->endVoiceId = Integer(Field(fields, 1));
+                    dialog->endVoiceId = LeadingInt(Field(fields, 1));
                 } else if (word == "time") {
                     dialog->endCase = cNPCDialog::kEndTime;
-                    dialog->endTime = static_cast<float>(Number(Field(fields, 1)));
+                    dialog->endTime = LeadingFloat(Field(fields, 1));
                 } else if (word == "video") {
                     dialog->endCase = cNPCDialog::kEndVideo;
                 }
             } else if (SameText(name, "onend")) {
-                dialog->onEndEvent = Integer(Field(fields, 0));
+                dialog->onEndEvent = LeadingInt(Field(fields, 0));
                 if (fields.size() > 1)
-                    dialog->onEndDialog = Integer(fields[1]);
+                    dialog->onEndDialog = LeadingInt(fields[1]);
             } else if (SameText(name, "settings")) {
                 if (Field(fields, 0) == "exclusive")
                     dialog->exclusive = true;
             } else if (SameText(name, "noskiptime")) {
-                dialog->noSkipTime = static_cast<float>(Number(value));
+                dialog->noSkipTime = LeadingFloat(value);
             } else {
                 Report(473);
             }
@@ -609,7 +593,7 @@ void cNPCDialogs::FireVoice(cNPCDialog& dialog, const cNPCDialogEntry& entry)
     voice->entry = timed ? &entry : nullptr;
     voice->soundId = entry.param1;
     voice->currentLine = entry.lines.empty() ? nullptr : &entry.lines.back();
-    voice->currentSlot = voice->currentLine ? static_cast<int>(voice->currentLine->slot) : 0;
+    voice->currentSlot = voice->currentLine ? ClampToInt(voice->currentLine->slot) : 0;
     voice->dialogId = dialog.id;
     voice->dialog = &dialog;
     voice->timerDriven = !(sound.IsActive() && sound.IsLoaded(entry.param1));
@@ -730,12 +714,12 @@ void cNPCDialogs::WalkLines(cNPCDialogVoice& voice)
                 Report(noVideoLine);
                 return false;
             }
-            return dialog.video->GetFrameNumber() >= static_cast<int>(std::trunc(at));
+            return dialog.video->GetFrameNumber() >= ClampToInt(at);
         };
         if (!line.shown && reached(line.start, timer ? 1473 : 1599)) {
             line.shown = true;
             voice.currentLine = &line;
-            voice.currentSlot = static_cast<int>(line.slot);
+            voice.currentSlot = ClampToInt(line.slot);
             Post(EVT_DIALOG_STEP_END, &voice, -1);
         }
         if (line.shown && !line.hidden && reached(line.end, timer ? 1510 : 1636)) {

@@ -4,8 +4,11 @@
 #include "Engine/dev/gfx/resourceManager.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "platform/os/DataPath.h"
+#include "platform/os/TextConv.h"
 
+#include <climits>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -398,6 +401,124 @@ TEST_F(NPCDialogsTest, PlayLineReusesOneGeneratedDialogue)
     Dialogs().PlayLine(6001, nullptr, kGroup, 0, false);
     EXPECT_TRUE(LogHas("cNPCDialogs", 623));
     EXPECT_TRUE(LogHas("cNPCDialogs", 617));
+}
+
+// Everything a dialogue holds that the file sets, as text.
+std::string Describe(const cNPCDialog& d)
+{
+    std::ostringstream out;
+    out << "id " << d.id << " end " << d.endCase << ' ' << d.endVoiceId << ' ' << d.endTime << " onend "
+        << d.onEndEvent << ' ' << d.onEndDialog << " excl " << d.exclusive << " noskip " << d.noSkipTime << '\n';
+    for (const cNPCDialogStep& step : d.steps) {
+        out << " step " << step.time << '\n';
+        for (const cNPCDialogEntry& e : step.entries) {
+            out << "  entry " << e.kind << ' ' << e.param1 << ' ' << e.param2 << '\n';
+            for (const cNPCDialogLine& line : e.lines)
+                out << "   line " << plat::WideToUtf8(line.textKey) << ' ' << line.start << ' ' << line.end << ' '
+                    << line.slot << ' ' << line.frame << '\n';
+        }
+    }
+    return out.str();
+}
+
+TEST_F(NPCDialogsTest, BlanksAndLineBreaksAroundNumbersReadAsCompactText)
+{
+    const char* compact = R"(<npcdialogsdb>
+<dialog><index>7</index><time>1.5</time><vo>5001,a(0.5;1.5):2,c(30/90)</vo><voconvert>30,5002,b(30;60)</voconvert>
+<video>seek,12</video><video>loop,5,9</video><sfx>70</sfx><sfxlooped>71</sfxlooped><skip>8</skip><kill>9</kill>
+<endcase>time,2</endcase><onend>120001,11</onend><noskiptime>2.5</noskiptime></dialog>
+<dialog><index>8</index><time>0</time><vo>-12,x</vo><endcase>vo,5001</endcase></dialog>
+</npcdialogsdb>)";
+    const char* spaced = "<npcdialogsdb>\n<dialog><index> 7</index><time>\n 1.5\n</time>"
+                         "<vo> 5001,a( 0.5;\n1.5):2,c(\t30/ 90)</vo><voconvert>\n 30, 5002,b(\n30;\t60)</voconvert>\n"
+                         "<video>seek, 12</video><video>loop,\n 5,\t9\n</video><sfx> 70</sfx><sfxlooped>\n71"
+                         "</sfxlooped><skip>\t8</skip><kill> 9 </kill>\n<endcase>time, 2</endcase>"
+                         "<onend> 120001,\n 11</onend><noskiptime>\n 2.5</noskiptime></dialog>\n"
+                         "<dialog><index>\r\n8\r\n</index><time> 0</time><vo>\n-12,x</vo><endcase>vo,  5001</endcase>"
+                         "</dialog>\n</npcdialogsdb>";
+    auto read = [&](const char* text) {
+        dir.Write("data/scripts/npcdialogsdb.xml", text);
+        Dialogs().Reload();
+        std::string all;
+        for (int id : {7, 8}) {
+            const cNPCDialog* d = Dialogs().FindDialog(id);
+            all += d ? Describe(*d) : "missing " + std::to_string(id) + "\n";
+        }
+        return all;
+    };
+    const std::string expected = read(compact);
+    ASSERT_EQ(expected.find("missing"), std::string::npos) << expected;
+    ASSERT_NE(expected.find("step 1.5"), std::string::npos) << expected;
+    ASSERT_NE(expected.find("end 2 0 2"), std::string::npos) << expected;
+    EXPECT_EQ(read(spaced), expected);
+}
+
+TEST_F(NPCDialogsTest, HostileNumbersAreHeldToTheIntRangeAndDeepNestingIsRefused)
+{
+    enum Field { kId, kParam1, kParam2, kEndVoice, kOnEndEvent, kOnEndDialog };
+    struct Case {
+        const char* item;
+        Field field;
+        int expected;
+    };
+    const Case cases[] = {
+        {"<index>1e10</index>", kId, INT_MAX},
+        {"<index>-1e10</index>", kId, INT_MIN},
+        {"<index>1e400</index>", kId, INT_MAX},
+        {"<index>nan</index>", kId, 0},
+        {"<video>seek,1e10</video>", kParam1, INT_MAX},
+        {"<video>loop,1,1e10</video>", kParam2, INT_MAX},
+        {"<vo>1e10,a(1e30;1e39):99</vo>", kParam1, INT_MAX},
+        {"<voconvert>1e-300,1e10,a(1e30;1e38)</voconvert>", kParam1, INT_MAX},
+        {"<sfx>1e10</sfx>", kParam1, INT_MAX},
+        {"<sfxlooped>-1e10</sfxlooped>", kParam1, INT_MIN},
+        {"<skip>1e10</skip>", kParam1, INT_MAX},
+        {"<kill>1e10</kill>", kParam1, INT_MAX},
+        {"<endcase>vo,1e10</endcase>", kEndVoice, INT_MAX},
+        {"<onend>1e10,2</onend>", kOnEndEvent, INT_MAX},
+        {"<onend>1,-1e10</onend>", kOnEndDialog, INT_MIN},
+    };
+    auto read = [](const cNPCDialog& d, Field field) {
+        switch (field) {
+        case kId: return d.id;
+        case kParam1: return d.steps.at(0).entries.at(0).param1;
+        case kParam2: return d.steps.at(0).entries.at(0).param2;
+        case kEndVoice: return d.endVoiceId;
+        case kOnEndEvent: return d.onEndEvent;
+        case kOnEndDialog: return d.onEndDialog;
+        }
+        return 0;
+    };
+    Engine().Init(cSoundEngine::kModeNone);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        dir.Write("data/scripts/npcdialogsdb.xml",
+                  std::string("<npcdialogsdb><d><time>1e39</time>") + c.item +
+                      "<noskiptime>1e39</noskiptime><endcase>time,-1e39</endcase></d></npcdialogsdb>");
+        Dialogs().Reload();
+        ASSERT_EQ(Dialogs().GetDialogCount(), 1);
+        const cNPCDialog* d = Dialogs().FindDialog(c.field == kId ? c.expected : -1);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(read(*d, c.field), c.expected);
+        // And it plays without harm.
+        Dialogs().Bind(d->id, kGroup, nullptr, nullptr);
+        Dialogs().Play(d->id);
+        RunFor(0.1);
+        Dialogs().Stop(d->id);
+        RunFor(0.05);
+    }
+
+    // Nested far deeper than the parser's stack allows.
+    std::string deep = "<npcdialogsdb><dialog><index>1</index></dialog>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "</a>";
+    deep += "</npcdialogsdb>";
+    dir.Write("data/scripts/npcdialogsdb.xml", deep);
+    Dialogs().Reload();
+    EXPECT_EQ(Dialogs().GetDialogCount(), 0);
+    EXPECT_TRUE(LogHas("cNPCDialogs", 252));
 }
 
 } // namespace
