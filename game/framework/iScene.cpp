@@ -126,6 +126,16 @@ void ApplyTagAndScale(const tinyxml2::XMLElement* element, iGUIComponent* c, flo
     c->SetSize(size);
 }
 
+// Crop rectangles are measured in the picture file's pixels. The picture fills its texture,
+// so texture pixels per picture pixel; 1 when the texture holds no picture.
+Vec2 TexelsPerPicturePixel(cTexture* texture)
+{
+    const Vec2 size = texture->GetSize();
+    const int w = texture->GetImageWidth();
+    const int h = texture->GetImageHeight();
+    return {w > 0 ? size.x / static_cast<float>(w) : 1.0f, h > 0 ? size.y / static_cast<float>(h) : 1.0f};
+}
+
 } // namespace
 
 iScene* GetCurrentScene()
@@ -354,10 +364,15 @@ iGUIComponent* iScene::CreateSprite(int sceneGuid, int layer, const tinyxml2::XM
         const int top = TruncToInt(ay - Y);
         const int right = ClampedSum(left, TruncToInt(bx - static_cast<float>(TruncToInt(ax))));
         const int bottom = ClampedSum(top, TruncToInt(by - static_cast<float>(TruncToInt(ay))));
-        auto edge = [](int v) { return std::clamp(v, -kMaxCropPixel, kMaxCropPixel); };
-        setWindowSourceRect(window, edge(left), edge(top), edge(right), edge(bottom));
-        window->SetPosition(ToScenePoint(TruncToInt(static_cast<float>(left) * sx + X),
-                                         TruncToInt(static_cast<float>(top) * sy + Y)));
+        // Into the texture pixels the window shows.
+        const Vec2 k = TexelsPerPicturePixel(texture);
+        auto edge = [](float v) { return std::clamp(TruncToInt(v), -kMaxCropPixel, kMaxCropPixel); };
+        const int texLeft = edge(static_cast<float>(left) * k.x);
+        const int texTop = edge(static_cast<float>(top) * k.y);
+        setWindowSourceRect(window, texLeft, texTop, edge(static_cast<float>(right) * k.x),
+                            edge(static_cast<float>(bottom) * k.y));
+        window->SetPosition(ToScenePoint(TruncToInt(static_cast<float>(texLeft) * sx + X),
+                                         TruncToInt(static_cast<float>(texTop) * sy + Y)));
     }
 
     ApplyTagAndScale(element, window, sx, sy);
@@ -395,10 +410,22 @@ iGUIComponent* iScene::CreateMesh(int sceneGuid, int layer, const tinyxml2::XMLE
 
     LoadDrawAttributes(element, mesh);
 
-    // The grid keeps its whole texture (it has no sub-rectangle); the crop places the mesh.
+    // The grid spreads the cropped part of the picture over the mesh's own size.
     if (const tinyxml2::XMLElement* crop = element->FirstChildElement("crop")) {
         const int cx = IntAttr(crop, "x", 0);
         const int cy = IntAttr(crop, "y", 0);
+        const double cw = IntAttr(crop, "w", w);
+        const double ch = IntAttr(crop, "h", h);
+        const int pictureWidth = texture->GetImageWidth();
+        const int pictureHeight = texture->GetImageHeight();
+        if (pictureWidth > 0 && pictureHeight > 0) {
+            const double left = static_cast<double>(cx) - x;
+            const double top = static_cast<double>(cy) - y;
+            const double pw = pictureWidth;
+            const double ph = pictureHeight;
+            mesh->SetSourceRect({static_cast<float>(left / pw), static_cast<float>(top / ph)},
+                                {static_cast<float>((left + cw) / pw), static_cast<float>((top + ch) / ph)});
+        }
         mesh->SetPosition(ToScenePoint(cx, cy));
     }
 

@@ -254,6 +254,45 @@ TEST_F(SceneLoaderTest, CropShowsPartOfTheTextureAndPlacesTheSprite)
     ExpectNear(*sprite->GetPosition(), pixelToWorld(216 - 128, 108), "cropped position");
 }
 
+// Crop rectangles are in the picture file's pixels, whatever size the texture has.
+TEST_F(SceneLoaderTest, MeshCropSpreadsThatPartOfThePictureOverTheMesh)
+{
+    WritePng("data/Scene15/odd.png", 100, 50); // a 128 x 64 texture
+    Write("data/Scene15/scene.mis", R"(<scene><layers><layer>
+      <mesh guid="1" x="200" y="100" w="80" h="40" tesselation="2" texture="odd.png">
+        <crop x="210" y="105" w="50" h="20"/></mesh>
+      <mesh guid="2" x="200" y="100" w="100" h="50" tesselation="1" texture="odd.png"><crop x="200" y="100"/></mesh>
+      <mesh guid="3" x="200" y="100" w="100" h="50" tesselation="1" texture="odd.png"/>
+      <sprite guid="4" x="200" y="100" texture="odd.png"><crop x="225" y="100" w="50" h="25"/></sprite>
+    </layer></layers></scene>)");
+    TestScene scene;
+    scene.Init();
+
+    cMesh* mesh = Component(kGroup, 1)->AsMesh();
+    ASSERT_NE(mesh, nullptr);
+    ExpectNear(mesh->GetQuad(0).uv[1], {0.1f, 0.1f}, "top-left of the first cell");
+    ExpectNear(mesh->GetQuad(0).uv[2], {0.35f, 0.3f}, "bottom-right of the first cell");
+    ExpectNear(mesh->GetQuad(3).uv[2], {0.6f, 0.5f}, "bottom-right of the last cell");
+    ExpectNear(*mesh->GetPosition(), pixelToWorld(210 - 128, 105), "moved to the crop");
+    ExpectNear(*mesh->GetSize(), pixelSizeToWorld(80, 40), "the mesh keeps its size");
+
+    // Without w and h the crop is the mesh's own size from its corner: the whole picture here.
+    cMesh* whole = Component(kGroup, 2)->AsMesh();
+    ASSERT_NE(whole, nullptr);
+    ExpectNear(whole->GetQuad(0).uv[1], {0.0f, 0.0f}, "default crop, top-left");
+    ExpectNear(whole->GetQuad(0).uv[2], {1.0f, 1.0f}, "default crop, bottom-right");
+    cMesh* plain = Component(kGroup, 3)->AsMesh();
+    ASSERT_NE(plain, nullptr);
+    ExpectNear(plain->GetQuad(0).uv[2], {1.0f, 1.0f}, "no crop");
+
+    // A sprite shows the same part of the picture, at the scale its whole texture is shown.
+    cWindow* sprite = dynamic_cast<cWindow*>(Component(kGroup, 4));
+    ASSERT_NE(sprite, nullptr);
+    ExpectNear(*sprite->GetCornerUV(1), {0.25f, 0.0f}, "sprite crop, top-left");
+    ExpectNear(*sprite->GetCornerUV(2), {0.75f, 0.5f}, "sprite crop, bottom-right");
+    ExpectNear(*sprite->GetSize(), pixelSizeToWorld(64, 32), "50 x 25 picture pixels are 64 x 32 texels");
+}
+
 TEST_F(SceneLoaderTest, ComponentsAndFlowgraphAreHandedToTheirFactories)
 {
     struct Probe : iSceneObject {

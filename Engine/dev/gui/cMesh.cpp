@@ -69,7 +69,10 @@ Vec2 cMesh::ScrolledUV(int cellIndex, int corner) const
     const int c = cellIndex % n;
     const float u = static_cast<float>(c + kCornerColumn[corner]) / static_cast<float>(n);
     const float v = static_cast<float>(r + kCornerRow[corner]) / static_cast<float>(n);
-    return {u + (m_meshUV[corner].x - m_builtUV[corner].x), v + (m_meshUV[corner].y - m_builtUV[corner].y)};
+    const Vec2& a = m_sourceTopLeft;
+    const Vec2& b = m_sourceBottomRight;
+    return {a.x + u * (b.x - a.x) + (m_meshUV[corner].x - m_builtUV[corner].x),
+            a.y + v * (b.y - a.y) + (m_meshUV[corner].y - m_builtUV[corner].y)};
 }
 
 void cMesh::Layout()
@@ -272,6 +275,15 @@ void cMesh::SetCornerUV(int index, const Vec2& uv)
     m_meshUV[k] = uv;
     for (size_t i = 0; i < m_quads.size(); ++i)
         m_quads[i].uv[k] = ScrolledUV(static_cast<int>(i), k);
+}
+
+void cMesh::SetSourceRect(const Vec2& topLeft, const Vec2& bottomRight)
+{
+    m_sourceTopLeft = topLeft;
+    m_sourceBottomRight = bottomRight;
+    for (size_t i = 0; i < m_quads.size(); ++i)
+        for (int k = 0; k < 4; ++k)
+            m_quads[i].uv[k] = ScrolledUV(static_cast<int>(i), k);
 }
 
 // --- Geometry ---

@@ -53,6 +53,12 @@ public:
     void SetFilter(int filter) override;
     // Scrolls that corner of every cell by the change, which moves the texture over the grid.
     void SetCornerUV(int index, const Vec2& uv) override;
+    // The part of the texture the grid spreads over, as texture coordinates of its top-left
+    // and bottom-right corners (the whole texture, (0, 0) to (1, 1), until set). Scrolls made
+    // with SetCornerUV stay.
+    void SetSourceRect(const Vec2& topLeft, const Vec2& bottomRight);
+    const Vec2& GetSourceTopLeft() const { return m_sourceTopLeft; }
+    const Vec2& GetSourceBottomRight() const { return m_sourceBottomRight; }
     void SetOffset(const Vec2& offset, bool move) override;
     // Position, size, depth and offset lay the grid out flat again.
     void SetPosition(const Vec2& position) override;
@@ -68,6 +74,8 @@ private:
     Vec2 ScrolledUV(int cellIndex, int corner) const;
     bool HasVertex(int row, int column) const;
 
+    Vec2 m_sourceTopLeft{0.0f, 0.0f};
+    Vec2 m_sourceBottomRight{1.0f, 1.0f};
     Vec2 m_meshUV[4];
     // The mesh's corner coordinates when it was built: scrolling is measured from them.
     Vec2 m_builtUV[4];

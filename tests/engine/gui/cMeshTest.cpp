@@ -297,6 +297,25 @@ TEST_F(MeshTest, ScrollingShiftsEveryCellAlikeAndLaterScrollsStartWhereItIs)
     EXPECT_NEAR(mesh.GetQuad(5).uv[1].x, 1.0f / 4.0f + 0.3f, 1e-6f) << "other corners stay";
 }
 
+TEST_F(MeshTest, ASourceRectangleSpreadsOverTheGridAndKeepsTheScroll)
+{
+    cMesh mesh;
+    Make(mesh, 2);
+    mesh.SetSourceRect({0.2f, 0.4f}, {0.6f, 0.8f});
+    EXPECT_NEAR(mesh.GetQuad(0).uv[1].x, 0.2f, 1e-6f);
+    EXPECT_NEAR(mesh.GetQuad(0).uv[1].y, 0.4f, 1e-6f);
+    EXPECT_NEAR(mesh.GetQuad(0).uv[2].x, 0.4f, 1e-6f) << "each cell takes its share of the rectangle";
+    EXPECT_NEAR(mesh.GetQuad(3).uv[2].x, 0.6f, 1e-6f);
+    EXPECT_NEAR(mesh.GetQuad(3).uv[2].y, 0.8f, 1e-6f);
+
+    const Vec2 uv = *mesh.GetCornerUV(1);
+    mesh.SetCornerUV(1, {uv.x + 0.1f, uv.y});
+    EXPECT_NEAR(mesh.GetQuad(3).uv[1].x, 0.5f, 1e-6f) << "a scroll moves within the rectangle's mapping";
+    mesh.SetSourceRect({0.0f, 0.0f}, {1.0f, 1.0f});
+    EXPECT_NEAR(mesh.GetQuad(3).uv[1].x, 0.6f, 1e-6f) << "and survives a new rectangle";
+    EXPECT_NEAR(mesh.GetQuad(3).uv[2].x, 1.0f, 1e-6f);
+}
+
 TEST_F(MeshTest, TurnedMeshTurnsAsOnePiece)
 {
     cMesh mesh;
