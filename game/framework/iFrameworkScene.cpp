@@ -11,6 +11,7 @@
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "game/state/cHintTarget.h"
+#include "game/framework/dataFilePaths.h"
 #include "game/framework/sceneobjects/iSceneObject.h"
 #include "game/framework/sceneCoords.h"
 #include "game/state/cEvalConditionList.h"
@@ -30,6 +31,7 @@ constexpr int kLineBadObjectives = 202;
 constexpr int kLineGraphPath = 203;
 constexpr int kLineNoVideoFactory = 204;
 constexpr int kLineVideoFailed = 205;
+constexpr int kLineOutsideGameFolder = 206;
 // A flowgraph path joined from folder and "src" is limited to this many bytes.
 constexpr size_t kMaxGraphPath = 255;
 
@@ -97,6 +99,8 @@ void iFrameworkScene::Load(const char* folder, const char* file, int sceneGuid)
             path = JoinPath(src);
             if (path.size() > kMaxGraphPath) {
                 ReportErrorLine(kSource, kLineGraphPath);
+                src = nullptr;
+            } else if (!AcceptDataPath(path, kSource, kLineOutsideGameFolder)) {
                 src = nullptr;
             }
         }
@@ -195,6 +199,8 @@ iSceneObject* iFrameworkScene::CreateVideoObject(const tinyxml2::XMLElement* ele
     const char* name = element->Attribute("name");
     std::wstring textureName = Utf8ToWide(name ? name : "");
     std::wstring file = MakePath(element->Attribute("file"));
+    if (!AcceptDataPath(file, kSource, kLineOutsideGameFolder))
+        return nullptr;
     m_textures.AddEmpty(textureName.c_str());
     cTexture* texture = m_textures.Find(textureName.c_str());
     cLibtheoraPlayer* player = resourceManager::Instance().CreateVideo();

@@ -13,6 +13,7 @@
 #include "Engine/dev/gui/windowSourceRect.h"
 #include "Engine/dev/vfx/cEmitter.h"
 #include "game/state/sPopupRecord.h"
+#include "game/framework/dataFilePaths.h"
 #include "game/framework/sceneCoords.h"
 #include "game/state/cEvalConditionList.h"
 #include "game/state/cPlayerProfileDB.h"
@@ -37,6 +38,7 @@ constexpr int kLineNoFramesTexture = 111;
 constexpr int kLineTesselation = 112;
 constexpr int kLineFrameCount = 113;
 constexpr int kLineNoGroup = 114;
+constexpr int kLineOutsideGameFolder = 115;
 constexpr int kLineEmitterNoTexture = 879;
 
 // The tag the HUD admits while the player holds an inventory object.
@@ -186,6 +188,8 @@ std::string iScene::ResolveTexturePath(const char* name) const
 
 cTexture* iScene::LoadSceneTexture(const std::string& path)
 {
+    if (!AcceptDataPath(path, kSource, kLineOutsideGameFolder))
+        return &GetNullTexture();
     std::wstring wide = Wide(path);
     m_textures.Load(wide.c_str(), plat::PixelFormat::A8R8G8B8);
     return m_textures.Find(wide.c_str());
@@ -216,7 +220,8 @@ const tinyxml2::XMLElement* iScene::BeginLoad(tinyxml2::XMLDocument& document, c
 
     if (const char* dictionary = root->Attribute("dictionary")) {
         std::wstring tablePath = Utf8JoinToWide(m_folder.c_str(), dictionary);
-        m_textTable.LoadWithNewline(tablePath.c_str(), L'^');
+        if (AcceptDataPath(tablePath, kSource, kLineOutsideGameFolder))
+            m_textTable.LoadWithNewline(tablePath.c_str(), L'^');
     }
 
     cGUIManager* gui = cGUIManager::Instance();
@@ -498,8 +503,13 @@ iGUIComponent* iScene::CreateAnimatedSprite(int sceneGuid, int layer, const tiny
     }
     std::wstring texturePath = Wide(JoinPath(textureName));
     std::wstring atlasPath = Wide(JoinPath(framesFile));
-    m_textures.Load(texturePath.c_str(), plat::PixelFormat::A8R8G8B8, atlasPath.c_str());
-    cTexture* texture = m_textures.Find(texturePath.c_str());
+    cTexture* texture = &GetNullTexture();
+    // Both checked, so that each refused path is reported.
+    const bool textureInside = AcceptDataPath(texturePath, kSource, kLineOutsideGameFolder);
+    if (AcceptDataPath(atlasPath, kSource, kLineOutsideGameFolder) && textureInside) {
+        m_textures.Load(texturePath.c_str(), plat::PixelFormat::A8R8G8B8, atlasPath.c_str());
+        texture = m_textures.Find(texturePath.c_str());
+    }
 
     cAnimatedWindowUV2* window = gui->AddAnimatedWindowUV2(sceneGuid);
     if (!window) {
@@ -586,7 +596,7 @@ iGUIComponent* iScene::CreateEmitter(int sceneGuid, int layer, int guid, const t
     std::string texturePath;
     for (std::string candidate : {JoinPath(textureName), std::string("data/UI/") + textureName,
                                   std::string("data/Common/") + textureName}) {
-        if (*textureName && fileExists(Wide(candidate))) {
+        if (*textureName && plat::IsInsideGameFolder(candidate) && fileExists(Wide(candidate))) {
             texturePath = candidate;
             break;
         }

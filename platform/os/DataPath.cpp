@@ -85,7 +85,66 @@ bool Exists(const std::string& path)
     return stat(path.c_str(), &st) == 0;
 }
 
+// The elements that remain once "." and ".." are worked out, or nothing when the path is
+// absolute or climbs above where it starts.
+std::optional<std::vector<std::string_view>> ElementsInside(std::string_view path)
+{
+    if (path.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    if (!path.empty() && (path[0] == '/' || path[0] == '\\'))
+        return std::nullopt;
+    if (path.size() >= 2 && path[1] == ':')
+        return std::nullopt;
+    std::vector<std::string_view> elements;
+    size_t pos = 0;
+    while (pos <= path.size()) {
+        size_t next = path.find_first_of("/\\", pos);
+        if (next == std::string_view::npos)
+            next = path.size();
+        const std::string_view element = path.substr(pos, next - pos);
+        pos = next + 1;
+        if (element.empty() || element == ".")
+            continue;
+        if (element == "..") {
+            if (elements.empty())
+                return std::nullopt;
+            elements.pop_back();
+            continue;
+        }
+        elements.push_back(element);
+    }
+    return elements;
+}
+
 } // namespace
+
+bool IsInsideGameFolder(std::string_view path)
+{
+    return ElementsInside(path).has_value();
+}
+
+bool IsInsideGameFolder(std::wstring_view path)
+{
+    return IsInsideGameFolder(WideToUtf8(path));
+}
+
+bool IsInsideDataFolder(std::string_view path)
+{
+    const auto elements = ElementsInside(path);
+    return elements && elements->size() >= 2 && Lower((*elements)[0]) == "data";
+}
+
+std::optional<std::string> ResolveDataPathFromData(std::string_view path)
+{
+    if (!IsInsideGameFolder(path))
+        return std::nullopt;
+    return ResolveDataPath(path);
+}
+
+std::optional<std::string> ResolveDataPathFromData(std::wstring_view path)
+{
+    return ResolveDataPathFromData(WideToUtf8(path));
+}
 
 std::string NormalizeSeparators(std::string_view path)
 {

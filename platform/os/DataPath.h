@@ -11,6 +11,18 @@ namespace plat {
 std::optional<std::string> ResolveDataPath(std::string_view path);
 std::optional<std::string> ResolveDataPath(std::wstring_view path);
 
+// Paths read from data files (scene files, atlases, flowgraphs, scripts) name files of the
+// game folder, the working folder, only. These are false for an absolute path (also a drive
+// letter or a leading separator), a ".." that climbs out of the folder, or a zero byte; the
+// data folder ones also when the path does not lie inside "data" (any case).
+bool IsInsideGameFolder(std::string_view path);
+bool IsInsideGameFolder(std::wstring_view path);
+bool IsInsideDataFolder(std::string_view path);
+
+// ResolveDataPath for a path read from a data file: nothing when it leaves the game folder.
+std::optional<std::string> ResolveDataPathFromData(std::string_view path);
+std::optional<std::string> ResolveDataPathFromData(std::wstring_view path);
+
 // The path as given with '\' turned into '/', for files about to be created.
 std::string NormalizeSeparators(std::string_view path);
 

@@ -4,6 +4,7 @@
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/sound/getOggFileDuration.h"
 #include "game/framework/actions/actionUtils.h"
+#include "game/framework/dataFilePaths.h"
 #include "game/framework/actions/iDialoguePlayer.h"
 #include "game/framework/dialogs/cDVideo.h"
 #include "Engine/dev/core/cEventQueue.h"
@@ -70,6 +71,8 @@ void CDialog::Load(const tinyxml2::XMLElement* element)
         return;
 
     const char* audio = element ? element->Attribute("audio") : nullptr;
+    if (audio && !AcceptDataPath(CurrentScenePath(audio), "CDialog", __LINE__))
+        audio = nullptr;
     m_audioId = audio ? AttrInt(element, "audioId", m_dialogId) : -1;
     if (m_audioId != -1) {
         cSoundEngine& sound = cSoundEngine::Instance();
@@ -87,6 +90,8 @@ void CDialog::Load(const tinyxml2::XMLElement* element)
             m_time = 0.0f;
     }
     const char* videoFile = element ? element->Attribute("video") : nullptr;
+    if (videoFile && !AcceptDataPath(CurrentScenePath(videoFile), "CDialog", __LINE__))
+        videoFile = nullptr;
     iDialoguePlayer* player = Player();
     if (!videoFile) {
         if (player)

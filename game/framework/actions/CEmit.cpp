@@ -3,9 +3,9 @@
 #include "Engine/dev/vfx/cEmitter.h"
 #include "Engine/dev/vfx/iParticleEmitter.h"
 #include "game/framework/actions/actionUtils.h"
+#include "game/framework/dataFilePaths.h"
 #include "game/framework/iScene.h"
 #include "game/state/xmlUtils.h"
-#include "platform/os/DataPath.h"
 
 #include <tinyxml2.h>
 
@@ -20,7 +20,7 @@ void CEmit::Load(const tinyxml2::XMLElement* element)
     iGUIComponent* component = nullptr;
     if (file) {
         iScene* scene = GetCurrentScene();
-        const std::optional<std::string> resolved = plat::ResolveDataPath(CurrentScenePath(file));
+        const std::optional<std::string> resolved = ResolveDataFilePath(CurrentScenePath(file), "CEmit", __LINE__);
         tinyxml2::XMLDocument document;
         if (scene && resolved && document.LoadFile(resolved->c_str()) == tinyxml2::XML_SUCCESS) {
             const tinyxml2::XMLElement* description = document.FirstChildElement();

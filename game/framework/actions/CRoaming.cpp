@@ -2,6 +2,7 @@
 
 #include "Engine/dev/vfx/cVFXRoamingCreature.h"
 #include "game/framework/actions/actionUtils.h"
+#include "game/framework/dataFilePaths.h"
 #include "game/framework/iScene.h"
 #include "game/framework/sceneCoords.h"
 #include "game/state/xmlUtils.h"
@@ -21,12 +22,14 @@ void CRoaming::Load(const tinyxml2::XMLElement* element)
     const char* texture = element ? element->Attribute("texture") : nullptr;
     if (!scene || !texture)
         return;
+    const std::wstring path = Utf8ToWideString(scene->JoinPath(texture));
+    if (!AcceptDataPath(path, "CRoaming", __LINE__))
+        return;
     auto creature = std::make_unique<cVFXRoamingCreature>();
     creature->Reset();
     creature->SetGroup(AttrInt(element, "sceneGuid", 0));
     creature->SetId(AttrInt(element, "spriteGuid", 0));
     creature->SetUserValue(0);
-    const std::wstring path = Utf8ToWideString(scene->JoinPath(texture));
     scene->GetTextures().Load(path.c_str());
     creature->CreateWindow(scene->GetTextures().Find(path.c_str()));
     creature->SetScale(AttrFloat(element, "scale", 1.0f));

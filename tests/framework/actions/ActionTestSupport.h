@@ -5,8 +5,10 @@
 #include "game/framework/actions/ActionList.h"
 #include "game/framework/actions/actionUtils.h"
 #include "game/framework/iScene.h"
+#include "platform/os/DataPath.h"
 #include "support/TempDir.h"
 
+#include <filesystem>
 #include <string>
 
 namespace actiontest {
@@ -37,7 +39,11 @@ protected:
         m_other = Gui().AddWindow(kGroup);
         m_other->Init(1, 2, nullptr, {-0.5f, 0.5f}, {0.1f, 0.1f});
         m_scene.SetSceneGuid(kGroup);
-        m_scene.SetFolder((m_dir.Path().string() + "/").c_str());
+        // The temp folder is the game folder: files named by actions are data paths.
+        m_previous = std::filesystem::current_path();
+        std::filesystem::current_path(m_dir.Path());
+        plat::ClearDataPathCache();
+        m_scene.SetFolder("./");
         SetCurrentScene(&m_scene);
     }
 
@@ -45,6 +51,8 @@ protected:
     {
         Actions::ReleaseActions();
         ForgetCurrentScene(&m_scene);
+        std::filesystem::current_path(m_previous);
+        plat::ClearDataPathCache();
         guimgr::GuiManagerGfxTest::TearDown();
     }
 
@@ -91,6 +99,7 @@ protected:
     }
 
     TempDir m_dir;
+    std::filesystem::path m_previous;
     iScene m_scene;
     cWindow* m_window = nullptr;
     cWindow* m_other = nullptr;

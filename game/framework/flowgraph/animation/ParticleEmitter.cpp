@@ -6,10 +6,12 @@
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/vfx/cEmitter.h"
+#include "game/framework/dataFilePaths.h"
 #include "game/framework/flowgraph/nodeInputs.h"
 #include "game/framework/iScene.h"
 #include "game/framework/sceneCoords.h"
 #include "game/state/xmlUtils.h"
+#include "platform/os/DataPath.h"
 
 #include <tinyxml2.h>
 
@@ -73,8 +75,10 @@ cTexture* LoadTexture(const tinyxml2::XMLElement& props, iScene& scene)
         return &GetNullTexture();
     }
     std::wstring path = Utf8ToWideString(scene.JoinPath(name));
-    if (!fileExists(path))
+    if (!plat::IsInsideGameFolder(path) || !fileExists(path))
         path = Utf8ToWideString(std::string("data/ui/") + name);
+    if (!AcceptDataPath(path, kSource, __LINE__))
+        return &GetNullTexture();
     scene.GetTextures().Load(path.c_str(), plat::PixelFormat::A8R8G8B8);
     return FindTexture(path.c_str());
 }

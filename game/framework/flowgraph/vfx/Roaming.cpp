@@ -1,11 +1,11 @@
 #include "game/framework/flowgraph/vfx/Roaming.h"
 
 #include "Engine/dev/core/cLogger.h"
+#include "game/framework/dataFilePaths.h"
 #include "game/framework/flowgraph/nodeInputs.h"
 #include "game/framework/flowgraph/vfx/nodeTextures.h"
 #include "game/framework/sceneCoords.h"
 #include "game/state/xmlUtils.h"
-#include "platform/os/DataPath.h"
 
 #include <tinyxml2.h>
 
@@ -89,7 +89,7 @@ void Roaming::Build()
 
 void Roaming::ApplyDefinition(const std::string& path)
 {
-    const std::optional<std::string> resolved = plat::ResolveDataPath(path);
+    const std::optional<std::string> resolved = ResolveDataFilePath(path, kSource, __LINE__);
     tinyxml2::XMLDocument document;
     if (!resolved || document.LoadFile(resolved->c_str()) != tinyxml2::XML_SUCCESS) {
         ReportErrorLine(kSource, __LINE__);

@@ -1,0 +1,124 @@
+#include "SceneTestSupport.h"
+
+#include "Engine/dev/gfx/cTexture.h"
+#include "Engine/dev/gfx/cTextureGroup.h"
+#include "game/framework/flowgraph/sceneGraphFactory.h"
+#include "platform/os/DebugOutput.h"
+
+#include <unistd.h>
+
+#include <string>
+
+using namespace scenetest;
+
+namespace {
+
+// The game folder is "game" inside the temp folder; beside it lie files a hostile data file
+// could name: a picture, a text table, an atlas and a flowgraph.
+class DataPathRefusalTest : public SceneTest {
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        WritePng("outside.png", 16, 16);
+        Write("outside.txt", Utf16LeWithBom(u"hello=outside\n"));
+        Write("outside.xml", R"(<root><frame rect="0,0,8,8" origsize="8,8"/></root>)");
+        WritePng("game/data/Scene15/pic.png", 16, 16);
+        Write("game/data/Scene15/anim.xml", R"(<root><frame rect="0,0,8,8" origsize="8,8"/></root>)");
+        ASSERT_EQ(chdir((m_dir / "game").c_str()), 0);
+        plat::ClearDataPathCache();
+        plat::SetDebugOutputSink([](std::string_view) {});
+    }
+    void TearDown() override
+    {
+        plat::SetDebugOutputSink(nullptr);
+        SceneTest::TearDown();
+    }
+
+    // Loads a scene whose only layer holds the element.
+    void LoadScene(TestScene& scene, const std::string& root, const std::string& element)
+    {
+        Write("game/data/Scene15/scene.mis",
+              "<scene " + root + "><layers><layer>" + element + "</layer></layers></scene>");
+        plat::ClearDataPathCache();
+        scene.Init();
+    }
+
+    static bool HoldsOutsideTexture(TestScene& scene)
+    {
+        cTextureGroup& textures = scene.GetTextures();
+        for (int i = 0; i < textures.GetCount(); ++i) {
+            cTexture* t = textures.GetAt(i);
+            const wchar_t* name = t ? t->GetName() : nullptr;
+            if (name && std::wstring(name).find(L"outside") != std::wstring::npos && t->GetD3DTexture() != 0)
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(DataPathRefusalTest, TexturesDictionariesAndAtlasesOutsideTheGameFolderAreRefused)
+{
+    const std::string absolute = m_dir / "outside";
+    struct Case {
+        std::string root;    // attributes of the "scene" element
+        std::string element; // the layer's one element
+        bool escapes;        // the path leaves the game folder (refused and reported)
+    };
+    const Case cases[] = {
+        {"", R"(<sprite guid="1" texture="../../../outside.png"/>)", true},
+        {"", R"(<sprite guid="1" texture="data/../../outside.png"/>)", true},
+        {"", R"(<sprite guid="1" texture="../../etc/passwd"/>)", false},
+        {"", R"(<sprite guid="1" texture="/etc/passwd"/>)", false},
+        {"", R"(<mesh guid="1" w="8" h="8" texture="../../../outside.png"/>)", true},
+        {"", R"(<texture path="data/../../outside.png"/>)", true},
+        {"", R"(<emitter guid="1" texture=")" + absolute + R"(.png"/>)", true},
+        {"", R"(<emitter guid="1" texture="/etc/passwd"/>)", true},
+        {"", R"(<sprite guid="1" texture="../../../outside.png" frames="anim.xml"/>)", true},
+        {"", R"(<sprite guid="1" texture="pic.png" frames="../../../outside.xml"/>)", true},
+        {"", R"(<sprite guid="1" texture="pic.png" frames="../../etc/passwd"/>)", false},
+        {R"(dictionary="../../../outside.txt")", "", true},
+        {R"(dictionary="../../etc/passwd")", "", false},
+        {R"(dictionary="/etc/passwd")", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root + c.element);
+        LogCapture log;
+        {
+            TestScene scene;
+            LoadScene(scene, c.root, c.element);
+            EXPECT_FALSE(HoldsOutsideTexture(scene));
+            EXPECT_EQ(scene.GetTextTable().Get(L"hello"), nullptr);
+            scene.Release();
+        }
+        Gui().Update();
+        EXPECT_EQ(log.ErrorsFrom("iScene") > 0, c.escapes) << log.Text();
+        EXPECT_EQ(log.Text().find("outside the game folder refused") != std::string::npos, c.escapes);
+    }
+}
+
+TEST_F(DataPathRefusalTest, FlowgraphsOutsideTheGameFolderAreRefused)
+{
+    InstallFlowgraphFactory();
+    Write("outside.graph", R"(<flowgraph><node type="Script" src="x"/></flowgraph>)");
+    const std::string sources[] = {"../../../outside.graph", "../../etc/passwd", "/etc/passwd"};
+    for (const std::string& src : sources) {
+        const bool escapes = src == sources[0];
+        SCOPED_TRACE(src);
+        LogCapture log;
+        Write("game/data/Scene15/scene.mis", R"(<scene><layers/><flowgraph src=")" + src + R"("/></scene>)");
+        plat::ClearDataPathCache();
+        {
+            TestScene scene;
+            scene.Init();
+            scene.Release();
+        }
+        Gui().Update();
+        EXPECT_EQ(log.ErrorsFrom("iFrameworkScene") > 0, escapes);
+        EXPECT_GE(log.ErrorsFrom("Graph"), 1) << "the graph stays empty";
+        EXPECT_EQ(log.Text().find("outside the game folder refused") != std::string::npos, escapes);
+    }
+    iFrameworkScene::SetFlowgraphFactory(nullptr);
+}
+
+} // namespace
