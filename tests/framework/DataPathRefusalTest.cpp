@@ -3,6 +3,7 @@
 #include "Engine/dev/gfx/cTexture.h"
 #include "Engine/dev/gfx/cTextureGroup.h"
 #include "game/framework/flowgraph/sceneGraphFactory.h"
+#include "game/framework/lua/cLuaHost.h"
 #include "platform/os/DebugOutput.h"
 
 #include <unistd.h>
@@ -14,7 +15,7 @@ using namespace scenetest;
 namespace {
 
 // The game folder is "game" inside the temp folder; beside it lie files a hostile data file
-// could name: a picture, a text table, an atlas and a flowgraph.
+// could name: a picture, a text table, an atlas, a flowgraph and a script.
 class DataPathRefusalTest : public SceneTest {
 protected:
     void SetUp() override
@@ -23,6 +24,7 @@ protected:
         WritePng("outside.png", 16, 16);
         Write("outside.txt", Utf16LeWithBom(u"hello=outside\n"));
         Write("outside.xml", R"(<root><frame rect="0,0,8,8" origsize="8,8"/></root>)");
+        Write("outside.lua", "escaped = true");
         WritePng("game/data/Scene15/pic.png", 16, 16);
         Write("game/data/Scene15/anim.xml", R"(<root><frame rect="0,0,8,8" origsize="8,8"/></root>)");
         ASSERT_EQ(chdir((m_dir / "game").c_str()), 0);
@@ -97,7 +99,7 @@ TEST_F(DataPathRefusalTest, TexturesDictionariesAndAtlasesOutsideTheGameFolderAr
     }
 }
 
-TEST_F(DataPathRefusalTest, FlowgraphsOutsideTheGameFolderAreRefused)
+TEST_F(DataPathRefusalTest, FlowgraphsAndScriptsOutsideTheGameFolderAreRefused)
 {
     InstallFlowgraphFactory();
     Write("outside.graph", R"(<flowgraph><node type="Script" src="x"/></flowgraph>)");
@@ -119,6 +121,19 @@ TEST_F(DataPathRefusalTest, FlowgraphsOutsideTheGameFolderAreRefused)
         EXPECT_EQ(log.Text().find("outside the game folder refused") != std::string::npos, escapes);
     }
     iFrameworkScene::SetFlowgraphFactory(nullptr);
+
+    const std::string absolute = m_dir / "outside.lua";
+    const std::string scripts[] = {"../outside.lua", "data/../../outside.lua", absolute, "../../etc/passwd",
+                                   "/etc/passwd"};
+    auto host = cLuaHost::New();
+    ASSERT_NE(host, nullptr);
+    for (const std::string& script : scripts) {
+        SCOPED_TRACE(script);
+        LogCapture log;
+        EXPECT_FALSE(host->RunFile(script.c_str()));
+        EXPECT_EQ(log.ErrorsFrom("cLuaHost"), 1);
+    }
+    EXPECT_TRUE(host->GetGlobal("escaped").IsNil());
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "game/framework/lua/cLuaHost.h"
+#include "game/framework/lua/luaDataChunks.h"
 #include "game/framework/lua/luaHostFunctions.h"
 
 #include "Engine/dev/core/cLogger.h"
-#include "platform/os/DataPath.h"
 #include "platform/os/DebugOutput.h"
 
 #include <lua5.2/lua.hpp>
@@ -13,40 +13,13 @@ constexpr const char* kSource = "cLuaHost";
 constexpr int kLineLoadFailed = 101;
 constexpr int kLineCallFailed = 102;
 
-// Opens one library and leaves it under its global name.
-void OpenLibrary(lua_State* L, const char* name, lua_CFunction open)
+// Opens a library by calling its open function; what the function returns is left on the
+// stack, not stored as a global.
+void OpenLibrary(lua_State* L, lua_CFunction open, const char* name)
 {
-    luaL_requiref(L, name, open, 1);
-    lua_pop(L, 1);
-}
-
-// Scene scripts are data: they never start programs or load native code.
-void RemoveUnsafeEntries(lua_State* L)
-{
-    lua_getglobal(L, "io");
-    if (lua_istable(L, -1)) {
-        lua_pushnil(L);
-        lua_setfield(L, -2, "popen");
-    }
-    lua_pop(L, 1);
-
-    lua_getglobal(L, "package");
-    if (lua_istable(L, -1)) {
-        lua_pushnil(L);
-        lua_setfield(L, -2, "loadlib");
-        lua_pushliteral(L, "");
-        lua_setfield(L, -2, "cpath");
-        // Searchers 1 (preload) and 2 (Lua files) stay; 3 and 4 load native code.
-        lua_getfield(L, -1, "searchers");
-        if (lua_istable(L, -1)) {
-            lua_pushnil(L);
-            lua_rawseti(L, -2, 4);
-            lua_pushnil(L);
-            lua_rawseti(L, -2, 3);
-        }
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
+    lua_pushcfunction(L, open);
+    lua_pushstring(L, name);
+    lua_call(L, 1, 1);
 }
 
 } // namespace
@@ -71,13 +44,24 @@ bool cLuaHost::Init()
     if (!m_state)
         return false;
     lua_State* L = m_state;
-    OpenLibrary(L, "io", luaopen_io);
-    OpenLibrary(L, "_G", luaopen_base);
-    OpenLibrary(L, "table", luaopen_table);
-    OpenLibrary(L, "string", luaopen_string);
-    OpenLibrary(L, "math", luaopen_math);
-    OpenLibrary(L, "package", luaopen_package);
-    RemoveUnsafeEntries(L);
+    // Scene scripts are data: they reach no files, start no programs and load no native code.
+    // Only the base library and require stand as globals; strings keep their methods.
+    OpenLibrary(L, luaopen_io, "io");
+    lua_pushnil(L);
+    lua_setfield(L, -2, "popen");
+    lua_pop(L, 1);
+    OpenLibrary(L, luaopen_base, "_G");
+    lua_pop(L, 1);
+    RestrictChunkLoading(L);
+    OpenLibrary(L, luaopen_table, "table");
+    lua_pop(L, 1);
+    OpenLibrary(L, luaopen_string, "string");
+    lua_pop(L, 1);
+    OpenLibrary(L, luaopen_math, "math");
+    lua_pop(L, 1);
+    OpenLibrary(L, luaopen_package, "package");
+    RestrictModuleSearch(L);
+    lua_pop(L, 1);
     RegisterFunctions();
     return true;
 }
@@ -99,14 +83,7 @@ bool cLuaHost::RunFile(const char* path, bool* compiled)
         return false;
     lua_State* L = m_state;
     const int top = lua_gettop(L);
-    std::optional<std::string> real = plat::ResolveDataPath(std::string_view(path ? path : ""));
-    int status = LUA_ERRFILE;
-    if (real) {
-        // Text only: precompiled chunks are not checked by Lua and can crash it.
-        status = luaL_loadfilex(L, real->c_str(), "t");
-    } else {
-        lua_pushfstring(L, "cannot open %s", path ? path : "(null)");
-    }
+    int status = LoadDataScript(L, path);
     if (status == LUA_OK) {
         if (compiled)
             *compiled = true;

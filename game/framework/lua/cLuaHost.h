@@ -12,9 +12,11 @@ struct lua_State;
 // One Lua state with the scene host functions (SHOW, HIDE, SEND_EVENT, ...) registered as
 // globals. Each owner (a flowgraph Script node, a game-object script component) has its own.
 //
-// Opened libraries: io (without io.popen), base, table, string, math and package (without
-// package.loadlib and the native-code searchers); os, debug, coroutine and bit32 are not.
-// Failed loads and calls leave nothing on the Lua stack.
+// Opened libraries: io, base, table, string, math and package, without storing them as
+// globals, so scripts see the base functions, require and the methods of strings only;
+// io.popen, package.loadlib and the native-code searchers are removed. Chunks load as text
+// only; loadfile, dofile and require read the data folder only. os, debug, coroutine and
+// bit32 are not opened. Failed loads and calls leave nothing on the Lua stack.
 class cLuaHost {
 public:
     // A host with a fresh state; null when no state can be made.
@@ -31,9 +33,10 @@ public:
     void Close();
     lua_State* GetState() const { return m_state; }
 
-    // Loads the text chunk at path (through the data-path resolver) and runs it. On failure
-    // the message goes to the debug output after "LUA: Load file error" and an error line is
-    // logged. compiled (when given) says whether the chunk got as far as running.
+    // Loads the text chunk at path (a file of the data folder, through the data-path
+    // resolver) and runs it. On failure the message goes to the debug output after
+    // "LUA: Load file error" and an error line is logged. compiled (when given) says whether
+    // the chunk got as far as running.
     bool RunFile(const char* path, bool* compiled = nullptr);
     // Calls the global function name with no arguments and no results. False (no message)
     // when the global is not a function; false when the call fails (message logged once

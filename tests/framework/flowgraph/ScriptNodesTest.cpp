@@ -5,6 +5,9 @@
 #include "game/framework/flowgraph/script/scriptNodeTypes.h"
 #include "game/framework/iScene.h"
 
+#include "platform/os/DataPath.h"
+
+#include <filesystem>
 #include <optional>
 #include <ostream>
 
@@ -36,13 +39,26 @@ std::string Call(const std::string& guid, const std::string& func, const std::st
 // Graphs owned by a scene whose folder holds the Lua files.
 class ScriptNodesTest : public FlowgraphTest {
 protected:
+    // Scripts come from the data folder only: the temp folder is the game folder.
     void SetUp() override
     {
         FlowgraphTest::SetUp();
         RegisterScriptNodeTypes();
-        m_scene.SetFolder((m_dir / "scene/").c_str());
+        m_previous = std::filesystem::current_path();
+        std::filesystem::current_path(m_dir.Path());
+        plat::ClearDataPathCache();
+        m_scene.SetFolder("data/scene/");
     }
-    void WriteScript(const std::string& name, const std::string& lua) { m_dir.Write("scene/" + name + ".lua", lua); }
+    void TearDown() override
+    {
+        std::filesystem::current_path(m_previous);
+        plat::ClearDataPathCache();
+        FlowgraphTest::TearDown();
+    }
+    void WriteScript(const std::string& name, const std::string& lua)
+    {
+        m_dir.Write("data/scene/" + name + ".lua", lua);
+    }
     Graph& LoadInScene(const std::string& nodes, const std::string& links)
     {
         std::string path = m_dir.Write("scene/flow.xml", "<flowgraph><node><nodes>" + nodes + "</nodes><links>" + links +
@@ -62,12 +78,13 @@ protected:
     }
 
     iScene m_scene;
+    std::filesystem::path m_previous;
 };
 
 TEST_F(ScriptNodesTest, InputsBecomeGlobalsAndSyncFiresOutputsNowAndLater)
 {
     WriteScript("calc", "label = name .. ':' .. (count * 2) .. ':' .. tostring(Sync)\n"
-                        "isWhole = count == math.floor(count)\n"
+                        "isWhole = count % 1 == 0\n"
                         "SYNC('Now')\n"
                         "SYNC('Later', 1.5)\n");
     LoadInScene(Start() + Number("n", "3") + Text("t", "key") + Text("now", "now") + Text("later", "later") +

@@ -13,6 +13,8 @@
 #include <lua5.2/lua.hpp>
 
 #include <cmath>
+#include <string>
+#include <unistd.h>
 
 using namespace scenetest;
 using guimgr::Events;
@@ -77,21 +79,126 @@ protected:
     std::string m_debug;
 };
 
-TEST_F(LuaHostTest, OpensTheDataLibrariesWithoutProcessOrNativeCodeAccess)
+TEST_F(LuaHostTest, LibrariesAreOpenedWithoutBecomingGlobals)
 {
     struct Case {
         const char* expression;
         bool isNil;
     } cases[] = {
-        {"os", true},           {"debug", true},           {"coroutine", true},
-        {"bit32", true},        {"io.popen", true},        {"package.loadlib", true},
-        {"package.searchers[3]", true}, {"package.searchers[4]", true},
-        {"io.open", false},     {"string.format", false},  {"table.insert", false},
-        {"math.floor", false},  {"require", false},        {"package.searchers[2]", false},
-        {"print", false},       {"SHOW", false},           {"SYNC", false},
+        {"os", true},      {"debug", true},      {"coroutine", true}, {"bit32", true},
+        {"io", true},      {"table", true},      {"string", true},    {"math", true},
+        {"package", true}, {"require", false},   {"print", false},    {"pairs", false},
+        {"load", false},   {"SHOW", false},      {"SYNC", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Eval(c.expression).IsNil(), c.isNil) << c.expression;
+
+    // Strings keep their methods.
+    EXPECT_EQ(Eval("('%d'):format(3)").text, "3");
+    EXPECT_EQ(Eval("('abc'):upper() .. #('abcd'):sub(2)").text, "ABC3");
+}
+
+// The game folder is "game" inside the temp folder, so that files can lie just outside it.
+class LuaDataFolderTest : public LuaHostTest {
+protected:
+    void SetUp() override
+    {
+        LuaHostTest::SetUp();
+        Write("game/data/inside.lua", "inside = (inside or 0) + 1 return 'in'");
+        Write("game/data/mods/helper.lua", "return 5");
+        Write("game/data/mods/pkg/init.lua", "return 6");
+        Write("game/notdata.lua", "escaped = true return 'game'");
+        Write("outside.lua", "escaped = true return 'outside'");
+        Write("game/data/io.lua", "local f = io.open('data/inside.lua') reached = f ~= nil");
+        ASSERT_EQ(chdir((m_dir / "game").c_str()), 0);
+        plat::ClearDataPathCache();
+        m_outside = m_dir / "outside.lua";
+    }
+
+    // A precompiled chunk as luac would write it.
+    std::string Compiled(const char* code)
+    {
+        lua_State* L = luaL_newstate();
+        std::string bytes;
+        if (luaL_loadstring(L, code) == LUA_OK) {
+            lua_dump(
+                L,
+                [](lua_State*, const void* p, size_t n, void* out) {
+                    static_cast<std::string*>(out)->append(static_cast<const char*>(p), n);
+                    return 0;
+                },
+                &bytes);
+        }
+        lua_close(L);
+        return bytes;
+    }
+
+    std::string m_outside;
+};
+
+TEST_F(LuaDataFolderTest, ADataScriptCannotOpenFiles)
+{
+    EXPECT_FALSE(m_host->RunFile("data/io.lua"));
+    EXPECT_NE(m_debug.find("io"), std::string::npos) << m_debug;
+    EXPECT_TRUE(m_host->GetGlobal("reached").IsNil());
+}
+
+TEST_F(LuaDataFolderTest, PrecompiledChunksAreRefusedEverywhere)
+{
+    const std::string compiled = Compiled("escaped = true return 42");
+    ASSERT_GT(compiled.size(), 4u);
+    ASSERT_EQ(compiled[0], '\x1b');
+    Write("game/data/compiled.lua", compiled);
+    plat::ClearDataPathCache();
+
+    bool ran = true;
+    EXPECT_FALSE(m_host->RunFile("data/compiled.lua", &ran));
+    EXPECT_FALSE(ran);
+    EXPECT_NE(m_debug.find("binary"), std::string::npos) << m_debug;
+
+    // A script's own ways of loading a chunk, including one it dumps itself.
+    const char* refused[] = {
+        "loadfile('data/compiled.lua')",
+        "load(('').dump(function() escaped = true end))",
+        "load(('').dump(function() escaped = true end), 'x', 'b')",
+        "select(2, pcall(dofile, 'data/compiled.lua')) and nil",
+        "loadstring and loadstring(('').dump(function() escaped = true end))",
+    };
+    for (const char* expression : refused)
+        EXPECT_TRUE(Eval(expression).IsNil()) << expression;
+    EXPECT_FALSE(Eval("pcall(dofile, 'data/compiled.lua')").boolean);
+    EXPECT_TRUE(m_host->GetGlobal("escaped").IsNil());
+
+    // Text chunks load as before, with or without an environment.
+    EXPECT_EQ(Eval("load('return 7')()").number, 7.0);
+    EXPECT_EQ(Eval("load('return x', 'c', 'bt', {x = 5})()").number, 5.0);
+    EXPECT_EQ(Eval("loadfile('DATA/INSIDE.LUA')()").text, "in");
+    EXPECT_EQ(Eval("dofile('data/inside.lua')").text, "in");
+    EXPECT_EQ(Eval("loadfile('data/inside.lua', 't', {})() and inside").number, 2.0);
+}
+
+TEST_F(LuaDataFolderTest, FilesOutsideTheDataFolderAreNeverLoaded)
+{
+    const std::string absolute = m_outside;
+    const char* names[] = {"notdata.lua", "../outside.lua", "data/../../outside.lua", "data/../notdata.lua",
+                           absolute.c_str(), "/etc/passwd", "../../etc/passwd"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(m_host->RunFile(name));
+        ASSERT_TRUE(Run((std::string("__path = [[") + name + "]]").c_str()));
+        EXPECT_TRUE(Eval("loadfile(__path)").IsNil());
+        EXPECT_FALSE(Eval("pcall(dofile, __path)").boolean);
+    }
+    EXPECT_TRUE(m_host->GetGlobal("escaped").IsNil());
+
+    // require reads the data folder, whatever the module name tries.
+    EXPECT_EQ(Eval("require 'data.mods.helper'").number, 5.0);
+    EXPECT_EQ(Eval("require 'data.mods.pkg'").number, 6.0);
+    const char* modules[] = {"notdata", "outside", "..outside", "data...outside", "data/../../outside",
+                             "/etc/passwd", "string", "io"};
+    for (const char* module : modules)
+        EXPECT_FALSE(Eval(std::string("pcall(require, [[") + module + "]])").boolean) << module;
+    EXPECT_TRUE(m_host->GetGlobal("escaped").IsNil());
 }
 
 TEST_F(LuaHostTest, ShowHideActivateTakeTheCurrentSceneGroupOrAnExplicitOne)
