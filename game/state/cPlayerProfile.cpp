@@ -208,8 +208,9 @@ void cPlayerProfile::ResetProgress()
 bool cPlayerProfile::Save(const std::wstring& folder)
 {
     const cGameSettings& live = cGameSettings::Live();
-    const std::wstring path = cProfileFolder::ProfilePath(folder, name);
-    if (path.empty()) {
+    const std::wstring fileName = m_fileName.empty() ? cProfileFolder::ProfileFileName(name) : m_fileName;
+    const std::wstring path = cProfileFolder::FilePath(folder, fileName);
+    if (path.empty() || !cProfileFolder::IsValidProfileName(name)) {
         // The name would put the file somewhere else than the profile folder.
         ReportErrorLine(kSource, kLineUnsafeName);
         settings = live;
@@ -306,7 +307,10 @@ bool cPlayerProfile::Save(const std::wstring& folder)
     }
     if (cleaned)
         ReportErrorLine(kSource, kLineExtraInfoCleaned);
-    return file.Commit();
+    if (!file.Commit())
+        return false;
+    m_fileName = fileName;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -320,6 +324,8 @@ bool cPlayerProfile::Load(const std::wstring& path)
 cPlayerProfile::eLoadResult cPlayerProfile::LoadFile(const std::wstring& path)
 {
     *this = cPlayerProfile();
+    const size_t slash = path.find_last_of(L"/\\");
+    m_fileName = slash == std::wstring::npos ? path : path.substr(slash + 1);
     if (!cProfileFolder::IsReadable(path))
         return eLoadResult::kUnreadable;
     cIniFileReader reader;

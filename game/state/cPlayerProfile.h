@@ -56,13 +56,17 @@ public:
     ~cPlayerProfile() override = default;
 
     // Writes "<folder><name>.pro" with the live settings (which then replace the profile's
-    // copy). The file is written beside the old one and renamed over it, so a failed save
-    // leaves the old file whole. False when the name is unsafe as a file name or the file
-    // could not be written.
+    // copy); a profile loaded from a file goes back into that file, so that a file whose name
+    // line names another profile never overwrites that profile's file. The file is written
+    // beside the old one and renamed over it, so a failed save leaves the old file whole.
+    // False when the name is unsafe as a file name or the file could not be written.
     bool Save(const std::wstring& folder);
     // Replaces this profile with the file's content; false unless it is a valid profile.
     bool Load(const std::wstring& path);
     eLoadResult LoadFile(const std::wstring& path);
+    // The name within the profile folder of the file this profile was loaded from or saved
+    // to; empty for a profile that has no file yet.
+    const std::wstring& GetFileName() const { return m_fileName; }
     // The progress reset of a new profile (reward ids, difficulty and hint timers stay).
     void ResetProgress();
 
@@ -165,4 +169,5 @@ private:
     void AddLoadedInventoryItem(int id);
 
     cSceneRecord m_spareRecord;
+    std::wstring m_fileName;
 };

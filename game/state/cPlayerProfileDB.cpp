@@ -13,6 +13,8 @@ constexpr int kLineNullFolder = 176;
 constexpr int kLineCorruptNotRemoved = 86;
 constexpr int kLineDeleteFailed = 287;
 constexpr int kLineUnreadable = 901;
+constexpr int kLineNameClaimedTwice = 902;
+constexpr int kLineFileTaken = 903;
 constexpr int kCorruptedNamesShown = 4;
 
 bool SameName(const std::wstring& a, const wchar_t* b)
@@ -97,9 +99,15 @@ bool cPlayerProfileDB::CreateProfile(const wchar_t* name)
         m_current = existing;
         return true;
     }
-    // The name becomes a file name in the profile folder.
+    // The name becomes a file name in the profile folder, one no other profile writes.
     if (!cProfileFolder::IsValidProfileName(name))
         return false;
+    const std::wstring fileName = cProfileFolder::ProfileFileName(name);
+    if (std::any_of(m_profiles.begin(), m_profiles.end(),
+                    [&](const cPlayerProfile& p) { return p.GetFileName() == fileName; })) {
+        ReportErrorLine(kSource, kLineFileTaken);
+        return false;
+    }
     cPlayerProfile& profile = m_profiles.emplace_back();
     profile.name = name;
     SaveCurrent();
@@ -116,8 +124,10 @@ int cPlayerProfileDB::DeleteProfile(const wchar_t* name)
                            [name](const cPlayerProfile& p) { return SameName(p.name, name); });
     if (it == m_profiles.end())
         return 0;
-    // Only ever a file of the profile folder, named after a name fit for it.
-    if (!cProfileFolder::RemoveProfileFile(m_folder, it->name))
+    // Only ever a file of the profile folder: the one the profile lives in.
+    const bool removed = it->GetFileName().empty() ? cProfileFolder::RemoveProfileFile(m_folder, it->name)
+                                                   : cProfileFolder::RemoveFile(m_folder, it->GetFileName());
+    if (!removed)
         ReportErrorLine(kSource, kLineDeleteFailed);
     if (&*it != m_current) {
         m_profiles.erase(it);
@@ -137,6 +147,8 @@ void cPlayerProfileDB::Clear()
 
 void cPlayerProfileDB::LoadAll()
 {
+    // What a save cut short left behind; the profile files themselves are whole.
+    cProfileFolder::RemoveStaleTempFiles(m_folder);
     std::vector<sProfileFileEntry> files = cProfileFolder::List(m_folder);
     // A listing may only name files of this folder.
     std::erase_if(files, [](const sProfileFileEntry& e) { return !cProfileFolder::IsProfileFileName(e.fileName); });
@@ -153,6 +165,14 @@ void cPlayerProfileDB::LoadAll()
                 cPlayerProfile& profile = m_profiles.emplace_back();
                 switch (profile.LoadFile(m_folder + newest->fileName)) {
                 case cPlayerProfile::eLoadResult::kLoaded:
+                    // A second file claiming a loaded profile's name: its saves would mix
+                    // with that profile's, so it is left as it is.
+                    if (std::count_if(m_profiles.begin(), m_profiles.end(), [&](const cPlayerProfile& p) {
+                            return SameName(p.name, profile.name.c_str());
+                        }) > 1) {
+                        m_profiles.pop_back();
+                        ReportErrorLine(kSource, kLineNameClaimedTwice);
+                    }
                     break;
                 case cPlayerProfile::eLoadResult::kUnreadable:
                     // Not the player's data gone bad: leave it for another start.

@@ -97,12 +97,21 @@ std::wstring cProfileFolder::NormalizeFolder(std::wstring_view folder)
 
 std::wstring cProfileFolder::ProfilePath(const std::wstring& folder, std::wstring_view name)
 {
+    return FilePath(folder, ProfileFileName(name));
+}
+
+std::wstring cProfileFolder::ProfileFileName(std::wstring_view name)
+{
     if (!IsValidProfileName(name))
         return {};
-    std::wstring path = NormalizeFolder(folder);
-    path += name;
-    path += kExtension;
-    return path;
+    return std::wstring(name) + std::wstring(kExtension);
+}
+
+std::wstring cProfileFolder::FilePath(const std::wstring& folder, std::wstring_view fileName)
+{
+    if (!IsProfileFileName(fileName))
+        return {};
+    return NormalizeFolder(folder) + std::wstring(fileName);
 }
 
 void cProfileFolder::SetLister(Lister lister)
@@ -195,8 +204,40 @@ bool cProfileFolder::MoveAside(const std::wstring& folder, const std::wstring& f
 
 bool cProfileFolder::RemoveProfileFile(const std::wstring& folder, std::wstring_view name)
 {
-    const std::wstring path = ProfilePath(folder, name);
+    return RemoveFile(folder, ProfileFileName(name));
+}
+
+bool cProfileFolder::RemoveFile(const std::wstring& folder, std::wstring_view fileName)
+{
+    const std::wstring path = FilePath(folder, fileName);
     if (path.empty())
         return false;
     return ::unlink(DiskPath(path).c_str()) == 0;
+}
+
+int cProfileFolder::RemoveStaleTempFiles(const std::wstring& folder)
+{
+    const std::wstring base = NormalizeFolder(folder);
+    const std::string diskFolder = DiskPath(base.empty() ? std::wstring(L"./") : base);
+    DIR* dir = ::opendir(diskFolder.c_str());
+    if (!dir)
+        return 0;
+    std::vector<std::string> stale;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        constexpr std::string_view kTemp = ".tmp";
+        if (name.size() <= kTemp.size() || !name.ends_with(kTemp))
+            continue;
+        if (!IsProfileFileName(plat::Utf8ToWide(std::string_view(name).substr(0, name.size() - kTemp.size()))))
+            continue;
+        struct stat st {};
+        if (::lstat((diskFolder + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            stale.push_back(diskFolder + name);
+    }
+    ::closedir(dir);
+    int removed = 0;
+    for (const std::string& path : stale)
+        if (::unlink(path.c_str()) == 0)
+            ++removed;
+    return removed;
 }

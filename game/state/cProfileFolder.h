@@ -26,6 +26,10 @@ public:
     static bool IsProfileFileName(std::wstring_view fileName);
     // "<folder><name>.pro", or empty when the name is not valid.
     static std::wstring ProfilePath(const std::wstring& folder, std::wstring_view name);
+    // "<name>.pro", or empty when the name is not valid.
+    static std::wstring ProfileFileName(std::wstring_view name);
+    // "<folder><fileName>" for one of the folder's profile files, else empty.
+    static std::wstring FilePath(const std::wstring& folder, std::wstring_view fileName);
     // The folder as every path is built from it: '\' as '/', ending in '/'.
     static std::wstring NormalizeFolder(std::wstring_view folder);
 
@@ -51,4 +55,9 @@ public:
     static bool MoveAside(const std::wstring& folder, const std::wstring& fileName, std::wstring* movedTo = nullptr);
     // Deletes "<folder><name>.pro" for a valid name; false otherwise.
     static bool RemoveProfileFile(const std::wstring& folder, std::wstring_view name);
+    // Deletes "<folder><fileName>" for one of the folder's profile files; false otherwise.
+    static bool RemoveFile(const std::wstring& folder, std::wstring_view fileName);
+    // Deletes the "*.pro.tmp" files a save that never finished left in the folder; answers
+    // how many went.
+    static int RemoveStaleTempFiles(const std::wstring& folder);
 };

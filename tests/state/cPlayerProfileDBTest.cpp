@@ -193,6 +193,62 @@ TEST_F(ProfileDBTest, AHostileNameNeverLeavesTheFolder)
     EXPECT_EQ(middle, (std::vector<std::string>{"b", "x.pro"}));
 }
 
+TEST_F(ProfileDBTest, ASaveCutShortLeavesNoTemporaryFileBehind)
+{
+    Valid("ann.pro", L"ann");
+    const std::string whole = TempDir::Read(PathOf("ann.pro"));
+    m_dir.Write("ann.pro.tmp", whole.substr(0, whole.size() / 2));
+    m_dir.Write("gone.pro.tmp", "half");
+    m_dir.Write("notes.tmp", "not ours");
+    m_db.Reload();
+    EXPECT_EQ(Names(), std::vector<std::wstring>{L"ann"});
+    EXPECT_FALSE(Exists("ann.pro.tmp"));
+    EXPECT_FALSE(Exists("gone.pro.tmp"));
+    EXPECT_TRUE(Exists("notes.tmp"));
+    EXPECT_EQ(TempDir::Read(PathOf("ann.pro")), whole);
+    EXPECT_FALSE(m_db.HasCorruptedProfiles());
+}
+
+TEST_F(ProfileDBTest, TwoFilesClaimingOneNameNeverOverwriteEachOther)
+{
+    // a.pro says it is b; b.pro is b too, and older.
+    Valid("a.pro", L"b", 5);
+    Valid("b.pro", L"b", 2);
+    Valid("c.pro", L"C", 3);
+    Valid("lower.pro", L"c", 4);
+    const std::string bBytes = TempDir::Read(PathOf("b.pro"));
+    const std::string lowerBytes = TempDir::Read(PathOf("lower.pro"));
+    ListAs({{L"b.pro", 1}, {L"a.pro", 9}, {L"lower.pro", 2}, {L"c.pro", 3}});
+    m_db.Reload();
+
+    // The newer claim wins; the other file is reported and left alone.
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"b", L"C"}));
+    EXPECT_EQ(m_db.FindProfile(L"b")->hints, 5);
+    EXPECT_EQ(m_log.ErrorsFrom("cPlayerProfileDB.cpp"), 2);
+    EXPECT_FALSE(m_db.HasCorruptedProfiles());
+
+    // Saving goes back to the file the profile came from.
+    m_db.SelectProfile(L"b", false)->hints = 8;
+    ASSERT_TRUE(m_db.SaveCurrent());
+    m_db.SelectProfile(L"c", true);
+    ASSERT_TRUE(m_db.SaveCurrent());
+    EXPECT_EQ(TempDir::Read(PathOf("b.pro")), bBytes);
+    EXPECT_EQ(TempDir::Read(PathOf("lower.pro")), lowerBytes);
+    cPlayerProfile fromA;
+    ASSERT_TRUE(fromA.Load(WidePathOf("a.pro")));
+    EXPECT_EQ(fromA.name, L"b");
+    EXPECT_EQ(fromA.hints, 8);
+    EXPECT_TRUE(Exists("a.pro"));
+
+    // A new profile may not take a file another profile lives in; deleting takes its own file.
+    EXPECT_FALSE(m_db.CreateProfile(L"a"));
+    EXPECT_EQ(m_db.DeleteProfile(L"b"), 0);
+    EXPECT_FALSE(Exists("a.pro"));
+    EXPECT_EQ(TempDir::Read(PathOf("b.pro")), bBytes);
+    EXPECT_TRUE(m_db.CreateProfile(L"a"));
+    EXPECT_TRUE(Exists("a.pro"));
+}
+
 TEST_F(ProfileDBTest, DeletingTheLastProfileIsRefused)
 {
     m_db.Reload();
