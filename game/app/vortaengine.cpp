@@ -21,6 +21,7 @@
 #include "game/state/cProfileCartridge.h"
 #include "game/state/cStreamingConfig.h"
 #include "platform/os/DataPath.h"
+#include "platform/os/DisplayCheck.h"
 #include "platform/os/FileOps.h"
 #include "platform/os/KnownFolders.h"
 #include "platform/os/MessageBox.h"
@@ -176,6 +177,13 @@ int RunGame(const std::wstring& commandLine)
         cDirect3D9Graphics::ForceFallback1024x768();
 
     try {
+        // Without a display SDL would run the game off-screen: unseen, and until it is killed.
+        const std::wstring noDisplay = plat::FindDisplayProblem();
+        if (!noDisplay.empty()) {
+            log.Log(noDisplay.c_str());
+            plat::ShowMessageBox(nullptr, noDisplay, L"Fatal error", plat::MessageBoxIcon::Error);
+            return 1;
+        }
         // Without a window there is no game: say so and fail rather than end as if all went well.
         if (!CreateMainWindow(true)) {
             plat::ShowMessageBox(nullptr, L"The game window could not be created.", L"Fatal error",

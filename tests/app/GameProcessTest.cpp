@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -31,7 +32,10 @@ struct GameHome {
 
 class GameProcess {
 public:
-    GameProcess(const GameHome& home, const std::string& stderrFile, const std::string& videoDriver = "offscreen")
+    // An empty video driver leaves SDL to choose one. Display settings given replace the
+    // DISPLAY and WAYLAND_DISPLAY of the test's own environment.
+    GameProcess(const GameHome& home, const std::string& stderrFile, const std::string& videoDriver = "offscreen",
+                const std::optional<std::vector<std::string>>& display = std::nullopt)
     {
         std::filesystem::create_directories(home.Home());
         std::filesystem::create_directories(home.Runtime());
@@ -41,13 +45,17 @@ public:
             "XDG_DATA_HOME=" + home.DataHome(),
             "XDG_CONFIG_HOME=" + home.Home() + "/.config",
             "XDG_RUNTIME_DIR=" + home.Runtime(),
-            "SDL_VIDEODRIVER=" + videoDriver,
             "SDL_AUDIODRIVER=dummy",
         };
+        if (!videoDriver.empty())
+            env.push_back("SDL_VIDEODRIVER=" + videoDriver);
+        if (display)
+            env.insert(env.end(), display->begin(), display->end());
         for (char** e = environ; *e; ++e) {
             std::string entry = *e;
             const std::string key = entry.substr(0, entry.find('='));
-            if (key != "HOME" && key.rfind("XDG_", 0) != 0 && key.rfind("SDL_", 0) != 0)
+            const bool displayKey = key == "DISPLAY" || key == "WAYLAND_DISPLAY";
+            if (key != "HOME" && key.rfind("XDG_", 0) != 0 && key.rfind("SDL_", 0) != 0 && !(display && displayKey))
                 env.push_back(entry);
         }
         std::vector<char*> envp;
@@ -168,6 +176,34 @@ TEST(GameProcess, SecondInstanceIsRefused)
     first.Signal(SIGTERM);
     EXPECT_EQ(first.WaitForExit(kLimit), 0);
 }
+
+// Unless a video driver was chosen, a start without a reachable display ends at once with a
+// message instead of running unseen.
+TEST(GameProcess, WithoutADisplayTheGameEndsWithAMessage)
+{
+    struct Case {
+        std::vector<std::string> display;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{}, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {{"DISPLAY=:4711"}, "The display could not be opened (DISPLAY=:4711)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        GameHome home;
+        GameProcess game(home, home.dir / "stderr.txt", "", c.display);
+        ASSERT_TRUE(game.Started());
+        EXPECT_EQ(game.WaitForExit(10s), 1);
+        const std::string err = TempDir::Read(home.dir / "stderr.txt");
+        EXPECT_NE(err.find("Fatal error"), std::string::npos) << err;
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        const std::string log = TempDir::Read(home.LogPath());
+        EXPECT_NE(log.find(c.says), std::string::npos) << log;
+        EXPECT_EQ(log.find("Entering game loop..."), std::string::npos);
+    }
+}
+
 TEST(GameProcess, NoWindowIsAFatalErrorWithExitCodeOne)
 {
     GameHome home;
