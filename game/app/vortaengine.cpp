@@ -9,6 +9,7 @@
 #include "Engine/dev/gfx/cDirect3D9Graphics.h"
 #include "game/app/appGlobals.h"
 #include "game/app/cFramework.h"
+#include "game/app/gameDataCheck.h"
 #include "game/app/mainWindow.h"
 #include "game/framework/sceneobjects/CSOVideo.h"
 #include "game/framework/dialogs/cNPCDialogsAdapter.h"
@@ -20,7 +21,6 @@
 #include "game/state/cPlayerProfileDB.h"
 #include "game/state/cProfileCartridge.h"
 #include "game/state/cStreamingConfig.h"
-#include "platform/os/DataPath.h"
 #include "platform/os/DisplayCheck.h"
 #include "platform/os/FileOps.h"
 #include "platform/os/KnownFolders.h"
@@ -31,6 +31,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 
 namespace {
 constexpr const char* kSource = "vortaengine";
@@ -46,11 +47,13 @@ bool WantsStreaming(const std::wstring& commandLine)
 // The game data are not part of the source tree; without them the game still runs its shell.
 void CheckGameData()
 {
-    if (plat::ResolveDataPath(std::string_view("data")))
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    const std::string problem = FindGameDataProblem(ec ? std::string(".") : here.string());
+    if (problem.empty())
         return;
-    const char* text = "Game data not found: no \"data\" folder beside the game; running without it";
-    GetLogger().Log(text);
-    std::fprintf(stderr, "%s\n", text);
+    GetLogger().Log(problem.c_str());
+    std::fprintf(stderr, "%s\n", problem.c_str());
 }
 
 int RunMainLoop()

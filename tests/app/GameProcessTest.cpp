@@ -157,7 +157,10 @@ TEST(GameProcess, FirstStartReachesTheMainMenuAndCloseSaves)
         at = log.find(line, at);
         ASSERT_NE(at, std::string::npos) << line << "\n" << log;
     }
-    EXPECT_NE(TempDir::Read(home.dir / "stderr1.txt").find("Game data not found"), std::string::npos);
+    // The game looks for its data in the folder it was started in, and says so.
+    EXPECT_NE(TempDir::Read(home.dir / "stderr1.txt")
+                  .find("Game data not found: no \"data\" folder in the working folder " + home.dir.Path().string()),
+              std::string::npos);
 
     // A first run makes the default profile, and the close saves its name as the last one.
     EXPECT_EQ(TempDir::Read(home.SettingsPath()), Utf16File(u"lastprofile=tq__\n"));
