@@ -1,12 +1,13 @@
 #include "platform/os/MessageBox.h"
 
+#include "platform/os/DisplayCheck.h"
+#include "platform/os/DrawnMessageBox.h"
 #include "platform/os/GameWindow.h"
 #include "platform/os/TextConv.h"
 
 #include <SDL2/SDL.h>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace plat {
 namespace {
@@ -20,14 +21,8 @@ std::function<void(const MessageBoxRequest&)>& Sink()
 // A box would block forever (or fail) where nobody can see it.
 bool HasDisplay()
 {
-    if (const char* driver = SDL_GetCurrentVideoDriver()) {
-        if (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)
-            return false;
-    }
-    if (const char* wanted = std::getenv("SDL_VIDEODRIVER")) {
-        if (std::strcmp(wanted, "offscreen") == 0 || std::strcmp(wanted, "dummy") == 0)
-            return false;
-    }
+    if (IsHeadlessVideoDriver(SDL_GetCurrentVideoDriver()) || IsHeadlessVideoDriver(std::getenv("SDL_VIDEODRIVER")))
+        return false;
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
@@ -50,16 +45,16 @@ void ShowMessageBox(const GameWindow* owner, std::wstring_view text, std::wstrin
     }
     std::string captionUtf8 = WideToUtf8(caption);
     std::string textUtf8 = WideToUtf8(text);
-    if (!HasDisplay()) {
-        ToStandardError(captionUtf8, textUtf8);
+    // Also for a start from a terminal: a box may open behind other windows.
+    ToStandardError(captionUtf8, textUtf8);
+    if (!HasDisplay())
         return;
-    }
     Uint32 flags = icon == MessageBoxIcon::Error     ? SDL_MESSAGEBOX_ERROR
                    : icon == MessageBoxIcon::Warning ? SDL_MESSAGEBOX_WARNING
                                                      : SDL_MESSAGEBOX_INFORMATION;
     SDL_Window* parent = owner ? static_cast<SDL_Window*>(owner->NativeHandle()) : nullptr;
     if (SDL_ShowSimpleMessageBox(flags, captionUtf8.c_str(), textUtf8.c_str(), parent) != 0)
-        ToStandardError(captionUtf8, textUtf8);
+        DrawnMessageBox::Show(caption, text, parent);
 }
 
 void SetMessageBoxSink(std::function<void(const MessageBoxRequest&)> fn)

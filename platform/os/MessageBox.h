@@ -4,7 +4,8 @@
 #include <string_view>
 #include <vector>
 
-// Modal message boxes. Without a display the text goes to standard error instead.
+// Modal message boxes. The text always goes to standard error as well; without a display only
+// there. Where the desktop cannot show its own box, the game draws one.
 namespace plat {
 
 class GameWindow;
