@@ -1,5 +1,6 @@
 #include "platform/gfx/SdlGfxAdapter.h"
 
+#include "platform/gfx/DesktopScaledModes.h"
 #include "platform/gfx/GlGfxDevice.h"
 
 #include <SDL2/SDL.h>
@@ -89,6 +90,15 @@ bool SdlGfxAdapter::GetDesktopMode(DisplayMode& mode)
 }
 
 std::vector<DisplayMode> SdlGfxAdapter::ListModes()
+{
+    std::vector<DisplayMode> modes = ListDisplayModes();
+    DisplayMode desktop;
+    if (!GetDesktopMode(desktop))
+        return modes;
+    return WithDesktopScaledModes(desktop, std::move(modes));
+}
+
+std::vector<DisplayMode> SdlGfxAdapter::ListDisplayModes()
 {
     std::vector<DisplayMode> modes;
     if (m_openCount <= 0)

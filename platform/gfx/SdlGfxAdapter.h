@@ -12,7 +12,10 @@ public:
     void Close() override;
     bool CheckDeviceType(PixelFormat display, PixelFormat backBuffer) override;
     bool GetDesktopMode(DisplayMode& mode) override;
+    // The display's own modes and the smaller common sizes it shows scaled (DesktopScaledModes).
     std::vector<DisplayMode> ListModes() override;
+    // The display's own modes, as SDL lists them.
+    virtual std::vector<DisplayMode> ListDisplayModes();
     bool GetCaps(GfxCaps& caps) override;
     bool GetIdentifier(AdapterIdentifier& id) override;
     std::unique_ptr<GfxDevice> CreateDevice(GameWindow& window, const PresentParams& params) override;

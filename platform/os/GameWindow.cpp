@@ -190,11 +190,12 @@ bool GameWindow::SetFullscreen(bool on, int width, int height, int refreshRate)
     SDL_DisplayMode closest{};
     int display = SDL_GetWindowDisplayIndex(w);
     Uint32 flags = SDL_WINDOW_FULLSCREEN;
-    if (SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &wanted, &closest) && closest.w > 0
-        && closest.h > 0) {
+    if (SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &wanted, &closest) && closest.w == width
+        && closest.h == height) {
         SDL_SetWindowDisplayMode(w, &closest);
     } else {
-        // No such mode: cover the desktop instead; the device scales its back buffer to it.
+        // No such mode of the display's own: cover the desktop instead, where the device shows
+        // its back buffer scaled, rather than switch to some other size.
         flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     if (SDL_SetWindowFullscreen(w, flags) != 0)

@@ -40,7 +40,8 @@ public:
 
     // Moves (unless keepPosition) and sizes the window to this outer rectangle.
     bool SetWindowRect(const Rect& outer, bool keepPosition);
-    // Full screen in the display mode closest to width x height (refresh 0: any).
+    // Full screen in the display mode of width x height (refresh 0: any); where the display has
+    // no such mode, full screen over the desktop (the device scales its back buffer to it).
     bool SetFullscreen(bool on, int width, int height, int refreshRate);
     bool IsFullscreen() const { return m_fullscreen; }
 

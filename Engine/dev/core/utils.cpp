@@ -519,6 +519,16 @@ Vec2 getMouseWorldPos()
     float y = static_cast<float>(cursor.y - g.clientArea.top);
 
     if (g.fullscreen) {
+        // A full screen larger than the back buffer (no display mode of its size) shows it
+        // scaled over the whole screen.
+        const int clientWidth = g.clientArea.right - g.clientArea.left;
+        const int clientHeight = g.clientArea.bottom - g.clientArea.top;
+        if (clientWidth > 0 && clientHeight > 0
+            && (static_cast<float>(clientWidth) != g.displayedWidth
+                || static_cast<float>(clientHeight) != g.displayedHeight)) {
+            x = x * g.displayedWidth / static_cast<float>(clientWidth);
+            y = y * g.displayedHeight / static_cast<float>(clientHeight);
+        }
         if (g.framePortrait && g.portraitMode && g.portraitDestValid)
             BandToDisplayed(g.portraitDestRect, g.displayedHeight, y);
         else if (g.frameWidescreen && g.widescreenMode && g.widescreenDestValid)

@@ -539,6 +539,22 @@ TEST_P(Coordinates, MouseIsReadInDisplayedPixelsOfTheClientArea)
     ExpectNear(getMouseWorldPos(), (10 - 0.5 - c.width / 2.0) / kUnit, (c.height / 2.0 - 20 + 0.5) / kUnit);
 }
 
+TEST_P(Coordinates, AFullScreenLargerThanTheBackBufferIsReadScaledToIt)
+{
+    const LayoutCase& c = GetParam();
+    cScreenGeometry& g = cScreenGeometry::Get();
+    // The back buffer shown over a 1920 x 1080 screen; a window of its own size reads 1:1.
+    g.fullscreen = true;
+    g.clientArea = {0, 0, 1920, 1080};
+    const double sx = c.width / 1920.0;
+    const double sy = c.height / 1080.0;
+    plat::SetCursorPosSource([] { return plat::ScreenPoint{960, 270}; });
+    ExpectNear(getMouseWorldPos(), (960 * sx - 0.5 - c.width / 2.0) / kUnit, (c.height / 2.0 - 270 * sy + 0.5) / kUnit);
+    g.fullscreen = false;
+    g.clientArea = {0, 0, static_cast<int>(c.width), static_cast<int>(c.height)};
+    ExpectNear(getMouseWorldPos(), (960 - 0.5 - c.width / 2.0) / kUnit, (c.height / 2.0 - 270 + 0.5) / kUnit);
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, Coordinates, ::testing::ValuesIn(kLayouts),
                          [](const auto& info) { return std::string(info.param.name); });
 

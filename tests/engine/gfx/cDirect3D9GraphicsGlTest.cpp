@@ -28,6 +28,62 @@ public:
     }
 };
 
+// The real OpenGL adapter on a display that, like Xvfb, lists its 1920 x 1080 desktop mode alone.
+class OneModeWideDesktop : public plat::SdlGfxAdapter {
+public:
+    bool GetDesktopMode(plat::DisplayMode& mode) override
+    {
+        mode = {1920, 1080, 0, plat::PixelFormat::X8R8G8B8};
+        return true;
+    }
+    std::vector<plat::DisplayMode> ListDisplayModes() override { return {{1920, 1080, 0, plat::PixelFormat::X8R8G8B8}}; }
+};
+
+TEST(GraphicsOnGl, OnADisplayWithOneWideModeTheGameAreaPlaysInAWindowAndTogglesBothWays)
+{
+    for (const bool fullscreenStart : {false, true}) {
+        SCOPED_TRACE(fullscreenStart ? "full-screen start" : "windowed start");
+        ErrorLogCapture log;
+        plat::SetGfxAdapter(std::make_shared<OneModeWideDesktop>());
+        std::wstring error;
+        cDirect3D9Graphics* g = cDirect3D9Graphics::TryInstance(&error);
+        ASSERT_NE(g, nullptr) << "headless SDL video (SDL_VIDEODRIVER=offscreen) is needed";
+        // The scaled 1366 x 768 mode is the widescreen game area itself: no stretched frame.
+        EXPECT_TRUE(g->IsWidescreenPatch());
+        EXPECT_FALSE(g->IsEmulatedWidescreen());
+        EXPECT_EQ(g->GetBackBufferSize().x, 1366.0f);
+        EXPECT_EQ(g->GetBackBufferSize().y, 768.0f);
+        EXPECT_FALSE(g->UsesOffscreenTarget());
+
+        std::string windowError;
+        auto window = plat::GameWindow::Create(L"gfx", 0, 0, 1366, 768, &windowError);
+        ASSERT_TRUE(window) << windowError;
+        ASSERT_TRUE(g->TryInit(window.get(), fullscreenStart, &error)) << std::string(error.begin(), error.end());
+        EXPECT_TRUE(g->WindowFitsDesktop());
+        EXPECT_EQ(g->IsFullscreen(), fullscreenStart);
+
+        // Alt+Enter, twice.
+        for (int toggle = 0; toggle < 2; ++toggle) {
+            ASSERT_TRUE(g->TryToggleFullscreen(false));
+            const bool fullscreen = fullscreenStart != (toggle == 0);
+            EXPECT_EQ(g->IsFullscreen(), fullscreen) << toggle;
+            EXPECT_EQ(window->IsFullscreen(), fullscreen) << toggle;
+            if (!fullscreen) {
+                EXPECT_EQ(window->GetClientRect().Width(), 1366);
+                EXPECT_EQ(window->GetClientRect().Height(), 768);
+                EXPECT_EQ(window->GetStyle(), plat::WindowStyle::Framed);
+            }
+        }
+        EXPECT_EQ(log.ErrorsFrom("cDirect3D9Graphics"), 0);
+
+        cDirect3D9Graphics::DestroyInstance();
+        resourceManager::DestroyInstance();
+        window.reset();
+        plat::SetGfxAdapter(nullptr);
+        cScreenGeometry::Reset();
+    }
+}
+
 TEST(GraphicsOnGl, PortraitFrameIsCopiedIntoItsBandPixelExact)
 {
     ErrorLogCapture log;
