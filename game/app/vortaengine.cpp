@@ -9,6 +9,7 @@
 #include "Engine/dev/gfx/cDirect3D9Graphics.h"
 #include "game/app/appGlobals.h"
 #include "game/app/cFramework.h"
+#include "game/app/cMainLoopPacer.h"
 #include "game/app/gameDataCheck.h"
 #include "game/app/mainWindow.h"
 #include "game/framework/sceneobjects/CSOVideo.h"
@@ -60,10 +61,12 @@ int RunMainLoop()
 {
     plat::MessagePump& pump = GetMessagePump();
     plat::WindowMessage msg;
+    cMainLoopPacer pacer;
     for (;;) {
         if (pump.PeekMessage(msg)) {
             if (msg.type == plat::WindowMessageType::Quit)
                 return static_cast<int>(msg.wParam);
+            pacer.OnMessage(msg);
             pump.DispatchMessage(msg);
             continue;
         }
@@ -74,7 +77,9 @@ int RunMainLoop()
             if (!pump.DestroyWindow())
                 pump.PostQuitMessage(0);
         } else {
+            pacer.BeforeFrame();
             framework->Frame();
+            pacer.AfterFrame(*framework);
         }
     }
 }

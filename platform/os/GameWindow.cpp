@@ -204,6 +204,17 @@ bool GameWindow::SetFullscreen(bool on, int width, int height, int refreshRate)
     return true;
 }
 
+int GameWindow::GetRefreshRate() const
+{
+    if (!m_native)
+        return 0;
+    const int display = SDL_GetWindowDisplayIndex(Sdl(m_native));
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) != 0)
+        return 0;
+    return mode.refresh_rate;
+}
+
 uint32_t GameWindow::Id() const
 {
     return m_native ? SDL_GetWindowID(Sdl(m_native)) : 0;

@@ -44,6 +44,9 @@ public:
     // no such mode, full screen over the desktop (the device scales its back buffer to it).
     bool SetFullscreen(bool on, int width, int height, int refreshRate);
     bool IsFullscreen() const { return m_fullscreen; }
+    // Refresh rate of the display the window is on, in Hz; 0 when unknown (and for a virtual
+    // window).
+    int GetRefreshRate() const;
 
     // The SDL_Window, for platform code only; null for a virtual window.
     void* NativeHandle() const { return m_native; }

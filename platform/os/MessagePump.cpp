@@ -1,5 +1,6 @@
 #include "platform/os/MessagePump.h"
 
+#include "platform/os/Clock.h"
 #include "platform/os/SdlMessageTranslator.h"
 
 #include <SDL2/SDL.h>
@@ -122,6 +123,18 @@ bool MessagePump::PeekMessage(WindowMessage& out)
         return true;
     }
     return false;
+}
+
+bool MessagePump::WaitMessage(std::uint32_t timeoutMs)
+{
+    if (!m->posted.Empty() || !m->input.Empty() || m->quitPosted)
+        return true;
+    if (!m->hasWindow || !SDL_WasInit(SDL_INIT_EVENTS)) {
+        SleepMs(timeoutMs);
+        return false;
+    }
+    // A null event leaves the event in SDL's queue for PeekMessage.
+    return SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs)) == 1;
 }
 
 std::intptr_t MessagePump::DispatchMessage(const WindowMessage& msg)

@@ -31,6 +31,9 @@ public:
     // Takes the next message, if one is waiting: posted messages first, then input, then
     // the quit message once posted. False when nothing is waiting.
     bool PeekMessage(WindowMessage& out);
+    // Sleeps until a message is waiting or the time is up; true when one is waiting. Without
+    // a window it only sleeps (plat::SleepMs).
+    bool WaitMessage(std::uint32_t timeoutMs);
     // Hands the message to the window procedure and returns its answer (0 without one).
     std::intptr_t DispatchMessage(const WindowMessage& msg);
 

@@ -210,6 +210,15 @@ void SdlMessageTranslator::TranslateWindowEvent(const SDL_WindowEvent& e, std::v
     case SDL_WINDOWEVENT_MINIMIZED:
         out.push_back(Msg(WindowMessageType::Size, kSizeMinimized, 0));
         break;
+    case SDL_WINDOWEVENT_RESTORED: {
+        // SDL does not say the size here; the window does, where it exists.
+        int w = 0, h = 0;
+        if (SDL_WasInit(SDL_INIT_VIDEO))
+            if (SDL_Window* window = SDL_GetWindowFromID(e.windowID))
+                SDL_GetWindowSize(window, &w, &h);
+        out.push_back(Msg(WindowMessageType::Size, kSizeRestored, MakeLParam(ClampShort(w), ClampShort(h))));
+        break;
+    }
     case SDL_WINDOWEVENT_EXPOSED:
         out.push_back(Msg(WindowMessageType::Paint));
         break;
