@@ -49,8 +49,9 @@ void cMenuBackgroundVideo::Load()
     m_textures.AddEmpty(kTextureName);
     cTexture* texture = GetTexture();
     m_player = resourceManager::Instance().CreateVideo();
-    m_player->Load(kClipPath, texture, false);
-    texture->Fill(0.0f, 0.0f, 0.0f, 0.0f);
+    // Without the clip the texture stays empty and the window draws nothing: a black backdrop.
+    if (m_player->Load(kClipPath, texture, false))
+        texture->Fill(0.0f, 0.0f, 0.0f, 0.0f);
     m_player->SetAutoRestart(true);
     ShowOn(VideoWindow(), texture);
 }
