@@ -78,10 +78,10 @@ protected:
         m_dir.Write(path, std::string(png.begin(), png.end()));
     }
 
-    void WriteSound(const std::string& path)
+    void WriteSound(const std::string& path, double seconds = 0.1)
     {
         testsupport::VorbisSpec spec;
-        spec.frames = 4410;
+        spec.frames = static_cast<int64_t>(seconds * spec.rate);
         m_dir.Write(path, testsupport::MakeVorbis(spec));
     }
 

@@ -8,6 +8,7 @@
 #include "game/screens/mainPage.h"
 #include "game/state/cEntryCartridge.h"
 #include "game/uikit/FramedWindow.h"
+#include "platform/os/Mouse.h"
 
 #include <algorithm>
 #include <functional>
@@ -26,8 +27,24 @@ protected:
     {
         MainMenuFixture::SetUp();
         WriteTable("data/Text/ui.txt", u"welcome=Welcome, \n");
+        for (const char* effect : {"data/Audio/SFX/6.ogg", "data/Audio/SFX/46.ogg"})
+            WriteSound(effect, 10.0);
         RegisterMenu();
         Events().clear();
+    }
+    void TearDown() override
+    {
+        plat::SetCursorPosSource(nullptr);
+        MainMenuFixture::TearDown();
+    }
+
+    // The pointer on a pixel of the 1024 x 768 game area (the window's client area).
+    void PointAt(int x, int y)
+    {
+        const cScreenGeometry& g = cScreenGeometry::Get();
+        plat::SetCursorPosSource([x, y, left = g.clientArea.left, top = g.clientArea.top] {
+            return plat::ScreenPoint{left + x, top + y};
+        });
     }
 
     cGUIMenu& Group(int id) { return *Gui().FindGroup(id); }
@@ -196,6 +213,29 @@ TEST_F(MainMenuFlowTest, GreetingTakesASmallerFontWhenTheNameIsLong)
         EXPECT_EQ(std::wstring(text->GetText()), std::wstring(L"Welcome, ") + c.name + L"!");
         EXPECT_EQ(text->IsVisible(), c.visible);
     }
+}
+
+TEST_F(MainMenuFlowTest, HoverPlaysOneSoundPerChangeOfButton)
+{
+    cSoundEngine& sound = cSoundEngine::Instance();
+    Gui().ShowGroup(kMainPageGroup);
+
+    PointAt(514, 620); // the play button
+    Queue().Post(EVT_MAIN_BUTTON_HOVER);
+    EXPECT_EQ(m_menu->GetHoveredButton(), kMainPagePlay);
+    EXPECT_TRUE(sound.IsSfxPlaying(6));
+    EXPECT_FALSE(sound.IsSfxPlaying(46));
+
+    // Sound 6 still plays, so the next button takes the other hover sound.
+    PointAt(235, 725); // options
+    Queue().Post(EVT_MAIN_BUTTON_HOVER);
+    EXPECT_EQ(m_menu->GetHoveredButton(), kMainPageOptions);
+    EXPECT_TRUE(sound.IsSfxPlaying(46));
+
+    // Staying on the same button plays nothing more.
+    sound.StopSfx(46);
+    Queue().Post(EVT_MAIN_BUTTON_HOVER);
+    EXPECT_FALSE(sound.IsSfxPlaying(46));
 }
 
 TEST_F(MainMenuFlowTest, LeavingPlayAfterAStoryShowsTheEndScreenOnly)
