@@ -130,6 +130,19 @@ void cHandBuiltScene::PostPopupFrame(int k, int width, int height, int centreX, 
     cEventQueue::Instance().Post(EVT_SHOW_POPUP, &frame, -1, 0.0f);
 }
 
+cLibtheoraPlayer* cHandBuiltScene::AddBuilderVideo(cSceneBuilder* builder, const sVideoDesc& desc)
+{
+    cLibtheoraPlayer* player = builder ? builder->AddVideo(desc) : nullptr;
+    OwnVideoPlayer(player);
+    return player;
+}
+
+void cHandBuiltScene::BindDialogueVideo(int dialogueId, cVideo& video)
+{
+    OwnVideo(&video);
+    cNPCDialogs::Instance().Bind(dialogueId, GetGroupId(0), video.GetPlayer(), video.GetWindow());
+}
+
 void cHandBuiltScene::OwnCallbacks(CallbackTarget* target)
 {
     if (target)

@@ -21,6 +21,7 @@ class cSequencePlayer;
 class cTexture;
 class cVideo;
 class iGUIComponent;
+struct sVideoDesc;
 
 // The frame every hand-built scene N shares (cScene1 ... cScene40; "the hand-built scene
 // skeleton" of the later scenes' notes): its texture group and
@@ -86,6 +87,12 @@ protected:
     // use cSceneBuilder::PostPopupWindow instead, which takes the height first.
     void PostPopupFrame(int k, int width, int height, int centreX, int centreY, int firstId = kPopupFrameFirstId,
                         int closeEvent = EVT_ZOOM_CLOSE);
+
+    // A builder's video (cSceneBuilder::AddVideo binds its dialogue), owned until Release.
+    cLibtheoraPlayer* AddBuilderVideo(cSceneBuilder* builder, const sVideoDesc& desc);
+    // A factory-built scene's talking head: the dialogue bound to the main group and the
+    // video's player and window; the video is released by Release.
+    void BindDialogueVideo(int dialogueId, cVideo& video);
 
     void OwnCallbacks(CallbackTarget* target);
     void OwnVideo(cVideo* video);

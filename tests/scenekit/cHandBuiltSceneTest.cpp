@@ -4,6 +4,8 @@
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cSpriteRenderEngine.h"
 #include "Engine/dev/gfx/cTextureGroup.h"
+#include "Engine/dev/gfx/resourceManager.h"
+#include "Engine/dev/video/cLibtheoraPlayer.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "game/scenekit/cHandBuiltScene.h"
 #include "game/scenekit/cSequencePlayer.h"
@@ -55,6 +57,7 @@ public:
     }
 
     using cHandBuiltScene::AnswerHintFromTo;
+    using cHandBuiltScene::OwnVideoPlayer;
     using cHandBuiltScene::AnswerNoHint;
     using cHandBuiltScene::OpenCloseUp;
     using cHandBuiltScene::PostCollectibleFound;
@@ -151,6 +154,20 @@ TEST_F(cHandBuiltSceneTest, ReleasePutsBackLayersMovedWithoutTheHelper)
     Leave(m_scene);
     EXPECT_EQ(Gui().GetSpriteBatch()->GetLayerTransformFirst(), -100);
     EXPECT_FLOAT_EQ(Gui().GetSpriteBatch()->GetLayerTransformOffset().y, 0.0f);
+}
+
+// A player handed back must not stay behind in a dialogue binding.
+TEST_F(cHandBuiltSceneTest, ReleaseHandsBackOwnedPlayersAndUnbindsThem)
+{
+    Enter(m_scene);
+    cLibtheoraPlayer* player = resourceManager::Instance().CreateVideo();
+    m_scene.OwnVideoPlayer(player);
+    Dialogues().Add(3006);
+    cNPCDialogs::Instance().Bind(3006, kLocation, player, nullptr);
+    Leave(m_scene);
+    EXPECT_FALSE(resourceManager::Instance().Contains(player));
+    const cNPCDialogBinding* binding = cNPCDialogs::Instance().FindBinding(3006);
+    EXPECT_TRUE(binding == nullptr || binding->video == nullptr);
 }
 
 TEST_F(cHandBuiltSceneTest, ReleasePostsTheFootstepsOnce)
