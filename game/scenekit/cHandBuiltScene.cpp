@@ -441,18 +441,14 @@ void cHandBuiltScene::Release()
     m_textures.ReleaseAll();
     m_texts.Clear();
     m_cache.Clear();
+    // Members stay registered from visit to visit: a scene may name them once, in its
+    // constructor or in every Init.
     for (cVideo* video : m_videos)
         video->Release();
-    m_videos.clear();
     for (cEventTimer* timer : m_timers)
         timer->Stop();
-    m_timers.clear();
-
     if (cEventQueue::IsAlive())
         CancelOwnEvents();
-    m_callbackTargets.clear();
-    m_sequences.clear();
-    m_extraCancels.clear();
 
     if (cGUIManager* gui = cGUIManager::Instance()) {
         for (int id : m_groups)

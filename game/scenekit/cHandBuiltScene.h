@@ -30,8 +30,10 @@ struct sVideoDesc;
 // code as named helpers.
 //
 // What Release undoes is what the scene registered while it built: sounds loaded through
-// LoadSceneSound, groups made by AddSceneGroup, builders, videos, players, event timers,
-// callback members and sequence players handed to the Own... calls, and the layer transform
+// LoadSceneSound, groups made by AddSceneGroup, builders and players of the visit; videos,
+// event timers, callback members and sequence players handed to the Own... calls (members,
+// which stay registered for the next visits, so the constructor may name them), and the layer
+// transform
 // of the sprite batch whenever it is not the neutral one (however the scene moved it). It cancels the scene's own pending events only: its
 // private range, the ids it named with CancelOnRelease, the callbacks of its own members and
 // the steps of its own sequence players; other cartridges' events live on. Nothing of this

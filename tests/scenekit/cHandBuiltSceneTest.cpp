@@ -33,7 +33,7 @@ float Step(int, int) { return 0.5f; }
 // member and a sequence player of its own, footsteps on surface 3.
 class MiniScene : public cHandBuiltScene {
 public:
-    MiniScene() : cHandBuiltScene(kScene, L"data/scene40/") {}
+    MiniScene() : cHandBuiltScene(kScene, L"data/scene40/") { OwnCallbacks(&creature); }
 
     void Init() override
     {
@@ -44,7 +44,6 @@ public:
             cWindow* w = cGUIManager::Instance()->AddWindow(GetGroupId(k));
             w->Init(0, 5, &GetNullTexture(), {0.0f, 0.0f}, {0.1f, 0.1f});
         }
-        OwnCallbacks(&creature);
         OwnSequencePlayer(&sequence);
         SetFootstepSurface(3);
     }
@@ -168,6 +167,18 @@ TEST_F(cHandBuiltSceneTest, ReleaseHandsBackOwnedPlayersAndUnbindsThem)
     EXPECT_FALSE(resourceManager::Instance().Contains(player));
     const cNPCDialogBinding* binding = cNPCDialogs::Instance().FindBinding(3006);
     EXPECT_TRUE(binding == nullptr || binding->video == nullptr);
+}
+
+// Members named once stay the scene's own on every later visit.
+TEST_F(cHandBuiltSceneTest, OwnedMembersAreCancelledOnEveryVisit)
+{
+    for (int visit = 0; visit < 2; ++visit) {
+        Enter(m_scene);
+        m_scene.creature.Schedule(0, 0.5f);
+        Leave(m_scene);
+        Frame(1.0);
+    }
+    EXPECT_EQ(m_scene.creature.calls, 0);
 }
 
 TEST_F(cHandBuiltSceneTest, ReleasePostsTheFootstepsOnce)
