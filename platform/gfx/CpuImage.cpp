@@ -128,6 +128,46 @@ Taps MakeTaps(int sourceCount, int destCount)
 // (used where every contributing pixel is fully transparent).
 constexpr int kChannels = 7;
 
+// One source row as filter channels.
+void RowToChannels(const uint8_t* row, int width, float* out)
+{
+    for (int x = 0; x < width; ++x, row += 4, out += kChannels) {
+        const float a = row[3] / 255.0f;
+        out[0] = row[0] * a;
+        out[1] = row[1] * a;
+        out[2] = row[2] * a;
+        out[3] = row[3];
+        out[4] = row[0];
+        out[5] = row[1];
+        out[6] = row[2];
+    }
+}
+
+// A filtered value (never below 0: the weights are) to the nearest byte.
+uint8_t ToByte(float v)
+{
+    return static_cast<uint8_t>(std::min(static_cast<int>(v + 0.5f), 255));
+}
+
+// Filter channels back to straight bytes.
+void ChannelsToRow(const float* in, int width, uint8_t* row)
+{
+    for (int x = 0; x < width; ++x, in += kChannels, row += 4) {
+        const float alpha = in[3];
+        if (alpha > 0.5f) {
+            const float scale = 255.0f / alpha;
+            row[0] = ToByte(in[0] * scale);
+            row[1] = ToByte(in[1] * scale);
+            row[2] = ToByte(in[2] * scale);
+        } else {
+            row[0] = ToByte(in[4]);
+            row[1] = ToByte(in[5]);
+            row[2] = ToByte(in[6]);
+        }
+        row[3] = ToByte(alpha);
+    }
+}
+
 } // namespace
 
 CpuImage ResizeImage(const CpuImage& source, int width, int height)
@@ -140,49 +180,52 @@ CpuImage ResizeImage(const CpuImage& source, int width, int height)
         out.pixels = source.pixels;
         return out;
     }
-    const Taps tx = MakeTaps(source.width, width);
-    const Taps ty = MakeTaps(source.height, height);
+    const size_t midStride = static_cast<size_t>(width) * kChannels;
 
-    // Horizontal pass into floats, source rows x destination columns.
-    std::vector<float> mid(static_cast<size_t>(source.height) * width * kChannels, 0.0f);
-    for (int y = 0; y < source.height; ++y) {
-        const uint8_t* row = source.Row(y);
-        for (int x = 0; x < width; ++x) {
-            float* acc = &mid[(static_cast<size_t>(y) * width + x) * kChannels];
-            for (size_t k = tx.first[x]; k < tx.first[x + 1]; ++k) {
-                const uint8_t* p = row + static_cast<size_t>(tx.taps[k].index) * 4;
-                const float w = tx.taps[k].weight;
-                const float a = p[3] / 255.0f;
-                acc[0] += w * p[0] * a;
-                acc[1] += w * p[1] * a;
-                acc[2] += w * p[2] * a;
-                acc[3] += w * p[3];
-                acc[4] += w * p[0];
-                acc[5] += w * p[1];
-                acc[6] += w * p[2];
+    // Horizontal pass, source rows x destination columns (a plain conversion when the width
+    // stays).
+    std::vector<float> mid(static_cast<size_t>(source.height) * midStride, 0.0f);
+    if (width == source.width) {
+        for (int y = 0; y < source.height; ++y) {
+            RowToChannels(source.Row(y), width, &mid[static_cast<size_t>(y) * midStride]);
+        }
+    } else {
+        const Taps tx = MakeTaps(source.width, width);
+        std::vector<float> row(static_cast<size_t>(source.width) * kChannels);
+        for (int y = 0; y < source.height; ++y) {
+            RowToChannels(source.Row(y), source.width, row.data());
+            float* acc = &mid[static_cast<size_t>(y) * midStride];
+            for (int x = 0; x < width; ++x, acc += kChannels) {
+                for (size_t k = tx.first[x]; k < tx.first[x + 1]; ++k) {
+                    const float* p = &row[static_cast<size_t>(tx.taps[k].index) * kChannels];
+                    const float w = tx.taps[k].weight;
+                    for (int c = 0; c < kChannels; ++c) {
+                        acc[c] += w * p[c];
+                    }
+                }
             }
         }
     }
-    // Vertical pass and back to bytes.
-    std::vector<float> acc(kChannels);
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = out.Row(y);
-        for (int x = 0; x < width; ++x) {
-            std::fill(acc.begin(), acc.end(), 0.0f);
-            for (size_t k = ty.first[y]; k < ty.first[y + 1]; ++k) {
-                const float* m = &mid[(static_cast<size_t>(ty.taps[k].index) * width + x) * kChannels];
-                for (int c = 0; c < kChannels; ++c) {
-                    acc[c] += ty.taps[k].weight * m[c];
-                }
-            }
-            const float alpha = acc[3];
-            uint8_t* p = row + static_cast<size_t>(x) * 4;
-            for (int c = 0; c < 3; ++c) {
-                const float v = alpha > 0.5f ? acc[c] * 255.0f / alpha : acc[4 + c];
-                p[c] = static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
-            }
-            p[3] = static_cast<uint8_t>(std::clamp(std::lround(alpha), 0L, 255L));
+
+    // Vertical pass, whole rows at a time, and back to bytes.
+    if (height == source.height) {
+        for (int y = 0; y < height; ++y) {
+            ChannelsToRow(&mid[static_cast<size_t>(y) * midStride], width, out.Row(y));
         }
+        return out;
+    }
+    const Taps ty = MakeTaps(source.height, height);
+    std::vector<float> acc(midStride);
+    for (int y = 0; y < height; ++y) {
+        std::fill(acc.begin(), acc.end(), 0.0f);
+        for (size_t k = ty.first[y]; k < ty.first[y + 1]; ++k) {
+            const float* m = &mid[static_cast<size_t>(ty.taps[k].index) * midStride];
+            const float w = ty.taps[k].weight;
+            for (size_t i = 0; i < midStride; ++i) {
+                acc[i] += w * m[i];
+            }
+        }
+        ChannelsToRow(acc.data(), width, out.Row(y));
     }
     return out;
 }
