@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <ostream>
 
 namespace {
 
@@ -25,6 +26,13 @@ struct BadEntry {
     const char* manifest;
     const char* message;
 };
+
+std::ostream& operator<<(std::ostream& os, const BadEntry& c)
+{
+    for (const char* p = c.manifest; *p; ++p)
+        os << (static_cast<unsigned char>(*p) < 0x20 ? ' ' : *p);
+    return os;
+}
 
 class EntryErrors : public ::testing::TestWithParam<BadEntry> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using datagen::Manifest;
@@ -37,6 +39,13 @@ struct BadLine {
     const char* text;
     const char* message;
 };
+
+std::ostream& operator<<(std::ostream& os, const BadLine& c)
+{
+    for (const char* p = c.text; *p; ++p)
+        os << (static_cast<unsigned char>(*p) < 0x20 ? ' ' : *p);
+    return os;
+}
 
 class ManifestErrors : public ::testing::TestWithParam<BadLine> {};
 

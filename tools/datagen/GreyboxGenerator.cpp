@@ -14,8 +14,11 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <thread>
 
 namespace datagen {
 namespace {
@@ -257,25 +260,28 @@ bool GreyboxGenerator::BuildVideo(const ManifestEntry& entry, std::vector<uint8_
     maskSpec.height = height;
     maskSpec.shape = Shape::Mask;
     maskSpec.inset = 0;
-    auto paint = [&](int frame) {
-        plat::CpuImage image = plat::CpuImage::Make(spec.width, spec.height);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < spec.width; ++x) {
-                uint8_t* p = image.Row(y) + x * 4;
-                const bool maskHalf = x >= width;
-                const int grey = maskHalf && InsideShape(maskSpec, x - width, y) ? 255 : 0;
-                p[0] = static_cast<uint8_t>(maskHalf ? grey : colour.b);
-                p[1] = static_cast<uint8_t>(maskHalf ? grey : colour.g);
-                p[2] = static_cast<uint8_t>(maskHalf ? grey : colour.r);
-                p[3] = 255;
-            }
+    // Everything but the frame number is the same in every frame.
+    plat::CpuImage base = plat::CpuImage::Make(spec.width, spec.height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < spec.width; ++x) {
+            uint8_t* p = base.Row(y) + x * 4;
+            const bool maskHalf = x >= width;
+            const int grey = maskHalf && InsideShape(maskSpec, x - width, y) ? 255 : 0;
+            p[0] = static_cast<uint8_t>(maskHalf ? grey : colour.b);
+            p[1] = static_cast<uint8_t>(maskHalf ? grey : colour.g);
+            p[2] = static_cast<uint8_t>(maskHalf ? grey : colour.r);
+            p[3] = 255;
         }
-        // The frame number large in the middle, the file's name above it.
-        const std::string number = std::to_string(frame + 1) + "/" + std::to_string(frames);
-        const int numberHeight = m_labels.FitHeight(number, width - 8, std::max(9, height / 3), 9);
+    }
+    // The frame number large in the middle, the file's name above it.
+    const std::string widest = std::to_string(frames) + "/" + std::to_string(frames);
+    const int numberHeight = m_labels.FitHeight(widest, width - 8, std::max(9, height / 3), 9);
+    DrawCentredLabel(base, m_labels, label, "", colour, 0, 0, width, std::max(0, (height - numberHeight) / 2));
+    auto paint = [&](int frame) {
+        plat::CpuImage image = base;
         if (numberHeight > 0)
-            m_labels.Draw(image, number, numberHeight, width / 2, (height - numberHeight) / 2, ContrastColour(colour));
-        DrawCentredLabel(image, m_labels, label, "", colour, 0, 0, width, std::max(0, (height - numberHeight) / 2));
+            m_labels.Draw(image, std::to_string(frame + 1) + "/" + std::to_string(frames), numberHeight, width / 2,
+                          (height - numberHeight) / 2, ContrastColour(colour));
         return image;
     };
     bytes = EncodeTheora(spec, paint);
@@ -365,14 +371,45 @@ GenerateReport GreyboxGenerator::Generate(const std::vector<ManifestEntry>& entr
         report.errors.push_back(tree.Error());
         return report;
     }
-    for (const ManifestEntry& entry : entries) {
+
+    // Entries are built side by side (each worker with its own generator: label fonts are
+    // per thread), and written in manifest order, so the tree is the same whatever the timing.
+    struct Built {
         std::vector<uint8_t> bytes;
         std::string error;
-        if (!Build(entry, bytes, error)) {
-            report.errors.push_back(entry.where + ": " + entry.path + ": " + error);
+        bool ok = false;
+    };
+    std::vector<Built> built(entries.size());
+    // Videos take longest: start them first.
+    std::vector<size_t> order(entries.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_partition(order.begin(), order.end(), [&](size_t i) { return entries[i].kind == "ogv"; });
+    std::atomic<size_t> next{0};
+    auto work = [&](GreyboxGenerator& generator) {
+        for (size_t k; (k = next++) < order.size();) {
+            Built& out = built[order[k]];
+            out.ok = generator.Build(entries[order[k]], out.bytes, out.error);
+        }
+    };
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+    std::vector<std::unique_ptr<GreyboxGenerator>> helpers;
+    std::vector<std::thread> workers;
+    for (unsigned t = 1; t < threads && t < entries.size(); ++t) {
+        helpers.push_back(std::make_unique<GreyboxGenerator>(m_templates));
+        workers.emplace_back(work, std::ref(*helpers.back()));
+    }
+    work(*this);
+    for (std::thread& worker : workers)
+        worker.join();
+
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const ManifestEntry& entry = entries[i];
+        if (!built[i].ok) {
+            report.errors.push_back(entry.where + ": " + entry.path + ": " + built[i].error);
             continue;
         }
-        if (!tree.Write(entry.path, bytes)) {
+        if (!tree.Write(entry.path, built[i].bytes)) {
             report.errors.push_back(entry.where + ": " + tree.Error());
             continue;
         }

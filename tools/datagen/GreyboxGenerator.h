@@ -22,6 +22,9 @@ public:
 
     // The file bytes of one entry; false (with the reason) for a malformed entry.
     bool Build(const ManifestEntry& entry, std::vector<uint8_t>& bytes, std::string& error);
+    // At most this many entries are built at once.
+    static constexpr unsigned kMaxThreads = 4;
+
     // Every entry into a fresh tree at outFolder (see TreeWriter).
     GenerateReport Generate(const std::vector<ManifestEntry>& entries, const std::string& outFolder);
 

@@ -81,39 +81,48 @@ std::vector<uint8_t> EncodeTheora(const VideoSpec& spec, const std::function<pla
     std::vector<uint8_t> yPlane(static_cast<size_t>(frameWidth) * frameHeight);
     std::vector<uint8_t> cbPlane(static_cast<size_t>(chromaWidth) * chromaHeight);
     std::vector<uint8_t> crPlane(cbPlane.size());
-    std::vector<double> cbFull(yPlane.size()), crFull(yPlane.size());
+    // Chroma at full resolution in 1/256 steps, averaged over 2 x 2 pixels below.
+    std::vector<int> cbFull(yPlane.size()), crFull(yPlane.size());
     for (int frame = 0; frame < spec.frames; ++frame) {
         const plat::CpuImage picture = paint(frame);
+        // Placeholder frames are flat colour with a little text: convert each colour once.
+        uint32_t lastBgr = 0xFFFFFFFFu;
+        int lastY = 0, lastCb = 0, lastCr = 0;
         for (int y = 0; y < frameHeight; ++y) {
+            // The coded frame beyond the picture repeats its edge.
+            const int py = std::min(y, spec.height - 1);
             for (int x = 0; x < frameWidth; ++x) {
-                // The coded frame beyond the picture repeats its edge.
                 const int px = std::min(x, spec.width - 1);
-                const int py = std::min(y, spec.height - 1);
-                double r = 0, g = 0, b = 0;
+                uint32_t bgr = 0;
                 if (picture.Contains(px, py)) {
                     const uint8_t* p = picture.Row(py) + px * 4;
-                    b = p[0];
-                    g = p[1];
-                    r = p[2];
+                    bgr = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
                 }
-                // BT.601, video range.
+                if (bgr != lastBgr) {
+                    lastBgr = bgr;
+                    const double b = bgr & 0xFF, g = (bgr >> 8) & 0xFF, r = (bgr >> 16) & 0xFF;
+                    // BT.601, video range.
+                    lastY = Clamp8(16.0 + (65.481 * r + 128.553 * g + 24.966 * b) / 255.0);
+                    lastCb = static_cast<int>(std::lround(256.0 * (128.0 + (-37.797 * r - 74.203 * g + 112.0 * b) / 255.0)));
+                    lastCr = static_cast<int>(std::lround(256.0 * (128.0 + (112.0 * r - 93.786 * g - 18.214 * b) / 255.0)));
+                }
                 const size_t i = static_cast<size_t>(y) * frameWidth + x;
-                yPlane[i] = Clamp8(16.0 + (65.481 * r + 128.553 * g + 24.966 * b) / 255.0);
-                cbFull[i] = 128.0 + (-37.797 * r - 74.203 * g + 112.0 * b) / 255.0;
-                crFull[i] = 128.0 + (112.0 * r - 93.786 * g - 18.214 * b) / 255.0;
+                yPlane[i] = static_cast<uint8_t>(lastY);
+                cbFull[i] = lastCb;
+                crFull[i] = lastCr;
             }
         }
         for (int cy = 0; cy < chromaHeight; ++cy) {
             for (int cx = 0; cx < chromaWidth; ++cx) {
-                double cb = 0, cr = 0;
+                int cb = 0, cr = 0;
                 for (int dy = 0; dy < 2; ++dy)
                     for (int dx = 0; dx < 2; ++dx) {
                         const size_t i = static_cast<size_t>(cy * 2 + dy) * frameWidth + cx * 2 + dx;
                         cb += cbFull[i];
                         cr += crFull[i];
                     }
-                cbPlane[static_cast<size_t>(cy) * chromaWidth + cx] = Clamp8(cb / 4.0);
-                crPlane[static_cast<size_t>(cy) * chromaWidth + cx] = Clamp8(cr / 4.0);
+                cbPlane[static_cast<size_t>(cy) * chromaWidth + cx] = static_cast<uint8_t>(std::clamp((cb + 512) / 1024, 0, 255));
+                crPlane[static_cast<size_t>(cy) * chromaWidth + cx] = static_cast<uint8_t>(std::clamp((cr + 512) / 1024, 0, 255));
             }
         }
         th_ycbcr_buffer buffer;
