@@ -13,7 +13,8 @@ function(vorta_add_layer name dir)
   endif()
 endfunction()
 
-# One GoogleTest executable per layer; every test runs in its own process.
+# One GoogleTest executable per layer; every test runs in its own process, and the whole
+# executable runs once more as one process.
 function(vorta_add_test_suite name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT sources)
@@ -26,4 +27,8 @@ function(vorta_add_test_suite name dir)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60)
+  # The same tests once more, all in one process: state one test leaves in a singleton, the
+  # environment or the working folder fails here.
+  add_test(NAME ${name}.AllInOneProcess COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${name}.AllInOneProcess PROPERTIES TIMEOUT 900)
 endfunction()

@@ -101,6 +101,12 @@ bool cFramework::IsDestroyed()
     return DestroyedFlag();
 }
 
+void cFramework::Reset()
+{
+    Destroy();
+    DestroyedFlag() = false;
+}
+
 cTimer& cFramework::GameClock()
 {
     return GameClockTimer();

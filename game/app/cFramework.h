@@ -33,6 +33,8 @@ public:
     static cFramework* Instance();
     static void Destroy();
     static bool IsDestroyed();
+    // Destroy, then allow a fresh framework to be made. Tests start from here.
+    static void Reset();
 
     // The game clock: group 0, so it stands still while the game is paused; advanced once per
     // logic update before the cartridges' Update.

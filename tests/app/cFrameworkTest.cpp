@@ -8,6 +8,7 @@
 #include "game/app/mainWindow.h"
 #include "game/state/cStreamingConfig.h"
 #include "platform/os/Clock.h"
+#include "support/GameStateReset.h"
 #include "support/RecordingDeviceScope.h"
 
 #include <gtest/gtest.h>
@@ -53,13 +54,22 @@ protected:
         queue.Reset();
         queue.AddListener(&Record);
         queue.AddListener(&FrameworkEventListener);
+        Fresh();
         framework = cFramework::Instance();
         ASSERT_NE(framework, nullptr);
     }
     void TearDown() override
     {
-        cFramework::Destroy();
+        Fresh();
+        cEventQueue::Instance().Reset();
         plat::SetSleepFunction(nullptr);
+    }
+    // A framework's end takes the GUI manager with it.
+    static void Fresh()
+    {
+        cFramework::Reset();
+        cGUIManager::Reset();
+        testsupport::ResetGameState();
     }
 
     // The pause overlay the main menu builds; deactivation pauses only once it exists.
@@ -306,9 +316,14 @@ TEST_F(FrameworkTest, QuitEventSetsTheQuitFlag)
 
 TEST(FrameworkLifetime, NoFrameworkAfterDestroy)
 {
+    cFramework::Reset();
     ASSERT_NE(cFramework::Instance(), nullptr);
     cFramework::Destroy();
     EXPECT_EQ(cFramework::Instance(), nullptr);
     FrameworkEventListener(EVT_QUIT, nullptr, -1); // a late event is not routed
+    cFramework::Reset();
+    EXPECT_NE(cFramework::Instance(), nullptr) << "a reset allows a fresh one";
+    cFramework::Reset();
+    cGUIManager::Reset();
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "game/framework/iFrameworkScene.h"
 #include "game/state/cPlayerProfileDB.h"
 #include "platform/os/DataPath.h"
+#include "support/GameStateReset.h"
 #include "support/ImageTestFiles.h"
 #include "support/TempDir.h"
 #include "support/Utf16Bytes.h"
@@ -39,10 +40,12 @@ protected:
         ASSERT_EQ(chdir(m_dir.Path().c_str()), 0);
         plat::ClearDataPathCache();
         SetCurrentScene(nullptr);
+        testsupport::ResetGameState();
     }
     void TearDown() override
     {
         SetCurrentScene(nullptr);
+        testsupport::ResetGameState();
         EXPECT_EQ(chdir(m_previous), 0);
         plat::ClearDataPathCache();
         guimgr::GuiManagerGfxTest::TearDown();

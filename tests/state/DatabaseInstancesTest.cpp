@@ -5,14 +5,17 @@
 #include "platform/os/DataPath.h"
 #include "support/TempDir.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
 
 // The global databases read their files from the working folder on first use, whatever case
-// the folders on disk are spelt in. Each test runs in its own process, so the first use is here.
-TEST(DatabaseInstances, ReadTheirFilesFromTheWorkingFolder)
+// the folders on disk are spelt in. First use happens once per process and any test of the
+// binary may have made it already, so the check runs in a fresh copy of this test.
+void FirstUseReadsTheWorkingFolder()
 {
     TempDir dir;
     LogCapture log;
@@ -32,15 +35,29 @@ TEST(DatabaseInstances, ReadTheirFilesFromTheWorkingFolder)
     std::filesystem::current_path(previous);
     plat::ClearDataPathCache();
 
-    ASSERT_NE(recipes.FindByPart(L"P.PNG"), nullptr);
-    EXPECT_EQ(recipes.FindByPart(L"P.PNG")->index, 3);
-    ASSERT_NE(map.FindByIndex(7), nullptr);
-    EXPECT_EQ(map.FindByIndex(7)->scenename, L"Mill");
-    EXPECT_EQ(guide.GetTitle(), L"Guide");
-    EXPECT_EQ(guide.GetPageCount(), 2);
+    std::string failures;
+    auto check = [&](bool ok, const char* what) {
+        if (!ok)
+            failures += std::string(what) + "\n";
+    };
+    const cRecipe* recipe = recipes.FindByPart(L"P.PNG");
+    check(recipe && recipe->index == 3, "recipe 3 from RecipeDB.xml");
+    const cMapLocation* location = map.FindByIndex(7);
+    check(location && location->scenename == L"Mill", "map location 7 from MAP.xml");
+    check(guide.GetTitle() == L"Guide" && guide.GetPageCount() == 2, "guide title and pages from Guide.XML");
     // Loaded once: later calls give the same objects.
-    EXPECT_EQ(&cStrategyGuide::Instance(), &guide);
-    EXPECT_EQ(log.Text(), "");
+    check(&cStrategyGuide::Instance() == &guide, "the same guide on the next call");
+    check(log.Text().empty(), "no error lines");
+    std::fputs(failures.c_str(), stderr);
+    std::fflush(stderr);
+    std::_Exit(failures.empty() ? 0 : 1);
+}
+
+TEST(DatabaseInstances, ReadTheirFilesFromTheWorkingFolder)
+{
+    // "threadsafe" starts the test binary again for this test alone, so nothing ran before it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(FirstUseReadsTheWorkingFolder(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

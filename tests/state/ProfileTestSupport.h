@@ -5,6 +5,7 @@
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cProfileFolder.h"
 #include "support/ErrorLogCapture.h"
+#include "support/GameStateReset.h"
 #include "support/TempDir.h"
 #include "support/Utf16Bytes.h"
 
@@ -97,14 +98,7 @@ class ProfileFixture : public ::testing::Test {
 protected:
     void SetUp() override { Clean(); }
     void TearDown() override { Clean(); }
-    static void Clean()
-    {
-        cInventoryObjectManager::Instance().Clear();
-        cGameSettings::Live() = cGameSettings();
-        cProfileFolder::SetLister(nullptr);
-        cAtomicIniWriter::SetLineFault(nullptr);
-        cPlayerProfile::SetPickupWindowHider(nullptr);
-    }
+    static void Clean() { testsupport::ResetGameState(); }
 
     std::wstring Folder() const { return WidePath(m_dir.Path().string() + "/"); }
     std::string PathOf(const std::string& file) const { return m_dir / file; }

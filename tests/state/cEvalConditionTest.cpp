@@ -1,5 +1,6 @@
 #include "game/state/cEvalConditionList.h"
 #include "game/state/iEvalProgress.h"
+#include "support/GameStateReset.h"
 
 #include <algorithm>
 #include <array>
@@ -29,6 +30,9 @@ constexpr int kLoadingScene = 12;
 
 class EvalConditionTest : public ::testing::Test {
 protected:
+    // Tests here install progress sources of their own.
+    void TearDown() override { testsupport::ResetGameState(); }
+
     // The conditions of the first element of the snippet.
     cEvalConditionList Read(const char* xml)
     {

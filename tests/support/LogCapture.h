@@ -4,16 +4,18 @@
 
 #include <string>
 
-// Points the engine log at a file of its own for the life of the object.
+// Points the engine log, enabled, at a file of its own for the life of the object; the logger
+// is then put back as it was.
 class LogCapture {
 public:
     LogCapture()
-        : m_previous(GetLogger().GetPath())
+        : m_previous(GetLogger())
     {
         m_path = m_dir / "log.txt";
+        GetLogger() = cLogger();
         GetLogger().SetPath(std::wstring(m_path.begin(), m_path.end()).c_str());
     }
-    ~LogCapture() { GetLogger().SetPath(m_previous.c_str()); }
+    ~LogCapture() { GetLogger() = m_previous; }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
@@ -33,5 +35,5 @@ public:
 private:
     TempDir m_dir;
     std::string m_path;
-    std::wstring m_previous;
+    cLogger m_previous;
 };

@@ -1,6 +1,7 @@
 #include "Engine/dev/core/cIniFileReader.h"
 #include "Engine/dev/core/cIniFileWriter.h"
 #include "support/ErrorLogCapture.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/Utf16Bytes.h"
 
@@ -165,6 +166,9 @@ bool UseDecimalCommaLocale(const TempDir& dir)
 class IniFileWriterTest : public ::testing::Test {
 protected:
     void TearDown() override { std::setlocale(LC_ALL, "C"); }
+
+    // A locale built into the test's folder is found through LOCPATH; the folder goes with the test.
+    ScopedEnv m_locPath{"LOCPATH", std::getenv("LOCPATH")};
 
     std::string Open()
     {

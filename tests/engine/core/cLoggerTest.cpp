@@ -1,5 +1,7 @@
+#include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/cException.h"
 #include "Engine/dev/core/cLogger.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -54,25 +56,34 @@ TEST_F(LoggerTest, WideCharactersAboveByteRangeDoNotSurvive)
 
 TEST_F(LoggerTest, UnwritablePathLosesTheLineQuietly)
 {
-    m_logger.SetPath(L"/nonexistent-folder/for/log.txt");
+    // The folder is never made, and the logger keeps working once it has a usable path again.
+    const std::string missing = m_dir / "missing";
+    const std::string unwritable = missing + "/for/log.txt";
+    m_logger.SetPath(std::wstring(unwritable.begin(), unwritable.end()).c_str());
     m_logger.Log("lost");
-    SUCCEED();
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_TRUE(m_logger.IsEnabled());
+
+    m_logger.SetPath(std::wstring(m_logPath.begin(), m_logPath.end()).c_str());
+    m_logger.Log("kept");
+    EXPECT_EQ(TempDir::Read(m_logPath), "kept\r\n");
 }
 
-TEST(ErrorReport, GlobalLoggerWritesTheErrorLine)
+TEST(ErrorReport, GlobalLoggerWritesTheErrorLineAndTheFramesEvents)
 {
-    TempDir dir;
-    std::string path = dir / "global.txt";
-    std::wstring wide(path.begin(), path.end());
-    GetLogger().SetPath(wide.c_str());
+    LogCapture log;
+    cEventQueue::Instance().Reset();
+    cEventQueue::Instance().Post(5);
     ReportErrorLine("cTimer", 96);
     ReportErrorLineAndEvents("cSoundEngine", 12);
-    EXPECT_EQ(TempDir::Read(path),
-              "--->Error in file: cTimer, on line:96\r\n--->Error in file: cSoundEngine, on line:12\r\n");
-    std::string before = TempDir::Read(path);
+    cEventQueue::Instance().Reset();
+    EXPECT_EQ(log.Text(), "--->Error in file: cTimer, on line:96\r\n--->Error in file: cSoundEngine, on line:12\r\n"
+                          "Last frame event log:\r\nEvent id:=5\r\nEvent extra desc:=-1\r\n"
+                          "Event extra data:=NULL\r\nEnd event log\r\n");
+    std::string before = log.Text();
     GetLogger().Disable();
     ReportErrorLine("cTimer", 97);
-    EXPECT_EQ(TempDir::Read(path), before);
+    EXPECT_EQ(log.Text(), before);
 }
 
 TEST(Exception, NullMessageIsUnknownAndLongOnesAreCut)

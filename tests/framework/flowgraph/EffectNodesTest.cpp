@@ -57,6 +57,10 @@ std::string Float(const std::string& guid, const std::string& value)
 TEST_F(EffectNodesTest, DustSetsTakeWindowRunsThatNeverOverlapWithSceneFileDust)
 {
     WritePng("data/Common/dust_particle.png", 4, 4);
+    // The counter runs for the whole game, so the sets start where earlier dust left it (at
+    // 676768 in a fresh game).
+    const int first = ReserveDustWindowIds(0) + 1;
+    EXPECT_GE(first, 676768);
     const std::string dust = In("In") + In("count") + In("startGuid") + Out("Sync");
     LoadScene(nodetest::Sprite(1, 100, 100),
               Start() + Node("Dust", "d1", dust) + Node("Dust", "d2", dust) + Node("Dust", "d3", dust) +
@@ -65,14 +69,14 @@ TEST_F(EffectNodesTest, DustSetsTakeWindowRunsThatNeverOverlapWithSceneFileDust)
                   Link("two", "Value", "d2", "count") + Link("one", "Value", "d3", "count") +
                   Link("at", "Value", "d3", "startGuid"));
 
-    // The first set starts at 676768 and takes five ids; the next follows it.
-    for (int id = 676768; id <= 676774; ++id)
+    // The first set takes five ids; the next follows it.
+    for (int id = first; id <= first + 6; ++id)
         EXPECT_TRUE(Has(id)) << id;
-    EXPECT_FALSE(Has(676775));
+    EXPECT_FALSE(Has(first + 7));
     EXPECT_TRUE(Has(500));
     EXPECT_EQ(Get<Dust>("d1").GetDust()->GetParticles()->GetCount(), 5);
     // Launched at once, with the texture loaded into the scene's textures.
-    EXPECT_TRUE(C(676768)->IsVisible());
+    EXPECT_TRUE(C(first)->IsVisible());
     EXPECT_NE(m_scene->GetTextures().Find(CSODust::kTexture), &GetNullTexture());
 
     // Dust of a scene file draws from the same counter.
@@ -80,13 +84,14 @@ TEST_F(EffectNodesTest, DustSetsTakeWindowRunsThatNeverOverlapWithSceneFileDust)
     ASSERT_EQ(doc.Parse(R"(<dust count="1"/>)"), tinyxml2::XML_SUCCESS);
     CSODust fileDust;
     ASSERT_TRUE(fileDust.Init(doc.RootElement(), kGroup, 0));
-    EXPECT_TRUE(Has(676775));
-    EXPECT_EQ(ReserveDustWindowIds(3), 676776);
-    EXPECT_EQ(ReserveDustWindowIds(0), 676779);
+    EXPECT_TRUE(Has(first + 7));
+    EXPECT_EQ(ReserveDustWindowIds(3), first + 8);
+    EXPECT_EQ(ReserveDustWindowIds(0), first + 11);
 }
 
 TEST_F(EffectNodesTest, DustIsBuiltOnceButSyncsAtEveryActivation)
 {
+    const int firstId = ReserveDustWindowIds(0) + 1;
     LoadScene(nodetest::Sprite(1, 100, 100), Start() + Node("Dust", "d", In("In") + Out("Sync")) + Print("p"),
               Link("s", "Out", "d", "In") + Link("d", "Sync", "p", "In"));
     const int components = Gui().FindGroup(kGroup)->GetComponentCount();
@@ -94,7 +99,7 @@ TEST_F(EffectNodesTest, DustIsBuiltOnceButSyncsAtEveryActivation)
     N("d")->Activate();
     EXPECT_EQ(Get<Dust>("d").GetDust(), first);
     EXPECT_EQ(Gui().FindGroup(kGroup)->GetComponentCount(), components);
-    EXPECT_FALSE(Has(676773)) << "no second set";
+    EXPECT_FALSE(Has(firstId + 5)) << "no second set";
     EXPECT_EQ(m_prints, 2);
 }
 
@@ -178,21 +183,24 @@ TEST_F(EffectNodesTest, ARoamingCreatureWandersInsideTheRegionOfItsFile)
               Link("s", "Out", "r", "In"));
     const cVFXRoamingCreature* creature = Get<Roaming>("r").GetCreature();
     ASSERT_NE(creature, nullptr);
-    ASSERT_TRUE(Has(776768));
-    EXPECT_EQ(creature->GetWindow(), C(776768));
+    // The creature counter runs for the whole game: 776768 is its first id in a fresh game.
+    const int id = creature->GetWindow()->GetId();
+    EXPECT_GE(id, 776768);
+    ASSERT_TRUE(Has(id));
+    EXPECT_EQ(creature->GetWindow(), C(id));
     EXPECT_EQ(creature->GetUserValue(), 0);
     // The file's values win over the node's.
     EXPECT_EQ(creature->GetPathPointCount(), 6);
     EXPECT_FLOAT_EQ(creature->GetStepLength(), pixelToWorldF(20, 0).x - pixelToWorldF(0, 0).x);
     EXPECT_FLOAT_EQ(creature->GetMoveDuration(), 0.5f);
     EXPECT_FALSE(creature->IsStuck());
-    const Vec2 start = C(776768)->GetCentre();
+    const Vec2 start = C(id)->GetCentre();
     EXPECT_TRUE(InsideRegion(start));
     for (int i = 0; i < 20; ++i) {
         Frame(0.05);
-        EXPECT_TRUE(InsideRegion(C(776768)->GetCentre()));
+        EXPECT_TRUE(InsideRegion(C(id)->GetCentre()));
     }
-    EXPECT_NE(C(776768)->GetCentre().x, start.x);
+    EXPECT_NE(C(id)->GetCentre().x, start.x);
 }
 
 TEST_F(EffectNodesTest, VerticalAttitudeKeepsTheCreatureUpright)
@@ -219,12 +227,15 @@ TEST_F(EffectNodesTest, VerticalAttitudeKeepsTheCreatureUpright)
 TEST_F(EffectNodesTest, RoamingWithoutTextureOrRegion)
 {
     WritePng("data/Scene15/bug.png", 16, 16);
+    Write("data/Scene15/bug.xml", CreatureFile(""));
+    // "first" runs first and shows where the game-wide creature counter stands.
     LoadScene(nodetest::Sprite(1, 100, 100),
-              Start() + Node("Roaming", "none", In("In") + Out("Sync"), R"(defFile="bug.xml")") +
+              Start() + Node("Roaming", "first", In("In") + Out("Sync"), R"(texture="bug.png" defFile="bug.xml")") +
+                  Node("Roaming", "none", In("In") + Out("Sync"), R"(defFile="bug.xml")") +
                   Node("Roaming", "noFile", In("In") + In("creatureGuid") + Out("Sync"), R"(texture="bug.png")") +
                   Node("Roaming", "badFile", In("In") + Out("Sync"), R"(texture="bug.png" defFile="nope.xml")") +
                   Number("guid", "42") + Print("p"),
-              Link("s", "Out", "none", "In") + Link("s", "Out", "noFile", "In") + Link("s", "Out", "badFile", "In") +
+              Link("s", "Out", "first", "In") + Link("s", "Out", "none", "In") + Link("s", "Out", "noFile", "In") + Link("s", "Out", "badFile", "In") +
                   Link("guid", "Value", "noFile", "creatureGuid") + Link("none", "Sync", "p", "In"));
     // Without a texture there is nothing to show: no creature, and the flow goes on.
     EXPECT_EQ(Get<Roaming>("none").GetCreature(), nullptr);
@@ -236,7 +247,9 @@ TEST_F(EffectNodesTest, RoamingWithoutTextureOrRegion)
     EXPECT_TRUE(noFile->IsStuck());
     const cVFXRoamingCreature* badFile = Get<Roaming>("badFile").GetCreature();
     ASSERT_NE(badFile, nullptr);
-    EXPECT_TRUE(Has(776770)) << "every first activation advances the creature counter";
+    ASSERT_NE(Get<Roaming>("first").GetCreature(), nullptr);
+    const int first = Get<Roaming>("first").GetCreature()->GetWindow()->GetId();
+    EXPECT_EQ(badFile->GetWindow(), C(first + 3)) << "every first activation advances the creature counter";
     EXPECT_EQ(badFile->GetPathPointCount(), 4);
     EXPECT_TRUE(badFile->IsStuck());
     EXPECT_EQ(m_log.ErrorsFrom("Roaming"), 3);

@@ -1,6 +1,7 @@
 #include "platform/os/FileOps.h"
 #include "platform/os/KnownFolders.h"
 #include "platform/os/TextConv.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
@@ -12,22 +13,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// HOME and the XDG variables pointed into a temporary folder (each test runs in its own
-// process, so the environment is the test's own).
+// HOME and the XDG variables pointed into a temporary folder, and put back afterwards.
 class KnownFoldersTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         home = dir.Path().string() + "/home";
         fs::create_directories(home);
-        ::setenv("HOME", home.c_str(), 1);
-        ::unsetenv("XDG_DATA_HOME");
-        ::unsetenv("XDG_CONFIG_HOME");
+        m_home.Set(home.c_str());
     }
     static std::string Narrow(const std::optional<std::wstring>& w) { return w ? plat::WideToUtf8(*w) : "<none>"; }
 
     TempDir dir;
     std::string home;
+    ScopedEnv m_home{"HOME", nullptr};
+    ScopedEnv m_data{"XDG_DATA_HOME", nullptr};
+    ScopedEnv m_config{"XDG_CONFIG_HOME", nullptr};
 };
 
 TEST_F(KnownFoldersTest, AppDataFollowsXdgDataHomeElseHomeAndIsCreatedPrivate)

@@ -1,4 +1,5 @@
 #include "platform/os/SingleInstanceLock.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <csignal>
@@ -107,12 +108,13 @@ TEST(SingleInstanceLock, UnusableFolderFailsRatherThanClaimingAnotherInstance)
 TEST(SingleInstanceLock, DefaultPathIsInTheRuntimeFolderElseTheUsersTempName)
 {
     TempDir dir;
-    ::setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path().c_str());
     EXPECT_EQ(plat::SingleInstanceLock::DefaultPath("WZEEE_RENDQ"), dir / "WZEEE_RENDQ.lock");
 
-    ::setenv("TMPDIR", dir.Path().c_str(), 1);
+    // Put back before the folder goes: later tests make their folders in the temp folder.
+    ScopedEnv temp("TMPDIR", dir.Path().c_str());
     for (const char* bad : {"", "relative/run", "/no/such/folder"}) {
-        ::setenv("XDG_RUNTIME_DIR", bad, 1);
+        runtime.Set(bad);
         EXPECT_EQ(plat::SingleInstanceLock::DefaultPath("WZEEE_RENDQ"),
                   dir / ("WZEEE_RENDQ-" + std::to_string(::getuid()) + ".lock"))
             << bad;

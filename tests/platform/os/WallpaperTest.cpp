@@ -2,6 +2,7 @@
 #include "platform/os/ProcessLauncher.h"
 #include "platform/os/TextConv.h"
 #include "platform/os/Wallpaper.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
@@ -45,8 +46,9 @@ TEST(Wallpaper, EachDesktopGetsItsOwnCommandWithoutAShell)
         {"MATE", {{"gsettings", "set", "org.mate.background", "picture-filename", bmp}}},
         {"KDE", {{"plasma-apply-wallpaperimage", bmp}}},
     };
+    ScopedEnv desktop("XDG_CURRENT_DESKTOP", nullptr);
     for (const Case& c : cases) {
-        ::setenv("XDG_CURRENT_DESKTOP", c.desktop, 1);
+        desktop.Set(c.desktop);
         plat::ProcessLaunchRecorder launches;
         EXPECT_TRUE(plat::SetDesktopWallpaper(plat::Utf8ToWide(bmp))) << c.desktop;
         EXPECT_EQ(launches.Launches(), c.launches) << c.desktop;
@@ -57,8 +59,9 @@ TEST(Wallpaper, RefusalsAndUnknownDesktopsAreFailures)
 {
     TempDir dir;
     std::wstring bmp = plat::Utf8ToWide(dir.Write("w.BMP", "BM"));
+    ScopedEnv desktopName("XDG_CURRENT_DESKTOP", nullptr);
     {
-        ::setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
+        desktopName.Set("GNOME");
         plat::ProcessLaunchRecorder launches;
         launches.SetExitCode(1);
         EXPECT_FALSE(plat::SetDesktopWallpaper(bmp));
@@ -69,12 +72,12 @@ TEST(Wallpaper, RefusalsAndUnknownDesktopsAreFailures)
     std::string note;
     plat::SetDebugOutputSink([&](std::string_view text) { note += text; });
     for (const char* desktop : {"", "XFCE", "GNOMEISH"}) {
-        ::setenv("XDG_CURRENT_DESKTOP", desktop, 1);
+        desktopName.Set(desktop);
         plat::ProcessLaunchRecorder launches;
         EXPECT_FALSE(plat::SetDesktopWallpaper(bmp)) << desktop;
         EXPECT_TRUE(launches.Launches().empty()) << desktop;
     }
-    ::unsetenv("XDG_CURRENT_DESKTOP");
+    desktopName.Set(nullptr);
     EXPECT_FALSE(plat::SetDesktopWallpaper(bmp));
     plat::SetDebugOutputSink(nullptr);
     EXPECT_NE(note.find("Wallpaper"), std::string::npos);
