@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -55,13 +57,52 @@ TEST(TheoraThread, AJoinRightAfterStartStillEndsTheBody)
     }
 }
 
+// Counts into variables of the test, which can still be read once the thread object is gone.
+class ReportingThread : public plat::TheoraThread {
+public:
+    ReportingThread(std::atomic<int>& passes, std::atomic<bool>& ended)
+        : m_passes(passes)
+        , m_ended(ended)
+    {
+    }
+    ~ReportingThread() override { Join(); }
+
+protected:
+    void Execute() override
+    {
+        while (IsRunning())
+            ++m_passes;
+        m_ended = true;
+    }
+
+private:
+    std::atomic<int>& m_passes;
+    std::atomic<bool>& m_ended;
+};
+
 TEST(TheoraThread, JoinWithoutStartAndDestructionWhileRunningAreSafe)
 {
     CountingThread idle;
     idle.Join();
-    auto running = std::make_unique<CountingThread>();
-    running->Start();
-    running.reset();
+    EXPECT_FALSE(idle.IsRunning());
+    EXPECT_EQ(idle.passes, 0);
+    EXPECT_FALSE(idle.ended);
+    ASSERT_TRUE(idle.Start()) << "a join without a start leaves the object startable";
+    idle.Join();
+    EXPECT_TRUE(idle.ended);
+
+    std::atomic<int> passes{0};
+    std::atomic<bool> ended{false};
+    {
+        ReportingThread running(passes, ended);
+        ASSERT_TRUE(running.Start());
+        while (passes < 10)
+            std::this_thread::yield();
+    }
+    EXPECT_TRUE(ended) << "the destructor stopped the body and waited for it";
+    const int afterDestruction = passes;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(passes, afterDestruction);
 }
 
 } // namespace
