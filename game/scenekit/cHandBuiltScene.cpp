@@ -373,8 +373,8 @@ void cHandBuiltScene::AnswerHintFromTo(float x1, float y1, float x2, float y2)
     target.kind = 2;
     target.x = x1;
     target.y = y1;
-    target.unused1 = x2;
-    target.unused2 = y2;
+    target.x2 = x2;
+    target.y2 = y2;
     cEventQueue::Instance().Post(EVT_HINT_SHOW_POS, &target, -1, 0.0f);
 }
 

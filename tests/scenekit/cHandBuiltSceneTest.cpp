@@ -278,8 +278,8 @@ TEST_F(cHandBuiltSceneTest, HintAnswersAndCollectibleRecords)
     const cHintTarget* hint = Recorder().Last(EVT_HINT_SHOW_POS)->Payload<cHintTarget>();
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->kind, 2);
-    EXPECT_FLOAT_EQ(hint->unused1, -0.3f);
-    EXPECT_FLOAT_EQ(hint->unused2, -0.4f);
+    EXPECT_FLOAT_EQ(hint->x2, -0.3f);
+    EXPECT_FLOAT_EQ(hint->y2, -0.4f);
     EXPECT_EQ(hint->last, -1);
 
     m_scene.AnswerNoHint();
