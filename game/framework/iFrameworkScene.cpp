@@ -271,6 +271,10 @@ void iFrameworkScene::CancelOwnCallbacks()
 void iFrameworkScene::Stop()
 {
     CancelOwnCallbacks();
+    // The steps the scene queued for itself: its block of private events.
+    if (GetSceneNumber() >= 0)
+        cEventQueue::Instance().CancelPendingInRange(SceneEventBase(GetSceneNumber()),
+                                                     SceneEventBase(GetSceneNumber()) + 999);
     StopAll();
     ForgetCurrentScene(this);
 }

@@ -28,8 +28,8 @@ public:
 
 using FrameworkSceneCallbackTest = SceneTest;
 
-// Leaving a data-driven scene cancels its own callbacks and nobody else's (the HUD's, the
-// menus', the videos').
+// Leaving a data-driven scene cancels its own callbacks and private events and nobody else's
+// (the HUD's, the menus', the videos', the next scene's).
 TEST_F(FrameworkSceneCallbackTest, StopAndReleaseCancelOnlyTheScenesCallbacks)
 {
     for (bool release : {false, true}) {
@@ -41,12 +41,17 @@ TEST_F(FrameworkSceneCallbackTest, StopAndReleaseCancelOnlyTheScenesCallbacks)
         scene.Start();
         object->Schedule(0, 0.5f);
         hud.Schedule(0, 0.5f);
+        cEventQueue::Instance().Post(135007, nullptr, -1, 0.5f); // scene 15's own block
+        cEventQueue::Instance().Post(136007, nullptr, -1, 0.5f); // scene 16's
+        guimgr::Events().clear();
         scene.Stop();
         if (release)
             scene.Release();
         Step(1.0);
         EXPECT_EQ(Calls(0), 0) << "release " << release;
         EXPECT_EQ(Calls(1), 1) << "release " << release;
+        EXPECT_EQ(guimgr::CountEvents(135007), 0) << "release " << release;
+        EXPECT_EQ(guimgr::CountEvents(136007), 1) << "release " << release;
     }
 }
 
