@@ -24,20 +24,19 @@ class iGUIComponent;
 struct sVideoDesc;
 
 // The frame every hand-built scene N shares (cScene1 ... cScene40; "the hand-built scene
-// skeleton" of the later scenes' notes): its texture group and
-// text table, the id blocks (cartridge 110000 + N, groups 120900 + 1000N + k, private events
-// 120000 + 1000N + k), the Start prologue, the Release epilogue and the idioms of the scene
-// code as named helpers.
+// skeleton" of the later scenes' notes): its texture group and text table, the id blocks
+// (cartridge 110000 + N, groups 120900 + 1000N + k, private events 120000 + 1000N + k), the
+// Start prologue, the Release epilogue and the idioms of the scene code as named helpers.
 //
 // What Release undoes is what the scene registered while it built: sounds loaded through
 // LoadSceneSound, groups made by AddSceneGroup, builders and players of the visit; videos,
 // event timers, callback members and sequence players handed to the Own... calls (members,
-// which stay registered for the next visits, so the constructor may name them), and the layer
-// transform
-// of the sprite batch whenever it is not the neutral one (however the scene moved it). It cancels the scene's own pending events only: its
-// private range, the ids it named with CancelOnRelease, the callbacks of its own members and
-// the steps of its own sequence players; other cartridges' events live on. Nothing of this
-// needs the sound or the groups to exist: releasing what was never made is harmless.
+// which stay registered for the next visits, so the constructor may name them); and the
+// sprite batch's layer transform whenever it is not the neutral one, however the scene moved
+// it. It cancels the scene's own pending events only: its private range, the ids it named
+// with CancelOnRelease, the callbacks of its own members and the steps of its own sequence
+// players; other cartridges' events live on. Nothing of this needs the sound or the groups to
+// exist: releasing what was never made is harmless.
 //
 // The constructor and destructor touch neither the GUI manager nor the sound engine (scenes
 // are destroyed after both at exit). Stop is empty: everything is undone in Release.
