@@ -23,10 +23,10 @@ class cVideo;
 class iGUIComponent;
 struct sVideoDesc;
 
-// The frame every hand-built scene N shares (cScene1 ... cScene40; "the hand-built scene
-// skeleton" of the later scenes' notes): its texture group and text table, the id blocks
-// (cartridge 110000 + N, groups 120900 + 1000N + k, private events 120000 + 1000N + k), the
-// Start prologue, the Release epilogue and the idioms of the scene code as named helpers.
+// The frame (or skeleton) every hand-built scene N shares, cScene1 ... cScene40: its texture
+// group and text table, the id blocks (cartridge 110000 + N, groups 120900 + 1000N + k,
+// private events 120000 + 1000N + k), the Start prologue, the Release epilogue and the idioms
+// of the scene code as named helpers.
 //
 // What Release undoes is what the scene registered while it built: sounds loaded through
 // LoadSceneSound, groups made by AddSceneGroup, builders and players of the visit; videos,
@@ -64,7 +64,7 @@ public:
     const wchar_t* Text(const wchar_t* key) const { return m_texts.Get(key); }
 
     // --- Component lookup (main group through the cache, other groups through the GUI) ---
-    // GetSceneComponent of piece three, GetCachedComponent of piece four.
+    // Also known to scene code as GetCachedComponent.
     iGUIComponent* GetSceneComponent(int id) { return m_cache.Get(id); }
     // Null when the group or the id is missing.
     iGUIComponent* FindComponent(int k, int id) const;

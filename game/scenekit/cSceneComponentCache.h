@@ -8,8 +8,7 @@ class iGUIComponent;
 // falls back to the group's first component) and keeps the answer. The groups are rebuilt on
 // every visit, so the scene empties the cache in Release.
 //
-// The scene Parts call the lookup GetSceneComponent (piece three) and GetCachedComponent
-// (piece four); both are Get here.
+// Scene code knows the lookup as GetSceneComponent or GetCachedComponent; both are Get here.
 class cSceneComponentCache {
 public:
     explicit cSceneComponentCache(int groupId = -1) : m_groupId(groupId) {}

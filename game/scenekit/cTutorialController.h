@@ -63,7 +63,7 @@ public:
     bool Check();
     void Show(int index);
     // The step's done bit; panel hidden, input rectangle and group rectangles back. The scene
-    // posts the next check itself where its Part says.
+    // posts the next check itself where it wants one.
     void Complete(int index);
     void Skip();
     // EVT_TUTORIAL_CLICK: completes the shown step when it is one that a click completes, the
