@@ -294,6 +294,19 @@ int cHandBuiltScene::HeldItemId() const
 
 // --- Idioms ---
 
+bool cHandBuiltScene::HandleSequenceStep(int eventId, void* data, int param)
+{
+    if (eventId != EVT_SEQUENCE_STEP || IsKeyboardEvent(param))
+        return false;
+    for (cSequencePlayer* player : m_sequences) {
+        if (player == data) {
+            player->Advance(0.0f);
+            return true;
+        }
+    }
+    return false;
+}
+
 void cHandBuiltScene::RestartSound(int soundId)
 {
     cSoundEngine& sound = cSoundEngine::Instance();

@@ -133,6 +133,9 @@ protected:
     bool IsHolding(int itemId) const { return itemId >= 0 && HeldItemId() == itemId; }
 
     // --- Idioms ---
+    // EVT_SEQUENCE_STEP for one of the scene's own sequence players: the next step
+    // (Advance(0)). Steps of players the scene does not own are left alone. True when handled.
+    bool HandleSequenceStep(int eventId, void* data, int param);
     // Stop the effect at once, then play it from the start (volume 1, no fade, no loop).
     void RestartSound(int soundId);
     // Private event k to itself after the delay (a timed chain's next step).

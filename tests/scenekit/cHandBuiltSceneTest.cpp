@@ -27,7 +27,17 @@ public:
     int calls = 0;
 };
 
-float Step(int, int) { return 0.5f; }
+int& StepsRun()
+{
+    static int n = 0;
+    return n;
+}
+
+float CountedStep(int, int)
+{
+    ++StepsRun();
+    return 0.5f;
+}
 
 // The least scene the frame makes: a location and a close-up with one window each, a callback
 // member and a sequence player of its own, footsteps on surface 3.
@@ -49,8 +59,10 @@ public:
     }
     void Start() override { StartPrologue(105040, GotoSceneEvent(39)); }
     void Update() override {}
-    void OnEvent(int eventId, void*, int) override
+    void OnEvent(int eventId, void* data, int param) override
     {
+        if (HandleSequenceStep(eventId, data, param))
+            return;
         if (eventId >= GetPrivateFirst() && eventId <= GetPrivateLast())
             ++privateSteps;
     }
@@ -167,6 +179,24 @@ TEST_F(cHandBuiltSceneTest, ReleaseHandsBackOwnedPlayersAndUnbindsThem)
     EXPECT_FALSE(resourceManager::Instance().Contains(player));
     const cNPCDialogBinding* binding = cNPCDialogs::Instance().FindBinding(3006);
     EXPECT_TRUE(binding == nullptr || binding->video == nullptr);
+}
+
+// The scene steps its own players and leaves another cartridge's alone.
+TEST_F(cHandBuiltSceneTest, SequenceStepsAdvanceOnlyTheScenesOwnPlayers)
+{
+    StepsRun() = 0;
+    m_scene.sequence.AddStep({&CountedStep, 0, -1});
+    m_scene.sequence.AddStep({&CountedStep, 0, -1});
+    cSequencePlayer other(false, 1);
+    other.AddStep({&CountedStep, 0, -1});
+    Enter(m_scene);
+    cEventQueue::Instance().Post(EVT_SEQUENCE_STEP, &other, -1, 0.0f);
+    EXPECT_EQ(StepsRun(), 0);
+    m_scene.sequence.Advance(0.0f);
+    EXPECT_EQ(StepsRun(), 1);
+    Frame(0.6);
+    EXPECT_EQ(StepsRun(), 2);
+    Leave(m_scene);
 }
 
 // Members named once stay the scene's own on every later visit.
