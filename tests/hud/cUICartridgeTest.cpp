@@ -192,6 +192,28 @@ TEST_F(HudCartridgeTest, TheCurtainHidesWhenItsFadeEnds)
     EXPECT_FALSE(Gui().IsGroupShown(103001));
 }
 
+TEST_F(HudCartridgeTest, UnloadingTheScenesForgetsThePuzzleAndTheSpeaker)
+{
+    StartHud();
+    BarComponent(9999)->SetVisible(true);
+    Post(EVT_SCENES_UNLOADED);
+    EXPECT_EQ(State().currentPuzzleScene, -1);
+    EXPECT_EQ(State().currentDialogue, -1);
+    EXPECT_FALSE(BarComponent(9999)->IsVisible());
+    EXPECT_EQ(CountEvents(EVT_HO_LIST_CLEAR), 1);
+}
+
+TEST_F(HudCartridgeTest, ARewardAfterAHiddenObjectRoundBringsTheLocationLayoutBack)
+{
+    StartHud();
+    Post(EVT_SET_BACK_TARGET_HO, nullptr, 110020);
+    EXPECT_EQ(State().panelLayout, 1);
+    Post(EVT_BACK);
+    EXPECT_EQ(State().panelLayout, 0);
+    EXPECT_EQ(State().panelHold, 0);
+    EXPECT_EQ(BarComponent(999)->GetEventTag(), 110020);
+}
+
 struct NullRecordCase {
     int eventId;
     int line;
