@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the game and starts it. The game reads its files from the
-# folder holding "data" (GAME_DIR, default: the repository root); the game data are not part
-# of the repository, and without them the game starts its shell and says so in its log.
-# Extra arguments go to the game (for example -streaming).
+# folder holding "data": GAME_DIR when set; otherwise the generated placeholder ("greybox")
+# data of tools/datagen in $BUILD_DIR/greybox, made again when missing or older than anything
+# in tools/datagen. Extra arguments go to the game (for example -streaming).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/bootstrap.sh
 BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -G Ninja
-cmake --build "$BUILD_DIR" --target vortaengine
+cmake --build "$BUILD_DIR" --target vortaengine datagen
 GAME="$(pwd)/$BUILD_DIR/vortaengine"
-cd "${GAME_DIR:-.}"
+if [ -z "${GAME_DIR:-}" ]; then
+  GAME_DIR="$BUILD_DIR/greybox"
+  DATAGEN="$BUILD_DIR/tools/datagen/datagen"
+  if [ ! -f "$GAME_DIR/.greybox" ] || [ -n "$(find tools/datagen "$DATAGEN" -newer "$GAME_DIR/.greybox" -print -quit)" ]; then
+    "$DATAGEN" --out "$GAME_DIR"
+  fi
+fi
+cd "$GAME_DIR"
 exec "$GAME" "$@"

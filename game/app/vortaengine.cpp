@@ -12,6 +12,7 @@
 #include "game/app/cMainLoopPacer.h"
 #include "game/app/gameDataCheck.h"
 #include "game/app/mainWindow.h"
+#include "game/app/playthrough/cPlaythrough.h"
 #include "game/framework/sceneobjects/CSOVideo.h"
 #include "game/framework/dialogs/cNPCDialogsAdapter.h"
 #include "game/framework/flowgraph/sceneGraphFactory.h"
@@ -57,7 +58,7 @@ void CheckGameData()
     std::fprintf(stderr, "%s\n", problem.c_str());
 }
 
-int RunMainLoop()
+int RunMainLoop(cPlaythrough* playthrough)
 {
     plat::MessagePump& pump = GetMessagePump();
     plat::WindowMessage msg;
@@ -77,9 +78,16 @@ int RunMainLoop()
             if (!pump.DestroyWindow())
                 pump.PostQuitMessage(0);
         } else {
-            pacer.BeforeFrame();
+            // A scripted run keeps its own stepped time; a real one waits for the display.
+            if (playthrough)
+                playthrough->BeforeFrame();
+            else
+                pacer.BeforeFrame();
             framework->Frame();
-            pacer.AfterFrame(*framework);
+            if (playthrough)
+                playthrough->AfterFrame();
+            else
+                pacer.AfterFrame(*framework);
         }
     }
 }
@@ -123,6 +131,14 @@ void PrepareUserFolders()
 
 int RunGame(const std::wstring& commandLine)
 {
+    // A scripted run (the play-through test) takes over clock, pointer and random numbers
+    // before anything reads them.
+    std::string scriptError;
+    std::unique_ptr<cPlaythrough> playthrough = cPlaythrough::FromEnvironment(scriptError);
+    if (!scriptError.empty()) {
+        std::fprintf(stderr, "Playthrough: %s\n", scriptError.c_str());
+        return cPlaythrough::kExitBadScript;
+    }
     // Before the framework (and with it the scene container) is built.
     InstallGameScenes();
     cStreamingConfig& streaming = cStreamingConfig::Instance();
@@ -210,7 +226,7 @@ int RunGame(const std::wstring& commandLine)
     }
 
     log.Log("Entering game loop...");
-    const int exitCode = RunMainLoop();
+    const int exitCode = RunMainLoop(playthrough.get());
 
     cEventQueue::Instance().Post(EVT_SAVE_PROFILE, nullptr, -1);
     cFramework::Destroy();

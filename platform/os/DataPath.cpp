@@ -79,6 +79,26 @@ ListingCache& Cache()
     return cache;
 }
 
+std::mutex& ObserverMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::function<void(const std::string&)>& MissObserver()
+{
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+
+std::optional<std::string> Missed(const std::string& path)
+{
+    std::lock_guard lock(ObserverMutex());
+    if (MissObserver())
+        MissObserver()(path);
+    return std::nullopt;
+}
+
 bool Exists(const std::string& path)
 {
     struct stat st {};
@@ -186,13 +206,13 @@ std::optional<std::string> ResolveDataPath(std::string_view path)
         }
         auto found = Cache().Find(dir, element);
         if (!found)
-            return std::nullopt;
+            return Missed(normal);
         if (!resolved.empty() && resolved.back() != '/')
             resolved += '/';
         resolved += *found;
     }
     if (resolved.empty() || !Exists(resolved))
-        return std::nullopt;
+        return Missed(normal);
     return resolved;
 }
 
@@ -204,6 +224,12 @@ std::optional<std::string> ResolveDataPath(std::wstring_view path)
 void ClearDataPathCache()
 {
     Cache().Clear();
+}
+
+void SetDataPathMissObserver(std::function<void(const std::string&)> observer)
+{
+    std::lock_guard lock(ObserverMutex());
+    MissObserver() = std::move(observer);
 }
 
 } // namespace plat

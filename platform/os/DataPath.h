@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,5 +29,9 @@ std::string NormalizeSeparators(std::string_view path);
 
 // Forgets every cached folder listing.
 void ClearDataPathCache();
+
+// Called with each path that resolves to nothing (on the resolving thread). Probes of
+// optional files land here too, so this is a hint, not an error. nullptr stops it.
+void SetDataPathMissObserver(std::function<void(const std::string&)> observer);
 
 } // namespace plat

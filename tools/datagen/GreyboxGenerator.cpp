@@ -275,7 +275,7 @@ bool GreyboxGenerator::BuildVideo(const ManifestEntry& entry, std::vector<uint8_
     }
     // The frame number large in the middle, the file's name above it.
     const std::string widest = std::to_string(frames) + "/" + std::to_string(frames);
-    const int numberHeight = m_labels.FitHeight(widest, width - 8, std::max(9, height / 3), 9);
+    const int numberHeight = m_labels.FitHeight(widest, width - 8, std::clamp(height / 5, 9, 96), 9);
     DrawCentredLabel(base, m_labels, label, "", colour, 0, 0, width, std::max(0, (height - numberHeight) / 2));
     auto paint = [&](int frame) {
         plat::CpuImage image = base;

@@ -1,0 +1,346 @@
+#include "game/app/playthrough/cPlaythrough.h"
+
+#include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/cLogger.h"
+#include "Engine/dev/core/cScreenGeometry.h"
+#include "Engine/dev/core/utils.h"
+#include "Engine/dev/gfx/resourceManager.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/iGUIComponent.h"
+#include "game/app/mainWindow.h"
+#include "platform/gfx/CpuImage.h"
+#include "platform/gfx/GfxDevice.h"
+#include "platform/gfx/ImageEncoder.h"
+#include "platform/os/DataPath.h"
+#include "platform/os/MessagePump.h"
+#include "platform/os/Mouse.h"
+#include "platform/os/Random.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+cPlaythrough*& Active()
+{
+    static cPlaythrough* active = nullptr;
+    return active;
+}
+
+void Log(const std::string& text)
+{
+    GetLogger().Log(("Playthrough: " + text).c_str());
+}
+
+void Post(plat::WindowMessageType type, std::uintptr_t wParam = 0, std::intptr_t lParam = 0)
+{
+    GetMessagePump().PostMessage(plat::WindowMessage{type, wParam, lParam});
+}
+
+std::string ComponentName(int group, int component)
+{
+    return "component " + std::to_string(component) + " of group " + std::to_string(group);
+}
+
+// The component when its group exists and has it; the group's own lookup would fall back to
+// its first component.
+iGUIComponent* FindComponent(int group, int component)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    cGUIMenu* menu = gui ? gui->FindGroup(group) : nullptr;
+    return menu && menu->HasComponent(component) ? menu->GetComponent(component) : nullptr;
+}
+
+bool GroupShown(int group)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    return gui && gui->FindGroup(group) && gui->IsGroupShown(group);
+}
+
+} // namespace
+
+std::unique_ptr<cPlaythrough> cPlaythrough::FromEnvironment(std::string& error)
+{
+    const char* script = std::getenv("FENMARCH_PLAYTHROUGH");
+    if (!script || !*script)
+        return nullptr;
+    cPlaythroughScript parsed;
+    if (!parsed.Load(script)) {
+        error = std::string(script) + ": " + parsed.Error();
+        return nullptr;
+    }
+    const char* folder = std::getenv("FENMARCH_CHECKPOINTS");
+    return std::make_unique<cPlaythrough>(parsed, folder && *folder ? folder : "checkpoints");
+}
+
+cPlaythrough::cPlaythrough(const cPlaythroughScript& script, std::string checkpointFolder)
+    : m_steps(script.Steps()), m_checkpointFolder(std::move(checkpointFolder)), m_random(script.Seed())
+{
+    Active() = this;
+    // The classic C library generator, seeded by the script instead of the time.
+    plat::SetRandomSource([this] {
+        m_random = m_random * 214013u + 2531011u;
+        return static_cast<int>((m_random >> 16) & 0x7fff);
+    });
+    plat::SetCursorPosSource([this] { return plat::ScreenPoint{m_pointerX, m_pointerY}; });
+    // Files of the game folder only: the per-user files are asked for by their full path.
+    plat::SetDataPathMissObserver([this](const std::string& path) {
+        if (path.empty() || path[0] == '/')
+            return;
+        std::lock_guard lock(m_missMutex);
+        m_misses.push_back(path);
+    });
+    // Before the framework starts, so the events of its start-up are seen too.
+    cEventQueue::Instance().AddListener(&cPlaythrough::OnEvent);
+}
+
+cPlaythrough::~cPlaythrough()
+{
+    plat::SetDataPathMissObserver(nullptr);
+    plat::SetCursorPosSource(nullptr);
+    plat::SetRandomSource(nullptr);
+    Active() = nullptr;
+}
+
+void cPlaythrough::OnEvent(int eventId, void*, int param)
+{
+    if (cPlaythrough* playthrough = Active(); playthrough && !IsKeyboardEvent(param))
+        playthrough->m_events.insert(eventId);
+}
+
+void cPlaythrough::LogMissingFiles()
+{
+    std::vector<std::string> misses;
+    {
+        std::lock_guard lock(m_missMutex);
+        misses.swap(m_misses);
+    }
+    for (const std::string& path : misses)
+        if (m_missesLogged.insert(path).second)
+            Log("data file not found: " + path);
+}
+
+void cPlaythrough::BeforeFrame()
+{
+    LogMissingFiles();
+    while (!m_finished) {
+        if (m_index >= m_steps.size()) {
+            Log("end of the script; closing the window");
+            Post(plat::WindowMessageType::Close);
+            m_finished = true;
+            break;
+        }
+        const sPlaythroughStep& step = m_steps[m_index];
+        if (m_phase == 0) {
+            Log("line " + std::to_string(step.line) + ": " + step.source);
+            m_stepStart = m_clock.Seconds();
+        }
+        if (Step(step)) {
+            ++m_phase;
+            break;
+        }
+        ++m_index;
+        m_phase = 0;
+    }
+    m_clock.Advance(m_frameStep);
+}
+
+void cPlaythrough::AfterFrame()
+{
+    LogMissingFiles();
+}
+
+void cPlaythrough::Fail(const std::string& reason)
+{
+    const sPlaythroughStep* step = m_index < m_steps.size() ? &m_steps[m_index] : nullptr;
+    const std::string text = "FAILED" + (step ? " at line " + std::to_string(step->line) + " (" + step->source + ")" : std::string())
+        + ": " + reason;
+    Log(text);
+    std::fprintf(stderr, "Playthrough: %s\n", text.c_str());
+    m_failed = true;
+    m_finished = true;
+    GetMessagePump().PostQuitMessage(kExitFailed);
+}
+
+bool cPlaythrough::Expect(bool condition, const std::string& what)
+{
+    if (!condition)
+        Fail("expected " + what);
+    return false;
+}
+
+bool cPlaythrough::WaitFor(const sPlaythroughStep& step, bool done, const std::string& what)
+{
+    if (done)
+        return false;
+    if (m_clock.Seconds() - m_stepStart >= step.seconds) {
+        Fail(what + " did not happen within " + std::to_string(step.seconds) + " s");
+        return false;
+    }
+    return true;
+}
+
+void cPlaythrough::AimAtWorld(const Vec2& world)
+{
+    // The inverse of the engine's pointer-to-world mapping for a window.
+    const cScreenGeometry& g = cScreenGeometry::Get();
+    const double x = (world.x * g.p11 + 1.0) * g.displayedWidth / 2.0 + 0.5;
+    const double y = (1.0 - world.y * g.p22) * g.displayedHeight / 2.0 + 0.5;
+    m_pointerX = g.clientArea.left + static_cast<int>(std::lround(x));
+    m_pointerY = g.clientArea.top + static_cast<int>(std::lround(y));
+}
+
+bool cPlaythrough::AimAtComponent(int group, int component)
+{
+    iGUIComponent* target = FindComponent(group, component);
+    if (!target) {
+        Fail("no " + ComponentName(group, component));
+        return false;
+    }
+    AimAtWorld(target->GetCentre());
+    return true;
+}
+
+// Phase 0 has placed the pointer; the button goes down and up in the frames after.
+bool cPlaythrough::Click(bool press)
+{
+    switch (m_phase) {
+    case 0:
+        m_events.clear();
+        return true;
+    case 1:
+        if (press)
+            Post(plat::WindowMessageType::LButtonDown, plat::kMouseLeft);
+        return true;
+    case 2:
+        if (press)
+            Post(plat::WindowMessageType::LButtonUp);
+        return true;
+    case 3:
+        return true; // the frame that handles the release
+    default:
+        return false;
+    }
+}
+
+void cPlaythrough::PostKey(bool down, int key, int character)
+{
+    if (down) {
+        Post(plat::WindowMessageType::KeyDown, static_cast<std::uintptr_t>(key), plat::kKeyRepeatCountOne);
+        if (character)
+            Post(plat::WindowMessageType::Char, static_cast<std::uintptr_t>(character), plat::kKeyRepeatCountOne);
+    } else {
+        Post(plat::WindowMessageType::KeyUp, static_cast<std::uintptr_t>(key),
+             plat::kKeyRepeatCountOne | plat::kKeyWasDown | plat::kKeyTransitionUp);
+    }
+}
+
+bool cPlaythrough::Checkpoint(const std::string& name)
+{
+    plat::GfxDevice* device = resourceManager::Exists() ? resourceManager::Instance().GetDevice() : nullptr;
+    if (!device) {
+        Fail("no graphics device to read the back buffer from");
+        return false;
+    }
+    const plat::RenderTargetId back = device->GetBackBuffer();
+    plat::RenderTargetDesc desc;
+    std::vector<uint32_t> argb;
+    if (!device->GetRenderTargetDesc(back, desc)
+        || !device->ReadPixels(back, plat::Rect{0, 0, desc.width, desc.height}, argb)) {
+        Fail("the back buffer could not be read");
+        return false;
+    }
+    plat::CpuImage image = plat::CpuImage::Make(desc.width, desc.height);
+    for (int y = 0; y < desc.height; ++y)
+        for (int x = 0; x < desc.width; ++x)
+            image.SetArgb(x, y, argb[static_cast<size_t>(y) * desc.width + x] | 0xFF000000u); // what the screen shows
+    std::error_code ec;
+    std::filesystem::create_directories(m_checkpointFolder, ec);
+    const std::string path = (std::filesystem::path(m_checkpointFolder) / (name + ".png")).string();
+    if (!plat::WritePngFile(image, path)) {
+        Fail("cannot write " + path);
+        return false;
+    }
+    Log("checkpoint " + name + " written to " + path);
+    return false;
+}
+
+bool cPlaythrough::Step(const sPlaythroughStep& step)
+{
+    using Kind = sPlaythroughStep::Kind;
+    const double elapsed = m_clock.Seconds() - m_stepStart;
+    switch (step.kind) {
+    case Kind::FrameStep:
+        m_frameStep = step.seconds;
+        return false;
+    case Kind::Wait:
+        return elapsed + m_frameStep / 2 < step.seconds;
+    case Kind::WaitEvent:
+        return WaitFor(step, m_events.count(step.a) > 0, "event " + std::to_string(step.a));
+    case Kind::WaitShown:
+        return WaitFor(step, GroupShown(step.a), "showing group " + std::to_string(step.a));
+    case Kind::ExpectEvent:
+        return Expect(m_events.count(step.a) > 0, "event " + std::to_string(step.a) + " since the last input");
+    case Kind::Click:
+    case Kind::Hover:
+        if (m_phase == 0 && !AimAtComponent(step.a, step.b))
+            return false;
+        return Click(step.kind == Kind::Click);
+    case Kind::ClickAt:
+    case Kind::HoverAt:
+        if (m_phase == 0)
+            AimAtWorld(pixelToWorld(step.a, step.b));
+        return Click(step.kind == Kind::ClickAt);
+    case Kind::Press:
+        if (m_phase == 0) {
+            m_events.clear();
+            PostKey(true, step.a, step.b);
+            return true;
+        }
+        if (m_phase == 1) {
+            PostKey(false, step.a, step.b);
+            return true;
+        }
+        return m_phase == 2;
+    case Kind::Type:
+        if (m_phase == 0)
+            m_events.clear();
+        if (m_phase < static_cast<int>(step.text.size())) {
+            Post(plat::WindowMessageType::Char, static_cast<unsigned char>(step.text[static_cast<size_t>(m_phase)]),
+                 plat::kKeyRepeatCountOne);
+            return true;
+        }
+        return m_phase == static_cast<int>(step.text.size());
+    case Kind::ExpectShown:
+        return Expect(GroupShown(step.a), "group " + std::to_string(step.a) + " shown");
+    case Kind::ExpectHidden:
+        return Expect(!GroupShown(step.a), "group " + std::to_string(step.a) + " hidden");
+    case Kind::ExpectVisible:
+    case Kind::ExpectInvisible:
+    case Kind::ExpectEnabled:
+    case Kind::ExpectDisabled: {
+        iGUIComponent* component = FindComponent(step.a, step.b);
+        const std::string name = ComponentName(step.a, step.b);
+        if (!component)
+            return Expect(false, name + " to exist");
+        if (step.kind == Kind::ExpectVisible)
+            return Expect(component->IsVisible(), name + " visible");
+        if (step.kind == Kind::ExpectInvisible)
+            return Expect(!component->IsVisible(), name + " invisible");
+        if (step.kind == Kind::ExpectEnabled)
+            return Expect(component->IsEnabled(), name + " enabled");
+        return Expect(!component->IsEnabled(), name + " disabled");
+    }
+    case Kind::Checkpoint:
+        return Checkpoint(step.text);
+    case Kind::Quit:
+        // As the player closing the window: the game saves and ends its loop.
+        Post(plat::WindowMessageType::Close);
+        m_finished = true;
+        return false;
+    }
+    return false;
+}

@@ -1,0 +1,71 @@
+#pragma once
+#include "Engine/dev/core/vectors.h"
+#include "game/app/playthrough/cPlaythroughScript.h"
+#include "game/app/playthrough/cSteppedClock.h"
+
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+// Plays the game from a script, headless and the same way every time: the real frame loop
+// with a stepped clock, a seeded random generator, a pointer the script places and window
+// messages posted as the SDL pump would post them. The main loop calls BeforeFrame and
+// AfterFrame around every frame. Checkpoints save the back buffer as PNG. A failed
+// expectation is written to the log and stderr and ends the game with kExitFailed.
+//
+// Asked for by the environment: FENMARCH_PLAYTHROUGH names the script, FENMARCH_CHECKPOINTS
+// the folder for the pictures (default "checkpoints" in the current folder).
+class cPlaythrough {
+public:
+    static constexpr int kExitFailed = 3;
+    static constexpr int kExitBadScript = 2;
+
+    // Null when no play-through is asked for, or (with error set) when the script is bad.
+    static std::unique_ptr<cPlaythrough> FromEnvironment(std::string& error);
+
+    cPlaythrough(const cPlaythroughScript& script, std::string checkpointFolder);
+    ~cPlaythrough();
+    cPlaythrough(const cPlaythrough&) = delete;
+    cPlaythrough& operator=(const cPlaythrough&) = delete;
+
+    void BeforeFrame();
+    void AfterFrame();
+
+    bool Failed() const { return m_failed; }
+
+private:
+    // True while the current step needs the coming frame; false once it is done.
+    bool Step(const sPlaythroughStep& step);
+    bool WaitFor(const sPlaythroughStep& step, bool done, const std::string& what);
+    bool Click(bool press);
+    bool Expect(bool condition, const std::string& what);
+    void Fail(const std::string& reason);
+    bool AimAtComponent(int group, int component);
+    void AimAtWorld(const Vec2& world);
+    bool Checkpoint(const std::string& name);
+    void LogMissingFiles();
+    void PostKey(bool down, int key, int character);
+
+    static void OnEvent(int eventId, void* data, int param);
+
+    cSteppedClock m_clock;
+    std::vector<sPlaythroughStep> m_steps;
+    std::string m_checkpointFolder;
+    size_t m_index = 0;
+    int m_phase = 0;
+    double m_stepStart = 0.0;
+    double m_frameStep = cPlaythroughScript::kDefaultFrameStep;
+    unsigned m_random = 1;
+    int m_pointerX = 0;
+    int m_pointerY = 0;
+    bool m_finished = false;
+    bool m_failed = false;
+    // Dispatched since the last input step began (since the start before the first one).
+    std::set<int> m_events;
+
+    std::mutex m_missMutex;
+    std::vector<std::string> m_misses;
+    std::set<std::string> m_missesLogged;
+};

@@ -1,0 +1,208 @@
+#include "game/app/playthrough/cPlaythroughScript.h"
+
+#include "platform/os/WindowMessage.h"
+
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+bool ToInt(const std::string& word, int& value)
+{
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ToSeconds(const std::string& word, double& value)
+{
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, value);
+    return ec == std::errc() && ptr == end && value >= 0.0;
+}
+
+// A key name, or one letter or digit, to its virtual-key code and the character it types.
+bool ToKey(const std::string& word, int& key, int& character)
+{
+    static const std::map<std::string, std::pair<int, int>> kNamed{
+        {"Escape", {plat::vk::Escape, 27}}, {"Return", {plat::vk::Return, 13}}, {"Enter", {plat::vk::Return, 13}},
+        {"Space", {plat::vk::Space, ' '}}, {"Back", {plat::vk::Back, 8}},     {"Tab", {plat::vk::Tab, 9}},
+        {"Left", {plat::vk::Left, 0}},     {"Right", {plat::vk::Right, 0}},   {"Up", {plat::vk::Up, 0}},
+        {"Down", {plat::vk::Down, 0}},     {"Delete", {plat::vk::Delete, 0}}, {"Home", {plat::vk::Home, 0}},
+        {"End", {plat::vk::End, 0}},
+    };
+    if (auto it = kNamed.find(word); it != kNamed.end()) {
+        key = it->second.first;
+        character = it->second.second;
+        return true;
+    }
+    if (word.size() >= 2 && word[0] == 'F') {
+        int n = 0;
+        if (ToInt(word.substr(1), n) && n >= 1 && n <= 24) {
+            key = plat::vk::F1 + n - 1;
+            character = 0;
+            return true;
+        }
+    }
+    if (word.size() == 1 && std::isalnum(static_cast<unsigned char>(word[0]))) {
+        key = std::toupper(static_cast<unsigned char>(word[0]));
+        character = std::tolower(static_cast<unsigned char>(word[0]));
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool cPlaythroughScript::Load(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        m_error = "cannot read " + path;
+        return false;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Parse(text);
+}
+
+bool cPlaythroughScript::Parse(const std::string& text)
+{
+    m_steps.clear();
+    m_error.clear();
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (const size_t hash = line.find('#'); hash != std::string::npos)
+            line.erase(hash);
+        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
+            line.pop_back();
+        const size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos)
+            continue;
+        if (!ParseLine(line.substr(start), number)) {
+            m_error = "line " + std::to_string(number) + ": " + m_error;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool cPlaythroughScript::ParseLine(const std::string& line, int number)
+{
+    std::istringstream words(line);
+    std::string command;
+    words >> command;
+    std::vector<std::string> args;
+    for (std::string word; words >> word;)
+        args.push_back(word);
+
+    using Kind = sPlaythroughStep::Kind;
+    sPlaythroughStep step;
+    step.line = number;
+    step.source = line;
+    auto fail = [this](const std::string& message) {
+        m_error = message;
+        return false;
+    };
+    auto wantArgs = [&](size_t min, size_t max, const char* usage) {
+        if (args.size() < min || args.size() > max) {
+            m_error = "usage: " + std::string(usage);
+            return false;
+        }
+        return true;
+    };
+    auto twoInts = [&](const char* usage) {
+        return wantArgs(2, 2, usage) && (ToInt(args[0], step.a) && ToInt(args[1], step.b) ? true : fail(usage));
+    };
+    auto idAndLimit = [&](const char* usage) {
+        if (!wantArgs(1, 2, usage) || !ToInt(args[0], step.a))
+            return fail(std::string("usage: ") + usage);
+        step.seconds = kDefaultWaitLimit;
+        if (args.size() == 2 && !ToSeconds(args[1], step.seconds))
+            return fail(std::string("usage: ") + usage);
+        return true;
+    };
+
+    if (command == "seed") {
+        if (!m_steps.empty())
+            return fail("seed must come before every other command");
+        int seed = 0;
+        if (!wantArgs(1, 1, "seed NUMBER") || !ToInt(args[0], seed) || seed < 0)
+            return fail("usage: seed NUMBER");
+        m_seed = static_cast<unsigned>(seed);
+        return true;
+    }
+    if (command == "frame-step") {
+        step.kind = Kind::FrameStep;
+        if (!wantArgs(1, 1, "frame-step SECONDS") || !ToSeconds(args[0], step.seconds) || step.seconds <= 0.0
+            || step.seconds > 1.0)
+            return fail("usage: frame-step SECONDS (above 0, at most 1)");
+    } else if (command == "wait") {
+        step.kind = Kind::Wait;
+        if (!wantArgs(1, 1, "wait SECONDS") || !ToSeconds(args[0], step.seconds))
+            return fail("usage: wait SECONDS");
+    } else if (command == "wait-event") {
+        step.kind = Kind::WaitEvent;
+        if (!idAndLimit("wait-event EVENT [SECONDS]"))
+            return false;
+    } else if (command == "wait-shown") {
+        step.kind = Kind::WaitShown;
+        if (!idAndLimit("wait-shown GROUP [SECONDS]"))
+            return false;
+    } else if (command == "expect-event") {
+        step.kind = Kind::ExpectEvent;
+        if (!wantArgs(1, 1, "expect-event EVENT") || !ToInt(args[0], step.a))
+            return fail("usage: expect-event EVENT");
+    } else if (command == "click" || command == "hover") {
+        step.kind = command == "click" ? Kind::Click : Kind::Hover;
+        if (!twoInts("click|hover GROUP COMPONENT"))
+            return false;
+    } else if (command == "click-at" || command == "hover-at") {
+        step.kind = command == "click-at" ? Kind::ClickAt : Kind::HoverAt;
+        if (!twoInts("click-at|hover-at X Y"))
+            return false;
+    } else if (command == "press") {
+        step.kind = Kind::Press;
+        if (!wantArgs(1, 1, "press KEY") || !ToKey(args[0], step.a, step.b))
+            return fail("usage: press KEY (Escape, Return, Space, Back, Tab, arrows, Delete, Home, End, F1-F24, "
+                        "a letter or a digit)");
+    } else if (command == "type") {
+        step.kind = Kind::Type;
+        step.text = line.size() > command.size() ? line.substr(command.size() + 1) : "";
+        if (step.text.empty())
+            return fail("usage: type TEXT");
+    } else if (command == "expect-shown" || command == "expect-hidden") {
+        step.kind = command == "expect-shown" ? Kind::ExpectShown : Kind::ExpectHidden;
+        if (!wantArgs(1, 1, "expect-shown|expect-hidden GROUP") || !ToInt(args[0], step.a))
+            return fail("usage: expect-shown|expect-hidden GROUP");
+    } else if (command == "expect-visible" || command == "expect-invisible" || command == "expect-enabled"
+               || command == "expect-disabled") {
+        step.kind = command == "expect-visible"     ? Kind::ExpectVisible
+                    : command == "expect-invisible" ? Kind::ExpectInvisible
+                    : command == "expect-enabled"   ? Kind::ExpectEnabled
+                                                    : Kind::ExpectDisabled;
+        if (!twoInts("expect-visible|expect-invisible|expect-enabled|expect-disabled GROUP COMPONENT"))
+            return false;
+    } else if (command == "checkpoint") {
+        step.kind = Kind::Checkpoint;
+        if (!wantArgs(1, 1, "checkpoint NAME"))
+            return false;
+        step.text = args[0];
+        for (char c : step.text)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_')
+                return fail("a checkpoint name is letters, digits, '-' and '_'");
+    } else if (command == "quit") {
+        step.kind = Kind::Quit;
+        if (!wantArgs(0, 0, "quit"))
+            return false;
+    } else {
+        return fail("unknown command \"" + command + "\"");
+    }
+    m_steps.push_back(std::move(step));
+    return true;
+}

@@ -1,0 +1,57 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// A play-through script: one command per line, '#' starts a comment. The commands are listed
+// in tools/datagen/README.md ("The play-through").
+struct sPlaythroughStep {
+    enum class Kind {
+        FrameStep,      // seconds: game time per frame from now on
+        Wait,           // seconds
+        WaitEvent,      // a: event id; seconds: limit
+        WaitShown,      // a: group; seconds: limit
+        ExpectEvent,    // a: event id
+        Click,          // a: group, b: component
+        ClickAt,        // x, y: logical pixel
+        Hover,          // a: group, b: component
+        HoverAt,        // x, y: logical pixel
+        Press,          // a: virtual key, b: character (0: none)
+        Type,           // text
+        ExpectShown,    // a: group
+        ExpectHidden,   // a: group
+        ExpectVisible,  // a: group, b: component
+        ExpectInvisible,
+        ExpectEnabled,
+        ExpectDisabled,
+        Checkpoint,     // text: name
+        Quit,
+    };
+    Kind kind = Kind::Wait;
+    int line = 0;       // in the script file
+    std::string source; // the line as written, for the log
+    int a = 0;
+    int b = 0;
+    double seconds = 0.0;
+    std::string text;
+};
+
+class cPlaythroughScript {
+public:
+    static constexpr double kDefaultFrameStep = 1.0 / 60.0;
+    static constexpr double kDefaultWaitLimit = 10.0;
+
+    // False (with "line N: reason" in Error) when a line is not understood.
+    bool Parse(const std::string& text);
+    bool Load(const std::string& path);
+
+    unsigned Seed() const { return m_seed; }
+    const std::vector<sPlaythroughStep>& Steps() const { return m_steps; }
+    const std::string& Error() const { return m_error; }
+
+private:
+    bool ParseLine(const std::string& line, int number);
+
+    unsigned m_seed = 1;
+    std::vector<sPlaythroughStep> m_steps;
+    std::string m_error;
+};

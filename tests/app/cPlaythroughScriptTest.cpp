@@ -1,0 +1,113 @@
+#include "game/app/playthrough/cPlaythroughScript.h"
+
+#include "platform/os/WindowMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+using Kind = sPlaythroughStep::Kind;
+
+struct GoodLine {
+    const char* text;
+    Kind kind;
+    int a, b;
+    double seconds;
+    const char* word;
+};
+
+std::ostream& operator<<(std::ostream& os, const GoodLine& c)
+{
+    for (const char* p = c.text; *p; ++p)
+        os << (static_cast<unsigned char>(*p) < 0x20 ? ' ' : *p);
+    return os;
+}
+
+class ScriptLines : public ::testing::TestWithParam<GoodLine> {};
+
+TEST_P(ScriptLines, BecomeTheirStep)
+{
+    const GoodLine& c = GetParam();
+    cPlaythroughScript script;
+    ASSERT_TRUE(script.Parse(std::string("# heading\n\n   ") + c.text + "   # why\n")) << script.Error();
+    ASSERT_EQ(script.Steps().size(), 1u);
+    const sPlaythroughStep& step = script.Steps()[0];
+    EXPECT_EQ(step.kind, c.kind);
+    EXPECT_EQ(step.a, c.a);
+    EXPECT_EQ(step.b, c.b);
+    EXPECT_DOUBLE_EQ(step.seconds, c.seconds);
+    EXPECT_EQ(step.text, c.word);
+    EXPECT_EQ(step.line, 3);
+    EXPECT_EQ(step.source, c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ScriptLines,
+    ::testing::Values(GoodLine{"frame-step 0.02", Kind::FrameStep, 0, 0, 0.02, ""},
+                      GoodLine{"wait 1.5", Kind::Wait, 0, 0, 1.5, ""},
+                      GoodLine{"wait-event 107543", Kind::WaitEvent, 107543, 0, 10.0, ""},
+                      GoodLine{"wait-event 107543 30", Kind::WaitEvent, 107543, 0, 30.0, ""},
+                      GoodLine{"wait-shown 103001 2", Kind::WaitShown, 103001, 0, 2.0, ""},
+                      GoodLine{"expect-event 104000", Kind::ExpectEvent, 104000, 0, 0.0, ""},
+                      GoodLine{"click 103050 7", Kind::Click, 103050, 7, 0.0, ""},
+                      GoodLine{"hover 103050 7", Kind::Hover, 103050, 7, 0.0, ""},
+                      GoodLine{"click-at 512 -3", Kind::ClickAt, 512, -3, 0.0, ""},
+                      GoodLine{"hover-at 0 767", Kind::HoverAt, 0, 767, 0.0, ""},
+                      GoodLine{"press Escape", Kind::Press, plat::vk::Escape, 27, 0.0, ""},
+                      GoodLine{"press F4", Kind::Press, plat::vk::F4, 0, 0.0, ""},
+                      GoodLine{"press q", Kind::Press, 'Q', 'q', 0.0, ""},
+                      GoodLine{"press 7", Kind::Press, '7', '7', 0.0, ""},
+                      GoodLine{"type Ann Lee", Kind::Type, 0, 0, 0.0, "Ann Lee"},
+                      GoodLine{"expect-shown 5", Kind::ExpectShown, 5, 0, 0.0, ""},
+                      GoodLine{"expect-hidden 5", Kind::ExpectHidden, 5, 0, 0.0, ""},
+                      GoodLine{"expect-visible 5 1", Kind::ExpectVisible, 5, 1, 0.0, ""},
+                      GoodLine{"expect-invisible 5 1", Kind::ExpectInvisible, 5, 1, 0.0, ""},
+                      GoodLine{"expect-enabled 5 1", Kind::ExpectEnabled, 5, 1, 0.0, ""},
+                      GoodLine{"expect-disabled 5 1", Kind::ExpectDisabled, 5, 1, 0.0, ""},
+                      GoodLine{"checkpoint main-menu_2", Kind::Checkpoint, 0, 0, 0.0, "main-menu_2"},
+                      GoodLine{"quit", Kind::Quit, 0, 0, 0.0, ""}));
+
+struct BadLine {
+    const char* text;
+    const char* message;
+};
+
+std::ostream& operator<<(std::ostream& os, const BadLine& c)
+{
+    for (const char* p = c.text; *p; ++p)
+        os << (static_cast<unsigned char>(*p) < 0x20 ? ' ' : *p);
+    return os;
+}
+
+class BadScriptLines : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(BadScriptLines, AreRefusedWithTheLineNumber)
+{
+    cPlaythroughScript script;
+    EXPECT_FALSE(script.Parse(std::string("wait 1\n") + GetParam().text + "\nquit\n"));
+    EXPECT_EQ(script.Error().rfind("line 2: ", 0), 0u) << script.Error();
+    EXPECT_NE(script.Error().find(GetParam().message), std::string::npos) << script.Error();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, BadScriptLines,
+                         ::testing::Values(BadLine{"jump 3", "unknown command"}, BadLine{"wait", "usage"},
+                                           BadLine{"wait -1", "usage"}, BadLine{"wait soon", "usage"},
+                                           BadLine{"wait-event x", "usage"}, BadLine{"click 1", "usage"},
+                                           BadLine{"click 1 2 3", "usage"}, BadLine{"press Hyper", "usage"},
+                                           BadLine{"type", "usage"}, BadLine{"frame-step 0", "usage"},
+                                           BadLine{"checkpoint ../x", "letters, digits"},
+                                           BadLine{"seed 4", "before every other command"},
+                                           BadLine{"quit now", "usage"}));
+
+TEST(PlaythroughScript, TheSeedComesFirstAndDefaultsToOne)
+{
+    cPlaythroughScript script;
+    ASSERT_TRUE(script.Parse("quit\n"));
+    EXPECT_EQ(script.Seed(), 1u);
+    ASSERT_TRUE(script.Parse("# seeded\nseed 77\nquit\n"));
+    EXPECT_EQ(script.Seed(), 77u);
+}
+
+} // namespace

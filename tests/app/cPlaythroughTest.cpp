@@ -1,0 +1,254 @@
+#include "game/app/playthrough/cPlaythrough.h"
+
+#include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/utils.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cWindow.h"
+#include "game/app/mainWindow.h"
+#include "platform/gfx/ImageDecoder.h"
+#include "platform/os/Clock.h"
+#include "platform/os/DataPath.h"
+#include "platform/os/MessagePump.h"
+#include "platform/os/Random.h"
+#include "support/LogCapture.h"
+#include "support/RecordingDeviceScope.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using plat::WindowMessage;
+using plat::WindowMessageType;
+
+constexpr int kGroup = 5000;
+
+// A driver over a recording device and a GUI manager with one window, fed one frame at a
+// time; the test reads what it posts to the message queue.
+class PlaythroughDriver : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        cEventQueue::Instance().Reset();
+        cGUIManager::Reset();
+        Drain();
+        cGUIManager* gui = cGUIManager::Instance();
+        gui->AddGroup(kGroup);
+        gui->ShowGroup(kGroup);
+        window = gui->AddWindow(kGroup);
+        window->Init(0, 1, nullptr, pixelToWorld(100, 200), pixelSizeToWorld(200, 100));
+    }
+    void TearDown() override
+    {
+        driver.reset();
+        Drain();
+        cGUIManager::Reset();
+        cEventQueue::Instance().Reset();
+    }
+
+    void Start(const std::string& text)
+    {
+        cPlaythroughScript script;
+        ASSERT_TRUE(script.Parse(text)) << script.Error();
+        driver = std::make_unique<cPlaythrough>(script, dir / "checkpoints");
+    }
+
+    std::vector<WindowMessage> Drain()
+    {
+        std::vector<WindowMessage> messages;
+        WindowMessage msg;
+        while (GetMessagePump().PeekMessage(msg))
+            messages.push_back(msg);
+        return messages;
+    }
+
+    // One frame: what the driver posted before it.
+    std::vector<WindowMessage> Frame()
+    {
+        driver->BeforeFrame();
+        driver->AfterFrame();
+        return Drain();
+    }
+
+    static bool Has(const std::vector<WindowMessage>& messages, WindowMessageType type, std::uintptr_t wParam = 0)
+    {
+        for (const WindowMessage& m : messages)
+            if (m.type == type && (wParam == 0 || m.wParam == wParam))
+                return true;
+        return false;
+    }
+
+    // Frames until the driver closes the window or quits; the quit code, or -1 for Close.
+    int RunToEnd(int limit, int* frames = nullptr)
+    {
+        for (int i = 1; i <= limit; ++i) {
+            for (const WindowMessage& m : Frame()) {
+                if (frames)
+                    *frames = i;
+                if (m.type == WindowMessageType::Close)
+                    return -1;
+                if (m.type == WindowMessageType::Quit)
+                    return static_cast<int>(m.wParam);
+            }
+        }
+        return -2;
+    }
+
+    RecordingDeviceScope gfx;
+    LogCapture log;
+    TempDir dir;
+    cWindow* window = nullptr;
+    std::unique_ptr<cPlaythrough> driver;
+};
+
+TEST_F(PlaythroughDriver, AClickAimsAtTheComponentsCentreThenPressesAndReleasesInTheFramesAfter)
+{
+    Start("click 5000 1\n");
+    EXPECT_TRUE(Frame().empty());
+    // The pointer, read back the way the engine reads it, is on the window's centre.
+    const Vec2 pointer = getMouseWorldPos();
+    const Vec2 centre = window->GetCentre();
+    const Vec2 pixel = pixelSizeToWorld(1, 1);
+    EXPECT_NEAR(pointer.x, centre.x, pixel.x);
+    EXPECT_NEAR(pointer.y, centre.y, pixel.y);
+    EXPECT_TRUE(window->IsMouseOver(pointer.x, pointer.y));
+
+    const std::vector<WindowMessage> down = Frame();
+    ASSERT_EQ(down.size(), 1u);
+    EXPECT_EQ(down[0].type, WindowMessageType::LButtonDown);
+    const std::vector<WindowMessage> up = Frame();
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(up[0].type, WindowMessageType::LButtonUp);
+    EXPECT_TRUE(Frame().empty()); // the frame that handles the release
+    // The script has ended: the window is closed as a player would close it.
+    EXPECT_TRUE(Has(Frame(), WindowMessageType::Close));
+    EXPECT_FALSE(driver->Failed());
+}
+
+TEST_F(PlaythroughDriver, AKeyIsPressedTypedAndReleased)
+{
+    Start("press Escape\ntype ab\n");
+    const std::vector<WindowMessage> down = Frame();
+    ASSERT_EQ(down.size(), 2u);
+    EXPECT_EQ(down[0], (WindowMessage{WindowMessageType::KeyDown, 27, 1}));
+    EXPECT_EQ(down[1], (WindowMessage{WindowMessageType::Char, 27, 1}));
+    const std::vector<WindowMessage> up = Frame();
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(up[0].type, WindowMessageType::KeyUp);
+    EXPECT_EQ(up[0].wParam, 27u);
+    EXPECT_TRUE(up[0].lParam & plat::kKeyTransitionUp);
+    EXPECT_TRUE(Frame().empty());
+    EXPECT_EQ(Frame(), (std::vector<WindowMessage>{{WindowMessageType::Char, 'a', 1}}));
+    EXPECT_EQ(Frame(), (std::vector<WindowMessage>{{WindowMessageType::Char, 'b', 1}}));
+}
+
+TEST_F(PlaythroughDriver, WaitsRunFramesOfTheSteppedClock)
+{
+    Start("frame-step 0.1\nwait 0.5\nframe-step 0.25\nwait 1\n");
+    const double start = static_cast<double>(plat::ClockCounter()) / plat::ClockFrequency();
+    int frames = 0;
+    EXPECT_EQ(RunToEnd(100, &frames), -1);
+    // Five frames of 0.1 s, four of 0.25 s, then the frame that closes the window.
+    EXPECT_EQ(frames, 10);
+    const double end = static_cast<double>(plat::ClockCounter()) / plat::ClockFrequency();
+    EXPECT_NEAR(end - start, 0.5 + 1.0 + 0.25, 1e-6);
+}
+
+TEST_F(PlaythroughDriver, WaitEventEndsWhenTheEventIsDispatched)
+{
+    Start("wait-event 4242\nexpect-event 4243\n");
+    Frame();
+    Frame();
+    cEventQueue::Instance().Post(4243);
+    cEventQueue::Instance().Post(4242);
+    // Both count: the wait ends, the expectation holds, and the script ends.
+    EXPECT_EQ(RunToEnd(3), -1) << "expected the window to be closed";
+    EXPECT_FALSE(driver->Failed()) << log.Text();
+}
+
+struct FailingScript {
+    const char* script;
+    const char* reason;
+};
+
+std::ostream& operator<<(std::ostream& os, const FailingScript& c)
+{
+    for (const char* p = c.script; *p; ++p)
+        os << (static_cast<unsigned char>(*p) < 0x20 ? ' ' : *p);
+    return os;
+}
+
+class PlaythroughFailures : public PlaythroughDriver, public ::testing::WithParamInterface<FailingScript> {};
+
+TEST_P(PlaythroughFailures, EndTheGameWithTheFailureCodeAndSayWhy)
+{
+    Start(GetParam().script);
+    EXPECT_EQ(RunToEnd(2000), cPlaythrough::kExitFailed);
+    EXPECT_TRUE(driver->Failed());
+    EXPECT_NE(log.Text().find(GetParam().reason), std::string::npos) << log.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, PlaythroughFailures,
+    ::testing::Values(FailingScript{"wait 0.1\nwait-event 4242 0.5\n", "FAILED at line 2 (wait-event 4242 0.5): event 4242 did not happen"},
+                      FailingScript{"press Space\nexpect-event 4242\n", "expected event 4242 since the last input"},
+                      FailingScript{"wait-shown 6000 0.2\n", "showing group 6000 did not happen"},
+                      FailingScript{"expect-hidden 5000\n", "expected group 5000 hidden"},
+                      FailingScript{"expect-invisible 5000 1\n", "expected component 1 of group 5000 invisible"},
+                      FailingScript{"expect-visible 5000 9\n", "expected component 9 of group 5000 to exist"},
+                      FailingScript{"click 5000 9\n", "no component 9 of group 5000"}));
+
+TEST_F(PlaythroughDriver, TheSeedDecidesTheRandomNumbers)
+{
+    auto numbers = [this](const char* script) {
+        Start(script);
+        std::vector<int> out;
+        for (int i = 0; i < 5; ++i)
+            out.push_back(plat::Rand15());
+        driver.reset();
+        return out;
+    };
+    const std::vector<int> first = numbers("seed 7\nquit\n");
+    EXPECT_EQ(numbers("seed 7\nquit\n"), first);
+    EXPECT_NE(numbers("seed 8\nquit\n"), first);
+    plat::SeedRandom(12345); // the game's own seeding changes nothing while the script decides
+    EXPECT_EQ(numbers("seed 7\nquit\n"), first);
+}
+
+TEST_F(PlaythroughDriver, ACheckpointSavesTheBackBufferAsAnOpaquePicture)
+{
+    plat::GfxDevice& device = gfx.Device();
+    const plat::Rect left{0, 0, 512, 768};
+    device.ColorFill(device.GetBackBuffer(), nullptr, 0x00000000u);
+    device.ColorFill(device.GetBackBuffer(), &left, 0x80336699u);
+    Start("checkpoint shot\nquit\n");
+    EXPECT_EQ(RunToEnd(5), -1);
+    const plat::ImageResult picture = plat::DecodeImageFile(dir / "checkpoints/shot.png");
+    ASSERT_TRUE(picture.Ok());
+    EXPECT_EQ(picture.image.width, 1024);
+    EXPECT_EQ(picture.image.height, 768);
+    EXPECT_EQ(picture.image.GetArgb(10, 10), 0xFF336699u);
+    EXPECT_EQ(picture.image.GetArgb(1000, 700), 0xFF000000u);
+}
+
+TEST_F(PlaythroughDriver, FilesOfTheGameFolderThatAreNotFoundAreLoggedOnce)
+{
+    Start("wait 0.1\n");
+    plat::ResolveDataPath(std::string_view("data/UI/nothing.png"));
+    plat::ResolveDataPath(std::string_view("data/UI/nothing.png"));
+    plat::ResolveDataPath(std::string_view("/no/such/user/file.ini"));
+    Frame();
+    const std::string text = log.Text();
+    const std::string line = "Playthrough: data file not found: data/UI/nothing.png";
+    const size_t first = text.find(line);
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find(line, first + 1), std::string::npos) << "logged twice";
+    EXPECT_EQ(text.find("/no/such/user"), std::string::npos) << "a per-user file is not game data";
+}
+
+} // namespace

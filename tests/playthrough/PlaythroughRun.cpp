@@ -1,0 +1,90 @@
+#include "PlaythroughRun.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+std::vector<std::string> PlaythroughResult::ErrorReports() const
+{
+    std::vector<std::string> reports;
+    const std::string marker = "--->Error in file: ";
+    for (size_t at = log.find(marker); at != std::string::npos; at = log.find(marker, at + 1)) {
+        const size_t end = log.find_first_of("\r\n", at);
+        reports.push_back(log.substr(at + marker.size(), end == std::string::npos ? std::string::npos : end - at - marker.size()));
+    }
+    return reports;
+}
+
+PlaythroughRun::PlaythroughRun(const TempDir& dir, std::string gameFolder, std::string script)
+    : m_dir(dir), m_gameFolder(std::move(gameFolder)), m_script(std::move(script))
+{
+}
+
+PlaythroughResult PlaythroughRun::Run(std::chrono::seconds limit)
+{
+    namespace fs = std::filesystem;
+    const std::string home = m_dir / "home";
+    const std::string runtime = m_dir / "run";
+    fs::create_directories(home);
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    std::vector<std::string> env{
+        "HOME=" + home,
+        "XDG_DATA_HOME=" + home + "/.local/share",
+        "XDG_CONFIG_HOME=" + home + "/.config",
+        "XDG_RUNTIME_DIR=" + runtime,
+        "SDL_VIDEODRIVER=offscreen",
+        "SDL_AUDIODRIVER=dummy",
+        "FENMARCH_PLAYTHROUGH=" + m_script,
+        "FENMARCH_CHECKPOINTS=" + Checkpoints(),
+    };
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string key = entry.substr(0, entry.find('='));
+        if (key != "HOME" && key.rfind("XDG_", 0) != 0 && key.rfind("SDL_", 0) != 0 && key.rfind("FENMARCH_", 0) != 0)
+            env.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    const std::string stderrPath = m_dir / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, m_gameFolder.c_str());
+    std::string exe = VORTA_GAME_EXE;
+    char* argv[] = {exe.data(), nullptr};
+    pid_t pid = -1;
+    const bool started = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+
+    PlaythroughResult result;
+    if (started) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        bool exited = false;
+        while (!exited && std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                exited = true;
+                result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        if (!exited) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    result.log = TempDir::Read(home + "/.local/share/Quillforge/Fenmarch CE/FENMARCH-log.txt");
+    result.errors = TempDir::Read(stderrPath);
+    return result;
+}

@@ -1,0 +1,137 @@
+// The play-through: the real game on freshly generated greybox data, driven by its script.
+#include "PlaythroughRun.h"
+
+#include "platform/gfx/ImageDecoder.h"
+#include "tools/datagen/GreyboxGenerator.h"
+#include "tools/datagen/Manifest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+using namespace std::chrono_literals;
+constexpr auto kLimit = 120s;
+
+// Reports about the machine rather than the data: the off-screen video driver lists no
+// display modes.
+bool AboutTheMachine(const std::string& report)
+{
+    for (const char* site : {"cDirect3D9Graphics, on line:212", "cDirect3D9Graphics, on line:318",
+                             "cDirect3D9Graphics, on line:488"})
+        if (report == site)
+            return true;
+    return false;
+}
+
+// Every other error report fails a play-through: a file the manifests do not cover, or one
+// that the game cannot read.
+std::vector<std::string> DataErrors(const PlaythroughResult& result)
+{
+    std::vector<std::string> errors = result.ErrorReports();
+    errors.erase(std::remove_if(errors.begin(), errors.end(), AboutTheMachine), errors.end());
+    return errors;
+}
+
+// The errors with the files the game asked for and did not find, for the failure message.
+std::string Explain(const PlaythroughResult& result)
+{
+    std::string text = "exit code " + std::to_string(result.exitCode) + "\n" + result.errors;
+    for (const std::string& error : DataErrors(result))
+        text += "error report: " + error + "\n";
+    const std::string hint = "Playthrough: data file not found: ";
+    for (size_t at = result.log.find(hint); at != std::string::npos; at = result.log.find(hint, at + 1))
+        text += "not in the manifests: " + result.log.substr(at + hint.size(), result.log.find('\r', at) - at - hint.size()) + "\n";
+    return text;
+}
+
+datagen::Manifest ProjectManifests()
+{
+    datagen::Manifest manifest = datagen::LoadManifestFolder(DATAGEN_MANIFESTS_DIR);
+    EXPECT_TRUE(manifest.Ok()) << manifest.errors[0].where << ": " << manifest.errors[0].message;
+    return manifest;
+}
+
+// The game folder with the entries' data.
+std::string Generate(const TempDir& dir, const std::vector<datagen::ManifestEntry>& entries)
+{
+    datagen::GreyboxGenerator generator(DATAGEN_TEMPLATES_DIR);
+    const datagen::GenerateReport report = generator.Generate(entries, dir / "game");
+    EXPECT_TRUE(report.Ok()) << (report.errors.empty() ? "" : report.errors[0]);
+    return dir / "game";
+}
+
+bool Uniform(const plat::CpuImage& image)
+{
+    const uint32_t first = image.GetArgb(0, 0);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.GetArgb(x, y) != first)
+                return false;
+    return true;
+}
+
+TEST(Playthrough, PlaysTheGreyboxGameFromStartUpToTheMainMenu)
+{
+    TempDir dir;
+    PlaythroughRun run(dir, Generate(dir, ProjectManifests().entries), PLAYTHROUGH_SCRIPT);
+    const PlaythroughResult result = run.Run(kLimit);
+    ASSERT_EQ(result.exitCode, 0) << Explain(result);
+    EXPECT_TRUE(DataErrors(result).empty()) << Explain(result);
+    EXPECT_NE(result.log.find("Main menu started"), std::string::npos) << result.log;
+
+    const plat::ImageResult picture = plat::DecodeImageFile(run.Checkpoints() + "/main-menu.png");
+    ASSERT_TRUE(picture.Ok()) << "no picture of the main menu";
+    EXPECT_GE(picture.image.width, 1024);
+    EXPECT_GE(picture.image.height, 768);
+    // The stand-in main menu of the early shell draws nothing; the real one must show its
+    // greybox pictures.
+    if (result.log.find("Main menu built (placeholder") == std::string::npos) {
+        EXPECT_FALSE(Uniform(picture.image)) << "the main menu's picture is blank";
+    }
+}
+
+TEST(Playthrough, FailsWhenAFileOfTheStartUpIsMissingFromTheManifests)
+{
+    const datagen::Manifest project = ProjectManifests();
+    for (size_t dropped = 0; dropped < project.entries.size(); ++dropped) {
+        if (project.entries[dropped].where.rfind("startup.manifest:", 0) != 0)
+            continue;
+        SCOPED_TRACE("without " + project.entries[dropped].path);
+        std::vector<datagen::ManifestEntry> entries = project.entries;
+        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(dropped));
+        TempDir dir;
+        PlaythroughRun run(dir, Generate(dir, entries), PLAYTHROUGH_SCRIPT);
+        const PlaythroughResult result = run.Run(kLimit);
+        EXPECT_FALSE(DataErrors(result).empty()) << "the play-through passed without the file";
+        EXPECT_NE(result.log.find("Playthrough: data file not found: " + project.entries[dropped].path), std::string::npos)
+            << result.log;
+    }
+}
+
+TEST(Playthrough, AFailedExpectationEndsTheGameWithItsLine)
+{
+    TempDir dir;
+    const std::string script = dir.Write("fail.play", "wait 0.2\nexpect-shown 424242\nquit\n");
+    PlaythroughRun run(dir, Generate(dir, ProjectManifests().entries), script);
+    const PlaythroughResult result = run.Run(kLimit);
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_NE(result.errors.find("FAILED at line 2 (expect-shown 424242): expected group 424242 shown"), std::string::npos)
+        << result.errors;
+    EXPECT_NE(result.log.find("Exiting game..."), std::string::npos) << "the game did not shut down in order";
+}
+
+TEST(Playthrough, ABadScriptIsRefusedBeforeTheGameStarts)
+{
+    TempDir dir;
+    const std::string script = dir.Write("bad.play", "seed 3\n\njump 2\n");
+    PlaythroughRun run(dir, Generate(dir, ProjectManifests().entries), script);
+    const PlaythroughResult result = run.Run(kLimit);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.errors.find("line 3: unknown command \"jump\""), std::string::npos) << result.errors;
+    EXPECT_EQ(result.log, "") << "the game started";
+}
+
+} // namespace
