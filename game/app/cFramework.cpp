@@ -22,6 +22,7 @@
 #include "Engine/dev/vfx/iParticleEmitter.h"
 #include "game/app/appGlobals.h"
 #include "game/app/frameworkEventIds.h"
+#include "game/app/mainWindow.h"
 #include "game/state/cAtomicIniWriter.h"
 #include "game/state/cGameSettings.h"
 #include "game/state/cPlayerProfile.h"
@@ -164,6 +165,9 @@ void cFramework::StartShell()
         if (cWindow* window = gui->AddWindow(0))
             window->Init(0, 0, nullptr, Vec2{0.0f, 0.0f}, Vec2{0.0f, 0.0f});
     }
+
+    // The main page treats a press dragged out of the picture on the left as released.
+    m_mainMenu.SetLeftButtonFlag(&g_leftButtonDown);
 
     cCartridgeManager& cartridges = cCartridgeManager::Instance();
     cartridges.Register(&m_cursor, kCursorCartridge);

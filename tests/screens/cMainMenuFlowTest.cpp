@@ -238,6 +238,31 @@ TEST_F(MainMenuFlowTest, HoverPlaysOneSoundPerChangeOfButton)
     EXPECT_FALSE(sound.IsSfxPlaying(46));
 }
 
+TEST_F(MainMenuFlowTest, APressDraggedOutOnTheLeftCountsAsReleased)
+{
+    std::uint8_t leftDown = 1;
+    m_menu->SetLeftButtonFlag(&leftDown);
+    Gui().ShowGroup(kMainPageGroup);
+
+    PointAt(10, 300);
+    m_menu->Update();
+    EXPECT_EQ(leftDown, 1) << "inside the picture the press goes on";
+    EXPECT_FALSE(Seen(EVT_MOUSE_LEFT_UP));
+
+    PointAt(-5, 300);
+    m_menu->Update();
+    m_menu->Update();
+    EXPECT_EQ(leftDown, 0);
+    EXPECT_EQ(CountEvents(EVT_MOUSE_LEFT_UP), 1);
+
+    // Only while the main page is shown.
+    leftDown = 1;
+    Gui().HideGroup(kMainPageGroup);
+    m_menu->Update();
+    EXPECT_EQ(leftDown, 1);
+    m_menu->SetLeftButtonFlag(nullptr);
+}
+
 TEST_F(MainMenuFlowTest, LeavingPlayAfterAStoryShowsTheEndScreenOnly)
 {
     MakeProfile(L"Anna");
