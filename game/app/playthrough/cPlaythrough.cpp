@@ -8,6 +8,7 @@
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/iGUIComponent.h"
+#include "Engine/dev/video/cLibtheoraPlayer.h"
 #include "game/app/mainWindow.h"
 #include "platform/gfx/CpuImage.h"
 #include "platform/gfx/GfxDevice.h"
@@ -86,6 +87,9 @@ cPlaythrough::cPlaythrough(const cPlaythroughScript& script, std::string checkpo
         return static_cast<int>((m_random >> 16) & 0x7fff);
     });
     plat::SetCursorPosSource([this] { return plat::ScreenPoint{m_pointerX, m_pointerY}; });
+    // Videos decode inside their players' Load and Update, in step with the stepped clock: a
+    // worker thread would race the main thread's sleeps, which take no real time here.
+    SetTheoraDecodeMode(plat::TheoraDecodeMode::Synchronous);
     // Files of the game folder only: the per-user files are asked for by their full path.
     plat::SetDataPathMissObserver([this](const std::string& path) {
         if (path.empty() || path[0] == '/')
@@ -100,6 +104,7 @@ cPlaythrough::cPlaythrough(const cPlaythroughScript& script, std::string checkpo
 cPlaythrough::~cPlaythrough()
 {
     plat::SetDataPathMissObserver(nullptr);
+    SetTheoraDecodeMode(plat::TheoraDecodeMode::Threaded);
     plat::SetCursorPosSource(nullptr);
     plat::SetRandomSource(nullptr);
     Active() = nullptr;
