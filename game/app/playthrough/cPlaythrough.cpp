@@ -87,8 +87,8 @@ cPlaythrough::cPlaythrough(const cPlaythroughScript& script, std::string checkpo
         return static_cast<int>((m_random >> 16) & 0x7fff);
     });
     plat::SetCursorPosSource([this] { return plat::ScreenPoint{m_pointerX, m_pointerY}; });
-    // Videos decode inside their players' Load and Update, in step with the stepped clock: a
-    // worker thread would race the main thread's sleeps, which take no real time here.
+    // Videos decode inside their players' Load and Update, in step with the stepped clock, so
+    // the frame shown depends on game time only, never on how fast a worker thread ran.
     SetTheoraDecodeMode(plat::TheoraDecodeMode::Synchronous);
     // Files of the game folder only: the per-user files are asked for by their full path.
     plat::SetDataPathMissObserver([this](const std::string& path) {
