@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Builds the loaders' libFuzzer targets with clang, under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs each on its seed corpus (tests/fuzz/corpus/<target>/)
+# for the given time.
+#
+#   bash tools/fuzz.sh [seconds per target (60)] [target ...]   all targets when none is named
+#   bash tools/fuzz.sh --list                                   the targets
+#   bash tools/fuzz.sh --seeds                                  rewrites the binary seed files
+#
+# BUILD_DIR (build-fuzz-clang) is the build folder; JOBS (1) targets run at once. New inputs
+# go to $BUILD_DIR/fuzz-corpus/<target>/, crashing inputs to $BUILD_DIR/fuzz-findings/<target>/
+# and each run's output to $BUILD_DIR/fuzz-logs/<target>.log. A finding is replayed with
+# "$BUILD_DIR/tests/fuzz/fuzz_<target> <file>". Needs clang and libclang-rt-14-dev (not part
+# of tools/bootstrap.sh: the test command does not fuzz).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${BUILD_DIR:-build-fuzz-clang}
+JOBS=${JOBS:-1}
+CORPUS=tests/fuzz/corpus
+TARGETS=(dialogues atlas map recipe guide streamingConfig objectives stringTable profile image vorbis theora
+         scene flowgraph actions)
+
+if [[ ${1:-} == --list ]]; then
+    printf '%s\n' "${TARGETS[@]}"
+    exit 0
+fi
+if ! command -v clang++ >/dev/null; then
+    echo "fuzz.sh: clang is needed (apt-get install clang libclang-rt-14-dev)" >&2
+    exit 2
+fi
+CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DVORTA_FUZZ=ON -DVORTA_TESTS=OFF >/dev/null
+cmake --build "$BUILD_DIR" -j "${BUILD_JOBS:-4}" --target fuzzers
+
+if [[ ${1:-} == --seeds ]]; then
+    "$BUILD_DIR/tests/fuzz/fuzz_seeds" "$CORPUS"
+    exit 0
+fi
+
+SECONDS_EACH=60
+if [[ ${1:-} =~ ^[0-9]+$ ]]; then
+    SECONDS_EACH=$1
+    shift
+fi
+if (($# > 0)); then
+    TARGETS=("$@")
+fi
+
+run_one() {
+    local target=$1
+    local work="$BUILD_DIR/fuzz-corpus/$target" findings="$BUILD_DIR/fuzz-findings/$target"
+    mkdir -p "$work" "$findings" "$BUILD_DIR/fuzz-logs"
+    # New inputs go to the first folder; the seeds in the repository are only read.
+    if "$BUILD_DIR/tests/fuzz/fuzz_$target" "$work" "$CORPUS/$target" \
+        -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$findings/" >"$BUILD_DIR/fuzz-logs/$target.log" 2>&1; then
+        echo "fuzz: $target: no crash in ${SECONDS_EACH} s"
+    else
+        echo "fuzz: $target: FOUND a crash, see $BUILD_DIR/fuzz-logs/$target.log and $findings/"
+        return 1
+    fi
+}
+
+# Leaks inside system libraries are listed there; an inherited LSAN_OPTIONS still counts.
+export LSAN_OPTIONS="suppressions=$PWD/tests/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+failed=0
+running=0
+for target in "${TARGETS[@]}"; do
+    if [[ ! -x "$BUILD_DIR/tests/fuzz/fuzz_$target" ]]; then
+        echo "fuzz.sh: no target '$target' (see --list)" >&2
+        exit 2
+    fi
+    run_one "$target" &
+    running=$((running + 1))
+    if ((running >= JOBS)); then
+        wait -n || failed=1
+        running=$((running - 1))
+    fi
+done
+while ((running > 0)); do
+    wait -n || failed=1
+    running=$((running - 1))
+done
+exit "$failed"
