@@ -15,6 +15,7 @@
 #include "Engine/dev/gui/cText.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/sound/cSoundSet.h"
+#include "game/screens/cLoadingThread.h"
 #include "game/screens/mainMenuEventIds.h"
 #include "game/screens/mainMenuFrames.h"
 #include "game/screens/mainPage.h"
@@ -183,7 +184,10 @@ void cMainMenuCartridge::Init()
     AddPrimitiveFont();
 
     SetActive(true);
-    m_progress.store(1, std::memory_order_relaxed);
+    // Each raise of the progress draws a frame of the loading screen.
+    cLoadingThread loading;
+    loading.StartLoading(cCartridgeManager::Instance().Find(kLoadingCartridgeId), m_video.GetPlayer(), m_progress);
+    m_progress.Set(1);
 
     cStringTable& texts = GetUITextTable();
     texts.LoadWithNewline(L"data/Text/ui.txt", L'^');
@@ -191,7 +195,7 @@ void cMainMenuCartridge::Init()
     m_bagTexts.LoadWithNewline(L"data/Bag/text.txt", L'^');
 
     CreatePreloadFonts(m_fontMissing);
-    m_progress.store(2, std::memory_order_relaxed);
+    m_progress.Set(2);
     DefineSoundSetPresets();
     RegisterPreloadSounds(m_progress);
     LoadPreloadTextures(m_shellTextures, m_progress);
@@ -206,6 +210,7 @@ void cMainMenuCartridge::Init()
 
     cTimer::ResyncAll();
     Queue().Post(EVT_MAIN_MENU_BUILT, nullptr, 0);
+    loading.Join();
 }
 
 void cMainMenuCartridge::BuildPages()

@@ -7,9 +7,9 @@
 #include "game/screens/cMenuBackgroundVideo.h"
 #include "game/screens/cMenuGroupSwitcher.h"
 #include "game/state/cEntryCartridge.h"
+#include "game/uikit/cLoadingProgress.h"
 #include "game/uikit/PopupWindowDesc.h"
 
-#include <atomic>
 #include <cstdint>
 
 class iGUIComponent;
@@ -25,6 +25,7 @@ public:
     static constexpr int kCartridgeId = 102099;
     static constexpr int kCurtainGroup = 103173;
     static constexpr int kLoadingGroup = 103179;
+    static constexpr int kLoadingCartridgeId = 102103;
     static constexpr int kDifficultyGroup = 103033;
     static constexpr int kNoticeGroup = 103191;
     static constexpr int kGameEndGroup = 103280;
@@ -56,7 +57,7 @@ public:
     // The byte the window procedure sets on a left press and clears on the release.
     void SetLeftButtonFlag(std::uint8_t* flag) { m_leftButtonDown = flag; }
     // The loading progress the loading screen draws: 1 when loading begins, 46 at the end.
-    int GetLoadingProgress() const { return m_progress.load(std::memory_order_relaxed); }
+    int GetLoadingProgress() const { return m_progress.Get(); }
     int GetEndState() const { return m_endState; }
     bool IsPlayAfterCreate() const { return m_playAfterCreate; }
     bool IsFontMissing() const { return m_fontMissing; }
@@ -69,7 +70,7 @@ public:
     const cTextureGroup& GetShellTextures() const { return m_shellTextures; }
 
 private:
-    void RaiseProgress() { m_progress.fetch_add(1, std::memory_order_relaxed); }
+    void RaiseProgress() { m_progress.Raise(); }
     void AddPrimitiveFont();
     void BuildPages();
     void PlayHoverSound();
@@ -96,7 +97,7 @@ private:
     cTextureGroup m_shellTextures;
     int m_hoveredButton = -1;
     cMenuGroupSwitcher m_groups;
-    std::atomic<int> m_progress = 0;
+    cLoadingProgress m_progress;
     std::uint8_t* m_leftButtonDown = nullptr;
     cUICartridge m_hud;
     cExtras m_extras;

@@ -188,12 +188,12 @@ const sPreloadSoundRun kPreloadSoundRuns[7] = {
     {kEffects30To42, 7}, {kEffects43To50, 8}, {kEffects80To88, 9},
 };
 
-void RegisterPreloadSounds(std::atomic<int>& progress)
+void RegisterPreloadSounds(cLoadingProgress& progress)
 {
     cSoundEngine& sound = cSoundEngine::Instance();
     for (const sPreloadSoundRun& run : kPreloadSoundRuns) {
         for (const sPreloadSound& row : run.rows)
             sound.LoadSound(row.path, row.id, row.ownStream, row.flag);
-        progress.store(run.progressAfter, std::memory_order_relaxed);
+        progress.Set(run.progressAfter);
     }
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include <atomic>
+#include "game/uikit/cLoadingProgress.h"
 #include <span>
 
 // One shared sound: its id, its file, whether it opens a stream of its own even when another
@@ -23,4 +23,4 @@ struct sPreloadSoundRun {
 extern const sPreloadSoundRun kPreloadSoundRuns[7];
 
 // Binds every shared sound id to its file, raising the loading progress after each run.
-void RegisterPreloadSounds(std::atomic<int>& progress);
+void RegisterPreloadSounds(cLoadingProgress& progress);

@@ -325,12 +325,12 @@ const sPreloadTextureRun kPreloadTextureRuns[28] = {
     {kRun36, 36},
 };
 
-void LoadPreloadTextures(cTextureGroup& group, std::atomic<int>& progress)
+void LoadPreloadTextures(cTextureGroup& group, cLoadingProgress& progress)
 {
     for (const sPreloadTextureRun& run : kPreloadTextureRuns) {
-        progress.store(run.progressStep, std::memory_order_relaxed);
+        progress.Set(run.progressStep);
         for (const wchar_t* path : run.paths)
             group.Load(path, plat::PixelFormat::A8R8G8B8);
-        progress.store(run.progressStep + 1, std::memory_order_relaxed);
+        progress.Set(run.progressStep + 1);
     }
 }

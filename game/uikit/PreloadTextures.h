@@ -1,5 +1,5 @@
 #pragma once
-#include <atomic>
+#include "game/uikit/cLoadingProgress.h"
 #include <span>
 
 class cTextureGroup;
@@ -15,4 +15,4 @@ struct sPreloadTextureRun {
 extern const sPreloadTextureRun kPreloadTextureRuns[28];
 
 // Loads every run into the group (32-bit, no atlas; a path already there is skipped).
-void LoadPreloadTextures(cTextureGroup& group, std::atomic<int>& progress);
+void LoadPreloadTextures(cTextureGroup& group, cLoadingProgress& progress);

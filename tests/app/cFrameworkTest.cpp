@@ -287,7 +287,8 @@ TEST_F(FrameworkTest, ShellSequenceRunsFromSplashToMainMenu)
     EXPECT_TRUE(cartridges.Find(cFramework::kCursorCartridge)->IsActive());
     EXPECT_FALSE(cartridges.Find(cFramework::kLoadingCartridge)->IsActive());
 
-    Frames(40, 0.05);
+    // Without data and sound: the logo twice, then the sound warning, about 13.2 s in all.
+    Frames(300, 0.05);
 
     EXPECT_EQ(cartridges.Find(cFramework::kSplashCartridge), nullptr);
     EXPECT_EQ(cartridges.Find(cFramework::kLoadingCartridge), nullptr);

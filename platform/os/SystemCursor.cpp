@@ -1,0 +1,117 @@
+#include "platform/os/SystemCursor.h"
+
+#include "platform/os/DataPath.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace plat {
+namespace {
+
+// The hot spot of the first image of a .cur file (ICONDIR, then the first ICONDIRENTRY).
+void ReadHotSpot(const std::string& path, int& x, int& y)
+{
+    x = y = 0;
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[14] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header))
+        return;
+    if (header[2] != 2) // type 2: cursor
+        return;
+    x = header[10] | (header[11] << 8);
+    y = header[12] | (header[13] << 8);
+}
+
+// SDL cursors live until the seam goes; the game loads each file once per kind change, so a
+// cache by path keeps them from piling up.
+class SdlSystemCursor final : public SystemCursor {
+public:
+    ~SdlSystemCursor() override
+    {
+        // Once the video subsystem has gone, SDL has freed every cursor itself.
+        if (!SDL_WasInit(SDL_INIT_VIDEO))
+            return;
+        for (auto& entry : m_files)
+            SDL_FreeCursor(entry.second);
+        if (m_arrow)
+            SDL_FreeCursor(m_arrow);
+    }
+
+    void Show(bool show) override
+    {
+        if (SDL_WasInit(SDL_INIT_VIDEO))
+            SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+    }
+
+    CursorHandle LoadFromFile(std::wstring_view path) override
+    {
+        if (!SDL_WasInit(SDL_INIT_VIDEO))
+            return nullptr;
+        const std::optional<std::string> real = ResolveDataPath(path);
+        if (!real)
+            return nullptr;
+        if (auto found = m_files.find(*real); found != m_files.end())
+            return found->second;
+        SDL_Surface* picture = IMG_Load(real->c_str());
+        if (!picture)
+            return nullptr;
+        int hotX = 0;
+        int hotY = 0;
+        ReadHotSpot(*real, hotX, hotY);
+        if (hotX >= picture->w)
+            hotX = 0;
+        if (hotY >= picture->h)
+            hotY = 0;
+        SDL_Cursor* cursor = SDL_CreateColorCursor(picture, hotX, hotY);
+        SDL_FreeSurface(picture);
+        if (!cursor)
+            return nullptr;
+        m_files.emplace(*real, cursor);
+        return cursor;
+    }
+
+    CursorHandle LoadArrow() override
+    {
+        if (!m_arrow && SDL_WasInit(SDL_INIT_VIDEO))
+            m_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+        return m_arrow;
+    }
+
+    void Set(CursorHandle cursor) override
+    {
+        if (cursor && SDL_WasInit(SDL_INIT_VIDEO))
+            SDL_SetCursor(static_cast<SDL_Cursor*>(cursor));
+    }
+
+private:
+    std::map<std::string, SDL_Cursor*> m_files;
+    SDL_Cursor* m_arrow = nullptr;
+};
+
+std::shared_ptr<SystemCursor>& Current()
+{
+    static std::shared_ptr<SystemCursor> cursor;
+    return cursor;
+}
+
+} // namespace
+
+SystemCursor& GetSystemCursor()
+{
+    std::shared_ptr<SystemCursor>& cursor = Current();
+    if (!cursor)
+        cursor = std::make_shared<SdlSystemCursor>();
+    return *cursor;
+}
+
+void SetSystemCursor(std::shared_ptr<SystemCursor> cursor)
+{
+    Current() = std::move(cursor);
+}
+
+} // namespace plat
