@@ -1,3 +1,839 @@
 #include "game/scenes/scene40/cScene40.h"
 
-cScene40::cScene40() : cScenePlaceholder(40) {}
+#include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
+#include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/core/utils.h"
+#include "Engine/dev/gfx/cTextureGroup.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/cGUITransform.h"
+#include "Engine/dev/gui/cHotlink.h"
+#include "Engine/dev/gui/cWindow.h"
+#include "Engine/dev/sound/cSoundEngine.h"
+#include "Engine/dev/vfx/cEmitter.h"
+#include "game/scenekit/cSceneBuilder.h"
+#include "game/scenekit/cSequencePlayer.h"
+#include "game/scenekit/videoTiming.h"
+#include "game/uikit/uiTexts.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kRoomLayer = 1000;
+constexpr int kRoom = 0;
+constexpr int kFrameCloseUp = 1;
+constexpr int kDoorCloseUp = 2;
+
+constexpr int kTutorialFont = 101007;
+constexpr float kPi = 3.14159265358979f;
+constexpr float kRattleAngle = 0.6853982f; // a quarter turn less a tenth
+constexpr float kHandleEasing = 103;
+
+const Vec2 kFlight[4] = {{-0.1782f, 0.1947f}, {0.08645f, 0.2323f}, {0.09247f, -0.0218f}, {0.09848f, -0.1616f}};
+const Vec2 kFallenScale = {0.78f, 0.83f};
+const Vec2 kLandingNudge = {0.01f, -0.005f};
+const Vec2 kHandlePivot = {0.1406f, -0.0128f};
+
+void WholeScreen(cGUIMenu* group)
+{
+    if (group)
+        group->SetRect(-1.0f, 1.0f, 1.0f, -1.0f);
+}
+
+cGUIMenu* Group(int id)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    return gui ? gui->FindGroup(id) : nullptr;
+}
+
+void SetInput(float left, float top, float right, float bottom)
+{
+    if (cGUIManager* gui = cGUIManager::Instance())
+        gui->SetInputRect(left, top, right, bottom);
+}
+
+void BlockInput()
+{
+    SetInput(-1.0f, -1.0f, -1.0f, -1.0f);
+}
+
+void RestoreInput()
+{
+    SetInput(-1.0f, 1.0f, 1.0f, -1.0f);
+}
+
+void HideGroup(int id)
+{
+    if (cGUIManager* gui = cGUIManager::Instance())
+        gui->HideGroup(id);
+}
+
+// Every point but the last of the hit polygon, then the last one appended.
+void SetStairsPolygon(iGUIComponent* stairs, float topY, float middleX, float middleY)
+{
+    if (!stairs)
+        return;
+    stairs->ClearHitPolygon();
+    stairs->SetHitQuad({-0.4503f, 0.4022f}, {-0.4503f, topY}, {middleX, middleY}, {0.2864f, 0.1045f}, false);
+    stairs->AddHitPoint({0.2744f, 0.2834f}, false);
+}
+
+} // namespace
+
+cScene40::cScene40()
+    : cHandBuiltScene(40, L"data/scene40/")
+    , m_camera(ScenePrivateEvent(40, kCameraNext), ScenePrivateEvent(40, kCameraEnded))
+{
+    OwnEventTimer(&m_tiltTimer);
+    OwnEventTimer(&m_camera.GetTimer());
+    SetFootstepSurface(1);
+}
+
+cScene40::~cScene40() = default;
+
+// --- Init ---
+
+void cScene40::Init()
+{
+    LoadSceneSound(L"160.ogg", 160);
+    LoadSceneSound(L"161.ogg", 161);
+    m_camera.Clear();
+    LoadSceneTexts();
+
+    BuildRoom();
+    BuildFrameCloseUp();
+    BuildDoorCloseUp();
+
+    for (const wchar_t* file : {L"arrow0.png", L"arrow1.png", L"arrow2.png", L"turtle_key.png"})
+        LoadSceneTexture(file);
+    GetTextures().Load(L"data/Inventory/turtle_key_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
+    FillTutorialSteps();
+}
+
+void cScene40::BuildRoom()
+{
+    AddSceneGroup(kRoom);
+    cSceneBuilder* b = m_room = MakeBuilder(kRoom, 100, kRoomLayer);
+
+    b->AddImage(L"back_a.jpg", pixelToWorld(-128, 0))->SetFilter(2);
+    b->AddImage(L"back_b.jpg", pixelToWorld(896, 0))->SetFilter(2);
+    cWindow* light = b->AddImage(L"upstairs_light.jpg", {-0.4789f, 0.5435f});
+    light->SetCentre({-0.09547f, 0.1601f});
+    light->SetFilter(2);
+    light->SetVisible(false);
+    b->SetClipRect(40, 472, 110, 400, light);
+    b->AddBlendedImageSizedCentred(L"ray1.png", {0.545f, -0.0699f}, 605, 537)->SetAlpha(0.4f);
+    b->AddBlendedImageSizedCentred(L"ray2.png", {0.7074f, -0.1135f}, 443, 531)->SetAlpha(0.4f);
+    b->AddBlendedImageSized(L"light_cover.jpg", {-0.742f, 0.4864f}, 1132, 705)->SetAlpha(0.4f);
+    cWindow* broken = b->AddImage(L"broken_picture.png", {-0.3631f, -0.3451f});
+    broken->SetVisible(false);
+    broken->SetFilter(2);
+
+    m_advisorPlayer = nullptr;
+    if (!GetBit(5)) {
+        LoadSceneSound(L"melody1.ogg", kMelody);
+        LoadSceneSound(L"advisor_SFX.ogg", 40000);
+        sVideoDesc video;
+        video.windowId = kAdvisorDialogue;
+        video.dialogueId = kAdvisorDialogue;
+        video.soundFile = L"advisor.ogg";
+        video.videoFile = L"advisor.ogv";
+        video.textureName = L"scene40_fey_video";
+        video.position = {-0.1f, 0.1646f};
+        m_advisorPlayer = AddBuilderVideo(b, video);
+        if (iGUIComponent* w = FindComponent(kRoom, kAdvisorDialogue)) {
+            w->SetSize(pixelSizeToWorld(515, 515));
+            w->SetFilter(2);
+            b->SetClipRect(0, 437, 0, 289, w);
+            w->SetCentre({-0.0985f, 0.1646f});
+            cNPCDialogs::Instance().Bind(kAdvisorDialogue, GetGroupId(kRoom), m_advisorPlayer, w);
+        }
+    }
+    if (!GetBit(0))
+        LoadSceneSound(L"jane_on_entry.ogg", 111);
+
+    cWindow* web1 = b->AddImageCentred(L"web_mask1.png", {-0.2308f, 0.0774f});
+    web1->SetFilter(2);
+    b->SetClipRect(103, 404, 0, 512, web1);
+    cWindow* web3 = b->AddImageCentred(L"web_mask3.png", {0.1165f, 0.3616f});
+    web3->SetFilter(2);
+    b->SetClipRect(0, 128, 1, 88, web3);
+    b->AddImage(L"picture.png", pixelToWorld(226, 425));
+
+    if (cHotlink* h = b->AddHotlink({0, 0.0f, 0.2797f, 0.2421f, -1, 0.4278f, 0.2203f}))
+        h->SetClickEvent(GetPrivateEvent(kComment));
+    if (cHotlink* h = b->AddHotlink({1, 0.0f, 0.3578f, 0.215f, EVT_CURSOR_ZOOM, -0.6668f, -0.02631f})) {
+        h->SetClickEvent(GetPrivateEvent(kWallPicture));
+        h->SetEventTag(kItemTargetTag);
+        b->StartSparkleAt(&m_wallSparkle, -0.4217f, -0.1195f, 1);
+    }
+    AddDustEmitters();
+    if (cHotlink* h = b->AddHotlink({2, 0.0f, 0.1f, 0.1f, EVT_CURSOR_ZOOM, 0.1f, 0.1f})) {
+        SetStairsPolygon(h, 0.2909f, 0.06089f, -0.003759f);
+        h->SetClickEvent(GetPrivateEvent(kStairs));
+        h->SetEventTag(kItemTargetTag);
+    }
+}
+
+void cScene40::AddDustEmitters()
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    if (!gui)
+        return;
+    const wchar_t* path = L"data/ui/tolv_ho_microparticle.png";
+    GetTextures().Load(path, plat::PixelFormat::A8R8G8B8, nullptr);
+    cTexture* dust = FindTexture(path);
+
+    struct sDust {
+        int id;
+        Vec2 area, startSize, endSize, velocityMin, velocityMax, fade;
+        float interval;
+        int rate, burst, maxParticles;
+        std::vector<Vec2> polygon;
+    };
+    const sDust table[2] = {
+        {61, {0.5f, 0.5f}, {0.008f, 0.012f}, {0.008f, 0.012f}, {-0.008f, -0.008f}, {-0.015f, -0.015f}, {0.2f, 0.8f},
+         0.75f, 7, 14, 256,
+         {{0.8638f, 0.1827f}, {0.2173f, -0.3285f}, {0.4864f, -0.4563f}, {0.9555f, 0.0233f}, {0.9525f, 0.1812f}}},
+        {62, {0.9f, 0.9f}, {0.0069f, 0.01035f}, {0.0075f, 0.01125f}, {-0.008f, -0.008f}, {-0.006f, -0.006f},
+         {0.25f, 0.25f}, 1.0f, 3, 7, 768,
+         {{0.8863f, 0.2248f}, {0.1767f, -0.3586f}, {0.5871f, -0.4127f}, {0.957f, 0.07142f}}},
+    };
+    for (const sDust& d : table) {
+        cEmitter* e = gui->AddEmitter(GetGroupId(kRoom));
+        if (!e)
+            continue;
+        e->Init(kRoomLayer, d.id, d.area, {0.5706f, -0.1722f}, dust, {2.0f, 3.0f}, d.startSize, d.endSize,
+                d.velocityMin, d.velocityMax, d.fade, d.interval, d.rate, d.burst, 0, {255.0f, 255.0f},
+                {255.0f, 255.0f}, {255.0f, 255.0f}, d.maxParticles);
+        e->SetFilter(2);
+        for (const Vec2& p : d.polygon)
+            e->AddSpawnPolygonPoint(p);
+        if (d.id == 62)
+            e->AddAlphaMultiplier(0.6f, 0);
+        else
+            e->SetAlpha(1.0f);
+        e->Start();
+    }
+}
+
+void cScene40::BuildFrameCloseUp()
+{
+    AddSceneGroup(kFrameCloseUp);
+    cSceneBuilder* b = m_frame = MakeBuilder(kFrameCloseUp, 130, 0);
+
+    cWindow* back = b->AddImageCentred(L"fd_back.jpg", {0.0f, 0.118f});
+    b->SetClipRect(250, 775, 0, 512, back);
+    cWindow* shadow = b->AddImage(L"fd_picture_shadow.png", {-0.0038f, -0.0699f});
+    shadow->SetFilter(2);
+    shadow->SetVisible(false);
+    cWindow* frame = b->AddImageCentred(L"fd_picture_frame.png", {-0.1782f, 0.1947f});
+    frame->SetFilter(2);
+    frame->SetVisible(false);
+
+    sSparklingPickUpDesc key;
+    key.itemId = kKey;
+    key.file = L"fd_turtle_key_inv.png";
+    key.sparkle = &m_keySparkle;
+    key.position = {0.0654f, -0.121f};
+    key.clickEvent = EVT_COLLECT_ITEM;
+    if (cWindow* w = b->AddSparklingPickUp(key)) {
+        w->SetVisible(false);
+        w->SetEnabled(false);
+    }
+
+    b->AddImageCentred(L"fd_picture.png", {-0.1782f, 0.1947f})->SetFilter(2);
+    b->AddImage(L"fd_broken_glass.png", {0.0038f, -0.118f})->SetAlpha(0.0f);
+    b->AddImageCentred(L"fd_broken_glass_cleaned.png", {0.109f, -0.1706f})->SetVisible(false);
+
+    if (cHotlink* h = b->AddHotlink({4, 0.0f, 0.218f, 0.221f, EVT_CURSOR_HAND, -0.2849f, 0.3075f})) {
+        h->SetClickEvent(GetPrivateEvent(kPictureClicked));
+        b->StartSparkleAt(&m_photoSparkle, -0.1722f, 0.1992f, 4);
+    }
+    if (cHotlink* h = b->AddHotlink({5, 0.0f, 0.1759f, 0.1458f, EVT_CURSOR_HAND, 0.0203f, -0.09698f})) {
+        h->SetClickEvent(GetPrivateEvent(kGlassClicked));
+        b->StartSparkleAt(&m_glassSparkle, 0.109f, -0.1676f, 5);
+        h->SetEnabled(false);
+    }
+    b->PostPopupWindow(530, 543, 2001, 510, 310, EVT_ZOOM_CLOSE);
+}
+
+void cScene40::BuildDoorCloseUp()
+{
+    AddSceneGroup(kDoorCloseUp);
+    cSceneBuilder* b = m_door = MakeBuilder(kDoorCloseUp, 150, 0);
+    cWindow* back = b->AddImageCentred(L"d_back.jpg", {0.0f, 0.091f});
+    b->SetClipRect(0, 512, 187, 748, back);
+    b->AddImageCentred(L"d_handle.png", {0.1195f, -0.0143f})->SetFilter(2);
+    if (cHotlink* h = b->AddHotlink({3, 0.0f, 0.1955f, 0.209f, EVT_CURSOR_HAND, 0.03834f, 0.08495f}))
+        h->SetClickEvent(GetPrivateEvent(kHandle));
+    b->PostPopupWindow(579, 530, 2001, 510, 320, EVT_ZOOM_CLOSE);
+}
+
+void cScene40::FillTutorialSteps()
+{
+    cStringTable& ui = GetUITextTable();
+    const wchar_t* title = ui.Get(L"tutorialtitlebar");
+    for (TutorialStepParams& s : m_steps) {
+        s = TutorialStepParams{};
+        s.title = title;
+        s.titleX = 0;
+        s.titleY = 158;
+    }
+
+    TutorialStepParams& question = m_steps[0];
+    question.panelX = 512;
+    question.panelY = 384;
+    question.body = ui.Get(L"tutorial0");
+    question.bodyY = 36;
+    question.yesEvent = kQuestionYes;
+    question.yesX = -109;
+    question.yesY = -47;
+    question.noEvent = kQuestionNo;
+    question.noX = 109;
+    question.noY = -47;
+    question.dimAlpha = 0.0f;
+    question.onTop = 1;
+    question.showSkip = 0;
+
+    TutorialStepParams& closeUp = m_steps[1];
+    closeUp.panelX = 650;
+    closeUp.panelY = 290;
+    closeUp.body = ui.Get(L"tutorial1");
+    closeUp.bodyY = 52;
+    closeUp.bodyFont = kTutorialFont;
+    closeUp.second = ui.Get(L"tutorial1a");
+    closeUp.secondY = -100;
+    closeUp.anim2Frames[0] = FindTexture(L"data/common/zoom0.png");
+    closeUp.anim2Frames[1] = FindTexture(L"data/common/zoom1.png");
+    closeUp.anim2Frames[2] = FindTexture(L"data/common/zoom2.png");
+    closeUp.anim2Y = -37;
+    closeUp.marker1 = FindTexture(L"data/scene40/arrow0.png");
+    closeUp.marker1X = -300;
+    closeUp.marker1Y = -100;
+    closeUp.passesInput = 1;
+
+    TutorialStepParams& take = m_steps[2];
+    take.panelX = 260;
+    take.panelY = 263;
+    take.body = ui.Get(L"tutorial2");
+    take.bodyY = 62;
+    take.bodyFont = kTutorialFont;
+    take.second = ui.Get(L"tutorial2a");
+    take.secondY = -100;
+    take.anim1Frames[0] = FindTexture(L"data/scene40/turtle_key.png");
+    take.anim1X = -32;
+    take.anim1Y = -28;
+    take.anim2Frames[0] = FindTexture(L"data/common/hand0.png");
+    take.anim2Frames[1] = FindTexture(L"data/common/hand1.png");
+    take.anim2X = 20;
+    take.anim2Y = -17;
+    take.marker1 = FindTexture(L"data/scene40/arrow1.png");
+    take.marker1X = 260;
+    take.marker1Y = -170;
+    take.passesInput = 1;
+
+    TutorialStepParams& exit = m_steps[3];
+    exit.panelX = 260;
+    exit.panelY = 470;
+    exit.body = ui.Get(L"tutorial3");
+    exit.bodyY = 52;
+    exit.bodyFont = kTutorialFont;
+    exit.second = ui.Get(L"tutorial3a");
+    exit.secondY = -89;
+    for (int i = 0; i < 4; ++i)
+        exit.anim2Frames[i] = FindTexture((L"data/common/north" + std::to_wstring(i) + L".png").c_str());
+    exit.anim2Y = -37;
+    exit.marker1 = FindTexture(L"data/scene40/arrow2.png");
+    exit.marker1X = 230;
+    exit.marker1Y = 190;
+    exit.passesInput = 1;
+
+    if (m_tutorial.GetStepCount() > 0)
+        return;
+    const cTutorialController::sArea hud = {true, 0.5901f, -0.5225f, 0.742f, -0.5961f};
+    cTutorialController::sStep step;
+    step.record = &m_steps[0];
+    step.showEvent = kShowQuestion;
+    m_tutorial.AddStep(step);
+
+    step = {};
+    step.record = &m_steps[1];
+    step.doneBit = 3;
+    step.showEvent = kShowCloseUpStep;
+    step.groupId = GetGroupId(kRoom);
+    step.groupArea = {true, -0.6954f, 0.0549f, -0.2218f, -0.3165f};
+    step.hudArea = hud;
+    m_tutorial.AddStep(step);
+
+    step = {};
+    step.record = &m_steps[2];
+    step.doneBit = 4;
+    step.showEvent = kShowTakeStep;
+    step.groupId = GetGroupId(kFrameCloseUp);
+    step.groupArea = {true, 0.0068f, -0.0774f, 0.2067f, -0.2443f};
+    step.hudArea = hud;
+    step.disableHudPanel = true;
+    // The key must lie ready in the open close-up.
+    step.ready = [this] { return IsViewOpen(kFrameCloseUp) && GetBit(4); };
+    m_tutorial.AddStep(step);
+
+    step = {};
+    step.record = &m_steps[3];
+    step.doneBit = 5;
+    step.showEvent = kShowExitStep;
+    step.groupId = GetGroupId(kRoom);
+    step.groupArea = {true, -0.2759f, 0.4142f, 0.3706f, -0.1631f};
+    step.hudArea = hud;
+    m_tutorial.AddStep(step);
+}
+
+// --- Start ---
+
+void cScene40::MakePlayers()
+{
+    if (!m_handlePlayer) {
+        m_handlePlayer = std::make_unique<cSequencePlayer>(true, 1);
+        m_handlePlayer->AddStep({[this](int, int) { return HandleTurn(0.0f, kPi / 4.0f, 0.4f, false); }, 0, -1});
+        m_handlePlayer->AddStep({[this](int, int) { return HandleTurn(kPi / 4.0f, kRattleAngle, 0.15f, false); }, 0, -1});
+        m_handlePlayer->AddStep({[this](int, int) { return HandleTurn(kRattleAngle, kPi / 4.0f, 0.15f, false); }, 0, -1});
+        m_handlePlayer->AddStep({[this](int, int) { return HandleTurn(kPi / 4.0f, 0.0f, 0.4f, true); }, 0, -1});
+        m_handlePlayer->AddStep({[this](int, int) {
+                                     PostStepNextFrame(kHandleFree);
+                                     return 0.0f;
+                                 },
+                                 0, -1});
+        OwnSequencePlayer(m_handlePlayer.get());
+    }
+    if (!m_picturePlayer) {
+        m_picturePlayer = std::make_unique<cSequencePlayer>(true, 1);
+        m_picturePlayer->AddStep({[this](int, int) { return PictureFall(); }, 0, -1});
+        m_picturePlayer->AddStep({[](int, int) { return 0.13f; }, 0, -1});
+        m_picturePlayer->AddStep({[this](int, int) { return PictureTilt(); }, 0, -1});
+        m_picturePlayer->AddStep({[this](int, int) { return PictureLand(); }, 0, -1});
+        OwnSequencePlayer(m_picturePlayer.get());
+    }
+}
+
+void cScene40::Start()
+{
+    MarkRevealed(39);
+    StartPrologue(105017, -1, 105054);
+
+    if (GetBit(0)) {
+        OnEvent(EVT_TUTORIAL_CHECK, nullptr, -1);
+    } else {
+        BlockInput();
+        SetBit(0);
+        PostStep(kGreeting, 1.5f);
+    }
+
+    m_commentToggle = 0;
+    MakePlayers();
+    m_handleBusy = 0;
+
+    if (GetBit(3)) {
+        PostStep(kPictureFell);
+        SetEnabled(kFrameCloseUp, 4, false);
+        PutFallen(133, true);
+        if (iGUIComponent* glass = FindComponent(kFrameCloseUp, 134)) {
+            glass->SetAlpha(1.0f);
+            glass->SetCentre(glass->GetCentre() + kLandingNudge);
+        }
+        if (iGUIComponent* shadow = FindComponent(kFrameCloseUp, 131)) {
+            shadow->SetCentre(shadow->GetCentre() + kLandingNudge);
+            shadow->SetAlpha(1.0f);
+            shadow->SetVisible(true);
+        }
+    }
+    if (GetBit(4))
+        PostStep(kPhotographFound);
+    if (GetBit(2)) {
+        SetEnabled(kRoom, 1, false);
+        SetVisible(kRoom, 102, true);
+    }
+    PutFallen(132, true);
+
+    iGUIComponent* wallPicture = FindComponent(kRoom, 1);
+    if (IsItemFound(kKey) && wallPicture && wallPicture->IsEnabled())
+        PostStep(kAdvisor);
+    if (GetBit(5))
+        PostStep(kNorthwestExit);
+}
+
+void cScene40::PutFallen(int windowId, bool moved)
+{
+    iGUIComponent* w = FindComponent(kFrameCloseUp, windowId);
+    if (!w)
+        return;
+    if (cGUITransform* t = w->GetTransformIfMade())
+        t->StopAll();
+    const Vec2 size = *w->GetSize();
+    w->SetCentre(kFlight[3]);
+    w->SetSizeKeepCentre({size.x * kFallenScale.x, size.y * kFallenScale.y});
+    w->SetRotation(kFallenAngle);
+    if (moved)
+        w->SetCentre(w->GetCentre() + kLandingNudge);
+    SetCorners(w, 1.0f);
+}
+
+void cScene40::SetCorners(iGUIComponent* window, float p)
+{
+    if (!window)
+        return;
+    window->SetCornerUV(1, {-0.045f * p, 0.0f});
+    window->SetCornerUV(3, {1.0f + 0.045f * p, 0.0f});
+}
+
+void cScene40::SetEnabled(int k, int id, bool on)
+{
+    if (iGUIComponent* c = FindComponent(k, id))
+        c->SetEnabled(on);
+}
+
+void cScene40::SetVisible(int k, int id, bool on)
+{
+    if (iGUIComponent* c = FindComponent(k, id))
+        c->SetVisible(on);
+}
+
+void cScene40::RestartSparkle(cSparkleRecord& record)
+{
+    cEventQueue::Instance().Post(EVT_SHOW_SPARKLE, &record, -1, 0.0f);
+}
+
+// --- Update ---
+
+void cScene40::Update()
+{
+    Vec2 offset;
+    float zoom = 1.0f;
+    if (m_camera.Update(offset, zoom))
+        SetLayerTransform(kRoomLayer, kRoomLayer, zoom, offset);
+}
+
+// --- Release ---
+
+void cScene40::Release()
+{
+    cEventQueue& queue = cEventQueue::Instance();
+    for (int k : {kCameraPath, kCameraEnded, kCameraNext})
+        queue.Consume(GetPrivateEvent(k));
+    m_camera.Clear();
+    m_tiltTimer.Stop();
+    // The builder's video registered the advisor's voice under the dialogue's id.
+    cSoundEngine::Instance().UnloadSound(kAdvisorDialogue);
+    m_advisorPlayer = nullptr;
+    m_room = m_frame = m_door = nullptr;
+    cHandBuiltScene::Release();
+}
+
+// --- Sequences ---
+
+float cScene40::PictureFall()
+{
+    RestartSound(161);
+    if (iGUIComponent* picture = FindComponent(kFrameCloseUp, 133))
+        if (cGUITransform* t = picture->GetTransform())
+            t->MoveAlongBezier(kFlight[0], kFlight[1], kFlight[2], kFlight[3], 1.0f, -1, 110, true, 0.0f);
+    return 0.0f;
+}
+
+float cScene40::PictureTilt()
+{
+    if (iGUIComponent* picture = FindComponent(kFrameCloseUp, 133)) {
+        if (cGUITransform* t = picture->GetTransform()) {
+            t->Rotate(0.0f, kFallenAngle, 0.87f, -1, 0, 0.0f);
+            t->Scale({1.0f, 1.0f}, kFallenScale, 0.87f, -1, 0, 0.0f);
+        }
+    }
+    PostStep(kTiltStart);
+    PostStep(kShadow, 0.72f);
+    return 0.87f;
+}
+
+float cScene40::PictureLand()
+{
+    PostStep(kPictureFell);
+    if (iGUIComponent* glass = FindComponent(kFrameCloseUp, 134))
+        if (cGUITransform* t = glass->GetTransform())
+            t->Fade(-1.0f, 1.0f, 0.05f, -1, 0, 0.0f, false);
+    for (int id : {134, 133, 131}) {
+        iGUIComponent* w = FindComponent(kFrameCloseUp, id);
+        cGUITransform* t = w ? w->GetTransform() : nullptr;
+        if (!t)
+            continue;
+        const Vec2 centre = w->GetCentre();
+        t->Move(centre, centre + kLandingNudge, 0.15f, -1, 111, true, 0.0f);
+    }
+    return 0.15f;
+}
+
+float cScene40::HandleTurn(float from, float to, float seconds, bool comment)
+{
+    if (from == 0.0f)
+        RestartSound(160);
+    if (iGUIComponent* handle = FindComponent(kDoorCloseUp, 151))
+        if (cGUITransform* t = handle->GetTransform())
+            t->RotateAboutPivot(kHandlePivot, from, to, seconds, -1, static_cast<int>(kHandleEasing), 0.0f);
+    if (comment)
+        PostStep(kHandleComment);
+    return seconds;
+}
+
+// --- Events ---
+
+void cScene40::OnGreetingEnded(void* data)
+{
+    cSoundEngine& sound = cSoundEngine::Instance();
+    if (sound.IsSceneMusicPlaying(kMelody)) {
+        if (!data) {
+            ReportMissingData(695);
+            return;
+        }
+        if (static_cast<const cNPCDialog*>(data)->id != kAdvisorDialogue)
+            return;
+        sound.StopSceneMusic(kMelody, 0.5f);
+        PostTutorialCheck();
+        return;
+    }
+    if (!data) {
+        ReportMissingData(712);
+        return;
+    }
+    PostTutorialCheck();
+}
+
+void cScene40::RunAdvisor()
+{
+    cSoundEngine& sound = cSoundEngine::Instance();
+    sound.PlaySceneMusic(kMelody, 1.0f, 0.5f, 0.0f, 0, false);
+    sound.AddMusicVolumeModifier(0.0f, kSceneMusicOwner);
+
+    SetBit(5);
+    PostStep(kNorthwestExit);
+    SetVisible(kRoom, 102, true);
+
+    PostStep(kCameraPath, 0.0f, -1, const_cast<sCameraKey*>(cScene40Camera::kAdvisorPath));
+
+    cNPCDialogs::Instance().Play(kAdvisorDialogue);
+    PostStep(kAdvisorFade, std::max(0.0f, VideoDuration(m_advisorPlayer) - 0.5f));
+
+    SetEnabled(kRoom, 0, false);
+    SetEnabled(kRoom, 2, false);
+    SetBit(2);
+    ClearMapInterest(1);
+    ClearMapInterest(0);
+    SetEnabled(kRoom, 1, false);
+}
+
+void cScene40::AnswerHintRequest()
+{
+    if (IsViewOpen(kRoom) && !GetBit(2))
+        AnswerHint(-0.4262f, -0.1286f);
+    else if (IsViewOpen(kFrameCloseUp) && !GetBit(3))
+        AnswerHint(-0.1737f, 0.2082f);
+    else if (IsViewOpen(kFrameCloseUp) && !GetBit(2))
+        AnswerHint(0.1105f, -0.1676f);
+    else
+        AnswerNoHint();
+}
+
+void cScene40::CompleteStepIfShown(int index)
+{
+    const cTutorialController::sStep& step = m_tutorial.GetStep(index);
+    if (cTutorialController::IsPanelShown() && cTutorialController::GetTutBit(cTutorialController::kOnBit) &&
+        !cTutorialController::IsDone(step))
+        m_tutorial.Complete(index);
+}
+
+void cScene40::MakeNorthwestExit()
+{
+    iGUIComponent* stairs = FindComponent(kRoom, 2);
+    if (!stairs)
+        return;
+    stairs->SetHoverEvent(EVT_CURSOR_NORTHWEST);
+    stairs->SetDragOverEvent(EVT_CURSOR_NORTHWEST);
+    SetStairsPolygon(stairs, 0.1109f, 0.06089f, -0.183759f);
+}
+
+void cScene40::OnEvent(int eventId, void* data, int param)
+{
+    if (HandleSequenceStep(eventId, data, param))
+        return;
+    // Keyboard events carry no payload of ours.
+    if (IsKeyboardEvent(param))
+        data = nullptr;
+
+    cEventQueue& queue = cEventQueue::Instance();
+    switch (eventId) {
+    case EVT_DIALOG_ENDED:
+        OnGreetingEnded(data);
+        return;
+    case EVT_SCENE_SOUND_STOPPED:
+        if (param == kMelody)
+            cSoundEngine::Instance().FadeMusicVolumeModifier(0.0f, 1.0f, 1.0f, kSceneMusicOwner);
+        return;
+    case EVT_BACK:
+        PostStep(kAdvisor);
+        CloseCloseUp();
+        return;
+    case EVT_HINT_REQUEST:
+        AnswerHintRequest();
+        return;
+    case EVT_COLLECT_ITEM:
+        if (cTutorialController::IsPanelShown() && cTutorialController::GetTutBit(cTutorialController::kOnBit) &&
+            !cTutorialController::GetTutBit(4)) {
+            m_tutorial.Complete(2);
+            WholeScreen(Group(GetGroupId(kFrameCloseUp)));
+            if (cGUIMenu* panel = Group(kHudPanelGroup))
+                panel->SetEnabled(true);
+        }
+        return;
+    case EVT_BAG_WINDOW_CLOSE: {
+        static ZoomRequest frameCloseUp{SceneGroupId(40, kFrameCloseUp), -1};
+        queue.Post(EVT_OPEN_ZOOM, &frameCloseUp, -1, 0.0f);
+        PostTutorialCheck();
+        return;
+    }
+    case kQuestionNo:
+    case kQuestionYes:
+        queue.Post(EVT_UI_SOUND_CLOSE, nullptr, -1, 0.0f);
+        cTutorialController::SetTutBit(cTutorialController::kAnsweredBit, true);
+        cTutorialController::SetTutBit(eventId == kQuestionYes ? cTutorialController::kOnBit
+                                                               : cTutorialController::kDeclinedBit,
+                                       true);
+        HideGroup(kTutorialPanelGroup);
+        if (eventId == kQuestionYes)
+            PostTutorialCheck();
+        return;
+    default:
+        break;
+    }
+    if (m_tutorial.HandleEvent(eventId, data, param))
+        return;
+
+    switch (eventId - GetPrivateEvent(0)) {
+    case kCameraPath:
+        if (!data) {
+            ReportMissingData(600);
+            return;
+        }
+        m_camera.Begin(static_cast<const sCameraKey*>(data));
+        break;
+    case kCameraNext:
+        m_camera.NextSegment();
+        break;
+    case kCameraEnded:
+        m_camera.SegmentEnded();
+        break;
+    case kComment:
+        ShowComment(m_commentToggle == 0 ? L"painting_comment_1" : L"painting_comment_2");
+        m_commentToggle = m_commentToggle ? 0 : 1;
+        break;
+    case kWallPicture:
+        if (!GetBit(1))
+            SetBit(1);
+        SetMapInterest(0);
+        OpenCloseUp(kFrameCloseUp);
+        CompleteStepIfShown(1);
+        PostTutorialCheck();
+        break;
+    case kStairs:
+        if (GetBit(2)) {
+            CompleteStepIfShown(3);
+            GoToScene(39);
+        } else {
+            SetMapInterest(1);
+            OpenCloseUp(kDoorCloseUp);
+        }
+        break;
+    case kHandle:
+        if (m_handleBusy || !m_handlePlayer)
+            break;
+        m_handleBusy = 1;
+        m_handlePlayer->Advance(0.0f);
+        break;
+    case kHandleFree:
+        m_handleBusy = 0;
+        break;
+    case kHandleComment:
+        ShowComment(L"turn_handle_comment");
+        break;
+    case kTiltStart:
+        m_tiltTimer.Start(0.87f, 0.01f, GetPrivateEvent(kTiltTick), nullptr, -1, -1);
+        break;
+    case kTiltTick:
+        SetCorners(FindComponent(kFrameCloseUp, 133), m_tiltTimer.GetProgress());
+        break;
+    case kPictureClicked:
+        SetBit(3);
+        if (m_picturePlayer)
+            m_picturePlayer->Advance(0.0f);
+        SetEnabled(kFrameCloseUp, 4, false);
+        break;
+    case kGlassClicked:
+        SetBit(4);
+        queue.Post(EVT_RECIPE_PART_FOUND, const_cast<wchar_t*>(L"data/Bag/jane_with_mom.png"), -1, 0.0f);
+        PostStep(kPhotographFound);
+        break;
+    case kAdvisorDone:
+        SetEnabled(kRoom, 0, true);
+        SetEnabled(kRoom, 2, true);
+        if (m_camera.IsRunning()) {
+            for (int k : {kCameraPath, kCameraNext, kCameraEnded})
+                CancelStep(k);
+            m_camera.StopTimer();
+            PostStep(kCameraPath, 0.0f, -1, const_cast<sCameraKey*>(m_camera.MakeReturnPath()));
+        }
+        break;
+    case kPictureFell:
+        SetVisible(kRoom, 106, true);
+        SetVisible(kRoom, 109, false);
+        SetEnabled(kFrameCloseUp, 5, true);
+        RestartSparkle(m_glassSparkle);
+        break;
+    case kShowKey:
+        SetVisible(kFrameCloseUp, kKey, true);
+        SetEnabled(kFrameCloseUp, kKey, true);
+        RestartSparkle(m_keySparkle);
+        break;
+    case kPhotographFound:
+        SetVisible(kFrameCloseUp, 133, false);
+        SetVisible(kFrameCloseUp, 134, false);
+        SetVisible(kFrameCloseUp, 132, true);
+        SetVisible(kFrameCloseUp, 135, true);
+        SetEnabled(kFrameCloseUp, 5, false);
+        PostStepNextFrame(kShowKey);
+        CloseCloseUp();
+        break;
+    case kShadow:
+        if (iGUIComponent* shadow = FindComponent(kFrameCloseUp, 131)) {
+            shadow->SetAlpha(0.0f);
+            shadow->SetVisible(true);
+            if (cGUITransform* t = shadow->GetTransform())
+                t->Fade(-1.0f, 1.0f, 0.15f, -1, 0, 0.0f, false);
+        }
+        break;
+    case kAdvisorFade:
+        if (iGUIComponent* advisor = FindComponent(kRoom, kAdvisorDialogue))
+            if (cGUITransform* t = advisor->GetTransform())
+                t->Fade(-1.0f, 0.0f, 0.5f, -1, 0, 0.0f, false);
+        break;
+    case kGreeting:
+        RestoreInput();
+        cNPCDialogs::Instance().PlayLine(111, L"jane_entry_dialog", GetGroupId(kRoom), 0, true);
+        break;
+    case kAdvisor:
+        RunAdvisor();
+        break;
+    case kNorthwestExit:
+        MakeNorthwestExit();
+        break;
+    default:
+        break;
+    }
+}

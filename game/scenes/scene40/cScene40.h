@@ -1,8 +1,125 @@
 #pragma once
-#include "game/scenes/cScenePlaceholder.h"
+#include "Engine/dev/core/cEventTimer.h"
+#include "game/hud/hudRecords.h"
+#include "game/scenekit/cHandBuiltScene.h"
+#include "game/scenekit/cTutorialController.h"
+#include "game/scenes/scene40/cScene40Camera.h"
 
-// Scene 40, a cartridge scene; the placeholder behaviour until the scene is written.
-class cScene40 : public cScenePlaceholder {
+#include <memory>
+
+class cLibtheoraPlayer;
+class cSceneBuilder;
+class cSequencePlayer;
+
+// The opening room where a new game begins: the greeting, the wall picture that falls out of
+// its frame in the close-up, the photograph and the turtle key behind its glass, the door
+// whose handle will not turn, the advisor's visit with its melody and camera drift, the
+// stairs up to the story scene, and the four steps of the tutorial.
+class cScene40 : public cHandBuiltScene {
 public:
+    // The scene's own events (160000 + k).
+    enum eStep {
+        kCameraPath = 1,     // data: a camera path
+        kCameraNext = 2,
+        kCameraEnded = 3,
+        kComment = 4,
+        kWallPicture = 5,
+        kStairs = 6,
+        kHandle = 7,
+        kHandleFree = 8,
+        kHandleComment = 9,
+        kTiltStart = 10,
+        kTiltTick = 11,
+        kPictureClicked = 12,
+        kGlassClicked = 13,
+        kAdvisorDone = 14,   // the advisor's lines ended (their dialogue names it)
+        kPictureFell = 15,
+        kShowKey = 16,
+        kPhotographFound = 17,
+        kShadow = 18,
+        kAdvisorFade = 19,
+        kGreeting = 20,
+        kAdvisor = 21,
+        kNorthwestExit = 22,
+    };
+
+    // Tutorial events of the opening room.
+    static constexpr int kQuestionNo = 108046;
+    static constexpr int kQuestionYes = 108047;
+    static constexpr int kShowQuestion = 108051;
+    static constexpr int kShowCloseUpStep = 108055;
+    static constexpr int kShowTakeStep = 108056;
+    static constexpr int kShowExitStep = 108057;
+
+    static constexpr int kAdvisorDialogue = 3006;
+    static constexpr int kMelody = 40001;
+    static constexpr int kKey = 500010;
+    static constexpr float kFallenAngle = -1.847996f;
+
     cScene40();
+    ~cScene40() override;
+
+    void Init() override;
+    void Start() override;
+    void Update() override;
+    void Release() override;
+    void OnEvent(int eventId, void* data, int param) override;
+
+    cLibtheoraPlayer* GetAdvisorPlayer() const { return m_advisorPlayer; }
+    cSequencePlayer* GetPicturePlayer() const { return m_picturePlayer.get(); }
+    cSequencePlayer* GetHandlePlayer() const { return m_handlePlayer.get(); }
+    const cScene40Camera& GetCamera() const { return m_camera; }
+    const TutorialStepParams& GetTutorialRecord(int step) const { return m_steps[step]; }
+
+private:
+    void BuildRoom();
+    void BuildFrameCloseUp();
+    void BuildDoorCloseUp();
+    void AddDustEmitters();
+    void FillTutorialSteps();
+    void MakePlayers();
+
+    // A window of the frame close-up in its fallen pose at once.
+    void PutFallen(int windowId, bool moved);
+    void SetCorners(iGUIComponent* window, float p);
+    void SetEnabled(int k, int id, bool on);
+    void SetVisible(int k, int id, bool on);
+    void RestartSparkle(cSparkleRecord& record);
+
+    void OnGreetingEnded(void* data);
+    void RunAdvisor();
+    void AnswerHintRequest();
+    // Completes the step when its panel is up, the tutorial is on and its bit still clear.
+    void CompleteStepIfShown(int index);
+    void MakeNorthwestExit();
+
+    // Falling picture and door handle steps; each answers the delay before the next.
+    float PictureFall();
+    float PictureTilt();
+    float PictureLand();
+    float HandleTurn(float from, float to, float seconds, bool comment);
+
+    cSceneBuilder* m_room = nullptr;
+    cSceneBuilder* m_frame = nullptr;
+    cSceneBuilder* m_door = nullptr;
+
+    cTutorialController m_tutorial;
+    TutorialStepParams m_steps[4];
+
+    cEventTimer m_tiltTimer;
+    cScene40Camera m_camera;
+
+    cSparkleRecord m_keySparkle;
+    cSparkleRecord m_glassSparkle;
+    cSparkleRecord m_photoSparkle;
+    cSparkleRecord m_wallSparkle;
+
+    cLibtheoraPlayer* m_advisorPlayer = nullptr;
+
+    // Made on the first Start and kept for the whole run.
+    std::unique_ptr<cSequencePlayer> m_handlePlayer;
+    std::unique_ptr<cSequencePlayer> m_picturePlayer;
+
+    unsigned char m_commentToggle = 0;
+    unsigned char m_handleBusy = 0;
 };

@@ -1,0 +1,351 @@
+#include "support/scenekit/SceneKitTest.h"
+
+#include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
+#include "Engine/dev/gfx/cSpriteRenderEngine.h"
+#include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/cGUITransform.h"
+#include "game/scenes/scene40/cScene40.h"
+#include "game/scenekit/cSequencePlayer.h"
+#include "game/state/cSceneRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace scenekit_test;
+
+namespace {
+
+constexpr int kRoom = 160900;
+constexpr int kFrameCloseUp = 160901;
+constexpr int kDoorCloseUp = 160902;
+constexpr double kStep = 1.0 / 60.0;
+
+int Private(int k)
+{
+    return ScenePrivateEvent(40, k);
+}
+
+class cScene40Test : public SceneKitTest {
+protected:
+    void SetUp() override
+    {
+        SceneKitTest::SetUp();
+        WriteManifestPictures("data/scene40/");
+        for (int id : {kHudMainGroup, kHudPanelGroup, kTutorialPanelGroup})
+            Gui().AddGroup(id);
+        Dialogues().Add(cScene40::kAdvisorDialogue, Private(cScene40::kAdvisorDone));
+    }
+    void TearDown() override
+    {
+        if (m_entered)
+            Leave(m_scene);
+        SceneKitTest::TearDown();
+    }
+
+    void EnterScene()
+    {
+        Enter(m_scene);
+        m_entered = true;
+    }
+    void LeaveScene()
+    {
+        Leave(m_scene);
+        m_entered = false;
+    }
+    // Frames of 1/60 s for the seconds.
+    void Run(double seconds)
+    {
+        for (double t = 0.0; t < seconds - 1e-9; t += kStep)
+            Frame(kStep);
+    }
+    // Frames until the event is dispatched; the seconds it took, or -1.
+    double RunUntil(int eventId, double limit)
+    {
+        const int before = Recorder().Count(eventId);
+        for (double t = 0.0; t <= limit; t += kStep) {
+            if (Recorder().Count(eventId) > before)
+                return t;
+            Frame(kStep);
+        }
+        return -1.0;
+    }
+    iGUIComponent* Component(int group, int id)
+    {
+        cGUIMenu* g = Gui().FindGroup(group);
+        return g && g->HasComponent(id) ? g->GetComponent(id) : nullptr;
+    }
+    // A click of the component as the GUI posts it.
+    void Click(int group, int id)
+    {
+        iGUIComponent* c = Component(group, id);
+        ASSERT_NE(c, nullptr);
+        cEventQueue::Instance().Post(c->GetClickEvent(0.0f, 0.0f), c, c->GetEventTag(), 0.0f);
+    }
+    bool InputBlocked() { return !Gui().IsPointInInputRects(0.0f, 0.0f) && !Gui().IsPointInInputRects(-0.99f, 0.99f); }
+    bool Bit(int bit) { return Profile().Get().GetSceneRecord(40).GetBit(bit); }
+    bool TutBit(int bit) { return getBit(Profile().Get().tutbits, bit); }
+    cSpriteRenderEngine& Batch() { return *Gui().GetSpriteBatch(); }
+    bool LayersAtRest()
+    {
+        return Batch().GetLayerTransformZoom() == 1.0f && Batch().GetLayerTransformOffset().x == 0.0f &&
+               Batch().GetLayerTransformOffset().y == 0.0f;
+    }
+
+    cScene40 m_scene;
+    bool m_entered = false;
+};
+
+TEST_F(cScene40Test, FirstVisitGreetsThenAsksTheTutorialQuestion)
+{
+    Profile().Difficulty(1);
+    EnterScene();
+
+    EXPECT_FALSE(Profile().Get().GetSceneRecord(39).MarkMapRevealed()) << "record 39 is already revealed";
+    EXPECT_TRUE(Bit(0));
+    EXPECT_TRUE(InputBlocked());
+    EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, -1);
+    bool stateChanged = false;
+    for (const sRecordedEvent& e : Recorder().All())
+        stateChanged = stateChanged || (e.id == EVT_SCENE_STATE_CHANGED && e.param == 40);
+    EXPECT_TRUE(stateChanged);
+    EXPECT_TRUE(Gui().IsGroupActive(kRoom));
+
+    Run(1.45);
+    EXPECT_TRUE(InputBlocked());
+    EXPECT_EQ(cNPCDialogs::Instance().CountPlayingExclusive(), 0);
+    Run(0.1);
+    EXPECT_FALSE(InputBlocked());
+    EXPECT_EQ(cNPCDialogs::Instance().CountPlayingExclusive(), 1) << "the greeting line plays";
+
+    // The greeting ends: the question follows a second later.
+    static cNPCDialog greeting;
+    cEventQueue::Instance().Post(EVT_DIALOG_ENDED, &greeting, -1, 0.0f);
+    EXPECT_TRUE(InputBlocked());
+    ASSERT_GE(RunUntil(EVT_TUTORIAL_SHOW, 1.2), 0.95);
+    const sRecordedEvent* shown = Recorder().Last(EVT_TUTORIAL_SHOW);
+    ASSERT_NE(shown->data, nullptr);
+    const auto* question = static_cast<const TutorialStepParams*>(shown->data);
+    EXPECT_EQ(question, &m_scene.GetTutorialRecord(0));
+    EXPECT_EQ(question->yesEvent, cScene40::kQuestionYes);
+    EXPECT_EQ(question->noEvent, cScene40::kQuestionNo);
+    EXPECT_EQ(question->showSkip, 0);
+    EXPECT_EQ(question->onTop, 1);
+    EXPECT_FALSE(InputBlocked());
+}
+
+TEST_F(cScene40Test, TutorialStepsRunOnlyInDifficultyOne)
+{
+    Profile().Difficulty(2).Bit(40, 0);
+    EnterScene();
+    Run(2.0);
+    EXPECT_FALSE(Recorder().Saw(EVT_TUTORIAL_SHOW));
+    EXPECT_FALSE(InputBlocked());
+}
+
+TEST_F(cScene40Test, AnsweringTheQuestion)
+{
+    struct sCase {
+        int answer;
+        bool on;
+        bool declined;
+        bool nextStep;
+    };
+    for (const sCase& c : {sCase{cScene40::kQuestionYes, true, false, true},
+                           sCase{cScene40::kQuestionNo, false, true, false}}) {
+        SCOPED_TRACE(c.answer);
+        Profile().Get().tutbits = 0;
+        Profile().Difficulty(1).Bit(40, 0);
+        EnterScene();
+        Run(1.1);
+        ASSERT_TRUE(Recorder().Saw(EVT_TUTORIAL_SHOW));
+        Gui().ShowGroup(kTutorialPanelGroup);
+        Recorder().Clear();
+        cEventQueue::Instance().Post(c.answer, nullptr, -1, 0.0f);
+        EXPECT_TRUE(Recorder().Saw(EVT_UI_SOUND_CLOSE));
+        EXPECT_TRUE(TutBit(0));
+        EXPECT_EQ(TutBit(2), c.on);
+        EXPECT_EQ(TutBit(1), c.declined);
+        EXPECT_FALSE(Gui().IsGroupShown(kTutorialPanelGroup));
+        Run(1.1);
+        const sRecordedEvent* shown = Recorder().Last(EVT_TUTORIAL_SHOW);
+        EXPECT_EQ(shown != nullptr, c.nextStep);
+        if (shown)
+            EXPECT_EQ(shown->data, &m_scene.GetTutorialRecord(1)) << "the close-up step";
+        LeaveScene();
+        Frame(kStep);
+    }
+}
+
+TEST_F(cScene40Test, ThePictureFallsOutOfItsFrame)
+{
+    Profile().Bit(40, 0);
+    EnterScene();
+    Frame(kStep);
+    iGUIComponent* picture = Component(kFrameCloseUp, 133);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(Component(kFrameCloseUp, 5)->IsEnabled());
+
+    Click(kFrameCloseUp, 4);
+    EXPECT_TRUE(Bit(3));
+    EXPECT_FALSE(Component(kFrameCloseUp, 4)->IsEnabled());
+    ASSERT_NE(picture->GetTransformIfMade(), nullptr);
+    EXPECT_TRUE(picture->GetTransformIfMade()->IsMovingAlongBezier()) << "the flight starts at once";
+    EXPECT_FALSE(picture->GetTransformIfMade()->IsRotating());
+
+    Run(0.1);
+    EXPECT_FALSE(picture->GetTransformIfMade()->IsRotating()) << "the pause before the tilt";
+    Run(0.05);
+    EXPECT_TRUE(picture->GetTransformIfMade()->IsRotating());
+
+    const double fell = RunUntil(Private(cScene40::kPictureFell), 1.5);
+    EXPECT_NEAR(0.15 + fell, 1.0, 0.05);
+    EXPECT_TRUE(Component(kRoom, 106)->IsVisible());
+    EXPECT_FALSE(Component(kRoom, 109)->IsVisible());
+    EXPECT_TRUE(Component(kFrameCloseUp, 5)->IsEnabled());
+    Run(0.3);
+    EXPECT_NEAR(picture->GetRotation(), cScene40::kFallenAngle, 1e-3);
+    EXPECT_NEAR(Component(kFrameCloseUp, 134)->GetAlpha(), 1.0f, 1e-3);
+    EXPECT_NEAR(Component(kFrameCloseUp, 131)->GetAlpha(), 1.0f, 1e-3) << "the shadow faded in";
+    EXPECT_NEAR(picture->GetCornerUV(1)->x, -0.045f, 1e-3) << "the tilt widened the top";
+    EXPECT_EQ(m_scene.GetPicturePlayer()->GetIndex(), 0) << "the player stops rewound";
+}
+
+TEST_F(cScene40Test, AFallenPictureIsRestoredOnTheNextVisit)
+{
+    Profile().Bit(40, 0).Bit(40, 3);
+    EnterScene();
+    Frame(kStep);
+    iGUIComponent* picture = Component(kFrameCloseUp, 133);
+    EXPECT_NEAR(picture->GetRotation(), cScene40::kFallenAngle, 1e-5);
+    EXPECT_FALSE(Component(kFrameCloseUp, 4)->IsEnabled());
+    EXPECT_TRUE(Component(kFrameCloseUp, 5)->IsEnabled());
+    EXPECT_TRUE(Component(kFrameCloseUp, 131)->IsVisible());
+    EXPECT_FALSE(Component(kRoom, 109)->IsVisible());
+    EXPECT_FALSE(Component(kFrameCloseUp, cScene40::kKey)->IsVisible());
+}
+
+TEST_F(cScene40Test, WithThePhotographFoundTheKeyLiesReady)
+{
+    Profile().Bit(40, 0).Bit(40, 3).Bit(40, 4);
+    EnterScene();
+    Run(0.05);
+    EXPECT_TRUE(Component(kFrameCloseUp, 132)->IsVisible()) << "the empty frame";
+    EXPECT_TRUE(Component(kFrameCloseUp, 135)->IsVisible()) << "the cleared glass";
+    EXPECT_FALSE(Component(kFrameCloseUp, 133)->IsVisible());
+    iGUIComponent* key = Component(kFrameCloseUp, cScene40::kKey);
+    EXPECT_TRUE(key->IsVisible());
+    EXPECT_TRUE(key->IsEnabled());
+    EXPECT_EQ(key->GetClickEvent(0.0f, 0.0f), EVT_COLLECT_ITEM);
+    EXPECT_FALSE(Recorder().Saw(Private(cScene40::kAdvisor)));
+}
+
+TEST_F(cScene40Test, ASecondClickOnTheRattlingHandleDoesNothing)
+{
+    Profile().Bit(40, 0);
+    EnterScene();
+    Frame(kStep);
+    Click(kDoorCloseUp, 3);
+    Run(0.3);
+    Click(kDoorCloseUp, 3);
+    Run(1.5);
+    EXPECT_EQ(Recorder().Count(Private(cScene40::kHandleComment)), 1);
+    EXPECT_EQ(Recorder().Count(EVT_SHOW_TEXT), 1);
+    EXPECT_NEAR(Component(kDoorCloseUp, 151)->GetRotation(), 0.0f, 1e-4);
+
+    // Free again: the next click rattles once more.
+    Click(kDoorCloseUp, 3);
+    Run(1.5);
+    EXPECT_EQ(Recorder().Count(EVT_SHOW_TEXT), 2);
+}
+
+TEST_F(cScene40Test, TheKeyTakenBringsTheAdvisorAndTheCameraDrift)
+{
+    Profile().Bit(40, 0).Found(cScene40::kKey);
+    Videos().Set(nullptr, 0.0f);
+    EnterScene();
+    EXPECT_TRUE(Recorder().Saw(Private(cScene40::kAdvisor)));
+    EXPECT_TRUE(Bit(2));
+    EXPECT_TRUE(Bit(5));
+    EXPECT_TRUE(cNPCDialogs::Instance().IsPlaying(cScene40::kAdvisorDialogue));
+    EXPECT_FALSE(Component(kRoom, 0)->IsEnabled());
+    EXPECT_FALSE(Component(kRoom, 1)->IsEnabled());
+    EXPECT_FALSE(Component(kRoom, 2)->IsEnabled());
+    EXPECT_TRUE(Component(kRoom, 102)->IsVisible());
+    EXPECT_EQ(Component(kRoom, 2)->GetHoverEvent(0.0f, 0.0f), EVT_CURSOR_NORTHWEST);
+
+    ASSERT_GE(RunUntil(Private(cScene40::kCameraEnded), 2.5), 1.7);
+    EXPECT_EQ(Batch().GetLayerTransformFirst(), 1000);
+    EXPECT_EQ(Batch().GetLayerTransformLast(), 1000);
+    EXPECT_NEAR(Batch().GetLayerTransformZoom(), 0.501f, 0.01f);
+
+    Recorder().Clear();
+    cEventQueue::Instance().Post(EVT_HINT_REQUEST, nullptr, -1, 0.0f);
+    ASSERT_TRUE(Recorder().Saw(EVT_HINT_NONE));
+    EXPECT_EQ(Recorder().Last(EVT_HINT_NONE)->param, 40);
+
+    // The advisor's lines end: the exit comes back and the camera returns to rest.
+    Dialogues().End(cScene40::kAdvisorDialogue);
+    EXPECT_TRUE(Component(kRoom, 2)->IsEnabled());
+    Run(2.5);
+    EXPECT_NEAR(Batch().GetLayerTransformZoom(), 1.0f, 1e-4);
+    EXPECT_FALSE(m_scene.GetCamera().IsRunning());
+
+    Recorder().Clear();
+    Click(kRoom, 2);
+    EXPECT_TRUE(Recorder().Saw(GotoSceneEvent(39)));
+}
+
+TEST_F(cScene40Test, LeavingMidDriftPutsTheRoomLayerBack)
+{
+    Profile().Bit(40, 0).Found(cScene40::kKey);
+    EnterScene();
+    Run(1.0);
+    ASSERT_LT(Batch().GetLayerTransformZoom(), 0.99f);
+    LeaveScene();
+    EXPECT_TRUE(LayersAtRest());
+    Run(3.0);
+    EXPECT_TRUE(LayersAtRest()) << "no late segment moves it again";
+    EXPECT_FALSE(m_scene.GetCamera().IsSegmentRunning());
+}
+
+TEST_F(cScene40Test, HintsFollowTheProgress)
+{
+    struct sCase {
+        const char* name;
+        std::vector<int> bits;
+        int view; // 0 room, 1 frame close-up
+        bool none;
+        float x, y;
+    };
+    const sCase cases[] = {
+        {"room", {0}, 0, false, -0.4262f, -0.1286f},
+        {"close-up, picture hangs", {0, 1}, 1, false, -0.1737f, 0.2082f},
+        {"close-up, picture fallen", {0, 1, 3}, 1, false, 0.1105f, -0.1676f},
+        {"room after the advisor", {0, 2, 3, 5}, 0, true, 0.0f, 0.0f},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Profile().Get().GetSceneRecord(40).bits = 0;
+        for (int bit : c.bits)
+            Profile().Bit(40, bit);
+        EnterScene();
+        Frame(kStep);
+        if (c.view == 1)
+            Gui().ShowGroup(kFrameCloseUp);
+        Recorder().Clear();
+        cEventQueue::Instance().Post(EVT_HINT_REQUEST, nullptr, -1, 0.0f);
+        if (c.none) {
+            EXPECT_TRUE(Recorder().Saw(EVT_HINT_NONE));
+        } else {
+            const sRecordedEvent* hint = Recorder().Last(EVT_HINT_SHOW_POS);
+            ASSERT_NE(hint, nullptr);
+            EXPECT_NEAR(hint->Payload<cHintTarget>()->x, c.x, 1e-5);
+            EXPECT_NEAR(hint->Payload<cHintTarget>()->y, c.y, 1e-5);
+        }
+        LeaveScene();
+        Frame(kStep);
+    }
+}
+
+} // namespace
