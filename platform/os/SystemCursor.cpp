@@ -37,7 +37,8 @@ public:
         if (!SDL_WasInit(SDL_INIT_VIDEO))
             return;
         for (auto& entry : m_files)
-            SDL_FreeCursor(entry.second);
+            if (entry.second != NoPointer())
+                SDL_FreeCursor(static_cast<SDL_Cursor*>(entry.second));
         if (m_arrow)
             SDL_FreeCursor(m_arrow);
     }
@@ -50,8 +51,6 @@ public:
 
     CursorHandle LoadFromFile(std::wstring_view path) override
     {
-        if (!SDL_WasInit(SDL_INIT_VIDEO))
-            return nullptr;
         const std::optional<std::string> real = ResolveDataPath(path);
         if (!real)
             return nullptr;
@@ -67,29 +66,36 @@ public:
             hotX = 0;
         if (hotY >= picture->h)
             hotY = 0;
-        SDL_Cursor* cursor = SDL_CreateColorCursor(picture, hotX, hotY);
+        SDL_Cursor* cursor = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_CreateColorCursor(picture, hotX, hotY) : nullptr;
         SDL_FreeSurface(picture);
-        if (!cursor)
-            return nullptr;
-        m_files.emplace(*real, cursor);
-        return cursor;
+        // A display without pointer pictures (the off-screen driver) keeps the one it has: the
+        // file itself is fine.
+        CursorHandle handle = cursor ? static_cast<CursorHandle>(cursor) : NoPointer();
+        m_files.emplace(*real, handle);
+        return handle;
     }
 
     CursorHandle LoadArrow() override
     {
         if (!m_arrow && SDL_WasInit(SDL_INIT_VIDEO))
             m_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-        return m_arrow;
+        return m_arrow ? static_cast<CursorHandle>(m_arrow) : NoPointer();
     }
 
     void Set(CursorHandle cursor) override
     {
-        if (cursor && SDL_WasInit(SDL_INIT_VIDEO))
+        if (cursor && cursor != NoPointer() && SDL_WasInit(SDL_INIT_VIDEO))
             SDL_SetCursor(static_cast<SDL_Cursor*>(cursor));
     }
 
 private:
-    std::map<std::string, SDL_Cursor*> m_files;
+    static CursorHandle NoPointer()
+    {
+        static char none;
+        return &none;
+    }
+
+    std::map<std::string, CursorHandle> m_files;
     SDL_Cursor* m_arrow = nullptr;
 };
 
