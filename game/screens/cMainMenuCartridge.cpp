@@ -19,7 +19,6 @@
 #include "game/screens/mainMenuEventIds.h"
 #include "game/screens/mainMenuFrames.h"
 #include "game/screens/mainPage.h"
-#include "game/screens/shellGroups.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
 #include "game/uikit/FramedWindow.h"
@@ -58,7 +57,6 @@ constexpr int kPlaySound = 30;
 constexpr int kExtrasSound = 81;
 
 constexpr int kPlayerListGroup = 103170;
-constexpr int kQuitGroup = 103186;
 constexpr int kPlayerListNameBox = 1;
 constexpr int kGameEndText = 2;
 constexpr int kDifficultyEasyBox = 2;
@@ -102,12 +100,6 @@ void CreateGroupOnce(int groupId)
     cGUIManager* gui = cGUIManager::Instance();
     if (gui && !gui->FindGroup(groupId))
         gui->AddGroup(groupId);
-}
-
-void SetGroupEnabled(int groupId, bool enabled)
-{
-    if (cGUIMenu* group = cGUIManager::Instance() ? cGUIManager::Instance()->FindGroup(groupId) : nullptr)
-        group->SetEnabled(enabled);
 }
 
 bool IsChecked(int groupId, int boxId)
@@ -215,31 +207,27 @@ void cMainMenuCartridge::Init()
 
 void cMainMenuCartridge::BuildPages()
 {
-    auto framedPage = [](int group) {
-        CreateGroupOnce(group);
-        BuildMenuPageFrame(group);
-    };
     for (int guard : kGuardGroups)
         CreateGroupOnce(guard);
     RaiseProgress();
-    framedPage(kDifficultyGroup);
-    // The framework fills in and places texts 1 and 2 when it pauses.
-    CreateShellGroup(kPauseOverlayGroup, 3);
+    m_difficulty.Build();
+    m_notices.BuildPauseOverlay();
     RaiseProgress();
     BuildMainPage();
     if (cGUIMenu* page = cGUIManager::Instance() ? cGUIManager::Instance()->FindGroup(kMainPageGroup) : nullptr)
         page->SaveStateAll();
     RaiseProgress();
-    for (int group : {103197, kGameEndGroup, 103131})
-        framedPage(group);
+    m_notices.BuildNotices();
     RaiseProgress();
-    for (int group : {kNoticeGroup, 103171, kPlayerListGroup})
-        framedPage(group);
+    m_profilePages.BuildNotice();
+    m_profilePages.BuildDeleteConfirmation();
+    m_profilePages.BuildPlayerList();
     RaiseProgress();
-    framedPage(103172);
-    framedPage(103185);
+    m_options.Build();
+    m_profilePages.BuildNewPlayer();
     RaiseProgress();
-    framedPage(kQuitGroup);
+    m_quit.Build();
+    m_notices.BuildBonusNotice();
     RaiseProgress();
 }
 
@@ -247,6 +235,7 @@ void cMainMenuCartridge::Start()
 {
     m_playAfterCreate = false;
     m_hoveredButton = -1;
+    m_profilePages.PrepareCorruptedNotice();
     OnEvent(EVT_APPLY_CURSOR_MODE, nullptr, -1);
     Queue().Post(EVT_CURSOR_OPAQUE, nullptr, 0);
     StartMenuMusic();
@@ -291,6 +280,8 @@ void cMainMenuCartridge::FadeInMainPage()
 
 void cMainMenuCartridge::Update()
 {
+    // The options page is also open in play.
+    m_options.Update();
     cGUIManager* gui = cGUIManager::Instance();
     if (!gui || !gui->IsGroupShown(kMainPageGroup))
         return;
@@ -500,7 +491,9 @@ void cMainMenuCartridge::OnEvent(int eventId, void* data, int param)
     // Typed characters and released keys carry a key code as id, never one of ours.
     if (IsKeyboardEvent(param))
         return;
-    if (m_groups.OnEvent(eventId, data, param))
+    if (m_groups.OnEvent(eventId, data, param) || m_profilePages.OnEvent(eventId, data, param) ||
+        m_options.OnEvent(eventId, data, param) || m_difficulty.OnEvent(eventId, data, param) ||
+        m_quit.OnEvent(eventId, data, param) || m_notices.OnEvent(eventId, data, param))
         return;
 
     switch (eventId) {
@@ -515,16 +508,6 @@ void cMainMenuCartridge::OnEvent(int eventId, void* data, int param)
         break;
     case EVT_QUIT_CONFIRMED:
         Queue().Post(EVT_QUIT);
-        break;
-    case EVT_OPEN_QUIT_CONFIRM:
-        Queue().Post(EVT_UI_SOUND_OPEN);
-        SetGroupEnabled(kQuitGroup, true);
-        Queue().Post(EVT_MENU_GROUP_SHOW, nullptr, kQuitGroup);
-        break;
-    case EVT_CLOSE_QUIT_CONFIRM:
-        Queue().Post(EVT_UI_SOUND_CLOSE);
-        SetGroupEnabled(kQuitGroup, false);
-        Queue().Post(EVT_MENU_GROUP_HIDE, nullptr, kQuitGroup);
         break;
     case EVT_GREETING_REFRESH:
         RefreshGreeting();

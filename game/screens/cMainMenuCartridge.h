@@ -3,9 +3,14 @@
 #include "Engine/dev/core/iFrameworkCartridge.h"
 #include "Engine/dev/gfx/cTextureGroup.h"
 #include "game/hud/cUICartridge.h"
+#include "game/screens/cDifficultyPage.h"
 #include "game/screens/cExtras.h"
 #include "game/screens/cMenuBackgroundVideo.h"
 #include "game/screens/cMenuGroupSwitcher.h"
+#include "game/screens/cOptionsPage.h"
+#include "game/screens/cPlayerProfilePages.h"
+#include "game/screens/cQuitPage.h"
+#include "game/screens/cShellNotices.h"
 #include "game/state/cEntryCartridge.h"
 #include "game/uikit/cLoadingProgress.h"
 #include "game/uikit/PopupWindowDesc.h"
@@ -66,6 +71,8 @@ public:
     cUICartridge& GetHud() { return m_hud; }
     cEntryCartridge& GetSceneContainer() { return m_sceneContainer; }
     cExtras& GetExtras() { return m_extras; }
+    cPlayerProfilePages& GetProfilePages() { return m_profilePages; }
+    cOptionsPage& GetOptionsPage() { return m_options; }
     cMenuBackgroundVideo& GetBackgroundVideo() { return m_video; }
     const cTextureGroup& GetShellTextures() const { return m_shellTextures; }
 
@@ -97,6 +104,11 @@ private:
     cTextureGroup m_shellTextures;
     int m_hoveredButton = -1;
     cMenuGroupSwitcher m_groups;
+    cPlayerProfilePages m_profilePages{m_playAfterCreate};
+    cOptionsPage m_options{*this};
+    cDifficultyPage m_difficulty;
+    cQuitPage m_quit{*this};
+    cShellNotices m_notices{*this};
     cLoadingProgress m_progress;
     std::uint8_t* m_leftButtonDown = nullptr;
     cUICartridge m_hud;

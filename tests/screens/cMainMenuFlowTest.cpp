@@ -134,11 +134,8 @@ const sPlayCase kPlayCases[] = {
     {"difficulty chosen on its page", L"Anna", 0, 0,
      [](cGUIManager& gui) {
          gui.ShowGroup(103033);
-         for (int id : {2, 3}) {
-             cCheckbox* box = gui.AddCheckbox(103033);
-             box->Init(0, id, nullptr, nullptr, Vec2{}, Vec2{0.1f, 0.1f});
-             box->SetChecked(id == 3);
-         }
+         for (int id : {2, 3, 33})
+             gui.FindGroup(103033)->GetComponent(id)->AsCheckbox()->SetChecked(id == 3);
      },
      0, true, 2},
     {"a player ready to play", L"Anna", 1, 3, nullptr, 0, true, 3},
@@ -166,7 +163,8 @@ TEST_F(MainMenuFlowTest, PlayRequestGoesWhereThePlayerStands)
             EXPECT_TRUE(m_menu->IsPlayAfterCreate());
         }
         if (c.posted == EVT_SHOW_DIFFICULTY) {
-            EXPECT_EQ(EventIds(), (std::vector<int>{EVT_MENU_PLAY, EVT_UI_SOUND_OPEN, EVT_SHOW_DIFFICULTY}));
+            EXPECT_EQ(EventIds(), (std::vector<int>{EVT_MENU_PLAY, EVT_UI_SOUND_OPEN, EVT_SHOW_DIFFICULTY,
+                                                    EVT_MENU_GROUP_SHOW, EVT_MENU_GROUP_SHOWN}));
         }
         EXPECT_EQ(profile.gameDifficulty, c.storedDifficulty);
         EXPECT_EQ(Shown(cMainMenuCartridge::kCurtainGroup), c.curtain);

@@ -1,0 +1,163 @@
+#include "MenuPagesTestSupport.h"
+
+#include "Engine/dev/gfx/cDirect3D9Graphics.h"
+#include "Engine/dev/gui/cTrackbar.h"
+#include "game/screens/cOptionsPage.h"
+#include "game/state/cGameSettings.h"
+#include "game/state/cStreamingConfig.h"
+
+using namespace menutest;
+using namespace guimgr;
+
+namespace {
+
+using Page = cOptionsPage;
+constexpr int kGroup = Page::kGroup;
+
+class OptionsPageTest : public MenuPagesFixture {
+protected:
+    void SetUp() override
+    {
+        MenuPagesFixture::SetUp();
+        MakeProfile(L"Anna");
+        Build();
+    }
+    void TearDown() override
+    {
+        cStreamingConfig::Instance() = cStreamingConfig{};
+        cGameSettings::Live() = cGameSettings{};
+        MenuPagesFixture::TearDown();
+    }
+    cTrackbar* Slider(int id) { return Get(kGroup, id)->AsTrackbar(); }
+};
+
+TEST_F(OptionsPageTest, OpeningShowsTheSoundEnginesVolumes)
+{
+    cSoundEngine::Instance().SetMusicVolume(0.2f);
+    cSoundEngine::Instance().SetSfxVolume(0.7f);
+    Queue().Post(EVT_OPEN_OPTIONS, Get(kMainPageGroup, kMainPageOptions), -1);
+    EXPECT_TRUE(Seen(EVT_UI_SOUND_OPEN));
+    EXPECT_TRUE(Shown(kGroup));
+    EXPECT_FLOAT_EQ(Slider(Page::kMusicSlider)->GetValue(), 0.2f);
+    EXPECT_FLOAT_EQ(Get(kGroup, 3000)->GetAlpha(), 0.2f);
+    EXPECT_FLOAT_EQ(Slider(Page::kEffectsSlider)->GetValue(), 0.7f);
+    EXPECT_FLOAT_EQ(Get(kGroup, 2000)->GetAlpha(), 0.7f);
+    EXPECT_FALSE(Get(kGroup, Page::kMainMenuButton)->IsEnabled());
+
+    Events().clear();
+    Queue().Post(EVT_CLOSE_OPTIONS);
+    EXPECT_TRUE(Seen(EVT_STORE_SETTINGS));
+    EXPECT_TRUE(Seen(EVT_MENU_GROUP_HIDE));
+}
+
+TEST_F(OptionsPageTest, DraggingTheEffectsSliderSetsTheVolumeAndPreviewsUntilTheDragStops)
+{
+    Queue().Post(EVT_OPEN_OPTIONS);
+    cTrackbar* slider = Slider(Page::kEffectsSlider);
+    slider->SetValue(0.3f);
+    Queue().Post(107511, slider, -1);
+    EXPECT_FLOAT_EQ(cSoundEngine::Instance().GetSfxVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(Get(kGroup, 2000)->GetAlpha(), 0.3f);
+    EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(35));
+
+    // Still dragging: the preview goes on.
+    m_menu->Update();
+    Queue().Post(107511, slider, -1);
+    m_menu->Update();
+    m_menu->Update();
+    EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(35));
+    m_menu->Update();
+    EXPECT_FALSE(cSoundEngine::Instance().IsSfxPlaying(35)) << "stops on the third frame after the last drag";
+}
+
+TEST_F(OptionsPageTest, TheMusicSliderHasNoPreview)
+{
+    cTrackbar* slider = Slider(Page::kMusicSlider);
+    slider->SetValue(0.4f);
+    Queue().Post(107511, slider, -1);
+    EXPECT_FLOAT_EQ(cSoundEngine::Instance().GetMusicVolume(), 0.4f);
+    EXPECT_FLOAT_EQ(Get(kGroup, 3000)->GetAlpha(), 0.4f);
+    EXPECT_EQ(m_menu->GetOptionsPage().GetPreviewCountdown(), -1);
+}
+
+TEST_F(OptionsPageTest, SliderEventsWithoutASliderAreReported)
+{
+    const int before = m_log.ErrorsFrom("cMainMenuCartridge");
+    Queue().Post(107511, nullptr, -1);
+    EXPECT_EQ(m_log.ErrorsFrom("cMainMenuCartridge"), before + 1);
+}
+
+TEST_F(OptionsPageTest, AWindowThatWouldNotFitTheDesktopIsRefusedWithTheWarning)
+{
+    cDirect3D9Graphics& gfx = cDirect3D9Graphics::Instance();
+    ASSERT_TRUE(gfx.ToggleFullscreen(false));
+    ASSERT_TRUE(gfx.IsFullscreen());
+    gfx.SetDesktopSize(800, 600);
+    Queue().Post(EVT_OPEN_OPTIONS);
+    ASSERT_TRUE(Get(kGroup, Page::kFullScreenBox)->AsCheckbox()->IsChecked());
+    Events().clear();
+
+    Click(kGroup, Page::kFullScreenBox);
+    EXPECT_TRUE(Seen(107388));
+    EXPECT_FALSE(Seen(EVT_DISPLAY_MODE_CHANGE));
+    EXPECT_TRUE(Get(kGroup, Page::kFullScreenBox)->AsCheckbox()->IsChecked()) << "the click is undone";
+    EXPECT_TRUE(Shown(103131));
+}
+
+TEST_F(OptionsPageTest, AWindowThatFitsSwitchesOnTheNextFrame)
+{
+    Queue().Post(EVT_OPEN_OPTIONS);
+    Events().clear();
+    Click(kGroup, Page::kFullScreenBox);
+    EXPECT_TRUE(Seen(EVT_DISPLAY_MODE_CHANGE));
+    EXPECT_FALSE(Shown(103131));
+}
+
+TEST_F(OptionsPageTest, AStreamingSwitchGreysOutItsVolumeRowEveryFrame)
+{
+    cStreamingConfig& streaming = cStreamingConfig::Instance();
+    streaming.enabled = true;
+    streaming.VoiceVolumeEnabled = 0;
+    Queue().Post(EVT_OPEN_OPTIONS);
+    m_menu->Update();
+    m_menu->Update();
+    for (int id : {51, 51000, 51001, 52})
+        EXPECT_FLOAT_EQ(Get(kGroup, id)->GetAlphaMultiplier(2), 0.65f) << id;
+    EXPECT_FALSE(Get(kGroup, Page::kVoiceSlider)->IsEnabled()) << "ignores the mouse";
+    EXPECT_TRUE(Get(kGroup, Page::kEffectsSlider)->IsEnabled());
+    EXPECT_FLOAT_EQ(Get(kGroup, Page::kEffectsSlider)->GetAlphaMultiplier(2), 1.0f);
+
+    streaming.VoiceVolumeEnabled = 1;
+    m_menu->Update();
+    EXPECT_TRUE(Get(kGroup, Page::kVoiceSlider)->IsEnabled());
+    EXPECT_FLOAT_EQ(Get(kGroup, 52)->GetAlphaMultiplier(2), 1.0f);
+}
+
+TEST_F(OptionsPageTest, AForcedCustomCursorCannotBeSwitchedOff)
+{
+    cStreamingConfig::Instance().enabled = true;
+    cStreamingConfig::Instance().ForceCustomCursor = 1;
+    cGameSettings::Live().cc = true;
+    Events().clear();
+    Queue().Post(107396);
+    EXPECT_TRUE(cGameSettings::Live().cc);
+    EXPECT_EQ(EventIds(), (std::vector<int>{107396}));
+
+    cStreamingConfig::Instance().enabled = false;
+    Queue().Post(107396);
+    EXPECT_FALSE(cGameSettings::Live().cc);
+    EXPECT_TRUE(Seen(EVT_CURSOR_SYSTEM_ON));
+}
+
+TEST_F(OptionsPageTest, TheRestartNoticeShowsOnlyWhenTheFallbackDiffersFromTheRunningOne)
+{
+    cGameSettings::Live().wp_fallback1024x768 = 0;
+    Queue().Post(107522);
+    EXPECT_TRUE(Shown(103197));
+    Gui().HideGroup(103197);
+    Queue().Post(107522);
+    EXPECT_EQ(cGameSettings::Live().wp_fallback1024x768, 0);
+    EXPECT_FALSE(Shown(103197));
+}
+
+} // namespace
