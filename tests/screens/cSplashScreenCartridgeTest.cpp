@@ -5,6 +5,7 @@
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/screens/cSplashScreenCartridge.h"
+#include "game/state/cStreamingConfig.h"
 #include "platform/audio/SoundSystem.h"
 #include "support/Utf16Bytes.h"
 
@@ -37,6 +38,7 @@ protected:
     {
         guimgr::OnEvent() = nullptr;
         m_splash.Release();
+        cStreamingConfig::Instance() = cStreamingConfig{};
         cSoundEngine::Destroy();
         plat::sound::Close();
         plat::sound::SetOutput(plat::sound::Output::Device);
@@ -146,6 +148,22 @@ TEST_F(SplashTest, WithoutBothPicturesTheLogoShowsTwice)
     cWindow* logo = Window(1)->AsWindow();
     EXPECT_EQ(first->GetTexture(), logo->GetTexture());
     EXPECT_EQ(m_splash.GetPictureCount(), 1);
+}
+
+TEST_F(SplashTest, AStreamedRunsSetEntryReplacesTheFirstPictureAndTheSecondStays)
+{
+    WithSound();
+    WritePicture("data/stream/own.png", 32, 32);
+    cStreamingConfig& streaming = cStreamingConfig::Instance();
+    streaming.enabled = true;
+    streaming.SplashScreens[2] = L"data/stream/own.png";
+    streaming.SplashScreenSet[2] = true;
+    Begin(true, true);
+    EXPECT_EQ(m_splash.GetPictureCount(), 2);
+    const cTexture* first = Window(0)->AsWindow()->GetTexture();
+    EXPECT_NE(first, &GetNullTexture());
+    EXPECT_EQ(first, FindTexture(L"data/stream/own.png"));
+    EXPECT_EQ(Window(2)->AsWindow()->GetTexture(), FindTexture(L"data/screenbranding/splash2.jpg"));
 }
 
 TEST_F(SplashTest, WithNoSoundDeviceTheWarningHoldsLongerOnBlack)
