@@ -5,6 +5,7 @@
 #include "game/screens/cOptionsPage.h"
 #include "game/state/cGameSettings.h"
 #include "game/state/cStreamingConfig.h"
+#include "platform/gfx/RecordingGfxAdapter.h"
 
 using namespace menutest;
 using namespace guimgr;
@@ -101,6 +102,26 @@ TEST_F(OptionsPageTest, AWindowThatWouldNotFitTheDesktopIsRefusedWithTheWarning)
     EXPECT_TRUE(Seen(107388));
     EXPECT_FALSE(Seen(EVT_DISPLAY_MODE_CHANGE));
     EXPECT_TRUE(Get(kGroup, Page::kFullScreenBox)->AsCheckbox()->IsChecked()) << "the click is undone";
+    EXPECT_TRUE(Shown(103131));
+}
+
+TEST_F(OptionsPageTest, ADesktopThatCannotBeReadRefusesTheWindowInsteadOfEscaping)
+{
+    cDirect3D9Graphics& gfx = cDirect3D9Graphics::Instance();
+    ASSERT_TRUE(gfx.ToggleFullscreen(false));
+    auto adapter = std::dynamic_pointer_cast<plat::RecordingGfxAdapter>(plat::GetGfxAdapter());
+    ASSERT_NE(adapter, nullptr);
+    adapter->GetConfig().desktopFails = true;
+    gfx.SetDesktopSize(-1, -1);
+    Queue().Post(EVT_OPEN_OPTIONS);
+    const int before = m_log.ErrorsFrom("cMainMenuCartridge");
+    Events().clear();
+
+    Click(kGroup, Page::kFullScreenBox);
+    EXPECT_EQ(m_log.ErrorsFrom("cMainMenuCartridge"), before + 1);
+    EXPECT_TRUE(Seen(107388));
+    EXPECT_FALSE(Seen(EVT_DISPLAY_MODE_CHANGE));
+    EXPECT_TRUE(Get(kGroup, Page::kFullScreenBox)->AsCheckbox()->IsChecked());
     EXPECT_TRUE(Shown(103131));
 }
 

@@ -3,6 +3,7 @@
 #include "game/screens/cPlayerProfilePages.h"
 #include "game/screens/mainPage.h"
 #include "game/state/cGameSettings.h"
+#include "Engine/dev/gfx/cFont.h"
 
 #include <filesystem>
 #include <vector>
@@ -126,15 +127,15 @@ TEST_F(PlayerProfilePagesTest, WithOneProfileItsDeleteButtonIsDimmedAndTheOtherR
 
 TEST_F(PlayerProfilePagesTest, SelectingAnotherProfileKeepsTheDisplayFallbackAndClosesAfterAMoment)
 {
-    MakeProfiles({L"Anna", L"Bob"});
+    MakeProfiles({L"Annabel", L"Bob"});
     cPlayerProfileDB::Instance().GetProfileAt(0)->settings.wp_fallback1024x768 = 0;
     cGameSettings::Live().wp_fallback1024x768 = 1;
     Build();
     OpenList();
     Events().clear();
 
-    Click(kList, Pages::kFirstBox); // Anna
-    EXPECT_EQ(cPlayerProfileDB::Instance().GetCurrentProfile()->name, L"Anna");
+    Click(kList, Pages::kFirstBox); // Annabel
+    EXPECT_EQ(cPlayerProfileDB::Instance().GetCurrentProfile()->name, L"Annabel");
     EXPECT_EQ(cPlayerProfileDB::Instance().GetCurrentProfile()->settings.wp_fallback1024x768, 1);
     EXPECT_TRUE(Get(kList, Pages::kFirstBox)->AsCheckbox()->IsChecked());
     EXPECT_FALSE(Get(kList, Pages::kFirstBox + 1)->AsCheckbox()->IsChecked());
@@ -145,9 +146,11 @@ TEST_F(PlayerProfilePagesTest, SelectingAnotherProfileKeepsTheDisplayFallbackAnd
     Step(0.15);
     EXPECT_TRUE(Seen(EVT_APPLY_SETTINGS));
     EXPECT_TRUE(Seen(EVT_MENU_GROUP_HIDE));
-    const wchar_t* greeting = Get(kMainPageGroup, kMainPageGreeting)->AsText()->GetText();
-    ASSERT_NE(greeting, nullptr);
-    EXPECT_EQ(std::wstring(greeting), L"Welcome, Anna!");
+    cText* greeting = Get(kMainPageGroup, kMainPageGreeting)->AsText();
+    ASSERT_NE(greeting->GetText(), nullptr);
+    EXPECT_EQ(std::wstring(greeting->GetText()), L"Welcome, Annabel!");
+    // Liberation Serif: 221 pixels at 30 are too wide, 197 at 28 italic fit.
+    EXPECT_EQ(greeting->GetFont(), FindFontById(101012));
 }
 
 TEST_F(PlayerProfilePagesTest, ClickingTheCurrentProfileKeepsItAndThePageOpen)
@@ -183,6 +186,27 @@ TEST_F(PlayerProfilePagesTest, ConfirmedDeletionRemovesThatProfileAndItsFileOnly
         Step(0.02);
     EXPECT_TRUE(Shown(kList)) << "the list reopens";
     EXPECT_EQ(Text(kList, Pages::kFirstName), L"Bob");
+}
+
+TEST_F(PlayerProfilePagesTest, DeletionRemovesTheFileTheProfileWasLoadedFrom)
+{
+    MakeProfiles({L"Anna", L"Bob"});
+    std::filesystem::rename(m_dir.Path() / "profiles/Anna.pro", m_dir.Path() / "profiles/Old.pro");
+    cPlayerProfileDB& db = cPlayerProfileDB::Instance();
+    db.Clear();
+    db.LoadAll();
+    db.SelectProfile(L"Bob", false);
+    ASSERT_EQ(db.GetProfileCount(), 2);
+    Build();
+    OpenList();
+    int row = db.GetProfileAt(0)->name == L"Anna" ? 0 : 1;
+    Click(kList, Pages::kFirstDelete + row);
+    Step(0.02);
+    Click(Pages::kDeleteGroup, 0);
+    EXPECT_EQ(db.GetProfileCount(), 1);
+    EXPECT_EQ(db.GetCurrentProfile()->name, L"Bob");
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "profiles/Old.pro"));
+    EXPECT_TRUE(std::filesystem::exists(m_dir.Path() / "profiles/Bob.pro"));
 }
 
 TEST_F(PlayerProfilePagesTest, ACorruptedProfileIsNamedMovedAsideAndNothingElseIsLost)
