@@ -33,7 +33,8 @@ public:
     static std::string RepositoryFolder()
     {
 #ifdef VORTA_FIXTURES_DIR
-        return std::string(VORTA_FIXTURES_DIR) + "/../../tools/datagen/manifests";
+        // Spelt out lexically: the fixtures folder need not exist for ".." to pass it.
+        return (std::filesystem::path(VORTA_FIXTURES_DIR) / "../../tools/datagen/manifests").lexically_normal().string();
 #else
         return "tools/datagen/manifests";
 #endif
