@@ -1,8 +1,118 @@
 #pragma once
-#include "game/scenes/cScenePlaceholder.h"
+#include "Engine/dev/core/cEventTimer.h"
+#include "Engine/dev/core/vectors.h"
+#include "Engine/dev/vfx/cMeshRipple.h"
+#include "game/hud/hudRecords.h"
+#include "game/scenekit/cHandBuiltScene.h"
 
-// Scene 39, a cartridge scene; the placeholder behaviour until the scene is written.
-class cScene39 : public cScenePlaceholder {
+#include <memory>
+
+class cLibtheoraPlayer;
+class cSceneBuilder;
+class cSequencePlayer;
+
+// The story scene between the opening room and the forest: the flash that brings the fairy,
+// the entry videos with the cut-scene over them, the pendant the fairy raises and the player
+// takes, the fifth tutorial step, the pendant used on the heroine, the transition videos and
+// the portal whose zoom leads into scene 1. Dialogue n plays the video window n.
+class cScene39 : public cHandBuiltScene {
 public:
+    enum eStep {
+        kBackToRoom = 0,
+        kTransition1 = 1,
+        kTransition2 = 2,
+        kPendantVideoDone = 3,
+        kPendantVideo = 4,
+        kHeroineClicked = 5,
+        kPendantReady = 6,
+        kPendantClicked = 7,
+        kHandsDown = 8,
+        kPortalReady = 9,
+        kEntryVideos = 10,
+        kNewBreath = 11,       // posted by the dialogue data
+        kCutSceneEnded = 12,   // posted by the dialogue data
+        kHideCutSceneLayer = 13, // posted by the dialogue data
+        kZoomTick = 14,
+        kIntoPortal = 15,
+        kCoverFront = 16,
+        kCutSceneFade = 17,
+        kCutSceneHidden = 18,
+    };
+    static constexpr int kFlash = 108089;
+    static constexpr int kFlashBack = 108090;
+    static constexpr int kFlashDone = 108091;
+    static constexpr int kStopPortalMelody = 108044;
+    static constexpr int kShowPendantStep = 108058;
+    static constexpr int kPendant = 500089;
+    static constexpr int kHeroine = 3500;
+    static constexpr int kEntryMelody = 39001;
+    static constexpr int kPortalMelody = 39002;
+    static constexpr int kPendantStepBit = 6;
+
     cScene39();
+    ~cScene39() override;
+
+    void Init() override;
+    void Start() override;
+    void Update() override;
+    void Release() override;
+    void OnEvent(int eventId, void* data, int param) override;
+
+    cLibtheoraPlayer* GetVideoPlayer(int dialogueId) const;
+    cSequencePlayer* GetRaisePlayer() const { return m_raise.get(); }
+    const TutorialStepParams& GetTutorialRecord() const { return m_step; }
+
+private:
+    void BuildLocation();
+    void BuildCutSceneLayer();
+    void FillTutorialStep();
+    void MakePlayers();
+    cLibtheoraPlayer* AddSceneVideo(cSceneBuilder* b, int id, const wchar_t* video, const wchar_t* texture,
+                                    Vec2 position, const wchar_t* sound = nullptr);
+
+    void Play(int dialogueId);
+    void StopDialogue(int dialogueId);
+    // The window shown at alpha 0 and faded to the alpha.
+    void FadeIn(int k, int id, float seconds, float to = 1.0f);
+    void FadeTo(int k, int id, float to, float seconds, int endEvent = -1, int easing = 0);
+    void SetHeroinePolygon(const Vec2* points, int count);
+    void RestoreHeroinePolygon();
+    void PlayMelody(int soundId);
+    bool PendantFound() const;
+    bool PendantUsed() const;
+
+    // Raise player steps; instant restores a raised pendant at once.
+    float Raise(bool instant);
+    float Float(bool instant);
+    float Bob(float dy);
+    float Glow(float to);
+    float Breathe();
+    float Reach();
+
+    void AnswerHintRequest();
+    void CompletePendantStep();
+    void OnMouseUp();
+
+    cSceneBuilder* m_location = nullptr;
+    cSceneBuilder* m_cutScene = nullptr;
+
+    TutorialStepParams m_step;
+    cEventTimer m_zoomTimer;
+    float m_zoomFrom[3] = {1.0f, 0.0f, 0.0f}; // zoom, x, y
+    float m_zoomTo[3] = {1.0f, 0.0f, 0.0f};
+    cMeshRipple m_ripple;
+    bool m_rippleReady = false;
+    cLibtheoraPlayer* m_players[8] = {}; // dialogues 3007 .. 3014
+
+    Vec2 m_glowCurve[4];
+    unsigned char m_footsteps = 0;
+    unsigned char m_commentToggle = 0;
+    bool m_cutSceneStarted = false;
+    bool m_raiseStarted = false;
+
+    std::unique_ptr<cSequencePlayer> m_raise;
+    std::unique_ptr<cSequencePlayer> m_bob;
+    std::unique_ptr<cSequencePlayer> m_glow;
+    std::unique_ptr<cSequencePlayer> m_breathe;
+    std::unique_ptr<cSequencePlayer> m_hand;
 };

@@ -1,0 +1,56 @@
+#include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
+#include "support/scenekit/ManifestPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// The dialogue database of the placeholder data, as the manifests write it.
+std::string PlaceholderDialogues()
+{
+    std::ifstream in(scenekit_test::ManifestPictures::RepositoryFolder() + "/startup.manifest");
+    std::stringstream all;
+    all << in.rdbuf();
+    const std::string text = all.str();
+    const std::size_t first = text.find("<npcdialogsdb>");
+    const std::size_t last = text.find("</npcdialogsdb>");
+    if (first == std::string::npos || last == std::string::npos)
+        return {};
+    return text.substr(first, last + std::string("</npcdialogsdb>").size() - first);
+}
+
+// Steps of the opening room and the story scene wait for these end events: a dialogue
+// without its entry would leave the game stuck there.
+TEST(SceneDialogueData, EveryDialogueTheScenesWaitForEndsWithItsEvent)
+{
+    const std::string xml = PlaceholderDialogues();
+    ASSERT_FALSE(xml.empty());
+    cNPCDialogs& dialogs = cNPCDialogs::Instance();
+    dialogs.Reload();
+    dialogs.LoadFromText(xml);
+
+    struct sCase {
+        int dialogue;
+        int endEvent; // -1: none needed
+    };
+    const sCase cases[] = {
+        {3006, 160014}, // the advisor's lines give the room its exit back
+        {3011, 159012}, // the fairy's entry brings back the idle loops and the raise
+        {3014, 159013}, // the cut-scene hides its layer
+        {3007, -1},     {3008, -1}, {3009, -1}, {3010, -1}, {3012, -1}, {3013, -1},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.dialogue);
+        const cNPCDialog* d = dialogs.FindDialog(c.dialogue);
+        ASSERT_NE(d, nullptr);
+        if (c.endEvent >= 0)
+            EXPECT_EQ(d->onEndEvent, c.endEvent);
+    }
+    dialogs.Reload();
+}
+
+} // namespace

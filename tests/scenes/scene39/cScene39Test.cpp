@@ -1,0 +1,264 @@
+#include "support/scenekit/SceneKitTest.h"
+
+#include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
+#include "Engine/dev/gfx/cSpriteRenderEngine.h"
+#include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/cGUITransform.h"
+#include "game/scenekit/cSequencePlayer.h"
+#include "game/scenes/scene39/cScene39.h"
+#include "game/state/cSceneRecord.h"
+
+#include <gtest/gtest.h>
+
+using namespace scenekit_test;
+
+namespace {
+
+constexpr int kLocation = 159900;
+constexpr int kCutScene = 159901;
+constexpr double kStep = 1.0 / 60.0;
+
+int Private(int k)
+{
+    return ScenePrivateEvent(39, k);
+}
+
+class cScene39Test : public SceneKitTest {
+protected:
+    void SetUp() override
+    {
+        SceneKitTest::SetUp();
+        WriteManifestPictures("data/scene39/");
+        WriteTexts({"must_use_medallion_1=one", "must_use_medallion_2=two", "must_take_medallion=take"});
+        for (int id : {kHudMainGroup, kHudPanelGroup, kTutorialPanelGroup})
+            Gui().AddGroup(id);
+        for (int id = 3007; id <= 3014; ++id)
+            Dialogues().Add(id, id == 3011 ? Private(cScene39::kCutSceneEnded) : -1);
+    }
+    void TearDown() override
+    {
+        if (m_entered)
+            Leave(m_scene);
+        SceneKitTest::TearDown();
+    }
+    // The scene's text table as the game reads it: UTF-16LE with BOM, CR LF.
+    void WriteTexts(std::initializer_list<std::string> lines)
+    {
+        std::string bytes = "\xFF\xFE";
+        for (const std::string& line : lines)
+            for (char ch : line + "\r\n") {
+                bytes += ch;
+                bytes += '\0';
+            }
+        Tree().Write("data/scene39/text.txt", bytes);
+    }
+    void EnterScene()
+    {
+        Enter(m_scene);
+        m_entered = true;
+        // The players exist from Init on: give the clips a length.
+        for (int id = 3007; id <= 3014; ++id)
+            if (cLibtheoraPlayer* p = m_scene.GetVideoPlayer(id))
+                Videos().Set(p, 4.0f, 0);
+    }
+    void LeaveScene()
+    {
+        Leave(m_scene);
+        m_entered = false;
+    }
+    void Run(double seconds)
+    {
+        for (double t = 0.0; t < seconds - 1e-9; t += kStep)
+            Frame(kStep);
+    }
+    iGUIComponent* Component(int group, int id)
+    {
+        cGUIMenu* g = Gui().FindGroup(group);
+        return g && g->HasComponent(id) ? g->GetComponent(id) : nullptr;
+    }
+    void ClickHeroine()
+    {
+        iGUIComponent* c = Component(kLocation, cScene39::kHeroine);
+        ASSERT_NE(c, nullptr);
+        cEventQueue::Instance().Post(c->GetClickEvent(0.0f, 0.0f), c, c->GetEventTag(), 0.0f);
+    }
+    bool Bit(int bit) { return Profile().Get().GetSceneRecord(39).GetBit(bit); }
+    cSpriteRenderEngine& Batch() { return *Gui().GetSpriteBatch(); }
+
+    cScene39 m_scene;
+    bool m_entered = false;
+};
+
+TEST_F(cScene39Test, AfterThePortalTheSceneLeavesForSceneOneWithoutFootsteps)
+{
+    Profile().Bit(39, 2).Bit(39, 4).Found(cScene39::kPendant).Used(cScene39::kPendant);
+    EnterScene();
+    EXPECT_TRUE(Recorder().Saw(GotoSceneEvent(1)));
+    LeaveScene();
+    EXPECT_FALSE(Recorder().Saw(EVT_FOOTSTEPS));
+}
+
+TEST_F(cScene39Test, LeavingOnFootPostsTheFootsteps)
+{
+    Profile().Bit(39, 2).Bit(39, 5);
+    EnterScene();
+    LeaveScene();
+    ASSERT_TRUE(Recorder().Saw(EVT_FOOTSTEPS));
+    EXPECT_EQ(Recorder().Last(EVT_FOOTSTEPS)->param, 2);
+}
+
+TEST_F(cScene39Test, FirstVisitFlashEntryVideosCutSceneAndRaise)
+{
+    EnterScene();
+    EXPECT_TRUE(Bit(2));
+    EXPECT_TRUE(Bit(5));
+    iGUIComponent* flash = Component(kLocation, 9999);
+    ASSERT_NE(flash, nullptr);
+    Run(0.1);
+    EXPECT_GT(flash->GetAlpha(), 0.0f);
+    Run(0.12);
+    EXPECT_NEAR(flash->GetAlpha(), 0.3f, 0.02f) << "up to 0.3 in 0.2 s";
+    Run(0.5);
+    EXPECT_GT(flash->GetAlpha(), 0.0f);
+    EXPECT_LT(flash->GetAlpha(), 0.3f);
+    EXPECT_FALSE(Recorder().Saw(Private(cScene39::kEntryVideos)));
+    Run(0.6);
+    EXPECT_NEAR(flash->GetAlpha(), 0.0f, 1e-3) << "back to 0 in 1 s";
+    EXPECT_TRUE(Recorder().Saw(Private(cScene39::kEntryVideos)));
+    EXPECT_TRUE(Dialogues().IsPlaying(3011));
+    EXPECT_TRUE(Dialogues().IsPlaying(3010));
+    EXPECT_FALSE(Dialogues().IsPlaying(3013)) << "the fairy's idle loop gives way";
+
+    // The fairy's entry clip passes frame 633: the cut-scene plays over it.
+    cLibtheoraPlayer* fairy = m_scene.GetVideoPlayer(3011);
+    ASSERT_NE(fairy, nullptr);
+    Videos().Set(fairy, 80.0f, 634);
+    Frame(kStep);
+    EXPECT_TRUE(Gui().IsGroupShown(kCutScene));
+    EXPECT_TRUE(Dialogues().IsPlaying(3014));
+    EXPECT_TRUE(Component(kCutScene, 3502)->IsVisible());
+    EXPECT_EQ(m_scene.GetRaisePlayer()->GetIndex(), 0);
+
+    // Frame 1775: the fairy raises the pendant; it becomes clickable at the float step.
+    Videos().SetFrame(fairy, 1776);
+    Frame(kStep);
+    EXPECT_TRUE(Component(kLocation, 110)->IsVisible()) << "the raised hands";
+    EXPECT_FALSE(Component(kLocation, cScene39::kPendant)->IsEnabled());
+    Run(0.65);
+    EXPECT_TRUE(Component(kLocation, cScene39::kPendant)->IsEnabled());
+    EXPECT_TRUE(Component(kLocation, cScene39::kPendant)->GetTransformIfMade()->IsMovingAlongBezier());
+}
+
+TEST_F(cScene39Test, TheFairysEntryEndingEarlyStillRaisesThePendant)
+{
+    EnterScene();
+    Run(1.4);
+    ASSERT_TRUE(Dialogues().IsPlaying(3011));
+    Dialogues().End(3011);
+    Frame(kStep);
+    EXPECT_TRUE(Dialogues().IsPlaying(3013));
+    EXPECT_TRUE(Dialogues().IsPlaying(3012));
+    EXPECT_FALSE(Gui().IsGroupShown(kCutScene));
+    Run(0.65);
+    EXPECT_TRUE(Component(kLocation, cScene39::kPendant)->IsEnabled());
+}
+
+TEST_F(cScene39Test, ClickingTheHeroineWithoutThePendantAlternatesTheComments)
+{
+    Profile().Bit(39, 2).Bit(39, 5);
+    EnterScene();
+    Frame(kStep);
+    for (int i = 0; i < 3; ++i)
+        ClickHeroine();
+    std::vector<std::wstring> texts;
+    for (const sRecordedEvent& e : Recorder().All())
+        if (e.id == EVT_SHOW_TEXT)
+            texts.push_back(e.Payload<std::wstring>() ? *e.Payload<std::wstring>() : L"(null)");
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0], L"two");
+    EXPECT_EQ(texts[1], L"one");
+    EXPECT_EQ(texts[2], L"two");
+    EXPECT_FALSE(Bit(0));
+}
+
+TEST_F(cScene39Test, UsingThePendantOnTheHeroine)
+{
+    Profile().Bit(39, 2).Bit(39, 3).Bit(39, 5).Found(cScene39::kPendant).Held(cScene39::kPendant);
+    EnterScene();
+    Frame(kStep);
+    Recorder().Clear();
+    ClickHeroine();
+    EXPECT_TRUE(Bit(0));
+    EXPECT_TRUE(Recorder().Saw(EVT_USE_HELD_ITEM));
+    ASSERT_TRUE(Recorder().Saw(EVT_SET_BACK_TARGET));
+    EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, -1);
+    EXPECT_TRUE(Recorder().Saw(Private(cScene39::kPendantVideo)));
+    EXPECT_TRUE(Gui().IsGroupShown(kCutScene));
+    EXPECT_TRUE(Dialogues().IsPlaying(3007));
+    EXPECT_FALSE(Component(kLocation, cScene39::kHeroine)->IsEnabled());
+}
+
+TEST_F(cScene39Test, ThePortalZoomsTheLocationLayerIntoSceneOne)
+{
+    Profile().Bit(39, 0).Bit(39, 2).Bit(39, 3).Bit(39, 5).Used(cScene39::kPendant);
+    EnterScene();
+    Frame(kStep);
+    EXPECT_EQ(Component(kLocation, cScene39::kHeroine)->GetHoverEvent(0.0f, 0.0f), EVT_CURSOR_NORTH);
+    Recorder().Clear();
+    ClickHeroine();
+    EXPECT_TRUE(Bit(4));
+    Run(1.0);
+    EXPECT_EQ(Batch().GetLayerTransformFirst(), 1100);
+    EXPECT_LT(Batch().GetLayerTransformZoom(), 1.0f);
+    EXPECT_GT(Batch().GetLayerTransformZoom(), 0.55f);
+    EXPECT_FALSE(Recorder().Saw(GotoSceneEvent(1)));
+    Run(1.1);
+    EXPECT_NEAR(Batch().GetLayerTransformZoom(), 0.55f, 1e-3);
+    EXPECT_NEAR(Batch().GetLayerTransformOffset().x, 0.0f, 1e-4);
+    EXPECT_NEAR(Batch().GetLayerTransformOffset().y, -0.05f, 1e-3);
+    EXPECT_TRUE(Recorder().Saw(GotoSceneEvent(1))) << "the zoom's end event travels on";
+    LeaveScene();
+    EXPECT_FALSE(Recorder().Saw(EVT_FOOTSTEPS));
+}
+
+TEST_F(cScene39Test, HintsFollowThePendant)
+{
+    struct sCase {
+        const char* name;
+        bool fairyCame, found, used;
+        int event;
+        float x, y;
+    };
+    const sCase cases[] = {
+        {"before the fairy came", false, false, false, EVT_HINT_SHOW_POS_KEEP, 0.0098f, -0.0293f},
+        {"pendant raised", true, false, false, EVT_HINT_SHOW_POS, 0.0098f, -0.0293f},
+        {"pendant in the bag", true, true, false, EVT_HINT_SHOW_POS, 0.0053f, -0.0278f},
+        {"pendant used", true, true, true, EVT_HINT_SHOW_POS, -0.0293f, 0.0008f},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Profile().Get().GetSceneRecord(39).bits = 0;
+        Profile().Bit(39, 5);
+        if (c.fairyCame)
+            Profile().Bit(39, 2);
+        if (c.found)
+            Profile().Found(cScene39::kPendant);
+        if (c.used)
+            Profile().Used(cScene39::kPendant);
+        Enter(m_scene);
+        // Asked before Start marks the fairy's coming.
+        if (!c.fairyCame)
+            Profile().Bit(39, 2, false);
+        Recorder().Clear();
+        cEventQueue::Instance().Post(EVT_HINT_REQUEST, nullptr, -1, 0.0f);
+        const sRecordedEvent* hint = Recorder().Last(c.event);
+        ASSERT_NE(hint, nullptr);
+        EXPECT_NEAR(hint->Payload<cHintTarget>()->x, c.x, 1e-5);
+        EXPECT_NEAR(hint->Payload<cHintTarget>()->y, c.y, 1e-5);
+        Leave(m_scene);
+        Frame(kStep);
+        Profile().Get().RemoveItem(cScene39::kPendant);
+    }
+}
+
+} // namespace
