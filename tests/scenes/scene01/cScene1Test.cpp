@@ -6,6 +6,7 @@
 #include "game/scenes/scene01/cScene1.h"
 #include "game/state/cSceneRecord.h"
 #include "platform/audio/SoundSystem.h"
+#include "support/VorbisTestFile.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,17 @@ protected:
         plat::sound::SetOutput(plat::sound::Output::Manual);
         cSoundEngine::Instance().Init(cSoundEngine::kModeFMOD);
         m_sound = true;
+    }
+    // Short tones for the scene's sounds, so that plays can be seen.
+    void WriteSounds(std::initializer_list<int> ids)
+    {
+        testsupport::VorbisSpec spec;
+        spec.rate = 22050;
+        spec.channels = 1;
+        spec.frames = 22050;
+        const std::string tone = testsupport::MakeVorbis(spec);
+        for (int id : ids)
+            Tree().Write("data/Scene1/" + std::to_string(id) + ".ogg", tone);
     }
     int SetAmbience()
     {
@@ -141,16 +153,23 @@ TEST_F(cScene1Test, OpenGateBuildsOnlyTheOpenGate)
 
 TEST_F(cScene1Test, FigurineFitsOnlyANicheOfItsKind)
 {
+    WithSound();
+    WriteSounds({107, 202, 203, 204});
     FloatingFigurines();
     ASSERT_TRUE(m_scene.IsReleased());
+    cSoundEngine& sound = cSoundEngine::Instance();
+    ASSERT_TRUE(sound.IsLoaded(107));
 
     PressAndRelease(0, 7);
+    EXPECT_FALSE(sound.IsSfxPlaying(107));
     EXPECT_EQ(m_scene.GetHeld(), 0) << "a snail over a turtle niche stays picked";
     EXPECT_FALSE(Bit(5));
     EXPECT_FALSE(Bit(22));
     EXPECT_FALSE(Recorder().Saw(121032));
 
     Post(121031, Component(kMain, 5 + 2), -1);
+    EXPECT_TRUE(sound.IsSfxPlaying(107));
+    EXPECT_TRUE(sound.IsSfxPlaying(202) || sound.IsSfxPlaying(203) || sound.IsSfxPlaying(204));
     EXPECT_TRUE(Bit(5));
     EXPECT_TRUE(Bit(17));
     EXPECT_FALSE(Component(kMain, 7)->IsEnabled());
@@ -257,6 +276,24 @@ TEST_F(cScene1Test, FiguresStayFiniteWhileBobbing)
         EXPECT_TRUE(std::isfinite(f->GetCentre().x) && std::isfinite(f->GetCentre().y));
         EXPECT_TRUE(f->IsVisible());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(cScene1Test, TutorialStepShowsASecondAfterTheCheckWithItsPictures)
+{
+    Profile().Difficulty(1).TutBits({0, 2}).Bit(1, 0).Bit(1, 3);
+    EnterScene();
+    EXPECT_FALSE(Recorder().Saw(EVT_TUTORIAL_SHOW));
+    const double shown = RunUntil(EVT_TUTORIAL_SHOW, 2.0);
+    EXPECT_NEAR(shown, 1.0, 0.05);
+    const TutorialStepParams& step = m_scene.GetTutorialRecord();
+    EXPECT_EQ(step.panelX, 480);
+    EXPECT_NE(step.anim1Frames[0], nullptr) << "the hint picture is found whatever the folder's case";
+    EXPECT_NE(step.marker1, nullptr);
+    EXPECT_EQ(step.anim2Frames[0], nullptr);
 }
 
 } // namespace
