@@ -93,7 +93,7 @@ private:
     int m_held = -1;
     std::map<int, Vec2> m_figurineSizes;
     bool m_pressFlag = false;
-    // Pick targets 80-89 count down from 2 after each hover; kept as their event tags.
+    // Frames left before the highlight of figurine i fades after the pointer leaves it.
     int m_hoverCount[10] = {};
     // Windows 70-79 and 90-99, found once a visit for the bobbing.
     iGUIComponent* m_floating[10] = {};
