@@ -101,9 +101,11 @@ protected:
     void PressAndRelease(int i, int s)
     {
         Post(121027, Component(kMain, 80 + i), -1);
+        Run(0.05);
+        // The release reaches the scene before the niche's click in the same frame.
+        Post(EVT_MOUSE_LEFT_UP);
         if (s >= 0)
             Post(121031, Component(kMain, 5 + s), -1);
-        Post(EVT_MOUSE_LEFT_UP);
         Run(0.05);
     }
     bool Bit(int bit) { return Profile().Get().GetSceneRecord(1).GetBit(bit); }
