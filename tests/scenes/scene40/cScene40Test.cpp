@@ -6,7 +6,10 @@
 #include "Engine/dev/gui/cGUITransform.h"
 #include "game/scenes/scene40/cScene40.h"
 #include "game/scenekit/cSequencePlayer.h"
+#include "Engine/dev/sound/cSoundEngine.h"
 #include "game/state/cSceneRecord.h"
+#include "platform/audio/SoundSystem.h"
+#include "support/VorbisTestFile.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +43,11 @@ protected:
     {
         if (m_entered)
             Leave(m_scene);
+        if (m_sound) {
+            cSoundEngine::Destroy();
+            plat::sound::Close();
+            plat::sound::SetOutput(plat::sound::Output::Device);
+        }
         SceneKitTest::TearDown();
     }
 
@@ -92,8 +100,22 @@ protected:
                Batch().GetLayerTransformOffset().y == 0.0f;
     }
 
+    // A sound engine on a mixer the test drives, and the melody as a real clip.
+    void WithSound()
+    {
+        testsupport::VorbisSpec melody;
+        melody.rate = 22050;
+        melody.channels = 1;
+        melody.frames = 22050 * 3;
+        Tree().Write("data/scene40/melody1.ogg", testsupport::MakeVorbis(melody));
+        plat::sound::SetOutput(plat::sound::Output::Manual);
+        cSoundEngine::Instance().Init(cSoundEngine::kModeFMOD);
+        m_sound = true;
+    }
+
     cScene40 m_scene;
     bool m_entered = false;
+    bool m_sound = false;
 };
 
 TEST_F(cScene40Test, FirstVisitGreetsThenAsksTheTutorialQuestion)
@@ -170,8 +192,9 @@ TEST_F(cScene40Test, AnsweringTheQuestion)
         Run(1.1);
         const sRecordedEvent* shown = Recorder().Last(EVT_TUTORIAL_SHOW);
         EXPECT_EQ(shown != nullptr, c.nextStep);
-        if (shown)
+        if (shown) {
             EXPECT_EQ(shown->data, &m_scene.GetTutorialRecord(1)) << "the close-up step";
+        }
         LeaveScene();
         Frame(kStep);
     }
@@ -294,6 +317,33 @@ TEST_F(cScene40Test, TheKeyTakenBringsTheAdvisorAndTheCameraDrift)
     Recorder().Clear();
     Click(kRoom, 2);
     EXPECT_TRUE(Recorder().Saw(GotoSceneEvent(39)));
+}
+
+TEST_F(cScene40Test, TheAdvisorsMelodySilencesTheMusicUntilItStops)
+{
+    WithSound();
+    Profile().Bit(40, 0).Found(cScene40::kKey);
+    EnterScene();
+    cSoundEngine& sound = cSoundEngine::Instance();
+    EXPECT_TRUE(sound.IsSceneMusicPlaying(cScene40::kMelody));
+    EXPECT_EQ(sound.GetModifierProduct(0), 0.0f) << "the background music falls silent";
+
+    // Another dialogue's end leaves the melody alone; the advisor's stops it and checks the
+    // tutorial.
+    static cNPCDialog other;
+    other.id = 3000;
+    cEventQueue::Instance().Post(EVT_DIALOG_ENDED, &other, -1, 0.0f);
+    EXPECT_TRUE(sound.IsSceneMusicPlaying(cScene40::kMelody));
+    EXPECT_FALSE(Recorder().Saw(EVT_TUTORIAL_CHECK));
+    Dialogues().End(cScene40::kAdvisorDialogue);
+    EXPECT_TRUE(Recorder().Saw(EVT_TUTORIAL_CHECK));
+
+    cEventQueue::Instance().Post(EVT_SCENE_SOUND_STOPPED, nullptr, cScene40::kMelody, 0.0f);
+    for (int i = 0; i < 70; ++i) {
+        Frame(kStep);
+        sound.Update();
+    }
+    EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3) << "back over 1 s";
 }
 
 TEST_F(cScene40Test, LeavingMidDriftPutsTheRoomLayerBack)
