@@ -221,6 +221,29 @@ TEST_F(cScene39Test, ThePortalZoomsTheLocationLayerIntoSceneOne)
     EXPECT_FALSE(Recorder().Saw(EVT_FOOTSTEPS));
 }
 
+TEST_F(cScene39Test, ThePendantStepIsShownAndTakingThePendantFromTheBagCompletesIt)
+{
+    Profile().Difficulty(1).TutBits({0, 2}).Bit(39, 2).Bit(39, 3).Bit(39, 5).Found(cScene39::kPendant);
+    EnterScene();
+    EXPECT_FALSE(Gui().IsPointInInputRects(0.0f, 0.0f)) << "input waits for the step";
+    Run(1.05);
+    const sRecordedEvent* shown = Recorder().Last(EVT_TUTORIAL_SHOW);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->data, &m_scene.GetTutorialRecord());
+    EXPECT_EQ(m_scene.GetTutorialRecord().onTop, 1);
+    EXPECT_TRUE(Gui().IsPointInInputRects(0.0f, 0.0f));
+    const sWorldRect* area = &Gui().FindGroup(kLocation)->GetRect();
+    EXPECT_FLOAT_EQ(area->left, -0.3781f);
+    EXPECT_FLOAT_EQ(area->bottom, -0.327f);
+
+    Profile().Held(cScene39::kPendant);
+    cEventQueue::Instance().Post(EVT_BAG_SLOT_CLICK, nullptr, -1, 0.0f);
+    EXPECT_TRUE(getBit(Profile().Get().tutbits, cScene39::kPendantStepBit));
+    area = &Gui().FindGroup(kLocation)->GetRect();
+    EXPECT_FLOAT_EQ(area->left, -1.0f);
+    EXPECT_FLOAT_EQ(area->bottom, -1.0f);
+}
+
 TEST_F(cScene39Test, HintsFollowThePendant)
 {
     struct sCase {
