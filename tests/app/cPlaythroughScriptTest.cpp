@@ -67,6 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodLine{"expect-enabled 5 1", Kind::ExpectEnabled, 5, 1, 0.0, ""},
                       GoodLine{"expect-disabled 5 1", Kind::ExpectDisabled, 5, 1, 0.0, ""},
                       GoodLine{"checkpoint main-menu_2", Kind::Checkpoint, 0, 0, 0.0, "main-menu_2"},
+                      GoodLine{"post 107453", Kind::Post, 107453, -1, 0.0, ""},
+                      GoodLine{"post 107918 40", Kind::Post, 107918, 40, 0.0, ""},
+                      GoodLine{"travel 40", Kind::Travel, 40, 0, 0.0, ""},
                       GoodLine{"quit", Kind::Quit, 0, 0, 0.0, ""}));
 
 struct BadLine {
@@ -98,6 +101,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadScriptLines,
                                            BadLine{"click 1 2 3", "usage"}, BadLine{"press Hyper", "usage"},
                                            BadLine{"type", "usage"}, BadLine{"frame-step 0", "usage"},
                                            BadLine{"checkpoint ../x", "letters, digits"},
+                                           BadLine{"post", "usage"}, BadLine{"post x", "usage"},
+                                           BadLine{"travel 0", "usage"}, BadLine{"travel", "usage"},
                                            BadLine{"seed 4", "before every other command"},
                                            BadLine{"quit now", "usage"}));
 

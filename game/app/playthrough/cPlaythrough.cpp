@@ -10,6 +10,7 @@
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/video/cLibtheoraPlayer.h"
 #include "game/app/mainWindow.h"
+#include "game/state/cSceneTable.h"
 #include "platform/gfx/CpuImage.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/ImageEncoder.h"
@@ -341,6 +342,12 @@ bool cPlaythrough::Step(const sPlaythroughStep& step)
     }
     case Kind::Checkpoint:
         return Checkpoint(step.text);
+    case Kind::Post:
+        cEventQueue::Instance().Post(step.a, nullptr, step.b);
+        return false;
+    case Kind::Travel:
+        cEventQueue::Instance().Post(cSceneTable::SceneNumberToTravelEvent(step.a), nullptr, -1);
+        return false;
     case Kind::Quit:
         // As the player closing the window: the game saves and ends its loop.
         Post(plat::WindowMessageType::Close);

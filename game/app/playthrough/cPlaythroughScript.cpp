@@ -196,6 +196,17 @@ bool cPlaythroughScript::ParseLine(const std::string& line, int number)
         for (char c : step.text)
             if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_')
                 return fail("a checkpoint name is letters, digits, '-' and '_'");
+    } else if (command == "post") {
+        step.kind = Kind::Post;
+        if (!wantArgs(1, 2, "post EVENT [PARAM]") || !ToInt(args[0], step.a))
+            return fail("usage: post EVENT [PARAM]");
+        step.b = -1;
+        if (args.size() == 2 && !ToInt(args[1], step.b))
+            return fail("usage: post EVENT [PARAM]");
+    } else if (command == "travel") {
+        step.kind = Kind::Travel;
+        if (!wantArgs(1, 1, "travel SCENE") || !ToInt(args[0], step.a) || step.a < 1)
+            return fail("usage: travel SCENE");
     } else if (command == "quit") {
         step.kind = Kind::Quit;
         if (!wantArgs(0, 0, "quit"))

@@ -24,6 +24,8 @@ struct sPlaythroughStep {
         ExpectEnabled,
         ExpectDisabled,
         Checkpoint,     // text: name
+        Post,           // a: event id, b: parameter (null data), as a scene or the HUD would
+        Travel,         // a: scene number: the travel event the map and exits post
         Quit,
     };
     Kind kind = Kind::Wait;
