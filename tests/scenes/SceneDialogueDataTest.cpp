@@ -41,6 +41,11 @@ TEST(SceneDialogueData, EveryDialogueTheScenesWaitForEndsWithItsEvent)
         {3006, 160014}, // the advisor's lines give the room its exit back
         {3011, 159012}, // the fairy's entry brings back the idle loops and the raise
         {3014, 159013}, // the cut-scene hides its layer
+        {5021, 125001}, // the greeting's end lets the vents knock the rust remover down
+        {5023, 125002}, // the star talk gives the star and the gnome back
+        {5020, 125003}, // the phoenix handed over: the metal star
+        {5025, 125004}, // the egg placed: the bird whistle
+        {5024, -1},     {5026, -1},
         {3007, -1},     {3008, -1}, {3009, -1}, {3010, -1}, {3012, -1}, {3013, -1},
     };
     for (const sCase& c : cases) {

@@ -1,3 +1,886 @@
 #include "game/scenes/scene05/cScene5.h"
 
-cScene5::cScene5() : cScenePlaceholder(5) {}
+#include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
+#include "Engine/dev/gui/cBezierCurve.h"
+#include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/core/utils.h"
+#include "Engine/dev/gfx/cTexture.h"
+#include "Engine/dev/gfx/cTextureGroup.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/cGUITransform.h"
+#include "Engine/dev/gui/cHotlink.h"
+#include "Engine/dev/gui/cWindow.h"
+#include "Engine/dev/sound/cSoundEngine.h"
+#include "Engine/dev/vfx/CreatePolygonEmitter.h"
+#include "Engine/dev/vfx/PostSparkleAtComponent.h"
+#include "Engine/dev/vfx/cEmitter.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <string>
+
+namespace {
+
+constexpr int kLocation = 0;
+constexpr int kIncubatorView = 1;
+constexpr int kFeederView = 2;
+
+constexpr int kRainbowCoal = 500036;
+constexpr int kRustRemover = 500029;
+constexpr int kMetalStar = 500052;
+constexpr int kBirdWhistle = 500118;
+constexpr int kCapturedPhoenix = 500024;
+constexpr int kValveHandle = 500021;
+constexpr int kBirdSeed = 500023;
+constexpr int kPictureSlide = 500033;
+constexpr int kFeather = 500056;
+constexpr int kBook = 500111;
+constexpr int kEgg = 500096;
+
+constexpr int kGoToLatchPuzzle = 110168;
+constexpr int kBackToScene4 = 110068;
+constexpr int kGreetingMelody = 7000;
+constexpr float kPi = 3.14159265358979f;
+
+constexpr int kFirstRustFrame = 1040;
+constexpr int kDrip = 1056;
+constexpr int kFirstVent = 3091;
+
+struct sPixel {
+    int x, y;
+};
+const sPixel kRustFramePositions[cScene5::kRustFrames] = {
+    {900, 34},  {857, 91},  {838, 129}, {826, 166}, {829, 186}, {839, 248}, {818, 183}, {812, 228},
+    {808, 270}, {801, 293}, {791, 362}, {774, 351}, {712, 355}, {828, 382}, {843, 392}, {838, 416},
+};
+
+struct sVent {
+    int x, y;
+    float direction;
+};
+const sVent kVents[4] = {{1033, 523, -75.0f}, {1103, 364, 215.0f}, {955, 286, 130.0f}, {1025, 102, 190.0f}};
+
+struct sSparrowKind {
+    int firstId;
+    const wchar_t* picture;
+    float a0, a1, t0, t1, stepFactor, x0, x1, y0, y1;
+};
+const sSparrowKind kSparrowKinds[7] = {
+    {1057, L"sparrow_left_0.png", 145, 146, -10, -10.2f, 0.96f, 830, 890, 790, 790},
+    {1157, L"sparrow_left_1.png", 170, 172, -10, -10.2f, 0.98f, 1200, 1200, 670, 750},
+    {1357, L"sparrow_left_3.png", 210, 210, -10, -10, 1.01f, 1300, 1300, 50, 120},
+    {1557, L"sparrow_right_0.png", 30, 35, 4, 5.6f, 0.96f, -200, -200, 730, 680},
+    {1657, L"sparrow_right_1.png", 10, 11, 14, 14.2f, 0.98f, -200, -200, 550, 500},
+    {1857, L"sparrow_right_3.png", -10, -11, 12, 12.2f, 1.03f, -200, -200, 370, 320},
+    {1957, L"sparrow_right_4.png", -30, -35, 12, 12.2f, 1.05f, -200, -200, 220, 140},
+};
+
+float Lerp20(float first, float second, int slot)
+{
+    return first + (second - first) / 20.0f * static_cast<float>(slot);
+}
+
+const float kIncubatorPolygon[] = {855, 277, 910, 227, 956, 245, 1106, 236, 1120, 410, 1057, 414, 856, 395};
+const float kFeederPolygon[] = {191, 471, 281, 516, 397, 517, 492, 465, 447, 398, 388, 361, 301, 358, 239, 386, 189, 459};
+const float kRustPolygon[] = {851, 444, 853, 401, 978, 415, 960, 468, 888, 457};
+const float kSeedPolygon[] = {218, 150, 200, 272, 309, 413, 648, 425, 851, 306, 817, 207, 657, 104, 497, 90, 354, 111};
+
+cGUIManager* Gui()
+{
+    return cGUIManager::Instance();
+}
+
+void SetInput(float left, float top, float right, float bottom)
+{
+    if (cGUIManager* gui = Gui())
+        gui->SetInputRect(left, top, right, bottom);
+}
+
+void PostPixelRect(int eventId, int left, int top, int right, int bottom)
+{
+    // The HUD copies the rectangle when the event is dispatched, at once.
+    static float rect[4];
+    const Vec2 a = pixelToWorld(left, top);
+    const Vec2 b = pixelToWorld(right, bottom);
+    rect[0] = a.x;
+    rect[1] = a.y;
+    rect[2] = b.x;
+    rect[3] = b.y;
+    cEventQueue::Instance().Post(eventId, rect, -1, 0.0f);
+}
+
+} // namespace
+
+const float cScene5::kRustFrameTimes[kRustFrames - 1] = {0.1f,   0.095f, 0.092f, 0.085f, 0.075f, 0.06f, 0.065f, 0.065f,
+                                                         0.065f, 0.065f, 0.09f,  0.09f,  0.09f,  0.09f, 0.09f};
+
+cScene5::cScene5() : cHandBuiltScene(5, L"data/Scene5/")
+{
+    SetFootstepSurface(1);
+}
+
+cScene5::~cScene5() = default;
+
+// --- Building ---
+
+iGUIComponent* cScene5::AddPicture(int k, int id, const wchar_t* file, int x, int y)
+{
+    cGUIManager* gui = Gui();
+    if (!gui)
+        return nullptr;
+    cTexture* texture = file ? LoadSceneTexture(file) : nullptr;
+    cWindow* w = gui->AddWindow(GetGroupId(k));
+    if (!w)
+        return nullptr;
+    const Vec2 size = texture ? texture->GetWorldSize() : Vec2{0.0f, 0.0f};
+    w->Init(0, id, texture, file ? pixelToWorld(x, y) : Vec2{0.0f, 0.0f}, size);
+    w->SetFilter(2);
+    return w;
+}
+
+iGUIComponent* cScene5::AddRectHotlink(int k, int id, int left, int top, int right, int bottom, int click, int hover)
+{
+    cGUIManager* gui = Gui();
+    cHotlink* h = gui ? gui->AddHotlink(GetGroupId(k)) : nullptr;
+    if (!h)
+        return nullptr;
+    h->Init(0, id, {0.0f, 0.0f}, {0.0f, 0.0f});
+    const Vec2 a = pixelToWorld(left, top);
+    const Vec2 b = pixelToWorld(right, bottom);
+    h->SetHitRect({a.x, a.y, b.x, b.y}, false);
+    h->SetClickEvent(click);
+    h->SetHoverEvent(hover);
+    return h;
+}
+
+iGUIComponent* cScene5::AddPolygonHotlink(int k, int id, const float* points, int count, int click, int hover)
+{
+    cGUIManager* gui = Gui();
+    cHotlink* h = gui ? gui->AddHotlink(GetGroupId(k)) : nullptr;
+    if (!h)
+        return nullptr;
+    h->Init(0, id, {0.0f, 0.0f}, {0.0f, 0.0f});
+    AddRegionPoints(points, points + count);
+    h->SetClickEvent(click);
+    h->SetHoverEvent(hover);
+    return h;
+}
+
+void cScene5::Show(int k, int id, bool visible)
+{
+    if (iGUIComponent* c = Find(k, id))
+        c->SetVisible(visible);
+}
+
+void cScene5::Enable(int k, int id, bool enabled)
+{
+    if (iGUIComponent* c = Find(k, id))
+        c->SetEnabled(enabled);
+}
+
+void cScene5::Alpha(int k, int id, float alpha)
+{
+    if (iGUIComponent* c = Find(k, id))
+        c->SetAlpha(alpha);
+}
+
+void cScene5::FadeTo(int k, int id, float from, float to, float seconds, int endEvent)
+{
+    if (iGUIComponent* c = Find(k, id))
+        if (cGUITransform* t = c->GetTransform())
+            t->Fade(from, to, seconds, endEvent, 0, 0.0f, false);
+}
+
+void cScene5::Sparkle(int k, int id, int x, int y)
+{
+    if (iGUIComponent* c = Find(k, id)) {
+        const Vec2 p = pixelToWorld(x, y);
+        PostSparkleAtComponent(c, p.x, p.y, 0);
+    }
+}
+
+void cScene5::Init()
+{
+    for (int id = 219; id <= 226; ++id)
+        LoadSceneSound((std::to_wstring(id) + L".ogg").c_str(), id);
+    LoadSceneSound(L"melody7.ogg", kGreetingMelody);
+    m_sparrows.Reset();
+    m_starToggle = false;
+    m_ventsPaused = false;
+    LoadSceneTexts();
+    for (const wchar_t* file :
+         {L"data/Inventory/rainbow_coal_big.png", L"data/Inventory/rust_remover_big.png", L"data/Inventory/bird_seed_big.png",
+          L"data/Inventory/picture_slide_2_big.png", L"data/Inventory/metal_star_big.png", L"data/Inventory/book_1_big.png",
+          L"data/Inventory/phoenix_feather_big.png", L"data/Inventory/bird_whistle_big.png", L"data/UI/smoke32.png"})
+        GetTextures().Load(file, plat::PixelFormat::A8R8G8B8, nullptr);
+
+    AddSceneGroup(kLocation);
+    BuildLocation();
+    AddSceneGroup(kIncubatorView);
+    BuildIncubator();
+    PostPopupFrame(kIncubatorView, 560, 460, 512, 320);
+    AddPolygonHotlink(kLocation, 1, kFeederPolygon, std::size(kFeederPolygon), GetPrivateEvent(kFeeder),
+                      EVT_CURSOR_ZOOM);
+    Sparkle(kLocation, 1, 342, 434);
+    AddSceneGroup(kFeederView);
+    BuildFeeder();
+    PostPopupFrame(kFeederView, 734, 528, 512, 320);
+    if (iGUIComponent* h = AddPolygonHotlink(kLocation, 2, kIncubatorPolygon, std::size(kIncubatorPolygon),
+                                             kGoToLatchPuzzle, EVT_CURSOR_ZOOM))
+        h->SetEnabled(false);
+    if (iGUIComponent* h = AddPolygonHotlink(kLocation, kRustRemover, kRustPolygon, std::size(kRustPolygon),
+                                             GetPrivateEvent(kRustTaken), EVT_CURSOR_HAND))
+        h->SetEnabled(false);
+    // The talking heads play in the HUD's dialogue frame; the lines need only the location.
+    for (int dialogue : {kPhoenixDialogue, kGreetingDialogue, kStarDialogue, 5024, kWhistleDialogue})
+        cNPCDialogs::Instance().Bind(dialogue, GetGroupId(kLocation), nullptr, nullptr);
+}
+
+void cScene5::BuildLocation()
+{
+    AddPicture(kLocation, 7, L"bg_0.jpg", -128, 0);
+    AddPicture(kLocation, 8, L"bg_1.jpg", 896, 0);
+    AddPicture(kLocation, 9, L"bg_2.jpg", -128, 512);
+    for (const sSparrowKind& kind : kSparrowKinds)
+        for (int s = 0; s < cSparrowFlock::kSlots; ++s)
+            if (iGUIComponent* w = AddPicture(kLocation, kind.firstId + s, kind.picture, 2000, 0))
+                w->SetAlpha(0.0f);
+    AddPicture(kLocation, 14, L"tree_0.png", -192, 273);
+    AddPicture(kLocation, 15, L"tree_1.png", -159, -108);
+    AddPicture(kLocation, 16, L"fore_0.png", -128, 0);
+    AddPicture(kLocation, 17, L"fore_1.jpg", 896, 0);
+    AddPicture(kLocation, 18, L"fore_2.png", -128, 512);
+    AddPicture(kLocation, 19, L"fore_3.jpg", 896, 512);
+    if (iGUIComponent* w = AddPicture(kLocation, 28, L"valve_handle.png", 918, 257))
+        w->SetVisible(false);
+    AddPicture(kLocation, 20, L"incubator_basket.png", 831, 278);
+    AddPicture(kLocation, 21, L"incubator_book.png", 889, 303);
+    AddPicture(kLocation, 22, L"incubator_feather.png", 888, 329);
+    if (iGUIComponent* w = AddPicture(kLocation, 23, L"incubator_egg.png", 896, 324))
+        w->SetVisible(false);
+    AddPicture(kLocation, 25, L"incubator_cover.png", 840, 281);
+    AddPicture(kLocation, 26, L"incubator_lockplate.png", 904, 295);
+    AddPicture(kLocation, 24, L"incubator_mask.png", 819, 291);
+    AddPicture(kLocation, 27, L"gnome_body.png", 405, 125);
+    if (iGUIComponent* h = AddRectHotlink(kLocation, 6, 497, 202, 785, 607, GetPrivateEvent(kGnome), EVT_CURSOR_ZOOM)) {
+        h->SetEventTag(kItemTargetTag);
+        Sparkle(kLocation, 6, 656, 350);
+    }
+    AddPicture(kLocation, 2058, L"bird_feeder.png", 83, 83);
+    if (iGUIComponent* w = AddPicture(kLocation, 2059, L"bird_feeder_groove.png", 286, 399))
+        w->SetVisible(false);
+    if (iGUIComponent* w = AddPicture(kLocation, 2060, L"bird_feeder_picture.png", 310, 393))
+        w->SetVisible(false);
+    AddPicture(kLocation, 29, L"metal_star.png", 260, 530);
+    AddPicture(kLocation, 30, L"coal_0.png", 396, 501);
+    AddRectHotlink(kLocation, 3, 417, 524, 493, 603, GetPrivateEvent(kCoal), EVT_CURSOR_HAND);
+    Sparkle(kLocation, 3, 445, 566);
+    AddPicture(kLocation, kRainbowCoal, nullptr, 0, 0);
+    if (iGUIComponent* h = AddRectHotlink(kLocation, 5, 256, 535, 380, 647, GetPrivateEvent(kStar), EVT_CURSOR_HAND))
+        h->SetEnabled(false);
+    AddPicture(kLocation, kMetalStar, nullptr, 0, 0);
+    AddPicture(kLocation, kBirdWhistle, nullptr, 0, 0);
+    if (iGUIComponent* w = AddPicture(kLocation, 3089, L"zodod_1.png", 66, 88)) {
+        const Vec2 a = pixelToWorld(74, 92);
+        const Vec2 b = pixelToWorld(114, 147);
+        w->SetHitRect({a.x, a.y, b.x, b.y}, false);
+        w->SetClickEvent(GetPrivateEvent(kCollectible));
+    }
+    AddPicture(kLocation, 3090, L"zodod_1_mask.png", 55, 62);
+    if (iGUIComponent* w = AddPicture(kLocation, 33, L"phoenix_perched_glow.png", 220, -233))
+        w->SetAlpha(0.0f);
+    const struct {
+        int id;
+        const wchar_t* file;
+        int x, y;
+    } phoenix[] = {{37, L"phoenix_perched_tail.png", 714, 193},  {32, L"phoenix_perched_body.png", 710, 78},
+                   {34, L"phoenix_perched_grip.png", 725, 207},  {35, L"phoenix_perched_head_0.png", 714, 41},
+                   {36, L"phoenix_perched_head_1.png", 746, 41}};
+    for (const auto& p : phoenix)
+        if (iGUIComponent* w = AddPicture(kLocation, p.id, p.file, p.x, p.y)) {
+            w->SetAlpha(0.0f);
+            w->SetVisible(p.id != 36);
+        }
+    // Once it has fallen the remover only lies at the bottom: the tumbling frames are not made.
+    const int firstFrame = GetBit(6) ? kRustFrames - 1 : 0;
+    for (int a = firstFrame; a < kRustFrames; ++a) {
+        wchar_t file[32];
+        std::swprintf(file, 32, L"rust_remover_%02d.png", a);
+        if (iGUIComponent* w = AddPicture(kLocation, kFirstRustFrame + a, file, kRustFramePositions[a].x,
+                                          kRustFramePositions[a].y))
+            w->SetVisible(a == 0);
+    }
+    if (iGUIComponent* w = AddPicture(kLocation, kDrip, L"rust_remover_drop.png", 855, 427))
+        w->SetAlpha(0.0f);
+    if (iGUIComponent* w = AddPicture(kLocation, 38, L"oven_glow.png", 84, 268))
+        w->SetAlpha(0.5f);
+
+    cTexture* smoke = FindTexture(L"data/UI/smoke32.png");
+    for (int i = 0; i < 4; ++i) {
+        const sVent& v = kVents[i];
+        Vec2 circle[8];
+        for (int k = 0; k < 8; ++k)
+            circle[k] = {v.x + 2.0f * std::cos(degToRad(45.0f * k)), v.y + 2.0f * std::sin(degToRad(45.0f * k))};
+        const Vec2 velocity = {0.5f * std::cos(degToRad(v.direction)), 0.5f * std::sin(degToRad(v.direction))};
+        if (cEmitter* e = CreatePolygonEmitter(GetGroupId(kLocation), 0, kFirstVent + i, circle, 8, smoke, {0.2f, 0.24f},
+                                               {0.01f, 0.015f}, {0.03f, 0.045f}, {velocity.x * 0.96f, velocity.y * 0.96f}, velocity,
+                                               {0.07f, 0.7f}, 1.0f, 40, 0, 0, {146, 146}, {182, 182}, {190, 190}, 200))
+            e->SetAlpha(0.0f);
+    }
+    if (iGUIComponent* h = AddPolygonHotlink(kLocation, 0, kIncubatorPolygon, std::size(kIncubatorPolygon),
+                                             GetPrivateEvent(kIncubator), EVT_CURSOR_ZOOM)) {
+        h->SetEventTag(kItemTargetTag);
+        Sparkle(kLocation, 0, 937, 358);
+    }
+}
+
+void cScene5::BuildIncubator()
+{
+    AddPicture(kIncubatorView, 3196, L"zi_bg.jpg", 0, 62);
+    if (iGUIComponent* w = AddPicture(kIncubatorView, 3200, L"zi_gas.png", 302, 87))
+        w->SetAlpha(0.0f);
+    AddPicture(kIncubatorView, 3201, L"zi_glass_solved.png", 240, 252);
+    AddPicture(kIncubatorView, 3198, L"zi_cover_unsolved.png", 301, 280);
+    AddPicture(kIncubatorView, 3199, L"zi_lockplate.png", 331, 254);
+    AddPicture(kIncubatorView, 3197, L"zi_border.png", 268, 51);
+    if (iGUIComponent* w = AddPicture(kIncubatorView, 3202, L"zi_valve_handle.png", 334, 62))
+        w->SetAlpha(0.0f);
+    if (iGUIComponent* h =
+            AddRectHotlink(kIncubatorView, 3192, 254, 111, 772, 533, GetPrivateEvent(kValveSeat), EVT_CURSOR_GEARS)) {
+        h->SetEventTag(kItemTargetTag);
+        Sparkle(kIncubatorView, 3192, 460, 190);
+    }
+    if (iGUIComponent* h =
+            AddRectHotlink(kIncubatorView, 3193, 372, 109, 538, 272, GetPrivateEvent(kValveTurn), EVT_CURSOR_HAND))
+        h->SetEnabled(false);
+    if (iGUIComponent* h = AddRectHotlink(kIncubatorView, 3194, 254, 111, 772, 533, kGoToLatchPuzzle, EVT_CURSOR_ZOOM))
+        h->SetEnabled(false);
+}
+
+void cScene5::BuildFeeder()
+{
+    AddPicture(kFeederView, 3206, L"zf_bg.png", -1, 68);
+    AddPicture(kFeederView, 3207, L"zf_feeder.png", 0, 6);
+    if (iGUIComponent* w = AddPicture(kFeederView, 3208, L"zf_groove.png", 389, 50))
+        w->SetVisible(false);
+    if (iGUIComponent* w = AddPicture(kFeederView, 3209, L"zf_picture.png", 387, 120))
+        w->SetVisible(false);
+    AddPolygonHotlink(kFeederView, kBirdSeed, kSeedPolygon, std::size(kSeedPolygon), GetPrivateEvent(kSeed),
+                      EVT_CURSOR_HAND);
+    Sparkle(kFeederView, kBirdSeed, 510, 186);
+    if (iGUIComponent* h = AddPolygonHotlink(kFeederView, kPictureSlide, kSeedPolygon, std::size(kSeedPolygon),
+                                             GetPrivateEvent(kSlide), EVT_CURSOR_HAND))
+        h->SetEnabled(false);
+}
+
+// --- Start ---
+
+void cScene5::Start()
+{
+    PlaySceneSoundSet(105011);
+    ShowSceneGroup(kLocation);
+    PostBackTarget(kBackToScene4);
+    PostNormalMode();
+    if (!GetBit(0)) {
+        SetInput(-1.0f, -1.0f, -1.0f, -1.0f);
+        cEventQueue::Instance().Post(108093, nullptr, -1, 1.0f);
+        PostStep(kDialogue, 1.5f, kGreetingDialogue, const_cast<wchar_t*>(L"av_059"));
+        PostStep(kInputBack, 1.6f);
+    }
+    StartFromRecord();
+    PostSceneStateChanged();
+    PostStep(kFlock, randomFloat(3.0f, 6.0f));
+}
+
+void cScene5::StartFromRecord()
+{
+    if (IsItemFound(kRainbowCoal)) {
+        Enable(kLocation, 3, false);
+    } else {
+        if (!GetBit(1))
+            PostPixelRect(EVT_HUD_IGNORE_RECT_ADD, 417, 524, 493, 603);
+        SetMapInterest(1);
+    }
+    if (IsItemFound(kMetalStar))
+        Show(kLocation, 29, false);
+    else if (IsItemUsed(kCapturedPhoenix) && GetBit(8))
+        PostStep(kStarReward, 1.0f);
+    else
+        PostStep(kStarOffer);
+    if (GetBit(1))
+        Show(kLocation, 30, false);
+    if (IsItemUsed(kCapturedPhoenix)) {
+        Enable(kLocation, 6, false);
+        for (int id = 32; id <= 37; ++id)
+            Alpha(kLocation, id, 1.0f);
+    }
+    if (IsItemUsed(kValveHandle)) {
+        Enable(kIncubatorView, 3193, true);
+        Enable(kIncubatorView, 3192, false);
+        Alpha(kIncubatorView, 3202, 1.0f);
+        Show(kLocation, 28, true);
+        Alpha(kIncubatorView, 3199, 0.0f);
+        Alpha(kLocation, 26, 0.0f);
+    }
+    if (GetBit(3)) {
+        Enable(kLocation, 0, false);
+        Enable(kIncubatorView, 3193, false);
+        Enable(kLocation, 2, true);
+        Enable(kIncubatorView, 3194, true);
+        Alpha(kIncubatorView, 3200, 1.0f);
+    }
+    if (GetBit(6)) {
+        Show(kLocation, kFirstRustFrame + kRustFrames - 1, true);
+        Enable(kLocation, kRustRemover, true);
+        Sparkle(kLocation, kRustRemover, 915, 428);
+        PostStep(kDrip, 0.5f);
+    }
+    if (IsItemFound(kRustRemover)) {
+        Enable(kLocation, kRustRemover, false);
+        Show(kLocation, kFirstRustFrame + kRustFrames - 1, false);
+        CancelStep(kDrip);
+    } else if (GetBit(0)) {
+        SetBit(5);
+    }
+    PostStep(kVentChoose, 2.0f, -1);
+    if (GetBit(7))
+        if (iGUIComponent* h = Find(kLocation, 6))
+            h->SetHoverEvent(EVT_CURSOR_GEARS);
+    if (IsItemFound(kBirdSeed)) {
+        Show(kFeederView, 3208, true);
+        Show(kFeederView, 3209, true);
+        Show(kLocation, 2059, true);
+        Show(kLocation, 2060, true);
+        Enable(kFeederView, kBirdSeed, false);
+        Enable(kFeederView, kPictureSlide, true);
+    }
+    if (IsItemFound(kPictureSlide)) {
+        Show(kFeederView, 3209, false);
+        Show(kLocation, 2060, false);
+        Enable(kFeederView, kPictureSlide, false);
+        Enable(kLocation, 1, false);
+    }
+}
+
+// --- Per frame ---
+
+void cScene5::Update()
+{
+    const float t = cEventQueue::Instance().GetTimer().GetElapsed();
+    struct sSway {
+        int id, x, y;
+        float period, amplitude;
+    };
+    static const sSway trees[2] = {{14, -150, 760, 3.7f, 0.16f}, {15, 612, 171, 4.4f, 0.2f}};
+    for (const sSway& s : trees)
+        if (iGUIComponent* c = GetSceneComponent(s.id))
+            c->SetRotationAboutPivot(degToRad(s.amplitude) * std::sin(2.0f * kPi * t / s.period), pixelToWorld(s.x, s.y));
+    const float a = 0.003f * std::sin(2.0f * kPi * t / 3.0f);
+    for (int id : {2058, 2059, 2060})
+        if (iGUIComponent* c = GetSceneComponent(id))
+            c->SetRotationAboutPivot(a, pixelToWorld(342, 185));
+    for (int id : {3207, 3208, 3209})
+        if (iGUIComponent* c = Find(kFeederView, id))
+            c->SetRotationAboutPivot(a / 5.0f, pixelToWorld(548, -800));
+}
+
+// --- Events ---
+
+int cScene5::ChooseVent(int lastVent) const
+{
+    cGUIManager* gui = Gui();
+    if (GetBit(5) && !GetBit(6) && gui && gui->IsGroupActive(GetGroupId(kLocation)))
+        return 3;
+    for (int tries = 0; tries < 10; ++tries) {
+        const int v = randomInt(0, 4);
+        if (v != lastVent && (v != 3 || GetBit(6)))
+            return v;
+    }
+    return 0;
+}
+
+void cScene5::OnGnome()
+{
+    if (IsHolding(kCapturedPhoenix)) {
+        RestartSound(224);
+        ConsumeHeldItem();
+        for (int id = 32; id <= 37; ++id)
+            FadeTo(kLocation, id, 0.0f, 1.0f, 0.3f);
+        Enable(kLocation, 6, false);
+        PostStep(kPhoenixIdle);
+        SetBit(8);
+        PostStep(kDialogue, 0.5f, kPhoenixDialogue);
+        Enable(kLocation, 5, false);
+    } else {
+        ShowComment(GetBit(7) ? L"need_phoenix_1" : L"gnome_is_birdkeeper");
+    }
+}
+
+void cScene5::OnStar()
+{
+    SetBit(7);
+    SetMapInterest(8);
+    Enable(kLocation, 5, false);
+    Enable(kLocation, 6, false);
+    if (m_starToggle) {
+        ShowComment(L"need_phoenix_2");
+        PostStep(kStarOffer, 0.3f);
+        m_starToggle = false;
+    } else {
+        cNPCDialogs::Instance().Play(kStarDialogue);
+        m_starToggle = true;
+    }
+}
+
+void cScene5::StartFlock()
+{
+    const int sizeFlags = (randomFloat(0.0f, 100.0f) >= 80.0f ? 1 : 0) | (randomFloat(0.0f, 100.0f) >= 80.0f ? 2 : 0);
+    m_sparrows.Refill(randomInt(0, 20));
+    const int count = randomInt(4, 21);
+    const int kind = randomInt(0, 7);
+    float t = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        PostStep(kSparrow, t, kind | (sizeFlags << 8));
+        t += randomFloat(0.02f, 0.2f);
+    }
+    PostStep(kFlock, t + 5.7f + 1.0f + (randomInt(0, 100) > 90 ? randomFloat(2.0f, 3.0f) : randomFloat(7.0f, 10.0f)));
+}
+
+void cScene5::LaunchSparrow(int param)
+{
+    const int k = param & 0xff;
+    const int sizeFlags = param >> 8;
+    if (k < 0 || k >= 7)
+        return;
+    const sSparrowKind& kind = kSparrowKinds[k];
+    const int s = m_sparrows.PickSparrowSlot();
+    const float scale = randomFloat(0.8f, 1.0f);
+    const float q = 1.0f - (scale - 0.8f);
+    const Vec2 start = pixelToWorldF(Lerp20(kind.x0, kind.x1, s), Lerp20(kind.y0, kind.y1, s));
+    const float heading = degToRad(Lerp20(kind.a0, kind.a1, s));
+    const float turn = degToRad(Lerp20(kind.t0, kind.t1, s)) * q * q;
+    const float flight = 5.7f * q;
+    const Vec2 a = pixelToWorld(-266, -400);
+    const Vec2 b = pixelToWorld(1034, 1168);
+    const Vec2 lo = {std::fmin(a.x, b.x), std::fmin(a.y, b.y)};
+    const Vec2 hi = {std::fmax(a.x, b.x), std::fmax(a.y, b.y)};
+    const float step = std::hypot(b.x - a.x, b.y - a.y) / 7.0f;
+    Vec2 points[cSparrowFlock::kMaxPoints];
+    const int count = cSparrowFlock::BuildPath(start, heading, turn, step, kind.stepFactor, lo, hi, points);
+
+    iGUIComponent* w = GetSceneComponent(kind.firstId + s);
+    cGUITransform* t = w ? w->GetTransform() : nullptr;
+    if (!t)
+        return;
+    t->MoveAlongBezier(points[0], points[1], points[2], points[3], flight, -1, 0, true, 0.0f);
+    for (int n = 4; n < count; ++n)
+        t->GetBezierCurve().AddPoint(points[n]);
+    t->Fade(-1.0f, 1.0f, 0.1f, -1, 0, 0.0f, false);
+    const cTexture* picture = FindTexture((GetFolder() + kind.picture).c_str());
+    const Vec2 size = picture ? const_cast<cTexture*>(picture)->GetWorldSize() : Vec2{0.0f, 0.0f};
+    const float from = 0.2f * scale * ((sizeFlags & 1) ? 1.0f : 0.8f);
+    const float to = 0.2f * scale * ((sizeFlags & 2) ? 1.0f : 0.8f);
+    t->SizeTo({size.x * from, size.y * from}, {size.x * to, size.y * to}, flight, -1, 0, 0.0f);
+    const Vec2 d = {points[count - 1].x - points[count - 2].x, points[count - 1].y - points[count - 2].y};
+    const float length = std::hypot(d.x, d.y);
+    float last = length > 0.0f ? std::acos(d.x / length) : 0.0f;
+    if (d.y < 0.0f)
+        last = 2.0f * kPi - last;
+    t->Rotate(0.0f, last - heading, flight, -1, 0, 0.0f);
+    PostStep(kSparrowFade, 0.95f * flight, -1, w);
+}
+
+void cScene5::AnswerHintRequest()
+{
+    cGUIManager* gui = Gui();
+    auto active = [&](int k) { return gui && gui->IsGroupActive(GetGroupId(k)); };
+    auto hint = [&](int x, int y) {
+        const Vec2 p = pixelToWorld(x, y);
+        AnswerHint(p.x, p.y);
+    };
+    const bool latchSolved = GetBitOf(54, 1);
+    if (active(kLocation)) {
+        if (!IsItemFound(kRainbowCoal))
+            return hint(445, 566);
+        if (!IsItemFound(kRustRemover) && GetBit(6))
+            return hint(915, 429);
+        if (!IsItemFound(kBirdSeed) || !IsItemFound(kPictureSlide))
+            return hint(343, 447);
+        if (IsItemFound(kValveHandle) && (!IsItemFound(kFeather) || !IsItemFound(kBook)))
+            return hint(937, 358);
+        if (!IsItemFound(kMetalStar) && !GetBit(7))
+            return hint(319, 591);
+        if (IsItemFound(kEgg) && !IsItemUsed(kEgg))
+            return hint(937, 358);
+        if (IsItemFound(kCapturedPhoenix) && !IsItemUsed(kCapturedPhoenix))
+            return hint(617, 259);
+    } else if (active(kFeederView)) {
+        if (!IsItemFound(kBirdSeed) || !IsItemFound(kPictureSlide))
+            return hint(510, 186);
+    } else if (active(kIncubatorView)) {
+        if (IsItemFound(kValveHandle) && !IsItemUsed(kValveHandle))
+            return hint(472, 207);
+        if (IsItemUsed(kValveHandle) && !GetBit(3))
+            return hint(460, 190);
+        if (IsItemUsed(kValveHandle) && !latchSolved)
+            return hint(458, 379);
+        if (latchSolved && !IsItemFound(kFeather))
+            return hint(540, 379);
+        if (latchSolved && !IsItemFound(kBook))
+            return hint(552, 383);
+    }
+    AnswerNoHint();
+}
+
+void cScene5::OnEvent(int eventId, void* data, int param)
+{
+    cSoundEngine& sound = cSoundEngine::Instance();
+    switch (eventId) {
+    case EVT_DIALOG_ENDED:
+        if (sound.IsSceneMusicPlaying(kGreetingMelody))
+            sound.StopSceneMusic(kGreetingMelody, 0.5f);
+        cEventQueue::Instance().Post(EVT_TUTORIAL_CHECK, nullptr, -1, 0.0f);
+        return;
+    case EVT_SCENE_SOUND_STOPPED:
+        if (param == kGreetingMelody)
+            sound.FadeMusicVolumeModifier(0.0f, 1.0f, 1.0f, 1);
+        return;
+    case EVT_BACK:
+        PostStep(kFeederEmpty, 0.9f);
+        return;
+    case EVT_HINT_REQUEST:
+        AnswerHintRequest();
+        return;
+    case 108093:
+        if (!GetBit(0)) {
+            sound.PlaySceneMusic(kGreetingMelody, 1.0f, 0.5f, 0.0f, 0, false);
+            sound.AddMusicVolumeModifier(0.0f, 1);
+        }
+        return;
+    default:
+        break;
+    }
+    if (eventId < GetPrivateFirst() || eventId > GetPrivateLast())
+        return;
+    switch (eventId - GetPrivateEvent(0)) {
+    case kDialogue:
+        if (param == kGreetingDialogue)
+            SetBit(0);
+        cNPCDialogs::Instance().Play(param);
+        if (data)
+            PostDialogAvatar(static_cast<const wchar_t*>(data), param);
+        break;
+    case kInputBack: SetInput(-1.0f, 1.0f, 1.0f, -1.0f); break;
+    case kGreetingOver:
+        // The pause the greeting clip asked for belongs to the greeting: it ends with it, or
+        // the vents would stay still for the rest of the visit.
+        CancelStep(kVentPause);
+        CancelStep(kGreetingClip);
+        SetBit(5);
+        PostStep(kVentResume, 1.0f);
+        Enable(kLocation, 1, true);
+        Enable(kLocation, 0, true);
+        break;
+    case kStarOffer:
+        if (IsItemFound(kMetalStar) || IsItemUsed(kCapturedPhoenix))
+            break;
+        Enable(kLocation, 5, true);
+        Sparkle(kLocation, 5, 319, 591);
+        PostPixelRect(EVT_HUD_IGNORE_RECT_ADD, 256, 535, 380, 647);
+        Enable(kLocation, 6, true);
+        if (iGUIComponent* h = Find(kLocation, 6))
+            h->SetHoverEvent(EVT_CURSOR_GEARS);
+        Sparkle(kLocation, 6, 656, 350);
+        break;
+    case kStar: OnStar(); break;
+    case kGnome: OnGnome(); break;
+    case kPhoenixTalkOver: PostStep(kStarReward, 1.0f); break;
+    case kStarReward:
+        Show(kLocation, 29, false);
+        CollectItem(Find(kLocation, kMetalStar));
+        cEventQueue::Instance().Post(EVT_HUD_IGNORE_RECTS_CLEAR, nullptr, -1, 0.0f);
+        ClearMapInterest(8);
+        break;
+    case kWhistleTalk: cNPCDialogs::Instance().Play(kWhistleDialogue); break;
+    case kWhistleTalkOver: PostStep(kWhistleReward, 1.0f); break;
+    case kWhistleReward:
+        RestartSound(226);
+        CollectItem(Find(kLocation, kBirdWhistle));
+        ClearMapInterest(9);
+        break;
+    case kCoal:
+        SetBit(1);
+        Show(kLocation, 30, false);
+        Enable(kLocation, 3, false);
+        cEventQueue::Instance().Post(EVT_HUD_IGNORE_RECTS_CLEAR, nullptr, -1, 0.0f);
+        CollectItem(Find(kLocation, kRainbowCoal));
+        PostStepNextFrame(kStarOffer);
+        ClearMapInterest(1);
+        break;
+    case kCollectible: PostCollectibleFound(static_cast<iGUIComponent*>(data), nullptr, 4); break;
+    case kFlock: StartFlock(); break;
+    case kSparrow: LaunchSparrow(param); break;
+    case kSparrowFade:
+        if (iGUIComponent* w = static_cast<iGUIComponent*>(data))
+            if (cGUITransform* t = w->GetTransform())
+                t->Fade(1.0f, 0.0f, 0.1f, -1, 0, 0.0f, false);
+        break;
+    case kRustFalls:
+        RestartSound(219);
+        SetBit(6);
+        Show(kLocation, kFirstRustFrame, true);
+        for (int id = kFirstRustFrame + 1; id < kFirstRustFrame + kRustFrames; ++id)
+            Show(kLocation, id, false);
+        PostStep(kRustFrame, 0.0f, 0);
+        SetInput(-1.0f, -1.0f, -1.0f, -1.0f);
+        break;
+    case kRustFrame:
+        if (param < 0 || param >= kRustFrames)
+            break;
+        if (param >= 1)
+            Show(kLocation, kFirstRustFrame - 1 + param, false);
+        Show(kLocation, kFirstRustFrame + param, true);
+        if (param < kRustFrames - 1) {
+            PostStep(kRustFrame, kRustFrameTimes[param], param + 1);
+        } else {
+            Enable(kLocation, kRustRemover, true);
+            Sparkle(kLocation, kRustRemover, 915, 428);
+            SetMapInterest(0);
+            PostStep(kDrip, 0.5f);
+            SetInput(-1.0f, 1.0f, 1.0f, -1.0f);
+        }
+        break;
+    case kDrip:
+        if (iGUIComponent* w = Find(kLocation, kDrip))
+            w->SetPosition(pixelToWorld(855, 427));
+        FadeTo(kLocation, kDrip, -1.0f, 1.0f, 0.1f, GetPrivateEvent(kDripMove));
+        break;
+    case kDripMove:
+        if (iGUIComponent* w = Find(kLocation, kDrip))
+            if (cGUITransform* t = w->GetTransform())
+                t->Move(pixelToWorld(855, 427), pixelToWorld(855, 609), 0.4f, -1, 110, false, 0.0f);
+        PostStep(kDripEnd, 0.36f);
+        break;
+    case kDripEnd:
+        FadeTo(kLocation, kDrip, -1.0f, 0.0f, 0.1f);
+        if (!IsItemFound(kRustRemover))
+            PostStep(kDrip, 4.0f);
+        break;
+    case kRustTaken:
+        CollectItem(static_cast<iGUIComponent*>(data), param);
+        ClearMapInterest(0);
+        Enable(kLocation, kRustRemover, false);
+        Show(kLocation, kFirstRustFrame + kRustFrames - 1, false);
+        CancelStep(kDrip);
+        break;
+    case kVentChoose:
+        if (m_ventsPaused)
+            break;
+        PostStep(kVentPuff, 0.0f, ChooseVent(param));
+        break;
+    case kVentPuff:
+        if (param < 0 || param > 3)
+            break;
+        if (iGUIComponent* e = Find(kLocation, kFirstVent + param)) {
+            if (cGUITransform* t = e->GetTransform())
+                t->Fade(-1.0f, 1.0f, 0.4f, -1, 0, 0.0f, false);
+            if (cEmitter* emitter = dynamic_cast<cEmitter*>(e))
+                emitter->Start();
+        }
+        if (param == 3 && GetBit(5) && !GetBit(6))
+            PostStep(kRustFalls);
+        PostStep(kVentQuiet, randomFloat(0.8f, 1.2f), param);
+        break;
+    case kVentQuiet:
+        if (iGUIComponent* e = Find(kLocation, kFirstVent + param)) {
+            if (cGUITransform* t = e->GetTransform())
+                t->Fade(-1.0f, 0.0f, 1.0f, -1, 0, 0.0f, false);
+            if (cEmitter* emitter = dynamic_cast<cEmitter*>(e))
+                emitter->Stop();
+        }
+        PostStep(kVentChoose, randomFloat(3.0f, 5.0f), param);
+        break;
+    case kVentPause: m_ventsPaused = true; break;
+    case kVentResume:
+        m_ventsPaused = false;
+        PostStep(kVentChoose, 0.0f, -1);
+        break;
+    case kIncubator:
+        OpenCloseUp(kIncubatorView);
+        if (!IsItemUsed(kValveHandle))
+            SetMapInterest(4);
+        break;
+    case kValveSeat:
+        if (IsHolding(kValveHandle)) {
+            RestartSound(221);
+            ConsumeHeldItem();
+            Enable(kIncubatorView, 3192, false);
+            FadeTo(kIncubatorView, 3202, 0.0f, 1.0f, 0.3f);
+            Enable(kIncubatorView, 3193, true);
+            Sparkle(kIncubatorView, 3193, 460, 190);
+            Show(kLocation, 28, true);
+        } else {
+            ShowComment(L"need_valve_handle");
+        }
+        break;
+    case kValveTurn:
+        RestartSound(222);
+        SetBit(3);
+        Enable(kIncubatorView, 3193, false);
+        if (iGUIComponent* w = Find(kIncubatorView, 3202))
+            if (cGUITransform* t = w->GetTransform())
+                t->RotateAboutPivot(pixelToWorld(460, 190), 0.0f, 5.654867f, 1.4f, -1, 113, 0.0f);
+        PostStep(kGasFills, 0.84f);
+        PostStep(kPlatesVanish, 1.4f);
+        ClearMapInterest(4);
+        SetMapInterest(5);
+        break;
+    case kGasFills:
+        Enable(kLocation, 2, true);
+        Sparkle(kLocation, 2, 937, 358);
+        Enable(kIncubatorView, 3194, true);
+        Sparkle(kIncubatorView, 3194, 458, 379);
+        FadeTo(kIncubatorView, 3200, 0.0f, 1.0f, 1.3f);
+        break;
+    case kPlatesVanish:
+        FadeTo(kIncubatorView, 3199, -1.0f, 0.0f, 0.5f);
+        FadeTo(kLocation, 26, -1.0f, 0.0f, 0.2f);
+        break;
+    case kFeeder:
+        OpenCloseUp(kFeederView);
+        if (!IsItemFound(kBirdSeed))
+            SetMapInterest(2);
+        if (!IsItemFound(kPictureSlide))
+            SetMapInterest(3);
+        break;
+    case kSeed:
+        RestartSound(220);
+        Show(kFeederView, 3208, true);
+        Show(kFeederView, 3209, true);
+        Show(kLocation, 2059, true);
+        Show(kLocation, 2060, true);
+        CollectItem(static_cast<iGUIComponent*>(data), param);
+        Enable(kFeederView, kBirdSeed, false);
+        Enable(kFeederView, kPictureSlide, true);
+        Sparkle(kFeederView, kPictureSlide, 510, 186);
+        ClearMapInterest(2);
+        break;
+    case kSlide:
+        Show(kFeederView, 3209, false);
+        Show(kLocation, 2060, false);
+        CollectItem(static_cast<iGUIComponent*>(data), param);
+        Enable(kFeederView, kPictureSlide, false);
+        Enable(kLocation, 1, false);
+        ClearMapInterest(3);
+        break;
+    case kFeederEmpty:
+        if (Gui() && Gui()->IsGroupActive(GetGroupId(kFeederView)) && IsItemFound(kBirdSeed) &&
+            IsItemFound(kPictureSlide))
+            CloseCloseUp();
+        break;
+    default: break;
+    }
+}
