@@ -304,7 +304,10 @@ TEST_F(SceneContainerTest, HintRequestsReachScenesThatNeverRan)
     for (int scene : {15, 50, 3}) {
         Events().clear();
         cEventQueue::Instance().Post(EVT_HINT_ASK_SCENE, nullptr, scene);
-        EXPECT_TRUE(Seen(EVT_HINT_NONE, scene) || Seen(EVT_HINT_NONE_REDIRECT, scene)) << scene;
+        // A built scene answers with the place it would show, a placeholder with none.
+        EXPECT_TRUE(Seen(EVT_HINT_NONE, scene) || Seen(EVT_HINT_NONE_REDIRECT, scene) ||
+                    Seen(EVT_HINT_SHOW_POS, -1))
+            << scene;
         EXPECT_EQ(Gui().GetInputMode(), -1);
     }
     // Scenes outside the chapter's list are not asked.

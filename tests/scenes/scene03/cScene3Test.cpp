@@ -1,0 +1,280 @@
+#include "support/scenekit/SceneKitTest.h"
+
+#include "Engine/dev/gui/cAnimatedWindowUV2.h"
+#include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/cWindow.h"
+#include "game/scenes/scene03/cScene3.h"
+#include "game/state/cSceneRecord.h"
+#include "support/Utf16Bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <tuple>
+
+using namespace scenekit_test;
+
+namespace {
+
+constexpr int kMain = 123900;
+constexpr double kStep = 1.0 / 60.0;
+
+class cScene3Test : public SceneKitTest {
+protected:
+    void SetUp() override
+    {
+        SceneKitTest::SetUp();
+        for (const char* folder : {"data/Scene3/", "data/Inventory/", "data/Common/", "data/UI/", "data/ui/"})
+            WriteManifestPictures(folder);
+        Tree().Write("data/Scene3/text.txt",
+                     Utf16LeWithBom(u"need_rust_remover=The spikes are caked with rust.\r\n"
+                                                 u"need_spear=The slab will not move by hand.\r\n"
+                                                 u"cant_wade=The water is too deep to wade.\r\n"));
+        // The atlases of the slab's slide and the fish leaps: four cells in a row.
+        for (const auto& [name, w, h] : {std::tuple{"slab_anim", 256, 256}, {"fish_anim_0", 128, 128},
+                                         {"fish_anim_1", 128, 128}}) {
+            std::string xml = "<?xml version=\"1.0\"?>\n<root>\n";
+            for (int i = 0; i < 4; ++i)
+                xml += "<sprite file=\"" + std::string(name) + std::to_string(i) + ".png\" index=\"" +
+                       std::to_string(i) + "\" rect=\"" + std::to_string(i * w) + ",0," + std::to_string(w) + "," +
+                       std::to_string(h) + "\"/>\n";
+            Tree().Write(std::string("data/Scene3/") + name + ".xml", xml + "</root>\n");
+        }
+    }
+    void TearDown() override
+    {
+        if (m_entered)
+            Leave(m_scene);
+        SceneKitTest::TearDown();
+    }
+    void EnterScene()
+    {
+        Enter(m_scene);
+        m_entered = true;
+    }
+    void Run(double seconds)
+    {
+        for (double t = 0.0; t < seconds - 1e-9; t += kStep)
+            Frame(kStep);
+    }
+    double RunUntil(int eventId, double limit)
+    {
+        const int before = Recorder().Count(eventId);
+        for (double t = 0.0; t <= limit; t += kStep) {
+            if (Recorder().Count(eventId) > before)
+                return t;
+            Frame(kStep);
+        }
+        return -1.0;
+    }
+    iGUIComponent* Component(int group, int id)
+    {
+        cGUIMenu* g = Gui().FindGroup(group);
+        return g && g->HasComponent(id) ? g->GetComponent(id) : nullptr;
+    }
+    void Post(int id, void* data = nullptr, int param = -1) { cEventQueue::Instance().Post(id, data, param, 0.0f); }
+    bool Bit(int bit) { return Profile().Get().GetSceneRecord(3).GetBit(bit); }
+    // A returning player: the opening line was heard.
+    void Returning() { Profile().Bit(3, 0); }
+
+    cScene3 m_scene;
+    bool m_entered = false;
+};
+
+TEST_F(cScene3Test, LoopingPairsComeBackToTheirFirstPlacementAfterWholePeriods)
+{
+    Returning();
+    EnterScene();
+    struct sCase {
+        int loop;
+        int period;
+    };
+    const sCase cases[] = {{0, 4}, {1, 8}, {2, 7}, {3, 200}};
+    Vec2 firstA[4], firstB[4];
+    for (const sCase& c : cases) {
+        firstA[c.loop] = *m_scene.GetLoop(c.loop).GetWindowA()->GetPosition();
+        firstB[c.loop] = *m_scene.GetLoop(c.loop).GetWindowB()->GetPosition();
+    }
+    for (int second = 1; second <= 400; ++second) {
+        Frame(1.0);
+        for (const sCase& c : cases) {
+            if (second % c.period != 0)
+                continue;
+            const Vec2 a = *m_scene.GetLoop(c.loop).GetWindowA()->GetPosition();
+            const Vec2 b = *m_scene.GetLoop(c.loop).GetWindowB()->GetPosition();
+            EXPECT_NEAR(a.x, firstA[c.loop].x, 1e-5) << "loop " << c.loop << " at " << second << " s";
+            EXPECT_NEAR(a.y, firstA[c.loop].y, 1e-5) << "loop " << c.loop << " at " << second << " s";
+            EXPECT_NEAR(b.x, firstB[c.loop].x, 1e-5) << "loop " << c.loop << " at " << second << " s";
+            EXPECT_NEAR(b.y, firstB[c.loop].y, 1e-5) << "loop " << c.loop << " at " << second << " s";
+        }
+    }
+}
+
+TEST_F(cScene3Test, SpearOnTheSlabOpensThePassageAndStartsTheSlabLater)
+{
+    Returning();
+    Profile().Found(cScene3::kSpear).Held(cScene3::kSpear);
+    EnterScene();
+    Run(0.1);
+    EXPECT_EQ(Component(kMain, 0)->GetClickEvent(0.0f, 0.0f), 123013);
+
+    Post(123003);
+    EXPECT_TRUE(Bit(3));
+    EXPECT_TRUE(Profile().Get().GetSceneRecord(4).IsOnMap());
+    EXPECT_TRUE(Recorder().Saw(EVT_HELD_ITEM_CONSUMED));
+    EXPECT_FALSE(Component(kMain, 4)->IsEnabled());
+    EXPECT_EQ(Component(kMain, 0)->GetClickEvent(0.0f, 0.0f), 110068);
+    cAnimatedWindowUV2* slab = Component(kMain, 2057)->AsAnimatedWindowUV2();
+    ASSERT_NE(slab, nullptr);
+    EXPECT_FALSE(slab->IsPlaying());
+    EXPECT_NEAR(RunUntil(123004, 1.0), 0.3, 0.03);
+    EXPECT_TRUE(slab->IsPlaying());
+}
+
+TEST_F(cScene3Test, WithoutTheSpearTheSlabOnlyComments)
+{
+    Returning();
+    Profile().Found(cScene3::kTorch).Held(cScene3::kTorch);
+    EnterScene();
+    Post(123003);
+    EXPECT_FALSE(Bit(3));
+    const sRecordedEvent* text = Recorder().Last(EVT_SHOW_TEXT);
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->Payload<std::wstring>(), nullptr);
+    EXPECT_EQ(*text->Payload<std::wstring>(), L"The slab will not move by hand.");
+    EXPECT_FALSE(Recorder().Saw(123004));
+}
+
+TEST_F(cScene3Test, FishTakeTurnsUntilTheBellIsFound)
+{
+    Returning();
+    Profile().Bit(3, 3);
+    EnterScene();
+    int leaps = 0;
+    int last = -1;
+    for (double t = 0.0; t < 60.0 && leaps < 4; t += kStep) {
+        const int before = Recorder().Count(123007);
+        Frame(kStep);
+        if (Recorder().Count(123007) == before)
+            continue;
+        const int a = Recorder().Last(123007)->param;
+        if (last >= 0) {
+            EXPECT_EQ(a, 1 - last) << "leap " << leaps;
+        }
+        last = a;
+        ++leaps;
+    }
+    ASSERT_EQ(leaps, 4);
+
+    Profile().Found(cScene3::kBell);
+    ASSERT_GE(RunUntil(123008, 2.0), 0.0);
+    const int after = Recorder().Count(123007);
+    Run(12.0);
+    EXPECT_EQ(Recorder().Count(123007), after);
+}
+
+TEST_F(cScene3Test, NoFishBeforeThePassageOpens)
+{
+    Returning();
+    EnterScene();
+    Run(12.0);
+    EXPECT_FALSE(Recorder().Saw(123007));
+}
+
+TEST_F(cScene3Test, ClosedPassageAlternatesTheVoicedLineAndTheText)
+{
+    Returning();
+    EnterScene();
+    const int before = Recorder().Count(EVT_DIALOG_AVATAR);
+    Post(123013);
+    EXPECT_EQ(Recorder().Count(EVT_DIALOG_AVATAR), before + 1);
+    EXPECT_EQ(Recorder().Last(EVT_DIALOG_AVATAR)->param, 5001);
+    Post(123013);
+    EXPECT_EQ(Recorder().Count(EVT_DIALOG_AVATAR), before + 1);
+    const sRecordedEvent* text = Recorder().Last(EVT_SHOW_TEXT);
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->Payload<std::wstring>(), nullptr);
+    EXPECT_EQ(*text->Payload<std::wstring>(), L"The water is too deep to wade.");
+    Post(123013);
+    EXPECT_EQ(Recorder().Count(EVT_DIALOG_AVATAR), before + 2);
+    EXPECT_EQ(Recorder().Last(EVT_DIALOG_AVATAR)->param, 5001);
+}
+
+TEST_F(cScene3Test, HintPrefersTheTorchAndAnswersNoneWhenNothingIsLeft)
+{
+    Returning();
+    Profile().Found(cScene3::kSpear);
+    EnterScene();
+    Run(0.1);
+    Post(EVT_HINT_REQUEST);
+    const sRecordedEvent* hint = Recorder().Last(EVT_HINT_SHOW_POS);
+    ASSERT_NE(hint, nullptr);
+    const Vec2 torch = pixelToWorld(180, 591);
+    EXPECT_FLOAT_EQ(hint->Payload<cHintTarget>()->x, torch.x);
+    EXPECT_FLOAT_EQ(hint->Payload<cHintTarget>()->y, torch.y);
+    Leave(m_scene);
+    m_entered = false;
+
+    Profile().Bit(3, 2).Bit(3, 3).Found(cScene3::kTorch).Found(cScene3::kSpikes).Found(cScene3::kBell);
+    EnterScene();
+    Run(0.1);
+    const int before = Recorder().Count(EVT_HINT_NONE);
+    Post(EVT_HINT_REQUEST);
+    ASSERT_EQ(Recorder().Count(EVT_HINT_NONE), before + 1);
+    EXPECT_EQ(Recorder().Last(EVT_HINT_NONE)->param, 3);
+}
+
+TEST_F(cScene3Test, FirstVisitBlocksInputOnlyWhereTheTutorialCanShow)
+{
+    struct sCase {
+        int difficulty;
+        bool blocked;
+    };
+    for (const sCase c : {sCase{2, false}, sCase{1, true}}) {
+        SCOPED_TRACE(c.difficulty);
+        Profile().Difficulty(c.difficulty).TutBits({0, 2});
+        EnterScene();
+        EXPECT_EQ(!Gui().IsPointInInputRects(0.0f, 0.0f), c.blocked);
+        Run(4.0);
+        EXPECT_EQ(Recorder().Saw(EVT_TUTORIAL_SHOW), c.blocked);
+        EXPECT_TRUE(Gui().IsPointInInputRects(0.0f, 0.0f));
+        Leave(m_scene);
+        m_entered = false;
+        Profile().Bit(3, 0, false);
+        Recorder().Clear();
+    }
+}
+
+TEST_F(cScene3Test, FirstGlowStaysOnItsMoteAndDark)
+{
+    Returning();
+    EnterScene();
+    Run(1.0);
+    iGUIComponent* glow = m_scene.GetGlow(0);
+    cWindow* mote = m_scene.GetMote(0);
+    ASSERT_NE(glow, nullptr);
+    ASSERT_NE(mote, nullptr);
+    EXPECT_NEAR(glow->GetCentre().x, mote->GetCentre().x, 1e-6);
+    EXPECT_NEAR(glow->GetCentre().y, mote->GetCentre().y, 1e-6);
+    EXPECT_NEAR(glow->GetAlpha(), std::pow(0.5f, 17.0f), 1e-9);
+    for (int i = 1; i < cScene3::kMotes; ++i)
+        EXPECT_TRUE(std::isfinite(m_scene.GetGlow(i)->GetAlpha()) && std::isfinite(m_scene.GetGlow(i)->GetCentre().y));
+}
+
+TEST_F(cScene3Test, TheBellEndsTheLeapsAndClosesTheCloseUp)
+{
+    Returning();
+    Profile().Bit(3, 3);
+    EnterScene();
+    EXPECT_TRUE(Component(kMain, 2)->IsEnabled());
+    Post(123011);
+    EXPECT_TRUE(Bit(2));
+    EXPECT_TRUE(Recorder().Saw(EVT_COLLECT_ITEM));
+    EXPECT_FALSE(Component(kMain, 2)->IsEnabled());
+    EXPECT_NEAR(RunUntil(EVT_ZOOM_CLOSE, 2.0), 1.0, 0.03);
+    Run(10.0);
+    EXPECT_FALSE(Recorder().Saw(123007));
+}
+
+} // namespace
