@@ -1,3 +1,1024 @@
 #include "game/scenes/scene09/cScene9.h"
 
-cScene9::cScene9() : cScenePlaceholder(9) {}
+#include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
+#include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/ease.h"
+#include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/core/utils.h"
+#include "Engine/dev/gfx/cTextureGroup.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/cGUITransform.h"
+#include "Engine/dev/gui/cHotlink.h"
+#include "Engine/dev/gui/cWindow.h"
+#include "Engine/dev/video/cLibtheoraPlayer.h"
+#include "Engine/dev/sound/cSoundEngine.h"
+#include "game/scenekit/cSceneBuilder.h"
+#include "game/scenekit/videoTiming.h"
+#include "game/scenes/scene09/cRingHandOver.h"
+#include "game/state/cSceneRecord.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int kLocation = 0;
+constexpr int kTable = 1;
+constexpr int kPanelView = 2;
+constexpr int kScene58 = 58;
+
+constexpr int kLittleStoneItem = 500107;
+constexpr int kBigStoneItem = 500108;
+constexpr int kBronzeCrown = 500133;
+constexpr int kScepterBall = 500062;
+constexpr int kWebThread = 500132;
+constexpr int kGoldenCrown = 500134;
+constexpr int kMachete = 500090;
+constexpr int kGoldenHeart = 500063;
+constexpr int kGoldenFeather = 500071;
+constexpr int kPhoenixFeather = 500056;
+
+// Sparkle record slots.
+enum { kSparkScepter, kSparkCrown, kSparkLittle, kSparkBig, kSpark5501, kSpark5500, kSpark5503, kSpark5504,
+       kSpark5505, kSpark5506, kSpark5507, kSpark5508 };
+
+const std::vector<float> kTwoRingCuts = {0.49f};
+const std::vector<float> kRedCuts = {0.26f, 0.49f, 0.75f};
+const std::vector<float> kBlueCuts = {0.16f, 0.33f, 0.49f, 0.66f, 0.82f};
+
+struct sImage {
+    const wchar_t* file;
+    float x, y;
+    bool world;
+    bool hidden;
+    int filter;
+};
+
+Vec2 At(const sImage& image, const Vec2& offset)
+{
+    return image.world ? Vec2{image.x, image.y} : pixelToWorld(image.x, image.y) + offset;
+}
+
+iGUIComponent* AddImages(cSceneBuilder* b, const sImage* images, int count, const Vec2& offset)
+{
+    iGUIComponent* last = nullptr;
+    for (int i = 0; i < count; ++i) {
+        cWindow* w = b->AddImage(images[i].file, At(images[i], offset));
+        if (!w)
+            continue;
+        if (images[i].filter)
+            w->SetFilter(images[i].filter);
+        if (images[i].hidden)
+            w->SetVisible(false);
+        last = w;
+    }
+    return last;
+}
+
+cHotlink* AddHotspot(cSceneBuilder* b, const sHotlinkDesc& desc, int clickEvent, bool tagged)
+{
+    cHotlink* h = b->AddHotlink(desc);
+    if (!h)
+        return nullptr;
+    if (clickEvent >= 0)
+        h->SetClickEvent(clickEvent);
+    if (tagged)
+        h->SetEventTag(kItemTargetTag);
+    return h;
+}
+
+void Post(int eventId, void* data = nullptr, int param = -1, float delay = 0.0f)
+{
+    cEventQueue::Instance().Post(eventId, data, param, delay);
+}
+
+} // namespace
+
+const cScene9::sFlareStep cScene9::kFlareTable[kFlareSteps] = {
+    {0.0f, 1, {0.0f, 0.0f}, {-0.3f, -0.3f}}, {0.0f, 3, {1.0f, 0.0f}, {0.7f, -0.3f}},
+    {1.0f, 1, {-0.3f, -0.3f}, {0.3f, -0.2f}}, {1.0f, 3, {0.7f, -0.3f}, {1.3f, -0.2f}},
+    {2.0f, 1, {0.3f, -0.2f}, {0.0f, 0.0f}},   {2.0f, 3, {1.3f, -0.2f}, {1.0f, 0.0f}},
+};
+
+cScene9::cScene9() : cHandBuiltScene(9, L"data/scene9/")
+{
+    SetFootstepSurface(0);
+}
+
+cScene9::~cScene9() = default;
+
+cLibtheoraPlayer* cScene9::Player(int dialogueId) const
+{
+    const cNPCDialogBinding* binding = cNPCDialogs::Instance().FindBinding(dialogueId);
+    return binding ? binding->video : nullptr;
+}
+
+void cScene9::Show(int k, int id, bool visible)
+{
+    if (iGUIComponent* c = FindComponent(k, id))
+        c->SetVisible(visible);
+}
+
+void cScene9::Enable(int k, int id, bool enabled)
+{
+    if (iGUIComponent* c = FindComponent(k, id))
+        c->SetEnabled(enabled);
+}
+
+void cScene9::Fade(int k, int id, float to, float seconds, int easing)
+{
+    iGUIComponent* c = FindComponent(k, id);
+    if (c && c->GetTransform())
+        c->GetTransform()->Fade(c->GetAlpha(), to, seconds, -1, easing, 0.0f, false);
+}
+
+// --- Init ---
+
+void cScene9::Init()
+{
+    for (int sound = 442; sound <= 450; ++sound)
+        LoadSceneSound((std::to_wstring(sound) + L".ogg").c_str(), sound);
+    LoadSceneTexts();
+    BuildLocation();
+    BuildKingsTable();
+    if (cHotlink* h = AddHotspot(m_location, {5500, 0.0f, 0.4691f, 0.4044f, EVT_CURSOR_ZOOM, -0.7164f, 0.124f},
+                                 GetPrivateEvent(kPanelHotspot), true)) {
+        (void)h;
+        m_location->StartSparkleAt(&m_sparkles[kSpark5500], -0.4488f, -0.0083f, 5500);
+    }
+    BuildPanel();
+}
+
+void cScene9::BuildLocation()
+{
+    AddSceneGroup(kLocation);
+    cSceneBuilder* b = m_location = MakeBuilder(kLocation, 100, 0);
+    const Vec2 none{0.0f, 0.0f};
+    static const sImage kBack[] = {
+        {L"water_back.png", 884, 1162, false, false, 0},       {L"fountain__streams.jpg", -0.1451f, 0.005251f, true, false, 2},
+        {L"back_1_a.png", -128, 0, false, false, 0},          {L"back_1_b.png", 896, 0, false, false, 0},
+        {L"triangle_hole_mask.png", 149, 384, false, true, 0}, {L"crown_main.png", 178, 421, false, true, 0},
+        {L"rings_red_scene.png", 0.1616f, 0.2353f, true, true, 0}, {L"rings_green_scene.png", 0.2233f, 0.2338f, true, false, 0},
+        {L"rings_blue_scene.png", 0.2849f, 0.2428f, true, true, 0}, {L"tk_globe.png", 0.2398f, 0.2112f, true, true, 0},
+        {L"puzzle_mask.png", 148, 383, false, false, 0},      {L"golden_feather.png", 155, 433, false, true, 0},
+        {L"golden_heart.png", 237, 459, false, true, 0},
+    };
+    AddImages(b, kBack, 13, none);
+    if (iGUIComponent* globe = FindComponent(kLocation, 109))
+        globe->SetSize(pixelSizeToWorld(15, 15));
+    b->AddBlendedImageSized(L"ray_1.jpg", pixelToWorld(-128, 0), 771, 580)->SetAlpha(0.7f);
+    static const sImage kMiddle[] = {
+        {L"tree_1.png", -63, 226, false, false, 2}, {L"water_circle_a.png", 4, 531, false, false, 0},
+        {L"water_circle_b.png", 484, 521, false, false, 0},
+    };
+    AddImages(b, kMiddle, 3, none);
+    b->AddBlendedImageSized(L"ray_2.jpg", pixelToWorld(-128, 0), 1016, 768)->SetAlpha(0.7f);
+    static const sImage kFog[] = {{L"fog.jpg", -128, 0, false, false, 0}, {L"water_circle_2.png", -18, 475, false, false, 0}};
+    AddImages(b, kFog, 2, none);
+    b->AddBlendedImageSized(L"ray_3.jpg", Vec2{-0.6518f, 0.5796f} + pixelSizeToWorld(0, 50), 1071, 466)->SetAlpha(0.7f);
+
+    sVideoDesc fire;
+    fire.windowId = fire.dialogueId = kFountainFire;
+    fire.videoFile = L"fire.ogv";
+    fire.textureName = L"scene9_video_fire_fountain";
+    fire.position = {-0.09848f, 0.1406f};
+    AddBuilderVideo(b, fire);
+
+    static const sImage kFront[] = {
+        {L"back_2_a.png", -128, 0, false, false, 0},  {L"back_2_b.png", 896, 0, false, false, 0},
+        {L"fountain_water.png", 378, 581, false, false, 0}, {L"fountain_mask.png", 255, 545, false, false, 0},
+        {L"lamp.png", 173, 63, false, false, 2},       {L"plant_1.png", 273, 157, false, false, 2},
+        {L"plant_2.png", 300, 176, false, false, 2},   {L"tree_2.png", 693, -112, false, false, 2},
+        {L"plant_3.png", 214, 57, false, false, 2},    {L"plant_4.png", 186, 73, false, false, 2},
+        {L"smoke_mask.png", -0.3436f, 0.5044f, true, false, 0},
+    };
+    AddImages(b, kFront, 11, none);
+
+    GetTextures().Load(L"data/Inventory/chess_crystal_0_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
+    GetTextures().Load(L"data/Inventory/chess_crystal_1_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
+    if (cHotlink* h = AddHotspot(b, {kLittleStoneItem, 0.0f, 0.1f, 0.1f, EVT_CURSOR_HAND, 0.0f, 0.0f},
+                                 GetPrivateEvent(kLittleStone), false)) {
+        h->SetHitQuad({0.339f, -0.1186f}, {0.339f, -0.2503f}, {0.4593f, -0.2503f}, {0.4593f, -0.1186f}, true);
+        b->StartSparkleAt(&m_sparkles[kSparkLittle], 0.3962f, -0.1767f, kLittleStoneItem);
+    }
+    if (cHotlink* h = AddHotspot(b, {kBigStoneItem, 0.0f, 0.1f, 0.1f, EVT_CURSOR_HAND, 0.0f, 0.0f},
+                                 GetPrivateEvent(kBigStone), false)) {
+        h->SetHitQuad({0.324f, -0.114f}, {0.324f, 0.01879f}, {0.4593f, 0.01879f}, {0.4593f, -0.114f}, true);
+        b->StartSparkleAt(&m_sparkles[kSparkBig], 0.3917f, -0.0729f, kBigStoneItem);
+    }
+
+    static const sImage kFigures[] = {
+        {L"zodod_1_h.png", 372, 154, false, false, 2}, {L"zodod_1_f.png", 372, 154, false, true, 2},
+        {L"zodod_2_h.png", 600, 551, false, false, 2}, {L"zodod_2_f.png", 600, 555, false, true, 2},
+    };
+    AddImages(b, kFigures, 4, none);
+    if (iGUIComponent* f = FindComponent(kLocation, 133)) {
+        f->SetPressEvent(GetPrivateEvent(kFirstFigure));
+        f->SetHitQuad({-0.2112f, 0.336f}, {-0.2112f, 0.2624f}, {-0.1586f, 0.2639f}, {-0.1586f, 0.336f}, false);
+    }
+    if (iGUIComponent* f = FindComponent(kLocation, 135)) {
+        f->SetPressEvent(GetPrivateEvent(kSecondFigure));
+        f->SetHitQuad({0.127f, -0.2654f}, {0.127f, -0.339f}, {0.1902f, -0.339f}, {0.1902f, -0.2654f}, false);
+    }
+    if (!GetBit(7))
+        LoadSoundPath(L"data/Scene9/melody15.ogg", 9000, true);
+    b->AddBlendedImageSized(L"ray_4.jpg", pixelToWorld(-128, 0), 1280, 623)->SetAlpha(0.7f);
+    if (!GetBit(7)) {
+        LoadSceneSound(L"video_fey_SFX.ogg", 442000);
+        sVideoDesc fey;
+        fey.windowId = fey.dialogueId = kFairyDialogue;
+        fey.soundFile = L"video_fey.ogg";
+        fey.videoFile = L"video_fey.ogv";
+        fey.textureName = L"scene9_video_fey";
+        fey.position = pixelSizeToWorld(2048, 2048);
+        fey.alpha = true;
+        AddBuilderVideo(b, fey);
+    }
+    AddHotspot(b, {5501, 0.0f, 0.5022f, 0.4014f, EVT_CURSOR_ZOOM, -0.01729f, 0.3962f}, GetPrivateEvent(kTableHotspot),
+               true);
+    if (iGUIComponent* h = FindComponent(kLocation, 5501))
+        h->SetHitQuad({0.02631f, 0.3751f}, {0.02631f, 0.06089f}, {0.4503f, 0.06089f}, {0.4503f, 0.3751f}, true);
+    b->StartSparkleAt(&m_sparkles[kSpark5501], 0.2503f, 0.1992f, 5501);
+}
+
+void cScene9::BuildKingsTable()
+{
+    AddSceneGroup(kTable);
+    cSceneBuilder* b = m_table = MakeBuilder(kTable, 200, 0);
+    const Vec2 offset = pixelSizeToWorld(342, -29);
+    static const sImage kBack[] = {
+        {L"tk_back.jpg", -128, 0, false, false, 0}, {L"tk_tree_1.png", 237, 56, false, false, 2},
+        {L"tk_tree_2.png", -137, 97, false, false, 2},
+    };
+    AddImages(b, kBack, 3, offset);
+    b->AddBlendedImageSized(L"tk_light_ray_1.jpg", pixelToWorld(-128, 0) + offset, 568, 454)->SetAlpha(0.7f);
+    static const sImage kKings[] = {{L"tk_kings.png", -344, -216, false, false, 0},
+                                    {L"tk_spider_web.png", -110, 387, false, false, 0}};
+    AddImages(b, kKings, 2, offset);
+
+    GetTextures().Load(L"data/Inventory/bronze_crown_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
+    sSparklingPickUpAtPointDesc crown;
+    crown.itemId = kBronzeCrown;
+    crown.file = L"tk_crown_down.png";
+    crown.sparkle = &m_sparkles[kSparkCrown];
+    crown.sparkleX = -0.2503f;
+    crown.sparkleY = -0.1857f;
+    crown.position = pixelToWorld(-50, 417) + offset;
+    crown.clickEvent = EVT_COLLECT_ITEM;
+    if (cWindow* w = b->AddSparklingPickUpWithPoint(crown))
+        w->SetHitQuad({-0.3195f, -0.1075f}, {-0.3195f, -0.2548f}, {-0.1601f, -0.2548f}, {-0.1601f, -0.1075f}, false);
+
+    static const sImage kStands[] = {
+        {L"tk_crown_down_mask.png", 14, 498, false, false, 0}, {L"tk_crown_bronze.png", -69, 8, false, true, 0},
+        {L"tk_crown_bronze_mask.png", -66, 6, false, false, 0}, {L"tk_crown_gold.png", 318, 5, false, true, 0},
+        {L"tk_crown_gold_mask.png", 304, 24, false, false, 0}, {L"tk_rings_green.png", -0.106f, 0.2699f, true, false, 2},
+        {L"tk_rings_red.png", -0.2685f, 0.294f, true, true, 2}, {L"tk_rings_blue.png", 0.08944f, 0.2774f, true, true, 2},
+    };
+    AddImages(b, kStands, 8, offset);
+
+    GetTextures().Load(L"data/Inventory/scepter_ball_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
+    sSparklingPickUpAtPointDesc ball;
+    ball.itemId = kScepterBall;
+    ball.file = L"tk_globe.png";
+    ball.sparkle = &m_sparkles[kSparkScepter];
+    ball.sparkleX = 0.0143f;
+    ball.sparkleY = 0.1436f;
+    ball.position = pixelToWorld(138, 237) + offset;
+    ball.clickEvent = GetPrivateEvent(kScepterTaken);
+    if (cWindow* w = b->AddSparklingPickUpWithPoint(ball)) {
+        w->SetEnabled(false);
+        w->SetSize(pixelSizeToWorld(57, 57));
+        w->SetPosition({-0.02932f, 0.1857f});
+        w->SetHitQuad({-0.05488f, 0.2203f}, {-0.05337f, 0.08044f}, {0.07593f, 0.08044f}, {0.07593f, 0.2203f}, false);
+    }
+    if (cWindow* glow = b->AddImage(L"tk_globe.png", {-0.02932f, 0.1857f})) {
+        glow->SetSize(pixelSizeToWorld(57, 57));
+        glow->SetAlpha(0.0f);
+    }
+    static const sImage kBranchImage[] = {{L"tk_branch_1.png", -80, 196, false, false, 2}};
+    AddImages(b, kBranchImage, 1, offset);
+
+    const bool red = GetBit(4), blue = GetBit(5);
+    auto video = [&](int id, const wchar_t* clip, const wchar_t* texture, Vec2 at, bool hidden) {
+        sVideoDesc d;
+        d.windowId = d.dialogueId = id;
+        d.videoFile = clip;
+        d.textureName = texture;
+        d.position = at;
+        d.alpha = true;
+        AddBuilderVideo(b, d);
+        if (hidden)
+            Show(kTable, id, false);
+    };
+    const Vec2 idleAt{-0.06691f, 0.2278f};
+    if (!red && !blue)
+        video(kTwoRingsIdle, L"rings_two_idle_zoomer.ogv", L"scene9_rings_two_idle_zoomer", idleAt, false);
+    if (!red) {
+        video(kRedIdle, L"rings_red_idle_zoomer.ogv", L"scene9_rings_red_idle_zoomer", idleAt, false);
+        video(3019, L"rings_red_flight.ogv", L"scene9_rings_red_flight", {-0.2759f, 0.2639f}, true);
+    }
+    if (!blue) {
+        video(kBlueIdle, L"rings_blue_idle_zoomer.ogv", L"scene9_rings_blue_idle_zoomer", idleAt, false);
+        video(3020, L"rings_blue_flight.ogv", L"scene9_rings_blue_flight", {-0.07292f, 0.2503f}, true);
+    }
+
+    if (cWindow* machete = b->AddImage(L"tk_machete.png", {0.0f, 0.0f})) {
+        machete->SetAlpha(0.0f);
+        machete->SetFilter(2);
+    }
+    static const sImage kBranch2[] = {{L"tk_branch_2.png", 154, 243, false, false, 2}};
+    AddImages(b, kBranch2, 1, offset);
+    b->AddBlendedImageSized(L"tk_light_ray_2.jpg", pixelToWorld(-128, 0) + offset, 592, 592)->SetAlpha(0.7f);
+    b->AddBlendedImageSized(L"tk_light_ray_3.jpg", pixelToWorld(-128, 0) + offset, 588, 370)->SetAlpha(0.7f);
+
+    if (cHotlink* h = AddHotspot(b, {5506, 0.0f, 0.1f, 0.1f, EVT_CURSOR_GEARS, 0.0f, 0.0f}, GetPrivateEvent(kBranch), true))
+        h->SetHitQuad({-0.01579f, -0.124f}, {0.01879f, -0.2834f}, {0.3781f, 0.02631f}, {0.2413f, 0.1977f}, true);
+    b->StartSparkleAt(&m_sparkles[kSpark5506], 0.118f, -0.0654f, 5506);
+    if (cHotlink* h = AddHotspot(b, {5507, 0.0f, 0.2631f, 0.2887f, EVT_CURSOR_GEARS, -0.3781f, 0.4864f},
+                                 GetPrivateEvent(kBronzeStand), true))
+        h->SetHitQuad({-0.4368f, -0.2563f}, {-0.1977f, 0.15488f}, {-0.1977f, 0.5044f}, {-0.4383f, 0.5044f}, true);
+    b->StartSparkleAt(&m_sparkles[kSpark5507], -0.2909f, 0.4653f, 5507);
+    if (cHotlink* h = AddHotspot(b, {5508, 0.0f, 0.2f, 0.3157f, EVT_CURSOR_GEARS, 0.109f, 0.4879f},
+                                 GetPrivateEvent(kGoldenStand), true))
+        h->SetHitQuad({0.1737f, 0.2143f}, {0.4187f, 0.2383f}, {0.3932f, 0.4909f}, {0.1541f, 0.4909f}, true);
+    b->StartSparkleAt(&m_sparkles[kSpark5508], 0.2533f, 0.4623f, 5508);
+    GetTextures().Load(L"data/Inventory/web_thread_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
+    AddHotspot(b, {kWebThread, 0.0f, 0.0f, 0.0f, -1, 0.0f, 0.0f}, -1, false);
+    if (cHotlink* h = AddHotspot(b, {5509, 0.0f, 0.1f, 0.1f, EVT_CURSOR_ZOOM, 0.0f, 0.0f}, GetPrivateEvent(kRingsClick),
+                                 false))
+        h->SetHitQuad({-0.08645f, 0.2383f}, {-0.08645f, 0.0624f}, {0.1075f, 0.0624f}, {0.1075f, 0.2383f}, true);
+    b->PostPopupWindow(610, 610, 299, 510, 325, EVT_ZOOM_CLOSE);
+}
+
+void cScene9::BuildPanel()
+{
+    AddSceneGroup(kPanelView);
+    cSceneBuilder* b = m_panel = MakeBuilder(kPanelView, 300, 0);
+    const Vec2 offset = pixelSizeToWorld(261, -54);
+    static const sImage kImages[] = {
+        {L"js_puzzle.jpg", 114, 146, false, false, 0},      {L"js_triangle.png", 122, 141, false, false, 2},
+        {L"js_back.png", -240, -261, false, false, 0},      {L"js_golden_heart.png", 293, 263, false, false, 0},
+        {L"js_golden_feather.png", 119, 261, false, false, 0},
+    };
+    AddImages(b, kImages, 5, offset);
+    for (int id : {303, 304})
+        if (iGUIComponent* piece = FindComponent(kPanelView, id))
+            piece->SetAlpha(0.0f);
+    AddHotspot(b, {5502, 0.0f, 0.5698f, 0.5112f, EVT_CURSOR_GEARS, -0.2864f, 0.3556f}, GetPrivateEvent(kPanelClick), true);
+    AddHotspot(b, {5503, 0.0f, 0.2406f, 0.2541f, -1, -0.2699f, 0.1376f}, -1, false);
+    b->StartSparkleAt(&m_sparkles[kSpark5503], -0.1526f, 0.0098f, 5503);
+    AddHotspot(b, {5504, 0.0f, 0.2361f, 0.2376f, -1, 0.02631f, 0.115f}, -1, false);
+    b->StartSparkleAt(&m_sparkles[kSpark5504], 0.1391f, -0.0128f, 5504);
+    AddHotspot(b, {5505, 0.0f, 0.3819f, 0.3804f, EVT_CURSOR_ZOOM, -0.1947f, 0.2864f}, GotoSceneEvent(kScene58), false);
+    b->StartSparkleAt(&m_sparkles[kSpark5505], -0.0023f, 0.097f, 5505);
+    Enable(kPanelView, 5505, false);
+    b->PostPopupWindow(530, 772, 399, 510, 310, EVT_ZOOM_CLOSE);
+}
+
+// --- Start ---
+
+void cScene9::Start()
+{
+    StartPrologue(105040, GetPrivateEvent(kBack));
+    m_flashing = false;
+    m_flareRunning = false;
+    for (bool& running : m_flareStepRunning)
+        running = false;
+    if (GetBit(1))
+        PostStep(kFeatherShown);
+    if (GetBit(0))
+        PostStep(kHeartShown);
+    if (GetBitOf(kScene58, 1))
+        Enable(kLocation, 5500, false);
+    RestoreKingsTable();
+    PostStep(kPanelSolved, 0.0f, 1);
+    m_trembling = false;
+    m_trembleStep = pixelSizeToWorld(1, 0) * 0.5f;
+    m_trembleClock.Reset();
+    m_trembleClock.SetElapsed(-1.0f);
+    StartRingDialogues();
+
+    if (!GetBit(7)) {
+        if (cSoundEngine* sound = &cSoundEngine::Instance()) {
+            sound->PlaySfx(442000, 1.0f);
+            sound->PlaySceneMusic(9000, 1.0f, 0.5f);
+            sound->AddMusicVolumeModifier(0.0f, 1);
+        }
+        SetBit(7);
+        PostStep(kFlare, 1.3f);
+        PostStep(kFairy, 0.4f);
+    }
+    if (!IsItemFound(kLittleStoneItem))
+        cNPCDialogs::Instance().Play(3036);
+    else
+        Enable(kLocation, kLittleStoneItem, false);
+    if (!IsItemFound(kBigStoneItem))
+        cNPCDialogs::Instance().Play(3037);
+    else
+        Enable(kLocation, kBigStoneItem, false);
+    cNPCDialogs::Instance().Play(kFountainFire);
+    if (cLibtheoraPlayer* fire = Player(kFountainFire))
+        fire->SetSpeed(0.9f);
+    if (GetBitOf(kScene58, 0)) {
+        Show(kLocation, 104);
+        Show(kLocation, 105);
+    }
+    if (GetBitOf(kScene58, 1))
+        Show(kLocation, 105, false);
+    if (GetBit(8)) {
+        Show(kLocation, 132, false);
+        Show(kLocation, 133, false);
+        Enable(kLocation, 133, false);
+    }
+    if (GetBit(9)) {
+        Show(kLocation, 134, false);
+        Show(kLocation, 135, false);
+        Enable(kLocation, 135, false);
+    }
+}
+
+void cScene9::RestoreKingsTable()
+{
+    if (GetBit(2) && !IsItemFound(kWebThread))
+        Post(EVT_COLLECT_ITEM, FindComponent(kTable, kWebThread), -1, 0.5f);
+    if (GetBit(2)) {
+        Show(kTable, 217, false);
+        Enable(kTable, 5506, false);
+    }
+    if (!IsItemFound(kScepterBall))
+        PostStep(kScepterReady, 0.0f, 1);
+    if (GetBit(4) && GetBit(5)) {
+        Show(kLocation, 109);
+        Enable(kTable, 5509, false);
+    }
+    if (GetBit(4)) {
+        Show(kTable, 212);
+        Show(kLocation, 106);
+        Show(kTable, 207);
+        Enable(kTable, 5507, false);
+    }
+    if (GetBit(5)) {
+        Show(kTable, 213);
+        Show(kLocation, 108);
+        Show(kTable, 209);
+        Enable(kTable, 5508, false);
+    }
+    if (GetBit(6)) {
+        Show(kLocation, 109, false);
+        Show(kTable, kScepterBall, false);
+        Enable(kTable, kScepterBall, false);
+    }
+    if (IsItemFound(kBronzeCrown)) {
+        Show(kTable, kBronzeCrown, false);
+        Enable(kTable, kBronzeCrown, false);
+    }
+    if (IsItemFound(kWebThread) && IsItemFound(kScepterBall)) {
+        Enable(kLocation, 5501, false);
+        ClearMapInterest(0);
+    }
+}
+
+void cScene9::StartRingDialogues()
+{
+    const bool red = GetBit(4), blue = GetBit(5);
+    cNPCDialogs& dialogs = cNPCDialogs::Instance();
+    if (!red && !blue) {
+        dialogs.Play(3015);
+        dialogs.Play(kTwoRingsIdle);
+    } else if (red && !blue) {
+        dialogs.Play(3017);
+        dialogs.Play(kBlueIdle);
+    } else if (blue && !red) {
+        dialogs.Play(3018);
+        dialogs.Play(kRedIdle);
+    }
+}
+
+// --- Update ---
+
+void cScene9::Update()
+{
+    UpdateTremble();
+    for (int id : {3019, 3020})
+        if (cLibtheoraPlayer* flight = Player(id))
+            flight->Update();
+    UpdateFlare();
+}
+
+void cScene9::UpdateTremble()
+{
+    if (m_trembleClock.GetElapsed() < 0.0f)
+        m_trembleClock.Reset();
+    m_trembleClock.Update();
+    if (!m_trembling)
+        return;
+    if (iGUIComponent* triangle = FindComponent(kPanelView, 301))
+        triangle->SetCentre(triangle->GetCentre() + m_trembleStep * std::sin(100.0f * m_trembleClock.GetElapsed()));
+}
+
+void cScene9::UpdateFlare()
+{
+    if (!m_flareRunning)
+        return;
+    iGUIComponent* flare = FindComponent(kLocation, kFountainFire);
+    for (int i = 0; i < kFlareSteps; ++i) {
+        if (!m_flareStepRunning[i])
+            continue;
+        m_flareTimers[i].Update();
+        const float t = m_flareTimers[i].GetElapsed();
+        if (t > kFlareStepSeconds) {
+            m_flareStepRunning[i] = false;
+            continue;
+        }
+        const float f = Ease(t / kFlareStepSeconds, kFlareEasing, 1.0f);
+        const sFlareStep& s = kFlareTable[i];
+        if (flare)
+            flare->SetCornerUV(s.corner, s.to * f + s.from * (1.0f - f));
+    }
+}
+
+void cScene9::Release()
+{
+    cSoundEngine* sound = &cSoundEngine::Instance();
+    if (sound)
+        sound->UnloadSound(442000);
+    m_flareRunning = false;
+    m_trembling = false;
+    cHandBuiltScene::Release();
+    m_location = m_table = m_panel = nullptr;
+}
+
+// --- Events ---
+
+void cScene9::OnEvent(int eventId, void* data, int param)
+{
+    cSoundEngine* sound = &cSoundEngine::Instance();
+    switch (eventId) {
+    case EVT_DIALOG_ENDED:
+        if (sound && sound->IsSceneMusicPlaying(9000))
+            sound->StopSceneMusic(9000, 0.5f);
+        return;
+    case EVT_SCENE_SOUND_STOPPED:
+        if (param == 9000 && sound)
+            sound->FadeMusicVolumeModifier(0.0f, 1.0f, 1.0f, 1);
+        return;
+    case EVT_ZOOM_CLOSE:
+        if (sound) {
+            sound->StopSfx(443, 0.0f);
+            sound->StopSfx(444, 0.0f);
+        }
+        return;
+    case EVT_HINT_REQUEST:
+        OnHint();
+        return;
+    default:
+        break;
+    }
+    if (eventId < GetPrivateFirst() || eventId > GetPrivateFirst() + 56)
+        return;
+    const int k = eventId - GetPrivateFirst();
+    switch (k) {
+    case kBack: GoToScene(8); break;
+    case kScepterReady:
+        if (GetBit(4) && GetBit(5)) {
+            Enable(kTable, kScepterBall);
+            Post(EVT_SHOW_SPARKLE, &m_sparkles[kSparkScepter]);
+            if (param != 1)
+                PostStep(kGlowPulse);
+        }
+        break;
+    case kTwoRingsHandedOver: OnTwoRingsHandedOver(); break;
+    case kRedFlight:
+    case kBlueFlight: {
+        const int flight = k == kRedFlight ? 3019 : 3020;
+        if (cLibtheoraPlayer* p = Player(flight))
+            p->Play();
+        Show(kTable, flight);
+        PostStep(kScepterReady);
+        Show(kLocation, 109);
+        Show(kLocation, k == kRedFlight ? 106 : 108);
+        break;
+    }
+    case kTableHotspot:
+        if (!GetBit(4))
+            if (sound) { sound->StopSfx(443, 0.0f); sound->PlaySfx(443, 1.0f, 0.0f, 0.0f, 0, true); }
+        if (!GetBit(5))
+            if (sound) { sound->StopSfx(444, 0.0f); sound->PlaySfx(444, 1.0f, 0.0f, 0.0f, 0, true); }
+        SetMapInterest(0);
+        OpenCloseUp(kTable);
+        break;
+    case kPanelHotspot:
+        if (GetBit(1) && GetBit(0)) {
+            Post(GotoSceneEvent(kScene58));
+        } else {
+            SetMapInterest(1);
+            OpenCloseUp(kPanelView);
+        }
+        break;
+    case kFitHeart:
+    case kFitFeather: {
+        const bool heart = k == kFitHeart;
+        if (!IsHolding(heart ? kGoldenHeart : kGoldenFeather))
+            break;
+        RestartSound(449);
+        SetBit(heart ? 0 : 1);
+        UseHeldItem();
+        PostStep(heart ? kHeartShown : kFeatherShown);
+        PostStep(kPanelSolved, 0.0f, -1);
+        break;
+    }
+    case kPanelSolved: OnPanelSolved(data, param); break;
+    case kFeatherShown:
+    case kHeartShown: {
+        const bool heart = k == kHeartShown;
+        Enable(kPanelView, heart ? 5504 : 5503, false);
+        Show(kPanelView, heart ? 303 : 304);
+        if (iGUIComponent* piece = FindComponent(kPanelView, heart ? 303 : 304))
+            piece->SetAlpha(1.0f);
+        Show(kLocation, heart ? 112 : 111);
+        break;
+    }
+    case kTriangleSlide: OnTriangleSlide(data, param); break;
+    case kOpeningReady:
+        Enable(kPanelView, 5505);
+        Post(EVT_SHOW_SPARKLE, &m_sparkles[kSpark5505]);
+        break;
+    case kTremble: m_trembling = true; break;
+    case kPanelClick: OnPanelClick(data, param); break;
+    case kPanelComment: ShowComment(GetBit(0) || GetBit(1) ? L"hint2" : L"hint1"); break;
+    case kBranch:
+        if (IsHolding(kMachete)) {
+            RestartSound(447);
+            SetBit(2);
+            UseHeldItem();
+            PostStep(kSwing1);
+        } else {
+            ShowComment(L"hint3");
+        }
+        break;
+    case kSwing1: case kSwing2: case kSwing3: case kSwing4: case kBlow: case kBranchFalls: case kBranchFades:
+    case kThreadHanded:
+        OnMachete(k, param);
+        break;
+    case kBronzeStand: OnCrownStand(true); break;
+    case kGoldenStand: OnCrownStand(false); break;
+    case kBronzePlaced: OnCrownPlaced(true); break;
+    case kGoldenPlaced: OnCrownPlaced(false); break;
+    case kScepterTaken: OnScepterTaken(data, param); break;
+    case kTableDone: OnTableDone(); break;
+    case kLittleStone:
+    case kBigStone:
+        if (sound)
+            sound->PlaySfx(442, 1.0f);
+        Post(EVT_COLLECT_ITEM, data, param);
+        cNPCDialogs::Instance().Stop(k == kLittleStone ? 3036 : 3037);
+        break;
+    case kStandComment: ShowComment(GetBit(4) || GetBit(5) ? L"hint5" : L"hint4"); break;
+    case kFairy:
+        cNPCDialogs::Instance().Play(kFairyDialogue);
+        Post(EVT_DIALOG_AVATAR, const_cast<wchar_t*>(L"scene9_video_fey"), kFairyDialogue);
+        PostStep(kFairyDone, VideoDuration(Player(kFairyDialogue)));
+        break;
+    case kFairyDone:
+        if (cGUIMenu* hud = cGUIManager::Instance() ? cGUIManager::Instance()->FindGroup(103290) : nullptr)
+            if (hud->HasComponent(9999)) {
+                iGUIComponent* picture = hud->GetComponent(9999);
+                if (picture->GetTransform())
+                    picture->GetTransform()->Fade(picture->GetAlpha(), 0.0f, 0.7f, -1, 0, 0.0f, false);
+            }
+        break;
+    case kFlashSlots: OnFlashSlots(); break;
+    case kFlashDone: m_flashing = false; break;
+    case kRingsClick:
+        ShowComment(GetBit(4) || GetBit(5) ? L"one_ring_in_the_way" : L"two_rings_in_the_way");
+        break;
+    case kTwoRingsRed:
+    case kTwoRingsBlue:
+        cNPCDialogs::Instance().Stop(kTwoRingsIdle);
+        Show(kTable, kTwoRingsIdle, false);
+        PostStep(kTwoRingsHandedOver);
+        break;
+    case kRedIdleDone:
+    case kBlueIdleDone: {
+        const int idle = k == kRedIdleDone ? kRedIdle : kBlueIdle;
+        cNPCDialogs::Instance().Stop(idle);
+        Show(kTable, idle, false);
+        PostStep(k == kRedIdleDone ? kRedFlight : kBlueFlight);
+        break;
+    }
+    case kFlare:
+        m_flareRunning = true;
+        for (int i = 0; i < kFlareSteps; ++i)
+            PostStep(kFlareStep, kFlareTable[i].delay, i);
+        PostStep(kFlareDone, 4.0f);
+        break;
+    case kFlareStep:
+        if (param >= 0 && param < kFlareSteps) {
+            m_flareTimers[param].Reset();
+            m_flareStepRunning[param] = true;
+        }
+        break;
+    case kFlareDone: m_flareRunning = false; break;
+    case kGlowPulse: Fade(kTable, 214, 1.0f, 1.7f, 125); break;
+    case kFirstFigure:
+    case kSecondFigure: {
+        const bool first = k == kFirstFigure;
+        PostCollectibleFound(static_cast<iGUIComponent*>(data), nullptr, first ? 14 : 12);
+        SetBit(first ? 8 : 9);
+        Show(kLocation, first ? 132 : 134, false);
+        Show(kLocation, first ? 133 : 135, false);
+        Enable(kLocation, first ? 133 : 135, false);
+        break;
+    }
+    default: break;
+    }
+}
+
+void cScene9::OnCrownStand(bool bronze)
+{
+    const int held = HeldItemId();
+    const int right = bronze ? kBronzeCrown : kGoldenCrown;
+    const int wrong = bronze ? kGoldenCrown : kBronzeCrown;
+    if (held == right) {
+        SetBit(bronze ? 4 : 5);
+        UseHeldItem();
+        if (cSoundEngine* sound = &cSoundEngine::Instance()) {
+            sound->StopSfx(bronze ? 443 : 444, 0.5f);
+            sound->PlaySfx(bronze ? 445 : 446, 1.0f);
+        }
+        PostStep(bronze ? kBronzePlaced : kGoldenPlaced);
+        if (GetBit(bronze ? 5 : 4))
+            Enable(kTable, 5509, false);
+    } else if (held == wrong) {
+        Post(EVT_HELD_ITEM_CLEAR);
+        ShowComment(L"hint7");
+    } else {
+        PostStep(kStandComment);
+    }
+}
+
+void cScene9::OnCrownPlaced(bool bronze)
+{
+    Enable(kTable, bronze ? 5507 : 5508, false);
+    Show(kTable, bronze ? 207 : 209);
+    if (GetBit(bronze ? 5 : 4)) {
+        cNPCDialogs::Instance().Stop(bronze ? 3018 : 3017);
+        HandOver(bronze ? kRedIdle : kBlueIdle, bronze ? kRedIdleDone : kBlueIdleDone);
+    } else {
+        cNPCDialogs::Instance().Stop(3015);
+        cNPCDialogs::Instance().Play(bronze ? 3017 : 3018);
+        HandOver(kTwoRingsIdle, bronze ? kTwoRingsRed : kTwoRingsBlue);
+    }
+}
+
+void cScene9::HandOver(int idleDialogue, int event)
+{
+    cLibtheoraPlayer* idle = Player(idleDialogue);
+    if (idle)
+        idle->SetAutoRestart(false);
+    const float progress = idle ? idle->GetProgress() : 1.0f;
+    const std::vector<float>& cuts =
+        idleDialogue == kTwoRingsIdle ? kTwoRingCuts : idleDialogue == kRedIdle ? kRedCuts : kBlueCuts;
+    PostStep(event, cRingHandOver::Delay(cuts, progress, VideoDuration(idle)));
+}
+
+void cScene9::OnTwoRingsHandedOver()
+{
+    const bool red = GetBit(4), blue = GetBit(5);
+    if (red && blue) {
+        for (int flight : {3019, 3020}) {
+            if (cLibtheoraPlayer* p = Player(flight))
+                p->Play();
+            Show(kTable, flight);
+        }
+        for (int id : {109, 106, 108})
+            Show(kLocation, id);
+        PostStep(kScepterReady);
+    } else if (blue) {
+        cNPCDialogs::Instance().Play(kRedIdle);
+        if (cLibtheoraPlayer* p = Player(3020))
+            p->Play();
+        Show(kTable, 3020);
+        Show(kLocation, 108);
+    } else if (red) {
+        cNPCDialogs::Instance().Play(kBlueIdle);
+        if (cLibtheoraPlayer* p = Player(3019))
+            p->Play();
+        Show(kTable, 3019);
+        Show(kLocation, 106);
+    }
+}
+
+void cScene9::OnMachete(int k, int param)
+{
+    iGUIComponent* machete = FindComponent(kTable, 216);
+    cGUITransform* tm = machete ? machete->GetTransform() : nullptr;
+    iGUIComponent* branch = FindComponent(kTable, 217);
+    cGUITransform* tb = branch ? branch->GetTransform() : nullptr;
+    switch (k) {
+    case kSwing1:
+        SetBit(2);
+        Enable(kTable, 5506, false);
+        if (tm) {
+            tm->Rotate(0.0f, 1.16688f, 0.375f, -1, 103, 0.0f);
+            tm->Fade(0.0f, 1.0f, 0.3f, -1, 0, 0.0f, false);
+            tm->MoveAlongBezier({-0.01478f, -0.1225f}, {-0.03483f, -0.1105f}, {-0.03483f, -0.1105f},
+                                {-0.05488f, -0.09f}, 0.375f, -1, 103, true, 0.0f);
+        }
+        PostStep(kSwing2, 0.375f);
+        break;
+    case kSwing2:
+        if (tm) {
+            tm->Rotate(1.16688f, 0.0f, 0.5f, -1, 121, 0.0f);
+            tm->MoveAlongBezier({-0.05488f, -0.09f}, {-0.03483f, -0.1105f}, {-0.01478f, -0.1225f},
+                                {0.005262f, -0.1581f}, 0.5f, -1, 121, true, 0.0f);
+        }
+        PostStep(kSwing3, 0.6f);
+        PostStep(kBlow, 0.475f);
+        break;
+    case kSwing3:
+        if (tm) {
+            tm->Rotate(0.0f, 1.0472f, 0.6f, -1, 103, 0.0f);
+            tm->MoveAlongBezier({0.005262f, -0.1581f}, {-0.03483f, -0.1005f}, {-0.03483f, -0.1005f},
+                                {-0.05488f, -0.09f}, 0.6f, -1, 103, true, 0.0f);
+        }
+        PostStep(kSwing4, 0.6f);
+        break;
+    case kSwing4:
+        if (tm) {
+            tm->Rotate(1.0472f, -1.0472f, 0.6f, -1, 121, 0.0f);
+            tm->MoveAlongBezier({-0.05488f, -0.09f}, {-0.03483f, -0.1205f}, {-0.01478f, -0.1425f},
+                                {0.005262f, -0.1881f}, 0.5f, -1, 121, true, 0.0f);
+        }
+        PostStep(kBlow, 0.461538f, 1);
+        PostStep(kBranchFalls, 0.461538f, 1);
+        break;
+    case kBlow: {
+        const Vec2 pivot{-0.0353f, -0.2759f};
+        if (param != 1 && tb)
+            tb->RotateAboutPivot(pivot, 0.0f, -0.03f, 0.05f, -1, 125, 0.0f);
+        if (iGUIComponent* b1 = FindComponent(kTable, 215))
+            if (b1->GetTransform())
+                b1->GetTransform()->RotateAboutPivot(pivot, 0.0f, -0.03f, 0.05f, -1, 125, 0.0f);
+        break;
+    }
+    case kBranchFalls:
+        if (tb) {
+            tb->StopAll();
+            tb->Rotate(0.0f, 0.5f, 0.8f, -1, 123, 0.0f);
+            tb->MoveAlongBezier({0.1466f, 0.006766f}, {0.1636f, -0.03834f}, {0.1807f, -0.118f}, {0.1977f, -0.2744f},
+                                1.36f, -1, 128, true, 0.0f);
+        }
+        PostStep(kBranchFades, 0.3f);
+        break;
+    case kBranchFades:
+        if (tm)
+            tm->Fade(1.0f, 0.0f, 0.3f, -1, 0, 0.0f, false);
+        if (tb)
+            tb->Fade(1.0f, 0.0f, 0.3f, -1, 0, 0.0f, false);
+        PostStep(kThreadHanded, 0.3f);
+        break;
+    case kThreadHanded:
+        SetBit(3);
+        PostStep(kTableDone);
+        CollectItem(FindComponent(kTable, kWebThread), -1);
+        break;
+    default: break;
+    }
+}
+
+void cScene9::OnScepterTaken(void* data, int param)
+{
+    SetBit(6);
+    if (cSceneRecord* r57 = Record(57))
+        r57->visited = false;
+    if (cSceneRecord* r8 = Record(8))
+        r8->SetMapInterest(1);
+    Show(kLocation, 109, false);
+    Post(EVT_COLLECT_ITEM, data, param);
+    if (GetBit(3)) {
+        Post(EVT_ZOOM_CLOSE);
+        Enable(kLocation, 5501, false);
+        ClearMapInterest(0);
+    }
+}
+
+void cScene9::OnTableDone()
+{
+    if (!GetBit(2) || !GetBit(6))
+        return;
+    if (cGUIManager::Instance() && cGUIManager::Instance()->IsGroupActive(GetGroupId(kTable)))
+        Post(EVT_ZOOM_CLOSE);
+    Enable(kLocation, 5501, false);
+    ClearMapInterest(0);
+}
+
+void cScene9::OnPanelClick(void* data, int param)
+{
+    const int held = HeldItemId();
+    if (held == kGoldenFeather) {
+        PostStep(kFitFeather, 0.0f, param, data);
+        return;
+    }
+    if (held == kGoldenHeart) {
+        PostStep(kFitHeart, 0.0f, param, data);
+        return;
+    }
+    if (held == kPhoenixFeather && !GetBit(1)) {
+        PostStep(kFlashSlots);
+        ReturnHeldItem();
+        ShowComment(L"hint6");
+        return;
+    }
+    if (held < 0)
+        RestartSound(448);
+    PostStep(kFlashSlots);
+    PostStep(kPanelComment);
+}
+
+void cScene9::OnFlashSlots()
+{
+    if (m_flashing)
+        return;
+    m_flashing = true;
+    if (!GetBit(0))
+        if (iGUIComponent* c = FindComponent(kPanelView, 303); c && c->GetTransform())
+            c->GetTransform()->Fade(0.0f, 1.0f, 0.9f, -1, 125, 0.0f, false);
+    if (!GetBit(1))
+        if (iGUIComponent* c = FindComponent(kPanelView, 304); c && c->GetTransform())
+            c->GetTransform()->Fade(0.0f, 1.0f, 0.9f, -1, 125, 0.0f, false);
+    PostStep(kFlashDone, 0.9f);
+}
+
+void cScene9::OnPanelSolved(void* data, int param)
+{
+    if (!GetBit(1) || !GetBit(0))
+        return;
+    const float d = param == 1 ? 0.0f : 1.2f;
+    if (iGUIComponent* t = FindComponent(kPanelView, 301); t && t->GetTransform())
+        t->GetTransform()->Scale({1.0f, 1.0f}, {0.97f, 0.97f}, d, -1, 104, 0.0f);
+    PostStep(kTriangleSlide, d, param, data);
+    Enable(kPanelView, 5502, false);
+    ClearMapInterest(1);
+    if (param != 1)
+        PostStep(kTremble, 0.15f);
+    if (param == -1)
+        RestartSound(450);
+}
+
+void cScene9::OnTriangleSlide(void* /*data*/, int param)
+{
+    const float d = param == 1 ? 0.0f : 2.0f;
+    if (iGUIComponent* t = FindComponent(kPanelView, 301); t && t->GetTransform()) {
+        const Vec2 from = *t->GetPosition();
+        t->GetTransform()->Move(from, {from.x, from.y - 0.209f}, d, -1, 104, false, 0.0f);
+    }
+    Show(kLocation, 110, false);
+    PostStep(kOpeningReady, param == 1 ? 0.0f : d - 0.5f);
+    m_trembling = false;
+}
+
+void cScene9::OnHint()
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    auto open = [&](int id) { return IsItemFound(id) && !IsItemUsed(id); };
+    if (gui && gui->IsGroupActive(GetGroupId(kLocation))) {
+        if (!IsItemFound(kLittleStoneItem))
+            AnswerHint(0.3962f, -0.1812f);
+        else if (!IsItemFound(kBigStoneItem))
+            AnswerHint(0.3932f, -0.0669f);
+        else if (!IsItemFound(kBronzeCrown) || open(kMachete) || open(kBronzeCrown) || open(kGoldenCrown) ||
+                 (IsItemUsed(kGoldenCrown) && IsItemUsed(kBronzeCrown) && !IsItemFound(kScepterBall)))
+            AnswerHintKeep(0.2503f, 0.2112f);
+        else if (open(kGoldenHeart) || open(kGoldenFeather) ||
+                 (!GetBitOf(kScene58, 1) && IsItemUsed(kGoldenHeart) && IsItemUsed(kGoldenFeather)))
+            AnswerHintKeep(-0.4548f, -0.0774f);
+        else
+            AnswerNoHint();
+    } else if (gui && gui->IsGroupActive(GetGroupId(kTable))) {
+        if (!IsItemFound(kBronzeCrown))
+            AnswerHint(-0.2308f, -0.1767f);
+        else if (open(kMachete))
+            AnswerHint(0.1496f, -0.0429f);
+        else if (open(kBronzeCrown))
+            AnswerHint(-0.312f, 0.3541f);
+        else if (open(kGoldenCrown))
+            AnswerHint(0.2774f, 0.3616f);
+        else if (IsItemUsed(kGoldenCrown) && IsItemUsed(kBronzeCrown) && !IsItemFound(kScepterBall))
+            AnswerHint(0.0158f, 0.1451f);
+        else
+            AnswerNoHint();
+    } else if (gui && gui->IsGroupActive(GetGroupId(kPanelView))) {
+        if (open(kGoldenFeather))
+            AnswerHint(-0.1511f, 0.0128f);
+        else if (open(kGoldenHeart))
+            AnswerHint(0.1391f, -0.0053f);
+        else if (!GetBitOf(kScene58, 1) && IsItemUsed(kGoldenHeart) && IsItemUsed(kGoldenFeather))
+            AnswerHint(-0.0053f, 0.1015f);
+        else
+            AnswerNoHint();
+    } else {
+        AnswerNoHint();
+    }
+}

@@ -1,0 +1,264 @@
+#include "support/scenekit/SceneKitTest.h"
+
+#include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/sound/cSoundEngine.h"
+#include "game/scenes/scene09/cRingHandOver.h"
+#include "game/scenes/scene09/cScene9.h"
+#include "game/state/cSceneRecord.h"
+#include "platform/audio/SoundSystem.h"
+#include "support/VorbisTestFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+using namespace scenekit_test;
+
+namespace {
+
+constexpr int kLocation = 129900;
+constexpr int kTable = 129901;
+constexpr int kPanel = 129902;
+constexpr double kStep = 1.0 / 60.0;
+
+int Private(int k)
+{
+    return ScenePrivateEvent(9, k);
+}
+
+class cScene9Test : public SceneKitTest {
+protected:
+    void SetUp() override
+    {
+        SceneKitTest::SetUp();
+        WriteManifestPictures("data/scene9/");
+        WriteManifestPictures("data/Inventory/");
+    }
+    void TearDown() override
+    {
+        if (m_entered)
+            Leave(m_scene);
+        if (m_sound) {
+            cSoundEngine::Destroy();
+            plat::sound::Close();
+            plat::sound::SetOutput(plat::sound::Output::Device);
+        }
+        SceneKitTest::TearDown();
+    }
+
+    void EnterScene()
+    {
+        Enter(m_scene);
+        m_entered = true;
+    }
+    void LeaveScene()
+    {
+        Leave(m_scene);
+        m_entered = false;
+    }
+    void Run(double seconds)
+    {
+        for (double t = 0.0; t < seconds - 1e-9; t += kStep)
+            Frame(kStep);
+    }
+    // Seconds of frames until the event is dispatched, or -1.
+    double RunUntil(int eventId, double limit)
+    {
+        const int before = Recorder().Count(eventId);
+        for (double t = 0.0; t <= limit; t += kStep) {
+            if (Recorder().Count(eventId) > before)
+                return t;
+            Frame(kStep);
+        }
+        return -1.0;
+    }
+    iGUIComponent* Component(int group, int id)
+    {
+        cGUIMenu* g = Gui().FindGroup(group);
+        return g && g->HasComponent(id) ? g->GetComponent(id) : nullptr;
+    }
+    void Click(int group, int id)
+    {
+        iGUIComponent* c = Component(group, id);
+        ASSERT_NE(c, nullptr);
+        cEventQueue::Instance().Post(c->GetClickEvent(0.0f, 0.0f), c, c->GetEventTag(), 0.0f);
+    }
+    bool Bit(int bit) { return Profile().Get().GetSceneRecord(9).GetBit(bit); }
+    // Index of the first record of the id, or -1.
+    int IndexOf(int id, int param = -2)
+    {
+        const auto& all = Recorder().All();
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i].id == id && (param == -2 || all[i].param == param))
+                return int(i);
+        return -1;
+    }
+    void WithSound()
+    {
+        testsupport::VorbisSpec clip;
+        clip.rate = 22050;
+        clip.channels = 1;
+        clip.frames = 22050 * 3;
+        for (int id : {449, 450})
+            Tree().Write("data/scene9/" + std::to_string(id) + ".ogg", testsupport::MakeVorbis(clip));
+        plat::sound::SetOutput(plat::sound::Output::Manual);
+        cSoundEngine::Instance().Init(cSoundEngine::kModeFMOD);
+        m_sound = true;
+    }
+
+    cScene9 m_scene;
+    bool m_entered = false;
+    bool m_sound = false;
+};
+
+void ExpectUV(iGUIComponent* flare, int corner, Vec2 expected, const char* when)
+{
+    const Vec2* uv = flare->GetCornerUV(corner);
+    ASSERT_NE(uv, nullptr);
+    EXPECT_NEAR(uv->x, expected.x, 0.02f) << when << ", corner " << corner;
+    EXPECT_NEAR(uv->y, expected.y, 0.02f) << when << ", corner " << corner;
+}
+
+TEST_F(cScene9Test, FirstVisitPlaysTheOpeningOnceWithTheFlareSteps)
+{
+    EnterScene();
+    EXPECT_TRUE(Bit(7));
+    EXPECT_NEAR(RunUntil(Private(cScene9::kFairy), 1.0), 0.4, 0.02);
+    EXPECT_TRUE(Recorder().Saw(EVT_DIALOG_AVATAR));
+    EXPECT_NEAR(RunUntil(Private(cScene9::kFlare), 1.5), 0.9, 0.02) << "1.3 s after Start";
+
+    iGUIComponent* flare = Component(kLocation, cScene9::kFountainFire);
+    ASSERT_NE(flare, nullptr);
+    const float h = 0.3f;
+    Run(1.0);
+    ExpectUV(flare, 1, {-h, -h}, "1 s");
+    ExpectUV(flare, 3, {1.0f - h, -h}, "1 s");
+    Run(1.0);
+    ExpectUV(flare, 1, {h, -0.2f}, "2 s");
+    ExpectUV(flare, 3, {1.0f + h, -0.2f}, "2 s");
+    Run(1.1);
+    ExpectUV(flare, 1, {0.0f, 0.0f}, "3 s");
+    ExpectUV(flare, 3, {1.0f, 0.0f}, "3 s");
+    LeaveScene();
+
+    Recorder().Clear();
+    EnterScene();
+    Run(2.0);
+    EXPECT_FALSE(Recorder().Saw(Private(cScene9::kFairy)));
+    EXPECT_FALSE(Recorder().Saw(Private(cScene9::kFlare)));
+    EXPECT_EQ(Component(kLocation, cScene9::kFairyDialogue), nullptr) << "no fairy video on the second visit";
+}
+
+// The hand-over waits for the idle clip's next cut point, leaves at once when the clip is
+// nearly over and, between the last cut point and that limit, at the clip's end.
+TEST(cRingHandOverTest, DelayByClipProgressAndCrown)
+{
+    const std::vector<float> two = {0.49f};
+    const std::vector<float> red = {0.26f, 0.49f, 0.75f};
+    const std::vector<float> blue = {0.16f, 0.33f, 0.49f, 0.66f, 0.82f};
+    struct sCase {
+        const char* name;
+        const std::vector<float>* cuts;
+        float progress, duration, delay;
+    } cases[] = {
+        {"bronze first, two rings before the cut", &two, 0.2f, 4.0f, (0.49f - 0.2f) * 4.0f},
+        {"golden first, two rings on the cut", &two, 0.49f, 4.0f, 0.0f},
+        {"two rings in the gap ends with the clip", &two, 0.6f, 4.0f, 0.4f * 4.0f},
+        {"two rings past the limit", &two, 0.95f, 4.0f, 0.0f},
+        {"golden after bronze, blue clip", &blue, 0.5f, 2.0f, (0.66f - 0.5f) * 2.0f},
+        {"golden after bronze, blue clip gap", &blue, 0.9f, 2.0f, 0.1f * 2.0f},
+        {"bronze after golden, red clip", &red, 0.0f, 3.0f, 0.26f * 3.0f},
+        {"bronze after golden, red clip gap", &red, 0.8f, 3.0f, 0.2f * 3.0f},
+        {"bronze after golden, red clip late", &red, 0.92f, 3.0f, 0.0f},
+    };
+    for (const sCase& c : cases)
+        EXPECT_NEAR(cRingHandOver::Delay(*c.cuts, c.progress, c.duration), c.delay, 1e-4) << c.name;
+}
+
+TEST_F(cScene9Test, BronzeCrownSendsTheRedRingFlying)
+{
+    Profile().Bit(9, 7).Found(500133).Held(500133);
+    EnterScene();
+    Click(kTable, 5507);
+    EXPECT_TRUE(Bit(4));
+    EXPECT_TRUE(Recorder().Saw(EVT_USE_HELD_ITEM));
+    Run(0.1);
+    EXPECT_TRUE(Recorder().Saw(Private(cScene9::kTwoRingsRed))) << "without a clip the idle clip is over";
+    EXPECT_TRUE(Component(kTable, 3019)->IsVisible());
+    EXPECT_TRUE(Component(kLocation, 106)->IsVisible());
+    EXPECT_FALSE(Component(kTable, 5507)->IsEnabled());
+
+    // The bronze crown on the golden stand is dropped with a comment.
+    Recorder().Clear();
+    Profile().Held(500133);
+    Click(kTable, 5508);
+    EXPECT_TRUE(Recorder().Saw(EVT_HELD_ITEM_CLEAR));
+    EXPECT_FALSE(Bit(5));
+}
+
+TEST_F(cScene9Test, MacheteOnTheBranchHandsTheWebThreadOut)
+{
+    Profile().Bit(9, 7).Held(500090);
+    EnterScene();
+    Click(kTable, 5506);
+    EXPECT_TRUE(Bit(2)) << "at once";
+    // 0.375 + 0.6 + 0.6 + 0.4615 + 0.3 + 0.3 s of swings, blow, fall and fade.
+    EXPECT_NEAR(RunUntil(EVT_COLLECT_ITEM, 4.0), 2.64, 0.05);
+    EXPECT_EQ(Recorder().Last(EVT_COLLECT_ITEM)->data, Component(kTable, 500132));
+    EXPECT_TRUE(Bit(3));
+}
+
+TEST_F(cScene9Test, LeavingMidMacheteRehandsTheThreadAfterStart)
+{
+    Profile().Bit(9, 7).Held(500090);
+    EnterScene();
+    Click(kTable, 5506);
+    Run(1.0);
+    LeaveScene();
+    Run(3.0);
+    EXPECT_FALSE(Recorder().Saw(EVT_COLLECT_ITEM)) << "the sequence died with the visit";
+
+    EnterScene();
+    EXPECT_NEAR(RunUntil(EVT_COLLECT_ITEM, 1.0), 0.5, 0.02);
+    EXPECT_FALSE(Component(kTable, 217)->IsVisible());
+    EXPECT_FALSE(Component(kTable, 5506)->IsEnabled());
+}
+
+TEST_F(cScene9Test, SecondPanelPieceSolvesThePanel)
+{
+    WithSound();
+    Profile().Bit(9, 7).Bit(9, 1).Held(500063);
+    EnterScene();
+    EXPECT_FALSE(Component(kPanel, 5505)->IsEnabled());
+    Click(kPanel, 5502);
+    EXPECT_TRUE(Bit(0));
+    EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(449));
+    EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(450));
+    const int fit = IndexOf(Private(cScene9::kFitHeart));
+    const int solved = IndexOf(Private(cScene9::kPanelSolved), -1);
+    ASSERT_GE(fit, 0);
+    EXPECT_GT(solved, fit) << "449 before 450";
+    EXPECT_FALSE(Component(kPanel, 5502)->IsEnabled());
+
+    EXPECT_NEAR(RunUntil(Private(cScene9::kOpeningReady), 3.5), 2.7, 0.05);
+    Frame(kStep);
+    EXPECT_TRUE(Component(kPanel, 5505)->IsEnabled());
+    Click(kPanel, 5505);
+    EXPECT_TRUE(Recorder().Saw(110176));
+}
+
+TEST_F(cScene9Test, SolvedPanelSendsTheLocationHotspotToScene58)
+{
+    Profile().Bit(9, 7).Bit(9, 0).Bit(9, 1);
+    EnterScene();
+    Frame(kStep);
+    EXPECT_TRUE(Component(kPanel, 5505)->IsEnabled()) << "restored at once";
+    EXPECT_FALSE(Component(kLocation, 110)->IsVisible());
+    Click(kLocation, 5500);
+    EXPECT_TRUE(Recorder().Saw(110176));
+    EXPECT_FALSE(Recorder().Saw(EVT_OPEN_ZOOM));
+}
+
+} // namespace
