@@ -250,9 +250,9 @@ cGUIMenu* cBottomBarBuilder::Build(cTexture* advisorTexture)
     cWindow* mode = make.WindowAtTopLeft(1002, L"data/ui/mode0_idle.png", 390, 619);
     AddSlide(1002);
 
-    // Bag slots: the real centres come with the bag's layout.
+    // Bag slots: one per 98-pixel cell from x 230, centred in the cell.
     for (int i = 0; i < m_state.bagSlotCount; ++i) {
-        const Vec2 centre = Px(512 + (i - m_state.bagSlotCount / 2) * 100 + 50, 704);
+        const Vec2 centre = Px(269 + 98 * i, 723);
         if (cWindow* slot = make.Window(10 + i, none, {0.0f, 0.0f}, pixelSizeToWorld(64, 64))) {
             slot->SetCentre(centre);
             slot->SetClickEvent(EVT_BAG_SLOT_CLICK);

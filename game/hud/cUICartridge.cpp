@@ -80,6 +80,7 @@ cUICartridge::cUICartridge()
     , m_back(m_state, m_slide, *this)
     , m_zoom(m_state, m_back, *this)
     , m_sparkles(m_state, m_textures)
+    , m_bag(m_state, m_textures)
 {
     InventorySnapshotFlag() = false;
 }
@@ -148,6 +149,7 @@ void cUICartridge::Start()
     if (cPlayerProfile* profile = Profile())
         profile->RebuildInventoryPanel();
     queue.Post(EVT_INVENTORY_REFRESH, nullptr, -1);
+    m_bag.UpdateScrollArrows();
 
     m_sparkles.ResetSpacing();
     m_slide.ResetAwayTimer();
@@ -584,6 +586,21 @@ void cUICartridge::OnEvent(int eventId, void* data, int param)
         break;
     case EVT_SCENE_STATE_CHANGED:
         OnSceneStateChanged(param);
+        break;
+    case EVT_INVENTORY_REFRESH:
+        m_bag.Redraw();
+        break;
+    case EVT_BAG_SCROLL_LEFT:
+        m_bag.ScrollBack();
+        break;
+    case EVT_BAG_SCROLL_RIGHT:
+        m_bag.ScrollForward();
+        break;
+    case EVT_BAG_SCROLL_TO_END:
+        m_bag.ScrollToEnd();
+        break;
+    case EVT_GIVE_ITEM:
+        m_bag.GiveItem(param);
         break;
     default:
         break;

@@ -6,6 +6,7 @@
 #include "game/hud/cGearTrain.h"
 #include "game/hud/cHudPause.h"
 #include "game/hud/cHudTextureSource.h"
+#include "game/hud/cInventoryBag.h"
 #include "game/hud/cPanelSlide.h"
 #include "game/hud/cSparkleList.h"
 #include "game/hud/cZoomController.h"
@@ -58,6 +59,7 @@ public:
     const sHudState& GetState() const { return m_state; }
     const cSparkleList& GetSparkles() const { return m_sparkles; }
     const cBackNavigation& GetBackNavigation() const { return m_back; }
+    cInventoryBag& GetBag() { return m_bag; }
     cLibtheoraPlayer* GetAdvisorVideo() const { return m_advisorVideo; }
 
 private:
@@ -88,6 +90,7 @@ private:
     cZoomController m_zoom;
     cSparkleList m_sparkles;
     cHudPause m_pause;
+    cInventoryBag m_bag;
     float m_hintWindowFactor = 0.7f;
     float m_listFadeDuration = 0.0f;
     int m_dialogueStep = -1;

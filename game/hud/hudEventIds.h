@@ -2,6 +2,9 @@
 
 // Events that only the HUD and the scenes talking to it use; the engine-wide ones are in
 // Engine/dev/core/eventIds.h.
+constexpr int EVT_BAG_SCROLL_LEFT = 107005;         // the bag's left arrow
+constexpr int EVT_BAG_SCROLL_RIGHT = 107008;        // the bag's right arrow
+constexpr int EVT_BAG_SCROLL_TO_END = 107020;       // the bag shows the end of its list
 constexpr int EVT_BACK_NOW = 107032;                // post the back target without filters
 constexpr int EVT_BACK_TARGET_CLEAR = 107033;       // back target := -1
 constexpr int EVT_BACK_AREA_HOVER = 107034;         // pointer over the back hotlink

@@ -7,6 +7,24 @@ class iGUIComponent;
 // The records scenes post to the HUD by pointer. They live on the poster's side; the HUD
 // reads them during the nested dispatch and copies what it keeps.
 
+// Using the held item. A press on a bag slot lifts the object; the next left release offers it
+// to the scene. While it is held only components whose event tag is 107475 get mouse input
+// (their events carry param 107475), so everything a held object can be used on carries that
+// tag. The HUD posts EVT_HELD_ITEM_DROPPED deferred, so it fires after the release's clicks
+// have reached the scene; in its click handler the scene compares
+// cPlayerProfile::GetHeldItem()->GetId() with the ids it takes and does one of three things:
+// - accept: post EVT_USE_HELD_ITEM (or EVT_HELD_ITEM_CONSUMED) with no delay and play its own
+//   use animation; the HUD cancels the pending drop, marks the object used, redraws the bag
+//   and saves the profile. The object never comes back.
+// - consume the event but keep the object in hand (a close-up opens, say): take
+//   EVT_HELD_ITEM_DROPPED off this frame's events (cEventQueue::Consume) and cancel its pending
+//   copy (cEventQueue::CancelPending); PostOpenZoom does both.
+// - ignore it: the drop fires, the object wobbles for 0.3 s with a "cantusetip" remark and
+//   flies back to the slot it came from.
+// A scene may end the holding itself: EVT_HELD_ITEM_RETURN wobbles the object (no remark) and
+// sends it back, EVT_HELD_ITEM_CLEAR sends it back at once. Scenes never clear the profile's
+// held object themselves.
+
 // The data of EVT_OPEN_ZOOM: the group to show as a close-up.
 struct ZoomRequest {
     int groupId = -1;

@@ -1,0 +1,211 @@
+#include "game/hud/cInventoryBag.h"
+
+#include "Engine/dev/Vazaruvaru/cInventoryObject.h"
+#include "Engine/dev/Vazaruvaru/cInventoryObjectManager.h"
+#include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/cLogger.h"
+#include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/core/utils.h"
+#include "Engine/dev/gfx/cTextureGroup.h"
+#include "Engine/dev/gui/cButton.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cText.h"
+#include "Engine/dev/gui/cWindow.h"
+#include "Engine/dev/sound/cSoundEngine.h"
+#include "game/hud/cHudTextureSource.h"
+#include "game/hud/sHudState.h"
+#include "game/state/cPlayerProfile.h"
+#include "game/state/cPlayerProfileDB.h"
+
+#include <cwchar>
+
+namespace {
+
+constexpr int kBarGroup = 103000;
+constexpr int kHeldItemGroup = 103177;
+constexpr int kScrollSound = 4;
+
+iGUIComponent* Component(int groupId, int id)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    cGUIMenu* group = gui ? gui->FindGroup(groupId) : nullptr;
+    return group && group->HasComponent(id) ? group->GetComponent(id) : nullptr;
+}
+
+cPlayerProfile* Profile()
+{
+    return cPlayerProfileDB::Instance().GetCurrentProfile();
+}
+
+bool IsEmpty(const cTexture* texture)
+{
+    return !texture || texture == &GetNullTexture();
+}
+
+} // namespace
+
+iGUIComponent* cInventoryBag::Slot(int k) const
+{
+    return Component(kBarGroup, kFirstSlot + k);
+}
+
+bool cInventoryBag::SlotShowsItem(int k) const
+{
+    iGUIComponent* slot = Slot(k);
+    cWindow* w = slot ? slot->AsWindow() : nullptr;
+    return w && !IsEmpty(w->GetTexture());
+}
+
+int cInventoryBag::PanelCount() const
+{
+    const cPlayerProfile* profile = Profile();
+    return profile ? static_cast<int>(profile->panelList.size()) : 0;
+}
+
+int cInventoryBag::FilledSlots() const
+{
+    int n = 0;
+    for (int k = 0; k < m_state.bagSlotCount; ++k)
+        if (SlotShowsItem(k))
+            ++n;
+    return n;
+}
+
+void cInventoryBag::Redraw()
+{
+    for (int k = 0; k < m_state.bagSlotCount; ++k) {
+        if (iGUIComponent* slot = Slot(k)) {
+            slot->SetVisible(false);
+            slot->SetEventTag(-1);
+            if (cWindow* w = slot->AsWindow())
+                w->SetTexture(&GetNullTexture());
+        }
+        if (iGUIComponent* counter = Component(kBarGroup, kFirstCounter + k))
+            counter->SetVisible(false);
+    }
+    cPlayerProfile* profile = Profile();
+    if (!profile)
+        return;
+    profile->RebuildInventoryPanel();
+
+    const Vec2 halfHit = pixelSizeToWorld(m_state.bagSlotHalfWidth, m_state.bagSlotHalfHeight);
+    int k = 0;
+    for (std::size_t i = static_cast<std::size_t>(m_scrollOffset);
+         i < profile->panelList.size() && k < m_state.bagSlotCount; ++i, ++k) {
+        cInventoryObject* object = profile->panelList[i];
+        iGUIComponent* slot = Slot(k);
+        cWindow* w = slot ? slot->AsWindow() : nullptr;
+        if (!object || !w)
+            continue;
+        const Vec2 centre = slot->GetCentre();
+        w->SetTexture(m_textures.Get(object->GetIconPath().c_str()));
+        slot->SetSize(object->GetIconSize());
+        slot->SetCentre(centre);
+        if (iGUIComponent* counter = Component(kBarGroup, kFirstCounter + k))
+            counter->SetCentre({centre.x + object->GetImageOffset().x, centre.y + object->GetImageOffset().y});
+        // The hit area stays the cell's, whatever the icon's size.
+        slot->SetHitRect({centre.x - halfHit.x, centre.y + halfHit.y, centre.x + halfHit.x, centre.y - halfHit.y},
+                         false);
+        slot->SetVisible(true);
+        UpdateSlotCounter(object->GetId(), k);
+    }
+}
+
+void cInventoryBag::UpdateSlotCounter(int itemId, int slot)
+{
+    const cPlayerProfile* profile = Profile();
+    iGUIComponent* c = Component(kBarGroup, kFirstCounter + slot);
+    cText* text = c ? c->AsText() : nullptr;
+    if (!profile || !text)
+        return;
+    const int amount = profile->GetItemAmount(itemId);
+    if (amount < 0) {
+        text->SetText(L"-1");
+        c->SetVisible(false);
+        return;
+    }
+    wchar_t buffer[16];
+    std::swprintf(buffer, 16, L"%i", amount);
+    text->SetText(buffer);
+    c->SetVisible(true);
+}
+
+void cInventoryBag::PlayScrollSound()
+{
+    cSoundEngine& sound = cSoundEngine::Instance();
+    sound.StopSfx(kScrollSound, 0.0f);
+    sound.PlaySfx(kScrollSound, 1.0f, 0.0f, 0.0f, 0, false);
+}
+
+void cInventoryBag::ScrollBack()
+{
+    PlayScrollSound();
+    m_rockingSlot = -1;
+    if (m_scrollOffset > 0)
+        --m_scrollOffset;
+    cEventQueue::Instance().Post(EVT_INVENTORY_REFRESH, nullptr, -1);
+    UpdateScrollArrows();
+}
+
+void cInventoryBag::ScrollForward()
+{
+    PlayScrollSound();
+    m_rockingSlot = -1;
+    if (FilledSlots() + m_scrollOffset < PanelCount())
+        ++m_scrollOffset;
+    cEventQueue::Instance().Post(EVT_INVENTORY_REFRESH, nullptr, -1);
+    UpdateScrollArrows();
+}
+
+void cInventoryBag::ScrollToEnd()
+{
+    const int end = PanelCount() - m_state.bagSlotCount;
+    m_scrollOffset = end > 0 ? end : 0;
+    UpdateScrollArrows();
+}
+
+bool cInventoryBag::CanScrollRight() const
+{
+    iGUIComponent* held = Component(kHeldItemGroup, 0);
+    const int heldCount = held && held->IsVisible() ? 1 : 0;
+    return heldCount + FilledSlots() + m_scrollOffset < PanelCount();
+}
+
+void cInventoryBag::UpdateScrollArrows()
+{
+    const bool enabled[2] = {m_scrollOffset > 0, CanScrollRight()};
+    const int ids[2] = {kLeftArrow, kRightArrow};
+    for (int i = 0; i < 2; ++i) {
+        iGUIComponent* c = Component(kBarGroup, ids[i]);
+        if (!c)
+            continue;
+        c->SetVisible(true);
+        c->SetEnabled(enabled[i]);
+        if (cButton* b = c->AsButton()) {
+            if (enabled[i]) {
+                cTexture* lit = m_textures.Get(L"data/UI/uiscrollleft1.png");
+                b->SetTextures(lit, lit, m_textures.Get(L"data/UI/uiscrollleft2.png"));
+            } else {
+                cTexture* dim = m_textures.Get(L"data/UI/uiscrollleft.png");
+                b->SetTextures(dim, dim, dim);
+            }
+        }
+    }
+}
+
+void cInventoryBag::GiveItem(int itemId)
+{
+    cInventoryObject* object = cInventoryObjectManager::Instance().FindById(itemId);
+    cPlayerProfile* profile = Profile();
+    if (!object) {
+        ReportErrorLineAndEvents("cUICartridge", 3686);
+        return;
+    }
+    if (!profile)
+        return;
+    profile->AddToInventory(object, true);
+    profile->MarkItemFound(itemId);
+    profile->RebuildInventoryPanel();
+    cEventQueue::Instance().Post(EVT_INVENTORY_REFRESH, nullptr, -1);
+    UpdateScrollArrows();
+}

@@ -1,0 +1,121 @@
+#include "Engine/dev/Vazaruvaru/cInventoryObjectManager.h"
+#include "Engine/dev/gui/cText.h"
+#include "game/hud/hudEventIds.h"
+#include "hud/HudTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using hudtest::HudTest;
+
+// A profile whose bag holds n catalogue objects 500001.., each with its own icon file.
+class InventoryBagTest : public HudTest {
+protected:
+    void TearDown() override
+    {
+        cInventoryObjectManager::Instance().Clear();
+        HudTest::TearDown();
+    }
+
+    void Carry(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            const int id = 500001 + i;
+            const std::string icon = "data/Inventory/icon" + std::to_string(id) + ".png";
+            WritePng(icon, 64, 64);
+            cInventoryObject* item = cInventoryObjectManager::Instance().Register(0, id, L"item");
+            const std::wstring wide(icon.begin(), icon.end());
+            item->SetImagePaths(wide.c_str(), nullptr, nullptr);
+            m_profile->AddToInventory(item, true);
+            m_profile->MarkItemFound(id);
+        }
+    }
+
+    bool SlotShown(int k) { return BarComponent(10 + k)->IsVisible(); }
+    iGUIComponent* Counter(int k) { return BarComponent(810 + k); }
+    iGUIComponent* Arrow(int id) { return BarComponent(id); }
+    int Offset() { return m_hud->GetBag().GetScrollOffset(); }
+};
+
+TEST_F(InventoryBagTest, AnEmptyBagHidesItsSlotsAndShowsBothArrowsDisabled)
+{
+    StartHud();
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_FALSE(SlotShown(k)) << k;
+        EXPECT_FALSE(Counter(k)->IsVisible()) << k;
+    }
+    for (int id : {7, 8}) {
+        EXPECT_TRUE(Arrow(id)->IsVisible()) << id;
+        EXPECT_FALSE(Arrow(id)->IsEnabled()) << id;
+    }
+}
+
+TEST_F(InventoryBagTest, SixObjectsFillTheRowWithoutScrolling)
+{
+    Carry(6);
+    StartHud();
+    for (int k = 0; k < 6; ++k)
+        EXPECT_TRUE(SlotShown(k)) << k;
+    EXPECT_FALSE(Arrow(7)->IsEnabled());
+    EXPECT_FALSE(Arrow(8)->IsEnabled());
+}
+
+TEST_F(InventoryBagTest, SevenObjectsScrollOneStepAndTheOffsetStaysInBounds)
+{
+    Carry(7);
+    StartHud();
+    EXPECT_TRUE(Arrow(8)->IsEnabled());
+    EXPECT_FALSE(Arrow(7)->IsEnabled());
+
+    Post(107008);
+    EXPECT_EQ(Offset(), 1);
+    EXPECT_TRUE(Arrow(7)->IsEnabled());
+    EXPECT_FALSE(Arrow(8)->IsEnabled());
+    Post(107008);
+    EXPECT_EQ(Offset(), 1);
+    for (int k = 0; k < 6; ++k)
+        EXPECT_TRUE(SlotShown(k)) << k;
+
+    Post(107005);
+    Post(107005);
+    EXPECT_EQ(Offset(), 0);
+    EXPECT_FALSE(Arrow(7)->IsEnabled());
+    EXPECT_TRUE(Arrow(8)->IsEnabled());
+
+    Post(EVT_BAG_SCROLL_TO_END);
+    EXPECT_EQ(Offset(), 1);
+}
+
+TEST_F(InventoryBagTest, ACounterShowsZeroAndAnObjectWithoutAmountShowsNone)
+{
+    Carry(2);
+    m_profile->invAmount.push_back({500001, 0});
+    StartHud();
+    cText* counted = Counter(0)->AsText();
+    ASSERT_NE(counted, nullptr);
+    EXPECT_TRUE(Counter(0)->IsVisible());
+    EXPECT_EQ(std::wstring(counted->GetText()), L"0");
+    EXPECT_FALSE(Counter(1)->IsVisible());
+}
+
+TEST_F(InventoryBagTest, GiveItemPutsAKnownObjectIntoTheBagAndReportsAnUnknownOne)
+{
+    Carry(0);
+    WritePng("data/Inventory/icon500050.png", 64, 64);
+    cInventoryObject* item = cInventoryObjectManager::Instance().Register(0, 500050, L"item");
+    item->SetImagePaths(L"data/Inventory/icon500050.png", nullptr, nullptr);
+    StartHud();
+
+    Post(EVT_GIVE_ITEM, nullptr, 500050);
+    EXPECT_TRUE(m_profile->IsItemInInventory(500050));
+    EXPECT_TRUE(SlotShown(0));
+
+    Post(EVT_GIVE_ITEM, nullptr, 599999);
+    EXPECT_TRUE(Reported(3686));
+    EXPECT_FALSE(SlotShown(1));
+}
+
+} // namespace
