@@ -104,6 +104,8 @@ void cUICartridge::Init()
     cBottomBarBuilder bar(m_state, m_textures);
     bar.Build(m_advisorTextures.Find(L"advisor_idle0"));
     panels.BuildAfterBar();
+    m_textWindow.Build(m_textures);
+    m_tutorial.Build(m_textures);
     if (iGUIComponent* advisor = Component(kBarGroup, 10000))
         cNPCDialogs::Instance().Bind(kAdvisorDialogue, kBarGroup, m_advisorVideo, advisor);
 }
@@ -159,6 +161,7 @@ void cUICartridge::Start()
     m_state.openZoomGroup = -1;
     m_state.zoomClosing = false;
     m_state.savedBackTarget = -1;
+    m_textWindow.Reset();
     InventorySnapshotFlag() = false;
 
     HideGroup(kItemFlightGuard);
@@ -466,10 +469,30 @@ void cUICartridge::OnEvent(int eventId, void* data, int param)
 {
     if (eventId >= 98000 && eventId <= 98006) {
         // The dialogue player's side of the dialogue events: voices, lines, ends, follow-ups.
+        if (eventId == 98000)
+            m_textWindow.DismissTextOrDialogueLine(1);
         cNPCDialogs::Instance().OnEvent(eventId, data, param);
         return;
     }
     switch (eventId) {
+    case EVT_SHOW_TEXT:
+        m_textWindow.Show(static_cast<const wchar_t*>(data));
+        return;
+    case EVT_TEXT_WINDOW_FADE:
+        m_textWindow.Hide();
+        return;
+    case cHudTextWindow::kHiddenEvent:
+        m_textWindow.OnHidden();
+        return;
+    case EVT_TUTORIAL_SHOW:
+        m_tutorial.Show(static_cast<const TutorialStepParams*>(data));
+        return;
+    case EVT_TUTORIAL_SKIP:
+        m_tutorial.OnSkip();
+        return;
+    case EVT_TUTORIAL_CLOSED:
+        m_tutorial.OnClosed();
+        return;
     case EVT_GAME_RESUMED:
         m_pause.OnResumed();
         break;

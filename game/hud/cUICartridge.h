@@ -5,10 +5,12 @@
 #include "game/hud/cBarFade.h"
 #include "game/hud/cGearTrain.h"
 #include "game/hud/cHudPause.h"
+#include "game/hud/cHudTextWindow.h"
 #include "game/hud/cHudTextureSource.h"
 #include "game/hud/cInventoryBag.h"
 #include "game/hud/cPanelSlide.h"
 #include "game/hud/cSparkleList.h"
+#include "game/hud/cTutorialPanel.h"
 #include "game/hud/cZoomController.h"
 #include "game/hud/sHudState.h"
 
@@ -59,6 +61,7 @@ public:
     const sHudState& GetState() const { return m_state; }
     const cSparkleList& GetSparkles() const { return m_sparkles; }
     const cBackNavigation& GetBackNavigation() const { return m_back; }
+    const cHudTextWindow& GetTextWindow() const { return m_textWindow; }
     cInventoryBag& GetBag() { return m_bag; }
     cLibtheoraPlayer* GetAdvisorVideo() const { return m_advisorVideo; }
 
@@ -90,6 +93,8 @@ private:
     cZoomController m_zoom;
     cSparkleList m_sparkles;
     cHudPause m_pause;
+    cHudTextWindow m_textWindow{m_dialogueStep};
+    cTutorialPanel m_tutorial;
     cInventoryBag m_bag;
     float m_hintWindowFactor = 0.7f;
     float m_listFadeDuration = 0.0f;
