@@ -12,12 +12,17 @@
 #include "Engine/dev/gui/cText.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/sound/cSoundEngine.h"
+#include "Engine/dev/core/frameTime.h"
+#include "Engine/dev/gfx/cFont.h"
+#include "Engine/dev/gui/cGUITransform.h"
+#include "game/hud/bagLabelCut.h"
 #include "game/hud/cHudTextureSource.h"
 #include "game/hud/sHudState.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
 
 #include <cwchar>
+#include <string>
 
 namespace {
 
@@ -208,4 +213,72 @@ void cInventoryBag::GiveItem(int itemId)
     profile->RebuildInventoryPanel();
     cEventQueue::Instance().Post(EVT_INVENTORY_REFRESH, nullptr, -1);
     UpdateScrollArrows();
+}
+
+namespace {
+constexpr int kLabel = 504;
+constexpr int kLabelPlate = 503;
+
+void FadeLabel(float to)
+{
+    for (int id : {kLabel, kLabelPlate})
+        if (iGUIComponent* c = Component(kBarGroup, id))
+            if (cGUITransform* t = c->GetTransform())
+                t->Fade(c->GetAlpha(), to, 0.01f, -1, 0, 0.0f, false);
+}
+} // namespace
+
+void cInventoryBag::OnSlotHover(iGUIComponent* slot)
+{
+    iGUIComponent* label = Component(kBarGroup, kLabel);
+    if (!slot || !label)
+        return;
+    if (m_labelSlot >= 0 && m_labelSlot != slot->GetId()) {
+        label->SetEventTag(0);
+    } else {
+        m_labelSlot = slot->GetId();
+        label->SetEventTag(2);
+    }
+    if (m_hoverTime <= 0.05f) {
+        m_hoverTime += GetFrameTime();
+        return;
+    }
+    cGUITransform* t = label->GetTransformIfMade();
+    if ((t && t->IsRunning()) || label->GetAlpha() > 0.01f)
+        return;
+    cWindow* w = slot->AsWindow();
+    cTexture* texture = w ? w->GetTexture() : nullptr;
+    if (IsEmpty(texture))
+        return;
+    const int k = slot->GetId() - kFirstSlot;
+    const cPlayerProfile* profile = Profile();
+    const std::size_t index = static_cast<std::size_t>(m_scrollOffset + k);
+    if (!profile || k < 0 || index >= profile->panelList.size() || !profile->panelList[index])
+        return;
+    const cInventoryObject* object = profile->panelList[index];
+    std::wstring name = object->GetDisplayName() ? object->GetDisplayName() : L"";
+    if (const int amount = profile->GetItemAmount(object->GetId()); amount >= 0)
+        name += L"(" + std::to_wstring(amount) + L")";
+    cText* text = label->AsText();
+    if (!text)
+        return;
+    text->SetFont(FindFontById(101015));
+    text->SetText(name.c_str());
+    const plat::Rect size = text->MeasureText();
+    if (CutBagLabel(name, static_cast<float>(size.right - size.left)))
+        text->SetText(name.c_str());
+    FadeLabel(1.0f);
+}
+
+void cInventoryBag::StepLabel()
+{
+    iGUIComponent* label = Component(kBarGroup, kLabel);
+    if (!label || label->GetEventTag() < 0)
+        return;
+    label->SetEventTag(label->GetEventTag() - 1);
+    if (label->GetEventTag() >= 0)
+        return;
+    m_hoverTime = 0.0f;
+    m_labelSlot = -1;
+    FadeLabel(0.0f);
 }

@@ -26,6 +26,10 @@ public:
     // The held item has left the panel list but still counts as part of the bag.
     bool CanScrollRight() const;
     void UpdateSlotCounter(int itemId, int slot);
+    // The pointer rests on a slot (every frame): after 0.05 s the label shows its name.
+    void OnSlotHover(iGUIComponent* slot);
+    // Per frame: the label goes about two frames after the pointer left the slots.
+    void StepLabel();
 
     int GetScrollOffset() const { return m_scrollOffset; }
     int GetRockingSlot() const { return m_rockingSlot; }
@@ -41,4 +45,6 @@ private:
     cHudTextureSource& m_textures;
     int m_scrollOffset = 0;
     int m_rockingSlot = -1;
+    float m_hoverTime = 0.0f;
+    int m_labelSlot = -1;
 };

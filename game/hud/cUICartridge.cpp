@@ -268,6 +268,7 @@ void cUICartridge::Update()
     KeepOptionsOnTop();
     UpdatePanelSlide();
     UpdateGears();
+    m_bag.StepLabel();
     PumpDialogues();
     m_barFade.Step();
     UpdateDialoguePicture();
@@ -624,6 +625,9 @@ void cUICartridge::OnEvent(int eventId, void* data, int param)
         break;
     case EVT_GIVE_ITEM:
         m_bag.GiveItem(param);
+        break;
+    case EVT_BAG_SLOT_HOVER:
+        m_bag.OnSlotHover(static_cast<iGUIComponent*>(data));
         break;
     default:
         break;

@@ -5,6 +5,7 @@
 constexpr int EVT_BAG_SCROLL_LEFT = 107005;         // the bag's left arrow
 constexpr int EVT_BAG_SCROLL_RIGHT = 107008;        // the bag's right arrow
 constexpr int EVT_BAG_SCROLL_TO_END = 107020;       // the bag shows the end of its list
+constexpr int EVT_BAG_SLOT_HOVER = 107077;         // data = the bag slot under the pointer
 constexpr int EVT_BACK_NOW = 107032;                // post the back target without filters
 constexpr int EVT_BACK_TARGET_CLEAR = 107033;       // back target := -1
 constexpr int EVT_BACK_AREA_HOVER = 107034;         // pointer over the back hotlink

@@ -119,3 +119,24 @@ TEST_F(InventoryBagTest, GiveItemPutsAKnownObjectIntoTheBagAndReportsAnUnknownOn
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InventoryBagTest, TheNameLabelShowsAfterTheHoverDelayAndGoesWhenThePointerLeaves)
+{
+    Carry(1);
+    StartHud();
+    iGUIComponent* slot = BarComponent(10);
+    iGUIComponent* label = BarComponent(504);
+    for (int i = 0; i < 5; ++i) {
+        Post(EVT_BAG_SLOT_HOVER, slot, -1);
+        Frame();
+    }
+    EXPECT_GT(label->GetAlpha(), 0.99f);
+    EXPECT_EQ(std::wstring(label->AsText()->GetText()), L"item");
+
+    Frames(5);
+    EXPECT_LT(label->GetAlpha(), 0.01f);
+}
+
+} // namespace
