@@ -1,3 +1,1281 @@
 #include "game/scenes/scene11/cScene11.h"
 
-cScene11::cScene11() : cScenePlaceholder(11) {}
+#include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
+#include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/core/sceneClock.h"
+#include "Engine/dev/core/utils.h"
+#include "Engine/dev/gfx/cTexture.h"
+#include "Engine/dev/gfx/cTextureGroup.h"
+#include "Engine/dev/gui/cAnimatedWindowUV2.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/cGUITransform.h"
+#include "Engine/dev/gui/cHotlink.h"
+#include "Engine/dev/gui/cMesh.h"
+#include "Engine/dev/gui/cWindow.h"
+#include "Engine/dev/gui/windowSourceRect.h"
+#include "Engine/dev/sound/cSoundEngine.h"
+#include "Engine/dev/vfx/PostSparkleAtComponent.h"
+#include "game/state/cSceneRecord.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <tuple>
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr int kLinear = 2;
+constexpr int kHandAnimation = 11084;
+constexpr int kGateWingHolder = 11055;
+constexpr int kSmokeWindow = 11082;
+constexpr float kHandSeconds = 1.3f;
+
+float Radians(float degrees)
+{
+    return degrees * kPi / 180.0f;
+}
+
+float FloatOfBits(int bits)
+{
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+int BitsOfFloat(float f)
+{
+    int bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+cGUITransform* Transform(iGUIComponent* c)
+{
+    return c ? c->GetTransform() : nullptr;
+}
+
+cSoundEngine& Sound()
+{
+    return cSoundEngine::Instance();
+}
+
+void StopAndPlay(int soundId)
+{
+    Sound().StopSfx(soundId);
+    Sound().PlaySfx(soundId);
+}
+
+// The world width of the given logical pixels.
+float WorldWidth(float pixels)
+{
+    return pixelToWorldF(pixels, 0.0f).x - pixelToWorldF(0.0f, 0.0f).x;
+}
+
+struct sSway {
+    int k;
+    int id;
+    float px, py, period, phase, amplitude;
+};
+
+const sSway kSway[10] = {
+    {cScene11::kGarden, 1038, -50, 400, 8.0f, 0.0f, 0.2f},   {cScene11::kGarden, 1039, 1300, 400, 5.0f, 0.0f, 0.2f},
+    {cScene11::kGarden, 1040, 1200, 450, 5.0f, 0.08f, 0.3f}, {cScene11::kGarden, 1027, 1200, 800, 4.5f, 0.0f, 0.3f},
+    {cScene11::kGarden, 1028, 850, 860, 3.8f, 0.1f, 0.35f},  {cScene11::kGarden, 1046, -120, 820, 5.0f, 0.0f, 0.2f},
+    {cScene11::kWellView, 11079, 919, 21, 1.3f, 0.0f, 0.4f}, {cScene11::kWellView, 11078, 894, 559, 2.0f, 0.0f, 0.4f},
+    {cScene11::kWellView, 11069, 887, 620, 2.0f, 0.1f, 0.08f}, {cScene11::kWellView, 11074, -92, 753, 2.1f, 0.0f, 0.1f},
+};
+
+struct sRay {
+    int id;
+    bool bright;
+    float px, py, period, phase, amplitude, offset;
+};
+
+const sRay kRays[3] = {
+    {1035, true, -51, 86, 30, 0.0f, 3.0f, 0.0f},
+    {1036, true, 19, 36, 37, 2.7f, 3.8f, 20.0f},
+    {1037, true, -1, 0, 0, 0.0f, 0.0f, 0.0f},
+};
+
+// Captured once per run: later visits keep the values of the first.
+struct sCaptured {
+    bool shadowTaken = false;
+    Vec2 shadowCentre;
+    bool wellTaken = false;
+    Vec2 well[3];
+    float lastRing = 0.0f;
+};
+
+sCaptured& Captured()
+{
+    static sCaptured captured;
+    return captured;
+}
+
+float GameTime()
+{
+    return GameClockTimer().GetElapsed();
+}
+
+} // namespace
+
+cScene11::cScene11() : cHandBuiltScene(11, L"data/Scene11/")
+{
+    for (Bug& bug : m_bugs)
+        OwnCallbacks(&bug);
+    OwnVideo(&m_smoke);
+    OwnVideo(&m_speaker);
+    SetFootstepSurface(7);
+}
+
+cScene11::~cScene11() = default;
+
+float cScene11::NextBellAngle(float angle)
+{
+    const float next = kBellDamping * angle;
+    return std::fabs(next) > kBellRest ? next : 0.0f;
+}
+
+// --- Building helpers ---
+
+cWindow* cScene11::AddPicture(int k, int id, const wchar_t* file, float px, float py)
+{
+    cTexture* texture = LoadSceneTexture(file);
+    cGUIManager* gui = cGUIManager::Instance();
+    cWindow* w = gui ? gui->AddWindow(GetGroupId(k)) : nullptr;
+    if (w)
+        w->Init(0, id, texture, pixelToWorldF(px, py), texture->GetWorldSize());
+    return w;
+}
+
+cHotlink* cScene11::AddArea(int k, int id)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    cHotlink* h = gui ? gui->AddHotlink(GetGroupId(k)) : nullptr;
+    if (h) {
+        h->Init(0, id, {0.0f, 0.0f}, {0.0f, 0.0f});
+        h->SetEventTag(kItemTargetTag);
+    }
+    return h;
+}
+
+cHotlink* cScene11::AddWorldArea(int k, int id, float left, float top, float right, float bottom)
+{
+    cHotlink* h = AddArea(k, id);
+    if (h)
+        h->SetHitRect({left, top, right, bottom}, false);
+    return h;
+}
+
+cHotlink* cScene11::AddPixelArea(int k, int id, int left, int top, int right, int bottom)
+{
+    const Vec2 a = pixelToWorld(left, top);
+    const Vec2 b = pixelToWorld(right, bottom);
+    return AddWorldArea(k, id, a.x, a.y, b.x, b.y);
+}
+
+cHotlink* cScene11::AddRegionArea(int k, int id, const float* points, int count)
+{
+    cHotlink* h = AddArea(k, id);
+    if (h)
+        AddRegionPoints(points, points + 2 * count);
+    return h;
+}
+
+iGUIComponent* cScene11::C(int k, int id) const
+{
+    if (k == kGarden)
+        return const_cast<cScene11*>(this)->GetSceneComponent(id);
+    return FindComponent(k, id);
+}
+
+void cScene11::Show(int k, int id, bool on)
+{
+    if (iGUIComponent* c = C(k, id))
+        c->SetVisible(on);
+}
+
+void cScene11::Enable(int k, int id, bool on)
+{
+    if (iGUIComponent* c = C(k, id))
+        c->SetEnabled(on);
+}
+
+void cScene11::Alpha(int k, int id, float alpha)
+{
+    if (iGUIComponent* c = C(k, id))
+        c->SetAlpha(alpha);
+}
+
+void cScene11::Fade(int k, int id, float to, float seconds, int doneStep, int easing)
+{
+    iGUIComponent* c = C(k, id);
+    if (cGUITransform* t = Transform(c))
+        t->Fade(c->GetAlpha(), to, seconds, doneStep < 0 ? -1 : Step(doneStep), easing, 0.0f, false);
+}
+
+void cScene11::SparkleAt(int k, int id, int px, int py)
+{
+    if (iGUIComponent* c = C(k, id)) {
+        const Vec2 p = pixelToWorld(px, py);
+        PostSparkleAtComponent(c, p.x, p.y, 0);
+    }
+}
+
+void cScene11::ExitThrough(int k, int id, int hoverEvent, int travelEvent)
+{
+    if (iGUIComponent* c = C(k, id)) {
+        c->SetHoverEvent(hoverEvent);
+        c->SetClickEvent(travelEvent);
+    }
+}
+
+// --- Init ---
+
+void cScene11::Init()
+{
+    if (!GetBit(5))
+        if (cSceneRecord* hidden = Record(59))
+            hidden->visited = false;
+
+    for (int id = 171; id <= 178; ++id)
+        LoadSoundPath((L"data/scene11/" + std::to_wstring(id) + L".ogg").c_str(), id);
+    LoadSoundPath(L"data/scene11/185.ogg", 185);
+    m_crystalText = 0;
+    m_gateOpening = false;
+    LoadSceneTexts();
+
+    for (const wchar_t* path : {L"data/Inventory/bell_3_big.png", L"data/Inventory/picture_slide_3_big.png",
+                                L"data/Inventory/key_parents_house_big.png", L"data/Inventory/glowing_crystal_big.png",
+                                L"data/Common/dust_particle.png", L"data/Scene11/bug.png", L"data/Scene8/sky.jpg"})
+        GetTextures().Load(path, plat::PixelFormat::A8R8G8B8, nullptr);
+    LoadSceneTexture(L"zw_anim_sticky_hand.png", L"zw_anim_sticky_hand.xml");
+    for (const wchar_t* file : {L"zodod_3.png", L"zodod_3_eyelids.png"})
+        LoadSceneTexture(file);
+
+    AddSceneGroup(kGarden);
+    BuildDust();
+    BuildGarden();
+    BuildDialogueVideo();
+    m_fireflies.SetGroup(GetGroupId(kGarden)).SetFirstId(1051).SetSpread(90).SetCount(50);
+    const Vec2 hatch = pixelToWorld(417, 239);
+    m_fireflies.SetPosition(hatch.x, hatch.y);
+}
+
+void cScene11::BuildDust()
+{
+    m_dustIds = {GetGroupId(kGarden), 1, 0, 0.0f};
+    struct sDust {
+        cFloatingParticleArray* array;
+        int count, yMax;
+        float scaleMin, scaleMax, timeMin, timeMax, alpha;
+    };
+    const sDust dust[3] = {{&m_dustA, 5, 400, 0.1f, 0.15f, 30, 38, 0.25f},
+                           {&m_dustB, 50, 600, 0.03f, 0.05f, 70, 80, 0.45f},
+                           {&m_dustC, 70, 550, 0.013f, 0.028f, 90, 140, 0.4f}};
+    for (const sDust& d : dust) {
+        d.array->Allocate(d.count);
+        d.array->SetIdRecord(&m_dustIds);
+        d.array->SetTexturePath(L"data/Common/dust_particle.png");
+        d.array->SetColour(255, 255, 255);
+        d.array->SetWobble(0.1f);
+        d.array->SetXRange(-160, -160);
+        d.array->SetYRange(0, d.yMax);
+        d.array->SetScaleRange(d.scaleMin, d.scaleMax);
+        d.array->SetDurationRange(d.timeMin, d.timeMax);
+        d.array->SetAlpha(d.alpha);
+    }
+}
+
+namespace {
+
+void SpawnDust(cFloatingParticleArray& dust)
+{
+    dust.SpawnAll();
+    for (int i = 0; i < dust.GetCount(); ++i)
+        if (cVFXFloatingParticle* p = dust.GetParticle(i))
+            p->Launch(false);
+}
+
+void Linear(iGUIComponent* c)
+{
+    if (c)
+        c->SetFilter(kLinear);
+}
+
+} // namespace
+
+void cScene11::BuildGarden()
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    const int main = GetGroupId(kGarden);
+    if (cWindow* sky = gui ? gui->AddWindow(main) : nullptr) {
+        sky->Init(0, 0, FindTexture(L"data/Scene8/sky.jpg"), pixelToWorld(-128, 0), pixelSizeToWorld(1280, 512));
+        sky->SetFilter(kLinear);
+        sky->SetBlendMode(false, false, false, false);
+        if (cGUITransform* t = sky->GetTransform())
+            t->ScrollTexture({-370.0f, 0.0f}, 100000.0f, -1, 0, 0.0f);
+    }
+    AddPicture(kGarden, 1015, L"lake_bg.png", 697, 192);
+    AddPicture(kGarden, 1013, L"door_ajar.png", 534, 266);
+    AddPicture(kGarden, 1014, L"door_shut.png", 549, 266);
+    Linear(AddPicture(kGarden, 1016, L"treetop_back_0.png", -62, -118));
+    Linear(AddPicture(kGarden, 1017, L"treetop_back_1.png", 696, 189));
+    Linear(AddPicture(kGarden, 1018, L"treetop_back_2.png", 890, 317));
+    AddPicture(kGarden, 1019, L"bg_0.png", -128, 0);
+    AddPicture(kGarden, 1020, L"bg_1.png", 896, 0);
+    AddPicture(kGarden, 1021, L"bg_2.png", -128, 512);
+    AddPicture(kGarden, 1022, L"bg_3.png", 896, 512);
+    Linear(AddPicture(kGarden, 1023, L"house_bell.png", 651, 356));
+    if (cWindow* ladder = AddPicture(kGarden, 1024, L"house_ladder.png", 276, 177))
+        ladder->SetAlpha(0.0f);
+    AddPicture(kGarden, 1025, L"hatch_open.png", 303, 167);
+    AddPicture(kGarden, 1026, L"hatch_shut.png", 373, 165);
+    Linear(AddPicture(kGarden, 1030, L"gear_1.png", 445, 122));
+    Linear(AddPicture(kGarden, 1029, L"gear_0.png", 443, 136));
+    AddPicture(kGarden, 1031, L"gear_mask.png", 332, 16);
+    if (cWindow* wings = AddPicture(kGarden, 1034, L"windmill_wings.png", 336, 103)) {
+        const Vec2 centre = wings->GetCentre();
+        wings->SetSize(*wings->GetSize() * 0.8f);
+        wings->SetCentre(centre);
+        wings->SetFilter(kLinear);
+    }
+    AddPicture(kGarden, 1032, L"windmill_cap.png", 457, 127);
+    AddPicture(kGarden, 1033, L"windmill_mask.png", 489, 79);
+    if (cWindow* ray = AddPicture(kGarden, 1035, L"ray.png", -184, -241)) {
+        ray->SetSize(*ray->GetSize() * 4.0f);
+        ray->SetFilter(kLinear);
+    }
+    Linear(AddPicture(kGarden, 1036, L"ray.png", -114, -291));
+    if (cWindow* roof = AddPicture(kGarden, 1037, L"ray_roof.png", 475, 20)) {
+        roof->SetFilter(kLinear);
+        roof->SetBlendMode(false, true, false, false);
+    }
+    SpawnDust(m_dustC);
+    Linear(AddPicture(kGarden, 1038, L"treetop_0.png", -376, -87));
+    Linear(AddPicture(kGarden, 1040, L"treetop_2.png", 401, -52));
+    SpawnDust(m_dustB);
+    AddPicture(kGarden, 1042, L"well.png", -154, -37);
+    AddPicture(kGarden, 1041, L"well_shine.png", 114, 512);
+    if (cWindow* shadow = AddPicture(kGarden, 1045, L"well_shadow.png", -115, 570)) {
+        shadow->SetSize(*shadow->GetSize() * 4.0f);
+        shadow->SetFilter(kLinear);
+    }
+    struct sFigure {
+        int id;
+        const wchar_t* file;
+        int x, y, l, t, r, b, step;
+    };
+    const sFigure figures[3] = {{500032, L"zodod_0.png", 93, 249, 114, 264, 135, 306, kFigure0},
+                                {500033, L"zodod_1.png", 676, 272, 692, 284, 722, 319, kFigure1},
+                                {500034, L"zodod_2.png", 476, 504, 490, 515, 523, 552, kFigure2}};
+    auto addFigure = [&](const sFigure& f) {
+        if (cWindow* w = AddPicture(kGarden, f.id, f.file, f.x, f.y)) {
+            const Vec2 a = pixelToWorld(f.l, f.t);
+            const Vec2 b = pixelToWorld(f.r, f.b);
+            w->SetHitRect({a.x, a.y, b.x, b.y}, false);
+            w->SetClickEvent(Step(f.step));
+        }
+    };
+    addFigure(figures[0]);
+    if (cMesh* vine = gui ? gui->AddMesh(main) : nullptr) {
+        cTexture* texture = LoadSceneTexture(L"well_vine.png");
+        vine->Init(0, 1047, texture, pixelToWorld(-201, -43), texture->GetWorldSize(), 16);
+        vine->SetFilter(kLinear);
+        m_vine.Capture(vine);
+    }
+    for (int id : {1043, 1044})
+        if (cWindow* w = AddPicture(kGarden, id, id == 1043 ? L"well_crystal.png" : L"well_crystal_glow.png", -23,
+                                    id == 1043 ? 366 : 343))
+            w->SetVisible(false);
+    AddPicture(kGarden, 1048, L"garden_gate_open.png", 155, 286);
+    AddPicture(kGarden, 1049, L"garden_gate_shut.png", 158, 283);
+    if (cWindow* key = AddPicture(kGarden, 1050, L"garden_gate_key.png", 205, 401))
+        key->SetVisible(false);
+    addFigure(figures[1]);
+    addFigure(figures[2]);
+    BuildBugs();
+    Linear(AddPicture(kGarden, 1046, L"well_sunflower.png", -172, 351));
+    Linear(AddPicture(kGarden, 1028, L"bush_violets.png", 744, 579));
+    Linear(AddPicture(kGarden, 1027, L"bush_roses.png", 766, 371));
+    Linear(AddPicture(kGarden, 1039, L"treetop_1.png", 722, -108));
+    SpawnDust(m_dustA);
+
+    BuildGardenAreas();
+}
+
+void cScene11::BuildBugs()
+{
+    static const Vec2 corners[4] = {pixelToWorld(-128, 0), pixelToWorld(-128, 600), pixelToWorld(1148, 600),
+                                    pixelToWorld(1148, 0)};
+    cTexture* texture = FindTexture(L"data/Scene11/bug.png");
+    for (int i = 0; i < 3; ++i) {
+        Bug& bug = m_bugs[i];
+        bug.Reset().SetGroup(GetGroupId(kGarden)).SetId(1002 + i).SetUserValue(i).CreateWindow(texture);
+        bug.SetPolygon(corners[0], corners[1], corners[2], corners[3]);
+        bug.PlaceRandomly()
+            .SetTurnAngle(10)
+            .SetTurnStep(30)
+            .SetStepLength(100)
+            .SetMoveDuration(6)
+            .SetFixedOrientation(false)
+            .SetPathPointCount(9)
+            .SetDebugMarkers(false, 100000);
+    }
+}
+
+void cScene11::BuildGardenAreas()
+{
+    static const float gate[] = {168, 493, 166, 261, 216, 238, 296, 249, 289, 516, 194, 524};
+    if (cHotlink* h = AddRegionArea(kGarden, 11087, gate, 6)) {
+        h->SetHoverEvent(EVT_CURSOR_ZOOM);
+        h->SetClickEvent(Step(kOpenGate));
+        SparkleAt(kGarden, 11087, 220, 417);
+    }
+    BuildGateView();
+    BuildDoorView();
+    static const float well[] = {-128, 646, 4,   657, 31,  606, 71,  596, 110, 600, 147, 619,
+                                 169,  622, 168, 528, 129, 459, 165, 377, 165, 354, 136, 323,
+                                 100,  316, 99,  249, 61,  195, 9,   194, -126, 318};
+    if (cHotlink* h = AddRegionArea(kGarden, 11090, well, 17)) {
+        h->SetHoverEvent(EVT_CURSOR_ZOOM);
+        h->SetClickEvent(Step(kOpenWell));
+        SparkleAt(kGarden, 11090, 36, 562);
+    }
+    BuildWellView();
+    if (cHotlink* h = AddPixelArea(kGarden, 11091, 268, 167, 525, 310)) {
+        h->SetHoverEvent(EVT_CURSOR_GEARS);
+        h->SetClickEvent(Step(kHatch));
+        SparkleAt(kGarden, 11091, 421, 236);
+    }
+    if (cHotlink* h = AddPixelArea(kGarden, 11092, 267, 310, 545, 686))
+        h->SetClickEvent(Step(kBelowHatch));
+    if (cHotlink* h = AddWorldArea(kGarden, 11088, 0.0398f, 0.1526f, 0.2173f, -0.1556f)) {
+        h->SetHoverEvent(EVT_CURSOR_ZOOM);
+        h->SetClickEvent(Step(kOpenDoor));
+        PostSparkleAtComponent(h, 0.1511f, -0.0444f, 0);
+    }
+    if (cHotlink* h = AddWorldArea(kGarden, 11089, 0.2173f, 0.0819f, 0.3045f, -0.1075f)) {
+        h->SetHoverEvent(EVT_CURSOR_ZOOM);
+        h->SetClickEvent(Step(kOpenDoor));
+    }
+    static const float east[] = {744, 288, 804, 233, 972, 247, 995, 375, 1003, 415, 1027, 423,
+                                 1034, 553, 984, 590, 766, 575, 728, 536, 729, 351};
+    if (cHotlink* h = AddRegionArea(kGarden, 11085, east, 11)) {
+        h->SetEventTag(0);
+        h->SetHoverEvent(EVT_CURSOR_NORTHEAST);
+        h->SetClickEvent(GotoSceneEvent(13));
+    }
+    static const float gateExit[] = {170, 578, 162, 260, 229, 223, 318, 263, 328, 470, 262, 576};
+    if (cHotlink* h = AddRegionArea(kGarden, 11086, gateExit, 6)) {
+        h->SetEventTag(0);
+        h->SetHoverEvent(EVT_CURSOR_NORTH);
+        h->SetClickEvent(GotoSceneEvent(14));
+        h->SetEnabled(false);
+    }
+}
+
+void cScene11::BuildGateView()
+{
+    AddSceneGroup(kGateView);
+    AddPicture(kGateView, 11052, L"zg_bg.png", 0, -178);
+    Linear(AddPicture(kGateView, 11053, L"zg_gate_L.png", 105, -179));
+    AddPicture(kGateView, 11054, L"zg_gate_R.png", 393, -178);
+    cGUIManager* gui = cGUIManager::Instance();
+    if (cWindow* holder = gui ? gui->AddWindow(GetGroupId(kGateView)) : nullptr)
+        holder->Init(0, kGateWingHolder, &GetNullTexture(), {0.0f, 0.0f}, {0.0f, 0.0f});
+    Linear(AddPicture(kGateView, 11056, L"zg_plate.png", 262, 86));
+    if (cWindow* key = AddPicture(kGateView, 11057, L"zg_key.png", 262, 86)) {
+        key->SetFilter(kLinear);
+        key->SetPixelHitTest(true, 0.0f);
+        key->SetHoverEvent(EVT_CURSOR_HAND);
+        key->SetClickEvent(Step(kGateKeyTurn));
+        key->SetEnabled(false);
+        key->SetAlpha(0.0f);
+    }
+    if (cWindow* glow = AddPicture(kGateView, 11058, L"zg_key.png", 262, 86)) {
+        glow->SetFilter(kLinear);
+        glow->SetBlendMode(false, true, false, false);
+        glow->SetAlpha(0.0f);
+    }
+    AddPicture(kGateView, 11059, L"zg_mask_L.png", 274, 90);
+    AddPicture(kGateView, 11060, L"zg_mask_R.png", 504, 84);
+    if (cHotlink* h = AddPixelArea(kGateView, 11061, 220, 54, 803, 615)) {
+        h->SetHoverEvent(EVT_CURSOR_GEARS);
+        h->SetClickEvent(Step(kGateLock));
+        SparkleAt(kGateView, 11061, 516, 343);
+    }
+    PostPopupFrame(kGateView, 644, 620, 512, 334);
+}
+
+void cScene11::BuildDoorView()
+{
+    AddSceneGroup(kDoorView);
+    if (cWindow* open = AddPicture(kDoorView, 11064, L"zd_door_bg_opened.jpg", 255, 77)) {
+        setWindowSourceRect(open, 13, 0, 499, 512);
+        open->SetVisible(false);
+    }
+    if (cWindow* shut = AddPicture(kDoorView, 11063, L"zd_door_bg.jpg", 255, 77))
+        setWindowSourceRect(shut, 13, 0, 499, 512);
+    Linear(AddPicture(kDoorView, 11062, L"zd_door_bell.png", 560, 124));
+    for (const auto& [id, file, x, y] : {std::tuple{11066, L"zd_door_key_shadow.png", 514, 473},
+                                         std::tuple{11065, L"zd_door_key.png", 515, 445}})
+        if (cWindow* w = AddPicture(kDoorView, id, file, x, y)) {
+            w->SetFilter(kLinear);
+            w->SetAlpha(0.0f);
+        }
+    if (cHotlink* h = AddWorldArea(kDoorView, kBell, 0.0895f, 0.3811f, 0.2684f, 0.106f)) {
+        h->SetHoverEvent(EVT_CURSOR_HAND);
+        h->SetEnterEvent(Step(kBellEnter));
+        h->SetClickEvent(Step(kBellTake));
+        SparkleAt(kDoorView, kBell, 632, 257);
+    }
+    if (cHotlink* h = AddWorldArea(kDoorView, 11093, -0.3661f, 0.2052f, 0.1135f, -0.3f)) {
+        h->SetHoverEvent(EVT_CURSOR_GEARS);
+        h->SetClickEvent(Step(kDoorLock));
+        SparkleAt(kDoorView, 11093, 545, 477);
+    }
+    if (cHotlink* h = AddWorldArea(kDoorView, 11094, -0.097f, -0.0353f, 0.118f, -0.2834f)) {
+        h->SetEventTag(0);
+        h->SetHoverEvent(EVT_CURSOR_HAND);
+        h->SetClickEvent(Step(kDoorHandle));
+        h->SetEnabled(false);
+    }
+    PostPopupFrame(kDoorView, 516, 532, 512, 330);
+}
+
+void cScene11::BuildWellView()
+{
+    AddSceneGroup(kWellView);
+    if (cWindow* bg = AddPicture(kWellView, 11068, L"zw_bg.jpg", 230, 34)) {
+        bg->SetSize(pixelSizeToWorld(564, 564));
+        bg->SetFilter(kLinear);
+    }
+    AddPicture(kWellView, 11080, L"zw_picture.png", 405, 492);
+    AddPicture(kWellView, 11081, L"zw_picture_glow.png", 438, 510);
+    AddPicture(kWellView, 11076, L"zw_key.png", 655, 409);
+    AddPicture(kWellView, 11077, L"zw_key_glow.png", 614, 369);
+    m_smoke.SetDefaults();
+    m_smoke.SetGroup(GetGroupId(kWellView)).SetLayer(0).SetId(kSmokeWindow).SetFile(L"data/Scene11/zw_smoke.ogv");
+    m_smoke.SetTextureName(L"zw_smoke").SetAlphaChannel(true);
+    m_smoke.SetLooping(true);
+    m_smoke.Create(!GetBit(4));
+    if (iGUIComponent* w = m_smoke.GetWindow())
+        w->SetPosition(pixelToWorld(285, 235));
+    AddPicture(kWellView, 11075, L"zw_fore.png", -1, 237);
+    Linear(AddPicture(kWellView, 11070, L"zw_chain_L.png", 247, 18));
+    Linear(AddPicture(kWellView, 11072, L"zw_chalice.png", 354, 158));
+    Linear(AddPicture(kWellView, 11071, L"zw_chain_R.png", 391, 40));
+    if (cWindow* crystal = AddPicture(kWellView, 11073, L"zw_crystal.png", 251, -223)) {
+        crystal->SetFilter(kLinear);
+        crystal->SetAlpha(0.0f);
+    }
+    Linear(AddPicture(kWellView, 11074, L"zw_flowers.png", 146, 229));
+    Linear(AddPicture(kWellView, 11069, L"zw_branch.png", 580, 85));
+    Linear(AddPicture(kWellView, 11078, L"zw_leaf_0.png", 577, 421));
+    Linear(AddPicture(kWellView, 11079, L"zw_leaf_1.png", 583, 21));
+    AddPicture(kWellView, 11067, L"zw_beam.png", 762, -92);
+    cGUIManager* gui = cGUIManager::Instance();
+    if (cAnimatedWindowUV2* hand = gui ? gui->AddAnimatedWindowUV2(GetGroupId(kWellView)) : nullptr) {
+        hand->Init(0, kHandAnimation, FindTexture(L"data/Scene11/zw_anim_sticky_hand.png"), pixelToWorld(232, 35),
+                   kHandSeconds, 0);
+        hand->SetLoop(false);
+        hand->Stop();
+        hand->SetVisible(false);
+    }
+    if (cHotlink* h = AddPixelArea(kWellView, kPictureSlide, 381, 438, 579, 628)) {
+        h->SetClickEvent(Step(kStickyHand));
+        h->SetHoverEvent(EVT_CURSOR_GEARS);
+        h->SetEnabled(false);
+    }
+    if (cHotlink* h = AddWorldArea(kWellView, kHouseKey, 0.1752f, -0.0128f, 0.2939f, -0.1466f)) {
+        h->SetEventTag(0);
+        h->SetClickEvent(Step(kWellKeyTake));
+        h->SetHoverEvent(EVT_CURSOR_HAND);
+        h->SetEnabled(false);
+    }
+    static const float place[] = {500, 62,  337, 86,  271, 181, 254, 356, 293, 506, 426, 581,
+                                  574, 581, 710, 509, 766, 302, 726, 145, 580, 82};
+    if (cHotlink* h = AddRegionArea(kWellView, 11083, place, 11)) {
+        h->SetClickEvent(Step(kCrystalPlace));
+        h->SetHoverEvent(EVT_CURSOR_GEARS);
+        SparkleAt(kWellView, 11083, 488, 286);
+    }
+    PostPopupFrame(kWellView, 584, 626, 512, 340);
+}
+
+void cScene11::BuildDialogueVideo()
+{
+    LoadSoundPath(L"data/Scene11/av_080.ogg", kDialogue);
+    m_speaker.SetDefaults();
+    m_speaker.SetGroup(GetGroupId(kGarden)).SetId(kDialogue).SetFile(L"data/Scene11/av_080.ogv");
+    m_speaker.SetTextureName(L"av_080").SetAlphaChannel(true);
+    m_speaker.Create(!GetBit(0));
+    if (iGUIComponent* w = m_speaker.GetWindow()) {
+        w->SetPosition(pixelToWorld(2000, 0));
+        cNPCDialogs::Instance().Bind(kDialogue, GetGroupId(kGarden), m_speaker.GetPlayer(), w);
+    }
+}
+
+// --- Start ---
+
+void cScene11::Start()
+{
+    PlaySceneSoundSet(105007);
+    ShowSceneGroup(kGarden);
+    PostBackTarget(GotoSceneEvent(10));
+    PostNormalMode();
+    if (!GetBit(0))
+        PostStep(kOpeningDialogue, 0.5f);
+    PostStep(kRaysDim, randomFloat(0.0f, 1.0f), 0);
+    for (Bug& bug : m_bugs)
+        bug.Move();
+
+    const bool bellFound = IsItemFound(kBell);
+    if (bellFound) {
+        Show(kDoorView, 11062, false);
+        Show(kGarden, 1023, false);
+        Enable(kDoorView, kBell, false);
+    }
+    if (GetBit(1)) {
+        Alpha(kDoorView, 11065, 1.0f);
+        Alpha(kDoorView, 11066, 1.0f);
+        Enable(kDoorView, 11093, false);
+        Enable(kDoorView, 11094, true);
+        SparkleAt(kDoorView, 11094, 548, 475);
+    }
+    if (GetBit(2)) {
+        Show(kGarden, 1014, false);
+        ExitThrough(kGarden, 11088, EVT_CURSOR_NORTH, GotoSceneEvent(12));
+        Enable(kGarden, 11088, false);
+        PostStepNextFrame(kEnableLater, -1, C(kGarden, 11088));
+        Show(kDoorView, 11064, true);
+        for (int id : {11063, 11065, 11066})
+            Show(kDoorView, id, false);
+        Enable(kDoorView, 11093, true);
+        ExitThrough(kDoorView, 11093, EVT_CURSOR_NORTH, GotoSceneEvent(12));
+    }
+    if (bellFound)
+        Enable(kGarden, 11089, false);
+    if (IsItemUsed(kGardenKey)) {
+        Enable(kGateView, 11061, false);
+        Alpha(kGateView, 11057, 1.0f);
+        PostStep(kGateKeyReady);
+        Show(kGarden, 1050, true);
+    }
+    if (GetBit(3)) {
+        Enable(kGateView, 11057, false);
+        Enable(kGarden, 11087, false);
+        Enable(kGarden, 11086, true);
+        SparkleAt(kGarden, 11086, 220, 417);
+        Show(kGarden, 1048, true);
+        Show(kGarden, 1049, false);
+        Show(kGarden, 1050, false);
+    }
+    if (GetBit(4)) {
+        Show(kGarden, 1043, true);
+        Show(kGarden, 1044, true);
+        Enable(kWellView, 11083, false);
+        Alpha(kWellView, 11073, 1.0f);
+        Enable(kWellView, kPictureSlide, true);
+        SparkleAt(kWellView, kPictureSlide, 471, 523);
+        Enable(kWellView, kHouseKey, true);
+        SparkleAt(kWellView, kHouseKey, 686, 438);
+    }
+    const bool pictureFound = IsItemFound(kPictureSlide);
+    const bool keyFound = IsItemFound(kHouseKey);
+    if (pictureFound) {
+        Enable(kWellView, kPictureSlide, false);
+        Show(kWellView, 11080, false);
+        Show(kWellView, 11081, false);
+    }
+    if (keyFound) {
+        Enable(kWellView, kHouseKey, false);
+        Show(kWellView, 11076, false);
+        Show(kWellView, 11077, false);
+    }
+    if (pictureFound && keyFound)
+        Enable(kGarden, 11090, false);
+    if (IsItemUsed(kStickyHandItem) && !pictureFound) {
+        Enable(kWellView, kPictureSlide, false);
+        Show(kWellView, 11080, false);
+        PostStep(kPictureCollect, 0.7f, -1, C(kWellView, kPictureSlide));
+    }
+    if (GetBit(5)) {
+        Enable(kGarden, 11091, false);
+        Alpha(kGarden, 1024, 1.0f);
+        if (iGUIComponent* hatch = C(kGarden, 11091)) {
+            hatch->SetHoverEvent(EVT_CURSOR_ZOOM);
+            hatch->SetEnterEvent(EVT_UI_SOUND_HOVER);
+        }
+        const cSceneRecord* hidden = Record(59);
+        if (hidden && !hidden->visited) {
+            m_fireflies.Create();
+            Enable(kGarden, 11091, true);
+        }
+        if (IsItemFound(kAnimalNet)) {
+            if (IsItemFound(kGateKeyHalf1))
+                Enable(kGarden, 11091, false);
+            else if (IsItemFound(kOwlLock)) {
+                m_fireflies.Create();
+                Enable(kGarden, 11091, true);
+            }
+        }
+    }
+    m_smoke.Play();
+    PostSceneStateChanged();
+}
+
+// --- Release ---
+
+void cScene11::Release()
+{
+    // The fireflies outlive the visit, their windows do not: no flight step may follow them.
+    for (int i = 0; i < m_fireflies.GetFireflyCount(); ++i)
+        if (cVFXFirefly* fly = m_fireflies.GetFirefly(i))
+            fly->CancelAllCallbacks();
+    m_gateOpening = false;
+    m_dustA.Allocate(0);
+    m_dustB.Allocate(0);
+    m_dustC.Allocate(0);
+    m_vine = cMeshGrid16();
+    cHandBuiltScene::Release();
+}
+
+// --- Update ---
+
+void cScene11::Update()
+{
+    const float t = GameTime();
+    for (Bug& bug : m_bugs)
+        bug.FaceDirection();
+    UpdateSway(t);
+    UpdateVine(t);
+    UpdateWindmill(t);
+    UpdateRays(t);
+    if (iGUIComponent* glow = GetSceneComponent(1044))
+        glow->SetAlpha((std::sin(2.0f * kPi * t / 0.4f) * 0.5f + 0.5f) * 0.7f + 0.3f);
+    UpdateGateWing();
+    UpdateWellView(t);
+    m_smoke.Update();
+}
+
+void cScene11::UpdateSway(float t)
+{
+    for (const sSway& s : kSway)
+        if (iGUIComponent* c = C(s.k, s.id)) {
+            const float angle = Radians(s.amplitude) * std::sin(2.0f * kPi * t / s.period + 2.0f * kPi * s.phase);
+            c->SetRotationAboutPivot(angle, pixelToWorldF(s.px, s.py));
+        }
+    iGUIComponent* shadow = GetSceneComponent(1045);
+    iGUIComponent* treetop = GetSceneComponent(1038);
+    if (!shadow || !treetop)
+        return;
+    sCaptured& captured = Captured();
+    if (!captured.shadowTaken) {
+        captured.shadowCentre = shadow->GetCentre();
+        captured.shadowTaken = true;
+    }
+    const Vec2 rest = captured.shadowCentre;
+    shadow->SetCentre({rest.x - WorldWidth(2500.0f) * treetop->GetRotation(), rest.y});
+}
+
+void cScene11::UpdateVine(float t)
+{
+    cMesh* mesh = m_vine.GetMesh();
+    if (!mesh)
+        return;
+    const float a = std::sin(2.25f * t);
+    for (int row = 5; row <= 13; ++row) {
+        const float z = std::pow((row - 5) / 9.0f, 1.5f) * (a + 1.0f) * 0.004f;
+        for (int column = 0; column < 16; ++column) {
+            const plat::Vec3& rest = m_vine.GetVertex(row, column);
+            mesh->SetVertex(row, column, rest.x, rest.y, z);
+        }
+    }
+}
+
+void cScene11::UpdateWindmill(float t)
+{
+    if (iGUIComponent* wings = GetSceneComponent(1034))
+        wings->SetRotationAboutPivot(1.9f * t, pixelToWorldF(465.0f, 135.0f));
+    if (iGUIComponent* gear = GetSceneComponent(1030))
+        gear->SetRotationAboutPivot(-2.6f * t, pixelToWorldF(461.5f, 138.5f));
+    if (iGUIComponent* gear = GetSceneComponent(1029))
+        gear->SetRotationAboutPivot(-2.2f * t, pixelToWorldF(476.0f, 168.5f));
+}
+
+void cScene11::UpdateRays(float t)
+{
+    for (const sRay& r : kRays) {
+        if (r.px == -1)
+            continue;
+        if (iGUIComponent* ray = GetSceneComponent(r.id)) {
+            const float angle = Radians(r.offset) + Radians(r.amplitude) * std::sin(2.0f * kPi * t / r.period + r.phase);
+            ray->SetRotationAboutPivot(angle, pixelToWorldF(r.px, r.py));
+        }
+    }
+}
+
+void cScene11::UpdateGateWing()
+{
+    if (!m_gateOpening)
+        return;
+    iGUIComponent* holder = C(kGateView, kGateWingHolder);
+    iGUIComponent* wing = C(kGateView, 11053);
+    if (!holder || !wing)
+        return;
+    const float u = holder->GetPosition()->x;
+    wing->SetCornerUV(3, {u, 0.0f});
+    wing->SetCornerUV(2, {u, 1.0f});
+}
+
+void cScene11::UpdateWellView(float t)
+{
+    const float s = 0.5f * std::sin(kPi * t);
+    if (iGUIComponent* glow = C(kWellView, 11081))
+        glow->SetAlpha((std::sin(2.0f * kPi * t / 1.4f) * 0.5f + 0.5f) * 0.3f + 0.7f);
+    if (iGUIComponent* glow = C(kWellView, 11077))
+        glow->SetAlpha((std::sin(2.0f * kPi * t / 1.3f) * 0.5f + 0.5f) * 0.3f + 0.7f);
+    if (iGUIComponent* chain = C(kWellView, 11070))
+        chain->SetRotationAboutPivot(0.0032f * s, pixelToWorldF(295.0f, 17.0f));
+    static const int swinging[3] = {11072, 11073, 11071};
+    sCaptured& captured = Captured();
+    if (!captured.wellTaken) {
+        for (int i = 0; i < 3; ++i)
+            if (iGUIComponent* c = C(kWellView, swinging[i]))
+                captured.well[i] = *c->GetPosition();
+        captured.wellTaken = C(kWellView, swinging[0]) != nullptr;
+    }
+    for (int i = 0; i < 3; ++i)
+        if (iGUIComponent* c = C(kWellView, swinging[i]))
+            c->SetPosition(captured.well[i] + Vec2{0.001f * s, 0.001f * s});
+}
+
+// --- Events ---
+
+void cScene11::OnEvent(int eventId, void* data, int param)
+{
+    cEventQueue& queue = cEventQueue::Instance();
+    switch (eventId) {
+    case EVT_BACK:
+        PostStep(kBackCheck, 0.5f);
+        return;
+    case EVT_ZOOM_CLOSE:
+        if (Sound().IsSfxPlaying(173))
+            Sound().SetSfxSoundVolume(173, 0.05f);
+        return;
+    case EVT_HINT_REQUEST:
+        AnswerHintRequest();
+        return;
+    default:
+        break;
+    }
+    const int k = eventId - GetPrivateEvent(0);
+    if (k < 0 || k >= kStepCount)
+        return;
+    switch (k) {
+    case kRaysBrighten:
+    case kRaysDim:
+        RayStep(k == kRaysBrighten, param);
+        break;
+    case kFigure0:
+    case kFigure1:
+    case kFigure2: {
+        static const int numbers[3] = {6, 16, 14};
+        static const int ids[3] = {500032, 500033, 500034};
+        PostCollectibleFound(GetSceneComponent(ids[k - kFigure0]), nullptr, numbers[k - kFigure0]);
+        break;
+    }
+    case kOpeningDialogue:
+        SetBit(0);
+        cNPCDialogs::Instance().Play(kDialogue);
+        PostDialogAvatar(L"av_080", kDialogue);
+        break;
+    case kOpenGate:
+    case kOpenDoor:
+    case kOpenWell:
+        OpenView(k - kOpenGate + kGateView);
+        break;
+    case kHatch:
+        UseHatch();
+        break;
+    case kBelowHatch:
+        if (IsHolding(kLadder))
+            UseHatch();
+        break;
+    case kLadderShown:
+        if (cGUITransform* t = Transform(GetSceneComponent(1024)))
+            t->Fade(0.0f, 1.0f, 0.2f, -1, 0, 0.0f, false);
+        break;
+    case kBellEnter:
+        if (!Sound().IsSfxPlaying(172))
+            Sound().PlaySfx(172);
+        RingBell();
+        break;
+    case kBellTake:
+        TakeBell(data, param);
+        break;
+    case kBellSwing:
+        SwingBell(FloatOfBits(param));
+        break;
+    case kDoorLock:
+        UseDoorLock();
+        break;
+    case kDoorHandle:
+        TurnDoorHandle();
+        break;
+    case kDoorOpened:
+        Show(kDoorView, 11064, true);
+        Fade(kDoorView, 11063, 0.0f, 0.4f);
+        Fade(kDoorView, 11065, 0.0f, 0.5f);
+        Fade(kDoorView, 11066, 0.0f, 0.3f);
+        Enable(kDoorView, 11093, true);
+        ExitThrough(kDoorView, 11093, EVT_CURSOR_NORTH, GotoSceneEvent(12));
+        break;
+    case kStickyHand:
+        UseStickyHand(data, param);
+        break;
+    case kPictureGone:
+        Show(kWellView, 11080, false);
+        Show(kWellView, 11081, false);
+        break;
+    case kHandGone:
+        Show(kWellView, kHandAnimation, false);
+        break;
+    case kPictureCollect:
+        queue.Post(EVT_COLLECT_ITEM, data, param, 0.0f);
+        Show(kWellView, 11080, false);
+        Show(kWellView, 11081, false);
+        break;
+    case kWellKeyTake:
+        queue.Post(EVT_COLLECT_ITEM, data, param, 0.0f);
+        Show(kWellView, 11076, false);
+        Show(kWellView, 11077, false);
+        break;
+    case kCrystalPlace:
+        UseCrystalPlace();
+        break;
+    case kSmokeFade:
+        if (iGUIComponent* w = m_smoke.GetWindow())
+            if (cGUITransform* t = w->GetTransform())
+                t->Fade(1.0f, 0.0f, 1.5f, -1, 0, 0.0f, false);
+        break;
+    case kBackCheck:
+        if (IsItemFound(kHouseKey) && IsItemFound(kPictureSlide)) {
+            Enable(kGarden, 11090, false);
+            if (IsViewOpen(kWellView))
+                queue.Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.5f);
+        }
+        break;
+    case kGateLock:
+        UseGateLock();
+        break;
+    case kGateKeyReady:
+        Enable(kGateView, 11057, true);
+        SparkleAt(kGateView, 11057, 516, 343);
+        break;
+    case kGateKeyTurn:
+        TurnGateKey();
+        break;
+    case kGateFlash:
+        PostStep(kKeyGlowUp);
+        PostStep(kPlateFade);
+        break;
+    case kPlateFade:
+        Fade(kGateView, 11056, 0.0f, 1.0f, kKeyFade);
+        break;
+    case kKeyGlowUp:
+        Fade(kGateView, 11058, 1.0f, 0.4f);
+        PostStep(kKeyGlowDown, 0.6f);
+        break;
+    case kKeyGlowDown:
+        Fade(kGateView, 11058, 0.0f, 1.0f);
+        break;
+    case kKeyFade:
+        for (int id : {11057, 11059, 11060})
+            Fade(kGateView, id, 0.0f, 0.5f);
+        PostStep(kWingStretch, 0.3f);
+        break;
+    case kWingStretch:
+        if (cGUITransform* t = Transform(C(kGateView, kGateWingHolder)))
+            t->Move({1.0f, 0.0f}, {1.12f, 0.0f}, 1.0f, Step(kWingDone), 13, false, 0.0f);
+        m_gateOpening = true;
+        queue.Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.9f);
+        break;
+    case kWingDone:
+        m_gateOpening = false;
+        break;
+    case kEnableLater:
+        if (auto* c = static_cast<iGUIComponent*>(data))
+            c->SetEnabled(true);
+        else
+            ReportMissingData(__LINE__);
+        break;
+    default:
+        break;
+    }
+}
+
+void cScene11::RayStep(bool brighten, int index)
+{
+    if (index < 0 || index > 2)
+        return;
+    const sRay& ray = kRays[index];
+    const float to = brighten == ray.bright ? 0.9f : 0.5f;
+    iGUIComponent* c = GetSceneComponent(ray.id);
+    if (cGUITransform* t = Transform(c))
+        t->Fade(c->GetAlpha(), to, 2.0f, -1, 113, 0.0f, false);
+    const int self = brighten ? kRaysBrighten : kRaysDim;
+    if (index < 2)
+        PostStep(self, 0.4f, index + 1);
+    else if (brighten)
+        PostStep(kRaysDim, randomFloat(5.0f, 11.0f), 0);
+    else
+        PostStep(kRaysBrighten, randomFloat(5.0f, 6.0f), 0);
+}
+
+void cScene11::OpenView(int view)
+{
+    OpenCloseUp(view);
+    if (view == kGateView && !GetBit(3))
+        SetMapInterest(2);
+    else if (view == kDoorView && !GetBit(2))
+        SetMapInterest(1);
+    else if (view == kWellView && !GetBit(4)) {
+        if (Sound().IsSfxPlaying(173))
+            Sound().SetSfxSoundVolume(173, 1.0f);
+        else
+            Sound().PlaySfx(173, 1.0f, 0.0f, 0.0f, 0, true);
+        SetMapInterest(3);
+    }
+}
+
+void cScene11::RingBell()
+{
+    const float t = GameTime();
+    sCaptured& captured = Captured();
+    // A clock set back (a new game) must not silence the bell for the old clock's time.
+    if (t >= captured.lastRing && t - captured.lastRing <= 3.0f)
+        return;
+    captured.lastRing = t;
+    CancelStep(kBellSwing);
+    PostStep(kBellSwing, 0.0f, BitsOfFloat(kBellFirstAngle));
+}
+
+void cScene11::SwingBell(float angle)
+{
+    iGUIComponent* bell = C(kDoorView, 11062);
+    if (cGUITransform* t = Transform(bell))
+        t->RotateAboutPivot(pixelToWorld(629, 159), bell->GetRotation(), Radians(angle), 0.2f, -1, 113, 0.0f);
+    const float next = NextBellAngle(angle);
+    if (next != 0.0f)
+        PostStep(kBellSwing, 0.2f, BitsOfFloat(next));
+}
+
+void cScene11::TakeBell(void* data, int param)
+{
+    Sound().StopSfx(172, 0.5f);
+    cEventQueue::Instance().Post(EVT_COLLECT_ITEM, data, param, 0.0f);
+    Show(kGarden, 1023, false);
+    Show(kDoorView, 11062, false);
+    Enable(kDoorView, kBell, false);
+    Enable(kGarden, 11089, false);
+}
+
+void cScene11::UseDoorLock()
+{
+    if (!IsHolding(kHouseKey)) {
+        ShowComment(L"need_key");
+        return;
+    }
+    StopAndPlay(175);
+    SetBit(1);
+    ConsumeHeldItem();
+    for (int id : {11065, 11066})
+        if (cGUITransform* t = Transform(C(kDoorView, id)))
+            t->Fade(0.0f, 1.0f, 0.5f, -1, 0, 0.0f, false);
+    Enable(kDoorView, 11093, false);
+    Enable(kDoorView, 11094, true);
+    SparkleAt(kDoorView, 11094, 545, 476);
+}
+
+void cScene11::TurnDoorHandle()
+{
+    SetBit(2);
+    ClearMapInterest(1);
+    MarkRevealed(12);
+    StopAndPlay(176);
+    for (int id : {11065, 11066})
+        if (cGUITransform* t = Transform(C(kDoorView, id)))
+            t->RotateAboutPivot(pixelToWorld(545, 476), 0.0f, 2.0f * kPi, 1.0f, -1, 0, 0.0f);
+    PostStep(kDoorOpened, 1.3f);
+    Enable(kDoorView, 11094, false);
+    // The click that opened the door must not also pass through the doorway.
+    ExitThrough(kGarden, 11088, EVT_CURSOR_NORTH, GotoSceneEvent(12));
+    Enable(kGarden, 11088, false);
+    PostStepNextFrame(kEnableLater, -1, C(kGarden, 11088));
+    Show(kGarden, 1014, false);
+}
+
+void cScene11::UseGateLock()
+{
+    if (IsHolding(kGardenKey)) {
+        StopAndPlay(177);
+        ConsumeHeldItem();
+        Enable(kGateView, 11061, false);
+        Fade(kGateView, 11057, 1.0f, 0.3f, kGateKeyReady);
+        Show(kGarden, 1050, true);
+    } else if (IsHolding(kGateKeyHalf1) || IsHolding(kGateKeyHalf2)) {
+        ReturnHeldItem();
+        ShowComment(L"need_assembled_key");
+    } else {
+        ShowComment(L"need_gate_key");
+    }
+}
+
+void cScene11::TurnGateKey()
+{
+    SetBit(3);
+    ClearMapInterest(2);
+    StopAndPlay(178);
+    MarkRevealed(14);
+    for (int id : {11057, 11058, 11056})
+        if (cGUITransform* t = Transform(C(kGateView, id)))
+            t->Rotate(0.0f, kPi, 1.5f, -1, 100, 0.0f);
+    PostStep(kGateFlash, 1.7f);
+    Enable(kGateView, 11057, false);
+    Enable(kGarden, 11087, false);
+    Enable(kGarden, 11086, true);
+    SparkleAt(kGarden, 11086, 220, 417);
+    Show(kGarden, 1048, true);
+    Show(kGarden, 1049, false);
+    Show(kGarden, 1050, false);
+}
+
+void cScene11::UseCrystalPlace()
+{
+    if (!IsHolding(kGlowingCrystal)) {
+        ShowComment(m_crystalText == 0 ? L"scary_fog" : L"need_glowing_crystal");
+        m_crystalText = 1 - m_crystalText;
+        return;
+    }
+    Sound().StopSfx(173, 1.25f);
+    StopAndPlay(174);
+    SetBit(4);
+    ClearMapInterest(3);
+    Show(kGarden, 1043, true);
+    Show(kGarden, 1044, true);
+    Enable(kWellView, 11083, false);
+    if (cGUITransform* t = Transform(C(kWellView, 11073)))
+        t->Fade(0.0f, 1.0f, 1.0f, -1, 0, 0.0f, false);
+    ConsumeHeldItem();
+    if (cGUITransform* t = Transform(m_smoke.GetWindow()))
+        t->Move(pixelToWorld(285, 235), pixelToWorld(285, 265), 2.0f, -1, 103, false, 0.0f);
+    PostStep(kSmokeFade, 1.3f);
+    Enable(kWellView, kPictureSlide, true);
+    SparkleAt(kWellView, kPictureSlide, 471, 523);
+    Enable(kWellView, kHouseKey, true);
+    SparkleAt(kWellView, kHouseKey, 686, 438);
+}
+
+void cScene11::UseStickyHand(void* data, int param)
+{
+    if (!IsHolding(kStickyHandItem)) {
+        ShowComment(L"need_sticky_hand");
+        return;
+    }
+    StopAndPlay(185);
+    ConsumeHeldItem();
+    Enable(kWellView, kPictureSlide, false);
+    auto* hand = static_cast<cAnimatedWindowUV2*>(C(kWellView, kHandAnimation));
+    float duration = kHandSeconds;
+    if (hand) {
+        hand->SetVisible(true);
+        hand->Play();
+        duration = hand->GetDuration();
+    }
+    PostStep(kPictureGone, 0.65f * duration);
+    PostStep(kHandGone, 1.1f * duration);
+    PostStep(kPictureCollect, 1.2f * duration, param, data);
+}
+
+void cScene11::UseHatch()
+{
+    if (GetBit(5)) {
+        cEventQueue::Instance().Post(GotoSceneEvent(59), nullptr, -1, 0.0f);
+        return;
+    }
+    if (!IsHolding(kLadder)) {
+        ShowComment(L"need_ladder");
+        return;
+    }
+    if (cSceneRecord* hidden = Record(59))
+        hidden->visited = false;
+    SetMapInterest(0);
+    SetBit(5);
+    if (iGUIComponent* hatch = GetSceneComponent(11091)) {
+        hatch->SetHoverEvent(EVT_CURSOR_ZOOM);
+        hatch->SetEnterEvent(EVT_UI_SOUND_HOVER);
+    }
+    PostStep(kLadderShown);
+    ConsumeHeldItem();
+    m_fireflies.Create();
+    StopAndPlay(171);
+}
+
+// --- Hints ---
+
+void cScene11::AnswerHintRequest()
+{
+    auto at = [this](int x, int y, bool keep = false) {
+        const Vec2 p = pixelToWorld(x, y);
+        if (keep)
+            AnswerHintKeep(p.x, p.y);
+        else
+            AnswerHint(p.x, p.y);
+    };
+    const bool keyFound = IsItemFound(kHouseKey);
+    const bool bellFound = IsItemFound(kBell);
+    const bool pictureFound = IsItemFound(kPictureSlide);
+    const bool handFound = IsItemFound(kStickyHandItem);
+    const bool crystalFound = IsItemFound(kGlowingCrystal);
+    const bool crystalUsed = IsItemUsed(kGlowingCrystal);
+
+    if (IsViewOpen(kDoorView)) {
+        if (!bellFound)
+            return at(632, 257);
+        if (keyFound && !GetBit(2))
+            return at(548, 475);
+    } else if (IsViewOpen(kWellView)) {
+        if (crystalFound && !crystalUsed)
+            return at(483, 298);
+        if (crystalFound && !keyFound)
+            return at(686, 438);
+        if (crystalFound && !pictureFound && handFound)
+            return at(471, 523);
+    } else if (IsViewOpen(kGateView)) {
+        if (IsItemFound(kGardenKey) && !GetBit(3))
+            return at(519, 339);
+    } else if (IsViewOpen(kGarden)) {
+        const cSceneRecord* hidden = Record(59);
+        if (keyFound && !GetBit(2))
+            return at(611, 402);
+        if (!bellFound)
+            return at(664, 370);
+        if (IsItemFound(kGardenKey) && !GetBit(3))
+            return at(220, 417);
+        if (IsItemFound(kLadder) && !GetBit(5))
+            return at(421, 236);
+        if ((GetBit(5) && hidden && !hidden->visited) || (IsItemFound(kOwlLock) && !IsItemUsed(kOwlLock)))
+            return at(418, 237, true);
+        if (crystalFound && !crystalUsed)
+            return at(72, 514);
+        if (crystalUsed && (!keyFound || (!pictureFound && handFound)))
+            return at(72, 514, true);
+    }
+    AnswerNoHint();
+}
