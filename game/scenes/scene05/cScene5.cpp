@@ -86,6 +86,8 @@ float Lerp20(float first, float second, int slot)
 const float kIncubatorPolygon[] = {855, 277, 910, 227, 956, 245, 1106, 236, 1120, 410, 1057, 414, 856, 395};
 const float kFeederPolygon[] = {191, 471, 281, 516, 397, 517, 492, 465, 447, 398, 388, 361, 301, 358, 239, 386, 189, 459};
 const float kRustPolygon[] = {851, 444, 853, 401, 978, 415, 960, 468, 888, 457};
+const float kBookPolygon[] = {438, 347, 440, 435, 594, 474, 682, 446, 673, 382};
+const float kFeatherPolygon[] = {436, 348, 436, 455, 624, 381, 641, 302, 590, 312, 575, 341, 489, 330};
 const float kSeedPolygon[] = {218, 150, 200, 272, 309, 413, 648, 425, 851, 306, 817, 207, 657, 104, 497, 90, 354, 111};
 
 cGUIManager* Gui()
@@ -340,6 +342,16 @@ void cScene5::BuildLocation()
 void cScene5::BuildIncubator()
 {
     AddPicture(kIncubatorView, 3196, L"zi_bg.jpg", 0, 62);
+    if (iGUIComponent* w = AddPicture(kIncubatorView, 3205, L"zi_egg.png", 408, 315))
+        w->SetVisible(false);
+    AddPicture(kIncubatorView, 3203, L"zi_book.png", 269, 273);
+    if (iGUIComponent* h = AddPolygonHotlink(kIncubatorView, kBook, kBookPolygon, std::size(kBookPolygon),
+                                             GetPrivateEvent(kBookTaken), EVT_CURSOR_HAND))
+        h->SetEnabled(false);
+    AddPicture(kIncubatorView, 3204, L"zi_feather.png", 432, 258);
+    if (iGUIComponent* h = AddPolygonHotlink(kIncubatorView, kFeather, kFeatherPolygon, std::size(kFeatherPolygon),
+                                             GetPrivateEvent(kFeatherTaken), EVT_CURSOR_HAND))
+        h->SetEnabled(false);
     if (iGUIComponent* w = AddPicture(kIncubatorView, 3200, L"zi_gas.png", 302, 87))
         w->SetAlpha(0.0f);
     AddPicture(kIncubatorView, 3201, L"zi_glass_solved.png", 240, 252);
@@ -358,6 +370,11 @@ void cScene5::BuildIncubator()
         h->SetEnabled(false);
     if (iGUIComponent* h = AddRectHotlink(kIncubatorView, 3194, 254, 111, 772, 533, kGoToLatchPuzzle, EVT_CURSOR_ZOOM))
         h->SetEnabled(false);
+    if (iGUIComponent* h =
+            AddRectHotlink(kIncubatorView, 3195, 254, 111, 772, 533, GetPrivateEvent(kEggSlot), EVT_CURSOR_GEARS)) {
+        h->SetEventTag(kItemTargetTag);
+        h->SetEnabled(false);
+    }
 }
 
 void cScene5::BuildFeeder()
@@ -432,6 +449,26 @@ void cScene5::StartFromRecord()
         Enable(kIncubatorView, 3194, true);
         Alpha(kIncubatorView, 3200, 1.0f);
     }
+    if (GetBitOf(54, 1)) {
+        Enable(kLocation, 0, true);
+        Sparkle(kLocation, 0, 937, 358);
+        Enable(kLocation, 2, false);
+        Enable(kIncubatorView, 3194, false);
+        Show(kIncubatorView, 3198, false);
+        if (GetBit(4)) {
+            OpenIncubator(true);
+        } else {
+            SetBit(4);
+            PostStepNextFrame(kIncubator);
+            PostStep(kIncubatorOpens, 0.3f);
+            RestartSound(223);
+        }
+        ClearMapInterest(5);
+        if (!IsItemFound(kBook))
+            SetMapInterest(6);
+        if (!IsItemFound(kFeather))
+            SetMapInterest(7);
+    }
     if (GetBit(6)) {
         Show(kLocation, kFirstRustFrame + kRustFrames - 1, true);
         Enable(kLocation, kRustRemover, true);
@@ -463,6 +500,45 @@ void cScene5::StartFromRecord()
         Enable(kFeederView, kPictureSlide, false);
         Enable(kLocation, 1, false);
     }
+    if (IsItemFound(kEgg) && IsItemFound(kFeather) && IsItemFound(kBook)) {
+        if (IsItemUsed(kEgg)) {
+            Show(kIncubatorView, 3205, true);
+            Enable(kIncubatorView, 3195, false);
+            Show(kLocation, 23, true);
+            Enable(kLocation, 0, false);
+            if (GetBit(9) && !IsItemFound(kBirdWhistle))
+                PostStep(kWhistleReward, 1.0f);
+        } else {
+            PostStep(kDialogue, 1.0f, 5024);
+        }
+    }
+}
+
+void cScene5::OpenIncubator(bool immediate)
+{
+    const float d = immediate ? 0.0f : 1.8f;
+    if (iGUIComponent* cover = Find(kLocation, 25))
+        if (cGUITransform* t = cover->GetTransform()) {
+            const Vec2 from = *cover->GetPosition();
+            const Vec2 pixel = worldToScreen(from);
+            t->Move(from, pixelToWorldF(pixel.x - 90.0f, pixel.y + 1.0f), d, -1, 113, false, 0.0f);
+        }
+    if (iGUIComponent* glass = Find(kIncubatorView, 3201))
+        if (cGUITransform* t = glass->GetTransform())
+            t->ScrollTexture({0.13f, 0.04f}, d, -1, -1, 0.0f);
+    FadeTo(kIncubatorView, 3200, 1.0f, 0.0f, 2.0f * d);
+    int next = kFeatherReady;
+    if (IsItemFound(kFeather)) {
+        Show(kIncubatorView, 3204, false);
+        Show(kLocation, 22, false);
+        next = kBookReady;
+        if (IsItemFound(kBook)) {
+            Show(kIncubatorView, 3203, false);
+            Show(kLocation, 21, false);
+            next = kEggSlotReady;
+        }
+    }
+    PostStep(next, 0.6f * d);
 }
 
 // --- Per frame ---
@@ -848,6 +924,51 @@ void cScene5::OnEvent(int eventId, void* data, int param)
     case kPlatesVanish:
         FadeTo(kIncubatorView, 3199, -1.0f, 0.0f, 0.5f);
         FadeTo(kLocation, 26, -1.0f, 0.0f, 0.2f);
+        break;
+    case kIncubatorOpens: OpenIncubator(false); break;
+    case kFeatherReady:
+        Enable(kIncubatorView, kFeather, true);
+        Sparkle(kIncubatorView, kFeather, 540, 379);
+        break;
+    case kBookReady:
+        Enable(kIncubatorView, kBook, true);
+        Sparkle(kIncubatorView, kBook, 552, 383);
+        break;
+    case kFeatherTaken:
+        CollectItem(static_cast<iGUIComponent*>(data), param);
+        Enable(kIncubatorView, kFeather, false);
+        Show(kIncubatorView, 3204, false);
+        Show(kLocation, 22, false);
+        PostStepNextFrame(kBookReady);
+        ClearMapInterest(7);
+        break;
+    case kBookTaken:
+        CollectItem(static_cast<iGUIComponent*>(data), param);
+        Enable(kIncubatorView, kBook, false);
+        Show(kIncubatorView, 3203, false);
+        Show(kLocation, 21, false);
+        PostStepNextFrame(kEggSlotReady);
+        ClearMapInterest(6);
+        SetMapInterest(9);
+        break;
+    case kEggSlotReady:
+        Enable(kIncubatorView, 3195, true);
+        Sparkle(kIncubatorView, 3195, 541, 419);
+        break;
+    case kEggSlot:
+        if (IsHolding(kEgg)) {
+            RestartSound(225);
+            ConsumeHeldItem();
+            Show(kIncubatorView, 3205, true);
+            Enable(kIncubatorView, 3195, false);
+            Show(kLocation, 23, true);
+            Enable(kLocation, 0, false);
+            cEventQueue::Instance().Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.5f);
+            SetBit(9);
+            PostStep(kWhistleTalk, 1.0f);
+        } else {
+            ShowComment(L"need_egg");
+        }
         break;
     case kFeeder:
         OpenCloseUp(kFeederView);

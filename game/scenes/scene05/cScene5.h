@@ -48,6 +48,13 @@ public:
         kValveTurn = 73,
         kGasFills = 74,
         kPlatesVanish = 75,
+        kIncubatorOpens = 76,
+        kFeatherReady = 77,
+        kBookReady = 78,
+        kBookTaken = 79,
+        kEggSlotReady = 80,
+        kFeatherTaken = 81,
+        kEggSlot = 82,
         kSeed = 83,
         kSlide = 84,
         kFeederEmpty = 85,
@@ -88,6 +95,8 @@ private:
     void Sparkle(int k, int id, int x, int y);
 
     void StartFromRecord();
+    // The cover slides aside and the gas clears; immediate on the visits after the first.
+    void OpenIncubator(bool immediate);
     void OnGnome();
     void OnStar();
     void LaunchSparrow(int kind);

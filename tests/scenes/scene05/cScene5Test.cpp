@@ -270,6 +270,47 @@ TEST_F(cScene5Test, TheGnomeRefusesAnythingButThePhoenix)
     EXPECT_TRUE(Recorder().Saw(EVT_SHOW_TEXT));
 }
 
+// Scene 54 solved for the first time: the close-up opens by itself the next frame and its
+// cover 0.3 s later; then the feather, then the book, then the egg slot become available.
+TEST_F(cScene5Test, TheSolvedLatchOpensTheIncubatorFeatherThenBookThenEgg)
+{
+    constexpr int kIncubator = 125901;
+    Profile().Bit(5, 0).Bit(5, 3).Bit(54, 1).Used(500021).Found(500096).Held(500029);
+    EnterScene();
+    EXPECT_TRUE(Bit(4));
+    EXPECT_FALSE(Recorder().Saw(Private(cScene5::kIncubator)));
+    Frame(kStep);
+    EXPECT_TRUE(Recorder().Saw(Private(cScene5::kIncubator)));
+    EXPECT_NEAR(RunUntil(Private(cScene5::kIncubatorOpens), 1.0), 0.3 - kStep, 0.05);
+    cGUIMenu* closeUp = Gui().FindGroup(kIncubator);
+    ASSERT_NE(closeUp, nullptr);
+    iGUIComponent* feather = closeUp->GetComponent(500056);
+    iGUIComponent* book = closeUp->GetComponent(500111);
+    iGUIComponent* slot = closeUp->GetComponent(3195);
+    EXPECT_FALSE(feather->IsEnabled());
+    EXPECT_NEAR(RunUntil(Private(cScene5::kFeatherReady), 2.0), 1.08, 0.05);
+    EXPECT_TRUE(feather->IsEnabled());
+    EXPECT_FALSE(book->IsEnabled());
+
+    cEventQueue::Instance().Post(feather->GetClickEvent(0.0f, 0.0f), feather, 0, 0.0f);
+    Frame(kStep);
+    Frame(kStep);
+    EXPECT_FALSE(feather->IsEnabled());
+    EXPECT_TRUE(book->IsEnabled());
+    EXPECT_FALSE(slot->IsEnabled());
+    cEventQueue::Instance().Post(book->GetClickEvent(0.0f, 0.0f), book, 0, 0.0f);
+    Frame(kStep);
+    Frame(kStep);
+    EXPECT_TRUE(slot->IsEnabled());
+
+    // The wrong object on the slot only shows its text.
+    cEventQueue::Instance().Post(slot->GetClickEvent(0.0f, 0.0f), slot, kItemTargetTag, 0.0f);
+    Frame(kStep);
+    EXPECT_FALSE(Recorder().Saw(EVT_HELD_ITEM_CONSUMED));
+    EXPECT_TRUE(slot->IsEnabled());
+    EXPECT_FALSE(Bit(9));
+}
+
 // A flock of twenty takes each slot once and never a neighbour of the last slot while
 // another slot is free.
 TEST(cSparrowFlockTest, TwentyPicksUseEverySlotOnceAndAvoidNeighbours)
