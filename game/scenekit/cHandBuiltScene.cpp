@@ -173,6 +173,16 @@ void cHandBuiltScene::OwnSequencePlayer(cSequencePlayer* player)
         AddOnce(m_sequences, player);
 }
 
+void cHandBuiltScene::DisownSequencePlayer(cSequencePlayer* player)
+{
+    auto it = std::find(m_sequences.begin(), m_sequences.end(), player);
+    if (it == m_sequences.end())
+        return;
+    m_sequences.erase(it);
+    if (cEventQueue::IsAlive())
+        cEventQueue::Instance().CancelPendingWithData(EVT_SEQUENCE_STEP, player);
+}
+
 void cHandBuiltScene::CancelOnRelease(int eventId)
 {
     AddOnce(m_extraCancels, eventId);

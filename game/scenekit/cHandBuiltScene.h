@@ -100,6 +100,9 @@ protected:
     void OwnVideoPlayer(cLibtheoraPlayer* player);
     void OwnEventTimer(cEventTimer* timer);
     void OwnSequencePlayer(cSequencePlayer* player);
+    // For players made anew every visit: cancels its pending steps and forgets it, so the
+    // scene may free it.
+    void DisownSequencePlayer(cSequencePlayer* player);
     void CancelOnRelease(int eventId);
     // Scene 11 keeps its private events elsewhere; the default is the scene's block.
     void SetPrivateRange(int first, int last);
