@@ -81,6 +81,8 @@ cUICartridge::cUICartridge()
     , m_zoom(m_state, m_back, *this)
     , m_sparkles(m_state, m_textures)
     , m_bag(m_state, m_textures)
+    , m_skip(m_state)
+    , m_hint(m_state)
 {
     InventorySnapshotFlag() = false;
 }
@@ -272,6 +274,8 @@ void cUICartridge::Update()
     PumpDialogues();
     m_barFade.Step();
     UpdateDialoguePicture();
+    m_skip.Update();
+    m_hint.Update();
     PlaceHintButton();
     UpdateNoticeCatcher();
 }
@@ -468,6 +472,8 @@ void cUICartridge::FadeInBarComponent(int componentId)
 
 void cUICartridge::OnEvent(int eventId, void* data, int param)
 {
+    if (m_skip.OnConfirmEvent(eventId) || m_hint.OnEvent(eventId, data, param))
+        return;
     if (eventId >= 98000 && eventId <= 98006) {
         // The dialogue player's side of the dialogue events: voices, lines, ends, follow-ups.
         if (eventId == 98000)
@@ -595,6 +601,12 @@ void cUICartridge::OnEvent(int eventId, void* data, int param)
         break;
     case EVT_HUD_IGNORE_RECTS_CLEAR:
         m_back.ClearIgnoreRects();
+        break;
+    case EVT_SKIP_ENABLE:
+        m_skip.OnPuzzleEnable(data, param);
+        break;
+    case EVT_SKIP_DISABLE:
+        m_skip.OnSkipDisable();
         break;
     case EVT_SCENES_UNLOADED:
         OnScenesUnloaded();

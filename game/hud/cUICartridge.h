@@ -4,11 +4,13 @@
 #include "game/hud/cBackNavigation.h"
 #include "game/hud/cBarFade.h"
 #include "game/hud/cGearTrain.h"
+#include "game/hud/cHintButton.h"
 #include "game/hud/cHudPause.h"
 #include "game/hud/cHudTextWindow.h"
 #include "game/hud/cHudTextureSource.h"
 #include "game/hud/cInventoryBag.h"
 #include "game/hud/cPanelSlide.h"
+#include "game/hud/cSkipButton.h"
 #include "game/hud/cSparkleList.h"
 #include "game/hud/cTutorialPanel.h"
 #include "game/hud/cZoomController.h"
@@ -96,6 +98,8 @@ private:
     cHudTextWindow m_textWindow{m_dialogueStep};
     cTutorialPanel m_tutorial;
     cInventoryBag m_bag;
+    cSkipButton m_skip;
+    cHintButton m_hint;
     float m_hintWindowFactor = 0.7f;
     float m_listFadeDuration = 0.0f;
     int m_dialogueStep = -1;

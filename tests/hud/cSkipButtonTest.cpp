@@ -1,0 +1,93 @@
+#include "Engine/dev/core/eventIds.h"
+#include "HudTestSupport.h"
+#include "game/hud/cSkipButton.h"
+#include "game/state/cPuzzleInfo.h"
+
+using namespace hudtest;
+using guimgr::CountEvents;
+using guimgr::Events;
+
+namespace {
+
+constexpr int kPuzzle = 17;
+
+class SkipButtonTest : public HudTest {
+protected:
+    void SetUp() override
+    {
+        HudTest::SetUp();
+        m_profile->gameDifficulty = 1;
+        StartHud();
+        m_info.sceneNumber = kPuzzle;
+        m_info.skipLockTime = 60.0f;
+    }
+    float Lock() const { return m_profile->skipLockTime[kPuzzle]; }
+    iGUIComponent* Skip() { return BarComponent(cSkipButton::kButton); }
+    int LastParamOf(int id) const
+    {
+        int param = -2;
+        for (const auto& e : Events())
+            if (e.id == id)
+                param = e.param;
+        return param;
+    }
+
+    cPuzzleInfo m_info;
+};
+
+TEST_F(SkipButtonTest, ReadyAfterTheLockThenGoneOnceALocationIsEntered)
+{
+    Post(EVT_SKIP_ENABLE, &m_info, -1);
+    EXPECT_FLOAT_EQ(Lock(), 60.0f);
+    EXPECT_EQ(Skip()->GetEventTag(), 1);
+    EXPECT_TRUE(Skip()->IsVisible());
+    EXPECT_FALSE(Skip()->IsEnabled());
+
+    Frames(59, 1.0f);
+    EXPECT_FALSE(Skip()->IsEnabled());
+    Frames(2, 1.0f);
+    EXPECT_TRUE(Skip()->IsEnabled());
+
+    // A location posts the disable and the normal layout on entry.
+    Post(EVT_SKIP_DISABLE);
+    EXPECT_FLOAT_EQ(Lock(), 1000000.0f);
+    Post(EVT_SKIP_ENABLE, &m_info, -1);
+    EXPECT_FLOAT_EQ(Lock(), 1000000.0f);
+    Frame();
+    EXPECT_FALSE(Skip()->IsEnabled());
+    EXPECT_FLOAT_EQ(BarComponent(cSkipButton::kFill)->GetAlphaMultiplier(0), 0.3f);
+}
+
+TEST_F(SkipButtonTest, YesSolvesThePuzzleAndNoKeepsTheSkipReady)
+{
+    Post(EVT_SKIP_ENABLE, &m_info, -1);
+    Frames(61, 1.0f);
+    Post(EVT_SKIP_CLICK, Skip(), 1);
+    EXPECT_EQ(LastParamOf(EVT_MENU_GROUP_SHOW), 103016);
+
+    Post(cSkipButton::kConfirmNo, nullptr, -1);
+    EXPECT_EQ(CountEvents(EVT_PUZZLE_SKIPPED), 0);
+    EXPECT_LE(Lock(), 0.0f);
+
+    Post(EVT_SKIP_CLICK, Skip(), 1);
+    Post(cSkipButton::kConfirmYes, nullptr, -1);
+    EXPECT_EQ(CountEvents(EVT_PUZZLE_SKIPPED), 1);
+    EXPECT_EQ(LastParamOf(EVT_PUZZLE_SKIPPED), 0);
+    EXPECT_FLOAT_EQ(Lock(), 1000000.0f);
+}
+
+TEST_F(SkipButtonTest, AConfirmationWithoutAPuzzleIsReported)
+{
+    Post(EVT_SCENES_UNLOADED);
+    Post(cSkipButton::kConfirmed, nullptr, -1);
+    EXPECT_TRUE(Reported(6904));
+    EXPECT_EQ(CountEvents(EVT_PUZZLE_SKIPPED), 0);
+}
+
+TEST_F(SkipButtonTest, PuzzleModeWithoutARecordIsIgnored)
+{
+    Post(EVT_SKIP_ENABLE, nullptr, -1);
+    EXPECT_NE(Skip()->GetEventTag(), 1);
+}
+
+} // namespace
