@@ -13,7 +13,8 @@
 namespace {
 
 using namespace std::chrono_literals;
-constexpr auto kLimit = 120s;
+// The whole greybox game runs about 90 s on a busy machine and grows with every scene.
+constexpr auto kLimit = 300s;
 
 // Reports about the machine rather than the data: the off-screen video driver lists no
 // display modes.
