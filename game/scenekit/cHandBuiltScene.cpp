@@ -5,10 +5,13 @@
 #include "Engine/dev/core/cEventTimer.h"
 #include "Engine/dev/core/cLogger.h"
 #include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cSpriteRenderEngine.h"
 #include "Engine/dev/gfx/resourceManager.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gfx/cTexture.h"
+#include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/sound/cSoundSet.h"
 #include "Engine/dev/video/cLibtheoraPlayer.h"
@@ -95,6 +98,16 @@ cTexture* cHandBuiltScene::LoadSceneTexture(const wchar_t* file, const wchar_t* 
     m_textures.Load(path.c_str(), plat::PixelFormat::A8R8G8B8, atlasFile ? atlas.c_str() : nullptr);
     cTexture* texture = FindTexture(path.c_str());
     return texture ? texture : &GetNullTexture();
+}
+
+cWindow* cHandBuiltScene::AddPicture(int k, int id, const wchar_t* file, float px, float py)
+{
+    cTexture* texture = LoadSceneTexture(file);
+    cGUIManager* gui = cGUIManager::Instance();
+    cWindow* w = gui ? gui->AddWindow(GetGroupId(k)) : nullptr;
+    if (w)
+        w->Init(0, id, texture, pixelToWorldF(px, py), texture->GetWorldSize());
+    return w;
 }
 
 cGUIMenu* cHandBuiltScene::AddSceneGroup(int k)

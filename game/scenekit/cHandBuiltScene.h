@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class cWindow;
+
 class CallbackTarget;
 class cEventTimer;
 class cGUIMenu;
@@ -81,6 +83,8 @@ protected:
     // folder + file, format 21; never null (the null texture when it fails).
     cTexture* LoadSceneTexture(const wchar_t* file, const wchar_t* atlasFile = nullptr);
     cGUIMenu* AddSceneGroup(int k);
+    // A window of group k showing folder + file at its own size, top-left at the logical pixel.
+    cWindow* AddPicture(int k, int id, const wchar_t* file, float px, float py);
     // A builder for group k, kept until Release.
     cSceneBuilder* MakeBuilder(int k, int firstId, int layer);
     // The frame of close-up k (EVT_SHOW_POPUP): width and height in pixels, centre in logical

@@ -188,16 +188,6 @@ int cScene1::FilledNiches() const
 
 // --- Building helpers ---
 
-cWindow* cScene1::AddPicture(int k, int id, const wchar_t* file, float px, float py)
-{
-    cTexture* texture = LoadSceneTexture(file);
-    cGUIManager* gui = cGUIManager::Instance();
-    cWindow* w = gui ? gui->AddWindow(GetGroupId(k)) : nullptr;
-    if (w)
-        w->Init(0, id, texture, pixelToWorldF(px, py), texture->GetWorldSize());
-    return w;
-}
-
 cHotlink* cScene1::AddHotspotWorld(int k, int id, float left, float top, float right, float bottom)
 {
     cGUIManager* gui = cGUIManager::Instance();

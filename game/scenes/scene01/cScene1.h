@@ -43,7 +43,6 @@ public:
 private:
     iGUIComponent* W(int id) const { return FindComponent(0, id); }
     iGUIComponent* Z(int id) const { return FindComponent(2, id); }
-    cWindow* AddPicture(int k, int id, const wchar_t* file, float px, float py);
     cHotlink* AddHotspotPixels(int id, float left, float top, float right, float bottom);
     cHotlink* AddHotspotWorld(int k, int id, float left, float top, float right, float bottom);
     void Sparkle(iGUIComponent* c, float worldX, float worldY);

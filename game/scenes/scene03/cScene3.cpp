@@ -144,16 +144,6 @@ cScene3::~cScene3() = default;
 
 // --- Building helpers ---
 
-cWindow* cScene3::AddPicture(int k, int id, const wchar_t* file, float px, float py)
-{
-    cTexture* texture = LoadSceneTexture(file);
-    cGUIManager* gui = cGUIManager::Instance();
-    cWindow* w = gui ? gui->AddWindow(GetGroupId(k)) : nullptr;
-    if (w)
-        w->Init(0, id, texture, pixelToWorldF(px, py), texture->GetWorldSize());
-    return w;
-}
-
 cHotlink* cScene3::AddHotlinkWorld(int k, int id, float left, float top, float right, float bottom)
 {
     cGUIManager* gui = cGUIManager::Instance();

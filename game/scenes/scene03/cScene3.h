@@ -42,7 +42,6 @@ public:
 
 private:
     iGUIComponent* W(int id) const { return FindComponent(0, id); }
-    cWindow* AddPicture(int k, int id, const wchar_t* file, float px, float py);
     cHotlink* AddHotlinkWorld(int k, int id, float left, float top, float right, float bottom);
     cHotlink* AddHotlinkPolygon(int k, int id, const int (*points)[2], int count);
     cMesh* AddMeshPicture(int k, int id, const wchar_t* file, float px, float py, int resolution);

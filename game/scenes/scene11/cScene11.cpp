@@ -141,16 +141,6 @@ float cScene11::NextBellAngle(float angle)
 
 // --- Building helpers ---
 
-cWindow* cScene11::AddPicture(int k, int id, const wchar_t* file, float px, float py)
-{
-    cTexture* texture = LoadSceneTexture(file);
-    cGUIManager* gui = cGUIManager::Instance();
-    cWindow* w = gui ? gui->AddWindow(GetGroupId(k)) : nullptr;
-    if (w)
-        w->Init(0, id, texture, pixelToWorldF(px, py), texture->GetWorldSize());
-    return w;
-}
-
 cHotlink* cScene11::AddArea(int k, int id)
 {
     cGUIManager* gui = cGUIManager::Instance();

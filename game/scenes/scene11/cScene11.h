@@ -106,7 +106,6 @@ private:
     void BuildBugs();
     void BuildDialogueVideo();
 
-    cWindow* AddPicture(int k, int id, const wchar_t* file, float px, float py);
     cHotlink* AddArea(int k, int id);
     cHotlink* AddWorldArea(int k, int id, float left, float top, float right, float bottom);
     cHotlink* AddPixelArea(int k, int id, int left, int top, int right, int bottom);
