@@ -75,27 +75,6 @@ protected:
         Enter(m_scene);
         m_entered = true;
     }
-    void Run(double seconds)
-    {
-        for (double t = 0.0; t < seconds - 1e-9; t += kStep)
-            Frame(kStep);
-    }
-    // Seconds until the event is dispatched, or -1.
-    double RunUntil(int eventId, double limit)
-    {
-        const int before = Recorder().Count(eventId);
-        for (double t = 0.0; t <= limit; t += kStep) {
-            if (Recorder().Count(eventId) > before)
-                return t;
-            Frame(kStep);
-        }
-        return -1.0;
-    }
-    iGUIComponent* Component(int group, int id)
-    {
-        cGUIMenu* g = Gui().FindGroup(group);
-        return g && g->HasComponent(id) ? g->GetComponent(id) : nullptr;
-    }
     void Post(int id, void* data = nullptr, int param = -1) { cEventQueue::Instance().Post(id, data, param, 0.0f); }
     // A press on floating figurine i, then the release of that press over niche s (-1: empty ground).
     void PressAndRelease(int i, int s)

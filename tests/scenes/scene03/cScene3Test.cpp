@@ -53,26 +53,6 @@ protected:
         Enter(m_scene);
         m_entered = true;
     }
-    void Run(double seconds)
-    {
-        for (double t = 0.0; t < seconds - 1e-9; t += kStep)
-            Frame(kStep);
-    }
-    double RunUntil(int eventId, double limit)
-    {
-        const int before = Recorder().Count(eventId);
-        for (double t = 0.0; t <= limit; t += kStep) {
-            if (Recorder().Count(eventId) > before)
-                return t;
-            Frame(kStep);
-        }
-        return -1.0;
-    }
-    iGUIComponent* Component(int group, int id)
-    {
-        cGUIMenu* g = Gui().FindGroup(group);
-        return g && g->HasComponent(id) ? g->GetComponent(id) : nullptr;
-    }
     void Post(int id, void* data = nullptr, int param = -1) { cEventQueue::Instance().Post(id, data, param, 0.0f); }
     bool Bit(int bit) { return Profile().Get().GetSceneRecord(3).GetBit(bit); }
     // A returning player: the opening line was heard.

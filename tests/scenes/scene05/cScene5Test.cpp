@@ -73,22 +73,6 @@ protected:
         Enter(m_scene);
         m_entered = true;
     }
-    void Run(double seconds)
-    {
-        for (double t = 0.0; t < seconds - 1e-9; t += kStep)
-            Frame(kStep);
-    }
-    // Frames until the event is dispatched; the seconds it took, or -1.
-    double RunUntil(int eventId, double limit)
-    {
-        const int before = Recorder().Count(eventId);
-        for (double t = 0.0; t <= limit; t += kStep) {
-            if (Recorder().Count(eventId) > before)
-                return t;
-            Frame(kStep);
-        }
-        return -1.0;
-    }
     iGUIComponent* Component(int id)
     {
         cGUIMenu* g = Gui().FindGroup(kLocation);

@@ -69,16 +69,6 @@ protected:
         Leave(m_scene);
         m_entered = false;
     }
-    void Run(double seconds)
-    {
-        for (double t = 0.0; t < seconds - 1e-9; t += kStep)
-            Frame(kStep);
-    }
-    iGUIComponent* Component(int group, int id)
-    {
-        cGUIMenu* g = Gui().FindGroup(group);
-        return g && g->HasComponent(id) ? g->GetComponent(id) : nullptr;
-    }
     void Click(int group, int id)
     {
         iGUIComponent* c = Component(group, id);

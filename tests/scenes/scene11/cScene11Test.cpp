@@ -71,26 +71,6 @@ protected:
         Leave(m_scene);
         m_entered = false;
     }
-    void Run(double seconds)
-    {
-        for (double t = 0.0; t < seconds - 1e-9; t += kStep)
-            Frame(kStep);
-    }
-    double RunUntil(int eventId, double limit)
-    {
-        const int before = Recorder().Count(eventId);
-        for (double t = 0.0; t <= limit; t += kStep) {
-            if (Recorder().Count(eventId) > before)
-                return t;
-            Frame(kStep);
-        }
-        return -1.0;
-    }
-    iGUIComponent* Component(int group, int id)
-    {
-        cGUIMenu* g = Gui().FindGroup(group);
-        return g && g->HasComponent(id) ? g->GetComponent(id) : nullptr;
-    }
     void Click(int group, int id)
     {
         iGUIComponent* c = Component(group, id);

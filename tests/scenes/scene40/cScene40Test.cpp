@@ -62,27 +62,6 @@ protected:
         m_entered = false;
     }
     // Frames of 1/60 s for the seconds.
-    void Run(double seconds)
-    {
-        for (double t = 0.0; t < seconds - 1e-9; t += kStep)
-            Frame(kStep);
-    }
-    // Frames until the event is dispatched; the seconds it took, or -1.
-    double RunUntil(int eventId, double limit)
-    {
-        const int before = Recorder().Count(eventId);
-        for (double t = 0.0; t <= limit; t += kStep) {
-            if (Recorder().Count(eventId) > before)
-                return t;
-            Frame(kStep);
-        }
-        return -1.0;
-    }
-    iGUIComponent* Component(int group, int id)
-    {
-        cGUIMenu* g = Gui().FindGroup(group);
-        return g && g->HasComponent(id) ? g->GetComponent(id) : nullptr;
-    }
     // A click of the component as the GUI posts it.
     void Click(int group, int id)
     {

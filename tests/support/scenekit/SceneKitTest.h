@@ -3,6 +3,8 @@
 #include "Engine/dev/core/iFrameworkCartridge.h"
 #include "Engine/dev/core/sceneClock.h"
 #include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/iGUIComponent.h"
 #include "engine/gui/GuiManagerTestSupport.h"
 #include "platform/os/DataPath.h"
 #include "platform/os/Random.h"
@@ -26,6 +28,8 @@ namespace scenekit_test {
 // paths are relative to it), a current profile built in memory, dialogues that end when told
 // and videos with the length and frame the test gives.
 class SceneKitTest : public guimgr::GuiManagerGfxTest {
+public:
+    static constexpr double kFrameStep = 1.0 / 60.0;
 protected:
     static constexpr unsigned kSeed = 1234;
 
@@ -104,6 +108,30 @@ protected:
         if (cartridge && cartridge->IsActive())
             cartridge->Update();
         cEventQueue::Instance().ClearFrameLog();
+    }
+
+    // Logic frames of 1/60 s for the seconds.
+    void Run(double seconds)
+    {
+        for (double t = 0.0; t < seconds - 1e-9; t += kFrameStep)
+            Frame(kFrameStep);
+    }
+    // Seconds of frames until the event is dispatched, or -1.
+    double RunUntil(int eventId, double limit)
+    {
+        const int before = Recorder().Count(eventId);
+        for (double t = 0.0; t <= limit; t += kFrameStep) {
+            if (Recorder().Count(eventId) > before)
+                return t;
+            Frame(kFrameStep);
+        }
+        return -1.0;
+    }
+    // The component, or null: never a group's fallback component.
+    iGUIComponent* Component(int group, int id)
+    {
+        cGUIMenu* g = Gui().FindGroup(group);
+        return g && g->HasComponent(id) ? g->GetComponent(id) : nullptr;
     }
 
     static iFrameworkCartridge*& Scene()
