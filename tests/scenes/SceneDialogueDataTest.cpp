@@ -23,8 +23,8 @@ std::string PlaceholderDialogues()
     return text.substr(first, last + std::string("</npcdialogsdb>").size() - first);
 }
 
-// Steps of the opening room and the story scene wait for these end events: a dialogue
-// without its entry would leave the game stuck there.
+// Steps of the scenes wait for these end events: a dialogue without its entry would leave the
+// game stuck there. The others only need their entry to play at all.
 TEST(SceneDialogueData, EveryDialogueTheScenesWaitForEndsWithItsEvent)
 {
     const std::string xml = PlaceholderDialogues();
@@ -45,8 +45,15 @@ TEST(SceneDialogueData, EveryDialogueTheScenesWaitForEndsWithItsEvent)
         {5023, 125002}, // the star talk gives the star and the gnome back
         {5020, 125003}, // the phoenix handed over: the metal star
         {5025, 125004}, // the egg placed: the bird whistle
+        {5002, 121000}, // the gate's intro gives the gate and the items back
         {5024, -1},     {5026, -1},
         {3007, -1},     {3008, -1}, {3009, -1}, {3010, -1}, {3012, -1}, {3013, -1},
+        // the grove's two talks
+        {5000, -1},     {5001, -1},
+        // the fountain garden's rings, stones, fires and fairy
+        {3015, -1},     {3016, -1}, {3017, -1}, {3018, -1}, {3019, -1}, {3020, -1},
+        {3021, -1},     {3022, -1}, {3036, -1}, {3037, -1}, {3038, -1}, {3039, -1},
+        {3065, -1},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.dialogue);
