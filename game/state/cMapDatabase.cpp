@@ -28,27 +28,48 @@ cMapLocation::sPoint ReadPoint(std::string_view text)
     return {TruncToInt(numbers[0]), TruncToInt(numbers[1])};
 }
 
+bool NameIs(std::string_view name, std::string_view wanted)
+{
+    if (name.size() != wanted.size())
+        return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        char a = name[i];
+        if (a >= 'A' && a <= 'Z')
+            a = static_cast<char>(a - 'A' + 'a');
+        if (a != wanted[i])
+            return false;
+    }
+    return true;
+}
+
+void ReadField(std::string_view name, std::string_view text, cMapLocation& location)
+{
+    if (NameIs(name, "index"))
+        location.index = TextToInt(text);
+    else if (NameIs(name, "level"))
+        location.level = TextToInt(text);
+    else if (NameIs(name, "prevhintarrow"))
+        location.prevhintarrow = TextToInt(text);
+    else if (NameIs(name, "previndex"))
+        location.previndex = TextToInt(text);
+    else if (NameIs(name, "loadevent"))
+        location.loadevent = TextToInt(text);
+    else if (NameIs(name, "pos"))
+        location.pos = ReadPoint(text);
+    else if (NameIs(name, "prevhintpos"))
+        location.prevhintpos = ReadPoint(text);
+    else if (NameIs(name, "scenename"))
+        location.scenename = Utf8ToWideString(std::string(text));
+}
+
+// The fields come as attributes of the location or as its child elements; both are read,
+// attributes first, so either form of the file works.
 void ReadLocation(const RapidNode* element, cMapLocation& location)
 {
-    for (auto* field = XmlFirstChildElement(element); field; field = XmlNextSiblingElement(field)) {
-        std::string_view text = XmlText(field);
-        if (XmlNameIs(field, "index"))
-            location.index = TextToInt(text);
-        else if (XmlNameIs(field, "level"))
-            location.level = TextToInt(text);
-        else if (XmlNameIs(field, "prevhintarrow"))
-            location.prevhintarrow = TextToInt(text);
-        else if (XmlNameIs(field, "previndex"))
-            location.previndex = TextToInt(text);
-        else if (XmlNameIs(field, "loadevent"))
-            location.loadevent = TextToInt(text);
-        else if (XmlNameIs(field, "pos"))
-            location.pos = ReadPoint(text);
-        else if (XmlNameIs(field, "prevhintpos"))
-            location.prevhintpos = ReadPoint(text);
-        else if (XmlNameIs(field, "scenename"))
-            location.scenename = Utf8ToWideString(std::string(text));
-    }
+    for (auto* a = XmlFirstAttribute(element); a; a = a->next_attribute())
+        ReadField({a->name(), a->name_size()}, {a->value(), a->value_size()}, location);
+    for (auto* field = XmlFirstChildElement(element); field; field = XmlNextSiblingElement(field))
+        ReadField({field->name(), field->name_size()}, XmlText(field), location);
 }
 
 } // namespace

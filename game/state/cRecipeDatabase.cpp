@@ -39,24 +39,46 @@ void SetHint(cRecipe& recipe, int slot, std::wstring text)
             recipe.texts[other] = recipe.texts[slot];
 }
 
+bool NameIs(std::string_view name, std::string_view wanted)
+{
+    if (name.size() != wanted.size())
+        return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        char a = name[i];
+        if (a >= 'A' && a <= 'Z')
+            a = static_cast<char>(a - 'A' + 'a');
+        if (a != wanted[i])
+            return false;
+    }
+    return true;
+}
+
+void ReadField(std::string_view name, std::string_view value, cRecipe& recipe)
+{
+    std::wstring text = Utf8ToWideString(std::string(value));
+    if (NameIs(name, "index")) {
+        recipe.index = TextToInt(value);
+    } else if (NameIs(name, "part0") || NameIs(name, "part1") || NameIs(name, "full")) {
+        // Only three part slots exist; further parts would overwrite the hint ids.
+        if (recipe.partCount < cRecipe::kMaxParts)
+            recipe.texts[recipe.partCount++] = std::move(text);
+    } else if (NameIs(name, "part0hintid")) {
+        SetHint(recipe, cRecipe::kPart0HintId, std::move(text));
+    } else if (NameIs(name, "part1hintid")) {
+        SetHint(recipe, cRecipe::kPart1HintId, std::move(text));
+    } else if (NameIs(name, "fullhintid")) {
+        SetHint(recipe, cRecipe::kFullHintId, std::move(text));
+    }
+}
+
+// The fields come as attributes of the recipe or as its child elements; both are read,
+// attributes first, so either form of the file works.
 void ReadRecipe(const RapidNode* element, cRecipe& recipe)
 {
-    for (auto* field = XmlFirstChildElement(element); field; field = XmlNextSiblingElement(field)) {
-        std::wstring text = Utf8ToWideString(std::string(XmlText(field)));
-        if (XmlNameIs(field, "index")) {
-            recipe.index = TextToInt(XmlText(field));
-        } else if (XmlNameIs(field, "part0") || XmlNameIs(field, "part1") || XmlNameIs(field, "full")) {
-            // Only three part slots exist; further parts would overwrite the hint ids.
-            if (recipe.partCount < cRecipe::kMaxParts)
-                recipe.texts[recipe.partCount++] = std::move(text);
-        } else if (XmlNameIs(field, "part0hintid")) {
-            SetHint(recipe, cRecipe::kPart0HintId, std::move(text));
-        } else if (XmlNameIs(field, "part1hintid")) {
-            SetHint(recipe, cRecipe::kPart1HintId, std::move(text));
-        } else if (XmlNameIs(field, "fullhintid")) {
-            SetHint(recipe, cRecipe::kFullHintId, std::move(text));
-        }
-    }
+    for (auto* a = XmlFirstAttribute(element); a; a = a->next_attribute())
+        ReadField({a->name(), a->name_size()}, {a->value(), a->value_size()}, recipe);
+    for (auto* field = XmlFirstChildElement(element); field; field = XmlNextSiblingElement(field))
+        ReadField({field->name(), field->name_size()}, XmlText(field), recipe);
 }
 
 } // namespace

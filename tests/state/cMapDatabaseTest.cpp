@@ -110,4 +110,29 @@ TEST_F(MapDatabaseTest, RootNameMustMatchExactly)
     EXPECT_EQ(m_db.GetLocations()[0].index, 3);
 }
 
+TEST_F(MapDatabaseTest, FieldsAsAttributesReadLikeElementsAndElementsComeAfterThem)
+{
+    ASSERT_TRUE(Load(R"(<mapdb>
+  <location index="3" LEVEL="2" pos="400,512" previndex="1" prevhintpos="7,8" prevhintarrow="5"
+            scenename="Mill" loadevent="110066" weather="rain"/>
+  <location index="4" level="1"><level>0</level><pos>9,10</pos></location>
+</mapdb>)"));
+    const auto& l = m_db.GetLocations();
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(l[0].index, 3);
+    EXPECT_EQ(l[0].level, 2);
+    EXPECT_EQ(l[0].pos.x, 400);
+    EXPECT_EQ(l[0].pos.y, 512);
+    EXPECT_EQ(l[0].previndex, 1);
+    EXPECT_EQ(l[0].prevhintpos.x, 7);
+    EXPECT_EQ(l[0].prevhintpos.y, 8);
+    EXPECT_EQ(l[0].prevhintarrow, 5);
+    EXPECT_EQ(l[0].scenename, L"Mill");
+    EXPECT_EQ(l[0].loadevent, 110066);
+    // Both forms in one location: the child element is read last.
+    EXPECT_EQ(l[1].index, 4);
+    EXPECT_EQ(l[1].level, 0);
+    EXPECT_EQ(l[1].pos.x, 9);
+}
+
 } // namespace

@@ -138,4 +138,26 @@ TEST_F(RecipeDatabaseTest, RootNameMustMatchExactly)
     EXPECT_EQ(m_db.GetCount(), 0u);
 }
 
+TEST_F(RecipeDatabaseTest, FieldsAsAttributesFillTheSameSlotsAsElements)
+{
+    ASSERT_TRUE(Load(R"(<recipedb>
+  <recipe index="7" part0="p0.png" part1="p1.png" full="f.png" fullhintid="HINT_FULL"/>
+  <recipe index="8" part0="one.png"><part1>two.png</part1></recipe>
+</recipedb>)"));
+    ASSERT_EQ(m_db.GetCount(), 2u);
+    const cRecipe& a = m_db.GetRecipes()[0];
+    EXPECT_EQ(a.index, 7);
+    EXPECT_EQ(a.partCount, 3);
+    EXPECT_EQ(a.texts[cRecipe::kPart0], L"p0.png");
+    EXPECT_EQ(a.texts[cRecipe::kPart1], L"p1.png");
+    EXPECT_EQ(a.texts[cRecipe::kFull], L"f.png");
+    EXPECT_EQ(a.texts[cRecipe::kPart0HintId], L"HINT_FULL");
+    EXPECT_EQ(a.texts[cRecipe::kFullHintId], L"HINT_FULL");
+    const cRecipe& b = m_db.GetRecipes()[1];
+    EXPECT_EQ(b.partCount, 2);
+    EXPECT_EQ(b.texts[cRecipe::kPart0], L"one.png");
+    EXPECT_EQ(b.texts[cRecipe::kPart1], L"two.png");
+    EXPECT_EQ(m_db.GetPartIndex(L"TWO.png"), 1);
+}
+
 } // namespace
