@@ -2,6 +2,8 @@
 // it: from the game folder, by the path as the code spells it.
 #include "DatagenTestSupport.h"
 
+#include <algorithm>
+
 #include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
 #include "Engine/dev/core/cStringTable.h"
 #include "Engine/dev/gfx/cTexture.h"
@@ -105,13 +107,18 @@ protected:
         int alpha = 255;
         keys.Colour("colour", colour, alpha);
         const std::string shape = keys.Text("shape", "opaque");
+        int inset = std::min(width, height) / 8, top = -1;
+        keys.Int("inset", inset, 0, 4096);
+        keys.Int("top", top, 0, 4096);
+        // The middle of the shape's box, which a top inset moves down.
+        const float middleY = top < 0 || shape == "opaque" ? 0.5f : 0.5f * (top + height - inset) / height;
         cTexture* texture = resourceManager::Instance().CreateTexture();
         texture->Load(Wide(entry.path).c_str(), plat::PixelFormat::A8R8G8B8, true);
         std::ostringstream problem;
         if (texture->GetImageWidth() != width || texture->GetImageHeight() != height)
             problem << "size " << texture->GetImageWidth() << "x" << texture->GetImageHeight();
         // The shape is in the alpha: opaque all over, or only in the middle.
-        const float centre = texture->GetAlphaAt(0.5f, 0.5f);
+        const float centre = texture->GetAlphaAt(0.5f, middleY);
         const float corner = texture->GetAlphaAt(0.02f, 0.02f);
         const float expected = alpha / 255.0f;
         if (std::fabs(centre - expected) > 0.02f)

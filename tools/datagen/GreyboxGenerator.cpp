@@ -161,6 +161,7 @@ bool GreyboxGenerator::BuildPicture(const ManifestEntry& entry, std::vector<uint
     keys.Size("size", spec.width, spec.height);
     keys.Colour("colour", spec.colour, spec.alpha);
     keys.Int("inset", spec.inset, 0, 4096);
+    keys.Int("top", spec.top, 0, 4096);
     spec.label = keys.Text("label", FileName(entry.path));
     if (spec.label == "none")
         spec.label.clear();

@@ -12,6 +12,11 @@ int Inset(const PictureSpec& spec)
     return std::min(spec.width, spec.height) / 8;
 }
 
+int TopInset(const PictureSpec& spec)
+{
+    return spec.top >= 0 ? spec.top : Inset(spec);
+}
+
 Rgb Darker(Rgb c)
 {
     return {c.r * 3 / 5, c.g * 3 / 5, c.b * 3 / 5};
@@ -31,20 +36,21 @@ void SetPixel(plat::CpuImage& image, int x, int y, Rgb c, int alpha)
 bool InsideShape(const PictureSpec& spec, int x, int y)
 {
     const int inset = Inset(spec);
+    const int top = TopInset(spec);
     switch (spec.shape) {
     case Shape::Opaque:
         return true;
     case Shape::Rect:
-        return x >= inset && y >= inset && x < spec.width - inset && y < spec.height - inset;
+        return x >= inset && y >= top && x < spec.width - inset && y < spec.height - inset;
     case Shape::Ellipse:
     case Shape::Mask: {
         // Whole-number test on doubled coordinates: pixel centres against the ellipse.
         const int64_t rx = spec.width - 2 * inset;
-        const int64_t ry = spec.height - 2 * inset;
+        const int64_t ry = spec.height - inset - top;
         if (rx <= 0 || ry <= 0)
             return false;
         const int64_t dx = 2 * x + 1 - spec.width;
-        const int64_t dy = 2 * y + 1 - spec.height;
+        const int64_t dy = 2 * y + 1 - (spec.height - inset + top);
         return dx * dx * ry * ry + dy * dy * rx * rx <= rx * rx * ry * ry;
     }
     }
@@ -102,15 +108,17 @@ plat::CpuImage PaintPicture(const PictureSpec& spec, LabelPainter& labels)
         }
     }
     if (!mask) {
-        const int inset = spec.shape == Shape::Opaque ? 0 : Inset(spec);
+        const bool opaque = spec.shape == Shape::Opaque;
+        const int inset = opaque ? 0 : Inset(spec);
+        const int top = opaque ? 0 : TopInset(spec);
         // An ellipse holds a centred box of about 70 % of its size.
         const int shrink = spec.shape == Shape::Ellipse ? 15 : 0;
         const int w = spec.width - 2 * inset;
-        const int h = spec.height - 2 * inset;
+        const int h = spec.height - inset - top;
         const int boxW = w * (100 - 2 * shrink) / 100;
         const int boxH = h * (100 - 2 * shrink) / 100;
         DrawCentredLabel(image, labels, spec.label, std::to_string(spec.width) + "x" + std::to_string(spec.height),
-                         fill, inset + (w - boxW) / 2, inset + (h - boxH) / 2, boxW, boxH);
+                         fill, inset + (w - boxW) / 2, top + (h - boxH) / 2, boxW, boxH);
     }
     return image;
 }

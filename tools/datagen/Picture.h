@@ -23,6 +23,7 @@ struct PictureSpec {
     int alpha = 255; // of the opaque part
     Shape shape = Shape::Opaque;
     int inset = -1;  // pixels for Rect and Ellipse; -1: an eighth of the smaller side
+    int top = -1;    // the top edge's own inset (art that fills only the lower part); -1: inset
     std::string label; // empty: none
 };
 
