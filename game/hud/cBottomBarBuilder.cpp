@@ -384,11 +384,20 @@ cGUIMenu* cBottomBarBuilder::Build(cTexture* advisorTexture)
     if (cWindow* na = make.WindowAtCentre(15001, L"data/ui/map_na.png", 916, 683))
         na->SetVisible(false);
 
-    if (cEmitter* e = make.Emitter(1022, L"data/UI/tolv_ho_microparticle.png")) {
+    // The recharge's particles, emitted at the fill's edge while a button recharges.
+    if (cEmitter* e = gui->AddEmitter(kGroup)) {
+        e->Init(0, 1022, {0.01f, 0.023f}, {0.0f, 0.0f}, make.Tex(L"data/UI/tolv_ho_microparticle.png"), {3.0f, 4.0f},
+                {0.003f, 0.0045f}, {0.003f, 0.0045f}, {-0.03f, 0.0f}, {-0.025f, 0.0f}, {0.2f, 0.5f}, 0.0f, 32, 0, 0,
+                {255.0f, 255.0f}, {255.0f, 255.0f}, {0.0f, 255.0f}, 256);
         e->SetFilter(2);
         e->SetBlendMode(false, true, false, false);
     }
-    if (cEmitter* e = make.Emitter(1023, L"data/UI/fx1.png")) {
+    if (cEmitter* e = gui->AddEmitter(kGroup)) {
+        cTexture* spark = make.Tex(L"data/UI/fx1.png");
+        const float w = textureWorldSize(spark).x;
+        e->Init(0, 1023, {0.015f, 0.023f}, {0.0f, 0.0f}, spark, {0.4f, 0.5f}, {0.1f * w, 0.1f * w},
+                {0.75f * w, 0.75f * w}, {-0.025f, 0.0f}, {-0.02f, 0.0f}, {0.1f, 0.1f}, 0.0f, 15, 0, 0,
+                {255.0f, 255.0f}, {255.0f, 255.0f}, {255.0f, 255.0f}, 256);
         e->SetFilter(2);
         e->SetSizeEasing(106);
         e->SetBlendMode(false, true, false, false);

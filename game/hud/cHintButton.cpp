@@ -4,12 +4,14 @@
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/frameTime.h"
+#include "Engine/dev/core/utils.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/vfx/cEmitter.h"
 #include "game/hud/cHintRecharge.h"
+#include "game/hud/cRechargeBar.h"
 #include "game/hud/sHudState.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
@@ -48,9 +50,11 @@ void cHintButton::Update()
         OnReady();
         break;
     case cHintRecharge::eStep::Idle:
-    case cHintRecharge::eStep::Waiting:
-        // The fill's progress is drawn by the shared recharge bar.
         button->SetEnabled(false);
+        break;
+    case cHintRecharge::eStep::Waiting:
+        button->SetEnabled(false);
+        cRechargeBar::Draw(cRechargeBar::kHint, cHintRecharge::Fraction(*profile));
         break;
     }
 }
@@ -120,6 +124,7 @@ void cHintButton::NormalLayout()
         button->SetVisible(true);
         button->SetOffset({0.0f, 0.0f}, false);
     }
+    SetHitPolygon();
     cEventQueue::Instance().Post(EVT_HUD_PANELS_CLOSE, nullptr, -1);
     if (fill) {
         fill->SetVisible(true);
@@ -138,9 +143,34 @@ void cHintButton::PuzzleLayout()
     if (iGUIComponent* na = BarComponent(kUnavailablePicture))
         na->SetAlpha(0.0f);
     m_state.hintEnabled = false;
-    for (int id : {kButton, kFill})
-        if (iGUIComponent* c = BarComponent(id)) {
-            c->SetVisible(false);
-            c->SetOffset({2.0f, 2.0f}, false);
-        }
+    if (iGUIComponent* button = BarComponent(kButton)) {
+        button->SetVisible(false);
+        button->SetOffset({2.0f, 2.0f}, false);
+    }
+    SetPixelHit();
+    if (iGUIComponent* fill = BarComponent(kFill)) {
+        fill->SetVisible(false);
+        fill->SetOffset({2.0f, 2.0f}, false);
+    }
+}
+
+void cHintButton::SetHitPolygon()
+{
+    iGUIComponent* button = BarComponent(kButton);
+    if (!button)
+        return;
+    static constexpr int kOutline[][2] = {{28, 782}, {13, 681},  {36, 627},  {87, 608},
+                                          {130, 631}, {124, 681}, {120, 718}, {153, 781}};
+    button->SetPixelHitTest(false, 0.0f);
+    button->ClearHitPolygon();
+    for (const auto& p : kOutline)
+        button->AddHitPoint(pixelToWorld(p[0], p[1]), true);
+}
+
+void cHintButton::SetPixelHit()
+{
+    if (iGUIComponent* button = BarComponent(kButton)) {
+        button->ClearHitRect();
+        button->SetPixelHitTest(true, 0.0f);
+    }
 }

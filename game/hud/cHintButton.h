@@ -20,6 +20,10 @@ public:
     void Update();
     // False for events that are not the button's.
     bool OnEvent(int eventId, void* data, int param);
+    // The normal layout's hit area: the outline of the button's picture, no pixel test.
+    static void SetHitPolygon();
+    // The puzzle layout's: the picture's own pixels.
+    static void SetPixelHit();
 
 private:
     void OnReady();

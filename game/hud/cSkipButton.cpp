@@ -10,6 +10,7 @@
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/vfx/cEmitter.h"
 #include "game/hud/cHudPanelsBuilder.h"
+#include "game/hud/cRechargeBar.h"
 #include "game/hud/cSkipLock.h"
 #include "game/hud/hudEventIds.h"
 #include "game/hud/sHudState.h"
@@ -149,7 +150,9 @@ void cSkipButton::Update()
         OnUnavailable();
         break;
     case cSkipLock::eState::Waiting:
-        // The fill's progress is drawn by the shared recharge bar.
+        if (m_state.skipTime > 0.0f)
+            cRechargeBar::Draw(cRechargeBar::kSkip,
+                               cSkipLock::Lock(*profile, m_state.currentPuzzleScene) / m_state.skipTime);
         break;
     }
 }

@@ -21,6 +21,7 @@
 #include "Engine/dev/video/cLibtheoraPlayer.h"
 #include "game/hud/cBottomBarBuilder.h"
 #include "game/hud/cHudPanelsBuilder.h"
+#include "game/hud/cSkipConfirmBuilder.h"
 #include "game/hud/hudEventIds.h"
 #include "game/hud/hudSounds.h"
 #include "game/hud/inventorySnapshotFlag.h"
@@ -106,6 +107,8 @@ void cUICartridge::Init()
     cBottomBarBuilder bar(m_state, m_textures);
     bar.Build(m_advisorTextures.Find(L"advisor_idle0"));
     panels.BuildAfterBar();
+    m_hintMarker.Build(m_textures);
+    cSkipConfirmBuilder::Build(m_textures);
     m_textWindow.Build(m_textures);
     m_tutorial.Build(m_textures);
     if (iGUIComponent* advisor = Component(kBarGroup, 10000))
@@ -142,13 +145,7 @@ void cUICartridge::Start()
     if (InventorySnapshotFlag())
         UndoInventorySnapshot();
 
-    if (iGUIComponent* hint = Component(cHudPanelsBuilder::kHintWindow, 0))
-        if (cGUITransform* t = hint->GetTransformIfMade())
-            t->StopAll();
-    for (int id : {EVT_HINT_FADE_STOP_1, EVT_HINT_FADE_STOP_2, EVT_HINT_FADE_STOP_3})
-        queue.CancelPending(id);
-
-    m_hintWindowFactor = 0.7f;
+    m_hintMarker.Reset();
     RestoreSavedComponentStates();
     if (cPlayerProfile* profile = Profile())
         profile->RebuildInventoryPanel();
@@ -472,7 +469,9 @@ void cUICartridge::FadeInBarComponent(int componentId)
 
 void cUICartridge::OnEvent(int eventId, void* data, int param)
 {
-    if (m_skip.OnConfirmEvent(eventId) || m_hint.OnEvent(eventId, data, param))
+    if (m_skip.OnConfirmEvent(eventId) || m_hint.OnEvent(eventId, data, param) ||
+        m_hintRouter.OnEvent(eventId, data, param) || m_hintMarker.OnEvent(eventId, data, param) ||
+        m_puzzleButtons.OnEvent(eventId, data, param))
         return;
     if (eventId >= 98000 && eventId <= 98006) {
         // The dialogue player's side of the dialogue events: voices, lines, ends, follow-ups.

@@ -5,11 +5,14 @@
 #include "game/hud/cBarFade.h"
 #include "game/hud/cGearTrain.h"
 #include "game/hud/cHintButton.h"
+#include "game/hud/cHintMarker.h"
+#include "game/hud/cHintRouter.h"
 #include "game/hud/cHudPause.h"
 #include "game/hud/cHudTextWindow.h"
 #include "game/hud/cHudTextureSource.h"
 #include "game/hud/cInventoryBag.h"
 #include "game/hud/cPanelSlide.h"
+#include "game/hud/cPuzzleButtons.h"
 #include "game/hud/cSkipButton.h"
 #include "game/hud/cSparkleList.h"
 #include "game/hud/cTutorialPanel.h"
@@ -60,6 +63,13 @@ public:
     // Text 506 shows the collectibles found; the counter shows once the map is available.
     void RefreshCollectibleCounter(bool animate);
 
+    // The hint search over the map from the scene that had nothing to hint.
+    void FindHintScene(int scene) { m_hintRouter.FindHintScene(scene); }
+    void SetHintButtonHitPolygon() { cHintButton::SetHitPolygon(); }
+    void SetHintButtonPixelHit() { cHintButton::SetPixelHit(); }
+    cHintRouter& GetHintRouter() { return m_hintRouter; }
+    const cHintMarker& GetHintMarker() const { return m_hintMarker; }
+
     const sHudState& GetState() const { return m_state; }
     const cSparkleList& GetSparkles() const { return m_sparkles; }
     const cBackNavigation& GetBackNavigation() const { return m_back; }
@@ -100,7 +110,9 @@ private:
     cInventoryBag m_bag;
     cSkipButton m_skip;
     cHintButton m_hint;
-    float m_hintWindowFactor = 0.7f;
+    cHintRouter m_hintRouter{m_state};
+    cHintMarker m_hintMarker{m_state};
+    cPuzzleButtons m_puzzleButtons{m_state, m_back, *this};
     float m_listFadeDuration = 0.0f;
     int m_dialogueStep = -1;
     bool m_collectiblesBookOpen = false;

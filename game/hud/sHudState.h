@@ -49,6 +49,11 @@ struct sHudState {
     std::vector<iGUIComponent*> barComponents;
 
     bool hintEnabled = false;
+    // Hint answers and the marker.
+    bool hintConsume = true;      // the next marker uses up a stored hint
+    bool hintRedirect = false;    // a close-up had nothing: what is found elsewhere shows as the back arrow
+    float markerTimeUnit = 0.7f;  // S: scales the marker's timings; 0.5 for a scene's hint
+    bool markerShown = false;     // S
     bool heldItemFollows = false;
     int releaseCounter = 0;      // S
     int rewardComponent = -1;

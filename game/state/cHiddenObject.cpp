@@ -5,15 +5,15 @@
 
 void cHiddenObject::SetPoint(const Vec2& point)
 {
-    hintPoint1 = point;
-    hintKind = 1;
+    hintMarker.first = point;
+    hintMarker.pointCount = 1;
 }
 
 void cHiddenObject::SetTwoPoints(const Vec2& p1, const Vec2& p2)
 {
-    hintPoint1 = p1;
-    hintPoint2 = p2;
-    hintKind = 2;
+    hintMarker.first = p1;
+    hintMarker.second = p2;
+    hintMarker.pointCount = 2;
 }
 
 void cHiddenObject::RestoreTexture()

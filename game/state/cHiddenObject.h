@@ -2,6 +2,7 @@
 #include <string>
 
 #include "Engine/dev/core/vectors.h"
+#include "game/state/HintMarker.h"
 
 class cTexture;
 class iGUIComponent;
@@ -17,7 +18,9 @@ public:
     int GetWindowGroupId() const { return windowGroupId; }
     bool IsSelectable() const { return selectable; }
     // Read by the HUD to place the hint.
-    const Vec2* GetHintPoint() const { return &hintPoint1; }
+    const Vec2* GetHintPoint() const { return &hintMarker.first; }
+    // The whole record the HUD shows for this object.
+    const HintMarker& GetHintMarker() const { return hintMarker; }
     void SetPoint(const Vec2& point);
     void SetTwoPoints(const Vec2& p1, const Vec2& p2);
     // The window gets its clear image back; nothing without a window.
@@ -34,10 +37,8 @@ public:
     int groupId = -1;
     Vec2 centre;
     int windowGroupId = -1;
-    Vec2 hintPoint1;
-    Vec2 hintPoint2;
-    int reserved = -1;
-    int hintKind = 1; // 1: one hint point, 2: two
+    // Point 1 starts as the centre; a second point only with SetTwoPoints.
+    HintMarker hintMarker{{}, {}, HintMarker::kNoArrow, 1};
     bool selectable = true;
     std::wstring name = L"err";
     bool flagA = false;

@@ -70,12 +70,12 @@ cHiddenObject* cHiddenObjectManager::Fill(cHiddenObject* record, iGUIComponent* 
     cGUIMenu* group = window->GetGroup();
     if (!group) {
         ReportErrorLine(kSource, noGroupLine);
-        record->hintPoint1 = HitCentre(window);
+        record->hintMarker.first = HitCentre(window);
         return record;
     }
     record->windowGroupId = group->GetId();
     record->centre = HitCentre(window);
-    record->hintPoint1 = record->centre;
+    record->hintMarker.first = record->centre;
     return record;
 }
 

@@ -91,3 +91,48 @@ TEST_F(SkipButtonTest, PuzzleModeWithoutARecordIsIgnored)
 }
 
 } // namespace
+
+namespace {
+
+struct SkipModeCase {
+    int mode;
+    int secondsToReady;
+};
+
+class SkipButtonByMode : public SkipButtonTest, public ::testing::WithParamInterface<SkipModeCase> {};
+
+TEST_P(SkipButtonByMode, TheFirstOpeningStoresTheLockAndItRunsOutByTheMode)
+{
+    const SkipModeCase c = GetParam();
+    m_profile->gameDifficulty = c.mode;
+    EXPECT_FLOAT_EQ(Lock(), 1000.0f);
+    Post(EVT_SKIP_ENABLE, &m_info, -1);
+    EXPECT_FLOAT_EQ(Lock(), 60.0f);
+    Frames(c.secondsToReady - 1, 1.0f);
+    EXPECT_FALSE(Skip()->IsEnabled());
+    EXPECT_GT(Lock(), 0.0f);
+    Frames(2, 1.0f);
+    EXPECT_TRUE(Skip()->IsEnabled());
+    // Reopened later, the lock it has is kept.
+    Post(EVT_SKIP_ENABLE, &m_info, -1);
+    EXPECT_LE(Lock(), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SkipButtonByMode,
+                         ::testing::Values(SkipModeCase{1, 60}, SkipModeCase{2, 120}, SkipModeCase{0, 180},
+                                           SkipModeCase{3, 180}));
+
+TEST_F(SkipButtonTest, TheSkipFillGrowsWithTheLockAndTheHintFillGoesClear)
+{
+    m_profile->gameDifficulty = 1;
+    Post(EVT_SKIP_ENABLE, &m_info, -1);
+    Frames(30, 1.0f); // half the lock
+    iGUIComponent* fill = BarComponent(cSkipButton::kFill);
+    EXPECT_NEAR(fill->GetCornerUV(3)->x, 0.5f, 0.02f);
+    EXPECT_FLOAT_EQ(fill->GetCornerUV(1)->x, 0.25f);
+    EXPECT_FLOAT_EQ(BarComponent(1021)->GetAlpha(), 0.0f);
+    EXPECT_TRUE(BarComponent(1024)->IsVisible());
+    EXPECT_FLOAT_EQ(BarComponent(1026)->GetAlpha(), 1.0f);
+}
+
+} // namespace

@@ -359,9 +359,9 @@ TEST_F(PairTest, AThirdWindowOrTheSameWindowTwiceCancels)
     EXPECT_TRUE(Lists().IsActive(1001));
     // The hint shows both windows.
     const cHiddenObject* object = Lists().FindById(1001);
-    EXPECT_EQ(object->hintKind, 2);
-    ExpectPoint(object->hintPoint1, C(1001)->GetCentre());
-    ExpectPoint(object->hintPoint2, C(1002)->GetCentre());
+    EXPECT_EQ(object->GetHintMarker().pointCount, 2);
+    ExpectPoint(object->GetHintMarker().first, C(1001)->GetCentre());
+    ExpectPoint(object->GetHintMarker().second, C(1002)->GetCentre());
 }
 
 TEST_F(PairTest, APairFoundOnAnEarlierVisitHidesItsPartner)
