@@ -419,6 +419,11 @@ void cHandBuiltScene::AnswerNoHint()
     cEventQueue::Instance().Post(EVT_HINT_NONE, nullptr, m_sceneNumber, 0.0f);
 }
 
+void cHandBuiltScene::AnswerNoHintFromCloseUp(int locationScene)
+{
+    cEventQueue::Instance().Post(EVT_HINT_NONE_REDIRECT, nullptr, locationScene, 0.0f);
+}
+
 void cHandBuiltScene::PostCollectibleFound(iGUIComponent* window, cTexture* foundPicture, int number)
 {
     CollectibleFound record;

@@ -166,6 +166,9 @@ protected:
     void AnswerHintKeep(float x, float y);
     void AnswerHintFromTo(float x1, float y1, float x2, float y2);
     void AnswerNoHint();
+    // A close-up scene with nothing to hint: the search starts from the location it belongs to
+    // and whatever it finds shows as the arrow back out of the close-up.
+    void AnswerNoHintFromCloseUp(int locationScene);
     void PostCollectibleFound(iGUIComponent* window, cTexture* foundPicture, int number);
     void PostDialogAvatar(const wchar_t* name, int dialogueId);
     void PostTutorialCheck();
