@@ -8,6 +8,7 @@
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cTextureGroup.h"
 #include "Engine/dev/gui/cButton.h"
+#include "Engine/dev/gui/cCheckbox.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cText.h"
 #include "Engine/dev/gui/cWindow.h"
@@ -18,6 +19,7 @@
 #include "game/hud/bagLabelCut.h"
 #include "game/hud/cHudTextureSource.h"
 #include "game/hud/sHudState.h"
+#include "game/state/cGameSettings.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
 
@@ -29,6 +31,7 @@ namespace {
 constexpr int kBarGroup = 103000;
 constexpr int kHeldItemGroup = 103177;
 constexpr int kScrollSound = 4;
+constexpr int kLockSound = 3;
 
 iGUIComponent* Component(int groupId, int id)
 {
@@ -239,10 +242,28 @@ void cInventoryBag::OnSlotHover(iGUIComponent* slot)
         m_labelSlot = slot->GetId();
         label->SetEventTag(2);
     }
-    if (m_hoverTime <= 0.05f) {
+    if (m_hoverTime <= 0.05f)
         m_hoverTime += GetFrameTime();
-        return;
+    else
+        ShowLabel(slot);
+
+    const cPlayerProfile* profile = Profile();
+    iGUIComponent* icon = Component(kHeldItemGroup, 0);
+    const bool busy = (profile && profile->GetHeldItem()) || (icon && icon->IsVisible());
+    const int k = slot->GetId() - kFirstSlot;
+    if (!busy && k >= 0 && k < m_state.bagSlotCount && SlotShowsItem(k)) {
+        const Vec2 pointer = getMouseWorldPos();
+        if (slot->IsMouseOver(pointer.x, pointer.y))
+            cEventQueue::Instance().Post(EVT_CURSOR_HAND, nullptr, -1);
     }
+    StartRocking(slot);
+}
+
+void cInventoryBag::ShowLabel(iGUIComponent* slot)
+{
+    iGUIComponent* label = Component(kBarGroup, kLabel);
+    if (!label)
+        return;
     cGUITransform* t = label->GetTransformIfMade();
     if ((t && t->IsRunning()) || label->GetAlpha() > 0.01f)
         return;
@@ -281,4 +302,87 @@ void cInventoryBag::StepLabel()
     m_hoverTime = 0.0f;
     m_labelSlot = -1;
     FadeLabel(0.0f);
+}
+
+namespace {
+constexpr int kRock1 = 107078;
+constexpr int kRock2 = 107079;
+constexpr int kRock3 = 107080;
+constexpr float kRockAngle = 0.04f;
+} // namespace
+
+void cInventoryBag::StartRocking(iGUIComponent* slot)
+{
+    const int k = slot->GetId() - kFirstSlot;
+    if (k < 0 || k >= m_state.bagSlotCount || k == m_rockingSlot)
+        return;
+    m_rockingSlot = k;
+    cGUITransform* running = slot->GetTransformIfMade();
+    if (running && running->IsRunning())
+        return;
+    if (cGUITransform* t = slot->GetTransform())
+        t->Rotate(0.0f, -kRockAngle, 0.1f, kRock1, 0, 0.0f);
+}
+
+void cInventoryBag::OnRockStep(int eventId, cGUITransform* tween)
+{
+    if (eventId == kRock3) {
+        m_rockingSlot = -1;
+        return;
+    }
+    if (!tween)
+        return;
+    if (eventId == kRock1)
+        tween->Rotate(-kRockAngle, kRockAngle, 0.2f, kRock2, 0, 0.0f);
+    else if (eventId == kRock2)
+        tween->Rotate(kRockAngle, 0.0f, 0.1f, kRock3, 111, 0.0f);
+}
+
+void cInventoryBag::StepRocking()
+{
+    if (m_rockingSlot < 0)
+        return;
+    const Vec2 pointer = getMouseWorldPos();
+    for (int k = 0; k < m_state.bagSlotCount; ++k)
+        if (iGUIComponent* slot = Slot(k); slot && slot->IsVisible() && slot->IsMouseOver(pointer.x, pointer.y))
+            return;
+    m_rockingSlot = -1;
+}
+
+void cInventoryBag::ShowPanelItem(const cInventoryObject* object)
+{
+    cPlayerProfile* profile = Profile();
+    if (!profile || !object)
+        return;
+    const int count = m_state.bagSlotCount;
+    for (int i = 0; i < static_cast<int>(profile->panelList.size()); ++i) {
+        if (profile->panelList[static_cast<std::size_t>(i)] != object)
+            continue;
+        if (i < m_scrollOffset)
+            m_scrollOffset = i;
+        else if (i >= m_scrollOffset + count)
+            m_scrollOffset = i - count + 1;
+        break;
+    }
+    Redraw();
+    UpdateScrollArrows();
+}
+
+void cInventoryBag::ApplyLockToggle()
+{
+    iGUIComponent* box = Component(kBarGroup, 5050);
+    cCheckbox* check = box ? box->AsCheckbox() : nullptr;
+    if (!check)
+        return;
+    const bool locked = check->IsChecked();
+    cGameSettings::Live().lockinv = locked;
+    m_state.lockCopy = locked;
+    m_state.hideDelay = locked ? 1e7f : 0.35f;
+    if (iGUIComponent* mask = Component(kBarGroup, 5000))
+        if (cWindow* w = mask->AsWindow())
+            w->SetTexture(m_textures.Get(locked ? L"data/UI/uipanel_perpixelcheck_invlocked.png"
+                                                : L"data/UI/uipanel_perpixelcheck.png"));
+    cSoundEngine& sound = cSoundEngine::Instance();
+    sound.StopSfx(kLockSound, 0.0f);
+    sound.PlaySfx(kLockSound, 1.0f, 0.0f, 0.0f, 0, false);
 }

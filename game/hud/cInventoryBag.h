@@ -1,6 +1,8 @@
 #pragma once
 
+class cGUITransform;
 class cHudTextureSource;
+class cInventoryObject;
 class iGUIComponent;
 struct sHudState;
 
@@ -30,6 +32,14 @@ public:
     void OnSlotHover(iGUIComponent* slot);
     // Per frame: the label goes about two frames after the pointer left the slots.
     void StepLabel();
+    // The rocking slot's next step (107078-107080).
+    void OnRockStep(int eventId, cGUITransform* tween);
+    // Per frame: a pointer away from every slot lets the next hover rock again.
+    void StepRocking();
+    // Scrolls just far enough that the object's slot is shown, and redraws.
+    void ShowPanelItem(const cInventoryObject* object);
+    // The lock check box changed: the bar stays up (locked) or slides away again.
+    void ApplyLockToggle();
 
     int GetScrollOffset() const { return m_scrollOffset; }
     int GetRockingSlot() const { return m_rockingSlot; }
@@ -40,6 +50,8 @@ private:
     int PanelCount() const;
     int FilledSlots() const;
     void PlayScrollSound();
+    void ShowLabel(iGUIComponent* slot);
+    void StartRocking(iGUIComponent* slot);
 
     sHudState& m_state;
     cHudTextureSource& m_textures;

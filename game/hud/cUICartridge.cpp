@@ -21,6 +21,7 @@
 #include "Engine/dev/video/cLibtheoraPlayer.h"
 #include "game/hud/cBottomBarBuilder.h"
 #include "game/hud/cHudPanelsBuilder.h"
+#include "game/hud/bagEventIds.h"
 #include "game/hud/cSkipConfirmBuilder.h"
 #include "game/hud/hudEventIds.h"
 #include "game/hud/hudSounds.h"
@@ -107,6 +108,8 @@ void cUICartridge::Init()
     cBottomBarBuilder bar(m_state, m_textures);
     bar.Build(m_advisorTextures.Find(L"advisor_idle0"));
     panels.BuildAfterBar();
+    m_flight.Build();
+    m_reward.Build();
     m_hintMarker.Build(m_textures);
     cSkipConfirmBuilder::Build(m_textures);
     m_textWindow.Build(m_textures);
@@ -157,6 +160,7 @@ void cUICartridge::Start()
     m_state.panelHold = -1;
     m_state.hoListSource = nullptr;
     m_state.releaseCounter = 0;
+    m_held.Reset();
     m_state.openZoomGroup = -1;
     m_state.zoomClosing = false;
     m_state.savedBackTarget = -1;
@@ -263,11 +267,14 @@ void cUICartridge::Release()
 void cUICartridge::Update()
 {
     HideGroup(kFoundFlashGroup);
+    m_held.Follow();
     UpdateSparkles();
     KeepOptionsOnTop();
     UpdatePanelSlide();
     UpdateGears();
+    m_bag.StepRocking();
     m_bag.StepLabel();
+    m_flight.StepTrail();
     PumpDialogues();
     m_barFade.Step();
     UpdateDialoguePicture();
@@ -413,11 +420,7 @@ void cUICartridge::OnShowSparkle(void* data, int param)
 
 void cUICartridge::OnRewardClosed()
 {
-    // The reward window's own closing and the flight belong to the reward panel.
-    if (m_state.panelLayout == 1)
-        cEventQueue::Instance().Post(EVT_SET_BACK_TARGET, nullptr, m_back.GetBackTarget());
-    OnEvent(EVT_PANEL_HOLD, nullptr, -1);
-    UpdatePanelSlide();
+    m_reward.Close();
     m_back.BlockInputAfterReward();
 }
 
@@ -480,6 +483,8 @@ void cUICartridge::OnEvent(int eventId, void* data, int param)
         cNPCDialogs::Instance().OnEvent(eventId, data, param);
         return;
     }
+    if (m_held.OnEvent(eventId, data, param) || m_flight.OnEvent(eventId, data, param))
+        return;
     switch (eventId) {
     case EVT_SHOW_TEXT:
         m_textWindow.Show(static_cast<const wchar_t*>(data));
@@ -621,6 +626,24 @@ void cUICartridge::OnEvent(int eventId, void* data, int param)
         break;
     case EVT_SCENE_STATE_CHANGED:
         OnSceneStateChanged(param);
+        break;
+    case EVT_COLLECT_ITEM:
+        m_reward.Collect(EventPayload<iGUIComponent>(data, param));
+        break;
+    case EVT_ITEM_RECEIVED:
+        m_reward.Receive(EventPayload<sItemReceived>(data, param), param);
+        break;
+    case EVT_PICKUP_TO_BAG:
+        m_reward.PickUpToBag(EventPayload<iGUIComponent>(data, param));
+        break;
+    case EVT_LOCK_TOGGLE:
+        m_bag.ApplyLockToggle();
+        UpdatePanelSlide();
+        break;
+    case EVT_BAG_SLOT_ROCK_1:
+    case EVT_BAG_SLOT_ROCK_2:
+    case EVT_BAG_SLOT_ROCK_3:
+        m_bag.OnRockStep(eventId, EventPayload<cGUITransform>(data, param));
         break;
     case EVT_INVENTORY_REFRESH:
         m_bag.Redraw();

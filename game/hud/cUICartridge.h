@@ -11,6 +11,9 @@
 #include "game/hud/cHudTextWindow.h"
 #include "game/hud/cHudTextureSource.h"
 #include "game/hud/cInventoryBag.h"
+#include "game/hud/cBagFlight.h"
+#include "game/hud/cHeldItem.h"
+#include "game/hud/cRewardWindow.h"
 #include "game/hud/cPanelSlide.h"
 #include "game/hud/cPuzzleButtons.h"
 #include "game/hud/cSkipButton.h"
@@ -75,6 +78,13 @@ public:
     const cBackNavigation& GetBackNavigation() const { return m_back; }
     const cHudTextWindow& GetTextWindow() const { return m_textWindow; }
     cInventoryBag& GetBag() { return m_bag; }
+    const cHeldItem& GetHeldItem() const { return m_held; }
+    const cRewardWindow& GetRewardWindow() const { return m_reward; }
+    // Seconds for a straight flight between two world points.
+    static float TravelTime(const Vec2& from, const Vec2& to, float secondsPerUnit)
+    {
+        return cBagFlight::TravelTime(from, to, secondsPerUnit);
+    }
     cLibtheoraPlayer* GetAdvisorVideo() const { return m_advisorVideo; }
 
 private:
@@ -108,6 +118,9 @@ private:
     cHudTextWindow m_textWindow{m_dialogueStep};
     cTutorialPanel m_tutorial;
     cInventoryBag m_bag;
+    cBagFlight m_flight{m_state, m_bag, m_textures};
+    cHeldItem m_held{m_state, m_bag, m_flight, m_textures};
+    cRewardWindow m_reward{m_state, m_bag, m_flight, m_slide, m_back, m_textures};
     cSkipButton m_skip;
     cHintButton m_hint;
     cHintRouter m_hintRouter{m_state};

@@ -1,5 +1,9 @@
 #include "Engine/dev/Vazaruvaru/cInventoryObjectManager.h"
+#include "Engine/dev/gui/cCheckbox.h"
+#include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/cText.h"
+#include "Engine/dev/core/utils.h"
+#include "Engine/dev/gfx/cTexture.h"
 #include "game/hud/hudEventIds.h"
 #include "hud/HudTestSupport.h"
 
@@ -137,6 +141,69 @@ TEST_F(InventoryBagTest, TheNameLabelShowsAfterTheHoverDelayAndGoesWhenThePointe
 
     Frames(5);
     EXPECT_LT(label->GetAlpha(), 0.01f);
+}
+
+} // namespace
+
+namespace {
+
+using guimgr::CountEvents;
+
+struct LockCase {
+    bool checked;
+    float hideDelay;
+    const wchar_t* mask;
+};
+
+TEST_F(InventoryBagTest, TheLockBoxKeepsTheBarUpAndSwapsTheBarsMask)
+{
+    StartHud();
+    const LockCase cases[] = {
+        {true, 1e7f, L"data/UI/uipanel_perpixelcheck_invlocked.png"},
+        {false, 0.35f, L"data/UI/uipanel_perpixelcheck.png"},
+    };
+    for (const LockCase& c : cases) {
+        BarComponent(5050)->AsCheckbox()->SetChecked(c.checked);
+        Post(EVT_LOCK_TOGGLE, BarComponent(5050), -1);
+        EXPECT_EQ(cGameSettings::Live().lockinv, c.checked);
+        EXPECT_EQ(State().lockCopy, c.checked);
+        EXPECT_FLOAT_EQ(State().hideDelay, c.hideDelay);
+        EXPECT_STREQ(BarComponent(5000)->AsWindow()->GetTexture()->GetName(), c.mask);
+    }
+}
+
+TEST_F(InventoryBagTest, AHoveredSlotRocksOnceAndTheHandShowsOverAnObject)
+{
+    Carry(2);
+    StartHud();
+    iGUIComponent* slot = BarComponent(11);
+    const Vec2 centre = worldToScreen(slot->GetCentre());
+    PointAt(static_cast<int>(centre.x), static_cast<int>(centre.y));
+    Post(EVT_BAG_SLOT_HOVER, slot, -1);
+    EXPECT_EQ(m_hud->GetBag().GetRockingSlot(), 1);
+    EXPECT_EQ(CountEvents(EVT_CURSOR_HAND), 1);
+    ASSERT_NE(slot->GetTransformIfMade(), nullptr);
+    EXPECT_TRUE(slot->GetTransformIfMade()->IsRotating());
+
+    // One round: 0.1 s out, 0.2 s across, 0.1 s back.
+    for (int i = 0; i < 12; ++i) {
+        Post(EVT_BAG_SLOT_HOVER, slot, -1);
+        Frame();
+    }
+    EXPECT_EQ(CountEvents(107078), 1);
+    EXPECT_EQ(CountEvents(107079), 0);
+    Frames(15);
+    EXPECT_EQ(CountEvents(107079), 1);
+    EXPECT_EQ(CountEvents(107080), 1);
+    EXPECT_NEAR(slot->GetRotation(), 0.0f, 1e-5f);
+    EXPECT_EQ(m_hud->GetBag().GetRockingSlot(), -1);
+
+    // Off the slots the next hover rocks again; an empty slot asks for no hand.
+    PointAt(600, 300);
+    Frame();
+    const int hands = CountEvents(EVT_CURSOR_HAND);
+    Post(EVT_BAG_SLOT_HOVER, BarComponent(13), -1);
+    EXPECT_EQ(CountEvents(EVT_CURSOR_HAND), hands);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "game/hud/hudEventIds.h"
 #include "game/uikit/FramedWindow.h"
 #include "game/state/cSceneRecord.h"
+#include "game/state/sItemReceived.h"
 
 #include <vector>
 
@@ -208,6 +209,8 @@ TEST_F(HudCartridgeTest, ARewardAfterAHiddenObjectRoundBringsTheLocationLayoutBa
     StartHud();
     Post(EVT_SET_BACK_TARGET_HO, nullptr, 110020);
     EXPECT_EQ(State().panelLayout, 1);
+    sItemReceived reward{500999, sItemReceived::kRoundRewardFlags};
+    Post(EVT_ITEM_RECEIVED, &reward, -1);
     Post(EVT_BACK);
     EXPECT_EQ(State().panelLayout, 0);
     EXPECT_EQ(State().panelHold, 0);
