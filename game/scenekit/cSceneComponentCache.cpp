@@ -22,3 +22,17 @@ iGUIComponent* cSceneComponentCache::Get(int id)
         m_components.emplace(id, component);
     return component;
 }
+
+iGUIComponent* cSceneComponentCache::Find(int id)
+{
+    const auto it = m_components.find(id);
+    if (it != m_components.end())
+        return it->second;
+    cGUIManager* gui = cGUIManager::Instance();
+    cGUIMenu* group = gui ? gui->FindGroup(m_groupId) : nullptr;
+    if (!group || !group->HasComponent(id))
+        return nullptr;
+    iGUIComponent* component = group->GetComponent(id);
+    m_components.emplace(id, component);
+    return component;
+}

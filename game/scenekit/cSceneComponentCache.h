@@ -17,6 +17,8 @@ public:
     int GetGroup() const { return m_groupId; }
     // Null only when the group does not exist or holds nothing; such misses are not kept.
     iGUIComponent* Get(int id);
+    // As Get, but a component the group does not hold is null, neither reported nor kept.
+    iGUIComponent* Find(int id);
     void Clear() { m_components.clear(); }
     bool IsEmpty() const { return m_components.empty(); }
 

@@ -1,3 +1,1479 @@
 #include "game/scenes/scene02/cScene2.h"
 
-cScene2::cScene2() : cScenePlaceholder(2) {}
+#include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/core/utils.h"
+#include "Engine/dev/gfx/cTexture.h"
+#include "Engine/dev/gfx/cTextureGroup.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/cGUITransform.h"
+#include "Engine/dev/gui/cHotlink.h"
+#include "Engine/dev/gui/cMesh.h"
+#include "Engine/dev/gui/cWindow.h"
+#include "Engine/dev/gui/windowSourceRect.h"
+#include "Engine/dev/sound/cSoundEngine.h"
+#include "Engine/dev/sound/cSoundSet.h"
+#include "Engine/dev/vfx/PostSparkleAtComponent.h"
+#include "Engine/dev/vfx/cEmitter.h"
+#include "game/scenekit/videoTiming.h"
+#include "game/uikit/uiTexts.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+const int cScene2::kOpenCage[5] = {84, 86, 88, 90, 0};
+const int cScene2::kShutCage[6] = {84, 85, 86, 88, 89, 0};
+const int cScene2::kNoCage[1] = {0};
+
+namespace {
+
+constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+constexpr int kLocation = cScene2::kLocation;
+constexpr int kBackTarget = 11017410;
+constexpr int kToScene8 = 110076;
+constexpr int kToScene15 = 110090;
+constexpr int kToScene18 = 110096;
+constexpr int kLinear = 2;
+constexpr int kCageWindows[6] = {84, 85, 86, 88, 89, 90};
+// Pictures that sway about a pivot (logical pixels): amplitude in degrees.
+struct sSway {
+    int k, id;
+    float px, py, period, phase, degrees;
+};
+constexpr sSway kSways[6] = {{kLocation, 23, 1300, 241, 5.4f, 0.0f, 0.6f},
+                             {kLocation, 21, 1300, 241, 5.4f, 0.0f, 0.8f},
+                             {kLocation, 22, 1300, 241, 5.4f, -0.1f, 0.5f},
+                             {cScene2::kKnifeView, 99, 438, 574, 2.4f, 0.0f, 1.2f},
+                             {cScene2::kKnifeView, 100, 718, 556, 2.0f, 0.0f, 1.1f},
+                             {cScene2::kKnifeView, 101, 476, 560, 1.7f, 0.0f, 0.9f}};
+// Windows of the ferret close-up that breathe and sway together.
+constexpr int kFerretParts[8] = {104, 111, 106, 107, 108, 109, 110, 105};
+
+void Post(int id, void* data = nullptr, int param = -1, float delay = 0.0f)
+{
+    cEventQueue::Instance().Post(id, data, param, delay);
+}
+
+void* Key(const wchar_t* key)
+{
+    return const_cast<wchar_t*>(key);
+}
+
+void Additive(iGUIComponent* c)
+{
+    if (c)
+        c->SetBlendMode(false, true, false, false);
+}
+
+void Linear(iGUIComponent* c)
+{
+    if (c)
+        c->SetFilter(kLinear);
+}
+
+void Alpha(iGUIComponent* c, float alpha)
+{
+    if (c)
+        c->SetAlpha(alpha);
+}
+
+// Wrapped texture addressing with normal alpha blending: the moving water.
+void WrappedBlend(iGUIComponent* c)
+{
+    if (c)
+        c->SetRenderStates(1, 5, 6, 4, 2, 0);
+}
+
+void Scroll(iGUIComponent* c, float u)
+{
+    if (cGUITransform* t = c ? c->GetTransform() : nullptr)
+        t->ScrollTexture({u, 0.0f}, 100000.0f, -1, 0, 0.0f);
+}
+
+float PixelWidth(float pixels)
+{
+    return pixelSizeToWorldF(pixels, pixels).x;
+}
+
+// The ferret close-up's rest centres, taken on the first frame of the run: the windows are
+// built at the same places on every visit.
+std::optional<Vec2>* FerretCentres()
+{
+    static std::optional<Vec2> centres[8];
+    return centres;
+}
+
+} // namespace
+
+cScene2::cScene2() : cHandBuiltScene(2, L"data/Scene2/"), m_plant(*this), m_bird(*this)
+{
+    OwnCallbacks(&m_plant);
+    OwnCallbacks(&m_bird);
+    OwnCallbacks(&m_intro);
+    for (int i = 0; i < cScene2Glints::kCount; ++i)
+        OwnCallbacks(&m_glints.GetCarrier(i));
+    OwnVideo(&m_smoke);
+    OwnVideo(&m_dialogue);
+    OwnVideo(&m_cutscene);
+    SetFootstepSurface(0);
+
+    cTutorialController::sStep step;
+    step.record = &m_steps[0];
+    step.doneBit = kTutorialDoneBit;
+    step.showEvent = kTutorialShow;
+    step.groupId = GetGroupId(kLocation);
+    // The location takes no input while the panel is up.
+    step.groupArea = {true, -1.0f, -1.0f, -1.0f, -1.0f};
+    step.completesOnClick = true;
+    step.ready = [this] { return GetBit(5); };
+    m_tutorial.AddStep(step);
+}
+
+cScene2::~cScene2() = default;
+
+// --- Building helpers ---
+
+iGUIComponent* cScene2::W(int id)
+{
+    return GetCache().Find(id);
+}
+
+cHotlink* cScene2::AddHotlinkRect(int k, int id, float left, float top, float right, float bottom)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    cHotlink* h = gui ? gui->AddHotlink(GetGroupId(k)) : nullptr;
+    if (!h)
+        return nullptr;
+    h->Init(0, id, {0.0f, 0.0f}, {0.0f, 0.0f});
+    h->SetHitRect({left, top, right, bottom}, false);
+    return h;
+}
+
+cHotlink* cScene2::AddHotlinkPolygon(int k, int id, const float (*points)[2], int count)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    cHotlink* h = gui ? gui->AddHotlink(GetGroupId(k)) : nullptr;
+    if (!h)
+        return nullptr;
+    h->Init(0, id, {0.0f, 0.0f}, {0.0f, 0.0f});
+    for (int i = 0; i < count; ++i)
+        h->AddHitPoint({points[i][0], points[i][1]}, false);
+    return h;
+}
+
+cHotlink* cScene2::AddHotlinkRegion(int k, int id, const int (*points)[2], int count)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    cHotlink* h = gui ? gui->AddHotlink(GetGroupId(k)) : nullptr;
+    if (!h)
+        return nullptr;
+    h->Init(0, id, {0.0f, 0.0f}, {0.0f, 0.0f});
+    for (int i = 0; i < count; ++i)
+        h->AddHitPoint(pixelToWorld(points[i][0], points[i][1]), false);
+    return h;
+}
+
+cMesh* cScene2::AddMeshPicture(int k, int id, const wchar_t* file, float px, float py, int resolution)
+{
+    cTexture* texture = LoadSceneTexture(file);
+    cGUIManager* gui = cGUIManager::Instance();
+    cMesh* m = gui ? gui->AddMesh(GetGroupId(k)) : nullptr;
+    if (m)
+        m->Init(0, id, texture, pixelToWorldF(px, py), texture->GetWorldSize(), resolution);
+    return m;
+}
+
+cWindow* cScene2::AddPathPicture(int k, int id, const wchar_t* path, float px, float py)
+{
+    GetTextures().Load(path, plat::PixelFormat::A8R8G8B8, nullptr);
+    cTexture* texture = FindTexture(path);
+    if (!texture)
+        texture = &GetNullTexture();
+    cGUIManager* gui = cGUIManager::Instance();
+    cWindow* w = gui ? gui->AddWindow(GetGroupId(k)) : nullptr;
+    if (w)
+        w->Init(0, id, texture, pixelToWorldF(px, py), texture->GetWorldSize());
+    return w;
+}
+
+void cScene2::Show(int id, bool on)
+{
+    if (iGUIComponent* c = W(id))
+        c->SetVisible(on);
+}
+
+void cScene2::Enable(int id, bool on)
+{
+    if (iGUIComponent* c = W(id))
+        c->SetEnabled(on);
+}
+
+void cScene2::Fade(iGUIComponent* c, float from, float to, float seconds, int easing)
+{
+    if (cGUITransform* t = c ? c->GetTransform() : nullptr)
+        t->Fade(from, to, seconds, -1, easing, 0.0f, false);
+}
+
+void cScene2::SparklePixels(iGUIComponent* c, int x, int y)
+{
+    if (!c)
+        return;
+    const Vec2 p = pixelToWorld(x, y);
+    PostSparkleAtComponent(c, p.x, p.y, 0);
+}
+
+void cScene2::Reorder(int id, int otherId, bool after)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    if (cGUIMenu* group = gui ? gui->FindGroup(GetGroupId(kLocation)) : nullptr)
+        group->ReorderComponent(id, otherId, after);
+}
+
+// --- Operations the creatures share ---
+
+void cScene2::ShowCage(const int* ids, bool instant)
+{
+    auto to = [this, instant](int id, float alpha) {
+        iGUIComponent* c = W(id);
+        if (!c)
+            return;
+        if (instant) {
+            if (cGUITransform* t = c->GetTransformIfMade())
+                t->StopAll();
+            c->SetAlpha(alpha);
+        } else {
+            Fade(c, -1.0f, alpha, 0.5f);
+        }
+    };
+    for (int id : kCageWindows)
+        to(id, 0.0f);
+    for (const int* p = ids; p && *p != 0; ++p)
+        to(*p, 1.0f);
+}
+
+void cScene2::FlyAlong(int windowId, const Vec2* points, int count, float seconds)
+{
+    iGUIComponent* w = W(windowId);
+    cGUITransform* t = w ? w->GetTransform() : nullptr;
+    if (!t || !points || count < 3)
+        return;
+    const Vec2 p1 = pixelToWorldF(points[0].x, points[0].y);
+    const Vec2 p2 = pixelToWorldF(points[1].x, points[1].y);
+    const Vec2 p3 = pixelToWorldF(points[2].x, points[2].y);
+    t->MoveAlongBezier(w->GetCentre(), p1, p2, p3, seconds, -1, 100, true, 0.0f);
+    for (int i = 3; i < count; ++i)
+        t->GetBezierCurve().AddPoint(pixelToWorldF(points[i].x, points[i].y));
+}
+
+void cScene2::FadeInWindows(int first, int end)
+{
+    for (int i = std::max(first, 0); i < end && i < m_bird.GetSegmentCount(); ++i)
+        Fade(m_bird.GetSegment(i).GetWindow(), -1.0f, 1.0f, 0.5f);
+}
+
+void cScene2::FadeOutWindows(int first, int end)
+{
+    for (int i = std::max(first, 0); i < end && i < m_bird.GetSegmentCount(); ++i)
+        Fade(m_bird.GetSegment(i).GetWindow(), -1.0f, 0.0f, 0.5f);
+}
+
+// --- Init ---
+
+void cScene2::Init()
+{
+    for (int id : {111, 112, 205, 206, 207, 208})
+        LoadSceneSound((std::to_wstring(id) + L".ogg").c_str(), id);
+    LoadSceneTexts();
+    LoadTextures();
+
+    AddSceneGroup(kLocation);
+    m_plant.Setup(GetGroupId(kLocation));
+    m_bird.Setup(GetGroupId(kLocation));
+    BuildDust();
+    BuildWater();
+    BuildScenery();
+    BuildPlant();
+    BuildFerretOnBank();
+    BuildPhoenix();
+    BuildCage();
+
+    BuildKnifeView();
+    if (cHotlink* ferret = AddHotlinkRect(kLocation, 6, -0.3721f, -0.0579f, -0.2579f, -0.1556f)) {
+        ferret->SetClickEvent(GetPrivateEvent(kOpenFerret));
+        ferret->SetHoverEvent(EVT_CURSOR_ZOOM);
+        ferret->SetEventTag(kItemTargetTag);
+        PostSparkleAtComponent(ferret, -0.3075f, -0.1f, 0);
+    }
+    BuildFerretView();
+    if (cHotlink* nest = AddHotlinkRect(kLocation, 7, -0.6954f, 0.1812f, -0.4458f, -0.0023f)) {
+        nest->SetClickEvent(GetPrivateEvent(kOpenNest));
+        nest->SetHoverEvent(EVT_CURSOR_ZOOM);
+        nest->SetEventTag(kItemTargetTag);
+        nest->SetEnabled(false);
+    }
+    BuildNestView();
+    if (cHotlink* rock = AddHotlinkRect(kLocation, 8, 0.3736f, -0.2052f, 0.5691f, -0.3405f)) {
+        rock->SetClickEvent(GetPrivateEvent(kOpenPaper));
+        rock->SetHoverEvent(EVT_CURSOR_ZOOM);
+        rock->SetEventTag(kItemTargetTag);
+        PostSparkleAtComponent(rock, 0.4217f, -0.2819f, 0);
+    }
+    BuildPaperView();
+    BuildExits();
+    BuildVideos();
+    FillTutorialStep();
+}
+
+void cScene2::LoadTextures()
+{
+    cTextureGroup& textures = GetTextures();
+    for (const wchar_t* path :
+         {L"data/Common/dust_particle.png", L"data/UI/smoke128.dds", L"data/Scene2/flare.png",
+          L"data/Inventory/knife_big.png", L"data/Inventory/captured_phoenix_big.png",
+          L"data/Inventory/bird_cage_big.png", L"data/Inventory/bird_seed_big.png",
+          L"data/Inventory/weed_killer_recipe_0_big.png", L"data/Inventory/slide_handle_big.png",
+          L"data/Inventory/ferret_big.png", L"data/Scene2/firemap.png", L"data/UI/fx1.png",
+          L"data/UI/tolv_ho_microparticle.png"})
+        textures.Load(path, plat::PixelFormat::A8R8G8B8, nullptr);
+    for (const wchar_t* file : {L"recipe0part0.png", L"zodod_1_full.png"})
+        LoadSceneTexture(file);
+}
+
+void cScene2::BuildDust()
+{
+    m_dustIds = {GetGroupId(kLocation), 2118, 0, 0.0f};
+    struct sDust {
+        cFloatingParticleArray* array;
+        int count;
+        float scaleMin, scaleMax, speedMin, speedMax, alpha;
+    };
+    const sDust dust[3] = {{&m_dustA, 5, 0.1f, 0.15f, 24, 30, 0.25f},
+                           {&m_dustB, 50, 0.03f, 0.05f, 52, 70, 0.45f},
+                           {&m_dustC, 70, 0.013f, 0.028f, 74, 100, 0.4f}};
+    for (const sDust& d : dust) {
+        d.array->Allocate(d.count);
+        d.array->SetIdRecord(&m_dustIds);
+        d.array->SetTexturePath(L"data/Common/dust_particle.png");
+        d.array->SetColour(252, 215, 40);
+        d.array->SetWobble(0.1f);
+        d.array->SetXRange(-160, -160);
+        d.array->SetYRange(0, 600);
+        d.array->SetScaleRange(d.scaleMin, d.scaleMax);
+        d.array->SetDurationRange(d.speedMin, d.speedMax);
+        d.array->SetAlpha(d.alpha);
+    }
+}
+
+void cScene2::SpawnDust(cFloatingParticleArray& dust)
+{
+    dust.SpawnAll();
+    for (int i = 0; i < dust.GetCount(); ++i)
+        if (cVFXFloatingParticle* p = dust.GetParticle(i))
+            p->Launch(false);
+}
+
+void cScene2::BuildWater()
+{
+    AddPicture(kLocation, 9, L"sky.png", -433, -111);
+    const struct {
+        int id;
+        const wchar_t* file;
+        float x;
+    } reflections[2] = {{12, L"water_reflection_0.png", 26}, {13, L"water_reflection_1.png", 609}};
+    for (int r = 0; r < 2; ++r)
+        if (cMesh* m = AddMeshPicture(kLocation, reflections[r].id, reflections[r].file, reflections[r].x, 338, 32)) {
+            m->SetFilter(kLinear);
+            m_ripples[r].Init(m, -0.0188f, -0.094f, 2048.0f, 13.0f, 0.06f, 1.0f, 1);
+        }
+    // 10000 and 25000 texture widths over 100000 s: a tenth and a quarter of a width a second.
+    const struct {
+        int id;
+        const wchar_t* file;
+        float y, scroll;
+    } surfaces[2] = {{10, L"water_moving_0.png", 409, 10000.0f}, {11, L"water_moving_1.png", 465, 25000.0f}};
+    for (const auto& s : surfaces)
+        if (cWindow* w = AddPicture(kLocation, s.id, s.file, 0, s.y)) {
+            Linear(w);
+            WrappedBlend(w);
+            Scroll(w, s.scroll);
+        }
+    m_glints.Build(GetGroupId(kLocation), FindTexture(L"data/UI/fx1.png"));
+}
+
+void cScene2::BuildScenery()
+{
+    AddPicture(kLocation, 14, L"bg_0.png", -128, 0);
+    AddPicture(kLocation, 15, L"bg_1.png", 896, 0);
+    Linear(AddPicture(kLocation, 3131, L"levitating_crystal.png", 259, 134));
+    Linear(AddPicture(kLocation, 3132, L"levitating_ring.png", 365, 155));
+    SpawnDust(m_dustC);
+    AddPicture(kLocation, 16, L"fore_0.png", -128, 0);
+    AddPicture(kLocation, 17, L"fore_1.png", 896, 0);
+    AddPicture(kLocation, 18, L"fore_2.jpg", -128, 512);
+    AddPicture(kLocation, 19, L"fore_3.jpg", 896, 512);
+    Additive(AddPicture(kLocation, 20, L"knife_scene.png", 133, 538));
+    if (cMesh* paper = AddMeshPicture(kLocation, 96, L"paper_scene.png", 725, 560, 16))
+        m_windGrids[6].Capture(paper);
+    AddPicture(kLocation, 97, L"rock_scene.png", 697, 490);
+    Linear(AddPicture(kLocation, 23, L"tree_trunk.png", 801, -139));
+    Linear(AddPicture(kLocation, 22, L"tree_foliage_small.png", 702, 23));
+    Linear(AddPicture(kLocation, 21, L"tree_foliage_big.png", 760, -408));
+}
+
+void cScene2::BuildPlant()
+{
+    const struct {
+        int id;
+        const wchar_t* file;
+        float x, y;
+    } parts[] = {{33, L"plant_segment_3.png", 392, 160}, {32, L"plant_segment_2.png", 479, 246},
+                 {31, L"plant_segment_1.png", 479, 247}, {25, L"plant_hair.png", 449, 351},
+                 {62, L"plant_dead_hair.png", 449, 351},   {29, L"plant_jaw_2.png", 541, 437},
+                 {66, L"plant_dead_jaw_2.png", 541, 437}};
+    for (const auto& p : parts)
+        Alpha(AddPicture(kLocation, p.id, p.file, p.x, p.y), 0.0f);
+
+    cGUIManager* gui = cGUIManager::Instance();
+    if (cEmitter* breath = gui ? gui->AddEmitter(GetGroupId(kLocation)) : nullptr) {
+        cTexture* mask = FindTexture(L"data/Scene2/firemap.png");
+        const Vec2 area = (mask ? mask->GetWorldSize() : Vec2{}) * 0.1f;
+        breath->Init(0, 60, area, pixelToWorld(670, 420), FindTexture(L"data/UI/smoke128.dds"), {0.45f, 0.55f},
+                     {0.1f, 0.13f}, {0.01f, 0.03f}, {0.36f, -0.004f}, {0.44f, 0.12f}, {0.2f, 0.2f}, 0.0f, 10, 1, 0,
+                     {50.0f, 100.0f}, {80.0f, 80.0f}, {0.0f, 0.0f}, 1512);
+        breath->SetEmissionMask(mask);
+        breath->SetAlpha(0.5f);
+        breath->SetFilter(kLinear);
+    }
+
+    const struct {
+        int id;
+        const wchar_t* file;
+        float x, y;
+    } head[] = {{27, L"plant_jaw_1.png", 520, 404},       {64, L"plant_dead_jaw_1.png", 520, 404},
+                {26, L"plant_head.png", 453, 317},        {63, L"plant_dead_head.png", 453, 317},
+                {28, L"plant_jaw_1_mask.png", 591, 404},  {65, L"plant_dead_jaw_1_mask.png", 591, 404}};
+    for (const auto& p : head)
+        Alpha(AddPicture(kLocation, p.id, p.file, p.x, p.y), 0.0f);
+    m_plant.BindSegments();
+
+    if (cEmitter* dust = gui ? gui->AddEmitter(GetGroupId(kLocation)) : nullptr) {
+        dust->Init(0, 61, {0.5954f, 0.3458f}, {0.0834f, -0.0925f}, FindTexture(L"data/UI/tolv_ho_microparticle.png"),
+                   {0.5f, 1.25f}, {0.02f, 0.04f}, {0.03f, 0.06f}, {0.0f, 0.02f}, {0.0f, 0.035f}, {0.5f, 0.5f}, 0.75f,
+                   300, 10, 0, {255.0f, 255.0f}, {205.0f, 205.0f}, {205.0f, 205.0f}, 300);
+        dust->SetUpdateInterval(0.03f);
+        dust->SetRenderStates(3, 5, 6, 4, 2, 0);
+        dust->SetFilter(kLinear);
+        static const Vec2 polygon[17] = {
+            {-0.2413f, -0.1842f}, {-0.1225f, -0.1962f}, {-0.0654f, -0.0504f}, {-0.1090f, 0.0444f},
+            {0.0368f, 0.0489f},   {0.0819f, -0.0970f},  {0.1902f, -0.2007f},  {0.3766f, -0.2127f},
+            {0.3947f, -0.1090f},  {0.2413f, -0.0323f},  {0.1511f, -0.0398f},  {0.1030f, 0.0970f},
+            {-0.0474f, 0.1436f},  {-0.1857f, 0.0639f},  {-0.1541f, -0.0429f}, {-0.2308f, -0.1060f},
+            {-0.2082f, -0.1782f}};
+        for (const Vec2& p : polygon)
+            dust->AddSpawnPolygonPoint(p);
+    }
+
+    Linear(AddPicture(kLocation, 30, L"plant_pole_mask.png", 200, -127));
+    for (const auto& [id, file, x, y] : {std::tuple{24, L"plant_base.png", 348, 306}, {34, L"plant_shadow.png", 468, 506}})
+        if (cWindow* w = AddPicture(kLocation, id, file, x, y)) {
+            Linear(w);
+            w->SetAlpha(0.0f);
+        }
+    static const float polygon[11][2] = {{-0.2368f, -0.0068f}, {-0.2323f, -0.0444f}, {-0.2188f, -0.2007f},
+                                         {0.3977f, -0.1857f},  {0.3962f, -0.1301f},  {0.1812f, 0.0338f},
+                                         {-0.0323f, 0.0504f},  {-0.0489f, 0.2428f},  {-0.1045f, 0.2263f},
+                                         {-0.1090f, 0.0549f},  {-0.1767f, 0.0504f}};
+    if (cHotlink* plant = AddHotlinkPolygon(kLocation, 3, polygon, 11)) {
+        plant->SetEventTag(kItemTargetTag);
+        plant->SetHoverEvent(EVT_CURSOR_GEARS);
+        plant->SetClickEvent(GetPrivateEvent(kPlantClick));
+        plant->SetEnabled(false);
+    }
+}
+
+void cScene2::BuildFerretOnBank()
+{
+    Linear(AddPicture(kLocation, 95, L"ferret_scene_reflection.png", 264, 440));
+    Linear(AddPicture(kLocation, 94, L"ferret_scene_leaf.png", 240, 441));
+    Linear(AddPicture(kLocation, 93, L"ferret_scene.png", 240, 420));
+    const struct {
+        int id;
+        const wchar_t* file;
+        int x, y, l, t, r, b, step;
+    } figures[2] = {{3145, L"zodod_1.png", 53, 120, 70, 132, 99, 172, kFigure1},
+                    {3146, L"zodod_2.png", 282, 465, 296, 521, 340, 567, kFigure2}};
+    for (const auto& f : figures)
+        if (cWindow* w = AddPicture(kLocation, f.id, f.file, f.x, f.y)) {
+            const Vec2 a = pixelToWorld(f.l, f.t);
+            const Vec2 b = pixelToWorld(f.r, f.b);
+            w->SetHitRect({a.x, a.y, b.x, b.y}, false);
+            w->SetClickEvent(GetPrivateEvent(f.step));
+        }
+}
+
+void cScene2::BuildPhoenix()
+{
+    const struct {
+        int id;
+        const wchar_t* file;
+        float x, y;
+    } perched[] = {{68, L"bird_perched_body.png", 92, 227},
+                   {69, L"bird_perched_tail.png", 42, 340},
+                   {70, L"bird_perched_head_0.png", 89, 153},
+                   {71, L"bird_perched_head_1.png", 120, 153}};
+    for (const auto& p : perched) {
+        cWindow* w = AddPicture(kLocation, p.id, p.file, p.x, p.y);
+        if (!w)
+            continue;
+        if (p.id == 69) {
+            Linear(w);
+            continue;
+        }
+        w->SetPixelHitTest(true, 0.0f);
+        w->SetHoverEvent(EVT_CURSOR_ZOOM);
+        w->SetClickEvent(GetPrivateEvent(kPhoenixClick));
+        if (p.id == 68)
+            SparklePixels(w, 154, 283);
+        if (p.id == 71)
+            w->SetVisible(false);
+    }
+    const struct {
+        int id;
+        const wchar_t* file;
+        float x, y;
+    } flying[] = {{72, L"bird_flying_wing_L_0.png", 30, 206},   {73, L"bird_flying_wing_L_1.png", -38, 175},
+                  {74, L"bird_flying_wing_L_2.png", -167, 176}, {75, L"bird_flying_wing_R_0.png", 141, 206},
+                  {76, L"bird_flying_wing_R_1.png", 215, 175},  {77, L"bird_flying_wing_R_2.png", 215, 176},
+                  {78, L"bird_flying_tail.png", 80, 296},       {79, L"bird_flying_body.png", 90, 143}};
+    for (const auto& p : flying)
+        AddPicture(kLocation, p.id, p.file, p.x, p.y);
+    m_bird.BindSegments();
+    if (cWindow* carrier = AddPicture(kLocation, Bird::kCarrier, L"bird_flying_body.png", 90, 143)) {
+        carrier->SetVisible(false);
+        Linear(carrier);
+    }
+    for (int id = 72; id <= 79; ++id)
+        Alpha(W(id), 0.0f);
+}
+
+void cScene2::BuildCage()
+{
+    const struct {
+        int id;
+        const wchar_t* file;
+        float x, y;
+    } cage[] = {{84, L"cage_bg.png", 100, 459},  {85, L"cage_bg_lid_closed.png", 163, 406},
+                {86, L"cage_bg_lid_opened.png", 99, 502}, {87, L"cage_bird.png", 169, 410},
+                {91, L"cage_bird_seed.png", 196, 600},    {88, L"cage_fg.png", 100, 456},
+                {89, L"cage_fg_lid_closed.png", 163, 406}, {90, L"cage_fg_lid_opened.png", -30, 501},
+                {92, L"cage_closed_flash.png", 100, 403}};
+    for (const auto& p : cage)
+        if (cWindow* w = AddPicture(kLocation, p.id, p.file, p.x, p.y)) {
+            w->SetAlpha(0.0f);
+            if (p.id == 87)
+                Linear(w);
+            if (p.id == 92)
+                Additive(w);
+        }
+    if (cHotlink* spot = AddHotlinkRect(kLocation, 4, -0.9525f, 0.5586f, 0.9540f, -0.4037f)) {
+        spot->SetEventTag(kItemTargetTag);
+        spot->SetClickEvent(GetPrivateEvent(kCageSpot));
+        spot->SetEnabled(false);
+    }
+    static const float polygon[8][2] = {{-0.4638f, -0.0308f}, {-0.5330f, -0.1586f}, {-0.5270f, -0.3721f},
+                                        {-0.4428f, -0.3992f}, {-0.3270f, -0.3751f}, {-0.3300f, -0.1706f},
+                                        {-0.3766f, -0.1150f}, {-0.4067f, -0.0398f}};
+    if (cHotlink* cage = AddHotlinkPolygon(kLocation, kCagedPhoenix, polygon, 8)) {
+        cage->SetClickEvent(GetPrivateEvent(kCageClick));
+        cage->SetHoverEvent(EVT_CURSOR_GEARS);
+        cage->SetEventTag(kItemTargetTag);
+        cage->SetEnabled(false);
+    }
+    AddPicture(kLocation, 81, L"bird_glow.png", 1, 96);
+    AddPicture(kLocation, 82, L"bird_nest.png", 14, 284);
+    AddPicture(kLocation, 83, L"bird_nest_handle.png", 117, 293);
+    SpawnDust(m_dustB);
+    SpawnDust(m_dustA);
+    static const int knife[10][2] = {{76, 594},  {125, 602}, {157, 639}, {162, 662}, {208, 657},
+                                     {266, 656}, {276, 571}, {241, 508}, {127, 508}, {77, 531}};
+    if (cHotlink* h = AddHotlinkRegion(kLocation, 5, knife, 10)) {
+        h->SetClickEvent(GetPrivateEvent(kOpenKnife));
+        h->SetHoverEvent(EVT_CURSOR_ZOOM);
+        SparklePixels(h, 170, 572);
+    }
+}
+
+void cScene2::BuildKnifeView()
+{
+    AddSceneGroup(kKnifeView);
+    if (cWindow* back = AddPicture(kKnifeView, 98, L"knife_back.jpg", 256, 131))
+        setWindowSourceRect(back, 0, 0, 512, 398);
+    AddPicture(kKnifeView, 103, L"knife.png", 349, 180);
+    AddPicture(kKnifeView, 102, L"knife_grass.png", 256, 88);
+    Linear(AddPicture(kKnifeView, 101, L"knife_flower_2.png", 433, 345));
+    Linear(AddPicture(kKnifeView, 100, L"knife_flower_1.png", 667, 340));
+    Linear(AddPicture(kKnifeView, 99, L"knife_flower_0.png", 404, 316));
+    if (cHotlink* knife = AddHotlinkRect(kKnifeView, kKnife, -0.1601f, 0.1661f, 0.0233f, 0.0083f)) {
+        knife->SetClickEvent(GetPrivateEvent(kKnifeTake));
+        knife->SetHoverEvent(EVT_CURSOR_HAND);
+        knife->SetEventTag(kItemTargetTag);
+        PostSparkleAtComponent(knife, -0.0398f, 0.0714f, 0);
+    }
+    PostPopupFrame(kKnifeView, 524, 408, 512, 330);
+}
+
+void cScene2::BuildFerretView()
+{
+    AddSceneGroup(kFerretView);
+    if (cMesh* waves = AddMeshPicture(kFerretView, 113, L"ferret_water_waves.png", 208, 148, 32)) {
+        Additive(waves);
+        waves->SetFilter(kLinear);
+        m_ripples[2].Init(waves, 0.0f, 0.0f, 1024.0f, 5.0f, 0.09f, 1.0f, 1);
+    }
+    if (cWindow* water = AddPicture(kFerretView, 112, L"ferret_water_moving.png", 208, 148)) {
+        water->SetSize(pixelSizeToWorld(606, 512));
+        water->SetColourBytes(170, 170, 255);
+        Linear(water);
+        WrappedBlend(water);
+        Scroll(water, 55000.0f);
+    }
+    if (cWindow* ferret = AddPicture(kFerretView, kFerret, L"ferret.png", 9, 77)) {
+        ferret->SetVisible(false);
+        ferret->SetPixelHitTest(true, 0.0f);
+        ferret->SetEventTag(kItemTargetTag);
+        ferret->SetHoverEvent(EVT_CURSOR_GEARS);
+        ferret->SetClickEvent(GetPrivateEvent(kFerretClick));
+        PostSparkleAtComponent(ferret, 0.0669f, 0.1962f, 0);
+    }
+    Linear(AddPicture(kFerretView, 105, L"ferret_leaf_shadow.png", 312, 251));
+    Linear(AddPicture(kFerretView, 104, L"ferret.png", 9, 77));
+    if (cWindow* breath = AddPicture(kFerretView, 106, L"ferret_breathe.png", 217, 114)) {
+        Linear(breath);
+        breath->SetAlpha(0.0f);
+    }
+    Linear(AddPicture(kFerretView, 107, L"ferret_ear_L.png", 200, 265));
+    Linear(AddPicture(kFerretView, 108, L"ferret_ear_R.png", 448, 130));
+    const struct {
+        int id;
+        const wchar_t* file;
+        float x, y;
+    } hidden[] = {{109, L"ferret_ear_L2.png", 201, 264},
+                  {110, L"ferret_ear_R2.png", 446, 129},
+                  {111, L"ferret_eyes_shut.png", 385, 332}};
+    for (const auto& p : hidden)
+        if (cWindow* w = AddPicture(kFerretView, p.id, p.file, p.x, p.y)) {
+            Linear(w);
+            w->SetVisible(false);
+        }
+    PostPopupFrame(kFerretView, 614, 372, 512, 330);
+}
+
+void cScene2::BuildNestView()
+{
+    AddSceneGroup(kNestView);
+    if (cWindow* back = AddPicture(kNestView, 3133, L"zn_bg.jpg", 0, 90))
+        setWindowSourceRect(back, 225, 22, 798, 489);
+    const struct {
+        int id;
+        const wchar_t* file;
+        float x, y;
+        int grid;
+    } feathers[] = {{3137, L"zn_feather_red.png", 374, 324, 0},    {3139, L"zn_feather_white.png", 532, 310, 1},
+                    {3136, L"zn_feather_orange.png", 198, 284, 2}, {3138, L"zn_feather_violet.png", 430, 328, 3},
+                    {3134, L"zn_feather_blue.png", 629, 392, 4},   {3135, L"zn_feather_gold.png", 483, 198, 5}};
+    for (const auto& f : feathers) {
+        if (cMesh* m = AddMeshPicture(kNestView, f.id, f.file, f.x, f.y, 16))
+            m_windGrids[f.grid].Capture(m);
+        if (f.id != 3137)
+            continue;
+        // The handle lies between the red and the white feather.
+        if (cWindow* handle = AddPicture(kNestView, kHandle, L"zn_handle.png", 319, 262)) {
+            handle->SetHoverEvent(EVT_CURSOR_HAND);
+            handle->SetClickEvent(GetPrivateEvent(kHandleTake));
+            SparklePixels(handle, 430, 402);
+        }
+    }
+    AddMeshPicture(kNestView, 3141, L"zn_pin.png", 531, 242, 1);
+    AddMeshPicture(kNestView, 3140, L"zn_fore.png", 0, 332, 1);
+    PostPopupFrame(kNestView, 590, 484, 512, 344);
+}
+
+void cScene2::BuildPaperView()
+{
+    AddSceneGroup(kPaperView);
+    if (cWindow* back = AddPicture(kPaperView, 3142, L"zp_bg.jpg", 0, -200))
+        setWindowSourceRect(back, 36, 217, 987, 807);
+    if (cMesh* paper = AddMeshPicture(kPaperView, 3143, L"zp_paper.png", 43, 179, 16)) {
+        static const int region[6][2] = {{221, 378}, {192, 296}, {279, 245}, {334, 222}, {457, 329}, {273, 386}};
+        for (const auto& p : region)
+            paper->AddHitPoint(pixelToWorld(p[0], p[1]), false);
+        paper->SetClickEvent(GetPrivateEvent(kPaperTake));
+        paper->SetHoverEvent(EVT_CURSOR_HAND);
+        paper->SetEventTag(kItemTargetTag);
+        SparklePixels(paper, 326, 294);
+        m_windGrids[7].Capture(paper);
+    }
+    PostPopupFrame(kPaperView, 962, 594, 512, 312);
+}
+
+void cScene2::BuildExits()
+{
+    static const float east[7][2] = {{0.5014f, -0.1015f}, {0.5195f, -0.1661f}, {0.7089f, -0.2428f},
+                                     {0.9585f, -0.1436f}, {0.9585f, 0.1511f},  {0.8322f, 0.0880f},
+                                     {0.6533f, 0.0474f}};
+    static const float northWest[8][2] = {{-0.1240f, 0.0594f}, {-0.1842f, 0.0519f}, {-0.2729f, -0.0128f},
+                                          {-0.4518f, 0.0263f}, {-0.5089f, 0.3075f}, {-0.3962f, 0.5180f},
+                                          {-0.2428f, 0.3526f}, {-0.1180f, 0.2263f}};
+    static const float northEast[7][2] = {{-0.0308f, 0.0564f}, {0.1797f, 0.0474f}, {0.2774f, -0.0353f},
+                                          {0.4698f, -0.0248f}, {0.5691f, 0.2037f}, {0.4879f, 0.4984f},
+                                          {-0.0353f, 0.2293f}};
+    if (cHotlink* h = AddHotlinkPolygon(kLocation, 0, east, 7)) {
+        h->SetHoverEvent(EVT_CURSOR_EAST);
+        h->SetClickEvent(kToScene8);
+    }
+    if (cHotlink* h = AddHotlinkPolygon(kLocation, 1, northWest, 8)) {
+        h->SetHoverEvent(EVT_CURSOR_NORTHWEST);
+        h->SetClickEvent(GetPrivateEvent(kExitNorthWest));
+    }
+    if (cHotlink* h = AddHotlinkPolygon(kLocation, 2, northEast, 7)) {
+        h->SetHoverEvent(EVT_CURSOR_NORTHEAST);
+        h->SetClickEvent(GetPrivateEvent(kExitNorthEast));
+    }
+}
+
+void cScene2::BuildVideos()
+{
+    const bool firstVisit = !GetBit(0);
+    if (firstVisit) {
+        LoadSceneSound(L"av_036.ogg", kDialogueId);
+        LoadSceneSound(L"av_036_SFX.ogg", 2000);
+        LoadSceneSound(L"melody6.ogg", kMelody);
+    }
+    const int main = GetGroupId(kLocation);
+    const Vec2 away = pixelToWorld(2000, 0);
+    m_dialogue.SetDefaults();
+    m_dialogue.SetGroup(main).SetId(kDialogueId).SetFile(L"data/Scene2/av_036.ogv").SetTextureName(L"av_036");
+    m_dialogue.SetPosition(away.x, away.y).SetAlphaChannel(true);
+    m_dialogue.Create(firstVisit);
+    if (iGUIComponent* w = m_dialogue.GetWindow())
+        w->SetPosition(*w->GetPosition() + pixelSizeToWorld(-2048, 2048));
+    BindDialogueVideo(kDialogueId, m_dialogue);
+
+    const Vec2 smokeAt = pixelToWorld(72, 31);
+    m_smoke.SetDefaults();
+    m_smoke.SetGroup(main).SetId(114).SetFile(L"data/Scene2/smoke.ogv").SetAlphaChannel(true);
+    m_smoke.SetPosition(smokeAt.x, smokeAt.y);
+    m_smoke.Create(firstVisit);
+
+    cGUIManager* gui = cGUIManager::Instance();
+    if (cWindow* curtain = gui ? gui->AddWindow(main) : nullptr) {
+        curtain->Init(0, 3130, nullptr, pixelToWorld(-128, 0), pixelSizeToWorld(1280, 768));
+        curtain->SetColour(0.0f, 0.0f, 0.0f);
+        curtain->SetAlpha(0.0f);
+    }
+    const Vec2 origin = pixelToWorld(0, 0);
+    m_cutscene.SetDefaults();
+    m_cutscene.SetGroup(main).SetId(5016).SetFile(L"data/Scene2/cutscene.ogv").SetAlphaChannel(false);
+    m_cutscene.SetPosition(origin.x, origin.y);
+    m_cutscene.Create(firstVisit);
+    Alpha(m_cutscene.GetWindow(), 0.0f);
+}
+
+void cScene2::FillTutorialStep()
+{
+    LoadSceneTexture(L"arrow0.png");
+    LoadSceneTexture(L"bag.png");
+    cStringTable& ui = GetUITextTable();
+    TutorialStepParams& s = m_steps[0];
+    s = TutorialStepParams{};
+    s.panelX = 600;
+    s.panelY = 370;
+    s.body = ui.Get(L"tutorial9");
+    s.bodyY = 57;
+    s.bodyFont = 101008;
+    s.second = ui.Get(L"tutorial9a");
+    s.secondY = -104;
+    s.anim1Frames[0] = FindTexture(L"data/scene2/bag.png");
+    s.anim1Y = -40;
+    s.anim1Scale = 0.8f;
+    s.marker1 = FindTexture(L"data/scene2/arrow0.png");
+    s.marker1X = 260;
+    s.marker1Y = -200;
+    s.title = ui.Get(L"tutorialtitlebar");
+    s.titleY = 158;
+    s.onTop = 1;
+    s.passesInput = 1;
+}
+
+// --- Start ---
+
+void cScene2::Start()
+{
+    PostSceneStateChanged();
+    const cSoundSet set(105051, 105052, 105053, 105054, 105055, 105056, 105057, 105058, 105003, kSceneSoundSetKey, -1,
+                        true);
+    cSoundEngine::Instance().PlaySoundSet(&set);
+    ShowSceneGroup(kLocation);
+    PostBackTarget(kBackTarget);
+    PostNormalMode();
+    PostTutorialCheck();
+    m_clock.Reset();
+    for (int i = 0; i < 8; ++i)
+        m_ferretParts[i] = C(kFerretView, kFerretParts[i]);
+    for (int i = 0; i < 6; ++i)
+        m_swaying[i] = C(kSways[i].k, kSways[i].id);
+
+    const bool wasVisited = GetBit(0);
+    if (wasVisited) {
+        m_plant.Pose(Plant::Rest(), 9);
+        m_plant.SetSway(0.018f);
+        Enable(3, true);
+        SparklePixels(W(3), 488, 399);
+        Reorder(30, 32, true);
+        if (!IsItemUsed(kWeedKiller))
+            SetMapInterest(5);
+    } else {
+        StartFirstVisit();
+    }
+    RestoreFromRecord(wasVisited);
+}
+
+void cScene2::StartFirstVisit()
+{
+    SetBit(0);
+    m_plant.Pose(Plant::Buried(), 1);
+    m_plant.SetSway(0.004f);
+    m_smoke.Play();
+    PostStep(kDialogue, 0.0f, kDialogueId, Key(L"av_036"));
+    PostStep(kHidePicture, 0.5f);
+    PostStep(kShowPicture, 5.0f);
+    PostStep(kCutsceneBegin, 32.4f);
+    m_plant.Schedule(3, 5.2f);
+    m_plant.Schedule(1, 6.0f);
+    m_plant.Schedule(2, 7.0f);
+}
+
+void cScene2::RestoreFromRecord(bool wasVisited)
+{
+    const bool plantShown = wasVisited && !GetBit(1);
+    for (int id : {33, 32, 31, 25, 26, 29, 27, 28, 34, 24})
+        Alpha(W(id), plantShown ? 1.0f : 0.0f);
+    if (GetBit(1))
+        Enable(3, false);
+
+    if (GetBit(2)) {
+        Show(20, false);
+        Enable(5, false);
+        Enable(4, true);
+        if (iGUIComponent* knife = C(kKnifeView, 103))
+            knife->SetVisible(false);
+        if (iGUIComponent* pick = C(kKnifeView, kKnife))
+            pick->SetEnabled(false);
+    }
+    if (GetBit(3)) {
+        Enable(6, false);
+        Show(93, false);
+        Show(95, false);
+    }
+    if (GetBit(5)) {
+        if (iGUIComponent* paper = C(kPaperView, 3143))
+            paper->SetVisible(false);
+        Show(96, false);
+        Enable(8, false);
+    }
+    if (GetBit(6)) {
+        Enable(4, false);
+        Enable(kCagedPhoenix, true);
+        SparklePixels(W(kCagedPhoenix), 228, 618);
+        ShowCage(kOpenCage, true);
+        if (!GetBit(7))
+            m_bird.RefreshPerched();
+    }
+    if (GetBit(7)) {
+        Enable(kCagedPhoenix, false);
+        Alpha(W(91), 1.0f);
+        m_bird.Schedule(1, 0.5f);
+        for (int id : {68, 70, 71})
+            Enable(id, false);
+    }
+    if (GetBit(8)) {
+        Enable(kCagedPhoenix, false);
+        PostStepNextFrame(kCageOffered);
+        if (iGUIComponent* cage = W(kCagedPhoenix))
+            cage->SetHoverEvent(EVT_CURSOR_HAND);
+        m_bird.CancelCallback(1);
+        ShowCage(kShutCage, true);
+        Alpha(W(87), 1.0f);
+        for (int id = 68; id <= 71; ++id) {
+            Alpha(W(id), 0.0f);
+            Enable(id, false);
+        }
+        Alpha(W(91), 0.0f);
+        Enable(7, true);
+        SparklePixels(W(7), 151, 338);
+    } else {
+        PostStep(kTailSwingStart, randomFloat(3.0f, 5.0f));
+        PostStep(kHeadTurned, randomFloat(2.0f, 4.5f));
+    }
+    if (IsItemFound(kCagedPhoenix)) {
+        ShowCage(kNoCage, true);
+        Enable(kCagedPhoenix, false);
+        Show(87, false);
+        Show(91, false);
+    } else {
+        SetMapInterest(0);
+    }
+    if (GetBit(4)) {
+        Enable(7, false);
+        if (iGUIComponent* handle = C(kNestView, kHandle)) {
+            handle->SetEnabled(false);
+            handle->SetVisible(false);
+        }
+        Show(83, false);
+    }
+
+    PostStep(kBlinkLoop, randomFloat(1.0f, 4.0f));
+    PostStep(kBreatheIn, 1.0f);
+    const Vec2 a = pixelToWorld(22, 502);
+    const Vec2 b = pixelToWorld(280, 665);
+    m_ignoreRect = {a.x, a.y, b.x, b.y};
+    Post(EVT_HUD_IGNORE_RECT_ADD, &m_ignoreRect);
+
+    if (GetBitOf(5, 7))
+        for (int id : {68, 70, 71})
+            if (iGUIComponent* c = W(id))
+                c->SetHoverEvent(EVT_CURSOR_GEARS);
+}
+
+// --- Update ---
+
+void cScene2::Update()
+{
+    m_clock.Update();
+    const float t = m_clock.GetElapsed();
+    m_plant.Update(t);
+    m_bird.Update(t);
+
+    const float a = 0.005f * std::sin(kTwoPi * t / 0.9f + std::numbers::pi_v<float>);
+    const Vec2 bank{-0.3526f, -0.1496f};
+    for (int id : {93, 94})
+        if (iGUIComponent* c = W(id))
+            c->SetRotationAboutPivot(a, bank);
+    if (iGUIComponent* reflection = W(95))
+        reflection->SetRotationAboutPivot(-a, bank);
+
+    UpdateFerret(t);
+    UpdateSways(t);
+    m_glints.Update(t);
+    UpdateWind(t);
+
+    if (iGUIComponent* crystal = W(3131))
+        crystal->SetPosition(pixelToWorldF(259.0f, 134.0f + 2.0f * (0.5f * std::sin(kTwoPi * t / 2.6f) + 0.5f)));
+    if (iGUIComponent* ring = W(3132))
+        ring->SetPosition(pixelToWorldF(365.0f, 155.0f + 2.0f * (0.5f * std::sin(kTwoPi * t / 2.7f) + 0.5f)));
+
+    for (cMeshRipple& ripple : m_ripples)
+        if (ripple.GetMesh())
+            ripple.UpdateLongWave();
+    m_smoke.Update();
+    m_cutscene.Update();
+}
+
+void cScene2::UpdateFerret(float t)
+{
+    std::optional<Vec2>* centres = FerretCentres();
+    const float dy = std::sin(kTwoPi * t / 0.9f) * PixelWidth(2.5f);
+    const float angle = degToRad(std::sin(kTwoPi * t / 2.12f) * 0.8f);
+    const Vec2 pivot{-0.2879f, -0.3857f};
+    for (int i = 0; i < 8; ++i) {
+        iGUIComponent* part = m_ferretParts[i];
+        if (!part)
+            continue;
+        if (!centres[i])
+            centres[i] = part->GetCentre();
+        part->SetCentre({centres[i]->x, centres[i]->y + dy});
+        part->SetRotationAboutPivot(angle, pivot);
+    }
+}
+
+void cScene2::UpdateSways(float t)
+{
+    for (int i = 0; i < 6; ++i) {
+        const sSway& s = kSways[i];
+        if (iGUIComponent* c = m_swaying[i])
+            c->SetRotationAboutPivot(degToRad(s.degrees * std::sin(kTwoPi * t / s.period + kTwoPi * s.phase)),
+                                     pixelToWorldF(s.px, s.py));
+    }
+}
+
+void cScene2::UpdateWind(float t)
+{
+    struct sWind {
+        int column, row;
+        float direction, pixels, wavePeriod, wavePhase, gustPeriod;
+    };
+    static const sWind winds[8] = {{3, 10, 150, 2, 0.3f, 0.1f, 5.0f},  {6, 6, 40, 2, 0.4f, 0.15f, 2.0f},
+                                   {4, 3, 45, 2, 0.25f, 0.0f, 7.0f},   {10, 4, 0, 2, 0.2f, 0.2f, 7.5f},
+                                   {7, 3, 130, 2, 0.2f, 0.3f, 4.0f},   {12, 12, 10, 2, 0.25f, 0.5f, 9.0f},
+                                   {3, 8, 95, 12, 0.25f, 0.0f, 2.0f},  {4, 8, 105, 30, 0.35f, 0.0f, 2.0f}};
+    for (int g = 0; g < 8; ++g) {
+        cMesh* mesh = m_windGrids[g].GetMesh();
+        if (!mesh)
+            continue;
+        const sWind& w = winds[g];
+        const float gust = std::pow(0.5f * std::sin(kTwoPi * t / w.gustPeriod) + 0.5f, 10.0f) * w.pixels;
+        const float wave = 0.5f * std::sin(kTwoPi * t / w.wavePeriod + kTwoPi * w.wavePhase) + 0.5f;
+        const float reach = PixelWidth(gust) * wave;
+        const float alpha = degToRad(w.direction);
+        const Vec2 along{std::cos(alpha), std::sin(alpha)};
+        for (int r = 0; r < cMeshGrid16::kSize; ++r)
+            for (int c = 0; c < cMeshGrid16::kSize; ++c) {
+                const float dr = static_cast<float>(r - w.row);
+                const float dc = static_cast<float>(c - w.column);
+                const float falloff = std::pow(1.0f - std::sqrt(dr * dr + dc * dc) / 22.624f, 10.0f);
+                const plat::Vec3& rest = m_windGrids[g].GetVertex(r, c);
+                const float shift = reach * falloff;
+                mesh->SetVertex(r, c, rest.x + shift * along.x, rest.y + shift * along.y, rest.z);
+            }
+    }
+}
+
+// --- Release ---
+
+void cScene2::Release()
+{
+    m_glints.Release();
+    m_dustA.Allocate(0);
+    m_dustB.Allocate(0);
+    m_dustC.Allocate(0);
+    for (cMeshRipple& ripple : m_ripples)
+        ripple = cMeshRipple();
+    for (cMeshGrid16& grid : m_windGrids)
+        grid = cMeshGrid16();
+    for (iGUIComponent*& part : m_ferretParts)
+        part = nullptr;
+    for (iGUIComponent*& part : m_swaying)
+        part = nullptr;
+    // The first-visit sounds are unloaded whether this visit loaded them or not.
+    cSoundEngine& sound = cSoundEngine::Instance();
+    for (int id : {kDialogueId, 2000, kMelody})
+        sound.UnloadSound(id);
+    cHandBuiltScene::Release();
+}
+
+// --- Events ---
+
+void cScene2::OnEvent(int eventId, void* data, int param)
+{
+    if (IsKeyboardEvent(param))
+        data = nullptr;
+    if (m_tutorial.HandleEvent(eventId, data, param))
+        return;
+    cSoundEngine& sound = cSoundEngine::Instance();
+    switch (eventId) {
+    case EVT_DIALOG_ENDED:
+        m_intro.OnDialogueEnded();
+        return;
+    case EVT_SCENE_SOUND_STOPPED:
+        m_intro.OnSceneSoundStopped(param);
+        return;
+    case EVT_BACK:
+        PostStep(kCloseKnife, 0.5f);
+        PostStep(kCloseNest, 0.5f);
+        return;
+    case EVT_ZOOM_CLOSE:
+        sound.StopSfx(112, 0.0f);
+        return;
+    case EVT_MOUSE_LEFT_UP:
+        cEventQueue::Instance().PostDeferred(EVT_TUTORIAL_CLICK, nullptr, -1);
+        return;
+    case EVT_HINT_REQUEST:
+        AnswerHintRequest();
+        return;
+    case EVT_BAG_WINDOW_CLOSE:
+        PostTutorialCheck();
+        return;
+    default:
+        break;
+    }
+    if (eventId >= GetPrivateEvent(kStopCutscene) && eventId <= GetPrivateEvent(kShowPicture))
+        OnEventPrivate(eventId - GetPrivateEvent(0), data, param);
+}
+
+void cScene2::OnEventPrivate(int k, void* data, int param)
+{
+    cSoundEngine& sound = cSoundEngine::Instance();
+    switch (k) {
+    case kStopCutscene:
+        for (int step = kCutsceneBegin; step <= kCurtainOut; ++step)
+            CancelStep(step);
+        Fade(m_cutscene.GetWindow(), -1.0f, 0.0f, 0.1f);
+        Fade(W(3130), -1.0f, 0.0f, 0.1f);
+        break;
+    case kExitNorthWest:
+    case kExitNorthEast:
+        if (GetBit(1))
+            Post(k == kExitNorthWest ? kToScene15 : kToScene18);
+        else
+            m_plant.Threaten();
+        break;
+    case kPlantClick:
+        m_plant.UseItem();
+        break;
+    case kBreathStart:
+    case kBreathStop:
+        if (iGUIComponent* c = W(60))
+            if (iParticleEmitter* breath = c->AsParticleEmitter())
+                k == kBreathStart ? breath->Start() : breath->Stop();
+        break;
+    case kPhoenixClick:
+        ShowComment(GetBitOf(5, 7) ? L"so_this_is_the_phoenix" : L"beautiful_bird");
+        break;
+    case kTailSwingStart:
+        m_bird.SetTailDamping(randomFloat(0.4f, 0.9f));
+        PostStep(kTailSwingStep, 0.0f, std::bit_cast<int>(randomFloat(2.0f, 6.0f)));
+        break;
+    case kTailSwingStep:
+        SwingTail(std::bit_cast<float>(param));
+        break;
+    case kHeadTurned:
+        Show(70, false);
+        Show(71, true);
+        PostStep(kHeadBack, randomFloat(1.0f, 1.2f));
+        break;
+    case kHeadBack:
+        Show(70, true);
+        Show(71, false);
+        PostStep(kHeadTurned, randomFloat(5.0f, 7.5f));
+        break;
+    case kOpenNest:
+        OpenView(kNestView, 1);
+        break;
+    case kOpenKnife:
+        OpenView(kKnifeView, 2);
+        break;
+    case kOpenFerret:
+        OpenView(kFerretView, 3);
+        sound.StopSfx(112, 0.0f);
+        sound.PlaySfx(112, 1.0f, 0.0f, 0.0f, 0, false);
+        PostStep(kEarLoop, 0.5f);
+        break;
+    case kOpenPaper:
+        OpenView(kPaperView, 4);
+        break;
+    case kKnifeTake:
+        TakeKnife(data, param);
+        break;
+    case kEarLoop: {
+        const float a = randomFloat(0.1f, 0.2f);
+        const float b = randomFloat(0.1f, 0.2f);
+        PostStep(kTwitchLeft, a);
+        PostStep(kTwitchRight, b);
+        PostStep(kStopTwitchLeft, a + 0.4f);
+        PostStep(kStopTwitchRight, b + 0.4f);
+        PostStep(kEarLoop, randomFloat(3.0f, 6.0f));
+        break;
+    }
+    case kFerretClick:
+        CatchFerret(data, param);
+        break;
+    case kPaperTake:
+        TakePaper();
+        break;
+    case kBlinkLoop:
+        PostStep(kEyesShut);
+        if (randomInt(0, 100) > 70)
+            PostStep(kEyesShut, 0.18f);
+        PostStep(kBlinkLoop, randomFloat(1.0f, 6.0f));
+        break;
+    case kEyesShut:
+        if (iGUIComponent* eyes = C(kFerretView, 111))
+            eyes->SetVisible(true);
+        PostStep(kEyesOpen, 0.08f);
+        break;
+    case kEyesOpen:
+        if (iGUIComponent* eyes = C(kFerretView, 111))
+            eyes->SetVisible(false);
+        break;
+    case kBreatheIn:
+        Fade(C(kFerretView, 106), -1.0f, 1.0f, 0.5f);
+        PostStep(kBreatheOut, 0.55f);
+        break;
+    case kBreatheOut:
+        Fade(C(kFerretView, 106), -1.0f, 0.0f, 0.5f);
+        PostStep(kBreatheIn, 0.55f);
+        break;
+    case kTwitchLeft:
+    case kTwitchRight: {
+        const bool left = k == kTwitchLeft;
+        iGUIComponent* ear = C(kFerretView, left ? 107 : 108);
+        iGUIComponent* twitched = C(kFerretView, left ? 109 : 110);
+        if (ear && twitched) {
+            const bool shown = ear->IsVisible();
+            ear->SetVisible(twitched->IsVisible());
+            twitched->SetVisible(shown);
+        }
+        PostStep(k, 0.2f);
+        break;
+    }
+    case kStopTwitchLeft:
+        CancelStep(kTwitchLeft);
+        break;
+    case kStopTwitchRight:
+        CancelStep(kTwitchRight);
+        break;
+    case kHandleTake:
+        TakeHandle(data, param);
+        break;
+    case kCageSpot:
+        PlaceCage();
+        break;
+    case kCageClick:
+        UseCage();
+        break;
+    case kLidShut:
+        ShowCage(kShutCage, false);
+        Fade(W(92), 0.0f, 1.0f, 7.0f / 30.0f, 100);
+        PostStep(kFlashFade, 5.0f / 22.0f);
+        PostStep(kCageOffered, 0.55f);
+        break;
+    case kFlashFade:
+        Fade(W(92), 1.0f, 0.0f, 7.0f / 9.0f, 100);
+        break;
+    case kSeedVanish:
+        Fade(W(91), -1.0f, 0.0f, 0.3f);
+        break;
+    case kCageOffered:
+        if (!IsItemFound(kCagedPhoenix))
+            if (iGUIComponent* cage = W(kCagedPhoenix)) {
+                cage->SetEnabled(true);
+                SparklePixels(cage, 228, 537);
+                cage->SetHoverEvent(EVT_CURSOR_HAND);
+            }
+        break;
+    case kCloseKnife:
+        if (IsViewOpen(kKnifeView) && IsItemFound(kKnife))
+            CloseCloseUp();
+        break;
+    case kCloseNest:
+        if (IsViewOpen(kNestView) && IsItemFound(kHandle))
+            CloseCloseUp();
+        break;
+    case kComment:
+        if (data)
+            ShowComment(static_cast<const wchar_t*>(data));
+        else
+            ReportMissingData(__LINE__);
+        break;
+    case kFigure1:
+    case kFigure2: {
+        iGUIComponent* figure = data ? static_cast<iGUIComponent*>(data) : W(k == kFigure1 ? 3145 : 3146);
+        PostCollectibleFound(figure, k == kFigure1 ? FindTexture(L"data/Scene2/zodod_1_full.png") : nullptr,
+                             k == kFigure1 ? 8 : 24);
+        break;
+    }
+    case kDialogue:
+        m_intro.Play(param, static_cast<const wchar_t*>(data), kMelody);
+        break;
+    case kCutsceneBegin:
+        PostStep(kCurtainIn);
+        PostStep(kCutsceneIn, 1.0f);
+        break;
+    case kCutsceneIn:
+        Fade(m_cutscene.GetWindow(), -1.0f, 1.0f, 0.9f);
+        m_cutscene.Play();
+        PostStep(kCutsceneOut, std::max(0.0f, VideoDuration(m_cutscene.GetPlayer()) - 1.0f));
+        break;
+    case kCutsceneOut:
+        Fade(m_cutscene.GetWindow(), -1.0f, 0.0f, 0.4f);
+        PostStep(kCurtainOut, 0.9f);
+        break;
+    case kCurtainIn:
+        Fade(W(3130), -1.0f, 1.0f, 0.4f);
+        break;
+    case kCurtainOut:
+        Fade(W(3130), -1.0f, 0.0f, 0.7f);
+        break;
+    case kHidePicture:
+    case kShowPicture: {
+        cGUIManager* gui = cGUIManager::Instance();
+        cGUIMenu* hud = gui ? gui->FindGroup(kHudDialogueGroup) : nullptr;
+        iGUIComponent* picture =
+            hud && hud->HasComponent(kHudDialoguePicture) ? hud->GetComponent(kHudDialoguePicture) : nullptr;
+        if (k == kHidePicture)
+            Alpha(picture, 0.0f);
+        else
+            Fade(picture, -1.0f, 1.0f, 0.5f);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void cScene2::OpenView(int k, int interest)
+{
+    OpenCloseUp(k);
+    SetMapInterest(interest);
+}
+
+void cScene2::SwingTail(float degrees)
+{
+    if (!std::isfinite(degrees))
+        return;
+    if (iGUIComponent* tail = W(69))
+        if (cGUITransform* t = tail->GetTransform())
+            t->RotateAboutPivot(pixelToWorld(132, 344), tail->GetRotation(), degToRad(degrees), 0.2f, -1, 113, 0.0f);
+    const float next = -degrees * m_bird.GetTailDamping();
+    if (std::fabs(next) > 0.1f)
+        PostStep(kTailSwingStep, 0.2f, std::bit_cast<int>(next));
+    else
+        PostStep(kTailSwingStart, randomFloat(3.0f, 5.0f));
+}
+
+void cScene2::CatchFerret(void* data, int param)
+{
+    if (!IsHolding(kNet)) {
+        ShowComment(L"need_net");
+        return;
+    }
+    SetBit(3);
+    ClearMapInterest(3);
+    Enable(6, false);
+    Show(93, false);
+    Show(95, false);
+    ConsumeHeldItem();
+    CollectItem(data ? static_cast<iGUIComponent*>(data) : C(kFerretView, kFerret), param);
+    Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.4f);
+    cSoundEngine::Instance().StopSfx(112, 0.0f);
+    CancelStep(kEarLoop);
+}
+
+void cScene2::TakeKnife(void* data, int param)
+{
+    SetBit(2);
+    ClearMapInterest(2);
+    Show(20, false);
+    Enable(5, false);
+    Enable(4, true);
+    if (iGUIComponent* knife = C(kKnifeView, 103))
+        knife->SetVisible(false);
+    iGUIComponent* pick = C(kKnifeView, kKnife);
+    if (pick)
+        pick->SetEnabled(false);
+    CollectItem(data ? static_cast<iGUIComponent*>(data) : pick, param);
+}
+
+void cScene2::TakeHandle(void* data, int param)
+{
+    SetBit(4);
+    ClearMapInterest(1);
+    iGUIComponent* handle = C(kNestView, kHandle);
+    CollectItem(data ? static_cast<iGUIComponent*>(data) : handle, param);
+    Enable(7, false);
+    if (handle) {
+        handle->SetEnabled(false);
+        handle->SetVisible(false);
+    }
+    Show(83, false);
+}
+
+void cScene2::TakePaper()
+{
+    SetBit(5);
+    if (iGUIComponent* paper = C(kPaperView, 3143))
+        paper->SetVisible(false);
+    Show(96, false);
+    Enable(8, false);
+    Post(EVT_RECIPE_PART_FOUND, Key(L"data/Bag/weed_killer_part_0.png"));
+    ClearMapInterest(4);
+    Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.2f);
+}
+
+void cScene2::PlaceCage()
+{
+    if (!IsHolding(kBirdCage))
+        return;
+    RestartSound(207);
+    ConsumeHeldItem();
+    SetBit(6);
+    Enable(4, false);
+    Enable(kCagedPhoenix, true);
+    SparklePixels(W(kCagedPhoenix), 228, 618);
+    ShowCage(kOpenCage, false);
+    m_bird.RefreshPerched();
+}
+
+void cScene2::UseCage()
+{
+    if (GetBit(8)) {
+        iGUIComponent* cage = W(kCagedPhoenix);
+        CollectItem(cage, cage ? cage->GetEventTag() : -1);
+        // Taken once: the empty spot gives nothing more.
+        if (cage)
+            cage->SetEnabled(false);
+        ShowCage(kNoCage, true);
+        Show(87, false);
+        Show(91, false);
+        ClearMapInterest(0);
+        return;
+    }
+    if (!IsHolding(kBirdSeed)) {
+        m_bird.ShowSeedComment();
+        return;
+    }
+    RestartSound(208);
+    ConsumeHeldItem();
+    SetBit(7);
+    Enable(kCagedPhoenix, false);
+    Fade(W(91), 0.0f, 1.0f, 0.5f);
+    m_bird.Schedule(1, 0.3f);
+}
+
+void cScene2::AnswerHintRequest()
+{
+    auto at = [this](int x, int y) {
+        const Vec2 p = pixelToWorld(x, y);
+        AnswerHint(p.x, p.y);
+    };
+    if (IsViewOpen(kLocation)) {
+        if (!GetBit(3) && IsItemFound(kNet)) {
+            AnswerHint(-0.3075f, -0.1f);
+        } else if (!GetBit(2)) {
+            at(169, 568);
+        } else if (!GetBit(5)) {
+            at(818, 563);
+        } else if (!GetBit(6) && IsItemFound(kBirdCage)) {
+            const Vec2 a = pixelToWorld(150, 272);
+            const Vec2 b = pixelToWorld(284, 607);
+            AnswerHintFromTo(a.x, a.y, b.x, b.y);
+            ShowComment(L"need_cage");
+        } else if (!GetBit(7) && IsItemFound(kBirdSeed) && GetBit(6)) {
+            at(230, 562);
+            m_bird.ShowSeedComment();
+        } else if (GetBit(8) && !IsItemFound(kCagedPhoenix)) {
+            at(228, 537);
+        } else if (!GetBit(4) && IsItemFound(kCagedPhoenix)) {
+            at(151, 336);
+        } else if (!GetBit(1) && IsItemFound(kWeedKiller)) {
+            at(582, 457);
+        } else {
+            AnswerNoHint();
+        }
+        return;
+    }
+    if (IsViewOpen(kFerretView) && IsItemFound(kNet) && !GetBit(3))
+        at(451, 371);
+    else if (IsViewOpen(kKnifeView) && !GetBit(2))
+        AnswerHint(-0.0398f, 0.0714f);
+    else if (IsViewOpen(kNestView) && !GetBit(4))
+        at(430, 402);
+    else if (IsViewOpen(kPaperView) && !GetBit(5))
+        at(326, 294);
+    else
+        AnswerNoHint();
+}
