@@ -1,3 +1,1576 @@
 #include "game/scenes/scene06/cScene6.h"
 
-cScene6::cScene6() : cScenePlaceholder(6) {}
+#include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
+#include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/core/sceneClock.h"
+#include "Engine/dev/core/utils.h"
+#include "Engine/dev/gfx/cTexture.h"
+#include "Engine/dev/gfx/cTextureGroup.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/cGUITransform.h"
+#include "Engine/dev/gui/cHotlink.h"
+#include "Engine/dev/gui/cMesh.h"
+#include "Engine/dev/gui/cWindow.h"
+#include "Engine/dev/gui/windowSourceRect.h"
+#include "Engine/dev/sound/cSoundEngine.h"
+#include "Engine/dev/vfx/PostSparkleAtComponent.h"
+#include "game/hud/hudRecords.h"
+#include "game/scenekit/sceneUtils.h"
+#include "game/state/cSceneRecord.h"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr int kLinear = 2;
+constexpr int kFireflyScene = 7;
+constexpr int kChestPuzzleScene = 55;
+constexpr int kChestPuzzleSolvedBit = 4;
+constexpr int kRayCount = 5;
+constexpr int kFootsteps = 5;
+constexpr int kDarkAmbience = 105012;
+constexpr int kLitAmbience = 105038;
+
+// Window ids of the forest that several steps touch.
+constexpr int kWayOnArea = 0;
+constexpr int kDarkAreaHotlink = 1;
+constexpr int kCartArea = 2;
+constexpr int kCartFrontEntry = 3;
+constexpr int kCoverEntry = 4;
+constexpr int kBagEntry = 5;
+constexpr int kChestEntry = 6;
+constexpr int kWheel = 51;
+constexpr int kRopeWithHook = 55;
+constexpr int kLid = 77;
+
+// The pulled-rope position of the rope with its hook: its start 20 pixels further down.
+constexpr float kPulledRopeX = 759.0f;
+constexpr float kPulledRopeY = 78.0f;
+
+float GameTime()
+{
+    return GameClockTimer().GetElapsed();
+}
+
+cGUITransform* Transform(iGUIComponent* c)
+{
+    return c ? c->GetTransform() : nullptr;
+}
+
+void Blend(iGUIComponent* c)
+{
+    if (c)
+        c->SetRenderStates(1, 5, 6, 4, 2, 0);
+}
+
+void Linear(iGUIComponent* c)
+{
+    if (c)
+        c->SetFilter(kLinear);
+}
+
+void Times(iGUIComponent* c, float factor)
+{
+    if (c)
+        c->SetSize(*c->GetSize() * factor);
+}
+
+void Sized(iGUIComponent* c, int width, int height)
+{
+    if (c)
+        c->SetSize(pixelSizeToWorld(width, height));
+}
+
+// Shows only a pixel rectangle of the picture, its top-left corner kept at the pixel.
+void SourceRect(cWindow* w, int left, int top, int right, int bottom, float px, float py)
+{
+    if (w && setWindowSourceRect(w, left, top, right, bottom))
+        w->SetPosition(pixelToWorldF(px, py));
+}
+
+void ScrollForEver(iGUIComponent* c, float du)
+{
+    if (cGUITransform* t = Transform(c))
+        t->ScrollTexture({du, 0.0f}, 100000.0f, -1, -1, 0.0f);
+}
+
+// Sway of the branches: window, pivot (logical pixels), period (s), phase (turns), amplitude (degrees).
+struct sSway {
+    int id;
+    float px, py, period, phase, amplitude;
+};
+const sSway kSway[4] = {
+    {39, -130, 677, 3, 0.0f, 0.3f},
+    {40, -130, 400, 3, 0.7f, 0.3f},
+    {41, 1300, 150, 4, 0.4f, 0.2f},
+    {73, 1300, 150, 4, 0.4f, 0.2f},
+};
+
+struct sGlow {
+    int id;
+    float p1, p2;
+};
+const sGlow kGlows[4] = {{46, 0.4f, 0.71f}, {47, 0.3f, 0.61f}, {48, 0.41f, 0.7f}, {49, 0.32f, 0.5f}};
+
+// The ray chain: four rays of the forest, then the chest close-up's.
+struct sRay {
+    int k, id;
+};
+const sRay kRays[kRayCount] = {{cScene6::kForest, 42}, {cScene6::kForest, 43}, {cScene6::kForest, 44},
+                               {cScene6::kForest, 45}, {cScene6::kChest, 1130}};
+
+// The bottle's fireflies by cluster: count, target x, y, radius (logical pixels), size factor.
+struct sCluster {
+    int count;
+    float x, y, radius, sizeFactor;
+};
+const sCluster kClusters[10] = {
+    {4, 175, 479, 30, 0.8f}, {4, 458, 519, 30, 0.9f}, {4, 260, 442, 15, 0.7f}, {4, 737, 576, 30, 1.0f},
+    {4, 676, 506, 15, 0.8f}, {4, 883, 568, 25, 1.0f}, {4, 999, 463, 12, 0.7f}, {4, 1027, 535, 20, 0.9f},
+    {3, 1051, 443, 10, 0.5f}, {2, 1067, 496, 11, 0.6f},
+};
+
+// The roaming areas of the member fireflies, world units.
+const Vec2 kUpperPolygon[] = {{0.0038f, 0.2097f}, {-0.0068f, 0.1466f}, {0.0579f, 0.1301f},
+                              {0.106f, 0.1767f},  {0.0955f, 0.2654f},  {0.0429f, 0.2533f}};
+const Vec2 kLowerPolygon[] = {{0.0143f, -0.2894f}, {-0.0023f, -0.3405f}, {0.0278f, -0.4052f}, {0.1f, -0.4172f},
+                              {0.1616f, -0.3811f}, {0.1526f, -0.3f},     {0.0744f, -0.2774f}};
+
+// The dark layer: shadows, dark tree mask, both mists and the dark picture.
+const int kDarkLayer[13] = {73, 72, 14, 19, 23, 25, 67, 65, 66, 60, 61, 62, 63};
+
+// A text key travelling as event data to the step that shows it.
+void* Key(const wchar_t* key)
+{
+    return const_cast<wchar_t*>(key);
+}
+
+} // namespace
+
+cScene6::cScene6() : cHandBuiltScene(6, L"data/Scene6/")
+{
+    for (CrystalFirefly& fly : m_upper)
+        OwnCallbacks(&fly);
+    for (CrystalFirefly& fly : m_lower)
+        OwnCallbacks(&fly);
+    OwnVideo(&m_wayVideo);
+    OwnVideo(&m_cartVideo);
+    SetFootstepSurface(kFootsteps);
+}
+
+cScene6::~cScene6() = default;
+
+// --- Building helpers ---
+
+cWindow* cScene6::Picture(int k, int id, const wchar_t* file, float px, float py, bool load)
+{
+    if (load)
+        return AddPicture(k, id, file, px, py);
+    // Created all the same, without its picture: the dark layer once the forest is lit.
+    cTexture* texture = FindTexture((GetFolder() + file).c_str());
+    cGUIManager* gui = cGUIManager::Instance();
+    cWindow* w = gui ? gui->AddWindow(GetGroupId(k)) : nullptr;
+    if (w)
+        w->Init(0, id, texture, pixelToWorldF(px, py), texture->GetWorldSize());
+    return w;
+}
+
+cMesh* cScene6::MossMesh(int id, const wchar_t* file, float px, float py)
+{
+    cTexture* texture = LoadSceneTexture(file);
+    cGUIManager* gui = cGUIManager::Instance();
+    cMesh* m = gui ? gui->AddMesh(GetGroupId(kForest)) : nullptr;
+    if (m)
+        m->Init(0, id, texture, pixelToWorldF(px, py), texture->GetWorldSize(), 16);
+    return m;
+}
+
+cHotlink* cScene6::Area(int k, int id)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    cHotlink* h = gui ? gui->AddHotlink(GetGroupId(k)) : nullptr;
+    if (h)
+        h->Init(0, id, {0.0f, 0.0f}, {0.0f, 0.0f});
+    return h;
+}
+
+cHotlink* cScene6::RectArea(int k, int id, int left, int top, int right, int bottom)
+{
+    cHotlink* h = Area(k, id);
+    if (h) {
+        const Vec2 a = pixelToWorld(left, top);
+        const Vec2 b = pixelToWorld(right, bottom);
+        h->SetHitRect({a.x, a.y, b.x, b.y}, false);
+    }
+    return h;
+}
+
+cHotlink* cScene6::PolygonArea(int k, int id, const float* points, int count)
+{
+    cHotlink* h = Area(k, id);
+    if (h)
+        AddRegionPoints(points, points + 2 * count);
+    return h;
+}
+
+iGUIComponent* cScene6::C(int k, int id)
+{
+    return k == kForest ? GetSceneComponent(id) : FindComponent(k, id);
+}
+
+void cScene6::Show(int k, int id, bool on)
+{
+    if (iGUIComponent* c = C(k, id))
+        c->SetVisible(on);
+}
+
+void cScene6::Enable(int k, int id, bool on)
+{
+    if (iGUIComponent* c = C(k, id))
+        c->SetEnabled(on);
+}
+
+void cScene6::Alpha(int k, int id, float alpha)
+{
+    if (iGUIComponent* c = C(k, id))
+        c->SetAlpha(alpha);
+}
+
+void cScene6::Fade(int k, int id, float to, float seconds)
+{
+    iGUIComponent* c = C(k, id);
+    if (cGUITransform* t = Transform(c))
+        t->Fade(c->GetAlpha(), to, seconds, -1, 0, 0.0f, false);
+}
+
+void cScene6::SparkleAt(int k, int id, float px, float py)
+{
+    if (iGUIComponent* c = C(k, id)) {
+        const Vec2 p = pixelToWorldF(px, py);
+        PostSparkleAtComponent(c, p.x, p.y, 0);
+    }
+}
+
+// --- Init ---
+
+void cScene6::Init()
+{
+    m_podText = 0;
+    for (int id = 333; id <= 345; ++id)
+        LoadSceneSound((std::to_wstring(id) + L".ogg").c_str(), id);
+    LoadSceneSound(L"melody11.ogg", kMelody);
+    LoadSceneTexts();
+    for (const wchar_t* path :
+         {L"data/Inventory/machete_dull_big.png", L"data/Inventory/gunpowder_barrel_big.png",
+          L"data/Inventory/net_big.png", L"data/Inventory/rope_big.png", L"data/Inventory/golden_ingot_big.png",
+          L"data/Inventory/maze_stone_part_1_big.png"})
+        GetTextures().Load(path, plat::PixelFormat::A8R8G8B8, nullptr);
+
+    AddSceneGroup(kForest);
+    BuildForest();
+    BuildFireflies();
+    BuildCartFront();
+    BuildCover();
+    BuildBag();
+    BuildChest();
+    BuildForestAreas();
+    BuildDialogueVideos();
+}
+
+void cScene6::BuildForest()
+{
+    const bool lit = IsItemUsed(kCapturedFireflies);
+    static const wchar_t* const lit4[4] = {L"bg_0.jpg", L"bg_1.jpg", L"bg_2.jpg", L"bg_3.jpg"};
+    static const int quarterX[4] = {-128, 896, -128, 896};
+    static const int quarterY[4] = {0, 0, 512, 512};
+    for (int i = 0; i < 4; ++i)
+        if (cWindow* w = Picture(kForest, 7 + i, lit4[i], quarterX[i], quarterY[i]))
+            w->SetVisible(false);
+    if (cWindow* bag = Picture(kForest, 38, L"bag_untied.png", 26, 340))
+        bag->SetVisible(false);
+    Picture(kForest, 35, L"chest_puzzle.png", 500, 519);
+    Picture(kForest, 36, L"chest_lid.png", 500, 522);
+    Picture(kForest, 37, L"chest_mask.png", 500, 508);
+    Linear(Picture(kForest, 33, L"cart_in.png", 656, 421));
+    Picture(kForest, 34, L"cart_in_mask.png", 560, 476);
+    const struct {
+        int id;
+        const wchar_t* file;
+        float x, y;
+    } cartOut[] = {
+        {28, L"cart_out.png", 659, 389},
+        {32, L"cart_out_machete.png", 762, 493},
+        {29, L"cart_out_coat_of_arms.png", 784, 465},
+        {31, L"cart_out_cover_open_net.png", 669, 413},
+        {30, L"cart_out_cover_open.png", 737, 448},
+        {27, L"cart_out_barrel.png", 773, 457},
+    };
+    for (const auto& p : cartOut)
+        if (cWindow* w = Picture(kForest, p.id, p.file, p.x, p.y))
+            w->SetAlpha(0.0f);
+
+    const struct {
+        int id, grid;
+        const wchar_t* file;
+        float x, y;
+    } moss[] = {
+        {24, 8, L"moss_8.png", 909, 126}, {22, 7, L"moss_7.png", 828, 227}, {21, 6, L"moss_6.png", 800, 124},
+        {18, 4, L"moss_4.png", 645, 45},  {17, 3, L"moss_3.png", 452, -62}, {16, 2, L"moss_2.png", 323, 54},
+        {15, 1, L"moss_1.png", 202, 28},
+    };
+    for (const auto& m : moss)
+        m_moss.Capture(m.grid, MossMesh(m.id, m.file, m.x, m.y));
+    Picture(kForest, 26, L"moss_mask.png", 30, -72);
+    if (cWindow* figure = Picture(kForest, 78, L"zodod_0.png", 549, -5)) {
+        const Vec2 a = pixelToWorld(558, 0);
+        const Vec2 b = pixelToWorld(600, 47);
+        figure->SetHitRect({a.x, a.y, b.x, b.y}, false);
+        figure->SetClickEvent(GetPrivateEvent(kFigure0));
+    }
+    m_moss.Capture(0, MossMesh(13, L"moss_0.png", 265, -82));
+    Picture(kForest, 12, L"rope_loose_1.png", 592, 135);
+    Picture(kForest, 11, L"rope_loose_0.png", 340, 53);
+    Picture(kForest, 59, L"rope_suspenders.png", 545, -18);
+    if (cWindow* rope = Picture(kForest, 52, L"rope_0.png", 279, 300)) {
+        Sized(rope, 370, 10);
+        rope->SetRotation(0.86f);
+        Linear(rope);
+        Blend(rope);
+        rope->SetAlpha(0.0f);
+    }
+    if (cWindow* rope = Picture(kForest, 53, L"rope_1.png", 577, 171)) {
+        Sized(rope, 185, 10);
+        rope->SetRotation(-0.205f);
+        Linear(rope);
+        Blend(rope);
+        rope->SetAlpha(0.0f);
+    }
+    if (cWindow* rope = Picture(kForest, 54, L"rope_without_hook.png", 758, 170))
+        rope->SetAlpha(0.0f);
+    if (cWindow* rope = Picture(kForest, kRopeWithHook, L"rope_with_hook.png", 759, 58)) {
+        Linear(rope);
+        rope->SetAlpha(0.0f);
+    }
+    m_moss.Capture(5, MossMesh(20, L"moss_5.png", 739, 4));
+    Linear(Picture(kForest, 58, L"rope_ring_mask.png", 771, 454));
+    Picture(kForest, 56, L"rope_mask_0.png", 559, 139);
+    Picture(kForest, 57, L"rope_mask_1.png", 753, 167);
+    Linear(Picture(kForest, kWheel, L"wheel.png", 264, 334));
+    Picture(kForest, 50, L"wheel_shadow.png", 254, 328);
+    Times(Picture(kForest, 49, L"crystal_glow_3.png", 752, 510), 4.0f);
+    Times(Picture(kForest, 48, L"crystal_glow_2.png", 901, 401), 4.0f);
+    Picture(kForest, 47, L"crystal_glow_1.png", 294, 280);
+    Times(Picture(kForest, 46, L"crystal_glow_0.png", 417, 120), 4.0f);
+    const struct {
+        int id;
+        const wchar_t* file;
+        float x, y;
+    } rays[] = {{43, L"ray_1.png", -69, -75}, {42, L"ray_0.png", -157, -116},
+                {44, L"ray_2.png", -28, -254}, {45, L"ray_3.png", 190, -128}};
+    for (const auto& r : rays)
+        if (cWindow* w = Picture(kForest, r.id, r.file, r.x, r.y)) {
+            Times(w, 4.0f);
+            w->SetAlpha(0.0f);
+        }
+    Linear(Picture(kForest, 40, L"branch_LT.png", -241, -123));
+    Linear(Picture(kForest, 39, L"branch_LC.png", -159, 172));
+    Linear(Picture(kForest, 41, L"branch_RT.png", 241, -19));
+    if (cWindow* found = Picture(kForest, 79, L"zodod_1_f.png", 265, 490))
+        found->SetVisible(false);
+    if (cWindow* figure = Picture(kForest, 80, L"zodod_1_h.png", 265, 490)) {
+        const Vec2 a = pixelToWorld(283, 502);
+        const Vec2 b = pixelToWorld(314, 543);
+        figure->SetHitRect({a.x, a.y, b.x, b.y}, false);
+        figure->SetClickEvent(GetPrivateEvent(kFigure1));
+    }
+    static const wchar_t* const dark4[4] = {L"dark_fg_0.jpg", L"dark_fg_1.jpg", L"dark_fg_2.jpg", L"dark_fg_3.jpg"};
+    for (int i = 0; i < 4; ++i)
+        Picture(kForest, 60 + i, dark4[i], quarterX[i], quarterY[i], !lit);
+    if (cWindow* mist = Picture(kForest, 65, L"dark_mist_far.png", -128, 150)) {
+        Sized(mist, 1280, 270);
+        Linear(mist);
+        Blend(mist);
+        ScrollForEver(mist, 1600.0f);
+    }
+    if (cWindow* mist = Picture(kForest, 66, L"dark_mist_near.png", -128, 380)) {
+        Sized(mist, 1280, 270);
+        Linear(mist);
+        Blend(mist);
+        ScrollForEver(mist, -1700.0f);
+    }
+    Picture(kForest, 67, L"dark_tree_mask.png", 30, -241, !lit);
+    Picture(kForest, 64, L"cartwheel_glow.png", 696, 535);
+    const struct {
+        int id, grid;
+        const wchar_t* file;
+        float x, y;
+    } shadows[] = {{25, 8, L"moss_8_shadow.png", 909, 126},
+                   {23, 7, L"moss_7_shadow.png", 828, 227},
+                   {19, 4, L"moss_4_shadow.png", 645, 45},
+                   {14, 0, L"moss_0_shadow.png", 265, -82}};
+    for (const auto& s : shadows)
+        m_moss.CaptureShadow(s.grid, MossMesh(s.id, s.file, s.x, s.y));
+    Picture(kForest, 72, L"twig_shadow.png", 785, 279);
+    Linear(Picture(kForest, 73, L"branch_RT_shadow.png", 241, -19, !lit));
+    if (cWindow* bottle = Picture(kForest, 74, L"bottle.png", 867, 474))
+        bottle->SetVisible(false);
+    if (cWindow* lid = Picture(kForest, kLid, L"bottle_lid.png", 899, 466)) {
+        Linear(lid);
+        lid->SetVisible(false);
+    }
+    if (cWindow* glow = Picture(kForest, 75, L"bottle_glow_hi.png", 797, 471))
+        glow->SetVisible(false);
+    if (cWindow* glow = Picture(kForest, 76, L"bottle_glow_lo.png", 864, 515))
+        glow->SetVisible(false);
+}
+
+void cScene6::BuildFireflies()
+{
+    cTexture* texture = LoadSceneTexture(L"firefly1.png");
+    const int group = GetGroupId(kForest);
+    auto roam = [&](CrystalFirefly& fly, int id, int i, const Vec2* polygon, int corners, float seconds) {
+        fly.Reset().SetGroup(group).SetId(id).SetUserValue(i).CreateWindow(texture).SetScale(0.6f);
+        for (int c = 0; c < corners; ++c)
+            fly.AddPolygonPoint(polygon[c]);
+        fly.PlaceRandomly()
+            .SetTurnAngle(50)
+            .SetTurnStep(10)
+            .SetStepLength(30)
+            .SetMoveDuration(seconds)
+            .SetFixedOrientation(false)
+            .SetPathPointCount(9)
+            .SetUserValue(i);
+        fly.SetState(CrystalFirefly::kRoaming);
+        fly.Move();
+    };
+    for (int i = 0; i < 3; ++i)
+        roam(m_upper[i], 81 + i, i, kUpperPolygon, 6, 2.2f + 0.3f * static_cast<float>(i));
+    for (int i = 0; i < 4; ++i)
+        roam(m_lower[i], 84 + i, i, kLowerPolygon, 7, 2.0f + 0.1f * static_cast<float>(i));
+
+    // Sized once and never again, so the callbacks registered below keep pointing at them.
+    m_bottleFireflies.resize(kBottleFireflyCount);
+    int p = 0;
+    for (int q = 0; q < 10; ++q) {
+        const sCluster& cluster = kClusters[q];
+        for (int j = 0; j < cluster.count; ++j, ++p) {
+            CrystalFirefly& fly = m_bottleFireflies[static_cast<size_t>(p)];
+            OwnCallbacks(&fly);
+            fly.Reset().SetGroup(group).SetId(kFirstBottleFireflyId + p).SetUserValue(j).CreateWindow(texture);
+            fly.SetScale(0.6f);
+            fly.SetCirclePolygon(CrystalFirefly::kBottleX, CrystalFirefly::kBottleY, 20.0f);
+            fly.PlaceRandomly()
+                .SetTurnAngle(50)
+                .SetTurnStep(10)
+                .SetStepLength(9)
+                .SetMoveDuration(0.6f + 0.02f * static_cast<float>(q))
+                .SetFixedOrientation(false)
+                .SetPathPointCount(9);
+            fly.SetState(CrystalFirefly::kInBottle);
+            fly.SetDelay(1.4f + 0.05f * static_cast<float>(p));
+            fly.SetTarget(cluster.x, cluster.y, cluster.radius, cluster.sizeFactor);
+            if (cWindow* w = fly.GetWindow())
+                w->SetVisible(false);
+        }
+    }
+}
+
+void cScene6::BuildCartFront()
+{
+    if (cHotlink* h = RectArea(kForest, kCartFrontEntry, 666, 434, 851, 603)) {
+        h->SetClickEvent(GetPrivateEvent(kOpenCartFront));
+        h->SetHoverEvent(EVT_CURSOR_ZOOM);
+        h->SetEventTag(kItemTargetTag);
+        h->SetEnabled(false);
+    }
+    AddSceneGroup(kCartFront);
+    SourceRect(Picture(kCartFront, 1082, L"zc1_bg.jpg", 0, 36), 0, 0, 674, 512, 0, 36);
+    if (cWindow* mist = Picture(kCartFront, 1091, L"zc1_mist.png", 176, 136)) {
+        Sized(mist, 674, 386);
+        Linear(mist);
+        Blend(mist);
+        ScrollForEver(mist, 2100.0f);
+    }
+    Picture(kCartFront, 1083, L"zc1_fg.png", 0, 102);
+    Times(Picture(kCartFront, 1089, L"zc1_mist_static.png", 0, 71), 4.0f);
+    if (cWindow* rope = Picture(kCartFront, 1084, L"zc1_rope.png", 568, 7))
+        rope->SetVisible(false);
+    if (cWindow* hook = Picture(kCartFront, 1085, L"zc1_hook.png", 517, -300)) {
+        Linear(hook);
+        hook->SetVisible(false);
+    }
+    if (cHotlink* h = RectArea(kCartFront, 1086, 347, 139, 788, 520)) {
+        h->SetPressEvent(GetPrivateEvent(kCartFrontPress));
+        h->SetHoverEvent(EVT_CURSOR_ZOOM);
+        h->SetEventTag(kItemTargetTag);
+        SparkleAt(kCartFront, 1086, 523, 334);
+    }
+    if (cHotlink* h = RectArea(kCartFront, 1087, 529, 43, 638, 138)) {
+        h->SetPressEvent(GetPrivateEvent(kHookOnRope));
+        h->SetHoverEvent(EVT_CURSOR_GEARS);
+        h->SetEventTag(kItemTargetTag);
+        h->SetEnabled(false);
+    }
+    if (cHotlink* h = RectArea(kCartFront, 1088, 529, 43, 638, 138)) {
+        h->SetPressEvent(GetPrivateEvent(kPullTight));
+        h->SetHoverEvent(EVT_CURSOR_HAND);
+        h->SetEnabled(false);
+    }
+    Picture(kCartFront, 1090, L"zc1_ring_mask.png", 552, 151);
+    Picture(kCartFront, 1092, L"zc1_top_mask.png", 380, 1);
+    PostPopupFrame(kCartFront, 690, 590, 512, 324);
+}
+
+void cScene6::BuildCover()
+{
+    static const float entry[] = {749, 415, 674, 538, 689, 585, 846, 610, 896, 537, 884, 407};
+    if (cHotlink* h = PolygonArea(kForest, kCoverEntry, entry, 6)) {
+        h->SetClickEvent(GetPrivateEvent(kOpenCover));
+        h->SetHoverEvent(EVT_CURSOR_ZOOM);
+        h->SetEventTag(kItemTargetTag);
+        h->SetEnabled(false);
+    }
+    AddSceneGroup(kCover);
+    Picture(kCover, 1100, L"zc2_bg.png", 0, -64);
+    if (cWindow* mist = Picture(kCover, 1091, L"zc1_mist.png", 176, 136)) {
+        Sized(mist, 674, 386);
+        Linear(mist);
+        Blend(mist);
+        ScrollForEver(mist, 2100.0f);
+    }
+    Picture(kCover, 1101, L"zc2_fg.png", 0, -188);
+    Picture(kCover, 1105, L"zc2_net.png", 261, 50);
+    Picture(kCover, 1099, L"zc2_barrel.png", 417, 111);
+    Picture(kCover, 1104, L"zc2_machete.png", 363, 260);
+    Picture(kCover, 1098, L"zc2_cover.png", 280, 85);
+    const struct {
+        int id;
+        const wchar_t* file;
+        float x, y, alpha;
+    } cover[] = {
+        {1097, L"zc2_cover_coat_of_arms.png", 464, 178, 0.0f},
+        {1093, L"zc2_cover_latch_opened_L.png", 401, 211, 0.0f},
+        {1094, L"zc2_cover_latch_opened_R.png", 526, 230, 0.0f},
+        {1095, L"zc2_cover_latch_closed_L.png", 392, 240, 1.0f},
+        {1096, L"zc2_cover_latch_closed_R.png", 517, 257, 1.0f},
+        {1106, L"zc2_cover_open.png", 296, -13, 0.0f},
+    };
+    for (const auto& p : cover)
+        if (cWindow* w = Picture(kCover, p.id, p.file, p.x, p.y))
+            w->SetAlpha(p.alpha);
+    static const float machete[] = {398, 265, 387, 328, 570, 382, 608, 305};
+    if (cHotlink* h = PolygonArea(kCover, kMacheteItem, machete, 4)) {
+        h->SetClickEvent(GetPrivateEvent(kMachete));
+        h->SetHoverEvent(EVT_CURSOR_HAND);
+        SparkleAt(kCover, kMacheteItem, 490, 309);
+    }
+    static const float lid[] = {412, 119, 548, 109, 715, 163, 650, 297, 348, 252};
+    if (cHotlink* h = PolygonArea(kCover, 1107, lid, 5)) {
+        h->SetClickEvent(GetPrivateEvent(kEmblem));
+        h->SetHoverEvent(EVT_CURSOR_GEARS);
+        h->SetEventTag(kItemTargetTag);
+        SparkleAt(kCover, 1107, 528, 212);
+    }
+    if (cHotlink* h = PolygonArea(kCover, kBarrelItem, lid, 5)) {
+        h->SetClickEvent(GetPrivateEvent(kBarrel));
+        h->SetHoverEvent(EVT_CURSOR_HAND);
+        h->SetEnabled(false);
+    }
+    if (cHotlink* h = PolygonArea(kCover, kNetItem, lid, 5)) {
+        h->SetClickEvent(GetPrivateEvent(kNet));
+        h->SetHoverEvent(EVT_CURSOR_HAND);
+        h->SetEnabled(false);
+    }
+    PostPopupFrame(kCover, 712, 606, 512, 324);
+}
+
+void cScene6::BuildBag()
+{
+    static const float entry[] = {29, 521, 23, 391, 78, 368, 120, 384, 139, 523, 100, 541};
+    if (cHotlink* h = PolygonArea(kForest, kBagEntry, entry, 6)) {
+        h->SetClickEvent(GetPrivateEvent(kOpenBag));
+        h->SetHoverEvent(EVT_CURSOR_ZOOM);
+        h->SetEventTag(kItemTargetTag);
+        h->SetEnabled(false);
+    }
+    AddSceneGroup(kBag);
+    if (cWindow* bg = Picture(kBag, 1108, L"zb_bg.jpg", 227, 34)) {
+        SourceRect(bg, 0, 0, 525, 574, 227, 34);
+        Sized(bg, 574, 574);
+    }
+    const struct {
+        int id;
+        const wchar_t* file;
+        float x, y, alpha;
+    } bag[] = {
+        {1112, L"zb_fg_jewels.png", 0, 178, 1.0f},  {1114, L"zb_flask_2.png", 408, 269, 0.0f},
+        {1115, L"zb_gold_ingot.png", 356, 252, 1.0f}, {1113, L"zb_flask_1.png", 448, 220, 1.0f},
+        {1109, L"zb_bracelet_1.png", 398, 356, 1.0f}, {1110, L"zb_bracelet_2.png", 413, 312, 0.0f},
+        {1117, L"zb_vase_1.png", 247, 255, 1.0f},     {1118, L"zb_vase_2.png", 215, 260, 0.0f},
+        {1116, L"zb_mask_mask.png", 324, 331, 1.0f},  {1111, L"zb_fg_bag_tied.png", 0, 107, 1.0f},
+    };
+    for (const auto& p : bag)
+        if (cWindow* w = Picture(kBag, p.id, p.file, p.x, p.y))
+            w->SetAlpha(p.alpha);
+    static const float rope[] = {380, 117, 354, 256, 255, 365, 257, 605, 762, 605,
+                                 756, 366, 722, 296, 658, 259, 652, 162, 569, 92};
+    if (cHotlink* h = PolygonArea(kBag, kRopeItem, rope, 10)) {
+        h->SetPressEvent(GetPrivateEvent(kRope));
+        h->SetHoverEvent(EVT_CURSOR_HAND);
+        SparkleAt(kBag, kRopeItem, 511, 258);
+    }
+    static const float contents[] = {298, 334, 327, 463, 508, 524, 707, 442, 719, 366, 649, 295, 489, 275, 371, 296};
+    if (cHotlink* h = PolygonArea(kBag, 1120, contents, 8)) {
+        h->SetPressEvent(GetPrivateEvent(kSearchBag));
+        h->SetHoverEvent(EVT_CURSOR_HAND);
+        h->SetEnabled(false);
+    }
+    static const float ingot[] = {434, 301, 370, 344, 382, 388, 559, 463, 632, 404, 612, 346};
+    if (cHotlink* h = PolygonArea(kBag, kGoldenIngot, ingot, 6)) {
+        h->SetPressEvent(GetPrivateEvent(kIngot));
+        h->SetHoverEvent(EVT_CURSOR_HAND);
+        h->SetEnabled(false);
+    }
+    if (cWindow* pendant = Picture(kBag, 1119, L"zb_pendant.png", 636, 561))
+        pendant->SetVisible(false);
+    PostPopupFrame(kBag, 542, 600, 512, 324);
+}
+
+void cScene6::BuildChest()
+{
+    if (cHotlink* h = RectArea(kForest, kChestEntry, 498, 503, 653, 603)) {
+        h->SetClickEvent(GetPrivateEvent(kOpenChest));
+        h->SetHoverEvent(EVT_CURSOR_ZOOM);
+        h->SetEventTag(kItemTargetTag);
+        h->SetEnabled(false);
+    }
+    AddSceneGroup(kChest);
+    SourceRect(Picture(kChest, 1121, L"zc_bg.jpg", 0, 68), 195, 51, 828, 460, 0, 68);
+    Picture(kChest, 1122, L"zc_maze_stone.png", 109, 182);
+    Picture(kChest, 1125, L"zc_puzzle.png", -7, 151);
+    Picture(kChest, 1126, L"zc_debris_0.png", 274, 184);
+    Picture(kChest, 1127, L"zc_debris_1.png", 669, 240);
+    Picture(kChest, 1123, L"zc_maze_stone_mask_0.png", 195, 81);
+    Picture(kChest, 1124, L"zc_maze_stone_mask_1.png", 188, 312);
+    Picture(kChest, 1129, L"zc_puzzle_unsolved.png", 388, 201);
+    Picture(kChest, 1128, L"zc_lid.png", -11, 144);
+    if (cWindow* stucco = Picture(kChest, 1131, L"zc_stucco.png", 259, 133))
+        stucco->SetAlpha(0.0f);
+    if (cWindow* ray = Picture(kChest, 1130, L"zc_ray.png", 0, 62)) {
+        Times(ray, 4.0f);
+        Linear(ray);
+    }
+    if (cHotlink* h = RectArea(kChest, 1132, 202, 127, 824, 524)) {
+        h->SetPressEvent(GetPrivateEvent(kStucco));
+        h->SetHoverEvent(EVT_CURSOR_GEARS);
+        h->SetEventTag(kItemTargetTag);
+        SparkleAt(kChest, 1132, 526, 251);
+    }
+    if (cHotlink* h = RectArea(kChest, 1133, 202, 127, 824, 524)) {
+        h->SetPressEvent(GotoSceneEvent(kChestPuzzleScene));
+        h->SetHoverEvent(EVT_CURSOR_ZOOM);
+        h->SetEnabled(false);
+    }
+    if (cHotlink* h = RectArea(kChest, kMazeStoneItem, 200, 140, 617, 467)) {
+        h->SetPressEvent(GetPrivateEvent(kMazeStone));
+        h->SetHoverEvent(EVT_CURSOR_HAND);
+        h->SetEnabled(false);
+    }
+    PostPopupFrame(kChest, 664, 438, 512, 324);
+}
+
+void cScene6::BuildForestAreas()
+{
+    static const float wayOn[] = {-127, 353, 99,  351, 121, 368, 158, 501, 185, 531, 224, 545,
+                                  269,  399, 345, 336, 411, 230, 405, 9,   -126, 3};
+    if (cHotlink* h = PolygonArea(kForest, kWayOnArea, wayOn, 11)) {
+        h->SetHoverEvent(EVT_CURSOR_NORTH);
+        h->SetClickEvent(GetPrivateEvent(kWayOn));
+    }
+    static const float dark[] = {254, 534, 585, 28, 1124, 50, 1145, 600, 266, 601};
+    if (cHotlink* h = PolygonArea(kForest, kDarkAreaHotlink, dark, 5)) {
+        h->SetEventTag(kItemTargetTag);
+        h->SetHoverEvent(EVT_CURSOR_GEARS);
+        h->SetClickEvent(GetPrivateEvent(kDarkArea));
+    }
+    static const float cart[] = {290, 417, 522, 91,  801, 155, 812, 420, 702, 410, 697, 251, 624, 246, 504, 442,
+                                 484, 501, 419, 573, 342, 569, 339, 488, 317, 465, 278, 462, 290, 426};
+    if (cHotlink* h = PolygonArea(kForest, kCartArea, cart, 15)) {
+        h->SetEventTag(kItemTargetTag);
+        h->SetHoverEvent(EVT_CURSOR_GEARS);
+        h->SetClickEvent(GetPrivateEvent(kCart));
+        h->SetEnabled(false);
+    }
+}
+
+void cScene6::BuildDialogueVideos()
+{
+    const Vec2 offScreen = pixelToWorld(2000, 0);
+    const struct {
+        cVideo* video;
+        int id;
+        const wchar_t* sound;
+        const wchar_t* file;
+        const wchar_t* texture;
+        bool asVideo;
+    } videos[] = {
+        {&m_wayVideo, kWayDialogue, L"av_097.ogg", L"data/Scene6/av_097.ogv", L"av_097",
+         !IsItemUsed(kCapturedFireflies)},
+        {&m_cartVideo, kCartDialogue, L"av_099.ogg", L"data/Scene6/av_099.ogv", L"av_099", !GetBit(2)},
+    };
+    for (const auto& v : videos) {
+        LoadSceneSound(v.sound, v.id);
+        v.video->SetDefaults();
+        v.video->SetGroup(GetGroupId(kForest)).SetId(v.id).SetFile(v.file);
+        v.video->SetTextureName(v.texture).SetAlphaChannel(true).SetPosition(offScreen.x, offScreen.y);
+        v.video->Create(v.asVideo);
+        BindDialogueVideo(v.id, *v.video);
+    }
+}
+
+// --- Start ---
+
+void cScene6::Start()
+{
+    PostSceneStateChanged();
+    const bool lit = IsItemUsed(kCapturedFireflies);
+    PlaySceneSoundSet(lit ? kLitAmbience : kDarkAmbience);
+    if (!lit)
+        for (int id : {78, 80, 79})
+            Enable(kForest, id, false);
+    ShowSceneGroup(kForest);
+    PostBackTarget(GotoSceneEvent(4));
+    PostNormalMode();
+
+    if (!GetBit(0)) {
+        SetBit(0);
+        cSoundEngine& sound = cSoundEngine::Instance();
+        sound.PlaySceneMusic(kMelody, 1.0f, 0.5f, 0.0f, 0, false);
+        sound.AddMusicVolumeModifier(0.0f, kSceneMusicOwner);
+    }
+    if (lit) {
+        for (int id = 7; id <= 10; ++id)
+            Show(kForest, id, true);
+        FadeOutDarkness(true);
+        Enable(kForest, kDarkAreaHotlink, false);
+        RestoreFireflies();
+        Show(kForest, 74, true);
+        Show(kForest, kLid, true);
+        if (iGUIComponent* lid = C(kForest, kLid))
+            lid->SetRotationAboutPivot(-kPi / 2.0f, pixelToWorld(943, 510));
+        PostStep(kForestLit);
+    } else {
+        SetMapInterest(0);
+    }
+    if (IsItemFound(kRopeItem)) {
+        Show(kBag, 1111, false);
+        Show(kBag, 1119, true);
+        Show(kForest, 38, true);
+        Enable(kBag, kRopeItem, false);
+        Enable(kBag, 1120, true);
+        SparkleAt(kBag, 1120, 476, 381);
+    }
+    if (IsItemUsed(kRopeItem))
+        PostStep(kRopeAttached);
+    if (GetBit(4)) {
+        Alpha(kBag, 1109, 0.0f);
+        Alpha(kBag, 1110, 1.0f);
+    }
+    if (GetBit(5)) {
+        Alpha(kBag, 1113, 0.0f);
+        Alpha(kBag, 1114, 1.0f);
+    }
+    if (GetBit(3)) {
+        Alpha(kBag, 1117, 0.0f);
+        Alpha(kBag, 1118, 1.0f);
+        Enable(kBag, 1120, false);
+        Enable(kBag, kGoldenIngot, true);
+        SparkleAt(kBag, kGoldenIngot, 499, 376);
+    }
+    if (IsItemFound(kGoldenIngot)) {
+        Show(kBag, 1115, false);
+        Enable(kBag, kGoldenIngot, false);
+        Enable(kForest, kBagEntry, false);
+    }
+    if (IsItemUsed(kHook))
+        PostStep(kHookAttached);
+    if (GetBit(1)) {
+        if (iGUIComponent* rope = C(kForest, kRopeWithHook))
+            rope->SetPosition(pixelToWorldF(kPulledRopeX, kPulledRopeY));
+        Alpha(kForest, 11, 0.0f);
+        Alpha(kForest, 52, 1.0f);
+    }
+    if (GetBit(2)) {
+        Enable(kForest, kCartArea, false);
+        if (iGUIComponent* rope = C(kForest, kRopeWithHook))
+            rope->SetPosition(*rope->GetPosition() + pixelSizeToWorld(0, 20) * 3.0f);
+        Alpha(kForest, 33, 0.0f);
+        Alpha(kForest, 58, 0.0f);
+        Alpha(kForest, 28, 1.0f);
+        Alpha(kForest, 32, 1.0f);
+        Enable(kForest, kCartFrontEntry, false);
+        Enable(kForest, kCoverEntry, true);
+        SparkleAt(kForest, kCoverEntry, 789, 500);
+    }
+    if (IsItemFound(kMacheteItem)) {
+        Enable(kCover, kMacheteItem, false);
+        Show(kCover, 1104, false);
+        Show(kForest, 32, false);
+    }
+    if (IsItemUsed(kEmblemItem)) {
+        for (int id : {1093, 1094, 1097, 1098})
+            Alpha(kCover, id, 0.0f);
+        Alpha(kCover, 1106, 1.0f);
+        for (int id : {29, 31, 27})
+            Alpha(kForest, id, 1.0f);
+        Enable(kCover, 1107, false);
+        Enable(kCover, kBarrelItem, true);
+        SparkleAt(kCover, kBarrelItem, 530, 236);
+    }
+    if (IsItemFound(kBarrelItem)) {
+        Enable(kCover, kBarrelItem, false);
+        Show(kCover, 1099, false);
+        Show(kForest, 27, false);
+        Enable(kCover, kNetItem, true);
+        SparkleAt(kCover, kNetItem, 513, 218);
+    }
+    if (IsItemFound(kNetItem)) {
+        Enable(kCover, kNetItem, false);
+        Show(kCover, 1105, false);
+        Alpha(kForest, 30, 1.0f);
+    }
+    CheckCoverEmptied();
+    if (IsItemUsed(kStuccoItem)) {
+        Show(kForest, 36, false);
+        Show(kChest, 1128, false);
+        Enable(kChest, 1132, false);
+        PostStep(kPuzzleReady);
+    }
+    if (GetBitOf(kChestPuzzleScene, kChestPuzzleSolvedBit)) {
+        Show(kForest, 35, false);
+        Enable(kChest, 1133, false);
+        Show(kChest, 1129, false);
+        if (!GetBit(6)) {
+            RestartSound(345);
+            SetBit(6);
+            PostStepNextFrame(kOpenChest);
+            PostStep(kPuzzleFades, 0.8f);
+            PostStep(kMazeStoneReady, 1.2f);
+        } else {
+            Show(kChest, 1125, false);
+            PostStep(kMazeStoneReady);
+        }
+    }
+    if (IsItemFound(kMazeStoneItem)) {
+        Show(kForest, 35, false);
+        Show(kChest, 1122, false);
+        Enable(kChest, kMazeStoneItem, false);
+        Enable(kForest, kChestEntry, false);
+    }
+    PostStep(kRayIn, randomFloat(1.0f, 3.0f), 0);
+}
+
+// --- Update and Release ---
+
+void cScene6::Update()
+{
+    const float t = GameTime();
+    SwayBranches(t);
+    m_moss.Wave(t);
+    PulseCrystalGlows(t);
+    for (CrystalFirefly& fly : m_upper)
+        fly.FaceDirection();
+    for (CrystalFirefly& fly : m_lower)
+        fly.FaceDirection();
+    for (CrystalFirefly& fly : m_bottleFireflies)
+        fly.FaceDirection();
+}
+
+void cScene6::Release()
+{
+    m_moss.Clear();
+    cHandBuiltScene::Release();
+}
+
+// --- Ambient motion ---
+
+void cScene6::SwayBranches(float t)
+{
+    for (const sSway& s : kSway)
+        if (iGUIComponent* branch = C(kForest, s.id)) {
+            const float angle = std::sin(2.0f * kPi * t / s.period + 2.0f * kPi * s.phase) * degToRad(s.amplitude);
+            branch->SetRotationAboutPivot(angle, pixelToWorldF(s.px, s.py));
+        }
+}
+
+void cScene6::PulseCrystalGlows(float t)
+{
+    for (const sGlow& g : kGlows)
+        if (iGUIComponent* glow = C(kForest, g.id)) {
+            const float u =
+                (std::sin(2.0f * kPi * t / g.p1) * 0.5f + 0.5f) * (std::sin(2.0f * kPi * t / g.p2) * 0.5f + 0.5f);
+            glow->SetAlpha(0.7f + u * (1.0f - 0.7f));
+        }
+}
+
+void cScene6::RayFade(bool in, int index)
+{
+    if (index < 0 || index >= kRayCount)
+        return;
+    iGUIComponent* ray = C(kRays[index].k, kRays[index].id);
+    if (cGUITransform* t = Transform(ray))
+        t->Fade(ray->GetAlpha(), in ? randomFloat(0.7f, 1.0f) * 0.5f : 0.0f, 2.4f, -1, 113, 0.0f, false);
+    const int self = in ? kRayIn : kRayOut;
+    if (index + 1 < kRayCount)
+        PostStep(self, 2.6f, index + 1);
+    else if (in)
+        PostStep(kRayOut, randomFloat(2.0f, 5.0f), 0);
+    else
+        PostStep(kRayIn, randomFloat(1.0f, 3.0f), 0);
+}
+
+void cScene6::ReleaseFireflies()
+{
+    for (CrystalFirefly& fly : m_bottleFireflies) {
+        if (cWindow* w = fly.GetWindow())
+            w->SetVisible(true);
+        fly.Schedule(0, 0.35f * static_cast<float>(fly.GetUserValue()));
+    }
+}
+
+void cScene6::RestoreFireflies()
+{
+    for (CrystalFirefly& fly : m_bottleFireflies) {
+        if (cWindow* w = fly.GetWindow())
+            w->SetVisible(true);
+        fly.SetState(CrystalFirefly::kRoaming);
+        fly.SetCirclePolygon(fly.GetTargetX(), fly.GetTargetY(), fly.GetTargetRadius());
+        fly.PlaceRandomly();
+        fly.Move();
+        fly.SetMoveDuration(fly.GetMoveDuration() * 3.0f / 3.0f * 4.0f * 0.5f);
+    }
+}
+
+// --- Events ---
+
+void cScene6::OnEvent(int eventId, void* data, int param)
+{
+    cEventQueue& queue = cEventQueue::Instance();
+    switch (eventId) {
+    case EVT_SCENE_SOUND_STOPPED:
+        if (param == kMelody)
+            cSoundEngine::Instance().FadeMusicVolumeModifier(0.0f, 1.0f, 1.0f, kSceneMusicOwner);
+        return;
+    case EVT_BACK:
+        PostStep(kCoverBack, 0.5f);
+        PostStep(kBagBack, 0.5f);
+        PostStep(kChestBack, 0.5f);
+        return;
+    case EVT_HINT_REQUEST:
+        ShowHint();
+        return;
+    default:
+        break;
+    }
+    const int k = eventId - GetPrivateEvent(0);
+    if (k < 0 || k >= kStepCount)
+        return;
+    switch (k) {
+    case kLightUp:
+        if (param == 100)
+            PlaySceneSoundSet(kLitAmbience);
+        FadeOutDarkness(false);
+        break;
+    case kFigure0:
+    case kFigure1:
+        if (!data) {
+            ReportMissingData(__LINE__);
+            break;
+        }
+        if (k == kFigure0)
+            PostCollectibleFound(static_cast<iGUIComponent*>(data), nullptr, 5);
+        else
+            PostCollectibleFound(static_cast<iGUIComponent*>(data), FindTexture(L"data/Scene6/zodod_1_f.png"), 2);
+        break;
+    case kWayOn:
+        if (IsItemUsed(kCapturedFireflies)) {
+            queue.Post(GotoSceneEvent(kFireflyScene), nullptr, -1, 0.0f);
+        } else {
+            cNPCDialogs::Instance().Play(kWayDialogue);
+            PostDialogAvatar(L"av_097", kWayDialogue);
+        }
+        break;
+    case kDarkArea:
+        LightForest();
+        break;
+    case kCart:
+        ClickCart();
+        break;
+    case kWheelWobble:
+        if (cGUITransform* t = Transform(C(kForest, kWheel)))
+            t->Rotate(0.0f, 0.09f, 0.25f, -1, 106, 0.0f);
+        break;
+    case kPull:
+        PullCart(param);
+        break;
+    case kCartOut:
+        CartOut();
+        break;
+    case kRopeAttached:
+        RopeAttached();
+        break;
+    case kHookAttached:
+        HookAttached();
+        break;
+    case kForestLit:
+        Enable(kForest, kWayOnArea, true);
+        queue.Post(EVT_HUD_IGNORE_RECTS_CLEAR, nullptr, -1, 0.0f);
+        {
+            const struct {
+                int id;
+                float x, y;
+            } entries[] = {{kCartArea, 391, 463}, {kCartFrontEntry, 760, 521}, {kBagEntry, 89, 439},
+                           {kChestEntry, 563, 535}};
+            for (const auto& e : entries) {
+                Enable(kForest, e.id, true);
+                SparkleAt(kForest, e.id, e.x, e.y);
+            }
+        }
+        break;
+    case kRayIn:
+    case kRayOut:
+        RayFade(k == kRayIn, param);
+        break;
+    case kOpenCartFront:
+        OpenView(kCartFront, true);
+        for (int i = 0; i < 3; ++i) {
+            static const int items[3] = {kMacheteItem, kBarrelItem, kNetItem};
+            if (!IsItemFound(items[i]))
+                SetMapInterest(4 + i);
+        }
+        break;
+    case kOpenCover:
+        OpenView(kCover, true);
+        break;
+    case kOpenBag:
+        OpenView(kBag, false);
+        if (!IsItemFound(kRopeItem))
+            SetMapInterest(1);
+        if (!IsItemFound(kGoldenIngot))
+            SetMapInterest(2);
+        break;
+    case kOpenChest:
+        OpenView(kChest, true);
+        if (!IsItemFound(kMazeStoneItem))
+            SetMapInterest(3);
+        break;
+    case kCartFrontPress:
+        PressCartFront();
+        break;
+    case kHookOnRope:
+        if (IsItemUsed(kRopeItem) && !IsItemUsed(kHook)) {
+            if (IsHolding(kHook)) {
+                RestartSound(340);
+                ConsumeHeldItem();
+                PostStep(kHookAttached);
+            } else {
+                PostStep(kShowText, 0.0f, -1, Key(L"need_hook_z"));
+            }
+        }
+        break;
+    case kPullTight:
+        PullRopeTight();
+        break;
+    case kHookMotion:
+        MoveHook(param);
+        break;
+    case kRopeRingReady:
+        Enable(kCartFront, 1086, true);
+        break;
+    case kEmblem:
+        UseEmblem();
+        break;
+    case kMachete:
+        CollectItem(static_cast<iGUIComponent*>(data), param);
+        ClearMapInterest(4);
+        Enable(kCover, kMacheteItem, false);
+        Show(kCover, 1104, false);
+        Show(kForest, 32, false);
+        CheckCoverEmptied(kMacheteItem);
+        break;
+    case kBarrel:
+        CollectItem(static_cast<iGUIComponent*>(data), param);
+        ClearMapInterest(5);
+        // Net and barrel share one area: a barrel left clickable would be taken again with the net.
+        Enable(kCover, kBarrelItem, false);
+        Show(kCover, 1099, false);
+        Show(kForest, 27, false);
+        Enable(kCover, kNetItem, true);
+        SparkleAt(kCover, kNetItem, 513, 218);
+        break;
+    case kNet:
+        CollectItem(static_cast<iGUIComponent*>(data), param);
+        ClearMapInterest(6);
+        Enable(kCover, kNetItem, false);
+        Show(kCover, 1105, false);
+        Alpha(kForest, 30, 1.0f);
+        CheckCoverEmptied(kNetItem);
+        break;
+    case kCoverBack:
+        if (IsViewOpen(kCover) && IsItemFound(kMacheteItem) && IsItemFound(kBarrelItem) && IsItemFound(kNetItem))
+            queue.Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.0f);
+        break;
+    case kLatchLeft:
+        Fade(kCover, 1095, 0.0f, 0.1f);
+        Fade(kCover, 1093, 1.0f, 0.1f);
+        break;
+    case kLatchRight:
+        Fade(kCover, 1096, 0.0f, 0.1f);
+        Fade(kCover, 1094, 1.0f, 0.1f);
+        break;
+    case kCoverOpens:
+        for (int id : {1093, 1094, 1097, 1098})
+            Fade(kCover, id, 0.0f, 0.05f);
+        Fade(kCover, 1106, 1.0f, 0.3f);
+        Alpha(kForest, 31, 1.0f);
+        Alpha(kForest, 27, 1.0f);
+        Enable(kCover, kBarrelItem, true);
+        SparkleAt(kCover, kBarrelItem, 530, 236);
+        break;
+    case kRope:
+        RestartSound(335);
+        CollectItem(static_cast<iGUIComponent*>(data), param);
+        ClearMapInterest(1);
+        Show(kBag, 1111, false);
+        Show(kBag, 1119, true);
+        Show(kForest, 38, true);
+        Enable(kBag, kRopeItem, false);
+        Enable(kBag, 1120, true);
+        SparkleAt(kBag, 1120, 476, 381);
+        break;
+    case kSearchBag:
+        SearchBag();
+        break;
+    case kIngot:
+        CollectItem(static_cast<iGUIComponent*>(data), param);
+        ClearMapInterest(2);
+        Show(kBag, 1115, false);
+        Enable(kBag, kGoldenIngot, false);
+        Enable(kForest, kBagEntry, false);
+        break;
+    case kBagBack:
+        if (IsViewOpen(kBag) && IsItemFound(kGoldenIngot))
+            queue.Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.0f);
+        break;
+    case kStucco:
+        UseStucco();
+        break;
+    case kLidFades:
+        Fade(kChest, 1128, 0.0f, 0.7f);
+        Fade(kChest, 1131, 0.0f, 0.6f);
+        Fade(kForest, 36, 0.0f, 0.6f);
+        PostStep(kPuzzleReady, 0.5f);
+        break;
+    case kPuzzleReady:
+        Enable(kChest, 1133, true);
+        SparkleAt(kChest, 1133, 526, 251);
+        break;
+    case kPuzzleFades:
+        Fade(kChest, 1125, 0.0f, 0.5f);
+        Fade(kForest, 35, 0.0f, 0.6f);
+        break;
+    case kMazeStoneReady:
+        Enable(kChest, kMazeStoneItem, true);
+        SparkleAt(kChest, kMazeStoneItem, 368, 283);
+        break;
+    case kMazeStone:
+        CollectItem(static_cast<iGUIComponent*>(data), param);
+        ClearMapInterest(3);
+        Show(kChest, 1122, false);
+        Enable(kChest, kMazeStoneItem, false);
+        Enable(kForest, kChestEntry, false);
+        break;
+    case kChestBack:
+        if (IsViewOpen(kChest) && IsItemFound(kMazeStoneItem))
+            queue.Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.0f);
+        break;
+    case kShowText:
+        if (data)
+            ShowComment(static_cast<const wchar_t*>(data));
+        else
+            ReportMissingData(__LINE__);
+        break;
+    default:
+        break;
+    }
+}
+
+void cScene6::OpenView(int k, bool consumeDrop)
+{
+    if (consumeDrop) {
+        OpenCloseUp(k);
+        return;
+    }
+    // The bag opens over a held object without taking its drop: the object goes back.
+    ZoomRequest request;
+    request.groupId = GetGroupId(k);
+    cEventQueue::Instance().Post(EVT_OPEN_ZOOM, &request, -1, 0.0f);
+}
+
+void cScene6::LightForest()
+{
+    if (!IsHolding(kCapturedFireflies)) {
+        ShowComment(m_podText == 0 ? L"need_firefly_pod_0" : L"need_firefly_pod_1");
+        m_podText = 1 - m_podText;
+        return;
+    }
+    RestartSound(333);
+    MarkRevealed(kFireflyScene);
+    ConsumeHeldItem();
+    ClearMapInterest(0);
+    for (int id : {7, 8, 9, 10, 74, 75, 76, kLid})
+        Show(kForest, id, true);
+    if (cGUITransform* t = Transform(C(kForest, kLid)))
+        t->RotateAboutPivot(pixelToWorld(943, 510), 0.0f, -kPi / 2.0f, 1.0f, -1, 103, 0.0f);
+    Fade(kForest, 75, 0.0f, 3.5f);
+    Fade(kForest, 76, 0.0f, 2.5f);
+    Enable(kForest, kDarkAreaHotlink, false);
+    ReleaseFireflies();
+    sSceneRect screen;
+    PixelRectToWorld(screen, -128, 0, 1152, 768);
+    HudRect ignore{screen.left, screen.top, screen.right, screen.bottom};
+    cEventQueue::Instance().Post(EVT_HUD_IGNORE_RECT_ADD, &ignore, -1, 0.0f);
+    PostStep(kLightUp, 7.0f, 100);
+    Enable(kForest, kWayOnArea, false);
+    Enable(kForest, kDarkAreaHotlink, false);
+    for (int id : {78, 80, 79})
+        Enable(kForest, id, true);
+}
+
+void cScene6::FadeOutDarkness(bool instant)
+{
+    for (int id : kDarkLayer) {
+        if (instant)
+            Alpha(kForest, id, 0.0f);
+        else
+            Fade(kForest, id, 0.0f, 4.0f);
+    }
+    if (!instant)
+        PostStep(kForestLit, 2.8f);
+}
+
+void cScene6::RefuseOnCart(const wchar_t* textKey)
+{
+    RestartSound(334);
+    PostStep(kWheelWobble);
+    ReturnHeldItem();
+    PostStep(kShowText, 0.3f, -1, Key(textKey));
+}
+
+void cScene6::ClickCart()
+{
+    const bool ropeUsed = IsItemUsed(kRopeItem);
+    const bool hookUsed = IsItemUsed(kHook);
+    if (!ropeUsed && !hookUsed) {
+        if (IsHolding(kRopeItem)) {
+            RestartSound(339);
+            ConsumeHeldItem();
+            PostStep(kRopeAttached);
+        } else {
+            RefuseOnCart(L"need_rope");
+        }
+    } else if (ropeUsed && !hookUsed) {
+        if (IsHolding(kHook)) {
+            RestartSound(340);
+            ConsumeHeldItem();
+            PostStep(kHookAttached);
+        } else {
+            RefuseOnCart(L"need_hook");
+        }
+    } else if (ropeUsed && hookUsed && HeldItemId() < 0) {
+        if (GetBit(1)) {
+            RestartSound(342);
+            SetBit(2);
+            Enable(kForest, kCartFrontEntry, false);
+            Enable(kForest, kCartArea, false);
+            for (int pull = 0; pull < 3; ++pull)
+                PostStep(kPull, 1.2f * static_cast<float>(pull), pull);
+            PostStep(kCartOut, 3.6f);
+        } else {
+            RestartSound(334);
+            PostStep(kWheelWobble);
+            PostStep(kShowText, 0.3f, -1, Key(L"attach_hook_to_cart"));
+        }
+    }
+}
+
+void cScene6::PullCart(int)
+{
+    constexpr float seconds = 1.0f;
+    constexpr int easing = 113;
+    if (iGUIComponent* wheel = C(kForest, kWheel))
+        if (cGUITransform* t = wheel->GetTransform())
+            t->Rotate(wheel->GetRotation(), wheel->GetRotation() + kPi / 2.0f, seconds, -1, easing, 0.0f);
+    for (int id : {52, 53})
+        if (cGUITransform* t = Transform(C(kForest, id)))
+            t->ScrollTexture({0.04f, 0.0f}, seconds, -1, easing, 0.0f);
+    const Vec2 up = pixelSizeToWorld(0, 20);
+    for (int id : {kRopeWithHook, 33, 58})
+        if (iGUIComponent* w = C(kForest, id))
+            if (cGUITransform* t = w->GetTransform()) {
+                const Vec2 from = *w->GetPosition();
+                t->Move(from, from + up, seconds, -1, easing, false, 0.0f);
+            }
+}
+
+void cScene6::CartOut()
+{
+    Fade(kForest, 33, 0.0f, 0.2f);
+    Fade(kForest, 58, 0.0f, 0.1f);
+    Fade(kForest, 28, 1.0f, 0.2f);
+    Fade(kForest, 32, 1.0f, 0.2f);
+    Enable(kForest, kCoverEntry, true);
+    SparkleAt(kForest, kCoverEntry, 789, 500);
+}
+
+void cScene6::RopeAttached()
+{
+    Alpha(kForest, 12, 0.0f);
+    Alpha(kForest, 53, 1.0f);
+    Alpha(kForest, 54, 1.0f);
+    Show(kCartFront, 1084, true);
+    Enable(kCartFront, 1087, true);
+    SparkleAt(kCartFront, 1087, 584, 89);
+}
+
+void cScene6::HookAttached()
+{
+    Alpha(kForest, 54, 0.0f);
+    Alpha(kForest, kRopeWithHook, 1.0f);
+    if (iGUIComponent* cart = C(kForest, kCartArea)) {
+        static const float rope[] = {288, 424, 374, 353, 445, 348, 498, 486, 474, 540,
+                                     345, 577, 337, 571, 324, 487, 281, 457};
+        cart->ClearHitPolygon();
+        for (int i = 0; i < 9; ++i)
+            cart->AddHitPoint(pixelToWorldF(rope[2 * i], rope[2 * i + 1]), true);
+        cart->SetHoverEvent(EVT_CURSOR_HAND);
+    }
+    Show(kCartFront, 1084, false);
+    Show(kCartFront, 1085, true);
+    Enable(kCartFront, 1086, false);
+    PostStep(kRopeRingReady, 1.0f);
+    Enable(kCartFront, 1087, false);
+    Enable(kCartFront, 1088, true);
+    SparkleAt(kCartFront, 1088, 582, 110);
+}
+
+void cScene6::PressCartFront()
+{
+    const bool ropeUsed = IsItemUsed(kRopeItem);
+    const bool hookUsed = IsItemUsed(kHook);
+    auto talk = [] {
+        cNPCDialogs::Instance().Play(kCartDialogue);
+        cEventQueue::Instance().Post(EVT_DIALOG_AVATAR, const_cast<wchar_t*>(L"av_099"), kCartDialogue, 0.0f);
+    };
+    if (!ropeUsed && !hookUsed) {
+        if (IsHolding(kRopeItem)) {
+            RestartSound(339);
+            ConsumeHeldItem();
+            PostStep(kRopeAttached);
+        } else {
+            talk();
+        }
+    } else if (ropeUsed && !hookUsed) {
+        if (IsHolding(kHook)) {
+            RestartSound(340);
+            ConsumeHeldItem();
+            PostStep(kHookAttached);
+        } else {
+            talk();
+        }
+    } else if (ropeUsed && hookUsed) {
+        const wchar_t* key = GetBit(1) ? L"can_pull_cart_out" : L"attach_hook_to_cart_z";
+        PostStep(kShowText, 0.0f, -1, Key(key));
+    }
+}
+
+void cScene6::PullRopeTight()
+{
+    RestartSound(341);
+    SetBit(1);
+    Enable(kCartFront, 1088, false);
+    PostStep(kHookMotion, 0.0f, 0);
+    PostStep(kHookMotion, 0.8f, 1);
+    if (iGUIComponent* rope = C(kForest, kRopeWithHook))
+        rope->SetPosition(pixelToWorldF(kPulledRopeX, kPulledRopeY));
+    Alpha(kForest, 11, 0.0f);
+    Alpha(kForest, 52, 1.0f);
+    cEventQueue::Instance().Post(EVT_ZOOM_CLOSE, nullptr, -1, 2.4f);
+}
+
+void cScene6::MoveHook(int step)
+{
+    struct sStep {
+        float seconds, dx, dy, degrees;
+    };
+    static const sStep steps[2] = {{0.8f, 5, 77, 10}, {1.1f, -24, -24, -5}};
+    if (step < 0 || step > 1)
+        return;
+    const sStep& s = steps[step];
+    iGUIComponent* hook = C(kCartFront, 1085);
+    cGUITransform* t = Transform(hook);
+    if (!t)
+        return;
+    const Vec2 from = *hook->GetPosition();
+    const Vec2 to = pixelPointToWorld(worldToScreen(from) + Vec2{s.dx, s.dy});
+    t->Move(from, to, s.seconds, -1, 103, false, 0.0f);
+    t->Rotate(hook->GetRotation(), hook->GetRotation() + degToRad(s.degrees), s.seconds, -1, 103, 0.0f);
+}
+
+void cScene6::UseEmblem()
+{
+    if (!IsHolding(kEmblemItem)) {
+        ShowComment(L"need_coat_of_arms");
+        return;
+    }
+    RestartSound(343);
+    ConsumeHeldItem();
+    Fade(kCover, 1097, 1.0f, 0.1f);
+    Alpha(kForest, 29, 1.0f);
+    Enable(kCover, 1107, false);
+    PostStep(kLatchLeft, 0.5f);
+    PostStep(kLatchRight, 1.2f);
+    PostStep(kCoverOpens, 1.8f);
+}
+
+// The cover's close-up stays reachable until both the machete and the net are out of it; the
+// object just taken counts as out whether or not the bag has marked it found yet.
+void cScene6::CheckCoverEmptied(int justTaken)
+{
+    const bool machete = justTaken == kMacheteItem || IsItemFound(kMacheteItem);
+    const bool net = justTaken == kNetItem || IsItemFound(kNetItem);
+    if (machete && net)
+        Enable(kForest, kCoverEntry, false);
+}
+
+void cScene6::SearchBag()
+{
+    if (!GetBit(4)) {
+        SetBit(4);
+        RestartSound(336);
+        Fade(kBag, 1109, 0.0f, 0.1f);
+        Fade(kBag, 1110, 1.0f, 0.1f);
+    } else if (!GetBit(5)) {
+        SetBit(5);
+        RestartSound(337);
+        Fade(kBag, 1113, 0.0f, 0.1f);
+        Fade(kBag, 1114, 1.0f, 0.1f);
+    } else if (!GetBit(3)) {
+        RestartSound(338);
+        SetBit(3);
+        Enable(kBag, 1120, false);
+        Enable(kBag, kGoldenIngot, true);
+        SparkleAt(kBag, kGoldenIngot, 499, 376);
+        Fade(kBag, 1117, 0.0f, 0.1f);
+        Fade(kBag, 1118, 1.0f, 0.1f);
+    }
+}
+
+void cScene6::UseStucco()
+{
+    if (!IsHolding(kStuccoItem)) {
+        ShowComment(L"need_stucco");
+        return;
+    }
+    RestartSound(344);
+    ConsumeHeldItem();
+    Fade(kChest, 1131, 1.0f, 0.3f);
+    Enable(kChest, 1132, false);
+    PostStep(kLidFades, 0.8f);
+}
+
+// --- Hints ---
+
+void cScene6::ShowHint()
+{
+    auto point = [this](float x, float y) {
+        const Vec2 p = pixelToWorldF(x, y);
+        AnswerHint(p.x, p.y);
+    };
+    auto keep = [this](float x, float y) {
+        const Vec2 p = pixelToWorldF(x, y);
+        AnswerHintKeep(p.x, p.y);
+    };
+    auto found = [this](int id) { return IsItemFound(id); };
+    auto used = [this](int id) { return IsItemUsed(id); };
+
+    if (IsViewOpen(kForest)) {
+        if (!found(kCapturedFireflies))
+            return AnswerNoHint();
+        if (!used(kCapturedFireflies))
+            return point(547, 253);
+        if (!found(kRopeItem) || !found(kGoldenIngot))
+            return point(89, 439);
+        if (!used(kRopeItem))
+            return point(600, 305);
+        if (found(kHook) && !used(kHook))
+            return point(766, 393);
+        if (used(kHook) && !GetBit(1))
+            return point(760, 521);
+        if (GetBit(1) && !GetBit(2))
+            return point(391, 463);
+        if (GetBit(2) && found(kEmblemItem) && !found(kNetItem))
+            return point(789, 501);
+        if (!found(kStuccoItem) || found(kMazeStoneItem))
+            return AnswerNoHint();
+        return point(563, 535);
+    }
+    if (IsViewOpen(kCartFront)) {
+        if (found(kRopeItem) && !used(kRopeItem))
+            return point(550, 244);
+        if (used(kRopeItem) && found(kHook) && !used(kHook))
+            return point(584, 89);
+        if (used(kHook) && !GetBit(1))
+            return point(565, 106);
+        return AnswerNoHint();
+    }
+    if (IsViewOpen(kCover)) {
+        if (!found(kMacheteItem))
+            return point(490, 309);
+        if (!found(kEmblemItem))
+            return AnswerNoHint();
+        if (!used(kEmblemItem))
+            return point(528, 212);
+        if (!found(kBarrelItem))
+            return point(530, 236);
+        if (!found(kNetItem))
+            return point(513, 218);
+        return AnswerNoHint();
+    }
+    if (IsViewOpen(kBag)) {
+        if (!found(kRopeItem))
+            return point(511, 258);
+        if (!GetBit(4))
+            return keep(525, 412);
+        if (!GetBit(5))
+            return keep(526, 356);
+        if (!GetBit(3))
+            return keep(408, 365);
+        if (found(kGoldenIngot))
+            return AnswerNoHint();
+        return point(499, 376);
+    }
+    if (IsViewOpen(kChest)) {
+        if (!found(kStuccoItem))
+            return AnswerNoHint();
+        if (!used(kStuccoItem) || !GetBitOf(kChestPuzzleScene, kChestPuzzleSolvedBit))
+            return point(526, 251);
+        return point(368, 283);
+    }
+    AnswerNoHint();
+}
