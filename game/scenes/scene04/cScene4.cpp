@@ -1,3 +1,1232 @@
 #include "game/scenes/scene04/cScene4.h"
 
-cScene4::cScene4() : cScenePlaceholder(4) {}
+#include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/core/utils.h"
+#include "Engine/dev/gfx/cTexture.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/cGUITransform.h"
+#include "Engine/dev/gui/cHotlink.h"
+#include "Engine/dev/gui/cWindow.h"
+#include "Engine/dev/gui/windowSourceRect.h"
+#include "Engine/dev/sound/cSoundEngine.h"
+#include "Engine/dev/vfx/PostSparkleAtComponent.h"
+#include "game/state/cPlayerProfile.h"
+#include "game/state/cSceneRecord.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr int kMain = 0;
+constexpr int kDen = 1;
+constexpr float kTwoPi = 6.28318530718f;
+constexpr int kBackTarget = 110066;
+constexpr int kToScene5 = 110070;
+constexpr int kToScene6 = 110072;
+
+// Private steps, 124000 + k.
+enum eStep {
+    kOpening = 0,
+    kOpenDen = 1,
+    kBlink = 2,
+    kBlinkShow = 3,
+    kBlinkHide = 4,
+    kEarTurn = 5,
+    kFerretUse = 6,
+    kFerretDive = 7,
+    kFerretBack = 8,
+    kDenBellEnable = 9,
+    kDenBellFade = 10,
+    kDenBellTake = 11,
+    kDenClose = 12,
+    kGlintIn = 13,
+    kGlintOut = 14,
+    kHookHover = 15,
+    kHookClick = 16,
+    kRingable = 17,
+    kBellHover = 18,
+    kBellRing = 19,
+    kRingGlintOut = 20,
+    kRingWaveEnd = 21,
+    kFogThin = 22,
+    kFogBack = 23,
+    kTopazTake = 24,
+    kMushroomCut = 25,
+    kRayStart = 26,
+    kRayBright = 27,
+    kRayDark = 28,
+    kFogHover = 29,
+    kFogClick = 30,
+    kSoundSet = 31,
+    kShowText = 32,
+    kEnableComponent = 33,
+    kClearClicked = 34,
+    kClearHovered = 35,
+    kFigureRight = 36,
+    kFigureLeft = 37,
+    kFigureMiddle = 38,
+};
+
+// Sounds: the ring, the knife, the hung bell, the den, the ferret, the last bell.
+constexpr int kRingSound = 211;
+constexpr int kKnifeSound = 212;
+constexpr int kHangSound = 213;
+constexpr int kDenSound = 214;
+constexpr int kFerretSound = 216;
+constexpr int kDenAfterSound = 217;
+constexpr int kLastBellSound = 218;
+constexpr int kMelody = 4000;
+constexpr int kDialogue = 5017;
+
+// Component ids of the location.
+constexpr int kDenHotlink = 2;
+constexpr int kForegroundBell = 3;
+constexpr int kFirstHook = 4;
+constexpr int kFogHotlink = 8;
+constexpr int kFirstFog = 14;
+constexpr int kFerretPicture = 30;
+constexpr int kTopazPicture = 40;
+constexpr int kMushroomPicture = 42;
+constexpr int kMushroomGlow = 43;
+constexpr int kFirstClapper = 48; // 47 for the foreground bell
+constexpr int kFirstDome = 53;    // 52
+constexpr int kFirstGlint = 58;   // 57
+constexpr int kFirstWave = 63;    // 62
+
+// Component ids of the den.
+constexpr int kBellShadow = 71;
+constexpr int kFerretEyelids = 72;
+constexpr int kFerret = 73;
+constexpr int kFerretShadow = 74;
+constexpr int kLeafBehind = 75;
+constexpr int kLeavesFront = 76;
+constexpr int kCubEyelids0 = 79;
+constexpr int kCubEyelids1 = 82;
+constexpr int kLeaves = 83;
+
+// The first bit of the hooks: bit 5 + k is set while a bell hangs on hook k.
+constexpr int kFirstHookBit = 5;
+constexpr int kLastHookBit = 8;
+
+struct sPixel {
+    int x, y;
+};
+constexpr sPixel kHookPoints[4] = {{681, 189}, {332, 244}, {630, 290}, {372, 326}};
+constexpr int kRays[4] = {45, 46, 33, 31};
+
+// The fifteen swinging windows: the domes and glints with their clappers.
+struct sSwing {
+    int window;
+    float pivotX, pivotY;
+    float period, phase, amplitude;
+};
+constexpr sSwing kSwings[15] = {
+    {52, 147, 127, 1.2f, 0.0f, 0.7f},  {57, 147, 127, 1.2f, 0.0f, 0.7f},  {47, 145, 149, 1.2f, -0.2f, 1.0f},
+    {53, 679, 197, 1.0f, 0.0f, 0.8f},  {58, 679, 197, 1.0f, 0.0f, 0.8f},  {48, 679, 217, 1.0f, -0.2f, 1.1f},
+    {54, 331, 249, 1.0f, 0.0f, 0.8f},  {59, 331, 249, 1.0f, 0.0f, 0.8f},  {49, 331, 262, 1.0f, -0.2f, 1.1f},
+    {55, 629, 291, 1.0f, 0.0f, 0.8f},  {60, 629, 291, 1.0f, 0.0f, 0.8f},  {50, 629, 302, 1.0f, -0.2f, 1.1f},
+    {56, 372, 325, 1.0f, 0.0f, 0.8f},  {61, 372, 325, 1.0f, 0.0f, 0.8f},  {51, 372, 334, 1.0f, -0.2f, 1.1f},
+};
+
+enum ePictureFlags : unsigned {
+    kLinear = 1,
+    kAdditive = 2,
+    kClear = 4,
+    kHidden = 8,
+    kFourTimes = 16,
+};
+
+void Post(int id, void* data = nullptr, int param = -1, float delay = 0.0f)
+{
+    cEventQueue::Instance().Post(id, data, param, delay);
+}
+
+void SetInput(float l, float t, float r, float b)
+{
+    if (cGUIManager* gui = cGUIManager::Instance())
+        gui->SetInputRect(l, t, r, b);
+}
+
+void Fade(iGUIComponent* c, float from, float to, float seconds, int easing = 0)
+{
+    if (cGUITransform* t = c ? c->GetTransform() : nullptr)
+        t->Fade(from, to, seconds, -1, easing, 0.0f, false);
+}
+
+void SetAlpha(iGUIComponent* c, float alpha)
+{
+    if (c)
+        c->SetAlpha(alpha);
+}
+
+void SparkleAt(iGUIComponent* c, Vec2 world)
+{
+    if (c)
+        PostSparkleAtComponent(c, world.x, world.y, 0);
+}
+
+void SparkleAtPixel(iGUIComponent* c, int x, int y)
+{
+    SparkleAt(c, pixelToWorld(x, y));
+}
+
+// The clock of the swings, glows and jellyfish: made by the first Update and kept for the run.
+cTimer& EffectsTimer()
+{
+    static cTimer timer;
+    return timer;
+}
+
+void RestartLooped(int soundId)
+{
+    cSoundEngine& sound = cSoundEngine::Instance();
+    sound.StopSfx(soundId, 0.0f);
+    sound.PlaySfx(soundId, 1.0f, 0.0f, 0.0f, 0, true);
+}
+
+} // namespace
+
+cScene4::cScene4() : cHandBuiltScene(4, L"data/Scene4/")
+{
+    for (Jellyfish& j : m_jellyfish)
+        OwnCallbacks(&j);
+    OwnCallbacks(&m_intro);
+    for (cVideo& fog : m_fog)
+        OwnVideo(&fog);
+    SetFootstepSurface(6);
+}
+
+cScene4::~cScene4() = default;
+
+float cScene4::EffectsTime()
+{
+    return EffectsTimer().GetElapsed();
+}
+
+// --- Building helpers ---
+
+cWindow* cScene4::Picture(int k, int id, const wchar_t* file, float px, float py, unsigned flags)
+{
+    cWindow* w = AddPicture(k, id, file, px, py);
+    if (!w)
+        return nullptr;
+    if (flags & kFourTimes)
+        w->SetSize(*w->GetSize() * 4.0f);
+    if (flags & kLinear)
+        w->SetFilter(2);
+    if (flags & kAdditive)
+        w->SetBlendMode(false, true, false, false);
+    if (flags & kClear)
+        w->SetAlpha(0.0f);
+    if (flags & kHidden)
+        w->SetVisible(false);
+    return w;
+}
+
+cHotlink* cScene4::AddHotlinkWorld(int k, int id, float left, float top, float right, float bottom)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    cHotlink* h = gui ? gui->AddHotlink(GetGroupId(k)) : nullptr;
+    if (!h)
+        return nullptr;
+    h->Init(0, id, {0.0f, 0.0f}, {0.0f, 0.0f});
+    h->SetHitRect({left, top, right, bottom}, false);
+    return h;
+}
+
+cHotlink* cScene4::AddHotlinkPixels(int k, int id, int x1, int y1, int x2, int y2)
+{
+    const Vec2 a = pixelToWorld(x1, y1);
+    const Vec2 b = pixelToWorld(x2, y2);
+    return AddHotlinkWorld(k, id, a.x, a.y, b.x, b.y);
+}
+
+cHotlink* cScene4::AddHotlinkPolygon(int k, int id, const int (*points)[2], int count)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    cHotlink* h = gui ? gui->AddHotlink(GetGroupId(k)) : nullptr;
+    if (!h)
+        return nullptr;
+    h->Init(0, id, {0.0f, 0.0f}, {0.0f, 0.0f});
+    for (int i = 0; i < count; ++i)
+        h->AddHitPoint(pixelToWorld(points[i][0], points[i][1]), false);
+    return h;
+}
+
+void cScene4::Enable(iGUIComponent* c, bool on)
+{
+    if (c)
+        c->SetEnabled(on);
+}
+
+void cScene4::Show(int id, bool on)
+{
+    if (iGUIComponent* c = W(id))
+        c->SetVisible(on);
+}
+
+void cScene4::SetInputBlocked(bool blocked)
+{
+    m_inputBlocked = blocked;
+    if (blocked)
+        SetInput(-1.0f, -1.0f, -1.0f, -1.0f);
+    else
+        SetInput(-1.0f, 1.0f, 1.0f, -1.0f);
+}
+
+// --- Init ---
+
+void cScene4::Init()
+{
+    for (int id = 211; id <= 218; ++id)
+        LoadSceneSound((std::to_wstring(id) + L".ogg").c_str(), id);
+
+    static const sPixel earPivots[4] = {{414, 404}, {485, 404}, {449, 470}, {510, 467}};
+    static const int earWindows[4] = {80, 81, 77, 78};
+    for (int k = 0; k < 4; ++k)
+        m_ears[k] = {earWindows[k], pixelToWorld(earPivots[k].x, earPivots[k].y), 0.0f, 0.0f, 0.0f};
+    // A calm leaf: it trembles only right after the ferret went through.
+    m_leafTimer.SetElapsed(1000000.0f);
+    m_earsUp = false;
+    m_ringInProgress = false;
+    m_bellClicked = false;
+    m_bellHovered = false;
+    m_inputBlocked = false;
+    m_fogText = 0;
+    LoadSceneTexts();
+
+    cTextureGroup& textures = GetTextures();
+    for (const wchar_t* path : {L"data/Inventory/bell_2_big.png", L"data/Inventory/topaz_big.png",
+                                L"data/Inventory/glowing_mushroom_big.png"})
+        textures.Load(path, plat::PixelFormat::A8R8G8B8, nullptr);
+    for (const wchar_t* file : {L"jellyfish.png", L"jellyfish_sparkle_0.png", L"jellyfish_sparkle_1.png",
+                                L"jellyfish_sparkle_2.png", L"jellyfish_sparkle_3.png", L"ghost_chin.png", L"ghost.png"})
+        LoadSceneTexture(file);
+
+    m_domeSize[0] = LoadSceneTexture(L"bell_fore_dome.png")->GetWorldSize();
+    for (int k = 0; k < 4; ++k)
+        m_domeSize[k + 1] = LoadSceneTexture((L"bell_" + std::to_wstring(k) + L"_dome.png").c_str())->GetWorldSize();
+    for (bool& ringing : m_ringing)
+        ringing = false;
+
+    BuildLocation();
+    BuildDen();
+    BuildExits();
+    BuildDialogue();
+}
+
+void cScene4::BuildFogVideo(int n, int px, int py)
+{
+    cVideo& fog = m_fog[n];
+    const std::wstring name = L"fog_" + std::to_wstring(n);
+    const std::wstring file = GetFolder() + name + L".ogv";
+    const Vec2 at = pixelToWorld(px, py);
+    fog.SetDefaults();
+    fog.SetGroup(GetGroupId(kMain)).SetLayer(0).SetId(kFirstFog + n).SetFile(file.c_str());
+    fog.SetTextureName(name.c_str()).SetAlphaChannel(true).SetPosition(at.x, at.y);
+    fog.SetLooping(true);
+    fog.Create(true);
+    if (iGUIComponent* w = fog.GetWindow()) {
+        w->SetPosition(at);
+        w->SetAlpha(0.0f);
+    }
+}
+
+void cScene4::BuildLocation()
+{
+    AddSceneGroup(kMain);
+    Picture(kMain, 18, L"bg_0.jpg", -128, 0);
+    Picture(kMain, 19, L"bg_1.jpg", 896, 0);
+    Picture(kMain, 20, L"bg_2.jpg", -128, 512);
+    BuildFogVideo(3, 345, 202);
+    Picture(kMain, 31, L"ray_3.png", 123, -101, kFourTimes | kLinear | kClear);
+    Picture(kMain, 51, L"bell_3_clapper.png", 369, 335, kLinear | kClear);
+    Picture(kMain, 56, L"bell_3_dome.png", 364, 327, kLinear | kClear);
+    Picture(kMain, 61, L"bell_3_dome.png", 364, 327, kLinear | kAdditive | kClear);
+    Picture(kMain, 66, L"bell_3_dome.png", 364, 327, kLinear | kAdditive | kClear);
+    Picture(kMain, 69, L"bell_3_pole.png", 331, 254);
+    BuildFogVideo(2, 315, 209);
+    Picture(kMain, 50, L"bell_2_clapper.png", 627, 307, kLinear | kClear);
+    Picture(kMain, 55, L"bell_2_dome.png", 621, 288, kLinear | kClear);
+    Picture(kMain, 60, L"bell_2_dome.png", 621, 288, kLinear | kAdditive | kClear);
+    Picture(kMain, 65, L"bell_2_dome.png", 621, 288, kLinear | kAdditive | kClear);
+    Picture(kMain, 68, L"bell_2_pole.png", 605, 255);
+    BuildFogVideo(1, 245, 92);
+    Picture(kMain, 32, L"leaf_5.png", 584, -93);
+    Picture(kMain, 25, L"mid_0.png", -128, 0);
+    Picture(kMain, 26, L"mid_1.png", 896, 0);
+    Picture(kMain, 27, L"mid_2.jpg", -128, 512);
+    Picture(kMain, 28, L"mid_3.jpg", 896, 512);
+    Picture(kMain, 29, L"mid_blue_myst.png", 109, 302);
+    Picture(kMain, kFerretPicture, L"ferret_scene.png", 699, 409, kHidden);
+    Picture(kMain, 49, L"bell_1_clapper.png", 327, 268, kLinear | kClear);
+    Picture(kMain, 54, L"bell_1_dome.png", 314, 234, kLinear | kClear);
+    Picture(kMain, 59, L"bell_1_dome.png", 314, 234, kLinear | kAdditive | kClear);
+    Picture(kMain, 64, L"bell_1_dome.png", 314, 234, kLinear | kAdditive | kClear);
+    Picture(kMain, 33, L"ray_2.png", 127, -67, kFourTimes | kLinear | kClear);
+    static const sPixel leaves[5] = {{2, -139}, {518, -18}, {230, -17}, {751, 1}, {923, 97}};
+    for (int i = 0; i < 5; ++i)
+        Picture(kMain, 34 + i, (L"leaf_" + std::to_wstring(i) + L".png").c_str(), leaves[i].x, leaves[i].y);
+    Picture(kMain, 39, L"fern_3.png", 137, 310);
+    Picture(kMain, 48, L"bell_0_clapper.png", 676, 229, kLinear | kClear);
+    Picture(kMain, 53, L"bell_0_dome.png", 663, 186, kLinear | kClear);
+    Picture(kMain, 58, L"bell_0_dome.png", 663, 186, kLinear | kAdditive | kClear);
+    Picture(kMain, 63, L"bell_0_dome.png", 663, 186, kLinear | kAdditive | kClear);
+    Picture(kMain, 67, L"bell_0_pole.png", 607, 53);
+    BuildFogVideo(0, 141, 24);
+
+    struct sFigure {
+        int id;
+        const wchar_t* file;
+        int x, y;
+        sPixel hit1, hit2;
+        int click;
+    };
+    const sFigure middle = {13, L"zodod_3.png", 162, 311, {175, 347}, {212, 402}, GetPrivateEvent(kFigureMiddle)};
+    const sFigure right = {9, L"zodod_1.png", 971, 388, {988, 422}, {1026, 480}, GetPrivateEvent(kFigureRight)};
+    const sFigure left = {11, L"zodod_2.png", -23, 268, {15, 294}, {59, 339}, GetPrivateEvent(kFigureLeft)};
+    auto figure = [this](const sFigure& f) {
+        if (cWindow* w = Picture(kMain, f.id, f.file, f.x, f.y)) {
+            const Vec2 a = pixelToWorld(f.hit1.x, f.hit1.y);
+            const Vec2 b = pixelToWorld(f.hit2.x, f.hit2.y);
+            w->SetHitRect({a.x, a.y, b.x, b.y}, false);
+            w->SetClickEvent(f.click);
+        }
+    };
+    figure(middle);
+    Picture(kMain, 21, L"fore_0.png", -128, 0);
+    Picture(kMain, 22, L"fore_1.png", 896, 0);
+    Picture(kMain, 23, L"fore_2.png", -128, 512);
+    Picture(kMain, 24, L"fore_3.jpg", 896, 512);
+    figure(right);
+    Picture(kMain, 10, L"zodod_1_mask.png", 982, 388);
+    figure(left);
+    Picture(kMain, 12, L"zodod_2_mask.png", -38, 300);
+    Picture(kMain, kTopazPicture, L"topaz_scene.png", 261, 495, kAdditive);
+    Picture(kMain, 41, L"fern_2.png", 513, 463);
+    Picture(kMain, kMushroomPicture, L"mushroom.png", 738, 313);
+    Picture(kMain, kMushroomGlow, L"mushroom.png", 738, 313, kAdditive);
+    Picture(kMain, 44, L"fern_1.png", -65, 472);
+    Picture(kMain, 47, L"bell_fore_clapper.png", 139, 193, kLinear);
+    Picture(kMain, 52, L"bell_fore_dome.png", 82, 107, kLinear);
+    Picture(kMain, 57, L"bell_fore_dome.png", 82, 107, kLinear | kAdditive | kClear);
+    Picture(kMain, 62, L"bell_fore_dome.png", 82, 107, kLinear | kAdditive | kClear);
+    Picture(kMain, 45, L"ray_0.png", -267, -244, kFourTimes | kLinear | kClear);
+    Picture(kMain, 46, L"ray_1.png", -244, -11, kFourTimes | kLinear | kClear);
+    BuildBells();
+    BuildHotspots();
+}
+
+void cScene4::BuildBells()
+{
+    static const int fog[][2] = {{260, 197}, {250, 404}, {329, 471}, {412, 513}, {552, 524}, {660, 478},
+                                 {723, 388}, {745, 378}, {683, 178}, {598, 136}, {393, 117}, {313, 140}};
+    if (cHotlink* h = AddHotlinkPolygon(kMain, kFogHotlink, fog, 12)) {
+        h->SetHoverEvent(GetPrivateEvent(kFogHover));
+        h->SetClickEvent(GetPrivateEvent(kFogClick));
+    }
+    if (cHotlink* h = AddHotlinkWorld(kMain, kForegroundBell, -0.6307f, 0.4398f, -0.4834f, 0.1962f)) {
+        h->SetClickEvent(GetPrivateEvent(kBellRing));
+        h->SetHoverEvent(GetPrivateEvent(kBellHover));
+        h->SetEventTag(kItemTargetTag);
+    }
+    cHotlink* hooks[4] = {
+        AddHotlinkWorld(kMain, 4, 0.2143f, 0.4082f, 0.3841f, 0.1767f),
+        AddHotlinkWorld(kMain, 5, -0.3947f, 0.3105f, -0.2323f, 0.124f),
+        AddHotlinkPixels(kMain, 6, 599, 254, 691, 340),
+        AddHotlinkPixels(kMain, 7, 323, 278, 396, 376),
+    };
+    for (int k = 0; k < 4; ++k) {
+        if (!hooks[k])
+            continue;
+        hooks[k]->SetHoverEvent(GetPrivateEvent(kHookHover));
+        hooks[k]->SetClickEvent(GetPrivateEvent(kHookClick));
+        hooks[k]->SetEventTag(kItemTargetTag);
+        hooks[k]->SetEnabled(k == 0);
+    }
+}
+
+void cScene4::BuildHotspots()
+{
+    cTexture* body = FindTexture(L"data/Scene4/jellyfish.png");
+    cTexture* sparkle = FindTexture(L"data/Scene4/jellyfish_sparkle_3.png");
+    for (int i = 0; i < kJellyfishCount; ++i)
+        m_jellyfish[i].Build(GetGroupId(kMain), i, body ? body : &GetNullTexture(), sparkle ? sparkle : &GetNullTexture());
+
+    if (cHotlink* h = AddHotlinkPixels(kMain, kTopaz, 257, 496, 322, 556)) {
+        h->SetClickEvent(GetPrivateEvent(kTopazTake));
+        h->SetHoverEvent(EVT_CURSOR_HAND);
+        SparkleAtPixel(h, 290, 525);
+    }
+    if (cHotlink* h = AddHotlinkWorld(kMain, kMushroom, 0.4533f, 0.1f, 0.6292f, -0.0684f)) {
+        h->SetClickEvent(GetPrivateEvent(kMushroomCut));
+        h->SetHoverEvent(EVT_CURSOR_GEARS);
+        h->SetEventTag(kItemTargetTag);
+        SparkleAtPixel(h, 876, 382);
+    }
+    if (cHotlink* h = AddHotlinkWorld(kMain, kDenHotlink, 0.1977f, -0.0143f, 0.4037f, -0.2503f)) {
+        h->SetClickEvent(GetPrivateEvent(kOpenDen));
+        h->SetHoverEvent(EVT_CURSOR_ZOOM);
+        h->SetEventTag(kItemTargetTag);
+        h->SetEnabled(false);
+    }
+}
+
+void cScene4::BuildDen()
+{
+    AddSceneGroup(kDen);
+    if (cWindow* back = Picture(kDen, 70, L"zb_back.jpg", 211, 18)) {
+        setWindowSourceRect(back, 0, 0, 593, 680);
+        back->SetPosition(pixelToWorld(211, 18));
+    }
+    Picture(kDen, 77, L"zb_cub_0_ear_left.png", 367, 434, kLinear);
+    Picture(kDen, 78, L"zb_cub_0_ear_right.png", 496, 420, kLinear);
+    Picture(kDen, kCubEyelids0, L"zb_cub_0_eyelids.png", 451, 474, kHidden);
+    Picture(kDen, 80, L"zb_cub_1_ear_left.png", 338, 322, kLinear);
+    Picture(kDen, 81, L"zb_cub_1_ear_right.png", 440, 316, kLinear);
+    Picture(kDen, kCubEyelids1, L"zb_cub_1_eyelids.png", 391, 410, kHidden);
+    Picture(kDen, kLeafBehind, L"zb_leaf_behind.png", 302, 28, kLinear | kHidden);
+    Picture(kDen, kFerretShadow, L"zb_ferret_shadow.png", 552, 220, kClear);
+    if (cWindow* ferret = Picture(kDen, kFerret, L"zb_ferret.png", 340, 193, kLinear | kClear))
+        m_ferretCentre = ferret->GetCentre();
+    Picture(kDen, kBellShadow, L"zb_bell_with_shadow.png", 532, 351, kClear);
+    if (cWindow* bell = Picture(kDen, kDenBell, L"zb_bell.png", 532, 357, kClear | kAdditive)) {
+        const Vec2 a = pixelToWorld(536, 410);
+        const Vec2 b = pixelToWorld(641, 542);
+        bell->SetHitRect({a.x, a.y, b.x, b.y}, false);
+        bell->SetHoverEvent(EVT_CURSOR_HAND);
+        bell->SetClickEvent(GetPrivateEvent(kDenBellTake));
+        bell->SetEnabled(false);
+    }
+    Picture(kDen, kFerretEyelids, L"zb_ferret_eyelids.png", 508, 339, kHidden);
+    Picture(kDen, kLeavesFront, L"zb_leaves_front.png", 297, 308, kLinear);
+    if (cHotlink* h = AddHotlinkPixels(kDen, kLeaves, 285, 238, 771, 615)) {
+        h->SetClickEvent(GetPrivateEvent(kFerretUse));
+        h->SetHoverEvent(EVT_CURSOR_GEARS);
+        h->SetEventTag(kItemTargetTag);
+        SparkleAt(h, {0.091f, -0.1586f});
+    }
+    PostPopupFrame(kDen, 598, 684, 507, 358);
+}
+
+void cScene4::BuildExits()
+{
+    static const int north[][2] = {{627, 455}, {547, 529}, {423, 521}, {295, 357}, {295, 149}, {374, 49}, {602, 44}};
+    if (cHotlink* h = AddHotlinkPolygon(kMain, 0, north, 7)) {
+        h->SetHoverEvent(EVT_CURSOR_NORTH);
+        h->SetClickEvent(kToScene5);
+        h->SetEnabled(false);
+    }
+    static const int northEast[][2] = {{644, 379}, {806, 369}, {804, 328}, {804, 295},
+                                       {899, 273}, {870, 89},  {709, 22},  {625, 76}};
+    if (cHotlink* h = AddHotlinkPolygon(kMain, 1, northEast, 8)) {
+        h->SetHoverEvent(EVT_CURSOR_NORTHEAST);
+        h->SetClickEvent(kToScene6);
+        h->SetEnabled(false);
+    }
+}
+
+void cScene4::BuildDialogue()
+{
+    const bool firstVisit = !GetBit(0);
+    if (firstVisit) {
+        LoadSceneSound(L"melody12.ogg", kMelody);
+        LoadSceneSound(L"av_053.ogg", kDialogue);
+    }
+    const Vec2 away = pixelToWorld(2000, 0);
+    m_dialogue.SetDefaults();
+    m_dialogue.SetGroup(GetGroupId(kMain)).SetId(kDialogue).SetFile(L"data/Scene4/av_053.ogv");
+    m_dialogue.SetTextureName(L"av_053").SetAlphaChannel(true).SetPosition(away.x, away.y);
+    m_dialogue.Create(firstVisit);
+    if (iGUIComponent* w = m_dialogue.GetWindow())
+        w->SetPosition(away);
+    BindDialogueVideo(kDialogue, m_dialogue);
+}
+
+// --- Start ---
+
+void cScene4::Start()
+{
+    Post(GetPrivateEvent(kSoundSet), nullptr, GetBit(kLastHookBit) ? 1 : 0);
+    ShowSceneGroup(kMain);
+    PostBackTarget(kBackTarget);
+    PostNormalMode();
+    PostSceneStateChanged();
+
+    if (!GetBit(0)) {
+        m_intro.PlayMelody(kMelody);
+        SetInputBlocked(true);
+        PostStep(kOpening, 0.8f);
+    }
+
+    for (Jellyfish& j : m_jellyfish)
+        j.Move();
+    PostStep(kBlink, randomFloat(1.0f, 3.0f), kCubEyelids0);
+    PostStep(kBlink, randomFloat(1.0f, 3.0f), kCubEyelids1);
+
+    if (GetBit(1))
+        EarsUp(false);
+    if (GetBit(3)) {
+        EarsDown(false);
+        Enable(D(kLeaves), false);
+        for (int id : {kFerret, kFerretShadow, kBellShadow})
+            SetAlpha(D(id), 1.0f);
+        Show(kFerretPicture, true);
+        // A bell already taken neither sparkles nor takes clicks.
+        if (!GetBit(4)) {
+            Enable(D(kDenBell), true);
+            SparkleAtPixel(D(kDenBell), 591, 503);
+        }
+        PostStep(kBlink, randomFloat(1.0f, 3.0f), kFerretEyelids);
+    }
+    if (GetBit(4)) {
+        Enable(D(kDenBell), false);
+        SetAlpha(D(kBellShadow), 0.0f);
+        Enable(kDenHotlink, false);
+    }
+    PostStep(kGlintIn, randomFloat(5.0f, 15.0f), -1);
+    RestoreHooks();
+    for (int ray : kRays)
+        PostStep(kRayStart, 0.0f, ray);
+    if (GetBit(6) && !IsItemFound(kDenBell))
+        Enable(kDenHotlink, true);
+    if (GetBit(kLastHookBit)) {
+        Enable(0, true);
+        Enable(1, true);
+        Enable(kFogHotlink, false);
+        for (int id = kForegroundBell; id <= kFirstHook + 3; ++id)
+            Enable(id, false);
+        ClearMapInterest(2);
+    } else {
+        SetMapInterest(2);
+    }
+    if (IsItemFound(kTopaz)) {
+        Show(kTopazPicture, false);
+        Enable(kTopaz, false);
+    }
+    if (IsItemFound(kMushroom)) {
+        Show(kMushroomPicture, false);
+        Enable(kMushroom, false);
+    } else {
+        SetMapInterest(0);
+    }
+    const int freeHook = FirstFreeHook();
+    for (int k = 0; k < 4; ++k)
+        SetAlpha(W(kFirstFog + k), k == freeHook ? 1.0f : 0.0f);
+    if (GetBit(kLastHookBit))
+        for (Jellyfish& j : m_jellyfish)
+            j.SetWidePolygon();
+    for (cVideo& fog : m_fog)
+        fog.Play();
+}
+
+void cScene4::RestoreHooks()
+{
+    for (int k = 0; k < 4; ++k) {
+        iGUIComponent* hook = W(kFirstHook + k);
+        if (!GetBit(kFirstHookBit + k)) {
+            Enable(hook, true);
+            SparkleAtPixel(hook, kHookPoints[k].x, kHookPoints[k].y);
+            return;
+        }
+        SetAlpha(W(kFirstDome + k), 1.0f);
+        SetAlpha(W(kFirstClapper + k), 1.0f);
+        if (hook) {
+            hook->SetEnabled(true);
+            hook->SetClickEvent(GetPrivateEvent(kBellRing));
+            hook->SetHoverEvent(GetPrivateEvent(kBellHover));
+        }
+        PostStep(kGlintIn, randomFloat(5.0f, 15.0f), k);
+    }
+}
+
+int cScene4::FirstFreeHook() const
+{
+    for (int k = 0; k < 4; ++k)
+        if (!GetBit(kFirstHookBit + k))
+            return k;
+    return -1;
+}
+
+// --- Update ---
+
+void cScene4::Update()
+{
+    cTimer& timer = EffectsTimer();
+    timer.Update();
+    const float t = timer.GetElapsed();
+    m_leafTimer.Update();
+
+    for (Jellyfish& j : m_jellyfish)
+        j.FaceDirection(t);
+    for (cVideo& fog : m_fog)
+        fog.Update();
+    ShakeLeaves(t);
+    SwingBells(t);
+    if (iGUIComponent* glow = W(kMushroomGlow))
+        glow->SetAlpha(0.05f + 0.1f * (std::sin(kTwoPi * t / 1.5f) + 1.0f) / 2.0f);
+}
+
+void cScene4::ShakeLeaves(float t)
+{
+    if (iGUIComponent* front = D(kLeavesFront)) {
+        const float a = lerp(-0.005f, 0.005f, (std::sin(kTwoPi * t / 1.2f) + 1.0f) / 2.0f);
+        front->SetCornerUV(1, {0.5f * a, a});
+    }
+    if (iGUIComponent* behind = D(kLeafBehind)) {
+        // Right after the ferret went through, the leaf trembles harder and faster.
+        const float k = 5.0f / (m_leafTimer.GetElapsed() + 5.0f);
+        const float amp = 0.007f + 0.004f * k;
+        const float period = 2.2f - k;
+        const float d = lerp(-amp, amp, (std::sin(kTwoPi * t / period) + 1.0f) / 2.0f);
+        behind->SetCornerUV(2, {1.0f + d, 1.0f});
+    }
+}
+
+void cScene4::SwingBells(float t)
+{
+    for (const sSwing& s : kSwings)
+        if (iGUIComponent* w = W(s.window)) {
+            const float angle = std::sin(kTwoPi * t / s.period + kTwoPi * s.phase) * s.amplitude;
+            w->SetRotationAboutPivot(degToRad(angle), pixelToWorldF(s.pivotX, s.pivotY));
+        }
+}
+
+// --- Release ---
+
+void cScene4::Release()
+{
+    // A ring or the first-visit line cut off by leaving still owes the mouse back.
+    if (m_inputBlocked)
+        SetInputBlocked(false);
+    for (Jellyfish& j : m_jellyfish)
+        j.Forget();
+    cHandBuiltScene::Release();
+}
+
+// --- Events ---
+
+void cScene4::OnEvent(int eventId, void* data, int param)
+{
+    switch (eventId) {
+    case EVT_DIALOG_ENDED:
+        m_intro.OnDialogueEnded();
+        return;
+    case EVT_SCENE_SOUND_STOPPED:
+        m_intro.OnSceneSoundStopped(param);
+        return;
+    case EVT_BACK:
+        PostStep(kDenClose, 0.7f);
+        return;
+    case EVT_ZOOM_CLOSE:
+        cSoundEngine::Instance().StopSfx(kDenSound, 0.0f);
+        cSoundEngine::Instance().StopSfx(kDenAfterSound, 0.0f);
+        return;
+    case EVT_HINT_REQUEST:
+        AnswerHintRequest();
+        return;
+    default:
+        break;
+    }
+    if (eventId < GetPrivateEvent(kOpening) || eventId > GetPrivateEvent(kFigureMiddle))
+        return;
+    switch (eventId - GetPrivateEvent(0)) {
+    case kOpening:
+        SetInputBlocked(false);
+        SetBit(0);
+        m_intro.Play(kDialogue, L"av_053", -1);
+        break;
+    case kOpenDen:
+        OpenDen();
+        break;
+    case kBlink:
+        Blink(param);
+        break;
+    case kBlinkShow:
+        if (iGUIComponent* w = D(param)) {
+            w->SetVisible(true);
+            PostStep(kBlinkHide, 0.12f, param);
+        }
+        break;
+    case kBlinkHide:
+        if (iGUIComponent* w = D(param))
+            w->SetVisible(false);
+        break;
+    case kEarTurn:
+        TurnEar(param);
+        break;
+    case kFerretUse:
+        SendFerret();
+        break;
+    case kFerretDive:
+        FerretDives();
+        break;
+    case kFerretBack:
+        FerretReturns();
+        break;
+    case kDenBellEnable:
+        if (iGUIComponent* bell = D(kDenBell)) {
+            bell->SetEnabled(true);
+            SparkleAtPixel(bell, 591, 503);
+        }
+        break;
+    case kDenBellFade:
+        Fade(D(kDenBell), 1.0f, 0.0f, 0.7f, 113);
+        break;
+    case kDenBellTake:
+        TakeDenBell(data, param);
+        break;
+    case kDenClose:
+        if (IsViewOpen(kDen) && IsItemFound(kDenBell))
+            Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.6f);
+        break;
+    case kGlintIn:
+        Glint(param, true);
+        break;
+    case kGlintOut:
+        Glint(param, false);
+        break;
+    case kHookHover:
+        m_bellHovered = true;
+        PostStepNextFrame(kClearHovered);
+        Post(EVT_CURSOR_GEARS);
+        break;
+    case kHookClick:
+        HangBell(data);
+        break;
+    case kRingable:
+        MakeRingable(param);
+        break;
+    case kBellHover:
+        m_bellHovered = true;
+        PostStepNextFrame(kClearHovered);
+        Post(EVT_CURSOR_FINGER);
+        break;
+    case kBellRing:
+        Ring(data);
+        break;
+    case kRingGlintOut:
+        if (param >= -1 && param <= 3)
+            Fade(W(kFirstGlint + param), 1.0f, 0.0f, 2.0f, 131);
+        break;
+    case kRingWaveEnd:
+        if (param >= -1 && param <= 3) {
+            m_ringing[param + 1] = false;
+            if (iGUIComponent* wave = W(kFirstWave + param))
+                wave->SetSizeKeepCentre(m_domeSize[param + 1]);
+        }
+        break;
+    case kFogThin:
+        FogAnswersRing(param == 1);
+        break;
+    case kFogBack:
+        FogReturns(param);
+        break;
+    case kTopazTake:
+        TakeTopaz(data, param);
+        break;
+    case kMushroomCut:
+        CutMushroom(data, param);
+        break;
+    case kRayStart:
+        SetAlpha(W(param), randomFloat(0.0f, 1.0f));
+        PostStep(randomInt(0, 100) < 50 ? kRayDark : kRayBright, randomFloat(2.0f, 5.0f), param);
+        break;
+    case kRayBright:
+        RayStep(param, true);
+        break;
+    case kRayDark:
+        RayStep(param, false);
+        break;
+    case kFogHover:
+        if (!m_bellHovered)
+            Post(EVT_CURSOR_ZOOM);
+        break;
+    case kFogClick:
+        ClickFog();
+        break;
+    case kSoundSet:
+        PlaySceneSoundSet(param == 1 ? 105009 : 105010);
+        break;
+    case kShowText:
+        if (!data) {
+            ReportMissingData(__LINE__);
+            break;
+        }
+        ShowComment(static_cast<const wchar_t*>(data));
+        break;
+    case kEnableComponent:
+        if (!data) {
+            ReportMissingData(__LINE__);
+            break;
+        }
+        static_cast<iGUIComponent*>(data)->SetEnabled(true);
+        break;
+    case kClearClicked:
+        m_bellClicked = false;
+        break;
+    case kClearHovered:
+        m_bellHovered = false;
+        break;
+    case kFigureRight:
+    case kFigureLeft:
+    case kFigureMiddle: {
+        static const int numbers[3] = {32, 41, 38};
+        static const int windows[3] = {9, 11, 13};
+        const int n = eventId - GetPrivateEvent(kFigureRight);
+        PostCollectibleFound(data ? static_cast<iGUIComponent*>(data) : W(windows[n]), nullptr, numbers[n]);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// --- Bells and fog ---
+
+void cScene4::HangBell(void* data)
+{
+    if (!data) {
+        ReportMissingData(__LINE__);
+        return;
+    }
+    const int h = static_cast<iGUIComponent*>(data)->GetId();
+    const int k = h - kFirstHook;
+    if (k < 0 || k > 3)
+        return;
+    m_bellClicked = true;
+    PostStepNextFrame(kClearClicked);
+    const int held = HeldItemId();
+    if (held < 0) {
+        ShowComment(L"need_bell");
+        return;
+    }
+    if (held < kFirstBell || held > kFirstBell + 3)
+        return;
+
+    ConsumeHeldItem();
+    SetBit(kFirstHookBit + k);
+    Fade(W(kFirstDome + k), -1.0f, 1.0f, 1.0f);
+    Fade(W(kFirstClapper + k), -1.0f, 1.0f, 1.0f);
+    Enable(h, false);
+    PostStepNextFrame(kRingable, k);
+    Fade(W(kFirstFog + k), -1.0f, 0.0f, 1.0f);
+    PostStep(kGlintIn, randomFloat(1.0f, 2.0f), k);
+    if (k == 3) {
+        RestartSound(kLastBellSound);
+    } else {
+        RestartSound(kHangSound);
+        Fade(W(kFirstFog + k + 1), -1.0f, 1.0f, 0.3f);
+        iGUIComponent* next = W(h + 1);
+        Enable(next, true);
+        SparkleAtPixel(next, kHookPoints[k + 1].x, kHookPoints[k + 1].y);
+    }
+    if (k == 1) {
+        Enable(kDenHotlink, true);
+        SparkleAtPixel(W(kDenHotlink), 722, 481);
+    }
+    if (GetBit(kLastHookBit))
+        OpenWays();
+}
+
+// The fourth bell: the fog is gone.
+void cScene4::OpenWays()
+{
+    Enable(0, true);
+    Enable(1, true);
+    Enable(kFogHotlink, false);
+    for (Jellyfish& j : m_jellyfish)
+        j.SetWidePolygon();
+    MarkRevealed(5);
+    MarkRevealed(6);
+    Post(GetPrivateEvent(kSoundSet), nullptr, 1);
+    ClearMapInterest(2);
+}
+
+void cScene4::MakeRingable(int k)
+{
+    if (GetBit(kLastHookBit)) {
+        for (int id = kForegroundBell; id <= kFirstHook + 3; ++id)
+            Enable(id, false);
+        return;
+    }
+    if (k < 0 || k > 3)
+        return;
+    if (iGUIComponent* hook = W(kFirstHook + k)) {
+        hook->SetEnabled(true);
+        hook->SetHoverEvent(GetPrivateEvent(kBellHover));
+        hook->SetClickEvent(GetPrivateEvent(kBellRing));
+    }
+}
+
+void cScene4::Ring(void* data)
+{
+    if (!data) {
+        ReportMissingData(__LINE__);
+        return;
+    }
+    const int k = static_cast<iGUIComponent*>(data)->GetId() - kFirstHook;
+    if (k < -1 || k > 3)
+        return;
+    m_bellClicked = true;
+    PostStepNextFrame(kClearClicked);
+    RestartSound(kRingSound);
+    // The first ring of the game scares the fog in other words than the later ones.
+    const bool firstRing = !GetBit(2);
+    SetBit(2);
+    m_ringing[k + 1] = true;
+    if (iGUIComponent* wave = W(kFirstWave + k))
+        if (cGUITransform* tr = wave->GetTransform()) {
+            const Vec2 dome = m_domeSize[k + 1];
+            tr->SizeTo(dome, dome * 3.0f, 1.0f, -1, 111, 0.0f);
+            tr->Fade(1.0f, 0.0f, 0.7f, -1, 0, 0.0f, false);
+        }
+    PostStep(kRingWaveEnd, 1.0f, k);
+    Fade(W(kFirstGlint + k), 0.0f, 1.0f, 0.1f);
+    PostStep(kRingGlintOut, 0.2f, k);
+    PostStep(kFogThin, 0.0f, firstRing ? 1 : 0);
+    // Held until the fog starts to come back; with the fog gone nothing would give it back.
+    if (!GetBit(kLastHookBit))
+        SetInputBlocked(true);
+}
+
+void cScene4::FogAnswersRing(bool firstRing)
+{
+    const int k = FirstFreeHook();
+    if (k < 0)
+        return;
+    m_ringInProgress = true;
+    const int fog = kFirstFog + k;
+    Fade(W(fog), -1.0f, 0.5f, 1.1f, 13);
+    const wchar_t* key = firstRing ? L"bell_scares_fog_1" : L"bell_scares_fog_2";
+    PostStep(kShowText, 2.0f, -1, const_cast<wchar_t*>(key));
+    PostStep(kFogBack, 1.65f, fog);
+}
+
+void cScene4::FogReturns(int window)
+{
+    if (window >= kFirstFog && window < kFirstFog + 4)
+        Fade(W(window), -1.0f, 1.0f, 1.2f, 13);
+    m_ringInProgress = false;
+    SetInputBlocked(false);
+}
+
+void cScene4::Glint(int bell, bool in)
+{
+    if (bell < -1 || bell > 3 || m_ringing[bell + 1])
+        return;
+    iGUIComponent* glint = W(kFirstGlint + bell);
+    if (in) {
+        Fade(glint, 0.0f, 1.0f, 0.1f);
+        PostStep(kGlintOut, 0.1f, bell);
+    } else {
+        Fade(glint, 1.0f, 0.0f, 1.0f, 131);
+        PostStep(kGlintIn, randomFloat(5.0f, 15.0f) + 1.0f, bell);
+    }
+}
+
+void cScene4::ClickFog()
+{
+    if (m_bellClicked)
+        return;
+    static const wchar_t* const texts[2] = {L"fog_blocking_the_way_1", L"fog_blocking_the_way_2"};
+    if (!GetBit(2)) {
+        ShowComment(texts[0]);
+        return;
+    }
+    ShowComment(texts[m_fogText]);
+    m_fogText = (m_fogText + 1) % 2;
+}
+
+void cScene4::RayStep(int window, bool toBright)
+{
+    const float d = randomFloat(4.0f, 9.0f);
+    const float p = randomFloat(0.0f, 3.0f);
+    const float a = randomFloat(0.7f, 1.0f);
+    Fade(W(window), -1.0f, toBright ? a : 0.0f, d, 113);
+    PostStep(toBright ? kRayDark : kRayBright, d + p, window);
+}
+
+// --- The den ---
+
+void cScene4::OpenDen()
+{
+    OpenCloseUp(kDen);
+    RestartLooped(GetBit(3) ? kDenAfterSound : kDenSound);
+    EarsUp(true);
+    if (!IsItemFound(kDenBell))
+        SetMapInterest(1);
+}
+
+void cScene4::SendFerret()
+{
+    if (!IsHolding(kFerret)) {
+        ShowComment(L"need_ferret");
+        return;
+    }
+    cSoundEngine& sound = cSoundEngine::Instance();
+    sound.StopSfx(kDenSound, 0.0f);
+    sound.PlaySfx(kFerretSound, 1.0f, 0.0f, 0.0f, 0, false);
+    SetBit(3);
+    ConsumeHeldItem();
+    Enable(D(kLeaves), false);
+    Fade(D(kFerret), 0.0f, 1.0f, 0.2f);
+    Fade(D(kFerretShadow), 0.0f, 1.0f, 0.2f);
+    Show(kFerretPicture, true);
+    PostStep(kBlinkShow, 1.0f, kFerretEyelids);
+    PostStep(kBlinkShow, 1.5f, kFerretEyelids);
+    PostStep(kFerretDive, 2.5f);
+    m_leafTimer.Reset();
+    EarsDown(true);
+}
+
+void cScene4::FerretDives()
+{
+    iGUIComponent* ferret = D(kFerret);
+    if (cGUITransform* t = ferret ? ferret->GetTransform() : nullptr) {
+        const Vec2 size = textureWorldSize(ferret->AsWindow() ? ferret->AsWindow()->GetTexture() : nullptr);
+        t->Fade(1.0f, 0.0f, 0.2f, -1, 0, 0.0f, false);
+        t->SizeTo(size, size * 0.65f, 0.2f, -1, 0, 0.0f);
+        t->Move(m_ferretCentre, pixelToWorld(557, 450), 0.2f, -1, 0, true, 0.0f);
+    }
+    Fade(D(kFerretShadow), 1.0f, 0.5f, 0.2f);
+    PostStep(kFerretBack, 0.7f);
+}
+
+void cScene4::FerretReturns()
+{
+    if (iGUIComponent* ferret = D(kFerret)) {
+        ferret->SetSize(textureWorldSize(ferret->AsWindow() ? ferret->AsWindow()->GetTexture() : nullptr));
+        ferret->SetCentre(m_ferretCentre);
+        Fade(ferret, 0.0f, 1.0f, 0.7f);
+    }
+    Fade(D(kFerretShadow), 0.5f, 1.0f, 0.7f);
+    Fade(D(kBellShadow), 0.0f, 1.0f, 0.7f);
+    Fade(D(kDenBell), 0.0f, 1.0f, 0.7f);
+    PostStep(kDenBellEnable, 0.7f);
+    PostStep(kDenBellFade, 0.7f);
+    PostStep(kBlink, randomFloat(1.0f, 3.0f) + 0.2f, kFerretEyelids);
+}
+
+void cScene4::TakeDenBell(void* data, int param)
+{
+    iGUIComponent* bell = data ? static_cast<iGUIComponent*>(data) : D(kDenBell);
+    SetBit(4);
+    CollectItem(bell, param);
+    ClearMapInterest(1);
+    SetAlpha(D(kBellShadow), 0.0f);
+    Enable(D(kDenBell), false);
+    Enable(kDenHotlink, false);
+}
+
+void cScene4::Blink(int window)
+{
+    PostStep(kBlinkShow, 0.0f, window);
+    if (randomInt(0, 100) > 80)
+        PostStep(kBlinkShow, 0.18f, window);
+    PostStep(kBlink, randomFloat(1.0f, 5.0f) + (window == kFerretEyelids ? 8.5f : 0.0f), window);
+}
+
+void cScene4::EarsUp(bool slow)
+{
+    if (m_earsUp)
+        return;
+    SetBit(1);
+    m_earsUp = true;
+    static const float targets[4] = {-30.0f, 30.0f, -26.0f, 30.0f};
+    static const float delays[4] = {0.45f, 0.45f, 0.42f, 0.42f};
+    for (int k = 0; k < 4; ++k) {
+        m_ears[k].target = targets[k];
+        m_ears[k].duration = slow ? 0.3f : 0.01f;
+        PostStep(kEarTurn, delays[k], k);
+    }
+}
+
+void cScene4::EarsDown(bool slow)
+{
+    SetBit(1, false);
+    static const float delays[4] = {0.2f, 0.2f, 0.22f, 0.22f};
+    for (int k = 0; k < 4; ++k) {
+        m_ears[k].target = 0.0f;
+        m_ears[k].duration = slow ? 0.74f : 0.01f;
+        PostStep(kEarTurn, delays[k], k);
+    }
+}
+
+void cScene4::TurnEar(int k)
+{
+    if (k < 0 || k > 3)
+        return;
+    sEar& ear = m_ears[k];
+    if (iGUIComponent* w = D(ear.window))
+        if (cGUITransform* t = w->GetTransform())
+            t->RotateAboutPivot(ear.pivot, degToRad(ear.angle), degToRad(ear.target), ear.duration, -1, 0, 0.0f);
+    ear.angle = ear.target;
+}
+
+// --- Topaz and mushroom ---
+
+void cScene4::TakeTopaz(void* data, int param)
+{
+    CollectItem(data ? static_cast<iGUIComponent*>(data) : W(kTopaz), param);
+    Enable(kTopaz, false);
+    Show(kTopazPicture, false);
+}
+
+void cScene4::CutMushroom(void* data, int param)
+{
+    if (!IsHolding(kKnife)) {
+        ShowComment(L"need_pen_knife");
+        return;
+    }
+    RestartSound(kKnifeSound);
+    ConsumeHeldItem();
+    CollectItem(data ? static_cast<iGUIComponent*>(data) : W(kMushroom), param);
+    // The knife is still wanted for the tree sap: it comes back to the bag.
+    if (!IsItemFound(kTreeSap)) {
+        if (cPlayerProfile* profile = Profile())
+            profile->RemoveItem(kKnife);
+        Post(EVT_GIVE_ITEM, nullptr, kKnife);
+    }
+    ClearMapInterest(0);
+    Show(kMushroomPicture, false);
+    Enable(kMushroom, false);
+}
+
+// --- Hint ---
+
+void cScene4::AnswerHintRequest()
+{
+    auto pointAt = [this](int x, int y) {
+        const Vec2 p = pixelToWorld(x, y);
+        AnswerHint(p.x, p.y);
+    };
+    if (IsViewOpen(kMain)) {
+        bool bellInBag = false;
+        for (int bell = kFirstBell; bell <= kFirstBell + 3; ++bell)
+            bellInBag = bellInBag || (IsItemFound(bell) && !IsItemUsed(bell));
+        const int hook = FirstFreeHook();
+        if (bellInBag && hook >= 0)
+            pointAt(kHookPoints[hook].x, kHookPoints[hook].y);
+        else if (!IsItemFound(kDenBell) && IsItemFound(kFerret) && GetBit(6))
+            pointAt(720, 479);
+        else if (!IsItemFound(kTopaz))
+            pointAt(290, 525);
+        else if (!IsItemFound(kMushroom) && IsItemFound(kKnife))
+            pointAt(876, 382);
+        else
+            AnswerNoHint();
+    } else if (IsViewOpen(kDen)) {
+        if (IsItemFound(kFerret) && !IsItemUsed(kFerret))
+            pointAt(466, 454);
+        else if (IsItemUsed(kFerret) && !IsItemFound(kDenBell))
+            pointAt(591, 493);
+        else
+            AnswerNoHint();
+    } else {
+        AnswerNoHint();
+    }
+}
