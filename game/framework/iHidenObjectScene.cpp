@@ -8,6 +8,7 @@
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "game/framework/sceneCoords.h"
 #include "game/state/cHOGameCartridge.h"
+#include "game/state/TaskPopupParams.h"
 #include "game/state/cPlayerProfileDB.h"
 #include "game/state/xmlUtils.h"
 
@@ -124,9 +125,22 @@ void iHidenObjectScene::OnEvent(int eventId, void* data, int param)
     case EVT_HO_OBJECT_CLICKED:
         OnObjectClicked(data, param);
         return;
+    case EVT_HO_ROUND_READY:
+        if (param == 0)
+            ShowList();
+        return;
     default:
         return;
     }
+}
+
+void iHidenObjectScene::ShowList()
+{
+    TaskPopupParams list;
+    list.Reset();
+    list.show = true;
+    list.hiddenObjects = &m_hiddenObjects;
+    cEventQueue::Instance().Post(EVT_HO_LIST_SHOW, &list, -1);
 }
 
 void iHidenObjectScene::OnObjectClicked(void* window, int id)

@@ -44,6 +44,8 @@ public:
 
 private:
     void OnObjectClicked(void* window, int id);
+    // The HUD shows the round's list from these lists (the record lives only for the post).
+    void ShowList();
 
     cHiddenObjectManager m_hiddenObjects;
     int m_rewardObjectId = -1;

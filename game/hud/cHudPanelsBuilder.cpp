@@ -9,6 +9,7 @@
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cText.h"
 #include "Engine/dev/gui/cWindow.h"
+#include "game/hud/cDialogueFrameBuilder.h"
 #include "game/hud/cHudTextureSource.h"
 #include "game/hud/hudEventIds.h"
 #include "game/uikit/FramedWindow.h"
@@ -148,13 +149,5 @@ void cHudPanelsBuilder::Curtain()
 
 void cHudPanelsBuilder::DialogueFrame()
 {
-    // The dialogue frame's own parts come with its panel; the speaker picture 9999 is what
-    // the scene clean-up touches.
-    cGUIManager* gui = cGUIManager::Instance();
-    if (!gui || !gui->AddGroup(kDialogueFrame))
-        return;
-    if (cWindow* speaker = gui->AddWindow(kDialogueFrame)) {
-        speaker->Init(1, 9999, &GetNullTexture(), pixelToWorld(30, 401), {0.0f, 0.0f});
-        speaker->SetVisible(false);
-    }
+    cDialogueFrameBuilder(m_textures).Build();
 }

@@ -29,6 +29,7 @@
 #include "game/state/cGameSettings.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
+#include "game/state/TaskPopupParams.h"
 #include "game/state/cPuzzleInfo.h"
 #include "game/state/cSceneRecord.h"
 
@@ -114,6 +115,8 @@ void cUICartridge::Init()
     cSkipConfirmBuilder::Build(m_textures);
     m_textWindow.Build(m_textures);
     m_tutorial.Build(m_textures);
+    m_hoFlight.Build(m_textures);
+    m_taskText.Init();
     if (iGUIComponent* advisor = Component(kBarGroup, 10000))
         cNPCDialogs::Instance().Bind(kAdvisorDialogue, kBarGroup, m_advisorVideo, advisor);
 }
@@ -310,7 +313,7 @@ void cUICartridge::PumpDialogues()
         gui->HideGroup(kDialogueFrame);
         gui->ShowGroup(kDialogueFrame, false, false);
     }
-    if (dialogs.CountPlaying() == 0) {
+    if (dialogs.CountPlaying() == 0 && !m_dialogue.HasLines()) {
         cSoundEngine::Instance().RemoveMusicVolumeModifier(0);
         gui->HideGroup(kDialogueFrame);
         m_dialogueStep = -1;
@@ -366,6 +369,7 @@ void cUICartridge::OnSceneStateChanged(int param)
 void cUICartridge::OnScenesUnloaded()
 {
     m_state.currentDialogue = -1;
+    m_dialogue.ClearLines();
     if (iGUIComponent* speaker = Component(kBarGroup, 9999)) {
         if (cWindow* w = speaker->AsWindow())
             w->SetTexture(&GetNullTexture());
@@ -378,7 +382,7 @@ void cUICartridge::OnScenesUnloaded()
         speaker->SetVisible(false);
     }
     m_state.currentPuzzleScene = -1;
-    cEventQueue::Instance().Post(EVT_HO_LIST_CLEAR, nullptr, -1);
+    cEventQueue::Instance().Post(EVT_HUD_RESET_LAYOUT, nullptr, -1);
     for (int id = 0; id < 50; ++id) {
         iGUIComponent* line = Component(kDialogueFrame, id);
         if (!line)
@@ -461,12 +465,13 @@ void cUICartridge::FadeInBarComponent(int componentId)
     iGUIComponent* c = Component(kBarGroup, componentId);
     if (!c)
         return;
-    cGUITransform* t = m_listFadeDuration > 0.0f ? c->GetTransform() : nullptr;
+    const float duration = m_hoList.GetParams().fadeDuration;
+    cGUITransform* t = duration > 0.0f ? c->GetTransform() : nullptr;
     if (!t) {
         c->SetAlpha(1.0f);
         return;
     }
-    t->Fade(0.0f, 1.0f, m_listFadeDuration, -1, 0, 0.0f, false);
+    t->Fade(0.0f, 1.0f, duration, -1, 0, 0.0f, false);
     t->StepFade();
 }
 
@@ -476,13 +481,8 @@ void cUICartridge::OnEvent(int eventId, void* data, int param)
         m_hintRouter.OnEvent(eventId, data, param) || m_hintMarker.OnEvent(eventId, data, param) ||
         m_puzzleButtons.OnEvent(eventId, data, param))
         return;
-    if (eventId >= 98000 && eventId <= 98006) {
-        // The dialogue player's side of the dialogue events: voices, lines, ends, follow-ups.
-        if (eventId == 98000)
-            m_textWindow.DismissTextOrDialogueLine(1);
-        cNPCDialogs::Instance().OnEvent(eventId, data, param);
+    if (m_dialogue.OnEvent(eventId, data, param))
         return;
-    }
     if (m_held.OnEvent(eventId, data, param) || m_flight.OnEvent(eventId, data, param))
         return;
     switch (eventId) {
@@ -521,6 +521,7 @@ void cUICartridge::OnEvent(int eventId, void* data, int param)
         break;
     case EVT_BACK:
         OnRewardClosed();
+        m_hoList.HideAfterReward();
         break;
     case EVT_INPUT_UNBLOCK:
         m_back.UnblockInput();
@@ -611,6 +612,45 @@ void cUICartridge::OnEvent(int eventId, void* data, int param)
         break;
     case EVT_SKIP_DISABLE:
         m_skip.OnSkipDisable();
+        break;
+    case EVT_TASK_BUBBLE:
+        if (const auto* request = EventPayload<TaskPopupParams>(data, param))
+            m_taskText.Apply(*request);
+        break;
+    case EVT_HO_LIST_SHOW:
+        if (const auto* request = EventPayload<TaskPopupParams>(data, param))
+            m_hoList.Show(*request);
+        break;
+    case EVT_HO_LIST_MARK_FOUND:
+        if (const auto* request = EventPayload<TaskPopupParams>(data, param))
+            m_hoList.MarkFound(*request);
+        break;
+    case EVT_HO_LIST_SOURCE:
+        m_hoFlight.SetSource(EventPayload<void>(data, param));
+        break;
+    case EVT_HO_FOUND_EFFECT:
+        m_hoFlight.Start(data, param);
+        break;
+    case EVT_HO_FLIGHT_SWELL_END:
+        m_hoFlight.OnSwellEnd(data, param);
+        break;
+    case EVT_HO_FLIGHT_PATH:
+        m_hoFlight.OnPathStart(data, param);
+        break;
+    case EVT_HO_FLIGHT_ARRIVED:
+        m_hoFlight.OnArrived(data, param);
+        break;
+    case EVT_HO_FLIGHT_FADE:
+        m_hoFlight.OnFadeOut(data, param);
+        break;
+    case EVT_HO_FLIGHT_DONE:
+        m_hoFlight.OnFlightEnd(data, param);
+        break;
+    case EVT_HO_FLIGHT_TRAIL:
+        m_hoFlight.OnTrailTick();
+        break;
+    case EVT_HUD_RESET_LAYOUT:
+        m_layoutReset.Run();
         break;
     case EVT_SCENES_UNLOADED:
         OnScenesUnloaded();

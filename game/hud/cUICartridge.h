@@ -3,10 +3,14 @@
 #include "Engine/dev/gfx/cTextureGroup.h"
 #include "game/hud/cBackNavigation.h"
 #include "game/hud/cBarFade.h"
+#include "game/hud/cDialogueFrame.h"
 #include "game/hud/cGearTrain.h"
+#include "game/hud/cHOFoundFlight.h"
+#include "game/hud/cHOList.h"
 #include "game/hud/cHintButton.h"
 #include "game/hud/cHintMarker.h"
 #include "game/hud/cHintRouter.h"
+#include "game/hud/cHudLayoutReset.h"
 #include "game/hud/cHudPause.h"
 #include "game/hud/cHudTextWindow.h"
 #include "game/hud/cHudTextureSource.h"
@@ -18,6 +22,7 @@
 #include "game/hud/cPuzzleButtons.h"
 #include "game/hud/cSkipButton.h"
 #include "game/hud/cSparkleList.h"
+#include "game/hud/cTaskText.h"
 #include "game/hud/cTutorialPanel.h"
 #include "game/hud/cZoomController.h"
 #include "game/hud/sHudState.h"
@@ -77,6 +82,9 @@ public:
     const cSparkleList& GetSparkles() const { return m_sparkles; }
     const cBackNavigation& GetBackNavigation() const { return m_back; }
     const cHudTextWindow& GetTextWindow() const { return m_textWindow; }
+    const cHOList& GetHOList() const { return m_hoList; }
+    const cHOFoundFlight& GetHOFlight() const { return m_hoFlight; }
+    const cDialogueFrame& GetDialogueFrame() const { return m_dialogue; }
     cInventoryBag& GetBag() { return m_bag; }
     const cHeldItem& GetHeldItem() const { return m_held; }
     const cRewardWindow& GetRewardWindow() const { return m_reward; }
@@ -126,7 +134,11 @@ private:
     cHintRouter m_hintRouter{m_state};
     cHintMarker m_hintMarker{m_state};
     cPuzzleButtons m_puzzleButtons{m_state, m_back, *this};
-    float m_listFadeDuration = 0.0f;
+    cTaskText m_taskText;
+    cHOList m_hoList{m_state};
+    cHOFoundFlight m_hoFlight{m_state, m_hoList, m_taskText};
+    cHudLayoutReset m_layoutReset{m_hoList, m_textures};
+    cDialogueFrame m_dialogue{m_state, m_dialogueStep, m_textWindow, m_textures};
     int m_dialogueStep = -1;
     bool m_collectiblesBookOpen = false;
 };

@@ -22,7 +22,8 @@ constexpr int EVT_ZOOM_BACKDROP_ENABLE = 107366;    // next frame after a close-
 constexpr int EVT_ZOOM_CLOSED = 107370;             // finish closing the close-up
 constexpr int EVT_ZOOM_BACKDROP_CLICK = 107371;     // click on the close-up backdrop
 constexpr int EVT_HELD_ICON_HIDDEN = 107458;        // the held-item icon went away
-constexpr int EVT_HO_LIST_CLEAR = 107484;           // the hidden-object list empties
+constexpr int EVT_HUD_RESET_LAYOUT = 107484;        // every scene unloaded: the bar back to its start state
+constexpr int EVT_HO_LIST_CLEAR = EVT_HUD_RESET_LAYOUT; // the list's side of it
 constexpr int EVT_HUD_COMPONENT_FADE_IN = 107506;   // param = a component of the bottom bar
 constexpr int EVT_CURTAIN_DONE = 107526;            // end of the transition curtain's fade
 constexpr int EVT_INPUT_FILTER_CLEAR = 107565;      // clear the GUI input tag filter
@@ -38,3 +39,13 @@ constexpr int EVT_DIALOG_FRAME_BUTTON = 107786;     // the dialogue frame's butt
 constexpr int EVT_BAR_FADE_OUT = 107881;            // the whole bottom bar fades out
 constexpr int EVT_BAR_FADE_IN = 107882;             // and back in
 constexpr int EVT_LOCK_TOGGLE = 107883;             // the bar's lock check box
+
+// The task text, the hidden-object list and the found flight.
+constexpr int EVT_HUD_FADED_OUT = 107148;           // a faded-out task text or list slot: data = its tween
+constexpr int EVT_HO_FLIGHT_SWELL_END = 107469;     // the found flight's steps: data = the copy's tween
+constexpr int EVT_HO_FLIGHT_PATH = 107471;
+constexpr int EVT_HO_FLIGHT_FADE = 107472;
+constexpr int EVT_HO_FLIGHT_ARRIVED = 107473;
+constexpr int EVT_HO_FLIGHT_TRAIL = 107474;         // the trail timer's tick
+constexpr int EVT_HO_LIST_MARK_FOUND = 107487;      // data = TaskPopupParams with the round and the found object
+constexpr int EVT_HO_FLIGHT_DONE = 107489;          // the copy has faded out

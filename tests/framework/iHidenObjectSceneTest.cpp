@@ -4,6 +4,7 @@
 #include "Engine/dev/gui/cWindow.h"
 #include "SceneTestSupport.h"
 #include "game/framework/sceneCoords.h"
+#include "game/state/TaskPopupParams.h"
 #include "platform/os/Random.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +207,36 @@ TEST_F(HidenObjectSceneTest, HintRequestsPointAtAnObjectOnlyWithAHintReady)
     guimgr::Events().clear();
     m_scene->OnEvent(EVT_HINT_REQUEST, nullptr, -1);
     EXPECT_TRUE(guimgr::Events().empty());
+}
+
+TEST_F(HidenObjectSceneTest, RoundReadyShowsTheRoundsListAndOtherParametersDoNothing)
+{
+    StartScene();
+    NextFrame();
+    TaskPopupParams seen;
+    seen.text = L"untouched";
+    int posts = 0;
+    guimgr::OnEvent() = [&](int id, void* data, int param) {
+        if (id != EVT_HO_LIST_SHOW)
+            return;
+        ++posts;
+        EXPECT_EQ(param, -1);
+        ASSERT_NE(data, nullptr);
+        // The record lives only for the post: copy it while it is there.
+        seen = *static_cast<TaskPopupParams*>(data);
+    };
+    m_scene->OnEvent(EVT_HO_ROUND_READY, nullptr, 1);
+    EXPECT_EQ(posts, 0);
+    m_scene->OnEvent(EVT_HO_ROUND_READY, nullptr, 0);
+    guimgr::OnEvent() = nullptr;
+    ASSERT_EQ(posts, 1);
+    EXPECT_TRUE(seen.show);
+    EXPECT_EQ(seen.hiddenObjects, &m_scene->GetHiddenObjects());
+    // Otherwise the defaults: the slots appear at once.
+    EXPECT_EQ(seen.fadeDuration, 0.0f);
+    EXPECT_EQ(seen.slotStagger, 0.0f);
+    EXPECT_EQ(seen.foundObject, nullptr);
+    EXPECT_EQ(seen.textFont, 101013);
 }
 
 } // namespace

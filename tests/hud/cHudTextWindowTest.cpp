@@ -1,3 +1,4 @@
+#include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/gui/cText.h"
 #include "HudTestSupport.h"
@@ -107,7 +108,9 @@ TEST_F(TextWindowTest, AStartDropsTheWaitingText)
 TEST_F(TextWindowTest, AVoiceLineDismissesAShownText)
 {
     Say(L"first");
-    Post(98000, nullptr, -1);
+    cNPCDialogVoice voice;
+    voice.soundId = 5001;
+    Post(EVT_DIALOG_STEP, &voice, 0);
     Frames(10, 0.05f);
     EXPECT_FALSE(WindowShown());
 }

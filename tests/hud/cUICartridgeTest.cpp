@@ -201,7 +201,7 @@ TEST_F(HudCartridgeTest, UnloadingTheScenesForgetsThePuzzleAndTheSpeaker)
     EXPECT_EQ(State().currentPuzzleScene, -1);
     EXPECT_EQ(State().currentDialogue, -1);
     EXPECT_FALSE(BarComponent(9999)->IsVisible());
-    EXPECT_EQ(CountEvents(EVT_HO_LIST_CLEAR), 1);
+    EXPECT_EQ(CountEvents(EVT_HUD_RESET_LAYOUT), 1);
 }
 
 TEST_F(HudCartridgeTest, ARewardAfterAHiddenObjectRoundBringsTheLocationLayoutBack)

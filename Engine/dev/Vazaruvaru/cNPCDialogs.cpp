@@ -832,6 +832,11 @@ void cNPCDialogs::Update()
     m_inUpdate = false;
 }
 
+bool cNPCDialogs::Holds(const cNPCDialog* dialog) const
+{
+    return dialog && std::any_of(m_dialogs.begin(), m_dialogs.end(), [&](auto& d) { return d.get() == dialog; });
+}
+
 void cNPCDialogs::UpdateFrame()
 {
     Update();
@@ -861,7 +866,7 @@ void cNPCDialogs::OnEvent(int eventId, void* data, int param)
         return;
     auto* dialog = EventPayload<cNPCDialog>(data, param);
     // Only records of this player are dereferenced.
-    if (!dialog || std::none_of(m_dialogs.begin(), m_dialogs.end(), [&](auto& d) { return d.get() == dialog; }))
+    if (!Holds(dialog))
         return;
     dialog->ending = true;
     cGUIManager* gui = cGUIManager::Instance();

@@ -135,6 +135,8 @@ public:
     int GetTextGroup() const { return m_textGroup; }
 
     const cNPCDialog* FindDialog(int dialogId) const;
+    // True for a dialogue record of this player: event data is checked before it is used.
+    bool Holds(const cNPCDialog* dialog) const;
     int GetDialogCount() const { return static_cast<int>(m_dialogs.size()); }
     int GetVoiceCount() const { return static_cast<int>(m_voices.size()); }
     // Seconds on a dialogue's clock; -1 when it has none.

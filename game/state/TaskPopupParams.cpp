@@ -1,0 +1,10 @@
+#include "game/state/TaskPopupParams.h"
+
+#include <utility>
+
+void TaskPopupParams::Reset()
+{
+    std::wstring kept = std::move(text);
+    *this = TaskPopupParams{};
+    text = std::move(kept);
+}
