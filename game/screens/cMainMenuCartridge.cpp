@@ -209,6 +209,8 @@ void cMainMenuCartridge::BuildPages()
 {
     for (int guard : kGuardGroups)
         CreateGroupOnce(guard);
+    m_guide.BuildZoom();
+    m_guide.Build();
     RaiseProgress();
     m_difficulty.Build();
     m_notices.BuildPauseOverlay();
@@ -218,6 +220,7 @@ void cMainMenuCartridge::BuildPages()
         page->SaveStateAll();
     RaiseProgress();
     m_notices.BuildNotices();
+    m_credits.Build();
     RaiseProgress();
     m_profilePages.BuildNotice();
     m_profilePages.BuildDeleteConfirmation();
@@ -493,7 +496,8 @@ void cMainMenuCartridge::OnEvent(int eventId, void* data, int param)
         return;
     if (m_groups.OnEvent(eventId, data, param) || m_profilePages.OnEvent(eventId, data, param) ||
         m_options.OnEvent(eventId, data, param) || m_difficulty.OnEvent(eventId, data, param) ||
-        m_quit.OnEvent(eventId, data, param) || m_notices.OnEvent(eventId, data, param))
+        m_quit.OnEvent(eventId, data, param) || m_notices.OnEvent(eventId, data, param) ||
+        m_guide.OnEvent(eventId, data, param) || m_credits.OnEvent(eventId, data, param))
         return;
 
     switch (eventId) {

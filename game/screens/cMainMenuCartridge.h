@@ -3,6 +3,7 @@
 #include "Engine/dev/core/iFrameworkCartridge.h"
 #include "Engine/dev/gfx/cTextureGroup.h"
 #include "game/hud/cUICartridge.h"
+#include "game/screens/cCreditsScreen.h"
 #include "game/screens/cDifficultyPage.h"
 #include "game/screens/cExtras.h"
 #include "game/screens/cMenuBackgroundVideo.h"
@@ -11,6 +12,7 @@
 #include "game/screens/cPlayerProfilePages.h"
 #include "game/screens/cQuitPage.h"
 #include "game/screens/cShellNotices.h"
+#include "game/screens/cStrategyGuidePage.h"
 #include "game/state/cEntryCartridge.h"
 #include "game/uikit/cLoadingProgress.h"
 #include "game/uikit/PopupWindowDesc.h"
@@ -74,6 +76,8 @@ public:
     cPlayerProfilePages& GetProfilePages() { return m_profilePages; }
     cOptionsPage& GetOptionsPage() { return m_options; }
     cMenuBackgroundVideo& GetBackgroundVideo() { return m_video; }
+    cCreditsScreen& GetCredits() { return m_credits; }
+    cStrategyGuidePage& GetGuide() { return m_guide; }
     const cTextureGroup& GetShellTextures() const { return m_shellTextures; }
 
 private:
@@ -109,6 +113,8 @@ private:
     cDifficultyPage m_difficulty;
     cQuitPage m_quit{*this};
     cShellNotices m_notices{*this};
+    cStrategyGuidePage m_guide;
+    cCreditsScreen m_credits;
     cLoadingProgress m_progress;
     std::uint8_t* m_leftButtonDown = nullptr;
     cUICartridge m_hud;

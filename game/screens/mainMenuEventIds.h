@@ -38,3 +38,25 @@ constexpr int EVT_MAIN_PAGE_FADE_IN = 108045;        // the main page's componen
 // Keys of what leaving the menu saves and coming back restores.
 constexpr int kSavedActiveFlagsKey = 107448;
 constexpr int kSavedLayoutKey = 107449;
+
+// The credits (cCreditsScreen).
+constexpr int EVT_CREDITS_START = 107962;            // the cover is black: slides, scroll and music begin
+constexpr int EVT_CREDITS_TEXT_DONE = 107963;        // the scroll has ended
+constexpr int EVT_CLOSE_CREDITS = 107967;            // the close button, or 1.5 s after the scroll
+constexpr int EVT_CREDITS_CLOSED = 107968;           // the closing cover is black
+constexpr int EVT_CREDITS_NEXT_SLIDE = 107973;       // every 4 s
+constexpr int EVT_END_PICTURE_SHOWN = 107977;        // the end picture has faded in
+constexpr int EVT_END_PICTURE_FADE_OUT = 107978;     // 2 s later
+
+// The strategy guide (cStrategyGuidePage).
+constexpr int EVT_GUIDE_PREV = 107660;
+constexpr int EVT_GUIDE_NEXT = 107661;
+constexpr int EVT_GUIDE_HOME = 107662;
+constexpr int EVT_GUIDE_FILL = 107744;               // fill the page of the profile's strategyGuidePage
+constexpr int EVT_GUIDE_CHAPTER_HOVER = 107745;      // data = the chapter entry
+constexpr int EVT_GUIDE_HIGHLIGHT_TICK = 107746;     // the highlight's countdown, once a frame
+constexpr int EVT_GUIDE_CHAPTER = 107748;            // data = the chapter entry clicked
+constexpr int EVT_GUIDE_ZOOM = 107749;               // data = the picture slot clicked
+constexpr int EVT_GUIDE_ZOOM_ARMED = 107750;         // the frame after: the backdrop takes clicks
+constexpr int EVT_GUIDE_ZOOM_CLOSE = 107751;
+constexpr int EVT_CLOSE_GUIDE = 107598;              // the guide's close button

@@ -10,6 +10,7 @@
 #include "Engine/dev/gfx/resourceManager.h"
 #include "Engine/dev/sound/getOggFileDuration.h"
 #include "Engine/dev/video/cLibtheoraPlayer.h"
+#include "game/state/cStrategyGuide.h"
 #include "platform/audio/VorbisSource.h"
 #include "platform/gfx/FontFace.h"
 #include "platform/gfx/FontLibrary.h"
@@ -233,6 +234,11 @@ protected:
             cNPCDialogs dialogs; // reads the file from the game folder
             if (m_log.ErrorsFrom("cNPCDialogs") != 0)
                 return "the dialogue player refuses it";
+        }
+        if (lower == "data/ce/guide/guide.xml") {
+            cStrategyGuide guide;
+            if (!guide.Load(Wide(path)) || guide.GetPageCount() == 0 || guide.GetTableOfContents().size() < 7)
+                return "the strategy guide reads no pages or fewer than seven chapter names";
         }
         return "";
     }
