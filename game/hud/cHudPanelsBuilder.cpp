@@ -69,6 +69,7 @@ void cHudPanelsBuilder::NoticeCatcher()
         w->AddAlphaMultiplier(0.0f, 0);
         w->SetClickEvent(108073);
         w->SetEnabled(false);
+        w->SaveState();
     }
 }
 

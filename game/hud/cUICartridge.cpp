@@ -20,7 +20,10 @@
 #include "Engine/dev/vfx/cEmitter.h"
 #include "Engine/dev/video/cLibtheoraPlayer.h"
 #include "game/hud/cBottomBarBuilder.h"
+#include "game/hud/cCollectiblesBuilder.h"
 #include "game/hud/cHudPanelsBuilder.h"
+#include "game/hud/cRecipePanelsBuilder.h"
+#include "game/hud/cTravelMapBuilder.h"
 #include "game/hud/bagEventIds.h"
 #include "game/hud/cSkipConfirmBuilder.h"
 #include "game/hud/hudEventIds.h"
@@ -109,6 +112,9 @@ void cUICartridge::Init()
     cBottomBarBuilder bar(m_state, m_textures);
     bar.Build(m_advisorTextures.Find(L"advisor_idle0"));
     panels.BuildAfterBar();
+    cRecipePanelsBuilder(m_textures).Build();
+    cCollectiblesBuilder(m_textures).Build();
+    cTravelMapBuilder(m_textures).Build();
     m_flight.Build();
     m_reward.Build();
     m_hintMarker.Build(m_textures);
@@ -135,7 +141,7 @@ void cUICartridge::BuildAdvisorVideo()
 
 void cUICartridge::Start()
 {
-    m_collectiblesBookOpen = false;
+    m_book.OnHudStart();
     cEventQueue& queue = cEventQueue::Instance();
 
     if (cPlayerProfile* profile = Profile(); profile && profile->waitingInvItem >= 0) {
@@ -234,21 +240,9 @@ void cUICartridge::RestoreSavedComponentStates()
     }
 }
 
-void cUICartridge::RefreshCollectibleCounter(bool)
+void cUICartridge::RefreshCollectibleCounter(bool animate)
 {
-    const cPlayerProfile* profile = Profile();
-    if (!profile)
-        return;
-    iGUIComponent* count = Component(kBarGroup, 506);
-    iGUIComponent* book = Component(kBarGroup, 507);
-    if (cText* text = count ? count->AsText() : nullptr)
-        text->SetText(std::to_wstring(profile->foundZododCount).c_str());
-    const bool available = profile->isMapAvailable == 1;
-    for (iGUIComponent* c : {count, book})
-        if (c)
-            c->SetAlpha(available ? 1.0f : 0.0f);
-    if (book)
-        book->SetEnabled(available);
+    m_counter.Refresh(animate);
 }
 
 void cUICartridge::Stop()
@@ -284,6 +278,7 @@ void cUICartridge::Update()
     m_skip.Update();
     m_hint.Update();
     PlaceHintButton();
+    m_teleport.Update();
     UpdateNoticeCatcher();
 }
 
@@ -477,6 +472,10 @@ void cUICartridge::FadeInBarComponent(int componentId)
 
 void cUICartridge::OnEvent(int eventId, void* data, int param)
 {
+    if (m_catcher.OnEvent(eventId, data, param) || m_map.OnEvent(eventId, data, param) ||
+        m_recipeWindow.OnEvent(eventId, data, param) || m_recipeBook.OnEvent(eventId, data, param) ||
+        m_counter.OnEvent(eventId) || m_book.OnEvent(eventId, data, param) || m_found.OnEvent(eventId, data, param))
+        return;
     if (m_skip.OnConfirmEvent(eventId) || m_hint.OnEvent(eventId, data, param) ||
         m_hintRouter.OnEvent(eventId, data, param) || m_hintMarker.OnEvent(eventId, data, param) ||
         m_puzzleButtons.OnEvent(eventId, data, param))

@@ -25,6 +25,14 @@
 #include "game/hud/cTaskText.h"
 #include "game/hud/cTutorialPanel.h"
 #include "game/hud/cZoomController.h"
+#include "game/hud/cCollectibleCounter.h"
+#include "game/hud/cCollectibleFoundAnimation.h"
+#include "game/hud/cCollectiblesBook.h"
+#include "game/hud/cOutsideClickCatcher.h"
+#include "game/hud/cRecipeBagWindow.h"
+#include "game/hud/cRecipeBook.h"
+#include "game/hud/cTeleportCharge.h"
+#include "game/hud/cTravelMap.h"
 #include "game/hud/sHudState.h"
 
 class cLibtheoraPlayer;
@@ -94,6 +102,11 @@ public:
         return cBagFlight::TravelTime(from, to, secondsPerUnit);
     }
     cLibtheoraPlayer* GetAdvisorVideo() const { return m_advisorVideo; }
+    cTravelMap& GetTravelMap() { return m_map; }
+    cRecipeBook& GetRecipeBook() { return m_recipeBook; }
+    cRecipeBagWindow& GetRecipeWindow() { return m_recipeWindow; }
+    cCollectiblesBook& GetCollectiblesBook() { return m_book; }
+    cCollectibleFoundAnimation& GetFoundAnimation() { return m_found; }
 
 private:
     void BuildAdvisorVideo();
@@ -140,5 +153,13 @@ private:
     cHudLayoutReset m_layoutReset{m_hoList, m_textures};
     cDialogueFrame m_dialogue{m_state, m_dialogueStep, m_textWindow, m_textures};
     int m_dialogueStep = -1;
-    bool m_collectiblesBookOpen = false;
+    cTravelMap m_map{m_state};
+    cTeleportCharge m_teleport;
+    cOutsideClickCatcher m_catcher;
+    cTextureGroup m_recipeTextures;
+    cRecipeBagWindow m_recipeWindow{m_recipeTextures, m_textures};
+    cRecipeBook m_recipeBook{m_recipeTextures};
+    cCollectibleCounter m_counter{m_textures};
+    cCollectiblesBook m_book;
+    cCollectibleFoundAnimation m_found{m_counter};
 };

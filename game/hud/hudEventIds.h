@@ -40,6 +40,57 @@ constexpr int EVT_BAR_FADE_OUT = 107881;            // the whole bottom bar fade
 constexpr int EVT_BAR_FADE_IN = 107882;             // and back in
 constexpr int EVT_LOCK_TOGGLE = 107883;             // the bar's lock check box
 
+// The travel map (group 103294), its amulet notice (103399) and the notice click catcher.
+constexpr int EVT_MAP_BUTTON_CLICK = 107925;        // the bar's map button
+constexpr int EVT_MAP_CLOSE = 107926;               // data = the map's dark window, or null
+constexpr int EVT_MAP_PAGE_UP = 108024;
+constexpr int EVT_MAP_PAGE_DOWN = 108027;
+constexpr int EVT_MAP_PAGE_SHOWN = 108030;          // end of a page scroll
+constexpr int EVT_MAP_POINT_CLICK = 108032;         // data = the point, its tag the scene
+constexpr int EVT_MAP_SHUTTERS_CLOSED = 108033;     // the jump: window 12's tag is posted
+constexpr int EVT_MAP_AMULET_CLICK = 108039;
+constexpr int EVT_MAP_NOTICE_SHOW = 108041;
+constexpr int EVT_MAP_NOTICE_CLOSE = 108042;
+constexpr int EVT_ADVISOR_JOINS = 108016;           // EVT_MAP_REVEAL: the fey advisor joins
+constexpr int EVT_OUTSIDE_CLICK_ARM = 108071;       // data = HudRect (world), param = the notice group
+constexpr int EVT_OUTSIDE_CLICK_ENABLE = 108072;
+constexpr int EVT_OUTSIDE_CLICK = 108073;
+
+// The recipe bag window (103291), book (103292) and its empty notice (103293).
+constexpr int EVT_RECIPE_PART_RECORD = 107885;      // data = picture path
+constexpr int EVT_RECIPE_WINDOW_OPEN = 107886;      // data = picture path
+constexpr int EVT_RECIPE_CLICK_PICTURE = 107887;
+constexpr int EVT_BAG_WINDOW_FLY = 107889;
+constexpr int EVT_BAG_BUTTON_SWALLOW = 107890;
+constexpr int EVT_BAG_WINDOW_FLOWN = 107891;
+constexpr int EVT_RECIPE_SWAY = 107895;
+constexpr int EVT_RECIPE_ASSEMBLE = 107896;
+constexpr int EVT_RECIPE_PARTS_FADE = 107897;
+constexpr int EVT_RECIPE_ASSEMBLED = 107898;
+constexpr int EVT_BAG_BUTTON_ENTER = 107901;
+constexpr int EVT_BAG_BUTTON_LEAVE = 107902;
+constexpr int EVT_BAG_EMPTY_NOTICE = 107905;
+constexpr int EVT_BAG_EMPTY_CLOSE = 107906;
+constexpr int EVT_RECIPE_BOOK_DRAW = 107907;
+constexpr int EVT_RECIPE_PAGE_PREVIOUS = 107910;
+constexpr int EVT_RECIPE_PAGE_NEXT = 107911;
+constexpr int EVT_RECIPE_BOOK_CLOSE = 107912;
+constexpr int EVT_RECIPE_BOOK_CLOSED = 107913;
+
+// The collectibles counter, book (103397), missing-figures notice (103398) and tip (103401).
+constexpr int EVT_COLLECTIBLE_BUMPED = 108007;      // the counter text goes home
+constexpr int EVT_COLLECTIBLE_BLINK_FIRST = 108018; // the button's blink, 108018-108023
+constexpr int EVT_COLLECTIBLE_BLINK_LAST = 108023;
+constexpr int EVT_COLLECTIBLES_PAGE_LEFT = 107988;
+constexpr int EVT_COLLECTIBLES_PAGE_RIGHT = 107991;
+constexpr int EVT_COLLECTIBLES_MISSING = 107994;
+constexpr int EVT_COLLECTIBLES_MISSING_CLOSE = 107995;
+constexpr int EVT_COLLECTIBLE_STEP_1 = 107997;      // the found animation's steps, 107997-108001
+constexpr int EVT_COLLECTIBLE_STEP_5 = 108001;
+constexpr int EVT_COLLECTIBLE_FLIGHT_DONE = 108097;
+constexpr int EVT_COLLECTIBLE_TIP_SHOW = 108064;
+constexpr int EVT_COLLECTIBLE_TIP_CLOSE = 108065;
+
 // The task text, the hidden-object list and the found flight.
 constexpr int EVT_HUD_FADED_OUT = 107148;           // a faded-out task text or list slot: data = its tween
 constexpr int EVT_HO_FLIGHT_SWELL_END = 107469;     // the found flight's steps: data = the copy's tween

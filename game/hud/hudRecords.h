@@ -105,15 +105,17 @@ struct TutorialStepParams {
     unsigned char passesInput = 0;
 };
 
-// The data of EVT_COLLECTIBLE_FOUND: the clicked figure, the picture of the found figure (or
-// null) and the figure's number.
-struct CollectibleFound {
+// The data of EVT_COLLECTIBLE_FOUND: the clicked figure, the picture the HUD animates (null:
+// the figure window's own), how far above the figure's feet its squash and wobble turn, and
+// the animation variant (0-2, or -1 for the next one in turn).
+struct CollectibleFoundInfo {
     iGUIComponent* window = nullptr;
-    cTexture* foundPicture = nullptr;
-    int number = 0;
-    int last = -1;
+    cTexture* texture = nullptr;
+    int lift = 0;     // logical pixels
+    int variant = -1;
 };
 
 // The names the scene code knows these records by.
 using cTutorialStep = TutorialStepParams;
 using cSparkleRecord = SparkleRequest;
+using CollectibleFound = CollectibleFoundInfo;

@@ -424,12 +424,12 @@ void cHandBuiltScene::AnswerNoHintFromCloseUp(int locationScene)
     cEventQueue::Instance().Post(EVT_HINT_NONE_REDIRECT, nullptr, locationScene, 0.0f);
 }
 
-void cHandBuiltScene::PostCollectibleFound(iGUIComponent* window, cTexture* foundPicture, int number)
+void cHandBuiltScene::PostCollectibleFound(iGUIComponent* window, cTexture* foundPicture, int lift)
 {
     CollectibleFound record;
     record.window = window;
-    record.foundPicture = foundPicture;
-    record.number = number;
+    record.texture = foundPicture;
+    record.lift = lift;
     cEventQueue::Instance().Post(EVT_COLLECTIBLE_FOUND, &record, -1, 0.0f);
 }
 

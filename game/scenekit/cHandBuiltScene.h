@@ -169,7 +169,7 @@ protected:
     // A close-up scene with nothing to hint: the search starts from the location it belongs to
     // and whatever it finds shows as the arrow back out of the close-up.
     void AnswerNoHintFromCloseUp(int locationScene);
-    void PostCollectibleFound(iGUIComponent* window, cTexture* foundPicture, int number);
+    void PostCollectibleFound(iGUIComponent* window, cTexture* foundPicture, int lift);
     void PostDialogAvatar(const wchar_t* name, int dialogueId);
     void PostTutorialCheck();
     void GoToScene(int sceneNumber);

@@ -10,6 +10,8 @@
 #include "Engine/dev/gfx/resourceManager.h"
 #include "Engine/dev/sound/getOggFileDuration.h"
 #include "Engine/dev/video/cLibtheoraPlayer.h"
+#include "game/state/cMapDatabase.h"
+#include "game/state/cRecipeDatabase.h"
 #include "game/state/cStrategyGuide.h"
 #include "platform/audio/VorbisSource.h"
 #include "platform/gfx/FontFace.h"
@@ -239,6 +241,16 @@ protected:
             cStrategyGuide guide;
             if (!guide.Load(Wide(path)) || guide.GetPageCount() == 0 || guide.GetTableOfContents().size() < 7)
                 return "the strategy guide reads no pages or fewer than seven chapter names";
+        }
+        if (lower == "data/scripts/map.xml") {
+            cMapDatabase map;
+            if (!map.Load(Wide(path)) || !map.FindByIndex(1))
+                return "the map database reads no location of scene 1";
+        }
+        if (lower == "data/scripts/recipedb.xml") {
+            cRecipeDatabase recipes;
+            if (!recipes.Load(Wide(path)) || !recipes.FindByPart(L"data/Bag/jane_with_mom.png"))
+                return "the recipe database reads no recipe of the opening room's photograph";
         }
         return "";
     }

@@ -320,9 +320,9 @@ TEST_F(cHandBuiltSceneTest, HintAnswersAndCollectibleRecords)
     const CollectibleFound* found = Recorder().Last(EVT_COLLECTIBLE_FOUND)->Payload<CollectibleFound>();
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->window, figure);
-    EXPECT_EQ(found->foundPicture, nullptr);
-    EXPECT_EQ(found->number, 2);
-    EXPECT_EQ(found->last, -1);
+    EXPECT_EQ(found->texture, nullptr);
+    EXPECT_EQ(found->lift, 2);
+    EXPECT_EQ(found->variant, -1);
 }
 
 } // namespace
