@@ -155,14 +155,21 @@ void cRecipeBagWindow::Open(const wchar_t* path)
     }
     cEventQueue& queue = cEventQueue::Instance();
     queue.CancelPending(EVT_RECIPE_WINDOW_OPEN);
+    // A picture arriving during the flight into the bag takes the window over: the flight's
+    // end never comes, and a close that waited for it would refuse every later click.
+    m_closing = false;
     // The scene's text may go once this dispatch is over: keep a copy, whatever its length.
     m_currentPartPicture = path;
     m_recipeTextures.Load(path);
 
     ShowHudGroup(kGroup);
-    for (int id : {kPicture, kClose, kOtherPart, kFull, kBackdrop})
-        if (iGUIComponent* c = Part(id))
+    for (int id : {kPicture, kClose, kOtherPart, kFull, kBackdrop}) {
+        if (iGUIComponent* c = Part(id)) {
+            // Tweens of an earlier picture (a spin into the bag) would carry on over this one.
+            StopTweens(c);
             c->RestoreState();
+        }
+    }
     for (int id : {kBackdrop, kClose})
         if (cGUITransform* t = Tween(Part(id)))
             t->Fade(0.0f, 1.0f, 0.35f, -1, 0, 0.0f, false);

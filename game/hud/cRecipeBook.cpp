@@ -65,7 +65,8 @@ const std::wstring* CardPicture(const cPlayerProfile& profile, const cRecipe& re
     return nullptr;
 }
 
-// How many open recipes have a card; more are refused and reported once per drawing.
+// How many open recipes have a card, and so the pages of the book; more are refused and
+// reported once per drawing.
 int CardsFor(int openRecipes)
 {
     if (openRecipes <= cRecipeBook::kCardCount)
@@ -139,13 +140,20 @@ void cRecipeBook::ShowEmptyNotice()
 
 void cRecipeBook::Draw()
 {
-    const cPlayerProfile* profile = HudProfile();
+    cPlayerProfile* profile = HudProfile();
     cGUIMenu* group = PanelGroup(kGroup);
     if (!profile || !group)
         return;
-    const int page = profile->lastViewedRecipeIndexInList;
+    const int cards = CardsFor(profile->CountOpenRecipes());
+    // A page beyond the cards (a surplus recipe, a page kept from an older save) would show an
+    // empty book with live arrows: the book opens on the nearest card instead.
+    int& lastViewed = profile->lastViewedRecipeIndexInList;
+    if (lastViewed > cards - 1)
+        lastViewed = cards - 1;
+    if (lastViewed < 0)
+        lastViewed = 0;
+    const int page = lastViewed;
     const int before = m_previousRecipePage;
-    const int open = profile->CountOpenRecipes();
 
     m_recipeTextures.ReleaseAll();
     for (int card = 0; card < kCardCount; ++card) {
@@ -158,12 +166,11 @@ void cRecipeBook::Draw()
     if (iGUIComponent* c = Part(kTitle)) {
         const wchar_t* note = UIText(L"bagnote");
         wchar_t title[128];
-        std::swprintf(title, std::size(title), L"%ls %i/%i", note ? note : L"", page + 1, open);
+        std::swprintf(title, std::size(title), L"%ls %i/%i", note ? note : L"", page + 1, cards);
         if (cText* text = c->AsText())
             text->SetText(title);
     }
 
-    const int cards = CardsFor(open);
     for (int i = 0; i < cards; ++i) {
         const cRecipe* recipe = profile->GetOpenRecipe(i);
         if (!recipe) {
@@ -188,7 +195,7 @@ void cRecipeBook::Draw()
                 t->Fade(0.0f, 1.0f, 0.25f, -1, 111, 0.0f, false);
     }
     Dim(Part(kPrevious), page == 0);
-    Dim(Part(kNext), page == open - 1);
+    Dim(Part(kNext), page == cards - 1);
 
     for (int i = 0; i < cards; ++i) {
         const cRecipe* recipe = profile->GetOpenRecipe(i);
@@ -245,7 +252,8 @@ void cRecipeBook::Turn(int step)
     if (!profile)
         return;
     int& page = profile->lastViewedRecipeIndexInList;
-    const int last = profile->CountOpenRecipes() - 1;
+    const int open = profile->CountOpenRecipes();
+    const int last = (open < kCardCount ? open : kCardCount) - 1;
     m_previousRecipePage = page;
     page += step;
     iGUIComponent* towards = Part(step < 0 ? kPrevious : kNext);

@@ -105,6 +105,33 @@ TEST_F(RecipeTest, ClosingFliesThePictureIntoTheBagOnceAndHidesTheWindow)
     EXPECT_EQ(WindowPart(cRecipeBagWindow::kPicture)->AsWindow()->GetTexture(), &GetNullTexture());
 }
 
+TEST_F(RecipeTest, APictureArrivingDuringTheFlightIntoTheBagTakesTheWindowOver)
+{
+    Find(L"data/Bag/r2.png");
+    Frames(30);
+    PointAt(900, 700);
+    Post(EVT_BAG_WINDOW_CLOSE, WindowPart(cRecipeBagWindow::kBackdrop), -1);
+    Frames(12);
+    ASSERT_EQ(CountEvents(EVT_BAG_WINDOW_FLY), 1);
+    Find(L"data/Bag/r3.png");
+    Frames(90);
+    iGUIComponent* picture = WindowPart(cRecipeBagWindow::kPicture);
+    EXPECT_TRUE(Gui().IsGroupShown(kWindow));
+    EXPECT_EQ(TextureName(picture), L"data/Bag/r3.png");
+    // The new picture stands in the middle, unturned, at full size.
+    const Vec2 at = Pixel(picture->GetCentre());
+    EXPECT_NEAR(at.x, 512.0f, 1.0f);
+    EXPECT_NEAR(picture->GetRotation(), 0.0f, 1e-4f);
+    EXPECT_NEAR(picture->GetSize()->x, pixelSizeToWorld(256, 128).x, 1e-3f);
+    EXPECT_FALSE(InputLocked());
+
+    // And it closes like any other.
+    Post(EVT_BAG_WINDOW_CLOSE, WindowPart(cRecipeBagWindow::kBackdrop), -1);
+    Frames(90);
+    EXPECT_FALSE(Gui().IsGroupShown(kWindow));
+    EXPECT_FALSE(InputLocked());
+}
+
 TEST_F(RecipeTest, AClickOnThePictureDoesNotCloseTheWindow)
 {
     Find(L"data/Bag/r2.png");
@@ -179,6 +206,38 @@ TEST_F(RecipeTest, MoreOpenRecipesThanCardsAreRefusedAndNeverDrawnOverAnotherCom
     EXPECT_FLOAT_EQ(backdrop->GetSize()->x, size.x);
     EXPECT_NEAR(backdrop->GetCentre().x, Px(512.0f, 384.0f).x, 1e-4f);
     EXPECT_EQ(TextureName(Card(15)), L"data/Bag/r17.png");
+    // The surplus recipe has no page: the sixteenth card is the last.
+    EXPECT_FALSE(Part(kBook, cRecipeBook::kNext)->IsEnabled());
+    Post(EVT_RECIPE_PAGE_NEXT, Part(kBook, cRecipeBook::kNext), -1);
+    EXPECT_EQ(m_profile->lastViewedRecipeIndexInList, 15);
+}
+
+TEST_F(RecipeTest, APageOutsideTheCardsOpensTheBookOnTheNearestCard)
+{
+    struct Case {
+        int open;
+        int saved;
+        int page;
+        const wchar_t* title;
+    };
+    // 17 open: the page the last find points at has no card; an older save may keep any page.
+    const Case cases[] = {{17, 16, 15, L"Recipe 16/16"}, {3, 40, 2, L"Recipe 3/3"}, {3, -5, 0, L"Recipe 1/3"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        m_profile->ClearDiscoveredRecipes();
+        Discover(c.open);
+        m_profile->lastViewedRecipeIndexInList = c.saved;
+        Post(EVT_OPEN_RECIPES, nullptr, -1);
+        Frames(30);
+        EXPECT_EQ(m_profile->lastViewedRecipeIndexInList, c.page);
+        EXPECT_STREQ(TextOf(Part(kBook, cRecipeBook::kTitle)), c.title);
+        // The card of that page stands in front.
+        EXPECT_FLOAT_EQ(Card(c.page)->GetAlpha(), 1.0f);
+        EXPECT_NEAR(Pixel(Card(c.page)->GetCentre()).x, 512.0f, 1.0f);
+        EXPECT_EQ(Part(kBook, cRecipeBook::kNext)->IsEnabled(), c.page < (c.open < 16 ? c.open : 16) - 1);
+        Post(EVT_RECIPE_BOOK_CLOSE, Part(kBook, cRecipeBook::kClose), -1);
+        Frames(20);
+    }
 }
 
 TEST_F(RecipeTest, NoOpenRecipeShowsTheEmptyNoticeAndClosingTheBookGivesInputBack)
