@@ -1,5 +1,6 @@
 #include "game/scenes/scene07/cScene7.h"
 
+#include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/utils.h"
@@ -8,30 +9,40 @@
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/cHotlink.h"
+#include "Engine/dev/gui/cMesh.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/sound/cSoundEngine.h"
+#include "Engine/dev/vfx/cEmitterP.h"
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/cSequencePlayer.h"
 #include "game/scenekit/sceneBuilderUtils.h"
+#include "game/scenekit/videoTiming.h"
+
+#include <string>
 
 namespace {
 
 constexpr int kLocation = 0;
 constexpr int kBagCloseUp = 1;
 constexpr int kPoolCloseUp = 2;
-constexpr int kAmbientEvent = 108075;
 
 constexpr int kSpores = 500044;
 constexpr int kNet = 500047;
 constexpr int kMagnet = 500043;
 constexpr int kMazeStone = 500060;
-constexpr int kBigCrystal = 500109;
-constexpr int kLittleCrystal = 500110;
+constexpr int kBigCrystalItem = 500109;
+constexpr int kLittleCrystalItem = 500110;
 constexpr int kHook = 500045;
 constexpr int kPitcher = 500006;
 constexpr int kShrinkWater = 500073;
 
+constexpr int kSteamEmitter = 8100;
+constexpr int kSporeEmitter = 8101;
+constexpr int kPoolEmitter = 12300;
 constexpr int kPoolAmbience = 326;
+constexpr int kSteamLoop = 319;
+
+constexpr const wchar_t* kEmitterPaths = L"data/scene7/emitter.txt";
 
 int g_livePlayers = 0;
 
@@ -48,17 +59,6 @@ void FreePlayer(std::unique_ptr<cSequencePlayer>& player)
         --g_livePlayers;
         player.reset();
     }
-}
-
-cGUITransform* TransformOf(iGUIComponent* w)
-{
-    return w ? w->GetTransform() : nullptr;
-}
-
-void Fade(iGUIComponent* w, float from, float to, float seconds)
-{
-    if (cGUITransform* t = TransformOf(w))
-        t->Fade(from, to, seconds, -1, 0, 0.0f, false);
 }
 
 sHotlinkDesc Hotlink(int id, float x, float y, float width, float height, int cursor)
@@ -80,6 +80,52 @@ void SetHitBox(iGUIComponent* w, float a, float b, float c, float d)
         w->SetHitQuad({a, d}, {a, c}, {b, c}, {b, d}, true);
 }
 
+void FilterLinear(iGUIComponent* w)
+{
+    if (w)
+        w->SetFilter(2);
+}
+
+// Fog and water textures that run on for the whole visit.
+void ScrollForEver(iGUIComponent* w, const Vec2& uv, int easing)
+{
+    if (cGUITransform* t = w ? w->GetTransform() : nullptr)
+        t->ScrollTexture(uv, 100000.0f, -1, easing, 0.0f);
+}
+
+// A picture drawn over what lies below it, taking the mouse only about its middle.
+void Glare(iGUIComponent* w)
+{
+    if (!w)
+        return;
+    w->SetRenderStates(3, 5, 2, 4, 2, 0);
+    w->SetHitRectScaled({0.1f, 0.1f}, false);
+}
+
+struct sEmitterValues {
+    Vec2 lifetime, startSize, endSize, velocityMin, velocityMax, fades;
+    float burstInterval;
+    int rate, burstCount;
+    Vec2 red, green, blue;
+    int maxParticles;
+    const wchar_t* path;
+    int filter;
+    float alpha;
+};
+
+const sEmitterValues kSteam = {{5.0f, 6.0f},      {0.11f, 0.145f},     {0.1525f, 0.185f}, {-0.03f, 0.03f},
+                               {0.03f, 0.04f},    {0.1f, 0.7f},        1.5f,              30,
+                               240,               {255.0f, 255.0f},    {255.0f, 255.0f},  {100.0f, 100.0f},
+                               2048,              L"emitter0",         2,                 0.28f};
+const sEmitterValues kSporeSweep = {{1.5f, 2.0f},     {0.007f, 0.007f},  {0.007f, 0.007f},  {-0.1f, -0.3f},
+                                    {0.1f, -0.3f},    {0.2f, 0.8f},      0.75f,             160,
+                                    0,                {180.0f, 230.0f},  {110.0f, 150.0f},  {255.0f, 255.0f},
+                                    512,              L"emitter3",       1,                 1.0f};
+const sEmitterValues kPoolMist = {{2.0f, 3.0f},      {0.03f, 0.07f},    {0.03f, 0.07f},    {-0.01f, 0.027f},
+                                  {0.01f, 0.027f},   {0.2f, 0.8f},      0.75f,             40,
+                                  10,                {145.0f, 145.0f},  {255.0f, 255.0f},  {235.0f, 255.0f},
+                                  256,               L"emitter2",       1,                 0.2f};
+
 } // namespace
 
 int cScene7::LivePlayerCount()
@@ -94,6 +140,11 @@ cScene7::cScene7() : cHandBuiltScene(7, L"data/scene7/")
         *s = {1.0f, 0.0f, 0.0f, 0, nullptr, nullptr, 0.9f, 1.0f};
     CancelOnRelease(kAmbientEvent);
     SetFootstepSurface(6);
+    OwnEventTimer(&m_cascadeTimer);
+    for (int k = 0; k < kBubbles; ++k) {
+        OwnEventTimer(&m_growth[k]);
+        OwnEventTimer(&m_burst[k]);
+    }
 }
 
 cScene7::~cScene7()
@@ -115,8 +166,12 @@ void cScene7::Init()
     for (const wchar_t* flight : {L"data/Inventory/pitcher_shrink_water_big.png", L"data/Inventory/magnet_big.png",
                                   L"data/Inventory/hook_big.png"})
         GetTextures().Load(flight, plat::PixelFormat::A8R8G8B8, nullptr);
+    FillDust();
     LoadSceneTexts();
     m_textToggle = false;
+    m_littleStone = m_bigStone = m_shadow = nullptr;
+    for (bool& pending : m_popPending)
+        pending = false;
 
     BuildLocation();
     BuildBagCloseUp();
@@ -130,6 +185,39 @@ void cScene7::Init()
     AddLocationHotlinks();
 }
 
+void cScene7::FillDust()
+{
+    m_dustIds = {GetGroupId(kLocation), 800, 0, 0.0f};
+    struct sDust {
+        int count, yMax;
+        float scaleMin, scaleMax, timeMin, timeMax, alpha;
+    };
+    const sDust dust[3] = {{5, 400, 0.1f, 0.15f, 30, 38, 0.25f},
+                           {50, 600, 0.03f, 0.05f, 70, 80, 0.45f},
+                           {70, 550, 0.013f, 0.028f, 90, 140, 0.4f}};
+    for (int i = 0; i < 3; ++i) {
+        cFloatingParticleArray& a = m_dust[i];
+        a.Allocate(dust[i].count);
+        a.SetIdRecord(&m_dustIds);
+        a.SetTexturePath(L"data/Common/dust_particle.png");
+        a.SetColour(255, 255, 255);
+        a.SetWobble(0.1f);
+        a.SetXRange(-160, -160);
+        a.SetYRange(0, dust[i].yMax);
+        a.SetScaleRange(dust[i].scaleMin, dust[i].scaleMax);
+        a.SetDurationRange(dust[i].timeMin, dust[i].timeMax);
+        a.SetAlpha(dust[i].alpha);
+    }
+}
+
+void cScene7::SpawnDust(cFloatingParticleArray& dust)
+{
+    dust.SpawnAll();
+    for (int i = 0; i < dust.GetCount(); ++i)
+        if (cVFXFloatingParticle* p = dust.GetParticle(i))
+            p->Launch(false);
+}
+
 void cScene7::BuildLocation()
 {
     AddSceneGroup(kLocation);
@@ -137,22 +225,61 @@ void cScene7::BuildLocation()
 
     b->AddImage(L"back1.jpg", pixelToWorld(-128, 0));
     b->AddImage(L"back2.jpg", pixelToWorld(896, 0));
-    b->AddImage(L"branch.png", pixelToWorld(534, 219))->SetFilter(2);
+    FilterLinear(b->AddImage(L"branch.png", pixelToWorld(534, 219)));
     const int eyes[4][2] = {{890, 263}, {269, 19}, {430, 261}, {617, 87}};
     for (int i = 0; i < 4; ++i)
         b->AddImage((L"eyes" + std::to_wstring(i + 1) + L".png").c_str(), pixelToWorld(eyes[i][0], eyes[i][1]));
-    b->SkipIds(113 - b->GetNextId());
-    b->SkipIds(171 - b->GetNextId());
+
+    sVideoDesc shadow;
+    shadow.windowId = shadow.dialogueId = kShadowDialogue;
+    shadow.videoFile = L"video_shadow.ogv";
+    shadow.textureName = L"scene7_shadow_video";
+    shadow.position = {-0.6773f, 0.5781f};
+    shadow.alpha = true;
+    m_shadow = AddBuilderVideo(b, shadow);
+    SpawnDust(m_dust[0]);
+
+    cWindow* fog1 = b->AddImageSizedCentred(L"fog1.jpg", {-0.018794f, -0.184181f}, 1312, 256);
+    FilterLinear(fog1);
+    if (fog1)
+        fog1->SetRenderStates(1, 5, 2, 4, 2, 0);
+    b->AddImageCentred(L"leaves1_2.png", {0.6698f, 0.0789f});
+    b->AddImageCentred(L"leaves1_1.png", {-0.6698f, 0.0865f});
+    FilterLinear(b->AddImage(L"leaves2.png", pixelToWorld(26, 242)));
+    FilterLinear(b->AddImage(L"leaves3.png", pixelToWorld(-168, 18)));
+    FilterLinear(b->AddImage(L"leaves4.png", pixelToWorld(668, 19)));
+    BuildGlows();
+    if (cMesh* reflection = b->AddMesh(L"reflection.png", pixelToWorld(752, 483), 512, 256, 8))
+        m_reflection.Init(reflection, 0.6157f, -0.4398f, 5000.0f, 6.55f, 0.12f, 10.0f, 1);
+    SpawnDust(m_dust[1]);
+    SpawnDust(m_dust[2]);
     b->AddImage(L"sec_back1.png", pixelToWorld(-128, 0));
     b->AddImage(L"sec_back2.png", pixelToWorld(896, 256));
-    b->SkipIds(1);
+
+    if (!GetBit(8)) {
+        sVideoDesc stone;
+        stone.windowId = stone.dialogueId = kLittleStoneDialogue;
+        stone.videoFile = L"video_little_stone.ogv";
+        stone.textureName = L"scene7_video_little_stone";
+        stone.position = {-0.6112f, 0.1195f};
+        stone.alpha = true;
+        m_littleStone = AddBuilderVideo(b, stone);
+    }
+    if (cWindow* spring = b->AddImageSized(L"spring.png", {0.3345f, -0.002255f}, 21, 48)) {
+        spring->SetFilter(2);
+        spring->SetRenderStates(1, 5, 6, 4, 2, 0);
+        ScrollForEver(spring, {0.0f, -120000.0f}, -1);
+    }
     b->AddImage(L"closed_bag.png", pixelToWorld(72, 463));
     b->AddImage(L"opened_bag.png", pixelToWorld(64, 471))->SetVisible(false);
     cWindow* hook = b->AddImage(L"hook.png", pixelToWorld(97, 471));
     hook->SetVisible(false);
     hook->SetEnabled(false);
     b->AddImage(L"hook_mask.png", pixelToWorld(80, 473))->SetVisible(false);
-    b->SkipIds(1);
+    if (cWindow* fog2 = b->AddImageSizedCentred(L"fog2.jpg", {0.00977288f, -0.2353f}, 1344, 512)) {
+        fog2->SetFilter(2);
+        fog2->SetRenderStates(1, 5, 2, 4, 2, 0);
+    }
 
     sSparklingPickUpDesc magnet;
     magnet.itemId = kMagnet;
@@ -167,9 +294,12 @@ void cScene7::BuildLocation()
         w->SetDragOverEvent(EVT_CURSOR_GEARS);
         w->SetEventTag(kItemTargetTag);
     }
-    b->SkipIds(197 - b->GetNextId());
-
+    BuildBubbles();
+    for (int n = 0; n < 5; ++n)
+        GetTextures().Load((L"data/Scene7/bubble_" + std::to_wstring(n) + L".png").c_str(),
+                           plat::PixelFormat::A8R8G8B8, nullptr);
     GetTextures().Load(L"data/Inventory/maze_stone_part_3_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
+
     sSparklingPickUpDesc stone;
     stone.itemId = kMazeStone;
     stone.file = L"lab_part_3_inv.png";
@@ -180,16 +310,27 @@ void cScene7::BuildLocation()
         SetHitBox(w, -0.3796f, -0.2143f, -0.3015f, -0.1481f);
         w->SetEnabled(false);
     }
-    b->SkipIds(205 - b->GetNextId());
 
-    b->AddImage(L"zodod_1_h.png", pixelToWorld(948, 400))->SetFilter(2);
+    b->AddImageCentred(L"rope_mask.png", {0.0654029f, -0.190195f});
+    b->AddBlendedImageSized(L"light1.jpg", pixelToWorld(-128, 0), 1340, 768);
+    b->AddImage(L"crystals1.png", pixelToWorld(-128, 256));
+    b->AddImage(L"crystals2.png", pixelToWorld(896, 256));
+    if (cWindow* fog4 = b->AddImageSizedCentred(L"fog4.jpg", {-0.0669065f, 0.00826935f}, 1411, 256)) {
+        fog4->SetFilter(2);
+        fog4->SetRenderStates(1, 5, 2, 4, 2, 0);
+    }
+    b->AddBlendedImageSized(L"crystal_lights.png", pixelToWorld(87, 503), 1024, 256);
+    b->AddBlendedImageSized(L"leaf_pulsing_lights.jpg", pixelToWorld(-128, 0), 1280, 768);
+    b->AddBlendedImageSized(L"leaf_pulsing_lights.jpg", pixelToWorld(-128, 0), 1280, 768);
+
+    FilterLinear(b->AddImage(L"zodod_1_h.png", pixelToWorld(948, 400)));
     cWindow* figure1 = b->AddImage(L"zodod_1_f.png", pixelToWorld(948, 400));
     figure1->SetVisible(false);
     figure1->SetEnabled(false);
     figure1->SetPressEvent(GetPrivateEvent(kFigure1));
     SetHitBox(figure1, 0.6443f, 0.7119f, -0.106f, -0.02932f);
     figure1->SetFilter(2);
-    b->AddImage(L"zodod_2_h.png", pixelToWorld(121, 221))->SetFilter(2);
+    FilterLinear(b->AddImage(L"zodod_2_h.png", pixelToWorld(121, 221)));
     cWindow* figure2 = b->AddImage(L"zodod_2_f.png", pixelToWorld(121, 213));
     figure2->SetVisible(false);
     figure2->SetEnabled(false);
@@ -202,12 +343,54 @@ void cScene7::BuildLocation()
         SetHitBox(h, -0.504f, 0.96f, 0.1601f, 0.5646f);
         h->SetEnabled(false);
     }
+    BuildEmitters(false);
     if (cHotlink* h = b->AddHotlink(Hotlink(300, -0.689362f, -0.081942f, 0.25f, 0.23f, EVT_CURSOR_ZOOM))) {
         b->StartSparkle(&m_bagZoomSparkle, 300);
         h->SetClickEvent(GetPrivateEvent(kOpenBag));
         h->SetEventTag(kItemTargetTag);
         h->SetEnabled(false);
     }
+}
+
+void cScene7::BuildEmitters(bool pool)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    if (!gui)
+        return;
+    const struct {
+        int group, id;
+        const sEmitterValues* values;
+        const wchar_t* texture;
+    } emitters[3] = {{kLocation, kSteamEmitter, &kSteam, L"data/UI/smoke32.dds"},
+                     {kLocation, kSporeEmitter, &kSporeSweep, L"data/UI/smoke32.dds"},
+                     {kPoolCloseUp, kPoolEmitter, &kPoolMist, L"data/ui/smoke32.dds"}};
+    for (const auto& e : emitters) {
+        // The pool's emitter is made with its close-up.
+        if ((e.group == kPoolCloseUp) != pool)
+            continue;
+        if (!gui->FindGroup(GetGroupId(e.group)))
+            continue;
+        cTexture* texture = FindTexture(e.texture);
+        if (!texture) {
+            GetTextures().Load(e.texture, plat::PixelFormat::A8R8G8B8, nullptr);
+            texture = FindTexture(e.texture);
+        }
+        cEmitterP* emitter = gui->AddEmitterP(GetGroupId(e.group));
+        if (!emitter)
+            continue;
+        const sEmitterValues& v = *e.values;
+        emitter->Init(0, e.id, texture, v.lifetime, v.startSize, v.endSize, v.velocityMin, v.velocityMax, v.fades,
+                      v.burstInterval, v.rate, v.burstCount, 0, v.red, v.green, v.blue, v.maxParticles);
+        emitter->LoadPath(kEmitterPaths, v.path, L"<end>");
+        emitter->SetRenderStates(3, 5, 6, 4, 2, 0);
+        emitter->SetFilter(v.filter);
+        emitter->SetAlpha(v.alpha);
+        if (e.group == kPoolCloseUp)
+            emitter->Start();
+    }
+    if (!pool)
+        if (cGUIMenu* group = gui->FindGroup(GetGroupId(kLocation)))
+            group->MoveComponentToFront(kMagnet + 1000);
 }
 
 void cScene7::BuildBagCloseUp()
@@ -232,7 +415,6 @@ void cScene7::BuildBagCloseUp()
         w->SetVisible(false);
         w->SetEnabled(false);
     }
-    b->SkipIds(202 - b->GetNextId());
     b->AddImageCentred(L"z_hook_mask.png", {-0.0398f, 0.3601f})->SetVisible(false);
     b->PostPopupWindow(520, 520, 2000, 502, 330, EVT_ZOOM_CLOSE);
 }
@@ -242,27 +424,49 @@ void cScene7::BuildPoolCloseUp()
     cSceneBuilder* b = m_pool = MakeBuilder(kPoolCloseUp, 600, 0);
     AddSceneGroup(kPoolCloseUp);
     b->AddImage(L"z_pool_back.png", pixelToWorld(-9, 17));
-    b->SkipIds(2);
+    Glare(b->AddImageSized(L"z_pool_steam2.jpg", pixelToWorld(-9, 53), 1024, 256));
+    Glare(b->AddImageSized(L"z_pool_steam.jpg", pixelToWorld(-9, 53), 1024, 256));
     b->AddImage(L"z_pool_back_rocks.png", pixelToWorld(-9, 75));
-    b->SkipIds(2);
-    cWindow* waveA = b->AddImage(L"z_pool_waves.png", {-0.3811f, 0.1406f});
-    waveA->SetAlpha(0.35f);
+    if (cMesh* bottom = b->AddMeshCentred(L"z_pool_bottom.png", {-0.0338f, -0.0413f}, 1024, 512, 16))
+        m_poolBottom.Init(bottom, 0.1015f, 0.0594f, 3000.0f, 10.0f, 0.3f, 10.0f, 1);
+    if (cMesh* surface = b->AddMesh(L"z_pool_surface.png", {-0.4368f, 0.1586f}, 516, 261, 16)) {
+        surface->SetAlpha(0.45f);
+        m_poolSurface.Init(surface, 0.0113f, 0.0429f, 1000.0f, 15.0f, 0.5f, 10.0f, 1);
+        surface->SetColourBytes(100, 255, 225);
+    }
+    if (cMesh* waveA = b->AddMesh(L"z_pool_waves.png", {-0.3811f, 0.1406f}, 512, 64, 16)) {
+        waveA->SetAlpha(0.35f);
+        waveA->SetColourBytes(100, 255, 225);
+    }
     b->AddImage(L"z_pool_waves.png", {-0.3811f, 0.1406f})->SetAlpha(0.0f);
-    b->SkipIds(1);
-    b->AddImageSized(L"z_pool_cascade.png", {-0.05337f, 0.306f}, 64, 150)->SetAlpha(0.7f);
-    b->AddImage(L"z_pool_cascade_upper_mask.png", {-0.08645f, 0.3225f})->SetFilter(2);
-    b->AddImage(L"z_pool_cascade_upper_mask.png", {-0.08645f, 0.3225f})->SetAlpha(0.0f);
+    Glare(b->AddImageSized(L"z_pool_light.jpg", pixelToWorld(-9, 74), 1024, 512));
+    const Vec2 cascadeAt = Vec2{-0.05337f, 0.306f} + pixelSizeToWorld(7, 0);
+    if (cWindow* cascade = b->AddImageSized(L"z_pool_cascade.png", cascadeAt, 64, 150)) {
+        cascade->SetFilter(2);
+        cascade->SetAlpha(0.7f);
+        b->CropWindowHeight(609, 8);
+        cascade->SetFilter(2);
+        cascade->SetRenderStates(1, 5, 6, 4, 2, 0);
+        ScrollForEver(cascade, {0.0f, -90000.0f}, -1);
+    }
+    FilterLinear(b->AddImage(L"z_pool_cascade_upper_mask.png", {-0.08645f, 0.3225f}));
+    if (cWindow* mask = b->AddImage(L"z_pool_cascade_upper_mask.png", {-0.08645f, 0.3225f})) {
+        mask->SetFilter(2);
+        mask->SetAlpha(0.0f);
+    }
     b->AddImage(L"z_pool_cascade_shine.png", pixelToWorld(452, 168))->SetAlpha(0.6f);
-    b->SkipIds(1);
+    if (cMesh* bubbles = b->AddMeshCentred(L"z_pool_water_bubbles.png", {0.0053f, 0.091f}, 105, 16, 8))
+        m_waterBubbles.Init(bubbles, 0.0083f, 0.0895f, 1000.0f, 25.0f, 0.15f, 10.0f, 1);
     b->AddImage(L"z_pool_rocks.png", pixelToWorld(-9, 159));
-    b->AddImage(L"z_pool_snail.png", pixelToWorld(323, 442))->SetFilter(2);
-    b->AddImage(L"z_pool_snail_shell.png", {-0.2533f, -0.0955f})->SetFilter(2);
-    b->AddImage(L"z_pool_leaf3_sh.png", {-0.2759f, 0.4533f})->SetFilter(2);
-    b->AddImage(L"z_pool_leaf2_sh.png", {-0.3947f, 0.3405f})->SetFilter(2);
-    b->AddImageCentred(L"z_pool_leaf3.png", {-0.1902f, 0.3736f})->SetFilter(2);
-    b->AddImage(L"z_pool_leaf2.png", {-0.3947f, 0.3511f})->SetFilter(2);
-    b->AddImageCentred(L"z_pool_leaf1_sh.png", {-0.2969f, 0.3781f})->SetFilter(2);
-    b->AddImageCentred(L"z_pool_leaf1.png", {-0.3f, 0.3977f})->SetFilter(2);
+    FilterLinear(b->AddImage(L"z_pool_snail.png", pixelToWorld(323, 442)));
+    FilterLinear(b->AddImage(L"z_pool_snail_shell.png", {-0.2533f, -0.0955f}));
+    BuildEmitters(true);
+    FilterLinear(b->AddImage(L"z_pool_leaf3_sh.png", {-0.2759f, 0.4533f}));
+    FilterLinear(b->AddImage(L"z_pool_leaf2_sh.png", {-0.3947f, 0.3405f}));
+    FilterLinear(b->AddImageCentred(L"z_pool_leaf3.png", {-0.1902f, 0.3736f}));
+    FilterLinear(b->AddImage(L"z_pool_leaf2.png", {-0.3947f, 0.3511f}));
+    FilterLinear(b->AddImageCentred(L"z_pool_leaf1_sh.png", {-0.2969f, 0.3781f}));
+    FilterLinear(b->AddImageCentred(L"z_pool_leaf1.png", {-0.3f, 0.3977f}));
     b->AddImage(L"z_spring_sign.png", {-0.3841f, 0.4548f});
     b->PostPopupWindow(520, 600, 2000, 502, 330, EVT_ZOOM_CLOSE);
 
@@ -288,18 +492,27 @@ void cScene7::AddLocationHotlinks()
         h->SetClickEvent(GetPrivateEvent(kSteamClick));
         h->SetEventTag(kItemTargetTag);
     }
+    if (!GetBit(7)) {
+        sVideoDesc stone;
+        stone.windowId = stone.dialogueId = kBigStoneDialogue;
+        stone.videoFile = L"video_big_stone.ogv";
+        stone.textureName = L"scene7_video_big_stone";
+        stone.position = {-0.3075f, 0.1481f};
+        stone.alpha = true;
+        m_bigStone = AddBuilderVideo(b, stone);
+    }
     GetTextures().Load(L"data/Inventory/chess_crystal_2_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
     GetTextures().Load(L"data/Inventory/chess_crystal_3_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
-    if (cHotlink* h = b->AddHotlink(Hotlink(kBigCrystal, 0.0f, 0.0f, 0.1f, 0.1f, EVT_CURSOR_HAND))) {
-        h->SetClickEvent(GetPrivateEvent(cScene7::kBigCrystal));
+    if (cHotlink* h = b->AddHotlink(Hotlink(kBigCrystalItem, 0.0f, 0.0f, 0.1f, 0.1f, EVT_CURSOR_HAND))) {
+        h->SetClickEvent(GetPrivateEvent(kTakeBigCrystal));
         SetHitBox(h, -0.336f, -0.1466f, -0.07142f, 0.1391f);
-        b->StartSparkleAt(&m_bigCrystalSparkle, -0.2368f, 0.0293f, kBigCrystal);
+        b->StartSparkleAt(&m_bigCrystalSparkle, -0.2368f, 0.0293f, kBigCrystalItem);
         h->SetEnabled(false);
     }
-    if (cHotlink* h = b->AddHotlink(Hotlink(kLittleCrystal, 0.0f, 0.0f, 0.1f, 0.1f, EVT_CURSOR_HAND))) {
-        h->SetClickEvent(GetPrivateEvent(cScene7::kLittleCrystal));
+    if (cHotlink* h = b->AddHotlink(Hotlink(kLittleCrystalItem, 0.0f, 0.0f, 0.1f, 0.1f, EVT_CURSOR_HAND))) {
+        h->SetClickEvent(GetPrivateEvent(kTakeLittleCrystal));
         h->SetHitQuad({-0.6352f, 0.1391f}, {-0.6352f, -0.01278f}, {-0.515f, -0.01278f}, {-0.515f, 0.1406f}, true);
-        b->StartSparkleAt(&m_littleCrystalSparkle, -0.5751f, 0.0684f, kLittleCrystal);
+        b->StartSparkleAt(&m_littleCrystalSparkle, -0.5751f, 0.0684f, kLittleCrystalItem);
         h->SetEnabled(false);
     }
 }
@@ -308,12 +521,15 @@ void cScene7::AddLocationHotlinks()
 
 void cScene7::Start()
 {
+    cSoundEngine& sound = cSoundEngine::Instance();
     if (!GetBit(9)) {
         SetBit(9);
-        cSoundEngine::Instance().PlaySceneMusic(kTheme, 1.0f, 0.5f, 0.0f, 0, false);
-        cSoundEngine::Instance().AddMusicVolumeModifier(0.0f, 1);
+        sound.PlaySceneMusic(kTheme, 1.0f, 0.5f, 0.0f, 0, false);
+        sound.AddMusicVolumeModifier(0.0f, 1);
     }
-    cEventQueue::Instance().Post(kAmbientEvent, nullptr, 0, randomFloat(0.0f, 20.0f));
+    cEventQueue& queue = cEventQueue::Instance();
+    queue.Post(kAmbientEvent, nullptr, 0, randomFloat(0.0f, 20.0f));
+    CreatePuffs();
 
     PlaySceneSoundSet(105039);
     ShowSceneGroup(kLocation);
@@ -321,14 +537,18 @@ void cScene7::Start()
     PostSceneStateChanged();
     PostNormalMode();
 
+    StartIdleAnimations();
+    for (bool& pending : m_popPending)
+        pending = false;
     if (GetBit(0)) {
         ApplySteamCleared();
     } else {
-        cSoundEngine::Instance().StopSfx(319, 0.0f);
-        cSoundEngine::Instance().PlaySfx(319, 1.0f, 0.0f, 0.0f, 0, true);
+        sound.StopSfx(kSteamLoop, 0.0f);
+        sound.PlaySfx(kSteamLoop, 1.0f, 0.0f, 0.0f, 0, true);
+        StartSteam();
         for (cSparkleInfo* s : {&m_magnetSparkle, &m_poolZoomSparkle, &m_bagZoomSparkle}) {
             s->associationType = 0;
-            cEventQueue::Instance().PostDeferred(EVT_SHOW_SPARKLE, s, -1);
+            queue.PostDeferred(EVT_SHOW_SPARKLE, s, -1);
         }
     }
     if (GetBit(1))
@@ -339,14 +559,37 @@ void cScene7::Start()
         SetEnabled(kLocation, 301, false);
 
     m_textToggle = false;
+    PostStep(kCascadeStart);
+    for (int id : {622, 621})
+        if (iGUIComponent* leaf = FindComponent(kPoolCloseUp, id))
+            if (cGUITransform* t = leaf->GetTransform())
+                t->RotateAboutPivot({-0.2639f, 0.4668f}, -0.04348f, 0.0433f, 100000.0f, -1, 102, 0.0f);
     StartPoolPlayers();
+    m_shadowDuration = VideoDuration(m_shadow);
+    PostStep(kShadow, 2.0f);
 
-    for (int crystal : {kLittleCrystal, kBigCrystal})
-        if (IsItemFound(crystal))
-            SetEnabled(kLocation, crystal, false);
+    if (cGUIMenu* group = cGUIManager::Instance() ? cGUIManager::Instance()->FindGroup(GetGroupId(kLocation)) : nullptr)
+        for (int id : {kBigStoneDialogue, kBigCrystalItem + 1000})
+            if (group->HasComponent(id))
+                group->MoveComponentToFront(id);
+
+    const struct {
+        int item, dialogue;
+    } crystals[2] = {{kLittleCrystalItem, kLittleStoneDialogue}, {kBigCrystalItem, kBigStoneDialogue}};
+    for (const auto& c : crystals) {
+        if (IsItemFound(c.item))
+            SetEnabled(kLocation, c.item, false);
+        else if (cNPCDialogs::Instance().FindBinding(c.dialogue))
+            cNPCDialogs::Instance().Play(c.dialogue);
+    }
     if (IsItemFound(kMazeStone)) {
         SetEnabled(kLocation, kMazeStone, false);
         SetVisible(kLocation, kMazeStone, false);
+    }
+    // The magnet taken on an earlier visit is not left lying there again.
+    if (IsItemFound(kMagnet)) {
+        SetEnabled(kLocation, kMagnet, false);
+        SetVisible(kLocation, kMagnet, false);
     }
     if (GetBit(10)) {
         SetVisible(kLocation, 205, false);
@@ -360,21 +603,30 @@ void cScene7::Start()
     }
 }
 
+void cScene7::StartSteam()
+{
+    if (cEmitterP* steam = Emitter(kSteamEmitter)) {
+        steam->SetRandomStartAge(true);
+        steam->Emit();
+        steam->SetRandomStartAge(false);
+        steam->Start();
+    }
+    for (int k = 0; k < kBubbles; ++k)
+        PostStep(kBubbleGrow, 0.6f * static_cast<float>(k), k);
+}
+
 // Every Start makes the pool's players anew: the previous visit's were freed by Release.
 void cScene7::StartPoolPlayers()
 {
-    for (auto* player : {&m_shine, &m_waveA, &m_waveB, &m_snail}) {
-        DisownSequencePlayer(player->get());
-        FreePlayer(*player);
-    }
+    FreePoolPlayers();
     m_waveA = NewPlayer(true, -1);
     m_waveB = NewPlayer(true, -1);
-    for (auto* pair : {&m_waveA, &m_waveB}) {
-        const int window = pair == &m_waveA ? 606 : 607;
-        (*pair)->AddStep({[this](int, int w) { return WaveGrow(w); }, 0, window});
-        (*pair)->AddStep({[this](int, int w) { return WaveFade(w); }, 0, window});
-        (*pair)->AddStep({[](int, int) { return 0.0f; }, 0, 0});
-        OwnSequencePlayer(pair->get());
+    for (auto* wave : {&m_waveA, &m_waveB}) {
+        const int window = wave == &m_waveA ? 606 : 607;
+        (*wave)->AddStep({[this](int, int w) { return WaveGrow(w); }, 0, window});
+        (*wave)->AddStep({[this](int, int w) { return WaveFade(w); }, 0, window});
+        (*wave)->AddStep({[](int, int) { return 0.0f; }, 0, 0});
+        OwnSequencePlayer(wave->get());
     }
     m_shine = NewPlayer(true, -1);
     m_shine->AddStep({[this](int, int) { return ShineUp(); }, 0, 612});
@@ -390,86 +642,39 @@ void cScene7::StartPoolPlayers()
     m_shine->Advance(0.0f);
 }
 
-float cScene7::WaveGrow(int windowId)
+void cScene7::FreePoolPlayers()
 {
-    iGUIComponent* w = FindComponent(kPoolCloseUp, windowId);
-    if (!w)
-        return 1.5f;
-    w->SetSize(pixelSizeToWorld(512, 64));
-    w->SetPosition({-0.3811f, 0.1406f});
-    if (cGUITransform* t = TransformOf(w)) {
-        t->Fade(-1.0f, 0.4f, 1.5f, -1, 0, 0.0f, false);
-        t->Scale({1.0f, 1.0f}, {1.5f, 1.3f}, 3.0f, -1, 0, 0.0f);
-    }
-    return 1.5f;
-}
-
-float cScene7::WaveFade(int windowId)
-{
-    Fade(FindComponent(kPoolCloseUp, windowId), -1.0f, 0.0f, 1.5f);
-    return 1.5f;
-}
-
-float cScene7::ShineUp()
-{
-    Fade(FindComponent(kPoolCloseUp, 612), -1.0f, 1.0f, 0.1f);
-    return 0.1f;
-}
-
-float cScene7::ShineDown()
-{
-    Fade(FindComponent(kPoolCloseUp, 612), -1.0f, 0.6f, 0.1f);
-    return 0.1f;
-}
-
-float cScene7::SnailStretch()
-{
-    const Vec2 d = pixelSizeToWorld(128, 0) * (0.05f * 0.5f);
-    iGUIComponent* snail = FindComponent(kPoolCloseUp, 615);
-    if (cGUITransform* t = TransformOf(snail)) {
-        t->Scale({1.0f, 1.0f}, {1.1f, 1.0f}, 1.7f, -1, 0, 0.0f);
-        const Vec2 c = snail->GetCentre();
-        t->Move(c, c + d, 1.7f, -1, 0, true, 0.0f);
-    }
-    iGUIComponent* shell = FindComponent(kPoolCloseUp, 616);
-    if (cGUITransform* t = TransformOf(shell)) {
-        const Vec2 c = shell->GetCentre();
-        t->Move(c, c + d, 1.7f, -1, 0, true, 0.0f);
-    }
-    return 1.7f;
-}
-
-float cScene7::SnailContract()
-{
-    const Vec2 d = pixelSizeToWorld(128, 0) * (0.05f * 0.5f);
-    iGUIComponent* snail = FindComponent(kPoolCloseUp, 615);
-    if (cGUITransform* t = TransformOf(snail)) {
-        t->Scale({1.0f, 1.0f}, {1.0f / 1.1f, 1.0f}, 1.7f, -1, 0, 0.0f);
-        const Vec2 c = snail->GetCentre();
-        t->Move(c, c + d, 1.7f, -1, 0, true, 0.0f);
-    }
-    iGUIComponent* shell = FindComponent(kPoolCloseUp, 616);
-    if (cGUITransform* t = TransformOf(shell)) {
-        const Vec2 c = shell->GetCentre();
-        t->Move(c, c + d, 1.7f, -1, 0, true, 0.0f);
-    }
-    return 1.7f;
-}
-
-// --- Update, Release ---
-
-void cScene7::Update() {}
-
-void cScene7::Release()
-{
-    cEventQueue::Instance().CancelPendingInRange(GetPrivateEvent(0), GetPrivateEvent(39));
-    cSoundEngine::Instance().UnloadSound(kTheme);
-    cHandBuiltScene::Release();
-    // Start makes them anew, so each visit frees its own.
     for (auto* player : {&m_shine, &m_waveA, &m_waveB, &m_snail}) {
         DisownSequencePlayer(player->get());
         FreePlayer(*player);
     }
+}
+
+// --- Update, Release ---
+
+void cScene7::Update()
+{
+    if (m_reflection.GetMesh() && IsViewOpen(kLocation))
+        m_reflection.UpdateLongWave();
+    for (cMeshRipple* ripple : {&m_poolBottom, &m_poolSurface, &m_waterBubbles})
+        if (ripple->GetMesh())
+            ripple->UpdateLongWave();
+}
+
+void cScene7::Release()
+{
+    cEventQueue::Instance().CancelPendingInRange(GetPrivateEvent(0), GetPrivateEvent(39));
+    cHandBuiltScene::Release();
+    DeletePuffs();
+    // Start makes them anew, so each visit frees its own.
+    FreePoolPlayers();
+    cSoundEngine::Instance().UnloadSound(kTheme);
+    // The particles' windows went with the group; their pending flights go with them.
+    for (cFloatingParticleArray& dust : m_dust)
+        dust.Allocate(0);
+    for (cMeshRipple* ripple : {&m_poolBottom, &m_poolSurface, &m_waterBubbles, &m_reflection})
+        *ripple = cMeshRipple();
+    m_littleStone = m_bigStone = m_shadow = nullptr;
     m_location = m_bag = m_pool = nullptr;
 }
 
@@ -487,6 +692,13 @@ void cScene7::SetVisible(int k, int id, bool on)
         c->SetVisible(on);
 }
 
+cEmitterP* cScene7::Emitter(int id)
+{
+    iGUIComponent* c = FindComponent(kLocation, id);
+    cEmitter* e = c ? c->AsEmitter() : nullptr;
+    return e ? e->AsEmitterP() : nullptr;
+}
+
 void cScene7::ShowSparkle(cSparkleInfo& record)
 {
     cEventQueue::Instance().Post(EVT_SHOW_SPARKLE, &record, -1);
@@ -495,10 +707,15 @@ void cScene7::ShowSparkle(cSparkleInfo& record)
 void cScene7::ApplySteamCleared()
 {
     SetEnabled(kLocation, 4100, true);
+    if (cEmitterP* steam = Emitter(kSteamEmitter))
+        steam->Stop();
     SetEnabled(kLocation, 600, false);
-    const std::pair<int, cSparkleInfo*> windows[] = {
-        {300, &m_bagZoomSparkle},   {301, &m_poolZoomSparkle},        {kMagnet, &m_magnetSparkle},
-        {kBigCrystal, &m_bigCrystalSparkle}, {kMazeStone, &m_mazeStoneSparkle}, {kLittleCrystal, &m_littleCrystalSparkle}};
+    const std::pair<int, cSparkleInfo*> windows[] = {{300, &m_bagZoomSparkle},
+                                                     {301, &m_poolZoomSparkle},
+                                                     {kMagnet, &m_magnetSparkle},
+                                                     {kBigCrystalItem, &m_bigCrystalSparkle},
+                                                     {kMazeStone, &m_mazeStoneSparkle},
+                                                     {kLittleCrystalItem, &m_littleCrystalSparkle}};
     for (const auto& [id, sparkle] : windows) {
         SetEnabled(kLocation, id, true);
         ShowSparkle(*sparkle);
@@ -518,7 +735,8 @@ void cScene7::ShowOpenedBag(bool immediately)
             continue;
         if (!immediately) {
             w->SetAlpha(0.0f);
-            Fade(w, 0.0f, 1.0f, 0.15f);
+            if (cGUITransform* t = w->GetTransform())
+                t->Fade(0.0f, 1.0f, 0.15f, -1, 0, 0.0f, false);
         }
         w->SetVisible(true);
     }
@@ -548,9 +766,9 @@ void cScene7::TakeShrinkWater()
 void cScene7::AnswerHintRequest()
 {
     if (IsViewOpen(kLocation) && GetBit(0)) {
-        if (!IsItemFound(kBigCrystal))
+        if (!IsItemFound(kBigCrystalItem))
             return AnswerHint(-0.2398f, 0.0323f);
-        if (!IsItemFound(kLittleCrystal))
+        if (!IsItemFound(kLittleCrystalItem))
             return AnswerHint(-0.5766f, 0.0759f);
         if (!IsItemFound(kMazeStone))
             return AnswerHint(-0.303f, -0.2233f);
@@ -577,16 +795,15 @@ void cScene7::OnEvent(int eventId, void* data, int param)
 {
     if (HandleSequenceStep(eventId, data, param))
         return;
-    cSoundEngine* sound = &cSoundEngine::Instance();
-    auto* window = static_cast<iGUIComponent*>(data);
+    cSoundEngine& sound = cSoundEngine::Instance();
     switch (eventId) {
     case EVT_SCENE_SOUND_STOPPED:
-        if (param == kTheme && sound)
-            sound->FadeMusicVolumeModifier(0.0f, 1.0f, 1.0f, 1);
+        if (param == kTheme)
+            sound.FadeMusicVolumeModifier(0.0f, 1.0f, 1.0f, 1);
         return;
     case EVT_ZOOM_CLOSE:
-        if (sound && sound->IsSfxPlaying(kPoolAmbience))
-            sound->SetSfxSoundVolume(kPoolAmbience, 0.05f);
+        if (sound.IsSfxPlaying(kPoolAmbience))
+            sound.SetSfxSoundVolume(kPoolAmbience, 0.05f);
         return;
     case EVT_HINT_REQUEST:
         AnswerHintRequest();
@@ -598,9 +815,73 @@ void cScene7::OnEvent(int eventId, void* data, int param)
     default:
         break;
     }
-    if (eventId < GetPrivateEvent(0) || eventId > GetPrivateEvent(39))
+    if (eventId < GetPrivateEvent(0) || eventId > GetPrivateEvent(39) || IsKeyboardEvent(param))
         return;
+    auto* window = static_cast<iGUIComponent*>(data);
     switch (eventId - GetPrivateEvent(0)) {
+    case kEyeOpen:
+    case kEyeClose:
+        OnEye(eventId == GetPrivateEvent(kEyeOpen), param);
+        break;
+    case kBubbleGrow:
+        if (param >= 0 && param < kBubbles)
+            m_growth[param].Start(100000.0f, 0.01f, GetPrivateEvent(kBubbleTick), nullptr, param, -1);
+        break;
+    case kBubbleTick:
+        OnBubbleTick(param);
+        break;
+    case kBubbleFade:
+        if (param >= 0 && param < kBubbles) {
+            PostStep(kBubbleHide, 0.3f, param);
+            if (iGUIComponent* a = FindComponent(kLocation, 179 + param))
+                if (cGUITransform* t = a->GetTransform())
+                    t->Fade(-1.0f, 0.0f, 0.1f, -1, 0, 0.0f, false);
+        }
+        break;
+    case kBubbleHide:
+        if (param >= 0 && param < kBubbles) {
+            SetVisible(kLocation, 179 + param, false);
+            m_popPending[param] = false;
+        }
+        break;
+    case kBubbleBurst:
+        OnBubbleBurst(param);
+        break;
+    case kBurstTick:
+        OnBurstTick(param);
+        break;
+    case kBurstFade:
+        if (param >= 0 && param < kBubbles) {
+            if (iGUIComponent* b = FindComponent(kLocation, 188 + param))
+                if (cGUITransform* t = b->GetTransform())
+                    t->Fade(-1.0f, 0.0f, 0.2f, -1, 0, 0.0f, false);
+            PostStep(kBurstHide, 0.2f, param);
+        }
+        break;
+    case kBurstHide:
+        if (param >= 0 && param < kBubbles)
+            SetVisible(kLocation, 188 + param, false);
+        break;
+    case kPuffBack:
+        OnPuffBack(data);
+        break;
+    case kGlowDown:
+    case kGlowUp:
+    case kGlowFall:
+    case kGlowRise:
+        OnGlow(eventId - GetPrivateEvent(0), param);
+        break;
+    case kCascadeStart:
+        m_cascadeTimer.Start(100000.0f, 0.01f, GetPrivateEvent(kCascadeTick), nullptr, -1, -1);
+        break;
+    case kCascadeTick:
+        OnCascadeTick();
+        break;
+    case kShadow:
+        if (cNPCDialogs::Instance().FindBinding(kShadowDialogue))
+            cNPCDialogs::Instance().Play(kShadowDialogue);
+        PostStep(kShadow, randomFloat(-2.0f, 2.0f) + 6.0f + m_shadowDuration);
+        break;
     case kOpenBag:
         SetMapInterest(1);
         OpenCloseUp(kBagCloseUp);
@@ -616,17 +897,25 @@ void cScene7::OnEvent(int eventId, void* data, int param)
         m_textToggle = !m_textToggle;
         break;
     case kSteamClears:
-        if (sound) {
-            sound->StopSfx(319, 3.0f);
-            sound->PlaySfx(320, 1.0f, 0.0f, 0.0f, 0, false);
-        }
+        sound.StopSfx(kSteamLoop, 3.0f);
+        sound.PlaySfx(320, 1.0f, 0.0f, 0.0f, 0, false);
         SetEnabled(kLocation, 600, false);
+        if (cEmitterP* sweep = Emitter(kSporeEmitter)) {
+            sweep->Start();
+            sweep->SetWorldSpace(true);
+            if (cGUITransform* t = sweep->GetTransform())
+                t->Move({0.0f, -0.1f}, {1.1f, -0.1f}, 3.0f, -1, 105, true, 0.0f);
+        }
         PostStep(kSteamStops, 1.5f);
         PostStep(kSweepEnd, 3.0f);
         break;
     case kSteamStops:
+        if (cEmitterP* steam = Emitter(kSteamEmitter))
+            steam->Stop();
         break;
     case kSweepEnd:
+        if (cEmitterP* sweep = Emitter(kSporeEmitter))
+            sweep->Stop();
         ApplySteamCleared();
         break;
     case kBagClick:
@@ -644,11 +933,11 @@ void cScene7::OnEvent(int eventId, void* data, int param)
         CollectItem(window, param);
         break;
     case kOpenPool:
-        if (sound && sound->IsSfxPlaying(kPoolAmbience)) {
-            sound->SetSfxSoundVolume(kPoolAmbience, 1.0f);
-        } else if (sound) {
-            sound->StopSfx(kPoolAmbience, 0.0f);
-            sound->PlaySfx(kPoolAmbience, 1.0f, 0.0f, 0.0f, 0, true);
+        if (sound.IsSfxPlaying(kPoolAmbience)) {
+            sound.SetSfxSoundVolume(kPoolAmbience, 1.0f);
+        } else {
+            sound.StopSfx(kPoolAmbience, 0.0f);
+            sound.PlaySfx(kPoolAmbience, 1.0f, 0.0f, 0.0f, 0, true);
         }
         SetMapInterest(0);
         OpenCloseUp(kPoolCloseUp);
@@ -682,14 +971,14 @@ void cScene7::OnEvent(int eventId, void* data, int param)
             ShowComment(L"hint2");
         }
         break;
-    case cScene7::kBigCrystal:
-    case cScene7::kLittleCrystal: {
-        const bool big = eventId == GetPrivateEvent(cScene7::kBigCrystal);
-        if (sound)
-            sound->PlaySfx(321, 1.0f, 0.0f, 0.0f, 0, false);
+    case kTakeBigCrystal:
+    case kTakeLittleCrystal: {
+        const bool big = eventId == GetPrivateEvent(kTakeBigCrystal);
+        sound.PlaySfx(321, 1.0f, 0.0f, 0.0f, 0, false);
         SetBit(big ? 7 : 8);
         CollectItem(window, param);
-        SetEnabled(kLocation, big ? kBigCrystal : kLittleCrystal, false);
+        cNPCDialogs::Instance().Stop(big ? kBigStoneDialogue : kLittleStoneDialogue);
+        SetEnabled(kLocation, big ? kBigCrystalItem : kLittleCrystalItem, false);
         break;
     }
     case kSignClick:

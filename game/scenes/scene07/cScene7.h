@@ -1,15 +1,23 @@
 #pragma once
+#include "Engine/dev/core/cEventTimer.h"
+#include "Engine/dev/vfx/cFloatingParticleArray.h"
+#include "Engine/dev/vfx/cMeshRipple.h"
 #include "Engine/dev/vfx/cSparkleInfo.h"
+#include "Engine/dev/vfx/cVFXBubble.h"
 #include "game/scenekit/cHandBuiltScene.h"
 
 #include <memory>
+#include <vector>
 
+class cEmitterP;
+class cLibtheoraPlayer;
 class cSequencePlayer;
 class cSceneBuilder;
 
 // Scene 7, the forest pool: steam that the mushroom spores clear, a bag close-up with the
 // hook, a pool close-up where the pitcher takes shrink water, the magnet, a maze-stone part,
-// two chess crystals and two collectible figures.
+// two chess crystals and two collectible figures; blinking eyes, pulsing glows, swaying
+// leaves, drifting fog and dust, and bubbles that boil while the steam lies on the pool.
 class cScene7 : public cHandBuiltScene {
 public:
     cScene7();
@@ -22,8 +30,26 @@ public:
     void OnEvent(int eventId, void* data, int param) override;
 
     static constexpr int kTheme = 7000;
+    static constexpr int kAmbientEvent = 108075;
+    static constexpr int kShadowDialogue = 3029;
+    static constexpr int kLittleStoneDialogue = 3034;
+    static constexpr int kBigStoneDialogue = 3035;
+    static constexpr int kBubbles = 9;
+    static constexpr int kPuffs = 20;
+    static constexpr int kGlows = 57;
+
     enum eStep {
+        kEyeOpen = 0,
+        kEyeClose = 1,
+        kBubbleGrow = 2,
+        kBubbleTick = 3,
+        kBubbleHide = 4,
         kOpenBag = 5,
+        kBubbleBurst = 7,
+        kBurstTick = 8,
+        kBurstFade = 9,
+        kBurstHide = 10,
+        kBubbleFade = 11,
         kSteamClick = 12,
         kSteamClears = 13,
         kBagClick = 14,
@@ -31,11 +57,19 @@ public:
         kHookClick = 16,
         kPoolClick = 17,
         kMagnetClick = 18,
+        kGlowDown = 20,
+        kGlowUp = 21,
+        kGlowFall = 22,
+        kGlowRise = 23,
+        kPuffBack = 25,
         kOpenPool = 26,
         kSweepEnd = 27,
         kSteamStops = 28,
-        kBigCrystal = 34,
-        kLittleCrystal = 35,
+        kCascadeStart = 31,
+        kCascadeTick = 32,
+        kShadow = 33,
+        kTakeBigCrystal = 34,
+        kTakeLittleCrystal = 35,
         kSignClick = 36,
         kForestClick = 37,
         kFigure1 = 38,
@@ -44,13 +78,33 @@ public:
 
     // The players that the visit made (tests count them across visits).
     static int LivePlayerCount();
+    // Test hooks: the puffs free to be thrown, the shadow clip's length read by Start.
+    int FreePuffCount() const { return static_cast<int>(m_freePuffs.size()); }
+    float GetShadowDuration() const { return m_shadowDuration; }
+    cLibtheoraPlayer* GetShadowPlayer() const { return m_shadow; }
 
 private:
+    struct sPuff {
+        cVFXBubble bubble;
+        cVFXBubble fresh; // as made, active: a puff back from its last rise starts again from this
+    };
+
     void BuildLocation();
+    void BuildGlows();
+    void BuildBubbles();
+    // The location's steam and spore emitters, or the pool close-up's mist.
+    void BuildEmitters(bool pool);
     void BuildBagCloseUp();
     void BuildPoolCloseUp();
     void AddLocationHotlinks();
+    void FillDust();
+    void SpawnDust(cFloatingParticleArray& dust);
+    void CreatePuffs();
+    void DeletePuffs();
+    void StartIdleAnimations();
+    void StartSteam();
     void StartPoolPlayers();
+    void FreePoolPlayers();
 
     void ApplySteamCleared();
     void ShowOpenedBag(bool immediately);
@@ -60,6 +114,16 @@ private:
     void ShowSparkle(cSparkleInfo& record);
     void SetEnabled(int k, int id, bool on);
     void SetVisible(int k, int id, bool on);
+    cEmitterP* Emitter(int id);
+
+    // The atmosphere's steps (param: the eye, glow or bubble number).
+    void OnEye(bool open, int k);
+    void OnGlow(int step, int k);
+    void OnBubbleTick(int k);
+    void OnBubbleBurst(int k);
+    void OnBurstTick(int k);
+    void OnPuffBack(void* data);
+    void OnCascadeTick();
 
     float WaveGrow(int windowId);
     float WaveFade(int windowId);
@@ -68,14 +132,32 @@ private:
     float SnailStretch();
     float SnailContract();
 
-    cSceneBuilder* m_location = nullptr;
-    cSceneBuilder* m_bag = nullptr;
-    cSceneBuilder* m_pool = nullptr;
+    cLibtheoraPlayer* m_littleStone = nullptr;
+    cLibtheoraPlayer* m_bigStone = nullptr;
+    cLibtheoraPlayer* m_shadow = nullptr;
+    float m_shadowDuration = 0.0f;
     std::unique_ptr<cSequencePlayer> m_shine;
     std::unique_ptr<cSequencePlayer> m_waveA;
     std::unique_ptr<cSequencePlayer> m_waveB;
     std::unique_ptr<cSequencePlayer> m_snail;
+    cMeshRipple m_poolBottom;
+    cMeshRipple m_poolSurface;
     bool m_textToggle = false;
+    std::vector<cVFXBubble*> m_freePuffs;
+    std::vector<std::unique_ptr<sPuff>> m_puffs;
+    sFloatingParticleIds m_dustIds;
+    cFloatingParticleArray m_dust[3];
+    cMeshRipple m_waterBubbles;
+    cMeshRipple m_reflection;
+    cEventTimer m_cascadeTimer;
+    cEventTimer m_growth[kBubbles];
+    cEventTimer m_burst[kBubbles];
+    // A bubble's pop (fade, hide, burst) is on its way: its growth ticks post it only once.
+    bool m_popPending[kBubbles] = {};
+
+    cSceneBuilder* m_location = nullptr;
+    cSceneBuilder* m_bag = nullptr;
+    cSceneBuilder* m_pool = nullptr;
 
     cSparkleInfo m_poolSparkle;
     cSparkleInfo m_hookSparkle;

@@ -2,6 +2,7 @@
 
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/sound/cSoundEngine.h"
+#include "Engine/dev/sound/iSoundPlayer.h"
 #include "game/scenes/scene07/cScene7.h"
 #include "game/state/cSceneRecord.h"
 #include "platform/audio/SoundSystem.h"
@@ -36,6 +37,8 @@ protected:
                      Utf16LeWithBom(u"hint0=steam one\r\nhint3=steam two\r\nhint1=pool\r\n"));
         for (int id : {kHudMainGroup, kHudPanelGroup})
             Gui().AddGroup(id);
+        for (int id : {cScene7::kShadowDialogue, cScene7::kLittleStoneDialogue, cScene7::kBigStoneDialogue})
+            Dialogues().Add(id);
     }
     void TearDown() override
     {
@@ -55,9 +58,22 @@ protected:
         melody.channels = 1;
         melody.frames = 22050 * 3;
         Tree().Write("data/scene7/melody14.ogg", testsupport::MakeVorbis(melody));
+        melody.frames = 22050; // the steam and pool loops
+        for (const char* loop : {"data/scene7/319.ogg", "data/scene7/326.ogg"})
+            Tree().Write(loop, testsupport::MakeVorbis(melody));
         plat::sound::SetOutput(plat::sound::Output::Manual);
         cSoundEngine::Instance().Init(cSoundEngine::kModeFMOD);
         m_sound = true;
+    }
+    // Frames with the sound engine's and the players' own updates, which move fades and let
+    // go of unloaded sounds.
+    void RunWithSound(double seconds)
+    {
+        for (double t = 0.0; t < seconds - 1e-9; t += kStep) {
+            Frame(kStep);
+            cSoundEngine::Instance().Update();
+            UpdateSoundPlayers(&cEventQueue::Instance());
+        }
     }
     void EnterScene()
     {
@@ -93,8 +109,7 @@ protected:
     bool m_sound = false;
 };
 
-// Fails still; kept off until the scene passes it.
-TEST_F(cScene7Test, DISABLED_FirstVisitPlaysTheMelodyWithTheMusicHeldAndNeverAgain)
+TEST_F(cScene7Test, FirstVisitPlaysTheMelodyWithTheMusicHeldAndNeverAgain)
 {
     WithSound();
     EnterScene();
@@ -104,16 +119,22 @@ TEST_F(cScene7Test, DISABLED_FirstVisitPlaysTheMelodyWithTheMusicHeldAndNeverAga
     EXPECT_EQ(sound.GetModifierProduct(0), 0.0f);
 
     cEventQueue::Instance().Post(EVT_SCENE_SOUND_STOPPED, nullptr, 319, 0.0f);
-    Run(1.1);
+    RunWithSound(1.1);
     EXPECT_EQ(sound.GetModifierProduct(0), 0.0f) << "another sound's end changes nothing";
     cEventQueue::Instance().Post(EVT_SCENE_SOUND_STOPPED, nullptr, cScene7::kTheme, 0.0f);
-    Run(1.1);
+    RunWithSound(0.5);
+    EXPECT_GT(sound.GetModifierProduct(0), 0.2f);
+    EXPECT_LT(sound.GetModifierProduct(0), 0.8f) << "the music comes back over a second";
+    RunWithSound(0.6);
     EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
 
     LeaveScene();
+    RunWithSound(0.5); // the sound list lets go of unloaded sounds at its next step
+    ASSERT_FALSE(sound.IsLoaded(cScene7::kTheme)) << "leaving unloads the melody";
     m_scene.Init();
     m_entered = true;
     EXPECT_FALSE(sound.IsLoaded(cScene7::kTheme)) << "the second visit never registers the melody";
+    EXPECT_TRUE(sound.IsLoaded(319)) << "while the scene's other sounds are registered again";
     m_scene.SetActive(true);
     m_scene.Start();
 }
@@ -138,8 +159,7 @@ TEST_F(cScene7Test, SteamWithoutTheSporesAlternatesItsComments)
     EXPECT_EQ(LastText(), L"steam one") << "the toggle starts afresh on every visit";
 }
 
-// Fails still; kept off until the scene passes it.
-TEST_F(cScene7Test, DISABLED_TheSporesClearTheSteamAfterTheSweep)
+TEST_F(cScene7Test, TheSporesClearTheSteamAfterTheSweep)
 {
     Profile().Found(500044).Held(500044);
     EnterScene();
@@ -160,8 +180,7 @@ TEST_F(cScene7Test, DISABLED_TheSporesClearTheSteamAfterTheSweep)
     EXPECT_TRUE(Enabled(kLocation, 208));
 }
 
-// Fails still; kept off until the scene passes it.
-TEST_F(cScene7Test, DISABLED_LeavingDuringTheSweepComesBackCleared)
+TEST_F(cScene7Test, LeavingDuringTheSweepComesBackCleared)
 {
     Profile().Found(500044).Held(500044);
     EnterScene();
@@ -175,8 +194,7 @@ TEST_F(cScene7Test, DISABLED_LeavingDuringTheSweepComesBackCleared)
     EXPECT_FALSE(Enabled(kLocation, 600));
 }
 
-// Fails still; kept off until the scene passes it.
-TEST_F(cScene7Test, DISABLED_HintsFollowTheViewAndTheProgress)
+TEST_F(cScene7Test, HintsFollowTheViewAndTheProgress)
 {
     struct sCase {
         const char* name;
