@@ -38,6 +38,8 @@ TEST(SceneDialogueData, EveryDialogueTheScenesWaitForEndsWithItsEvent)
         int endEvent; // -1: none needed
     };
     const sCase cases[] = {
+        // the forest pool's shadow and its two talking stones play without an end step
+        {3029, -1},     {3034, -1}, {3035, -1},
         {3006, 160014}, // the advisor's lines give the room its exit back
         {3011, 159012}, // the fairy's entry brings back the idle loops and the raise
         {3014, 159013}, // the cut-scene hides its layer
