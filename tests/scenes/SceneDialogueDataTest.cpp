@@ -48,6 +48,7 @@ TEST(SceneDialogueData, EveryDialogueTheScenesWaitForEndsWithItsEvent)
         {5020, 125003}, // the phoenix handed over: the metal star
         {5025, 125004}, // the egg placed: the bird whistle
         {5002, 121000}, // the gate's intro gives the gate and the items back
+        {5039, 130001}, // the flower garden's intro lets the bug leave its stamen
         {5024, -1},     {5026, -1},
         {3007, -1},     {3008, -1}, {3009, -1}, {3010, -1}, {3012, -1}, {3013, -1},
         // the grove's two talks
