@@ -53,6 +53,8 @@ TEST(SceneDialogueData, EveryDialogueTheScenesWaitForEndsWithItsEvent)
         {3007, -1},     {3008, -1}, {3009, -1}, {3010, -1}, {3012, -1}, {3013, -1},
         // the grove's two talks
         {5000, -1},     {5001, -1},
+        // the lake's first visit
+        {5013, -1},
         // the fountain garden's rings, stones, fires and fairy
         {3015, -1},     {3016, -1}, {3017, -1}, {3018, -1}, {3019, -1}, {3020, -1},
         {3021, -1},     {3022, -1}, {3036, -1}, {3037, -1}, {3038, -1}, {3039, -1},
