@@ -59,6 +59,8 @@ TEST(SceneDialogueData, EveryDialogueTheScenesWaitForEndsWithItsEvent)
         {3015, -1},     {3016, -1}, {3017, -1}, {3018, -1}, {3019, -1}, {3020, -1},
         {3021, -1},     {3022, -1}, {3036, -1}, {3037, -1}, {3038, -1}, {3039, -1},
         {3065, -1},
+        // the room's greeting
+        {5012, -1},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.dialogue);
