@@ -51,6 +51,8 @@ TEST(SceneDialogueData, EveryDialogueTheScenesWaitForEndsWithItsEvent)
         {5039, 130001}, // the flower garden's intro lets the bug leave its stamen
         {5024, -1},     {5026, -1},
         {3007, -1},     {3008, -1}, {3009, -1}, {3010, -1}, {3012, -1}, {3013, -1},
+        // the jungle clearing's opening line and its cobweb line
+        {5018, -1},     {5019, -1},
         // the grove's two talks
         {5000, -1},     {5001, -1},
         // the lake's first visit
