@@ -1,5 +1,6 @@
 #include "game/scenekit/cSceneBuilder.h"
 
+#include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/utils.h"
@@ -331,10 +332,13 @@ cLibtheoraPlayer* cSceneBuilder::AddVideo(const sVideoDesc& desc)
     const std::wstring video = PathOf(desc.videoFile);
     player->Load(video.c_str(), texture, desc.alpha);
     texture->Fill(0.0f, 0.0f, 0.0f, 0.0f);
-    if (cWindow* w = NewWindow(desc.windowId, m_layer, texture, desc.position, texture->GetWorldSize())) {
+    cWindow* w = NewWindow(desc.windowId, m_layer, texture, desc.position, texture->GetWorldSize());
+    if (w) {
         w->SetFilter(2);
         w->SetPixelHitTest(true, 0.0f);
     }
+    // The clip plays as the dialogue of its id: without the binding a Play finds nothing.
+    cNPCDialogs::Instance().Bind(desc.dialogueId, m_groupId, player, w);
     return player;
 }
 

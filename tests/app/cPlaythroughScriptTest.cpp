@@ -1,6 +1,7 @@
 #include "game/app/playthrough/cPlaythroughScript.h"
 
 #include "platform/os/WindowMessage.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodLine{"wait-shown 103001 2", Kind::WaitShown, 103001, 0, 2.0, ""},
                       GoodLine{"expect-event 104000", Kind::ExpectEvent, 104000, 0, 0.0, ""},
                       GoodLine{"click 103050 7", Kind::Click, 103050, 7, 0.0, ""},
+                      GoodLine{"click-item 500008", Kind::ClickItem, 500008, 0, 0.0, ""},
                       GoodLine{"hover 103050 7", Kind::Hover, 103050, 7, 0.0, ""},
                       GoodLine{"click-at 512 -3", Kind::ClickAt, 512, -3, 0.0, ""},
                       GoodLine{"hover-at 0 767", Kind::HoverAt, 0, 767, 0.0, ""},
@@ -113,6 +115,50 @@ TEST(PlaythroughScript, TheSeedComesFirstAndDefaultsToOne)
     EXPECT_EQ(script.Seed(), 1u);
     ASSERT_TRUE(script.Parse("# seeded\nseed 77\nquit\n"));
     EXPECT_EQ(script.Seed(), 77u);
+}
+
+// Sections live in files of their own beside the main script and are read in place.
+TEST(PlaythroughScript, IncludedFilesAreReadInPlaceRelativeToTheirScript)
+{
+    TempDir dir;
+    dir.Write("scenes/river.play", "wait 2\ninclude deeper/one.play\n");
+    dir.Write("scenes/deeper/one.play", "# nested\ncheckpoint river\n");
+    const std::string main = dir.Write("main.play", "wait 1\ninclude scenes/river.play   # the river\nquit\n");
+    cPlaythroughScript script;
+    ASSERT_TRUE(script.Load(main)) << script.Error();
+    ASSERT_EQ(script.Steps().size(), 4u);
+    EXPECT_EQ(script.Steps()[1].kind, Kind::Wait);
+    EXPECT_EQ(script.Steps()[1].source, "river.play wait 2");
+    EXPECT_EQ(script.Steps()[2].text, "river");
+    EXPECT_EQ(script.Steps()[2].line, 2);
+    EXPECT_EQ(script.Steps()[3].kind, Kind::Quit);
+    EXPECT_EQ(script.Steps()[3].source, "quit");
+}
+
+TEST(PlaythroughScript, BadIncludesAreRefusedWithTheFileAndLine)
+{
+    TempDir dir;
+    dir.Write("bad.play", "wait 1\njump 3\n");
+    dir.Write("self.play", "include self.play\n");
+    const struct {
+        const char* main;
+        const char* message;
+    } cases[] = {
+        {"include bad.play\n", "bad.play line 2: unknown command"},
+        {"wait 1\ninclude missing.play\n", "line 2: cannot read"},
+        {"include\n", "usage: include FILE"},
+        {"include bad.play self.play\n", "usage: include FILE"},
+        {"include self.play\n", "nest deeper"},
+    };
+    for (const auto& c : cases) {
+        const std::string main = dir.Write("main.play", c.main);
+        cPlaythroughScript script;
+        EXPECT_FALSE(script.Load(main)) << c.main;
+        EXPECT_NE(script.Error().find(c.message), std::string::npos) << script.Error();
+    }
+    cPlaythroughScript text;
+    EXPECT_FALSE(text.Parse("include bad.play\n"));
+    EXPECT_NE(text.Error().find("only in a script read from a file"), std::string::npos) << text.Error();
 }
 
 } // namespace

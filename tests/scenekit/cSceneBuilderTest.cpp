@@ -1,5 +1,6 @@
 #include "engine/gui/GuiManagerTestSupport.h"
 
+#include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cMultiTexture.h"
 #include "Engine/dev/gfx/cTextureGroup.h"
@@ -252,6 +253,13 @@ TEST_F(cSceneBuilderTest, AVideoGetsItsTextureWindowAndPlayer)
     ExpectVec(*w->GetPosition(), -0.3f, 0.2f);
     const Vec2 size = texture->GetWorldSize();
     ExpectVec(*w->GetSize(), size.x, size.y);
+    // It plays as the dialogue of its id, in this group, through this player and window.
+    const cNPCDialogBinding* binding = cNPCDialogs::Instance().FindBinding(42);
+    ASSERT_NE(binding, nullptr);
+    EXPECT_EQ(binding->groupId, Group().GetId());
+    EXPECT_EQ(binding->video, player);
+    EXPECT_EQ(binding->window, w);
+    cNPCDialogs::Instance().ForgetVideo(player);
     resourceManager::Instance().Release(player);
 }
 

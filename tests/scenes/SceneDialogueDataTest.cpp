@@ -55,12 +55,14 @@ TEST(SceneDialogueData, EveryDialogueTheScenesWaitForEndsWithItsEvent)
         {5018, -1},     {5019, -1},
         // the grove's two talks
         {5000, -1},     {5001, -1},
+        // the river's first visit
+        {5014, -1},
         // the lake's first visit
         {5013, -1},
         // the fountain garden's rings, stones, fires and fairy
         {3015, -1},     {3016, -1}, {3017, -1}, {3018, -1}, {3019, -1}, {3020, -1},
-        {3021, -1},     {3022, -1}, {3036, -1}, {3037, -1}, {3038, -1}, {3039, -1},
-        {3065, -1},
+        {3021, -1},     {3022, -1}, {3023, -1}, {3036, -1}, {3037, -1}, {3038, -1},
+        {3039, -1},     {3065, -1},
         // the room's greeting
         {5012, -1},
     };
@@ -68,8 +70,9 @@ TEST(SceneDialogueData, EveryDialogueTheScenesWaitForEndsWithItsEvent)
         SCOPED_TRACE(c.dialogue);
         const cNPCDialog* d = dialogs.FindDialog(c.dialogue);
         ASSERT_NE(d, nullptr);
-        if (c.endEvent >= 0)
+        if (c.endEvent >= 0) {
             EXPECT_EQ(d->onEndEvent, c.endEvent);
+        }
     }
     dialogs.Reload();
 }

@@ -1,12 +1,16 @@
 #include "game/app/playthrough/cPlaythrough.h"
 
+#include "Engine/dev/Vazaruvaru/cInventoryObject.h"
+#include "Engine/dev/Vazaruvaru/cInventoryObjectManager.h"
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/cLogger.h"
 #include "Engine/dev/core/cScreenGeometry.h"
 #include "Engine/dev/core/utils.h"
+#include "Engine/dev/gfx/cTexture.h"
 #include "Engine/dev/gfx/resourceManager.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/video/cLibtheoraPlayer.h"
 #include "game/app/mainWindow.h"
@@ -54,6 +58,24 @@ iGUIComponent* FindComponent(int group, int component)
     cGUIManager* gui = cGUIManager::Instance();
     cGUIMenu* menu = gui ? gui->FindGroup(group) : nullptr;
     return menu && menu->HasComponent(component) ? menu->GetComponent(component) : nullptr;
+}
+
+// The bag slot (windows 10-15 of the HUD's bottom bar) whose picture is the item's icon.
+iGUIComponent* FindBagSlot(int itemId)
+{
+    constexpr int kBar = 103000;
+    constexpr int kFirstSlot = 10;
+    constexpr int kSlots = 6;
+    for (int id = kFirstSlot; id < kFirstSlot + kSlots; ++id) {
+        iGUIComponent* slot = FindComponent(kBar, id);
+        cWindow* window = slot && slot->IsVisible() ? slot->AsWindow() : nullptr;
+        const cTexture* picture = window ? window->GetTexture() : nullptr;
+        const wchar_t* name = picture ? picture->GetName() : nullptr;
+        const cInventoryObject* item = name ? cInventoryObjectManager::Instance().FindByIconPath(name) : nullptr;
+        if (item && item->GetId() == itemId)
+            return slot;
+    }
+    return nullptr;
 }
 
 bool GroupShown(int group)
@@ -300,6 +322,16 @@ bool cPlaythrough::Step(const sPlaythroughStep& step)
         if (m_phase == 0)
             AimAtWorld(pixelToWorld(step.a, step.b));
         return Click(step.kind == Kind::ClickAt);
+    case Kind::ClickItem:
+        if (m_phase == 0) {
+            iGUIComponent* slot = FindBagSlot(step.a);
+            if (!slot) {
+                Fail("no bag slot shows item " + std::to_string(step.a));
+                return false;
+            }
+            AimAtWorld(slot->GetCentre());
+        }
+        return Click(true);
     case Kind::Press:
         if (m_phase == 0) {
             m_events.clear();

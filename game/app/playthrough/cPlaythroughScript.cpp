@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -59,19 +60,34 @@ bool ToKey(const std::string& word, int& key, int& character)
 
 bool cPlaythroughScript::Load(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        m_error = "cannot read " + path;
-        return false;
-    }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return Parse(text);
+    m_steps.clear();
+    m_error.clear();
+    return LoadFile(path, 0);
 }
 
 bool cPlaythroughScript::Parse(const std::string& text)
 {
     m_steps.clear();
     m_error.clear();
+    return ParseText(text, "", 0);
+}
+
+bool cPlaythroughScript::LoadFile(const std::string& path, int depth)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        m_error = "cannot read " + path;
+        return false;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return ParseText(text, path, depth);
+}
+
+bool cPlaythroughScript::ParseText(const std::string& text, const std::string& path, int depth)
+{
+    // Included files name themselves in errors and in the log; the main script keeps bare
+    // line numbers.
+    const std::string where = depth > 0 ? std::filesystem::path(path).filename().string() + " " : "";
     std::istringstream in(text);
     std::string line;
     int number = 0;
@@ -84,12 +100,46 @@ bool cPlaythroughScript::Parse(const std::string& text)
         const size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos)
             continue;
-        if (!ParseLine(line.substr(start), number)) {
-            m_error = "line " + std::to_string(number) + ": " + m_error;
+        line.erase(0, start);
+        if (line.rfind("include", 0) == 0 && (line.size() == 7 || std::isspace(static_cast<unsigned char>(line[7])))) {
+            if (!Include(line.substr(7), path, depth)) {
+                m_error = where + "line " + std::to_string(number) + ": " + m_error;
+                return false;
+            }
+            continue;
+        }
+        const size_t first = m_steps.size();
+        if (!ParseLine(line, number)) {
+            m_error = where + "line " + std::to_string(number) + ": " + m_error;
             return false;
         }
+        for (size_t i = first; i < m_steps.size(); ++i)
+            m_steps[i].source.insert(0, where);
     }
     return true;
+}
+
+bool cPlaythroughScript::Include(const std::string& rest, const std::string& path, int depth)
+{
+    constexpr int kMaxDepth = 8;
+    std::istringstream words(rest);
+    std::string name, extra;
+    words >> name;
+    if (name.empty() || (words >> extra)) {
+        m_error = "usage: include FILE";
+        return false;
+    }
+    if (path.empty()) {
+        m_error = "include works only in a script read from a file";
+        return false;
+    }
+    if (depth >= kMaxDepth) {
+        m_error = "includes nest deeper than " + std::to_string(kMaxDepth) + " files";
+        return false;
+    }
+    // Relative to the including script, so the script folder can move as a whole.
+    const std::filesystem::path included = std::filesystem::path(path).parent_path() / name;
+    return LoadFile(included.string(), depth + 1);
 }
 
 bool cPlaythroughScript::ParseLine(const std::string& line, int number)
@@ -166,6 +216,10 @@ bool cPlaythroughScript::ParseLine(const std::string& line, int number)
         step.kind = command == "click-at" ? Kind::ClickAt : Kind::HoverAt;
         if (!twoInts("click-at|hover-at X Y"))
             return false;
+    } else if (command == "click-item") {
+        step.kind = Kind::ClickItem;
+        if (!wantArgs(1, 1, "click-item ITEM") || !ToInt(args[0], step.a))
+            return fail("usage: click-item ITEM");
     } else if (command == "press") {
         step.kind = Kind::Press;
         if (!wantArgs(1, 1, "press KEY") || !ToKey(args[0], step.a, step.b))

@@ -15,6 +15,7 @@ struct sPlaythroughStep {
         ClickAt,        // x, y: logical pixel
         Hover,          // a: group, b: component
         HoverAt,        // x, y: logical pixel
+        ClickItem,      // a: inventory item: the bag slot that shows it
         Press,          // a: virtual key, b: character (0: none)
         Type,           // text
         ExpectShown,    // a: group
@@ -51,6 +52,9 @@ public:
     const std::string& Error() const { return m_error; }
 
 private:
+    bool LoadFile(const std::string& path, int depth);
+    bool ParseText(const std::string& text, const std::string& path, int depth);
+    bool Include(const std::string& rest, const std::string& path, int depth);
     bool ParseLine(const std::string& line, int number);
 
     unsigned m_seed = 1;

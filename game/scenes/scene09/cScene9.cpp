@@ -108,6 +108,24 @@ cScene9::cScene9() : cHandBuiltScene(9, L"data/scene9/")
 
 cScene9::~cScene9() = default;
 
+// A clip of the location that plays as the dialogue of its id; pixels > 0 gives its window
+// that square size.
+iGUIComponent* cScene9::AddLocationVideo(cSceneBuilder* b, int id, const wchar_t* clip, const wchar_t* texture,
+                                         Vec2 at, bool alpha, int pixels)
+{
+    sVideoDesc d;
+    d.windowId = d.dialogueId = id;
+    d.videoFile = clip;
+    d.textureName = texture;
+    d.position = at;
+    d.alpha = alpha;
+    AddBuilderVideo(b, d);
+    iGUIComponent* w = FindComponent(kLocation, id);
+    if (w && pixels > 0)
+        w->SetSize(pixelSizeToWorld(pixels, pixels));
+    return w;
+}
+
 cLibtheoraPlayer* cScene9::Player(int dialogueId) const
 {
     const cNPCDialogBinding* binding = cNPCDialogs::Instance().FindBinding(dialogueId);
@@ -164,7 +182,20 @@ void cScene9::BuildLocation()
         {L"puzzle_mask.png", 148, 383, false, false, 0},      {L"golden_feather.png", 155, 433, false, true, 0},
         {L"golden_heart.png", 237, 459, false, true, 0},
     };
-    AddImages(b, kBack, 13, none);
+    AddImages(b, kBack, 9, none);
+    const bool red = GetBit(4), blue = GetBit(5);
+    if (!red || !blue) {
+        auto ring = [&](int id, const wchar_t* clip, const wchar_t* texture) {
+            AddLocationVideo(b, id, clip, texture, {0.2172f, 0.2338f}, true, 60);
+        };
+        if (!red && !blue)
+            ring(3015, L"rings_two_idle.ogv", L"scene9_rings_two_idle");
+        if (!blue)
+            ring(3017, L"rings_blue_idle.ogv", L"scene9_rings_blue_idle");
+        if (!red)
+            ring(3018, L"rings_red_idle.ogv", L"scene9_rings_red_idle");
+    }
+    AddImages(b, kBack + 9, 4, none);
     if (iGUIComponent* globe = FindComponent(kLocation, 109))
         globe->SetSize(pixelSizeToWorld(15, 15));
     b->AddBlendedImageSized(L"ray_1.jpg", pixelToWorld(-128, 0), 771, 580)->SetAlpha(0.7f);
@@ -177,6 +208,10 @@ void cScene9::BuildLocation()
     static const sImage kFog[] = {{L"fog.jpg", -128, 0, false, false, 0}, {L"water_circle_2.png", -18, 475, false, false, 0}};
     AddImages(b, kFog, 2, none);
     b->AddBlendedImageSized(L"ray_3.jpg", Vec2{-0.6518f, 0.5796f} + pixelSizeToWorld(0, 50), 1071, 466)->SetAlpha(0.7f);
+    if (iGUIComponent* lamp = AddLocationVideo(b, kLampFire, L"fire.ogv", L"scene9_video_fire_lamp", {0.0f, 0.0f}, false, 50)) {
+        lamp->SetPosition({-0.4588f, 0.2369f});
+        lamp->SetRenderStates(3, 5, 2, 4, 2, 0);
+    }
 
     sVideoDesc fire;
     fire.windowId = fire.dialogueId = kFountainFire;
@@ -184,6 +219,8 @@ void cScene9::BuildLocation()
     fire.textureName = L"scene9_video_fire_fountain";
     fire.position = {-0.09848f, 0.1406f};
     AddBuilderVideo(b, fire);
+    if (iGUIComponent* w = FindComponent(kLocation, kFountainFire))
+        w->SetRenderStates(3, 5, 2, 4, 2, 0);
 
     static const sImage kFront[] = {
         {L"back_2_a.png", -128, 0, false, false, 0},  {L"back_2_b.png", 896, 0, false, false, 0},
@@ -193,7 +230,14 @@ void cScene9::BuildLocation()
         {L"plant_3.png", 214, 57, false, false, 2},    {L"plant_4.png", 186, 73, false, false, 2},
         {L"smoke_mask.png", -0.3436f, 0.5044f, true, false, 0},
     };
-    AddImages(b, kFront, 11, none);
+    AddImages(b, kFront, 10, none);
+    if (!IsItemFound(kLittleStoneItem))
+        if (iGUIComponent* w = AddLocationVideo(b, 3036, L"video_little_stone.ogv", L"scene9_video_little_stone",
+                                                {0.3736f, -0.1391f}, true, 0))
+            w->SetColour(0.86f, 0.86f, 0.86f);
+    if (!IsItemFound(kBigStoneItem))
+        AddLocationVideo(b, 3037, L"video_big_stone.ogv", L"scene9_video_big_stone", {0.3601f, -0.02481f}, true, 0);
+    AddImages(b, kFront + 10, 1, none);
 
     GetTextures().Load(L"data/Inventory/chess_crystal_0_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
     GetTextures().Load(L"data/Inventory/chess_crystal_1_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
@@ -221,8 +265,10 @@ void cScene9::BuildLocation()
         f->SetPressEvent(GetPrivateEvent(kSecondFigure));
         f->SetHitQuad({0.127f, -0.2654f}, {0.127f, -0.339f}, {0.1902f, -0.339f}, {0.1902f, -0.2654f}, false);
     }
-    if (!GetBit(7))
+    if (!GetBit(7)) {
         LoadSoundPath(L"data/Scene9/melody15.ogg", 9000, true);
+        AddLocationVideo(b, kSmoke, L"smoke.ogv", L"scene9_smoke_video", {-0.8487f, 0.4127f}, true, 0);
+    }
     b->AddBlendedImageSized(L"ray_4.jpg", pixelToWorld(-128, 0), 1280, 623)->SetAlpha(0.7f);
     if (!GetBit(7)) {
         LoadSceneSound(L"video_fey_SFX.ogg", 442000);
@@ -406,6 +452,7 @@ void cScene9::Start()
             sound->AddMusicVolumeModifier(0.0f, 1);
         }
         SetBit(7);
+        cNPCDialogs::Instance().Play(kSmoke);
         PostStep(kFlare, 1.3f);
         PostStep(kFairy, 0.4f);
     }
@@ -417,6 +464,7 @@ void cScene9::Start()
         cNPCDialogs::Instance().Play(3037);
     else
         Enable(kLocation, kBigStoneItem, false);
+    cNPCDialogs::Instance().Play(kLampFire);
     cNPCDialogs::Instance().Play(kFountainFire);
     if (cLibtheoraPlayer* fire = Player(kFountainFire))
         fire->SetSpeed(0.9f);

@@ -26,6 +26,8 @@ public:
     };
     static constexpr int kFairyDialogue = 3039;
     static constexpr int kFountainFire = 3065;
+    static constexpr int kLampFire = 3038;
+    static constexpr int kSmoke = 3023;
     static constexpr int kTwoRingsIdle = 3016;
     static constexpr int kRedIdle = 3022;
     static constexpr int kBlueIdle = 3021;
@@ -52,6 +54,8 @@ public:
 
     // The player of a dialogue's video made in this visit, or null.
     cLibtheoraPlayer* Player(int dialogueId) const;
+    iGUIComponent* AddLocationVideo(cSceneBuilder* b, int id, const wchar_t* clip, const wchar_t* texture, Vec2 at,
+                                    bool alpha, int pixels);
 
 private:
     void BuildLocation();
