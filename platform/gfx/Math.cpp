@@ -215,6 +215,24 @@ Matrix MatrixRotationZ(float angle)
     return r;
 }
 
+Matrix MatrixRotationYawPitchRoll(float yaw, float pitch, float roll)
+{
+    const float cy = std::cos(yaw), sy = std::sin(yaw);
+    const float cp = std::cos(pitch), sp = std::sin(pitch);
+    const float cr = std::cos(roll), sr = std::sin(roll);
+    Matrix r;
+    r.m[0][0] = cr * cy + sr * sp * sy;
+    r.m[0][1] = sr * cp;
+    r.m[0][2] = sr * sp * cy - cr * sy;
+    r.m[1][0] = cr * sp * sy - sr * cy;
+    r.m[1][1] = cr * cp;
+    r.m[1][2] = sr * sy + cr * sp * cy;
+    r.m[2][0] = cp * sy;
+    r.m[2][1] = -sp;
+    r.m[2][2] = cp * cy;
+    return r;
+}
+
 Matrix MatrixRotationAxis(Vec3 axis, float angle)
 {
     Vec3 n = Vec3Normalize(axis);

@@ -66,6 +66,9 @@ Matrix MatrixScaling(float x, float y, float z);
 Matrix MatrixRotationX(float angle);
 Matrix MatrixRotationY(float angle);
 Matrix MatrixRotationZ(float angle);
+// Roll about Z first, then pitch about X, then yaw about Y: RotationZ(roll) x RotationX(pitch)
+// x RotationY(yaw).
+Matrix MatrixRotationYawPitchRoll(float yaw, float pitch, float roll);
 // Rotation about an axis through the origin; the axis need not be of unit length.
 Matrix MatrixRotationAxis(Vec3 axis, float angle);
 

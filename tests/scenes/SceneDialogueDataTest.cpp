@@ -63,6 +63,8 @@ TEST(SceneDialogueData, EveryDialogueTheScenesWaitForEndsWithItsEvent)
         {3015, -1},     {3016, -1}, {3017, -1}, {3018, -1}, {3019, -1}, {3020, -1},
         {3021, -1},     {3022, -1}, {3023, -1}, {3036, -1}, {3037, -1}, {3038, -1},
         {3039, -1},     {3065, -1},
+        // the magic tree garden's greetings (first and later visits) and its two close-ups
+        {5038, -1},     {5028, -1}, {5029, -1}, {5030, -1},
         // the room's greeting
         {5012, -1},
     };

@@ -1,3 +1,1061 @@
 #include "game/scenes/scene14/cScene14.h"
 
-cScene14::cScene14() : cScenePlaceholder(14) {}
+#include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
+#include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/core/sceneClock.h"
+#include "Engine/dev/core/utils.h"
+#include "Engine/dev/gfx/cTexture.h"
+#include "Engine/dev/gfx/cTextureGroup.h"
+#include "Engine/dev/gui/cAnimatedWindowUV2.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/cGUITransform.h"
+#include "Engine/dev/gui/cHotlink.h"
+#include "Engine/dev/gui/cMesh.h"
+#include "Engine/dev/gui/cWindow.h"
+#include "Engine/dev/gui/windowSourceRect.h"
+#include "Engine/dev/sound/cSoundEngine.h"
+#include "Engine/dev/vfx/CreatePolygonEmitter.h"
+#include "Engine/dev/vfx/PostSparkleAtComponent.h"
+#include "Engine/dev/vfx/cEmitter.h"
+#include "game/state/cHintTarget.h"
+#include "game/state/cSceneTable.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cmath>
+#include <cstring>
+#include <tuple>
+#include <string>
+
+namespace {
+
+constexpr int kLinear = 2;
+constexpr int kScene62 = 62;
+constexpr int kSceneReturnEvent = 116469; // scene 14's return event of the scene table
+constexpr int kRivets[3] = {cScene14::kRivet1, cScene14::kRivet2, cScene14::kRivet3};
+
+// Frog k's values, in logical pixels.
+struct sFrog {
+    int pressLeft, pressTop, pressRight, pressBottom;
+    int sparkleX, sparkleY;
+    int leftPivotX, leftPivotY, rightPivotX, rightPivotY;
+    int tongueShift;
+};
+constexpr sFrog kFrogs[3] = {
+    {396, 159, 536, 264, 461, 215, 471, 202, 472, 228, -50},
+    {472, 280, 615, 383, 556, 335, 547, 348, 547, 325, 50},
+    {397, 401, 551, 501, 460, 455, 468, 448, 470, 467, -50},
+};
+constexpr float kLegAngle = 0.5235988f;
+
+float FloatOfData(const void* data)
+{
+    const auto bits = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(data));
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+void* DataOfFloat(float f)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(bits));
+}
+
+cSoundEngine& Sound()
+{
+    return cSoundEngine::Instance();
+}
+
+void SetInput(bool open)
+{
+    if (cGUIManager* gui = cGUIManager::Instance()) {
+        if (open)
+            gui->SetInputRect(-1.0f, 1.0f, 1.0f, -1.0f);
+        else
+            gui->SetInputRect(-1.0f, -1.0f, -1.0f, -1.0f);
+    }
+}
+
+cGUITransform* Transform(iGUIComponent* c)
+{
+    return c ? c->GetTransform() : nullptr;
+}
+
+} // namespace
+
+const int cScene14::kLights[kLightCount][2] = {
+    {kGarden, 45}, {kGarden, 44}, {kGarden, 42}, {kGarden, 46}, {kTreeView, 1070}};
+
+cScene14::cScene14() : cHandBuiltScene(14, L"data/Scene14/")
+{
+    // Leaving cancels the butterflies' take-offs and wing beats with the scene's own steps.
+    for (Butterfly& b : m_butterflies)
+        OwnCallbacks(&b);
+    for (cVideo* v : {&m_greetingLater, &m_greetingFirst, &m_treeSpeaker, &m_frogSpeaker}) {
+        OwnVideo(v);
+        OwnCallbacks(v);
+    }
+    CancelOnRelease(kSceneReturnEvent);
+    CancelOnRelease(kFirstVisitSound);
+    SetFootstepSurface(0);
+}
+
+cScene14::~cScene14() = default;
+
+// --- Building helpers ---
+
+cHotlink* cScene14::AddArea(int k, int id, int clickEvent, int hoverEvent, bool itemTarget)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    cHotlink* h = gui ? gui->AddHotlink(GetGroupId(k)) : nullptr;
+    if (!h)
+        return nullptr;
+    h->Init(0, id, {0.0f, 0.0f}, {0.0f, 0.0f});
+    h->SetClickEvent(clickEvent);
+    h->SetHoverEvent(hoverEvent);
+    if (itemTarget)
+        h->SetEventTag(kItemTargetTag);
+    return h;
+}
+
+cHotlink* cScene14::AddPolygonArea(int k, int id, const float* pixels, int count, int clickEvent, int hoverEvent,
+                                   bool itemTarget)
+{
+    cHotlink* h = AddArea(k, id, clickEvent, hoverEvent, itemTarget);
+    if (h)
+        AddRegionPoints(pixels, pixels + 2 * count);
+    return h;
+}
+
+cHotlink* cScene14::AddRectArea(int k, int id, int left, int top, int right, int bottom, int clickEvent,
+                                int hoverEvent, bool itemTarget)
+{
+    cHotlink* h = AddArea(k, id, clickEvent, hoverEvent, itemTarget);
+    if (h) {
+        const Vec2 a = pixelToWorld(left, top);
+        const Vec2 b = pixelToWorld(right, bottom);
+        h->SetHitRect({a.x, a.y, b.x, b.y}, false);
+    }
+    return h;
+}
+
+cWindow* cScene14::Picture(int k, int id, const wchar_t* file, float px, float py, bool linear)
+{
+    cWindow* w = AddPicture(k, id, file, px, py);
+    if (w && linear)
+        w->SetFilter(kLinear);
+    return w;
+}
+
+void cScene14::Show(int k, int id, bool on)
+{
+    if (iGUIComponent* c = C(k, id))
+        c->SetVisible(on);
+}
+
+void cScene14::Enable(int k, int id, bool on)
+{
+    if (iGUIComponent* c = C(k, id))
+        c->SetEnabled(on);
+}
+
+void cScene14::SparkleAt(int k, int id, int px, int py)
+{
+    if (iGUIComponent* c = C(k, id)) {
+        const Vec2 p = pixelToWorld(px, py);
+        PostSparkleAtComponent(c, p.x, p.y, 0);
+    }
+}
+
+void cScene14::FadeTo(iGUIComponent* c, float to, float seconds, int easing)
+{
+    if (!c)
+        return;
+    if (seconds <= 0.0f) {
+        c->SetAlpha(to);
+        return;
+    }
+    if (cGUITransform* t = Transform(c))
+        t->Fade(c->GetAlpha(), to, seconds, -1, easing, 0.0f, false);
+}
+
+void cScene14::Say(const wchar_t* avatar, int dialogueId)
+{
+    PostStep(kSay, 0.0f, dialogueId, const_cast<wchar_t*>(avatar));
+}
+
+// --- Init ---
+
+void cScene14::Init()
+{
+    for (int id = 371; id <= 376; ++id)
+        LoadSceneSound((std::to_wstring(id) + L".ogg").c_str(), id);
+    LoadSoundPath(L"data/scene14/186.ogg", 186);
+    LoadSceneSound(L"melody10.ogg", kTheme, true);
+    LoadSceneTexts();
+    for (const wchar_t* path :
+         {L"data/ui/tolv_ho_microparticle.png", L"data/Common/dust_particle.png", L"data/Inventory/sun_symbol_big.png",
+          L"data/Inventory/tree_flower_nectar_big.png", L"data/Inventory/detonator_big.png",
+          L"data/Inventory/door_handle_big.png", L"data/Inventory/figure_hideout1_big.png"})
+        GetTextures().Load(path, plat::PixelFormat::A8R8G8B8, nullptr);
+    LoadSceneTexture(L"drop_anim.png", L"drop_anim.xml");
+    LoadSceneTexture(L"zh_drop_anim.png", L"zh_drop_anim.xml");
+    for (const ButterflyKind& kind : Butterfly::kKinds)
+        for (const wchar_t* path : {kind.body, kind.leftWing, kind.rightWing})
+            GetTextures().Load(path, plat::PixelFormat::A8R8G8B8, nullptr);
+
+    m_butterfliesPresent = !GetBit(0);
+    AddSceneGroup(kGarden);
+    BuildDust();
+    BuildGarden();
+    AddSceneGroup(kTreeView);
+    BuildTreeView();
+    AddRectArea(kGarden, 1, 138, 375, 279, 604, Step(kOpenFrogs), EVT_CURSOR_ZOOM, true);
+    SparkleAt(kGarden, 1, 206, 518);
+    AddSceneGroup(kFrogView);
+    BuildFrogView();
+    BuildDialogues();
+}
+
+void cScene14::BuildDust()
+{
+    m_dustIds = {GetGroupId(kGarden), 49, 0, 0.0f};
+    struct sDust {
+        cFloatingParticleArray* array;
+        int count, yMax;
+        float scaleMin, scaleMax, timeMin, timeMax, alpha;
+    };
+    const sDust dust[3] = {{&m_dustA, 5, 550, 0.1f, 0.15f, 30, 38, 0.25f},
+                           {&m_dustB, 50, 600, 0.03f, 0.05f, 70, 80, 0.45f},
+                           {&m_dustC, 70, 550, 0.013f, 0.028f, 90, 140, 0.4f}};
+    for (const sDust& d : dust) {
+        d.array->Allocate(d.count);
+        d.array->SetIdRecord(&m_dustIds);
+        d.array->SetTexturePath(L"data/Common/dust_particle.png");
+        d.array->SetColour(255, 255, 255);
+        d.array->SetWobble(0.1f);
+        d.array->SetXRange(-160, -160);
+        d.array->SetYRange(0, d.yMax);
+        d.array->SetScaleRange(d.scaleMin, d.scaleMax);
+        d.array->SetDurationRange(d.timeMin, d.timeMax);
+        d.array->SetAlpha(d.alpha);
+    }
+}
+
+namespace {
+
+void SpawnDust(cFloatingParticleArray& dust)
+{
+    dust.SpawnAll();
+    for (int i = 0; i < dust.GetCount(); ++i)
+        if (cVFXFloatingParticle* p = dust.GetParticle(i))
+            p->Launch(false);
+}
+
+struct sGlitter {
+    int id;
+    const wchar_t* texture;
+    Vec2 life, startSize, endSize;
+};
+
+} // namespace
+
+void cScene14::BuildGarden()
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    const int main = GetGroupId(kGarden);
+
+    if (cWindow* sky = Picture(kGarden, 3, L"sky.jpg", 0, 0, true)) {
+        sky->SetSize(pixelSizeToWorld(1014, 310));
+        sky->SetRenderStates(1, 5, 6, 4, 2, 0);
+        if (cGUITransform* t = sky->GetTransform())
+            t->ScrollTexture({-400.0f, 0.0f}, 100000.0f, -1, -1, 0.0f); // drifting clouds
+    }
+    Picture(kGarden, 4, L"mist_bg_0.png", -128, 0);
+    Picture(kGarden, 5, L"mist_bg_1.png", 896, 0);
+    Picture(kGarden, 6, L"mist_foliage_0.png", -128, 0);
+    Picture(kGarden, 7, L"mist_foliage_1.png", 896, 0);
+    Picture(kGarden, 8, L"mist_plant.png", 172, 111, true);
+    SpawnDust(m_dustC);
+    Picture(kGarden, 13, L"hole_bottom.png", 637, 294);
+    Picture(kGarden, 16, L"sun_symbol.png", 638, 296);
+    Picture(kGarden, 14, L"hole_cover_L.png", 614, 296, true);
+    Picture(kGarden, 15, L"hole_cover_R.png", 657, 293, true);
+    Picture(kGarden, 20, L"treetop_0.png", 21, -16, true);
+    Picture(kGarden, 9, L"bg_0.png", -128, 0);
+    Picture(kGarden, 10, L"bg_1.png", 896, 0);
+    Picture(kGarden, 11, L"bg_2.png", -128, 512);
+    Picture(kGarden, 12, L"bg_3.jpg", 896, 512);
+    const int rivetAt[3][2] = {{186, 459}, {208, 498}, {188, 558}};
+    for (int k = 0; k < 3; ++k) {
+        const std::wstring file = L"frog_" + std::to_wstring(k) + L"_rivet.png";
+        if (cWindow* w = Picture(kGarden, 1053 + k, file.c_str(), rivetAt[k][0], rivetAt[k][1]))
+            w->SetVisible(false);
+    }
+    Picture(kGarden, 17, L"pots_out.png", -2, 449);
+    Picture(kGarden, 18, L"tree_shadow.png", 549, 25, true);
+    Picture(kGarden, 19, L"tree.png", 530, -248, true);
+
+    struct sFigure {
+        int id;
+        const wchar_t* file;
+        int x, y, l, t, r, b, step;
+    };
+    auto addFigure = [&](const sFigure& f) {
+        if (cWindow* w = Picture(kGarden, f.id, f.file, f.x, f.y)) {
+            const Vec2 a = pixelToWorld(f.l, f.t);
+            const Vec2 b = pixelToWorld(f.r, f.b);
+            w->SetHitRect({a.x, a.y, b.x, b.y}, false);
+            w->SetClickEvent(Step(f.step));
+        }
+    };
+    addFigure({27, L"zodod_3.png", 924, 305, 938, 368, 968, 402, kFigure3});
+    Picture(kGarden, 28, L"zodod_3_mask.png", 928, 339);
+
+    if (cMesh* ivy = gui ? gui->AddMesh(main) : nullptr) {
+        cTexture* texture = LoadSceneTexture(L"fg_ivy.png");
+        ivy->Init(0, 29, texture, pixelToWorld(468, 217), texture->GetWorldSize(), 32);
+        m_ivy.Capture(ivy);
+    }
+    Picture(kGarden, 30, L"fg_rosebush.png", 903, 527, true);
+    const float flowers[5][2] = {{572, 186}, {540, 10}, {769, -14}, {869, 149}, {884, 204}};
+    for (int i = 0; i < 5; ++i) {
+        const std::wstring file = L"tree_flower_" + std::to_wstring(i) + L".png";
+        Picture(kGarden, 31 + i, file.c_str(), flowers[i][0], flowers[i][1], true);
+    }
+    Picture(kGarden, 36, L"tree_flower_shadow.png", 461, 102, true);
+    addFigure({22, L"zodod_0.png", 150, 27, 165, 61, 203, 112, kFigure0});
+    if (cWindow* w = Picture(kGarden, 21, L"zodod_0_eyelids.png", 168, 78))
+        w->SetVisible(false);
+    addFigure({24, L"zodod_1.png", 687, 78, 706, 85, 733, 132, kFigure1});
+    if (cWindow* w = Picture(kGarden, 23, L"zodod_1_eyelids.png", 704, 101))
+        w->SetVisible(false);
+    addFigure({26, L"zodod_2.png", 840, 500, 849, 532, 893, 597, kFigure2});
+    Picture(kGarden, 25, L"zodod_2_mask.png", 746, 489);
+    if (cWindow* w = Picture(kGarden, 38, L"door_open_R.png", 243, 363))
+        w->SetAlpha(0.0f);
+    Picture(kGarden, 39, L"pots_out_tops.png", -6, 438);
+    if (cWindow* w = Picture(kGarden, 40, L"door_open_L.png", 63, 239))
+        w->SetAlpha(0.0f);
+    if (cWindow* w = Picture(kGarden, 41, L"pots_in.png", 279, 484))
+        w->SetVisible(false);
+    if (cWindow* w = Picture(kGarden, kHideoutFigure, L"hideout_figure.png", 192, 141)) {
+        w->SetHoverEvent(EVT_CURSOR_HAND);
+        w->SetClickEvent(Step(kTakeFigure));
+        SparkleAt(kGarden, kHideoutFigure, 340, 297);
+    }
+    Picture(kGarden, 42, L"light_ground.png", 61, 307);
+    for (auto [id, file] : {std::pair{46, L"light_glimmer.png"}, std::pair{44, L"ray_0.png"}}) {
+        if (cWindow* w = Picture(kGarden, id, file, -128, 0, true))
+            w->SetSize(pixelSizeToWorld(1280, 1280));
+    }
+    Picture(kGarden, 43, L"treetop_1.png", -177, -9, true);
+    if (cWindow* w = Picture(kGarden, 45, L"ray_1.png", -128, 0, true))
+        w->SetSize(pixelSizeToWorld(1280, 1280));
+
+    static const Vec2 glitterArea[16] = {{-49, 319}, {-46, 411}, {68, 500},  {168, 619}, {223, 671}, {367, 717},
+                                         {521, 713}, {635, 664}, {736, 609}, {824, 528}, {887, 447}, {901, 378},
+                                         {896, 280}, {803, 233}, {248, 32},  {76, 223}};
+    const sGlitter glitter[2] = {
+        {47, L"data/UI/tolv_ho_microparticle.png", {1.7f, 2.5f}, {0.0054f, 0.0081f}, {0.006f, 0.009f}},
+        {48, L"data/ui/tolv_ho_microparticle.png", {1.5f, 2.7f}, {0.0096f, 0.0144f}, {0.0102f, 0.0153f}},
+    };
+    for (const sGlitter& g : glitter) {
+        cEmitter* e = CreatePolygonEmitter(main, 0, g.id, glitterArea, 16, FindTexture(g.texture), g.life, g.startSize,
+                                           g.endSize, {0.001f, -0.002f}, {0.004f, -0.001f}, {0.25f, 0.25f}, 1.0f, 100,
+                                           70, 0, {255, 255}, {255, 255}, {255, 255}, 768);
+        if (e) {
+            e->SetFilter(kLinear);
+            e->Start();
+        }
+    }
+    if (cAnimatedWindowUV2* drip = gui ? gui->AddAnimatedWindowUV2(main) : nullptr) {
+        drip->Init(0, 37, FindTexture(L"data/Scene14/drop_anim.png"), pixelToWorld(-128, 0), 0.9f, 0);
+        drip->SetLoop(true);
+    }
+    if (m_butterfliesPresent)
+        BuildButterflies();
+    SpawnDust(m_dustB);
+    SpawnDust(m_dustA);
+    BuildGardenHotspots();
+}
+
+void cScene14::BuildButterflies()
+{
+    const ButterflySeat* seats = scene14::ButterflySeats();
+    for (int i = 0; i < scene14::kButterflyCount; ++i) {
+        const ButterflySeat& seat = seats[i];
+        const ButterflyKind* kind = Butterfly::FindKind(seat.kind);
+        Butterfly& b = m_butterflies[static_cast<size_t>(i)];
+        b.Reset();
+        b.SetNumber(i + 1000);
+        b.CreateDriverWindows(GetGroupId(kGarden));
+        if (kind)
+            b.CreateBody(FindTexture(kind->body), kind->bodyX, kind->bodyY)
+                .CreateLeftWing(FindTexture(kind->leftWing), kind->leftX, kind->leftY)
+                .CreateRightWing(FindTexture(kind->rightWing), kind->rightX, kind->rightY);
+        b.SetScale(1.0f);
+        b.SetState(Butterfly::kResting);
+        b.SetSeat(seat);
+    }
+    for (int i = 0; i < scene14::kButterflyCount; ++i) {
+        const scene14::ButterflyRoute route = scene14::ButterflyRouteOf(i);
+        m_butterflies[static_cast<size_t>(i)].SetPath(route.path, route.length);
+    }
+}
+
+void cScene14::BuildGardenHotspots()
+{
+    static const float toScene62[] = {347, 610, 766, 611, 767, 493, 541, 478, 335, 520};
+    if (AddPolygonArea(kGarden, 2, toScene62, 5, cSceneTable::SceneNumberToTravelEvent(kScene62),
+                       EVT_CURSOR_ZOOM_FLIP, false))
+        SparkleAt(kGarden, 2, 507, 560);
+    static const float tree[] = {567, 51, 534, 183, 578, 450, 880, 453, 834, 170, 687, 148, 659, 38};
+    if (AddPolygonArea(kGarden, 0, tree, 7, Step(kOpenTree), EVT_CURSOR_ZOOM, true))
+        SparkleAt(kGarden, 0, 701, 357);
+}
+
+void cScene14::BuildTreeView()
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    const int group = GetGroupId(kTreeView);
+    if (cWindow* w = Picture(kTreeView, 1056, L"zh_bg.jpg", 221, 42))
+        w->SetSize(pixelSizeToWorld(578, 574));
+    Picture(kTreeView, 1066, L"zh_hole_bottom.png", 413, 272);
+    Picture(kTreeView, 1069, L"zh_sun_symbol.png", 421, 278);
+    Picture(kTreeView, 1067, L"zh_hole_cover_L.png", 445, 281, true);
+    Picture(kTreeView, 1068, L"zh_hole_cover_R.png", 524, 276, true);
+    Picture(kTreeView, 1065, L"zh_fore.png", 0, -165);
+    Picture(kTreeView, 1063, L"zh_ivy_shadow.png", 185, 261, true);
+    Picture(kTreeView, 1064, L"zh_ivy.png", 181, 131, true);
+    Picture(kTreeView, 1062, L"zh_tree.png", 298, -178, true);
+    Picture(kTreeView, 1057, L"zh_tree_flower_0.png", 250, 107, true);
+    if (cAnimatedWindowUV2* drip = gui ? gui->AddAnimatedWindowUV2(group) : nullptr) {
+        drip->Init(0, 1061, FindTexture(L"data/Scene14/zh_drop_anim.png"), pixelToWorld(230, 54), 0.9f, 0);
+        drip->SetLoop(true);
+    }
+    if (cWindow* w = Picture(kTreeView, 1059, L"zh_tree_flower_glow.png", 106, -79, true))
+        w->SetSize(*w->GetSize() * 4.0f);
+    Picture(kTreeView, 1060, L"zh_tree_flower_mask_bottom.png", 305, 522);
+    Picture(kTreeView, 1058, L"zh_tree_flower_1.png", 313, 19, true);
+    if (cWindow* w = Picture(kTreeView, 1070, L"zh_ray.png", 221, 42, true))
+        w->SetSize(pixelSizeToWorld(578, 574));
+
+    static const float hole[] = {530, 287, 458, 317, 425, 410, 488, 491, 561, 507, 638, 479, 662, 390, 631, 322};
+    AddPolygonArea(kTreeView, 1071, hole, 8, Step(kClosedHole), EVT_CURSOR_ZOOM, false);
+    static const float sun[] = {538, 320, 465, 411, 558, 475, 628, 389};
+    if (cHotlink* h = AddPolygonArea(kTreeView, kSunSymbol, sun, 4, Step(kTakeSun), EVT_CURSOR_HAND, false))
+        h->SetEnabled(false);
+    static const float flower[] = {450, 581, 290, 571, 263, 56, 413, 55, 434, 323, 414, 414, 444, 495};
+    if (AddPolygonArea(kTreeView, kNectar, flower, 7, Step(kFillPitcher), EVT_CURSOR_GEARS, true))
+        SparkleAt(kTreeView, kNectar, 371, 219);
+
+    PostPopupFrame(kTreeView, 588, 582, 512, 330);
+}
+
+void cScene14::BuildFrogView()
+{
+    if (cWindow* w = Picture(kFrogView, 1094, L"zc_closed_bg.jpg", 0, -188))
+        setWindowSourceRect(w, 200, 215, 824, 809);
+    const int tongueAt[3][2] = {{446, 201}, {444, 321}, {446, 441}};
+    const int leftAt[3][2] = {{444, 156}, {512, 330}, {443, 396}};
+    const int rightAt[3][2] = {{441, 210}, {509, 278}, {440, 450}};
+    const int maskAt[3][2] = {{335, 151}, {469, 272}, {336, 391}};
+    const int rivetAt[3][2] = {{450, 199}, {535, 320}, {449, 439}};
+    for (int k = 0; k < 3; ++k) {
+        const std::wstring frog = L"zc_frog_" + std::to_wstring(k);
+        Picture(kFrogView, 1085 + k, (frog + L"_tongue.png").c_str(), tongueAt[k][0], tongueAt[k][1], true);
+        Picture(kFrogView, 1076 + k, (frog + L"_leg_L.png").c_str(), leftAt[k][0], leftAt[k][1], true);
+        Picture(kFrogView, 1079 + k, (frog + L"_leg_R.png").c_str(), rightAt[k][0], rightAt[k][1], true);
+        Picture(kFrogView, 1082 + k, (frog + L"_mask.png").c_str(), maskAt[k][0], maskAt[k][1]);
+        const std::wstring rivet = frog + L"_rivet.png";
+        if (cWindow* w = Picture(kFrogView, 1088 + k, rivet.c_str(), rivetAt[k][0], rivetAt[k][1]))
+            w->SetVisible(false);
+        if (cWindow* w = Picture(kFrogView, 1091 + k, rivet.c_str(), rivetAt[k][0], rivetAt[k][1])) {
+            w->SetBlendMode(false, true, false, false);
+            w->SetAlpha(0.0f);
+        }
+    }
+    for (auto [id, file, x, y] :
+         {std::tuple{1072, L"zc_open_bg.jpg", 262, 64}, std::tuple{1075, L"zc_open_handle.png", 559, 298},
+          std::tuple{1073, L"zc_open_detonator.png", 221, 149}, std::tuple{1074, L"zc_open_fg.png", 0, -189}})
+        if (cWindow* w = Picture(kFrogView, id, file, x, y))
+            w->SetAlpha(0.0f);
+    for (int k = 0; k < 3; ++k) {
+        const sFrog& f = kFrogs[k];
+        if (AddRectArea(kFrogView, 1098 + k, f.pressLeft, f.pressTop, f.pressRight, f.pressBottom, Step(kPressFrog),
+                        EVT_CURSOR_GEARS, false))
+            SparkleAt(kFrogView, 1098 + k, f.sparkleX, f.sparkleY);
+    }
+    static const float statues[] = {244, 616, 239, 259, 332, 101, 515, 36, 720, 112, 805, 319, 796, 617};
+    AddPolygonArea(kFrogView, 1097, statues, 7, Step(kPlaceRivet), EVT_CURSOR_GEARS, true);
+    if (cHotlink* h = AddRectArea(kFrogView, kDetonator, 274, 257, 414, 538, Step(kTakeDetonator), EVT_CURSOR_HAND,
+                                  false))
+        h->SetEnabled(false);
+    if (cHotlink* h = AddRectArea(kFrogView, kDoorHandle, 570, 322, 654, 523, Step(kTakeHandle), EVT_CURSOR_HAND,
+                                  false))
+        h->SetEnabled(false);
+
+    PostPopupFrame(kFrogView, 658, 628, 512, 325);
+}
+
+void cScene14::BuildDialogues()
+{
+    struct sTalk {
+        cVideo* video;
+        int dialogue;
+        const wchar_t* voice;
+        const wchar_t* avatar;
+        const wchar_t* clip;
+        int heardBit;
+    };
+    const bool firstVisit = !GetBit(0);
+    const sTalk talks[3] = {
+        firstVisit ? sTalk{&m_greetingFirst, 5038, L"av_106.ogg", L"av_106_delayed", L"data/Scene14/av_106.ogv", 1}
+                   : sTalk{&m_greetingLater, 5028, L"av_106.ogg", L"av_106", L"data/Scene14/av_106.ogv", 1},
+        {&m_treeSpeaker, 5029, L"av_110.ogg", L"av_110", L"data/Scene14/av_110_112.ogv", 2},
+        {&m_frogSpeaker, 5030, L"av_112.ogg", L"av_112", L"data/Scene14/av_110_112.ogv", 3},
+    };
+    m_greetingId = talks[0].dialogue;
+    const Vec2 offScreen = pixelToWorld(2000, 0);
+    for (const sTalk& talk : talks) {
+        LoadSceneSound(talk.voice, talk.dialogue, true);
+        cVideo& v = *talk.video;
+        v.SetDefaults();
+        v.SetGroup(GetGroupId(kGarden)).SetId(talk.dialogue).SetFile(talk.clip);
+        v.SetTextureName(talk.avatar).SetAlphaChannel(true).SetPosition(offScreen.x, offScreen.y);
+        v.Create(!GetBit(talk.heardBit));
+        cNPCDialogs::Instance().Bind(talk.dialogue, GetGroupId(kGarden), v.GetPlayer(), v.GetWindow());
+    }
+}
+
+// --- Start ---
+
+void cScene14::Start()
+{
+    Sound().PlaySfx(kAmbience, 0.05f, 0.0f, 0.0f, 0, true);
+    PlaySceneSoundSet(105016);
+    ShowSceneGroup(kGarden);
+    PostBackTarget(GotoSceneEvent(11));
+    PostNormalMode();
+    PostStep(kLightsOut, randomFloat(1.0f, 3.0f), 0);
+
+    if (IsItemFound(kHideoutFigure)) {
+        Show(kGarden, kHideoutFigure, false);
+        Enable(kGarden, kHideoutFigure, false);
+    }
+    if (GetBitOf(kScene62, 0)) {
+        if (GetBit(4))
+            OpenHoleCovers(false);
+        else
+            PostStep(kOpenCovers, 0.5f, 1);
+        Show(kGarden, 41, true);
+        Show(kGarden, 17, false);
+        Show(kGarden, 39, false);
+        Enable(kGarden, 2, false);
+    } else {
+        SetMapInterest(0);
+    }
+    if (IsItemFound(kSunSymbol)) {
+        Show(kTreeView, 1069, false);
+        Enable(kTreeView, kSunSymbol, false);
+        Show(kGarden, 16, false);
+    }
+    if (IsItemFound(kNectar))
+        Enable(kTreeView, kNectar, false);
+
+    if (!GetBit(0)) {
+        SetBit(0);
+        SetInput(false);
+        Sound().PlaySceneMusic(kTheme, 1.0f, 0.5f, 0.0f, 0, false);
+        Sound().AddMusicVolumeModifier(0.0f, kSceneMusicOwner);
+        cEventQueue::Instance().Post(kFirstVisitSound, nullptr, 0, 0.0f);
+        // Only butterflies built by this visit's Init may take off.
+        if (m_butterfliesPresent) {
+            const scene14::ButterflyTakeOff* rows = scene14::ButterflyTakeOffs();
+            for (int r = 0; r < scene14::kButterflyCount; ++r)
+                m_butterflies[static_cast<size_t>(rows[r].index)].Schedule(Butterfly::kTakeOff, rows[r].delay + 2.0f);
+        }
+        PostStep(kGreetFirst);
+    } else {
+        PostStep(kGreetLater, 1.0f);
+    }
+
+    for (int k = 0; k < 3; ++k)
+        if (GetBit(5 + k))
+            ShowRivet(k);
+    PostStep(kRivetsUsed);
+    for (int k = 0; k < 3; ++k)
+        if (GetBit(8 + k)) {
+            Enable(kFrogView, 1098 + k, false);
+            PostStep(kFrogPose, 0.0f, k, DataOfFloat(0.0f));
+        }
+    PostStep(kOpenDoor, 0.0f, -1, DataOfFloat(0.0f));
+
+    const bool detonator = IsItemFound(kDetonator);
+    const bool handle = IsItemFound(kDoorHandle);
+    if (detonator) {
+        Show(kFrogView, 1073, false);
+        Enable(kFrogView, kDetonator, false);
+    }
+    if (handle) {
+        Show(kFrogView, 1075, false);
+        Enable(kFrogView, kDoorHandle, false);
+    }
+    if (detonator && handle)
+        Enable(kGarden, 1, false);
+
+    PostStep(kBlink0, 0.5f);
+    PostStep(kBlink1, 0.5f);
+    PostStepNextFrame(kTreeDone);
+    PostSceneStateChanged();
+}
+
+// --- Update, Release ---
+
+void cScene14::Update()
+{
+    const float t = SceneClock();
+    SwayTreeFlowers(t);
+    SwayComponents(t);
+    SwayIvy(t);
+    UpdateGlitterAlpha();
+    if (m_butterfliesPresent)
+        for (Butterfly& b : m_butterflies)
+            b.UpdateFrame(t, 0);
+}
+
+void cScene14::Release()
+{
+    // The windows go with the groups: the butterflies keep their state but no window, and the
+    // dust goes now instead of at the next Init, so none of its callbacks outlives the visit.
+    m_butterfliesPresent = false;
+    for (Butterfly& b : m_butterflies)
+        b.ForgetWindows();
+    m_dustA.Allocate(0);
+    m_dustB.Allocate(0);
+    m_dustC.Allocate(0);
+    m_ivy = cMeshGrid32();
+    cHandBuiltScene::Release();
+}
+
+// --- Progress ---
+
+void cScene14::OpenHoleCovers(bool animate)
+{
+    struct sCover {
+        int k, id;
+        float fromX, fromY, toX, toY;
+    };
+    const sCover covers[4] = {{kGarden, 14, 614, 296, 574, 306},
+                              {kGarden, 15, 657, 293, 697, 283},
+                              {kTreeView, 1067, 445, 281, 381, 295},
+                              {kTreeView, 1068, 524, 276, 588, 262}};
+    if (animate) {
+        RestartSound(373);
+        SetBit(4);
+    }
+    for (const sCover& c : covers) {
+        iGUIComponent* w = C(c.k, c.id);
+        if (!w)
+            continue;
+        const Vec2 open = pixelToWorldF(c.toX, c.toY);
+        if (cGUITransform* t = animate ? Transform(w) : nullptr)
+            t->Move(pixelToWorldF(c.fromX, c.fromY), open, 1.0f, -1, 113, false, 0.0f);
+        else
+            w->SetPosition(open);
+    }
+    Enable(kTreeView, kSunSymbol, true);
+    SparkleAt(kTreeView, kSunSymbol, 546, 397);
+    Enable(kTreeView, 1071, false);
+}
+
+void cScene14::ShowRivet(int k)
+{
+    Show(kGarden, 1053 + k, true);
+    Show(kFrogView, 1088 + k, true);
+    if (iGUIComponent* h = C(kFrogView, 1098 + k))
+        h->SetHoverEvent(EVT_CURSOR_FINGER);
+}
+
+void cScene14::PlaceRivet()
+{
+    const int held = HeldItemId();
+    if (std::find(std::begin(kRivets), std::end(kRivets), held) == std::end(kRivets)) {
+        ShowComment(L"need_rivet");
+        return;
+    }
+    RestartSound(374);
+    ConsumeHeldItem();
+    // The frogs in order of vertical nearness to the pointer; a tie keeps the upper frog first.
+    const float pointerY = getMouseWorldPos().y;
+    std::pair<float, int> order[3];
+    for (int k = 0; k < 3; ++k) {
+        iGUIComponent* rivet = C(kFrogView, 1088 + k);
+        order[k] = {rivet ? std::fabs(pointerY - rivet->GetCentre().y) : 1e9f, k};
+    }
+    std::stable_sort(std::begin(order), std::end(order),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [distance, k] : order) {
+        if (GetBit(5 + k))
+            continue;
+        SetBit(5 + k);
+        ShowRivet(k);
+        break;
+    }
+}
+
+void cScene14::PressFrog(iGUIComponent* hotspot)
+{
+    if (!hotspot) {
+        ReportMissingData(__LINE__);
+        return;
+    }
+    const int k = hotspot->GetId() - 1098;
+    if (k < 0 || k > 2 || !GetBit(5 + k) || GetBit(8 + k))
+        return;
+    SetBit(8 + k);
+    PostStep(kFrogDone, 1.4f, k);
+    if (iGUIComponent* glow = C(kFrogView, 1091 + k))
+        if (cGUITransform* t = Transform(glow))
+            t->Fade(0.0f, 1.0f, 1.4f, -1, 126, 0.0f, false);
+    PostStep(kFrogPose, 0.0f, k, DataOfFloat(0.4f));
+    PostStep(kOpenDoor, 1.2f, -1, DataOfFloat(0.3f));
+    RestartSound(GetBit(8) && GetBit(9) && GetBit(10) ? 375 : 376);
+}
+
+void cScene14::PoseFrog(int k, float seconds)
+{
+    if (k < 0 || k > 2)
+        return;
+    const sFrog& f = kFrogs[k];
+    const std::pair<int, float> legs[2] = {{1076 + k, -kLegAngle}, {1079 + k, kLegAngle}};
+    const Vec2 pivots[2] = {pixelPointToWorld({static_cast<float>(f.leftPivotX), static_cast<float>(f.leftPivotY)}),
+                            pixelPointToWorld({static_cast<float>(f.rightPivotX), static_cast<float>(f.rightPivotY)})};
+    for (int i = 0; i < 2; ++i) {
+        iGUIComponent* leg = C(kFrogView, legs[i].first);
+        if (!leg)
+            continue;
+        if (cGUITransform* t = seconds > 0.0f ? Transform(leg) : nullptr)
+            t->RotateAboutPivot(pivots[i], 0.0f, legs[i].second, seconds, -1, 13, 0.0f);
+        else
+            leg->SetRotationAboutPivot(legs[i].second, pivots[i]);
+    }
+    if (iGUIComponent* tongue = C(kFrogView, 1085 + k)) {
+        const Vec2 from = *tongue->GetPosition();
+        const Vec2 to = from + Vec2{pixelSizeToWorld(f.tongueShift, 0).x, 0.0f};
+        if (cGUITransform* t = seconds > 0.0f ? Transform(tongue) : nullptr)
+            t->Move(from, to, seconds, -1, 13, false, 0.0f);
+        else
+            tongue->SetPosition(to);
+    }
+}
+
+void cScene14::OpenCellarDoor(float seconds)
+{
+    if (!GetBit(8) || !GetBit(9) || !GetBit(10))
+        return;
+    for (int id : {1072, 1073, 1074, 1075})
+        FadeTo(C(kFrogView, id), 1.0f, seconds, 0);
+    FadeTo(C(kGarden, 40), 1.0f, seconds, 0);
+    FadeTo(C(kGarden, 38), 1.0f, seconds, 0);
+    Enable(kFrogView, kDetonator, true);
+    SparkleAt(kFrogView, kDetonator, 345, 364);
+    Enable(kFrogView, kDoorHandle, true);
+    SparkleAt(kFrogView, kDoorHandle, 614, 413);
+}
+
+void cScene14::Blink(int figure, int eyelids, int next, bool open)
+{
+    iGUIComponent* w = C(kGarden, figure);
+    if (!w || !w->IsVisible())
+        return;
+    Show(kGarden, eyelids, !open);
+    PostStep(next, open ? randomFloat(3.0f, 5.0f) : randomFloat(0.1f, 0.2f));
+}
+
+// --- Hints ---
+
+int cScene14::FindFrogCloseUpHint(cHintTarget& hint) const
+{
+    static const int points[5][2] = {{461, 215}, {556, 335}, {460, 455}, {345, 364}, {614, 413}};
+    int found = 0, used = 0;
+    for (int id : kRivets) {
+        found += IsItemFound(id);
+        used += IsItemUsed(id);
+    }
+    int point = -1;
+    if (found > used)
+        for (int k = 0; k < 3 && point < 0; ++k)
+            if (!GetBit(5 + k))
+                point = k;
+    for (int k = 0; k < 3 && point < 0; ++k)
+        if (GetBit(5 + k) && !GetBit(8 + k))
+            point = k;
+    if (point < 0 && GetBit(8) && GetBit(9) && GetBit(10)) {
+        if (!IsItemFound(kDetonator))
+            point = 3;
+        else if (!IsItemFound(kDoorHandle))
+            point = 4;
+    }
+    if (point < 0)
+        return 0;
+    const Vec2 p = pixelToWorldF(static_cast<float>(points[point][0]), static_cast<float>(points[point][1]));
+    hint.x = p.x;
+    hint.y = p.y;
+    return EVT_HINT_SHOW_POS;
+}
+
+void cScene14::ShowHint()
+{
+    auto show = [](int eventId, float px, float py) {
+        cHintTarget target;
+        const Vec2 p = pixelToWorldF(px, py);
+        target.x = p.x;
+        target.y = p.y;
+        cEventQueue::Instance().Post(eventId, &target, -1, 0.0f);
+    };
+    const bool scene62Solved = GetBitOf(kScene62, 0);
+    const bool waitingForNectar = IsItemFound(kPitcher) && !IsItemFound(kNectar);
+    cHintTarget frogs;
+    const int frogStep = FindFrogCloseUpHint(frogs);
+    if (IsViewOpen(kGarden)) {
+        if (frogStep)
+            return show(EVT_HINT_SHOW_POS_KEEP, 206, 518);
+        if (scene62Solved && !IsItemFound(kSunSymbol))
+            return show(EVT_HINT_SHOW_POS_KEEP, 701, 357);
+        if (waitingForNectar)
+            return show(EVT_HINT_SHOW_POS_KEEP, 632, 254);
+        if (!IsItemFound(kHideoutFigure))
+            return show(EVT_HINT_SHOW_POS, 340, 302);
+        if (scene62Solved)
+            return AnswerNoHint();
+        return show(EVT_HINT_SHOW_POS_KEEP, 507, 560);
+    }
+    if (IsViewOpen(kTreeView)) {
+        if (scene62Solved && !IsItemFound(kSunSymbol))
+            return show(EVT_HINT_SHOW_POS, 546, 397);
+        if (waitingForNectar)
+            return show(EVT_HINT_SHOW_POS, 371, 219);
+        return AnswerNoHint();
+    }
+    if (IsViewOpen(kFrogView) && frogStep) {
+        cEventQueue::Instance().Post(frogStep, &frogs, -1, 0.0f);
+        return;
+    }
+    AnswerNoHint();
+}
+
+// --- Events ---
+
+void cScene14::OnEvent(int eventId, void* data, int param)
+{
+    switch (eventId) {
+    case EVT_SCENE_SOUND_STOPPED:
+        if (param == kTheme)
+            Sound().FadeMusicVolumeModifier(0.0f, 1.0f, 1.0f, kSceneMusicOwner);
+        return;
+    case EVT_BACK:
+        PostStep(kTreeBack, 0.8f);
+        PostStep(kFrogsBack, 0.8f);
+        return;
+    case EVT_ZOOM_CLOSE:
+        Sound().SetSfxSoundVolume(kAmbience, 0.05f);
+        cNPCDialogs::Instance().Stop(5029);
+        cNPCDialogs::Instance().Stop(5030);
+        PostStep(kGreetLater, 1.0f);
+        return;
+    case EVT_HINT_REQUEST:
+        ShowHint();
+        return;
+    case kFirstVisitSound:
+        Sound().StopSfx(186, 0.0f);
+        Sound().PlaySfx(186, 1.0f, 0.0f, 0.0f, 0, false);
+        return;
+    default:
+        break;
+    }
+    const int k = eventId - GetPrivateEvent(0);
+    if (k < 0 || k >= kStepCount || IsKeyboardEvent(param))
+        return;
+    switch (k) {
+    case kLightsIn:
+        FadeLightsIn(param);
+        break;
+    case kLightsOut:
+        FadeLightsOut(param);
+        break;
+    case kOpenCovers:
+        OpenHoleCovers(param != 0);
+        break;
+    case kSay:
+        cNPCDialogs::Instance().Play(param);
+        if (data)
+            cEventQueue::Instance().Post(EVT_DIALOG_AVATAR, data, param, 0.0f);
+        break;
+    case kGreetLater:
+        SetInput(true);
+        // The first visit registers 5038, not 5028: its greeting is set heard by its own step.
+        if (!GetBit(1) && m_greetingId == 5028) {
+            SetBit(1);
+            Say(L"av_106", 5028);
+        }
+        break;
+    case kGreetFirst:
+        SetInput(true);
+        if (!GetBit(1)) {
+            Say(L"av_106_delayed", 5038);
+            if (cGUIManager* gui = cGUIManager::Instance())
+                if (cGUIMenu* hud = gui->FindGroup(kHudDialogueGroup))
+                    if (hud->HasComponent(kHudDialoguePicture))
+                        hud->GetComponent(kHudDialoguePicture)->SetVisible(false);
+            PostStep(kGreetHeard, 10.5f);
+        }
+        break;
+    case kGreetHeard: {
+        SetBit(1);
+        cGUIManager* gui = cGUIManager::Instance();
+        cGUIMenu* hud = gui ? gui->FindGroup(kHudDialogueGroup) : nullptr;
+        if (hud && hud->HasComponent(kHudDialoguePicture)) {
+            iGUIComponent* picture = hud->GetComponent(kHudDialoguePicture);
+            picture->SetVisible(true);
+            if (cGUITransform* t = Transform(picture))
+                t->Fade(0.0f, 1.0f, 0.5f, -1, 0, 0.0f, false);
+        }
+        break;
+    }
+    case kTreeTalk:
+        if (!GetBit(2)) {
+            SetBit(2);
+            Say(L"av_110", 5029);
+        }
+        break;
+    case kFrogTalk:
+        if (!GetBit(3)) {
+            SetBit(3);
+            Say(L"av_112", 5030);
+        }
+        break;
+    case kOpenTree:
+        Sound().SetSfxSoundVolume(kAmbience, 1.0f);
+        OpenCloseUp(kTreeView);
+        if (!IsItemFound(kSunSymbol))
+            SetMapInterest(3);
+        if (!IsItemFound(kNectar))
+            SetMapInterest(4);
+        PostStep(kTreeTalk, 0.4f);
+        break;
+    case kOpenFrogs:
+        OpenCloseUp(kFrogView);
+        if (!IsItemFound(kDetonator))
+            SetMapInterest(1);
+        if (!IsItemFound(kDoorHandle))
+            SetMapInterest(2);
+        PostStep(kFrogTalk, 0.4f);
+        break;
+    case kTakeFigure:
+        CollectItem(static_cast<iGUIComponent*>(data), param);
+        Show(kGarden, kHideoutFigure, false);
+        break;
+    case kClosedHole:
+        ShowComment(L"sun_symbol_unavailable");
+        break;
+    case kTakeSun:
+        CollectItem(static_cast<iGUIComponent*>(data), param);
+        Show(kTreeView, 1069, false);
+        Enable(kTreeView, kSunSymbol, false);
+        Show(kGarden, 16, false);
+        ClearMapInterest(3);
+        break;
+    case kFillPitcher:
+        if (IsHolding(kPitcher)) {
+            RestartSound(372);
+            ConsumeHeldItem();
+            CollectItem(static_cast<iGUIComponent*>(data), param);
+            Enable(kTreeView, kNectar, false);
+            ClearMapInterest(4);
+        } else {
+            ShowComment(L"need_pitcher");
+        }
+        break;
+    case kTreeBack:
+        if (IsViewOpen(kTreeView) && IsItemFound(kSunSymbol) && IsItemFound(kNectar)) {
+            CloseCloseUp();
+            PostStep(kTreeDone);
+        }
+        break;
+    case kTreeDone:
+        if (IsItemFound(kSunSymbol) && IsItemFound(kNectar))
+            Enable(kGarden, 0, false);
+        break;
+    case kPlaceRivet:
+        PlaceRivet();
+        PostStep(kRivetsUsed);
+        break;
+    case kRivetsUsed:
+        if (IsItemUsed(kRivet1) && IsItemUsed(kRivet2) && IsItemUsed(kRivet3))
+            Enable(kFrogView, 1097, false);
+        break;
+    case kPressFrog:
+        PressFrog(static_cast<iGUIComponent*>(data));
+        break;
+    case kFrogDone:
+        if (param >= 0 && param <= 2)
+            Enable(kFrogView, 1098 + param, false);
+        break;
+    case kFrogPose:
+        PoseFrog(param, FloatOfData(data));
+        break;
+    case kOpenDoor:
+        OpenCellarDoor(FloatOfData(data));
+        break;
+    case kTakeDetonator:
+        CollectItem(static_cast<iGUIComponent*>(data), param);
+        Show(kFrogView, 1073, false);
+        ClearMapInterest(1);
+        break;
+    case kTakeHandle:
+        CollectItem(static_cast<iGUIComponent*>(data), param);
+        Show(kFrogView, 1075, false);
+        ClearMapInterest(2);
+        break;
+    case kFrogsBack:
+        if (IsViewOpen(kFrogView) && IsItemFound(kDetonator) && IsItemFound(kDoorHandle)) {
+            Enable(kGarden, 1, false);
+            CloseCloseUp();
+        }
+        break;
+    case kBlink0:
+    case kUnblink0:
+        Blink(22, 21, k == kBlink0 ? kUnblink0 : kBlink0, k == kUnblink0);
+        break;
+    case kBlink1:
+    case kUnblink1:
+        Blink(24, 23, k == kBlink1 ? kUnblink1 : kBlink1, k == kUnblink1);
+        break;
+    case kFigure0:
+        Show(kGarden, 21, false);
+        CancelStep(kBlink0);
+        CancelStep(kUnblink0);
+        PostCollectibleFound(static_cast<iGUIComponent*>(data), nullptr, 36);
+        break;
+    case kFigure1:
+        Show(kGarden, 23, false);
+        CancelStep(kBlink1);
+        CancelStep(kUnblink1);
+        PostCollectibleFound(static_cast<iGUIComponent*>(data), nullptr, 8);
+        break;
+    case kFigure2:
+        PostCollectibleFound(static_cast<iGUIComponent*>(data), nullptr, 28);
+        break;
+    case kFigure3:
+        PostCollectibleFound(static_cast<iGUIComponent*>(data), nullptr, 12);
+        break;
+    default:
+        break;
+    }
+}

@@ -161,3 +161,43 @@ TEST(Math, VectorHelpers)
 }
 
 } // namespace
+
+namespace {
+
+plat::Matrix Rows3(std::initializer_list<std::initializer_list<float>> rows)
+{
+    plat::Matrix m;
+    int r = 0;
+    for (const auto& row : rows) {
+        int c = 0;
+        for (float v : row)
+            m.m[r][c++] = v;
+        ++r;
+    }
+    return m;
+}
+
+} // namespace
+
+// Worked by hand: roll turns about Z first, then pitch about X, then yaw about Y.
+TEST(Math, YawPitchRollRollsThenPitchesThenYaws)
+{
+    struct sCase {
+        float yaw, pitch, roll;
+        plat::Matrix expected;
+    };
+    const sCase cases[] = {
+        {kHalfPi, 0, 0, Rows3({{0, 0, -1}, {0, 1, 0}, {1, 0, 0}})},
+        {0, kHalfPi, 0, Rows3({{1, 0, 0}, {0, 0, 1}, {0, -1, 0}})},
+        {0, 0, kHalfPi, Rows3({{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}})},
+        {kHalfPi, 0, kHalfPi, Rows3({{0, 1, 0}, {0, 0, 1}, {1, 0, 0}})},
+        {kHalfPi, kHalfPi, 0, Rows3({{0, 0, -1}, {1, 0, 0}, {0, -1, 0}})},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.yaw << " " << c.pitch << " " << c.roll);
+        ExpectMatrix(plat::MatrixRotationYawPitchRoll(c.yaw, c.pitch, c.roll), c.expected);
+    }
+    const float yaw = -2.6f, pitch = 1.1f, roll = 0.4f;
+    ExpectMatrix(plat::MatrixRotationYawPitchRoll(yaw, pitch, roll),
+                 plat::MatrixRotationZ(roll) * plat::MatrixRotationX(pitch) * plat::MatrixRotationY(yaw));
+}
