@@ -6,6 +6,7 @@
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/sound/cSoundEngine.h"
+#include "Engine/dev/vfx/cEmitter.h"
 #include "Engine/dev/vfx/iParticleEmitter.h"
 #include "game/scenes/scene10/cScene10.h"
 #include "game/state/cSceneRecord.h"
@@ -711,6 +712,28 @@ TEST_F(cScene10Test, AVisitAfterTheFrogFellAsleepShowsItSleepingAndNoBug)
     EXPECT_FALSE(BugWindow()->GetTransform()->IsMovingAlongBezier());
     Click(kGarden, 3);
     EXPECT_TRUE(Recorder().Saw(GotoSceneEvent(11)));
+}
+
+TEST_F(cScene10Test, TheMotesTakeTheirOwnIdsAndTheMistStartsFullWhereItRuns)
+{
+    for (bool grown : {false, true}) {
+        SCOPED_TRACE(grown);
+        Returning();
+        Profile().Bit(10, cScene10::kBitGrown, grown);
+        EnterScene();
+        for (int id : {969, 1038, 1039, 1088, 1089, 1093})
+            EXPECT_NE(Component(kGarden, id), nullptr) << id;
+        EXPECT_EQ(Component(kGarden, 1094), nullptr);
+        for (int id : {33, 34, 35}) {
+            cEmitter* mist = Component(kGarden, id)->AsEmitter();
+            EXPECT_TRUE(mist->IsStarted()) << id;
+            EXPECT_GT(mist->GetParticleCount(), 0) << id;
+        }
+        cEmitter* blossom = Component(kGarden, 36)->AsEmitter();
+        EXPECT_EQ(blossom->IsStarted(), grown);
+        EXPECT_EQ(blossom->GetParticleCount() > 0, grown);
+        NextCase();
+    }
 }
 
 TEST_F(cScene10Test, TheFrogOutlineFollowsTheFigureInTheNextFrame)
