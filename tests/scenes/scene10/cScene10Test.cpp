@@ -479,6 +479,20 @@ TEST_F(cScene10Test, FlightsToTheBlossomTakeTheirTimeFromTheSetUpDurationEveryTi
     EXPECT_EQ(TheBug().GetPath().size(), 7u);
 }
 
+TEST_F(cScene10Test, ABugScaredOffOnItsWayToTheBlossomHeadsThereAgainAfterItsFlight)
+{
+    Returning();
+    Profile().Bit(10, cScene10::kBitGrown);
+    EnterScene();
+    Frame(kStep);
+    ASSERT_EQ(TheBug().GetState(), Bug::kToBlossom);
+    Run(0.3);
+    Post(Private(cScene10::kBugFlees));
+    EXPECT_EQ(TheBug().GetState(), Bug::kFleeing);
+    EXPECT_GE(RunUntilTrue([&] { return TheBug().GetState() != Bug::kFleeing; }, 3.0), 0.0);
+    EXPECT_EQ(TheBug().GetState(), Bug::kToBlossom);
+}
+
 // --- Item uses ---
 
 TEST_F(cScene10Test, ThePitcherIsFilledAtTheFountain)
