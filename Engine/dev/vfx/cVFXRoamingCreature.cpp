@@ -300,7 +300,8 @@ void cVFXRoamingCreature::Move()
         }
     }
     const float time = m_moveDuration * static_cast<float>(m_path.size()) / static_cast<float>(m_pathCount);
-    MoveAlongBezierPath(m_window, m_path.data(), m_pathCount, time, m_moveEasing, true);
+    // A creature whose own BuildPath stops early holds fewer points than its count.
+    MoveAlongBezierPath(m_window, m_path.data(), static_cast<int>(m_path.size()), time, m_moveEasing, true);
     ScheduleLoop(*this, 1, time);
 }
 

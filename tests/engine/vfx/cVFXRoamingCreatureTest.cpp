@@ -96,6 +96,33 @@ TEST_F(CreatureTest, WalksTenThousandPathsWithoutLeavingItsPolygon)
     EXPECT_TRUE(pointInPolygon(c.GetWindow()->GetCentre(), polygon));
 }
 
+// A creature of a scene that plans shorter paths than its point count: the move follows the
+// points it planned and ends on the last of them.
+class TwoPointCreature : public cVFXRoamingCreature {
+public:
+    void BuildPath() override
+    {
+        // The first path goes somewhere; later ones stand still, so the end stays readable.
+        const Vec2 from = m_window->GetCentre();
+        m_path = {from, m_built++ == 0 ? from + Vec2{0.1f, 0.05f} : from};
+    }
+
+private:
+    int m_built = 0;
+};
+
+TEST_F(CreatureTest, AShortenedPathIsWalkedToItsOwnEnd)
+{
+    TwoPointCreature c;
+    Prepare(c, {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}});
+    c.SetPathPointCount(8).SetMoveDuration(1.0f).SetCentre({0.0f, 0.0f});
+    c.Move();
+    Frames(30);
+    const Vec2 end = c.GetWindow()->GetCentre();
+    EXPECT_NEAR(end.x, 0.1f, 1e-4f);
+    EXPECT_NEAR(end.y, 0.05f, 1e-4f);
+}
+
 TEST_F(CreatureTest, APolygonTooSmallForOneStepLeavesItStuckWhereItIs)
 {
     const std::vector<Vec2> tiny{{0.0f, 0.0f}, {0.01f, 0.0f}, {0.01f, 0.01f}, {0.0f, 0.01f}};
