@@ -752,3 +752,163 @@ TEST_F(cScene14Test, TheGardenHintPointsAtTheStatuesThenTheFigureThenTheWayOn)
 }
 
 } // namespace
+
+namespace {
+
+// --- Greetings, covers and close-ups ---
+
+TEST_F(cScene14Test, TheGreetingPlaysOncePerItsVisitRules)
+{
+    struct sCase {
+        const char* what;
+        bool firstVisit, heard;
+        int dialogue; // -1: none
+        double after; // seconds after Start
+    };
+    const sCase cases[] = {
+        {"first visit", true, false, 5038, 0.0},
+        {"later visit, not heard", false, false, 5028, 1.0},
+        {"later visit, heard", false, true, -1, 0.0},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Profile().Get().GetSceneRecord(14).bits = 0;
+        if (!c.firstVisit)
+            SetBit(0, true);
+        SetBit(1, c.heard);
+        Recorder().Clear();
+        EnterScene();
+        Run(1.1);
+        const sRecordedEvent* avatar = Recorder().Last(EVT_DIALOG_AVATAR);
+        if (c.dialogue < 0) {
+            EXPECT_EQ(avatar, nullptr);
+        } else {
+            ASSERT_NE(avatar, nullptr);
+            EXPECT_EQ(avatar->param, c.dialogue);
+            EXPECT_NEAR(avatar->frame * kStep, c.after, 0.03);
+        }
+        // Closing a close-up says the later greeting only where this visit registered it.
+        const int before = Recorder().Count(EVT_DIALOG_AVATAR);
+        cEventQueue::Instance().Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.0f);
+        Run(1.1);
+        EXPECT_EQ(Recorder().Count(EVT_DIALOG_AVATAR), before);
+        LeaveScene();
+        Frame(kStep);
+    }
+}
+
+TEST_F(cScene14Test, TheFirstGreetingIsHeardAfterTenAndAHalfSecondsUnlessTheVisitEndsFirst)
+{
+    EnterScene();
+    EXPECT_FALSE(Bit(1));
+    Run(10.0);
+    EXPECT_FALSE(Bit(1));
+    LeaveScene();
+    Run(1.0);
+    EXPECT_FALSE(Bit(1)) << "leaving cancelled the step";
+    EnterScene();
+    Run(1.05);
+    const sRecordedEvent* avatar = Recorder().Last(EVT_DIALOG_AVATAR);
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(avatar->param, 5028);
+    EXPECT_TRUE(Bit(1));
+}
+
+TEST_F(cScene14Test, TheCoversSlideOpenOnceAfterThePotsAreSolved)
+{
+    WithSound({373});
+    LaterVisit();
+    EnterScene();
+    EXPECT_FALSE(Component(kTree, cScene14::kSunSymbol)->IsEnabled()) << "closed until scene 62 is solved";
+    EXPECT_TRUE(Component(kTree, 1071)->IsEnabled());
+    Click(kTree, 1071);
+    EXPECT_EQ(LastText(), L"closed");
+    LeaveScene();
+    Frame(kStep);
+
+    Profile().Bit(62, 0);
+    EnterScene();
+    EXPECT_FALSE(Bit(4));
+    EXPECT_TRUE(Component(kGarden, 41)->IsVisible());
+    EXPECT_FALSE(Component(kGarden, 17)->IsVisible());
+    EXPECT_FALSE(Component(kGarden, 2)->IsEnabled());
+    EXPECT_NEAR(RunUntil(Private(cScene14::kOpenCovers), 1.0), 0.5, 0.03);
+    EXPECT_TRUE(Bit(4));
+    EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(373));
+    EXPECT_TRUE(Component(kTree, cScene14::kSunSymbol)->IsEnabled());
+    EXPECT_FALSE(Component(kTree, 1071)->IsEnabled());
+    Run(1.1);
+    const Vec2 open = pixelToWorld(574, 306);
+    EXPECT_NEAR(Component(kGarden, 14)->GetPosition()->x, open.x, 1e-4f);
+    LeaveScene();
+    Frame(kStep);
+
+    cSoundEngine::Instance().StopSfx(373, 0.0f);
+    EnterScene();
+    EXPECT_NEAR(Component(kTree, 1068)->GetPosition()->x, pixelToWorld(588, 262).x, 1e-5f) << "open at once";
+    EXPECT_TRUE(Component(kTree, cScene14::kSunSymbol)->IsEnabled());
+    Run(1.0);
+    EXPECT_FALSE(cSoundEngine::Instance().IsSfxPlaying(373)) << "and silently";
+}
+
+TEST_F(cScene14Test, OnlyThePitcherTakesTheNectarAndTheFinishedCloseUpClosesOnBack)
+{
+    LaterVisit();
+    Profile().Bit(62, 0).Bit(14, 4).Found(cScene14::kSunSymbol).Held(cScene14::kRivet1);
+    EnterScene();
+    EXPECT_FALSE(Component(kGarden, 16)->IsVisible());
+    EXPECT_FALSE(Component(kTree, 1069)->IsVisible());
+    Click(kTree, cScene14::kNectar);
+    EXPECT_EQ(LastText(), L"pitcher");
+    EXPECT_FALSE(Recorder().Saw(EVT_COLLECT_ITEM));
+
+    Profile().Held(cScene14::kPitcher);
+    Click(kGarden, 0);
+    EXPECT_TRUE(Recorder().Saw(EVT_OPEN_ZOOM));
+    Frame(kStep);
+    Click(kTree, cScene14::kNectar);
+    EXPECT_TRUE(Recorder().Saw(EVT_HELD_ITEM_CONSUMED));
+    ASSERT_TRUE(Recorder().Saw(EVT_COLLECT_ITEM));
+    EXPECT_EQ(Recorder().Last(EVT_COLLECT_ITEM)->data, Component(kTree, cScene14::kNectar));
+    EXPECT_FALSE(Component(kTree, cScene14::kNectar)->IsEnabled());
+
+    Profile().Found(cScene14::kNectar);
+    Gui().ShowGroup(kTree, false, false);
+    const int closes = Recorder().Count(EVT_ZOOM_CLOSE);
+    cEventQueue::Instance().Post(EVT_BACK, nullptr, -1, 0.0f);
+    Run(0.9);
+    EXPECT_EQ(Recorder().Count(EVT_ZOOM_CLOSE), closes + 1);
+    EXPECT_FALSE(Component(kGarden, 0)->IsEnabled());
+}
+
+TEST_F(cScene14Test, TheFrogsHotspotStaysOffOnceTheDoorIsEmptied)
+{
+    LaterVisit();
+    for (int bit = 5; bit <= 10; ++bit)
+        Profile().Bit(14, bit);
+    Profile().Found(cScene14::kDetonator).Found(cScene14::kDoorHandle);
+    EnterScene();
+    EXPECT_FALSE(Component(kGarden, 1)->IsEnabled());
+    EXPECT_FALSE(Component(kFrogs, cScene14::kDoorHandle)->IsEnabled());
+    EXPECT_FALSE(Component(kFrogs, 1075)->IsVisible());
+}
+
+TEST_F(cScene14Test, ClickingABlinkingFigureStopsItsBlinking)
+{
+    LaterVisit();
+    EnterScene();
+    EXPECT_NEAR(RunUntil(Private(cScene14::kBlink0), 1.0), 0.5, 0.03);
+    EXPECT_TRUE(Component(kGarden, 21)->IsVisible()) << "eyelids shut";
+    Click(kGarden, 22);
+    EXPECT_FALSE(Component(kGarden, 21)->IsVisible());
+    ASSERT_TRUE(Recorder().Saw(EVT_COLLECTIBLE_FOUND));
+    const size_t clicked = Recorder().All().size();
+    Run(6.0);
+    for (size_t i = clicked; i < Recorder().All().size(); ++i) {
+        EXPECT_NE(Recorder().All()[i].id, Private(cScene14::kBlink0));
+        EXPECT_NE(Recorder().All()[i].id, Private(cScene14::kUnblink0));
+    }
+    EXPECT_TRUE(Recorder().Saw(Private(cScene14::kBlink1))) << "the other figure blinks on";
+}
+
+} // namespace
