@@ -254,7 +254,10 @@ TEST_F(cScene12Test, RingAHalfTurnedWithBAndCWholeOpensTheDoor)
     EXPECT_EQ(Recorder().Last(Private(cScene12::kHideDisc))->param, 0);
     EXPECT_NEAR(RunUntil(Private(cScene12::kShowDoor), 2.0), 0.2, 0.03);
     EXPECT_EQ(Recorder().Last(Private(cScene12::kShowDoor))->param, 0);
-    EXPECT_TRUE(Recorder().Saw(Private(cScene12::kCageReady)));
+    ASSERT_TRUE(Recorder().Saw(Private(cScene12::kCageReady)));
+    EXPECT_EQ(Recorder().Last(Private(cScene12::kCageReady))->frame,
+              Recorder().Last(Private(cScene12::kShowDoor))->frame)
+        << "the cage is offered with the door";
     EXPECT_EQ(Recorder().Count(Private(cScene12::kPieceEnter)), 12 + 1) << "the glow runs around the disc";
     Run(0.5);
     for (int k = 0; k < cScene12::kPieceCount; ++k) {
