@@ -1,6 +1,8 @@
 #include "support/scenekit/SceneKitTest.h"
 
 #include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/cGUITransform.h"
+#include "Engine/dev/vfx/iParticleEmitter.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/sound/iSoundPlayer.h"
 #include "game/scenes/scene07/cScene7.h"
@@ -11,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 using namespace scenekit_test;
 
@@ -97,6 +101,25 @@ protected:
         return c && c->IsEnabled();
     }
     bool Bit(int bit) { return Profile().Get().GetSceneRecord(7).GetBit(bit); }
+    bool Visible(int group, int id)
+    {
+        iGUIComponent* c = Component(group, id);
+        return c && c->IsVisible();
+    }
+    // Frames at which the private step k was dispatched with the parameter.
+    std::vector<int> StepFrames(int k, int param)
+    {
+        std::vector<int> frames;
+        for (const sRecordedEvent& e : Recorder().All())
+            if (e.id == Private(k) && e.param == param)
+                frames.push_back(e.frame);
+        return frames;
+    }
+    iParticleEmitter* Emitter(int group, int id)
+    {
+        iGUIComponent* c = Component(group, id);
+        return c ? c->AsParticleEmitter() : nullptr;
+    }
     std::wstring LastText()
     {
         const sRecordedEvent* e = Recorder().Last(EVT_SHOW_TEXT);
@@ -243,6 +266,224 @@ TEST_F(cScene7Test, HintsFollowTheViewAndTheProgress)
     cEventQueue::Instance().Post(EVT_HINT_REQUEST, nullptr, -1, 0.0f);
     ASSERT_TRUE(Recorder().Saw(EVT_HINT_NONE));
     EXPECT_EQ(Recorder().Last(EVT_HINT_NONE)->param, 7);
+}
+
+// The steam decides whether the pool boils: with it every bubble grows and bursts and the steam
+// emitter and loop run; once it is gone (a later visit) nothing boils and both are still.
+TEST_F(cScene7Test, BubblesBoilOnlyUnderTheSteam)
+{
+    WithSound();
+    for (const bool cleared : {false, true}) {
+        SCOPED_TRACE(cleared ? "steam cleared" : "steam present");
+        Profile().Bit(7, 0, cleared).Bit(7, 9);
+        EnterScene();
+        cSoundEngine& sound = cSoundEngine::Instance();
+        EXPECT_EQ(sound.IsSfxPlaying(319), !cleared);
+        ASSERT_NE(Emitter(kLocation, 8100), nullptr);
+        EXPECT_EQ(Emitter(kLocation, 8100)->IsStarted(), !cleared);
+        bool grew = false, burst = false;
+        for (int frame = 0; frame < 8 * 60; ++frame) {
+            Frame(kStep);
+            for (int k = 0; k < cScene7::kBubbles; ++k) {
+                grew = grew || Visible(kLocation, 179 + k);
+                burst = burst || Visible(kLocation, 188 + k);
+            }
+        }
+        EXPECT_EQ(grew, !cleared);
+        EXPECT_EQ(burst, !cleared);
+        LeaveScene();
+        Recorder().Clear();
+    }
+}
+
+// A full bubble is seen by many growth ticks in a row; its pop (fade and burst) goes out once
+// per growth, not once per tick.
+TEST_F(cScene7Test, EachBubblePopsOncePerGrowth)
+{
+    EnterScene();
+    Run(16.0);
+    // The growth swings once every 2.36 s; the last bubble starts 4.8 s late.
+    for (int k = 0; k < cScene7::kBubbles; ++k) {
+        SCOPED_TRACE(k);
+        const size_t fades = StepFrames(cScene7::kBubbleFade, k).size();
+        EXPECT_GE(fades, 3u);
+        EXPECT_LE(fades, 8u);
+        EXPECT_EQ(StepFrames(cScene7::kBubbleBurst, k).size(), fades);
+    }
+}
+
+// Bursts throw up steam puffs from a pool of twenty; each comes back after its rise.
+TEST_F(cScene7Test, SteamPuffsAreTakenFromTheirPoolAndComeBack)
+{
+    EnterScene();
+    EXPECT_EQ(m_scene.FreePuffCount(), cScene7::kPuffs);
+    int fewest = cScene7::kPuffs;
+    for (int frame = 0; frame < 20 * 60; ++frame) {
+        Frame(kStep);
+        fewest = std::min(fewest, m_scene.FreePuffCount());
+        ASSERT_LE(m_scene.FreePuffCount(), cScene7::kPuffs);
+    }
+    EXPECT_LT(fewest, cScene7::kPuffs) << "some bursts threw a puff";
+    EXPECT_GT(Recorder().Count(Private(cScene7::kPuffBack)), 0) << "and the puffs came back";
+    // A puff that is not the scene's own is not taken into the pool.
+    int stranger = 0;
+    const int before = m_scene.FreePuffCount();
+    cEventQueue::Instance().Post(Private(cScene7::kPuffBack), &stranger, -1, 0.0f);
+    EXPECT_EQ(m_scene.FreePuffCount(), before);
+}
+
+// Eye 0 closes 0.2 s after the start and then stays closed 1.2 s plus its fade, open 3 s plus its
+// fade, each at most 0.2 s longer.
+TEST_F(cScene7Test, EyesKeepTheirOpenAndClosedTimes)
+{
+    EnterScene();
+    Run(14.0);
+    const std::vector<int> closes = StepFrames(cScene7::kEyeClose, 0);
+    const std::vector<int> opens = StepFrames(cScene7::kEyeOpen, 0);
+    ASSERT_GE(closes.size(), 3u);
+    ASSERT_GE(opens.size(), 2u);
+    for (size_t i = 0; i + 1 < closes.size() && i < opens.size(); ++i) {
+        const double closed = (opens[i] - closes[i]) * kStep;
+        const double open = (closes[i + 1] - opens[i]) * kStep;
+        EXPECT_GE(closed, 1.5 - kStep);
+        EXPECT_LE(closed, 1.7 + 2 * kStep);
+        EXPECT_GE(open, 3.15 - kStep);
+        EXPECT_LE(open, 3.35 + 2 * kStep);
+    }
+}
+
+// The bag close-up: opening the bag disables its hotlink at once, the hook becomes takeable only
+// when its fade has ended; taking it closes the close-up and empties the bag in the location.
+TEST_F(cScene7Test, TheBagOpensAndGivesTheHookAfterItsFade)
+{
+    Profile().Bit(7, 0).Bit(7, 9);
+    EnterScene();
+    Click(kLocation, 300);
+    ASSERT_TRUE(Recorder().Saw(EVT_OPEN_ZOOM));
+    EXPECT_EQ(Recorder().Last(EVT_OPEN_ZOOM)->Payload<ZoomRequest>()->groupId, kBagCloseUp);
+    EXPECT_TRUE(0 != (Profile().Get().GetSceneRecord(7).map_sceneDiscoveredInterests & 2));
+    Gui().ShowGroup(kBagCloseUp);
+    Click(kBagCloseUp, 610);
+    EXPECT_TRUE(Bit(1));
+    EXPECT_FALSE(Enabled(kBagCloseUp, 610)) << "at once";
+    EXPECT_TRUE(Visible(kBagCloseUp, 500045));
+    EXPECT_FALSE(Enabled(kBagCloseUp, 500045));
+    Run(0.1);
+    EXPECT_FALSE(Enabled(kBagCloseUp, 500045)) << "still fading in";
+    Run(0.1);
+    EXPECT_TRUE(Enabled(kBagCloseUp, 500045));
+
+    Recorder().Clear();
+    Click(kBagCloseUp, 500045);
+    EXPECT_TRUE(Bit(2));
+    EXPECT_TRUE(Recorder().Saw(EVT_ZOOM_CLOSE));
+    ASSERT_TRUE(Recorder().Saw(EVT_COLLECT_ITEM));
+    EXPECT_EQ(Recorder().Last(EVT_COLLECT_ITEM)->data, Component(kBagCloseUp, 500045));
+    EXPECT_FALSE(0 != (Profile().Get().GetSceneRecord(7).map_sceneDiscoveredInterests & 2));
+    EXPECT_FALSE(Enabled(kLocation, 300));
+    EXPECT_FALSE(Visible(kLocation, 176));
+}
+
+// Only the first opening of the pool close-up starts the snail; its ambience falls to a murmur
+// when the close-up closes and keeps playing.
+TEST_F(cScene7Test, TheSnailCrawlsAtTheFirstOpeningOnly)
+{
+    WithSound();
+    Profile().Bit(7, 0).Bit(7, 9);
+    EnterScene();
+    iGUIComponent* snail = Component(kPoolCloseUp, 615);
+    ASSERT_NE(snail, nullptr);
+    const Vec2 start = snail->GetCentre();
+    Click(kLocation, 301);
+    EXPECT_TRUE(Bit(6));
+    EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(326));
+    Run(1.0);
+    EXPECT_TRUE(snail->GetTransform()->IsMoving());
+    cEventQueue::Instance().Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.0f);
+    EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(326));
+    Run(28.0);
+    EXPECT_FALSE(snail->GetTransform()->IsMoving()) << "eight passes, then still";
+    const Vec2 end = snail->GetCentre();
+    EXPECT_NEAR(end.x - start.x, 16 * pixelSizeToWorld(128, 0).x * 0.025f, 1e-3) << "sixteen steps right";
+
+    Click(kLocation, 301);
+    Run(1.0);
+    EXPECT_FALSE(snail->GetTransform()->IsMoving());
+    EXPECT_NEAR(snail->GetCentre().x, end.x, 1e-6);
+
+    LeaveScene();
+    EnterScene();
+    Click(kLocation, 301);
+    Run(1.0);
+    EXPECT_FALSE(Component(kPoolCloseUp, 615)->GetTransform()->IsMoving()) << "nor on a later visit";
+}
+
+// The big steam and light pictures of the pool take the mouse only about their middle.
+TEST_F(cScene7Test, ThePoolsBigGlaresTakeTheMouseOnlyAboutTheirMiddle)
+{
+    EnterScene();
+    for (int id : {601, 602, 608}) {
+        SCOPED_TRACE(id);
+        iGUIComponent* c = Component(kPoolCloseUp, id);
+        ASSERT_NE(c, nullptr);
+        const Vec2 centre = c->GetCentre();
+        const Vec2 size = *c->GetSize();
+        EXPECT_TRUE(c->IsMouseOver(centre.x, centre.y));
+        EXPECT_FALSE(c->IsMouseOver(centre.x + size.x * 0.2f, centre.y));
+        EXPECT_FALSE(c->IsMouseOver(centre.x, centre.y + size.y * 0.2f));
+    }
+}
+
+// Taking a crystal silences its stone; the next visit makes no video for that stone and keeps
+// the crystal's hotlink off, while the other stone still talks.
+TEST_F(cScene7Test, ATakenCrystalSilencesItsStoneForGood)
+{
+    Profile().Bit(7, 0).Bit(7, 9);
+    EnterScene();
+    EXPECT_TRUE(Dialogues().IsPlaying(cScene7::kBigStoneDialogue));
+    EXPECT_TRUE(Dialogues().IsPlaying(cScene7::kLittleStoneDialogue));
+    Click(kLocation, 500109);
+    EXPECT_TRUE(Bit(7));
+    ASSERT_TRUE(Recorder().Saw(EVT_COLLECT_ITEM));
+    EXPECT_EQ(Recorder().Last(EVT_COLLECT_ITEM)->data, Component(kLocation, 500109));
+    EXPECT_FALSE(Dialogues().IsPlaying(cScene7::kBigStoneDialogue));
+    EXPECT_FALSE(Enabled(kLocation, 500109));
+
+    LeaveScene();
+    Profile().Found(500109);
+    EnterScene();
+    EXPECT_EQ(Component(kLocation, cScene7::kBigStoneDialogue), nullptr);
+    EXPECT_FALSE(Enabled(kLocation, 500109));
+    EXPECT_TRUE(Enabled(kLocation, 500110));
+    EXPECT_NE(Component(kLocation, cScene7::kLittleStoneDialogue), nullptr);
+    EXPECT_TRUE(Dialogues().IsPlaying(cScene7::kLittleStoneDialogue));
+}
+
+// A magnet or maze stone taken on an earlier visit is not offered again.
+TEST_F(cScene7Test, PickUpsTakenEarlierStayGone)
+{
+    Profile().Bit(7, 0).Bit(7, 4).Bit(7, 5).Bit(7, 9).Found(500043).Found(500060);
+    EnterScene();
+    for (int id : {500043, 500060}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(Visible(kLocation, id));
+        EXPECT_FALSE(Enabled(kLocation, id));
+    }
+    EXPECT_TRUE(Enabled(kLocation, 500109)) << "what is still there stays on offer";
+}
+
+// The shadow shows itself 2 s after the start, then again after its clip and a pause of 4 to 8 s.
+TEST_F(cScene7Test, TheShadowComesBackAfterItsClipAndAPause)
+{
+    Profile().Bit(7, 9);
+    EnterScene();
+    ASSERT_NE(m_scene.GetShadowPlayer(), nullptr);
+    EXPECT_NEAR(RunUntil(Private(cScene7::kShadow), 3.0), 2.0, 0.05);
+    EXPECT_TRUE(Dialogues().IsPlaying(cScene7::kShadowDialogue));
+    Dialogues().End(cScene7::kShadowDialogue);
+    const double next = RunUntil(Private(cScene7::kShadow), 20.0);
+    EXPECT_GE(next, 4.0 + m_scene.GetShadowDuration() - 0.05);
+    EXPECT_LE(next, 8.0 + m_scene.GetShadowDuration() + 0.05);
 }
 
 TEST_F(cScene7Test, ReleaseCancelsTheVisitAndTheNextVisitRebuilds)
