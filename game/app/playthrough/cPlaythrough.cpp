@@ -18,6 +18,7 @@
 #include "platform/gfx/CpuImage.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/ImageEncoder.h"
+#include "platform/audio/SoundSystem.h"
 #include "platform/os/DataPath.h"
 #include "platform/os/MessagePump.h"
 #include "platform/os/Mouse.h"
@@ -113,6 +114,9 @@ cPlaythrough::cPlaythrough(const cPlaythroughScript& script, std::string checkpo
     // Videos decode inside their players' Load and Update, in step with the stepped clock, so
     // the frame shown depends on game time only, never on how fast a worker thread ran.
     SetTheoraDecodeMode(plat::TheoraDecodeMode::Synchronous);
+    // Sounds too: the mix runs once per frame for that frame's game time instead of on the
+    // device's clock, so a voice line lasts as long in game time however slow the machine is.
+    plat::sound::SetOutput(plat::sound::Output::Manual);
     // Files of the game folder only: the per-user files are asked for by their full path.
     plat::SetDataPathMissObserver([this](const std::string& path) {
         if (path.empty() || path[0] == '/')
@@ -128,6 +132,7 @@ cPlaythrough::~cPlaythrough()
 {
     plat::SetDataPathMissObserver(nullptr);
     SetTheoraDecodeMode(plat::TheoraDecodeMode::Threaded);
+    plat::sound::SetOutput(plat::sound::Output::Device);
     plat::SetCursorPosSource(nullptr);
     plat::SetRandomSource(nullptr);
     Active() = nullptr;
@@ -174,6 +179,23 @@ void cPlaythrough::BeforeFrame()
         m_phase = 0;
     }
     m_clock.Advance(m_frameStep);
+    MixFrameSound();
+}
+
+void cPlaythrough::MixFrameSound()
+{
+    const int rate = plat::sound::OutputRate();
+    if (rate <= 0)
+        return;
+    m_mixDue += m_frameStep * rate;
+    const int frames = static_cast<int>(m_mixDue);
+    if (frames <= 0)
+        return;
+    m_mixDue -= frames;
+    // Grows only when a longer frame step asks for more; the same buffer serves every frame.
+    if (m_mixBuffer.size() < static_cast<size_t>(frames) * 2)
+        m_mixBuffer.resize(static_cast<size_t>(frames) * 2);
+    plat::sound::MixManual(m_mixBuffer.data(), frames);
 }
 
 void cPlaythrough::AfterFrame()

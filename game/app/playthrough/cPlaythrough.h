@@ -45,6 +45,7 @@ private:
     bool AimAtComponent(int group, int component);
     void AimAtWorld(const Vec2& world);
     bool Checkpoint(const std::string& name);
+    void MixFrameSound();
     void LogMissingFiles();
     void PostKey(bool down, int key, int character);
 
@@ -64,6 +65,9 @@ private:
     bool m_failed = false;
     // Dispatched since the last input step began (since the start before the first one).
     std::set<int> m_events;
+
+    double m_mixDue = 0.0; // sample frames owed to the mixer, below one
+    std::vector<float> m_mixBuffer;
 
     std::mutex m_missMutex;
     std::vector<std::string> m_misses;
