@@ -526,6 +526,45 @@ TEST_F(cScene8Test, TheDozingFigureWakesOnItsCycle)
     EXPECT_FLOAT_EQ(Main(1105)->GetAlpha(), 1.0f) << "the ears prick up";
 }
 
+TEST_F(cScene8Test, RaysAndShadowsFollowTheLowestLeafOfTheLeftTree)
+{
+    Returning();
+    EnterScene();
+    const int followers[5] = {60, 61, 63, 28, 32};
+    Vec2 created[5];
+    for (int i = 0; i < 5; ++i)
+        created[i] = *Main(followers[i])->GetPosition();
+    // At time 0 the leaf is at rest: everything stays where it was made.
+    m_scene.Update();
+    ASSERT_FLOAT_EQ(Main(57)->GetRotation(), 0.0f);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FLOAT_EQ(Main(followers[i])->GetPosition()->x, created[i].x) << followers[i];
+        EXPECT_FLOAT_EQ(Main(followers[i])->GetPosition()->y, created[i].y) << followers[i];
+    }
+    Run(0.7);
+    const float r = Main(57)->GetRotation();
+    ASSERT_NE(r, 0.0f);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(Main(followers[i])->GetPosition()->y, created[i].y + r / 3.0f, 1e-6f) << followers[i];
+    EXPECT_NEAR(Main(28)->GetPosition()->x, created[3].x + r, 1e-6f);
+    EXPECT_NEAR(Main(32)->GetPosition()->x, created[4].x + 1.4f * r, 1e-6f);
+}
+
+TEST_F(cScene8Test, AFinishedTwitchSeriesChoosesAgainLater)
+{
+    Returning();
+    EnterScene();
+    Run(0.1);
+    for (int k : {cScene8::kEarChoice, cScene8::kEarTilt, cScene8::kTwitchOut})
+        cEventQueue::Instance().CancelPending(Private(k));
+    Recorder().Clear();
+    Post(Private(cScene8::kTwitchOut), nullptr, 0);
+    const double again = RunUntil(Private(cScene8::kEarChoice), 8.0);
+    EXPECT_GE(again, 3.0 - kStep);
+    EXPECT_LE(again, 7.0 + kStep);
+    EXPECT_NEAR(Main(1110)->GetRotation(), 0.0f, 1e-6f) << "no twitch for the last count";
+}
+
 TEST_F(cScene8Test, TheDoorOpensWithItsDisksAndLeadsOnUntilVisited)
 {
     struct sCase {
