@@ -233,6 +233,29 @@ TEST_F(cScene8Test, TheFlameBurnsTheCobwebOnTheScheduleOfItsSparks)
     EXPECT_NEAR(Main(36)->GetAlpha(), 0.0f, 1e-3f) << "and so are its flames";
 }
 
+TEST_F(cScene8Test, LeavingDuringTheBurnCancelsItsStepsAndTheNextVisitShowsItBurnt)
+{
+    Returning();
+    Profile().Found(cScene8::kFlame).Held(cScene8::kFlame);
+    EnterScene();
+    Post(Private(cScene8::kCobwebClick));
+    Run(1.0);
+    LeaveScene();
+    Recorder().Clear();
+    Run(4.0);
+    for (int k : {cScene8::kSparksOn, cScene8::kSparksOff, cScene8::kCobwebFade, cScene8::kCloseUpOpen})
+        EXPECT_FALSE(Recorder().Saw(Private(k))) << k;
+
+    Profile().Held(-1);
+    EnterScene();
+    EXPECT_FALSE(Main(34)->IsVisible());
+    EXPECT_FALSE(Main(cScene8::kCobwebHotspot)->IsEnabled());
+    EXPECT_TRUE(Main(cScene8::kExitTen)->IsEnabled());
+    EXPECT_TRUE(Main(cScene8::kCloseUp)->IsEnabled());
+    for (int id = 37; id <= 53; ++id)
+        EXPECT_FALSE(Main(id)->AsParticleEmitter()->IsStarted()) << id;
+}
+
 TEST_F(cScene8Test, ABurntCobwebStaysBurntAndTheCloseUpShutsOnceItsObjectIsFound)
 {
     for (const bool found : {false, true}) {
