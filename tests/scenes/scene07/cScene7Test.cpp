@@ -434,6 +434,33 @@ TEST_F(cScene7Test, ThePoolsBigGlaresTakeTheMouseOnlyAboutTheirMiddle)
     }
 }
 
+// The pool close-up's water moves from the start of the visit, open or not: the cascade's mask
+// wobbles, the shine flickers and the waves grow.
+TEST_F(cScene7Test, ThePoolMovesWhileItsCloseUpIsClosed)
+{
+    EnterScene();
+    iGUIComponent* mask = Component(kPoolCloseUp, 610);
+    iGUIComponent* shine = Component(kPoolCloseUp, 612);
+    iGUIComponent* wave = Component(kPoolCloseUp, 606);
+    ASSERT_TRUE(mask && shine && wave);
+    const Vec2 waveSize = *wave->GetSize();
+    float lowestV = 2.0f, highestV = 0.0f, dimmest = 2.0f, brightest = 0.0f;
+    for (int frame = 0; frame < 90; ++frame) {
+        Frame(kStep);
+        const float v = mask->GetCornerUV(0)->y;
+        lowestV = std::min(lowestV, v);
+        highestV = std::max(highestV, v);
+        dimmest = std::min(dimmest, shine->GetAlpha());
+        brightest = std::max(brightest, shine->GetAlpha());
+    }
+    EXPECT_FALSE(Gui().IsGroupShown(kPoolCloseUp));
+    EXPECT_GT(highestV - lowestV, 0.02f) << "the mask's lower edge wobbles";
+    EXPECT_LE(highestV, 1.025f + 1e-4f);
+    EXPECT_GE(lowestV, 0.975f - 1e-4f);
+    EXPECT_GT(brightest - dimmest, 0.2f) << "the shine flickers between 0.6 and 1";
+    EXPECT_GT(wave->GetSize()->x, waveSize.x * 1.2f) << "the wave spreads";
+}
+
 // Taking a crystal silences its stone; the next visit makes no video for that stone and keeps
 // the crystal's hotlink off, while the other stone still talks.
 TEST_F(cScene7Test, ATakenCrystalSilencesItsStoneForGood)
@@ -496,6 +523,7 @@ TEST_F(cScene7Test, ReleaseCancelsTheVisitAndTheNextVisitRebuilds)
     Click(kLocation, 301); // the snail starts crawling
     ASSERT_TRUE(cEventQueue::Instance().IsPending(Private(cScene7::kSweepEnd)));
     const int before = cScene7::LivePlayerCount();
+    ASSERT_TRUE(cEventQueue::Instance().IsPending(EVT_CALLBACK)) << "dust and puffs are under way";
     LeaveScene();
     Frame(kStep); // cancelled records leave the queue at its next step
     cEventQueue& queue = cEventQueue::Instance();
@@ -503,6 +531,7 @@ TEST_F(cScene7Test, ReleaseCancelsTheVisitAndTheNextVisitRebuilds)
         EXPECT_FALSE(queue.IsPending(id)) << id;
     EXPECT_FALSE(queue.IsPending(108075));
     EXPECT_FALSE(queue.IsPending(EVT_SEQUENCE_STEP));
+    EXPECT_FALSE(queue.IsPending(EVT_CALLBACK)) << "the dust's and the puffs' callbacks went with them";
     for (int group : {kLocation, kBagCloseUp, kPoolCloseUp})
         EXPECT_EQ(Gui().FindGroup(group), nullptr) << group;
     EXPECT_TRUE(Recorder().Saw(EVT_FOOTSTEPS));
