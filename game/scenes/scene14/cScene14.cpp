@@ -640,6 +640,10 @@ void cScene14::Release()
     m_dustB.Allocate(0);
     m_dustC.Allocate(0);
     m_ivy = cMeshGrid32();
+    // The talking heads' players go with the videos: no dialogue binding may keep them.
+    if (cNPCDialogs* dialogs = cNPCDialogs::IfExists())
+        for (cVideo* v : {&m_greetingLater, &m_greetingFirst, &m_treeSpeaker, &m_frogSpeaker})
+            dialogs->ForgetVideo(v->GetPlayer());
     cHandBuiltScene::Release();
 }
 

@@ -15,7 +15,9 @@
 #include "game/state/cSceneRecord.h"
 #include "platform/audio/SoundSystem.h"
 #include "platform/os/Mouse.h"
+#include "support/TheoraTestClip.h"
 #include "support/VorbisTestFile.h"
+#include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -909,6 +911,28 @@ TEST_F(cScene14Test, ClickingABlinkingFigureStopsItsBlinking)
         EXPECT_NE(Recorder().All()[i].id, Private(cScene14::kUnblink0));
     }
     EXPECT_TRUE(Recorder().Saw(Private(cScene14::kBlink1))) << "the other figure blinks on";
+}
+
+TEST_F(cScene14Test, LeavingTakesTheTalkingHeadsOutOfTheirDialogues)
+{
+    testsupport::TheoraClipSpec spec;
+    spec.width = 32;
+    spec.height = 32;
+    spec.frames = 10;
+    for (const char* file : {"av_106.ogv", "av_110_112.ogv"})
+        Tree().Write(std::string("data/Scene14/") + file, testsupport::MakeTheoraClip(spec));
+    LaterVisit();
+    EnterScene();
+    for (int dialogue : {5029, 5030}) {
+        const cNPCDialogBinding* b = cNPCDialogs::Instance().FindBinding(dialogue);
+        ASSERT_NE(b, nullptr) << dialogue;
+        EXPECT_NE(b->video, nullptr) << dialogue;
+    }
+    LeaveScene();
+    for (int dialogue : {5029, 5030}) {
+        const cNPCDialogBinding* b = cNPCDialogs::Instance().FindBinding(dialogue);
+        EXPECT_TRUE(!b || !b->video) << "no binding keeps a released player: " << dialogue;
+    }
 }
 
 } // namespace
