@@ -573,13 +573,17 @@ void cScene7::Start()
             if (group->HasComponent(id))
                 group->MoveComponentToFront(id);
 
+    // A stone plays only through the video this visit made: an older binding of its dialogue
+    // may still name the last visit's window.
     const struct {
         int item, dialogue;
-    } crystals[2] = {{kLittleCrystalItem, kLittleStoneDialogue}, {kBigCrystalItem, kBigStoneDialogue}};
+        cLibtheoraPlayer* video;
+    } crystals[2] = {{kLittleCrystalItem, kLittleStoneDialogue, m_littleStone},
+                     {kBigCrystalItem, kBigStoneDialogue, m_bigStone}};
     for (const auto& c : crystals) {
         if (IsItemFound(c.item))
             SetEnabled(kLocation, c.item, false);
-        else if (cNPCDialogs::Instance().FindBinding(c.dialogue))
+        else if (c.video)
             cNPCDialogs::Instance().Play(c.dialogue);
     }
     if (IsItemFound(kMazeStone)) {
@@ -878,7 +882,7 @@ void cScene7::OnEvent(int eventId, void* data, int param)
         OnCascadeTick();
         break;
     case kShadow:
-        if (cNPCDialogs::Instance().FindBinding(kShadowDialogue))
+        if (m_shadow)
             cNPCDialogs::Instance().Play(kShadowDialogue);
         PostStep(kShadow, randomFloat(-2.0f, 2.0f) + 6.0f + m_shadowDuration);
         break;
