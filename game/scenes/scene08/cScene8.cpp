@@ -1026,6 +1026,11 @@ void cScene8::Release()
     cSoundEngine& sound = cSoundEngine::Instance();
     for (int id : {kOpeningDialogue, 8000, kMelody})
         sound.UnloadSound(id);
+    // Leaving while the melody plays: its end no longer reaches the scene, so the game music
+    // is given back here instead of staying silent.
+    if (m_musicHeld)
+        sound.RemoveMusicVolumeModifier(kSceneMusicOwner);
+    m_musicHeld = false;
     cHandBuiltScene::Release();
     if (cGUIManager* gui = cGUIManager::Instance(); gui && gui->FindGroup(kOtherGroup))
         gui->RemoveGroup(kOtherGroup);
@@ -1042,8 +1047,10 @@ void cScene8::OnEvent(int eventId, void* data, int param)
         OnDialogueEnded(data, param);
         return;
     case EVT_SCENE_SOUND_STOPPED:
-        if (param == kMelody)
+        if (param == kMelody) {
             cSoundEngine::Instance().FadeMusicVolumeModifier(0.0f, 1.0f, 1.0f, kSceneMusicOwner);
+            m_musicHeld = false;
+        }
         return;
     case EVT_HINT_REQUEST:
         ShowHint();
@@ -1077,6 +1084,7 @@ void cScene8::OnPrivate(int k, void* data, int param)
         cSoundEngine& sound = cSoundEngine::Instance();
         sound.PlaySceneMusic(kMelody, 1.0f, 0.5f, 0.0f, 0, false);
         sound.AddMusicVolumeModifier(0.0f, kSceneMusicOwner);
+        m_musicHeld = true;
         break;
     }
     case kCutsceneIn:

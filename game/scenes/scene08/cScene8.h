@@ -221,4 +221,6 @@ private:
     const sCameraKeyframe* m_cameraFrom = nullptr;
     const sCameraKeyframe* m_cameraTo = nullptr;
     cVFXFireflySwarm m_fireflies;
+    // The opening's melody holds the game music at silence until it has stopped.
+    bool m_musicHeld = false;
 };

@@ -480,6 +480,20 @@ TEST_F(cScene8Test, TheOpeningMelodyEndsWithItsOwnLineOnly)
     EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3) << "the music comes back";
 }
 
+TEST_F(cScene8Test, LeavingDuringTheMelodyGivesTheMusicBack)
+{
+    WithSound();
+    EnterScene();
+    cSoundEngine& sound = cSoundEngine::Instance();
+    RunWithSound(1.0);
+    ASSERT_TRUE(sound.IsSceneMusicPlaying(cScene8::kMelody));
+    ASSERT_EQ(sound.GetModifierProduct(0), 0.0f);
+    LeaveScene();
+    RunWithSound(1.5);
+    EXPECT_FALSE(sound.IsSceneMusicPlaying(cScene8::kMelody));
+    EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
+}
+
 TEST_F(cScene8Test, TakingTheDozingFigureReshapesTheCobwebOneUpdateLater)
 {
     Returning();
