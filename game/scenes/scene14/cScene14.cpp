@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstring>
 #include <tuple>
+#include <utility>
 #include <string>
 
 namespace {
@@ -149,6 +150,11 @@ cWindow* cScene14::Picture(int k, int id, const wchar_t* file, float px, float p
     if (w && linear)
         w->SetFilter(kLinear);
     return w;
+}
+
+iGUIComponent* cScene14::C(int k, int id)
+{
+    return k == kGarden ? GetSceneComponent(id) : FindComponent(k, id);
 }
 
 void cScene14::Show(int k, int id, bool on)

@@ -43,11 +43,6 @@ constexpr sFlower kFlowers[7] = {
 
 } // namespace
 
-iGUIComponent* cScene14::C(int k, int id)
-{
-    return k == kGarden ? GetSceneComponent(id) : FindComponent(k, id);
-}
-
 void cScene14::FadeLightsIn(int index)
 {
     if (index < 0 || index >= kLightCount)
