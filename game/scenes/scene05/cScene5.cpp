@@ -16,6 +16,10 @@
 #include "Engine/dev/vfx/CreatePolygonEmitter.h"
 #include "Engine/dev/vfx/PostSparkleAtComponent.h"
 #include "Engine/dev/vfx/cEmitter.h"
+#include "Engine/dev/core/sceneClock.h"
+#include "Engine/dev/gui/cMesh.h"
+#include "Engine/dev/gui/windowSourceRect.h"
+#include "game/scenekit/videoTiming.h"
 
 #include <cmath>
 #include <cstdio>
@@ -121,6 +125,10 @@ const float cScene5::kRustFrameTimes[kRustFrames - 1] = {0.1f,   0.095f, 0.092f,
 
 cScene5::cScene5() : cHandBuiltScene(5, L"data/Scene5/")
 {
+    for (cVideo& video : m_videos)
+        OwnVideo(&video);
+    for (cVFXFloatingParticle& leaf : m_leaves)
+        OwnCallbacks(&leaf);
     SetFootstepSurface(1);
 }
 
@@ -140,6 +148,26 @@ iGUIComponent* cScene5::AddPicture(int k, int id, const wchar_t* file, int x, in
     const Vec2 size = texture ? texture->GetWorldSize() : Vec2{0.0f, 0.0f};
     w->Init(0, id, texture, file ? pixelToWorld(x, y) : Vec2{0.0f, 0.0f}, size);
     w->SetFilter(2);
+    return w;
+}
+
+cMesh* cScene5::AddMeshPicture(int k, int id, const wchar_t* file, int x, int y, int resolution)
+{
+    cTexture* texture = LoadSceneTexture(file);
+    cGUIManager* gui = Gui();
+    cMesh* m = gui ? gui->AddMesh(GetGroupId(k)) : nullptr;
+    if (m)
+        m->Init(0, id, texture, pixelToWorld(x, y), texture->GetWorldSize(), resolution);
+    return m;
+}
+
+iGUIComponent* cScene5::AddGlow(int k, int id, const wchar_t* file, int x, int y)
+{
+    iGUIComponent* w = AddPicture(k, id, file, x, y);
+    if (w) {
+        const Vec2 size = *w->GetSize();
+        w->SetSize({4.0f * size.x, 4.0f * size.y});
+    }
     return w;
 }
 
@@ -208,8 +236,10 @@ void cScene5::Init()
 {
     for (int id = 219; id <= 226; ++id)
         LoadSceneSound((std::to_wstring(id) + L".ogg").c_str(), id);
-    LoadSceneSound(L"melody7.ogg", kGreetingMelody);
+    m_phoenix.busy = 0;
+    m_phoenix.lastFlutter = SceneClock();
     m_sparrows.Reset();
+    ResetBirds();
     m_starToggle = false;
     m_ventsPaused = false;
     LoadSceneTexts();
@@ -230,15 +260,13 @@ void cScene5::Init()
     AddSceneGroup(kFeederView);
     BuildFeeder();
     PostPopupFrame(kFeederView, 734, 528, 512, 320);
+    BuildVideos();
     if (iGUIComponent* h = AddPolygonHotlink(kLocation, 2, kIncubatorPolygon, std::size(kIncubatorPolygon),
                                              kGoToLatchPuzzle, EVT_CURSOR_ZOOM))
         h->SetEnabled(false);
     if (iGUIComponent* h = AddPolygonHotlink(kLocation, kRustRemover, kRustPolygon, std::size(kRustPolygon),
                                              GetPrivateEvent(kRustTaken), EVT_CURSOR_HAND))
         h->SetEnabled(false);
-    // The talking heads play in the HUD's dialogue frame; the lines need only the location.
-    for (int dialogue : {kPhoenixDialogue, kGreetingDialogue, kStarDialogue, 5024, kWhistleDialogue})
-        cNPCDialogs::Instance().Bind(dialogue, GetGroupId(kLocation), nullptr, nullptr);
 }
 
 void cScene5::BuildLocation()
@@ -250,12 +278,22 @@ void cScene5::BuildLocation()
         for (int s = 0; s < cSparrowFlock::kSlots; ++s)
             if (iGUIComponent* w = AddPicture(kLocation, kind.firstId + s, kind.picture, 2000, 0))
                 w->SetAlpha(0.0f);
+    AddPicture(kLocation, 10, L"forest_mask_0.png", -183, -147);
+    AddPicture(kLocation, 11, L"forest_mask_1.png", -16, 37);
+    BuildFogAndDust();
+    if (cMesh* grille = AddMeshPicture(kLocation, 13, L"oven_grille.png", 815, 484, 16)) {
+        grille->SetFilter(2);
+        const Vec2 centre = pixelToWorld(152, 448);
+        m_ovenRipple.Init(grille, centre.x, centre.y, 2048.0f, 23.0f, 0.05f, 1.0f, 1);
+    }
     AddPicture(kLocation, 14, L"tree_0.png", -192, 273);
+    BuildLeaves();
     AddPicture(kLocation, 15, L"tree_1.png", -159, -108);
     AddPicture(kLocation, 16, L"fore_0.png", -128, 0);
     AddPicture(kLocation, 17, L"fore_1.jpg", 896, 0);
     AddPicture(kLocation, 18, L"fore_2.png", -128, 512);
     AddPicture(kLocation, 19, L"fore_3.jpg", 896, 512);
+    BuildBirds();
     if (iGUIComponent* w = AddPicture(kLocation, 28, L"valve_handle.png", 918, 257))
         w->SetVisible(false);
     AddPicture(kLocation, 20, L"incubator_basket.png", 831, 278);
@@ -266,7 +304,7 @@ void cScene5::BuildLocation()
     AddPicture(kLocation, 25, L"incubator_cover.png", 840, 281);
     AddPicture(kLocation, 26, L"incubator_lockplate.png", 904, 295);
     AddPicture(kLocation, 24, L"incubator_mask.png", 819, 291);
-    AddPicture(kLocation, 27, L"gnome_body.png", 405, 125);
+    m_gnomeGrid.Capture(AddMeshPicture(kLocation, 27, L"gnome_body.png", 405, 125, 32));
     if (iGUIComponent* h = AddRectHotlink(kLocation, 6, 497, 202, 785, 607, GetPrivateEvent(kGnome), EVT_CURSOR_ZOOM)) {
         h->SetEventTag(kItemTargetTag);
         Sparkle(kLocation, 6, 656, 350);
@@ -292,14 +330,19 @@ void cScene5::BuildLocation()
         w->SetClickEvent(GetPrivateEvent(kCollectible));
     }
     AddPicture(kLocation, 3090, L"zodod_1_mask.png", 55, 62);
-    if (iGUIComponent* w = AddPicture(kLocation, 33, L"phoenix_perched_glow.png", 220, -233))
+    if (iGUIComponent* w = AddGlow(kLocation, 33, L"phoenix_perched_glow.png", 220, -233))
         w->SetAlpha(0.0f);
+    if (cMesh* tail = AddMeshPicture(kLocation, 37, L"phoenix_perched_tail.png", 714, 193, 32)) {
+        m_phoenix.tail.Capture(tail);
+        tail->SetAlpha(0.0f);
+    }
     const struct {
         int id;
         const wchar_t* file;
         int x, y;
-    } phoenix[] = {{37, L"phoenix_perched_tail.png", 714, 193},  {32, L"phoenix_perched_body.png", 710, 78},
-                   {34, L"phoenix_perched_grip.png", 725, 207},  {35, L"phoenix_perched_head_0.png", 714, 41},
+    } phoenix[] = {{32, L"phoenix_perched_body.png", 710, 78},
+                   {34, L"phoenix_perched_grip.png", 725, 207},
+                   {35, L"phoenix_perched_head_0.png", 714, 41},
                    {36, L"phoenix_perched_head_1.png", 746, 41}};
     for (const auto& p : phoenix)
         if (iGUIComponent* w = AddPicture(kLocation, p.id, p.file, p.x, p.y)) {
@@ -317,7 +360,7 @@ void cScene5::BuildLocation()
     }
     if (iGUIComponent* w = AddPicture(kLocation, kDrip, L"rust_remover_drop.png", 855, 427))
         w->SetAlpha(0.0f);
-    if (iGUIComponent* w = AddPicture(kLocation, 38, L"oven_glow.png", 84, 268))
+    if (iGUIComponent* w = AddGlow(kLocation, 38, L"oven_glow.png", 84, 268))
         w->SetAlpha(0.5f);
 
     cTexture* smoke = FindTexture(L"data/UI/smoke32.png");
@@ -339,9 +382,39 @@ void cScene5::BuildLocation()
     }
 }
 
+void cScene5::BuildBirds()
+{
+    const struct {
+        int id;
+        const wchar_t* file;
+        int x, y;
+    } birds[] = {
+        {3062, L"bird_A_body.png", 414, 304},          {3063, L"bird_A_head.png", 422, 287},
+        {3064, L"bird_A_perch_mask.png", 426, 364},    {3065, L"bird_A_tail.png", 431, 369},
+        {3066, L"bird_B_0.png", 786, 324},             {3067, L"bird_B_1.png", 784, 324},
+        {3072, L"bird_D_R_crown.png", 196, 352},       {3073, L"bird_D_R_crown_turned.png", 198, 351},
+        {3074, L"bird_D_R_head.png", 202, 349},        {3075, L"bird_D_R_head_turned.png", 193, 347},
+        {3071, L"bird_D_R_body.png", 176, 361},        {3077, L"bird_D_L_crown.png", 194, 352},
+        {3078, L"bird_D_L_crown_turned.png", 193, 351}, {3079, L"bird_D_L_head.png", 189, 349},
+        {3080, L"bird_D_L_head_turned.png", 198, 347}, {3076, L"bird_D_L_body.png", 182, 361},
+        {3082, L"bird_E_head.png", 342, 288},          {3083, L"bird_E_tail.png", 247, 270},
+        {3081, L"bird_E_body.png", 311, 315},          {3085, L"bird_F_head.png", 72, 323},
+    };
+    for (const auto& b : birds)
+        AddPicture(kLocation, b.id, b.file, b.x, b.y);
+    Show(kLocation, 3067, false);
+    for (int id : {3073, 3075, 3078, 3080})
+        Alpha(kLocation, id, 0.0f);
+    const wchar_t* tails[3] = {L"bird_F_tail_1.png", L"bird_F_tail_2.png", L"bird_F_tail_3.png"};
+    for (int k = 0; k < 3; ++k)
+        m_birdFTails[k].Capture(AddMeshPicture(kLocation, 3086 + k, tails[k], 70, 387, 32));
+    AddPicture(kLocation, 3084, L"bird_F_body.png", 63, 364);
+}
+
 void cScene5::BuildIncubator()
 {
-    AddPicture(kIncubatorView, 3196, L"zi_bg.jpg", 0, 62);
+    if (iGUIComponent* w = AddPicture(kIncubatorView, 3196, L"zi_bg.jpg", 0, 62))
+        setWindowSourceRect(w->AsWindow(), 243, 39, 781, 472);
     if (iGUIComponent* w = AddPicture(kIncubatorView, 3205, L"zi_egg.png", 408, 315))
         w->SetVisible(false);
     AddPicture(kIncubatorView, 3203, L"zi_book.png", 269, 273);
@@ -352,9 +425,10 @@ void cScene5::BuildIncubator()
     if (iGUIComponent* h = AddPolygonHotlink(kIncubatorView, kFeather, kFeatherPolygon, std::size(kFeatherPolygon),
                                              GetPrivateEvent(kFeatherTaken), EVT_CURSOR_HAND))
         h->SetEnabled(false);
-    if (iGUIComponent* w = AddPicture(kIncubatorView, 3200, L"zi_gas.png", 302, 87))
+    if (iGUIComponent* w = AddGlow(kIncubatorView, 3200, L"zi_gas.png", 302, 87))
         w->SetAlpha(0.0f);
-    AddPicture(kIncubatorView, 3201, L"zi_glass_solved.png", 240, 252);
+    if (iGUIComponent* w = AddPicture(kIncubatorView, 3201, L"zi_glass_solved.png", 240, 252))
+        w->SetRenderStates(1, 5, 6, 4, 2, 0);
     AddPicture(kIncubatorView, 3198, L"zi_cover_unsolved.png", 301, 280);
     AddPicture(kIncubatorView, 3199, L"zi_lockplate.png", 331, 254);
     AddPicture(kIncubatorView, 3197, L"zi_border.png", 268, 51);
@@ -401,15 +475,19 @@ void cScene5::Start()
     ShowSceneGroup(kLocation);
     PostBackTarget(kBackToScene4);
     PostNormalMode();
+    PostStep(kOvenGlowUp);
     if (!GetBit(0)) {
         SetInput(-1.0f, -1.0f, -1.0f, -1.0f);
+        m_inputBlocked = true;
         cEventQueue::Instance().Post(108093, nullptr, -1, 1.0f);
         PostStep(kDialogue, 1.5f, kGreetingDialogue, const_cast<wchar_t*>(L"av_059"));
         PostStep(kInputBack, 1.6f);
+        PostStep(kGreetingClip, 4.2f);
     }
     StartFromRecord();
     PostSceneStateChanged();
     PostStep(kFlock, randomFloat(3.0f, 6.0f));
+    cNPCDialogs::Instance().Play(kIdleDialogue);
 }
 
 void cScene5::StartFromRecord()
@@ -433,6 +511,7 @@ void cScene5::StartFromRecord()
         Enable(kLocation, 6, false);
         for (int id = 32; id <= 37; ++id)
             Alpha(kLocation, id, 1.0f);
+        PostStep(kPhoenixIdle);
     }
     if (IsItemUsed(kValveHandle)) {
         Enable(kIncubatorView, 3193, true);
@@ -469,6 +548,7 @@ void cScene5::StartFromRecord()
         if (!IsItemFound(kFeather))
             SetMapInterest(7);
     }
+    StartBirds();
     if (GetBit(6)) {
         Show(kLocation, kFirstRustFrame + kRustFrames - 1, true);
         Enable(kLocation, kRustRemover, true);
@@ -541,26 +621,35 @@ void cScene5::OpenIncubator(bool immediate)
     PostStep(next, 0.6f * d);
 }
 
-// --- Per frame ---
+// --- Release ---
 
-void cScene5::Update()
+void cScene5::Release()
 {
-    const float t = cEventQueue::Instance().GetTimer().GetElapsed();
-    struct sSway {
-        int id, x, y;
-        float period, amplitude;
-    };
-    static const sSway trees[2] = {{14, -150, 760, 3.7f, 0.16f}, {15, 612, 171, 4.4f, 0.2f}};
-    for (const sSway& s : trees)
-        if (iGUIComponent* c = GetSceneComponent(s.id))
-            c->SetRotationAboutPivot(degToRad(s.amplitude) * std::sin(2.0f * kPi * t / s.period), pixelToWorld(s.x, s.y));
-    const float a = 0.003f * std::sin(2.0f * kPi * t / 3.0f);
-    for (int id : {2058, 2059, 2060})
-        if (iGUIComponent* c = GetSceneComponent(id))
-            c->SetRotationAboutPivot(a, pixelToWorld(342, 185));
-    for (int id : {3207, 3208, 3209})
-        if (iGUIComponent* c = Find(kFeederView, id))
-            c->SetRotationAboutPivot(a / 5.0f, pixelToWorld(548, -800));
+    // The melody's end would give the soundtrack back, but a scene that has gone never hears it.
+    cSoundEngine& sound = cSoundEngine::Instance();
+    if (sound.IsSceneMusicPlaying(kGreetingMelody))
+        sound.FadeMusicVolumeModifier(0.0f, 1.0f, 1.0f, 1);
+    // The step that would give the mouse back is cancelled below.
+    if (m_inputBlocked)
+        SetInput(-1.0f, 1.0f, 1.0f, -1.0f);
+    m_inputBlocked = false;
+    // The idle loop never ends by itself: left playing, it would still run on the next visit
+    // and its late end would hide that visit's gnome.
+    if (cNPCDialogs* dialogs = cEventQueue::IsAlive() ? cNPCDialogs::IfExists() : nullptr)
+        for (int dialogue :
+             {kIdleDialogue, kGreetingDialogue, kStarDialogue, kPhoenixDialogue, kEggDialogue, kWhistleDialogue})
+            if (dialogs->IsPlaying(dialogue))
+                dialogs->Stop(dialogue);
+    m_largeDust.Allocate(0);
+    m_smallDust.Allocate(0);
+    for (cVFXFloatingParticle& leaf : m_leaves)
+        leaf = cVFXFloatingParticle();
+    m_ovenRipple = cMeshRipple();
+    m_phoenix.tail = cMeshGrid32();
+    for (cMeshGrid32& grid : m_birdFTails)
+        grid = cMeshGrid32();
+    m_gnomeGrid = cMeshGrid32();
+    cHandBuiltScene::Release();
 }
 
 // --- Events ---
@@ -741,7 +830,10 @@ void cScene5::OnEvent(int eventId, void* data, int param)
     }
     if (eventId < GetPrivateFirst() || eventId > GetPrivateLast())
         return;
-    switch (eventId - GetPrivateEvent(0)) {
+    const int k = eventId - GetPrivateEvent(0);
+    if (OnBirdEvent(k, data, param) || OnAmbientEvent(k, data, param))
+        return;
+    switch (k) {
     case kDialogue:
         if (param == kGreetingDialogue)
             SetBit(0);
@@ -749,12 +841,34 @@ void cScene5::OnEvent(int eventId, void* data, int param)
         if (data)
             PostDialogAvatar(static_cast<const wchar_t*>(data), param);
         break;
-    case kInputBack: SetInput(-1.0f, 1.0f, 1.0f, -1.0f); break;
+    case kInputBack:
+        SetInput(-1.0f, 1.0f, 1.0f, -1.0f);
+        m_inputBlocked = false;
+        break;
+    case kGreetingClip: {
+        cVideo& clip = m_videos[kGreetingClipVideo];
+        if (iGUIComponent* w = clip.GetWindow())
+            w->SetVisible(true);
+        clip.Play();
+        if (iGUIComponent* w = m_videos[kIdleLoop].GetWindow())
+            w->SetVisible(false);
+        PostStep(kIdleBack, 21.8f);
+        PostStep(kVentPause, VideoDuration(clip.GetPlayer()) - 3.0f);
+        break;
+    }
+    case kIdleBack:
+        if (iGUIComponent* w = m_videos[kIdleLoop].GetWindow())
+            w->SetVisible(true);
+        break;
     case kGreetingOver:
+        PostStep(kIdleBack);
+        CancelStep(kGreetingClip);
+        if (iGUIComponent* w = m_videos[kGreetingClipVideo].GetWindow())
+            w->SetVisible(false);
+        m_videos[kGreetingClipVideo].Stop();
         // The pause the greeting clip asked for belongs to the greeting: it ends with it, or
         // the vents would stay still for the rest of the visit.
         CancelStep(kVentPause);
-        CancelStep(kGreetingClip);
         SetBit(5);
         PostStep(kVentResume, 1.0f);
         Enable(kLocation, 1, true);
@@ -810,8 +924,9 @@ void cScene5::OnEvent(int eventId, void* data, int param)
         Show(kLocation, kFirstRustFrame, true);
         for (int id = kFirstRustFrame + 1; id < kFirstRustFrame + kRustFrames; ++id)
             Show(kLocation, id, false);
-        PostStep(kRustFrame, 0.0f, 0);
         SetInput(-1.0f, -1.0f, -1.0f, -1.0f);
+        m_inputBlocked = true;
+        PostStep(kRustFrame, 0.0f, 0);
         break;
     case kRustFrame:
         if (param < 0 || param >= kRustFrames)
@@ -827,6 +942,7 @@ void cScene5::OnEvent(int eventId, void* data, int param)
             SetMapInterest(0);
             PostStep(kDrip, 0.5f);
             SetInput(-1.0f, 1.0f, 1.0f, -1.0f);
+            m_inputBlocked = false;
         }
         break;
     case kDrip:

@@ -1,9 +1,48 @@
 #pragma once
+#include "Engine/dev/gui/cMeshGrid32.h"
+#include "Engine/dev/vfx/cFloatingParticleArray.h"
+#include "Engine/dev/vfx/cMeshRipple.h"
+#include "Engine/dev/vfx/cVFXFloatingParticle.h"
+#include "Engine/dev/video/cVideo.h"
 #include "game/scenekit/cHandBuiltScene.h"
 #include "game/scenes/scene05/cSparrowFlock.h"
 
+#include <vector>
+
 class cGUIMenu;
+class cMesh;
 class iGUIComponent;
+
+// One window of a perched bird that hops along its branch. A forward hop moves the window by
+// (last point - first point) along the little arc the points (logical pixels) describe; the
+// counter says how many hops it stands away from its start, and so which way the next goes.
+struct cHopRecord {
+    int id = -1;
+    float baseX = 0.0f;
+    float baseY = 0.0f;
+    const Vec2* points = nullptr;
+    int count = 0;
+    float duration = 0.0f;
+    int counter = 0;
+};
+
+// One turn of the perched phoenix about its grip: degrees, then seconds.
+struct sPhoenixTurn {
+    float degrees;
+    float seconds;
+};
+struct sPhoenixTurns {
+    const sPhoenixTurn* entries;
+    int count;
+};
+
+// The phoenix on its perch: when it last fluttered (seconds of the game clock), whether it is
+// busy (0 idle, 1 fluttering, 2 swishing its tail), and the rest shape of its tail mesh.
+struct cPhoenixIdle {
+    float lastFlutter = 0.0f;
+    int busy = 0;
+    cMeshGrid32 tail;
+};
 
 // The forest with the gnome who keeps birds and wants a phoenix: the greeting on the first
 // visit, the coal, the metal star traded for the phoenix, the vents whose puff knocks the rust
@@ -23,7 +62,51 @@ public:
         kWhistleTalk = 7,
         kWhistleReward = 8,
         kIdleBack = 9,
+        kOvenGlowUp = 10,
+        kOvenGlowDown = 11,
         kPhoenixIdle = 13,
+        kPhoenixLookAway = 14,
+        kPhoenixLookBack = 15,
+        kPhoenixFlutter = 16,
+        kPhoenixSwish = 17,
+        kPhoenixTurns = 18,
+        kPhoenixTurn = 19,
+        kPhoenixGlowUp = 20,
+        kPhoenixGlowDown = 21,
+        kPhoenixRest = 22,
+        // Bird A pecks, tilts its head and wags its tail with a dying swing.
+        kBirdAStart = 23,
+        kBirdAChoose = 24,
+        kBirdATail = 25,
+        kBirdATilt = 26,
+        kBirdATiltBack = 27,
+        kBirdAPeck = 28,
+        kBirdAPeckUp = 29,
+        // Bird B switches postures, nods and hops to and fro.
+        kBirdBChoose = 30,
+        kBirdBPosture = 31,
+        kBirdBPostureBack = 32,
+        kBirdBNod = 33,
+        kBirdBHop = 34,
+        // Bird D nods, turns its head and hops three steps, facing the way it goes.
+        kBirdDChoose = 35,
+        kBirdDFacing = 36,
+        kBirdDNod = 37,
+        kBirdDNodBack = 38,
+        kBirdDLook = 39,
+        kBirdDLookBack = 40,
+        kBirdDHop = 41,
+        // Bird E pecks, wags and shuffles.
+        kBirdEChoose = 42,
+        kBirdEPeck = 43,
+        kBirdEPeckUp = 44,
+        kBirdEWag = 45,
+        kBirdEHop = 46,
+        // Bird F nods.
+        kBirdFStart = 47,
+        kBirdFNod = 48,
+        kBirdFNodBack = 49,
+        kHop = 50,
         kCoal = 51,
         kStar = 53,
         kGnome = 54,
@@ -64,7 +147,25 @@ public:
     static constexpr int kStarDialogue = 5023;
     static constexpr int kPhoenixDialogue = 5020;
     static constexpr int kWhistleDialogue = 5025;
+    static constexpr int kIdleDialogue = 5026;
+    static constexpr int kEggDialogue = 5024;
     static constexpr int kRustFrames = 16;
+    static constexpr int kHopRecords = 15;
+    static constexpr int kLeaves = 12;
+    // The videos, in member order.
+    enum eVideo : int {
+        kGreetingAvatar,
+        kGreetingClipVideo,
+        kStarAvatar,
+        kPhoenixAvatar,
+        kEggAvatar,
+        kWhistleAvatar,
+        kIdleLoop,
+        kVideoCount
+    };
+    static const sPhoenixTurns kFlutter;
+    static const sPhoenixTurns kGentleSwish;
+    static const sPhoenixTurns kStrongSwish;
     // Seconds each frame of the rust remover's fall stays (the last frame stays).
     static const float kRustFrameTimes[kRustFrames - 1];
 
@@ -74,9 +175,17 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
+    void Release() override;
     void OnEvent(int eventId, void* data, int param) override;
 
     cSparrowFlock& Sparrows() { return m_sparrows; }
+    // Null for a window that does not hop.
+    const cHopRecord* FindHopRecord(int id) const;
+    int GetBirdDFacing() const { return m_birdDFacing; }
+    // Bird A's tail loses this share of its swing each time; a choosing step draws a new one.
+    void SetBirdADamping(float damping) { m_birdADamping = damping; }
+    const cPhoenixIdle& GetPhoenixIdle() const { return m_phoenix; }
+    cVideo& GetVideo(eVideo v) { return m_videos[v]; }
     // The vent the next puff takes, given the one that puffed last.
     int ChooseVent(int lastVent) const;
 
@@ -94,7 +203,17 @@ private:
     void FadeTo(int k, int id, float from, float to, float seconds, int endEvent = -1);
     void Sparkle(int k, int id, int x, int y);
 
+    cMesh* AddMeshPicture(int k, int id, const wchar_t* file, int x, int y, int resolution);
+    // A picture sized to four times its texture.
+    iGUIComponent* AddGlow(int k, int id, const wchar_t* file, int x, int y);
+    void BuildFogAndDust();
+    void BuildLeaves();
+    void BuildBirds();
+    void BuildVideos();
+    void BuildVideo(eVideo v, int id, const wchar_t* file, const wchar_t* textureName, int x, int y, bool asVideo);
+
     void StartFromRecord();
+    void StartBirds();
     // The cover slides aside and the gas clears; immediate on the visits after the first.
     void OpenIncubator(bool immediate);
     void OnGnome();
@@ -103,7 +222,43 @@ private:
     void StartFlock();
     void AnswerHintRequest();
 
+    // The perched birds; true when the private event k was one of theirs.
+    bool OnBirdEvent(int k, void* data, int param);
+    void ResetBirds();
+    void Hop(cHopRecord& record, bool forward);
+    cHopRecord* HopRecordOf(void* data);
+    // Turns a window about a pixel pivot, angles in degrees.
+    void TurnAbout(int id, float px, float py, float fromDegrees, float toDegrees, float seconds, int easing,
+                   int endEvent = -1);
+    void TurnAboutBy(int id, float px, float py, float degrees, float seconds, int easing, int endEvent = -1);
+    Vec2 BirdDNodPivot();
+
+    // The glows and the phoenix on its perch; true when the private event k was one of theirs.
+    bool OnAmbientEvent(int k, void* data, int param);
+    void GlowTo(int id, float minAlpha, float maxAlpha, float minSeconds, float maxSeconds, int endStep);
+    // The flutter test of the look steps: the delay of the flutter it posts, or -1.
+    float PhoenixMayFlutter();
+    void WaveTails(float t);
+
     cSparrowFlock m_sparrows;
     bool m_starToggle = false;
     bool m_ventsPaused = false;
+    // The scene has blocked all mouse input (first visit, the remover's fall) and not yet
+    // given it back.
+    bool m_inputBlocked = false;
+
+    cVideo m_videos[kVideoCount];
+    cPhoenixIdle m_phoenix;
+    cMeshRipple m_ovenRipple;
+    cMeshGrid32 m_birdFTails[3];
+    cMeshGrid32 m_gnomeGrid;
+    cVFXFloatingParticle m_leaves[kLeaves];
+    std::vector<Vec2> m_leafPolygon;
+    sFloatingParticleIds m_dustIds;
+    cFloatingParticleArray m_largeDust;
+    cFloatingParticleArray m_smallDust;
+
+    cHopRecord m_hops[kHopRecords];
+    float m_birdADamping = -1.0f;
+    int m_birdDFacing = 1;
 };

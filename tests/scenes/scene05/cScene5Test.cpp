@@ -1,20 +1,25 @@
 #include "support/scenekit/SceneKitTest.h"
 
 #include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
+#include "Engine/dev/core/sceneClock.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gui/cBezierCurve.h"
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/cGUITransform.h"
+#include "Engine/dev/gui/cMesh.h"
 #include "Engine/dev/sound/cSoundEngine.h"
+#include "Engine/dev/video/cLibtheoraPlayer.h"
 #include "game/scenes/scene05/cScene5.h"
 #include "game/scenes/scene05/cSparrowFlock.h"
 #include "game/state/cSceneRecord.h"
 #include "platform/audio/SoundSystem.h"
 #include "platform/os/Random.h"
+#include "support/TheoraTestClip.h"
 #include "support/VorbisTestFile.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -43,6 +48,8 @@ protected:
         Dialogues().Add(cScene5::kStarDialogue, Private(cScene5::kStarOffer));
         Dialogues().Add(cScene5::kPhoenixDialogue, Private(cScene5::kPhoenixTalkOver));
         Dialogues().Add(cScene5::kWhistleDialogue, Private(cScene5::kWhistleTalkOver));
+        Dialogues().Add(cScene5::kEggDialogue);
+        Dialogues().Add(cScene5::kIdleDialogue);
     }
     void TearDown() override
     {
@@ -68,6 +75,10 @@ protected:
         cSoundEngine::Instance().Init(cSoundEngine::kModeFMOD);
         m_sound = true;
     }
+    // The steps of the perched birds still pending go; the hops already under way stay.
+    void StopBirdLoops() { cEventQueue::Instance().CancelPendingInRange(Private(cScene5::kBirdAStart), Private(cScene5::kHop - 1)); }
+    void PostStep(int k, int param = -1) { cEventQueue::Instance().Post(Private(k), nullptr, param, 0.0f); }
+    Vec2 PixelOf(int id) { return worldToScreen(*Component(id)->GetPosition()); }
     void EnterScene()
     {
         Enter(m_scene);
@@ -114,6 +125,70 @@ TEST_F(cScene5Test, FirstVisitBlocksInputThenPlaysTheMelodyAndTheGreeting)
     EXPECT_FALSE(InputBlocked());
 }
 
+// The melody's own end gives the soundtrack back, but a scene left while the melody plays
+// never hears that end: leaving must give it back itself.
+TEST_F(cScene5Test, LeavingDuringTheGreetingMelodyGivesTheMusicBack)
+{
+    WithSound();
+    EnterScene();
+    cSoundEngine& sound = cSoundEngine::Instance();
+    ASSERT_GE(RunUntil(108093, 2.0), 0.0);
+    ASSERT_TRUE(sound.IsSceneMusicPlaying(7000));
+    ASSERT_EQ(sound.GetModifierProduct(0), 0.0f);
+    Leave(m_scene);
+    m_entered = false;
+    for (int i = 0; i < 70; ++i) {
+        Frame(kStep);
+        sound.Update();
+    }
+    EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
+}
+
+// Leaving while the remover falls or the first visit holds the mouse: the step that would
+// give it back is cancelled, so leaving gives it back.
+TEST_F(cScene5Test, LeavingWhileTheMouseIsHeldGivesItBack)
+{
+    struct sCase {
+        const char* name;
+        bool firstVisit;
+    };
+    for (const sCase& c : {sCase{"first visit", true}, sCase{"remover falling", false}}) {
+        SCOPED_TRACE(c.name);
+        if (!c.firstVisit)
+            Profile().Bit(5, 0).Bit(5, 5);
+        EnterScene();
+        if (c.firstVisit)
+            Run(0.5);
+        else
+            ASSERT_GE(RunUntil(Private(cScene5::kRustFalls), 3.0), 0.0);
+        ASSERT_TRUE(InputBlocked());
+        Leave(m_scene);
+        m_entered = false;
+        EXPECT_FALSE(InputBlocked());
+        Run(2.0);
+        EXPECT_FALSE(InputBlocked());
+    }
+}
+
+// The gnome's idle loop plays as long as the scene is shown; left playing, it would still run
+// on the next visit and its late end would hide that visit's gnome.
+TEST_F(cScene5Test, LeavingStopsTheScenesDialogues)
+{
+    Profile().Bit(5, 0).Found(kPhoenix).Held(kPhoenix);
+    EnterScene();
+    EXPECT_TRUE(Dialogues().IsPlaying(cScene5::kIdleDialogue));
+    Click(6);
+    Run(0.6);
+    ASSERT_TRUE(Dialogues().IsPlaying(cScene5::kPhoenixDialogue));
+    Leave(m_scene);
+    m_entered = false;
+    EXPECT_FALSE(Dialogues().IsPlaying(cScene5::kIdleDialogue));
+    EXPECT_FALSE(Dialogues().IsPlaying(cScene5::kPhoenixDialogue));
+    EXPECT_FALSE(Recorder().Saw(Private(cScene5::kPhoenixTalkOver))) << "a dialogue cut short earns nothing";
+    EnterScene();
+    EXPECT_TRUE(Dialogues().IsPlaying(cScene5::kIdleDialogue));
+}
+
 TEST_F(cScene5Test, ALaterVisitSkipsTheGreeting)
 {
     Profile().Bit(5, 0);
@@ -148,6 +223,20 @@ TEST_F(cScene5Test, VentThreeKnocksTheRustRemoverDown)
         elapsed += kStep;
     }
     EXPECT_EQ(Recorder().Count(Private(cScene5::kRustFrame)), 16);
+    // Frame a stays its own time before frame a + 1 shows.
+    int previousFrame = -1, previousParam = -1;
+    for (const sRecordedEvent& e : Recorder().All()) {
+        if (e.id != Private(cScene5::kRustFrame))
+            continue;
+        EXPECT_EQ(e.param, previousParam + 1);
+        if (previousParam >= 0) {
+            const double gap = (e.frame - previousFrame) * kStep;
+            EXPECT_GE(gap, cScene5::kRustFrameTimes[previousParam] - 1e-6) << "frame " << previousParam;
+            EXPECT_LE(gap, cScene5::kRustFrameTimes[previousParam] + kStep + 1e-6) << "frame " << previousParam;
+        }
+        previousFrame = e.frame;
+        previousParam = e.param;
+    }
     float total = 0.0f;
     for (float t : cScene5::kRustFrameTimes)
         total += t;
@@ -295,6 +384,237 @@ TEST_F(cScene5Test, TheSolvedLatchOpensTheIncubatorFeatherThenBookThenEgg)
     EXPECT_FALSE(Bit(9));
 }
 
+// Birds B and E hop twice per turn and bird D three times: out from where they sit, and on
+// their next turn back again; bird D first shows the body that faces the way it goes.
+TEST_F(cScene5Test, PerchedBirdsHopOutAndBack)
+{
+    Profile().Bit(5, 0);
+    EnterScene();
+    StopBirdLoops();
+    struct sCase {
+        const char* name;
+        int step;
+        int window; // a window of the bird that moves with it
+        int hops;
+        float dx, dy; // pixels per hop
+    };
+    const sCase cases[] = {
+        {"bird B", cScene5::kBirdBHop, 3067, 2, 6.0f, 0.0f},
+        {"bird D", cScene5::kBirdDHop, 3079, 3, 9.0f, -1.0f},
+        {"bird E", cScene5::kBirdEHop, 3082, 2, 1.0f, 0.0f},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const cHopRecord* record = m_scene.FindHopRecord(c.window);
+        ASSERT_NE(record, nullptr);
+        const Vec2 start = PixelOf(c.window);
+        for (int turn = 0; turn < 2; ++turn) {
+            PostStep(c.step);
+            StopBirdLoops();
+            if (c.step == cScene5::kBirdDHop) {
+                const bool right = turn == 0;
+                EXPECT_EQ(m_scene.GetBirdDFacing(), right ? 1 : 0);
+                EXPECT_EQ(Component(3071)->IsVisible(), right);
+                EXPECT_EQ(Component(3076)->IsVisible(), !right);
+            }
+            Run(3.0);
+            const int away = turn == 0 ? c.hops : 0;
+            EXPECT_EQ(record->counter, away) << "turn " << turn;
+            const Vec2 at = PixelOf(c.window);
+            EXPECT_NEAR(at.x, start.x + away * c.dx, 0.05) << "turn " << turn;
+            EXPECT_NEAR(at.y, start.y + away * c.dy, 0.05) << "turn " << turn;
+        }
+    }
+}
+
+// A count below 1 at the head of a loop goes back to the bird's choosing step; in the step
+// that undoes a movement it ends that sequence.
+TEST_F(cScene5Test, ABirdsLastCountEndsItsSequence)
+{
+    Profile().Bit(5, 0);
+    EnterScene();
+    struct sCase {
+        int step;
+        int next; // -1: nothing follows
+    };
+    const sCase cases[] = {
+        {cScene5::kBirdBNod, cScene5::kBirdBPostureBack}, {cScene5::kBirdDNod, cScene5::kBirdDChoose},
+        {cScene5::kBirdEPeck, cScene5::kBirdEChoose},      {cScene5::kBirdEWag, cScene5::kBirdEChoose},
+        {cScene5::kBirdFNod, cScene5::kBirdFStart},        {cScene5::kBirdAPeck, -1},
+        {cScene5::kBirdDNodBack, -1},                      {cScene5::kBirdEPeckUp, -1},
+        {cScene5::kBirdFNodBack, -1},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.step);
+        StopBirdLoops();
+        Run(1.0);
+        const std::size_t before = Recorder().All().size();
+        PostStep(c.step, 0);
+        Run(1.5);
+        int first = -1;
+        for (std::size_t i = before; i < Recorder().All().size() && first < 0; ++i) {
+            const int id = Recorder().All()[i].id;
+            if (id >= Private(cScene5::kBirdAStart) && id < Private(cScene5::kHop) && id != Private(c.step))
+                first = id;
+        }
+        EXPECT_EQ(first, c.next < 0 ? -1 : Private(c.next));
+    }
+}
+
+// With a damping of 0.9 a swing of 6 degrees dies below 0.1 degree after 39 swings, one every
+// 0.2 s; then the bird chooses again.
+TEST_F(cScene5Test, BirdATailSwingDiesAway)
+{
+    Profile().Bit(5, 0);
+    EnterScene();
+    StopBirdLoops();
+    m_scene.SetBirdADamping(0.9f);
+    const int before = Recorder().Count(Private(cScene5::kBirdATail));
+    PostStep(cScene5::kBirdATail, std::bit_cast<int>(6.0f));
+    ASSERT_GE(RunUntil(Private(cScene5::kBirdAChoose), 12.0), 0.0);
+    StopBirdLoops();
+    EXPECT_EQ(Recorder().Count(Private(cScene5::kBirdATail)) - before, 39);
+    const float last = std::bit_cast<float>(Recorder().Last(Private(cScene5::kBirdATail))->param);
+    EXPECT_GT(std::fabs(last), 0.1f);
+    EXPECT_LE(std::fabs(0.9f * last), 0.1f);
+    iGUIComponent* tail = Component(3065);
+    EXPECT_NEAR(tail->GetRotation(), degToRad(last), 1e-4f) << "the tail rests at the last swing";
+}
+
+TEST_F(cScene5Test, ThePhoenixNeverFluttersDuringATailSwish)
+{
+    Profile().Bit(5, 0).Found(kPhoenix).Used(kPhoenix);
+    EnterScene();
+    Run(0.1);
+    cEventQueue::Instance().CancelPending(Private(cScene5::kPhoenixSwish));
+    const int flutters = Recorder().Count(Private(cScene5::kPhoenixTurns));
+    PostStep(cScene5::kPhoenixSwish);
+    EXPECT_EQ(m_scene.GetPhoenixIdle().busy, 2);
+    PostStep(cScene5::kPhoenixFlutter);
+    EXPECT_EQ(Recorder().Count(Private(cScene5::kPhoenixTurns)) - flutters, 1) << "only the swish turns";
+    EXPECT_EQ(Recorder().Last(Private(cScene5::kPhoenixTurns))->param, 37);
+    Run(1.3);
+    EXPECT_EQ(m_scene.GetPhoenixIdle().busy, 0);
+    PostStep(cScene5::kPhoenixFlutter);
+    EXPECT_EQ(m_scene.GetPhoenixIdle().busy, 1);
+    EXPECT_FLOAT_EQ(m_scene.GetPhoenixIdle().lastFlutter, SceneClock());
+}
+
+// Over a long stay: the first flutter comes 15 s after the scene was built at the earliest,
+// the next ones 15 s apart at least, and none while the tail swishes.
+TEST_F(cScene5Test, ThePhoenixFluttersAtMostOnceInFifteenSeconds)
+{
+    Profile().Bit(5, 0).Found(kPhoenix).Used(kPhoenix);
+    EnterScene();
+    Run(200.0);
+    enum { kIdle, kSwish, kFlutter } state = kIdle;
+    int flutters = 0;
+    int lastFlutterFrame = 0;
+    for (const sRecordedEvent& e : Recorder().All()) {
+        if (e.id == Private(cScene5::kPhoenixRest)) {
+            state = kIdle;
+        } else if (e.id == Private(cScene5::kPhoenixTurns) && e.param == 37) {
+            EXPECT_EQ(state, kIdle) << "a swish during a flutter at frame " << e.frame;
+            state = kSwish;
+        } else if (e.id == Private(cScene5::kPhoenixTurns) && e.param == 32) {
+            EXPECT_EQ(state, kIdle) << "a flutter during a swish at frame " << e.frame;
+            EXPECT_GT((e.frame - lastFlutterFrame) * kStep, 15.0 - 1e-6) << "frame " << e.frame;
+            lastFlutterFrame = e.frame;
+            state = kFlutter;
+            ++flutters;
+        }
+    }
+    EXPECT_GE(flutters, 1);
+}
+
+// Every frame starts from the rest shape: the tails wave and the gnome breathes by the
+// offsets of the moment, and nothing adds up from frame to frame.
+TEST_F(cScene5Test, TailsAndTheGnomeMoveFromTheirRestShapes)
+{
+    Profile().Bit(5, 0);
+    EnterScene();
+    struct sVertex {
+        const char* name;
+        int mesh, row, column;
+    };
+    const sVertex vertices[] = {
+        {"phoenix tail root", 37, 7, 4}, {"phoenix tail", 37, 20, 4},  {"phoenix tail tip", 37, 31, 30},
+        {"bird F tail 1", 3086, 15, 3},  {"bird F tail 2", 3087, 25, 3}, {"bird F tail 3", 3088, 31, 0},
+        {"gnome", 27, 18, 13},           {"gnome elsewhere", 27, 16, 13},
+    };
+    plat::Vec3 rest[std::size(vertices)];
+    for (std::size_t i = 0; i < std::size(vertices); ++i) {
+        cMesh* mesh = Component(vertices[i].mesh)->AsMesh();
+        ASSERT_NE(mesh, nullptr) << vertices[i].name;
+        rest[i] = mesh->GetVertex(vertices[i].row, vertices[i].column);
+    }
+    Run(3.3);
+    const float t = SceneClock();
+    const float w = 2.0f * 3.14159265f * t;
+    const float g = (0.5f * std::sin(w / 3.7f) + 0.5f) * (0.5f * std::sin(w / 5.0f) + 0.5f) * 0.0001f + 0.00005f;
+    const float u = (0.5f * std::sin(w / 3.8f) + 0.5f) * 0.00005f + 0.0001f;
+    const float b = 0.5f * std::sin(w / 3.5f) + 0.5f;
+    const float divisor[3] = {1.4f, 1.7f, 1.51f}, frequency[3] = {0.037f, 0.037f, 0.045f}, phase[3] = {0.2f, 0.3f, 0.4f};
+    for (std::size_t i = 0; i < std::size(vertices); ++i) {
+        const sVertex& v = vertices[i];
+        SCOPED_TRACE(v.name);
+        const float d = static_cast<float>(v.row - 7);
+        float dx = 0.0f;
+        float z = rest[i].z;
+        if (v.mesh == 37) {
+            dx = std::sin(d * 0.045f * 2.0f * 3.14159265f + 0.5f * w) * d * g;
+        } else if (v.mesh == 27) {
+            if (v.row >= 17 && v.row <= 19) {
+                dx = 0.002f * b;
+                z = 0.03f * b;
+            }
+        } else {
+            const int k = v.mesh - 3086;
+            dx = std::sin((d * frequency[k] + phase[k]) * 2.0f * 3.14159265f + w / divisor[k]) * d * u;
+        }
+        const plat::Vec3 now = Component(v.mesh)->AsMesh()->GetVertex(v.row, v.column);
+        EXPECT_NEAR(now.x, rest[i].x + dx, 1e-6f);
+        EXPECT_FLOAT_EQ(now.y, rest[i].y);
+        EXPECT_NEAR(now.z, z, 1e-6f);
+    }
+}
+
+// The greeting clip asks for a vent pause a little before its end; when the greeting dialogue
+// ends first, the clip goes, the idle loop comes back and the pause goes with the greeting.
+TEST_F(cScene5Test, TheGreetingClipAndItsVentPauseEndWithTheGreeting)
+{
+    SetTheoraDecodeMode(plat::TheoraDecodeMode::Synchronous);
+    testsupport::TheoraClipSpec spec;
+    spec.width = 32;
+    spec.height = 32;
+    spec.frames = 10;
+    for (const char* file : {"av_060.ogv", "idle.ogv"})
+        Tree().Write(std::string("data/Scene5/") + file, testsupport::MakeTheoraClip(spec));
+    EnterScene();
+    cVideo& clip = m_scene.GetVideo(cScene5::kGreetingClipVideo);
+    cVideo& idle = m_scene.GetVideo(cScene5::kIdleLoop);
+    ASSERT_NE(clip.GetPlayer(), nullptr);
+    ASSERT_NE(idle.GetWindow(), nullptr);
+    Videos().Set(clip.GetPlayer(), 20.0f);
+    EXPECT_FALSE(clip.GetWindow()->IsVisible());
+
+    EXPECT_NEAR(RunUntil(Private(cScene5::kGreetingClip), 5.0), 4.2, 0.05);
+    EXPECT_TRUE(clip.GetWindow()->IsVisible());
+    EXPECT_FALSE(idle.GetWindow()->IsVisible());
+    Run(2.0);
+    Dialogues().End(cScene5::kGreetingDialogue);
+    Frame(kStep);
+    ASSERT_TRUE(Recorder().Saw(Private(cScene5::kGreetingOver)));
+    EXPECT_FALSE(clip.GetWindow()->IsVisible());
+    EXPECT_TRUE(idle.GetWindow()->IsVisible());
+    EXPECT_TRUE(Bit(5));
+
+    const int before = Recorder().Count(Private(cScene5::kVentPuff));
+    Run(40.0);
+    EXPECT_FALSE(Recorder().Saw(Private(cScene5::kVentPause))) << "due 17 s after the clip started";
+    EXPECT_GE(Recorder().Count(Private(cScene5::kVentPuff)) - before, 5);
+}
+
 // A flock of twenty takes each slot once and never a neighbour of the last slot while
 // another slot is free.
 TEST(cSparrowFlockTest, TwentyPicksUseEverySlotOnceAndAvoidNeighbours)
@@ -317,8 +637,9 @@ TEST(cSparrowFlockTest, TwentyPicksUseEverySlotOnceAndAvoidNeighbours)
                 farOneFree = farOneFree || std::abs(s - previous) >= 2;
             const int pick = flock.PickSparrowSlot();
             EXPECT_TRUE(free.count(pick)) << "slot " << pick << " taken twice";
-            if (farOneFree)
+            if (farOneFree) {
                 EXPECT_GE(std::abs(pick - previous), 2) << "neighbour of " << previous;
+            }
             used.insert(pick);
         }
         EXPECT_EQ(used.size(), 20u);
@@ -348,9 +669,9 @@ TEST(cSparrowFlockTest, EveryPathHasFourToTenPoints)
         const int count = cSparrowFlock::BuildPath(c.start, c.heading, c.turn, c.step, c.factor, lo, hi, points);
         EXPECT_EQ(count, c.expected);
         EXPECT_FLOAT_EQ(points[0].x, c.start.x);
-        for (int n = 1; n + 1 < count; ++n)
-            if (n >= 3)
-                EXPECT_TRUE(points[n].x >= lo.x && points[n].x <= hi.x && points[n].y >= lo.y && points[n].y <= hi.y);
+        for (int n = 3; n + 1 < count; ++n) {
+            EXPECT_TRUE(points[n].x >= lo.x && points[n].x <= hi.x && points[n].y >= lo.y && points[n].y <= hi.y);
+        }
     }
 }
 
