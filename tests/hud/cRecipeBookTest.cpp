@@ -132,6 +132,19 @@ TEST_F(RecipeTest, APictureArrivingDuringTheFlightIntoTheBagTakesTheWindowOver)
     EXPECT_FALSE(InputLocked());
 }
 
+TEST_F(RecipeTest, APicturePathOfMoreThanFiveHundredCharactersIsRecordedAndShownWhole)
+{
+    const std::string path = "data/Bag/" + std::string(200, 'a') + "/" + std::string(200, 'b') + "/" +
+                             std::string(200, 'c') + "/long.png";
+    LoadRecipes("<recipedb><recipe index=\"30\" part0=\"" + path + "\"/></recipedb>");
+    WritePng(path, 64, 64);
+    const std::wstring wide = WidePath(path);
+    Find(wide.c_str());
+    EXPECT_TRUE(m_profile->TestRecipeFlag(30, 0));
+    EXPECT_EQ(m_hud->GetRecipeWindow().GetCurrentPartPicture(), wide);
+    EXPECT_EQ(TextureName(WindowPart(cRecipeBagWindow::kPicture)), wide);
+}
+
 TEST_F(RecipeTest, AClickOnThePictureDoesNotCloseTheWindow)
 {
     Find(L"data/Bag/r2.png");
