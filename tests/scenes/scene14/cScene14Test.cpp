@@ -45,13 +45,6 @@ int Private(int k)
     return ScenePrivateEvent(14, k);
 }
 
-void* DataOfFloat(float f)
-{
-    std::uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(bits));
-}
-
 class cScene14Test : public SceneKitTest {
 protected:
     void SetUp() override
@@ -388,8 +381,9 @@ TEST(ButterflyTables, SeatsPathsAndTakeOffsKeepTheKnownValues)
     std::set<int> indexes;
     for (int r = 0; r < scene14::kButterflyCount; ++r) {
         indexes.insert(rows[r].index);
-        if (r > 0)
+        if (r > 0) {
             EXPECT_GT(rows[r].delay, rows[r - 1].delay) << r;
+        }
     }
     EXPECT_EQ(indexes.size(), 303u);
 }
@@ -523,8 +517,9 @@ TEST_F(cScene14Test, TheGlitterFollowsTheLightsAndTheIvyHoldsItsTopRows)
         for (int row = 0; row < 32; ++row)
             for (int column : {0, 17, 31}) {
                 const float dx = std::fabs(ivy->GetVertex(row, column).x - grid.GetVertex(row, column).x);
-                if (row <= 4)
+                if (row <= 4) {
                     EXPECT_EQ(dx, 0.0f) << "row " << row;
+                }
                 if (row == 31)
                     most = std::max(most, dx);
                 if (row == 30)
@@ -592,8 +587,9 @@ TEST_F(cScene14Test, ARivetGoesIntoTheFreeFrogNearestThePointerHeight)
             EXPECT_EQ(Component(kFrogs, 1088 + k)->IsVisible(), k == c.chosen) << "frog " << k;
             EXPECT_EQ(Component(kGarden, 1053 + k)->IsVisible(), k == c.chosen) << "frog " << k;
         }
-        if (c.chosen >= 0)
+        if (c.chosen >= 0) {
             EXPECT_EQ(Component(kFrogs, 1098 + c.chosen)->GetHoverEvent(0.0f, 0.0f), EVT_CURSOR_FINGER);
+        }
     }
 }
 
