@@ -484,8 +484,13 @@ void cHandBuiltScene::Release()
     m_cache.Clear();
     // Members stay registered from visit to visit: a scene may name them once, in its
     // constructor or in every Init.
-    for (cVideo* video : m_videos)
+    // A video's player goes with it, so no dialogue binding may keep pointing at it.
+    cNPCDialogs* dialogs = cNPCDialogs::IfExists();
+    for (cVideo* video : m_videos) {
+        if (dialogs)
+            dialogs->ForgetVideo(video->GetPlayer());
         video->Release();
+    }
     for (cEventTimer* timer : m_timers)
         timer->Stop();
     if (cEventQueue::IsAlive())
@@ -510,7 +515,6 @@ void cHandBuiltScene::Release()
         sound.UnloadSound(id);
     m_sounds.clear();
     if (!m_players.empty()) {
-        cNPCDialogs* dialogs = cNPCDialogs::IfExists();
         for (cLibtheoraPlayer* player : m_players) {
             if (dialogs)
                 dialogs->ForgetVideo(player);

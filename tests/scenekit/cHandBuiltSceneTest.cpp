@@ -6,9 +6,12 @@
 #include "Engine/dev/gfx/cTextureGroup.h"
 #include "Engine/dev/gfx/resourceManager.h"
 #include "Engine/dev/video/cLibtheoraPlayer.h"
+#include "Engine/dev/video/cVideo.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "game/scenekit/cHandBuiltScene.h"
 #include "game/scenekit/cSequencePlayer.h"
+#include "support/TempDir.h"
+#include "support/TheoraTestClip.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +71,7 @@ public:
     }
 
     using cHandBuiltScene::AnswerHintFromTo;
+    using cHandBuiltScene::BindDialogueVideo;
     using cHandBuiltScene::OwnVideoPlayer;
     using cHandBuiltScene::AnswerNoHint;
     using cHandBuiltScene::OpenCloseUp;
@@ -179,6 +183,30 @@ TEST_F(cHandBuiltSceneTest, ReleaseHandsBackOwnedPlayersAndUnbindsThem)
     EXPECT_FALSE(resourceManager::Instance().Contains(player));
     const cNPCDialogBinding* binding = cNPCDialogs::Instance().FindBinding(3006);
     EXPECT_TRUE(binding == nullptr || binding->video == nullptr);
+}
+
+TEST_F(cHandBuiltSceneTest, ReleaseUnbindsTheDialoguesOfOwnedVideos)
+{
+    SetTheoraDecodeMode(plat::TheoraDecodeMode::Synchronous);
+    TempDir dir;
+    testsupport::TheoraClipSpec spec;
+    spec.width = 32;
+    spec.height = 32;
+    spec.frames = 2;
+    const std::string clip = dir.Write("talk.ogv", testsupport::MakeTheoraClip(spec));
+    const std::wstring path(clip.begin(), clip.end());
+
+    Enter(m_scene);
+    cVideo video;
+    video.SetDefaults().SetGroup(m_scene.GetGroupId(0)).SetId(77).SetFile(path.c_str());
+    video.Load();
+    ASSERT_NE(video.GetPlayer(), nullptr);
+    Dialogues().Add(3006);
+    m_scene.BindDialogueVideo(3006, video);
+    Leave(m_scene);
+    const cNPCDialogBinding* binding = cNPCDialogs::Instance().FindBinding(3006);
+    EXPECT_TRUE(binding == nullptr || binding->video == nullptr);
+    EXPECT_EQ(video.GetPlayer(), nullptr);
 }
 
 // The scene steps its own players and leaves another cartridge's alone.
