@@ -59,12 +59,30 @@ void ResetFloatingParticleSets(cFloatingParticleArray* sets[3])
 {
     if (!sets)
         return;
-    for (int k = 0; k < 3; ++k) {
-        if (!sets[k])
-            continue;
-        sets[k]->SpawnAll();
-        for (int i = 0; i < sets[k]->GetCount(); ++i)
-            if (cVFXFloatingParticle* particle = sets[k]->GetParticle(i))
-                particle->Launch(false);
-    }
+    for (int k = 0; k < 3; ++k)
+        if (sets[k])
+            SpawnAndLaunch(*sets[k]);
+}
+
+void SpawnAndLaunch(cFloatingParticleArray& set)
+{
+    set.SpawnAll();
+    for (int i = 0; i < set.GetCount(); ++i)
+        if (cVFXFloatingParticle* particle = set.GetParticle(i))
+            particle->Launch(false);
+}
+
+void SetUpDust(cFloatingParticleArray& set, sFloatingParticleIds& ids, const sDustLayer& layer, const sDustLook& look)
+{
+    set.Allocate(layer.count);
+    set.SetIdRecord(&ids);
+    set.SetTexturePath(L"data/Common/dust_particle.png");
+    set.SetAdditive(look.additive);
+    set.SetColour(look.red, look.green, look.blue);
+    set.SetWobble(0.1f);
+    set.SetXRange(-160, -160);
+    set.SetYRange(0, layer.yMax);
+    set.SetScaleRange(layer.scaleMin, layer.scaleMax);
+    set.SetDurationRange(layer.timeMin, layer.timeMax);
+    set.SetAlpha(layer.alpha);
 }

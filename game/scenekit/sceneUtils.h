@@ -4,6 +4,7 @@
 #include <vector>
 
 class cFloatingParticleArray;
+struct sFloatingParticleIds;
 
 // A rectangle in world units: the first corner, then the second.
 struct sSceneRect {
@@ -26,3 +27,31 @@ void SwayWindows(cFloatingParticleArray& set, float t);
 // Spawns every set anew and launches each particle from a random point of a new path; null
 // sets are skipped.
 void ResetFloatingParticleSets(cFloatingParticleArray* sets[3]);
+// The same for one set.
+void SpawnAndLaunch(cFloatingParticleArray& set);
+
+// One layer of the dust that drifts across many locations from x -160 px: how many motes,
+// the lowest spawn row in pixels (rows from 0), the scale and flight-time ranges and the alpha.
+struct sDustLayer {
+    int count = 0;
+    int yMax = 0;
+    float scaleMin = 0.0f;
+    float scaleMax = 0.0f;
+    float timeMin = 0.0f;
+    float timeMax = 0.0f;
+    float alpha = 0.0f;
+};
+// The three layers most locations use: a few large motes, many middling ones, many fine ones.
+inline constexpr sDustLayer kStandardDust[3] = {{5, 400, 0.1f, 0.15f, 30.0f, 38.0f, 0.25f},
+                                                {50, 600, 0.03f, 0.05f, 70.0f, 80.0f, 0.45f},
+                                                {70, 550, 0.013f, 0.028f, 90.0f, 140.0f, 0.4f}};
+struct sDustLook {
+    int red = 255;
+    int green = 255;
+    int blue = 255;
+    bool additive = false;
+};
+// Allocates the set as dust of "data/Common/dust_particle.png" with wobble 0.1, taking its
+// window ids from ids.
+void SetUpDust(cFloatingParticleArray& set, sFloatingParticleIds& ids, const sDustLayer& layer,
+               const sDustLook& look = {});

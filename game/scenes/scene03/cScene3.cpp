@@ -18,6 +18,7 @@
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/vfx/PostSparkleAtComponent.h"
 #include "game/scenekit/cTutorialController.h"
+#include "game/scenekit/sceneUtils.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cSceneRecord.h"
 #include "game/uikit/uiTexts.h"
@@ -216,27 +217,13 @@ void cScene3::Init()
 
     AddSceneGroup(kMain);
     m_dustIds = {GetGroupId(kMain), 2060, 0, 0.0f};
-    struct sDust {
-        cFloatingParticleArray* array;
-        int count, yMax;
-        float scaleMin, scaleMax, speedMin, speedMax, alpha;
-    };
-    const sDust dust[3] = {{&m_dustA, 5, 400, 0.1f, 0.15f, 24, 30, 0.25f},
-                           {&m_dustB, 50, 600, 0.03f, 0.05f, 52, 70, 0.45f},
-                           {&m_dustC, 70, 550, 0.013f, 0.028f, 74, 100, 0.4f}};
-    for (const sDust& d : dust) {
-        d.array->Allocate(d.count);
-        d.array->SetIdRecord(&m_dustIds);
-        d.array->SetTexturePath(L"data/Common/dust_particle.png");
-        d.array->SetAdditive(true);
-        d.array->SetColour(255, 255, 255);
-        d.array->SetWobble(0.1f);
-        d.array->SetXRange(-160, -160);
-        d.array->SetYRange(0, d.yMax);
-        d.array->SetScaleRange(d.scaleMin, d.scaleMax);
-        d.array->SetDurationRange(d.speedMin, d.speedMax);
-        d.array->SetAlpha(d.alpha);
-    }
+    // The grove's dust drifts faster than elsewhere.
+    const sDustLayer dust[3] = {{5, 400, 0.1f, 0.15f, 24, 30, 0.25f},
+                                {50, 600, 0.03f, 0.05f, 52, 70, 0.45f},
+                                {70, 550, 0.013f, 0.028f, 74, 100, 0.4f}};
+    cFloatingParticleArray* sets[3] = {&m_dustA, &m_dustB, &m_dustC};
+    for (int i = 0; i < 3; ++i)
+        SetUpDust(*sets[i], m_dustIds, dust[i], {255, 255, 255, true});
 
     BuildLocation();
     BuildBellCloseUp();
@@ -337,7 +324,7 @@ void cScene3::BuildLocation()
     for (const sPicture& p : {sPicture{45, L"fern_4.png", -60, 220, true}, sPicture{44, L"fern_3.png", 894, 405, true}})
         if (cWindow* w = AddPicture(kMain, p.id, p.file, p.x, p.y))
             w->SetFilter(2);
-    SpawnDust(m_dustC);
+    SpawnAndLaunch(m_dustC);
     if (cWindow* w = AddPicture(kMain, 42, L"fern_1.png", 269, 545))
         w->SetFilter(2);
     if (cWindow* figure = AddPicture(kMain, kRustRemover, L"zodod_0_hidden.png", 256, 541)) {
@@ -349,9 +336,9 @@ void cScene3::BuildLocation()
     for (const sPicture& p : {sPicture{43, L"fern_2.png", 199, 474, true}, sPicture{41, L"fern_0.png", 102, 601, true}})
         if (cWindow* w = AddPicture(kMain, p.id, p.file, p.x, p.y))
             w->SetFilter(2);
-    SpawnDust(m_dustB);
+    SpawnAndLaunch(m_dustB);
     AddPicture(kMain, 46, L"fern_mask.png", -368, 525);
-    SpawnDust(m_dustA);
+    SpawnAndLaunch(m_dustA);
     if (cWindow* full = AddPicture(kMain, 500028, L"zodod_0_full.png", 256, 541))
         full->SetVisible(false);
     if (cWindow* figure = AddPicture(kMain, 500027, L"zodod_1.png", 815, 344)) {
@@ -364,14 +351,6 @@ void cScene3::BuildLocation()
         pool->SetEventTag(kItemTargetTag);
         pool->SetEnabled(false);
     }
-}
-
-void cScene3::SpawnDust(cFloatingParticleArray& dust)
-{
-    dust.SpawnAll();
-    for (int i = 0; i < dust.GetCount(); ++i)
-        if (cVFXFloatingParticle* p = dust.GetParticle(i))
-            p->Launch(false);
 }
 
 void cScene3::BuildMotes()

@@ -50,7 +50,6 @@ private:
 
     void BuildLocation();
     void BuildMotes();
-    void SpawnDust(cFloatingParticleArray& dust);
     void BuildBellCloseUp();
     void BuildSpikesCloseUp();
     void BuildExits();

@@ -203,14 +203,6 @@ iGUIComponent* HudPicture()
     return group && group->HasComponent(kHudDialoguePicture) ? group->GetComponent(kHudDialoguePicture) : nullptr;
 }
 
-void SpawnAndLaunch(cFloatingParticleArray& motes)
-{
-    motes.SpawnAll();
-    for (int i = 0; i < motes.GetCount(); ++i)
-        if (cVFXFloatingParticle* p = motes.GetParticle(i))
-            p->Launch(false);
-}
-
 Vec2 TextureSize(iGUIComponent* c)
 {
     cWindow* w = c ? c->AsWindow() : nullptr;
@@ -356,27 +348,9 @@ void cScene10::Init()
 void cScene10::BuildMotes()
 {
     m_moteIds = {GetGroupId(kGarden), kFirstMote, kGardenLayer, 0.0f};
-    struct sMotes {
-        cFloatingParticleArray* array;
-        int count, yMax;
-        float scaleMin, scaleMax, speedMin, speedMax, alpha;
-    };
-    const sMotes motes[3] = {{&m_motesA, 5, 400, 0.1f, 0.15f, 30, 38, 0.25f},
-                             {&m_motesB, 50, 600, 0.03f, 0.05f, 70, 80, 0.45f},
-                             {&m_motesC, 70, 550, 0.013f, 0.028f, 90, 140, 0.4f}};
-    for (const sMotes& m : motes) {
-        m.array->Allocate(m.count);
-        m.array->SetIdRecord(&m_moteIds);
-        m.array->SetTexturePath(L"data/Common/dust_particle.png");
-        m.array->SetAdditive(true);
-        m.array->SetColour(0, 255, 0);
-        m.array->SetWobble(0.1f);
-        m.array->SetXRange(-160, -160);
-        m.array->SetYRange(0, m.yMax);
-        m.array->SetScaleRange(m.scaleMin, m.scaleMax);
-        m.array->SetDurationRange(m.speedMin, m.speedMax);
-        m.array->SetAlpha(m.alpha);
-    }
+    cFloatingParticleArray* sets[3] = {&m_motesA, &m_motesB, &m_motesC};
+    for (int i = 0; i < 3; ++i)
+        SetUpDust(*sets[i], m_moteIds, kStandardDust[i], {0, 255, 0, true});
 }
 
 void cScene10::SpawnMotes()

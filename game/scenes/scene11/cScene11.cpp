@@ -1,4 +1,5 @@
 #include "game/scenes/scene11/cScene11.h"
+#include "game/scenekit/sceneUtils.h"
 
 #include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
 #include "Engine/dev/core/cEventQueue.h"
@@ -258,37 +259,12 @@ void cScene11::Init()
 void cScene11::BuildDust()
 {
     m_dustIds = {GetGroupId(kGarden), 1, 0, 0.0f};
-    struct sDust {
-        cFloatingParticleArray* array;
-        int count, yMax;
-        float scaleMin, scaleMax, timeMin, timeMax, alpha;
-    };
-    const sDust dust[3] = {{&m_dustA, 5, 400, 0.1f, 0.15f, 30, 38, 0.25f},
-                           {&m_dustB, 50, 600, 0.03f, 0.05f, 70, 80, 0.45f},
-                           {&m_dustC, 70, 550, 0.013f, 0.028f, 90, 140, 0.4f}};
-    for (const sDust& d : dust) {
-        d.array->Allocate(d.count);
-        d.array->SetIdRecord(&m_dustIds);
-        d.array->SetTexturePath(L"data/Common/dust_particle.png");
-        d.array->SetColour(255, 255, 255);
-        d.array->SetWobble(0.1f);
-        d.array->SetXRange(-160, -160);
-        d.array->SetYRange(0, d.yMax);
-        d.array->SetScaleRange(d.scaleMin, d.scaleMax);
-        d.array->SetDurationRange(d.timeMin, d.timeMax);
-        d.array->SetAlpha(d.alpha);
-    }
+    cFloatingParticleArray* sets[3] = {&m_dustA, &m_dustB, &m_dustC};
+    for (int i = 0; i < 3; ++i)
+        SetUpDust(*sets[i], m_dustIds, kStandardDust[i]);
 }
 
 namespace {
-
-void SpawnDust(cFloatingParticleArray& dust)
-{
-    dust.SpawnAll();
-    for (int i = 0; i < dust.GetCount(); ++i)
-        if (cVFXFloatingParticle* p = dust.GetParticle(i))
-            p->Launch(false);
-}
 
 void Linear(iGUIComponent* c)
 {
@@ -344,10 +320,10 @@ void cScene11::BuildGarden()
         roof->SetFilter(kLinear);
         roof->SetBlendMode(false, true, false, false);
     }
-    SpawnDust(m_dustC);
+    SpawnAndLaunch(m_dustC);
     Linear(AddPicture(kGarden, 1038, L"treetop_0.png", -376, -87));
     Linear(AddPicture(kGarden, 1040, L"treetop_2.png", 401, -52));
-    SpawnDust(m_dustB);
+    SpawnAndLaunch(m_dustB);
     AddPicture(kGarden, 1042, L"well.png", -154, -37);
     AddPicture(kGarden, 1041, L"well_shine.png", 114, 512);
     if (cWindow* shadow = AddPicture(kGarden, 1045, L"well_shadow.png", -115, 570)) {
@@ -392,7 +368,7 @@ void cScene11::BuildGarden()
     Linear(AddPicture(kGarden, 1028, L"bush_violets.png", 744, 579));
     Linear(AddPicture(kGarden, 1027, L"bush_roses.png", 766, 371));
     Linear(AddPicture(kGarden, 1039, L"treetop_1.png", 722, -108));
-    SpawnDust(m_dustA);
+    SpawnAndLaunch(m_dustA);
 
     BuildGardenAreas();
 }

@@ -1,4 +1,5 @@
 #include "game/scenes/scene14/cScene14.h"
+#include "game/scenekit/sceneUtils.h"
 
 #include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
 #include "Engine/dev/core/cEventQueue.h"
@@ -230,37 +231,16 @@ void cScene14::Init()
 void cScene14::BuildDust()
 {
     m_dustIds = {GetGroupId(kGarden), 49, 0, 0.0f};
-    struct sDust {
-        cFloatingParticleArray* array;
-        int count, yMax;
-        float scaleMin, scaleMax, timeMin, timeMax, alpha;
-    };
-    const sDust dust[3] = {{&m_dustA, 5, 550, 0.1f, 0.15f, 30, 38, 0.25f},
-                           {&m_dustB, 50, 600, 0.03f, 0.05f, 70, 80, 0.45f},
-                           {&m_dustC, 70, 550, 0.013f, 0.028f, 90, 140, 0.4f}};
-    for (const sDust& d : dust) {
-        d.array->Allocate(d.count);
-        d.array->SetIdRecord(&m_dustIds);
-        d.array->SetTexturePath(L"data/Common/dust_particle.png");
-        d.array->SetColour(255, 255, 255);
-        d.array->SetWobble(0.1f);
-        d.array->SetXRange(-160, -160);
-        d.array->SetYRange(0, d.yMax);
-        d.array->SetScaleRange(d.scaleMin, d.scaleMax);
-        d.array->SetDurationRange(d.timeMin, d.timeMax);
-        d.array->SetAlpha(d.alpha);
-    }
+    // The garden's large motes start lower than elsewhere.
+    sDustLayer large = kStandardDust[0];
+    large.yMax = 550;
+    const sDustLayer dust[3] = {large, kStandardDust[1], kStandardDust[2]};
+    cFloatingParticleArray* sets[3] = {&m_dustA, &m_dustB, &m_dustC};
+    for (int i = 0; i < 3; ++i)
+        SetUpDust(*sets[i], m_dustIds, dust[i]);
 }
 
 namespace {
-
-void SpawnDust(cFloatingParticleArray& dust)
-{
-    dust.SpawnAll();
-    for (int i = 0; i < dust.GetCount(); ++i)
-        if (cVFXFloatingParticle* p = dust.GetParticle(i))
-            p->Launch(false);
-}
 
 struct sGlitter {
     int id;
@@ -286,7 +266,7 @@ void cScene14::BuildGarden()
     Picture(kGarden, 6, L"mist_foliage_0.png", -128, 0);
     Picture(kGarden, 7, L"mist_foliage_1.png", 896, 0);
     Picture(kGarden, 8, L"mist_plant.png", 172, 111, true);
-    SpawnDust(m_dustC);
+    SpawnAndLaunch(m_dustC);
     Picture(kGarden, 13, L"hole_bottom.png", 637, 294);
     Picture(kGarden, 16, L"sun_symbol.png", 638, 296);
     Picture(kGarden, 14, L"hole_cover_L.png", 614, 296, true);
@@ -385,8 +365,8 @@ void cScene14::BuildGarden()
     }
     if (m_butterfliesPresent)
         BuildButterflies();
-    SpawnDust(m_dustB);
-    SpawnDust(m_dustA);
+    SpawnAndLaunch(m_dustB);
+    SpawnAndLaunch(m_dustA);
     BuildGardenHotspots();
 }
 
