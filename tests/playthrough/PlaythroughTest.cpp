@@ -13,8 +13,9 @@
 namespace {
 
 using namespace std::chrono_literals;
-// The whole greybox game runs about 90 s on a busy machine and grows with every scene.
-constexpr auto kLimit = 300s;
+// The whole greybox game grows with every scene: about five minutes on a busy machine with
+// the first fourteen scenes, most of it software GL drawing their layers.
+constexpr auto kLimit = 900s;
 
 // Reports about the machine rather than the data: the off-screen video driver lists no
 // display modes.
