@@ -46,8 +46,9 @@ struct cPhoenixIdle {
 
 // The forest with the gnome who keeps birds and wants a phoenix: the greeting on the first
 // visit, the coal, the metal star traded for the phoenix, the vents whose puff knocks the rust
-// remover down, the incubator and feeder close-ups and the sparrow flocks. Every window is
-// made directly with the GUI manager's factories, on layer 0, in drawing order.
+// remover down, the incubator and feeder close-ups, the sparrow flocks, five perched birds, the
+// phoenix on its perch and the per-frame sways, waves and shimmer. Every window is made
+// directly with the GUI manager's factories, on layer 0, in drawing order.
 class cScene5 : public cHandBuiltScene {
 public:
     // Private events, 125000 + k.

@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int kLocation = 0;
+constexpr int kFeederView = 2;
 constexpr float kPi = 3.14159265358979f;
 constexpr float kTwoPi = 2.0f * kPi;
 
@@ -329,7 +330,7 @@ void cScene5::Update()
         if (iGUIComponent* c = GetSceneComponent(id))
             c->SetRotationAboutPivot(a, pixelToWorld(342, 185));
     for (int id : {3207, 3208, 3209})
-        if (iGUIComponent* c = FindComponent(2, id))
+        if (iGUIComponent* c = FindComponent(kFeederView, id))
             c->SetRotationAboutPivot(a / 5.0f, pixelToWorld(548, -800));
     if (m_ovenRipple.GetMesh())
         m_ovenRipple.UpdateLongWave();
