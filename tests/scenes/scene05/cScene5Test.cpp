@@ -384,6 +384,49 @@ TEST_F(cScene5Test, TheSolvedLatchOpensTheIncubatorFeatherThenBookThenEgg)
     EXPECT_FALSE(Bit(9));
 }
 
+// The egg found with the feather and the book, but not yet in its slot: the gnome speaks of it
+// a second after the scene starts.
+TEST_F(cScene5Test, AnEggNotYetPlacedStartsItsTalk)
+{
+    Profile().Bit(5, 0).Found(500096).Found(500056).Found(500111);
+    EnterScene();
+    const double at = RunUntil(Private(cScene5::kDialogue), 2.0);
+    EXPECT_NEAR(at, 1.0, 0.05);
+    EXPECT_EQ(Recorder().Last(Private(cScene5::kDialogue))->param, cScene5::kEggDialogue);
+    EXPECT_TRUE(Dialogues().IsPlaying(cScene5::kEggDialogue));
+}
+
+// The star answers with the gnome's talk, then with a remark; the remark gives the star and
+// the gnome back 0.3 s later, the talk only through its end.
+TEST_F(cScene5Test, TheStarAlternatesTalkAndRemark)
+{
+    Profile().Bit(5, 0);
+    EnterScene();
+    Run(0.1);
+    ASSERT_TRUE(Component(5)->IsEnabled());
+    Click(5);
+    EXPECT_TRUE(Dialogues().IsPlaying(cScene5::kStarDialogue));
+    EXPECT_TRUE(Bit(7));
+    EXPECT_FALSE(Component(5)->IsEnabled());
+    EXPECT_FALSE(Component(6)->IsEnabled());
+    Run(1.0);
+    EXPECT_FALSE(Component(5)->IsEnabled()) << "only the talk's end gives the star back";
+    Dialogues().End(cScene5::kStarDialogue);
+    Frame(kStep);
+    EXPECT_TRUE(Component(5)->IsEnabled());
+
+    const int texts = Recorder().Count(EVT_SHOW_TEXT);
+    Click(5);
+    EXPECT_EQ(Recorder().Count(EVT_SHOW_TEXT), texts + 1);
+    EXPECT_FALSE(Dialogues().IsPlaying(cScene5::kStarDialogue));
+    EXPECT_FALSE(Component(5)->IsEnabled());
+    EXPECT_NEAR(RunUntil(Private(cScene5::kStarOffer), 1.0), 0.3, 0.05);
+    EXPECT_TRUE(Component(5)->IsEnabled());
+    EXPECT_TRUE(Component(6)->IsEnabled());
+    Click(5);
+    EXPECT_TRUE(Dialogues().IsPlaying(cScene5::kStarDialogue)) << "and the talk again";
+}
+
 // Birds B and E hop twice per turn and bird D three times: out from where they sit, and on
 // their next turn back again; bird D first shows the body that faces the way it goes.
 TEST_F(cScene5Test, PerchedBirdsHopOutAndBack)
