@@ -10,8 +10,10 @@
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/cHotlink.h"
+#include "Engine/dev/gui/cMesh.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/video/cLibtheoraPlayer.h"
+#include "Engine/dev/vfx/iParticleEmitter.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/videoTiming.h"
@@ -171,10 +173,18 @@ void cScene9::Init()
 void cScene9::BuildLocation()
 {
     AddSceneGroup(kLocation);
+    PrepareDust();
     cSceneBuilder* b = m_location = MakeBuilder(kLocation, 100, 0);
     const Vec2 none{0.0f, 0.0f};
+    static const sImage kWaterBack[] = {{L"water_back.png", 884, 1162, false, false, 0}};
+    AddImages(b, kWaterBack, 1, none);
+    if (cMesh* streams = b->AddMesh(L"fountain__streams.jpg", {-0.1451f, 0.005251f}, 185, 315, 8)) {
+        streams->SetFilter(2);
+        streams->SetRenderStates(1, 5, 6, 4, 2, 0);
+        if (cGUITransform* t = streams->GetTransform())
+            t->ScrollTexture({0.0f, -35000.0f}, 100000.0f, -1, -1, 0.0f);
+    }
     static const sImage kBack[] = {
-        {L"water_back.png", 884, 1162, false, false, 0},       {L"fountain__streams.jpg", -0.1451f, 0.005251f, true, false, 2},
         {L"back_1_a.png", -128, 0, false, false, 0},          {L"back_1_b.png", 896, 0, false, false, 0},
         {L"triangle_hole_mask.png", 149, 384, false, true, 0}, {L"crown_main.png", 178, 421, false, true, 0},
         {L"rings_red_scene.png", 0.1616f, 0.2353f, true, true, 0}, {L"rings_green_scene.png", 0.2233f, 0.2338f, true, false, 0},
@@ -182,7 +192,7 @@ void cScene9::BuildLocation()
         {L"puzzle_mask.png", 148, 383, false, false, 0},      {L"golden_feather.png", 155, 433, false, true, 0},
         {L"golden_heart.png", 237, 459, false, true, 0},
     };
-    AddImages(b, kBack, 9, none);
+    AddImages(b, kBack, 7, none);
     const bool red = GetBit(4), blue = GetBit(5);
     if (!red || !blue) {
         auto ring = [&](int id, const wchar_t* clip, const wchar_t* texture) {
@@ -195,23 +205,24 @@ void cScene9::BuildLocation()
         if (!red)
             ring(3018, L"rings_red_idle.ogv", L"scene9_rings_red_idle");
     }
-    AddImages(b, kBack + 9, 4, none);
+    AddImages(b, kBack + 7, 4, none);
     if (iGUIComponent* globe = FindComponent(kLocation, 109))
         globe->SetSize(pixelSizeToWorld(15, 15));
     b->AddBlendedImageSized(L"ray_1.jpg", pixelToWorld(-128, 0), 771, 580)->SetAlpha(0.7f);
-    static const sImage kMiddle[] = {
-        {L"tree_1.png", -63, 226, false, false, 2}, {L"water_circle_a.png", 4, 531, false, false, 0},
-        {L"water_circle_b.png", 484, 521, false, false, 0},
-    };
-    AddImages(b, kMiddle, 3, none);
+    static const sImage kTree[] = {{L"tree_1.png", -63, 226, false, false, 2}};
+    AddImages(b, kTree, 1, none);
+    AddRippleMesh(0, L"water_circle_a.png", 4, 531, 512, 128, 16);
+    AddRippleMesh(1, L"water_circle_b.png", 484, 521, 512, 128, 16);
     b->AddBlendedImageSized(L"ray_2.jpg", pixelToWorld(-128, 0), 1016, 768)->SetAlpha(0.7f);
-    static const sImage kFog[] = {{L"fog.jpg", -128, 0, false, false, 0}, {L"water_circle_2.png", -18, 475, false, false, 0}};
-    AddImages(b, kFog, 2, none);
+    if (cMesh* fog = AddRippleMesh(3, L"fog.jpg", -128, 0, 1280, 768, 16))
+        fog->SetRenderStates(3, 5, 2, 4, 2, 0);
+    AddRippleMesh(2, L"water_circle_2.png", -18, 475, 1024, 256, 16);
     b->AddBlendedImageSized(L"ray_3.jpg", Vec2{-0.6518f, 0.5796f} + pixelSizeToWorld(0, 50), 1071, 466)->SetAlpha(0.7f);
     if (iGUIComponent* lamp = AddLocationVideo(b, kLampFire, L"fire.ogv", L"scene9_video_fire_lamp", {0.0f, 0.0f}, false, 50)) {
         lamp->SetPosition({-0.4588f, 0.2369f});
         lamp->SetRenderStates(3, 5, 2, 4, 2, 0);
     }
+    SpawnDust(m_dust[0]);
 
     sVideoDesc fire;
     fire.windowId = fire.dialogueId = kFountainFire;
@@ -224,20 +235,24 @@ void cScene9::BuildLocation()
 
     static const sImage kFront[] = {
         {L"back_2_a.png", -128, 0, false, false, 0},  {L"back_2_b.png", 896, 0, false, false, 0},
-        {L"fountain_water.png", 378, 581, false, false, 0}, {L"fountain_mask.png", 255, 545, false, false, 0},
+    };
+    AddImages(b, kFront, 2, none);
+    AddRippleMesh(4, L"fountain_water.png", 378, 581, 256, 64, 16);
+    static const sImage kPlants[] = {
+        {L"fountain_mask.png", 255, 545, false, false, 0},
         {L"lamp.png", 173, 63, false, false, 2},       {L"plant_1.png", 273, 157, false, false, 2},
         {L"plant_2.png", 300, 176, false, false, 2},   {L"tree_2.png", 693, -112, false, false, 2},
         {L"plant_3.png", 214, 57, false, false, 2},    {L"plant_4.png", 186, 73, false, false, 2},
-        {L"smoke_mask.png", -0.3436f, 0.5044f, true, false, 0},
     };
-    AddImages(b, kFront, 10, none);
+    AddImages(b, kPlants, 7, none);
     if (!IsItemFound(kLittleStoneItem))
         if (iGUIComponent* w = AddLocationVideo(b, 3036, L"video_little_stone.ogv", L"scene9_video_little_stone",
                                                 {0.3736f, -0.1391f}, true, 0))
             w->SetColour(0.86f, 0.86f, 0.86f);
     if (!IsItemFound(kBigStoneItem))
         AddLocationVideo(b, 3037, L"video_big_stone.ogv", L"scene9_video_big_stone", {0.3601f, -0.02481f}, true, 0);
-    AddImages(b, kFront + 10, 1, none);
+    static const sImage kSmokeMask[] = {{L"smoke_mask.png", -0.3436f, 0.5044f, true, false, 0}};
+    AddImages(b, kSmokeMask, 1, none);
 
     GetTextures().Load(L"data/Inventory/chess_crystal_0_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
     GetTextures().Load(L"data/Inventory/chess_crystal_1_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
@@ -281,6 +296,9 @@ void cScene9::BuildLocation()
         fey.alpha = true;
         AddBuilderVideo(b, fey);
     }
+    AddLocationEmitters();
+    SpawnDust(m_dust[1]);
+    SpawnDust(m_dust[2]);
     AddHotspot(b, {5501, 0.0f, 0.5022f, 0.4014f, EVT_CURSOR_ZOOM, -0.01729f, 0.3962f}, GetPrivateEvent(kTableHotspot),
                true);
     if (iGUIComponent* h = FindComponent(kLocation, 5501))
@@ -394,6 +412,7 @@ void cScene9::BuildKingsTable()
     if (cHotlink* h = AddHotspot(b, {5509, 0.0f, 0.1f, 0.1f, EVT_CURSOR_ZOOM, 0.0f, 0.0f}, GetPrivateEvent(kRingsClick),
                                  false))
         h->SetHitQuad({-0.08645f, 0.2383f}, {-0.08645f, 0.0624f}, {0.1075f, 0.0624f}, {0.1075f, 0.2383f}, true);
+    AddTableEmitters();
     b->PostPopupWindow(610, 610, 299, 510, 325, EVT_ZOOM_CLOSE);
 }
 
@@ -419,6 +438,7 @@ void cScene9::BuildPanel()
     AddHotspot(b, {5505, 0.0f, 0.3819f, 0.3804f, EVT_CURSOR_ZOOM, -0.1947f, 0.2864f}, GotoSceneEvent(kScene58), false);
     b->StartSparkleAt(&m_sparkles[kSpark5505], -0.0023f, 0.097f, 5505);
     Enable(kPanelView, 5505, false);
+    AddPanelEmitters();
     b->PostPopupWindow(530, 772, 399, 510, 310, EVT_ZOOM_CLOSE);
 }
 
@@ -427,7 +447,11 @@ void cScene9::BuildPanel()
 void cScene9::Start()
 {
     StartPrologue(105040, GetPrivateEvent(kBack));
+    PostStep(kRays, 0.0f, 113);
+    PostStep(kTableRays, 0.0f, 203);
+    StartSways();
     m_flashing = false;
+    m_redBobbing = m_blueBobbing = false;
     m_flareRunning = false;
     for (bool& running : m_flareStepRunning)
         running = false;
@@ -524,6 +548,9 @@ void cScene9::RestoreKingsTable()
     if (IsItemFound(kWebThread) && IsItemFound(kScepterBall)) {
         Enable(kLocation, 5501, false);
         ClearMapInterest(0);
+    } else {
+        PostStep(kGreenBob);
+        PostStepNextFrame(kStartBobbing, 1);
     }
 }
 
@@ -547,6 +574,9 @@ void cScene9::StartRingDialogues()
 
 void cScene9::Update()
 {
+    for (cMeshRipple& ripple : m_ripples)
+        if (ripple.GetMesh())
+            ripple.UpdateLongWave();
     UpdateTremble();
     for (int id : {3019, 3020})
         if (cLibtheoraPlayer* flight = Player(id))
@@ -589,11 +619,18 @@ void cScene9::UpdateFlare()
 void cScene9::Release()
 {
     cSoundEngine* sound = &cSoundEngine::Instance();
-    if (sound)
+    if (sound) {
         sound->UnloadSound(442000);
+        sound->UnloadSound(kFairyDialogue);
+    }
     m_flareRunning = false;
     m_trembling = false;
     cHandBuiltScene::Release();
+    // The particles' windows went with the group.
+    for (cFloatingParticleArray& dust : m_dust)
+        dust.Allocate(0);
+    for (cMeshRipple& ripple : m_ripples)
+        ripple = cMeshRipple();
     m_location = m_table = m_panel = nullptr;
 }
 
@@ -636,6 +673,12 @@ void cScene9::OnEvent(int eventId, void* data, int param)
                 PostStep(kGlowPulse);
         }
         break;
+    case kRays: OnRays(param); break;
+    case kTableRays: OnTableRays(param); break;
+    case kGreenBob:
+    case kRedBob:
+    case kBlueBob: OnBob(k); break;
+    case kStartBobbing: OnStartBobbing(param); break;
     case kTwoRingsHandedOver: OnTwoRingsHandedOver(); break;
     case kRedFlight:
     case kBlueFlight: {
@@ -646,6 +689,7 @@ void cScene9::OnEvent(int eventId, void* data, int param)
         PostStep(kScepterReady);
         Show(kLocation, 109);
         Show(kLocation, k == kRedFlight ? 106 : 108);
+        PostStep(kStartBobbing);
         break;
     }
     case kTableHotspot:
@@ -843,18 +887,23 @@ void cScene9::OnTwoRingsHandedOver()
         for (int id : {109, 106, 108})
             Show(kLocation, id);
         PostStep(kScepterReady);
+        PostStep(kStartBobbing);
     } else if (blue) {
         cNPCDialogs::Instance().Play(kRedIdle);
         if (cLibtheoraPlayer* p = Player(3020))
             p->Play();
         Show(kTable, 3020);
         Show(kLocation, 108);
+        PostStep(kStartBobbing);
     } else if (red) {
         cNPCDialogs::Instance().Play(kBlueIdle);
         if (cLibtheoraPlayer* p = Player(3019))
             p->Play();
         Show(kTable, 3019);
         Show(kLocation, 106);
+        PostStep(kStartBobbing);
+    } else {
+        PostStep(kStartBobbing);
     }
 }
 
@@ -960,6 +1009,8 @@ void cScene9::OnTableDone()
         Post(EVT_ZOOM_CLOSE);
     Enable(kLocation, 5501, false);
     ClearMapInterest(0);
+    for (int bob : {kGreenBob, kBlueBob, kRedBob})
+        CancelStep(bob);
 }
 
 void cScene9::OnPanelClick(void* data, int param)
@@ -1007,6 +1058,10 @@ void cScene9::OnPanelSolved(void* data, int param)
     if (iGUIComponent* t = FindComponent(kPanelView, 301); t && t->GetTransform())
         t->GetTransform()->Scale({1.0f, 1.0f}, {0.97f, 0.97f}, d, -1, 104, 0.0f);
     PostStep(kTriangleSlide, d, param, data);
+    for (int id : kPanelEmitters)
+        if (iGUIComponent* c = FindComponent(kPanelView, id))
+            if (iParticleEmitter* sparks = c->AsParticleEmitter())
+                sparks->Start();
     Enable(kPanelView, 5502, false);
     ClearMapInterest(1);
     if (param != 1)

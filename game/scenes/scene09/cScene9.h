@@ -1,9 +1,12 @@
 #pragma once
 #include "Engine/dev/core/cTimer.h"
+#include "Engine/dev/vfx/cFloatingParticleArray.h"
+#include "Engine/dev/vfx/cMeshRipple.h"
 #include "game/hud/hudRecords.h"
 #include "game/scenekit/cHandBuiltScene.h"
 
 class cLibtheoraPlayer;
+class cMesh;
 class cSceneBuilder;
 
 // The fountain garden: the location with its opening, the kings table close-up (crowns,
@@ -13,13 +16,14 @@ class cScene9 : public cHandBuiltScene {
 public:
     // Private events, ScenePrivateEvent(9, k).
     enum {
-        kBack = 0, kScepterReady = 2, kTwoRingsHandedOver = 3, kRedFlight = 4, kBlueFlight = 5,
+        kBack = 0, kScepterReady = 2, kRays = 6, kTwoRingsHandedOver = 3, kRedFlight = 4, kBlueFlight = 5,
         kTableHotspot = 7, kPanelHotspot = 8, kFitHeart = 9, kFitFeather = 10, kPanelSolved = 11,
         kFeatherShown = 12, kHeartShown = 13, kTriangleSlide = 14, kOpeningReady = 15, kTremble = 16,
         kPanelClick = 17, kPanelComment = 18, kBranch = 19, kSwing1 = 20, kSwing2 = 21, kSwing3 = 22,
         kSwing4 = 23, kBlow = 24, kBranchFalls = 25, kBranchFades = 26, kThreadHanded = 27,
         kBronzeStand = 28, kGoldenStand = 29, kBronzePlaced = 30, kGoldenPlaced = 31, kScepterTaken = 32,
-        kTableDone = 33, kLittleStone = 35, kBigStone = 36, kStandComment = 41, kFairy = 42,
+        kTableDone = 33, kTableRays = 34, kLittleStone = 35, kBigStone = 36, kGreenBob = 37,
+        kRedBob = 38, kBlueBob = 39, kStartBobbing = 40, kStandComment = 41, kFairy = 42,
         kFlashSlots = 43, kFlashDone = 44, kRingsClick = 45, kTwoRingsRed = 46, kRedIdleDone = 47,
         kTwoRingsBlue = 48, kBlueIdleDone = 49, kFairyDone = 50, kFlare = 51, kFlareStep = 52,
         kFlareDone = 53, kGlowPulse = 54, kFirstFigure = 55, kSecondFigure = 56,
@@ -32,6 +36,16 @@ public:
     static constexpr int kRedIdle = 3022;
     static constexpr int kBlueIdle = 3021;
     static constexpr int kFlareSteps = 6;
+    static constexpr int kRedFlightClip = 3019;
+    static constexpr int kBlueFlightClip = 3020;
+    // Component ids of the particle emitters: the location's, the panel's sparks and the kings
+    // table's.
+    static constexpr int kLocationEmitters[2] = {0, 1};
+    static constexpr int kPanelEmitters[2] = {2, 3};
+    static constexpr int kTableEmitters[2] = {4, 5};
+    // The meshes that ripple, in the order Update advances them.
+    static constexpr int kRippleMeshes[5] = {115, 116, 119, 118, 123};
+    static constexpr int kFirstDustWindow = 5250;
 
     // One corner tween of the fountain fire's flare.
     struct sFlareStep {
@@ -79,6 +93,19 @@ private:
     void UpdateFlare();
     void UpdateTremble();
 
+    // The location's and the kings table's idle life (cScene9Ambience.cpp).
+    void PrepareDust();
+    void SpawnDust(cFloatingParticleArray& dust);
+    void AddLocationEmitters();
+    void AddTableEmitters();
+    void AddPanelEmitters();
+    void StartSways();
+    void OnRays(int param);
+    void OnTableRays(int param);
+    void OnBob(int k);
+    void OnStartBobbing(int param);
+    cMesh* AddRippleMesh(int slot, const wchar_t* file, float px, float py, int width, int height, int resolution);
+
     void Show(int k, int id, bool visible = true);
     void Enable(int k, int id, bool enabled = true);
     void Fade(int k, int id, float to, float seconds, int easing = 0);
@@ -92,6 +119,13 @@ private:
     Vec2 m_trembleStep;
     bool m_trembling = false;
     bool m_flashing = false;
+
+    // Dust records C, B, A in the order they are spawned, and their shared window ids.
+    sFloatingParticleIds m_dustIds;
+    cFloatingParticleArray m_dust[3];
+    cMeshRipple m_ripples[5];
+    bool m_redBobbing = false;
+    bool m_blueBobbing = false;
 
     cTimer m_flareTimers[kFlareSteps];
     bool m_flareRunning = false;

@@ -2,6 +2,9 @@
 
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/cGUITransform.h"
+#include "Engine/dev/gui/cMesh.h"
+#include "Engine/dev/vfx/iParticleEmitter.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/scenes/scene09/cRingHandOver.h"
 #include "game/scenes/scene09/cScene9.h"
@@ -65,6 +68,25 @@ protected:
         cEventQueue::Instance().Post(c->GetClickEvent(0.0f, 0.0f), c, c->GetEventTag(), 0.0f);
     }
     bool Bit(int bit) { return Profile().Get().GetSceneRecord(9).GetBit(bit); }
+    // The params of every dispatch of the event, in order.
+    std::vector<int> Params(int id)
+    {
+        std::vector<int> params;
+        for (const auto& e : Recorder().All())
+            if (e.id == id)
+                params.push_back(e.param);
+        return params;
+    }
+    iParticleEmitter* Emitter(int group, int id)
+    {
+        iGUIComponent* c = Component(group, id);
+        return c ? c->AsParticleEmitter() : nullptr;
+    }
+    float Y(int group, int id)
+    {
+        iGUIComponent* c = Component(group, id);
+        return c ? c->GetPosition()->y : 0.0f;
+    }
     // Index of the first record of the id, or -1.
     int IndexOf(int id, int param = -2)
     {
@@ -220,6 +242,8 @@ TEST_F(cScene9Test, SecondPanelPieceSolvesThePanel)
     ASSERT_GE(fit, 0);
     EXPECT_GT(solved, fit) << "449 before 450";
     EXPECT_FALSE(Component(kPanel, 5502)->IsEnabled());
+    for (int id : {2, 3})
+        EXPECT_TRUE(Emitter(kPanel, id)->IsStarted()) << "the sparks start at once";
 
     EXPECT_NEAR(RunUntil(Private(cScene9::kOpeningReady), 3.5), 2.7, 0.05);
     Frame(kStep);
@@ -238,6 +262,122 @@ TEST_F(cScene9Test, SolvedPanelSendsTheLocationHotspotToScene58)
     Click(kLocation, 5500);
     EXPECT_TRUE(Recorder().Saw(110176));
     EXPECT_FALSE(Recorder().Saw(EVT_OPEN_ZOOM));
+}
+
+// The location's idle life is built by Init and running from Start: rippling meshes, dust
+// in its own window ids, glitter over the location and the kings table, the scrolling
+// fountain streams and the sways; the panel's sparks wait for the solve.
+TEST_F(cScene9Test, AmbienceRunsFromStart)
+{
+    Profile().Bit(9, 7);
+    EnterScene();
+    for (int id : {101, 115, 116, 118, 119, 123})
+        EXPECT_NE(dynamic_cast<cMesh*>(Component(kLocation, id)), nullptr) << id;
+    for (int id : {102, 114, 117, 120, 136})
+        EXPECT_EQ(dynamic_cast<cMesh*>(Component(kLocation, id)), nullptr) << id;
+    cGUITransform* streams = Component(kLocation, 101)->GetTransform();
+    ASSERT_NE(streams, nullptr);
+    EXPECT_TRUE(streams->IsScrolling());
+
+    for (int id = 5250; id <= 5374; ++id)
+        ASSERT_NE(Component(kLocation, id), nullptr) << "dust window " << id;
+    EXPECT_EQ(Component(kLocation, 5375), nullptr);
+
+    for (auto [group, id] : {std::pair{kLocation, 0}, {kLocation, 1}, {kTable, 4}, {kTable, 5}}) {
+        iParticleEmitter* e = Emitter(group, id);
+        ASSERT_NE(e, nullptr) << group << "/" << id;
+        EXPECT_TRUE(e->IsStarted()) << group << "/" << id;
+    }
+    EXPECT_FLOAT_EQ(Component(kLocation, 1)->GetAlphaMultiplier(0), 0.5f);
+    for (int id : {2, 3}) {
+        ASSERT_NE(Emitter(kPanel, id), nullptr) << id;
+        EXPECT_FALSE(Emitter(kPanel, id)->IsStarted()) << "the sparks wait for the solve";
+    }
+
+    const struct {
+        int group, id;
+    } swaying[] = {{kLocation, 114}, {kLocation, 128}, {kLocation, 125}, {kLocation, 3038}, {kLocation, 129},
+                   {kLocation, 130}, {kTable, 217},    {kTable, 203},    {kTable, 218},     {kTable, 219},
+                   {kTable, 201},    {kTable, 202}};
+    for (const auto& s : swaying) {
+        cGUITransform* t = Component(s.group, s.id)->GetTransform();
+        ASSERT_NE(t, nullptr);
+        EXPECT_TRUE(t->IsRotatingAboutPivot()) << s.group << "/" << s.id;
+    }
+    EXPECT_GE(Component(kLocation, 130)->GetTransform()->GetRotationTimer()->GetElapsed(), 0.3f) << "phase";
+    EXPECT_GE(Component(kTable, 201)->GetTransform()->GetRotationTimer()->GetElapsed(), 0.7f) << "phase";
+
+    // The water moves.
+    cMesh* water = dynamic_cast<cMesh*>(Component(kLocation, 123));
+    ASSERT_NE(water, nullptr);
+    Run(0.2);
+    const float before = water->GetVertex(8, 5).z;
+    Run(0.3);
+    EXPECT_NE(water->GetVertex(8, 5).z, before);
+}
+
+// The four location rays and the three of the kings table take turns for as long as the
+// scene runs.
+TEST_F(cScene9Test, LightRaysTakeTurns)
+{
+    Profile().Bit(9, 7);
+    EnterScene();
+    // Ray 120 comes in first, to full light in 5 s, while 113 goes out over 7.5 s.
+    Run(4.95);
+    EXPECT_GT(Component(kLocation, 120)->GetAlpha(), 0.98f);
+    EXPECT_LT(Component(kLocation, 113)->GetAlpha(), 0.35f);
+    EXPECT_GT(Component(kLocation, 113)->GetAlpha(), 0.0f);
+    Run(7.6 - 4.95);
+    EXPECT_EQ(Params(Private(cScene9::kRays)), (std::vector<int>{113, 117, 120, 136}));
+    EXPECT_EQ(Params(Private(cScene9::kTableRays)), (std::vector<int>{203, 219, 218, 203, 219, 218}));
+    LeaveScene();
+    Recorder().Clear();
+    Run(5.0);
+    EXPECT_FALSE(Recorder().Saw(Private(cScene9::kRays))) << "the cycle ends with the visit";
+    EnterScene();
+    EXPECT_EQ(Params(Private(cScene9::kRays)), (std::vector<int>{113})) << "a new visit starts from 113";
+}
+
+// A ring that has flown bobs once its flight clip is over; a later visit bobs the still
+// picture at once; the green ring bobs from Start while the table has work left.
+TEST_F(cScene9Test, FlownRingsBob)
+{
+    Profile().Bit(9, 7).Found(500133).Held(500133);
+    EnterScene();
+    EXPECT_TRUE(Recorder().Saw(Private(cScene9::kGreenBob)));
+    Videos().Set(m_scene.Player(cScene9::kRedFlightClip), 1.0f);
+    const float rest = Y(kTable, cScene9::kRedFlightClip);
+    Click(kTable, 5507);
+    EXPECT_NEAR(RunUntil(Private(cScene9::kRedBob), 1.5), 1.0, 0.05) << "after the flight";
+    EXPECT_FALSE(Recorder().Saw(Private(cScene9::kBlueBob)));
+    Run(1.05);
+    EXPECT_NEAR(Y(kTable, cScene9::kRedFlightClip), rest - 0.0077f, 0.0005f) << "half way: lowest";
+    EXPECT_NEAR(RunUntil(Private(cScene9::kRedBob), 1.5), 1.05, 0.05) << "the next bob";
+    EXPECT_NEAR(Y(kTable, cScene9::kRedFlightClip), rest, 0.0005f);
+    // The flight already started the bobbing: a second start does not double it.
+    const int bobs = Recorder().Count(Private(cScene9::kRedBob));
+    cEventQueue::Instance().Post(Private(cScene9::kStartBobbing), nullptr, 1, 0.0f);
+    EXPECT_EQ(Recorder().Count(Private(cScene9::kRedBob)), bobs);
+    LeaveScene();
+
+    Recorder().Clear();
+    EnterScene();
+    EXPECT_EQ(Component(kTable, cScene9::kRedFlightClip), nullptr);
+    const float still = Y(kTable, 212);
+    Frame(kStep);
+    EXPECT_TRUE(Recorder().Saw(Private(cScene9::kRedBob))) << "restored: at the next update";
+    Run(1.05);
+    EXPECT_NEAR(Y(kTable, 212), still - 0.0077f, 0.0005f);
+    LeaveScene();
+
+    // With the table done nothing bobs.
+    Recorder().Clear();
+    Profile().Found(500132).Found(500062);
+    EnterScene();
+    Run(0.5);
+    EXPECT_FALSE(Recorder().Saw(Private(cScene9::kGreenBob)));
+    EXPECT_FALSE(Recorder().Saw(Private(cScene9::kRedBob)));
+    EXPECT_FALSE(Component(kLocation, 5501)->IsEnabled());
 }
 
 } // namespace
