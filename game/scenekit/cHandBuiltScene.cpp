@@ -10,12 +10,14 @@
 #include "Engine/dev/gfx/resourceManager.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/cHotlink.h"
 #include "Engine/dev/gfx/cTexture.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/sound/cSoundSet.h"
 #include "Engine/dev/video/cLibtheoraPlayer.h"
 #include "Engine/dev/video/cVideo.h"
+#include "Engine/dev/vfx/PostSparkleAtComponent.h"
 #include "Engine/dev/Vazaruvaru/cInventoryObject.h"
 #include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
 #include "game/hud/hudRecords.h"
@@ -34,6 +36,8 @@ namespace {
 
 // A layer range that holds no component: no transform in effect.
 constexpr int kNeutralLayer = -100;
+// cWindow::SetFilter's smooth filtering.
+constexpr int kLinearFilter = 2;
 
 bool IsNeutral(const cSpriteRenderEngine& batch)
 {
@@ -73,6 +77,39 @@ iGUIComponent* cHandBuiltScene::FindComponent(int k, int id) const
     return group && group->HasComponent(id) ? group->GetComponent(id) : nullptr;
 }
 
+iGUIComponent* cHandBuiltScene::Component(int k, int id)
+{
+    if (k != 0)
+        return FindComponent(k, id);
+    return m_strictLookup ? m_cache.Find(id) : m_cache.Get(id);
+}
+
+void cHandBuiltScene::Show(int k, int id, bool on)
+{
+    if (iGUIComponent* c = Component(k, id))
+        c->SetVisible(on);
+}
+
+void cHandBuiltScene::Enable(int k, int id, bool on)
+{
+    if (iGUIComponent* c = Component(k, id))
+        c->SetEnabled(on);
+}
+
+void cHandBuiltScene::SetComponentAlpha(int k, int id, float alpha)
+{
+    if (iGUIComponent* c = Component(k, id))
+        c->SetAlpha(alpha);
+}
+
+void cHandBuiltScene::SparkleOnComponent(int k, int id, int px, int py)
+{
+    if (iGUIComponent* c = Component(k, id)) {
+        const Vec2 p = pixelToWorld(px, py);
+        PostSparkleAtComponent(c, p.x, p.y, 0);
+    }
+}
+
 // --- Init ---
 
 bool cHandBuiltScene::LoadSoundPath(const wchar_t* path, int soundId, bool streamed, int unused)
@@ -100,14 +137,57 @@ cTexture* cHandBuiltScene::LoadSceneTexture(const wchar_t* file, const wchar_t* 
     return texture ? texture : &GetNullTexture();
 }
 
-cWindow* cHandBuiltScene::AddPicture(int k, int id, const wchar_t* file, float px, float py)
+cWindow* cHandBuiltScene::AddPicture(int k, int id, const wchar_t* file, float px, float py, bool linear)
 {
     cTexture* texture = LoadSceneTexture(file);
     cGUIManager* gui = cGUIManager::Instance();
     cWindow* w = gui ? gui->AddWindow(GetGroupId(k)) : nullptr;
-    if (w)
+    if (w) {
         w->Init(0, id, texture, pixelToWorldF(px, py), texture->GetWorldSize());
+        if (linear)
+            w->SetFilter(kLinearFilter);
+    }
     return w;
+}
+
+cHotlink* cHandBuiltScene::AddHotlink(int k, int id, const sHotlinkEvents& events)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    cHotlink* h = gui ? gui->AddHotlink(GetGroupId(k)) : nullptr;
+    if (!h)
+        return nullptr;
+    h->Init(events.layer, id, {0.0f, 0.0f}, {0.0f, 0.0f});
+    h->SetClickEvent(events.click);
+    h->SetHoverEvent(events.hover);
+    if (events.itemTarget)
+        h->SetEventTag(kItemTargetTag);
+    return h;
+}
+
+cHotlink* cHandBuiltScene::AddHotlinkWorldRect(int k, int id, float left, float top, float right, float bottom,
+                                               const sHotlinkEvents& events)
+{
+    cHotlink* h = AddHotlink(k, id, events);
+    if (h)
+        h->SetHitRect({left, top, right, bottom}, false);
+    return h;
+}
+
+cHotlink* cHandBuiltScene::AddHotlinkPixelRect(int k, int id, int left, int top, int right, int bottom,
+                                               const sHotlinkEvents& events)
+{
+    const Vec2 a = pixelToWorld(left, top);
+    const Vec2 b = pixelToWorld(right, bottom);
+    return AddHotlinkWorldRect(k, id, a.x, a.y, b.x, b.y, events);
+}
+
+cHotlink* cHandBuiltScene::AddHotlinkRegion(int k, int id, const float* pixels, int count,
+                                            const sHotlinkEvents& events)
+{
+    cHotlink* h = AddHotlink(k, id, events);
+    if (h)
+        AddRegionPoints(pixels, pixels + 2 * count);
+    return h;
 }
 
 cGUIMenu* cHandBuiltScene::AddSceneGroup(int k)

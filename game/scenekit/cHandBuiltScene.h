@@ -15,6 +15,7 @@ class cWindow;
 class CallbackTarget;
 class cEventTimer;
 class cGUIMenu;
+class cHotlink;
 class cLibtheoraPlayer;
 class cPlayerProfile;
 class cSceneBuilder;
@@ -24,6 +25,15 @@ class cTexture;
 class cVideo;
 class iGUIComponent;
 struct sVideoDesc;
+
+// What a hotlink made by the scene kit sends: its click and hover events (-1: none), whether
+// it takes held objects (the item target tag) and its layer.
+struct sHotlinkEvents {
+    int click = -1;
+    int hover = -1;
+    bool itemTarget = false;
+    int layer = 0;
+};
 
 // The frame (or skeleton) every hand-built scene N shares, cScene1 ... cScene40: its texture
 // group and text table, the id blocks (cartridge 110000 + N, groups 120900 + 1000N + k,
@@ -71,6 +81,10 @@ public:
     // Null when the group or the id is missing.
     iGUIComponent* FindComponent(int k, int id) const;
     cSceneComponentCache& GetCache() { return m_cache; }
+    // Group k's component: the main group through the cache, the others through
+    // FindComponent. By default the cache answers an id the main group does not hold with the
+    // group's first component (its Get); after UseStrictLookup such an id is null (its Find).
+    iGUIComponent* Component(int k, int id);
 
 protected:
     // --- Init: what Release undoes ---
@@ -83,8 +97,9 @@ protected:
     // folder + file, format 21; never null (the null texture when it fails).
     cTexture* LoadSceneTexture(const wchar_t* file, const wchar_t* atlasFile = nullptr);
     cGUIMenu* AddSceneGroup(int k);
-    // A window of group k showing folder + file at its own size, top-left at the logical pixel.
-    cWindow* AddPicture(int k, int id, const wchar_t* file, float px, float py);
+    // A window of group k showing folder + file at its own size, top-left at the logical pixel;
+    // linear: filtered smoothly when scaled or moved by fractions of a pixel.
+    cWindow* AddPicture(int k, int id, const wchar_t* file, float px, float py, bool linear = false);
     // A builder for group k, kept until Release.
     cSceneBuilder* MakeBuilder(int k, int firstId, int layer);
     // The frame of close-up k (EVT_SHOW_POPUP): width and height in pixels, centre in logical
@@ -112,6 +127,27 @@ protected:
     void SetPrivateRange(int first, int last);
     // -1: no footsteps on leaving.
     void SetFootstepSurface(int surface) { m_footsteps = surface; }
+    // Component(k, id) never falls back to another component of the main group.
+    void UseStrictLookup() { m_strictLookup = true; }
+
+    // --- Building ---
+    // A hotlink of group k with no picture and no hit area yet.
+    cHotlink* AddHotlink(int k, int id, const sHotlinkEvents& events = {});
+    // Its hit rectangle in world units, corner to corner.
+    cHotlink* AddHotlinkWorldRect(int k, int id, float left, float top, float right, float bottom,
+                                  const sHotlinkEvents& events = {});
+    // Its hit rectangle in integer logical pixels.
+    cHotlink* AddHotlinkPixelRect(int k, int id, int left, int top, int right, int bottom,
+                                  const sHotlinkEvents& events = {});
+    // Its hit polygon: count (x, y) pairs of logical pixels.
+    cHotlink* AddHotlinkRegion(int k, int id, const float* pixels, int count, const sHotlinkEvents& events = {});
+
+    // --- Components by group and id (Component); a missing one is left alone ---
+    void Show(int k, int id, bool on);
+    void Enable(int k, int id, bool on);
+    void SetComponentAlpha(int k, int id, float alpha);
+    // A sparkle on the component at the logical pixel, layer 0.
+    void SparkleOnComponent(int k, int id, int px, int py);
 
     // --- Start ---
     // Tracks 105051-105058, or track eight times when one is given; key 106000, -1, 1.
@@ -191,6 +227,7 @@ private:
     int m_privateLast;
     int m_footsteps = -1;
     bool m_layersMoved = false;
+    bool m_strictLookup = false;
 
     std::vector<int> m_sounds;
     std::vector<int> m_groups;

@@ -7,7 +7,9 @@
 #include "Engine/dev/gfx/resourceManager.h"
 #include "Engine/dev/video/cLibtheoraPlayer.h"
 #include "Engine/dev/video/cVideo.h"
+#include "Engine/dev/gui/cHotlink.h"
 #include "Engine/dev/gui/cWindow.h"
+#include "Engine/dev/vfx/cSparkleInfo.h"
 #include "game/scenekit/cHandBuiltScene.h"
 #include "game/scenekit/cSequencePlayer.h"
 #include "support/TempDir.h"
@@ -79,6 +81,14 @@ public:
     using cHandBuiltScene::PostPopupFrame;
     using cHandBuiltScene::PostStep;
     using cHandBuiltScene::SetLayerTransform;
+    using cHandBuiltScene::UseStrictLookup;
+    using cHandBuiltScene::Show;
+    using cHandBuiltScene::Enable;
+    using cHandBuiltScene::SetComponentAlpha;
+    using cHandBuiltScene::SparkleOnComponent;
+    using cHandBuiltScene::AddHotlink;
+    using cHandBuiltScene::AddHotlinkPixelRect;
+    using cHandBuiltScene::AddHotlinkRegion;
 
     Counter creature;
     cSequencePlayer sequence{false, 1};
@@ -270,6 +280,132 @@ TEST_F(cHandBuiltSceneTest, ASecondVisitFindsTheNewComponentsThroughAnEmptiedCac
     iGUIComponent* second = m_scene.GetSceneComponent(5);
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(Gui().FindGroup(kLocation)->Contains(second));
+    Leave(m_scene);
+}
+
+// Both groups hold a window 5; the location holds nothing else, so its first component is that
+// window.
+struct sLookupCase {
+    const char* name;
+    bool strict;
+    int k;
+    int id;
+    int expectGroup; // the group whose window 5 is the answer; 0: null
+};
+
+class LookupTest : public cHandBuiltSceneTest, public ::testing::WithParamInterface<sLookupCase> {};
+
+TEST_P(LookupTest, FindsTheComponentOfTheRightGroup)
+{
+    const sLookupCase& c = GetParam();
+    if (c.strict)
+        m_scene.UseStrictLookup();
+    Enter(m_scene);
+    iGUIComponent* expected = c.expectGroup ? Component(c.expectGroup, 5) : nullptr;
+    ASSERT_TRUE(!c.expectGroup || expected);
+    EXPECT_EQ(m_scene.Component(c.k, c.id), expected);
+    // Asked again, through the cache where it is the location.
+    EXPECT_EQ(m_scene.Component(c.k, c.id), expected);
+    Leave(m_scene);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lookups, LookupTest,
+    ::testing::Values(sLookupCase{"LocationThroughTheCache", false, 0, 5, kLocation},
+                      sLookupCase{"LocationStrict", true, 0, 5, kLocation},
+                      // the cache's Get answers a missing id with the group's first component
+                      sLookupCase{"MissingInTheLocationFallsBack", false, 0, 7, kLocation},
+                      sLookupCase{"MissingInTheLocationStrictIsNull", true, 0, 7, 0},
+                      sLookupCase{"CloseUpNotTheLocationsWindow", false, 1, 5, kCloseUp},
+                      sLookupCase{"MissingInACloseUpIsNull", false, 1, 7, 0},
+                      sLookupCase{"MissingInACloseUpStrictIsNull", true, 1, 7, 0},
+                      sLookupCase{"MissingGroupIsNull", false, 3, 5, 0}),
+    [](const ::testing::TestParamInfo<sLookupCase>& info) { return std::string(info.param.name); });
+
+TEST_F(cHandBuiltSceneTest, ShowEnableAndAlphaTouchOnlyTheNamedComponent)
+{
+    m_scene.UseStrictLookup();
+    Enter(m_scene);
+    iGUIComponent* location = Component(kLocation, 5);
+    iGUIComponent* closeUp = Component(kCloseUp, 5);
+    ASSERT_NE(location, nullptr);
+    ASSERT_NE(closeUp, nullptr);
+    location->SetAlpha(0.5f);
+
+    // Missing ids leave everything alone, the location's first component too.
+    for (int k : {0, 1}) {
+        m_scene.Show(k, 7, false);
+        m_scene.Enable(k, 7, false);
+        m_scene.SetComponentAlpha(k, 7, 0.25f);
+    }
+    for (iGUIComponent* c : {location, closeUp}) {
+        EXPECT_TRUE(c->IsVisible());
+        EXPECT_TRUE(c->IsEnabled());
+    }
+    EXPECT_FLOAT_EQ(location->GetAlpha(), 0.5f);
+
+    m_scene.Show(1, 5, false);
+    m_scene.Enable(1, 5, false);
+    m_scene.SetComponentAlpha(1, 5, 0.25f);
+    EXPECT_FALSE(closeUp->IsVisible());
+    EXPECT_FALSE(closeUp->IsEnabled());
+    EXPECT_FLOAT_EQ(closeUp->GetAlpha(), 0.25f);
+    EXPECT_TRUE(location->IsVisible());
+    EXPECT_TRUE(location->IsEnabled());
+    EXPECT_FLOAT_EQ(location->GetAlpha(), 0.5f);
+    Leave(m_scene);
+}
+
+TEST_F(cHandBuiltSceneTest, SparkleGoesToTheNamedComponentAtTheLogicalPixel)
+{
+    m_scene.UseStrictLookup();
+    Enter(m_scene);
+    m_scene.SparkleOnComponent(0, 7, 10, 20); // missing: no sparkle
+    m_scene.SparkleOnComponent(1, 5, 512, 300);
+    Frame(kFrameStep);
+    ASSERT_EQ(Recorder().Count(EVT_SHOW_SPARKLE), 1);
+    const cSparkleInfo* info = Recorder().Last(EVT_SHOW_SPARKLE)->Payload<cSparkleInfo>();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->target, Component(kCloseUp, 5));
+    const Vec2 at = pixelToWorld(512, 300);
+    EXPECT_FLOAT_EQ(info->x, at.x);
+    EXPECT_FLOAT_EQ(info->y, at.y);
+    Leave(m_scene);
+}
+
+TEST_F(cHandBuiltSceneTest, HotlinksCarryTheirEventsTagLayerAndArea)
+{
+    Enter(m_scene);
+    cHotlink* plain = m_scene.AddHotlink(0, 20);
+    cHotlink* target = m_scene.AddHotlinkPixelRect(1, 21, 100, 200, 300, 400, {42, 43, true, 2});
+    static const float triangle[] = {0, 0, 100, 0, 0, 100};
+    cHotlink* region = m_scene.AddHotlinkRegion(1, 22, triangle, 3, {44, 45});
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(region, nullptr);
+
+    EXPECT_EQ(Component(kLocation, 20), plain);
+    EXPECT_EQ(plain->GetClickEvent(0.0f, 0.0f), -1);
+    EXPECT_EQ(plain->GetHoverEvent(0.0f, 0.0f), -1);
+    EXPECT_EQ(plain->GetEventTag(), -1);
+    EXPECT_EQ(plain->GetLayer(), 0);
+
+    EXPECT_EQ(Component(kCloseUp, 21), target);
+    EXPECT_EQ(target->GetClickEvent(0.0f, 0.0f), 42);
+    EXPECT_EQ(target->GetHoverEvent(0.0f, 0.0f), 43);
+    EXPECT_EQ(target->GetEventTag(), kItemTargetTag);
+    EXPECT_EQ(target->GetLayer(), 2);
+    const Vec2 a = pixelToWorld(100, 200);
+    const Vec2 b = pixelToWorld(300, 400);
+    const sWorldRect* rect = target->GetHitRect();
+    EXPECT_FLOAT_EQ(rect->left, a.x);
+    EXPECT_FLOAT_EQ(rect->top, a.y);
+    EXPECT_FLOAT_EQ(rect->right, b.x);
+    EXPECT_FLOAT_EQ(rect->bottom, b.y);
+
+    EXPECT_EQ(Component(kCloseUp, 22), region);
+    EXPECT_EQ(region->GetClickEvent(0.0f, 0.0f), 44);
+    EXPECT_EQ(region->GetEventTag(), -1);
     Leave(m_scene);
 }
 

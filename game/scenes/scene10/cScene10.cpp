@@ -219,6 +219,7 @@ cScene10::cScene10() : cHandBuiltScene(10, L"data/Scene10/")
     OwnVideo(&m_video);
     OwnEventTimer(&CameraTimer());
     SetFootstepSurface(7);
+    UseStrictLookup();
 }
 
 cScene10::~cScene10() = default;
@@ -236,28 +237,9 @@ bool cScene10::InStrikeZone(const Vec2& point)
 
 // --- Building helpers ---
 
-iGUIComponent* cScene10::C(int k, int id) const
-{
-    if (k == kGarden)
-        return const_cast<cScene10*>(this)->GetCache().Find(id);
-    return FindComponent(k, id);
-}
-
-void cScene10::Show(int k, int id, bool on)
-{
-    if (iGUIComponent* c = C(k, id))
-        c->SetVisible(on);
-}
-
-void cScene10::Enable(int k, int id, bool on)
-{
-    if (iGUIComponent* c = C(k, id))
-        c->SetEnabled(on);
-}
-
 void cScene10::Fade(int k, int id, float from, float to, float seconds, int doneStep, int easing)
 {
-    iGUIComponent* c = C(k, id);
+    iGUIComponent* c = Component(k, id);
     if (cGUITransform* t = Transform(c))
         t->Fade(from < 0.0f ? c->GetAlpha() : from, to, seconds, doneStep < 0 ? -1 : Step(doneStep), easing, 0.0f,
                 false);
@@ -265,7 +247,7 @@ void cScene10::Fade(int k, int id, float from, float to, float seconds, int done
 
 void cScene10::TurnJaw(float degrees, float seconds, int doneStep)
 {
-    if (cGUITransform* t = Transform(C(kGarden, kJaw)))
+    if (cGUITransform* t = Transform(Component(kGarden, kJaw)))
         t->RotateAboutPivot(pixelToWorldF(kJawPivotPx.x, kJawPivotPx.y), 0.0f, degToRad(degrees), seconds,
                             doneStep < 0 ? -1 : Step(doneStep), 106, 0.0f);
 }
@@ -293,18 +275,6 @@ cWindow* cScene10::FlowingWater(int id, const wchar_t* file, int px, int py, int
     if (cGUITransform* t = water->GetTransform())
         t->ScrollTexture({0.0f, -70000.0f}, 100000.0f, -1, -1, 0.0f);
     return water;
-}
-
-cHotlink* cScene10::Hotlink(int k, int id, int layer, int clickEvent, int hoverEvent)
-{
-    cGUIManager* gui = cGUIManager::Instance();
-    cHotlink* h = gui ? gui->AddHotlink(GetGroupId(k)) : nullptr;
-    if (!h)
-        return nullptr;
-    h->Init(layer, id, {0.0f, 0.0f}, {0.0f, 0.0f});
-    h->SetClickEvent(clickEvent);
-    h->SetHoverEvent(hoverEvent);
-    return h;
 }
 
 void cScene10::SparkleAt(iGUIComponent* c, float px, float py, int layer)
@@ -423,7 +393,7 @@ void cScene10::BuildGarden()
     Picture(kGarden, 32, L"flower_stamen_2.png", 72, 560);
     BuildEmitters();
     Picture(kGarden, 37, L"flower_petals_front.png", -21, 504);
-    if (Hotlink(kGarden, kFlowerArea, kGardenLayer, Step(kFlowerClick), EVT_CURSOR_ZOOM))
+    if (AddHotlink(kGarden, kFlowerArea, {Step(kFlowerClick), EVT_CURSOR_ZOOM, false, kGardenLayer}))
         AddRegionPoints(std::begin(kFlowerPolygon), std::end(kFlowerPolygon));
     if (cWindow* figure = Picture(kGarden, kFigure10Window, L"zodod_2_scene.png", 549, 85)) {
         sSceneRect r;
@@ -481,7 +451,7 @@ void cScene10::BuildGarden()
     }
     Picture(kGarden, kAmethystWindow, L"amethyst.png", 805, 452);
     SpawnMotes();
-    if (cHotlink* tree = Hotlink(kGarden, kTree, 0, Step(kTreeClick), EVT_CURSOR_ZOOM)) {
+    if (cHotlink* tree = AddHotlink(kGarden, kTree, {Step(kTreeClick), EVT_CURSOR_ZOOM})) {
         AddRegionPoints(std::begin(kTreePolygon), std::end(kTreePolygon));
         tree->SetEventTag(kItemTargetTag);
         SparkleAt(tree, 681, 509, 0);
@@ -523,7 +493,7 @@ void cScene10::BuildSapView()
     for (const sStuck& s : stuck)
         if (cWindow* w = Picture(kSapView, s.id, s.file, static_cast<float>(s.x), static_cast<float>(s.y), s.linear))
             w->SetVisible(s.shown);
-    if (cHotlink* sap = Hotlink(kSapView, kTreeSap, 0, Step(kSapClick), EVT_CURSOR_GEARS)) {
+    if (cHotlink* sap = AddHotlink(kSapView, kTreeSap, {Step(kSapClick), EVT_CURSOR_GEARS})) {
         sap->SetHitRect({-0.2954f, 0.2067f, 0.2969f, -0.2188f}, false);
         sap->SetEventTag(kItemTargetTag);
         PostSparkleAtComponent(sap, 0.0338f, -0.0549f, kGardenLayer);
@@ -533,20 +503,20 @@ void cScene10::BuildSapView()
 
 void cScene10::BuildHotlinks()
 {
-    if (cHotlink* fountain = Hotlink(kGarden, kGrowingWater, 0, Step(kFountainClick), EVT_CURSOR_GEARS)) {
+    if (cHotlink* fountain = AddHotlink(kGarden, kGrowingWater, {Step(kFountainClick), EVT_CURSOR_GEARS})) {
         AddRegionPoints(std::begin(kFountainPolygon), std::end(kFountainPolygon));
         fountain->SetEventTag(kItemTargetTag);
         SparkleAt(fountain, 62, 383, 0);
     }
-    if (Hotlink(kGarden, kFrogArea, 0, Step(kFrogClick), EVT_CURSOR_ZOOM))
+    if (AddHotlink(kGarden, kFrogArea, {Step(kFrogClick), EVT_CURSOR_ZOOM}))
         AddRegionPoints(std::begin(kFrogPolygon), std::end(kFrogPolygon));
-    if (cHotlink* amethyst = Hotlink(kGarden, kAmethystItem, 0, Step(kAmethyst), EVT_CURSOR_HAND)) {
+    if (cHotlink* amethyst = AddHotlink(kGarden, kAmethystItem, {Step(kAmethyst), EVT_CURSOR_HAND})) {
         sSceneRect r;
         PixelRectToWorld(r, 813, 471, 905, 555);
         amethyst->SetHitRect({r.left, r.top, r.right, r.bottom}, false);
         SparkleAt(amethyst, 863, 516, 0);
     }
-    if (Hotlink(kGarden, kWayNorthArea, 0, Step(kWayNorth), EVT_CURSOR_NORTH))
+    if (AddHotlink(kGarden, kWayNorthArea, {Step(kWayNorth), EVT_CURSOR_NORTH}))
         AddRegionPoints(std::begin(kWayNorthPolygon), std::end(kWayNorthPolygon));
 }
 
@@ -597,7 +567,7 @@ void cScene10::Start()
     else
         SetMapInterest(0);
     if (GetBit(kBitGrown)) {
-        if (iGUIComponent* bud = C(kGarden, kBud)) {
+        if (iGUIComponent* bud = Component(kGarden, kBud)) {
             bud->SetAlpha(1.0f);
             bud->SetSizeKeepCentre(TextureSize(bud) * 1.2f);
             bud->SetEnabled(false);
@@ -633,16 +603,16 @@ void cScene10::Start()
         m_bug.SetState(Bug::kEaten);
         Sound().PlaySfx(kSnore, 1.0f, 1.0f, 0.0f, 0, true);
         Show(kGarden, kEyes, true);
-        if (iGUIComponent* glow = C(kGarden, kBugGlow))
+        if (iGUIComponent* glow = Component(kGarden, kBugGlow))
             glow->SetAlpha(0.75f);
-        if (iGUIComponent* glow = C(kGarden, kBellyGlowWindow))
+        if (iGUIComponent* glow = Component(kGarden, kBellyGlowWindow))
             glow->SetAlpha(1.0f);
         PostStep(kSleepBreath, 2.0f);
         PostStep(kBellyGlow, 0.3f);
     }
     if (GetBit(kBitBugFreed))
         for (int id : {kFreedBugA, kFreedBugB})
-            if (iGUIComponent* c = C(kSapView, id))
+            if (iGUIComponent* c = Component(kSapView, id))
                 c->SetCentre(kFreedBugRest);
     if (GetBit(kBitSapCut)) {
         Show(kSapView, kSap, false);
@@ -660,7 +630,7 @@ void cScene10::Start()
         PostStep(kStuckBug, 0.1f, k);
     for (const sMist& m : kMists)
         if (m.id != kBlossomMist || GetBit(kBitGrown))
-            RestartEmitter(C(kGarden, m.id));
+            RestartEmitter(Component(kGarden, m.id));
     PostSceneStateChanged();
     PostStepNextFrame(kFrogOutline);
 }
@@ -673,7 +643,7 @@ void cScene10::Update()
     const float t = m_clock.GetElapsed();
 
     for (const sSway& s : kSways)
-        if (iGUIComponent* c = C(kGarden, s.id))
+        if (iGUIComponent* c = Component(kGarden, s.id))
             c->SetRotationAboutPivot(
                 degToRad(s.amplitude) * std::sin(2.0f * kPi * t / s.period + 2.0f * kPi * s.phase),
                 pixelToWorld(s.px, s.py));
@@ -686,12 +656,12 @@ void cScene10::Update()
 
     const float v = std::sin(2.0f * kPi * t / 0.529f + 1.5f) * std::sin(2.0f * kPi * t / 0.4f) * 0.5f + 0.5f;
     for (int id = 11; id <= 14; ++id)
-        if (iGUIComponent* sheen = C(kGarden, id))
+        if (iGUIComponent* sheen = Component(kGarden, id))
             sheen->SetAlpha(0.6f + 0.4f * v);
-    if (iGUIComponent* glow = C(kGarden, kGlow))
+    if (iGUIComponent* glow = Component(kGarden, kGlow))
         glow->SetAlpha(0.8f + 0.2f * v);
 
-    if (iGUIComponent* aura = C(kGarden, kAura)) {
+    if (iGUIComponent* aura = Component(kGarden, kAura)) {
         const float p = std::sin(2.0f * kPi * t / 0.9f) * 0.5f + 0.5f;
         aura->SetAlpha(0.95f + 0.05f * p);
         aura->SetSizeKeepCentre(TextureSize(aura) * 4.0f * (0.97f + 0.03f * p));
@@ -806,8 +776,8 @@ void cScene10::TongueAtBlossom()
 
 void cScene10::SetFrogOutline()
 {
-    const iGUIComponent* figure = C(kGarden, kFigure9Window);
-    iGUIComponent* frog = C(kGarden, kFrogArea);
+    const iGUIComponent* figure = Component(kGarden, kFigure9Window);
+    iGUIComponent* frog = Component(kGarden, kFrogArea);
     if (!frog || (figure && figure->IsVisible()))
         return;
     frog->ClearHitPolygon();
@@ -825,7 +795,7 @@ void cScene10::UseFountain(void* data, int param)
     }
     RestartSound(kFillSound);
     ConsumeHeldItem();
-    CollectItem(data ? static_cast<iGUIComponent*>(data) : C(kGarden, kGrowingWater), param);
+    CollectItem(data ? static_cast<iGUIComponent*>(data) : Component(kGarden, kGrowingWater), param);
     Enable(kGarden, kFlowerArea, false);
     ClearMapInterest(0);
 }
@@ -851,7 +821,7 @@ void cScene10::UseBud()
 
 void cScene10::GrowBud()
 {
-    iGUIComponent* bud = C(kGarden, kBud);
+    iGUIComponent* bud = Component(kGarden, kBud);
     cGUITransform* t = Transform(bud);
     if (!t)
         return;
@@ -878,7 +848,7 @@ void cScene10::UseSap(void* data, int param)
             profile->RemoveItem(kKnife);
         cEventQueue::Instance().Post(EVT_GIVE_ITEM, nullptr, kKnife, 0.0f);
     }
-    CollectItem(data ? static_cast<iGUIComponent*>(data) : C(kSapView, kTreeSap), param);
+    CollectItem(data ? static_cast<iGUIComponent*>(data) : Component(kSapView, kTreeSap), param);
     Show(kSapView, kSap, false);
     Enable(kSapView, kTreeSap, false);
     Enable(kGarden, kTree, false);
@@ -891,7 +861,7 @@ void cScene10::FreeStuckBug()
     SetBit(kBitBugFreed);
     static const Vec2 curve[4] = {{0.2488f, -0.1812f}, {0.2143f, -0.0639f}, {0.2293f, 0.0669f}, {0.2563f, 0.1902f}};
     for (int id : {kFreedBugA, kFreedBugB})
-        if (cGUITransform* t = Transform(C(kSapView, id))) {
+        if (cGUITransform* t = Transform(Component(kSapView, id))) {
             t->MoveAlongBezier(curve[0], curve[1], curve[2], curve[3], 0.9f, -1, 100, true, 0.0f);
             t->GetBezierCurve().AddPoint(kFreedBugRest);
         }
@@ -1041,9 +1011,9 @@ void cScene10::OnEvent(int eventId, void* data, int param)
         break;
     case kTongue: {
         const Vec2 pivot = pixelToWorldF(kTonguePivotPx.x, kTonguePivotPx.y);
-        if (cGUITransform* t = Transform(C(kGarden, kTongueWindow)))
+        if (cGUITransform* t = Transform(Component(kGarden, kTongueWindow)))
             t->RotateAboutPivot(pivot, degToRad(-110.0f), 0.0f, 0.175f, -1, 106, 0.0f);
-        if (cGUITransform* t = Transform(C(kGarden, kTongueTip)))
+        if (cGUITransform* t = Transform(Component(kGarden, kTongueTip)))
             t->RotateAboutPivot(pivot, 0.0f, degToRad(110.0f), 0.175f, -1, 106, 0.0f);
         PostStep(kTongueAtBlossom, 0.0875f);
         break;
@@ -1094,12 +1064,12 @@ void cScene10::OnEvent(int eventId, void* data, int param)
         GrowBud();
         break;
     case kBlossomSettles: {
-        iGUIComponent* bud = C(kGarden, kBud);
+        iGUIComponent* bud = Component(kGarden, kBud);
         if (cGUITransform* t = Transform(bud)) {
             const Vec2 size = TextureSize(bud);
             t->SizeTo(size * 1.3f, size * 1.2f, 0.25f, -1, 113, 0.0f);
         }
-        if (iGUIComponent* mist = C(kGarden, kBlossomMist))
+        if (iGUIComponent* mist = Component(kGarden, kBlossomMist))
             if (iParticleEmitter* e = mist->AsParticleEmitter())
                 e->Start();
         break;
@@ -1117,7 +1087,7 @@ void cScene10::OnEvent(int eventId, void* data, int param)
         break;
     case kAmethyst:
         Show(kGarden, kAmethystWindow, false);
-        CollectItem(data ? static_cast<iGUIComponent*>(data) : C(kGarden, kAmethystItem), param);
+        CollectItem(data ? static_cast<iGUIComponent*>(data) : Component(kGarden, kAmethystItem), param);
         break;
     case kTreeClick:
         OpenCloseUp(kSapView);
@@ -1129,7 +1099,7 @@ void cScene10::OnEvent(int eventId, void* data, int param)
     case kStuckBug:
         if (param >= 0 && param <= 2) {
             for (int id : {61 + 2 * param, 62 + 2 * param})
-                if (iGUIComponent* c = C(kSapView, id))
+                if (iGUIComponent* c = Component(kSapView, id))
                     c->SetVisible(!c->IsVisible());
             PostStep(kStuckBug, randomFloat(0.6f, 0.8f), param);
         }
@@ -1142,12 +1112,12 @@ void cScene10::OnEvent(int eventId, void* data, int param)
             CloseCloseUp();
         break;
     case kFigure9:
-        PostCollectibleFound(data ? static_cast<iGUIComponent*>(data) : C(kGarden, kFigure9Window),
+        PostCollectibleFound(data ? static_cast<iGUIComponent*>(data) : Component(kGarden, kFigure9Window),
                              FindTexture(L"data/Scene10/zodod_1_found.png"), 19);
         PostStepNextFrame(kFrogOutline);
         break;
     case kFigure10:
-        PostCollectibleFound(data ? static_cast<iGUIComponent*>(data) : C(kGarden, kFigure10Window),
+        PostCollectibleFound(data ? static_cast<iGUIComponent*>(data) : Component(kGarden, kFigure10Window),
                              FindTexture(L"data/Scene10/zodod_2_found.png"), 16);
         break;
     case kFrogOutline:

@@ -110,14 +110,10 @@ public:
     static bool InStrikeZone(const Vec2& point);
 
 private:
-    iGUIComponent* C(int k, int id) const;
-    void Show(int k, int id, bool on);
-    void Enable(int k, int id, bool on);
     void Fade(int k, int id, float from, float to, float seconds, int doneStep = -1, int easing = 0);
     void TurnJaw(float degrees, float seconds, int doneStep);
     cWindow* Picture(int k, int id, const wchar_t* file, float px, float py, bool linear = true);
     cWindow* FlowingWater(int id, const wchar_t* file, int px, int py, int w, int h);
-    cHotlink* Hotlink(int k, int id, int layer, int clickEvent, int hoverEvent);
     void SparkleAt(iGUIComponent* c, float px, float py, int layer);
 
     void BuildMotes();

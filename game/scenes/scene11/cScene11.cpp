@@ -32,6 +32,8 @@ constexpr int kLinear = 2;
 constexpr int kHandAnimation = 11084;
 constexpr int kGateWingHolder = 11055;
 constexpr int kSmokeWindow = 11082;
+// Every hotspot of the garden and its close-ups takes held objects.
+constexpr sHotlinkEvents kTakesItems{-1, -1, true};
 constexpr float kHandSeconds = 1.3f;
 
 float Radians(float degrees)
@@ -142,83 +144,16 @@ float cScene11::NextBellAngle(float angle)
 
 // --- Building helpers ---
 
-cHotlink* cScene11::AddArea(int k, int id)
-{
-    cGUIManager* gui = cGUIManager::Instance();
-    cHotlink* h = gui ? gui->AddHotlink(GetGroupId(k)) : nullptr;
-    if (h) {
-        h->Init(0, id, {0.0f, 0.0f}, {0.0f, 0.0f});
-        h->SetEventTag(kItemTargetTag);
-    }
-    return h;
-}
-
-cHotlink* cScene11::AddWorldArea(int k, int id, float left, float top, float right, float bottom)
-{
-    cHotlink* h = AddArea(k, id);
-    if (h)
-        h->SetHitRect({left, top, right, bottom}, false);
-    return h;
-}
-
-cHotlink* cScene11::AddPixelArea(int k, int id, int left, int top, int right, int bottom)
-{
-    const Vec2 a = pixelToWorld(left, top);
-    const Vec2 b = pixelToWorld(right, bottom);
-    return AddWorldArea(k, id, a.x, a.y, b.x, b.y);
-}
-
-cHotlink* cScene11::AddRegionArea(int k, int id, const float* points, int count)
-{
-    cHotlink* h = AddArea(k, id);
-    if (h)
-        AddRegionPoints(points, points + 2 * count);
-    return h;
-}
-
-iGUIComponent* cScene11::C(int k, int id) const
-{
-    if (k == kGarden)
-        return const_cast<cScene11*>(this)->GetSceneComponent(id);
-    return FindComponent(k, id);
-}
-
-void cScene11::Show(int k, int id, bool on)
-{
-    if (iGUIComponent* c = C(k, id))
-        c->SetVisible(on);
-}
-
-void cScene11::Enable(int k, int id, bool on)
-{
-    if (iGUIComponent* c = C(k, id))
-        c->SetEnabled(on);
-}
-
-void cScene11::Alpha(int k, int id, float alpha)
-{
-    if (iGUIComponent* c = C(k, id))
-        c->SetAlpha(alpha);
-}
-
 void cScene11::Fade(int k, int id, float to, float seconds, int doneStep, int easing)
 {
-    iGUIComponent* c = C(k, id);
+    iGUIComponent* c = Component(k, id);
     if (cGUITransform* t = Transform(c))
         t->Fade(c->GetAlpha(), to, seconds, doneStep < 0 ? -1 : Step(doneStep), easing, 0.0f, false);
 }
 
-void cScene11::SparkleAt(int k, int id, int px, int py)
-{
-    if (iGUIComponent* c = C(k, id)) {
-        const Vec2 p = pixelToWorld(px, py);
-        PostSparkleAtComponent(c, p.x, p.y, 0);
-    }
-}
-
 void cScene11::ExitThrough(int k, int id, int hoverEvent, int travelEvent)
 {
-    if (iGUIComponent* c = C(k, id)) {
+    if (iGUIComponent* c = Component(k, id)) {
         c->SetHoverEvent(hoverEvent);
         c->SetClickEvent(travelEvent);
     }
@@ -396,47 +331,47 @@ void cScene11::BuildBugs()
 void cScene11::BuildGardenAreas()
 {
     static const float gate[] = {168, 493, 166, 261, 216, 238, 296, 249, 289, 516, 194, 524};
-    if (cHotlink* h = AddRegionArea(kGarden, 11087, gate, 6)) {
+    if (cHotlink* h = AddHotlinkRegion(kGarden, 11087, gate, 6, kTakesItems)) {
         h->SetHoverEvent(EVT_CURSOR_ZOOM);
         h->SetClickEvent(Step(kOpenGate));
-        SparkleAt(kGarden, 11087, 220, 417);
+        SparkleOnComponent(kGarden, 11087, 220, 417);
     }
     BuildGateView();
     BuildDoorView();
     static const float well[] = {-128, 646, 4,   657, 31,  606, 71,  596, 110, 600, 147, 619,
                                  169,  622, 168, 528, 129, 459, 165, 377, 165, 354, 136, 323,
                                  100,  316, 99,  249, 61,  195, 9,   194, -126, 318};
-    if (cHotlink* h = AddRegionArea(kGarden, 11090, well, 17)) {
+    if (cHotlink* h = AddHotlinkRegion(kGarden, 11090, well, 17, kTakesItems)) {
         h->SetHoverEvent(EVT_CURSOR_ZOOM);
         h->SetClickEvent(Step(kOpenWell));
-        SparkleAt(kGarden, 11090, 36, 562);
+        SparkleOnComponent(kGarden, 11090, 36, 562);
     }
     BuildWellView();
-    if (cHotlink* h = AddPixelArea(kGarden, 11091, 268, 167, 525, 310)) {
+    if (cHotlink* h = AddHotlinkPixelRect(kGarden, 11091, 268, 167, 525, 310, kTakesItems)) {
         h->SetHoverEvent(EVT_CURSOR_GEARS);
         h->SetClickEvent(Step(kHatch));
-        SparkleAt(kGarden, 11091, 421, 236);
+        SparkleOnComponent(kGarden, 11091, 421, 236);
     }
-    if (cHotlink* h = AddPixelArea(kGarden, 11092, 267, 310, 545, 686))
+    if (cHotlink* h = AddHotlinkPixelRect(kGarden, 11092, 267, 310, 545, 686, kTakesItems))
         h->SetClickEvent(Step(kBelowHatch));
-    if (cHotlink* h = AddWorldArea(kGarden, 11088, 0.0398f, 0.1526f, 0.2173f, -0.1556f)) {
+    if (cHotlink* h = AddHotlinkWorldRect(kGarden, 11088, 0.0398f, 0.1526f, 0.2173f, -0.1556f, kTakesItems)) {
         h->SetHoverEvent(EVT_CURSOR_ZOOM);
         h->SetClickEvent(Step(kOpenDoor));
         PostSparkleAtComponent(h, 0.1511f, -0.0444f, 0);
     }
-    if (cHotlink* h = AddWorldArea(kGarden, 11089, 0.2173f, 0.0819f, 0.3045f, -0.1075f)) {
+    if (cHotlink* h = AddHotlinkWorldRect(kGarden, 11089, 0.2173f, 0.0819f, 0.3045f, -0.1075f, kTakesItems)) {
         h->SetHoverEvent(EVT_CURSOR_ZOOM);
         h->SetClickEvent(Step(kOpenDoor));
     }
     static const float east[] = {744, 288, 804, 233, 972, 247, 995, 375, 1003, 415, 1027, 423,
                                  1034, 553, 984, 590, 766, 575, 728, 536, 729, 351};
-    if (cHotlink* h = AddRegionArea(kGarden, 11085, east, 11)) {
+    if (cHotlink* h = AddHotlinkRegion(kGarden, 11085, east, 11, kTakesItems)) {
         h->SetEventTag(0);
         h->SetHoverEvent(EVT_CURSOR_NORTHEAST);
         h->SetClickEvent(GotoSceneEvent(13));
     }
     static const float gateExit[] = {170, 578, 162, 260, 229, 223, 318, 263, 328, 470, 262, 576};
-    if (cHotlink* h = AddRegionArea(kGarden, 11086, gateExit, 6)) {
+    if (cHotlink* h = AddHotlinkRegion(kGarden, 11086, gateExit, 6, kTakesItems)) {
         h->SetEventTag(0);
         h->SetHoverEvent(EVT_CURSOR_NORTH);
         h->SetClickEvent(GotoSceneEvent(14));
@@ -469,10 +404,10 @@ void cScene11::BuildGateView()
     }
     AddPicture(kGateView, 11059, L"zg_mask_L.png", 274, 90);
     AddPicture(kGateView, 11060, L"zg_mask_R.png", 504, 84);
-    if (cHotlink* h = AddPixelArea(kGateView, 11061, 220, 54, 803, 615)) {
+    if (cHotlink* h = AddHotlinkPixelRect(kGateView, 11061, 220, 54, 803, 615, kTakesItems)) {
         h->SetHoverEvent(EVT_CURSOR_GEARS);
         h->SetClickEvent(Step(kGateLock));
-        SparkleAt(kGateView, 11061, 516, 343);
+        SparkleOnComponent(kGateView, 11061, 516, 343);
     }
     PostPopupFrame(kGateView, 644, 620, 512, 334);
 }
@@ -493,18 +428,18 @@ void cScene11::BuildDoorView()
             w->SetFilter(kLinear);
             w->SetAlpha(0.0f);
         }
-    if (cHotlink* h = AddWorldArea(kDoorView, kBell, 0.0895f, 0.3811f, 0.2684f, 0.106f)) {
+    if (cHotlink* h = AddHotlinkWorldRect(kDoorView, kBell, 0.0895f, 0.3811f, 0.2684f, 0.106f, kTakesItems)) {
         h->SetHoverEvent(EVT_CURSOR_HAND);
         h->SetEnterEvent(Step(kBellEnter));
         h->SetClickEvent(Step(kBellTake));
-        SparkleAt(kDoorView, kBell, 632, 257);
+        SparkleOnComponent(kDoorView, kBell, 632, 257);
     }
-    if (cHotlink* h = AddWorldArea(kDoorView, 11093, -0.3661f, 0.2052f, 0.1135f, -0.3f)) {
+    if (cHotlink* h = AddHotlinkWorldRect(kDoorView, 11093, -0.3661f, 0.2052f, 0.1135f, -0.3f, kTakesItems)) {
         h->SetHoverEvent(EVT_CURSOR_GEARS);
         h->SetClickEvent(Step(kDoorLock));
-        SparkleAt(kDoorView, 11093, 545, 477);
+        SparkleOnComponent(kDoorView, 11093, 545, 477);
     }
-    if (cHotlink* h = AddWorldArea(kDoorView, 11094, -0.097f, -0.0353f, 0.118f, -0.2834f)) {
+    if (cHotlink* h = AddHotlinkWorldRect(kDoorView, 11094, -0.097f, -0.0353f, 0.118f, -0.2834f, kTakesItems)) {
         h->SetEventTag(0);
         h->SetHoverEvent(EVT_CURSOR_HAND);
         h->SetClickEvent(Step(kDoorHandle));
@@ -552,12 +487,12 @@ void cScene11::BuildWellView()
         hand->Stop();
         hand->SetVisible(false);
     }
-    if (cHotlink* h = AddPixelArea(kWellView, kPictureSlide, 381, 438, 579, 628)) {
+    if (cHotlink* h = AddHotlinkPixelRect(kWellView, kPictureSlide, 381, 438, 579, 628, kTakesItems)) {
         h->SetClickEvent(Step(kStickyHand));
         h->SetHoverEvent(EVT_CURSOR_GEARS);
         h->SetEnabled(false);
     }
-    if (cHotlink* h = AddWorldArea(kWellView, kHouseKey, 0.1752f, -0.0128f, 0.2939f, -0.1466f)) {
+    if (cHotlink* h = AddHotlinkWorldRect(kWellView, kHouseKey, 0.1752f, -0.0128f, 0.2939f, -0.1466f, kTakesItems)) {
         h->SetEventTag(0);
         h->SetClickEvent(Step(kWellKeyTake));
         h->SetHoverEvent(EVT_CURSOR_HAND);
@@ -565,10 +500,10 @@ void cScene11::BuildWellView()
     }
     static const float place[] = {500, 62,  337, 86,  271, 181, 254, 356, 293, 506, 426, 581,
                                   574, 581, 710, 509, 766, 302, 726, 145, 580, 82};
-    if (cHotlink* h = AddRegionArea(kWellView, 11083, place, 11)) {
+    if (cHotlink* h = AddHotlinkRegion(kWellView, 11083, place, 11, kTakesItems)) {
         h->SetClickEvent(Step(kCrystalPlace));
         h->SetHoverEvent(EVT_CURSOR_GEARS);
-        SparkleAt(kWellView, 11083, 488, 286);
+        SparkleOnComponent(kWellView, 11083, 488, 286);
     }
     PostPopupFrame(kWellView, 584, 626, 512, 340);
 }
@@ -607,17 +542,17 @@ void cScene11::Start()
         Enable(kDoorView, kBell, false);
     }
     if (GetBit(1)) {
-        Alpha(kDoorView, 11065, 1.0f);
-        Alpha(kDoorView, 11066, 1.0f);
+        SetComponentAlpha(kDoorView, 11065, 1.0f);
+        SetComponentAlpha(kDoorView, 11066, 1.0f);
         Enable(kDoorView, 11093, false);
         Enable(kDoorView, 11094, true);
-        SparkleAt(kDoorView, 11094, 548, 475);
+        SparkleOnComponent(kDoorView, 11094, 548, 475);
     }
     if (GetBit(2)) {
         Show(kGarden, 1014, false);
         ExitThrough(kGarden, 11088, EVT_CURSOR_NORTH, GotoSceneEvent(12));
         Enable(kGarden, 11088, false);
-        PostStepNextFrame(kEnableLater, -1, C(kGarden, 11088));
+        PostStepNextFrame(kEnableLater, -1, Component(kGarden, 11088));
         Show(kDoorView, 11064, true);
         for (int id : {11063, 11065, 11066})
             Show(kDoorView, id, false);
@@ -628,7 +563,7 @@ void cScene11::Start()
         Enable(kGarden, 11089, false);
     if (IsItemUsed(kGardenKey)) {
         Enable(kGateView, 11061, false);
-        Alpha(kGateView, 11057, 1.0f);
+        SetComponentAlpha(kGateView, 11057, 1.0f);
         PostStep(kGateKeyReady);
         Show(kGarden, 1050, true);
     }
@@ -636,7 +571,7 @@ void cScene11::Start()
         Enable(kGateView, 11057, false);
         Enable(kGarden, 11087, false);
         Enable(kGarden, 11086, true);
-        SparkleAt(kGarden, 11086, 220, 417);
+        SparkleOnComponent(kGarden, 11086, 220, 417);
         Show(kGarden, 1048, true);
         Show(kGarden, 1049, false);
         Show(kGarden, 1050, false);
@@ -645,11 +580,11 @@ void cScene11::Start()
         Show(kGarden, 1043, true);
         Show(kGarden, 1044, true);
         Enable(kWellView, 11083, false);
-        Alpha(kWellView, 11073, 1.0f);
+        SetComponentAlpha(kWellView, 11073, 1.0f);
         Enable(kWellView, kPictureSlide, true);
-        SparkleAt(kWellView, kPictureSlide, 471, 523);
+        SparkleOnComponent(kWellView, kPictureSlide, 471, 523);
         Enable(kWellView, kHouseKey, true);
-        SparkleAt(kWellView, kHouseKey, 686, 438);
+        SparkleOnComponent(kWellView, kHouseKey, 686, 438);
     }
     const bool pictureFound = IsItemFound(kPictureSlide);
     const bool keyFound = IsItemFound(kHouseKey);
@@ -668,12 +603,12 @@ void cScene11::Start()
     if (IsItemUsed(kStickyHandItem) && !pictureFound) {
         Enable(kWellView, kPictureSlide, false);
         Show(kWellView, 11080, false);
-        PostStep(kPictureCollect, 0.7f, -1, C(kWellView, kPictureSlide));
+        PostStep(kPictureCollect, 0.7f, -1, Component(kWellView, kPictureSlide));
     }
     if (GetBit(5)) {
         Enable(kGarden, 11091, false);
-        Alpha(kGarden, 1024, 1.0f);
-        if (iGUIComponent* hatch = C(kGarden, 11091)) {
+        SetComponentAlpha(kGarden, 1024, 1.0f);
+        if (iGUIComponent* hatch = Component(kGarden, 11091)) {
             hatch->SetHoverEvent(EVT_CURSOR_ZOOM);
             hatch->SetEnterEvent(EVT_UI_SOUND_HOVER);
         }
@@ -732,7 +667,7 @@ void cScene11::Update()
 void cScene11::UpdateSway(float t)
 {
     for (const sSway& s : kSway)
-        if (iGUIComponent* c = C(s.k, s.id)) {
+        if (iGUIComponent* c = Component(s.k, s.id)) {
             const float angle = Radians(s.amplitude) * std::sin(2.0f * kPi * t / s.period + 2.0f * kPi * s.phase);
             c->SetRotationAboutPivot(angle, pixelToWorldF(s.px, s.py));
         }
@@ -790,8 +725,8 @@ void cScene11::UpdateGateWing()
 {
     if (!m_gateOpening)
         return;
-    iGUIComponent* holder = C(kGateView, kGateWingHolder);
-    iGUIComponent* wing = C(kGateView, 11053);
+    iGUIComponent* holder = Component(kGateView, kGateWingHolder);
+    iGUIComponent* wing = Component(kGateView, 11053);
     if (!holder || !wing)
         return;
     const float u = holder->GetPosition()->x;
@@ -802,22 +737,22 @@ void cScene11::UpdateGateWing()
 void cScene11::UpdateWellView(float t)
 {
     const float s = 0.5f * std::sin(kPi * t);
-    if (iGUIComponent* glow = C(kWellView, 11081))
+    if (iGUIComponent* glow = Component(kWellView, 11081))
         glow->SetAlpha((std::sin(2.0f * kPi * t / 1.4f) * 0.5f + 0.5f) * 0.3f + 0.7f);
-    if (iGUIComponent* glow = C(kWellView, 11077))
+    if (iGUIComponent* glow = Component(kWellView, 11077))
         glow->SetAlpha((std::sin(2.0f * kPi * t / 1.3f) * 0.5f + 0.5f) * 0.3f + 0.7f);
-    if (iGUIComponent* chain = C(kWellView, 11070))
+    if (iGUIComponent* chain = Component(kWellView, 11070))
         chain->SetRotationAboutPivot(0.0032f * s, pixelToWorldF(295.0f, 17.0f));
     static const int swinging[3] = {11072, 11073, 11071};
     sCaptured& captured = Captured();
     if (!captured.wellTaken) {
         for (int i = 0; i < 3; ++i)
-            if (iGUIComponent* c = C(kWellView, swinging[i]))
+            if (iGUIComponent* c = Component(kWellView, swinging[i]))
                 captured.well[i] = *c->GetPosition();
-        captured.wellTaken = C(kWellView, swinging[0]) != nullptr;
+        captured.wellTaken = Component(kWellView, swinging[0]) != nullptr;
     }
     for (int i = 0; i < 3; ++i)
-        if (iGUIComponent* c = C(kWellView, swinging[i]))
+        if (iGUIComponent* c = Component(kWellView, swinging[i]))
             c->SetPosition(captured.well[i] + Vec2{0.001f * s, 0.001f * s});
 }
 
@@ -942,7 +877,7 @@ void cScene11::OnEvent(int eventId, void* data, int param)
         break;
     case kGateKeyReady:
         Enable(kGateView, 11057, true);
-        SparkleAt(kGateView, 11057, 516, 343);
+        SparkleOnComponent(kGateView, 11057, 516, 343);
         break;
     case kGateKeyTurn:
         TurnGateKey();
@@ -967,7 +902,7 @@ void cScene11::OnEvent(int eventId, void* data, int param)
         PostStep(kWingStretch, 0.3f);
         break;
     case kWingStretch:
-        if (cGUITransform* t = Transform(C(kGateView, kGateWingHolder)))
+        if (cGUITransform* t = Transform(Component(kGateView, kGateWingHolder)))
             t->Move({1.0f, 0.0f}, {1.12f, 0.0f}, 1.0f, Step(kWingDone), 13, false, 0.0f);
         m_gateOpening = true;
         queue.Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.9f);
@@ -1034,7 +969,7 @@ void cScene11::RingBell()
 
 void cScene11::SwingBell(float angle)
 {
-    iGUIComponent* bell = C(kDoorView, 11062);
+    iGUIComponent* bell = Component(kDoorView, 11062);
     if (cGUITransform* t = Transform(bell))
         t->RotateAboutPivot(pixelToWorld(629, 159), bell->GetRotation(), Radians(angle), 0.2f, -1, 113, 0.0f);
     const float next = NextBellAngle(angle);
@@ -1062,11 +997,11 @@ void cScene11::UseDoorLock()
     SetBit(1);
     ConsumeHeldItem();
     for (int id : {11065, 11066})
-        if (cGUITransform* t = Transform(C(kDoorView, id)))
+        if (cGUITransform* t = Transform(Component(kDoorView, id)))
             t->Fade(0.0f, 1.0f, 0.5f, -1, 0, 0.0f, false);
     Enable(kDoorView, 11093, false);
     Enable(kDoorView, 11094, true);
-    SparkleAt(kDoorView, 11094, 545, 476);
+    SparkleOnComponent(kDoorView, 11094, 545, 476);
 }
 
 void cScene11::TurnDoorHandle()
@@ -1076,14 +1011,14 @@ void cScene11::TurnDoorHandle()
     MarkRevealed(12);
     StopAndPlay(176);
     for (int id : {11065, 11066})
-        if (cGUITransform* t = Transform(C(kDoorView, id)))
+        if (cGUITransform* t = Transform(Component(kDoorView, id)))
             t->RotateAboutPivot(pixelToWorld(545, 476), 0.0f, 2.0f * kPi, 1.0f, -1, 0, 0.0f);
     PostStep(kDoorOpened, 1.3f);
     Enable(kDoorView, 11094, false);
     // The click that opened the door must not also pass through the doorway.
     ExitThrough(kGarden, 11088, EVT_CURSOR_NORTH, GotoSceneEvent(12));
     Enable(kGarden, 11088, false);
-    PostStepNextFrame(kEnableLater, -1, C(kGarden, 11088));
+    PostStepNextFrame(kEnableLater, -1, Component(kGarden, 11088));
     Show(kGarden, 1014, false);
 }
 
@@ -1110,13 +1045,13 @@ void cScene11::TurnGateKey()
     StopAndPlay(178);
     MarkRevealed(14);
     for (int id : {11057, 11058, 11056})
-        if (cGUITransform* t = Transform(C(kGateView, id)))
+        if (cGUITransform* t = Transform(Component(kGateView, id)))
             t->Rotate(0.0f, kPi, 1.5f, -1, 100, 0.0f);
     PostStep(kGateFlash, 1.7f);
     Enable(kGateView, 11057, false);
     Enable(kGarden, 11087, false);
     Enable(kGarden, 11086, true);
-    SparkleAt(kGarden, 11086, 220, 417);
+    SparkleOnComponent(kGarden, 11086, 220, 417);
     Show(kGarden, 1048, true);
     Show(kGarden, 1049, false);
     Show(kGarden, 1050, false);
@@ -1136,16 +1071,16 @@ void cScene11::UseCrystalPlace()
     Show(kGarden, 1043, true);
     Show(kGarden, 1044, true);
     Enable(kWellView, 11083, false);
-    if (cGUITransform* t = Transform(C(kWellView, 11073)))
+    if (cGUITransform* t = Transform(Component(kWellView, 11073)))
         t->Fade(0.0f, 1.0f, 1.0f, -1, 0, 0.0f, false);
     ConsumeHeldItem();
     if (cGUITransform* t = Transform(m_smoke.GetWindow()))
         t->Move(pixelToWorld(285, 235), pixelToWorld(285, 265), 2.0f, -1, 103, false, 0.0f);
     PostStep(kSmokeFade, 1.3f);
     Enable(kWellView, kPictureSlide, true);
-    SparkleAt(kWellView, kPictureSlide, 471, 523);
+    SparkleOnComponent(kWellView, kPictureSlide, 471, 523);
     Enable(kWellView, kHouseKey, true);
-    SparkleAt(kWellView, kHouseKey, 686, 438);
+    SparkleOnComponent(kWellView, kHouseKey, 686, 438);
 }
 
 void cScene11::UseStickyHand(void* data, int param)
@@ -1157,7 +1092,7 @@ void cScene11::UseStickyHand(void* data, int param)
     StopAndPlay(185);
     ConsumeHeldItem();
     Enable(kWellView, kPictureSlide, false);
-    auto* hand = static_cast<cAnimatedWindowUV2*>(C(kWellView, kHandAnimation));
+    auto* hand = static_cast<cAnimatedWindowUV2*>(Component(kWellView, kHandAnimation));
     float duration = kHandSeconds;
     if (hand) {
         hand->SetVisible(true);

@@ -106,16 +106,7 @@ private:
     void BuildBugs();
     void BuildDialogueVideo();
 
-    cHotlink* AddArea(int k, int id);
-    cHotlink* AddWorldArea(int k, int id, float left, float top, float right, float bottom);
-    cHotlink* AddPixelArea(int k, int id, int left, int top, int right, int bottom);
-    cHotlink* AddRegionArea(int k, int id, const float* points, int count);
-    iGUIComponent* C(int k, int id) const;
-    void Show(int k, int id, bool on);
-    void Enable(int k, int id, bool on);
-    void Alpha(int k, int id, float alpha);
     void Fade(int k, int id, float to, float seconds, int doneStep = -1, int easing = 0);
-    void SparkleAt(int k, int id, int px, int py);
     void ExitThrough(int k, int id, int hoverEvent, int travelEvent);
 
     void OpenView(int k);

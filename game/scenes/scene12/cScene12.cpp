@@ -204,76 +204,11 @@ bool cScene12::IsDiscWhole(const Turns& v)
 
 // --- Building helpers ---
 
-iGUIComponent* cScene12::C(int k, int id) const
-{
-    if (k == kRoom)
-        return const_cast<cScene12*>(this)->GetSceneComponent(id);
-    return FindComponent(k, id);
-}
-
-void cScene12::Show(int k, int id, bool on)
-{
-    if (iGUIComponent* c = C(k, id))
-        c->SetVisible(on);
-}
-
-void cScene12::Enable(int k, int id, bool on)
-{
-    if (iGUIComponent* c = C(k, id))
-        c->SetEnabled(on);
-}
-
-void cScene12::Alpha(int k, int id, float alpha)
-{
-    if (iGUIComponent* c = C(k, id))
-        c->SetAlpha(alpha);
-}
-
 void cScene12::Fade(int k, int id, float to, float seconds, int easing)
 {
-    iGUIComponent* c = C(k, id);
+    iGUIComponent* c = Component(k, id);
     if (cGUITransform* t = Transform(c))
         t->Fade(c->GetAlpha(), to, seconds, -1, easing, 0.0f, false);
-}
-
-void cScene12::SparkleAt(int k, int id, int px, int py)
-{
-    if (iGUIComponent* c = C(k, id)) {
-        const Vec2 p = pixelToWorld(px, py);
-        PostSparkleAtComponent(c, p.x, p.y, 0);
-    }
-}
-
-cHotlink* cScene12::AddArea(int k, int id, int clickStep, int hoverEvent)
-{
-    cGUIManager* gui = cGUIManager::Instance();
-    cHotlink* h = gui ? gui->AddHotlink(GetGroupId(k)) : nullptr;
-    if (h) {
-        h->Init(0, id, {0.0f, 0.0f}, {0.0f, 0.0f});
-        h->SetClickEvent(clickStep);
-        h->SetHoverEvent(hoverEvent);
-    }
-    return h;
-}
-
-cHotlink* cScene12::AddPixelArea(int k, int id, int left, int top, int right, int bottom, int clickStep,
-                                 int hoverEvent)
-{
-    cHotlink* h = AddArea(k, id, clickStep, hoverEvent);
-    if (h) {
-        const Vec2 a = pixelToWorld(left, top);
-        const Vec2 b = pixelToWorld(right, bottom);
-        h->SetHitRect({a.x, a.y, b.x, b.y}, false);
-    }
-    return h;
-}
-
-cHotlink* cScene12::AddRegionArea(int k, int id, const float* points, int count, int clickStep, int hoverEvent)
-{
-    cHotlink* h = AddArea(k, id, clickStep, hoverEvent);
-    if (h)
-        AddRegionPoints(points, points + 2 * count);
-    return h;
 }
 
 cWindow* cScene12::AddLight(int id, const wchar_t* file, int px, int py, bool linear)
@@ -309,24 +244,25 @@ void cScene12::Init()
     BuildPetals();
     BuildRoomAreas();
     BuildHourglassView();
-    if (cHotlink* h = AddPixelArea(kRoom, kDrawerArea, 858, 254, 1076, 456, Step(kOpenDrawer), EVT_CURSOR_ZOOM)) {
+    if (cHotlink* h =
+            AddHotlinkPixelRect(kRoom, kDrawerArea, 858, 254, 1076, 456, {Step(kOpenDrawer), EVT_CURSOR_ZOOM})) {
         h->SetEventTag(kItemTargetTag);
-        SparkleAt(kRoom, kDrawerArea, 942, 416);
+        SparkleOnComponent(kRoom, kDrawerArea, 942, 416);
     }
     BuildDrawerView();
 
     static const float toGarden[] = {337, 251, 299, 334, 298, 431, 318, 481, 628, 500,
                                      634, 436, 706, 423, 702, 307, 642, 248, 580, 235};
-    if (cHotlink* h = AddRegionArea(kRoom, kExitGarden, toGarden, 10, GotoSceneEvent(43), EVT_CURSOR_ZOOM)) {
+    if (cHotlink* h = AddHotlinkRegion(kRoom, kExitGarden, toGarden, 10, {GotoSceneEvent(43), EVT_CURSOR_ZOOM})) {
         h->SetEventTag(kItemTargetTag);
-        SparkleAt(kRoom, kExitGarden, 525, 382);
+        SparkleOnComponent(kRoom, kExitGarden, 525, 382);
     }
-    if (cHotlink* h = AddArea(kRoom, kExitSlideBox, cSceneTable::SceneNumberToTravelEvent(kSlideBoxScene),
-                              EVT_CURSOR_ZOOM)) {
+    if (cHotlink* h = AddHotlink(kRoom, kExitSlideBox,
+                                 {cSceneTable::SceneNumberToTravelEvent(kSlideBoxScene), EVT_CURSOR_ZOOM})) {
         h->SetHitRect({kExitSlideBoxRect[0], kExitSlideBoxRect[1], kExitSlideBoxRect[2], kExitSlideBoxRect[3]},
                       false);
         h->SetEventTag(kItemTargetTag);
-        SparkleAt(kRoom, kExitSlideBox, 759, 522);
+        SparkleOnComponent(kRoom, kExitSlideBox, 759, 522);
     }
     BuildDialogueVideo();
 }
@@ -477,9 +413,10 @@ void cScene12::BuildPetals()
 
 void cScene12::BuildRoomAreas()
 {
-    if (cHotlink* h = AddPixelArea(kRoom, kHourglassArea, -5, 73, 243, 405, Step(kOpenHourglass), EVT_CURSOR_ZOOM)) {
+    if (cHotlink* h =
+            AddHotlinkPixelRect(kRoom, kHourglassArea, -5, 73, 243, 405, {Step(kOpenHourglass), EVT_CURSOR_ZOOM})) {
         h->SetEventTag(kItemTargetTag);
-        SparkleAt(kRoom, kHourglassArea, 132, 270);
+        SparkleOnComponent(kRoom, kHourglassArea, 132, 270);
     }
 }
 
@@ -523,10 +460,10 @@ void cScene12::BuildHourglassView()
     if (cWindow* w = AddPicture(kHourglassView, kDoorOpen, L"zh_door_open.png", 304, 117))
         w->SetAlpha(0.0f);
     if (cHotlink* h =
-            AddPixelArea(kHourglassView, kValveHandle, 402, 266, 521, 386, Step(kTakeValve), EVT_CURSOR_HAND))
+            AddHotlinkPixelRect(kHourglassView, kValveHandle, 402, 266, 521, 386, {Step(kTakeValve), EVT_CURSOR_HAND}))
         h->SetEnabled(false);
     static const float cage[] = {396, 245, 393, 523, 632, 523, 638, 249, 603, 246, 553, 183, 470, 182, 423, 243};
-    if (cHotlink* h = AddRegionArea(kHourglassView, kBirdCage, cage, 8, Step(kTakeCage), EVT_CURSOR_HAND))
+    if (cHotlink* h = AddHotlinkRegion(kHourglassView, kBirdCage, cage, 8, {Step(kTakeCage), EVT_CURSOR_HAND}))
         h->SetEnabled(false);
     PostPopupFrame(kHourglassView, 504, 536, 512, 344);
 }
@@ -543,10 +480,10 @@ void cScene12::BuildDrawerView()
     AddPicture(kDrawerView, 20277, L"zs_room_light.png", 132, 225);
     m_drawerLamp = AddPicture(kDrawerView, kDrawerLamp, L"zs_lamp_light.png", 301, -5);
     static const float drawer[] = {320, 562, 676, 599, 757, 501, 759, 391, 688, 315, 422, 308, 348, 320, 306, 434};
-    if (AddRegionArea(kDrawerView, kDrawerArea2, drawer, 8, Step(kPullDrawer), EVT_CURSOR_HAND))
-        SparkleAt(kDrawerView, kDrawerArea2, 494, 504);
+    if (AddHotlinkRegion(kDrawerView, kDrawerArea2, drawer, 8, {Step(kPullDrawer), EVT_CURSOR_HAND}))
+        SparkleOnComponent(kDrawerView, kDrawerArea2, 494, 504);
     if (cHotlink* h =
-            AddPixelArea(kDrawerView, kPictureSlide1, 416, 471, 543, 573, Step(kTakeSlide), EVT_CURSOR_HAND))
+            AddHotlinkPixelRect(kDrawerView, kPictureSlide1, 416, 471, 543, 573, {Step(kTakeSlide), EVT_CURSOR_HAND}))
         h->SetEnabled(false);
     PostPopupFrame(kDrawerView, 564, 624, 512, 338);
 }
@@ -582,7 +519,7 @@ void cScene12::Start()
     }
 
     const float r = randomFloat(0.0f, 1.0f);
-    Alpha(kRoom, kWindowLight, r);
+    SetComponentAlpha(kRoom, kWindowLight, r);
     PostStep(r < 0.5f ? kWindowLightUp : kWindowLightDown, randomFloat(0.0f, 2.0f));
     for (int i = 0; i < 3; ++i)
         PostStep(kLaunchPetal, randomFloat(2.0f, 20.0f), i);
@@ -601,13 +538,13 @@ void cScene12::Start()
 
     if (GetBit(1)) {
         HideDisc(1);
-        Alpha(kHourglassView, kDoorOpen, 1.0f);
+        SetComponentAlpha(kHourglassView, kDoorOpen, 1.0f);
         PostStep(kCageReady);
         if (IsItemFound(kBirdCage)) {
             Show(kHourglassView, kCageWindow, false);
             Enable(kHourglassView, kBirdCage, false);
             Enable(kHourglassView, kValveHandle, true);
-            SparkleAt(kHourglassView, kValveHandle, 464, 345);
+            SparkleOnComponent(kHourglassView, kValveHandle, 464, 345);
         }
         if (IsItemFound(kValveHandle)) {
             Enable(kHourglassView, kValveHandle, false);
@@ -615,8 +552,8 @@ void cScene12::Start()
         }
     }
     if (GetBit(2)) {
-        Alpha(kDrawerView, kDrawer, 1.0f);
-        Alpha(kDrawerView, kDrawerPicture, 1.0f);
+        SetComponentAlpha(kDrawerView, kDrawer, 1.0f);
+        SetComponentAlpha(kDrawerView, kDrawerPicture, 1.0f);
         Enable(kDrawerView, kDrawerArea2, false);
         PostStep(kSlideReady);
     }
@@ -711,23 +648,23 @@ void cScene12::UpdateLights(float t)
     const float mid = 0.3f * Cw(1.5f, t);
     if (iGUIComponent* window = GetSceneComponent(kWindowLight)) {
         const float daylight = window->GetAlpha();
-        Alpha(kRoom, kDust0, daylight);
-        Alpha(kRoom, kDust1, daylight);
+        SetComponentAlpha(kRoom, kDust0, daylight);
+        SetComponentAlpha(kRoom, kDust1, daylight);
     }
     const float lamp0 = 0.1f + 0.15f * S(22.0f, t) + 0.25f * S(11.0f, t) + 0.2f * S(6.0f, t) + 0.3f * Cw(1.3f, t) +
                         0.05f * Cw(1.1f, t) + slow;
-    Alpha(kRoom, kLamp0, std::min(lamp0, 1.0f));
+    SetComponentAlpha(kRoom, kLamp0, std::min(lamp0, 1.0f));
     const float lamp1 =
         std::min(0.1f + 0.15f * S(25.0f, t) + 0.25f * S(10.0f, t) + 0.2f * S(5.0f, t) + mid + 2.0f * slow, 1.0f);
-    Alpha(kRoom, kLamp1, lamp1);
+    SetComponentAlpha(kRoom, kLamp1, lamp1);
     if (m_drawerLamp)
         m_drawerLamp->SetAlpha(lamp1);
     const float glow =
         0.1f + 0.15f * S(27.0f, t) + 0.25f * S(8.0f, t) + 0.2f * S(5.5f, t) + mid + slow + 0.05f * Cw(1.9f, t);
-    Alpha(kRoom, kFireplaceGlow, std::min(glow, 0.9f));
+    SetComponentAlpha(kRoom, kFireplaceGlow, std::min(glow, 0.9f));
     const float phase = 2.0f * kPi * t / 3.5f;
-    Alpha(kRoom, kGreen0, (std::sin(phase) * 0.5f + 0.5f) * 0.4f + 0.6f);
-    Alpha(kRoom, kGreen1, (std::sin(phase + 1.2566371f) * 0.5f + 0.5f) * 0.4f + 0.6f);
+    SetComponentAlpha(kRoom, kGreen0, (std::sin(phase) * 0.5f + 0.5f) * 0.4f + 0.6f);
+    SetComponentAlpha(kRoom, kGreen1, (std::sin(phase + 1.2566371f) * 0.5f + 0.5f) * 0.4f + 0.6f);
 }
 
 // --- The hourglass ---
@@ -750,7 +687,7 @@ void cScene12::LoadDisc()
     for (int k = 0; k < kPieceCount; ++k) {
         const float angle = static_cast<float>(m_turns[static_cast<size_t>(k)]) * kPi * 0.5f;
         for (int id : {kFirstPiece + k, kFirstHighlight + k})
-            if (iGUIComponent* c = C(kHourglassView, id))
+            if (iGUIComponent* c = Component(kHourglassView, id))
                 c->SetRotationAboutPivot(angle, pivot);
     }
 }
@@ -808,7 +745,7 @@ void cScene12::TurnPiece(int k, float delta, bool reportEnd)
 {
     const Vec2 pivot = Pivot();
     for (int id : {kFirstPiece + k, kFirstHighlight + k}) {
-        iGUIComponent* c = C(kHourglassView, id);
+        iGUIComponent* c = Component(kHourglassView, id);
         if (cGUITransform* t = Transform(c)) {
             const float from = c->GetRotation();
             t->RotateAboutPivot(pivot, from, from + delta, 0.3f, reportEnd ? Step(kTurnDone) : -1, 0, 0.0f);
@@ -851,7 +788,7 @@ void cScene12::CheckSolution()
     ClearMapInterest(1);
     m_selected = -1;
     for (int k = 0; k < kPieceCount; ++k) {
-        iGUIComponent* piece = C(kHourglassView, kFirstPiece + k);
+        iGUIComponent* piece = Component(kHourglassView, kFirstPiece + k);
         PostStep(kPieceEnter, 0.1f + 0.021f * static_cast<float>(k), -1, piece);
         PostStep(kPieceLeave, 0.3f + 0.021f * static_cast<float>(k), -1, piece);
     }
@@ -867,7 +804,7 @@ void cScene12::HideDisc(int param)
     auto hide = [&](int id) {
         Enable(kHourglassView, id, false);
         if (param != 0)
-            Alpha(kHourglassView, id, 0.0f);
+            SetComponentAlpha(kHourglassView, id, 0.0f);
         else
             Fade(kHourglassView, id, 0.0f, 0.3f);
     };
@@ -877,13 +814,13 @@ void cScene12::HideDisc(int param)
     if (param == 0)
         Fade(kRoom, kRoomDoorOpen, 1.0f, 0.3f);
     else
-        Alpha(kRoom, kRoomDoorOpen, 1.0f);
+        SetComponentAlpha(kRoom, kRoomDoorOpen, 1.0f);
 }
 
 void cScene12::ShowDoor(int param)
 {
     if (param != 0)
-        Alpha(kHourglassView, kDoorOpen, 1.0f);
+        SetComponentAlpha(kHourglassView, kDoorOpen, 1.0f);
     else
         Fade(kHourglassView, kDoorOpen, 1.0f, 0.3f);
 }
@@ -1047,7 +984,7 @@ void cScene12::OnEvent(int eventId, void* data, int param)
         break;
     case kCageReady:
         Enable(kHourglassView, kBirdCage, true);
-        SparkleAt(kHourglassView, kBirdCage, 519, 416);
+        SparkleOnComponent(kHourglassView, kBirdCage, 519, 416);
         break;
     case kTakeValve:
         queue.Post(EVT_COLLECT_ITEM, data, param, 0.0f);
@@ -1062,7 +999,7 @@ void cScene12::OnEvent(int eventId, void* data, int param)
         break;
     case kValveReady:
         Enable(kHourglassView, kValveHandle, true);
-        SparkleAt(kHourglassView, kValveHandle, 464, 345);
+        SparkleOnComponent(kHourglassView, kValveHandle, 464, 345);
         break;
     case kCloseHourglass:
         if (IsCloseUpOpen(kHourglassView) && IsItemFound(kBirdCage) && IsItemFound(kValveHandle)) {
@@ -1087,7 +1024,7 @@ void cScene12::OnEvent(int eventId, void* data, int param)
         break;
     case kSlideReady:
         Enable(kDrawerView, kPictureSlide1, true);
-        SparkleAt(kDrawerView, kPictureSlide1, 485, 520);
+        SparkleOnComponent(kDrawerView, kPictureSlide1, 485, 520);
         break;
     case kCloseDrawer:
         if (IsCloseUpOpen(kDrawerView) && IsItemFound(kPictureSlide1))

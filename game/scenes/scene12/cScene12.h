@@ -125,15 +125,7 @@ private:
     void BuildPetals();
 
     cWindow* AddLight(int id, const wchar_t* file, int px, int py, bool linear);
-    cHotlink* AddArea(int k, int id, int clickStep, int hoverEvent);
-    cHotlink* AddPixelArea(int k, int id, int left, int top, int right, int bottom, int clickStep, int hoverEvent);
-    cHotlink* AddRegionArea(int k, int id, const float* points, int count, int clickStep, int hoverEvent);
-    iGUIComponent* C(int k, int id) const;
-    void Show(int k, int id, bool on);
-    void Enable(int k, int id, bool on);
-    void Alpha(int k, int id, float alpha);
     void Fade(int k, int id, float to, float seconds, int easing = 0);
-    void SparkleAt(int k, int id, int px, int py);
 
     // The hourglass.
     void LoadDisc();

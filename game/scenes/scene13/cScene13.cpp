@@ -174,64 +174,18 @@ cScene13::cScene13() : cHandBuiltScene(13, L"data/Scene13/")
         OwnCallbacks(&petal);
     OwnVideo(&m_speaker);
     SetFootstepSurface(6);
+    UseStrictLookup();
 }
 
 cScene13::~cScene13() = default;
 
 // --- Building helpers ---
 
-cHotlink* cScene13::AddArea(int k, int id)
-{
-    cGUIManager* gui = cGUIManager::Instance();
-    cHotlink* h = gui ? gui->AddHotlink(GetGroupId(k)) : nullptr;
-    if (h)
-        h->Init(0, id, {0.0f, 0.0f}, {0.0f, 0.0f});
-    return h;
-}
-
-cHotlink* cScene13::AddPixelArea(int k, int id, int left, int top, int right, int bottom)
-{
-    cHotlink* h = AddArea(k, id);
-    if (h) {
-        const Vec2 a = pixelToWorld(left, top);
-        const Vec2 b = pixelToWorld(right, bottom);
-        h->SetHitRect({a.x, a.y, b.x, b.y}, false);
-    }
-    return h;
-}
-
-iGUIComponent* cScene13::C(int k, int id) const
-{
-    if (k == kLake)
-        return const_cast<cScene13*>(this)->GetCache().Find(id);
-    return FindComponent(k, id);
-}
-
-void cScene13::Show(int k, int id, bool on)
-{
-    if (iGUIComponent* c = C(k, id))
-        c->SetVisible(on);
-}
-
-void cScene13::Enable(int k, int id, bool on)
-{
-    if (iGUIComponent* c = C(k, id))
-        c->SetEnabled(on);
-}
-
 void cScene13::Fade(int k, int id, float from, float to, float seconds)
 {
-    iGUIComponent* c = C(k, id);
+    iGUIComponent* c = Component(k, id);
     if (cGUITransform* t = Transform(c))
         t->Fade(from < 0.0f ? c->GetAlpha() : from, to, seconds, -1, 0, 0.0f, false);
-}
-
-void cScene13::SparkleAt(int k, int id, int px, int py)
-{
-    if (iGUIComponent* c = C(k, id)) {
-        const Vec2 p = pixelToWorld(px, py);
-        PostSparkleAtComponent(c, p.x, p.y, 0);
-    }
 }
 
 // --- Init ---
@@ -357,24 +311,24 @@ void cScene13::BuildPetals()
 
 void cScene13::BuildLakeAreas()
 {
-    if (cHotlink* chest = AddPixelArea(kLake, 1, 18, 369, 206, 560)) {
+    if (cHotlink* chest = AddHotlinkPixelRect(kLake, 1, 18, 369, 206, 560)) {
         chest->SetClickEvent(Step(kChestClick));
         chest->SetEventTag(kItemTargetTag);
         chest->SetHoverEvent(EVT_CURSOR_ZOOM);
-        SparkleAt(kLake, 1, 148, 460);
+        SparkleOnComponent(kLake, 1, 148, 460);
     }
-    if (cHotlink* ladder = AddArea(kLake, kLadder)) {
+    if (cHotlink* ladder = AddHotlink(kLake, kLadder)) {
         ladder->SetHitRect({0.4909f, 0.4217f, 0.6412f, -0.0233f}, false);
         ladder->SetClickEvent(Step(kLadderClick));
         ladder->SetHoverEvent(EVT_CURSOR_HAND);
-        SparkleAt(kLake, kLadder, 894, 232);
+        SparkleOnComponent(kLake, kLadder, 894, 232);
     }
-    if (cHotlink* way = AddArea(kLake, 0)) {
+    if (cHotlink* way = AddHotlink(kLake, 0)) {
         static const float points[] = {521, 219, 827, 220, 826, 459, 533, 454};
         AddRegionPoints(points, points + 8);
         way->SetClickEvent(kGotoScene61);
         way->SetHoverEvent(EVT_CURSOR_ZOOM);
-        SparkleAt(kLake, 0, 728, 375);
+        SparkleOnComponent(kLake, 0, 728, 375);
     }
 }
 
@@ -391,18 +345,18 @@ void cScene13::BuildChestView()
         star->SetAlpha(0.0f);
     AddPicture(kChestView, 21034, L"zc_light_0.png", 107, 125);
     AddPicture(kChestView, 21035, L"zc_light_1.png", 379, 88);
-    if (cHotlink* lock = AddPixelArea(kChestView, 21039, 180, 124, 846, 568)) {
+    if (cHotlink* lock = AddHotlinkPixelRect(kChestView, 21039, 180, 124, 846, 568)) {
         lock->SetEventTag(kItemTargetTag);
         lock->SetHoverEvent(EVT_CURSOR_GEARS);
         lock->SetClickEvent(Step(kLockClick));
-        SparkleAt(kChestView, 21039, 505, 303);
+        SparkleOnComponent(kChestView, 21039, 505, 303);
     }
-    if (cHotlink* pearls = AddPixelArea(kChestView, kPearls, 264, 318, 377, 432)) {
+    if (cHotlink* pearls = AddHotlinkPixelRect(kChestView, kPearls, 264, 318, 377, 432)) {
         pearls->SetClickEvent(Step(kPearlsClick));
         pearls->SetHoverEvent(EVT_CURSOR_HAND);
         pearls->SetEnabled(false);
     }
-    if (cHotlink* hand = AddPixelArea(kChestView, kStickyHand, 552, 314, 700, 424)) {
+    if (cHotlink* hand = AddHotlinkPixelRect(kChestView, kStickyHand, 552, 314, 700, 424)) {
         hand->SetClickEvent(Step(kStickyHandClick));
         hand->SetHoverEvent(EVT_CURSOR_HAND);
         hand->SetEnabled(false);
@@ -459,9 +413,9 @@ void cScene13::Start()
     const bool pearlsFound = IsItemFound(kPearls);
     const bool handFound = IsItemFound(kStickyHand);
     if (IsItemUsed(kMetalStar)) {
-        if (iGUIComponent* star = C(kChestView, 21037))
+        if (iGUIComponent* star = Component(kChestView, 21037))
             star->SetAlpha(0.0f);
-        if (iGUIComponent* shut = C(kChestView, 21033))
+        if (iGUIComponent* shut = Component(kChestView, 21033))
             shut->SetAlpha(0.0f);
         Enable(kChestView, 21039, false);
         Show(kLake, 16, false);
@@ -470,13 +424,13 @@ void cScene13::Start()
             Show(kChestView, 21036, false);
         } else {
             Enable(kChestView, kPearls, true);
-            SparkleAt(kChestView, kPearls, 345, 388);
+            SparkleOnComponent(kChestView, kPearls, 345, 388);
         }
         if (handFound) {
             Show(kChestView, 21038, false);
         } else {
             Enable(kChestView, kStickyHand, true);
-            SparkleAt(kChestView, kStickyHand, 634, 357);
+            SparkleOnComponent(kChestView, kStickyHand, 634, 357);
         }
     }
     if (pearlsFound && handFound)
@@ -499,7 +453,7 @@ void cScene13::RestoreSwans()
 
 void cScene13::PlaceSwan(int id, float px, float py)
 {
-    if (iGUIComponent* swan = C(kLake, id)) {
+    if (iGUIComponent* swan = Component(kLake, id)) {
         if (cGUITransform* t = swan->GetTransformIfMade())
             t->StopAll();
         swan->SetPosition(pixelToWorldF(px, py));
@@ -533,9 +487,9 @@ void cScene13::Update()
     timer.Update();
     const float t = timer.GetElapsed();
     const float c = std::cos(2.0f * kPi * t / 3.5f);
-    if (iGUIComponent* crown = C(kLake, 22))
+    if (iGUIComponent* crown = Component(kLake, 22))
         crown->SetRotationAboutPivot(degToRad(0.45f * c), {-0.6367f, 0.2939f});
-    if (iGUIComponent* shadow = C(kLake, 24)) {
+    if (iGUIComponent* shadow = Component(kLake, 24)) {
         sShadowRest& rest = ShadowRest();
         if (!rest.taken) {
             rest.centre = shadow->GetCentre();
@@ -610,9 +564,9 @@ void cScene13::OnEvent(int eventId, void* data, int param)
         break;
     case kChestOpens:
         Enable(kChestView, kPearls, true);
-        SparkleAt(kChestView, kPearls, 345, 388);
+        SparkleOnComponent(kChestView, kPearls, 345, 388);
         Enable(kChestView, kStickyHand, true);
-        SparkleAt(kChestView, kStickyHand, 634, 357);
+        SparkleOnComponent(kChestView, kStickyHand, 634, 357);
         Fade(kChestView, 21037, -1.0f, 0.0f, 0.2f);
         Fade(kChestView, 21033, -1.0f, 0.0f, 0.3f);
         Show(kLake, 16, false);
@@ -640,7 +594,7 @@ void cScene13::SwimStep(int index)
     if (index != 0 && index != 1)
         return;
     ShowSide();
-    iGUIComponent* swan = C(kLake, (m_side == 0 ? kSwanLeft0 : kSwanRight0) + index);
+    iGUIComponent* swan = Component(kLake, (m_side == 0 ? kSwanLeft0 : kSwanRight0) + index);
     const float x = PixelX(swan);
     if (m_side == 0 ? x < kLeftTurn : x > kRightTurn) {
         m_swimming[index] = 0;
@@ -678,7 +632,7 @@ void cScene13::WriteSwansText()
     if (!record)
         return;
     const int first = m_side == 0 ? kSwanLeft0 : kSwanRight0;
-    record->extrainfo = FormatSwansText(m_side, PixelX(C(kLake, first)), PixelX(C(kLake, first + 1)));
+    record->extrainfo = FormatSwansText(m_side, PixelX(Component(kLake, first)), PixelX(Component(kLake, first + 1)));
 }
 
 void cScene13::ClickLadder(void* data, int param)
@@ -702,7 +656,7 @@ void cScene13::PushFern(int n)
     if (n != 0 && n != 1)
         return;
     SetBit(n + 1);
-    iGUIComponent* fern = C(kLake, 17 + n);
+    iGUIComponent* fern = Component(kLake, 17 + n);
     if (fern) {
         fern->SetBlendMode(false, true, false, false);
         fern->SetColourBytes(150, 150, 255);

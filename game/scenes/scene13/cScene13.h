@@ -90,13 +90,7 @@ private:
     void BuildChestView();
     void BuildSpeaker();
 
-    cHotlink* AddArea(int k, int id);
-    cHotlink* AddPixelArea(int k, int id, int left, int top, int right, int bottom);
-    iGUIComponent* C(int k, int id) const;
-    void Show(int k, int id, bool on);
-    void Enable(int k, int id, bool on);
     void Fade(int k, int id, float from, float to, float seconds);
-    void SparkleAt(int k, int id, int px, int py);
 
     void RestoreSwans();
     void PlaceSwan(int id, float px, float py);

@@ -110,74 +110,6 @@ cScene14::~cScene14() = default;
 
 // --- Building helpers ---
 
-cHotlink* cScene14::AddArea(int k, int id, int clickEvent, int hoverEvent, bool itemTarget)
-{
-    cGUIManager* gui = cGUIManager::Instance();
-    cHotlink* h = gui ? gui->AddHotlink(GetGroupId(k)) : nullptr;
-    if (!h)
-        return nullptr;
-    h->Init(0, id, {0.0f, 0.0f}, {0.0f, 0.0f});
-    h->SetClickEvent(clickEvent);
-    h->SetHoverEvent(hoverEvent);
-    if (itemTarget)
-        h->SetEventTag(kItemTargetTag);
-    return h;
-}
-
-cHotlink* cScene14::AddPolygonArea(int k, int id, const float* pixels, int count, int clickEvent, int hoverEvent,
-                                   bool itemTarget)
-{
-    cHotlink* h = AddArea(k, id, clickEvent, hoverEvent, itemTarget);
-    if (h)
-        AddRegionPoints(pixels, pixels + 2 * count);
-    return h;
-}
-
-cHotlink* cScene14::AddRectArea(int k, int id, int left, int top, int right, int bottom, int clickEvent,
-                                int hoverEvent, bool itemTarget)
-{
-    cHotlink* h = AddArea(k, id, clickEvent, hoverEvent, itemTarget);
-    if (h) {
-        const Vec2 a = pixelToWorld(left, top);
-        const Vec2 b = pixelToWorld(right, bottom);
-        h->SetHitRect({a.x, a.y, b.x, b.y}, false);
-    }
-    return h;
-}
-
-cWindow* cScene14::Picture(int k, int id, const wchar_t* file, float px, float py, bool linear)
-{
-    cWindow* w = AddPicture(k, id, file, px, py);
-    if (w && linear)
-        w->SetFilter(kLinear);
-    return w;
-}
-
-iGUIComponent* cScene14::C(int k, int id)
-{
-    return k == kGarden ? GetSceneComponent(id) : FindComponent(k, id);
-}
-
-void cScene14::Show(int k, int id, bool on)
-{
-    if (iGUIComponent* c = C(k, id))
-        c->SetVisible(on);
-}
-
-void cScene14::Enable(int k, int id, bool on)
-{
-    if (iGUIComponent* c = C(k, id))
-        c->SetEnabled(on);
-}
-
-void cScene14::SparkleAt(int k, int id, int px, int py)
-{
-    if (iGUIComponent* c = C(k, id)) {
-        const Vec2 p = pixelToWorld(px, py);
-        PostSparkleAtComponent(c, p.x, p.y, 0);
-    }
-}
-
 void cScene14::FadeTo(iGUIComponent* c, float to, float seconds, int easing)
 {
     if (!c)
@@ -221,8 +153,8 @@ void cScene14::Init()
     BuildGarden();
     AddSceneGroup(kTreeView);
     BuildTreeView();
-    AddRectArea(kGarden, 1, 138, 375, 279, 604, Step(kOpenFrogs), EVT_CURSOR_ZOOM, true);
-    SparkleAt(kGarden, 1, 206, 518);
+    AddHotlinkPixelRect(kGarden, 1, 138, 375, 279, 604, {Step(kOpenFrogs), EVT_CURSOR_ZOOM, true});
+    SparkleOnComponent(kGarden, 1, 206, 518);
     AddSceneGroup(kFrogView);
     BuildFrogView();
     BuildDialogues();
@@ -255,36 +187,36 @@ void cScene14::BuildGarden()
     cGUIManager* gui = cGUIManager::Instance();
     const int main = GetGroupId(kGarden);
 
-    if (cWindow* sky = Picture(kGarden, 3, L"sky.jpg", 0, 0, true)) {
+    if (cWindow* sky = AddPicture(kGarden, 3, L"sky.jpg", 0, 0, true)) {
         sky->SetSize(pixelSizeToWorld(1014, 310));
         sky->SetRenderStates(1, 5, 6, 4, 2, 0);
         if (cGUITransform* t = sky->GetTransform())
             t->ScrollTexture({-400.0f, 0.0f}, 100000.0f, -1, -1, 0.0f); // drifting clouds
     }
-    Picture(kGarden, 4, L"mist_bg_0.png", -128, 0);
-    Picture(kGarden, 5, L"mist_bg_1.png", 896, 0);
-    Picture(kGarden, 6, L"mist_foliage_0.png", -128, 0);
-    Picture(kGarden, 7, L"mist_foliage_1.png", 896, 0);
-    Picture(kGarden, 8, L"mist_plant.png", 172, 111, true);
+    AddPicture(kGarden, 4, L"mist_bg_0.png", -128, 0);
+    AddPicture(kGarden, 5, L"mist_bg_1.png", 896, 0);
+    AddPicture(kGarden, 6, L"mist_foliage_0.png", -128, 0);
+    AddPicture(kGarden, 7, L"mist_foliage_1.png", 896, 0);
+    AddPicture(kGarden, 8, L"mist_plant.png", 172, 111, true);
     SpawnAndLaunch(m_dustC);
-    Picture(kGarden, 13, L"hole_bottom.png", 637, 294);
-    Picture(kGarden, 16, L"sun_symbol.png", 638, 296);
-    Picture(kGarden, 14, L"hole_cover_L.png", 614, 296, true);
-    Picture(kGarden, 15, L"hole_cover_R.png", 657, 293, true);
-    Picture(kGarden, 20, L"treetop_0.png", 21, -16, true);
-    Picture(kGarden, 9, L"bg_0.png", -128, 0);
-    Picture(kGarden, 10, L"bg_1.png", 896, 0);
-    Picture(kGarden, 11, L"bg_2.png", -128, 512);
-    Picture(kGarden, 12, L"bg_3.jpg", 896, 512);
+    AddPicture(kGarden, 13, L"hole_bottom.png", 637, 294);
+    AddPicture(kGarden, 16, L"sun_symbol.png", 638, 296);
+    AddPicture(kGarden, 14, L"hole_cover_L.png", 614, 296, true);
+    AddPicture(kGarden, 15, L"hole_cover_R.png", 657, 293, true);
+    AddPicture(kGarden, 20, L"treetop_0.png", 21, -16, true);
+    AddPicture(kGarden, 9, L"bg_0.png", -128, 0);
+    AddPicture(kGarden, 10, L"bg_1.png", 896, 0);
+    AddPicture(kGarden, 11, L"bg_2.png", -128, 512);
+    AddPicture(kGarden, 12, L"bg_3.jpg", 896, 512);
     const int rivetAt[3][2] = {{186, 459}, {208, 498}, {188, 558}};
     for (int k = 0; k < 3; ++k) {
         const std::wstring file = L"frog_" + std::to_wstring(k) + L"_rivet.png";
-        if (cWindow* w = Picture(kGarden, 1053 + k, file.c_str(), rivetAt[k][0], rivetAt[k][1]))
+        if (cWindow* w = AddPicture(kGarden, 1053 + k, file.c_str(), rivetAt[k][0], rivetAt[k][1]))
             w->SetVisible(false);
     }
-    Picture(kGarden, 17, L"pots_out.png", -2, 449);
-    Picture(kGarden, 18, L"tree_shadow.png", 549, 25, true);
-    Picture(kGarden, 19, L"tree.png", 530, -248, true);
+    AddPicture(kGarden, 17, L"pots_out.png", -2, 449);
+    AddPicture(kGarden, 18, L"tree_shadow.png", 549, 25, true);
+    AddPicture(kGarden, 19, L"tree.png", 530, -248, true);
 
     struct sFigure {
         int id;
@@ -292,7 +224,7 @@ void cScene14::BuildGarden()
         int x, y, l, t, r, b, step;
     };
     auto addFigure = [&](const sFigure& f) {
-        if (cWindow* w = Picture(kGarden, f.id, f.file, f.x, f.y)) {
+        if (cWindow* w = AddPicture(kGarden, f.id, f.file, f.x, f.y)) {
             const Vec2 a = pixelToWorld(f.l, f.t);
             const Vec2 b = pixelToWorld(f.r, f.b);
             w->SetHitRect({a.x, a.y, b.x, b.y}, false);
@@ -300,47 +232,47 @@ void cScene14::BuildGarden()
         }
     };
     addFigure({27, L"zodod_3.png", 924, 305, 938, 368, 968, 402, kFigure3});
-    Picture(kGarden, 28, L"zodod_3_mask.png", 928, 339);
+    AddPicture(kGarden, 28, L"zodod_3_mask.png", 928, 339);
 
     if (cMesh* ivy = gui ? gui->AddMesh(main) : nullptr) {
         cTexture* texture = LoadSceneTexture(L"fg_ivy.png");
         ivy->Init(0, 29, texture, pixelToWorld(468, 217), texture->GetWorldSize(), 32);
         m_ivy.Capture(ivy);
     }
-    Picture(kGarden, 30, L"fg_rosebush.png", 903, 527, true);
+    AddPicture(kGarden, 30, L"fg_rosebush.png", 903, 527, true);
     const float flowers[5][2] = {{572, 186}, {540, 10}, {769, -14}, {869, 149}, {884, 204}};
     for (int i = 0; i < 5; ++i) {
         const std::wstring file = L"tree_flower_" + std::to_wstring(i) + L".png";
-        Picture(kGarden, 31 + i, file.c_str(), flowers[i][0], flowers[i][1], true);
+        AddPicture(kGarden, 31 + i, file.c_str(), flowers[i][0], flowers[i][1], true);
     }
-    Picture(kGarden, 36, L"tree_flower_shadow.png", 461, 102, true);
+    AddPicture(kGarden, 36, L"tree_flower_shadow.png", 461, 102, true);
     addFigure({22, L"zodod_0.png", 150, 27, 165, 61, 203, 112, kFigure0});
-    if (cWindow* w = Picture(kGarden, 21, L"zodod_0_eyelids.png", 168, 78))
+    if (cWindow* w = AddPicture(kGarden, 21, L"zodod_0_eyelids.png", 168, 78))
         w->SetVisible(false);
     addFigure({24, L"zodod_1.png", 687, 78, 706, 85, 733, 132, kFigure1});
-    if (cWindow* w = Picture(kGarden, 23, L"zodod_1_eyelids.png", 704, 101))
+    if (cWindow* w = AddPicture(kGarden, 23, L"zodod_1_eyelids.png", 704, 101))
         w->SetVisible(false);
     addFigure({26, L"zodod_2.png", 840, 500, 849, 532, 893, 597, kFigure2});
-    Picture(kGarden, 25, L"zodod_2_mask.png", 746, 489);
-    if (cWindow* w = Picture(kGarden, 38, L"door_open_R.png", 243, 363))
+    AddPicture(kGarden, 25, L"zodod_2_mask.png", 746, 489);
+    if (cWindow* w = AddPicture(kGarden, 38, L"door_open_R.png", 243, 363))
         w->SetAlpha(0.0f);
-    Picture(kGarden, 39, L"pots_out_tops.png", -6, 438);
-    if (cWindow* w = Picture(kGarden, 40, L"door_open_L.png", 63, 239))
+    AddPicture(kGarden, 39, L"pots_out_tops.png", -6, 438);
+    if (cWindow* w = AddPicture(kGarden, 40, L"door_open_L.png", 63, 239))
         w->SetAlpha(0.0f);
-    if (cWindow* w = Picture(kGarden, 41, L"pots_in.png", 279, 484))
+    if (cWindow* w = AddPicture(kGarden, 41, L"pots_in.png", 279, 484))
         w->SetVisible(false);
-    if (cWindow* w = Picture(kGarden, kHideoutFigure, L"hideout_figure.png", 192, 141)) {
+    if (cWindow* w = AddPicture(kGarden, kHideoutFigure, L"hideout_figure.png", 192, 141)) {
         w->SetHoverEvent(EVT_CURSOR_HAND);
         w->SetClickEvent(Step(kTakeFigure));
-        SparkleAt(kGarden, kHideoutFigure, 340, 297);
+        SparkleOnComponent(kGarden, kHideoutFigure, 340, 297);
     }
-    Picture(kGarden, 42, L"light_ground.png", 61, 307);
+    AddPicture(kGarden, 42, L"light_ground.png", 61, 307);
     for (auto [id, file] : {std::pair{46, L"light_glimmer.png"}, std::pair{44, L"ray_0.png"}}) {
-        if (cWindow* w = Picture(kGarden, id, file, -128, 0, true))
+        if (cWindow* w = AddPicture(kGarden, id, file, -128, 0, true))
             w->SetSize(pixelSizeToWorld(1280, 1280));
     }
-    Picture(kGarden, 43, L"treetop_1.png", -177, -9, true);
-    if (cWindow* w = Picture(kGarden, 45, L"ray_1.png", -128, 0, true))
+    AddPicture(kGarden, 43, L"treetop_1.png", -177, -9, true);
+    if (cWindow* w = AddPicture(kGarden, 45, L"ray_1.png", -128, 0, true))
         w->SetSize(pixelSizeToWorld(1280, 1280));
 
     static const Vec2 glitterArea[16] = {{-49, 319}, {-46, 411}, {68, 500},  {168, 619}, {223, 671}, {367, 717},
@@ -397,55 +329,55 @@ void cScene14::BuildButterflies()
 void cScene14::BuildGardenHotspots()
 {
     static const float toScene62[] = {347, 610, 766, 611, 767, 493, 541, 478, 335, 520};
-    if (AddPolygonArea(kGarden, 2, toScene62, 5, cSceneTable::SceneNumberToTravelEvent(kScene62),
-                       EVT_CURSOR_ZOOM_FLIP, false))
-        SparkleAt(kGarden, 2, 507, 560);
+    if (AddHotlinkRegion(kGarden, 2, toScene62, 5,
+                         {cSceneTable::SceneNumberToTravelEvent(kScene62), EVT_CURSOR_ZOOM_FLIP}))
+        SparkleOnComponent(kGarden, 2, 507, 560);
     static const float tree[] = {567, 51, 534, 183, 578, 450, 880, 453, 834, 170, 687, 148, 659, 38};
-    if (AddPolygonArea(kGarden, 0, tree, 7, Step(kOpenTree), EVT_CURSOR_ZOOM, true))
-        SparkleAt(kGarden, 0, 701, 357);
+    if (AddHotlinkRegion(kGarden, 0, tree, 7, {Step(kOpenTree), EVT_CURSOR_ZOOM, true}))
+        SparkleOnComponent(kGarden, 0, 701, 357);
 }
 
 void cScene14::BuildTreeView()
 {
     cGUIManager* gui = cGUIManager::Instance();
     const int group = GetGroupId(kTreeView);
-    if (cWindow* w = Picture(kTreeView, 1056, L"zh_bg.jpg", 221, 42))
+    if (cWindow* w = AddPicture(kTreeView, 1056, L"zh_bg.jpg", 221, 42))
         w->SetSize(pixelSizeToWorld(578, 574));
-    Picture(kTreeView, 1066, L"zh_hole_bottom.png", 413, 272);
-    Picture(kTreeView, 1069, L"zh_sun_symbol.png", 421, 278);
-    Picture(kTreeView, 1067, L"zh_hole_cover_L.png", 445, 281, true);
-    Picture(kTreeView, 1068, L"zh_hole_cover_R.png", 524, 276, true);
-    Picture(kTreeView, 1065, L"zh_fore.png", 0, -165);
-    Picture(kTreeView, 1063, L"zh_ivy_shadow.png", 185, 261, true);
-    Picture(kTreeView, 1064, L"zh_ivy.png", 181, 131, true);
-    Picture(kTreeView, 1062, L"zh_tree.png", 298, -178, true);
-    Picture(kTreeView, 1057, L"zh_tree_flower_0.png", 250, 107, true);
+    AddPicture(kTreeView, 1066, L"zh_hole_bottom.png", 413, 272);
+    AddPicture(kTreeView, 1069, L"zh_sun_symbol.png", 421, 278);
+    AddPicture(kTreeView, 1067, L"zh_hole_cover_L.png", 445, 281, true);
+    AddPicture(kTreeView, 1068, L"zh_hole_cover_R.png", 524, 276, true);
+    AddPicture(kTreeView, 1065, L"zh_fore.png", 0, -165);
+    AddPicture(kTreeView, 1063, L"zh_ivy_shadow.png", 185, 261, true);
+    AddPicture(kTreeView, 1064, L"zh_ivy.png", 181, 131, true);
+    AddPicture(kTreeView, 1062, L"zh_tree.png", 298, -178, true);
+    AddPicture(kTreeView, 1057, L"zh_tree_flower_0.png", 250, 107, true);
     if (cAnimatedWindowUV2* drip = gui ? gui->AddAnimatedWindowUV2(group) : nullptr) {
         drip->Init(0, 1061, FindTexture(L"data/Scene14/zh_drop_anim.png"), pixelToWorld(230, 54), 0.9f, 0);
         drip->SetLoop(true);
     }
-    if (cWindow* w = Picture(kTreeView, 1059, L"zh_tree_flower_glow.png", 106, -79, true))
+    if (cWindow* w = AddPicture(kTreeView, 1059, L"zh_tree_flower_glow.png", 106, -79, true))
         w->SetSize(*w->GetSize() * 4.0f);
-    Picture(kTreeView, 1060, L"zh_tree_flower_mask_bottom.png", 305, 522);
-    Picture(kTreeView, 1058, L"zh_tree_flower_1.png", 313, 19, true);
-    if (cWindow* w = Picture(kTreeView, 1070, L"zh_ray.png", 221, 42, true))
+    AddPicture(kTreeView, 1060, L"zh_tree_flower_mask_bottom.png", 305, 522);
+    AddPicture(kTreeView, 1058, L"zh_tree_flower_1.png", 313, 19, true);
+    if (cWindow* w = AddPicture(kTreeView, 1070, L"zh_ray.png", 221, 42, true))
         w->SetSize(pixelSizeToWorld(578, 574));
 
     static const float hole[] = {530, 287, 458, 317, 425, 410, 488, 491, 561, 507, 638, 479, 662, 390, 631, 322};
-    AddPolygonArea(kTreeView, 1071, hole, 8, Step(kClosedHole), EVT_CURSOR_ZOOM, false);
+    AddHotlinkRegion(kTreeView, 1071, hole, 8, {Step(kClosedHole), EVT_CURSOR_ZOOM});
     static const float sun[] = {538, 320, 465, 411, 558, 475, 628, 389};
-    if (cHotlink* h = AddPolygonArea(kTreeView, kSunSymbol, sun, 4, Step(kTakeSun), EVT_CURSOR_HAND, false))
+    if (cHotlink* h = AddHotlinkRegion(kTreeView, kSunSymbol, sun, 4, {Step(kTakeSun), EVT_CURSOR_HAND}))
         h->SetEnabled(false);
     static const float flower[] = {450, 581, 290, 571, 263, 56, 413, 55, 434, 323, 414, 414, 444, 495};
-    if (AddPolygonArea(kTreeView, kNectar, flower, 7, Step(kFillPitcher), EVT_CURSOR_GEARS, true))
-        SparkleAt(kTreeView, kNectar, 371, 219);
+    if (AddHotlinkRegion(kTreeView, kNectar, flower, 7, {Step(kFillPitcher), EVT_CURSOR_GEARS, true}))
+        SparkleOnComponent(kTreeView, kNectar, 371, 219);
 
     PostPopupFrame(kTreeView, 588, 582, 512, 330);
 }
 
 void cScene14::BuildFrogView()
 {
-    if (cWindow* w = Picture(kFrogView, 1094, L"zc_closed_bg.jpg", 0, -188))
+    if (cWindow* w = AddPicture(kFrogView, 1094, L"zc_closed_bg.jpg", 0, -188))
         setWindowSourceRect(w, 200, 215, 824, 809);
     const int tongueAt[3][2] = {{446, 201}, {444, 321}, {446, 441}};
     const int leftAt[3][2] = {{444, 156}, {512, 330}, {443, 396}};
@@ -454,14 +386,14 @@ void cScene14::BuildFrogView()
     const int rivetAt[3][2] = {{450, 199}, {535, 320}, {449, 439}};
     for (int k = 0; k < 3; ++k) {
         const std::wstring frog = L"zc_frog_" + std::to_wstring(k);
-        Picture(kFrogView, 1085 + k, (frog + L"_tongue.png").c_str(), tongueAt[k][0], tongueAt[k][1], true);
-        Picture(kFrogView, 1076 + k, (frog + L"_leg_L.png").c_str(), leftAt[k][0], leftAt[k][1], true);
-        Picture(kFrogView, 1079 + k, (frog + L"_leg_R.png").c_str(), rightAt[k][0], rightAt[k][1], true);
-        Picture(kFrogView, 1082 + k, (frog + L"_mask.png").c_str(), maskAt[k][0], maskAt[k][1]);
+        AddPicture(kFrogView, 1085 + k, (frog + L"_tongue.png").c_str(), tongueAt[k][0], tongueAt[k][1], true);
+        AddPicture(kFrogView, 1076 + k, (frog + L"_leg_L.png").c_str(), leftAt[k][0], leftAt[k][1], true);
+        AddPicture(kFrogView, 1079 + k, (frog + L"_leg_R.png").c_str(), rightAt[k][0], rightAt[k][1], true);
+        AddPicture(kFrogView, 1082 + k, (frog + L"_mask.png").c_str(), maskAt[k][0], maskAt[k][1]);
         const std::wstring rivet = frog + L"_rivet.png";
-        if (cWindow* w = Picture(kFrogView, 1088 + k, rivet.c_str(), rivetAt[k][0], rivetAt[k][1]))
+        if (cWindow* w = AddPicture(kFrogView, 1088 + k, rivet.c_str(), rivetAt[k][0], rivetAt[k][1]))
             w->SetVisible(false);
-        if (cWindow* w = Picture(kFrogView, 1091 + k, rivet.c_str(), rivetAt[k][0], rivetAt[k][1])) {
+        if (cWindow* w = AddPicture(kFrogView, 1091 + k, rivet.c_str(), rivetAt[k][0], rivetAt[k][1])) {
             w->SetBlendMode(false, true, false, false);
             w->SetAlpha(0.0f);
         }
@@ -469,21 +401,21 @@ void cScene14::BuildFrogView()
     for (auto [id, file, x, y] :
          {std::tuple{1072, L"zc_open_bg.jpg", 262, 64}, std::tuple{1075, L"zc_open_handle.png", 559, 298},
           std::tuple{1073, L"zc_open_detonator.png", 221, 149}, std::tuple{1074, L"zc_open_fg.png", 0, -189}})
-        if (cWindow* w = Picture(kFrogView, id, file, x, y))
+        if (cWindow* w = AddPicture(kFrogView, id, file, x, y))
             w->SetAlpha(0.0f);
     for (int k = 0; k < 3; ++k) {
         const sFrog& f = kFrogs[k];
-        if (AddRectArea(kFrogView, 1098 + k, f.pressLeft, f.pressTop, f.pressRight, f.pressBottom, Step(kPressFrog),
-                        EVT_CURSOR_GEARS, false))
-            SparkleAt(kFrogView, 1098 + k, f.sparkleX, f.sparkleY);
+        if (AddHotlinkPixelRect(kFrogView, 1098 + k, f.pressLeft, f.pressTop, f.pressRight, f.pressBottom,
+                                {Step(kPressFrog), EVT_CURSOR_GEARS}))
+            SparkleOnComponent(kFrogView, 1098 + k, f.sparkleX, f.sparkleY);
     }
     static const float statues[] = {244, 616, 239, 259, 332, 101, 515, 36, 720, 112, 805, 319, 796, 617};
-    AddPolygonArea(kFrogView, 1097, statues, 7, Step(kPlaceRivet), EVT_CURSOR_GEARS, true);
-    if (cHotlink* h = AddRectArea(kFrogView, kDetonator, 274, 257, 414, 538, Step(kTakeDetonator), EVT_CURSOR_HAND,
-                                  false))
+    AddHotlinkRegion(kFrogView, 1097, statues, 7, {Step(kPlaceRivet), EVT_CURSOR_GEARS, true});
+    if (cHotlink* h =
+            AddHotlinkPixelRect(kFrogView, kDetonator, 274, 257, 414, 538, {Step(kTakeDetonator), EVT_CURSOR_HAND}))
         h->SetEnabled(false);
-    if (cHotlink* h = AddRectArea(kFrogView, kDoorHandle, 570, 322, 654, 523, Step(kTakeHandle), EVT_CURSOR_HAND,
-                                  false))
+    if (cHotlink* h =
+            AddHotlinkPixelRect(kFrogView, kDoorHandle, 570, 322, 654, 523, {Step(kTakeHandle), EVT_CURSOR_HAND}))
         h->SetEnabled(false);
 
     PostPopupFrame(kFrogView, 658, 628, 512, 325);
@@ -650,7 +582,7 @@ void cScene14::OpenHoleCovers(bool animate)
         SetBit(4);
     }
     for (const sCover& c : covers) {
-        iGUIComponent* w = C(c.k, c.id);
+        iGUIComponent* w = Component(c.k, c.id);
         if (!w)
             continue;
         const Vec2 open = pixelToWorldF(c.toX, c.toY);
@@ -660,7 +592,7 @@ void cScene14::OpenHoleCovers(bool animate)
             w->SetPosition(open);
     }
     Enable(kTreeView, kSunSymbol, true);
-    SparkleAt(kTreeView, kSunSymbol, 546, 397);
+    SparkleOnComponent(kTreeView, kSunSymbol, 546, 397);
     Enable(kTreeView, 1071, false);
 }
 
@@ -668,7 +600,7 @@ void cScene14::ShowRivet(int k)
 {
     Show(kGarden, 1053 + k, true);
     Show(kFrogView, 1088 + k, true);
-    if (iGUIComponent* h = C(kFrogView, 1098 + k))
+    if (iGUIComponent* h = Component(kFrogView, 1098 + k))
         h->SetHoverEvent(EVT_CURSOR_FINGER);
 }
 
@@ -685,7 +617,7 @@ void cScene14::PlaceRivet()
     const float pointerY = getMouseWorldPos().y;
     std::pair<float, int> order[3];
     for (int k = 0; k < 3; ++k) {
-        iGUIComponent* rivet = C(kFrogView, 1088 + k);
+        iGUIComponent* rivet = Component(kFrogView, 1088 + k);
         order[k] = {rivet ? std::fabs(pointerY - rivet->GetCentre().y) : 1e9f, k};
     }
     std::stable_sort(std::begin(order), std::end(order),
@@ -710,7 +642,7 @@ void cScene14::PressFrog(iGUIComponent* hotspot)
         return;
     SetBit(8 + k);
     PostStep(kFrogDone, 1.4f, k);
-    if (iGUIComponent* glow = C(kFrogView, 1091 + k))
+    if (iGUIComponent* glow = Component(kFrogView, 1091 + k))
         if (cGUITransform* t = Transform(glow))
             t->Fade(0.0f, 1.0f, 1.4f, -1, 126, 0.0f, false);
     PostStep(kFrogPose, 0.0f, k, DataOfFloat(0.4f));
@@ -727,7 +659,7 @@ void cScene14::PoseFrog(int k, float seconds)
     const Vec2 pivots[2] = {pixelPointToWorld({static_cast<float>(f.leftPivotX), static_cast<float>(f.leftPivotY)}),
                             pixelPointToWorld({static_cast<float>(f.rightPivotX), static_cast<float>(f.rightPivotY)})};
     for (int i = 0; i < 2; ++i) {
-        iGUIComponent* leg = C(kFrogView, legs[i].first);
+        iGUIComponent* leg = Component(kFrogView, legs[i].first);
         if (!leg)
             continue;
         if (cGUITransform* t = seconds > 0.0f ? Transform(leg) : nullptr)
@@ -735,7 +667,7 @@ void cScene14::PoseFrog(int k, float seconds)
         else
             leg->SetRotationAboutPivot(legs[i].second, pivots[i]);
     }
-    if (iGUIComponent* tongue = C(kFrogView, 1085 + k)) {
+    if (iGUIComponent* tongue = Component(kFrogView, 1085 + k)) {
         const Vec2 from = *tongue->GetPosition();
         const Vec2 to = from + Vec2{pixelSizeToWorld(f.tongueShift, 0).x, 0.0f};
         if (cGUITransform* t = seconds > 0.0f ? Transform(tongue) : nullptr)
@@ -750,18 +682,18 @@ void cScene14::OpenCellarDoor(float seconds)
     if (!GetBit(8) || !GetBit(9) || !GetBit(10))
         return;
     for (int id : {1072, 1073, 1074, 1075})
-        FadeTo(C(kFrogView, id), 1.0f, seconds, 0);
-    FadeTo(C(kGarden, 40), 1.0f, seconds, 0);
-    FadeTo(C(kGarden, 38), 1.0f, seconds, 0);
+        FadeTo(Component(kFrogView, id), 1.0f, seconds, 0);
+    FadeTo(Component(kGarden, 40), 1.0f, seconds, 0);
+    FadeTo(Component(kGarden, 38), 1.0f, seconds, 0);
     Enable(kFrogView, kDetonator, true);
-    SparkleAt(kFrogView, kDetonator, 345, 364);
+    SparkleOnComponent(kFrogView, kDetonator, 345, 364);
     Enable(kFrogView, kDoorHandle, true);
-    SparkleAt(kFrogView, kDoorHandle, 614, 413);
+    SparkleOnComponent(kFrogView, kDoorHandle, 614, 413);
 }
 
 void cScene14::Blink(int figure, int eyelids, int next, bool open)
 {
-    iGUIComponent* w = C(kGarden, figure);
+    iGUIComponent* w = Component(kGarden, figure);
     if (!w || !w->IsVisible())
         return;
     Show(kGarden, eyelids, !open);

@@ -120,16 +120,6 @@ private:
     void BuildDialogues();
     void BuildDust();
 
-    cHotlink* AddArea(int k, int id, int clickEvent, int hoverEvent, bool itemTarget);
-    cHotlink* AddPolygonArea(int k, int id, const float* pixels, int count, int clickEvent, int hoverEvent,
-                             bool itemTarget);
-    cHotlink* AddRectArea(int k, int id, int left, int top, int right, int bottom, int clickEvent, int hoverEvent,
-                          bool itemTarget);
-    cWindow* Picture(int k, int id, const wchar_t* file, float px, float py, bool linear = false);
-    iGUIComponent* C(int k, int id);
-    void Show(int k, int id, bool on);
-    void Enable(int k, int id, bool on);
-    void SparkleAt(int k, int id, int px, int py);
     void FadeTo(iGUIComponent* c, float to, float seconds, int easing);
     void Say(const wchar_t* avatar, int dialogueId);
 

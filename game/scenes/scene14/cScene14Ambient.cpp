@@ -47,7 +47,7 @@ void cScene14::FadeLightsIn(int index)
 {
     if (index < 0 || index >= kLightCount)
         return;
-    if (iGUIComponent* light = C(kLights[index][0], kLights[index][1]))
+    if (iGUIComponent* light = Component(kLights[index][0], kLights[index][1]))
         if (cGUITransform* t = light->GetTransform())
             t->Fade(light->GetAlpha(), 1.0f, 1.4f, -1, 113, 0.0f, false);
     if (index < kLightCount - 1)
@@ -60,7 +60,7 @@ void cScene14::FadeLightsOut(int index)
 {
     if (index < 0 || index >= kLightCount)
         return;
-    if (iGUIComponent* light = C(kLights[index][0], kLights[index][1]))
+    if (iGUIComponent* light = Component(kLights[index][0], kLights[index][1]))
         if (cGUITransform* t = light->GetTransform())
             t->Fade(light->GetAlpha(), 0.0f, 1.4f, -1, 113, 0.0f, false);
     if (index < kLightCount - 1)
@@ -72,7 +72,7 @@ void cScene14::FadeLightsOut(int index)
 void cScene14::SwayComponents(float time)
 {
     for (const sSway& s : kSways)
-        if (iGUIComponent* c = C(s.k, s.id)) {
+        if (iGUIComponent* c = Component(s.k, s.id)) {
             const float angle = degToRad(s.amplitude) * std::sin(kTwoPi * time / s.period + kTwoPi * s.phase);
             c->SetRotationAboutPivot(angle, pixelToWorldF(s.px, s.py));
         }
@@ -81,8 +81,8 @@ void cScene14::SwayComponents(float time)
 void cScene14::SwayTreeFlowers(float time)
 {
     for (const sFlower& f : kFlowers) {
-        iGUIComponent* flower = C(f.k, f.id);
-        iGUIComponent* tree = C(f.k, f.treeId);
+        iGUIComponent* flower = Component(f.k, f.id);
+        iGUIComponent* tree = Component(f.k, f.treeId);
         if (!flower || !tree)
             continue;
         const Vec2 p = pixelToWorldF(f.pivotX, f.pivotY);
@@ -99,7 +99,7 @@ void cScene14::SwayTreeFlowers(float time)
         flower->SetPosition(position);
         flower->SetRotation(degToRad(std::sin(kPi * time / f.period + kTwoPi * f.phase) * f.tilt));
     }
-    if (iGUIComponent* glow = C(kTreeView, 1059))
+    if (iGUIComponent* glow = Component(kTreeView, 1059))
         glow->SetAlpha(0.4f + 0.2f * (0.5f + 0.5f * std::sin(kTwoPi * time / 0.9f)));
 }
 
@@ -127,9 +127,9 @@ void cScene14::UpdateGlitterAlpha()
 {
     float sum = 0.0f;
     for (const auto& light : kLights)
-        if (iGUIComponent* c = C(light[0], light[1]))
+        if (iGUIComponent* c = Component(light[0], light[1]))
             sum += c->GetAlpha();
     for (int id : {47, 48})
-        if (iGUIComponent* glitter = C(kGarden, id))
+        if (iGUIComponent* glitter = Component(kGarden, id))
             glitter->SetAlpha(0.7f * 0.25f * sum);
 }
