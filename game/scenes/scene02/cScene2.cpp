@@ -1131,7 +1131,8 @@ void cScene2::OnEventPrivate(int k, void* data, int param)
                 k == kBreathStart ? breath->Start() : breath->Stop();
         break;
     case kPhoenixClick:
-        ShowComment(GetBitOf(5, 7) ? L"so_this_is_the_phoenix" : L"beautiful_bird");
+        PostStep(kComment, 0.0f, -1,
+                 const_cast<wchar_t*>(GetBitOf(5, 7) ? L"so_this_is_the_phoenix" : L"beautiful_bird"));
         break;
     case kTailSwingStart:
         m_bird.SetTailDamping(randomFloat(0.4f, 0.9f));
