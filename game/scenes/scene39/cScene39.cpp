@@ -147,8 +147,9 @@ void cScene39::BuildLocation()
         w->SetFilter(2);
         const float h = pixelSizeToWorld(0, 25).y;
         const Vec2 shift = {-0.327759f, -(0.13987f + h)};
+        // Kept relative to the pick-up, so that the area floats with the pendant to the heroine.
         w->SetHitQuad(Vec2{-0.09698f, 0.07593f} + shift, Vec2{-0.09698f, -0.1496f} + shift,
-                      Vec2{0.115f, -0.1526f} + shift, Vec2{0.1135f, 0.07743f} + shift, false);
+                      Vec2{0.115f, -0.1526f} + shift, Vec2{0.1135f, 0.07743f} + shift, true);
     }
     cWindow* glow = b->AddImage(L"fey_medalion_light.png", pixelToWorld(258, 476));
     glow->SetVisible(false);
@@ -706,6 +707,9 @@ void cScene39::OnEvent(int eventId, void* data, int param)
         PostStep(kPortalReady, 3.0f);
         if (iGUIComponent* cover = FindComponent(kCutSceneLayer, 3502))
             cover->SetVisible(false);
+        // The layer shown for the pendant video would otherwise keep every click from the portal.
+        if (Gui())
+            Gui()->HideGroup(GetGroupId(kCutSceneLayer));
         break;
     case kPendantVideo:
         PlayMelody(kPortalMelody);

@@ -153,6 +153,33 @@ TEST_F(cScene39Test, TheFairysEntryEndingEarlyStillRaisesThePendant)
     EXPECT_TRUE(Component(kLocation, cScene39::kPendant)->IsEnabled());
 }
 
+// The pendant takes clicks where it is seen: by the heroine at the end of its flight, no longer
+// by the fairy's hands it left.
+TEST_F(cScene39Test, TheFloatingPendantTakesClicksWhereItHangs)
+{
+    const Vec2 byTheHeroine = {0.0098f, -0.0293f};
+    const Vec2 byTheFairy = {-0.324f, -0.1722f};
+    for (bool firstVisit : {true, false}) {
+        SCOPED_TRACE(firstVisit ? "after the flight of the first visit" : "raised at once on a later visit");
+        Profile().Get().GetSceneRecord(39).bits = 0;
+        if (!firstVisit)
+            Profile().Bit(39, 2).Bit(39, 5);
+        EnterScene();
+        if (firstVisit) {
+            Run(1.4);
+            Dialogues().End(3011);
+        }
+        Run(3.5);
+        iGUIComponent* pendant = Component(kLocation, cScene39::kPendant);
+        ASSERT_NE(pendant, nullptr);
+        EXPECT_TRUE(pendant->IsEnabled());
+        EXPECT_TRUE(pendant->IsMouseOver(byTheHeroine.x, byTheHeroine.y));
+        EXPECT_FALSE(pendant->IsMouseOver(byTheFairy.x, byTheFairy.y));
+        LeaveScene();
+        Frame(kStep);
+    }
+}
+
 TEST_F(cScene39Test, ClickingTheHeroineWithoutThePendantAlternatesTheComments)
 {
     Profile().Bit(39, 2).Bit(39, 5);
@@ -186,6 +213,26 @@ TEST_F(cScene39Test, UsingThePendantOnTheHeroine)
     EXPECT_TRUE(Gui().IsGroupShown(kCutScene));
     EXPECT_TRUE(Dialogues().IsPlaying(3007));
     EXPECT_FALSE(Component(kLocation, cScene39::kHeroine)->IsEnabled());
+}
+
+// After the pendant video the heroine becomes the portal, and a click on her reaches it.
+TEST_F(cScene39Test, AfterThePendantVideoAClickOnTheHeroineEntersThePortal)
+{
+    Profile().Bit(39, 2).Bit(39, 3).Bit(39, 5).Found(cScene39::kPendant).Held(cScene39::kPendant);
+    EnterScene();
+    Frame(kStep);
+    ClickHeroine();
+    ASSERT_TRUE(Gui().IsGroupShown(kCutScene));
+    Run(4.1);
+    EXPECT_TRUE(Recorder().Saw(Private(cScene39::kPendantVideoDone)));
+    EXPECT_FALSE(Gui().IsGroupShown(kCutScene)) << "the video's layer goes with the video";
+    Run(3.1);
+    ASSERT_TRUE(Recorder().Saw(Private(cScene39::kPortalReady)));
+    Recorder().Clear();
+    Gui().OnLeftDown(0.05f, -0.05f);
+    Gui().OnLeftUp(0.05f, -0.05f);
+    Frame(kStep);
+    EXPECT_TRUE(Recorder().Saw(Private(cScene39::kIntoPortal)));
 }
 
 TEST_F(cScene39Test, ThePortalZoomsTheLocationLayerIntoSceneOne)
