@@ -134,6 +134,8 @@ void main()
     vColour = aColour;
     vUv = aUv;
 })";
+        // Transparent pixels are skipped as the game's alpha test does; where nothing is
+        // blended the test cannot fire and is left out.
         static const char* fsTextured = R"(#version 330 core
 in vec4 vColour;
 in vec2 vUv;
@@ -142,8 +144,10 @@ out vec4 oColour;
 void main()
 {
     vec4 c = texture(uTexture, vUv) * vColour;
+#ifdef TEST
     if (c.a < 0.5 / 255.0)
         discard;
+#endif
     oColour = c;
 })";
         static const char* fsFlat = R"(#version 330 core
@@ -152,14 +156,18 @@ in vec2 vUv;
 out vec4 oColour;
 void main()
 {
+#ifdef TEST
     if (vColour.a < 0.5 / 255.0)
         discard;
+#endif
     oColour = vColour;
 })";
-        m_textured = Program(vs, fsTextured);
-        m_flat = Program(vs, fsFlat);
-        if (!m_textured || !m_flat)
-            return false;
+        for (int test = 0; test < 2; ++test) {
+            m_textured[test] = Program(vs, fsTextured, test);
+            m_flat[test] = Program(vs, fsFlat, test);
+            if (!m_textured[test] || !m_flat[test])
+                return false;
+        }
 
         glGenVertexArrays(1, &m_vao);
         glGenBuffers(1, &m_vbo);
@@ -226,7 +234,7 @@ void main()
         }
         const plat::Matrix all = draws.empty() ? plat::Matrix{}
                                                : draws.front().world * draws.front().view * draws.front().projection;
-        for (unsigned program : {m_textured, m_flat}) {
+        for (unsigned program : {m_textured[0], m_textured[1], m_flat[0], m_flat[1]}) {
             glUseProgram(program);
             glUniformMatrix4fv(glGetUniformLocation(program, "uTransform"), 1, GL_FALSE, &all.m[0][0]);
             glUniform2f(glGetUniformLocation(program, "uPixel"), 1.0f / kWidth, 1.0f / kHeight);
@@ -247,7 +255,7 @@ void main()
         unsigned program = 0;
         int blend = -1;
         for (const Draw& d : m_draws) {
-            const unsigned want = d.texture ? m_textured : m_flat;
+            const unsigned want = d.texture ? m_textured[d.blend] : m_flat[d.blend];
             if (want != program)
                 glUseProgram(program = want);
             if (d.texture) {
@@ -315,11 +323,16 @@ private:
         return GL_ONE;
     }
 
-    static unsigned Program(const char* vs, const char* fs)
+    static unsigned Program(const char* vs, const char* fs, bool alphaTest)
     {
-        auto compile = [](GLenum type, const char* source) {
+        auto compile = [alphaTest](GLenum type, const char* source) {
+            // The version line first, then the switch.
+            const std::string text(source);
+            const size_t eol = text.find('\n') + 1;
+            const std::string full = text.substr(0, eol) + (alphaTest ? "#define TEST 1\n" : "") + text.substr(eol);
+            const char* p = full.c_str();
             GLuint s = glCreateShader(type);
-            glShaderSource(s, 1, &source, nullptr);
+            glShaderSource(s, 1, &p, nullptr);
             glCompileShader(s);
             GLint ok = 0;
             glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -338,7 +351,8 @@ private:
     }
 
     SDL_GLContext m_context = nullptr;
-    unsigned m_textured = 0, m_flat = 0, m_vao = 0, m_vbo = 0, m_fbo = 0, m_target = 0;
+    unsigned m_textured[2] = {}, m_flat[2] = {};
+    unsigned m_vao = 0, m_vbo = 0, m_fbo = 0, m_target = 0;
     std::vector<unsigned> m_names;
     std::vector<plat::Vertex> m_vertices;
     std::vector<Draw> m_draws;

@@ -6,6 +6,8 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 
 namespace plat {
 namespace {
@@ -28,7 +30,10 @@ void main()
 }
 )";
 
-const char* const kFragmentShader = R"(#version 330 core
+// One fragment shader per case, chosen by the draw state: a software rasteriser pays for every
+// branch of a shader that handles all texture-stage settings, so the usual cases get their
+// own. Each gives exactly what the general shader gives for its states.
+const char* const kFragmentHead = R"(#version 330 core
 in vec4 vColour;
 in vec2 vUv;
 uniform sampler2D uTexture;
@@ -36,7 +41,9 @@ uniform ivec3 uColourOp;
 uniform ivec3 uAlphaOp;
 uniform int uAlphaRef;
 out vec4 oColour;
+)";
 
+const char* const kFragmentGeneral = R"(
 vec4 Arg(int a, vec4 tex)
 {
     int source = a & 15;
@@ -66,7 +73,7 @@ vec4 Op(int op, vec4 a1, vec4 a2, vec4 tex)
     }
 }
 
-void main()
+vec4 Shade()
 {
     vec4 tex = texture(uTexture, vUv);
     vec4 result;
@@ -77,10 +84,41 @@ void main()
         float a = uAlphaOp.x == 1 ? vColour.a : Op(uAlphaOp.x, Arg(uAlphaOp.y, tex), Arg(uAlphaOp.z, tex), tex).a;
         result = vec4(c, a);
     }
-    result = clamp(result, 0.0, 1.0);
-    if (uAlphaRef > 0 && floor(result.a * 255.0 + 0.5) < float(uAlphaRef))
+    return clamp(result, 0.0, 1.0);
+}
+)";
+
+// Texture x diffuse, colour and alpha.
+const char* const kFragmentModulate = R"(
+vec4 Shade()
+{
+    return texture(uTexture, vUv) * vColour;
+}
+)";
+
+// The stage disabled: the vertex colour.
+const char* const kFragmentFlat = R"(
+vec4 Shade()
+{
+    return vColour;
+}
+)";
+
+const char* const kFragmentAlphaTest = R"(
+void main()
+{
+    vec4 result = Shade();
+    if (floor(result.a * 255.0 + 0.5) < float(uAlphaRef))
         discard;
     oColour = result;
+}
+)";
+
+// Without the alpha test the rasteriser may treat the draw as opaque when blending is off.
+const char* const kFragmentNoTest = R"(
+void main()
+{
+    oColour = Shade();
 }
 )";
 
@@ -270,33 +308,8 @@ bool GlGfxDevice::Init(std::string* error)
         return false;
     }
 
-    unsigned vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
-    unsigned fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
-    if (!vs || !fs) {
-        if (vs)
-            glDeleteShader(vs);
+    if (!MakePrograms(error))
         return false;
-    }
-    m_program = glCreateProgram();
-    glAttachShader(m_program, vs);
-    glAttachShader(m_program, fs);
-    glLinkProgram(m_program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(m_program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        if (error)
-            *error = "shader program does not link";
-        return false;
-    }
-    glUseProgram(m_program);
-    m_uTransform = glGetUniformLocation(m_program, "uTransform");
-    m_uPixel = glGetUniformLocation(m_program, "uPixel");
-    m_uColourOp = glGetUniformLocation(m_program, "uColourOp");
-    m_uAlphaOp = glGetUniformLocation(m_program, "uAlphaOp");
-    m_uAlphaRef = glGetUniformLocation(m_program, "uAlphaRef");
-    glUniform1i(glGetUniformLocation(m_program, "uTexture"), 0);
 
     auto makeStream = [](unsigned& vao, unsigned& vbo) {
         glGenVertexArrays(1, &vao);
@@ -385,10 +398,86 @@ GlGfxDevice::~GlGfxDevice()
     glDeleteBuffers(2, buffers);
     unsigned arrays[] = {m_streamVao, m_userVao};
     glDeleteVertexArrays(2, arrays);
-    if (m_program)
-        glDeleteProgram(m_program);
+    for (auto& row : m_programs)
+        for (Program& p : row)
+            if (p.name)
+                glDeleteProgram(p.name);
     SDL_GL_MakeCurrent(Sdl(m_window), nullptr);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
+}
+
+bool GlGfxDevice::MakePrograms(std::string* error)
+{
+    static const char* const bodies[kShaderCases] = {kFragmentGeneral, kFragmentModulate, kFragmentFlat};
+    unsigned vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
+    if (!vs)
+        return false;
+    bool ok = true;
+    for (int c = 0; c < kShaderCases && ok; ++c) {
+        for (int test = 0; test < 2 && ok; ++test) {
+            const std::string source =
+                std::string(kFragmentHead) + bodies[c] + (test ? kFragmentAlphaTest : kFragmentNoTest);
+            unsigned fs = Compile(GL_FRAGMENT_SHADER, source.c_str(), error);
+            if (!fs) {
+                ok = false;
+                break;
+            }
+            Program& p = m_programs[c][test];
+            p.name = glCreateProgram();
+            glAttachShader(p.name, vs);
+            glAttachShader(p.name, fs);
+            glLinkProgram(p.name);
+            glDeleteShader(fs);
+            GLint linked = 0;
+            glGetProgramiv(p.name, GL_LINK_STATUS, &linked);
+            if (!linked) {
+                if (error)
+                    *error = "shader program does not link";
+                ok = false;
+                break;
+            }
+            glUseProgram(p.name);
+            p.uTransform = glGetUniformLocation(p.name, "uTransform");
+            p.uPixel = glGetUniformLocation(p.name, "uPixel");
+            p.uColourOp = glGetUniformLocation(p.name, "uColourOp");
+            p.uAlphaOp = glGetUniformLocation(p.name, "uAlphaOp");
+            p.uAlphaRef = glGetUniformLocation(p.name, "uAlphaRef");
+            glUniform1i(glGetUniformLocation(p.name, "uTexture"), 0);
+        }
+    }
+    glDeleteShader(vs);
+    m_active = ok ? &m_programs[kGeneral][1] : nullptr;
+    if (m_active)
+        glUseProgram(m_active->name);
+    return ok;
+}
+
+namespace {
+
+bool Plain(int arg, TextureArg source)
+{
+    return arg == static_cast<int>(source);
+}
+
+// Texture x diffuse in either order, without modifiers.
+bool TextureTimesDiffuse(TextureOp op, int arg1, int arg2)
+{
+    return op == TextureOp::Modulate
+           && ((Plain(arg1, TextureArg::Texture) && Plain(arg2, TextureArg::Diffuse))
+               || (Plain(arg2, TextureArg::Texture) && Plain(arg1, TextureArg::Diffuse)));
+}
+
+} // namespace
+
+GlGfxDevice::Program& GlGfxDevice::ChooseProgram(const DrawState& s)
+{
+    int shaderCase = kGeneral;
+    if (s.colourOp == TextureOp::Disable)
+        shaderCase = kFlat;
+    else if (TextureTimesDiffuse(s.colourOp, s.colourArg1, s.colourArg2)
+             && TextureTimesDiffuse(s.alphaOp, s.alphaArg1, s.alphaArg2))
+        shaderCase = kModulate;
+    return m_programs[shaderCase][s.alphaRef > 0 ? 1 : 0];
 }
 
 unsigned GlGfxDevice::NewTextureWithin(unsigned sizeLimit, int width, int height, PixelFormat format)
@@ -487,8 +576,7 @@ void GlGfxDevice::BindCurrentTarget()
     m_currentWidth = tex ? tex->width : 1;
     m_currentHeight = tex ? tex->height : 1;
     glViewport(0, 0, m_currentWidth, m_currentHeight);
-    if (m_program)
-        glUniform2f(m_uPixel, 1.0f / m_currentWidth, 1.0f / m_currentHeight);
+    ++m_pixelVersion;
 }
 
 bool GlGfxDevice::GetRenderTargetDesc(RenderTargetId target, RenderTargetDesc& desc) const
@@ -678,14 +766,27 @@ const Matrix& GlGfxDevice::GetTransform(TransformType type) const
 void GlGfxDevice::ApplyState()
 {
     if (m_transformDirty) {
-        Matrix all = m_transforms[0] * m_transforms[1] * m_transforms[2];
-        // Rows uploaded as GL columns: the shader's M x v is then the row vector v x all.
-        glUniformMatrix4fv(m_uTransform, 1, GL_FALSE, &all.m[0][0]);
+        m_transformAll = m_transforms[0] * m_transforms[1] * m_transforms[2];
+        ++m_transformVersion;
         m_transformDirty = false;
     }
     const DrawState& s = m_state;
     const DrawState& a = m_applied;
     bool all = m_stateDirty;
+    Program& p = ChooseProgram(s);
+    if (&p != m_active) {
+        glUseProgram(p.name);
+        m_active = &p;
+    }
+    if (p.transformVersion != m_transformVersion) {
+        // Rows uploaded as GL columns: the shader's M x v is then the row vector v x all.
+        glUniformMatrix4fv(p.uTransform, 1, GL_FALSE, &m_transformAll.m[0][0]);
+        p.transformVersion = m_transformVersion;
+    }
+    if (p.pixelVersion != m_pixelVersion) {
+        glUniform2f(p.uPixel, 1.0f / m_currentWidth, 1.0f / m_currentHeight);
+        p.pixelVersion = m_pixelVersion;
+    }
     if (all || s.texture != a.texture || m_boundTexture == 0) {
         const Texture* tex = s.texture ? FindTexture(s.texture) : nullptr;
         unsigned name = tex ? tex->name : m_white;
@@ -702,12 +803,20 @@ void GlGfxDevice::ApplyState()
     }
     if (all || s.srcBlend != a.srcBlend || s.destBlend != a.destBlend)
         glBlendFunc(GlBlend(s.srcBlend), GlBlend(s.destBlend));
-    if (all || s.colourOp != a.colourOp || s.colourArg1 != a.colourArg1 || s.colourArg2 != a.colourArg2)
-        glUniform3i(m_uColourOp, static_cast<int>(s.colourOp), s.colourArg1, s.colourArg2);
-    if (all || s.alphaOp != a.alphaOp || s.alphaArg1 != a.alphaArg1 || s.alphaArg2 != a.alphaArg2)
-        glUniform3i(m_uAlphaOp, static_cast<int>(s.alphaOp), s.alphaArg1, s.alphaArg2);
-    if (all || s.alphaRef != a.alphaRef)
-        glUniform1i(m_uAlphaRef, s.alphaRef);
+    const int colourOp[3] = {static_cast<int>(s.colourOp), s.colourArg1, s.colourArg2};
+    if (p.uColourOp >= 0 && !std::equal(colourOp, colourOp + 3, p.colourOp)) {
+        glUniform3i(p.uColourOp, colourOp[0], colourOp[1], colourOp[2]);
+        std::copy(colourOp, colourOp + 3, p.colourOp);
+    }
+    const int alphaOp[3] = {static_cast<int>(s.alphaOp), s.alphaArg1, s.alphaArg2};
+    if (p.uAlphaOp >= 0 && !std::equal(alphaOp, alphaOp + 3, p.alphaOp)) {
+        glUniform3i(p.uAlphaOp, alphaOp[0], alphaOp[1], alphaOp[2]);
+        std::copy(alphaOp, alphaOp + 3, p.alphaOp);
+    }
+    if (p.uAlphaRef >= 0 && p.alphaRef != s.alphaRef) {
+        glUniform1i(p.uAlphaRef, s.alphaRef);
+        p.alphaRef = s.alphaRef;
+    }
     m_applied = s;
     m_stateDirty = false;
 }

@@ -101,12 +101,30 @@ private:
     std::atomic<bool> m_shared{false};
     std::thread::id m_owner;
 
-    unsigned m_program = 0;
-    int m_uTransform = -1;
-    int m_uPixel = -1;
-    int m_uColourOp = -1;
-    int m_uAlphaOp = -1;
-    int m_uAlphaRef = -1;
+    // The fragment-shader cases (see the .cpp), each with and without the alpha test.
+    enum ShaderCase { kGeneral, kModulate, kFlat, kShaderCases };
+    struct Program {
+        unsigned name = 0;
+        int uTransform = -1;
+        int uPixel = -1;
+        int uColourOp = -1;
+        int uAlphaOp = -1;
+        int uAlphaRef = -1;
+        // What this program was last given; uniforms are per program.
+        uint64_t transformVersion = 0;
+        uint64_t pixelVersion = 0;
+        int colourOp[3] = {-1, -1, -1};
+        int alphaOp[3] = {-1, -1, -1};
+        int alphaRef = -1;
+    };
+    bool MakePrograms(std::string* error);
+    Program& ChooseProgram(const DrawState& s);
+
+    Program m_programs[kShaderCases][2];
+    Program* m_active = nullptr;
+    uint64_t m_transformVersion = 1;
+    uint64_t m_pixelVersion = 1;
+    Matrix m_transformAll;
     unsigned m_streamVao = 0;
     unsigned m_streamVbo = 0;
     uint32_t m_streamCount = 0;

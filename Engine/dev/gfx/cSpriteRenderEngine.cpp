@@ -43,6 +43,14 @@ inline bool SameRun(const cSpriteQuad& a, const cSpriteQuad& b)
            a.colourArg2 == b.colourArg2;
 }
 
+bool TextureTimesDiffuse(plat::TextureOp op, int arg1, int arg2)
+{
+    const int texture = static_cast<int>(plat::TextureArg::Texture);
+    const int diffuse = static_cast<int>(plat::TextureArg::Diffuse);
+    return op == plat::TextureOp::Modulate &&
+           ((arg1 == texture && arg2 == diffuse) || (arg1 == diffuse && arg2 == texture));
+}
+
 } // namespace
 
 cSpriteRenderEngine* resourceManager::CreateSpriteRenderEngine()
@@ -192,10 +200,13 @@ void cSpriteRenderEngine::DrawBatch(const plat::Vec3& origin, const plat::Matrix
                       inLayers ? layerDepth : forward, right, up);
         ++quads;
         sRun* last = m_runCount > 0 ? &m_runs[static_cast<size_t>(m_runCount - 1)] : nullptr;
-        if (last && last->count > 0 && SameRun(*last->first, *q))
+        const bool unfaded = (q->colour >> 24) == 0xFF;
+        if (last && last->count > 0 && SameRun(*last->first, *q)) {
             ++last->count;
-        else
-            m_runs[static_cast<size_t>(m_runCount++)] = sRun{q, 1};
+            last->unfaded = last->unfaded && unfaded;
+        } else {
+            m_runs[static_cast<size_t>(m_runCount++)] = sRun{q, 1, unfaded};
+        }
     }
 
     plat::GfxDevice* device = Device();
@@ -213,6 +224,11 @@ void cSpriteRenderEngine::DrawBatch(const plat::Vec3& origin, const plat::Matrix
 
     // Only what the records choose changes; the rest stays as the device's fixed states set it.
     plat::DrawState state = device->GetDrawState();
+    const plat::DrawState fixed = state;
+    // A run whose every pixel comes out with alpha 1 (an opaque picture, or none, unfaded)
+    // in normal blending just replaces what is below: blending and the alpha test change
+    // nothing there, and without them the rasteriser has far less to do.
+    const bool alphaFromTexture = TextureTimesDiffuse(fixed.alphaOp, fixed.alphaArg1, fixed.alphaArg2);
     uint32_t first = 0;
     for (int r = 0; r < m_runCount; ++r) {
         const sRun& run = m_runs[static_cast<size_t>(r)];
@@ -220,6 +236,11 @@ void cSpriteRenderEngine::DrawBatch(const plat::Vec3& origin, const plat::Matrix
         if (run.count == 0) {
             // The drawer sets its own states; the next run binds its texture again.
             m_cache.texture = 0;
+            if (state.blend != fixed.blend || state.alphaRef != fixed.alphaRef) {
+                state.blend = fixed.blend;
+                state.alphaRef = fixed.alphaRef;
+                device->SetDrawState(state);
+            }
             q.textComponent->Draw();
             continue;
         }
@@ -248,8 +269,19 @@ void cSpriteRenderEngine::DrawBatch(const plat::Vec3& origin, const plat::Matrix
         state.colourOp = static_cast<plat::TextureOp>(m_cache.colourOp);
         state.colourArg1 = m_cache.colourArg1;
         state.colourArg2 = m_cache.colourArg2;
+        const bool replaces = run.unfaded && fixed.blend &&
+                              q.srcBlend == static_cast<int>(plat::BlendFactor::SrcAlpha) &&
+                              q.destBlend == static_cast<int>(plat::BlendFactor::InvSrcAlpha) &&
+                              (!texture || (alphaFromTexture && q.texture->IsOpaque()));
+        state.blend = replaces ? false : fixed.blend;
+        state.alphaRef = replaces ? 0 : fixed.alphaRef;
         device->SetDrawState(state);
         if (!device->DrawTriangles(firstVertex, static_cast<uint32_t>(run.count) * 2))
             ReportErrorLine(kSource, kLineDrawFailed);
+    }
+    if (state.blend != fixed.blend || state.alphaRef != fixed.alphaRef) {
+        state.blend = fixed.blend;
+        state.alphaRef = fixed.alphaRef;
+        device->SetDrawState(state);
     }
 }

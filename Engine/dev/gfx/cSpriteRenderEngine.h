@@ -47,6 +47,7 @@ public:
     struct sRun {
         const cSpriteQuad* first = nullptr;
         int count = 0;
+        bool unfaded = true; // every record's colour has alpha 255
     };
     int GetRunCount() const { return m_runCount; }
     const sRun& GetRun(int i) const { return m_runs[static_cast<size_t>(i)]; }

@@ -41,6 +41,18 @@ bool Opaque(plat::PixelFormat format)
     return format == plat::PixelFormat::X8R8G8B8 || format == plat::PixelFormat::R5G6B5;
 }
 
+bool AllOpaque(const plat::CpuImage& image)
+{
+    if (image.Empty())
+        return false;
+    const uint8_t* p = image.pixels.data();
+    const size_t n = image.pixels.size();
+    uint8_t all = 0xFF;
+    for (size_t i = 3; i < n; i += 4)
+        all &= p[i];
+    return all == 0xFF;
+}
+
 void MakeOpaque(plat::CpuImage& image)
 {
     for (size_t i = 3; i < image.pixels.size(); i += 4)
@@ -116,6 +128,7 @@ bool cTexture::Load(const wchar_t* path, plat::PixelFormat format, bool keepName
                 m_ownsTexture = true;
                 m_desc = {width, height, format};
                 m_pixels = std::move(pixels);
+                m_opaque = AllOpaque(m_pixels);
                 m_imageWidth = imageWidth;
                 m_imageHeight = imageHeight;
                 loaded = true;
@@ -150,6 +163,7 @@ bool cTexture::Create(int width, int height, plat::PixelFormat format)
     m_pixels = plat::CpuImage::Make(width, height);
     if (Opaque(format))
         MakeOpaque(m_pixels);
+    m_opaque = Opaque(format);
     m_imageWidth = width;
     m_imageHeight = height;
     return true;
@@ -167,6 +181,7 @@ bool cTexture::UpdatePixels(const plat::Rect& area, const void* bgra, int pitch)
         ReportErrorLine(kSource, kLineUpdateFailed);
         return false;
     }
+    m_opaque = Opaque(m_format);
     // The CPU copy covers the whole texture except for one adopted from a render target.
     const int right = std::min(area.right, m_pixels.width);
     const int bottom = std::min(area.bottom, m_pixels.height);
@@ -243,6 +258,8 @@ void cTexture::Fill(float alpha, float blue, float green, float red)
     m_pixels.Fill(argb);
     if (Opaque(m_format))
         MakeOpaque(m_pixels);
+    // A render target's texture changes behind our back.
+    m_opaque = m_ownsTexture && (Opaque(m_format) || (argb >> 24) == 0xFF);
     if (!device->UpdateTexture(m_texture, {0, 0, m_desc.width, m_desc.height}, m_pixels.pixels.data(),
                                m_pixels.Pitch(), plat::PixelLayout::BGRA))
         ReportErrorLine(kSource, kLineFillUpload);
@@ -293,6 +310,7 @@ void cTexture::AdoptTexture(plat::TextureId texture, int width, int height, plat
     FreeTexture();
     m_texture = texture;
     m_ownsTexture = false;
+    m_opaque = false;
     m_format = format;
     m_desc = {width, height, format};
     m_imageWidth = width;
@@ -307,6 +325,7 @@ void cTexture::FreeTexture()
     m_texture = 0;
     m_ownsTexture = true;
     m_pixels = plat::CpuImage{};
+    m_opaque = false;
     m_imageWidth = 0;
     m_imageHeight = 0;
 }

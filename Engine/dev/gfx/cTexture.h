@@ -67,6 +67,9 @@ public:
     int GetImageHeight() const { return m_imageHeight; }
     // The CPU copy of the texture's pixels (empty without a texture).
     const plat::CpuImage& GetPixels() const { return m_pixels; }
+    // Every texel is fully opaque: decided when the picture is loaded (or filled), and given up
+    // by any later update. Drawn unfaded in normal blending, such a texture needs no blending.
+    bool IsOpaque() const { return m_opaque; }
 
     // One colour over the whole texture. Arguments above 1 are taken as 0..255.
     void Fill(float alpha, float blue, float green, float red);
@@ -104,4 +107,5 @@ private:
     plat::CpuImage m_pixels;
     int m_imageWidth = 0;
     int m_imageHeight = 0;
+    bool m_opaque = false;
 };

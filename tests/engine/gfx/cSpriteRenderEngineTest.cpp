@@ -294,4 +294,76 @@ TEST_F(SpriteEngineTest, WithoutItsVertexBufferTheEngineDrawsNothingAndSaysSo)
     EXPECT_EQ(m_scope.Device().Draws().size(), 1u);
 }
 
+// Only draws whose every pixel comes out with alpha 1 in normal blending go without blending
+// and the alpha test; whatever else the states are stays as the device had it.
+TEST_F(SpriteEngineTest, UnfadedOpaqueRunsInNormalBlendingDrawWithoutBlending)
+{
+    cTexture* opaque = resourceManager::Instance().CreateTexture();
+    ASSERT_TRUE(opaque->Create(16, 16, plat::PixelFormat::A8R8G8B8));
+    opaque->Fill(255, 1, 2, 3);
+    cTexture* clear = m_textures[0];
+    struct Case {
+        const char* what;
+        cTexture* texture;
+        uint32_t colour;
+        int srcBlend;
+        int destBlend;
+        bool blended;
+    } cases[] = {
+        {"opaque picture, unfaded", opaque, 0xFFFFFFFFu, 5, 6, false},
+        {"no picture, unfaded", nullptr, 0xFF204060u, 5, 6, false},
+        {"opaque picture, faded", opaque, 0xFEFFFFFFu, 5, 6, true},
+        {"picture with alpha", clear, 0xFFFFFFFFu, 5, 6, true},
+        {"additive", opaque, 0xFFFFFFFFu, 5, 2, true},
+        {"screen", opaque, 0xFFFFFFFFu, 10, 2, true},
+        {"multiply", opaque, 0xFFFFFFFFu, 1, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cSpriteQuad q = Quad(c.texture);
+        q.colour = c.colour;
+        q.srcBlend = c.srcBlend;
+        q.destBlend = c.destBlend;
+        m_engine->Queue(&q);
+        Draw();
+        const auto& draws = m_scope.Device().Draws();
+        ASSERT_EQ(draws.size(), 1u);
+        EXPECT_EQ(draws[0].state.blend, c.blended);
+        EXPECT_EQ(draws[0].state.alphaRef, c.blended ? 1 : 0);
+        EXPECT_TRUE(m_scope.Device().GetDrawState().blend) << "the device's states come back after the batch";
+        EXPECT_EQ(m_scope.Device().GetDrawState().alphaRef, 1);
+    }
+
+    // One faded record makes its whole run blended; a text drawer finds the fixed states.
+    cSpriteQuad a = Quad(opaque);
+    cSpriteQuad b = Quad(opaque, 0.2f, 0.1f, 0.3f, -0.1f);
+    b.colour = 0x80FFFFFFu;
+    cSpriteQuad c = Quad(opaque);
+    bool blendDuringText = false;
+    struct StateProbe : iTextDrawer {
+        const plat::RecordingGfxDevice* device = nullptr;
+        bool* blend = nullptr;
+        void Draw() override { *blend = device->GetDrawState().blend; }
+    } text;
+    text.device = &m_scope.Device();
+    text.blend = &blendDuringText;
+    cSpriteQuad t;
+    t.textComponent = &text;
+    m_engine->Queue(&a);
+    m_engine->Queue(&b);
+    m_engine->Queue(&c);
+    m_engine->Queue(&t);
+    Draw();
+    const auto& draws = m_scope.Device().Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_TRUE(draws[0].state.blend);
+    cSpriteQuad d = Quad(opaque);
+    m_engine->Queue(&d);
+    m_engine->Queue(&t);
+    Draw();
+    ASSERT_EQ(m_scope.Device().Draws().size(), 1u);
+    EXPECT_FALSE(m_scope.Device().Draws()[0].state.blend);
+    EXPECT_TRUE(blendDuringText);
+}
+
 } // namespace

@@ -288,3 +288,49 @@ TEST_F(TextureTest, NullTextureIsATenthOfAWorldUnit)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TextureTest, OpacityIsDecidedFromThePictureAndGivenUpByLaterWrites)
+{
+    plat::CpuImage solid = plat::CpuImage::Make(12, 5); // scaled up to 16 x 8 at load
+    solid.Fill(0xFF336699u);
+    plat::CpuImage oneHole = solid;
+    oneHole.SetArgb(11, 4, 0xFE336699u);
+    const std::wstring solidPath = WritePng("solid.png", solid);
+    const std::wstring holePath = WritePng("hole.png", oneHole);
+
+    cTexture* s = Make();
+    s->Load(solidPath.c_str(), plat::PixelFormat::A8R8G8B8, false);
+    EXPECT_TRUE(s->IsOpaque());
+    cTexture* h = Make();
+    h->Load(holePath.c_str(), plat::PixelFormat::A8R8G8B8, false);
+    EXPECT_FALSE(h->IsOpaque()) << "one texel short of full alpha is enough";
+    // Formats without alpha are opaque whatever the file says.
+    cTexture* x = Make();
+    x->Load(holePath.c_str(), plat::PixelFormat::R5G6B5, false);
+    EXPECT_TRUE(x->IsOpaque());
+
+    // Any later write gives the knowledge up; a fill decides again from its alpha.
+    const uint32_t texel = 0xFFFFFFFFu;
+    ASSERT_TRUE(s->UpdatePixels({0, 0, 1, 1}, &texel, 4));
+    EXPECT_FALSE(s->IsOpaque());
+    s->Fill(255, 10, 20, 30);
+    EXPECT_TRUE(s->IsOpaque());
+    s->Fill(254, 10, 20, 30);
+    EXPECT_FALSE(s->IsOpaque());
+
+    // Empty textures start transparent; missing pictures and released textures are not opaque.
+    cTexture* e = Make();
+    ASSERT_TRUE(e->Create(4, 4, plat::PixelFormat::A8R8G8B8));
+    EXPECT_FALSE(e->IsOpaque());
+    ASSERT_TRUE(e->Create(4, 4, plat::PixelFormat::X8R8G8B8));
+    EXPECT_TRUE(e->IsOpaque());
+    e->Release();
+    EXPECT_FALSE(e->IsOpaque());
+    cTexture* m = Make();
+    m->Load(Wide(m_dir / "missing.png").c_str(), plat::PixelFormat::A8R8G8B8, false);
+    EXPECT_FALSE(m->IsOpaque());
+}
+
+} // namespace

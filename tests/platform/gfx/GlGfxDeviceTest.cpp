@@ -246,6 +246,63 @@ TEST_F(GlDeviceTest, ColourOpsChooseBetweenTextureAndVertexColour)
     EXPECT_EQ(Pixel(1, 1), 0xFF123456u);
 }
 
+// The usual states have fragment shaders of their own; each must give, pixel for pixel, what
+// the general texture-stage shader gives for states that mean the same.
+TEST_F(GlDeviceTest, OwnShadersOfTheUsualStatesMatchTheGeneralOne)
+{
+    std::vector<uint32_t> texels;
+    for (int i = 0; i < 64; ++i)
+        texels.push_back((uint32_t(i * 4 + 3) << 24) | (uint32_t(255 - i * 3) << 16) | (uint32_t(i * 7 % 256) << 8)
+                         | uint32_t(i * 13 % 256));
+    texels[5] &= 0x00FFFFFFu; // a clear texel for the alpha test
+    const plat::TextureId tex = Texture(8, 8, texels);
+    const int current = static_cast<int>(plat::TextureArg::Current); // the diffuse colour at this stage
+    const int diffuse = static_cast<int>(plat::TextureArg::Diffuse);
+
+    struct Case {
+        const char* what;
+        plat::DrawState own;
+        plat::DrawState general;
+    };
+    std::vector<Case> cases;
+    for (int alphaRef : {1, 0}) {
+        for (bool blend : {true, false}) {
+            plat::DrawState modulate;
+            modulate.texture = tex;
+            modulate.alphaRef = alphaRef;
+            modulate.blend = blend;
+            plat::DrawState modulateGeneral = modulate;
+            modulateGeneral.colourArg2 = current;
+            modulateGeneral.alphaArg2 = current;
+            cases.push_back({"texture x diffuse", modulate, modulateGeneral});
+            plat::DrawState flat = modulate;
+            flat.colourOp = plat::TextureOp::Disable;
+            plat::DrawState flatGeneral = modulate;
+            flatGeneral.colourOp = plat::TextureOp::SelectArg2;
+            flatGeneral.colourArg2 = diffuse;
+            flatGeneral.alphaOp = plat::TextureOp::SelectArg2;
+            flatGeneral.alphaArg2 = diffuse;
+            cases.push_back({"vertex colour", flat, flatGeneral});
+        }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + (c.own.blend ? ", blended" : ", replacing") +
+                     (c.own.alphaRef ? ", alpha test" : ""));
+        std::vector<uint32_t> pictures[2];
+        for (int i = 0; i < 2; ++i) {
+            m_device->Clear(0xFF30A050u);
+            for (uint32_t colour : {0xFFFFFFFFu, 0x9F80C0FFu, 0x00FFFFFFu}) {
+                plat::DrawState state = i == 0 ? c.own : c.general;
+                state.filter = colour == 0xFFFFFFFFu ? plat::TextureFilter::Point : plat::TextureFilter::Linear;
+                const float left = colour == 0xFFFFFFFFu ? 0.0f : colour == 0x9F80C0FFu ? 16.0f : 32.0f;
+                Draw(Quad(m_space, left, 0, left + 13, 13, colour), state);
+            }
+            pictures[i] = Read(m_device->GetBackBuffer(), {0, 0, 48, 16});
+        }
+        EXPECT_EQ(pictures[0], pictures[1]);
+    }
+}
+
 TEST_F(GlDeviceTest, DepthShrinksAQuadTowardsTheCentre)
 {
     m_device->Clear(0xFF000000);
