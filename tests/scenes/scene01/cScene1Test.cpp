@@ -1,4 +1,4 @@
-#include "support/scenekit/SceneKitTest.h"
+#include "support/scenekit/HandBuiltSceneTest.h"
 
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/sound/cSoundEngine.h"
@@ -20,43 +20,18 @@ constexpr int kMain = 121900;
 constexpr int kCloseUp = 121902;
 constexpr double kStep = 1.0 / 60.0;
 
-class cScene1Test : public SceneKitTest {
+class cScene1Test : public HandBuiltSceneTest<cScene1> {
 protected:
     void SetUp() override
     {
-        SceneKitTest::SetUp();
+        HandBuiltSceneTest::SetUp();
         WriteManifestPictures("data/Scene1/");
         WriteManifestPictures("data/Inventory/");
     }
-    void TearDown() override
-    {
-        if (m_entered)
-            Leave(m_scene);
-        if (m_sound) {
-            cSoundEngine::Destroy();
-            plat::sound::Close();
-            plat::sound::SetOutput(plat::sound::Output::Device);
-        }
-        SceneKitTest::TearDown();
-    }
     // A sound engine with a mixer the test drives, so that sound sets are kept.
-    void WithSound()
-    {
-        plat::sound::SetOutput(plat::sound::Output::Manual);
-        cSoundEngine::Instance().Init(cSoundEngine::kModeFMOD);
-        m_sound = true;
-    }
+    void WithSound() { OpenSound(); }
     // Short tones for the scene's sounds, so that plays can be seen.
-    void WriteSounds(std::initializer_list<int> ids)
-    {
-        testsupport::VorbisSpec spec;
-        spec.rate = 22050;
-        spec.channels = 1;
-        spec.frames = 22050;
-        const std::string tone = testsupport::MakeVorbis(spec);
-        for (int id : ids)
-            Tree().Write("data/Scene1/" + std::to_string(id) + ".ogg", tone);
-    }
+    void WriteSounds(std::initializer_list<int> ids) { WriteTones("data/Scene1/", ids); }
     int SetAmbience()
     {
         const cSoundEngine& sound = cSoundEngine::Instance();
@@ -70,12 +45,6 @@ protected:
             return set->crossAmbience;
         return set->queuedAmbience >= 0 ? set->queuedAmbience : set->ambience;
     }
-    void EnterScene()
-    {
-        Enter(m_scene);
-        m_entered = true;
-    }
-    void Post(int id, void* data = nullptr, int param = -1) { cEventQueue::Instance().Post(id, data, param, 0.0f); }
     // A press on floating figurine i, then the release of that press over niche s (-1: empty ground).
     void PressAndRelease(int i, int s)
     {
@@ -87,7 +56,6 @@ protected:
             Post(121031, Component(kMain, 5 + s), -1);
         Run(0.05);
     }
-    bool Bit(int bit) { return Profile().Get().GetSceneRecord(1).GetBit(bit); }
     // Veteran player who brought the figurines: intro seen, face calmed, figurines floating.
     void FloatingFigurines()
     {
@@ -95,10 +63,6 @@ protected:
         EnterScene();
         Run(0.1);
     }
-
-    cScene1 m_scene;
-    bool m_entered = false;
-    bool m_sound = false;
 };
 
 TEST_F(cScene1Test, OpenGateBuildsOnlyTheOpenGate)

@@ -1,4 +1,4 @@
-#include "support/scenekit/SceneKitTest.h"
+#include "support/scenekit/HandBuiltSceneTest.h"
 
 #include "Engine/dev/gui/cAnimatedWindowUV2.h"
 #include "Engine/dev/gui/cGUIMenu.h"
@@ -20,11 +20,11 @@ namespace {
 constexpr int kMain = 123900;
 constexpr double kStep = 1.0 / 60.0;
 
-class cScene3Test : public SceneKitTest {
+class cScene3Test : public HandBuiltSceneTest<cScene3> {
 protected:
     void SetUp() override
     {
-        SceneKitTest::SetUp();
+        HandBuiltSceneTest::SetUp();
         for (const char* folder : {"data/Scene3/", "data/Inventory/", "data/Common/", "data/UI/", "data/ui/"})
             WriteManifestPictures(folder);
         Tree().Write("data/Scene3/text.txt",
@@ -42,24 +42,8 @@ protected:
             Tree().Write(std::string("data/Scene3/") + name + ".xml", xml + "</root>\n");
         }
     }
-    void TearDown() override
-    {
-        if (m_entered)
-            Leave(m_scene);
-        SceneKitTest::TearDown();
-    }
-    void EnterScene()
-    {
-        Enter(m_scene);
-        m_entered = true;
-    }
-    void Post(int id, void* data = nullptr, int param = -1) { cEventQueue::Instance().Post(id, data, param, 0.0f); }
-    bool Bit(int bit) { return Profile().Get().GetSceneRecord(3).GetBit(bit); }
     // A returning player: the opening line was heard.
     void Returning() { Profile().Bit(3, 0); }
-
-    cScene3 m_scene;
-    bool m_entered = false;
 };
 
 TEST_F(cScene3Test, LoopingPairsComeBackToTheirFirstPlacementAfterWholePeriods)

@@ -1,4 +1,4 @@
-#include "support/scenekit/SceneKitTest.h"
+#include "support/scenekit/HandBuiltSceneTest.h"
 
 #include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
 #include "Engine/dev/core/utils.h"
@@ -57,28 +57,17 @@ void SoundEngineListener(int eventId, void* data, int param)
     cSoundEngine::Instance().OnEvent(eventId, data, param);
 }
 
-class cScene8Test : public SceneKitTest {
+class cScene8Test : public HandBuiltSceneTest<cScene8> {
 protected:
     void SetUp() override
     {
-        SceneKitTest::SetUp();
+        HandBuiltSceneTest::SetUp();
         for (const char* folder : {"data/Scene8/", "data/Common/", "data/Inventory/"})
             WriteManifestPictures(folder);
         Tree().Write("data/Scene8/text.txt", Utf16LeWithBom(u"need_machete=need a machete\r\n"
                                                             u"knife_wont_do=not with a knife\r\n"));
         Dialogues().Add(cScene8::kOpeningDialogue);
         Dialogues().Add(cScene8::kCobwebDialogue);
-    }
-    void TearDown() override
-    {
-        if (m_entered)
-            Leave(m_scene);
-        if (m_sound) {
-            cSoundEngine::Destroy();
-            plat::sound::Close();
-            plat::sound::SetOutput(plat::sound::Output::Device);
-        }
-        SceneKitTest::TearDown();
     }
     // The three clips of the scene, decoded in step with the test.
     void WithVideos()
@@ -94,18 +83,12 @@ protected:
     // A sound engine on a mixer the test drives, with tones for every sound of the scene.
     void WithSound()
     {
-        testsupport::VorbisSpec spec;
-        spec.rate = 22050;
-        spec.channels = 1;
-        spec.frames = 22050 * 4;
-        const std::string tone = testsupport::MakeVorbis(spec);
-        for (const char* file : {"209.ogg", "210.ogg", "av_075.ogg", "smoke_plus_cutscene_073.ogg",
-                                 "smoke_plus_cutscene_073_SFX.ogg", "melody8.ogg"})
-            Tree().Write(std::string("data/Scene8/") + file, tone);
-        plat::sound::SetOutput(plat::sound::Output::Manual);
-        cSoundEngine::Instance().Init(cSoundEngine::kModeFMOD);
+        WriteTones("data/Scene8/",
+                   {"209.ogg", "210.ogg", "av_075.ogg", "smoke_plus_cutscene_073.ogg", "smoke_plus_cutscene_073_SFX.ogg",
+                    "melody8.ogg"},
+                   4);
+        OpenSound();
         cEventQueue::Instance().AddListener(&SoundEngineListener);
-        m_sound = true;
     }
     // Frames with the sound engine's own update: unloaded sounds go, fades run.
     void RunWithSound(double seconds)
@@ -116,25 +99,13 @@ protected:
             UpdateSoundPlayers(&cEventQueue::Instance());
         }
     }
-    void EnterScene()
-    {
-        Enter(m_scene);
-        m_entered = true;
-    }
-    void LeaveScene()
-    {
-        Leave(m_scene);
-        m_entered = false;
-    }
     // A fresh profile, for a table of cases.
     void NewProfile()
     {
         m_profile.reset();
         m_profile = std::make_unique<ProfileBuilder>(m_tree / "profiles/");
     }
-    void Post(int id, void* data = nullptr, int param = -1) { cEventQueue::Instance().Post(id, data, param, 0.0f); }
     iGUIComponent* Main(int id) { return Component(kMain, id); }
-    bool Bit(int bit) { return Profile().Get().GetSceneRecord(8).GetBit(bit); }
     bool Interest(int n) { return getBit(Profile().Get().GetSceneRecord(8).map_sceneDiscoveredInterests, n); }
     // A returning player: the opening has been.
     void Returning() { Profile().Bit(8, 0); }
@@ -167,10 +138,6 @@ protected:
                             Batch().GetLayerTransformOffset().y == 0.0f);
     }
     std::vector<Vec2> CobwebOutline() { return Main(cScene8::kCobwebHotspot)->GetHitPolygon(); }
-
-    cScene8 m_scene;
-    bool m_entered = false;
-    bool m_sound = false;
 };
 
 TEST_F(cScene8Test, TheFlameBurnsTheCobwebOnTheScheduleOfItsSparks)

@@ -1,4 +1,4 @@
-#include "support/scenekit/SceneKitTest.h"
+#include "support/scenekit/HandBuiltSceneTest.h"
 
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cSpriteRenderEngine.h"
@@ -37,11 +37,11 @@ int Private(int k)
     return ScenePrivateEvent(10, k);
 }
 
-class cScene10Test : public SceneKitTest {
+class cScene10Test : public HandBuiltSceneTest<cScene10> {
 protected:
     void SetUp() override
     {
-        SceneKitTest::SetUp();
+        HandBuiltSceneTest::SetUp();
         for (const char* folder : {"data/Scene10/", "data/Inventory/", "data/Common/", "data/UI/"})
             WriteManifestPictures(folder);
         Tree().Write("data/Scene10/text.txt", Utf16LeWithBom(u"huge_flower=flower\r\n"
@@ -52,30 +52,11 @@ protected:
                                                              u"frog_asleep=asleep\r\n"));
         Dialogues().Add(cScene10::kDialogue, Private(cScene10::kIntroEnded));
     }
-    void TearDown() override
-    {
-        if (m_entered)
-            Leave(m_scene);
-        if (m_sound) {
-            cSoundEngine::Destroy();
-            plat::sound::Close();
-            plat::sound::SetOutput(plat::sound::Output::Device);
-        }
-        SceneKitTest::TearDown();
-    }
     // A sound engine on a mixer the test drives, with a one-second tone for every effect.
     void WithSound()
     {
-        testsupport::VorbisSpec spec;
-        spec.rate = 22050;
-        spec.channels = 1;
-        spec.frames = 22050;
-        const std::string tone = testsupport::MakeVorbis(spec);
-        for (int id : {162, 163, 164, 165, 166, 167, 168, 170})
-            Tree().Write("data/scene10/" + std::to_string(id) + ".ogg", tone);
-        plat::sound::SetOutput(plat::sound::Output::Manual);
-        cSoundEngine::Instance().Init(cSoundEngine::kModeFMOD);
-        m_sound = true;
+        WriteTones("data/scene10/", {162, 163, 164, 165, 166, 167, 168, 170});
+        OpenSound();
     }
     // Lets the mixer play the seconds of sound.
     void Mix(double seconds)
@@ -88,24 +69,6 @@ protected:
     }
     // The intro has been: no melody, camera or dialogue.
     void Returning() { Profile().Bit(10, cScene10::kBitIntro); }
-    void EnterScene()
-    {
-        Enter(m_scene);
-        m_entered = true;
-    }
-    void LeaveScene()
-    {
-        Leave(m_scene);
-        m_entered = false;
-    }
-    void Post(int id, void* data = nullptr, int param = -1) { cEventQueue::Instance().Post(id, data, param, 0.0f); }
-    void Click(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        ASSERT_NE(c, nullptr);
-        Post(c->GetClickEvent(0.0f, 0.0f), c, c->GetEventTag());
-    }
-    bool Bit(int bit) { return Profile().Get().GetSceneRecord(10).GetBit(bit); }
     bool MapInterest(int n) { return getBit(Profile().Get().GetSceneRecord(10).map_sceneDiscoveredInterests, n) != 0; }
     // A fresh start for the next case of a table: the scene left, a new profile, no sound.
     void NextCase()
@@ -157,10 +120,6 @@ protected:
         const plat::Vec2 offset = Batch().GetLayerTransformOffset();
         return Batch().GetLayerTransformZoom() == 1.0f && offset.x == 0.0f && offset.y == 0.0f;
     }
-
-    cScene10 m_scene;
-    bool m_entered = false;
-    bool m_sound = false;
 };
 
 // --- The frog and the roaming bug ---

@@ -1,4 +1,4 @@
-#include "support/scenekit/SceneKitTest.h"
+#include "support/scenekit/HandBuiltSceneTest.h"
 
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/cGUITransform.h"
@@ -33,22 +33,16 @@ float AngleOf(int bits)
     return f;
 }
 
-class cScene11Test : public SceneKitTest {
+class cScene11Test : public HandBuiltSceneTest<cScene11> {
 protected:
     void SetUp() override
     {
-        SceneKitTest::SetUp();
+        HandBuiltSceneTest::SetUp();
         WriteManifestPictures("data/Scene11/");
         WriteManifestPictures("data/Scene8/");
         WriteTexts({"need_key=key", "need_assembled_key=assembled", "need_gate_key=gate", "scary_fog=fog",
                     "need_glowing_crystal=crystal", "need_sticky_hand=hand", "need_ladder=ladder"});
         Profile().Bit(11, 0); // the opening dialogue has been heard
-    }
-    void TearDown() override
-    {
-        if (m_entered)
-            Leave(m_scene);
-        SceneKitTest::TearDown();
     }
 
     void WriteTexts(std::initializer_list<std::string> lines)
@@ -60,28 +54,6 @@ protected:
                 bytes += '\0';
             }
         Tree().Write("data/Scene11/text.txt", bytes);
-    }
-    void EnterScene()
-    {
-        Enter(m_scene);
-        m_entered = true;
-    }
-    void LeaveScene()
-    {
-        Leave(m_scene);
-        m_entered = false;
-    }
-    void Click(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        ASSERT_NE(c, nullptr);
-        cEventQueue::Instance().Post(c->GetClickEvent(0.0f, 0.0f), c, c->GetEventTag(), 0.0f);
-    }
-    bool Bit(int bit) { return Profile().Get().GetSceneRecord(11).GetBit(bit); }
-    std::wstring LastText()
-    {
-        const sRecordedEvent* e = Recorder().Last(EVT_SHOW_TEXT);
-        return e && e->data ? std::wstring(static_cast<const wchar_t*>(e->data)) : std::wstring();
     }
     // The scene's own steps and the range it once used, dispatched since the index.
     int OwnStepsSince(size_t first)
@@ -95,9 +67,6 @@ protected:
         }
         return n;
     }
-
-    cScene11 m_scene;
-    bool m_entered = false;
 };
 
 TEST_F(cScene11Test, TheHouseKeyAndTheHandleOpenTheDoorWhoseDoorwayWaitsForTheNextUpdate)

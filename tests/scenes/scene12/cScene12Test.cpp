@@ -1,4 +1,4 @@
-#include "support/scenekit/SceneKitTest.h"
+#include "support/scenekit/HandBuiltSceneTest.h"
 
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/sound/cSoundEngine.h"
@@ -31,11 +31,11 @@ int Private(int k)
     return ScenePrivateEvent(12, k);
 }
 
-class cScene12Test : public SceneKitTest {
+class cScene12Test : public HandBuiltSceneTest<cScene12> {
 protected:
     void SetUp() override
     {
-        SceneKitTest::SetUp();
+        HandBuiltSceneTest::SetUp();
         WriteManifestPictures("data/Scene12/");
         std::string bytes = "\xFF\xFE";
         for (char ch : std::string("hourglass_puzzle_help=Turn the rings\r\n")) {
@@ -45,30 +45,11 @@ protected:
         Tree().Write("data/scene12/text.txt", bytes);
         Profile().Bit(12, 0); // the greeting has been heard
     }
-    void TearDown() override
-    {
-        if (m_entered)
-            Leave(m_scene);
-        if (m_sound) {
-            cSoundEngine::Destroy();
-            plat::sound::Close();
-            plat::sound::SetOutput(plat::sound::Output::Device);
-        }
-        SceneKitTest::TearDown();
-    }
     // A sound engine with a mixer the test drives and short tones for the puzzle's sounds.
     void WithSound()
     {
-        plat::sound::SetOutput(plat::sound::Output::Manual);
-        cSoundEngine::Instance().Init(cSoundEngine::kModeFMOD);
-        m_sound = true;
-        testsupport::VorbisSpec spec;
-        spec.rate = 22050;
-        spec.channels = 1;
-        spec.frames = 22050;
-        const std::string tone = testsupport::MakeVorbis(spec);
-        for (int id = 179; id <= 182; ++id)
-            Tree().Write("data/scene12/" + std::to_string(id) + ".ogg", tone);
+        OpenSound();
+        WriteTones("data/scene12/", {179, 180, 181, 182});
     }
     bool Playing(int id) { return cSoundEngine::Instance().IsSfxPlaying(id); }
     void StopAll()
@@ -77,17 +58,6 @@ protected:
             cSoundEngine::Instance().StopSfx(id, 0.0f);
     }
 
-    void EnterScene()
-    {
-        Enter(m_scene);
-        m_entered = true;
-    }
-    void LeaveScene()
-    {
-        Leave(m_scene);
-        m_entered = false;
-    }
-    void Post(int id, void* data = nullptr, int param = -1) { cEventQueue::Instance().Post(id, data, param, 0.0f); }
     iGUIComponent* Piece(int k) { return Component(kHourglass, cScene12::kFirstPiece + k); }
     iGUIComponent* Highlight(int k) { return Component(kHourglass, cScene12::kFirstHighlight + k); }
     // The pointer enters the pieces, then the button is released over them: every one of them
@@ -99,18 +69,7 @@ protected:
         for (int k : pieces)
             Post(Private(cScene12::kPieceClick), Piece(k));
     }
-    void Click(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        ASSERT_NE(c, nullptr);
-        Post(c->GetClickEvent(0.0f, 0.0f), c, c->GetEventTag());
-    }
     std::wstring& Text() { return Profile().Get().GetSceneRecord(12).extrainfo; }
-    bool Bit(int bit) { return Profile().Get().GetSceneRecord(12).GetBit(bit); }
-
-    cScene12 m_scene;
-    bool m_entered = false;
-    bool m_sound = false;
 };
 
 TEST_F(cScene12Test, AnEmptyTextStartsFromTheDefaultAndAnExchangeStoresReducedValues)

@@ -1,4 +1,4 @@
-#include "support/scenekit/SceneKitTest.h"
+#include "support/scenekit/HandBuiltSceneTest.h"
 
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cTextureGroup.h"
@@ -30,57 +30,21 @@ int Private(int k)
     return ScenePrivateEvent(13, k);
 }
 
-class cScene13Test : public SceneKitTest {
+class cScene13Test : public HandBuiltSceneTest<cScene13> {
 protected:
     void SetUp() override
     {
-        SceneKitTest::SetUp();
+        HandBuiltSceneTest::SetUp();
         for (const char* folder : {"data/Scene13/", "data/Inventory/", "data/Common/"})
             WriteManifestPictures(folder);
         Tree().Write("data/Scene13/text.txt", Utf16LeWithBom(u"need_metal_star=star\r\n"));
         Profile().Bit(13, 0); // the first visit's dialogue has played
     }
-    void TearDown() override
-    {
-        if (m_entered)
-            Leave(m_scene);
-        if (m_sound) {
-            cSoundEngine::Destroy();
-            plat::sound::Close();
-            plat::sound::SetOutput(plat::sound::Output::Device);
-        }
-        SceneKitTest::TearDown();
-    }
     // A sound engine on a mixer the test drives, with tones for the scene's two sounds.
     void WithSound()
     {
-        testsupport::VorbisSpec spec;
-        spec.rate = 22050;
-        spec.channels = 1;
-        spec.frames = 22050;
-        const std::string tone = testsupport::MakeVorbis(spec);
-        for (int id : {183, 184})
-            Tree().Write("data/scene13/" + std::to_string(id) + ".ogg", tone);
-        plat::sound::SetOutput(plat::sound::Output::Manual);
-        cSoundEngine::Instance().Init(cSoundEngine::kModeFMOD);
-        m_sound = true;
-    }
-    void EnterScene()
-    {
-        Enter(m_scene);
-        m_entered = true;
-    }
-    void LeaveScene()
-    {
-        Leave(m_scene);
-        m_entered = false;
-    }
-    void Post(int id, void* data = nullptr, int param = -1) { cEventQueue::Instance().Post(id, data, param, 0.0f); }
-    void Click(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        ASSERT_NE(c, nullptr) << id;
-        Post(c->GetClickEvent(0.0f, 0.0f), c, c->GetEventTag());
+        WriteTones("data/scene13/", {183, 184});
+        OpenSound();
     }
     cSceneRecord& Record() { return Profile().Get().GetSceneRecord(13); }
     bool Bit(int bit) { return Record().GetBit(bit); }
@@ -126,10 +90,6 @@ protected:
                 params.push_back(e.param);
         return params;
     }
-
-    cScene13 m_scene;
-    bool m_entered = false;
-    bool m_sound = false;
 };
 
 // --- The swans ---

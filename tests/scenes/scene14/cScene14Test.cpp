@@ -1,4 +1,4 @@
-#include "support/scenekit/SceneKitTest.h"
+#include "support/scenekit/HandBuiltSceneTest.h"
 
 #include "Engine/dev/core/CallbackTarget.h"
 #include "Engine/dev/core/eventIds.h"
@@ -45,11 +45,11 @@ int Private(int k)
     return ScenePrivateEvent(14, k);
 }
 
-class cScene14Test : public SceneKitTest {
+class cScene14Test : public HandBuiltSceneTest<cScene14> {
 protected:
     void SetUp() override
     {
-        SceneKitTest::SetUp();
+        HandBuiltSceneTest::SetUp();
         WriteManifestPictures("data/Scene14/");
         std::string bytes = "\xFF\xFE";
         for (const std::string line : {"sun_symbol_unavailable=closed", "need_pitcher=pitcher", "need_rivet=rivet"})
@@ -62,52 +62,18 @@ protected:
     void TearDown() override
     {
         if (m_entered)
-            Leave(m_scene);
+            LeaveScene();
         plat::SetCursorPosSource(nullptr);
-        if (m_sound) {
-            cSoundEngine::Destroy();
-            plat::sound::Close();
-            plat::sound::SetOutput(plat::sound::Output::Device);
-        }
-        SceneKitTest::TearDown();
+        HandBuiltSceneTest::TearDown();
     }
 
     void WithSound(std::initializer_list<int> ids)
     {
-        testsupport::VorbisSpec clip;
-        clip.rate = 22050;
-        clip.channels = 1;
-        clip.frames = 22050 * 2;
-        for (int id : ids)
-            Tree().Write("data/Scene14/" + std::to_string(id) + ".ogg", testsupport::MakeVorbis(clip));
-        plat::sound::SetOutput(plat::sound::Output::Manual);
-        cSoundEngine::Instance().Init(cSoundEngine::kModeFMOD);
-        m_sound = true;
+        WriteTones("data/Scene14/", ids, 2);
+        OpenSound();
     }
     void LaterVisit() { Profile().Bit(14, 0).Bit(14, 1); }
-    void EnterScene()
-    {
-        Enter(m_scene);
-        m_entered = true;
-    }
-    void LeaveScene()
-    {
-        Leave(m_scene);
-        m_entered = false;
-    }
-    void Click(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        ASSERT_NE(c, nullptr);
-        cEventQueue::Instance().Post(c->GetClickEvent(0.0f, 0.0f), c, c->GetEventTag(), 0.0f);
-    }
-    bool Bit(int bit) { return Profile().Get().GetSceneRecord(14).GetBit(bit); }
     void SetBit(int bit, bool on) { Profile().Get().GetSceneRecord(14).SetBit(bit, on); }
-    std::wstring LastText()
-    {
-        const sRecordedEvent* e = Recorder().Last(EVT_SHOW_TEXT);
-        return e && e->data ? std::wstring(static_cast<const wchar_t*>(e->data)) : std::wstring();
-    }
     bool IsButterfly(const void* data)
     {
         for (int i = 0; i < scene14::kButterflyCount; ++i)
@@ -125,10 +91,6 @@ protected:
                 found.push_back(all[i]);
         return found;
     }
-
-    cScene14 m_scene;
-    bool m_entered = false;
-    bool m_sound = false;
 };
 
 // --- The butterfly on its own ---

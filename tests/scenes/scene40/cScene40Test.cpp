@@ -1,4 +1,4 @@
-#include "support/scenekit/SceneKitTest.h"
+#include "support/scenekit/HandBuiltSceneTest.h"
 
 #include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
 #include "Engine/dev/gfx/cSpriteRenderEngine.h"
@@ -29,48 +29,20 @@ int Private(int k)
     return ScenePrivateEvent(40, k);
 }
 
-class cScene40Test : public SceneKitTest {
+class cScene40Test : public HandBuiltSceneTest<cScene40> {
 protected:
     void SetUp() override
     {
-        SceneKitTest::SetUp();
+        HandBuiltSceneTest::SetUp();
         WriteManifestPictures("data/scene40/");
         for (int id : {kHudMainGroup, kHudPanelGroup, kTutorialPanelGroup})
             Gui().AddGroup(id);
         Dialogues().Add(cScene40::kAdvisorDialogue, Private(cScene40::kAdvisorDone));
     }
-    void TearDown() override
-    {
-        if (m_entered)
-            Leave(m_scene);
-        if (m_sound) {
-            cSoundEngine::Destroy();
-            plat::sound::Close();
-            plat::sound::SetOutput(plat::sound::Output::Device);
-        }
-        SceneKitTest::TearDown();
-    }
 
-    void EnterScene()
-    {
-        Enter(m_scene);
-        m_entered = true;
-    }
-    void LeaveScene()
-    {
-        Leave(m_scene);
-        m_entered = false;
-    }
     // Frames of 1/60 s for the seconds.
     // A click of the component as the GUI posts it.
-    void Click(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        ASSERT_NE(c, nullptr);
-        cEventQueue::Instance().Post(c->GetClickEvent(0.0f, 0.0f), c, c->GetEventTag(), 0.0f);
-    }
     bool InputBlocked() { return !Gui().IsPointInInputRects(0.0f, 0.0f) && !Gui().IsPointInInputRects(-0.99f, 0.99f); }
-    bool Bit(int bit) { return Profile().Get().GetSceneRecord(40).GetBit(bit); }
     bool TutBit(int bit) { return getBit(Profile().Get().tutbits, bit); }
     cSpriteRenderEngine& Batch() { return *Gui().GetSpriteBatch(); }
     bool LayersAtRest()
@@ -82,19 +54,9 @@ protected:
     // A sound engine on a mixer the test drives, and the melody as a real clip.
     void WithSound()
     {
-        testsupport::VorbisSpec melody;
-        melody.rate = 22050;
-        melody.channels = 1;
-        melody.frames = 22050 * 3;
-        Tree().Write("data/scene40/melody1.ogg", testsupport::MakeVorbis(melody));
-        plat::sound::SetOutput(plat::sound::Output::Manual);
-        cSoundEngine::Instance().Init(cSoundEngine::kModeFMOD);
-        m_sound = true;
+        WriteTones("data/scene40/", {"melody1.ogg"}, 3);
+        OpenSound();
     }
-
-    cScene40 m_scene;
-    bool m_entered = false;
-    bool m_sound = false;
 };
 
 TEST_F(cScene40Test, FirstVisitGreetsThenAsksTheTutorialQuestion)

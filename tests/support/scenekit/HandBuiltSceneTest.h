@@ -1,0 +1,102 @@
+#pragma once
+#include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/sound/cSoundEngine.h"
+#include "game/state/cSceneRecord.h"
+#include "platform/audio/SoundSystem.h"
+#include "support/VorbisTestFile.h"
+#include "support/scenekit/SceneKitTest.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+namespace scenekit_test {
+
+// The test of one hand-built scene: the scene, entered and left by the test and left at
+// tear-down when it is still in, and a sound engine on a mixer the test drives, closed at
+// tear-down when the test opened it.
+template <class TScene>
+class HandBuiltSceneTest : public SceneKitTest {
+protected:
+    void TearDown() override
+    {
+        if (m_entered)
+            Leave(m_scene);
+        CloseSound();
+        SceneKitTest::TearDown();
+    }
+
+    void EnterScene()
+    {
+        Enter(m_scene);
+        m_entered = true;
+    }
+    void LeaveScene()
+    {
+        Leave(m_scene);
+        m_entered = false;
+    }
+
+    void OpenSound()
+    {
+        plat::sound::SetOutput(plat::sound::Output::Manual);
+        cSoundEngine::Instance().Init(cSoundEngine::kModeFMOD);
+        m_sound = true;
+    }
+    void CloseSound()
+    {
+        if (!m_sound)
+            return;
+        cSoundEngine::Destroy();
+        plat::sound::Close();
+        plat::sound::SetOutput(plat::sound::Output::Device);
+        m_sound = false;
+    }
+    // A mono tone of the seconds at 22050 Hz as folder + file for each file.
+    void WriteTones(const std::string& folder, std::initializer_list<std::string> files, int seconds = 1)
+    {
+        const std::string tone = Tone(seconds);
+        for (const std::string& file : files)
+            Tree().Write(folder + file, tone);
+    }
+    // The same as folder + id + ".ogg" for each sound id.
+    void WriteTones(const std::string& folder, std::initializer_list<int> ids, int seconds = 1)
+    {
+        const std::string tone = Tone(seconds);
+        for (int id : ids)
+            Tree().Write(folder + std::to_string(id) + ".ogg", tone);
+    }
+    static std::string Tone(int seconds)
+    {
+        testsupport::VorbisSpec spec;
+        spec.rate = 22050;
+        spec.channels = 1;
+        spec.frames = 22050 * seconds;
+        return testsupport::MakeVorbis(spec);
+    }
+
+    void Post(int id, void* data = nullptr, int param = -1) { cEventQueue::Instance().Post(id, data, param, 0.0f); }
+    // A click of the component as the GUI posts it.
+    void Click(int group, int id)
+    {
+        iGUIComponent* c = Component(group, id);
+        ASSERT_NE(c, nullptr) << id;
+        Post(c->GetClickEvent(0.0f, 0.0f), c, c->GetEventTag());
+    }
+    // A bit of the scene's record in the current profile.
+    bool Bit(int bit) { return Profile().Get().GetSceneRecord(m_scene.GetSceneNumber()).GetBit(bit); }
+    // The text of the last EVT_SHOW_TEXT, empty when there was none.
+    std::wstring LastText()
+    {
+        const sRecordedEvent* e = Recorder().Last(EVT_SHOW_TEXT);
+        return e && e->data ? std::wstring(static_cast<const wchar_t*>(e->data)) : std::wstring();
+    }
+
+    TScene m_scene;
+    bool m_entered = false;
+    bool m_sound = false;
+};
+
+} // namespace scenekit_test
