@@ -24,6 +24,7 @@
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/cSequencePlayer.h"
 #include "game/scenekit/sceneBuilderUtils.h"
+#include "game/scenekit/sceneUtils.h"
 #include "game/state/cHintTarget.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
@@ -176,9 +177,9 @@ cHotlink* cHandBuiltScene::AddHotlinkWorldRect(int k, int id, float left, float 
 cHotlink* cHandBuiltScene::AddHotlinkPixelRect(int k, int id, int left, int top, int right, int bottom,
                                                const sHotlinkEvents& events)
 {
-    const Vec2 a = pixelToWorld(left, top);
-    const Vec2 b = pixelToWorld(right, bottom);
-    return AddHotlinkWorldRect(k, id, a.x, a.y, b.x, b.y, events);
+    cHotlink* h = AddHotlink(k, id, events);
+    SetPixelHitRect(h, left, top, right, bottom);
+    return h;
 }
 
 cHotlink* cHandBuiltScene::AddHotlinkRegion(int k, int id, const float* pixels, int count,

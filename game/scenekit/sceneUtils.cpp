@@ -17,6 +17,15 @@ void PixelRectToWorld(sSceneRect& out, int x1, int y1, int x2, int y2)
     out = {a.x, a.y, b.x, b.y};
 }
 
+void SetPixelHitRect(iGUIComponent* component, int x1, int y1, int x2, int y2)
+{
+    if (!component)
+        return;
+    const Vec2 a = pixelToWorld(x1, y1);
+    const Vec2 b = pixelToWorld(x2, y2);
+    component->SetHitRect({a.x, a.y, b.x, b.y}, false);
+}
+
 void PixelRectToWorldF(sSceneRect& out, const float* pixels)
 {
     if (!pixels)

@@ -4,6 +4,7 @@
 #include <vector>
 
 class cFloatingParticleArray;
+class iGUIComponent;
 struct sFloatingParticleIds;
 
 // A rectangle in world units: the first corner, then the second.
@@ -18,6 +19,9 @@ struct sSceneRect {
 void PixelRectToWorld(sSceneRect& out, int x1, int y1, int x2, int y2);
 // pixels: x1, y1, x2, y2.
 void PixelRectToWorldF(sSceneRect& out, const float* pixels);
+// The component's hit rectangle, not relative to it, from corners in integer logical pixels;
+// a null component is left alone.
+void SetPixelHitRect(iGUIComponent* component, int x1, int y1, int x2, int y2);
 // Each (x, y) pair of logical pixels in [first, last) appended to out in world units.
 void AppendPixelPointsToWorld(const int* first, const int* last, std::vector<Vec2>& out);
 // On the current profile; false without one.

@@ -1,6 +1,7 @@
 #include "engine/gui/GuiManagerTestSupport.h"
 
 #include "Engine/dev/core/utils.h"
+#include "Engine/dev/gfx/cTextureGroup.h"
 #include "game/state/cPuzzleInfo.h"
 #include "game/scenekit/sceneUtils.h"
 #include "Engine/dev/gui/cWindow.h"
@@ -49,6 +50,22 @@ TEST_F(sceneUtilsTest, PixelRectanglesAndPointsBecomeWorldUnits)
     EXPECT_EQ(puzzle.instruction, nullptr);
     EXPECT_FLOAT_EQ(puzzle.textX, 0.6924f);
     EXPECT_FLOAT_EQ(puzzle.textY, -0.5044f);
+}
+
+TEST_F(sceneUtilsTest, PixelHitRectIsInWorldUnits)
+{
+    Gui().AddGroup(100);
+    cWindow* w = Gui().AddWindow(100);
+    w->Init(0, 1, &GetNullTexture(), pixelToWorld(300, 300), {0.1f, 0.1f});
+    SetPixelHitRect(w, 10, 20, 110, 220);
+    const Vec2 a = pixelToWorld(10, 20);
+    const Vec2 b = pixelToWorld(110, 220);
+    const sWorldRect* r = w->GetHitRect();
+    EXPECT_FLOAT_EQ(r->left, a.x);
+    EXPECT_FLOAT_EQ(r->top, a.y);
+    EXPECT_FLOAT_EQ(r->right, b.x);
+    EXPECT_FLOAT_EQ(r->bottom, b.y);
+    SetPixelHitRect(nullptr, 0, 0, 1, 1); // harmless
 }
 
 TEST_F(sceneUtilsTest, SwayWindowsRocksEachParticleWithItsOwnPeriod)

@@ -275,9 +275,7 @@ void cScene11::BuildGarden()
                                 {500034, L"zodod_2.png", 476, 504, 490, 515, 523, 552, kFigure2}};
     auto addFigure = [&](const sFigure& f) {
         if (cWindow* w = AddPicture(kGarden, f.id, f.file, f.x, f.y)) {
-            const Vec2 a = pixelToWorld(f.l, f.t);
-            const Vec2 b = pixelToWorld(f.r, f.b);
-            w->SetHitRect({a.x, a.y, b.x, b.y}, false);
+            SetPixelHitRect(w, f.l, f.t, f.r, f.b);
             w->SetClickEvent(Step(f.step));
         }
     };

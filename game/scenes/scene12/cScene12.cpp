@@ -308,17 +308,13 @@ void cScene12::BuildRoom()
         w->SetVisible(false);
     AddPicture(kRoom, 20282, L"zodod_0_paper.png", 336, 551);
     if (cWindow* w = AddPicture(kRoom, kFigureHiding, L"zodod_0_hiding.png", 334, 501)) {
-        const Vec2 a = pixelToWorld(370, 522);
-        const Vec2 b = pixelToWorld(411, 572);
-        w->SetHitRect({a.x, a.y, b.x, b.y}, false);
+        SetPixelHitRect(w, 370, 522, 411, 572);
         w->SetClickEvent(Step(kFigure0));
     }
     if (cWindow* w = AddPicture(kRoom, kFigureEyelids0, L"zodod_0_eyelids.png", 376, 533))
         w->SetVisible(false);
     if (cWindow* w = AddPicture(kRoom, kFigure1Window, L"zodod_1.png", 775, 301)) {
-        const Vec2 a = pixelToWorld(791, 313);
-        const Vec2 b = pixelToWorld(823, 359);
-        w->SetHitRect({a.x, a.y, b.x, b.y}, false);
+        SetPixelHitRect(w, 791, 313, 823, 359);
         w->SetClickEvent(Step(kFigure1));
     }
     if (cWindow* w = AddPicture(kRoom, kFigureEyelids1, L"zodod_1_eyelids.png", 790, 321))

@@ -277,9 +277,7 @@ void cScene13::BuildLake()
                                 {21031, L"zodod_3.png", 447, 487, 449, 502, 473, 540, kCollectible4}};
     for (const sFigure& f : figures)
         if (cWindow* w = AddPicture(kLake, f.id, f.file, static_cast<float>(f.x), static_cast<float>(f.y))) {
-            const Vec2 a = pixelToWorld(f.l, f.t);
-            const Vec2 b = pixelToWorld(f.r, f.b);
-            w->SetHitRect({a.x, a.y, b.x, b.y}, false);
+            SetPixelHitRect(w, f.l, f.t, f.r, f.b);
             w->SetClickEvent(Step(f.step));
         }
     BuildLakeAreas();

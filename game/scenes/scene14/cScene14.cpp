@@ -225,9 +225,7 @@ void cScene14::BuildGarden()
     };
     auto addFigure = [&](const sFigure& f) {
         if (cWindow* w = AddPicture(kGarden, f.id, f.file, f.x, f.y)) {
-            const Vec2 a = pixelToWorld(f.l, f.t);
-            const Vec2 b = pixelToWorld(f.r, f.b);
-            w->SetHitRect({a.x, a.y, b.x, b.y}, false);
+            SetPixelHitRect(w, f.l, f.t, f.r, f.b);
             w->SetClickEvent(Step(f.step));
         }
     };
@@ -795,8 +793,7 @@ void cScene14::OnEvent(int eventId, void* data, int param)
         ShowHint();
         return;
     case kFirstVisitSound:
-        Sound().StopSfx(186, 0.0f);
-        Sound().PlaySfx(186, 1.0f, 0.0f, 0.0f, 0, false);
+        RestartSound(186);
         return;
     default:
         break;
