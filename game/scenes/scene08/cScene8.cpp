@@ -272,9 +272,9 @@ void cScene8::Machete::BindSegments()
 void cScene8::Machete::Start()
 {
     m_swing = 0;
-    if (iGUIComponent* arm = m_scene.W(79))
+    if (iGUIComponent* arm = m_scene.Component(0, 79))
         arm->SetPosition(pixelToWorldF(kArmPositions[0].x, kArmPositions[0].y));
-    m_scene.SetAlpha(80, 1.0f);
+    m_scene.SetComponentAlpha(0, 80, 1.0f);
     SwingTo(kRaisedPose, 4.0f / 15.0f, 0.0f, 2, 113);
 }
 
@@ -302,7 +302,7 @@ void cScene8::Machete::Step()
             break;
         if (m_swing < 3) {
             SwingTo(kRaisedPose, 0.4f, 0.0f, 2, 113);
-            iGUIComponent* arm = m_scene.W(79);
+            iGUIComponent* arm = m_scene.Component(0, 79);
             if (cGUITransform* t = Transform(arm)) {
                 const sPathPoint& from = kArmPositions[m_swing];
                 const sPathPoint& to = kArmPositions[m_swing + 1];
@@ -313,7 +313,7 @@ void cScene8::Machete::Step()
             SwingTo(kRaisedPose, 1.8f, 0.0f, 4, 113);
             m_scene.Fade(80, 1.0f, 0.0f, 0.7f);
             m_scene.Fade(10, 1.0f, 0.0f, 1.0f);
-            m_scene.Enable(kExitNine, true);
+            m_scene.Enable(0, kExitNine, true);
         }
         break;
     default:
@@ -341,37 +341,16 @@ cScene8::cScene8() : cHandBuiltScene(kSceneNumber, L"data/Scene8/"), m_machete(*
     OwnVideo(&m_cobwebHead);
     OwnEventTimer(&m_cameraTimer);
     SetFootstepSurface(kFootsteps);
+    UseStrictLookup();
 }
 
 cScene8::~cScene8() = default;
 
 // --- Helpers ---
 
-iGUIComponent* cScene8::W(int id)
-{
-    return GetCache().Find(id);
-}
-
-void cScene8::Show(int id, bool on)
-{
-    if (iGUIComponent* c = W(id))
-        c->SetVisible(on);
-}
-
-void cScene8::Enable(int id, bool on)
-{
-    if (iGUIComponent* c = W(id))
-        c->SetEnabled(on);
-}
-
-void cScene8::SetAlpha(int id, float alpha)
-{
-    AlphaOf(W(id), alpha);
-}
-
 void cScene8::Fade(int id, float from, float to, float seconds, int easing)
 {
-    Fade(W(id), from, to, seconds, easing);
+    Fade(Component(0, id), from, to, seconds, easing);
 }
 
 void cScene8::Fade(iGUIComponent* c, float from, float to, float seconds, int easing)
@@ -382,22 +361,8 @@ void cScene8::Fade(iGUIComponent* c, float from, float to, float seconds, int ea
 
 void cScene8::SparkleAt(int id, Vec2 world)
 {
-    if (iGUIComponent* c = W(id))
+    if (iGUIComponent* c = Component(0, id))
         PostSparkleAtComponent(c, world.x, world.y, 0);
-}
-
-cWindow* cScene8::Picture(int id, const wchar_t* file, float px, float py)
-{
-    return AddPicture(0, id, file, px, py);
-}
-
-cHotlink* cScene8::Hotlink(int id)
-{
-    cGUIManager* gui = cGUIManager::Instance();
-    cHotlink* h = gui ? gui->AddHotlink(GetGroupId(0)) : nullptr;
-    if (h)
-        h->Init(0, id, {0.0f, 0.0f}, {0.0f, 0.0f});
-    return h;
 }
 
 // --- Init ---
@@ -498,60 +463,60 @@ void cScene8::SpawnDust(cFloatingParticleArray& dust)
 
 void cScene8::BuildBackground()
 {
-    if (cWindow* sky = Picture(0, L"sky.jpg", -128, 0)) {
+    if (cWindow* sky = AddPicture(0, 0, L"sky.jpg", -128, 0)) {
         sky->SetSize(pixelSizeToWorld(1192, 300));
         Linear(sky);
         sky->SetRenderStates(1, 5, 6, 4, 2, 0);
         if (cGUITransform* t = sky->GetTransform())
             t->ScrollTexture({400.0f, 0.0f}, 100000.0f, -1, -1, 0.0f);
     }
-    Picture(1, L"bg_0.png", -232, 96);
-    Picture(2, L"bg_1.png", 640, 18);
-    Linear(Picture(3, L"bg_tree.png", 148, 226));
-    Picture(4, L"ruins_bg.png", -68, 0);
-    Hidden(Picture(5, L"door_disk_air.png", 710, 375));
-    Hidden(Picture(6, L"door_disk_fire.png", 701, 313));
-    Hidden(Picture(7, L"door_disk_water.png", 697, 374));
-    Hidden(Picture(8, L"mid_door_open.png", 664, 226));
-    if (cWindow* rays = Picture(17, L"mid_rays_1.png", -152, -1)) {
+    AddPicture(0, 1, L"bg_0.png", -232, 96);
+    AddPicture(0, 2, L"bg_1.png", 640, 18);
+    Linear(AddPicture(0, 3, L"bg_tree.png", 148, 226));
+    AddPicture(0, 4, L"ruins_bg.png", -68, 0);
+    Hidden(AddPicture(0, 5, L"door_disk_air.png", 710, 375));
+    Hidden(AddPicture(0, 6, L"door_disk_fire.png", 701, 313));
+    Hidden(AddPicture(0, 7, L"door_disk_water.png", 697, 374));
+    Hidden(AddPicture(0, 8, L"mid_door_open.png", 664, 226));
+    if (cWindow* rays = AddPicture(0, 17, L"mid_rays_1.png", -152, -1)) {
         Times4(rays);
         Linear(rays);
     }
-    Picture(9, L"mid_gate_mask.png", 860, 170);
-    Picture(10, L"mid_gate_vines.png", 897, 183);
-    if (cWindow* flash = Picture(11, L"mid_gate_vines.png", 897, 183)) {
+    AddPicture(0, 9, L"mid_gate_mask.png", 860, 170);
+    AddPicture(0, 10, L"mid_gate_vines.png", 897, 183);
+    if (cWindow* flash = AddPicture(0, 11, L"mid_gate_vines.png", 897, 183)) {
         Additive(flash);
         flash->SetAlpha(0.0f);
     }
-    Picture(12, L"mid_bg_0.png", -128, 0);
-    Picture(13, L"mid_bg_1.png", 896, 0);
-    Picture(14, L"mid_bg_2.jpg", -128, 512);
-    Picture(15, L"mid_bg_3.png", 896, 512);
-    if (cWindow* shadow = Picture(16, L"mid_pole_shadow.png", 66, 111)) {
+    AddPicture(0, 12, L"mid_bg_0.png", -128, 0);
+    AddPicture(0, 13, L"mid_bg_1.png", 896, 0);
+    AddPicture(0, 14, L"mid_bg_2.jpg", -128, 512);
+    AddPicture(0, 15, L"mid_bg_3.png", 896, 512);
+    if (cWindow* shadow = AddPicture(0, 16, L"mid_pole_shadow.png", 66, 111)) {
         Times4(shadow);
         Linear(shadow);
     }
-    Picture(19, L"statue_berries_1.png", 414, 287);
-    Picture(20, L"statue_plant.png", 444, 275);
-    if (cWindow* shadow = Picture(21, L"statue_shadow.png", 389, 42)) {
+    AddPicture(0, 19, L"statue_berries_1.png", 414, 287);
+    AddPicture(0, 20, L"statue_plant.png", 444, 275);
+    if (cWindow* shadow = AddPicture(0, 21, L"statue_shadow.png", 389, 42)) {
         Times4(shadow);
         Linear(shadow);
     }
-    Picture(18, L"statue_berries_0.png", 499, 312);
-    Linear(Picture(25, L"mid_plant_3.png", 181, 510));
-    if (cWindow* rays = Picture(26, L"mid_rays_0.png", -83, -46)) {
+    AddPicture(0, 18, L"statue_berries_0.png", 499, 312);
+    Linear(AddPicture(0, 25, L"mid_plant_3.png", 181, 510));
+    if (cWindow* rays = AddPicture(0, 26, L"mid_rays_0.png", -83, -46)) {
         Times4(rays);
         Linear(rays);
     }
-    Picture(27, L"mid_rays_0.png", -83, -46);
-    if (cWindow* shadow = Picture(28, L"mid_shadow.png", 155, 598)) {
+    AddPicture(0, 27, L"mid_rays_0.png", -83, -46);
+    if (cWindow* shadow = AddPicture(0, 28, L"mid_shadow.png", 155, 598)) {
         Times4(shadow);
         Linear(shadow);
     }
-    Linear(Picture(24, L"mid_plant_2.png", 839, 374));
-    Linear(Picture(23, L"mid_plant_1.png", 623, 601));
-    Linear(Picture(22, L"mid_plant_0.png", 941, 488));
-    Picture(29, L"mid_tree_stump.png", 36, 477);
+    Linear(AddPicture(0, 24, L"mid_plant_2.png", 839, 374));
+    Linear(AddPicture(0, 23, L"mid_plant_1.png", 623, 601));
+    Linear(AddPicture(0, 22, L"mid_plant_0.png", 941, 488));
+    AddPicture(0, 29, L"mid_tree_stump.png", 36, 477);
 }
 
 void cScene8::BuildCobweb()
@@ -597,7 +562,7 @@ void cScene8::BuildCobweb()
     BuildSparkEmitter(52, 150, 250, 205, 97, 0.4f, 0.5f, 0.03f, 0.1f, kPolygonE, 24);
     BuildSparkEmitter(53, 200, 40, 40, 40, 0.7f, 1.0f, 0.05f, 0.12f, kPolygonE, 24);
 
-    if (cHotlink* web = Hotlink(kCobwebHotspot)) {
+    if (cHotlink* web = AddHotlink(0, kCobwebHotspot)) {
         for (const auto& p : kCobwebOutline)
             web->AddHitPoint(pixelToWorld(p[0], p[1]), true);
         web->SetHoverEvent(EVT_CURSOR_GEARS);
@@ -640,12 +605,12 @@ void cScene8::BuildSparkEmitter(int id, int n, int r, int g, int b, float lifeMi
 
 void cScene8::BuildForeground()
 {
-    Picture(31, L"fg_log_1.png", 640, 651);
-    Picture(30, L"fg_log_0.png", -251, 534);
-    Linear(Picture(32, L"fg_log_shadow.png", 228, 671));
-    Picture(33, L"fg_tree_trunk.png", -329, -99);
-    Picture(73, L"emerald_no_glow.png", 61, 478);
-    Additive(Picture(74, L"emerald_with_glow.png", 29, 408));
+    AddPicture(0, 31, L"fg_log_1.png", 640, 651);
+    AddPicture(0, 30, L"fg_log_0.png", -251, 534);
+    Linear(AddPicture(0, 32, L"fg_log_shadow.png", 228, 671));
+    AddPicture(0, 33, L"fg_tree_trunk.png", -329, -99);
+    AddPicture(0, 73, L"emerald_no_glow.png", 61, 478);
+    Additive(AddPicture(0, 74, L"emerald_with_glow.png", 29, 408));
 }
 
 void cScene8::BuildFigures()
@@ -658,35 +623,35 @@ void cScene8::BuildFigures()
         c->SetHitRect({a.x, a.y, z.x, z.y}, false);
         c->SetClickEvent(event);
     };
-    Linear(Picture(1104, L"zodod_1_ears.png", 181, 552));
-    if (cWindow* pricked = Picture(1105, L"zodod_1_ears_pricked.png", 181, 549)) {
+    Linear(AddPicture(0, 1104, L"zodod_1_ears.png", 181, 552));
+    if (cWindow* pricked = AddPicture(0, 1105, L"zodod_1_ears_pricked.png", 181, 549)) {
         Linear(pricked);
         pricked->SetAlpha(0.0f);
     }
-    cWindow* dozing = Picture(kDozingBody, L"zodod_1_body.png", 181, 396);
+    cWindow* dozing = AddPicture(0, kDozingBody, L"zodod_1_body.png", 181, 396);
     Linear(dozing);
     hitRect(dozing, 194, 544, 231, 592, GetPrivateEvent(kDozingFigure));
-    Linear(Picture(1106, L"zodod_1_eyelids.png", 199, 558));
-    Linear(Picture(1107, L"zodod_1_wraps.png", 185, 385));
+    Linear(AddPicture(0, 1106, L"zodod_1_eyelids.png", 199, 558));
+    Linear(AddPicture(0, 1107, L"zodod_1_wraps.png", 185, 385));
     cGUIManager* gui = cGUIManager::Instance();
     if (cWindow* carrier = gui ? gui->AddWindow(GetGroupId(0)) : nullptr)
         carrier->Init(0, kRockCarrier, &GetNullTexture(), {0.5f, 0.0f}, {0.0f, 0.0f});
 
-    cWindow* second = Picture(kSecondBody, L"zodod_2_body.png", 28, 286);
+    cWindow* second = AddPicture(0, kSecondBody, L"zodod_2_body.png", 28, 286);
     Linear(second);
     hitRect(second, 37, 284, 82, 345, GetPrivateEvent(kSecondFigure));
-    Linear(Picture(1110, L"zodod_2_ear_L.png", 31, 282));
-    Linear(Picture(1111, L"zodod_2_ear_R.png", 55, 278));
-    if (cWindow* lids = Picture(1112, L"zodod_2_eyelids.png", 44, 303)) {
+    Linear(AddPicture(0, 1110, L"zodod_2_ear_L.png", 31, 282));
+    Linear(AddPicture(0, 1111, L"zodod_2_ear_R.png", 55, 278));
+    if (cWindow* lids = AddPicture(0, 1112, L"zodod_2_eyelids.png", 44, 303)) {
         Linear(lids);
         lids->SetAlpha(0.0f);
     }
-    Linear(Picture(kFlower, L"zodod_2_flower.png", kFlowerA[0], kFlowerA[1]));
+    Linear(AddPicture(0, kFlower, L"zodod_2_flower.png", kFlowerA[0], kFlowerA[1]));
 
-    cWindow* third = Picture(1115, L"zodod_3.png", 838, 462);
+    cWindow* third = AddPicture(0, 1115, L"zodod_3.png", 838, 462);
     Linear(third);
     hitRect(third, 847, 469, 888, 523, GetPrivateEvent(kThirdFigure));
-    Picture(1114, L"zodod_3_mask.png", 837, 487);
+    AddPicture(0, 1114, L"zodod_3_mask.png", 837, 487);
 }
 
 void cScene8::BuildTrees()
@@ -700,13 +665,13 @@ void cScene8::BuildTrees()
                   {68, L"tree_2_leaves_0.png", 664, 103}, {67, L"tree_1_shadow.png", 992, 160},
                   {66, L"tree_1_leaves_1.png", 763, -52}, {65, L"tree_1_leaves_0.png", 788, 44}};
     for (const auto& p : right)
-        Linear(Picture(p.id, p.file, p.x, p.y));
+        Linear(AddPicture(0, p.id, p.file, p.x, p.y));
 
-    if (cWindow* arm = Picture(79, L"machete_h.png", 500, 410)) {
+    if (cWindow* arm = AddPicture(0, 79, L"machete_h.png", 500, 410)) {
         Linear(arm);
         arm->SetAlpha(0.0f);
     }
-    if (cWindow* blade = Picture(80, L"machete.png", 550, 378)) {
+    if (cWindow* blade = AddPicture(0, 80, L"machete.png", 550, 378)) {
         blade->SetSize(*blade->GetSize() * (4.0f / 9.0f));
         Linear(blade);
         blade->SetAlpha(0.0f);
@@ -737,20 +702,20 @@ void cScene8::BuildTrees()
                  {62, L"tree_0_rays_2.png", -281, 224, true},     {57, L"tree_0_leaves_0.png", -200, -94, false},
                  {61, L"tree_0_rays_1.png", -178, -28, true},     {60, L"tree_0_rays_0.png", -119, 39, true}};
     for (const auto& p : left)
-        if (cWindow* w = Picture(p.id, p.file, p.x, p.y)) {
+        if (cWindow* w = AddPicture(0, p.id, p.file, p.x, p.y)) {
             if (p.times4)
                 Times4(w);
             Linear(w);
         }
 
-    Linear(Picture(75, L"fg_plant_0.png", -285, 568));
-    Linear(Picture(77, L"fg_plant_2.png", 315, 573));
-    Linear(Picture(76, L"fg_plant_1.png", -131, 562));
-    if (cWindow* shadow = Picture(1096, L"fg_tree_shadow.png", -382, 21)) {
+    Linear(AddPicture(0, 75, L"fg_plant_0.png", -285, 568));
+    Linear(AddPicture(0, 77, L"fg_plant_2.png", 315, 573));
+    Linear(AddPicture(0, 76, L"fg_plant_1.png", -131, 562));
+    if (cWindow* shadow = AddPicture(0, 1096, L"fg_tree_shadow.png", -382, 21)) {
         Times4(shadow);
         Linear(shadow);
     }
-    Linear(Picture(78, L"fg_plant_3.png", 759, 607));
+    Linear(AddPicture(0, 78, L"fg_plant_3.png", 759, 607));
     SpawnDust(m_dustFirst);
 }
 
@@ -759,7 +724,7 @@ void cScene8::BuildHotlinks()
     static const Vec2 vines[8] = {{0.7014f, 0.4232f},  {0.5616f, 0.306f},   {0.542f, 0.0429f},
                                   {0.5992f, -0.1541f}, {0.6533f, -0.2909f}, {0.8848f, -0.3345f},
                                   {0.9435f, 0.2533f},  {0.7886f, 0.4473f}};
-    if (cHotlink* h = Hotlink(kVinesHotspot)) {
+    if (cHotlink* h = AddHotlink(0, kVinesHotspot)) {
         for (const Vec2& p : vines)
             h->AddHitPoint(p, true);
         h->SetHoverEvent(EVT_CURSOR_GEARS);
@@ -768,7 +733,7 @@ void cScene8::BuildHotlinks()
         const Vec2 sparkle = pixelToWorldF(1006.0f, 421.0f);
         PostSparkleAtComponent(h, sparkle.x, sparkle.y, 0);
     }
-    if (cHotlink* h = Hotlink(kExitNine)) {
+    if (cHotlink* h = AddHotlink(0, kExitNine)) {
         h->SetHitRect({0.5345f, 0.4202f, 0.9585f, -0.3586f}, false);
         h->SetHoverEvent(EVT_CURSOR_NORTHEAST);
         h->SetClickEvent(GotoSceneEvent(9));
@@ -776,7 +741,7 @@ void cScene8::BuildHotlinks()
     }
     static const Vec2 north[6] = {{-0.3962f, 0.303f},   {-0.4217f, -0.0624f}, {-0.33f, -0.1391f},
                                   {-0.1586f, -0.1255f}, {-0.1255f, 0.0098f},  {-0.1391f, 0.3165f}};
-    if (cHotlink* h = Hotlink(kExitTen)) {
+    if (cHotlink* h = AddHotlink(0, kExitTen)) {
         for (const Vec2& p : north)
             h->AddHitPoint(p, true);
         h->SetHoverEvent(EVT_CURSOR_NORTH);
@@ -785,14 +750,14 @@ void cScene8::BuildHotlinks()
     }
     static const Vec2 closeUp[5] = {
         {-0.1511f, -0.1962f}, {-0.1451f, -0.1015f}, {-0.1075f, -0.0008f}, {0.0098f, -0.0083f}, {0.088f, -0.2127f}};
-    if (cHotlink* h = Hotlink(kCloseUp)) {
+    if (cHotlink* h = AddHotlink(0, kCloseUp)) {
         for (const Vec2& p : closeUp)
             h->AddHitPoint(p, true);
         h->SetHoverEvent(EVT_CURSOR_ZOOM);
         h->SetClickEvent(GotoSceneEvent(56));
         h->SetEnabled(false);
     }
-    if (cHotlink* h = Hotlink(kDoor)) {
+    if (cHotlink* h = AddHotlink(0, kDoor)) {
         sSceneRect r;
         const float pixels[4] = {652.0f, 274.0f, 775.0f, 472.0f};
         PixelRectToWorldF(r, pixels);
@@ -802,7 +767,7 @@ void cScene8::BuildHotlinks()
         h->SetEnterEvent(kDoorEnter);
         h->SetEnabled(false);
     }
-    if (cHotlink* h = Hotlink(kEmeraldItem)) {
+    if (cHotlink* h = AddHotlink(0, kEmeraldItem)) {
         h->SetHitRect({-0.7164f, -0.094f, -0.5465f, -0.2308f}, false);
         h->SetHoverEvent(EVT_CURSOR_HAND);
         h->SetClickEvent(GetPrivateEvent(kEmerald));
@@ -813,7 +778,7 @@ void cScene8::BuildHotlinks()
 void cScene8::BuildLightPulse()
 {
     for (const sPulse& row : kPulse) {
-        iGUIComponent* c = W(row.id);
+        iGUIComponent* c = Component(0, row.id);
         if (!c)
             continue;
         if (row.additive)
@@ -884,33 +849,33 @@ void cScene8::Start()
     PostStep(kDim, randomFloat(2.0f, 4.0f), 0);
 
     if (GetBit(1)) {
-        Enable(kCobwebHotspot, false);
-        Show(34, false);
-        Show(35, false);
-        Enable(kExitTen, true);
+        Enable(0, kCobwebHotspot, false);
+        Show(0, 34, false);
+        Show(0, 35, false);
+        Enable(0, kExitTen, true);
         PostStep(kCloseUpOpen);
     }
     if (GetBit(2)) {
-        Enable(kExitNine, true);
-        Enable(kVinesHotspot, false);
-        Show(10, false);
+        Enable(0, kExitNine, true);
+        Enable(0, kVinesHotspot, false);
+        Show(0, 10, false);
     }
     if (IsItemFound(kEmeraldItem)) {
-        Show(73, false);
-        Show(74, false);
-        Enable(kEmeraldItem, false);
+        Show(0, 73, false);
+        Show(0, 74, false);
+        Enable(0, kEmeraldItem, false);
     }
     if (IsItemFound(kCloseUpItem))
-        Enable(kCloseUp, false);
-    Show(6, IsItemUsed(kFireDisk));
-    Show(7, IsItemUsed(kWaterDisk));
-    Show(5, IsItemUsed(kAirDisk));
+        Enable(0, kCloseUp, false);
+    Show(0, 6, IsItemUsed(kFireDisk));
+    Show(0, 7, IsItemUsed(kWaterDisk));
+    Show(0, 5, IsItemUsed(kAirDisk));
     const bool allDisks = IsItemUsed(kFireDisk) && IsItemUsed(kWaterDisk) && IsItemUsed(kAirDisk);
     if (allDisks) {
-        Show(8, true);
+        Show(0, 8, true);
         cPlayerProfile* profile = Profile();
         if (profile && !profile->IsSceneVisited(57)) {
-            Enable(kDoor, true);
+            Enable(0, kDoor, true);
             m_fireflies.Create();
         }
     } else if (GetBit(1)) {
@@ -941,7 +906,7 @@ void cScene8::Update()
     m_cutscene.Update();
     const float spins[3] = {25.0f, 30.0f, 35.0f};
     for (int k = 0; k < 3; ++k)
-        if (iGUIComponent* piece = W(81 + k))
+        if (iGUIComponent* piece = Component(0, 81 + k))
             piece->SetRotation(t * spins[k]);
     UpdateDozingFigure(t);
     UpdateCamera();
@@ -950,7 +915,7 @@ void cScene8::Update()
 void cScene8::UpdateSway(float t)
 {
     for (const sSway& s : kSway)
-        if (iGUIComponent* c = W(s.id))
+        if (iGUIComponent* c = Component(0, s.id))
             c->SetRotationAboutPivot(degToRad(s.amplitude) * std::sin(kTwoPi * t / s.period + kTwoPi * s.phase),
                                      pixelToWorld(s.px, s.py));
 
@@ -960,11 +925,11 @@ void cScene8::UpdateSway(float t)
     static std::optional<Vec2> rest[5];
     iGUIComponent* followers[5];
     for (int i = 0; i < 5; ++i) {
-        followers[i] = W(kFollowers[i]);
+        followers[i] = Component(0, kFollowers[i]);
         if (!rest[i] && followers[i])
             rest[i] = *followers[i]->GetPosition();
     }
-    iGUIComponent* leaf = W(57);
+    iGUIComponent* leaf = Component(0, 57);
     if (!leaf)
         return;
     const float r = leaf->GetRotation();
@@ -976,15 +941,15 @@ void cScene8::UpdateSway(float t)
 
 void cScene8::UpdateGlows()
 {
-    if (iGUIComponent* ray = W(64))
-        AlphaOf(W(74), std::clamp((ray->GetAlpha() - 0.5f) / 0.4f * 0.85f, 0.0f, 1.0f));
-    if (iGUIComponent* ray = W(63))
-        AlphaOf(W(35), std::clamp((ray->GetAlpha() - 0.5f) / 0.4f, 0.0f, 1.0f));
+    if (iGUIComponent* ray = Component(0, 64))
+        AlphaOf(Component(0, 74), std::clamp((ray->GetAlpha() - 0.5f) / 0.4f * 0.85f, 0.0f, 1.0f));
+    if (iGUIComponent* ray = Component(0, 63))
+        AlphaOf(Component(0, 35), std::clamp((ray->GetAlpha() - 0.5f) / 0.4f, 0.0f, 1.0f));
 }
 
 void cScene8::UpdateDozingFigure(float t)
 {
-    iGUIComponent* carrier = W(kRockCarrier);
+    iGUIComponent* carrier = Component(0, kRockCarrier);
     if (!carrier)
         return;
     const float a = degToRad(carrier->GetPosition()->x);
@@ -992,7 +957,7 @@ void cScene8::UpdateDozingFigure(float t)
     const float angle = ((s * 0.5f + 0.5f) - 0.5f) * a;
     const Vec2 pivot = pixelToWorld(215, 418);
     for (int id = 1103; id <= 1106; ++id)
-        if (iGUIComponent* c = W(id))
+        if (iGUIComponent* c = Component(0, id))
             c->SetRotationAboutPivot(angle, pivot);
 }
 
@@ -1057,7 +1022,7 @@ void cScene8::OnEvent(int eventId, void* data, int param)
         return;
     case kDoorEnter:
         if (IsItemUsed(kFireDisk) && IsItemUsed(kWaterDisk) && IsItemUsed(kAirDisk)) {
-            Show(8, true);
+            Show(0, 8, true);
             cPlayerProfile* profile = Profile();
             if (profile && !profile->IsSceneVisited(57))
                 Post(EVT_UI_SOUND_HOVER);
@@ -1146,18 +1111,18 @@ void cScene8::OnPrivate(int k, void* data, int param)
         Fade(36, 1.0f, 0.0f, 1.5f);
         break;
     case kCloseUpOpen:
-        Enable(kCloseUp, true);
+        Enable(0, kCloseUp, true);
         SparkleAt(kCloseUp, kCloseUpSparkle);
         break;
     case kDoorOpen:
-        Enable(kDoor, true);
+        Enable(0, kDoor, true);
         SparkleAt(kDoor, pixelToWorldF(710.0f, 362.0f));
         break;
     case kSparksOn:
     case kSparksOff:
         if (param < kFirstEmitter || param > kLastEmitter)
             break;
-        if (iGUIComponent* c = W(param)) {
+        if (iGUIComponent* c = Component(0, param)) {
             iParticleEmitter* emitter = c->AsParticleEmitter();
             if (k == kSparksOn) {
                 Fade(c, 0.0f, 1.0f, 0.7f);
@@ -1172,11 +1137,11 @@ void cScene8::OnPrivate(int k, void* data, int param)
         OnVinesClick();
         break;
     case kEmerald: {
-        iGUIComponent* emerald = data ? static_cast<iGUIComponent*>(data) : W(kEmeraldItem);
+        iGUIComponent* emerald = data ? static_cast<iGUIComponent*>(data) : Component(0, kEmeraldItem);
         CollectItem(emerald, param);
-        Show(73, false);
-        Show(74, false);
-        Enable(kEmeraldItem, false);
+        Show(0, 73, false);
+        Show(0, 74, false);
+        Enable(0, kEmeraldItem, false);
         break;
     }
     case kVinePiece:
@@ -1184,25 +1149,25 @@ void cScene8::OnPrivate(int k, void* data, int param)
             FlyVineFragment(static_cast<const sPathPoint*>(data), param);
         break;
     case kCobwebReshape:
-        if (iGUIComponent* web = W(kCobwebHotspot)) {
+        if (iGUIComponent* web = Component(0, kCobwebHotspot)) {
             web->ClearHitPolygon();
             for (const auto& p : kCobwebOutlineFree)
                 web->AddHitPoint(pixelToWorldF(static_cast<float>(p[0]), static_cast<float>(p[1])), true);
         }
         break;
     case kDozeCheck: {
-        iGUIComponent* body = W(kDozingBody);
+        iGUIComponent* body = Component(0, kDozingBody);
         if (body && body->IsVisible()) {
             PostStep(kWake, static_cast<float>(randomInt(2, 5)) * 1.6f + 0.4f);
         } else {
             for (int id = 1103; id <= 1107; ++id)
-                Show(id, false);
+                Show(0, id, false);
             PostStep(kCobwebReshape);
         }
         break;
     }
     case kWake: {
-        if (iGUIComponent* carrier = W(kRockCarrier))
+        if (iGUIComponent* carrier = Component(0, kRockCarrier))
             if (cGUITransform* t = carrier->GetTransform())
                 t->Move(*carrier->GetPosition(), {1.6f, 0.0f}, randomFloat(0.3f, 0.3f), -1, 0, false, 0.0f);
         PostStep(kEyesOpen, 0.4f);
@@ -1214,17 +1179,17 @@ void cScene8::OnPrivate(int k, void* data, int param)
         break;
     }
     case kDozeOff:
-        if (iGUIComponent* carrier = W(kRockCarrier))
+        if (iGUIComponent* carrier = Component(0, kRockCarrier))
             if (cGUITransform* t = carrier->GetTransform())
                 t->Move(*carrier->GetPosition(), {0.5f, 0.0f}, randomFloat(2.5f, 3.0f), -1, 0, false, 0.0f);
         PostStep(kEyesShut, 2.5f);
         PostStep(kBlinkEnd, 2.5f);
         break;
     case kEyesOpen:
-        SetAlpha(1106, 0.0f);
+        SetComponentAlpha(0, 1106, 0.0f);
         break;
     case kEyesShut:
-        SetAlpha(1106, 1.0f);
+        SetComponentAlpha(0, 1106, 1.0f);
         break;
     case kBlink:
         PostStep(kEyesShut);
@@ -1237,23 +1202,23 @@ void cScene8::OnPrivate(int k, void* data, int param)
         PostStep(kEarsRelaxed);
         break;
     case kEarsPricked:
-        SetAlpha(1104, 0.0f);
-        SetAlpha(1105, 1.0f);
+        SetComponentAlpha(0, 1104, 0.0f);
+        SetComponentAlpha(0, 1105, 1.0f);
         break;
     case kEarsRelaxed:
-        SetAlpha(1104, 1.0f);
-        SetAlpha(1105, 0.0f);
+        SetComponentAlpha(0, 1104, 1.0f);
+        SetComponentAlpha(0, 1105, 0.0f);
         break;
     case kFigureCheck: {
-        iGUIComponent* body = W(kSecondBody);
+        iGUIComponent* body = Component(0, kSecondBody);
         if (body && body->IsVisible()) {
             PostStep(kLidBlink, randomFloat(1.0f, 3.0f));
             PostStep(kEarChoice, randomFloat(3.0f, 7.0f));
             PostStep(kFlowerUp, randomFloat(5.0f, 7.0f), 2);
         } else {
             for (int id = 1109; id <= 1112; ++id)
-                Show(id, false);
-            if (iGUIComponent* flower = W(kFlower)) {
+                Show(0, id, false);
+            if (iGUIComponent* flower = Component(0, kFlower)) {
                 flower->SetPosition(PixelOf(kFlowerB));
                 flower->SetRotation(degToRad(kFlowerTilt));
             }
@@ -1261,10 +1226,10 @@ void cScene8::OnPrivate(int k, void* data, int param)
         break;
     }
     case kLidsUp:
-        SetAlpha(1112, 0.0f);
+        SetComponentAlpha(0, 1112, 0.0f);
         break;
     case kLidsDown:
-        SetAlpha(1112, 1.0f);
+        SetComponentAlpha(0, 1112, 1.0f);
         break;
     case kLidBlink:
         PostStep(kLidsDown);
@@ -1303,29 +1268,29 @@ void cScene8::OnPrivate(int k, void* data, int param)
         if (param < 1) {
             PostStep(kFlowerUp, randomFloat(4.0f, 7.0f), 2);
         } else {
-            if (iGUIComponent* flower = W(kFlower))
+            if (iGUIComponent* flower = Component(0, kFlower))
                 flower->SetPosition(pixelPointToWorld({kFlowerA[0], kFlowerA[1] - 0.5f}));
             PostStep(kFlowerDown, 0.1f, param);
         }
         break;
     case kFlowerDown:
-        if (iGUIComponent* flower = W(kFlower))
+        if (iGUIComponent* flower = Component(0, kFlower))
             flower->SetPosition(PixelOf(kFlowerA));
         PostStep(kFlowerUp, 0.1f, param - 1);
         break;
     case kDozingFigure:
-        PostCollectibleFound(data ? static_cast<iGUIComponent*>(data) : W(kDozingBody),
+        PostCollectibleFound(data ? static_cast<iGUIComponent*>(data) : Component(0, kDozingBody),
                              FindTexture(L"data/Scene8/zodod_1_found.png"), 58);
         for (int id = 1103; id <= 1107; ++id)
-            Show(id, false);
+            Show(0, id, false);
         PostStepNextFrame(kCobwebReshape);
         break;
     case kSecondFigure:
-        PostCollectibleFound(data ? static_cast<iGUIComponent*>(data) : W(kSecondBody),
+        PostCollectibleFound(data ? static_cast<iGUIComponent*>(data) : Component(0, kSecondBody),
                              FindTexture(L"data/Scene8/zodod_2_found.png"), 8);
         for (int id = 1109; id <= 1112; ++id)
-            Show(id, false);
-        if (cGUITransform* t = Transform(W(kFlower))) {
+            Show(0, id, false);
+        if (cGUITransform* t = Transform(Component(0, kFlower))) {
             t->Move(PixelOf(kFlowerA), PixelOf(kFlowerB), 0.2f, -1, 122, false, 0.0f);
             t->Rotate(0.0f, degToRad(kFlowerTilt), 0.2f, -1, 122, 0.0f);
         }
@@ -1333,7 +1298,7 @@ void cScene8::OnPrivate(int k, void* data, int param)
         CancelStep(kFlowerDown);
         break;
     case kThirdFigure:
-        PostCollectibleFound(data ? static_cast<iGUIComponent*>(data) : W(1115), nullptr, 6);
+        PostCollectibleFound(data ? static_cast<iGUIComponent*>(data) : Component(0, 1115), nullptr, 6);
         break;
     default:
         break;
@@ -1365,8 +1330,8 @@ void cScene8::OnCobwebClick()
     RestartSound(209);
     MarkRevealed(10);
     SetBit(1);
-    Enable(kCobwebHotspot, false);
-    Enable(kExitTen, true);
+    Enable(0, kCobwebHotspot, false);
+    Enable(0, kExitTen, true);
     ConsumeHeldItem();
     BurnCobweb();
     ClearMapInterest(2);
@@ -1401,7 +1366,7 @@ void cScene8::OnVinesClick()
         if (cPlayerProfile* profile = Profile())
             profile->RemoveItem(kMachete);
         Post(EVT_GIVE_ITEM, nullptr, kMachete);
-        Enable(kVinesHotspot, false);
+        Enable(0, kVinesHotspot, false);
         m_machete.Start();
         ClearMapInterest(3);
     } else if (held == kKnife) {
@@ -1429,7 +1394,7 @@ void cScene8::FlyVineFragment(const sPathPoint* path, int k)
     const float dy = h.y - path[0].y + 20.0f;
     auto at = [dx, dy](const sPathPoint& p) { return pixelToWorldF(p.x + dx, p.y + dy); };
 
-    iGUIComponent* piece = W(81 + k);
+    iGUIComponent* piece = Component(0, 81 + k);
     if (cGUITransform* t = Transform(piece)) {
         t->MoveAlongBezier(at(path[0]), at(path[1]), at(path[2]), at(path[3]), 0.6f, -1, 111, true, 0.0f);
         for (const sPathPoint* p = path + 4; p->x != 0.0f || p->y != 0.0f; ++p)
@@ -1458,9 +1423,9 @@ void cScene8::PulseRays(int row, bool brighten)
 void cScene8::TiltEars(float seconds, bool out)
 {
     const float tilt = degToRad(10.0f);
-    if (cGUITransform* t = Transform(W(1110)))
+    if (cGUITransform* t = Transform(Component(0, 1110)))
         t->RotateAboutPivot(pixelToWorldF(52.0f, 307.0f), out ? 0.0f : -tilt, out ? -tilt : 0.0f, seconds, -1, 0, 0.0f);
-    if (cGUITransform* t = Transform(W(1111)))
+    if (cGUITransform* t = Transform(Component(0, 1111)))
         t->RotateAboutPivot(pixelToWorldF(65.0f, 306.0f), out ? 0.0f : tilt, out ? tilt : 0.0f, seconds, -1, 0, 0.0f);
 }
 

@@ -168,17 +168,11 @@ public:
 private:
     friend class Machete;
 
-    iGUIComponent* W(int id);
-    void Show(int id, bool on);
-    void Enable(int id, bool on);
-    void SetAlpha(int id, float alpha);
     void Fade(int id, float from, float to, float seconds, int easing = 0);
     void Fade(iGUIComponent* c, float from, float to, float seconds, int easing = 0);
     void SparkleAt(int id, Vec2 world);
 
     void LoadTextures();
-    cWindow* Picture(int id, const wchar_t* file, float px, float py);
-    cHotlink* Hotlink(int id);
     void BuildBackground();
     void BuildCobweb();
     void BuildSparkEmitter(int id, int n, int r, int g, int b, float lifeMin, float lifeMax, float riseMin,
