@@ -166,6 +166,7 @@ cScene1::cScene1() : cHandBuiltScene(1, L"data/Scene1/")
     OwnVideo(&m_cutscene);
     CancelOnRelease(kGateMusicEvent);
     SetFootstepSurface(0);
+    UseStrictLookup();
 }
 
 cScene1::~cScene1() = default;
@@ -216,18 +217,6 @@ void cScene1::SparklePixels(iGUIComponent* c, int x, int y)
 {
     const Vec2 p = pixelToWorld(x, y);
     Sparkle(c, p.x, p.y);
-}
-
-void cScene1::Enable(int id, bool on)
-{
-    if (iGUIComponent* c = W(id))
-        c->SetEnabled(on);
-}
-
-void cScene1::Show(int id, bool on)
-{
-    if (iGUIComponent* c = W(id))
-        c->SetVisible(on);
 }
 
 void cScene1::Fade(iGUIComponent* c, float from, float to, float seconds, int easing)
@@ -325,7 +314,7 @@ void cScene1::BuildGate(bool gateOpen)
         w->SetHitRect({a.x, a.y, b.x, b.y}, false);
         w->SetPressEvent(p.press);
     }
-    if (iGUIComponent* bell = W(19))
+    if (iGUIComponent* bell = Component(0, 19))
         bell->SetFilter(2);
     if (cHotlink* bell = AddHotspotPixels(kBell, 28, 97, 106, 187)) {
         bell->SetHoverEvent(EVT_CURSOR_HAND);
@@ -557,11 +546,11 @@ void cScene1::Start()
     m_released = false;
     m_hovered = m_held = -1;
     for (int i = 0; i < 10; ++i) {
-        m_floating[i] = W(70 + i);
-        m_highlights[i] = W(90 + i);
+        m_floating[i] = Component(0, 70 + i);
+        m_highlights[i] = Component(0, 90 + i);
     }
-    m_lightBig = W(37);
-    m_reflection = W(36);
+    m_lightBig = Component(0, 37);
+    m_reflection = Component(0, 36);
     ShowSceneGroup(kMain);
     PostBackTarget(-1);
     PostNormalMode();
@@ -577,7 +566,7 @@ void cScene1::Start()
 
     const bool gateOpen = IsGateOpen();
     if (GetBit(1)) {
-        Show(34, true);
+        Show(0, 34, true);
         if (!gateOpen) {
             if (iGUIComponent* key = Z(107))
                 key->SetVisible(true);
@@ -597,14 +586,14 @@ void cScene1::Start()
         if (!gateOpen) {
             if (iGUIComponent* slot = Z(4))
                 slot->SetEnabled(false);
-            Enable(3, false);
+            Enable(0, 3, false);
         }
-        Show(101, true);
-        Show(102, true);
+        Show(0, 101, true);
+        Show(0, 102, true);
         if (!(Record(52) && Record(52)->visited)) {
-            Enable(2, true);
+            Enable(0, 2, true);
             CreateFireflies();
-            Enable(kBell, false);
+            Enable(0, kBell, false);
         }
     }
     if (gateOpen) {
@@ -617,29 +606,29 @@ void cScene1::Start()
             first = 105051;
         }
         PlayLocationSounds(105000, first);
-        cScene1Face::PlaceAtOnce(GetBit(3), [this](int id) { return W(id); });
+        cScene1Face::PlaceAtOnce(GetBit(3), [this](int id) { return Component(0, id); });
         for (int s = 0; s < 10; ++s)
             if (GetBit(15 + s)) {
-                Show(39 + s, true);
-                Enable(39 + s, false);
-                Enable(5 + s, false);
+                Show(0, 39 + s, true);
+                Enable(0, 39 + s, false);
+                Enable(0, 5 + s, false);
             }
         if (IsItemFound(kFigurines) && !IsItemUsed(kFigurines))
-            SparklePixels(W(22), 507, 388);
+            SparklePixels(Component(0, 22), 507, 388);
         if (GetBit(4))
             ReleaseFigurines(true);
     }
     if (IsItemFound(kSlab)) {
-        Show(210, false);
-        Enable(kSlab, false);
+        Show(0, 210, false);
+        Enable(0, kSlab, false);
     }
     if (IsItemFound(kBell)) {
-        Show(19, false);
-        Show(35, false);
-        Enable(kBell, false);
+        Show(0, 19, false);
+        Show(0, 35, false);
+        Enable(0, kBell, false);
     }
     if (IsItemFound(kTorch))
-        Enable(kTorch, false);
+        Enable(0, kTorch, false);
     else
         SetMapInterest(1);
     m_fire.Play();
@@ -654,7 +643,7 @@ void cScene1::CreateFireflies()
 void cScene1::StartIntro()
 {
     for (int id : {3, kBell, kTorch, kSlab, 22})
-        Enable(id, false);
+        Enable(0, id, false);
     m_possess.Play();
     const float d = VideoDuration(m_possess.GetPlayer());
     Post(kPossessFade, nullptr, -1, 0.87f * d);
@@ -665,21 +654,21 @@ void cScene1::StartIntro()
 
 void cScene1::EndIntro()
 {
-    Enable(3, true);
-    Sparkle(W(3), -0.5375f, -0.0489f);
-    Enable(kBell, true);
-    SparklePixels(W(kBell), 74, 141);
-    Enable(kTorch, true);
-    SparklePixels(W(kTorch), 774, 466);
-    Enable(kSlab, true);
-    SparklePixels(W(kSlab), 965, 403);
-    Enable(22, true);
-    SparklePixels(W(22), 507, 388);
+    Enable(0, 3, true);
+    Sparkle(Component(0, 3), -0.5375f, -0.0489f);
+    Enable(0, kBell, true);
+    SparklePixels(Component(0, kBell), 74, 141);
+    Enable(0, kTorch, true);
+    SparklePixels(Component(0, kTorch), 774, 466);
+    Enable(0, kSlab, true);
+    SparklePixels(Component(0, kSlab), 965, 403);
+    Enable(0, 22, true);
+    SparklePixels(Component(0, 22), 507, 388);
     cEventQueue& queue = cEventQueue::Instance();
     for (int id : {kToBlack, kCutscene, kCutsceneEnd, kBlackIn, kBlackOut, kIntroDialogue})
         queue.CancelPending(id);
     Fade(m_cutscene.GetWindow(), -1.0f, 0.0f, 0.1f);
-    Fade(W(10217), -1.0f, 0.0f, 0.1f);
+    Fade(Component(0, 10217), -1.0f, 0.0f, 0.1f);
 }
 
 // --- Update ---
@@ -775,23 +764,23 @@ void cScene1::OnEvent(int eventId, void* data, int param)
         if (GetBit(4) && !IsGateOpen())
             break;
         static const int numbers[3] = {2, 30, 14};
-        iGUIComponent* pressed = W(211 + 2 * (eventId - kCollectible1));
+        iGUIComponent* pressed = Component(0, 211 + 2 * (eventId - kCollectible1));
         PostCollectibleFound(pressed, nullptr, numbers[eventId - kCollectible1]);
         break;
     }
     case kSlabClick:
-        Show(210, false);
-        Post(EVT_COLLECT_ITEM, W(kSlab), param);
+        Show(0, 210, false);
+        Post(EVT_COLLECT_ITEM, Component(0, kSlab), param);
         break;
     case kBellClick:
-        Show(19, false);
-        Show(35, false);
-        Post(EVT_COLLECT_ITEM, W(kBell), param);
+        Show(0, 19, false);
+        Show(0, 35, false);
+        Post(EVT_COLLECT_ITEM, Component(0, kBell), param);
         break;
     case kFireClick:
         if (IsHolding(kTorchUnlit)) {
             Post(EVT_HELD_ITEM_CONSUMED);
-            Post(EVT_COLLECT_ITEM, W(kTorch), param);
+            Post(EVT_COLLECT_ITEM, Component(0, kTorch), param);
             ClearMapInterest(1);
         } else {
             ShowComment(L"need_torch");
@@ -824,19 +813,19 @@ void cScene1::OnEvent(int eventId, void* data, int param)
         break;
     case kShellOpen:
         for (int id : {101, 102}) {
-            Show(id, true);
-            Fade(W(id), 0.0f, 1.0f, 0.9f);
+            Show(0, id, true);
+            Fade(Component(0, id), 0.0f, 1.0f, 0.9f);
         }
-        Enable(2, true);
+        Enable(0, 2, true);
         CreateFireflies();
-        Enable(kBell, false);
+        Enable(0, kBell, false);
         break;
     case kGateClick:
         UseOnGate();
         break;
     case kFaceCalm:
         cScene1Face::Run(cScene1Face::kCalm);
-        Post(kEnableData, W(22), -1, 10.5f);
+        Post(kEnableData, Component(0, 22), -1, 10.5f);
         break;
     case kFaceReact:
         cScene1Face::React(FilledNiches());
@@ -852,7 +841,7 @@ void cScene1::OnEvent(int eventId, void* data, int param)
             break;
         }
         const auto* motion = static_cast<const cScene1Face::FaceMotion*>(data);
-        auto find = [this](int id) { return W(id); };
+        auto find = [this](int id) { return Component(0, id); };
         if (eventId == cScene1Face::kMotionEvent)
             cScene1Face::OnMotion(motion);
         else if (eventId == cScene1Face::kForwardEvent)
@@ -940,10 +929,10 @@ void cScene1::OnEvent(int eventId, void* data, int param)
         Post(kBlackOut, nullptr, -1, 0.6f);
         break;
     case kBlackIn:
-        Fade(W(10217), -1.0f, 1.0f, 0.4f);
+        Fade(Component(0, 10217), -1.0f, 1.0f, 0.4f);
         break;
     case kBlackOut:
-        Fade(W(10217), -1.0f, 0.0f, 0.4f);
+        Fade(Component(0, 10217), -1.0f, 0.0f, 0.4f);
         break;
     default:
         break;
@@ -973,8 +962,8 @@ void cScene1::InsertKey()
         if (cGUITransform* t = shadow->GetTransform())
             t->Move(*shadow->GetPosition(), {-0.3195f, 0.4308f}, 0.55f, -1, 0, false, 0.0f);
     }
-    Show(34, true);
-    Fade(W(34), 0.0f, 1.0f, 0.18333f);
+    Show(0, 34, true);
+    Fade(Component(0, 34), 0.0f, 1.0f, 0.18333f);
 }
 
 void cScene1::OpenShell()
@@ -984,7 +973,7 @@ void cScene1::OpenShell()
     SetMapInterest(0);
     if (iGUIComponent* slot = Z(4))
         slot->SetEnabled(false);
-    Enable(3, false);
+    Enable(0, 3, false);
     float d = 0.0f;
     if (iGUIComponent* c = Z(107))
         if (auto* key = dynamic_cast<cAnimatedWindowUV2*>(c)) {
@@ -1116,21 +1105,21 @@ void cScene1::ReleaseFigurines(bool atOnce)
     SetBit(4);
     SetMapInterest(2);
     for (int id : {3, kTorch, kBell, kSlab})
-        Enable(id, false);
+        Enable(0, id, false);
     const float d = atOnce ? 0.01f : 1.5f;
     for (int i = 0; i < 10; ++i) {
         if (GetBit(5 + i))
             continue;
         for (int id : {70 + i, 60 + i}) {
-            Fade(W(id), 0.0f, 1.0f, d, 113);
-            Show(id, true);
+            Fade(Component(0, id), 0.0f, 1.0f, d, 113);
+            Show(0, id, true);
         }
         Post(kGlowDown, nullptr, i, randomFloat(2.0f, 3.0f));
-        Enable(80 + i, true);
+        Enable(0, 80 + i, true);
     }
-    Fade(W(59), 0.0f, 1.0f, d, 113);
-    Show(59, true);
-    if (iGUIComponent* gate = W(22))
+    Fade(Component(0, 59), 0.0f, 1.0f, d, 113);
+    Show(0, 59, true);
+    if (iGUIComponent* gate = Component(0, 22))
         gate->SetHoverEvent(0);
 }
 
@@ -1139,7 +1128,7 @@ void cScene1::GlowPulse(int i, bool up)
     if (i < 0 || i >= 10 || GetBit(5 + i))
         return;
     const float r = randomFloat(1.4f, 1.5f);
-    Fade(W(60 + i), -1.0f, up ? 1.0f : 0.3f, r);
+    Fade(Component(0, 60 + i), -1.0f, up ? 1.0f : 0.3f, r);
     Post(up ? kGlowDown : kGlowUp, nullptr, i, r);
 }
 
@@ -1214,7 +1203,7 @@ void cScene1::HeldPulse(int j)
     }
     figurine->SetSizeKeepCentre(size);
     figurine->SetVisible(true);
-    Enable(80 + j, true);
+    Enable(0, 80 + j, true);
 }
 
 void cScene1::Place(iGUIComponent* niche)
@@ -1235,7 +1224,7 @@ void cScene1::Place(iGUIComponent* niche)
     Post(kFaceReact, nullptr, -1, 0.4f);
     if (iGUIComponent* highlight = m_highlights[held]) {
         if (cGUITransform* t = highlight->GetTransform()) {
-            iGUIComponent* gate = W(39 + s);
+            iGUIComponent* gate = Component(0, 39 + s);
             t->Move(highlight->GetCentre(), gate ? gate->GetCentre() : highlight->GetCentre(), 0.25f, -1, 122, true,
                     0.0f);
             t->Fade(-1.0f, 0.0f, 0.2f, -1, 122, 0.0f, false);
@@ -1244,12 +1233,12 @@ void cScene1::Place(iGUIComponent* niche)
     cEventQueue& queue = cEventQueue::Instance();
     queue.CancelPending(kGlowDown);
     queue.CancelPending(kGlowUp);
-    Fade(W(60 + held), -1.0f, 0.0f, 0.125f);
-    Enable(39 + s, false);
+    Fade(Component(0, 60 + held), -1.0f, 0.0f, 0.125f);
+    Enable(0, 39 + s, false);
     Post(kPlacedEvent, nullptr, s, 0.2f);
     m_hovered = -1;
     for (int i = 0; i < 10; ++i)
-        Enable(80 + i, false);
+        Enable(0, 80 + i, false);
 }
 
 void cScene1::Placed(int s)
@@ -1257,11 +1246,11 @@ void cScene1::Placed(int s)
     if (s < 0 || s >= 10)
         return;
     m_held = -1;
-    Show(39 + s, true);
-    Fade(W(39 + s), 0.0f, 1.0f, 0.5f);
-    Fade(W(49 + s), 0.0f, 1.0f, 1.0f, 106);
+    Show(0, 39 + s, true);
+    Fade(Component(0, 39 + s), 0.0f, 1.0f, 0.5f);
+    Fade(Component(0, 49 + s), 0.0f, 1.0f, 1.0f, 106);
     for (int i = 0; i < 10; ++i)
-        Enable(80 + i, !GetBit(5 + i));
+        Enable(0, 80 + i, !GetBit(5 + i));
     if (IsGateOpen())
         StartGateOpening();
 }
@@ -1271,9 +1260,9 @@ void cScene1::StartGateOpening()
     for (int scene : {67, 3, 2, 8})
         MarkRevealed(scene);
     ClearMapInterest(2);
-    Enable(22, false);
+    Enable(0, 22, false);
     Post(kFaceLast);
-    Fade(W(59), -1.0f, 0.0f, 1.0f);
+    Fade(Component(0, 59), -1.0f, 0.0f, 1.0f);
     Post(kGateOpening, nullptr, 0, 4.3f);
     RestartSound(108);
     Post(kGateMusicEvent, nullptr, -1, 5.0f);
@@ -1283,8 +1272,8 @@ void cScene1::StartGateOpening()
     } pickUps[] = {{kTorch, 774, 466}, {kBell, 74, 141}, {kSlab, 965, 403}};
     for (const auto& p : pickUps)
         if (!IsItemFound(p.item)) {
-            Enable(p.item, true);
-            SparklePixels(W(p.item), p.x, p.y);
+            Enable(0, p.item, true);
+            SparklePixels(Component(0, p.item), p.x, p.y);
         }
 }
 
@@ -1299,7 +1288,7 @@ void cScene1::OpenGate(bool atOnce)
     for (int id : {28, 29, 30, 31, 23, 24, 25, 26})
         ids.push_back(id);
     for (int id : ids) {
-        iGUIComponent* w = W(id);
+        iGUIComponent* w = Component(0, id);
         if (!w)
             continue;
         if (atOnce)
@@ -1308,17 +1297,17 @@ void cScene1::OpenGate(bool atOnce)
             Fade(w, -1.0f, 0.0f, 1.3f);
         w->SetEnabled(false);
     }
-    if (W(32)) {
-        Show(32, false);
-        Show(33, false);
+    if (Component(0, 32)) {
+        Show(0, 32, false);
+        Show(0, 33, false);
     }
     for (int id : {21, 20}) {
         if (!atOnce)
-            Fade(W(id), 0.0f, 1.0f, 1.3f);
-        Show(id, true);
-        Enable(id, true);
+            Fade(Component(0, id), 0.0f, 1.0f, 1.3f);
+        Show(0, id, true);
+        Enable(0, id, true);
     }
-    if (iGUIComponent* gate = W(22)) {
+    if (iGUIComponent* gate = Component(0, 22)) {
         gate->SetEnabled(true);
         gate->SetHoverEvent(EVT_CURSOR_NORTH);
         gate->SetClickEvent(kGateExitEvent);

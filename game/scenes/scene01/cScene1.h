@@ -41,14 +41,11 @@ public:
     const TutorialStepParams& GetTutorialRecord() const { return m_steps[0]; }
 
 private:
-    iGUIComponent* W(int id) const { return FindComponent(0, id); }
     iGUIComponent* Z(int id) const { return FindComponent(2, id); }
     cHotlink* AddHotspotPixels(int id, float left, float top, float right, float bottom);
     cHotlink* AddHotspotWorld(int k, int id, float left, float top, float right, float bottom);
     void Sparkle(iGUIComponent* c, float worldX, float worldY);
     void SparklePixels(iGUIComponent* c, int x, int y);
-    void Enable(int id, bool on);
-    void Show(int id, bool on);
     void Fade(iGUIComponent* c, float from, float to, float seconds, int easing = 0);
 
     void BuildGate(bool gateOpen);

@@ -139,22 +139,12 @@ cScene3::cScene3() : cHandBuiltScene(3, L"data/Scene3/")
     OwnVideo(&m_opening);
     OwnVideo(&m_passageLine);
     SetFootstepSurface(0);
+    UseStrictLookup();
 }
 
 cScene3::~cScene3() = default;
 
 // --- Building helpers ---
-
-cHotlink* cScene3::AddHotlinkWorld(int k, int id, float left, float top, float right, float bottom)
-{
-    cGUIManager* gui = cGUIManager::Instance();
-    cHotlink* h = gui ? gui->AddHotlink(GetGroupId(k)) : nullptr;
-    if (!h)
-        return nullptr;
-    h->Init(0, id, {0.0f, 0.0f}, {0.0f, 0.0f});
-    h->SetHitRect({left, top, right, bottom}, false);
-    return h;
-}
 
 cHotlink* cScene3::AddHotlinkPolygon(int k, int id, const int (*points)[2], int count)
 {
@@ -178,18 +168,6 @@ cMesh* cScene3::AddMeshPicture(int k, int id, const wchar_t* file, float px, flo
         m->SetFilter(2);
     }
     return m;
-}
-
-void cScene3::Enable(int id, bool on)
-{
-    if (iGUIComponent* c = W(id))
-        c->SetEnabled(on);
-}
-
-void cScene3::Show(int id, bool on)
-{
-    if (iGUIComponent* c = W(id))
-        c->SetVisible(on);
 }
 
 // --- Init ---
@@ -227,7 +205,7 @@ void cScene3::Init()
 
     BuildLocation();
     BuildBellCloseUp();
-    if (cHotlink* niche = AddHotlinkWorld(kMain, 3, 0.0774f, 0.339f, 0.4518f, 0.0459f)) {
+    if (cHotlink* niche = AddHotlinkWorldRect(kMain, 3, 0.0774f, 0.339f, 0.4518f, 0.0459f)) {
         niche->SetClickEvent(GetPrivateEvent(kSpikesNiche));
         niche->SetHoverEvent(EVT_CURSOR_ZOOM);
         niche->SetEventTag(kItemTargetTag);
@@ -288,7 +266,7 @@ void cScene3::BuildLocation()
     for (const sPicture& p : middle)
         AddPicture(kMain, p.id, p.file, p.x, p.y);
     for (int id : {28, 29})
-        if (iGUIComponent* ray = W(id))
+        if (iGUIComponent* ray = Component(0, id))
             ray->SetSize(*ray->GetSize() * 4.0f);
 
     if (cAnimatedWindowUV2* slab = gui ? gui->AddAnimatedWindowUV2(main) : nullptr) {
@@ -345,7 +323,7 @@ void cScene3::BuildLocation()
         figure->SetCentre(Vec2{0.3736f, -0.1451f} + pixelSizeToWorld(8, -4));
         figure->SetClickEvent(kCollectibleFigure);
     }
-    if (cHotlink* pool = AddHotlinkWorld(kMain, 2, -0.76f, -0.0744f, -0.4488f, -0.2624f)) {
+    if (cHotlink* pool = AddHotlinkWorldRect(kMain, 2, -0.76f, -0.0744f, -0.4488f, -0.2624f)) {
         pool->SetClickEvent(GetPrivateEvent(kBellPool));
         pool->SetHoverEvent(EVT_CURSOR_ZOOM);
         pool->SetEventTag(kItemTargetTag);
@@ -448,16 +426,16 @@ void cScene3::BuildSpikesCloseUp()
 
 void cScene3::BuildExits()
 {
-    if (cHotlink* passage = AddHotlinkWorld(kMain, 0, -0.963f, 0.4278f, -0.2864f, -0.0774f)) {
+    if (cHotlink* passage = AddHotlinkWorldRect(kMain, 0, -0.963f, 0.4278f, -0.2864f, -0.0774f)) {
         passage->SetHoverEvent(EVT_CURSOR_ZOOM);
         passage->SetClickEvent(GetPrivateEvent(kPassage));
     }
-    if (cHotlink* lock = AddHotlinkWorld(kMain, 1, 0.5014f, 0.3511f, 0.8307f, 0.0684f)) {
+    if (cHotlink* lock = AddHotlinkWorldRect(kMain, 1, 0.5014f, 0.3511f, 0.8307f, 0.0684f)) {
         lock->SetClickEvent(kToScene53);
         lock->SetHoverEvent(EVT_CURSOR_ZOOM);
         Sparkle(lock, {0.6713f, 0.2007f});
     }
-    if (cHotlink* slab = AddHotlinkWorld(kMain, 4, -0.3315f, 0.1436f, -0.1782f, -0.2488f)) {
+    if (cHotlink* slab = AddHotlinkWorldRect(kMain, 4, -0.3315f, 0.1436f, -0.1782f, -0.2488f)) {
         slab->SetClickEvent(GetPrivateEvent(kSlabClick));
         slab->SetHoverEvent(EVT_CURSOR_GEARS);
         slab->SetEventTag(kItemTargetTag);
@@ -530,32 +508,32 @@ void cScene3::Start()
     PlaySceneSoundSet(105004);
     const cSceneRecord* lock = Record(53);
     if (IsLockOpen(lock))
-        Show(32, false);
+        Show(0, 32, false);
     if (IsLockContentTaken(lock)) {
-        Show(31, false);
-        Enable(1, false);
+        Show(0, 31, false);
+        Enable(0, 1, false);
     }
     ShowSceneGroup(kMain);
     PostBackTarget(kBackTarget);
     PostNormalMode();
 
     if (GetBit(3)) {
-        Enable(4, false);
+        Enable(0, 4, false);
         OpenPassageHotlink();
-        if (cAnimatedWindowUV2* slab = W(2057) ? W(2057)->AsAnimatedWindowUV2() : nullptr) {
+        if (cAnimatedWindowUV2* slab = Component(0, 2057) ? Component(0, 2057)->AsAnimatedWindowUV2() : nullptr) {
             const int last = slab->GetAtlas() ? static_cast<int>(slab->GetAtlas()->GetFrameCount()) - 1 : 0;
             slab->ClearFrames();
             slab->AddFrame(last, 1);
         }
-        if (iGUIComponent* ray = W(40))
+        if (iGUIComponent* ray = Component(0, 40))
             ray->SetAlpha(0.0f);
-        Enable(2, true);
-        Sparkle(W(2), kPoolSparkle);
+        Enable(0, 2, true);
+        Sparkle(Component(0, 2), kPoolSparkle);
         if (!IsItemFound(kBell))
             PostStep(kFishLeap, randomFloat(3.0f, 6.0f), randomInt(0, 2));
     }
     if (GetBit(2))
-        Enable(2, false);
+        Enable(0, 2, false);
     if (GetBit(4)) {
         if (iGUIComponent* rust = FindComponent(kSpikesView, 3070))
             rust->SetAlpha(0.0f);
@@ -567,11 +545,11 @@ void cScene3::Start()
     if (IsItemFound(kSpikes)) {
         if (iGUIComponent* spikes = FindComponent(kSpikesView, kSpikes))
             spikes->SetEnabled(false);
-        Enable(3, false);
+        Enable(0, 3, false);
     }
     if (IsItemFound(kTorch)) {
-        Show(37, false);
-        Enable(kTorch, false);
+        Show(0, 37, false);
+        Enable(0, kTorch, false);
     }
     for (cLoopingTexture& loop : m_loops)
         loop.Scroll();
@@ -605,7 +583,7 @@ void cScene3::Start()
 
 void cScene3::OpenPassageHotlink()
 {
-    if (iGUIComponent* passage = W(0)) {
+    if (iGUIComponent* passage = Component(0, 0)) {
         passage->SetHoverEvent(EVT_CURSOR_NORTHWEST);
         passage->SetClickEvent(kToScene4);
     }
@@ -619,28 +597,28 @@ void cScene3::Update()
     timer.Update();
     const float t = timer.GetElapsed();
 
-    const float m = 0.6f + 0.4f * (W(27) ? W(27)->GetAlpha() : 0.0f);
+    const float m = 0.6f + 0.4f * (Component(0, 27) ? Component(0, 27)->GetAlpha() : 0.0f);
     const float u = t / 0.16f;
     const float v = u + 1.0471976f;
-    if (iGUIComponent* ray = W(39))
+    if (iGUIComponent* ray = Component(0, 39))
         ray->SetAlpha(m * (1.0f - (std::sin(u) * std::sin(u / 1.5f) + 1.0f) / 2.0f));
-    if (iGUIComponent* ray = W(38))
+    if (iGUIComponent* ray = Component(0, 38))
         ray->SetAlpha(m * (1.0f - (std::sin(v) * std::sin(v / 1.5f) + 1.0f) / 2.0f));
     const float a = t / 0.1f;
-    if (iGUIComponent* steam = W(25))
+    if (iGUIComponent* steam = Component(0, 25))
         steam->SetAlpha(0.95f + 0.05f * (std::sin(a) * std::sin(a / 1.8f) + 1.0f) / 2.0f);
 
     static const float leafPeriod[6] = {2.2f, 1.6f, 1.9f, 2.7f, 1.5f, 1.65f};
     static const float leafAngle[6] = {0.8f, 0.6f, 0.7f, 1.2f, 1.1f, 1.3f};
     for (int k = 0; k < 6; ++k)
-        if (iGUIComponent* leaf = W(12 + k))
+        if (iGUIComponent* leaf = Component(0, 12 + k))
             leaf->SetRotationAboutPivot(degToRad(std::cos(t / leafPeriod[k] + k) * leafAngle[k]), m_leafPivots[k]);
 
     static const float fernPeriod[5] = {2.7f, 2.9f, 3.2f, 2.3f, 2.7f};
     static const float fernPhase[5] = {0.0f, 0.1f, 0.0f, 0.21f, 0.11f};
     static const float fernAmp[5] = {0.009f, 0.007f, 0.014f, 0.007f, 0.019f};
     for (int k = 0; k < 5; ++k)
-        if (iGUIComponent* fern = W(41 + k)) {
+        if (iGUIComponent* fern = Component(0, 41 + k)) {
             const float s = std::sin(2.0f * kPi * t / fernPeriod[k] + fernPhase[k]) * fernAmp[k];
             fern->SetCornerUV(1, {s, 0.0f});
             fern->SetCornerUV(3, {1.0f + s, 0.0f});
@@ -731,7 +709,8 @@ void cScene3::OnEvent(int eventId, void* data, int param)
         AnswerHintRequest();
         return;
     case kCollectibleRemover:
-        PostCollectibleFound(data ? static_cast<iGUIComponent*>(data) : W(kRustRemover), FindTexture(L"data/Scene3/zodod_0_full.png"), 4);
+        PostCollectibleFound(data ? static_cast<iGUIComponent*>(data) : Component(0, kRustRemover),
+                             FindTexture(L"data/Scene3/zodod_0_full.png"), 4);
         return;
     default:
         break;
@@ -752,18 +731,18 @@ void cScene3::OnEvent(int eventId, void* data, int param)
         OpenSlab();
         break;
     case kFoam: {
-        iGUIComponent* foam = W(2059);
+        iGUIComponent* foam = Component(0, 2059);
         Fade(foam, 0.0f, 0.5f, 1.0f);
         if (cGUITransform* t = foam ? foam->GetTransform() : nullptr)
             t->Move(*foam->GetPosition(), pixelToWorld(-294, 519), 5.0f, 0, 100, false, 0.0f);
         PostStep(kFoamGone, 4.0f);
-        Enable(2, true);
-        Sparkle(W(2), kPoolSparkle);
+        Enable(0, 2, true);
+        Sparkle(Component(0, 2), kPoolSparkle);
         PostStep(kFishLeap, randomFloat(3.0f, 4.0f), randomInt(0, 2));
         break;
     }
     case kFoamGone:
-        Fade(W(2059), -1.0f, 0.0f, 1.0f);
+        Fade(Component(0, 2059), -1.0f, 0.0f, 1.0f);
         break;
     case kFishLeap:
         FishLeap(param);
@@ -785,8 +764,8 @@ void cScene3::OnEvent(int eventId, void* data, int param)
     case kTorchTake:
         CollectItem(static_cast<iGUIComponent*>(data), param);
         ClearMapInterest(2);
-        Show(37, false);
-        Enable(kTorch, false);
+        Show(0, 37, false);
+        Enable(0, kTorch, false);
         break;
     case kPassage:
         ClickPassage();
@@ -811,7 +790,7 @@ void cScene3::OnEvent(int eventId, void* data, int param)
         ClearMapInterest(1);
         if (iGUIComponent* spikes = FindComponent(kSpikesView, 3071))
             spikes->SetVisible(false);
-        Enable(3, false);
+        Enable(0, 3, false);
         Post(EVT_ZOOM_CLOSE, nullptr, -1, 1.0f);
         break;
     default:
@@ -828,7 +807,7 @@ void cScene3::LightStep(int i, bool raysIn)
     if (light.window == 40 && GetBit(3))
         return;
     const bool fadeIn = light.fadesInFirst == raysIn;
-    Fade(W(light.window), fadeIn ? 0.0f : 1.0f, fadeIn ? 1.0f : 0.0f, 1.4f, 113);
+    Fade(Component(0, light.window), fadeIn ? 0.0f : 1.0f, fadeIn ? 1.0f : 0.0f, 1.4f, 113);
     const int step = raysIn ? kRaysIn : kRaysOut;
     if (i + 1 < 5)
         PostStep(step, 0.6f, i + 1);
@@ -842,7 +821,7 @@ void cScene3::FishLeap(int a)
 {
     a = a == 1 ? 1 : 0;
     RestartSound(151);
-    cAnimatedWindowUV2* fish = W(2055 + a) ? W(2055 + a)->AsAnimatedWindowUV2() : nullptr;
+    cAnimatedWindowUV2* fish = Component(0, 2055 + a) ? Component(0, 2055 + a)->AsAnimatedWindowUV2() : nullptr;
     if (!fish)
         return;
     const int x = randomInt(0, 20) - 183;
@@ -856,7 +835,7 @@ void cScene3::FishLeap(int a)
 void cScene3::FishLand(int a)
 {
     a = a == 1 ? 1 : 0;
-    Fade(W(2055 + a), 1.0f, 0.0f, 0.1f);
+    Fade(Component(0, 2055 + a), 1.0f, 0.0f, 0.1f);
     if (!IsItemFound(kBell))
         PostStep(kFishLeap, randomFloat(3.0f, 8.0f), 1 - a);
 }
@@ -889,18 +868,18 @@ void cScene3::UseOnSlab()
     ClearMapInterest(0);
     ConsumeHeldItem();
     PostStep(kSlabPlay, 0.3f);
-    Enable(4, false);
+    Enable(0, 4, false);
     OpenPassageHotlink();
     RestartSound(110);
 }
 
 void cScene3::OpenSlab()
 {
-    cAnimatedWindowUV2* slab = W(2057) ? W(2057)->AsAnimatedWindowUV2() : nullptr;
+    cAnimatedWindowUV2* slab = Component(0, 2057) ? Component(0, 2057)->AsAnimatedWindowUV2() : nullptr;
     const float duration = slab ? slab->GetDuration() : 2.0f;
     if (slab)
         slab->Play();
-    Fade(W(40), -1.0f, 0.0f, 0.8f * duration);
+    Fade(Component(0, 40), -1.0f, 0.0f, 0.8f * duration);
     PostStep(kFoam, 0.3f * duration);
 }
 
@@ -914,7 +893,7 @@ void cScene3::TakeBell()
         shadow->SetVisible(false);
     if (bell)
         bell->SetEnabled(false);
-    Enable(2, false);
+    Enable(0, 2, false);
     CancelStep(kFishLeap);
     Post(EVT_ZOOM_CLOSE, nullptr, -1, 1.0f);
 }
@@ -1015,7 +994,7 @@ bool cScene3::TutorialEvent(int eventId)
             wholeScreen();
             enableHudPanel();
         }
-        PostCollectibleFound(W(500027), nullptr, 12);
+        PostCollectibleFound(Component(0, 500027), nullptr, 12);
         return true;
     default:
         return false;

@@ -41,12 +41,8 @@ public:
     cWindow* GetMote(int i) { return m_motes[i].GetWindow(0); }
 
 private:
-    iGUIComponent* W(int id) const { return FindComponent(0, id); }
-    cHotlink* AddHotlinkWorld(int k, int id, float left, float top, float right, float bottom);
     cHotlink* AddHotlinkPolygon(int k, int id, const int (*points)[2], int count);
     cMesh* AddMeshPicture(int k, int id, const wchar_t* file, float px, float py, int resolution);
-    void Enable(int id, bool on);
-    void Show(int id, bool on);
 
     void BuildLocation();
     void BuildMotes();

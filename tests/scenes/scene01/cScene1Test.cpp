@@ -76,8 +76,7 @@ TEST_F(cScene1Test, OpenGateBuildsOnlyTheOpenGate)
     for (int id : {23, 24, 25, 26, 28, 29, 30, 31, 32, 33, 3})
         EXPECT_EQ(Component(kMain, id), nullptr) << id;
     for (int id = 39; id <= 99; ++id)
-        if (id < 100)
-            EXPECT_EQ(Component(kMain, id), nullptr) << id;
+        EXPECT_EQ(Component(kMain, id), nullptr) << id;
     EXPECT_EQ(Gui().FindGroup(kCloseUp), nullptr);
     for (int id : {20, 21}) {
         ASSERT_NE(Component(kMain, id), nullptr);
