@@ -623,6 +623,10 @@ void cScene9::Release()
         sound->UnloadSound(442000);
         sound->UnloadSound(kFairyDialogue);
     }
+    // The HUD runs no dialogue while the game is away from the scenes, so a clip of this visit
+    // would still count as playing on the next one, which then could not start it again.
+    for (int id : kSceneDialogues)
+        cNPCDialogs::Instance().Stop(id);
     m_flareRunning = false;
     m_trembling = false;
     cHandBuiltScene::Release();

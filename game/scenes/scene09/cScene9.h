@@ -46,6 +46,9 @@ public:
     // The meshes that ripple, in the order Update advances them.
     static constexpr int kRippleMeshes[5] = {115, 116, 119, 118, 123};
     static constexpr int kFirstDustWindow = 5250;
+    // Every clip the scene plays as a dialogue.
+    static constexpr int kSceneDialogues[14] = {3015, 3016, 3017, 3018, 3019, 3020, 3021,
+                                                3022, 3023, 3036, 3037, 3038, 3039, 3065};
 
     // One corner tween of the fountain fire's flare.
     struct sFlareStep {

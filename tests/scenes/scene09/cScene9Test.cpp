@@ -380,4 +380,25 @@ TEST_F(cScene9Test, FlownRingsBob)
     EXPECT_FALSE(Component(kLocation, 5501)->IsEnabled());
 }
 
+// The clips of a visit stop with it: the next visit plays its own clips (a clip still
+// counted as playing would refuse to start again, with nothing to show).
+TEST_F(cScene9Test, ANewVisitPlaysItsOwnClips)
+{
+    Profile().Bit(9, 7);
+    for (int id : {3015, 3016, 3036, 3037, 3038, 3065})
+        Dialogues().Add(id);
+    EnterScene();
+    ASSERT_TRUE(Dialogues().IsPlaying(3036));
+    LeaveScene();
+    for (int id : {3015, 3016, 3036, 3037, 3038, 3065})
+        EXPECT_FALSE(Dialogues().IsPlaying(id)) << id;
+    EnterScene();
+    for (int id : {3015, 3016, 3036, 3037, 3038, 3065}) {
+        ASSERT_TRUE(Dialogues().IsPlaying(id)) << id;
+        const cNPCDialog* dialog = cNPCDialogs::Instance().FindDialog(id);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->video, m_scene.Player(id)) << id << " plays this visit's clip";
+    }
+}
+
 } // namespace
