@@ -311,11 +311,15 @@ void cScene9::BuildKingsTable()
     AddSceneGroup(kTable);
     cSceneBuilder* b = m_table = MakeBuilder(kTable, 200, 0);
     const Vec2 offset = pixelSizeToWorld(342, -29);
-    static const sImage kBack[] = {
-        {L"tk_back.jpg", -128, 0, false, false, 0}, {L"tk_tree_1.png", 237, 56, false, false, 2},
-        {L"tk_tree_2.png", -137, 97, false, false, 2},
+    const Vec2 backAt = pixelToWorld(-128, 0) + offset;
+    if (cWindow* back = b->AddImage(L"tk_back.jpg", backAt)) {
+        b->SetClipRect(0, 592, 0, 592, back);
+        back->SetPosition(backAt);
+    }
+    static const sImage kTrees[] = {
+        {L"tk_tree_1.png", 237, 56, false, false, 2}, {L"tk_tree_2.png", -137, 97, false, false, 2},
     };
-    AddImages(b, kBack, 3, offset);
+    AddImages(b, kTrees, 2, offset);
     b->AddBlendedImageSized(L"tk_light_ray_1.jpg", pixelToWorld(-128, 0) + offset, 568, 454)->SetAlpha(0.7f);
     static const sImage kKings[] = {{L"tk_kings.png", -344, -216, false, false, 0},
                                     {L"tk_spider_web.png", -110, 387, false, false, 0}};
@@ -359,6 +363,7 @@ void cScene9::BuildKingsTable()
     if (cWindow* glow = b->AddImage(L"tk_globe.png", {-0.02932f, 0.1857f})) {
         glow->SetSize(pixelSizeToWorld(57, 57));
         glow->SetAlpha(0.0f);
+        glow->SetRenderStates(3, 5, 2, 4, 2, 0);
     }
     static const sImage kBranchImage[] = {{L"tk_branch_1.png", -80, 196, false, false, 2}};
     AddImages(b, kBranchImage, 1, offset);
@@ -669,6 +674,11 @@ void cScene9::OnEvent(int eventId, void* data, int param)
     const int k = eventId - GetPrivateFirst();
     switch (k) {
     case kBack: GoToScene(8); break;
+    case kDialoguePicture:
+        if (cGUIMenu* hud = cGUIManager::Instance() ? cGUIManager::Instance()->FindGroup(103290) : nullptr)
+            if (hud->HasComponent(9999))
+                hud->GetComponent(9999)->SetAlpha(1.0f);
+        break;
     case kScepterReady:
         if (GetBit(4) && GetBit(5)) {
             Enable(kTable, kScepterBall);

@@ -16,7 +16,7 @@ class cScene9 : public cHandBuiltScene {
 public:
     // Private events, ScenePrivateEvent(9, k).
     enum {
-        kBack = 0, kScepterReady = 2, kRays = 6, kTwoRingsHandedOver = 3, kRedFlight = 4, kBlueFlight = 5,
+        kBack = 0, kDialoguePicture = 1, kScepterReady = 2, kRays = 6, kTwoRingsHandedOver = 3, kRedFlight = 4, kBlueFlight = 5,
         kTableHotspot = 7, kPanelHotspot = 8, kFitHeart = 9, kFitFeather = 10, kPanelSolved = 11,
         kFeatherShown = 12, kHeartShown = 13, kTriangleSlide = 14, kOpeningReady = 15, kTremble = 16,
         kPanelClick = 17, kPanelComment = 18, kBranch = 19, kSwing1 = 20, kSwing2 = 21, kSwing3 = 22,

@@ -10,7 +10,9 @@
 #include "game/scenes/scene09/cScene9.h"
 #include "game/state/cSceneRecord.h"
 #include "platform/audio/SoundSystem.h"
+#include "support/TheoraTestClip.h"
 #include "support/VorbisTestFile.h"
+#include "Engine/dev/video/cLibtheoraPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -398,6 +400,58 @@ TEST_F(cScene9Test, ANewVisitPlaysItsOwnClips)
         const cNPCDialog* dialog = cNPCDialogs::Instance().FindDialog(id);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->video, m_scene.Player(id)) << id << " plays this visit's clip";
+    }
+}
+
+// The hand-over on a real two-ring clip of 2 s: placed at progress p, the crown sends its
+// ring off at the clip's cut point 0.49, or, past it and before 0.918, at the clip's end.
+TEST_F(cScene9Test, RingHandOverFollowsTheIdleClip)
+{
+    SetTheoraDecodeMode(plat::TheoraDecodeMode::Synchronous);
+    testsupport::TheoraClipSpec spec;
+    spec.width = 32;
+    spec.height = 32;
+    spec.frames = 50;
+    spec.mask = [](int, int, int) { return 255; };
+    Tree().Write("data/scene9/rings_two_idle_zoomer.ogv", testsupport::MakeTheoraClip(spec));
+    cNPCDialogs::Instance().LoadFromText("<npcdialogsdb><dialog><index>3016</index><video>play</video>"
+                                         "<endcase>time,100000</endcase></dialog></npcdialogsdb>");
+    // Frames with the dialogues run, as the HUD runs them.
+    auto step = [&] {
+        Frame(kStep);
+        cNPCDialogs::Instance().Update();
+    };
+    const struct {
+        const char* name;
+        int stand;
+        int event;
+        double placedAt, delay;
+    } cases[] = {
+        {"bronze before the cut", 5507, cScene9::kTwoRingsRed, 0.6, (0.49 - 0.3) * 2.0},
+        {"golden in the gap", 5508, cScene9::kTwoRingsBlue, 1.2, (1.0 - 0.6) * 2.0},
+    };
+    for (const auto& c : cases) {
+        Profile().Get().GetSceneRecord(9).SetBit(4, false);
+        Profile().Get().GetSceneRecord(9).SetBit(5, false);
+        Profile().Bit(9, 7).Held(c.stand == 5507 ? 500133 : 500134);
+        Recorder().Clear();
+        EnterScene();
+        cLibtheoraPlayer* idle = m_scene.Player(cScene9::kTwoRingsIdle);
+        ASSERT_NE(idle, nullptr);
+        for (double t = 0.0; t < c.placedAt - 1e-9; t += kStep)
+            step();
+        ASSERT_NEAR(idle->GetProgress(), c.placedAt / 2.0, 0.03) << c.name;
+        Click(kTable, c.stand);
+        double waited = -1.0;
+        for (double t = 0.0; t <= 1.5; t += kStep) {
+            if (Recorder().Saw(Private(c.event))) {
+                waited = t;
+                break;
+            }
+            step();
+        }
+        EXPECT_NEAR(waited, c.delay, 0.06) << c.name;
+        LeaveScene();
     }
 }
 
