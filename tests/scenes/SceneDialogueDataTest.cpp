@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -76,6 +77,40 @@ TEST(SceneDialogueData, EveryDialogueTheScenesWaitForEndsWithItsEvent)
             EXPECT_EQ(d->onEndEvent, c.endEvent);
         }
     }
+    dialogs.Reload();
+}
+
+} // namespace
+
+namespace {
+
+// A dialogue whose end case is written in a form the database does not read falls back to
+// ending after half a second, which cuts every line and loop short.
+TEST(SceneDialogueData, EveryWrittenEndCaseIsReadAsWritten)
+{
+    const std::string xml = PlaceholderDialogues();
+    ASSERT_FALSE(xml.empty());
+    cNPCDialogs& dialogs = cNPCDialogs::Instance();
+    dialogs.Reload();
+    dialogs.LoadFromText(xml);
+
+    const std::regex entry(R"(<index>(\d+)</index>.*?<endcase>([^<]*)</endcase>)");
+    int checked = 0;
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), entry); it != std::sregex_iterator(); ++it) {
+        const int id = std::stoi((*it)[1].str());
+        const std::string written = (*it)[2].str();
+        SCOPED_TRACE(std::to_string(id) + ": " + written);
+        const cNPCDialog* d = dialogs.FindDialog(id);
+        ASSERT_NE(d, nullptr);
+        if (written.rfind("time", 0) == 0) {
+            EXPECT_EQ(d->endCase, cNPCDialog::kEndTime);
+            EXPECT_FLOAT_EQ(d->endTime, std::stof(written.substr(written.find_first_of(", ") + 1)));
+        } else if (written == "video") {
+            EXPECT_EQ(d->endCase, cNPCDialog::kEndVideo);
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
     dialogs.Reload();
 }
 
