@@ -109,20 +109,6 @@ protected:
     bool Interest(int n) { return getBit(Profile().Get().GetSceneRecord(8).map_sceneDiscoveredInterests, n); }
     // A returning player: the opening has been.
     void Returning() { Profile().Bit(8, 0); }
-    double RunUntilTrue(const std::function<bool()>& done, double limit)
-    {
-        for (double t = 0.0; t <= limit; t += kStep) {
-            if (done())
-                return t;
-            Frame(kStep);
-        }
-        return -1.0;
-    }
-    std::wstring LastText()
-    {
-        const sRecordedEvent* text = Recorder().Last(EVT_SHOW_TEXT);
-        return text && text->Payload<std::wstring>() ? *text->Payload<std::wstring>() : std::wstring();
-    }
     bool SparkledOn(int id)
     {
         for (const sRecordedEvent& e : Recorder().All())

@@ -93,20 +93,6 @@ protected:
             t->StopAll();
         BugWindow()->SetCentre(centre);
     }
-    double RunUntilTrue(const std::function<bool()>& done, double limit)
-    {
-        for (double t = 0.0; t <= limit; t += kStep) {
-            if (done())
-                return t;
-            Frame(kStep);
-        }
-        return -1.0;
-    }
-    std::wstring LastText()
-    {
-        const sRecordedEvent* text = Recorder().Last(EVT_SHOW_TEXT);
-        return text && text->Payload<std::wstring>() ? *text->Payload<std::wstring>() : std::wstring();
-    }
     // The window's size over its texture's size, per axis.
     Vec2 TextureScale(int group, int id)
     {

@@ -189,8 +189,9 @@ TEST_F(cScene11Test, TheBellRingsOnceForTwoHoversAndSwingsDamped)
     int starts = 0;
     for (size_t i = 0; i < angles.size(); ++i) {
         starts += angles[i] == 3.0f;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_FLOAT_EQ(angles[i], -0.75f * angles[i - 1]);
+        }
     }
     EXPECT_EQ(starts, 1) << "the second hover within 3 s must not ring again";
     EXPECT_GT(std::fabs(angles.back()), 0.4f);

@@ -59,11 +59,6 @@ protected:
     }
     float PixelX(int id) { return Pixel(id).x; }
     float PixelY(int id) { return Pixel(id).y; }
-    std::wstring LastText()
-    {
-        const sRecordedEvent* text = Recorder().Last(EVT_SHOW_TEXT);
-        return text && text->Payload<std::wstring>() ? *text->Payload<std::wstring>() : std::wstring();
-    }
     // Frames until the swan's next swim step has been dispatched; false after a second.
     bool RunToSwimStep(int index)
     {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -87,11 +88,21 @@ protected:
     }
     // A bit of the scene's record in the current profile.
     bool Bit(int bit) { return Profile().Get().GetSceneRecord(m_scene.GetSceneNumber()).GetBit(bit); }
-    // The text of the last EVT_SHOW_TEXT, empty when there was none.
+    // The text of the last EVT_SHOW_TEXT as the recorder copied it, empty when there was none.
     std::wstring LastText()
     {
-        const sRecordedEvent* e = Recorder().Last(EVT_SHOW_TEXT);
-        return e && e->data ? std::wstring(static_cast<const wchar_t*>(e->data)) : std::wstring();
+        const sRecordedEvent* text = Recorder().Last(EVT_SHOW_TEXT);
+        return text && text->Payload<std::wstring>() ? *text->Payload<std::wstring>() : std::wstring();
+    }
+    // Seconds of frames until done() holds, or -1 after the limit.
+    double RunUntilTrue(const std::function<bool()>& done, double limit)
+    {
+        for (double t = 0.0; t <= limit; t += kFrameStep) {
+            if (done())
+                return t;
+            Frame(kFrameStep);
+        }
+        return -1.0;
     }
 
     TScene m_scene;
