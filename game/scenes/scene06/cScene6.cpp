@@ -86,7 +86,7 @@ void Sized(iGUIComponent* c, int width, int height)
         c->SetSize(pixelSizeToWorld(width, height));
 }
 
-// Shows only a pixel rectangle of the picture, its top-left corner kept at the pixel.
+// Shows only a pixel rectangle of the picture, its top-left corner put at the pixel.
 void SourceRect(cWindow* w, int left, int top, int right, int bottom, float px, float py)
 {
     if (w && setWindowSourceRect(w, left, top, right, bottom))
@@ -489,7 +489,9 @@ void cScene6::BuildCartFront()
         h->SetEnabled(false);
     }
     AddSceneGroup(kCartFront);
-    SourceRect(Picture(kCartFront, 1082, L"zc1_bg.jpg", 0, 36), 0, 0, 674, 512, 0, 36);
+    // The shown part stays centred where the whole picture was, in the middle of the frame.
+    if (cWindow* bg = Picture(kCartFront, 1082, L"zc1_bg.jpg", 0, 36))
+        setWindowSourceRect(bg, 0, 0, 674, 512);
     if (cWindow* mist = Picture(kCartFront, 1091, L"zc1_mist.png", 176, 136)) {
         Sized(mist, 674, 386);
         Linear(mist);
@@ -650,7 +652,8 @@ void cScene6::BuildChest()
         h->SetEnabled(false);
     }
     AddSceneGroup(kChest);
-    SourceRect(Picture(kChest, 1121, L"zc_bg.jpg", 0, 68), 195, 51, 828, 460, 0, 68);
+    if (cWindow* bg = Picture(kChest, 1121, L"zc_bg.jpg", 0, 68))
+        setWindowSourceRect(bg, 195, 51, 828, 460);
     Picture(kChest, 1122, L"zc_maze_stone.png", 109, 182);
     Picture(kChest, 1125, L"zc_puzzle.png", -7, 151);
     Picture(kChest, 1126, L"zc_debris_0.png", 274, 184);
