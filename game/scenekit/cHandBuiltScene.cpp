@@ -191,6 +191,16 @@ cHotlink* cHandBuiltScene::AddHotlinkRegion(int k, int id, const float* pixels, 
     return h;
 }
 
+cWindow* cHandBuiltScene::AddClickablePicture(int k, const sClickablePicture& picture)
+{
+    cWindow* w = AddPicture(k, picture.id, picture.file, static_cast<float>(picture.x), static_cast<float>(picture.y));
+    if (w) {
+        SetPixelHitRect(w, picture.left, picture.top, picture.right, picture.bottom);
+        w->SetClickEvent(GetPrivateEvent(picture.step));
+    }
+    return w;
+}
+
 cGUIMenu* cHandBuiltScene::AddSceneGroup(int k)
 {
     cGUIManager* gui = cGUIManager::Instance();

@@ -26,6 +26,20 @@ class cVideo;
 class iGUIComponent;
 struct sVideoDesc;
 
+// A picture that is clicked on a rectangle of its own: its id and file, its top-left, the
+// corners of the hit rectangle (all in logical pixels) and the private step k a click posts.
+struct sClickablePicture {
+    int id = 0;
+    const wchar_t* file = nullptr;
+    int x = 0;
+    int y = 0;
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int step = 0;
+};
+
 // What a hotlink made by the scene kit sends: its click and hover events (-1: none), whether
 // it takes held objects (the item target tag) and its layer.
 struct sHotlinkEvents {
@@ -100,6 +114,8 @@ protected:
     // A window of group k showing folder + file at its own size, top-left at the logical pixel;
     // linear: filtered smoothly when scaled or moved by fractions of a pixel.
     cWindow* AddPicture(int k, int id, const wchar_t* file, float px, float py, bool linear = false);
+    // Of group k; its click posts private event picture.step.
+    cWindow* AddClickablePicture(int k, const sClickablePicture& picture);
     // A builder for group k, kept until Release.
     cSceneBuilder* MakeBuilder(int k, int firstId, int layer);
     // The frame of close-up k (EVT_SHOW_POPUP): width and height in pixels, centre in logical

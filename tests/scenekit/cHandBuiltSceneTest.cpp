@@ -89,6 +89,7 @@ public:
     using cHandBuiltScene::AddHotlink;
     using cHandBuiltScene::AddHotlinkPixelRect;
     using cHandBuiltScene::AddHotlinkRegion;
+    using cHandBuiltScene::AddClickablePicture;
 
     Counter creature;
     cSequencePlayer sequence{false, 1};
@@ -406,6 +407,24 @@ TEST_F(cHandBuiltSceneTest, HotlinksCarryTheirEventsTagLayerAndArea)
     EXPECT_EQ(Component(kCloseUp, 22), region);
     EXPECT_EQ(region->GetClickEvent(0.0f, 0.0f), 44);
     EXPECT_EQ(region->GetEventTag(), -1);
+    Leave(m_scene);
+}
+
+TEST_F(cHandBuiltSceneTest, ClickablePicturePostsItsStepOnItsOwnRectangle)
+{
+    Enter(m_scene);
+    cWindow* w = m_scene.AddClickablePicture(1, {30, L"figure.png", 40, 50, 60, 70, 80, 90, 7});
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Component(kCloseUp, 30), w);
+    EXPECT_EQ(Component(kLocation, 30), nullptr);
+    EXPECT_EQ(w->GetClickEvent(0.0f, 0.0f), ScenePrivateEvent(kScene, 7));
+    const Vec2 a = pixelToWorld(60, 70);
+    const Vec2 b = pixelToWorld(80, 90);
+    const sWorldRect* rect = w->GetHitRect();
+    EXPECT_FLOAT_EQ(rect->left, a.x);
+    EXPECT_FLOAT_EQ(rect->top, a.y);
+    EXPECT_FLOAT_EQ(rect->right, b.x);
+    EXPECT_FLOAT_EQ(rect->bottom, b.y);
     Leave(m_scene);
 }
 

@@ -265,21 +265,10 @@ void cScene11::BuildGarden()
         shadow->SetSize(*shadow->GetSize() * 4.0f);
         shadow->SetFilter(kLinear);
     }
-    struct sFigure {
-        int id;
-        const wchar_t* file;
-        int x, y, l, t, r, b, step;
-    };
-    const sFigure figures[3] = {{500032, L"zodod_0.png", 93, 249, 114, 264, 135, 306, kFigure0},
+    const sClickablePicture figures[3] = {{500032, L"zodod_0.png", 93, 249, 114, 264, 135, 306, kFigure0},
                                 {500033, L"zodod_1.png", 676, 272, 692, 284, 722, 319, kFigure1},
                                 {500034, L"zodod_2.png", 476, 504, 490, 515, 523, 552, kFigure2}};
-    auto addFigure = [&](const sFigure& f) {
-        if (cWindow* w = AddPicture(kGarden, f.id, f.file, f.x, f.y)) {
-            SetPixelHitRect(w, f.l, f.t, f.r, f.b);
-            w->SetClickEvent(Step(f.step));
-        }
-    };
-    addFigure(figures[0]);
+    AddClickablePicture(kGarden, figures[0]);
     if (cMesh* vine = gui ? gui->AddMesh(main) : nullptr) {
         cTexture* texture = LoadSceneTexture(L"well_vine.png");
         vine->Init(0, 1047, texture, pixelToWorld(-201, -43), texture->GetWorldSize(), 16);
@@ -294,8 +283,8 @@ void cScene11::BuildGarden()
     AddPicture(kGarden, 1049, L"garden_gate_shut.png", 158, 283);
     if (cWindow* key = AddPicture(kGarden, 1050, L"garden_gate_key.png", 205, 401))
         key->SetVisible(false);
-    addFigure(figures[1]);
-    addFigure(figures[2]);
+    AddClickablePicture(kGarden, figures[1]);
+    AddClickablePicture(kGarden, figures[2]);
     BuildBugs();
     Linear(AddPicture(kGarden, 1046, L"well_sunflower.png", -172, 351));
     Linear(AddPicture(kGarden, 1028, L"bush_violets.png", 744, 579));

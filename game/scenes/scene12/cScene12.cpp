@@ -307,16 +307,10 @@ void cScene12::BuildRoom()
     if (cWindow* w = AddPicture(kRoom, 20280, L"zodod_0_full.png", 334, 501))
         w->SetVisible(false);
     AddPicture(kRoom, 20282, L"zodod_0_paper.png", 336, 551);
-    if (cWindow* w = AddPicture(kRoom, kFigureHiding, L"zodod_0_hiding.png", 334, 501)) {
-        SetPixelHitRect(w, 370, 522, 411, 572);
-        w->SetClickEvent(Step(kFigure0));
-    }
+    AddClickablePicture(kRoom, {kFigureHiding, L"zodod_0_hiding.png", 334, 501, 370, 522, 411, 572, kFigure0});
     if (cWindow* w = AddPicture(kRoom, kFigureEyelids0, L"zodod_0_eyelids.png", 376, 533))
         w->SetVisible(false);
-    if (cWindow* w = AddPicture(kRoom, kFigure1Window, L"zodod_1.png", 775, 301)) {
-        SetPixelHitRect(w, 791, 313, 823, 359);
-        w->SetClickEvent(Step(kFigure1));
-    }
+    AddClickablePicture(kRoom, {kFigure1Window, L"zodod_1.png", 775, 301, 791, 313, 823, 359, kFigure1});
     if (cWindow* w = AddPicture(kRoom, kFigureEyelids1, L"zodod_1_eyelids.png", 790, 321))
         w->SetVisible(false);
 

@@ -267,19 +267,11 @@ void cScene13::BuildLake()
 
     if (cWindow* found = AddPicture(kLake, 21027, L"zodod_0_found.png", 187, 410))
         found->SetVisible(false);
-    struct sFigure {
-        int id;
-        const wchar_t* file;
-        int x, y, l, t, r, b, step;
-    };
-    const sFigure figures[3] = {{21028, L"zodod_0_scene.png", 187, 410, 222, 438, 258, 495, kCollectible1},
+    const sClickablePicture figures[3] = {{21028, L"zodod_0_scene.png", 187, 410, 222, 438, 258, 495, kCollectible1},
                                 {21029, L"zodod_1.png", 560, 99, 562, 113, 587, 156, kCollectible2},
                                 {21031, L"zodod_3.png", 447, 487, 449, 502, 473, 540, kCollectible4}};
-    for (const sFigure& f : figures)
-        if (cWindow* w = AddPicture(kLake, f.id, f.file, static_cast<float>(f.x), static_cast<float>(f.y))) {
-            SetPixelHitRect(w, f.l, f.t, f.r, f.b);
-            w->SetClickEvent(Step(f.step));
-        }
+    for (const sClickablePicture& f : figures)
+        AddClickablePicture(kLake, f);
     BuildLakeAreas();
 }
 

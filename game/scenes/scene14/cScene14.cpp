@@ -218,18 +218,7 @@ void cScene14::BuildGarden()
     AddPicture(kGarden, 18, L"tree_shadow.png", 549, 25, true);
     AddPicture(kGarden, 19, L"tree.png", 530, -248, true);
 
-    struct sFigure {
-        int id;
-        const wchar_t* file;
-        int x, y, l, t, r, b, step;
-    };
-    auto addFigure = [&](const sFigure& f) {
-        if (cWindow* w = AddPicture(kGarden, f.id, f.file, f.x, f.y)) {
-            SetPixelHitRect(w, f.l, f.t, f.r, f.b);
-            w->SetClickEvent(Step(f.step));
-        }
-    };
-    addFigure({27, L"zodod_3.png", 924, 305, 938, 368, 968, 402, kFigure3});
+    AddClickablePicture(kGarden, {27, L"zodod_3.png", 924, 305, 938, 368, 968, 402, kFigure3});
     AddPicture(kGarden, 28, L"zodod_3_mask.png", 928, 339);
 
     if (cMesh* ivy = gui ? gui->AddMesh(main) : nullptr) {
@@ -244,13 +233,13 @@ void cScene14::BuildGarden()
         AddPicture(kGarden, 31 + i, file.c_str(), flowers[i][0], flowers[i][1], true);
     }
     AddPicture(kGarden, 36, L"tree_flower_shadow.png", 461, 102, true);
-    addFigure({22, L"zodod_0.png", 150, 27, 165, 61, 203, 112, kFigure0});
+    AddClickablePicture(kGarden, {22, L"zodod_0.png", 150, 27, 165, 61, 203, 112, kFigure0});
     if (cWindow* w = AddPicture(kGarden, 21, L"zodod_0_eyelids.png", 168, 78))
         w->SetVisible(false);
-    addFigure({24, L"zodod_1.png", 687, 78, 706, 85, 733, 132, kFigure1});
+    AddClickablePicture(kGarden, {24, L"zodod_1.png", 687, 78, 706, 85, 733, 132, kFigure1});
     if (cWindow* w = AddPicture(kGarden, 23, L"zodod_1_eyelids.png", 704, 101))
         w->SetVisible(false);
-    addFigure({26, L"zodod_2.png", 840, 500, 849, 532, 893, 597, kFigure2});
+    AddClickablePicture(kGarden, {26, L"zodod_2.png", 840, 500, 849, 532, 893, 597, kFigure2});
     AddPicture(kGarden, 25, L"zodod_2_mask.png", 746, 489);
     if (cWindow* w = AddPicture(kGarden, 38, L"door_open_R.png", 243, 363))
         w->SetAlpha(0.0f);
