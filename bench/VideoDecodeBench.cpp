@@ -1,14 +1,21 @@
 // Decode speed of a 1280 x 720 clip, 25 frames a second. "x_realtime" is seconds of video
 // decoded per second of wall time: with one worker (target: at least 3), on the calling
-// thread alone, and the colour conversion's share of a frame.
+// thread alone, and the colour conversion's share of a frame. KitAgainstBareLibtheora plays
+// the clip through the kit on the calling thread (decoding and converting every frame to
+// B, G, R, X) and decodes it with libtheora alone, in turn, and gives both times and their
+// ratio.
 #include "platform/video/TheoraVideoManager.h"
 #include "platform/video/YuvConverter.h"
 #include "support/TempDir.h"
 #include "support/TheoraTestClip.h"
 
 #include <benchmark/benchmark.h>
+#include <ogg/ogg.h>
+#include <theora/theoradec.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -124,9 +131,94 @@ void ConvertFrame(benchmark::State& state)
     }
 }
 
+// Every frame of the clip with libtheora alone: pages, packets, decode, the Y'CbCr planes
+// handed out (and one sample of each read). Returns the frames decoded.
+int BareDecode(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return 0;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    ogg_stream_state stream;
+    bool haveStream = false;
+    th_info info;
+    th_comment comment;
+    th_info_init(&info);
+    th_comment_init(&comment);
+    th_setup_info* setup = nullptr;
+    th_dec_ctx* decoder = nullptr;
+    int frames = 0;
+    bool end = false;
+    while (!end) {
+        char* buffer = ogg_sync_buffer(&sync, 65536);
+        const size_t got = std::fread(buffer, 1, 65536, file);
+        ogg_sync_wrote(&sync, static_cast<long>(got));
+        end = got == 0;
+        ogg_page page;
+        while (ogg_sync_pageout(&sync, &page) == 1) {
+            if (!haveStream) {
+                ogg_stream_init(&stream, ogg_page_serialno(&page));
+                haveStream = true;
+            }
+            ogg_stream_pagein(&stream, &page);
+            ogg_packet packet;
+            while (ogg_stream_packetout(&stream, &packet) > 0) {
+                if (!decoder) {
+                    if (th_decode_headerin(&info, &comment, &setup, &packet) > 0)
+                        continue;
+                    decoder = th_decode_alloc(&info, setup);
+                    if (!decoder)
+                        break;
+                }
+                if (th_decode_packetin(decoder, &packet, nullptr) == 0) {
+                    th_ycbcr_buffer planes;
+                    th_decode_ycbcr_out(decoder, planes);
+                    benchmark::DoNotOptimize(planes[0].data[planes[0].stride * (planes[0].height / 2)]);
+                    ++frames;
+                }
+            }
+        }
+    }
+    if (decoder)
+        th_decode_free(decoder);
+    th_setup_free(setup);
+    th_comment_clear(&comment);
+    th_info_clear(&info);
+    if (haveStream)
+        ogg_stream_clear(&stream);
+    ogg_sync_clear(&sync);
+    std::fclose(file);
+    return frames;
+}
+
+void KitAgainstBareLibtheora(benchmark::State& state)
+{
+    ClipPath();
+    plat::TheoraVideoManager::SetLogFunction([](std::string_view) {});
+    plat::TheoraVideoManager manager(1, plat::TheoraDecodeMode::Synchronous);
+    using Clock = std::chrono::steady_clock;
+    double kit = 0.0, bare = 0.0;
+    for (auto _ : state) {
+        const Clock::time_point t0 = Clock::now();
+        PlayWhole(manager, state);
+        const Clock::time_point t1 = Clock::now();
+        if (BareDecode(ClipPath()) != kFrames)
+            state.SkipWithError("libtheora decoded another number of frames");
+        const Clock::time_point t2 = Clock::now();
+        kit += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        bare += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    }
+    const double frames = kFrames * static_cast<double>(state.iterations());
+    state.counters["kit_ms_per_frame"] = kit / frames;
+    state.counters["bare_ms_per_frame"] = bare / frames;
+    state.counters["ratio"] = bare > 0.0 ? kit / bare : 0.0;
+}
+
 BENCHMARK(DecodeOneWorker)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(DecodeCallingThread)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(ConvertFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(KitAgainstBareLibtheora)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(6.0);
 
 } // namespace
 

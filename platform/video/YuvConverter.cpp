@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace plat {
 namespace {
 
@@ -89,16 +93,124 @@ void ConvertRow(const uint8_t* yRow, const uint8_t* cbRow, const uint8_t* crRow,
     }
 }
 
+#if defined(__SSE2__)
+// Sixteen pixels at a time in 16-bit lanes, with exactly the results of the formulas above.
+// The 8.8 products do not fit 16 bits, so each factor is split into a multiple of 256 (whole
+// units added after the shift, which floor division allows) and a remainder small enough
+// that every sum stays inside 16 bits:
+//   298 y + 128 - 298 x 16          = 256 y + (42 y - 4640)
+//   + 409 cr                        = 256 cr + 153 cr
+//   - 100 cb - 208 cr               = -256 cr + (48 cr - 100 cb)
+//   + 516 cb                        = 512 cb + 4 cb
+// so R = y + cr + ((42 y - 4640 + 153 cr) >> 8), and so on, clamped to 0..255.
+static_assert(kLuma == 298 && kCrToR == 409 && kCbToG == 100 && kCrToG == 208 && kCbToB == 516,
+              "the split factors below follow these");
+
+struct ChromaLanes {
+    __m128i r1, r2, g1, g2, b1, b2; // whole units and remainders, one 16-bit lane per pixel
+};
+
+inline ChromaLanes ChromaFor(__m128i cb, __m128i cr)
+{
+    const __m128i bias = _mm_set1_epi16(128);
+    cb = _mm_sub_epi16(cb, bias);
+    cr = _mm_sub_epi16(cr, bias);
+    return {cr,
+            _mm_mullo_epi16(cr, _mm_set1_epi16(153)),
+            _mm_sub_epi16(_mm_setzero_si128(), cr),
+            _mm_sub_epi16(_mm_mullo_epi16(cr, _mm_set1_epi16(48)), _mm_mullo_epi16(cb, _mm_set1_epi16(100))),
+            _mm_add_epi16(cb, cb),
+            _mm_slli_epi16(cb, 2)};
+}
+
+// Eight pixels of luma (16-bit lanes) with their chroma lanes -> B, G, R as 16-bit lanes.
+inline void Channels(__m128i y, const ChromaLanes& c, __m128i& b, __m128i& g, __m128i& r)
+{
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(y, _mm_set1_epi16(42)), _mm_set1_epi16(-4640));
+    r = _mm_add_epi16(_mm_add_epi16(y, c.r1), _mm_srai_epi16(_mm_add_epi16(t, c.r2), 8));
+    g = _mm_add_epi16(_mm_add_epi16(y, c.g1), _mm_srai_epi16(_mm_add_epi16(t, c.g2), 8));
+    b = _mm_add_epi16(_mm_add_epi16(y, c.b1), _mm_srai_epi16(_mm_add_epi16(t, c.b2), 8));
+}
+
+inline __m128i MaskAlpha(__m128i m)
+{
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(m, _mm_set1_epi16(42)), _mm_set1_epi16(-4640));
+    return _mm_add_epi16(m, _mm_srai_epi16(t, 8));
+}
+
+// Pixels of the row whose chroma starts on a sample of its own (an even frame column for
+// 4:2:0 and 4:2:2), sixteen at a time; returns how many were done.
+template <int ShiftX, bool Mask>
+int ConvertRowVector(const uint8_t* yRow, const uint8_t* cbRow, const uint8_t* crRow, int picX, int width,
+    int maskOffsetX, uint8_t* out)
+{
+    if (ShiftX != 0 && (picX & 1))
+        return 0;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi16(255);
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const uint8_t* yp = yRow + picX + x;
+        const __m128i y8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(yp));
+        const __m128i yLo = _mm_unpacklo_epi8(y8, zero);
+        const __m128i yHi = _mm_unpackhi_epi8(y8, zero);
+        ChromaLanes lo, hi;
+        if constexpr (ShiftX != 0) {
+            const int c = (picX + x) >> 1;
+            const __m128i cb = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cbRow + c)), zero);
+            const __m128i cr = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(crRow + c)), zero);
+            // One chroma sample for each pair of pixels.
+            lo = ChromaFor(_mm_unpacklo_epi16(cb, cb), _mm_unpacklo_epi16(cr, cr));
+            hi = ChromaFor(_mm_unpackhi_epi16(cb, cb), _mm_unpackhi_epi16(cr, cr));
+        } else {
+            const __m128i cb8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cbRow + picX + x));
+            const __m128i cr8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(crRow + picX + x));
+            lo = ChromaFor(_mm_unpacklo_epi8(cb8, zero), _mm_unpacklo_epi8(cr8, zero));
+            hi = ChromaFor(_mm_unpackhi_epi8(cb8, zero), _mm_unpackhi_epi8(cr8, zero));
+        }
+        __m128i bLo, gLo, rLo, bHi, gHi, rHi;
+        Channels(yLo, lo, bLo, gLo, rLo);
+        Channels(yHi, hi, bHi, gHi, rHi);
+        __m128i aLo = opaque, aHi = opaque;
+        if constexpr (Mask) {
+            const __m128i m8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(yp + maskOffsetX));
+            aLo = MaskAlpha(_mm_unpacklo_epi8(m8, zero));
+            aHi = MaskAlpha(_mm_unpackhi_epi8(m8, zero));
+        }
+        // Saturating packs clamp to 0..255; then B G R A per pixel.
+        const __m128i b8 = _mm_packus_epi16(bLo, bHi);
+        const __m128i g8 = _mm_packus_epi16(gLo, gHi);
+        const __m128i r8 = _mm_packus_epi16(rLo, rHi);
+        const __m128i a8 = _mm_packus_epi16(aLo, aHi);
+        const __m128i bgLo = _mm_unpacklo_epi8(b8, g8), bgHi = _mm_unpackhi_epi8(b8, g8);
+        const __m128i raLo = _mm_unpacklo_epi8(r8, a8), raHi = _mm_unpackhi_epi8(r8, a8);
+        __m128i* o = reinterpret_cast<__m128i*>(out + static_cast<size_t>(x) * 4);
+        _mm_storeu_si128(o, _mm_unpacklo_epi16(bgLo, raLo));
+        _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(bgLo, raLo));
+        _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(bgHi, raHi));
+        _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(bgHi, raHi));
+    }
+    return x;
+}
+#endif
+
 template <int ShiftX, bool Mask>
 void ConvertRows(const YuvPicture& src, int width, int height, int maskOffsetX, uint8_t* dst, int dstStride)
 {
     for (int row = 0; row < height; ++row) {
         const int fy = src.picY + row;
         const int cy = fy >> src.chromaShiftY;
-        ConvertRow<ShiftX, Mask>(src.y.data + static_cast<std::ptrdiff_t>(fy) * src.y.stride,
-            src.cb.data + static_cast<std::ptrdiff_t>(cy) * src.cb.stride,
-            src.cr.data + static_cast<std::ptrdiff_t>(cy) * src.cr.stride, src.picX, width, maskOffsetX,
-            dst + static_cast<std::ptrdiff_t>(row) * dstStride);
+        const uint8_t* yRow = src.y.data + static_cast<std::ptrdiff_t>(fy) * src.y.stride;
+        const uint8_t* cbRow = src.cb.data + static_cast<std::ptrdiff_t>(cy) * src.cb.stride;
+        const uint8_t* crRow = src.cr.data + static_cast<std::ptrdiff_t>(cy) * src.cr.stride;
+        uint8_t* out = dst + static_cast<std::ptrdiff_t>(row) * dstStride;
+        int done = 0;
+#if defined(__SSE2__)
+        done = ConvertRowVector<ShiftX, Mask>(yRow, cbRow, crRow, src.picX, width, maskOffsetX, out);
+#endif
+        if (done < width)
+            ConvertRow<ShiftX, Mask>(yRow, cbRow, crRow, src.picX + done, width - done, maskOffsetX,
+                out + static_cast<size_t>(done) * 4);
     }
 }
 

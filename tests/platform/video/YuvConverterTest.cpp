@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -122,6 +123,74 @@ TEST(YuvConverter, AlphaIsTheMaskLumaStretchedToFullRange)
     EXPECT_EQ(out[11], 255);
     EXPECT_EQ(out[15], 0); // below video black
     EXPECT_NEAR(out[2], Clamp(Reference(100, 128, 128).r), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The converter's fixed-point formulas, one pixel at a time: every way through the converter
+// (sixteen pixels at once, and the pixels left over) must give exactly these bytes.
+uint32_t FixedPoint(int y, int cb, int cr, int mask)
+{
+    auto c8 = [](int v) { return static_cast<uint32_t>(std::clamp(v >> 8, 0, 255)); };
+    const int l = 298 * y + 128 - 298 * 16;
+    const uint32_t a = mask < 0 ? 255u : c8(298 * mask + 128 - 298 * 16);
+    return c8(l + 516 * (cb - 128)) | c8(l - 100 * (cb - 128) - 208 * (cr - 128)) << 8 | c8(l + 409 * (cr - 128)) << 16
+           | a << 24;
+}
+
+TEST(YuvConverter, EverySampleCombinationGivesTheFixedPointResultExactly)
+{
+    // 256 rows of 2 x 256 + 3 pixels: chroma column c and row r hold cb = c and cr = r, so
+    // every (cb, cr) pair is met, with luma running through all values along each row and
+    // from phase to phase; the mask beside the picture is other luma. The odd width leaves
+    // pixels for the tail at every picture offset.
+    const int width = 2 * 256 + 3;
+    for (const int phase : {0, 85, 170})
+    for (const int picX : {0, 1}) {
+        for (const int shiftX : {1, 0}) {
+            SCOPED_TRACE(testing::Message() << "picX " << picX << ", chroma shift " << shiftX << ", phase " << phase);
+            const int frameW = 2 * (width + picX) + 2; // room for the mask beside the picture
+            const int chromaW = shiftX ? (frameW + 1) / 2 : frameW;
+            std::vector<uint8_t> yp(static_cast<size_t>(frameW) * 256), cb(static_cast<size_t>(chromaW) * 256),
+                cr(cb.size());
+            for (int row = 0; row < 256; ++row) {
+                for (int x = 0; x < frameW; ++x)
+                    yp[size_t(row) * frameW + x] = static_cast<uint8_t>(x * 3 + row + phase);
+                for (int c = 0; c < chromaW; ++c) {
+                    cb[size_t(row) * chromaW + c] = static_cast<uint8_t>(c);
+                    cr[size_t(row) * chromaW + c] = static_cast<uint8_t>(row);
+                }
+            }
+            YuvPicture p;
+            p.y = {yp.data(), frameW};
+            p.cb = {cb.data(), chromaW};
+            p.cr = {cr.data(), chromaW};
+            p.chromaShiftX = shiftX;
+            p.chromaShiftY = 0;
+            p.picX = picX;
+            for (const int maskOffset : {-1, width + picX}) {
+                std::vector<uint32_t> out(static_cast<size_t>(width) * 256);
+                ConvertYuvToBgra(p, width, 256, maskOffset, reinterpret_cast<uint8_t*>(out.data()), width * 4);
+                int wrong = 0;
+                for (int row = 0; row < 256 && wrong < 5; ++row)
+                    for (int x = 0; x < width && wrong < 5; ++x) {
+                        const int fx = picX + x;
+                        const int c = fx >> shiftX;
+                        const int mask = maskOffset < 0 ? -1 : yp[size_t(row) * frameW + fx + maskOffset];
+                        const uint32_t want = FixedPoint(yp[size_t(row) * frameW + fx], cb[size_t(row) * chromaW + c],
+                                                         cr[size_t(row) * chromaW + c], mask);
+                        const uint32_t got = out[size_t(row) * width + x];
+                        if (got != want) {
+                            ++wrong;
+                            ADD_FAILURE() << "row " << row << " x " << x << " mask " << maskOffset << ": " << std::hex
+                                          << got << " instead of " << want;
+                        }
+                    }
+            }
+        }
+    }
 }
 
 } // namespace
