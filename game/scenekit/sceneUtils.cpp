@@ -1,6 +1,7 @@
 #include "game/scenekit/sceneUtils.h"
 
 #include "Engine/dev/core/utils.h"
+#include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/vfx/cFloatingParticleArray.h"
 #include "Engine/dev/vfx/cVFXFloatingParticle.h"
@@ -24,6 +25,12 @@ void SetPixelHitRect(iGUIComponent* component, int x1, int y1, int x2, int y2)
     const Vec2 a = pixelToWorld(x1, y1);
     const Vec2 b = pixelToWorld(x2, y2);
     component->SetHitRect({a.x, a.y, b.x, b.y}, false);
+}
+
+void FadeComponent(iGUIComponent* component, float from, float to, float seconds, int doneEvent, int easing)
+{
+    if (cGUITransform* t = component ? component->GetTransform() : nullptr)
+        t->Fade(from, to, seconds, doneEvent, easing, 0.0f, false);
 }
 
 void PixelRectToWorldF(sSceneRect& out, const float* pixels)

@@ -24,6 +24,10 @@ void PixelRectToWorldF(sSceneRect& out, const float* pixels);
 void SetPixelHitRect(iGUIComponent* component, int x1, int y1, int x2, int y2);
 // Each (x, y) pair of logical pixels in [first, last) appended to out in world units.
 void AppendPixelPointsToWorld(const int* first, const int* last, std::vector<Vec2>& out);
+// Fades the component from one alpha to the other over the seconds (a negative alpha stands for
+// its current one) and posts doneEvent at the end (-1: none); a null component is left alone.
+void FadeComponent(iGUIComponent* component, float from, float to, float seconds, int doneEvent = -1,
+                   int easing = 0);
 // On the current profile; false without one.
 bool IsItemFound(int inventoryObjectId);
 // Rocks the first window of every particle of the set with the scene time t.

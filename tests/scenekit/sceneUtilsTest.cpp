@@ -68,6 +68,19 @@ TEST_F(sceneUtilsTest, PixelHitRectIsInWorldUnits)
     SetPixelHitRect(nullptr, 0, 0, 1, 1); // harmless
 }
 
+TEST_F(sceneUtilsTest, FadeComponentStartsFromTheCurrentAlphaWhenGivenNone)
+{
+    Gui().AddGroup(100);
+    cWindow* w = Gui().AddWindow(100);
+    w->Init(0, 1, &GetNullTexture(), {0.0f, 0.0f}, {0.1f, 0.1f});
+    w->SetAlpha(0.4f);
+    FadeComponent(w, -1.0f, 1.0f, 0.5f);
+    EXPECT_FLOAT_EQ(w->GetAlpha(), 0.4f);
+    FadeComponent(w, 0.0f, 1.0f, 0.5f);
+    EXPECT_FLOAT_EQ(w->GetAlpha(), 0.0f);
+    FadeComponent(nullptr, 0.0f, 1.0f, 0.5f); // harmless
+}
+
 TEST_F(sceneUtilsTest, SwayWindowsRocksEachParticleWithItsOwnPeriod)
 {
     Gui().AddGroup(5);

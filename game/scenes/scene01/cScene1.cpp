@@ -1,4 +1,5 @@
 #include "game/scenes/scene01/cScene1.h"
+#include "game/scenekit/sceneUtils.h"
 
 #include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
 #include "Engine/dev/core/cEventQueue.h"
@@ -221,8 +222,7 @@ void cScene1::SparklePixels(iGUIComponent* c, int x, int y)
 
 void cScene1::Fade(iGUIComponent* c, float from, float to, float seconds, int easing)
 {
-    if (cGUITransform* t = c ? c->GetTransform() : nullptr)
-        t->Fade(from, to, seconds, -1, easing, 0.0f, false);
+    FadeComponent(c, from, to, seconds, -1, easing);
 }
 
 // --- Init ---

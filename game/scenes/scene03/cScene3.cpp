@@ -97,8 +97,7 @@ void SetGroupRect(int groupId, float l, float t, float r, float b)
 
 void Fade(iGUIComponent* c, float from, float to, float seconds, int easing = 0)
 {
-    if (cGUITransform* t = c ? c->GetTransform() : nullptr)
-        t->Fade(from, to, seconds, -1, easing, 0.0f, false);
+    FadeComponent(c, from, to, seconds, -1, easing);
 }
 
 void Additive(iGUIComponent* c)

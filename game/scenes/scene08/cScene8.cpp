@@ -355,8 +355,7 @@ void cScene8::Fade(int id, float from, float to, float seconds, int easing)
 
 void cScene8::Fade(iGUIComponent* c, float from, float to, float seconds, int easing)
 {
-    if (cGUITransform* t = Transform(c))
-        t->Fade(from, to, seconds, -1, easing, 0.0f, false);
+    FadeComponent(c, from, to, seconds, -1, easing);
 }
 
 void cScene8::SparkleAt(int id, Vec2 world)

@@ -239,10 +239,7 @@ bool cScene10::InStrikeZone(const Vec2& point)
 
 void cScene10::Fade(int k, int id, float from, float to, float seconds, int doneStep, int easing)
 {
-    iGUIComponent* c = Component(k, id);
-    if (cGUITransform* t = Transform(c))
-        t->Fade(from < 0.0f ? c->GetAlpha() : from, to, seconds, doneStep < 0 ? -1 : Step(doneStep), easing, 0.0f,
-                false);
+    FadeComponent(Component(k, id), from, to, seconds, doneStep < 0 ? -1 : Step(doneStep), easing);
 }
 
 void cScene10::TurnJaw(float degrees, float seconds, int doneStep)

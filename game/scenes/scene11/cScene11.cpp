@@ -146,9 +146,7 @@ float cScene11::NextBellAngle(float angle)
 
 void cScene11::Fade(int k, int id, float to, float seconds, int doneStep, int easing)
 {
-    iGUIComponent* c = Component(k, id);
-    if (cGUITransform* t = Transform(c))
-        t->Fade(c->GetAlpha(), to, seconds, doneStep < 0 ? -1 : Step(doneStep), easing, 0.0f, false);
+    FadeComponent(Component(k, id), -1.0f, to, seconds, doneStep < 0 ? -1 : Step(doneStep), easing);
 }
 
 void cScene11::ExitThrough(int k, int id, int hoverEvent, int travelEvent)

@@ -206,9 +206,7 @@ bool cScene12::IsDiscWhole(const Turns& v)
 
 void cScene12::Fade(int k, int id, float to, float seconds, int easing)
 {
-    iGUIComponent* c = Component(k, id);
-    if (cGUITransform* t = Transform(c))
-        t->Fade(c->GetAlpha(), to, seconds, -1, easing, 0.0f, false);
+    FadeComponent(Component(k, id), -1.0f, to, seconds, -1, easing);
 }
 
 cWindow* cScene12::AddLight(int id, const wchar_t* file, int px, int py, bool linear)

@@ -37,11 +37,6 @@ constexpr int kSwanTextMin = -120;
 constexpr int kSwanTextMax = 710;
 constexpr float kSwanStep = 4.0f;
 
-cGUITransform* Transform(iGUIComponent* c)
-{
-    return c ? c->GetTransform() : nullptr;
-}
-
 void Linear(iGUIComponent* c)
 {
     if (c)
@@ -183,9 +178,7 @@ cScene13::~cScene13() = default;
 
 void cScene13::Fade(int k, int id, float from, float to, float seconds)
 {
-    iGUIComponent* c = Component(k, id);
-    if (cGUITransform* t = Transform(c))
-        t->Fade(from < 0.0f ? c->GetAlpha() : from, to, seconds, -1, 0, 0.0f, false);
+    FadeComponent(Component(k, id), from, to, seconds);
 }
 
 // --- Init ---
