@@ -396,13 +396,7 @@ TEST_F(cHandBuiltSceneTest, HotlinksCarryTheirEventsTagLayerAndArea)
     EXPECT_EQ(target->GetHoverEvent(0.0f, 0.0f), 43);
     EXPECT_EQ(target->GetEventTag(), kItemTargetTag);
     EXPECT_EQ(target->GetLayer(), 2);
-    const Vec2 a = pixelToWorld(100, 200);
-    const Vec2 b = pixelToWorld(300, 400);
-    const sWorldRect* rect = target->GetHitRect();
-    EXPECT_FLOAT_EQ(rect->left, a.x);
-    EXPECT_FLOAT_EQ(rect->top, a.y);
-    EXPECT_FLOAT_EQ(rect->right, b.x);
-    EXPECT_FLOAT_EQ(rect->bottom, b.y);
+    ExpectHitRectAtPixels(target, 100, 200, 300, 400);
 
     EXPECT_EQ(Component(kCloseUp, 22), region);
     EXPECT_EQ(region->GetClickEvent(0.0f, 0.0f), 44);
@@ -418,13 +412,7 @@ TEST_F(cHandBuiltSceneTest, ClickablePicturePostsItsStepOnItsOwnRectangle)
     EXPECT_EQ(Component(kCloseUp, 30), w);
     EXPECT_EQ(Component(kLocation, 30), nullptr);
     EXPECT_EQ(w->GetClickEvent(0.0f, 0.0f), ScenePrivateEvent(kScene, 7));
-    const Vec2 a = pixelToWorld(60, 70);
-    const Vec2 b = pixelToWorld(80, 90);
-    const sWorldRect* rect = w->GetHitRect();
-    EXPECT_FLOAT_EQ(rect->left, a.x);
-    EXPECT_FLOAT_EQ(rect->top, a.y);
-    EXPECT_FLOAT_EQ(rect->right, b.x);
-    EXPECT_FLOAT_EQ(rect->bottom, b.y);
+    ExpectHitRectAtPixels(w, 60, 70, 80, 90);
     Leave(m_scene);
 }
 

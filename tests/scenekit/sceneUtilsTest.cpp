@@ -1,4 +1,5 @@
 #include "engine/gui/GuiManagerTestSupport.h"
+#include "support/scenekit/SceneKitTest.h"
 
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cTextureGroup.h"
@@ -58,13 +59,7 @@ TEST_F(sceneUtilsTest, PixelHitRectIsInWorldUnits)
     cWindow* w = Gui().AddWindow(100);
     w->Init(0, 1, &GetNullTexture(), pixelToWorld(300, 300), {0.1f, 0.1f});
     SetPixelHitRect(w, 10, 20, 110, 220);
-    const Vec2 a = pixelToWorld(10, 20);
-    const Vec2 b = pixelToWorld(110, 220);
-    const sWorldRect* r = w->GetHitRect();
-    EXPECT_FLOAT_EQ(r->left, a.x);
-    EXPECT_FLOAT_EQ(r->top, a.y);
-    EXPECT_FLOAT_EQ(r->right, b.x);
-    EXPECT_FLOAT_EQ(r->bottom, b.y);
+    scenekit_test::ExpectHitRectAtPixels(w, 10, 20, 110, 220);
     SetPixelHitRect(nullptr, 0, 0, 1, 1); // harmless
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "Engine/dev/core/cTimer.h"
+#include "Engine/dev/core/utils.h"
 #include "Engine/dev/core/iFrameworkCartridge.h"
 #include "Engine/dev/core/sceneClock.h"
 #include "Engine/dev/gui/cGUIManager.h"
@@ -21,6 +22,19 @@
 #include <string>
 
 namespace scenekit_test {
+
+// The component's hit rectangle has the corners of the logical pixels, in world units.
+inline void ExpectHitRectAtPixels(iGUIComponent* c, int x1, int y1, int x2, int y2)
+{
+    ASSERT_NE(c, nullptr);
+    const Vec2 a = pixelToWorld(x1, y1);
+    const Vec2 b = pixelToWorld(x2, y2);
+    const sWorldRect* rect = c->GetHitRect();
+    EXPECT_FLOAT_EQ(rect->left, a.x);
+    EXPECT_FLOAT_EQ(rect->top, a.y);
+    EXPECT_FLOAT_EQ(rect->right, b.x);
+    EXPECT_FLOAT_EQ(rect->bottom, b.y);
+}
 
 // What every scene test starts from: the GUI manager over a recording graphics device, the
 // event queue on a stepped clock with a listener that keeps the HUD and menu records, the
