@@ -7,6 +7,8 @@
 // reading one pixel back, so the GPU work is inside the timing. EngineAgainstBareLoop runs the
 // two frame by frame in turn and is the figure to read on a shared machine; the separate
 // EngineFrame and BareLoop rows drift with whatever else the cores are doing.
+// EngineAgainstOneDraw compares the engine with a single draw of all its vertices, the lower
+// bound of batching.
 //
 // Run headless: SDL_VIDEODRIVER=offscreen ./SpriteEngineBench
 #include "Engine/dev/core/cScreenGeometry.h"
@@ -151,6 +153,14 @@ struct Scene {
         }
     }
 
+    // The lower bound: the same vertices in a single draw with the first draw's states.
+    void RunOneDraw(const Frame& frame)
+    {
+        device->SetVertices(frame.vertices.data(), static_cast<uint32_t>(frame.vertices.size()));
+        device->SetDrawState(frame.draws.front().state);
+        device->DrawTriangles(0, static_cast<uint32_t>(frame.vertices.size() / 3));
+    }
+
     void Finish()
     {
         std::vector<uint32_t> pixel;
@@ -213,10 +223,39 @@ void EngineAgainstBareLoop(benchmark::State& state)
     state.counters["ratio"] = bare > 0.0 ? engine / bare : 0.0;
 }
 
+// The engine against one draw of all its vertices, frame by frame in turn as above.
+void EngineAgainstOneDraw(benchmark::State& state)
+{
+    const Scene::Frame& frame = g_scene->frames[state.range(0)];
+    using Clock = std::chrono::steady_clock;
+    double engine = 0.0, one = 0.0;
+    for (auto _ : state) {
+        g_scene->device->Clear(0xFF000000u);
+        g_scene->Finish();
+        const Clock::time_point t0 = Clock::now();
+        g_scene->RunEngine(frame);
+        g_scene->Finish();
+        const Clock::time_point t1 = Clock::now();
+        g_scene->device->Clear(0xFF000000u);
+        g_scene->Finish();
+        const Clock::time_point t2 = Clock::now();
+        g_scene->RunOneDraw(frame);
+        g_scene->Finish();
+        const Clock::time_point t3 = Clock::now();
+        engine += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        one += std::chrono::duration<double, std::milli>(t3 - t2).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["engine_ms"] = engine / n;
+    state.counters["one_draw_ms"] = one / n;
+    state.counters["ratio"] = one > 0.0 ? engine / one : 0.0;
+}
+
 // Argument 0: 16 x 16 pixel quads; 1: 2 x 2 pixel quads.
 BENCHMARK(EngineFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BareLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(EngineAgainstBareLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+BENCHMARK(EngineAgainstOneDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 } // namespace
 
