@@ -65,7 +65,7 @@ iGUIComponent* FindComponent(int group, int component)
 iGUIComponent* FindBagSlot(int itemId)
 {
     constexpr int kBar = 103000;
-    constexpr int kFirstSlot = 10;
+    constexpr int kFirstSlot = cInventoryBag::kFirstSlot;
     constexpr int kSlots = 6;
     for (int id = kFirstSlot; id < kFirstSlot + kSlots; ++id) {
         iGUIComponent* slot = FindComponent(kBar, id);
@@ -177,6 +177,8 @@ void cPlaythrough::BeforeFrame()
         }
         ++m_index;
         m_phase = 0;
+        m_bagScrolls = 0;
+        m_bagScrollRight = true;
     }
     m_clock.Advance(m_frameStep);
     MixFrameSound();
@@ -252,6 +254,23 @@ bool cPlaythrough::AimAtComponent(int group, int component)
     }
     AimAtWorld(target->GetCentre());
     return true;
+}
+
+// The bag arrow to click next while looking for an item, or -1 once the row has been scrolled
+// to both ends.
+int cPlaythrough::NextBagArrow()
+{
+    constexpr int kMaxScrolls = 64;
+    auto usable = [](int arrow) {
+        iGUIComponent* c = FindComponent(kBagBar, arrow);
+        return c && c->IsVisible() && c->IsEnabled();
+    };
+    if (++m_bagScrolls > kMaxScrolls)
+        return -1;
+    if (m_bagScrollRight && usable(kBagRightArrow))
+        return kBagRightArrow;
+    m_bagScrollRight = false;
+    return usable(kBagLeftArrow) ? kBagLeftArrow : -1;
 }
 
 // Phase 0 has placed the pointer; the button goes down and up in the frames after.
@@ -346,12 +365,23 @@ bool cPlaythrough::Step(const sPlaythroughStep& step)
         return Click(step.kind == Kind::ClickAt);
     case Kind::ClickItem:
         if (m_phase == 0) {
-            iGUIComponent* slot = FindBagSlot(step.a);
-            if (!slot) {
-                Fail("no bag slot shows item " + std::to_string(step.a));
-                return false;
+            m_scrollingBag = false;
+            if (iGUIComponent* slot = FindBagSlot(step.a)) {
+                AimAtWorld(slot->GetCentre());
+            } else {
+                // Off the row's view: the arrows scroll it, as a player would, right first.
+                const int arrow = NextBagArrow();
+                if (arrow < 0) {
+                    Fail("no bag slot shows item " + std::to_string(step.a));
+                    return false;
+                }
+                AimAtComponent(kBagBar, arrow);
+                m_scrollingBag = true;
             }
-            AimAtWorld(slot->GetCentre());
+        }
+        if (m_scrollingBag && m_phase == 3) {
+            m_phase = -1; // the arrow's release is handled: look again
+            return true;
         }
         return Click(true);
     case Kind::Press:

@@ -2,6 +2,7 @@
 #include "Engine/dev/core/vectors.h"
 #include "game/app/playthrough/cPlaythroughScript.h"
 #include "game/app/playthrough/cSteppedClock.h"
+#include "game/hud/cInventoryBag.h"
 
 #include <memory>
 #include <mutex>
@@ -46,6 +47,7 @@ private:
     void AimAtWorld(const Vec2& world);
     bool Checkpoint(const std::string& name);
     void MixFrameSound();
+    int NextBagArrow();
     void LogMissingFiles();
     void PostKey(bool down, int key, int character);
 
@@ -66,6 +68,13 @@ private:
     // Dispatched since the last input step began (since the start before the first one).
     std::set<int> m_events;
 
+    // click-item scrolling the bag row: arrows clicked so far in this step, and which way.
+    static constexpr int kBagBar = 103000;
+    static constexpr int kBagLeftArrow = cInventoryBag::kLeftArrow;
+    static constexpr int kBagRightArrow = cInventoryBag::kRightArrow;
+    bool m_scrollingBag = false;
+    int m_bagScrolls = 0;
+    bool m_bagScrollRight = true;
     double m_mixDue = 0.0; // sample frames owed to the mixer, below one
     std::vector<float> m_mixBuffer;
 
