@@ -27,6 +27,25 @@ void SetPixelHitRect(iGUIComponent* component, int x1, int y1, int x2, int y2)
     component->SetHitRect({a.x, a.y, b.x, b.y}, false);
 }
 
+cGUITransform* TransformOf(iGUIComponent* component)
+{
+    return component ? component->GetTransform() : nullptr;
+}
+
+void SetLinearFilter(iGUIComponent* component)
+{
+    // cWindow::SetFilter's smooth filtering.
+    constexpr int kLinearFilter = 2;
+    if (component)
+        component->SetFilter(kLinearFilter);
+}
+
+void SetAdditiveBlend(iGUIComponent* component)
+{
+    if (component)
+        component->SetBlendMode(false, true, false, false);
+}
+
 void FadeComponent(iGUIComponent* component, float from, float to, float seconds, int doneEvent, int easing)
 {
     if (cGUITransform* t = component ? component->GetTransform() : nullptr)

@@ -4,6 +4,7 @@
 #include <vector>
 
 class cFloatingParticleArray;
+class cGUITransform;
 class iGUIComponent;
 struct sFloatingParticleIds;
 
@@ -24,6 +25,11 @@ void PixelRectToWorldF(sSceneRect& out, const float* pixels);
 void SetPixelHitRect(iGUIComponent* component, int x1, int y1, int x2, int y2);
 // Each (x, y) pair of logical pixels in [first, last) appended to out in world units.
 void AppendPixelPointsToWorld(const int* first, const int* last, std::vector<Vec2>& out);
+// Null-safe one-liners of the scene code: the component's transform, smooth filtering when
+// scaled or moved by fractions of a pixel, additive blending.
+cGUITransform* TransformOf(iGUIComponent* component);
+void SetLinearFilter(iGUIComponent* component);
+void SetAdditiveBlend(iGUIComponent* component);
 // Fades the component from one alpha to the other over the seconds (a negative alpha stands for
 // its current one) and posts doneEvent at the end (-1: none); a null component is left alone.
 void FadeComponent(iGUIComponent* component, float from, float to, float seconds, int doneEvent = -1,

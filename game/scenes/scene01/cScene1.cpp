@@ -146,12 +146,6 @@ void SetGroupRect(int groupId, float l, float t, float r, float b)
         g->SetRect(l, t, r, b);
 }
 
-void Additive(iGUIComponent* c)
-{
-    if (c)
-        c->SetBlendMode(false, true, false, false);
-}
-
 void Post(int id, void* data = nullptr, int param = -1, float delay = 0.0f)
 {
     cEventQueue::Instance().Post(id, data, param, delay);
@@ -359,7 +353,7 @@ void cScene1::BuildGate(bool gateOpen)
     }
     for (int s = 0; s < 10; ++s)
         if (cWindow* flash = AddPicture(kMain, 49 + s, SlotFile(s).c_str(), kSlots[s].x, kSlots[s].y)) {
-            Additive(flash);
+            SetAdditiveBlend(flash);
             flash->SetAlpha(0.0f);
         }
 }
@@ -427,7 +421,7 @@ void cScene1::BuildFigurines()
     for (int i = 0; i < 10; ++i)
         if (cWindow* w = AddPicture(kMain, 90 + i, FloatingFile(i).c_str(), kFloating[i].x, kFloating[i].y)) {
             w->SetFilter(2);
-            Additive(w);
+            SetAdditiveBlend(w);
             w->SetAlpha(0.0f);
         }
 }

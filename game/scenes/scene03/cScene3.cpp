@@ -100,12 +100,6 @@ void Fade(iGUIComponent* c, float from, float to, float seconds, int easing = 0)
     FadeComponent(c, from, to, seconds, -1, easing);
 }
 
-void Additive(iGUIComponent* c)
-{
-    if (c)
-        c->SetBlendMode(false, true, false, false);
-}
-
 void Sparkle(iGUIComponent* c, Vec2 world)
 {
     if (c)
@@ -392,7 +386,7 @@ void cScene3::BuildBellCloseUp()
             continue;
         }
         if (cMesh* m = AddMeshPicture(kBellView, w.id, w.file, w.x, w.y, 16)) {
-            Additive(m);
+            SetAdditiveBlend(m);
             m->SetAlpha(w.alpha);
             m_bellGrids[w.grid].Capture(m);
         }
@@ -408,7 +402,7 @@ void cScene3::BuildSpikesCloseUp()
     AddPicture(kSpikesView, 3071, L"zh_spikes.png", 397, 315);
     if (cWindow* shine = AddPicture(kSpikesView, 3072, L"zh_spikes.png", 397, 315)) {
         shine->SetAlpha(0.0f);
-        Additive(shine);
+        SetAdditiveBlend(shine);
     }
     AddPicture(kSpikesView, 3070, L"zh_rust.png", 406, 320);
     AddPicture(kSpikesView, 3069, L"zh_grass.png", 0, 445);

@@ -63,18 +63,6 @@ void Post(int id, void* data = nullptr, int param = -1, float delay = 0.0f)
     cEventQueue::Instance().Post(id, data, param, delay);
 }
 
-void Linear(iGUIComponent* c)
-{
-    if (c)
-        c->SetFilter(kLinear);
-}
-
-void Additive(iGUIComponent* c)
-{
-    if (c)
-        c->SetBlendMode(false, true, false, false);
-}
-
 void Hidden(iGUIComponent* c)
 {
     if (c)
@@ -92,11 +80,6 @@ void Times4(iGUIComponent* c)
 {
     if (c)
         c->SetSize(*c->GetSize() * 4.0f);
-}
-
-cGUITransform* Transform(iGUIComponent* c)
-{
-    return c ? c->GetTransform() : nullptr;
 }
 
 // The sway table: component, pivot (logical pixels), period (s), phase (cycles), amplitude (degrees).
@@ -303,7 +286,7 @@ void cScene8::Machete::Step()
         if (m_swing < 3) {
             SwingTo(kRaisedPose, 0.4f, 0.0f, 2, 113);
             iGUIComponent* arm = m_scene.Component(0, 79);
-            if (cGUITransform* t = Transform(arm)) {
+            if (cGUITransform* t = TransformOf(arm)) {
                 const sPathPoint& from = kArmPositions[m_swing];
                 const sPathPoint& to = kArmPositions[m_swing + 1];
                 t->Move(pixelToWorldF(from.x, from.y), pixelToWorldF(to.x, to.y), 0.4f, -1, 113, false, 0.0f);
@@ -392,7 +375,7 @@ void cScene8::Init()
         cGUIManager* gui = cGUIManager::Instance();
         if (cGUIMenu* group = gui ? gui->FindGroup(GetGroupId(0)) : nullptr)
             for (int i = 0; i < group->GetComponentCount(); ++i)
-                Linear(group->GetComponentAt(i));
+                SetLinearFilter(group->GetComponentAt(i));
     }
     const Vec2 door = pixelToWorldF(710.0f, 362.0f);
     m_fireflies.SetGroup(GetGroupId(0)).SetFirstId(1116).SetSpread(90).SetCount(50);
@@ -464,14 +447,14 @@ void cScene8::BuildBackground()
 {
     if (cWindow* sky = AddPicture(0, 0, L"sky.jpg", -128, 0)) {
         sky->SetSize(pixelSizeToWorld(1192, 300));
-        Linear(sky);
+        SetLinearFilter(sky);
         sky->SetRenderStates(1, 5, 6, 4, 2, 0);
         if (cGUITransform* t = sky->GetTransform())
             t->ScrollTexture({400.0f, 0.0f}, 100000.0f, -1, -1, 0.0f);
     }
     AddPicture(0, 1, L"bg_0.png", -232, 96);
     AddPicture(0, 2, L"bg_1.png", 640, 18);
-    Linear(AddPicture(0, 3, L"bg_tree.png", 148, 226));
+    SetLinearFilter(AddPicture(0, 3, L"bg_tree.png", 148, 226));
     AddPicture(0, 4, L"ruins_bg.png", -68, 0);
     Hidden(AddPicture(0, 5, L"door_disk_air.png", 710, 375));
     Hidden(AddPicture(0, 6, L"door_disk_fire.png", 701, 313));
@@ -479,12 +462,12 @@ void cScene8::BuildBackground()
     Hidden(AddPicture(0, 8, L"mid_door_open.png", 664, 226));
     if (cWindow* rays = AddPicture(0, 17, L"mid_rays_1.png", -152, -1)) {
         Times4(rays);
-        Linear(rays);
+        SetLinearFilter(rays);
     }
     AddPicture(0, 9, L"mid_gate_mask.png", 860, 170);
     AddPicture(0, 10, L"mid_gate_vines.png", 897, 183);
     if (cWindow* flash = AddPicture(0, 11, L"mid_gate_vines.png", 897, 183)) {
-        Additive(flash);
+        SetAdditiveBlend(flash);
         flash->SetAlpha(0.0f);
     }
     AddPicture(0, 12, L"mid_bg_0.png", -128, 0);
@@ -493,28 +476,28 @@ void cScene8::BuildBackground()
     AddPicture(0, 15, L"mid_bg_3.png", 896, 512);
     if (cWindow* shadow = AddPicture(0, 16, L"mid_pole_shadow.png", 66, 111)) {
         Times4(shadow);
-        Linear(shadow);
+        SetLinearFilter(shadow);
     }
     AddPicture(0, 19, L"statue_berries_1.png", 414, 287);
     AddPicture(0, 20, L"statue_plant.png", 444, 275);
     if (cWindow* shadow = AddPicture(0, 21, L"statue_shadow.png", 389, 42)) {
         Times4(shadow);
-        Linear(shadow);
+        SetLinearFilter(shadow);
     }
     AddPicture(0, 18, L"statue_berries_0.png", 499, 312);
-    Linear(AddPicture(0, 25, L"mid_plant_3.png", 181, 510));
+    SetLinearFilter(AddPicture(0, 25, L"mid_plant_3.png", 181, 510));
     if (cWindow* rays = AddPicture(0, 26, L"mid_rays_0.png", -83, -46)) {
         Times4(rays);
-        Linear(rays);
+        SetLinearFilter(rays);
     }
     AddPicture(0, 27, L"mid_rays_0.png", -83, -46);
     if (cWindow* shadow = AddPicture(0, 28, L"mid_shadow.png", 155, 598)) {
         Times4(shadow);
-        Linear(shadow);
+        SetLinearFilter(shadow);
     }
-    Linear(AddPicture(0, 24, L"mid_plant_2.png", 839, 374));
-    Linear(AddPicture(0, 23, L"mid_plant_1.png", 623, 601));
-    Linear(AddPicture(0, 22, L"mid_plant_0.png", 941, 488));
+    SetLinearFilter(AddPicture(0, 24, L"mid_plant_2.png", 839, 374));
+    SetLinearFilter(AddPicture(0, 23, L"mid_plant_1.png", 623, 601));
+    SetLinearFilter(AddPicture(0, 22, L"mid_plant_0.png", 941, 488));
     AddPicture(0, 29, L"mid_tree_stump.png", 36, 477);
 }
 
@@ -533,10 +516,10 @@ void cScene8::BuildCobweb()
         if (!m)
             continue;
         m->Init(0, meshes[i].id, texture, at, texture->GetWorldSize(), 32);
-        Linear(m);
+        SetLinearFilter(m);
         if (meshes[i].id == 35) {
             Times4(m);
-            Additive(m);
+            SetAdditiveBlend(m);
         }
         if (meshes[i].id == 36)
             m->SetAlpha(0.0f);
@@ -606,10 +589,10 @@ void cScene8::BuildForeground()
 {
     AddPicture(0, 31, L"fg_log_1.png", 640, 651);
     AddPicture(0, 30, L"fg_log_0.png", -251, 534);
-    Linear(AddPicture(0, 32, L"fg_log_shadow.png", 228, 671));
+    SetLinearFilter(AddPicture(0, 32, L"fg_log_shadow.png", 228, 671));
     AddPicture(0, 33, L"fg_tree_trunk.png", -329, -99);
     AddPicture(0, 73, L"emerald_no_glow.png", 61, 478);
-    Additive(AddPicture(0, 74, L"emerald_with_glow.png", 29, 408));
+    SetAdditiveBlend(AddPicture(0, 74, L"emerald_with_glow.png", 29, 408));
 }
 
 void cScene8::BuildFigures()
@@ -622,33 +605,33 @@ void cScene8::BuildFigures()
         c->SetHitRect({a.x, a.y, z.x, z.y}, false);
         c->SetClickEvent(event);
     };
-    Linear(AddPicture(0, 1104, L"zodod_1_ears.png", 181, 552));
+    SetLinearFilter(AddPicture(0, 1104, L"zodod_1_ears.png", 181, 552));
     if (cWindow* pricked = AddPicture(0, 1105, L"zodod_1_ears_pricked.png", 181, 549)) {
-        Linear(pricked);
+        SetLinearFilter(pricked);
         pricked->SetAlpha(0.0f);
     }
     cWindow* dozing = AddPicture(0, kDozingBody, L"zodod_1_body.png", 181, 396);
-    Linear(dozing);
+    SetLinearFilter(dozing);
     hitRect(dozing, 194, 544, 231, 592, GetPrivateEvent(kDozingFigure));
-    Linear(AddPicture(0, 1106, L"zodod_1_eyelids.png", 199, 558));
-    Linear(AddPicture(0, 1107, L"zodod_1_wraps.png", 185, 385));
+    SetLinearFilter(AddPicture(0, 1106, L"zodod_1_eyelids.png", 199, 558));
+    SetLinearFilter(AddPicture(0, 1107, L"zodod_1_wraps.png", 185, 385));
     cGUIManager* gui = cGUIManager::Instance();
     if (cWindow* carrier = gui ? gui->AddWindow(GetGroupId(0)) : nullptr)
         carrier->Init(0, kRockCarrier, &GetNullTexture(), {0.5f, 0.0f}, {0.0f, 0.0f});
 
     cWindow* second = AddPicture(0, kSecondBody, L"zodod_2_body.png", 28, 286);
-    Linear(second);
+    SetLinearFilter(second);
     hitRect(second, 37, 284, 82, 345, GetPrivateEvent(kSecondFigure));
-    Linear(AddPicture(0, 1110, L"zodod_2_ear_L.png", 31, 282));
-    Linear(AddPicture(0, 1111, L"zodod_2_ear_R.png", 55, 278));
+    SetLinearFilter(AddPicture(0, 1110, L"zodod_2_ear_L.png", 31, 282));
+    SetLinearFilter(AddPicture(0, 1111, L"zodod_2_ear_R.png", 55, 278));
     if (cWindow* lids = AddPicture(0, 1112, L"zodod_2_eyelids.png", 44, 303)) {
-        Linear(lids);
+        SetLinearFilter(lids);
         lids->SetAlpha(0.0f);
     }
-    Linear(AddPicture(0, kFlower, L"zodod_2_flower.png", kFlowerA[0], kFlowerA[1]));
+    SetLinearFilter(AddPicture(0, kFlower, L"zodod_2_flower.png", kFlowerA[0], kFlowerA[1]));
 
     cWindow* third = AddPicture(0, 1115, L"zodod_3.png", 838, 462);
-    Linear(third);
+    SetLinearFilter(third);
     hitRect(third, 847, 469, 888, 523, GetPrivateEvent(kThirdFigure));
     AddPicture(0, 1114, L"zodod_3_mask.png", 837, 487);
 }
@@ -664,15 +647,15 @@ void cScene8::BuildTrees()
                   {68, L"tree_2_leaves_0.png", 664, 103}, {67, L"tree_1_shadow.png", 992, 160},
                   {66, L"tree_1_leaves_1.png", 763, -52}, {65, L"tree_1_leaves_0.png", 788, 44}};
     for (const auto& p : right)
-        Linear(AddPicture(0, p.id, p.file, p.x, p.y));
+        SetLinearFilter(AddPicture(0, p.id, p.file, p.x, p.y));
 
     if (cWindow* arm = AddPicture(0, 79, L"machete_h.png", 500, 410)) {
-        Linear(arm);
+        SetLinearFilter(arm);
         arm->SetAlpha(0.0f);
     }
     if (cWindow* blade = AddPicture(0, 80, L"machete.png", 550, 378)) {
         blade->SetSize(*blade->GetSize() * (4.0f / 9.0f));
-        Linear(blade);
+        SetLinearFilter(blade);
         blade->SetAlpha(0.0f);
     }
     m_machete.BindSegments();
@@ -685,9 +668,9 @@ void cScene8::BuildTrees()
     for (int k = 0; k < 3; ++k)
         if (cWindow* w = gui ? gui->AddWindow(GetGroupId(0)) : nullptr) {
             w->Init(0, 81 + k, piece, {0.0f, 0.0f}, piece->GetWorldSize() * scales[k]);
-            Linear(w);
+            SetLinearFilter(w);
             w->SetAlpha(0.0f);
-            Additive(w);
+            SetAdditiveBlend(w);
         }
     SpawnDust(m_dustSecond);
 
@@ -704,17 +687,17 @@ void cScene8::BuildTrees()
         if (cWindow* w = AddPicture(0, p.id, p.file, p.x, p.y)) {
             if (p.times4)
                 Times4(w);
-            Linear(w);
+            SetLinearFilter(w);
         }
 
-    Linear(AddPicture(0, 75, L"fg_plant_0.png", -285, 568));
-    Linear(AddPicture(0, 77, L"fg_plant_2.png", 315, 573));
-    Linear(AddPicture(0, 76, L"fg_plant_1.png", -131, 562));
+    SetLinearFilter(AddPicture(0, 75, L"fg_plant_0.png", -285, 568));
+    SetLinearFilter(AddPicture(0, 77, L"fg_plant_2.png", 315, 573));
+    SetLinearFilter(AddPicture(0, 76, L"fg_plant_1.png", -131, 562));
     if (cWindow* shadow = AddPicture(0, 1096, L"fg_tree_shadow.png", -382, 21)) {
         Times4(shadow);
-        Linear(shadow);
+        SetLinearFilter(shadow);
     }
-    Linear(AddPicture(0, 78, L"fg_plant_3.png", 759, 607));
+    SetLinearFilter(AddPicture(0, 78, L"fg_plant_3.png", 759, 607));
     SpawnDust(m_dustFirst);
 }
 
@@ -781,7 +764,7 @@ void cScene8::BuildLightPulse()
         if (!c)
             continue;
         if (row.additive)
-            Additive(c);
+            SetAdditiveBlend(c);
         if (row.rising) {
             c->SetAlpha(0.9f);
             c->SetColourBytes(row.r, row.g, row.b);
@@ -1289,7 +1272,7 @@ void cScene8::OnPrivate(int k, void* data, int param)
                              FindTexture(L"data/Scene8/zodod_2_found.png"), 8);
         for (int id = 1109; id <= 1112; ++id)
             Show(0, id, false);
-        if (cGUITransform* t = Transform(Component(0, kFlower))) {
+        if (cGUITransform* t = TransformOf(Component(0, kFlower))) {
             t->Move(PixelOf(kFlowerA), PixelOf(kFlowerB), 0.2f, -1, 122, false, 0.0f);
             t->Rotate(0.0f, degToRad(kFlowerTilt), 0.2f, -1, 122, 0.0f);
         }
@@ -1394,7 +1377,7 @@ void cScene8::FlyVineFragment(const sPathPoint* path, int k)
     auto at = [dx, dy](const sPathPoint& p) { return pixelToWorldF(p.x + dx, p.y + dy); };
 
     iGUIComponent* piece = Component(0, 81 + k);
-    if (cGUITransform* t = Transform(piece)) {
+    if (cGUITransform* t = TransformOf(piece)) {
         t->MoveAlongBezier(at(path[0]), at(path[1]), at(path[2]), at(path[3]), 0.6f, -1, 111, true, 0.0f);
         for (const sPathPoint* p = path + 4; p->x != 0.0f || p->y != 0.0f; ++p)
             t->GetBezierCurve().AddPoint(at(*p));
@@ -1422,9 +1405,9 @@ void cScene8::PulseRays(int row, bool brighten)
 void cScene8::TiltEars(float seconds, bool out)
 {
     const float tilt = degToRad(10.0f);
-    if (cGUITransform* t = Transform(Component(0, 1110)))
+    if (cGUITransform* t = TransformOf(Component(0, 1110)))
         t->RotateAboutPivot(pixelToWorldF(52.0f, 307.0f), out ? 0.0f : -tilt, out ? -tilt : 0.0f, seconds, -1, 0, 0.0f);
-    if (cGUITransform* t = Transform(Component(0, 1111)))
+    if (cGUITransform* t = TransformOf(Component(0, 1111)))
         t->RotateAboutPivot(pixelToWorldF(65.0f, 306.0f), out ? 0.0f : tilt, out ? tilt : 0.0f, seconds, -1, 0, 0.0f);
 }
 

@@ -186,11 +186,6 @@ cEventTimer& CameraTimer()
     return cScene10EventTimer();
 }
 
-cGUITransform* Transform(iGUIComponent* c)
-{
-    return c ? c->GetTransform() : nullptr;
-}
-
 cSoundEngine& Sound()
 {
     return cSoundEngine::Instance();
@@ -244,7 +239,7 @@ void cScene10::Fade(int k, int id, float from, float to, float seconds, int done
 
 void cScene10::TurnJaw(float degrees, float seconds, int doneStep)
 {
-    if (cGUITransform* t = Transform(Component(kGarden, kJaw)))
+    if (cGUITransform* t = TransformOf(Component(kGarden, kJaw)))
         t->RotateAboutPivot(pixelToWorldF(kJawPivotPx.x, kJawPivotPx.y), 0.0f, degToRad(degrees), seconds,
                             doneStep < 0 ? -1 : Step(doneStep), 106, 0.0f);
 }
@@ -819,7 +814,7 @@ void cScene10::UseBud()
 void cScene10::GrowBud()
 {
     iGUIComponent* bud = Component(kGarden, kBud);
-    cGUITransform* t = Transform(bud);
+    cGUITransform* t = TransformOf(bud);
     if (!t)
         return;
     const Vec2 size = TextureSize(bud);
@@ -858,7 +853,7 @@ void cScene10::FreeStuckBug()
     SetBit(kBitBugFreed);
     static const Vec2 curve[4] = {{0.2488f, -0.1812f}, {0.2143f, -0.0639f}, {0.2293f, 0.0669f}, {0.2563f, 0.1902f}};
     for (int id : {kFreedBugA, kFreedBugB})
-        if (cGUITransform* t = Transform(Component(kSapView, id))) {
+        if (cGUITransform* t = TransformOf(Component(kSapView, id))) {
             t->MoveAlongBezier(curve[0], curve[1], curve[2], curve[3], 0.9f, -1, 100, true, 0.0f);
             t->GetBezierCurve().AddPoint(kFreedBugRest);
         }
@@ -1008,9 +1003,9 @@ void cScene10::OnEvent(int eventId, void* data, int param)
         break;
     case kTongue: {
         const Vec2 pivot = pixelToWorldF(kTonguePivotPx.x, kTonguePivotPx.y);
-        if (cGUITransform* t = Transform(Component(kGarden, kTongueWindow)))
+        if (cGUITransform* t = TransformOf(Component(kGarden, kTongueWindow)))
             t->RotateAboutPivot(pivot, degToRad(-110.0f), 0.0f, 0.175f, -1, 106, 0.0f);
-        if (cGUITransform* t = Transform(Component(kGarden, kTongueTip)))
+        if (cGUITransform* t = TransformOf(Component(kGarden, kTongueTip)))
             t->RotateAboutPivot(pivot, 0.0f, degToRad(110.0f), 0.175f, -1, 106, 0.0f);
         PostStep(kTongueAtBlossom, 0.0875f);
         break;
@@ -1062,7 +1057,7 @@ void cScene10::OnEvent(int eventId, void* data, int param)
         break;
     case kBlossomSettles: {
         iGUIComponent* bud = Component(kGarden, kBud);
-        if (cGUITransform* t = Transform(bud)) {
+        if (cGUITransform* t = TransformOf(bud)) {
             const Vec2 size = TextureSize(bud);
             t->SizeTo(size * 1.3f, size * 1.2f, 0.25f, -1, 113, 0.0f);
         }

@@ -55,11 +55,6 @@ int BitsOfFloat(float f)
     return bits;
 }
 
-cGUITransform* Transform(iGUIComponent* c)
-{
-    return c ? c->GetTransform() : nullptr;
-}
-
 cSoundEngine& Sound()
 {
     return cSoundEngine::Instance();
@@ -199,12 +194,6 @@ void cScene11::BuildDust()
 
 namespace {
 
-void Linear(iGUIComponent* c)
-{
-    if (c)
-        c->SetFilter(kLinear);
-}
-
 } // namespace
 
 void cScene11::BuildGarden()
@@ -221,20 +210,20 @@ void cScene11::BuildGarden()
     AddPicture(kGarden, 1015, L"lake_bg.png", 697, 192);
     AddPicture(kGarden, 1013, L"door_ajar.png", 534, 266);
     AddPicture(kGarden, 1014, L"door_shut.png", 549, 266);
-    Linear(AddPicture(kGarden, 1016, L"treetop_back_0.png", -62, -118));
-    Linear(AddPicture(kGarden, 1017, L"treetop_back_1.png", 696, 189));
-    Linear(AddPicture(kGarden, 1018, L"treetop_back_2.png", 890, 317));
+    SetLinearFilter(AddPicture(kGarden, 1016, L"treetop_back_0.png", -62, -118));
+    SetLinearFilter(AddPicture(kGarden, 1017, L"treetop_back_1.png", 696, 189));
+    SetLinearFilter(AddPicture(kGarden, 1018, L"treetop_back_2.png", 890, 317));
     AddPicture(kGarden, 1019, L"bg_0.png", -128, 0);
     AddPicture(kGarden, 1020, L"bg_1.png", 896, 0);
     AddPicture(kGarden, 1021, L"bg_2.png", -128, 512);
     AddPicture(kGarden, 1022, L"bg_3.png", 896, 512);
-    Linear(AddPicture(kGarden, 1023, L"house_bell.png", 651, 356));
+    SetLinearFilter(AddPicture(kGarden, 1023, L"house_bell.png", 651, 356));
     if (cWindow* ladder = AddPicture(kGarden, 1024, L"house_ladder.png", 276, 177))
         ladder->SetAlpha(0.0f);
     AddPicture(kGarden, 1025, L"hatch_open.png", 303, 167);
     AddPicture(kGarden, 1026, L"hatch_shut.png", 373, 165);
-    Linear(AddPicture(kGarden, 1030, L"gear_1.png", 445, 122));
-    Linear(AddPicture(kGarden, 1029, L"gear_0.png", 443, 136));
+    SetLinearFilter(AddPicture(kGarden, 1030, L"gear_1.png", 445, 122));
+    SetLinearFilter(AddPicture(kGarden, 1029, L"gear_0.png", 443, 136));
     AddPicture(kGarden, 1031, L"gear_mask.png", 332, 16);
     if (cWindow* wings = AddPicture(kGarden, 1034, L"windmill_wings.png", 336, 103)) {
         const Vec2 centre = wings->GetCentre();
@@ -248,14 +237,14 @@ void cScene11::BuildGarden()
         ray->SetSize(*ray->GetSize() * 4.0f);
         ray->SetFilter(kLinear);
     }
-    Linear(AddPicture(kGarden, 1036, L"ray.png", -114, -291));
+    SetLinearFilter(AddPicture(kGarden, 1036, L"ray.png", -114, -291));
     if (cWindow* roof = AddPicture(kGarden, 1037, L"ray_roof.png", 475, 20)) {
         roof->SetFilter(kLinear);
         roof->SetBlendMode(false, true, false, false);
     }
     SpawnAndLaunch(m_dustC);
-    Linear(AddPicture(kGarden, 1038, L"treetop_0.png", -376, -87));
-    Linear(AddPicture(kGarden, 1040, L"treetop_2.png", 401, -52));
+    SetLinearFilter(AddPicture(kGarden, 1038, L"treetop_0.png", -376, -87));
+    SetLinearFilter(AddPicture(kGarden, 1040, L"treetop_2.png", 401, -52));
     SpawnAndLaunch(m_dustB);
     AddPicture(kGarden, 1042, L"well.png", -154, -37);
     AddPicture(kGarden, 1041, L"well_shine.png", 114, 512);
@@ -284,10 +273,10 @@ void cScene11::BuildGarden()
     AddClickablePicture(kGarden, figures[1]);
     AddClickablePicture(kGarden, figures[2]);
     BuildBugs();
-    Linear(AddPicture(kGarden, 1046, L"well_sunflower.png", -172, 351));
-    Linear(AddPicture(kGarden, 1028, L"bush_violets.png", 744, 579));
-    Linear(AddPicture(kGarden, 1027, L"bush_roses.png", 766, 371));
-    Linear(AddPicture(kGarden, 1039, L"treetop_1.png", 722, -108));
+    SetLinearFilter(AddPicture(kGarden, 1046, L"well_sunflower.png", -172, 351));
+    SetLinearFilter(AddPicture(kGarden, 1028, L"bush_violets.png", 744, 579));
+    SetLinearFilter(AddPicture(kGarden, 1027, L"bush_roses.png", 766, 371));
+    SetLinearFilter(AddPicture(kGarden, 1039, L"treetop_1.png", 722, -108));
     SpawnAndLaunch(m_dustA);
 
     BuildGardenAreas();
@@ -368,12 +357,12 @@ void cScene11::BuildGateView()
 {
     AddSceneGroup(kGateView);
     AddPicture(kGateView, 11052, L"zg_bg.png", 0, -178);
-    Linear(AddPicture(kGateView, 11053, L"zg_gate_L.png", 105, -179));
+    SetLinearFilter(AddPicture(kGateView, 11053, L"zg_gate_L.png", 105, -179));
     AddPicture(kGateView, 11054, L"zg_gate_R.png", 393, -178);
     cGUIManager* gui = cGUIManager::Instance();
     if (cWindow* holder = gui ? gui->AddWindow(GetGroupId(kGateView)) : nullptr)
         holder->Init(0, kGateWingHolder, &GetNullTexture(), {0.0f, 0.0f}, {0.0f, 0.0f});
-    Linear(AddPicture(kGateView, 11056, L"zg_plate.png", 262, 86));
+    SetLinearFilter(AddPicture(kGateView, 11056, L"zg_plate.png", 262, 86));
     if (cWindow* key = AddPicture(kGateView, 11057, L"zg_key.png", 262, 86)) {
         key->SetFilter(kLinear);
         key->SetPixelHitTest(true, 0.0f);
@@ -406,7 +395,7 @@ void cScene11::BuildDoorView()
     }
     if (cWindow* shut = AddPicture(kDoorView, 11063, L"zd_door_bg.jpg", 255, 77))
         setWindowSourceRect(shut, 13, 0, 499, 512);
-    Linear(AddPicture(kDoorView, 11062, L"zd_door_bell.png", 560, 124));
+    SetLinearFilter(AddPicture(kDoorView, 11062, L"zd_door_bell.png", 560, 124));
     for (const auto& [id, file, x, y] : {std::tuple{11066, L"zd_door_key_shadow.png", 514, 473},
                                          std::tuple{11065, L"zd_door_key.png", 515, 445}})
         if (cWindow* w = AddPicture(kDoorView, id, file, x, y)) {
@@ -452,17 +441,17 @@ void cScene11::BuildWellView()
     if (iGUIComponent* w = m_smoke.GetWindow())
         w->SetPosition(pixelToWorld(285, 235));
     AddPicture(kWellView, 11075, L"zw_fore.png", -1, 237);
-    Linear(AddPicture(kWellView, 11070, L"zw_chain_L.png", 247, 18));
-    Linear(AddPicture(kWellView, 11072, L"zw_chalice.png", 354, 158));
-    Linear(AddPicture(kWellView, 11071, L"zw_chain_R.png", 391, 40));
+    SetLinearFilter(AddPicture(kWellView, 11070, L"zw_chain_L.png", 247, 18));
+    SetLinearFilter(AddPicture(kWellView, 11072, L"zw_chalice.png", 354, 158));
+    SetLinearFilter(AddPicture(kWellView, 11071, L"zw_chain_R.png", 391, 40));
     if (cWindow* crystal = AddPicture(kWellView, 11073, L"zw_crystal.png", 251, -223)) {
         crystal->SetFilter(kLinear);
         crystal->SetAlpha(0.0f);
     }
-    Linear(AddPicture(kWellView, 11074, L"zw_flowers.png", 146, 229));
-    Linear(AddPicture(kWellView, 11069, L"zw_branch.png", 580, 85));
-    Linear(AddPicture(kWellView, 11078, L"zw_leaf_0.png", 577, 421));
-    Linear(AddPicture(kWellView, 11079, L"zw_leaf_1.png", 583, 21));
+    SetLinearFilter(AddPicture(kWellView, 11074, L"zw_flowers.png", 146, 229));
+    SetLinearFilter(AddPicture(kWellView, 11069, L"zw_branch.png", 580, 85));
+    SetLinearFilter(AddPicture(kWellView, 11078, L"zw_leaf_0.png", 577, 421));
+    SetLinearFilter(AddPicture(kWellView, 11079, L"zw_leaf_1.png", 583, 21));
     AddPicture(kWellView, 11067, L"zw_beam.png", 762, -92);
     cGUIManager* gui = cGUIManager::Instance();
     if (cAnimatedWindowUV2* hand = gui ? gui->AddAnimatedWindowUV2(GetGroupId(kWellView)) : nullptr) {
@@ -794,7 +783,7 @@ void cScene11::OnEvent(int eventId, void* data, int param)
             UseHatch();
         break;
     case kLadderShown:
-        if (cGUITransform* t = Transform(GetSceneComponent(1024)))
+        if (cGUITransform* t = TransformOf(GetSceneComponent(1024)))
             t->Fade(0.0f, 1.0f, 0.2f, -1, 0, 0.0f, false);
         break;
     case kBellEnter:
@@ -887,7 +876,7 @@ void cScene11::OnEvent(int eventId, void* data, int param)
         PostStep(kWingStretch, 0.3f);
         break;
     case kWingStretch:
-        if (cGUITransform* t = Transform(Component(kGateView, kGateWingHolder)))
+        if (cGUITransform* t = TransformOf(Component(kGateView, kGateWingHolder)))
             t->Move({1.0f, 0.0f}, {1.12f, 0.0f}, 1.0f, Step(kWingDone), 13, false, 0.0f);
         m_gateOpening = true;
         queue.Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.9f);
@@ -913,7 +902,7 @@ void cScene11::RayStep(bool brighten, int index)
     const sRay& ray = kRays[index];
     const float to = brighten == ray.bright ? 0.9f : 0.5f;
     iGUIComponent* c = GetSceneComponent(ray.id);
-    if (cGUITransform* t = Transform(c))
+    if (cGUITransform* t = TransformOf(c))
         t->Fade(c->GetAlpha(), to, 2.0f, -1, 113, 0.0f, false);
     const int self = brighten ? kRaysBrighten : kRaysDim;
     if (index < 2)
@@ -955,7 +944,7 @@ void cScene11::RingBell()
 void cScene11::SwingBell(float angle)
 {
     iGUIComponent* bell = Component(kDoorView, 11062);
-    if (cGUITransform* t = Transform(bell))
+    if (cGUITransform* t = TransformOf(bell))
         t->RotateAboutPivot(pixelToWorld(629, 159), bell->GetRotation(), Radians(angle), 0.2f, -1, 113, 0.0f);
     const float next = NextBellAngle(angle);
     if (next != 0.0f)
@@ -982,7 +971,7 @@ void cScene11::UseDoorLock()
     SetBit(1);
     ConsumeHeldItem();
     for (int id : {11065, 11066})
-        if (cGUITransform* t = Transform(Component(kDoorView, id)))
+        if (cGUITransform* t = TransformOf(Component(kDoorView, id)))
             t->Fade(0.0f, 1.0f, 0.5f, -1, 0, 0.0f, false);
     Enable(kDoorView, 11093, false);
     Enable(kDoorView, 11094, true);
@@ -996,7 +985,7 @@ void cScene11::TurnDoorHandle()
     MarkRevealed(12);
     StopAndPlay(176);
     for (int id : {11065, 11066})
-        if (cGUITransform* t = Transform(Component(kDoorView, id)))
+        if (cGUITransform* t = TransformOf(Component(kDoorView, id)))
             t->RotateAboutPivot(pixelToWorld(545, 476), 0.0f, 2.0f * kPi, 1.0f, -1, 0, 0.0f);
     PostStep(kDoorOpened, 1.3f);
     Enable(kDoorView, 11094, false);
@@ -1030,7 +1019,7 @@ void cScene11::TurnGateKey()
     StopAndPlay(178);
     MarkRevealed(14);
     for (int id : {11057, 11058, 11056})
-        if (cGUITransform* t = Transform(Component(kGateView, id)))
+        if (cGUITransform* t = TransformOf(Component(kGateView, id)))
             t->Rotate(0.0f, kPi, 1.5f, -1, 100, 0.0f);
     PostStep(kGateFlash, 1.7f);
     Enable(kGateView, 11057, false);
@@ -1056,10 +1045,10 @@ void cScene11::UseCrystalPlace()
     Show(kGarden, 1043, true);
     Show(kGarden, 1044, true);
     Enable(kWellView, 11083, false);
-    if (cGUITransform* t = Transform(Component(kWellView, 11073)))
+    if (cGUITransform* t = TransformOf(Component(kWellView, 11073)))
         t->Fade(0.0f, 1.0f, 1.0f, -1, 0, 0.0f, false);
     ConsumeHeldItem();
-    if (cGUITransform* t = Transform(m_smoke.GetWindow()))
+    if (cGUITransform* t = TransformOf(m_smoke.GetWindow()))
         t->Move(pixelToWorld(285, 235), pixelToWorld(285, 265), 2.0f, -1, 103, false, 0.0f);
     PostStep(kSmokeFade, 1.3f);
     Enable(kWellView, kPictureSlide, true);

@@ -87,11 +87,6 @@ cSoundEngine& Sound()
     return cSoundEngine::Instance();
 }
 
-cGUITransform* Transform(iGUIComponent* c)
-{
-    return c ? c->GetTransform() : nullptr;
-}
-
 float GameTime()
 {
     return GameClockTimer().GetElapsed();
@@ -734,7 +729,7 @@ void cScene12::TurnPiece(int k, float delta, bool reportEnd)
     const Vec2 pivot = Pivot();
     for (int id : {kFirstPiece + k, kFirstHighlight + k}) {
         iGUIComponent* c = Component(kHourglassView, id);
-        if (cGUITransform* t = Transform(c)) {
+        if (cGUITransform* t = TransformOf(c)) {
             const float from = c->GetRotation();
             t->RotateAboutPivot(pivot, from, from + delta, 0.3f, reportEnd ? Step(kTurnDone) : -1, 0, 0.0f);
         }

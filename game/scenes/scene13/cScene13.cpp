@@ -37,18 +37,6 @@ constexpr int kSwanTextMin = -120;
 constexpr int kSwanTextMax = 710;
 constexpr float kSwanStep = 4.0f;
 
-void Linear(iGUIComponent* c)
-{
-    if (c)
-        c->SetFilter(kLinear);
-}
-
-void Additive(iGUIComponent* c)
-{
-    if (c)
-        c->SetBlendMode(false, true, false, false);
-}
-
 // The world width of the given logical pixels.
 float WorldWidth(float pixels)
 {
@@ -249,12 +237,12 @@ void cScene13::BuildLake()
     AddPicture(kLake, 20, L"ladder_obscured.png", 864, 117);
     if (cWindow* glint = AddPicture(kLake, 21, L"ladder_obscured.png", 864, 117)) {
         glint->SetAlpha(0.0f);
-        Additive(glint);
+        SetAdditiveBlend(glint);
     }
     AddPicture(kLake, 17, L"ladder_fern_0.png", 883, 158);
     AddPicture(kLake, 18, L"ladder_fern_1.png", 811, 72);
-    Linear(AddPicture(kLake, 24, L"tree_shadow.png", -37, 474));
-    Linear(AddPicture(kLake, 22, L"tree_crown.png", -367, -68));
+    SetLinearFilter(AddPicture(kLake, 24, L"tree_shadow.png", -37, 474));
+    SetLinearFilter(AddPicture(kLake, 22, L"tree_crown.png", -367, -68));
     AddPicture(kLake, 23, L"tree_mask.png", -12, 152);
     BuildPetals();
 

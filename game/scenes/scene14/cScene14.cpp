@@ -82,11 +82,6 @@ void SetInput(bool open)
     }
 }
 
-cGUITransform* Transform(iGUIComponent* c)
-{
-    return c ? c->GetTransform() : nullptr;
-}
-
 } // namespace
 
 const int cScene14::kLights[kLightCount][2] = {
@@ -118,7 +113,7 @@ void cScene14::FadeTo(iGUIComponent* c, float to, float seconds, int easing)
         c->SetAlpha(to);
         return;
     }
-    if (cGUITransform* t = Transform(c))
+    if (cGUITransform* t = TransformOf(c))
         t->Fade(c->GetAlpha(), to, seconds, -1, easing, 0.0f, false);
 }
 
@@ -573,7 +568,7 @@ void cScene14::OpenHoleCovers(bool animate)
         if (!w)
             continue;
         const Vec2 open = pixelToWorldF(c.toX, c.toY);
-        if (cGUITransform* t = animate ? Transform(w) : nullptr)
+        if (cGUITransform* t = animate ? TransformOf(w) : nullptr)
             t->Move(pixelToWorldF(c.fromX, c.fromY), open, 1.0f, -1, 113, false, 0.0f);
         else
             w->SetPosition(open);
@@ -630,7 +625,7 @@ void cScene14::PressFrog(iGUIComponent* hotspot)
     SetBit(8 + k);
     PostStep(kFrogDone, 1.4f, k);
     if (iGUIComponent* glow = Component(kFrogView, 1091 + k))
-        if (cGUITransform* t = Transform(glow))
+        if (cGUITransform* t = TransformOf(glow))
             t->Fade(0.0f, 1.0f, 1.4f, -1, 126, 0.0f, false);
     PostStep(kFrogPose, 0.0f, k, DataOfFloat(0.4f));
     PostStep(kOpenDoor, 1.2f, -1, DataOfFloat(0.3f));
@@ -649,7 +644,7 @@ void cScene14::PoseFrog(int k, float seconds)
         iGUIComponent* leg = Component(kFrogView, legs[i].first);
         if (!leg)
             continue;
-        if (cGUITransform* t = seconds > 0.0f ? Transform(leg) : nullptr)
+        if (cGUITransform* t = seconds > 0.0f ? TransformOf(leg) : nullptr)
             t->RotateAboutPivot(pivots[i], 0.0f, legs[i].second, seconds, -1, 13, 0.0f);
         else
             leg->SetRotationAboutPivot(legs[i].second, pivots[i]);
@@ -657,7 +652,7 @@ void cScene14::PoseFrog(int k, float seconds)
     if (iGUIComponent* tongue = Component(kFrogView, 1085 + k)) {
         const Vec2 from = *tongue->GetPosition();
         const Vec2 to = from + Vec2{pixelSizeToWorld(f.tongueShift, 0).x, 0.0f};
-        if (cGUITransform* t = seconds > 0.0f ? Transform(tongue) : nullptr)
+        if (cGUITransform* t = seconds > 0.0f ? TransformOf(tongue) : nullptr)
             t->Move(from, to, seconds, -1, 13, false, 0.0f);
         else
             tongue->SetPosition(to);
@@ -831,7 +826,7 @@ void cScene14::OnEvent(int eventId, void* data, int param)
         if (hud && hud->HasComponent(kHudDialoguePicture)) {
             iGUIComponent* picture = hud->GetComponent(kHudDialoguePicture);
             picture->SetVisible(true);
-            if (cGUITransform* t = Transform(picture))
+            if (cGUITransform* t = TransformOf(picture))
                 t->Fade(0.0f, 1.0f, 0.5f, -1, 0, 0.0f, false);
         }
         break;
