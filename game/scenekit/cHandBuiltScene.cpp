@@ -37,8 +37,6 @@ namespace {
 
 // A layer range that holds no component: no transform in effect.
 constexpr int kNeutralLayer = -100;
-// cWindow::SetFilter's smooth filtering.
-constexpr int kLinearFilter = 2;
 
 bool IsNeutral(const cSpriteRenderEngine& batch)
 {
@@ -146,7 +144,7 @@ cWindow* cHandBuiltScene::AddPicture(int k, int id, const wchar_t* file, float p
     if (w) {
         w->Init(0, id, texture, pixelToWorldF(px, py), texture->GetWorldSize());
         if (linear)
-            w->SetFilter(kLinearFilter);
+            SetLinearFilter(w);
     }
     return w;
 }
