@@ -328,12 +328,17 @@ void cHandBuiltScene::PostSceneStateChanged()
     cEventQueue::Instance().Post(EVT_SCENE_STATE_CHANGED, nullptr, m_sceneNumber, 0.0f);
 }
 
-void cHandBuiltScene::StartPrologue(int ambienceId, int backTarget, int track)
+void cHandBuiltScene::StartLocation(int ambienceId, int backTarget, int track)
 {
     PlaySceneSoundSet(ambienceId, track);
     ShowSceneGroup(0);
     PostBackTarget(backTarget);
     PostNormalMode();
+}
+
+void cHandBuiltScene::StartPrologue(int ambienceId, int backTarget, int track)
+{
+    StartLocation(ambienceId, backTarget, track);
     PostSceneStateChanged();
 }
 

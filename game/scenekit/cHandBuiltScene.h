@@ -172,7 +172,10 @@ protected:
     void PostBackTarget(int event);
     void PostNormalMode();
     void PostSceneStateChanged();
-    // Sound set, location group, EVT_SET_BACK_TARGET, EVT_HUD_NORMAL_MODE, EVT_SCENE_STATE_CHANGED.
+    // Sound set, location group, EVT_SET_BACK_TARGET, EVT_HUD_NORMAL_MODE: for scenes that tell
+    // their state later.
+    void StartLocation(int ambienceId, int backTarget, int track = -1);
+    // StartLocation, then EVT_SCENE_STATE_CHANGED.
     void StartPrologue(int ambienceId, int backTarget, int track = -1);
     bool MarkRevealed(int sceneNumber);
 

@@ -90,6 +90,7 @@ public:
     using cHandBuiltScene::AddHotlinkPixelRect;
     using cHandBuiltScene::AddHotlinkRegion;
     using cHandBuiltScene::AddClickablePicture;
+    using cHandBuiltScene::StartLocation;
 
     Counter creature;
     cSequencePlayer sequence{false, 1};
@@ -130,6 +131,20 @@ TEST_F(cHandBuiltSceneTest, StartShowsTheLocationAndTellsTheHudInOrder)
     EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, 110138);
     EXPECT_EQ(Recorder().Last(EVT_HUD_NORMAL_MODE)->param, -1);
     EXPECT_EQ(Recorder().Last(EVT_SCENE_STATE_CHANGED)->param, kScene);
+}
+
+// For scenes that tell their state later: everything of the prologue but the state change.
+TEST_F(cHandBuiltSceneTest, StartLocationLeavesTheStateChangeToTheScene)
+{
+    Enter(m_scene);
+    Frame(kFrameStep);
+    Recorder().Clear();
+    m_scene.StartLocation(105040, GotoSceneEvent(38));
+    Frame(kFrameStep);
+    EXPECT_EQ(Recorder().Ids({EVT_SET_BACK_TARGET, EVT_HUD_NORMAL_MODE, EVT_SCENE_STATE_CHANGED}),
+              (std::vector<int>{EVT_SET_BACK_TARGET, EVT_HUD_NORMAL_MODE}));
+    EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, GotoSceneEvent(38));
+    Leave(m_scene);
 }
 
 // Leaving cancels what the scene queued and nothing else: the HUD's callbacks, another

@@ -546,10 +546,7 @@ void cScene10::PostIgnoreBox(const float* points, int count)
 
 void cScene10::Start()
 {
-    PlaySceneSoundSet(105013);
-    ShowSceneGroup(kGarden);
-    PostBackTarget(GotoSceneEvent(8));
-    PostNormalMode();
+    StartLocation(105013, GotoSceneEvent(8));
     if (!IsItemUsed(kGrowingWater))
         PostIgnoreBox(kFlowerPolygon, Points(std::size(kFlowerPolygon)));
     if (!IsItemFound(kTreeSap))

@@ -499,10 +499,7 @@ void cScene11::BuildDialogueVideo()
 
 void cScene11::Start()
 {
-    PlaySceneSoundSet(105007);
-    ShowSceneGroup(kGarden);
-    PostBackTarget(GotoSceneEvent(10));
-    PostNormalMode();
+    StartLocation(105007, GotoSceneEvent(10));
     if (!GetBit(0))
         PostStep(kOpeningDialogue, 0.5f);
     PostStep(kRaysDim, randomFloat(0.0f, 1.0f), 0);

@@ -491,10 +491,7 @@ void cScene12::BuildDialogueVideo()
 
 void cScene12::Start()
 {
-    PlaySceneSoundSet(105014);
-    ShowSceneGroup(kRoom);
-    PostBackTarget(GotoSceneEvent(11));
-    PostNormalMode();
+    StartLocation(105014, GotoSceneEvent(11));
 
     if (!GetBit(0)) {
         m_intro.PlayMelody(kMelody);

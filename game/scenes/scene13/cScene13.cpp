@@ -355,10 +355,7 @@ void cScene13::BuildSpeaker()
 
 void cScene13::Start()
 {
-    PlaySceneSoundSet(105008);
-    ShowSceneGroup(kLake);
-    PostBackTarget(GotoSceneEvent(11));
-    PostNormalMode();
+    StartLocation(105008, GotoSceneEvent(11));
     if (!GetBit(0))
         PostStep(kDialogue, 0.5f);
 

@@ -438,10 +438,7 @@ void cScene14::BuildDialogues()
 void cScene14::Start()
 {
     Sound().PlaySfx(kAmbience, 0.05f, 0.0f, 0.0f, 0, true);
-    PlaySceneSoundSet(105016);
-    ShowSceneGroup(kGarden);
-    PostBackTarget(GotoSceneEvent(11));
-    PostNormalMode();
+    StartLocation(105016, GotoSceneEvent(11));
     PostStep(kLightsOut, randomFloat(1.0f, 3.0f), 0);
 
     if (IsItemFound(kHideoutFigure)) {
