@@ -211,6 +211,8 @@ void cInventoryBag::GiveItem(int itemId)
     }
     if (!profile)
         return;
+    // Given back after it was used up: it is in the bag again, so the panel must show it.
+    std::erase(profile->usedInvObjects, itemId);
     profile->AddToInventory(object, true);
     profile->MarkItemFound(itemId);
     profile->RebuildInventoryPanel();

@@ -120,6 +120,15 @@ TEST_F(InventoryBagTest, GiveItemPutsAKnownObjectIntoTheBagAndReportsAnUnknownOn
     Post(EVT_GIVE_ITEM, nullptr, 599999);
     EXPECT_TRUE(Reported(3686));
     EXPECT_FALSE(SlotShown(1));
+
+    // An object used up earlier and given again shows in the bag.
+    m_profile->MarkItemUsed(500050);
+    m_profile->RebuildInventoryPanel();
+    Post(EVT_INVENTORY_REFRESH, nullptr, -1);
+    EXPECT_FALSE(SlotShown(0));
+    Post(EVT_GIVE_ITEM, nullptr, 500050);
+    EXPECT_FALSE(m_profile->IsItemUsed(500050));
+    EXPECT_TRUE(SlotShown(0));
 }
 
 } // namespace
