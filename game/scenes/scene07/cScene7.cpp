@@ -17,6 +17,7 @@
 #include "game/scenekit/cSequencePlayer.h"
 #include "game/scenekit/sceneBuilderUtils.h"
 #include "game/scenekit/videoTiming.h"
+#include "game/scenekit/sceneUtils.h"
 
 #include <string>
 
@@ -188,34 +189,8 @@ void cScene7::Init()
 void cScene7::FillDust()
 {
     m_dustIds = {GetGroupId(kLocation), 800, 0, 0.0f};
-    struct sDust {
-        int count, yMax;
-        float scaleMin, scaleMax, timeMin, timeMax, alpha;
-    };
-    const sDust dust[3] = {{5, 400, 0.1f, 0.15f, 30, 38, 0.25f},
-                           {50, 600, 0.03f, 0.05f, 70, 80, 0.45f},
-                           {70, 550, 0.013f, 0.028f, 90, 140, 0.4f}};
-    for (int i = 0; i < 3; ++i) {
-        cFloatingParticleArray& a = m_dust[i];
-        a.Allocate(dust[i].count);
-        a.SetIdRecord(&m_dustIds);
-        a.SetTexturePath(L"data/Common/dust_particle.png");
-        a.SetColour(255, 255, 255);
-        a.SetWobble(0.1f);
-        a.SetXRange(-160, -160);
-        a.SetYRange(0, dust[i].yMax);
-        a.SetScaleRange(dust[i].scaleMin, dust[i].scaleMax);
-        a.SetDurationRange(dust[i].timeMin, dust[i].timeMax);
-        a.SetAlpha(dust[i].alpha);
-    }
-}
-
-void cScene7::SpawnDust(cFloatingParticleArray& dust)
-{
-    dust.SpawnAll();
-    for (int i = 0; i < dust.GetCount(); ++i)
-        if (cVFXFloatingParticle* p = dust.GetParticle(i))
-            p->Launch(false);
+    for (int i = 0; i < 3; ++i)
+        SetUpDust(m_dust[i], m_dustIds, kStandardDust[i]);
 }
 
 void cScene7::BuildLocation()
@@ -237,7 +212,7 @@ void cScene7::BuildLocation()
     shadow.position = {-0.6773f, 0.5781f};
     shadow.alpha = true;
     m_shadow = AddBuilderVideo(b, shadow);
-    SpawnDust(m_dust[0]);
+    SpawnAndLaunch(m_dust[0]);
 
     cWindow* fog1 = b->AddImageSizedCentred(L"fog1.jpg", {-0.018794f, -0.184181f}, 1312, 256);
     FilterLinear(fog1);
@@ -251,8 +226,8 @@ void cScene7::BuildLocation()
     BuildGlows();
     if (cMesh* reflection = b->AddMesh(L"reflection.png", pixelToWorld(752, 483), 512, 256, 8))
         m_reflection.Init(reflection, 0.6157f, -0.4398f, 5000.0f, 6.55f, 0.12f, 10.0f, 1);
-    SpawnDust(m_dust[1]);
-    SpawnDust(m_dust[2]);
+    SpawnAndLaunch(m_dust[1]);
+    SpawnAndLaunch(m_dust[2]);
     b->AddImage(L"sec_back1.png", pixelToWorld(-128, 0));
     b->AddImage(L"sec_back2.png", pixelToWorld(896, 256));
 

@@ -98,7 +98,6 @@ private:
     void BuildPoolCloseUp();
     void AddLocationHotlinks();
     void FillDust();
-    void SpawnDust(cFloatingParticleArray& dust);
     void CreatePuffs();
     void DeletePuffs();
     void StartIdleAnimations();

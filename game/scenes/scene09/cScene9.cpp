@@ -17,6 +17,7 @@
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/videoTiming.h"
+#include "game/scenekit/sceneUtils.h"
 #include "game/scenes/scene09/cRingHandOver.h"
 #include "game/state/cSceneRecord.h"
 
@@ -222,7 +223,7 @@ void cScene9::BuildLocation()
         lamp->SetPosition({-0.4588f, 0.2369f});
         lamp->SetRenderStates(3, 5, 2, 4, 2, 0);
     }
-    SpawnDust(m_dust[0]);
+    SpawnAndLaunch(m_dust[0]);
 
     sVideoDesc fire;
     fire.windowId = fire.dialogueId = kFountainFire;
@@ -297,8 +298,8 @@ void cScene9::BuildLocation()
         AddBuilderVideo(b, fey);
     }
     AddLocationEmitters();
-    SpawnDust(m_dust[1]);
-    SpawnDust(m_dust[2]);
+    SpawnAndLaunch(m_dust[1]);
+    SpawnAndLaunch(m_dust[2]);
     AddHotspot(b, {5501, 0.0f, 0.5022f, 0.4014f, EVT_CURSOR_ZOOM, -0.01729f, 0.3962f}, GetPrivateEvent(kTableHotspot),
                true);
     if (iGUIComponent* h = FindComponent(kLocation, 5501))

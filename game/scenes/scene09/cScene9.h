@@ -98,7 +98,6 @@ private:
 
     // The location's and the kings table's idle life (cScene9Ambience.cpp).
     void PrepareDust();
-    void SpawnDust(cFloatingParticleArray& dust);
     void AddLocationEmitters();
     void AddTableEmitters();
     void AddPanelEmitters();

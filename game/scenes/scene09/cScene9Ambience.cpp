@@ -15,6 +15,7 @@
 #include "Engine/dev/vfx/cVFXFloatingParticle.h"
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/videoTiming.h"
+#include "game/scenekit/sceneUtils.h"
 
 #include <optional>
 
@@ -44,13 +45,7 @@ constexpr sRipple kRipples[5] = {
 
 // The dust records in the order they are spawned (C, B, A), so their windows take the ids
 // 5250-5319, 5320-5369 and 5370-5374.
-struct sDust {
-    int count, yMax;
-    float scaleMin, scaleMax, timeMin, timeMax, alpha;
-};
-constexpr sDust kDust[3] = {{70, 550, 0.013f, 0.028f, 90.0f, 140.0f, 0.4f},
-                            {50, 600, 0.03f, 0.05f, 70.0f, 80.0f, 0.45f},
-                            {5, 400, 0.1f, 0.15f, 30.0f, 38.0f, 0.25f}};
+constexpr sDustLayer kDust[3] = {kStandardDust[2], kStandardDust[1], kStandardDust[0]};
 
 // The glitter over the location (ids 0, 1) and over the kings table (4, 5): alike but for the
 // rate and the polygon they are born in.
@@ -93,11 +88,6 @@ constexpr sSway kSways[12] = {
 };
 constexpr float kSwaySeconds = 100000.0f;
 
-cGUITransform* TransformOf(iGUIComponent* c)
-{
-    return c ? c->GetTransform() : nullptr;
-}
-
 void FadeFromHere(iGUIComponent* c, float to, float seconds)
 {
     if (cGUITransform* t = TransformOf(c))
@@ -131,27 +121,8 @@ void cScene9::PrepareDust()
 {
     GetTextures().Load(kDustTexture, plat::PixelFormat::A8R8G8B8, nullptr);
     m_dustIds = {GetGroupId(kLocation), kFirstDustWindow, 0, 0.0f};
-    for (int i = 0; i < 3; ++i) {
-        cFloatingParticleArray& a = m_dust[i];
-        a.Allocate(kDust[i].count);
-        a.SetIdRecord(&m_dustIds);
-        a.SetTexturePath(kDustTexture);
-        a.SetColour(255, 255, 255);
-        a.SetWobble(0.1f);
-        a.SetXRange(-160, -160);
-        a.SetYRange(0, kDust[i].yMax);
-        a.SetScaleRange(kDust[i].scaleMin, kDust[i].scaleMax);
-        a.SetDurationRange(kDust[i].timeMin, kDust[i].timeMax);
-        a.SetAlpha(kDust[i].alpha);
-    }
-}
-
-void cScene9::SpawnDust(cFloatingParticleArray& dust)
-{
-    dust.SpawnAll();
-    for (int i = 0; i < dust.GetCount(); ++i)
-        if (cVFXFloatingParticle* p = dust.GetParticle(i))
-            p->Launch(false);
+    for (int i = 0; i < 3; ++i)
+        SetUpDust(m_dust[i], m_dustIds, kDust[i]);
 }
 
 // --- Emitters ---
