@@ -978,8 +978,11 @@ void cScene12::OnEvent(int eventId, void* data, int param)
         PostStepNextFrame(kValveReady);
         break;
     case kValveReady:
-        Enable(kHourglassView, kValveHandle, true);
-        SparkleOnComponent(kHourglassView, kValveHandle, 464, 345);
+        // A handle found elsewhere first is not offered a second time.
+        if (!IsItemFound(kValveHandle)) {
+            Enable(kHourglassView, kValveHandle, true);
+            SparkleOnComponent(kHourglassView, kValveHandle, 464, 345);
+        }
         break;
     case kCloseHourglass:
         if (IsCloseUpOpen(kHourglassView) && IsItemFound(kBirdCage) && IsItemFound(kValveHandle)) {
