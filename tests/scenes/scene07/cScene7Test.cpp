@@ -65,6 +65,9 @@ protected:
         melody.frames = 22050; // the steam and pool loops
         for (const char* loop : {"data/scene7/319.ogg", "data/scene7/326.ogg"})
             Tree().Write(loop, testsupport::MakeVorbis(melody));
+        // A fresh engine: tests before this one in the same process leave theirs behind.
+        cSoundEngine::Destroy();
+        plat::sound::Close();
         plat::sound::SetOutput(plat::sound::Output::Manual);
         cSoundEngine::Instance().Init(cSoundEngine::kModeFMOD);
         m_sound = true;
