@@ -297,65 +297,65 @@ void cBagFlight::FinishRunning()
     OnEvent(m_landingEvent, t, -1);
 }
 
-void cBagFlight::LandOnReservedSlot()
+cInventoryObject* cBagFlight::LandingObject(int missingLine)
 {
     m_landingEvent = -1;
     cPlayerProfile* profile = Profile();
     cInventoryObject* last = profile ? profile->GetLastInventoryItem() : nullptr;
     if (!last) {
-        ReportErrorLineAndEvents(kSource, 8355);
+        ReportErrorLineAndEvents(kSource, missingLine);
         Done();
+    }
+    return last;
+}
+
+void cBagFlight::FillReservedSlot(const cInventoryObject& object, bool fitIcon)
+{
+    const int k = FindSlotByTag(object.GetId());
+    if (k < 0)
         return;
+    iGUIComponent* slot = m_bag.Slot(k);
+    slot->SetEventTag(-1);
+    if (cWindow* w = slot->AsWindow())
+        w->SetTexture(m_textures.Get(object.GetIconPath().c_str()));
+    const Vec2 centre = slot->GetCentre();
+    if (fitIcon) {
+        slot->SetSize(object.GetIconSize());
+        slot->SetCentre(centre);
     }
-    if (const int k = FindSlotByTag(last->GetId()); k >= 0) {
-        iGUIComponent* slot = m_bag.Slot(k);
-        slot->SetEventTag(-1);
-        if (cWindow* w = slot->AsWindow())
-            w->SetTexture(m_textures.Get(last->GetIconPath().c_str()));
-        slot->SetVisible(true);
-        m_bag.UpdateSlotCounter(last->GetId(), k);
-    }
+    slot->SetVisible(true);
+    m_bag.UpdateSlotCounter(object.GetId(), k);
+    if (!fitIcon)
+        return;
+    if (iGUIComponent* counter = Component(103000, cInventoryBag::kFirstCounter + k))
+        counter->SetCentre({centre.x + object.GetImageOffset().x, centre.y + object.GetImageOffset().y});
+}
+
+void cBagFlight::LandOnReservedSlot()
+{
+    cInventoryObject* last = LandingObject(8355);
+    if (!last)
+        return;
+    FillReservedSlot(*last, false);
     // Back where it was lifted from: the lists as they were before the lift.
-    profile->RestoreInventory();
+    Profile()->RestoreInventory();
     cEventQueue::Instance().Post(EVT_BAG_FLIGHT_DONE, nullptr, -1);
 }
 
 void cBagFlight::LandOnNewSlot()
 {
-    m_landingEvent = -1;
-    cPlayerProfile* profile = Profile();
-    cInventoryObject* last = profile ? profile->GetLastInventoryItem() : nullptr;
-    if (!last) {
-        ReportErrorLineAndEvents(kSource, 8328);
-        Done();
+    cInventoryObject* last = LandingObject(8328);
+    if (!last)
         return;
-    }
-    if (const int k = FindSlotByTag(last->GetId()); k >= 0) {
-        iGUIComponent* slot = m_bag.Slot(k);
-        slot->SetEventTag(-1);
-        if (cWindow* w = slot->AsWindow())
-            w->SetTexture(m_textures.Get(last->GetIconPath().c_str()));
-        const Vec2 centre = slot->GetCentre();
-        slot->SetSize(last->GetIconSize());
-        slot->SetCentre(centre);
-        slot->SetVisible(true);
-        m_bag.UpdateSlotCounter(last->GetId(), k);
-        if (iGUIComponent* counter = Component(103000, cInventoryBag::kFirstCounter + k))
-            counter->SetCentre({centre.x + last->GetImageOffset().x, centre.y + last->GetImageOffset().y});
-    }
+    FillReservedSlot(*last, true);
     cEventQueue::Instance().Post(EVT_BAG_FLIGHT_DONE, nullptr, -1);
 }
 
 void cBagFlight::LandOnCounter()
 {
-    m_landingEvent = -1;
-    cPlayerProfile* profile = Profile();
-    cInventoryObject* last = profile ? profile->GetLastInventoryItem() : nullptr;
-    if (!last) {
-        ReportErrorLineAndEvents(kSource, 8218);
-        Done();
+    cInventoryObject* last = LandingObject(8218);
+    if (!last)
         return;
-    }
     cInventoryObject* counter = cInventoryObjectManager::Instance().FindById(last->GetCounterItemId());
     if (const int k = FindSlotShowing(counter); k >= 0) {
         iGUIComponent* slot = m_bag.Slot(k);
@@ -363,7 +363,7 @@ void cBagFlight::LandOnCounter()
         cEventQueue::Instance().Post(EVT_BAG_SLOT_HOVER, slot, -1);
         m_bag.UpdateSlotCounter(counter->GetId(), k);
     }
-    profile->RebuildInventoryPanel();
+    Profile()->RebuildInventoryPanel();
     cEventQueue::Instance().Post(EVT_BAG_FLIGHT_DONE, nullptr, -1);
 }
 

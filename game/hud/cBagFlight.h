@@ -59,6 +59,12 @@ private:
     void LandOnReservedSlot();
     void LandOnNewSlot();
     void LandOnCounter();
+    // Ends the flight's move; the profile's last inventory object, or null after reporting
+    // the line and ending the flight when there is none.
+    cInventoryObject* LandingObject(int missingLine);
+    // The slot reserved for the object shows its icon and is free of the reservation again;
+    // fitIcon also sizes the slot and places its counter for the object.
+    void FillReservedSlot(const cInventoryObject& object, bool fitIcon);
     void Done();
     // Nothing can take the icon: the flight ends where it is, input comes back.
     void Abort(int line);
