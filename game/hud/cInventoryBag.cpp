@@ -169,6 +169,9 @@ void cInventoryBag::ScrollToEnd()
 {
     const int end = PanelCount() - m_state.bagSlotCount;
     m_scrollOffset = end > 0 ? end : 0;
+    // Drawn here, so a poster that only scrolls still sees the end; the arrows then read
+    // the slots as drawn.
+    cEventQueue::Instance().Post(EVT_INVENTORY_REFRESH, nullptr, -1);
     UpdateScrollArrows();
 }
 

@@ -2,6 +2,7 @@
 #include "Engine/dev/gui/cCheckbox.h"
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/cText.h"
+#include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cTexture.h"
 #include "game/hud/hudEventIds.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,18 +26,35 @@ protected:
         HudTest::TearDown();
     }
 
+    // A catalogue object with an icon file of its own, not carried yet.
+    cInventoryObject* Register(int id)
+    {
+        const std::string icon = "data/Inventory/icon" + std::to_string(id) + ".png";
+        WritePng(icon, 64, 64);
+        cInventoryObject* item = cInventoryObjectManager::Instance().Register(0, id, L"item");
+        const std::wstring wide(icon.begin(), icon.end());
+        item->SetImagePaths(wide.c_str(), nullptr, nullptr);
+        return item;
+    }
     void Carry(int n)
     {
         for (int i = 0; i < n; ++i) {
             const int id = 500001 + i;
-            const std::string icon = "data/Inventory/icon" + std::to_string(id) + ".png";
-            WritePng(icon, 64, 64);
-            cInventoryObject* item = cInventoryObjectManager::Instance().Register(0, id, L"item");
-            const std::wstring wide(icon.begin(), icon.end());
-            item->SetImagePaths(wide.c_str(), nullptr, nullptr);
-            m_profile->AddToInventory(item, true);
+            m_profile->AddToInventory(Register(id), true);
             m_profile->MarkItemFound(id);
         }
+    }
+    // The ids the six slots show, -1 for a hidden or empty slot.
+    std::vector<int> Row()
+    {
+        std::vector<int> row;
+        for (int k = 0; k < 6; ++k) {
+            cWindow* w = BarComponent(10 + k)->AsWindow();
+            const wchar_t* icon = w && w->GetTexture() ? w->GetTexture()->GetName() : nullptr;
+            const cInventoryObject* item = icon ? cInventoryObjectManager::Instance().FindByIconPath(icon) : nullptr;
+            row.push_back(SlotShown(k) && item ? item->GetId() : -1);
+        }
+        return row;
     }
 
     bool SlotShown(int k) { return BarComponent(10 + k)->IsVisible(); }
@@ -91,6 +110,34 @@ TEST_F(InventoryBagTest, SevenObjectsScrollOneStepAndTheOffsetStaysInBounds)
 
     Post(EVT_BAG_SCROLL_TO_END);
     EXPECT_EQ(Offset(), 1);
+}
+
+// Scrolling to the end draws the row itself: a scene that gives an object to a full bag and
+// scrolls to the end sees the object without asking for a redraw.
+TEST_F(InventoryBagTest, ScrollingToTheEndAloneShowsTheEndOfTheRow)
+{
+    Carry(6);
+    Register(500007);
+    StartHud();
+    Post(EVT_GIVE_ITEM, nullptr, 500007);
+    ASSERT_EQ(Row(), (std::vector<int>{500001, 500002, 500003, 500004, 500005, 500006}));
+    EXPECT_TRUE(Arrow(8)->IsEnabled());
+
+    Post(EVT_BAG_SCROLL_TO_END);
+    EXPECT_EQ(Offset(), 1);
+    EXPECT_EQ(Row(), (std::vector<int>{500002, 500003, 500004, 500005, 500006, 500007}));
+    EXPECT_TRUE(Arrow(7)->IsEnabled());
+    EXPECT_FALSE(Arrow(8)->IsEnabled());
+
+    // A row shorter than the bag goes back to its start.
+    m_profile->MarkItemUsed(500001);
+    m_profile->MarkItemUsed(500002);
+    m_profile->RebuildInventoryPanel();
+    Post(EVT_BAG_SCROLL_TO_END);
+    EXPECT_EQ(Offset(), 0);
+    EXPECT_EQ(Row(), (std::vector<int>{500003, 500004, 500005, 500006, 500007, -1}));
+    EXPECT_FALSE(Arrow(7)->IsEnabled());
+    EXPECT_FALSE(Arrow(8)->IsEnabled());
 }
 
 TEST_F(InventoryBagTest, ACounterShowsZeroAndAnObjectWithoutAmountShowsNone)
