@@ -31,6 +31,7 @@ void cDialogueIntro::PlayMelody(int melodyId)
     cSoundEngine& sound = cSoundEngine::Instance();
     sound.PlaySceneMusic(melodyId, 1.0f, kMelodyFadeIn, 0.0f, 0, false);
     sound.AddMusicVolumeModifier(0.0f, kSceneMusicOwner);
+    m_musicHeld = true;
 }
 
 void cDialogueIntro::Play(int dialogueId, const wchar_t* avatar, int melodyId)
@@ -45,6 +46,7 @@ void cDialogueIntro::HideHudPictureFor(float seconds)
 {
     if (iGUIComponent* picture = HudPicture())
         picture->SetAlpha(0.0f);
+    m_pictureHidden = true;
     CancelCallback(kShowPicture);
     Schedule(kShowPicture, seconds);
 }
@@ -67,14 +69,35 @@ bool cDialogueIntro::OnSceneSoundStopped(int soundId)
     if (m_melody < 0 || soundId != m_melody)
         return false;
     m_melody = -1;
-    cSoundEngine::Instance().FadeMusicVolumeModifier(0.0f, 1.0f, kMusicReturn, kSceneMusicOwner);
+    ReturnMusic();
     return true;
+}
+
+void cDialogueIntro::ReturnMusic()
+{
+    m_musicHeld = false;
+    cSoundEngine::Instance().FadeMusicVolumeModifier(0.0f, 1.0f, kMusicReturn, kSceneMusicOwner);
+}
+
+void cDialogueIntro::OnLeave()
+{
+    if (m_musicHeld)
+        cSoundEngine::Instance().CancelMusicVolumeFade(kSceneMusicOwner);
+    m_musicHeld = false;
+    m_melody = -1;
+    if (m_pictureHidden)
+        if (iGUIComponent* picture = HudPicture()) {
+            picture->SetVisible(true);
+            picture->SetAlpha(1.0f);
+        }
+    m_pictureHidden = false;
 }
 
 void cDialogueIntro::OnCallback(int param)
 {
     if (param != kShowPicture)
         return;
+    m_pictureHidden = false;
     if (iGUIComponent* picture = HudPicture())
         if (cGUITransform* transform = picture->GetTransform())
             transform->Fade(0.0f, 1.0f, kPictureFade, -1, 0, 0.0f, false);

@@ -28,6 +28,14 @@ public:
     bool OnDialogueEnded();
     // EVT_SCENE_SOUND_STOPPED: when it is this melody, the soundtrack returns; true then.
     bool OnSceneSoundStopped(int soundId);
+    // The soundtrack comes back over 1 s, whichever melody held it (scenes with more than one).
+    void ReturnMusic();
+    // Leaving mid-intro (from the scene's Release): the scene never hears the melody's end nor
+    // shows the picture again, so the soundtrack held by PlayMelody comes back at once and the
+    // picture hidden by HideHudPictureFor shows again at full alpha. What was given back
+    // already is left alone.
+    void OnLeave();
+    bool IsMusicHeld() const { return m_musicHeld; }
 
     int GetMelody() const { return m_melody; }
     bool IsMelodyPlaying() const;
@@ -36,4 +44,6 @@ public:
 
 private:
     int m_melody = -1;
+    bool m_musicHeld = false;
+    bool m_pictureHidden = false;
 };

@@ -2,8 +2,10 @@
 
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/gfx/cTextureGroup.h"
+#include "Engine/dev/sound/cSoundEngine.h"
 #include "game/scenekit/cDialogueIntro.h"
 #include "game/scenekit/cHandBuiltScene.h"
+#include "platform/audio/SoundSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,12 @@ public:
         OwnCallbacks(&intro);
     }
     void Start() override { ShowSceneGroup(0); }
+    void Release() override
+    {
+        if (giveBackOnLeave)
+            intro.OnLeave();
+        cHandBuiltScene::Release();
+    }
     void Update() override {}
     void OnEvent(int eventId, void*, int) override
     {
@@ -31,6 +39,7 @@ public:
             intro.OnDialogueEnded();
     }
     cDialogueIntro intro;
+    bool giveBackOnLeave = false;
 };
 
 class cDialogueIntroTest : public SceneKitTest {
@@ -92,6 +101,98 @@ TEST_F(cDialogueIntroTest, LeavingCancelsThePicturesFade)
     for (int i = 0; i < 30; ++i)
         Frame(0.1);
     EXPECT_FLOAT_EQ(m_picture->GetAlpha(), 0.0f);
+}
+
+// A scene left mid-intro never hears the melody's end nor shows the picture again: OnLeave
+// gives back what the intro still holds, and only that.
+class cDialogueIntroLeaveTest : public cDialogueIntroTest {
+protected:
+    void SetUp() override
+    {
+        cDialogueIntroTest::SetUp();
+        cSoundEngine::Destroy();
+        plat::sound::SetOutput(plat::sound::Output::Manual);
+        cSoundEngine::Instance().Init(cSoundEngine::kModeFMOD);
+        m_scene.giveBackOnLeave = true;
+    }
+    void TearDown() override
+    {
+        cSoundEngine::Destroy();
+        plat::sound::Close();
+        plat::sound::SetOutput(plat::sound::Output::Device);
+        cDialogueIntroTest::TearDown();
+    }
+    float Music() const { return cSoundEngine::Instance().GetModifierProduct(0); }
+    void FramesWithSound(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            Frame(0.05);
+            cSoundEngine::Instance().Update();
+        }
+    }
+};
+
+TEST_F(cDialogueIntroLeaveTest, LeavingMidIntroGivesBackTheMusicAndThePicture)
+{
+    m_scene.intro.PlayMelody(1001);
+    m_scene.intro.HideHudPictureFor(3.0f);
+    ASSERT_FLOAT_EQ(Music(), 0.0f);
+    ASSERT_TRUE(m_scene.intro.IsMusicHeld());
+    Frame(1.0);
+    Leave(m_scene);
+    EXPECT_FLOAT_EQ(Music(), 1.0f);
+    EXPECT_FALSE(m_scene.intro.IsMusicHeld());
+    EXPECT_TRUE(m_picture->IsVisible());
+    EXPECT_FLOAT_EQ(m_picture->GetAlpha(), 1.0f);
+    FramesWithSound(80);
+    EXPECT_FLOAT_EQ(Music(), 1.0f);
+    EXPECT_FLOAT_EQ(m_picture->GetAlpha(), 1.0f) << "no late fade starts from 0";
+}
+
+TEST_F(cDialogueIntroLeaveTest, WhatWasGivenBackAlreadyIsLeftAlone)
+{
+    // The melody ended and its music is fading back: leaving lets the fade run on.
+    m_scene.intro.PlayMelody(1001);
+    ASSERT_TRUE(m_scene.intro.OnSceneSoundStopped(1001));
+    EXPECT_FALSE(m_scene.intro.IsMusicHeld());
+    FramesWithSound(4);
+    const float fading = Music();
+    ASSERT_GT(fading, 0.0f);
+    ASSERT_LT(fading, 1.0f);
+    // The picture's own fade has begun.
+    m_scene.intro.HideHudPictureFor(0.1f);
+    Frame(0.2);
+    Frame(0.1);
+    const float pictureAlpha = m_picture->GetAlpha();
+    ASSERT_GT(pictureAlpha, 0.0f);
+    ASSERT_LT(pictureAlpha, 1.0f);
+    m_picture->SetVisible(false); // hidden by someone else since
+    Leave(m_scene);
+    EXPECT_LT(Music(), 1.0f);
+    EXPECT_FALSE(m_picture->IsVisible());
+    FramesWithSound(30);
+    EXPECT_NEAR(Music(), 1.0f, 1e-3);
+}
+
+TEST_F(cDialogueIntroLeaveTest, AnIntroThatHeldNothingTouchesNoModifier)
+{
+    // Another part of the game holds the music under the same owner.
+    cSoundEngine::Instance().AddMusicVolumeModifier(0.0f, kSceneMusicOwner);
+    Leave(m_scene);
+    EXPECT_FLOAT_EQ(Music(), 0.0f);
+    EXPECT_FLOAT_EQ(m_picture->GetAlpha(), 1.0f);
+}
+
+// Two melodies in turn: ReturnMusic, whichever ended, releases the hold.
+TEST_F(cDialogueIntroLeaveTest, ReturnMusicEndsTheHoldOfAnyMelody)
+{
+    m_scene.intro.PlayMelody(1001);
+    m_scene.intro.ReturnMusic();
+    EXPECT_FALSE(m_scene.intro.IsMusicHeld());
+    m_scene.intro.PlayMelody(1002);
+    EXPECT_TRUE(m_scene.intro.IsMusicHeld());
+    Leave(m_scene);
+    EXPECT_FLOAT_EQ(Music(), 1.0f);
 }
 
 } // namespace

@@ -702,6 +702,8 @@ void cScene4::Release()
     // A ring or the first-visit line cut off by leaving still owes the mouse back.
     if (m_inputBlocked)
         SetInputBlocked(false);
+    // The melody's end no longer reaches the scene: the music comes back now.
+    m_intro.OnLeave();
     for (Jellyfish& j : m_jellyfish)
         j.Forget();
     cHandBuiltScene::Release();

@@ -752,9 +752,7 @@ void cScene6::Start()
 
     if (!GetBit(0)) {
         SetBit(0);
-        cSoundEngine& sound = cSoundEngine::Instance();
-        sound.PlaySceneMusic(kMelody, 1.0f, 0.5f, 0.0f, 0, false);
-        sound.AddMusicVolumeModifier(0.0f, kSceneMusicOwner);
+        m_intro.PlayMelody(kMelody);
     }
     if (lit) {
         for (int id = 7; id <= 10; ++id)
@@ -897,6 +895,8 @@ void cScene6::Update()
 void cScene6::Release()
 {
     m_moss.Clear();
+    // The melody's end no longer reaches the scene: the music comes back now.
+    m_intro.OnLeave();
     cHandBuiltScene::Release();
 }
 
@@ -967,7 +967,7 @@ void cScene6::OnEvent(int eventId, void* data, int param)
     switch (eventId) {
     case EVT_SCENE_SOUND_STOPPED:
         if (param == kMelody)
-            cSoundEngine::Instance().FadeMusicVolumeModifier(0.0f, 1.0f, 1.0f, kSceneMusicOwner);
+            m_intro.ReturnMusic();
         return;
     case EVT_BACK:
         PostStep(kCoverBack, 0.5f);

@@ -1,5 +1,6 @@
 #pragma once
 #include "Engine/dev/video/cVideo.h"
+#include "game/scenekit/cDialogueIntro.h"
 #include "game/scenekit/cHandBuiltScene.h"
 #include "game/scenes/scene06/cScene6CrystalFirefly.h"
 #include "game/scenes/scene06/cScene6MossWave.h"
@@ -154,6 +155,8 @@ private:
     void RayFade(bool in, int index);
 
     cScene6MossWave m_moss;
+    // The first-visit melody over the held music.
+    cDialogueIntro m_intro;
     cVideo m_wayVideo;
     cVideo m_cartVideo;
     CrystalFirefly m_upper[3];

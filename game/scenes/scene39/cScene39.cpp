@@ -365,6 +365,9 @@ void cScene39::Release()
     std::fill(std::begin(m_players), std::end(m_players), nullptr);
     m_location = m_cutScene = nullptr;
     SetFootstepSurface(m_footsteps ? 2 : -1);
+    // A melody's end no longer reaches the scene (the portal travels on before its melody
+    // stops): the music comes back now.
+    m_intro.OnLeave();
     cHandBuiltScene::Release();
 }
 
@@ -421,9 +424,7 @@ void cScene39::RestoreHeroinePolygon()
 
 void cScene39::PlayMelody(int soundId)
 {
-    cSoundEngine& sound = cSoundEngine::Instance();
-    sound.PlaySceneMusic(soundId, 1.0f, 0.5f, 0.0f, 0, false);
-    sound.AddMusicVolumeModifier(0.0f, kSceneMusicOwner);
+    m_intro.PlayMelody(soundId);
 }
 
 bool cScene39::PendantFound() const
@@ -598,7 +599,7 @@ void cScene39::OnEvent(int eventId, void* data, int param)
         return;
     case EVT_SCENE_SOUND_STOPPED:
         if (param == kEntryMelody || param == kPortalMelody)
-            sound.FadeMusicVolumeModifier(0.0f, 1.0f, 1.0f, kSceneMusicOwner);
+            m_intro.ReturnMusic();
         return;
     case EVT_BAG_SLOT_CLICK:
         if (PendantFound() && !PendantUsed()) {

@@ -3,6 +3,7 @@
 #include "Engine/dev/core/vectors.h"
 #include "Engine/dev/vfx/cMeshRipple.h"
 #include "game/hud/hudRecords.h"
+#include "game/scenekit/cDialogueIntro.h"
 #include "game/scenekit/cHandBuiltScene.h"
 
 #include <memory>
@@ -101,6 +102,8 @@ private:
     float m_zoomFrom[3] = {1.0f, 0.0f, 0.0f}; // zoom, x, y
     float m_zoomTo[3] = {1.0f, 0.0f, 0.0f};
     cMeshRipple m_ripple;
+    // The entry and portal melodies over the held music.
+    cDialogueIntro m_intro;
     bool m_rippleReady = false;
     cLibtheoraPlayer* m_players[8] = {}; // dialogues 3007 .. 3014
 

@@ -528,6 +528,8 @@ void cScene40::Release()
     cSoundEngine::Instance().UnloadSound(kAdvisorDialogue);
     m_advisorPlayer = nullptr;
     m_room = m_frame = m_door = nullptr;
+    // The melody's end no longer reaches the scene: the music comes back now.
+    m_intro.OnLeave();
     cHandBuiltScene::Release();
 }
 
@@ -609,9 +611,7 @@ void cScene40::OnGreetingEnded(void* data)
 
 void cScene40::RunAdvisor()
 {
-    cSoundEngine& sound = cSoundEngine::Instance();
-    sound.PlaySceneMusic(kMelody, 1.0f, 0.5f, 0.0f, 0, false);
-    sound.AddMusicVolumeModifier(0.0f, kSceneMusicOwner);
+    m_intro.PlayMelody(kMelody);
 
     SetBit(5);
     PostStep(kNorthwestExit);
@@ -675,7 +675,7 @@ void cScene40::OnEvent(int eventId, void* data, int param)
         return;
     case EVT_SCENE_SOUND_STOPPED:
         if (param == kMelody)
-            cSoundEngine::Instance().FadeMusicVolumeModifier(0.0f, 1.0f, 1.0f, kSceneMusicOwner);
+            m_intro.ReturnMusic();
         return;
     case EVT_BACK:
         PostStep(kAdvisor);

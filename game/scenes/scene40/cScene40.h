@@ -1,6 +1,7 @@
 #pragma once
 #include "Engine/dev/core/cEventTimer.h"
 #include "game/hud/hudRecords.h"
+#include "game/scenekit/cDialogueIntro.h"
 #include "game/scenekit/cHandBuiltScene.h"
 #include "game/scenekit/cTutorialController.h"
 #include "game/scenes/scene40/cScene40Camera.h"
@@ -104,6 +105,8 @@ private:
     cSceneBuilder* m_door = nullptr;
 
     cTutorialController m_tutorial;
+    // The advisor's melody over the held music.
+    cDialogueIntro m_intro;
     TutorialStepParams m_steps[4];
 
     cEventTimer m_tiltTimer;

@@ -10,6 +10,7 @@
 #include "game/scenes/scene04/cScene4.h"
 #include "game/state/cSceneRecord.h"
 #include "support/Utf16Bytes.h"
+#include "support/VorbisTestFile.h"
 
 #include <gtest/gtest.h>
 
@@ -392,6 +393,30 @@ TEST_F(cScene4Test, FirstVisitHoldsTheMouseUntilTheLineStarts)
     const sRecordedEvent* avatar = Recorder().Last(EVT_DIALOG_AVATAR);
     ASSERT_NE(avatar, nullptr);
     EXPECT_EQ(avatar->param, 5017);
+}
+
+// The melody's end would give the music back, but a scene left before it never hears it.
+TEST_F(cScene4Test, LeavingDuringTheFirstVisitMelodyGivesTheMusicBack)
+{
+    testsupport::VorbisSpec tone;
+    tone.rate = 22050;
+    tone.channels = 1;
+    tone.frames = 22050 * 4;
+    Tree().Write("data/Scene4/melody12.ogg", testsupport::MakeVorbis(tone));
+    Dialogues().Add(5017, -1);
+    WithSound();
+    cSoundEngine& sound = cSoundEngine::Instance();
+    EnterScene();
+    ASSERT_TRUE(sound.IsSceneMusicPlaying(4000));
+    ASSERT_EQ(sound.GetModifierProduct(0), 0.0f);
+    ASSERT_GE(RunUntil(124000, 1.0), 0.0);
+    LeaveScene();
+    for (int i = 0; i < 90; ++i) {
+        Frame(kFrameStep);
+        sound.Update();
+    }
+    EXPECT_FALSE(sound.IsSceneMusicPlaying(4000));
+    EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
 }
 
 TEST_F(cScene4Test, JellyfishGlowAndSqueezeStayInTheirBounds)

@@ -4,8 +4,11 @@
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/cMesh.h"
 #include "Engine/dev/gui/cWindow.h"
+#include "Engine/dev/sound/cSoundEngine.h"
 #include "game/scenes/scene06/cScene6.h"
 #include "game/state/cSceneRecord.h"
+#include "platform/audio/SoundSystem.h"
+#include "support/VorbisTestFile.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +50,32 @@ protected:
     {
         if (m_entered)
             Leave(m_scene);
+        if (m_sound) {
+            cSoundEngine::Destroy();
+            plat::sound::Close();
+            plat::sound::SetOutput(plat::sound::Output::Device);
+        }
         SceneKitTest::TearDown();
+    }
+    // A sound engine on a mixer the test drives, with the first-visit melody's file.
+    void WithSound()
+    {
+        testsupport::VorbisSpec tone;
+        tone.rate = 22050;
+        tone.channels = 1;
+        tone.frames = 22050 * 4;
+        Tree().Write("data/Scene6/melody11.ogg", testsupport::MakeVorbis(tone));
+        cSoundEngine::Destroy();
+        plat::sound::SetOutput(plat::sound::Output::Manual);
+        cSoundEngine::Instance().Init(cSoundEngine::kModeFMOD);
+        m_sound = true;
+    }
+    void RunWithSound(double seconds)
+    {
+        for (double t = 0.0; t < seconds - 1e-9; t += kStep) {
+            Frame(kStep);
+            cSoundEngine::Instance().Update();
+        }
     }
 
     void WriteTexts(std::initializer_list<std::string> keys)
@@ -106,6 +134,7 @@ protected:
 
     cScene6 m_scene;
     bool m_entered = false;
+    bool m_sound = false;
 };
 
 TEST_F(cScene6Test, TheDarkAreaWithoutTheBottleAlternatesItsCommentsFromTheFirstOnEachVisit)
@@ -570,6 +599,35 @@ TEST_F(cScene6Test, LeavingCancelsTheLightingAndTheRays)
     for (size_t i = first; i < all.size(); ++i)
         own += (all[i].id >= Private(0) && all[i].id < Private(cScene6::kStepCount)) || all[i].id == EVT_CALLBACK;
     EXPECT_EQ(own, 0);
+}
+
+// The melody's end gives the music back, but a scene left before it never hears it.
+TEST_F(cScene6Test, TheFirstVisitMelodyHoldsTheMusicUntilItEndsOrTheSceneIsLeft)
+{
+    for (bool leave : {false, true}) {
+        SCOPED_TRACE(leave ? "left mid-melody" : "stays");
+        Profile().Bit(6, 0, false);
+        WithSound();
+        cSoundEngine& sound = cSoundEngine::Instance();
+        EnterScene();
+        EXPECT_TRUE(Bit(0));
+        ASSERT_TRUE(sound.IsSceneMusicPlaying(cScene6::kMelody));
+        ASSERT_EQ(sound.GetModifierProduct(0), 0.0f);
+        RunWithSound(1.0);
+        if (leave)
+            LeaveScene();
+        else
+            sound.StopSceneMusic(cScene6::kMelody, 0.0f);
+        RunWithSound(1.2);
+        EXPECT_FALSE(sound.IsSceneMusicPlaying(cScene6::kMelody));
+        EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
+        if (m_entered)
+            LeaveScene();
+    }
+    // A later visit plays no melody and holds nothing.
+    EnterScene();
+    EXPECT_FALSE(cSoundEngine::Instance().IsSceneMusicPlaying(cScene6::kMelody));
+    EXPECT_EQ(cSoundEngine::Instance().GetModifierProduct(0), 1.0f);
 }
 
 } // namespace

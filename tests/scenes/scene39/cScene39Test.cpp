@@ -6,7 +6,10 @@
 #include "Engine/dev/gui/cGUITransform.h"
 #include "game/scenekit/cSequencePlayer.h"
 #include "game/scenes/scene39/cScene39.h"
+#include "Engine/dev/sound/cSoundEngine.h"
 #include "game/state/cSceneRecord.h"
+#include "platform/audio/SoundSystem.h"
+#include "support/VorbisTestFile.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +42,25 @@ protected:
     {
         if (m_entered)
             Leave(m_scene);
+        if (m_sound) {
+            cSoundEngine::Destroy();
+            plat::sound::Close();
+            plat::sound::SetOutput(plat::sound::Output::Device);
+        }
         SceneKitTest::TearDown();
+    }
+    // A sound engine on a mixer the test drives, with the portal melody's file.
+    void WithSound()
+    {
+        testsupport::VorbisSpec tone;
+        tone.rate = 22050;
+        tone.channels = 1;
+        tone.frames = 22050 * 20;
+        Tree().Write("data/scene39/melody3.ogg", testsupport::MakeVorbis(tone));
+        cSoundEngine::Destroy();
+        plat::sound::SetOutput(plat::sound::Output::Manual);
+        cSoundEngine::Instance().Init(cSoundEngine::kModeFMOD);
+        m_sound = true;
     }
     // The scene's text table as the game reads it: UTF-16LE with BOM, CR LF.
     void WriteTexts(std::initializer_list<std::string> lines)
@@ -77,6 +98,7 @@ protected:
 
     cScene39 m_scene;
     bool m_entered = false;
+    bool m_sound = false;
 };
 
 TEST_F(cScene39Test, AfterThePortalTheSceneLeavesForSceneOneWithoutFootsteps)
@@ -233,6 +255,34 @@ TEST_F(cScene39Test, AfterThePendantVideoAClickOnTheHeroineEntersThePortal)
     Gui().OnLeftUp(0.05f, -0.05f);
     Frame(kStep);
     EXPECT_TRUE(Recorder().Saw(Private(cScene39::kIntoPortal)));
+}
+
+// The portal travels on before the pendant's melody is stopped: the scene that is left never
+// hears its end, so leaving gives the music back.
+TEST_F(cScene39Test, TravellingThroughThePortalDuringItsMelodyGivesTheMusicBack)
+{
+    Profile().Bit(39, 2).Bit(39, 3).Bit(39, 5).Found(cScene39::kPendant).Held(cScene39::kPendant);
+    WithSound();
+    cSoundEngine& sound = cSoundEngine::Instance();
+    EnterScene();
+    Frame(kStep);
+    ClickHeroine();
+    Frame(kStep);
+    ASSERT_TRUE(sound.IsSceneMusicPlaying(cScene39::kPortalMelody));
+    ASSERT_EQ(sound.GetModifierProduct(0), 0.0f);
+    Run(7.2);
+    ASSERT_TRUE(Recorder().Saw(Private(cScene39::kPortalReady)));
+    ClickHeroine();
+    Run(2.1);
+    ASSERT_TRUE(Recorder().Saw(GotoSceneEvent(1)));
+    ASSERT_TRUE(sound.IsSceneMusicPlaying(cScene39::kPortalMelody)) << "stopped only 7 s after the transition";
+    LeaveScene();
+    for (int i = 0; i < 90; ++i) {
+        Frame(kStep);
+        sound.Update();
+    }
+    EXPECT_FALSE(sound.IsSceneMusicPlaying(cScene39::kPortalMelody));
+    EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
 }
 
 TEST_F(cScene39Test, ThePortalZoomsTheLocationLayerIntoSceneOne)

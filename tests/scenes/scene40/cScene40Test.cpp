@@ -287,6 +287,26 @@ TEST_F(cScene40Test, TheAdvisorsMelodySilencesTheMusicUntilItStops)
     EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3) << "back over 1 s";
 }
 
+// Leaving during the advisor (through the map or the menu): the melody's end never reaches
+// the scene, so leaving gives the music back.
+TEST_F(cScene40Test, LeavingDuringTheAdvisorsMelodyGivesTheMusicBack)
+{
+    WithSound();
+    Profile().Bit(40, 0).Found(cScene40::kKey);
+    EnterScene();
+    cSoundEngine& sound = cSoundEngine::Instance();
+    Run(1.0);
+    ASSERT_TRUE(sound.IsSceneMusicPlaying(cScene40::kMelody));
+    ASSERT_EQ(sound.GetModifierProduct(0), 0.0f);
+    LeaveScene();
+    for (int i = 0; i < 90; ++i) {
+        Frame(kFrameStep);
+        sound.Update();
+    }
+    EXPECT_FALSE(sound.IsSceneMusicPlaying(cScene40::kMelody));
+    EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
+}
+
 TEST_F(cScene40Test, LeavingMidDriftPutsTheRoomLayerBack)
 {
     Profile().Bit(40, 0).Found(cScene40::kKey);
