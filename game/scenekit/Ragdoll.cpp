@@ -139,6 +139,34 @@ void Ragdoll::SetSegmentCount(int n)
         s.SetOwner(this);
 }
 
+void Ragdoll::Rebuild(int groupId, int count, int firstValueId, int state, const int* const* poses, int poseCount)
+{
+    StopTweens();
+    CancelAllCallbacks();
+    m_hold = -1.0f;
+    SetSegmentCount(count);
+    for (Segment& segment : m_segments)
+        segment.Reset();
+    SetGroup(groupId);
+    m_pendingEvent = state;
+    CreateWindows(firstValueId);
+    SetPoseTable(poses, poseCount);
+}
+
+void Ragdoll::BindJoints(const sJoint* joints, int count)
+{
+    if (!joints)
+        return;
+    for (int i = 0; i < count && i < GetSegmentCount(); ++i) {
+        const sJoint& joint = joints[i];
+        Segment& segment = GetSegment(i);
+        segment.BindWindow(joint.window);
+        segment.SetParent(joint.parent >= 0 && joint.parent < GetSegmentCount() ? &GetSegment(joint.parent) : nullptr);
+        segment.SetAnchor(joint.anchorX, joint.anchorY);
+        segment.ComputeRest(joint.endX, joint.endY);
+    }
+}
+
 void Ragdoll::CreateWindows(int firstId)
 {
     m_firstValueId = firstId;

@@ -47,6 +47,17 @@ public:
         float m_restAngle = -1.0f;
     };
 
+    // One segment of a figure as a table row: its window, its parent's row (-1: none), the
+    // joint and where the piece ends (a tip ends at its joint), in scene pixels.
+    struct sJoint {
+        int window = -1;
+        int parent = -1;
+        float anchorX = 0.0f;
+        float anchorY = 0.0f;
+        float endX = 0.0f;
+        float endY = 0.0f;
+    };
+
     Ragdoll() = default;
     ~Ragdoll() override = default;
 
@@ -63,6 +74,12 @@ public:
         return this;
     }
     void SetSegmentCount(int n);
+    // A fresh figure for a visit: tweens stopped, callbacks cancelled, no hold, count blank
+    // segments owned by this ragdoll in the group, their value windows from firstValueId, the
+    // state (the pending event) and the pose table.
+    void Rebuild(int groupId, int count, int firstValueId, int state, const int* const* poses, int poseCount);
+    // Segment i takes row i of the table, once every window of the figure exists.
+    void BindJoints(const sJoint* joints, int count);
     // One invisible value window per segment, ids first .. first + n - 1.
     void CreateWindows(int firstId);
     // Values at once.

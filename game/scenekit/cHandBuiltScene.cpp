@@ -11,6 +11,7 @@
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/cHotlink.h"
+#include "Engine/dev/gui/cMesh.h"
 #include "Engine/dev/gfx/cTexture.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/sound/cSoundEngine.h"
@@ -187,6 +188,26 @@ cHotlink* cHandBuiltScene::AddHotlinkRegion(int k, int id, const float* pixels, 
     if (h)
         AddRegionPoints(pixels, pixels + 2 * count);
     return h;
+}
+
+cHotlink* cHandBuiltScene::AddHotlinkWorldRegion(int k, int id, const float* points, int count,
+                                                 const sHotlinkEvents& events)
+{
+    cHotlink* h = AddHotlink(k, id, events);
+    if (h && points)
+        for (int i = 0; i < count; ++i)
+            h->AddHitPoint({points[2 * i], points[2 * i + 1]}, false);
+    return h;
+}
+
+cMesh* cHandBuiltScene::AddMeshPicture(int k, int id, const wchar_t* file, float px, float py, int resolution)
+{
+    cTexture* texture = LoadSceneTexture(file);
+    cGUIManager* gui = cGUIManager::Instance();
+    cMesh* m = gui ? gui->AddMesh(GetGroupId(k)) : nullptr;
+    if (m)
+        m->Init(0, id, texture, pixelToWorldF(px, py), texture->GetWorldSize(), resolution);
+    return m;
 }
 
 cWindow* cHandBuiltScene::AddClickablePicture(int k, const sClickablePicture& picture)

@@ -17,6 +17,7 @@ class cEventTimer;
 class cGUIMenu;
 class cHotlink;
 class cLibtheoraPlayer;
+class cMesh;
 class cPlayerProfile;
 class cSceneBuilder;
 class cSceneRecord;
@@ -116,6 +117,9 @@ protected:
     cWindow* AddPicture(int k, int id, const wchar_t* file, float px, float py, bool linear = false);
     // Of group k; its click posts private event picture.step.
     cWindow* AddClickablePicture(int k, const sClickablePicture& picture);
+    // A mesh of group k showing folder + file at its own size, top-left at the logical pixel,
+    // split into resolution x resolution quads (cMesh::Init).
+    cMesh* AddMeshPicture(int k, int id, const wchar_t* file, float px, float py, int resolution);
     // A builder for group k, kept until Release.
     cSceneBuilder* MakeBuilder(int k, int firstId, int layer);
     // The frame of close-up k (EVT_SHOW_POPUP): width and height in pixels, centre in logical
@@ -157,6 +161,8 @@ protected:
                                   const sHotlinkEvents& events = {});
     // Its hit polygon: count (x, y) pairs of logical pixels.
     cHotlink* AddHotlinkRegion(int k, int id, const float* pixels, int count, const sHotlinkEvents& events = {});
+    // Its hit polygon: count (x, y) pairs in world units.
+    cHotlink* AddHotlinkWorldRegion(int k, int id, const float* points, int count, const sHotlinkEvents& events = {});
 
     // --- Components by group and id (Component); a missing one is left alone ---
     void Show(int k, int id, bool on);

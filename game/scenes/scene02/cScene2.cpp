@@ -16,6 +16,7 @@
 #include "Engine/dev/sound/cSoundSet.h"
 #include "Engine/dev/vfx/PostSparkleAtComponent.h"
 #include "Engine/dev/vfx/cEmitter.h"
+#include "game/scenekit/sceneUtils.h"
 #include "game/scenekit/videoTiming.h"
 #include "game/uikit/uiTexts.h"
 
@@ -37,7 +38,6 @@ constexpr int kBackTarget = 11017410;
 constexpr int kToScene8 = 110076;
 constexpr int kToScene15 = 110090;
 constexpr int kToScene18 = 110096;
-constexpr int kLinear = 2;
 constexpr int kCageWindows[6] = {84, 85, 86, 88, 89, 90};
 // Pictures that sway about a pivot (logical pixels): amplitude in degrees.
 struct sSway {
@@ -61,18 +61,6 @@ void Post(int id, void* data = nullptr, int param = -1, float delay = 0.0f)
 void* Key(const wchar_t* key)
 {
     return const_cast<wchar_t*>(key);
-}
-
-void Additive(iGUIComponent* c)
-{
-    if (c)
-        c->SetBlendMode(false, true, false, false);
-}
-
-void Linear(iGUIComponent* c)
-{
-    if (c)
-        c->SetFilter(kLinear);
 }
 
 void Alpha(iGUIComponent* c, float alpha)
@@ -120,6 +108,8 @@ cScene2::cScene2() : cHandBuiltScene(2, L"data/Scene2/"), m_plant(*this), m_bird
     OwnVideo(&m_dialogue);
     OwnVideo(&m_cutscene);
     SetFootstepSurface(0);
+    // A missing window of the location is missing, not the group's first one.
+    UseStrictLookup();
 
     cTutorialController::sStep step;
     step.record = &m_steps[0];
@@ -137,95 +127,6 @@ cScene2::~cScene2() = default;
 
 // --- Building helpers ---
 
-iGUIComponent* cScene2::W(int id)
-{
-    return GetCache().Find(id);
-}
-
-cHotlink* cScene2::AddHotlinkRect(int k, int id, float left, float top, float right, float bottom)
-{
-    cGUIManager* gui = cGUIManager::Instance();
-    cHotlink* h = gui ? gui->AddHotlink(GetGroupId(k)) : nullptr;
-    if (!h)
-        return nullptr;
-    h->Init(0, id, {0.0f, 0.0f}, {0.0f, 0.0f});
-    h->SetHitRect({left, top, right, bottom}, false);
-    return h;
-}
-
-cHotlink* cScene2::AddHotlinkPolygon(int k, int id, const float (*points)[2], int count)
-{
-    cGUIManager* gui = cGUIManager::Instance();
-    cHotlink* h = gui ? gui->AddHotlink(GetGroupId(k)) : nullptr;
-    if (!h)
-        return nullptr;
-    h->Init(0, id, {0.0f, 0.0f}, {0.0f, 0.0f});
-    for (int i = 0; i < count; ++i)
-        h->AddHitPoint({points[i][0], points[i][1]}, false);
-    return h;
-}
-
-cHotlink* cScene2::AddHotlinkRegion(int k, int id, const int (*points)[2], int count)
-{
-    cGUIManager* gui = cGUIManager::Instance();
-    cHotlink* h = gui ? gui->AddHotlink(GetGroupId(k)) : nullptr;
-    if (!h)
-        return nullptr;
-    h->Init(0, id, {0.0f, 0.0f}, {0.0f, 0.0f});
-    for (int i = 0; i < count; ++i)
-        h->AddHitPoint(pixelToWorld(points[i][0], points[i][1]), false);
-    return h;
-}
-
-cMesh* cScene2::AddMeshPicture(int k, int id, const wchar_t* file, float px, float py, int resolution)
-{
-    cTexture* texture = LoadSceneTexture(file);
-    cGUIManager* gui = cGUIManager::Instance();
-    cMesh* m = gui ? gui->AddMesh(GetGroupId(k)) : nullptr;
-    if (m)
-        m->Init(0, id, texture, pixelToWorldF(px, py), texture->GetWorldSize(), resolution);
-    return m;
-}
-
-cWindow* cScene2::AddPathPicture(int k, int id, const wchar_t* path, float px, float py)
-{
-    GetTextures().Load(path, plat::PixelFormat::A8R8G8B8, nullptr);
-    cTexture* texture = FindTexture(path);
-    if (!texture)
-        texture = &GetNullTexture();
-    cGUIManager* gui = cGUIManager::Instance();
-    cWindow* w = gui ? gui->AddWindow(GetGroupId(k)) : nullptr;
-    if (w)
-        w->Init(0, id, texture, pixelToWorldF(px, py), texture->GetWorldSize());
-    return w;
-}
-
-void cScene2::Show(int id, bool on)
-{
-    if (iGUIComponent* c = W(id))
-        c->SetVisible(on);
-}
-
-void cScene2::Enable(int id, bool on)
-{
-    if (iGUIComponent* c = W(id))
-        c->SetEnabled(on);
-}
-
-void cScene2::Fade(iGUIComponent* c, float from, float to, float seconds, int easing)
-{
-    if (cGUITransform* t = c ? c->GetTransform() : nullptr)
-        t->Fade(from, to, seconds, -1, easing, 0.0f, false);
-}
-
-void cScene2::SparklePixels(iGUIComponent* c, int x, int y)
-{
-    if (!c)
-        return;
-    const Vec2 p = pixelToWorld(x, y);
-    PostSparkleAtComponent(c, p.x, p.y, 0);
-}
-
 void cScene2::Reorder(int id, int otherId, bool after)
 {
     cGUIManager* gui = cGUIManager::Instance();
@@ -238,7 +139,7 @@ void cScene2::Reorder(int id, int otherId, bool after)
 void cScene2::ShowCage(const int* ids, bool instant)
 {
     auto to = [this, instant](int id, float alpha) {
-        iGUIComponent* c = W(id);
+        iGUIComponent* c = Component(kLocation, id);
         if (!c)
             return;
         if (instant) {
@@ -246,7 +147,7 @@ void cScene2::ShowCage(const int* ids, bool instant)
                 t->StopAll();
             c->SetAlpha(alpha);
         } else {
-            Fade(c, -1.0f, alpha, 0.5f);
+            FadeComponent(c, -1.0f, alpha, 0.5f);
         }
     };
     for (int id : kCageWindows)
@@ -257,7 +158,7 @@ void cScene2::ShowCage(const int* ids, bool instant)
 
 void cScene2::FlyAlong(int windowId, const Vec2* points, int count, float seconds)
 {
-    iGUIComponent* w = W(windowId);
+    iGUIComponent* w = Component(kLocation, windowId);
     cGUITransform* t = w ? w->GetTransform() : nullptr;
     if (!t || !points || count < 3)
         return;
@@ -272,13 +173,13 @@ void cScene2::FlyAlong(int windowId, const Vec2* points, int count, float second
 void cScene2::FadeInWindows(int first, int end)
 {
     for (int i = std::max(first, 0); i < end && i < m_bird.GetSegmentCount(); ++i)
-        Fade(m_bird.GetSegment(i).GetWindow(), -1.0f, 1.0f, 0.5f);
+        FadeComponent(m_bird.GetSegment(i).GetWindow(), -1.0f, 1.0f, 0.5f);
 }
 
 void cScene2::FadeOutWindows(int first, int end)
 {
     for (int i = std::max(first, 0); i < end && i < m_bird.GetSegmentCount(); ++i)
-        Fade(m_bird.GetSegment(i).GetWindow(), -1.0f, 0.0f, 0.5f);
+        FadeComponent(m_bird.GetSegment(i).GetWindow(), -1.0f, 0.0f, 0.5f);
 }
 
 // --- Init ---
@@ -302,26 +203,17 @@ void cScene2::Init()
     BuildCage();
 
     BuildKnifeView();
-    if (cHotlink* ferret = AddHotlinkRect(kLocation, 6, -0.3721f, -0.0579f, -0.2579f, -0.1556f)) {
-        ferret->SetClickEvent(GetPrivateEvent(kOpenFerret));
-        ferret->SetHoverEvent(EVT_CURSOR_ZOOM);
-        ferret->SetEventTag(kItemTargetTag);
+    if (cHotlink* ferret = AddHotlinkWorldRect(kLocation, 6, -0.3721f, -0.0579f, -0.2579f, -0.1556f,
+                                               {GetPrivateEvent(kOpenFerret), EVT_CURSOR_ZOOM, true}))
         PostSparkleAtComponent(ferret, -0.3075f, -0.1f, 0);
-    }
     BuildFerretView();
-    if (cHotlink* nest = AddHotlinkRect(kLocation, 7, -0.6954f, 0.1812f, -0.4458f, -0.0023f)) {
-        nest->SetClickEvent(GetPrivateEvent(kOpenNest));
-        nest->SetHoverEvent(EVT_CURSOR_ZOOM);
-        nest->SetEventTag(kItemTargetTag);
+    if (cHotlink* nest = AddHotlinkWorldRect(kLocation, 7, -0.6954f, 0.1812f, -0.4458f, -0.0023f,
+                                             {GetPrivateEvent(kOpenNest), EVT_CURSOR_ZOOM, true}))
         nest->SetEnabled(false);
-    }
     BuildNestView();
-    if (cHotlink* rock = AddHotlinkRect(kLocation, 8, 0.3736f, -0.2052f, 0.5691f, -0.3405f)) {
-        rock->SetClickEvent(GetPrivateEvent(kOpenPaper));
-        rock->SetHoverEvent(EVT_CURSOR_ZOOM);
-        rock->SetEventTag(kItemTargetTag);
+    if (cHotlink* rock = AddHotlinkWorldRect(kLocation, 8, 0.3736f, -0.2052f, 0.5691f, -0.3405f,
+                                             {GetPrivateEvent(kOpenPaper), EVT_CURSOR_ZOOM, true}))
         PostSparkleAtComponent(rock, 0.4217f, -0.2819f, 0);
-    }
     BuildPaperView();
     BuildExits();
     BuildVideos();
@@ -345,35 +237,15 @@ void cScene2::LoadTextures()
 
 void cScene2::BuildDust()
 {
+    // Golden motes, quicker than the common dust and spread over the whole height.
+    static constexpr sDustLayer kLayers[3] = {{5, 600, 0.1f, 0.15f, 24.0f, 30.0f, 0.25f},
+                                              {50, 600, 0.03f, 0.05f, 52.0f, 70.0f, 0.45f},
+                                              {70, 600, 0.013f, 0.028f, 74.0f, 100.0f, 0.4f}};
+    constexpr sDustLook kGold{252, 215, 40};
     m_dustIds = {GetGroupId(kLocation), 2118, 0, 0.0f};
-    struct sDust {
-        cFloatingParticleArray* array;
-        int count;
-        float scaleMin, scaleMax, speedMin, speedMax, alpha;
-    };
-    const sDust dust[3] = {{&m_dustA, 5, 0.1f, 0.15f, 24, 30, 0.25f},
-                           {&m_dustB, 50, 0.03f, 0.05f, 52, 70, 0.45f},
-                           {&m_dustC, 70, 0.013f, 0.028f, 74, 100, 0.4f}};
-    for (const sDust& d : dust) {
-        d.array->Allocate(d.count);
-        d.array->SetIdRecord(&m_dustIds);
-        d.array->SetTexturePath(L"data/Common/dust_particle.png");
-        d.array->SetColour(252, 215, 40);
-        d.array->SetWobble(0.1f);
-        d.array->SetXRange(-160, -160);
-        d.array->SetYRange(0, 600);
-        d.array->SetScaleRange(d.scaleMin, d.scaleMax);
-        d.array->SetDurationRange(d.speedMin, d.speedMax);
-        d.array->SetAlpha(d.alpha);
-    }
-}
-
-void cScene2::SpawnDust(cFloatingParticleArray& dust)
-{
-    dust.SpawnAll();
-    for (int i = 0; i < dust.GetCount(); ++i)
-        if (cVFXFloatingParticle* p = dust.GetParticle(i))
-            p->Launch(false);
+    cFloatingParticleArray* sets[3] = {&m_dustA, &m_dustB, &m_dustC};
+    for (int i = 0; i < 3; ++i)
+        SetUpDust(*sets[i], m_dustIds, kLayers[i], kGold);
 }
 
 void cScene2::BuildWater()
@@ -386,7 +258,7 @@ void cScene2::BuildWater()
     } reflections[2] = {{12, L"water_reflection_0.png", 26}, {13, L"water_reflection_1.png", 609}};
     for (int r = 0; r < 2; ++r)
         if (cMesh* m = AddMeshPicture(kLocation, reflections[r].id, reflections[r].file, reflections[r].x, 338, 32)) {
-            m->SetFilter(kLinear);
+            SetLinearFilter(m);
             m_ripples[r].Init(m, -0.0188f, -0.094f, 2048.0f, 13.0f, 0.06f, 1.0f, 1);
         }
     // 10000 and 25000 texture widths over 100000 s: a tenth and a quarter of a width a second.
@@ -397,7 +269,7 @@ void cScene2::BuildWater()
     } surfaces[2] = {{10, L"water_moving_0.png", 409, 10000.0f}, {11, L"water_moving_1.png", 465, 25000.0f}};
     for (const auto& s : surfaces)
         if (cWindow* w = AddPicture(kLocation, s.id, s.file, 0, s.y)) {
-            Linear(w);
+            SetLinearFilter(w);
             WrappedBlend(w);
             Scroll(w, s.scroll);
         }
@@ -408,20 +280,20 @@ void cScene2::BuildScenery()
 {
     AddPicture(kLocation, 14, L"bg_0.png", -128, 0);
     AddPicture(kLocation, 15, L"bg_1.png", 896, 0);
-    Linear(AddPicture(kLocation, 3131, L"levitating_crystal.png", 259, 134));
-    Linear(AddPicture(kLocation, 3132, L"levitating_ring.png", 365, 155));
-    SpawnDust(m_dustC);
+    AddPicture(kLocation, 3131, L"levitating_crystal.png", 259, 134, true);
+    AddPicture(kLocation, 3132, L"levitating_ring.png", 365, 155, true);
+    SpawnAndLaunch(m_dustC);
     AddPicture(kLocation, 16, L"fore_0.png", -128, 0);
     AddPicture(kLocation, 17, L"fore_1.png", 896, 0);
     AddPicture(kLocation, 18, L"fore_2.jpg", -128, 512);
     AddPicture(kLocation, 19, L"fore_3.jpg", 896, 512);
-    Additive(AddPicture(kLocation, 20, L"knife_scene.png", 133, 538));
+    SetAdditiveBlend(AddPicture(kLocation, 20, L"knife_scene.png", 133, 538));
     if (cMesh* paper = AddMeshPicture(kLocation, 96, L"paper_scene.png", 725, 560, 16))
         m_windGrids[6].Capture(paper);
     AddPicture(kLocation, 97, L"rock_scene.png", 697, 490);
-    Linear(AddPicture(kLocation, 23, L"tree_trunk.png", 801, -139));
-    Linear(AddPicture(kLocation, 22, L"tree_foliage_small.png", 702, 23));
-    Linear(AddPicture(kLocation, 21, L"tree_foliage_big.png", 760, -408));
+    AddPicture(kLocation, 23, L"tree_trunk.png", 801, -139, true);
+    AddPicture(kLocation, 22, L"tree_foliage_small.png", 702, 23, true);
+    AddPicture(kLocation, 21, L"tree_foliage_big.png", 760, -408, true);
 }
 
 void cScene2::BuildPlant()
@@ -446,7 +318,7 @@ void cScene2::BuildPlant()
                      {50.0f, 100.0f}, {80.0f, 80.0f}, {0.0f, 0.0f}, 1512);
         breath->SetEmissionMask(mask);
         breath->SetAlpha(0.5f);
-        breath->SetFilter(kLinear);
+        SetLinearFilter(breath);
     }
 
     const struct {
@@ -466,7 +338,7 @@ void cScene2::BuildPlant()
                    300, 10, 0, {255.0f, 255.0f}, {205.0f, 205.0f}, {205.0f, 205.0f}, 300);
         dust->SetUpdateInterval(0.03f);
         dust->SetRenderStates(3, 5, 6, 4, 2, 0);
-        dust->SetFilter(kLinear);
+        SetLinearFilter(dust);
         static const Vec2 polygon[17] = {
             {-0.2413f, -0.1842f}, {-0.1225f, -0.1962f}, {-0.0654f, -0.0504f}, {-0.1090f, 0.0444f},
             {0.0368f, 0.0489f},   {0.0819f, -0.0970f},  {0.1902f, -0.2007f},  {0.3766f, -0.2127f},
@@ -477,42 +349,25 @@ void cScene2::BuildPlant()
             dust->AddSpawnPolygonPoint(p);
     }
 
-    Linear(AddPicture(kLocation, 30, L"plant_pole_mask.png", 200, -127));
+    AddPicture(kLocation, 30, L"plant_pole_mask.png", 200, -127, true);
     for (const auto& [id, file, x, y] : {std::tuple{24, L"plant_base.png", 348, 306}, {34, L"plant_shadow.png", 468, 506}})
-        if (cWindow* w = AddPicture(kLocation, id, file, x, y)) {
-            Linear(w);
-            w->SetAlpha(0.0f);
-        }
+        Alpha(AddPicture(kLocation, id, file, x, y, true), 0.0f);
     static const float polygon[11][2] = {{-0.2368f, -0.0068f}, {-0.2323f, -0.0444f}, {-0.2188f, -0.2007f},
                                          {0.3977f, -0.1857f},  {0.3962f, -0.1301f},  {0.1812f, 0.0338f},
                                          {-0.0323f, 0.0504f},  {-0.0489f, 0.2428f},  {-0.1045f, 0.2263f},
                                          {-0.1090f, 0.0549f},  {-0.1767f, 0.0504f}};
-    if (cHotlink* plant = AddHotlinkPolygon(kLocation, 3, polygon, 11)) {
-        plant->SetEventTag(kItemTargetTag);
-        plant->SetHoverEvent(EVT_CURSOR_GEARS);
-        plant->SetClickEvent(GetPrivateEvent(kPlantClick));
+    if (cHotlink* plant =
+            AddHotlinkWorldRegion(kLocation, 3, polygon[0], 11, {GetPrivateEvent(kPlantClick), EVT_CURSOR_GEARS, true}))
         plant->SetEnabled(false);
-    }
 }
 
 void cScene2::BuildFerretOnBank()
 {
-    Linear(AddPicture(kLocation, 95, L"ferret_scene_reflection.png", 264, 440));
-    Linear(AddPicture(kLocation, 94, L"ferret_scene_leaf.png", 240, 441));
-    Linear(AddPicture(kLocation, 93, L"ferret_scene.png", 240, 420));
-    const struct {
-        int id;
-        const wchar_t* file;
-        int x, y, l, t, r, b, step;
-    } figures[2] = {{3145, L"zodod_1.png", 53, 120, 70, 132, 99, 172, kFigure1},
-                    {3146, L"zodod_2.png", 282, 465, 296, 521, 340, 567, kFigure2}};
-    for (const auto& f : figures)
-        if (cWindow* w = AddPicture(kLocation, f.id, f.file, f.x, f.y)) {
-            const Vec2 a = pixelToWorld(f.l, f.t);
-            const Vec2 b = pixelToWorld(f.r, f.b);
-            w->SetHitRect({a.x, a.y, b.x, b.y}, false);
-            w->SetClickEvent(GetPrivateEvent(f.step));
-        }
+    AddPicture(kLocation, 95, L"ferret_scene_reflection.png", 264, 440, true);
+    AddPicture(kLocation, 94, L"ferret_scene_leaf.png", 240, 441, true);
+    AddPicture(kLocation, 93, L"ferret_scene.png", 240, 420, true);
+    AddClickablePicture(kLocation, {3145, L"zodod_1.png", 53, 120, 70, 132, 99, 172, kFigure1});
+    AddClickablePicture(kLocation, {3146, L"zodod_2.png", 282, 465, 296, 521, 340, 567, kFigure2});
 }
 
 void cScene2::BuildPhoenix()
@@ -530,14 +385,14 @@ void cScene2::BuildPhoenix()
         if (!w)
             continue;
         if (p.id == 69) {
-            Linear(w);
+            SetLinearFilter(w);
             continue;
         }
         w->SetPixelHitTest(true, 0.0f);
         w->SetHoverEvent(EVT_CURSOR_ZOOM);
         w->SetClickEvent(GetPrivateEvent(kPhoenixClick));
         if (p.id == 68)
-            SparklePixels(w, 154, 283);
+            SparkleOnComponent(kLocation, 68, 154, 283);
         if (p.id == 71)
             w->SetVisible(false);
     }
@@ -554,10 +409,10 @@ void cScene2::BuildPhoenix()
     m_bird.BindSegments();
     if (cWindow* carrier = AddPicture(kLocation, Bird::kCarrier, L"bird_flying_body.png", 90, 143)) {
         carrier->SetVisible(false);
-        Linear(carrier);
+        SetLinearFilter(carrier);
     }
     for (int id = 72; id <= 79; ++id)
-        Alpha(W(id), 0.0f);
+        SetComponentAlpha(kLocation, id, 0.0f);
 }
 
 void cScene2::BuildCage()
@@ -575,36 +430,28 @@ void cScene2::BuildCage()
         if (cWindow* w = AddPicture(kLocation, p.id, p.file, p.x, p.y)) {
             w->SetAlpha(0.0f);
             if (p.id == 87)
-                Linear(w);
+                SetLinearFilter(w);
             if (p.id == 92)
-                Additive(w);
+                SetAdditiveBlend(w);
         }
-    if (cHotlink* spot = AddHotlinkRect(kLocation, 4, -0.9525f, 0.5586f, 0.9540f, -0.4037f)) {
-        spot->SetEventTag(kItemTargetTag);
-        spot->SetClickEvent(GetPrivateEvent(kCageSpot));
+    if (cHotlink* spot = AddHotlinkWorldRect(kLocation, 4, -0.9525f, 0.5586f, 0.9540f, -0.4037f,
+                                             {GetPrivateEvent(kCageSpot), -1, true}))
         spot->SetEnabled(false);
-    }
     static const float polygon[8][2] = {{-0.4638f, -0.0308f}, {-0.5330f, -0.1586f}, {-0.5270f, -0.3721f},
                                         {-0.4428f, -0.3992f}, {-0.3270f, -0.3751f}, {-0.3300f, -0.1706f},
                                         {-0.3766f, -0.1150f}, {-0.4067f, -0.0398f}};
-    if (cHotlink* cage = AddHotlinkPolygon(kLocation, kCagedPhoenix, polygon, 8)) {
-        cage->SetClickEvent(GetPrivateEvent(kCageClick));
-        cage->SetHoverEvent(EVT_CURSOR_GEARS);
-        cage->SetEventTag(kItemTargetTag);
+    if (cHotlink* cage = AddHotlinkWorldRegion(kLocation, kCagedPhoenix, polygon[0], 8,
+                                               {GetPrivateEvent(kCageClick), EVT_CURSOR_GEARS, true}))
         cage->SetEnabled(false);
-    }
     AddPicture(kLocation, 81, L"bird_glow.png", 1, 96);
     AddPicture(kLocation, 82, L"bird_nest.png", 14, 284);
     AddPicture(kLocation, 83, L"bird_nest_handle.png", 117, 293);
-    SpawnDust(m_dustB);
-    SpawnDust(m_dustA);
-    static const int knife[10][2] = {{76, 594},  {125, 602}, {157, 639}, {162, 662}, {208, 657},
-                                     {266, 656}, {276, 571}, {241, 508}, {127, 508}, {77, 531}};
-    if (cHotlink* h = AddHotlinkRegion(kLocation, 5, knife, 10)) {
-        h->SetClickEvent(GetPrivateEvent(kOpenKnife));
-        h->SetHoverEvent(EVT_CURSOR_ZOOM);
-        SparklePixels(h, 170, 572);
-    }
+    SpawnAndLaunch(m_dustB);
+    SpawnAndLaunch(m_dustA);
+    static const float knife[20] = {76, 594, 125, 602, 157, 639, 162, 662, 208, 657,
+                                    266, 656, 276, 571, 241, 508, 127, 508, 77,  531};
+    AddHotlinkRegion(kLocation, 5, knife, 10, {GetPrivateEvent(kOpenKnife), EVT_CURSOR_ZOOM});
+    SparkleOnComponent(kLocation, 5, 170, 572);
 }
 
 void cScene2::BuildKnifeView()
@@ -614,15 +461,12 @@ void cScene2::BuildKnifeView()
         setWindowSourceRect(back, 0, 0, 512, 398);
     AddPicture(kKnifeView, 103, L"knife.png", 349, 180);
     AddPicture(kKnifeView, 102, L"knife_grass.png", 256, 88);
-    Linear(AddPicture(kKnifeView, 101, L"knife_flower_2.png", 433, 345));
-    Linear(AddPicture(kKnifeView, 100, L"knife_flower_1.png", 667, 340));
-    Linear(AddPicture(kKnifeView, 99, L"knife_flower_0.png", 404, 316));
-    if (cHotlink* knife = AddHotlinkRect(kKnifeView, kKnife, -0.1601f, 0.1661f, 0.0233f, 0.0083f)) {
-        knife->SetClickEvent(GetPrivateEvent(kKnifeTake));
-        knife->SetHoverEvent(EVT_CURSOR_HAND);
-        knife->SetEventTag(kItemTargetTag);
+    AddPicture(kKnifeView, 101, L"knife_flower_2.png", 433, 345, true);
+    AddPicture(kKnifeView, 100, L"knife_flower_1.png", 667, 340, true);
+    AddPicture(kKnifeView, 99, L"knife_flower_0.png", 404, 316, true);
+    if (cHotlink* knife = AddHotlinkWorldRect(kKnifeView, kKnife, -0.1601f, 0.1661f, 0.0233f, 0.0083f,
+                                              {GetPrivateEvent(kKnifeTake), EVT_CURSOR_HAND, true}))
         PostSparkleAtComponent(knife, -0.0398f, 0.0714f, 0);
-    }
     PostPopupFrame(kKnifeView, 524, 408, 512, 330);
 }
 
@@ -630,14 +474,14 @@ void cScene2::BuildFerretView()
 {
     AddSceneGroup(kFerretView);
     if (cMesh* waves = AddMeshPicture(kFerretView, 113, L"ferret_water_waves.png", 208, 148, 32)) {
-        Additive(waves);
-        waves->SetFilter(kLinear);
+        SetAdditiveBlend(waves);
+        SetLinearFilter(waves);
         m_ripples[2].Init(waves, 0.0f, 0.0f, 1024.0f, 5.0f, 0.09f, 1.0f, 1);
     }
     if (cWindow* water = AddPicture(kFerretView, 112, L"ferret_water_moving.png", 208, 148)) {
         water->SetSize(pixelSizeToWorld(606, 512));
         water->SetColourBytes(170, 170, 255);
-        Linear(water);
+        SetLinearFilter(water);
         WrappedBlend(water);
         Scroll(water, 55000.0f);
     }
@@ -649,14 +493,11 @@ void cScene2::BuildFerretView()
         ferret->SetClickEvent(GetPrivateEvent(kFerretClick));
         PostSparkleAtComponent(ferret, 0.0669f, 0.1962f, 0);
     }
-    Linear(AddPicture(kFerretView, 105, L"ferret_leaf_shadow.png", 312, 251));
-    Linear(AddPicture(kFerretView, 104, L"ferret.png", 9, 77));
-    if (cWindow* breath = AddPicture(kFerretView, 106, L"ferret_breathe.png", 217, 114)) {
-        Linear(breath);
-        breath->SetAlpha(0.0f);
-    }
-    Linear(AddPicture(kFerretView, 107, L"ferret_ear_L.png", 200, 265));
-    Linear(AddPicture(kFerretView, 108, L"ferret_ear_R.png", 448, 130));
+    AddPicture(kFerretView, 105, L"ferret_leaf_shadow.png", 312, 251, true);
+    AddPicture(kFerretView, 104, L"ferret.png", 9, 77, true);
+    Alpha(AddPicture(kFerretView, 106, L"ferret_breathe.png", 217, 114, true), 0.0f);
+    AddPicture(kFerretView, 107, L"ferret_ear_L.png", 200, 265, true);
+    AddPicture(kFerretView, 108, L"ferret_ear_R.png", 448, 130, true);
     const struct {
         int id;
         const wchar_t* file;
@@ -665,10 +506,8 @@ void cScene2::BuildFerretView()
                   {110, L"ferret_ear_R2.png", 446, 129},
                   {111, L"ferret_eyes_shut.png", 385, 332}};
     for (const auto& p : hidden)
-        if (cWindow* w = AddPicture(kFerretView, p.id, p.file, p.x, p.y)) {
-            Linear(w);
+        if (cWindow* w = AddPicture(kFerretView, p.id, p.file, p.x, p.y, true))
             w->SetVisible(false);
-        }
     PostPopupFrame(kFerretView, 614, 372, 512, 330);
 }
 
@@ -694,7 +533,7 @@ void cScene2::BuildNestView()
         if (cWindow* handle = AddPicture(kNestView, kHandle, L"zn_handle.png", 319, 262)) {
             handle->SetHoverEvent(EVT_CURSOR_HAND);
             handle->SetClickEvent(GetPrivateEvent(kHandleTake));
-            SparklePixels(handle, 430, 402);
+            SparkleOnComponent(kNestView, kHandle, 430, 402);
         }
     }
     AddMeshPicture(kNestView, 3141, L"zn_pin.png", 531, 242, 1);
@@ -714,7 +553,7 @@ void cScene2::BuildPaperView()
         paper->SetClickEvent(GetPrivateEvent(kPaperTake));
         paper->SetHoverEvent(EVT_CURSOR_HAND);
         paper->SetEventTag(kItemTargetTag);
-        SparklePixels(paper, 326, 294);
+        SparkleOnComponent(kPaperView, 3143, 326, 294);
         m_windGrids[7].Capture(paper);
     }
     PostPopupFrame(kPaperView, 962, 594, 512, 312);
@@ -731,18 +570,9 @@ void cScene2::BuildExits()
     static const float northEast[7][2] = {{-0.0308f, 0.0564f}, {0.1797f, 0.0474f}, {0.2774f, -0.0353f},
                                           {0.4698f, -0.0248f}, {0.5691f, 0.2037f}, {0.4879f, 0.4984f},
                                           {-0.0353f, 0.2293f}};
-    if (cHotlink* h = AddHotlinkPolygon(kLocation, 0, east, 7)) {
-        h->SetHoverEvent(EVT_CURSOR_EAST);
-        h->SetClickEvent(kToScene8);
-    }
-    if (cHotlink* h = AddHotlinkPolygon(kLocation, 1, northWest, 8)) {
-        h->SetHoverEvent(EVT_CURSOR_NORTHWEST);
-        h->SetClickEvent(GetPrivateEvent(kExitNorthWest));
-    }
-    if (cHotlink* h = AddHotlinkPolygon(kLocation, 2, northEast, 7)) {
-        h->SetHoverEvent(EVT_CURSOR_NORTHEAST);
-        h->SetClickEvent(GetPrivateEvent(kExitNorthEast));
-    }
+    AddHotlinkWorldRegion(kLocation, 0, east[0], 7, {kToScene8, EVT_CURSOR_EAST});
+    AddHotlinkWorldRegion(kLocation, 1, northWest[0], 8, {GetPrivateEvent(kExitNorthWest), EVT_CURSOR_NORTHWEST});
+    AddHotlinkWorldRegion(kLocation, 2, northEast[0], 7, {GetPrivateEvent(kExitNorthEast), EVT_CURSOR_NORTHEAST});
 }
 
 void cScene2::BuildVideos()
@@ -814,25 +644,20 @@ void cScene2::FillTutorialStep()
 void cScene2::Start()
 {
     PostSceneStateChanged();
-    const cSoundSet set(105051, 105052, 105053, 105054, 105055, 105056, 105057, 105058, 105003, kSceneSoundSetKey, -1,
-                        true);
-    cSoundEngine::Instance().PlaySoundSet(&set);
-    ShowSceneGroup(kLocation);
-    PostBackTarget(kBackTarget);
-    PostNormalMode();
+    StartLocation(105003, kBackTarget);
     PostTutorialCheck();
     m_clock.Reset();
     for (int i = 0; i < 8; ++i)
-        m_ferretParts[i] = C(kFerretView, kFerretParts[i]);
+        m_ferretParts[i] = Component(kFerretView, kFerretParts[i]);
     for (int i = 0; i < 6; ++i)
-        m_swaying[i] = C(kSways[i].k, kSways[i].id);
+        m_swaying[i] = Component(kSways[i].k, kSways[i].id);
 
     const bool wasVisited = GetBit(0);
     if (wasVisited) {
         m_plant.Pose(Plant::Rest(), 9);
         m_plant.SetSway(0.018f);
-        Enable(3, true);
-        SparklePixels(W(3), 488, 399);
+        Enable(kLocation, 3, true);
+        SparkleOnComponent(kLocation, 3, 488, 399);
         Reorder(30, 32, true);
         if (!IsItemUsed(kWeedKiller))
             SetMapInterest(5);
@@ -861,80 +686,54 @@ void cScene2::RestoreFromRecord(bool wasVisited)
 {
     const bool plantShown = wasVisited && !GetBit(1);
     for (int id : {33, 32, 31, 25, 26, 29, 27, 28, 34, 24})
-        Alpha(W(id), plantShown ? 1.0f : 0.0f);
+        Alpha(Component(kLocation, id), plantShown ? 1.0f : 0.0f);
     if (GetBit(1))
-        Enable(3, false);
+        Enable(kLocation, 3, false);
 
-    if (GetBit(2)) {
-        Show(20, false);
-        Enable(5, false);
-        Enable(4, true);
-        if (iGUIComponent* knife = C(kKnifeView, 103))
-            knife->SetVisible(false);
-        if (iGUIComponent* pick = C(kKnifeView, kKnife))
-            pick->SetEnabled(false);
-    }
-    if (GetBit(3)) {
-        Enable(6, false);
-        Show(93, false);
-        Show(95, false);
-    }
-    if (GetBit(5)) {
-        if (iGUIComponent* paper = C(kPaperView, 3143))
-            paper->SetVisible(false);
-        Show(96, false);
-        Enable(8, false);
-    }
+    if (GetBit(2))
+        ShowKnifeTaken();
+    if (GetBit(3))
+        ShowFerretCaught();
+    if (GetBit(5))
+        ShowPaperTaken();
     if (GetBit(6)) {
-        Enable(4, false);
-        Enable(kCagedPhoenix, true);
-        SparklePixels(W(kCagedPhoenix), 228, 618);
-        ShowCage(kOpenCage, true);
+        ShowCagePlaced(true);
         if (!GetBit(7))
             m_bird.RefreshPerched();
     }
     if (GetBit(7)) {
-        Enable(kCagedPhoenix, false);
-        Alpha(W(91), 1.0f);
+        Enable(kLocation, kCagedPhoenix, false);
+        Alpha(Component(kLocation, 91), 1.0f);
         m_bird.Schedule(1, 0.5f);
         for (int id : {68, 70, 71})
-            Enable(id, false);
+            Enable(kLocation, id, false);
     }
     if (GetBit(8)) {
-        Enable(kCagedPhoenix, false);
+        Enable(kLocation, kCagedPhoenix, false);
         PostStepNextFrame(kCageOffered);
-        if (iGUIComponent* cage = W(kCagedPhoenix))
+        if (iGUIComponent* cage = Component(kLocation, kCagedPhoenix))
             cage->SetHoverEvent(EVT_CURSOR_HAND);
         m_bird.CancelCallback(1);
         ShowCage(kShutCage, true);
-        Alpha(W(87), 1.0f);
+        Alpha(Component(kLocation, 87), 1.0f);
         for (int id = 68; id <= 71; ++id) {
-            Alpha(W(id), 0.0f);
-            Enable(id, false);
+            Alpha(Component(kLocation, id), 0.0f);
+            Enable(kLocation, id, false);
         }
-        Alpha(W(91), 0.0f);
-        Enable(7, true);
-        SparklePixels(W(7), 151, 338);
+        Alpha(Component(kLocation, 91), 0.0f);
+        Enable(kLocation, 7, true);
+        SparkleOnComponent(kLocation, 7, 151, 338);
     } else {
         PostStep(kTailSwingStart, randomFloat(3.0f, 5.0f));
         PostStep(kHeadTurned, randomFloat(2.0f, 4.5f));
     }
     if (IsItemFound(kCagedPhoenix)) {
-        ShowCage(kNoCage, true);
-        Enable(kCagedPhoenix, false);
-        Show(87, false);
-        Show(91, false);
+        ShowCageTaken();
     } else {
         SetMapInterest(0);
     }
-    if (GetBit(4)) {
-        Enable(7, false);
-        if (iGUIComponent* handle = C(kNestView, kHandle)) {
-            handle->SetEnabled(false);
-            handle->SetVisible(false);
-        }
-        Show(83, false);
-    }
+    if (GetBit(4))
+        ShowHandleTaken();
 
     PostStep(kBlinkLoop, randomFloat(1.0f, 4.0f));
     PostStep(kBreatheIn, 1.0f);
@@ -945,7 +744,7 @@ void cScene2::RestoreFromRecord(bool wasVisited)
 
     if (GetBitOf(5, 7))
         for (int id : {68, 70, 71})
-            if (iGUIComponent* c = W(id))
+            if (iGUIComponent* c = Component(kLocation, id))
                 c->SetHoverEvent(EVT_CURSOR_GEARS);
 }
 
@@ -961,9 +760,9 @@ void cScene2::Update()
     const float a = 0.005f * std::sin(kTwoPi * t / 0.9f + std::numbers::pi_v<float>);
     const Vec2 bank{-0.3526f, -0.1496f};
     for (int id : {93, 94})
-        if (iGUIComponent* c = W(id))
+        if (iGUIComponent* c = Component(kLocation, id))
             c->SetRotationAboutPivot(a, bank);
-    if (iGUIComponent* reflection = W(95))
+    if (iGUIComponent* reflection = Component(kLocation, 95))
         reflection->SetRotationAboutPivot(-a, bank);
 
     UpdateFerret(t);
@@ -971,9 +770,9 @@ void cScene2::Update()
     m_glints.Update(t);
     UpdateWind(t);
 
-    if (iGUIComponent* crystal = W(3131))
+    if (iGUIComponent* crystal = Component(kLocation, 3131))
         crystal->SetPosition(pixelToWorldF(259.0f, 134.0f + 2.0f * (0.5f * std::sin(kTwoPi * t / 2.6f) + 0.5f)));
-    if (iGUIComponent* ring = W(3132))
+    if (iGUIComponent* ring = Component(kLocation, 3132))
         ring->SetPosition(pixelToWorldF(365.0f, 155.0f + 2.0f * (0.5f * std::sin(kTwoPi * t / 2.7f) + 0.5f)));
 
     for (cMeshRipple& ripple : m_ripples)
@@ -1111,8 +910,8 @@ void cScene2::OnEventPrivate(int k, void* data, int param)
     case kStopCutscene:
         for (int step = kCutsceneBegin; step <= kCurtainOut; ++step)
             CancelStep(step);
-        Fade(m_cutscene.GetWindow(), -1.0f, 0.0f, 0.1f);
-        Fade(W(3130), -1.0f, 0.0f, 0.1f);
+        FadeComponent(m_cutscene.GetWindow(), -1.0f, 0.0f, 0.1f);
+        FadeComponent(Component(kLocation, 3130), -1.0f, 0.0f, 0.1f);
         break;
     case kExitNorthWest:
     case kExitNorthEast:
@@ -1126,7 +925,7 @@ void cScene2::OnEventPrivate(int k, void* data, int param)
         break;
     case kBreathStart:
     case kBreathStop:
-        if (iGUIComponent* c = W(60))
+        if (iGUIComponent* c = Component(kLocation, 60))
             if (iParticleEmitter* breath = c->AsParticleEmitter())
                 k == kBreathStart ? breath->Start() : breath->Stop();
         break;
@@ -1142,13 +941,13 @@ void cScene2::OnEventPrivate(int k, void* data, int param)
         SwingTail(std::bit_cast<float>(param));
         break;
     case kHeadTurned:
-        Show(70, false);
-        Show(71, true);
+        Show(kLocation, 70, false);
+        Show(kLocation, 71, true);
         PostStep(kHeadBack, randomFloat(1.0f, 1.2f));
         break;
     case kHeadBack:
-        Show(70, true);
-        Show(71, false);
+        Show(kLocation, 70, true);
+        Show(kLocation, 71, false);
         PostStep(kHeadTurned, randomFloat(5.0f, 7.5f));
         break;
     case kOpenNest:
@@ -1192,27 +991,25 @@ void cScene2::OnEventPrivate(int k, void* data, int param)
         PostStep(kBlinkLoop, randomFloat(1.0f, 6.0f));
         break;
     case kEyesShut:
-        if (iGUIComponent* eyes = C(kFerretView, 111))
-            eyes->SetVisible(true);
+        Show(kFerretView, 111, true);
         PostStep(kEyesOpen, 0.08f);
         break;
     case kEyesOpen:
-        if (iGUIComponent* eyes = C(kFerretView, 111))
-            eyes->SetVisible(false);
+        Show(kFerretView, 111, false);
         break;
     case kBreatheIn:
-        Fade(C(kFerretView, 106), -1.0f, 1.0f, 0.5f);
+        FadeComponent(Component(kFerretView, 106), -1.0f, 1.0f, 0.5f);
         PostStep(kBreatheOut, 0.55f);
         break;
     case kBreatheOut:
-        Fade(C(kFerretView, 106), -1.0f, 0.0f, 0.5f);
+        FadeComponent(Component(kFerretView, 106), -1.0f, 0.0f, 0.5f);
         PostStep(kBreatheIn, 0.55f);
         break;
     case kTwitchLeft:
     case kTwitchRight: {
         const bool left = k == kTwitchLeft;
-        iGUIComponent* ear = C(kFerretView, left ? 107 : 108);
-        iGUIComponent* twitched = C(kFerretView, left ? 109 : 110);
+        iGUIComponent* ear = Component(kFerretView, left ? 107 : 108);
+        iGUIComponent* twitched = Component(kFerretView, left ? 109 : 110);
         if (ear && twitched) {
             const bool shown = ear->IsVisible();
             ear->SetVisible(twitched->IsVisible());
@@ -1238,21 +1035,21 @@ void cScene2::OnEventPrivate(int k, void* data, int param)
         break;
     case kLidShut:
         ShowCage(kShutCage, false);
-        Fade(W(92), 0.0f, 1.0f, 7.0f / 30.0f, 100);
+        FadeComponent(Component(kLocation, 92), 0.0f, 1.0f, 7.0f / 30.0f, -1, 100);
         PostStep(kFlashFade, 5.0f / 22.0f);
         PostStep(kCageOffered, 0.55f);
         break;
     case kFlashFade:
-        Fade(W(92), 1.0f, 0.0f, 7.0f / 9.0f, 100);
+        FadeComponent(Component(kLocation, 92), 1.0f, 0.0f, 7.0f / 9.0f, -1, 100);
         break;
     case kSeedVanish:
-        Fade(W(91), -1.0f, 0.0f, 0.3f);
+        FadeComponent(Component(kLocation, 91), -1.0f, 0.0f, 0.3f);
         break;
     case kCageOffered:
         if (!IsItemFound(kCagedPhoenix))
-            if (iGUIComponent* cage = W(kCagedPhoenix)) {
+            if (iGUIComponent* cage = Component(kLocation, kCagedPhoenix)) {
                 cage->SetEnabled(true);
-                SparklePixels(cage, 228, 537);
+                SparkleOnComponent(kLocation, kCagedPhoenix, 228, 537);
                 cage->SetHoverEvent(EVT_CURSOR_HAND);
             }
         break;
@@ -1272,7 +1069,7 @@ void cScene2::OnEventPrivate(int k, void* data, int param)
         break;
     case kFigure1:
     case kFigure2: {
-        iGUIComponent* figure = data ? static_cast<iGUIComponent*>(data) : W(k == kFigure1 ? 3145 : 3146);
+        iGUIComponent* figure = data ? static_cast<iGUIComponent*>(data) : Component(kLocation, k == kFigure1 ? 3145 : 3146);
         PostCollectibleFound(figure, k == kFigure1 ? FindTexture(L"data/Scene2/zodod_1_full.png") : nullptr,
                              k == kFigure1 ? 8 : 24);
         break;
@@ -1285,19 +1082,19 @@ void cScene2::OnEventPrivate(int k, void* data, int param)
         PostStep(kCutsceneIn, 1.0f);
         break;
     case kCutsceneIn:
-        Fade(m_cutscene.GetWindow(), -1.0f, 1.0f, 0.9f);
+        FadeComponent(m_cutscene.GetWindow(), -1.0f, 1.0f, 0.9f);
         m_cutscene.Play();
         PostStep(kCutsceneOut, std::max(0.0f, VideoDuration(m_cutscene.GetPlayer()) - 1.0f));
         break;
     case kCutsceneOut:
-        Fade(m_cutscene.GetWindow(), -1.0f, 0.0f, 0.4f);
+        FadeComponent(m_cutscene.GetWindow(), -1.0f, 0.0f, 0.4f);
         PostStep(kCurtainOut, 0.9f);
         break;
     case kCurtainIn:
-        Fade(W(3130), -1.0f, 1.0f, 0.4f);
+        FadeComponent(Component(kLocation, 3130), -1.0f, 1.0f, 0.4f);
         break;
     case kCurtainOut:
-        Fade(W(3130), -1.0f, 0.0f, 0.7f);
+        FadeComponent(Component(kLocation, 3130), -1.0f, 0.0f, 0.7f);
         break;
     case kHidePicture:
     case kShowPicture: {
@@ -1308,7 +1105,7 @@ void cScene2::OnEventPrivate(int k, void* data, int param)
         if (k == kHidePicture)
             Alpha(picture, 0.0f);
         else
-            Fade(picture, -1.0f, 1.0f, 0.5f);
+            FadeComponent(picture, -1.0f, 1.0f, 0.5f);
         break;
     }
     default:
@@ -1326,7 +1123,7 @@ void cScene2::SwingTail(float degrees)
 {
     if (!std::isfinite(degrees))
         return;
-    if (iGUIComponent* tail = W(69))
+    if (iGUIComponent* tail = Component(kLocation, 69))
         if (cGUITransform* t = tail->GetTransform())
             t->RotateAboutPivot(pixelToWorld(132, 344), tail->GetRotation(), degToRad(degrees), 0.2f, -1, 113, 0.0f);
     const float next = -degrees * m_bird.GetTailDamping();
@@ -1344,11 +1141,9 @@ void cScene2::CatchFerret(void* data, int param)
     }
     SetBit(3);
     ClearMapInterest(3);
-    Enable(6, false);
-    Show(93, false);
-    Show(95, false);
+    ShowFerretCaught();
     ConsumeHeldItem();
-    CollectItem(data ? static_cast<iGUIComponent*>(data) : C(kFerretView, kFerret), param);
+    CollectItem(data ? static_cast<iGUIComponent*>(data) : Component(kFerretView, kFerret), param);
     Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.4f);
     cSoundEngine::Instance().StopSfx(112, 0.0f);
     CancelStep(kEarLoop);
@@ -1358,38 +1153,22 @@ void cScene2::TakeKnife(void* data, int param)
 {
     SetBit(2);
     ClearMapInterest(2);
-    Show(20, false);
-    Enable(5, false);
-    Enable(4, true);
-    if (iGUIComponent* knife = C(kKnifeView, 103))
-        knife->SetVisible(false);
-    iGUIComponent* pick = C(kKnifeView, kKnife);
-    if (pick)
-        pick->SetEnabled(false);
-    CollectItem(data ? static_cast<iGUIComponent*>(data) : pick, param);
+    ShowKnifeTaken();
+    CollectItem(data ? static_cast<iGUIComponent*>(data) : Component(kKnifeView, kKnife), param);
 }
 
 void cScene2::TakeHandle(void* data, int param)
 {
     SetBit(4);
     ClearMapInterest(1);
-    iGUIComponent* handle = C(kNestView, kHandle);
-    CollectItem(data ? static_cast<iGUIComponent*>(data) : handle, param);
-    Enable(7, false);
-    if (handle) {
-        handle->SetEnabled(false);
-        handle->SetVisible(false);
-    }
-    Show(83, false);
+    CollectItem(data ? static_cast<iGUIComponent*>(data) : Component(kNestView, kHandle), param);
+    ShowHandleTaken();
 }
 
 void cScene2::TakePaper()
 {
     SetBit(5);
-    if (iGUIComponent* paper = C(kPaperView, 3143))
-        paper->SetVisible(false);
-    Show(96, false);
-    Enable(8, false);
+    ShowPaperTaken();
     Post(EVT_RECIPE_PART_FOUND, Key(L"data/Bag/weed_killer_part_0.png"));
     ClearMapInterest(4);
     Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.2f);
@@ -1402,24 +1181,17 @@ void cScene2::PlaceCage()
     RestartSound(207);
     ConsumeHeldItem();
     SetBit(6);
-    Enable(4, false);
-    Enable(kCagedPhoenix, true);
-    SparklePixels(W(kCagedPhoenix), 228, 618);
-    ShowCage(kOpenCage, false);
+    ShowCagePlaced(false);
     m_bird.RefreshPerched();
 }
 
 void cScene2::UseCage()
 {
     if (GetBit(8)) {
-        iGUIComponent* cage = W(kCagedPhoenix);
+        iGUIComponent* cage = Component(kLocation, kCagedPhoenix);
         CollectItem(cage, cage ? cage->GetEventTag() : -1);
         // Taken once: the empty spot gives nothing more.
-        if (cage)
-            cage->SetEnabled(false);
-        ShowCage(kNoCage, true);
-        Show(87, false);
-        Show(91, false);
+        ShowCageTaken();
         ClearMapInterest(0);
         return;
     }
@@ -1430,9 +1202,58 @@ void cScene2::UseCage()
     RestartSound(208);
     ConsumeHeldItem();
     SetBit(7);
-    Enable(kCagedPhoenix, false);
-    Fade(W(91), 0.0f, 1.0f, 0.5f);
+    Enable(kLocation, kCagedPhoenix, false);
+    FadeComponent(Component(kLocation, 91), 0.0f, 1.0f, 0.5f);
     m_bird.Schedule(1, 0.3f);
+}
+
+// --- What a solved step leaves behind, at once or from the record ---
+
+void cScene2::ShowKnifeTaken()
+{
+    Show(kLocation, 20, false);
+    Enable(kLocation, 5, false);
+    Enable(kLocation, 4, true);
+    Show(kKnifeView, 103, false);
+    Enable(kKnifeView, kKnife, false);
+}
+
+void cScene2::ShowFerretCaught()
+{
+    Enable(kLocation, 6, false);
+    Show(kLocation, 93, false);
+    Show(kLocation, 95, false);
+}
+
+void cScene2::ShowHandleTaken()
+{
+    Enable(kLocation, 7, false);
+    Enable(kNestView, kHandle, false);
+    Show(kNestView, kHandle, false);
+    Show(kLocation, 83, false);
+}
+
+void cScene2::ShowPaperTaken()
+{
+    Show(kPaperView, 3143, false);
+    Show(kLocation, 96, false);
+    Enable(kLocation, 8, false);
+}
+
+void cScene2::ShowCagePlaced(bool instant)
+{
+    Enable(kLocation, 4, false);
+    Enable(kLocation, kCagedPhoenix, true);
+    SparkleOnComponent(kLocation, kCagedPhoenix, 228, 618);
+    ShowCage(kOpenCage, instant);
+}
+
+void cScene2::ShowCageTaken()
+{
+    Enable(kLocation, kCagedPhoenix, false);
+    ShowCage(kNoCage, true);
+    Show(kLocation, 87, false);
+    Show(kLocation, 91, false);
 }
 
 void cScene2::AnswerHintRequest()

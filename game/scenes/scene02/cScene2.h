@@ -200,8 +200,6 @@ public:
     const cScene2Glints& GetGlints() const { return m_glints; }
     const TutorialStepParams& GetTutorialRecord() const { return m_steps[0]; }
 
-    // A window of the location through the component cache; null when it is missing.
-    iGUIComponent* W(int id);
     // Every cage window to alpha 0, then those of the list to 1: at once, or fading from the
     // current alpha over 0.5 s.
     void ShowCage(const int* ids, bool instant);
@@ -213,21 +211,10 @@ public:
     void FadeOutWindows(int first, int end);
 
 private:
-    cHotlink* AddHotlinkRect(int k, int id, float left, float top, float right, float bottom);
-    cHotlink* AddHotlinkPolygon(int k, int id, const float (*points)[2], int count);
-    cHotlink* AddHotlinkRegion(int k, int id, const int (*points)[2], int count);
-    cMesh* AddMeshPicture(int k, int id, const wchar_t* file, float px, float py, int resolution);
-    cWindow* AddPathPicture(int k, int id, const wchar_t* path, float px, float py);
-    iGUIComponent* C(int k, int id) const { return FindComponent(k, id); }
-    void Show(int id, bool on);
-    void Enable(int id, bool on);
-    void Fade(iGUIComponent* c, float from, float to, float seconds, int easing = 0);
-    void SparklePixels(iGUIComponent* c, int x, int y);
     void Reorder(int id, int otherId, bool after);
 
     void LoadTextures();
     void BuildDust();
-    void SpawnDust(cFloatingParticleArray& dust);
     void BuildWater();
     void BuildScenery();
     void BuildPlant();
@@ -253,6 +240,13 @@ private:
     void TakePaper();
     void PlaceCage();
     void UseCage();
+    // What a solved step leaves behind, when it is solved and on the visits after.
+    void ShowKnifeTaken();
+    void ShowFerretCaught();
+    void ShowHandleTaken();
+    void ShowPaperTaken();
+    void ShowCagePlaced(bool instant);
+    void ShowCageTaken();
     void AnswerHintRequest();
 
     void UpdateFerret(float t);

@@ -1,6 +1,7 @@
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/iGUIComponent.h"
+#include "game/scenekit/sceneUtils.h"
 #include "game/scenes/scene02/cScene2.h"
 
 #include <array>
@@ -34,18 +35,11 @@ constexpr Angles kBeat[8] = {Wings(0.4014f, -0.0349f, -0.1309f, 0.01f), Wings(0.
 const float* const kBeatPath[9] = {kBeat[0].data(), kBeat[1].data(), kBeat[2].data(), kBeat[3].data(), kBeat[4].data(),
                                    kBeat[5].data(), kBeat[6].data(), kBeat[7].data(), nullptr};
 
-// Anchors and end points in 1280-wide scene pixels; a tip has no end point.
-struct sSegment {
-    int window;
-    int parent;
-    float anchorX, anchorY;
-    bool tip;
-    float endX, endY;
-};
-constexpr sSegment kSegmentTable[cScene2::Bird::kSegments] = {
-    {79, -1, 280, 332, false, 289, 257}, {75, 0, 289, 257, false, 349, 230}, {76, 1, 349, 230, false, 393, 201},
-    {77, 2, 393, 201, true, 0, 0},       {72, 0, 271, 256, false, 210, 229}, {73, 4, 210, 229, false, 171, 202},
-    {74, 5, 171, 202, true, 0, 0},       {78, 0, 277, 333, true, 0, 0}};
+// Anchors and end points in 1280-wide scene pixels; a tip (3, 6 and the tail) ends at its anchor.
+constexpr Ragdoll::sJoint kJoints[cScene2::Bird::kSegments] = {
+    {79, -1, 280, 332, 289, 257}, {75, 0, 289, 257, 349, 230}, {76, 1, 349, 230, 393, 201},
+    {77, 2, 393, 201, 393, 201},  {72, 0, 271, 256, 210, 229}, {73, 4, 210, 229, 171, 202},
+    {74, 5, 171, 202, 171, 202},  {78, 0, 277, 333, 277, 333}};
 
 constexpr int kPose0[] = {0, -1};
 constexpr int kPose1[] = {1, -1};
@@ -58,12 +52,6 @@ constexpr Vec2 kFirstLeg[7] = {{163, 217}, {172, 172}, {192, 125}, {220, 97}, {2
 constexpr Vec2 kSecondLeg[8] = {{247, 91},  {255, 94},  {271, 108}, {298, 178},
                                 {285, 328}, {223, 412}, {212, 420}, {209, 420}};
 constexpr Vec2 kDrop[6] = {{224, 430}, {225, 435}, {226, 446}, {225, 462}, {226, 488}, {227, 533}};
-
-void FadeWindow(iGUIComponent* c, float from, float to, float seconds)
-{
-    if (cGUITransform* t = c ? c->GetTransform() : nullptr)
-        t->Fade(from, to, seconds, -1, 0, 0.0f, false);
-}
 
 float PixelWidth(float pixels)
 {
@@ -82,33 +70,14 @@ std::optional<Vec2>& GlowOffset()
 
 void cScene2::Bird::Setup(int groupId)
 {
-    StopTweens();
-    CancelAllCallbacks();
+    Rebuild(groupId, kSegments, kFirstHolder, 0, kPoses, 4);
     m_tailDamping = -1.0f;
     m_seedToggle = 0;
-    m_hold = -1.0f;
-    SetSegmentCount(kSegments);
-    for (int i = 0; i < kSegments; ++i) {
-        GetSegment(i).Reset();
-        GetSegment(i).SetOwner(this);
-    }
-    SetGroup(groupId);
-    m_pendingEvent = 0;
-    CreateWindows(kFirstHolder);
-    SetPoseTable(kPoses, 4);
 }
 
 void cScene2::Bird::BindSegments()
 {
-    for (int i = 0; i < kSegments; ++i) {
-        const sSegment& s = kSegmentTable[i];
-        Segment& segment = GetSegment(i);
-        segment.BindWindow(s.window);
-        segment.SetParent(s.parent >= 0 ? &GetSegment(s.parent) : nullptr);
-        segment.SetAnchor(s.anchorX, s.anchorY);
-        // A tip's end is its anchor: length 0.
-        segment.ComputeRest(s.tip ? s.anchorX : s.endX, s.tip ? s.anchorY : s.endY);
-    }
+    BindJoints(kJoints, kSegments);
 }
 
 void cScene2::Bird::OnCallback(int param)
@@ -184,7 +153,7 @@ void cScene2::Bird::TakeOff()
     for (int k = kTailSwingStart; k <= kHeadBack; ++k)
         m_scene.CancelStep(k);
     for (int id = 68; id <= 71; ++id)
-        FadeWindow(m_scene.W(id), -1.0f, 0.0f, 0.5f);
+        FadeComponent(m_scene.Component(kLocation, id), -1.0f, 0.0f, 0.5f);
     m_scene.FadeInWindows(0, kSegments);
     SwingAlong(kTakeOffPath, 1.7f, 0.0f, 2, kEasing);
     EnablePerched(false);
@@ -197,17 +166,15 @@ void cScene2::Bird::ShowNest()
         m_scene.Reorder(82, wing, false);
         m_scene.Reorder(83, wing, false);
     }
-    if (iGUIComponent* nest = m_scene.W(7)) {
-        nest->SetEnabled(true);
-        m_scene.SparklePixels(nest, 151, 338);
-    }
+    m_scene.Enable(kLocation, 7, true);
+    m_scene.SparkleOnComponent(kLocation, 7, 151, 338);
 }
 
 void cScene2::Bird::LandInCage()
 {
     m_scene.FadeOutWindows(0, kSegments);
-    if (iGUIComponent* caged = m_scene.W(87)) {
-        FadeWindow(caged, 0.0f, 1.0f, 0.3f);
+    if (iGUIComponent* caged = m_scene.Component(kLocation, 87)) {
+        FadeComponent(caged, 0.0f, 1.0f, 0.3f);
         caged->SetPosition(pixelToWorld(148, 293));
     }
     Schedule(8, 0.325f);
@@ -224,7 +191,7 @@ void cScene2::Bird::DropIntoCage()
 void cScene2::Bird::EnablePerched(bool on)
 {
     for (int id : {68, 70, 71})
-        m_scene.Enable(id, on);
+        m_scene.Enable(kLocation, id, on);
 }
 
 void cScene2::Bird::RefreshPerched()
@@ -260,7 +227,7 @@ void cScene2::Bird::NudgePose(float degrees)
 void cScene2::Bird::Update(float t)
 {
     iGUIComponent* body = GetSegment(0).GetWindow();
-    iGUIComponent* carrier = m_scene.W(kCarrier);
+    iGUIComponent* carrier = m_scene.Component(kLocation, kCarrier);
     // The body is placed first, so that the wings and tail hang on where it is this frame.
     if (carrier && body) {
         Vec2 p = *carrier->GetPosition();
@@ -270,12 +237,12 @@ void cScene2::Bird::Update(float t)
             p.y += std::sin(kTwoPi * t / 0.66f) * PixelWidth(1.5f);
         body->SetPosition(p);
         if (m_pendingEvent == 9)
-            if (iGUIComponent* caged = m_scene.W(87))
+            if (iGUIComponent* caged = m_scene.Component(kLocation, 87))
                 caged->SetPosition(p);
     }
     ApplyValues();
 
-    if (iGUIComponent* glow = m_scene.W(81); glow && body) {
+    if (iGUIComponent* glow = m_scene.Component(kLocation, 81); glow && body) {
         std::optional<Vec2>& offset = GlowOffset();
         if (!offset)
             offset = *glow->GetPosition() - *body->GetPosition();

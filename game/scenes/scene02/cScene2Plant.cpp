@@ -4,6 +4,7 @@
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/vfx/iParticleEmitter.h"
+#include "game/scenekit/sceneUtils.h"
 #include "game/scenes/scene02/cScene2.h"
 
 #include <array>
@@ -54,32 +55,27 @@ const float* const kWitherPath[6] = {kBiteA.data(), kWither2.data(), kWither3.da
                                      nullptr};
 
 // Anchors and end points in 1280-wide scene pixels.
-struct sSegment {
-    int window;
-    int parent;
-    float anchorX, anchorY, endX, endY;
-    float sway, period;
+constexpr Ragdoll::sJoint kJoints[cScene2::Plant::kSegments] = {
+    {33, -1, 539, 353, 615, 266}, {32, 0, 615, 266, 650, 316}, {31, 1, 650, 316, 657, 440},
+    {25, 2, 670, 463, 606, 399},  {26, 2, 670, 463, 769, 486}, {29, 2, 670, 463, 769, 486},
+    {27, 2, 670, 463, 769, 486},  {28, 2, 670, 463, 769, 486}, {62, 2, 670, 463, 606, 399},
+    {63, 2, 670, 463, 769, 486},  {66, 2, 670, 463, 769, 486}, {64, 2, 670, 463, 769, 486},
+    {65, 2, 670, 463, 769, 486}};
+
+// How far each segment sways and the share of the sway period it takes.
+struct sSway {
+    float amount, period;
 };
-constexpr sSegment kSegmentTable[cScene2::Plant::kSegments] = {
-    {33, -1, 539, 353, 615, 266, 1.0f, 1.0f},  {32, 0, 615, 266, 650, 316, 1.0f, 1.0f},
-    {31, 1, 650, 316, 657, 440, -2.0f, 1.0f},  {25, 2, 670, 463, 606, 399, 1.2f, 0.47f},
-    {26, 2, 670, 463, 769, 486, 1.0f, 1.0f},   {29, 2, 670, 463, 769, 486, 1.0f, 1.0f},
-    {27, 2, 670, 463, 769, 486, 1.0f, 1.0f},   {28, 2, 670, 463, 769, 486, 1.0f, 1.0f},
-    {62, 2, 670, 463, 606, 399, 1.2f, 0.47f},  {63, 2, 670, 463, 769, 486, 1.0f, 1.0f},
-    {66, 2, 670, 463, 769, 486, 1.0f, 1.0f},   {64, 2, 670, 463, 769, 486, 1.0f, 1.0f},
-    {65, 2, 670, 463, 769, 486, 1.0f, 1.0f}};
+constexpr sSway kSways[cScene2::Plant::kSegments] = {{1.0f, 1.0f}, {1.0f, 1.0f},  {-2.0f, 1.0f}, {1.2f, 0.47f},
+                                                     {1.0f, 1.0f}, {1.0f, 1.0f},  {1.0f, 1.0f},  {1.0f, 1.0f},
+                                                     {1.2f, 0.47f}, {1.0f, 1.0f}, {1.0f, 1.0f},  {1.0f, 1.0f},
+                                                     {1.0f, 1.0f}};
 
 constexpr int kPose0[] = {0, -1};
 constexpr int kPose1[] = {1, -1};
 constexpr int kPose2[] = {2, -1};
 constexpr int kPose3[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, -1};
 const int* const kPoses[4] = {kPose0, kPose1, kPose2, kPose3};
-
-void FadeWindow(iGUIComponent* c, float from, float to, float seconds)
-{
-    if (cGUITransform* t = c ? c->GetTransform() : nullptr)
-        t->Fade(from, to, seconds, -1, 0, 0.0f, false);
-}
 
 iParticleEmitter* Emitter(iGUIComponent* c)
 {
@@ -100,34 +96,16 @@ const float* cScene2::Plant::Buried()
 
 void cScene2::Plant::Setup(int groupId)
 {
-    StopTweens();
-    CancelAllCallbacks();
+    Rebuild(groupId, kSegments, kFirstHolder, 1, kPoses, 4);
     m_periodFactor = 4.0f;
     m_sway = -1.0f;
     m_lastLunge = 0.0f;
     m_hasLunged = false;
-    m_hold = -1.0f;
-    SetSegmentCount(kSegments);
-    for (int i = 0; i < kSegments; ++i) {
-        GetSegment(i).Reset();
-        GetSegment(i).SetOwner(this);
-    }
-    SetGroup(groupId);
-    m_pendingEvent = 1;
-    CreateWindows(kFirstHolder);
-    SetPoseTable(kPoses, 4);
 }
 
 void cScene2::Plant::BindSegments()
 {
-    for (int i = 0; i < kSegments; ++i) {
-        const sSegment& s = kSegmentTable[i];
-        Segment& segment = GetSegment(i);
-        segment.BindWindow(s.window);
-        segment.SetParent(s.parent >= 0 ? &GetSegment(s.parent) : nullptr);
-        segment.SetAnchor(s.anchorX, s.anchorY);
-        segment.ComputeRest(s.endX, s.endY);
-    }
+    BindJoints(kJoints, kSegments);
 }
 
 void cScene2::Plant::OnCallback(int param)
@@ -167,20 +145,20 @@ void cScene2::Plant::OnCallback(int param)
                 w->SetVisible(false);
         FadeSegments(0, 3, 1.0f, 0.0f, 1.1f);
         FadeSegments(8, 13, 1.0f, 0.0f, 1.1f);
-        FadeWindow(m_scene.W(34), 1.0f, 0.0f, 1.1f);
-        FadeWindow(m_scene.W(24), 1.0f, 0.0f, 1.1f);
+        FadeComponent(m_scene.Component(kLocation, 34), 1.0f, 0.0f, 1.1f);
+        FadeComponent(m_scene.Component(kLocation, 24), 1.0f, 0.0f, 1.1f);
         break;
     case 10:
-        if (iParticleEmitter* dust = Emitter(m_scene.W(61)))
+        if (iParticleEmitter* dust = Emitter(m_scene.Component(kLocation, 61)))
             dust->Start();
         Schedule(11, 1.7f);
         break;
     case 11:
-        FadeWindow(m_scene.W(61), 1.0f, 0.0f, 0.8f);
+        FadeComponent(m_scene.Component(kLocation, 61), 1.0f, 0.0f, 0.8f);
         Schedule(12, 0.8f);
         break;
     case 12:
-        if (iParticleEmitter* dust = Emitter(m_scene.W(61)))
+        if (iParticleEmitter* dust = Emitter(m_scene.Component(kLocation, 61)))
             dust->Stop();
         break;
     default:
@@ -191,14 +169,14 @@ void cScene2::Plant::OnCallback(int param)
 void cScene2::Plant::FadeSegments(int first, int end, float from, float to, float seconds)
 {
     for (int i = first; i < end && i < GetSegmentCount(); ++i)
-        FadeWindow(GetSegment(i).GetWindow(), from, to, seconds);
+        FadeComponent(GetSegment(i).GetWindow(), from, to, seconds);
 }
 
 void cScene2::Plant::FadeIn()
 {
     FadeSegments(0, 8, 0.0f, 1.0f, 1.1f);
-    FadeWindow(m_scene.W(34), 0.0f, 1.0f, 1.1f);
-    FadeWindow(m_scene.W(24), 0.0f, 1.0f, 1.1f);
+    FadeComponent(m_scene.Component(kLocation, 34), 0.0f, 1.0f, 1.1f);
+    FadeComponent(m_scene.Component(kLocation, 24), 0.0f, 1.0f, 1.1f);
 }
 
 void cScene2::Plant::Rise()
@@ -214,10 +192,8 @@ void cScene2::Plant::Rise()
 
 void cScene2::Plant::EnableHotlink()
 {
-    if (iGUIComponent* hotlink = m_scene.W(3)) {
-        hotlink->SetEnabled(true);
-        m_scene.SparklePixels(hotlink, 488, 399);
-    }
+    m_scene.Enable(kLocation, 3, true);
+    m_scene.SparkleOnComponent(kLocation, 3, 488, 399);
     // The pole now stands behind the stem.
     m_scene.Reorder(30, 32, true);
 }
@@ -230,7 +206,7 @@ void cScene2::Plant::StartBite()
 
 void cScene2::Plant::Wither()
 {
-    m_scene.Enable(3, false);
+    m_scene.Enable(kLocation, 3, false);
     m_sway = 0.0f;
     SwingAlong(kWitherPath, 2.8f, 0.0f, 16, kEasing);
     Schedule(8, 0.56f);
@@ -304,7 +280,7 @@ void cScene2::Plant::UseItem()
         m_scene.MarkRevealed(scene);
     m_scene.RestartSound(206);
     m_scene.SetBit(1);
-    m_scene.Enable(3, false);
+    m_scene.Enable(kLocation, 3, false);
     m_scene.ConsumeHeldItem();
     Schedule(6, 0.2f);
     m_scene.ClearMapInterest(5);
@@ -313,12 +289,12 @@ void cScene2::Plant::UseItem()
 void cScene2::Plant::Update(float t)
 {
     for (int i = 0; i < GetSegmentCount(); ++i) {
-        const sSegment& s = kSegmentTable[i];
-        const float sway = std::sin(kTwoPi * t / (s.period * m_periodFactor)) * s.sway * m_sway;
+        const sSway& s = kSways[i];
+        const float sway = std::sin(kTwoPi * t / (s.period * m_periodFactor)) * s.amount * m_sway;
         GetSegment(i).SetAngle(GetValue(i) + sway);
     }
     iGUIComponent* head = GetSegment(4).GetWindow();
-    if (iGUIComponent* shadow = m_scene.W(34); shadow && head)
+    if (iGUIComponent* shadow = m_scene.Component(kLocation, 34); shadow && head)
         shadow->SetCentre({head->GetCentre().x, shadow->GetCentre().y});
     ResetTint();
 }
