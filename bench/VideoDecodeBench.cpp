@@ -114,6 +114,8 @@ void DecodeCallingThread(benchmark::State& state)
     Report(state);
 }
 
+// The colour conversion of one frame into as many output frames as range(0) says, in turn: one
+// output stays in the cache, a queue's worth (8) does not, as in the kit.
 void ConvertFrame(benchmark::State& state)
 {
     std::vector<uint8_t> y(kWidth * kHeight, 120), cb(kWidth * kHeight / 4, 100), cr(kWidth * kHeight / 4, 150);
@@ -123,8 +125,12 @@ void ConvertFrame(benchmark::State& state)
     p.y = {y.data(), kWidth};
     p.cb = {cb.data(), kWidth / 2};
     p.cr = {cr.data(), kWidth / 2};
-    std::vector<uint8_t> out(static_cast<size_t>(kWidth) * kHeight * 4);
+    std::vector<std::vector<uint8_t>> outs(static_cast<size_t>(state.range(0)),
+        std::vector<uint8_t>(static_cast<size_t>(kWidth) * kHeight * 4));
+    size_t next = 0;
     for (auto _ : state) {
+        std::vector<uint8_t>& out = outs[next];
+        next = (next + 1) % outs.size();
         plat::ConvertYuvToBgra(p, kWidth, kHeight, -1, out.data(), kWidth * 4);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
@@ -217,7 +223,7 @@ void KitAgainstBareLibtheora(benchmark::State& state)
 
 BENCHMARK(DecodeOneWorker)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(DecodeCallingThread)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK(ConvertFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertFrame)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(8);
 BENCHMARK(KitAgainstBareLibtheora)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(6.0);
 
 } // namespace

@@ -5,6 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace plat {
 namespace {
@@ -12,7 +17,41 @@ namespace {
 // Timer sums drift by far less than this; a frame is never shown a frame early.
 constexpr double kTimeEpsilon = 1e-4;
 
+// Frames are a few megabytes each; in pages this size a new clip's block costs a handful of
+// page faults instead of thousands.
+constexpr size_t kHugePage = size_t{2} << 20;
+
 } // namespace
+
+void TheoraVideoClip::PixelBlock::Allocate(size_t bytes)
+{
+    if (bytes == 0)
+        return;
+#if defined(__linux__)
+    // Not through malloc: a fresh mapping is already zero, so nothing clears it twice, and it
+    // can be backed by huge pages.
+    size = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    madvise(p, size, MADV_HUGEPAGE);
+    data = static_cast<uint8_t*>(p);
+#else
+    size = bytes;
+    data = new uint8_t[bytes];
+#endif
+}
+
+TheoraVideoClip::PixelBlock::~PixelBlock()
+{
+    if (!data)
+        return;
+#if defined(__linux__)
+    munmap(data, size);
+#else
+    delete[] data;
+#endif
+}
 
 TheoraVideoClip::TheoraVideoClip(TheoraVideoManager& manager, std::string name,
     std::unique_ptr<TheoraStream> stream, TheoraOutputMode mode, int queueSize)
@@ -26,9 +65,13 @@ TheoraVideoClip::TheoraVideoClip(TheoraVideoManager& manager, std::string name,
     m_height = m_stream->PictureHeight();
     m_fps = static_cast<double>(m_stream->FpsNumerator()) / m_stream->FpsDenominator();
     m_frameCount = m_stream->FrameCount();
+    // Each frame starts on a cache line of its own.
+    const size_t frameBytes = (static_cast<size_t>(m_width) * m_height * 4 + 63) / 64 * 64;
+    m_pixels.Allocate(frameBytes * static_cast<size_t>(queueSize));
     m_frames.resize(static_cast<size_t>(queueSize));
-    for (Frame& f : m_frames) {
-        f.m_pixels.resize(static_cast<size_t>(m_width) * m_height * 4);
+    for (size_t i = 0; i < m_frames.size(); ++i) {
+        Frame& f = m_frames[i];
+        f.m_pixels = m_pixels.data + i * frameBytes;
         f.m_width = m_width;
         f.m_height = m_height;
     }
@@ -337,7 +380,7 @@ void TheoraVideoClip::DecodeStep()
     lock.unlock();
 
     const int maskOffset = m_mode == TheoraOutputMode::BGRA ? m_stream->PictureWidth() - m_width : -1;
-    ConvertYuvToBgra(m_stream->Picture(), m_width, m_height, maskOffset, slot->m_pixels.data(), m_width * 4);
+    ConvertYuvToBgra(m_stream->Picture(), m_width, m_height, maskOffset, slot->m_pixels, m_width * 4);
 
     lock.lock();
     if (m_generation.load(std::memory_order_relaxed) != generation) {

@@ -87,6 +87,17 @@ private:
     void SeekLocked(int frame, double time);
     void Wake();
 
+    // Every frame's pixels in one block, left unfilled until frames are decoded into it.
+    struct PixelBlock {
+        PixelBlock() = default;
+        ~PixelBlock();
+        void Allocate(size_t bytes); // once
+        PixelBlock(const PixelBlock&) = delete;
+        PixelBlock& operator=(const PixelBlock&) = delete;
+        uint8_t* data = nullptr;
+        size_t size = 0;
+    };
+
     TheoraVideoManager& m_manager;
     const std::string m_name;
     const TheoraOutputMode m_mode;
@@ -94,6 +105,8 @@ private:
     int m_width = 0;
     int m_height = 0;
     double m_fps = 1.0;
+
+    PixelBlock m_pixels;
 
     mutable std::mutex m_mutex; // everything below
     std::vector<Frame> m_frames;

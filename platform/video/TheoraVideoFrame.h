@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <vector>
 
 namespace plat {
 
@@ -8,7 +7,7 @@ namespace plat {
 // first, no padding. The buffer belongs to the clip and is reused for later frames.
 class TheoraVideoFrame {
 public:
-    const uint8_t* GetBuffer() const { return m_pixels.data(); }
+    const uint8_t* GetBuffer() const { return m_pixels; }
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
     int GetStride() const { return m_width * 4; }
@@ -20,7 +19,7 @@ private:
     friend class TheoraVideoClip;
     enum class State { Free, Decoding, Ready, InUse };
 
-    std::vector<uint8_t> m_pixels;
+    uint8_t* m_pixels = nullptr; // inside the clip's pixel block
     int m_width = 0;
     int m_height = 0;
     int m_number = 0;

@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VORTA_YUV_AVX2 1
+#endif
 
 namespace plat {
 namespace {
@@ -194,8 +198,112 @@ int ConvertRowVector(const uint8_t* yRow, const uint8_t* cbRow, const uint8_t* c
 }
 #endif
 
+#if defined(VORTA_YUV_AVX2)
+#define VORTA_AVX2 __attribute__((target("avx2")))
+
+// The same sums as the sixteen-pixel code above, thirty-two pixels at a time. AVX2 unpacks
+// and packs work inside each 128-bit half, so the rows are put in that order on the way in
+// and back in pixel order on the way out.
+struct ChromaLanes256 {
+    __m256i r1, r2, g1, g2, b1, b2;
+};
+
+VORTA_AVX2 inline ChromaLanes256 ChromaFor256(__m256i cb, __m256i cr)
+{
+    const __m256i bias = _mm256_set1_epi16(128);
+    cb = _mm256_sub_epi16(cb, bias);
+    cr = _mm256_sub_epi16(cr, bias);
+    return {cr,
+            _mm256_mullo_epi16(cr, _mm256_set1_epi16(153)),
+            _mm256_sub_epi16(_mm256_setzero_si256(), cr),
+            _mm256_sub_epi16(_mm256_mullo_epi16(cr, _mm256_set1_epi16(48)), _mm256_mullo_epi16(cb, _mm256_set1_epi16(100))),
+            _mm256_add_epi16(cb, cb),
+            _mm256_slli_epi16(cb, 2)};
+}
+
+VORTA_AVX2 inline void Channels256(__m256i y, const ChromaLanes256& c, __m256i& b, __m256i& g, __m256i& r)
+{
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(y, _mm256_set1_epi16(42)), _mm256_set1_epi16(-4640));
+    r = _mm256_add_epi16(_mm256_add_epi16(y, c.r1), _mm256_srai_epi16(_mm256_add_epi16(t, c.r2), 8));
+    g = _mm256_add_epi16(_mm256_add_epi16(y, c.g1), _mm256_srai_epi16(_mm256_add_epi16(t, c.g2), 8));
+    b = _mm256_add_epi16(_mm256_add_epi16(y, c.b1), _mm256_srai_epi16(_mm256_add_epi16(t, c.b2), 8));
+}
+
+VORTA_AVX2 inline __m256i MaskAlpha256(__m256i m)
+{
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(m, _mm256_set1_epi16(42)), _mm256_set1_epi16(-4640));
+    return _mm256_add_epi16(m, _mm256_srai_epi16(t, 8));
+}
+
+// 32 bytes -> pixels 0..15 and 16..31 as 16-bit lanes, in pixel order.
+VORTA_AVX2 inline void Widen32(const uint8_t* p, __m256i& lo, __m256i& hi)
+{
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    lo = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v));
+    hi = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1));
+}
+
 template <int ShiftX, bool Mask>
-void ConvertRows(const YuvPicture& src, int width, int height, int maskOffsetX, uint8_t* dst, int dstStride)
+VORTA_AVX2 int ConvertRowVector256(const uint8_t* yRow, const uint8_t* cbRow, const uint8_t* crRow, int picX,
+    int width, int maskOffsetX, uint8_t* out)
+{
+    if (ShiftX != 0 && (picX & 1))
+        return 0;
+    const __m256i opaque = _mm256_set1_epi16(255);
+    int x = 0;
+    for (; x + 32 <= width; x += 32) {
+        const uint8_t* yp = yRow + picX + x;
+        __m256i yLo, yHi;
+        Widen32(yp, yLo, yHi);
+        ChromaLanes256 lo, hi;
+        if constexpr (ShiftX != 0) {
+            const int c = (picX + x) >> 1;
+            const __m128i cb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cbRow + c));
+            const __m128i cr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(crRow + c));
+            // One chroma sample for each pair of pixels.
+            lo = ChromaFor256(_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(cb, cb)), _mm256_cvtepu8_epi16(_mm_unpacklo_epi8(cr, cr)));
+            hi = ChromaFor256(_mm256_cvtepu8_epi16(_mm_unpackhi_epi8(cb, cb)), _mm256_cvtepu8_epi16(_mm_unpackhi_epi8(cr, cr)));
+        } else {
+            __m256i cbLo, cbHi, crLo, crHi;
+            Widen32(cbRow + picX + x, cbLo, cbHi);
+            Widen32(crRow + picX + x, crLo, crHi);
+            lo = ChromaFor256(cbLo, crLo);
+            hi = ChromaFor256(cbHi, crHi);
+        }
+        __m256i bLo, gLo, rLo, bHi, gHi, rHi;
+        Channels256(yLo, lo, bLo, gLo, rLo);
+        Channels256(yHi, hi, bHi, gHi, rHi);
+        __m256i aLo = opaque, aHi = opaque;
+        if constexpr (Mask) {
+            __m256i mLo, mHi;
+            Widen32(yp + maskOffsetX, mLo, mHi);
+            aLo = MaskAlpha256(mLo);
+            aHi = MaskAlpha256(mHi);
+        }
+        // Saturating packs clamp to 0..255. Each 128-bit half of a packed register holds
+        // pixels 0..7 | 16..23 (low half) and 8..15 | 24..31 (high half).
+        const __m256i b8 = _mm256_packus_epi16(bLo, bHi);
+        const __m256i g8 = _mm256_packus_epi16(gLo, gHi);
+        const __m256i r8 = _mm256_packus_epi16(rLo, rHi);
+        const __m256i a8 = _mm256_packus_epi16(aLo, aHi);
+        const __m256i bgLo = _mm256_unpacklo_epi8(b8, g8), bgHi = _mm256_unpackhi_epi8(b8, g8); // 0..7 | 8..15; 16..23 | 24..31
+        const __m256i raLo = _mm256_unpacklo_epi8(r8, a8), raHi = _mm256_unpackhi_epi8(r8, a8);
+        const __m256i p0 = _mm256_unpacklo_epi16(bgLo, raLo); // pixels 0..3 | 8..11
+        const __m256i p1 = _mm256_unpackhi_epi16(bgLo, raLo); // 4..7 | 12..15
+        const __m256i p2 = _mm256_unpacklo_epi16(bgHi, raHi); // 16..19 | 24..27
+        const __m256i p3 = _mm256_unpackhi_epi16(bgHi, raHi); // 20..23 | 28..31
+        __m256i* o = reinterpret_cast<__m256i*>(out + static_cast<size_t>(x) * 4);
+        _mm256_storeu_si256(o, _mm256_permute2x128_si256(p0, p1, 0x20));
+        _mm256_storeu_si256(o + 1, _mm256_permute2x128_si256(p0, p1, 0x31));
+        _mm256_storeu_si256(o + 2, _mm256_permute2x128_si256(p2, p3, 0x20));
+        _mm256_storeu_si256(o + 3, _mm256_permute2x128_si256(p2, p3, 0x31));
+    }
+    return x;
+}
+#endif
+
+template <int ShiftX, bool Mask, YuvSimd Simd>
+void ConvertRowsAt(const YuvPicture& src, int width, int height, int maskOffsetX, uint8_t* dst, int dstStride)
 {
     for (int row = 0; row < height; ++row) {
         const int fy = src.picY + row;
@@ -205,8 +313,15 @@ void ConvertRows(const YuvPicture& src, int width, int height, int maskOffsetX, 
         const uint8_t* crRow = src.cr.data + static_cast<std::ptrdiff_t>(cy) * src.cr.stride;
         uint8_t* out = dst + static_cast<std::ptrdiff_t>(row) * dstStride;
         int done = 0;
+#if defined(VORTA_YUV_AVX2)
+        if constexpr (Simd == YuvSimd::Avx2)
+            done = ConvertRowVector256<ShiftX, Mask>(yRow, cbRow, crRow, src.picX, width, maskOffsetX, out);
+#endif
 #if defined(__SSE2__)
-        done = ConvertRowVector<ShiftX, Mask>(yRow, cbRow, crRow, src.picX, width, maskOffsetX, out);
+        // The remainder of a row: sixteen pixels at a time, then one by one.
+        if constexpr (Simd != YuvSimd::None)
+            done += ConvertRowVector<ShiftX, Mask>(yRow, cbRow, crRow, src.picX + done, width - done, maskOffsetX,
+                out + static_cast<size_t>(done) * 4);
 #endif
         if (done < width)
             ConvertRow<ShiftX, Mask>(yRow, cbRow, crRow, src.picX + done, width - done, maskOffsetX,
@@ -214,23 +329,72 @@ void ConvertRows(const YuvPicture& src, int width, int height, int maskOffsetX, 
     }
 }
 
+#if defined(VORTA_YUV_AVX2)
+// Compiled for AVX2 as a whole, so the row code above is inlined with its wide instructions.
+template <int ShiftX, bool Mask>
+VORTA_AVX2 void ConvertRowsAvx2(const YuvPicture& src, int width, int height, int maskOffsetX, uint8_t* dst,
+    int dstStride)
+{
+    ConvertRowsAt<ShiftX, Mask, YuvSimd::Avx2>(src, width, height, maskOffsetX, dst, dstStride);
+}
+#endif
+
+template <int ShiftX, bool Mask>
+void ConvertRows(YuvSimd simd, const YuvPicture& src, int width, int height, int maskOffsetX, uint8_t* dst,
+    int dstStride)
+{
+#if defined(VORTA_YUV_AVX2)
+    if (simd == YuvSimd::Avx2)
+        return ConvertRowsAvx2<ShiftX, Mask>(src, width, height, maskOffsetX, dst, dstStride);
+#endif
+    if (simd == YuvSimd::None)
+        return ConvertRowsAt<ShiftX, Mask, YuvSimd::None>(src, width, height, maskOffsetX, dst, dstStride);
+    ConvertRowsAt<ShiftX, Mask, YuvSimd::Sse2>(src, width, height, maskOffsetX, dst, dstStride);
+}
+
+YuvSimd DetectSimd()
+{
+#if defined(VORTA_YUV_AVX2)
+    if (__builtin_cpu_supports("avx2"))
+        return YuvSimd::Avx2;
+#endif
+#if defined(__SSE2__)
+    return YuvSimd::Sse2;
+#else
+    return YuvSimd::None;
+#endif
+}
+
 } // namespace
+
+YuvSimd BestYuvSimd()
+{
+    static const YuvSimd best = DetectSimd();
+    return best;
+}
 
 void ConvertYuvToBgra(const YuvPicture& src, int width, int height, int maskOffsetX, uint8_t* dst, int dstStride)
 {
+    ConvertYuvToBgraUsing(BestYuvSimd(), src, width, height, maskOffsetX, dst, dstStride);
+}
+
+void ConvertYuvToBgraUsing(YuvSimd simd, const YuvPicture& src, int width, int height, int maskOffsetX, uint8_t* dst,
+    int dstStride)
+{
     if (!dst || width <= 0 || height <= 0 || !src.y.data || !src.cb.data || !src.cr.data)
         return;
+    simd = std::min(simd, BestYuvSimd());
     const bool mask = maskOffsetX >= 0;
     if (src.chromaShiftX != 0) {
         if (mask)
-            ConvertRows<1, true>(src, width, height, maskOffsetX, dst, dstStride);
+            ConvertRows<1, true>(simd, src, width, height, maskOffsetX, dst, dstStride);
         else
-            ConvertRows<1, false>(src, width, height, maskOffsetX, dst, dstStride);
+            ConvertRows<1, false>(simd, src, width, height, maskOffsetX, dst, dstStride);
     } else {
         if (mask)
-            ConvertRows<0, true>(src, width, height, maskOffsetX, dst, dstStride);
+            ConvertRows<0, true>(simd, src, width, height, maskOffsetX, dst, dstStride);
         else
-            ConvertRows<0, false>(src, width, height, maskOffsetX, dst, dstStride);
+            ConvertRows<0, false>(simd, src, width, height, maskOffsetX, dst, dstStride);
     }
 }
 

@@ -140,17 +140,31 @@ uint32_t FixedPoint(int y, int cb, int cr, int mask)
            | a << 24;
 }
 
+// Every instruction set the processor offers, from plain code up (the widest is the one the
+// converter picks by itself, so the narrower ones are reached only here).
+std::vector<plat::YuvSimd> SimdLevels()
+{
+    std::vector<plat::YuvSimd> levels;
+    for (const plat::YuvSimd s : {plat::YuvSimd::None, plat::YuvSimd::Sse2, plat::YuvSimd::Avx2})
+        if (s <= plat::BestYuvSimd())
+            levels.push_back(s);
+    return levels;
+}
+
 TEST(YuvConverter, EverySampleCombinationGivesTheFixedPointResultExactly)
 {
-    // 256 rows of 2 x 256 + 3 pixels: chroma column c and row r hold cb = c and cr = r, so
+    // 256 rows of 2 x 256 + 19 pixels: chroma column c and row r hold cb = c and cr = r, so
     // every (cb, cr) pair is met, with luma running through all values along each row and
     // from phase to phase; the mask beside the picture is other luma. The odd width leaves
-    // pixels for the tail at every picture offset.
-    const int width = 2 * 256 + 3;
+    // pixels for every narrower way (sixteen at a time, then one by one) at every picture
+    // offset.
+    const int width = 2 * 256 + 19;
+    for (const plat::YuvSimd simd : SimdLevels())
     for (const int phase : {0, 85, 170})
     for (const int picX : {0, 1}) {
         for (const int shiftX : {1, 0}) {
-            SCOPED_TRACE(testing::Message() << "picX " << picX << ", chroma shift " << shiftX << ", phase " << phase);
+            SCOPED_TRACE(testing::Message() << "simd " << static_cast<int>(simd) << ", picX " << picX
+                                            << ", chroma shift " << shiftX << ", phase " << phase);
             const int frameW = 2 * (width + picX) + 2; // room for the mask beside the picture
             const int chromaW = shiftX ? (frameW + 1) / 2 : frameW;
             std::vector<uint8_t> yp(static_cast<size_t>(frameW) * 256), cb(static_cast<size_t>(chromaW) * 256),
@@ -172,7 +186,8 @@ TEST(YuvConverter, EverySampleCombinationGivesTheFixedPointResultExactly)
             p.picX = picX;
             for (const int maskOffset : {-1, width + picX}) {
                 std::vector<uint32_t> out(static_cast<size_t>(width) * 256);
-                ConvertYuvToBgra(p, width, 256, maskOffset, reinterpret_cast<uint8_t*>(out.data()), width * 4);
+                plat::ConvertYuvToBgraUsing(simd, p, width, 256, maskOffset, reinterpret_cast<uint8_t*>(out.data()),
+                    width * 4);
                 int wrong = 0;
                 for (int row = 0; row < 256 && wrong < 5; ++row)
                     for (int x = 0; x < width && wrong < 5; ++x) {
