@@ -193,62 +193,42 @@ void BareLoop(benchmark::State& state)
     state.counters["draws"] = static_cast<double>(frame.draws.size());
 }
 
-// Both loops in turn, frame by frame, so that both see the same load on the machine (the
-// software rasteriser shares the cores with everything else); counters are milliseconds per
-// frame and their ratio.
-void EngineAgainstBareLoop(benchmark::State& state)
+// The engine and another way of drawing the same frame, frame by frame in turn, so that both
+// see the same load on the machine (the software rasteriser shares the cores with everything
+// else); counters are milliseconds per frame and their ratio.
+template <typename Other>
+void EngineAgainst(benchmark::State& state, const char* otherName, Other other)
 {
     const Scene::Frame& frame = g_scene->frames[state.range(0)];
     using Clock = std::chrono::steady_clock;
-    double engine = 0.0, bare = 0.0;
-    for (auto _ : state) {
+    auto timed = [](auto draw) {
         g_scene->device->Clear(0xFF000000u);
         g_scene->Finish();
         const Clock::time_point t0 = Clock::now();
-        g_scene->RunEngine(frame);
+        draw();
         g_scene->Finish();
-        const Clock::time_point t1 = Clock::now();
-        g_scene->device->Clear(0xFF000000u);
-        g_scene->Finish();
-        const Clock::time_point t2 = Clock::now();
-        g_scene->RunBare(frame);
-        g_scene->Finish();
-        const Clock::time_point t3 = Clock::now();
-        engine += std::chrono::duration<double, std::milli>(t1 - t0).count();
-        bare += std::chrono::duration<double, std::milli>(t3 - t2).count();
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    };
+    double engine = 0.0, others = 0.0;
+    for (auto _ : state) {
+        engine += timed([&] { g_scene->RunEngine(frame); });
+        others += timed([&] { other(frame); });
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["engine_ms"] = engine / n;
-    state.counters["bare_ms"] = bare / n;
-    state.counters["ratio"] = bare > 0.0 ? engine / bare : 0.0;
+    state.counters[otherName] = others / n;
+    state.counters["ratio"] = others > 0.0 ? engine / others : 0.0;
 }
 
-// The engine against one draw of all its vertices, frame by frame in turn as above.
+void EngineAgainstBareLoop(benchmark::State& state)
+{
+    EngineAgainst(state, "bare_ms", [](const Scene::Frame& frame) { g_scene->RunBare(frame); });
+}
+
+// The engine against one draw of all its vertices.
 void EngineAgainstOneDraw(benchmark::State& state)
 {
-    const Scene::Frame& frame = g_scene->frames[state.range(0)];
-    using Clock = std::chrono::steady_clock;
-    double engine = 0.0, one = 0.0;
-    for (auto _ : state) {
-        g_scene->device->Clear(0xFF000000u);
-        g_scene->Finish();
-        const Clock::time_point t0 = Clock::now();
-        g_scene->RunEngine(frame);
-        g_scene->Finish();
-        const Clock::time_point t1 = Clock::now();
-        g_scene->device->Clear(0xFF000000u);
-        g_scene->Finish();
-        const Clock::time_point t2 = Clock::now();
-        g_scene->RunOneDraw(frame);
-        g_scene->Finish();
-        const Clock::time_point t3 = Clock::now();
-        engine += std::chrono::duration<double, std::milli>(t1 - t0).count();
-        one += std::chrono::duration<double, std::milli>(t3 - t2).count();
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["engine_ms"] = engine / n;
-    state.counters["one_draw_ms"] = one / n;
-    state.counters["ratio"] = one > 0.0 ? engine / one : 0.0;
+    EngineAgainst(state, "one_draw_ms", [](const Scene::Frame& frame) { g_scene->RunOneDraw(frame); });
 }
 
 // Argument 0: 16 x 16 pixel quads; 1: 2 x 2 pixel quads.
