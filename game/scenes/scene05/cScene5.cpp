@@ -19,6 +19,7 @@
 #include "Engine/dev/core/sceneClock.h"
 #include "Engine/dev/gui/cMesh.h"
 #include "Engine/dev/gui/windowSourceRect.h"
+#include "game/scenekit/sceneUtils.h"
 #include "game/scenekit/videoTiming.h"
 
 #include <cmath>
@@ -87,6 +88,13 @@ float Lerp20(float first, float second, int slot)
     return first + (second - first) / 20.0f * static_cast<float>(slot);
 }
 
+// The (x, y) pairs of a polygon of logical pixels.
+template <std::size_t N>
+constexpr int Pairs(const float (&)[N])
+{
+    return static_cast<int>(N / 2);
+}
+
 const float kIncubatorPolygon[] = {855, 277, 910, 227, 956, 245, 1106, 236, 1120, 410, 1057, 414, 856, 395};
 const float kFeederPolygon[] = {191, 471, 281, 516, 397, 517, 492, 465, 447, 398, 388, 361, 301, 358, 239, 386, 189, 459};
 const float kRustPolygon[] = {851, 444, 853, 401, 978, 415, 960, 468, 888, 457};
@@ -130,106 +138,31 @@ cScene5::cScene5() : cHandBuiltScene(5, L"data/Scene5/")
     for (cVFXFloatingParticle& leaf : m_leaves)
         OwnCallbacks(&leaf);
     SetFootstepSurface(1);
+    // Frames the remover no longer needs are not made: a missing window is missing.
+    UseStrictLookup();
 }
 
 cScene5::~cScene5() = default;
 
 // --- Building ---
 
-iGUIComponent* cScene5::AddPicture(int k, int id, const wchar_t* file, int x, int y)
+void cScene5::AddPickupWindow(int k, int id)
 {
     cGUIManager* gui = Gui();
-    if (!gui)
-        return nullptr;
-    cTexture* texture = file ? LoadSceneTexture(file) : nullptr;
-    cWindow* w = gui->AddWindow(GetGroupId(k));
-    if (!w)
-        return nullptr;
-    const Vec2 size = texture ? texture->GetWorldSize() : Vec2{0.0f, 0.0f};
-    w->Init(0, id, texture, file ? pixelToWorld(x, y) : Vec2{0.0f, 0.0f}, size);
-    w->SetFilter(2);
-    return w;
-}
-
-cMesh* cScene5::AddMeshPicture(int k, int id, const wchar_t* file, int x, int y, int resolution)
-{
-    cTexture* texture = LoadSceneTexture(file);
-    cGUIManager* gui = Gui();
-    cMesh* m = gui ? gui->AddMesh(GetGroupId(k)) : nullptr;
-    if (m)
-        m->Init(0, id, texture, pixelToWorld(x, y), texture->GetWorldSize(), resolution);
-    return m;
+    if (cWindow* w = gui ? gui->AddWindow(GetGroupId(k)) : nullptr) {
+        w->Init(0, id, nullptr, {0.0f, 0.0f}, {0.0f, 0.0f});
+        SetLinearFilter(w);
+    }
 }
 
 iGUIComponent* cScene5::AddGlow(int k, int id, const wchar_t* file, int x, int y)
 {
-    iGUIComponent* w = AddPicture(k, id, file, x, y);
+    iGUIComponent* w = AddPicture(k, id, file, x, y, true);
     if (w) {
         const Vec2 size = *w->GetSize();
         w->SetSize({4.0f * size.x, 4.0f * size.y});
     }
     return w;
-}
-
-iGUIComponent* cScene5::AddRectHotlink(int k, int id, int left, int top, int right, int bottom, int click, int hover)
-{
-    cGUIManager* gui = Gui();
-    cHotlink* h = gui ? gui->AddHotlink(GetGroupId(k)) : nullptr;
-    if (!h)
-        return nullptr;
-    h->Init(0, id, {0.0f, 0.0f}, {0.0f, 0.0f});
-    const Vec2 a = pixelToWorld(left, top);
-    const Vec2 b = pixelToWorld(right, bottom);
-    h->SetHitRect({a.x, a.y, b.x, b.y}, false);
-    h->SetClickEvent(click);
-    h->SetHoverEvent(hover);
-    return h;
-}
-
-iGUIComponent* cScene5::AddPolygonHotlink(int k, int id, const float* points, int count, int click, int hover)
-{
-    cGUIManager* gui = Gui();
-    cHotlink* h = gui ? gui->AddHotlink(GetGroupId(k)) : nullptr;
-    if (!h)
-        return nullptr;
-    h->Init(0, id, {0.0f, 0.0f}, {0.0f, 0.0f});
-    AddRegionPoints(points, points + count);
-    h->SetClickEvent(click);
-    h->SetHoverEvent(hover);
-    return h;
-}
-
-void cScene5::Show(int k, int id, bool visible)
-{
-    if (iGUIComponent* c = Find(k, id))
-        c->SetVisible(visible);
-}
-
-void cScene5::Enable(int k, int id, bool enabled)
-{
-    if (iGUIComponent* c = Find(k, id))
-        c->SetEnabled(enabled);
-}
-
-void cScene5::Alpha(int k, int id, float alpha)
-{
-    if (iGUIComponent* c = Find(k, id))
-        c->SetAlpha(alpha);
-}
-
-void cScene5::FadeTo(int k, int id, float from, float to, float seconds, int endEvent)
-{
-    if (iGUIComponent* c = Find(k, id))
-        if (cGUITransform* t = c->GetTransform())
-            t->Fade(from, to, seconds, endEvent, 0, 0.0f, false);
-}
-
-void cScene5::Sparkle(int k, int id, int x, int y)
-{
-    if (iGUIComponent* c = Find(k, id)) {
-        const Vec2 p = pixelToWorld(x, y);
-        PostSparkleAtComponent(c, p.x, p.y, 0);
-    }
 }
 
 void cScene5::Init()
@@ -254,82 +187,74 @@ void cScene5::Init()
     AddSceneGroup(kIncubatorView);
     BuildIncubator();
     PostPopupFrame(kIncubatorView, 560, 460, 512, 320);
-    AddPolygonHotlink(kLocation, 1, kFeederPolygon, std::size(kFeederPolygon), GetPrivateEvent(kFeeder),
-                      EVT_CURSOR_ZOOM);
-    Sparkle(kLocation, 1, 342, 434);
+    AddHotlinkRegion(kLocation, 1, kFeederPolygon, Pairs(kFeederPolygon), {GetPrivateEvent(kFeeder), EVT_CURSOR_ZOOM});
+    SparkleOnComponent(kLocation, 1, 342, 434);
     AddSceneGroup(kFeederView);
     BuildFeeder();
     PostPopupFrame(kFeederView, 734, 528, 512, 320);
     BuildVideos();
-    if (iGUIComponent* h = AddPolygonHotlink(kLocation, 2, kIncubatorPolygon, std::size(kIncubatorPolygon),
-                                             kGoToLatchPuzzle, EVT_CURSOR_ZOOM))
+    if (cHotlink* h = AddHotlinkRegion(kLocation, 2, kIncubatorPolygon, Pairs(kIncubatorPolygon),
+                                       {kGoToLatchPuzzle, EVT_CURSOR_ZOOM}))
         h->SetEnabled(false);
-    if (iGUIComponent* h = AddPolygonHotlink(kLocation, kRustRemover, kRustPolygon, std::size(kRustPolygon),
-                                             GetPrivateEvent(kRustTaken), EVT_CURSOR_HAND))
+    if (cHotlink* h = AddHotlinkRegion(kLocation, kRustRemover, kRustPolygon, Pairs(kRustPolygon),
+                                       {GetPrivateEvent(kRustTaken), EVT_CURSOR_HAND}))
         h->SetEnabled(false);
 }
 
 void cScene5::BuildLocation()
 {
-    AddPicture(kLocation, 7, L"bg_0.jpg", -128, 0);
-    AddPicture(kLocation, 8, L"bg_1.jpg", 896, 0);
-    AddPicture(kLocation, 9, L"bg_2.jpg", -128, 512);
+    AddPicture(kLocation, 7, L"bg_0.jpg", -128, 0, true);
+    AddPicture(kLocation, 8, L"bg_1.jpg", 896, 0, true);
+    AddPicture(kLocation, 9, L"bg_2.jpg", -128, 512, true);
     for (const sSparrowKind& kind : kSparrowKinds)
         for (int s = 0; s < cSparrowFlock::kSlots; ++s)
-            if (iGUIComponent* w = AddPicture(kLocation, kind.firstId + s, kind.picture, 2000, 0))
+            if (iGUIComponent* w = AddPicture(kLocation, kind.firstId + s, kind.picture, 2000, 0, true))
                 w->SetAlpha(0.0f);
-    AddPicture(kLocation, 10, L"forest_mask_0.png", -183, -147);
-    AddPicture(kLocation, 11, L"forest_mask_1.png", -16, 37);
+    AddPicture(kLocation, 10, L"forest_mask_0.png", -183, -147, true);
+    AddPicture(kLocation, 11, L"forest_mask_1.png", -16, 37, true);
     BuildFogAndDust();
     if (cMesh* grille = AddMeshPicture(kLocation, 13, L"oven_grille.png", 815, 484, 16)) {
         grille->SetFilter(2);
         const Vec2 centre = pixelToWorld(152, 448);
         m_ovenRipple.Init(grille, centre.x, centre.y, 2048.0f, 23.0f, 0.05f, 1.0f, 1);
     }
-    AddPicture(kLocation, 14, L"tree_0.png", -192, 273);
+    AddPicture(kLocation, 14, L"tree_0.png", -192, 273, true);
     BuildLeaves();
-    AddPicture(kLocation, 15, L"tree_1.png", -159, -108);
-    AddPicture(kLocation, 16, L"fore_0.png", -128, 0);
-    AddPicture(kLocation, 17, L"fore_1.jpg", 896, 0);
-    AddPicture(kLocation, 18, L"fore_2.png", -128, 512);
-    AddPicture(kLocation, 19, L"fore_3.jpg", 896, 512);
+    AddPicture(kLocation, 15, L"tree_1.png", -159, -108, true);
+    AddPicture(kLocation, 16, L"fore_0.png", -128, 0, true);
+    AddPicture(kLocation, 17, L"fore_1.jpg", 896, 0, true);
+    AddPicture(kLocation, 18, L"fore_2.png", -128, 512, true);
+    AddPicture(kLocation, 19, L"fore_3.jpg", 896, 512, true);
     BuildBirds();
-    if (iGUIComponent* w = AddPicture(kLocation, 28, L"valve_handle.png", 918, 257))
+    if (iGUIComponent* w = AddPicture(kLocation, 28, L"valve_handle.png", 918, 257, true))
         w->SetVisible(false);
-    AddPicture(kLocation, 20, L"incubator_basket.png", 831, 278);
-    AddPicture(kLocation, 21, L"incubator_book.png", 889, 303);
-    AddPicture(kLocation, 22, L"incubator_feather.png", 888, 329);
-    if (iGUIComponent* w = AddPicture(kLocation, 23, L"incubator_egg.png", 896, 324))
+    AddPicture(kLocation, 20, L"incubator_basket.png", 831, 278, true);
+    AddPicture(kLocation, 21, L"incubator_book.png", 889, 303, true);
+    AddPicture(kLocation, 22, L"incubator_feather.png", 888, 329, true);
+    if (iGUIComponent* w = AddPicture(kLocation, 23, L"incubator_egg.png", 896, 324, true))
         w->SetVisible(false);
-    AddPicture(kLocation, 25, L"incubator_cover.png", 840, 281);
-    AddPicture(kLocation, 26, L"incubator_lockplate.png", 904, 295);
-    AddPicture(kLocation, 24, L"incubator_mask.png", 819, 291);
+    AddPicture(kLocation, 25, L"incubator_cover.png", 840, 281, true);
+    AddPicture(kLocation, 26, L"incubator_lockplate.png", 904, 295, true);
+    AddPicture(kLocation, 24, L"incubator_mask.png", 819, 291, true);
     m_gnomeGrid.Capture(AddMeshPicture(kLocation, 27, L"gnome_body.png", 405, 125, 32));
-    if (iGUIComponent* h = AddRectHotlink(kLocation, 6, 497, 202, 785, 607, GetPrivateEvent(kGnome), EVT_CURSOR_ZOOM)) {
-        h->SetEventTag(kItemTargetTag);
-        Sparkle(kLocation, 6, 656, 350);
-    }
-    AddPicture(kLocation, 2058, L"bird_feeder.png", 83, 83);
-    if (iGUIComponent* w = AddPicture(kLocation, 2059, L"bird_feeder_groove.png", 286, 399))
+    AddHotlinkPixelRect(kLocation, 6, 497, 202, 785, 607, {GetPrivateEvent(kGnome), EVT_CURSOR_ZOOM, true});
+    SparkleOnComponent(kLocation, 6, 656, 350);
+    AddPicture(kLocation, 2058, L"bird_feeder.png", 83, 83, true);
+    if (iGUIComponent* w = AddPicture(kLocation, 2059, L"bird_feeder_groove.png", 286, 399, true))
         w->SetVisible(false);
-    if (iGUIComponent* w = AddPicture(kLocation, 2060, L"bird_feeder_picture.png", 310, 393))
+    if (iGUIComponent* w = AddPicture(kLocation, 2060, L"bird_feeder_picture.png", 310, 393, true))
         w->SetVisible(false);
-    AddPicture(kLocation, 29, L"metal_star.png", 260, 530);
-    AddPicture(kLocation, 30, L"coal_0.png", 396, 501);
-    AddRectHotlink(kLocation, 3, 417, 524, 493, 603, GetPrivateEvent(kCoal), EVT_CURSOR_HAND);
-    Sparkle(kLocation, 3, 445, 566);
-    AddPicture(kLocation, kRainbowCoal, nullptr, 0, 0);
-    if (iGUIComponent* h = AddRectHotlink(kLocation, 5, 256, 535, 380, 647, GetPrivateEvent(kStar), EVT_CURSOR_HAND))
+    AddPicture(kLocation, 29, L"metal_star.png", 260, 530, true);
+    AddPicture(kLocation, 30, L"coal_0.png", 396, 501, true);
+    AddHotlinkPixelRect(kLocation, 3, 417, 524, 493, 603, {GetPrivateEvent(kCoal), EVT_CURSOR_HAND});
+    SparkleOnComponent(kLocation, 3, 445, 566);
+    AddPickupWindow(kLocation, kRainbowCoal);
+    if (cHotlink* h = AddHotlinkPixelRect(kLocation, 5, 256, 535, 380, 647, {GetPrivateEvent(kStar), EVT_CURSOR_HAND}))
         h->SetEnabled(false);
-    AddPicture(kLocation, kMetalStar, nullptr, 0, 0);
-    AddPicture(kLocation, kBirdWhistle, nullptr, 0, 0);
-    if (iGUIComponent* w = AddPicture(kLocation, 3089, L"zodod_1.png", 66, 88)) {
-        const Vec2 a = pixelToWorld(74, 92);
-        const Vec2 b = pixelToWorld(114, 147);
-        w->SetHitRect({a.x, a.y, b.x, b.y}, false);
-        w->SetClickEvent(GetPrivateEvent(kCollectible));
-    }
-    AddPicture(kLocation, 3090, L"zodod_1_mask.png", 55, 62);
+    AddPickupWindow(kLocation, kMetalStar);
+    AddPickupWindow(kLocation, kBirdWhistle);
+    SetLinearFilter(AddClickablePicture(kLocation, {3089, L"zodod_1.png", 66, 88, 74, 92, 114, 147, kCollectible}));
+    AddPicture(kLocation, 3090, L"zodod_1_mask.png", 55, 62, true);
     if (iGUIComponent* w = AddGlow(kLocation, 33, L"phoenix_perched_glow.png", 220, -233))
         w->SetAlpha(0.0f);
     if (cMesh* tail = AddMeshPicture(kLocation, 37, L"phoenix_perched_tail.png", 714, 193, 32)) {
@@ -345,7 +270,7 @@ void cScene5::BuildLocation()
                    {35, L"phoenix_perched_head_0.png", 714, 41},
                    {36, L"phoenix_perched_head_1.png", 746, 41}};
     for (const auto& p : phoenix)
-        if (iGUIComponent* w = AddPicture(kLocation, p.id, p.file, p.x, p.y)) {
+        if (iGUIComponent* w = AddPicture(kLocation, p.id, p.file, p.x, p.y, true)) {
             w->SetAlpha(0.0f);
             w->SetVisible(p.id != 36);
         }
@@ -355,10 +280,10 @@ void cScene5::BuildLocation()
         wchar_t file[32];
         std::swprintf(file, 32, L"rust_remover_%02d.png", a);
         if (iGUIComponent* w = AddPicture(kLocation, kFirstRustFrame + a, file, kRustFramePositions[a].x,
-                                          kRustFramePositions[a].y))
+                                          kRustFramePositions[a].y, true))
             w->SetVisible(a == 0);
     }
-    if (iGUIComponent* w = AddPicture(kLocation, kDrip, L"rust_remover_drop.png", 855, 427))
+    if (iGUIComponent* w = AddPicture(kLocation, kDrip, L"rust_remover_drop.png", 855, 427, true))
         w->SetAlpha(0.0f);
     if (iGUIComponent* w = AddGlow(kLocation, 38, L"oven_glow.png", 84, 268))
         w->SetAlpha(0.5f);
@@ -375,11 +300,9 @@ void cScene5::BuildLocation()
                                                {0.07f, 0.7f}, 1.0f, 40, 0, 0, {146, 146}, {182, 182}, {190, 190}, 200))
             e->SetAlpha(0.0f);
     }
-    if (iGUIComponent* h = AddPolygonHotlink(kLocation, 0, kIncubatorPolygon, std::size(kIncubatorPolygon),
-                                             GetPrivateEvent(kIncubator), EVT_CURSOR_ZOOM)) {
-        h->SetEventTag(kItemTargetTag);
-        Sparkle(kLocation, 0, 937, 358);
-    }
+    AddHotlinkRegion(kLocation, 0, kIncubatorPolygon, Pairs(kIncubatorPolygon),
+                     {GetPrivateEvent(kIncubator), EVT_CURSOR_ZOOM, true});
+    SparkleOnComponent(kLocation, 0, 937, 358);
 }
 
 void cScene5::BuildBirds()
@@ -401,69 +324,66 @@ void cScene5::BuildBirds()
         {3081, L"bird_E_body.png", 311, 315},          {3085, L"bird_F_head.png", 72, 323},
     };
     for (const auto& b : birds)
-        AddPicture(kLocation, b.id, b.file, b.x, b.y);
+        AddPicture(kLocation, b.id, b.file, b.x, b.y, true);
     Show(kLocation, 3067, false);
     for (int id : {3073, 3075, 3078, 3080})
-        Alpha(kLocation, id, 0.0f);
+        SetComponentAlpha(kLocation, id, 0.0f);
     const wchar_t* tails[3] = {L"bird_F_tail_1.png", L"bird_F_tail_2.png", L"bird_F_tail_3.png"};
     for (int k = 0; k < 3; ++k)
         m_birdFTails[k].Capture(AddMeshPicture(kLocation, 3086 + k, tails[k], 70, 387, 32));
-    AddPicture(kLocation, 3084, L"bird_F_body.png", 63, 364);
+    AddPicture(kLocation, 3084, L"bird_F_body.png", 63, 364, true);
 }
 
 void cScene5::BuildIncubator()
 {
-    if (iGUIComponent* w = AddPicture(kIncubatorView, 3196, L"zi_bg.jpg", 0, 62))
+    if (iGUIComponent* w = AddPicture(kIncubatorView, 3196, L"zi_bg.jpg", 0, 62, true))
         setWindowSourceRect(w->AsWindow(), 243, 39, 781, 472);
-    if (iGUIComponent* w = AddPicture(kIncubatorView, 3205, L"zi_egg.png", 408, 315))
+    if (iGUIComponent* w = AddPicture(kIncubatorView, 3205, L"zi_egg.png", 408, 315, true))
         w->SetVisible(false);
-    AddPicture(kIncubatorView, 3203, L"zi_book.png", 269, 273);
-    if (iGUIComponent* h = AddPolygonHotlink(kIncubatorView, kBook, kBookPolygon, std::size(kBookPolygon),
-                                             GetPrivateEvent(kBookTaken), EVT_CURSOR_HAND))
+    AddPicture(kIncubatorView, 3203, L"zi_book.png", 269, 273, true);
+    if (cHotlink* h = AddHotlinkRegion(kIncubatorView, kBook, kBookPolygon, Pairs(kBookPolygon),
+                                       {GetPrivateEvent(kBookTaken), EVT_CURSOR_HAND}))
         h->SetEnabled(false);
-    AddPicture(kIncubatorView, 3204, L"zi_feather.png", 432, 258);
-    if (iGUIComponent* h = AddPolygonHotlink(kIncubatorView, kFeather, kFeatherPolygon, std::size(kFeatherPolygon),
-                                             GetPrivateEvent(kFeatherTaken), EVT_CURSOR_HAND))
+    AddPicture(kIncubatorView, 3204, L"zi_feather.png", 432, 258, true);
+    if (cHotlink* h = AddHotlinkRegion(kIncubatorView, kFeather, kFeatherPolygon, Pairs(kFeatherPolygon),
+                                       {GetPrivateEvent(kFeatherTaken), EVT_CURSOR_HAND}))
         h->SetEnabled(false);
     if (iGUIComponent* w = AddGlow(kIncubatorView, 3200, L"zi_gas.png", 302, 87))
         w->SetAlpha(0.0f);
-    if (iGUIComponent* w = AddPicture(kIncubatorView, 3201, L"zi_glass_solved.png", 240, 252))
+    if (iGUIComponent* w = AddPicture(kIncubatorView, 3201, L"zi_glass_solved.png", 240, 252, true))
         w->SetRenderStates(1, 5, 6, 4, 2, 0);
-    AddPicture(kIncubatorView, 3198, L"zi_cover_unsolved.png", 301, 280);
-    AddPicture(kIncubatorView, 3199, L"zi_lockplate.png", 331, 254);
-    AddPicture(kIncubatorView, 3197, L"zi_border.png", 268, 51);
-    if (iGUIComponent* w = AddPicture(kIncubatorView, 3202, L"zi_valve_handle.png", 334, 62))
+    AddPicture(kIncubatorView, 3198, L"zi_cover_unsolved.png", 301, 280, true);
+    AddPicture(kIncubatorView, 3199, L"zi_lockplate.png", 331, 254, true);
+    AddPicture(kIncubatorView, 3197, L"zi_border.png", 268, 51, true);
+    if (iGUIComponent* w = AddPicture(kIncubatorView, 3202, L"zi_valve_handle.png", 334, 62, true))
         w->SetAlpha(0.0f);
-    if (iGUIComponent* h =
-            AddRectHotlink(kIncubatorView, 3192, 254, 111, 772, 533, GetPrivateEvent(kValveSeat), EVT_CURSOR_GEARS)) {
-        h->SetEventTag(kItemTargetTag);
-        Sparkle(kIncubatorView, 3192, 460, 190);
-    }
-    if (iGUIComponent* h =
-            AddRectHotlink(kIncubatorView, 3193, 372, 109, 538, 272, GetPrivateEvent(kValveTurn), EVT_CURSOR_HAND))
+    AddHotlinkPixelRect(kIncubatorView, 3192, 254, 111, 772, 533,
+                        {GetPrivateEvent(kValveSeat), EVT_CURSOR_GEARS, true});
+    SparkleOnComponent(kIncubatorView, 3192, 460, 190);
+    if (cHotlink* h = AddHotlinkPixelRect(kIncubatorView, 3193, 372, 109, 538, 272,
+                                          {GetPrivateEvent(kValveTurn), EVT_CURSOR_HAND}))
         h->SetEnabled(false);
-    if (iGUIComponent* h = AddRectHotlink(kIncubatorView, 3194, 254, 111, 772, 533, kGoToLatchPuzzle, EVT_CURSOR_ZOOM))
+    if (cHotlink* h =
+            AddHotlinkPixelRect(kIncubatorView, 3194, 254, 111, 772, 533, {kGoToLatchPuzzle, EVT_CURSOR_ZOOM}))
         h->SetEnabled(false);
-    if (iGUIComponent* h =
-            AddRectHotlink(kIncubatorView, 3195, 254, 111, 772, 533, GetPrivateEvent(kEggSlot), EVT_CURSOR_GEARS)) {
-        h->SetEventTag(kItemTargetTag);
+    if (cHotlink* h = AddHotlinkPixelRect(kIncubatorView, 3195, 254, 111, 772, 533,
+                                          {GetPrivateEvent(kEggSlot), EVT_CURSOR_GEARS, true}))
         h->SetEnabled(false);
-    }
 }
 
 void cScene5::BuildFeeder()
 {
-    AddPicture(kFeederView, 3206, L"zf_bg.png", -1, 68);
-    AddPicture(kFeederView, 3207, L"zf_feeder.png", 0, 6);
-    if (iGUIComponent* w = AddPicture(kFeederView, 3208, L"zf_groove.png", 389, 50))
+    AddPicture(kFeederView, 3206, L"zf_bg.png", -1, 68, true);
+    AddPicture(kFeederView, 3207, L"zf_feeder.png", 0, 6, true);
+    if (iGUIComponent* w = AddPicture(kFeederView, 3208, L"zf_groove.png", 389, 50, true))
         w->SetVisible(false);
-    if (iGUIComponent* w = AddPicture(kFeederView, 3209, L"zf_picture.png", 387, 120))
+    if (iGUIComponent* w = AddPicture(kFeederView, 3209, L"zf_picture.png", 387, 120, true))
         w->SetVisible(false);
-    AddPolygonHotlink(kFeederView, kBirdSeed, kSeedPolygon, std::size(kSeedPolygon), GetPrivateEvent(kSeed),
-                      EVT_CURSOR_HAND);
-    Sparkle(kFeederView, kBirdSeed, 510, 186);
-    if (iGUIComponent* h = AddPolygonHotlink(kFeederView, kPictureSlide, kSeedPolygon, std::size(kSeedPolygon),
-                                             GetPrivateEvent(kSlide), EVT_CURSOR_HAND))
+    AddHotlinkRegion(kFeederView, kBirdSeed, kSeedPolygon, Pairs(kSeedPolygon),
+                     {GetPrivateEvent(kSeed), EVT_CURSOR_HAND});
+    SparkleOnComponent(kFeederView, kBirdSeed, 510, 186);
+    if (cHotlink* h = AddHotlinkRegion(kFeederView, kPictureSlide, kSeedPolygon, Pairs(kSeedPolygon),
+                                       {GetPrivateEvent(kSlide), EVT_CURSOR_HAND}))
         h->SetEnabled(false);
 }
 
@@ -471,10 +391,7 @@ void cScene5::BuildFeeder()
 
 void cScene5::Start()
 {
-    PlaySceneSoundSet(105011);
-    ShowSceneGroup(kLocation);
-    PostBackTarget(kBackToScene4);
-    PostNormalMode();
+    StartLocation(105011, kBackToScene4);
     PostStep(kOvenGlowUp);
     if (!GetBit(0)) {
         SetInput(-1.0f, -1.0f, -1.0f, -1.0f);
@@ -510,27 +427,27 @@ void cScene5::StartFromRecord()
     if (IsItemUsed(kCapturedPhoenix)) {
         Enable(kLocation, 6, false);
         for (int id = 32; id <= 37; ++id)
-            Alpha(kLocation, id, 1.0f);
+            SetComponentAlpha(kLocation, id, 1.0f);
         PostStep(kPhoenixIdle);
     }
     if (IsItemUsed(kValveHandle)) {
         Enable(kIncubatorView, 3193, true);
         Enable(kIncubatorView, 3192, false);
-        Alpha(kIncubatorView, 3202, 1.0f);
+        SetComponentAlpha(kIncubatorView, 3202, 1.0f);
         Show(kLocation, 28, true);
-        Alpha(kIncubatorView, 3199, 0.0f);
-        Alpha(kLocation, 26, 0.0f);
+        SetComponentAlpha(kIncubatorView, 3199, 0.0f);
+        SetComponentAlpha(kLocation, 26, 0.0f);
     }
     if (GetBit(3)) {
         Enable(kLocation, 0, false);
         Enable(kIncubatorView, 3193, false);
         Enable(kLocation, 2, true);
         Enable(kIncubatorView, 3194, true);
-        Alpha(kIncubatorView, 3200, 1.0f);
+        SetComponentAlpha(kIncubatorView, 3200, 1.0f);
     }
     if (GetBitOf(54, 1)) {
         Enable(kLocation, 0, true);
-        Sparkle(kLocation, 0, 937, 358);
+        SparkleOnComponent(kLocation, 0, 937, 358);
         Enable(kLocation, 2, false);
         Enable(kIncubatorView, 3194, false);
         Show(kIncubatorView, 3198, false);
@@ -552,40 +469,24 @@ void cScene5::StartFromRecord()
     if (GetBit(6)) {
         Show(kLocation, kFirstRustFrame + kRustFrames - 1, true);
         Enable(kLocation, kRustRemover, true);
-        Sparkle(kLocation, kRustRemover, 915, 428);
+        SparkleOnComponent(kLocation, kRustRemover, 915, 428);
         PostStep(kDrip, 0.5f);
     }
-    if (IsItemFound(kRustRemover)) {
-        Enable(kLocation, kRustRemover, false);
-        Show(kLocation, kFirstRustFrame + kRustFrames - 1, false);
-        CancelStep(kDrip);
-    } else if (GetBit(0)) {
+    if (IsItemFound(kRustRemover))
+        ShowRustRemoverTaken();
+    else if (GetBit(0))
         SetBit(5);
-    }
     PostStep(kVentChoose, 2.0f, -1);
     if (GetBit(7))
-        if (iGUIComponent* h = Find(kLocation, 6))
+        if (iGUIComponent* h = Component(kLocation, 6))
             h->SetHoverEvent(EVT_CURSOR_GEARS);
-    if (IsItemFound(kBirdSeed)) {
-        Show(kFeederView, 3208, true);
-        Show(kFeederView, 3209, true);
-        Show(kLocation, 2059, true);
-        Show(kLocation, 2060, true);
-        Enable(kFeederView, kBirdSeed, false);
-        Enable(kFeederView, kPictureSlide, true);
-    }
-    if (IsItemFound(kPictureSlide)) {
-        Show(kFeederView, 3209, false);
-        Show(kLocation, 2060, false);
-        Enable(kFeederView, kPictureSlide, false);
-        Enable(kLocation, 1, false);
-    }
+    if (IsItemFound(kBirdSeed))
+        ShowSeedTaken();
+    if (IsItemFound(kPictureSlide))
+        ShowSlideTaken();
     if (IsItemFound(kEgg) && IsItemFound(kFeather) && IsItemFound(kBook)) {
         if (IsItemUsed(kEgg)) {
-            Show(kIncubatorView, 3205, true);
-            Enable(kIncubatorView, 3195, false);
-            Show(kLocation, 23, true);
-            Enable(kLocation, 0, false);
+            ShowEggPlaced();
             if (GetBit(9) && !IsItemFound(kBirdWhistle))
                 PostStep(kWhistleReward, 1.0f);
         } else {
@@ -597,16 +498,16 @@ void cScene5::StartFromRecord()
 void cScene5::OpenIncubator(bool immediate)
 {
     const float d = immediate ? 0.0f : 1.8f;
-    if (iGUIComponent* cover = Find(kLocation, 25))
+    if (iGUIComponent* cover = Component(kLocation, 25))
         if (cGUITransform* t = cover->GetTransform()) {
             const Vec2 from = *cover->GetPosition();
             const Vec2 pixel = worldToScreen(from);
             t->Move(from, pixelToWorldF(pixel.x - 90.0f, pixel.y + 1.0f), d, -1, 113, false, 0.0f);
         }
-    if (iGUIComponent* glass = Find(kIncubatorView, 3201))
+    if (iGUIComponent* glass = Component(kIncubatorView, 3201))
         if (cGUITransform* t = glass->GetTransform())
             t->ScrollTexture({0.13f, 0.04f}, d, -1, -1, 0.0f);
-    FadeTo(kIncubatorView, 3200, 1.0f, 0.0f, 2.0f * d);
+    FadeComponent(Component(kIncubatorView, 3200), 1.0f, 0.0f, 2.0f * d);
     int next = kFeatherReady;
     if (IsItemFound(kFeather)) {
         Show(kIncubatorView, 3204, false);
@@ -619,6 +520,42 @@ void cScene5::OpenIncubator(bool immediate)
         }
     }
     PostStep(next, 0.6f * d);
+}
+
+// --- What a solved step leaves behind, when it is solved and on the visits after ---
+
+void cScene5::ShowSeedTaken()
+{
+    // The groove, and the picture in it, come to light.
+    for (int id : {3208, 3209})
+        Show(kFeederView, id, true);
+    for (int id : {2059, 2060})
+        Show(kLocation, id, true);
+    Enable(kFeederView, kBirdSeed, false);
+    Enable(kFeederView, kPictureSlide, true);
+}
+
+void cScene5::ShowSlideTaken()
+{
+    Show(kFeederView, 3209, false);
+    Show(kLocation, 2060, false);
+    Enable(kFeederView, kPictureSlide, false);
+    Enable(kLocation, 1, false);
+}
+
+void cScene5::ShowEggPlaced()
+{
+    Show(kIncubatorView, 3205, true);
+    Enable(kIncubatorView, 3195, false);
+    Show(kLocation, 23, true);
+    Enable(kLocation, 0, false);
+}
+
+void cScene5::ShowRustRemoverTaken()
+{
+    Enable(kLocation, kRustRemover, false);
+    Show(kLocation, kFirstRustFrame + kRustFrames - 1, false);
+    CancelStep(kDrip);
 }
 
 // --- Release ---
@@ -656,8 +593,7 @@ void cScene5::Release()
 
 int cScene5::ChooseVent(int lastVent) const
 {
-    cGUIManager* gui = Gui();
-    if (GetBit(5) && !GetBit(6) && gui && gui->IsGroupActive(GetGroupId(kLocation)))
+    if (GetBit(5) && !GetBit(6) && IsViewOpen(kLocation))
         return 3;
     for (int tries = 0; tries < 10; ++tries) {
         const int v = randomInt(0, 4);
@@ -673,7 +609,7 @@ void cScene5::OnGnome()
         RestartSound(224);
         ConsumeHeldItem();
         for (int id = 32; id <= 37; ++id)
-            FadeTo(kLocation, id, 0.0f, 1.0f, 0.3f);
+            FadeComponent(Component(kLocation, id), 0.0f, 1.0f, 0.3f);
         Enable(kLocation, 6, false);
         PostStep(kPhoenixIdle);
         SetBit(8);
@@ -760,14 +696,12 @@ void cScene5::LaunchSparrow(int param)
 
 void cScene5::AnswerHintRequest()
 {
-    cGUIManager* gui = Gui();
-    auto active = [&](int k) { return gui && gui->IsGroupActive(GetGroupId(k)); };
     auto hint = [&](int x, int y) {
         const Vec2 p = pixelToWorld(x, y);
         AnswerHint(p.x, p.y);
     };
     const bool latchSolved = GetBitOf(54, 1);
-    if (active(kLocation)) {
+    if (IsViewOpen(kLocation)) {
         if (!IsItemFound(kRainbowCoal))
             return hint(445, 566);
         if (!IsItemFound(kRustRemover) && GetBit(6))
@@ -782,10 +716,10 @@ void cScene5::AnswerHintRequest()
             return hint(937, 358);
         if (IsItemFound(kCapturedPhoenix) && !IsItemUsed(kCapturedPhoenix))
             return hint(617, 259);
-    } else if (active(kFeederView)) {
+    } else if (IsViewOpen(kFeederView)) {
         if (!IsItemFound(kBirdSeed) || !IsItemFound(kPictureSlide))
             return hint(510, 186);
-    } else if (active(kIncubatorView)) {
+    } else if (IsViewOpen(kIncubatorView)) {
         if (IsItemFound(kValveHandle) && !IsItemUsed(kValveHandle))
             return hint(472, 207);
         if (IsItemUsed(kValveHandle) && !GetBit(3))
@@ -878,19 +812,19 @@ void cScene5::OnEvent(int eventId, void* data, int param)
         if (IsItemFound(kMetalStar) || IsItemUsed(kCapturedPhoenix))
             break;
         Enable(kLocation, 5, true);
-        Sparkle(kLocation, 5, 319, 591);
+        SparkleOnComponent(kLocation, 5, 319, 591);
         PostPixelRect(EVT_HUD_IGNORE_RECT_ADD, 256, 535, 380, 647);
         Enable(kLocation, 6, true);
-        if (iGUIComponent* h = Find(kLocation, 6))
+        if (iGUIComponent* h = Component(kLocation, 6))
             h->SetHoverEvent(EVT_CURSOR_GEARS);
-        Sparkle(kLocation, 6, 656, 350);
+        SparkleOnComponent(kLocation, 6, 656, 350);
         break;
     case kStar: OnStar(); break;
     case kGnome: OnGnome(); break;
     case kPhoenixTalkOver: PostStep(kStarReward, 1.0f); break;
     case kStarReward:
         Show(kLocation, 29, false);
-        CollectItem(Find(kLocation, kMetalStar));
+        CollectItem(Component(kLocation, kMetalStar));
         cEventQueue::Instance().Post(EVT_HUD_IGNORE_RECTS_CLEAR, nullptr, -1, 0.0f);
         ClearMapInterest(8);
         break;
@@ -898,7 +832,7 @@ void cScene5::OnEvent(int eventId, void* data, int param)
     case kWhistleTalkOver: PostStep(kWhistleReward, 1.0f); break;
     case kWhistleReward:
         RestartSound(226);
-        CollectItem(Find(kLocation, kBirdWhistle));
+        CollectItem(Component(kLocation, kBirdWhistle));
         ClearMapInterest(9);
         break;
     case kCoal:
@@ -906,7 +840,7 @@ void cScene5::OnEvent(int eventId, void* data, int param)
         Show(kLocation, 30, false);
         Enable(kLocation, 3, false);
         cEventQueue::Instance().Post(EVT_HUD_IGNORE_RECTS_CLEAR, nullptr, -1, 0.0f);
-        CollectItem(Find(kLocation, kRainbowCoal));
+        CollectItem(Component(kLocation, kRainbowCoal));
         PostStepNextFrame(kStarOffer);
         ClearMapInterest(1);
         break;
@@ -914,9 +848,7 @@ void cScene5::OnEvent(int eventId, void* data, int param)
     case kFlock: StartFlock(); break;
     case kSparrow: LaunchSparrow(param); break;
     case kSparrowFade:
-        if (iGUIComponent* w = static_cast<iGUIComponent*>(data))
-            if (cGUITransform* t = w->GetTransform())
-                t->Fade(1.0f, 0.0f, 0.1f, -1, 0, 0.0f, false);
+        FadeComponent(static_cast<iGUIComponent*>(data), 1.0f, 0.0f, 0.1f);
         break;
     case kRustFalls:
         RestartSound(219);
@@ -938,7 +870,7 @@ void cScene5::OnEvent(int eventId, void* data, int param)
             PostStep(kRustFrame, kRustFrameTimes[param], param + 1);
         } else {
             Enable(kLocation, kRustRemover, true);
-            Sparkle(kLocation, kRustRemover, 915, 428);
+            SparkleOnComponent(kLocation, kRustRemover, 915, 428);
             SetMapInterest(0);
             PostStep(kDrip, 0.5f);
             SetInput(-1.0f, 1.0f, 1.0f, -1.0f);
@@ -946,27 +878,24 @@ void cScene5::OnEvent(int eventId, void* data, int param)
         }
         break;
     case kDrip:
-        if (iGUIComponent* w = Find(kLocation, kDrip))
+        if (iGUIComponent* w = Component(kLocation, kDrip))
             w->SetPosition(pixelToWorld(855, 427));
-        FadeTo(kLocation, kDrip, -1.0f, 1.0f, 0.1f, GetPrivateEvent(kDripMove));
+        FadeComponent(Component(kLocation, kDrip), -1.0f, 1.0f, 0.1f, GetPrivateEvent(kDripMove));
         break;
     case kDripMove:
-        if (iGUIComponent* w = Find(kLocation, kDrip))
-            if (cGUITransform* t = w->GetTransform())
-                t->Move(pixelToWorld(855, 427), pixelToWorld(855, 609), 0.4f, -1, 110, false, 0.0f);
+        if (cGUITransform* t = TransformOf(Component(kLocation, kDrip)))
+            t->Move(pixelToWorld(855, 427), pixelToWorld(855, 609), 0.4f, -1, 110, false, 0.0f);
         PostStep(kDripEnd, 0.36f);
         break;
     case kDripEnd:
-        FadeTo(kLocation, kDrip, -1.0f, 0.0f, 0.1f);
+        FadeComponent(Component(kLocation, kDrip), -1.0f, 0.0f, 0.1f);
         if (!IsItemFound(kRustRemover))
             PostStep(kDrip, 4.0f);
         break;
     case kRustTaken:
         CollectItem(static_cast<iGUIComponent*>(data), param);
         ClearMapInterest(0);
-        Enable(kLocation, kRustRemover, false);
-        Show(kLocation, kFirstRustFrame + kRustFrames - 1, false);
-        CancelStep(kDrip);
+        ShowRustRemoverTaken();
         break;
     case kVentChoose:
         if (m_ventsPaused)
@@ -976,9 +905,8 @@ void cScene5::OnEvent(int eventId, void* data, int param)
     case kVentPuff:
         if (param < 0 || param > 3)
             break;
-        if (iGUIComponent* e = Find(kLocation, kFirstVent + param)) {
-            if (cGUITransform* t = e->GetTransform())
-                t->Fade(-1.0f, 1.0f, 0.4f, -1, 0, 0.0f, false);
+        if (iGUIComponent* e = Component(kLocation, kFirstVent + param)) {
+            FadeComponent(e, -1.0f, 1.0f, 0.4f);
             if (cEmitter* emitter = dynamic_cast<cEmitter*>(e))
                 emitter->Start();
         }
@@ -987,9 +915,8 @@ void cScene5::OnEvent(int eventId, void* data, int param)
         PostStep(kVentQuiet, randomFloat(0.8f, 1.2f), param);
         break;
     case kVentQuiet:
-        if (iGUIComponent* e = Find(kLocation, kFirstVent + param)) {
-            if (cGUITransform* t = e->GetTransform())
-                t->Fade(-1.0f, 0.0f, 1.0f, -1, 0, 0.0f, false);
+        if (iGUIComponent* e = Component(kLocation, kFirstVent + param)) {
+            FadeComponent(e, -1.0f, 0.0f, 1.0f);
             if (cEmitter* emitter = dynamic_cast<cEmitter*>(e))
                 emitter->Stop();
         }
@@ -1010,9 +937,9 @@ void cScene5::OnEvent(int eventId, void* data, int param)
             RestartSound(221);
             ConsumeHeldItem();
             Enable(kIncubatorView, 3192, false);
-            FadeTo(kIncubatorView, 3202, 0.0f, 1.0f, 0.3f);
+            FadeComponent(Component(kIncubatorView, 3202), 0.0f, 1.0f, 0.3f);
             Enable(kIncubatorView, 3193, true);
-            Sparkle(kIncubatorView, 3193, 460, 190);
+            SparkleOnComponent(kIncubatorView, 3193, 460, 190);
             Show(kLocation, 28, true);
         } else {
             ShowComment(L"need_valve_handle");
@@ -1022,9 +949,8 @@ void cScene5::OnEvent(int eventId, void* data, int param)
         RestartSound(222);
         SetBit(3);
         Enable(kIncubatorView, 3193, false);
-        if (iGUIComponent* w = Find(kIncubatorView, 3202))
-            if (cGUITransform* t = w->GetTransform())
-                t->RotateAboutPivot(pixelToWorld(460, 190), 0.0f, 5.654867f, 1.4f, -1, 113, 0.0f);
+        if (cGUITransform* t = TransformOf(Component(kIncubatorView, 3202)))
+            t->RotateAboutPivot(pixelToWorld(460, 190), 0.0f, 5.654867f, 1.4f, -1, 113, 0.0f);
         PostStep(kGasFills, 0.84f);
         PostStep(kPlatesVanish, 1.4f);
         ClearMapInterest(4);
@@ -1032,23 +958,23 @@ void cScene5::OnEvent(int eventId, void* data, int param)
         break;
     case kGasFills:
         Enable(kLocation, 2, true);
-        Sparkle(kLocation, 2, 937, 358);
+        SparkleOnComponent(kLocation, 2, 937, 358);
         Enable(kIncubatorView, 3194, true);
-        Sparkle(kIncubatorView, 3194, 458, 379);
-        FadeTo(kIncubatorView, 3200, 0.0f, 1.0f, 1.3f);
+        SparkleOnComponent(kIncubatorView, 3194, 458, 379);
+        FadeComponent(Component(kIncubatorView, 3200), 0.0f, 1.0f, 1.3f);
         break;
     case kPlatesVanish:
-        FadeTo(kIncubatorView, 3199, -1.0f, 0.0f, 0.5f);
-        FadeTo(kLocation, 26, -1.0f, 0.0f, 0.2f);
+        FadeComponent(Component(kIncubatorView, 3199), -1.0f, 0.0f, 0.5f);
+        FadeComponent(Component(kLocation, 26), -1.0f, 0.0f, 0.2f);
         break;
     case kIncubatorOpens: OpenIncubator(false); break;
     case kFeatherReady:
         Enable(kIncubatorView, kFeather, true);
-        Sparkle(kIncubatorView, kFeather, 540, 379);
+        SparkleOnComponent(kIncubatorView, kFeather, 540, 379);
         break;
     case kBookReady:
         Enable(kIncubatorView, kBook, true);
-        Sparkle(kIncubatorView, kBook, 552, 383);
+        SparkleOnComponent(kIncubatorView, kBook, 552, 383);
         break;
     case kFeatherTaken:
         CollectItem(static_cast<iGUIComponent*>(data), param);
@@ -1069,16 +995,13 @@ void cScene5::OnEvent(int eventId, void* data, int param)
         break;
     case kEggSlotReady:
         Enable(kIncubatorView, 3195, true);
-        Sparkle(kIncubatorView, 3195, 541, 419);
+        SparkleOnComponent(kIncubatorView, 3195, 541, 419);
         break;
     case kEggSlot:
         if (IsHolding(kEgg)) {
             RestartSound(225);
             ConsumeHeldItem();
-            Show(kIncubatorView, 3205, true);
-            Enable(kIncubatorView, 3195, false);
-            Show(kLocation, 23, true);
-            Enable(kLocation, 0, false);
+            ShowEggPlaced();
             cEventQueue::Instance().Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.5f);
             SetBit(9);
             PostStep(kWhistleTalk, 1.0f);
@@ -1095,27 +1018,18 @@ void cScene5::OnEvent(int eventId, void* data, int param)
         break;
     case kSeed:
         RestartSound(220);
-        Show(kFeederView, 3208, true);
-        Show(kFeederView, 3209, true);
-        Show(kLocation, 2059, true);
-        Show(kLocation, 2060, true);
+        ShowSeedTaken();
         CollectItem(static_cast<iGUIComponent*>(data), param);
-        Enable(kFeederView, kBirdSeed, false);
-        Enable(kFeederView, kPictureSlide, true);
-        Sparkle(kFeederView, kPictureSlide, 510, 186);
+        SparkleOnComponent(kFeederView, kPictureSlide, 510, 186);
         ClearMapInterest(2);
         break;
     case kSlide:
-        Show(kFeederView, 3209, false);
-        Show(kLocation, 2060, false);
+        ShowSlideTaken();
         CollectItem(static_cast<iGUIComponent*>(data), param);
-        Enable(kFeederView, kPictureSlide, false);
-        Enable(kLocation, 1, false);
         ClearMapInterest(3);
         break;
     case kFeederEmpty:
-        if (Gui() && Gui()->IsGroupActive(GetGroupId(kFeederView)) && IsItemFound(kBirdSeed) &&
-            IsItemFound(kPictureSlide))
+        if (IsViewOpen(kFeederView) && IsItemFound(kBirdSeed) && IsItemFound(kPictureSlide))
             CloseCloseUp();
         break;
     default: break;

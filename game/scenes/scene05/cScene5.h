@@ -194,17 +194,8 @@ private:
     void BuildLocation();
     void BuildIncubator();
     void BuildFeeder();
-    iGUIComponent* AddPicture(int k, int id, const wchar_t* file, int x, int y);
-    iGUIComponent* AddRectHotlink(int k, int id, int left, int top, int right, int bottom, int click, int hover);
-    iGUIComponent* AddPolygonHotlink(int k, int id, const float* points, int count, int click, int hover);
-    iGUIComponent* Find(int k, int id) const { return FindComponent(k, id); }
-    void Show(int k, int id, bool visible);
-    void Enable(int k, int id, bool enabled);
-    void Alpha(int k, int id, float alpha);
-    void FadeTo(int k, int id, float from, float to, float seconds, int endEvent = -1);
-    void Sparkle(int k, int id, int x, int y);
-
-    cMesh* AddMeshPicture(int k, int id, const wchar_t* file, int x, int y, int resolution);
+    // A window with no picture at the origin: what a pick-up made from nothing flies from.
+    void AddPickupWindow(int k, int id);
     // A picture sized to four times its texture.
     iGUIComponent* AddGlow(int k, int id, const wchar_t* file, int x, int y);
     void BuildFogAndDust();
@@ -218,6 +209,11 @@ private:
     // The cover slides aside and the gas clears; immediate on the visits after the first.
     void OpenIncubator(bool immediate);
     void OnGnome();
+    // What a solved step leaves behind, when it is solved and on the visits after.
+    void ShowSeedTaken();
+    void ShowSlideTaken();
+    void ShowEggPlaced();
+    void ShowRustRemoverTaken();
     void OnStar();
     void LaunchSparrow(int kind);
     void StartFlock();

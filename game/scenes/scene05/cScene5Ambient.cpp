@@ -65,41 +65,26 @@ const sPhoenixTurn* TurnOf(const void* data)
 
 void cScene5::BuildFogAndDust()
 {
-    if (iGUIComponent* fog = AddPicture(kLocation, 12, L"fog.png", -128, 100)) {
+    if (iGUIComponent* fog = AddPicture(kLocation, 12, L"fog.png", -128, 100, true)) {
         fog->SetSize(pixelSizeToWorld(1280, 768));
         fog->SetAlpha(0.8f);
-        fog->SetFilter(2);
         fog->SetRenderStates(1, 5, 6, 4, 2, 0);
         if (cGUITransform* t = fog->GetTransform())
             t->ScrollTexture({210.0f, 0.0f}, 100000.0f, -1, -1, 0.0f);
     }
+    // Two layers near the common dust's middling and fine ones, fainter, that drift in from
+    // x 1200 px.
+    static constexpr sDustLayer kLayers[2] = {{50, 600, 0.03f, 0.05f, 60.0f, 80.0f, 0.2f},
+                                              {70, 550, 0.013f, 0.028f, 90.0f, 140.0f, 0.2f}};
     // Both arrays take their windows from one id record, the small dust after the large.
     m_dustIds = {GetGroupId(kLocation), 2061, 0, 200.0f};
-    struct sDust {
-        cFloatingParticleArray* array;
-        int count, maxY;
-        float scaleMin, scaleMax, timeMin, timeMax;
-    };
-    const sDust dust[2] = {{&m_largeDust, 50, 600, 0.03f, 0.05f, 60.0f, 80.0f},
-                           {&m_smallDust, 70, 550, 0.013f, 0.028f, 90.0f, 140.0f}};
-    for (const sDust& d : dust) {
-        d.array->Allocate(d.count);
-        d.array->SetIdRecord(&m_dustIds);
-        d.array->SetTexturePath(L"data/Common/dust_particle.png");
-        d.array->SetColour(255, 255, 255);
-        d.array->SetAlpha(0.2f);
-        d.array->SetWobble(0.1f);
-        d.array->SetXRange(1200, 1200);
-        d.array->SetYRange(0, d.maxY);
-        d.array->SetScaleRange(d.scaleMin, d.scaleMax);
-        d.array->SetDurationRange(d.timeMin, d.timeMax);
+    cFloatingParticleArray* sets[2] = {&m_largeDust, &m_smallDust};
+    for (int i = 0; i < 2; ++i) {
+        SetUpDust(*sets[i], m_dustIds, kLayers[i]);
+        sets[i]->SetXRange(1200, 1200);
     }
-    for (cFloatingParticleArray* array : {&m_largeDust, &m_smallDust}) {
-        array->SpawnAll();
-        for (int i = 0; i < array->GetCount(); ++i)
-            if (cVFXFloatingParticle* p = array->GetParticle(i))
-                p->Launch(false);
-    }
+    for (cFloatingParticleArray* set : sets)
+        SpawnAndLaunch(*set);
 }
 
 void cScene5::BuildLeaves()
