@@ -1,4 +1,4 @@
-#include "support/scenekit/SceneKitTest.h"
+#include "support/scenekit/HandBuiltSceneTest.h"
 
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gui/cGUIMenu.h"
@@ -24,18 +24,17 @@ constexpr int kMain = 122900;
 constexpr int kNestView = 122901;
 constexpr int kKnifeView = 122902;
 constexpr int kFerretView = 122903;
-constexpr double kStep = 1.0 / 60.0;
 
 int Private(int k)
 {
     return ScenePrivateEvent(2, k);
 }
 
-class cScene2Test : public SceneKitTest {
+class cScene2Test : public HandBuiltSceneTest<cScene2> {
 protected:
     void SetUp() override
     {
-        SceneKitTest::SetUp();
+        HandBuiltSceneTest::SetUp();
         for (const char* folder : {"data/Scene2/", "data/Inventory/", "data/Common/", "data/UI/"})
             WriteManifestPictures(folder);
         Tree().Write("data/Scene2/text.txt", Utf16LeWithBom(u"need_cage=cage\r\n"
@@ -46,60 +45,14 @@ protected:
                                                             u"beautiful_bird=beautiful\r\n"
                                                             u"so_this_is_the_phoenix=phoenix\r\n"));
     }
-    void TearDown() override
-    {
-        if (m_entered)
-            Leave(m_scene);
-        if (m_sound) {
-            cSoundEngine::Destroy();
-            plat::sound::Close();
-            plat::sound::SetOutput(plat::sound::Output::Device);
-        }
-        SceneKitTest::TearDown();
-    }
     // A sound engine on a mixer the test drives, with tones for the plant's sounds.
     void WithSound()
     {
-        testsupport::VorbisSpec spec;
-        spec.rate = 22050;
-        spec.channels = 1;
-        spec.frames = 22050;
-        const std::string tone = testsupport::MakeVorbis(spec);
-        for (int id : {205, 206})
-            Tree().Write("data/Scene2/" + std::to_string(id) + ".ogg", tone);
-        plat::sound::SetOutput(plat::sound::Output::Manual);
-        cSoundEngine::Instance().Init(cSoundEngine::kModeFMOD);
-        m_sound = true;
+        WriteTones("data/Scene2/", {205, 206});
+        OpenSound();
     }
-    void EnterScene()
-    {
-        Enter(m_scene);
-        m_entered = true;
-    }
-    void LeaveScene()
-    {
-        Leave(m_scene);
-        m_entered = false;
-    }
-    void Post(int id, void* data = nullptr, int param = -1) { cEventQueue::Instance().Post(id, data, param, 0.0f); }
-    bool Bit(int bit) { return Profile().Get().GetSceneRecord(2).GetBit(bit); }
     // A returning player: the first visit has been.
     void Returning() { Profile().Bit(2, 0); }
-    // Seconds of frames until the condition holds, or -1.
-    double RunUntilTrue(const std::function<bool()>& done, double limit)
-    {
-        for (double t = 0.0; t <= limit; t += kStep) {
-            if (done())
-                return t;
-            Frame(kStep);
-        }
-        return -1.0;
-    }
-    std::wstring LastText()
-    {
-        const sRecordedEvent* text = Recorder().Last(EVT_SHOW_TEXT);
-        return text && text->Payload<std::wstring>() ? *text->Payload<std::wstring>() : std::wstring();
-    }
     bool Finite(iGUIComponent* c)
     {
         const Vec2 p = *c->GetPosition();
@@ -107,10 +60,6 @@ protected:
         return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(s.x) && std::isfinite(s.y) &&
                std::isfinite(c->GetAlpha()) && std::isfinite(c->GetRotation());
     }
-
-    cScene2 m_scene;
-    bool m_entered = false;
-    bool m_sound = false;
 };
 
 TEST_F(cScene2Test, LungesComeOnlyWhenTheLastOneIsLongEnoughAgo)
@@ -395,7 +344,7 @@ TEST_F(cScene2Test, NoWindowEverHoldsANaNAndTheFirstGlintStaysDark)
     const cScene2Glints& glints = m_scene.GetGlints();
     int flashes = 0;
     for (int frame = 0; frame < 60 * 20; ++frame) {
-        Frame(kStep);
+        Frame(kFrameStep);
         ASSERT_FLOAT_EQ(glints.GetGlint(0)->GetAlpha(), 0.0f) << "frame " << frame;
         for (int i = 1; i < cScene2Glints::kCount; ++i)
             flashes += glints.GetGlint(i)->GetAlpha() > 0.5f;

@@ -1,4 +1,4 @@
-#include "support/scenekit/SceneKitTest.h"
+#include "support/scenekit/HandBuiltSceneTest.h"
 
 #include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
 #include "Engine/dev/core/sceneClock.h"
@@ -29,7 +29,6 @@ using namespace scenekit_test;
 namespace {
 
 constexpr int kLocation = 125900;
-constexpr double kStep = 1.0 / 60.0;
 constexpr int kPhoenix = 500024;
 constexpr int kRustRemover = 500029;
 
@@ -38,11 +37,11 @@ int Private(int k)
     return ScenePrivateEvent(5, k);
 }
 
-class cScene5Test : public SceneKitTest {
+class cScene5Test : public HandBuiltSceneTest<cScene5> {
 protected:
     void SetUp() override
     {
-        SceneKitTest::SetUp();
+        HandBuiltSceneTest::SetUp();
         WriteManifestPictures("data/Scene5/");
         Dialogues().Add(cScene5::kGreetingDialogue, Private(cScene5::kGreetingOver));
         Dialogues().Add(cScene5::kStarDialogue, Private(cScene5::kStarOffer));
@@ -51,56 +50,22 @@ protected:
         Dialogues().Add(cScene5::kEggDialogue);
         Dialogues().Add(cScene5::kIdleDialogue);
     }
-    void TearDown() override
-    {
-        if (m_entered)
-            Leave(m_scene);
-        if (m_sound) {
-            cSoundEngine::Destroy();
-            plat::sound::Close();
-            plat::sound::SetOutput(plat::sound::Output::Device);
-        }
-        SceneKitTest::TearDown();
-    }
 
     void WithSound()
     {
-        testsupport::VorbisSpec melody;
-        melody.rate = 22050;
-        melody.channels = 1;
-        melody.frames = 22050 * 3;
-        Tree().Write("data/Scene5/melody7.ogg", testsupport::MakeVorbis(melody));
-        Tree().Write("data/Scene5/224.ogg", testsupport::MakeVorbis(melody));
-        plat::sound::SetOutput(plat::sound::Output::Manual);
-        cSoundEngine::Instance().Init(cSoundEngine::kModeFMOD);
-        m_sound = true;
+        WriteTones("data/Scene5/", {"melody7.ogg", "224.ogg"}, 3);
+        OpenSound();
     }
     // The steps of the perched birds still pending go; the hops already under way stay.
     void StopBirdLoops() { cEventQueue::Instance().CancelPendingInRange(Private(cScene5::kBirdAStart), Private(cScene5::kHop - 1)); }
     void PostStep(int k, int param = -1) { cEventQueue::Instance().Post(Private(k), nullptr, param, 0.0f); }
     Vec2 PixelOf(int id) { return worldToScreen(*Component(id)->GetPosition()); }
-    void EnterScene()
-    {
-        Enter(m_scene);
-        m_entered = true;
-    }
-    iGUIComponent* Component(int id)
-    {
-        cGUIMenu* g = Gui().FindGroup(kLocation);
-        return g && g->HasComponent(id) ? g->GetComponent(id) : nullptr;
-    }
-    void Click(int id)
-    {
-        iGUIComponent* c = Component(id);
-        ASSERT_NE(c, nullptr);
-        cEventQueue::Instance().Post(c->GetClickEvent(0.0f, 0.0f), c, c->GetEventTag(), 0.0f);
-    }
+    // The location's component and a click on it.
+    using HandBuiltSceneTest::Click;
+    using HandBuiltSceneTest::Component;
+    iGUIComponent* Component(int id) { return Component(kLocation, id); }
+    void Click(int id) { Click(kLocation, id); }
     bool InputBlocked() { return !Gui().IsPointInInputRects(0.0f, 0.0f) && !Gui().IsPointInInputRects(-0.99f, 0.99f); }
-    bool Bit(int bit) { return Profile().Get().GetSceneRecord(5).GetBit(bit); }
-
-    cScene5 m_scene;
-    bool m_entered = false;
-    bool m_sound = false;
 };
 
 TEST_F(cScene5Test, FirstVisitBlocksInputThenPlaysTheMelodyAndTheGreeting)
@@ -135,10 +100,9 @@ TEST_F(cScene5Test, LeavingDuringTheGreetingMelodyGivesTheMusicBack)
     ASSERT_GE(RunUntil(108093, 2.0), 0.0);
     ASSERT_TRUE(sound.IsSceneMusicPlaying(7000));
     ASSERT_EQ(sound.GetModifierProduct(0), 0.0f);
-    Leave(m_scene);
-    m_entered = false;
+    LeaveScene();
     for (int i = 0; i < 70; ++i) {
-        Frame(kStep);
+        Frame(kFrameStep);
         sound.Update();
     }
     EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
@@ -162,8 +126,7 @@ TEST_F(cScene5Test, LeavingWhileTheMouseIsHeldGivesItBack)
         else
             ASSERT_GE(RunUntil(Private(cScene5::kRustFalls), 3.0), 0.0);
         ASSERT_TRUE(InputBlocked());
-        Leave(m_scene);
-        m_entered = false;
+        LeaveScene();
         EXPECT_FALSE(InputBlocked());
         Run(2.0);
         EXPECT_FALSE(InputBlocked());
@@ -180,8 +143,7 @@ TEST_F(cScene5Test, LeavingStopsTheScenesDialogues)
     Click(6);
     Run(0.6);
     ASSERT_TRUE(Dialogues().IsPlaying(cScene5::kPhoenixDialogue));
-    Leave(m_scene);
-    m_entered = false;
+    LeaveScene();
     EXPECT_FALSE(Dialogues().IsPlaying(cScene5::kIdleDialogue));
     EXPECT_FALSE(Dialogues().IsPlaying(cScene5::kPhoenixDialogue));
     EXPECT_FALSE(Recorder().Saw(Private(cScene5::kPhoenixTalkOver))) << "a dialogue cut short earns nothing";
@@ -219,8 +181,8 @@ TEST_F(cScene5Test, VentThreeKnocksTheRustRemoverDown)
     while (Recorder().Count(Private(cScene5::kRustFrame)) < 16 && elapsed < 3.0) {
         EXPECT_FALSE(hotlink->IsEnabled());
         EXPECT_TRUE(InputBlocked());
-        Frame(kStep);
-        elapsed += kStep;
+        Frame(kFrameStep);
+        elapsed += kFrameStep;
     }
     EXPECT_EQ(Recorder().Count(Private(cScene5::kRustFrame)), 16);
     // Frame a stays its own time before frame a + 1 shows.
@@ -230,9 +192,9 @@ TEST_F(cScene5Test, VentThreeKnocksTheRustRemoverDown)
             continue;
         EXPECT_EQ(e.param, previousParam + 1);
         if (previousParam >= 0) {
-            const double gap = (e.frame - previousFrame) * kStep;
+            const double gap = (e.frame - previousFrame) * kFrameStep;
             EXPECT_GE(gap, cScene5::kRustFrameTimes[previousParam] - 1e-6) << "frame " << previousParam;
-            EXPECT_LE(gap, cScene5::kRustFrameTimes[previousParam] + kStep + 1e-6) << "frame " << previousParam;
+            EXPECT_LE(gap, cScene5::kRustFrameTimes[previousParam] + kFrameStep + 1e-6) << "frame " << previousParam;
         }
         previousFrame = e.frame;
         previousParam = e.param;
@@ -242,9 +204,9 @@ TEST_F(cScene5Test, VentThreeKnocksTheRustRemoverDown)
         total += t;
     EXPECT_NEAR(total, 1.217f, 1e-4f);
     // Each step waits its frame time from the frame it runs in, so a step can lose a frame.
-    const double fell = (Recorder().Last(Private(cScene5::kRustFrame))->frame - firstFrame) * kStep;
-    EXPECT_GE(fell, 1.217 - kStep);
-    EXPECT_LE(fell, 1.217 + 16 * kStep);
+    const double fell = (Recorder().Last(Private(cScene5::kRustFrame))->frame - firstFrame) * kFrameStep;
+    EXPECT_GE(fell, 1.217 - kFrameStep);
+    EXPECT_LE(fell, 1.217 + 16 * kFrameStep);
     EXPECT_TRUE(hotlink->IsEnabled());
     EXPECT_FALSE(InputBlocked());
     for (int id = 1040; id < 1055; ++id)
@@ -252,7 +214,7 @@ TEST_F(cScene5Test, VentThreeKnocksTheRustRemoverDown)
     EXPECT_TRUE(Component(1055)->IsVisible());
 
     Click(kRustRemover);
-    Frame(kStep);
+    Frame(kFrameStep);
     ASSERT_TRUE(Recorder().Saw(EVT_COLLECT_ITEM));
     EXPECT_EQ(Recorder().Last(EVT_COLLECT_ITEM)->data, hotlink);
     EXPECT_FALSE(hotlink->IsEnabled());
@@ -311,7 +273,7 @@ TEST_F(cScene5Test, ThePhoenixOnTheGnomeEarnsTheMetalStar)
     EnterScene();
     Run(0.1);
     Click(6);
-    Frame(kStep);
+    Frame(kFrameStep);
     EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(224));
     EXPECT_TRUE(Recorder().Saw(EVT_HELD_ITEM_CONSUMED));
     EXPECT_TRUE(Bit(8));
@@ -319,14 +281,14 @@ TEST_F(cScene5Test, ThePhoenixOnTheGnomeEarnsTheMetalStar)
     EXPECT_FALSE(Component(5)->IsEnabled());
     EXPECT_TRUE(Recorder().Saw(Private(cScene5::kPhoenixIdle)));
 
-    EXPECT_NEAR(RunUntil(Private(cScene5::kDialogue), 1.0), 0.5 - kStep, 0.05);
+    EXPECT_NEAR(RunUntil(Private(cScene5::kDialogue), 1.0), 0.5 - kFrameStep, 0.05);
     EXPECT_EQ(Recorder().Last(Private(cScene5::kDialogue))->param, cScene5::kPhoenixDialogue);
     EXPECT_TRUE(Dialogues().IsPlaying(cScene5::kPhoenixDialogue));
     Dialogues().End(cScene5::kPhoenixDialogue);
-    Frame(kStep);
+    Frame(kFrameStep);
     ASSERT_TRUE(Recorder().Saw(Private(cScene5::kPhoenixTalkOver)));
     EXPECT_NEAR(RunUntil(Private(cScene5::kStarReward), 2.0), 1.0, 0.05);
-    Frame(kStep);
+    Frame(kFrameStep);
     ASSERT_TRUE(Recorder().Saw(EVT_COLLECT_ITEM));
     EXPECT_EQ(Recorder().Last(EVT_COLLECT_ITEM)->data, Component(500052));
     EXPECT_FALSE(Component(29)->IsVisible());
@@ -337,7 +299,7 @@ TEST_F(cScene5Test, TheGnomeRefusesAnythingButThePhoenix)
     Profile().Bit(5, 0).Found(kRustRemover).Held(kRustRemover);
     EnterScene();
     Click(6);
-    Frame(kStep);
+    Frame(kFrameStep);
     EXPECT_FALSE(Recorder().Saw(EVT_HELD_ITEM_CONSUMED));
     EXPECT_FALSE(Bit(8));
     EXPECT_TRUE(Recorder().Saw(EVT_SHOW_TEXT));
@@ -352,9 +314,9 @@ TEST_F(cScene5Test, TheSolvedLatchOpensTheIncubatorFeatherThenBookThenEgg)
     EnterScene();
     EXPECT_TRUE(Bit(4));
     EXPECT_FALSE(Recorder().Saw(Private(cScene5::kIncubator)));
-    Frame(kStep);
+    Frame(kFrameStep);
     EXPECT_TRUE(Recorder().Saw(Private(cScene5::kIncubator)));
-    EXPECT_NEAR(RunUntil(Private(cScene5::kIncubatorOpens), 1.0), 0.3 - kStep, 0.05);
+    EXPECT_NEAR(RunUntil(Private(cScene5::kIncubatorOpens), 1.0), 0.3 - kFrameStep, 0.05);
     cGUIMenu* closeUp = Gui().FindGroup(kIncubator);
     ASSERT_NE(closeUp, nullptr);
     iGUIComponent* feather = closeUp->GetComponent(500056);
@@ -366,19 +328,19 @@ TEST_F(cScene5Test, TheSolvedLatchOpensTheIncubatorFeatherThenBookThenEgg)
     EXPECT_FALSE(book->IsEnabled());
 
     cEventQueue::Instance().Post(feather->GetClickEvent(0.0f, 0.0f), feather, 0, 0.0f);
-    Frame(kStep);
-    Frame(kStep);
+    Frame(kFrameStep);
+    Frame(kFrameStep);
     EXPECT_FALSE(feather->IsEnabled());
     EXPECT_TRUE(book->IsEnabled());
     EXPECT_FALSE(slot->IsEnabled());
     cEventQueue::Instance().Post(book->GetClickEvent(0.0f, 0.0f), book, 0, 0.0f);
-    Frame(kStep);
-    Frame(kStep);
+    Frame(kFrameStep);
+    Frame(kFrameStep);
     EXPECT_TRUE(slot->IsEnabled());
 
     // The wrong object on the slot only shows its text.
     cEventQueue::Instance().Post(slot->GetClickEvent(0.0f, 0.0f), slot, kItemTargetTag, 0.0f);
-    Frame(kStep);
+    Frame(kFrameStep);
     EXPECT_FALSE(Recorder().Saw(EVT_HELD_ITEM_CONSUMED));
     EXPECT_TRUE(slot->IsEnabled());
     EXPECT_FALSE(Bit(9));
@@ -412,7 +374,7 @@ TEST_F(cScene5Test, TheStarAlternatesTalkAndRemark)
     Run(1.0);
     EXPECT_FALSE(Component(5)->IsEnabled()) << "only the talk's end gives the star back";
     Dialogues().End(cScene5::kStarDialogue);
-    Frame(kStep);
+    Frame(kFrameStep);
     EXPECT_TRUE(Component(5)->IsEnabled());
 
     const int texts = Recorder().Count(EVT_SHOW_TEXT);
@@ -561,7 +523,7 @@ TEST_F(cScene5Test, ThePhoenixFluttersAtMostOnceInFifteenSeconds)
             state = kSwish;
         } else if (e.id == Private(cScene5::kPhoenixTurns) && e.param == 32) {
             EXPECT_EQ(state, kIdle) << "a flutter during a swish at frame " << e.frame;
-            EXPECT_GT((e.frame - lastFlutterFrame) * kStep, 15.0 - 1e-6) << "frame " << e.frame;
+            EXPECT_GT((e.frame - lastFlutterFrame) * kFrameStep, 15.0 - 1e-6) << "frame " << e.frame;
             lastFlutterFrame = e.frame;
             state = kFlutter;
             ++flutters;
@@ -646,7 +608,7 @@ TEST_F(cScene5Test, TheGreetingClipAndItsVentPauseEndWithTheGreeting)
     EXPECT_FALSE(idle.GetWindow()->IsVisible());
     Run(2.0);
     Dialogues().End(cScene5::kGreetingDialogue);
-    Frame(kStep);
+    Frame(kFrameStep);
     ASSERT_TRUE(Recorder().Saw(Private(cScene5::kGreetingOver)));
     EXPECT_FALSE(clip.GetWindow()->IsVisible());
     EXPECT_TRUE(idle.GetWindow()->IsVisible());
@@ -725,7 +687,7 @@ TEST_F(cScene5Test, EverySparrowKindFliesAPathOfFourToTenPoints)
     for (int kind = 0; kind < 7; ++kind)
         for (int n = 0; n < 20; ++n)
             cEventQueue::Instance().Post(Private(cScene5::kSparrow), nullptr, kind, 0.0f);
-    Frame(kStep);
+    Frame(kFrameStep);
     const int firstIds[7] = {1057, 1157, 1357, 1557, 1657, 1857, 1957};
     for (int kind = 0; kind < 7; ++kind)
         for (int s = 0; s < 20; ++s) {
@@ -742,8 +704,7 @@ TEST_F(cScene5Test, LeavingCancelsEveryPendingStep)
     Profile().Bit(5, 0);
     EnterScene();
     Run(1.0);
-    Leave(m_scene);
-    m_entered = false;
+    LeaveScene();
     const int before = static_cast<int>(Recorder().All().size());
     Run(30.0);
     for (std::size_t i = static_cast<std::size_t>(before); i < Recorder().All().size(); ++i) {

@@ -1,4 +1,4 @@
-#include "support/scenekit/SceneKitTest.h"
+#include "support/scenekit/HandBuiltSceneTest.h"
 
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/cGUITransform.h"
@@ -24,18 +24,17 @@ namespace {
 constexpr int kLocation = 127900;
 constexpr int kBagCloseUp = 127901;
 constexpr int kPoolCloseUp = 127902;
-constexpr double kStep = 1.0 / 60.0;
 
 int Private(int k)
 {
     return ScenePrivateEvent(7, k);
 }
 
-class cScene7Test : public SceneKitTest {
+class cScene7Test : public HandBuiltSceneTest<cScene7> {
 protected:
     void SetUp() override
     {
-        SceneKitTest::SetUp();
+        HandBuiltSceneTest::SetUp();
         WriteManifestPictures("data/scene7/");
         Tree().Write("data/scene7/text.txt",
                      Utf16LeWithBom(u"hint0=steam one\r\nhint3=steam two\r\nhint1=pool\r\n"));
@@ -44,66 +43,30 @@ protected:
         for (int id : {cScene7::kShadowDialogue, cScene7::kLittleStoneDialogue, cScene7::kBigStoneDialogue})
             Dialogues().Add(id);
     }
-    void TearDown() override
-    {
-        if (m_entered)
-            Leave(m_scene);
-        if (m_sound) {
-            cSoundEngine::Destroy();
-            plat::sound::Close();
-            plat::sound::SetOutput(plat::sound::Output::Device);
-        }
-        SceneKitTest::TearDown();
-    }
     void WithSound()
     {
-        testsupport::VorbisSpec melody;
-        melody.rate = 22050;
-        melody.channels = 1;
-        melody.frames = 22050 * 3;
-        Tree().Write("data/scene7/melody14.ogg", testsupport::MakeVorbis(melody));
-        melody.frames = 22050; // the steam and pool loops
-        for (const char* loop : {"data/scene7/319.ogg", "data/scene7/326.ogg"})
-            Tree().Write(loop, testsupport::MakeVorbis(melody));
+        WriteTones("data/scene7/", {"melody14.ogg"}, 3);
+        WriteTones("data/scene7/", {319, 326}); // the steam and pool loops
         // A fresh engine: tests before this one in the same process leave theirs behind.
         cSoundEngine::Destroy();
         plat::sound::Close();
-        plat::sound::SetOutput(plat::sound::Output::Manual);
-        cSoundEngine::Instance().Init(cSoundEngine::kModeFMOD);
-        m_sound = true;
+        OpenSound();
     }
     // Frames with the sound engine's and the players' own updates, which move fades and let
     // go of unloaded sounds.
     void RunWithSound(double seconds)
     {
-        for (double t = 0.0; t < seconds - 1e-9; t += kStep) {
-            Frame(kStep);
+        for (double t = 0.0; t < seconds - 1e-9; t += kFrameStep) {
+            Frame(kFrameStep);
             cSoundEngine::Instance().Update();
             UpdateSoundPlayers(&cEventQueue::Instance());
         }
-    }
-    void EnterScene()
-    {
-        Enter(m_scene);
-        m_entered = true;
-    }
-    void LeaveScene()
-    {
-        Leave(m_scene);
-        m_entered = false;
-    }
-    void Click(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        ASSERT_NE(c, nullptr);
-        cEventQueue::Instance().Post(c->GetClickEvent(0.0f, 0.0f), c, c->GetEventTag(), 0.0f);
     }
     bool Enabled(int group, int id)
     {
         iGUIComponent* c = Component(group, id);
         return c && c->IsEnabled();
     }
-    bool Bit(int bit) { return Profile().Get().GetSceneRecord(7).GetBit(bit); }
     bool Visible(int group, int id)
     {
         iGUIComponent* c = Component(group, id);
@@ -123,16 +86,6 @@ protected:
         iGUIComponent* c = Component(group, id);
         return c ? c->AsParticleEmitter() : nullptr;
     }
-    std::wstring LastText()
-    {
-        const sRecordedEvent* e = Recorder().Last(EVT_SHOW_TEXT);
-        const std::wstring* text = e ? e->Payload<std::wstring>() : nullptr;
-        return text ? *text : L"";
-    }
-
-    cScene7 m_scene;
-    bool m_entered = false;
-    bool m_sound = false;
 };
 
 TEST_F(cScene7Test, FirstVisitPlaysTheMelodyWithTheMusicHeldAndNeverAgain)
@@ -286,7 +239,7 @@ TEST_F(cScene7Test, BubblesBoilOnlyUnderTheSteam)
         EXPECT_EQ(Emitter(kLocation, 8100)->IsStarted(), !cleared);
         bool grew = false, burst = false;
         for (int frame = 0; frame < 8 * 60; ++frame) {
-            Frame(kStep);
+            Frame(kFrameStep);
             for (int k = 0; k < cScene7::kBubbles; ++k) {
                 grew = grew || Visible(kLocation, 179 + k);
                 burst = burst || Visible(kLocation, 188 + k);
@@ -322,7 +275,7 @@ TEST_F(cScene7Test, SteamPuffsAreTakenFromTheirPoolAndComeBack)
     EXPECT_EQ(m_scene.FreePuffCount(), cScene7::kPuffs);
     int fewest = cScene7::kPuffs;
     for (int frame = 0; frame < 20 * 60; ++frame) {
-        Frame(kStep);
+        Frame(kFrameStep);
         fewest = std::min(fewest, m_scene.FreePuffCount());
         ASSERT_LE(m_scene.FreePuffCount(), cScene7::kPuffs);
     }
@@ -346,12 +299,12 @@ TEST_F(cScene7Test, EyesKeepTheirOpenAndClosedTimes)
     ASSERT_GE(closes.size(), 3u);
     ASSERT_GE(opens.size(), 2u);
     for (size_t i = 0; i + 1 < closes.size() && i < opens.size(); ++i) {
-        const double closed = (opens[i] - closes[i]) * kStep;
-        const double open = (closes[i + 1] - opens[i]) * kStep;
-        EXPECT_GE(closed, 1.5 - kStep);
-        EXPECT_LE(closed, 1.7 + 2 * kStep);
-        EXPECT_GE(open, 3.15 - kStep);
-        EXPECT_LE(open, 3.35 + 2 * kStep);
+        const double closed = (opens[i] - closes[i]) * kFrameStep;
+        const double open = (closes[i + 1] - opens[i]) * kFrameStep;
+        EXPECT_GE(closed, 1.5 - kFrameStep);
+        EXPECT_LE(closed, 1.7 + 2 * kFrameStep);
+        EXPECT_GE(open, 3.15 - kFrameStep);
+        EXPECT_LE(open, 3.35 + 2 * kFrameStep);
     }
 }
 
@@ -449,7 +402,7 @@ TEST_F(cScene7Test, ThePoolMovesWhileItsCloseUpIsClosed)
     const Vec2 waveSize = *wave->GetSize();
     float lowestV = 2.0f, highestV = 0.0f, dimmest = 2.0f, brightest = 0.0f;
     for (int frame = 0; frame < 90; ++frame) {
-        Frame(kStep);
+        Frame(kFrameStep);
         const float v = mask->GetCornerUV(0)->y;
         lowestV = std::min(lowestV, v);
         highestV = std::max(highestV, v);
@@ -528,7 +481,7 @@ TEST_F(cScene7Test, ReleaseCancelsTheVisitAndTheNextVisitRebuilds)
     const int before = cScene7::LivePlayerCount();
     ASSERT_TRUE(cEventQueue::Instance().IsPending(EVT_CALLBACK)) << "dust and puffs are under way";
     LeaveScene();
-    Frame(kStep); // cancelled records leave the queue at its next step
+    Frame(kFrameStep); // cancelled records leave the queue at its next step
     cEventQueue& queue = cEventQueue::Instance();
     for (int id = 127000; id < 127040; ++id)
         EXPECT_FALSE(queue.IsPending(id)) << id;
@@ -543,7 +496,7 @@ TEST_F(cScene7Test, ReleaseCancelsTheVisitAndTheNextVisitRebuilds)
 
     for (int visit = 0; visit < 20; ++visit) {
         EnterScene();
-        Frame(kStep);
+        Frame(kFrameStep);
         LeaveScene();
     }
     EXPECT_EQ(cScene7::LivePlayerCount(), before - 4) << "no players pile up over visits";

@@ -1,4 +1,4 @@
-#include "support/scenekit/SceneKitTest.h"
+#include "support/scenekit/HandBuiltSceneTest.h"
 
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/gui/cGUIMenu.h"
@@ -26,50 +26,21 @@ namespace {
 constexpr int kLocation = 129900;
 constexpr int kTable = 129901;
 constexpr int kPanel = 129902;
-constexpr double kStep = 1.0 / 60.0;
 
 int Private(int k)
 {
     return ScenePrivateEvent(9, k);
 }
 
-class cScene9Test : public SceneKitTest {
+class cScene9Test : public HandBuiltSceneTest<cScene9> {
 protected:
     void SetUp() override
     {
-        SceneKitTest::SetUp();
+        HandBuiltSceneTest::SetUp();
         WriteManifestPictures("data/scene9/");
         WriteManifestPictures("data/Inventory/");
     }
-    void TearDown() override
-    {
-        if (m_entered)
-            Leave(m_scene);
-        if (m_sound) {
-            cSoundEngine::Destroy();
-            plat::sound::Close();
-            plat::sound::SetOutput(plat::sound::Output::Device);
-        }
-        SceneKitTest::TearDown();
-    }
 
-    void EnterScene()
-    {
-        Enter(m_scene);
-        m_entered = true;
-    }
-    void LeaveScene()
-    {
-        Leave(m_scene);
-        m_entered = false;
-    }
-    void Click(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        ASSERT_NE(c, nullptr);
-        cEventQueue::Instance().Post(c->GetClickEvent(0.0f, 0.0f), c, c->GetEventTag(), 0.0f);
-    }
-    bool Bit(int bit) { return Profile().Get().GetSceneRecord(9).GetBit(bit); }
     // The params of every dispatch of the event, in order.
     std::vector<int> Params(int id)
     {
@@ -100,20 +71,9 @@ protected:
     }
     void WithSound()
     {
-        testsupport::VorbisSpec clip;
-        clip.rate = 22050;
-        clip.channels = 1;
-        clip.frames = 22050 * 3;
-        for (int id : {449, 450})
-            Tree().Write("data/scene9/" + std::to_string(id) + ".ogg", testsupport::MakeVorbis(clip));
-        plat::sound::SetOutput(plat::sound::Output::Manual);
-        cSoundEngine::Instance().Init(cSoundEngine::kModeFMOD);
-        m_sound = true;
+        WriteTones("data/scene9/", {449, 450}, 3);
+        OpenSound();
     }
-
-    cScene9 m_scene;
-    bool m_entered = false;
-    bool m_sound = false;
 };
 
 void ExpectUV(iGUIComponent* flare, int corner, Vec2 expected, const char* when)
@@ -248,7 +208,7 @@ TEST_F(cScene9Test, SecondPanelPieceSolvesThePanel)
         EXPECT_TRUE(Emitter(kPanel, id)->IsStarted()) << "the sparks start at once";
 
     EXPECT_NEAR(RunUntil(Private(cScene9::kOpeningReady), 3.5), 2.7, 0.05);
-    Frame(kStep);
+    Frame(kFrameStep);
     EXPECT_TRUE(Component(kPanel, 5505)->IsEnabled());
     Click(kPanel, 5505);
     EXPECT_TRUE(Recorder().Saw(110176));
@@ -258,7 +218,7 @@ TEST_F(cScene9Test, SolvedPanelSendsTheLocationHotspotToScene58)
 {
     Profile().Bit(9, 7).Bit(9, 0).Bit(9, 1);
     EnterScene();
-    Frame(kStep);
+    Frame(kFrameStep);
     EXPECT_TRUE(Component(kPanel, 5505)->IsEnabled()) << "restored at once";
     EXPECT_FALSE(Component(kLocation, 110)->IsVisible());
     Click(kLocation, 5500);
@@ -366,7 +326,7 @@ TEST_F(cScene9Test, FlownRingsBob)
     EnterScene();
     EXPECT_EQ(Component(kTable, cScene9::kRedFlightClip), nullptr);
     const float still = Y(kTable, 212);
-    Frame(kStep);
+    Frame(kFrameStep);
     EXPECT_TRUE(Recorder().Saw(Private(cScene9::kRedBob))) << "restored: at the next update";
     Run(1.05);
     EXPECT_NEAR(Y(kTable, 212), still - 0.0077f, 0.0005f);
@@ -418,7 +378,7 @@ TEST_F(cScene9Test, RingHandOverFollowsTheIdleClip)
                                          "<endcase>time,100000</endcase></dialog></npcdialogsdb>");
     // Frames with the dialogues run, as the HUD runs them.
     auto step = [&] {
-        Frame(kStep);
+        Frame(kFrameStep);
         cNPCDialogs::Instance().Update();
     };
     const struct {
@@ -438,12 +398,12 @@ TEST_F(cScene9Test, RingHandOverFollowsTheIdleClip)
         EnterScene();
         cLibtheoraPlayer* idle = m_scene.Player(cScene9::kTwoRingsIdle);
         ASSERT_NE(idle, nullptr);
-        for (double t = 0.0; t < c.placedAt - 1e-9; t += kStep)
+        for (double t = 0.0; t < c.placedAt - 1e-9; t += kFrameStep)
             step();
         ASSERT_NEAR(idle->GetProgress(), c.placedAt / 2.0, 0.03) << c.name;
         Click(kTable, c.stand);
         double waited = -1.0;
-        for (double t = 0.0; t <= 1.5; t += kStep) {
+        for (double t = 0.0; t <= 1.5; t += kFrameStep) {
             if (Recorder().Saw(Private(c.event))) {
                 waited = t;
                 break;
