@@ -12,6 +12,7 @@
 #include "Engine/dev/gui/windowSourceRect.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/vfx/PostSparkleAtComponent.h"
+#include "game/scenekit/sceneUtils.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cSceneRecord.h"
 
@@ -150,29 +151,6 @@ void SetInput(float l, float t, float r, float b)
         gui->SetInputRect(l, t, r, b);
 }
 
-void Fade(iGUIComponent* c, float from, float to, float seconds, int easing = 0)
-{
-    if (cGUITransform* t = c ? c->GetTransform() : nullptr)
-        t->Fade(from, to, seconds, -1, easing, 0.0f, false);
-}
-
-void SetAlpha(iGUIComponent* c, float alpha)
-{
-    if (c)
-        c->SetAlpha(alpha);
-}
-
-void SparkleAt(iGUIComponent* c, Vec2 world)
-{
-    if (c)
-        PostSparkleAtComponent(c, world.x, world.y, 0);
-}
-
-void SparkleAtPixel(iGUIComponent* c, int x, int y)
-{
-    SparkleAt(c, pixelToWorld(x, y));
-}
-
 // The clock of the swings, glows and jellyfish: made by the first Update and kept for the run.
 cTimer& EffectsTimer()
 {
@@ -191,6 +169,8 @@ void RestartLooped(int soundId)
 
 cScene4::cScene4() : cHandBuiltScene(4, L"data/Scene4/")
 {
+    // An id the location lacks is null, never another of its components.
+    UseStrictLookup();
     for (Jellyfish& j : m_jellyfish)
         OwnCallbacks(&j);
     OwnCallbacks(&m_intro);
@@ -210,62 +190,18 @@ float cScene4::EffectsTime()
 
 cWindow* cScene4::Picture(int k, int id, const wchar_t* file, float px, float py, unsigned flags)
 {
-    cWindow* w = AddPicture(k, id, file, px, py);
+    cWindow* w = AddPicture(k, id, file, px, py, (flags & kLinear) != 0);
     if (!w)
         return nullptr;
     if (flags & kFourTimes)
         w->SetSize(*w->GetSize() * 4.0f);
-    if (flags & kLinear)
-        w->SetFilter(2);
     if (flags & kAdditive)
-        w->SetBlendMode(false, true, false, false);
+        SetAdditiveBlend(w);
     if (flags & kClear)
         w->SetAlpha(0.0f);
     if (flags & kHidden)
         w->SetVisible(false);
     return w;
-}
-
-cHotlink* cScene4::AddHotlinkWorld(int k, int id, float left, float top, float right, float bottom)
-{
-    cGUIManager* gui = cGUIManager::Instance();
-    cHotlink* h = gui ? gui->AddHotlink(GetGroupId(k)) : nullptr;
-    if (!h)
-        return nullptr;
-    h->Init(0, id, {0.0f, 0.0f}, {0.0f, 0.0f});
-    h->SetHitRect({left, top, right, bottom}, false);
-    return h;
-}
-
-cHotlink* cScene4::AddHotlinkPixels(int k, int id, int x1, int y1, int x2, int y2)
-{
-    const Vec2 a = pixelToWorld(x1, y1);
-    const Vec2 b = pixelToWorld(x2, y2);
-    return AddHotlinkWorld(k, id, a.x, a.y, b.x, b.y);
-}
-
-cHotlink* cScene4::AddHotlinkPolygon(int k, int id, const int (*points)[2], int count)
-{
-    cGUIManager* gui = cGUIManager::Instance();
-    cHotlink* h = gui ? gui->AddHotlink(GetGroupId(k)) : nullptr;
-    if (!h)
-        return nullptr;
-    h->Init(0, id, {0.0f, 0.0f}, {0.0f, 0.0f});
-    for (int i = 0; i < count; ++i)
-        h->AddHitPoint(pixelToWorld(points[i][0], points[i][1]), false);
-    return h;
-}
-
-void cScene4::Enable(iGUIComponent* c, bool on)
-{
-    if (c)
-        c->SetEnabled(on);
-}
-
-void cScene4::Show(int id, bool on)
-{
-    if (iGUIComponent* c = W(id))
-        c->SetVisible(on);
 }
 
 void cScene4::SetInputBlocked(bool blocked)
@@ -378,32 +314,14 @@ void cScene4::BuildLocation()
     Picture(kMain, 67, L"bell_0_pole.png", 607, 53);
     BuildFogVideo(0, 141, 24);
 
-    struct sFigure {
-        int id;
-        const wchar_t* file;
-        int x, y;
-        sPixel hit1, hit2;
-        int click;
-    };
-    const sFigure middle = {13, L"zodod_3.png", 162, 311, {175, 347}, {212, 402}, GetPrivateEvent(kFigureMiddle)};
-    const sFigure right = {9, L"zodod_1.png", 971, 388, {988, 422}, {1026, 480}, GetPrivateEvent(kFigureRight)};
-    const sFigure left = {11, L"zodod_2.png", -23, 268, {15, 294}, {59, 339}, GetPrivateEvent(kFigureLeft)};
-    auto figure = [this](const sFigure& f) {
-        if (cWindow* w = Picture(kMain, f.id, f.file, f.x, f.y)) {
-            const Vec2 a = pixelToWorld(f.hit1.x, f.hit1.y);
-            const Vec2 b = pixelToWorld(f.hit2.x, f.hit2.y);
-            w->SetHitRect({a.x, a.y, b.x, b.y}, false);
-            w->SetClickEvent(f.click);
-        }
-    };
-    figure(middle);
+    AddClickablePicture(kMain, {13, L"zodod_3.png", 162, 311, 175, 347, 212, 402, kFigureMiddle});
     Picture(kMain, 21, L"fore_0.png", -128, 0);
     Picture(kMain, 22, L"fore_1.png", 896, 0);
     Picture(kMain, 23, L"fore_2.png", -128, 512);
     Picture(kMain, 24, L"fore_3.jpg", 896, 512);
-    figure(right);
+    AddClickablePicture(kMain, {9, L"zodod_1.png", 971, 388, 988, 422, 1026, 480, kFigureRight});
     Picture(kMain, 10, L"zodod_1_mask.png", 982, 388);
-    figure(left);
+    AddClickablePicture(kMain, {11, L"zodod_2.png", -23, 268, 15, 294, 59, 339, kFigureLeft});
     Picture(kMain, 12, L"zodod_2_mask.png", -38, 300);
     Picture(kMain, kTopazPicture, L"topaz_scene.png", 261, 495, kAdditive);
     Picture(kMain, 41, L"fern_2.png", 513, 463);
@@ -422,31 +340,24 @@ void cScene4::BuildLocation()
 
 void cScene4::BuildBells()
 {
-    static const int fog[][2] = {{260, 197}, {250, 404}, {329, 471}, {412, 513}, {552, 524}, {660, 478},
-                                 {723, 388}, {745, 378}, {683, 178}, {598, 136}, {393, 117}, {313, 140}};
-    if (cHotlink* h = AddHotlinkPolygon(kMain, kFogHotlink, fog, 12)) {
-        h->SetHoverEvent(GetPrivateEvent(kFogHover));
-        h->SetClickEvent(GetPrivateEvent(kFogClick));
-    }
-    if (cHotlink* h = AddHotlinkWorld(kMain, kForegroundBell, -0.6307f, 0.4398f, -0.4834f, 0.1962f)) {
-        h->SetClickEvent(GetPrivateEvent(kBellRing));
-        h->SetHoverEvent(GetPrivateEvent(kBellHover));
-        h->SetEventTag(kItemTargetTag);
-    }
+    static const float fog[] = {260, 197, 250, 404, 329, 471, 412, 513, 552, 524, 660, 478,
+                                723, 388, 745, 378, 683, 178, 598, 136, 393, 117, 313, 140};
+    AddHotlinkRegion(kMain, kFogHotlink, fog, 12,
+                     {.click = GetPrivateEvent(kFogClick), .hover = GetPrivateEvent(kFogHover)});
+    AddHotlinkWorldRect(kMain, kForegroundBell, -0.6307f, 0.4398f, -0.4834f, 0.1962f,
+                        {.click = GetPrivateEvent(kBellRing), .hover = GetPrivateEvent(kBellHover),
+                         .itemTarget = true});
+    const sHotlinkEvents hook = {.click = GetPrivateEvent(kHookClick), .hover = GetPrivateEvent(kHookHover),
+                                 .itemTarget = true};
     cHotlink* hooks[4] = {
-        AddHotlinkWorld(kMain, 4, 0.2143f, 0.4082f, 0.3841f, 0.1767f),
-        AddHotlinkWorld(kMain, 5, -0.3947f, 0.3105f, -0.2323f, 0.124f),
-        AddHotlinkPixels(kMain, 6, 599, 254, 691, 340),
-        AddHotlinkPixels(kMain, 7, 323, 278, 396, 376),
+        AddHotlinkWorldRect(kMain, 4, 0.2143f, 0.4082f, 0.3841f, 0.1767f, hook),
+        AddHotlinkWorldRect(kMain, 5, -0.3947f, 0.3105f, -0.2323f, 0.124f, hook),
+        AddHotlinkPixelRect(kMain, 6, 599, 254, 691, 340, hook),
+        AddHotlinkPixelRect(kMain, 7, 323, 278, 396, 376, hook),
     };
-    for (int k = 0; k < 4; ++k) {
-        if (!hooks[k])
-            continue;
-        hooks[k]->SetHoverEvent(GetPrivateEvent(kHookHover));
-        hooks[k]->SetClickEvent(GetPrivateEvent(kHookClick));
-        hooks[k]->SetEventTag(kItemTargetTag);
-        hooks[k]->SetEnabled(k == 0);
-    }
+    for (int k = 0; k < 4; ++k)
+        if (hooks[k])
+            hooks[k]->SetEnabled(k == 0);
 }
 
 void cScene4::BuildHotspots()
@@ -456,23 +367,16 @@ void cScene4::BuildHotspots()
     for (int i = 0; i < kJellyfishCount; ++i)
         m_jellyfish[i].Build(GetGroupId(kMain), i, body ? body : &GetNullTexture(), sparkle ? sparkle : &GetNullTexture());
 
-    if (cHotlink* h = AddHotlinkPixels(kMain, kTopaz, 257, 496, 322, 556)) {
-        h->SetClickEvent(GetPrivateEvent(kTopazTake));
-        h->SetHoverEvent(EVT_CURSOR_HAND);
-        SparkleAtPixel(h, 290, 525);
-    }
-    if (cHotlink* h = AddHotlinkWorld(kMain, kMushroom, 0.4533f, 0.1f, 0.6292f, -0.0684f)) {
-        h->SetClickEvent(GetPrivateEvent(kMushroomCut));
-        h->SetHoverEvent(EVT_CURSOR_GEARS);
-        h->SetEventTag(kItemTargetTag);
-        SparkleAtPixel(h, 876, 382);
-    }
-    if (cHotlink* h = AddHotlinkWorld(kMain, kDenHotlink, 0.1977f, -0.0143f, 0.4037f, -0.2503f)) {
-        h->SetClickEvent(GetPrivateEvent(kOpenDen));
-        h->SetHoverEvent(EVT_CURSOR_ZOOM);
-        h->SetEventTag(kItemTargetTag);
+    if (AddHotlinkPixelRect(kMain, kTopaz, 257, 496, 322, 556,
+                            {.click = GetPrivateEvent(kTopazTake), .hover = EVT_CURSOR_HAND}))
+        SparkleOnComponent(kMain, kTopaz, 290, 525);
+    if (AddHotlinkWorldRect(kMain, kMushroom, 0.4533f, 0.1f, 0.6292f, -0.0684f,
+                            {.click = GetPrivateEvent(kMushroomCut), .hover = EVT_CURSOR_GEARS, .itemTarget = true}))
+        SparkleOnComponent(kMain, kMushroom, 876, 382);
+    if (cHotlink* h = AddHotlinkWorldRect(kMain, kDenHotlink, 0.1977f, -0.0143f, 0.4037f, -0.2503f,
+                                          {.click = GetPrivateEvent(kOpenDen), .hover = EVT_CURSOR_ZOOM,
+                                           .itemTarget = true}))
         h->SetEnabled(false);
-    }
 }
 
 void cScene4::BuildDen()
@@ -503,30 +407,21 @@ void cScene4::BuildDen()
     }
     Picture(kDen, kFerretEyelids, L"zb_ferret_eyelids.png", 508, 339, kHidden);
     Picture(kDen, kLeavesFront, L"zb_leaves_front.png", 297, 308, kLinear);
-    if (cHotlink* h = AddHotlinkPixels(kDen, kLeaves, 285, 238, 771, 615)) {
-        h->SetClickEvent(GetPrivateEvent(kFerretUse));
-        h->SetHoverEvent(EVT_CURSOR_GEARS);
-        h->SetEventTag(kItemTargetTag);
-        SparkleAt(h, {0.091f, -0.1586f});
-    }
+    if (cHotlink* h = AddHotlinkPixelRect(kDen, kLeaves, 285, 238, 771, 615,
+                                          {.click = GetPrivateEvent(kFerretUse), .hover = EVT_CURSOR_GEARS,
+                                           .itemTarget = true}))
+        PostSparkleAtComponent(h, 0.091f, -0.1586f, 0);
     PostPopupFrame(kDen, 598, 684, 507, 358);
 }
 
 void cScene4::BuildExits()
 {
-    static const int north[][2] = {{627, 455}, {547, 529}, {423, 521}, {295, 357}, {295, 149}, {374, 49}, {602, 44}};
-    if (cHotlink* h = AddHotlinkPolygon(kMain, 0, north, 7)) {
-        h->SetHoverEvent(EVT_CURSOR_NORTH);
-        h->SetClickEvent(kToScene5);
+    static const float north[] = {627, 455, 547, 529, 423, 521, 295, 357, 295, 149, 374, 49, 602, 44};
+    if (cHotlink* h = AddHotlinkRegion(kMain, 0, north, 7, {.click = kToScene5, .hover = EVT_CURSOR_NORTH}))
         h->SetEnabled(false);
-    }
-    static const int northEast[][2] = {{644, 379}, {806, 369}, {804, 328}, {804, 295},
-                                       {899, 273}, {870, 89},  {709, 22},  {625, 76}};
-    if (cHotlink* h = AddHotlinkPolygon(kMain, 1, northEast, 8)) {
-        h->SetHoverEvent(EVT_CURSOR_NORTHEAST);
-        h->SetClickEvent(kToScene6);
+    static const float northEast[] = {644, 379, 806, 369, 804, 328, 804, 295, 899, 273, 870, 89, 709, 22, 625, 76};
+    if (cHotlink* h = AddHotlinkRegion(kMain, 1, northEast, 8, {.click = kToScene6, .hover = EVT_CURSOR_NORTHEAST}))
         h->SetEnabled(false);
-    }
 }
 
 void cScene4::BuildDialogue()
@@ -571,51 +466,51 @@ void cScene4::Start()
         EarsUp(false);
     if (GetBit(3)) {
         EarsDown(false);
-        Enable(D(kLeaves), false);
+        Enable(kDen, kLeaves, false);
         for (int id : {kFerret, kFerretShadow, kBellShadow})
-            SetAlpha(D(id), 1.0f);
-        Show(kFerretPicture, true);
+            SetComponentAlpha(kDen, id, 1.0f);
+        Show(kMain, kFerretPicture, true);
         // A bell already taken neither sparkles nor takes clicks.
         if (!GetBit(4)) {
-            Enable(D(kDenBell), true);
-            SparkleAtPixel(D(kDenBell), 591, 503);
+            Enable(kDen, kDenBell, true);
+            SparkleOnComponent(kDen, kDenBell, 591, 503);
         }
         PostStep(kBlink, randomFloat(1.0f, 3.0f), kFerretEyelids);
     }
     if (GetBit(4)) {
-        Enable(D(kDenBell), false);
-        SetAlpha(D(kBellShadow), 0.0f);
-        Enable(kDenHotlink, false);
+        Enable(kDen, kDenBell, false);
+        SetComponentAlpha(kDen, kBellShadow, 0.0f);
+        Enable(kMain, kDenHotlink, false);
     }
     PostStep(kGlintIn, randomFloat(5.0f, 15.0f), -1);
     RestoreHooks();
     for (int ray : kRays)
         PostStep(kRayStart, 0.0f, ray);
     if (GetBit(6) && !IsItemFound(kDenBell))
-        Enable(kDenHotlink, true);
+        Enable(kMain, kDenHotlink, true);
     if (GetBit(kLastHookBit)) {
-        Enable(0, true);
-        Enable(1, true);
-        Enable(kFogHotlink, false);
+        Enable(kMain, 0, true);
+        Enable(kMain, 1, true);
+        Enable(kMain, kFogHotlink, false);
         for (int id = kForegroundBell; id <= kFirstHook + 3; ++id)
-            Enable(id, false);
+            Enable(kMain, id, false);
         ClearMapInterest(2);
     } else {
         SetMapInterest(2);
     }
     if (IsItemFound(kTopaz)) {
-        Show(kTopazPicture, false);
-        Enable(kTopaz, false);
+        Show(kMain, kTopazPicture, false);
+        Enable(kMain, kTopaz, false);
     }
     if (IsItemFound(kMushroom)) {
-        Show(kMushroomPicture, false);
-        Enable(kMushroom, false);
+        Show(kMain, kMushroomPicture, false);
+        Enable(kMain, kMushroom, false);
     } else {
         SetMapInterest(0);
     }
     const int freeHook = FirstFreeHook();
     for (int k = 0; k < 4; ++k)
-        SetAlpha(W(kFirstFog + k), k == freeHook ? 1.0f : 0.0f);
+        SetComponentAlpha(kMain, kFirstFog + k, k == freeHook ? 1.0f : 0.0f);
     if (GetBit(kLastHookBit))
         for (Jellyfish& j : m_jellyfish)
             j.SetWidePolygon();
@@ -628,12 +523,12 @@ void cScene4::RestoreHooks()
     for (int k = 0; k < 4; ++k) {
         iGUIComponent* hook = W(kFirstHook + k);
         if (!GetBit(kFirstHookBit + k)) {
-            Enable(hook, true);
-            SparkleAtPixel(hook, kHookPoints[k].x, kHookPoints[k].y);
+            Enable(kMain, kFirstHook + k, true);
+            SparkleOnComponent(kMain, kFirstHook + k, kHookPoints[k].x, kHookPoints[k].y);
             return;
         }
-        SetAlpha(W(kFirstDome + k), 1.0f);
-        SetAlpha(W(kFirstClapper + k), 1.0f);
+        SetComponentAlpha(kMain, kFirstDome + k, 1.0f);
+        SetComponentAlpha(kMain, kFirstClapper + k, 1.0f);
         if (hook) {
             hook->SetEnabled(true);
             hook->SetClickEvent(GetPrivateEvent(kBellRing));
@@ -770,13 +665,11 @@ void cScene4::OnEvent(int eventId, void* data, int param)
         FerretReturns();
         break;
     case kDenBellEnable:
-        if (iGUIComponent* bell = D(kDenBell)) {
-            bell->SetEnabled(true);
-            SparkleAtPixel(bell, 591, 503);
-        }
+        Enable(kDen, kDenBell, true);
+        SparkleOnComponent(kDen, kDenBell, 591, 503);
         break;
     case kDenBellFade:
-        Fade(D(kDenBell), 1.0f, 0.0f, 0.7f, 113);
+        FadeComponent(D(kDenBell), 1.0f, 0.0f, 0.7f, -1, 113);
         break;
     case kDenBellTake:
         TakeDenBell(data, param);
@@ -812,7 +705,7 @@ void cScene4::OnEvent(int eventId, void* data, int param)
         break;
     case kRingGlintOut:
         if (param >= -1 && param <= 3)
-            Fade(W(kFirstGlint + param), 1.0f, 0.0f, 2.0f, 131);
+            FadeComponent(W(kFirstGlint + param), 1.0f, 0.0f, 2.0f, -1, 131);
         break;
     case kRingWaveEnd:
         if (param >= -1 && param <= 3) {
@@ -834,7 +727,7 @@ void cScene4::OnEvent(int eventId, void* data, int param)
         CutMushroom(data, param);
         break;
     case kRayStart:
-        SetAlpha(W(param), randomFloat(0.0f, 1.0f));
+        SetComponentAlpha(kMain, param, randomFloat(0.0f, 1.0f));
         PostStep(randomInt(0, 100) < 50 ? kRayDark : kRayBright, randomFloat(2.0f, 5.0f), param);
         break;
     case kRayBright:
@@ -911,24 +804,23 @@ void cScene4::HangBell(void* data)
 
     ConsumeHeldItem();
     SetBit(kFirstHookBit + k);
-    Fade(W(kFirstDome + k), -1.0f, 1.0f, 1.0f);
-    Fade(W(kFirstClapper + k), -1.0f, 1.0f, 1.0f);
-    Enable(h, false);
+    FadeComponent(W(kFirstDome + k), -1.0f, 1.0f, 1.0f);
+    FadeComponent(W(kFirstClapper + k), -1.0f, 1.0f, 1.0f);
+    Enable(kMain, h, false);
     PostStepNextFrame(kRingable, k);
-    Fade(W(kFirstFog + k), -1.0f, 0.0f, 1.0f);
+    FadeComponent(W(kFirstFog + k), -1.0f, 0.0f, 1.0f);
     PostStep(kGlintIn, randomFloat(1.0f, 2.0f), k);
     if (k == 3) {
         RestartSound(kLastBellSound);
     } else {
         RestartSound(kHangSound);
-        Fade(W(kFirstFog + k + 1), -1.0f, 1.0f, 0.3f);
-        iGUIComponent* next = W(h + 1);
-        Enable(next, true);
-        SparkleAtPixel(next, kHookPoints[k + 1].x, kHookPoints[k + 1].y);
+        FadeComponent(W(kFirstFog + k + 1), -1.0f, 1.0f, 0.3f);
+        Enable(kMain, h + 1, true);
+        SparkleOnComponent(kMain, h + 1, kHookPoints[k + 1].x, kHookPoints[k + 1].y);
     }
     if (k == 1) {
-        Enable(kDenHotlink, true);
-        SparkleAtPixel(W(kDenHotlink), 722, 481);
+        Enable(kMain, kDenHotlink, true);
+        SparkleOnComponent(kMain, kDenHotlink, 722, 481);
     }
     if (GetBit(kLastHookBit))
         OpenWays();
@@ -937,9 +829,9 @@ void cScene4::HangBell(void* data)
 // The fourth bell: the fog is gone.
 void cScene4::OpenWays()
 {
-    Enable(0, true);
-    Enable(1, true);
-    Enable(kFogHotlink, false);
+    Enable(kMain, 0, true);
+    Enable(kMain, 1, true);
+    Enable(kMain, kFogHotlink, false);
     for (Jellyfish& j : m_jellyfish)
         j.SetWidePolygon();
     MarkRevealed(5);
@@ -952,7 +844,7 @@ void cScene4::MakeRingable(int k)
 {
     if (GetBit(kLastHookBit)) {
         for (int id = kForegroundBell; id <= kFirstHook + 3; ++id)
-            Enable(id, false);
+            Enable(kMain, id, false);
         return;
     }
     if (k < 0 || k > 3)
@@ -987,7 +879,7 @@ void cScene4::Ring(void* data)
             tr->Fade(1.0f, 0.0f, 0.7f, -1, 0, 0.0f, false);
         }
     PostStep(kRingWaveEnd, 1.0f, k);
-    Fade(W(kFirstGlint + k), 0.0f, 1.0f, 0.1f);
+    FadeComponent(W(kFirstGlint + k), 0.0f, 1.0f, 0.1f);
     PostStep(kRingGlintOut, 0.2f, k);
     PostStep(kFogThin, 0.0f, firstRing ? 1 : 0);
     // Held until the fog starts to come back; with the fog gone nothing would give it back.
@@ -1002,7 +894,7 @@ void cScene4::FogAnswersRing(bool firstRing)
         return;
     m_ringInProgress = true;
     const int fog = kFirstFog + k;
-    Fade(W(fog), -1.0f, 0.5f, 1.1f, 13);
+    FadeComponent(W(fog), -1.0f, 0.5f, 1.1f, -1, 13);
     const wchar_t* key = firstRing ? L"bell_scares_fog_1" : L"bell_scares_fog_2";
     PostStep(kShowText, 2.0f, -1, const_cast<wchar_t*>(key));
     PostStep(kFogBack, 1.65f, fog);
@@ -1011,7 +903,7 @@ void cScene4::FogAnswersRing(bool firstRing)
 void cScene4::FogReturns(int window)
 {
     if (window >= kFirstFog && window < kFirstFog + 4)
-        Fade(W(window), -1.0f, 1.0f, 1.2f, 13);
+        FadeComponent(W(window), -1.0f, 1.0f, 1.2f, -1, 13);
     m_ringInProgress = false;
     SetInputBlocked(false);
 }
@@ -1022,10 +914,10 @@ void cScene4::Glint(int bell, bool in)
         return;
     iGUIComponent* glint = W(kFirstGlint + bell);
     if (in) {
-        Fade(glint, 0.0f, 1.0f, 0.1f);
+        FadeComponent(glint, 0.0f, 1.0f, 0.1f);
         PostStep(kGlintOut, 0.1f, bell);
     } else {
-        Fade(glint, 1.0f, 0.0f, 1.0f, 131);
+        FadeComponent(glint, 1.0f, 0.0f, 1.0f, -1, 131);
         PostStep(kGlintIn, randomFloat(5.0f, 15.0f) + 1.0f, bell);
     }
 }
@@ -1048,7 +940,7 @@ void cScene4::RayStep(int window, bool toBright)
     const float d = randomFloat(4.0f, 9.0f);
     const float p = randomFloat(0.0f, 3.0f);
     const float a = randomFloat(0.7f, 1.0f);
-    Fade(W(window), -1.0f, toBright ? a : 0.0f, d, 113);
+    FadeComponent(W(window), -1.0f, toBright ? a : 0.0f, d, -1, 113);
     PostStep(toBright ? kRayDark : kRayBright, d + p, window);
 }
 
@@ -1074,10 +966,10 @@ void cScene4::SendFerret()
     sound.PlaySfx(kFerretSound, 1.0f, 0.0f, 0.0f, 0, false);
     SetBit(3);
     ConsumeHeldItem();
-    Enable(D(kLeaves), false);
-    Fade(D(kFerret), 0.0f, 1.0f, 0.2f);
-    Fade(D(kFerretShadow), 0.0f, 1.0f, 0.2f);
-    Show(kFerretPicture, true);
+    Enable(kDen, kLeaves, false);
+    FadeComponent(D(kFerret), 0.0f, 1.0f, 0.2f);
+    FadeComponent(D(kFerretShadow), 0.0f, 1.0f, 0.2f);
+    Show(kMain, kFerretPicture, true);
     PostStep(kBlinkShow, 1.0f, kFerretEyelids);
     PostStep(kBlinkShow, 1.5f, kFerretEyelids);
     PostStep(kFerretDive, 2.5f);
@@ -1094,7 +986,7 @@ void cScene4::FerretDives()
         t->SizeTo(size, size * 0.65f, 0.2f, -1, 0, 0.0f);
         t->Move(m_ferretCentre, pixelToWorld(557, 450), 0.2f, -1, 0, true, 0.0f);
     }
-    Fade(D(kFerretShadow), 1.0f, 0.5f, 0.2f);
+    FadeComponent(D(kFerretShadow), 1.0f, 0.5f, 0.2f);
     PostStep(kFerretBack, 0.7f);
 }
 
@@ -1103,11 +995,11 @@ void cScene4::FerretReturns()
     if (iGUIComponent* ferret = D(kFerret)) {
         ferret->SetSize(textureWorldSize(ferret->AsWindow() ? ferret->AsWindow()->GetTexture() : nullptr));
         ferret->SetCentre(m_ferretCentre);
-        Fade(ferret, 0.0f, 1.0f, 0.7f);
+        FadeComponent(ferret, 0.0f, 1.0f, 0.7f);
     }
-    Fade(D(kFerretShadow), 0.5f, 1.0f, 0.7f);
-    Fade(D(kBellShadow), 0.0f, 1.0f, 0.7f);
-    Fade(D(kDenBell), 0.0f, 1.0f, 0.7f);
+    FadeComponent(D(kFerretShadow), 0.5f, 1.0f, 0.7f);
+    FadeComponent(D(kBellShadow), 0.0f, 1.0f, 0.7f);
+    FadeComponent(D(kDenBell), 0.0f, 1.0f, 0.7f);
     PostStep(kDenBellEnable, 0.7f);
     PostStep(kDenBellFade, 0.7f);
     PostStep(kBlink, randomFloat(1.0f, 3.0f) + 0.2f, kFerretEyelids);
@@ -1119,9 +1011,9 @@ void cScene4::TakeDenBell(void* data, int param)
     SetBit(4);
     CollectItem(bell, param);
     ClearMapInterest(1);
-    SetAlpha(D(kBellShadow), 0.0f);
-    Enable(D(kDenBell), false);
-    Enable(kDenHotlink, false);
+    SetComponentAlpha(kDen, kBellShadow, 0.0f);
+    Enable(kDen, kDenBell, false);
+    Enable(kMain, kDenHotlink, false);
 }
 
 void cScene4::Blink(int window)
@@ -1174,8 +1066,8 @@ void cScene4::TurnEar(int k)
 void cScene4::TakeTopaz(void* data, int param)
 {
     CollectItem(data ? static_cast<iGUIComponent*>(data) : W(kTopaz), param);
-    Enable(kTopaz, false);
-    Show(kTopazPicture, false);
+    Enable(kMain, kTopaz, false);
+    Show(kMain, kTopazPicture, false);
 }
 
 void cScene4::CutMushroom(void* data, int param)
@@ -1194,8 +1086,8 @@ void cScene4::CutMushroom(void* data, int param)
         Post(EVT_GIVE_ITEM, nullptr, kKnife);
     }
     ClearMapInterest(0);
-    Show(kMushroomPicture, false);
-    Enable(kMushroom, false);
+    Show(kMain, kMushroomPicture, false);
+    Enable(kMain, kMushroom, false);
 }
 
 // --- Hint ---

@@ -57,12 +57,6 @@ private:
     iGUIComponent* W(int id) const { return FindComponent(0, id); }
     iGUIComponent* D(int id) const { return FindComponent(1, id); }
     cWindow* Picture(int k, int id, const wchar_t* file, float px, float py, unsigned flags = 0);
-    cHotlink* AddHotlinkWorld(int k, int id, float left, float top, float right, float bottom);
-    cHotlink* AddHotlinkPixels(int k, int id, int x1, int y1, int x2, int y2);
-    cHotlink* AddHotlinkPolygon(int k, int id, const int (*points)[2], int count);
-    void Enable(iGUIComponent* c, bool on);
-    void Enable(int id, bool on) { Enable(W(id), on); }
-    void Show(int id, bool on);
     void SetInputBlocked(bool blocked);
 
     void BuildLocation();

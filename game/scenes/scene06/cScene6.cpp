@@ -15,7 +15,6 @@
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/gui/windowSourceRect.h"
 #include "Engine/dev/sound/cSoundEngine.h"
-#include "Engine/dev/vfx/PostSparkleAtComponent.h"
 #include "game/hud/hudRecords.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/state/cSceneRecord.h"
@@ -27,7 +26,6 @@
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr int kLinear = 2;
 constexpr int kFireflyScene = 7;
 constexpr int kChestPuzzleScene = 55;
 constexpr int kChestPuzzleSolvedBit = 4;
@@ -35,6 +33,8 @@ constexpr int kRayCount = 5;
 constexpr int kFootsteps = 5;
 constexpr int kDarkAmbience = 105012;
 constexpr int kLitAmbience = 105038;
+// The grid resolution of the moss meshes.
+constexpr int kMossResolution = 16;
 
 // Window ids of the forest that several steps touch.
 constexpr int kWayOnArea = 0;
@@ -57,21 +57,10 @@ float GameTime()
     return GameClockTimer().GetElapsed();
 }
 
-cGUITransform* Transform(iGUIComponent* c)
-{
-    return c ? c->GetTransform() : nullptr;
-}
-
 void Blend(iGUIComponent* c)
 {
     if (c)
         c->SetRenderStates(1, 5, 6, 4, 2, 0);
-}
-
-void Linear(iGUIComponent* c)
-{
-    if (c)
-        c->SetFilter(kLinear);
 }
 
 void Times(iGUIComponent* c, float factor)
@@ -95,7 +84,7 @@ void SourceRect(cWindow* w, int left, int top, int right, int bottom, float px, 
 
 void ScrollForEver(iGUIComponent* c, float du)
 {
-    if (cGUITransform* t = Transform(c))
+    if (cGUITransform* t = TransformOf(c))
         t->ScrollTexture({du, 0.0f}, 100000.0f, -1, -1, 0.0f);
 }
 
@@ -167,93 +156,27 @@ cScene6::~cScene6() = default;
 
 // --- Building helpers ---
 
-cWindow* cScene6::Picture(int k, int id, const wchar_t* file, float px, float py, bool load)
+cWindow* cScene6::DarkLayerPicture(int id, const wchar_t* file, float px, float py, bool lit)
 {
-    if (load)
-        return AddPicture(k, id, file, px, py);
+    if (!lit)
+        return AddPicture(kForest, id, file, px, py);
     // Created all the same, without its picture: the dark layer once the forest is lit.
     cTexture* texture = FindTexture((GetFolder() + file).c_str());
     cGUIManager* gui = cGUIManager::Instance();
-    cWindow* w = gui ? gui->AddWindow(GetGroupId(k)) : nullptr;
+    cWindow* w = gui ? gui->AddWindow(GetGroupId(kForest)) : nullptr;
     if (w)
         w->Init(0, id, texture, pixelToWorldF(px, py), texture->GetWorldSize());
     return w;
 }
 
-cMesh* cScene6::MossMesh(int id, const wchar_t* file, float px, float py)
+sHotlinkEvents cScene6::ZoomInto(int step) const
 {
-    cTexture* texture = LoadSceneTexture(file);
-    cGUIManager* gui = cGUIManager::Instance();
-    cMesh* m = gui ? gui->AddMesh(GetGroupId(kForest)) : nullptr;
-    if (m)
-        m->Init(0, id, texture, pixelToWorldF(px, py), texture->GetWorldSize(), 16);
-    return m;
-}
-
-cHotlink* cScene6::Area(int k, int id)
-{
-    cGUIManager* gui = cGUIManager::Instance();
-    cHotlink* h = gui ? gui->AddHotlink(GetGroupId(k)) : nullptr;
-    if (h)
-        h->Init(0, id, {0.0f, 0.0f}, {0.0f, 0.0f});
-    return h;
-}
-
-cHotlink* cScene6::RectArea(int k, int id, int left, int top, int right, int bottom)
-{
-    cHotlink* h = Area(k, id);
-    if (h) {
-        const Vec2 a = pixelToWorld(left, top);
-        const Vec2 b = pixelToWorld(right, bottom);
-        h->SetHitRect({a.x, a.y, b.x, b.y}, false);
-    }
-    return h;
-}
-
-cHotlink* cScene6::PolygonArea(int k, int id, const float* points, int count)
-{
-    cHotlink* h = Area(k, id);
-    if (h)
-        AddRegionPoints(points, points + 2 * count);
-    return h;
-}
-
-iGUIComponent* cScene6::C(int k, int id)
-{
-    return k == kForest ? GetSceneComponent(id) : FindComponent(k, id);
-}
-
-void cScene6::Show(int k, int id, bool on)
-{
-    if (iGUIComponent* c = C(k, id))
-        c->SetVisible(on);
-}
-
-void cScene6::Enable(int k, int id, bool on)
-{
-    if (iGUIComponent* c = C(k, id))
-        c->SetEnabled(on);
-}
-
-void cScene6::Alpha(int k, int id, float alpha)
-{
-    if (iGUIComponent* c = C(k, id))
-        c->SetAlpha(alpha);
+    return {.click = GetPrivateEvent(step), .hover = EVT_CURSOR_ZOOM, .itemTarget = true};
 }
 
 void cScene6::Fade(int k, int id, float to, float seconds)
 {
-    iGUIComponent* c = C(k, id);
-    if (cGUITransform* t = Transform(c))
-        t->Fade(c->GetAlpha(), to, seconds, -1, 0, 0.0f, false);
-}
-
-void cScene6::SparkleAt(int k, int id, float px, float py)
-{
-    if (iGUIComponent* c = C(k, id)) {
-        const Vec2 p = pixelToWorldF(px, py);
-        PostSparkleAtComponent(c, p.x, p.y, 0);
-    }
+    FadeComponent(Component(k, id), -1.0f, to, seconds);
 }
 
 // --- Init ---
@@ -289,15 +212,15 @@ void cScene6::BuildForest()
     static const int quarterX[4] = {-128, 896, -128, 896};
     static const int quarterY[4] = {0, 0, 512, 512};
     for (int i = 0; i < 4; ++i)
-        if (cWindow* w = Picture(kForest, 7 + i, lit4[i], quarterX[i], quarterY[i]))
+        if (cWindow* w = AddPicture(kForest, 7 + i, lit4[i], quarterX[i], quarterY[i]))
             w->SetVisible(false);
-    if (cWindow* bag = Picture(kForest, 38, L"bag_untied.png", 26, 340))
+    if (cWindow* bag = AddPicture(kForest, 38, L"bag_untied.png", 26, 340))
         bag->SetVisible(false);
-    Picture(kForest, 35, L"chest_puzzle.png", 500, 519);
-    Picture(kForest, 36, L"chest_lid.png", 500, 522);
-    Picture(kForest, 37, L"chest_mask.png", 500, 508);
-    Linear(Picture(kForest, 33, L"cart_in.png", 656, 421));
-    Picture(kForest, 34, L"cart_in_mask.png", 560, 476);
+    AddPicture(kForest, 35, L"chest_puzzle.png", 500, 519);
+    AddPicture(kForest, 36, L"chest_lid.png", 500, 522);
+    AddPicture(kForest, 37, L"chest_mask.png", 500, 508);
+    AddPicture(kForest, 33, L"cart_in.png", 656, 421, true);
+    AddPicture(kForest, 34, L"cart_in_mask.png", 560, 476);
     const struct {
         int id;
         const wchar_t* file;
@@ -311,7 +234,7 @@ void cScene6::BuildForest()
         {27, L"cart_out_barrel.png", 773, 457},
     };
     for (const auto& p : cartOut)
-        if (cWindow* w = Picture(kForest, p.id, p.file, p.x, p.y))
+        if (cWindow* w = AddPicture(kForest, p.id, p.file, p.x, p.y))
             w->SetAlpha(0.0f);
 
     const struct {
@@ -324,48 +247,43 @@ void cScene6::BuildForest()
         {15, 1, L"moss_1.png", 202, 28},
     };
     for (const auto& m : moss)
-        m_moss.Capture(m.grid, MossMesh(m.id, m.file, m.x, m.y));
-    Picture(kForest, 26, L"moss_mask.png", 30, -72);
-    if (cWindow* figure = Picture(kForest, 78, L"zodod_0.png", 549, -5)) {
-        const Vec2 a = pixelToWorld(558, 0);
-        const Vec2 b = pixelToWorld(600, 47);
-        figure->SetHitRect({a.x, a.y, b.x, b.y}, false);
-        figure->SetClickEvent(GetPrivateEvent(kFigure0));
-    }
-    m_moss.Capture(0, MossMesh(13, L"moss_0.png", 265, -82));
-    Picture(kForest, 12, L"rope_loose_1.png", 592, 135);
-    Picture(kForest, 11, L"rope_loose_0.png", 340, 53);
-    Picture(kForest, 59, L"rope_suspenders.png", 545, -18);
-    if (cWindow* rope = Picture(kForest, 52, L"rope_0.png", 279, 300)) {
+        m_moss.Capture(m.grid, AddMeshPicture(kForest, m.id, m.file, m.x, m.y, kMossResolution));
+    AddPicture(kForest, 26, L"moss_mask.png", 30, -72);
+    AddClickablePicture(kForest, {78, L"zodod_0.png", 549, -5, 558, 0, 600, 47, kFigure0});
+    m_moss.Capture(0, AddMeshPicture(kForest, 13, L"moss_0.png", 265, -82, kMossResolution));
+    AddPicture(kForest, 12, L"rope_loose_1.png", 592, 135);
+    AddPicture(kForest, 11, L"rope_loose_0.png", 340, 53);
+    AddPicture(kForest, 59, L"rope_suspenders.png", 545, -18);
+    if (cWindow* rope = AddPicture(kForest, 52, L"rope_0.png", 279, 300)) {
         Sized(rope, 370, 10);
         rope->SetRotation(0.86f);
-        Linear(rope);
+        SetLinearFilter(rope);
         Blend(rope);
         rope->SetAlpha(0.0f);
     }
-    if (cWindow* rope = Picture(kForest, 53, L"rope_1.png", 577, 171)) {
+    if (cWindow* rope = AddPicture(kForest, 53, L"rope_1.png", 577, 171)) {
         Sized(rope, 185, 10);
         rope->SetRotation(-0.205f);
-        Linear(rope);
+        SetLinearFilter(rope);
         Blend(rope);
         rope->SetAlpha(0.0f);
     }
-    if (cWindow* rope = Picture(kForest, 54, L"rope_without_hook.png", 758, 170))
+    if (cWindow* rope = AddPicture(kForest, 54, L"rope_without_hook.png", 758, 170))
         rope->SetAlpha(0.0f);
-    if (cWindow* rope = Picture(kForest, kRopeWithHook, L"rope_with_hook.png", 759, 58)) {
-        Linear(rope);
+    if (cWindow* rope = AddPicture(kForest, kRopeWithHook, L"rope_with_hook.png", 759, 58)) {
+        SetLinearFilter(rope);
         rope->SetAlpha(0.0f);
     }
-    m_moss.Capture(5, MossMesh(20, L"moss_5.png", 739, 4));
-    Linear(Picture(kForest, 58, L"rope_ring_mask.png", 771, 454));
-    Picture(kForest, 56, L"rope_mask_0.png", 559, 139);
-    Picture(kForest, 57, L"rope_mask_1.png", 753, 167);
-    Linear(Picture(kForest, kWheel, L"wheel.png", 264, 334));
-    Picture(kForest, 50, L"wheel_shadow.png", 254, 328);
-    Times(Picture(kForest, 49, L"crystal_glow_3.png", 752, 510), 4.0f);
-    Times(Picture(kForest, 48, L"crystal_glow_2.png", 901, 401), 4.0f);
-    Picture(kForest, 47, L"crystal_glow_1.png", 294, 280);
-    Times(Picture(kForest, 46, L"crystal_glow_0.png", 417, 120), 4.0f);
+    m_moss.Capture(5, AddMeshPicture(kForest, 20, L"moss_5.png", 739, 4, kMossResolution));
+    AddPicture(kForest, 58, L"rope_ring_mask.png", 771, 454, true);
+    AddPicture(kForest, 56, L"rope_mask_0.png", 559, 139);
+    AddPicture(kForest, 57, L"rope_mask_1.png", 753, 167);
+    AddPicture(kForest, kWheel, L"wheel.png", 264, 334, true);
+    AddPicture(kForest, 50, L"wheel_shadow.png", 254, 328);
+    Times(AddPicture(kForest, 49, L"crystal_glow_3.png", 752, 510), 4.0f);
+    Times(AddPicture(kForest, 48, L"crystal_glow_2.png", 901, 401), 4.0f);
+    AddPicture(kForest, 47, L"crystal_glow_1.png", 294, 280);
+    Times(AddPicture(kForest, 46, L"crystal_glow_0.png", 417, 120), 4.0f);
     const struct {
         int id;
         const wchar_t* file;
@@ -373,38 +291,33 @@ void cScene6::BuildForest()
     } rays[] = {{43, L"ray_1.png", -69, -75}, {42, L"ray_0.png", -157, -116},
                 {44, L"ray_2.png", -28, -254}, {45, L"ray_3.png", 190, -128}};
     for (const auto& r : rays)
-        if (cWindow* w = Picture(kForest, r.id, r.file, r.x, r.y)) {
+        if (cWindow* w = AddPicture(kForest, r.id, r.file, r.x, r.y)) {
             Times(w, 4.0f);
             w->SetAlpha(0.0f);
         }
-    Linear(Picture(kForest, 40, L"branch_LT.png", -241, -123));
-    Linear(Picture(kForest, 39, L"branch_LC.png", -159, 172));
-    Linear(Picture(kForest, 41, L"branch_RT.png", 241, -19));
-    if (cWindow* found = Picture(kForest, 79, L"zodod_1_f.png", 265, 490))
+    AddPicture(kForest, 40, L"branch_LT.png", -241, -123, true);
+    AddPicture(kForest, 39, L"branch_LC.png", -159, 172, true);
+    AddPicture(kForest, 41, L"branch_RT.png", 241, -19, true);
+    if (cWindow* found = AddPicture(kForest, 79, L"zodod_1_f.png", 265, 490))
         found->SetVisible(false);
-    if (cWindow* figure = Picture(kForest, 80, L"zodod_1_h.png", 265, 490)) {
-        const Vec2 a = pixelToWorld(283, 502);
-        const Vec2 b = pixelToWorld(314, 543);
-        figure->SetHitRect({a.x, a.y, b.x, b.y}, false);
-        figure->SetClickEvent(GetPrivateEvent(kFigure1));
-    }
+    AddClickablePicture(kForest, {80, L"zodod_1_h.png", 265, 490, 283, 502, 314, 543, kFigure1});
     static const wchar_t* const dark4[4] = {L"dark_fg_0.jpg", L"dark_fg_1.jpg", L"dark_fg_2.jpg", L"dark_fg_3.jpg"};
     for (int i = 0; i < 4; ++i)
-        Picture(kForest, 60 + i, dark4[i], quarterX[i], quarterY[i], !lit);
-    if (cWindow* mist = Picture(kForest, 65, L"dark_mist_far.png", -128, 150)) {
+        DarkLayerPicture(60 + i, dark4[i], quarterX[i], quarterY[i], lit);
+    if (cWindow* mist = AddPicture(kForest, 65, L"dark_mist_far.png", -128, 150)) {
         Sized(mist, 1280, 270);
-        Linear(mist);
+        SetLinearFilter(mist);
         Blend(mist);
         ScrollForEver(mist, 1600.0f);
     }
-    if (cWindow* mist = Picture(kForest, 66, L"dark_mist_near.png", -128, 380)) {
+    if (cWindow* mist = AddPicture(kForest, 66, L"dark_mist_near.png", -128, 380)) {
         Sized(mist, 1280, 270);
-        Linear(mist);
+        SetLinearFilter(mist);
         Blend(mist);
         ScrollForEver(mist, -1700.0f);
     }
-    Picture(kForest, 67, L"dark_tree_mask.png", 30, -241, !lit);
-    Picture(kForest, 64, L"cartwheel_glow.png", 696, 535);
+    DarkLayerPicture(67, L"dark_tree_mask.png", 30, -241, lit);
+    AddPicture(kForest, 64, L"cartwheel_glow.png", 696, 535);
     const struct {
         int id, grid;
         const wchar_t* file;
@@ -414,18 +327,18 @@ void cScene6::BuildForest()
                    {19, 4, L"moss_4_shadow.png", 645, 45},
                    {14, 0, L"moss_0_shadow.png", 265, -82}};
     for (const auto& s : shadows)
-        m_moss.CaptureShadow(s.grid, MossMesh(s.id, s.file, s.x, s.y));
-    Picture(kForest, 72, L"twig_shadow.png", 785, 279);
-    Linear(Picture(kForest, 73, L"branch_RT_shadow.png", 241, -19, !lit));
-    if (cWindow* bottle = Picture(kForest, 74, L"bottle.png", 867, 474))
+        m_moss.CaptureShadow(s.grid, AddMeshPicture(kForest, s.id, s.file, s.x, s.y, kMossResolution));
+    AddPicture(kForest, 72, L"twig_shadow.png", 785, 279);
+    SetLinearFilter(DarkLayerPicture(73, L"branch_RT_shadow.png", 241, -19, lit));
+    if (cWindow* bottle = AddPicture(kForest, 74, L"bottle.png", 867, 474))
         bottle->SetVisible(false);
-    if (cWindow* lid = Picture(kForest, kLid, L"bottle_lid.png", 899, 466)) {
-        Linear(lid);
+    if (cWindow* lid = AddPicture(kForest, kLid, L"bottle_lid.png", 899, 466)) {
+        SetLinearFilter(lid);
         lid->SetVisible(false);
     }
-    if (cWindow* glow = Picture(kForest, 75, L"bottle_glow_hi.png", 797, 471))
+    if (cWindow* glow = AddPicture(kForest, 75, L"bottle_glow_hi.png", 797, 471))
         glow->SetVisible(false);
-    if (cWindow* glow = Picture(kForest, 76, L"bottle_glow_lo.png", 864, 515))
+    if (cWindow* glow = AddPicture(kForest, 76, L"bottle_glow_lo.png", 864, 515))
         glow->SetVisible(false);
 }
 
@@ -482,74 +395,63 @@ void cScene6::BuildFireflies()
 
 void cScene6::BuildCartFront()
 {
-    if (cHotlink* h = RectArea(kForest, kCartFrontEntry, 666, 434, 851, 603)) {
-        h->SetClickEvent(GetPrivateEvent(kOpenCartFront));
-        h->SetHoverEvent(EVT_CURSOR_ZOOM);
-        h->SetEventTag(kItemTargetTag);
+    if (cHotlink* h = AddHotlinkPixelRect(kForest, kCartFrontEntry, 666, 434, 851, 603, ZoomInto(kOpenCartFront)))
         h->SetEnabled(false);
-    }
     AddSceneGroup(kCartFront);
     // The shown part stays centred where the whole picture was, in the middle of the frame.
-    if (cWindow* bg = Picture(kCartFront, 1082, L"zc1_bg.jpg", 0, 36))
+    if (cWindow* bg = AddPicture(kCartFront, 1082, L"zc1_bg.jpg", 0, 36))
         setWindowSourceRect(bg, 0, 0, 674, 512);
-    if (cWindow* mist = Picture(kCartFront, 1091, L"zc1_mist.png", 176, 136)) {
+    if (cWindow* mist = AddPicture(kCartFront, 1091, L"zc1_mist.png", 176, 136)) {
         Sized(mist, 674, 386);
-        Linear(mist);
+        SetLinearFilter(mist);
         Blend(mist);
         ScrollForEver(mist, 2100.0f);
     }
-    Picture(kCartFront, 1083, L"zc1_fg.png", 0, 102);
-    Times(Picture(kCartFront, 1089, L"zc1_mist_static.png", 0, 71), 4.0f);
-    if (cWindow* rope = Picture(kCartFront, 1084, L"zc1_rope.png", 568, 7))
+    AddPicture(kCartFront, 1083, L"zc1_fg.png", 0, 102);
+    Times(AddPicture(kCartFront, 1089, L"zc1_mist_static.png", 0, 71), 4.0f);
+    if (cWindow* rope = AddPicture(kCartFront, 1084, L"zc1_rope.png", 568, 7))
         rope->SetVisible(false);
-    if (cWindow* hook = Picture(kCartFront, 1085, L"zc1_hook.png", 517, -300)) {
-        Linear(hook);
+    if (cWindow* hook = AddPicture(kCartFront, 1085, L"zc1_hook.png", 517, -300)) {
+        SetLinearFilter(hook);
         hook->SetVisible(false);
     }
-    if (cHotlink* h = RectArea(kCartFront, 1086, 347, 139, 788, 520)) {
+    if (cHotlink* h = AddHotlinkPixelRect(kCartFront, 1086, 347, 139, 788, 520,
+                                          {.hover = EVT_CURSOR_ZOOM, .itemTarget = true})) {
         h->SetPressEvent(GetPrivateEvent(kCartFrontPress));
-        h->SetHoverEvent(EVT_CURSOR_ZOOM);
-        h->SetEventTag(kItemTargetTag);
-        SparkleAt(kCartFront, 1086, 523, 334);
+        SparkleOnComponent(kCartFront, 1086, 523, 334);
     }
-    if (cHotlink* h = RectArea(kCartFront, 1087, 529, 43, 638, 138)) {
+    if (cHotlink* h = AddHotlinkPixelRect(kCartFront, 1087, 529, 43, 638, 138,
+                                          {.hover = EVT_CURSOR_GEARS, .itemTarget = true})) {
         h->SetPressEvent(GetPrivateEvent(kHookOnRope));
-        h->SetHoverEvent(EVT_CURSOR_GEARS);
-        h->SetEventTag(kItemTargetTag);
         h->SetEnabled(false);
     }
-    if (cHotlink* h = RectArea(kCartFront, 1088, 529, 43, 638, 138)) {
+    if (cHotlink* h = AddHotlinkPixelRect(kCartFront, 1088, 529, 43, 638, 138, {.hover = EVT_CURSOR_HAND})) {
         h->SetPressEvent(GetPrivateEvent(kPullTight));
-        h->SetHoverEvent(EVT_CURSOR_HAND);
         h->SetEnabled(false);
     }
-    Picture(kCartFront, 1090, L"zc1_ring_mask.png", 552, 151);
-    Picture(kCartFront, 1092, L"zc1_top_mask.png", 380, 1);
+    AddPicture(kCartFront, 1090, L"zc1_ring_mask.png", 552, 151);
+    AddPicture(kCartFront, 1092, L"zc1_top_mask.png", 380, 1);
     PostPopupFrame(kCartFront, 690, 590, 512, 324);
 }
 
 void cScene6::BuildCover()
 {
     static const float entry[] = {749, 415, 674, 538, 689, 585, 846, 610, 896, 537, 884, 407};
-    if (cHotlink* h = PolygonArea(kForest, kCoverEntry, entry, 6)) {
-        h->SetClickEvent(GetPrivateEvent(kOpenCover));
-        h->SetHoverEvent(EVT_CURSOR_ZOOM);
-        h->SetEventTag(kItemTargetTag);
+    if (cHotlink* h = AddHotlinkRegion(kForest, kCoverEntry, entry, 6, ZoomInto(kOpenCover)))
         h->SetEnabled(false);
-    }
     AddSceneGroup(kCover);
-    Picture(kCover, 1100, L"zc2_bg.png", 0, -64);
-    if (cWindow* mist = Picture(kCover, 1091, L"zc1_mist.png", 176, 136)) {
+    AddPicture(kCover, 1100, L"zc2_bg.png", 0, -64);
+    if (cWindow* mist = AddPicture(kCover, 1091, L"zc1_mist.png", 176, 136)) {
         Sized(mist, 674, 386);
-        Linear(mist);
+        SetLinearFilter(mist);
         Blend(mist);
         ScrollForEver(mist, 2100.0f);
     }
-    Picture(kCover, 1101, L"zc2_fg.png", 0, -188);
-    Picture(kCover, 1105, L"zc2_net.png", 261, 50);
-    Picture(kCover, 1099, L"zc2_barrel.png", 417, 111);
-    Picture(kCover, 1104, L"zc2_machete.png", 363, 260);
-    Picture(kCover, 1098, L"zc2_cover.png", 280, 85);
+    AddPicture(kCover, 1101, L"zc2_fg.png", 0, -188);
+    AddPicture(kCover, 1105, L"zc2_net.png", 261, 50);
+    AddPicture(kCover, 1099, L"zc2_barrel.png", 417, 111);
+    AddPicture(kCover, 1104, L"zc2_machete.png", 363, 260);
+    AddPicture(kCover, 1098, L"zc2_cover.png", 280, 85);
     const struct {
         int id;
         const wchar_t* file;
@@ -563,45 +465,32 @@ void cScene6::BuildCover()
         {1106, L"zc2_cover_open.png", 296, -13, 0.0f},
     };
     for (const auto& p : cover)
-        if (cWindow* w = Picture(kCover, p.id, p.file, p.x, p.y))
+        if (cWindow* w = AddPicture(kCover, p.id, p.file, p.x, p.y))
             w->SetAlpha(p.alpha);
     static const float machete[] = {398, 265, 387, 328, 570, 382, 608, 305};
-    if (cHotlink* h = PolygonArea(kCover, kMacheteItem, machete, 4)) {
-        h->SetClickEvent(GetPrivateEvent(kMachete));
-        h->SetHoverEvent(EVT_CURSOR_HAND);
-        SparkleAt(kCover, kMacheteItem, 490, 309);
-    }
+    if (AddHotlinkRegion(kCover, kMacheteItem, machete, 4,
+                         {.click = GetPrivateEvent(kMachete), .hover = EVT_CURSOR_HAND}))
+        SparkleOnComponent(kCover, kMacheteItem, 490, 309);
     static const float lid[] = {412, 119, 548, 109, 715, 163, 650, 297, 348, 252};
-    if (cHotlink* h = PolygonArea(kCover, 1107, lid, 5)) {
-        h->SetClickEvent(GetPrivateEvent(kEmblem));
-        h->SetHoverEvent(EVT_CURSOR_GEARS);
-        h->SetEventTag(kItemTargetTag);
-        SparkleAt(kCover, 1107, 528, 212);
-    }
-    if (cHotlink* h = PolygonArea(kCover, kBarrelItem, lid, 5)) {
-        h->SetClickEvent(GetPrivateEvent(kBarrel));
-        h->SetHoverEvent(EVT_CURSOR_HAND);
+    if (AddHotlinkRegion(kCover, 1107, lid, 5,
+                         {.click = GetPrivateEvent(kEmblem), .hover = EVT_CURSOR_GEARS, .itemTarget = true}))
+        SparkleOnComponent(kCover, 1107, 528, 212);
+    if (cHotlink* h = AddHotlinkRegion(kCover, kBarrelItem, lid, 5,
+                                       {.click = GetPrivateEvent(kBarrel), .hover = EVT_CURSOR_HAND}))
         h->SetEnabled(false);
-    }
-    if (cHotlink* h = PolygonArea(kCover, kNetItem, lid, 5)) {
-        h->SetClickEvent(GetPrivateEvent(kNet));
-        h->SetHoverEvent(EVT_CURSOR_HAND);
+    if (cHotlink* h = AddHotlinkRegion(kCover, kNetItem, lid, 5,
+                                       {.click = GetPrivateEvent(kNet), .hover = EVT_CURSOR_HAND}))
         h->SetEnabled(false);
-    }
     PostPopupFrame(kCover, 712, 606, 512, 324);
 }
 
 void cScene6::BuildBag()
 {
     static const float entry[] = {29, 521, 23, 391, 78, 368, 120, 384, 139, 523, 100, 541};
-    if (cHotlink* h = PolygonArea(kForest, kBagEntry, entry, 6)) {
-        h->SetClickEvent(GetPrivateEvent(kOpenBag));
-        h->SetHoverEvent(EVT_CURSOR_ZOOM);
-        h->SetEventTag(kItemTargetTag);
+    if (cHotlink* h = AddHotlinkRegion(kForest, kBagEntry, entry, 6, ZoomInto(kOpenBag)))
         h->SetEnabled(false);
-    }
     AddSceneGroup(kBag);
-    if (cWindow* bg = Picture(kBag, 1108, L"zb_bg.jpg", 227, 34)) {
+    if (cWindow* bg = AddPicture(kBag, 1108, L"zb_bg.jpg", 227, 34)) {
         SourceRect(bg, 0, 0, 525, 574, 227, 34);
         Sized(bg, 574, 574);
     }
@@ -617,71 +506,61 @@ void cScene6::BuildBag()
         {1116, L"zb_mask_mask.png", 324, 331, 1.0f},  {1111, L"zb_fg_bag_tied.png", 0, 107, 1.0f},
     };
     for (const auto& p : bag)
-        if (cWindow* w = Picture(kBag, p.id, p.file, p.x, p.y))
+        if (cWindow* w = AddPicture(kBag, p.id, p.file, p.x, p.y))
             w->SetAlpha(p.alpha);
     static const float rope[] = {380, 117, 354, 256, 255, 365, 257, 605, 762, 605,
                                  756, 366, 722, 296, 658, 259, 652, 162, 569, 92};
-    if (cHotlink* h = PolygonArea(kBag, kRopeItem, rope, 10)) {
+    if (cHotlink* h = AddHotlinkRegion(kBag, kRopeItem, rope, 10, {.hover = EVT_CURSOR_HAND})) {
         h->SetPressEvent(GetPrivateEvent(kRope));
-        h->SetHoverEvent(EVT_CURSOR_HAND);
-        SparkleAt(kBag, kRopeItem, 511, 258);
+        SparkleOnComponent(kBag, kRopeItem, 511, 258);
     }
     static const float contents[] = {298, 334, 327, 463, 508, 524, 707, 442, 719, 366, 649, 295, 489, 275, 371, 296};
-    if (cHotlink* h = PolygonArea(kBag, 1120, contents, 8)) {
+    if (cHotlink* h = AddHotlinkRegion(kBag, 1120, contents, 8, {.hover = EVT_CURSOR_HAND})) {
         h->SetPressEvent(GetPrivateEvent(kSearchBag));
-        h->SetHoverEvent(EVT_CURSOR_HAND);
         h->SetEnabled(false);
     }
     static const float ingot[] = {434, 301, 370, 344, 382, 388, 559, 463, 632, 404, 612, 346};
-    if (cHotlink* h = PolygonArea(kBag, kGoldenIngot, ingot, 6)) {
+    if (cHotlink* h = AddHotlinkRegion(kBag, kGoldenIngot, ingot, 6, {.hover = EVT_CURSOR_HAND})) {
         h->SetPressEvent(GetPrivateEvent(kIngot));
-        h->SetHoverEvent(EVT_CURSOR_HAND);
         h->SetEnabled(false);
     }
-    if (cWindow* pendant = Picture(kBag, 1119, L"zb_pendant.png", 636, 561))
+    if (cWindow* pendant = AddPicture(kBag, 1119, L"zb_pendant.png", 636, 561))
         pendant->SetVisible(false);
     PostPopupFrame(kBag, 542, 600, 512, 324);
 }
 
 void cScene6::BuildChest()
 {
-    if (cHotlink* h = RectArea(kForest, kChestEntry, 498, 503, 653, 603)) {
-        h->SetClickEvent(GetPrivateEvent(kOpenChest));
-        h->SetHoverEvent(EVT_CURSOR_ZOOM);
-        h->SetEventTag(kItemTargetTag);
+    if (cHotlink* h = AddHotlinkPixelRect(kForest, kChestEntry, 498, 503, 653, 603, ZoomInto(kOpenChest)))
         h->SetEnabled(false);
-    }
     AddSceneGroup(kChest);
-    if (cWindow* bg = Picture(kChest, 1121, L"zc_bg.jpg", 0, 68))
+    if (cWindow* bg = AddPicture(kChest, 1121, L"zc_bg.jpg", 0, 68))
         setWindowSourceRect(bg, 195, 51, 828, 460);
-    Picture(kChest, 1122, L"zc_maze_stone.png", 109, 182);
-    Picture(kChest, 1125, L"zc_puzzle.png", -7, 151);
-    Picture(kChest, 1126, L"zc_debris_0.png", 274, 184);
-    Picture(kChest, 1127, L"zc_debris_1.png", 669, 240);
-    Picture(kChest, 1123, L"zc_maze_stone_mask_0.png", 195, 81);
-    Picture(kChest, 1124, L"zc_maze_stone_mask_1.png", 188, 312);
-    Picture(kChest, 1129, L"zc_puzzle_unsolved.png", 388, 201);
-    Picture(kChest, 1128, L"zc_lid.png", -11, 144);
-    if (cWindow* stucco = Picture(kChest, 1131, L"zc_stucco.png", 259, 133))
+    AddPicture(kChest, 1122, L"zc_maze_stone.png", 109, 182);
+    AddPicture(kChest, 1125, L"zc_puzzle.png", -7, 151);
+    AddPicture(kChest, 1126, L"zc_debris_0.png", 274, 184);
+    AddPicture(kChest, 1127, L"zc_debris_1.png", 669, 240);
+    AddPicture(kChest, 1123, L"zc_maze_stone_mask_0.png", 195, 81);
+    AddPicture(kChest, 1124, L"zc_maze_stone_mask_1.png", 188, 312);
+    AddPicture(kChest, 1129, L"zc_puzzle_unsolved.png", 388, 201);
+    AddPicture(kChest, 1128, L"zc_lid.png", -11, 144);
+    if (cWindow* stucco = AddPicture(kChest, 1131, L"zc_stucco.png", 259, 133))
         stucco->SetAlpha(0.0f);
-    if (cWindow* ray = Picture(kChest, 1130, L"zc_ray.png", 0, 62)) {
+    if (cWindow* ray = AddPicture(kChest, 1130, L"zc_ray.png", 0, 62)) {
         Times(ray, 4.0f);
-        Linear(ray);
+        SetLinearFilter(ray);
     }
-    if (cHotlink* h = RectArea(kChest, 1132, 202, 127, 824, 524)) {
+    if (cHotlink* h = AddHotlinkPixelRect(kChest, 1132, 202, 127, 824, 524,
+                                          {.hover = EVT_CURSOR_GEARS, .itemTarget = true})) {
         h->SetPressEvent(GetPrivateEvent(kStucco));
-        h->SetHoverEvent(EVT_CURSOR_GEARS);
-        h->SetEventTag(kItemTargetTag);
-        SparkleAt(kChest, 1132, 526, 251);
+        SparkleOnComponent(kChest, 1132, 526, 251);
     }
-    if (cHotlink* h = RectArea(kChest, 1133, 202, 127, 824, 524)) {
+    if (cHotlink* h = AddHotlinkPixelRect(kChest, 1133, 202, 127, 824, 524, {.hover = EVT_CURSOR_ZOOM})) {
         h->SetPressEvent(GotoSceneEvent(kChestPuzzleScene));
-        h->SetHoverEvent(EVT_CURSOR_ZOOM);
         h->SetEnabled(false);
     }
-    if (cHotlink* h = RectArea(kChest, kMazeStoneItem, 200, 140, 617, 467)) {
+    if (cHotlink* h = AddHotlinkPixelRect(kChest, kMazeStoneItem, 200, 140, 617, 467, {.hover = EVT_CURSOR_HAND})) {
         h->SetPressEvent(GetPrivateEvent(kMazeStone));
-        h->SetHoverEvent(EVT_CURSOR_HAND);
         h->SetEnabled(false);
     }
     PostPopupFrame(kChest, 664, 438, 512, 324);
@@ -691,24 +570,16 @@ void cScene6::BuildForestAreas()
 {
     static const float wayOn[] = {-127, 353, 99,  351, 121, 368, 158, 501, 185, 531, 224, 545,
                                   269,  399, 345, 336, 411, 230, 405, 9,   -126, 3};
-    if (cHotlink* h = PolygonArea(kForest, kWayOnArea, wayOn, 11)) {
-        h->SetHoverEvent(EVT_CURSOR_NORTH);
-        h->SetClickEvent(GetPrivateEvent(kWayOn));
-    }
+    AddHotlinkRegion(kForest, kWayOnArea, wayOn, 11, {.click = GetPrivateEvent(kWayOn), .hover = EVT_CURSOR_NORTH});
     static const float dark[] = {254, 534, 585, 28, 1124, 50, 1145, 600, 266, 601};
-    if (cHotlink* h = PolygonArea(kForest, kDarkAreaHotlink, dark, 5)) {
-        h->SetEventTag(kItemTargetTag);
-        h->SetHoverEvent(EVT_CURSOR_GEARS);
-        h->SetClickEvent(GetPrivateEvent(kDarkArea));
-    }
+    AddHotlinkRegion(kForest, kDarkAreaHotlink, dark, 5,
+                     {.click = GetPrivateEvent(kDarkArea), .hover = EVT_CURSOR_GEARS, .itemTarget = true});
     static const float cart[] = {290, 417, 522, 91,  801, 155, 812, 420, 702, 410, 697, 251, 624, 246, 504, 442,
                                  484, 501, 419, 573, 342, 569, 339, 488, 317, 465, 278, 462, 290, 426};
-    if (cHotlink* h = PolygonArea(kForest, kCartArea, cart, 15)) {
-        h->SetEventTag(kItemTargetTag);
-        h->SetHoverEvent(EVT_CURSOR_GEARS);
-        h->SetClickEvent(GetPrivateEvent(kCart));
+    if (cHotlink* h = AddHotlinkRegion(kForest, kCartArea, cart, 15,
+                                       {.click = GetPrivateEvent(kCart), .hover = EVT_CURSOR_GEARS,
+                                        .itemTarget = true}))
         h->SetEnabled(false);
-    }
 }
 
 void cScene6::BuildDialogueVideos()
@@ -762,7 +633,7 @@ void cScene6::Start()
         RestoreFireflies();
         Show(kForest, 74, true);
         Show(kForest, kLid, true);
-        if (iGUIComponent* lid = C(kForest, kLid))
+        if (iGUIComponent* lid = Component(kForest, kLid))
             lid->SetRotationAboutPivot(-kPi / 2.0f, pixelToWorld(943, 510));
         PostStep(kForestLit);
     } else {
@@ -774,24 +645,24 @@ void cScene6::Start()
         Show(kForest, 38, true);
         Enable(kBag, kRopeItem, false);
         Enable(kBag, 1120, true);
-        SparkleAt(kBag, 1120, 476, 381);
+        SparkleOnComponent(kBag, 1120, 476, 381);
     }
     if (IsItemUsed(kRopeItem))
         PostStep(kRopeAttached);
     if (GetBit(4)) {
-        Alpha(kBag, 1109, 0.0f);
-        Alpha(kBag, 1110, 1.0f);
+        SetComponentAlpha(kBag, 1109, 0.0f);
+        SetComponentAlpha(kBag, 1110, 1.0f);
     }
     if (GetBit(5)) {
-        Alpha(kBag, 1113, 0.0f);
-        Alpha(kBag, 1114, 1.0f);
+        SetComponentAlpha(kBag, 1113, 0.0f);
+        SetComponentAlpha(kBag, 1114, 1.0f);
     }
     if (GetBit(3)) {
-        Alpha(kBag, 1117, 0.0f);
-        Alpha(kBag, 1118, 1.0f);
+        SetComponentAlpha(kBag, 1117, 0.0f);
+        SetComponentAlpha(kBag, 1118, 1.0f);
         Enable(kBag, 1120, false);
         Enable(kBag, kGoldenIngot, true);
-        SparkleAt(kBag, kGoldenIngot, 499, 376);
+        SparkleOnComponent(kBag, kGoldenIngot, 499, 376);
     }
     if (IsItemFound(kGoldenIngot)) {
         Show(kBag, 1115, false);
@@ -801,22 +672,22 @@ void cScene6::Start()
     if (IsItemUsed(kHook))
         PostStep(kHookAttached);
     if (GetBit(1)) {
-        if (iGUIComponent* rope = C(kForest, kRopeWithHook))
+        if (iGUIComponent* rope = Component(kForest, kRopeWithHook))
             rope->SetPosition(pixelToWorldF(kPulledRopeX, kPulledRopeY));
-        Alpha(kForest, 11, 0.0f);
-        Alpha(kForest, 52, 1.0f);
+        SetComponentAlpha(kForest, 11, 0.0f);
+        SetComponentAlpha(kForest, 52, 1.0f);
     }
     if (GetBit(2)) {
         Enable(kForest, kCartArea, false);
-        if (iGUIComponent* rope = C(kForest, kRopeWithHook))
+        if (iGUIComponent* rope = Component(kForest, kRopeWithHook))
             rope->SetPosition(*rope->GetPosition() + pixelSizeToWorld(0, 20) * 3.0f);
-        Alpha(kForest, 33, 0.0f);
-        Alpha(kForest, 58, 0.0f);
-        Alpha(kForest, 28, 1.0f);
-        Alpha(kForest, 32, 1.0f);
+        SetComponentAlpha(kForest, 33, 0.0f);
+        SetComponentAlpha(kForest, 58, 0.0f);
+        SetComponentAlpha(kForest, 28, 1.0f);
+        SetComponentAlpha(kForest, 32, 1.0f);
         Enable(kForest, kCartFrontEntry, false);
         Enable(kForest, kCoverEntry, true);
-        SparkleAt(kForest, kCoverEntry, 789, 500);
+        SparkleOnComponent(kForest, kCoverEntry, 789, 500);
     }
     if (IsItemFound(kMacheteItem)) {
         Enable(kCover, kMacheteItem, false);
@@ -825,25 +696,25 @@ void cScene6::Start()
     }
     if (IsItemUsed(kEmblemItem)) {
         for (int id : {1093, 1094, 1097, 1098})
-            Alpha(kCover, id, 0.0f);
-        Alpha(kCover, 1106, 1.0f);
+            SetComponentAlpha(kCover, id, 0.0f);
+        SetComponentAlpha(kCover, 1106, 1.0f);
         for (int id : {29, 31, 27})
-            Alpha(kForest, id, 1.0f);
+            SetComponentAlpha(kForest, id, 1.0f);
         Enable(kCover, 1107, false);
         Enable(kCover, kBarrelItem, true);
-        SparkleAt(kCover, kBarrelItem, 530, 236);
+        SparkleOnComponent(kCover, kBarrelItem, 530, 236);
     }
     if (IsItemFound(kBarrelItem)) {
         Enable(kCover, kBarrelItem, false);
         Show(kCover, 1099, false);
         Show(kForest, 27, false);
         Enable(kCover, kNetItem, true);
-        SparkleAt(kCover, kNetItem, 513, 218);
+        SparkleOnComponent(kCover, kNetItem, 513, 218);
     }
     if (IsItemFound(kNetItem)) {
         Enable(kCover, kNetItem, false);
         Show(kCover, 1105, false);
-        Alpha(kForest, 30, 1.0f);
+        SetComponentAlpha(kForest, 30, 1.0f);
     }
     CheckCoverEmptied();
     if (IsItemUsed(kStuccoItem)) {
@@ -905,7 +776,7 @@ void cScene6::Release()
 void cScene6::SwayBranches(float t)
 {
     for (const sSway& s : kSway)
-        if (iGUIComponent* branch = C(kForest, s.id)) {
+        if (iGUIComponent* branch = Component(kForest, s.id)) {
             const float angle = std::sin(2.0f * kPi * t / s.period + 2.0f * kPi * s.phase) * degToRad(s.amplitude);
             branch->SetRotationAboutPivot(angle, pixelToWorldF(s.px, s.py));
         }
@@ -914,7 +785,7 @@ void cScene6::SwayBranches(float t)
 void cScene6::PulseCrystalGlows(float t)
 {
     for (const sGlow& g : kGlows)
-        if (iGUIComponent* glow = C(kForest, g.id)) {
+        if (iGUIComponent* glow = Component(kForest, g.id)) {
             const float u =
                 (std::sin(2.0f * kPi * t / g.p1) * 0.5f + 0.5f) * (std::sin(2.0f * kPi * t / g.p2) * 0.5f + 0.5f);
             glow->SetAlpha(0.7f + u * (1.0f - 0.7f));
@@ -925,8 +796,8 @@ void cScene6::RayFade(bool in, int index)
 {
     if (index < 0 || index >= kRayCount)
         return;
-    iGUIComponent* ray = C(kRays[index].k, kRays[index].id);
-    if (cGUITransform* t = Transform(ray))
+    iGUIComponent* ray = Component(kRays[index].k, kRays[index].id);
+    if (cGUITransform* t = TransformOf(ray))
         t->Fade(ray->GetAlpha(), in ? randomFloat(0.7f, 1.0f) * 0.5f : 0.0f, 2.4f, -1, 113, 0.0f, false);
     const int self = in ? kRayIn : kRayOut;
     if (index + 1 < kRayCount)
@@ -1015,7 +886,7 @@ void cScene6::OnEvent(int eventId, void* data, int param)
         ClickCart();
         break;
     case kWheelWobble:
-        if (cGUITransform* t = Transform(C(kForest, kWheel)))
+        if (cGUITransform* t = TransformOf(Component(kForest, kWheel)))
             t->Rotate(0.0f, 0.09f, 0.25f, -1, 106, 0.0f);
         break;
     case kPull:
@@ -1035,13 +906,12 @@ void cScene6::OnEvent(int eventId, void* data, int param)
         queue.Post(EVT_HUD_IGNORE_RECTS_CLEAR, nullptr, -1, 0.0f);
         {
             const struct {
-                int id;
-                float x, y;
+                int id, x, y;
             } entries[] = {{kCartArea, 391, 463}, {kCartFrontEntry, 760, 521}, {kBagEntry, 89, 439},
                            {kChestEntry, 563, 535}};
             for (const auto& e : entries) {
                 Enable(kForest, e.id, true);
-                SparkleAt(kForest, e.id, e.x, e.y);
+                SparkleOnComponent(kForest, e.id, e.x, e.y);
             }
         }
         break;
@@ -1114,14 +984,14 @@ void cScene6::OnEvent(int eventId, void* data, int param)
         Show(kCover, 1099, false);
         Show(kForest, 27, false);
         Enable(kCover, kNetItem, true);
-        SparkleAt(kCover, kNetItem, 513, 218);
+        SparkleOnComponent(kCover, kNetItem, 513, 218);
         break;
     case kNet:
         CollectItem(static_cast<iGUIComponent*>(data), param);
         ClearMapInterest(6);
         Enable(kCover, kNetItem, false);
         Show(kCover, 1105, false);
-        Alpha(kForest, 30, 1.0f);
+        SetComponentAlpha(kForest, 30, 1.0f);
         CheckCoverEmptied(kNetItem);
         break;
     case kCoverBack:
@@ -1140,10 +1010,10 @@ void cScene6::OnEvent(int eventId, void* data, int param)
         for (int id : {1093, 1094, 1097, 1098})
             Fade(kCover, id, 0.0f, 0.05f);
         Fade(kCover, 1106, 1.0f, 0.3f);
-        Alpha(kForest, 31, 1.0f);
-        Alpha(kForest, 27, 1.0f);
+        SetComponentAlpha(kForest, 31, 1.0f);
+        SetComponentAlpha(kForest, 27, 1.0f);
         Enable(kCover, kBarrelItem, true);
-        SparkleAt(kCover, kBarrelItem, 530, 236);
+        SparkleOnComponent(kCover, kBarrelItem, 530, 236);
         break;
     case kRope:
         RestartSound(335);
@@ -1154,7 +1024,7 @@ void cScene6::OnEvent(int eventId, void* data, int param)
         Show(kForest, 38, true);
         Enable(kBag, kRopeItem, false);
         Enable(kBag, 1120, true);
-        SparkleAt(kBag, 1120, 476, 381);
+        SparkleOnComponent(kBag, 1120, 476, 381);
         break;
     case kSearchBag:
         SearchBag();
@@ -1181,7 +1051,7 @@ void cScene6::OnEvent(int eventId, void* data, int param)
         break;
     case kPuzzleReady:
         Enable(kChest, 1133, true);
-        SparkleAt(kChest, 1133, 526, 251);
+        SparkleOnComponent(kChest, 1133, 526, 251);
         break;
     case kPuzzleFades:
         Fade(kChest, 1125, 0.0f, 0.5f);
@@ -1189,7 +1059,7 @@ void cScene6::OnEvent(int eventId, void* data, int param)
         break;
     case kMazeStoneReady:
         Enable(kChest, kMazeStoneItem, true);
-        SparkleAt(kChest, kMazeStoneItem, 368, 283);
+        SparkleOnComponent(kChest, kMazeStoneItem, 368, 283);
         break;
     case kMazeStone:
         CollectItem(static_cast<iGUIComponent*>(data), param);
@@ -1238,7 +1108,7 @@ void cScene6::LightForest()
     ClearMapInterest(0);
     for (int id : {7, 8, 9, 10, 74, 75, 76, kLid})
         Show(kForest, id, true);
-    if (cGUITransform* t = Transform(C(kForest, kLid)))
+    if (cGUITransform* t = TransformOf(Component(kForest, kLid)))
         t->RotateAboutPivot(pixelToWorld(943, 510), 0.0f, -kPi / 2.0f, 1.0f, -1, 103, 0.0f);
     Fade(kForest, 75, 0.0f, 3.5f);
     Fade(kForest, 76, 0.0f, 2.5f);
@@ -1259,7 +1129,7 @@ void cScene6::FadeOutDarkness(bool instant)
 {
     for (int id : kDarkLayer) {
         if (instant)
-            Alpha(kForest, id, 0.0f);
+            SetComponentAlpha(kForest, id, 0.0f);
         else
             Fade(kForest, id, 0.0f, 4.0f);
     }
@@ -1316,15 +1186,15 @@ void cScene6::PullCart(int)
 {
     constexpr float seconds = 1.0f;
     constexpr int easing = 113;
-    if (iGUIComponent* wheel = C(kForest, kWheel))
+    if (iGUIComponent* wheel = Component(kForest, kWheel))
         if (cGUITransform* t = wheel->GetTransform())
             t->Rotate(wheel->GetRotation(), wheel->GetRotation() + kPi / 2.0f, seconds, -1, easing, 0.0f);
     for (int id : {52, 53})
-        if (cGUITransform* t = Transform(C(kForest, id)))
+        if (cGUITransform* t = TransformOf(Component(kForest, id)))
             t->ScrollTexture({0.04f, 0.0f}, seconds, -1, easing, 0.0f);
     const Vec2 up = pixelSizeToWorld(0, 20);
     for (int id : {kRopeWithHook, 33, 58})
-        if (iGUIComponent* w = C(kForest, id))
+        if (iGUIComponent* w = Component(kForest, id))
             if (cGUITransform* t = w->GetTransform()) {
                 const Vec2 from = *w->GetPosition();
                 t->Move(from, from + up, seconds, -1, easing, false, 0.0f);
@@ -1338,24 +1208,24 @@ void cScene6::CartOut()
     Fade(kForest, 28, 1.0f, 0.2f);
     Fade(kForest, 32, 1.0f, 0.2f);
     Enable(kForest, kCoverEntry, true);
-    SparkleAt(kForest, kCoverEntry, 789, 500);
+    SparkleOnComponent(kForest, kCoverEntry, 789, 500);
 }
 
 void cScene6::RopeAttached()
 {
-    Alpha(kForest, 12, 0.0f);
-    Alpha(kForest, 53, 1.0f);
-    Alpha(kForest, 54, 1.0f);
+    SetComponentAlpha(kForest, 12, 0.0f);
+    SetComponentAlpha(kForest, 53, 1.0f);
+    SetComponentAlpha(kForest, 54, 1.0f);
     Show(kCartFront, 1084, true);
     Enable(kCartFront, 1087, true);
-    SparkleAt(kCartFront, 1087, 584, 89);
+    SparkleOnComponent(kCartFront, 1087, 584, 89);
 }
 
 void cScene6::HookAttached()
 {
-    Alpha(kForest, 54, 0.0f);
-    Alpha(kForest, kRopeWithHook, 1.0f);
-    if (iGUIComponent* cart = C(kForest, kCartArea)) {
+    SetComponentAlpha(kForest, 54, 0.0f);
+    SetComponentAlpha(kForest, kRopeWithHook, 1.0f);
+    if (iGUIComponent* cart = Component(kForest, kCartArea)) {
         static const float rope[] = {288, 424, 374, 353, 445, 348, 498, 486, 474, 540,
                                      345, 577, 337, 571, 324, 487, 281, 457};
         cart->ClearHitPolygon();
@@ -1369,7 +1239,7 @@ void cScene6::HookAttached()
     PostStep(kRopeRingReady, 1.0f);
     Enable(kCartFront, 1087, false);
     Enable(kCartFront, 1088, true);
-    SparkleAt(kCartFront, 1088, 582, 110);
+    SparkleOnComponent(kCartFront, 1088, 582, 110);
 }
 
 void cScene6::PressCartFront()
@@ -1409,10 +1279,10 @@ void cScene6::PullRopeTight()
     Enable(kCartFront, 1088, false);
     PostStep(kHookMotion, 0.0f, 0);
     PostStep(kHookMotion, 0.8f, 1);
-    if (iGUIComponent* rope = C(kForest, kRopeWithHook))
+    if (iGUIComponent* rope = Component(kForest, kRopeWithHook))
         rope->SetPosition(pixelToWorldF(kPulledRopeX, kPulledRopeY));
-    Alpha(kForest, 11, 0.0f);
-    Alpha(kForest, 52, 1.0f);
+    SetComponentAlpha(kForest, 11, 0.0f);
+    SetComponentAlpha(kForest, 52, 1.0f);
     cEventQueue::Instance().Post(EVT_ZOOM_CLOSE, nullptr, -1, 2.4f);
 }
 
@@ -1425,8 +1295,8 @@ void cScene6::MoveHook(int step)
     if (step < 0 || step > 1)
         return;
     const sStep& s = steps[step];
-    iGUIComponent* hook = C(kCartFront, 1085);
-    cGUITransform* t = Transform(hook);
+    iGUIComponent* hook = Component(kCartFront, 1085);
+    cGUITransform* t = TransformOf(hook);
     if (!t)
         return;
     const Vec2 from = *hook->GetPosition();
@@ -1444,7 +1314,7 @@ void cScene6::UseEmblem()
     RestartSound(343);
     ConsumeHeldItem();
     Fade(kCover, 1097, 1.0f, 0.1f);
-    Alpha(kForest, 29, 1.0f);
+    SetComponentAlpha(kForest, 29, 1.0f);
     Enable(kCover, 1107, false);
     PostStep(kLatchLeft, 0.5f);
     PostStep(kLatchRight, 1.2f);
@@ -1478,7 +1348,7 @@ void cScene6::SearchBag()
         SetBit(3);
         Enable(kBag, 1120, false);
         Enable(kBag, kGoldenIngot, true);
-        SparkleAt(kBag, kGoldenIngot, 499, 376);
+        SparkleOnComponent(kBag, kGoldenIngot, 499, 376);
         Fade(kBag, 1117, 0.0f, 0.1f);
         Fade(kBag, 1118, 1.0f, 0.1f);
     }

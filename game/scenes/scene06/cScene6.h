@@ -8,7 +8,6 @@
 #include <vector>
 
 class cHotlink;
-class cMesh;
 class cWindow;
 
 // Scene 6, the dark forest: a black foreground hides everything until the bottle of
@@ -117,18 +116,12 @@ private:
     void BuildForestAreas();
     void BuildDialogueVideos();
 
-    cWindow* Picture(int k, int id, const wchar_t* file, float px, float py, bool load = true);
-    cMesh* MossMesh(int id, const wchar_t* file, float px, float py);
-    cHotlink* Area(int k, int id);
-    cHotlink* RectArea(int k, int id, int left, int top, int right, int bottom);
-    cHotlink* PolygonArea(int k, int id, const float* points, int count);
+    // A window of the dark layer: without its picture once the forest is lit.
+    cWindow* DarkLayerPicture(int id, const wchar_t* file, float px, float py, bool lit);
+    // A close-up's entry in the forest: a click opens it (step), held objects may be dropped on it.
+    sHotlinkEvents ZoomInto(int step) const;
 
-    iGUIComponent* C(int k, int id);
-    void Show(int k, int id, bool on);
-    void Enable(int k, int id, bool on);
-    void Alpha(int k, int id, float alpha);
     void Fade(int k, int id, float to, float seconds);
-    void SparkleAt(int k, int id, float px, float py);
     void OpenView(int k, bool consumeDrop);
 
     void LightForest();
