@@ -136,6 +136,10 @@ void cHintButton::NormalLayout()
             t->StopAll();
         glow->SetAlpha(0.0f);
     }
+    // A puzzle left while its skip was still filling leaves the overlay up, and only a
+    // countdown hides it; the hint's own countdown shows it again on its next step.
+    if (iGUIComponent* overlay = BarComponent(kOverlay))
+        overlay->SetVisible(false);
 }
 
 void cHintButton::PuzzleLayout()

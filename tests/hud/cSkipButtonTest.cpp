@@ -3,6 +3,8 @@
 #include "game/hud/cSkipButton.h"
 #include "game/state/cPuzzleInfo.h"
 
+#include <string>
+
 using namespace hudtest;
 using guimgr::CountEvents;
 using guimgr::Events;
@@ -134,5 +136,40 @@ TEST_F(SkipButtonTest, TheSkipFillGrowsWithTheLockAndTheHintFillGoesClear)
     EXPECT_TRUE(BarComponent(1024)->IsVisible());
     EXPECT_FLOAT_EQ(BarComponent(1026)->GetAlpha(), 1.0f);
 }
+
+} // namespace
+
+namespace {
+
+struct LeaveCase {
+    const char* name;
+    int storedHints;
+    bool overlayAfter; // the hint's own countdown keeps it
+};
+
+class SkipLeftWhileFilling : public SkipButtonTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+// The overlay belongs to whichever countdown runs: a puzzle left half-way for a location must
+// not leave the skip's overlay over a stored hint for the rest of the game.
+TEST_P(SkipLeftWhileFilling, TheLocationShowsTheOverlayOnlyWhileTheHintRecharges)
+{
+    const LeaveCase c = GetParam();
+    m_profile->hints = c.storedHints;
+    m_profile->RestartHintRecharge();
+    Post(EVT_SKIP_ENABLE, &m_info, -1);
+    Frames(30, 1.0f);
+    ASSERT_TRUE(BarComponent(1024)->IsVisible());
+
+    Post(EVT_HUD_NORMAL_MODE);
+    Frames(3);
+    EXPECT_FALSE(Skip()->IsVisible());
+    EXPECT_EQ(BarComponent(1024)->IsVisible(), c.overlayAfter);
+    if (c.storedHints >= 1)
+        EXPECT_FLOAT_EQ(BarComponent(1026)->GetAlpha(), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hints, SkipLeftWhileFilling,
+                         ::testing::Values(LeaveCase{"Stored", 1, false}, LeaveCase{"Recharging", 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
