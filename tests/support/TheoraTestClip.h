@@ -56,6 +56,9 @@ struct TheoraClipSpec {
     // picture is twice as wide: pixel() on the left half, this mask as grey on the right.
     std::function<int(int frame, int x, int y)> mask;
     bool audio = false; // interleave a Vorbis track (44.1 kHz mono tone)
+    // How many times frame f is shown again right after itself, coded as empty packets that
+    // each take a frame number of their own (none when unset).
+    std::function<int(int frame)> repeats;
 };
 
 namespace detail {
@@ -272,6 +275,11 @@ inline std::string MakeTheoraClip(const TheoraClipSpec& spec)
         buf[0] = {frameWidth, frameHeight, frameWidth, yPlane.data()};
         buf[1] = {chromaWidth, chromaHeight, chromaWidth, cbPlane.data()};
         buf[2] = {chromaWidth, chromaHeight, chromaWidth, crPlane.data()};
+        if (spec.repeats) {
+            int repeats = spec.repeats(frame);
+            if (repeats > 0)
+                th_encode_ctl(enc, TH_ENCCTL_SET_DUP_COUNT, &repeats, sizeof repeats);
+        }
         th_encode_ycbcr_in(enc, buf);
         const bool last = frame + 1 == spec.frames;
         while (th_encode_packetout(enc, last ? 1 : 0, &op) > 0)

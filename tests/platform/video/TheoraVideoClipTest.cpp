@@ -1,7 +1,11 @@
 #include "VideoTestSupport.h"
 
-#include <gtest/gtest.h>
+#include "platform/video/YuvConverter.h"
 
+#include <gtest/gtest.h>
+#include <theora/theoradec.h>
+
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
@@ -384,5 +388,149 @@ TEST(ClipAlpha, TheMaskBesideThePictureGivesTheAlpha)
     EXPECT_TRUE(Near(At(*f, 60, 5), {0, 0, 0}, 8)); // the mask's black, as a picture
     plain->ReleaseFrame(f);
 }
+
+// libtheora alone, with nothing of the kit but the converter: every frame of a one-stream
+// clip (a repeated frame again), converted whole from the finished picture.
+std::vector<std::vector<uint8_t>> ReferenceFrames(const std::string& bytes, bool alpha)
+{
+    std::vector<std::vector<uint8_t>> frames;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* in = ogg_sync_buffer(&sync, static_cast<long>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), in);
+    ogg_sync_wrote(&sync, static_cast<long>(bytes.size()));
+    ogg_stream_state stream;
+    bool haveStream = false;
+    th_info info;
+    th_comment comment;
+    th_info_init(&info);
+    th_comment_init(&comment);
+    th_setup_info* setup = nullptr;
+    th_dec_ctx* dec = nullptr;
+    ogg_page page;
+    while (ogg_sync_pageout(&sync, &page) == 1) {
+        if (!haveStream) {
+            ogg_stream_init(&stream, ogg_page_serialno(&page));
+            haveStream = true;
+        }
+        ogg_stream_pagein(&stream, &page);
+        ogg_packet packet;
+        while (ogg_stream_packetout(&stream, &packet) > 0) {
+            if (!dec) {
+                if (th_decode_headerin(&info, &comment, &setup, &packet) > 0)
+                    continue;
+                dec = th_decode_alloc(&info, setup);
+            }
+            const int rc = th_decode_packetin(dec, &packet, nullptr);
+            if (rc != 0 && rc != TH_DUPFRAME)
+                continue;
+            th_ycbcr_buffer planes;
+            th_decode_ycbcr_out(dec, planes);
+            plat::YuvPicture p;
+            p.y = {planes[0].data, planes[0].stride};
+            p.cb = {planes[1].data, planes[1].stride};
+            p.cr = {planes[2].data, planes[2].stride};
+            p.chromaShiftX = info.pixel_fmt == TH_PF_444 ? 0 : 1;
+            p.chromaShiftY = info.pixel_fmt == TH_PF_420 ? 1 : 0;
+            p.picX = static_cast<int>(info.pic_x);
+            p.picY = static_cast<int>(info.pic_y);
+            const int width = static_cast<int>(alpha ? info.pic_width / 2 : info.pic_width);
+            const int height = static_cast<int>(info.pic_height);
+            std::vector<uint8_t> out(static_cast<size_t>(width) * height * 4);
+            plat::ConvertYuvToBgra(p, width, height, alpha ? static_cast<int>(info.pic_width) - width : -1,
+                out.data(), width * 4);
+            frames.push_back(std::move(out));
+        }
+    }
+    if (dec)
+        th_decode_free(dec);
+    th_setup_free(setup);
+    th_comment_clear(&comment);
+    th_info_clear(&info);
+    if (haveStream)
+        ogg_stream_clear(&stream);
+    ogg_sync_clear(&sync);
+    return frames;
+}
+
+struct PixelCase {
+    const char* name;
+    TheoraClipSpec spec;
+    bool alpha;
+};
+
+std::ostream& operator<<(std::ostream& os, const PixelCase& c)
+{
+    return os << c.name;
+}
+
+std::vector<PixelCase> PixelCases()
+{
+    auto grainy = [](int width, int height, int picX, int picY, th_pixel_fmt format) {
+        TheoraClipSpec s = Spec(width, height, 7, format);
+        s.picX = picX;
+        s.picY = picY;
+        s.pixel = [](int f, int x, int y) { return Grain(f, x / 3, y / 2); };
+        s.keyframeInterval = 4; // inter frames as well as keyframes
+        s.repeats = [](int f) { return f == 2 ? 2 : 0; };
+        return s;
+    };
+    std::vector<PixelCase> cases;
+    cases.push_back({"tall420", grainy(160, 120, 0, 0, TH_PF_420), false});
+    cases.push_back({"offset420", grainy(37, 71, 3, 21, TH_PF_420), false});
+    cases.push_back({"offset422", grainy(41, 45, 1, 2, TH_PF_422), false});
+    cases.push_back({"offset444", grainy(37, 39, 3, 5, TH_PF_444), false});
+    TheoraClipSpec alpha = grainy(40, 70, 0, 9, TH_PF_420);
+    alpha.mask = [](int f, int x, int y) { return (x * 9 + y * 5 + f * 40) & 255; };
+    cases.push_back({"alpha420", alpha, true});
+    return cases;
+}
+
+// The kit's frames, also repeated ones, the first after a seek and the first after frames
+// that came too late, are exactly libtheora's pictures converted whole.
+class ClipPixels : public ::testing::TestWithParam<PixelCase> {};
+
+TEST_P(ClipPixels, AreLibtheorasPicturesConvertedWhole)
+{
+    const PixelCase& c = GetParam();
+    const std::string bytes = testsupport::MakeTheoraClip(c.spec);
+    const std::vector<std::vector<uint8_t>> want = ReferenceFrames(bytes, c.alpha);
+    ASSERT_EQ(want.size(), static_cast<size_t>(c.spec.frames + 2));
+    const TheoraOutputMode mode = c.alpha ? TheoraOutputMode::BGRA : TheoraOutputMode::BGRX;
+
+    SyncVideo v(bytes, 25.0, mode);
+    ASSERT_NE(v.clip, nullptr) << v.manager.GetLastError();
+    std::vector<uint8_t> got;
+    for (size_t i = 0; i < want.size(); ++i) {
+        ASSERT_EQ(v.Take(&got), static_cast<int>(i));
+        EXPECT_TRUE(got == want[i]) << "frame " << i;
+        v.Step();
+    }
+    v.clip->SeekToFrame(5);
+    ASSERT_EQ(v.Take(&got), 5);
+    EXPECT_TRUE(got == want[5]) << "frame 5 after the seek";
+
+    // One frame of queue and the timer three frames on: frames 1 and 2 come too late and are
+    // dropped unconverted.
+    TempDir dir;
+    const std::string path = dir.Write("clip.ogv", bytes);
+    plat::TheoraVideoManager manager(1, plat::TheoraDecodeMode::Synchronous);
+    plat::TheoraVideoClip* clip = manager.CreateVideoClip(path, mode, 1);
+    ASSERT_NE(clip, nullptr);
+    manager.DecodeAvailable();
+    TheoraVideoFrame* f = clip->GetNextFrame();
+    ASSERT_NE(f, nullptr);
+    clip->ReleaseFrame(f);
+    clip->Update(3 / 25.0);
+    manager.DecodeAvailable();
+    f = clip->GetNextFrame();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->GetFrameNumber(), 3);
+    EXPECT_TRUE(std::equal(want[3].begin(), want[3].end(), f->GetBuffer())) << "frame 3 after the jump";
+    clip->ReleaseFrame(f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, ClipPixels, ::testing::ValuesIn(PixelCases()),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
