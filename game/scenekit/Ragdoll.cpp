@@ -6,6 +6,7 @@
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/cWindow.h"
+#include "game/scenekit/sceneUtils.h"
 #include "platform/os/DebugOutput.h"
 
 #include <algorithm>
@@ -165,6 +166,12 @@ void Ragdoll::BindJoints(const sJoint* joints, int count)
         segment.SetAnchor(joint.anchorX, joint.anchorY);
         segment.ComputeRest(joint.endX, joint.endY);
     }
+}
+
+void Ragdoll::FadeSegments(int first, int end, float from, float to, float seconds)
+{
+    for (int i = std::max(first, 0); i < end && i < GetSegmentCount(); ++i)
+        FadeComponent(m_segments[static_cast<size_t>(i)].GetWindow(), from, to, seconds);
 }
 
 void Ragdoll::CreateWindows(int firstId)

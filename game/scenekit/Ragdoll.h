@@ -93,6 +93,9 @@ public:
     void SwingAlong(const float* const* paths, float duration, float hold, int event, int easing);
     virtual void StopTweens();
     void ResetTint();
+    // The windows of segments [first, end) from one alpha to the other over the seconds (a
+    // negative alpha stands for a window's current one).
+    void FadeSegments(int first, int end, float from, float to, float seconds);
 
     // Development aids: they write to the debug output.
     virtual void NudgePose(float degrees);

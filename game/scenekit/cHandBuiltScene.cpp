@@ -513,6 +513,12 @@ void cHandBuiltScene::AnswerHint(float x, float y)
     PostHintTarget(EVT_HINT_SHOW_POS, x, y);
 }
 
+void cHandBuiltScene::AnswerHintAtPixel(int px, int py)
+{
+    const Vec2 p = pixelToWorld(px, py);
+    AnswerHint(p.x, p.y);
+}
+
 void cHandBuiltScene::AnswerHintKeep(float x, float y)
 {
     PostHintTarget(EVT_HINT_SHOW_POS_KEEP, x, y);

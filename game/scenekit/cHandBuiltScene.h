@@ -224,6 +224,8 @@ protected:
     // The group takes input now (the location, or which close-up is open).
     bool IsViewOpen(int k) const;
     void AnswerHint(float x, float y);
+    // AnswerHint at the logical pixel.
+    void AnswerHintAtPixel(int px, int py);
     void AnswerHintKeep(float x, float y);
     void AnswerHintFromTo(float x1, float y1, float x2, float y2);
     void AnswerNoHint();

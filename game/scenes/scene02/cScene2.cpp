@@ -82,11 +82,6 @@ void Scroll(iGUIComponent* c, float u)
         t->ScrollTexture({u, 0.0f}, 100000.0f, -1, 0, 0.0f);
 }
 
-float PixelWidth(float pixels)
-{
-    return pixelSizeToWorldF(pixels, pixels).x;
-}
-
 // The ferret close-up's rest centres, taken on the first frame of the run: the windows are
 // built at the same places on every visit.
 std::optional<Vec2>* FerretCentres()
@@ -170,16 +165,9 @@ void cScene2::FlyAlong(int windowId, const Vec2* points, int count, float second
         t->GetBezierCurve().AddPoint(pixelToWorldF(points[i].x, points[i].y));
 }
 
-void cScene2::FadeInWindows(int first, int end)
+float cScene2::PixelWidth(float pixels)
 {
-    for (int i = std::max(first, 0); i < end && i < m_bird.GetSegmentCount(); ++i)
-        FadeComponent(m_bird.GetSegment(i).GetWindow(), -1.0f, 1.0f, 0.5f);
-}
-
-void cScene2::FadeOutWindows(int first, int end)
-{
-    for (int i = std::max(first, 0); i < end && i < m_bird.GetSegmentCount(); ++i)
-        FadeComponent(m_bird.GetSegment(i).GetWindow(), -1.0f, 0.0f, 0.5f);
+    return pixelSizeToWorldF(pixels, pixels).x;
 }
 
 // --- Init ---
@@ -1258,44 +1246,40 @@ void cScene2::ShowCageTaken()
 
 void cScene2::AnswerHintRequest()
 {
-    auto at = [this](int x, int y) {
-        const Vec2 p = pixelToWorld(x, y);
-        AnswerHint(p.x, p.y);
-    };
     if (IsViewOpen(kLocation)) {
         if (!GetBit(3) && IsItemFound(kNet)) {
             AnswerHint(-0.3075f, -0.1f);
         } else if (!GetBit(2)) {
-            at(169, 568);
+            AnswerHintAtPixel(169, 568);
         } else if (!GetBit(5)) {
-            at(818, 563);
+            AnswerHintAtPixel(818, 563);
         } else if (!GetBit(6) && IsItemFound(kBirdCage)) {
             const Vec2 a = pixelToWorld(150, 272);
             const Vec2 b = pixelToWorld(284, 607);
             AnswerHintFromTo(a.x, a.y, b.x, b.y);
             ShowComment(L"need_cage");
         } else if (!GetBit(7) && IsItemFound(kBirdSeed) && GetBit(6)) {
-            at(230, 562);
+            AnswerHintAtPixel(230, 562);
             m_bird.ShowSeedComment();
         } else if (GetBit(8) && !IsItemFound(kCagedPhoenix)) {
-            at(228, 537);
+            AnswerHintAtPixel(228, 537);
         } else if (!GetBit(4) && IsItemFound(kCagedPhoenix)) {
-            at(151, 336);
+            AnswerHintAtPixel(151, 336);
         } else if (!GetBit(1) && IsItemFound(kWeedKiller)) {
-            at(582, 457);
+            AnswerHintAtPixel(582, 457);
         } else {
             AnswerNoHint();
         }
         return;
     }
     if (IsViewOpen(kFerretView) && IsItemFound(kNet) && !GetBit(3))
-        at(451, 371);
+        AnswerHintAtPixel(451, 371);
     else if (IsViewOpen(kKnifeView) && !GetBit(2))
         AnswerHint(-0.0398f, 0.0714f);
     else if (IsViewOpen(kNestView) && !GetBit(4))
-        at(430, 402);
+        AnswerHintAtPixel(430, 402);
     else if (IsViewOpen(kPaperView) && !GetBit(5))
-        at(326, 294);
+        AnswerHintAtPixel(326, 294);
     else
         AnswerNoHint();
 }

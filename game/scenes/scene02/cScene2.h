@@ -139,7 +139,6 @@ public:
         void EnableHotlink();
         void StartBite();
         void Wither();
-        void FadeSegments(int first, int end, float from, float to, float seconds);
 
         cScene2& m_scene;
         float m_periodFactor = 4.0f;
@@ -206,11 +205,10 @@ public:
     // The centre of a location window along a Bezier curve from where it is through the
     // logical points (the first three make the curve, the others extend it), easing 100.
     void FlyAlong(int windowId, const Vec2* points, int count, float seconds);
-    // The phoenix's segment windows [first, end) from their alpha to 1 (or 0) over 0.5 s.
-    void FadeInWindows(int first, int end);
-    void FadeOutWindows(int first, int end);
 
 private:
+    // The width of that many logical pixels in world units.
+    static float PixelWidth(float pixels);
     void Reorder(int id, int otherId, bool after);
 
     void LoadTextures();

@@ -53,11 +53,6 @@ constexpr Vec2 kSecondLeg[8] = {{247, 91},  {255, 94},  {271, 108}, {298, 178},
                                 {285, 328}, {223, 412}, {212, 420}, {209, 420}};
 constexpr Vec2 kDrop[6] = {{224, 430}, {225, 435}, {226, 446}, {225, 462}, {226, 488}, {227, 533}};
 
-float PixelWidth(float pixels)
-{
-    return pixelSizeToWorldF(pixels, pixels).x;
-}
-
 // Where the glow sits from the body, taken on the first frame of the run: both windows are
 // built at the same places on every visit.
 std::optional<Vec2>& GlowOffset()
@@ -154,7 +149,7 @@ void cScene2::Bird::TakeOff()
         m_scene.CancelStep(k);
     for (int id = 68; id <= 71; ++id)
         FadeComponent(m_scene.Component(kLocation, id), -1.0f, 0.0f, 0.5f);
-    m_scene.FadeInWindows(0, kSegments);
+    FadeSegments(0, kSegments, -1.0f, 1.0f, 0.5f);
     SwingAlong(kTakeOffPath, 1.7f, 0.0f, 2, kEasing);
     EnablePerched(false);
 }
@@ -172,7 +167,7 @@ void cScene2::Bird::ShowNest()
 
 void cScene2::Bird::LandInCage()
 {
-    m_scene.FadeOutWindows(0, kSegments);
+    FadeSegments(0, kSegments, -1.0f, 0.0f, 0.5f);
     if (iGUIComponent* caged = m_scene.Component(kLocation, 87)) {
         FadeComponent(caged, 0.0f, 1.0f, 0.3f);
         caged->SetPosition(pixelToWorld(148, 293));
@@ -232,9 +227,9 @@ void cScene2::Bird::Update(float t)
     if (carrier && body) {
         Vec2 p = *carrier->GetPosition();
         if (m_pendingEvent == 4)
-            p.y += std::sin(kTwoPi * t / 1.2f) * PixelWidth(3.0f);
+            p.y += std::sin(kTwoPi * t / 1.2f) * m_scene.PixelWidth(3.0f);
         else if (m_pendingEvent == 5)
-            p.y += std::sin(kTwoPi * t / 0.66f) * PixelWidth(1.5f);
+            p.y += std::sin(kTwoPi * t / 0.66f) * m_scene.PixelWidth(1.5f);
         body->SetPosition(p);
         if (m_pendingEvent == 9)
             if (iGUIComponent* caged = m_scene.Component(kLocation, 87))

@@ -166,12 +166,6 @@ void cScene2::Plant::OnCallback(int param)
     }
 }
 
-void cScene2::Plant::FadeSegments(int first, int end, float from, float to, float seconds)
-{
-    for (int i = first; i < end && i < GetSegmentCount(); ++i)
-        FadeComponent(GetSegment(i).GetWindow(), from, to, seconds);
-}
-
 void cScene2::Plant::FadeIn()
 {
     FadeSegments(0, 8, 0.0f, 1.0f, 1.1f);

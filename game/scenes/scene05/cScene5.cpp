@@ -696,40 +696,36 @@ void cScene5::LaunchSparrow(int param)
 
 void cScene5::AnswerHintRequest()
 {
-    auto hint = [&](int x, int y) {
-        const Vec2 p = pixelToWorld(x, y);
-        AnswerHint(p.x, p.y);
-    };
     const bool latchSolved = GetBitOf(54, 1);
     if (IsViewOpen(kLocation)) {
         if (!IsItemFound(kRainbowCoal))
-            return hint(445, 566);
+            return AnswerHintAtPixel(445, 566);
         if (!IsItemFound(kRustRemover) && GetBit(6))
-            return hint(915, 429);
+            return AnswerHintAtPixel(915, 429);
         if (!IsItemFound(kBirdSeed) || !IsItemFound(kPictureSlide))
-            return hint(343, 447);
+            return AnswerHintAtPixel(343, 447);
         if (IsItemFound(kValveHandle) && (!IsItemFound(kFeather) || !IsItemFound(kBook)))
-            return hint(937, 358);
+            return AnswerHintAtPixel(937, 358);
         if (!IsItemFound(kMetalStar) && !GetBit(7))
-            return hint(319, 591);
+            return AnswerHintAtPixel(319, 591);
         if (IsItemFound(kEgg) && !IsItemUsed(kEgg))
-            return hint(937, 358);
+            return AnswerHintAtPixel(937, 358);
         if (IsItemFound(kCapturedPhoenix) && !IsItemUsed(kCapturedPhoenix))
-            return hint(617, 259);
+            return AnswerHintAtPixel(617, 259);
     } else if (IsViewOpen(kFeederView)) {
         if (!IsItemFound(kBirdSeed) || !IsItemFound(kPictureSlide))
-            return hint(510, 186);
+            return AnswerHintAtPixel(510, 186);
     } else if (IsViewOpen(kIncubatorView)) {
         if (IsItemFound(kValveHandle) && !IsItemUsed(kValveHandle))
-            return hint(472, 207);
+            return AnswerHintAtPixel(472, 207);
         if (IsItemUsed(kValveHandle) && !GetBit(3))
-            return hint(460, 190);
+            return AnswerHintAtPixel(460, 190);
         if (IsItemUsed(kValveHandle) && !latchSolved)
-            return hint(458, 379);
+            return AnswerHintAtPixel(458, 379);
         if (latchSolved && !IsItemFound(kFeather))
-            return hint(540, 379);
+            return AnswerHintAtPixel(540, 379);
         if (latchSolved && !IsItemFound(kBook))
-            return hint(552, 383);
+            return AnswerHintAtPixel(552, 383);
     }
     AnswerNoHint();
 }
