@@ -9,8 +9,9 @@
 // The scene runs two seconds of logic first, then stands still, so both loops draw the same
 // frame over and over. The two take turns frame by frame (each frame ends by reading a pixel
 // back, so the rasteriser's work is inside the timing). Printed: the milliseconds per frame
-// of both (minimum and median), how many pixels the two pictures differ in, and last
-// "ratio=<engine/raw>" of the medians.
+// of both (minimum and median), how many pixels the two pictures differ in, how many
+// allocations our code makes per drawn frame and per frame of the scene in motion (counted by
+// this program's operator new), and last "ratio=<engine/raw>" of the medians.
 //
 // Run headless: SDL_VIDEODRIVER=offscreen ./SceneFrameBench [frames]
 // SCENE_FRAME_PNG=path writes the engine's frame as a picture (to compare builds).
@@ -43,13 +44,38 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
+
+// Every allocation of our code goes through these; the frame loops count them.
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 // The four calls of SDL's that the raw loop needs for a context of its own (SDL's headers
 // bring a lerp that clashes with the engine's).
@@ -474,11 +500,17 @@ int main(int argc, char** argv)
         return std::chrono::duration<double, std::milli>(b - a).count();
     };
     std::vector<double> engineTimes, rawTimes;
+    engineTimes.reserve(static_cast<size_t>(frames));
+    rawTimes.reserve(static_cast<size_t>(frames));
+    long drawAllocations = 0;
     for (int i = 0; i < frames + 5; ++i) {
+        const long before = g_allocations.load();
         const Clock::time_point t0 = Clock::now();
         engineFrame();
         engineFinish();
         const Clock::time_point t1 = Clock::now();
+        if (i >= 5)
+            drawAllocations += g_allocations.load() - before;
         SDL_GL_MakeCurrent(sdlWindow, raw.Context());
         const Clock::time_point t2 = Clock::now();
         raw.Frame();
@@ -510,6 +542,22 @@ int main(int argc, char** argv)
         plat::WritePngFile(image, png);
     }
 
+    // The scene in motion once every creature has started (after the measured frame): what its
+    // logic and drawing allocate.
+    for (int i = 0; i < 600; ++i) {
+        logicFrame();
+        engineFrame();
+        engineFinish();
+    }
+    const long allocationsBefore = g_allocations.load();
+    constexpr int kCountedFrames = 300;
+    for (int i = 0; i < kCountedFrames; ++i) {
+        logicFrame();
+        engineFrame();
+        engineFinish();
+    }
+    const long movingAllocations = g_allocations.load() - allocationsBefore;
+
     const Stats e = Summary(engineTimes);
     const Stats r = Summary(rawTimes);
     std::printf("scene 14 at %d x %d: %d quads, %zu draws, %zu textures (%d draws without a known picture)\n", kWidth,
@@ -517,6 +565,8 @@ int main(int argc, char** argv)
     std::printf("pixels differing between engine and raw loop: %ld of %d\n", differ, kWidth * kHeight);
     std::printf("engine frame: min %.2f ms, median %.2f ms (%.1f fps)\n", e.min, e.median, 1000.0 / e.median);
     std::printf("raw GL frame: min %.2f ms, median %.2f ms\n", r.min, r.median);
+    std::printf("allocations per frame: %.2f drawing, %.2f in motion (logic and drawing)\n",
+                static_cast<double>(drawAllocations) / frames, static_cast<double>(movingAllocations) / kCountedFrames);
     std::printf("ratio=%.3f\n", e.median / r.median);
     std::fflush(stdout);
 
