@@ -25,13 +25,10 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <numbers>
 #include <string>
 
 namespace {
-
-constexpr int kLocation = 0;
-constexpr int kIncubatorView = 1;
-constexpr int kFeederView = 2;
 
 constexpr int kRainbowCoal = 500036;
 constexpr int kRustRemover = 500029;
@@ -48,7 +45,7 @@ constexpr int kEgg = 500096;
 constexpr int kGoToLatchPuzzle = 110168;
 constexpr int kBackToScene4 = 110068;
 constexpr int kGreetingMelody = 7000;
-constexpr float kPi = 3.14159265358979f;
+constexpr float kPi = std::numbers::pi_v<float>;
 
 constexpr int kFirstRustFrame = 1040;
 constexpr int kDrip = 1056;

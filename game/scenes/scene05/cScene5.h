@@ -51,6 +51,11 @@ struct cPhoenixIdle {
 // directly with the GUI manager's factories, on layer 0, in drawing order.
 class cScene5 : public cHandBuiltScene {
 public:
+    // Views (group 125900 + k).
+    static constexpr int kLocation = 0;
+    static constexpr int kIncubatorView = 1;
+    static constexpr int kFeederView = 2;
+
     // Private events, 125000 + k.
     enum : int {
         kGreetingClip = 0,

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <numbers>
 #include <string>
 
 // The scene's ambience: the fog, dust and leaves, the videos, the glows, the phoenix on its
@@ -19,10 +20,7 @@
 
 namespace {
 
-constexpr int kLocation = 0;
-constexpr int kFeederView = 2;
-constexpr float kPi = 3.14159265358979f;
-constexpr float kTwoPi = 2.0f * kPi;
+constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 
 // The phoenix turns about its grip.
 constexpr float kPhoenixPivot[2] = {778, 256};
