@@ -17,6 +17,7 @@
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/cSequencePlayer.h"
 #include "game/scenekit/cTutorialController.h"
+#include "game/scenekit/sceneUtils.h"
 #include "game/scenekit/videoTiming.h"
 #include "game/uikit/uiTexts.h"
 
@@ -56,15 +57,12 @@ void WholeScreen(int groupId)
         group->SetRect(-1.0f, 1.0f, 1.0f, -1.0f);
 }
 
-cGUITransform* Tween(iGUIComponent* c)
-{
-    return c ? c->GetTransform() : nullptr;
-}
-
 } // namespace
 
 cScene39::cScene39() : cHandBuiltScene(39, L"data/scene39/")
 {
+    // An id the location lacks is null, never another of its components.
+    UseStrictLookup();
     OwnEventTimer(&m_zoomTimer);
     CancelOnRelease(kStopPortalMelody);
 }
@@ -116,24 +114,24 @@ void cScene39::BuildLocation()
 
     b->AddImage(L"back_a.jpg", pixelToWorld(-128, 0));
     b->AddImage(L"back_b.jpg", pixelToWorld(896, 0));
-    b->AddImage(L"jane.png", pixelToWorld(454, 208))->SetFilter(2);
+    SetLinearFilter(b->AddImage(L"jane.png", pixelToWorld(454, 208)));
     m_rippleReady = false;
     if (cMesh* skirt = b->AddMesh(L"jane_skirt.png", pixelToWorld(452, 425), 128, 128, 16)) {
         m_ripple.Init(skirt, 0.0f, 0.0f, 5000.0f, 3.3f, 0.35f, 10.0f, 1);
         m_rippleReady = true;
     }
-    b->AddImage(L"jane_bag.png", pixelToWorld(507, 387))->SetFilter(2);
-    b->AddImage(L"jane_hand_right.png", pixelToWorld(525, 409))->SetFilter(2);
-    b->AddImage(L"jane_hand_left.png", pixelToWorld(479, 406))->SetFilter(2);
+    SetLinearFilter(b->AddImage(L"jane_bag.png", pixelToWorld(507, 387)));
+    SetLinearFilter(b->AddImage(L"jane_hand_right.png", pixelToWorld(525, 409)));
+    SetLinearFilter(b->AddImage(L"jane_hand_left.png", pixelToWorld(479, 406)));
     b->AddImageCentred(L"fey_nh.png", {-0.3315f, -0.2819f});
-    b->AddImage(L"fey_hands.png", pixelToWorld(231, 456))->SetFilter(2);
+    SetLinearFilter(b->AddImage(L"fey_hands.png", pixelToWorld(231, 456)));
     b->AddImage(L"fey_medalion.png", pixelToWorld(262, 437));
     cWindow* raised = b->AddImage(L"fey_hands_raised.png", pixelToWorld(225, 494));
     raised->SetVisible(false);
-    raised->SetFilter(2);
+    SetLinearFilter(raised);
     b->AddImage(L"fey_hands_mask.png", pixelToWorld(241, 469));
-    b->AddImage(L"fey_leaf_pauldron_right.png", pixelToWorld(298, 452))->SetFilter(2);
-    b->AddImage(L"fey_leaf_pauldron_left.png", pixelToWorld(227, 428))->SetFilter(2);
+    SetLinearFilter(b->AddImage(L"fey_leaf_pauldron_right.png", pixelToWorld(298, 452)));
+    SetLinearFilter(b->AddImage(L"fey_leaf_pauldron_left.png", pixelToWorld(227, 428)));
 
     sPickUpDesc pendant;
     pendant.itemId = kPendant;
@@ -144,7 +142,7 @@ void cScene39::BuildLocation()
         w->SetSize(pixelSizeToWorld(64, 128));
         w->SetVisible(false);
         w->SetEnabled(false);
-        w->SetFilter(2);
+        SetLinearFilter(w);
         const float h = pixelSizeToWorld(0, 25).y;
         const Vec2 shift = {-0.327759f, -(0.13987f + h)};
         // Kept relative to the pick-up, so that the area floats with the pendant to the heroine.
@@ -153,7 +151,7 @@ void cScene39::BuildLocation()
     }
     cWindow* glow = b->AddImage(L"fey_medalion_light.png", pixelToWorld(258, 476));
     glow->SetVisible(false);
-    glow->SetFilter(2);
+    SetLinearFilter(glow);
 
     if (cHotlink* h = b->AddHotlink({kHeroine, 0.0f, 0.1f, 0.1f, EVT_CURSOR_ZOOM, 0.0f, 0.0f})) {
         h->SetHitQuad(kHeroinePolygon[0], kHeroinePolygon[1], kHeroinePolygon[2], kHeroinePolygon[3], false);
@@ -188,7 +186,7 @@ void cScene39::BuildLocation()
             cTexture* t = FindTexture(bloom);
             flash->Init(0, 9999, t, pixelToWorld(-128, 0), t ? t->GetWorldSize() : pixelSizeToWorld(1280, 768));
             flash->SetAlpha(0.0f);
-            flash->SetBlendMode(false, true, false, false);
+            SetAdditiveBlend(flash);
         }
     }
     if (cHotlink* cover = b->AddHotlink({3501, 0.0f, pixelSizeToWorld(1280, 768).x, pixelSizeToWorld(1280, 768).y,
@@ -302,8 +300,7 @@ void cScene39::Start()
     } else if (GetBit(2)) {
         Play(3013);
         Play(3012);
-        if (iGUIComponent* medallion = FindComponent(kLocation, 109))
-            medallion->SetVisible(false);
+        Show(kLocation, 109, false);
         if (iGUIComponent* hand = FindComponent(kLocation, 106))
             hand->SetRotationAboutPivot(kLeftHandAngle, kLeftHandPivot);
     }
@@ -396,14 +393,13 @@ void cScene39::FadeIn(int k, int id, float seconds, float to)
         return;
     c->SetAlpha(0.0f);
     c->SetVisible(true);
-    if (cGUITransform* t = Tween(c))
+    if (cGUITransform* t = TransformOf(c))
         t->Fade(0.0f, to, seconds, -1, 0, 0.0f, false);
 }
 
 void cScene39::FadeTo(int k, int id, float to, float seconds, int endEvent, int easing)
 {
-    if (cGUITransform* t = Tween(FindComponent(k, id)))
-        t->Fade(-1.0f, to, seconds, endEvent, easing, 0.0f, false);
+    FadeComponent(FindComponent(k, id), -1.0f, to, seconds, endEvent, easing);
 }
 
 void cScene39::SetHeroinePolygon(const Vec2* points, int count)
@@ -447,10 +443,8 @@ float cScene39::Raise(bool instant)
     FadeIn(kLocation, 114, s);
     FadeIn(kLocation, kPendant, s);
     FadeTo(kLocation, 109, 0.0f, s);
-    if (iGUIComponent* glow = FindComponent(kLocation, 114))
-        glow->SetVisible(true);
-    if (iGUIComponent* heroine = FindComponent(kLocation, kHeroine))
-        heroine->SetEnabled(false);
+    Show(kLocation, 114, true);
+    Enable(kLocation, kHeroine, false);
     m_glow->Rewind();
     m_glow->Advance(s);
     return instant ? 0.0f : 0.6f;
@@ -465,11 +459,10 @@ float cScene39::Float(bool instant)
         m_hand->Advance(0.3f);
     }
     PostStep(kHandsDown, instant ? 0.0f : 2.0f);
-    if (iGUIComponent* pendant = FindComponent(kLocation, kPendant))
-        pendant->SetEnabled(true);
+    Enable(kLocation, kPendant, true);
     for (int id : {114, kPendant}) {
         iGUIComponent* w = FindComponent(kLocation, id);
-        cGUITransform* t = Tween(w);
+        cGUITransform* t = TransformOf(w);
         if (!t)
             continue;
         const Vec2* curve = id == 114 ? m_glowCurve : kPendantCurve;
@@ -492,7 +485,7 @@ float cScene39::Bob(float dy)
         return 1.5f;
     for (int id : {114, kPendant}) {
         iGUIComponent* w = FindComponent(kLocation, id);
-        if (cGUITransform* t = Tween(w)) {
+        if (cGUITransform* t = TransformOf(w)) {
             const Vec2 c = w->GetCentre();
             t->Move(c, c + Vec2{0.0f, dy}, 1.5f, -1, 13, true, 0.0f);
         }
@@ -512,7 +505,7 @@ float cScene39::Breathe()
         iGUIComponent* w = FindComponent(kLocation, id);
         if (!w || ((id == 108 || id == 110) && !w->IsVisible()))
             continue;
-        if (cGUITransform* t = Tween(w)) {
+        if (cGUITransform* t = TransformOf(w)) {
             const Vec2 c = w->GetCentre();
             t->Move(c, c + Vec2{0.0f, 0.002f}, 2.5f, -1, 125, true, 0.0f);
         }
@@ -529,7 +522,7 @@ float cScene39::Reach()
     };
     for (const sTurn& turn : {sTurn{106, kLeftHandPivot, kLeftHandAngle}, sTurn{105, {0.0474f, -0.0594f}, -0.15f},
                               sTurn{104, {0.0098f, -0.0459f}, -0.05f}})
-        if (cGUITransform* t = Tween(FindComponent(kLocation, turn.id)))
+        if (cGUITransform* t = TransformOf(FindComponent(kLocation, turn.id)))
             t->RotateAboutPivot(turn.pivot, 0.0f, turn.angle, 1.5f, -1, 103, 0.0f);
     return 0.0f;
 }
@@ -656,13 +649,12 @@ void cScene39::OnEvent(int eventId, void* data, int param)
         return;
     case kFlash:
         if (GetBit(5)) {
-            if (iGUIComponent* flash = FindComponent(kLocation, 9999))
-                flash->SetVisible(false);
+            Show(kLocation, 9999, false);
             return;
         }
         SetInput(-1.0f, -1.0f, -1.0f, -1.0f);
         SetBit(5);
-        if (cGUITransform* t = Tween(FindComponent(kLocation, 9999)))
+        if (cGUITransform* t = TransformOf(FindComponent(kLocation, 9999)))
             t->Fade(0.0f, 0.3f, 0.2f, kFlashBack, 110, 0.0f, false);
         return;
     case kFlashBack:
@@ -706,8 +698,7 @@ void cScene39::OnEvent(int eventId, void* data, int param)
             heroine->SetDragOverEvent(EVT_CURSOR_NORTH);
         }
         PostStep(kPortalReady, 3.0f);
-        if (iGUIComponent* cover = FindComponent(kCutSceneLayer, 3502))
-            cover->SetVisible(false);
+        Show(kCutSceneLayer, 3502, false);
         // The layer shown for the pendant video would otherwise keep every click from the portal.
         if (Gui())
             Gui()->HideGroup(GetGroupId(kCutSceneLayer));
@@ -739,11 +730,9 @@ void cScene39::OnEvent(int eventId, void* data, int param)
         break;
     case kPendantReady:
         for (int id : {108, 109})
-            if (iGUIComponent* w = FindComponent(kLocation, id))
-                w->SetVisible(false);
+            Show(kLocation, id, false);
         for (int id : {110, kPendant, 114})
-            if (iGUIComponent* w = FindComponent(kLocation, id))
-                w->SetVisible(true);
+            Show(kLocation, id, true);
         break;
     case kPendantClicked:
         sound.StopSfx(187, 0.25f);
@@ -751,8 +740,7 @@ void cScene39::OnEvent(int eventId, void* data, int param)
         if (heroine)
             heroine->SetEnabled(true);
         queue.Post(EVT_COLLECT_ITEM, data, param, 0.0f);
-        if (iGUIComponent* glow = FindComponent(kLocation, 114))
-            glow->SetVisible(false);
+        Show(kLocation, 114, false);
         break;
     case kHandsDown:
         FadeTo(kLocation, 110, 0.0f, 0.3f);
@@ -795,8 +783,7 @@ void cScene39::OnEvent(int eventId, void* data, int param)
     case kHideCutSceneLayer:
     case kCutSceneHidden:
         if (eventId == GetPrivateEvent(kCutSceneHidden))
-            if (iGUIComponent* cover = FindComponent(kCutSceneLayer, 3502))
-                cover->SetVisible(false);
+            Show(kCutSceneLayer, 3502, false);
         if (Gui())
             Gui()->HideGroup(GetGroupId(kCutSceneLayer));
         break;

@@ -14,6 +14,7 @@
 #include "Engine/dev/vfx/cEmitter.h"
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/cSequencePlayer.h"
+#include "game/scenekit/sceneUtils.h"
 #include "game/scenekit/videoTiming.h"
 #include "game/uikit/uiTexts.h"
 
@@ -87,6 +88,8 @@ cScene40::cScene40()
     : cHandBuiltScene(40, L"data/scene40/")
     , m_camera(ScenePrivateEvent(40, kCameraNext), ScenePrivateEvent(40, kCameraEnded))
 {
+    // An id the room lacks is null, never another of its components.
+    UseStrictLookup();
     OwnEventTimer(&m_tiltTimer);
     OwnEventTimer(&m_camera.GetTimer());
     SetFootstepSurface(1);
@@ -118,11 +121,11 @@ void cScene40::BuildRoom()
     AddSceneGroup(kRoom);
     cSceneBuilder* b = m_room = MakeBuilder(kRoom, 100, kRoomLayer);
 
-    b->AddImage(L"back_a.jpg", pixelToWorld(-128, 0))->SetFilter(2);
-    b->AddImage(L"back_b.jpg", pixelToWorld(896, 0))->SetFilter(2);
+    SetLinearFilter(b->AddImage(L"back_a.jpg", pixelToWorld(-128, 0)));
+    SetLinearFilter(b->AddImage(L"back_b.jpg", pixelToWorld(896, 0)));
     cWindow* light = b->AddImage(L"upstairs_light.jpg", {-0.4789f, 0.5435f});
     light->SetCentre({-0.09547f, 0.1601f});
-    light->SetFilter(2);
+    SetLinearFilter(light);
     light->SetVisible(false);
     b->SetClipRect(40, 472, 110, 400, light);
     b->AddBlendedImageSizedCentred(L"ray1.png", {0.545f, -0.0699f}, 605, 537)->SetAlpha(0.4f);
@@ -130,7 +133,7 @@ void cScene40::BuildRoom()
     b->AddBlendedImageSized(L"light_cover.jpg", {-0.742f, 0.4864f}, 1132, 705)->SetAlpha(0.4f);
     cWindow* broken = b->AddImage(L"broken_picture.png", {-0.3631f, -0.3451f});
     broken->SetVisible(false);
-    broken->SetFilter(2);
+    SetLinearFilter(broken);
 
     m_advisorPlayer = nullptr;
     if (!GetBit(5)) {
@@ -146,7 +149,7 @@ void cScene40::BuildRoom()
         m_advisorPlayer = AddBuilderVideo(b, video);
         if (iGUIComponent* w = FindComponent(kRoom, kAdvisorDialogue)) {
             w->SetSize(pixelSizeToWorld(515, 515));
-            w->SetFilter(2);
+            SetLinearFilter(w);
             b->SetClipRect(0, 437, 0, 289, w);
             w->SetCentre({-0.0985f, 0.1646f});
             cNPCDialogs::Instance().Bind(kAdvisorDialogue, GetGroupId(kRoom), m_advisorPlayer, w);
@@ -156,10 +159,10 @@ void cScene40::BuildRoom()
         LoadSceneSound(L"jane_on_entry.ogg", 111);
 
     cWindow* web1 = b->AddImageCentred(L"web_mask1.png", {-0.2308f, 0.0774f});
-    web1->SetFilter(2);
+    SetLinearFilter(web1);
     b->SetClipRect(103, 404, 0, 512, web1);
     cWindow* web3 = b->AddImageCentred(L"web_mask3.png", {0.1165f, 0.3616f});
-    web3->SetFilter(2);
+    SetLinearFilter(web3);
     b->SetClipRect(0, 128, 1, 88, web3);
     b->AddImage(L"picture.png", pixelToWorld(226, 425));
 
@@ -209,7 +212,7 @@ void cScene40::AddDustEmitters()
         e->Init(kRoomLayer, d.id, d.area, {0.5706f, -0.1722f}, dust, {2.0f, 3.0f}, d.startSize, d.endSize,
                 d.velocityMin, d.velocityMax, d.fade, d.interval, d.rate, d.burst, 0, {255.0f, 255.0f},
                 {255.0f, 255.0f}, {255.0f, 255.0f}, d.maxParticles);
-        e->SetFilter(2);
+        SetLinearFilter(e);
         for (const Vec2& p : d.polygon)
             e->AddSpawnPolygonPoint(p);
         if (d.id == 62)
@@ -228,10 +231,10 @@ void cScene40::BuildFrameCloseUp()
     cWindow* back = b->AddImageCentred(L"fd_back.jpg", {0.0f, 0.118f});
     b->SetClipRect(250, 775, 0, 512, back);
     cWindow* shadow = b->AddImage(L"fd_picture_shadow.png", {-0.0038f, -0.0699f});
-    shadow->SetFilter(2);
+    SetLinearFilter(shadow);
     shadow->SetVisible(false);
     cWindow* frame = b->AddImageCentred(L"fd_picture_frame.png", {-0.1782f, 0.1947f});
-    frame->SetFilter(2);
+    SetLinearFilter(frame);
     frame->SetVisible(false);
 
     sSparklingPickUpDesc key;
@@ -245,7 +248,7 @@ void cScene40::BuildFrameCloseUp()
         w->SetEnabled(false);
     }
 
-    b->AddImageCentred(L"fd_picture.png", {-0.1782f, 0.1947f})->SetFilter(2);
+    SetLinearFilter(b->AddImageCentred(L"fd_picture.png", {-0.1782f, 0.1947f}));
     b->AddImage(L"fd_broken_glass.png", {0.0038f, -0.118f})->SetAlpha(0.0f);
     b->AddImageCentred(L"fd_broken_glass_cleaned.png", {0.109f, -0.1706f})->SetVisible(false);
 
@@ -267,7 +270,7 @@ void cScene40::BuildDoorCloseUp()
     cSceneBuilder* b = m_door = MakeBuilder(kDoorCloseUp, 150, 0);
     cWindow* back = b->AddImageCentred(L"d_back.jpg", {0.0f, 0.091f});
     b->SetClipRect(0, 512, 187, 748, back);
-    b->AddImageCentred(L"d_handle.png", {0.1195f, -0.0143f})->SetFilter(2);
+    SetLinearFilter(b->AddImageCentred(L"d_handle.png", {0.1195f, -0.0143f}));
     if (cHotlink* h = b->AddHotlink({3, 0.0f, 0.1955f, 0.209f, EVT_CURSOR_HAND, 0.03834f, 0.08495f}))
         h->SetClickEvent(GetPrivateEvent(kHandle));
     b->PostPopupWindow(579, 530, 2001, 510, 320, EVT_ZOOM_CLOSE);
@@ -437,7 +440,7 @@ void cScene40::Start()
 
     if (GetBit(3)) {
         PostStep(kPictureFell);
-        SetEnabled(kFrameCloseUp, 4, false);
+        Enable(kFrameCloseUp, 4, false);
         PutFallen(133, true);
         if (iGUIComponent* glass = FindComponent(kFrameCloseUp, 134)) {
             glass->SetAlpha(1.0f);
@@ -452,8 +455,8 @@ void cScene40::Start()
     if (GetBit(4))
         PostStep(kPhotographFound);
     if (GetBit(2)) {
-        SetEnabled(kRoom, 1, false);
-        SetVisible(kRoom, 102, true);
+        Enable(kRoom, 1, false);
+        Show(kRoom, 102, true);
     }
     PutFallen(132, true);
 
@@ -486,18 +489,6 @@ void cScene40::SetCorners(iGUIComponent* window, float p)
         return;
     window->SetCornerUV(1, {-0.045f * p, 0.0f});
     window->SetCornerUV(3, {1.0f + 0.045f * p, 0.0f});
-}
-
-void cScene40::SetEnabled(int k, int id, bool on)
-{
-    if (iGUIComponent* c = FindComponent(k, id))
-        c->SetEnabled(on);
-}
-
-void cScene40::SetVisible(int k, int id, bool on)
-{
-    if (iGUIComponent* c = FindComponent(k, id))
-        c->SetVisible(on);
 }
 
 void cScene40::RestartSparkle(cSparkleRecord& record)
@@ -538,19 +529,16 @@ void cScene40::Release()
 float cScene40::PictureFall()
 {
     RestartSound(161);
-    if (iGUIComponent* picture = FindComponent(kFrameCloseUp, 133))
-        if (cGUITransform* t = picture->GetTransform())
-            t->MoveAlongBezier(kFlight[0], kFlight[1], kFlight[2], kFlight[3], 1.0f, -1, 110, true, 0.0f);
+    if (cGUITransform* t = TransformOf(FindComponent(kFrameCloseUp, 133)))
+        t->MoveAlongBezier(kFlight[0], kFlight[1], kFlight[2], kFlight[3], 1.0f, -1, 110, true, 0.0f);
     return 0.0f;
 }
 
 float cScene40::PictureTilt()
 {
-    if (iGUIComponent* picture = FindComponent(kFrameCloseUp, 133)) {
-        if (cGUITransform* t = picture->GetTransform()) {
-            t->Rotate(0.0f, kFallenAngle, 0.87f, -1, 0, 0.0f);
-            t->Scale({1.0f, 1.0f}, kFallenScale, 0.87f, -1, 0, 0.0f);
-        }
+    if (cGUITransform* t = TransformOf(FindComponent(kFrameCloseUp, 133))) {
+        t->Rotate(0.0f, kFallenAngle, 0.87f, -1, 0, 0.0f);
+        t->Scale({1.0f, 1.0f}, kFallenScale, 0.87f, -1, 0, 0.0f);
     }
     PostStep(kTiltStart);
     PostStep(kShadow, 0.72f);
@@ -560,12 +548,10 @@ float cScene40::PictureTilt()
 float cScene40::PictureLand()
 {
     PostStep(kPictureFell);
-    if (iGUIComponent* glass = FindComponent(kFrameCloseUp, 134))
-        if (cGUITransform* t = glass->GetTransform())
-            t->Fade(-1.0f, 1.0f, 0.05f, -1, 0, 0.0f, false);
+    FadeComponent(FindComponent(kFrameCloseUp, 134), -1.0f, 1.0f, 0.05f);
     for (int id : {134, 133, 131}) {
         iGUIComponent* w = FindComponent(kFrameCloseUp, id);
-        cGUITransform* t = w ? w->GetTransform() : nullptr;
+        cGUITransform* t = TransformOf(w);
         if (!t)
             continue;
         const Vec2 centre = w->GetCentre();
@@ -578,9 +564,8 @@ float cScene40::HandleTurn(float from, float to, float seconds, bool comment)
 {
     if (from == 0.0f)
         RestartSound(160);
-    if (iGUIComponent* handle = FindComponent(kDoorCloseUp, 151))
-        if (cGUITransform* t = handle->GetTransform())
-            t->RotateAboutPivot(kHandlePivot, from, to, seconds, -1, static_cast<int>(kHandleEasing), 0.0f);
+    if (cGUITransform* t = TransformOf(FindComponent(kDoorCloseUp, 151)))
+        t->RotateAboutPivot(kHandlePivot, from, to, seconds, -1, static_cast<int>(kHandleEasing), 0.0f);
     if (comment)
         PostStep(kHandleComment);
     return seconds;
@@ -615,19 +600,19 @@ void cScene40::RunAdvisor()
 
     SetBit(5);
     PostStep(kNorthwestExit);
-    SetVisible(kRoom, 102, true);
+    Show(kRoom, 102, true);
 
     PostStep(kCameraPath, 0.0f, -1, const_cast<sCameraKey*>(cScene40Camera::kAdvisorPath));
 
     cNPCDialogs::Instance().Play(kAdvisorDialogue);
     PostStep(kAdvisorFade, std::max(0.0f, VideoDuration(m_advisorPlayer) - 0.5f));
 
-    SetEnabled(kRoom, 0, false);
-    SetEnabled(kRoom, 2, false);
+    Enable(kRoom, 0, false);
+    Enable(kRoom, 2, false);
     SetBit(2);
     ClearMapInterest(1);
     ClearMapInterest(0);
-    SetEnabled(kRoom, 1, false);
+    Enable(kRoom, 1, false);
 }
 
 void cScene40::AnswerHintRequest()
@@ -773,7 +758,7 @@ void cScene40::OnEvent(int eventId, void* data, int param)
         SetBit(3);
         if (m_picturePlayer)
             m_picturePlayer->Advance(0.0f);
-        SetEnabled(kFrameCloseUp, 4, false);
+        Enable(kFrameCloseUp, 4, false);
         break;
     case kGlassClicked:
         SetBit(4);
@@ -781,8 +766,8 @@ void cScene40::OnEvent(int eventId, void* data, int param)
         PostStep(kPhotographFound);
         break;
     case kAdvisorDone:
-        SetEnabled(kRoom, 0, true);
-        SetEnabled(kRoom, 2, true);
+        Enable(kRoom, 0, true);
+        Enable(kRoom, 2, true);
         if (m_camera.IsRunning()) {
             for (int k : {kCameraPath, kCameraNext, kCameraEnded})
                 CancelStep(k);
@@ -791,22 +776,22 @@ void cScene40::OnEvent(int eventId, void* data, int param)
         }
         break;
     case kPictureFell:
-        SetVisible(kRoom, 106, true);
-        SetVisible(kRoom, 109, false);
-        SetEnabled(kFrameCloseUp, 5, true);
+        Show(kRoom, 106, true);
+        Show(kRoom, 109, false);
+        Enable(kFrameCloseUp, 5, true);
         RestartSparkle(m_glassSparkle);
         break;
     case kShowKey:
-        SetVisible(kFrameCloseUp, kKey, true);
-        SetEnabled(kFrameCloseUp, kKey, true);
+        Show(kFrameCloseUp, kKey, true);
+        Enable(kFrameCloseUp, kKey, true);
         RestartSparkle(m_keySparkle);
         break;
     case kPhotographFound:
-        SetVisible(kFrameCloseUp, 133, false);
-        SetVisible(kFrameCloseUp, 134, false);
-        SetVisible(kFrameCloseUp, 132, true);
-        SetVisible(kFrameCloseUp, 135, true);
-        SetEnabled(kFrameCloseUp, 5, false);
+        Show(kFrameCloseUp, 133, false);
+        Show(kFrameCloseUp, 134, false);
+        Show(kFrameCloseUp, 132, true);
+        Show(kFrameCloseUp, 135, true);
+        Enable(kFrameCloseUp, 5, false);
         PostStepNextFrame(kShowKey);
         CloseCloseUp();
         break;
@@ -814,14 +799,11 @@ void cScene40::OnEvent(int eventId, void* data, int param)
         if (iGUIComponent* shadow = FindComponent(kFrameCloseUp, 131)) {
             shadow->SetAlpha(0.0f);
             shadow->SetVisible(true);
-            if (cGUITransform* t = shadow->GetTransform())
-                t->Fade(-1.0f, 1.0f, 0.15f, -1, 0, 0.0f, false);
+            FadeComponent(shadow, -1.0f, 1.0f, 0.15f);
         }
         break;
     case kAdvisorFade:
-        if (iGUIComponent* advisor = FindComponent(kRoom, kAdvisorDialogue))
-            if (cGUITransform* t = advisor->GetTransform())
-                t->Fade(-1.0f, 0.0f, 0.5f, -1, 0, 0.0f, false);
+        FadeComponent(FindComponent(kRoom, kAdvisorDialogue), -1.0f, 0.0f, 0.5f);
         break;
     case kGreeting:
         RestoreInput();

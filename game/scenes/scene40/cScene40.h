@@ -83,8 +83,6 @@ private:
     // A window of the frame close-up in its fallen pose at once.
     void PutFallen(int windowId, bool moved);
     void SetCorners(iGUIComponent* window, float p);
-    void SetEnabled(int k, int id, bool on);
-    void SetVisible(int k, int id, bool on);
     void RestartSparkle(cSparkleRecord& record);
 
     void OnGreetingEnded(void* data);
