@@ -734,7 +734,7 @@ void cScene5::OnEvent(int eventId, void* data, int param)
     case EVT_DIALOG_ENDED:
         if (sound.IsSceneMusicPlaying(kGreetingMelody))
             sound.StopSceneMusic(kGreetingMelody, 0.5f);
-        cEventQueue::Instance().Post(EVT_TUTORIAL_CHECK, nullptr, -1, 0.0f);
+        PostTutorialCheck();
         return;
     case EVT_SCENE_SOUND_STOPPED:
         if (param == kGreetingMelody)

@@ -1,6 +1,5 @@
 #include "game/scenes/scene05/cScene5.h"
 
-#include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
 #include "Engine/dev/core/sceneClock.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cTexture.h"
@@ -122,9 +121,6 @@ void cScene5::BuildVideo(eVideo v, int id, const wchar_t* file, const wchar_t* t
 
 void cScene5::BuildVideos()
 {
-    auto bind = [this](int dialogue, eVideo v) {
-        cNPCDialogs::Instance().Bind(dialogue, GetGroupId(kLocation), m_videos[v].GetPlayer(), m_videos[v].GetWindow());
-    };
     auto hide = [this](eVideo v) {
         if (iGUIComponent* w = m_videos[v].GetWindow())
             w->SetVisible(false);
@@ -132,14 +128,14 @@ void cScene5::BuildVideos()
     const bool firstVisit = !GetBit(0);
 
     BuildVideo(kIdleLoop, 5026, L"idle.ogv", nullptr, 517, 190, true);
-    bind(kIdleDialogue, kIdleLoop);
+    BindDialogueVideo(kIdleDialogue, m_videos[kIdleLoop]);
 
     LoadSceneSound(L"av_059_060.ogg", kGreetingDialogue);
     LoadSceneSound(L"melody7.ogg", 7000);
     BuildVideo(kGreetingAvatar, 5021, L"av_059.ogv", L"av_059", 2000, 0, firstVisit);
     if (iGUIComponent* w = m_videos[kGreetingAvatar].GetWindow())
         w->SetOffset(pixelSizeToWorld(-2048, 2048), false);
-    bind(kGreetingDialogue, kGreetingAvatar);
+    BindDialogueVideo(kGreetingDialogue, m_videos[kGreetingAvatar]);
 
     BuildVideo(kGreetingClipVideo, 5022, L"av_060.ogv", nullptr, 517, 190, firstVisit);
     hide(kGreetingClipVideo);
@@ -160,7 +156,7 @@ void cScene5::BuildVideos()
         LoadSceneSound(a.voice, a.dialogue);
         BuildVideo(a.video, a.dialogue, a.file, a.name, 517, 190, a.asVideo);
         hide(a.video);
-        bind(a.dialogue, a.video);
+        BindDialogueVideo(a.dialogue, m_videos[a.video]);
     }
 }
 
