@@ -160,6 +160,64 @@ TEST_F(RagdollTest, SwingAlongExtendsTheCurveWithFurtherPoses)
     ExpectPose(0.0f, 0.8f);
 }
 
+// The same stalk from a table, with an unknown parent row that must not be followed.
+TEST_F(RagdollTest, RebuildAndBindJointsMakeTheStalkFromATableAfresh)
+{
+    TestRagdoll doll;
+    doll.SetGroup(kGroup);
+    doll.SetSegmentCount(3);
+    doll.CreateWindows(300);
+    const float pose[3] = {0.5f, 0.5f, 0.5f};
+    doll.SwingTo(pose, 1.0f, 0.0f, 9004, 0);
+
+    const int pose0[] = {0, -1};
+    const int* const poses[] = {pose0};
+    doll.Rebuild(kGroup, 2, 310, 7, poses, 1);
+    const Ragdoll::sJoint joints[2] = {{10, -1, 640, 500, 640, 400}, {11, 0, 640, 400, 700, 340}};
+    doll.BindJoints(joints, 2);
+
+    EXPECT_EQ(doll.GetSegmentCount(), 2);
+    EXPECT_EQ(doll.GetGroup(), kGroup);
+    EXPECT_EQ(doll.GetFirstValueId(), 310);
+    EXPECT_EQ(doll.GetPendingEvent(), 7);
+    EXPECT_EQ(doll.GetHold(), -1.0f);
+    for (int i = 0; i < 2; ++i) {
+        Ragdoll::Segment& made = doll.GetSegment(i);
+        Ragdoll::Segment& byHand = m_doll.GetSegment(i);
+        EXPECT_EQ(made.GetWindow(), byHand.GetWindow()) << i;
+        EXPECT_NEAR(made.GetLength(), byHand.GetLength(), kNear) << i;
+        EXPECT_NEAR(made.GetRestAngle(), byHand.GetRestAngle(), kNear) << i;
+    }
+    EXPECT_EQ(doll.GetSegment(0).GetParent(), nullptr);
+    EXPECT_EQ(doll.GetSegment(1).GetParent(), &doll.GetSegment(0));
+
+    // The swing from before the rebuild is gone with its callback.
+    for (int i = 0; i < 4; ++i) {
+        Step(0.5);
+        doll.Update(0.5f);
+    }
+    EXPECT_EQ(doll.callbacks, 0);
+    EXPECT_NEAR(doll.GetValue(0), 0.0f, kNear);
+
+    const Ragdoll::sJoint stray[1] = {{10, 5, 640, 500, 640, 400}};
+    doll.BindJoints(stray, 1);
+    EXPECT_EQ(doll.GetSegment(0).GetParent(), nullptr);
+    doll.BindJoints(nullptr, 2);
+}
+
+TEST_F(RagdollTest, FadeSegmentsFadesOnlyTheWindowsOfTheRun)
+{
+    for (int i = 0; i < 2; ++i)
+        m_doll.GetSegment(i).GetWindow()->SetAlpha(1.0f);
+    m_doll.FadeSegments(1, 5, -1.0f, 0.0f, 1.0f);
+    m_doll.FadeSegments(-3, 0, -1.0f, 0.0f, 1.0f);
+    Frame(0.5);
+    EXPECT_NEAR(m_doll.GetSegment(0).GetWindow()->GetAlpha(), 1.0f, kNear);
+    EXPECT_NEAR(m_doll.GetSegment(1).GetWindow()->GetAlpha(), 0.5f, 0.02f);
+    Frame(0.6);
+    EXPECT_NEAR(m_doll.GetSegment(1).GetWindow()->GetAlpha(), 0.0f, kNear);
+}
+
 TEST_F(RagdollTest, DumpPositionsWritesOneLineOfValues)
 {
     std::string out;

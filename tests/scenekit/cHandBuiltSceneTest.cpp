@@ -8,10 +8,12 @@
 #include "Engine/dev/video/cLibtheoraPlayer.h"
 #include "Engine/dev/video/cVideo.h"
 #include "Engine/dev/gui/cHotlink.h"
+#include "Engine/dev/gui/cMesh.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/vfx/cSparkleInfo.h"
 #include "game/scenekit/cHandBuiltScene.h"
 #include "game/scenekit/cSequencePlayer.h"
+#include "support/ImageTestFiles.h"
 #include "support/TempDir.h"
 #include "support/TheoraTestClip.h"
 
@@ -89,7 +91,10 @@ public:
     using cHandBuiltScene::AddHotlink;
     using cHandBuiltScene::AddHotlinkPixelRect;
     using cHandBuiltScene::AddHotlinkRegion;
+    using cHandBuiltScene::AddHotlinkWorldRegion;
     using cHandBuiltScene::AddClickablePicture;
+    using cHandBuiltScene::AddMeshPicture;
+    using cHandBuiltScene::AnswerHintAtPixel;
     using cHandBuiltScene::StartLocation;
 
     Counter creature;
@@ -419,6 +424,45 @@ TEST_F(cHandBuiltSceneTest, HotlinksCarryTheirEventsTagLayerAndArea)
     Leave(m_scene);
 }
 
+TEST_F(cHandBuiltSceneTest, WorldRegionHotlinkIsHitInsideItsPolygonOnly)
+{
+    Enter(m_scene);
+    // A right triangle with its right angle at the top left.
+    static const float triangle[] = {-0.2f, 0.2f, 0.2f, 0.2f, -0.2f, -0.2f};
+    cHotlink* h = m_scene.AddHotlinkWorldRegion(1, 23, triangle, 3, {46, 47, true});
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(Component(kCloseUp, 23), h);
+    EXPECT_EQ(h->GetClickEvent(0.0f, 0.0f), 46);
+    EXPECT_EQ(h->GetHoverEvent(0.0f, 0.0f), 47);
+    EXPECT_EQ(h->GetEventTag(), kItemTargetTag);
+    ASSERT_EQ(h->GetHitPolygon().size(), 3u);
+    EXPECT_FLOAT_EQ(h->GetHitPolygon()[1].x, 0.2f);
+    EXPECT_FLOAT_EQ(h->GetHitPolygon()[2].y, -0.2f);
+    EXPECT_TRUE(h->IsMouseOver(-0.1f, 0.1f));
+    EXPECT_FALSE(h->IsMouseOver(0.1f, -0.1f)) << "beyond the long side";
+    EXPECT_FALSE(h->IsMouseOver(0.3f, 0.1f));
+    EXPECT_NE(m_scene.AddHotlinkWorldRegion(1, 24, nullptr, 3), nullptr) << "no points: a hotlink with no area";
+    Leave(m_scene);
+}
+
+TEST_F(cHandBuiltSceneTest, MeshPictureShowsTheScenesFileAtTheLogicalPixel)
+{
+    plat::CpuImage image = plat::CpuImage::Make(64, 32);
+    image.Fill(0xFF808080u);
+    Tree().Write("data/scene40/mesh.png", testsupport::AsString(testsupport::MakePng(image)));
+    Enter(m_scene);
+    cMesh* m = m_scene.AddMeshPicture(1, 31, L"mesh.png", 100, 50, 4);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(Component(kCloseUp, 31), m);
+    const Vec2 at = pixelToWorldF(100.0f, 50.0f);
+    EXPECT_FLOAT_EQ(m->GetPosition()->x, at.x);
+    EXPECT_FLOAT_EQ(m->GetPosition()->y, at.y);
+    const Vec2 size = pixelSizeToWorld(64, 32);
+    EXPECT_NEAR(m->GetSize()->x, size.x, 1e-5f);
+    EXPECT_NEAR(m->GetSize()->y, size.y, 1e-5f);
+    Leave(m_scene);
+}
+
 TEST_F(cHandBuiltSceneTest, ClickablePicturePostsItsStepOnItsOwnRectangle)
 {
     Enter(m_scene);
@@ -500,6 +544,13 @@ TEST_F(cHandBuiltSceneTest, HintAnswersAndCollectibleRecords)
 
     m_scene.AnswerNoHint();
     EXPECT_EQ(Recorder().Last(EVT_HINT_NONE)->param, kScene);
+
+    m_scene.AnswerHintAtPixel(512, 300);
+    const cHintTarget* atPixel = Recorder().Last(EVT_HINT_SHOW_POS)->Payload<cHintTarget>();
+    ASSERT_NE(atPixel, nullptr);
+    const Vec2 pixel = pixelToWorld(512, 300);
+    EXPECT_FLOAT_EQ(atPixel->x, pixel.x);
+    EXPECT_FLOAT_EQ(atPixel->y, pixel.y);
 
     iGUIComponent* figure = m_scene.GetSceneComponent(5);
     m_scene.PostCollectibleFound(figure, nullptr, 2);
