@@ -127,6 +127,7 @@ cScene11::cScene11() : cHandBuiltScene(11, L"data/Scene11/")
     OwnVideo(&m_smoke);
     OwnVideo(&m_speaker);
     SetFootstepSurface(7);
+    UseStrictLookup();
 }
 
 cScene11::~cScene11() = default;
@@ -628,7 +629,7 @@ void cScene11::Update()
     UpdateVine(t);
     UpdateWindmill(t);
     UpdateRays(t);
-    if (iGUIComponent* glow = GetSceneComponent(1044))
+    if (iGUIComponent* glow = Component(kGarden, 1044))
         glow->SetAlpha((std::sin(2.0f * kPi * t / 0.4f) * 0.5f + 0.5f) * 0.7f + 0.3f);
     UpdateGateWing();
     UpdateWellView(t);
@@ -642,8 +643,8 @@ void cScene11::UpdateSway(float t)
             const float angle = Radians(s.amplitude) * std::sin(2.0f * kPi * t / s.period + 2.0f * kPi * s.phase);
             c->SetRotationAboutPivot(angle, pixelToWorldF(s.px, s.py));
         }
-    iGUIComponent* shadow = GetSceneComponent(1045);
-    iGUIComponent* treetop = GetSceneComponent(1038);
+    iGUIComponent* shadow = Component(kGarden, 1045);
+    iGUIComponent* treetop = Component(kGarden, 1038);
     if (!shadow || !treetop)
         return;
     sCaptured& captured = Captured();
@@ -672,11 +673,11 @@ void cScene11::UpdateVine(float t)
 
 void cScene11::UpdateWindmill(float t)
 {
-    if (iGUIComponent* wings = GetSceneComponent(1034))
+    if (iGUIComponent* wings = Component(kGarden, 1034))
         wings->SetRotationAboutPivot(1.9f * t, pixelToWorldF(465.0f, 135.0f));
-    if (iGUIComponent* gear = GetSceneComponent(1030))
+    if (iGUIComponent* gear = Component(kGarden, 1030))
         gear->SetRotationAboutPivot(-2.6f * t, pixelToWorldF(461.5f, 138.5f));
-    if (iGUIComponent* gear = GetSceneComponent(1029))
+    if (iGUIComponent* gear = Component(kGarden, 1029))
         gear->SetRotationAboutPivot(-2.2f * t, pixelToWorldF(476.0f, 168.5f));
 }
 
@@ -685,7 +686,7 @@ void cScene11::UpdateRays(float t)
     for (const sRay& r : kRays) {
         if (r.px == -1)
             continue;
-        if (iGUIComponent* ray = GetSceneComponent(r.id)) {
+        if (iGUIComponent* ray = Component(kGarden, r.id)) {
             const float angle = Radians(r.offset) + Radians(r.amplitude) * std::sin(2.0f * kPi * t / r.period + r.phase);
             ray->SetRotationAboutPivot(angle, pixelToWorldF(r.px, r.py));
         }
@@ -759,7 +760,7 @@ void cScene11::OnEvent(int eventId, void* data, int param)
     case kFigure2: {
         static const int numbers[3] = {6, 16, 14};
         static const int ids[3] = {500032, 500033, 500034};
-        PostCollectibleFound(GetSceneComponent(ids[k - kFigure0]), nullptr, numbers[k - kFigure0]);
+        PostCollectibleFound(Component(kGarden, ids[k - kFigure0]), nullptr, numbers[k - kFigure0]);
         break;
     }
     case kOpeningDialogue:
@@ -780,7 +781,7 @@ void cScene11::OnEvent(int eventId, void* data, int param)
             UseHatch();
         break;
     case kLadderShown:
-        if (cGUITransform* t = TransformOf(GetSceneComponent(1024)))
+        if (cGUITransform* t = TransformOf(Component(kGarden, 1024)))
             t->Fade(0.0f, 1.0f, 0.2f, -1, 0, 0.0f, false);
         break;
     case kBellEnter:
@@ -898,7 +899,7 @@ void cScene11::RayStep(bool brighten, int index)
         return;
     const sRay& ray = kRays[index];
     const float to = brighten == ray.bright ? 0.9f : 0.5f;
-    iGUIComponent* c = GetSceneComponent(ray.id);
+    iGUIComponent* c = Component(kGarden, ray.id);
     if (cGUITransform* t = TransformOf(c))
         t->Fade(c->GetAlpha(), to, 2.0f, -1, 113, 0.0f, false);
     const int self = brighten ? kRaysBrighten : kRaysDim;
@@ -1089,7 +1090,7 @@ void cScene11::UseHatch()
         hidden->visited = false;
     SetMapInterest(0);
     SetBit(5);
-    if (iGUIComponent* hatch = GetSceneComponent(11091)) {
+    if (iGUIComponent* hatch = Component(kGarden, 11091)) {
         hatch->SetHoverEvent(EVT_CURSOR_ZOOM);
         hatch->SetEnterEvent(EVT_UI_SOUND_HOVER);
     }

@@ -147,6 +147,7 @@ cScene12::cScene12() : cHandBuiltScene(12, L"data/Scene12/")
         OwnCallbacks(&petal);
     OwnCallbacks(&m_intro);
     SetFootstepSurface(2);
+    UseStrictLookup();
 }
 
 cScene12::~cScene12() = default;
@@ -626,7 +627,7 @@ void cScene12::UpdateLights(float t)
 {
     const float slow = 0.05f * Cw(1.0f, t);
     const float mid = 0.3f * Cw(1.5f, t);
-    if (iGUIComponent* window = GetSceneComponent(kWindowLight)) {
+    if (iGUIComponent* window = Component(kRoom, kWindowLight)) {
         const float daylight = window->GetAlpha();
         SetComponentAlpha(kRoom, kDust0, daylight);
         SetComponentAlpha(kRoom, kDust1, daylight);
@@ -853,7 +854,7 @@ void cScene12::WindowLight(bool up)
 
 void cScene12::Blink(int figure, int eyelids, bool shut, int nextStep, float minDelay, float maxDelay)
 {
-    const iGUIComponent* f = GetSceneComponent(figure);
+    const iGUIComponent* f = Component(kRoom, figure);
     if (!f || !f->IsVisible())
         return;
     Show(kRoom, eyelids, shut);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -250,6 +251,77 @@ TEST_F(cScene11Test, EnteringWithoutTheLadderForgetsTheVisitBehindTheHatch)
     Profile().Visited(59).Bit(11, 5);
     EnterScene();
     EXPECT_TRUE(Profile().Get().GetSceneRecord(59).visited);
+}
+
+} // namespace
+
+namespace {
+
+// What a frame of the garden changes on a component.
+enum class eMotion { Turns, Moves, Pulses };
+
+struct sAnimated {
+    int group;
+    int id;
+    eMotion motion;
+};
+
+// The lookups of the per-frame code and the ray cycle: a wrong id leaves its part still.
+TEST_F(cScene11Test, EveryAnimatedPartOfTheGardenAndTheWellMoves)
+{
+    const sAnimated parts[] = {
+        {kGarden, 1038, eMotion::Turns},  {kGarden, 1039, eMotion::Turns},  {kGarden, 1040, eMotion::Turns},
+        {kGarden, 1027, eMotion::Turns},  {kGarden, 1028, eMotion::Turns},  {kGarden, 1046, eMotion::Turns},
+        {kGarden, 1034, eMotion::Turns},  {kGarden, 1030, eMotion::Turns},  {kGarden, 1029, eMotion::Turns},
+        {kGarden, 1035, eMotion::Turns},  {kGarden, 1036, eMotion::Turns},  {kGarden, 1045, eMotion::Moves},
+        {kGarden, 1044, eMotion::Pulses}, {kGarden, 1035, eMotion::Pulses}, {kGarden, 1036, eMotion::Pulses},
+        {kGarden, 1037, eMotion::Pulses}, {131903, 11079, eMotion::Turns},  {131903, 11078, eMotion::Turns},
+        {131903, 11069, eMotion::Turns},  {131903, 11074, eMotion::Turns},  {131903, 11070, eMotion::Turns},
+        {131903, 11072, eMotion::Moves},  {131903, 11073, eMotion::Moves},  {131903, 11071, eMotion::Moves},
+        {131903, 11081, eMotion::Pulses}, {131903, 11077, eMotion::Pulses},
+    };
+    EnterScene();
+    struct sSeen {
+        iGUIComponent* c;
+        float turn = 0.0f, lowAlpha = 2.0f, highAlpha = -1.0f, moved = 0.0f;
+        Vec2 first;
+    };
+    std::vector<sSeen> seen;
+    for (const sAnimated& p : parts) {
+        iGUIComponent* c = Component(p.group, p.id);
+        ASSERT_NE(c, nullptr) << p.id;
+        seen.push_back({c, 0.0f, 2.0f, -1.0f, 0.0f, *c->GetPosition()});
+    }
+    // The ray cycle starts within a second and its first fades take 2 s.
+    for (int f = 0; f < 240; ++f) {
+        Frame(kStep);
+        for (sSeen& s : seen) {
+            s.turn = std::max(s.turn, std::fabs(s.c->GetRotation()));
+            s.lowAlpha = std::min(s.lowAlpha, s.c->GetAlpha());
+            s.highAlpha = std::max(s.highAlpha, s.c->GetAlpha());
+            const Vec2 p = *s.c->GetPosition();
+            s.moved = std::max(s.moved, std::fabs(p.x - s.first.x) + std::fabs(p.y - s.first.y));
+        }
+    }
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << parts[i].group << " " << parts[i].id);
+        switch (parts[i].motion) {
+        case eMotion::Turns:
+            EXPECT_GT(seen[i].turn, 0.0f);
+            break;
+        case eMotion::Moves:
+            EXPECT_GT(seen[i].moved, 0.0f);
+            break;
+        case eMotion::Pulses:
+            EXPECT_GT(seen[i].highAlpha - seen[i].lowAlpha, 0.05f);
+            break;
+        }
+    }
+    // The group's first component, where a lookup that falls back would land, keeps still.
+    iGUIComponent* sky = Component(kGarden, 0);
+    ASSERT_NE(sky, nullptr);
+    EXPECT_EQ(sky->GetRotation(), 0.0f);
+    EXPECT_EQ(sky->GetAlpha(), 1.0f);
 }
 
 } // namespace

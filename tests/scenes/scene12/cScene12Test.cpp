@@ -447,3 +447,44 @@ TEST_F(cScene12Test, LeavingCancelsTheSolvedDiscsSteps)
 }
 
 } // namespace
+
+namespace {
+
+// The lookups of the per-frame lights and the blinking: a wrong id leaves its part still or
+// lets the dust ignore the daylight.
+TEST_F(cScene12Test, TheLightsFlickerTheDustFollowsTheDaylightAndTheFiguresBlink)
+{
+    EnterScene();
+    iGUIComponent* daylight = Component(kRoom, 37);
+    ASSERT_NE(daylight, nullptr);
+    const int flickering[] = {32, 33, 34, 35, 36};
+    const int eyelids[] = {20279, 20283};
+    float low[5] = {2.0f, 2.0f, 2.0f, 2.0f, 2.0f};
+    float high[5] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
+    bool blinked[2] = {false, false};
+    for (int f = 0; f < 6 * 60; ++f) {
+        Frame(1.0 / 60.0);
+        for (int id : {38, 39}) {
+            iGUIComponent* dust = Component(kRoom, id);
+            ASSERT_NE(dust, nullptr) << id;
+            ASSERT_EQ(dust->GetAlpha(), daylight->GetAlpha()) << id << " at frame " << f;
+        }
+        for (int i = 0; i < 5; ++i) {
+            iGUIComponent* light = Component(kRoom, flickering[i]);
+            ASSERT_NE(light, nullptr) << flickering[i];
+            low[i] = std::min(low[i], light->GetAlpha());
+            high[i] = std::max(high[i], light->GetAlpha());
+        }
+        for (int i = 0; i < 2; ++i)
+            blinked[i] = blinked[i] || Component(kRoom, eyelids[i])->IsVisible();
+    }
+    for (int i = 0; i < 5; ++i)
+        EXPECT_GT(high[i] - low[i], 0.05f) << flickering[i];
+    EXPECT_TRUE(blinked[0]);
+    EXPECT_TRUE(blinked[1]);
+    // The view through the window is the group's first component, where a lookup that falls
+    // back would land.
+    EXPECT_EQ(Component(kRoom, 21)->GetAlpha(), 1.0f);
+}
+
+} // namespace

@@ -894,3 +894,49 @@ TEST_F(cScene14Test, LeavingTakesTheTalkingHeadsOutOfTheirDialogues)
 }
 
 } // namespace
+
+namespace {
+
+// The lookups of the per-frame sways: a wrong id leaves its plant still or a flower behind
+// its tree.
+TEST_F(cScene14Test, EverySwayingPartOfTheGardenAndTheTreeMoves)
+{
+    LaterVisit();
+    EnterScene();
+    const std::pair<int, int> turning[] = {{kGarden, 19}, {kGarden, 18}, {kGarden, 36}, {kGarden, 8},
+                                           {kGarden, 30}, {kGarden, 20}, {kGarden, 43}, {kTree, 1062}};
+    const std::pair<int, int> placed[] = {{kGarden, 31}, {kGarden, 32}, {kGarden, 33}, {kGarden, 34},
+                                          {kGarden, 35}, {kTree, 1057}, {kTree, 1058}};
+    std::vector<float> turns(std::size(turning), 0.0f);
+    std::vector<float> moves(std::size(placed), 0.0f);
+    std::vector<Vec2> first;
+    for (const auto& [group, id] : placed) {
+        ASSERT_NE(Component(group, id), nullptr) << id;
+        first.push_back(*Component(group, id)->GetPosition());
+    }
+    float lowGlow = 2.0f, highGlow = -1.0f;
+    for (int f = 0; f < 120; ++f) {
+        Frame(kStep);
+        for (size_t i = 0; i < std::size(turning); ++i) {
+            iGUIComponent* c = Component(turning[i].first, turning[i].second);
+            ASSERT_NE(c, nullptr) << turning[i].second;
+            turns[i] = std::max(turns[i], std::fabs(c->GetRotation()));
+        }
+        for (size_t i = 0; i < std::size(placed); ++i) {
+            const Vec2 p = *Component(placed[i].first, placed[i].second)->GetPosition();
+            moves[i] = std::max(moves[i], std::fabs(p.x - first[i].x) + std::fabs(p.y - first[i].y));
+        }
+        const float glow = Component(kTree, 1059)->GetAlpha();
+        lowGlow = std::min(lowGlow, glow);
+        highGlow = std::max(highGlow, glow);
+    }
+    for (size_t i = 0; i < std::size(turning); ++i)
+        EXPECT_GT(turns[i], 0.0f) << turning[i].second;
+    for (size_t i = 0; i < std::size(placed); ++i)
+        EXPECT_GT(moves[i], 0.0f) << placed[i].second;
+    EXPECT_GT(highGlow - lowGlow, 0.05f);
+    // The sky is the group's first component, where a lookup that falls back would land.
+    EXPECT_EQ(Component(kGarden, 3)->GetRotation(), 0.0f);
+}
+
+} // namespace
