@@ -1057,7 +1057,8 @@ void cScene2::OnEventPrivate(int k, void* data, int param)
         break;
     case kFigure1:
     case kFigure2: {
-        iGUIComponent* figure = data ? static_cast<iGUIComponent*>(data) : Component(kLocation, k == kFigure1 ? 3145 : 3146);
+        iGUIComponent* figure =
+            data ? static_cast<iGUIComponent*>(data) : Component(kLocation, k == kFigure1 ? 3145 : 3146);
         PostCollectibleFound(figure, k == kFigure1 ? FindTexture(L"data/Scene2/zodod_1_full.png") : nullptr,
                              k == kFigure1 ? 8 : 24);
         break;
