@@ -1,16 +1,14 @@
-#include "support/scenekit/SceneKitTest.h"
+#include "support/scenekit/HandBuiltSceneTest.h"
 
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/sound/cSoundSet.h"
-#include "platform/audio/SoundSystem.h"
 #include "Engine/dev/vfx/cEmitter.h"
 #include "game/scenes/scene04/cScene4.h"
 #include "game/state/cSceneRecord.h"
 #include "support/Utf16Bytes.h"
-#include "support/VorbisTestFile.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +26,11 @@ constexpr int kHangClick = 124016;
 constexpr int kRingClick = 124019;
 constexpr int kFogBack = 124023;
 
-class cScene4Test : public SceneKitTest {
+class cScene4Test : public HandBuiltSceneTest<cScene4> {
 protected:
     void SetUp() override
     {
-        SceneKitTest::SetUp();
+        HandBuiltSceneTest::SetUp();
         for (const char* folder : {"data/Scene4/", "data/Inventory/"})
             WriteManifestPictures(folder);
         Tree().Write("data/Scene4/text.txt", Utf16LeWithBom(u"need_bell=A bell would hang there.\r\n"
@@ -43,24 +41,12 @@ protected:
                                                             u"fog_blocking_the_way_1=The fog is too thick.\r\n"
                                                             u"fog_blocking_the_way_2=I cannot see a thing.\r\n"));
     }
-    void TearDown() override
-    {
-        if (m_entered)
-            Leave(m_scene);
-        if (m_sound) {
-            cSoundEngine::Destroy();
-            plat::sound::Close();
-            plat::sound::SetOutput(plat::sound::Output::Device);
-        }
-        SceneKitTest::TearDown();
-    }
-    // A sound engine that plays into a buffer, so the scene's sound sets take effect.
+    // A fresh sound engine that plays into a buffer, so the scene's sound sets take effect.
     void WithSound()
     {
+        CloseSound();
         cSoundEngine::Destroy();
-        plat::sound::SetOutput(plat::sound::Output::Manual);
-        cSoundEngine::Instance().Init(cSoundEngine::kModeFMOD);
-        m_sound = true;
+        OpenSound();
     }
     // The ambience the scene asked for last; -1 for none.
     int Ambience()
@@ -77,26 +63,12 @@ protected:
     }
     void EnterScene()
     {
-        Enter(m_scene);
-        m_entered = true;
+        HandBuiltSceneTest::EnterScene();
         Frame(kFrameStep);
-    }
-    void LeaveScene()
-    {
-        Leave(m_scene);
-        m_entered = false;
     }
     // A returning player: the first-visit line was heard.
     void Returning() { Profile().Bit(4, 0); }
-    bool Bit(int bit) { return Profile().Get().GetSceneRecord(4).GetBit(bit); }
     iGUIComponent* Main(int id) { return Component(kMain, id); }
-    // A click as the GUI manager hands it on: the component's click event, itself as data.
-    void Click(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        ASSERT_NE(c, nullptr) << id;
-        cEventQueue::Instance().Post(c->GetClickEvent(0.0f, 0.0f), c, c->GetEventTag(), 0.0f);
-    }
     std::vector<std::wstring> Texts()
     {
         std::vector<std::wstring> texts;
@@ -114,9 +86,6 @@ protected:
     }
     bool InputOpen() { return Gui().IsPointInInputRects(0.0f, 0.0f); }
 
-    cScene4 m_scene;
-    bool m_entered = false;
-    bool m_sound = false;
 };
 
 TEST_F(cScene4Test, HooksTakeBellsOnlyInOrderAndTheFirstClearsItsFog)
@@ -398,11 +367,7 @@ TEST_F(cScene4Test, FirstVisitHoldsTheMouseUntilTheLineStarts)
 // The melody's end would give the music back, but a scene left before it never hears it.
 TEST_F(cScene4Test, LeavingDuringTheFirstVisitMelodyGivesTheMusicBack)
 {
-    testsupport::VorbisSpec tone;
-    tone.rate = 22050;
-    tone.channels = 1;
-    tone.frames = 22050 * 4;
-    Tree().Write("data/Scene4/melody12.ogg", testsupport::MakeVorbis(tone));
+    WriteTones("data/Scene4/", {"melody12.ogg"}, 4);
     Dialogues().Add(5017, -1);
     WithSound();
     cSoundEngine& sound = cSoundEngine::Instance();

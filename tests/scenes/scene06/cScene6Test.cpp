@@ -1,4 +1,4 @@
-#include "support/scenekit/SceneKitTest.h"
+#include "support/scenekit/HandBuiltSceneTest.h"
 
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gui/cGUIMenu.h"
@@ -7,8 +7,6 @@
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/scenes/scene06/cScene6.h"
 #include "game/state/cSceneRecord.h"
-#include "platform/audio/SoundSystem.h"
-#include "support/VorbisTestFile.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +32,11 @@ int Private(int k)
     return ScenePrivateEvent(6, k);
 }
 
-class cScene6Test : public SceneKitTest {
+class cScene6Test : public HandBuiltSceneTest<cScene6> {
 protected:
     void SetUp() override
     {
-        SceneKitTest::SetUp();
+        HandBuiltSceneTest::SetUp();
         WriteManifestPictures("data/Scene6/");
         // Each comment's text is its own key, so the tests read which one was shown.
         WriteTexts({"need_firefly_pod_0", "need_firefly_pod_1", "need_rope", "need_hook", "need_hook_z",
@@ -46,29 +44,13 @@ protected:
                     "need_stucco"});
         Profile().Bit(6, 0); // the first-visit melody has played
     }
-    void TearDown() override
-    {
-        if (m_entered)
-            Leave(m_scene);
-        if (m_sound) {
-            cSoundEngine::Destroy();
-            plat::sound::Close();
-            plat::sound::SetOutput(plat::sound::Output::Device);
-        }
-        SceneKitTest::TearDown();
-    }
-    // A sound engine on a mixer the test drives, with the first-visit melody's file.
+    // A fresh sound engine on a mixer the test drives, with the first-visit melody's file.
     void WithSound()
     {
-        testsupport::VorbisSpec tone;
-        tone.rate = 22050;
-        tone.channels = 1;
-        tone.frames = 22050 * 4;
-        Tree().Write("data/Scene6/melody11.ogg", testsupport::MakeVorbis(tone));
+        WriteTones("data/Scene6/", {"melody11.ogg"}, 4);
+        CloseSound();
         cSoundEngine::Destroy();
-        plat::sound::SetOutput(plat::sound::Output::Manual);
-        cSoundEngine::Instance().Init(cSoundEngine::kModeFMOD);
-        m_sound = true;
+        OpenSound();
     }
     void RunWithSound(double seconds)
     {
@@ -88,16 +70,6 @@ protected:
             }
         Tree().Write("data/Scene6/text.txt", bytes);
     }
-    void EnterScene()
-    {
-        Enter(m_scene);
-        m_entered = true;
-    }
-    void LeaveScene()
-    {
-        Leave(m_scene);
-        m_entered = false;
-    }
     // What the GUI posts for a click or a press on the component.
     void Click(int group, int id)
     {
@@ -114,7 +86,6 @@ protected:
         iGUIComponent* c = Component(group, id);
         return c && c->IsEnabled();
     }
-    bool Bit(int bit) { return Profile().Get().GetSceneRecord(6).GetBit(bit); }
     std::wstring LastText()
     {
         const sRecordedEvent* e = Recorder().Last(EVT_SHOW_TEXT);
@@ -132,9 +103,6 @@ protected:
     // A component's world point in logical pixels.
     static Vec2 Pixel(const Vec2& world) { return worldToScreen(world); }
 
-    cScene6 m_scene;
-    bool m_entered = false;
-    bool m_sound = false;
 };
 
 TEST_F(cScene6Test, TheDarkAreaWithoutTheBottleAlternatesItsCommentsFromTheFirstOnEachVisit)

@@ -1,4 +1,4 @@
-#include "support/scenekit/SceneKitTest.h"
+#include "support/scenekit/HandBuiltSceneTest.h"
 
 #include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
 #include "Engine/dev/gfx/cSpriteRenderEngine.h"
@@ -8,8 +8,6 @@
 #include "game/scenes/scene39/cScene39.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/state/cSceneRecord.h"
-#include "platform/audio/SoundSystem.h"
-#include "support/VorbisTestFile.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +24,11 @@ int Private(int k)
     return ScenePrivateEvent(39, k);
 }
 
-class cScene39Test : public SceneKitTest {
+class cScene39Test : public HandBuiltSceneTest<cScene39> {
 protected:
     void SetUp() override
     {
-        SceneKitTest::SetUp();
+        HandBuiltSceneTest::SetUp();
         WriteManifestPictures("data/scene39/");
         WriteTexts({"must_use_medallion_1=one", "must_use_medallion_2=two", "must_take_medallion=take"});
         for (int id : {kHudMainGroup, kHudPanelGroup, kTutorialPanelGroup})
@@ -38,29 +36,12 @@ protected:
         for (int id = 3007; id <= 3014; ++id)
             Dialogues().Add(id, id == 3011 ? Private(cScene39::kCutSceneEnded) : -1);
     }
-    void TearDown() override
-    {
-        if (m_entered)
-            Leave(m_scene);
-        if (m_sound) {
-            cSoundEngine::Destroy();
-            plat::sound::Close();
-            plat::sound::SetOutput(plat::sound::Output::Device);
-        }
-        SceneKitTest::TearDown();
-    }
-    // A sound engine on a mixer the test drives, with the portal melody's file.
+    // A fresh sound engine on a mixer the test drives, with the portal melody's file.
     void WithSound()
     {
-        testsupport::VorbisSpec tone;
-        tone.rate = 22050;
-        tone.channels = 1;
-        tone.frames = 22050 * 20;
-        Tree().Write("data/scene39/melody3.ogg", testsupport::MakeVorbis(tone));
+        WriteTones("data/scene39/", {"melody3.ogg"}, 20);
         cSoundEngine::Destroy();
-        plat::sound::SetOutput(plat::sound::Output::Manual);
-        cSoundEngine::Instance().Init(cSoundEngine::kModeFMOD);
-        m_sound = true;
+        OpenSound();
     }
     // The scene's text table as the game reads it: UTF-16LE with BOM, CR LF.
     void WriteTexts(std::initializer_list<std::string> lines)
@@ -75,17 +56,11 @@ protected:
     }
     void EnterScene()
     {
-        Enter(m_scene);
-        m_entered = true;
+        HandBuiltSceneTest::EnterScene();
         // The players exist from Init on: give the clips a length.
         for (int id = 3007; id <= 3014; ++id)
             if (cLibtheoraPlayer* p = m_scene.GetVideoPlayer(id))
                 Videos().Set(p, 4.0f, 0);
-    }
-    void LeaveScene()
-    {
-        Leave(m_scene);
-        m_entered = false;
     }
     void ClickHeroine()
     {
@@ -93,12 +68,7 @@ protected:
         ASSERT_NE(c, nullptr);
         cEventQueue::Instance().Post(c->GetClickEvent(0.0f, 0.0f), c, c->GetEventTag(), 0.0f);
     }
-    bool Bit(int bit) { return Profile().Get().GetSceneRecord(39).GetBit(bit); }
     cSpriteRenderEngine& Batch() { return *Gui().GetSpriteBatch(); }
-
-    cScene39 m_scene;
-    bool m_entered = false;
-    bool m_sound = false;
 };
 
 TEST_F(cScene39Test, AfterThePortalTheSceneLeavesForSceneOneWithoutFootsteps)
