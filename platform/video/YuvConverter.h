@@ -25,8 +25,9 @@ struct YuvPicture {
 // mask packed beside the picture), stretched from video range to 0..255.
 void ConvertYuvToBgra(const YuvPicture& src, int width, int height, int maskOffsetX, uint8_t* dst, int dstStride);
 
-// Instruction sets the conversion can use; each gives the same bytes.
-enum class YuvSimd { None, Sse2, Avx2 };
+// Instruction sets the conversion can use, each wider than the one before; all give the same
+// bytes.
+enum class YuvSimd { None, Sse2, Avx2, Avx512 };
 // The widest one this processor runs, used by ConvertYuvToBgra.
 YuvSimd BestYuvSimd();
 // ConvertYuvToBgra with at most the given instruction set (lowered to what the processor has).

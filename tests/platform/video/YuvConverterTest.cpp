@@ -145,7 +145,8 @@ uint32_t FixedPoint(int y, int cb, int cr, int mask)
 std::vector<plat::YuvSimd> SimdLevels()
 {
     std::vector<plat::YuvSimd> levels;
-    for (const plat::YuvSimd s : {plat::YuvSimd::None, plat::YuvSimd::Sse2, plat::YuvSimd::Avx2})
+    for (const plat::YuvSimd s :
+        {plat::YuvSimd::None, plat::YuvSimd::Sse2, plat::YuvSimd::Avx2, plat::YuvSimd::Avx512})
         if (s <= plat::BestYuvSimd())
             levels.push_back(s);
     return levels;
@@ -153,12 +154,11 @@ std::vector<plat::YuvSimd> SimdLevels()
 
 TEST(YuvConverter, EverySampleCombinationGivesTheFixedPointResultExactly)
 {
-    // 256 rows of 2 x 256 + 19 pixels: chroma column c and row r hold cb = c and cr = r, so
-    // every (cb, cr) pair is met, with luma running through all values along each row and
+    // 256 rows of 512 + 32 + 16 + 3 pixels: chroma column c and row r hold cb = c and cr = r,
+    // so every (cb, cr) pair is met, with luma running through all values along each row and
     // from phase to phase; the mask beside the picture is other luma. The odd width leaves
-    // pixels for every narrower way (sixteen at a time, then one by one) at every picture
-    // offset.
-    const int width = 2 * 256 + 19;
+    // pixels for every narrower way (32, 16 and 1 at a time) at every picture offset.
+    const int width = 512 + 32 + 16 + 3;
     for (const plat::YuvSimd simd : SimdLevels())
     for (const int phase : {0, 85, 170})
     for (const int picX : {0, 1}) {
