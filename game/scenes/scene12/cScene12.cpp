@@ -82,11 +82,6 @@ constexpr int kSlideBoxOpenBit = 5;
 // Record 43 keeps the table's fate: bit 8 the beakers are gone, bit 27 the pearls.
 constexpr int kTableScene = 43;
 
-cSoundEngine& Sound()
-{
-    return cSoundEngine::Instance();
-}
-
 float GameTime()
 {
     return GameClockTimer().GetElapsed();
@@ -575,6 +570,10 @@ void cScene12::Release()
     m_redCurtainLeft = cMeshGrid16();
     m_redCurtainRight = cMeshGrid16();
     m_fire = cMeshRipple();
+    // Leaving while the greeting's melody plays stops it with the scene's sounds, but its end
+    // never reaches a scene that has gone: the game music is given back here.
+    if (m_intro.GetMelody() >= 0)
+        m_intro.OnSceneSoundStopped(m_intro.GetMelody());
     cHandBuiltScene::Release();
 }
 
@@ -896,8 +895,7 @@ void cScene12::OnEvent(int eventId, void* data, int param)
         SkipPuzzle();
         return;
     case EVT_SCENE_SOUND_STOPPED:
-        if (param == kMelody)
-            Sound().FadeMusicVolumeModifier(0.0f, 1.0f, cDialogueIntro::kMusicReturn, kSceneMusicOwner);
+        m_intro.OnSceneSoundStopped(param);
         return;
     default:
         break;

@@ -72,6 +72,14 @@ cSoundEngine& Sound()
     return cSoundEngine::Instance();
 }
 
+// The HUD's speaker picture, which the first greeting hides for its first seconds.
+iGUIComponent* HudPicture()
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    cGUIMenu* hud = gui ? gui->FindGroup(kHudDialogueGroup) : nullptr;
+    return hud && hud->HasComponent(kHudDialoguePicture) ? hud->GetComponent(kHudDialoguePicture) : nullptr;
+}
+
 void SetInput(bool open)
 {
     if (cGUIManager* gui = cGUIManager::Instance()) {
@@ -471,6 +479,7 @@ void cScene14::Start()
         SetInput(false);
         Sound().PlaySceneMusic(kTheme, 1.0f, 0.5f, 0.0f, 0, false);
         Sound().AddMusicVolumeModifier(0.0f, kSceneMusicOwner);
+        m_musicHeld = true;
         cEventQueue::Instance().Post(kFirstVisitSound, nullptr, 0, 0.0f);
         // Only butterflies built by this visit's Init may take off.
         if (m_butterfliesPresent) {
@@ -538,6 +547,18 @@ void cScene14::Release()
     m_dustB.Allocate(0);
     m_dustC.Allocate(0);
     m_ivy = cMeshGrid32();
+    // Leaving during the first greeting: the step that shows the HUD's speaker picture again
+    // is cancelled and the theme's end never reaches a scene that has gone, so both are given
+    // back here.
+    if (m_pictureHidden)
+        if (iGUIComponent* picture = HudPicture()) {
+            picture->SetVisible(true);
+            picture->SetAlpha(1.0f);
+        }
+    m_pictureHidden = false;
+    if (m_musicHeld)
+        Sound().RemoveMusicVolumeModifier(kSceneMusicOwner);
+    m_musicHeld = false;
     // The talking heads' players go with the videos: no dialogue binding may keep them.
     if (cNPCDialogs* dialogs = cNPCDialogs::IfExists())
         for (cVideo* v : {&m_greetingLater, &m_greetingFirst, &m_treeSpeaker, &m_frogSpeaker})
@@ -758,8 +779,10 @@ void cScene14::OnEvent(int eventId, void* data, int param)
 {
     switch (eventId) {
     case EVT_SCENE_SOUND_STOPPED:
-        if (param == kTheme)
+        if (param == kTheme) {
             Sound().FadeMusicVolumeModifier(0.0f, 1.0f, 1.0f, kSceneMusicOwner);
+            m_musicHeld = false;
+        }
         return;
     case EVT_BACK:
         PostStep(kTreeBack, 0.8f);
@@ -810,25 +833,22 @@ void cScene14::OnEvent(int eventId, void* data, int param)
         SetInput(true);
         if (!GetBit(1)) {
             Say(L"av_106_delayed", 5038);
-            if (cGUIManager* gui = cGUIManager::Instance())
-                if (cGUIMenu* hud = gui->FindGroup(kHudDialogueGroup))
-                    if (hud->HasComponent(kHudDialoguePicture))
-                        hud->GetComponent(kHudDialoguePicture)->SetVisible(false);
+            if (iGUIComponent* picture = HudPicture()) {
+                picture->SetVisible(false);
+                m_pictureHidden = true;
+            }
             PostStep(kGreetHeard, 10.5f);
         }
         break;
-    case kGreetHeard: {
+    case kGreetHeard:
         SetBit(1);
-        cGUIManager* gui = cGUIManager::Instance();
-        cGUIMenu* hud = gui ? gui->FindGroup(kHudDialogueGroup) : nullptr;
-        if (hud && hud->HasComponent(kHudDialoguePicture)) {
-            iGUIComponent* picture = hud->GetComponent(kHudDialoguePicture);
+        m_pictureHidden = false;
+        if (iGUIComponent* picture = HudPicture()) {
             picture->SetVisible(true);
             if (cGUITransform* t = TransformOf(picture))
                 t->Fade(0.0f, 1.0f, 0.5f, -1, 0, 0.0f, false);
         }
         break;
-    }
     case kTreeTalk:
         if (!GetBit(2)) {
             SetBit(2);

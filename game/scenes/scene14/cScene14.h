@@ -141,6 +141,10 @@ private:
     bool m_butterfliesPresent = false;
     // The opening dialogue this visit registered: 5038 on the first visit, else 5028.
     int m_greetingId = -1;
+    // The first visit's theme holds the game music at silence until it stops; its greeting
+    // hides the HUD's speaker picture until the greeting has been heard.
+    bool m_musicHeld = false;
+    bool m_pictureHidden = false;
     std::array<Butterfly, scene14::kButterflyCount> m_butterflies;
     // The talking heads of 5028 and 5038 (one of the two per visit), 5029 and 5030.
     cVideo m_greetingLater;

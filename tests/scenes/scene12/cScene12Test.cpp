@@ -2,6 +2,7 @@
 
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/sound/cSoundEngine.h"
+#include "Engine/dev/sound/iSoundPlayer.h"
 #include "game/scenes/scene12/cScene12.h"
 #include "game/state/cSceneRecord.h"
 #include "platform/audio/SoundSystem.h"
@@ -485,6 +486,55 @@ TEST_F(cScene12Test, TheLightsFlickerTheDustFollowsTheDaylightAndTheFiguresBlink
     // The view through the window is the group's first component, where a lookup that falls
     // back would land.
     EXPECT_EQ(Component(kRoom, 21)->GetAlpha(), 1.0f);
+}
+
+} // namespace
+
+namespace {
+
+// The framework hands every event to the sound engine too: fades that end stop their sounds.
+void SoundEngineListener(int eventId, void* data, int param)
+{
+    cSoundEngine::Instance().OnEvent(eventId, data, param);
+}
+
+// The greeting's melody holds the game music at silence until it stops, which a scene that has
+// been left never hears.
+TEST_F(cScene12Test, LeavingDuringTheGreetingMelodyGivesTheMusicBack)
+{
+    Profile().Bit(12, 0, false);
+    WriteTones("data/Scene12/", {"melody9.ogg", "av_090.ogg"}, 4);
+    OpenSound();
+    cEventQueue::Instance().AddListener(&SoundEngineListener);
+    cSoundEngine& sound = cSoundEngine::Instance();
+    auto run = [&](double seconds) {
+        for (double t = 0.0; t < seconds - 1e-9; t += kFrameStep) {
+            Frame(kFrameStep);
+            sound.Update();
+            UpdateSoundPlayers(&cEventQueue::Instance());
+        }
+    };
+    EnterScene();
+    run(1.0);
+    ASSERT_TRUE(sound.IsSceneMusicPlaying(cScene12::kMelody));
+    ASSERT_EQ(sound.GetModifierProduct(0), 0.0f);
+    LeaveScene();
+    run(1.5);
+    EXPECT_FALSE(sound.IsSceneMusicPlaying(cScene12::kMelody));
+    EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
+
+    // A melody that ends while the scene is in gives the music back there, and leaving then
+    // does not hold it again.
+    Profile().Bit(12, 0, false);
+    EnterScene();
+    run(1.0);
+    ASSERT_EQ(sound.GetModifierProduct(0), 0.0f);
+    sound.StopSceneMusic(cScene12::kMelody, 0.0f);
+    run(1.5);
+    EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
+    LeaveScene();
+    run(0.1);
+    EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/cMesh.h"
 #include "Engine/dev/sound/cSoundEngine.h"
+#include "Engine/dev/sound/iSoundPlayer.h"
+#include "Engine/dev/gui/cWindow.h"
 #include "game/scenes/scene14/ButterflyPath.h"
 #include "game/scenes/scene14/cScene14.h"
 #include "game/scenes/scene14/cScene14Butterfly.h"
@@ -937,6 +939,59 @@ TEST_F(cScene14Test, EverySwayingPartOfTheGardenAndTheTreeMoves)
     EXPECT_GT(highGlow - lowGlow, 0.05f);
     // The sky is the group's first component, where a lookup that falls back would land.
     EXPECT_EQ(Component(kGarden, 3)->GetRotation(), 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+// The framework hands every event to the sound engine too: fades that end stop their sounds.
+void SoundEngineListener(int eventId, void* data, int param)
+{
+    cSoundEngine::Instance().OnEvent(eventId, data, param);
+}
+
+// The first visit's theme holds the game music at silence and its greeting hides the HUD's
+// speaker picture; a scene that has been left hears neither the theme's end nor its own
+// step that brings the picture back.
+TEST_F(cScene14Test, LeavingDuringTheFirstGreetingGivesBackTheHudPictureAndTheMusic)
+{
+    WithSound({371, 372, 373, 374, 375, 376});
+    WriteTones("data/Scene14/", {"melody10.ogg", "av_106.ogg", "av_110.ogg", "av_112.ogg"}, 4);
+    cEventQueue::Instance().AddListener(&SoundEngineListener);
+    cSoundEngine& sound = cSoundEngine::Instance();
+    auto run = [&](double seconds) {
+        for (double t = 0.0; t < seconds - 1e-9; t += kStep) {
+            Frame(kStep);
+            sound.Update();
+            UpdateSoundPlayers(&cEventQueue::Instance());
+        }
+    };
+    ASSERT_NE(Gui().AddGroup(kHudDialogueGroup), nullptr);
+    cWindow* picture = Gui().AddWindow(kHudDialogueGroup);
+    ASSERT_NE(picture, nullptr);
+    picture->Init(0, kHudDialoguePicture, &GetNullTexture(), {0.0f, 0.0f}, {0.1f, 0.1f});
+
+    EnterScene();
+    run(1.0);
+    ASSERT_TRUE(sound.IsSceneMusicPlaying(cScene14::kTheme));
+    ASSERT_EQ(sound.GetModifierProduct(0), 0.0f);
+    ASSERT_FALSE(picture->IsVisible());
+    LeaveScene();
+    run(1.5);
+    EXPECT_FALSE(sound.IsSceneMusicPlaying(cScene14::kTheme));
+    EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
+    EXPECT_TRUE(picture->IsVisible());
+    EXPECT_FLOAT_EQ(picture->GetAlpha(), 1.0f);
+    EXPECT_FALSE(Bit(1)) << "the greeting was not heard to its end";
+
+    // A later visit neither holds the music nor touches the picture, coming or going.
+    picture->SetVisible(false);
+    EnterScene();
+    run(1.5);
+    EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
+    LeaveScene();
+    EXPECT_FALSE(picture->IsVisible());
 }
 
 } // namespace
