@@ -8,7 +8,8 @@
 // two frame by frame in turn and is the figure to read on a shared machine; the separate
 // EngineFrame and BareLoop rows drift with whatever else the cores are doing.
 // EngineAgainstOneDraw compares the engine with a single draw of all its vertices, the lower
-// bound of batching.
+// bound of batching; BatchingFloorAgainstOneDraw draws the frame as if every texture change had
+// been batched away, leaving the filter and blend changes the frame cannot do without.
 //
 // Run headless: SDL_VIDEODRIVER=offscreen ./SpriteEngineBench
 #include "Engine/dev/core/cScreenGeometry.h"
@@ -52,6 +53,9 @@ struct Scene {
             uint32_t triangles;
         };
         std::vector<Draw> draws;
+        // The draws as perfect texture batching would leave them: one texture, so only the
+        // filter and blend changes split the frame.
+        std::vector<Draw> floorDraws;
     };
     Frame frames[2]; // 16 px, 2 px
 
@@ -133,6 +137,15 @@ struct Scene {
             frame.vertices.insert(frame.vertices.end(), d.vertices.begin(), d.vertices.end());
             first += static_cast<uint32_t>(d.vertices.size());
         }
+        for (Frame::Draw d : frame.draws) {
+            d.state.texture = frame.draws.front().state.texture;
+            d.state.colourOp = frame.draws.front().state.colourOp;
+            Frame::Draw* last = frame.floorDraws.empty() ? nullptr : &frame.floorDraws.back();
+            if (last && last->state == d.state)
+                last->triangles += d.triangles;
+            else
+                frame.floorDraws.push_back(d);
+        }
     }
 
     void RunEngine(const Frame& frame)
@@ -148,6 +161,15 @@ struct Scene {
     {
         device->SetVertices(frame.vertices.data(), static_cast<uint32_t>(frame.vertices.size()));
         for (const Frame::Draw& d : frame.draws) {
+            device->SetDrawState(d.state);
+            device->DrawTriangles(d.first, d.triangles);
+        }
+    }
+
+    void RunFloor(const Frame& frame)
+    {
+        device->SetVertices(frame.vertices.data(), static_cast<uint32_t>(frame.vertices.size()));
+        for (const Frame::Draw& d : frame.floorDraws) {
             device->SetDrawState(d.state);
             device->DrawTriangles(d.first, d.triangles);
         }
@@ -193,11 +215,11 @@ void BareLoop(benchmark::State& state)
     state.counters["draws"] = static_cast<double>(frame.draws.size());
 }
 
-// The engine and another way of drawing the same frame, frame by frame in turn, so that both
-// see the same load on the machine (the software rasteriser shares the cores with everything
-// else); counters are milliseconds per frame and their ratio.
-template <typename Other>
-void EngineAgainst(benchmark::State& state, const char* otherName, Other other)
+// Two ways of drawing the same frame, frame by frame in turn, so that both see the same load
+// on the machine (the software rasteriser shares the cores with everything else); counters are
+// milliseconds per frame and their ratio.
+template <typename First, typename Second>
+void Against(benchmark::State& state, const char* firstName, First first, const char* secondName, Second second)
 {
     const Scene::Frame& frame = g_scene->frames[state.range(0)];
     using Clock = std::chrono::steady_clock;
@@ -209,26 +231,44 @@ void EngineAgainst(benchmark::State& state, const char* otherName, Other other)
         g_scene->Finish();
         return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     };
-    double engine = 0.0, others = 0.0;
+    double firstMs = 0.0, secondMs = 0.0;
     for (auto _ : state) {
-        engine += timed([&] { g_scene->RunEngine(frame); });
-        others += timed([&] { other(frame); });
+        firstMs += timed([&] { first(frame); });
+        secondMs += timed([&] { second(frame); });
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["engine_ms"] = engine / n;
-    state.counters[otherName] = others / n;
-    state.counters["ratio"] = others > 0.0 ? engine / others : 0.0;
+    state.counters[firstName] = firstMs / n;
+    state.counters[secondName] = secondMs / n;
+    state.counters["ratio"] = secondMs > 0.0 ? firstMs / secondMs : 0.0;
+}
+
+void Engine(const Scene::Frame& frame)
+{
+    g_scene->RunEngine(frame);
+}
+
+void OneDraw(const Scene::Frame& frame)
+{
+    g_scene->RunOneDraw(frame);
 }
 
 void EngineAgainstBareLoop(benchmark::State& state)
 {
-    EngineAgainst(state, "bare_ms", [](const Scene::Frame& frame) { g_scene->RunBare(frame); });
+    Against(state, "engine_ms", Engine, "bare_ms", [](const Scene::Frame& frame) { g_scene->RunBare(frame); });
 }
 
 // The engine against one draw of all its vertices.
 void EngineAgainstOneDraw(benchmark::State& state)
 {
-    EngineAgainst(state, "one_draw_ms", [](const Scene::Frame& frame) { g_scene->RunOneDraw(frame); });
+    Against(state, "engine_ms", Engine, "one_draw_ms", OneDraw);
+}
+
+// What batching every texture change away would leave against one draw: the filter and blend
+// changes of the frame alone.
+void BatchingFloorAgainstOneDraw(benchmark::State& state)
+{
+    Against(state, "floor_ms", [](const Scene::Frame& frame) { g_scene->RunFloor(frame); }, "one_draw_ms", OneDraw);
+    state.counters["floor_draws"] = static_cast<double>(g_scene->frames[state.range(0)].floorDraws.size());
 }
 
 // Argument 0: 16 x 16 pixel quads; 1: 2 x 2 pixel quads.
@@ -236,6 +276,7 @@ BENCHMARK(EngineFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2
 BENCHMARK(BareLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(EngineAgainstBareLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 BENCHMARK(EngineAgainstOneDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+BENCHMARK(BatchingFloorAgainstOneDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 } // namespace
 
