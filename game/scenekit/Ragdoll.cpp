@@ -168,6 +168,14 @@ void Ragdoll::BindJoints(const sJoint* joints, int count)
     }
 }
 
+void Ragdoll::ForgetWindows()
+{
+    CancelAllCallbacks();
+    m_valueWindows.clear();
+    for (Segment& segment : m_segments)
+        segment.Reset();
+}
+
 void Ragdoll::FadeSegments(int first, int end, float from, float to, float seconds)
 {
     for (int i = std::max(first, 0); i < end && i < GetSegmentCount(); ++i)

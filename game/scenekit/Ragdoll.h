@@ -80,6 +80,10 @@ public:
     void Rebuild(int groupId, int count, int firstValueId, int state, const int* const* poses, int poseCount);
     // Segment i takes row i of the table, once every window of the figure exists.
     void BindJoints(const sJoint* joints, int count);
+    // The scene's groups have gone, and the figure's windows with them (the scene's Release):
+    // the figure lets go of its value and segment windows without touching them, so that the
+    // next visit's Rebuild stops no tween of a window that is no more; its callbacks end too.
+    void ForgetWindows();
     // One invisible value window per segment, ids first .. first + n - 1.
     void CreateWindows(int firstId);
     // Values at once.

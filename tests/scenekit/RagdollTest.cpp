@@ -2,6 +2,7 @@
 
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cTextureGroup.h"
+#include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "game/scenekit/Ragdoll.h"
 #include "platform/os/DebugOutput.h"
@@ -203,6 +204,39 @@ TEST_F(RagdollTest, RebuildAndBindJointsMakeTheStalkFromATableAfresh)
     doll.BindJoints(stray, 1);
     EXPECT_EQ(doll.GetSegment(0).GetParent(), nullptr);
     doll.BindJoints(nullptr, 2);
+}
+
+// A scene's Release removes its groups; the figure lets go of their windows, and the next
+// visit rebuilds it on the new ones without reaching back to the old.
+TEST_F(RagdollTest, AFigureWhoseWindowsHaveGoneLetsGoOfThemAndIsRebuiltOnNewOnes)
+{
+    const float pose[2] = {0.5f, 0.5f};
+    m_doll.SwingTo(pose, 1.0f, 0.0f, 9004, 0);
+    Frame(0.5);
+    Gui().RemoveGroup(kGroup);
+    m_doll.ForgetWindows();
+    EXPECT_EQ(m_doll.GetSegmentCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(m_doll.GetSegment(i).GetWindow(), nullptr) << i;
+        EXPECT_EQ(m_doll.GetSegment(i).GetParent(), nullptr) << i;
+        EXPECT_EQ(m_doll.GetValue(i), 0.0f) << i;
+    }
+    m_doll.ForgetWindows();
+
+    Gui().AddGroup(kGroup);
+    AddPiece(10, pixelToWorld(512 - 10, 400), pixelSizeToWorld(20, 100));
+    AddPiece(11, pixelToWorld(512 - 10, 340), pixelSizeToWorld(70, 60));
+    m_doll.Rebuild(kGroup, 2, 200, -1, nullptr, 0);
+    const Ragdoll::sJoint joints[2] = {{10, -1, 640, 500, 640, 400}, {11, 0, 640, 400, 700, 340}};
+    m_doll.BindJoints(joints, 2);
+    ASSERT_NE(m_doll.GetSegment(1).GetWindow(), nullptr);
+    EXPECT_EQ(m_doll.GetSegment(1).GetWindow(), Gui().FindGroup(kGroup)->GetComponent(11));
+    Frame(1.0);
+    EXPECT_EQ(m_doll.callbacks, 0) << "the swing before the windows went calls back no more";
+    m_doll.SwingTo(pose, 1.0f, 0.0f, 9004, 0);
+    Frame(1.05);
+    ExpectPose(0.5f, 0.5f);
+    EXPECT_EQ(m_doll.callbacks, 1);
 }
 
 TEST_F(RagdollTest, FadeSegmentsFadesOnlyTheWindowsOfTheRun)

@@ -663,7 +663,6 @@ void cScene2::StartFirstVisit()
     m_smoke.Play();
     PostStep(kDialogue, 0.0f, kDialogueId, Key(L"av_036"));
     PostStep(kHidePicture, 0.5f);
-    PostStep(kShowPicture, 5.0f);
     PostStep(kCutsceneBegin, 32.4f);
     m_plant.Schedule(3, 5.2f);
     m_plant.Schedule(1, 6.0f);
@@ -849,7 +848,12 @@ void cScene2::Release()
     cSoundEngine& sound = cSoundEngine::Instance();
     for (int id : {kDialogueId, 2000, kMelody})
         sound.UnloadSound(id);
+    // The melody's end and the picture's return no longer reach the scene: both come back now.
+    m_intro.OnLeave();
     cHandBuiltScene::Release();
+    // Their windows went with the groups; the next visit's set-up must not reach for them.
+    m_plant.ForgetWindows();
+    m_bird.ForgetWindows();
 }
 
 // --- Events ---
@@ -887,7 +891,7 @@ void cScene2::OnEvent(int eventId, void* data, int param)
     default:
         break;
     }
-    if (eventId >= GetPrivateEvent(kStopCutscene) && eventId <= GetPrivateEvent(kShowPicture))
+    if (eventId >= GetPrivateEvent(kStopCutscene) && eventId <= GetPrivateEvent(kHidePicture))
         OnEventPrivate(eventId - GetPrivateEvent(0), data, param);
 }
 
@@ -1086,17 +1090,9 @@ void cScene2::OnEventPrivate(int k, void* data, int param)
         FadeComponent(Component(kLocation, 3130), -1.0f, 0.0f, 0.7f);
         break;
     case kHidePicture:
-    case kShowPicture: {
-        cGUIManager* gui = cGUIManager::Instance();
-        cGUIMenu* hud = gui ? gui->FindGroup(kHudDialogueGroup) : nullptr;
-        iGUIComponent* picture =
-            hud && hud->HasComponent(kHudDialoguePicture) ? hud->GetComponent(kHudDialoguePicture) : nullptr;
-        if (k == kHidePicture)
-            Alpha(picture, 0.0f);
-        else
-            FadeComponent(picture, -1.0f, 1.0f, 0.5f);
+        // Back (faded in) at 5 s from the visit's start.
+        m_intro.HideHudPictureFor(4.5f);
         break;
-    }
     default:
         break;
     }

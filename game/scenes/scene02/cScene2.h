@@ -79,7 +79,6 @@ public:
         kCurtainIn = 47,
         kCurtainOut = 48,
         kHidePicture = 49,
-        kShowPicture = 50,
     };
 
     // Inventory objects.
