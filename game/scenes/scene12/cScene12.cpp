@@ -572,8 +572,7 @@ void cScene12::Release()
     m_fire = cMeshRipple();
     // Leaving while the greeting's melody plays stops it with the scene's sounds, but its end
     // never reaches a scene that has gone: the game music is given back here.
-    if (m_intro.GetMelody() >= 0)
-        m_intro.OnSceneSoundStopped(m_intro.GetMelody());
+    m_intro.OnLeave();
     cHandBuiltScene::Release();
 }
 
