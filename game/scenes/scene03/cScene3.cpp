@@ -914,8 +914,7 @@ void cScene3::AnswerHintRequest()
         for (int gem = 500002; gem <= 500005; ++gem)
             allGems = allGems && IsItemFound(gem);
         if (!IsItemFound(kTorch)) {
-            const Vec2 p = pixelToWorld(180, 591);
-            AnswerHint(p.x, p.y);
+            AnswerHintAtPixel(180, 591);
         } else if (!IsLockContentTaken(lock) && allGems) {
             AnswerHintKeep(0.6713f, 0.2007f);
         } else if (!GetBit(3) && IsItemFound(kSpear)) {
@@ -923,8 +922,7 @@ void cScene3::AnswerHintRequest()
         } else if (!GetBit(2) && GetBit(3)) {
             AnswerHint(kPoolSparkle.x, kPoolSparkle.y);
         } else if (canClean) {
-            const Vec2 p = pixelToWorld(691, 266);
-            AnswerHint(p.x, p.y);
+            AnswerHintAtPixel(691, 266);
         } else {
             AnswerNoHint();
         }
@@ -934,8 +932,7 @@ void cScene3::AnswerHintRequest()
         else
             AnswerNoHint();
     } else if (active(kSpikesView) && canClean) {
-        const Vec2 p = pixelToWorld(522, 413);
-        AnswerHint(p.x, p.y);
+        AnswerHintAtPixel(522, 413);
     } else {
         AnswerNoHint();
     }

@@ -165,6 +165,8 @@ const float* const kStrokePath[9] = {kStroke0, kStroke1, kStroke2, kStroke3, kSt
 const int kPoseArm[2] = {0, -1};
 const int kPoseBlade[2] = {1, -1};
 const int* const kPoseTable[2] = {kPoseArm, kPoseBlade};
+// The arm (79) turns about its shoulder; the blade (80) hangs on the arm's end. Scene pixels.
+constexpr Ragdoll::sJoint kMacheteJoints[2] = {{79, -1, 637, 415, 686, 415}, {80, 0, 686, 415, 848, 415}};
 
 // The vine pieces' paths, logical pixels, each ended by (0, 0).
 using Point = cScene8::sPathPoint;
@@ -221,35 +223,14 @@ const cScene8::sPathPoint cScene8::kArmPositions[4] = {{840, 396}, {835, 436}, {
 void cScene8::Machete::Setup(int groupId)
 {
     m_swing = -1;
-    m_groupId = -1;
-    m_firstValueId = -1;
-    m_hold = -1.0f;
-    m_pendingEvent = -1;
-    m_poseHighlight = false;
-    m_poseTable = nullptr;
-    m_poseCount = 0;
-    m_selection = 0;
-    SetSegmentCount(2);
-    SetGroup(groupId);
-    m_pendingEvent = -1;
-    CreateWindows(84);
-    SetPoseTable(kPoseTable, 2);
+    SetPoseHighlight(false);
+    SetSelection(0);
+    Rebuild(groupId, 2, 84, -1, kPoseTable, 2);
 }
 
 void cScene8::Machete::BindSegments()
 {
-    Segment& arm = GetSegment(0);
-    arm.Reset();
-    arm.BindWindow(79);
-    arm.SetParent(nullptr);
-    arm.SetAnchor(637.0f, 415.0f);
-    arm.ComputeRest(686.0f, 415.0f);
-    Segment& blade = GetSegment(1);
-    blade.Reset();
-    blade.BindWindow(80);
-    blade.SetParent(&arm);
-    blade.SetAnchor(686.0f, 415.0f);
-    blade.ComputeRest(848.0f, 415.0f);
+    BindJoints(kMacheteJoints, 2);
 }
 
 void cScene8::Machete::Start()
@@ -979,6 +960,8 @@ void cScene8::Release()
         sound.RemoveMusicVolumeModifier(kSceneMusicOwner);
     m_musicHeld = false;
     cHandBuiltScene::Release();
+    // Its windows went with the group; the next visit's set-up must not reach for them.
+    m_machete.ForgetWindows();
     if (cGUIManager* gui = cGUIManager::Instance(); gui && gui->FindGroup(kOtherGroup))
         gui->RemoveGroup(kOtherGroup);
 }
@@ -1413,23 +1396,23 @@ void cScene8::TiltEars(float seconds, bool out)
 
 void cScene8::ShowHint()
 {
-    auto at = [this](Vec2 p) { AnswerHint(p.x, p.y); };
+    const bool diskInHand = (IsItemFound(kAirDisk) && !IsItemUsed(kAirDisk)) ||
+                            (IsItemFound(kFireDisk) && !IsItemUsed(kFireDisk)) ||
+                            (IsItemFound(kWaterDisk) && !IsItemUsed(kWaterDisk));
+    const bool doorOpenNotTaken = IsItemUsed(kFireDisk) && IsItemUsed(kWaterDisk) && IsItemUsed(kAirDisk) &&
+                                  Profile() && !Profile()->IsSceneVisited(57);
     if (!IsViewOpen(0)) {
         AnswerNoHint();
     } else if (!IsItemFound(kEmeraldItem)) {
-        at(pixelToWorld(91, 494));
+        AnswerHintAtPixel(91, 494);
     } else if (!GetBit(1) && IsItemFound(kFlame)) {
-        at(pixelToWorldF(470.0f, 499.0f));
+        AnswerHintAtPixel(470, 499);
     } else if (GetBit(1) && !IsItemFound(kCloseUpItem)) {
-        at(kCloseUpSparkle);
+        AnswerHint(kCloseUpSparkle.x, kCloseUpSparkle.y);
     } else if (!GetBit(2) && IsItemFound(kMachete)) {
-        at(pixelToWorldF(1006.0f, 421.0f));
-    } else if ((IsItemFound(kAirDisk) && !IsItemUsed(kAirDisk)) || (IsItemFound(kFireDisk) && !IsItemUsed(kFireDisk)) ||
-               (IsItemFound(kWaterDisk) && !IsItemUsed(kWaterDisk))) {
-        at(pixelToWorldF(710.0f, 362.0f));
-    } else if (IsItemUsed(kFireDisk) && IsItemUsed(kWaterDisk) && IsItemUsed(kAirDisk) && Profile() &&
-               !Profile()->IsSceneVisited(57)) {
-        at(pixelToWorldF(710.0f, 362.0f));
+        AnswerHintAtPixel(1006, 421);
+    } else if (diskInHand || doorOpenNotTaken) {
+        AnswerHintAtPixel(710, 362);
     } else {
         AnswerNoHint();
     }

@@ -860,24 +860,20 @@ void cScene10::FreeStuckBug()
 
 void cScene10::AnswerHintRequest()
 {
-    auto at = [this](int x, int y) {
-        const Vec2 p = pixelToWorld(x, y);
-        AnswerHint(p.x, p.y);
-    };
     if (IsViewOpen(kGarden)) {
         if (!IsItemFound(kAmethystItem))
-            return at(863, 516);
+            return AnswerHintAtPixel(863, 516);
         if (!IsItemFound(kTreeSap) && IsItemFound(kKnife))
-            return at(681, 509);
+            return AnswerHintAtPixel(681, 509);
         if (!GetBit(kBitGrown)) {
             if (IsItemFound(kGrowingWater))
-                return at(517, 575);
+                return AnswerHintAtPixel(517, 575);
             if (IsItemFound(kPitcher))
-                return at(62, 383);
+                return AnswerHintAtPixel(62, 383);
         }
     } else if (IsViewOpen(kSapView)) {
         if (!IsItemFound(kTreeSap) && IsItemFound(kKnife))
-            return at(538, 445);
+            return AnswerHintAtPixel(538, 445);
     }
     AnswerNoHint();
 }

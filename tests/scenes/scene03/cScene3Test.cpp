@@ -189,6 +189,49 @@ TEST_F(cScene3Test, HintPrefersTheTorchAndAnswersNoneWhenNothingIsLeft)
     EXPECT_EQ(Recorder().Last(EVT_HINT_NONE)->param, 3);
 }
 
+// With the torch taken, the rust remover points at the spikes' niche, in the location or in
+// the spikes' close-up, until the spikes are taken.
+TEST_F(cScene3Test, HintsPointAtTheSpikesWhileTheRustRemoverCanCleanThem)
+{
+    constexpr int kSpikesView = 123902;
+    struct sCase {
+        const char* name;
+        bool closeUp;
+        bool spikesTaken;
+        int x, y; // -1: nothing to do here
+    };
+    const sCase cases[] = {
+        {"the niche", false, false, 691, 266},
+        {"the spikes in their close-up", true, false, 522, 413},
+        {"nothing once the spikes are taken", true, true, -1, -1},
+    };
+    Returning();
+    Profile().Found(cScene3::kTorch).Found(cScene3::kRustRemover);
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.spikesTaken)
+            Profile().Found(cScene3::kSpikes);
+        EnterScene();
+        Run(0.1);
+        if (c.closeUp)
+            Gui().ShowGroup(kSpikesView);
+        Recorder().Clear();
+        Post(EVT_HINT_REQUEST);
+        if (c.x < 0) {
+            ASSERT_TRUE(Recorder().Saw(EVT_HINT_NONE));
+            EXPECT_FALSE(Recorder().Saw(EVT_HINT_SHOW_POS));
+        } else {
+            const sRecordedEvent* hint = Recorder().Last(EVT_HINT_SHOW_POS);
+            ASSERT_NE(hint, nullptr);
+            ASSERT_NE(hint->Payload<cHintTarget>(), nullptr);
+            const Vec2 p = pixelToWorld(c.x, c.y);
+            EXPECT_FLOAT_EQ(hint->Payload<cHintTarget>()->x, p.x);
+            EXPECT_FLOAT_EQ(hint->Payload<cHintTarget>()->y, p.y);
+        }
+        LeaveScene();
+    }
+}
+
 TEST_F(cScene3Test, FirstVisitBlocksInputOnlyWhereTheTutorialCanShow)
 {
     struct sCase {

@@ -293,6 +293,42 @@ TEST_F(cScene8Test, TheMacheteHacksTheVinesInFourStrokesAndComesBack)
     EXPECT_FLOAT_EQ(Main(85)->GetPosition()->x, 0.0f);
 }
 
+// A visit left mid-stroke: the next one builds the machete afresh on its own windows, the
+// arm turning about its shoulder and the blade, three times as long, hanging on the arm's end.
+TEST_F(cScene8Test, TheMacheteIsBuiltAfreshOnEachVisitEvenWhenLeftMidStroke)
+{
+    cEventQueue::Instance().AddListener(&HudStandIn);
+    Returning();
+    Profile().Found(cScene8::kMachete).Held(cScene8::kMachete);
+    EnterScene();
+    Run(0.1);
+    Post(Private(cScene8::kVinesClick));
+    Run(1.0);
+    ASSERT_EQ(m_scene.GetMachete().GetSwingIndex(), 1);
+    LeaveScene();
+
+    Profile().Bit(8, 2, false);
+    Recorder().Clear();
+    EnterScene();
+    cScene8::Machete& machete = m_scene.GetMachete();
+    EXPECT_EQ(machete.GetSwingIndex(), -1);
+    EXPECT_EQ(machete.GetState(), -1);
+    ASSERT_EQ(machete.GetSegmentCount(), 2);
+    Ragdoll::Segment& arm = machete.GetSegment(0);
+    Ragdoll::Segment& blade = machete.GetSegment(1);
+    EXPECT_EQ(arm.GetWindow(), Main(79));
+    EXPECT_EQ(blade.GetWindow(), Main(80));
+    EXPECT_EQ(arm.GetParent(), nullptr);
+    EXPECT_EQ(blade.GetParent(), &arm);
+    EXPECT_FLOAT_EQ(arm.GetRestAngle(), 0.0f);
+    EXPECT_FLOAT_EQ(blade.GetRestAngle(), 0.0f);
+    EXPECT_NEAR(blade.GetLength() / arm.GetLength(), 162.0f / 49.0f, 1e-3f);
+    Run(2.0);
+    EXPECT_FLOAT_EQ(Main(84)->GetPosition()->x, 0.0f) << "no stroke of the visit before goes on";
+    EXPECT_FALSE(Recorder().Saw(Private(cScene8::kVinePiece)));
+    EXPECT_TRUE(Main(cScene8::kVinesHotspot)->IsEnabled());
+}
+
 TEST_F(cScene8Test, TheVinesRefuseEverythingButTheMachete)
 {
     struct sCase {

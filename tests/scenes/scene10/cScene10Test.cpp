@@ -721,6 +721,7 @@ TEST_F(cScene10Test, HintsPointAtWhatIsLeftToDo)
         std::vector<int> found;
         bool grown;
         int x, y; // -1: nothing to do here
+        bool sapView = false;
     };
     const std::vector<sCase> cases = {
         {"the amethyst", {}, false, 863, 516},
@@ -729,6 +730,8 @@ TEST_F(cScene10Test, HintsPointAtWhatIsLeftToDo)
         {"the fountain with the pitcher", {500003, 500006}, false, 62, 383},
         {"nothing without the pitcher", {500003}, false, -1, -1},
         {"nothing once grown", {500003, 500007}, true, -1, -1},
+        {"the sap in its close-up with the knife", {500003, 500008}, false, 538, 445, true},
+        {"nothing in the sap's close-up without the knife", {500003}, false, -1, -1, true},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -737,6 +740,8 @@ TEST_F(cScene10Test, HintsPointAtWhatIsLeftToDo)
             Profile().Found(id);
         Profile().Bit(10, cScene10::kBitGrown, c.grown);
         EnterScene();
+        if (c.sapView)
+            Gui().ShowGroup(kSapView);
         Post(EVT_HINT_REQUEST);
         if (c.x < 0) {
             const sRecordedEvent* none = Recorder().Last(EVT_HINT_NONE);
