@@ -956,9 +956,7 @@ void cScene8::Release()
         sound.UnloadSound(id);
     // Leaving while the melody plays: its end no longer reaches the scene, so the game music
     // is given back here instead of staying silent.
-    if (m_musicHeld)
-        sound.RemoveMusicVolumeModifier(kSceneMusicOwner);
-    m_musicHeld = false;
+    m_intro.OnLeave();
     cHandBuiltScene::Release();
     // Its windows went with the group; the next visit's set-up must not reach for them.
     m_machete.ForgetWindows();
@@ -977,10 +975,8 @@ void cScene8::OnEvent(int eventId, void* data, int param)
         OnDialogueEnded(data, param);
         return;
     case EVT_SCENE_SOUND_STOPPED:
-        if (param == kMelody) {
-            cSoundEngine::Instance().FadeMusicVolumeModifier(0.0f, 1.0f, 1.0f, kSceneMusicOwner);
-            m_musicHeld = false;
-        }
+        if (param == kMelody)
+            m_intro.ReturnMusic();
         return;
     case EVT_HINT_REQUEST:
         ShowHint();
@@ -1011,10 +1007,7 @@ void cScene8::OnPrivate(int k, void* data, int param)
     case kOpening: {
         cNPCDialogs::Instance().Play(kOpeningDialogue);
         PostStep(kCutsceneIn, std::max(0.0f, VideoDuration(m_smoke.GetPlayer()) - 0.5f));
-        cSoundEngine& sound = cSoundEngine::Instance();
-        sound.PlaySceneMusic(kMelody, 1.0f, 0.5f, 0.0f, 0, false);
-        sound.AddMusicVolumeModifier(0.0f, kSceneMusicOwner);
-        m_musicHeld = true;
+        m_intro.PlayMelody(kMelody);
         break;
     }
     case kCutsceneIn:

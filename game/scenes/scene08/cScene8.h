@@ -5,6 +5,7 @@
 #include "Engine/dev/vfx/cMeshRipple.h"
 #include "Engine/dev/vfx/cVFXFireflySwarm.h"
 #include "game/scenekit/Ragdoll.h"
+#include "game/scenekit/cDialogueIntro.h"
 #include "game/scenekit/cHandBuiltScene.h"
 
 class cHotlink;
@@ -216,5 +217,5 @@ private:
     const sCameraKeyframe* m_cameraTo = nullptr;
     cVFXFireflySwarm m_fireflies;
     // The opening's melody holds the game music at silence until it has stopped.
-    bool m_musicHeld = false;
+    cDialogueIntro m_intro;
 };

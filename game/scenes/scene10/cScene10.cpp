@@ -571,9 +571,7 @@ void cScene10::Start()
 
     const bool firstVisit = !GetBit(kBitIntro);
     if (firstVisit) {
-        Sound().PlaySceneMusic(kMelody, 1.0f, 0.5f, 0.0f, 0, false);
-        Sound().AddMusicVolumeModifier(0.0f, kSceneMusicOwner);
-        m_musicHeld = true;
+        m_intro.PlayMelody(kMelody);
         HoldFlag() = true;
         PostStep(kIntro);
         PostStep(kCameraPath, 0.4f, -1, const_cast<sKey*>(kIntroPath));
@@ -690,9 +688,7 @@ void cScene10::Release()
             picture->SetAlpha(1.0f);
         }
     m_pictureHidden = false;
-    if (m_musicHeld)
-        Sound().RemoveMusicVolumeModifier(kSceneMusicOwner);
-    m_musicHeld = false;
+    m_intro.OnLeave();
     cHandBuiltScene::Release();
 }
 
@@ -923,10 +919,8 @@ void cScene10::OnEvent(int eventId, void* data, int param)
             Sound().StopSceneMusic(kMelody, 0.5f);
         return;
     case EVT_SCENE_SOUND_STOPPED:
-        if (param == kMelody) {
-            Sound().FadeMusicVolumeModifier(0.0f, 1.0f, 1.0f, kSceneMusicOwner);
-            m_musicHeld = false;
-        }
+        if (param == kMelody)
+            m_intro.ReturnMusic();
         return;
     case EVT_BACK:
         PostStep(kBackCheck, 0.9f);

@@ -3,6 +3,7 @@
 #include "Engine/dev/video/cVideo.h"
 #include "Engine/dev/vfx/cFloatingParticleArray.h"
 #include "Engine/dev/vfx/cMeshRipple.h"
+#include "game/scenekit/cDialogueIntro.h"
 #include "game/scenekit/cHandBuiltScene.h"
 #include "game/scenes/scene10/cScene10Bug.h"
 
@@ -155,5 +156,5 @@ private:
     int m_missedStrikes = 0;
     // What the intro took from the HUD and the music and owes back if the player leaves first.
     bool m_pictureHidden = false;
-    bool m_musicHeld = false;
+    cDialogueIntro m_intro;
 };
