@@ -5,7 +5,6 @@
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/sound/cSoundEngine.h"
-#include "Engine/dev/sound/iSoundPlayer.h"
 #include "Engine/dev/vfx/iParticleEmitter.h"
 #include "game/scenes/scene02/cScene2.h"
 #include "game/state/cSceneRecord.h"
@@ -324,12 +323,6 @@ TEST_F(cScene2Test, FirstVisitRaisesThePlantAndPlaysTheDialogueAndTheCutScene)
     EXPECT_NEAR(RunUntil(Private(cScene2::kCutsceneIn), 2.0), 1.0, 0.03);
 }
 
-// The framework hands every event to the sound engine too: fades that end stop their sounds.
-void SoundEngineListener(int eventId, void* data, int param)
-{
-    cSoundEngine::Instance().OnEvent(eventId, data, param);
-}
-
 // The first-visit dialogue holds the music under its melody and hides the HUD's speaker picture
 // for a while; a scene left before the melody's end or the picture's return never hears them,
 // so leaving gives both back.
@@ -342,32 +335,25 @@ TEST_F(cScene2Test, TheFirstVisitDialogueGivesTheMusicAndThePictureBackWhenItEnd
     cWindow* picture = Gui().AddWindow(kHudDialogueGroup);
     ASSERT_NE(picture, nullptr);
     picture->Init(0, kHudDialoguePicture, &GetNullTexture(), {0.0f, 0.0f}, {0.1f, 0.1f});
-    cEventQueue::Instance().AddListener(&SoundEngineListener);
+    HearSoundEvents();
     cSoundEngine& sound = cSoundEngine::Instance();
-    auto run = [&](double seconds) {
-        for (double t = 0.0; t < seconds - 1e-9; t += kFrameStep) {
-            Frame(kFrameStep);
-            sound.Update();
-            UpdateSoundPlayers(&cEventQueue::Instance());
-        }
-    };
     for (bool leave : {true, false}) {
         SCOPED_TRACE(leave ? "left mid-dialogue" : "stays");
         Profile().Bit(2, 0, false);
         EnterScene();
-        run(1.0);
+        RunWithSound(1.0);
         ASSERT_TRUE(sound.IsSceneMusicPlaying(cScene2::kMelody));
         ASSERT_EQ(sound.GetModifierProduct(0), 0.0f);
         ASSERT_FLOAT_EQ(picture->GetAlpha(), 0.0f);
         if (leave) {
             LeaveScene();
         } else {
-            run(4.8);
+            RunWithSound(4.8);
             EXPECT_FLOAT_EQ(picture->GetAlpha(), 1.0f) << "faded back in at 5 s";
             EXPECT_EQ(sound.GetModifierProduct(0), 0.0f) << "held while the dialogue lasts";
             Dialogues().End(cScene2::kDialogueId);
         }
-        run(1.6);
+        RunWithSound(1.6);
         EXPECT_FALSE(sound.IsSceneMusicPlaying(cScene2::kMelody));
         EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
         EXPECT_TRUE(picture->IsVisible());
@@ -378,7 +364,7 @@ TEST_F(cScene2Test, TheFirstVisitDialogueGivesTheMusicAndThePictureBackWhenItEnd
     // A later visit plays no melody and leaves the picture alone.
     picture->SetAlpha(0.5f);
     EnterScene();
-    run(1.0);
+    RunWithSound(1.0);
     EXPECT_FALSE(sound.IsSceneMusicPlaying(cScene2::kMelody));
     LeaveScene();
     EXPECT_EQ(sound.GetModifierProduct(0), 1.0f);

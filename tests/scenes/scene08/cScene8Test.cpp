@@ -5,7 +5,6 @@
 #include "Engine/dev/gfx/cSpriteRenderEngine.h"
 #include "Engine/dev/gfx/cTextureGroup.h"
 #include "Engine/dev/sound/cSoundEngine.h"
-#include "Engine/dev/sound/iSoundPlayer.h"
 #include "Engine/dev/video/cLibtheoraPlayer.h"
 #include "Engine/dev/vfx/iParticleEmitter.h"
 #include "game/scenes/scene08/cScene8.h"
@@ -51,12 +50,6 @@ void HudStandIn(int eventId, void*, int param)
         profile->MarkItemFound(param);
 }
 
-// The framework hands every event to the sound engine too: fades that end stop their sounds.
-void SoundEngineListener(int eventId, void* data, int param)
-{
-    cSoundEngine::Instance().OnEvent(eventId, data, param);
-}
-
 class cScene8Test : public HandBuiltSceneTest<cScene8> {
 protected:
     void SetUp() override
@@ -88,16 +81,7 @@ protected:
                     "melody8.ogg"},
                    4);
         OpenSound();
-        cEventQueue::Instance().AddListener(&SoundEngineListener);
-    }
-    // Frames with the sound engine's own update: unloaded sounds go, fades run.
-    void RunWithSound(double seconds)
-    {
-        for (double t = 0.0; t < seconds - 1e-9; t += kStep) {
-            Frame(kStep);
-            cSoundEngine::Instance().Update();
-            UpdateSoundPlayers(&cEventQueue::Instance());
-        }
+        HearSoundEvents();
     }
     // A fresh profile, for a table of cases.
     void NewProfile()

@@ -2,6 +2,7 @@
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/sound/cSoundEngine.h"
+#include "Engine/dev/sound/iSoundPlayer.h"
 #include "game/state/cSceneRecord.h"
 #include "platform/audio/SoundSystem.h"
 #include "support/VorbisTestFile.h"
@@ -14,6 +15,13 @@
 #include <string>
 
 namespace scenekit_test {
+
+// The framework's hand-over of every event to the sound engine; one function for every test,
+// so that the queue lists it once.
+inline void ForwardEventToSoundEngine(int eventId, void* data, int param)
+{
+    cSoundEngine::Instance().OnEvent(eventId, data, param);
+}
 
 // The test of one hand-built scene: the scene, entered and left by the test and left at
 // tear-down when it is still in, and a sound engine on a mixer the test drives, closed at
@@ -54,6 +62,20 @@ protected:
         plat::sound::Close();
         plat::sound::SetOutput(plat::sound::Output::Device);
         m_sound = false;
+    }
+    // From now on the sound engine hears every event, as the framework hands them to it in the
+    // game: a fade that ends stops its sound. It stays a listener for the rest of the run (it
+    // acts on nothing while no engine is open).
+    static void HearSoundEvents() { cEventQueue::Instance().AddListener(&ForwardEventToSoundEngine); }
+    // Frames with the sound engine's and the sound players' own updates: fades run, unloaded
+    // sounds go and stopped ones tell the scene.
+    void RunWithSound(double seconds)
+    {
+        for (double t = 0.0; t < seconds - 1e-9; t += kFrameStep) {
+            Frame(kFrameStep);
+            cSoundEngine::Instance().Update();
+            UpdateSoundPlayers(&cEventQueue::Instance());
+        }
     }
     // A mono tone of the seconds at 22050 Hz as folder + file for each file.
     void WriteTones(const std::string& folder, std::initializer_list<std::string> files, int seconds = 1)
