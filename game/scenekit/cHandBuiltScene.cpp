@@ -344,6 +344,15 @@ void cHandBuiltScene::PostNormalMode()
     cEventQueue::Instance().Post(EVT_HUD_NORMAL_MODE, nullptr, -1, 0.0f);
 }
 
+void cHandBuiltScene::PostLocationMode(int backTarget)
+{
+    cEventQueue& queue = cEventQueue::Instance();
+    PostBackTarget(backTarget);
+    queue.Post(EVT_PUZZLE_MODE_OFF, nullptr, -1, 0.0f);
+    queue.Post(EVT_SKIP_DISABLE, nullptr, -1, 0.0f);
+    PostNormalMode();
+}
+
 void cHandBuiltScene::PostSceneStateChanged()
 {
     cEventQueue::Instance().Post(EVT_SCENE_STATE_CHANGED, nullptr, m_sceneNumber, 0.0f);
@@ -353,8 +362,7 @@ void cHandBuiltScene::StartLocation(int ambienceId, int backTarget, int track)
 {
     PlaySceneSoundSet(ambienceId, track);
     ShowSceneGroup(0);
-    PostBackTarget(backTarget);
-    PostNormalMode();
+    PostLocationMode(backTarget);
 }
 
 void cHandBuiltScene::StartPrologue(int ambienceId, int backTarget, int track)

@@ -177,9 +177,12 @@ protected:
     void ShowSceneGroup(int k = 0);
     void PostBackTarget(int event);
     void PostNormalMode();
+    // A location without a puzzle is in front: EVT_SET_BACK_TARGET, then EVT_PUZZLE_MODE_OFF,
+    // EVT_SKIP_DISABLE and EVT_HUD_NORMAL_MODE (no data, param -1). A puzzle left, solved or
+    // skipped posts it too, so its skip does not keep counting across visits.
+    void PostLocationMode(int backTarget);
     void PostSceneStateChanged();
-    // Sound set, location group, EVT_SET_BACK_TARGET, EVT_HUD_NORMAL_MODE: for scenes that tell
-    // their state later.
+    // Sound set, location group, PostLocationMode: for scenes that tell their state later.
     void StartLocation(int ambienceId, int backTarget, int track = -1);
     // StartLocation, then EVT_SCENE_STATE_CHANGED.
     void StartPrologue(int ambienceId, int backTarget, int track = -1);

@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 using namespace scenekit_test;
 
 namespace {
@@ -127,18 +130,33 @@ TEST(SceneIds, BlocksOfAScene)
     EXPECT_EQ(GotoSceneEvent(39), 110138);
 }
 
+using LocationEventList = std::vector<std::tuple<int, void*, int>>;
+
+// The events a location's entry tells the HUD, with their data and parameters, in order.
+static LocationEventList LocationEvents()
+{
+    LocationEventList out;
+    for (const sRecordedEvent& e : SceneEventRecorder::Instance().All())
+        if (e.id == EVT_SET_BACK_TARGET || e.id == EVT_PUZZLE_MODE_OFF || e.id == EVT_SKIP_DISABLE ||
+            e.id == EVT_HUD_NORMAL_MODE || e.id == EVT_SCENE_STATE_CHANGED)
+            out.emplace_back(e.id, e.data, e.param);
+    return out;
+}
+
 TEST_F(cHandBuiltSceneTest, StartShowsTheLocationAndTellsTheHudInOrder)
 {
     Enter(m_scene);
     EXPECT_TRUE(Gui().IsGroupShown(kLocation));
-    EXPECT_EQ(Recorder().Ids({EVT_SET_BACK_TARGET, EVT_HUD_NORMAL_MODE, EVT_SCENE_STATE_CHANGED}),
-              (std::vector<int>{EVT_SET_BACK_TARGET, EVT_HUD_NORMAL_MODE, EVT_SCENE_STATE_CHANGED}));
-    EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, 110138);
-    EXPECT_EQ(Recorder().Last(EVT_HUD_NORMAL_MODE)->param, -1);
-    EXPECT_EQ(Recorder().Last(EVT_SCENE_STATE_CHANGED)->param, kScene);
+    EXPECT_EQ(LocationEvents(), (LocationEventList{{EVT_SET_BACK_TARGET, nullptr, 110138},
+                                                   {EVT_PUZZLE_MODE_OFF, nullptr, -1},
+                                                   {EVT_SKIP_DISABLE, nullptr, -1},
+                                                   {EVT_HUD_NORMAL_MODE, nullptr, -1},
+                                                   {EVT_SCENE_STATE_CHANGED, nullptr, kScene}}));
 }
 
-// For scenes that tell their state later: everything of the prologue but the state change.
+// For scenes that tell their state later: everything of the prologue but the state change; a
+// location entered makes a puzzle left behind lose its skip, so the skip goes off with the
+// puzzle buttons before the normal layout comes back.
 TEST_F(cHandBuiltSceneTest, StartLocationLeavesTheStateChangeToTheScene)
 {
     Enter(m_scene);
@@ -146,9 +164,10 @@ TEST_F(cHandBuiltSceneTest, StartLocationLeavesTheStateChangeToTheScene)
     Recorder().Clear();
     m_scene.StartLocation(105040, GotoSceneEvent(38));
     Frame(kFrameStep);
-    EXPECT_EQ(Recorder().Ids({EVT_SET_BACK_TARGET, EVT_HUD_NORMAL_MODE, EVT_SCENE_STATE_CHANGED}),
-              (std::vector<int>{EVT_SET_BACK_TARGET, EVT_HUD_NORMAL_MODE}));
-    EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, GotoSceneEvent(38));
+    EXPECT_EQ(LocationEvents(), (LocationEventList{{EVT_SET_BACK_TARGET, nullptr, GotoSceneEvent(38)},
+                                                   {EVT_PUZZLE_MODE_OFF, nullptr, -1},
+                                                   {EVT_SKIP_DISABLE, nullptr, -1},
+                                                   {EVT_HUD_NORMAL_MODE, nullptr, -1}}));
     Leave(m_scene);
 }
 

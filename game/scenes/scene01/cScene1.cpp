@@ -546,8 +546,7 @@ void cScene1::Start()
     m_lightBig = Component(0, 37);
     m_reflection = Component(0, 36);
     ShowSceneGroup(kMain);
-    PostBackTarget(-1);
-    PostNormalMode();
+    PostLocationMode(-1);
 
     if (!GetBit(0)) {
         SetBit(0);

@@ -508,9 +508,8 @@ void cScene7::Start()
 
     PlaySceneSoundSet(105039);
     ShowSceneGroup(kLocation);
-    PostBackTarget(GotoSceneEvent(6));
+    PostLocationMode(GotoSceneEvent(6));
     PostSceneStateChanged();
-    PostNormalMode();
 
     StartIdleAnimations();
     for (bool& pending : m_popPending)

@@ -774,8 +774,7 @@ void cScene12::CheckSolution()
     PostStep(kHideDisc, 0.8f, 0);
     PostStep(kShowDoor, 1.0f, 0);
     PostStep(kCageReady, 1.0f);
-    PostBackTarget(GotoSceneEvent(11));
-    PostNormalMode();
+    PostLocationMode(GotoSceneEvent(11));
 }
 
 void cScene12::HideDisc(int param)
@@ -884,8 +883,7 @@ void cScene12::OnEvent(int eventId, void* data, int param)
         PostStep(kDrawerAway);
         return;
     case EVT_ZOOM_CLOSE:
-        PostBackTarget(GotoSceneEvent(11));
-        PostNormalMode();
+        PostLocationMode(GotoSceneEvent(11));
         return;
     case EVT_HINT_REQUEST:
         AnswerHintRequest();

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace scenekit_test;
@@ -87,6 +88,23 @@ protected:
         return c ? c->AsParticleEmitter() : nullptr;
     }
 };
+
+// Entering tells the HUD a location without a puzzle is in front: back leads to the river, the puzzle
+// buttons and the skip off, then the normal layout.
+TEST_F(cScene7Test, EnteringPutsTheHudInLocationMode)
+{
+    EnterScene();
+    std::vector<std::pair<int, int>> told;
+    for (const sRecordedEvent& e : Recorder().All())
+        if (e.id == EVT_SET_BACK_TARGET || e.id == EVT_PUZZLE_MODE_OFF || e.id == EVT_SKIP_DISABLE ||
+            e.id == EVT_HUD_NORMAL_MODE) {
+            EXPECT_EQ(e.data, nullptr) << e.id;
+            told.emplace_back(e.id, e.param);
+        }
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{
+                        {EVT_SET_BACK_TARGET, 110072}, {EVT_PUZZLE_MODE_OFF, -1}, {EVT_SKIP_DISABLE, -1},
+                        {EVT_HUD_NORMAL_MODE, -1}}));
+}
 
 TEST_F(cScene7Test, FirstVisitPlaysTheMelodyWithTheMusicHeldAndNeverAgain)
 {

@@ -1,8 +1,13 @@
 #include "support/scenekit/HandBuiltSceneTest.h"
 
+#include "Engine/dev/core/frameTime.h"
+#include "Engine/dev/gfx/resourceManager.h"
 #include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/sound/iSoundPlayer.h"
+#include "game/hud/cSkipButton.h"
+#include "game/hud/sHudState.h"
 #include "game/scenes/scene12/cScene12.h"
 #include "game/state/cSceneRecord.h"
 #include "platform/audio/SoundSystem.h"
@@ -14,6 +19,7 @@
 #include <cmath>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 using namespace scenekit_test;
 
@@ -535,6 +541,122 @@ TEST_F(cScene12Test, LeavingDuringTheGreetingMelodyGivesTheMusicBack)
     LeaveScene();
     run(0.1);
     EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
+}
+
+// The HUD's skip as the game runs it: the puzzle's lock in the profile, opened by the puzzle's
+// info, counted down every frame while the bar's skip button carries the puzzle tag, and made
+// unavailable when a location tells the HUD it is in front.
+class cScene12SkipTest : public cScene12Test {
+protected:
+    void SetUp() override
+    {
+        cScene12Test::SetUp();
+        Profile().Difficulty(1);
+        Gui().AddGroup(kBar);
+        cWindow* button = Gui().AddWindow(kBar);
+        button->Init(0, cSkipButton::kButton, &GetNullTexture(), {0.0f, 0.0f}, {0.1f, 0.1f});
+        Skip() = &m_skip;
+        cEventQueue::Instance().AddListener(&ToTheSkip);
+    }
+    void TearDown() override
+    {
+        Skip() = nullptr;
+        cScene12Test::TearDown();
+    }
+    // Seconds of frames with the HUD's countdown after each.
+    void Play(double seconds)
+    {
+        SetFrameTime(static_cast<float>(kFrameStep));
+        for (double t = 0.0; t < seconds - 1e-9; t += kFrameStep) {
+            Frame(kFrameStep);
+            m_skip.Update();
+        }
+    }
+    void OpenHourglass()
+    {
+        Gui().ShowGroup(kHourglass, false, false);
+        Click(kRoom, 2);
+    }
+    float Lock() { return Profile().Get().skipLockTime[12]; }
+    // A HUD with no current puzzle and the hourglass never opened.
+    void Fresh()
+    {
+        m_state = sHudState{};
+        Profile().Get().skipLockTime[12] = 1000.0f;
+    }
+
+    static constexpr int kBar = 103000;
+
+private:
+    static cSkipButton*& Skip()
+    {
+        static cSkipButton* skip = nullptr;
+        return skip;
+    }
+    static void ToTheSkip(int eventId, void* data, int param)
+    {
+        if (!Skip())
+            return;
+        if (eventId == EVT_SKIP_ENABLE)
+            Skip()->OnPuzzleEnable(data, param);
+        else if (eventId == EVT_SKIP_DISABLE)
+            Skip()->OnSkipDisable();
+    }
+
+    sHudState m_state;
+    cSkipButton m_skip{m_state};
+};
+
+// Left unsolved, the hourglass loses its skip as soon as the location is in front again,
+// whether the close-up was closed or the scene left and entered anew: the countdown does not
+// carry over to the next opening, which shows the skip unavailable.
+TEST_F(cScene12SkipTest, LeavingTheHourglassUnsolvedMakesItsSkipUnavailable)
+{
+    struct sCase {
+        const char* name;
+        bool closeTheCloseUp;
+    };
+    for (const sCase c : {sCase{"close-up closed", true}, sCase{"scene left and entered", false}}) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        EnterScene();
+        EXPECT_FLOAT_EQ(Lock(), 1000.0f) << "entering the location spares a puzzle never opened";
+        OpenHourglass();
+        EXPECT_FLOAT_EQ(Lock(), 60.0f);
+        Play(10.0);
+        EXPECT_NEAR(Lock(), 50.0f, 0.1f);
+        ASSERT_FALSE(Bit(1));
+
+        if (c.closeTheCloseUp) {
+            Post(EVT_ZOOM_CLOSE);
+        } else {
+            LeaveScene();
+            EXPECT_NEAR(Lock(), 50.0f, 0.1f);
+            EnterScene();
+        }
+        EXPECT_FLOAT_EQ(Lock(), 1000000.0f);
+
+        OpenHourglass();
+        Play(60.0);
+        EXPECT_FLOAT_EQ(Lock(), 1000000.0f) << "opened again, the skip stays unavailable";
+        LeaveScene();
+    }
+}
+
+// Solved by hand, the puzzle ends its own skip with the location's events.
+TEST_F(cScene12SkipTest, SolvingTheHourglassEndsItsSkip)
+{
+    Profile().ExtraInfo(12, L"A:0,2,0,2;B:1,-1,0,0;C:0,0,0,0");
+    EnterScene();
+    OpenHourglass();
+    Play(5.0);
+    ClickPieces({4});
+    Recorder().Clear();
+    ClickPieces({5});
+    ASSERT_TRUE(Bit(1));
+    EXPECT_FLOAT_EQ(Lock(), 1000000.0f);
+    EXPECT_EQ(Recorder().Ids({EVT_SET_BACK_TARGET, EVT_PUZZLE_MODE_OFF, EVT_SKIP_DISABLE, EVT_HUD_NORMAL_MODE}),
+              (std::vector<int>{EVT_SET_BACK_TARGET, EVT_PUZZLE_MODE_OFF, EVT_SKIP_DISABLE, EVT_HUD_NORMAL_MODE}));
 }
 
 } // namespace
