@@ -1,7 +1,6 @@
 #include "support/scenekit/HandBuiltSceneTest.h"
 
 #include "Engine/dev/core/utils.h"
-#include "Engine/dev/gfx/cTextureGroup.h"
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/sound/cSoundEngine.h"
@@ -331,10 +330,8 @@ TEST_F(cScene2Test, TheFirstVisitDialogueGivesTheMusicAndThePictureBackWhenItEnd
     WriteTones("data/Scene2/", {"melody6.ogg"}, 8);
     WithSound();
     Dialogues().Add(cScene2::kDialogueId);
-    ASSERT_NE(Gui().AddGroup(kHudDialogueGroup), nullptr);
-    cWindow* picture = Gui().AddWindow(kHudDialogueGroup);
+    cWindow* picture = AddHudPicture();
     ASSERT_NE(picture, nullptr);
-    picture->Init(0, kHudDialoguePicture, &GetNullTexture(), {0.0f, 0.0f}, {0.1f, 0.1f});
     HearSoundEvents();
     cSoundEngine& sound = cSoundEngine::Instance();
     for (bool leave : {true, false}) {

@@ -621,11 +621,8 @@ TEST_F(cScene10Test, LeavingMidPathLeavesTheLayerAtRestAndNothingMovesItLater)
 TEST_F(cScene10Test, LeavingDuringTheIntroGivesBackTheHudPictureAndTheMusic)
 {
     WithSound();
-    cGUIMenu* hud = Gui().AddGroup(kHudDialogueGroup);
-    ASSERT_NE(hud, nullptr);
-    cWindow* picture = Gui().AddWindow(kHudDialogueGroup);
+    cWindow* picture = AddHudPicture();
     ASSERT_NE(picture, nullptr);
-    picture->Init(0, kHudDialoguePicture, &GetNullTexture(), {0.0f, 0.0f}, {0.1f, 0.1f});
     cSoundEngine& sound = cSoundEngine::Instance();
 
     EnterScene();

@@ -1,8 +1,11 @@
 #pragma once
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/gfx/cTextureGroup.h"
+#include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/sound/iSoundPlayer.h"
+#include "game/scenekit/sceneIds.h"
 #include "game/state/cSceneRecord.h"
 #include "platform/audio/SoundSystem.h"
 #include "support/VorbisTestFile.h"
@@ -107,6 +110,17 @@ protected:
         iGUIComponent* c = Component(group, id);
         ASSERT_NE(c, nullptr) << id;
         Post(c->GetClickEvent(0.0f, 0.0f), c, c->GetEventTag());
+    }
+    // The HUD's dialogue picture in its group, shown, for scenes that hide it and give it back;
+    // null when the group or the picture cannot be made.
+    cWindow* AddHudPicture()
+    {
+        if (!Gui().FindGroup(kHudDialogueGroup) && !Gui().AddGroup(kHudDialogueGroup))
+            return nullptr;
+        cWindow* picture = Gui().AddWindow(kHudDialogueGroup);
+        if (picture)
+            picture->Init(0, kHudDialoguePicture, &GetNullTexture(), {0.0f, 0.0f}, {0.1f, 0.1f});
+        return picture;
     }
     // A bit of the scene's record in the current profile.
     bool Bit(int bit) { return Profile().Get().GetSceneRecord(m_scene.GetSceneNumber()).GetBit(bit); }
