@@ -559,10 +559,11 @@ void cScene5::ShowRustRemoverTaken()
 
 void cScene5::Release()
 {
-    // The melody's end would give the soundtrack back, but a scene that has gone never hears it.
+    // The melody's end would give the soundtrack back, but a scene that has gone never hears it;
+    // at once, as the next scene's music must not start under a fade of ours.
     cSoundEngine& sound = cSoundEngine::Instance();
     if (sound.IsSceneMusicPlaying(kGreetingMelody))
-        sound.FadeMusicVolumeModifier(0.0f, 1.0f, 1.0f, 1);
+        sound.CancelMusicVolumeFade(kSceneMusicOwner);
     // The step that would give the mouse back is cancelled below.
     if (m_inputBlocked)
         SetInput(-1.0f, 1.0f, 1.0f, -1.0f);

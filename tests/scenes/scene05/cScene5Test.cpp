@@ -101,6 +101,7 @@ TEST_F(cScene5Test, LeavingDuringTheGreetingMelodyGivesTheMusicBack)
     ASSERT_TRUE(sound.IsSceneMusicPlaying(7000));
     ASSERT_EQ(sound.GetModifierProduct(0), 0.0f);
     LeaveScene();
+    EXPECT_EQ(sound.GetModifierProduct(0), 1.0f) << "at once: the next scene's music starts in full";
     for (int i = 0; i < 70; ++i) {
         Frame(kFrameStep);
         sound.Update();
