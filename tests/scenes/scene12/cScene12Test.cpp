@@ -498,12 +498,6 @@ TEST_F(cScene12Test, TheLightsFlickerTheDustFollowsTheDaylightAndTheFiguresBlink
 
 namespace {
 
-// The framework hands every event to the sound engine too: fades that end stop their sounds.
-void SoundEngineListener(int eventId, void* data, int param)
-{
-    cSoundEngine::Instance().OnEvent(eventId, data, param);
-}
-
 // The greeting's melody holds the game music at silence until it stops, which a scene that has
 // been left never hears.
 TEST_F(cScene12Test, LeavingDuringTheGreetingMelodyGivesTheMusicBack)
@@ -511,21 +505,14 @@ TEST_F(cScene12Test, LeavingDuringTheGreetingMelodyGivesTheMusicBack)
     Profile().Bit(12, 0, false);
     WriteTones("data/Scene12/", {"melody9.ogg", "av_090.ogg"}, 4);
     OpenSound();
-    cEventQueue::Instance().AddListener(&SoundEngineListener);
+    HearSoundEvents();
     cSoundEngine& sound = cSoundEngine::Instance();
-    auto run = [&](double seconds) {
-        for (double t = 0.0; t < seconds - 1e-9; t += kFrameStep) {
-            Frame(kFrameStep);
-            sound.Update();
-            UpdateSoundPlayers(&cEventQueue::Instance());
-        }
-    };
     EnterScene();
-    run(1.0);
+    RunWithSound(1.0);
     ASSERT_TRUE(sound.IsSceneMusicPlaying(cScene12::kMelody));
     ASSERT_EQ(sound.GetModifierProduct(0), 0.0f);
     LeaveScene();
-    run(1.5);
+    RunWithSound(1.5);
     EXPECT_FALSE(sound.IsSceneMusicPlaying(cScene12::kMelody));
     EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
 
@@ -533,13 +520,13 @@ TEST_F(cScene12Test, LeavingDuringTheGreetingMelodyGivesTheMusicBack)
     // does not hold it again.
     Profile().Bit(12, 0, false);
     EnterScene();
-    run(1.0);
+    RunWithSound(1.0);
     ASSERT_EQ(sound.GetModifierProduct(0), 0.0f);
     sound.StopSceneMusic(cScene12::kMelody, 0.0f);
-    run(1.5);
+    RunWithSound(1.5);
     EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
     LeaveScene();
-    run(0.1);
+    RunWithSound(0.1);
     EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
 }
 

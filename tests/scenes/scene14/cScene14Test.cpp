@@ -945,12 +945,6 @@ TEST_F(cScene14Test, EverySwayingPartOfTheGardenAndTheTreeMoves)
 
 namespace {
 
-// The framework hands every event to the sound engine too: fades that end stop their sounds.
-void SoundEngineListener(int eventId, void* data, int param)
-{
-    cSoundEngine::Instance().OnEvent(eventId, data, param);
-}
-
 // The first visit's theme holds the game music at silence and its greeting hides the HUD's
 // speaker picture; a scene that has been left hears neither the theme's end nor its own
 // step that brings the picture back.
@@ -958,27 +952,20 @@ TEST_F(cScene14Test, LeavingDuringTheFirstGreetingGivesBackTheHudPictureAndTheMu
 {
     WithSound({371, 372, 373, 374, 375, 376});
     WriteTones("data/Scene14/", {"melody10.ogg", "av_106.ogg", "av_110.ogg", "av_112.ogg"}, 4);
-    cEventQueue::Instance().AddListener(&SoundEngineListener);
+    HearSoundEvents();
     cSoundEngine& sound = cSoundEngine::Instance();
-    auto run = [&](double seconds) {
-        for (double t = 0.0; t < seconds - 1e-9; t += kStep) {
-            Frame(kStep);
-            sound.Update();
-            UpdateSoundPlayers(&cEventQueue::Instance());
-        }
-    };
     ASSERT_NE(Gui().AddGroup(kHudDialogueGroup), nullptr);
     cWindow* picture = Gui().AddWindow(kHudDialogueGroup);
     ASSERT_NE(picture, nullptr);
     picture->Init(0, kHudDialoguePicture, &GetNullTexture(), {0.0f, 0.0f}, {0.1f, 0.1f});
 
     EnterScene();
-    run(1.0);
+    RunWithSound(1.0);
     ASSERT_TRUE(sound.IsSceneMusicPlaying(cScene14::kTheme));
     ASSERT_EQ(sound.GetModifierProduct(0), 0.0f);
     ASSERT_FALSE(picture->IsVisible());
     LeaveScene();
-    run(1.5);
+    RunWithSound(1.5);
     EXPECT_FALSE(sound.IsSceneMusicPlaying(cScene14::kTheme));
     EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
     EXPECT_TRUE(picture->IsVisible());
@@ -988,7 +975,7 @@ TEST_F(cScene14Test, LeavingDuringTheFirstGreetingGivesBackTheHudPictureAndTheMu
     // A later visit neither holds the music nor touches the picture, coming or going.
     picture->SetVisible(false);
     EnterScene();
-    run(1.5);
+    RunWithSound(1.5);
     EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
     LeaveScene();
     EXPECT_FALSE(picture->IsVisible());
