@@ -9,7 +9,7 @@
 #endif
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
-#define VORTA_YUV_WIDE 1 // AVX2 and AVX-512 code, run only where the processor has them
+#define VORTA_YUV_WIDE 1 // AVX2 code, run only where the processor has it
 #endif
 
 namespace plat {
@@ -301,111 +301,6 @@ VORTA_AVX2 int ConvertRowVector256(const uint8_t* yRow, const uint8_t* cbRow, co
     return x;
 }
 
-// Sixty-four pixels at a time with AVX-512 (byte and word instructions), the same way again:
-// packs and unpacks work inside each of the four 128-bit quarters, and a two-register qword
-// permute puts the pixels back in order on the way out.
-#define VORTA_AVX512 __attribute__((target("avx512bw,avx512f,avx2")))
-
-struct ChromaLanes512 {
-    __m512i r1, r2, g1, g2, b1, b2;
-};
-
-VORTA_AVX512 inline ChromaLanes512 ChromaFor512(__m512i cb, __m512i cr)
-{
-    const __m512i bias = _mm512_set1_epi16(128);
-    cb = _mm512_sub_epi16(cb, bias);
-    cr = _mm512_sub_epi16(cr, bias);
-    return {cr,
-            _mm512_mullo_epi16(cr, _mm512_set1_epi16(153)),
-            _mm512_sub_epi16(_mm512_setzero_si512(), cr),
-            _mm512_sub_epi16(_mm512_mullo_epi16(cr, _mm512_set1_epi16(48)), _mm512_mullo_epi16(cb, _mm512_set1_epi16(100))),
-            _mm512_add_epi16(cb, cb),
-            _mm512_slli_epi16(cb, 2)};
-}
-
-VORTA_AVX512 inline void Channels512(__m512i y, const ChromaLanes512& c, __m512i& b, __m512i& g, __m512i& r)
-{
-    const __m512i t = _mm512_add_epi16(_mm512_mullo_epi16(y, _mm512_set1_epi16(42)), _mm512_set1_epi16(-4640));
-    r = _mm512_add_epi16(_mm512_add_epi16(y, c.r1), _mm512_srai_epi16(_mm512_add_epi16(t, c.r2), 8));
-    g = _mm512_add_epi16(_mm512_add_epi16(y, c.g1), _mm512_srai_epi16(_mm512_add_epi16(t, c.g2), 8));
-    b = _mm512_add_epi16(_mm512_add_epi16(y, c.b1), _mm512_srai_epi16(_mm512_add_epi16(t, c.b2), 8));
-}
-
-VORTA_AVX512 inline __m512i MaskAlpha512(__m512i m)
-{
-    const __m512i t = _mm512_add_epi16(_mm512_mullo_epi16(m, _mm512_set1_epi16(42)), _mm512_set1_epi16(-4640));
-    return _mm512_add_epi16(m, _mm512_srai_epi16(t, 8));
-}
-
-// 64 bytes -> pixels 0..31 and 32..63 as 16-bit lanes, in pixel order.
-VORTA_AVX512 inline void Widen64(const uint8_t* p, __m512i& lo, __m512i& hi)
-{
-    lo = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
-    hi = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)));
-}
-
-template <int ShiftX, bool Mask>
-VORTA_AVX512 int ConvertRowVector512(const uint8_t* yRow, const uint8_t* cbRow, const uint8_t* crRow, int picX,
-    int width, int maskOffsetX, uint8_t* out)
-{
-    if (ShiftX != 0 && (picX & 1))
-        return 0;
-    const __m512i opaque = _mm512_set1_epi16(255);
-    // Chroma sample i for pixels 2i and 2i + 1.
-    const __m512i pairsLo = _mm512_set_epi16(15, 15, 14, 14, 13, 13, 12, 12, 11, 11, 10, 10, 9, 9, 8, 8, 7, 7, 6, 6,
-        5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0, 0);
-    const __m512i pairsHi = _mm512_add_epi16(pairsLo, _mm512_set1_epi16(16));
-    // Quarters 0, 1 (then 2, 3) of two registers, alternating: see the stores below.
-    const __m512i first = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
-    const __m512i second = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
-    int x = 0;
-    for (; x + 64 <= width; x += 64) {
-        const uint8_t* yp = yRow + picX + x;
-        __m512i yLo, yHi;
-        Widen64(yp, yLo, yHi);
-        ChromaLanes512 lo, hi;
-        if constexpr (ShiftX != 0) {
-            const int c = (picX + x) >> 1;
-            const __m512i cb = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(cbRow + c)));
-            const __m512i cr = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(crRow + c)));
-            lo = ChromaFor512(_mm512_permutexvar_epi16(pairsLo, cb), _mm512_permutexvar_epi16(pairsLo, cr));
-            hi = ChromaFor512(_mm512_permutexvar_epi16(pairsHi, cb), _mm512_permutexvar_epi16(pairsHi, cr));
-        } else {
-            __m512i cbLo, cbHi, crLo, crHi;
-            Widen64(cbRow + picX + x, cbLo, cbHi);
-            Widen64(crRow + picX + x, crLo, crHi);
-            lo = ChromaFor512(cbLo, crLo);
-            hi = ChromaFor512(cbHi, crHi);
-        }
-        __m512i bLo, gLo, rLo, bHi, gHi, rHi;
-        Channels512(yLo, lo, bLo, gLo, rLo);
-        Channels512(yHi, hi, bHi, gHi, rHi);
-        __m512i aLo = opaque, aHi = opaque;
-        if constexpr (Mask) {
-            __m512i mLo, mHi;
-            Widen64(yp + maskOffsetX, mLo, mHi);
-            aLo = MaskAlpha512(mLo);
-            aHi = MaskAlpha512(mHi);
-        }
-        // Quarter k of a packed register holds pixels 8k..8k+7, then 32+8k..32+8k+7.
-        const __m512i b8 = _mm512_packus_epi16(bLo, bHi);
-        const __m512i g8 = _mm512_packus_epi16(gLo, gHi);
-        const __m512i r8 = _mm512_packus_epi16(rLo, rHi);
-        const __m512i a8 = _mm512_packus_epi16(aLo, aHi);
-        const __m512i bgLo = _mm512_unpacklo_epi8(b8, g8), bgHi = _mm512_unpackhi_epi8(b8, g8);
-        const __m512i raLo = _mm512_unpacklo_epi8(r8, a8), raHi = _mm512_unpackhi_epi8(r8, a8);
-        const __m512i p0 = _mm512_unpacklo_epi16(bgLo, raLo); // quarter k: pixels 8k..8k+3
-        const __m512i p1 = _mm512_unpackhi_epi16(bgLo, raLo); // 8k+4..8k+7
-        const __m512i p2 = _mm512_unpacklo_epi16(bgHi, raHi); // 32+8k..32+8k+3
-        const __m512i p3 = _mm512_unpackhi_epi16(bgHi, raHi); // 32+8k+4..32+8k+7
-        __m512i* o = reinterpret_cast<__m512i*>(out + static_cast<size_t>(x) * 4);
-        _mm512_storeu_si512(o, _mm512_permutex2var_epi64(p0, first, p1));
-        _mm512_storeu_si512(o + 1, _mm512_permutex2var_epi64(p0, second, p1));
-        _mm512_storeu_si512(o + 2, _mm512_permutex2var_epi64(p2, first, p3));
-        _mm512_storeu_si512(o + 3, _mm512_permutex2var_epi64(p2, second, p3));
-    }
-    return x;
-}
 #endif
 
 template <int ShiftX, bool Mask, YuvSimd Simd>
@@ -420,12 +315,9 @@ void ConvertRowsAt(const YuvPicture& src, int width, int height, int maskOffsetX
         uint8_t* out = dst + static_cast<std::ptrdiff_t>(row) * dstStride;
         int done = 0;
 #if defined(VORTA_YUV_WIDE)
-        if constexpr (Simd == YuvSimd::Avx512)
-            done = ConvertRowVector512<ShiftX, Mask>(yRow, cbRow, crRow, src.picX, width, maskOffsetX, out);
         // The rest of the row each narrower way in turn, down to one pixel at a time.
-        if constexpr (Simd >= YuvSimd::Avx2)
-            done += ConvertRowVector256<ShiftX, Mask>(yRow, cbRow, crRow, src.picX + done, width - done, maskOffsetX,
-                out + static_cast<size_t>(done) * 4);
+        if constexpr (Simd == YuvSimd::Avx2)
+            done = ConvertRowVector256<ShiftX, Mask>(yRow, cbRow, crRow, src.picX, width, maskOffsetX, out);
 #endif
 #if defined(__SSE2__)
         if constexpr (Simd != YuvSimd::None)
@@ -447,13 +339,6 @@ VORTA_AVX2 void ConvertRowsAvx2(const YuvPicture& src, int width, int height, in
 {
     ConvertRowsAt<ShiftX, Mask, YuvSimd::Avx2>(src, width, height, maskOffsetX, dst, dstStride);
 }
-
-template <int ShiftX, bool Mask>
-VORTA_AVX512 void ConvertRowsAvx512(const YuvPicture& src, int width, int height, int maskOffsetX, uint8_t* dst,
-    int dstStride)
-{
-    ConvertRowsAt<ShiftX, Mask, YuvSimd::Avx512>(src, width, height, maskOffsetX, dst, dstStride);
-}
 #endif
 
 template <int ShiftX, bool Mask>
@@ -461,8 +346,6 @@ void ConvertRows(YuvSimd simd, const YuvPicture& src, int width, int height, int
     int dstStride)
 {
 #if defined(VORTA_YUV_WIDE)
-    if (simd == YuvSimd::Avx512)
-        return ConvertRowsAvx512<ShiftX, Mask>(src, width, height, maskOffsetX, dst, dstStride);
     if (simd == YuvSimd::Avx2)
         return ConvertRowsAvx2<ShiftX, Mask>(src, width, height, maskOffsetX, dst, dstStride);
 #endif
@@ -474,8 +357,6 @@ void ConvertRows(YuvSimd simd, const YuvPicture& src, int width, int height, int
 YuvSimd DetectSimd()
 {
 #if defined(VORTA_YUV_WIDE)
-    if (__builtin_cpu_supports("avx512bw"))
-        return YuvSimd::Avx512;
     if (__builtin_cpu_supports("avx2"))
         return YuvSimd::Avx2;
 #endif

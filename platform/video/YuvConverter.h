@@ -27,7 +27,7 @@ void ConvertYuvToBgra(const YuvPicture& src, int width, int height, int maskOffs
 
 // Instruction sets the conversion can use, each wider than the one before; all give the same
 // bytes.
-enum class YuvSimd { None, Sse2, Avx2, Avx512 };
+enum class YuvSimd { None, Sse2, Avx2 };
 // The widest one this processor runs, used by ConvertYuvToBgra.
 YuvSimd BestYuvSimd();
 // ConvertYuvToBgra with at most the given instruction set (lowered to what the processor has).

@@ -146,7 +146,7 @@ std::vector<plat::YuvSimd> SimdLevels()
 {
     std::vector<plat::YuvSimd> levels;
     for (const plat::YuvSimd s :
-        {plat::YuvSimd::None, plat::YuvSimd::Sse2, plat::YuvSimd::Avx2, plat::YuvSimd::Avx512})
+        {plat::YuvSimd::None, plat::YuvSimd::Sse2, plat::YuvSimd::Avx2})
         if (s <= plat::BestYuvSimd())
             levels.push_back(s);
     return levels;
