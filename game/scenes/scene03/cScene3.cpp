@@ -507,8 +507,7 @@ void cScene3::Start()
         Enable(0, 1, false);
     }
     ShowSceneGroup(kMain);
-    PostBackTarget(kBackTarget);
-    PostNormalMode();
+    PostLocationMode(kBackTarget);
 
     if (GetBit(3)) {
         Enable(0, 4, false);

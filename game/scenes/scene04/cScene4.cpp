@@ -447,8 +447,7 @@ void cScene4::Start()
 {
     Post(GetPrivateEvent(kSoundSet), nullptr, GetBit(kLastHookBit) ? 1 : 0);
     ShowSceneGroup(kMain);
-    PostBackTarget(kBackTarget);
-    PostNormalMode();
+    PostLocationMode(kBackTarget);
     PostSceneStateChanged();
 
     if (!GetBit(0)) {

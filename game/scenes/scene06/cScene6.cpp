@@ -618,8 +618,7 @@ void cScene6::Start()
         for (int id : {78, 80, 79})
             Enable(kForest, id, false);
     ShowSceneGroup(kForest);
-    PostBackTarget(GotoSceneEvent(4));
-    PostNormalMode();
+    PostLocationMode(GotoSceneEvent(4));
 
     if (!GetBit(0)) {
         SetBit(0);

@@ -279,8 +279,7 @@ void cScene39::MakePlayers()
 void cScene39::Start()
 {
     ShowSceneGroup(kLocation);
-    PostBackTarget(GetPrivateEvent(kBackToRoom));
-    PostNormalMode();
+    PostLocationMode(GetPrivateEvent(kBackToRoom));
     PostSceneStateChanged();
 
     if (GetBit(4)) {
