@@ -6,11 +6,11 @@
 // ratio.
 #include "platform/video/TheoraVideoManager.h"
 #include "platform/video/YuvConverter.h"
+#include "support/BareTheoraDecoder.h"
 #include "support/TempDir.h"
 #include "support/TheoraTestClip.h"
 
 #include <benchmark/benchmark.h>
-#include <ogg/ogg.h>
 #include <theora/theoradec.h>
 
 #include <chrono>
@@ -144,56 +144,22 @@ int BareDecode(const std::string& path)
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return 0;
-    ogg_sync_state sync;
-    ogg_sync_init(&sync);
-    ogg_stream_state stream;
-    bool haveStream = false;
-    th_info info;
-    th_comment comment;
-    th_info_init(&info);
-    th_comment_init(&comment);
-    th_setup_info* setup = nullptr;
-    th_dec_ctx* decoder = nullptr;
+    testsupport::BareTheoraDecoder decoder;
     int frames = 0;
     bool end = false;
     while (!end) {
-        char* buffer = ogg_sync_buffer(&sync, 65536);
-        const size_t got = std::fread(buffer, 1, 65536, file);
-        ogg_sync_wrote(&sync, static_cast<long>(got));
+        const size_t got = std::fread(decoder.Buffer(65536), 1, 65536, file);
+        decoder.Wrote(static_cast<long>(got));
         end = got == 0;
-        ogg_page page;
-        while (ogg_sync_pageout(&sync, &page) == 1) {
-            if (!haveStream) {
-                ogg_stream_init(&stream, ogg_page_serialno(&page));
-                haveStream = true;
-            }
-            ogg_stream_pagein(&stream, &page);
-            ogg_packet packet;
-            while (ogg_stream_packetout(&stream, &packet) > 0) {
-                if (!decoder) {
-                    if (th_decode_headerin(&info, &comment, &setup, &packet) > 0)
-                        continue;
-                    decoder = th_decode_alloc(&info, setup);
-                    if (!decoder)
-                        break;
-                }
-                if (th_decode_packetin(decoder, &packet, nullptr) == 0) {
-                    th_ycbcr_buffer planes;
-                    th_decode_ycbcr_out(decoder, planes);
-                    benchmark::DoNotOptimize(planes[0].data[planes[0].stride * (planes[0].height / 2)]);
-                    ++frames;
-                }
-            }
-        }
+        const bool made = decoder.Decode([&](th_ycbcr_buffer planes, bool repeated) {
+            if (repeated)
+                return;
+            benchmark::DoNotOptimize(planes[0].data[planes[0].stride * (planes[0].height / 2)]);
+            ++frames;
+        });
+        if (!made)
+            break;
     }
-    if (decoder)
-        th_decode_free(decoder);
-    th_setup_free(setup);
-    th_comment_clear(&comment);
-    th_info_clear(&info);
-    if (haveStream)
-        ogg_stream_clear(&stream);
-    ogg_sync_clear(&sync);
     std::fclose(file);
     return frames;
 }

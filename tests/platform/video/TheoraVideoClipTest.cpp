@@ -1,6 +1,7 @@
 #include "VideoTestSupport.h"
 
 #include "platform/video/YuvConverter.h"
+#include "support/BareTheoraDecoder.h"
 
 #include <gtest/gtest.h>
 #include <theora/theoradec.h>
@@ -394,62 +395,25 @@ TEST(ClipAlpha, TheMaskBesideThePictureGivesTheAlpha)
 std::vector<std::vector<uint8_t>> ReferenceFrames(const std::string& bytes, bool alpha)
 {
     std::vector<std::vector<uint8_t>> frames;
-    ogg_sync_state sync;
-    ogg_sync_init(&sync);
-    char* in = ogg_sync_buffer(&sync, static_cast<long>(bytes.size()));
-    std::copy(bytes.begin(), bytes.end(), in);
-    ogg_sync_wrote(&sync, static_cast<long>(bytes.size()));
-    ogg_stream_state stream;
-    bool haveStream = false;
-    th_info info;
-    th_comment comment;
-    th_info_init(&info);
-    th_comment_init(&comment);
-    th_setup_info* setup = nullptr;
-    th_dec_ctx* dec = nullptr;
-    ogg_page page;
-    while (ogg_sync_pageout(&sync, &page) == 1) {
-        if (!haveStream) {
-            ogg_stream_init(&stream, ogg_page_serialno(&page));
-            haveStream = true;
-        }
-        ogg_stream_pagein(&stream, &page);
-        ogg_packet packet;
-        while (ogg_stream_packetout(&stream, &packet) > 0) {
-            if (!dec) {
-                if (th_decode_headerin(&info, &comment, &setup, &packet) > 0)
-                    continue;
-                dec = th_decode_alloc(&info, setup);
-            }
-            const int rc = th_decode_packetin(dec, &packet, nullptr);
-            if (rc != 0 && rc != TH_DUPFRAME)
-                continue;
-            th_ycbcr_buffer planes;
-            th_decode_ycbcr_out(dec, planes);
-            plat::YuvPicture p;
-            p.y = {planes[0].data, planes[0].stride};
-            p.cb = {planes[1].data, planes[1].stride};
-            p.cr = {planes[2].data, planes[2].stride};
-            p.chromaShiftX = info.pixel_fmt == TH_PF_444 ? 0 : 1;
-            p.chromaShiftY = info.pixel_fmt == TH_PF_420 ? 1 : 0;
-            p.picX = static_cast<int>(info.pic_x);
-            p.picY = static_cast<int>(info.pic_y);
-            const int width = static_cast<int>(alpha ? info.pic_width / 2 : info.pic_width);
-            const int height = static_cast<int>(info.pic_height);
-            std::vector<uint8_t> out(static_cast<size_t>(width) * height * 4);
-            plat::ConvertYuvToBgra(p, width, height, alpha ? static_cast<int>(info.pic_width) - width : -1,
-                out.data(), width * 4);
-            frames.push_back(std::move(out));
-        }
-    }
-    if (dec)
-        th_decode_free(dec);
-    th_setup_free(setup);
-    th_comment_clear(&comment);
-    th_info_clear(&info);
-    if (haveStream)
-        ogg_stream_clear(&stream);
-    ogg_sync_clear(&sync);
+    testsupport::BareTheoraDecoder decoder;
+    decoder.Feed(bytes.data(), bytes.size());
+    decoder.Decode([&](th_ycbcr_buffer planes, bool) {
+        const th_info& info = decoder.Info();
+        plat::YuvPicture p;
+        p.y = {planes[0].data, planes[0].stride};
+        p.cb = {planes[1].data, planes[1].stride};
+        p.cr = {planes[2].data, planes[2].stride};
+        p.chromaShiftX = info.pixel_fmt == TH_PF_444 ? 0 : 1;
+        p.chromaShiftY = info.pixel_fmt == TH_PF_420 ? 1 : 0;
+        p.picX = static_cast<int>(info.pic_x);
+        p.picY = static_cast<int>(info.pic_y);
+        const int width = static_cast<int>(alpha ? info.pic_width / 2 : info.pic_width);
+        const int height = static_cast<int>(info.pic_height);
+        std::vector<uint8_t> out(static_cast<size_t>(width) * height * 4);
+        plat::ConvertYuvToBgra(p, width, height, alpha ? static_cast<int>(info.pic_width) - width : -1, out.data(),
+                               width * 4);
+        frames.push_back(std::move(out));
+    });
     return frames;
 }
 
