@@ -130,24 +130,13 @@ TEST(SceneIds, BlocksOfAScene)
     EXPECT_EQ(GotoSceneEvent(39), 110138);
 }
 
-using LocationEventList = std::vector<std::tuple<int, void*, int>>;
-
-// The events a location's entry tells the HUD, with their data and parameters, in order.
-static LocationEventList LocationEvents()
-{
-    LocationEventList out;
-    for (const sRecordedEvent& e : SceneEventRecorder::Instance().All())
-        if (e.id == EVT_SET_BACK_TARGET || e.id == EVT_PUZZLE_MODE_OFF || e.id == EVT_SKIP_DISABLE ||
-            e.id == EVT_HUD_NORMAL_MODE || e.id == EVT_SCENE_STATE_CHANGED)
-            out.emplace_back(e.id, e.data, e.param);
-    return out;
-}
+using LocationEventList = SceneEventRecorder::LocationEventList;
 
 TEST_F(cHandBuiltSceneTest, StartShowsTheLocationAndTellsTheHudInOrder)
 {
     Enter(m_scene);
     EXPECT_TRUE(Gui().IsGroupShown(kLocation));
-    EXPECT_EQ(LocationEvents(), (LocationEventList{{EVT_SET_BACK_TARGET, nullptr, 110138},
+    EXPECT_EQ(Recorder().LocationEvents(true), (LocationEventList{{EVT_SET_BACK_TARGET, nullptr, 110138},
                                                    {EVT_PUZZLE_MODE_OFF, nullptr, -1},
                                                    {EVT_SKIP_DISABLE, nullptr, -1},
                                                    {EVT_HUD_NORMAL_MODE, nullptr, -1},
@@ -164,7 +153,7 @@ TEST_F(cHandBuiltSceneTest, StartLocationLeavesTheStateChangeToTheScene)
     Recorder().Clear();
     m_scene.StartLocation(105040, GotoSceneEvent(38));
     Frame(kFrameStep);
-    EXPECT_EQ(LocationEvents(), (LocationEventList{{EVT_SET_BACK_TARGET, nullptr, GotoSceneEvent(38)},
+    EXPECT_EQ(Recorder().LocationEvents(true), (LocationEventList{{EVT_SET_BACK_TARGET, nullptr, GotoSceneEvent(38)},
                                                    {EVT_PUZZLE_MODE_OFF, nullptr, -1},
                                                    {EVT_SKIP_DISABLE, nullptr, -1},
                                                    {EVT_HUD_NORMAL_MODE, nullptr, -1}}));

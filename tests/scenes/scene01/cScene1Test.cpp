@@ -72,16 +72,11 @@ protected:
 TEST_F(cScene1Test, EnteringPutsTheHudInLocationMode)
 {
     EnterScene();
-    std::vector<std::pair<int, int>> told;
-    for (const sRecordedEvent& e : Recorder().All())
-        if (e.id == EVT_SET_BACK_TARGET || e.id == EVT_PUZZLE_MODE_OFF || e.id == EVT_SKIP_DISABLE ||
-            e.id == EVT_HUD_NORMAL_MODE) {
-            EXPECT_EQ(e.data, nullptr) << e.id;
-            told.emplace_back(e.id, e.param);
-        }
-    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{
-                        {EVT_SET_BACK_TARGET, -1}, {EVT_PUZZLE_MODE_OFF, -1}, {EVT_SKIP_DISABLE, -1},
-                        {EVT_HUD_NORMAL_MODE, -1}}));
+    EXPECT_EQ(Recorder().LocationEvents(),
+              (SceneEventRecorder::LocationEventList{{EVT_SET_BACK_TARGET, nullptr, -1},
+                                                     {EVT_PUZZLE_MODE_OFF, nullptr, -1},
+                                                     {EVT_SKIP_DISABLE, nullptr, -1},
+                                                     {EVT_HUD_NORMAL_MODE, nullptr, -1}}));
 }
 
 TEST_F(cScene1Test, OpenGateBuildsOnlyTheOpenGate)

@@ -7,6 +7,7 @@
 #include "game/uikit/PopupWindowDesc.h"
 
 #include <string>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -58,6 +59,19 @@ public:
         return n;
     }
     bool Saw(int id) const { return Count(id) > 0; }
+
+    using LocationEventList = std::vector<std::tuple<int, void*, int>>;
+    // What a location's entry tells the HUD (back target, puzzle buttons off, skip off, normal
+    // layout), and the state change when asked, with their data and parameters, in order.
+    LocationEventList LocationEvents(bool withStateChange = false) const
+    {
+        LocationEventList out;
+        for (const sRecordedEvent& e : m_events)
+            if (e.id == EVT_SET_BACK_TARGET || e.id == EVT_PUZZLE_MODE_OFF || e.id == EVT_SKIP_DISABLE ||
+                e.id == EVT_HUD_NORMAL_MODE || (withStateChange && e.id == EVT_SCENE_STATE_CHANGED))
+                out.emplace_back(e.id, e.data, e.param);
+        return out;
+    }
     // The latest record of the id, or null.
     const sRecordedEvent* Last(int id) const
     {
