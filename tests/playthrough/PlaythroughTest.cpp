@@ -13,9 +13,10 @@
 namespace {
 
 using namespace std::chrono_literals;
-// The whole greybox game grows with every scene: about five minutes on a busy machine with
-// the first fourteen scenes, most of it software GL drawing their layers.
-constexpr auto kLimit = 900s;
+// The whole greybox game grows with every scene: with the first fourteen scenes about five
+// minutes alone and twelve beside the rest of the tests, most of it software GL drawing their
+// layers.
+constexpr auto kLimit = 1200s;
 
 // Reports about the machine rather than the data: the off-screen video driver lists no
 // display modes.
