@@ -261,17 +261,22 @@ int TheoraStream::DecodeNext(const std::atomic<uint32_t>* generation, uint32_t e
     }
 }
 
-YuvPicture TheoraStream::Picture() const
+YuvPicture MakeYuvPicture(const th_ycbcr_buffer planes, const th_info& info)
 {
     YuvPicture p;
-    p.y = {m_ycbcr[0].data, m_ycbcr[0].stride};
-    p.cb = {m_ycbcr[1].data, m_ycbcr[1].stride};
-    p.cr = {m_ycbcr[2].data, m_ycbcr[2].stride};
-    p.chromaShiftX = m_info.pixel_fmt == TH_PF_444 ? 0 : 1;
-    p.chromaShiftY = m_info.pixel_fmt == TH_PF_420 ? 1 : 0;
-    p.picX = static_cast<int>(m_info.pic_x);
-    p.picY = static_cast<int>(m_info.pic_y);
+    p.y = {planes[0].data, planes[0].stride};
+    p.cb = {planes[1].data, planes[1].stride};
+    p.cr = {planes[2].data, planes[2].stride};
+    p.chromaShiftX = info.pixel_fmt == TH_PF_444 ? 0 : 1;
+    p.chromaShiftY = info.pixel_fmt == TH_PF_420 ? 1 : 0;
+    p.picX = static_cast<int>(info.pic_x);
+    p.picY = static_cast<int>(info.pic_y);
     return p;
+}
+
+YuvPicture TheoraStream::Picture() const
+{
+    return MakeYuvPicture(m_ycbcr, m_info);
 }
 
 void TheoraStream::BuildIndex()

@@ -14,6 +14,9 @@
 
 namespace plat {
 
+// A decoded picture's planes with the stream's layout, as the converter reads them.
+YuvPicture MakeYuvPicture(const th_ycbcr_buffer planes, const th_info& info);
+
 // The first Theora stream of an Ogg file: headers, frame decoding and seeking. Pages of other
 // streams (a sound track) are skipped unread. Used by one thread at a time.
 class TheoraStream {

@@ -1,5 +1,6 @@
 #include "VideoTestSupport.h"
 
+#include "platform/video/TheoraStream.h"
 #include "platform/video/YuvConverter.h"
 #include "support/BareTheoraDecoder.h"
 
@@ -399,14 +400,7 @@ std::vector<std::vector<uint8_t>> ReferenceFrames(const std::string& bytes, bool
     decoder.Feed(bytes.data(), bytes.size());
     decoder.Decode([&](th_ycbcr_buffer planes, bool) {
         const th_info& info = decoder.Info();
-        plat::YuvPicture p;
-        p.y = {planes[0].data, planes[0].stride};
-        p.cb = {planes[1].data, planes[1].stride};
-        p.cr = {planes[2].data, planes[2].stride};
-        p.chromaShiftX = info.pixel_fmt == TH_PF_444 ? 0 : 1;
-        p.chromaShiftY = info.pixel_fmt == TH_PF_420 ? 1 : 0;
-        p.picX = static_cast<int>(info.pic_x);
-        p.picY = static_cast<int>(info.pic_y);
+        const plat::YuvPicture p = plat::MakeYuvPicture(planes, info);
         const int width = static_cast<int>(alpha ? info.pic_width / 2 : info.pic_width);
         const int height = static_cast<int>(info.pic_height);
         std::vector<uint8_t> out(static_cast<size_t>(width) * height * 4);
