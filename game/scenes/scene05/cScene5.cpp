@@ -134,6 +134,7 @@ cScene5::cScene5() : cHandBuiltScene(5, L"data/Scene5/")
         OwnVideo(&video);
     for (cVFXFloatingParticle& leaf : m_leaves)
         OwnCallbacks(&leaf);
+    OwnCallbacks(&m_intro);
     SetFootstepSurface(1);
     // Frames the remover no longer needs are not made: a missing window is missing.
     UseStrictLookup();
@@ -559,11 +560,7 @@ void cScene5::ShowRustRemoverTaken()
 
 void cScene5::Release()
 {
-    // The melody's end would give the soundtrack back, but a scene that has gone never hears it;
-    // at once, as the next scene's music must not start under a fade of ours.
-    cSoundEngine& sound = cSoundEngine::Instance();
-    if (sound.IsSceneMusicPlaying(kGreetingMelody))
-        sound.CancelMusicVolumeFade(kSceneMusicOwner);
+    m_intro.OnLeave();
     // The step that would give the mouse back is cancelled below.
     if (m_inputBlocked)
         SetInput(-1.0f, 1.0f, 1.0f, -1.0f);
@@ -730,16 +727,13 @@ void cScene5::AnswerHintRequest()
 
 void cScene5::OnEvent(int eventId, void* data, int param)
 {
-    cSoundEngine& sound = cSoundEngine::Instance();
     switch (eventId) {
     case EVT_DIALOG_ENDED:
-        if (sound.IsSceneMusicPlaying(kGreetingMelody))
-            sound.StopSceneMusic(kGreetingMelody, 0.5f);
+        m_intro.OnDialogueEnded();
         PostTutorialCheck();
         return;
     case EVT_SCENE_SOUND_STOPPED:
-        if (param == kGreetingMelody)
-            sound.FadeMusicVolumeModifier(0.0f, 1.0f, 1.0f, 1);
+        m_intro.OnSceneSoundStopped(param);
         return;
     case EVT_BACK:
         PostStep(kFeederEmpty, 0.9f);
@@ -748,10 +742,8 @@ void cScene5::OnEvent(int eventId, void* data, int param)
         AnswerHintRequest();
         return;
     case 108093:
-        if (!GetBit(0)) {
-            sound.PlaySceneMusic(kGreetingMelody, 1.0f, 0.5f, 0.0f, 0, false);
-            sound.AddMusicVolumeModifier(0.0f, 1);
-        }
+        if (!GetBit(0))
+            m_intro.PlayMelody(kGreetingMelody);
         return;
     default:
         break;

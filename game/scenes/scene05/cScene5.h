@@ -4,6 +4,7 @@
 #include "Engine/dev/vfx/cMeshRipple.h"
 #include "Engine/dev/vfx/cVFXFloatingParticle.h"
 #include "Engine/dev/video/cVideo.h"
+#include "game/scenekit/cDialogueIntro.h"
 #include "game/scenekit/cHandBuiltScene.h"
 #include "game/scenes/scene05/cSparrowFlock.h"
 
@@ -255,6 +256,7 @@ private:
     cMeshGrid32 m_birdFTails[3];
     cMeshGrid32 m_gnomeGrid;
     cVFXFloatingParticle m_leaves[kLeaves];
+    cDialogueIntro m_intro; // the first visit's greeting melody
     std::vector<Vec2> m_leafPolygon;
     sFloatingParticleIds m_dustIds;
     cFloatingParticleArray m_largeDust;
