@@ -376,10 +376,7 @@ TEST_F(cScene4Test, LeavingDuringTheFirstVisitMelodyGivesTheMusicBack)
     ASSERT_EQ(sound.GetModifierProduct(0), 0.0f);
     ASSERT_GE(RunUntil(124000, 1.0), 0.0);
     LeaveScene();
-    for (int i = 0; i < 90; ++i) {
-        Frame(kFrameStep);
-        sound.Update();
-    }
+    RunWithSound(90 * kFrameStep);
     EXPECT_FALSE(sound.IsSceneMusicPlaying(4000));
     EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
 }

@@ -102,10 +102,7 @@ TEST_F(cScene5Test, LeavingDuringTheGreetingMelodyGivesTheMusicBack)
     ASSERT_EQ(sound.GetModifierProduct(0), 0.0f);
     LeaveScene();
     EXPECT_EQ(sound.GetModifierProduct(0), 1.0f) << "at once: the next scene's music starts in full";
-    for (int i = 0; i < 70; ++i) {
-        Frame(kFrameStep);
-        sound.Update();
-    }
+    RunWithSound(70 * kFrameStep);
     EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
 }
 

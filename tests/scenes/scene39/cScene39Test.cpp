@@ -247,10 +247,7 @@ TEST_F(cScene39Test, TravellingThroughThePortalDuringItsMelodyGivesTheMusicBack)
     ASSERT_TRUE(Recorder().Saw(GotoSceneEvent(1)));
     ASSERT_TRUE(sound.IsSceneMusicPlaying(cScene39::kPortalMelody)) << "stopped only 7 s after the transition";
     LeaveScene();
-    for (int i = 0; i < 90; ++i) {
-        Frame(kStep);
-        sound.Update();
-    }
+    RunWithSound(90 * kFrameStep);
     EXPECT_FALSE(sound.IsSceneMusicPlaying(cScene39::kPortalMelody));
     EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
 }

@@ -280,10 +280,7 @@ TEST_F(cScene40Test, TheAdvisorsMelodySilencesTheMusicUntilItStops)
     EXPECT_TRUE(Recorder().Saw(EVT_TUTORIAL_CHECK));
 
     cEventQueue::Instance().Post(EVT_SCENE_SOUND_STOPPED, nullptr, cScene40::kMelody, 0.0f);
-    for (int i = 0; i < 70; ++i) {
-        Frame(kStep);
-        sound.Update();
-    }
+    RunWithSound(70 * kFrameStep);
     EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3) << "back over 1 s";
 }
 
@@ -299,10 +296,7 @@ TEST_F(cScene40Test, LeavingDuringTheAdvisorsMelodyGivesTheMusicBack)
     ASSERT_TRUE(sound.IsSceneMusicPlaying(cScene40::kMelody));
     ASSERT_EQ(sound.GetModifierProduct(0), 0.0f);
     LeaveScene();
-    for (int i = 0; i < 90; ++i) {
-        Frame(kFrameStep);
-        sound.Update();
-    }
+    RunWithSound(90 * kFrameStep);
     EXPECT_FALSE(sound.IsSceneMusicPlaying(cScene40::kMelody));
     EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
 }
