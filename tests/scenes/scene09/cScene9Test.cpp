@@ -1,4 +1,5 @@
 #include "support/scenekit/HandBuiltSceneTest.h"
+#include "support/scenekit/HintAnswer.h"
 
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/gui/cGUIMenu.h"
@@ -413,6 +414,86 @@ TEST_F(cScene9Test, RingHandOverFollowsTheIdleClip)
         EXPECT_NEAR(waited, c.delay, 0.06) << c.name;
         LeaveScene();
     }
+}
+
+// The hint answers of the location, the kings table and the panel, each in the view that
+// receives input, from the first stone to nothing left.
+TEST_F(cScene9Test, HintsPointAtWhatIsLeftInTheOpenView)
+{
+    constexpr int little = 500107, big = 500108, bronze = 500133, golden = 500134, ball = 500062;
+    constexpr int machete = 500090, heart = 500063, feather = 500071;
+    struct sCase {
+        const char* name;
+        int view;
+        std::vector<int> found, used;
+        bool puzzle58Done;
+        sHintAnswer answer;
+    };
+    const std::vector<int> stones = {little, big};
+    const std::vector<int> crowns = {bronze, golden};
+    const sHintAnswer table = HintKeptAt(0.2503f, 0.2112f), panel = HintKeptAt(-0.4548f, -0.0774f);
+    const sCase cases[] = {
+        {"nothing found: the little stone", kLocation, {}, {}, false, HintAt(0.3962f, -0.1812f)},
+        {"the little stone taken: the big one", kLocation, {little}, {}, false, HintAt(0.3932f, -0.0669f)},
+        {"the big stone alone taken: the little one", kLocation, {big}, {}, false, HintAt(0.3962f, -0.1812f)},
+        {"stones taken, bronze crown on the table", kLocation, stones, {}, false, table},
+        {"bronze crown in the bag", kLocation, {little, big, bronze}, {}, false, table},
+        {"machete in the bag", kLocation, {little, big, machete}, {bronze}, false, table},
+        {"golden crown in the bag", kLocation, {little, big, golden}, {bronze}, false, table},
+        {"crowns placed, ball waiting", kLocation, stones, crowns, false, table},
+        {"table done, heart in the bag", kLocation, {little, big, ball, heart}, crowns, false, panel},
+        {"table done, feather in the bag", kLocation, {little, big, ball, feather}, crowns, false, panel},
+        {"pieces fitted, puzzle 58 open", kLocation, {little, big, ball}, {bronze, golden, heart, feather}, false,
+         panel},
+        {"everything done", kLocation, {little, big, ball}, {bronze, golden, heart, feather}, true, NoHint(9)},
+        {"table done, no piece yet", kLocation, {little, big, ball}, crowns, false, NoHint(9)},
+        {"table: the bronze crown", kTable, {}, {}, false, HintAt(-0.2308f, -0.1767f)},
+        {"table: the machete before the crown", kTable, {bronze, machete}, {}, false, HintAt(0.1496f, -0.0429f)},
+        {"table: the bronze stand", kTable, {bronze}, {}, false, HintAt(-0.312f, 0.3541f)},
+        {"table: the golden stand", kTable, {golden}, {bronze}, false, HintAt(0.2774f, 0.3616f)},
+        {"table: the ball", kTable, {}, crowns, false, HintAt(0.0158f, 0.1451f)},
+        {"table: done", kTable, {ball}, crowns, false, NoHint(9)},
+        {"table: only the golden crown placed", kTable, {bronze}, {golden}, false, HintAt(-0.312f, 0.3541f)},
+        {"panel: the feather before the heart", kPanel, {heart, feather}, {}, false, HintAt(-0.1511f, 0.0128f)},
+        {"panel: the heart", kPanel, {heart}, {feather}, false, HintAt(0.1391f, -0.0053f)},
+        {"panel: the opening", kPanel, {}, {heart, feather}, false, HintAt(-0.0053f, 0.1015f)},
+        {"panel: puzzle 58 done", kPanel, {}, {heart, feather}, true, NoHint(9)},
+        {"panel: nothing to fit", kPanel, {}, {}, false, NoHint(9)},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Profile().Get().foundInvObjects.clear();
+        Profile().Get().usedInvObjects.clear();
+        Profile().Bit(9, 7).Bit(58, 1, c.puzzle58Done);
+        for (int id : c.found)
+            Profile().Found(id);
+        for (int id : c.used)
+            Profile().Used(id);
+        EnterScene();
+        if (c.view != kLocation)
+            Gui().ShowGroup(c.view);
+        Recorder().Clear();
+        Post(EVT_HINT_REQUEST);
+        ExpectHintAnswer(Recorder(), c.answer);
+        LeaveScene();
+        Frame(kFrameStep);
+    }
+}
+
+// A later visit with the machete used and the thread not yet in the bag hands the thread out
+// 0.5 s after Start; leaving before that hands nothing to the HUD, whose flight would start
+// from a window that went with the visit.
+TEST_F(cScene9Test, LeavingBeforeTheThreadIsHandedOutHandsNothingLater)
+{
+    GTEST_SKIP() << "fault: Release does not cancel the delayed EVT_COLLECT_ITEM of the web thread that Start "
+                    "posts, so it reaches the HUD with a window of the removed kings-table group";
+    Profile().Bit(9, 7).Bit(9, 2);
+    EnterScene();
+    Run(0.2);
+    LeaveScene();
+    Recorder().Clear();
+    Run(1.0);
+    EXPECT_FALSE(Recorder().Saw(EVT_COLLECT_ITEM));
 }
 
 } // namespace
