@@ -38,7 +38,7 @@ protected:
         HandBuiltSceneTest::SetUp();
         WriteManifestPictures("data/scene7/");
         Tree().Write("data/scene7/text.txt",
-                     Utf16LeWithBom(u"hint0=steam one\r\nhint3=steam two\r\nhint1=pool\r\n"));
+                     Utf16LeWithBom(u"hint0=steam one\r\nhint3=steam two\r\nhint1=pool\r\nhint2=magnet\r\n"));
         for (int id : {kHudMainGroup, kHudPanelGroup})
             Gui().AddGroup(id);
         for (int id : {cScene7::kShadowDialogue, cScene7::kLittleStoneDialogue, cScene7::kBigStoneDialogue})
@@ -518,6 +518,172 @@ TEST_F(cScene7Test, ReleaseCancelsTheVisitAndTheNextVisitRebuilds)
     EXPECT_NE(Gui().FindGroup(kPoolCloseUp), nullptr);
     EXPECT_NE(m_scene.GetSceneComponent(600), nullptr);
     EXPECT_EQ(m_scene.GetSceneComponent(600), Component(kLocation, 600)) << "the cache refills";
+}
+
+// The sounds of the item uses as clips, on an engine of their own.
+class cScene7ItemTest : public cScene7Test {
+protected:
+    void SetUp() override
+    {
+        cScene7Test::SetUp();
+        WriteTones("data/scene7/", {323, 324, 327});
+        WithSound();
+        Profile().Bit(7, 0).Bit(7, 9);
+    }
+    bool Interest(int bit) { return (Profile().Get().GetSceneRecord(7).map_sceneDiscoveredInterests >> bit) & 1; }
+};
+
+// Holding the pitcher over the pool takes the shrink water: the close-up closes, the water
+// flies to the bag from the pool's hidden hotlink and the way to the pool closes for good.
+TEST_F(cScene7ItemTest, ThePitcherTakesTheShrinkWaterFromThePool)
+{
+    Profile().Found(500006).Held(500006);
+    EnterScene();
+    Click(kLocation, 301);
+    EXPECT_TRUE(Interest(0)) << "the pool has work left";
+    Gui().ShowGroup(kPoolCloseUp);
+    Recorder().Clear();
+    Click(kPoolCloseUp, 710);
+    EXPECT_TRUE(Bit(3));
+    EXPECT_FALSE(Interest(0));
+    EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(327));
+    EXPECT_TRUE(Recorder().Saw(EVT_USE_HELD_ITEM));
+    EXPECT_TRUE(Recorder().Saw(EVT_ZOOM_CLOSE));
+    const sRecordedEvent* water = Recorder().Last(EVT_COLLECT_ITEM);
+    ASSERT_NE(water, nullptr);
+    EXPECT_EQ(water->data, Component(kPoolCloseUp, 500073));
+    EXPECT_EQ(water->param, -1);
+    EXPECT_FALSE(Enabled(kLocation, 301));
+    EXPECT_FALSE(Visible(kLocation, 301));
+
+    LeaveScene();
+    Profile().Held(-1).Used(500006).Found(500073);
+    EnterScene();
+    EXPECT_FALSE(Enabled(kLocation, 301)) << "the pool stays closed on later visits";
+    EXPECT_TRUE(Enabled(kLocation, 300)) << "while the bag is still there";
+}
+
+// Anything but the pitcher over the pool only says so.
+TEST_F(cScene7ItemTest, ThePoolRefusesAnythingButThePitcher)
+{
+    for (int held : {-1, 500047, 500044}) {
+        SCOPED_TRACE(held);
+        Profile().Held(held);
+        EnterScene();
+        Gui().ShowGroup(kPoolCloseUp);
+        Recorder().Clear();
+        Click(kPoolCloseUp, 710);
+        EXPECT_EQ(LastText(), L"pool");
+        EXPECT_FALSE(Bit(3));
+        EXPECT_FALSE(Recorder().Saw(EVT_COLLECT_ITEM));
+        EXPECT_FALSE(Recorder().Saw(EVT_USE_HELD_ITEM));
+        EXPECT_FALSE(Recorder().Saw(EVT_ZOOM_CLOSE));
+        EXPECT_FALSE(cSoundEngine::Instance().IsSfxPlaying(327));
+        EXPECT_TRUE(Enabled(kLocation, 301));
+        LeaveScene();
+    }
+}
+
+// The net catches the magnet once; without it the magnet clinks and the scene says why.
+TEST_F(cScene7ItemTest, TheNetCatchesTheMagnetOnce)
+{
+    struct sCase {
+        const char* name;
+        int held;
+        bool caught;
+        int sound;
+    };
+    const sCase cases[] = {
+        {"nothing held", -1, false, 323},
+        {"the spores", 500044, false, 323},
+        {"the net", 500047, true, 324},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Profile().Get().GetSceneRecord(7).SetBit(4, false);
+        Profile().Get().GetSceneRecord(7).SetBit(5, false);
+        Profile().Held(c.held);
+        EnterScene();
+        cSoundEngine& sound = cSoundEngine::Instance();
+        sound.StopSfx(323, 0.0f);
+        sound.StopSfx(324, 0.0f);
+        Recorder().Clear();
+        Click(kLocation, 500043);
+        EXPECT_TRUE(sound.IsSfxPlaying(c.sound));
+        EXPECT_FALSE(sound.IsSfxPlaying(c.sound == 323 ? 324 : 323));
+        EXPECT_EQ(Bit(4), c.caught);
+        EXPECT_EQ(Bit(5), c.caught);
+        EXPECT_EQ(Recorder().Saw(EVT_USE_HELD_ITEM), c.caught);
+        const sRecordedEvent* magnet = Recorder().Last(EVT_COLLECT_ITEM);
+        if (c.caught) {
+            ASSERT_NE(magnet, nullptr);
+            EXPECT_EQ(magnet->data, Component(kLocation, 500043));
+            EXPECT_EQ(magnet->param, kItemTargetTag) << "the click's param";
+            EXPECT_FALSE(Recorder().Saw(EVT_SHOW_TEXT));
+        } else {
+            EXPECT_EQ(magnet, nullptr);
+            EXPECT_EQ(LastText(), L"magnet");
+        }
+        LeaveScene();
+    }
+
+    // Caught already: a second click does nothing at all.
+    Profile().Held(500047);
+    EnterScene();
+    Recorder().Clear();
+    cSoundEngine::Instance().StopSfx(323, 0.0f);
+    cSoundEngine::Instance().StopSfx(324, 0.0f);
+    Click(kLocation, 500043);
+    EXPECT_FALSE(Recorder().Saw(EVT_COLLECT_ITEM));
+    EXPECT_FALSE(Recorder().Saw(EVT_USE_HELD_ITEM));
+    EXPECT_FALSE(Recorder().Saw(EVT_SHOW_TEXT));
+    EXPECT_FALSE(cSoundEngine::Instance().IsSfxPlaying(324));
+    EXPECT_FALSE(cSoundEngine::Instance().IsSfxPlaying(323));
+}
+
+// Pressing a hidden figure records it with its number and hides both its pictures, on this
+// visit and every later one.
+TEST_F(cScene7Test, APressedFigureIsRecordedAndStaysHidden)
+{
+    struct sCase {
+        int step, shown, pressed, bit, number;
+    };
+    const sCase cases[] = {
+        {cScene7::kFigure1, 205, 206, 10, 12},
+        {cScene7::kFigure2, 207, 208, 11, 10},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.pressed);
+        Profile().Get().GetSceneRecord(7).bits = 0;
+        Profile().Bit(7, 0).Bit(7, 9);
+        EnterScene();
+        ASSERT_TRUE(Enabled(kLocation, c.pressed));
+        const int other = c.pressed == 206 ? 208 : 206;
+        Recorder().Clear();
+        Post(Private(c.step), Component(kLocation, c.pressed), -1);
+        const sRecordedEvent* found = Recorder().Last(EVT_COLLECTIBLE_FOUND);
+        ASSERT_NE(found, nullptr);
+        const CollectibleFound* record = found->Payload<CollectibleFound>();
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->window, Component(kLocation, c.pressed));
+        EXPECT_EQ(record->texture, nullptr);
+        EXPECT_EQ(record->lift, c.number);
+        EXPECT_EQ(record->variant, -1);
+        EXPECT_TRUE(Bit(c.bit));
+        EXPECT_FALSE(Bit(c.bit == 10 ? 11 : 10));
+        EXPECT_FALSE(Visible(kLocation, c.shown));
+        EXPECT_FALSE(Visible(kLocation, c.pressed));
+        EXPECT_FALSE(Enabled(kLocation, c.pressed));
+        EXPECT_TRUE(Enabled(kLocation, other)) << "the other figure is still there";
+
+        LeaveScene();
+        EnterScene();
+        EXPECT_FALSE(Visible(kLocation, c.shown));
+        EXPECT_FALSE(Visible(kLocation, c.pressed));
+        EXPECT_FALSE(Enabled(kLocation, c.pressed));
+        EXPECT_TRUE(Visible(kLocation, c.pressed == 206 ? 207 : 205));
+        LeaveScene();
+    }
 }
 
 } // namespace
