@@ -1,4 +1,6 @@
 #include "support/scenekit/HandBuiltSceneTest.h"
+#include "support/scenekit/HintAnswer.h"
+#include "support/Utf16Bytes.h"
 
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/sound/cSoundEngine.h"
@@ -252,6 +254,278 @@ TEST_F(cScene1Test, TutorialStepShowsASecondAfterTheCheckWithItsPictures)
     EXPECT_NE(step.anim1Frames[0], nullptr) << "the hint picture is found whatever the folder's case";
     EXPECT_NE(step.marker1, nullptr);
     EXPECT_EQ(step.anim2Frames[0], nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A later visit of the closed gate: intro seen, face calmed, first music played.
+class cScene1ItemTest : public cScene1Test {
+protected:
+    void SetUp() override
+    {
+        cScene1Test::SetUp();
+        Tree().Write("data/Scene1/text.txt", Utf16LeWithBom(u"need_torch=torch\r\nneed_turtle_key=turtle key\r\n"));
+        // The key's turn in the close-up: four cells in a row.
+        Tree().Write("data/Scene1/turtle_key_anim.xml",
+                     "<?xml version=\"1.0\"?>\n<root>\n"
+                     "<sprite file=\"key0.png\" index=\"0\" rect=\"0,0,128,128\"/>\n"
+                     "<sprite file=\"key1.png\" index=\"1\" rect=\"128,0,128,128\"/>\n"
+                     "<sprite file=\"key2.png\" index=\"2\" rect=\"256,0,128,128\"/>\n"
+                     "<sprite file=\"key3.png\" index=\"3\" rect=\"384,0,128,128\"/>\n</root>\n");
+        Profile().Bit(1, 0).Bit(1, 3).Bit(1, 25);
+    }
+    bool Interest(int bit) { return (Profile().Get().GetSceneRecord(1).map_sceneDiscoveredInterests >> bit) & 1; }
+    bool Enabled(int group, int id)
+    {
+        iGUIComponent* c = Component(group, id);
+        return c && c->IsEnabled();
+    }
+    bool Visible(int group, int id)
+    {
+        iGUIComponent* c = Component(group, id);
+        return c && c->IsVisible();
+    }
+    // The latest sparkle on the component, or null.
+    const cSparkleInfo* SparkleOn(iGUIComponent* target)
+    {
+        const cSparkleInfo* found = nullptr;
+        for (const sRecordedEvent& e : Recorder().All())
+            if (const cSparkleInfo* s = e.Payload<cSparkleInfo>(); s && s->target == target)
+                found = s;
+        return found;
+    }
+    void ExpectSlotWaitsForTheSecondClick()
+    {
+        iGUIComponent* slot = Component(kCloseUp, 4);
+        ASSERT_NE(slot, nullptr);
+        EXPECT_TRUE(slot->IsEnabled());
+        EXPECT_EQ(slot->GetClickEvent(0.0f, 0.0f), 121010);
+        EXPECT_EQ(slot->GetHoverEvent(0.0f, 0.0f), EVT_CURSOR_HAND);
+        const cSparkleInfo* sparkle = SparkleOn(slot);
+        ASSERT_NE(sparkle, nullptr);
+        EXPECT_FLOAT_EQ(sparkle->x, 0.0008f);
+        EXPECT_FLOAT_EQ(sparkle->y, 0.1466f);
+    }
+};
+
+// The key goes into the turtle only from the pointer, once; the second click turns it: the
+// shadows blink, the close-up closes and the open shell shows the way to scene 52.
+TEST_F(cScene1ItemTest, TheTurtleKeyOpensTheShellTowardsScene52)
+{
+    Profile().Found(cScene1::kTurtleKey);
+    EnterScene();
+    EXPECT_FALSE(Enabled(kMain, 2)) << "no way to scene 52 yet";
+    Gui().ShowGroup(kCloseUp);
+    Click(kCloseUp, 4);
+    EXPECT_EQ(LastText(), L"turtle key");
+    EXPECT_FALSE(Bit(1));
+    EXPECT_FALSE(Recorder().Saw(EVT_HELD_ITEM_CONSUMED));
+    EXPECT_TRUE(Enabled(kCloseUp, 4));
+
+    Profile().Held(cScene1::kTurtleKey);
+    Recorder().Clear();
+    Click(kCloseUp, 4);
+    EXPECT_TRUE(Bit(1));
+    EXPECT_TRUE(Recorder().Saw(EVT_HELD_ITEM_CONSUMED));
+    EXPECT_FALSE(Enabled(kCloseUp, 4)) << "the key goes in once";
+    EXPECT_TRUE(Visible(kCloseUp, 107));
+    EXPECT_TRUE(Visible(kMain, 34)) << "the key in the statue";
+    EXPECT_NEAR(RunUntil(121009, 1.0), 0.55, 0.03);
+    Frame(kStep);
+    ExpectSlotWaitsForTheSecondClick();
+    iGUIComponent* shadow = Component(kCloseUp, 105);
+    EXPECT_NEAR(shadow->GetAlpha(), 1.0f, 1e-3f);
+    EXPECT_NEAR(shadow->GetPosition()->x, -0.3195f, 1e-3f);
+    EXPECT_NEAR(shadow->GetPosition()->y, 0.4308f, 1e-3f);
+
+    Profile().Held(-1);
+    Recorder().Clear();
+    Click(kCloseUp, 4);
+    EXPECT_TRUE(Bit(2));
+    EXPECT_TRUE(Interest(0)) << "the way to scene 52 is marked on the map";
+    EXPECT_FALSE(Enabled(kCloseUp, 4));
+    EXPECT_FALSE(Enabled(kMain, 3));
+    // The key turns for its animation's second, the close-up closes 0.85 s later and the shell
+    // opens in the scene 0.3 s after that.
+    EXPECT_NEAR(RunUntil(121011, 1.0), 0.35, 0.03) << "the shadows blink";
+    EXPECT_NEAR(RunUntil(EVT_ZOOM_CLOSE, 3.0) + 0.35, 1.85, 0.05);
+    const int blinks = Recorder().Count(121011);
+    EXPECT_FALSE(Visible(kMain, 101));
+    EXPECT_NEAR(RunUntil(121013, 1.0), 0.3, 0.03);
+    EXPECT_EQ(Recorder().Count(121011), blinks) << "the blink stopped with the animation";
+    EXPECT_TRUE(Visible(kMain, 101));
+    EXPECT_TRUE(Visible(kMain, 102));
+    EXPECT_TRUE(Enabled(kMain, 2));
+    EXPECT_FALSE(Enabled(kMain, cScene1::kBell));
+    EXPECT_NE(Component(kMain, 216), nullptr) << "the fireflies over the shell";
+
+    iGUIComponent* exit = Component(kMain, 2);
+    EXPECT_EQ(exit->GetHoverEvent(0.0f, 0.0f), EVT_CURSOR_ZOOM);
+    EXPECT_EQ(exit->OnMouseEnter(0.0f, 0.0f), EVT_UI_SOUND_HOVER);
+    Recorder().Clear();
+    Click(kMain, 2);
+    EXPECT_TRUE(Recorder().Saw(GotoSceneEvent(52)));
+}
+
+// Start rebuilds the statue from the bits: the key in, the shell open, and the way to scene
+// 52 only while that scene was never visited.
+TEST_F(cScene1ItemTest, StartRestoresTheKeyTheShellAndTheWayTo52)
+{
+    struct sCase {
+        const char* name;
+        bool keyIn, shellOpen, visited52;
+    };
+    const sCase cases[] = {
+        {"statue untouched", false, false, false},
+        {"key in", true, false, false},
+        {"shell open, 52 unvisited", true, true, false},
+        {"shell open, 52 visited", true, true, true},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Profile().Bit(1, 1, c.keyIn).Bit(1, 2, c.shellOpen);
+        Profile().Get().GetSceneRecord(52).visited = c.visited52;
+        Recorder().Clear();
+        EnterScene();
+        const bool way = c.shellOpen && !c.visited52;
+        EXPECT_EQ(Visible(kMain, 34), c.keyIn);
+        EXPECT_EQ(Visible(kCloseUp, 107), c.keyIn);
+        if (c.keyIn && !c.shellOpen) {
+            ExpectSlotWaitsForTheSecondClick();
+            EXPECT_FLOAT_EQ(Component(kCloseUp, 105)->GetAlpha(), 1.0f);
+            EXPECT_FLOAT_EQ(Component(kCloseUp, 105)->GetPosition()->x, -0.3195f);
+            EXPECT_FLOAT_EQ(Component(kCloseUp, 105)->GetPosition()->y, 0.4308f);
+        } else if (!c.keyIn) {
+            EXPECT_EQ(Component(kCloseUp, 4)->GetClickEvent(0.0f, 0.0f), 121008);
+            EXPECT_TRUE(Enabled(kCloseUp, 4));
+        }
+        EXPECT_EQ(Enabled(kCloseUp, 4), !c.shellOpen);
+        EXPECT_EQ(Enabled(kMain, 3), !c.shellOpen);
+        EXPECT_EQ(Visible(kMain, 101), c.shellOpen);
+        EXPECT_EQ(Visible(kMain, 102), c.shellOpen);
+        EXPECT_EQ(Enabled(kMain, 2), way);
+        EXPECT_EQ(Component(kMain, 216) != nullptr, way) << "fireflies";
+        EXPECT_EQ(Enabled(kMain, cScene1::kBell), !way);
+        LeaveScene();
+    }
+}
+
+// The slab and the bell are taken with a click; the fire bowl lights only the unlit torch.
+// Each flies from its hotspot with the click's param.
+TEST_F(cScene1ItemTest, SlabBellAndTorchAreTakenFromTheirHotspots)
+{
+    struct sCase {
+        const char* name;
+        int hotspot;
+        int held;
+        bool taken;
+        std::vector<int> hidden;
+    };
+    const sCase cases[] = {
+        {"slab", cScene1::kSlab, -1, true, {210}},
+        {"bell", cScene1::kBell, -1, true, {19, 35}},
+        {"fire bowl with the unlit torch", cScene1::kTorch, cScene1::kTorchUnlit, true, {}},
+        {"fire bowl with nothing", cScene1::kTorch, -1, false, {}},
+        {"fire bowl with the turtle key", cScene1::kTorch, cScene1::kTurtleKey, false, {}},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Profile().Held(c.held);
+        EnterScene();
+        EXPECT_TRUE(Interest(1)) << "the torch is still missing";
+        iGUIComponent* hotspot = Component(kMain, c.hotspot);
+        ASSERT_NE(hotspot, nullptr);
+        EXPECT_TRUE(hotspot->IsEnabled());
+        Recorder().Clear();
+        Click(kMain, c.hotspot);
+        const sRecordedEvent* collect = Recorder().Last(EVT_COLLECT_ITEM);
+        if (c.taken) {
+            ASSERT_NE(collect, nullptr);
+            EXPECT_EQ(collect->data, hotspot);
+            EXPECT_EQ(collect->param, hotspot->GetEventTag());
+            EXPECT_FALSE(Recorder().Saw(EVT_SHOW_TEXT));
+        } else {
+            EXPECT_EQ(collect, nullptr);
+            EXPECT_EQ(LastText(), L"torch");
+        }
+        EXPECT_EQ(Recorder().Saw(EVT_HELD_ITEM_CONSUMED), c.held == cScene1::kTorchUnlit);
+        EXPECT_EQ(Interest(1), !(c.taken && c.hotspot == cScene1::kTorch));
+        for (int id : c.hidden)
+            EXPECT_FALSE(Visible(kMain, id)) << id;
+        LeaveScene();
+    }
+}
+
+TEST_F(cScene1ItemTest, PickUpsTakenEarlierAreGoneOnTheNextVisit)
+{
+    for (const bool taken : {false, true}) {
+        SCOPED_TRACE(taken ? "all taken" : "none taken");
+        if (taken)
+            Profile().Found(cScene1::kSlab).Found(cScene1::kBell).Found(cScene1::kTorch);
+        Profile().Get().GetSceneRecord(1).map_sceneDiscoveredInterests = 0;
+        EnterScene();
+        for (int id : {210, 19, 35})
+            EXPECT_EQ(Visible(kMain, id), !taken) << id;
+        for (int id : {cScene1::kSlab, cScene1::kBell, cScene1::kTorch})
+            EXPECT_EQ(Enabled(kMain, id), !taken) << id;
+        EXPECT_EQ(Interest(1), !taken);
+        LeaveScene();
+    }
+}
+
+// The hints of the statue, the shell, the gate and the three pick-ups (the floating
+// figurines have their own test).
+TEST_F(cScene1ItemTest, HintsLeadToTheStatueTheShellAndThePickUps)
+{
+    auto px = [](int x, int y) { return HintAt(pixelToWorld(x, y).x, pixelToWorld(x, y).y); };
+    struct sCase {
+        const char* name;
+        bool gateOpen, closeUp;
+        std::vector<int> bits, found, used;
+        sHintAnswer answer;
+    };
+    const int key = cScene1::kTurtleKey, bell = cScene1::kBell, slab = cScene1::kSlab;
+    const int torch = cScene1::kTorch, unlit = cScene1::kTorchUnlit, figurines = cScene1::kFigurines;
+    const sCase cases[] = {
+        {"nothing to do yet", false, false, {}, {}, {}, NoHint(1)},
+        {"the turtle key: the statue", false, false, {}, {key}, {}, HintAt(-0.5375f, -0.0489f)},
+        {"the shell open: the way to 52", false, false, {1, 2}, {}, {key}, HintAt(-0.6999f, 0.2218f)},
+        {"the figurines: the gate", false, false, {1, 2}, {figurines}, {key}, px(507, 388)},
+        {"close-up: the key slot", false, true, {}, {key}, {}, HintAt(0.0008f, 0.1466f)},
+        {"close-up: the key in, the shell shut", false, true, {1}, {}, {key}, HintAt(0.0008f, 0.1466f)},
+        {"close-up: the shell open", false, true, {1, 2}, {}, {key}, NoHint(1)},
+        {"close-up: no key", false, true, {}, {}, {}, NoHint(1)},
+        {"gate open: the bell", true, false, {}, {}, {}, px(74, 149)},
+        {"gate open: the slab", true, false, {}, {bell}, {}, px(967, 405)},
+        {"gate open: the torch", true, false, {}, {bell, slab, unlit}, {}, px(774, 442)},
+        {"gate open: no unlit torch", true, false, {}, {bell, slab}, {}, NoHint(1)},
+        {"gate open: all taken", true, false, {}, {bell, slab, torch}, {unlit}, NoHint(1)},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cSceneRecord& record = Profile().Get().GetSceneRecord(1);
+        record.bits = 0;
+        Profile().Bit(1, 0).Bit(1, 3).Bit(1, 25);
+        for (int i = 0; i < 10 && c.gateOpen; ++i)
+            Profile().Bit(1, 5 + i).Bit(1, 15 + i);
+        for (int bit : c.bits)
+            Profile().Bit(1, bit);
+        Profile().Get().foundInvObjects.clear();
+        Profile().Get().usedInvObjects.clear();
+        for (int id : c.found)
+            Profile().Found(id);
+        for (int id : c.used)
+            Profile().Used(id);
+        EnterScene();
+        if (c.closeUp)
+            Gui().ShowGroup(kCloseUp);
+        Recorder().Clear();
+        Post(EVT_HINT_REQUEST);
+        ExpectHintAnswer(Recorder(), c.answer);
+        LeaveScene();
+    }
 }
 
 } // namespace
