@@ -1,7 +1,9 @@
 #include "support/scenekit/HandBuiltSceneTest.h"
+#include "support/scenekit/HintAnswer.h"
 
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/cGUITransform.h"
+#include "Engine/dev/sound/cSoundEngine.h"
 #include "game/scenes/scene11/cScene11.h"
 #include "game/state/cSceneRecord.h"
 
@@ -322,6 +324,345 @@ TEST_F(cScene11Test, EveryAnimatedPartOfTheGardenAndTheWellMoves)
     ASSERT_NE(sky, nullptr);
     EXPECT_EQ(sky->GetRotation(), 0.0f);
     EXPECT_EQ(sky->GetAlpha(), 1.0f);
+}
+
+} // namespace
+
+namespace {
+
+constexpr int kWell = 131903;
+
+class cScene11WellTest : public cScene11Test {
+protected:
+    void SetUp() override
+    {
+        cScene11Test::SetUp();
+        // The sticky hand's reach: two cells side by side.
+        Tree().Write("data/Scene11/zw_anim_sticky_hand.xml",
+                     "<?xml version=\"1.0\"?>\n<root>\n"
+                     "<sprite file=\"hand0.png\" index=\"0\" rect=\"0,0,512,512\"/>\n"
+                     "<sprite file=\"hand1.png\" index=\"1\" rect=\"512,0,512,512\"/>\n</root>\n");
+    }
+    void WithSound()
+    {
+        WriteTones("data/scene11/", {171, 173, 174, 185});
+        OpenSound();
+    }
+    bool Interest(int bit) { return (Profile().Get().GetSceneRecord(11).map_sceneDiscoveredInterests >> bit) & 1; }
+    bool Enabled(int group, int id)
+    {
+        iGUIComponent* c = Component(group, id);
+        return c && c->IsEnabled();
+    }
+    bool Visible(int group, int id)
+    {
+        iGUIComponent* c = Component(group, id);
+        return c && c->IsVisible();
+    }
+    // The latest sparkle on the component is at the logical pixel.
+    void ExpectSparkleAt(int group, int id, int x, int y)
+    {
+        iGUIComponent* target = Component(group, id);
+        const cSparkleInfo* found = nullptr;
+        for (const sRecordedEvent& e : Recorder().All())
+            if (const cSparkleInfo* s = e.Payload<cSparkleInfo>(); s && s->target == target)
+                found = s;
+        ASSERT_NE(found, nullptr) << id;
+        EXPECT_NEAR(found->x, pixelToWorld(x, y).x, 1e-5f) << id;
+        EXPECT_NEAR(found->y, pixelToWorld(x, y).y, 1e-5f) << id;
+    }
+    const sRecordedEvent* After(double seconds, int id)
+    {
+        const double t = RunUntil(id, seconds + 0.5);
+        EXPECT_NEAR(t, seconds, 0.03) << id;
+        return Recorder().Last(id);
+    }
+};
+
+// The hints of the garden and of each close-up, first rule first.
+TEST_F(cScene11Test, HintsPointAtWhatIsLeftInTheOpenView)
+{
+    auto at = [](int x, int y) { return HintAt(pixelToWorld(x, y).x, pixelToWorld(x, y).y); };
+    auto keep = [](int x, int y) { return HintKeptAt(pixelToWorld(x, y).x, pixelToWorld(x, y).y); };
+    const int key = cScene11::kHouseKey, bell = cScene11::kBell, gardenKey = cScene11::kGardenKey;
+    const int ladder = cScene11::kLadder, owl = cScene11::kOwlLock, crystal = cScene11::kGlowingCrystal;
+    const int picture = cScene11::kPictureSlide, hand = cScene11::kStickyHandItem;
+    struct sCase {
+        const char* name;
+        int view;
+        std::vector<int> bits, found, used;
+        bool visited59;
+        sHintAnswer answer;
+    };
+    const sCase cases[] = {
+        {"the house key before the bell: the door", kGarden, {}, {key}, {}, false, at(611, 402)},
+        {"the bell", kGarden, {}, {}, {}, false, at(664, 370)},
+        {"door open: the bell", kGarden, {0, 1, 2}, {key}, {}, false, at(664, 370)},
+        {"the garden key: the gate", kGarden, {}, {bell, gardenKey}, {}, false, at(220, 417)},
+        {"the ladder: the hatch", kGarden, {}, {bell, ladder}, {}, false, at(421, 236)},
+        {"the ladder stands, 59 waits", kGarden, {5}, {bell}, {ladder}, false, keep(418, 237)},
+        {"the ladder stands, 59 visited", kGarden, {5}, {bell}, {ladder}, true, NoHint(11)},
+        {"the owl lock", kGarden, {5}, {bell, owl}, {ladder}, true, keep(418, 237)},
+        {"the crystal: the well", kGarden, {}, {bell, crystal}, {}, false, at(72, 514)},
+        {"crystal in, the key in the well", kGarden, {4}, {bell}, {crystal}, false, keep(72, 514)},
+        {"crystal in, the picture and the hand", kGarden, {1, 2, 4}, {bell, key, hand}, {crystal}, false,
+         keep(72, 514)},
+        {"crystal in, the picture without the hand", kGarden, {1, 2, 4}, {bell, key}, {crystal}, false, NoHint(11)},
+        {"gate open", kGarden, {3}, {bell}, {gardenKey}, false, NoHint(11)},
+        {"door: the bell", kDoor, {}, {key}, {}, false, at(632, 257)},
+        {"door: the lock", kDoor, {}, {bell, key}, {}, false, at(548, 475)},
+        {"door: the handle", kDoor, {1}, {bell, key}, {}, false, at(548, 475)},
+        {"door: open", kDoor, {1, 2}, {bell, key}, {}, false, NoHint(11)},
+        {"door: no key", kDoor, {}, {bell}, {}, false, NoHint(11)},
+        {"well: the crystal", kWell, {}, {crystal}, {}, false, at(483, 298)},
+        {"well: the key", kWell, {4}, {picture}, {crystal}, false, at(686, 438)},
+        {"well: the picture", kWell, {4}, {key, hand}, {crystal}, false, at(471, 523)},
+        {"well: the picture without the hand", kWell, {4}, {key}, {crystal}, false, NoHint(11)},
+        {"well: no crystal", kWell, {}, {}, {}, false, NoHint(11)},
+        {"gate: the key", kGate, {}, {gardenKey}, {}, false, at(519, 339)},
+        {"gate: open", kGate, {3}, {gardenKey}, {}, false, NoHint(11)},
+        {"gate: no key", kGate, {}, {}, {}, false, NoHint(11)},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Profile().Get().GetSceneRecord(11).bits = 0;
+        Profile().Bit(11, 0);
+        for (int bit : c.bits)
+            Profile().Bit(11, bit);
+        Profile().Get().foundInvObjects.clear();
+        Profile().Get().usedInvObjects.clear();
+        for (int id : c.found)
+            Profile().Found(id);
+        for (int id : c.used)
+            Profile().Used(id);
+        Profile().Get().GetSceneRecord(59).visited = c.visited59;
+        EnterScene();
+        if (c.view != kGarden)
+            Gui().ShowGroup(c.view);
+        Recorder().Clear();
+        Post(EVT_HINT_REQUEST);
+        ExpectHintAnswer(Recorder(), c.answer);
+        LeaveScene();
+    }
+}
+
+// The glowing crystal lights the well: the fog lifts and the picture and the key can be
+// reached.
+TEST_F(cScene11WellTest, TheCrystalLightsTheWell)
+{
+    WithSound();
+    Profile().Found(cScene11::kGlowingCrystal);
+    EnterScene();
+    Click(kGarden, 11090);
+    const sRecordedEvent* zoom = Recorder().Last(EVT_OPEN_ZOOM);
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->Payload<ZoomRequest>()->groupId, kWell);
+    EXPECT_TRUE(Interest(3));
+    cSoundEngine& sound = cSoundEngine::Instance();
+    EXPECT_TRUE(sound.IsSfxPlaying(173)) << "the well's hum";
+    Gui().ShowGroup(kWell);
+    EXPECT_FALSE(Enabled(kWell, cScene11::kPictureSlide));
+    EXPECT_FALSE(Enabled(kWell, cScene11::kHouseKey));
+
+    Profile().Held(cScene11::kGlowingCrystal);
+    Recorder().Clear();
+    Click(kWell, 11083);
+    EXPECT_TRUE(Bit(4));
+    EXPECT_FALSE(Interest(3));
+    EXPECT_TRUE(sound.IsSfxPlaying(174));
+    EXPECT_TRUE(Recorder().Saw(EVT_HELD_ITEM_CONSUMED));
+    EXPECT_TRUE(Visible(kGarden, 1043));
+    EXPECT_TRUE(Visible(kGarden, 1044));
+    EXPECT_FALSE(Enabled(kWell, 11083));
+    EXPECT_TRUE(Enabled(kWell, cScene11::kPictureSlide));
+    EXPECT_TRUE(Enabled(kWell, cScene11::kHouseKey));
+    ExpectSparkleAt(kWell, cScene11::kPictureSlide, 471, 523);
+    ExpectSparkleAt(kWell, cScene11::kHouseKey, 686, 438);
+    After(1.3, Private(cScene11::kSmokeFade));
+    EXPECT_NEAR(Component(kWell, 11073)->GetAlpha(), 1.0f, 1e-3f) << "the crystal faded in over a second";
+    iGUIComponent* smoke = Component(kWell, 11082);
+    ASSERT_NE(smoke, nullptr);
+    Run(0.8);
+    EXPECT_NEAR(smoke->GetPosition()->y, pixelToWorld(285, 265).y, 1e-4f) << "the smoke sank";
+    EXPECT_LT(smoke->GetAlpha(), 0.75f) << "and fades";
+}
+
+// The key is taken from the well; the sticky hand fetches the picture; once both are out,
+// the back button closes the well for good.
+TEST_F(cScene11WellTest, TheHandFetchesThePictureAndTheEmptyWellCloses)
+{
+    WithSound();
+    Profile().Bit(11, 4).Used(cScene11::kGlowingCrystal);
+    EnterScene();
+    Gui().ShowGroup(kWell);
+    iGUIComponent* key = Component(kWell, cScene11::kHouseKey);
+    Recorder().Clear();
+    Click(kWell, cScene11::kHouseKey);
+    const sRecordedEvent* taken = Recorder().Last(EVT_COLLECT_ITEM);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->data, key);
+    EXPECT_EQ(taken->param, key->GetEventTag());
+    EXPECT_FALSE(Visible(kWell, 11076));
+    EXPECT_FALSE(Visible(kWell, 11077));
+
+    Click(kWell, cScene11::kPictureSlide);
+    EXPECT_EQ(LastText(), L"hand");
+    EXPECT_TRUE(Enabled(kWell, cScene11::kPictureSlide));
+
+    Profile().Held(cScene11::kStickyHandItem);
+    iGUIComponent* picture = Component(kWell, cScene11::kPictureSlide);
+    Recorder().Clear();
+    Click(kWell, cScene11::kPictureSlide);
+    EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(185));
+    EXPECT_TRUE(Recorder().Saw(EVT_HELD_ITEM_CONSUMED));
+    EXPECT_FALSE(picture->IsEnabled());
+    EXPECT_TRUE(Visible(kWell, 11084)) << "the hand reaches down";
+    After(0.65 * 1.3, Private(cScene11::kPictureGone));
+    EXPECT_FALSE(Visible(kWell, 11080));
+    EXPECT_FALSE(Visible(kWell, 11081));
+    EXPECT_FALSE(Recorder().Saw(EVT_COLLECT_ITEM));
+    After(0.45 * 1.3, Private(cScene11::kHandGone));
+    EXPECT_FALSE(Visible(kWell, 11084));
+    const sRecordedEvent* fetched = After(0.1 * 1.3, EVT_COLLECT_ITEM);
+    ASSERT_NE(fetched, nullptr);
+    EXPECT_EQ(fetched->data, picture);
+    EXPECT_EQ(fetched->param, picture->GetEventTag());
+
+    Profile().Found(cScene11::kHouseKey).Found(cScene11::kPictureSlide);
+    Recorder().Clear();
+    Post(EVT_BACK);
+    After(0.5, Private(cScene11::kBackCheck));
+    EXPECT_FALSE(Enabled(kGarden, 11090));
+    After(0.5, EVT_ZOOM_CLOSE);
+}
+
+// Start shows what the well still holds; a picture the hand had caught when the player left
+// is handed out 0.7 s into the next visit.
+TEST_F(cScene11WellTest, StartRestoresTheWell)
+{
+    struct sCase {
+        const char* name;
+        bool picture, key, handUsed;
+    };
+    const sCase cases[] = {
+        {"both in the well", false, false, false},
+        {"the picture taken", true, false, false},
+        {"the key taken", false, true, false},
+        {"both taken", true, true, false},
+        {"the hand caught the picture", false, false, true},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Profile().Get().foundInvObjects.clear();
+        Profile().Get().usedInvObjects.clear();
+        Profile().Bit(11, 4).Used(cScene11::kGlowingCrystal);
+        if (c.picture)
+            Profile().Found(cScene11::kPictureSlide);
+        if (c.key)
+            Profile().Found(cScene11::kHouseKey);
+        if (c.handUsed)
+            Profile().Used(cScene11::kStickyHandItem);
+        Recorder().Clear();
+        EnterScene();
+        EXPECT_TRUE(Visible(kGarden, 1043));
+        EXPECT_TRUE(Visible(kGarden, 1044));
+        EXPECT_FALSE(Enabled(kWell, 11083));
+        EXPECT_FLOAT_EQ(Component(kWell, 11073)->GetAlpha(), 1.0f);
+        EXPECT_EQ(Enabled(kWell, cScene11::kPictureSlide), !c.picture && !c.handUsed);
+        EXPECT_EQ(Visible(kWell, 11080), !c.picture && !c.handUsed);
+        EXPECT_EQ(Visible(kWell, 11081), !c.picture);
+        EXPECT_EQ(Enabled(kWell, cScene11::kHouseKey), !c.key);
+        EXPECT_EQ(Visible(kWell, 11076), !c.key);
+        EXPECT_EQ(Visible(kWell, 11077), !c.key);
+        EXPECT_EQ(Enabled(kGarden, 11090), !(c.picture && c.key));
+        if (c.handUsed) {
+            const sRecordedEvent* fetched = After(0.7, EVT_COLLECT_ITEM);
+            ASSERT_NE(fetched, nullptr);
+            EXPECT_EQ(fetched->data, Component(kWell, cScene11::kPictureSlide));
+        } else {
+            Run(1.0);
+            EXPECT_FALSE(Recorder().Saw(EVT_COLLECT_ITEM));
+        }
+        LeaveScene();
+    }
+}
+
+// The ladder is set up from the hatch or from below it; only the hatch answers without it.
+TEST_F(cScene11WellTest, TheLadderGoesUpToTheHatch)
+{
+    for (const int area : {11091, 11092}) {
+        SCOPED_TRACE(area);
+        Profile().Get().GetSceneRecord(11).bits = 0;
+        Profile().Bit(11, 0).Held(-1);
+        Profile().Get().GetSceneRecord(11).map_sceneDiscoveredInterests = 0;
+        WithSound();
+        EnterScene();
+        Profile().Visited(59);
+        Recorder().Clear();
+        Click(kGarden, area);
+        EXPECT_FALSE(Bit(5));
+        EXPECT_EQ(LastText(), area == 11091 ? L"ladder" : L"") << "only the hatch says why";
+
+        Profile().Held(cScene11::kLadder);
+        Recorder().Clear();
+        Click(kGarden, area);
+        EXPECT_TRUE(Bit(5));
+        EXPECT_TRUE(Interest(0));
+        EXPECT_FALSE(Profile().Get().GetSceneRecord(59).visited) << "the hidden scene is new again";
+        EXPECT_TRUE(Recorder().Saw(EVT_HELD_ITEM_CONSUMED));
+        EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(171));
+        EXPECT_NE(Component(kGarden, 1051), nullptr) << "the fireflies mark the hatch";
+        iGUIComponent* hatch = Component(kGarden, 11091);
+        EXPECT_EQ(hatch->GetHoverEvent(0.0f, 0.0f), EVT_CURSOR_ZOOM);
+        EXPECT_EQ(hatch->OnMouseEnter(0.0f, 0.0f), EVT_UI_SOUND_HOVER);
+        Run(0.25);
+        EXPECT_NEAR(Component(kGarden, 1024)->GetAlpha(), 1.0f, 1e-3f) << "the ladder faded in";
+
+        Profile().Held(-1);
+        Recorder().Clear();
+        Click(kGarden, 11091);
+        EXPECT_TRUE(Recorder().Saw(GotoSceneEvent(59)));
+        LeaveScene();
+        CloseSound();
+    }
+}
+
+// A standing ladder leads up while scene 59 is new, and again once the net and the owl lock
+// say there is more to do there, unless the key half was found.
+TEST_F(cScene11WellTest, TheHatchOpensWhileThereIsSomethingUpThere)
+{
+    const int net = cScene11::kAnimalNet, half = cScene11::kGateKeyHalf1, owl = cScene11::kOwlLock;
+    struct sCase {
+        const char* name;
+        bool visited59;
+        std::vector<int> found;
+        bool open;
+    };
+    const sCase cases[] = {
+        {"59 new", false, {}, true},
+        {"59 visited", true, {}, false},
+        {"59 visited, net and owl lock", true, {net, owl}, true},
+        {"59 visited, owl lock without the net", true, {owl}, false},
+        {"59 new, net and key half", false, {net, half}, false},
+        {"59 visited, net, key half and owl lock", true, {net, half, owl}, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Profile().Get().foundInvObjects.clear();
+        Profile().Bit(11, 5);
+        for (int id : c.found)
+            Profile().Found(id);
+        Profile().Get().GetSceneRecord(59).visited = c.visited59;
+        EnterScene();
+        EXPECT_EQ(Enabled(kGarden, 11091), c.open);
+        EXPECT_FLOAT_EQ(Component(kGarden, 1024)->GetAlpha(), 1.0f) << "the ladder stands";
+        EXPECT_EQ(Component(kGarden, 11091)->GetHoverEvent(0.0f, 0.0f), EVT_CURSOR_ZOOM);
+        if (c.open)
+            EXPECT_NE(Component(kGarden, 1051), nullptr) << "fireflies";
+        else if (c.found.empty())
+            EXPECT_EQ(Component(kGarden, 1051), nullptr) << "no fireflies";
+        LeaveScene();
+    }
 }
 
 } // namespace
