@@ -1,4 +1,5 @@
 #include "support/scenekit/HandBuiltSceneTest.h"
+#include "support/scenekit/HintAnswer.h"
 
 #include "Engine/dev/core/CallbackTarget.h"
 #include "Engine/dev/core/eventIds.h"
@@ -979,6 +980,95 @@ TEST_F(cScene14Test, LeavingDuringTheFirstGreetingGivesBackTheHudPictureAndTheMu
     EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
     LeaveScene();
     EXPECT_FALSE(picture->IsVisible());
+}
+
+} // namespace
+
+namespace {
+
+bool TreeInterest(cPlayerProfile& profile, int bit)
+{
+    return (profile.GetSceneRecord(14).map_sceneDiscoveredInterests >> bit) & 1;
+}
+
+// Once the covers are open the sun symbol is taken from the hole: it flies to the bag from
+// its hotspot, and neither the close-up nor the garden shows it again.
+TEST_F(cScene14Test, TheSunSymbolIsTakenFromTheOpenHole)
+{
+    LaterVisit();
+    Profile().Bit(62, 0).Bit(14, 4);
+    EnterScene();
+    ASSERT_TRUE(Component(kGarden, 16)->IsVisible());
+    ASSERT_TRUE(Component(kTree, 1069)->IsVisible());
+    Click(kGarden, 0);
+    EXPECT_TRUE(TreeInterest(Profile().Get(), 3)) << "the sun symbol is still there";
+    Gui().ShowGroup(kTree, false, false);
+    iGUIComponent* sun = Component(kTree, cScene14::kSunSymbol);
+    ASSERT_TRUE(sun->IsEnabled());
+    EXPECT_EQ(sun->GetHoverEvent(0.0f, 0.0f), EVT_CURSOR_HAND);
+
+    Recorder().Clear();
+    Click(kTree, cScene14::kSunSymbol);
+    const sRecordedEvent* taken = Recorder().Last(EVT_COLLECT_ITEM);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->data, sun);
+    EXPECT_EQ(taken->param, sun->GetEventTag()) << "the click's param";
+    EXPECT_FALSE(Component(kTree, 1069)->IsVisible());
+    EXPECT_FALSE(sun->IsEnabled());
+    EXPECT_FALSE(Component(kGarden, 16)->IsVisible());
+    EXPECT_FALSE(TreeInterest(Profile().Get(), 3));
+    EXPECT_TRUE(TreeInterest(Profile().Get(), 4)) << "the nectar is another matter";
+    LeaveScene();
+    Frame(kStep);
+
+    Profile().Found(cScene14::kSunSymbol);
+    EnterScene();
+    EXPECT_FALSE(Component(kTree, 1069)->IsVisible());
+    EXPECT_FALSE(Component(kTree, cScene14::kSunSymbol)->IsEnabled());
+    EXPECT_FALSE(Component(kGarden, 16)->IsVisible());
+    Click(kGarden, 0);
+    EXPECT_FALSE(TreeInterest(Profile().Get(), 3)) << "nothing to mark for a taken symbol";
+}
+
+// The sun symbol's hints: in the garden at the tree, in the close-up at the hole.
+TEST_F(cScene14Test, HintsLeadToTheSunSymbolOnceTheHoleIsOpen)
+{
+    auto at = [](int x, int y) { return HintAt(pixelToWorld(x, y).x, pixelToWorld(x, y).y); };
+    auto keep = [](int x, int y) { return HintKeptAt(pixelToWorld(x, y).x, pixelToWorld(x, y).y); };
+    struct sCase {
+        const char* name;
+        bool tree, solved62;
+        std::vector<int> found;
+        sHintAnswer answer;
+    };
+    const int sun = cScene14::kSunSymbol, figure = cScene14::kHideoutFigure, pitcher = cScene14::kPitcher;
+    const sCase cases[] = {
+        {"garden: the symbol at the tree", false, true, {figure}, keep(701, 357)},
+        {"garden: the symbol before the pitcher", false, true, {figure, pitcher}, keep(701, 357)},
+        {"garden: the symbol taken", false, true, {figure, sun}, NoHint(14)},
+        {"garden: the symbol taken, the pitcher", false, true, {figure, sun, pitcher}, keep(632, 254)},
+        {"tree: the symbol", true, true, {}, at(546, 397)},
+        {"tree: the symbol before the nectar", true, true, {pitcher}, at(546, 397)},
+        {"tree: the symbol taken, the nectar", true, true, {sun, pitcher}, at(371, 219)},
+        {"tree: the hole still shut", true, false, {}, NoHint(14)},
+        {"tree: all taken", true, true, {sun}, NoHint(14)},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Profile().Get().foundInvObjects.clear();
+        LaterVisit();
+        Profile().Bit(62, 0, c.solved62).Bit(14, 4, c.solved62);
+        for (int id : c.found)
+            Profile().Found(id);
+        EnterScene();
+        if (c.tree)
+            Gui().ShowGroup(kTree, false, false);
+        Recorder().Clear();
+        Post(EVT_HINT_REQUEST);
+        ExpectHintAnswer(Recorder(), c.answer);
+        LeaveScene();
+        Frame(kStep);
+    }
 }
 
 } // namespace
