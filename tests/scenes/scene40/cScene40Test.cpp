@@ -354,3 +354,233 @@ TEST_F(cScene40Test, HintsFollowTheProgress)
 }
 
 } // namespace
+
+namespace {
+
+constexpr float kWhole[4] = {-1.0f, 1.0f, 1.0f, -1.0f};
+constexpr float kHudArea[4] = {0.5901f, -0.5225f, 0.742f, -0.5961f};
+constexpr float kWallArea[4] = {-0.6954f, 0.0549f, -0.2218f, -0.3165f};
+constexpr float kKeyArea[4] = {0.0068f, -0.0774f, 0.2067f, -0.2443f};
+constexpr float kStairsArea[4] = {-0.2759f, 0.4142f, 0.3706f, -0.1631f};
+
+class cScene40TutorialTest : public cScene40Test {
+protected:
+    void SetUp() override
+    {
+        cScene40Test::SetUp();
+        Profile().Difficulty(1).Bit(40, 0);
+    }
+    void ExpectRect(int group, const float (&r)[4])
+    {
+        cGUIMenu* g = Gui().FindGroup(group);
+        ASSERT_NE(g, nullptr) << group;
+        EXPECT_FLOAT_EQ(g->GetRect().left, r[0]) << group;
+        EXPECT_FLOAT_EQ(g->GetRect().top, r[1]) << group;
+        EXPECT_FLOAT_EQ(g->GetRect().right, r[2]) << group;
+        EXPECT_FLOAT_EQ(g->GetRect().bottom, r[3]) << group;
+    }
+    bool HudPanelEnabled() { return Gui().FindGroup(kHudPanelGroup)->IsEnabled(); }
+    // The step shown a second after the check, with input back and the panel up.
+    void ExpectStepShown(int step)
+    {
+        EXPECT_TRUE(InputBlocked()) << "until the step shows";
+        EXPECT_NEAR(RunUntil(EVT_TUTORIAL_SHOW, 1.5), 1.0, 0.05);
+        const sRecordedEvent* shown = Recorder().Last(EVT_TUTORIAL_SHOW);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->data, &m_scene.GetTutorialRecord(step));
+        EXPECT_FALSE(InputBlocked());
+        Gui().ShowGroup(kTutorialPanelGroup);
+    }
+    void ExpectStepDone(int bit)
+    {
+        EXPECT_TRUE(TutBit(bit));
+        EXPECT_FALSE(Gui().IsGroupShown(kTutorialPanelGroup));
+        EXPECT_FALSE(InputBlocked());
+        ExpectRect(kRoom, kWhole);
+        ExpectRect(kFrameCloseUp, kWhole);
+        ExpectRect(kHudMainGroup, kWhole);
+        EXPECT_TRUE(HudPanelEnabled());
+    }
+    // The key lies ready in the open close-up: step 2 is due.
+    void ShowTheTakeStep()
+    {
+        Profile().TutBits({0, 2, 3}).Bit(40, 1).Bit(40, 3).Bit(40, 4);
+        EnterScene();
+        Frame(kStep);
+        Gui().ShowGroup(kFrameCloseUp);
+        Recorder().Clear();
+        Post(EVT_BAG_WINDOW_CLOSE);
+        ExpectStepShown(2);
+    }
+};
+
+// Each step's panel: where it stands, its texts, pictures and arrow, and that the player can
+// click through it and skip it.
+TEST_F(cScene40TutorialTest, TheStepRecordsPlaceTheirPanelsAndPictures)
+{
+    struct sCase {
+        int step;
+        int panelX, panelY, bodyY, secondY;
+        int anim1X, anim1Y, anim2X, anim2Y, markerX, markerY;
+        bool anim1;
+    };
+    const sCase cases[] = {
+        {1, 650, 290, 52, -100, 0, 0, 0, -37, -300, -100, false},
+        {2, 260, 263, 62, -100, -32, -28, 20, -17, 260, -170, true},
+        {3, 260, 470, 52, -89, 0, 0, 0, -37, 230, 190, false},
+    };
+    EnterScene();
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.step);
+        const TutorialStepParams& r = m_scene.GetTutorialRecord(c.step);
+        EXPECT_EQ(r.panelX, c.panelX);
+        EXPECT_EQ(r.panelY, c.panelY);
+        EXPECT_EQ(r.bodyX, 0);
+        EXPECT_EQ(r.bodyY, c.bodyY);
+        EXPECT_EQ(r.bodyFont, 101007);
+        EXPECT_EQ(r.secondX, 0);
+        EXPECT_EQ(r.secondY, c.secondY);
+        EXPECT_EQ(r.titleX, 0);
+        EXPECT_EQ(r.titleY, 158);
+        EXPECT_EQ(r.anim1Frames[0] != nullptr, c.anim1);
+        if (c.anim1) {
+            EXPECT_EQ(r.anim1X, c.anim1X);
+            EXPECT_EQ(r.anim1Y, c.anim1Y);
+        }
+        EXPECT_EQ(r.anim2X, c.anim2X);
+        EXPECT_EQ(r.anim2Y, c.anim2Y);
+        EXPECT_NE(r.marker1, nullptr) << "the arrow";
+        EXPECT_EQ(r.marker1X, c.markerX);
+        EXPECT_EQ(r.marker1Y, c.markerY);
+        EXPECT_EQ(r.passesInput, 1);
+        EXPECT_EQ(r.showSkip, 1);
+        EXPECT_EQ(r.onTop, 0) << "under the HUD's bar";
+        EXPECT_EQ(r.yesEvent, TutorialStepParams{}.yesEvent) << "no buttons";
+    }
+}
+
+// Step 1 points at the wall picture: only it and the HUD's corner take the mouse until the
+// player opens the close-up.
+TEST_F(cScene40TutorialTest, TheCloseUpStepEndsWhenTheWallPictureIsOpened)
+{
+    Profile().TutBits({0, 2});
+    EnterScene();
+    ExpectStepShown(1);
+    ExpectRect(kRoom, kWallArea);
+    ExpectRect(kHudMainGroup, kHudArea);
+    EXPECT_TRUE(HudPanelEnabled());
+
+    Recorder().Clear();
+    Click(kRoom, 1);
+    ExpectStepDone(3);
+    const sRecordedEvent* zoom = Recorder().Last(EVT_OPEN_ZOOM);
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->Payload<ZoomRequest>()->groupId, kFrameCloseUp);
+    EXPECT_TRUE(Recorder().Saw(EVT_TUTORIAL_CHECK)) << "the next step is looked for";
+}
+
+// Step 2 waits for the open close-up with the key lying ready.
+TEST_F(cScene40TutorialTest, TheTakeStepWaitsForTheKeyInTheOpenCloseUp)
+{
+    struct sCase {
+        const char* name;
+        bool open, keyReady;
+    };
+    const sCase cases[] = {
+        {"close-up shut", false, true},
+        {"key not ready", true, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Profile().TutBits({0, 2, 3}).Bit(40, 1).Bit(40, 3).Bit(40, 4, c.keyReady);
+        EnterScene();
+        Frame(kStep);
+        if (c.open)
+            Gui().ShowGroup(kFrameCloseUp);
+        Recorder().Clear();
+        Post(EVT_TUTORIAL_CHECK);
+        EXPECT_FALSE(InputBlocked());
+        Run(1.5);
+        EXPECT_FALSE(Recorder().Saw(EVT_TUTORIAL_SHOW));
+        LeaveScene();
+        Gui().HideGroup(kFrameCloseUp);
+        Frame(kStep);
+    }
+}
+
+// Closing the bag reopens the close-up and shows step 2, which limits the close-up to the key
+// and switches the HUD's panel off until the key is taken.
+TEST_F(cScene40TutorialTest, TheTakeStepEndsWhenTheKeyIsTaken)
+{
+    ShowTheTakeStep();
+    const sRecordedEvent* zoom = Recorder().Last(EVT_OPEN_ZOOM);
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->Payload<ZoomRequest>()->groupId, kFrameCloseUp);
+    ExpectRect(kFrameCloseUp, kKeyArea);
+    ExpectRect(kHudMainGroup, kHudArea);
+    EXPECT_FALSE(HudPanelEnabled());
+
+    Post(EVT_COLLECT_ITEM, Component(kFrameCloseUp, cScene40::kKey), -1);
+    ExpectStepDone(4);
+}
+
+// Step 3 points at the stairs once the advisor has been; leaving by them ends it.
+TEST_F(cScene40TutorialTest, TheExitStepEndsWhenThePlayerLeavesByTheStairs)
+{
+    Profile().TutBits({0, 2, 3, 4});
+    for (int bit : {1, 2, 3, 4, 5})
+        Profile().Bit(40, bit);
+    EnterScene();
+    ExpectStepShown(3);
+    ExpectRect(kRoom, kStairsArea);
+    ExpectRect(kHudMainGroup, kHudArea);
+    EXPECT_TRUE(HudPanelEnabled());
+
+    Recorder().Clear();
+    Click(kRoom, 2);
+    ExpectStepDone(5);
+    EXPECT_TRUE(Recorder().Saw(GotoSceneEvent(39)));
+}
+
+// Skipping switches the tutorial off wherever it stands: the panel goes, every area and the
+// HUD's panel come back, and the mouse waits one frame for the HUD's EVT_TUTORIAL_CLOSED.
+TEST_F(cScene40TutorialTest, SkippingEndsTheTutorialForGood)
+{
+    for (const int step : {1, 2}) {
+        SCOPED_TRACE(step);
+        Profile().Get().tutbits = 0;
+        Profile().Get().GetSceneRecord(40).bits = 0;
+        Profile().Bit(40, 0);
+        if (step == 1) {
+            Profile().TutBits({0, 2});
+            EnterScene();
+            ExpectStepShown(1);
+        } else {
+            ShowTheTakeStep();
+        }
+        Recorder().Clear();
+        Post(EVT_TUTORIAL_SKIP);
+        EXPECT_FALSE(TutBit(2));
+        EXPECT_TRUE(TutBit(0)) << "the question is not asked again";
+        EXPECT_FALSE(Gui().IsGroupShown(kTutorialPanelGroup));
+        ExpectRect(kRoom, kWhole);
+        ExpectRect(kFrameCloseUp, kWhole);
+        ExpectRect(kHudMainGroup, kWhole);
+        EXPECT_TRUE(HudPanelEnabled());
+        EXPECT_TRUE(InputBlocked());
+        EXPECT_FALSE(Recorder().Saw(EVT_TUTORIAL_CLOSED));
+        Frame(kStep);
+        EXPECT_TRUE(Recorder().Saw(EVT_TUTORIAL_CLOSED));
+
+        Recorder().Clear();
+        Post(EVT_TUTORIAL_CHECK);
+        Run(1.5);
+        EXPECT_FALSE(Recorder().Saw(EVT_TUTORIAL_SHOW)) << "no step after a skip";
+        LeaveScene();
+        Gui().HideGroup(kFrameCloseUp);
+        Gui().SetInputRect(-1.0f, 1.0f, 1.0f, -1.0f);
+        Frame(kStep);
+    }
+}
+
+} // namespace
