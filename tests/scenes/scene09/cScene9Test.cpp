@@ -460,23 +460,26 @@ TEST_F(cScene9Test, HintsPointAtWhatIsLeftInTheOpenView)
         {"panel: puzzle 58 done", kPanel, {}, {heart, feather}, true, NoHint(9)},
         {"panel: nothing to fit", kPanel, {}, {}, false, NoHint(9)},
     };
+    Profile().Bit(9, 7);
+    EnterScene();
+    // The routine reads the progress when asked.
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
         Profile().Get().foundInvObjects.clear();
         Profile().Get().usedInvObjects.clear();
-        Profile().Bit(9, 7).Bit(58, 1, c.puzzle58Done);
+        Profile().Bit(58, 1, c.puzzle58Done);
         for (int id : c.found)
             Profile().Found(id);
         for (int id : c.used)
             Profile().Used(id);
-        EnterScene();
-        if (c.view != kLocation)
-            Gui().ShowGroup(c.view);
+        for (int view : {kTable, kPanel})
+            if (view == c.view)
+                Gui().ShowGroup(view);
+            else
+                Gui().HideGroup(view);
         Recorder().Clear();
         Post(EVT_HINT_REQUEST);
         ExpectHintAnswer(Recorder(), c.answer);
-        LeaveScene();
-        Frame(kFrameStep);
     }
 }
 

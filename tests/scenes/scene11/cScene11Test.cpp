@@ -423,6 +423,8 @@ TEST_F(cScene11Test, HintsPointAtWhatIsLeftInTheOpenView)
         {"gate: open", kGate, {3}, {gardenKey}, {}, false, NoHint(11)},
         {"gate: no key", kGate, {}, {}, {}, false, NoHint(11)},
     };
+    EnterScene();
+    // The search reads the progress when asked.
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
         Profile().Get().GetSceneRecord(11).bits = 0;
@@ -436,13 +438,14 @@ TEST_F(cScene11Test, HintsPointAtWhatIsLeftInTheOpenView)
         for (int id : c.used)
             Profile().Used(id);
         Profile().Get().GetSceneRecord(59).visited = c.visited59;
-        EnterScene();
-        if (c.view != kGarden)
-            Gui().ShowGroup(c.view);
+        for (int view : {kGate, kDoor, kWell})
+            if (view == c.view)
+                Gui().ShowGroup(view);
+            else
+                Gui().HideGroup(view);
         Recorder().Clear();
         Post(EVT_HINT_REQUEST);
         ExpectHintAnswer(Recorder(), c.answer);
-        LeaveScene();
     }
 }
 
