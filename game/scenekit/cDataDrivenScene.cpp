@@ -1,0 +1,529 @@
+#include "game/scenekit/cDataDrivenScene.h"
+
+#include "Engine/dev/core/CallbackTarget.h"
+#include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/cEventTimer.h"
+#include "Engine/dev/core/cLogger.h"
+#include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/gfx/cSpriteRenderEngine.h"
+#include "Engine/dev/gfx/cTextureGroup.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/cWindow.h"
+#include "Engine/dev/sound/cSoundEngine.h"
+#include "Engine/dev/sound/cSoundSet.h"
+#include "Engine/dev/Vazaruvaru/cInventoryObject.h"
+#include "game/framework/actions/ActionList.h"
+#include "game/framework/sceneCartridgeBodies.h"
+#include "game/framework/sceneCoords.h"
+#include "game/framework/sceneobjects/CSODust.h"
+#include "game/hud/hudRecords.h"
+#include "game/scenekit/cSceneBuilder.h"
+#include "game/scenekit/cSequencePlayer.h"
+#include "game/scenekit/cUVScroller.h"
+#include "game/scenekit/sceneBuilderUtils.h"
+#include "game/scenekit/sceneIds.h"
+#include "game/state/cPlayerProfile.h"
+#include "game/state/cPlayerProfileDB.h"
+#include "game/state/cSceneRecord.h"
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int kNeutralLayer = -100;
+constexpr int kSparkleWindowBase = 5000;
+
+cDataDrivenScene::LookupMissHandler& MissHandler()
+{
+    static cDataDrivenScene::LookupMissHandler handler = nullptr;
+    return handler;
+}
+
+bool IsNeutral(const cSpriteRenderEngine& batch)
+{
+    const plat::Vec2 offset = batch.GetLayerTransformOffset();
+    return batch.GetLayerTransformFirst() == kNeutralLayer && batch.GetLayerTransformLast() == kNeutralLayer &&
+           batch.GetLayerTransformZoom() == 1.0f && offset.x == 0.0f && offset.y == 0.0f;
+}
+
+template <class T>
+void AddOnce(std::vector<T>& list, T value)
+{
+    if (std::find(list.begin(), list.end(), value) == list.end())
+        list.push_back(value);
+}
+
+std::wstring Widen(const std::string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+
+cPlayerProfile* CurrentProfile()
+{
+    return cPlayerProfileDB::Instance().GetCurrentProfile();
+}
+
+} // namespace
+
+cDataDrivenScene::cDataDrivenScene(int sceneNumber, int guid, int parentScene, const char* folder)
+    : m_parentScene(parentScene)
+{
+    SetSceneNumber(sceneNumber);
+    SetSceneGuid(guid);
+    SetHintParentScene(parentScene);
+    SetMapParentScene(parentScene);
+    SetFolder(folder);
+}
+
+cDataDrivenScene::~cDataDrivenScene() = default;
+
+void cDataDrivenScene::SetLookupMissHandler(LookupMissHandler handler)
+{
+    MissHandler() = handler;
+}
+
+void cDataDrivenScene::SetSceneSounds(int first, int last)
+{
+    m_soundFirst = first;
+    m_soundLast = last;
+}
+
+void cDataDrivenScene::AddDust(const sDustRow& row)
+{
+    m_dust.push_back(row);
+}
+
+// --- Cartridge ---
+
+void cDataDrivenScene::Init()
+{
+    for (int id = m_soundFirst; id <= m_soundLast; ++id)
+        LoadSceneSound(id);
+    Load(GetFolder().c_str(), "scene.mis", GetSceneGuid());
+    Actions::ActionList::Instance().Load(JoinPath("animations.anim").c_str());
+    for (const sDustRow& d : m_dust)
+        if (CSODust* dust = CreateDust(d.group, d.firstId, d.count, d.minY, d.maxY, d.minSize, d.maxSize, d.minTime,
+                                       d.maxTime, d.opacity, d.behind, d.layer))
+            Add(dust, 3);
+}
+
+bool cDataDrivenScene::LoadZoomer(const tinyxml2::XMLElement* element)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    const bool loaded = iFrameworkScene::LoadZoomer(element);
+    // The group the element named is this visit's, whatever its id.
+    if (loaded && gui && element) {
+        const int guid = element->IntAttribute("guid", -1);
+        if (guid != -1 && gui->FindGroup(guid))
+            AddOnce(m_closeUpGroups, guid);
+    }
+    return loaded;
+}
+
+void cDataDrivenScene::Start()
+{
+    if (m_ambience >= 0) {
+        int t[8];
+        for (int i = 0; i < 8; ++i)
+            t[i] = kSceneMusicFirstTrack + i;
+        const cSoundSet set(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], m_ambience, kSceneSoundSetKey, -1, true);
+        cSoundEngine::Instance().PlaySoundSet(&set);
+    }
+    if (cGUIManager* gui = cGUIManager::Instance())
+        gui->ShowGroup(GetSceneGuid(), false, false);
+    cEventQueue& queue = cEventQueue::Instance();
+    const int back = SceneNumberToTravelEvent(m_parentScene);
+    queue.Post(EVT_SET_BACK_TARGET, nullptr, back, 0.0f);
+    CreateObjects();
+    iFrameworkScene::Start();
+    queue.Post(EVT_SCENE_STATE_CHANGED, nullptr, GetSceneNumber(), 0.0f);
+    queue.Post(EVT_SET_BACK_TARGET, nullptr, back, 0.0f);
+    queue.Post(EVT_PUZZLE_MODE_OFF, nullptr, -1, 0.0f);
+    queue.Post(EVT_SKIP_DISABLE, nullptr, -1, 0.0f);
+    queue.Post(EVT_HUD_NORMAL_MODE, nullptr, -1, 0.0f);
+    Actions::ActionList::Instance().AutoStart();
+}
+
+void cDataDrivenScene::Update()
+{
+    SceneUpdateWithActions(*this);
+}
+
+// The scene's own handler sees every event, also one an object handled: a handled event only
+// stops at the objects.
+void cDataDrivenScene::OnEvent(int eventId, void* data, int param)
+{
+    const bool keyboard = IsKeyboardEvent(param);
+    if (keyboard)
+        data = nullptr;
+    Actions::ActionList::Instance().Broadcast(eventId, data, param);
+    if (eventId == EVT_HINT_REQUEST && !keyboard) {
+        OnHintRequest();
+        return;
+    }
+    Dispatch(eventId, data, param);
+    if (keyboard) {
+        OnSceneEvent(eventId, nullptr, param);
+        return;
+    }
+    if (eventId == GetPrivateEvent(kDelayedTextStep)) {
+        ShowDelayedText(param);
+        return;
+    }
+    if (eventId == EVT_SEQUENCE_STEP) {
+        for (cSequencePlayer* player : m_sequences)
+            if (player == data) {
+                player->Advance(0.0f);
+                return;
+            }
+    }
+    if (eventId == EVT_SCENE_SOUND_STOPPED && m_intro.OnSceneSoundStopped(param))
+        return;
+    OnSceneEvent(eventId, data, param);
+}
+
+void cDataDrivenScene::OnSceneEvent(int, void*, int) {}
+
+// --- Lookup ---
+
+iGUIComponent* cDataDrivenScene::Component(int group, int id) const
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    cGUIMenu* menu = gui ? gui->FindGroup(group) : nullptr;
+    if (menu && menu->HasComponent(id))
+        return menu->GetComponent(id);
+    char line[160];
+    std::snprintf(line, sizeof line, "cScene%d: no component %d in group %d", GetSceneNumber(), id, group);
+    GetLogger().Log(line);
+    if (MissHandler())
+        MissHandler()(group, id);
+    return nullptr;
+}
+
+// --- Spots ---
+
+void cDataDrivenScene::SetSpot(int group, int id, int click, int cursor)
+{
+    iGUIComponent* c = Component(group, id);
+    if (!c)
+        return;
+    c->SetEnabled(true);
+    c->SetClickEvent(click);
+    c->SetHoverEvent(cursor);
+    c->SetDragOverEvent(cursor);
+}
+
+void cDataDrivenScene::EnableSpot(int group, int id, bool on)
+{
+    if (iGUIComponent* c = Component(group, id))
+        c->SetEnabled(on);
+}
+
+void cDataDrivenScene::Show(int group, int id, bool on)
+{
+    if (iGUIComponent* c = Component(group, id))
+        c->SetVisible(on);
+}
+
+bool cDataDrivenScene::IsEnabled(int group, int id) const
+{
+    const iGUIComponent* c = Component(group, id);
+    return c && c->IsEnabled();
+}
+
+iGUIComponent* cDataDrivenScene::SparkleSpot(int group, int id, int x, int y)
+{
+    iGUIComponent* spot = Component(group, id);
+    cGUIManager* gui = cGUIManager::Instance();
+    cGUIMenu* menu = gui ? gui->FindGroup(group) : nullptr;
+    if (!spot || !menu || !spot->IsEnabled())
+        return nullptr;
+    const int windowId = kSparkleWindowBase + id;
+    iGUIComponent* window = menu->HasComponent(windowId) ? menu->GetComponent(windowId) : nullptr;
+    if (!window) {
+        cWindow* made = gui->AddWindow(group);
+        if (!made)
+            return nullptr;
+        made->Init(0, windowId, nullptr, {0.0f, 0.0f}, {0.0f, 0.0f});
+        window = made;
+    }
+    const Vec2 at = ToScenePoint(x, y);
+    cSparkleRecord record;
+    record.x = at.x;
+    record.y = at.y;
+    record.target = spot;
+    record.sparkleWindow = window;
+    cEventQueue::Instance().Post(EVT_SHOW_SPARKLE, &record, -1, 0.0f);
+    return window;
+}
+
+// --- Hints ---
+
+void cDataDrivenScene::AnswerHintAt(int x, int y)
+{
+    const Vec2 at = ToScenePoint(x, y);
+    PostHintTarget(EVT_HINT_SHOW_POS, at.x, at.y);
+}
+
+void cDataDrivenScene::AnswerNoHint()
+{
+    cEventQueue::Instance().Post(EVT_HINT_NONE, nullptr, GetSceneNumber(), 0.0f);
+}
+
+// --- Texts ---
+
+void cDataDrivenScene::ShowText(const char* key)
+{
+    const wchar_t* text = key ? m_textTable.Get(Widen(key).c_str()) : nullptr;
+    if (!text) {
+        GetLogger().LogText("Missing scene text:", key ? key : "");
+        return;
+    }
+    cEventQueue::Instance().Post(EVT_SHOW_TEXT, const_cast<wchar_t*>(text), 0, 0.0f);
+}
+
+void cDataDrivenScene::ShowTextLater(const char* key, float delay)
+{
+    if (!key)
+        return;
+    // The key, not the text: the table may be gone when the step would have run.
+    m_delayedTexts.emplace_back(key);
+    PostStep(kDelayedTextStep, delay, static_cast<int>(m_delayedTexts.size()) - 1);
+}
+
+void cDataDrivenScene::ShowDelayedText(int slot)
+{
+    if (slot >= 0 && slot < static_cast<int>(m_delayedTexts.size()))
+        ShowText(m_delayedTexts[static_cast<std::size_t>(slot)].c_str());
+}
+
+// --- Collectibles ---
+
+void cDataDrivenScene::PostCollectibleFound(iGUIComponent* window, const char* pictureFile, int lift)
+{
+    if (!window)
+        return;
+    CollectibleFound record;
+    record.window = window;
+    record.texture = pictureFile ? FindTexture(MakePath(pictureFile).c_str()) : nullptr;
+    record.lift = lift;
+    record.variant = -1;
+    cEventQueue::Instance().Post(EVT_COLLECTIBLE_FOUND, &record, -1, 0.0f);
+}
+
+void cDataDrivenScene::CollectItem(iGUIComponent* window, int param)
+{
+    if (window)
+        cEventQueue::Instance().Post(EVT_COLLECT_ITEM, window, param, 0.0f);
+}
+
+// --- Idioms ---
+
+void cDataDrivenScene::RestartSound(int soundId)
+{
+    cSoundEngine& sound = cSoundEngine::Instance();
+    sound.StopSfx(soundId, 0.0f);
+    sound.PlaySfx(soundId, 1.0f, 0.0f, 0.0f, 0, false);
+}
+
+int cDataDrivenScene::GetPrivateEvent(int k) const
+{
+    return ScenePrivateEvent(GetSceneNumber(), k);
+}
+
+void cDataDrivenScene::PostStep(int k, float delay, int param, void* data)
+{
+    cEventQueue::Instance().Post(GetPrivateEvent(k), data, param, delay);
+}
+
+int cDataDrivenScene::HeldItemId() const
+{
+    const cPlayerProfile* profile = CurrentProfile();
+    const cInventoryObject* held = profile ? profile->GetHeldItem() : nullptr;
+    return held ? held->GetId() : -1;
+}
+
+void cDataDrivenScene::UseHeldItem()
+{
+    cEventQueue::Instance().Post(EVT_USE_HELD_ITEM, nullptr, -1, 0.0f);
+}
+
+bool cDataDrivenScene::IsItemFound(int itemId) const
+{
+    const cPlayerProfile* profile = CurrentProfile();
+    return profile && profile->IsItemFound(itemId);
+}
+
+bool cDataDrivenScene::IsItemUsed(int itemId) const
+{
+    const cPlayerProfile* profile = CurrentProfile();
+    return profile && profile->IsItemUsed(itemId);
+}
+
+bool cDataDrivenScene::HasItem(int itemId) const
+{
+    return IsItemFound(itemId) && !IsItemUsed(itemId);
+}
+
+void cDataDrivenScene::SetMapInterest(int n)
+{
+    if (cPlayerProfile* profile = CurrentProfile())
+        profile->GetSceneRecord(GetSceneNumber()).SetMapInterest(n);
+}
+
+void cDataDrivenScene::ClearMapInterest(int n)
+{
+    if (cPlayerProfile* profile = CurrentProfile())
+        profile->GetSceneRecord(GetSceneNumber()).ClearMapInterest(n);
+}
+
+bool cDataDrivenScene::MarkRevealed(int sceneNumber)
+{
+    cPlayerProfile* profile = CurrentProfile();
+    return profile && profile->GetSceneRecord(sceneNumber).MarkMapRevealed();
+}
+
+// --- What Release undoes ---
+
+void cDataDrivenScene::LockInput(bool locked)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    if (!gui)
+        return;
+    if (locked)
+        gui->SetInputRect(-1.0f, -1.0f, -1.0f, -1.0f);
+    else
+        gui->SetInputRect(-1.0f, 1.0f, 1.0f, -1.0f);
+    m_inputLocked = locked;
+}
+
+void cDataDrivenScene::SetLayerTransform(int firstLayer, int lastLayer, float zoom, Vec2 offset)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    cSpriteRenderEngine* batch = gui ? gui->GetSpriteBatch() : nullptr;
+    if (!batch)
+        return;
+    m_layersMoved = true;
+    batch->SetLayerTransform(firstLayer, lastLayer, zoom, {offset.x, offset.y});
+}
+
+bool cDataDrivenScene::PlayFirstVisitMelody(int bit)
+{
+    if (GetSceneBit(bit))
+        return false;
+    const int melody = GetSceneNumber() * 1000;
+    if (!LoadSceneSound(melody))
+        return false;
+    SetSceneBit(bit, true);
+    m_intro.PlayMelody(melody);
+    return true;
+}
+
+bool cDataDrivenScene::LoadSceneSound(int soundId)
+{
+    AddOnce(m_sounds, soundId);
+    return cSoundEngine::Instance().LoadSound(MakePath((std::to_string(soundId) + ".ogg").c_str()).c_str(), soundId,
+                                              false, 0);
+}
+
+cSceneBuilder* cDataDrivenScene::MakeBuilder(int group, int firstId, int layer)
+{
+    const std::wstring folder = Widen(GetFolder());
+    m_builders.push_back(std::make_unique<cSceneBuilder>(group, GetSceneNumber(), firstId, layer, folder.c_str(),
+                                                         &m_textures, &m_textTable));
+    return m_builders.back().get();
+}
+
+cUVScroller* cDataDrivenScene::MakeCropper(iGUIComponent* window)
+{
+    if (!window)
+        return nullptr;
+    m_croppers.push_back(std::make_unique<cUVScroller>(window));
+    return m_croppers.back().get();
+}
+
+void cDataDrivenScene::OwnCallbacks(CallbackTarget* target)
+{
+    if (target)
+        AddOnce(m_callbackTargets, target);
+}
+
+void cDataDrivenScene::OwnEventTimer(cEventTimer* timer)
+{
+    if (timer)
+        AddOnce(m_timers, timer);
+}
+
+void cDataDrivenScene::OwnSequencePlayer(cSequencePlayer* player)
+{
+    if (player)
+        AddOnce(m_sequences, player);
+}
+
+void cDataDrivenScene::CancelOnRelease(int eventId)
+{
+    AddOnce(m_cancelIds, eventId);
+}
+
+void cDataDrivenScene::CancelRangeOnRelease(int first, int last)
+{
+    AddOnce(m_cancelRanges, std::make_pair(first, last));
+}
+
+void cDataDrivenScene::CancelOwnEvents()
+{
+    cEventQueue& queue = cEventQueue::Instance();
+    queue.CancelPendingInRange(SceneEventBase(GetSceneNumber()), ScenePrivateEventLast(GetSceneNumber()));
+    queue.CancelPendingInRange(kCollectibleFirst, kCollectibleLast);
+    for (const auto& [first, last] : m_cancelRanges)
+        queue.CancelPendingInRange(first, last);
+    for (int id : m_cancelIds)
+        queue.CancelPending(id);
+    for (CallbackTarget* target : m_callbackTargets)
+        target->CancelAllCallbacks();
+    for (cSequencePlayer* player : m_sequences)
+        queue.CancelPendingWithData(EVT_SEQUENCE_STEP, player);
+}
+
+void cDataDrivenScene::Release()
+{
+    m_intro.OnLeave();
+    cGUIManager* gui = cGUIManager::Instance();
+    if (m_inputLocked)
+        LockInput(false);
+    for (cEventTimer* timer : m_timers)
+        timer->Stop();
+    if (cEventQueue::IsAlive())
+        CancelOwnEvents();
+    if (gui) {
+        // The HUD puts the neutral transform in place at every scene start, so a moved one
+        // here is this scene's, whether through SetLayerTransform or an action.
+        cSpriteRenderEngine* batch = gui->GetSpriteBatch();
+        if (batch && (m_layersMoved || !IsNeutral(*batch)))
+            batch->SetLayerTransform(kNeutralLayer, kNeutralLayer, 1.0f, {0.0f, 0.0f});
+    }
+    m_layersMoved = false;
+    m_croppers.clear();
+    m_builders.clear();
+    m_delayedTexts.clear();
+
+    iFrameworkScene::Release();
+    if (gui)
+        for (int id : m_closeUpGroups)
+            if (gui->FindGroup(id))
+                gui->RemoveGroup(id);
+    m_closeUpGroups.clear();
+    Actions::ReleaseActions();
+
+    cSoundEngine& sound = cSoundEngine::Instance();
+    for (int id : m_sounds)
+        sound.UnloadSound(id);
+    m_sounds.clear();
+    if (m_footsteps >= 0 && cEventQueue::IsAlive())
+        cEventQueue::Instance().Post(EVT_FOOTSTEPS, nullptr, m_footsteps, 0.0f);
+}

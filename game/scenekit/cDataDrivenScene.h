@@ -1,0 +1,196 @@
+#pragma once
+#include "Engine/dev/core/vectors.h"
+#include "game/framework/iFrameworkScene.h"
+#include "game/scenekit/cDialogueIntro.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CallbackTarget;
+class cEventTimer;
+class cSceneBuilder;
+class cSequencePlayer;
+class cTexture;
+class cUVScroller;
+class iGUIComponent;
+
+// One set of drifting motes, as CreateDust takes them: group, first window id, count, the
+// band of y (scene pixels), sizes, times, opacity, the window to stay behind (-1: none) and
+// the render layer.
+struct sDustRow {
+    int group = 0;
+    int firstId = 0;
+    int count = 0;
+    int minY = 0;
+    int maxY = 0;
+    float minSize = 0.0f;
+    float maxSize = 0.0f;
+    float minTime = 0.0f;
+    float maxTime = 0.0f;
+    float opacity = 0.0f;
+    int behind = -1;
+    int layer = -1;
+};
+
+// The base of the data-driven scenes: a framework scene whose pictures, hotspots and
+// animations come from its folder's "scene.mis" and "animations.anim", and whose code is
+// event handlers, refresh routines over the scene record and close-up objects
+// (cCloseUpObject).
+//
+// Init registers the sounds, loads both scene files and adds the dust. Start is the
+// prologue (sound set, main group, back target, the close-up objects, the framework start,
+// location mode, auto-started actions); the scene's own Start calls it and then restores.
+// Update runs the objects, then the actions. OnEvent hands every event to the actions first,
+// answers EVT_HINT_REQUEST through OnHintRequest (the scene files' objectives are never
+// read), offers the rest to the objects and then to OnSceneEvent.
+//
+// Release undoes the visit and nothing else: it cancels the scene's private events, the
+// ranges and ids it names, its delayed texts and the collectible clicks 172300-172303, the
+// callbacks of its objects and owned targets and the steps of its own sequence players;
+// stops its timers; frees builders and croppers; puts back a layer transform it moved;
+// reopens input it locked; gives back music a first-visit melody holds; removes its groups
+// (the main one and every close-up group its scene file made); releases the actions; unloads
+// its sounds and posts its footsteps. Other cartridges' events live on.
+//
+// Lookups are strict: an id the group lacks is reported and answered with null, never with
+// the group's first component.
+class cDataDrivenScene : public iFrameworkScene {
+public:
+    static constexpr int kCollectibleFirst = 172300;
+    static constexpr int kCollectibleLast = 172303;
+    // Private steps the base keeps for itself at the end of the scene's block.
+    static constexpr int kDelayedTextStep = 998;
+
+    // guid: the main group; parentScene: where the back button leads and whose state the
+    // framework start reports; folder with its final '/'.
+    cDataDrivenScene(int sceneNumber, int guid, int parentScene, const char* folder);
+    ~cDataDrivenScene() override;
+
+    void Init() override;
+    void Start() override;
+    void Update() override;
+    void Release() override;
+    void OnEvent(int eventId, void* data, int param) override;
+    bool LoadZoomer(const tinyxml2::XMLElement* element) override;
+
+    // --- Strict lookup ---
+    // The component of the group, or null; a missing one is reported with id and group.
+    iGUIComponent* Component(int group, int id) const;
+    iGUIComponent* Component(int id) const { return Component(GetSceneGuid(), id); }
+    // Called with (group, id) for every id a lookup misses, after the error line; tests turn
+    // it into a failure. Null: the error line alone.
+    using LookupMissHandler = void (*)(int group, int id);
+    static void SetLookupMissHandler(LookupMissHandler handler);
+
+    // --- Spots ---
+    // Enabled, with the click event, and the cursor as hover and drag-over event.
+    void SetSpot(int group, int id, int click, int cursor);
+    void EnableSpot(int group, int id, bool on);
+    void Show(int group, int id, bool on);
+    bool IsEnabled(int group, int id) const;
+    // While the spot is enabled: its sparkle window (5000 + id in the spot's group, made once
+    // per visit) and EVT_SHOW_SPARKLE at ToScenePoint(x, y). Answers the window, or null.
+    iGUIComponent* SparkleSpot(int group, int id, int x, int y);
+
+    // --- Hints ---
+    void AnswerHintAt(int x, int y);
+    void AnswerNoHint();
+
+    // --- Texts ---
+    // EVT_SHOW_TEXT with the key's text of the scene's table, param 0; a missing key is
+    // reported and nothing is shown.
+    void ShowText(const char* key);
+    // The same after the delay, as the scene's own step: leaving cancels it.
+    void ShowTextLater(const char* key, float delay);
+
+    // --- Collectibles and pick-ups ---
+    // EVT_COLLECTIBLE_FOUND with the window, the scene file's picture, the lift and the next
+    // flight variant.
+    void PostCollectibleFound(iGUIComponent* window, const char* pictureFile, int lift);
+    void CollectItem(iGUIComponent* window, int param = -1);
+
+    // --- Idioms ---
+    void RestartSound(int soundId);
+    void PostStep(int k, float delay = 0.0f, int param = -1, void* data = nullptr);
+    int GetPrivateEvent(int k) const;
+    // With the held item's id, -1 when nothing is held.
+    int HeldItemId() const;
+    bool IsHolding(int itemId) const { return itemId >= 0 && HeldItemId() == itemId; }
+    void UseHeldItem();
+    bool IsItemFound(int itemId) const;
+    bool IsItemUsed(int itemId) const;
+    // Found and not used.
+    bool HasItem(int itemId) const;
+    void SetMapInterest(int n);
+    void ClearMapInterest(int n);
+    bool MarkRevealed(int sceneNumber);
+
+    // --- What Release undoes ---
+    void LockInput(bool locked);
+    bool IsInputLocked() const { return m_inputLocked; }
+    // Records that the scene moved layers, so that Release puts the neutral transform back.
+    void SetLayerTransform(int firstLayer, int lastLayer, float zoom, Vec2 offset);
+    // The melody N x 1000 while the bit is clear: loaded, the bit set, played as scene music
+    // with the soundtrack held until EVT_SCENE_SOUND_STOPPED reports it (or the scene goes).
+    bool PlayFirstVisitMelody(int bit);
+    cDialogueIntro& Intro() { return m_intro; }
+    cSceneBuilder* MakeBuilder(int group, int firstId, int layer);
+    cUVScroller* MakeCropper(iGUIComponent* window);
+    void OwnCallbacks(CallbackTarget* target);
+    void OwnEventTimer(cEventTimer* timer);
+    void OwnSequencePlayer(cSequencePlayer* player);
+    void CancelOnRelease(int eventId);
+    void CancelRangeOnRelease(int first, int last);
+    void SetFootstepSurface(int surface) { m_footsteps = surface; }
+
+protected:
+    // --- Configuration (constructor) ---
+    void SetSceneSounds(int first, int last);
+    void AddDust(const sDustRow& row);
+    void SetAmbience(int ambienceId) { m_ambience = ambienceId; }
+
+    // Makes the scene's close-up objects; Start adds them through AddObject before the
+    // framework start.
+    virtual void CreateObjects() {}
+    template <class T, class... Args>
+    T* AddObject(Args&&... args)
+    {
+        T* object = new T(std::forward<Args>(args)...);
+        Add(object, 15);
+        return object;
+    }
+
+    // --- Handlers ---
+    virtual void OnHintRequest() { AnswerNoHint(); }
+    // Every event the objects left unhandled (and the steps the base does not keep).
+    virtual void OnSceneEvent(int eventId, void* data, int param);
+
+    bool LoadSceneSound(int soundId);
+    int GetParentScene() const { return m_parentScene; }
+
+private:
+    void CancelOwnEvents();
+    void ShowDelayedText(int slot);
+
+    int m_parentScene;
+    int m_ambience = -1;
+    int m_soundFirst = 0;
+    int m_soundLast = -1;
+    std::vector<sDustRow> m_dust;
+
+    bool m_inputLocked = false;
+    bool m_layersMoved = false;
+    int m_footsteps = -1;
+    std::vector<int> m_sounds;
+    std::vector<int> m_closeUpGroups;
+    std::vector<std::unique_ptr<cSceneBuilder>> m_builders;
+    std::vector<std::unique_ptr<cUVScroller>> m_croppers;
+    std::vector<CallbackTarget*> m_callbackTargets;
+    std::vector<cEventTimer*> m_timers;
+    std::vector<cSequencePlayer*> m_sequences;
+    std::vector<int> m_cancelIds;
+    std::vector<std::pair<int, int>> m_cancelRanges;
+    std::vector<std::string> m_delayedTexts;
+    cDialogueIntro m_intro;
+};

@@ -1,0 +1,352 @@
+#include "support/scenekit/DataDrivenSceneTest.h"
+
+#include "Engine/dev/core/CallbackTarget.h"
+#include "Engine/dev/gfx/cSpriteRenderEngine.h"
+#include "game/framework/sceneCoords.h"
+#include "game/scenekit/cSequencePlayer.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+using namespace scenekit_test;
+
+namespace {
+
+constexpr int kScene = 15;
+constexpr int kGuid = 135900;
+constexpr int kBasketGroup = 161616;
+constexpr int kBasketSpot = 170;
+constexpr int kBasketPlace = 1648;
+constexpr int kOpenBasket = 16003;
+constexpr int kRefresh = 16022;
+constexpr int kMelodyBit = 0;
+constexpr int kSolvedBit = 12;
+
+// A location with one close-up, a few sounds, dust and one action: as small as the scene
+// files of a data-driven scene get.
+const char* kManifest = R"(# The test scene of the data-driven scene base.
+data/Scene15/scene.mis xml
+    <scene dictionary="text.txt">
+      <layers>
+        <layer>
+          <hotlink guid="170" x="760" y="540" w="90" h="90" active="false"/>
+          <hotlink guid="172" x="240" y="450" w="90" h="90" active="false"/>
+          <zoomer guid="161616" w="400" h="300">
+            <hotlink guid="1648" x="600" y="230" w="60" h="60" active="false"/>
+          </zoomer>
+        </layer>
+      </layers>
+    </scene>
+data/Scene15/animations.anim text
+    <?xml version="1.0"?>
+    <actions>
+      <action name="delay" id="100" time="30" auto="true"/>
+    </actions>
+data/Scene15/text.txt table
+    hint1=Pour something in.
+    hint2=Not yet.
+data/Scene15/406.ogg ogg length=0.2
+data/Scene15/407.ogg ogg length=0.2
+data/Scene15/15000.ogg ogg length=3
+data/Common/dust_particle.png png size=32x32
+)";
+
+class Basket : public cCloseUpObject {
+public:
+    Basket() : cCloseUpObject(kBasketGroup) {}
+    void Refresh() override
+    {
+        ++refreshes;
+        SetSpot(kBasketPlace, 16203, EVT_CURSOR_GEARS);
+        SparkleSpot(kBasketPlace, 632, 258);
+    }
+    int refreshes = 0;
+};
+
+class TestScene : public cDataDrivenScene {
+public:
+    TestScene() : cDataDrivenScene(kScene, kGuid, 2, "data/Scene15/")
+    {
+        SetSceneSounds(406, 407);
+        SetAmbience(105043);
+        AddDust({kGuid, 190001, 5, 200, 500, 0.1f, 0.15f, 40.0f, 50.0f, 0.25f, -1, -1});
+        SetFootstepSurface(5);
+    }
+    void Start() override
+    {
+        cDataDrivenScene::Start();
+        RefreshLocation();
+    }
+    void RefreshLocation()
+    {
+        SetSpot(kGuid, kBasketSpot, kOpenBasket, EVT_CURSOR_ZOOM);
+        SparkleSpot(kGuid, kBasketSpot, 805, 587);
+    }
+
+    Basket* basket = nullptr;
+    bool heardHintRequest = false;
+
+protected:
+    void CreateObjects() override { basket = AddObject<Basket>(); }
+    void OnHintRequest() override
+    {
+        if (!GetSceneBit(kSolvedBit))
+            AnswerHintAt(805, 587);
+        else
+            AnswerNoHint();
+    }
+    void OnSceneEvent(int eventId, void*, int param) override
+    {
+        heardHintRequest = heardHintRequest || eventId == EVT_HINT_REQUEST;
+        if (eventId == kOpenBasket)
+            basket->Open();
+        else if (eventId == kRefresh && param == 0)
+            RefreshLocation();
+        else if (eventId == kRefresh && param == 1)
+            basket->Refresh();
+    }
+};
+
+class cDataDrivenSceneTest : public DataDrivenSceneTest<TestScene> {
+protected:
+    void SetUp() override
+    {
+        DataDrivenSceneTest<TestScene>::SetUp();
+        UseManifest(kManifest);
+        ASSERT_EQ(WriteSceneFiles(), 6);
+        ASSERT_EQ(WriteManifestFiles("data/Common/"), 1);
+    }
+
+    // The sparkles posted for the spot, with their windows' ids.
+    std::vector<int> SparkleWindows(int spot)
+    {
+        std::vector<int> ids;
+        for (const sRecordedEvent& e : Recorder().All())
+            if (e.id == EVT_SHOW_SPARKLE && e.Payload<cSparkleRecord>() && e.Payload<cSparkleRecord>()->target &&
+                e.Payload<cSparkleRecord>()->target->GetId() == spot)
+                ids.push_back(e.Payload<cSparkleRecord>()->sparkleWindow->GetId());
+        return ids;
+    }
+    int CountInGroup(int group, int id)
+    {
+        cGUIMenu* menu = Gui().FindGroup(group);
+        int n = 0;
+        for (int i = 0; menu && i < menu->GetComponentCount(); ++i)
+            n += menu->GetComponentAt(i)->GetId() == id;
+        return n;
+    }
+};
+
+TEST_F(cDataDrivenSceneTest, InitLoadsTheSceneFilesAndStartEntersTheLocation)
+{
+    EnterScene();
+    EXPECT_NE(Find(kGuid, kBasketSpot), nullptr);
+    EXPECT_NE(Find(kBasketGroup, kBasketPlace), nullptr);
+    EXPECT_TRUE(Actions::ActionList::Instance().IsRunning(100));
+    EXPECT_TRUE(Gui().IsGroupShown(kGuid));
+    EXPECT_NE(Find(kGuid, 190001), nullptr) << "the dust's first mote";
+    EXPECT_EQ(Recorder().Ids({EVT_SET_BACK_TARGET, EVT_SCENE_STATE_CHANGED, EVT_PUZZLE_MODE_OFF, EVT_SKIP_DISABLE,
+                              EVT_HUD_NORMAL_MODE}),
+              (std::vector<int>{EVT_SET_BACK_TARGET, EVT_SCENE_STATE_CHANGED, EVT_SCENE_STATE_CHANGED,
+                                EVT_SET_BACK_TARGET, EVT_PUZZLE_MODE_OFF, EVT_SKIP_DISABLE, EVT_HUD_NORMAL_MODE}));
+    EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, SceneNumberToTravelEvent(2));
+    EXPECT_EQ(Recorder().Last(EVT_SCENE_STATE_CHANGED)->param, kScene);
+    // The spot takes its click and cursor.
+    iGUIComponent* spot = Find(kGuid, kBasketSpot);
+    EXPECT_TRUE(spot->IsEnabled());
+    EXPECT_EQ(spot->GetClickEvent(0.0f, 0.0f), kOpenBasket);
+    EXPECT_EQ(spot->GetHoverEvent(0.0f, 0.0f), EVT_CURSOR_ZOOM);
+    EXPECT_EQ(spot->GetDragOverEvent(0.0f, 0.0f), EVT_CURSOR_ZOOM);
+}
+
+TEST_F(cDataDrivenSceneTest, TwoRefreshesMakeOneSparkleWindowAndPostItsSparkleTwice)
+{
+    EnterScene();
+    Post(kRefresh, nullptr, 0);
+    EXPECT_EQ(CountInGroup(kGuid, 5170), 1);
+    EXPECT_EQ(SparkleWindows(kBasketSpot), (std::vector<int>{5170, 5170}));
+    const cSparkleRecord* sparkle = Recorder().Last(EVT_SHOW_SPARKLE)->Payload<cSparkleRecord>();
+    const Vec2 at = ToScenePoint(805, 587);
+    EXPECT_FLOAT_EQ(sparkle->x, at.x);
+    EXPECT_FLOAT_EQ(sparkle->y, at.y);
+    EXPECT_FLOAT_EQ(sparkle->period, 4.0f);
+
+    // A disabled spot shows no sparkle.
+    Find(kGuid, kBasketSpot)->SetEnabled(false);
+    EXPECT_EQ(m_scene.SparkleSpot(kGuid, kBasketSpot, 805, 587), nullptr);
+    EXPECT_EQ(SparkleWindows(kBasketSpot).size(), 2u);
+}
+
+TEST_F(cDataDrivenSceneTest, ThreeCloseUpRefreshesMakeOneMarkerFromTheFirstMarkerId)
+{
+    EnterScene();
+    Click(kGuid, kBasketSpot);
+    ASSERT_TRUE(m_scene.basket->IsOpen());
+    const sRecordedEvent* zoom = Recorder().Last(EVT_OPEN_ZOOM);
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->Payload<ZoomRequest>()->groupId, kBasketGroup);
+    Post(kRefresh, nullptr, 1);
+    Post(kRefresh, nullptr, 1);
+    EXPECT_EQ(m_scene.basket->refreshes, 3);
+    EXPECT_EQ(SparkleWindows(kBasketPlace), (std::vector<int>{179100, 179100, 179100}));
+    EXPECT_EQ(CountInGroup(kBasketGroup, 179100), 1);
+    EXPECT_EQ(CountInGroup(kBasketGroup, 179101), 0);
+
+    // The HUD's close closes it; the objects saw every event and so did the scene.
+    Post(EVT_ZOOM_CLOSE);
+    EXPECT_FALSE(m_scene.basket->IsOpen());
+
+    // The next visit's marker takes the next id: the counter runs on.
+    LeaveScene();
+    EnterScene();
+    Click(kGuid, kBasketSpot);
+    EXPECT_EQ(SparkleWindows(kBasketPlace).back(), 179101);
+}
+
+TEST_F(cDataDrivenSceneTest, HintsPointAtAScenePointOrSayNothingWithTheSceneNumber)
+{
+    EnterScene();
+    Recorder().Clear();
+    Post(EVT_HINT_REQUEST);
+    const sRecordedEvent* hint = Recorder().Last(EVT_HINT_SHOW_POS);
+    ASSERT_NE(hint, nullptr);
+    const Vec2 at = ToScenePoint(805, 587);
+    EXPECT_EQ(hint->Payload<cHintTarget>()->kind, 1);
+    EXPECT_FLOAT_EQ(hint->Payload<cHintTarget>()->x, at.x);
+    EXPECT_FLOAT_EQ(hint->Payload<cHintTarget>()->y, at.y);
+    EXPECT_FALSE(m_scene.heardHintRequest) << "the hint request ends at the hint routine";
+
+    Profile().Get().GetSceneRecord(kScene).SetBit(kSolvedBit, true);
+    Recorder().Clear();
+    Post(EVT_HINT_REQUEST);
+    EXPECT_EQ(Recorder().Count(EVT_HINT_SHOW_POS), 0);
+    ASSERT_EQ(Recorder().Count(EVT_HINT_NONE), 1);
+    EXPECT_EQ(Recorder().Last(EVT_HINT_NONE)->param, kScene);
+}
+
+TEST_F(cDataDrivenSceneTest, DelayedTextsAreTheScenesOwnStepsAndShowTheirText)
+{
+    EnterScene();
+    Recorder().Clear();
+    m_scene.ShowTextLater("hint1", 0.5f);
+    Run(0.4);
+    EXPECT_EQ(Recorder().Count(EVT_SHOW_TEXT), 0);
+    Run(0.2);
+    EXPECT_EQ(LastText(), L"Pour something in.");
+}
+
+TEST_F(cDataDrivenSceneTest, CollectibleRecordCarriesTheWindowTheScenePictureAndTheLift)
+{
+    EnterScene();
+    iGUIComponent* figure = Find(kGuid, 172);
+    m_scene.PostCollectibleFound(figure, "missing_f.png", 40);
+    const sRecordedEvent* found = Recorder().Last(EVT_COLLECTIBLE_FOUND);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->Payload<CollectibleFound>()->window, figure);
+    EXPECT_EQ(found->Payload<CollectibleFound>()->lift, 40);
+    EXPECT_EQ(found->Payload<CollectibleFound>()->variant, -1);
+}
+
+// A callback target and a sequence player that belong to someone else.
+class ForeignTarget : public CallbackTarget {
+public:
+    void OnCallback(int) override { ++calls; }
+    int calls = 0;
+};
+
+TEST_F(cDataDrivenSceneTest, ReleaseUndoesItsOwnAndLeavesOthersPending)
+{
+    OpenSound();
+    EnterScene();
+    cSpriteRenderEngine* batch = Gui().GetSpriteBatch();
+    ASSERT_NE(batch, nullptr);
+
+    // The scene locks input, moves layers and holds the music under its first-visit melody.
+    m_scene.LockInput(true);
+    ASSERT_FALSE(Gui().IsPointInInputRects(0.0f, 0.0f));
+    m_scene.SetLayerTransform(0, 5, 1.2f, {0.1f, 0.0f});
+    ASSERT_TRUE(m_scene.PlayFirstVisitMelody(kMelodyBit));
+    ASSERT_FLOAT_EQ(cSoundEngine::Instance().GetModifierProduct(0), 0.0f);
+
+    // Its own pending things.
+    ForeignTarget own;
+    m_scene.OwnCallbacks(&own);
+    own.Schedule(1, 1.0f);
+    cSequencePlayer ownPlayer(false, 1);
+    ownPlayer.AddStep({[](int, int) { return 0.0f; }, 0, 0});
+    m_scene.OwnSequencePlayer(&ownPlayer);
+    ownPlayer.Advance(1.0f);
+    m_scene.ShowTextLater("hint2", 1.0f);
+    m_scene.PostStep(5, 1.0f);
+    m_scene.CancelRangeOnRelease(16000, 16027);
+    Post(16010, nullptr, -1);
+    cEventQueue::Instance().Post(16010, nullptr, -1, 1.0f);
+    cEventQueue::Instance().Post(172302, nullptr, -1, 1.0f);
+
+    // Others'.
+    ForeignTarget foreign;
+    foreign.Schedule(2, 1.0f);
+    cSequencePlayer foreignPlayer(false, 1);
+    foreignPlayer.AddStep({[](int, int) { return 0.0f; }, 0, 0});
+    foreignPlayer.Advance(1.0f);
+    cEventQueue::Instance().Post(EVT_HUD_NORMAL_MODE, nullptr, 7, 1.0f);
+
+    LeaveScene();
+    Recorder().Clear();
+    Run(1.5);
+
+    EXPECT_TRUE(Gui().IsPointInInputRects(0.0f, 0.0f));
+    EXPECT_TRUE(Gui().IsPointInInputRects(0.99f, 0.99f));
+    EXPECT_TRUE(Gui().IsPointInInputRects(-0.99f, -0.99f));
+    EXPECT_EQ(batch->GetLayerTransformFirst(), -100);
+    EXPECT_EQ(batch->GetLayerTransformLast(), -100);
+    EXPECT_FLOAT_EQ(batch->GetLayerTransformZoom(), 1.0f);
+    EXPECT_FLOAT_EQ(cSoundEngine::Instance().GetModifierProduct(0), 1.0f);
+
+    EXPECT_EQ(own.calls, 0);
+    EXPECT_EQ(Recorder().Count(EVT_SHOW_TEXT), 0);
+    EXPECT_EQ(Recorder().Count(172302), 0);
+    EXPECT_EQ(Recorder().Count(16010), 0);
+    EXPECT_EQ(Recorder().Count(ScenePrivateEvent(kScene, 5)), 0);
+    for (const sRecordedEvent& e : Recorder().All()) {
+        EXPECT_NE(e.data, &ownPlayer);
+        EXPECT_NE(e.data, &own);
+    }
+
+    EXPECT_EQ(foreign.calls, 1);
+    EXPECT_EQ(Recorder().Count(EVT_CALLBACK), 1);
+    EXPECT_EQ(Recorder().Count(EVT_SEQUENCE_STEP), 1);
+    EXPECT_EQ(Recorder().Last(EVT_SEQUENCE_STEP)->data, &foreignPlayer);
+    ASSERT_EQ(Recorder().Count(EVT_HUD_NORMAL_MODE), 1);
+    EXPECT_EQ(Recorder().Last(EVT_HUD_NORMAL_MODE)->param, 7);
+
+    // The groups its files made are gone, the actions released.
+    EXPECT_EQ(Gui().FindGroup(kGuid), nullptr);
+    EXPECT_EQ(Gui().FindGroup(kBasketGroup), nullptr);
+    EXPECT_FALSE(Actions::ActionList::Exists());
+}
+
+TEST_F(cDataDrivenSceneTest, TheMelodyPlaysOnTheFirstVisitOnly)
+{
+    OpenSound();
+    EnterScene();
+    EXPECT_TRUE(m_scene.PlayFirstVisitMelody(kMelodyBit));
+    EXPECT_TRUE(Bit(kMelodyBit));
+    LeaveScene();
+    EnterScene();
+    EXPECT_FALSE(m_scene.PlayFirstVisitMelody(kMelodyBit));
+    EXPECT_FLOAT_EQ(cSoundEngine::Instance().GetModifierProduct(0), 1.0f);
+}
+
+TEST_F(cDataDrivenSceneTest, ALookupOfAnIdTheSceneFilesLackFailsWithIdAndGroup)
+{
+    EnterScene();
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(m_scene.Component(kBasketGroup, 4242), nullptr),
+                            "the scene files lack component 4242 of group 161616");
+    // Never the group's first component in its place.
+    EXPECT_NONFATAL_FAILURE(m_scene.SetSpot(kGuid, 9999, kOpenBasket, EVT_CURSOR_ZOOM),
+                            "component 9999 of group 135900");
+    EXPECT_EQ(Find(kGuid, kBasketSpot)->GetClickEvent(0.0f, 0.0f), kOpenBasket);
+}
+
+} // namespace

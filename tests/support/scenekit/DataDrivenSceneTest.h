@@ -1,0 +1,105 @@
+#pragma once
+#include "game/framework/actions/ActionList.h"
+#include "game/scenekit/cCloseUpObject.h"
+#include "game/scenekit/cDataDrivenScene.h"
+#include "support/scenekit/HandBuiltSceneTest.h"
+#include "tools/datagen/GreyboxGenerator.h"
+#include "tools/datagen/Manifest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace scenekit_test {
+
+// The test of one data-driven scene: what HandBuiltSceneTest gives (the scene, entering and
+// leaving it, sound, clicks, bits, texts), with the scene's own files made from the
+// placeholder-data manifests: WriteSceneFiles writes every file the manifests list under the
+// scene's folder (its "scene.mis" and "animations.anim" among them), which Init then reads
+// through the real loaders. Files that another folder's manifest lists ("data/Common/",
+// "data/ui/") are written from there with WriteManifestFiles, never copied into the scene's
+// manifest.
+//
+// A lookup of an id the scene files lack fails the test, with the id and the group.
+template <class TScene>
+class DataDrivenSceneTest : public HandBuiltSceneTest<TScene> {
+protected:
+    void SetUp() override
+    {
+        HandBuiltSceneTest<TScene>::SetUp();
+        cCloseUpObject::ResetMarkerCounters();
+        cDataDrivenScene::SetLookupMissHandler(&FailLookup);
+    }
+    void TearDown() override
+    {
+        HandBuiltSceneTest<TScene>::TearDown();
+        Actions::ReleaseActions();
+        cDataDrivenScene::SetLookupMissHandler(nullptr);
+        cCloseUpObject::ResetMarkerCounters();
+    }
+
+    // Tests of the scene base bring a manifest of their own instead of the repository's.
+    void UseManifest(const std::string& text)
+    {
+        datagen::Manifest manifest = datagen::ParseManifest(text, "test");
+        ASSERT_TRUE(manifest.Ok()) << manifest.errors.front().where << ": " << manifest.errors.front().message;
+        m_entries = std::move(manifest.entries);
+        m_loaded = true;
+    }
+    // Every manifest file under the scene's folder; answers how many were written.
+    int WriteSceneFiles() { return WriteManifestFiles(this->m_scene.GetFolder()); }
+    // Every manifest file under the folder (spelt as any manifest spells it).
+    int WriteManifestFiles(const std::string& folder)
+    {
+        LoadManifests();
+        datagen::GreyboxGenerator generator(DATAGEN_TEMPLATES_DIR);
+        const std::string prefix = Folded(folder);
+        int written = 0;
+        for (const datagen::ManifestEntry& entry : m_entries) {
+            if (Folded(entry.path).rfind(prefix, 0) != 0)
+                continue;
+            std::vector<uint8_t> bytes;
+            std::string error;
+            if (!generator.Build(entry, bytes, error)) {
+                ADD_FAILURE() << entry.where << ": " << error;
+                continue;
+            }
+            this->Tree().Write(entry.path, std::string(bytes.begin(), bytes.end()));
+            ++written;
+        }
+        return written;
+    }
+
+    // The component of the group, or null (no failure).
+    iGUIComponent* Find(int group, int id) { return this->Component(group, id); }
+
+private:
+    static void FailLookup(int group, int id)
+    {
+        ADD_FAILURE() << "the scene files lack component " << id << " of group " << group;
+    }
+    void LoadManifests()
+    {
+        if (m_loaded)
+            return;
+        datagen::Manifest manifest = datagen::LoadManifestFolder(DATAGEN_MANIFESTS_DIR);
+        EXPECT_TRUE(manifest.Ok());
+        m_entries = std::move(manifest.entries);
+        m_loaded = true;
+    }
+    static std::string Folded(std::string path)
+    {
+        std::replace(path.begin(), path.end(), '\\', '/');
+        for (char& c : path)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return path;
+    }
+
+    std::vector<datagen::ManifestEntry> m_entries;
+    bool m_loaded = false;
+};
+
+} // namespace scenekit_test
