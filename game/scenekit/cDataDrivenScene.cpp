@@ -262,7 +262,30 @@ iGUIComponent* cDataDrivenScene::SparkleSpot(int group, int id, int x, int y)
     return window;
 }
 
+// --- Actions ---
+
+bool cDataDrivenScene::PlayAction(int id, bool onlyIfIdle)
+{
+    return Actions::ActionList::Instance().Play(id, onlyIfIdle);
+}
+
+bool cDataDrivenScene::CancelAction(int id)
+{
+    return Actions::ActionList::Instance().Cancel(id);
+}
+
+bool cDataDrivenScene::IsActionRunning(int id) const
+{
+    return Actions::ActionList::Instance().IsRunning(id);
+}
+
 // --- Hints ---
+
+bool cDataDrivenScene::IsGroupActive(int group) const
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    return gui && gui->FindGroup(group) && gui->IsGroupActive(group);
+}
 
 void cDataDrivenScene::AnswerHintAt(int x, int y)
 {
@@ -291,9 +314,13 @@ void cDataDrivenScene::ShowTextLater(const char* key, float delay)
 {
     if (!key)
         return;
-    // The key, not the text: the table may be gone when the step would have run.
-    m_delayedTexts.emplace_back(key);
-    PostStep(kDelayedTextStep, delay, static_cast<int>(m_delayedTexts.size()) - 1);
+    // The key, not the text: the table may be gone when the step would have run. One slot
+    // per key and visit.
+    const auto it = std::find(m_delayedTexts.begin(), m_delayedTexts.end(), key);
+    const auto slot = it - m_delayedTexts.begin();
+    if (it == m_delayedTexts.end())
+        m_delayedTexts.emplace_back(key);
+    PostStep(kDelayedTextStep, delay, static_cast<int>(slot));
 }
 
 void cDataDrivenScene::ShowDelayedText(int slot)

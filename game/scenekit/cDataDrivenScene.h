@@ -93,7 +93,14 @@ public:
     // per visit) and EVT_SHOW_SPARKLE at ToScenePoint(x, y). Answers the window, or null.
     iGUIComponent* SparkleSpot(int group, int id, int x, int y);
 
+    // --- Actions of "animations.anim" ---
+    bool PlayAction(int id, bool onlyIfIdle = false);
+    bool CancelAction(int id);
+    bool IsActionRunning(int id) const;
+
     // --- Hints ---
+    // The group takes input now (the location, or which close-up is in front).
+    bool IsGroupActive(int group) const;
     void AnswerHintAt(int x, int y);
     void AnswerNoHint();
 
@@ -101,7 +108,8 @@ public:
     // EVT_SHOW_TEXT with the key's text of the scene's table, param 0; a missing key is
     // reported and nothing is shown.
     void ShowText(const char* key);
-    // The same after the delay, as the scene's own step: leaving cancels it.
+    // The same after the delay, as the scene's own step: leaving cancels it, and the text is
+    // looked up when it shows.
     void ShowTextLater(const char* key, float delay);
 
     // --- Collectibles and pick-ups ---

@@ -8,6 +8,10 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 using namespace scenekit_test;
 
 namespace {
@@ -19,6 +23,7 @@ constexpr int kBasketSpot = 170;
 constexpr int kBasketPlace = 1648;
 constexpr int kOpenBasket = 16003;
 constexpr int kRefresh = 16022;
+constexpr int kTakeFruit = 16204;
 constexpr int kMelodyBit = 0;
 constexpr int kSolvedBit = 12;
 
@@ -31,6 +36,7 @@ data/Scene15/scene.mis xml
         <layer>
           <hotlink guid="170" x="760" y="540" w="90" h="90" active="false"/>
           <hotlink guid="172" x="240" y="450" w="90" h="90" active="false"/>
+          <sprite guid="3364" x="300" y="300" texture="1_f.png"/>
           <zoomer guid="161616" w="400" h="300">
             <hotlink guid="1648" x="600" y="230" w="60" h="60" active="false"/>
           </zoomer>
@@ -45,6 +51,7 @@ data/Scene15/animations.anim text
 data/Scene15/text.txt table
     hint1=Pour something in.
     hint2=Not yet.
+data/Scene15/1_f.png png size=40x40
 data/Scene15/406.ogg ogg length=0.2
 data/Scene15/407.ogg ogg length=0.2
 data/Scene15/15000.ogg ogg length=3
@@ -61,6 +68,23 @@ public:
         SparkleSpot(kBasketPlace, 632, 258);
     }
     int refreshes = 0;
+
+protected:
+    bool OnCloseUpEvent(int eventId, void*, int) override { return eventId == kTakeFruit; }
+};
+
+// Added after the basket: hears what the basket leaves.
+class Watcher : public cCloseUpObject {
+public:
+    Watcher() : cCloseUpObject(kBasketGroup) {}
+    std::vector<int> heard;
+
+protected:
+    bool OnCloseUpEvent(int eventId, void*, int) override
+    {
+        heard.push_back(eventId);
+        return false;
+    }
 };
 
 class TestScene : public cDataDrivenScene {
@@ -84,10 +108,16 @@ public:
     }
 
     Basket* basket = nullptr;
+    Watcher* watcher = nullptr;
     bool heardHintRequest = false;
+    std::vector<std::pair<int, void*>> heard;
 
 protected:
-    void CreateObjects() override { basket = AddObject<Basket>(); }
+    void CreateObjects() override
+    {
+        basket = AddObject<Basket>();
+        watcher = AddObject<Watcher>();
+    }
     void OnHintRequest() override
     {
         if (!GetSceneBit(kSolvedBit))
@@ -95,9 +125,10 @@ protected:
         else
             AnswerNoHint();
     }
-    void OnSceneEvent(int eventId, void*, int param) override
+    void OnSceneEvent(int eventId, void* data, int param) override
     {
         heardHintRequest = heardHintRequest || eventId == EVT_HINT_REQUEST;
+        heard.emplace_back(eventId, data);
         if (eventId == kOpenBasket)
             basket->Open();
         else if (eventId == kRefresh && param == 0)
@@ -113,7 +144,7 @@ protected:
     {
         DataDrivenSceneTest<TestScene>::SetUp();
         UseManifest(kManifest);
-        ASSERT_EQ(WriteSceneFiles(), 6);
+        ASSERT_EQ(WriteSceneFiles(), 7);
         ASSERT_EQ(WriteManifestFiles("data/Common/"), 1);
     }
 
@@ -203,6 +234,21 @@ TEST_F(cDataDrivenSceneTest, ThreeCloseUpRefreshesMakeOneMarkerFromTheFirstMarke
     EXPECT_EQ(SparkleWindows(kBasketPlace).back(), 179101);
 }
 
+TEST_F(cDataDrivenSceneTest, AnEventAnObjectHandlesStopsAtTheObjectsButReachesTheScene)
+{
+    EnterScene();
+    int marker = 0;
+    Post(kTakeFruit, &marker, -1);
+    EXPECT_EQ(std::count(m_scene.watcher->heard.begin(), m_scene.watcher->heard.end(), kTakeFruit), 0);
+    ASSERT_FALSE(m_scene.heard.empty());
+    EXPECT_EQ(m_scene.heard.back(), std::make_pair(kTakeFruit, static_cast<void*>(&marker)));
+
+    // What no object consumes reaches them all; a keyboard event carries no data.
+    Post(16205, &marker, 107418);
+    EXPECT_EQ(m_scene.watcher->heard.back(), 16205);
+    EXPECT_EQ(m_scene.heard.back(), std::make_pair(16205, static_cast<void*>(nullptr)));
+}
+
 TEST_F(cDataDrivenSceneTest, HintsPointAtAScenePointOrSayNothingWithTheSceneNumber)
 {
     EnterScene();
@@ -233,16 +279,29 @@ TEST_F(cDataDrivenSceneTest, DelayedTextsAreTheScenesOwnStepsAndShowTheirText)
     EXPECT_EQ(Recorder().Count(EVT_SHOW_TEXT), 0);
     Run(0.2);
     EXPECT_EQ(LastText(), L"Pour something in.");
+
+    // The same text twice and another one: each shows when due.
+    m_scene.ShowTextLater("hint2", 0.2f);
+    m_scene.ShowTextLater("hint1", 0.4f);
+    m_scene.ShowTextLater("hint2", 0.6f);
+    Run(0.7);
+    std::vector<std::wstring> texts;
+    for (const sRecordedEvent& e : Recorder().All())
+        if (e.id == EVT_SHOW_TEXT)
+            texts.push_back(*e.Payload<std::wstring>());
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"Pour something in.", L"Not yet.", L"Pour something in.", L"Not yet."}));
 }
 
 TEST_F(cDataDrivenSceneTest, CollectibleRecordCarriesTheWindowTheScenePictureAndTheLift)
 {
     EnterScene();
-    iGUIComponent* figure = Find(kGuid, 172);
-    m_scene.PostCollectibleFound(figure, "missing_f.png", 40);
+    iGUIComponent* figure = Find(kGuid, 3364);
+    m_scene.PostCollectibleFound(figure, "1_f.png", 40);
     const sRecordedEvent* found = Recorder().Last(EVT_COLLECTIBLE_FOUND);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->Payload<CollectibleFound>()->window, figure);
+    ASSERT_NE(found->Payload<CollectibleFound>()->texture, nullptr);
+    EXPECT_EQ(found->Payload<CollectibleFound>()->texture, FindTexture(L"data/Scene15/1_f.png"));
     EXPECT_EQ(found->Payload<CollectibleFound>()->lift, 40);
     EXPECT_EQ(found->Payload<CollectibleFound>()->variant, -1);
 }
