@@ -172,7 +172,7 @@ void cDataDrivenScene::OnEvent(int eventId, void* data, int param)
         return;
     }
     if (eventId == GetPrivateEvent(kDelayedTextStep)) {
-        ShowDelayedText(param);
+        ShowDelayedComment(param);
         return;
     }
     if (eventId == EVT_SEQUENCE_STEP) {
@@ -300,33 +300,33 @@ void cDataDrivenScene::AnswerNoHint()
 
 // --- Texts ---
 
-void cDataDrivenScene::ShowText(const char* key)
+void cDataDrivenScene::ShowComment(const wchar_t* key)
 {
-    const wchar_t* text = key ? m_textTable.Get(Widen(key).c_str()) : nullptr;
+    const wchar_t* text = key ? m_textTable.Get(key) : nullptr;
     if (!text) {
-        GetLogger().LogText("Missing scene text:", key ? key : "");
+        GetLogger().LogText(L"Missing scene text:", key ? key : L"");
         return;
     }
     cEventQueue::Instance().Post(EVT_SHOW_TEXT, const_cast<wchar_t*>(text), 0, 0.0f);
 }
 
-void cDataDrivenScene::ShowTextLater(const char* key, float delay)
+void cDataDrivenScene::ShowCommentLater(const wchar_t* key, float delay)
 {
     if (!key)
         return;
     // The key, not the text: the table may be gone when the step would have run. One slot
     // per key and visit.
-    const auto it = std::find(m_delayedTexts.begin(), m_delayedTexts.end(), key);
+    const auto it = std::find(m_delayedTexts.begin(), m_delayedTexts.end(), std::wstring(key));
     const auto slot = it - m_delayedTexts.begin();
     if (it == m_delayedTexts.end())
         m_delayedTexts.emplace_back(key);
     PostStep(kDelayedTextStep, delay, static_cast<int>(slot));
 }
 
-void cDataDrivenScene::ShowDelayedText(int slot)
+void cDataDrivenScene::ShowDelayedComment(int slot)
 {
     if (slot >= 0 && slot < static_cast<int>(m_delayedTexts.size()))
-        ShowText(m_delayedTexts[static_cast<std::size_t>(slot)].c_str());
+        ShowComment(m_delayedTexts[static_cast<std::size_t>(slot)].c_str());
 }
 
 // --- Collectibles ---

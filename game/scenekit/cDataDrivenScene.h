@@ -107,10 +107,10 @@ public:
     // --- Texts ---
     // EVT_SHOW_TEXT with the key's text of the scene's table, param 0; a missing key is
     // reported and nothing is shown.
-    void ShowText(const char* key);
+    void ShowComment(const wchar_t* key);
     // The same after the delay, as the scene's own step: leaving cancels it, and the text is
     // looked up when it shows.
-    void ShowTextLater(const char* key, float delay);
+    void ShowCommentLater(const wchar_t* key, float delay);
 
     // --- Collectibles and pick-ups ---
     // EVT_COLLECTIBLE_FOUND with the window, the scene file's picture, the lift and the next
@@ -179,7 +179,7 @@ protected:
 
 private:
     void CancelOwnEvents();
-    void ShowDelayedText(int slot);
+    void ShowDelayedComment(int slot);
 
     int m_parentScene;
     int m_ambience = -1;
@@ -199,6 +199,6 @@ private:
     std::vector<cSequencePlayer*> m_sequences;
     std::vector<int> m_cancelIds;
     std::vector<std::pair<int, int>> m_cancelRanges;
-    std::vector<std::string> m_delayedTexts;
+    std::vector<std::wstring> m_delayedTexts;
     cDialogueIntro m_intro;
 };

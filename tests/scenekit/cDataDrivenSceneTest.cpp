@@ -274,16 +274,16 @@ TEST_F(cDataDrivenSceneTest, DelayedTextsAreTheScenesOwnStepsAndShowTheirText)
 {
     EnterScene();
     Recorder().Clear();
-    m_scene.ShowTextLater("hint1", 0.5f);
+    m_scene.ShowCommentLater(L"hint1", 0.5f);
     Run(0.4);
     EXPECT_EQ(Recorder().Count(EVT_SHOW_TEXT), 0);
     Run(0.2);
     EXPECT_EQ(LastText(), L"Pour something in.");
 
     // The same text twice and another one: each shows when due.
-    m_scene.ShowTextLater("hint2", 0.2f);
-    m_scene.ShowTextLater("hint1", 0.4f);
-    m_scene.ShowTextLater("hint2", 0.6f);
+    m_scene.ShowCommentLater(L"hint2", 0.2f);
+    m_scene.ShowCommentLater(L"hint1", 0.4f);
+    m_scene.ShowCommentLater(L"hint2", 0.6f);
     Run(0.7);
     std::vector<std::wstring> texts;
     for (const sRecordedEvent& e : Recorder().All())
@@ -335,7 +335,7 @@ TEST_F(cDataDrivenSceneTest, ReleaseUndoesItsOwnAndLeavesOthersPending)
     ownPlayer.AddStep({[](int, int) { return 0.0f; }, 0, 0});
     m_scene.OwnSequencePlayer(&ownPlayer);
     ownPlayer.Advance(1.0f);
-    m_scene.ShowTextLater("hint2", 1.0f);
+    m_scene.ShowCommentLater(L"hint2", 1.0f);
     m_scene.PostStep(5, 1.0f);
     m_scene.CancelRangeOnRelease(16000, 16027);
     Post(16010, nullptr, -1);
