@@ -161,7 +161,9 @@ void cDataDrivenScene::OnEvent(int eventId, void* data, int param)
     const bool keyboard = IsKeyboardEvent(param);
     if (keyboard)
         data = nullptr;
-    Actions::ActionList::Instance().Broadcast(eventId, data, param);
+    // Events of the scene's own Release (its footsteps) make no new list.
+    if (Actions::ActionList::Exists())
+        Actions::ActionList::Instance().Broadcast(eventId, data, param);
     if (eventId == EVT_HINT_REQUEST && !keyboard) {
         OnHintRequest();
         return;

@@ -409,3 +409,18 @@ TEST_F(cDataDrivenSceneTest, ALookupOfAnIdTheSceneFilesLackFailsWithIdAndGroup)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(cDataDrivenSceneTest, ItsOwnFootstepsOnLeavingMakeNoNewActionList)
+{
+    EnterScene();
+    m_scene.Stop();
+    m_scene.Release(); // still active: it hears its own footsteps
+    EXPECT_EQ(Recorder().Last(EVT_FOOTSTEPS)->param, 5);
+    EXPECT_FALSE(Actions::ActionList::Exists());
+    m_scene.SetActive(false);
+    m_entered = false;
+}
+
+} // namespace
