@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -421,6 +422,21 @@ TEST_F(cDataDrivenSceneTest, ItsOwnFootstepsOnLeavingMakeNoNewActionList)
     EXPECT_FALSE(Actions::ActionList::Exists());
     m_scene.SetActive(false);
     m_entered = false;
+}
+
+} // namespace
+
+namespace {
+
+// Without a manifest of its own the fixture reads the repository's: the files of a shared
+// folder come from the manifest that lists them.
+class DataDrivenSceneFixtureTest : public DataDrivenSceneTest<TestScene> {};
+
+TEST_F(DataDrivenSceneFixtureTest, FilesOfASharedFolderComeFromTheRepositoryManifests)
+{
+    EXPECT_GT(WriteManifestFiles("data/Common/"), 0);
+    EXPECT_TRUE(std::filesystem::exists(Tree() / "data/Common/dust_particle.png"));
+    EXPECT_FALSE(std::filesystem::exists(Tree() / "data/Scene1"));
 }
 
 } // namespace
