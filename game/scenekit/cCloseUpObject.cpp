@@ -2,10 +2,7 @@
 
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
-#include "Engine/dev/gui/cGUIManager.h"
-#include "Engine/dev/gui/cGUIMenu.h"
-#include "Engine/dev/gui/cWindow.h"
-#include "game/framework/sceneCoords.h"
+#include "Engine/dev/gui/iGUIComponent.h"
 #include "game/hud/hudRecords.h"
 #include "game/scenekit/cDataDrivenScene.h"
 #include "game/scenekit/sceneBuilderUtils.h"
@@ -99,29 +96,17 @@ bool cCloseUpObject::OnCloseUpEvent(int, void*, int)
 iGUIComponent* cCloseUpObject::SparkleSpot(int id, int x, int y)
 {
     iGUIComponent* spot = Component(id);
-    cGUIManager* gui = cGUIManager::Instance();
-    cGUIMenu* menu = gui ? gui->FindGroup(m_group) : nullptr;
-    if (!spot || !menu || !spot->IsEnabled())
+    if (!spot || !spot->IsEnabled())
         return nullptr;
-    iGUIComponent* window = nullptr;
-    for (const auto& [spotId, windowId] : m_markers)
-        if (spotId == id && menu->HasComponent(windowId))
-            window = menu->GetComponent(windowId);
-    if (!window) {
-        cWindow* made = gui->AddWindow(m_group);
-        if (!made)
-            return nullptr;
-        const int windowId = NextMarkerId();
-        made->Init(0, windowId, nullptr, {0.0f, 0.0f}, {0.0f, 0.0f});
+    int windowId = -1;
+    for (const auto& [spotId, markerId] : m_markers)
+        if (spotId == id)
+            windowId = markerId;
+    if (windowId < 0) {
+        windowId = NextMarkerId();
         m_markers.emplace_back(id, windowId);
-        window = made;
     }
-    const Vec2 at = ToScenePoint(x, y);
-    cSparkleRecord record;
-    record.x = at.x;
-    record.y = at.y;
-    record.target = spot;
-    record.sparkleWindow = window;
-    cEventQueue::Instance().Post(EVT_SHOW_SPARKLE, &record, -1, 0.0f);
+    iGUIComponent* window = cDataDrivenScene::MarkerWindow(m_group, windowId);
+    cDataDrivenScene::PostSparkle(spot, window, x, y);
     return window;
 }

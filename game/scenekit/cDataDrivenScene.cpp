@@ -241,19 +241,31 @@ bool cDataDrivenScene::IsEnabled(int group, int id) const
 iGUIComponent* cDataDrivenScene::SparkleSpot(int group, int id, int x, int y)
 {
     iGUIComponent* spot = Component(group, id);
+    if (!spot || !spot->IsEnabled())
+        return nullptr;
+    iGUIComponent* window = MarkerWindow(group, kSparkleWindowBase + id);
+    PostSparkle(spot, window, x, y);
+    return window;
+}
+
+iGUIComponent* cDataDrivenScene::MarkerWindow(int group, int windowId)
+{
     cGUIManager* gui = cGUIManager::Instance();
     cGUIMenu* menu = gui ? gui->FindGroup(group) : nullptr;
-    if (!spot || !menu || !spot->IsEnabled())
+    if (!menu)
         return nullptr;
-    const int windowId = kSparkleWindowBase + id;
-    iGUIComponent* window = menu->HasComponent(windowId) ? menu->GetComponent(windowId) : nullptr;
-    if (!window) {
-        cWindow* made = gui->AddWindow(group);
-        if (!made)
-            return nullptr;
+    if (menu->HasComponent(windowId))
+        return menu->GetComponent(windowId);
+    cWindow* made = gui->AddWindow(group);
+    if (made)
         made->Init(0, windowId, nullptr, {0.0f, 0.0f}, {0.0f, 0.0f});
-        window = made;
-    }
+    return made;
+}
+
+void cDataDrivenScene::PostSparkle(iGUIComponent* spot, iGUIComponent* window, int x, int y)
+{
+    if (!spot || !window)
+        return;
     const Vec2 at = ToScenePoint(x, y);
     cSparkleRecord record;
     record.x = at.x;
@@ -261,7 +273,6 @@ iGUIComponent* cDataDrivenScene::SparkleSpot(int group, int id, int x, int y)
     record.target = spot;
     record.sparkleWindow = window;
     cEventQueue::Instance().Post(EVT_SHOW_SPARKLE, &record, -1, 0.0f);
-    return window;
 }
 
 // --- Actions ---

@@ -92,6 +92,11 @@ public:
     // While the spot is enabled: its sparkle window (5000 + id in the spot's group, made once
     // per visit) and EVT_SHOW_SPARKLE at ToScenePoint(x, y). Answers the window, or null.
     iGUIComponent* SparkleSpot(int group, int id, int x, int y);
+    // The window of the id in the group, made empty (layer 0, no texture, no size) when
+    // missing; null without the group.
+    static iGUIComponent* MarkerWindow(int group, int windowId);
+    // EVT_SHOW_SPARKLE on the spot at ToScenePoint(x, y), drawn on the window.
+    static void PostSparkle(iGUIComponent* spot, iGUIComponent* window, int x, int y);
 
     // --- Actions of "animations.anim" ---
     bool PlayAction(int id, bool onlyIfIdle = false);
