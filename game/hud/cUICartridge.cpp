@@ -220,6 +220,11 @@ void cUICartridge::UndoInventorySnapshot()
     SetShown(Component(cHudPanelsBuilder::kHeldItem, 1), false);
 }
 
+void cUICartridge::RefreshInventoryPanel()
+{
+    OnEvent(EVT_BAG_SCROLL_TO_END, nullptr, -1);
+}
+
 void cUICartridge::RestoreSavedComponentStates()
 {
     const cPlayerProfile* profile = Profile();

@@ -75,6 +75,9 @@ public:
     }
     void UpdateSparkles() { m_sparkles.Update(); }
     void RestoreSavedComponentStates();
+    // The bag shows the end of the current player's list; the menu calls it on the way into
+    // play, so a scroll left by another player or game never hides this one's objects.
+    void RefreshInventoryPanel();
     void PumpDialogues();
     // Text 506 shows the collectibles found; the counter shows once the map is available.
     void RefreshCollectibleCounter(bool animate);

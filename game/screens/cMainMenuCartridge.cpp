@@ -380,6 +380,7 @@ void cMainMenuCartridge::RequestPlay(void*, int)
                                                                                       : 3;
     }
     PlayEffect(kPlaySound, 1.0f);
+    m_hud.RefreshInventoryPanel();
     CloseCurtain(EVT_ENTER_PLAY);
 }
 

@@ -1,9 +1,12 @@
 #include "MainMenuTestSupport.h"
 
+#include "Engine/dev/Vazaruvaru/cInventoryObjectManager.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/gfx/cFont.h"
 #include "Engine/dev/gui/cCheckbox.h"
 #include "Engine/dev/gui/cText.h"
+#include "game/hud/cUICartridge.h"
+#include "game/hud/hudEventIds.h"
 #include "game/screens/mainMenuEventIds.h"
 #include "game/screens/mainPage.h"
 #include "game/state/cEntryCartridge.h"
@@ -182,6 +185,78 @@ TEST_F(MainMenuFlowTest, PlayRequestGoesWhereThePlayerStands)
             << "the scene container starts afresh";
         EXPECT_EQ(m_menu->GetBackgroundVideo().GetPlayer(), nullptr);
         m_menu->LoadBackgroundVideo();
+    }
+}
+
+// A bag scrolled by one player must not hide another player's objects: the play request moves
+// the bag to the end of the list of whoever plays now.
+class PlayBagTest : public MainMenuFlowTest {
+protected:
+    void TearDown() override
+    {
+        cInventoryObjectManager::Instance().Clear();
+        MainMenuFlowTest::TearDown();
+    }
+
+    // The current player carries n catalogue objects first.., each with an icon of its own.
+    void Carry(int first, int n)
+    {
+        cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
+        for (int id = first; id < first + n; ++id) {
+            const std::string icon = "data/Inventory/icon" + std::to_string(id) + ".png";
+            WritePicture(icon, 64, 64);
+            cInventoryObject* item = cInventoryObjectManager::Instance().Register(0, id, L"item");
+            item->SetImagePaths(Wide(icon).c_str(), nullptr, nullptr);
+            profile->AddToInventory(item, true);
+            profile->MarkItemFound(id);
+        }
+    }
+    void PlayAndRedraw()
+    {
+        Queue().Post(EVT_MENU_PLAY);
+        m_menu->GetHud().OnEvent(EVT_INVENTORY_REFRESH, nullptr, -1);
+    }
+    int ShownSlots()
+    {
+        int n = 0;
+        for (int k = 0; k < 6; ++k)
+            n += Group(cUICartridge::kBarGroup).GetComponent(10 + k)->IsVisible() ? 1 : 0;
+        return n;
+    }
+    int Offset() { return m_menu->GetHud().GetBag().GetScrollOffset(); }
+};
+
+TEST_F(PlayBagTest, ThePlayRequestShowsTheEndOfThePlayersOwnBag)
+{
+    struct {
+        const char* what;
+        const wchar_t* name; // the player who plays after Anna, made now
+        int objects;
+        int offset;
+        int shown;
+    } const cases[] = {
+        {"another player with two objects", L"Bert", 2, 0, 2},
+        {"a new player with an empty bag", L"Cleo", 0, 0, 0},
+        {"another player with eight objects", L"Dora", 8, 2, 6},
+    };
+    MakeProfile(L"Anna").gameDifficulty = 1;
+    Carry(500001, 10);
+    int nextId = 600001;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Anna plays with her bag scrolled to the far end of her ten objects.
+        MakeProfile(L"Anna");
+        PlayAndRedraw();
+        for (int i = 0; i < 4; ++i)
+            m_menu->GetHud().OnEvent(107008, nullptr, -1);
+        ASSERT_EQ(Offset(), 4);
+
+        MakeProfile(c.name).gameDifficulty = 1;
+        Carry(nextId, c.objects);
+        nextId += c.objects;
+        PlayAndRedraw();
+        EXPECT_EQ(Offset(), c.offset);
+        EXPECT_EQ(ShownSlots(), c.shown);
     }
 }
 
