@@ -240,8 +240,8 @@ void cTutorialPanel::Build(cHudTextureSource& textures)
         }
     }
     PopupWindowDesc frame;
-    frame.w = 480;
-    frame.h = 284;
+    frame.w = kFrameWidth;
+    frame.h = kFrameHeight;
     frame.group = kGroup;
     frame.start_id = kFrameFirstId;
     // Built here rather than posted: the menu that answers popup requests is not active while
@@ -251,6 +251,17 @@ void cTutorialPanel::Build(cHudTextureSource& textures)
     group = Panel();
     if (!group)
         return;
+    // The frame rests about the logical origin like the rest of the panel, so that a step's
+    // offset puts it around the panel; the builder's own offset would be replaced by it.
+    for (int piece = 0; piece < kFramePieceCount; ++piece) {
+        if (!group->HasComponent(kFrameFirstId + piece))
+            continue;
+        iGUIComponent* c = group->GetComponent(kFrameFirstId + piece);
+        const Vec2 offset = *c->GetOffset();
+        const Vec2 position = *c->GetPosition();
+        c->SetPosition({position.x + offset.x, position.y + offset.y});
+        c->SetOffset({0.0f, 0.0f}, false);
+    }
     for (int i = 0; i < group->GetComponentCount(); ++i)
         group->GetComponentAt(i)->SetVisible(false);
 }
@@ -291,6 +302,8 @@ void cTutorialPanel::Show(const TutorialStepParams* step)
     }
     SetShown(Part(0), true);
     SetShown(Part(101), true);
+    for (int piece = 0; piece < kFramePieceCount; ++piece)
+        SetShown(Part(kFrameFirstId + piece), true);
     ShowText(2, t.body, t.bodyFont < 1 ? kBodyFont : t.bodyFont, t.bodyX, t.bodyY, t.bodyExtraWidth,
              t.bodyExtraHeight, t.panelX, t.panelY);
     ShowButton(3, t.yesEvent, t.yesX, t.yesY, t.panelX, t.panelY);

@@ -12,6 +12,10 @@ public:
     static constexpr int kGroup = 103400;
     static constexpr int kBarGroup = 103000;
     static constexpr int kFrameFirstId = 2000;
+    // The border around the panel: corners and edges, no close button or decorations.
+    static constexpr int kFramePieceCount = 8;
+    static constexpr int kFrameWidth = 480;
+    static constexpr int kFrameHeight = 284;
     static constexpr int kShowSound = 79;
     static constexpr int kSkipSound = 80;
 

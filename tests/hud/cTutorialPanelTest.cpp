@@ -1,4 +1,5 @@
 #include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cFont.h"
 #include "Engine/dev/gui/cAnimatedWindow.h"
 #include "Engine/dev/gui/cText.h"
@@ -7,6 +8,7 @@
 #include "game/hud/hudRecords.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 using namespace hudtest;
@@ -116,6 +118,57 @@ TEST_F(TutorialPanelTest, AFullStepPlacesItsPartsFromThePanelCentre)
     Post(EVT_TUTORIAL_SHOW, &bare, -1);
     EXPECT_EQ(VisibleParts(), (std::vector<int>{0, 100, 101}));
     EXPECT_EQ(Part(8)->AsAnimatedWindow()->GetFrameCount(), 0);
+}
+
+// Where a part of the panel is drawn: its top-left and bottom-right corners in logical pixels.
+struct sPixelBox {
+    Vec2 topLeft;
+    Vec2 bottomRight;
+};
+
+sPixelBox DrawnBox(iGUIComponent* c)
+{
+    const Vec2 at{c->GetPosition()->x + c->GetOffset()->x, c->GetPosition()->y + c->GetOffset()->y};
+    const Vec2 size = *c->GetSize();
+    return {worldToPixel(at), worldToPixel({at.x + size.x, at.y - size.y})};
+}
+
+TEST_F(TutorialPanelTest, AStepShowsItsFrameAroundThePanel)
+{
+    constexpr int S = cTutorialPanel::kFrameFirstId;
+    // Piece, then its top-left and bottom-right corners from the frame's centre (480 x 284).
+    struct {
+        int piece;
+        int left, top, right, bottom;
+    } const pieces[] = {
+        {0, -240, -142, -176, -78}, {1, -176, -142, 176, -110}, {2, -240, -78, -224, 78},
+        {3, -176, 110, 176, 142},   {4, 224, -78, 240, 78},     {5, 176, -142, 240, -78},
+        {6, 176, 78, 240, 142},     {7, -240, 78, -176, 142},
+    };
+    for (const auto& [x, y] : {std::pair{480, 430}, std::pair{512, 384}, std::pair{300, 200}}) {
+        SCOPED_TRACE(testing::Message() << "panel at " << x << ", " << y);
+        TutorialStepParams step = Bare();
+        step.panelX = x;
+        step.panelY = y;
+        Post(EVT_TUTORIAL_SHOW, &step, -1);
+
+        const sPixelBox back = DrawnBox(Part(0));
+        const Vec2 panelCentre{(back.topLeft.x + back.bottomRight.x) / 2.0f,
+                               (back.topLeft.y + back.bottomRight.y) / 2.0f};
+        EXPECT_NEAR(panelCentre.x, x, 1.0f);
+        EXPECT_NEAR(panelCentre.y, y, 1.0f);
+        for (const auto& p : pieces) {
+            SCOPED_TRACE(p.piece);
+            iGUIComponent* c = Part(S + p.piece);
+            EXPECT_TRUE(c->IsVisible());
+            const sPixelBox box = DrawnBox(c);
+            EXPECT_NEAR(box.topLeft.x, x + p.left, 1.0f);
+            EXPECT_NEAR(box.topLeft.y, y + p.top, 1.0f);
+            EXPECT_NEAR(box.bottomRight.x, x + p.right, 1.0f);
+            EXPECT_NEAR(box.bottomRight.y, y + p.bottom, 1.0f);
+        }
+        Gui().HideGroup(cTutorialPanel::kGroup);
+    }
 }
 
 TEST_F(TutorialPanelTest, ClosingGivesTheWholeScreenBackToInput)
