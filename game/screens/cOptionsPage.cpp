@@ -8,6 +8,7 @@
 #include "Engine/dev/core/iFrameworkCartridge.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cDirect3D9Graphics.h"
+#include "Engine/dev/gfx/cFont.h"
 #include "Engine/dev/gfx/cTextureGroup.h"
 #include "Engine/dev/gui/cButton.h"
 #include "Engine/dev/gui/cCheckbox.h"
@@ -22,9 +23,11 @@
 #include "game/screens/pageKit.h"
 #include "game/state/cGameSettings.h"
 #include "game/state/cStreamingConfig.h"
+#include "game/uikit/FramedWindow.h"
 #include "game/uikit/uiTexts.h"
 
 #include <cstdint>
+#include <iterator>
 
 using namespace pagekit;
 
@@ -55,6 +58,23 @@ constexpr int kWidescreenText = 12;
 constexpr int kFilmGrainText = 53;
 constexpr int kFilmGrainBox = 54;
 constexpr int kPortraitText = 212;
+
+// A check-box label ends before the next thing on its row: the widescreen (or portrait) box,
+// the custom-cursor box, or the frame's right edge.
+struct sLabelRoom {
+    int label;
+    int neighbour;
+};
+constexpr sLabelRoom kLabelRooms[] = {
+    {kFullScreenText, cOptionsPage::kWidescreenBox},
+    {kWidescreenText, cOptionsPage::kCursorBox},
+    {kPortraitText, cOptionsPage::kCursorBox},
+    {kCursorText, kMenuFrameStartId + kFrameRightEdge},
+};
+// The labels' font and the same face smaller, tried in turn until every label fits.
+constexpr int kLabelFonts[] = {101003, 101002, 101001, 101000};
+// Pixels kept clear between a label (and its shadow) and its neighbour.
+constexpr float kLabelGap = 2.0f;
 
 struct sVolumeRow {
     int slider, bar, fill, label;
@@ -402,6 +422,42 @@ void cOptionsPage::RefreshDisplayOptions()
     Enable(kPortraitBox, portrait);
     if (portrait)
         SetBox(kPortraitBox, live.portrait);
+    FitLabels();
+}
+
+// The labels' places are fixed but their texts are data: the row takes the largest of the
+// label fonts at which every label that shows ends before its neighbour, one font for all.
+void cOptionsPage::FitLabels()
+{
+    cText* labels[std::size(kLabelRooms)] = {};
+    float rooms[std::size(kLabelRooms)] = {};
+    for (std::size_t i = 0; i < std::size(kLabelRooms); ++i) {
+        iGUIComponent* label = Find(kLabelRooms[i].label);
+        iGUIComponent* neighbour = Find(kLabelRooms[i].neighbour);
+        if (!label || !neighbour || !label->AsText())
+            continue;
+        labels[i] = label->AsText();
+        const Vec2 left = worldToPixel({label->GetPosition()->x + label->GetOffset()->x, label->GetPosition()->y});
+        const Vec2 next =
+            worldToPixel({neighbour->GetPosition()->x + neighbour->GetOffset()->x, neighbour->GetPosition()->y});
+        rooms[i] = next.x - left.x - kLabelGap;
+    }
+    for (int font : kLabelFonts) {
+        cFont* face = FindFontById(font);
+        if (!face)
+            continue;
+        bool fits = true;
+        for (std::size_t i = 0; i < std::size(kLabelRooms); ++i) {
+            if (!labels[i])
+                continue;
+            labels[i]->SetFont(face);
+            const bool drawn = labels[i]->IsVisible() && labels[i]->GetEffectiveAlpha() > 0.0f;
+            if (drawn && static_cast<float>(labels[i]->MeasureText().Width()) > rooms[i])
+                fits = false;
+        }
+        if (fits)
+            return;
+    }
 }
 
 bool cOptionsPage::OnEvent(int eventId, void* data, int)

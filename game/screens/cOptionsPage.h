@@ -32,6 +32,7 @@ private:
     void OnSlider(void* data);
     void OnFullScreenBox();
     void RefreshDisplayOptions();
+    void FitLabels();
     void ApplyStreamingSwitches();
 
     iFrameworkCartridge& m_owner;

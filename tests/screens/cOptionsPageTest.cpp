@@ -1,11 +1,16 @@
 #include "MenuPagesTestSupport.h"
 
 #include "Engine/dev/gfx/cDirect3D9Graphics.h"
+#include "Engine/dev/core/utils.h"
+#include "Engine/dev/gfx/cFont.h"
 #include "Engine/dev/gui/cTrackbar.h"
 #include "game/screens/cOptionsPage.h"
 #include "game/state/cGameSettings.h"
 #include "game/state/cStreamingConfig.h"
 #include "platform/gfx/RecordingGfxAdapter.h"
+
+#include <string>
+#include <utility>
 
 using namespace menutest;
 using namespace guimgr;
@@ -179,6 +184,64 @@ TEST_F(OptionsPageTest, TheRestartNoticeShowsOnlyWhenTheFallbackDiffersFromTheRu
     Queue().Post(107522);
     EXPECT_EQ(cGameSettings::Live().wp_fallback1024x768, 0);
     EXPECT_FALSE(Shown(103197));
+}
+
+// The check-box labels over texts of several lengths: the page as the Part lays it out, with
+// the texts the table holds.
+class OptionsLabelTest : public MenuPagesFixture {
+protected:
+    void Open(const std::u16string& fullscreen, const std::u16string& cursor, const std::u16string& widescreen)
+    {
+        WriteTable("data/Text/ui.txt", u"fullscreen=" + fullscreen + u"\ncustomcursor=" + cursor +
+                                           u"\nwidescreen=" + widescreen + u"\nwidescreenna=" + widescreen +
+                                           u"\nportrait=" + widescreen + u"\n");
+        // The check boxes at the size of the game's pictures.
+        WritePicture("data/MainMenu/cc.png", 32, 32);
+        WritePicture("data/MainMenu/cu.png", 32, 32);
+        MakeProfile(L"Anna");
+        Build();
+        Queue().Post(EVT_OPEN_OPTIONS);
+    }
+    float Left(int id)
+    {
+        iGUIComponent* c = Get(kGroup, id);
+        return worldToPixel({c->GetPosition()->x + c->GetOffset()->x, c->GetPosition()->y}).x;
+    }
+    float Right(int id) { return Left(id) + static_cast<float>(Get(kGroup, id)->AsText()->MeasureText().Width()); }
+    cFont* Font(int id) { return Get(kGroup, id)->AsText()->GetFont(); }
+    bool Drawn(int id) { return Get(kGroup, id)->IsVisible() && Get(kGroup, id)->GetEffectiveAlpha() > 0.0f; }
+};
+
+// Label, then what lies right of it on the row.
+constexpr std::pair<int, int> kLabels[] = {{5, Page::kWidescreenBox}, {12, Page::kCursorBox},
+                                           {212, Page::kCursorBox}, {312, 512 + 4}};
+
+TEST_F(OptionsLabelTest, LabelsEndBeforeTheNextBoxOrTheFrame)
+{
+    Open(u"Full screen", u"Game cursor", u"Widescreen");
+    for (const auto& [label, next] : kLabels) {
+        SCOPED_TRACE(label);
+        EXPECT_EQ(Font(label), Font(5)) << "one font for the row";
+        if (Drawn(label))
+            EXPECT_LE(Right(label), Left(next) - 1.0f);
+    }
+    EXPECT_NEAR(Left(5), 379.5f, 0.5f) << "the labels stay where the page puts them";
+    EXPECT_NEAR(Left(312), 637.5f, 0.5f);
+    EXPECT_NE(Font(5), FindFontById(101003)) << "these texts need a smaller font than the page's";
+}
+
+TEST_F(OptionsLabelTest, ShortLabelsKeepThePagesFont)
+{
+    Open(u"Full", u"Cursor", u"Wide");
+    for (const auto& [label, next] : kLabels)
+        EXPECT_EQ(Font(label), FindFontById(101003)) << label;
+}
+
+TEST_F(OptionsLabelTest, ALabelTooLongForAnyFontTakesTheSmallest)
+{
+    Open(u"Full screen, the whole of the desktop", u"Game cursor", u"Widescreen");
+    EXPECT_EQ(Font(5), FindFontById(101000));
+    EXPECT_EQ(Font(312), FindFontById(101000));
 }
 
 } // namespace
