@@ -3,8 +3,13 @@
 #include "game/screens/cCreditsScreen.h"
 #include "game/screens/cStrategyGuidePage.h"
 #include "game/state/cStrategyGuide.h"
+#include "support/scenekit/ManifestPictures.h"
 
+#include <algorithm>
+#include <cmath>
+#include <fstream>
 #include <string>
+#include <vector>
 
 using namespace menutest;
 using namespace guimgr;
@@ -79,6 +84,54 @@ TEST_F(CreditsTest, TheCloseButtonEndsThemAtOnceAndNoSlideFollows)
     EXPECT_EQ(Credits().GetSlide(), 1);
     EXPECT_EQ(CountEvents(EVT_CLOSE_CREDITS), 1);
     EXPECT_EQ(CountEvents(EVT_CREDITS_CLOSED), 1);
+}
+
+// The two credit texts scroll in one box with one font, so their rows coincide: the texts take
+// turns row by row, each leaving empty the rows the other fills.
+TEST_F(CreditsTest, BothTextsShareOneBoxSoTheirRowsCoincide)
+{
+    cText* names = Get(cCreditsScreen::kGroup, 3)->AsText();
+    cText* roles = Get(cCreditsScreen::kGroup, 4)->AsText();
+    ASSERT_NE(names, nullptr);
+    ASSERT_NE(roles, nullptr);
+    auto same = [](const Vec2& a, const Vec2& b) { return std::abs(a.x - b.x) < 1e-6f && std::abs(a.y - b.y) < 1e-6f; };
+    EXPECT_TRUE(same(*names->GetPosition(), *roles->GetPosition()));
+    EXPECT_TRUE(same(*names->GetSize(), *roles->GetSize()));
+    EXPECT_EQ(names->GetFont(), roles->GetFont());
+    EXPECT_EQ(names->GetFormat(), roles->GetFormat());
+    Run(3.0);
+    EXPECT_TRUE(same(*names->GetPosition(), *roles->GetPosition())) << "they scroll together";
+}
+
+// The rows of a credit text of the placeholder data ('^' breaks a row).
+std::vector<std::string> PlaceholderCreditRows(const std::string& key)
+{
+    std::ifstream in(scenekit_test::ManifestPictures::RepositoryFolder() + "/mainmenu.manifest");
+    const std::string prefix = key + "=";
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t start = line.find_first_not_of(' ');
+        if (start == std::string::npos || line.compare(start, prefix.size(), prefix) != 0)
+            continue;
+        std::vector<std::string> rows(1);
+        for (char c : line.substr(start + prefix.size()))
+            if (c == '^')
+                rows.emplace_back();
+            else
+                rows.back() += c;
+        return rows;
+    }
+    return {};
+}
+
+TEST(CreditsData, NoRowHoldsALineOfBothTexts)
+{
+    const std::vector<std::string> first = PlaceholderCreditRows("credits0");
+    const std::vector<std::string> second = PlaceholderCreditRows("credits1");
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    for (std::size_t row = 0; row < std::min(first.size(), second.size()); ++row)
+        EXPECT_TRUE(first[row].empty() || second[row].empty())
+            << "row " << row << ": \"" << first[row] << "\" over \"" << second[row] << "\"";
 }
 
 // A guide of three chapters with 2, 1 and 2 pages: 5 pages in all.
