@@ -78,12 +78,19 @@ TEST_F(SkipButtonTest, YesSolvesThePuzzleAndNoKeepsTheSkipReady)
     EXPECT_FLOAT_EQ(Lock(), 1000000.0f);
 }
 
+// A HUD that never saw a puzzle has none, as after the scenes were unloaded: nothing is skipped.
 TEST_F(SkipButtonTest, AConfirmationWithoutAPuzzleIsReported)
 {
-    Post(EVT_SCENES_UNLOADED);
-    Post(cSkipButton::kConfirmed, nullptr, -1);
-    EXPECT_TRUE(Reported(6904));
-    EXPECT_EQ(CountEvents(EVT_PUZZLE_SKIPPED), 0);
+    for (bool unloaded : {false, true}) {
+        SCOPED_TRACE(unloaded ? "after the scenes were unloaded" : "on a fresh HUD");
+        if (unloaded)
+            Post(EVT_SCENES_UNLOADED);
+        EXPECT_EQ(m_hud->GetState().currentPuzzleScene, -1);
+        const int before = CountEvents(EVT_PUZZLE_SKIPPED);
+        Post(cSkipButton::kConfirmed, nullptr, -1);
+        EXPECT_TRUE(Reported(6904));
+        EXPECT_EQ(CountEvents(EVT_PUZZLE_SKIPPED), before);
+    }
 }
 
 TEST_F(SkipButtonTest, PuzzleModeWithoutARecordIsIgnored)
