@@ -300,6 +300,12 @@ bool cFramework::Render()
         return true;
     }
     cDirect3D9Graphics* graphics = cDirect3D9Graphics::Exists() ? &cDirect3D9Graphics::Instance() : nullptr;
+    if (!m_drawFrames && !m_captureTransition) {
+        // An undrawn frame still tells the pages what a drawn one would.
+        if (!(graphics && graphics->UsesOffscreenTarget() && graphics->GetOffscreenTarget()))
+            Post(EVT_RENDER_PLAIN);
+        return true;
+    }
 
     if (!device->BeginScene())
         ReportErrorLineAndEvents(kSource, 402);

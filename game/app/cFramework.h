@@ -58,6 +58,9 @@ public:
     bool IsQuitRequested() const { return m_quit; }
     void RequestDisplayModeToggle() { m_displayToggleRequest = true; }
     void RequestDeviceReset() { m_resetRequest = true; }
+    // A scripted run draws only the frames it looks at; the logic runs in every frame alike.
+    void SetFrameDrawing(bool draw) { m_drawFrames = draw; }
+    bool IsFrameDrawing() const { return m_drawFrames; }
     void OnWindowMoved();
 
     // Written by the window procedure.
@@ -110,6 +113,7 @@ private:
     bool m_inUpdate = false;
     bool m_active = true;
     bool m_ignoreDisplayChange = false;
+    bool m_drawFrames = true;
 };
 
 // The listener the framework adds to the event queue.

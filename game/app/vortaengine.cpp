@@ -79,10 +79,12 @@ int RunMainLoop(cPlaythrough* playthrough)
                 pump.PostQuitMessage(0);
         } else {
             // A scripted run keeps its own stepped time; a real one waits for the display.
-            if (playthrough)
+            if (playthrough) {
                 playthrough->BeforeFrame();
-            else
+                framework->SetFrameDrawing(playthrough->DrawsNextFrame());
+            } else {
                 pacer.BeforeFrame();
+            }
             framework->Frame();
             if (playthrough)
                 playthrough->AfterFrame();

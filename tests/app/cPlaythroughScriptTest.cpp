@@ -106,7 +106,18 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadScriptLines,
                                            BadLine{"post", "usage"}, BadLine{"post x", "usage"},
                                            BadLine{"travel 0", "usage"}, BadLine{"travel", "usage"},
                                            BadLine{"seed 4", "before every other command"},
-                                           BadLine{"quit now", "usage"}));
+                                           BadLine{"quit now", "usage"}, BadLine{"drag-at 1 2 3", "usage"},
+                                           BadLine{"drag-at 1 2 3 x", "usage"}));
+
+TEST(PlaythroughScript, ADragNamesWhereThePointerGoesDownAndWhereUp)
+{
+    cPlaythroughScript script;
+    ASSERT_TRUE(script.Parse("drag-at 87 286 549 -4\n")) << script.Error();
+    ASSERT_EQ(script.Steps().size(), 1u);
+    const sPlaythroughStep& step = script.Steps()[0];
+    EXPECT_EQ(step.kind, Kind::DragAt);
+    EXPECT_EQ((std::vector<int>{step.a, step.b, step.c, step.d}), (std::vector<int>{87, 286, 549, -4}));
+}
 
 TEST(PlaythroughScript, TheSeedComesFirstAndDefaultsToOne)
 {

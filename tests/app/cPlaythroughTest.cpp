@@ -130,6 +130,84 @@ TEST_F(PlaythroughDriver, AClickAimsAtTheComponentsCentreThenPressesAndReleasesI
     EXPECT_FALSE(driver->Failed());
 }
 
+TEST_F(PlaythroughDriver, AClickAimsWhereAnOffsetComponentIsDrawn)
+{
+    window->SetOffset(pixelSizeToWorld(300, -100), false);
+    Start("click 5000 1\n");
+    Frame();
+    const Vec2 pointer = getMouseWorldPos();
+    EXPECT_TRUE(window->IsMouseOver(pointer.x, pointer.y));
+    const Vec2 centre = window->GetCentre();
+    EXPECT_FALSE(window->IsMouseOver(centre.x, centre.y)) << "the offset does not move the window off its place";
+}
+
+TEST_F(PlaythroughDriver, ADragPressesAtOnePointAndReleasesAtTheOther)
+{
+    Start("drag-at 100 200 600 500\n");
+    auto pointerAt = [](int x, int y) {
+        const Vec2 pointer = getMouseWorldPos();
+        const Vec2 want = pixelToWorld(x, y);
+        const Vec2 pixel = pixelSizeToWorld(1, 1);
+        return std::abs(pointer.x - want.x) <= pixel.x && std::abs(pointer.y - want.y) <= pixel.y;
+    };
+    EXPECT_TRUE(Frame().empty());
+    EXPECT_TRUE(pointerAt(100, 200));
+    EXPECT_EQ(Frame(), (std::vector<WindowMessage>{{WindowMessageType::LButtonDown, plat::kMouseLeft, 0}}));
+    EXPECT_TRUE(Frame().empty()); // the press is handled where it happened
+    EXPECT_TRUE(pointerAt(100, 200));
+    EXPECT_TRUE(Frame().empty());
+    EXPECT_TRUE(pointerAt(600, 500)); // moved with the button held
+    EXPECT_EQ(Frame(), (std::vector<WindowMessage>{{WindowMessageType::LButtonUp, 0, 0}}));
+    EXPECT_TRUE(Frame().empty());
+    EXPECT_TRUE(Has(Frame(), WindowMessageType::Close));
+}
+
+// Which of the frames after each BeforeFrame the driver has drawn.
+struct DrawnFrames {
+    const char* script;
+    std::vector<bool> drawn;
+};
+
+std::ostream& operator<<(std::ostream& os, const DrawnFrames& c)
+{
+    for (const char* p = c.script; *p; ++p)
+        os << (static_cast<unsigned char>(*p) < 0x20 ? ' ' : *p);
+    return os;
+}
+
+class PlaythroughDrawing : public PlaythroughDriver, public ::testing::WithParamInterface<DrawnFrames> {};
+
+TEST_P(PlaythroughDrawing, DrawsOnlyTheFramesACheckpointMayRead)
+{
+    Start(GetParam().script);
+    std::vector<bool> drawn;
+    for (size_t i = 0; i < GetParam().drawn.size(); ++i) {
+        driver->BeforeFrame();
+        drawn.push_back(driver->DrawsNextFrame());
+        driver->AfterFrame();
+        Drain();
+    }
+    EXPECT_EQ(drawn, GetParam().drawn);
+    EXPECT_FALSE(driver->Failed()) << log.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, PlaythroughDrawing,
+    ::testing::Values(
+        // A wait of three frames: only its last frame is read by the checkpoint after it.
+        DrawnFrames{"frame-step 0.1\nwait 0.3\ncheckpoint a\nwait 0.3\nquit\n",
+                    {false, false, true, false, false, false}},
+        // Expectations and posts between the wait and the checkpoint take no frame.
+        DrawnFrames{"frame-step 0.1\nwait 0.2\nexpect-shown 5000\npost 4242\ncheckpoint a\nquit\n",
+                    {false, true, false}},
+        // A wait for an event may end in any frame: every frame of it is drawn.
+        DrawnFrames{"wait-event 4242\ncheckpoint a\nquit\n", {true, true, true}},
+        // An input step or a wait between the two needs frames of its own.
+        DrawnFrames{"wait-event 4242\nhover-at 5 5\ncheckpoint a\nquit\n", {false, false, false}},
+        DrawnFrames{"frame-step 0.1\nwait 0.2\nwait 0.2\ncheckpoint a\nquit\n", {false, false, false, true, false}},
+        // Nothing reads the frames of a script without a checkpoint.
+        DrawnFrames{"wait 0.1\nwait-event 4242\nquit\n", {false, false, false, false, false}}));
+
 TEST_F(PlaythroughDriver, AKeyIsPressedTypedAndReleased)
 {
     Start("press Escape\ntype ab\n");

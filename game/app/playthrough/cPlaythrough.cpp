@@ -19,6 +19,7 @@
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/ImageEncoder.h"
 #include "platform/audio/SoundSystem.h"
+#include "platform/os/Clock.h"
 #include "platform/os/DataPath.h"
 #include "platform/os/MessagePump.h"
 #include "platform/os/Mouse.h"
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -79,6 +81,15 @@ iGUIComponent* FindBagSlot(int itemId)
     return nullptr;
 }
 
+// Where the component is drawn and hit: its centre moved by its offset (framed windows place
+// their pieces round an offset centre, the bag's slots slide by theirs).
+Vec2 DrawnCentre(iGUIComponent& component)
+{
+    const Vec2 centre = component.GetCentre();
+    const Vec2* offset = component.GetOffset();
+    return offset ? Vec2{centre.x + offset->x, centre.y + offset->y} : centre;
+}
+
 bool GroupShown(int group)
 {
     cGUIManager* gui = cGUIManager::Instance();
@@ -111,6 +122,9 @@ cPlaythrough::cPlaythrough(const cPlaythroughScript& script, std::string checkpo
         return static_cast<int>((m_random >> 16) & 0x7fff);
     });
     plat::SetCursorPosSource([this] { return plat::ScreenPoint{m_pointerX, m_pointerY}; });
+    // Game time stands still during a sleep, so sleeping would only wait out the wall clock;
+    // a wait on another thread still lets that thread run.
+    plat::SetSleepFunction([](uint32_t) { std::this_thread::yield(); });
     // Videos decode inside their players' Load and Update, in step with the stepped clock, so
     // the frame shown depends on game time only, never on how fast a worker thread ran.
     SetTheoraDecodeMode(plat::TheoraDecodeMode::Synchronous);
@@ -134,6 +148,7 @@ cPlaythrough::~cPlaythrough()
     SetTheoraDecodeMode(plat::TheoraDecodeMode::Threaded);
     plat::sound::SetOutput(plat::sound::Output::Device);
     plat::SetCursorPosSource(nullptr);
+    plat::SetSleepFunction(nullptr);
     plat::SetRandomSource(nullptr);
     Active() = nullptr;
 }
@@ -182,6 +197,56 @@ void cPlaythrough::BeforeFrame()
     }
     m_clock.Advance(m_frameStep);
     MixFrameSound();
+    m_drawNext = !m_finished && CheckpointMayFollow();
+    LogHeartbeat();
+}
+
+// Whether the steps the next BeforeFrame may reach before it needs another frame hold a
+// checkpoint, which reads the frame about to run. Conservative: a wait on an event or a group
+// may end at any frame.
+bool cPlaythrough::CheckpointMayFollow() const
+{
+    using Kind = sPlaythroughStep::Kind;
+    if (m_index >= m_steps.size())
+        return false;
+    const sPlaythroughStep& current = m_steps[m_index];
+    double frameStep = m_frameStep;
+    if (current.kind == Kind::Wait && m_clock.Seconds() - m_stepStart + frameStep / 2 < current.seconds)
+        return false;
+    for (size_t i = m_index + 1; i < m_steps.size(); ++i) {
+        const sPlaythroughStep& step = m_steps[i];
+        switch (step.kind) {
+        case Kind::Checkpoint:
+            return true;
+        case Kind::FrameStep:
+            frameStep = step.seconds;
+            break;
+        case Kind::Wait:
+            if (frameStep / 2 < step.seconds)
+                return false;
+            break;
+        case Kind::Click:
+        case Kind::ClickAt:
+        case Kind::Hover:
+        case Kind::HoverAt:
+        case Kind::ClickItem:
+        case Kind::DragAt:
+        case Kind::Press:
+        case Kind::Type:
+        case Kind::Quit:
+            return false;
+        default:
+            break; // expectations, posts, travel, and waits that may already be over
+        }
+    }
+    return false;
+}
+
+void cPlaythrough::LogHeartbeat()
+{
+    constexpr long kHeartbeatFrames = 600;
+    if (++m_frames % kHeartbeatFrames == 0)
+        Log("frame " + std::to_string(m_frames) + ", game time " + std::to_string(m_clock.Seconds()) + " s");
 }
 
 void cPlaythrough::MixFrameSound()
@@ -252,7 +317,7 @@ bool cPlaythrough::AimAtComponent(int group, int component)
         Fail("no " + ComponentName(group, component));
         return false;
     }
-    AimAtWorld(target->GetCentre());
+    AimAtWorld(DrawnCentre(*target));
     return true;
 }
 
@@ -363,11 +428,34 @@ bool cPlaythrough::Step(const sPlaythroughStep& step)
         if (m_phase == 0)
             AimAtWorld(pixelToWorld(step.a, step.b));
         return Click(step.kind == Kind::ClickAt);
+    case Kind::DragAt:
+        // Down at the first point, moved while held, up at the second.
+        switch (m_phase) {
+        case 0:
+            m_events.clear();
+            AimAtWorld(pixelToWorld(step.a, step.b));
+            return true;
+        case 1:
+            Post(plat::WindowMessageType::LButtonDown, plat::kMouseLeft);
+            return true;
+        case 2:
+            return true; // the frame that handles the press where it happened
+        case 3:
+            AimAtWorld(pixelToWorld(step.c, step.d));
+            return true;
+        case 4:
+            Post(plat::WindowMessageType::LButtonUp);
+            return true;
+        case 5:
+            return true;
+        default:
+            return false;
+        }
     case Kind::ClickItem:
         if (m_phase == 0) {
             m_scrollingBag = false;
             if (iGUIComponent* slot = FindBagSlot(step.a)) {
-                AimAtWorld(slot->GetCentre());
+                AimAtWorld(DrawnCentre(*slot));
             } else {
                 // Off the row's view: the arrows scroll it, as a player would, right first.
                 const int arrow = NextBagArrow();

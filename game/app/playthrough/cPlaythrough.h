@@ -13,7 +13,8 @@
 // Plays the game from a script, headless and the same way every time: the real frame loop
 // with a stepped clock, a seeded random generator, a pointer the script places and window
 // messages posted as the SDL pump would post them. The main loop calls BeforeFrame and
-// AfterFrame around every frame. Checkpoints save the back buffer as PNG. A failed
+// AfterFrame around every frame, and draws only the frames that DrawsNextFrame asks for; no
+// sleep waits for real. Checkpoints save the back buffer as PNG. A failed
 // expectation is written to the log and stderr and ends the game with kExitFailed.
 //
 // Asked for by the environment: FENMARCH_PLAYTHROUGH names the script, FENMARCH_CHECKPOINTS
@@ -33,6 +34,9 @@ public:
 
     void BeforeFrame();
     void AfterFrame();
+    // Whether the frame after BeforeFrame must be drawn: only when a checkpoint may read it.
+    // The game logic runs in every frame alike.
+    bool DrawsNextFrame() const { return m_drawNext; }
 
     bool Failed() const { return m_failed; }
 
@@ -46,6 +50,8 @@ private:
     bool AimAtComponent(int group, int component);
     void AimAtWorld(const Vec2& world);
     bool Checkpoint(const std::string& name);
+    bool CheckpointMayFollow() const;
+    void LogHeartbeat();
     void MixFrameSound();
     int NextBagArrow();
     void LogMissingFiles();
@@ -65,6 +71,10 @@ private:
     int m_pointerY = 0;
     bool m_finished = false;
     bool m_failed = false;
+    bool m_drawNext = true;
+    // Frames run so far: the log hears of them now and then, so a watcher sees the game move
+    // through long waits.
+    long m_frames = 0;
     // Dispatched since the last input step began (since the start before the first one).
     std::set<int> m_events;
 

@@ -216,6 +216,12 @@ bool cPlaythroughScript::ParseLine(const std::string& line, int number)
         step.kind = command == "click-at" ? Kind::ClickAt : Kind::HoverAt;
         if (!twoInts("click-at|hover-at X Y"))
             return false;
+    } else if (command == "drag-at") {
+        step.kind = Kind::DragAt;
+        const char* usage = "drag-at X Y X2 Y2";
+        if (!wantArgs(4, 4, usage) || !ToInt(args[0], step.a) || !ToInt(args[1], step.b) || !ToInt(args[2], step.c)
+            || !ToInt(args[3], step.d))
+            return fail(std::string("usage: ") + usage);
     } else if (command == "click-item") {
         step.kind = Kind::ClickItem;
         if (!wantArgs(1, 1, "click-item ITEM") || !ToInt(args[0], step.a))

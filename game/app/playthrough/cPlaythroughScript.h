@@ -15,6 +15,7 @@ struct sPlaythroughStep {
         ClickAt,        // x, y: logical pixel
         Hover,          // a: group, b: component
         HoverAt,        // x, y: logical pixel
+        DragAt,         // a, b: logical pixel pressed; c, d: logical pixel released
         ClickItem,      // a: inventory item: the bag slot that shows it
         Press,          // a: virtual key, b: character (0: none)
         Type,           // text
@@ -34,6 +35,8 @@ struct sPlaythroughStep {
     std::string source; // the line as written, for the log
     int a = 0;
     int b = 0;
+    int c = 0;
+    int d = 0;
     double seconds = 0.0;
     std::string text;
 };

@@ -3,8 +3,7 @@
 #include <cstdint>
 
 // The game clock of a play-through: it stands still until the driver steps it, so every run
-// sees the same frame times whatever the machine's speed. Sleeps still wait for real (a video
-// waits so for its decoding thread) and leave the clock where it is.
+// sees the same frame times whatever the machine's speed. Sleeps leave the clock where it is.
 class cSteppedClock {
 public:
     cSteppedClock();
