@@ -26,7 +26,7 @@ PlaythroughRun::PlaythroughRun(const TempDir& dir, std::string gameFolder, std::
 {
 }
 
-PlaythroughResult PlaythroughRun::Run(std::chrono::seconds limit)
+PlaythroughResult PlaythroughRun::Run(std::chrono::seconds stallLimit)
 {
     namespace fs = std::filesystem;
     const std::string home = m_dir / "home";
@@ -66,25 +66,37 @@ PlaythroughResult PlaythroughRun::Run(std::chrono::seconds limit)
     const bool started = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
 
+    const std::string logPath = home + "/.local/share/Quillforge/Fenmarch CE/FENMARCH-log.txt";
     PlaythroughResult result;
     if (started) {
-        const auto end = std::chrono::steady_clock::now() + limit;
+        using Clock = std::chrono::steady_clock;
+        auto lastProgress = Clock::now();
+        std::uintmax_t logSize = 0;
         bool exited = false;
-        while (!exited && std::chrono::steady_clock::now() < end) {
+        while (!exited) {
             int status = 0;
             if (waitpid(pid, &status, WNOHANG) == pid) {
                 exited = true;
                 result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                break;
             }
+            std::error_code ec;
+            const std::uintmax_t size = fs::file_size(logPath, ec);
+            if (!ec && size != logSize) {
+                logSize = size;
+                lastProgress = Clock::now();
+            } else if (Clock::now() - lastProgress > stallLimit) {
+                result.stalled = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         if (!exited) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
     }
-    result.log = TempDir::Read(home + "/.local/share/Quillforge/Fenmarch CE/FENMARCH-log.txt");
+    result.log = TempDir::Read(logPath);
     result.errors = TempDir::Read(stderrPath);
     return result;
 }

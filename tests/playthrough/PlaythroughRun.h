@@ -8,7 +8,8 @@
 #include <vector>
 
 struct PlaythroughResult {
-    int exitCode = -1; // -1: killed, or did not end in time
+    int exitCode = -1; // -1: killed, or stalled
+    bool stalled = false; // the game wrote nothing to its log for the stall limit
     std::string log;   // the game's log file
     std::string errors; // what the game wrote to stderr
 
@@ -21,7 +22,9 @@ public:
     // gameFolder holds the data; the script is a file; checkpoints go to Checkpoints().
     PlaythroughRun(const TempDir& dir, std::string gameFolder, std::string script);
 
-    PlaythroughResult Run(std::chrono::seconds limit);
+    // Ends the game when it stalls: when its log (every script step, and a line every few
+    // hundred frames) has not grown for stallLimit. A slow machine only takes longer.
+    PlaythroughResult Run(std::chrono::seconds stallLimit);
     std::string Checkpoints() const { return m_dir / "checkpoints"; }
 
 private:

@@ -13,10 +13,9 @@
 namespace {
 
 using namespace std::chrono_literals;
-// The whole greybox game grows with every scene: with the first fourteen scenes about five
-// minutes alone and twelve beside the rest of the tests, most of it software GL drawing their
-// layers.
-constexpr auto kLimit = 1200s;
+// The game counts as hung when its log stands still this long: every script step writes a
+// line, and so does every 600th frame. A busy machine makes the run longer, never hung.
+constexpr auto kStallLimit = 120s;
 
 // Reports about the machine rather than the data: the off-screen video driver lists no
 // display modes.
@@ -41,7 +40,9 @@ std::vector<std::string> DataErrors(const PlaythroughResult& result)
 // The errors with the files the game asked for and did not find, for the failure message.
 std::string Explain(const PlaythroughResult& result)
 {
-    std::string text = "exit code " + std::to_string(result.exitCode) + "\n" + result.errors;
+    std::string text = (result.stalled ? "stalled: the log stood still for " + std::to_string(kStallLimit.count()) + " s\n"
+                                       : "exit code " + std::to_string(result.exitCode) + "\n")
+        + result.errors;
     for (const std::string& error : DataErrors(result))
         text += "error report: " + error + "\n";
     const std::string hint = "Playthrough: data file not found: ";
@@ -80,7 +81,7 @@ TEST(Playthrough, PlaysTheGreyboxGameFromStartUpToTheMainMenu)
 {
     TempDir dir;
     PlaythroughRun run(dir, Generate(dir, ProjectManifests().entries), PLAYTHROUGH_SCRIPT);
-    const PlaythroughResult result = run.Run(kLimit);
+    const PlaythroughResult result = run.Run(kStallLimit);
     ASSERT_EQ(result.exitCode, 0) << Explain(result);
     EXPECT_TRUE(DataErrors(result).empty()) << Explain(result);
     EXPECT_NE(result.log.find("Main menu started"), std::string::npos) << result.log;
@@ -107,7 +108,7 @@ TEST(Playthrough, FailsWhenAFileOfTheStartUpIsMissingFromTheManifests)
         entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(dropped));
         TempDir dir;
         PlaythroughRun run(dir, Generate(dir, entries), PLAYTHROUGH_SCRIPT);
-        const PlaythroughResult result = run.Run(kLimit);
+        const PlaythroughResult result = run.Run(kStallLimit);
         EXPECT_FALSE(DataErrors(result).empty()) << "the play-through passed without the file";
         EXPECT_NE(result.log.find("Playthrough: data file not found: " + project.entries[dropped].path), std::string::npos)
             << result.log;
@@ -119,7 +120,7 @@ TEST(Playthrough, AFailedExpectationEndsTheGameWithItsLine)
     TempDir dir;
     const std::string script = dir.Write("fail.play", "wait 0.2\nexpect-shown 424242\nquit\n");
     PlaythroughRun run(dir, Generate(dir, ProjectManifests().entries), script);
-    const PlaythroughResult result = run.Run(kLimit);
+    const PlaythroughResult result = run.Run(kStallLimit);
     EXPECT_EQ(result.exitCode, 3);
     EXPECT_NE(result.errors.find("FAILED at line 2 (expect-shown 424242): expected group 424242 shown"), std::string::npos)
         << result.errors;
@@ -131,7 +132,7 @@ TEST(Playthrough, ABadScriptIsRefusedBeforeTheGameStarts)
     TempDir dir;
     const std::string script = dir.Write("bad.play", "seed 3\n\njump 2\n");
     PlaythroughRun run(dir, Generate(dir, ProjectManifests().entries), script);
-    const PlaythroughResult result = run.Run(kLimit);
+    const PlaythroughResult result = run.Run(kStallLimit);
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_NE(result.errors.find("line 3: unknown command \"jump\""), std::string::npos) << result.errors;
     EXPECT_EQ(result.log, "") << "the game started";
