@@ -695,6 +695,10 @@ void cScene1::Update()
 void cScene1::Release()
 {
     cEventQueue::Instance().CancelPendingInRange(121000, 121042);
+    // The fireflies outlive the visit, their windows do not: no flight step may follow them.
+    for (int i = 0; i < m_fireflies.GetFireflyCount(); ++i)
+        if (cVFXFirefly* fly = m_fireflies.GetFirefly(i))
+            fly->CancelAllCallbacks();
     for (int i = 0; i < 10; ++i)
         m_floating[i] = m_highlights[i] = nullptr;
     m_lightBig = m_reflection = nullptr;
