@@ -301,7 +301,12 @@ bool cFramework::Render()
     }
     cDirect3D9Graphics* graphics = cDirect3D9Graphics::Exists() ? &cDirect3D9Graphics::Instance() : nullptr;
     if (!m_drawFrames && !m_captureTransition) {
-        // An undrawn frame still tells the pages what a drawn one would.
+        // The groups still run their render step, which changes more than pixels (a button's
+        // hover picture lasts until it is drawn); only the pixels are left out. An undrawn frame
+        // also tells the pages what a drawn one would.
+        device->SetDrawsDiscarded(true);
+        RenderGroups();
+        device->SetDrawsDiscarded(false);
         if (!(graphics && graphics->UsesOffscreenTarget() && graphics->GetOffscreenTarget()))
             Post(EVT_RENDER_PLAIN);
         return true;

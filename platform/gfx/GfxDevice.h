@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/gfx/GfxTypes.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -87,6 +88,10 @@ public:
     virtual bool DrawUserTriangles(const Vertex* vertices, uint32_t triangleCount) = 0;
     virtual bool BeginScene() { return true; }
     virtual bool EndScene() { return true; }
+    // While set, draws and clears succeed without touching a pixel: a caller runs its whole
+    // render step for what it changes besides pixels, and skips the cost of the pixels.
+    void SetDrawsDiscarded(bool discard) { m_drawsDiscarded = discard; }
+    bool DrawsDiscarded() const { return m_drawsDiscarded; }
 
     // --- Threads ---
     // The device is driven by one thread. For a second thread that draws while the first
@@ -125,6 +130,7 @@ private:
     int m_presentFailures = 0;
     int m_liveTargets = 0;
     bool m_strictResets = false;
+    std::atomic<bool> m_drawsDiscarded{false};
 };
 
 // Locks a device for a sequence of calls (see GfxDevice::BeginSharedUse).

@@ -621,6 +621,8 @@ bool GlGfxDevice::Clear(uint32_t argb)
     Guard g(*this);
     if (!g)
         return false;
+    if (DrawsDiscarded())
+        return true;
     ClearColour(argb);
     glClear(GL_COLOR_BUFFER_BIT);
     return true;
@@ -841,6 +843,8 @@ bool GlGfxDevice::SetVertices(const Vertex* vertices, uint32_t count)
 
 bool GlGfxDevice::Draw(unsigned vao, uint32_t first, uint32_t count)
 {
+    if (DrawsDiscarded())
+        return true;
     ApplyState();
     glBindVertexArray(vao);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));

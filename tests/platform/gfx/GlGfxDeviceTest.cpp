@@ -165,6 +165,23 @@ TEST_F(GlDeviceTest, TextureDrawnOneToOneLandsOnExactPixels)
     EXPECT_EQ(Pixel(28, 28), 0xFF000000u);
 }
 
+TEST_F(GlDeviceTest, DiscardedDrawsAndClearsSucceedWithoutTouchingAPixel)
+{
+    ASSERT_TRUE(m_device->Clear(0xFF336699));
+    plat::DrawState state;
+    m_device->SetDrawsDiscarded(true);
+    EXPECT_TRUE(m_device->Clear(0xFFFF0000));
+    Draw(Quad(m_space, 0, 0, kW, kH, 0xFF00FF00), state);
+    const std::vector<plat::Vertex> quad = Quad(m_space, 0, 0, kW, kH, 0xFF0000FF);
+    EXPECT_TRUE(m_device->DrawUserTriangles(quad.data(), 2));
+    EXPECT_EQ(Pixel(0, 0), 0xFF336699u);
+    EXPECT_EQ(Pixel(kW - 1, kH - 1), 0xFF336699u);
+
+    m_device->SetDrawsDiscarded(false);
+    Draw(Quad(m_space, 0, 0, kW, kH, 0xFF00FF00), state);
+    EXPECT_EQ(Pixel(kW / 2, kH / 2), 0xFF00FF00u);
+}
+
 TEST_F(GlDeviceTest, BlendFactorsFollowTheirFormulas)
 {
     struct Case {
