@@ -2,12 +2,14 @@
 
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/cLogger.h"
+#include "Engine/dev/core/cScreenGeometry.h"
 #include "Engine/dev/gfx/cDirect3D9Graphics.h"
 #include "game/app/appGlobals.h"
 #include "game/app/cFramework.h"
 #include "game/state/cGameSettings.h"
 #include "platform/os/GameWindow.h"
 #include "platform/os/MessagePump.h"
+#include "platform/os/Mouse.h"
 #include "platform/os/TextConv.h"
 
 #include <algorithm>
@@ -34,6 +36,14 @@ void Post(int eventId, int param = -1)
 void PostOnce(int eventId)
 {
     cEventQueue::Instance().PostUnique(eventId, nullptr, -1);
+}
+
+// The game reads the pointer in desktop pixels and takes the client area's corner off again.
+void TrackPointer(std::intptr_t lParam)
+{
+    const sScreenRect& client = cScreenGeometry::Get().clientArea;
+    plat::TrackCursorScreenPos(
+        {client.left + plat::SignedLowWord(lParam), client.top + plat::SignedHighWord(lParam)});
 }
 
 void DestroyMainWindow()
@@ -92,23 +102,30 @@ std::intptr_t WndProc(const plat::WindowMessage& msg)
 {
     using plat::WindowMessageType;
     switch (msg.type) {
+    case WindowMessageType::MouseMove:
+        TrackPointer(msg.lParam);
+        return 0;
     case WindowMessageType::LButtonDown:
+        TrackPointer(msg.lParam);
         if (!g_leftButtonDown)
             PostOnce(EVT_MOUSE_LEFT_DOWN);
         g_leftButtonDown = 1;
         PostOnce(EVT_MOUSE_LEFT_HELD);
         return 0;
     case WindowMessageType::LButtonUp:
+        TrackPointer(msg.lParam);
         g_leftButtonDown = 0;
         PostOnce(EVT_MOUSE_LEFT_UP);
         return 0;
     case WindowMessageType::RButtonDown:
+        TrackPointer(msg.lParam);
         if (!g_rightButtonDown)
             PostOnce(EVT_MOUSE_RIGHT_DOWN);
         g_rightButtonDown = 1;
         PostOnce(EVT_MOUSE_RIGHT_HELD);
         return 0;
     case WindowMessageType::RButtonUp:
+        TrackPointer(msg.lParam);
         g_rightButtonDown = 0;
         PostOnce(EVT_MOUSE_RIGHT_UP);
         return 0;

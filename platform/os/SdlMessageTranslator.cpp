@@ -140,6 +140,14 @@ void SdlMessageTranslator::Translate(const SDL_Event& event, std::vector<WindowM
         if (ForOurWindow(event.text.windowID))
             TranslateText(event.text.text, out);
         break;
+    case SDL_MOUSEMOTION: {
+        const SDL_MouseMotionEvent& m = event.motion;
+        if (!ForOurWindow(m.windowID))
+            break;
+        out.push_back(
+            Msg(WindowMessageType::MouseMove, MouseFlags(m_mod), MakeLParam(ClampShort(m.x), ClampShort(m.y))));
+        break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const SDL_MouseButtonEvent& b = event.button;

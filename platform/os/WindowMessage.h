@@ -8,6 +8,7 @@ namespace plat {
 
 enum class WindowMessageType {
     ActivateApp,   // wParam 1 = the game became the active application, 0 = it lost that
+    MouseMove,     // lParam = client x (low word) and y (high word), signed; wParam = button/modifier flags
     LButtonDown,   // lParam = client x (low word) and y (high word); wParam = button/modifier flags
     LButtonUp,
     RButtonDown,

@@ -61,6 +61,16 @@ SDL_Event Button(bool down, Uint8 button, int x, int y, Uint32 window = 1)
     return e;
 }
 
+SDL_Event Motion(int x, int y, Uint32 window = 1)
+{
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = window;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
 SDL_Event Wheel(int y, float preciseY, int mouseX, int mouseY, bool flipped = false, int x = 0)
 {
     SDL_Event e{};
@@ -176,6 +186,10 @@ TEST(SdlMessageTranslator, EventsBecomeTheWindowMessagesTheProcedureReads)
         {"a double click is a second press", {Button(true, 1, 5, 5), Button(false, 1, 5, 5), Button(true, 1, 5, 5)},
          {M(T::LButtonDown, 1, MakeLParam(5, 5)), M(T::LButtonUp, 0, MakeLParam(5, 5)),
           M(T::LButtonDown, 1, MakeLParam(5, 5))}},
+        {"moves in client pixels with the buttons held, past the left and top edges while captured",
+         {Motion(7, 9), Button(true, SDL_BUTTON_LEFT, 7, 9), Motion(-4, -70000), Motion(70000, 5, 2)},
+         {M(T::MouseMove, 0, MakeLParam(7, 9)), M(T::LButtonDown, plat::kMouseLeft, MakeLParam(7, 9)),
+          M(T::MouseMove, plat::kMouseLeft, MakeLParam(-4, -32768))}},
         {"the middle button is not used", {Button(true, SDL_BUTTON_MIDDLE, 1, 1)}, {}},
         {"left of the client area gives a negative x", {Button(true, 1, -3, 7)},
          {M(T::LButtonDown, 1, MakeLParam(-3, 7))}},
