@@ -6,13 +6,13 @@
 #include "Engine/dev/gfx/cDirect3D9Graphics.h"
 #include "game/app/appGlobals.h"
 #include "game/app/cFramework.h"
+#include "game/app/windowPlacement.h"
 #include "game/state/cGameSettings.h"
 #include "platform/os/GameWindow.h"
 #include "platform/os/MessagePump.h"
 #include "platform/os/Mouse.h"
 #include "platform/os/TextConv.h"
 
-#include <algorithm>
 #include <string>
 
 int g_appActive = 0;
@@ -78,10 +78,12 @@ void RegisterWindowClass()
 bool CreateMainWindow(bool show)
 {
     cGameSettings& live = cGameSettings::Live();
-    live.wndPosX = std::max(live.wndPosX, 0);
-    live.wndPosY = std::max(live.wndPosY, 0);
-
     const plat::Vec2 client = cDirect3D9Graphics::Instance().GetWindowClientSize();
+    const sWindowPosition at = PlaceWindow(live.wndPosX, live.wndPosY, static_cast<int>(client.x),
+                                           static_cast<int>(client.y), plat::GameWindow::DesktopBounds());
+    live.wndPosX = at.x;
+    live.wndPosY = at.y;
+
     std::string error;
     std::unique_ptr<plat::GameWindow> window =
         plat::GameWindow::Create(g_windowTitle, live.wndPosX, live.wndPosY, static_cast<int>(client.x),

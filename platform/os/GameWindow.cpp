@@ -3,6 +3,7 @@
 #include "platform/os/TextConv.h"
 
 #include <SDL2/SDL.h>
+#include <algorithm>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -81,6 +82,27 @@ std::unique_ptr<GameWindow> GameWindow::CreateVirtual(int left, int top, int cli
     std::unique_ptr<GameWindow> window(new GameWindow());
     window->m_virtualClient = {left, top, left + clientWidth, top + clientHeight};
     return window;
+}
+
+std::optional<Rect> GameWindow::DesktopBounds()
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return std::nullopt;
+    std::optional<Rect> bounds;
+    const int displays = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < displays; ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayBounds(i, &r) != 0 || r.w <= 0 || r.h <= 0)
+            continue;
+        const Rect d{r.x, r.y, r.x + r.w, r.y + r.h};
+        if (!bounds)
+            bounds = d;
+        else
+            bounds = Rect{std::min(bounds->left, d.left), std::min(bounds->top, d.top),
+                          std::max(bounds->right, d.right), std::max(bounds->bottom, d.bottom)};
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return bounds;
 }
 
 GameWindow::~GameWindow()

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,8 @@ public:
     static std::unique_ptr<GameWindow> Create(std::wstring_view title, int left, int top, int clientWidth,
                                               int clientHeight, std::string* error = nullptr);
     static std::unique_ptr<GameWindow> CreateVirtual(int left, int top, int clientWidth, int clientHeight);
+    // The rectangle around every display of the desktop; nothing without a display.
+    static std::optional<Rect> DesktopBounds();
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
