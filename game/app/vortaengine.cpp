@@ -24,12 +24,14 @@
 #include "game/state/cProfileCartridge.h"
 #include "game/state/cStreamingConfig.h"
 #include "platform/os/DisplayCheck.h"
+#include "platform/os/ExecutableFolder.h"
 #include "platform/os/FileOps.h"
 #include "platform/os/KnownFolders.h"
 #include "platform/os/MessageBox.h"
 #include "platform/os/MessagePump.h"
 #include "platform/os/Random.h"
 #include "platform/os/SingleInstanceLock.h"
+#include "platform/os/TextConv.h"
 
 #include <cstdio>
 #include <ctime>
@@ -46,16 +48,27 @@ bool WantsStreaming(const std::wstring& commandLine)
         || commandLine.find(L"streaming") != std::wstring::npos;
 }
 
-// The game data are not part of the source tree; without them the game still runs its shell.
-void CheckGameData()
+// The game data are not part of the source tree: a new user may start the game from the
+// build folder, where the run command keeps the placeholder data. Moves into the folder that
+// holds "data"; empty when that failed, with the message for the player in message.
+std::string EnterGameFolder(std::string& message)
 {
     std::error_code ec;
     const std::filesystem::path here = std::filesystem::current_path(ec);
-    const std::string problem = FindGameDataProblem(ec ? std::string(".") : here.string());
-    if (problem.empty())
-        return;
-    GetLogger().Log(problem.c_str());
-    std::fprintf(stderr, "%s\n", problem.c_str());
+    const std::string working = ec ? std::string(".") : here.string();
+    const sGameFolderSearch search = FindGameFolder(working, plat::GetExecutableFolder());
+    if (search.folder.empty()) {
+        message = search.message;
+        return {};
+    }
+    if (search.folder != working) {
+        std::filesystem::current_path(search.folder, ec);
+        if (ec) {
+            message = "The game folder " + search.folder + " could not be entered: " + ec.message();
+            return {};
+        }
+    }
+    return search.folder;
 }
 
 int RunMainLoop(cPlaythrough* playthrough)
@@ -141,6 +154,13 @@ int RunGame(const std::wstring& commandLine)
         std::fprintf(stderr, "Playthrough: %s\n", scriptError.c_str());
         return cPlaythrough::kExitBadScript;
     }
+    // Every data file is read relative to the game folder, the streaming configuration first.
+    std::string dataMessage;
+    const std::string gameFolder = EnterGameFolder(dataMessage);
+    if (gameFolder.empty()) {
+        plat::ShowMessageBox(nullptr, plat::Utf8ToWide(dataMessage), L"Fatal error", plat::MessageBoxIcon::Error);
+        return 1;
+    }
     // Before the framework (and with it the scene container) is built.
     InstallGameScenes();
     cStreamingConfig& streaming = cStreamingConfig::Instance();
@@ -178,7 +198,7 @@ int RunGame(const std::wstring& commandLine)
     plat::RemoveFile(logPath);
 
     log.Log("Fenmarch");
-    CheckGameData();
+    log.LogText("Game folder", gameFolder.c_str());
     log.Log("Generating settings filename...");
     g_settingsFilePath = g_userDataFolder + L"settings.ini";
     if (!cFileReader::Exists(g_settingsFilePath.c_str())) {

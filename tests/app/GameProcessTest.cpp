@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <optional>
 #include <spawn.h>
 #include <string>
@@ -21,6 +23,13 @@ namespace {
 using namespace std::chrono_literals;
 
 struct GameHome {
+    // The game starts in dir; a "data" folder there with nothing the game reads lets it run
+    // its shell without the game's files.
+    explicit GameHome(bool withData = true)
+    {
+        if (withData)
+            dir.Write("data/placeholder.txt", "x");
+    }
     TempDir dir;
     std::string Home() const { return dir / "home"; }
     std::string DataHome() const { return dir / "home/.local/share"; }
@@ -35,7 +44,8 @@ public:
     // An empty video driver leaves SDL to choose one. Display settings given replace the
     // DISPLAY and WAYLAND_DISPLAY of the test's own environment.
     GameProcess(const GameHome& home, const std::string& stderrFile, const std::string& videoDriver = "offscreen",
-                const std::optional<std::vector<std::string>>& display = std::nullopt)
+                const std::optional<std::vector<std::string>>& display = std::nullopt,
+                std::string exe = VORTA_GAME_EXE)
     {
         std::filesystem::create_directories(home.Home());
         std::filesystem::create_directories(home.Runtime());
@@ -66,9 +76,7 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        // The game starts from a folder without game data.
         posix_spawn_file_actions_addchdir_np(&actions, home.dir.Path().c_str());
-        std::string exe = VORTA_GAME_EXE;
         char* argv[] = {exe.data(), nullptr};
         if (posix_spawn(&m_pid, exe.c_str(), &actions, nullptr, argv, envp.data()) != 0)
             m_pid = -1;
@@ -143,7 +151,7 @@ TEST(GameProcess, FirstStartReachesTheMainMenuAndCloseSaves)
     }
     const std::string log = TempDir::Read(home.LogPath());
     const std::vector<std::string> lines{"Fenmarch",
-                                         "Game data not found",
+                                         "Game folder=" + home.dir.Path().string(),
                                          "Generating settings filename...",
                                          "Settings file not found, creating file...",
                                          "Loading settings...",
@@ -157,13 +165,103 @@ TEST(GameProcess, FirstStartReachesTheMainMenuAndCloseSaves)
         at = log.find(line, at);
         ASSERT_NE(at, std::string::npos) << line << "\n" << log;
     }
-    // The game looks for its data in the folder it was started in, and says so.
-    EXPECT_NE(TempDir::Read(home.dir / "stderr1.txt")
-                  .find("Game data not found: no \"data\" folder in the working folder " + home.dir.Path().string()),
-              std::string::npos);
-
     // A first run makes the default profile, and the close saves its name as the last one.
     EXPECT_EQ(TempDir::Read(home.SettingsPath()), Utf16File(u"lastprofile=tq__\n"));
+}
+
+std::string FromUtf16(const std::string& bytes)
+{
+    std::string text;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+        text.push_back(bytes[i]); // the profile's keys and numbers are ASCII
+    return text;
+}
+
+std::string ToUtf16(const std::string& text)
+{
+    return Utf16File(std::u16string(text.begin(), text.end()));
+}
+
+// A profile may say where the window was on a larger screen, or be damaged; the window still
+// opens on the desktop and the profile keeps its format.
+TEST(GameProcess, AWindowPositionOffTheDesktopIsBroughtBackAndSavedAsANumber)
+{
+    GameHome home;
+    const std::string profile = home.UserFolder() + "tq__.pro";
+    {
+        GameProcess game(home, home.dir / "stderr1.txt");
+        ASSERT_TRUE(WaitForText(home.LogPath(), "Main menu started", kLimit)) << TempDir::Read(home.dir / "stderr1.txt");
+        game.Signal(SIGTERM);
+        ASSERT_EQ(game.WaitForExit(kLimit), 0);
+    }
+    std::string text = FromUtf16(TempDir::Read(profile));
+    for (auto [key, value] : {std::pair{"windowed=", "1"}, {"wndPosX=", "-2147483648"}, {"wndPosY=", "2147483647"}}) {
+        const size_t at = text.find(std::string("\n") + key);
+        ASSERT_NE(at, std::string::npos) << key << "\n" << text;
+        const size_t from = at + 1 + std::strlen(key);
+        text.replace(from, text.find('\n', from) - from, value);
+    }
+    std::ofstream(profile, std::ios::binary) << ToUtf16(text);
+    std::filesystem::remove(home.LogPath()); // the wait below reads the new one
+    {
+        GameProcess game(home, home.dir / "stderr2.txt");
+        ASSERT_TRUE(WaitForText(home.LogPath(), "Main menu started", kLimit)) << TempDir::Read(home.dir / "stderr2.txt");
+        game.Signal(SIGTERM);
+        ASSERT_EQ(game.WaitForExit(kLimit), 0) << TempDir::Read(home.dir / "stderr2.txt");
+    }
+    const std::string saved = FromUtf16(TempDir::Read(profile));
+    for (const char* key : {"\nwndPosX=", "\nwndPosY="}) {
+        const size_t at = saved.find(key);
+        ASSERT_NE(at, std::string::npos) << key << "\n" << saved;
+        const std::string value = saved.substr(at + std::strlen(key), saved.find('\n', at + 1) - at - std::strlen(key));
+        ASSERT_FALSE(value.empty()) << key;
+        EXPECT_EQ(value.find_first_not_of("0123456789"), std::string::npos) << key << value;
+        EXPECT_LE(std::stol(value), 32767 - 768) << key << value;
+    }
+}
+
+// A copy of the game in a folder of its own, so that what lies beside it is the test's.
+std::string GameBesideItsOwnFolders(const TempDir& dir)
+{
+    const std::filesystem::path exe = dir.Path() / "bin" / "vortaengine";
+    std::filesystem::create_directories(exe.parent_path());
+    std::error_code ec;
+    std::filesystem::create_hard_link(VORTA_GAME_EXE, exe, ec);
+    if (ec)
+        std::filesystem::copy_file(VORTA_GAME_EXE, exe);
+    return exe.string();
+}
+
+TEST(GameProcess, StartedWhereNoDataIsTheGameTakesThePlaceholderDataBesideItElseSaysWhereItLooked)
+{
+    const TempDir place;
+    const std::string exe = GameBesideItsOwnFolders(place);
+    const std::string bin = (place.Path() / "bin").string();
+    {
+        SCOPED_TRACE("no data anywhere");
+        GameHome home(false);
+        GameProcess game(home, home.dir / "stderr.txt", "offscreen", std::nullopt, exe);
+        ASSERT_TRUE(game.Started());
+        EXPECT_EQ(game.WaitForExit(kLimit), 1);
+        const std::string err = TempDir::Read(home.dir / "stderr.txt");
+        EXPECT_NE(err.find("Fatal error: Game data not found."), std::string::npos) << err;
+        for (const std::string& looked : {home.dir.Path().string() + ": no \"data\" folder",
+                                          bin + ": no \"data\" folder", bin + "/greybox: no \"data\" folder"})
+            EXPECT_NE(err.find("\n- " + looked + "\n"), std::string::npos) << looked << "\n" << err;
+        EXPECT_NE(err.find("tools/run.sh"), std::string::npos) << err;
+        EXPECT_FALSE(std::filesystem::exists(home.LogPath()));
+    }
+    {
+        SCOPED_TRACE("the run command's placeholder data beside the game");
+        place.Write("bin/greybox/data/placeholder.txt", "x");
+        GameHome home(false);
+        GameProcess game(home, home.dir / "stderr.txt", "offscreen", std::nullopt, exe);
+        ASSERT_TRUE(game.Started());
+        ASSERT_TRUE(WaitForText(home.LogPath(), "Main menu started", kLimit)) << TempDir::Read(home.dir / "stderr.txt");
+        EXPECT_NE(TempDir::Read(home.LogPath()).find("Game folder=" + bin + "/greybox"), std::string::npos);
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.WaitForExit(kLimit), 0);
+    }
 }
 
 TEST(GameProcess, SecondInstanceIsRefused)
