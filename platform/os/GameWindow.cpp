@@ -126,11 +126,21 @@ Rect GameWindow::Borders(WindowStyle style) const
     if (!m_native)
         return kVirtualFrame;
     // Known only once the window manager has framed the window; keep the last answer.
-    int top = 0, left = 0, bottom = 0, right = 0;
-    if (m_style == WindowStyle::Framed && !m_fullscreen
-        && SDL_GetWindowBordersSize(Sdl(m_native), &top, &left, &bottom, &right) == 0)
-        m_lastBorders = {left, top, right, bottom};
+    Rect frame;
+    if (m_style == WindowStyle::Framed && !m_fullscreen && QueryFrame(frame))
+        m_lastBorders = frame;
     return m_lastBorders;
+}
+
+bool GameWindow::QueryFrame(Rect& frame) const
+{
+    if (m_frameQuery)
+        return m_frameQuery(frame);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(Sdl(m_native), &top, &left, &bottom, &right) != 0)
+        return false;
+    frame = {left, top, right, bottom};
+    return true;
 }
 
 Rect GameWindow::GetClientRect() const
@@ -165,7 +175,10 @@ void GameWindow::SetStyle(WindowStyle style)
 
 bool GameWindow::SetWindowRect(const Rect& outer, bool keepPosition)
 {
-    Rect b = Borders(m_style);
+    // The frame the rectangle was measured with, not a new answer: right after full screen the
+    // window manager reports no frame until it has framed the window again, which would leave
+    // the client area larger by the whole frame.
+    Rect b = m_style == WindowStyle::Popup ? Rect{} : m_native ? m_lastBorders : kVirtualFrame;
     Rect client{outer.left + b.left, outer.top + b.top, outer.right - b.right, outer.bottom - b.bottom};
     if (client.Width() < 1 || client.Height() < 1)
         return false;

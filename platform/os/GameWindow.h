@@ -2,6 +2,7 @@
 #include "platform/os/Rect.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,10 @@ public:
     // window).
     int GetRefreshRate() const;
 
+    // Tests stand in for the window manager's answer about the frame of a real window (false:
+    // not known); nullptr asks the window manager again.
+    void SetFrameQuery(std::function<bool(Rect&)> query) { m_frameQuery = std::move(query); }
+
     // The SDL_Window, for platform code only; null for a virtual window.
     void* NativeHandle() const { return m_native; }
     uint32_t Id() const;
@@ -58,6 +63,7 @@ public:
 private:
     GameWindow() = default;
     Rect Borders(WindowStyle style) const;
+    bool QueryFrame(Rect& frame) const;
 
     void* m_native = nullptr;
     WindowStyle m_style = WindowStyle::Framed;
@@ -65,6 +71,7 @@ private:
     Rect m_virtualClient;   // client area of a virtual window
     Rect m_windowedClient;  // a virtual window's client area before it went full screen
     mutable Rect m_lastBorders{0, 0, 0, 0};
+    std::function<bool(Rect&)> m_frameQuery;
 };
 
 } // namespace plat

@@ -46,6 +46,38 @@ TEST(GameWindow, RealWindowOnTheHeadlessDriver)
     EXPECT_EQ(w->GetClientRect().Width(), 400);
 }
 
+// Right after full screen the window manager reports no frame until it has framed the window
+// again; the window must still get back exactly the client size it was measured for.
+TEST(GameWindow, BackFromFullScreenTheClientAreaHasItsSizeWhileTheFrameIsStillUnknown)
+{
+    std::string error;
+    auto w = plat::GameWindow::Create(L"Fenmarch", 20, 30, 640, 480, &error);
+    ASSERT_TRUE(w) << "SDL video is needed (SDL_VIDEODRIVER=offscreen): " << error;
+    plat::Rect frame{1, 21, 1, 1};
+    w->SetFrameQuery([&frame](plat::Rect& r) {
+        r = frame;
+        return true;
+    });
+    w->Show();
+    const plat::Rect windowed = w->GetWindowRect();
+    EXPECT_EQ(windowed.Height(), 480 + 22);
+
+    w->SetStyle(plat::WindowStyle::Popup);
+    ASSERT_TRUE(w->SetFullscreen(true, 640, 480, 0));
+    w->SetStyle(plat::WindowStyle::Framed);
+    const plat::Rect outer = w->AdjustRect({0, 0, 640, 480}, plat::WindowStyle::Framed);
+    EXPECT_EQ(outer.Width(), 642);
+
+    frame = {0, 0, 0, 0};
+    ASSERT_TRUE(w->SetFullscreen(false, 0, 0, 0));
+    ASSERT_TRUE(w->SetWindowRect({windowed.left, windowed.top, windowed.left + outer.Width(),
+                                  windowed.top + outer.Height()},
+                                 false));
+    const plat::Rect client = w->GetClientRect();
+    EXPECT_EQ(client.Width(), 640);
+    EXPECT_EQ(client.Height(), 480);
+}
+
 TEST(MessageBox, RecorderTakesTheBoxes)
 {
     plat::MessageBoxRecorder recorder;
