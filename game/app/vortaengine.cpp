@@ -23,6 +23,7 @@
 #include "game/state/cPlayerProfileDB.h"
 #include "game/state/cProfileCartridge.h"
 #include "game/state/cStreamingConfig.h"
+#include "platform/os/DataPath.h"
 #include "platform/os/DisplayCheck.h"
 #include "platform/os/ExecutableFolder.h"
 #include "platform/os/FileOps.h"
@@ -67,6 +68,8 @@ std::string EnterGameFolder(std::string& message)
             message = "The game folder " + search.folder + " could not be entered: " + ec.message();
             return {};
         }
+        // Listings of the working folder are kept under no name; it is another folder now.
+        plat::ClearDataPathCache();
     }
     return search.folder;
 }
