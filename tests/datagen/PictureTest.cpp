@@ -1,4 +1,7 @@
+#include "tools/datagen/Marks.h"
 #include "tools/datagen/Picture.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +43,184 @@ TEST(PictureShape, TheTopInsetMovesOnlyTheTopEdge)
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.shape) << " inset " << c.inset << " top " << c.top
                                         << " at " << c.x << "," << c.y);
         EXPECT_EQ(datagen::InsideShape(Spec(c.shape, c.inset, c.top), c.x, c.y), c.inside);
+    }
+}
+
+} // namespace
+
+namespace {
+
+using datagen::Mark;
+using datagen::PictureSpec;
+using datagen::Shape;
+
+bool SameColour(const uint8_t* p, datagen::Rgb c)
+{
+    return p[0] == c.b && p[1] == c.g && p[2] == c.r;
+}
+
+// A pixel of the shape whose neighbours are all in the shape: not the outline.
+bool Interior(const PictureSpec& spec, int x, int y)
+{
+    return x > 0 && y > 0 && x < spec.width - 1 && y < spec.height - 1 && datagen::InsideShape(spec, x, y)
+        && datagen::InsideShape(spec, x - 1, y) && datagen::InsideShape(spec, x + 1, y)
+        && datagen::InsideShape(spec, x, y - 1) && datagen::InsideShape(spec, x, y + 1);
+}
+
+PictureSpec Labelled(int width, int height, Shape shape, int inset, std::string label, std::string caption = "")
+{
+    PictureSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.shape = shape;
+    spec.inset = inset;
+    spec.colour = {40, 90, 160};
+    spec.label = std::move(label);
+    spec.caption = std::move(caption);
+    return spec;
+}
+
+// A label that ran past its picture's edge was cut there, and one too long for a small picture
+// was left out: now every such picture shows text, and none of it touches the outline.
+TEST(PictureLabel, SmallPicturesShowTextThatKeepsOffTheOutline)
+{
+    datagen::LabelPainter labels;
+    ASSERT_TRUE(labels.Available());
+    const PictureSpec specs[] = {
+        Labelled(32, 32, Shape::Opaque, -1, "dust_particle.png"),
+        Labelled(64, 64, Shape::Ellipse, -1, "border_close0.png", "X"),
+        Labelled(48, 48, Shape::Ellipse, 2, "prev0.png", "<"),
+        Labelled(64, 48, Shape::Rect, 4, "morph1idle.png"),
+        Labelled(64, 512, Shape::Rect, -1, "border_decor_curtainleft.png"),
+        Labelled(128, 64, Shape::Opaque, -1, "skiptutorial0.png", "Skip tutorial"),
+        Labelled(40, 40, Shape::Ellipse, 2, "download0.png"),
+    };
+    for (const PictureSpec& spec : specs) {
+        SCOPED_TRACE(testing::Message() << spec.label << " " << spec.width << "x" << spec.height);
+        const plat::CpuImage image = datagen::PaintPicture(spec, labels);
+        int ink = 0, outlineTinted = 0;
+        for (int y = 0; y < spec.height; ++y) {
+            for (int x = 0; x < spec.width; ++x) {
+                const uint8_t* p = image.Row(y) + x * 4;
+                if (!datagen::InsideShape(spec, x, y))
+                    continue;
+                if (Interior(spec, x, y)) {
+                    if (!SameColour(p, spec.colour)) {
+                        ++ink;
+                        // Ink next to the outline is text running into the edge.
+                        outlineTinted += !Interior(spec, x - 1, y) || !Interior(spec, x + 1, y)
+                            || !Interior(spec, x, y - 1) || !Interior(spec, x, y + 1);
+                    }
+                } else if (SameColour(p, spec.colour)) {
+                    ++outlineTinted; // the outline is the darker edge colour, never the fill
+                } else if (!SameColour(p, {24, 54, 96})) {
+                    ++outlineTinted;
+                }
+            }
+        }
+        EXPECT_GT(ink, 20);
+        EXPECT_EQ(outlineTinted, 0);
+    }
+}
+
+TEST(PictureMark, ATickBoxIsASquareOutlineWithATickOnlyWhenTicked)
+{
+    for (bool ticked : {false, true}) {
+        SCOPED_TRACE(ticked ? "ticked" : "empty");
+        plat::CpuImage image = plat::CpuImage::Make(48, 48);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x) {
+                uint8_t* p = image.Row(y) + x * 4;
+                p[0] = p[1] = p[2] = 200;
+                p[3] = x < 24 ? 255 : 0; // the right half transparent
+            }
+        datagen::DrawTickBox(image, 4, 4, 40, ticked, {0, 0, 0});
+        auto dark = [&](int x, int y) { return image.Row(y)[x * 4] < 100; };
+        // The left side, the top and bottom edges (on the opaque half).
+        EXPECT_TRUE(dark(5, 24));
+        EXPECT_TRUE(dark(14, 5));
+        EXPECT_TRUE(dark(14, 42));
+        int inside = 0;
+        for (int y = 10; y < 38; ++y)
+            for (int x = 10; x < 24; ++x)
+                inside += dark(x, y);
+        if (ticked) {
+            EXPECT_GT(inside, 20);
+        } else {
+            EXPECT_EQ(inside, 0);
+        }
+        // Marks tint what is there: transparent pixels stay so.
+        for (int y = 0; y < 48; ++y)
+            for (int x = 24; x < 48; ++x)
+                ASSERT_EQ(image.Row(y)[x * 4 + 3], 0) << x << "," << y;
+    }
+}
+
+TEST(PictureMark, BoxAndTickPicturesDiffer)
+{
+    datagen::LabelPainter labels;
+    PictureSpec spec = Labelled(64, 64, Shape::Opaque, -1, "difc.png");
+    const plat::CpuImage plain = datagen::PaintPicture(spec, labels);
+    spec.mark = Mark::Box;
+    const plat::CpuImage box = datagen::PaintPicture(spec, labels);
+    spec.mark = Mark::Tick;
+    const plat::CpuImage tick = datagen::PaintPicture(spec, labels);
+    auto same = [](const plat::CpuImage& a, const plat::CpuImage& b) {
+        for (int y = 0; y < a.height; ++y)
+            if (!std::equal(a.Row(y), a.Row(y) + a.width * 4, b.Row(y)))
+                return false;
+        return true;
+    };
+    EXPECT_FALSE(same(plain, box));
+    EXPECT_FALSE(same(box, tick));
+}
+
+// The sprite is drawn with its top-left (the idle arrow) or its centre plus an offset (the
+// shapes) on the pointer: the dot must sit on the pixel the manifest names.
+TEST(PictureHotspot, TheDotSitsOnTheHotSpot)
+{
+    datagen::LabelPainter labels;
+    struct Case {
+        Shape shape;
+        int width, height, x, y;
+    };
+    const Case cases[] = {{Shape::Arrow, 32, 32, 0, 0},
+                          {Shape::Ellipse, 64, 64, 24, 16},
+                          {Shape::Ellipse, 64, 64, 8, 11},
+                          {Shape::Ellipse, 64, 64, 29, 33}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        PictureSpec spec = Labelled(c.width, c.height, c.shape, 6, "zoom0.png");
+        spec.hotX = c.x;
+        spec.hotY = c.y;
+        const plat::CpuImage image = datagen::PaintPicture(spec, labels);
+        const uint8_t* p = image.Row(c.y) + c.x * 4;
+        EXPECT_TRUE(SameColour(p, datagen::kHotspotColour));
+        EXPECT_EQ(p[3], 255);
+    }
+}
+
+// The system pointers: the old picture drew its arrow in the top-left corner whatever the hot
+// spot, so the pointer clicked 16 pixels away from where it showed.
+TEST(PictureHotspot, ASystemPointerPointsAtItsHotSpot)
+{
+    const int spots[][2] = {{0, 0}, {16, 16}, {12, 12}, {8, 2}, {31, 31}};
+    for (const auto& spot : spots) {
+        const int x = spot[0], y = spot[1];
+        SCOPED_TRACE(testing::Message() << x << "," << y);
+        const plat::CpuImage image = datagen::PaintCursor(x, y, {255, 255, 255}, 255);
+        ASSERT_EQ(image.width, 32);
+        const uint8_t* dot = image.Row(y) + x * 4;
+        EXPECT_TRUE(SameColour(dot, datagen::kHotspotColour));
+        EXPECT_EQ(dot[3], 255);
+        // The arrow's shaft runs down from the tip.
+        if (y + 8 < 32) {
+            EXPECT_EQ(image.Row(y + 8)[(x + 1) * 4 + 3], 255);
+        }
+        // Nothing is drawn up and left of the tip.
+        if (x >= 6 && y >= 6) {
+            EXPECT_EQ(image.Row(y - 6)[(x - 6) * 4 + 3], 0);
+        }
     }
 }
 

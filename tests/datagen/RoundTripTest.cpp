@@ -120,14 +120,23 @@ protected:
         std::ostringstream problem;
         if (texture->GetImageWidth() != width || texture->GetImageHeight() != height)
             problem << "size " << texture->GetImageWidth() << "x" << texture->GetImageHeight();
-        // The shape is in the alpha: opaque all over, or only in the middle.
-        const float centre = texture->GetAlphaAt(0.5f, middleY);
-        const float corner = texture->GetAlphaAt(0.02f, 0.02f);
+        // The shape is in the alpha: opaque all over, or only in the middle. An arrow's tip is
+        // in the top-left corner: it is checked on its shaft and beside its tip.
+        const bool arrow = shape == "arrow";
+        const float centre = arrow ? texture->GetAlphaAt(0.1f, 0.45f) : texture->GetAlphaAt(0.5f, middleY);
+        const float cornerX = arrow ? 0.98f : 0.02f;
+        const float corner = texture->GetAlphaAt(cornerX, 0.02f);
         const float expected = alpha / 255.0f;
         if (std::fabs(centre - expected) > 0.02f)
             problem << " alpha " << centre << " in the middle";
-        if (std::fabs(corner - (shape == "opaque" ? expected : 0.0f)) > 0.02f)
+        // The pointer's dot is opaque on any shape.
+        int hotX = -1, hotY = -1;
+        keys.Point("hotspot", hotX, hotY);
+        const bool dotInCorner = hotX >= 0 && std::abs(hotX - cornerX * width) < 6 && hotY < 6;
+        if (!dotInCorner && std::fabs(corner - (shape == "opaque" ? expected : 0.0f)) > 0.02f)
             problem << " alpha " << corner << " in the corner";
+        if (hotX >= 0 && texture->GetAlphaAt((hotX + 0.5f) / width, (hotY + 0.5f) / height) < 0.99f)
+            problem << " no dot at the hot spot";
         resourceManager::Instance().Release(texture);
         return problem.str();
     }

@@ -4,6 +4,7 @@
 #include "platform/gfx/ImageEncoder.h"
 #include "tools/datagen/EntryKeys.h"
 #include "tools/datagen/FontRenamer.h"
+#include "tools/datagen/Marks.h"
 #include "tools/datagen/Picture.h"
 #include "tools/datagen/PictureEncoders.h"
 #include "tools/datagen/SoundEncoder.h"
@@ -89,24 +90,25 @@ bool ReadShape(EntryKeys& keys, Shape& shape, std::string& error)
         shape = Shape::Ellipse;
     else if (name == "mask")
         shape = Shape::Mask;
+    else if (name == "arrow")
+        shape = Shape::Arrow;
     else
-        return Fail(error, "shape=" + name + ": expected opaque, rect, ellipse or mask");
+        return Fail(error, "shape=" + name + ": expected opaque, rect, ellipse, mask or arrow");
     return true;
 }
 
-// The pointer of a placeholder cursor, in the pixels of a 32 x 32 picture.
-bool InsideArrow(int x, int y)
+bool ReadMark(EntryKeys& keys, Mark& mark, std::string& error)
 {
-    static const int kPoints[][2] = {{0, 0}, {0, 24}, {6, 18}, {10, 27}, {14, 25}, {10, 17}, {17, 17}};
-    constexpr int n = sizeof kPoints / sizeof kPoints[0];
-    const double px = x + 0.5, py = y + 0.5;
-    bool inside = false;
-    for (int i = 0, j = n - 1; i < n; j = i++) {
-        const double xi = kPoints[i][0], yi = kPoints[i][1], xj = kPoints[j][0], yj = kPoints[j][1];
-        if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi)
-            inside = !inside;
-    }
-    return inside;
+    const std::string name = keys.Text("mark", "none");
+    if (name == "none")
+        mark = Mark::None;
+    else if (name == "box")
+        mark = Mark::Box;
+    else if (name == "tick")
+        mark = Mark::Tick;
+    else
+        return Fail(error, "mark=" + name + ": expected none, box or tick");
+    return true;
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
@@ -165,10 +167,14 @@ bool GreyboxGenerator::BuildPicture(const ManifestEntry& entry, std::vector<uint
     spec.label = keys.Text("label", FileName(entry.path));
     if (spec.label == "none")
         spec.label.clear();
-    if (!ReadShape(keys, spec.shape, error))
+    spec.caption = keys.Text("caption", "");
+    keys.Point("hotspot", spec.hotX, spec.hotY);
+    if (!ReadShape(keys, spec.shape, error) || !ReadMark(keys, spec.mark, error))
         return false;
     if (!KeysDone(keys, error))
         return false;
+    if (keys.Has("hotspot") && (spec.hotX < 0 || spec.hotY < 0 || spec.hotX >= spec.width || spec.hotY >= spec.height))
+        return Fail(error, "the hot spot must lie inside the picture");
     if (entry.kind == "jpg" && (spec.shape != Shape::Opaque || spec.alpha != 255))
         return Fail(error, "a JPG has no alpha: use a png or dds for shapes");
     if (!entry.block.empty())
@@ -190,21 +196,7 @@ bool GreyboxGenerator::BuildCursor(const ManifestEntry& entry, std::vector<uint8
         return false;
     if (hotX < 0 || hotY < 0 || hotX > 31 || hotY > 31)
         return Fail(error, "the hot spot must lie inside the 32 x 32 picture");
-    plat::CpuImage image = plat::CpuImage::Make(32, 32);
-    for (int y = 0; y < 32; ++y) {
-        for (int x = 0; x < 32; ++x) {
-            if (!InsideArrow(x, y))
-                continue;
-            const bool edge = !InsideArrow(x - 1, y) || !InsideArrow(x + 1, y) || !InsideArrow(x, y - 1)
-                || !InsideArrow(x, y + 1) || x == 0 || y == 0;
-            const Rgb c = edge ? Rgb{0, 0, 0} : colour;
-            uint8_t* p = image.Row(y) + x * 4;
-            p[0] = static_cast<uint8_t>(c.b);
-            p[1] = static_cast<uint8_t>(c.g);
-            p[2] = static_cast<uint8_t>(c.r);
-            p[3] = static_cast<uint8_t>(alpha);
-        }
-    }
+    const plat::CpuImage image = PaintCursor(hotX, hotY, colour, alpha);
     bytes = EncodeCur(image, hotX, hotY);
     return bytes.empty() ? Fail(error, "the encoder refused the cursor") : true;
 }
@@ -277,7 +269,8 @@ bool GreyboxGenerator::BuildVideo(const ManifestEntry& entry, std::vector<uint8_
     // The frame number large in the middle, the file's name above it.
     const std::string widest = std::to_string(frames) + "/" + std::to_string(frames);
     const int numberHeight = m_labels.FitHeight(widest, width - 8, std::clamp(height / 5, 9, 96), 9);
-    DrawCentredLabel(base, m_labels, label, "", colour, 0, 0, width, std::max(0, (height - numberHeight) / 2));
+    const int above = std::max(0, (height - numberHeight) / 2);
+    DrawCentredLabel(base, m_labels, {label}, colour, 2, 0, LabelBox{width - 4, above}, std::clamp(above / 2, 9, 40));
     auto paint = [&](int frame) {
         plat::CpuImage image = base;
         if (numberHeight > 0)

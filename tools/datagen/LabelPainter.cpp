@@ -43,10 +43,37 @@ bool LabelPainter::Available()
     return Face(16) != nullptr;
 }
 
+void LabelPainter::Extent(plat::FontFace& face, const std::wstring& text, int& left, int& right)
+{
+    // Glyphs may reach past their advance (bold "f", "j"): the ink counts as well as the pen.
+    int pen = 0;
+    left = 0;
+    right = 0;
+    for (wchar_t c : text) {
+        const plat::GlyphInfo& glyph = face.Glyph(c);
+        if (glyph.Drawable()) {
+            left = std::min(left, pen + glyph.bearingX);
+            right = std::max(right, pen + glyph.bearingX + glyph.width);
+        }
+        pen += glyph.advance;
+        right = std::max(right, pen);
+    }
+}
+
 int LabelPainter::Width(const std::string& text, int height)
 {
     plat::FontFace* face = Face(height);
-    return face ? face->MeasureLine(Widen(text)) : 0;
+    if (!face)
+        return 0;
+    int left = 0, right = 0;
+    Extent(*face, Widen(text), left, right);
+    return right - left;
+}
+
+int LabelPainter::LineHeight(int height)
+{
+    plat::FontFace* face = Face(height);
+    return face ? std::max(height, face->Metrics().lineHeight) : height;
 }
 
 int LabelPainter::FitHeight(const std::string& text, int maxWidth, int maxHeight, int minHeight)
@@ -64,7 +91,9 @@ void LabelPainter::Draw(plat::CpuImage& image, const std::string& text, int heig
     if (!face)
         return;
     const std::wstring wide = Widen(text);
-    int pen = centreX - face->MeasureLine(wide) / 2;
+    int left = 0, right = 0;
+    Extent(*face, wide, left, right);
+    int pen = centreX - (right - left) / 2 - left;
     const int baseline = top + face->Metrics().ascent;
     for (wchar_t c : wide) {
         const plat::GlyphInfo& glyph = face->Glyph(c);

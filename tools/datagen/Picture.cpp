@@ -1,5 +1,7 @@
 #include "tools/datagen/Picture.h"
 
+#include "tools/datagen/Marks.h"
+
 #include <algorithm>
 
 namespace datagen {
@@ -40,6 +42,8 @@ bool InsideShape(const PictureSpec& spec, int x, int y)
     switch (spec.shape) {
     case Shape::Opaque:
         return true;
+    case Shape::Arrow:
+        return InsideArrow(x, y, std::min(spec.width / 18.0, spec.height / 28.0));
     case Shape::Rect:
         return x >= inset && y >= top && x < spec.width - inset && y < spec.height - inset;
     case Shape::Ellipse:
@@ -63,27 +67,19 @@ Rgb ContrastColour(Rgb c)
     return luma > 140 ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
 }
 
-void DrawCentredLabel(plat::CpuImage& image, LabelPainter& labels, const std::string& line1,
-                      const std::string& line2, Rgb background, int boxLeft, int boxTop, int boxWidth,
-                      int boxHeight)
+void DrawCentredLabel(plat::CpuImage& image, LabelPainter& labels, const std::vector<std::string>& lines,
+                      Rgb background, int left, int top, LabelBox box, int maxHeight)
 {
-    constexpr int kMinHeight = 9;
-    const int room = boxWidth - 4;
-    if (line1.empty() || room < 8 || boxHeight < kMinHeight || !labels.Available())
+    if (!labels.Available())
         return;
-    const int height1 = labels.FitHeight(line1, room, std::min(40, std::max(kMinHeight, boxHeight / 5)), kMinHeight);
-    if (height1 == 0)
-        return;
-    int height2 = 0;
-    if (!line2.empty() && boxHeight >= height1 * 2 + kMinHeight)
-        height2 = labels.FitHeight(line2, room, std::max(kMinHeight, height1 * 2 / 3), kMinHeight);
-    const int total = height1 + height2;
-    const int top = boxTop + (boxHeight - total) / 2;
-    const int centre = boxLeft + boxWidth / 2;
+    LabelLayout layout(labels);
+    const std::vector<LabelLine> placed = layout.Fit(lines, box, maxHeight);
+    int y = top + (box.height - layout.BlockHeight(placed)) / 2;
     const Rgb ink = ContrastColour(background);
-    labels.Draw(image, line1, height1, centre, top, ink);
-    if (height2 > 0)
-        labels.Draw(image, line2, height2, centre, top + height1, ink);
+    for (const LabelLine& line : placed) {
+        labels.Draw(image, line.text, line.height, left + box.width / 2, y, ink);
+        y += labels.LineHeight(line.height);
+    }
 }
 
 plat::CpuImage PaintPicture(const PictureSpec& spec, LabelPainter& labels)
@@ -107,19 +103,46 @@ plat::CpuImage PaintPicture(const PictureSpec& spec, LabelPainter& labels)
             SetPixel(image, x, y, border ? edge : fill, spec.alpha);
         }
     }
-    if (!mask) {
+    if (!mask && spec.shape != Shape::Arrow) {
         const bool opaque = spec.shape == Shape::Opaque;
         const int inset = opaque ? 0 : Inset(spec);
         const int top = opaque ? 0 : TopInset(spec);
-        // An ellipse holds a centred box of about 70 % of its size.
-        const int shrink = spec.shape == Shape::Ellipse ? 15 : 0;
-        const int w = spec.width - 2 * inset;
-        const int h = spec.height - inset - top;
-        const int boxW = w * (100 - 2 * shrink) / 100;
-        const int boxH = h * (100 - 2 * shrink) / 100;
-        DrawCentredLabel(image, labels, spec.label, std::to_string(spec.width) + "x" + std::to_string(spec.height),
-                         fill, inset + (w - boxW) / 2, top + (h - boxH) / 2, boxW, boxH);
+        // Text keeps two pixels off the outline.
+        constexpr int kMargin = 2;
+        int left = inset + kMargin;
+        int boxTop = top + kMargin;
+        LabelBox box{spec.width - 2 * inset - 2 * kMargin, spec.height - inset - top - 2 * kMargin,
+                     spec.shape == Shape::Ellipse};
+        if (spec.mark != Mark::None && box.width > 0 && box.height > 0) {
+            // The box goes into the square an ellipse holds, in its upper part; the text below it.
+            if (box.ellipse) {
+                const int w = box.width * 7 / 10, h = box.height * 7 / 10;
+                left += (box.width - w) / 2;
+                boxTop += (box.height - h) / 2;
+                box = LabelBox{w, h, false};
+            }
+            const int side = std::min(box.width, box.height) * 3 / 5;
+            const int squareTop = boxTop + (box.height - side) / 4;
+            DrawTickBox(image, left + (box.width - side) / 2, squareTop, side, spec.mark == Mark::Tick,
+                        ContrastColour(fill));
+            const int below = squareTop + side + 1;
+            box.height -= below - boxTop;
+            boxTop = below;
+        }
+        std::vector<std::string> lines;
+        if (!spec.caption.empty())
+            lines.push_back(spec.caption);
+        if (!spec.label.empty()) {
+            lines.push_back(spec.label);
+            lines.push_back(std::to_string(spec.width) + "x" + std::to_string(spec.height));
+        }
+        const int maxHeight = spec.caption.empty() ? std::clamp(box.height / 5, LabelLayout::kMinHeight, 40)
+                                                   : std::clamp(box.height * 2 / 3, LabelLayout::kMinHeight, 48);
+        if (box.width > 0 && box.height > 0)
+            DrawCentredLabel(image, labels, lines, fill, left, boxTop, box, maxHeight);
     }
+    if (spec.hotX >= 0 && spec.hotY >= 0)
+        DrawHotspot(image, spec.hotX, spec.hotY);
     return image;
 }
 

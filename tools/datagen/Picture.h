@@ -3,10 +3,12 @@
 #include "tools/datagen/LabelPainter.h"
 
 #include <string>
+#include <vector>
 
 // The placeholder pictures: a flat colour in a shape whose alpha is what hit tests and
 // emission masks read, a darker outline, and the file's own name (with the size below it when
-// there is room).
+// there is room); a caption word above the name, a tick box or a pointer's dot where the
+// manifest asks for them.
 namespace datagen {
 
 enum class Shape {
@@ -14,6 +16,13 @@ enum class Shape {
     Rect,    // an opaque rectangle inset from the edges, transparent around it
     Ellipse, // the inscribed ellipse (inset like Rect) opaque, transparent outside
     Mask,    // white ellipse on transparent: a pure alpha mask, no label
+    Arrow,   // a pointer arrow with its tip in the top-left corner, no label
+};
+
+enum class Mark {
+    None,
+    Box,  // an empty tick box
+    Tick, // a ticked box
 };
 
 struct PictureSpec {
@@ -24,7 +33,10 @@ struct PictureSpec {
     Shape shape = Shape::Opaque;
     int inset = -1;  // pixels for Rect and Ellipse; -1: an eighth of the smaller side
     int top = -1;    // the top edge's own inset (art that fills only the lower part); -1: inset
-    std::string label; // empty: none
+    std::string label;   // empty: none
+    std::string caption; // what the thing is ("Hint", "X"), drawn large above the label
+    Mark mark = Mark::None;
+    int hotX = -1, hotY = -1; // the pointer's dot; -1: none
 };
 
 // True when (x, y) is inside the shape's opaque part.
@@ -32,11 +44,10 @@ bool InsideShape(const PictureSpec& spec, int x, int y);
 
 plat::CpuImage PaintPicture(const PictureSpec& spec, LabelPainter& labels);
 
-// Draws up to two centred lines (the second smaller) in a contrasting colour, fitted to the
-// box; lines that cannot fit at a readable size are left out.
-void DrawCentredLabel(plat::CpuImage& image, LabelPainter& labels, const std::string& line1,
-                      const std::string& line2, Rgb background, int boxLeft, int boxTop, int boxWidth,
-                      int boxHeight);
+// Draws the lines (in order of importance, LabelLayout) centred in the box at (left, top), in a
+// contrasting colour.
+void DrawCentredLabel(plat::CpuImage& image, LabelPainter& labels, const std::vector<std::string>& lines,
+                      Rgb background, int left, int top, LabelBox box, int maxHeight);
 
 // Black on light colours, white on dark ones.
 Rgb ContrastColour(Rgb background);
