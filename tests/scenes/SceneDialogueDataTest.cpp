@@ -115,3 +115,39 @@ TEST(SceneDialogueData, EveryWrittenEndCaseIsReadAsWritten)
 }
 
 } // namespace
+
+namespace {
+
+// Idle loops that played once would stand still on their last frame for the rest of the visit;
+// the fairy's entry must not loop, as its end brings the idle loops back.
+TEST(SceneDialogueData, LoopingVideosStartAndLoopAndTheOthersPlayOnce)
+{
+    const std::string xml = PlaceholderDialogues();
+    ASSERT_FALSE(xml.empty());
+    cNPCDialogs& dialogs = cNPCDialogs::Instance();
+    dialogs.Reload();
+    dialogs.LoadFromText(xml);
+
+    struct sCase {
+        int dialogue;
+        bool loops;
+    };
+    const sCase cases[] = {{3010, true}, {3012, true}, {3013, true}, {3011, false}, {3014, false}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.dialogue);
+        const cNPCDialog* d = dialogs.FindDialog(c.dialogue);
+        ASSERT_NE(d, nullptr);
+        ASSERT_FALSE(d->steps.empty());
+        const std::vector<cNPCDialogEntry>& entries = d->steps.front().entries;
+        bool plays = false, loops = false;
+        for (const cNPCDialogEntry& e : entries) {
+            plays = plays || e.kind == cNPCDialogEntry::kVideoPlay;
+            loops = loops || e.kind == cNPCDialogEntry::kVideoLoop;
+        }
+        EXPECT_TRUE(plays) << "the video is never started";
+        EXPECT_EQ(loops, c.loops);
+    }
+    dialogs.Reload();
+}
+
+} // namespace

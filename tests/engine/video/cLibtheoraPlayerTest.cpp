@@ -152,6 +152,36 @@ TEST_P(LoopRange, ReachingTheLastFrameJumpsBackToTheFirst)
 
 INSTANTIATE_TEST_SUITE_P(Ranges, LoopRange, ::testing::Values(LoopCase{10, 50}, LoopCase{0, 20}));
 
+// A dialogue's "loop" without frames gives the range (0, 0): the whole clip repeats, whether the
+// loop is set before the clip starts or right after a restart.
+TEST_F(VideoPlayerTest, ALoopWithoutRangeRepeatsTheWholeClip)
+{
+    for (bool afterRestart : {false, true}) {
+        SCOPED_TRACE(afterRestart ? "set after the restart" : "set before playing");
+        cTexture* texture = nullptr;
+        cLibtheoraPlayer* player = LoadPlayer(WriteClip("w.ogv", Clip(48, 32, 25)), false, &texture);
+        ASSERT_NE(player, nullptr);
+        if (afterRestart) {
+            player->Restart();
+            player->SetLoopRange(0, 0);
+        } else {
+            player->SetLoopRange(0, 0);
+            player->Play();
+        }
+        int wraps = 0;
+        int previous = player->GetFrameNumber();
+        for (int k = 0; k < 5 * 60; ++k) {
+            Step(*player, 1.0 / 60);
+            const int shown = player->GetFrameNumber();
+            wraps += shown < previous;
+            previous = shown;
+        }
+        EXPECT_GE(wraps, 4);
+        EXPECT_FALSE(player->IsDone());
+        resourceManager::Instance().Release(player);
+    }
+}
+
 TEST_F(VideoPlayerTest, WithoutAutoRestartTheClipEndsOnItsLastFrame)
 {
     cTexture* texture = nullptr;
