@@ -82,6 +82,66 @@ void DrawCentredLabel(plat::CpuImage& image, LabelPainter& labels, const std::ve
     }
 }
 
+namespace {
+
+// Where text may go: inside the shape, two pixels off its outline.
+struct TextArea {
+    int left = 0, top = 0;
+    LabelBox box;
+};
+
+TextArea AreaOf(const PictureSpec& spec)
+{
+    constexpr int kMargin = 2;
+    const bool opaque = spec.shape == Shape::Opaque;
+    const int inset = opaque ? 0 : Inset(spec);
+    const int top = opaque ? 0 : TopInset(spec);
+    return {inset + kMargin, top + kMargin,
+            LabelBox{spec.width - 2 * inset - 2 * kMargin, spec.height - inset - top - 2 * kMargin,
+                     spec.shape == Shape::Ellipse}};
+}
+
+// The tick box in the upper part of the area (of the square an ellipse holds); what is left
+// below it is the area for the text.
+TextArea DrawMark(plat::CpuImage& image, const PictureSpec& spec, TextArea area)
+{
+    if (area.box.ellipse) {
+        const int w = area.box.width * 7 / 10, h = area.box.height * 7 / 10;
+        area = {area.left + (area.box.width - w) / 2, area.top + (area.box.height - h) / 2, LabelBox{w, h, false}};
+    }
+    const int side = std::min(area.box.width, area.box.height) * 3 / 5;
+    const int squareTop = area.top + (area.box.height - side) / 4;
+    DrawTickBox(image, area.left + (area.box.width - side) / 2, squareTop, side, spec.mark == Mark::Tick,
+                ContrastColour(spec.colour));
+    const int below = squareTop + side + 1;
+    area.box.height -= below - area.top;
+    area.top = below;
+    return area;
+}
+
+void DrawText(plat::CpuImage& image, const PictureSpec& spec, LabelPainter& labels)
+{
+    TextArea area = AreaOf(spec);
+    if (area.box.width <= 0 || area.box.height <= 0)
+        return;
+    if (spec.mark != Mark::None)
+        area = DrawMark(image, spec, area);
+    std::vector<std::string> lines;
+    if (!spec.caption.empty())
+        lines.push_back(spec.caption);
+    if (!spec.label.empty()) {
+        lines.push_back(spec.label);
+        lines.push_back(std::to_string(spec.width) + "x" + std::to_string(spec.height));
+    }
+    // A caption is the thing's name: as large as the picture allows; a file name is a note.
+    const int maxHeight = spec.caption.empty() ? std::clamp(area.box.height / 5, LabelLayout::kMinHeight, 40)
+                                               : std::clamp(area.box.height * 2 / 3, LabelLayout::kMinHeight, 48);
+    if (area.box.height > 0)
+        DrawCentredLabel(image, labels, lines, spec.colour, area.left, area.top, area.box, maxHeight);
+}
+
+} // namespace
+
 plat::CpuImage PaintPicture(const PictureSpec& spec, LabelPainter& labels)
 {
     plat::CpuImage image = plat::CpuImage::Make(spec.width, spec.height);
@@ -103,44 +163,8 @@ plat::CpuImage PaintPicture(const PictureSpec& spec, LabelPainter& labels)
             SetPixel(image, x, y, border ? edge : fill, spec.alpha);
         }
     }
-    if (!mask && spec.shape != Shape::Arrow) {
-        const bool opaque = spec.shape == Shape::Opaque;
-        const int inset = opaque ? 0 : Inset(spec);
-        const int top = opaque ? 0 : TopInset(spec);
-        // Text keeps two pixels off the outline.
-        constexpr int kMargin = 2;
-        int left = inset + kMargin;
-        int boxTop = top + kMargin;
-        LabelBox box{spec.width - 2 * inset - 2 * kMargin, spec.height - inset - top - 2 * kMargin,
-                     spec.shape == Shape::Ellipse};
-        if (spec.mark != Mark::None && box.width > 0 && box.height > 0) {
-            // The box goes into the square an ellipse holds, in its upper part; the text below it.
-            if (box.ellipse) {
-                const int w = box.width * 7 / 10, h = box.height * 7 / 10;
-                left += (box.width - w) / 2;
-                boxTop += (box.height - h) / 2;
-                box = LabelBox{w, h, false};
-            }
-            const int side = std::min(box.width, box.height) * 3 / 5;
-            const int squareTop = boxTop + (box.height - side) / 4;
-            DrawTickBox(image, left + (box.width - side) / 2, squareTop, side, spec.mark == Mark::Tick,
-                        ContrastColour(fill));
-            const int below = squareTop + side + 1;
-            box.height -= below - boxTop;
-            boxTop = below;
-        }
-        std::vector<std::string> lines;
-        if (!spec.caption.empty())
-            lines.push_back(spec.caption);
-        if (!spec.label.empty()) {
-            lines.push_back(spec.label);
-            lines.push_back(std::to_string(spec.width) + "x" + std::to_string(spec.height));
-        }
-        const int maxHeight = spec.caption.empty() ? std::clamp(box.height / 5, LabelLayout::kMinHeight, 40)
-                                                   : std::clamp(box.height * 2 / 3, LabelLayout::kMinHeight, 48);
-        if (box.width > 0 && box.height > 0)
-            DrawCentredLabel(image, labels, lines, fill, left, boxTop, box, maxHeight);
-    }
+    if (!mask && spec.shape != Shape::Arrow)
+        DrawText(image, spec, labels);
     if (spec.hotX >= 0 && spec.hotY >= 0)
         DrawHotspot(image, spec.hotX, spec.hotY);
     return image;
