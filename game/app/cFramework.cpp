@@ -30,6 +30,7 @@
 #include "game/state/cStreamingConfig.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/os/Clock.h"
+#include "platform/os/GameWindow.h"
 
 #include <algorithm>
 
@@ -641,6 +642,7 @@ void cFramework::OnEvent(int eventId, void* /*data*/, int param)
     case EVT_BUILD_MAIN_MENU:
         // Init runs inside Register and must find the flag already set.
         m_mainMenu.SetActive(true);
+        m_mainMenu.SetLoadingDisplay(&GetMessagePump(), GetMainWindow() ? GetMainWindow()->GetRefreshRate() : 0);
         cartridges.Register(&m_mainMenu, kMainMenuCartridge);
         break;
     case EVT_MAIN_MENU_BUILT:

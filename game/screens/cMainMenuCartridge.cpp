@@ -176,8 +176,10 @@ void cMainMenuCartridge::Init()
     AddPrimitiveFont();
 
     SetActive(true);
-    // Each raise of the progress draws a frame of the loading screen.
+    // From here on the loading screen moves at the display's rate until the join.
     cLoadingThread loading;
+    loading.SetMessagePump(m_loadingPump);
+    loading.SetRefreshRate(m_loadingRefreshRate);
     loading.StartLoading(cCartridgeManager::Instance().Find(kLoadingCartridgeId), m_video.GetPlayer(), m_progress);
     m_progress.Set(1);
 

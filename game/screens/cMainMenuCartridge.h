@@ -20,6 +20,9 @@
 #include <cstdint>
 
 class iGUIComponent;
+namespace plat {
+class MessagePump;
+}
 
 // The main menu (cartridge 102099): the screen between games and the owner of every shell
 // page. Its Init loads the shared texts, fonts, sounds and textures, builds the shell's window
@@ -63,6 +66,12 @@ public:
 
     // The byte the window procedure sets on a left press and clears on the release.
     void SetLeftButtonFlag(std::uint8_t* flag) { m_leftButtonDown = flag; }
+    // The window's messages and the display's rate, for the loading screen while Init runs.
+    void SetLoadingDisplay(plat::MessagePump* pump, int refreshRate)
+    {
+        m_loadingPump = pump;
+        m_loadingRefreshRate = refreshRate;
+    }
     // The loading progress the loading screen draws: 1 when loading begins, 46 at the end.
     int GetLoadingProgress() const { return m_progress.Get(); }
     int GetEndState() const { return m_endState; }
@@ -117,6 +126,8 @@ private:
     cCreditsScreen m_credits;
     cLoadingProgress m_progress;
     std::uint8_t* m_leftButtonDown = nullptr;
+    plat::MessagePump* m_loadingPump = nullptr;
+    int m_loadingRefreshRate = 0;
     cUICartridge m_hud;
     cExtras m_extras;
     cEntryCartridge m_sceneContainer;

@@ -192,8 +192,10 @@ void RegisterPreloadSounds(cLoadingProgress& progress)
 {
     cSoundEngine& sound = cSoundEngine::Instance();
     for (const sPreloadSoundRun& run : kPreloadSoundRuns) {
-        for (const sPreloadSound& row : run.rows)
+        for (const sPreloadSound& row : run.rows) {
             sound.LoadSound(row.path, row.id, row.ownStream, row.flag);
+            progress.KeepAlive();
+        }
         progress.Set(run.progressAfter);
     }
 }

@@ -1,6 +1,9 @@
 #include "game/uikit/PreloadTextures.h"
 
+#include "Engine/dev/gfx/cTexture.h"
 #include "Engine/dev/gfx/cTextureGroup.h"
+
+#include <memory>
 
 namespace {
 const wchar_t* const kRun9[] = {
@@ -327,10 +330,17 @@ const sPreloadTextureRun kPreloadTextureRuns[28] = {
 
 void LoadPreloadTextures(cTextureGroup& group, cLoadingProgress& progress)
 {
+    constexpr plat::PixelFormat kFormat = plat::PixelFormat::A8R8G8B8;
     for (const sPreloadTextureRun& run : kPreloadTextureRuns) {
         progress.Set(run.progressStep);
-        for (const wchar_t* path : run.paths)
-            group.Load(path, plat::PixelFormat::A8R8G8B8);
+        // Files are read and decoded off this thread; the textures are made here, in order.
+        progress.RunOffThread([&group, &progress, &run] {
+            for (const wchar_t* path : run.paths) {
+                auto picture = std::make_shared<sDecodedPicture>(cTexture::DecodePicture(path, kFormat));
+                progress.PostToMainThread(
+                    [&group, path, picture] { group.LoadDecoded(path, kFormat, std::move(*picture)); });
+            }
+        });
         progress.Set(run.progressStep + 1);
     }
 }

@@ -3,8 +3,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <atomic>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The graphics device the engine draws through. Two back ends: OpenGL (GlGfxDevice) and a
@@ -105,6 +107,9 @@ public:
     // A thread other than the owner that used the device calls this as its last act, so what
     // the platform kept for that thread is freed.
     virtual void ThreadFinished() {}
+    // Calls made from a thread that may not use the device (with GL, any but the one holding
+    // the context): the GL device refuses them, and both back ends count them here.
+    int GetForeignThreadCalls() const { return m_foreignThreadCalls.load(std::memory_order_relaxed); }
 
     // --- Information ---
     virtual std::string GetRendererName() const { return {}; }
@@ -120,8 +125,13 @@ protected:
     virtual bool DoReset(const PresentParams& params) = 0;
     virtual RenderTargetId DoCreateRenderTarget(int width, int height, PixelFormat format) = 0;
     virtual bool DoDestroyRenderTarget(RenderTargetId target) = 0;
+    // The thread that made the device.
+    bool OnCreatingThread() const { return std::this_thread::get_id() == m_creatingThread; }
+    void CountForeignThreadCall() { m_foreignThreadCalls.fetch_add(1, std::memory_order_relaxed); }
 
 private:
+    const std::thread::id m_creatingThread = std::this_thread::get_id();
+    std::atomic<int> m_foreignThreadCalls{0};
     mutable std::mutex m_stateMutex;
     PresentParams m_params;
     DeviceState m_state = DeviceState::Ok;

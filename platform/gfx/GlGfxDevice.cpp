@@ -208,6 +208,7 @@ bool GlGfxDevice::Acquire() const
         bool shared = m_shared;
         if (!shared) {
             m_mutex.unlock();
+            const_cast<GlGfxDevice*>(this)->CountForeignThreadCall();
             DebugOutput("GlGfxDevice: called from a thread that does not hold the GL context\n");
             return false;
         }

@@ -82,6 +82,13 @@ bool RecordingGfxDevice::RenderTargetExists(RenderTargetId target) const
     return target == kBackBuffer || m_targets.count(target) != 0;
 }
 
+void RecordingGfxDevice::NoteThread() const
+{
+    // Recorded all the same: the test that made the device asks for the count.
+    if (!OnCreatingThread())
+        const_cast<RecordingGfxDevice*>(this)->CountForeignThreadCall();
+}
+
 void RecordingGfxDevice::Record(std::string line)
 {
     m_calls.push_back(std::move(line));
@@ -101,6 +108,7 @@ RecordingGfxDevice::Image* RecordingGfxDevice::TargetImage(RenderTargetId target
 bool RecordingGfxDevice::GetRenderTargetDesc(RenderTargetId target, RenderTargetDesc& desc) const
 {
     std::lock_guard lock(m_mutex);
+    NoteThread();
     Image* img = const_cast<RecordingGfxDevice*>(this)->TargetImage(target);
     if (!img)
         return false;
@@ -116,6 +124,7 @@ bool RecordingGfxDevice::GetRenderTargetDesc(RenderTargetId target, RenderTarget
 TextureId RecordingGfxDevice::GetRenderTargetTexture(RenderTargetId target) const
 {
     std::lock_guard lock(m_mutex);
+    NoteThread();
     auto t = m_targets.find(target);
     return t == m_targets.end() ? 0 : t->second.texture;
 }
@@ -123,6 +132,7 @@ TextureId RecordingGfxDevice::GetRenderTargetTexture(RenderTargetId target) cons
 bool RecordingGfxDevice::SetRenderTarget(RenderTargetId target)
 {
     std::lock_guard lock(m_mutex);
+    NoteThread();
     Record("SetRenderTarget " + std::to_string(target));
     if (!TargetImage(target))
         return false;
@@ -133,12 +143,14 @@ bool RecordingGfxDevice::SetRenderTarget(RenderTargetId target)
 RenderTargetId RecordingGfxDevice::GetRenderTarget() const
 {
     std::lock_guard lock(m_mutex);
+    NoteThread();
     return m_current;
 }
 
 bool RecordingGfxDevice::Clear(uint32_t argb)
 {
     std::lock_guard lock(m_mutex);
+    NoteThread();
     Record("Clear " + FormatArgb(argb));
     Image* img = TargetImage(m_current);
     if (!img)
@@ -150,6 +162,7 @@ bool RecordingGfxDevice::Clear(uint32_t argb)
 bool RecordingGfxDevice::ColorFill(RenderTargetId target, const Rect* area, uint32_t argb)
 {
     std::lock_guard lock(m_mutex);
+    NoteThread();
     Record("ColorFill " + std::to_string(target) + " " + FormatRect(area) + " " + FormatArgb(argb));
     Image* img = TargetImage(target);
     if (!img)
@@ -166,6 +179,7 @@ bool RecordingGfxDevice::StretchRect(RenderTargetId src, const Rect* srcRect, Re
                                      const Rect* dstRect, TextureFilter filter)
 {
     std::lock_guard lock(m_mutex);
+    NoteThread();
     Record("StretchRect " + std::to_string(src) + " " + FormatRect(srcRect) + " -> " + std::to_string(dst) + " "
            + FormatRect(dstRect) + " " + FilterName(filter));
     Image* s = TargetImage(src);
@@ -190,6 +204,7 @@ bool RecordingGfxDevice::StretchRect(RenderTargetId src, const Rect* srcRect, Re
 bool RecordingGfxDevice::ReadPixels(RenderTargetId target, const Rect& area, std::vector<uint32_t>& argb)
 {
     std::lock_guard lock(m_mutex);
+    NoteThread();
     Image* img = TargetImage(target);
     if (!img || !Inside(area, img->width, img->height))
         return false;
@@ -203,6 +218,7 @@ bool RecordingGfxDevice::ReadPixels(RenderTargetId target, const Rect& area, std
 TextureId RecordingGfxDevice::CreateTexture(int width, int height, PixelFormat format)
 {
     std::lock_guard lock(m_mutex);
+    NoteThread();
     if (width < 1 || height < 1)
         return 0;
     TextureId id = NewObjectId();
@@ -219,6 +235,7 @@ bool RecordingGfxDevice::UpdateTexture(TextureId texture, const Rect& area, cons
                                        PixelLayout layout)
 {
     std::lock_guard lock(m_mutex);
+    NoteThread();
     auto it = m_textures.find(texture);
     if (it == m_textures.end() || !pixels || pitch < area.Width() * 4 || pitch % 4 != 0)
         return false;
@@ -242,6 +259,7 @@ bool RecordingGfxDevice::UpdateTexture(TextureId texture, const Rect& area, cons
 void RecordingGfxDevice::DestroyTexture(TextureId texture)
 {
     std::lock_guard lock(m_mutex);
+    NoteThread();
     for (const auto& t : m_targets)
         if (t.second.texture == texture)
             return; // owned by its render target
@@ -252,6 +270,7 @@ void RecordingGfxDevice::DestroyTexture(TextureId texture)
 bool RecordingGfxDevice::GetTextureSize(TextureId texture, int& width, int& height) const
 {
     std::lock_guard lock(m_mutex);
+    NoteThread();
     auto it = m_textures.find(texture);
     if (it == m_textures.end())
         return false;
@@ -263,30 +282,35 @@ bool RecordingGfxDevice::GetTextureSize(TextureId texture, int& width, int& heig
 void RecordingGfxDevice::SetTransform(TransformType type, const Matrix& m)
 {
     std::lock_guard lock(m_mutex);
+    NoteThread();
     m_transforms[static_cast<int>(type)] = m;
 }
 
 const Matrix& RecordingGfxDevice::GetTransform(TransformType type) const
 {
     std::lock_guard lock(m_mutex);
+    NoteThread();
     return m_transforms[static_cast<int>(type)];
 }
 
 void RecordingGfxDevice::SetDrawState(const DrawState& state)
 {
     std::lock_guard lock(m_mutex);
+    NoteThread();
     m_state = state;
 }
 
 const DrawState& RecordingGfxDevice::GetDrawState() const
 {
     std::lock_guard lock(m_mutex);
+    NoteThread();
     return m_state;
 }
 
 bool RecordingGfxDevice::SetVertices(const Vertex* vertices, uint32_t count)
 {
     std::lock_guard lock(m_mutex);
+    NoteThread();
     if (!vertices && count > 0)
         return false;
     m_vertices.assign(vertices, vertices + count);
@@ -310,6 +334,7 @@ void RecordingGfxDevice::RecordDraw(const Vertex* vertices, uint32_t count, bool
 bool RecordingGfxDevice::DrawTriangles(uint32_t firstVertex, uint32_t triangleCount)
 {
     std::lock_guard lock(m_mutex);
+    NoteThread();
     Record("DrawTriangles " + std::to_string(firstVertex) + " " + std::to_string(triangleCount));
     uint64_t end = uint64_t(firstVertex) + uint64_t(triangleCount) * 3;
     if (triangleCount == 0 || end > m_vertices.size())
@@ -321,6 +346,7 @@ bool RecordingGfxDevice::DrawTriangles(uint32_t firstVertex, uint32_t triangleCo
 bool RecordingGfxDevice::DrawUserTriangles(const Vertex* vertices, uint32_t triangleCount)
 {
     std::lock_guard lock(m_mutex);
+    NoteThread();
     Record("DrawUserTriangles " + std::to_string(triangleCount));
     if (!vertices || triangleCount == 0)
         return false;
@@ -331,6 +357,7 @@ bool RecordingGfxDevice::DrawUserTriangles(const Vertex* vertices, uint32_t tria
 bool RecordingGfxDevice::BeginScene()
 {
     std::lock_guard lock(m_mutex);
+    NoteThread();
     Record("BeginScene");
     return true;
 }
@@ -338,6 +365,7 @@ bool RecordingGfxDevice::BeginScene()
 bool RecordingGfxDevice::EndScene()
 {
     std::lock_guard lock(m_mutex);
+    NoteThread();
     Record("EndScene");
     return true;
 }
@@ -345,6 +373,7 @@ bool RecordingGfxDevice::EndScene()
 bool RecordingGfxDevice::DoPresent()
 {
     std::lock_guard lock(m_mutex);
+    NoteThread();
     Record("Present");
     ++m_presents;
     return true;
@@ -363,6 +392,7 @@ void RecordingGfxDevice::ApplyToWindow(const PresentParams& params)
 bool RecordingGfxDevice::DoReset(const PresentParams& params)
 {
     std::lock_guard lock(m_mutex);
+    NoteThread();
     Record("Reset " + std::to_string(params.backBufferWidth) + "x" + std::to_string(params.backBufferHeight) + " "
            + (params.windowed ? "windowed" : "fullscreen"));
     if (params.backBufferWidth < 1 || params.backBufferHeight < 1)
@@ -378,6 +408,7 @@ bool RecordingGfxDevice::DoReset(const PresentParams& params)
 RenderTargetId RecordingGfxDevice::DoCreateRenderTarget(int width, int height, PixelFormat format)
 {
     std::lock_guard lock(m_mutex);
+    NoteThread();
     std::string size = std::to_string(width) + "x" + std::to_string(height);
     if (width > m_maxTargetWidth || height > m_maxTargetHeight) {
         Record("CreateRenderTarget " + size + " failed");
@@ -398,6 +429,7 @@ RenderTargetId RecordingGfxDevice::DoCreateRenderTarget(int width, int height, P
 bool RecordingGfxDevice::DoDestroyRenderTarget(RenderTargetId target)
 {
     std::lock_guard lock(m_mutex);
+    NoteThread();
     auto it = m_targets.find(target);
     if (it == m_targets.end())
         return false;

@@ -87,6 +87,8 @@ private:
 
     Image* TargetImage(RenderTargetId target);
     void Record(std::string line);
+    // Counts a device call from a thread other than the one that made the device.
+    void NoteThread() const;
     void RecordDraw(const Vertex* vertices, uint32_t count, bool user);
 
     void ApplyToWindow(const PresentParams& params);

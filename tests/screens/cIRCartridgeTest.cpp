@@ -6,13 +6,47 @@
 #include "game/screens/cIRCartridge.h"
 #include "game/screens/cLoadingThread.h"
 #include "game/uikit/cLoadingProgress.h"
+#include "Engine/dev/gfx/cTexture.h"
+#include "Engine/dev/gfx/cTextureGroup.h"
+#include "game/uikit/PreloadTextures.h"
+#include "platform/os/Clock.h"
 #include "platform/os/DebugOutput.h"
+#include "platform/os/MessagePump.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace shelltest;
 
 namespace {
+
+// A clock that moves only when the loading code sleeps (and when a test says so), so that
+// how many frames a stage draws depends on the stage's length in this clock, not on how fast
+// the machine runs the threads.
+class SleepDrivenClock {
+public:
+    SleepDrivenClock()
+    {
+        plat::SetClockSource([this] { return m_ticks.load(); }, kFrequency);
+        plat::SetSleepFunction([this](uint32_t ms) { m_ticks += static_cast<int64_t>(ms) * (kFrequency / 1000); });
+    }
+    ~SleepDrivenClock()
+    {
+        plat::SetSleepFunction(nullptr);
+        plat::SetClockSource(nullptr, 0);
+    }
+    SleepDrivenClock(const SleepDrivenClock&) = delete;
+    SleepDrivenClock& operator=(const SleepDrivenClock&) = delete;
+
+    void Advance(double seconds) { m_ticks += static_cast<int64_t>(seconds * kFrequency + 0.5); }
+    double Seconds() const { return static_cast<double>(m_ticks.load()) / kFrequency; }
+
+private:
+    static constexpr int64_t kFrequency = 1'000'000;
+    std::atomic<int64_t> m_ticks{kFrequency};
+};
 
 // The loading screen over a data folder with its bar pictures (the empty bar 400 x 40).
 class LoadingScreenTest : public ShellFixture {
@@ -103,26 +137,128 @@ TEST_F(LoadingScreenTest, EachProgressDrawsAndPresentsOneWholeFrame)
     EXPECT_FALSE(Gui().IsGroupShown(cIRCartridge::kGroup));
 }
 
-TEST_F(LoadingScreenTest, TheLoadingThreadDrawsAFrameAtEveryRaiseOnTheBuildingThread)
+TEST_F(LoadingScreenTest, RaisesDrawAtTheDisplayRateAndTheJoinShowsTheLastCount)
 {
     m_screen.Start();
+    SleepDrivenClock clock;
     cLibtheoraPlayer* video = resourceManager::Instance().CreateVideo();
     cLoadingProgress progress;
     cLoadingThread loading;
+    loading.SetRefreshRate(60);
     ASSERT_TRUE(loading.StartLoading(&m_screen, video, progress));
     const int before = Device().PresentCount();
+    // Quick stages within one frame's time show only the first of them.
     progress.Set(1);
-    progress.Set(1); // no step further: nothing new to show
-    for (int i = 0; i < 45; ++i)
+    for (int i = 0; i < 43; ++i)
         progress.Raise();
-    EXPECT_EQ(progress.Get(), 46);
-    EXPECT_EQ(Device().PresentCount() - before, 46);
-    EXPECT_EQ(loading.GetFramesDrawn(), 46);
-    EXPECT_NEAR(Component(cIRCartridge::kBarFillId)->GetCornerUV(2)->x, 0.936364f, 1e-5f);
+    EXPECT_EQ(Device().PresentCount() - before, 1);
+    EXPECT_NEAR(Component(cIRCartridge::kBarFillId)->GetCornerUV(2)->x, 0.118182f, 1e-5f);
 
-    loading.Join();
+    clock.Advance(1.0 / 60.0);
+    progress.KeepAlive();
+    EXPECT_EQ(Device().PresentCount() - before, 2);
+    EXPECT_NEAR(Component(cIRCartridge::kBarFillId)->GetCornerUV(2)->x, 0.9f, 1e-5f);
+
     progress.Raise();
-    EXPECT_EQ(Device().PresentCount() - before, 46) << "no frames after the join";
+    progress.Raise();
+    loading.Join();
+    EXPECT_EQ(Device().PresentCount() - before, 3) << "the join shows the count no frame showed yet";
+    EXPECT_EQ(loading.GetFramesDrawn(), 3);
+    EXPECT_NEAR(Component(cIRCartridge::kBarFillId)->GetCornerUV(2)->x, 0.936364f, 1e-5f);
+    clock.Advance(1.0);
+    progress.Raise();
+    EXPECT_EQ(Device().PresentCount() - before, 3) << "no frames after the join";
+    resourceManager::Instance().Release(video);
+}
+
+TEST_F(LoadingScreenTest, AStageOfTwoSecondsIsDrawnAtTheDisplayRateWhileItsFileWorkRunsOffThread)
+{
+    m_screen.Start();
+    SleepDrivenClock clock;
+    cLibtheoraPlayer* video = resourceManager::Instance().CreateVideo();
+    cLoadingProgress progress;
+    cLoadingThread loading;
+    loading.SetRefreshRate(60);
+    ASSERT_TRUE(loading.StartLoading(&m_screen, video, progress));
+    progress.Set(5);
+    const int before = Device().PresentCount();
+    const double start = clock.Seconds();
+    std::thread::id workThread;
+    progress.RunOffThread([&] {
+        workThread = std::this_thread::get_id();
+        // Two seconds of the loading clock; a loop that never lets the clock move fails
+        // here after a while instead of hanging.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (clock.Seconds() - start < 2.0 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+    });
+    const double elapsed = clock.Seconds() - start;
+    const int frames = Device().PresentCount() - before;
+    ASSERT_GE(elapsed, 2.0);
+    EXPECT_GE(frames, 60);
+    // At the display's rate, not as fast as the loop can go.
+    EXPECT_LE(frames, static_cast<int>(elapsed * 60.0) + 2);
+    EXPECT_NE(workThread, std::this_thread::get_id());
+    EXPECT_EQ(Device().GetForeignThreadCalls(), 0);
+    loading.Join();
+    resourceManager::Instance().Release(video);
+}
+
+TEST_F(LoadingScreenTest, PreloadedPicturesAreDecodedOffThreadAndMadeOnTheDevicesThread)
+{
+    WritePicture("data/MainMenu/changeplayer.png", 100, 50);
+    WritePicture("data/ui/map0.png", 64, 64);
+    cLibtheoraPlayer* video = resourceManager::Instance().CreateVideo();
+    cLoadingProgress progress;
+    cTextureGroup group;
+    {
+        cLoadingThread loading;
+        ASSERT_TRUE(loading.StartLoading(&m_screen, video, progress));
+        LoadPreloadTextures(group, progress);
+        EXPECT_EQ(progress.Get(), 37);
+    }
+    EXPECT_EQ(Device().GetForeignThreadCalls(), 0);
+    EXPECT_EQ(group.GetCount(), 232);
+    // In the order of the runs: the first picture of the first run comes first.
+    ASSERT_NE(group.GetAt(0)->GetName(), nullptr);
+    EXPECT_EQ(std::wstring(group.GetAt(0)->GetName()), L"data/MainMenu/changeplayer.png");
+    cTexture* map = group.Find(L"data/ui/map0.png");
+    EXPECT_NE(map->GetD3DTexture(), 0u);
+    EXPECT_EQ(map->GetSize().x, 64.0f);
+    // 100 x 50 goes up to powers of two, as a picture loaded on one thread does.
+    EXPECT_EQ(group.GetAt(0)->GetSize().x, 128.0f);
+    EXPECT_EQ(group.GetAt(0)->GetImageWidth(), 100);
+    // The missing ones are reported (from the device's thread, where the log is written).
+    EXPECT_TRUE(m_log.Contains("--->Error in file: cTexture, on line:96"));
+    group.ReleaseAll();
+    resourceManager::Instance().Release(video);
+}
+
+TEST_F(LoadingScreenTest, TheWindowsMessagesAreAnsweredWhileLoadingAndAQuitWaitsForTheMainLoop)
+{
+    plat::MessagePump pump;
+    std::vector<plat::WindowMessageType> seen;
+    pump.SetWindowProc([&](const plat::WindowMessage& msg) {
+        seen.push_back(msg.type);
+        return std::intptr_t{0};
+    });
+    cLibtheoraPlayer* video = resourceManager::Instance().CreateVideo();
+    cLoadingProgress progress;
+    cLoadingThread loading;
+    loading.SetMessagePump(&pump);
+    ASSERT_TRUE(loading.StartLoading(&m_screen, video, progress));
+    pump.PostMessage(plat::WindowMessage{plat::WindowMessageType::Paint, 0, 0});
+    pump.PostQuitMessage(3);
+    pump.PostMessage(plat::WindowMessage{plat::WindowMessageType::Move, 0, 0});
+    progress.RunOffThread([] {});
+    EXPECT_EQ(seen, (std::vector<plat::WindowMessageType>{plat::WindowMessageType::Paint,
+                                                          plat::WindowMessageType::Move}));
+    plat::WindowMessage msg;
+    EXPECT_FALSE(pump.PeekMessage(msg)) << "the quit is held while loading";
+    loading.Join();
+    ASSERT_TRUE(pump.PeekMessage(msg));
+    EXPECT_EQ(msg.type, plat::WindowMessageType::Quit);
+    EXPECT_EQ(msg.wParam, 3u);
     resourceManager::Instance().Release(video);
 }
 
@@ -139,6 +275,10 @@ TEST_F(LoadingScreenTest, WithoutTargetOrVideoNothingStarts)
     const int before = Device().PresentCount();
     progress.Set(5);
     EXPECT_EQ(Device().PresentCount(), before);
+    // The file work then runs where it is asked for.
+    std::thread::id workThread;
+    progress.RunOffThread([&] { workThread = std::this_thread::get_id(); });
+    EXPECT_EQ(workThread, std::this_thread::get_id());
     resourceManager::Instance().Release(video);
 }
 

@@ -9,6 +9,10 @@
 #include "game/hud/cUICartridge.h"
 #include "game/state/cEntryCartridge.h"
 
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 using namespace menutest;
 using namespace guimgr;
 
@@ -94,6 +98,49 @@ TEST_F(MainMenuInitTest, LoadsTheSharedFontsSoundsAndTextures)
     EXPECT_NE(Gui().FindGroup(103168), nullptr);
     EXPECT_NE(Gui().FindGroup(103186), nullptr);
     EXPECT_FALSE(Gui().IsGroupShown(103168));
+}
+
+// The loading screen as the menu's Init sees it: what it was asked to draw, and on which thread.
+class LoadingScreenProbe : public iFrameworkCartridge {
+public:
+    void Init() override {}
+    void Start() override {}
+    void Stop() override {}
+    void Update() override {}
+    void Release() override {}
+    void OnEvent(int eventId, void*, int param) override
+    {
+        if (eventId != EVT_LOADING_PROGRESS)
+            return;
+        counts.push_back(param);
+        if (std::this_thread::get_id() != thread)
+            ++offThread;
+    }
+
+    std::thread::id thread = std::this_thread::get_id();
+    std::vector<int> counts;
+    int offThread = 0;
+};
+
+TEST_F(MainMenuInitTest, UnderTheLoadingScreenTheBuildMakesEveryTextureOnTheDevicesThread)
+{
+    WriteTree(true);
+    LoadingScreenProbe screen;
+    cCartridgeManager::Instance().Register(&screen, cMainMenuCartridge::kLoadingCartridgeId);
+    RegisterMenu();
+
+    EXPECT_FALSE(m_log.Contains("--->Error in file: cIRCartridge, on line:33"));
+    EXPECT_EQ(m_scope->Device().GetForeignThreadCalls(), 0);
+    EXPECT_EQ(m_menu->GetShellTextures().GetCount(), 232);
+    EXPECT_NE(FindTexture(L"data/ui/map0.png")->GetD3DTexture(), 0u);
+    EXPECT_EQ(m_menu->GetLoadingProgress(), 46);
+    EXPECT_EQ(CountEvents(EVT_MAIN_MENU_BUILT), 1);
+    // Drawn from the first count to the last, never backwards, always on the building thread.
+    ASSERT_FALSE(screen.counts.empty());
+    EXPECT_EQ(screen.counts.front(), 1);
+    EXPECT_EQ(screen.counts.back(), 46);
+    EXPECT_TRUE(std::is_sorted(screen.counts.begin(), screen.counts.end()));
+    EXPECT_EQ(screen.offThread, 0);
 }
 
 TEST_F(MainMenuInitTest, WithoutTheFontFileThePrimitiveFontsFallBack)

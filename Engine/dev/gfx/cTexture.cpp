@@ -83,56 +83,72 @@ bool cTexture::Load(const wchar_t* path, plat::PixelFormat format, bool keepName
 {
     if (!path)
         return true;
-    FreeTexture();
-    if (!keepName)
-        SetName(path);
-    m_format = format;
+    return LoadDecoded(path, format, keepName, DecodePicture(path, format));
+}
 
-    plat::ImageResult decoded;
+sDecodedPicture cTexture::DecodePicture(const wchar_t* path, plat::PixelFormat format)
+{
+    sDecodedPicture picture;
+    if (!path)
+        return picture;
+    plat::ImageResult& decoded = picture.decoded;
     std::optional<std::string> resolved = plat::ResolveDataPath(getLocalizedPath(path));
     if (resolved)
         decoded = plat::DecodeImageFile(*resolved);
     else
         decoded = plat::ImageResult::Fail(plat::ImageFormat::Unknown, plat::ImageError::FileNotFound, "no such file");
+    if (!decoded.Ok())
+        return picture;
+    if (Opaque(format))
+        MakeOpaque(decoded.image);
+    picture.imageWidth = decoded.image.width;
+    picture.imageHeight = decoded.image.height;
+    // The picture fills its texture (filtered once, here), as the game's windows and hit tests
+    // expect.
+    const int width = plat::NextPowerOfTwo(picture.imageWidth);
+    const int height = plat::NextPowerOfTwo(picture.imageHeight);
+    if (width != picture.imageWidth || height != picture.imageHeight)
+        decoded.image = plat::ResizeImage(decoded.image, width, height);
+    return picture;
+}
 
+bool cTexture::LoadDecoded(const wchar_t* path, plat::PixelFormat format, bool keepName, sDecodedPicture picture)
+{
+    if (!path)
+        return true;
+    FreeTexture();
+    if (!keepName)
+        SetName(path);
+    m_format = format;
+
+    plat::ImageResult& decoded = picture.decoded;
     bool loaded = false;
     if (!decoded.Ok()) {
         ReportErrorLine(kSource, kLineLoadFailed);
         GetLogger().LogText("Texture not loaded", (plat::WideToUtf8(path) + " (" + decoded.message + ")").c_str());
-    } else if (Opaque(format)) {
-        MakeOpaque(decoded.image);
-    }
-    if (decoded.Ok()) {
+    } else {
         plat::GfxDevice* device = Device();
-        const int imageWidth = decoded.image.width;
-        const int imageHeight = decoded.image.height;
-        const int width = plat::NextPowerOfTwo(imageWidth);
-        const int height = plat::NextPowerOfTwo(imageHeight);
+        plat::CpuImage& pixels = decoded.image;
+        const int width = pixels.width;
+        const int height = pixels.height;
         plat::TextureId texture = device ? device->CreateTexture(width, height, format) : 0;
         if (!device) {
             ReportErrorLine(kSource, kLineNoDevice);
         } else if (!texture) {
             ReportErrorLine(kSource, kLineCreateFailed);
+        } else if (!device->UpdateTexture(texture, {0, 0, width, height}, pixels.pixels.data(), pixels.Pitch(),
+                                          plat::PixelLayout::BGRA)) {
+            ReportErrorLine(kSource, kLineUploadFailed);
+            device->DestroyTexture(texture);
         } else {
-            // The picture fills its texture (filtered once, here), as the game's windows and
-            // hit tests expect.
-            plat::CpuImage pixels = width == imageWidth && height == imageHeight
-                                        ? std::move(decoded.image)
-                                        : plat::ResizeImage(decoded.image, width, height);
-            if (!device->UpdateTexture(texture, {0, 0, width, height}, pixels.pixels.data(), pixels.Pitch(),
-                                       plat::PixelLayout::BGRA)) {
-                ReportErrorLine(kSource, kLineUploadFailed);
-                device->DestroyTexture(texture);
-            } else {
-                m_texture = texture;
-                m_ownsTexture = true;
-                m_desc = {width, height, format};
-                m_pixels = std::move(pixels);
-                m_opaque = AllOpaque(m_pixels);
-                m_imageWidth = imageWidth;
-                m_imageHeight = imageHeight;
-                loaded = true;
-            }
+            m_texture = texture;
+            m_ownsTexture = true;
+            m_desc = {width, height, format};
+            m_pixels = std::move(pixels);
+            m_opaque = AllOpaque(m_pixels);
+            m_imageWidth = picture.imageWidth;
+            m_imageHeight = picture.imageHeight;
+            loaded = true;
         }
     }
     // A picture that did not load cannot be found by its name.

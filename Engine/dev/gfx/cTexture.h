@@ -3,10 +3,19 @@
 #include "Engine/dev/gfx/iResource.h"
 #include "platform/gfx/CpuImage.h"
 #include "platform/gfx/GfxTypes.h"
+#include "platform/gfx/ImageResult.h"
 
 #include <string>
 
 class cMultiTexture;
+
+// A picture read from its file and made ready for a texture (sides raised to powers of two,
+// opaque for the opaque formats), or why it could not be read.
+struct sDecodedPicture {
+    plat::ImageResult decoded;
+    int imageWidth = 0;
+    int imageHeight = 0;
+};
 
 // What the device says about a texture's top level.
 struct sSurfaceDesc {
@@ -35,6 +44,10 @@ public:
     // be read leaves the texture empty, reported in the log, and unless keepName also without
     // a name, so it cannot be found.
     virtual bool Load(const wchar_t* path, plat::PixelFormat format, bool keepName);
+    // The file work of Load, which touches neither the device nor the log, so any thread may
+    // do it; LoadDecoded then does the rest on the device's thread. Together they are Load.
+    static sDecodedPicture DecodePicture(const wchar_t* path, plat::PixelFormat format);
+    bool LoadDecoded(const wchar_t* path, plat::PixelFormat format, bool keepName, sDecodedPicture picture);
     // Null with an error report; atlases answer themselves.
     virtual cMultiTexture* AsMultiTexture();
 

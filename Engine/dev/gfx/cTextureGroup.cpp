@@ -53,6 +53,17 @@ bool cTextureGroup::Load(const wchar_t* path, plat::PixelFormat format, const wc
     return texture->Load(path, format, false);
 }
 
+bool cTextureGroup::LoadDecoded(const wchar_t* path, plat::PixelFormat format, sDecodedPicture picture)
+{
+    if (!path)
+        return false;
+    if (FindFolded(FoldKeyCase(path)))
+        return true;
+    cTexture* texture = resourceManager::Instance().CreateTexture();
+    m_textures.push_back(texture);
+    return texture->LoadDecoded(path, format, false, std::move(picture));
+}
+
 bool cTextureGroup::AddEmpty(const wchar_t* name)
 {
     if (!name)

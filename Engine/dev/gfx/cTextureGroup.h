@@ -5,6 +5,7 @@
 #include <vector>
 
 class cTexture;
+struct sDecodedPicture;
 
 // The textures a screen or scene owns, in insertion order. Every group is listed globally
 // while it exists, so FindTexture finds a texture by name from anywhere. The group does not
@@ -22,6 +23,8 @@ public:
     // stays in the group, empty and nameless.
     bool Load(const wchar_t* path, plat::PixelFormat format = plat::PixelFormat::A8R8G8B8,
               const wchar_t* atlasPath = nullptr);
+    // Load without an atlas, for a picture decoded beforehand by cTexture::DecodePicture.
+    bool LoadDecoded(const wchar_t* path, plat::PixelFormat format, sDecodedPicture picture);
     // A new empty texture with this name (the target of video frames); false for null.
     bool AddEmpty(const wchar_t* name);
     // The first texture of that name, compared without regard to case; else the null texture.

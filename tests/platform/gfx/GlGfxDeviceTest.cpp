@@ -417,6 +417,7 @@ TEST_F(GlDeviceTest, ASecondThreadDrawsWhileTheDeviceIsShared)
     loader.join();
     m_device->EndSharedUse();
     EXPECT_EQ(Pixel(0, 0), 0xFF00AA00u);
+    EXPECT_EQ(m_device->GetForeignThreadCalls(), 0) << "shared use is no foreign call";
 
     // Back to one owner: another thread is refused.
     bool refused = false;
@@ -426,6 +427,7 @@ TEST_F(GlDeviceTest, ASecondThreadDrawsWhileTheDeviceIsShared)
     });
     stranger.join();
     EXPECT_TRUE(refused);
+    EXPECT_EQ(m_device->GetForeignThreadCalls(), 1);
     EXPECT_EQ(Pixel(0, 0), 0xFF00AA00u);
 }
 

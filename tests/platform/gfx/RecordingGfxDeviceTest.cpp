@@ -1,6 +1,7 @@
 #include "platform/gfx/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -41,6 +42,22 @@ TEST(RecordingDevice, DrawsAreRecordedWithTheirStateTransformsAndVertices)
     EXPECT_TRUE(d.Draws()[1].user);
     EXPECT_EQ(d.Calls(), (std::vector<std::string>{"SetVertices 12", "DrawTriangles 6 2", "DrawTriangles 9 2",
                                                    "DrawUserTriangles 1"}));
+}
+
+TEST(RecordingDevice, CallsFromAnotherThreadThanTheCreatorsAreCounted)
+{
+    plat::RecordingGfxDevice d(Params(8, 8));
+    d.Clear(0xFF000000u);
+    plat::TextureId texture = d.CreateTexture(4, 4, plat::PixelFormat::A8R8G8B8);
+    EXPECT_EQ(d.GetForeignThreadCalls(), 0);
+    std::thread other([&] {
+        d.CreateTexture(4, 4, plat::PixelFormat::A8R8G8B8);
+        int w = 0;
+        int h = 0;
+        d.GetTextureSize(texture, w, h);
+    });
+    other.join();
+    EXPECT_EQ(d.GetForeignThreadCalls(), 2);
 }
 
 TEST(RecordingDevice, StretchCopiesSamplePixelCentres)
