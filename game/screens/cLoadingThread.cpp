@@ -180,7 +180,6 @@ int64_t cLoadingThread::FrameInterval() const
 
 void cLoadingThread::OnProgress(void* self, int /*steps*/)
 {
-
     static_cast<cLoadingThread*>(self)->KeepScreenAlive();
 }
 
