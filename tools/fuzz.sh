@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the loaders' libFuzzer targets with clang, under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs each on its seed corpus (tests/fuzz/corpus/<target>/)
-# for the given time.
+# for the given time; the XML targets also take the dictionary tests/fuzz/xml.dict.
 #
 #   bash tools/fuzz.sh [seconds per target (60)] [target ...]   all targets when none is named
 #   bash tools/fuzz.sh --list                                   the targets
@@ -19,6 +19,8 @@ JOBS=${JOBS:-1}
 CORPUS=tests/fuzz/corpus
 TARGETS=(dialogues atlas map recipe guide streamingConfig objectives stringTable profile image vorbis theora
          scene flowgraph actions)
+# The XML targets mutate with the pieces of tests/fuzz/xml.dict.
+XML_TARGETS=" dialogues atlas map recipe guide streamingConfig objectives scene flowgraph actions "
 
 if [[ ${1:-} == --list ]]; then
     printf '%s\n' "${TARGETS[@]}"
@@ -49,9 +51,13 @@ run_one() {
     local target=$1
     local work="$BUILD_DIR/fuzz-corpus/$target" findings="$BUILD_DIR/fuzz-findings/$target"
     mkdir -p "$work" "$findings" "$BUILD_DIR/fuzz-logs"
+    local dict=()
+    if [[ $XML_TARGETS == *" $target "* ]]; then
+        dict=(-dict=tests/fuzz/xml.dict)
+    fi
     # New inputs go to the first folder; the seeds in the repository are only read.
     if "$BUILD_DIR/tests/fuzz/fuzz_$target" "$work" "$CORPUS/$target" \
-        -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+        "${dict[@]}" -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$findings/" >"$BUILD_DIR/fuzz-logs/$target.log" 2>&1; then
         echo "fuzz: $target: no crash in ${SECONDS_EACH} s"
     else

@@ -20,6 +20,7 @@ std::wstring Wide(const std::string& s)
 
 struct Loader {
     const char* name;
+    const char* refusal; // the error line that refuses a file
     const char* validFile;
     // Loads the file and returns how many records it gave (neutral answers are checked too).
     std::function<size_t(const std::wstring&)> load;
@@ -27,6 +28,7 @@ struct Loader {
 
 const Loader kLoaders[] = {
     {"recipes",
+     "cPlayerProfile.cpp, on line:455",
      "<recipedb><recipe><index>1</index><part0>a.png</part0><part1>b.png</part1><full>c.png</full>"
      "<fullhintid>H</fullhintid></recipe><recipe><index>2</index><part0>d.png</part0></recipe></recipedb>",
      [](const std::wstring& path) {
@@ -39,6 +41,7 @@ const Loader kLoaders[] = {
          return db.GetCount();
      }},
     {"map",
+     "cPlayerProfile.cpp, on line:661",
      "<mapdb><location><index>1</index><pos>1,2</pos><scenename>A</scenename></location>"
      "<location><index>2</index><previndex>1</previndex><prevhintpos>3,4</prevhintpos></location></mapdb>",
      [](const std::wstring& path) {
@@ -48,6 +51,7 @@ const Loader kLoaders[] = {
          return db.GetCount();
      }},
     {"streaming",
+     "cPlayerProfile.cpp, on line:19",
      "<StreamingServiceConfiguration><FPS>30</FPS><SplashScreens><SplashScreen i=\"1\">s.png</SplashScreen>"
      "</SplashScreens><Logs><LoggingEnabled>1</LoggingEnabled></Logs></StreamingServiceConfiguration>",
      [](const std::wstring& path) {
@@ -57,6 +61,7 @@ const Loader kLoaders[] = {
          return static_cast<size_t>(config.enabled ? 1 : 0);
      }},
     {"guide",
+     "cStrategyGuide.cpp, on line:46",
      "\xEF\xBB\xBF<xml><toc><h2>T</h2><ul><li>a^b</li></ul></toc><guide><chapter><h2>C</h2>"
      "<page><img src=\"x.png\" position=\"2\"/><ul><li>l</li></ul></page><page/></chapter></guide></xml>",
      [](const std::wstring& path) {
@@ -68,6 +73,20 @@ const Loader kLoaders[] = {
          return static_cast<size_t>(guide.GetPageCount());
      }},
 };
+
+// Far deeper than the parser's stack allows: plainly, behind a quote in a tag name, and with
+// closing tags inside a DOCTYPE.
+std::vector<std::string> DeepInputs()
+{
+    std::string open;
+    std::string close;
+    for (int i = 0; i < 200000; ++i) {
+        open += "<a>";
+        close += "</a>";
+    }
+    return {open, "<a'>" + open, "<mapdb><a'>" + open + close + "</a'></mapdb>",
+            "<!DOCTYPE d [" + close + "]><recipedb>" + open + close + "</recipedb>"};
+}
 
 std::vector<std::string> BrokenInputs()
 {
@@ -88,11 +107,9 @@ std::vector<std::string> BrokenInputs()
         std::string("<mapdb><l><scenename>\xC3\x28\xF0\x9F</scenename></l></mapdb>"),
         std::string(100000, '<'),
     };
-    // Nesting far deeper than any data file.
-    std::string deep;
-    for (int i = 0; i < 200000; ++i)
-        deep += "<a>";
-    inputs.push_back(deep);
+    // Nesting far deeper than any data file, also where a naive count sees little of it.
+    for (const std::string& deep : DeepInputs())
+        inputs.push_back(deep);
     std::mt19937 random(1234);
     for (int n = 0; n < 8; ++n) {
         std::string garbage(static_cast<size_t>(1 + random() % 4096), '\0');
@@ -120,6 +137,23 @@ TEST(BrokenFiles, EveryLoaderSurvivesBrokenInput)
         loader.load(Wide(dir / "folder.xml"));
     }
     EXPECT_NE(log.Text().find("--->Error in file"), std::string::npos);
+}
+
+TEST(BrokenFiles, EveryLoaderRefusesDeepNestingWithItsErrorLine)
+{
+    TempDir dir;
+    const auto deeps = DeepInputs();
+    for (const auto& loader : kLoaders) {
+        SCOPED_TRACE(loader.name);
+        for (size_t i = 0; i < deeps.size(); ++i) {
+            SCOPED_TRACE(i);
+            LogCapture log;
+            EXPECT_EQ(loader.load(Wide(dir.Write("deep.xml", deeps[i]))), 0u);
+            EXPECT_TRUE(log.Contains(std::string("--->Error in file: ") + loader.refusal)) << log.Text();
+        }
+        // And the next file loads.
+        EXPECT_GT(loader.load(Wide(dir.Write("next.xml", loader.validFile))), 0u);
+    }
 }
 
 TEST(BrokenFiles, EveryTruncationOfAValidFileIsSafe)

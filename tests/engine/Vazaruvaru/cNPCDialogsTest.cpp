@@ -508,17 +508,44 @@ TEST_F(NPCDialogsTest, HostileNumbersAreHeldToTheIntRangeAndDeepNestingIsRefused
         RunFor(0.05);
     }
 
-    // Nested far deeper than the parser's stack allows.
-    std::string deep = "<npcdialogsdb><dialog><index>1</index></dialog>";
-    for (int i = 0; i < 100000; ++i)
-        deep += "<a>";
-    for (int i = 0; i < 100000; ++i)
-        deep += "</a>";
-    deep += "</npcdialogsdb>";
-    dir.Write("data/scripts/npcdialogsdb.xml", deep);
-    Dialogs().Reload();
-    EXPECT_EQ(Dialogs().GetDialogCount(), 0);
-    EXPECT_TRUE(LogHas("cNPCDialogs", 252));
+    // Nested far deeper than the parser's stack allows, plainly and disguised: a quote in a tag
+    // name, closing tags inside a DOCTYPE. Each is refused with the loader's error line, and
+    // the next file loads as usual.
+    auto repeat = [](const char* piece) {
+        std::string out;
+        for (int i = 0; i < 100000; ++i)
+            out += piece;
+        return out;
+    };
+    const std::string dialog = "<dialog><index>1</index></dialog>";
+    const std::string deeps[] = {
+        "<npcdialogsdb>" + dialog + repeat("<a>") + repeat("</a>") + "</npcdialogsdb>",
+        "<npcdialogsdb><a'>" + repeat("<a>"),
+        "<npcdialogsdb>" + dialog + "<a'>" + repeat("<a>") + repeat("</a>") + "</a'></npcdialogsdb>",
+        "<!DOCTYPE d [" + repeat("</a>") + "]><npcdialogsdb>" + dialog + repeat("<a>") + repeat("</a>") +
+            "</npcdialogsdb>",
+    };
+    auto refusals = [this] {
+        const std::string log = Log();
+        const std::string line = "--->Error in file: cNPCDialogs, on line:252\r\n";
+        int n = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+            ++n;
+        return n;
+    };
+    for (const std::string& deep : deeps) {
+        SCOPED_TRACE(deep.substr(0, 40));
+        const int before = refusals();
+        dir.Write("data/scripts/npcdialogsdb.xml", deep);
+        Dialogs().Reload();
+        EXPECT_EQ(Dialogs().GetDialogCount(), 0);
+        EXPECT_EQ(refusals(), before + 1);
+
+        dir.Write("data/scripts/npcdialogsdb.xml", "<npcdialogsdb>" + dialog + "</npcdialogsdb>");
+        Dialogs().Reload();
+        EXPECT_EQ(Dialogs().GetDialogCount(), 1);
+        EXPECT_EQ(refusals(), before + 1);
+    }
 }
 
 } // namespace

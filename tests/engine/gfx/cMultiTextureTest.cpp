@@ -118,15 +118,23 @@ TEST_F(MultiTextureTest, AtlasOfMoreThan255FramesIsRefused)
 
 TEST_F(MultiTextureTest, BadAtlasesAreRefusedWithAReport)
 {
-    // Well-formed, but nested far deeper than the parser's stack allows.
-    std::string deep = "<root><a rect=\"1,2,3,4\"/>";
-    for (int i = 0; i < 100000; ++i)
-        deep += "<a>";
-    for (int i = 0; i < 100000; ++i)
-        deep += "</a>";
-    deep += "</root>";
-    const std::string bad[] = {"", "<root><a rect=\"1,2\"></root>", "<Root><a rect=\"1,2,3,4\"/></Root>",
-                               "\xEF\xBB\xBF<root><a rect=\"1,2,3,4\"", "not xml at all", deep};
+    // Nested far deeper than the parser's stack allows: plainly, behind a quote in a tag name
+    // and with closing tags inside a DOCTYPE.
+    std::string open;
+    std::string close;
+    for (int i = 0; i < 100000; ++i) {
+        open += "<a>";
+        close += "</a>";
+    }
+    const std::string frame = "<a rect=\"1,2,3,4\"/>";
+    const std::string bad[] = {"",
+                               "<root><a rect=\"1,2\"></root>",
+                               "<Root><a rect=\"1,2,3,4\"/></Root>",
+                               "\xEF\xBB\xBF<root><a rect=\"1,2,3,4\"",
+                               "not xml at all",
+                               "<root>" + frame + open + close + "</root>",
+                               "<root>" + frame + "<a'>" + open,
+                               "<!DOCTYPE d [" + close + "]><root>" + frame + open + close + "</root>"};
     int reports = 0;
     for (const std::string& text : bad) {
         SCOPED_TRACE(text.substr(0, 60));
