@@ -2,6 +2,7 @@
 
 #include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
 #include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/dataPathConfinement.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cTexture.h"
@@ -21,6 +22,8 @@
 #include "game/state/sPopupRecord.h"
 #include "game/scenekit/sceneBuilderUtils.h"
 
+#include <optional>
+
 namespace {
 
 constexpr plat::PixelFormat kImageFormat = plat::PixelFormat::A8R8G8B8; // format 21
@@ -36,6 +39,14 @@ float& CropReferenceHeight()
 cGUIManager* Gui()
 {
     return cGUIManager::Instance();
+}
+
+// The path, or nothing when it leaves the game folder (refused with an error line).
+std::optional<std::wstring> Confined(std::wstring path)
+{
+    if (!AcceptDataPath(path, "cSceneBuilder", __LINE__))
+        return std::nullopt;
+    return path;
 }
 
 } // namespace
@@ -65,16 +76,13 @@ std::wstring cSceneBuilder::PathOf(const wchar_t* file) const
 
 cTexture* cSceneBuilder::LoadTexture(const wchar_t* file, const wchar_t* atlasFile)
 {
-    const std::wstring path = PathOf(file);
-    if (m_textures) {
-        if (atlasFile) {
-            const std::wstring atlas = PathOf(atlasFile);
-            m_textures->Load(path.c_str(), kImageFormat, atlas.c_str());
-        } else {
-            m_textures->Load(path.c_str(), kImageFormat, nullptr);
-        }
-    }
-    return FindTexture(path.c_str());
+    const std::optional<std::wstring> path = Confined(PathOf(file));
+    const std::optional<std::wstring> atlas = atlasFile ? Confined(PathOf(atlasFile)) : std::nullopt;
+    if (!path || (atlasFile && !atlas))
+        return FindTexture(nullptr);
+    if (m_textures)
+        m_textures->Load(path->c_str(), kImageFormat, atlas ? atlas->c_str() : nullptr);
+    return FindTexture(path->c_str());
 }
 
 cWindow* cSceneBuilder::NewWindow(int id, int layer, cTexture* texture, const Vec2& position, const Vec2& size)
@@ -318,10 +326,9 @@ cWindow* cSceneBuilder::AddPieceWithHighlight(const wchar_t* imageFile, const wc
 
 cLibtheoraPlayer* cSceneBuilder::AddVideo(const sVideoDesc& desc)
 {
-    if (desc.soundFile) {
-        const std::wstring sound = PathOf(desc.soundFile);
-        cSoundEngine::Instance().LoadSound(sound.c_str(), desc.dialogueId, false);
-    }
+    if (desc.soundFile)
+        if (const std::optional<std::wstring> sound = Confined(PathOf(desc.soundFile)))
+            cSoundEngine::Instance().LoadSound(sound->c_str(), desc.dialogueId, false);
     if (!desc.videoFile || !desc.textureName || !m_textures)
         return nullptr;
     m_textures->AddEmpty(desc.textureName);
@@ -329,8 +336,9 @@ cLibtheoraPlayer* cSceneBuilder::AddVideo(const sVideoDesc& desc)
     cLibtheoraPlayer* player = resourceManager::Instance().CreateVideo();
     if (!player)
         return nullptr;
-    const std::wstring video = PathOf(desc.videoFile);
-    player->Load(video.c_str(), texture, desc.alpha);
+    // A refused clip leaves the player empty, as a missing one does.
+    if (const std::optional<std::wstring> video = Confined(PathOf(desc.videoFile)))
+        player->Load(video->c_str(), texture, desc.alpha);
     texture->Fill(0.0f, 0.0f, 0.0f, 0.0f);
     cWindow* w = NewWindow(desc.windowId, m_layer, texture, desc.position, texture->GetWorldSize());
     if (w) {

@@ -1,6 +1,7 @@
 #include "game/state/cRecipeDatabase.h"
 
 #include "Engine/dev/core/cLogger.h"
+#include "Engine/dev/core/dataPathConfinement.h"
 #include "game/state/rapidXmlUtils.h"
 #include "game/state/xmlUtils.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 constexpr const char* kSource = "cPlayerProfile.cpp";
 constexpr int kLineUnreadable = 455;
+constexpr int kLineOutsideGameFolder = 461;
 constexpr const wchar_t* kDefaultText = L"nothing";
 
 bool EqualsNoCase(std::wstring_view a, std::wstring_view b)
@@ -60,8 +62,12 @@ void ReadField(std::string_view name, std::string_view value, cRecipe& recipe)
         recipe.index = TextToInt(value);
     } else if (NameIs(name, "part0") || NameIs(name, "part1") || NameIs(name, "full")) {
         // Only three part slots exist; further parts would overwrite the hint ids.
-        if (recipe.partCount < cRecipe::kMaxParts)
-            recipe.texts[recipe.partCount++] = std::move(text);
+        // A picture from outside the game folder keeps its slot with the default text.
+        if (recipe.partCount < cRecipe::kMaxParts) {
+            if (AcceptDataPath(text, kSource, kLineOutsideGameFolder))
+                recipe.texts[recipe.partCount] = std::move(text);
+            ++recipe.partCount;
+        }
     } else if (NameIs(name, "part0hintid")) {
         SetHint(recipe, cRecipe::kPart0HintId, std::move(text));
     } else if (NameIs(name, "part1hintid")) {

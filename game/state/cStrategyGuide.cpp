@@ -1,6 +1,7 @@
 #include "game/state/cStrategyGuide.h"
 
 #include "Engine/dev/core/cLogger.h"
+#include "Engine/dev/core/dataPathConfinement.h"
 #include "game/state/rapidXmlUtils.h"
 #include "game/state/xmlUtils.h"
 
@@ -48,7 +49,9 @@ bool ReadImage(const RapidNode* img, cGuidePage& page)
     cGuideImage image;
     image.path = std::wstring(kScreensFolder) + Utf8ToWideString(std::string(src->value(), src->value_size()));
     image.position = digit[0] - '0';
-    page.images.push_back(std::move(image));
+    // A picture from outside the game folder is left out; the page reads on.
+    if (AcceptDataPath(image.path, kSource, __LINE__))
+        page.images.push_back(std::move(image));
     return true;
 }
 

@@ -2,12 +2,16 @@
 
 #include "Engine/dev/gfx/cTexture.h"
 #include "Engine/dev/gfx/cTextureGroup.h"
+#include "game/framework/actions/ActionList.h"
 #include "game/framework/flowgraph/sceneGraphFactory.h"
 #include "game/framework/lua/cLuaHost.h"
+#include "game/state/cRecipeDatabase.h"
+#include "game/state/cStrategyGuide.h"
 #include "platform/os/DebugOutput.h"
 
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 using namespace scenetest;
@@ -134,6 +138,72 @@ TEST_F(DataPathRefusalTest, FlowgraphsAndScriptsOutsideTheGameFolderAreRefused)
         EXPECT_EQ(log.ErrorsFrom("cLuaHost"), 1);
     }
     EXPECT_TRUE(host->GetGlobal("escaped").IsNil());
+}
+
+TEST_F(DataPathRefusalTest, GuideAndRecipePicturesAndActionListsOutsideTheGameFolderAreRefused)
+{
+    Write("outside.anim", R"(<actions><action name="delay" id="1" time="1"/></actions>)");
+    Write("game/data/inside.anim", R"(<actions><action name="delay" id="1" time="1"/></actions>)");
+    // Loads the file naming the path; true when the path was kept (or the list loaded).
+    auto guide = [this](const std::string& src) {
+        Write("game/data/CE/Guide/guide.xml", R"(<xml><toc><h2>T</h2><ul><li>c</li></ul></toc><guide><chapter>)"
+                                              R"(<h2>C</h2><page><img src=")" +
+                                                  src + R"(" position="1"/><ul><li>line</li></ul></page>)"
+                                                        R"(</chapter></guide></xml>)");
+        plat::ClearDataPathCache();
+        cStrategyGuide loaded;
+        EXPECT_TRUE(loaded.Load(L"data/CE/Guide/guide.xml"));
+        const cGuidePage& page = loaded.GetPage(1);
+        EXPECT_EQ(page.lines.size(), 1u) << "the page reads on";
+        return !page.images.empty();
+    };
+    auto recipe = [this](const std::string& part) {
+        Write("game/data/scripts/recipedb.xml", "<recipedb><recipe index=\"4\" part0=\"" + part +
+                                                    "\" part1=\"data/b.png\" full=\"data/c.png\"/></recipedb>");
+        plat::ClearDataPathCache();
+        cRecipeDatabase loaded;
+        EXPECT_TRUE(loaded.Load(L"data/scripts/recipedb.xml"));
+        const cRecipe* r = loaded.FindByIndex(4);
+        EXPECT_NE(r, nullptr);
+        if (!r)
+            return false;
+        EXPECT_EQ(r->partCount, 3);
+        EXPECT_EQ(r->texts[cRecipe::kPart1], L"data/b.png") << "the other pictures stay in their slots";
+        return r->texts[cRecipe::kPart0] != L"nothing";
+    };
+    auto actions = [](const std::string& path) {
+        const bool loaded = Actions::ActionList::Instance().Load(path.c_str());
+        Actions::ReleaseActions();
+        return loaded;
+    };
+    const std::string absolute = m_dir / "outside.png";
+    struct Case {
+        const char* source; // the error line's source when refused
+        std::function<bool(const std::string&)> load;
+        std::string path;
+        bool escapes;
+    };
+    const Case cases[] = {
+        {"cStrategyGuide.cpp", guide, "../../../../../outside.png", true},
+        {"cStrategyGuide.cpp", guide, "a/../../../../../../outside.png", true},
+        {"cStrategyGuide.cpp", guide, "../../outside.png", false},
+        {"cStrategyGuide.cpp", guide, "shot.png", false},
+        {"cPlayerProfile.cpp", recipe, "../../outside.png", true},
+        {"cPlayerProfile.cpp", recipe, "../outside.png", true},
+        {"cPlayerProfile.cpp", recipe, absolute, true},
+        {"cPlayerProfile.cpp", recipe, "data/a.png", false},
+        {"ActionList", actions, "../outside.anim", true},
+        {"ActionList", actions, m_dir / "outside.anim", true},
+        {"ActionList", actions, "data/../../outside.anim", true},
+        {"ActionList", actions, "data/inside.anim", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        LogCapture log;
+        EXPECT_EQ(c.load(c.path), !c.escapes);
+        EXPECT_EQ(log.ErrorsFrom(c.source), c.escapes ? 1 : 0) << log.Text();
+        EXPECT_EQ(log.Text().find("outside the game folder refused") != std::string::npos, c.escapes);
+    }
 }
 
 } // namespace

@@ -16,13 +16,17 @@
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/sceneBuilderUtils.h"
 #include "platform/audio/SoundSystem.h"
+#include "platform/os/DataPath.h"
 #include "platform/os/Mouse.h"
 #include "support/ImageTestFiles.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/TheoraTestClip.h"
 #include "support/VorbisTestFile.h"
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 using namespace guimgr;
@@ -52,7 +56,12 @@ protected:
         Gui().AddGroup(kGroup);
         Gui().ShowGroup(kGroup);
         cSceneBuilder::ResetCropHeight();
-        m_folder = Wide((m_dir.Path() / "scene16").string()) + L"/";
+        // "game" in the temp folder is the game folder: the builder's paths are data paths.
+        std::filesystem::create_directories(m_dir.Path() / "game");
+        m_previous = std::filesystem::current_path();
+        std::filesystem::current_path(m_dir.Path() / "game");
+        plat::ClearDataPathCache();
+        m_folder = L"scene16/";
         WritePng("rock.png", 64, 32);
         WritePng("key.png", 32, 16);
         WritePng("piece.png", 40, 20);
@@ -63,7 +72,7 @@ protected:
             xml += "<frame index=\"" + std::to_string(i) + "\" rect=\"" + std::to_string(i * 16) +
                    ",0,16,32\" origsize=\"16,32\" cut_offset=\"0,0\"/>\n";
         xml += "</root>\n";
-        m_dir.Write("scene16/sheet.xml", xml);
+        m_dir.Write("game/scene16/sheet.xml", xml);
         m_builder = std::make_unique<cSceneBuilder>(kGroup, 16, 100, 0, m_folder.c_str(), &m_textures, nullptr);
     }
 
@@ -72,6 +81,8 @@ protected:
         m_builder.reset();
         Clean();
         m_textures.ReleaseAll();
+        std::filesystem::current_path(m_previous);
+        plat::ClearDataPathCache();
         GuiManagerGfxTest::TearDown();
     }
 
@@ -79,12 +90,13 @@ protected:
     {
         plat::CpuImage image = plat::CpuImage::Make(w, h);
         image.Fill(0xFF80C040u);
-        m_dir.Write("scene16/" + name, testsupport::AsString(testsupport::MakePng(image)));
+        m_dir.Write("game/scene16/" + name, testsupport::AsString(testsupport::MakePng(image)));
     }
 
     cGUIMenu& Group() { return *Gui().FindGroup(kGroup); }
 
     TempDir m_dir;
+    std::filesystem::path m_previous;
     std::wstring m_folder;
     cTextureGroup m_textures;
     std::unique_ptr<cSceneBuilder> m_builder;
@@ -141,6 +153,55 @@ TEST_F(cSceneBuilderTest, PathsLongerThanTheOldBufferStillLoad)
     WritePng(name + ".png", 8, 8);
     cWindow* w = m_builder->AddImage(Wide(name + ".png").c_str(), {0.0f, 0.0f});
     EXPECT_NE(w->GetTexture(), &GetNullTexture());
+}
+
+TEST_F(cSceneBuilderTest, PathsLeavingTheGameFolderAreRefusedWithAnErrorLine)
+{
+    plat::CpuImage image = plat::CpuImage::Make(16, 16);
+    image.Fill(0xFF102030u);
+    m_dir.Write("outside.png", testsupport::AsString(testsupport::MakePng(image)));
+    m_dir.Write("outside.xml", R"(<root><frame rect="0,0,8,8" origsize="8,8"/></root>)");
+    testsupport::TheoraClipSpec clip;
+    clip.frames = 2;
+    m_dir.Write("outside.ogv", testsupport::MakeTheoraClip(clip));
+    SetTheoraDecodeMode(plat::TheoraDecodeMode::Synchronous);
+
+    const std::wstring absolute = Wide(m_dir.Path().string()) + L"/";
+    cSceneBuilder outsideFolder(kGroup, 16, 300, 0, absolute.c_str(), &m_textures, nullptr);
+    struct Case {
+        const char* name;
+        std::function<const cTexture*()> add;
+    };
+    const Case cases[] = {
+        {"image", [&] { return m_builder->AddImage(L"../../outside.png", {0.0f, 0.0f})->GetTexture(); }},
+        {"mesh", [&] { return m_builder->AddMesh(L"../../outside.png", {0.0f, 0.0f}, 8, 8, 2)->GetTexture(); }},
+        {"atlas picture",
+         [&] { return m_builder->AddAtlasAnimation(L"../../outside.png", L"sheet.xml", 1.0f, {})->GetTexture(); }},
+        {"atlas file",
+         [&] { return m_builder->AddAtlasAnimation(L"sheet.png", L"../../outside.xml", 1.0f, {})->GetTexture(); }},
+        {"absolute folder", [&] { return outsideFolder.AddImage(L"outside.png", {0.0f, 0.0f})->GetTexture(); }},
+        {"video",
+         [&]() -> const cTexture* {
+             cLibtheoraPlayer* player =
+                 m_builder->AddVideo({250, 42, nullptr, L"../../outside.ogv", L"refused_video", {}, false});
+             const bool loaded = player && player->IsLoaded();
+             if (player) {
+                 cNPCDialogs::Instance().ForgetVideo(player);
+                 resourceManager::Instance().Release(player);
+             }
+             return loaded ? FindTexture(L"refused_video") : &GetNullTexture();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        const cTexture* shown = c.add();
+        EXPECT_TRUE(!shown || shown == &GetNullTexture());
+        EXPECT_EQ(log.ErrorsFrom("cSceneBuilder"), 1);
+        EXPECT_NE(log.Text().find("outside the game folder refused"), std::string::npos);
+    }
+    for (int i = 0; i < m_textures.GetCount(); ++i)
+        EXPECT_EQ(std::wstring(m_textures.GetAt(i)->GetName()).find(L"outside"), std::wstring::npos);
 }
 
 TEST_F(cSceneBuilderTest, AnAtlasAnimationPlaysTheAtlasOfTheFolder)
@@ -237,7 +298,7 @@ TEST_F(cSceneBuilderTest, AVideoGetsItsTextureWindowAndPlayer)
     spec.width = 48;
     spec.height = 32;
     spec.frames = 3;
-    m_dir.Write("scene16/talk.ogv", testsupport::MakeTheoraClip(spec));
+    m_dir.Write("game/scene16/talk.ogv", testsupport::MakeTheoraClip(spec));
 
     cLibtheoraPlayer* player =
         m_builder->AddVideo({250, 42, nullptr, L"talk.ogv", L"talk_video", {-0.3f, 0.2f}, false});
@@ -269,7 +330,7 @@ TEST_F(cSceneBuilderTest, AVideoWithoutAVideoFileLoadsOnlyTheSound)
     cSoundEngine::Instance().Init(cSoundEngine::kModeFMOD);
     testsupport::VorbisSpec spec;
     spec.frames = 4410;
-    m_dir.Write("scene16/voice.ogg", testsupport::MakeVorbis(spec));
+    m_dir.Write("game/scene16/voice.ogg", testsupport::MakeVorbis(spec));
 
     EXPECT_EQ(m_builder->AddVideo({250, 42, L"voice.ogg", nullptr, L"talk_video", {0.0f, 0.0f}, false}), nullptr);
     EXPECT_TRUE(cSoundEngine::Instance().IsLoaded(42));

@@ -2,7 +2,7 @@
 
 #include "Engine/dev/core/cEventQueue.h"
 #include "game/framework/actions/CreateAction.h"
-#include "platform/os/DataPath.h"
+#include "game/framework/dataFilePaths.h"
 
 #include <tinyxml2.h>
 
@@ -75,7 +75,7 @@ bool ActionList::Load(const char* path)
     Clear();
     if (!path)
         return false;
-    const std::optional<std::string> resolved = plat::ResolveDataPath(std::string_view(path));
+    const std::optional<std::string> resolved = ResolveDataFilePath(path, "ActionList", __LINE__);
     if (!resolved)
         return false;
     tinyxml2::XMLDocument document;
