@@ -1,6 +1,7 @@
 #include "game/framework/lua/luaHostFunctions.h"
 
 #include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/cLogger.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cGUIMenu.h"
@@ -18,21 +19,39 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 
 // Host functions are called by Lua from C: they keep no C++ objects with destructors alive
 // across Lua calls that could raise an error.
 namespace {
 
-// A number argument cut toward zero into the int range (NaN gives 0).
-bool ReadInt(lua_State* L, int index, int& out)
+constexpr const char* kSource = "cLuaHost";
+constexpr int kLineNotFinite = 103;
+
+// The one reading of a number argument for every host function: false for a non-number (the
+// call then does nothing), and for NaN or an infinity, which is also reported. A float
+// argument too large for a float is infinite as one, and refused the same way.
+bool ReadNumber(lua_State* L, int index, lua_Number& out, lua_Number limit)
 {
     int isNumber = 0;
     const lua_Number n = lua_tonumberx(L, index, &isNumber);
     if (!isNumber)
         return false;
-    if (std::isnan(n))
-        out = 0;
-    else if (n >= static_cast<lua_Number>(INT_MAX))
+    if (!std::isfinite(n) || std::fabs(n) > limit) {
+        ReportErrorLine(kSource, kLineNotFinite);
+        return false;
+    }
+    out = n;
+    return true;
+}
+
+// Cut toward zero into the int range.
+bool ReadInt(lua_State* L, int index, int& out)
+{
+    lua_Number n = 0;
+    if (!ReadNumber(L, index, n, std::numeric_limits<lua_Number>::max()))
+        return false;
+    if (n >= static_cast<lua_Number>(INT_MAX))
         out = INT_MAX;
     else if (n <= static_cast<lua_Number>(INT_MIN))
         out = INT_MIN;
@@ -43,9 +62,8 @@ bool ReadInt(lua_State* L, int index, int& out)
 
 bool ReadFloat(lua_State* L, int index, float& out)
 {
-    int isNumber = 0;
-    const lua_Number n = lua_tonumberx(L, index, &isNumber);
-    if (!isNumber)
+    lua_Number n = 0;
+    if (!ReadNumber(L, index, n, std::numeric_limits<float>::max()))
         return false;
     out = static_cast<float>(n);
     return true;
@@ -127,7 +145,7 @@ int SendEvent(lua_State* L)
         return 0;
     if (count >= 3 && !ReadFloat(L, 3, delay))
         return 0;
-    if (!std::isfinite(delay) || delay < 0.0f)
+    if (delay < 0.0f)
         delay = 0.0f;
     // No data: handlers that read a typed payload must not get the Lua state.
     cEventQueue::Instance().Post(eventId, nullptr, param, delay);
@@ -297,7 +315,7 @@ int Sync(lua_State* L)
     float delay = 0.0f;
     if (!ReadFloat(L, 2, delay))
         return 0;
-    if (!std::isfinite(delay) || delay < 0.0f)
+    if (delay < 0.0f)
         delay = 0.0f;
     cEventQueue::Instance().Post(EVT_NODE_SYNC, node, SyncParamOfPort(*node, port), delay);
     return 0;

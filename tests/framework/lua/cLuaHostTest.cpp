@@ -9,9 +9,11 @@
 #include "game/framework/lua/luaHostFunctions.h"
 #include "game/framework/sceneCoords.h"
 #include "platform/os/DebugOutput.h"
+#include "support/LogCapture.h"
 
 #include <lua5.2/lua.hpp>
 
+#include <climits>
 #include <cmath>
 #include <string>
 #include <unistd.h>
@@ -372,6 +374,75 @@ TEST_F(LuaHostTest, SyncFiresTheScriptNodesPortAtOnceOrThroughTheQueue)
     EXPECT_EQ(Events()[0].data, &script);
     EXPECT_EQ(PortOfSyncParam(script, Events()[0].param), out);
     EXPECT_EQ(PortOfSyncParam(script, 0), nullptr);
+}
+
+TEST_F(LuaHostTest, NaNAndInfiniteNumbersAreRefusedWithAnErrorLine)
+{
+    INode script("Script");
+    IAnchor* out = script.AddOutput("out");
+    CountingNode target;
+    out->Connect(target.FindInput("in"));
+    const std::string node = std::to_string(script.GetHandle());
+    m_host->SetGlobal("__NODE__", cLuaValue::Int(script.GetHandle()));
+    m_here->SetPosition({0.25f, 0.5f});
+    const Vec2 before = *m_here->GetPosition();
+    const bool enabled = m_here->IsEnabled();
+    const int hover = m_here->GetHoverEvent(0.0f, 0.0f);
+
+    // Each call or reading takes one number that is NaN or infinite (1e39 is infinite as a
+    // float) and so does nothing.
+    const std::string calls[] = {
+        "SHOW(0/0)",
+        "SHOW(1/0, 5)",
+        "SHOW(121900, -1e309)",
+        "DEACTIVATE(0/0)",
+        "SEND_EVENT(0/0)",
+        "SEND_EVENT(16003, 1/0)",
+        "SEND_EVENT(16003, 1, 0/0)",
+        "SEND_EVENT(16003, 1, 1e39)",
+        "MOVE(5, 0/0, 100, false)",
+        "MOVE(121900, 5, 100, 1/0, true)",
+        "ROTATE(5, 0/0, 1, 1)",
+        "ROTATE(5, 1, 1e309, 1)",
+        "ROTATE_CENTERED(5, 1/0)",
+        "ROTATE_CENTERED(121900, 5, -1e39)",
+        "SET_ON_MOUSEOVER_EVENT(5, 0/0)",
+        "SET_ON_MOUSE_LEFTCLICK_EVENT(1/0, 5, 16003)",
+        "START_TRANSLATION(121900, 5, 300, 200, 0/0, 100, false)",
+        "START_TRANSLATION(121900, 5, 300, 200, 1, -1/0, false)",
+        "SYNC('out', 0/0)",
+        "SYNC('out', -1/0)",
+        "__NODE__ = 0/0 SYNC('out') __NODE__ = " + node,
+        "__result = GET_ANGLE(0/0)",
+        "__result = GET_ALPHA(121900, 1/0)",
+        "__result = GET_SCENE_GUID(0/0)",
+    };
+    for (const std::string& call : calls) {
+        SCOPED_TRACE(call);
+        LogCapture log;
+        m_host->SetGlobal("__result", cLuaValue::Int(7));
+        ASSERT_TRUE(Run(call.c_str()));
+        Step(1.0);
+        EXPECT_EQ(log.ErrorsFrom("cLuaHost"), 1);
+        EXPECT_FALSE(m_here->IsVisible());
+        EXPECT_EQ(m_here->IsEnabled(), enabled);
+        EXPECT_EQ(m_here->GetPosition()->x, before.x);
+        EXPECT_EQ(m_here->GetPosition()->y, before.y);
+        EXPECT_EQ(m_here->GetRotation(), 0.0f);
+        EXPECT_EQ(m_here->GetHoverEvent(0.0f, 0.0f), hover);
+        EXPECT_TRUE(Events().empty());
+        EXPECT_EQ(target.count, 0);
+        if (call.starts_with("__result"))
+            EXPECT_TRUE(m_host->GetGlobal("__result").IsNil());
+    }
+
+    // Large finite numbers are still numbers.
+    LogCapture log;
+    ASSERT_TRUE(Run("ROTATE_CENTERED(5, 1e30) SEND_EVENT(16003, 1e300)"));
+    EXPECT_EQ(log.ErrorsFrom("cLuaHost"), 0);
+    EXPECT_FLOAT_EQ(m_here->GetRotation(), 1e30f);
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0], (sSeen{16003, nullptr, INT_MAX}));
 }
 
 } // namespace
