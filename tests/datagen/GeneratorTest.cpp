@@ -70,11 +70,35 @@ INSTANTIATE_TEST_SUITE_P(
                       BadEntry{"data/a.xml xml\n    <a>", "does not parse"},
                       BadEntry{"data/a.xml xml template=missing.xml", "no such file"},
                       BadEntry{"data/a.xml xml template=../secret.xml", "inside the templates"},
+                      BadEntry{"data/a.xml xml template=sub/../../secret.xml", "inside the templates"},
+                      BadEntry{"data/a.xml xml template=/etc/passwd", "absolute path"},
+                      BadEntry{"data/a.txt text template=/etc/hostname", "absolute path"},
+                      BadEntry{"data/a.xml xml template=//etc/passwd", "absolute path"},
                       BadEntry{"data/a.xml xml template=other.xml\n  <a/>", "not both"},
                       BadEntry{"data/a.ttf ttf from=\"No Such Family\"", "no installed font"},
                       BadEntry{"data/a.ttf ttf family=\"Bad\tName\"", "printable ASCII"},
                       BadEntry{"data/a.bin bytes length=3\n    abc", "not both"},
                       BadEntry{"data/a.zip zip", "unknown kind"}));
+
+TEST(Generator, TemplatesAreReadFromInsideTheTemplatesFolder)
+{
+    TempDir dir;
+    const std::string templates = WriteTemplates(dir);
+    dir.Write("templates/sub/note.txt", "inside");
+    dir.Write("templates/odd..name.txt", "dots");
+    const datagen::Manifest manifest = Parse("data/a.xml xml template=other.xml\n"
+                                             "data/b.txt text template=sub/./note.txt\n"
+                                             "data/c.txt text template=odd..name.txt\n");
+    const std::string expected[] = {"<root>\n  <item id=\"1\"/>\n</root>\n", "inside", "dots"};
+    ASSERT_EQ(manifest.entries.size(), std::size(expected));
+    datagen::GreyboxGenerator generator(templates);
+    for (size_t i = 0; i < manifest.entries.size(); ++i) {
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(generator.Build(manifest.entries[i], bytes, error)) << error;
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected[i]);
+    }
+}
 
 TEST(Generator, EverySpellingOfAFolderLandsInTheFolderMadeFirst)
 {

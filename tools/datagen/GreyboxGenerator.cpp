@@ -70,6 +70,19 @@ bool Fail(std::string& error, const std::string& message)
     return false;
 }
 
+// Why a "template=" name cannot be read, or nothing: it must stay inside the templates
+// folder, as joining an absolute path to the folder would give the absolute path itself.
+std::string TemplateNameError(const std::string& name)
+{
+    const std::filesystem::path path(name);
+    if (path.has_root_path())
+        return "an absolute path; name a file relative to the templates folder";
+    for (const auto& element : path)
+        if (element == "..")
+            return "must name a file inside the templates folder (no \"..\")";
+    return {};
+}
+
 bool KeysDone(EntryKeys& keys, std::string& error)
 {
     if (!keys.Error().empty())
@@ -299,8 +312,9 @@ bool GreyboxGenerator::BuildText(const ManifestEntry& entry, std::vector<uint8_t
     if (!name.empty()) {
         if (!entry.block.empty())
             return Fail(error, "give the content either as indented lines or as template=, not both");
-        if (name.find("..") != std::string::npos)
-            return Fail(error, "template=" + name + ": must name a file inside the templates folder");
+        const std::string refused = TemplateNameError(name);
+        if (!refused.empty())
+            return Fail(error, "template=" + name + ": " + refused);
         if (!ReadWholeFile((std::filesystem::path(m_templates) / name).string(), bytes))
             return Fail(error, "template=" + name + ": no such file in " + m_templates);
     } else {
