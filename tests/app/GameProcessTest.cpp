@@ -264,6 +264,38 @@ TEST(GameProcess, StartedWhereNoDataIsTheGameTakesThePlaceholderDataBesideItElse
     }
 }
 
+// The dialogue database, read at start-up, nested far deeper than the XML parser's stack
+// allows with the depth hidden from a plain tag count: refused with its loader's error line,
+// and the game starts.
+TEST(GameProcess, ADeeplyNestedDialogueDatabaseIsRefusedAndStartUpCarriesOn)
+{
+    std::string open;
+    std::string close;
+    for (int i = 0; i < 100000; ++i) {
+        open += "<a>";
+        close += "</a>";
+    }
+    const std::string variants[] = {
+        "<npcdialogsdb><a'>" + open,
+        "<!DOCTYPE d [" + close + "]><npcdialogsdb>" + open + close + "</npcdialogsdb>",
+    };
+    for (const std::string& text : variants) {
+        SCOPED_TRACE(text.substr(0, 20));
+        GameHome home;
+        home.dir.Write("data/scripts/npcdialogsdb.xml", text);
+        {
+            GameProcess game(home, home.dir / "stderr.txt");
+            ASSERT_TRUE(game.Started());
+            ASSERT_TRUE(WaitForText(home.LogPath(), "Main menu started", kLimit))
+                << TempDir::Read(home.dir / "stderr.txt");
+            game.Signal(SIGTERM);
+            EXPECT_EQ(game.WaitForExit(kLimit), 0);
+        }
+        EXPECT_NE(TempDir::Read(home.LogPath()).find("--->Error in file: cNPCDialogs, on line:252"),
+                  std::string::npos);
+    }
+}
+
 TEST(GameProcess, SecondInstanceIsRefused)
 {
     GameHome home;
