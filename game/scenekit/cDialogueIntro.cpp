@@ -51,6 +51,24 @@ void cDialogueIntro::HideHudPictureFor(float seconds)
     Schedule(kShowPicture, seconds);
 }
 
+void cDialogueIntro::HideHudPicture()
+{
+    if (iGUIComponent* picture = HudPicture())
+        picture->SetVisible(false);
+    m_pictureHidden = true;
+}
+
+void cDialogueIntro::ShowHudPicture(float fadeSeconds)
+{
+    m_pictureHidden = false;
+    iGUIComponent* picture = HudPicture();
+    if (!picture)
+        return;
+    picture->SetVisible(true);
+    if (cGUITransform* transform = picture->GetTransform())
+        transform->Fade(0.0f, 1.0f, fadeSeconds, -1, 0, 0.0f, false);
+}
+
 bool cDialogueIntro::IsMelodyPlaying() const
 {
     return m_melody >= 0 && cSoundEngine::Instance().IsSceneMusicPlaying(m_melody);

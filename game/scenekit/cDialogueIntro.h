@@ -8,8 +8,8 @@
 // melody has stopped (EVT_SCENE_SOUND_STOPPED) the soundtrack comes back over 1 s. The same
 // pair serves a scene's first-visit theme without a dialogue.
 //
-// A member of the scene; the scene registers it with OwnCallbacks so that leaving cancels the
-// picture's pending fade.
+// The scene kit holds one for every scene (cHandBuiltScene::Intro): it hands it the dialogue
+// and sound events and calls OnLeave and cancels its callbacks when the scene is left.
 class cDialogueIntro : public CallbackTarget {
 public:
     static constexpr float kMelodyFadeIn = 0.5f;
@@ -23,6 +23,10 @@ public:
     void Play(int dialogueId, const wchar_t* avatar, int melodyId);
     // Hides the HUD's dialogue picture now and fades it in (0 to 1 over 0.5 s) after the delay.
     void HideHudPictureFor(float seconds);
+    // Hides the HUD's dialogue picture until ShowHudPicture, which shows it and fades it in
+    // over the seconds.
+    void HideHudPicture();
+    void ShowHudPicture(float fadeSeconds);
 
     // EVT_DIALOG_ENDED: fades the melody out while it plays; true when it did.
     bool OnDialogueEnded();

@@ -23,6 +23,7 @@
 #include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
 #include "game/hud/hudRecords.h"
 #include "game/scenekit/cSceneBuilder.h"
+#include "game/scenekit/cSceneDust.h"
 #include "game/scenekit/cSequencePlayer.h"
 #include "game/scenekit/sceneBuilderUtils.h"
 #include "game/scenekit/sceneUtils.h"
@@ -63,6 +64,7 @@ cHandBuiltScene::cHandBuiltScene(int sceneNumber, const wchar_t* folder)
     , m_privateFirst(SceneEventBase(sceneNumber))
     , m_privateLast(ScenePrivateEventLast(sceneNumber))
 {
+    OwnCallbacks(&m_intro);
 }
 
 // Only the scene's own members go: the GUI manager and the sound engine may be gone.
@@ -148,6 +150,81 @@ cWindow* cHandBuiltScene::AddPicture(int k, int id, const wchar_t* file, float p
             SetLinearFilter(w);
     }
     return w;
+}
+
+cWindow* cHandBuiltScene::AddPicture(int k, const sPicture& row)
+{
+    cTexture* texture = LoadSceneTexture(row.file);
+    cGUIManager* gui = cGUIManager::Instance();
+    cWindow* w = gui ? gui->AddWindow(GetGroupId(k)) : nullptr;
+    if (!w)
+        return nullptr;
+    w->Init(row.layer, row.id, texture, pixelToWorldF(row.x, row.y), texture->GetWorldSize());
+    const unsigned f = row.flags;
+    if (f & kPictureLinear)
+        SetLinearFilter(w);
+    if (f & kPictureAdditive)
+        SetAdditiveBlend(w);
+    if (f & kPictureHidden)
+        w->SetVisible(false);
+    if (f & kPictureClear)
+        w->SetAlpha(0.0f);
+    if (f & kPictureDisabled)
+        w->SetEnabled(false);
+    if (f & kPicturePixelHit)
+        w->SetPixelHitTest(true, 0.0f);
+    if (f & kPictureHotspot) {
+        if (row.right != row.left || row.bottom != row.top) {
+            const Vec2 a = pixelToWorldF(row.left, row.top);
+            const Vec2 b = pixelToWorldF(row.right, row.bottom);
+            w->SetHitRect({a.x, a.y, b.x, b.y}, false);
+        }
+        if (row.step >= 0 && (f & kPicturePress))
+            w->SetPressEvent(GetPrivateEvent(row.step));
+        else if (row.step >= 0)
+            w->SetClickEvent(GetPrivateEvent(row.step));
+        if (row.hover >= 0)
+            w->SetHoverEvent(row.hover);
+    }
+    if (f & kPictureItemTarget)
+        w->SetEventTag(kItemTargetTag);
+    return w;
+}
+
+void cHandBuiltScene::AddPictures(int k, std::span<const sPicture> rows)
+{
+    for (const sPicture& row : rows)
+        AddPicture(k, row);
+}
+
+cHotlink* cHandBuiltScene::AddHotspotRow(int k, const sHotspot& row)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    cHotlink* h = gui ? gui->AddHotlink(GetGroupId(k)) : nullptr;
+    if (!h)
+        return nullptr;
+    const Vec2 a = pixelToWorldF(row.left, row.top);
+    const Vec2 b = pixelToWorldF(row.right, row.bottom);
+    // Placed on its rectangle, so that what flies from it to the bag starts there.
+    h->Init(row.layer, row.id, a, {b.x - a.x, a.y - b.y});
+    h->SetHitRect({a.x, a.y, b.x, b.y}, false);
+    if (row.step >= 0)
+        h->SetClickEvent(GetPrivateEvent(row.step));
+    if (row.hover >= 0)
+        h->SetHoverEvent(row.hover);
+    if (row.itemTarget)
+        h->SetEventTag(kItemTargetTag);
+    if (row.sparkleX >= 0) {
+        const Vec2 p = pixelToWorld(row.sparkleX, row.sparkleY);
+        PostSparkleAtComponent(h, p.x, p.y, 0);
+    }
+    return h;
+}
+
+void cHandBuiltScene::AddHotspots(int k, std::span<const sHotspot> rows)
+{
+    for (const sHotspot& row : rows)
+        AddHotspotRow(k, row);
 }
 
 cHotlink* cHandBuiltScene::AddHotlink(int k, int id, const sHotlinkEvents& events)
@@ -319,12 +396,13 @@ void cHandBuiltScene::SetPrivateRange(int first, int last)
 
 // --- Start ---
 
-void cHandBuiltScene::PlaySceneSoundSet(int ambienceId, int track)
+void cHandBuiltScene::PlaySceneSoundSet(int ambienceId, int track, int firstTrack)
 {
     int t[8];
     for (int i = 0; i < 8; ++i)
         t[i] = track >= 0 ? track : kSceneMusicFirstTrack + i;
-    const cSoundSet set(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], ambienceId, kSceneSoundSetKey, -1, true);
+    const cSoundSet set(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], ambienceId, kSceneSoundSetKey, firstTrack,
+                        true);
     cSoundEngine::Instance().PlaySoundSet(&set);
 }
 
@@ -358,11 +436,12 @@ void cHandBuiltScene::PostSceneStateChanged()
     cEventQueue::Instance().Post(EVT_SCENE_STATE_CHANGED, nullptr, m_sceneNumber, 0.0f);
 }
 
-void cHandBuiltScene::StartLocation(int ambienceId, int backTarget, int track)
+void cHandBuiltScene::StartLocation(int ambienceId, int backTarget, int track, int firstTrack)
 {
-    PlaySceneSoundSet(ambienceId, track);
+    PlaySceneSoundSet(ambienceId, track, firstTrack);
     ShowSceneGroup(0);
     PostLocationMode(backTarget);
+    RestoreFromRecord();
 }
 
 void cHandBuiltScene::StartPrologue(int ambienceId, int backTarget, int track)
@@ -592,6 +671,193 @@ void cHandBuiltScene::ReportMissingData(int line) const
     ReportErrorLineAndEvents(m_sourceName.c_str(), line);
 }
 
+// --- Dispatch ---
+
+void cHandBuiltScene::OnEvent(int eventId, void* data, int param)
+{
+    if (IsKeyboardEvent(param))
+        data = nullptr;
+    if (m_tutorial.HandleEvent(eventId, data, param))
+        return;
+    if (HandleSequenceStep(eventId, data, param))
+        return;
+    const int k = eventId >= m_privateFirst && eventId <= m_privateLast ? eventId - SceneEventBase(m_sceneNumber) : -1;
+    if (k >= 0 && eventId == m_privateLast) {
+        m_relay.Pass(param);
+        return;
+    }
+    switch (eventId) {
+    case EVT_HINT_REQUEST:
+        OnHintRequest();
+        return;
+    case EVT_BACK:
+        OnBack();
+        return;
+    case EVT_DIALOG_ENDED:
+        m_intro.OnDialogueEnded();
+        break;
+    case EVT_SCENE_SOUND_STOPPED:
+        m_intro.OnSceneSoundStopped(param);
+        break;
+    case EVT_MOUSE_LEFT_UP:
+        // A step that any click completes hears of the click in the next frame.
+        for (int i = 0; i < m_tutorial.GetStepCount(); ++i)
+            if (m_tutorial.GetStep(i).completesOnClick) {
+                cEventQueue::Instance().PostDeferred(EVT_TUTORIAL_CLICK, nullptr, -1);
+                break;
+            }
+        break;
+    default:
+        break;
+    }
+    if (k < 0) {
+        OnSharedEvent(eventId, data, param);
+        return;
+    }
+    if (param == kItemTargetTag) {
+        const int item = HeldItemId();
+        if (item >= 0 && OnItemUsed(k, item))
+            return;
+    }
+    OnStep(k, data, param);
+}
+
+void cHandBuiltScene::OnStep(int, void*, int) {}
+
+bool cHandBuiltScene::OnItemUsed(int, int)
+{
+    return false;
+}
+
+void cHandBuiltScene::OnBack() {}
+
+void cHandBuiltScene::OnSharedEvent(int, void*, int) {}
+
+void cHandBuiltScene::OnHintRequest()
+{
+    for (const sHint& row : m_hints) {
+        if (!IsViewOpen(row.view) || (row.when && !row.when()))
+            continue;
+        Answer(row.answerOf ? row.answerOf() : row.answer);
+        return;
+    }
+    AnswerNoHint();
+}
+
+void cHandBuiltScene::Answer(const sHintAnswer& answer)
+{
+    switch (answer.kind) {
+    case sHintAnswer::kPixel:
+        AnswerHintAtPixel(static_cast<int>(answer.x), static_cast<int>(answer.y));
+        break;
+    case sHintAnswer::kWorld:
+        AnswerHint(answer.x, answer.y);
+        break;
+    case sHintAnswer::kFromTo:
+        AnswerHintFromTo(answer.x, answer.y, answer.x2, answer.y2);
+        break;
+    case sHintAnswer::kNone:
+        AnswerNoHint();
+        break;
+    }
+}
+
+// --- Tables ---
+
+void cHandBuiltScene::Apply(const sRestore& row)
+{
+    iGUIComponent* c = Component(row.view, row.id);
+    if (!c)
+        return;
+    if (row.shown >= 0)
+        c->SetVisible(row.shown != 0);
+    if (row.enabled >= 0)
+        c->SetEnabled(row.enabled != 0);
+    if (row.alpha >= 0.0f)
+        c->SetAlpha(row.alpha);
+}
+
+void cHandBuiltScene::RestoreFromRecord()
+{
+    for (const sRestore& row : m_restoreRows)
+        if (GetBit(row.bit) != row.whenClear)
+            Apply(row);
+    for (const sPickUp& row : m_pickUps) {
+        if (!IsTaken(row))
+            continue;
+        if (row.id == row.item)
+            Enable(row.view, row.id, false);
+        else
+            Show(row.view, row.id, false);
+    }
+}
+
+void cHandBuiltScene::ShowSolved(int bit)
+{
+    for (const sRestore& row : m_restoreRows)
+        if (row.bit == bit && !row.whenClear)
+            Apply(row);
+}
+
+void cHandBuiltScene::SolveStep(int bit)
+{
+    SetBit(bit);
+    ShowSolved(bit);
+}
+
+bool cHandBuiltScene::IsTaken(const sPickUp& row) const
+{
+    return row.bit >= 0 ? GetBit(row.bit) : IsItemFound(row.item);
+}
+
+bool cHandBuiltScene::IsTaken(int item) const
+{
+    for (const sPickUp& row : m_pickUps)
+        if (row.item == item)
+            return IsTaken(row);
+    return IsItemFound(item);
+}
+
+void cHandBuiltScene::TakePickUp(int item, int param)
+{
+    iGUIComponent* flying = nullptr;
+    for (const sPickUp& row : m_pickUps) {
+        if (row.item != item)
+            continue;
+        if (row.bit >= 0)
+            SetBit(row.bit);
+        if (row.id == item)
+            flying = Component(row.view, row.id);
+        else
+            Show(row.view, row.id, false);
+    }
+    CollectItem(flying, param);
+}
+
+// --- Visit-scoped objects ---
+
+cSequencePlayer& cHandBuiltScene::MakeSequencePlayer(bool loop, int repeatCount)
+{
+    cSequencePlayer& player = m_visit.Make<cSequencePlayer>(loop, repeatCount);
+    OwnSequencePlayer(&player);
+    m_visitSequences.push_back(&player);
+    return player;
+}
+
+cSceneDust& cHandBuiltScene::MakeDust(int k, int firstId, int layer, const sDustLook& look,
+                                      const sDustLayer* layers)
+{
+    cSceneDust& dust = m_visit.Make<cSceneDust>();
+    dust.SetUp(GetGroupId(k), firstId, layer, look, layers);
+    return dust;
+}
+
+void cHandBuiltScene::PostSharedLater(int eventId, void* data, int param, float delay)
+{
+    const int slot = m_relay.Hold(eventId, data, param);
+    cEventQueue::Instance().Post(m_privateLast, nullptr, slot, delay);
+}
+
 // --- Release ---
 
 void cHandBuiltScene::CancelOwnEvents()
@@ -608,6 +874,9 @@ void cHandBuiltScene::CancelOwnEvents()
 
 void cHandBuiltScene::Release()
 {
+    // Leaving mid-intro: the music and the HUD's picture the intro holds come back now.
+    m_intro.OnLeave();
+    m_relay.Clear();
     m_textures.ReleaseAll();
     m_texts.Clear();
     m_cache.Clear();
@@ -624,6 +893,11 @@ void cHandBuiltScene::Release()
         timer->Stop();
     if (cEventQueue::IsAlive())
         CancelOwnEvents();
+    // What the visit made goes before its groups, its pending steps cancelled above.
+    for (cSequencePlayer* player : m_visitSequences)
+        m_sequences.erase(std::remove(m_sequences.begin(), m_sequences.end(), player), m_sequences.end());
+    m_visitSequences.clear();
+    m_visit.End();
 
     if (cGUIManager* gui = cGUIManager::Instance()) {
         for (int id : m_groups)

@@ -3,10 +3,16 @@
 #include "Engine/dev/core/iFrameworkCartridge.h"
 #include "Engine/dev/core/vectors.h"
 #include "Engine/dev/gfx/cTextureGroup.h"
+#include "game/scenekit/cDialogueIntro.h"
+#include "game/scenekit/cEventRelay.h"
 #include "game/scenekit/cSceneComponentCache.h"
+#include "game/scenekit/cTutorialController.h"
+#include "game/scenekit/cVisitObjects.h"
 #include "game/scenekit/sceneIds.h"
+#include "game/scenekit/sceneRows.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +31,9 @@ class cSequencePlayer;
 class cTexture;
 class cVideo;
 class iGUIComponent;
+class cSceneDust;
+struct sDustLayer;
+struct sDustLook;
 struct sVideoDesc;
 
 // A picture that is clicked on a rectangle of its own: its id and file, its top-left, the
@@ -77,6 +86,12 @@ public:
     void Stop() override {}
     // The epilogue. A scene that overrides it does its own part and then calls this.
     void Release() override;
+    // The kit's dispatch: tutorial events to Tutorial(), the dialogue's and melody's ends to
+    // Intro(), the steps of the scene's sequence players and relayed events; then
+    // EVT_HINT_REQUEST to OnHintRequest, EVT_BACK to OnBack, a private event k to OnItemUsed
+    // (an item target clicked with an object held) or else OnStep, and every other event to
+    // OnSharedEvent. Keyboard events carry no data.
+    void OnEvent(int eventId, void* data, int param) override;
 
     int GetSceneNumber() const { return m_sceneNumber; }
     int GetGroupId(int k = 0) const { return SceneGroupId(m_sceneNumber, k); }
@@ -102,6 +117,55 @@ public:
     iGUIComponent* Component(int k, int id);
 
 protected:
+    // --- Handlers the kit calls (see OnEvent) ---
+    virtual void OnStep(int k, void* data, int param);
+    // target: the private step of the clicked item target. True when the scene used the item;
+    // false passes the click on to OnStep (a comment, a wrong object).
+    virtual bool OnItemUsed(int target, int item);
+    // Walks the hint table (SetHints).
+    virtual void OnHintRequest();
+    virtual void OnBack();
+    virtual void OnSharedEvent(int eventId, void* data, int param);
+
+    // --- Tables (kept by the scene; see sceneRows.h) ---
+    // Applied by RestoreFromRecord: every row whose bit condition holds.
+    void SetRestoreRows(std::span<const sRestore> rows) { m_restoreRows = rows; }
+    void SetPickUps(std::span<const sPickUp> rows) { m_pickUps = rows; }
+    void SetHints(std::vector<sHint> hints) { m_hints = std::move(hints); }
+    // The rows of solved steps and taken pick-ups; StartLocation (and so StartPrologue) calls it.
+    void RestoreFromRecord();
+    // The bit set, then the rows of that bit applied: the step shows solved.
+    void SolveStep(int bit);
+    // The rows of the bit applied, for a step whose bit was set before its effect ended.
+    void ShowSolved(int bit);
+    // The pick-up taken: its bits set, its other components hidden and its own component (the
+    // one bearing the object's id) sent to the bag (EVT_COLLECT_ITEM with the param).
+    void TakePickUp(int item, int param = -1);
+    bool IsTaken(const sPickUp& row) const;
+    bool IsTaken(int item) const;
+
+    // --- Visit-scoped objects ---
+    // Made now, ended by Release (callbacks cancelled, then destroyed): nothing of the visit
+    // outlives it, and the scene has no line to write for it.
+    template <class T, class... Args>
+    T& MakeForVisit(Args&&... args)
+    {
+        return m_visit.Make<T>(std::forward<Args>(args)...);
+    }
+    // A sequence player of this visit whose steps HandleSequenceStep and Release know.
+    cSequencePlayer& MakeSequencePlayer(bool loop, int repeatCount);
+    // Three layers of drifting dust in view k from window firstId on (layers: three rows, null
+    // for kStandardDust), set up now and ended with the visit; the scene spawns them where their
+    // windows belong.
+    cSceneDust& MakeDust(int k, int firstId, int layer, const sDustLook& look, const sDustLayer* layers = nullptr);
+    // Shared event eventId with the scene's data after the delay, relayed through the scene's
+    // own last private step, so that leaving cancels it with the scene's steps.
+    void PostSharedLater(int eventId, void* data, int param, float delay);
+    int GetRelayStep() const { return m_privateLast - SceneEventBase(m_sceneNumber); }
+
+    cTutorialController& Tutorial() { return m_tutorial; }
+    cDialogueIntro& Intro() { return m_intro; }
+
     // --- Init: what Release undoes ---
     // folder + file under the id; streamed as the engine's third argument.
     bool LoadSceneSound(const wchar_t* file, int soundId, bool streamed = false, int unused = 0);
@@ -115,6 +179,12 @@ protected:
     // A window of group k showing folder + file at its own size, top-left at the logical pixel;
     // linear: filtered smoothly when scaled or moved by fractions of a pixel.
     cWindow* AddPicture(int k, int id, const wchar_t* file, float px, float py, bool linear = false);
+    // A picture of group k for every row, in order (drawn in that order within a layer).
+    void AddPictures(int k, std::span<const sPicture> rows);
+    cWindow* AddPicture(int k, const sPicture& row);
+    // A hotspot of group k for every row.
+    void AddHotspots(int k, std::span<const sHotspot> rows);
+    cHotlink* AddHotspotRow(int k, const sHotspot& row);
     // Of group k; its click posts private event picture.step.
     cWindow* AddClickablePicture(int k, const sClickablePicture& picture);
     // A mesh of group k showing folder + file at its own size, top-left at the logical pixel,
@@ -124,7 +194,7 @@ protected:
     cSceneBuilder* MakeBuilder(int k, int firstId, int layer);
     // The frame of close-up k (EVT_SHOW_POPUP): width and height in pixels, centre in logical
     // pixels; close button on, decorations 0, 0, 1, 1, no title bar. Builder-built scenes may
-    // use cSceneBuilder::PostPopupWindow instead, which takes the height first.
+    // use cSceneBuilder::PostPopupWindow, which takes its sizes in the same order.
     void PostPopupFrame(int k, int width, int height, int centreX, int centreY, int firstId = kPopupFrameFirstId,
                         int closeEvent = EVT_ZOOM_CLOSE);
 
@@ -147,8 +217,9 @@ protected:
     void SetPrivateRange(int first, int last);
     // -1: no footsteps on leaving.
     void SetFootstepSurface(int surface) { m_footsteps = surface; }
-    // Component(k, id) never falls back to another component of the main group.
-    void UseStrictLookup() { m_strictLookup = true; }
+    // Component(k, id) falls back to the main group's first component for an id the group
+    // lacks, as some older scenes expect; by default a missing id is null.
+    void UseLenientLookup() { m_strictLookup = false; }
 
     // --- Building ---
     // A hotlink of group k with no picture and no hit area yet.
@@ -172,8 +243,9 @@ protected:
     void SparkleOnComponent(int k, int id, int px, int py);
 
     // --- Start ---
-    // Tracks 105051-105058, or track eight times when one is given; key 106000, -1, 1.
-    void PlaySceneSoundSet(int ambienceId, int track = -1);
+    // Tracks 105051-105058, or track eight times when one is given; key 106000; the first
+    // track to play (-1: the engine's choice).
+    void PlaySceneSoundSet(int ambienceId, int track = -1, int firstTrack = -1);
     void ShowSceneGroup(int k = 0);
     void PostBackTarget(int event);
     void PostNormalMode();
@@ -182,8 +254,9 @@ protected:
     // skipped posts it too, so its skip does not keep counting across visits.
     void PostLocationMode(int backTarget);
     void PostSceneStateChanged();
-    // Sound set, location group, PostLocationMode: for scenes that tell their state later.
-    void StartLocation(int ambienceId, int backTarget, int track = -1);
+    // Sound set, location group, PostLocationMode, RestoreFromRecord: for scenes that tell
+    // their state later.
+    void StartLocation(int ambienceId, int backTarget, int track = -1, int firstTrack = -1);
     // StartLocation, then EVT_SCENE_STATE_CHANGED.
     void StartPrologue(int ambienceId, int backTarget, int track = -1);
     bool MarkRevealed(int sceneNumber);
@@ -246,6 +319,8 @@ protected:
 
 private:
     void CancelOwnEvents();
+    void Apply(const sRestore& row);
+    void Answer(const sHintAnswer& answer);
 
     int m_sceneNumber;
     std::wstring m_folder;
@@ -257,7 +332,7 @@ private:
     int m_privateLast;
     int m_footsteps = -1;
     bool m_layersMoved = false;
-    bool m_strictLookup = false;
+    bool m_strictLookup = true;
 
     std::vector<int> m_sounds;
     std::vector<int> m_groups;
@@ -268,4 +343,14 @@ private:
     std::vector<cEventTimer*> m_timers;
     std::vector<cSequencePlayer*> m_sequences;
     std::vector<int> m_extraCancels;
+    std::vector<cSequencePlayer*> m_visitSequences;
+
+    std::span<const sRestore> m_restoreRows;
+    std::span<const sPickUp> m_pickUps;
+    std::vector<sHint> m_hints;
+    cTutorialController m_tutorial;
+    cDialogueIntro m_intro;
+    cEventRelay m_relay;
+    // Last: ended first of the scene's members, while what they point at still stands.
+    cVisitObjects m_visit;
 };

@@ -399,7 +399,7 @@ void cSceneBuilder::OpenAsZoom()
     PostOpenZoom(m_groupId);
 }
 
-void cSceneBuilder::PostPopupWindow(int height, int width, int firstComponentId, int centreX, int centreY,
+void cSceneBuilder::PostPopupWindow(int width, int height, int firstComponentId, int centreX, int centreY,
                                     int closeEvent)
 {
     sPopupRecord record;

@@ -115,7 +115,8 @@ public:
 
     // --- Close-ups and popups ---
     void OpenAsZoom();
-    void PostPopupWindow(int height, int width, int firstComponentId, int centreX, int centreY, int closeEvent);
+    // Width first, as every popup call of the kit (cHandBuiltScene::PostPopupFrame).
+    void PostPopupWindow(int width, int height, int firstComponentId, int centreX, int centreY, int closeEvent);
 
     int GetGroupId() const { return m_groupId; }
     int GetSceneNumber() const { return m_sceneNumber; }

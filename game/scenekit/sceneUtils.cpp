@@ -7,6 +7,7 @@
 #include "Engine/dev/vfx/cVFXFloatingParticle.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
+#include "game/state/cSceneRecord.h"
 
 #include <cmath>
 #include <numbers>
@@ -73,6 +74,18 @@ bool IsItemFound(int inventoryObjectId)
 {
     const cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
     return profile && profile->IsItemFound(inventoryObjectId);
+}
+
+bool SceneRecordBit(int sceneNumber, int bit)
+{
+    cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
+    return profile && profile->GetSceneRecord(sceneNumber).GetBit(bit);
+}
+
+bool WasSceneVisited(int sceneNumber)
+{
+    cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
+    return profile && profile->GetSceneRecord(sceneNumber).visited;
 }
 
 void SwayWindows(cFloatingParticleArray& set, float t)

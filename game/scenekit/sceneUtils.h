@@ -36,6 +36,10 @@ void FadeComponent(iGUIComponent* component, float from, float to, float seconds
                    int easing = 0);
 // On the current profile; false without one.
 bool IsItemFound(int inventoryObjectId);
+// A bit of a scene's record, or its visited flag, on the current profile; false without one.
+// Only the owning scene's header calls them, under the bit's name, for the scenes that read it.
+bool SceneRecordBit(int sceneNumber, int bit);
+bool WasSceneVisited(int sceneNumber);
 // Rocks the first window of every particle of the set with the scene time t.
 void SwayWindows(cFloatingParticleArray& set, float t);
 // Spawns every set anew and launches each particle from a random point of a new path; null

@@ -86,7 +86,7 @@ public:
     using cHandBuiltScene::PostPopupFrame;
     using cHandBuiltScene::PostStep;
     using cHandBuiltScene::SetLayerTransform;
-    using cHandBuiltScene::UseStrictLookup;
+    using cHandBuiltScene::UseLenientLookup;
     using cHandBuiltScene::Show;
     using cHandBuiltScene::Enable;
     using cHandBuiltScene::SetComponentAlpha;
@@ -313,7 +313,7 @@ TEST_F(cHandBuiltSceneTest, ASecondVisitFindsTheNewComponentsThroughAnEmptiedCac
 }
 
 // Both groups hold a window 5; the location holds nothing else, so its first component is that
-// window.
+// window. Strict lookup is the default; lenient is what scenes not yet on the kit's shape ask.
 struct sLookupCase {
     const char* name;
     bool strict;
@@ -327,8 +327,8 @@ class LookupTest : public cHandBuiltSceneTest, public ::testing::WithParamInterf
 TEST_P(LookupTest, FindsTheComponentOfTheRightGroup)
 {
     const sLookupCase& c = GetParam();
-    if (c.strict)
-        m_scene.UseStrictLookup();
+    if (!c.strict)
+        m_scene.UseLenientLookup();
     Enter(m_scene);
     iGUIComponent* expected = c.expectGroup ? Component(c.expectGroup, 5) : nullptr;
     ASSERT_TRUE(!c.expectGroup || expected);
@@ -353,7 +353,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(cHandBuiltSceneTest, ShowEnableAndAlphaTouchOnlyTheNamedComponent)
 {
-    m_scene.UseStrictLookup();
     Enter(m_scene);
     iGUIComponent* location = Component(kLocation, 5);
     iGUIComponent* closeUp = Component(kCloseUp, 5);
@@ -387,7 +386,6 @@ TEST_F(cHandBuiltSceneTest, ShowEnableAndAlphaTouchOnlyTheNamedComponent)
 
 TEST_F(cHandBuiltSceneTest, SparkleGoesToTheNamedComponentAtTheLogicalPixel)
 {
-    m_scene.UseStrictLookup();
     Enter(m_scene);
     m_scene.SparkleOnComponent(0, 7, 10, 20); // missing: no sparkle
     m_scene.SparkleOnComponent(1, 5, 512, 300);

@@ -356,7 +356,7 @@ TEST_F(cSceneBuilderTest, PopupsHintsAndZoomsPostTheirRecords)
             zoom[1] = static_cast<int*>(data)[1];
         }
     };
-    m_builder->PostPopupWindow(550, 530, 299, 510, 310, EVT_ZOOM_CLOSE);
+    m_builder->PostPopupWindow(530, 550, 299, 510, 310, EVT_ZOOM_CLOSE);
     EXPECT_EQ(seen.width, 530);
     EXPECT_EQ(seen.height, 550);
     EXPECT_EQ(seen.groupId, kGroup);

@@ -104,7 +104,6 @@ cScene2::cScene2() : cHandBuiltScene(2, L"data/Scene2/"), m_plant(*this), m_bird
     OwnVideo(&m_cutscene);
     SetFootstepSurface(0);
     // A missing window of the location is missing, not the group's first one.
-    UseStrictLookup();
 
     cTutorialController::sStep step;
     step.record = &m_steps[0];

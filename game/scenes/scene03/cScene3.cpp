@@ -132,7 +132,6 @@ cScene3::cScene3() : cHandBuiltScene(3, L"data/Scene3/")
     OwnVideo(&m_opening);
     OwnVideo(&m_passageLine);
     SetFootstepSurface(0);
-    UseStrictLookup();
 }
 
 cScene3::~cScene3() = default;

@@ -170,7 +170,6 @@ void RestartLooped(int soundId)
 cScene4::cScene4() : cHandBuiltScene(4, L"data/Scene4/")
 {
     // An id the location lacks is null, never another of its components.
-    UseStrictLookup();
     for (Jellyfish& j : m_jellyfish)
         OwnCallbacks(&j);
     OwnCallbacks(&m_intro);

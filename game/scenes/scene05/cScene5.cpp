@@ -137,7 +137,6 @@ cScene5::cScene5() : cHandBuiltScene(5, L"data/Scene5/")
     OwnCallbacks(&m_intro);
     SetFootstepSurface(1);
     // Frames the remover no longer needs are not made: a missing window is missing.
-    UseStrictLookup();
 }
 
 cScene5::~cScene5() = default;

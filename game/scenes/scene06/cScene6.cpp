@@ -143,6 +143,7 @@ void* Key(const wchar_t* key)
 
 cScene6::cScene6() : cHandBuiltScene(6, L"data/Scene6/")
 {
+    UseLenientLookup(); // until the scene moves onto the kit
     for (CrystalFirefly& fly : m_upper)
         OwnCallbacks(&fly);
     for (CrystalFirefly& fly : m_lower)

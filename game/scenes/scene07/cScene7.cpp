@@ -136,6 +136,7 @@ int cScene7::LivePlayerCount()
 
 cScene7::cScene7() : cHandBuiltScene(7, L"data/scene7/")
 {
+    UseLenientLookup(); // until the scene moves onto the kit
     for (cSparkleInfo* s : {&m_poolSparkle, &m_hookSparkle, &m_magnetSparkle, &m_poolZoomSparkle, &m_bagZoomSparkle,
                             &m_bagSparkle, &m_mazeStoneSparkle, &m_bigCrystalSparkle, &m_littleCrystalSparkle})
         *s = {1.0f, 0.0f, 0.0f, 0, nullptr, nullptr, 0.9f, 1.0f};
@@ -443,7 +444,7 @@ void cScene7::BuildPoolCloseUp()
     FilterLinear(b->AddImageCentred(L"z_pool_leaf1_sh.png", {-0.2969f, 0.3781f}));
     FilterLinear(b->AddImageCentred(L"z_pool_leaf1.png", {-0.3f, 0.3977f}));
     b->AddImage(L"z_spring_sign.png", {-0.3841f, 0.4548f});
-    b->PostPopupWindow(520, 600, 2000, 502, 330, EVT_ZOOM_CLOSE);
+    b->PostPopupWindow(600, 520, 2000, 502, 330, EVT_ZOOM_CLOSE);
 
     if (cHotlink* h = b->AddHotlink(Hotlink(710, -0.312f, 0.1135f, 0.45f, 0.27f, EVT_CURSOR_GEARS))) {
         h->SetClickEvent(GetPrivateEvent(kPoolClick));

@@ -305,7 +305,6 @@ cScene8::cScene8() : cHandBuiltScene(kSceneNumber, L"data/Scene8/"), m_machete(*
     OwnVideo(&m_cobwebHead);
     OwnEventTimer(&m_cameraTimer);
     SetFootstepSurface(kFootsteps);
-    UseStrictLookup();
 }
 
 cScene8::~cScene8() = default;

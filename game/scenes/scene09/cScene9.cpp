@@ -106,6 +106,7 @@ const cScene9::sFlareStep cScene9::kFlareTable[kFlareSteps] = {
 
 cScene9::cScene9() : cHandBuiltScene(9, L"data/scene9/")
 {
+    UseLenientLookup(); // until the scene moves onto the kit
     SetFootstepSurface(0);
 }
 
@@ -445,7 +446,7 @@ void cScene9::BuildPanel()
     b->StartSparkleAt(&m_sparkles[kSpark5505], -0.0023f, 0.097f, 5505);
     Enable(kPanelView, 5505, false);
     AddPanelEmitters();
-    b->PostPopupWindow(530, 772, 399, 510, 310, EVT_ZOOM_CLOSE);
+    b->PostPopupWindow(772, 530, 399, 510, 310, EVT_ZOOM_CLOSE);
 }
 
 // --- Start ---

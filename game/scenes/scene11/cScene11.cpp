@@ -127,7 +127,6 @@ cScene11::cScene11() : cHandBuiltScene(11, L"data/Scene11/")
     OwnVideo(&m_smoke);
     OwnVideo(&m_speaker);
     SetFootstepSurface(7);
-    UseStrictLookup();
 }
 
 cScene11::~cScene11() = default;

@@ -142,7 +142,6 @@ cScene12::cScene12() : cHandBuiltScene(12, L"data/Scene12/")
         OwnCallbacks(&petal);
     OwnCallbacks(&m_intro);
     SetFootstepSurface(2);
-    UseStrictLookup();
 }
 
 cScene12::~cScene12() = default;

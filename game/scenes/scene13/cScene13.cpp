@@ -157,7 +157,6 @@ cScene13::cScene13() : cHandBuiltScene(13, L"data/Scene13/")
         OwnCallbacks(&petal);
     OwnVideo(&m_speaker);
     SetFootstepSurface(6);
-    UseStrictLookup();
 }
 
 cScene13::~cScene13() = default;

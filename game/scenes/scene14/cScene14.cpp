@@ -107,7 +107,6 @@ cScene14::cScene14() : cHandBuiltScene(14, L"data/Scene14/")
     CancelOnRelease(kSceneReturnEvent);
     CancelOnRelease(kFirstVisitSound);
     SetFootstepSurface(0);
-    UseStrictLookup();
 }
 
 cScene14::~cScene14() = default;

@@ -62,7 +62,6 @@ void WholeScreen(int groupId)
 cScene39::cScene39() : cHandBuiltScene(39, L"data/scene39/")
 {
     // An id the location lacks is null, never another of its components.
-    UseStrictLookup();
     OwnEventTimer(&m_zoomTimer);
     CancelOnRelease(kStopPortalMelody);
 }

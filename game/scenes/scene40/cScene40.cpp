@@ -89,7 +89,6 @@ cScene40::cScene40()
     , m_camera(ScenePrivateEvent(40, kCameraNext), ScenePrivateEvent(40, kCameraEnded))
 {
     // An id the room lacks is null, never another of its components.
-    UseStrictLookup();
     OwnEventTimer(&m_tiltTimer);
     OwnEventTimer(&m_camera.GetTimer());
     SetFootstepSurface(1);
@@ -261,7 +260,7 @@ void cScene40::BuildFrameCloseUp()
         b->StartSparkleAt(&m_glassSparkle, 0.109f, -0.1676f, 5);
         h->SetEnabled(false);
     }
-    b->PostPopupWindow(530, 543, 2001, 510, 310, EVT_ZOOM_CLOSE);
+    b->PostPopupWindow(543, 530, 2001, 510, 310, EVT_ZOOM_CLOSE);
 }
 
 void cScene40::BuildDoorCloseUp()
@@ -273,7 +272,7 @@ void cScene40::BuildDoorCloseUp()
     SetLinearFilter(b->AddImageCentred(L"d_handle.png", {0.1195f, -0.0143f}));
     if (cHotlink* h = b->AddHotlink({3, 0.0f, 0.1955f, 0.209f, EVT_CURSOR_HAND, 0.03834f, 0.08495f}))
         h->SetClickEvent(GetPrivateEvent(kHandle));
-    b->PostPopupWindow(579, 530, 2001, 510, 320, EVT_ZOOM_CLOSE);
+    b->PostPopupWindow(530, 579, 2001, 510, 320, EVT_ZOOM_CLOSE);
 }
 
 void cScene40::FillTutorialSteps()
