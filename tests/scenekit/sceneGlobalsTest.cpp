@@ -1,11 +1,9 @@
 #include "Engine/dev/core/cEventTimer.h"
-#include "game/scenekit/sceneGlobals/Scene10Globals.h"
 #include "game/scenekit/sceneGlobals/Scene11Globals.h"
 #include "game/scenekit/sceneGlobals/Scene12Globals.h"
 #include "game/scenekit/sceneGlobals/Scene13Globals.h"
 #include "game/scenekit/sceneGlobals/Scene14Globals.h"
 #include "game/scenekit/sceneGlobals/Scene19Globals.h"
-#include "game/scenekit/sceneGlobals/Scene1Globals.h"
 #include "game/scenekit/sceneGlobals/Scene20Globals.h"
 #include "game/scenekit/sceneGlobals/Scene22Globals.h"
 #include "game/scenekit/sceneGlobals/Scene2Globals.h"
@@ -39,8 +37,8 @@ namespace {
 TEST(sceneGlobalsTest, ContainersStartEmptyAndKeepWhatTheSceneStores)
 {
     const std::vector<std::pair<std::string, const tSceneMap*>> maps = {
-        {"1/7", &cScene1Map7()}, {"2", &cScene2Map()},   {"3", &cScene3Map()},   {"4", &cScene4Map()},
-        {"5", &cScene5Map()},    {"6", &cScene6Map()},   {"8", &cScene8Map()},   {"10", &cScene10Map()},
+        {"2", &cScene2Map()},   {"3", &cScene3Map()},   {"4", &cScene4Map()},
+        {"5", &cScene5Map()},    {"6", &cScene6Map()},   {"8", &cScene8Map()},
         {"11", &cScene11Map()},  {"12", &cScene12Map()}, {"13", &cScene13Map()}, {"14", &cScene14Map()},
         {"20", &cScene20Map()},  {"22", &cScene22Map()}, {"43", &cScene43Map()}, {"54", &cScene54Map()},
         {"56", &cScene56Map()},  {"63", &cScene63Map()}, {"67", &cScene67Map()}, {"82", &cScene82Map()},
@@ -48,9 +46,7 @@ TEST(sceneGlobalsTest, ContainersStartEmptyAndKeepWhatTheSceneStores)
     };
     for (const auto& [name, map] : maps)
         EXPECT_TRUE(map->empty()) << "scene " << name;
-    for (const tSceneWideMap* wide : {&cScene1Map1(), &cScene1Map2(), &cScene1Map3(), &cScene1Map4(), &cScene1Map5(),
-                                      &cScene1Map6(), &cScene45Map()})
-        EXPECT_TRUE(wide->empty());
+    EXPECT_TRUE(cScene45Map().empty());
     for (const tSceneList* list : {&cScene71List1(), &cScene71List2(), &cScene71List3(), &cScene71List4(),
                                    &cScene89List()})
         EXPECT_TRUE(list->empty());
@@ -58,35 +54,10 @@ TEST(sceneGlobalsTest, ContainersStartEmptyAndKeepWhatTheSceneStores)
     EXPECT_TRUE(cScene84Vector().empty());
 
     // State lives on across visits: the same object every time.
-    cScene10Map()[3] = 7;
-    EXPECT_EQ(cScene10Map().at(3), 7);
-    EXPECT_EQ(&cScene10Map(), &cScene10Map());
-}
-
-TEST(sceneGlobalsTest, StepTablesOfScene1)
-{
-    struct Row {
-        const sSceneStepRecord* record;
-        int kind;
-        float delay, p0, p1, p2;
-    };
-    const Row rows[] = {
-        {&cScene1StepTable1()[0], 0, 0.0f, 2.2f, 0.0f, 0.0f},  {&cScene1StepTable1()[1], 2, 0.8f, 2.0f, 1.0f, 1.5f},
-        {&cScene1StepTable2()[0], 2, 0.0f, 0.5f, -0.3f, 0.7f}, {&cScene1StepTable2()[1], 3, 0.0f, 0.3f, -0.2f, 1.2f},
-        {&cScene1StepTable3()[0], 2, 0.0f, 0.3f, 0.3f, 0.3f},  {&cScene1StepTable3()[1], 3, 0.0f, 0.3f, -0.1f, 0.7f},
-        {&cScene1StepTable4()[0], 2, 0.0f, 0.7f, 0.3f, 0.6f},  {&cScene1StepTable4()[1], 3, 0.0f, 0.2f, 0.2f, 0.7f},
-        {&cScene1StepTable5()[0], 3, 0.0f, 1.5f, -1.0f, 0.9f}, {&cScene1StepTable5()[1], 2, 0.2f, 0.9f, -0.3f, 1.0f},
-        {&cScene1StepTable6()[0], 2, 0.0f, 1.0f, 0.0f, 0.0f},  {&cScene1StepTable6()[1], 3, 0.0f, 1.0f, 0.0f, 0.0f},
-        {&cScene1StepTable6()[2], 1, 1.6f, 2.0f, 0.0f, 0.0f},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(&r - rows);
-        EXPECT_EQ(r.record->kind, r.kind);
-        EXPECT_FLOAT_EQ(r.record->delay, r.delay);
-        EXPECT_FLOAT_EQ(r.record->params[0], r.p0);
-        EXPECT_FLOAT_EQ(r.record->params[1], r.p1);
-        EXPECT_FLOAT_EQ(r.record->params[2], r.p2);
-    }
+    cScene11Map()[3] = 7;
+    EXPECT_EQ(cScene11Map().at(3), 7);
+    EXPECT_EQ(&cScene11Map(), &cScene11Map());
+    cScene11Map().clear();
 }
 
 TEST(sceneGlobalsTest, ScalarsRecordsAndTables)
@@ -121,8 +92,6 @@ TEST(sceneGlobalsTest, ScalarsRecordsAndTables)
         for (int k = 0; k < 3; ++k)
             EXPECT_FLOAT_EQ(cScene60Params()[i][k], params60[i][k]);
 
-    EXPECT_FALSE(cScene10EventTimer().IsRunning());
-    EXPECT_FLOAT_EQ(cScene10EventTimer().GetDuration(), 0.0f);
     EXPECT_FALSE(cScene22EventTimer().IsRunning());
     EXPECT_EQ(cScene9Timers().size(), 6u);
     EXPECT_EQ(kScene14ButterflyCount, 303);

@@ -15,13 +15,6 @@ using tSceneMap = std::map<int, int>;
 using tSceneWideMap = std::map<int, std::array<int, 3>>;
 using tSceneList = std::list<int>;
 
-// Posted by scene 1 as its step event with the record as data and its delay as the delay.
-struct sSceneStepRecord {
-    int kind = 0;
-    float delay = 0.0f; // seconds
-    float params[3] = {0.0f, 0.0f, 0.0f};
-};
-
 // A grid mesh and the positions of its 16 x 16 vertices, copied when the scene stores one.
 struct sMeshSnapshot {
     cMesh* mesh = nullptr;

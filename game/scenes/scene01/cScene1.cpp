@@ -13,78 +13,28 @@
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/cHotlink.h"
 #include "Engine/dev/gui/cWindow.h"
-#include "Engine/dev/sound/cSoundEngine.h"
-#include "Engine/dev/sound/cSoundSet.h"
 #include "Engine/dev/vfx/PostSparkleAtComponent.h"
+#include "Engine/dev/vfx/cVFXFireflySwarm.h"
 #include "game/scenekit/cSceneBuilder.h"
-#include "game/scenekit/cTutorialController.h"
 #include "game/scenekit/videoTiming.h"
 #include "game/scenes/scene01/cScene1Face.h"
-#include "game/state/cHintTarget.h"
+#include "game/scenes/scene52/cScene52.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cSceneRecord.h"
 #include "game/uikit/uiTexts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 namespace {
 
-constexpr int kMain = 0;
-constexpr int kCloseUp = 2;
+constexpr int kMain = cScene1::kMain;
+constexpr int kCloseUp = cScene1::kCloseUp;
 constexpr float kPi = 3.14159265358979f;
-constexpr int kMusicOwner = 1;
 constexpr int kMelody = 1001;
 // The open gate's click, the travel to scene 67 as the gate has always posted it.
 constexpr int kGateExitEvent = 11017410;
-
-// Private events (121000 + k).
-enum eEvent {
-    kIntroEnd = 121000,
-    kCollectible1 = 121001,
-    kCollectible2 = 121002,
-    kCollectible3 = 121003,
-    kSlabClick = 121004,
-    kBellClick = 121005,
-    kFireClick = 121006,
-    kTurtleClick = 121007,
-    kKeySlotClick = 121008,
-    kKeyReady = 121009,
-    kShellClick = 121010,
-    kShadowBlink = 121011,
-    kBlinkStop = 121012,
-    kShellOpen = 121013,
-    kGateClick = 121014,
-    kFaceCalm = 121015,
-    kFaceReact = 121016,
-    kFaceLast = 121017,
-    kFaceCalmed = 121018,
-    kGlowDown = 121024,
-    kGlowUp = 121025,
-    kFigurineHover = 121026,
-    kFigurinePress = 121027,
-    kDrop = 121028,
-    kHeldPulse = 121029,
-    kNicheHover = 121030,
-    kNicheClick = 121031,
-    kPlacedEvent = 121032,
-    kGateOpening = 121033,
-    kEnableData = 121034,
-    kTextKey = 121035,
-    kIntroDialogue = 121036,
-    kToBlack = 121037,
-    kPossessFade = 121038,
-    kCutscene = 121039,
-    kCutsceneEnd = 121040,
-    kBlackIn = 121041,
-    kBlackOut = 121042,
-};
-
-constexpr int kShowStep5 = 108059;
-constexpr int kDoneBit = 7;
-constexpr int kTutorialPanel = 103400;
-constexpr int kHudPanel = 103015;
-constexpr int kHudBar = 103000;
 
 struct sSlot {
     float x, y;                      // gate figurine 39 + s
@@ -133,23 +83,34 @@ std::wstring FloatingFile(int i)
     return (i < 5 ? L"floating_snail_" : L"floating_turtle_") + std::to_wstring(i % 5) + L".png";
 }
 
-void SetInput(float l, float t, float r, float b)
-{
-    if (cGUIManager* gui = cGUIManager::Instance())
-        gui->SetInputRect(l, t, r, b);
-}
+} // namespace
 
-void SetGroupRect(int groupId, float l, float t, float r, float b)
-{
-    cGUIManager* gui = cGUIManager::Instance();
-    if (cGUIMenu* g = gui ? gui->FindGroup(groupId) : nullptr)
-        g->SetRect(l, t, r, b);
-}
+using S = cScene1;
 
-void Post(int id, void* data = nullptr, int param = -1, float delay = 0.0f)
-{
-    cEventQueue::Instance().Post(id, data, param, delay);
-}
+namespace {
+
+// What a solved step shows on later visits (rows of a view that is not built are skipped).
+constexpr sRestore kRestore[] = {
+    {S::kBitKeyIn, kMain, 34, 1},
+    {S::kBitKeyIn, kCloseUp, 107, 1},
+    {S::kBitKeyIn, kCloseUp, 4, -1, 1},
+    {S::kBitKeyIn, kCloseUp, 105, -1, -1, 1.0f},
+    {S::kBitShellOpen, kCloseUp, 4, -1, 0},
+    {S::kBitShellOpen, kMain, 3, -1, 0},
+    {S::kBitShellOpen, kMain, 101, 1},
+    {S::kBitShellOpen, kMain, 102, 1},
+};
+
+constexpr sPickUp kPickUps[] = {
+    {S::kSlab, kMain, 210},  {S::kSlab, kMain, S::kSlab}, {S::kBell, kMain, 19},
+    {S::kBell, kMain, 35},   {S::kBell, kMain, S::kBell}, {S::kTorch, kMain, S::kTorch},
+};
+
+// Components the intro keeps disabled and its end enables and sparkles (world units).
+struct sIntroSpot {
+    int id;
+    Vec2 sparkle;
+};
 
 } // namespace
 
@@ -161,7 +122,34 @@ cScene1::cScene1() : cHandBuiltScene(1, L"data/Scene1/")
     OwnVideo(&m_cutscene);
     CancelOnRelease(kGateMusicEvent);
     SetFootstepSurface(0);
-    UseStrictLookup();
+    SetRestoreRows(kRestore);
+    SetPickUps(kPickUps);
+
+    cTutorialController::sStep step;
+    step.record = &m_tutorialStep;
+    step.doneBit = 7;
+    step.showEvent = 108059;
+    step.groupId = GetGroupId(kMain);
+    // The scene ignores the mouse while the panel is up.
+    step.groupArea = {true, -1.0f, -1.0f, -1.0f, -1.0f};
+    step.completesOnClick = true;
+    Tutorial().AddStep(step);
+
+    auto found = [this](int item) { return IsItemFound(item); };
+    auto gateOpen = [this] { return IsGateOpen(); };
+    SetHints({
+        {kMain, [=] { return gateOpen() && !found(kBell); }, sHintAnswer::Pixel(74, 149)},
+        {kMain, [=] { return gateOpen() && !found(kSlab); }, sHintAnswer::Pixel(967, 405)},
+        {kMain, [=] { return gateOpen() && !found(kTorch) && found(kTorchUnlit); }, sHintAnswer::Pixel(774, 442)},
+        {kMain, gateOpen, sHintAnswer::None()},
+        {kMain, [this] { return GetBit(kBitFigurinesOut); }, {}, [this] { return PuzzleHint(); }},
+        {kMain, [=] { return found(kFigurines); }, sHintAnswer::Pixel(507, 388)},
+        {kMain, [this] { return GetBit(kBitShellOpen); }, sHintAnswer::World(-0.6999f, 0.2218f)},
+        {kMain, [=] { return found(kTurtleKey); }, sHintAnswer::World(-0.5375f, -0.0489f)},
+        {kMain, nullptr, sHintAnswer::None()},
+        {kCloseUp, [=, this] { return found(kTurtleKey) && !GetBit(kBitShellOpen); },
+         sHintAnswer::World(0.0008f, 0.1466f)},
+    });
 }
 
 cScene1::~cScene1() = default;
@@ -169,7 +157,7 @@ cScene1::~cScene1() = default;
 bool cScene1::IsGateOpen() const
 {
     for (int i = 0; i < 10; ++i)
-        if (!GetBit(5 + i))
+        if (!GetBit(kBitFigurinePlaced + i))
             return false;
     return true;
 }
@@ -178,7 +166,7 @@ int cScene1::FilledNiches() const
 {
     int n = 0;
     for (int s = 0; s < 10; ++s)
-        n += GetBit(15 + s) ? 1 : 0;
+        n += GetBit(kBitNicheFilled + s) ? 1 : 0;
     return n;
 }
 
@@ -193,13 +181,6 @@ cHotlink* cScene1::AddHotspotWorld(int k, int id, float left, float top, float r
     h->Init(0, id, {left, top}, {right - left, top - bottom});
     h->SetHitRect({left, top, right, bottom}, false);
     return h;
-}
-
-cHotlink* cScene1::AddHotspotPixels(int id, float left, float top, float right, float bottom)
-{
-    const Vec2 a = pixelToWorldF(left, top);
-    const Vec2 b = pixelToWorldF(right, bottom);
-    return AddHotspotWorld(kMain, id, a.x, a.y, b.x, b.y);
 }
 
 void cScene1::Sparkle(iGUIComponent* c, float worldX, float worldY)
@@ -244,13 +225,9 @@ void cScene1::Init()
     LoadSceneTexture(L"cinder_particle.png");
 
     AddSceneGroup(kMain);
-    m_fireflies.SetGroup(GetGroupId(kMain)).SetFirstId(216).SetSpread(95).SetCount(50);
-    m_fireflies.SetPosition(-0.6999f, 0.2218f);
-
-    AddPicture(kMain, 15, L"bg_0.jpg", -128, 0);
-    AddPicture(kMain, 16, L"bg_1.jpg", 896, 0);
-    AddPicture(kMain, 17, L"bg_2.jpg", -128, 512);
-    AddPicture(kMain, 18, L"bg_3.jpg", 896, 512);
+    static constexpr sPicture background[] = {
+        {15, L"bg_0.jpg", -128, 0}, {16, L"bg_1.jpg", 896, 0}, {17, L"bg_2.jpg", -128, 512}, {18, L"bg_3.jpg", 896, 512}};
+    AddPictures(kMain, background);
     BuildGate(gateOpen);
     BuildFire();
     if (!gateOpen)
@@ -259,19 +236,15 @@ void cScene1::Init()
     if (!gateOpen)
         BuildTurtleCloseUp();
 
-    if (cHotlink* fire = AddHotspotPixels(kTorch, 696, 313, 846, 581)) {
-        fire->SetHoverEvent(EVT_CURSOR_GEARS);
-        fire->SetClickEvent(kFireClick);
-        fire->SetEventTag(kItemTargetTag);
-        SparklePixels(fire, 774, 466);
-    }
-    if (cHotlink* slab = AddHotspotPixels(kSlab, 924, 349, 1008, 455)) {
+    static constexpr sHotspot spots[] = {
+        {kTorch, 696, 313, 846, 581, kFireClick, EVT_CURSOR_GEARS, true, 0, 774, 466},
+        {kSlab, 924, 349, 1008, 455, kSlabClick, EVT_CURSOR_HAND, false, 0, 965, 403},
+    };
+    AddHotspots(kMain, spots);
+    if (iGUIComponent* slab = Component(kMain, kSlab)) {
         slab->ClearHitRect();
         for (const auto& [x, y] : {std::pair{924, 353}, {938, 455}, {1008, 454}, {992, 356}, {980, 349}})
             slab->AddHitPoint(pixelToWorld(x, y), false);
-        slab->SetClickEvent(kSlabClick);
-        slab->SetHoverEvent(EVT_CURSOR_HAND);
-        SparklePixels(slab, 965, 403);
     }
     if (cHotlink* exit = AddHotspotWorld(kMain, 2, -0.7871f, 0.4007f, -0.4247f, 0.0669f)) {
         exit->SetHoverEvent(EVT_CURSOR_ZOOM);
@@ -284,42 +257,25 @@ void cScene1::Init()
 
 void cScene1::BuildGate(bool gateOpen)
 {
-    const struct {
-        int id;
-        const wchar_t* file;
-        float x, y;
-        float l, t, r, b; // press hit rectangle; r = 0 for none
-        int press;
-    } pictures[] = {
-        {211, L"zodod_1.png", 925, 261, 936, 263, 972, 316, kCollectible1},
-        {212, L"zodod_1_mask.png", 919, 291, 0, 0, 0, 0, -1},
-        {213, L"zodod_2.png", 818, 126, 823, 156, 872, 214, kCollectible2},
-        {214, L"zodod_2_mask.png", 819, 202, 0, 0, 0, 0, -1},
-        {215, L"zodod_3.png", 835, 344, 849, 355, 881, 392, kCollectible3},
-        {35, L"bell_shadow.png", 20, 81, 0, 0, 0, 0, -1},
-        {19, L"bell.png", 41, 111, 0, 0, 0, 0, -1},
+    constexpr unsigned kPress = kPictureHotspot | kPicturePress;
+    static constexpr sPicture pictures[] = {
+        {211, L"zodod_1.png", 925, 261, kPress, 0, kCollectible1, -1, 936, 263, 972, 316},
+        {212, L"zodod_1_mask.png", 919, 291},
+        {213, L"zodod_2.png", 818, 126, kPress, 0, kCollectible2, -1, 823, 156, 872, 214},
+        {214, L"zodod_2_mask.png", 819, 202},
+        {215, L"zodod_3.png", 835, 344, kPress, 0, kCollectible3, -1, 849, 355, 881, 392},
+        {35, L"bell_shadow.png", 20, 81},
+        {19, L"bell.png", 41, 111, kPictureLinear},
     };
-    for (const auto& p : pictures) {
-        cWindow* w = AddPicture(kMain, p.id, p.file, p.x, p.y);
-        if (!w || p.r == 0)
-            continue;
-        const Vec2 a = pixelToWorldF(p.l, p.t);
-        const Vec2 b = pixelToWorldF(p.r, p.b);
-        w->SetHitRect({a.x, a.y, b.x, b.y}, false);
-        w->SetPressEvent(p.press);
-    }
-    if (iGUIComponent* bell = Component(0, 19))
-        bell->SetFilter(2);
-    if (cHotlink* bell = AddHotspotPixels(kBell, 28, 97, 106, 187)) {
-        bell->SetHoverEvent(EVT_CURSOR_HAND);
-        bell->SetClickEvent(kBellClick);
-        SparklePixels(bell, 74, 141);
-    }
-    AddPicture(kMain, 210, L"stone_slab.png", 900, 273);
-    if (cWindow* left = AddPicture(kMain, 21, L"gate_open_left.png", 187, 155))
-        left->SetVisible(false);
-    if (cWindow* right = AddPicture(kMain, 20, L"gate_open_right.png", 700, 154))
-        right->SetVisible(false);
+    AddPictures(kMain, pictures);
+    static constexpr sHotspot bell = {kBell, 28, 97, 106, 187, kBellClick, EVT_CURSOR_HAND, false, 0, 74, 141};
+    AddHotspotRow(kMain, bell);
+    static constexpr sPicture gatePictures[] = {
+        {210, L"stone_slab.png", 900, 273},
+        {21, L"gate_open_left.png", 187, 155, kPictureHidden},
+        {20, L"gate_open_right.png", 700, 154, kPictureHidden},
+    };
+    AddPictures(kMain, gatePictures);
 
     // With the gate open the shut picture is not loaded; window 22 stays as the exit's shape.
     cTexture* shut = gateOpen ? nullptr : LoadSceneTexture(L"gate_shut.png");
@@ -332,7 +288,7 @@ void cScene1::BuildGate(bool gateOpen)
         for (const auto& p : polygon)
             gate->AddHitPoint(pixelToWorld(p[0], p[1]), false);
         gate->SetHoverEvent(EVT_CURSOR_GEARS);
-        gate->SetClickEvent(kGateClick);
+        gate->SetClickEvent(GetPrivateEvent(kGateClick));
         gate->SetEventTag(kItemTargetTag);
         if (gateOpen)
             gate->SetVisible(false);
@@ -341,21 +297,17 @@ void cScene1::BuildGate(bool gateOpen)
         return;
 
     for (int n = 0; n < 10; ++n)
-        if (cWindow* piece = AddPicture(kMain, kFaceIds[n], kFaceFiles[n], 0, 0))
-            piece->SetFilter(2);
+        AddPicture(kMain, {kFaceIds[n], kFaceFiles[n], 0, 0, kPictureLinear});
     for (int s = 0; s < 10; ++s) {
-        if (cWindow* w = AddPicture(kMain, 39 + s, SlotFile(s).c_str(), kSlots[s].x, kSlots[s].y))
-            w->SetVisible(false);
-        if (cHotlink* h = AddHotspotPixels(5 + s, kSlots[s].l, kSlots[s].t, kSlots[s].r, kSlots[s].b)) {
-            h->SetHoverEvent(kNicheHover);
-            h->SetClickEvent(kNicheClick);
-        }
+        const std::wstring file = SlotFile(s);
+        AddPicture(kMain, {39 + s, file.c_str(), kSlots[s].x, kSlots[s].y, kPictureHidden});
+        AddHotspotRow(kMain, {5 + s, kSlots[s].l, kSlots[s].t, kSlots[s].r, kSlots[s].b, kNicheClick,
+                           ScenePrivateEvent(1, kNicheHover)});
     }
-    for (int s = 0; s < 10; ++s)
-        if (cWindow* flash = AddPicture(kMain, 49 + s, SlotFile(s).c_str(), kSlots[s].x, kSlots[s].y)) {
-            SetAdditiveBlend(flash);
-            flash->SetAlpha(0.0f);
-        }
+    for (int s = 0; s < 10; ++s) {
+        const std::wstring file = SlotFile(s);
+        AddPicture(kMain, {49 + s, file.c_str(), kSlots[s].x, kSlots[s].y, kPictureAdditive | kPictureClear});
+    }
 }
 
 void cScene1::BuildFire()
@@ -369,66 +321,49 @@ void cScene1::BuildFire()
     if (iGUIComponent* w = m_fire.GetWindow())
         w->SetRenderStates(3, 5, 2, 4, 2, 0);
 
-    const struct {
-        int id;
-        const wchar_t* file;
-        float x, y;
-        bool linear, hidden;
-    } pictures[] = {
-        {38, L"light_small.png", 648, 316, true, false},
-        {37, L"light_big.png", 521, 181, true, false},
-        {100, L"fire_bowl.png", 706, 356, false, false},
-        {36, L"fire_reflection.png", 590, 262, true, false},
-        {101, L"turtle_shell_open_0.png", -108, -15, false, true},
-        {102, L"turtle_shell_open_1.png", 158, 281, false, true},
-        {34, L"key_left.png", 84, 391, false, true},
+    static constexpr sPicture pictures[] = {
+        {38, L"light_small.png", 648, 316, kPictureLinear},
+        {37, L"light_big.png", 521, 181, kPictureLinear},
+        {100, L"fire_bowl.png", 706, 356},
+        {36, L"fire_reflection.png", 590, 262, kPictureLinear},
+        {101, L"turtle_shell_open_0.png", -108, -15, kPictureHidden},
+        {102, L"turtle_shell_open_1.png", 158, 281, kPictureHidden},
+        {34, L"key_left.png", 84, 391, kPictureHidden},
     };
-    for (const auto& p : pictures)
-        if (cWindow* w = AddPicture(kMain, p.id, p.file, p.x, p.y)) {
-            if (p.linear)
-                w->SetFilter(2);
-            w->SetVisible(!p.hidden);
-        }
+    AddPictures(kMain, pictures);
 }
 
 void cScene1::BuildFigurines()
 {
-    if (cWindow* shadow = AddPicture(kMain, 59, L"floating_shadow.png", -512, -128)) {
-        shadow->SetFilter(2);
-        shadow->SetVisible(false);
-    }
+    AddPicture(kMain, {59, L"floating_shadow.png", -512, -128, kPictureLinear | kPictureHidden});
     for (int i = 0; i < 10; ++i)
-        if (cWindow* glow = AddPicture(kMain, 60 + i, L"floating_figurine_glow.png", kFloating[i].glowX,
-                                       kFloating[i].glowY)) {
-            glow->SetFilter(2);
-            glow->SetVisible(false);
-        }
+        AddPicture(kMain, {60 + i, L"floating_figurine_glow.png", kFloating[i].glowX, kFloating[i].glowY,
+                           kPictureLinear | kPictureHidden});
     m_figurineSizes.clear();
-    for (int i = 0; i < 10; ++i)
-        if (cWindow* w = AddPicture(kMain, 70 + i, FloatingFile(i).c_str(), kFloating[i].x, kFloating[i].y)) {
-            w->SetFilter(2);
-            w->SetVisible(false);
+    for (int i = 0; i < 10; ++i) {
+        const std::wstring file = FloatingFile(i);
+        if (cWindow* w = AddPicture(kMain, {70 + i, file.c_str(), kFloating[i].x, kFloating[i].y,
+                                            kPictureLinear | kPictureHidden}))
             m_figurineSizes[70 + i] = *w->GetSize();
+    }
+    for (int i = 0; i < 10; ++i) {
+        const std::wstring file = FloatingFile(i);
+        if (cWindow* w = AddPicture(kMain, {80 + i, file.c_str(), kFloating[i].x, kFloating[i].y,
+                                            kPictureHidden | kPictureDisabled | kPicturePixelHit})) {
+            w->SetHoverEvent(GetPrivateEvent(kFigurineHover));
+            w->SetDragOverEvent(GetPrivateEvent(kFigurinePress));
         }
-    for (int i = 0; i < 10; ++i)
-        if (cWindow* w = AddPicture(kMain, 80 + i, FloatingFile(i).c_str(), kFloating[i].x, kFloating[i].y)) {
-            w->SetVisible(false);
-            w->SetEnabled(false);
-            w->SetPixelHitTest(true, 0.0f);
-            w->SetHoverEvent(kFigurineHover);
-            w->SetDragOverEvent(kFigurinePress);
-        }
-    for (int i = 0; i < 10; ++i)
-        if (cWindow* w = AddPicture(kMain, 90 + i, FloatingFile(i).c_str(), kFloating[i].x, kFloating[i].y)) {
-            w->SetFilter(2);
-            SetAdditiveBlend(w);
-            w->SetAlpha(0.0f);
-        }
+    }
+    for (int i = 0; i < 10; ++i) {
+        const std::wstring file = FloatingFile(i);
+        AddPicture(kMain, {90 + i, file.c_str(), kFloating[i].x, kFloating[i].y,
+                           kPictureLinear | kPictureAdditive | kPictureClear});
+    }
 }
 
 void cScene1::BuildVideos()
 {
-    const bool firstVisit = !GetBit(0);
+    const bool firstVisit = !GetBit(kBitIntroSeen);
     const Vec2 possessAt = pixelToWorld(-13, 115);
     m_possess.SetDefaults();
     m_possess.SetGroup(GetGroupId(kMain)).SetLayer(0).SetId(5006).SetFile(L"data/Scene1/possess.ogv");
@@ -469,11 +404,11 @@ void cScene1::BuildTurtleCloseUp()
     if (cHotlink* turtle = AddHotspotWorld(kMain, 3, -0.8352f, 0.1f, -0.3255f, -0.1331f)) {
         turtle->SetHoverEvent(EVT_CURSOR_ZOOM);
         turtle->SetEventTag(kItemTargetTag);
-        turtle->SetClickEvent(kTurtleClick);
+        turtle->SetClickEvent(GetPrivateEvent(kTurtleClick));
         Sparkle(turtle, -0.5375f, -0.0489f);
     }
     AddSceneGroup(kCloseUp);
-    AddPicture(kCloseUp, 103, L"turtle_back.png", 374, 74);
+    AddPicture(kCloseUp, {103, L"turtle_back.png", 374, 74});
     cSceneBuilder* b = MakeBuilder(kCloseUp, 107, 0);
     if (cAnimatedWindowUV2* key =
             b->AddAtlasAnimationCentred(L"turtle_key_anim.png", L"turtle_key_anim.xml", 1.0f, {0.0308f, 0.0925f})) {
@@ -481,18 +416,14 @@ void cScene1::BuildTurtleCloseUp()
         key->Stop();
         key->SetVisible(false);
     }
-    AddPicture(kCloseUp, 104, L"turtle_fore.png", 259, 74);
-    if (cWindow* shadow = AddPicture(kCloseUp, 105, L"turtle_key_shadow.png", 0, 0)) {
+    AddPicture(kCloseUp, {104, L"turtle_fore.png", 259, 74});
+    if (cWindow* shadow = AddPicture(kCloseUp, {105, L"turtle_key_shadow.png", 0, 0, kPictureLinear | kPictureClear}))
         shadow->SetPosition({-0.3225f, 0.4323f});
-        shadow->SetFilter(2);
-        shadow->SetAlpha(0.0f);
-    }
-    if (cWindow* shadow = AddPicture(kCloseUp, 106, L"turtle_key_shadow_t.png", 315, 98))
-        shadow->SetAlpha(0.0f);
+    AddPicture(kCloseUp, {106, L"turtle_key_shadow_t.png", 315, 98, kPictureClear});
     if (cHotlink* slot = AddHotspotWorld(kCloseUp, 4, -0.1827f, 0.2969f, 0.1857f, -0.103f)) {
         slot->SetHoverEvent(EVT_CURSOR_GEARS);
         slot->SetEventTag(kItemTargetTag);
-        slot->SetClickEvent(kKeySlotClick);
+        slot->SetClickEvent(GetPrivateEvent(kKeySlotClick));
         Sparkle(slot, 0.0008f, 0.1466f);
     }
     PostPopupFrame(kCloseUp, 514, 446, 512, 331);
@@ -503,7 +434,7 @@ void cScene1::FillTutorialStep()
     LoadSceneTexture(L"arrow0.png");
     LoadSceneTexture(L"hint.png");
     cStringTable& ui = GetUITextTable();
-    TutorialStepParams& s = m_steps[0];
+    TutorialStepParams& s = m_tutorialStep;
     s = TutorialStepParams{};
     s.panelX = 480;
     s.panelY = 430;
@@ -526,30 +457,30 @@ void cScene1::FillTutorialStep()
 
 // --- Start ---
 
-void cScene1::PlayLocationSounds(int ambience, int firstTrack)
-{
-    const cSoundSet set(105051, 105052, 105053, 105054, 105055, 105056, 105057, 105058, ambience, 106000, firstTrack,
-                        true);
-    cSoundEngine::Instance().PlaySoundSet(&set);
-}
-
 void cScene1::Start()
 {
-    Post(EVT_MAP_REVEAL);
-    Post(EVT_MAP_BUTTON_UPDATE);
+    cEventQueue& queue = cEventQueue::Instance();
+    queue.Post(EVT_MAP_REVEAL, nullptr, -1, 0.0f);
+    queue.Post(EVT_MAP_BUTTON_UPDATE, nullptr, -1, 0.0f);
     m_released = false;
     m_hovered = m_held = -1;
     for (int i = 0; i < 10; ++i) {
-        m_floating[i] = Component(0, 70 + i);
-        m_highlights[i] = Component(0, 90 + i);
+        m_floating[i] = Component(kMain, 70 + i);
+        m_highlights[i] = Component(kMain, 90 + i);
     }
-    m_lightBig = Component(0, 37);
-    m_reflection = Component(0, 36);
-    ShowSceneGroup(kMain);
-    PostLocationMode(-1);
+    m_lightBig = Component(kMain, 37);
+    m_reflection = Component(kMain, 36);
 
-    if (!GetBit(0)) {
-        SetBit(0);
+    const bool gateOpen = IsGateOpen();
+    int firstTrack = -1;
+    if (!gateOpen && !GetBit(kBitMusicStarted)) {
+        SetBit(kBitMusicStarted);
+        firstTrack = kSceneMusicFirstTrack;
+    }
+    StartLocation(gateOpen ? 105001 : 105000, -1, -1, firstTrack);
+
+    if (!GetBit(kBitIntroSeen)) {
+        SetBit(kBitIntroSeen);
         StartIntro();
     } else {
         if (iGUIComponent* w = m_possess.GetWindow())
@@ -557,72 +488,32 @@ void cScene1::Start()
         PostTutorialCheck();
     }
 
-    const bool gateOpen = IsGateOpen();
-    if (GetBit(1)) {
-        Show(0, 34, true);
-        if (!gateOpen) {
-            if (iGUIComponent* key = Z(107))
-                key->SetVisible(true);
-            if (iGUIComponent* slot = Z(4)) {
-                slot->SetEnabled(true);
-                slot->SetHoverEvent(EVT_CURSOR_HAND);
-                slot->SetClickEvent(kShellClick);
-                Sparkle(slot, 0.0008f, 0.1466f);
-            }
-            if (iGUIComponent* shadow = Z(105)) {
-                shadow->SetAlpha(1.0f);
-                shadow->SetPosition({-0.3195f, 0.4308f});
-            }
-        }
+    if (GetBit(kBitKeyIn) && !gateOpen) {
+        ReadyKeySlot();
+        if (iGUIComponent* shadow = Z(105))
+            shadow->SetPosition({-0.3195f, 0.4308f});
     }
-    if (GetBit(2)) {
-        if (!gateOpen) {
-            if (iGUIComponent* slot = Z(4))
-                slot->SetEnabled(false);
-            Enable(0, 3, false);
-        }
-        Show(0, 101, true);
-        Show(0, 102, true);
-        if (!(Record(52) && Record(52)->visited)) {
-            Enable(0, 2, true);
-            CreateFireflies();
-            Enable(0, kBell, false);
-        }
+    if (GetBit(kBitShellOpen) && !cScene52::WasVisited()) {
+        Enable(kMain, 2, true);
+        CreateFireflies();
+        Enable(kMain, kBell, false);
     }
     if (gateOpen) {
-        PlayLocationSounds(105001, -1);
         OpenGate(true);
     } else {
-        int first = -1;
-        if (!GetBit(25)) {
-            SetBit(25);
-            first = 105051;
-        }
-        PlayLocationSounds(105000, first);
-        cScene1Face::PlaceAtOnce(GetBit(3), [this](int id) { return Component(0, id); });
+        cScene1Face::PlaceAtOnce(GetBit(kBitFaceCalmed), [this](int id) { return Component(kMain, id); });
         for (int s = 0; s < 10; ++s)
-            if (GetBit(15 + s)) {
-                Show(0, 39 + s, true);
-                Enable(0, 39 + s, false);
-                Enable(0, 5 + s, false);
+            if (GetBit(kBitNicheFilled + s)) {
+                Show(kMain, 39 + s, true);
+                Enable(kMain, 39 + s, false);
+                Enable(kMain, 5 + s, false);
             }
         if (IsItemFound(kFigurines) && !IsItemUsed(kFigurines))
-            SparklePixels(Component(0, 22), 507, 388);
-        if (GetBit(4))
+            SparklePixels(Component(kMain, 22), 507, 388);
+        if (GetBit(kBitFigurinesOut))
             ReleaseFigurines(true);
     }
-    if (IsItemFound(kSlab)) {
-        Show(0, 210, false);
-        Enable(0, kSlab, false);
-    }
-    if (IsItemFound(kBell)) {
-        Show(0, 19, false);
-        Show(0, 35, false);
-        Enable(0, kBell, false);
-    }
-    if (IsItemFound(kTorch))
-        Enable(0, kTorch, false);
-    else
+    if (!IsTaken(kTorch))
         SetMapInterest(1);
     m_fire.Play();
     PostSceneStateChanged();
@@ -630,38 +521,40 @@ void cScene1::Start()
 
 void cScene1::CreateFireflies()
 {
-    m_fireflies.Create();
+    // The swarm calls its fireflies back for as long as it lives: it lives for the visit.
+    cVFXFireflySwarm& fireflies = MakeForVisit<cVFXFireflySwarm>();
+    fireflies.SetGroup(GetGroupId(kMain)).SetFirstId(216).SetSpread(95).SetCount(50);
+    fireflies.SetPosition(-0.6999f, 0.2218f);
+    fireflies.Create();
 }
 
 void cScene1::StartIntro()
 {
     for (int id : {3, kBell, kTorch, kSlab, 22})
-        Enable(0, id, false);
+        Enable(kMain, id, false);
     m_possess.Play();
     const float d = VideoDuration(m_possess.GetPlayer());
-    Post(kPossessFade, nullptr, -1, 0.87f * d);
-    Post(kIntroDialogue, const_cast<wchar_t*>(L"av_025"), 5002);
-    Post(kToBlack, nullptr, -1, 33.0f);
-    Post(kFaceCalmed, nullptr, -1, 0.92f * d);
+    PostStep(kPossessFade, 0.87f * d);
+    PostStepWith(kIntroDialogue, const_cast<wchar_t*>(L"av_025"), 5002);
+    PostStep(kToBlack, 33.0f);
+    PostStep(kFaceCalmed, 0.92f * d);
 }
 
 void cScene1::EndIntro()
 {
-    Enable(0, 3, true);
-    Sparkle(Component(0, 3), -0.5375f, -0.0489f);
-    Enable(0, kBell, true);
-    SparklePixels(Component(0, kBell), 74, 141);
-    Enable(0, kTorch, true);
-    SparklePixels(Component(0, kTorch), 774, 466);
-    Enable(0, kSlab, true);
-    SparklePixels(Component(0, kSlab), 965, 403);
-    Enable(0, 22, true);
-    SparklePixels(Component(0, 22), 507, 388);
-    cEventQueue& queue = cEventQueue::Instance();
-    for (int id : {kToBlack, kCutscene, kCutsceneEnd, kBlackIn, kBlackOut, kIntroDialogue})
-        queue.CancelPending(id);
+    static const sIntroSpot spots[] = {{3, {-0.5375f, -0.0489f}},
+                                       {kBell, pixelToWorld(74, 141)},
+                                       {kTorch, pixelToWorld(774, 466)},
+                                       {kSlab, pixelToWorld(965, 403)},
+                                       {22, pixelToWorld(507, 388)}};
+    for (const sIntroSpot& spot : spots) {
+        Enable(kMain, spot.id, true);
+        Sparkle(Component(kMain, spot.id), spot.sparkle.x, spot.sparkle.y);
+    }
+    for (int k : {kToBlack, kCutscene, kCutsceneEnd, kBlackIn, kBlackOut, kIntroDialogue})
+        CancelStep(k);
     Fade(m_cutscene.GetWindow(), -1.0f, 0.0f, 0.1f);
-    Fade(Component(0, 10217), -1.0f, 0.0f, 0.1f);
+    Fade(Component(kMain, 10217), -1.0f, 0.0f, 0.1f);
 }
 
 // --- Update ---
@@ -690,112 +583,88 @@ void cScene1::Update()
     m_cutscene.Update();
 }
 
-// --- Release ---
-
-void cScene1::Release()
-{
-    cEventQueue::Instance().CancelPendingInRange(121000, 121042);
-    // The fireflies outlive the visit, their windows do not: no flight step may follow them.
-    for (int i = 0; i < m_fireflies.GetFireflyCount(); ++i)
-        if (cVFXFirefly* fly = m_fireflies.GetFirefly(i))
-            fly->CancelAllCallbacks();
-    for (int i = 0; i < 10; ++i)
-        m_floating[i] = m_highlights[i] = nullptr;
-    m_lightBig = m_reflection = nullptr;
-    m_released = false;
-    m_held = m_hovered = -1;
-    cSoundEngine::Instance().UnloadSound(5002);
-    cHandBuiltScene::Release();
-    if (cGUIManager* gui = cGUIManager::Instance())
-        gui->RemoveGroup(GetGroupId(1));
-}
-
 // --- Events ---
 
-void cScene1::OnEvent(int eventId, void* data, int param)
+void cScene1::OnSharedEvent(int eventId, void*, int)
 {
-    if (IsKeyboardEvent(param))
-        data = nullptr;
-    cEventQueue& queue = cEventQueue::Instance();
-    cSoundEngine& sound = cSoundEngine::Instance();
     switch (eventId) {
     case EVT_DIALOG_ENDED:
-        if (sound.IsSceneMusicPlaying(kMelody))
-            sound.StopSceneMusic(kMelody, 0.5f);
         PostTutorialCheck();
-        return;
-    case EVT_SCENE_SOUND_STOPPED:
-        if (param == kMelody)
-            sound.FadeMusicVolumeModifier(0.0f, 1.0f, 1.0f, kMusicOwner);
-        return;
+        break;
     case EVT_MOUSE_LEFT_UP:
-        queue.PostDeferred(EVT_TUTORIAL_CLICK);
         if (!m_pressFlag)
-            queue.PostDeferred(kDrop);
+            cEventQueue::Instance().PostDeferred(GetPrivateEvent(kDrop), nullptr, -1);
         m_pressFlag = false;
-        return;
-    case EVT_HINT_REQUEST:
-        queue.CancelPending(kDrop);
-        AnswerHintRequest();
-        return;
+        break;
     case kGateMusicEvent:
-        PlayLocationSounds(105001, -1);
-        return;
-    case EVT_TUTORIAL_CHECK:
-    case EVT_TUTORIAL_SKIP:
-    case kShowStep5:
-    case EVT_TUTORIAL_CLICK:
-        TutorialEvent(eventId);
-        return;
+        PlaySceneSoundSet(105001);
+        break;
     default:
         break;
     }
+}
 
-    switch (eventId) {
+void cScene1::OnHintRequest()
+{
+    CancelStep(kDrop);
+    cHandBuiltScene::OnHintRequest();
+}
+
+bool cScene1::OnItemUsed(int target, int item)
+{
+    if (target == kFireClick && item == kTorchUnlit) {
+        ConsumeHeldItem();
+        TakePickUp(kTorch, kItemTargetTag);
+        ClearMapInterest(1);
+        return true;
+    }
+    if (target == kKeySlotClick && item == kTurtleKey) {
+        InsertKey();
+        return true;
+    }
+    if (target == kGateClick && item == kFigurines) {
+        RestartSound(104);
+        ConsumeHeldItem();
+        ReleaseFigurines(false);
+        return true;
+    }
+    return false;
+}
+
+void cScene1::OnStep(int k, void* data, int param)
+{
+    switch (k) {
     case kIntroEnd:
         EndIntro();
         break;
     case kCollectible1:
     case kCollectible2:
     case kCollectible3: {
-        if (GetBit(4) && !IsGateOpen())
+        if (GetBit(kBitFigurinesOut) && !IsGateOpen())
             break;
         static const int numbers[3] = {2, 30, 14};
-        iGUIComponent* pressed = Component(0, 211 + 2 * (eventId - kCollectible1));
-        PostCollectibleFound(pressed, nullptr, numbers[eventId - kCollectible1]);
+        iGUIComponent* pressed = Component(kMain, 211 + 2 * (k - kCollectible1));
+        PostCollectibleFound(pressed, nullptr, numbers[k - kCollectible1]);
         break;
     }
     case kSlabClick:
-        Show(0, 210, false);
-        Post(EVT_COLLECT_ITEM, Component(0, kSlab), param);
+        TakePickUp(kSlab, param);
         break;
     case kBellClick:
-        Show(0, 19, false);
-        Show(0, 35, false);
-        Post(EVT_COLLECT_ITEM, Component(0, kBell), param);
+        TakePickUp(kBell, param);
         break;
     case kFireClick:
-        if (IsHolding(kTorchUnlit)) {
-            Post(EVT_HELD_ITEM_CONSUMED);
-            Post(EVT_COLLECT_ITEM, Component(0, kTorch), param);
-            ClearMapInterest(1);
-        } else {
-            ShowComment(L"need_torch");
-        }
+        ShowComment(L"need_torch");
         break;
     case kTurtleClick:
         OpenCloseUp(kCloseUp);
         break;
     case kKeySlotClick:
-        InsertKey();
+        ShowComment(L"need_turtle_key");
         break;
     case kKeyReady:
-        if (iGUIComponent* slot = Z(4)) {
-            slot->SetEnabled(true);
-            slot->SetHoverEvent(EVT_CURSOR_HAND);
-            slot->SetClickEvent(kShellClick);
-            Sparkle(slot, 0.0008f, 0.1466f);
-        }
+        ShowSolved(kBitKeyIn);
+        ReadyKeySlot();
         break;
     case kShellClick:
         OpenShell();
@@ -803,26 +672,26 @@ void cScene1::OnEvent(int eventId, void* data, int param)
     case kShadowBlink:
         Fade(Z(param ? 106 : 105), -1.0f, 0.0f, 0.35f);
         Fade(Z(param ? 105 : 106), -1.0f, 1.0f, 0.35f);
-        Post(kShadowBlink, nullptr, param ? 0 : 1, 0.35f);
+        PostStep(kShadowBlink, 0.35f, param ? 0 : 1);
         break;
     case kBlinkStop:
-        queue.CancelPending(kShadowBlink);
+        CancelStep(kShadowBlink);
         break;
     case kShellOpen:
-        for (int id : {101, 102}) {
-            Show(0, id, true);
-            Fade(Component(0, id), 0.0f, 1.0f, 0.9f);
-        }
-        Enable(0, 2, true);
+        ShowSolved(kBitShellOpen);
+        for (int id : {101, 102})
+            Fade(Component(kMain, id), 0.0f, 1.0f, 0.9f);
+        Enable(kMain, 2, true);
         CreateFireflies();
-        Enable(0, kBell, false);
+        Enable(kMain, kBell, false);
         break;
     case kGateClick:
-        UseOnGate();
+        if (!GetBit(kBitFigurinesOut))
+            ShowComment(L"need_pile");
         break;
     case kFaceCalm:
         cScene1Face::Run(cScene1Face::kCalm);
-        Post(kEnableData, Component(0, 22), -1, 10.5f);
+        PostStepWith(kEnableData, Component(kMain, 22), -1, 10.5f);
         break;
     case kFaceReact:
         cScene1Face::React(FilledNiches());
@@ -830,33 +699,33 @@ void cScene1::OnEvent(int eventId, void* data, int param)
     case kFaceLast:
         cScene1Face::Run(cScene1Face::kGateOpening);
         break;
-    case cScene1Face::kMotionEvent:
-    case cScene1Face::kForwardEvent:
-    case cScene1Face::kReturnEvent: {
+    case kFaceMotion:
+    case kFaceForward:
+    case kFaceReturn: {
         if (!data) {
             ReportMissingData(__LINE__);
             break;
         }
         const auto* motion = static_cast<const cScene1Face::FaceMotion*>(data);
-        auto find = [this](int id) { return Component(0, id); };
-        if (eventId == cScene1Face::kMotionEvent)
+        auto find = [this](int id) { return Component(kMain, id); };
+        if (k == kFaceMotion)
             cScene1Face::OnMotion(motion);
-        else if (eventId == cScene1Face::kForwardEvent)
+        else if (k == kFaceForward)
             cScene1Face::Animate(motion->kind, false, motion->duration, find);
         else
             cScene1Face::Animate(motion->kind, true, motion->returnDuration, find);
         break;
     }
     case kFaceCalmed:
-        if (!GetBit(3)) {
-            SetBit(3);
+        if (!GetBit(kBitFaceCalmed)) {
+            SetBit(kBitFaceCalmed);
             RestartSound(101);
-            Post(kFaceCalm);
+            PostStep(kFaceCalm);
         }
         break;
     case kGlowDown:
     case kGlowUp:
-        GlowPulse(param, eventId == kGlowUp);
+        GlowPulse(param, k == kGlowUp);
         break;
     case kFigurineHover:
         if (data)
@@ -878,16 +747,16 @@ void cScene1::OnEvent(int eventId, void* data, int param)
         break;
     case kNicheHover:
         if (m_held >= 0)
-            Post(EVT_CURSOR_FINGER);
+            cEventQueue::Instance().Post(EVT_CURSOR_FINGER, nullptr, -1, 0.0f);
         break;
     case kNicheClick:
-        queue.CancelPending(kDrop);
+        CancelStep(kDrop);
         if (data)
             Place(static_cast<iGUIComponent*>(data));
         else
             ReportMissingData(__LINE__);
         break;
-    case kPlacedEvent:
+    case kPlaced:
         Placed(param);
         break;
     case kGateOpening:
@@ -900,18 +769,15 @@ void cScene1::OnEvent(int eventId, void* data, int param)
         break;
     case kTextKey:
         if (data)
-            Post(EVT_SHOW_TEXT, const_cast<wchar_t*>(Text(static_cast<const wchar_t*>(data))), -1);
+            cEventQueue::Instance().Post(EVT_SHOW_TEXT,
+                                         const_cast<wchar_t*>(Text(static_cast<const wchar_t*>(data))), -1, 0.0f);
         break;
     case kIntroDialogue:
-        sound.PlaySceneMusic(kMelody, 1.0f, 0.5f, 0.0f, 0, false);
-        sound.AddMusicVolumeModifier(0.0f, kMusicOwner);
-        cNPCDialogs::Instance().Play(param);
-        if (data)
-            Post(EVT_DIALOG_AVATAR, data, param);
+        Intro().Play(param, static_cast<const wchar_t*>(data), kMelody);
         break;
     case kToBlack:
-        Post(kBlackIn);
-        Post(kCutscene, nullptr, -1, 1.0f);
+        PostStep(kBlackIn);
+        PostStep(kCutscene, 1.0f);
         break;
     case kPossessFade:
         Fade(m_possess.GetWindow(), -1.0f, 0.0f, 1.0f);
@@ -919,17 +785,17 @@ void cScene1::OnEvent(int eventId, void* data, int param)
     case kCutscene:
         Fade(m_cutscene.GetWindow(), -1.0f, 1.0f, 0.9f);
         m_cutscene.Play();
-        Post(kCutsceneEnd, nullptr, -1, std::max(0.0f, VideoDuration(m_cutscene.GetPlayer()) - 0.4f));
+        PostStep(kCutsceneEnd, std::max(0.0f, VideoDuration(m_cutscene.GetPlayer()) - 0.4f));
         break;
     case kCutsceneEnd:
         Fade(m_cutscene.GetWindow(), -1.0f, 0.0f, 0.4f);
-        Post(kBlackOut, nullptr, -1, 0.6f);
+        PostStep(kBlackOut, 0.6f);
         break;
     case kBlackIn:
-        Fade(Component(0, 10217), -1.0f, 1.0f, 0.4f);
+        Fade(Component(kMain, 10217), -1.0f, 1.0f, 0.4f);
         break;
     case kBlackOut:
-        Fade(Component(0, 10217), -1.0f, 0.0f, 0.4f);
+        Fade(Component(kMain, 10217), -1.0f, 0.0f, 0.4f);
         break;
     default:
         break;
@@ -938,13 +804,9 @@ void cScene1::OnEvent(int eventId, void* data, int param)
 
 void cScene1::InsertKey()
 {
-    if (!IsHolding(kTurtleKey)) {
-        ShowComment(L"need_turtle_key");
-        return;
-    }
-    SetBit(1);
+    SetBit(kBitKeyIn);
     RestartSound(102);
-    Post(EVT_HELD_ITEM_CONSUMED);
+    ConsumeHeldItem();
     if (iGUIComponent* slot = Z(4))
         slot->SetEnabled(false);
     if (iGUIComponent* key = Z(107)) {
@@ -953,187 +815,106 @@ void cScene1::InsertKey()
         if (cGUITransform* t = key->GetTransform())
             t->Move(pixelToWorldF(p.x + 40.0f, p.y), pixelToWorldF(p.x, p.y), 0.55f, -1, 113, true, 0.0f);
     }
-    Post(kKeyReady, nullptr, -1, 0.55f);
+    PostStep(kKeyReady, 0.55f);
     if (iGUIComponent* shadow = Z(105)) {
         Fade(shadow, 0.0f, 1.0f, 0.55f);
         if (cGUITransform* t = shadow->GetTransform())
             t->Move(*shadow->GetPosition(), {-0.3195f, 0.4308f}, 0.55f, -1, 0, false, 0.0f);
     }
-    Show(0, 34, true);
-    Fade(Component(0, 34), 0.0f, 1.0f, 0.18333f);
+    Show(kMain, 34, true);
+    Fade(Component(kMain, 34), 0.0f, 1.0f, 0.18333f);
+}
+
+void cScene1::ReadyKeySlot()
+{
+    if (iGUIComponent* slot = Z(4)) {
+        slot->SetHoverEvent(EVT_CURSOR_HAND);
+        slot->SetClickEvent(GetPrivateEvent(kShellClick));
+        Sparkle(slot, 0.0008f, 0.1466f);
+    }
 }
 
 void cScene1::OpenShell()
 {
     RestartSound(103);
-    SetBit(2);
+    SetBit(kBitShellOpen);
     SetMapInterest(0);
     if (iGUIComponent* slot = Z(4))
         slot->SetEnabled(false);
-    Enable(0, 3, false);
+    Enable(kMain, 3, false);
     float d = 0.0f;
     if (iGUIComponent* c = Z(107))
         if (auto* key = dynamic_cast<cAnimatedWindowUV2*>(c)) {
             d = key->GetDuration();
             key->Play();
         }
-    Post(kShadowBlink, nullptr, 0, 0.35f);
-    Post(kBlinkStop, nullptr, -1, d);
-    Post(EVT_ZOOM_CLOSE, nullptr, -1, d + 0.85f);
-    Post(kShellOpen, nullptr, -1, d + 1.15f);
+    PostStep(kShadowBlink, 0.35f, 0);
+    PostStep(kBlinkStop, d);
+    cEventQueue::Instance().Post(EVT_ZOOM_CLOSE, nullptr, -1, d + 0.85f);
+    PostStep(kShellOpen, d + 1.15f);
 }
 
-void cScene1::AnswerHintRequest()
+sHintAnswer cScene1::PuzzleHint() const
 {
-    if (IsViewOpen(kMain)) {
-        if (IsGateOpen()) {
-            if (!IsItemFound(kBell))
-                AnswerHint(pixelToWorld(74, 149).x, pixelToWorld(74, 149).y);
-            else if (!IsItemFound(kSlab))
-                AnswerHint(pixelToWorld(967, 405).x, pixelToWorld(967, 405).y);
-            else if (!IsItemFound(kTorch) && IsItemFound(kTorchUnlit))
-                AnswerHint(pixelToWorld(774, 442).x, pixelToWorld(774, 442).y);
-            else
-                AnswerNoHint();
-            return;
-        }
-        if (GetBit(4)) {
-            int i = m_held;
-            for (int n = 0; i < 0 && n < 10; ++n)
-                if (!GetBit(5 + n))
-                    i = n;
-            const int b = i < 0 ? 0 : (i / 5) * 5;
-            int s = -1;
-            for (int n = b; i >= 0 && s < 0 && n < b + 5; ++n)
-                if (!GetBit(15 + n))
-                    s = n;
-            if (s < 0)
-                AnswerNoHint();
-            else if (m_held >= 0)
-                AnswerHint(kFloating[s].nicheHint.x, kFloating[s].nicheHint.y);
-            else
-                AnswerHintFromTo(kFloating[i].centre.x, kFloating[i].centre.y, kFloating[s].nicheHint.x,
-                                 kFloating[s].nicheHint.y);
-            return;
-        }
-        if (IsItemFound(kFigurines))
-            AnswerHint(pixelToWorld(507, 388).x, pixelToWorld(507, 388).y);
-        else if (GetBit(2))
-            AnswerHint(-0.6999f, 0.2218f);
-        else if (IsItemFound(kTurtleKey))
-            AnswerHint(-0.5375f, -0.0489f);
-        else
-            AnswerNoHint();
-        return;
-    }
-    if (IsViewOpen(kCloseUp) && IsItemFound(kTurtleKey) && !GetBit(2))
-        AnswerHint(0.0008f, 0.1466f);
-    else
-        AnswerNoHint();
-}
-
-void cScene1::TutorialEvent(int eventId)
-{
-    using tc = cTutorialController;
-    cGUIManager* gui = cGUIManager::Instance();
-    auto wholeScreen = [this] {
-        SetInput(-1.0f, 1.0f, 1.0f, -1.0f);
-        SetGroupRect(GetGroupId(kMain), -1.0f, 1.0f, 1.0f, -1.0f);
-        SetGroupRect(kHudBar, -1.0f, 1.0f, 1.0f, -1.0f);
-    };
-    auto closePanel = [gui] {
-        if (gui) {
-            gui->HideGroup(kTutorialPanel);
-            if (cGUIMenu* panel = gui->FindGroup(kHudPanel))
-                panel->SetEnabled(true);
-        }
-    };
-    switch (eventId) {
-    case EVT_TUTORIAL_CHECK: {
-        const cPlayerProfile* profile = Profile();
-        if (profile && profile->GetDifficulty() == 1 && tc::GetTutBit(0) && tc::GetTutBit(2) && !tc::GetTutBit(kDoneBit)) {
-            SetInput(-1.0f, -1.0f, -1.0f, -1.0f);
-            Post(kShowStep5, nullptr, 0, 1.0f);
-        }
-        break;
-    }
-    case kShowStep5:
-        SetInput(-1.0f, 1.0f, 1.0f, -1.0f);
-        Post(EVT_TUTORIAL_SHOW, &m_steps[0]);
-        SetGroupRect(GetGroupId(kMain), -1.0f, -1.0f, -1.0f, -1.0f);
-        break;
-    case EVT_TUTORIAL_CLICK:
-        if (gui && gui->IsGroupShown(kTutorialPanel) && tc::GetTutBit(2) && !tc::GetTutBit(kDoneBit)) {
-            tc::SetTutBit(kDoneBit, true);
-            closePanel();
-            wholeScreen();
-        }
-        break;
-    case EVT_TUTORIAL_SKIP:
-        tc::SetTutBit(2, false);
-        closePanel();
-        wholeScreen();
-        SetInput(-1.0f, -1.0f, -1.0f, -1.0f);
-        cEventQueue::Instance().PostDeferred(EVT_TUTORIAL_CLOSED);
-        break;
-    default:
-        break;
-    }
+    int i = m_held;
+    for (int n = 0; i < 0 && n < 10; ++n)
+        if (!GetBit(kBitFigurinePlaced + n))
+            i = n;
+    const int b = i < 0 ? 0 : (i / 5) * 5;
+    int s = -1;
+    for (int n = b; i >= 0 && s < 0 && n < b + 5; ++n)
+        if (!GetBit(kBitNicheFilled + n))
+            s = n;
+    if (s < 0)
+        return sHintAnswer::None();
+    if (m_held >= 0)
+        return sHintAnswer::World(kFloating[s].nicheHint.x, kFloating[s].nicheHint.y);
+    return sHintAnswer::FromTo(kFloating[i].centre.x, kFloating[i].centre.y, kFloating[s].nicheHint.x,
+                               kFloating[s].nicheHint.y);
 }
 
 // --- The figurine gate puzzle ---
-
-void cScene1::UseOnGate()
-{
-    if (IsHolding(kFigurines)) {
-        RestartSound(104);
-        Post(EVT_HELD_ITEM_CONSUMED);
-        ReleaseFigurines(false);
-    } else if (!GetBit(4)) {
-        ShowComment(L"need_pile");
-    }
-}
 
 void cScene1::ReleaseFigurines(bool atOnce)
 {
     if (m_released)
         return;
     m_released = true;
-    SetBit(4);
+    SetBit(kBitFigurinesOut);
     SetMapInterest(2);
     for (int id : {3, kTorch, kBell, kSlab})
-        Enable(0, id, false);
+        Enable(kMain, id, false);
     const float d = atOnce ? 0.01f : 1.5f;
     for (int i = 0; i < 10; ++i) {
-        if (GetBit(5 + i))
+        if (GetBit(kBitFigurinePlaced + i))
             continue;
         for (int id : {70 + i, 60 + i}) {
-            Fade(Component(0, id), 0.0f, 1.0f, d, 113);
-            Show(0, id, true);
+            Fade(Component(kMain, id), 0.0f, 1.0f, d, 113);
+            Show(kMain, id, true);
         }
-        Post(kGlowDown, nullptr, i, randomFloat(2.0f, 3.0f));
-        Enable(0, 80 + i, true);
+        PostStep(kGlowDown, randomFloat(2.0f, 3.0f), i);
+        Enable(kMain, 80 + i, true);
     }
-    Fade(Component(0, 59), 0.0f, 1.0f, d, 113);
-    Show(0, 59, true);
-    if (iGUIComponent* gate = Component(0, 22))
+    Fade(Component(kMain, 59), 0.0f, 1.0f, d, 113);
+    Show(kMain, 59, true);
+    if (iGUIComponent* gate = Component(kMain, 22))
         gate->SetHoverEvent(0);
 }
 
 void cScene1::GlowPulse(int i, bool up)
 {
-    if (i < 0 || i >= 10 || GetBit(5 + i))
+    if (i < 0 || i >= 10 || GetBit(kBitFigurinePlaced + i))
         return;
     const float r = randomFloat(1.4f, 1.5f);
-    Fade(Component(0, 60 + i), -1.0f, up ? 1.0f : 0.3f, r);
-    Post(up ? kGlowDown : kGlowUp, nullptr, i, r);
+    Fade(Component(kMain, 60 + i), -1.0f, up ? 1.0f : 0.3f, r);
+    PostStep(up ? kGlowDown : kGlowUp, r, i);
 }
 
 void cScene1::Bob(float t)
 {
     const float amplitude = pixelToWorldF(2.5f, 0.0f).x - pixelToWorldF(0.0f, 0.0f).x;
     for (int i = 0; i < 10; ++i) {
-        if (GetBit(5 + i))
+        if (GetBit(kBitFigurinePlaced + i))
             continue;
         const float d = 2.0f * kPi * t / kFloating[i].period;
         const float f = std::cos(2.0f * d) * 0.5f + 0.5f;
@@ -1159,7 +940,7 @@ void cScene1::Hover(iGUIComponent* target)
         m_hovered = j;
         Fade(m_highlights[j], -1.0f, 1.0f, 0.55f);
     }
-    Post(EVT_CURSOR_FINGER);
+    cEventQueue::Instance().Post(EVT_CURSOR_FINGER, nullptr, -1, 0.0f);
 }
 
 void cScene1::PickUp(iGUIComponent* target)
@@ -1172,7 +953,7 @@ void cScene1::PickUp(iGUIComponent* target)
     m_held = j;
     m_hovered = -1;
     Fade(m_highlights[j], -1.0f, 1.0f, 0.55f);
-    Post(kHeldPulse, nullptr, j);
+    PostStep(kHeldPulse, 0.0f, j);
 }
 
 void cScene1::HeldPulse(int j)
@@ -1188,11 +969,11 @@ void cScene1::HeldPulse(int j)
             t->SizeTo(size, {size.x * 2.0f, size.y * 2.0f}, 0.65f, -1, 0, 0.0f);
             t->Fade(1.0f, 0.0f, 0.65f, -1, 0, 0.0f, false);
         }
-        Post(kHeldPulse, nullptr, j, 0.65f);
+        PostStep(kHeldPulse, 0.65f, j);
         return;
     }
     Fade(m_highlights[j], -1.0f, 0.0f, 0.55f);
-    if (GetBit(5 + j) || !figurine)
+    if (GetBit(kBitFigurinePlaced + j) || !figurine)
         return;
     if (t) {
         t->StopAll();
@@ -1200,7 +981,7 @@ void cScene1::HeldPulse(int j)
     }
     figurine->SetSizeKeepCentre(size);
     figurine->SetVisible(true);
-    Enable(0, 80 + j, true);
+    Enable(kMain, 80 + j, true);
 }
 
 void cScene1::Place(iGUIComponent* niche)
@@ -1210,32 +991,30 @@ void cScene1::Place(iGUIComponent* niche)
         return;
     if ((s >= 5) != (m_held >= 5))
         return;
-    static int chime = 0;
     RestartSound(107);
-    RestartSound(202 + chime);
-    chime = (chime + 1) % 3;
+    RestartSound(202 + m_chime);
+    m_chime = (m_chime + 1) % 3;
     const int held = m_held;
-    SetBit(5 + held);
-    SetBit(15 + s);
+    SetBit(kBitFigurinePlaced + held);
+    SetBit(kBitNicheFilled + s);
     niche->SetEnabled(false);
-    Post(kFaceReact, nullptr, -1, 0.4f);
+    PostStep(kFaceReact, 0.4f);
     if (iGUIComponent* highlight = m_highlights[held]) {
         if (cGUITransform* t = highlight->GetTransform()) {
-            iGUIComponent* gate = Component(0, 39 + s);
+            iGUIComponent* gate = Component(kMain, 39 + s);
             t->Move(highlight->GetCentre(), gate ? gate->GetCentre() : highlight->GetCentre(), 0.25f, -1, 122, true,
                     0.0f);
             t->Fade(-1.0f, 0.0f, 0.2f, -1, 122, 0.0f, false);
         }
     }
-    cEventQueue& queue = cEventQueue::Instance();
-    queue.CancelPending(kGlowDown);
-    queue.CancelPending(kGlowUp);
-    Fade(Component(0, 60 + held), -1.0f, 0.0f, 0.125f);
-    Enable(0, 39 + s, false);
-    Post(kPlacedEvent, nullptr, s, 0.2f);
+    CancelStep(kGlowDown);
+    CancelStep(kGlowUp);
+    Fade(Component(kMain, 60 + held), -1.0f, 0.0f, 0.125f);
+    Enable(kMain, 39 + s, false);
+    PostStep(kPlaced, 0.2f, s);
     m_hovered = -1;
     for (int i = 0; i < 10; ++i)
-        Enable(0, 80 + i, false);
+        Enable(kMain, 80 + i, false);
 }
 
 void cScene1::Placed(int s)
@@ -1243,11 +1022,11 @@ void cScene1::Placed(int s)
     if (s < 0 || s >= 10)
         return;
     m_held = -1;
-    Show(0, 39 + s, true);
-    Fade(Component(0, 39 + s), 0.0f, 1.0f, 0.5f);
-    Fade(Component(0, 49 + s), 0.0f, 1.0f, 1.0f, 106);
+    Show(kMain, 39 + s, true);
+    Fade(Component(kMain, 39 + s), 0.0f, 1.0f, 0.5f);
+    Fade(Component(kMain, 49 + s), 0.0f, 1.0f, 1.0f, 106);
     for (int i = 0; i < 10; ++i)
-        Enable(0, 80 + i, !GetBit(5 + i));
+        Enable(kMain, 80 + i, !GetBit(kBitFigurinePlaced + i));
     if (IsGateOpen())
         StartGateOpening();
 }
@@ -1257,35 +1036,34 @@ void cScene1::StartGateOpening()
     for (int scene : {67, 3, 2, 8})
         MarkRevealed(scene);
     ClearMapInterest(2);
-    Enable(0, 22, false);
-    Post(kFaceLast);
-    Fade(Component(0, 59), -1.0f, 0.0f, 1.0f);
-    Post(kGateOpening, nullptr, 0, 4.3f);
+    Enable(kMain, 22, false);
+    PostStep(kFaceLast);
+    Fade(Component(kMain, 59), -1.0f, 0.0f, 1.0f);
+    PostStep(kGateOpening, 4.3f, 0);
     RestartSound(108);
-    Post(kGateMusicEvent, nullptr, -1, 5.0f);
+    cEventQueue::Instance().Post(kGateMusicEvent, nullptr, -1, 5.0f);
     const struct {
         int item;
         int x, y;
     } pickUps[] = {{kTorch, 774, 466}, {kBell, 74, 141}, {kSlab, 965, 403}};
     for (const auto& p : pickUps)
         if (!IsItemFound(p.item)) {
-            Enable(0, p.item, true);
-            SparklePixels(Component(0, p.item), p.x, p.y);
+            Enable(kMain, p.item, true);
+            SparklePixels(Component(kMain, p.item), p.x, p.y);
         }
 }
 
 void cScene1::OpenGate(bool atOnce)
 {
-    cEventQueue& queue = cEventQueue::Instance();
-    queue.CancelPending(121022);
-    queue.CancelPending(121023);
+    CancelStep(22);
+    CancelStep(23);
     std::vector<int> ids = {22};
     for (int id = 39; id <= 58; ++id)
         ids.push_back(id);
     for (int id : {28, 29, 30, 31, 23, 24, 25, 26})
         ids.push_back(id);
     for (int id : ids) {
-        iGUIComponent* w = Component(0, id);
+        iGUIComponent* w = Component(kMain, id);
         if (!w)
             continue;
         if (atOnce)
@@ -1294,17 +1072,17 @@ void cScene1::OpenGate(bool atOnce)
             Fade(w, -1.0f, 0.0f, 1.3f);
         w->SetEnabled(false);
     }
-    if (Component(0, 32)) {
-        Show(0, 32, false);
-        Show(0, 33, false);
+    if (Component(kMain, 32)) {
+        Show(kMain, 32, false);
+        Show(kMain, 33, false);
     }
     for (int id : {21, 20}) {
         if (!atOnce)
-            Fade(Component(0, id), 0.0f, 1.0f, 1.3f);
-        Show(0, id, true);
-        Enable(0, id, true);
+            Fade(Component(kMain, id), 0.0f, 1.0f, 1.3f);
+        Show(kMain, id, true);
+        Enable(kMain, id, true);
     }
-    if (iGUIComponent* gate = Component(0, 22)) {
+    if (iGUIComponent* gate = Component(kMain, 22)) {
         gate->SetEnabled(true);
         gate->SetHoverEvent(EVT_CURSOR_NORTH);
         gate->SetClickEvent(kGateExitEvent);

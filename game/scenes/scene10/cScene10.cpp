@@ -21,7 +21,6 @@
 #include "Engine/dev/vfx/cEmitter.h"
 #include "game/hud/hudRecords.h"
 #include "game/scenekit/sceneBuilderUtils.h"
-#include "game/scenekit/sceneGlobals/Scene10Globals.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/state/cPlayerProfile.h"
 
@@ -34,6 +33,8 @@
 
 namespace {
 
+constexpr int kGarden = cScene10::kGarden;
+constexpr int kSapView = cScene10::kSapView;
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr int kLinear = 2;
 constexpr int kGardenLayer = 2;
@@ -149,13 +150,7 @@ const Vec2 kRoamingPolygon[5] = {
 
 // --- The intro camera ---
 
-// A keyframe: the wait before moving to it, its value (pixel offset x, y and zoom; null ends
-// the path) and how long the move to it takes.
-struct sKey {
-    float hold;
-    const float* value;
-    float transition;
-};
+using sKey = cScene10::sKey;
 
 const float kRest[3] = {0.0f, 0.0f, 1.0f};
 const float kIntroPoint[3] = {253.0f, -106.0f, 0.604f};
@@ -166,37 +161,33 @@ const sKey kIntroPath[4] = {
     {0.0f, nullptr, 0.0f},
 };
 
-// Run-wide, as the layer it moves.
-struct sCamera {
-    const sKey* current = nullptr;
-    const sKey* next = nullptr;
-    float last[3] = {-1.0f, -1.0f, -1.0f};
-    float returnStart[3] = {0.0f, 0.0f, 1.0f};
-    sKey returnPath[3] = {};
-};
-
-sCamera& Camera()
-{
-    static sCamera camera;
-    return camera;
-}
-
-cEventTimer& CameraTimer()
-{
-    return cScene10EventTimer();
-}
-
 cSoundEngine& Sound()
 {
     return cSoundEngine::Instance();
 }
 
-iGUIComponent* HudPicture()
-{
-    cGUIManager* gui = cGUIManager::Instance();
-    cGUIMenu* group = gui ? gui->FindGroup(kHudDialogueGroup) : nullptr;
-    return group && group->HasComponent(kHudDialoguePicture) ? group->GetComponent(kHudDialoguePicture) : nullptr;
-}
+// What a solved step shows on later visits.
+constexpr sRestore kRestore[] = {
+    {cScene10::kBitGrown, kGarden, kBud, -1, 0, 1.0f},
+    {cScene10::kBitAsleep, kGarden, 52, 0},
+    {cScene10::kBitAsleep, kGarden, 53, 0},
+    {cScene10::kBitAsleep, kGarden, 54, 0},
+    {cScene10::kBitAsleep, kGarden, 55, 0},
+    {cScene10::kBitAsleep, kGarden, 56, 0},
+    {cScene10::kBitAsleep, kGarden, 57, 0},
+    {cScene10::kBitAsleep, kGarden, kEyes, 1},
+    {cScene10::kBitAsleep, kGarden, kBugGlow, -1, -1, 0.75f},
+    {cScene10::kBitAsleep, kGarden, kBellyGlowWindow, -1, -1, 1.0f},
+    {cScene10::kBitSapCut, kSapView, kSap, 0},
+    {cScene10::kBitSapCut, kSapView, cScene10::kTreeSap, -1, 0},
+    {cScene10::kBitSapCut, kGarden, kTree, -1, 0},
+    {cScene10::kBitSapCut, kGarden, kSapMask, 1},
+};
+
+constexpr sPickUp kPickUps[] = {
+    {cScene10::kAmethystItem, kGarden, kAmethystWindow},
+    {cScene10::kAmethystItem, kGarden, cScene10::kAmethystItem},
+};
 
 Vec2 TextureSize(iGUIComponent* c)
 {
@@ -208,13 +199,24 @@ Vec2 TextureSize(iGUIComponent* c)
 
 cScene10::cScene10() : cHandBuiltScene(10, L"data/Scene10/")
 {
-    m_moteIds = {-1, -1, 0, 0.0f};
     m_bug.SetOwner(this);
     OwnCallbacks(&m_bug);
     OwnVideo(&m_video);
-    OwnEventTimer(&CameraTimer());
+    OwnEventTimer(&m_cameraTimer);
     SetFootstepSurface(7);
-    UseStrictLookup();
+    SetRestoreRows(kRestore);
+    SetPickUps(kPickUps);
+
+    auto found = [this](int item) { return IsItemFound(item); };
+    auto cuttable = [=] { return !found(kTreeSap) && found(kKnife); };
+    auto budDry = [this] { return !GetBit(kBitGrown); };
+    SetHints({
+        {kGarden, [=] { return !found(kAmethystItem); }, sHintAnswer::Pixel(863, 516)},
+        {kGarden, cuttable, sHintAnswer::Pixel(681, 509)},
+        {kGarden, [=] { return budDry() && found(kGrowingWater); }, sHintAnswer::Pixel(517, 575)},
+        {kGarden, [=] { return budDry() && found(kPitcher); }, sHintAnswer::Pixel(62, 383)},
+        {kSapView, cuttable, sHintAnswer::Pixel(538, 445)},
+    });
 }
 
 cScene10::~cScene10() = default;
@@ -281,11 +283,10 @@ void cScene10::SparkleAt(iGUIComponent* c, float px, float py, int layer)
 
 void cScene10::Init()
 {
-    sCamera& camera = Camera();
-    camera.current = nullptr;
-    camera.next = nullptr;
+    m_camera.current = nullptr;
+    m_camera.next = nullptr;
     // Leaving puts the layer at rest, so a new visit's camera starts from there.
-    std::copy(std::begin(kRest), std::end(kRest), camera.last);
+    std::copy(std::begin(kRest), std::end(kRest), m_camera.last);
     HoldFlag() = false;
 
     for (int id = kBuzz; id <= kSnore; ++id)
@@ -300,27 +301,11 @@ void cScene10::Init()
         LoadSceneTexture(file);
 
     AddSceneGroup(kGarden);
-    BuildMotes();
+    m_motes = &MakeDust(kGarden, kFirstMote, kGardenLayer, {0, 255, 0, true});
     BuildGarden();
     BuildSapView();
     BuildHotlinks();
     BuildIntroVideo();
-}
-
-void cScene10::BuildMotes()
-{
-    m_moteIds = {GetGroupId(kGarden), kFirstMote, kGardenLayer, 0.0f};
-    cFloatingParticleArray* sets[3] = {&m_motesA, &m_motesB, &m_motesC};
-    for (int i = 0; i < 3; ++i)
-        SetUpDust(*sets[i], m_moteIds, kStandardDust[i], {0, 255, 0, true});
-}
-
-void cScene10::SpawnMotes()
-{
-    m_moteIds.nextId = kFirstMote;
-    SpawnAndLaunch(m_motesC);
-    SpawnAndLaunch(m_motesB);
-    SpawnAndLaunch(m_motesA);
 }
 
 void cScene10::BuildGarden()
@@ -366,12 +351,13 @@ void cScene10::BuildGarden()
     FlowingWater(42, L"water_bottom_front.png", -45, 387, 512, 358);
     Picture(kGarden, 26, L"flower_mask_3.png", -183, -61);
     Picture(kGarden, 27, L"bottom_left.png", -188, 543);
+    m_ripple = &MakeForVisit<cMeshRipple>();
     if (cMesh* puddle = gui ? gui->AddMesh(garden) : nullptr) {
         cTexture* texture = LoadSceneTexture(L"water_puddle.png");
         puddle->Init(kGardenLayer, kPuddle, texture, pixelToWorldF(-22.0f, 343.0f), texture->GetWorldSize(), 32);
         puddle->SetFilter(kLinear);
         const Vec2 centre = pixelToWorld(140, 579);
-        m_ripple.Init(puddle, centre.x, centre.y, 2048.0f, 7.0f, 0.02f, 1.0f, 1);
+        m_ripple->Init(puddle, centre.x, centre.y, 2048.0f, 7.0f, 0.02f, 1.0f, 1);
     }
     Picture(kGarden, kGlow, L"water_glow.png", -160, 33);
     Picture(kGarden, 47, L"fountain_mask_2.png", -160, 323);
@@ -442,7 +428,7 @@ void cScene10::BuildGarden()
         figure->SetClickEvent(Step(kFigure9));
     }
     Picture(kGarden, kAmethystWindow, L"amethyst.png", 805, 452);
-    SpawnMotes();
+    m_motes->Spawn();
     if (cHotlink* tree = AddHotlink(kGarden, kTree, {Step(kTreeClick), EVT_CURSOR_ZOOM})) {
         AddRegionPoints(std::begin(kTreePolygon), std::end(kTreePolygon));
         tree->SetEventTag(kItemTargetTag);
@@ -556,11 +542,8 @@ void cScene10::Start()
     else
         SetMapInterest(0);
     if (GetBit(kBitGrown)) {
-        if (iGUIComponent* bud = Component(kGarden, kBud)) {
-            bud->SetAlpha(1.0f);
+        if (iGUIComponent* bud = Component(kGarden, kBud))
             bud->SetSizeKeepCentre(TextureSize(bud) * 1.2f);
-            bud->SetEnabled(false);
-        }
     } else {
         const float bud[4] = {422, 507, 537, 615};
         PostIgnoreBox(bud, 2);
@@ -571,7 +554,7 @@ void cScene10::Start()
 
     const bool firstVisit = !GetBit(kBitIntro);
     if (firstVisit) {
-        m_intro.PlayMelody(kMelody);
+        Intro().PlayMelody(kMelody);
         HoldFlag() = true;
         PostStep(kIntro);
         PostStep(kCameraPath, 0.4f, -1, const_cast<sKey*>(kIntroPath));
@@ -585,15 +568,8 @@ void cScene10::Start()
         PostStep(kBlinkOpen, randomFloat(2.0f, 4.0f));
         PostStep(kFrogGetsReady, 0.8f);
     } else {
-        for (int id = 52; id <= 57; ++id)
-            Show(kGarden, id, false);
         m_bug.SetState(Bug::kEaten);
         Sound().PlaySfx(kSnore, 1.0f, 1.0f, 0.0f, 0, true);
-        Show(kGarden, kEyes, true);
-        if (iGUIComponent* glow = Component(kGarden, kBugGlow))
-            glow->SetAlpha(0.75f);
-        if (iGUIComponent* glow = Component(kGarden, kBellyGlowWindow))
-            glow->SetAlpha(1.0f);
         PostStep(kSleepBreath, 2.0f);
         PostStep(kBellyGlow, 0.3f);
     }
@@ -601,18 +577,8 @@ void cScene10::Start()
         for (int id : {kFreedBugA, kFreedBugB})
             if (iGUIComponent* c = Component(kSapView, id))
                 c->SetCentre(kFreedBugRest);
-    if (GetBit(kBitSapCut)) {
-        Show(kSapView, kSap, false);
-        Enable(kSapView, kTreeSap, false);
-        Enable(kGarden, kTree, false);
-        Show(kGarden, kSapMask, true);
-    } else {
+    if (!GetBit(kBitSapCut))
         SetMapInterest(2);
-    }
-    if (IsItemFound(kAmethystItem)) {
-        Show(kGarden, kAmethystWindow, false);
-        Enable(kGarden, kAmethystItem, false);
-    }
     for (int k = 0; k < 3; ++k)
         PostStep(kStuckBug, 0.1f, k);
     for (const sMist& m : kMists)
@@ -656,40 +622,20 @@ void cScene10::Update()
 
     UpdateCamera();
     m_bug.FaceDirection(t);
-    m_ripple.UpdateLongWave();
+    m_ripple->UpdateLongWave();
 }
 
 void cScene10::UpdateCamera()
 {
-    sCamera& camera = Camera();
+    sCamera& camera = m_camera;
     if (!camera.next || !camera.current || !camera.current->value || !camera.next->value)
         return;
-    const float e = Ease(CameraTimer().GetProgress(), 103, 1.0f);
+    const float e = Ease(m_cameraTimer.GetProgress(), 103, 1.0f);
     float values[3];
     for (int i = 0; i < 3; ++i)
         values[i] = lerp(camera.current->value[i], camera.next->value[i], e);
     SetLayerTransform(kGardenLayer, kGardenLayer, values[2], pixelSizeToWorldF(values[0], values[1]));
     std::copy(std::begin(values), std::end(values), camera.last);
-}
-
-// --- Release ---
-
-void cScene10::Release()
-{
-    m_motesA.Allocate(0);
-    m_motesB.Allocate(0);
-    m_motesC.Allocate(0);
-    m_ripple = cMeshRipple();
-    // Leaving before the intro gave them back: the HUD's speaker picture shows again and the
-    // game music is no longer held at silence.
-    if (m_pictureHidden)
-        if (iGUIComponent* picture = HudPicture()) {
-            picture->SetVisible(true);
-            picture->SetAlpha(1.0f);
-        }
-    m_pictureHidden = false;
-    m_intro.OnLeave();
-    cHandBuiltScene::Release();
 }
 
 // --- The frog ---
@@ -772,25 +718,17 @@ void cScene10::SetFrogOutline()
 
 // --- Item uses ---
 
-void cScene10::UseFountain(void* data, int param)
+void cScene10::UseFountain()
 {
-    if (!IsHolding(kPitcher)) {
-        ShowComment(L"need_pitcher");
-        return;
-    }
     RestartSound(kFillSound);
     ConsumeHeldItem();
-    CollectItem(data ? static_cast<iGUIComponent*>(data) : Component(kGarden, kGrowingWater), param);
+    CollectItem(Component(kGarden, kGrowingWater), kItemTargetTag);
     Enable(kGarden, kFlowerArea, false);
     ClearMapInterest(0);
 }
 
 void cScene10::UseBud()
 {
-    if (!IsHolding(kGrowingWater)) {
-        ShowComment(L"need_growing_water");
-        return;
-    }
     MarkRevealed(11);
     MarkRevealed(13);
     RestartSound(kWaterSound);
@@ -815,17 +753,11 @@ void cScene10::GrowBud()
     t->SizeTo(size * 0.35f, size * 1.3f, 1.1f, Step(kBlossomSettles), 113, 0.0f);
 }
 
-void cScene10::UseSap(void* data, int param)
+void cScene10::UseSap()
 {
-    if (!IsHolding(kKnife)) {
-        ShowComment(L"need_pen_knife");
-        return;
-    }
-    SetBit(kBitSapCut);
+    SolveStep(kBitSapCut);
     ClearMapInterest(2);
     RestartSound(kCutSound);
-    Show(kSapView, kSap, false);
-    Show(kGarden, kSapMask, true);
     ConsumeHeldItem();
     if (!IsItemFound(kMushroom)) {
         // The knife is still wanted for the mushroom: it goes back into the bag.
@@ -833,10 +765,7 @@ void cScene10::UseSap(void* data, int param)
             profile->RemoveItem(kKnife);
         cEventQueue::Instance().Post(EVT_GIVE_ITEM, nullptr, kKnife, 0.0f);
     }
-    CollectItem(data ? static_cast<iGUIComponent*>(data) : Component(kSapView, kTreeSap), param);
-    Show(kSapView, kSap, false);
-    Enable(kSapView, kTreeSap, false);
-    Enable(kGarden, kTree, false);
+    CollectItem(Component(kSapView, kTreeSap), kItemTargetTag);
 }
 
 void cScene10::FreeStuckBug()
@@ -852,28 +781,6 @@ void cScene10::FreeStuckBug()
         }
 }
 
-// --- Hints ---
-
-void cScene10::AnswerHintRequest()
-{
-    if (IsViewOpen(kGarden)) {
-        if (!IsItemFound(kAmethystItem))
-            return AnswerHintAtPixel(863, 516);
-        if (!IsItemFound(kTreeSap) && IsItemFound(kKnife))
-            return AnswerHintAtPixel(681, 509);
-        if (!GetBit(kBitGrown)) {
-            if (IsItemFound(kGrowingWater))
-                return AnswerHintAtPixel(517, 575);
-            if (IsItemFound(kPitcher))
-                return AnswerHintAtPixel(62, 383);
-        }
-    } else if (IsViewOpen(kSapView)) {
-        if (!IsItemFound(kTreeSap) && IsItemFound(kKnife))
-            return AnswerHintAtPixel(538, 445);
-    }
-    AnswerNoHint();
-}
-
 // --- The intro camera ---
 
 void cScene10::CameraPath(void* data)
@@ -883,7 +790,7 @@ void cScene10::CameraPath(void* data)
         ReportMissingData(__LINE__);
         return;
     }
-    sCamera& camera = Camera();
+    sCamera& camera = m_camera;
     camera.current = key;
     if (key->value && key[1].value)
         PostStep(kCameraNext, key[1].hold);
@@ -891,16 +798,16 @@ void cScene10::CameraPath(void* data)
 
 void cScene10::CameraNext()
 {
-    sCamera& camera = Camera();
+    sCamera& camera = m_camera;
     if (!camera.current || !camera.current->value || !camera.current[1].value)
         return;
     camera.next = camera.current + 1;
-    CameraTimer().Start(camera.next->transition, 0.1f, -1, nullptr, -1, Step(kCameraEnded));
+    m_cameraTimer.Start(camera.next->transition, 0.1f, -1, nullptr, -1, Step(kCameraEnded));
 }
 
 void cScene10::CameraEnded()
 {
-    sCamera& camera = Camera();
+    sCamera& camera = m_camera;
     if (!camera.next)
         return;
     camera.current = camera.next;
@@ -911,65 +818,62 @@ void cScene10::CameraEnded()
 
 // --- Events ---
 
-void cScene10::OnEvent(int eventId, void* data, int param)
+void cScene10::EndIntro()
 {
-    switch (eventId) {
-    case EVT_DIALOG_ENDED:
-        if (Sound().IsSceneMusicPlaying(kMelody))
-            Sound().StopSceneMusic(kMelody, 0.5f);
-        return;
-    case EVT_SCENE_SOUND_STOPPED:
-        if (param == kMelody)
-            m_intro.ReturnMusic();
-        return;
-    case EVT_BACK:
-        PostStep(kBackCheck, 0.9f);
-        return;
-    case EVT_ZOOM_CLOSE:
+    m_bug.EndIntro();
+    for (int step : {kCameraPath, kCameraNext, kCameraEnded})
+        CancelStep(step);
+    m_cameraTimer.Stop();
+    sCamera& camera = m_camera;
+    camera.current = nullptr;
+    camera.next = nullptr;
+    // From where the camera stands now back to rest.
+    std::copy(std::begin(camera.last), std::end(camera.last), camera.returnStart);
+    camera.returnPath[0] = {0.0f, camera.returnStart, 0.0f};
+    camera.returnPath[1] = {0.0f, kRest, 4.0f};
+    camera.returnPath[2] = {0.0f, nullptr, 0.0f};
+    PostStep(kCameraPath, 0.0f, -1, camera.returnPath);
+}
+
+void cScene10::OnBack()
+{
+    PostStep(kBackCheck, 0.9f);
+}
+
+void cScene10::OnSharedEvent(int eventId, void*, int)
+{
+    if (eventId == EVT_ZOOM_CLOSE)
         CancelStep(kStuckBugFree);
-        return;
-    case EVT_HINT_REQUEST:
-        AnswerHintRequest();
-        return;
-    default:
-        break;
-    }
-    const int k = eventId - GetPrivateEvent(0);
-    if (k < 0 || k >= kStepCount)
-        return;
-    sCamera& camera = Camera();
+}
+
+bool cScene10::OnItemUsed(int target, int item)
+{
+    if (target == kFountainClick && item == kPitcher)
+        UseFountain();
+    else if (target == kBudClick && item == kGrowingWater)
+        UseBud();
+    else if (target == kSapClick && item == kKnife)
+        UseSap();
+    else
+        return false;
+    return true;
+}
+
+void cScene10::OnStep(int k, void* data, int param)
+{
     switch (k) {
     case kIntro:
         cNPCDialogs::Instance().Play(kDialogue);
         PostDialogAvatar(L"av_118", kDialogue);
-        if (iGUIComponent* picture = HudPicture()) {
-            picture->SetVisible(false);
-            m_pictureHidden = true;
-        }
+        Intro().HideHudPicture();
         PostStep(kIntroPicture, 3.5f);
         break;
     case kIntroPicture:
         SetBit(kBitIntro);
-        m_pictureHidden = false;
-        if (iGUIComponent* picture = HudPicture()) {
-            picture->SetVisible(true);
-            if (cGUITransform* t = picture->GetTransform())
-                t->Fade(0.0f, 1.0f, 0.2f, -1, 0, 0.0f, false);
-        }
+        Intro().ShowHudPicture(0.2f);
         break;
     case kIntroEnded:
-        m_bug.EndIntro();
-        for (int step : {kCameraPath, kCameraNext, kCameraEnded})
-            CancelStep(step);
-        CameraTimer().Stop();
-        camera.current = nullptr;
-        camera.next = nullptr;
-        // From where the camera stands now back to rest.
-        std::copy(std::begin(camera.last), std::end(camera.last), camera.returnStart);
-        camera.returnPath[0] = {0.0f, camera.returnStart, 0.0f};
-        camera.returnPath[1] = {0.0f, kRest, 4.0f};
-        camera.returnPath[2] = {0.0f, nullptr, 0.0f};
-        PostStep(kCameraPath, 0.0f, -1, camera.returnPath);
+        EndIntro();
         break;
     case kWingFlicker:
         m_bug.FlickerWings(Step(kWingFlicker));
@@ -1037,7 +941,7 @@ void cScene10::OnEvent(int eventId, void* data, int param)
         ShowComment(L"huge_flower");
         break;
     case kBudClick:
-        UseBud();
+        ShowComment(L"need_growing_water");
         break;
     case kBudGrows:
         GrowBud();
@@ -1062,18 +966,17 @@ void cScene10::OnEvent(int eventId, void* data, int param)
         }
         break;
     case kFountainClick:
-        UseFountain(data, param);
+        ShowComment(L"need_pitcher");
         break;
     case kAmethyst:
-        Show(kGarden, kAmethystWindow, false);
-        CollectItem(data ? static_cast<iGUIComponent*>(data) : Component(kGarden, kAmethystItem), param);
+        TakePickUp(kAmethystItem, param);
         break;
     case kTreeClick:
         OpenCloseUp(kSapView);
         PostStep(kStuckBugFree, 2.0f);
         break;
     case kSapClick:
-        UseSap(data, param);
+        ShowComment(L"need_pen_knife");
         break;
     case kStuckBug:
         if (param >= 0 && param <= 2) {

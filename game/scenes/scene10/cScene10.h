@@ -1,10 +1,10 @@
 #pragma once
+#include "Engine/dev/core/cEventTimer.h"
 #include "Engine/dev/core/cTimer.h"
 #include "Engine/dev/video/cVideo.h"
-#include "Engine/dev/vfx/cFloatingParticleArray.h"
 #include "Engine/dev/vfx/cMeshRipple.h"
-#include "game/scenekit/cDialogueIntro.h"
 #include "game/scenekit/cHandBuiltScene.h"
+#include "game/scenekit/cSceneDust.h"
 #include "game/scenes/scene10/cScene10Bug.h"
 
 class cHotlink;
@@ -92,8 +92,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
-    void OnEvent(int eventId, void* data, int param) override;
 
     Bug& GetBug() { return m_bug; }
     int GetFrogState() const { return m_frogState; }
@@ -110,6 +108,20 @@ public:
     // The strike zone (world units): the frog strikes at a bug whose centre lies inside.
     static bool InStrikeZone(const Vec2& point);
 
+    // A keyframe of the intro camera: the wait before moving to it, its value (pixel offset
+    // x, y and zoom; null ends the path) and how long the move to it takes.
+    struct sKey {
+        float hold;
+        const float* value;
+        float transition;
+    };
+
+protected:
+    void OnStep(int k, void* data, int param) override;
+    bool OnItemUsed(int target, int item) override;
+    void OnBack() override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
+
 private:
     void Fade(int k, int id, float from, float to, float seconds, int doneStep = -1, int easing = 0);
     void TurnJaw(float degrees, float seconds, int doneStep);
@@ -117,8 +129,6 @@ private:
     cWindow* FlowingWater(int id, const wchar_t* file, int px, int py, int w, int h);
     void SparkleAt(iGUIComponent* c, float px, float py, int layer);
 
-    void BuildMotes();
-    void SpawnMotes();
     void BuildGarden();
     void BuildEmitters();
     void BuildSapView();
@@ -127,15 +137,15 @@ private:
 
     void PostIgnoreBox(const float* points, int count);
     void SetFrogOutline();
-    void UseFountain(void* data, int param);
+    void UseFountain();
     void UseBud();
     void GrowBud();
-    void UseSap(void* data, int param);
+    void UseSap();
     void FreeStuckBug();
     void JawClosed();
     void TongueAtBlossom();
     void StrikeAtBlossom();
-    void AnswerHintRequest();
+    void EndIntro();
 
     void CameraPath(void* data);
     void CameraNext();
@@ -144,17 +154,22 @@ private:
 
     int Step(int k) const { return GetPrivateEvent(k); }
 
+    // The intro camera's path: where it is, where it goes next and where it stood last.
+    struct sCamera {
+        const sKey* current = nullptr;
+        const sKey* next = nullptr;
+        float last[3] = {-1.0f, -1.0f, -1.0f};
+        float returnStart[3] = {0.0f, 0.0f, 1.0f};
+        sKey returnPath[3] = {};
+    };
+
     cTimer m_clock;
-    sFloatingParticleIds m_moteIds;
-    cFloatingParticleArray m_motesA;
-    cFloatingParticleArray m_motesB;
-    cFloatingParticleArray m_motesC;
-    cMeshRipple m_ripple;
+    cMeshRipple* m_ripple = nullptr;
+    cSceneDust* m_motes = nullptr;
     cVideo m_video;
     Bug m_bug;
     int m_frogState = kFrogBusy;
     int m_missedStrikes = 0;
-    // What the intro took from the HUD and the music and owes back if the player leaves first.
-    bool m_pictureHidden = false;
-    cDialogueIntro m_intro;
+    sCamera m_camera;
+    cEventTimer m_cameraTimer;
 };

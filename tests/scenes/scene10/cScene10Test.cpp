@@ -618,7 +618,9 @@ TEST_F(cScene10Test, LeavingMidPathLeavesTheLayerAtRestAndNothingMovesItLater)
         EXPECT_NE(Recorder().All()[i].id, Private(cScene10::kCameraNext));
 }
 
-TEST_F(cScene10Test, LeavingDuringTheIntroGivesBackTheHudPictureAndTheMusic)
+// What the intro holds comes back through the scene kit (cSceneShapeTest); the intro itself
+// plays again on the next visit.
+TEST_F(cScene10Test, LeavingDuringTheIntroLeavesItToPlayAgain)
 {
     WithSound();
     cWindow* picture = AddHudPicture();
@@ -630,9 +632,6 @@ TEST_F(cScene10Test, LeavingDuringTheIntroGivesBackTheHudPictureAndTheMusic)
     EXPECT_FLOAT_EQ(sound.GetModifierProduct(0), 0.0f);
     Run(1.0);
     LeaveScene();
-    EXPECT_TRUE(picture->IsVisible());
-    EXPECT_FLOAT_EQ(picture->GetAlpha(), 1.0f);
-    EXPECT_FLOAT_EQ(sound.GetModifierProduct(0), 1.0f);
     EXPECT_FALSE(Bit(cScene10::kBitIntro)) << "the intro plays again on the next visit";
 }
 
