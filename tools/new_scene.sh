@@ -1,0 +1,34 @@
+#!/bin/sh
+# Starts scene N on the scene kit from game/scenekit/template: its class in place of the
+# placeholder, its test, its manifest and its play-through section.
+# Usage: tools/new_scene.sh N "Title of the scene"
+set -eu
+[ $# -eq 2 ] || { echo "usage: $0 N \"Title\"" >&2; exit 2; }
+n=$1
+title=$2
+case $n in ''|*[!0-9]*) echo "N must be a scene number" >&2; exit 2 ;; esac
+[ "$n" -ge 1 ] && [ "$n" -le 99 ] || { echo "N must be 1-99" >&2; exit 2; }
+nn=$(printf '%02d' "$n")
+group=$((120900 + 1000 * n))
+root=$(cd "$(dirname "$0")/.." && pwd)
+template=$root/game/scenekit/template
+
+# Refuses to overwrite anything but the placeholder class.
+place() {
+    src=$1
+    dest=$2
+    if [ -e "$dest" ] && ! grep -q cScenePlaceholder "$dest"; then
+        echo "$dest exists; left alone" >&2
+        return 1
+    fi
+    mkdir -p "$(dirname "$dest")"
+    sed -e "s/@NN@/$nn/g" -e "s/@N@/$n/g" -e "s/@GROUP@/$group/g" -e "s|@TITLE@|$title|g" "$src" >"$dest"
+    echo "$dest"
+}
+
+place "$template/cSceneN.h.in" "$root/game/scenes/scene$nn/cScene$n.h"
+place "$template/cSceneN.cpp.in" "$root/game/scenes/scene$nn/cScene$n.cpp"
+place "$template/cSceneNTest.cpp.in" "$root/tests/scenes/scene$nn/cScene${n}Test.cpp"
+place "$template/sceneNN.manifest.in" "$root/tools/datagen/manifests/scene$nn.manifest"
+place "$template/sceneNN.play.in" "$root/tests/playthrough/scenes/scene$nn.play"
+echo "Next: install the scene's factory in game/scenes/installGameScenes.cpp and include its section in tests/playthrough/greybox.play."
