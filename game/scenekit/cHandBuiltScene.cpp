@@ -744,19 +744,19 @@ void cHandBuiltScene::OnHintRequest()
     AnswerNoHint();
 }
 
-void cHandBuiltScene::Answer(const sHintAnswer& answer)
+void cHandBuiltScene::Answer(const sHintReply& answer)
 {
     switch (answer.kind) {
-    case sHintAnswer::kPixel:
+    case sHintReply::kPixel:
         AnswerHintAtPixel(static_cast<int>(answer.x), static_cast<int>(answer.y));
         break;
-    case sHintAnswer::kWorld:
+    case sHintReply::kWorld:
         AnswerHint(answer.x, answer.y);
         break;
-    case sHintAnswer::kFromTo:
+    case sHintReply::kFromTo:
         AnswerHintFromTo(answer.x, answer.y, answer.x2, answer.y2);
         break;
-    case sHintAnswer::kNone:
+    case sHintReply::kNone:
         AnswerNoHint();
         break;
     }

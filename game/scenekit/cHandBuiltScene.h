@@ -112,8 +112,8 @@ public:
     iGUIComponent* FindComponent(int k, int id) const;
     cSceneComponentCache& GetCache() { return m_cache; }
     // Group k's component: the main group through the cache, the others through
-    // FindComponent. By default the cache answers an id the main group does not hold with the
-    // group's first component (its Get); after UseStrictLookup such an id is null (its Find).
+    // FindComponent. An id the main group does not hold is null (the cache's Find); after
+    // UseLenientLookup it is the group's first component (its Get).
     iGUIComponent* Component(int k, int id);
 
 protected:
@@ -320,7 +320,7 @@ protected:
 private:
     void CancelOwnEvents();
     void Apply(const sRestore& row);
-    void Answer(const sHintAnswer& answer);
+    void Answer(const sHintReply& answer);
 
     int m_sceneNumber;
     std::wstring m_folder;

@@ -98,7 +98,7 @@ struct sPickUp {
 
 // What a hint shows: a logical pixel, a point in world units, an arrow from one world point to
 // another, or nothing (the hint button says there is nothing here).
-struct sHintAnswer {
+struct sHintReply {
     enum eKind { kPixel, kWorld, kFromTo, kNone };
     eKind kind = kNone;
     float x = 0.0f;
@@ -106,10 +106,10 @@ struct sHintAnswer {
     float x2 = 0.0f;
     float y2 = 0.0f;
 
-    static sHintAnswer Pixel(int px, int py) { return {kPixel, float(px), float(py), 0.0f, 0.0f}; }
-    static sHintAnswer World(float x, float y) { return {kWorld, x, y, 0.0f, 0.0f}; }
-    static sHintAnswer FromTo(float x1, float y1, float x2, float y2) { return {kFromTo, x1, y1, x2, y2}; }
-    static sHintAnswer None() { return {}; }
+    static sHintReply Pixel(int px, int py) { return {kPixel, float(px), float(py), 0.0f, 0.0f}; }
+    static sHintReply World(float x, float y) { return {kWorld, x, y, 0.0f, 0.0f}; }
+    static sHintReply FromTo(float x1, float y1, float x2, float y2) { return {kFromTo, x1, y1, x2, y2}; }
+    static sHintReply None() { return {}; }
 };
 
 // A row of a scene's hint table: while the view is open and the condition holds (none:
@@ -117,12 +117,12 @@ struct sHintAnswer {
 // walks the rows in order; the first that holds answers, and when none does there is nothing
 // to hint.
 struct sHint {
-    sHint(int view, std::function<bool()> when, sHintAnswer answer, std::function<sHintAnswer()> answerOf = nullptr)
+    sHint(int view, std::function<bool()> when, sHintReply answer, std::function<sHintReply()> answerOf = nullptr)
         : view(view), when(std::move(when)), answer(answer), answerOf(std::move(answerOf))
     {
     }
     int view = 0;
     std::function<bool()> when;
-    sHintAnswer answer;
-    std::function<sHintAnswer()> answerOf;
+    sHintReply answer;
+    std::function<sHintReply()> answerOf;
 };

@@ -64,9 +64,9 @@ public:
         SetRestoreRows(kRestore);
         SetPickUps(kPickUps);
         SetHints({
-            {0, [this] { return !IsItemFound(kCoin); }, sHintAnswer::Pixel(100, 200)},
-            {0, [this] { return !GetBit(kSolvedBit); }, {}, [] { return sHintAnswer::FromTo(0.1f, 0.2f, 0.3f, 0.4f); }},
-            {1, nullptr, sHintAnswer::World(0.5f, -0.5f)},
+            {0, [this] { return !IsItemFound(kCoin); }, sHintReply::Pixel(100, 200)},
+            {0, [this] { return !GetBit(kSolvedBit); }, {}, [] { return sHintReply::FromTo(0.1f, 0.2f, 0.3f, 0.4f); }},
+            {1, nullptr, sHintReply::World(0.5f, -0.5f)},
         });
     }
 

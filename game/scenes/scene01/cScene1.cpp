@@ -138,17 +138,17 @@ cScene1::cScene1() : cHandBuiltScene(1, L"data/Scene1/")
     auto found = [this](int item) { return IsItemFound(item); };
     auto gateOpen = [this] { return IsGateOpen(); };
     SetHints({
-        {kMain, [=] { return gateOpen() && !found(kBell); }, sHintAnswer::Pixel(74, 149)},
-        {kMain, [=] { return gateOpen() && !found(kSlab); }, sHintAnswer::Pixel(967, 405)},
-        {kMain, [=] { return gateOpen() && !found(kTorch) && found(kTorchUnlit); }, sHintAnswer::Pixel(774, 442)},
-        {kMain, gateOpen, sHintAnswer::None()},
+        {kMain, [=] { return gateOpen() && !found(kBell); }, sHintReply::Pixel(74, 149)},
+        {kMain, [=] { return gateOpen() && !found(kSlab); }, sHintReply::Pixel(967, 405)},
+        {kMain, [=] { return gateOpen() && !found(kTorch) && found(kTorchUnlit); }, sHintReply::Pixel(774, 442)},
+        {kMain, gateOpen, sHintReply::None()},
         {kMain, [this] { return GetBit(kBitFigurinesOut); }, {}, [this] { return PuzzleHint(); }},
-        {kMain, [=] { return found(kFigurines); }, sHintAnswer::Pixel(507, 388)},
-        {kMain, [this] { return GetBit(kBitShellOpen); }, sHintAnswer::World(-0.6999f, 0.2218f)},
-        {kMain, [=] { return found(kTurtleKey); }, sHintAnswer::World(-0.5375f, -0.0489f)},
-        {kMain, nullptr, sHintAnswer::None()},
+        {kMain, [=] { return found(kFigurines); }, sHintReply::Pixel(507, 388)},
+        {kMain, [this] { return GetBit(kBitShellOpen); }, sHintReply::World(-0.6999f, 0.2218f)},
+        {kMain, [=] { return found(kTurtleKey); }, sHintReply::World(-0.5375f, -0.0489f)},
+        {kMain, nullptr, sHintReply::None()},
         {kCloseUp, [=, this] { return found(kTurtleKey) && !GetBit(kBitShellOpen); },
-         sHintAnswer::World(0.0008f, 0.1466f)},
+         sHintReply::World(0.0008f, 0.1466f)},
     });
 }
 
@@ -854,7 +854,7 @@ void cScene1::OpenShell()
     PostStep(kShellOpen, d + 1.15f);
 }
 
-sHintAnswer cScene1::PuzzleHint() const
+sHintReply cScene1::PuzzleHint() const
 {
     int i = m_held;
     for (int n = 0; i < 0 && n < 10; ++n)
@@ -866,10 +866,10 @@ sHintAnswer cScene1::PuzzleHint() const
         if (!GetBit(kBitNicheFilled + n))
             s = n;
     if (s < 0)
-        return sHintAnswer::None();
+        return sHintReply::None();
     if (m_held >= 0)
-        return sHintAnswer::World(kFloating[s].nicheHint.x, kFloating[s].nicheHint.y);
-    return sHintAnswer::FromTo(kFloating[i].centre.x, kFloating[i].centre.y, kFloating[s].nicheHint.x,
+        return sHintReply::World(kFloating[s].nicheHint.x, kFloating[s].nicheHint.y);
+    return sHintReply::FromTo(kFloating[i].centre.x, kFloating[i].centre.y, kFloating[s].nicheHint.x,
                                kFloating[s].nicheHint.y);
 }
 

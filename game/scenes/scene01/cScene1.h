@@ -123,7 +123,7 @@ private:
     void ReadyKeySlot();
     void OpenShell();
     void CreateFireflies();
-    sHintAnswer PuzzleHint() const;
+    sHintReply PuzzleHint() const;
 
     // The figurine gate puzzle.
     void ReleaseFigurines(bool atOnce);

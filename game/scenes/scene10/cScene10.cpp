@@ -211,11 +211,11 @@ cScene10::cScene10() : cHandBuiltScene(10, L"data/Scene10/")
     auto cuttable = [=] { return !found(kTreeSap) && found(kKnife); };
     auto budDry = [this] { return !GetBit(kBitGrown); };
     SetHints({
-        {kGarden, [=] { return !found(kAmethystItem); }, sHintAnswer::Pixel(863, 516)},
-        {kGarden, cuttable, sHintAnswer::Pixel(681, 509)},
-        {kGarden, [=] { return budDry() && found(kGrowingWater); }, sHintAnswer::Pixel(517, 575)},
-        {kGarden, [=] { return budDry() && found(kPitcher); }, sHintAnswer::Pixel(62, 383)},
-        {kSapView, cuttable, sHintAnswer::Pixel(538, 445)},
+        {kGarden, [=] { return !found(kAmethystItem); }, sHintReply::Pixel(863, 516)},
+        {kGarden, cuttable, sHintReply::Pixel(681, 509)},
+        {kGarden, [=] { return budDry() && found(kGrowingWater); }, sHintReply::Pixel(517, 575)},
+        {kGarden, [=] { return budDry() && found(kPitcher); }, sHintReply::Pixel(62, 383)},
+        {kSapView, cuttable, sHintReply::Pixel(538, 445)},
     });
 }
 
