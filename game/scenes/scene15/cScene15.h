@@ -1,8 +1,107 @@
 #pragma once
-#include "game/scenes/cDataScenePlaceholder.h"
+#include "game/scenekit/cCloseUpObject.h"
+#include "game/scenekit/cDataDrivenScene.h"
 
-// Scene 15, a data-driven scene; the placeholder behaviour until the scene is written.
-class cScene15 : public cDataScenePlaceholder {
+// Scene 15: the clearing before the griffon gate, drawn from its "scene.mis" and
+// "animations.anim". Exits lead back to scene 2, on to scenes 16 and 17 and into the maze
+// puzzle (scene 63); three close-ups: the basket (shrinking water, green fruit), the forge
+// (button, golden ingot, phoenix feather to golden feather) and the keys (two statue keys).
+// Everything shown is derived from the record, the bag and the running actions by the
+// refresh routines, so running them again changes nothing that is right.
+class cScene15 : public cDataDrivenScene {
 public:
+    static constexpr int kGuid = 135900;
+    static constexpr int kBasketGroup = 161616;
+    static constexpr int kForgeGroup = 171717;
+    static constexpr int kKeysGroup = 191919;
+
+    // Private steps (ScenePrivateEvent(15, k)): the forge's delayed events, so that leaving
+    // cancels them.
+    enum : int {
+        kForgeToggleStep = 1,
+        kForgeHeatStep = 2,
+    };
+
+    class Basket : public cCloseUpObject {
+    public:
+        Basket() : cCloseUpObject(kBasketGroup) {}
+        void Start() override { Refresh(); }
+        void Refresh() override;
+        void OpenBasket();
+
+    protected:
+        bool OnCloseUpEvent(int eventId, void* data, int param) override;
+
+    private:
+        cScene15* Owner() const;
+    };
+
+    class Forge : public cCloseUpObject {
+    public:
+        Forge() : cCloseUpObject(kForgeGroup) {}
+        void Start() override;
+        void Refresh() override;
+        void OpenForge();
+        void ToggleSmelting();
+        void Heat();
+
+    protected:
+        bool OnCloseUpEvent(int eventId, void* data, int param) override;
+
+    private:
+        cScene15* Owner() const;
+        void ClickForge();
+        bool ClickButtonPlace();
+        bool ClickBellows();
+        bool ClickIngotPlace();
+        bool ClickFeatherPlace();
+        void MakeFeatherAtForge();
+    };
+
+    class Keys : public cCloseUpObject {
+    public:
+        Keys() : cCloseUpObject(kKeysGroup) {}
+        void Start() override {}
+        void Refresh() override;
+        void OpenKeys();
+
+    protected:
+        bool OnCloseUpEvent(int eventId, void* data, int param) override;
+
+    private:
+        cScene15* Owner() const;
+        void ClickKeyhole(int bit, int action);
+        // The keys' markers are hotspot + 5000, made once.
+        void Sparkle(int id, int x, int y);
+    };
+
     cScene15();
+
+    void Start() override;
+    void RefreshLocation();
+    void ShowHint();
+    // Both keys placed and their actions over.
+    bool KeysComplete() const;
+
+    Basket* GetBasket() const { return m_basket; }
+    Forge* GetForge() const { return m_forge; }
+    Keys* GetKeys() const { return m_keys; }
+
+protected:
+    void CreateObjects() override;
+    void OnHintRequest() override { ShowHint(); }
+    void OnSceneEvent(int eventId, void* data, int param) override;
+
+private:
+    void UseGreenFruitPlace();
+    void FindCollectible(int eventId, void* data);
+    void RestoreCollectibles();
+    bool HintAtLocation();
+    bool HintInBasket();
+    bool HintAtKeys();
+    bool HintAtForge();
+
+    Basket* m_basket = nullptr;
+    Forge* m_forge = nullptr;
+    Keys* m_keys = nullptr;
 };
