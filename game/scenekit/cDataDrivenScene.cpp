@@ -22,6 +22,7 @@
 #include "game/scenekit/cSequencePlayer.h"
 #include "game/scenekit/cUVScroller.h"
 #include "game/scenekit/sceneBuilderUtils.h"
+#include "game/scenekit/sceneLeaveSteps.h"
 #include "game/scenekit/sceneIds.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
@@ -35,27 +36,14 @@
 
 namespace {
 
-constexpr int kNeutralLayer = -100;
+using sceneLeave::AddOnce;
+
 constexpr int kSparkleWindowBase = 5000;
 
 cDataDrivenScene::LookupMissHandler& MissHandler()
 {
     static cDataDrivenScene::LookupMissHandler handler = nullptr;
     return handler;
-}
-
-bool IsNeutral(const cSpriteRenderEngine& batch)
-{
-    const plat::Vec2 offset = batch.GetLayerTransformOffset();
-    return batch.GetLayerTransformFirst() == kNeutralLayer && batch.GetLayerTransformLast() == kNeutralLayer &&
-           batch.GetLayerTransformZoom() == 1.0f && offset.x == 0.0f && offset.y == 0.0f;
-}
-
-template <class T>
-void AddOnce(std::vector<T>& list, T value)
-{
-    if (std::find(list.begin(), list.end(), value) == list.end())
-        list.push_back(value);
 }
 
 std::wstring Widen(const std::string& text)
@@ -540,13 +528,8 @@ void cDataDrivenScene::Release()
         timer->Stop();
     if (cEventQueue::IsAlive())
         CancelOwnEvents();
-    if (gui) {
-        // The HUD puts the neutral transform in place at every scene start, so a moved one
-        // here is this scene's, whether through SetLayerTransform or an action.
-        cSpriteRenderEngine* batch = gui->GetSpriteBatch();
-        if (batch && (m_layersMoved || !IsNeutral(*batch)))
-            batch->SetLayerTransform(kNeutralLayer, kNeutralLayer, 1.0f, {0.0f, 0.0f});
-    }
+    if (gui)
+        sceneLeave::PutLayersBack(gui->GetSpriteBatch(), m_layersMoved);
     m_layersMoved = false;
     m_croppers.clear();
     m_builders.clear();

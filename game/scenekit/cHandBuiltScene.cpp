@@ -26,6 +26,7 @@
 #include "game/scenekit/cSceneDust.h"
 #include "game/scenekit/cSequencePlayer.h"
 #include "game/scenekit/sceneBuilderUtils.h"
+#include "game/scenekit/sceneLeaveSteps.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/state/cHintTarget.h"
 #include "game/state/cPlayerProfile.h"
@@ -35,26 +36,7 @@
 
 #include <algorithm>
 
-namespace {
-
-// A layer range that holds no component: no transform in effect.
-constexpr int kNeutralLayer = -100;
-
-bool IsNeutral(const cSpriteRenderEngine& batch)
-{
-    const plat::Vec2 offset = batch.GetLayerTransformOffset();
-    return batch.GetLayerTransformFirst() == kNeutralLayer && batch.GetLayerTransformLast() == kNeutralLayer &&
-           batch.GetLayerTransformZoom() == 1.0f && offset.x == 0.0f && offset.y == 0.0f;
-}
-
-template <class T>
-void AddOnce(std::vector<T>& list, T value)
-{
-    if (std::find(list.begin(), list.end(), value) == list.end())
-        list.push_back(value);
-}
-
-} // namespace
+using sceneLeave::AddOnce;
 
 cHandBuiltScene::cHandBuiltScene(int sceneNumber, const wchar_t* folder)
     : m_sceneNumber(sceneNumber)
@@ -903,11 +885,7 @@ void cHandBuiltScene::Release()
         for (int id : m_groups)
             if (gui->FindGroup(id))
                 gui->RemoveGroup(id);
-        // The HUD puts the neutral transform in place at every scene start, so a moved one
-        // here is this scene's, whether through SetLayerTransform, a shake or a camera path.
-        cSpriteRenderEngine* batch = gui->GetSpriteBatch();
-        if (batch && (m_layersMoved || !IsNeutral(*batch)))
-            batch->SetLayerTransform(kNeutralLayer, kNeutralLayer, 1.0f, {0.0f, 0.0f});
+        sceneLeave::PutLayersBack(gui->GetSpriteBatch(), m_layersMoved);
     }
     m_groups.clear();
     m_layersMoved = false;
