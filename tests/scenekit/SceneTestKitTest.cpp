@@ -4,6 +4,7 @@
 #include "Engine/dev/gfx/cTextureGroup.h"
 #include "Engine/dev/video/cLibtheoraPlayer.h"
 #include "game/scenekit/videoTiming.h"
+#include "platform/gfx/ImageDecoder.h"
 #include "platform/os/Random.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,12 @@ TEST_F(SceneTestKitTest, ManifestPicturesLoadAtTheirSizes)
     EXPECT_FLOAT_EQ(size.x, 64.0f);
     EXPECT_FLOAT_EQ(size.y, 32.0f);
     textures.ReleaseAll();
+    // Opaque mid-grey, whatever way the file stores it.
+    const plat::ImageResult decoded = plat::DecodeImageFile("data/Scene1/key.png");
+    ASSERT_TRUE(decoded.Ok()) << decoded.message;
+    ASSERT_EQ(decoded.image.width, 64);
+    for (const auto& [x, y] : {std::pair{0, 0}, {63, 31}, {17, 5}})
+        EXPECT_EQ(decoded.image.GetArgb(x, y), 0xFF808080u) << x << "," << y;
 }
 
 TEST_F(SceneTestKitTest, FakeVideosAnswerForTheirPlayersOnly)

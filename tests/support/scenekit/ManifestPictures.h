@@ -3,13 +3,17 @@
 #include "support/ImageTestFiles.h"
 #include "support/TempDir.h"
 
+#include <png.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace scenekit_test {
@@ -95,16 +99,55 @@ public:
         for (const auto& [key, p] : m_pictures) {
             if (key.rfind(prefix, 0) != 0 || p.kind == "dds")
                 continue;
-            plat::CpuImage image = plat::CpuImage::Make(p.width, p.height);
-            image.Fill(0xFF808080u);
-            const auto bytes = p.kind == "jpg" ? testsupport::MakeJpeg(image) : testsupport::MakePng(image);
-            tree.Write(p.path, testsupport::AsString(bytes));
+            tree.Write(p.path, EncodedGrey(p.kind, p.width, p.height));
             ++n;
         }
         return n;
     }
 
 private:
+    // Every test writes the same grey pictures again; encoding them is most of a scene
+    // test's time, so each kind and size is encoded once per process.
+    static const std::string& EncodedGrey(const std::string& kind, int width, int height)
+    {
+        static std::map<std::tuple<std::string, int, int>, std::string> encoded;
+        auto [it, added] = encoded.try_emplace({kind, width, height});
+        if (added) {
+            if (kind == "jpg") {
+                plat::CpuImage image = plat::CpuImage::Make(width, height);
+                image.Fill(0xFF808080u);
+                it->second = testsupport::AsString(testsupport::MakeJpeg(image));
+            } else {
+                it->second = GreyPng(width, height);
+            }
+        }
+        return it->second;
+    }
+
+    // One grey palette entry: libpng writes it one bit per pixel, so the file is tiny and the
+    // loader inflates a thirty-second of what RGBA would make it inflate; it still decodes to
+    // opaque 0xFF808080 pixels.
+    static std::string GreyPng(int width, int height)
+    {
+        png_image png;
+        std::memset(&png, 0, sizeof png);
+        png.version = PNG_IMAGE_VERSION;
+        png.width = static_cast<png_uint_32>(width);
+        png.height = static_cast<png_uint_32>(height);
+        png.format = PNG_FORMAT_RGB_COLORMAP;
+        png.colormap_entries = 1;
+        const std::vector<uint8_t> indices(static_cast<size_t>(width) * height, 0);
+        const uint8_t grey[3] = {0x80, 0x80, 0x80};
+        png_alloc_size_t size = 0;
+        if (!png_image_write_to_memory(&png, nullptr, &size, 0, indices.data(), 0, grey))
+            return {};
+        std::string out(size, '\0');
+        if (!png_image_write_to_memory(&png, out.data(), &size, 0, indices.data(), 0, grey))
+            return {};
+        out.resize(size);
+        return out;
+    }
+
     static std::string Key(std::string path)
     {
         std::replace(path.begin(), path.end(), '\\', '/');

@@ -84,11 +84,19 @@ protected:
     // The pictures of a scene folder at the sizes of the placeholder manifests.
     int WriteManifestPictures(const std::string& folder)
     {
-        if (m_manifests.Count() == 0)
-            m_manifests.LoadFolder(ManifestPictures::RepositoryFolder());
-        return m_manifests.WriteFolder(folder, m_tree);
+        return Manifests().WriteFolder(folder, m_tree);
     }
-    const ManifestPictures& Manifests() const { return m_manifests; }
+    // Lines a test parses into m_manifests stand in for the repository's manifests, which do
+    // not change while the tests run and are read once per process.
+    const ManifestPictures& Manifests() const
+    {
+        static const ManifestPictures repository = [] {
+            ManifestPictures m;
+            m.LoadFolder(ManifestPictures::RepositoryFolder());
+            return m;
+        }();
+        return m_manifests.Count() > 0 ? m_manifests : repository;
+    }
 
     // As the scene container enters a scene: Init on registration, then active and Start.
     // From then on the scene hears every dispatched event while it is active.
@@ -162,9 +170,9 @@ protected:
     TempDir m_tree;
     char m_previous[4096] = {};
     std::unique_ptr<ProfileBuilder> m_profile;
+    ManifestPictures m_manifests;
     std::unique_ptr<FakeDialogues> m_dialogues;
     FakeVideos m_videos;
-    ManifestPictures m_manifests;
 };
 
 } // namespace scenekit_test
