@@ -99,15 +99,16 @@ TEST_P(BadScriptLines, AreRefusedWithTheLineNumber)
 INSTANTIATE_TEST_SUITE_P(Lines, BadScriptLines,
                          ::testing::Values(BadLine{"jump 3", "unknown command"}, BadLine{"wait", "usage"},
                                            BadLine{"wait -1", "usage"}, BadLine{"wait soon", "usage"},
-                                           BadLine{"wait-event x", "usage"}, BadLine{"click 1", "usage"},
+                                           BadLine{"wait-event x", "unknown name \"x\""}, BadLine{"click 1", "usage"},
                                            BadLine{"click 1 2 3", "usage"}, BadLine{"press Hyper", "usage"},
                                            BadLine{"type", "usage"}, BadLine{"frame-step 0", "usage"},
                                            BadLine{"checkpoint ../x", "letters, digits"},
-                                           BadLine{"post", "usage"}, BadLine{"post x", "usage"},
+                                           BadLine{"post", "usage"}, BadLine{"post x", "unknown name"},
                                            BadLine{"travel 0", "usage"}, BadLine{"travel", "usage"},
                                            BadLine{"seed 4", "before every other command"},
                                            BadLine{"quit now", "usage"}, BadLine{"drag-at 1 2 3", "usage"},
-                                           BadLine{"drag-at 1 2 3 x", "usage"}));
+                                           BadLine{"drag-at 1 2 3 x", "unknown name"}, BadLine{"name 5 1", "usage: name"},
+                                           BadLine{"name a-b 1", "usage: name"}, BadLine{"name A x", "usage: name"}));
 
 TEST(PlaythroughScript, ADragNamesWhereThePointerGoesDownAndWhereUp)
 {
@@ -117,6 +118,34 @@ TEST(PlaythroughScript, ADragNamesWhereThePointerGoesDownAndWhereUp)
     const sPlaythroughStep& step = script.Steps()[0];
     EXPECT_EQ(step.kind, Kind::DragAt);
     EXPECT_EQ((std::vector<int>{step.a, step.b, step.c, step.d}), (std::vector<int>{87, 286, 549, -4}));
+}
+
+TEST(PlaythroughScript, NamesStandForTheirNumbersInIncludedFilesButNotInWords)
+{
+    TempDir dir;
+    dir.Write("names.play", "name MAIN_MENU 103168\nname EVT_ZOOM_CLOSE 107045\nname KNIFE 500006\n");
+    dir.Write("section.play", "click MAIN_MENU 10\nwait-event EVT_ZOOM_CLOSE 3\nclick-item KNIFE\n"
+                              "type KNIFE\ncheckpoint KNIFE\npress Q\n");
+    dir.Write("main.play", "seed 3\ninclude names.play\nname KNIFE 500006\ninclude section.play\n");
+    cPlaythroughScript script;
+    ASSERT_TRUE(script.Load((dir.Path() / "main.play").string())) << script.Error();
+    EXPECT_EQ(script.Seed(), 3u);
+    const auto& steps = script.Steps();
+    ASSERT_EQ(steps.size(), 6u);
+    EXPECT_EQ(steps[0].a, 103168);
+    EXPECT_EQ(steps[0].b, 10);
+    EXPECT_EQ(steps[1].a, 107045);
+    EXPECT_DOUBLE_EQ(steps[1].seconds, 3.0);
+    EXPECT_EQ(steps[2].a, 500006);
+    EXPECT_EQ(steps[3].text, "KNIFE");
+    EXPECT_EQ(steps[4].text, "KNIFE");
+    EXPECT_EQ(steps[5].a, 'Q');
+    // The log shows the line as written.
+    EXPECT_NE(steps[0].source.find("click MAIN_MENU 10"), std::string::npos);
+
+    cPlaythroughScript clash;
+    EXPECT_FALSE(clash.Parse("name KNIFE 500006\nwait 1\nname KNIFE 500007\n"));
+    EXPECT_NE(clash.Error().find("line 3: name KNIFE is already 500006"), std::string::npos) << clash.Error();
 }
 
 TEST(PlaythroughScript, TheSeedComesFirstAndDefaultsToOne)

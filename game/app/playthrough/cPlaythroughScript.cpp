@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -142,6 +143,31 @@ bool cPlaythroughScript::Include(const std::string& rest, const std::string& pat
     return LoadFile(included.string(), depth + 1);
 }
 
+bool cPlaythroughScript::IsName(const std::string& word)
+{
+    if (word.empty() || !(std::isalpha(static_cast<unsigned char>(word[0])) || word[0] == '_'))
+        return false;
+    for (const char c : word)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+            return false;
+    return true;
+}
+
+bool cPlaythroughScript::DefineName(const std::vector<std::string>& args)
+{
+    int value = 0;
+    if (args.size() != 2 || !IsName(args[0]) || !ToInt(args[1], value)) {
+        m_error = "usage: name NAME NUMBER (a name is letters, digits and _, starting with a letter or _)";
+        return false;
+    }
+    const auto [it, added] = m_names.emplace(args[0], value);
+    if (!added && it->second != value) {
+        m_error = "name " + args[0] + " is already " + std::to_string(it->second);
+        return false;
+    }
+    return true;
+}
+
 bool cPlaythroughScript::ParseLine(const std::string& line, int number)
 {
     std::istringstream words(line);
@@ -150,6 +176,26 @@ bool cPlaythroughScript::ParseLine(const std::string& line, int number)
     std::vector<std::string> args;
     for (std::string word; words >> word;)
         args.push_back(word);
+    if (command == "name")
+        return DefineName(args);
+    // Named groups, events and items stand for their numbers where a command takes numbers.
+    static const std::set<std::string> kTakesNumbers{
+        "wait-event",   "wait-shown",     "expect-event",    "click",          "click-at",
+        "drag-at",      "click-item",     "hover",           "hover-at",       "expect-shown",
+        "expect-hidden", "expect-visible", "expect-invisible", "expect-enabled", "expect-disabled",
+        "post",         "travel"};
+    if (kTakesNumbers.count(command)) {
+        for (std::string& arg : args) {
+            if (!IsName(arg))
+                continue;
+            const auto it = m_names.find(arg);
+            if (it == m_names.end()) {
+                m_error = "unknown name \"" + arg + "\" (define it with: name " + arg + " NUMBER)";
+                return false;
+            }
+            arg = std::to_string(it->second);
+        }
+    }
 
     using Kind = sPlaythroughStep::Kind;
     sPlaythroughStep step;

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -59,8 +60,11 @@ private:
     bool ParseText(const std::string& text, const std::string& path, int depth);
     bool Include(const std::string& rest, const std::string& path, int depth);
     bool ParseLine(const std::string& line, int number);
+    static bool IsName(const std::string& word);
+    bool DefineName(const std::vector<std::string>& args);
 
     unsigned m_seed = 1;
     std::vector<sPlaythroughStep> m_steps;
+    std::map<std::string, int> m_names; // from the name command, for the lines after it
     std::string m_error;
 };
