@@ -171,8 +171,9 @@ TEST_P(SkipLeftWhileFilling, TheLocationShowsTheOverlayOnlyWhileTheHintRecharges
     Frames(3);
     EXPECT_FALSE(Skip()->IsVisible());
     EXPECT_EQ(BarComponent(1024)->IsVisible(), c.overlayAfter);
-    if (c.storedHints >= 1)
+    if (c.storedHints >= 1) {
         EXPECT_FLOAT_EQ(BarComponent(1026)->GetAlpha(), 0.0f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Hints, SkipLeftWhileFilling,

@@ -115,9 +115,11 @@ TEST_F(ExtrasTest, TheCollectiblesBookReturnsToThePageBeforeIt)
     Events().clear();
     ClickPage(kExtrasCollectiblesButton);
     ASSERT_EQ(CountEvents(EVT_OPEN_COLLECTIBLES), 1);
-    for (const sSeen& e : Events())
-        if (e.id == EVT_OPEN_COLLECTIBLES)
+    for (const sSeen& e : Events()) {
+        if (e.id == EVT_OPEN_COLLECTIBLES) {
             EXPECT_EQ(e.param, 1);
+        }
+    }
     EXPECT_FALSE(Shown(cSoundtrackPage::kGroup));
     EXPECT_EQ(Title(), L"Collectibles");
     EXPECT_TRUE(MusicPlaying(905));
