@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
+#include <tuple>
 
 namespace testsupport {
 
@@ -46,7 +49,28 @@ inline void PutLE(unsigned char* p, uint64_t v, int bytes)
         p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
+inline std::string EncodeVorbis(const VorbisSpec& spec);
+
+// Fixtures write the same default tone again and again; encoding it is most of their time, so
+// a tone of one shape is encoded once per process. A spec with its own signal is encoded each
+// time, since its function cannot be compared.
 inline std::string MakeVorbis(const VorbisSpec& spec)
+{
+    if (spec.signal)
+        return EncodeVorbis(spec);
+    using Key = std::tuple<int, int, int64_t, float, bool, int64_t, int64_t>;
+    static std::mutex lock;
+    static std::map<Key, std::string> encoded;
+    const Key key{spec.rate, spec.channels, spec.frames, spec.quality, spec.skeleton, spec.presentationNum,
+                  spec.presentationDen};
+    std::lock_guard guard(lock);
+    auto [it, added] = encoded.try_emplace(key);
+    if (added)
+        it->second = EncodeVorbis(spec);
+    return it->second;
+}
+
+inline std::string EncodeVorbis(const VorbisSpec& spec)
 {
     auto signal = spec.signal;
     if (!signal) {
