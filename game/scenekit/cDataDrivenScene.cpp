@@ -66,6 +66,8 @@ cDataDrivenScene::cDataDrivenScene(int sceneNumber, int guid, int parentScene, c
     SetHintParentScene(parentScene);
     SetMapParentScene(parentScene);
     SetFolder(folder);
+    m_ledger.CancelRangeOnLeave(SceneEventBase(sceneNumber), ScenePrivateEventLast(sceneNumber));
+    m_ledger.CancelRangeOnLeave(kCollectibleFirst, kCollectibleLast);
 }
 
 cDataDrivenScene::~cDataDrivenScene() = default;
@@ -165,13 +167,8 @@ void cDataDrivenScene::OnEvent(int eventId, void* data, int param)
         ShowDelayedComment(param);
         return;
     }
-    if (eventId == EVT_SEQUENCE_STEP) {
-        for (cSequencePlayer* player : m_sequences)
-            if (player == data) {
-                player->Advance(0.0f);
-                return;
-            }
-    }
+    if (eventId == EVT_SEQUENCE_STEP && m_ledger.AdvanceSequence(data))
+        return;
     if (eventId == EVT_SCENE_SOUND_STOPPED && m_intro.OnSceneSoundStopped(param))
         return;
     OnSceneEvent(eventId, data, param);
@@ -420,14 +417,7 @@ bool cDataDrivenScene::MarkRevealed(int sceneNumber)
 
 void cDataDrivenScene::LockInput(bool locked)
 {
-    cGUIManager* gui = cGUIManager::Instance();
-    if (!gui)
-        return;
-    if (locked)
-        gui->SetInputRect(-1.0f, -1.0f, -1.0f, -1.0f);
-    else
-        gui->SetInputRect(-1.0f, 1.0f, 1.0f, -1.0f);
-    m_inputLocked = locked;
+    m_ledger.LockInput(locked);
 }
 
 void cDataDrivenScene::SetLayerTransform(int firstLayer, int lastLayer, float zoom, Vec2 offset)
@@ -477,57 +467,34 @@ cUVScroller* cDataDrivenScene::MakeCropper(iGUIComponent* window)
 
 void cDataDrivenScene::OwnCallbacks(CallbackTarget* target)
 {
-    if (target)
-        AddOnce(m_callbackTargets, target);
+    m_ledger.OwnCallbacks(target);
 }
 
 void cDataDrivenScene::OwnEventTimer(cEventTimer* timer)
 {
-    if (timer)
-        AddOnce(m_timers, timer);
+    m_ledger.OwnEventTimer(timer);
 }
 
 void cDataDrivenScene::OwnSequencePlayer(cSequencePlayer* player)
 {
-    if (player)
-        AddOnce(m_sequences, player);
+    m_ledger.OwnSequencePlayer(player);
 }
 
 void cDataDrivenScene::CancelOnRelease(int eventId)
 {
-    AddOnce(m_cancelIds, eventId);
+    m_ledger.CancelOnLeave(eventId);
 }
 
 void cDataDrivenScene::CancelRangeOnRelease(int first, int last)
 {
-    AddOnce(m_cancelRanges, std::make_pair(first, last));
-}
-
-void cDataDrivenScene::CancelOwnEvents()
-{
-    cEventQueue& queue = cEventQueue::Instance();
-    queue.CancelPendingInRange(SceneEventBase(GetSceneNumber()), ScenePrivateEventLast(GetSceneNumber()));
-    queue.CancelPendingInRange(kCollectibleFirst, kCollectibleLast);
-    for (const auto& [first, last] : m_cancelRanges)
-        queue.CancelPendingInRange(first, last);
-    for (int id : m_cancelIds)
-        queue.CancelPending(id);
-    for (CallbackTarget* target : m_callbackTargets)
-        target->CancelAllCallbacks();
-    for (cSequencePlayer* player : m_sequences)
-        queue.CancelPendingWithData(EVT_SEQUENCE_STEP, player);
+    m_ledger.CancelRangeOnLeave(first, last);
 }
 
 void cDataDrivenScene::Release()
 {
     m_intro.OnLeave();
     cGUIManager* gui = cGUIManager::Instance();
-    if (m_inputLocked)
-        LockInput(false);
-    for (cEventTimer* timer : m_timers)
-        timer->Stop();
-    if (cEventQueue::IsAlive())
-        CancelOwnEvents();
+    m_ledger.Leave();
     if (gui)
         sceneLeave::PutLayersBack(gui->GetSpriteBatch(), m_layersMoved);
     m_layersMoved = false;

@@ -2,6 +2,7 @@
 #include "Engine/dev/core/vectors.h"
 #include "game/framework/iFrameworkScene.h"
 #include "game/scenekit/cDialogueIntro.h"
+#include "game/scenekit/cVisitLedger.h"
 
 #include <memory>
 #include <string>
@@ -141,7 +142,7 @@ public:
 
     // --- What Release undoes ---
     void LockInput(bool locked);
-    bool IsInputLocked() const { return m_inputLocked; }
+    bool IsInputLocked() const { return m_ledger.IsInputLocked(); }
     // Records that the scene moved layers, so that Release puts the neutral transform back.
     void SetLayerTransform(int firstLayer, int lastLayer, float zoom, Vec2 offset);
     // The melody N x 1000 while the bit is clear: loaded, the bit set, played as scene music
@@ -183,7 +184,6 @@ protected:
     int GetParentScene() const { return m_parentScene; }
 
 private:
-    void CancelOwnEvents();
     void ShowDelayedComment(int slot);
 
     int m_parentScene;
@@ -192,18 +192,13 @@ private:
     int m_soundLast = -1;
     std::vector<sDustRow> m_dust;
 
-    bool m_inputLocked = false;
     bool m_layersMoved = false;
     int m_footsteps = -1;
     std::vector<int> m_sounds;
     std::vector<int> m_closeUpGroups;
     std::vector<std::unique_ptr<cSceneBuilder>> m_builders;
     std::vector<std::unique_ptr<cUVScroller>> m_croppers;
-    std::vector<CallbackTarget*> m_callbackTargets;
-    std::vector<cEventTimer*> m_timers;
-    std::vector<cSequencePlayer*> m_sequences;
-    std::vector<int> m_cancelIds;
-    std::vector<std::pair<int, int>> m_cancelRanges;
+    cVisitLedger m_ledger;
     std::vector<std::wstring> m_delayedTexts;
     cDialogueIntro m_intro;
 };

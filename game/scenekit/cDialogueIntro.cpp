@@ -23,11 +23,12 @@ iGUIComponent* HudPicture()
 
 } // namespace
 
-void cDialogueIntro::PlayMelody(int melodyId)
+void cDialogueIntro::PlayMelody(int melodyId, int endsWith)
 {
     if (melodyId < 0)
         return;
     m_melody = melodyId;
+    m_endsWith = endsWith;
     cSoundEngine& sound = cSoundEngine::Instance();
     sound.PlaySceneMusic(melodyId, 1.0f, kMelodyFadeIn, 0.0f, 0, false);
     sound.AddMusicVolumeModifier(0.0f, kSceneMusicOwner);
@@ -74,9 +75,11 @@ bool cDialogueIntro::IsMelodyPlaying() const
     return m_melody >= 0 && cSoundEngine::Instance().IsSceneMusicPlaying(m_melody);
 }
 
-bool cDialogueIntro::OnDialogueEnded()
+bool cDialogueIntro::OnDialogueEnded(const void* dialogue)
 {
-    if (!IsMelodyPlaying())
+    if (!IsMelodyPlaying() || m_endsWith == kNoDialogue)
+        return false;
+    if (m_endsWith >= 0 && (!dialogue || static_cast<const cNPCDialog*>(dialogue)->id != m_endsWith))
         return false;
     cSoundEngine::Instance().StopSceneMusic(m_melody, kMelodyFadeOut);
     return true;

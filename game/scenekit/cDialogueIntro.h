@@ -17,8 +17,12 @@ public:
     static constexpr float kMusicReturn = 1.0f;
     static constexpr float kPictureFade = 0.5f;
 
+    // Which dialogue's end fades a melody out: any (the first to end), none, or one by its id.
+    static constexpr int kAnyDialogue = -1;
+    static constexpr int kNoDialogue = -2;
+
     // The melody (volume 1, 0.5 s fade-in, not looped) with the soundtrack held at 0; -1 none.
-    void PlayMelody(int melodyId);
+    void PlayMelody(int melodyId, int endsWith = kAnyDialogue);
     // The melody when one is given, then the dialogue and its avatar (null: no avatar event).
     void Play(int dialogueId, const wchar_t* avatar, int melodyId);
     // Hides the HUD's dialogue picture now and fades it in (0 to 1 over 0.5 s) after the delay.
@@ -28,8 +32,9 @@ public:
     void HideHudPicture();
     void ShowHudPicture(float fadeSeconds);
 
-    // EVT_DIALOG_ENDED: fades the melody out while it plays; true when it did.
-    bool OnDialogueEnded();
+    // EVT_DIALOG_ENDED (data: the dialogue): fades the melody out while it plays and the
+    // dialogue is the one it ends with; true when it did.
+    bool OnDialogueEnded(const void* dialogue = nullptr);
     // EVT_SCENE_SOUND_STOPPED: when it is this melody, the soundtrack returns; true then.
     bool OnSceneSoundStopped(int soundId);
     // The soundtrack comes back over 1 s, whichever melody held it (scenes with more than one).
@@ -48,6 +53,7 @@ public:
 
 private:
     int m_melody = -1;
+    int m_endsWith = kAnyDialogue;
     bool m_musicHeld = false;
     bool m_pictureHidden = false;
 };

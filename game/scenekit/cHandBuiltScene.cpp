@@ -327,8 +327,7 @@ void cHandBuiltScene::BindDialogueVideo(int dialogueId, cVideo& video)
 
 void cHandBuiltScene::OwnCallbacks(CallbackTarget* target)
 {
-    if (target)
-        AddOnce(m_callbackTargets, target);
+    m_ledger.OwnCallbacks(target);
 }
 
 void cHandBuiltScene::OwnVideo(cVideo* video)
@@ -345,29 +344,22 @@ void cHandBuiltScene::OwnVideoPlayer(cLibtheoraPlayer* player)
 
 void cHandBuiltScene::OwnEventTimer(cEventTimer* timer)
 {
-    if (timer)
-        AddOnce(m_timers, timer);
+    m_ledger.OwnEventTimer(timer);
 }
 
 void cHandBuiltScene::OwnSequencePlayer(cSequencePlayer* player)
 {
-    if (player)
-        AddOnce(m_sequences, player);
+    m_ledger.OwnSequencePlayer(player);
 }
 
 void cHandBuiltScene::DisownSequencePlayer(cSequencePlayer* player)
 {
-    auto it = std::find(m_sequences.begin(), m_sequences.end(), player);
-    if (it == m_sequences.end())
-        return;
-    m_sequences.erase(it);
-    if (cEventQueue::IsAlive())
-        cEventQueue::Instance().CancelPendingWithData(EVT_SEQUENCE_STEP, player);
+    m_ledger.DisownSequencePlayer(player);
 }
 
 void cHandBuiltScene::CancelOnRelease(int eventId)
 {
-    AddOnce(m_extraCancels, eventId);
+    m_ledger.CancelOnLeave(eventId);
 }
 
 void cHandBuiltScene::SetPrivateRange(int first, int last)
@@ -505,13 +497,7 @@ bool cHandBuiltScene::HandleSequenceStep(int eventId, void* data, int param)
 {
     if (eventId != EVT_SEQUENCE_STEP || IsKeyboardEvent(param))
         return false;
-    for (cSequencePlayer* player : m_sequences) {
-        if (player == data) {
-            player->Advance(0.0f);
-            return true;
-        }
-    }
-    return false;
+    return m_ledger.AdvanceSequence(data);
 }
 
 void cHandBuiltScene::RestartSound(int soundId)
@@ -676,7 +662,7 @@ void cHandBuiltScene::OnEvent(int eventId, void* data, int param)
         OnBack();
         return;
     case EVT_DIALOG_ENDED:
-        m_intro.OnDialogueEnded();
+        m_intro.OnDialogueEnded(data);
         break;
     case EVT_SCENE_SOUND_STOPPED:
         m_intro.OnSceneSoundStopped(param);
@@ -734,6 +720,9 @@ void cHandBuiltScene::Answer(const sHintReply& answer)
         break;
     case sHintReply::kWorld:
         AnswerHint(answer.x, answer.y);
+        break;
+    case sHintReply::kWorldKeep:
+        AnswerHintKeep(answer.x, answer.y);
         break;
     case sHintReply::kFromTo:
         AnswerHintFromTo(answer.x, answer.y, answer.x2, answer.y2);
@@ -842,18 +831,6 @@ void cHandBuiltScene::PostSharedLater(int eventId, void* data, int param, float 
 
 // --- Release ---
 
-void cHandBuiltScene::CancelOwnEvents()
-{
-    cEventQueue& queue = cEventQueue::Instance();
-    queue.CancelPendingInRange(m_privateFirst, m_privateLast);
-    for (int id : m_extraCancels)
-        queue.CancelPending(id);
-    for (CallbackTarget* target : m_callbackTargets)
-        target->CancelAllCallbacks();
-    for (cSequencePlayer* player : m_sequences)
-        queue.CancelPendingWithData(EVT_SEQUENCE_STEP, player);
-}
-
 void cHandBuiltScene::Release()
 {
     // Leaving mid-intro: the music and the HUD's picture the intro holds come back now.
@@ -871,13 +848,13 @@ void cHandBuiltScene::Release()
             dialogs->ForgetVideo(video->GetPlayer());
         video->Release();
     }
-    for (cEventTimer* timer : m_timers)
-        timer->Stop();
+    // The private range may move (SetPrivateRange), so it is cancelled here, not registered.
     if (cEventQueue::IsAlive())
-        CancelOwnEvents();
+        cEventQueue::Instance().CancelPendingInRange(m_privateFirst, m_privateLast);
+    m_ledger.Leave();
     // What the visit made goes before its groups, its pending steps cancelled above.
     for (cSequencePlayer* player : m_visitSequences)
-        m_sequences.erase(std::remove(m_sequences.begin(), m_sequences.end(), player), m_sequences.end());
+        m_ledger.ForgetSequencePlayer(player);
     m_visitSequences.clear();
     m_visit.End();
 

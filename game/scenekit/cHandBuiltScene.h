@@ -7,6 +7,7 @@
 #include "game/scenekit/cEventRelay.h"
 #include "game/scenekit/cSceneComponentCache.h"
 #include "game/scenekit/cTutorialController.h"
+#include "game/scenekit/cVisitLedger.h"
 #include "game/scenekit/cVisitObjects.h"
 #include "game/scenekit/sceneIds.h"
 #include "game/scenekit/sceneRows.h"
@@ -312,13 +313,15 @@ protected:
     void PostDialogAvatar(const wchar_t* name, int dialogueId);
     void PostTutorialCheck();
     void GoToScene(int sceneNumber);
+    // All mouse input shut out, or the whole screen again; Release reopens it.
+    void LockInput(bool locked) { m_ledger.LockInput(locked); }
+    bool IsInputLocked() const { return m_ledger.IsInputLocked(); }
     // Records that the scene moved layers, so Release puts the neutral transform back.
     void SetLayerTransform(int firstLayer, int lastLayer, float zoom, Vec2 offset);
     // "--->Error in file: cSceneN, on line:L" (with the last frame's events).
     void ReportMissingData(int line) const;
 
 private:
-    void CancelOwnEvents();
     void Apply(const sRestore& row);
     void Answer(const sHintReply& answer);
 
@@ -337,12 +340,9 @@ private:
     std::vector<int> m_sounds;
     std::vector<int> m_groups;
     std::vector<std::unique_ptr<cSceneBuilder>> m_builders;
-    std::vector<CallbackTarget*> m_callbackTargets;
     std::vector<cVideo*> m_videos;
     std::vector<cLibtheoraPlayer*> m_players;
-    std::vector<cEventTimer*> m_timers;
-    std::vector<cSequencePlayer*> m_sequences;
-    std::vector<int> m_extraCancels;
+    cVisitLedger m_ledger;
     std::vector<cSequencePlayer*> m_visitSequences;
 
     std::span<const sRestore> m_restoreRows;

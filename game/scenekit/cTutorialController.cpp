@@ -138,6 +138,8 @@ void cTutorialController::Show(int index)
     Limit(kHudMainGroup, step.hudArea);
     if (step.disableHudPanel)
         EnableGroup(kHudPanelGroup, false);
+    if (step.onShow)
+        step.onShow();
 }
 
 void cTutorialController::RestoreRects()
@@ -164,6 +166,8 @@ void cTutorialController::Complete(int index)
     RestoreRects();
     if (step.disableHudPanel)
         EnableGroup(kHudPanelGroup, true);
+    if (step.onEnd)
+        step.onEnd();
 }
 
 void cTutorialController::Skip()
@@ -171,6 +175,8 @@ void cTutorialController::Skip()
     SetTutBit(kOnBit, false);
     HidePanel();
     RestoreRects();
+    if (m_current >= 0 && m_current < GetStepCount() && m_steps[static_cast<std::size_t>(m_current)].onEnd)
+        m_steps[static_cast<std::size_t>(m_current)].onEnd();
     EnableGroup(kHudPanelGroup, true);
     BlockInput();
     cEventQueue::Instance().PostDeferred(EVT_TUTORIAL_CLOSED, nullptr, -1);

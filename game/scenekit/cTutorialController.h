@@ -48,6 +48,10 @@ public:
         // A further condition of the scene (the object the step points at is there); none:
         // always.
         std::function<bool()> ready;
+        // What the scene adds while the step is shown, and undoes when it is completed or
+        // skipped (none: nothing).
+        std::function<void()> onShow;
+        std::function<void()> onEnd;
     };
 
     // Returns the step's index.

@@ -96,10 +96,10 @@ struct sPickUp {
     int bit = -1;
 };
 
-// What a hint shows: a logical pixel, a point in world units, an arrow from one world point to
-// another, or nothing (the hint button says there is nothing here).
+// What a hint shows: a logical pixel, a point in world units (kept on the screen with Keep), an
+// arrow from one world point to another, or nothing (the hint button says there is nothing here).
 struct sHintReply {
-    enum eKind { kPixel, kWorld, kFromTo, kNone };
+    enum eKind { kPixel, kWorld, kFromTo, kNone, kWorldKeep };
     eKind kind = kNone;
     float x = 0.0f;
     float y = 0.0f;
@@ -108,6 +108,7 @@ struct sHintReply {
 
     static sHintReply Pixel(int px, int py) { return {kPixel, float(px), float(py), 0.0f, 0.0f}; }
     static sHintReply World(float x, float y) { return {kWorld, x, y, 0.0f, 0.0f}; }
+    static sHintReply Keep(float x, float y) { return {kWorldKeep, x, y, 0.0f, 0.0f}; }
     static sHintReply FromTo(float x1, float y1, float x2, float y2) { return {kFromTo, x1, y1, x2, y2}; }
     static sHintReply None() { return {}; }
 };

@@ -1,5 +1,6 @@
 #include "support/scenekit/HandBuiltSceneTest.h"
 
+#include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
 #include "Engine/dev/core/CallbackTarget.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cWindow.h"
@@ -347,6 +348,44 @@ TEST_F(cSceneShapeTest, AMelodyThatEndsGivesTheMusicBackWhileTheSceneStays)
     RunWithSound(3.0);
     EXPECT_FALSE(m_scene.Intro().IsMusicHeld());
     EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3f);
+}
+
+// A melody bound to one dialogue fades when that dialogue ends and no other; one bound to none
+// plays on through every dialogue's end.
+TEST_F(cSceneShapeTest, AMelodyFadesOnlyWithTheDialogueItEndsWith)
+{
+    struct sCase {
+        const char* name;
+        int endsWith;
+        int ended; // -1: no dialogue as data
+        bool fades;
+    };
+    const sCase cases[] = {
+        {"any dialogue", cDialogueIntro::kAnyDialogue, 3011, true},
+        {"its own dialogue", 3011, 3011, true},
+        {"another dialogue", 3011, 3010, false},
+        {"no dialogue as data", 3011, -1, false},
+        {"bound to none", cDialogueIntro::kNoDialogue, 3011, false},
+    };
+    OpenSound();
+    HearSoundEvents();
+    WriteTones("data/scene40/", {kMelody}, 4);
+    cSoundEngine& sound = cSoundEngine::Instance();
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnterScene();
+        ASSERT_TRUE(sound.LoadSound(L"data/scene40/1001.ogg", kMelody, false, 0));
+        m_scene.Intro().PlayMelody(kMelody, c.endsWith);
+        RunWithSound(0.1);
+        cNPCDialog dialogue;
+        dialogue.id = c.ended;
+        Post(EVT_DIALOG_ENDED, c.ended >= 0 ? &dialogue : nullptr);
+        RunWithSound(1.0);
+        // A faded melody has stopped and given the music back; the others still hold it.
+        EXPECT_EQ(!m_scene.Intro().IsMusicHeld(), c.fades);
+        LeaveScene();
+        RunWithSound(0.1);
+    }
 }
 
 // --- Shared events with the scene's data ---

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace scenekit_test;
 
 namespace {
@@ -193,6 +196,33 @@ TEST_F(cTutorialControllerTest, AStepWaitsForItsSceneCondition)
     EXPECT_FALSE(tutorial.Check());
     keyReady = true;
     EXPECT_TRUE(tutorial.Check());
+}
+
+// What a scene adds to a shown step (a narrower hit area) is undone when the step is completed
+// or skipped.
+TEST_F(cTutorialControllerTest, AStepsOwnAdditionsComeAndGoWithIt)
+{
+    Profile().Difficulty(1).TutBits({0, 2});
+    for (bool skip : {false, true}) {
+        SCOPED_TRACE(skip ? "skipped" : "completed");
+        std::vector<std::string> seen;
+        cTutorialController tutorial;
+        cTutorialController::sStep step;
+        step.doneBit = 6;
+        step.showEvent = 108058;
+        step.onShow = [&] { seen.push_back("show"); };
+        step.onEnd = [&] { seen.push_back("end"); };
+        tutorial.AddStep(step);
+        tutorial.Show(0);
+        EXPECT_EQ(seen, std::vector<std::string>{"show"});
+        Gui().ShowGroup(kTutorialPanelGroup);
+        if (skip)
+            tutorial.Skip();
+        else
+            tutorial.Complete(0);
+        EXPECT_EQ(seen, (std::vector<std::string>{"show", "end"}));
+        cTutorialController::SetTutBit(cTutorialController::kOnBit, true);
+    }
 }
 
 } // namespace
