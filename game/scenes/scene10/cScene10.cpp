@@ -221,12 +221,6 @@ cScene10::cScene10() : cHandBuiltScene(10, L"data/Scene10/")
 
 cScene10::~cScene10() = default;
 
-bool& cScene10::HoldFlag()
-{
-    static bool hold = false;
-    return hold;
-}
-
 bool cScene10::InStrikeZone(const Vec2& point)
 {
     return pointInRect(point, {-0.2082f, 0.0173f}, {0.2248f, -0.5029f});
@@ -287,7 +281,7 @@ void cScene10::Init()
     m_camera.next = nullptr;
     // Leaving puts the layer at rest, so a new visit's camera starts from there.
     std::copy(std::begin(kRest), std::end(kRest), m_camera.last);
-    HoldFlag() = false;
+    HoldBug(false);
 
     for (int id = kBuzz; id <= kSnore; ++id)
         LoadSoundPath((L"data/scene10/" + std::to_wstring(id) + L".ogg").c_str(), id);
@@ -555,7 +549,7 @@ void cScene10::Start()
     const bool firstVisit = !GetBit(kBitIntro);
     if (firstVisit) {
         Intro().PlayMelody(kMelody);
-        HoldFlag() = true;
+        HoldBug(true);
         PostStep(kIntro);
         PostStep(kCameraPath, 0.4f, -1, const_cast<sKey*>(kIntroPath));
     }

@@ -103,8 +103,9 @@ public:
     // not flee.
     void FrogStrike(bool fromClick);
 
-    // Keeps the bug on its first landing place while the intro runs (run-wide).
-    static bool& HoldFlag();
+    // The bug stays on its first landing place while the intro runs.
+    bool IsBugHeld() const { return m_bugHeld; }
+    void HoldBug(bool on) { m_bugHeld = on; }
     // The strike zone (world units): the frog strikes at a bug whose centre lies inside.
     static bool InStrikeZone(const Vec2& point);
 
@@ -170,6 +171,7 @@ private:
     Bug m_bug;
     int m_frogState = kFrogBusy;
     int m_missedStrikes = 0;
+    bool m_bugHeld = false;
     sCamera m_camera;
     cEventTimer m_cameraTimer;
 };

@@ -176,7 +176,8 @@ void cScene10Bug::PlaceOnFirstSpot()
 void cScene10Bug::EndIntro()
 {
     m_olderLanding = m_landingClock.GetElapsed();
-    cScene10::HoldFlag() = false;
+    if (m_owner)
+        m_owner->HoldBug(false);
     Schedule(0, 2.5f);
 }
 
@@ -188,7 +189,7 @@ void cScene10Bug::Perch()
     m_heading = degToRad(m_facing == 1 ? 45.0f : 135.0f);
     m_olderLanding = m_newerLanding;
     m_newerLanding = m_landingClock.GetElapsed();
-    if (!cScene10::HoldFlag())
+    if (!m_owner || !m_owner->IsBugHeld())
         Schedule(0, 2.5f);
 }
 

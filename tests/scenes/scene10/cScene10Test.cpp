@@ -577,7 +577,7 @@ TEST_F(cScene10Test, TheIntroHoldsTheBugOnItsStamenUntilTheDialogueEnds)
     ASSERT_NE(avatar, nullptr);
     EXPECT_EQ(avatar->param, cScene10::kDialogue);
     EXPECT_EQ(TheBug().GetState(), Bug::kOnSpot0 + 2);
-    EXPECT_TRUE(cScene10::HoldFlag());
+    EXPECT_TRUE(m_scene.IsBugHeld());
     Run(6.0);
     EXPECT_EQ(TheBug().GetState(), Bug::kOnSpot0 + 2);
     EXPECT_TRUE(Bit(cScene10::kBitIntro));
@@ -586,7 +586,7 @@ TEST_F(cScene10Test, TheIntroHoldsTheBugOnItsStamenUntilTheDialogueEnds)
 
     Dialogues().End(cScene10::kDialogue);
     EXPECT_TRUE(Recorder().Saw(Private(cScene10::kIntroEnded)));
-    EXPECT_FALSE(cScene10::HoldFlag());
+    EXPECT_FALSE(m_scene.IsBugHeld());
     Run(2.4);
     EXPECT_EQ(TheBug().GetState(), Bug::kOnSpot0 + 2);
     Run(0.2);
