@@ -24,9 +24,9 @@
 namespace {
 
 constexpr int kRoomLayer = 1000;
-constexpr int kRoom = 0;
-constexpr int kFrameCloseUp = 1;
-constexpr int kDoorCloseUp = 2;
+constexpr int kRoom = cScene40::kRoom;
+constexpr int kFrameCloseUp = cScene40::kFrameCloseUp;
+constexpr int kDoorCloseUp = cScene40::kDoorCloseUp;
 
 constexpr int kTutorialFont = 101007;
 constexpr float kPi = 3.14159265358979f;
@@ -50,27 +50,24 @@ cGUIMenu* Group(int id)
     return gui ? gui->FindGroup(id) : nullptr;
 }
 
-void SetInput(float left, float top, float right, float bottom)
-{
-    if (cGUIManager* gui = cGUIManager::Instance())
-        gui->SetInputRect(left, top, right, bottom);
-}
-
-void BlockInput()
-{
-    SetInput(-1.0f, -1.0f, -1.0f, -1.0f);
-}
-
-void RestoreInput()
-{
-    SetInput(-1.0f, 1.0f, 1.0f, -1.0f);
-}
-
 void HideGroup(int id)
 {
     if (cGUIManager* gui = cGUIManager::Instance())
         gui->HideGroup(id);
 }
+
+bool IsGroupShown(int id)
+{
+    const cGUIManager* gui = cGUIManager::Instance();
+    return gui && gui->IsGroupShown(id);
+}
+
+// What a solved step shows when the room is entered again.
+constexpr sRestore kRestore[] = {
+    {cScene40::kBitAdvisorCame, kRoom, 1, -1, 0},
+    {cScene40::kBitAdvisorCame, kRoom, 102, 1},
+    {cScene40::kBitPictureFell, kFrameCloseUp, 4, -1, 0},
+};
 
 // Every point but the last of the hit polygon, then the last one appended.
 void SetStairsPolygon(iGUIComponent* stairs, float topY, float middleX, float middleY)
@@ -88,10 +85,17 @@ cScene40::cScene40()
     : cHandBuiltScene(40, L"data/scene40/")
     , m_camera(ScenePrivateEvent(40, kCameraNext), ScenePrivateEvent(40, kCameraEnded))
 {
-    // An id the room lacks is null, never another of its components.
     OwnEventTimer(&m_tiltTimer);
     OwnEventTimer(&m_camera.GetTimer());
     SetFootstepSurface(1);
+    SetRestoreRows(kRestore);
+    m_reopenFrame.groupId = GetGroupId(kFrameCloseUp);
+    SetHints({
+        {kRoom, [this] { return !GetBit(kBitAdvisorCame); }, sHintReply::World(-0.4262f, -0.1286f)},
+        {kFrameCloseUp, [this] { return !GetBit(kBitPictureFell); }, sHintReply::World(-0.1737f, 0.2082f)},
+        {kFrameCloseUp, [this] { return !GetBit(kBitAdvisorCame); }, sHintReply::World(0.1105f, -0.1676f)},
+    });
+    AddTutorialSteps();
 }
 
 cScene40::~cScene40() = default;
@@ -112,7 +116,7 @@ void cScene40::Init()
     for (const wchar_t* file : {L"arrow0.png", L"arrow1.png", L"arrow2.png", L"turtle_key.png"})
         LoadSceneTexture(file);
     GetTextures().Load(L"data/Inventory/turtle_key_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
-    FillTutorialSteps();
+    FillTutorialRecords();
 }
 
 void cScene40::BuildRoom()
@@ -135,7 +139,7 @@ void cScene40::BuildRoom()
     SetLinearFilter(broken);
 
     m_advisorPlayer = nullptr;
-    if (!GetBit(5)) {
+    if (!GetBit(kBitAdvisorPlayed)) {
         LoadSceneSound(L"melody1.ogg", kMelody);
         LoadSceneSound(L"advisor_SFX.ogg", 40000);
         sVideoDesc video;
@@ -154,7 +158,7 @@ void cScene40::BuildRoom()
             cNPCDialogs::Instance().Bind(kAdvisorDialogue, GetGroupId(kRoom), m_advisorPlayer, w);
         }
     }
-    if (!GetBit(0))
+    if (!GetBit(kBitGreeted))
         LoadSceneSound(L"jane_on_entry.ogg", 111);
 
     cWindow* web1 = b->AddImageCentred(L"web_mask1.png", {-0.2308f, 0.0774f});
@@ -275,7 +279,7 @@ void cScene40::BuildDoorCloseUp()
     b->PostPopupWindow(530, 579, 2001, 510, 320, EVT_ZOOM_CLOSE);
 }
 
-void cScene40::FillTutorialSteps()
+void cScene40::FillTutorialRecords()
 {
     cStringTable& ui = GetUITextTable();
     const wchar_t* title = ui.Get(L"tutorialtitlebar");
@@ -353,14 +357,16 @@ void cScene40::FillTutorialSteps()
     exit.marker1X = 230;
     exit.marker1Y = 190;
     exit.passesInput = 1;
+}
 
-    if (m_tutorial.GetStepCount() > 0)
-        return;
+void cScene40::AddTutorialSteps()
+{
+    cTutorialController& tutorial = Tutorial();
     const cTutorialController::sArea hud = {true, 0.5901f, -0.5225f, 0.742f, -0.5961f};
     cTutorialController::sStep step;
     step.record = &m_steps[0];
     step.showEvent = kShowQuestion;
-    m_tutorial.AddStep(step);
+    tutorial.AddStep(step);
 
     step = {};
     step.record = &m_steps[1];
@@ -369,7 +375,7 @@ void cScene40::FillTutorialSteps()
     step.groupId = GetGroupId(kRoom);
     step.groupArea = {true, -0.6954f, 0.0549f, -0.2218f, -0.3165f};
     step.hudArea = hud;
-    m_tutorial.AddStep(step);
+    tutorial.AddStep(step);
 
     step = {};
     step.record = &m_steps[2];
@@ -379,9 +385,10 @@ void cScene40::FillTutorialSteps()
     step.groupArea = {true, 0.0068f, -0.0774f, 0.2067f, -0.2443f};
     step.hudArea = hud;
     step.disableHudPanel = true;
-    // The key must lie ready in the open close-up.
-    step.ready = [this] { return IsViewOpen(kFrameCloseUp) && GetBit(4); };
-    m_tutorial.AddStep(step);
+    // The key must lie ready in the close-up on the screen, whether or not a window closing
+    // over it still holds the input.
+    step.ready = [this] { return IsGroupShown(GetGroupId(kFrameCloseUp)) && GetBit(kBitPhotograph); };
+    tutorial.AddStep(step);
 
     step = {};
     step.record = &m_steps[3];
@@ -390,34 +397,29 @@ void cScene40::FillTutorialSteps()
     step.groupId = GetGroupId(kRoom);
     step.groupArea = {true, -0.2759f, 0.4142f, 0.3706f, -0.1631f};
     step.hudArea = hud;
-    m_tutorial.AddStep(step);
+    tutorial.AddStep(step);
 }
 
 // --- Start ---
 
 void cScene40::MakePlayers()
 {
-    if (!m_handlePlayer) {
-        m_handlePlayer = std::make_unique<cSequencePlayer>(true, 1);
-        m_handlePlayer->AddStep({[this](int, int) { return HandleTurn(0.0f, kPi / 4.0f, 0.4f, false); }, 0, -1});
-        m_handlePlayer->AddStep({[this](int, int) { return HandleTurn(kPi / 4.0f, kRattleAngle, 0.15f, false); }, 0, -1});
-        m_handlePlayer->AddStep({[this](int, int) { return HandleTurn(kRattleAngle, kPi / 4.0f, 0.15f, false); }, 0, -1});
-        m_handlePlayer->AddStep({[this](int, int) { return HandleTurn(kPi / 4.0f, 0.0f, 0.4f, true); }, 0, -1});
-        m_handlePlayer->AddStep({[this](int, int) {
-                                     PostStepNextFrame(kHandleFree);
-                                     return 0.0f;
-                                 },
-                                 0, -1});
-        OwnSequencePlayer(m_handlePlayer.get());
-    }
-    if (!m_picturePlayer) {
-        m_picturePlayer = std::make_unique<cSequencePlayer>(true, 1);
-        m_picturePlayer->AddStep({[this](int, int) { return PictureFall(); }, 0, -1});
-        m_picturePlayer->AddStep({[](int, int) { return 0.13f; }, 0, -1});
-        m_picturePlayer->AddStep({[this](int, int) { return PictureTilt(); }, 0, -1});
-        m_picturePlayer->AddStep({[this](int, int) { return PictureLand(); }, 0, -1});
-        OwnSequencePlayer(m_picturePlayer.get());
-    }
+    m_handlePlayer = &MakeSequencePlayer(true, 1);
+    m_handlePlayer->AddStep({[this](int, int) { return HandleTurn(0.0f, kPi / 4.0f, 0.4f, false); }, 0, -1});
+    m_handlePlayer->AddStep({[this](int, int) { return HandleTurn(kPi / 4.0f, kRattleAngle, 0.15f, false); }, 0, -1});
+    m_handlePlayer->AddStep({[this](int, int) { return HandleTurn(kRattleAngle, kPi / 4.0f, 0.15f, false); }, 0, -1});
+    m_handlePlayer->AddStep({[this](int, int) { return HandleTurn(kPi / 4.0f, 0.0f, 0.4f, true); }, 0, -1});
+    m_handlePlayer->AddStep({[this](int, int) {
+                                 PostStepNextFrame(kHandleFree);
+                                 return 0.0f;
+                             },
+                             0, -1});
+
+    m_picturePlayer = &MakeSequencePlayer(true, 1);
+    m_picturePlayer->AddStep({[this](int, int) { return PictureFall(); }, 0, -1});
+    m_picturePlayer->AddStep({[](int, int) { return 0.13f; }, 0, -1});
+    m_picturePlayer->AddStep({[this](int, int) { return PictureTilt(); }, 0, -1});
+    m_picturePlayer->AddStep({[this](int, int) { return PictureLand(); }, 0, -1});
 }
 
 void cScene40::Start()
@@ -425,11 +427,11 @@ void cScene40::Start()
     MarkRevealed(39);
     StartPrologue(105017, -1, 105054);
 
-    if (GetBit(0)) {
-        OnEvent(EVT_TUTORIAL_CHECK, nullptr, -1);
+    if (GetBit(kBitGreeted)) {
+        Tutorial().Check();
     } else {
-        BlockInput();
-        SetBit(0);
+        LockInput(true);
+        SetBit(kBitGreeted);
         PostStep(kGreeting, 1.5f);
     }
 
@@ -437,9 +439,8 @@ void cScene40::Start()
     MakePlayers();
     m_handleBusy = 0;
 
-    if (GetBit(3)) {
+    if (GetBit(kBitPictureFell)) {
         PostStep(kPictureFell);
-        Enable(kFrameCloseUp, 4, false);
         PutFallen(133, true);
         if (iGUIComponent* glass = FindComponent(kFrameCloseUp, 134)) {
             glass->SetAlpha(1.0f);
@@ -451,18 +452,14 @@ void cScene40::Start()
             shadow->SetVisible(true);
         }
     }
-    if (GetBit(4))
+    if (GetBit(kBitPhotograph))
         PostStep(kPhotographFound);
-    if (GetBit(2)) {
-        Enable(kRoom, 1, false);
-        Show(kRoom, 102, true);
-    }
     PutFallen(132, true);
 
     iGUIComponent* wallPicture = FindComponent(kRoom, 1);
     if (IsItemFound(kKey) && wallPicture && wallPicture->IsEnabled())
         PostStep(kAdvisor);
-    if (GetBit(5))
+    if (GetBit(kBitAdvisorPlayed))
         PostStep(kNorthwestExit);
 }
 
@@ -513,13 +510,11 @@ void cScene40::Release()
     for (int k : {kCameraPath, kCameraEnded, kCameraNext})
         queue.Consume(GetPrivateEvent(k));
     m_camera.Clear();
-    m_tiltTimer.Stop();
     // The builder's video registered the advisor's voice under the dialogue's id.
     cSoundEngine::Instance().UnloadSound(kAdvisorDialogue);
     m_advisorPlayer = nullptr;
     m_room = m_frame = m_door = nullptr;
-    // The melody's end no longer reaches the scene: the music comes back now.
-    m_intro.OnLeave();
+    m_handlePlayer = m_picturePlayer = nullptr;
     cHandBuiltScene::Release();
 }
 
@@ -572,7 +567,7 @@ float cScene40::HandleTurn(float from, float to, float seconds, bool comment)
 
 // --- Events ---
 
-void cScene40::OnGreetingEnded(void* data)
+void cScene40::OnDialogueEnded(void* data)
 {
     cSoundEngine& sound = cSoundEngine::Instance();
     if (sound.IsSceneMusicPlaying(kMelody)) {
@@ -593,11 +588,32 @@ void cScene40::OnGreetingEnded(void* data)
     PostTutorialCheck();
 }
 
+void cScene40::OnTutorialAnswer(bool yes)
+{
+    cEventQueue::Instance().Post(EVT_UI_SOUND_CLOSE, nullptr, -1, 0.0f);
+    cTutorialController::SetTutBit(cTutorialController::kAnsweredBit, true);
+    cTutorialController::SetTutBit(yes ? cTutorialController::kOnBit : cTutorialController::kDeclinedBit, true);
+    HideGroup(kTutorialPanelGroup);
+    if (yes)
+        PostTutorialCheck();
+}
+
+void cScene40::OnKeyTaken()
+{
+    if (!cTutorialController::IsPanelShown() || !cTutorialController::GetTutBit(cTutorialController::kOnBit) ||
+        cTutorialController::GetTutBit(4))
+        return;
+    Tutorial().Complete(2);
+    WholeScreen(Group(GetGroupId(kFrameCloseUp)));
+    if (cGUIMenu* panel = Group(kHudPanelGroup))
+        panel->SetEnabled(true);
+}
+
 void cScene40::RunAdvisor()
 {
-    m_intro.PlayMelody(kMelody);
+    Intro().PlayMelody(kMelody);
 
-    SetBit(5);
+    SetBit(kBitAdvisorPlayed);
     PostStep(kNorthwestExit);
     Show(kRoom, 102, true);
 
@@ -608,30 +624,29 @@ void cScene40::RunAdvisor()
 
     Enable(kRoom, 0, false);
     Enable(kRoom, 2, false);
-    SetBit(2);
     ClearMapInterest(1);
     ClearMapInterest(0);
-    Enable(kRoom, 1, false);
+    SolveStep(kBitAdvisorCame);
 }
 
-void cScene40::AnswerHintRequest()
+void cScene40::ReturnFromAdvisor()
 {
-    if (IsViewOpen(kRoom) && !GetBit(2))
-        AnswerHint(-0.4262f, -0.1286f);
-    else if (IsViewOpen(kFrameCloseUp) && !GetBit(3))
-        AnswerHint(-0.1737f, 0.2082f);
-    else if (IsViewOpen(kFrameCloseUp) && !GetBit(2))
-        AnswerHint(0.1105f, -0.1676f);
-    else
-        AnswerNoHint();
+    Enable(kRoom, 0, true);
+    Enable(kRoom, 2, true);
+    if (!m_camera.IsRunning())
+        return;
+    for (int k : {kCameraPath, kCameraNext, kCameraEnded})
+        CancelStep(k);
+    m_camera.StopTimer();
+    PostStep(kCameraPath, 0.0f, -1, const_cast<sCameraKey*>(m_camera.MakeReturnPath()));
 }
 
 void cScene40::CompleteStepIfShown(int index)
 {
-    const cTutorialController::sStep& step = m_tutorial.GetStep(index);
+    const cTutorialController::sStep& step = Tutorial().GetStep(index);
     if (cTutorialController::IsPanelShown() && cTutorialController::GetTutBit(cTutorialController::kOnBit) &&
         !cTutorialController::IsDone(step))
-        m_tutorial.Complete(index);
+        Tutorial().Complete(index);
 }
 
 void cScene40::MakeNorthwestExit()
@@ -644,63 +659,37 @@ void cScene40::MakeNorthwestExit()
     SetStairsPolygon(stairs, 0.1109f, 0.06089f, -0.183759f);
 }
 
-void cScene40::OnEvent(int eventId, void* data, int param)
+void cScene40::OnBack()
 {
-    if (HandleSequenceStep(eventId, data, param))
-        return;
-    // Keyboard events carry no payload of ours.
-    if (IsKeyboardEvent(param))
-        data = nullptr;
+    PostStep(kAdvisor);
+    CloseCloseUp();
+}
 
-    cEventQueue& queue = cEventQueue::Instance();
+void cScene40::OnSharedEvent(int eventId, void* data, int)
+{
     switch (eventId) {
     case EVT_DIALOG_ENDED:
-        OnGreetingEnded(data);
-        return;
-    case EVT_SCENE_SOUND_STOPPED:
-        if (param == kMelody)
-            m_intro.ReturnMusic();
-        return;
-    case EVT_BACK:
-        PostStep(kAdvisor);
-        CloseCloseUp();
-        return;
-    case EVT_HINT_REQUEST:
-        AnswerHintRequest();
-        return;
+        OnDialogueEnded(data);
+        break;
     case EVT_COLLECT_ITEM:
-        if (cTutorialController::IsPanelShown() && cTutorialController::GetTutBit(cTutorialController::kOnBit) &&
-            !cTutorialController::GetTutBit(4)) {
-            m_tutorial.Complete(2);
-            WholeScreen(Group(GetGroupId(kFrameCloseUp)));
-            if (cGUIMenu* panel = Group(kHudPanelGroup))
-                panel->SetEnabled(true);
-        }
-        return;
-    case EVT_BAG_WINDOW_CLOSE: {
-        static ZoomRequest frameCloseUp{SceneGroupId(40, kFrameCloseUp), -1};
-        queue.Post(EVT_OPEN_ZOOM, &frameCloseUp, -1, 0.0f);
+        OnKeyTaken();
+        break;
+    case EVT_BAG_WINDOW_CLOSE:
+        cEventQueue::Instance().Post(EVT_OPEN_ZOOM, &m_reopenFrame, -1, 0.0f);
         PostTutorialCheck();
-        return;
-    }
+        break;
     case kQuestionNo:
     case kQuestionYes:
-        queue.Post(EVT_UI_SOUND_CLOSE, nullptr, -1, 0.0f);
-        cTutorialController::SetTutBit(cTutorialController::kAnsweredBit, true);
-        cTutorialController::SetTutBit(eventId == kQuestionYes ? cTutorialController::kOnBit
-                                                               : cTutorialController::kDeclinedBit,
-                                       true);
-        HideGroup(kTutorialPanelGroup);
-        if (eventId == kQuestionYes)
-            PostTutorialCheck();
-        return;
+        OnTutorialAnswer(eventId == kQuestionYes);
+        break;
     default:
         break;
     }
-    if (m_tutorial.HandleEvent(eventId, data, param))
-        return;
+}
 
-    switch (eventId - GetPrivateEvent(0)) {
+void cScene40::OnStep(int k, void* data, int)
+{
+    switch (k) {
     case kCameraPath:
         if (!data) {
             ReportMissingData(600);
@@ -719,15 +708,15 @@ void cScene40::OnEvent(int eventId, void* data, int param)
         m_commentToggle = m_commentToggle ? 0 : 1;
         break;
     case kWallPicture:
-        if (!GetBit(1))
-            SetBit(1);
+        if (!GetBit(kBitFrameOpened))
+            SetBit(kBitFrameOpened);
         SetMapInterest(0);
         OpenCloseUp(kFrameCloseUp);
         CompleteStepIfShown(1);
         PostTutorialCheck();
         break;
     case kStairs:
-        if (GetBit(2)) {
+        if (GetBit(kBitAdvisorCame)) {
             CompleteStepIfShown(3);
             GoToScene(39);
         } else {
@@ -754,25 +743,18 @@ void cScene40::OnEvent(int eventId, void* data, int param)
         SetCorners(FindComponent(kFrameCloseUp, 133), m_tiltTimer.GetProgress());
         break;
     case kPictureClicked:
-        SetBit(3);
+        SolveStep(kBitPictureFell);
         if (m_picturePlayer)
             m_picturePlayer->Advance(0.0f);
-        Enable(kFrameCloseUp, 4, false);
         break;
     case kGlassClicked:
-        SetBit(4);
-        queue.Post(EVT_RECIPE_PART_FOUND, const_cast<wchar_t*>(L"data/Bag/jane_with_mom.png"), -1, 0.0f);
+        SetBit(kBitPhotograph);
+        cEventQueue::Instance().Post(EVT_RECIPE_PART_FOUND, const_cast<wchar_t*>(L"data/Bag/jane_with_mom.png"), -1,
+                                     0.0f);
         PostStep(kPhotographFound);
         break;
     case kAdvisorDone:
-        Enable(kRoom, 0, true);
-        Enable(kRoom, 2, true);
-        if (m_camera.IsRunning()) {
-            for (int k : {kCameraPath, kCameraNext, kCameraEnded})
-                CancelStep(k);
-            m_camera.StopTimer();
-            PostStep(kCameraPath, 0.0f, -1, const_cast<sCameraKey*>(m_camera.MakeReturnPath()));
-        }
+        ReturnFromAdvisor();
         break;
     case kPictureFell:
         Show(kRoom, 106, true);
@@ -805,7 +787,7 @@ void cScene40::OnEvent(int eventId, void* data, int param)
         FadeComponent(FindComponent(kRoom, kAdvisorDialogue), -1.0f, 0.0f, 0.5f);
         break;
     case kGreeting:
-        RestoreInput();
+        LockInput(false);
         cNPCDialogs::Instance().PlayLine(111, L"jane_entry_dialog", GetGroupId(kRoom), 0, true);
         break;
     case kAdvisor:

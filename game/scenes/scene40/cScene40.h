@@ -1,12 +1,8 @@
 #pragma once
 #include "Engine/dev/core/cEventTimer.h"
 #include "game/hud/hudRecords.h"
-#include "game/scenekit/cDialogueIntro.h"
 #include "game/scenekit/cHandBuiltScene.h"
-#include "game/scenekit/cTutorialController.h"
 #include "game/scenes/scene40/cScene40Camera.h"
-
-#include <memory>
 
 class cLibtheoraPlayer;
 class cSceneBuilder;
@@ -18,6 +14,19 @@ class cSequencePlayer;
 // stairs up to the story scene, and the four steps of the tutorial.
 class cScene40 : public cHandBuiltScene {
 public:
+    // Views.
+    static constexpr int kRoom = 0;
+    static constexpr int kFrameCloseUp = 1;
+    static constexpr int kDoorCloseUp = 2;
+
+    // Bits of the scene record.
+    static constexpr int kBitGreeted = 0;
+    static constexpr int kBitFrameOpened = 1;
+    static constexpr int kBitAdvisorCame = 2; // the stairs lead to scene 39
+    static constexpr int kBitPictureFell = 3;
+    static constexpr int kBitPhotograph = 4;  // the glass cleared, the key lies ready
+    static constexpr int kBitAdvisorPlayed = 5;
+
     // The scene's own events (160000 + k).
     enum eStep {
         kCameraPath = 1,     // data: a camera path
@@ -64,20 +73,25 @@ public:
     void Start() override;
     void Update() override;
     void Release() override;
-    void OnEvent(int eventId, void* data, int param) override;
 
     cLibtheoraPlayer* GetAdvisorPlayer() const { return m_advisorPlayer; }
-    cSequencePlayer* GetPicturePlayer() const { return m_picturePlayer.get(); }
-    cSequencePlayer* GetHandlePlayer() const { return m_handlePlayer.get(); }
+    cSequencePlayer* GetPicturePlayer() const { return m_picturePlayer; }
+    cSequencePlayer* GetHandlePlayer() const { return m_handlePlayer; }
     const cScene40Camera& GetCamera() const { return m_camera; }
     const TutorialStepParams& GetTutorialRecord(int step) const { return m_steps[step]; }
+
+protected:
+    void OnStep(int k, void* data, int param) override;
+    void OnBack() override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     void BuildRoom();
     void BuildFrameCloseUp();
     void BuildDoorCloseUp();
     void AddDustEmitters();
-    void FillTutorialSteps();
+    void AddTutorialSteps();
+    void FillTutorialRecords();
     void MakePlayers();
 
     // A window of the frame close-up in its fallen pose at once.
@@ -85,9 +99,11 @@ private:
     void SetCorners(iGUIComponent* window, float p);
     void RestartSparkle(cSparkleRecord& record);
 
-    void OnGreetingEnded(void* data);
+    void OnDialogueEnded(void* data);
+    void OnTutorialAnswer(bool yes);
+    void OnKeyTaken();
     void RunAdvisor();
-    void AnswerHintRequest();
+    void ReturnFromAdvisor();
     // Completes the step when its panel is up, the tutorial is on and its bit still clear.
     void CompleteStepIfShown(int index);
     void MakeNorthwestExit();
@@ -102,10 +118,9 @@ private:
     cSceneBuilder* m_frame = nullptr;
     cSceneBuilder* m_door = nullptr;
 
-    cTutorialController m_tutorial;
-    // The advisor's melody over the held music.
-    cDialogueIntro m_intro;
     TutorialStepParams m_steps[4];
+    // The frame close-up opened again when the bag closes.
+    ZoomRequest m_reopenFrame;
 
     cEventTimer m_tiltTimer;
     cScene40Camera m_camera;
@@ -117,9 +132,9 @@ private:
 
     cLibtheoraPlayer* m_advisorPlayer = nullptr;
 
-    // Made on the first Start and kept for the whole run.
-    std::unique_ptr<cSequencePlayer> m_handlePlayer;
-    std::unique_ptr<cSequencePlayer> m_picturePlayer;
+    // Made by every Start for the visit.
+    cSequencePlayer* m_handlePlayer = nullptr;
+    cSequencePlayer* m_picturePlayer = nullptr;
 
     unsigned char m_commentToggle = 0;
     unsigned char m_handleBusy = 0;

@@ -284,9 +284,8 @@ TEST_F(cScene40Test, TheAdvisorsMelodySilencesTheMusicUntilItStops)
     EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3) << "back over 1 s";
 }
 
-// Leaving during the advisor (through the map or the menu): the melody's end never reaches
-// the scene, so leaving gives the music back.
-TEST_F(cScene40Test, LeavingDuringTheAdvisorsMelodyGivesTheMusicBack)
+// The music coming back on leaving is the kit's; the advisor's melody itself goes with the room.
+TEST_F(cScene40Test, LeavingDuringTheAdvisorsMelodyStopsIt)
 {
     WithSound();
     Profile().Bit(40, 0).Found(cScene40::kKey);
@@ -294,11 +293,9 @@ TEST_F(cScene40Test, LeavingDuringTheAdvisorsMelodyGivesTheMusicBack)
     cSoundEngine& sound = cSoundEngine::Instance();
     Run(1.0);
     ASSERT_TRUE(sound.IsSceneMusicPlaying(cScene40::kMelody));
-    ASSERT_EQ(sound.GetModifierProduct(0), 0.0f);
     LeaveScene();
     RunWithSound(90 * kFrameStep);
     EXPECT_FALSE(sound.IsSceneMusicPlaying(cScene40::kMelody));
-    EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
 }
 
 TEST_F(cScene40Test, LeavingMidDriftPutsTheRoomLayerBack)
@@ -506,6 +503,24 @@ TEST_F(cScene40TutorialTest, TheTakeStepWaitsForTheKeyInTheOpenCloseUp)
         Gui().HideGroup(kFrameCloseUp);
         Frame(kStep);
     }
+}
+
+// Step 2 is due as soon as the close-up with the key is on the screen, even while the bag
+// window closing over it still takes the input.
+TEST_F(cScene40TutorialTest, TheTakeStepIsDueWhileTheCloseUpIsShown)
+{
+    constexpr int kBagWindow = 103291;
+    Profile().TutBits({0, 2, 3}).Bit(40, 1).Bit(40, 3).Bit(40, 4);
+    EnterScene();
+    Frame(kStep);
+    Gui().ShowGroup(kFrameCloseUp);
+    Gui().AddGroup(kBagWindow);
+    Gui().ShowGroup(kBagWindow);
+    ASSERT_FALSE(Gui().IsGroupActive(kFrameCloseUp));
+    Recorder().Clear();
+    Post(EVT_TUTORIAL_CHECK);
+    ExpectStepShown(2);
+    ExpectRect(kFrameCloseUp, kKeyArea);
 }
 
 // Closing the bag reopens the close-up and shows step 2, which limits the close-up to the key
