@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr int kLocation = 0;
-constexpr int kCutSceneLayer = 1;
+constexpr int kLocation = cScene39::kLocation;
+constexpr int kCutSceneLayer = cScene39::kCutSceneLayer;
 constexpr int kLocationLayer = 1100;
 constexpr int kFirstVideo = 3007;
 constexpr int kCutSceneFrame = 633;
@@ -45,25 +45,45 @@ cGUIManager* Gui()
     return cGUIManager::Instance();
 }
 
-void SetInput(float left, float top, float right, float bottom)
-{
-    if (cGUIManager* gui = Gui())
-        gui->SetInputRect(left, top, right, bottom);
-}
-
-void WholeScreen(int groupId)
-{
-    if (cGUIMenu* group = Gui() ? Gui()->FindGroup(groupId) : nullptr)
-        group->SetRect(-1.0f, 1.0f, 1.0f, -1.0f);
-}
-
 } // namespace
 
 cScene39::cScene39() : cHandBuiltScene(39, L"data/scene39/")
 {
-    // An id the location lacks is null, never another of its components.
     OwnEventTimer(&m_zoomTimer);
     CancelOnRelease(kStopPortalMelody);
+    AddTutorialStep();
+    AddHints();
+}
+
+void cScene39::AddTutorialStep()
+{
+    cTutorialController::sStep step;
+    step.record = &m_step;
+    step.doneBit = kPendantStepBit;
+    step.showEvent = kShowPendantStep;
+    step.groupId = GetGroupId(kLocation);
+    step.groupArea = {true, -0.3781f, 0.4157f, 0.3676f, -0.327f};
+    step.hudArea = {true, -0.4247f, -0.4378f, 0.8518f, -0.5721f};
+    step.ready = [this] { return PendantFound() && !PendantUsed(); };
+    // While the step shows, only the heroine's lower half takes the pendant.
+    step.onShow = [this] { SetHeroinePolygon(kStepPolygon, 6); };
+    step.onEnd = [this] { RestoreHeroinePolygon(); };
+    Tutorial().AddStep(step);
+}
+
+// The same answers over the location and over the cut-scene layer in front of it.
+void cScene39::AddHints()
+{
+    std::vector<sHint> hints;
+    for (int view : {kLocation, kCutSceneLayer}) {
+        hints.push_back({view, [this] { return PendantUsed(); }, sHintReply::World(-0.0293f, 0.0008f)});
+        hints.push_back({view, [this] { return GetBit(kBitFairyCame) && !PendantFound(); },
+                         sHintReply::World(0.0098f, -0.0293f)});
+        hints.push_back({view, [this] { return PendantFound(); }, sHintReply::World(0.0053f, -0.0278f)});
+        hints.push_back({view, [this] { return !GetBit(kBitFairyCame); }, sHintReply::Keep(0.0098f, -0.0293f)});
+        hints.push_back({view, nullptr, sHintReply::None()});
+    }
+    SetHints(std::move(hints));
 }
 
 cScene39::~cScene39() = default;
@@ -85,7 +105,7 @@ void cScene39::Init()
     LoadSceneTexture(L"arrow0.png");
     LoadSceneTexture(L"feys_pendant_big.png");
     GetTextures().Load(L"data/Inventory/feys_pendant_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
-    FillTutorialStep();
+    FillTutorialRecord();
 }
 
 cLibtheoraPlayer* cScene39::AddSceneVideo(cSceneBuilder* b, int id, const wchar_t* video, const wchar_t* texture,
@@ -114,10 +134,10 @@ void cScene39::BuildLocation()
     b->AddImage(L"back_a.jpg", pixelToWorld(-128, 0));
     b->AddImage(L"back_b.jpg", pixelToWorld(896, 0));
     SetLinearFilter(b->AddImage(L"jane.png", pixelToWorld(454, 208)));
-    m_rippleReady = false;
+    m_ripple = nullptr;
     if (cMesh* skirt = b->AddMesh(L"jane_skirt.png", pixelToWorld(452, 425), 128, 128, 16)) {
-        m_ripple.Init(skirt, 0.0f, 0.0f, 5000.0f, 3.3f, 0.35f, 10.0f, 1);
-        m_rippleReady = true;
+        m_ripple = &MakeForVisit<cMeshRipple>();
+        m_ripple->Init(skirt, 0.0f, 0.0f, 5000.0f, 3.3f, 0.35f, 10.0f, 1);
     }
     SetLinearFilter(b->AddImage(L"jane_bag.png", pixelToWorld(507, 387)));
     SetLinearFilter(b->AddImage(L"jane_hand_right.png", pixelToWorld(525, 409)));
@@ -166,19 +186,19 @@ void cScene39::BuildLocation()
             w->SetCentre(heroineCentre);
     };
     std::fill(std::begin(m_players), std::end(m_players), nullptr);
-    if (!GetBit(2)) {
+    if (!GetBit(kBitFairyCame)) {
         AddSceneVideo(b, 3010, L"jane_entry_video.ogv", L"scene39_scene_jane_dialog", heroine);
         centre(3010);
         AddSceneVideo(b, 3011, L"fey_entry_video.ogv", L"scene39_scene_fey_dialog", fairy, L"fey_entry_video.ogg");
     }
     AddSceneVideo(b, 3012, L"jane_idle.ogv", L"scene39_jane_idle", heroine);
     centre(3012);
-    if (!GetBit(1))
+    if (!GetBit(kBitTransitionSeen))
         AddSceneVideo(b, 3008, L"interplanetary_transition1.ogv", L"scene39_scene_transition1", pixelToWorld(-128, 0));
     AddSceneVideo(b, 3009, L"interplanetary_transition2.ogv", L"scene39_scene_transition2", pixelToWorld(-128, 0));
     AddSceneVideo(b, 3013, L"fey_idle.ogv", L"scene39_fey_idle", fairy);
 
-    if (!GetBit(5)) {
+    if (!GetBit(kBitFlashSeen)) {
         const wchar_t* bloom = L"data/scene39/bloom.jpg";
         GetTextures().Load(bloom, plat::PixelFormat::A8R8G8B8, nullptr);
         if (cWindow* flash = Gui() ? Gui()->AddWindow(GetGroupId(kLocation)) : nullptr) {
@@ -192,11 +212,11 @@ void cScene39::BuildLocation()
                                          -1, pixelToWorld(-128, 0).x, pixelToWorld(-128, 0).y}))
         cover->SetColour(0.0f, 0.0f, 0.0f);
 
-    if (!GetBit(2)) {
+    if (!GetBit(kBitFairyCame)) {
         LoadSceneSound(L"fey_entry_video_SFX.ogg", 39000);
         LoadSceneSound(L"melody2.ogg", kEntryMelody);
     }
-    if (!GetBit(1))
+    if (!GetBit(kBitTransitionSeen))
         LoadSceneSound(L"melody3.ogg", kPortalMelody);
 }
 
@@ -210,9 +230,9 @@ void cScene39::BuildCutSceneLayer()
         cover->SetColour(0.0f, 0.0f, 0.0f);
         cover->SetVisible(false);
     }
-    if (!GetBit(2))
+    if (!GetBit(kBitFairyCame))
         AddSceneVideo(b, 3014, L"cutscene.ogv", L"scene39_cutscene", pixelToWorld(0, 80));
-    if (!GetBit(0))
+    if (!GetBit(kBitPendantUsed))
         AddSceneVideo(b, 3007, L"jane_uses_pendant.ogv", L"scene39_jane_uses_pendant", pixelToWorld(0, 0));
 
     const Vec2 d = [&] {
@@ -227,7 +247,7 @@ void cScene39::BuildCutSceneLayer()
     m_glowCurve[3] = m_glowCurve[3] + pixelSizeToWorld(8, -5);
 }
 
-void cScene39::FillTutorialStep()
+void cScene39::FillTutorialRecord()
 {
     cStringTable& ui = GetUITextTable();
     m_step = TutorialStepParams{};
@@ -254,24 +274,18 @@ void cScene39::FillTutorialStep()
 
 void cScene39::MakePlayers()
 {
-    auto make = [this](std::unique_ptr<cSequencePlayer>& p, bool loop) {
-        p = std::make_unique<cSequencePlayer>(loop, -1);
-        OwnSequencePlayer(p.get());
-    };
-    if (m_raise)
-        return;
-    make(m_raise, false);
+    m_raise = &MakeSequencePlayer(false, -1);
     m_raise->AddStep({[this](int, int) { return Raise(false); }, 0, -1});
     m_raise->AddStep({[this](int, int) { return Float(false); }, 0, -1});
-    make(m_bob, true);
+    m_bob = &MakeSequencePlayer(true, -1);
     m_bob->AddStep({[this](int, int) { return Bob(0.01f); }, 0, -1});
     m_bob->AddStep({[this](int, int) { return Bob(-0.01f); }, 0, -1});
-    make(m_glow, true);
+    m_glow = &MakeSequencePlayer(true, -1);
     m_glow->AddStep({[this](int, int) { return Glow(0.6f); }, 0, -1});
     m_glow->AddStep({[this](int, int) { return Glow(1.0f); }, 0, -1});
-    make(m_breathe, true);
+    m_breathe = &MakeSequencePlayer(true, -1);
     m_breathe->AddStep({[this](int, int) { return Breathe(); }, 0, -1});
-    make(m_hand, false);
+    m_hand = &MakeSequencePlayer(false, -1);
     m_hand->AddStep({[this](int, int) { return Reach(); }, 0, -1});
 }
 
@@ -281,7 +295,7 @@ void cScene39::Start()
     PostLocationMode(GetPrivateEvent(kBackToRoom));
     PostSceneStateChanged();
 
-    if (GetBit(4)) {
+    if (GetBit(kBitThroughPortal)) {
         m_footsteps = 0;
         GoToScene(1);
     }
@@ -289,20 +303,20 @@ void cScene39::Start()
     m_breathe->Rewind();
     m_breathe->Advance(0.0f);
 
-    if (GetBit(2) && !PendantFound()) {
+    if (GetBit(kBitFairyCame) && !PendantFound()) {
         PostStep(kPendantReady);
         Play(3013);
         Play(3012);
         Raise(true);
         Float(true);
-    } else if (GetBit(2)) {
+    } else if (GetBit(kBitFairyCame)) {
         Play(3013);
         Play(3012);
         Show(kLocation, 109, false);
         if (iGUIComponent* hand = FindComponent(kLocation, 106))
             hand->SetRotationAboutPivot(kLeftHandAngle, kLeftHandPivot);
     }
-    if (GetBit(0)) {
+    if (GetBit(kBitPendantUsed)) {
         Play(3009);
         if (iGUIComponent* heroine = FindComponent(kLocation, kHeroine)) {
             heroine->SetHoverEvent(EVT_CURSOR_NORTH);
@@ -313,8 +327,8 @@ void cScene39::Start()
         PostBackTarget(-1);
     }
     PlaySceneSoundSet(105015, 105054);
-    if (!GetBit(2)) {
-        SetBit(2);
+    if (!GetBit(kBitFairyCame)) {
+        SetBit(kBitFairyCame);
         Play(3013);
         cEventQueue::Instance().Post(kFlash, nullptr, -1, 0.0f);
     } else {
@@ -346,23 +360,20 @@ void cScene39::Update()
             m_raise->Advance(0.0f);
         }
     }
-    if (m_rippleReady)
-        m_ripple.UpdateLongWave();
+    if (m_ripple)
+        m_ripple->UpdateLongWave();
 }
 
 // --- Release ---
 
 void cScene39::Release()
 {
-    cEventQueue::Instance().Consume(EVT_SEQUENCE_STEP);
     cSoundEngine::Instance().UnloadSound(3011);
-    m_rippleReady = false;
+    m_ripple = nullptr;
+    m_raise = m_bob = m_glow = m_breathe = m_hand = nullptr;
     std::fill(std::begin(m_players), std::end(m_players), nullptr);
     m_location = m_cutScene = nullptr;
     SetFootstepSurface(m_footsteps ? 2 : -1);
-    // A melody's end no longer reaches the scene (the portal travels on before its melody
-    // stops): the music comes back now.
-    m_intro.OnLeave();
     cHandBuiltScene::Release();
 }
 
@@ -414,11 +425,6 @@ void cScene39::SetHeroinePolygon(const Vec2* points, int count)
 void cScene39::RestoreHeroinePolygon()
 {
     SetHeroinePolygon(kHeroinePolygon, 4);
-}
-
-void cScene39::PlayMelody(int soundId)
-{
-    m_intro.PlayMelody(soundId);
 }
 
 bool cScene39::PendantFound() const
@@ -479,7 +485,7 @@ float cScene39::Float(bool instant)
 
 float cScene39::Bob(float dy)
 {
-    if (GetBit(3))
+    if (GetBit(kBitPendantTaken))
         return 1.5f;
     for (int id : {114, kPendant}) {
         iGUIComponent* w = FindComponent(kLocation, id);
@@ -527,37 +533,16 @@ float cScene39::Reach()
 
 // --- Events ---
 
-void cScene39::AnswerHintRequest()
+void cScene39::OnBagSlotClicked()
 {
-    bool posted = false;
-    if (GetBit(2) && !PendantFound()) {
-        AnswerHint(0.0098f, -0.0293f);
-        posted = true;
-    } else if (PendantFound() && !PendantUsed()) {
-        AnswerHint(0.0053f, -0.0278f);
-        posted = true;
-    }
-    if (PendantUsed()) {
-        AnswerHint(-0.0293f, 0.0008f);
+    if (!PendantFound() || PendantUsed())
         return;
+    if (cTutorialController::IsPanelShown()) {
+        Tutorial().Complete(0);
+    } else if (IsHolding(kPendant)) {
+        cEventQueue::Instance().CancelPending(kShowPendantStep);
+        Tutorial().Complete(0);
     }
-    if (posted)
-        return;
-    if (!GetBit(2))
-        AnswerHintKeep(0.0098f, -0.0293f);
-    else
-        AnswerNoHint();
-}
-
-void cScene39::CompletePendantStep()
-{
-    cTutorialController::SetTutBit(kPendantStepBit, true);
-    if (Gui())
-        Gui()->HideGroup(kTutorialPanelGroup);
-    SetInput(-1.0f, 1.0f, 1.0f, -1.0f);
-    WholeScreen(GetGroupId(kLocation));
-    WholeScreen(kHudMainGroup);
-    RestoreHeroinePolygon();
 }
 
 void cScene39::OnMouseUp()
@@ -570,104 +555,61 @@ void cScene39::OnMouseUp()
         ShowComment(L"must_take_medallion");
 }
 
-void cScene39::OnEvent(int eventId, void* data, int param)
+void cScene39::OnBack()
 {
-    if (HandleSequenceStep(eventId, data, param))
-        return;
-    if (IsKeyboardEvent(param))
-        data = nullptr;
-    cEventQueue& queue = cEventQueue::Instance();
-    cSoundEngine& sound = cSoundEngine::Instance();
+    PostTutorialCheck();
+}
 
+void cScene39::OnSharedEvent(int eventId, void* data, int param)
+{
+    cSoundEngine& sound = cSoundEngine::Instance();
     switch (eventId) {
     case EVT_DIALOG_ENDED:
-        if (sound.IsSceneMusicPlaying(kEntryMelody)) {
-            if (!data)
-                ReportMissingData(532);
-            else if (static_cast<const cNPCDialog*>(data)->id == 3011)
-                sound.StopSceneMusic(kEntryMelody, 0.5f);
-        }
-        return;
+        // The entry melody fades with dialogue 3011 (Intro).
+        if (!data && sound.IsSceneMusicPlaying(kEntryMelody))
+            ReportMissingData(532);
+        break;
     case EVT_SCENE_SOUND_STOPPED:
-        if (param == kEntryMelody || param == kPortalMelody)
-            m_intro.ReturnMusic();
-        return;
+        // Either melody gives the music back, even one the other has replaced.
+        if ((param == kEntryMelody || param == kPortalMelody) && Intro().IsMusicHeld())
+            Intro().ReturnMusic();
+        break;
     case EVT_BAG_SLOT_CLICK:
-        if (PendantFound() && !PendantUsed()) {
-            if (cTutorialController::IsPanelShown()) {
-                CompletePendantStep();
-            } else if (IsHolding(kPendant)) {
-                queue.CancelPending(kShowPendantStep);
-                CompletePendantStep();
-            }
-        }
-        return;
-    case EVT_BACK:
-        PostTutorialCheck();
-        return;
+        OnBagSlotClicked();
+        break;
     case EVT_MOUSE_LEFT_UP:
         OnMouseUp();
-        return;
-    case EVT_HINT_REQUEST:
-        AnswerHintRequest();
-        return;
+        break;
     case kStopPortalMelody:
         sound.StopSceneMusic(kPortalMelody, 0.5f);
-        return;
-    case EVT_TUTORIAL_CHECK:
-        if (cTutorialController::IsTutorialMode() && cTutorialController::GetTutBit(0) &&
-            cTutorialController::GetTutBit(2) && !cTutorialController::GetTutBit(kPendantStepBit) && PendantFound() &&
-            !PendantUsed()) {
-            SetInput(-1.0f, -1.0f, -1.0f, -1.0f);
-            queue.Post(kShowPendantStep, nullptr, -1, 1.0f);
-        }
-        return;
-    case EVT_TUTORIAL_SKIP:
-        cTutorialController::SetTutBit(2, false);
-        if (Gui()) {
-            Gui()->HideGroup(kTutorialPanelGroup);
-            if (cGUIMenu* panel = Gui()->FindGroup(kHudPanelGroup))
-                panel->SetEnabled(true);
-        }
-        SetInput(-1.0f, 1.0f, 1.0f, -1.0f);
-        WholeScreen(GetGroupId(kLocation));
-        WholeScreen(kHudMainGroup);
-        RestoreHeroinePolygon();
-        SetInput(-1.0f, -1.0f, -1.0f, -1.0f);
-        queue.PostDeferred(EVT_TUTORIAL_CLOSED, nullptr, -1);
-        return;
-    case kShowPendantStep:
-        SetInput(-1.0f, 1.0f, 1.0f, -1.0f);
-        queue.Post(EVT_TUTORIAL_SHOW, &m_step, -1, 0.0f);
-        if (cGUIMenu* location = Gui() ? Gui()->FindGroup(GetGroupId(kLocation)) : nullptr)
-            location->SetRect(-0.3781f, 0.4157f, 0.3676f, -0.327f);
-        if (cGUIMenu* hud = Gui() ? Gui()->FindGroup(kHudMainGroup) : nullptr)
-            hud->SetRect(-0.4247f, -0.4378f, 0.8518f, -0.5721f);
-        SetHeroinePolygon(kStepPolygon, 6);
-        return;
+        break;
     case kFlash:
-        if (GetBit(5)) {
+        if (GetBit(kBitFlashSeen)) {
             Show(kLocation, 9999, false);
-            return;
+            break;
         }
-        SetInput(-1.0f, -1.0f, -1.0f, -1.0f);
-        SetBit(5);
+        LockInput(true);
+        SetBit(kBitFlashSeen);
         if (cGUITransform* t = TransformOf(FindComponent(kLocation, 9999)))
             t->Fade(0.0f, 0.3f, 0.2f, kFlashBack, 110, 0.0f, false);
-        return;
+        break;
     case kFlashBack:
         FadeTo(kLocation, 9999, 0.0f, 1.0f, kFlashDone);
-        return;
+        break;
     case kFlashDone:
-        SetInput(-1.0f, 1.0f, 1.0f, -1.0f);
+        LockInput(false);
         PostStep(kEntryVideos);
-        return;
+        break;
     default:
         break;
     }
+}
 
+void cScene39::OnStep(int k, void* data, int param)
+{
+    cEventQueue& queue = cEventQueue::Instance();
     iGUIComponent* heroine = FindComponent(kLocation, kHeroine);
-    switch (eventId - GetPrivateEvent(0)) {
+    switch (k) {
     case kBackToRoom:
         GoToScene(40);
         break;
@@ -702,7 +644,7 @@ void cScene39::OnEvent(int eventId, void* data, int param)
             Gui()->HideGroup(GetGroupId(kCutSceneLayer));
         break;
     case kPendantVideo:
-        PlayMelody(kPortalMelody);
+        Intro().PlayMelody(kPortalMelody, cDialogueIntro::kNoDialogue);
         if (Gui())
             Gui()->ShowGroup(GetGroupId(kCutSceneLayer), false, false);
         FadeIn(kCutSceneLayer, 3007, 0.5f);
@@ -713,11 +655,11 @@ void cScene39::OnEvent(int eventId, void* data, int param)
         FadeIn(kCutSceneLayer, 3502, 0.5f);
         break;
     case kHeroineClicked:
-        if (GetBit(0)) {
+        if (GetBit(kBitPendantUsed)) {
             PostStep(kIntoPortal);
         } else if (IsHolding(kPendant)) {
             RestartSound(189);
-            SetBit(0);
+            SetBit(kBitPendantUsed);
             UseHeldItem();
             PostBackTarget(-1);
             PostStep(kPendantVideo);
@@ -733,8 +675,8 @@ void cScene39::OnEvent(int eventId, void* data, int param)
             Show(kLocation, id, true);
         break;
     case kPendantClicked:
-        sound.StopSfx(187, 0.25f);
-        SetBit(3);
+        cSoundEngine::Instance().StopSfx(187, 0.25f);
+        SetBit(kBitPendantTaken);
         if (heroine)
             heroine->SetEnabled(true);
         queue.Post(EVT_COLLECT_ITEM, data, param, 0.0f);
@@ -750,7 +692,7 @@ void cScene39::OnEvent(int eventId, void* data, int param)
         SetHeroinePolygon(kPortalPolygon, 4);
         break;
     case kEntryVideos:
-        PlayMelody(kEntryMelody);
+        Intro().PlayMelody(kEntryMelody, 3011);
         StopDialogue(3013);
         Play(3011);
         Play(3010);
@@ -780,7 +722,7 @@ void cScene39::OnEvent(int eventId, void* data, int param)
         break;
     case kHideCutSceneLayer:
     case kCutSceneHidden:
-        if (eventId == GetPrivateEvent(kCutSceneHidden))
+        if (k == kCutSceneHidden)
             Show(kCutSceneLayer, 3502, false);
         if (Gui())
             Gui()->HideGroup(GetGroupId(kCutSceneLayer));
@@ -796,7 +738,7 @@ void cScene39::OnEvent(int eventId, void* data, int param)
     case kIntoPortal:
         m_footsteps = 0;
         RestartSound(188);
-        SetBit(4);
+        SetBit(kBitThroughPortal);
         if (heroine)
             heroine->SetEnabled(false);
         m_zoomFrom[0] = 1.0f;

@@ -3,10 +3,7 @@
 #include "Engine/dev/core/vectors.h"
 #include "Engine/dev/vfx/cMeshRipple.h"
 #include "game/hud/hudRecords.h"
-#include "game/scenekit/cDialogueIntro.h"
 #include "game/scenekit/cHandBuiltScene.h"
-
-#include <memory>
 
 class cLibtheoraPlayer;
 class cSceneBuilder;
@@ -18,6 +15,18 @@ class cSequencePlayer;
 // the portal whose zoom leads into scene 1. Dialogue n plays the video window n.
 class cScene39 : public cHandBuiltScene {
 public:
+    // Views.
+    static constexpr int kLocation = 0;
+    static constexpr int kCutSceneLayer = 1;
+
+    // Bits of the scene record.
+    static constexpr int kBitPendantUsed = 0;
+    static constexpr int kBitTransitionSeen = 1; // only read: the portal's melody and first clip
+    static constexpr int kBitFairyCame = 2;
+    static constexpr int kBitPendantTaken = 3;
+    static constexpr int kBitThroughPortal = 4;
+    static constexpr int kBitFlashSeen = 5;
+
     enum eStep {
         kBackToRoom = 0,
         kTransition1 = 1,
@@ -57,16 +66,22 @@ public:
     void Start() override;
     void Update() override;
     void Release() override;
-    void OnEvent(int eventId, void* data, int param) override;
 
     cLibtheoraPlayer* GetVideoPlayer(int dialogueId) const;
-    cSequencePlayer* GetRaisePlayer() const { return m_raise.get(); }
+    cSequencePlayer* GetRaisePlayer() const { return m_raise; }
     const TutorialStepParams& GetTutorialRecord() const { return m_step; }
+
+protected:
+    void OnStep(int k, void* data, int param) override;
+    void OnBack() override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     void BuildLocation();
     void BuildCutSceneLayer();
-    void FillTutorialStep();
+    void AddTutorialStep();
+    void FillTutorialRecord();
+    void AddHints();
     void MakePlayers();
     cLibtheoraPlayer* AddSceneVideo(cSceneBuilder* b, int id, const wchar_t* video, const wchar_t* texture,
                                     Vec2 position, const wchar_t* sound = nullptr);
@@ -78,7 +93,6 @@ private:
     void FadeTo(int k, int id, float to, float seconds, int endEvent = -1, int easing = 0);
     void SetHeroinePolygon(const Vec2* points, int count);
     void RestoreHeroinePolygon();
-    void PlayMelody(int soundId);
     bool PendantFound() const;
     bool PendantUsed() const;
 
@@ -90,8 +104,7 @@ private:
     float Breathe();
     float Reach();
 
-    void AnswerHintRequest();
-    void CompletePendantStep();
+    void OnBagSlotClicked();
     void OnMouseUp();
 
     cSceneBuilder* m_location = nullptr;
@@ -101,10 +114,8 @@ private:
     cEventTimer m_zoomTimer;
     float m_zoomFrom[3] = {1.0f, 0.0f, 0.0f}; // zoom, x, y
     float m_zoomTo[3] = {1.0f, 0.0f, 0.0f};
-    cMeshRipple m_ripple;
-    // The entry and portal melodies over the held music.
-    cDialogueIntro m_intro;
-    bool m_rippleReady = false;
+    // The heroine's skirt, for the visit.
+    cMeshRipple* m_ripple = nullptr;
     cLibtheoraPlayer* m_players[8] = {}; // dialogues 3007 .. 3014
 
     Vec2 m_glowCurve[4];
@@ -113,9 +124,10 @@ private:
     bool m_cutSceneStarted = false;
     bool m_raiseStarted = false;
 
-    std::unique_ptr<cSequencePlayer> m_raise;
-    std::unique_ptr<cSequencePlayer> m_bob;
-    std::unique_ptr<cSequencePlayer> m_glow;
-    std::unique_ptr<cSequencePlayer> m_breathe;
-    std::unique_ptr<cSequencePlayer> m_hand;
+    // Made by every Start for the visit.
+    cSequencePlayer* m_raise = nullptr;
+    cSequencePlayer* m_bob = nullptr;
+    cSequencePlayer* m_glow = nullptr;
+    cSequencePlayer* m_breathe = nullptr;
+    cSequencePlayer* m_hand = nullptr;
 };
