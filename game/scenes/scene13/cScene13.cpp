@@ -16,6 +16,7 @@
 #include "Engine/dev/gui/windowSourceRect.h"
 #include "Engine/dev/vfx/PostSparkleAtComponent.h"
 #include "game/scenekit/sceneUtils.h"
+#include "game/scenes/scene61/cScene61.h"
 #include "game/state/cSceneRecord.h"
 
 #include <cmath>
@@ -89,30 +90,30 @@ bool ParseSwanNumber(const std::wstring& field, int& out)
     return true;
 }
 
-// The update clock: made on the first Update, it runs for the whole game.
-cTimer& EffectsTimer()
-{
-    static cTimer timer;
-    return timer;
-}
-
-// The tree shadow's resting centre, taken on the first effect pass.
-struct sShadowRest {
-    bool taken = false;
-    Vec2 centre;
-};
-
-sShadowRest& ShadowRest()
-{
-    static sShadowRest rest;
-    return rest;
-}
-
 const int kPetalSpawn[28][2] = {
     {52, 179},  {20, 192},  {-8, 225},  {-52, 214}, {-99, 165}, {-94, 121}, {-27, 107},
     {-15, 77},  {41, 57},   {62, 69},   {102, 36},  {202, 109}, {261, 88},  {315, 100},
     {333, 154}, {252, 124}, {330, 249}, {295, 294}, {240, 271}, {211, 279}, {189, 234},
     {142, 246}, {97, 217},  {108, 208}, {168, 208}, {198, 173}, {87, 171},  {41, 179},
+};
+
+constexpr int kLake = cScene13::kLake;
+constexpr int kChestView = cScene13::kChestView;
+
+// Solved steps shown again on entry.
+constexpr sRestore kRestore[] = {
+    {cScene13::kBitFernPushed, kLake, 17, 0},
+    {cScene13::kBitFernPushed + 1, kLake, 18, 0},
+};
+
+// What is taken here: the ladder at the lake, the pearls and the sticky hand from the chest.
+constexpr sPickUp kPickUps[] = {
+    {cScene13::kLadder, kLake, 20},
+    {cScene13::kLadder, kLake, cScene13::kLadder},
+    {cScene13::kPearls, kChestView, 21036},
+    {cScene13::kPearls, kChestView, cScene13::kPearls},
+    {cScene13::kStickyHand, kChestView, 21038},
+    {cScene13::kStickyHand, kChestView, cScene13::kStickyHand},
 };
 
 } // namespace
@@ -153,10 +154,31 @@ std::wstring cScene13::FormatSwansText(int side, float x1, float x2)
 
 cScene13::cScene13() : cHandBuiltScene(13, L"data/Scene13/")
 {
-    for (cVFXFloatingParticle& petal : m_petals)
-        OwnCallbacks(&petal);
     OwnVideo(&m_speaker);
     SetFootstepSurface(6);
+    SetRestoreRows(kRestore);
+    SetPickUps(kPickUps);
+    m_petals.reserve(kPetalCount);
+    AddHints();
+}
+
+bool cScene13::FernsPushed() const
+{
+    return GetBit(kBitFernPushed) && GetBit(kBitFernPushed + 1);
+}
+
+void cScene13::AddHints()
+{
+    auto found = [this](int item) { return IsItemFound(item); };
+    auto starUsed = [this] { return IsItemUsed(kMetalStar); };
+    SetHints({
+        {kLake, [=] { return found(kMetalStar) && (!found(kPearls) || !found(kStickyHand)); }, sHintReply::Pixel(133, 462)},
+        {kLake, [=] { return !found(kLadder); }, sHintReply::Pixel(892, 244)},
+        {kLake, [=] { return found(kCloseUp61Item) && !cScene61::IsCloseUpFinished(); }, sHintReply::Pixel(728, 375)},
+        {kChestView, [=] { return found(kMetalStar) && !starUsed(); }, sHintReply::Pixel(504, 304)},
+        {kChestView, [=] { return starUsed() && !found(kPearls); }, sHintReply::Pixel(328, 378)},
+        {kChestView, [=] { return starUsed() && !found(kStickyHand); }, sHintReply::Pixel(633, 361)},
+    });
 }
 
 cScene13::~cScene13() = default;
@@ -207,7 +229,8 @@ void cScene13::BuildLake()
         water->Init(0, 9, texture, pixelToWorld(-116, 196), texture->GetWorldSize(), 32);
         water->SetFilter(kLinear);
         const Vec2 centre = pixelToWorld(411, 390);
-        m_ripple.Init(water, centre.x, centre.y, 10000.0f, 7.0f, 0.06f, 2.0f, 1);
+        m_ripple = &MakeForVisit<cMeshRipple>();
+        m_ripple->Init(water, centre.x, centre.y, 10000.0f, 7.0f, 0.06f, 2.0f, 1);
     }
     struct sSwanPicture {
         int id;
@@ -259,9 +282,11 @@ void cScene13::BuildPetals()
 {
     m_petalPolygon.clear();
     AppendPixelPointsToWorld(&kPetalSpawn[0][0], &kPetalSpawn[0][0] + 2 * 28, m_petalPolygon);
+    m_petals.clear();
     for (int n = 0; n < kPetalCount; ++n) {
         cTexture* texture = LoadSceneTexture((L"petal_" + std::to_wstring(n % 7 + 1) + L".png").c_str());
-        cVFXFloatingParticle& petal = m_petals[n];
+        cVFXFloatingParticle& petal = MakeForVisit<cVFXFloatingParticle>();
+        m_petals.push_back(&petal);
         petal.SetDefaults()
             .SetGroup(GetGroupId(kLake))
             .SetWindowCount(2)
@@ -340,7 +365,7 @@ void cScene13::BuildSpeaker()
     m_speaker.SetDefaults();
     m_speaker.SetGroup(GetGroupId(kLake)).SetLayer(0).SetId(kSpeakerDialogue).SetFile(L"data/Scene13/av_086.ogv");
     m_speaker.SetTextureName(L"av_086").SetAlphaChannel(true);
-    m_speaker.Create(!GetBit(0));
+    m_speaker.Create(!GetBit(kBitGreeted));
     // Out of sight: the dialogue frame shows the speaker, not the scene.
     if (iGUIComponent* w = m_speaker.GetWindow()) {
         const Vec2 away = pixelSizeToWorld(2048, 2048);
@@ -355,27 +380,19 @@ void cScene13::BuildSpeaker()
 void cScene13::Start()
 {
     StartLocation(105008, GotoSceneEvent(11));
-    if (!GetBit(0))
+    if (!GetBit(kBitGreeted))
         PostStep(kDialogue, 0.5f);
 
     RestoreSwans();
     PostStep(kSwim, 0.0f, 0);
     PostStep(kSwim, 0.0f, 1);
 
-    if (GetBitOf(61, 5))
+    if (cScene61::IsCloseUpFinished())
         Enable(kLake, 0, false);
-    if (GetBit(1))
-        Show(kLake, 17, false);
-    if (GetBit(2))
-        Show(kLake, 18, false);
-
-    if (IsItemFound(kLadder)) {
-        Show(kLake, 20, false);
-        Enable(kLake, kLadder, false);
+    if (IsTaken(kLadder))
         ClearMapInterest(1);
-    } else {
+    else
         SetMapInterest(1);
-    }
 
     const bool pearlsFound = IsItemFound(kPearls);
     const bool handFound = IsItemFound(kStickyHand);
@@ -387,15 +404,11 @@ void cScene13::Start()
         Enable(kChestView, 21039, false);
         Show(kLake, 16, false);
         Show(kLake, 15, true);
-        if (pearlsFound) {
-            Show(kChestView, 21036, false);
-        } else {
+        if (!pearlsFound) {
             Enable(kChestView, kPearls, true);
             SparkleOnComponent(kChestView, kPearls, 345, 388);
         }
-        if (handFound) {
-            Show(kChestView, 21038, false);
-        } else {
+        if (!handFound) {
             Enable(kChestView, kStickyHand, true);
             SparkleOnComponent(kChestView, kStickyHand, 634, 357);
         }
@@ -439,60 +452,49 @@ void cScene13::ShowSide()
 
 void cScene13::Release()
 {
+    // The petals and the ripple end with the visit.
+    m_petals.clear();
+    m_ripple = nullptr;
     cHandBuiltScene::Release();
-    // The windows go with the groups: nothing may point at them into the next visit.
-    for (cVFXFloatingParticle& petal : m_petals)
-        petal.SetDefaults();
-    m_ripple = cMeshRipple();
 }
 
 // --- Update ---
 
 void cScene13::Update()
 {
-    cTimer& timer = EffectsTimer();
-    timer.Update();
-    const float t = timer.GetElapsed();
+    m_effectsClock.Update();
+    const float t = m_effectsClock.GetElapsed();
     const float c = std::cos(2.0f * kPi * t / 3.5f);
     if (iGUIComponent* crown = Component(kLake, 22))
         crown->SetRotationAboutPivot(degToRad(0.45f * c), {-0.6367f, 0.2939f});
     if (iGUIComponent* shadow = Component(kLake, 24)) {
-        sShadowRest& rest = ShadowRest();
-        if (!rest.taken) {
-            rest.centre = shadow->GetCentre();
-            rest.taken = true;
+        if (!m_shadowRestTaken) {
+            m_shadowRest = shadow->GetCentre();
+            m_shadowRestTaken = true;
         }
-        shadow->SetCentre({rest.centre.x - WorldWidth(5.0f) * c, rest.centre.y});
+        shadow->SetCentre({m_shadowRest.x - WorldWidth(5.0f) * c, m_shadowRest.y});
     }
-    for (cVFXFloatingParticle& petal : m_petals)
-        petal.Tumble(t);
-    if (m_ripple.GetMesh())
-        m_ripple.UpdateLongWave();
+    for (cVFXFloatingParticle* petal : m_petals)
+        petal->Tumble(t);
+    if (m_ripple && m_ripple->GetMesh())
+        m_ripple->UpdateLongWave();
 }
 
 // --- Events ---
 
-void cScene13::OnEvent(int eventId, void* data, int param)
+void cScene13::OnBack()
 {
-    switch (eventId) {
-    case EVT_BACK:
-        PostStep(kBackCheck, 0.5f);
-        return;
-    case EVT_HINT_REQUEST:
-        AnswerHintRequest();
-        return;
-    default:
-        break;
-    }
-    const int k = eventId - GetPrivateEvent(0);
-    if (k < 0 || k >= kStepCount || IsKeyboardEvent(param))
-        return;
+    PostStep(kBackCheck, 0.5f);
+}
+
+void cScene13::OnStep(int k, void* data, int param)
+{
     switch (k) {
     case kSwim:
         SwimStep(param);
         break;
     case kDialogue:
-        SetBit(0);
+        SetBit(kBitGreeted);
         cNPCDialogs::Instance().Play(kSpeakerDialogue);
         PostDialogAvatar(L"av_086", kSpeakerDialogue);
         break;
@@ -503,7 +505,7 @@ void cScene13::OnEvent(int eventId, void* data, int param)
         PushFern(param);
         break;
     case kGlintUp:
-        if (GetBit(1) && GetBit(2)) {
+        if (FernsPushed()) {
             Fade(kLake, 21, 0.0f, 0.8f, 0.3f);
             PostStep(kGlintDown, 0.45f);
         }
@@ -540,10 +542,10 @@ void cScene13::OnEvent(int eventId, void* data, int param)
         Show(kLake, 15, true);
         break;
     case kPearlsClick:
-        TakeFromChest(kPearls, 21036, kStickyHand, data, param);
+        TakeFromChest(kPearls, kStickyHand, data, param);
         break;
     case kStickyHandClick:
-        TakeFromChest(kStickyHand, 21038, kPearls, data, param);
+        TakeFromChest(kStickyHand, kPearls, data, param);
         break;
     case kBackCheck:
         if (IsViewOpen(kChestView) && IsItemFound(kPearls) && IsItemFound(kStickyHand)) {
@@ -604,17 +606,16 @@ void cScene13::WriteSwansText()
 
 void cScene13::ClickLadder(void* data, int param)
 {
-    if (GetBit(1) && GetBit(2)) {
+    if (FernsPushed()) {
         if (!data) {
             ReportMissingData(__LINE__);
             return;
         }
-        Show(kLake, 20, false);
+        TakePickUp(kLadder, param);
         Enable(kLake, kLadder, false);
-        CollectItem(static_cast<iGUIComponent*>(data), param);
         return;
     }
-    PostStep(kFernPush, 0.0f, GetBit(1) ? 1 : 0);
+    PostStep(kFernPush, 0.0f, GetBit(kBitFernPushed) ? 1 : 0);
     RestartSound(183);
 }
 
@@ -622,7 +623,7 @@ void cScene13::PushFern(int n)
 {
     if (n != 0 && n != 1)
         return;
-    SetBit(n + 1);
+    SetBit(kBitFernPushed + n);
     iGUIComponent* fern = Component(kLake, 17 + n);
     if (fern) {
         fern->SetBlendMode(false, true, false, false);
@@ -656,14 +657,13 @@ void cScene13::OpenChest()
         SetMapInterest(2);
 }
 
-void cScene13::TakeFromChest(int item, int picture, int other, void* data, int param)
+void cScene13::TakeFromChest(int item, int other, void* data, int param)
 {
     if (!data) {
         ReportMissingData(__LINE__);
         return;
     }
-    CollectItem(static_cast<iGUIComponent*>(data), param);
-    Show(kChestView, picture, false);
+    TakePickUp(item, param);
     Enable(kChestView, item, false);
     if (IsItemFound(other))
         ClearMapInterest(2);
@@ -676,34 +676,4 @@ void cScene13::FoundCollectible(void* data, cTexture* picture, int number)
         return;
     }
     PostCollectibleFound(static_cast<iGUIComponent*>(data), picture, number);
-}
-
-// --- Hints ---
-
-void cScene13::AnswerHintRequest()
-{
-    auto at = [this](int x, int y) {
-        const Vec2 p = pixelToWorld(x, y);
-        AnswerHint(p.x, p.y);
-    };
-    const bool starFound = IsItemFound(kMetalStar);
-    const bool starUsed = IsItemUsed(kMetalStar);
-    const bool pearlsFound = IsItemFound(kPearls);
-    const bool handFound = IsItemFound(kStickyHand);
-    if (IsViewOpen(kLake)) {
-        if (starFound && (!pearlsFound || !handFound))
-            return at(133, 462);
-        if (!IsItemFound(kLadder))
-            return at(892, 244);
-        if (IsItemFound(kCloseUp61Item) && !GetBitOf(61, 5))
-            return at(728, 375);
-    } else if (IsViewOpen(kChestView)) {
-        if (starFound && !starUsed)
-            return at(504, 304);
-        if (starUsed && !pearlsFound)
-            return at(328, 378);
-        if (starUsed && !handFound)
-            return at(633, 361);
-    }
-    AnswerNoHint();
 }

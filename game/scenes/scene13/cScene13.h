@@ -1,4 +1,5 @@
 #pragma once
+#include "Engine/dev/core/cTimer.h"
 #include "Engine/dev/core/vectors.h"
 #include "Engine/dev/vfx/cMeshRipple.h"
 #include "Engine/dev/vfx/cVFXFloatingParticle.h"
@@ -20,6 +21,10 @@ public:
     // Views (group 133900 + k).
     static constexpr int kLake = 0;
     static constexpr int kChestView = 1;
+
+    // Bits of the scene record.
+    static constexpr int kBitGreeted = 0;
+    static constexpr int kBitFernPushed = 1; // + fern n, 0-1
 
     // Private steps (ScenePrivateEvent(13, k)).
     enum : int {
@@ -78,10 +83,13 @@ public:
     void Start() override;
     void Update() override;
     void Release() override;
-    void OnEvent(int eventId, void* data, int param) override;
 
     int GetSwanSide() const { return m_side; }
     bool IsSwanSwimming(int index) const { return index >= 0 && index < 2 && m_swimming[index] != 0; }
+
+protected:
+    void OnStep(int k, void* data, int param) override;
+    void OnBack() override;
 
 private:
     void BuildLake();
@@ -101,16 +109,22 @@ private:
     void PushFern(int n);
     void ClickLock();
     void OpenChest();
-    void TakeFromChest(int item, int picture, int other, void* data, int param);
+    void TakeFromChest(int item, int other, void* data, int param);
     void FoundCollectible(void* data, cTexture* picture, int number);
-    void AnswerHintRequest();
+    void AddHints();
+    bool FernsPushed() const;
 
     int Step(int k) const { return GetPrivateEvent(k); }
 
     cVideo m_speaker;
-    cMeshRipple m_ripple;
-    cVFXFloatingParticle m_petals[kPetalCount];
+    // Of the visit.
+    cMeshRipple* m_ripple = nullptr;
+    std::vector<cVFXFloatingParticle*> m_petals;
     std::vector<Vec2> m_petalPolygon;
+    // The sway clock runs from the first Update for the whole game.
+    cTimer m_effectsClock;
+    bool m_shadowRestTaken = false;
+    Vec2 m_shadowRest;
     int m_side = 1;
     int m_swimming[2] = {1, 1};
 };
