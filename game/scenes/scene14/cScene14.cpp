@@ -1,5 +1,7 @@
 #include "game/scenes/scene14/cScene14.h"
+#include "game/scenekit/cSceneDust.h"
 #include "game/scenekit/sceneUtils.h"
+#include "game/scenes/scene62/cScene62.h"
 
 #include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
 #include "Engine/dev/core/cEventQueue.h"
@@ -34,7 +36,6 @@
 namespace {
 
 constexpr int kLinear = 2;
-constexpr int kScene62 = 62;
 constexpr int kSceneReturnEvent = 116469; // scene 14's return event of the scene table
 constexpr int kRivets[3] = {cScene14::kRivet1, cScene14::kRivet2, cScene14::kRivet3};
 
@@ -72,23 +73,41 @@ cSoundEngine& Sound()
     return cSoundEngine::Instance();
 }
 
-// The HUD's speaker picture, which the first greeting hides for its first seconds.
-iGUIComponent* HudPicture()
+// A hint point in logical pixels, as a world point or one kept on the screen.
+sHintReply WorldAt(float px, float py)
 {
-    cGUIManager* gui = cGUIManager::Instance();
-    cGUIMenu* hud = gui ? gui->FindGroup(kHudDialogueGroup) : nullptr;
-    return hud && hud->HasComponent(kHudDialoguePicture) ? hud->GetComponent(kHudDialoguePicture) : nullptr;
+    const Vec2 p = pixelToWorldF(px, py);
+    return sHintReply::World(p.x, p.y);
 }
 
-void SetInput(bool open)
+sHintReply KeepAt(float px, float py)
 {
-    if (cGUIManager* gui = cGUIManager::Instance()) {
-        if (open)
-            gui->SetInputRect(-1.0f, 1.0f, 1.0f, -1.0f);
-        else
-            gui->SetInputRect(-1.0f, -1.0f, -1.0f, -1.0f);
-    }
+    const Vec2 p = pixelToWorldF(px, py);
+    return sHintReply::Keep(p.x, p.y);
 }
+
+constexpr int kGarden = cScene14::kGarden;
+constexpr int kTreeView = cScene14::kTreeView;
+constexpr int kFrogView = cScene14::kFrogView;
+
+// A pressed frog takes no more presses.
+constexpr sRestore kRestore[] = {
+    {cScene14::kBitFrogPressed, kFrogView, 1098, -1, 0},
+    {cScene14::kBitFrogPressed + 1, kFrogView, 1099, -1, 0},
+    {cScene14::kBitFrogPressed + 2, kFrogView, 1100, -1, 0},
+};
+
+constexpr sPickUp kPickUps[] = {
+    {cScene14::kHideoutFigure, kGarden, cScene14::kHideoutFigure},
+    {cScene14::kSunSymbol, kTreeView, 1069},
+    {cScene14::kSunSymbol, kTreeView, cScene14::kSunSymbol},
+    {cScene14::kSunSymbol, kGarden, 16},
+    {cScene14::kNectar, kTreeView, cScene14::kNectar},
+    {cScene14::kDetonator, kFrogView, 1073},
+    {cScene14::kDetonator, kFrogView, cScene14::kDetonator},
+    {cScene14::kDoorHandle, kFrogView, 1075},
+    {cScene14::kDoorHandle, kFrogView, cScene14::kDoorHandle},
+};
 
 } // namespace
 
@@ -107,6 +126,14 @@ cScene14::cScene14() : cHandBuiltScene(14, L"data/Scene14/")
     CancelOnRelease(kSceneReturnEvent);
     CancelOnRelease(kFirstVisitSound);
     SetFootstepSurface(0);
+    SetRestoreRows(kRestore);
+    SetPickUps(kPickUps);
+    AddHints();
+}
+
+bool cScene14::AllFrogsPressed() const
+{
+    return GetBit(kBitFrogPressed) && GetBit(kBitFrogPressed + 1) && GetBit(kBitFrogPressed + 2);
 }
 
 cScene14::~cScene14() = default;
@@ -150,9 +177,13 @@ void cScene14::Init()
         for (const wchar_t* path : {kind.body, kind.leftWing, kind.rightWing})
             GetTextures().Load(path, plat::PixelFormat::A8R8G8B8, nullptr);
 
-    m_butterfliesPresent = !GetBit(0);
+    m_butterfliesPresent = !GetBit(kBitVisited);
     AddSceneGroup(kGarden);
-    BuildDust();
+    // The garden's large motes start lower than elsewhere.
+    sDustLayer large = kStandardDust[0];
+    large.yMax = 550;
+    const sDustLayer dust[3] = {large, kStandardDust[1], kStandardDust[2]};
+    m_dust = &MakeDust(kGarden, 49, 0, sDustLook{}, dust);
     BuildGarden();
     AddSceneGroup(kTreeView);
     BuildTreeView();
@@ -161,18 +192,6 @@ void cScene14::Init()
     AddSceneGroup(kFrogView);
     BuildFrogView();
     BuildDialogues();
-}
-
-void cScene14::BuildDust()
-{
-    m_dustIds = {GetGroupId(kGarden), 49, 0, 0.0f};
-    // The garden's large motes start lower than elsewhere.
-    sDustLayer large = kStandardDust[0];
-    large.yMax = 550;
-    const sDustLayer dust[3] = {large, kStandardDust[1], kStandardDust[2]};
-    cFloatingParticleArray* sets[3] = {&m_dustA, &m_dustB, &m_dustC};
-    for (int i = 0; i < 3; ++i)
-        SetUpDust(*sets[i], m_dustIds, dust[i]);
 }
 
 namespace {
@@ -201,7 +220,7 @@ void cScene14::BuildGarden()
     AddPicture(kGarden, 6, L"mist_foliage_0.png", -128, 0);
     AddPicture(kGarden, 7, L"mist_foliage_1.png", 896, 0);
     AddPicture(kGarden, 8, L"mist_plant.png", 172, 111, true);
-    SpawnAndLaunch(m_dustC);
+    m_dust->SpawnLayer(2);
     AddPicture(kGarden, 13, L"hole_bottom.png", 637, 294);
     AddPicture(kGarden, 16, L"sun_symbol.png", 638, 296);
     AddPicture(kGarden, 14, L"hole_cover_L.png", 614, 296, true);
@@ -227,7 +246,8 @@ void cScene14::BuildGarden()
     if (cMesh* ivy = gui ? gui->AddMesh(main) : nullptr) {
         cTexture* texture = LoadSceneTexture(L"fg_ivy.png");
         ivy->Init(0, 29, texture, pixelToWorld(468, 217), texture->GetWorldSize(), 32);
-        m_ivy.Capture(ivy);
+        m_ivy = &MakeForVisit<cMeshGrid32>();
+        m_ivy->Capture(ivy);
     }
     AddPicture(kGarden, 30, L"fg_rosebush.png", 903, 527, true);
     const float flowers[5][2] = {{572, 186}, {540, 10}, {769, -14}, {869, 149}, {884, 204}};
@@ -287,8 +307,8 @@ void cScene14::BuildGarden()
     }
     if (m_butterfliesPresent)
         BuildButterflies();
-    SpawnAndLaunch(m_dustB);
-    SpawnAndLaunch(m_dustA);
+    m_dust->SpawnLayer(1);
+    m_dust->SpawnLayer(0);
     BuildGardenHotspots();
 }
 
@@ -320,7 +340,7 @@ void cScene14::BuildGardenHotspots()
 {
     static const float toScene62[] = {347, 610, 766, 611, 767, 493, 541, 478, 335, 520};
     if (AddHotlinkRegion(kGarden, 2, toScene62, 5,
-                         {cSceneTable::SceneNumberToTravelEvent(kScene62), EVT_CURSOR_ZOOM_FLIP}))
+                         {cSceneTable::SceneNumberToTravelEvent(62), EVT_CURSOR_ZOOM_FLIP}))
         SparkleOnComponent(kGarden, 2, 507, 560);
     static const float tree[] = {567, 51, 534, 183, 578, 450, 880, 453, 834, 170, 687, 148, 659, 38};
     if (AddHotlinkRegion(kGarden, 0, tree, 7, {Step(kOpenTree), EVT_CURSOR_ZOOM, true}))
@@ -421,12 +441,14 @@ void cScene14::BuildDialogues()
         const wchar_t* clip;
         int heardBit;
     };
-    const bool firstVisit = !GetBit(0);
+    const bool firstVisit = !GetBit(kBitVisited);
     const sTalk talks[3] = {
-        firstVisit ? sTalk{&m_greetingFirst, 5038, L"av_106.ogg", L"av_106_delayed", L"data/Scene14/av_106.ogv", 1}
-                   : sTalk{&m_greetingLater, 5028, L"av_106.ogg", L"av_106", L"data/Scene14/av_106.ogv", 1},
-        {&m_treeSpeaker, 5029, L"av_110.ogg", L"av_110", L"data/Scene14/av_110_112.ogv", 2},
-        {&m_frogSpeaker, 5030, L"av_112.ogg", L"av_112", L"data/Scene14/av_110_112.ogv", 3},
+        firstVisit ? sTalk{&m_greetingFirst, 5038, L"av_106.ogg", L"av_106_delayed", L"data/Scene14/av_106.ogv",
+                           kBitGreetingHeard}
+                   : sTalk{&m_greetingLater, 5028, L"av_106.ogg", L"av_106", L"data/Scene14/av_106.ogv",
+                           kBitGreetingHeard},
+        {&m_treeSpeaker, 5029, L"av_110.ogg", L"av_110", L"data/Scene14/av_110_112.ogv", kBitTreeTalkHeard},
+        {&m_frogSpeaker, 5030, L"av_112.ogg", L"av_112", L"data/Scene14/av_110_112.ogv", kBitFrogTalkHeard},
     };
     m_greetingId = talks[0].dialogue;
     const Vec2 offScreen = pixelToWorld(2000, 0);
@@ -449,12 +471,11 @@ void cScene14::Start()
     StartLocation(105016, GotoSceneEvent(11));
     PostStep(kLightsOut, randomFloat(1.0f, 3.0f), 0);
 
-    if (IsItemFound(kHideoutFigure)) {
+    // The figure flies to the bag itself; taken, it is out of sight as well.
+    if (IsTaken(kHideoutFigure))
         Show(kGarden, kHideoutFigure, false);
-        Enable(kGarden, kHideoutFigure, false);
-    }
-    if (GetBitOf(kScene62, 0)) {
-        if (GetBit(4))
+    if (cScene62::ArePotsSolved()) {
+        if (GetBit(kBitCoversOpen))
             OpenHoleCovers(false);
         else
             PostStep(kOpenCovers, 0.5f, 1);
@@ -465,20 +486,11 @@ void cScene14::Start()
     } else {
         SetMapInterest(0);
     }
-    if (IsItemFound(kSunSymbol)) {
-        Show(kTreeView, 1069, false);
-        Enable(kTreeView, kSunSymbol, false);
-        Show(kGarden, 16, false);
-    }
-    if (IsItemFound(kNectar))
-        Enable(kTreeView, kNectar, false);
-
-    if (!GetBit(0)) {
-        SetBit(0);
-        SetInput(false);
-        Sound().PlaySceneMusic(kTheme, 1.0f, 0.5f, 0.0f, 0, false);
-        Sound().AddMusicVolumeModifier(0.0f, kSceneMusicOwner);
-        m_musicHeld = true;
+    if (!GetBit(kBitVisited)) {
+        SetBit(kBitVisited);
+        LockInput(true);
+        // No dialogue ends the theme: it plays out.
+        Intro().PlayMelody(kTheme, cDialogueIntro::kNoDialogue);
         cEventQueue::Instance().Post(kFirstVisitSound, nullptr, 0, 0.0f);
         // Only butterflies built by this visit's Init may take off.
         if (m_butterfliesPresent) {
@@ -492,32 +504,23 @@ void cScene14::Start()
     }
 
     for (int k = 0; k < 3; ++k)
-        if (GetBit(5 + k))
+        if (GetBit(kBitRivetIn + k))
             ShowRivet(k);
     PostStep(kRivetsUsed);
     for (int k = 0; k < 3; ++k)
-        if (GetBit(8 + k)) {
-            Enable(kFrogView, 1098 + k, false);
+        if (GetBit(kBitFrogPressed + k))
             PostStep(kFrogPose, 0.0f, k, DataOfFloat(0.0f));
-        }
     PostStep(kOpenDoor, 0.0f, -1, DataOfFloat(0.0f));
 
-    const bool detonator = IsItemFound(kDetonator);
-    const bool handle = IsItemFound(kDoorHandle);
-    if (detonator) {
-        Show(kFrogView, 1073, false);
-        Enable(kFrogView, kDetonator, false);
-    }
-    if (handle) {
-        Show(kFrogView, 1075, false);
-        Enable(kFrogView, kDoorHandle, false);
-    }
-    if (detonator && handle)
+    if (IsTaken(kDetonator) && IsTaken(kDoorHandle))
         Enable(kGarden, 1, false);
 
     PostStep(kBlink0, 0.5f);
     PostStep(kBlink1, 0.5f);
     PostStepNextFrame(kTreeDone);
+    // The steps above ran at once and offered the open hole's and the door's objects again: the
+    // record's look goes over them.
+    RestoreFromRecord();
     PostSceneStateChanged();
 }
 
@@ -542,22 +545,8 @@ void cScene14::Release()
     m_butterfliesPresent = false;
     for (Butterfly& b : m_butterflies)
         b.ForgetWindows();
-    m_dustA.Allocate(0);
-    m_dustB.Allocate(0);
-    m_dustC.Allocate(0);
-    m_ivy = cMeshGrid32();
-    // Leaving during the first greeting: the step that shows the HUD's speaker picture again
-    // is cancelled and the theme's end never reaches a scene that has gone, so both are given
-    // back here.
-    if (m_pictureHidden)
-        if (iGUIComponent* picture = HudPicture()) {
-            picture->SetVisible(true);
-            picture->SetAlpha(1.0f);
-        }
-    m_pictureHidden = false;
-    if (m_musicHeld)
-        Sound().RemoveMusicVolumeModifier(kSceneMusicOwner);
-    m_musicHeld = false;
+    m_dust = nullptr;
+    m_ivy = nullptr;
     // The talking heads' players go with the videos: no dialogue binding may keep them.
     if (cNPCDialogs* dialogs = cNPCDialogs::IfExists())
         for (cVideo* v : {&m_greetingLater, &m_greetingFirst, &m_treeSpeaker, &m_frogSpeaker})
@@ -579,7 +568,7 @@ void cScene14::OpenHoleCovers(bool animate)
                               {kTreeView, 1068, 524, 276, 588, 262}};
     if (animate) {
         RestartSound(373);
-        SetBit(4);
+        SetBit(kBitCoversOpen);
     }
     for (const sCover& c : covers) {
         iGUIComponent* w = Component(c.k, c.id);
@@ -623,9 +612,9 @@ void cScene14::PlaceRivet()
     std::stable_sort(std::begin(order), std::end(order),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [distance, k] : order) {
-        if (GetBit(5 + k))
+        if (GetBit(kBitRivetIn + k))
             continue;
-        SetBit(5 + k);
+        SetBit(kBitRivetIn + k);
         ShowRivet(k);
         break;
     }
@@ -638,16 +627,16 @@ void cScene14::PressFrog(iGUIComponent* hotspot)
         return;
     }
     const int k = hotspot->GetId() - 1098;
-    if (k < 0 || k > 2 || !GetBit(5 + k) || GetBit(8 + k))
+    if (k < 0 || k > 2 || !GetBit(kBitRivetIn + k) || GetBit(kBitFrogPressed + k))
         return;
-    SetBit(8 + k);
+    SetBit(kBitFrogPressed + k);
     PostStep(kFrogDone, 1.4f, k);
     if (iGUIComponent* glow = Component(kFrogView, 1091 + k))
         if (cGUITransform* t = TransformOf(glow))
             t->Fade(0.0f, 1.0f, 1.4f, -1, 126, 0.0f, false);
     PostStep(kFrogPose, 0.0f, k, DataOfFloat(0.4f));
     PostStep(kOpenDoor, 1.2f, -1, DataOfFloat(0.3f));
-    RestartSound(GetBit(8) && GetBit(9) && GetBit(10) ? 375 : 376);
+    RestartSound(AllFrogsPressed() ? 375 : 376);
 }
 
 void cScene14::PoseFrog(int k, float seconds)
@@ -679,7 +668,7 @@ void cScene14::PoseFrog(int k, float seconds)
 
 void cScene14::OpenCellarDoor(float seconds)
 {
-    if (!GetBit(8) || !GetBit(9) || !GetBit(10))
+    if (!AllFrogsPressed())
         return;
     for (int id : {1072, 1073, 1074, 1075})
         FadeTo(Component(kFrogView, id), 1.0f, seconds, 0);
@@ -713,12 +702,12 @@ int cScene14::FindFrogCloseUpHint(cHintTarget& hint) const
     int point = -1;
     if (found > used)
         for (int k = 0; k < 3 && point < 0; ++k)
-            if (!GetBit(5 + k))
+            if (!GetBit(kBitRivetIn + k))
                 point = k;
     for (int k = 0; k < 3 && point < 0; ++k)
-        if (GetBit(5 + k) && !GetBit(8 + k))
+        if (GetBit(kBitRivetIn + k) && !GetBit(kBitFrogPressed + k))
             point = k;
-    if (point < 0 && GetBit(8) && GetBit(9) && GetBit(10)) {
+    if (point < 0 && AllFrogsPressed()) {
         if (!IsItemFound(kDetonator))
             point = 3;
         else if (!IsItemFound(kDoorHandle))
@@ -732,79 +721,60 @@ int cScene14::FindFrogCloseUpHint(cHintTarget& hint) const
     return EVT_HINT_SHOW_POS;
 }
 
-void cScene14::ShowHint()
+void cScene14::AddHints()
 {
-    auto show = [](int eventId, float px, float py) {
+    auto frogStep = [this] {
         cHintTarget target;
-        const Vec2 p = pixelToWorldF(px, py);
-        target.x = p.x;
-        target.y = p.y;
-        cEventQueue::Instance().Post(eventId, &target, -1, 0.0f);
+        return FindFrogCloseUpHint(target) != 0;
     };
-    const bool scene62Solved = GetBitOf(kScene62, 0);
-    const bool waitingForNectar = IsItemFound(kPitcher) && !IsItemFound(kNectar);
-    cHintTarget frogs;
-    const int frogStep = FindFrogCloseUpHint(frogs);
-    if (IsViewOpen(kGarden)) {
-        if (frogStep)
-            return show(EVT_HINT_SHOW_POS_KEEP, 206, 518);
-        if (scene62Solved && !IsItemFound(kSunSymbol))
-            return show(EVT_HINT_SHOW_POS_KEEP, 701, 357);
-        if (waitingForNectar)
-            return show(EVT_HINT_SHOW_POS_KEEP, 632, 254);
-        if (!IsItemFound(kHideoutFigure))
-            return show(EVT_HINT_SHOW_POS, 340, 302);
-        if (scene62Solved)
-            return AnswerNoHint();
-        return show(EVT_HINT_SHOW_POS_KEEP, 507, 560);
-    }
-    if (IsViewOpen(kTreeView)) {
-        if (scene62Solved && !IsItemFound(kSunSymbol))
-            return show(EVT_HINT_SHOW_POS, 546, 397);
-        if (waitingForNectar)
-            return show(EVT_HINT_SHOW_POS, 371, 219);
-        return AnswerNoHint();
-    }
-    if (IsViewOpen(kFrogView) && frogStep) {
-        cEventQueue::Instance().Post(frogStep, &frogs, -1, 0.0f);
-        return;
-    }
-    AnswerNoHint();
+    auto frogPoint = [this] {
+        cHintTarget target;
+        FindFrogCloseUpHint(target);
+        return sHintReply::World(target.x, target.y);
+    };
+    auto sunReady = [this] { return cScene62::ArePotsSolved() && !IsItemFound(kSunSymbol); };
+    auto waitingForNectar = [this] { return IsItemFound(kPitcher) && !IsItemFound(kNectar); };
+    SetHints({
+        {kGarden, frogStep, KeepAt(206, 518)},
+        {kGarden, sunReady, KeepAt(701, 357)},
+        {kGarden, waitingForNectar, KeepAt(632, 254)},
+        {kGarden, [this] { return !IsItemFound(kHideoutFigure); }, WorldAt(340, 302)},
+        {kGarden, [] { return cScene62::ArePotsSolved(); }, sHintReply::None()},
+        {kGarden, nullptr, KeepAt(507, 560)},
+        {kTreeView, sunReady, WorldAt(546, 397)},
+        {kTreeView, waitingForNectar, WorldAt(371, 219)},
+        {kTreeView, nullptr, sHintReply::None()},
+        {kFrogView, frogStep, {}, frogPoint},
+    });
 }
 
 // --- Events ---
 
-void cScene14::OnEvent(int eventId, void* data, int param)
+void cScene14::OnBack()
+{
+    PostStep(kTreeBack, 0.8f);
+    PostStep(kFrogsBack, 0.8f);
+}
+
+void cScene14::OnSharedEvent(int eventId, void*, int)
 {
     switch (eventId) {
-    case EVT_SCENE_SOUND_STOPPED:
-        if (param == kTheme) {
-            Sound().FadeMusicVolumeModifier(0.0f, 1.0f, 1.0f, kSceneMusicOwner);
-            m_musicHeld = false;
-        }
-        return;
-    case EVT_BACK:
-        PostStep(kTreeBack, 0.8f);
-        PostStep(kFrogsBack, 0.8f);
-        return;
     case EVT_ZOOM_CLOSE:
         Sound().SetSfxSoundVolume(kAmbience, 0.05f);
         cNPCDialogs::Instance().Stop(5029);
         cNPCDialogs::Instance().Stop(5030);
         PostStep(kGreetLater, 1.0f);
-        return;
-    case EVT_HINT_REQUEST:
-        ShowHint();
-        return;
+        break;
     case kFirstVisitSound:
         RestartSound(186);
-        return;
+        break;
     default:
         break;
     }
-    const int k = eventId - GetPrivateEvent(0);
-    if (k < 0 || k >= kStepCount || IsKeyboardEvent(param))
-        return;
+}
+
+void cScene14::OnStep(int k, void* data, int param)
+{
     switch (k) {
     case kLightsIn:
         FadeLightsIn(param);
@@ -821,42 +791,34 @@ void cScene14::OnEvent(int eventId, void* data, int param)
             cEventQueue::Instance().Post(EVT_DIALOG_AVATAR, data, param, 0.0f);
         break;
     case kGreetLater:
-        SetInput(true);
+        LockInput(false);
         // The first visit registers 5038, not 5028: its greeting is set heard by its own step.
-        if (!GetBit(1) && m_greetingId == 5028) {
-            SetBit(1);
+        if (!GetBit(kBitGreetingHeard) && m_greetingId == 5028) {
+            SetBit(kBitGreetingHeard);
             Say(L"av_106", 5028);
         }
         break;
     case kGreetFirst:
-        SetInput(true);
-        if (!GetBit(1)) {
+        LockInput(false);
+        if (!GetBit(kBitGreetingHeard)) {
             Say(L"av_106_delayed", 5038);
-            if (iGUIComponent* picture = HudPicture()) {
-                picture->SetVisible(false);
-                m_pictureHidden = true;
-            }
+            Intro().HideHudPicture();
             PostStep(kGreetHeard, 10.5f);
         }
         break;
     case kGreetHeard:
-        SetBit(1);
-        m_pictureHidden = false;
-        if (iGUIComponent* picture = HudPicture()) {
-            picture->SetVisible(true);
-            if (cGUITransform* t = TransformOf(picture))
-                t->Fade(0.0f, 1.0f, 0.5f, -1, 0, 0.0f, false);
-        }
+        SetBit(kBitGreetingHeard);
+        Intro().ShowHudPicture(0.5f);
         break;
     case kTreeTalk:
-        if (!GetBit(2)) {
-            SetBit(2);
+        if (!GetBit(kBitTreeTalkHeard)) {
+            SetBit(kBitTreeTalkHeard);
             Say(L"av_110", 5029);
         }
         break;
     case kFrogTalk:
-        if (!GetBit(3)) {
-            SetBit(3);
+        if (!GetBit(kBitFrogTalkHeard)) {
+            SetBit(kBitFrogTalkHeard);
             Say(L"av_112", 5030);
         }
         break;
@@ -878,24 +840,22 @@ void cScene14::OnEvent(int eventId, void* data, int param)
         PostStep(kFrogTalk, 0.4f);
         break;
     case kTakeFigure:
-        CollectItem(static_cast<iGUIComponent*>(data), param);
+        TakePickUp(kHideoutFigure, param);
         Show(kGarden, kHideoutFigure, false);
         break;
     case kClosedHole:
         ShowComment(L"sun_symbol_unavailable");
         break;
     case kTakeSun:
-        CollectItem(static_cast<iGUIComponent*>(data), param);
-        Show(kTreeView, 1069, false);
+        TakePickUp(kSunSymbol, param);
         Enable(kTreeView, kSunSymbol, false);
-        Show(kGarden, 16, false);
         ClearMapInterest(3);
         break;
     case kFillPitcher:
         if (IsHolding(kPitcher)) {
             RestartSound(372);
             ConsumeHeldItem();
-            CollectItem(static_cast<iGUIComponent*>(data), param);
+            TakePickUp(kNectar, param);
             Enable(kTreeView, kNectar, false);
             ClearMapInterest(4);
         } else {
@@ -925,7 +885,7 @@ void cScene14::OnEvent(int eventId, void* data, int param)
         break;
     case kFrogDone:
         if (param >= 0 && param <= 2)
-            Enable(kFrogView, 1098 + param, false);
+            ShowSolved(kBitFrogPressed + param);
         break;
     case kFrogPose:
         PoseFrog(param, FloatOfData(data));
@@ -934,13 +894,11 @@ void cScene14::OnEvent(int eventId, void* data, int param)
         OpenCellarDoor(FloatOfData(data));
         break;
     case kTakeDetonator:
-        CollectItem(static_cast<iGUIComponent*>(data), param);
-        Show(kFrogView, 1073, false);
+        TakePickUp(kDetonator, param);
         ClearMapInterest(1);
         break;
     case kTakeHandle:
-        CollectItem(static_cast<iGUIComponent*>(data), param);
-        Show(kFrogView, 1075, false);
+        TakePickUp(kDoorHandle, param);
         ClearMapInterest(2);
         break;
     case kFrogsBack:

@@ -1,7 +1,6 @@
 #pragma once
 #include "Engine/dev/gui/cMeshGrid32.h"
 #include "Engine/dev/video/cVideo.h"
-#include "Engine/dev/vfx/cFloatingParticleArray.h"
 #include "game/scenekit/cHandBuiltScene.h"
 #include "game/scenes/scene14/cScene14Butterfly.h"
 #include "game/scenes/scene14/cScene14ButterflyTables.h"
@@ -23,6 +22,15 @@ public:
     static constexpr int kGarden = 0;
     static constexpr int kTreeView = 1;
     static constexpr int kFrogView = 2;
+
+    // Bits of the scene record.
+    static constexpr int kBitVisited = 0;
+    static constexpr int kBitGreetingHeard = 1;
+    static constexpr int kBitTreeTalkHeard = 2;
+    static constexpr int kBitFrogTalkHeard = 3;
+    static constexpr int kBitCoversOpen = 4;
+    static constexpr int kBitRivetIn = 5;     // + frog k, 0-2
+    static constexpr int kBitFrogPressed = 8; // + frog k, 0-2
 
     // Private steps (ScenePrivateEvent(14, k)).
     enum : int {
@@ -89,13 +97,10 @@ public:
     void Start() override;
     void Update() override;
     void Release() override;
-    void OnEvent(int eventId, void* data, int param) override;
 
     // The frog statues' next step: fills the record's point (world units) and gives
     // EVT_HINT_SHOW_POS, or 0 when the statues need nothing. (Also called FrogStatueHint.)
     int FindFrogCloseUpHint(cHintTarget& hint) const;
-    // The answer to EVT_HINT_REQUEST. (Also called AnswerHint.)
-    void ShowHint();
 
     // Fade light `index` in or out and post the next step of the wave.
     // (Also called LightStepIn and LightStepOut.)
@@ -109,7 +114,13 @@ public:
 
     bool ButterfliesPresent() const { return m_butterfliesPresent; }
     Butterfly& GetButterfly(int index) { return m_butterflies[static_cast<size_t>(index)]; }
-    const cMeshGrid32& GetIvyGrid() const { return m_ivy; }
+    // Of the visit: only while the scene is in.
+    const cMeshGrid32& GetIvyGrid() const { return *m_ivy; }
+
+protected:
+    void OnStep(int k, void* data, int param) override;
+    void OnBack() override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     void BuildGarden();
@@ -118,7 +129,7 @@ private:
     void BuildTreeView();
     void BuildFrogView();
     void BuildDialogues();
-    void BuildDust();
+    void AddHints();
 
     void FadeTo(iGUIComponent* c, float to, float seconds, int easing);
     void Say(const wchar_t* avatar, int dialogueId);
@@ -130,21 +141,16 @@ private:
     void OpenCellarDoor(float seconds);
     void ShowRivet(int k);
     void Blink(int figure, int eyelids, int next, bool open);
+    bool AllFrogsPressed() const;
 
     int Step(int k) const { return GetPrivateEvent(k); }
 
-    cMeshGrid32 m_ivy;
-    sFloatingParticleIds m_dustIds;
-    cFloatingParticleArray m_dustA;
-    cFloatingParticleArray m_dustB;
-    cFloatingParticleArray m_dustC;
+    // Of the visit.
+    cMeshGrid32* m_ivy = nullptr;
+    cSceneDust* m_dust = nullptr;
     bool m_butterfliesPresent = false;
     // The opening dialogue this visit registered: 5038 on the first visit, else 5028.
     int m_greetingId = -1;
-    // The first visit's theme holds the game music at silence until it stops; its greeting
-    // hides the HUD's speaker picture until the greeting has been heard.
-    bool m_musicHeld = false;
-    bool m_pictureHidden = false;
     std::array<Butterfly, scene14::kButterflyCount> m_butterflies;
     // The talking heads of 5028 and 5038 (one of the two per visit), 5029 and 5030.
     cVideo m_greetingLater;

@@ -105,7 +105,7 @@ void cScene14::SwayTreeFlowers(float time)
 
 void cScene14::SwayIvy(float time)
 {
-    cMesh* mesh = m_ivy.GetMesh();
+    cMesh* mesh = m_ivy ? m_ivy->GetMesh() : nullptr;
     if (!mesh)
         return;
     const float a = kTwoPi * time;
@@ -117,7 +117,7 @@ void cScene14::SwayIvy(float time)
         const float d = static_cast<float>(row - 4);
         const float dx = std::sin(kTwoPi * 0.045f * d + a / 2.0f) * d * c;
         for (int column = 0; column < cMeshGrid32::kSize; ++column) {
-            const plat::Vec3& rest = m_ivy.GetVertex(row, column);
+            const plat::Vec3& rest = m_ivy->GetVertex(row, column);
             mesh->SetVertex(row, column, rest.x + dx, rest.y, rest.z);
         }
     }

@@ -946,10 +946,9 @@ TEST_F(cScene14Test, EverySwayingPartOfTheGardenAndTheTreeMoves)
 
 namespace {
 
-// The first visit's theme holds the game music at silence and its greeting hides the HUD's
-// speaker picture; a scene that has been left hears neither the theme's end nor its own
-// step that brings the picture back.
-TEST_F(cScene14Test, LeavingDuringTheFirstGreetingGivesBackTheHudPictureAndTheMusic)
+// The first visit's greeting hides the HUD's speaker picture; a scene that has been left never
+// runs its own step that brings it back. (The music the theme holds comes back with the kit.)
+TEST_F(cScene14Test, LeavingDuringTheFirstGreetingGivesBackTheHudPicture)
 {
     WithSound({371, 372, 373, 374, 375, 376});
     WriteTones("data/Scene14/", {"melody10.ogg", "av_106.ogg", "av_110.ogg", "av_112.ogg"}, 4);
@@ -968,7 +967,6 @@ TEST_F(cScene14Test, LeavingDuringTheFirstGreetingGivesBackTheHudPictureAndTheMu
     LeaveScene();
     RunWithSound(1.5);
     EXPECT_FALSE(sound.IsSceneMusicPlaying(cScene14::kTheme));
-    EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
     EXPECT_TRUE(picture->IsVisible());
     EXPECT_FLOAT_EQ(picture->GetAlpha(), 1.0f);
     EXPECT_FALSE(Bit(1)) << "the greeting was not heard to its end";
