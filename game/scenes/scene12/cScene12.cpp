@@ -1,4 +1,6 @@
 #include "game/scenes/scene12/cScene12.h"
+#include "game/scenes/scene60/cScene60.h"
+#include "game/scenes/scene43/cScene43.h"
 
 #include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
 #include "Engine/dev/core/cEventQueue.h"
@@ -76,11 +78,26 @@ constexpr int kDrawerArea2 = 20278;
 
 constexpr float kExitSlideBoxRect[4] = {0.2428f, -0.1376f, 0.5345f, -0.3751f};
 
-// Record 60 keeps the slide box: bit 5 is set when its crank has opened the lid.
 constexpr int kSlideBoxScene = 60;
-constexpr int kSlideBoxOpenBit = 5;
-// Record 43 keeps the table's fate: bit 8 the beakers are gone, bit 27 the pearls.
-constexpr int kTableScene = 43;
+
+constexpr int kRoom = cScene12::kRoom;
+constexpr int kHourglassView = cScene12::kHourglassView;
+constexpr int kDrawerView = cScene12::kDrawerView;
+
+// The solved hourglass shows its open door; the pulled drawer stands out with its picture.
+constexpr sRestore kRestore[] = {
+    {cScene12::kBitHourglassSolved, kHourglassView, kDoorOpen, -1, -1, 1.0f},
+    {cScene12::kBitDrawerPulled, kDrawerView, kDrawer, -1, -1, 1.0f},
+    {cScene12::kBitDrawerPulled, kDrawerView, kDrawerPicture, -1, -1, 1.0f},
+    {cScene12::kBitDrawerPulled, kDrawerView, kDrawerArea2, -1, 0},
+};
+
+// The slide is gone once found. The cage and the valve handle behind the hourglass's door
+// are restored with the solved puzzle (Start): found before it, they still show.
+constexpr sPickUp kPickUps[] = {
+    {cScene12::kPictureSlide1, kDrawerView, kDrawerPicture},
+    {cScene12::kPictureSlide1, kDrawerView, cScene12::kPictureSlide1},
+};
 
 float GameTime()
 {
@@ -134,14 +151,10 @@ bool ReadChar(const std::wstring& text, size_t& pos, wchar_t ch)
 
 cScene12::cScene12() : cHandBuiltScene(12, L"data/Scene12/")
 {
-    for (cVFXBubble& bubble : m_bubbles)
-        OwnCallbacks(&bubble);
-    for (cVFXBubble& bubble : m_smallBubbles)
-        OwnCallbacks(&bubble);
-    for (cVFXFloatingParticle& petal : m_petals)
-        OwnCallbacks(&petal);
-    OwnCallbacks(&m_intro);
     SetFootstepSurface(2);
+    SetRestoreRows(kRestore);
+    SetPickUps(kPickUps);
+    AddHints();
 }
 
 cScene12::~cScene12() = default;
@@ -265,7 +278,8 @@ void cScene12::BuildRoom()
         m->Init(0, kFire, fire, pixelToWorld(101, 454), fire->GetWorldSize(), 16);
         m->SetFilter(kLinear);
         const Vec2 centre = pixelToWorld(152, 448);
-        m_fire.Init(m, centre.x, centre.y, 2048.0f, 23.0f, 0.03f, 1.0f, 1);
+        m_fire = &MakeForVisit<cMeshRipple>();
+        m_fire->Init(m, centre.x, centre.y, 2048.0f, 23.0f, 0.03f, 1.0f, 1);
     }
     AddPicture(kRoom, 4, L"bg_0.jpg", -128, 0);
     AddPicture(kRoom, 5, L"bg_1.jpg", 896, 0);
@@ -274,17 +288,15 @@ void cScene12::BuildRoom()
 
     cTexture* bubble = LoadSceneTexture(L"bubble_2.png");
     const Vec2 base = pixelToWorld(244, 604);
-    for (size_t i = 0; i < m_bubbles.size(); ++i) {
-        cVFXBubble& b = m_bubbles[i];
-        b = cVFXBubble();
+    for (size_t i = 0; i < 8; ++i) {
+        cVFXBubble& b = MakeForVisit<cVFXBubble>();
         b.SetPosition(base.x, base.y).SetSpeed(6.0f).SetRiseDistance(60, 70);
         b.Init(room, 40 + static_cast<int>(i), bubble, 0.5f + 0.0625f * static_cast<float>(i));
         b.Rise(false);
     }
     const Vec2 smallBase = pixelToWorld(-11, 648);
-    for (size_t i = 0; i < m_smallBubbles.size(); ++i) {
-        cVFXBubble& b = m_smallBubbles[i];
-        b = cVFXBubble();
+    for (size_t i = 0; i < 3; ++i) {
+        cVFXBubble& b = MakeForVisit<cVFXBubble>();
         b.SetPosition(smallBase.x, smallBase.y).SetSpeed(6.0f).SetRiseDistance(40, 70);
         b.Init(room, 141 + static_cast<int>(i), bubble, 0.5f + static_cast<float>(i) / 6.0f);
         b.Rise(false);
@@ -306,7 +318,7 @@ void cScene12::BuildRoom()
         int id;
         const wchar_t* file;
         int x, y;
-        cMeshGrid16* grid;
+        cMeshGrid16** grid;
     };
     const sCurtain curtains[3] = {{kYellowCurtain, L"curtain_yellow.png", 560, 61, &m_yellowCurtain},
                                   {kRedCurtainLeft, L"curtain_red_left.png", 595, 39, &m_redCurtainLeft},
@@ -315,7 +327,8 @@ void cScene12::BuildRoom()
         cTexture* texture = LoadSceneTexture(c.file);
         if (cMesh* m = gui ? gui->AddMesh(room) : nullptr) {
             m->Init(0, c.id, texture, pixelToWorld(c.x, c.y), texture->GetWorldSize(), 16);
-            c.grid->Capture(m);
+            *c.grid = &MakeForVisit<cMeshGrid16>();
+            (*c.grid)->Capture(m);
         }
     }
     AddPicture(kRoom, 22, L"curtain_mask.png", 571, 124);
@@ -372,7 +385,8 @@ void cScene12::BuildPetals()
     AppendPixelPointsToWorld(area, area + std::size(area), m_petalArea);
     cTexture* petal = LoadSceneTexture(L"petal_1.png");
     for (int i = 0; i < 3; ++i) {
-        cVFXFloatingParticle& p = m_petals[static_cast<size_t>(i)];
+        cVFXFloatingParticle& p = MakeForVisit<cVFXFloatingParticle>();
+        m_petals[static_cast<size_t>(i)] = &p;
         p.SetDefaults()
             .SetGroup(GetGroupId(kRoom))
             .SetWindowCount(2)
@@ -468,7 +482,7 @@ void cScene12::BuildDrawerView()
 
 void cScene12::BuildDialogueVideo()
 {
-    const bool greeted = GetBit(0);
+    const bool greeted = GetBit(kBitGreeted);
     if (!greeted) {
         LoadSoundPath(L"data/Scene12/melody9.ogg", kMelody);
         LoadSoundPath(L"data/Scene12/av_090.ogg", kDialogue);
@@ -488,8 +502,9 @@ void cScene12::Start()
 {
     StartLocation(105014, GotoSceneEvent(11));
 
-    if (!GetBit(0)) {
-        m_intro.PlayMelody(kMelody);
+    if (!GetBit(kBitGreeted)) {
+        // The greeting's end leaves the melody to play out.
+        Intro().PlayMelody(kMelody, cDialogueIntro::kNoDialogue);
         PostStep(kGreeting, 0.5f);
     }
 
@@ -504,16 +519,15 @@ void cScene12::Start()
     const cPlayerProfile* profile = Profile();
     if (profile && profile->TestRecipeFlag(0, 1))
         Show(kRoom, kRecipe, false);
-    if (GetBitOf(kSlideBoxScene, kSlideBoxOpenBit)) {
+    if (cScene60::IsSlideBoxOpen()) {
         Show(kRoom, kSlideBoxShut, false);
         Show(kRoom, kSlideBoxOpen, true);
     }
     if (IsItemFound(kWeedKiller))
         Show(kRoom, kBottle, false);
 
-    if (GetBit(1)) {
+    if (GetBit(kBitHourglassSolved)) {
         HideDisc(1);
-        SetComponentAlpha(kHourglassView, kDoorOpen, 1.0f);
         PostStep(kCageReady);
         if (IsItemFound(kBirdCage)) {
             Show(kHourglassView, kCageWindow, false);
@@ -526,17 +540,10 @@ void cScene12::Start()
             Enable(kRoom, kHourglassArea, false);
         }
     }
-    if (GetBit(2)) {
-        SetComponentAlpha(kDrawerView, kDrawer, 1.0f);
-        SetComponentAlpha(kDrawerView, kDrawerPicture, 1.0f);
-        Enable(kDrawerView, kDrawerArea2, false);
+    if (GetBit(kBitDrawerPulled))
         PostStep(kSlideReady);
-    }
-    if (IsItemFound(kPictureSlide1)) {
-        Show(kDrawerView, kDrawerPicture, false);
-        Enable(kDrawerView, kPictureSlide1, false);
+    if (IsTaken(kPictureSlide1))
         Enable(kRoom, kDrawerArea, false);
-    }
     if (IsItemFound(kWeedKiller) && IsItemFound(kGardenKey))
         Enable(kRoom, kExitGarden, false);
 
@@ -544,8 +551,8 @@ void cScene12::Start()
     Show(kRoom, 9, !gardenKey);
     Show(kRoom, 10, IsItemUsed(kGateKeyHalf1) && !gardenKey);
     Show(kRoom, 11, IsItemUsed(kGateKeyHalf2) && !gardenKey);
-    Show(kRoom, 13, IsItemUsed(kPearls) && !GetBitOf(kTableScene, 27));
-    if (!GetBitOf(kTableScene, 8)) {
+    Show(kRoom, 13, IsItemUsed(kPearls) && !cScene43::ArePearlsGone());
+    if (!cScene43::AreBeakersGone()) {
         int n = 0;
         for (int item : {kTreeFlowerNectar, kTreeSap, kGroundRainbowCoal, kGroundGlowingMushroom})
             n += IsItemUsed(item) ? 1 : 0;
@@ -557,6 +564,8 @@ void cScene12::Start()
     LoadDisc();
     HudRect exit{kExitSlideBoxRect[0], kExitSlideBoxRect[1], kExitSlideBoxRect[2], kExitSlideBoxRect[3]};
     cEventQueue::Instance().Post(EVT_HUD_IGNORE_RECT_ADD, &exit, -1, 0.0f);
+    // The steps above ran at once and offered the slide again: the record's look goes over them.
+    RestoreFromRecord();
     PostSceneStateChanged();
 }
 
@@ -565,13 +574,9 @@ void cScene12::Start()
 void cScene12::Release()
 {
     m_drawerLamp = nullptr;
-    m_yellowCurtain = cMeshGrid16();
-    m_redCurtainLeft = cMeshGrid16();
-    m_redCurtainRight = cMeshGrid16();
-    m_fire = cMeshRipple();
-    // Leaving while the greeting's melody plays stops it with the scene's sounds, but its end
-    // never reaches a scene that has gone: the game music is given back here.
-    m_intro.OnLeave();
+    m_yellowCurtain = m_redCurtainLeft = m_redCurtainRight = nullptr;
+    m_fire = nullptr;
+    m_petals = {};
     cHandBuiltScene::Release();
 }
 
@@ -582,38 +587,39 @@ void cScene12::Update()
     const float t = GameTime();
     UpdateCurtains(t);
     UpdateLights(t);
-    if (m_fire.GetMesh())
-        m_fire.Update();
-    for (cVFXFloatingParticle& petal : m_petals)
-        petal.Tumble(t);
+    if (m_fire && m_fire->GetMesh())
+        m_fire->Update();
+    for (cVFXFloatingParticle* petal : m_petals)
+        if (petal)
+            petal->Tumble(t);
 }
 
 void cScene12::UpdateCurtains(float t)
 {
-    if (cMesh* mesh = m_yellowCurtain.GetMesh()) {
+    if (cMesh* mesh = m_yellowCurtain ? m_yellowCurtain->GetMesh() : nullptr) {
         for (int r = 0; r < 16; ++r) {
             const float depth = static_cast<float>(r) / 16.0f;
             const float e = (std::sin(0.03f * r + 2.0f * kPi * t / 5.0f) + 1.0f) * 0.5f * 0.005f * depth;
             const float f = (std::sin(0.3f * r + kPi * t) + 1.0f) * 0.5f * 0.015f * depth;
             for (int column = 0; column < 16; ++column) {
-                const plat::Vec3& v = m_yellowCurtain.GetVertex(r, column);
+                const plat::Vec3& v = m_yellowCurtain->GetVertex(r, column);
                 mesh->SetVertex(r, column, v.x - e, v.y, v.z + f);
             }
         }
     }
-    cMesh* left = m_redCurtainLeft.GetMesh();
-    cMesh* right = m_redCurtainRight.GetMesh();
+    cMesh* left = m_redCurtainLeft ? m_redCurtainLeft->GetMesh() : nullptr;
+    cMesh* right = m_redCurtainRight ? m_redCurtainRight->GetMesh() : nullptr;
     for (int r = 3; r <= 12; ++r) {
         const float w = 0.625f - std::fabs(static_cast<float>(r) - 8.0f) / 8.0f;
         const float b = (std::sin(0.1f * r + 2.0f * kPi * t / 3.0f) + 1.0f) * 0.5f;
         const float c = (std::sin(2.0f * kPi * t / 5.1f + 0.1f * r) + 1.0f) * 0.5f;
         for (int column = 0; column < 16; ++column) {
             if (left) {
-                const plat::Vec3& v = m_redCurtainLeft.GetVertex(r, column);
+                const plat::Vec3& v = m_redCurtainLeft->GetVertex(r, column);
                 left->SetVertex(r, column, v.x - 0.01f * c * w, v.y, v.z + 0.015f * b * w);
             }
             if (right) {
-                const plat::Vec3& v = m_redCurtainRight.GetVertex(r, column);
+                const plat::Vec3& v = m_redCurtainRight->GetVertex(r, column);
                 right->SetVertex(r, column, v.x, v.y, v.z + 0.009f * b * w);
             }
         }
@@ -762,7 +768,7 @@ void cScene12::CheckSolution()
     if (!IsDiscWhole(m_turns))
         return;
     RestartSound(182);
-    SetBit(1);
+    SetBit(kBitHourglassSolved);
     ClearMapInterest(1);
     m_selected = -1;
     for (int k = 0; k < kPieceCount; ++k) {
@@ -805,7 +811,7 @@ void cScene12::ShowDoor(int param)
 void cScene12::SkipPuzzle()
 {
     // Only an open puzzle solves itself; a late confirmation must not run the ending twice.
-    if (GetBit(1))
+    if (GetBit(kBitHourglassSolved))
         return;
     for (int k = 0; k < kPieceCount; ++k)
         Enable(kHourglassView, kFirstPiece + k, false);
@@ -816,7 +822,7 @@ void cScene12::SkipPuzzle()
 void cScene12::OpenHourglass()
 {
     OpenCloseUp(kHourglassView);
-    if (GetBit(1))
+    if (GetBit(kBitHourglassSolved))
         return;
     cPuzzleInfo info;
     info.sceneNumber = 12;
@@ -872,33 +878,37 @@ void cScene12::TakeFigure(void* data, int eyelids, int shutStep, int openStep, c
 
 // --- Events ---
 
-void cScene12::OnEvent(int eventId, void* data, int param)
+void cScene12::OnBack()
 {
-    cEventQueue& queue = cEventQueue::Instance();
+    PostStep(kCloseHourglass);
+    PostStep(kCloseDrawer);
+    PostStep(kDrawerAway);
+}
+
+void cScene12::OnSharedEvent(int eventId, void*, int)
+{
     switch (eventId) {
-    case EVT_BACK:
-        PostStep(kCloseHourglass);
-        PostStep(kCloseDrawer);
-        PostStep(kDrawerAway);
-        return;
     case EVT_ZOOM_CLOSE:
         PostLocationMode(GotoSceneEvent(11));
-        return;
-    case EVT_HINT_REQUEST:
-        AnswerHintRequest();
-        return;
+        break;
     case EVT_PUZZLE_SKIPPED:
         SkipPuzzle();
-        return;
-    case EVT_SCENE_SOUND_STOPPED:
-        m_intro.OnSceneSoundStopped(param);
-        return;
+        break;
     default:
         break;
     }
-    const int k = eventId - GetPrivateEvent(0);
-    if (k < 0 || k >= kStepCount)
-        return;
+}
+
+// The object flies to the bag from its hotspot, which takes no more clicks; its picture goes.
+void cScene12::TakeFromView(int item, int picture, void* data, int param)
+{
+    cEventQueue::Instance().Post(EVT_COLLECT_ITEM, data, param, 0.0f);
+    Show(kHourglassView, picture, false);
+    Enable(kHourglassView, item, false);
+}
+
+void cScene12::OnStep(int k, void* data, int param)
+{
     switch (k) {
     case kWindowLightUp:
     case kWindowLightDown:
@@ -923,8 +933,8 @@ void cScene12::OnEvent(int eventId, void* data, int param)
         TakeFigure(data, kFigureEyelids1, kBlinkShut1, kBlinkOpen1, nullptr, 2);
         break;
     case kLaunchPetal:
-        if (param >= 0 && param < static_cast<int>(m_petals.size()))
-            m_petals[static_cast<size_t>(param)].Launch(true);
+        if (param >= 0 && param < static_cast<int>(m_petals.size()) && m_petals[static_cast<size_t>(param)])
+            m_petals[static_cast<size_t>(param)]->Launch(true);
         break;
     case kOpenHourglass:
         OpenHourglass();
@@ -962,14 +972,10 @@ void cScene12::OnEvent(int eventId, void* data, int param)
         SparkleOnComponent(kHourglassView, kBirdCage, 519, 416);
         break;
     case kTakeValve:
-        queue.Post(EVT_COLLECT_ITEM, data, param, 0.0f);
-        Show(kHourglassView, kValveWindow, false);
-        Enable(kHourglassView, kValveHandle, false);
+        TakeFromView(kValveHandle, kValveWindow, data, param);
         break;
     case kTakeCage:
-        queue.Post(EVT_COLLECT_ITEM, data, param, 0.0f);
-        Show(kHourglassView, kCageWindow, false);
-        Enable(kHourglassView, kBirdCage, false);
+        TakeFromView(kBirdCage, kCageWindow, data, param);
         PostStepNextFrame(kValveReady);
         break;
     case kValveReady:
@@ -987,15 +993,14 @@ void cScene12::OnEvent(int eventId, void* data, int param)
         break;
     case kPullDrawer:
         RestartSound(179);
-        SetBit(2);
+        SetBit(kBitDrawerPulled);
         Fade(kDrawerView, kDrawer, 1.0f, 0.2f);
         Fade(kDrawerView, kDrawerPicture, 1.0f, 0.2f);
         Enable(kDrawerView, kDrawerArea2, false);
         PostStep(kSlideReady, 0.2f);
         break;
     case kTakeSlide:
-        queue.Post(EVT_COLLECT_ITEM, data, param, 0.0f);
-        Show(kDrawerView, kDrawerPicture, false);
+        TakePickUp(kPictureSlide1, param);
         Enable(kDrawerView, kPictureSlide1, false);
         Enable(kRoom, kDrawerArea, false);
         ClearMapInterest(2);
@@ -1013,7 +1018,7 @@ void cScene12::OnEvent(int eventId, void* data, int param)
             Fade(kDrawerView, kDrawer, 0.0f, 0.3f);
         break;
     case kGreeting:
-        SetBit(0);
+        SetBit(kBitGreeted);
         cNPCDialogs::Instance().Play(kDialogue);
         PostDialogAvatar(L"av_090", kDialogue);
         break;
@@ -1069,32 +1074,28 @@ bool cScene12::RoomHasHint(float& x, float& y, bool& keep) const
     return false;
 }
 
-void cScene12::AnswerHintRequest()
+void cScene12::AddHints()
 {
-    auto point = [this](int px, int py) {
-        const Vec2 p = pixelToWorld(px, py);
-        AnswerHint(p.x, p.y);
-    };
-    if (IsViewOpen(kRoom)) {
-        float x = 0.0f;
-        float y = 0.0f;
-        bool keep = false;
-        if (!RoomHasHint(x, y, keep))
-            return AnswerNoHint();
-        return keep ? AnswerHintKeep(x, y) : AnswerHint(x, y);
-    }
-    if (IsViewOpen(kHourglassView)) {
-        if (!IsItemFound(kBirdCage))
-            return point(519, 416);
-        if (!IsItemFound(kValveHandle))
-            return point(465, 327);
-        return AnswerNoHint();
-    }
-    if (IsViewOpen(kDrawerView)) {
-        if (!GetBit(2))
-            return point(494, 504);
-        if (!IsItemFound(kPictureSlide1))
-            return point(485, 520);
-    }
-    AnswerNoHint();
+    auto found = [this](int item) { return IsItemFound(item); };
+    SetHints({
+        {kRoom,
+         [this] {
+             float x = 0.0f, y = 0.0f;
+             bool keep = false;
+             return RoomHasHint(x, y, keep);
+         },
+         {},
+         [this] {
+             float x = 0.0f, y = 0.0f;
+             bool keep = false;
+             RoomHasHint(x, y, keep);
+             return keep ? sHintReply::Keep(x, y) : sHintReply::World(x, y);
+         }},
+        {kRoom, nullptr, sHintReply::None()},
+        {kHourglassView, [=] { return !found(kBirdCage); }, sHintReply::Pixel(519, 416)},
+        {kHourglassView, [=] { return !found(kValveHandle); }, sHintReply::Pixel(465, 327)},
+        {kHourglassView, nullptr, sHintReply::None()},
+        {kDrawerView, [this] { return !GetBit(kBitDrawerPulled); }, sHintReply::Pixel(494, 504)},
+        {kDrawerView, [=] { return !found(kPictureSlide1); }, sHintReply::Pixel(485, 520)},
+    });
 }

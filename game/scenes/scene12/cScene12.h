@@ -4,7 +4,6 @@
 #include "Engine/dev/vfx/cMeshRipple.h"
 #include "Engine/dev/vfx/cVFXBubble.h"
 #include "Engine/dev/vfx/cVFXFloatingParticle.h"
-#include "game/scenekit/cDialogueIntro.h"
 #include "game/scenekit/cHandBuiltScene.h"
 
 #include <array>
@@ -26,6 +25,11 @@ public:
     static constexpr int kRoom = 0;
     static constexpr int kHourglassView = 1;
     static constexpr int kDrawerView = 2;
+
+    // Bits of the scene record.
+    static constexpr int kBitGreeted = 0;
+    static constexpr int kBitHourglassSolved = 1;
+    static constexpr int kBitDrawerPulled = 2;
 
     // Private steps (ScenePrivateEvent(12, k)).
     enum : int {
@@ -102,7 +106,6 @@ public:
     void Start() override;
     void Update() override;
     void Release() override;
-    void OnEvent(int eventId, void* data, int param) override;
 
     // The twelve values of a stored text, only when the whole text has the stored form with
     // every value in range; out is left alone otherwise.
@@ -115,6 +118,11 @@ public:
     const Turns& GetTurns() const { return m_turns; }
     int GetSelected() const { return m_selected; }
     bool IsBusy() const { return m_busy; }
+
+protected:
+    void OnStep(int k, void* data, int param) override;
+    void OnBack() override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     void BuildRoom();
@@ -146,8 +154,9 @@ private:
     void Blink(int figure, int eyelids, bool shut, int nextStep, float minDelay, float maxDelay);
     void WindowLight(bool up);
     void TakeFigure(void* data, int eyelids, int shutStep, int openStep, cTexture* picture, int number);
-    void AnswerHintRequest();
+    void AddHints();
     bool RoomHasHint(float& x, float& y, bool& keep) const;
+    void TakeFromView(int item, int picture, void* data, int param);
 
     void UpdateCurtains(float t);
     void UpdateLights(float t);
@@ -155,15 +164,13 @@ private:
     int Step(int k) const { return GetPrivateEvent(k); }
 
     cVideo m_speaker;
-    cMeshGrid16 m_yellowCurtain;
-    cMeshGrid16 m_redCurtainLeft;
-    cMeshGrid16 m_redCurtainRight;
-    cMeshRipple m_fire;
-    std::array<cVFXBubble, 8> m_bubbles;
-    std::array<cVFXBubble, 3> m_smallBubbles;
+    // Of the visit.
+    cMeshGrid16* m_yellowCurtain = nullptr;
+    cMeshGrid16* m_redCurtainLeft = nullptr;
+    cMeshGrid16* m_redCurtainRight = nullptr;
+    cMeshRipple* m_fire = nullptr;
     std::vector<Vec2> m_petalArea;
-    std::array<cVFXFloatingParticle, 3> m_petals;
-    cDialogueIntro m_intro;
+    std::array<cVFXFloatingParticle*, 3> m_petals{};
 
     // The hourglass: the pieces under the pointer (bit k for piece k), the selection (-1 none),
     // the quarter turns of every piece and the turn under way.

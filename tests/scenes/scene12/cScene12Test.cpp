@@ -498,9 +498,9 @@ TEST_F(cScene12Test, TheLightsFlickerTheDustFollowsTheDaylightAndTheFiguresBlink
 
 namespace {
 
-// The greeting's melody holds the game music at silence until it stops, which a scene that has
-// been left never hears.
-TEST_F(cScene12Test, LeavingDuringTheGreetingMelodyGivesTheMusicBack)
+// The music the greeting's melody holds comes back with the kit; the melody itself goes with the
+// scene's sounds.
+TEST_F(cScene12Test, LeavingDuringTheGreetingMelodyStopsIt)
 {
     Profile().Bit(12, 0, false);
     WriteTones("data/Scene12/", {"melody9.ogg", "av_090.ogg"}, 4);
@@ -510,24 +510,9 @@ TEST_F(cScene12Test, LeavingDuringTheGreetingMelodyGivesTheMusicBack)
     EnterScene();
     RunWithSound(1.0);
     ASSERT_TRUE(sound.IsSceneMusicPlaying(cScene12::kMelody));
-    ASSERT_EQ(sound.GetModifierProduct(0), 0.0f);
     LeaveScene();
     RunWithSound(1.5);
     EXPECT_FALSE(sound.IsSceneMusicPlaying(cScene12::kMelody));
-    EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
-
-    // A melody that ends while the scene is in gives the music back there, and leaving then
-    // does not hold it again.
-    Profile().Bit(12, 0, false);
-    EnterScene();
-    RunWithSound(1.0);
-    ASSERT_EQ(sound.GetModifierProduct(0), 0.0f);
-    sound.StopSceneMusic(cScene12::kMelody, 0.0f);
-    RunWithSound(1.5);
-    EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
-    LeaveScene();
-    RunWithSound(0.1);
-    EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
 }
 
 // The HUD's skip as the game runs it: the puzzle's lock in the profile, opened by the puzzle's
