@@ -100,6 +100,50 @@ const int kPetalSpawn[28][2] = {
 constexpr int kLake = cScene13::kLake;
 constexpr int kChestView = cScene13::kChestView;
 
+// The lake in drawing order after the sky and the water: the swans of both sides, the banks,
+// the gazebo, the chest, the ladder behind its ferns and the tree.
+constexpr sPicture kLakePictures[] = {
+    {cScene13::kSwanLeft1, L"swan_left_1.png", 570, kSwanHighY, kPictureLinear},
+    {cScene13::kSwanRight1, L"swan_right_1.png", 20, kSwanHighY, kPictureLinear},
+    {cScene13::kSwanLeft0, L"swan_left_0.png", 570, kSwanLowY, kPictureLinear},
+    {cScene13::kSwanRight0, L"swan_right_0.png", 20, kSwanLowY, kPictureLinear},
+    {3, L"bg_0.png", -128, 0},
+    {4, L"bg_1.png", 896, 0},
+    {14, L"gazebo_behind.png", 565, 236},
+    {5, L"fore_0.png", -128, 0},
+    {6, L"fore_1.png", 896, 0},
+    {7, L"fore_2.jpg", -128, 512},
+    {8, L"fore_3.jpg", 896, 512},
+    {15, L"chest_lid_open.png", -21, 363, kPictureHidden},
+    {16, L"chest_lid_shut.png", -1, 367},
+    {20, L"ladder_obscured.png", 864, 117},
+    {21, L"ladder_obscured.png", 864, 117, kPictureClear | kPictureAdditive},
+    {17, L"ladder_fern_0.png", 883, 158},
+    {18, L"ladder_fern_1.png", 811, 72},
+    {24, L"tree_shadow.png", -37, 474, kPictureLinear},
+    {22, L"tree_crown.png", -367, -68, kPictureLinear},
+    {23, L"tree_mask.png", -12, 152},
+};
+
+// Over the petals: the found figure and the three hidden figures.
+constexpr sPicture kFigurePictures[] = {
+    {21027, L"zodod_0_found.png", 187, 410, kPictureHidden},
+    {21028, L"zodod_0_scene.png", 187, 410, kPictureHotspot, 0, cScene13::kCollectible1, -1, 222, 438, 258, 495},
+    {21029, L"zodod_1.png", 560, 99, kPictureHotspot, 0, cScene13::kCollectible2, -1, 562, 113, 587, 156},
+    {21031, L"zodod_3.png", 447, 487, kPictureHotspot, 0, cScene13::kCollectible4, -1, 449, 502, 473, 540},
+};
+
+// The chest close-up: open inside under the shut lid, the star and the lights.
+constexpr sPicture kChestPictures[] = {
+    {21032, L"zc_bg_open.jpg", 0, 88},
+    {21038, L"zc_sticky_hand.png", 443, 306},
+    {21036, L"zc_pearls.png", 272, 349},
+    {21033, L"zc_bg_shut.jpg", 0, 88},
+    {21037, L"zc_star.png", 377, 182, kPictureClear},
+    {21034, L"zc_light_0.png", 107, 125},
+    {21035, L"zc_light_1.png", 379, 88},
+};
+
 // Solved steps shown again on entry.
 constexpr sRestore kRestore[] = {
     {cScene13::kBitFernPushed, kLake, 17, 0},
@@ -232,49 +276,10 @@ void cScene13::BuildLake()
         m_ripple = &MakeForVisit<cMeshRipple>();
         m_ripple->Init(water, centre.x, centre.y, 10000.0f, 7.0f, 0.06f, 2.0f, 1);
     }
-    struct sSwanPicture {
-        int id;
-        const wchar_t* file;
-        int x, y, side;
-    };
-    const sSwanPicture swans[4] = {{kSwanLeft1, L"swan_left_1.png", 570, kSwanHighY, 0},
-                                   {kSwanRight1, L"swan_right_1.png", 20, kSwanHighY, 1},
-                                   {kSwanLeft0, L"swan_left_0.png", 570, kSwanLowY, 0},
-                                   {kSwanRight0, L"swan_right_0.png", 20, kSwanLowY, 1}};
-    for (const sSwanPicture& s : swans)
-        if (cWindow* w = AddPicture(kLake, s.id, s.file, static_cast<float>(s.x), static_cast<float>(s.y))) {
-            w->SetFilter(kLinear);
-            w->SetVisible(s.side == m_side);
-        }
-    AddPicture(kLake, 3, L"bg_0.png", -128, 0);
-    AddPicture(kLake, 4, L"bg_1.png", 896, 0);
-    AddPicture(kLake, 14, L"gazebo_behind.png", 565, 236);
-    AddPicture(kLake, 5, L"fore_0.png", -128, 0);
-    AddPicture(kLake, 6, L"fore_1.png", 896, 0);
-    AddPicture(kLake, 7, L"fore_2.jpg", -128, 512);
-    AddPicture(kLake, 8, L"fore_3.jpg", 896, 512);
-    if (cWindow* open = AddPicture(kLake, 15, L"chest_lid_open.png", -21, 363))
-        open->SetVisible(false);
-    AddPicture(kLake, 16, L"chest_lid_shut.png", -1, 367);
-    AddPicture(kLake, 20, L"ladder_obscured.png", 864, 117);
-    if (cWindow* glint = AddPicture(kLake, 21, L"ladder_obscured.png", 864, 117)) {
-        glint->SetAlpha(0.0f);
-        SetAdditiveBlend(glint);
-    }
-    AddPicture(kLake, 17, L"ladder_fern_0.png", 883, 158);
-    AddPicture(kLake, 18, L"ladder_fern_1.png", 811, 72);
-    SetLinearFilter(AddPicture(kLake, 24, L"tree_shadow.png", -37, 474));
-    SetLinearFilter(AddPicture(kLake, 22, L"tree_crown.png", -367, -68));
-    AddPicture(kLake, 23, L"tree_mask.png", -12, 152);
+    AddPictures(kLake, kLakePictures);
+    ShowSide();
     BuildPetals();
-
-    if (cWindow* found = AddPicture(kLake, 21027, L"zodod_0_found.png", 187, 410))
-        found->SetVisible(false);
-    const sClickablePicture figures[3] = {{21028, L"zodod_0_scene.png", 187, 410, 222, 438, 258, 495, kCollectible1},
-                                {21029, L"zodod_1.png", 560, 99, 562, 113, 587, 156, kCollectible2},
-                                {21031, L"zodod_3.png", 447, 487, 449, 502, 473, 540, kCollectible4}};
-    for (const sClickablePicture& f : figures)
-        AddClickablePicture(kLake, f);
+    AddPictures(kLake, kFigurePictures);
     BuildLakeAreas();
 }
 
@@ -330,16 +335,10 @@ void cScene13::BuildLakeAreas()
 void cScene13::BuildChestView()
 {
     AddSceneGroup(kChestView);
-    if (cWindow* open = AddPicture(kChestView, 21032, L"zc_bg_open.jpg", 0, 88))
-        setWindowSourceRect(open, 0, 0, 684, 462);
-    AddPicture(kChestView, 21038, L"zc_sticky_hand.png", 443, 306);
-    AddPicture(kChestView, 21036, L"zc_pearls.png", 272, 349);
-    if (cWindow* shut = AddPicture(kChestView, 21033, L"zc_bg_shut.jpg", 0, 88))
-        setWindowSourceRect(shut, 0, 0, 684, 462);
-    if (cWindow* star = AddPicture(kChestView, 21037, L"zc_star.png", 377, 182))
-        star->SetAlpha(0.0f);
-    AddPicture(kChestView, 21034, L"zc_light_0.png", 107, 125);
-    AddPicture(kChestView, 21035, L"zc_light_1.png", 379, 88);
+    AddPictures(kChestView, kChestPictures);
+    for (int id : {21032, 21033})
+        if (auto* back = dynamic_cast<cWindow*>(Component(kChestView, id)))
+            setWindowSourceRect(back, 0, 0, 684, 462);
     if (cHotlink* lock = AddHotlinkPixelRect(kChestView, 21039, 180, 124, 846, 568)) {
         lock->SetEventTag(kItemTargetTag);
         lock->SetHoverEvent(EVT_CURSOR_GEARS);
