@@ -90,6 +90,121 @@ constexpr int kGarden = cScene14::kGarden;
 constexpr int kTreeView = cScene14::kTreeView;
 constexpr int kFrogView = cScene14::kFrogView;
 
+constexpr unsigned kLin = kPictureLinear;
+
+// The garden in drawing order: the mist behind the far dust, then the hole, the tree and the
+// pots behind the middle dust, the ivy, then the near plants, figures, doors and lights.
+constexpr sPicture kMistPictures[] = {
+    {4, L"mist_bg_0.png", -128, 0},
+    {5, L"mist_bg_1.png", 896, 0},
+    {6, L"mist_foliage_0.png", -128, 0},
+    {7, L"mist_foliage_1.png", 896, 0},
+    {8, L"mist_plant.png", 172, 111, kLin},
+};
+
+constexpr sPicture kTreePictures[] = {
+    {13, L"hole_bottom.png", 637, 294},
+    {16, L"sun_symbol.png", 638, 296},
+    {14, L"hole_cover_L.png", 614, 296, kLin},
+    {15, L"hole_cover_R.png", 657, 293, kLin},
+    {20, L"treetop_0.png", 21, -16, kLin},
+    {9, L"bg_0.png", -128, 0},
+    {10, L"bg_1.png", 896, 0},
+    {11, L"bg_2.png", -128, 512},
+    {12, L"bg_3.jpg", 896, 512},
+    {1053, L"frog_0_rivet.png", 186, 459, kPictureHidden},
+    {1054, L"frog_1_rivet.png", 208, 498, kPictureHidden},
+    {1055, L"frog_2_rivet.png", 188, 558, kPictureHidden},
+    {17, L"pots_out.png", -2, 449},
+    {18, L"tree_shadow.png", 549, 25, kLin},
+    {19, L"tree.png", 530, -248, kLin},
+    {27, L"zodod_3.png", 924, 305, kPictureHotspot, 0, cScene14::kFigure3, -1, 938, 368, 968, 402},
+    {28, L"zodod_3_mask.png", 928, 339},
+};
+
+constexpr sPicture kNearPictures[] = {
+    {30, L"fg_rosebush.png", 903, 527, kLin},
+    {31, L"tree_flower_0.png", 572, 186, kLin},
+    {32, L"tree_flower_1.png", 540, 10, kLin},
+    {33, L"tree_flower_2.png", 769, -14, kLin},
+    {34, L"tree_flower_3.png", 869, 149, kLin},
+    {35, L"tree_flower_4.png", 884, 204, kLin},
+    {36, L"tree_flower_shadow.png", 461, 102, kLin},
+    {22, L"zodod_0.png", 150, 27, kPictureHotspot, 0, cScene14::kFigure0, -1, 165, 61, 203, 112},
+    {21, L"zodod_0_eyelids.png", 168, 78, kPictureHidden},
+    {24, L"zodod_1.png", 687, 78, kPictureHotspot, 0, cScene14::kFigure1, -1, 706, 85, 733, 132},
+    {23, L"zodod_1_eyelids.png", 704, 101, kPictureHidden},
+    {26, L"zodod_2.png", 840, 500, kPictureHotspot, 0, cScene14::kFigure2, -1, 849, 532, 893, 597},
+    {25, L"zodod_2_mask.png", 746, 489},
+    {38, L"door_open_R.png", 243, 363, kPictureClear},
+    {39, L"pots_out_tops.png", -6, 438},
+    {40, L"door_open_L.png", 63, 239, kPictureClear},
+    {41, L"pots_in.png", 279, 484, kPictureHidden},
+    {cScene14::kHideoutFigure, L"hideout_figure.png", 192, 141, kPictureHotspot, 0, cScene14::kTakeFigure,
+     EVT_CURSOR_HAND},
+    {42, L"light_ground.png", 61, 307},
+    {46, L"light_glimmer.png", -128, 0, kLin},
+    {44, L"ray_0.png", -128, 0, kLin},
+    {43, L"treetop_1.png", -177, -9, kLin},
+    {45, L"ray_1.png", -128, 0, kLin},
+};
+
+// The tree close-up up to its drip, and after it.
+constexpr sPicture kTreeViewPictures[] = {
+    {1056, L"zh_bg.jpg", 221, 42},
+    {1066, L"zh_hole_bottom.png", 413, 272},
+    {1069, L"zh_sun_symbol.png", 421, 278},
+    {1067, L"zh_hole_cover_L.png", 445, 281, kLin},
+    {1068, L"zh_hole_cover_R.png", 524, 276, kLin},
+    {1065, L"zh_fore.png", 0, -165},
+    {1063, L"zh_ivy_shadow.png", 185, 261, kLin},
+    {1064, L"zh_ivy.png", 181, 131, kLin},
+    {1062, L"zh_tree.png", 298, -178, kLin},
+    {1057, L"zh_tree_flower_0.png", 250, 107, kLin},
+};
+
+constexpr sPicture kTreeViewFront[] = {
+    {1059, L"zh_tree_flower_glow.png", 106, -79, kLin},
+    {1060, L"zh_tree_flower_mask_bottom.png", 305, 522},
+    {1058, L"zh_tree_flower_1.png", 313, 19, kLin},
+    {1070, L"zh_ray.png", 221, 42, kLin},
+};
+
+// The frog statues close-up: each frog's tongue, legs, mask, rivet and the rivet's glow, then
+// the open door's pictures, faded in when the third frog is pressed.
+constexpr sPicture kFrogPictures[] = {
+    {1094, L"zc_closed_bg.jpg", 0, -188},
+    {1085, L"zc_frog_0_tongue.png", 446, 201, kLin},
+    {1076, L"zc_frog_0_leg_L.png", 444, 156, kLin},
+    {1079, L"zc_frog_0_leg_R.png", 441, 210, kLin},
+    {1082, L"zc_frog_0_mask.png", 335, 151},
+    {1088, L"zc_frog_0_rivet.png", 450, 199, kPictureHidden},
+    {1091, L"zc_frog_0_rivet.png", 450, 199, kPictureAdditive | kPictureClear},
+    {1086, L"zc_frog_1_tongue.png", 444, 321, kLin},
+    {1077, L"zc_frog_1_leg_L.png", 512, 330, kLin},
+    {1080, L"zc_frog_1_leg_R.png", 509, 278, kLin},
+    {1083, L"zc_frog_1_mask.png", 469, 272},
+    {1089, L"zc_frog_1_rivet.png", 535, 320, kPictureHidden},
+    {1092, L"zc_frog_1_rivet.png", 535, 320, kPictureAdditive | kPictureClear},
+    {1087, L"zc_frog_2_tongue.png", 446, 441, kLin},
+    {1078, L"zc_frog_2_leg_L.png", 443, 396, kLin},
+    {1081, L"zc_frog_2_leg_R.png", 440, 450, kLin},
+    {1084, L"zc_frog_2_mask.png", 336, 391},
+    {1090, L"zc_frog_2_rivet.png", 449, 439, kPictureHidden},
+    {1093, L"zc_frog_2_rivet.png", 449, 439, kPictureAdditive | kPictureClear},
+    {1072, L"zc_open_bg.jpg", 262, 64, kPictureClear},
+    {1075, L"zc_open_handle.png", 559, 298, kPictureClear},
+    {1073, L"zc_open_detonator.png", 221, 149, kPictureClear},
+    {1074, L"zc_open_fg.png", 0, -189, kPictureClear},
+};
+
+// The size a picture is drawn at, when not its own.
+void SizeTo(iGUIComponent* c, int width, int height)
+{
+    if (c)
+        c->SetSize(pixelSizeToWorld(width, height));
+}
+
 // A pressed frog takes no more presses.
 constexpr sRestore kRestore[] = {
     {cScene14::kBitFrogPressed, kFrogView, 1098, -1, 0},
@@ -215,33 +330,9 @@ void cScene14::BuildGarden()
         if (cGUITransform* t = sky->GetTransform())
             t->ScrollTexture({-400.0f, 0.0f}, 100000.0f, -1, -1, 0.0f); // drifting clouds
     }
-    AddPicture(kGarden, 4, L"mist_bg_0.png", -128, 0);
-    AddPicture(kGarden, 5, L"mist_bg_1.png", 896, 0);
-    AddPicture(kGarden, 6, L"mist_foliage_0.png", -128, 0);
-    AddPicture(kGarden, 7, L"mist_foliage_1.png", 896, 0);
-    AddPicture(kGarden, 8, L"mist_plant.png", 172, 111, true);
+    AddPictures(kGarden, kMistPictures);
     m_dust->SpawnLayer(2);
-    AddPicture(kGarden, 13, L"hole_bottom.png", 637, 294);
-    AddPicture(kGarden, 16, L"sun_symbol.png", 638, 296);
-    AddPicture(kGarden, 14, L"hole_cover_L.png", 614, 296, true);
-    AddPicture(kGarden, 15, L"hole_cover_R.png", 657, 293, true);
-    AddPicture(kGarden, 20, L"treetop_0.png", 21, -16, true);
-    AddPicture(kGarden, 9, L"bg_0.png", -128, 0);
-    AddPicture(kGarden, 10, L"bg_1.png", 896, 0);
-    AddPicture(kGarden, 11, L"bg_2.png", -128, 512);
-    AddPicture(kGarden, 12, L"bg_3.jpg", 896, 512);
-    const int rivetAt[3][2] = {{186, 459}, {208, 498}, {188, 558}};
-    for (int k = 0; k < 3; ++k) {
-        const std::wstring file = L"frog_" + std::to_wstring(k) + L"_rivet.png";
-        if (cWindow* w = AddPicture(kGarden, 1053 + k, file.c_str(), rivetAt[k][0], rivetAt[k][1]))
-            w->SetVisible(false);
-    }
-    AddPicture(kGarden, 17, L"pots_out.png", -2, 449);
-    AddPicture(kGarden, 18, L"tree_shadow.png", 549, 25, true);
-    AddPicture(kGarden, 19, L"tree.png", 530, -248, true);
-
-    AddClickablePicture(kGarden, {27, L"zodod_3.png", 924, 305, 938, 368, 968, 402, kFigure3});
-    AddPicture(kGarden, 28, L"zodod_3_mask.png", 928, 339);
+    AddPictures(kGarden, kTreePictures);
 
     if (cMesh* ivy = gui ? gui->AddMesh(main) : nullptr) {
         cTexture* texture = LoadSceneTexture(L"fg_ivy.png");
@@ -249,41 +340,10 @@ void cScene14::BuildGarden()
         m_ivy = &MakeForVisit<cMeshGrid32>();
         m_ivy->Capture(ivy);
     }
-    AddPicture(kGarden, 30, L"fg_rosebush.png", 903, 527, true);
-    const float flowers[5][2] = {{572, 186}, {540, 10}, {769, -14}, {869, 149}, {884, 204}};
-    for (int i = 0; i < 5; ++i) {
-        const std::wstring file = L"tree_flower_" + std::to_wstring(i) + L".png";
-        AddPicture(kGarden, 31 + i, file.c_str(), flowers[i][0], flowers[i][1], true);
-    }
-    AddPicture(kGarden, 36, L"tree_flower_shadow.png", 461, 102, true);
-    AddClickablePicture(kGarden, {22, L"zodod_0.png", 150, 27, 165, 61, 203, 112, kFigure0});
-    if (cWindow* w = AddPicture(kGarden, 21, L"zodod_0_eyelids.png", 168, 78))
-        w->SetVisible(false);
-    AddClickablePicture(kGarden, {24, L"zodod_1.png", 687, 78, 706, 85, 733, 132, kFigure1});
-    if (cWindow* w = AddPicture(kGarden, 23, L"zodod_1_eyelids.png", 704, 101))
-        w->SetVisible(false);
-    AddClickablePicture(kGarden, {26, L"zodod_2.png", 840, 500, 849, 532, 893, 597, kFigure2});
-    AddPicture(kGarden, 25, L"zodod_2_mask.png", 746, 489);
-    if (cWindow* w = AddPicture(kGarden, 38, L"door_open_R.png", 243, 363))
-        w->SetAlpha(0.0f);
-    AddPicture(kGarden, 39, L"pots_out_tops.png", -6, 438);
-    if (cWindow* w = AddPicture(kGarden, 40, L"door_open_L.png", 63, 239))
-        w->SetAlpha(0.0f);
-    if (cWindow* w = AddPicture(kGarden, 41, L"pots_in.png", 279, 484))
-        w->SetVisible(false);
-    if (cWindow* w = AddPicture(kGarden, kHideoutFigure, L"hideout_figure.png", 192, 141)) {
-        w->SetHoverEvent(EVT_CURSOR_HAND);
-        w->SetClickEvent(Step(kTakeFigure));
-        SparkleOnComponent(kGarden, kHideoutFigure, 340, 297);
-    }
-    AddPicture(kGarden, 42, L"light_ground.png", 61, 307);
-    for (auto [id, file] : {std::pair{46, L"light_glimmer.png"}, std::pair{44, L"ray_0.png"}}) {
-        if (cWindow* w = AddPicture(kGarden, id, file, -128, 0, true))
-            w->SetSize(pixelSizeToWorld(1280, 1280));
-    }
-    AddPicture(kGarden, 43, L"treetop_1.png", -177, -9, true);
-    if (cWindow* w = AddPicture(kGarden, 45, L"ray_1.png", -128, 0, true))
-        w->SetSize(pixelSizeToWorld(1280, 1280));
+    AddPictures(kGarden, kNearPictures);
+    SparkleOnComponent(kGarden, kHideoutFigure, 340, 297);
+    for (int id : {46, 44, 45})
+        SizeTo(Component(kGarden, id), 1280, 1280);
 
     static const Vec2 glitterArea[16] = {{-49, 319}, {-46, 411}, {68, 500},  {168, 619}, {223, 671}, {367, 717},
                                          {521, 713}, {635, 664}, {736, 609}, {824, 528}, {887, 447}, {901, 378},
@@ -351,27 +411,16 @@ void cScene14::BuildTreeView()
 {
     cGUIManager* gui = cGUIManager::Instance();
     const int group = GetGroupId(kTreeView);
-    if (cWindow* w = AddPicture(kTreeView, 1056, L"zh_bg.jpg", 221, 42))
-        w->SetSize(pixelSizeToWorld(578, 574));
-    AddPicture(kTreeView, 1066, L"zh_hole_bottom.png", 413, 272);
-    AddPicture(kTreeView, 1069, L"zh_sun_symbol.png", 421, 278);
-    AddPicture(kTreeView, 1067, L"zh_hole_cover_L.png", 445, 281, true);
-    AddPicture(kTreeView, 1068, L"zh_hole_cover_R.png", 524, 276, true);
-    AddPicture(kTreeView, 1065, L"zh_fore.png", 0, -165);
-    AddPicture(kTreeView, 1063, L"zh_ivy_shadow.png", 185, 261, true);
-    AddPicture(kTreeView, 1064, L"zh_ivy.png", 181, 131, true);
-    AddPicture(kTreeView, 1062, L"zh_tree.png", 298, -178, true);
-    AddPicture(kTreeView, 1057, L"zh_tree_flower_0.png", 250, 107, true);
+    AddPictures(kTreeView, kTreeViewPictures);
+    SizeTo(Component(kTreeView, 1056), 578, 574);
     if (cAnimatedWindowUV2* drip = gui ? gui->AddAnimatedWindowUV2(group) : nullptr) {
         drip->Init(0, 1061, FindTexture(L"data/Scene14/zh_drop_anim.png"), pixelToWorld(230, 54), 0.9f, 0);
         drip->SetLoop(true);
     }
-    if (cWindow* w = AddPicture(kTreeView, 1059, L"zh_tree_flower_glow.png", 106, -79, true))
-        w->SetSize(*w->GetSize() * 4.0f);
-    AddPicture(kTreeView, 1060, L"zh_tree_flower_mask_bottom.png", 305, 522);
-    AddPicture(kTreeView, 1058, L"zh_tree_flower_1.png", 313, 19, true);
-    if (cWindow* w = AddPicture(kTreeView, 1070, L"zh_ray.png", 221, 42, true))
-        w->SetSize(pixelSizeToWorld(578, 574));
+    AddPictures(kTreeView, kTreeViewFront);
+    if (iGUIComponent* glow = Component(kTreeView, 1059))
+        glow->SetSize(*glow->GetSize() * 4.0f);
+    SizeTo(Component(kTreeView, 1070), 578, 574);
 
     static const float hole[] = {530, 287, 458, 317, 425, 410, 488, 491, 561, 507, 638, 479, 662, 390, 631, 322};
     AddHotlinkRegion(kTreeView, 1071, hole, 8, {Step(kClosedHole), EVT_CURSOR_ZOOM});
@@ -387,32 +436,9 @@ void cScene14::BuildTreeView()
 
 void cScene14::BuildFrogView()
 {
-    if (cWindow* w = AddPicture(kFrogView, 1094, L"zc_closed_bg.jpg", 0, -188))
-        setWindowSourceRect(w, 200, 215, 824, 809);
-    const int tongueAt[3][2] = {{446, 201}, {444, 321}, {446, 441}};
-    const int leftAt[3][2] = {{444, 156}, {512, 330}, {443, 396}};
-    const int rightAt[3][2] = {{441, 210}, {509, 278}, {440, 450}};
-    const int maskAt[3][2] = {{335, 151}, {469, 272}, {336, 391}};
-    const int rivetAt[3][2] = {{450, 199}, {535, 320}, {449, 439}};
-    for (int k = 0; k < 3; ++k) {
-        const std::wstring frog = L"zc_frog_" + std::to_wstring(k);
-        AddPicture(kFrogView, 1085 + k, (frog + L"_tongue.png").c_str(), tongueAt[k][0], tongueAt[k][1], true);
-        AddPicture(kFrogView, 1076 + k, (frog + L"_leg_L.png").c_str(), leftAt[k][0], leftAt[k][1], true);
-        AddPicture(kFrogView, 1079 + k, (frog + L"_leg_R.png").c_str(), rightAt[k][0], rightAt[k][1], true);
-        AddPicture(kFrogView, 1082 + k, (frog + L"_mask.png").c_str(), maskAt[k][0], maskAt[k][1]);
-        const std::wstring rivet = frog + L"_rivet.png";
-        if (cWindow* w = AddPicture(kFrogView, 1088 + k, rivet.c_str(), rivetAt[k][0], rivetAt[k][1]))
-            w->SetVisible(false);
-        if (cWindow* w = AddPicture(kFrogView, 1091 + k, rivet.c_str(), rivetAt[k][0], rivetAt[k][1])) {
-            w->SetBlendMode(false, true, false, false);
-            w->SetAlpha(0.0f);
-        }
-    }
-    for (auto [id, file, x, y] :
-         {std::tuple{1072, L"zc_open_bg.jpg", 262, 64}, std::tuple{1075, L"zc_open_handle.png", 559, 298},
-          std::tuple{1073, L"zc_open_detonator.png", 221, 149}, std::tuple{1074, L"zc_open_fg.png", 0, -189}})
-        if (cWindow* w = AddPicture(kFrogView, id, file, x, y))
-            w->SetAlpha(0.0f);
+    AddPictures(kFrogView, kFrogPictures);
+    if (auto* back = dynamic_cast<cWindow*>(Component(kFrogView, 1094)))
+        setWindowSourceRect(back, 200, 215, 824, 809);
     for (int k = 0; k < 3; ++k) {
         const sFrog& f = kFrogs[k];
         if (AddHotlinkPixelRect(kFrogView, 1098 + k, f.pressLeft, f.pressTop, f.pressRight, f.pressBottom,
