@@ -84,6 +84,72 @@ constexpr int kRoom = cScene12::kRoom;
 constexpr int kHourglassView = cScene12::kHourglassView;
 constexpr int kDrawerView = cScene12::kDrawerView;
 
+constexpr unsigned kLin = kPictureLinear;
+
+// The room in drawing order: the walls over the fire, then the hiding figures over the bubbles,
+// and after the curtains the slide box, the table and the lights.
+constexpr sPicture kWallPictures[] = {
+    {4, L"bg_0.jpg", -128, 0},
+    {5, L"bg_1.jpg", 896, 0},
+    {6, L"bg_2.jpg", -128, 512},
+    {7, L"bg_3.jpg", 896, 512},
+};
+
+constexpr sPicture kFigurePictures[] = {
+    {30, L"green_mask_0.png", -73, 556},
+    {31, L"green_mask_1.png", 187, 514},
+    {20280, L"zodod_0_full.png", 334, 501, kPictureHidden},
+    {20282, L"zodod_0_paper.png", 336, 551},
+    {kFigureHiding, L"zodod_0_hiding.png", 334, 501, kPictureHotspot, 0, cScene12::kFigure0, -1, 370, 522, 411, 572},
+    {kFigureEyelids0, L"zodod_0_eyelids.png", 376, 533, kPictureHidden},
+    {kFigure1Window, L"zodod_1.png", 775, 301, kPictureHotspot, 0, cScene12::kFigure1, -1, 791, 313, 823, 359},
+    {kFigureEyelids1, L"zodod_1_eyelids.png", 790, 321, kPictureHidden},
+};
+
+constexpr sPicture kTablePictures[] = {
+    {22, L"curtain_mask.png", 571, 124},
+    {kSlideBoxShut, L"slide_box_shut.png", 638, 496},
+    {kRecipe, L"recipe_scene.png", 723, 497},
+    {kSlideBoxOpen, L"slide_box_open.png", 650, 433, kPictureHidden},
+    {26, L"slide_box_mask.png", 784, 533},
+    {kBottle, L"table_bottle_with_shadow.png", 475, 334},
+    {9, L"table_gate_key_base.png", 411, 402},
+    {10, L"table_gate_key_half_1.png", 432, 403},
+    {11, L"table_gate_key_half_2.png", 424, 407},
+    {12, L"table_gate_key_mask.png", 447, 403},
+    {13, L"table_gate_key_pearls.png", 375, 412},
+    {kRoomDoorOpen, L"hourglass_door_open.png", -3, -13, kPictureClear},
+    {14, L"table_beaker_color_0.png", 531, 294, kPictureHidden},
+    {15, L"table_beaker_color_1.png", 530, 294, kPictureHidden},
+    {16, L"table_beaker_color_2.png", 529, 294, kPictureHidden},
+    {17, L"table_beaker_color_3.png", 530, 294, kPictureHidden},
+    {18, L"table_beaker_color_4.png", 529, 294, kPictureHidden},
+    // The lights, drawn four times their pictures' size.
+    {kFireplaceGlow, L"light_fireplace.png", 61, 390, kLin},
+    {kWindowLight, L"light_window.png", 37, -96, kLin},
+    {kLamp0, L"light_lamp.png", 327, 178, kLin},
+    {kLamp1, L"light_lamp.png", 916, 182},
+    {kGreen0, L"light_green_0.png", -129, 457, kLin},
+    {kGreen1, L"light_green_1.png", 123, 433},
+};
+
+// The hourglass close-up behind its disc, and its open door over it.
+constexpr sPicture kHourglassPictures[] = {
+    {20243, L"zh_bg.jpg", 256, 90},
+    {kValveWindow, L"zh_valve_handle.png", 402, 265},
+    {kCageWindow, L"zh_cage.png", 379, 144},
+    {20246, L"zh_cage_mask.png", 261, 541},
+    {kDoorShut, L"zh_door_shut.png", 231, 117},
+};
+
+constexpr sPicture kDrawerPictures[] = {
+    {20273, L"zs_bg.jpg", 0, -173},
+    {kDrawer, L"zs_drawer.png", 225, 413, kPictureClear},
+    {kDrawerPicture, L"zs_picture.png", 418, 484, kPictureClear},
+    {20277, L"zs_room_light.png", 132, 225},
+    {kDrawerLamp, L"zs_lamp_light.png", 301, -5},
+};
+
 // The solved hourglass shows its open door; the pulled drawer stands out with its picture.
 constexpr sRestore kRestore[] = {
     {cScene12::kBitHourglassSolved, kHourglassView, kDoorOpen, -1, -1, 1.0f},
@@ -212,17 +278,6 @@ void cScene12::Fade(int k, int id, float to, float seconds, int easing)
     FadeComponent(Component(k, id), -1.0f, to, seconds, -1, easing);
 }
 
-cWindow* cScene12::AddLight(int id, const wchar_t* file, int px, int py, bool linear)
-{
-    cWindow* w = AddPicture(kRoom, id, file, static_cast<float>(px), static_cast<float>(py));
-    if (w) {
-        w->SetSize(*w->GetSize() * 4.0f);
-        if (linear)
-            w->SetFilter(kLinear);
-    }
-    return w;
-}
-
 // --- Init ---
 
 void cScene12::Init()
@@ -281,10 +336,7 @@ void cScene12::BuildRoom()
         m_fire = &MakeForVisit<cMeshRipple>();
         m_fire->Init(m, centre.x, centre.y, 2048.0f, 23.0f, 0.03f, 1.0f, 1);
     }
-    AddPicture(kRoom, 4, L"bg_0.jpg", -128, 0);
-    AddPicture(kRoom, 5, L"bg_1.jpg", 896, 0);
-    AddPicture(kRoom, 6, L"bg_2.jpg", -128, 512);
-    AddPicture(kRoom, 7, L"bg_3.jpg", 896, 512);
+    AddPictures(kRoom, kWallPictures);
 
     cTexture* bubble = LoadSceneTexture(L"bubble_2.png");
     const Vec2 base = pixelToWorld(244, 604);
@@ -302,17 +354,7 @@ void cScene12::BuildRoom()
         b.Rise(false);
     }
 
-    AddPicture(kRoom, 30, L"green_mask_0.png", -73, 556);
-    AddPicture(kRoom, 31, L"green_mask_1.png", 187, 514);
-    if (cWindow* w = AddPicture(kRoom, 20280, L"zodod_0_full.png", 334, 501))
-        w->SetVisible(false);
-    AddPicture(kRoom, 20282, L"zodod_0_paper.png", 336, 551);
-    AddClickablePicture(kRoom, {kFigureHiding, L"zodod_0_hiding.png", 334, 501, 370, 522, 411, 572, kFigure0});
-    if (cWindow* w = AddPicture(kRoom, kFigureEyelids0, L"zodod_0_eyelids.png", 376, 533))
-        w->SetVisible(false);
-    AddClickablePicture(kRoom, {kFigure1Window, L"zodod_1.png", 775, 301, 791, 313, 823, 359, kFigure1});
-    if (cWindow* w = AddPicture(kRoom, kFigureEyelids1, L"zodod_1_eyelids.png", 790, 321))
-        w->SetVisible(false);
+    AddPictures(kRoom, kFigurePictures);
 
     struct sCurtain {
         int id;
@@ -331,33 +373,10 @@ void cScene12::BuildRoom()
             (*c.grid)->Capture(m);
         }
     }
-    AddPicture(kRoom, 22, L"curtain_mask.png", 571, 124);
-    AddPicture(kRoom, kSlideBoxShut, L"slide_box_shut.png", 638, 496);
-    AddPicture(kRoom, kRecipe, L"recipe_scene.png", 723, 497);
-    if (cWindow* w = AddPicture(kRoom, kSlideBoxOpen, L"slide_box_open.png", 650, 433))
-        w->SetVisible(false);
-    AddPicture(kRoom, 26, L"slide_box_mask.png", 784, 533);
-    AddPicture(kRoom, kBottle, L"table_bottle_with_shadow.png", 475, 334);
-    AddPicture(kRoom, 9, L"table_gate_key_base.png", 411, 402);
-    AddPicture(kRoom, 10, L"table_gate_key_half_1.png", 432, 403);
-    AddPicture(kRoom, 11, L"table_gate_key_half_2.png", 424, 407);
-    AddPicture(kRoom, 12, L"table_gate_key_mask.png", 447, 403);
-    AddPicture(kRoom, 13, L"table_gate_key_pearls.png", 375, 412);
-    if (cWindow* w = AddPicture(kRoom, kRoomDoorOpen, L"hourglass_door_open.png", -3, -13))
-        w->SetAlpha(0.0f);
-    static const int beakerX[5] = {531, 530, 529, 530, 529};
-    for (int n = 0; n < 5; ++n) {
-        wchar_t file[40];
-        std::swprintf(file, std::size(file), L"table_beaker_color_%d.png", n);
-        if (cWindow* w = AddPicture(kRoom, 14 + n, file, static_cast<float>(beakerX[n]), 294.0f))
-            w->SetVisible(false);
-    }
-    AddLight(kFireplaceGlow, L"light_fireplace.png", 61, 390, true);
-    AddLight(kWindowLight, L"light_window.png", 37, -96, true);
-    AddLight(kLamp0, L"light_lamp.png", 327, 178, true);
-    AddLight(kLamp1, L"light_lamp.png", 916, 182, false);
-    AddLight(kGreen0, L"light_green_0.png", -129, 457, true);
-    AddLight(kGreen1, L"light_green_1.png", 123, 433, false);
+    AddPictures(kRoom, kTablePictures);
+    for (int id : {kFireplaceGlow, kWindowLight, kLamp0, kLamp1, kGreen0, kGreen1})
+        if (iGUIComponent* light = Component(kRoom, id))
+            light->SetSize(*light->GetSize() * 4.0f);
 
     static const Vec2 dustArea[9] = {{691, 164}, {206, 577}, {194, 605}, {253, 683}, {313, 702},
                                      {493, 678}, {872, 391}, {843, 336}, {817, 153}};
@@ -415,12 +434,9 @@ void cScene12::BuildRoomAreas()
 void cScene12::BuildHourglassView()
 {
     AddSceneGroup(kHourglassView);
-    if (cWindow* bg = AddPicture(kHourglassView, 20243, L"zh_bg.jpg", 256, 90))
+    AddPictures(kHourglassView, kHourglassPictures);
+    if (auto* bg = dynamic_cast<cWindow*>(Component(kHourglassView, 20243)))
         setWindowSourceRect(bg, 16, 0, 495, 512);
-    AddPicture(kHourglassView, kValveWindow, L"zh_valve_handle.png", 402, 265);
-    AddPicture(kHourglassView, kCageWindow, L"zh_cage.png", 379, 144);
-    AddPicture(kHourglassView, 20246, L"zh_cage_mask.png", 261, 541);
-    AddPicture(kHourglassView, kDoorShut, L"zh_door_shut.png", 231, 117);
 
     static const int place[kPieceCount][2] = {{508, 286}, {387, 285}, {387, 406}, {508, 406},
                                               {490, 302}, {406, 303}, {405, 388}, {490, 388},
@@ -449,8 +465,7 @@ void cScene12::BuildHourglassView()
         w->SetBlendMode(false, true, false, false);
         w->SetAlpha(0.0f);
     }
-    if (cWindow* w = AddPicture(kHourglassView, kDoorOpen, L"zh_door_open.png", 304, 117))
-        w->SetAlpha(0.0f);
+    AddPicture(kHourglassView, {kDoorOpen, L"zh_door_open.png", 304, 117, kPictureClear});
     if (cHotlink* h =
             AddHotlinkPixelRect(kHourglassView, kValveHandle, 402, 266, 521, 386, {Step(kTakeValve), EVT_CURSOR_HAND}))
         h->SetEnabled(false);
@@ -463,14 +478,10 @@ void cScene12::BuildHourglassView()
 void cScene12::BuildDrawerView()
 {
     AddSceneGroup(kDrawerView);
-    if (cWindow* bg = AddPicture(kDrawerView, 20273, L"zs_bg.jpg", 0, -173))
+    AddPictures(kDrawerView, kDrawerPictures);
+    if (auto* bg = dynamic_cast<cWindow*>(Component(kDrawerView, 20273)))
         setWindowSourceRect(bg, 0, 0, 538, 600);
-    if (cWindow* w = AddPicture(kDrawerView, kDrawer, L"zs_drawer.png", 225, 413))
-        w->SetAlpha(0.0f);
-    if (cWindow* w = AddPicture(kDrawerView, kDrawerPicture, L"zs_picture.png", 418, 484))
-        w->SetAlpha(0.0f);
-    AddPicture(kDrawerView, 20277, L"zs_room_light.png", 132, 225);
-    m_drawerLamp = AddPicture(kDrawerView, kDrawerLamp, L"zs_lamp_light.png", 301, -5);
+    m_drawerLamp = Component(kDrawerView, kDrawerLamp);
     static const float drawer[] = {320, 562, 676, 599, 757, 501, 759, 391, 688, 315, 422, 308, 348, 320, 306, 434};
     if (AddHotlinkRegion(kDrawerView, kDrawerArea2, drawer, 8, {Step(kPullDrawer), EVT_CURSOR_HAND}))
         SparkleOnComponent(kDrawerView, kDrawerArea2, 494, 504);

@@ -132,7 +132,6 @@ private:
     void BuildDialogueVideo();
     void BuildPetals();
 
-    cWindow* AddLight(int id, const wchar_t* file, int px, int py, bool linear);
     void Fade(int k, int id, float to, float seconds, int easing = 0);
 
     // The hourglass.
