@@ -611,7 +611,8 @@ void cScene40::OnKeyTaken()
 
 void cScene40::RunAdvisor()
 {
-    Intro().PlayMelody(kMelody);
+    // Only the end of the advisor's lines fades it.
+    Intro().PlayMelody(kMelody, kAdvisorDialogue);
 
     SetBit(kBitAdvisorPlayed);
     PostStep(kNorthwestExit);
