@@ -183,7 +183,10 @@ bool cScene18::Stone::OnCloseUpEvent(int eventId, void* data, int param)
         return false;
     switch (eventId) {
     case EVT_BACK:
-        cEventQueue::Instance().Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.0f);
+        // The machete's reward window closes the grindstone with it; other rewards leave the
+        // view as it is.
+        if (IsOpen())
+            Close();
         break;
     case kMachetePlace:
         ClickMachetePlace();

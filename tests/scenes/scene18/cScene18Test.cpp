@@ -186,6 +186,15 @@ TEST_F(cScene18Test, GrindingEndsOnceAtAHundredEvenWithMoreStepsInThePress)
     Run(0.5);
     EXPECT_EQ(Recorder().Count(cScene18::kMacheteSharp), 1);
     EXPECT_EQ(CollectedCount(cScene18::kMachete), 1);
+
+    // The machete's reward window closes the grindstone with it.
+    Recorder().Clear();
+    Post(EVT_BACK);
+    EXPECT_EQ(Recorder().Count(EVT_ZOOM_CLOSE), 1);
+    EXPECT_FALSE(m_scene.GetStone()->IsOpen());
+    Recorder().Clear();
+    Post(EVT_BACK);
+    EXPECT_EQ(Recorder().Count(EVT_ZOOM_CLOSE), 0) << "a reward in the glade leaves the view alone";
 }
 
 TEST_F(cScene18Test, ASmallStepSparksNothingAndTheSparksFollowTheDirection)
