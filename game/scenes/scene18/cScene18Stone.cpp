@@ -53,7 +53,6 @@ void cScene18::Stone::Start()
     m_sharpened = false;
     m_handedOut = false;
     m_soundCountdown.Reset();
-    Refresh();
 }
 
 void cScene18::Stone::Refresh()
