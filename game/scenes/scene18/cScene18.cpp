@@ -271,6 +271,9 @@ void cScene18::Release()
     CancelFireflyCallbacks();
     // The swarm's fireflies take their pending flights with them.
     m_swarm.reset();
+    // A grinding finished in the last frame still names the guide that goes now.
+    if (m_guide)
+        cEventQueue::Instance().CancelPendingWithData(EVT_REMOVE_SCENE_OBJECT, m_guide);
     cDataDrivenScene::Release();
     cSoundEngine::Instance().UnloadSound(kSoundBuzzing);
     m_stone = nullptr;

@@ -712,4 +712,20 @@ TEST_F(cScene18Test, LeavingLeavesNothingOfTheScenePending)
     EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 0);
 }
 
+TEST_F(cScene18Test, LeavingRightAfterTheLastTurnHandsNothingOutLater)
+{
+    OpenStoneWithMacheteLaid();
+    PressCrank(0.0f);
+    for (int frames = 0; m_scene.GetStone()->GetProgress() < 100.0f && frames < 200; ++frames)
+        TurnCrank(frames % 2 == 0 ? 1.0f : -1.0f);
+    ASSERT_GE(m_scene.GetStone()->GetProgress(), 100.0f);
+    LeaveScene();
+    Recorder().Clear();
+    Run(1.0);
+    EXPECT_EQ(Recorder().Count(cScene18::kDragEnd), 0);
+    EXPECT_EQ(Recorder().Count(EVT_REMOVE_SCENE_OBJECT), 0);
+    EXPECT_EQ(Recorder().Count(cScene18::kMacheteSharp), 0);
+    EXPECT_FALSE(Bit(0)) << "the grinding starts over on the next visit";
+}
+
 } // namespace
