@@ -108,7 +108,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadScriptLines,
                                            BadLine{"seed 4", "before every other command"},
                                            BadLine{"quit now", "usage"}, BadLine{"drag-at 1 2 3", "usage"},
                                            BadLine{"drag-at 1 2 3 x", "unknown name"}, BadLine{"name 5 1", "usage: name"},
-                                           BadLine{"name a-b 1", "usage: name"}, BadLine{"name A x", "usage: name"}));
+                                           BadLine{"name a-b 1", "usage: name"}, BadLine{"name A x", "usage: name"},
+                                           BadLine{"press-at 1", "usage"}, BadLine{"move-to 1 2 3", "usage"},
+                                           BadLine{"release-at x 2", "release-at X Y"}));
 
 TEST(PlaythroughScript, ADragNamesWhereThePointerGoesDownAndWhereUp)
 {
@@ -146,6 +148,19 @@ TEST(PlaythroughScript, NamesStandForTheirNumbersInIncludedFilesButNotInWords)
     cPlaythroughScript clash;
     EXPECT_FALSE(clash.Parse("name KNIFE 500006\nwait 1\nname KNIFE 500007\n"));
     EXPECT_NE(clash.Error().find("line 3: name KNIFE is already 500006"), std::string::npos) << clash.Error();
+}
+
+TEST(PlaythroughScript, PressMoveAndReleaseNameTheirPixels)
+{
+    cPlaythroughScript script;
+    ASSERT_TRUE(script.Parse("press-at 10 20\nmove-to 30 -40\nrelease-at 50 60\n")) << script.Error();
+    ASSERT_EQ(script.Steps().size(), 3u);
+    const std::vector<sPlaythroughStep>& steps = script.Steps();
+    EXPECT_EQ(steps[0].kind, Kind::PressAt);
+    EXPECT_EQ(steps[1].kind, Kind::MoveTo);
+    EXPECT_EQ(steps[2].kind, Kind::ReleaseAt);
+    EXPECT_EQ((std::vector<int>{steps[0].a, steps[0].b, steps[1].a, steps[1].b, steps[2].a, steps[2].b}),
+              (std::vector<int>{10, 20, 30, -40, 50, 60}));
 }
 
 TEST(PlaythroughScript, TheSeedComesFirstAndDefaultsToOne)

@@ -162,6 +162,34 @@ TEST_F(PlaythroughDriver, ADragPressesAtOnePointAndReleasesAtTheOther)
     EXPECT_TRUE(Has(Frame(), WindowMessageType::Close));
 }
 
+// A held press: down at one point, held through a wait and moves, up at another.
+TEST_F(PlaythroughDriver, APressIsHeldThroughWaitsAndMovesUntilItsRelease)
+{
+    Start("frame-step 0.1\npress-at 100 200\nwait 0.3\nmove-to 300 250\nmove-to 600 500\nrelease-at 620 510\n");
+    auto pointerAt = [](int x, int y) {
+        const Vec2 pointer = getMouseWorldPos();
+        const Vec2 want = pixelToWorld(x, y);
+        const Vec2 pixel = pixelSizeToWorld(1, 1);
+        return std::abs(pointer.x - want.x) <= pixel.x && std::abs(pointer.y - want.y) <= pixel.y;
+    };
+    EXPECT_TRUE(Frame().empty());
+    EXPECT_TRUE(pointerAt(100, 200));
+    EXPECT_EQ(Frame(), (std::vector<WindowMessage>{{WindowMessageType::LButtonDown, plat::kMouseLeft, 0}}));
+    EXPECT_TRUE(Frame().empty()); // the press is handled where it happened
+    for (int i = 0; i < 3; ++i) // the wait: no button change
+        EXPECT_TRUE(Frame().empty());
+    EXPECT_TRUE(Frame().empty());
+    EXPECT_TRUE(pointerAt(300, 250));
+    EXPECT_TRUE(Frame().empty());
+    EXPECT_TRUE(pointerAt(600, 500));
+    EXPECT_TRUE(Frame().empty());
+    EXPECT_TRUE(pointerAt(620, 510));
+    EXPECT_EQ(Frame(), (std::vector<WindowMessage>{{WindowMessageType::LButtonUp, 0, 0}}));
+    EXPECT_TRUE(Frame().empty());
+    EXPECT_TRUE(Has(Frame(), WindowMessageType::Close));
+    EXPECT_FALSE(driver->Failed());
+}
+
 // Which of the frames after each BeforeFrame the driver has drawn.
 struct DrawnFrames {
     const char* script;

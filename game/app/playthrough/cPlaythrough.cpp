@@ -231,6 +231,9 @@ bool cPlaythrough::CheckpointMayFollow() const
         case Kind::HoverAt:
         case Kind::ClickItem:
         case Kind::DragAt:
+        case Kind::PressAt:
+        case Kind::MoveTo:
+        case Kind::ReleaseAt:
         case Kind::Press:
         case Kind::Type:
         case Kind::Quit:
@@ -451,6 +454,33 @@ bool cPlaythrough::Step(const sPlaythroughStep& step)
         default:
             return false;
         }
+    case Kind::PressAt:
+    case Kind::ReleaseAt:
+        // The pointer there, the button's change in the next frame, then the frame that
+        // handles it; between a press and its release, waits and moves hold the button down.
+        switch (m_phase) {
+        case 0:
+            m_events.clear();
+            AimAtWorld(pixelToWorld(step.a, step.b));
+            return true;
+        case 1:
+            if (step.kind == Kind::PressAt)
+                Post(plat::WindowMessageType::LButtonDown, plat::kMouseLeft);
+            else
+                Post(plat::WindowMessageType::LButtonUp);
+            return true;
+        case 2:
+            return true;
+        default:
+            return false;
+        }
+    case Kind::MoveTo:
+        if (m_phase == 0) {
+            m_events.clear();
+            AimAtWorld(pixelToWorld(step.a, step.b));
+            return true;
+        }
+        return false;
     case Kind::ClickItem:
         if (m_phase == 0) {
             m_scrollingBag = false;

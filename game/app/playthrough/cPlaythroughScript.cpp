@@ -268,6 +268,10 @@ bool cPlaythroughScript::ParseLine(const std::string& line, int number)
         if (!wantArgs(4, 4, usage) || !ToInt(args[0], step.a) || !ToInt(args[1], step.b) || !ToInt(args[2], step.c)
             || !ToInt(args[3], step.d))
             return fail(std::string("usage: ") + usage);
+    } else if (command == "press-at" || command == "move-to" || command == "release-at") {
+        step.kind = command == "press-at" ? Kind::PressAt : command == "move-to" ? Kind::MoveTo : Kind::ReleaseAt;
+        if (!twoInts("press-at|move-to|release-at X Y"))
+            return false;
     } else if (command == "click-item") {
         step.kind = Kind::ClickItem;
         if (!wantArgs(1, 1, "click-item ITEM") || !ToInt(args[0], step.a))

@@ -17,6 +17,9 @@ struct sPlaythroughStep {
         Hover,          // a: group, b: component
         HoverAt,        // x, y: logical pixel
         DragAt,         // a, b: logical pixel pressed; c, d: logical pixel released
+        PressAt,        // a, b: logical pixel; the left button goes down and stays down
+        MoveTo,         // a, b: logical pixel; the button stays as it is
+        ReleaseAt,      // a, b: logical pixel; the left button comes up
         ClickItem,      // a: inventory item: the bag slot that shows it
         Press,          // a: virtual key, b: character (0: none)
         Type,           // text
