@@ -18,6 +18,7 @@
 #include "game/framework/sceneCoords.h"
 #include "game/framework/sceneobjects/CSODust.h"
 #include "game/hud/hudRecords.h"
+#include "game/scenekit/cPuzzleMode.h"
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/cSequencePlayer.h"
 #include "game/scenekit/cUVScroller.h"
@@ -157,6 +158,12 @@ void cDataDrivenScene::OnEvent(int eventId, void* data, int param)
     if (eventId == EVT_HINT_REQUEST && !keyboard) {
         OnHintRequest();
         return;
+    }
+    if (!keyboard && m_tutorial.GetStepCount() > 0) {
+        if (eventId == EVT_MOUSE_LEFT_UP)
+            m_tutorial.OnLeftRelease();
+        if (m_tutorial.HandleEvent(eventId, data, param))
+            return;
     }
     Dispatch(eventId, data, param);
     if (keyboard) {
@@ -413,6 +420,14 @@ bool cDataDrivenScene::MarkRevealed(int sceneNumber)
     return profile && profile->GetSceneRecord(sceneNumber).MarkMapRevealed();
 }
 
+void cDataDrivenScene::EnterPuzzleMode(const wchar_t* key, int resetParam)
+{
+    const wchar_t* text = key ? m_textTable.Get(key) : nullptr;
+    if (!text)
+        GetLogger().LogText(L"Missing scene text:", key ? key : L"");
+    cPuzzleMode::Enter(GetSceneNumber(), text, resetParam);
+}
+
 // --- What Release undoes ---
 
 void cDataDrivenScene::LockInput(bool locked)
@@ -493,6 +508,7 @@ void cDataDrivenScene::CancelRangeOnRelease(int first, int last)
 void cDataDrivenScene::Release()
 {
     m_intro.OnLeave();
+    m_tutorial.OnLeave();
     cGUIManager* gui = cGUIManager::Instance();
     m_ledger.Leave();
     if (gui)

@@ -3,6 +3,7 @@
 #include "game/framework/iFrameworkScene.h"
 #include "game/scenekit/cDialogueIntro.h"
 #include "game/scenekit/cVisitLedger.h"
+#include "game/scenekit/cTutorialController.h"
 
 #include <memory>
 #include <string>
@@ -149,6 +150,12 @@ public:
     // with the soundtrack held until EVT_SCENE_SOUND_STOPPED reports it (or the scene goes).
     bool PlayFirstVisitMelody(int bit);
     cDialogueIntro& Intro() { return m_intro; }
+    // The scene's tutorial steps: with steps added, OnEvent hands it the tutorial events and
+    // the left releases; Release gives back input a pending check holds.
+    cTutorialController& Tutorial() { return m_tutorial; }
+    // A puzzle screen opens: EVT_SKIP_ENABLE with the scene, 60 s and the key's text at the
+    // instruction place, then EVT_RESET_BUTTON (-1 shows the reset button, 0 not).
+    void EnterPuzzleMode(const wchar_t* key = L"help", int resetParam = -1);
     cSceneBuilder* MakeBuilder(int group, int firstId, int layer);
     cUVScroller* MakeCropper(iGUIComponent* window);
     void OwnCallbacks(CallbackTarget* target);
@@ -201,4 +208,5 @@ private:
     cVisitLedger m_ledger;
     std::vector<std::wstring> m_delayedTexts;
     cDialogueIntro m_intro;
+    cTutorialController m_tutorial;
 };

@@ -22,6 +22,7 @@
 #include "Engine/dev/Vazaruvaru/cInventoryObject.h"
 #include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
 #include "game/hud/hudRecords.h"
+#include "game/scenekit/cPuzzleMode.h"
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/cSceneDust.h"
 #include "game/scenekit/cSequencePlayer.h"
@@ -619,6 +620,14 @@ void cHandBuiltScene::PostTutorialCheck()
     cEventQueue::Instance().Post(EVT_TUTORIAL_CHECK, nullptr, -1, 0.0f);
 }
 
+void cHandBuiltScene::EnterPuzzleMode(const wchar_t* key, int resetParam)
+{
+    const wchar_t* text = key ? Text(key) : nullptr;
+    if (!text)
+        ReportMissingData(__LINE__);
+    cPuzzleMode::Enter(m_sceneNumber, text, resetParam);
+}
+
 void cHandBuiltScene::GoToScene(int sceneNumber)
 {
     cEventQueue::Instance().Post(cSceneTable::SceneNumberToTravelEvent(sceneNumber), nullptr, -1, 0.0f);
@@ -835,6 +844,7 @@ void cHandBuiltScene::Release()
 {
     // Leaving mid-intro: the music and the HUD's picture the intro holds come back now.
     m_intro.OnLeave();
+    m_tutorial.OnLeave();
     m_relay.Clear();
     m_textures.ReleaseAll();
     m_texts.Clear();

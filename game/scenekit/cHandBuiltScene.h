@@ -255,6 +255,9 @@ protected:
     // skipped posts it too, so its skip does not keep counting across visits.
     void PostLocationMode(int backTarget);
     void PostSceneStateChanged();
+    // A puzzle screen opens: EVT_SKIP_ENABLE with the scene, 60 s and the key's text at the
+    // instruction place, then EVT_RESET_BUTTON (-1 shows the reset button, 0 not).
+    void EnterPuzzleMode(const wchar_t* key = L"help", int resetParam = -1);
     // Sound set, location group, PostLocationMode, RestoreFromRecord: for scenes that tell
     // their state later.
     void StartLocation(int ambienceId, int backTarget, int track = -1, int firstTrack = -1);

@@ -106,11 +106,28 @@ int cTutorialController::FindDueStep() const
 bool cTutorialController::Check()
 {
     const int index = FindDueStep();
-    if (index < 0)
+    if (index < 0) {
+        if (m_holding)
+            WholeScreenInput();
+        m_holding = false;
         return false;
-    BlockInput();
+    }
+    HoldInput();
     cEventQueue::Instance().Post(m_steps[static_cast<std::size_t>(index)].showEvent, nullptr, -1, kShowDelay);
     return true;
+}
+
+void cTutorialController::HoldInput()
+{
+    BlockInput();
+    m_holding = true;
+}
+
+void cTutorialController::OnLeave()
+{
+    if (m_holding)
+        WholeScreenInput();
+    m_holding = false;
 }
 
 void cTutorialController::Limit(int groupId, const sArea& area)
@@ -132,6 +149,7 @@ void cTutorialController::Show(int index)
         return;
     sStep& step = m_steps[static_cast<std::size_t>(index)];
     m_current = index;
+    m_holding = false;
     WholeScreenInput();
     cEventQueue::Instance().Post(EVT_TUTORIAL_SHOW, step.record, -1, 0.0f);
     Limit(step.groupId, step.groupArea);
@@ -192,6 +210,15 @@ bool cTutorialController::CompleteOnClick()
     Complete(m_current);
     EnableGroup(kHudPanelGroup, true);
     return true;
+}
+
+void cTutorialController::OnLeftRelease() const
+{
+    for (const sStep& step : m_steps)
+        if (step.completesOnClick) {
+            cEventQueue::Instance().PostDeferred(EVT_TUTORIAL_CLICK, nullptr, -1);
+            return;
+        }
 }
 
 bool cTutorialController::HandleEvent(int eventId, void*, int param)

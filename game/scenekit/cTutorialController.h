@@ -63,8 +63,16 @@ public:
 
     // The step the check would show now, or -1.
     int FindDueStep() const;
-    // True when a step was found and its show event posted.
+    // True when a step was found and its show event posted. With no step due, input that a
+    // check or HoldInput holds is given back (whole screen): a scene that blocks input before
+    // its check never leaves the player without a mouse.
     bool Check();
+    // All mouse input off until the check shows a step or finds none (a scene's first arrival
+    // before its delayed check).
+    void HoldInput();
+    bool IsHoldingInput() const { return m_holding; }
+    // The scene is left: input a check still holds comes back (its show event is cancelled).
+    void OnLeave();
     void Show(int index);
     // The step's done bit; panel hidden, input rectangle and group rectangles back. The scene
     // posts the next check itself where it wants one.
@@ -75,6 +83,9 @@ public:
     bool CompleteOnClick();
     // Rectangles of every group a step limited, and of 103000, back to the whole screen.
     void RestoreRects();
+
+    // A left release: EVT_TUTORIAL_CLICK for the next frame when a step completes on a click.
+    void OnLeftRelease() const;
 
     // EVT_TUTORIAL_CHECK, EVT_TUTORIAL_SKIP, EVT_TUTORIAL_CLICK and the steps' show events;
     // true when handled.
@@ -95,4 +106,5 @@ private:
     std::vector<sStep> m_steps;
     std::vector<int> m_limited; // groups whose rectangle a step set
     int m_current = -1;
+    bool m_holding = false;
 };

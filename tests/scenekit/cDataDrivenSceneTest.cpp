@@ -432,6 +432,61 @@ namespace {
 // folder come from the manifest that lists them.
 class DataDrivenSceneFixtureTest : public DataDrivenSceneTest<TestScene> {};
 
+TEST_F(cDataDrivenSceneTest, PuzzleModeTellsTheHudTheSceneItsInstructionAndTheResetButton)
+{
+    EnterScene();
+    Recorder().Clear();
+    m_scene.EnterPuzzleMode(L"hint1", 0);
+    EXPECT_EQ(Recorder().Ids(), (std::vector<int>{EVT_SKIP_ENABLE, EVT_RESET_BUTTON}));
+    const sPuzzleRecord* puzzle = Recorder().Last(EVT_SKIP_ENABLE)->Payload<sPuzzleRecord>();
+    ASSERT_NE(puzzle, nullptr);
+    EXPECT_EQ(puzzle->sceneNumber, kScene);
+    EXPECT_FLOAT_EQ(puzzle->skipLockTime, 60.0f);
+    EXPECT_EQ(puzzle->instruction, L"Pour something in.");
+    EXPECT_FLOAT_EQ(puzzle->textX, -0.6593f);
+    EXPECT_FLOAT_EQ(puzzle->textY, 0.4999f);
+    EXPECT_EQ(Recorder().Last(EVT_RESET_BUTTON)->param, 0);
+}
+
+TEST_F(cDataDrivenSceneTest, TutorialEventsReachTheScenesStepsAndLeavingGivesHeldInputBack)
+{
+    TutorialStepParams record;
+    cTutorialController::sStep step;
+    step.record = &record;
+    step.doneBit = 12;
+    step.showEvent = ScenePrivateEvent(kScene, 68);
+    step.completesOnClick = true;
+    m_scene.Tutorial().AddStep(step);
+    Profile().Difficulty(1).TutBits({0, 2});
+    EnterScene();
+    Gui().AddGroup(kTutorialPanelGroup);
+
+    Post(EVT_TUTORIAL_CHECK, nullptr, -1);
+    EXPECT_FALSE(Gui().IsPointInInputRects(0.0f, 0.0f));
+    Run(1.05);
+    ASSERT_TRUE(Recorder().Saw(EVT_TUTORIAL_SHOW));
+    EXPECT_EQ(Recorder().Last(EVT_TUTORIAL_SHOW)->data, &record);
+    EXPECT_TRUE(Gui().IsPointInInputRects(0.0f, 0.0f));
+    // A left release completes the step on the next frame.
+    Gui().ShowGroup(kTutorialPanelGroup);
+    Post(EVT_MOUSE_LEFT_UP, nullptr, -1);
+    Frame(0.0);
+    EXPECT_TRUE(cTutorialController::GetTutBit(12));
+
+    // A new step due: leaving before it shows gives the mouse back and cancels the show.
+    cTutorialController::sStep next = step;
+    next.doneBit = 13;
+    next.showEvent = ScenePrivateEvent(kScene, 69);
+    m_scene.Tutorial().AddStep(next);
+    Recorder().Clear();
+    Post(EVT_TUTORIAL_CHECK, nullptr, -1);
+    EXPECT_FALSE(Gui().IsPointInInputRects(0.0f, 0.0f));
+    LeaveScene();
+    EXPECT_TRUE(Gui().IsPointInInputRects(0.0f, 0.0f));
+    Run(1.2);
+    EXPECT_FALSE(Recorder().Saw(EVT_TUTORIAL_SHOW));
+}
+
 TEST_F(DataDrivenSceneFixtureTest, FilesOfASharedFolderComeFromTheRepositoryManifests)
 {
     EXPECT_GT(WriteManifestFiles("data/Common/"), 0);

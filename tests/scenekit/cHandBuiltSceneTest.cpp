@@ -14,8 +14,10 @@
 #include "game/scenekit/cHandBuiltScene.h"
 #include "game/scenekit/cSequencePlayer.h"
 #include "support/ImageTestFiles.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/TheoraTestClip.h"
+#include "support/Utf16Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,7 @@ public:
     using cHandBuiltScene::AddMeshPicture;
     using cHandBuiltScene::AnswerHintAtPixel;
     using cHandBuiltScene::StartLocation;
+    using cHandBuiltScene::EnterPuzzleMode;
 
     Counter creature;
     cSequencePlayer sequence{false, 1};
@@ -535,6 +538,32 @@ TEST_F(cHandBuiltSceneTest, PopupFrameOfACloseUp)
     EXPECT_EQ((std::vector<int>{frame->curtainLeft, frame->curtainRight, frame->decorTopLeft, frame->decorBottomRight,
                                 frame->titleBar}),
               (std::vector<int>{0, 0, 1, 1, 0}));
+}
+
+TEST_F(cHandBuiltSceneTest, PuzzleModeCarriesTheSceneTheKeysTextAndTheResetButton)
+{
+    Tree().Write("data/scene40/text.txt", Utf16LeWithBom(u"help=Turn the wheels.\r\n"));
+    Enter(m_scene);
+    Recorder().Clear();
+    m_scene.EnterPuzzleMode(L"help", 0);
+    EXPECT_EQ(Recorder().Ids(), (std::vector<int>{EVT_SKIP_ENABLE, EVT_RESET_BUTTON}));
+    const sPuzzleRecord* puzzle = Recorder().Last(EVT_SKIP_ENABLE)->Payload<sPuzzleRecord>();
+    ASSERT_NE(puzzle, nullptr);
+    EXPECT_EQ(puzzle->sceneNumber, kScene);
+    EXPECT_FLOAT_EQ(puzzle->skipLockTime, 60.0f);
+    EXPECT_EQ(puzzle->instruction, L"Turn the wheels.");
+    // Logical pixel (74, 52).
+    EXPECT_NEAR(puzzle->textX, pixelToWorld(74, 52).x, 1e-4f);
+    EXPECT_NEAR(puzzle->textY, pixelToWorld(74, 52).y, 1e-4f);
+    EXPECT_EQ(Recorder().Last(EVT_RESET_BUTTON)->param, 0);
+
+    // A missing key is reported; the puzzle still opens, without words.
+    LogCapture log;
+    m_scene.EnterPuzzleMode(L"nothing");
+    EXPECT_EQ(log.ErrorsFrom("cScene40"), 1);
+    EXPECT_EQ(Recorder().Last(EVT_SKIP_ENABLE)->Payload<sPuzzleRecord>()->instruction, L"");
+    EXPECT_EQ(Recorder().Last(EVT_RESET_BUTTON)->param, -1);
+    Leave(m_scene);
 }
 
 TEST_F(cHandBuiltSceneTest, HintAnswersAndCollectibleRecords)

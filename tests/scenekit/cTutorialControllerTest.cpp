@@ -43,6 +43,8 @@ public:
     void Update() override {}
     void OnEvent(int eventId, void* data, int param) override { tutorial.HandleEvent(eventId, data, param); }
 
+    using cHandBuiltScene::Tutorial;
+
     cTutorialController tutorial;
     TutorialStepParams questionRecord;
     TutorialStepParams stepRecord;
@@ -223,6 +225,87 @@ TEST_F(cTutorialControllerTest, AStepsOwnAdditionsComeAndGoWithIt)
         EXPECT_EQ(seen, (std::vector<std::string>{"show", "end"}));
         cTutorialController::SetTutBit(cTutorialController::kOnBit, true);
     }
+}
+
+// Scenes 56 and 67 take the mouse away before their check; a check with no step due must
+// give it back, or the player is left without input for the rest of the visit.
+struct sHeldCase {
+    const char* name;
+    int difficulty;
+    std::vector<int> tutbits;
+    bool shows;
+};
+
+class HeldCheckTest : public cTutorialControllerTest, public ::testing::WithParamInterface<sHeldCase> {
+protected:
+    bool WholeScreenInput()
+    {
+        return Gui().IsPointInInputRects(0.0f, 0.0f) && Gui().IsPointInInputRects(-0.99f, 0.99f) &&
+               Gui().IsPointInInputRects(0.99f, -0.99f);
+    }
+};
+
+TEST_P(HeldCheckTest, AHeldCheckShowsItsStepOrGivesInputBack)
+{
+    const sHeldCase& c = GetParam();
+    Profile().Difficulty(c.difficulty);
+    for (int bit : c.tutbits)
+        Profile().TutBits({bit});
+    cTutorialController tutorial;
+    TutorialStepParams record;
+    cTutorialController::sStep step;
+    step.record = &record;
+    step.doneBit = 9;
+    step.showEvent = 187062;
+    tutorial.AddStep(step);
+
+    tutorial.HoldInput();
+    EXPECT_TRUE(InputBlocked());
+    EXPECT_EQ(tutorial.Check(), c.shows);
+    if (!c.shows) {
+        EXPECT_TRUE(WholeScreenInput());
+        EXPECT_FALSE(tutorial.IsHoldingInput());
+        EXPECT_EQ(cEventQueue::Instance().GetPendingCount(), 0);
+        return;
+    }
+    EXPECT_TRUE(InputBlocked());
+    Frame(0.95);
+    EXPECT_FALSE(Recorder().Saw(187062));
+    Frame(0.1);
+    ASSERT_EQ(Recorder().Count(187062), 1);
+    tutorial.HandleEvent(187062, nullptr, -1);
+    ASSERT_TRUE(Recorder().Saw(EVT_TUTORIAL_SHOW));
+    EXPECT_EQ(Recorder().Last(EVT_TUTORIAL_SHOW)->data, &record);
+    EXPECT_TRUE(WholeScreenInput());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldCheckTest,
+                         ::testing::Values(sHeldCase{"DifficultyTwo", 2, {0, 2}, false},
+                                           sHeldCase{"TutorialOff", 1, {0}, false},
+                                           sHeldCase{"StepDone", 1, {0, 2, 9}, false},
+                                           sHeldCase{"DifficultyOne", 1, {0, 2}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(cTutorialControllerTest, LeavingWhileACheckHoldsInputGivesItBack)
+{
+    Profile().Difficulty(1).TutBits({0, 2});
+    Leave(m_scene);
+    cTutorialController& tutorial = m_scene.Tutorial();
+    cTutorialController::sStep step;
+    step.doneBit = 12;
+    step.showEvent = ScenePrivateEvent(kScene, 68);
+    tutorial.AddStep(step);
+    Enter(m_scene);
+    ASSERT_TRUE(tutorial.Check());
+    EXPECT_TRUE(InputBlocked());
+
+    Leave(m_scene);
+    EXPECT_FALSE(InputBlocked());
+    EXPECT_FALSE(tutorial.IsHoldingInput());
+    // The show step went with the scene's private events.
+    Run(1.2);
+    EXPECT_FALSE(Recorder().Saw(EVT_TUTORIAL_SHOW));
+    Enter(m_scene);
 }
 
 } // namespace

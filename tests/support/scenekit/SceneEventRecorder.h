@@ -3,7 +3,10 @@
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/vfx/cSparkleInfo.h"
 #include "game/hud/hudRecords.h"
+#include "game/state/TaskPopupParams.h"
 #include "game/state/cHintTarget.h"
+#include "game/state/cPuzzleInfo.h"
+#include "game/state/sItemReceived.h"
 #include "game/uikit/PopupWindowDesc.h"
 
 #include <string>
@@ -16,13 +19,22 @@ namespace scenekit_test {
 // What a scene said to the HUD and the menus. Scenes post their records from the stack, so
 // the recorder copies each known record while it is being dispatched; the copy is what a
 // test reads afterwards.
+// EVT_SKIP_ENABLE's record with its instruction copied.
+struct sPuzzleRecord {
+    int sceneNumber = 0;
+    float skipLockTime = 0.0f;
+    std::wstring instruction;
+    float textX = 0.0f;
+    float textY = 0.0f;
+};
+
 struct sRecordedEvent {
     int id = 0;
     void* data = nullptr;
     int param = 0;
     int frame = 0; // the recorder's frame count when it was dispatched
     std::variant<std::monostate, cHintTarget, ZoomRequest, PopupWindowDesc, CollectibleFound, cSparkleInfo,
-                 std::wstring>
+                 std::wstring, TaskPopupParams, sItemReceived, sPuzzleRecord>
         payload;
 
     template <class T>
@@ -125,6 +137,18 @@ private:
             case EVT_DIALOG_AVATAR:
                 e.payload = std::wstring(static_cast<const wchar_t*>(data));
                 break;
+            case EVT_TASK_BUBBLE:
+                e.payload = *static_cast<const TaskPopupParams*>(data);
+                break;
+            case EVT_ITEM_RECEIVED:
+                e.payload = *static_cast<const sItemReceived*>(data);
+                break;
+            case EVT_SKIP_ENABLE: {
+                const auto* info = static_cast<const cPuzzleInfo*>(data);
+                e.payload = sPuzzleRecord{info->sceneNumber, info->skipLockTime,
+                                          info->instruction ? info->instruction : L"", info->textX, info->textY};
+                break;
+            }
             default:
                 break;
             }
