@@ -2,6 +2,7 @@
 #include "game/framework/actions/ActionList.h"
 #include "game/scenekit/cCloseUpObject.h"
 #include "game/scenekit/cDataDrivenScene.h"
+#include "game/scenekit/cHiddenObjectScene.h"
 #include "support/scenekit/HandBuiltSceneTest.h"
 #include "tools/datagen/GreyboxGenerator.h"
 #include "tools/datagen/Manifest.h"
@@ -32,12 +33,14 @@ protected:
         HandBuiltSceneTest<TScene>::SetUp();
         cCloseUpObject::ResetMarkerCounters();
         cDataDrivenScene::SetLookupMissHandler(&FailLookup);
+        cHiddenObjectScene::SetLookupMissHandler(&FailLookup);
     }
     void TearDown() override
     {
         HandBuiltSceneTest<TScene>::TearDown();
         Actions::ReleaseActions();
         cDataDrivenScene::SetLookupMissHandler(nullptr);
+        cHiddenObjectScene::SetLookupMissHandler(nullptr);
         cCloseUpObject::ResetMarkerCounters();
     }
 

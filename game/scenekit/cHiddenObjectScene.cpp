@@ -1,0 +1,279 @@
+#include "game/scenekit/cHiddenObjectScene.h"
+
+#include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/cLogger.h"
+#include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/iGUIComponent.h"
+#include "Engine/dev/sound/cSoundEngine.h"
+#include "Engine/dev/sound/cSoundSet.h"
+#include "game/framework/actions/ActionList.h"
+#include "game/framework/sceneCartridgeBodies.h"
+#include "game/framework/sceneCoords.h"
+#include "game/scenekit/cTaskBubble.h"
+#include "game/scenekit/sceneIds.h"
+#include "game/scenekit/sceneLeaveSteps.h"
+#include "game/state/cPlayerProfile.h"
+#include "game/state/cPlayerProfileDB.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using sceneLeave::AddOnce;
+
+// The first track the scene music plays, as the rounds' scenes give it.
+constexpr int kIntroTrack = 105059;
+
+cHiddenObjectScene::LookupMissHandler& MissHandler()
+{
+    static cHiddenObjectScene::LookupMissHandler handler = nullptr;
+    return handler;
+}
+
+} // namespace
+
+cHiddenObjectScene::cHiddenObjectScene(int sceneNumber, int guid, int parentScene, const char* folder,
+                                       std::vector<sHORound> rounds)
+    : m_parentScene(parentScene), m_rounds(sceneNumber, std::move(rounds))
+{
+    SetSceneNumber(sceneNumber);
+    SetSceneGuid(guid);
+    SetHintParentScene(parentScene);
+    SetMapParentScene(parentScene);
+    SetFolder(folder);
+}
+
+cHiddenObjectScene::~cHiddenObjectScene() = default;
+
+void cHiddenObjectScene::SetLookupMissHandler(LookupMissHandler handler)
+{
+    MissHandler() = handler;
+}
+
+void cHiddenObjectScene::SetSceneSounds(int first, int last)
+{
+    m_soundFirst = first;
+    m_soundLast = last;
+}
+
+void cHiddenObjectScene::CancelOnRelease(int eventId)
+{
+    AddOnce(m_cancelIds, eventId);
+}
+
+void cHiddenObjectScene::CancelRangeOnRelease(int first, int last)
+{
+    AddOnce(m_cancelRanges, std::make_pair(first, last));
+}
+
+// --- Cartridge ---
+
+void cHiddenObjectScene::Init()
+{
+    for (int id = m_soundFirst; id <= m_soundLast; ++id)
+        LoadSceneSound(id);
+    Load(GetFolder().c_str(), "scene.mis", GetSceneGuid());
+    Actions::ActionList::Instance().Load(JoinPath("animations.anim").c_str());
+}
+
+bool cHiddenObjectScene::LoadSceneSound(int soundId)
+{
+    AddOnce(m_sounds, soundId);
+    return cSoundEngine::Instance().LoadSound(MakePath((std::to_string(soundId) + ".ogg").c_str()).c_str(), soundId,
+                                              false, 0);
+}
+
+void cHiddenObjectScene::Start()
+{
+    if (m_ambience >= 0) {
+        int t[8];
+        for (int i = 0; i < 8; ++i)
+            t[i] = kSceneMusicFirstTrack + i;
+        const cSoundSet set(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], m_ambience, kSceneSoundSetKey,
+                            kIntroTrack, false);
+        cSoundEngine::Instance().PlaySoundSet(&set);
+    }
+    if (cGUIManager* gui = cGUIManager::Instance())
+        gui->ShowGroup(GetSceneGuid(), false, false);
+    cEventQueue& queue = cEventQueue::Instance();
+    const int back = SceneNumberToTravelEvent(m_parentScene);
+    if (m_rounds.AllRewardsFound()) {
+        m_round = -1;
+        OnAllRoundsDone();
+    } else {
+        iHidenObjectScene::Start();
+        SetParentMark(true);
+        queue.Post(EVT_SET_BACK_TARGET_HO, nullptr, back);
+        queue.Post(EVT_HUD_NORMAL_MODE, nullptr, -1);
+    }
+    queue.Post(EVT_SCENE_STATE_CHANGED, nullptr, m_parentScene);
+    Actions::ActionList::Instance().AutoStart();
+}
+
+void cHiddenObjectScene::PrepareHiddenObjects()
+{
+    m_round = m_rounds.Prepare(GetHiddenObjects());
+    OnRoundPrepared(m_round);
+}
+
+void cHiddenObjectScene::OnAllRoundsDone()
+{
+    PostLocationMode(SceneNumberToTravelEvent(m_parentScene));
+    SetParentMark(false);
+}
+
+bool cHiddenObjectScene::OnRoundEnd(int)
+{
+    SetParentMark(false);
+    return true;
+}
+
+void cHiddenObjectScene::Stop()
+{
+    SceneStopToBase(*this);
+}
+
+void cHiddenObjectScene::Update()
+{
+    SceneUpdateWithActions(*this);
+}
+
+void cHiddenObjectScene::OnEvent(int eventId, void* data, int param)
+{
+    const bool keyboard = IsKeyboardEvent(param);
+    if (keyboard)
+        data = nullptr;
+    if (!keyboard && m_tutorial.GetStepCount() > 0) {
+        if (eventId == EVT_MOUSE_LEFT_UP)
+            m_tutorial.OnLeftRelease();
+        if (m_tutorial.HandleEvent(eventId, data, param))
+            return;
+    }
+    if (eventId == EVT_HO_OBJECT_DONE && !keyboard) {
+        m_rounds.EndRoundOn(GetHiddenObjects(), data, param, [this](int reward) { return OnRoundEnd(reward); });
+        return;
+    }
+    if (OnSceneEvent(eventId, data, param))
+        return;
+    // The scene's own footsteps on leaving make no new action list.
+    if (Actions::ActionList::Exists())
+        Actions::ActionList::Instance().Broadcast(eventId, data, param);
+    iHidenObjectScene::OnEvent(eventId, data, param);
+}
+
+bool cHiddenObjectScene::OnSceneEvent(int, void*, int)
+{
+    return false;
+}
+
+void cHiddenObjectScene::Release()
+{
+    m_tutorial.OnLeave();
+    if (cEventQueue::IsAlive()) {
+        cEventQueue& queue = cEventQueue::Instance();
+        queue.CancelPendingInRange(SceneEventBase(GetSceneNumber()), ScenePrivateEventLast(GetSceneNumber()));
+        for (const auto& [first, last] : m_cancelRanges)
+            queue.CancelPendingInRange(first, last);
+        for (int id : m_cancelIds)
+            queue.CancelPending(id);
+    }
+    // What the visit made goes before its group.
+    m_visit.End();
+    iHidenObjectScene::Release();
+    Actions::ReleaseActions();
+    cSoundEngine& sound = cSoundEngine::Instance();
+    for (int id : m_sounds)
+        sound.UnloadSound(id);
+    m_sounds.clear();
+    m_round = -1;
+    if (m_footsteps >= 0 && cEventQueue::IsAlive())
+        cEventQueue::Instance().Post(EVT_FOOTSTEPS, nullptr, m_footsteps);
+}
+
+// --- Helpers ---
+
+iGUIComponent* cHiddenObjectScene::Component(int id) const
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    cGUIMenu* menu = gui ? gui->FindGroup(GetSceneGuid()) : nullptr;
+    if (menu && menu->HasComponent(id))
+        return menu->GetComponent(id);
+    char line[160];
+    std::snprintf(line, sizeof line, "cScene%d: no component %d in group %d", GetSceneNumber(), id, GetSceneGuid());
+    GetLogger().Log(line);
+    if (MissHandler())
+        MissHandler()(GetSceneGuid(), id);
+    return nullptr;
+}
+
+void cHiddenObjectScene::HideAndDisable(int firstId, int lastId)
+{
+    for (int id = firstId; id <= lastId; ++id)
+        if (iGUIComponent* c = Component(id)) {
+            c->SetVisible(false);
+            c->SetEnabled(false);
+        }
+}
+
+void cHiddenObjectScene::SetSpot(int id, int click, int cursor)
+{
+    iGUIComponent* c = Component(id);
+    if (!c)
+        return;
+    c->SetEnabled(true);
+    c->SetClickEvent(click);
+    c->SetHoverEvent(cursor);
+    c->SetDragOverEvent(cursor);
+}
+
+void cHiddenObjectScene::ShowComment(const wchar_t* key)
+{
+    const wchar_t* text = key ? m_textTable.Get(key) : nullptr;
+    if (!text) {
+        GetLogger().LogText(L"Missing scene text:", key ? key : L"");
+        return;
+    }
+    cEventQueue::Instance().Post(EVT_SHOW_TEXT, const_cast<wchar_t*>(text), 0);
+}
+
+void cHiddenObjectScene::RestartSound(int soundId)
+{
+    cSoundEngine& sound = cSoundEngine::Instance();
+    sound.StopSfx(soundId, 0.0f);
+    sound.PlaySfx(soundId, 1.0f, 0.0f, 0.0f, 0, false);
+}
+
+void cHiddenObjectScene::PostStep(int k, float delay, int param, void* data)
+{
+    cEventQueue::Instance().Post(ScenePrivateEvent(GetSceneNumber(), k), data, param, delay);
+}
+
+void cHiddenObjectScene::PostLocationMode(int backTarget)
+{
+    cEventQueue& queue = cEventQueue::Instance();
+    queue.Post(EVT_SET_BACK_TARGET, nullptr, backTarget);
+    queue.Post(EVT_PUZZLE_MODE_OFF, nullptr, -1);
+    queue.Post(EVT_SKIP_DISABLE, nullptr, -1);
+    queue.Post(EVT_HUD_NORMAL_MODE, nullptr, -1);
+}
+
+void cHiddenObjectScene::SetParentMark(bool on)
+{
+    cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
+    if (!profile || m_parentMapBit < 0)
+        return;
+    cSceneRecord& record = profile->GetSceneRecord(m_parentScene);
+    if (on)
+        record.SetMapInterest(m_parentMapBit);
+    else
+        record.ClearMapInterest(m_parentMapBit);
+}
+
+bool cHiddenObjectScene::PostTaskBubble(int count, int param, int errorLine)
+{
+    const std::string name = "cScene" + std::to_string(GetSceneNumber());
+    return cTaskBubble(name.c_str(), m_textTable).Post(count, param, errorLine);
+}

@@ -1,0 +1,106 @@
+#pragma once
+#include "game/framework/iHidenObjectScene.h"
+#include "game/scenekit/cHORounds.h"
+#include "game/scenekit/cTutorialController.h"
+#include "game/scenekit/cVisitObjects.h"
+
+#include <utility>
+#include <vector>
+
+// The base of the data-driven hidden-object scenes: an iHidenObjectScene whose pictures and
+// objects come from its folder's "scene.mis" and "animations.anim", with one round of its
+// round table per visit (cHORounds).
+//
+// Init loads the sounds and both scene files. Start plays the sound set and shows the group;
+// with a round open it runs the framework start (which prepares the round: OnRoundPrepared
+// follows), sets the parent's map mark and points the HUD's back button at the parent; with
+// every reward found it calls OnAllRoundsDone (by default the location mode and the mark
+// cleared). Then EVT_SCENE_STATE_CHANGED with the parent and the actions' auto start.
+//
+// OnEvent: keyboard events lose their data; tutorial events go to Tutorial(); the end of the
+// last found flight ends the round (OnRoundEnd before the reward); then OnSceneEvent may take
+// the event; whatever it leaves goes to the actions and to the framework's hidden-object
+// handling (objects, finds, the hint chain, the list).
+//
+// Release undoes the visit: the private block and the named ranges and ids, the visit's
+// objects, input a tutorial check holds, the sounds, the framework release (group, objects,
+// the round's lists), the actions, and the footsteps.
+class cHiddenObjectScene : public iHidenObjectScene {
+public:
+    cHiddenObjectScene(int sceneNumber, int guid, int parentScene, const char* folder, std::vector<sHORound> rounds);
+    ~cHiddenObjectScene() override;
+
+    void Init() override;
+    void Start() override;
+    void Stop() override;
+    void Update() override;
+    void Release() override;
+    void OnEvent(int eventId, void* data, int param) override;
+    void PrepareHiddenObjects() override;
+
+    cHORounds& Rounds() { return m_rounds; }
+    // The round of this visit, -1 without one.
+    int GetRound() const { return m_round; }
+    int GetParentScene() const { return m_parentScene; }
+    cTutorialController& Tutorial() { return m_tutorial; }
+
+    // The component of the scene's group, or null; a missing one is reported with id and group.
+    iGUIComponent* Component(int id) const;
+    using LookupMissHandler = void (*)(int group, int id);
+    static void SetLookupMissHandler(LookupMissHandler handler);
+
+protected:
+    // --- Configuration (constructor) ---
+    void SetSceneSounds(int first, int last);
+    void SetAmbience(int ambienceId) { m_ambience = ambienceId; }
+    // The parent's map-interest bit that marks an open round; -1: none.
+    void SetParentMapInterest(int bit) { m_parentMapBit = bit; }
+    void SetFootstepSurface(int surface) { m_footsteps = surface; }
+    void CancelOnRelease(int eventId);
+    void CancelRangeOnRelease(int first, int last);
+
+    // --- Hooks ---
+    // After the round is drawn or resumed (round: its index, -1 when none).
+    virtual void OnRoundPrepared(int /*round*/) {}
+    virtual void OnAllRoundsDone();
+    // After the lists are saved and before the reward: false when the scene hands the reward
+    // over itself (a pick-up).
+    virtual bool OnRoundEnd(int reward);
+    // True when the scene took the event; otherwise the actions and the framework get it.
+    virtual bool OnSceneEvent(int eventId, void* data, int param);
+
+    // --- Helpers ---
+    void HideAndDisable(int firstId, int lastId);
+    void SetSpot(int id, int click, int cursor);
+    // EVT_SHOW_TEXT with the key's text, param 0; a missing key is reported, nothing shown.
+    void ShowComment(const wchar_t* key);
+    void RestartSound(int soundId);
+    void PostStep(int k, float delay = 0.0f, int param = -1, void* data = nullptr);
+    // EVT_SET_BACK_TARGET to the event, then puzzle mode off, skip off, normal layout.
+    static void PostLocationMode(int backTarget);
+    void SetParentMark(bool on);
+    // The task bubble of the scene's "task%i" texts; error lines name the class ("cSceneN").
+    bool PostTaskBubble(int count, int param, int errorLine);
+    template <class T, class... Args>
+    T& MakeForVisit(Args&&... args)
+    {
+        return m_visit.Make<T>(std::forward<Args>(args)...);
+    }
+
+private:
+    bool LoadSceneSound(int soundId);
+
+    int m_parentScene;
+    cHORounds m_rounds;
+    int m_round = -1;
+    int m_ambience = -1;
+    int m_soundFirst = 0;
+    int m_soundLast = -1;
+    int m_parentMapBit = -1;
+    int m_footsteps = -1;
+    std::vector<int> m_sounds;
+    std::vector<int> m_cancelIds;
+    std::vector<std::pair<int, int>> m_cancelRanges;
+    cTutorialController m_tutorial;
+    cVisitObjects m_visit;
+};
