@@ -145,30 +145,5 @@ void iHidenObjectScene::ShowList()
 
 void iHidenObjectScene::OnObjectClicked(void* window, int id)
 {
-    cGUIManager* gui = cGUIManager::Instance();
-    cEventQueue& queue = cEventQueue::Instance();
-    if (queue.WasPostedThisFrame(EVT_BACK_AREA_CLICK))
-        return;
-    if (gui && (gui->IsGroupShown(kHudPopupGroup) || gui->IsGroupShown(kHudFoundGuardGroup)))
-        return;
-    if (!m_hiddenObjects.IsActive(id))
-        return;
-    if (gui)
-        gui->ShowGroup(kHudFoundGuardGroup, false, false);
-
-    m_hiddenObjects.MarkFound(id);
-    if (cHiddenObject* object = m_hiddenObjects.FindById(id)) {
-        object->RestoreTexture();
-        if (object->window) {
-            object->window->SetEnabled(false);
-            object->window->SetVisible(false);
-        }
-    }
-    queue.Post(EVT_HO_LIST_SOURCE, &m_hiddenObjects, -1);
-    queue.Post(EVT_HO_FOUND_EFFECT, window, id);
-
-    // After the last find the scene class ends the round and owns the record.
-    if (m_hiddenObjects.GetActiveCount() > 0)
-        if (cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile())
-            m_hiddenObjects.SaveToSceneRecord(profile->GetSceneRecord(m_sceneNumber));
+    cHOGameCartridge::FindObject(m_hiddenObjects, m_sceneNumber, window, id);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "game/framework/iFrameworkScene.h"
+#include "game/state/cHOGameCartridge.h"
 #include "game/state/cHiddenObjectManager.h"
 
 // The base of the data-driven hidden-object rounds: a framework scene whose scene file may
@@ -12,8 +13,8 @@ class iHidenObjectScene : public iFrameworkScene {
 public:
     // HUD groups: while either is shown, object clicks are ignored (103180 is shown after a
     // find and hidden by the HUD at its next update: one find per frame).
-    static constexpr int kHudPopupGroup = 103176;
-    static constexpr int kHudFoundGuardGroup = 103180;
+    static constexpr int kHudPopupGroup = cHOGameCartridge::kHudPopupGroup;
+    static constexpr int kHudFoundGuardGroup = cHOGameCartridge::kHudFoundGuardGroup;
 
     iHidenObjectScene() = default;
     ~iHidenObjectScene() override = default;

@@ -3,7 +3,10 @@
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/cLogger.h"
 #include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/iGUIComponent.h"
+#include "game/state/cPlayerProfile.h"
+#include "game/state/cPlayerProfileDB.h"
 
 namespace {
 constexpr int kHintStart = 107497;
@@ -55,4 +58,35 @@ void cHOGameCartridge::RunHintChain(cHiddenObjectManager& lists, int eventId, vo
     default:
         return;
     }
+}
+
+bool cHOGameCartridge::FindObject(cHiddenObjectManager& lists, int sceneNumber, void* window, int id)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    cEventQueue& queue = cEventQueue::Instance();
+    if (queue.WasPostedThisFrame(EVT_BACK_AREA_CLICK))
+        return false;
+    if (gui && (gui->IsGroupShown(kHudPopupGroup) || gui->IsGroupShown(kHudFoundGuardGroup)))
+        return false;
+    if (!lists.IsActive(id))
+        return false;
+    if (gui)
+        gui->ShowGroup(kHudFoundGuardGroup, false, false);
+
+    lists.MarkFound(id);
+    if (cHiddenObject* object = lists.FindById(id)) {
+        object->RestoreTexture();
+        if (object->window) {
+            object->window->SetEnabled(false);
+            object->window->SetVisible(false);
+        }
+    }
+    queue.Post(EVT_HO_LIST_SOURCE, &lists, -1);
+    queue.Post(EVT_HO_FOUND_EFFECT, window, id);
+
+    // After the last find the round's end owns the record.
+    if (lists.GetActiveCount() > 0)
+        if (cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile())
+            lists.SaveToSceneRecord(profile->GetSceneRecord(sceneNumber));
+    return true;
 }

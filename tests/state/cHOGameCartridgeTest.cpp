@@ -1,5 +1,6 @@
 #include "game/state/cHOGameCartridge.h"
 
+#include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/gfx/cTextureGroup.h"
 #include "Engine/dev/gui/cWindow.h"
@@ -95,6 +96,39 @@ TEST_F(HOGameCartridgeTest, DirectHintsAndUnknownEvents)
     for (int ev : {107499, 107500, 107501, 107506, 1})
         m_cart.HandleHintEvent(ev, o, -1);
     EXPECT_TRUE(guimgr::Events().empty());
+}
+
+// What stops a click from finding: a back-area click in the same frame, the HUD's popup or
+// found guard, an object not to be found (one already found among them).
+TEST_F(HOGameCartridgeTest, AFindIsRefusedWhileTheHudIsBusyOrTheObjectIsNotActive)
+{
+    cHiddenObjectManager& lists = m_cart.GetHiddenObjects();
+    cWindow* w = static_cast<cWindow*>(lists.FindById(102)->window);
+    Gui().AddGroup(cHOGameCartridge::kHudPopupGroup);
+    Gui().AddGroup(cHOGameCartridge::kHudFoundGuardGroup);
+
+    cEventQueue::Instance().Post(EVT_BACK_AREA_CLICK, nullptr, -1);
+    EXPECT_FALSE(cHOGameCartridge::FindObject(lists, 44, w, 102));
+    cEventQueue::Instance().ClearFrameLog();
+    for (int group : {cHOGameCartridge::kHudPopupGroup, cHOGameCartridge::kHudFoundGuardGroup}) {
+        Gui().ShowGroup(group);
+        EXPECT_FALSE(cHOGameCartridge::FindObject(lists, 44, w, 102)) << group;
+        Gui().HideGroup(group);
+    }
+    EXPECT_FALSE(cHOGameCartridge::FindObject(lists, 44, w, 999));
+    EXPECT_TRUE(lists.IsActive(102));
+    EXPECT_TRUE(w->IsVisible());
+
+    guimgr::Events().clear();
+    EXPECT_TRUE(cHOGameCartridge::FindObject(lists, 44, w, 102));
+    EXPECT_FALSE(lists.IsActive(102));
+    EXPECT_FALSE(w->IsVisible());
+    EXPECT_FALSE(w->IsEnabled());
+    EXPECT_TRUE(Gui().IsGroupShown(cHOGameCartridge::kHudFoundGuardGroup));
+    EXPECT_EQ(guimgr::CountEvents(EVT_HO_LIST_SOURCE), 1);
+    EXPECT_EQ(guimgr::Events().back(), (guimgr::sSeen{EVT_HO_FOUND_EFFECT, w, 102}));
+    Gui().HideGroup(cHOGameCartridge::kHudFoundGuardGroup);
+    EXPECT_FALSE(cHOGameCartridge::FindObject(lists, 44, w, 102)) << "found once";
 }
 
 } // namespace
