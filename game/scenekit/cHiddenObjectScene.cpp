@@ -100,7 +100,7 @@ void cHiddenObjectScene::Start()
         gui->ShowGroup(GetSceneGuid(), false, false);
     cEventQueue& queue = cEventQueue::Instance();
     const int back = SceneNumberToTravelEvent(m_parentScene);
-    if (m_rounds.AllRewardsFound()) {
+    if (!IsRoundOffered()) {
         m_round = -1;
         OnAllRoundsDone();
     } else {

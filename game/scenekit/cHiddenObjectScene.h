@@ -12,10 +12,10 @@
 // round table per visit (cHORounds).
 //
 // Init loads the sounds and both scene files. Start plays the sound set and shows the group;
-// with a round open it runs the framework start (which prepares the round: OnRoundPrepared
-// follows), sets the parent's map mark and points the HUD's back button at the parent; with
-// every reward found it calls OnAllRoundsDone (by default the location mode and the mark
-// cleared). Then EVT_SCENE_STATE_CHANGED with the parent and the actions' auto start.
+// with a round offered it runs the framework start (which prepares the round: OnRoundPrepared
+// follows), sets the parent's map mark and points the HUD's back button at the parent;
+// otherwise (by default: every reward found) it calls OnAllRoundsDone (the location mode and
+// the mark cleared). Then EVT_SCENE_STATE_CHANGED with the parent and the actions' auto start.
 //
 // OnEvent: keyboard events lose their data; tutorial events go to Tutorial(); the end of the
 // last found flight ends the round (OnRoundEnd before the reward); then OnSceneEvent may take
@@ -60,6 +60,9 @@ protected:
     void CancelRangeOnRelease(int first, int last);
 
     // --- Hooks ---
+    // Whether this visit plays a round: by default while a reward is not found; a scene whose
+    // round waits for more (offerings laid, a lock still shut) says so here.
+    virtual bool IsRoundOffered() const { return !m_rounds.AllRewardsFound(); }
     // After the round is drawn or resumed (round: its index, -1 when none).
     virtual void OnRoundPrepared(int /*round*/) {}
     virtual void OnAllRoundsDone();

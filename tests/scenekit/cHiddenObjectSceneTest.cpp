@@ -78,10 +78,12 @@ public:
 
     std::vector<int> prepared;
     int backsHeard = 0;
+    bool lockOpen = true;
 
     using cHiddenObjectScene::PostTaskBubble;
 
 protected:
+    bool IsRoundOffered() const override { return lockOpen && cHiddenObjectScene::IsRoundOffered(); }
     void OnRoundPrepared(int round) override
     {
         prepared.push_back(round);
@@ -218,6 +220,22 @@ TEST_F(cHiddenObjectSceneTest, WithEveryRewardFoundTheSceneOnlySendsThePlayerBac
     EXPECT_FALSE(ParentMark());
     const int travel = SceneNumberToTravelEvent(kParent);
     EXPECT_NEAR(RunUntil(travel, 1.0), 0.5, 0.02);
+}
+
+TEST_F(cHiddenObjectSceneTest, ARoundTheSceneDoesNotOfferYetIsNeitherDrawnNorResumed)
+{
+    EnterScene();
+    HudHOList::Click(Lists().GetActiveAt(0)->window);
+    LeaveScene();
+    m_scene.lockOpen = false;
+    Recorder().Clear();
+    EnterScene();
+    EXPECT_EQ(m_scene.GetRound(), -1);
+    EXPECT_EQ(Lists().GetActiveCount(), 0);
+    EXPECT_FALSE(Recorder().Saw(EVT_HO_ROUND_READY));
+    EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, SceneNumberToTravelEvent(kParent));
+    // The stored round waits in the record for the visit that offers it.
+    EXPECT_EQ(Profile().Get().GetSceneRecord(kScene).activeItems.size(), 8u);
 }
 
 TEST_F(cHiddenObjectSceneTest, TheSceneTakesItsOwnEventsBeforeActionsAndObjects)
