@@ -755,6 +755,10 @@ void cHandBuiltScene::Apply(const sRestore& row)
         c->SetEnabled(row.enabled != 0);
     if (row.alpha >= 0.0f)
         c->SetAlpha(row.alpha);
+    if (row.sparkleX >= 0) {
+        const Vec2 p = pixelToWorld(row.sparkleX, row.sparkleY);
+        PostSparkleAtComponent(c, p.x, p.y, 0);
+    }
 }
 
 void cHandBuiltScene::RestoreFromRecord()

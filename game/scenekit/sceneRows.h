@@ -69,10 +69,12 @@ struct sHotspot {
 // What one component of a view looks like once a step is solved: shown, enabled (-1: left
 // alone) and alpha (below 0: left alone). The row holds while the bit is set, or, with
 // whenClear, while it is clear: such a row is applied by Start only, never undone by SolveStep.
+// A row with a sparkle point (logical pixels) also sparkles on the component when applied.
 struct sRestore {
     constexpr sRestore(int bit, int view, int id, int shown = -1, int enabled = -1, float alpha = -1.0f,
-                       bool whenClear = false)
-        : bit(bit), view(view), id(id), shown(shown), enabled(enabled), alpha(alpha), whenClear(whenClear)
+                       bool whenClear = false, int sparkleX = -1, int sparkleY = -1)
+        : bit(bit), view(view), id(id), shown(shown), enabled(enabled), alpha(alpha), whenClear(whenClear),
+          sparkleX(sparkleX), sparkleY(sparkleY)
     {
     }
     int bit = 0;
@@ -82,6 +84,8 @@ struct sRestore {
     int enabled = -1;
     float alpha = -1.0f;
     bool whenClear = false;
+    int sparkleX = -1;
+    int sparkleY = -1;
 };
 
 // A thing the player takes: the inventory object, the view and a component that goes with it,

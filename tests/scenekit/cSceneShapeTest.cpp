@@ -45,7 +45,7 @@ struct Ticker : CallbackTarget {
 
 constexpr sRestore kRestore[] = {
     {kSolvedBit, 0, 10, 0},        // the lock goes
-    {kSolvedBit, 0, 11, 1, 1},     // the open door shows and takes clicks
+    {kSolvedBit, 0, 11, 1, 1, -1.0f, false, 120, 130}, // the open door shows, takes clicks and sparkles
     {kSolvedBit, 1, 20, -1, -1, 0.25f},
     {kSolvedBit, 0, 12, 1, -1, -1.0f, true}, // the sign shows while the door is shut
 };
@@ -206,6 +206,34 @@ TEST_F(cSceneShapeTest, SolvingAStepSetsItsBitAndShowsItsRowsAtOnce)
     EXPECT_FALSE(At(0, 10)->IsVisible());
     EXPECT_TRUE(At(0, 11)->IsEnabled());
     EXPECT_TRUE(At(0, 12)->IsVisible()) << "rows of the clear bit are Start's only";
+}
+
+TEST_F(cSceneShapeTest, ARowWithASparkleSparklesWhenStartOrTheSolvedStepAppliesIt)
+{
+    auto doorSparkles = [this] {
+        int count = 0;
+        for (const sRecordedEvent& e : Recorder().All())
+            if (const cSparkleInfo* s = e.id == EVT_SHOW_SPARKLE ? e.Payload<cSparkleInfo>() : nullptr) {
+                EXPECT_EQ(s->target, At(0, 11));
+                const Vec2 at = pixelToWorld(120, 130);
+                EXPECT_FLOAT_EQ(s->x, at.x);
+                EXPECT_FLOAT_EQ(s->y, at.y);
+                ++count;
+            }
+        return count;
+    };
+    EnterScene();
+    Frame(kFrameStep);
+    EXPECT_EQ(doorSparkles(), 0);
+    m_scene.SolveStep(kSolvedBit);
+    Frame(kFrameStep);
+    EXPECT_EQ(doorSparkles(), 1);
+    LeaveScene();
+    Frame(kFrameStep);
+    Recorder().Clear();
+    EnterScene();
+    Frame(kFrameStep);
+    EXPECT_EQ(doorSparkles(), 1) << "the later visit";
 }
 
 TEST_F(cSceneShapeTest, TakingAPickUpHidesItsPicturesAndSendsItsOwnComponentToTheBag)

@@ -21,6 +21,7 @@
 #include "Engine/dev/gui/windowSourceRect.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/scenekit/videoTiming.h"
+#include "game/scenes/scene54/cScene54.h"
 
 #include <cmath>
 #include <cstdio>
@@ -30,26 +31,130 @@
 
 namespace {
 
-constexpr int kRainbowCoal = 500036;
-constexpr int kRustRemover = 500029;
-constexpr int kMetalStar = 500052;
-constexpr int kBirdWhistle = 500118;
-constexpr int kCapturedPhoenix = 500024;
-constexpr int kValveHandle = 500021;
-constexpr int kBirdSeed = 500023;
-constexpr int kPictureSlide = 500033;
-constexpr int kFeather = 500056;
-constexpr int kBook = 500111;
-constexpr int kEgg = 500096;
+using S = cScene5;
+constexpr int kLocation = S::kLocation;
+constexpr int kIncubatorView = S::kIncubatorView;
+constexpr int kFeederView = S::kFeederView;
 
 constexpr int kGoToLatchPuzzle = 110168;
 constexpr int kBackToScene4 = 110068;
-constexpr int kGreetingMelody = 7000;
 constexpr float kPi = std::numbers::pi_v<float>;
 
 constexpr int kFirstRustFrame = 1040;
 constexpr int kDrip = 1056;
 constexpr int kFirstVent = 3091;
+constexpr int kLastRustFrame = kFirstRustFrame + S::kRustFrames - 1;
+
+// What a solved step shows on later visits.
+constexpr sRestore kRestore[] = {
+    {S::kBitValveTurned, kLocation, 0, -1, 0},
+    {S::kBitValveTurned, kIncubatorView, 3193, -1, 0},
+    {S::kBitValveTurned, kLocation, 2, -1, 1, -1.0f, false, 937, 358},
+    {S::kBitValveTurned, kIncubatorView, 3194, -1, 1, -1.0f, false, 458, 379},
+    {S::kBitValveTurned, kIncubatorView, 3200, -1, -1, 1.0f},
+    {S::kBitRustFallen, kLocation, kLastRustFrame, 1},
+    {S::kBitRustFallen, kLocation, S::kRustRemover, -1, 1, -1.0f, false, 915, 428},
+};
+
+constexpr sPickUp kPickUps[] = {
+    {S::kRainbowCoal, kLocation, 30, S::kBitCoalTaken},
+    {S::kRainbowCoal, kLocation, S::kRainbowCoal, S::kBitCoalTaken},
+    {S::kMetalStar, kLocation, 29},
+    {S::kMetalStar, kLocation, S::kMetalStar},
+    {S::kBirdWhistle, kLocation, S::kBirdWhistle},
+    {S::kRustRemover, kLocation, kLastRustFrame},
+    {S::kRustRemover, kLocation, S::kRustRemover},
+    {S::kFeather, kIncubatorView, 3204},
+    {S::kFeather, kLocation, 22},
+    {S::kFeather, kIncubatorView, S::kFeather},
+    {S::kBook, kIncubatorView, 3203},
+    {S::kBook, kLocation, 21},
+    {S::kBook, kIncubatorView, S::kBook},
+    {S::kBirdSeed, kFeederView, S::kBirdSeed},
+    {S::kPictureSlide, kFeederView, 3209},
+    {S::kPictureSlide, kLocation, 2060},
+    {S::kPictureSlide, kFeederView, S::kPictureSlide},
+};
+
+constexpr unsigned kLinear = kPictureLinear;
+
+// The location's pictures, in drawing order between what the scene makes in code.
+constexpr sPicture kBackdrop[] = {
+    {7, L"bg_0.jpg", -128, 0, kLinear},
+    {8, L"bg_1.jpg", 896, 0, kLinear},
+    {9, L"bg_2.jpg", -128, 512, kLinear},
+};
+constexpr sPicture kForestMasks[] = {
+    {10, L"forest_mask_0.png", -183, -147, kLinear},
+    {11, L"forest_mask_1.png", -16, 37, kLinear},
+};
+constexpr sPicture kForeground[] = {
+    {15, L"tree_1.png", -159, -108, kLinear},  {16, L"fore_0.png", -128, 0, kLinear},
+    {17, L"fore_1.jpg", 896, 0, kLinear},      {18, L"fore_2.png", -128, 512, kLinear},
+    {19, L"fore_3.jpg", 896, 512, kLinear},
+};
+constexpr sPicture kIncubatorPictures[] = {
+    {28, L"valve_handle.png", 918, 257, kLinear | kPictureHidden},
+    {20, L"incubator_basket.png", 831, 278, kLinear},
+    {21, L"incubator_book.png", 889, 303, kLinear},
+    {22, L"incubator_feather.png", 888, 329, kLinear},
+    {23, L"incubator_egg.png", 896, 324, kLinear | kPictureHidden},
+    {25, L"incubator_cover.png", 840, 281, kLinear},
+    {26, L"incubator_lockplate.png", 904, 295, kLinear},
+    {24, L"incubator_mask.png", 819, 291, kLinear},
+};
+constexpr sPicture kFeederAndFinds[] = {
+    {2058, L"bird_feeder.png", 83, 83, kLinear},
+    {2059, L"bird_feeder_groove.png", 286, 399, kLinear | kPictureHidden},
+    {2060, L"bird_feeder_picture.png", 310, 393, kLinear | kPictureHidden},
+    {29, L"metal_star.png", 260, 530, kLinear},
+    {30, L"coal_0.png", 396, 501, kLinear},
+};
+constexpr sPicture kPerchedPhoenix[] = {
+    {32, L"phoenix_perched_body.png", 710, 78, kLinear | kPictureClear},
+    {34, L"phoenix_perched_grip.png", 725, 207, kLinear | kPictureClear},
+    {35, L"phoenix_perched_head_0.png", 714, 41, kLinear | kPictureClear},
+    {36, L"phoenix_perched_head_1.png", 746, 41, kLinear | kPictureClear | kPictureHidden},
+};
+constexpr sPicture kBirds[] = {
+    {3062, L"bird_A_body.png", 414, 304, kLinear},
+    {3063, L"bird_A_head.png", 422, 287, kLinear},
+    {3064, L"bird_A_perch_mask.png", 426, 364, kLinear},
+    {3065, L"bird_A_tail.png", 431, 369, kLinear},
+    {3066, L"bird_B_0.png", 786, 324, kLinear},
+    {3067, L"bird_B_1.png", 784, 324, kLinear | kPictureHidden},
+    {3072, L"bird_D_R_crown.png", 196, 352, kLinear},
+    {3073, L"bird_D_R_crown_turned.png", 198, 351, kLinear | kPictureClear},
+    {3074, L"bird_D_R_head.png", 202, 349, kLinear},
+    {3075, L"bird_D_R_head_turned.png", 193, 347, kLinear | kPictureClear},
+    {3071, L"bird_D_R_body.png", 176, 361, kLinear},
+    {3077, L"bird_D_L_crown.png", 194, 352, kLinear},
+    {3078, L"bird_D_L_crown_turned.png", 193, 351, kLinear | kPictureClear},
+    {3079, L"bird_D_L_head.png", 189, 349, kLinear},
+    {3080, L"bird_D_L_head_turned.png", 198, 347, kLinear | kPictureClear},
+    {3076, L"bird_D_L_body.png", 182, 361, kLinear},
+    {3082, L"bird_E_head.png", 342, 288, kLinear},
+    {3083, L"bird_E_tail.png", 247, 270, kLinear},
+    {3081, L"bird_E_body.png", 311, 315, kLinear},
+    {3085, L"bird_F_head.png", 72, 323, kLinear},
+};
+constexpr sPicture kIncubatorCloseUp[] = {
+    {3205, L"zi_egg.png", 408, 315, kLinear | kPictureHidden},
+    {3203, L"zi_book.png", 269, 273, kLinear},
+    {3204, L"zi_feather.png", 432, 258, kLinear},
+};
+constexpr sPicture kIncubatorCover[] = {
+    {3198, L"zi_cover_unsolved.png", 301, 280, kLinear},
+    {3199, L"zi_lockplate.png", 331, 254, kLinear},
+    {3197, L"zi_border.png", 268, 51, kLinear},
+    {3202, L"zi_valve_handle.png", 334, 62, kLinear | kPictureClear},
+};
+constexpr sPicture kFeederCloseUp[] = {
+    {3206, L"zf_bg.png", -1, 68, kLinear},
+    {3207, L"zf_feeder.png", 0, 6, kLinear},
+    {3208, L"zf_groove.png", 389, 50, kLinear | kPictureHidden},
+    {3209, L"zf_picture.png", 387, 120, kLinear | kPictureHidden},
+};
 
 struct sPixel {
     int x, y;
@@ -132,10 +237,10 @@ cScene5::cScene5() : cHandBuiltScene(5, L"data/Scene5/")
 {
     for (cVideo& video : m_videos)
         OwnVideo(&video);
-    for (cVFXFloatingParticle& leaf : m_leaves)
-        OwnCallbacks(&leaf);
-    OwnCallbacks(&m_intro);
     SetFootstepSurface(1);
+    SetRestoreRows(kRestore);
+    SetPickUps(kPickUps);
+    SetHintTable();
     // Frames the remover no longer needs are not made: a missing window is missing.
 }
 
@@ -166,6 +271,7 @@ void cScene5::Init()
 {
     for (int id = 219; id <= 226; ++id)
         LoadSceneSound((std::to_wstring(id) + L".ogg").c_str(), id);
+    m_ambience = &MakeForVisit<sAmbience>();
     m_phoenix.busy = 0;
     m_phoenix.lastFlutter = SceneClock();
     m_sparrows.Reset();
@@ -200,49 +306,26 @@ void cScene5::Init()
 
 void cScene5::BuildLocation()
 {
-    AddPicture(kLocation, 7, L"bg_0.jpg", -128, 0, true);
-    AddPicture(kLocation, 8, L"bg_1.jpg", 896, 0, true);
-    AddPicture(kLocation, 9, L"bg_2.jpg", -128, 512, true);
+    AddPictures(kLocation, kBackdrop);
     for (const sSparrowKind& kind : kSparrowKinds)
         for (int s = 0; s < cSparrowFlock::kSlots; ++s)
-            if (iGUIComponent* w = AddPicture(kLocation, kind.firstId + s, kind.picture, 2000, 0, true))
-                w->SetAlpha(0.0f);
-    AddPicture(kLocation, 10, L"forest_mask_0.png", -183, -147, true);
-    AddPicture(kLocation, 11, L"forest_mask_1.png", -16, 37, true);
+            AddPicture(kLocation, {kind.firstId + s, kind.picture, 2000, 0, kLinear | kPictureClear});
+    AddPictures(kLocation, kForestMasks);
     BuildFogAndDust();
     if (cMesh* grille = AddMeshPicture(kLocation, 13, L"oven_grille.png", 815, 484, 16)) {
         grille->SetFilter(2);
         const Vec2 centre = pixelToWorld(152, 448);
-        m_ovenRipple.Init(grille, centre.x, centre.y, 2048.0f, 23.0f, 0.05f, 1.0f, 1);
+        m_ambience->ovenRipple.Init(grille, centre.x, centre.y, 2048.0f, 23.0f, 0.05f, 1.0f, 1);
     }
-    AddPicture(kLocation, 14, L"tree_0.png", -192, 273, true);
+    AddPicture(kLocation, {14, L"tree_0.png", -192, 273, kLinear});
     BuildLeaves();
-    AddPicture(kLocation, 15, L"tree_1.png", -159, -108, true);
-    AddPicture(kLocation, 16, L"fore_0.png", -128, 0, true);
-    AddPicture(kLocation, 17, L"fore_1.jpg", 896, 0, true);
-    AddPicture(kLocation, 18, L"fore_2.png", -128, 512, true);
-    AddPicture(kLocation, 19, L"fore_3.jpg", 896, 512, true);
+    AddPictures(kLocation, kForeground);
     BuildBirds();
-    if (iGUIComponent* w = AddPicture(kLocation, 28, L"valve_handle.png", 918, 257, true))
-        w->SetVisible(false);
-    AddPicture(kLocation, 20, L"incubator_basket.png", 831, 278, true);
-    AddPicture(kLocation, 21, L"incubator_book.png", 889, 303, true);
-    AddPicture(kLocation, 22, L"incubator_feather.png", 888, 329, true);
-    if (iGUIComponent* w = AddPicture(kLocation, 23, L"incubator_egg.png", 896, 324, true))
-        w->SetVisible(false);
-    AddPicture(kLocation, 25, L"incubator_cover.png", 840, 281, true);
-    AddPicture(kLocation, 26, L"incubator_lockplate.png", 904, 295, true);
-    AddPicture(kLocation, 24, L"incubator_mask.png", 819, 291, true);
-    m_gnomeGrid.Capture(AddMeshPicture(kLocation, 27, L"gnome_body.png", 405, 125, 32));
+    AddPictures(kLocation, kIncubatorPictures);
+    m_ambience->gnomeGrid.Capture(AddMeshPicture(kLocation, 27, L"gnome_body.png", 405, 125, 32));
     AddHotlinkPixelRect(kLocation, 6, 497, 202, 785, 607, {GetPrivateEvent(kGnome), EVT_CURSOR_ZOOM, true});
     SparkleOnComponent(kLocation, 6, 656, 350);
-    AddPicture(kLocation, 2058, L"bird_feeder.png", 83, 83, true);
-    if (iGUIComponent* w = AddPicture(kLocation, 2059, L"bird_feeder_groove.png", 286, 399, true))
-        w->SetVisible(false);
-    if (iGUIComponent* w = AddPicture(kLocation, 2060, L"bird_feeder_picture.png", 310, 393, true))
-        w->SetVisible(false);
-    AddPicture(kLocation, 29, L"metal_star.png", 260, 530, true);
-    AddPicture(kLocation, 30, L"coal_0.png", 396, 501, true);
+    AddPictures(kLocation, kFeederAndFinds);
     AddHotlinkPixelRect(kLocation, 3, 417, 524, 493, 603, {GetPrivateEvent(kCoal), EVT_CURSOR_HAND});
     SparkleOnComponent(kLocation, 3, 445, 566);
     AddPickupWindow(kLocation, kRainbowCoal);
@@ -250,38 +333,24 @@ void cScene5::BuildLocation()
         h->SetEnabled(false);
     AddPickupWindow(kLocation, kMetalStar);
     AddPickupWindow(kLocation, kBirdWhistle);
-    SetLinearFilter(AddClickablePicture(kLocation, {3089, L"zodod_1.png", 66, 88, 74, 92, 114, 147, kCollectible}));
-    AddPicture(kLocation, 3090, L"zodod_1_mask.png", 55, 62, true);
+    AddPicture(kLocation, {3089, L"zodod_1.png", 66, 88, kLinear | kPictureHotspot, 0, kCollectible, -1, 74, 92, 114, 147});
+    AddPicture(kLocation, {3090, L"zodod_1_mask.png", 55, 62, kLinear});
     if (iGUIComponent* w = AddGlow(kLocation, 33, L"phoenix_perched_glow.png", 220, -233))
         w->SetAlpha(0.0f);
     if (cMesh* tail = AddMeshPicture(kLocation, 37, L"phoenix_perched_tail.png", 714, 193, 32)) {
-        m_phoenix.tail.Capture(tail);
+        m_ambience->phoenixTail.Capture(tail);
         tail->SetAlpha(0.0f);
     }
-    const struct {
-        int id;
-        const wchar_t* file;
-        int x, y;
-    } phoenix[] = {{32, L"phoenix_perched_body.png", 710, 78},
-                   {34, L"phoenix_perched_grip.png", 725, 207},
-                   {35, L"phoenix_perched_head_0.png", 714, 41},
-                   {36, L"phoenix_perched_head_1.png", 746, 41}};
-    for (const auto& p : phoenix)
-        if (iGUIComponent* w = AddPicture(kLocation, p.id, p.file, p.x, p.y, true)) {
-            w->SetAlpha(0.0f);
-            w->SetVisible(p.id != 36);
-        }
+    AddPictures(kLocation, kPerchedPhoenix);
     // Once it has fallen the remover only lies at the bottom: the tumbling frames are not made.
-    const int firstFrame = GetBit(6) ? kRustFrames - 1 : 0;
+    const int firstFrame = GetBit(kBitRustFallen) ? kRustFrames - 1 : 0;
     for (int a = firstFrame; a < kRustFrames; ++a) {
         wchar_t file[32];
         std::swprintf(file, 32, L"rust_remover_%02d.png", a);
-        if (iGUIComponent* w = AddPicture(kLocation, kFirstRustFrame + a, file, kRustFramePositions[a].x,
-                                          kRustFramePositions[a].y, true))
-            w->SetVisible(a == 0);
+        AddPicture(kLocation, {kFirstRustFrame + a, file, float(kRustFramePositions[a].x),
+                               float(kRustFramePositions[a].y), kLinear | (a == 0 ? 0u : kPictureHidden)});
     }
-    if (iGUIComponent* w = AddPicture(kLocation, kDrip, L"rust_remover_drop.png", 855, 427, true))
-        w->SetAlpha(0.0f);
+    AddPicture(kLocation, {kDrip, L"rust_remover_drop.png", 855, 427, kLinear | kPictureClear});
     if (iGUIComponent* w = AddGlow(kLocation, 38, L"oven_glow.png", 84, 268))
         w->SetAlpha(0.5f);
 
@@ -304,44 +373,21 @@ void cScene5::BuildLocation()
 
 void cScene5::BuildBirds()
 {
-    const struct {
-        int id;
-        const wchar_t* file;
-        int x, y;
-    } birds[] = {
-        {3062, L"bird_A_body.png", 414, 304},          {3063, L"bird_A_head.png", 422, 287},
-        {3064, L"bird_A_perch_mask.png", 426, 364},    {3065, L"bird_A_tail.png", 431, 369},
-        {3066, L"bird_B_0.png", 786, 324},             {3067, L"bird_B_1.png", 784, 324},
-        {3072, L"bird_D_R_crown.png", 196, 352},       {3073, L"bird_D_R_crown_turned.png", 198, 351},
-        {3074, L"bird_D_R_head.png", 202, 349},        {3075, L"bird_D_R_head_turned.png", 193, 347},
-        {3071, L"bird_D_R_body.png", 176, 361},        {3077, L"bird_D_L_crown.png", 194, 352},
-        {3078, L"bird_D_L_crown_turned.png", 193, 351}, {3079, L"bird_D_L_head.png", 189, 349},
-        {3080, L"bird_D_L_head_turned.png", 198, 347}, {3076, L"bird_D_L_body.png", 182, 361},
-        {3082, L"bird_E_head.png", 342, 288},          {3083, L"bird_E_tail.png", 247, 270},
-        {3081, L"bird_E_body.png", 311, 315},          {3085, L"bird_F_head.png", 72, 323},
-    };
-    for (const auto& b : birds)
-        AddPicture(kLocation, b.id, b.file, b.x, b.y, true);
-    Show(kLocation, 3067, false);
-    for (int id : {3073, 3075, 3078, 3080})
-        SetComponentAlpha(kLocation, id, 0.0f);
+    AddPictures(kLocation, kBirds);
     const wchar_t* tails[3] = {L"bird_F_tail_1.png", L"bird_F_tail_2.png", L"bird_F_tail_3.png"};
     for (int k = 0; k < 3; ++k)
-        m_birdFTails[k].Capture(AddMeshPicture(kLocation, 3086 + k, tails[k], 70, 387, 32));
-    AddPicture(kLocation, 3084, L"bird_F_body.png", 63, 364, true);
+        m_ambience->birdFTails[k].Capture(AddMeshPicture(kLocation, 3086 + k, tails[k], 70, 387, 32));
+    AddPicture(kLocation, {3084, L"bird_F_body.png", 63, 364, kLinear});
 }
 
 void cScene5::BuildIncubator()
 {
     if (iGUIComponent* w = AddPicture(kIncubatorView, 3196, L"zi_bg.jpg", 0, 62, true))
         setWindowSourceRect(w->AsWindow(), 243, 39, 781, 472);
-    if (iGUIComponent* w = AddPicture(kIncubatorView, 3205, L"zi_egg.png", 408, 315, true))
-        w->SetVisible(false);
-    AddPicture(kIncubatorView, 3203, L"zi_book.png", 269, 273, true);
+    AddPictures(kIncubatorView, kIncubatorCloseUp);
     if (cHotlink* h = AddHotlinkRegion(kIncubatorView, kBook, kBookPolygon, Pairs(kBookPolygon),
                                        {GetPrivateEvent(kBookTaken), EVT_CURSOR_HAND}))
         h->SetEnabled(false);
-    AddPicture(kIncubatorView, 3204, L"zi_feather.png", 432, 258, true);
     if (cHotlink* h = AddHotlinkRegion(kIncubatorView, kFeather, kFeatherPolygon, Pairs(kFeatherPolygon),
                                        {GetPrivateEvent(kFeatherTaken), EVT_CURSOR_HAND}))
         h->SetEnabled(false);
@@ -349,11 +395,7 @@ void cScene5::BuildIncubator()
         w->SetAlpha(0.0f);
     if (iGUIComponent* w = AddPicture(kIncubatorView, 3201, L"zi_glass_solved.png", 240, 252, true))
         w->SetRenderStates(1, 5, 6, 4, 2, 0);
-    AddPicture(kIncubatorView, 3198, L"zi_cover_unsolved.png", 301, 280, true);
-    AddPicture(kIncubatorView, 3199, L"zi_lockplate.png", 331, 254, true);
-    AddPicture(kIncubatorView, 3197, L"zi_border.png", 268, 51, true);
-    if (iGUIComponent* w = AddPicture(kIncubatorView, 3202, L"zi_valve_handle.png", 334, 62, true))
-        w->SetAlpha(0.0f);
+    AddPictures(kIncubatorView, kIncubatorCover);
     AddHotlinkPixelRect(kIncubatorView, 3192, 254, 111, 772, 533,
                         {GetPrivateEvent(kValveSeat), EVT_CURSOR_GEARS, true});
     SparkleOnComponent(kIncubatorView, 3192, 460, 190);
@@ -370,12 +412,7 @@ void cScene5::BuildIncubator()
 
 void cScene5::BuildFeeder()
 {
-    AddPicture(kFeederView, 3206, L"zf_bg.png", -1, 68, true);
-    AddPicture(kFeederView, 3207, L"zf_feeder.png", 0, 6, true);
-    if (iGUIComponent* w = AddPicture(kFeederView, 3208, L"zf_groove.png", 389, 50, true))
-        w->SetVisible(false);
-    if (iGUIComponent* w = AddPicture(kFeederView, 3209, L"zf_picture.png", 387, 120, true))
-        w->SetVisible(false);
+    AddPictures(kFeederView, kFeederCloseUp);
     AddHotlinkRegion(kFeederView, kBirdSeed, kSeedPolygon, Pairs(kSeedPolygon),
                      {GetPrivateEvent(kSeed), EVT_CURSOR_HAND});
     SparkleOnComponent(kFeederView, kBirdSeed, 510, 186);
@@ -390,7 +427,7 @@ void cScene5::Start()
 {
     StartLocation(105011, kBackToScene4);
     PostStep(kOvenGlowUp);
-    if (!GetBit(0)) {
+    if (!GetBit(kBitGreetingStarted)) {
         SetInput(-1.0f, -1.0f, -1.0f, -1.0f);
         m_inputBlocked = true;
         cEventQueue::Instance().Post(108093, nullptr, -1, 1.0f);
@@ -404,54 +441,41 @@ void cScene5::Start()
     cNPCDialogs::Instance().Play(kIdleDialogue);
 }
 
+// The kit has applied the rows of the record bits and the taken pick-ups; what hangs on objects
+// used or found elsewhere, and what starts moving, follows here.
 void cScene5::StartFromRecord()
 {
     if (IsItemFound(kRainbowCoal)) {
         Enable(kLocation, 3, false);
     } else {
-        if (!GetBit(1))
+        if (!GetBit(kBitCoalTaken))
             PostPixelRect(EVT_HUD_IGNORE_RECT_ADD, 417, 524, 493, 603);
         SetMapInterest(1);
     }
-    if (IsItemFound(kMetalStar))
-        Show(kLocation, 29, false);
-    else if (IsItemUsed(kCapturedPhoenix) && GetBit(8))
-        PostStep(kStarReward, 1.0f);
-    else
-        PostStep(kStarOffer);
-    if (GetBit(1))
-        Show(kLocation, 30, false);
+    if (!IsItemFound(kMetalStar)) {
+        if (IsItemUsed(kCapturedPhoenix) && GetBit(kBitPhoenixGiven))
+            PostStep(kStarReward, 1.0f);
+        else
+            PostStep(kStarOffer);
+    }
     if (IsItemUsed(kCapturedPhoenix)) {
         Enable(kLocation, 6, false);
         for (int id = 32; id <= 37; ++id)
             SetComponentAlpha(kLocation, id, 1.0f);
         PostStep(kPhoenixIdle);
     }
-    if (IsItemUsed(kValveHandle)) {
-        Enable(kIncubatorView, 3193, true);
-        Enable(kIncubatorView, 3192, false);
-        SetComponentAlpha(kIncubatorView, 3202, 1.0f);
-        Show(kLocation, 28, true);
-        SetComponentAlpha(kIncubatorView, 3199, 0.0f);
-        SetComponentAlpha(kLocation, 26, 0.0f);
-    }
-    if (GetBit(3)) {
-        Enable(kLocation, 0, false);
-        Enable(kIncubatorView, 3193, false);
-        Enable(kLocation, 2, true);
-        Enable(kIncubatorView, 3194, true);
-        SetComponentAlpha(kIncubatorView, 3200, 1.0f);
-    }
-    if (GetBitOf(54, 1)) {
+    if (IsItemUsed(kValveHandle))
+        ShowValveSeated();
+    if (cScene54::IsLatchSolved()) {
         Enable(kLocation, 0, true);
         SparkleOnComponent(kLocation, 0, 937, 358);
         Enable(kLocation, 2, false);
         Enable(kIncubatorView, 3194, false);
         Show(kIncubatorView, 3198, false);
-        if (GetBit(4)) {
+        if (GetBit(kBitIncubatorOpened)) {
             OpenIncubator(true);
         } else {
-            SetBit(4);
+            SetBit(kBitIncubatorOpened);
             PostStepNextFrame(kIncubator);
             PostStep(kIncubatorOpens, 0.3f);
             RestartSound(223);
@@ -463,18 +487,14 @@ void cScene5::StartFromRecord()
             SetMapInterest(7);
     }
     StartBirds();
-    if (GetBit(6)) {
-        Show(kLocation, kFirstRustFrame + kRustFrames - 1, true);
-        Enable(kLocation, kRustRemover, true);
-        SparkleOnComponent(kLocation, kRustRemover, 915, 428);
-        PostStep(kDrip, 0.5f);
+    if (!IsTaken(kRustRemover)) {
+        if (GetBit(kBitRustFallen))
+            PostStep(kDrip, 0.5f);
+        if (GetBit(kBitGreetingStarted))
+            SetBit(kBitGreetingOver);
     }
-    if (IsItemFound(kRustRemover))
-        ShowRustRemoverTaken();
-    else if (GetBit(0))
-        SetBit(5);
     PostStep(kVentChoose, 2.0f, -1);
-    if (GetBit(7))
+    if (GetBit(kBitAskedAboutStar))
         if (iGUIComponent* h = Component(kLocation, 6))
             h->SetHoverEvent(EVT_CURSOR_GEARS);
     if (IsItemFound(kBirdSeed))
@@ -484,10 +504,10 @@ void cScene5::StartFromRecord()
     if (IsItemFound(kEgg) && IsItemFound(kFeather) && IsItemFound(kBook)) {
         if (IsItemUsed(kEgg)) {
             ShowEggPlaced();
-            if (GetBit(9) && !IsItemFound(kBirdWhistle))
+            if (GetBit(kBitEggPlaced) && !IsItemFound(kBirdWhistle))
                 PostStep(kWhistleReward, 1.0f);
         } else {
-            PostStep(kDialogue, 1.0f, 5024);
+            PostStep(kDialogue, 1.0f, kEggDialogue);
         }
     }
 }
@@ -505,37 +525,42 @@ void cScene5::OpenIncubator(bool immediate)
         if (cGUITransform* t = glass->GetTransform())
             t->ScrollTexture({0.13f, 0.04f}, d, -1, -1, 0.0f);
     FadeComponent(Component(kIncubatorView, 3200), 1.0f, 0.0f, 2.0f * d);
+    // The feather and the book, once taken, stay hidden through their pick-up rows.
     int next = kFeatherReady;
-    if (IsItemFound(kFeather)) {
-        Show(kIncubatorView, 3204, false);
-        Show(kLocation, 22, false);
-        next = kBookReady;
-        if (IsItemFound(kBook)) {
-            Show(kIncubatorView, 3203, false);
-            Show(kLocation, 21, false);
-            next = kEggSlotReady;
-        }
-    }
+    if (IsTaken(kFeather))
+        next = IsTaken(kBook) ? kEggSlotReady : kBookReady;
     PostStep(next, 0.6f * d);
 }
 
 // --- What a solved step leaves behind, when it is solved and on the visits after ---
 
+void cScene5::ShowValveSeated()
+{
+    // A valve already turned takes no more turns: its row of the record leaves it disabled.
+    Enable(kIncubatorView, 3193, !GetBit(kBitValveTurned));
+    Enable(kIncubatorView, 3192, false);
+    SparkleOnComponent(kIncubatorView, 3193, 460, 190);
+    SetComponentAlpha(kIncubatorView, 3202, 1.0f);
+    Show(kLocation, 28, true);
+    SetComponentAlpha(kIncubatorView, 3199, 0.0f);
+    SetComponentAlpha(kLocation, 26, 0.0f);
+}
+
 void cScene5::ShowSeedTaken()
 {
-    // The groove, and the picture in it, come to light.
-    for (int id : {3208, 3209})
-        Show(kFeederView, id, true);
-    for (int id : {2059, 2060})
-        Show(kLocation, id, true);
+    // The groove, and the picture in it until the slide is taken, come to light.
+    const bool slideThere = !IsTaken(kPictureSlide);
+    Show(kFeederView, 3208, true);
+    Show(kLocation, 2059, true);
+    Show(kFeederView, 3209, slideThere);
+    Show(kLocation, 2060, slideThere);
     Enable(kFeederView, kBirdSeed, false);
-    Enable(kFeederView, kPictureSlide, true);
+    Enable(kFeederView, kPictureSlide, slideThere);
+    SparkleOnComponent(kFeederView, kPictureSlide, 510, 186);
 }
 
 void cScene5::ShowSlideTaken()
 {
-    Show(kFeederView, 3209, false);
-    Show(kLocation, 2060, false);
     Enable(kFeederView, kPictureSlide, false);
     Enable(kLocation, 1, false);
 }
@@ -548,19 +573,12 @@ void cScene5::ShowEggPlaced()
     Enable(kLocation, 0, false);
 }
 
-void cScene5::ShowRustRemoverTaken()
-{
-    Enable(kLocation, kRustRemover, false);
-    Show(kLocation, kFirstRustFrame + kRustFrames - 1, false);
-    CancelStep(kDrip);
-}
 
 // --- Release ---
 
 void cScene5::Release()
 {
-    m_intro.OnLeave();
-    // The step that would give the mouse back is cancelled below.
+    // The step that would give the mouse back is cancelled with the scene's steps.
     if (m_inputBlocked)
         SetInput(-1.0f, 1.0f, 1.0f, -1.0f);
     m_inputBlocked = false;
@@ -571,15 +589,6 @@ void cScene5::Release()
              {kIdleDialogue, kGreetingDialogue, kStarDialogue, kPhoenixDialogue, kEggDialogue, kWhistleDialogue})
             if (dialogs->IsPlaying(dialogue))
                 dialogs->Stop(dialogue);
-    m_largeDust.Allocate(0);
-    m_smallDust.Allocate(0);
-    for (cVFXFloatingParticle& leaf : m_leaves)
-        leaf = cVFXFloatingParticle();
-    m_ovenRipple = cMeshRipple();
-    m_phoenix.tail = cMeshGrid32();
-    for (cMeshGrid32& grid : m_birdFTails)
-        grid = cMeshGrid32();
-    m_gnomeGrid = cMeshGrid32();
     cHandBuiltScene::Release();
 }
 
@@ -587,36 +596,53 @@ void cScene5::Release()
 
 int cScene5::ChooseVent(int lastVent) const
 {
-    if (GetBit(5) && !GetBit(6) && IsViewOpen(kLocation))
+    if (GetBit(kBitGreetingOver) && !GetBit(kBitRustFallen) && IsViewOpen(kLocation))
         return 3;
     for (int tries = 0; tries < 10; ++tries) {
         const int v = randomInt(0, 4);
-        if (v != lastVent && (v != 3 || GetBit(6)))
+        if (v != lastVent && (v != 3 || GetBit(kBitRustFallen)))
             return v;
     }
     return 0;
 }
 
-void cScene5::OnGnome()
+void cScene5::GiveThePhoenix()
 {
-    if (IsHolding(kCapturedPhoenix)) {
-        RestartSound(224);
-        ConsumeHeldItem();
-        for (int id = 32; id <= 37; ++id)
-            FadeComponent(Component(kLocation, id), 0.0f, 1.0f, 0.3f);
-        Enable(kLocation, 6, false);
-        PostStep(kPhoenixIdle);
-        SetBit(8);
-        PostStep(kDialogue, 0.5f, kPhoenixDialogue);
-        Enable(kLocation, 5, false);
-    } else {
-        ShowComment(GetBit(7) ? L"need_phoenix_1" : L"gnome_is_birdkeeper");
-    }
+    RestartSound(224);
+    ConsumeHeldItem();
+    for (int id = 32; id <= 37; ++id)
+        FadeComponent(Component(kLocation, id), 0.0f, 1.0f, 0.3f);
+    Enable(kLocation, 6, false);
+    PostStep(kPhoenixIdle);
+    SetBit(kBitPhoenixGiven);
+    PostStep(kDialogue, 0.5f, kPhoenixDialogue);
+    Enable(kLocation, 5, false);
+}
+
+void cScene5::SeatTheValve()
+{
+    RestartSound(221);
+    ConsumeHeldItem();
+    Enable(kIncubatorView, 3192, false);
+    FadeComponent(Component(kIncubatorView, 3202), 0.0f, 1.0f, 0.3f);
+    Enable(kIncubatorView, 3193, true);
+    SparkleOnComponent(kIncubatorView, 3193, 460, 190);
+    Show(kLocation, 28, true);
+}
+
+void cScene5::PlaceTheEgg()
+{
+    RestartSound(225);
+    ConsumeHeldItem();
+    ShowEggPlaced();
+    cEventQueue::Instance().Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.5f);
+    SetBit(kBitEggPlaced);
+    PostStep(kWhistleTalk, 1.0f);
 }
 
 void cScene5::OnStar()
 {
-    SetBit(7);
+    SetBit(kBitAskedAboutStar);
     SetMapInterest(8);
     Enable(kLocation, 5, false);
     Enable(kLocation, 6, false);
@@ -688,74 +714,64 @@ void cScene5::LaunchSparrow(int param)
     PostStep(kSparrowFade, 0.95f * flight, -1, w);
 }
 
-void cScene5::AnswerHintRequest()
+void cScene5::SetHintTable()
 {
-    const bool latchSolved = GetBitOf(54, 1);
-    if (IsViewOpen(kLocation)) {
-        if (!IsItemFound(kRainbowCoal))
-            return AnswerHintAtPixel(445, 566);
-        if (!IsItemFound(kRustRemover) && GetBit(6))
-            return AnswerHintAtPixel(915, 429);
-        if (!IsItemFound(kBirdSeed) || !IsItemFound(kPictureSlide))
-            return AnswerHintAtPixel(343, 447);
-        if (IsItemFound(kValveHandle) && (!IsItemFound(kFeather) || !IsItemFound(kBook)))
-            return AnswerHintAtPixel(937, 358);
-        if (!IsItemFound(kMetalStar) && !GetBit(7))
-            return AnswerHintAtPixel(319, 591);
-        if (IsItemFound(kEgg) && !IsItemUsed(kEgg))
-            return AnswerHintAtPixel(937, 358);
-        if (IsItemFound(kCapturedPhoenix) && !IsItemUsed(kCapturedPhoenix))
-            return AnswerHintAtPixel(617, 259);
-    } else if (IsViewOpen(kFeederView)) {
-        if (!IsItemFound(kBirdSeed) || !IsItemFound(kPictureSlide))
-            return AnswerHintAtPixel(510, 186);
-    } else if (IsViewOpen(kIncubatorView)) {
-        if (IsItemFound(kValveHandle) && !IsItemUsed(kValveHandle))
-            return AnswerHintAtPixel(472, 207);
-        if (IsItemUsed(kValveHandle) && !GetBit(3))
-            return AnswerHintAtPixel(460, 190);
-        if (IsItemUsed(kValveHandle) && !latchSolved)
-            return AnswerHintAtPixel(458, 379);
-        if (latchSolved && !IsItemFound(kFeather))
-            return AnswerHintAtPixel(540, 379);
-        if (latchSolved && !IsItemFound(kBook))
-            return AnswerHintAtPixel(552, 383);
-    }
-    AnswerNoHint();
+    auto found = [this](int item) { return IsItemFound(item); };
+    auto used = [this](int item) { return IsItemUsed(item); };
+    auto feederFull = [=] { return !found(kBirdSeed) || !found(kPictureSlide); };
+    auto latch = [] { return cScene54::IsLatchSolved(); };
+    using R = sHintReply;
+    SetHints({
+        {kLocation, [=] { return !found(kRainbowCoal); }, R::Pixel(445, 566)},
+        {kLocation, [=, this] { return !found(kRustRemover) && GetBit(kBitRustFallen); }, R::Pixel(915, 429)},
+        {kLocation, feederFull, R::Pixel(343, 447)},
+        {kLocation, [=] { return found(kValveHandle) && (!found(kFeather) || !found(kBook)); }, R::Pixel(937, 358)},
+        {kLocation, [=, this] { return !found(kMetalStar) && !GetBit(kBitAskedAboutStar); }, R::Pixel(319, 591)},
+        {kLocation, [=] { return found(kEgg) && !used(kEgg); }, R::Pixel(937, 358)},
+        {kLocation, [=] { return found(kCapturedPhoenix) && !used(kCapturedPhoenix); }, R::Pixel(617, 259)},
+        {kFeederView, feederFull, R::Pixel(510, 186)},
+        {kIncubatorView, [=] { return found(kValveHandle) && !used(kValveHandle); }, R::Pixel(472, 207)},
+        {kIncubatorView, [=, this] { return used(kValveHandle) && !GetBit(kBitValveTurned); }, R::Pixel(460, 190)},
+        {kIncubatorView, [=] { return used(kValveHandle) && !latch(); }, R::Pixel(458, 379)},
+        {kIncubatorView, [=] { return latch() && !found(kFeather); }, R::Pixel(540, 379)},
+        {kIncubatorView, [=] { return latch() && !found(kBook); }, R::Pixel(552, 383)},
+    });
 }
 
-void cScene5::OnEvent(int eventId, void* data, int param)
+void cScene5::OnSharedEvent(int eventId, void*, int)
 {
-    switch (eventId) {
-    case EVT_DIALOG_ENDED:
-        m_intro.OnDialogueEnded();
+    if (eventId == EVT_DIALOG_ENDED)
         PostTutorialCheck();
-        return;
-    case EVT_SCENE_SOUND_STOPPED:
-        m_intro.OnSceneSoundStopped(param);
-        return;
-    case EVT_BACK:
-        PostStep(kFeederEmpty, 0.9f);
-        return;
-    case EVT_HINT_REQUEST:
-        AnswerHintRequest();
-        return;
-    case 108093:
-        if (!GetBit(0))
-            m_intro.PlayMelody(kGreetingMelody);
-        return;
-    default:
-        break;
-    }
-    if (eventId < GetPrivateFirst() || eventId > GetPrivateLast())
-        return;
-    const int k = eventId - GetPrivateEvent(0);
+    else if (eventId == 108093 && !GetBit(kBitGreetingStarted))
+        Intro().PlayMelody(kGreetingMelody);
+}
+
+void cScene5::OnBack()
+{
+    PostStep(kFeederEmpty, 0.9f);
+}
+
+bool cScene5::OnItemUsed(int target, int item)
+{
+    if (target == kGnome && item == kCapturedPhoenix)
+        GiveThePhoenix();
+    else if (target == kValveSeat && item == kValveHandle)
+        SeatTheValve();
+    else if (target == kEggSlot && item == kEgg)
+        PlaceTheEgg();
+    else
+        return false;
+    return true;
+}
+
+void cScene5::OnStep(int k, void* data, int param)
+{
     if (OnBirdEvent(k, data, param) || OnAmbientEvent(k, data, param))
         return;
     switch (k) {
     case kDialogue:
         if (param == kGreetingDialogue)
-            SetBit(0);
+            SetBit(kBitGreetingStarted);
         cNPCDialogs::Instance().Play(param);
         if (data)
             PostDialogAvatar(static_cast<const wchar_t*>(data), param);
@@ -788,7 +804,7 @@ void cScene5::OnEvent(int eventId, void* data, int param)
         // The pause the greeting clip asked for belongs to the greeting: it ends with it, or
         // the vents would stay still for the rest of the visit.
         CancelStep(kVentPause);
-        SetBit(5);
+        SetBit(kBitGreetingOver);
         PostStep(kVentResume, 1.0f);
         Enable(kLocation, 1, true);
         Enable(kLocation, 0, true);
@@ -805,11 +821,10 @@ void cScene5::OnEvent(int eventId, void* data, int param)
         SparkleOnComponent(kLocation, 6, 656, 350);
         break;
     case kStar: OnStar(); break;
-    case kGnome: OnGnome(); break;
+    case kGnome: ShowComment(GetBit(kBitAskedAboutStar) ? L"need_phoenix_1" : L"gnome_is_birdkeeper"); break;
     case kPhoenixTalkOver: PostStep(kStarReward, 1.0f); break;
     case kStarReward:
-        Show(kLocation, 29, false);
-        CollectItem(Component(kLocation, kMetalStar));
+        TakePickUp(kMetalStar);
         cEventQueue::Instance().Post(EVT_HUD_IGNORE_RECTS_CLEAR, nullptr, -1, 0.0f);
         ClearMapInterest(8);
         break;
@@ -817,15 +832,13 @@ void cScene5::OnEvent(int eventId, void* data, int param)
     case kWhistleTalkOver: PostStep(kWhistleReward, 1.0f); break;
     case kWhistleReward:
         RestartSound(226);
-        CollectItem(Component(kLocation, kBirdWhistle));
+        TakePickUp(kBirdWhistle);
         ClearMapInterest(9);
         break;
     case kCoal:
-        SetBit(1);
-        Show(kLocation, 30, false);
         Enable(kLocation, 3, false);
         cEventQueue::Instance().Post(EVT_HUD_IGNORE_RECTS_CLEAR, nullptr, -1, 0.0f);
-        CollectItem(Component(kLocation, kRainbowCoal));
+        TakePickUp(kRainbowCoal);
         PostStepNextFrame(kStarOffer);
         ClearMapInterest(1);
         break;
@@ -837,7 +850,7 @@ void cScene5::OnEvent(int eventId, void* data, int param)
         break;
     case kRustFalls:
         RestartSound(219);
-        SetBit(6);
+        SetBit(kBitRustFallen);
         Show(kLocation, kFirstRustFrame, true);
         for (int id = kFirstRustFrame + 1; id < kFirstRustFrame + kRustFrames; ++id)
             Show(kLocation, id, false);
@@ -878,9 +891,10 @@ void cScene5::OnEvent(int eventId, void* data, int param)
             PostStep(kDrip, 4.0f);
         break;
     case kRustTaken:
-        CollectItem(static_cast<iGUIComponent*>(data), param);
+        TakePickUp(kRustRemover, param);
+        Enable(kLocation, kRustRemover, false);
+        CancelStep(kDrip);
         ClearMapInterest(0);
-        ShowRustRemoverTaken();
         break;
     case kVentChoose:
         if (m_ventsPaused)
@@ -895,7 +909,7 @@ void cScene5::OnEvent(int eventId, void* data, int param)
             if (cEmitter* emitter = dynamic_cast<cEmitter*>(e))
                 emitter->Start();
         }
-        if (param == 3 && GetBit(5) && !GetBit(6))
+        if (param == 3 && GetBit(kBitGreetingOver) && !GetBit(kBitRustFallen))
             PostStep(kRustFalls);
         PostStep(kVentQuiet, randomFloat(0.8f, 1.2f), param);
         break;
@@ -917,22 +931,10 @@ void cScene5::OnEvent(int eventId, void* data, int param)
         if (!IsItemUsed(kValveHandle))
             SetMapInterest(4);
         break;
-    case kValveSeat:
-        if (IsHolding(kValveHandle)) {
-            RestartSound(221);
-            ConsumeHeldItem();
-            Enable(kIncubatorView, 3192, false);
-            FadeComponent(Component(kIncubatorView, 3202), 0.0f, 1.0f, 0.3f);
-            Enable(kIncubatorView, 3193, true);
-            SparkleOnComponent(kIncubatorView, 3193, 460, 190);
-            Show(kLocation, 28, true);
-        } else {
-            ShowComment(L"need_valve_handle");
-        }
-        break;
+    case kValveSeat: ShowComment(L"need_valve_handle"); break;
     case kValveTurn:
         RestartSound(222);
-        SetBit(3);
+        SetBit(kBitValveTurned);
         Enable(kIncubatorView, 3193, false);
         if (cGUITransform* t = TransformOf(Component(kIncubatorView, 3202)))
             t->RotateAboutPivot(pixelToWorld(460, 190), 0.0f, 5.654867f, 1.4f, -1, 113, 0.0f);
@@ -962,18 +964,14 @@ void cScene5::OnEvent(int eventId, void* data, int param)
         SparkleOnComponent(kIncubatorView, kBook, 552, 383);
         break;
     case kFeatherTaken:
-        CollectItem(static_cast<iGUIComponent*>(data), param);
+        TakePickUp(kFeather, param);
         Enable(kIncubatorView, kFeather, false);
-        Show(kIncubatorView, 3204, false);
-        Show(kLocation, 22, false);
         PostStepNextFrame(kBookReady);
         ClearMapInterest(7);
         break;
     case kBookTaken:
-        CollectItem(static_cast<iGUIComponent*>(data), param);
+        TakePickUp(kBook, param);
         Enable(kIncubatorView, kBook, false);
-        Show(kIncubatorView, 3203, false);
-        Show(kLocation, 21, false);
         PostStepNextFrame(kEggSlotReady);
         ClearMapInterest(6);
         SetMapInterest(9);
@@ -982,18 +980,7 @@ void cScene5::OnEvent(int eventId, void* data, int param)
         Enable(kIncubatorView, 3195, true);
         SparkleOnComponent(kIncubatorView, 3195, 541, 419);
         break;
-    case kEggSlot:
-        if (IsHolding(kEgg)) {
-            RestartSound(225);
-            ConsumeHeldItem();
-            ShowEggPlaced();
-            cEventQueue::Instance().Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.5f);
-            SetBit(9);
-            PostStep(kWhistleTalk, 1.0f);
-        } else {
-            ShowComment(L"need_egg");
-        }
-        break;
+    case kEggSlot: ShowComment(L"need_egg"); break;
     case kFeeder:
         OpenCloseUp(kFeederView);
         if (!IsItemFound(kBirdSeed))
@@ -1003,14 +990,13 @@ void cScene5::OnEvent(int eventId, void* data, int param)
         break;
     case kSeed:
         RestartSound(220);
+        TakePickUp(kBirdSeed, param);
         ShowSeedTaken();
-        CollectItem(static_cast<iGUIComponent*>(data), param);
-        SparkleOnComponent(kFeederView, kPictureSlide, 510, 186);
         ClearMapInterest(2);
         break;
     case kSlide:
+        TakePickUp(kPictureSlide, param);
         ShowSlideTaken();
-        CollectItem(static_cast<iGUIComponent*>(data), param);
         ClearMapInterest(3);
         break;
     case kFeederEmpty:

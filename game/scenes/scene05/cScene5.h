@@ -4,8 +4,8 @@
 #include "Engine/dev/vfx/cMeshRipple.h"
 #include "Engine/dev/vfx/cVFXFloatingParticle.h"
 #include "Engine/dev/video/cVideo.h"
-#include "game/scenekit/cDialogueIntro.h"
 #include "game/scenekit/cHandBuiltScene.h"
+#include "game/scenekit/sceneUtils.h"
 #include "game/scenes/scene05/cSparrowFlock.h"
 
 #include <vector>
@@ -37,12 +37,11 @@ struct sPhoenixTurns {
     int count;
 };
 
-// The phoenix on its perch: when it last fluttered (seconds of the game clock), whether it is
-// busy (0 idle, 1 fluttering, 2 swishing its tail), and the rest shape of its tail mesh.
+// The phoenix on its perch: when it last fluttered (seconds of the game clock) and whether it
+// is busy (0 idle, 1 fluttering, 2 swishing its tail).
 struct cPhoenixIdle {
     float lastFlutter = 0.0f;
     int busy = 0;
-    cMeshGrid32 tail;
 };
 
 // The forest with the gnome who keeps birds and wants a phoenix: the greeting on the first
@@ -150,6 +149,31 @@ public:
         kFeederEmpty = 85,
         kDialogue = 86,
     };
+    // Bits of the scene record.
+    static constexpr int kBitGreetingStarted = 0;
+    static constexpr int kBitCoalTaken = 1;
+    static constexpr int kBitValveTurned = 3;
+    static constexpr int kBitIncubatorOpened = 4;
+    static constexpr int kBitGreetingOver = 5;
+    static constexpr int kBitRustFallen = 6;
+    static constexpr int kBitAskedAboutStar = 7;
+    static constexpr int kBitPhoenixGiven = 8;
+    static constexpr int kBitEggPlaced = 9;
+
+    // Inventory objects.
+    static constexpr int kValveHandle = 500021;
+    static constexpr int kBirdSeed = 500023;
+    static constexpr int kCapturedPhoenix = 500024;
+    static constexpr int kRustRemover = 500029;
+    static constexpr int kPictureSlide = 500033;
+    static constexpr int kRainbowCoal = 500036;
+    static constexpr int kMetalStar = 500052;
+    static constexpr int kFeather = 500056;
+    static constexpr int kEgg = 500096;
+    static constexpr int kBook = 500111;
+    static constexpr int kBirdWhistle = 500118;
+
+    static constexpr int kGreetingMelody = 7000;
     static constexpr int kGreetingDialogue = 5021;
     static constexpr int kStarDialogue = 5023;
     static constexpr int kPhoenixDialogue = 5020;
@@ -183,7 +207,10 @@ public:
     void Start() override;
     void Update() override;
     void Release() override;
-    void OnEvent(int eventId, void* data, int param) override;
+
+    // What other scenes read of its record: scene 2's phoenix remarks change once the player
+    // has asked the gnome about the metal star.
+    static bool WasAskedAboutStar() { return SceneRecordBit(5, kBitAskedAboutStar); }
 
     cSparrowFlock& Sparrows() { return m_sparrows; }
     // Null for a window that does not hop.
@@ -196,7 +223,27 @@ public:
     // The vent the next puff takes, given the one that puffed last.
     int ChooseVent(int lastVent) const;
 
+protected:
+    void OnStep(int k, void* data, int param) override;
+    bool OnItemUsed(int target, int item) override;
+    void OnBack() override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
+
 private:
+    // What a visit makes for the ambience, ended with the visit: the dust, the leaves and their
+    // spawn polygon, the oven's ripple and the rest shapes of the waving meshes.
+    struct sAmbience {
+        sFloatingParticleIds dustIds;
+        cFloatingParticleArray largeDust;
+        cFloatingParticleArray smallDust;
+        std::vector<Vec2> leafPolygon;
+        cVFXFloatingParticle leaves[kLeaves];
+        cMeshRipple ovenRipple;
+        cMeshGrid32 phoenixTail;
+        cMeshGrid32 birdFTails[3];
+        cMeshGrid32 gnomeGrid;
+    };
+
     void BuildLocation();
     void BuildIncubator();
     void BuildFeeder();
@@ -214,16 +261,18 @@ private:
     void StartBirds();
     // The cover slides aside and the gas clears; immediate on the visits after the first.
     void OpenIncubator(bool immediate);
-    void OnGnome();
-    // What a solved step leaves behind, when it is solved and on the visits after.
+    void GiveThePhoenix();
+    void SeatTheValve();
+    void PlaceTheEgg();
+    // What a step solved by an object leaves behind, when it is solved and on the visits after.
+    void ShowValveSeated();
     void ShowSeedTaken();
     void ShowSlideTaken();
     void ShowEggPlaced();
-    void ShowRustRemoverTaken();
     void OnStar();
     void LaunchSparrow(int kind);
     void StartFlock();
-    void AnswerHintRequest();
+    void SetHintTable();
 
     // The perched birds; true when the private event k was one of theirs.
     bool OnBirdEvent(int k, void* data, int param);
@@ -252,15 +301,7 @@ private:
 
     cVideo m_videos[kVideoCount];
     cPhoenixIdle m_phoenix;
-    cMeshRipple m_ovenRipple;
-    cMeshGrid32 m_birdFTails[3];
-    cMeshGrid32 m_gnomeGrid;
-    cVFXFloatingParticle m_leaves[kLeaves];
-    cDialogueIntro m_intro; // the first visit's greeting melody
-    std::vector<Vec2> m_leafPolygon;
-    sFloatingParticleIds m_dustIds;
-    cFloatingParticleArray m_largeDust;
-    cFloatingParticleArray m_smallDust;
+    sAmbience* m_ambience = nullptr;
 
     cHopRecord m_hops[kHopRecords];
     float m_birdADamping = -1.0f;

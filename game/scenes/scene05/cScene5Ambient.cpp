@@ -74,10 +74,11 @@ void cScene5::BuildFogAndDust()
     static constexpr sDustLayer kLayers[2] = {{50, 600, 0.03f, 0.05f, 60.0f, 80.0f, 0.2f},
                                               {70, 550, 0.013f, 0.028f, 90.0f, 140.0f, 0.2f}};
     // Both arrays take their windows from one id record, the small dust after the large.
-    m_dustIds = {GetGroupId(kLocation), 2061, 0, 200.0f};
-    cFloatingParticleArray* sets[2] = {&m_largeDust, &m_smallDust};
+    sAmbience& a = *m_ambience;
+    a.dustIds = {GetGroupId(kLocation), 2061, 0, 200.0f};
+    cFloatingParticleArray* sets[2] = {&a.largeDust, &a.smallDust};
     for (int i = 0; i < 2; ++i) {
-        SetUpDust(*sets[i], m_dustIds, kLayers[i]);
+        SetUpDust(*sets[i], a.dustIds, kLayers[i]);
         sets[i]->SetXRange(1200, 1200);
     }
     for (cFloatingParticleArray* set : sets)
@@ -86,13 +87,13 @@ void cScene5::BuildFogAndDust()
 
 void cScene5::BuildLeaves()
 {
-    m_leafPolygon.clear();
-    AppendPixelPointsToWorld(std::begin(kLeafSpawn), std::end(kLeafSpawn), m_leafPolygon);
+    std::vector<Vec2>& polygon = m_ambience->leafPolygon;
+    AppendPixelPointsToWorld(std::begin(kLeafSpawn), std::end(kLeafSpawn), polygon);
     for (int k = 0; k < kLeaves; ++k) {
-        cVFXFloatingParticle& leaf = m_leaves[k];
+        cVFXFloatingParticle& leaf = m_ambience->leaves[k];
         leaf.SetDefaults().SetGroup(GetGroupId(kLocation)).SetWindowCount(2).SetIds(39 + 2 * k, 40 + 2 * k);
         leaf.CreateWindows(LoadSceneTexture((L"leaf_" + std::to_wstring(k % 4) + L".png").c_str()), false);
-        leaf.SetSpawnPolygon(&m_leafPolygon)
+        leaf.SetSpawnPolygon(&polygon)
             .SetDirection(randomFloat(-160.0f, -110.0f))
             .SetStartScale(0.5f)
             .SetEndScale(0.6f)
@@ -125,7 +126,7 @@ void cScene5::BuildVideos()
         if (iGUIComponent* w = m_videos[v].GetWindow())
             w->SetVisible(false);
     };
-    const bool firstVisit = !GetBit(0);
+    const bool firstVisit = !GetBit(kBitGreetingStarted);
 
     BuildVideo(kIdleLoop, 5026, L"idle.ogv", nullptr, 517, 190, true);
     BindDialogueVideo(kIdleDialogue, m_videos[kIdleLoop]);
@@ -262,13 +263,13 @@ bool cScene5::OnAmbientEvent(int k, void* data, int param)
 void cScene5::WaveTails(float t)
 {
     const float w = kTwoPi * t;
-    if (cMesh* tail = m_phoenix.tail.GetMesh()) {
+    if (cMesh* tail = m_ambience->phoenixTail.GetMesh()) {
         const float g = (0.5f * std::sin(w / 3.7f) + 0.5f) * (0.5f * std::sin(w / 5.0f) + 0.5f) * 0.0001f + 0.00005f;
         for (int i = 7; i < cMeshGrid32::kSize; ++i) {
             const float d = static_cast<float>(i - 7);
             const float offset = std::sin(d * 0.045f * kTwoPi + 0.5f * w) * d * g;
             for (int j = 0; j < cMeshGrid32::kSize; ++j) {
-                const plat::Vec3& rest = m_phoenix.tail.GetVertex(i, j);
+                const plat::Vec3& rest = m_ambience->phoenixTail.GetVertex(i, j);
                 tail->SetVertex(i, j, rest.x + offset, rest.y, rest.z);
             }
         }
@@ -278,14 +279,14 @@ void cScene5::WaveTails(float t)
     static const float phases[3] = {0.2f, 0.3f, 0.4f};
     const float u = (0.5f * std::sin(w / 3.8f) + 0.5f) * 0.00005f + 0.0001f;
     for (int k = 0; k < 3; ++k) {
-        cMesh* tail = m_birdFTails[k].GetMesh();
+        cMesh* tail = m_ambience->birdFTails[k].GetMesh();
         if (!tail)
             continue;
         for (int i = 7; i < cMeshGrid32::kSize; ++i) {
             const float d = static_cast<float>(i - 7);
             const float offset = std::sin((d * frequencies[k] + phases[k]) * kTwoPi + w / divisors[k]) * d * u;
             for (int j = 0; j < cMeshGrid32::kSize; ++j) {
-                const plat::Vec3& rest = m_birdFTails[k].GetVertex(i, j);
+                const plat::Vec3& rest = m_ambience->birdFTails[k].GetVertex(i, j);
                 tail->SetVertex(i, j, rest.x + offset, rest.y, rest.z);
             }
         }
@@ -311,18 +312,18 @@ void cScene5::Update()
     for (int id : {3207, 3208, 3209})
         if (iGUIComponent* c = FindComponent(kFeederView, id))
             c->SetRotationAboutPivot(a / 5.0f, pixelToWorld(548, -800));
-    if (m_ovenRipple.GetMesh())
-        m_ovenRipple.UpdateLongWave();
+    if (m_ambience->ovenRipple.GetMesh())
+        m_ambience->ovenRipple.UpdateLongWave();
     WaveTails(t);
-    if (cMesh* gnome = m_gnomeGrid.GetMesh()) {
+    if (cMesh* gnome = m_ambience->gnomeGrid.GetMesh()) {
         const float b = 0.5f * std::sin(kTwoPi * t / 3.5f) + 0.5f;
         for (int i = 17; i <= 19; ++i)
             for (int j = 12; j <= 15; ++j) {
-                const plat::Vec3& rest = m_gnomeGrid.GetVertex(i, j);
+                const plat::Vec3& rest = m_ambience->gnomeGrid.GetVertex(i, j);
                 gnome->SetVertex(i, j, rest.x + 0.002f * b, rest.y, 0.03f * b);
             }
     }
-    for (cVFXFloatingParticle& leaf : m_leaves)
+    for (cVFXFloatingParticle& leaf : m_ambience->leaves)
         leaf.Tumble(t);
     m_videos[kGreetingClipVideo].Update();
 }

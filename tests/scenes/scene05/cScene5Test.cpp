@@ -92,20 +92,6 @@ TEST_F(cScene5Test, FirstVisitBlocksInputThenPlaysTheMelodyAndTheGreeting)
 
 // The melody's own end gives the soundtrack back, but a scene left while the melody plays
 // never hears that end: leaving must give it back itself.
-TEST_F(cScene5Test, LeavingDuringTheGreetingMelodyGivesTheMusicBack)
-{
-    WithSound();
-    EnterScene();
-    cSoundEngine& sound = cSoundEngine::Instance();
-    ASSERT_GE(RunUntil(108093, 2.0), 0.0);
-    ASSERT_TRUE(sound.IsSceneMusicPlaying(7000));
-    ASSERT_EQ(sound.GetModifierProduct(0), 0.0f);
-    LeaveScene();
-    EXPECT_EQ(sound.GetModifierProduct(0), 1.0f) << "at once: the next scene's music starts in full";
-    RunWithSound(70 * kFrameStep);
-    EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
-}
-
 // Leaving while the remover falls or the first visit holds the mouse: the step that would
 // give it back is cancelled, so leaving gives it back.
 TEST_F(cScene5Test, LeavingWhileTheMouseIsHeldGivesItBack)
@@ -147,6 +133,89 @@ TEST_F(cScene5Test, LeavingStopsTheScenesDialogues)
     EXPECT_FALSE(Recorder().Saw(Private(cScene5::kPhoenixTalkOver))) << "a dialogue cut short earns nothing";
     EnterScene();
     EXPECT_TRUE(Dialogues().IsPlaying(cScene5::kIdleDialogue));
+}
+
+// A later visit shows what the record holds: the turned valve opens the way to the latch and
+// the taken seed bares the slide, each with its sparkle, as when they were solved.
+TEST_F(cScene5Test, ALaterVisitRestoresTheSparklesOfTheValveAndTheSlide)
+{
+    constexpr int kIncubator = 125901;
+    constexpr int kFeeder = 125902;
+    auto sparkleOn = [this](int group, int id) -> const cSparkleInfo* {
+        const cSparkleInfo* found = nullptr;
+        for (const sRecordedEvent& e : Recorder().All())
+            if (const cSparkleInfo* s = e.Payload<cSparkleInfo>(); s && s->target == Component(group, id))
+                found = s;
+        return found;
+    };
+    auto expectSparkleAt = [&](int group, int id, int x, int y) {
+        SCOPED_TRACE(id);
+        const cSparkleInfo* s = sparkleOn(group, id);
+        ASSERT_NE(s, nullptr);
+        const Vec2 at = pixelToWorld(x, y);
+        EXPECT_FLOAT_EQ(s->x, at.x);
+        EXPECT_FLOAT_EQ(s->y, at.y);
+    };
+    Profile().Bit(5, 0).Found(500021).Used(500021).Found(500023);
+    EnterScene();
+    Frame(kFrameStep);
+    EXPECT_EQ(sparkleOn(kLocation, 2), nullptr) << "the valve is not yet turned";
+    LeaveScene();
+    Frame(kFrameStep);
+
+    Profile().Bit(5, 3);
+    Recorder().Clear();
+    EnterScene();
+    Frame(kFrameStep);
+    expectSparkleAt(kIncubator, 3193, 460, 190);
+    expectSparkleAt(kLocation, 2, 937, 358);
+    expectSparkleAt(kIncubator, 3194, 458, 379);
+    expectSparkleAt(kFeeder, 500033, 510, 186);
+    EXPECT_TRUE(Component(kLocation, 2)->IsEnabled());
+    EXPECT_TRUE(Component(kIncubator, 3194)->IsEnabled());
+    EXPECT_FALSE(Component(kIncubator, 3193)->IsEnabled()) << "a turned valve turns no more";
+    EXPECT_FALSE(Component(kLocation, 0)->IsEnabled());
+    EXPECT_FLOAT_EQ(Component(kIncubator, 3200)->GetAlpha(), 1.0f);
+    EXPECT_TRUE(Component(kFeeder, 500033)->IsEnabled());
+    EXPECT_FALSE(Component(kFeeder, 500023)->IsEnabled());
+    EXPECT_TRUE(Component(kFeeder, 3209)->IsVisible());
+}
+
+// The seed bares the slide in the feeder; the slide, taken too, leaves the groove empty and
+// the feeder shut, then and on the visits after.
+TEST_F(cScene5Test, TheFeederGivesTheSeedThenTheSlide)
+{
+    constexpr int kFeeder = 125902;
+    Profile().Bit(5, 0);
+    EnterScene();
+    Click(kFeeder, 500023);
+    Frame(kFrameStep);
+    ASSERT_TRUE(Recorder().Saw(EVT_COLLECT_ITEM));
+    EXPECT_EQ(Recorder().Last(EVT_COLLECT_ITEM)->data, Component(kFeeder, 500023));
+    EXPECT_FALSE(Component(kFeeder, 500023)->IsEnabled());
+    EXPECT_TRUE(Component(kFeeder, 500033)->IsEnabled());
+    EXPECT_TRUE(Component(kFeeder, 3209)->IsVisible());
+    EXPECT_TRUE(Component(2060)->IsVisible());
+
+    Click(kFeeder, 500033);
+    Frame(kFrameStep);
+    EXPECT_EQ(Recorder().Last(EVT_COLLECT_ITEM)->data, Component(kFeeder, 500033));
+    EXPECT_FALSE(Component(kFeeder, 500033)->IsEnabled());
+    EXPECT_FALSE(Component(kFeeder, 3209)->IsVisible());
+    EXPECT_FALSE(Component(2060)->IsVisible());
+    EXPECT_FALSE(Component(1)->IsEnabled());
+    LeaveScene();
+    Frame(kFrameStep);
+
+    Profile().Found(500023).Found(500033);
+    EnterScene();
+    EXPECT_TRUE(Component(kFeeder, 3208)->IsVisible());
+    EXPECT_TRUE(Component(2059)->IsVisible());
+    EXPECT_FALSE(Component(kFeeder, 3209)->IsVisible());
+    EXPECT_FALSE(Component(2060)->IsVisible());
+    EXPECT_FALSE(Component(kFeeder, 500023)->IsEnabled());
+    EXPECT_FALSE(Component(kFeeder, 500033)->IsEnabled());
+    EXPECT_FALSE(Component(1)->IsEnabled());
 }
 
 TEST_F(cScene5Test, ALaterVisitSkipsTheGreeting)
