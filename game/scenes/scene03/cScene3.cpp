@@ -20,6 +20,7 @@
 #include "game/scenekit/cTutorialController.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/state/cPlayerProfile.h"
+#include "game/scenes/scene53/cScene53.h"
 #include "game/state/cSceneRecord.h"
 #include "game/uikit/uiTexts.h"
 
@@ -27,39 +28,14 @@
 
 namespace {
 
-constexpr int kMain = 0;
-constexpr int kBellView = 1;
-constexpr int kSpikesView = 2;
+using S = cScene3;
+constexpr int kMain = S::kMain;
+constexpr int kBellView = S::kBellView;
+constexpr int kSpikesView = S::kSpikesView;
 constexpr float kPi = 3.14159265358979f;
 constexpr int kBackTarget = 11017410;
 constexpr int kToScene4 = 110068;
 constexpr int kToScene53 = 110166;
-constexpr int kTutorialPanel = 103400;
-constexpr int kHudPanel = 103015;
-constexpr int kHudBar = 103000;
-constexpr int kTutorialDone = 10;
-
-// Private steps, 123000 + k.
-enum eStep {
-    kRaysIn = 1,
-    kRaysOut = 2,
-    kSlabClick = 3,
-    kSlabPlay = 4,
-    kFoam = 5,
-    kFoamGone = 6,
-    kFishLeap = 7,
-    kFishLand = 8,
-    kBellPool = 9,
-    kSpikesNiche = 10,
-    kBellTake = 11,
-    kTorchTake = 12,
-    kPassage = 13,
-    kOpening = 14,
-    kSpikesUse = 15,
-    kRustFade = 16,
-    kSpikesShine = 17,
-    kSpikesTake = 18,
-};
 constexpr int kCollectibleFigure = 108008;
 constexpr int kCollectibleRemover = 108009;
 constexpr int kShowTutorial = 108063;
@@ -73,9 +49,23 @@ constexpr sLight kLights[5] = {{10, true}, {27, true}, {29, true}, {28, true}, {
 
 const Vec2 kPoolSparkle{-0.5781f, -0.1406f};
 
-// The lock of scene 53 keeps its state in that scene's record: bit 14 open, bit 15 emptied.
-bool IsLockOpen(const cSceneRecord* lock) { return lock && lock->GetBit(14); }
-bool IsLockContentTaken(const cSceneRecord* lock) { return lock && lock->GetBit(15); }
+// What a solved step shows on later visits.
+constexpr sRestore kRestore[] = {
+    {S::kBitPassageOpen, kMain, 4, -1, 0},
+    {S::kBitPassageOpen, kMain, 40, -1, -1, 0.0f},
+    {S::kBitPassageOpen, kMain, 2, -1, 1},
+    {S::kBitBellTaken, kMain, 2, -1, 0},
+    {S::kBitRustRemoved, kSpikesView, 3070, -1, -1, 0.0f},
+};
+
+constexpr sPickUp kPickUps[] = {
+    {S::kTorch, kMain, 37},
+    {S::kTorch, kMain, S::kTorch},
+    {S::kSpikes, kSpikesView, 3071},
+    {S::kSpikes, kSpikesView, S::kSpikes},
+    {S::kBell, kBellView, 3067, S::kBitBellTaken},
+    {S::kBell, kBellView, S::kBell, S::kBitBellTaken},
+};
 
 void Post(int id, void* data = nullptr, int param = -1, float delay = 0.0f)
 {
@@ -86,13 +76,6 @@ void SetInput(float l, float t, float r, float b)
 {
     if (cGUIManager* gui = cGUIManager::Instance())
         gui->SetInputRect(l, t, r, b);
-}
-
-void SetGroupRect(int groupId, float l, float t, float r, float b)
-{
-    cGUIManager* gui = cGUIManager::Instance();
-    if (cGUIMenu* g = gui ? gui->FindGroup(groupId) : nullptr)
-        g->SetRect(l, t, r, b);
 }
 
 void Fade(iGUIComponent* c, float from, float to, float seconds, int easing = 0)
@@ -106,14 +89,6 @@ void Sparkle(iGUIComponent* c, Vec2 world)
         PostSparkleAtComponent(c, world.x, world.y, 0);
 }
 
-// The run-wide clock of the grove's effects: it starts with the first frame of the first visit
-// and keeps running between visits.
-cTimer& EffectsTimer()
-{
-    static cTimer timer;
-    return timer;
-}
-
 // The world width of 1.5 logical pixels, taken once.
 float MoteLift()
 {
@@ -125,13 +100,24 @@ float MoteLift()
 
 cScene3::cScene3() : cHandBuiltScene(3, L"data/Scene3/")
 {
-    for (cLoopingTexture& loop : m_loops)
-        OwnCallbacks(&loop);
-    for (cVFXFloatingParticle& mote : m_motes)
-        OwnCallbacks(&mote);
     OwnVideo(&m_opening);
     OwnVideo(&m_passageLine);
     SetFootstepSurface(0);
+    SetRestoreRows(kRestore);
+    SetPickUps(kPickUps);
+    SetHintTable();
+
+    // Pointing at the hidden figure: the scene's group and the HUD's bar take clicks only there;
+    // clicking the figure completes the step.
+    cTutorialController::sStep step;
+    step.record = &m_step;
+    step.doneBit = kTutorialDoneBit;
+    step.onShow = [] { cTutorialController::SetTutBit(kTutorialDueBit, true); };
+    step.showEvent = kShowTutorial;
+    step.groupId = GetGroupId(kMain);
+    step.groupArea = {true, 0.321f, -0.0413f, 0.4834f, -0.2007f};
+    step.hudArea = {true, 0.5901f, -0.5225f, 0.742f, -0.5961f};
+    Tutorial().AddStep(step);
 }
 
 cScene3::~cScene3() = default;
@@ -185,15 +171,16 @@ void cScene3::Init()
     for (const wchar_t* file : {L"sky.jpg", L"water_moving.png", L"waterfall_fast.png", L"waterfall_slow.png"})
         LoadSceneTexture(file);
 
+    m_ambience = &MakeForVisit<sAmbience>();
     AddSceneGroup(kMain);
-    m_dustIds = {GetGroupId(kMain), 2060, 0, 0.0f};
+    m_ambience->dustIds = {GetGroupId(kMain), 2060, 0, 0.0f};
     // The grove's dust drifts faster than elsewhere.
     const sDustLayer dust[3] = {{5, 400, 0.1f, 0.15f, 24, 30, 0.25f},
                                 {50, 600, 0.03f, 0.05f, 52, 70, 0.45f},
                                 {70, 550, 0.013f, 0.028f, 74, 100, 0.4f}};
-    cFloatingParticleArray* sets[3] = {&m_dustA, &m_dustB, &m_dustC};
+    cFloatingParticleArray* sets[3] = {&m_ambience->dustA, &m_ambience->dustB, &m_ambience->dustC};
     for (int i = 0; i < 3; ++i)
-        SetUpDust(*sets[i], m_dustIds, dust[i], {255, 255, 255, true});
+        SetUpDust(*sets[i], m_ambience->dustIds, dust[i], {255, 255, 255, true});
 
     BuildLocation();
     BuildBellCloseUp();
@@ -213,13 +200,14 @@ void cScene3::BuildLocation()
 {
     const int main = GetGroupId(kMain);
     cGUIManager* gui = cGUIManager::Instance();
-    m_loops[3].Create(main, L"data/Scene3/sky.jpg", 6, 7, 0, 0, -1024, 0, 200.0f);
+    sAmbience& a = *m_ambience;
+    a.loops[3].Create(main, L"data/Scene3/sky.jpg", 6, 7, 0, 0, -1024, 0, 200.0f);
     AddPicture(kMain, 47, L"water_back.png", -233, 262);
-    m_loops[2].Create(main, L"data/Scene3/water_moving.png", 49, 50, -246, 252, 850, -163, 7.0f);
+    a.loops[2].Create(main, L"data/Scene3/water_moving.png", 49, 50, -246, 252, 850, -163, 7.0f);
     if (cMesh* m = AddMeshPicture(kMain, 52, L"water_surface_2.png", -118, 337, 32))
-        m_ripple2.Init(m, -0.0188f, -0.094f, 2048.0f, 13.0f, 0.03f, 1.0f, 1);
+        a.ripple2.Init(m, -0.0188f, -0.094f, 2048.0f, 13.0f, 0.03f, 1.0f, 1);
     if (cMesh* m = AddMeshPicture(kMain, 51, L"water_surface_1.png", -368, 288, 32))
-        m_ripple1.Init(m, -0.515f, -0.103f, 2048.0f, 7.0f, 0.02f, 1.0f, 1);
+        a.ripple1.Init(m, -0.515f, -0.103f, 2048.0f, 7.0f, 0.02f, 1.0f, 1);
     if (cWindow* foam = AddPicture(kMain, 2059, L"slab_foam.png", 145, 475)) {
         foam->SetFilter(2);
         foam->SetAlpha(0.0f);
@@ -243,9 +231,9 @@ void cScene3::BuildLocation()
     for (const sPicture& p : back)
         if (cWindow* w = AddPicture(kMain, p.id, p.file, p.x, p.y); w && p.linear)
             w->SetFilter(2);
-    m_loops[0].Create(main, L"data/Scene3/waterfall_fast.png", 19, 20, 608, -30, 145, -368, 4.0f);
-    m_loops[1].Create(main, L"data/Scene3/waterfall_slow.png", 21, 22, 607, 9, 156, -367, 8.0f);
-    for (cWindow* w : {m_loops[1].GetWindowA(), m_loops[1].GetWindowB()})
+    a.loops[0].Create(main, L"data/Scene3/waterfall_fast.png", 19, 20, 608, -30, 145, -368, 4.0f);
+    a.loops[1].Create(main, L"data/Scene3/waterfall_slow.png", 21, 22, 607, 9, 156, -367, 8.0f);
+    for (cWindow* w : {a.loops[1].GetWindowA(), a.loops[1].GetWindowB()})
         if (w)
             w->SetAlpha(0.5f);
 
@@ -258,7 +246,7 @@ void cScene3::BuildLocation()
     for (const sPicture& p : middle)
         AddPicture(kMain, p.id, p.file, p.x, p.y);
     for (int id : {28, 29})
-        if (iGUIComponent* ray = Component(0, id))
+        if (iGUIComponent* ray = Component(kMain, id))
             ray->SetSize(*ray->GetSize() * 4.0f);
 
     if (cAnimatedWindowUV2* slab = gui ? gui->AddAnimatedWindowUV2(main) : nullptr) {
@@ -294,7 +282,7 @@ void cScene3::BuildLocation()
     for (const sPicture& p : {sPicture{45, L"fern_4.png", -60, 220, true}, sPicture{44, L"fern_3.png", 894, 405, true}})
         if (cWindow* w = AddPicture(kMain, p.id, p.file, p.x, p.y))
             w->SetFilter(2);
-    SpawnAndLaunch(m_dustC);
+    SpawnAndLaunch(a.dustC);
     if (cWindow* w = AddPicture(kMain, 42, L"fern_1.png", 269, 545))
         w->SetFilter(2);
     if (cWindow* figure = AddPicture(kMain, kRustRemover, L"zodod_0_hidden.png", 256, 541)) {
@@ -306,9 +294,9 @@ void cScene3::BuildLocation()
     for (const sPicture& p : {sPicture{43, L"fern_2.png", 199, 474, true}, sPicture{41, L"fern_0.png", 102, 601, true}})
         if (cWindow* w = AddPicture(kMain, p.id, p.file, p.x, p.y))
             w->SetFilter(2);
-    SpawnAndLaunch(m_dustB);
+    SpawnAndLaunch(a.dustB);
     AddPicture(kMain, 46, L"fern_mask.png", -368, 525);
-    SpawnAndLaunch(m_dustA);
+    SpawnAndLaunch(a.dustA);
     if (cWindow* full = AddPicture(kMain, 500028, L"zodod_0_full.png", 256, 541))
         full->SetVisible(false);
     if (cWindow* figure = AddPicture(kMain, 500027, L"zodod_1.png", 815, 344)) {
@@ -329,7 +317,7 @@ void cScene3::BuildMotes()
     const Vec2 spawn = pixelToWorld(782, 405);
     cGUIManager* gui = cGUIManager::Instance();
     for (int i = 0; i < kMotes; ++i) {
-        cVFXFloatingParticle& mote = m_motes[i];
+        cVFXFloatingParticle& mote = m_ambience->motes[i];
         mote.SetDefaults()
             .SetGroup(GetGroupId(kMain))
             .SetWindowCount(1)
@@ -352,7 +340,7 @@ void cScene3::BuildMotes()
             glow->SetFilter(2);
             glow->SetAlpha(0.0f);
         }
-        m_glow[i] = glow;
+        m_ambience->glow[i] = glow;
     }
 }
 
@@ -387,7 +375,7 @@ void cScene3::BuildBellCloseUp()
         if (cMesh* m = AddMeshPicture(kBellView, w.id, w.file, w.x, w.y, 16)) {
             SetAdditiveBlend(m);
             m->SetAlpha(w.alpha);
-            m_bellGrids[w.grid].Capture(m);
+            m_ambience->bellGrids[w.grid].Capture(m);
         }
     }
     PostPopupFrame(kBellView, 749, 520, 512, 330);
@@ -453,7 +441,7 @@ void cScene3::BuildVideos()
         int away;
     };
     const sLine lines[2] = {
-        {&m_opening, 5000, L"av_046.ogg", L"data/Scene3/av_046.ogv", L"av_046", !GetBit(0), 2046},
+        {&m_opening, 5000, L"av_046.ogg", L"data/Scene3/av_046.ogv", L"av_046", !GetBit(kBitOpeningStarted), 2046},
         {&m_passageLine, 5001, L"av_048.ogg", L"data/Scene3/av_048.ogv", L"av_048", !IsItemUsed(kSpear), 2048},
     };
     for (const sLine& l : lines) {
@@ -473,7 +461,7 @@ void cScene3::FillTutorialStep()
     LoadSceneTexture(L"arrow0.png");
     GetTextures().Load(L"data/ui/razavo.png", plat::PixelFormat::A8R8G8B8, nullptr);
     cStringTable& ui = GetUITextTable();
-    TutorialStepParams& s = m_steps[0];
+    TutorialStepParams& s = m_step;
     s = TutorialStepParams{};
     s.panelX = 420;
     s.panelY = 260;
@@ -498,69 +486,49 @@ void cScene3::Start()
 {
     PostSceneStateChanged();
     PlaySceneSoundSet(105004);
-    const cSceneRecord* lock = Record(53);
-    if (IsLockOpen(lock))
-        Show(0, 32, false);
-    if (IsLockContentTaken(lock)) {
-        Show(0, 31, false);
-        Enable(0, 1, false);
+    if (cScene53::IsLockOpen())
+        Show(kMain, 32, false);
+    if (cScene53::IsLockEmptied()) {
+        Show(kMain, 31, false);
+        Enable(kMain, 1, false);
     }
     ShowSceneGroup(kMain);
     PostLocationMode(kBackTarget);
+    RestoreFromRecord();
 
-    if (GetBit(3)) {
-        Enable(0, 4, false);
+    if (GetBit(kBitPassageOpen)) {
         OpenPassageHotlink();
-        if (cAnimatedWindowUV2* slab = Component(0, 2057) ? Component(0, 2057)->AsAnimatedWindowUV2() : nullptr) {
+        if (cAnimatedWindowUV2* slab = Component(kMain, 2057) ? Component(kMain, 2057)->AsAnimatedWindowUV2() : nullptr) {
             const int last = slab->GetAtlas() ? static_cast<int>(slab->GetAtlas()->GetFrameCount()) - 1 : 0;
             slab->ClearFrames();
             slab->AddFrame(last, 1);
         }
-        if (iGUIComponent* ray = Component(0, 40))
-            ray->SetAlpha(0.0f);
-        Enable(0, 2, true);
-        Sparkle(Component(0, 2), kPoolSparkle);
+        Sparkle(Component(kMain, 2), kPoolSparkle);
         if (!IsItemFound(kBell))
             PostStep(kFishLeap, randomFloat(3.0f, 6.0f), randomInt(0, 2));
     }
-    if (GetBit(2))
-        Enable(0, 2, false);
-    if (GetBit(4)) {
-        if (iGUIComponent* rust = FindComponent(kSpikesView, 3070))
-            rust->SetAlpha(0.0f);
-        if (iGUIComponent* spikes = FindComponent(kSpikesView, kSpikes)) {
-            spikes->SetHoverEvent(EVT_CURSOR_HAND);
-            spikes->SetClickEvent(GetPrivateEvent(kSpikesTake));
-        }
-    }
-    if (IsItemFound(kSpikes)) {
-        if (iGUIComponent* spikes = FindComponent(kSpikesView, kSpikes))
-            spikes->SetEnabled(false);
-        Enable(0, 3, false);
-    }
-    if (IsItemFound(kTorch)) {
-        Show(0, 37, false);
-        Enable(0, kTorch, false);
-    }
-    for (cLoopingTexture& loop : m_loops)
+    if (GetBit(kBitRustRemoved))
+        ArmSpikes();
+    if (IsItemFound(kSpikes))
+        Enable(kMain, 3, false);
+    for (cLoopingTexture& loop : m_ambience->loops)
         loop.Scroll();
     PostStep(kRaysOut, randomFloat(2.0f, 4.0f), 0);
 
-    if (GetBit(0)) {
+    if (GetBit(kBitOpeningStarted)) {
         PostTutorialCheck();
     } else {
         PostStep(kOpening, 1.0f);
         // The check that lifts the block only acts in difficulty 1: blocking in any other mode
         // would leave the mouse dead for the whole visit.
-        const cPlayerProfile* profile = Profile();
-        if (profile && profile->GetDifficulty() == 1 && cTutorialController::GetTutBit(2) &&
-            !cTutorialController::GetTutBit(kTutorialDone)) {
+        if (cTutorialController::IsTutorialMode() && cTutorialController::GetTutBit(cTutorialController::kOnBit) &&
+            !cTutorialController::GetTutBit(kTutorialDoneBit)) {
             SetInput(-1.0f, -1.0f, -1.0f, -1.0f);
             Post(EVT_TUTORIAL_CHECK, nullptr, 0, 2.75f);
         }
     }
 
-    if (!GetBit(3))
+    if (!GetBit(kBitPassageOpen))
         SetMapInterest(0);
     if (!IsItemFound(kSpikes))
         SetMapInterest(1);
@@ -572,9 +540,17 @@ void cScene3::Start()
         SetMapInterest(4);
 }
 
+void cScene3::ArmSpikes()
+{
+    if (iGUIComponent* spikes = Component(kSpikesView, kSpikes)) {
+        spikes->SetHoverEvent(EVT_CURSOR_HAND);
+        spikes->SetClickEvent(GetPrivateEvent(kSpikesTake));
+    }
+}
+
 void cScene3::OpenPassageHotlink()
 {
-    if (iGUIComponent* passage = Component(0, 0)) {
+    if (iGUIComponent* passage = Component(kMain, 0)) {
         passage->SetHoverEvent(EVT_CURSOR_NORTHWEST);
         passage->SetClickEvent(kToScene4);
     }
@@ -584,32 +560,31 @@ void cScene3::OpenPassageHotlink()
 
 void cScene3::Update()
 {
-    cTimer& timer = EffectsTimer();
-    timer.Update();
-    const float t = timer.GetElapsed();
+    m_effectsClock.Update();
+    const float t = m_effectsClock.GetElapsed();
 
-    const float m = 0.6f + 0.4f * (Component(0, 27) ? Component(0, 27)->GetAlpha() : 0.0f);
+    const float m = 0.6f + 0.4f * (Component(kMain, 27) ? Component(kMain, 27)->GetAlpha() : 0.0f);
     const float u = t / 0.16f;
     const float v = u + 1.0471976f;
-    if (iGUIComponent* ray = Component(0, 39))
+    if (iGUIComponent* ray = Component(kMain, 39))
         ray->SetAlpha(m * (1.0f - (std::sin(u) * std::sin(u / 1.5f) + 1.0f) / 2.0f));
-    if (iGUIComponent* ray = Component(0, 38))
+    if (iGUIComponent* ray = Component(kMain, 38))
         ray->SetAlpha(m * (1.0f - (std::sin(v) * std::sin(v / 1.5f) + 1.0f) / 2.0f));
     const float a = t / 0.1f;
-    if (iGUIComponent* steam = Component(0, 25))
+    if (iGUIComponent* steam = Component(kMain, 25))
         steam->SetAlpha(0.95f + 0.05f * (std::sin(a) * std::sin(a / 1.8f) + 1.0f) / 2.0f);
 
     static const float leafPeriod[6] = {2.2f, 1.6f, 1.9f, 2.7f, 1.5f, 1.65f};
     static const float leafAngle[6] = {0.8f, 0.6f, 0.7f, 1.2f, 1.1f, 1.3f};
     for (int k = 0; k < 6; ++k)
-        if (iGUIComponent* leaf = Component(0, 12 + k))
+        if (iGUIComponent* leaf = Component(kMain, 12 + k))
             leaf->SetRotationAboutPivot(degToRad(std::cos(t / leafPeriod[k] + k) * leafAngle[k]), m_leafPivots[k]);
 
     static const float fernPeriod[5] = {2.7f, 2.9f, 3.2f, 2.3f, 2.7f};
     static const float fernPhase[5] = {0.0f, 0.1f, 0.0f, 0.21f, 0.11f};
     static const float fernAmp[5] = {0.009f, 0.007f, 0.014f, 0.007f, 0.019f};
     for (int k = 0; k < 5; ++k)
-        if (iGUIComponent* fern = Component(0, 41 + k)) {
+        if (iGUIComponent* fern = Component(kMain, 41 + k)) {
             const float s = std::sin(2.0f * kPi * t / fernPeriod[k] + fernPhase[k]) * fernAmp[k];
             fern->SetCornerUV(1, {s, 0.0f});
             fern->SetCornerUV(3, {1.0f + s, 0.0f});
@@ -619,31 +594,32 @@ void cScene3::Update()
     cGUIManager* gui = cGUIManager::Instance();
     if (gui && gui->IsGroupActive(GetGroupId(kBellView)))
         UpdateBellWater(t);
-    if (m_ripple1.GetMesh())
-        m_ripple1.UpdateLongWave();
-    if (m_ripple2.GetMesh())
-        m_ripple2.UpdateLongWave();
+    if (m_ambience->ripple1.GetMesh())
+        m_ambience->ripple1.UpdateLongWave();
+    if (m_ambience->ripple2.GetMesh())
+        m_ambience->ripple2.UpdateLongWave();
 }
 
 void cScene3::UpdateMotes(float t)
 {
     const float lift = MoteLift();
+    iGUIComponent** glow = m_ambience->glow;
     for (int i = 0; i < kMotes; ++i) {
-        cWindow* mote = m_motes[i].GetWindow(0);
-        if (!m_glow[i] || !mote)
+        cWindow* mote = m_ambience->motes[i].GetWindow(0);
+        if (!glow[i] || !mote)
             continue;
         if (i == 0) {
             // Both periods are infinite for the first mote: its glow sits still and all but dark.
-            m_glow[i]->SetCentre(mote->GetCentre());
-            m_glow[i]->SetAlpha(std::pow(0.5f, 17.0f));
+            glow[i]->SetCentre(mote->GetCentre());
+            glow[i]->SetAlpha(std::pow(0.5f, 17.0f));
             continue;
         }
         const float p1 = 0.5f + 0.45f / i;
         const float p2 = 3.0f + 0.9f / i;
         const float phase = i * 0.13962634f;
         const Vec2 c = mote->GetCentre();
-        m_glow[i]->SetCentre({c.x, c.y + std::sin(2.0f * kPi * t / p1 + phase) * lift});
-        m_glow[i]->SetAlpha(std::pow((std::sin(2.0f * kPi * t / p2 + phase) + 1.0f) / 2.0f, 17.0f));
+        glow[i]->SetCentre({c.x, c.y + std::sin(2.0f * kPi * t / p1 + phase) * lift});
+        glow[i]->SetAlpha(std::pow((std::sin(2.0f * kPi * t / p2 + phase) + 1.0f) / 2.0f, 17.0f));
     }
 }
 
@@ -654,61 +630,54 @@ void cScene3::UpdateBellWater(float t)
     };
     static const sWave waves[3] = {{9.5f, 0.02f}, {7.5f, 0.002f}, {7.5f, -0.002f}};
     for (int g = 0; g < 3; ++g) {
-        cMesh* mesh = m_bellGrids[g].GetMesh();
+        cMesh* mesh = m_ambience->bellGrids[g].GetMesh();
         if (!mesh)
             continue;
         for (int r = 0; r < cMeshGrid16::kSize; ++r)
             for (int c = 0; c < cMeshGrid16::kSize; ++c) {
-                const plat::Vec3& rest = m_bellGrids[g].GetVertex(r, c);
+                const plat::Vec3& rest = m_ambience->bellGrids[g].GetVertex(r, c);
                 const float z = (std::sin(1.23f * c + waves[g].speed * t - r / 2.5f) + 1.0f) * waves[g].depth;
                 mesh->SetVertex(r, c, rest.x, rest.y, z);
             }
     }
 }
 
-// --- Release ---
-
-void cScene3::Release()
-{
-    for (cVFXFloatingParticle& mote : m_motes)
-        mote = cVFXFloatingParticle();
-    for (int i = 0; i < kMotes; ++i)
-        m_glow[i] = nullptr;
-    m_dustA.Allocate(0);
-    m_dustB.Allocate(0);
-    m_dustC.Allocate(0);
-    m_ripple1 = cMeshRipple();
-    m_ripple2 = cMeshRipple();
-    for (cMeshGrid16& grid : m_bellGrids)
-        grid = cMeshGrid16();
-    for (cLoopingTexture& loop : m_loops)
-        loop = cLoopingTexture();
-    cHandBuiltScene::Release();
-}
 
 // --- Events ---
 
-void cScene3::OnEvent(int eventId, void* data, int param)
+void cScene3::OnSharedEvent(int eventId, void* data, int)
 {
-    if (TutorialEvent(eventId))
-        return;
     switch (eventId) {
     case EVT_ZOOM_CLOSE:
         cSoundEngine::Instance().StopSfx(109, 0.0f);
-        return;
-    case EVT_HINT_REQUEST:
-        AnswerHintRequest();
-        return;
+        break;
     case kCollectibleRemover:
-        PostCollectibleFound(data ? static_cast<iGUIComponent*>(data) : Component(0, kRustRemover),
+        PostCollectibleFound(data ? static_cast<iGUIComponent*>(data) : Component(kMain, kRustRemover),
                              FindTexture(L"data/Scene3/zodod_0_full.png"), 4);
-        return;
+        break;
+    case kCollectibleFigure:
+        CompleteTutorialOnTheFigure();
+        PostCollectibleFound(Component(kMain, 500027), nullptr, 12);
+        break;
     default:
         break;
     }
-    if (eventId < GetPrivateEvent(kRaysIn) || eventId > GetPrivateEvent(kSpikesTake))
-        return;
-    switch (eventId - GetPrivateEvent(0)) {
+}
+
+bool cScene3::OnItemUsed(int target, int item)
+{
+    if (target == kSlabClick && item == kSpear)
+        UseOnSlab();
+    else if (target == kSpikesUse && item == kRustRemover)
+        UseOnSpikes();
+    else
+        return false;
+    return true;
+}
+
+void cScene3::OnStep(int k, void*, int param)
+{
+    switch (k) {
     case kRaysIn:
         LightStep(param, true);
         break;
@@ -716,24 +685,24 @@ void cScene3::OnEvent(int eventId, void* data, int param)
         LightStep(param, false);
         break;
     case kSlabClick:
-        UseOnSlab();
+        ShowComment(L"need_spear");
         break;
     case kSlabPlay:
         OpenSlab();
         break;
     case kFoam: {
-        iGUIComponent* foam = Component(0, 2059);
+        iGUIComponent* foam = Component(kMain, 2059);
         Fade(foam, 0.0f, 0.5f, 1.0f);
         if (cGUITransform* t = foam ? foam->GetTransform() : nullptr)
             t->Move(*foam->GetPosition(), pixelToWorld(-294, 519), 5.0f, 0, 100, false, 0.0f);
         PostStep(kFoamGone, 4.0f);
-        Enable(0, 2, true);
-        Sparkle(Component(0, 2), kPoolSparkle);
+        Enable(kMain, 2, true);
+        Sparkle(Component(kMain, 2), kPoolSparkle);
         PostStep(kFishLeap, randomFloat(3.0f, 4.0f), randomInt(0, 2));
         break;
     }
     case kFoamGone:
-        Fade(Component(0, 2059), -1.0f, 0.0f, 1.0f);
+        Fade(Component(kMain, 2059), -1.0f, 0.0f, 1.0f);
         break;
     case kFishLeap:
         FishLeap(param);
@@ -753,21 +722,20 @@ void cScene3::OnEvent(int eventId, void* data, int param)
         TakeBell();
         break;
     case kTorchTake:
-        CollectItem(static_cast<iGUIComponent*>(data), param);
+        TakePickUp(kTorch, param);
         ClearMapInterest(2);
-        Show(0, 37, false);
-        Enable(0, kTorch, false);
+        Enable(kMain, kTorch, false);
         break;
     case kPassage:
         ClickPassage();
         break;
     case kOpening:
-        SetBit(0);
+        SetBit(kBitOpeningStarted);
         cNPCDialogs::Instance().Play(5000);
         PostDialogAvatar(L"av_046", 5000);
         break;
     case kSpikesUse:
-        UseOnSpikes(data, param);
+        ShowComment(L"need_rust_remover");
         break;
     case kRustFade:
         Fade(FindComponent(kSpikesView, 3070), 1.0f, 0.0f, 1.2f);
@@ -777,11 +745,9 @@ void cScene3::OnEvent(int eventId, void* data, int param)
         Fade(FindComponent(kSpikesView, 3072), 0.0f, 0.5f, 0.7f, 113);
         break;
     case kSpikesTake:
-        CollectItem(static_cast<iGUIComponent*>(data), param);
+        TakePickUp(kSpikes, param);
         ClearMapInterest(1);
-        if (iGUIComponent* spikes = FindComponent(kSpikesView, 3071))
-            spikes->SetVisible(false);
-        Enable(0, 3, false);
+        Enable(kMain, 3, false);
         Post(EVT_ZOOM_CLOSE, nullptr, -1, 1.0f);
         break;
     default:
@@ -795,10 +761,10 @@ void cScene3::LightStep(int i, bool raysIn)
         return;
     const sLight& light = kLights[i];
     // Once the passage is open the slab ray stays dark, and the cycle ends with it.
-    if (light.window == 40 && GetBit(3))
+    if (light.window == 40 && GetBit(kBitPassageOpen))
         return;
     const bool fadeIn = light.fadesInFirst == raysIn;
-    Fade(Component(0, light.window), fadeIn ? 0.0f : 1.0f, fadeIn ? 1.0f : 0.0f, 1.4f, 113);
+    Fade(Component(kMain, light.window), fadeIn ? 0.0f : 1.0f, fadeIn ? 1.0f : 0.0f, 1.4f, 113);
     const int step = raysIn ? kRaysIn : kRaysOut;
     if (i + 1 < 5)
         PostStep(step, 0.6f, i + 1);
@@ -812,7 +778,7 @@ void cScene3::FishLeap(int a)
 {
     a = a == 1 ? 1 : 0;
     RestartSound(151);
-    cAnimatedWindowUV2* fish = Component(0, 2055 + a) ? Component(0, 2055 + a)->AsAnimatedWindowUV2() : nullptr;
+    cAnimatedWindowUV2* fish = Component(kMain, 2055 + a) ? Component(kMain, 2055 + a)->AsAnimatedWindowUV2() : nullptr;
     if (!fish)
         return;
     const int x = randomInt(0, 20) - 183;
@@ -826,165 +792,103 @@ void cScene3::FishLeap(int a)
 void cScene3::FishLand(int a)
 {
     a = a == 1 ? 1 : 0;
-    Fade(Component(0, 2055 + a), 1.0f, 0.0f, 0.1f);
+    Fade(Component(kMain, 2055 + a), 1.0f, 0.0f, 0.1f);
     if (!IsItemFound(kBell))
         PostStep(kFishLeap, randomFloat(3.0f, 8.0f), 1 - a);
 }
 
-void cScene3::UseOnSpikes(void* data, int param)
+void cScene3::UseOnSpikes()
 {
-    (void)data, (void)param;
-    if (!IsHolding(kRustRemover)) {
-        ShowComment(L"need_rust_remover");
-        return;
-    }
     RestartSound(152);
     ConsumeHeldItem();
-    SetBit(4);
+    SetBit(kBitRustRemoved);
     PostStep(kRustFade, 0.2f);
-    if (iGUIComponent* spikes = FindComponent(kSpikesView, kSpikes)) {
-        spikes->SetHoverEvent(EVT_CURSOR_HAND);
-        spikes->SetClickEvent(GetPrivateEvent(kSpikesTake));
-    }
+    ArmSpikes();
 }
 
 void cScene3::UseOnSlab()
 {
-    if (!IsHolding(kSpear)) {
-        ShowComment(L"need_spear");
-        return;
-    }
     MarkRevealed(4);
-    SetBit(3);
+    SetBit(kBitPassageOpen);
     ClearMapInterest(0);
     ConsumeHeldItem();
     PostStep(kSlabPlay, 0.3f);
-    Enable(0, 4, false);
+    Enable(kMain, 4, false);
     OpenPassageHotlink();
     RestartSound(110);
 }
 
 void cScene3::OpenSlab()
 {
-    cAnimatedWindowUV2* slab = Component(0, 2057) ? Component(0, 2057)->AsAnimatedWindowUV2() : nullptr;
+    cAnimatedWindowUV2* slab = Component(kMain, 2057) ? Component(kMain, 2057)->AsAnimatedWindowUV2() : nullptr;
     const float duration = slab ? slab->GetDuration() : 2.0f;
     if (slab)
         slab->Play();
-    Fade(Component(0, 40), -1.0f, 0.0f, 0.8f * duration);
+    Fade(Component(kMain, 40), -1.0f, 0.0f, 0.8f * duration);
     PostStep(kFoam, 0.3f * duration);
 }
 
 void cScene3::TakeBell()
 {
-    SetBit(2);
-    iGUIComponent* bell = FindComponent(kBellView, kBell);
-    CollectItem(bell, bell ? bell->GetEventTag() : -1);
+    iGUIComponent* bell = Component(kBellView, kBell);
+    TakePickUp(kBell, bell ? bell->GetEventTag() : -1);
     ClearMapInterest(3);
-    if (iGUIComponent* shadow = FindComponent(kBellView, 3067))
-        shadow->SetVisible(false);
     if (bell)
         bell->SetEnabled(false);
-    Enable(0, 2, false);
+    Enable(kMain, 2, false);
     CancelStep(kFishLeap);
     Post(EVT_ZOOM_CLOSE, nullptr, -1, 1.0f);
 }
 
 void cScene3::ClickPassage()
 {
-    if (GetBit(1)) {
+    if (GetBit(kBitPassageTextNext)) {
         ShowComment(L"cant_wade");
-        SetBit(1, false);
+        SetBit(kBitPassageTextNext, false);
         return;
     }
     cNPCDialogs::Instance().Play(5001);
     PostDialogAvatar(L"av_048", 5001);
-    SetBit(1);
+    SetBit(kBitPassageTextNext);
 }
 
-void cScene3::AnswerHintRequest()
+void cScene3::SetHintTable()
 {
-    cGUIManager* gui = cGUIManager::Instance();
-    auto active = [gui, this](int k) { return gui && gui->IsGroupActive(GetGroupId(k)); };
-    const bool canClean = !IsItemFound(kSpikes) && IsItemFound(kRustRemover);
-    if (active(kMain)) {
-        const cSceneRecord* lock = Record(53);
-        bool allGems = true;
-        for (int gem = 500002; gem <= 500005; ++gem)
-            allGems = allGems && IsItemFound(gem);
-        if (!IsItemFound(kTorch)) {
-            AnswerHintAtPixel(180, 591);
-        } else if (!IsLockContentTaken(lock) && allGems) {
-            AnswerHintKeep(0.6713f, 0.2007f);
-        } else if (!GetBit(3) && IsItemFound(kSpear)) {
-            AnswerHint(-0.2428f, -0.1481f);
-        } else if (!GetBit(2) && GetBit(3)) {
-            AnswerHint(kPoolSparkle.x, kPoolSparkle.y);
-        } else if (canClean) {
-            AnswerHintAtPixel(691, 266);
-        } else {
-            AnswerNoHint();
-        }
-    } else if (active(kBellView)) {
-        if (!GetBit(2))
-            AnswerHint(0.0759f, -0.0113f);
-        else
-            AnswerNoHint();
-    } else if (active(kSpikesView) && canClean) {
-        AnswerHintAtPixel(522, 413);
-    } else {
-        AnswerNoHint();
-    }
+    auto found = [this](int item) { return IsItemFound(item); };
+    auto canClean = [=] { return !found(kSpikes) && found(kRustRemover); };
+    using R = sHintReply;
+    SetHints({
+        {kMain, [=] { return !found(kTorch); }, R::Pixel(180, 591)},
+        {kMain, [=, this] { return !GetBit(kBitPassageOpen) && found(kSpear); }, R::World(-0.2428f, -0.1481f)},
+        {kMain, [this] { return !GetBit(kBitBellTaken) && GetBit(kBitPassageOpen); },
+         R::World(kPoolSparkle.x, kPoolSparkle.y)},
+        {kMain, canClean, R::Pixel(691, 266)},
+        {kBellView, [this] { return !GetBit(kBitBellTaken); }, R::World(0.0759f, -0.0113f)},
+        {kSpikesView, canClean, R::Pixel(522, 413)},
+    });
 }
 
-bool cScene3::TutorialEvent(int eventId)
+// With the four gems in the bag the lock niche is pointed at and the arrow stays; only the
+// torch comes first.
+void cScene3::OnHintRequest()
 {
-    using tc = cTutorialController;
+    bool allGems = true;
+    for (int gem = 500002; gem <= 500005; ++gem)
+        allGems = allGems && IsItemFound(gem);
+    if (IsViewOpen(kMain) && IsItemFound(kTorch) && !cScene53::IsLockEmptied() && allGems)
+        AnswerHintKeep(0.6713f, 0.2007f);
+    else
+        cHandBuiltScene::OnHintRequest();
+}
+
+void cScene3::CompleteTutorialOnTheFigure()
+{
+    cTutorialController& tutorial = Tutorial();
+    if (!cTutorialController::IsPanelShown() || !cTutorialController::GetTutBit(cTutorialController::kOnBit) ||
+        cTutorialController::GetTutBit(kTutorialDoneBit))
+        return;
+    tutorial.Complete(0);
     cGUIManager* gui = cGUIManager::Instance();
-    auto wholeScreen = [this] {
-        SetInput(-1.0f, 1.0f, 1.0f, -1.0f);
-        SetGroupRect(GetGroupId(kMain), -1.0f, 1.0f, 1.0f, -1.0f);
-        SetGroupRect(kHudBar, -1.0f, 1.0f, 1.0f, -1.0f);
-    };
-    auto enableHudPanel = [gui] {
-        if (cGUIMenu* panel = gui ? gui->FindGroup(kHudPanel) : nullptr)
-            panel->SetEnabled(true);
-    };
-    switch (eventId) {
-    case EVT_TUTORIAL_CHECK: {
-        const cPlayerProfile* profile = Profile();
-        if (profile && profile->GetDifficulty() == 1 && tc::GetTutBit(0) && tc::GetTutBit(2) &&
-            !tc::GetTutBit(kTutorialDone)) {
-            tc::SetTutBit(30, true);
-            SetInput(-1.0f, -1.0f, -1.0f, -1.0f);
-            Post(kShowTutorial, nullptr, 0, 1.0f);
-        }
-        return true;
-    }
-    case kShowTutorial:
-        SetInput(-1.0f, 1.0f, 1.0f, -1.0f);
-        Post(EVT_TUTORIAL_SHOW, &m_steps[0]);
-        SetGroupRect(GetGroupId(kMain), 0.321f, -0.0413f, 0.4834f, -0.2007f);
-        SetGroupRect(kHudBar, 0.5901f, -0.5225f, 0.742f, -0.5961f);
-        return true;
-    case EVT_TUTORIAL_SKIP:
-        tc::SetTutBit(2, false);
-        if (gui)
-            gui->HideGroup(kTutorialPanel);
-        enableHudPanel();
-        wholeScreen();
-        SetInput(-1.0f, -1.0f, -1.0f, -1.0f);
-        cEventQueue::Instance().PostDeferred(EVT_TUTORIAL_CLOSED);
-        return true;
-    case kCollectibleFigure:
-        if (gui && gui->IsGroupShown(kTutorialPanel) && tc::GetTutBit(2) && !tc::GetTutBit(kTutorialDone)) {
-            tc::SetTutBit(kTutorialDone, true);
-            gui->HideGroup(kTutorialPanel);
-            wholeScreen();
-            enableHudPanel();
-        }
-        PostCollectibleFound(Component(0, 500027), nullptr, 12);
-        return true;
-    default:
-        return false;
-    }
+    if (cGUIMenu* panel = gui ? gui->FindGroup(kHudPanelGroup) : nullptr)
+        panel->SetEnabled(true);
 }

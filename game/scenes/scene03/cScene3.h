@@ -1,4 +1,5 @@
 #pragma once
+#include "Engine/dev/core/cTimer.h"
 #include "Engine/dev/gui/cMeshGrid16.h"
 #include "Engine/dev/video/cVideo.h"
 #include "Engine/dev/vfx/cFloatingParticleArray.h"
@@ -17,6 +18,42 @@ class cWindow;
 // dust, glowing motes, swaying leaves and ferns and fading sun rays.
 class cScene3 : public cHandBuiltScene {
 public:
+    static constexpr int kMain = 0;
+    static constexpr int kBellView = 1;
+    static constexpr int kSpikesView = 2;
+
+    // Private steps, 123000 + k.
+    enum : int {
+        kRaysIn = 1,
+        kRaysOut = 2,
+        kSlabClick = 3,
+        kSlabPlay = 4,
+        kFoam = 5,
+        kFoamGone = 6,
+        kFishLeap = 7,
+        kFishLand = 8,
+        kBellPool = 9,
+        kSpikesNiche = 10,
+        kBellTake = 11,
+        kTorchTake = 12,
+        kPassage = 13,
+        kOpening = 14,
+        kSpikesUse = 15,
+        kRustFade = 16,
+        kSpikesShine = 17,
+        kSpikesTake = 18,
+    };
+
+    // Bits of the scene record.
+    static constexpr int kBitOpeningStarted = 0;
+    static constexpr int kBitPassageTextNext = 1;
+    static constexpr int kBitBellTaken = 2;
+    static constexpr int kBitPassageOpen = 3;
+    static constexpr int kBitRustRemoved = 4;
+    // Bits of the profile's tutbits: the step done, and the step shown.
+    static constexpr int kTutorialDoneBit = 10;
+    static constexpr int kTutorialDueBit = 30;
+
     static constexpr int kBell = 500011;
     static constexpr int kSpear = 500015;
     static constexpr int kTorch = 500026;
@@ -31,16 +68,35 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
-    void OnEvent(int eventId, void* data, int param) override;
 
-    const cLoopingTexture& GetLoop(int n) const { return m_loops[n]; }
-    const TutorialStepParams& GetTutorialRecord() const { return m_steps[0]; }
+    const cLoopingTexture& GetLoop(int n) const { return m_ambience->loops[n]; }
+    const TutorialStepParams& GetTutorialRecord() const { return m_step; }
     // The glow window of mote i and the carrier window it follows.
-    iGUIComponent* GetGlow(int i) const { return m_glow[i]; }
-    cWindow* GetMote(int i) { return m_motes[i].GetWindow(0); }
+    iGUIComponent* GetGlow(int i) const { return m_ambience->glow[i]; }
+    cWindow* GetMote(int i) { return m_ambience->motes[i].GetWindow(0); }
+
+protected:
+    void OnStep(int k, void* data, int param) override;
+    bool OnItemUsed(int target, int item) override;
+    void OnHintRequest() override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
+    // What a visit makes for the grove's ambience, ended with the visit.
+    struct sAmbience {
+        // Waterfall fast, waterfall slow, moving water, sky.
+        cLoopingTexture loops[4];
+        cMeshRipple ripple1;
+        cMeshRipple ripple2;
+        sFloatingParticleIds dustIds;
+        cFloatingParticleArray dustA;
+        cFloatingParticleArray dustB;
+        cFloatingParticleArray dustC;
+        cMeshGrid16 bellGrids[3];
+        cVFXFloatingParticle motes[kMotes];
+        iGUIComponent* glow[kMotes] = {};
+    };
+
     cHotlink* AddHotlinkPolygon(int k, int id, const int (*points)[2], int count);
     cMesh* AddMeshPicture(int k, int id, const wchar_t* file, float px, float py, int resolution);
 
@@ -55,31 +111,25 @@ private:
     void LightStep(int i, bool raysIn);
     void FishLeap(int a);
     void FishLand(int a);
-    void UseOnSpikes(void* data, int param);
+    void UseOnSpikes();
     void UseOnSlab();
     void OpenSlab();
     void TakeBell();
     void ClickPassage();
-    void AnswerHintRequest();
-    bool TutorialEvent(int eventId);
+    void CompleteTutorialOnTheFigure();
     void OpenPassageHotlink();
+    void ArmSpikes();
+    void SetHintTable();
 
     void UpdateMotes(float t);
     void UpdateBellWater(float t);
 
-    TutorialStepParams m_steps[5];
-    // Waterfall fast, waterfall slow, moving water, sky.
-    cLoopingTexture m_loops[4];
-    cMeshRipple m_ripple1;
-    cMeshRipple m_ripple2;
+    TutorialStepParams m_step;
+    sAmbience* m_ambience = nullptr;
+    // The clock of the grove's effects: it starts with the first frame of the first visit and
+    // keeps running between visits.
+    cTimer m_effectsClock;
     Vec2 m_leafPivots[6];
-    sFloatingParticleIds m_dustIds;
-    cFloatingParticleArray m_dustA;
-    cFloatingParticleArray m_dustB;
-    cFloatingParticleArray m_dustC;
-    cMeshGrid16 m_bellGrids[3];
-    cVFXFloatingParticle m_motes[kMotes];
-    iGUIComponent* m_glow[kMotes] = {};
     cVideo m_opening;
     cVideo m_passageLine;
 };

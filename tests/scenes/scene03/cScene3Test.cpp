@@ -3,6 +3,7 @@
 #include "Engine/dev/gui/cAnimatedWindowUV2.h"
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/cWindow.h"
+#include "game/scenekit/cTutorialController.h"
 #include "game/scenes/scene03/cScene3.h"
 #include "game/state/cSceneRecord.h"
 #include "support/Utf16Bytes.h"
@@ -83,7 +84,7 @@ TEST_F(cScene3Test, SpearOnTheSlabOpensThePassageAndStartsTheSlabLater)
     Run(0.1);
     EXPECT_EQ(Component(kMain, 0)->GetClickEvent(0.0f, 0.0f), 123013);
 
-    Post(123003);
+    Click(kMain, 4);
     EXPECT_TRUE(Bit(3));
     EXPECT_TRUE(Profile().Get().GetSceneRecord(4).IsOnMap());
     EXPECT_TRUE(Recorder().Saw(EVT_HELD_ITEM_CONSUMED));
@@ -251,6 +252,33 @@ TEST_F(cScene3Test, FirstVisitBlocksInputOnlyWhereTheTutorialCanShow)
         Profile().Bit(3, 0, false);
         Recorder().Clear();
     }
+}
+
+// The step points at the hidden figure: only it and the HUD's bar take clicks, and clicking
+// the figure completes the step and gives the whole screen back.
+TEST_F(cScene3Test, TheTutorialStepPointsAtTheFigureWhoseClickCompletesIt)
+{
+    for (int id : {kHudMainGroup, kHudPanelGroup, kTutorialPanelGroup})
+        Gui().AddGroup(id);
+    Returning();
+    Profile().Difficulty(1).TutBits({0, 2});
+    EnterScene();
+    ASSERT_GE(RunUntil(EVT_TUTORIAL_SHOW, 2.0), 0.0);
+    EXPECT_EQ(Recorder().Last(EVT_TUTORIAL_SHOW)->data, &m_scene.GetTutorialRecord());
+    EXPECT_TRUE(cTutorialController::GetTutBit(cScene3::kTutorialDueBit));
+    EXPECT_FLOAT_EQ(Gui().FindGroup(kMain)->GetRect().left, 0.321f);
+    EXPECT_FLOAT_EQ(Gui().FindGroup(kHudMainGroup)->GetRect().left, 0.5901f);
+    Gui().ShowGroup(kTutorialPanelGroup);
+    Gui().FindGroup(kHudPanelGroup)->SetEnabled(false);
+
+    Click(kMain, 500027);
+    EXPECT_TRUE(cTutorialController::GetTutBit(cScene3::kTutorialDoneBit));
+    EXPECT_FALSE(Gui().IsGroupShown(kTutorialPanelGroup));
+    EXPECT_FLOAT_EQ(Gui().FindGroup(kMain)->GetRect().left, -1.0f);
+    EXPECT_FLOAT_EQ(Gui().FindGroup(kHudMainGroup)->GetRect().left, -1.0f);
+    EXPECT_TRUE(Gui().FindGroup(kHudPanelGroup)->IsEnabled());
+    EXPECT_TRUE(Gui().IsPointInInputRects(0.0f, 0.0f));
+    EXPECT_TRUE(Recorder().Saw(EVT_COLLECTIBLE_FOUND));
 }
 
 TEST_F(cScene3Test, FirstGlowStaysOnItsMoteAndDark)
