@@ -21,55 +21,13 @@
 
 namespace {
 
-constexpr int kMain = 0;
-constexpr int kDen = 1;
+using S = cScene4;
+constexpr int kMain = S::kMain;
+constexpr int kDen = S::kDen;
 constexpr float kTwoPi = 6.28318530718f;
 constexpr int kBackTarget = 110066;
 constexpr int kToScene5 = 110070;
 constexpr int kToScene6 = 110072;
-
-// Private steps, 124000 + k.
-enum eStep {
-    kOpening = 0,
-    kOpenDen = 1,
-    kBlink = 2,
-    kBlinkShow = 3,
-    kBlinkHide = 4,
-    kEarTurn = 5,
-    kFerretUse = 6,
-    kFerretDive = 7,
-    kFerretBack = 8,
-    kDenBellEnable = 9,
-    kDenBellFade = 10,
-    kDenBellTake = 11,
-    kDenClose = 12,
-    kGlintIn = 13,
-    kGlintOut = 14,
-    kHookHover = 15,
-    kHookClick = 16,
-    kRingable = 17,
-    kBellHover = 18,
-    kBellRing = 19,
-    kRingGlintOut = 20,
-    kRingWaveEnd = 21,
-    kFogThin = 22,
-    kFogBack = 23,
-    kTopazTake = 24,
-    kMushroomCut = 25,
-    kRayStart = 26,
-    kRayBright = 27,
-    kRayDark = 28,
-    kFogHover = 29,
-    kFogClick = 30,
-    kSoundSet = 31,
-    kShowText = 32,
-    kEnableComponent = 33,
-    kClearClicked = 34,
-    kClearHovered = 35,
-    kFigureRight = 36,
-    kFigureLeft = 37,
-    kFigureMiddle = 38,
-};
 
 // Sounds: the ring, the knife, the hung bell, the den, the ferret, the last bell.
 constexpr int kRingSound = 211;
@@ -100,7 +58,7 @@ constexpr int kFirstWave = 63;    // 62
 // Component ids of the den.
 constexpr int kBellShadow = 71;
 constexpr int kFerretEyelids = 72;
-constexpr int kFerret = 73;
+constexpr int kFerretWindow = 73;
 constexpr int kFerretShadow = 74;
 constexpr int kLeafBehind = 75;
 constexpr int kLeavesFront = 76;
@@ -108,9 +66,8 @@ constexpr int kCubEyelids0 = 79;
 constexpr int kCubEyelids1 = 82;
 constexpr int kLeaves = 83;
 
-// The first bit of the hooks: bit 5 + k is set while a bell hangs on hook k.
-constexpr int kFirstHookBit = 5;
-constexpr int kLastHookBit = 8;
+constexpr int kFirstHookBit = S::kBitFirstHook;
+constexpr int kLastHookBit = S::kBitLastHook;
 
 struct sPixel {
     int x, y;
@@ -151,13 +108,6 @@ void SetInput(float l, float t, float r, float b)
         gui->SetInputRect(l, t, r, b);
 }
 
-// The clock of the swings, glows and jellyfish: made by the first Update and kept for the run.
-cTimer& EffectsTimer()
-{
-    static cTimer timer;
-    return timer;
-}
-
 void RestartLooped(int soundId)
 {
     cSoundEngine& sound = cSoundEngine::Instance();
@@ -165,25 +115,45 @@ void RestartLooped(int soundId)
     sound.PlaySfx(soundId, 1.0f, 0.0f, 0.0f, 0, true);
 }
 
+// What a solved step shows on later visits.
+constexpr sRestore kRestore[] = {
+    {S::kBitFerretSent, kDen, kLeaves, -1, 0},
+    {S::kBitFerretSent, kDen, kFerretWindow, -1, -1, 1.0f},
+    {S::kBitFerretSent, kDen, kFerretShadow, -1, -1, 1.0f},
+    {S::kBitFerretSent, kDen, kBellShadow, -1, -1, 1.0f},
+    {S::kBitFerretSent, kMain, kFerretPicture, 1},
+    {S::kBitDenBellTaken, kDen, S::kDenBell, -1, 0},
+    {S::kBitDenBellTaken, kDen, kBellShadow, -1, -1, 0.0f},
+    {S::kBitDenBellTaken, kMain, kDenHotlink, -1, 0},
+    // The fourth bell: the fog is gone, the ways are open and no bell rings any more.
+    {S::kBitLastHook, kMain, 0, -1, 1},
+    {S::kBitLastHook, kMain, 1, -1, 1},
+    {S::kBitLastHook, kMain, kFogHotlink, -1, 0},
+    {S::kBitLastHook, kMain, kForegroundBell, -1, 0},
+};
+
+constexpr sPickUp kPickUps[] = {
+    {S::kTopaz, kMain, kTopazPicture},
+    {S::kTopaz, kMain, S::kTopaz},
+    {S::kMushroom, kMain, kMushroomPicture},
+    {S::kMushroom, kMain, S::kMushroom},
+    {S::kDenBell, kDen, S::kDenBell, S::kBitDenBellTaken},
+};
+
 } // namespace
 
 cScene4::cScene4() : cHandBuiltScene(4, L"data/Scene4/")
 {
-    // An id the location lacks is null, never another of its components.
-    for (Jellyfish& j : m_jellyfish)
-        OwnCallbacks(&j);
-    OwnCallbacks(&m_intro);
     for (cVideo& fog : m_fog)
         OwnVideo(&fog);
     SetFootstepSurface(6);
+    SetRestoreRows(kRestore);
+    SetPickUps(kPickUps);
+    SetHintTable();
 }
 
 cScene4::~cScene4() = default;
 
-float cScene4::EffectsTime()
-{
-    return EffectsTimer().GetElapsed();
-}
 
 // --- Building helpers ---
 
@@ -246,6 +216,8 @@ void cScene4::Init()
         m_domeSize[k + 1] = LoadSceneTexture((L"bell_" + std::to_wstring(k) + L"_dome.png").c_str())->GetWorldSize();
     for (bool& ringing : m_ringing)
         ringing = false;
+    for (Jellyfish*& j : m_jellyfish)
+        j = &MakeForVisit<Jellyfish>();
 
     BuildLocation();
     BuildDen();
@@ -364,7 +336,7 @@ void cScene4::BuildHotspots()
     cTexture* body = FindTexture(L"data/Scene4/jellyfish.png");
     cTexture* sparkle = FindTexture(L"data/Scene4/jellyfish_sparkle_3.png");
     for (int i = 0; i < kJellyfishCount; ++i)
-        m_jellyfish[i].Build(GetGroupId(kMain), i, body ? body : &GetNullTexture(), sparkle ? sparkle : &GetNullTexture());
+        m_jellyfish[i]->Build(GetGroupId(kMain), i, body ? body : &GetNullTexture(), sparkle ? sparkle : &GetNullTexture());
 
     if (AddHotlinkPixelRect(kMain, kTopaz, 257, 496, 322, 556,
                             {.click = GetPrivateEvent(kTopazTake), .hover = EVT_CURSOR_HAND}))
@@ -393,7 +365,7 @@ void cScene4::BuildDen()
     Picture(kDen, kCubEyelids1, L"zb_cub_1_eyelids.png", 391, 410, kHidden);
     Picture(kDen, kLeafBehind, L"zb_leaf_behind.png", 302, 28, kLinear | kHidden);
     Picture(kDen, kFerretShadow, L"zb_ferret_shadow.png", 552, 220, kClear);
-    if (cWindow* ferret = Picture(kDen, kFerret, L"zb_ferret.png", 340, 193, kLinear | kClear))
+    if (cWindow* ferret = Picture(kDen, kFerretWindow, L"zb_ferret.png", 340, 193, kLinear | kClear))
         m_ferretCentre = ferret->GetCentre();
     Picture(kDen, kBellShadow, L"zb_bell_with_shadow.png", 532, 351, kClear);
     if (cWindow* bell = Picture(kDen, kDenBell, L"zb_bell.png", 532, 357, kClear | kAdditive)) {
@@ -425,7 +397,7 @@ void cScene4::BuildExits()
 
 void cScene4::BuildDialogue()
 {
-    const bool firstVisit = !GetBit(0);
+    const bool firstVisit = !GetBit(kBitOpeningHeard);
     if (firstVisit) {
         LoadSceneSound(L"melody12.ogg", kMelody);
         LoadSceneSound(L"av_053.ogg", kDialogue);
@@ -448,70 +420,48 @@ void cScene4::Start()
     ShowSceneGroup(kMain);
     PostLocationMode(kBackTarget);
     PostSceneStateChanged();
+    RestoreFromRecord();
 
-    if (!GetBit(0)) {
-        m_intro.PlayMelody(kMelody);
+    if (!GetBit(kBitOpeningHeard)) {
+        Intro().PlayMelody(kMelody);
         SetInputBlocked(true);
         PostStep(kOpening, 0.8f);
     }
 
-    for (Jellyfish& j : m_jellyfish)
-        j.Move();
+    for (Jellyfish* j : m_jellyfish)
+        j->Move();
     PostStep(kBlink, randomFloat(1.0f, 3.0f), kCubEyelids0);
     PostStep(kBlink, randomFloat(1.0f, 3.0f), kCubEyelids1);
 
-    if (GetBit(1))
+    if (GetBit(kBitEarsUp))
         EarsUp(false);
-    if (GetBit(3)) {
+    if (GetBit(kBitFerretSent)) {
         EarsDown(false);
-        Enable(kDen, kLeaves, false);
-        for (int id : {kFerret, kFerretShadow, kBellShadow})
-            SetComponentAlpha(kDen, id, 1.0f);
-        Show(kMain, kFerretPicture, true);
         // A bell already taken neither sparkles nor takes clicks.
-        if (!GetBit(4)) {
+        if (!GetBit(kBitDenBellTaken)) {
             Enable(kDen, kDenBell, true);
             SparkleOnComponent(kDen, kDenBell, 591, 503);
         }
         PostStep(kBlink, randomFloat(1.0f, 3.0f), kFerretEyelids);
     }
-    if (GetBit(4)) {
-        Enable(kDen, kDenBell, false);
-        SetComponentAlpha(kDen, kBellShadow, 0.0f);
-        Enable(kMain, kDenHotlink, false);
-    }
     PostStep(kGlintIn, randomFloat(5.0f, 15.0f), -1);
     RestoreHooks();
     for (int ray : kRays)
         PostStep(kRayStart, 0.0f, ray);
-    if (GetBit(6) && !IsItemFound(kDenBell))
+    if (GetBit(kBitSecondHook) && !IsItemFound(kDenBell))
         Enable(kMain, kDenHotlink, true);
-    if (GetBit(kLastHookBit)) {
-        Enable(kMain, 0, true);
-        Enable(kMain, 1, true);
-        Enable(kMain, kFogHotlink, false);
-        for (int id = kForegroundBell; id <= kFirstHook + 3; ++id)
-            Enable(kMain, id, false);
+    if (GetBit(kLastHookBit))
         ClearMapInterest(2);
-    } else {
+    else
         SetMapInterest(2);
-    }
-    if (IsItemFound(kTopaz)) {
-        Show(kMain, kTopazPicture, false);
-        Enable(kMain, kTopaz, false);
-    }
-    if (IsItemFound(kMushroom)) {
-        Show(kMain, kMushroomPicture, false);
-        Enable(kMain, kMushroom, false);
-    } else {
+    if (!IsItemFound(kMushroom))
         SetMapInterest(0);
-    }
     const int freeHook = FirstFreeHook();
     for (int k = 0; k < 4; ++k)
         SetComponentAlpha(kMain, kFirstFog + k, k == freeHook ? 1.0f : 0.0f);
     if (GetBit(kLastHookBit))
-        for (Jellyfish& j : m_jellyfish)
-            j.SetWidePolygon();
+        for (Jellyfish* j : m_jellyfish)
+            j->SetWidePolygon();
     for (cVideo& fog : m_fog)
         fog.Play();
 }
@@ -521,14 +471,15 @@ void cScene4::RestoreHooks()
     for (int k = 0; k < 4; ++k) {
         iGUIComponent* hook = W(kFirstHook + k);
         if (!GetBit(kFirstHookBit + k)) {
-            Enable(kMain, kFirstHook + k, true);
+            Enable(kMain, kFirstHook + k, !GetBit(kLastHookBit));
             SparkleOnComponent(kMain, kFirstHook + k, kHookPoints[k].x, kHookPoints[k].y);
             return;
         }
         SetComponentAlpha(kMain, kFirstDome + k, 1.0f);
         SetComponentAlpha(kMain, kFirstClapper + k, 1.0f);
         if (hook) {
-            hook->SetEnabled(true);
+            // With the fourth bell hung the fog is gone and no bell rings any more.
+            hook->SetEnabled(!GetBit(kLastHookBit));
             hook->SetClickEvent(GetPrivateEvent(kBellRing));
             hook->SetHoverEvent(GetPrivateEvent(kBellHover));
         }
@@ -548,13 +499,12 @@ int cScene4::FirstFreeHook() const
 
 void cScene4::Update()
 {
-    cTimer& timer = EffectsTimer();
-    timer.Update();
-    const float t = timer.GetElapsed();
+    m_effectsClock.Update();
+    const float t = m_effectsClock.GetElapsed();
     m_leafTimer.Update();
 
-    for (Jellyfish& j : m_jellyfish)
-        j.FaceDirection(t);
+    for (Jellyfish* j : m_jellyfish)
+        j->FaceDirection(t);
     for (cVideo& fog : m_fog)
         fog.Update();
     ShakeLeaves(t);
@@ -595,44 +545,42 @@ void cScene4::Release()
     // A ring or the first-visit line cut off by leaving still owes the mouse back.
     if (m_inputBlocked)
         SetInputBlocked(false);
-    // The melody's end no longer reaches the scene: the music comes back now.
-    m_intro.OnLeave();
-    for (Jellyfish& j : m_jellyfish)
-        j.Forget();
     cHandBuiltScene::Release();
 }
 
 // --- Events ---
 
-void cScene4::OnEvent(int eventId, void* data, int param)
+void cScene4::OnBack()
 {
-    switch (eventId) {
-    case EVT_DIALOG_ENDED:
-        m_intro.OnDialogueEnded();
+    PostStep(kDenClose, 0.7f);
+}
+
+void cScene4::OnSharedEvent(int eventId, void*, int)
+{
+    if (eventId != EVT_ZOOM_CLOSE)
         return;
-    case EVT_SCENE_SOUND_STOPPED:
-        m_intro.OnSceneSoundStopped(param);
-        return;
-    case EVT_BACK:
-        PostStep(kDenClose, 0.7f);
-        return;
-    case EVT_ZOOM_CLOSE:
-        cSoundEngine::Instance().StopSfx(kDenSound, 0.0f);
-        cSoundEngine::Instance().StopSfx(kDenAfterSound, 0.0f);
-        return;
-    case EVT_HINT_REQUEST:
-        AnswerHintRequest();
-        return;
-    default:
-        break;
-    }
-    if (eventId < GetPrivateEvent(kOpening) || eventId > GetPrivateEvent(kFigureMiddle))
-        return;
-    switch (eventId - GetPrivateEvent(0)) {
+    cSoundEngine::Instance().StopSfx(kDenSound, 0.0f);
+    cSoundEngine::Instance().StopSfx(kDenAfterSound, 0.0f);
+}
+
+bool cScene4::OnItemUsed(int target, int item)
+{
+    if (target == kFerretUse && item == kFerret)
+        SendFerret();
+    else if (target == kMushroomCut && item == kKnife)
+        CutMushroom();
+    else
+        return false;
+    return true;
+}
+
+void cScene4::OnStep(int k, void* data, int param)
+{
+    switch (k) {
     case kOpening:
         SetInputBlocked(false);
-        SetBit(0);
-        m_intro.Play(kDialogue, L"av_053", -1);
+        SetBit(kBitOpeningHeard);
+        Intro().Play(kDialogue, L"av_053", -1);
         break;
     case kOpenDen:
         OpenDen();
@@ -654,7 +602,7 @@ void cScene4::OnEvent(int eventId, void* data, int param)
         TurnEar(param);
         break;
     case kFerretUse:
-        SendFerret();
+        ShowComment(L"need_ferret");
         break;
     case kFerretDive:
         FerretDives();
@@ -670,7 +618,7 @@ void cScene4::OnEvent(int eventId, void* data, int param)
         FadeComponent(D(kDenBell), 1.0f, 0.0f, 0.7f, -1, 113);
         break;
     case kDenBellTake:
-        TakeDenBell(data, param);
+        TakeDenBell(param);
         break;
     case kDenClose:
         if (IsViewOpen(kDen) && IsItemFound(kDenBell))
@@ -719,10 +667,11 @@ void cScene4::OnEvent(int eventId, void* data, int param)
         FogReturns(param);
         break;
     case kTopazTake:
-        TakeTopaz(data, param);
+        TakePickUp(kTopaz, param);
+        Enable(kMain, kTopaz, false);
         break;
     case kMushroomCut:
-        CutMushroom(data, param);
+        ShowComment(L"need_pen_knife");
         break;
     case kRayStart:
         SetComponentAlpha(kMain, param, randomFloat(0.0f, 1.0f));
@@ -769,7 +718,7 @@ void cScene4::OnEvent(int eventId, void* data, int param)
     case kFigureMiddle: {
         static const int numbers[3] = {32, 41, 38};
         static const int windows[3] = {9, 11, 13};
-        const int n = eventId - GetPrivateEvent(kFigureRight);
+        const int n = k - kFigureRight;
         PostCollectibleFound(data ? static_cast<iGUIComponent*>(data) : W(windows[n]), nullptr, numbers[n]);
         break;
     }
@@ -830,8 +779,8 @@ void cScene4::OpenWays()
     Enable(kMain, 0, true);
     Enable(kMain, 1, true);
     Enable(kMain, kFogHotlink, false);
-    for (Jellyfish& j : m_jellyfish)
-        j.SetWidePolygon();
+    for (Jellyfish* j : m_jellyfish)
+        j->SetWidePolygon();
     MarkRevealed(5);
     MarkRevealed(6);
     Post(GetPrivateEvent(kSoundSet), nullptr, 1);
@@ -867,8 +816,8 @@ void cScene4::Ring(void* data)
     PostStepNextFrame(kClearClicked);
     RestartSound(kRingSound);
     // The first ring of the game scares the fog in other words than the later ones.
-    const bool firstRing = !GetBit(2);
-    SetBit(2);
+    const bool firstRing = !GetBit(kBitRungOnce);
+    SetBit(kBitRungOnce);
     m_ringing[k + 1] = true;
     if (iGUIComponent* wave = W(kFirstWave + k))
         if (cGUITransform* tr = wave->GetTransform()) {
@@ -925,7 +874,7 @@ void cScene4::ClickFog()
     if (m_bellClicked)
         return;
     static const wchar_t* const texts[2] = {L"fog_blocking_the_way_1", L"fog_blocking_the_way_2"};
-    if (!GetBit(2)) {
+    if (!GetBit(kBitRungOnce)) {
         ShowComment(texts[0]);
         return;
     }
@@ -947,7 +896,7 @@ void cScene4::RayStep(int window, bool toBright)
 void cScene4::OpenDen()
 {
     OpenCloseUp(kDen);
-    RestartLooped(GetBit(3) ? kDenAfterSound : kDenSound);
+    RestartLooped(GetBit(kBitFerretSent) ? kDenAfterSound : kDenSound);
     EarsUp(true);
     if (!IsItemFound(kDenBell))
         SetMapInterest(1);
@@ -955,17 +904,13 @@ void cScene4::OpenDen()
 
 void cScene4::SendFerret()
 {
-    if (!IsHolding(kFerret)) {
-        ShowComment(L"need_ferret");
-        return;
-    }
     cSoundEngine& sound = cSoundEngine::Instance();
     sound.StopSfx(kDenSound, 0.0f);
     sound.PlaySfx(kFerretSound, 1.0f, 0.0f, 0.0f, 0, false);
-    SetBit(3);
+    SetBit(kBitFerretSent);
     ConsumeHeldItem();
     Enable(kDen, kLeaves, false);
-    FadeComponent(D(kFerret), 0.0f, 1.0f, 0.2f);
+    FadeComponent(D(kFerretWindow), 0.0f, 1.0f, 0.2f);
     FadeComponent(D(kFerretShadow), 0.0f, 1.0f, 0.2f);
     Show(kMain, kFerretPicture, true);
     PostStep(kBlinkShow, 1.0f, kFerretEyelids);
@@ -977,7 +922,7 @@ void cScene4::SendFerret()
 
 void cScene4::FerretDives()
 {
-    iGUIComponent* ferret = D(kFerret);
+    iGUIComponent* ferret = D(kFerretWindow);
     if (cGUITransform* t = ferret ? ferret->GetTransform() : nullptr) {
         const Vec2 size = textureWorldSize(ferret->AsWindow() ? ferret->AsWindow()->GetTexture() : nullptr);
         t->Fade(1.0f, 0.0f, 0.2f, -1, 0, 0.0f, false);
@@ -990,7 +935,7 @@ void cScene4::FerretDives()
 
 void cScene4::FerretReturns()
 {
-    if (iGUIComponent* ferret = D(kFerret)) {
+    if (iGUIComponent* ferret = D(kFerretWindow)) {
         ferret->SetSize(textureWorldSize(ferret->AsWindow() ? ferret->AsWindow()->GetTexture() : nullptr));
         ferret->SetCentre(m_ferretCentre);
         FadeComponent(ferret, 0.0f, 1.0f, 0.7f);
@@ -1003,15 +948,11 @@ void cScene4::FerretReturns()
     PostStep(kBlink, randomFloat(1.0f, 3.0f) + 0.2f, kFerretEyelids);
 }
 
-void cScene4::TakeDenBell(void* data, int param)
+void cScene4::TakeDenBell(int param)
 {
-    iGUIComponent* bell = data ? static_cast<iGUIComponent*>(data) : D(kDenBell);
-    SetBit(4);
-    CollectItem(bell, param);
+    TakePickUp(kDenBell, param);
     ClearMapInterest(1);
-    SetComponentAlpha(kDen, kBellShadow, 0.0f);
-    Enable(kDen, kDenBell, false);
-    Enable(kMain, kDenHotlink, false);
+    ShowSolved(kBitDenBellTaken);
 }
 
 void cScene4::Blink(int window)
@@ -1026,7 +967,7 @@ void cScene4::EarsUp(bool slow)
 {
     if (m_earsUp)
         return;
-    SetBit(1);
+    SetBit(kBitEarsUp);
     m_earsUp = true;
     static const float targets[4] = {-30.0f, 30.0f, -26.0f, 30.0f};
     static const float delays[4] = {0.45f, 0.45f, 0.42f, 0.42f};
@@ -1039,7 +980,7 @@ void cScene4::EarsUp(bool slow)
 
 void cScene4::EarsDown(bool slow)
 {
-    SetBit(1, false);
+    SetBit(kBitEarsUp, false);
     static const float delays[4] = {0.2f, 0.2f, 0.22f, 0.22f};
     for (int k = 0; k < 4; ++k) {
         m_ears[k].target = 0.0f;
@@ -1061,22 +1002,12 @@ void cScene4::TurnEar(int k)
 
 // --- Topaz and mushroom ---
 
-void cScene4::TakeTopaz(void* data, int param)
-{
-    CollectItem(data ? static_cast<iGUIComponent*>(data) : W(kTopaz), param);
-    Enable(kMain, kTopaz, false);
-    Show(kMain, kTopazPicture, false);
-}
 
-void cScene4::CutMushroom(void* data, int param)
+void cScene4::CutMushroom()
 {
-    if (!IsHolding(kKnife)) {
-        ShowComment(L"need_pen_knife");
-        return;
-    }
     RestartSound(kKnifeSound);
     ConsumeHeldItem();
-    CollectItem(data ? static_cast<iGUIComponent*>(data) : W(kMushroom), param);
+    TakePickUp(kMushroom, kItemTargetTag);
     // The knife is still wanted for the tree sap: it comes back to the bag.
     if (!IsItemFound(kTreeSap)) {
         if (cPlayerProfile* profile = Profile())
@@ -1084,41 +1015,32 @@ void cScene4::CutMushroom(void* data, int param)
         Post(EVT_GIVE_ITEM, nullptr, kKnife);
     }
     ClearMapInterest(0);
-    Show(kMain, kMushroomPicture, false);
     Enable(kMain, kMushroom, false);
 }
 
 // --- Hint ---
 
-void cScene4::AnswerHintRequest()
+void cScene4::SetHintTable()
 {
-    auto pointAt = [this](int x, int y) {
-        const Vec2 p = pixelToWorld(x, y);
-        AnswerHint(p.x, p.y);
-    };
-    if (IsViewOpen(kMain)) {
+    auto found = [this](int item) { return IsItemFound(item); };
+    auto used = [this](int item) { return IsItemUsed(item); };
+    auto bellWaits = [=, this] {
         bool bellInBag = false;
         for (int bell = kFirstBell; bell <= kFirstBell + 3; ++bell)
-            bellInBag = bellInBag || (IsItemFound(bell) && !IsItemUsed(bell));
-        const int hook = FirstFreeHook();
-        if (bellInBag && hook >= 0)
-            pointAt(kHookPoints[hook].x, kHookPoints[hook].y);
-        else if (!IsItemFound(kDenBell) && IsItemFound(kFerret) && GetBit(6))
-            pointAt(720, 479);
-        else if (!IsItemFound(kTopaz))
-            pointAt(290, 525);
-        else if (!IsItemFound(kMushroom) && IsItemFound(kKnife))
-            pointAt(876, 382);
-        else
-            AnswerNoHint();
-    } else if (IsViewOpen(kDen)) {
-        if (IsItemFound(kFerret) && !IsItemUsed(kFerret))
-            pointAt(466, 454);
-        else if (IsItemUsed(kFerret) && !IsItemFound(kDenBell))
-            pointAt(591, 493);
-        else
-            AnswerNoHint();
-    } else {
-        AnswerNoHint();
-    }
+            bellInBag = bellInBag || (found(bell) && !used(bell));
+        return bellInBag && FirstFreeHook() >= 0;
+    };
+    auto nextHook = [this] {
+        const sPixel at = kHookPoints[FirstFreeHook()];
+        return sHintReply::Pixel(at.x, at.y);
+    };
+    using R = sHintReply;
+    SetHints({
+        {kMain, bellWaits, {}, nextHook},
+        {kMain, [=, this] { return !found(kDenBell) && found(kFerret) && GetBit(kBitSecondHook); }, R::Pixel(720, 479)},
+        {kMain, [=] { return !found(kTopaz); }, R::Pixel(290, 525)},
+        {kMain, [=] { return !found(kMushroom) && found(kKnife); }, R::Pixel(876, 382)},
+        {kDen, [=] { return found(kFerret) && !used(kFerret); }, R::Pixel(466, 454)},
+        {kDen, [=] { return used(kFerret) && !found(kDenBell); }, R::Pixel(591, 493)},
+    });
 }

@@ -1,7 +1,6 @@
 #pragma once
 #include "Engine/dev/core/cTimer.h"
 #include "Engine/dev/video/cVideo.h"
-#include "game/scenekit/cDialogueIntro.h"
 #include "game/scenekit/cHandBuiltScene.h"
 #include "game/scenes/scene04/cScene4Jellyfish.h"
 
@@ -17,6 +16,62 @@ class cWindow;
 class cScene4 : public cHandBuiltScene {
 public:
     using Jellyfish = cScene4Jellyfish;
+
+    static constexpr int kMain = 0;
+    static constexpr int kDen = 1;
+
+    // Private steps, 124000 + k.
+    enum : int {
+        kOpening = 0,
+        kOpenDen = 1,
+        kBlink = 2,
+        kBlinkShow = 3,
+        kBlinkHide = 4,
+        kEarTurn = 5,
+        kFerretUse = 6,
+        kFerretDive = 7,
+        kFerretBack = 8,
+        kDenBellEnable = 9,
+        kDenBellFade = 10,
+        kDenBellTake = 11,
+        kDenClose = 12,
+        kGlintIn = 13,
+        kGlintOut = 14,
+        kHookHover = 15,
+        kHookClick = 16,
+        kRingable = 17,
+        kBellHover = 18,
+        kBellRing = 19,
+        kRingGlintOut = 20,
+        kRingWaveEnd = 21,
+        kFogThin = 22,
+        kFogBack = 23,
+        kTopazTake = 24,
+        kMushroomCut = 25,
+        kRayStart = 26,
+        kRayBright = 27,
+        kRayDark = 28,
+        kFogHover = 29,
+        kFogClick = 30,
+        kSoundSet = 31,
+        kShowText = 32,
+        kEnableComponent = 33,
+        kClearClicked = 34,
+        kClearHovered = 35,
+        kFigureRight = 36,
+        kFigureLeft = 37,
+        kFigureMiddle = 38,
+    };
+
+    // Bits of the scene record; bit kBitFirstHook + k is set while a bell hangs on hook k.
+    static constexpr int kBitOpeningHeard = 0;
+    static constexpr int kBitEarsUp = 1;
+    static constexpr int kBitRungOnce = 2;
+    static constexpr int kBitFerretSent = 3;
+    static constexpr int kBitDenBellTaken = 4;
+    static constexpr int kBitFirstHook = 5;
+    static constexpr int kBitSecondHook = 6;
+    static constexpr int kBitLastHook = 8;
 
     static constexpr int kFirstBell = 500011; // bells 500011-500014
     static constexpr int kDenBell = 500012;
@@ -34,14 +89,19 @@ public:
     void Start() override;
     void Update() override;
     void Release() override;
-    void OnEvent(int eventId, void* data, int param) override;
 
-    Jellyfish& GetJellyfish(int i) { return m_jellyfish[i]; }
+    Jellyfish& GetJellyfish(int i) { return *m_jellyfish[i]; }
     bool IsRinging(int bell) const { return m_ringing[bell + 1]; }
     bool IsRingInProgress() const { return m_ringInProgress; }
     const cTimer& GetLeafTimer() const { return m_leafTimer; }
     // The seconds of the clock that drives the swings, glows and jellyfish (run-wide).
-    static float EffectsTime();
+    float EffectsTime() const { return m_effectsClock.GetElapsed(); }
+
+protected:
+    void OnStep(int k, void* data, int param) override;
+    bool OnItemUsed(int target, int item) override;
+    void OnBack() override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     // One ear of the two cubs: its window in the den, the pivot it turns about, where it stands
@@ -83,23 +143,24 @@ private:
     void SendFerret();
     void FerretDives();
     void FerretReturns();
-    void TakeDenBell(void* data, int param);
+    void TakeDenBell(int param);
     void Blink(int window);
     void RayStep(int window, bool toBright);
-    void TakeTopaz(void* data, int param);
-    void CutMushroom(void* data, int param);
+    void CutMushroom();
     void EarsUp(bool slow);
     void EarsDown(bool slow);
     void TurnEar(int k);
-    void AnswerHintRequest();
+    void SetHintTable();
 
     void SwingBells(float t);
     void ShakeLeaves(float t);
 
     cVideo m_fog[4];
     cVideo m_dialogue;
-    Jellyfish m_jellyfish[kJellyfishCount];
-    cDialogueIntro m_intro;
+    // Made for every visit.
+    Jellyfish* m_jellyfish[kJellyfishCount] = {};
+    // Started by the first Update and kept for the run.
+    cTimer m_effectsClock;
     cTimer m_leafTimer;
     Vec2 m_ferretCentre;
     bool m_earsUp = false;

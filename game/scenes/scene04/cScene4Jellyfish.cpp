@@ -122,10 +122,3 @@ void cScene4Jellyfish::FaceDirection(float t)
         m_sparkles->SetCentre({centre.x + right, centre.y - down});
     cVFXRoamingCreature::FaceDirection();
 }
-
-void cScene4Jellyfish::Forget()
-{
-    m_window = nullptr;
-    m_glow = nullptr;
-    m_sparkles = nullptr;
-}

@@ -22,8 +22,6 @@ public:
     // The per-frame step at time t: glow, squeeze, sparkle trail, then the inherited facing.
     void FaceDirection(float t);
     using cVFXRoamingCreature::FaceDirection;
-    // The group is going: the windows are no longer ours to touch.
-    void Forget();
 
     cEmitter* GetSparkles() const { return m_sparkles; }
     iGUIComponent* GetGlow() const { return m_glow; }

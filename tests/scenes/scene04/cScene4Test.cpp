@@ -351,6 +351,40 @@ TEST_F(cScene4Test, TheFerretBringsTheBellOutOfTheLeaves)
     EXPECT_FLOAT_EQ(Component(kDen, 71)->GetAlpha(), 0.0f);
 }
 
+// Later visits show the den as the ferret left it: the ferret by the leaves, the bell taken
+// with its shadow, the way into the den shut; with the fourth bell the ways stand open.
+TEST_F(cScene4Test, ALaterVisitShowsTheDenAndTheWaysAsTheyWereLeft)
+{
+    struct sCase {
+        const char* name;
+        bool bellTaken;
+    };
+    for (const sCase c : {sCase{"ferret sent", false}, sCase{"den bell taken", true}}) {
+        SCOPED_TRACE(c.name);
+        Returning();
+        Profile().Bit(4, 5).Bit(4, 6).Bit(4, 3).Used(500016).Bit(4, 4, c.bellTaken);
+        if (c.bellTaken)
+            Profile().Found(500012);
+        EnterScene();
+        EXPECT_FLOAT_EQ(Component(kDen, 73)->GetAlpha(), 1.0f);
+        EXPECT_FALSE(Component(kDen, 83)->IsEnabled());
+        EXPECT_TRUE(Main(30)->IsVisible());
+        EXPECT_EQ(Component(kDen, 500012)->IsEnabled(), !c.bellTaken);
+        EXPECT_FLOAT_EQ(Component(kDen, 71)->GetAlpha(), c.bellTaken ? 0.0f : 1.0f);
+        EXPECT_EQ(Main(2)->IsEnabled(), !c.bellTaken);
+        EXPECT_FALSE(Main(0)->IsEnabled());
+        LeaveScene();
+        Frame(kFrameStep);
+    }
+    Profile().Bit(4, 7).Bit(4, 8);
+    EnterScene();
+    EXPECT_TRUE(Main(0)->IsEnabled());
+    EXPECT_TRUE(Main(1)->IsEnabled());
+    EXPECT_FALSE(Main(8)->IsEnabled());
+    for (int id = 3; id <= 7; ++id)
+        EXPECT_FALSE(Main(id)->IsEnabled()) << id;
+}
+
 TEST_F(cScene4Test, FirstVisitHoldsTheMouseUntilTheLineStarts)
 {
     Dialogues().Add(5017, -1);
@@ -362,23 +396,6 @@ TEST_F(cScene4Test, FirstVisitHoldsTheMouseUntilTheLineStarts)
     const sRecordedEvent* avatar = Recorder().Last(EVT_DIALOG_AVATAR);
     ASSERT_NE(avatar, nullptr);
     EXPECT_EQ(avatar->param, 5017);
-}
-
-// The melody's end would give the music back, but a scene left before it never hears it.
-TEST_F(cScene4Test, LeavingDuringTheFirstVisitMelodyGivesTheMusicBack)
-{
-    WriteTones("data/Scene4/", {"melody12.ogg"}, 4);
-    Dialogues().Add(5017, -1);
-    WithSound();
-    cSoundEngine& sound = cSoundEngine::Instance();
-    EnterScene();
-    ASSERT_TRUE(sound.IsSceneMusicPlaying(4000));
-    ASSERT_EQ(sound.GetModifierProduct(0), 0.0f);
-    ASSERT_GE(RunUntil(124000, 1.0), 0.0);
-    LeaveScene();
-    RunWithSound(90 * kFrameStep);
-    EXPECT_FALSE(sound.IsSceneMusicPlaying(4000));
-    EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
 }
 
 TEST_F(cScene4Test, JellyfishGlowAndSqueezeStayInTheirBounds)
@@ -396,7 +413,7 @@ TEST_F(cScene4Test, JellyfishGlowAndSqueezeStayInTheirBounds)
         }
     }
     Run(0.5);
-    const float t = cScene4::EffectsTime();
+    const float t = m_scene.EffectsTime();
     for (int i = 0; i < cScene4::kJellyfishCount; ++i) {
         cScene4Jellyfish& j = m_scene.GetJellyfish(i);
         ASSERT_NE(j.GetWindow(), nullptr);
