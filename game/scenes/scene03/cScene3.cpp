@@ -856,9 +856,17 @@ void cScene3::SetHintTable()
 {
     auto found = [this](int item) { return IsItemFound(item); };
     auto canClean = [=] { return !found(kSpikes) && found(kRustRemover); };
+    auto allGems = [=] {
+        for (int gem = 500002; gem <= 500005; ++gem)
+            if (!found(gem))
+                return false;
+        return true;
+    };
     using R = sHintReply;
     SetHints({
         {kMain, [=] { return !found(kTorch); }, R::Pixel(180, 591)},
+        // With the four gems in the bag the lock niche is pointed at, and the arrow stays.
+        {kMain, [=] { return !cScene53::IsLockEmptied() && allGems(); }, R::Keep(0.6713f, 0.2007f)},
         {kMain, [=, this] { return !GetBit(kBitPassageOpen) && found(kSpear); }, R::World(-0.2428f, -0.1481f)},
         {kMain, [this] { return !GetBit(kBitBellTaken) && GetBit(kBitPassageOpen); },
          R::World(kPoolSparkle.x, kPoolSparkle.y)},
@@ -868,18 +876,6 @@ void cScene3::SetHintTable()
     });
 }
 
-// With the four gems in the bag the lock niche is pointed at and the arrow stays; only the
-// torch comes first.
-void cScene3::OnHintRequest()
-{
-    bool allGems = true;
-    for (int gem = 500002; gem <= 500005; ++gem)
-        allGems = allGems && IsItemFound(gem);
-    if (IsViewOpen(kMain) && IsItemFound(kTorch) && !cScene53::IsLockEmptied() && allGems)
-        AnswerHintKeep(0.6713f, 0.2007f);
-    else
-        cHandBuiltScene::OnHintRequest();
-}
 
 void cScene3::CompleteTutorialOnTheFigure()
 {
