@@ -17,6 +17,7 @@
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/hud/hudRecords.h"
 #include "game/scenekit/sceneUtils.h"
+#include "game/scenes/scene55/cScene55.h"
 #include "game/state/cSceneRecord.h"
 
 #include <cmath>
@@ -25,10 +26,15 @@
 
 namespace {
 
+using S = cScene6;
+constexpr int kForest = S::kForest;
+constexpr int kCartFront = S::kCartFront;
+constexpr int kCover = S::kCover;
+constexpr int kBag = S::kBag;
+constexpr int kChest = S::kChest;
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr int kFireflyScene = 7;
 constexpr int kChestPuzzleScene = 55;
-constexpr int kChestPuzzleSolvedBit = 4;
 constexpr int kRayCount = 5;
 constexpr int kFootsteps = 5;
 constexpr int kDarkAmbience = 105012;
@@ -139,18 +145,55 @@ void* Key(const wchar_t* key)
     return const_cast<wchar_t*>(key);
 }
 
+// What a solved step shows on later visits.
+constexpr sRestore kRestore[] = {
+    {S::kBitRopePulledTight, kForest, 11, -1, -1, 0.0f},
+    {S::kBitRopePulledTight, kForest, 52, -1, -1, 1.0f},
+    {S::kBitBagSearchedOnce, kBag, 1109, -1, -1, 0.0f},
+    {S::kBitBagSearchedOnce, kBag, 1110, -1, -1, 1.0f},
+    {S::kBitBagSearchedTwice, kBag, 1113, -1, -1, 0.0f},
+    {S::kBitBagSearchedTwice, kBag, 1114, -1, -1, 1.0f},
+    {S::kBitBagSearchedThrice, kBag, 1117, -1, -1, 0.0f},
+    {S::kBitBagSearchedThrice, kBag, 1118, -1, -1, 1.0f},
+    {S::kBitBagSearchedThrice, kBag, 1120, -1, 0},
+    {S::kBitBagSearchedThrice, kBag, S::kGoldenIngot, -1, 1, -1.0f, false, 499, 376},
+    {S::kBitCartOut, kForest, kCartArea, -1, 0},
+    {S::kBitCartOut, kForest, 33, -1, -1, 0.0f},
+    {S::kBitCartOut, kForest, 58, -1, -1, 0.0f},
+    {S::kBitCartOut, kForest, 28, -1, -1, 1.0f},
+    {S::kBitCartOut, kForest, 32, -1, -1, 1.0f},
+    {S::kBitCartOut, kForest, kCartFrontEntry, -1, 0},
+    {S::kBitCartOut, kForest, kCoverEntry, -1, 1, -1.0f, false, 789, 500},
+};
+
+constexpr sPickUp kPickUps[] = {
+    {S::kRopeItem, kBag, 1111},
+    {S::kRopeItem, kBag, S::kRopeItem},
+    {S::kGoldenIngot, kBag, 1115},
+    {S::kGoldenIngot, kBag, S::kGoldenIngot},
+    {S::kMacheteItem, kCover, 1104},
+    {S::kMacheteItem, kForest, 32},
+    {S::kMacheteItem, kCover, S::kMacheteItem},
+    {S::kBarrelItem, kCover, 1099},
+    {S::kBarrelItem, kForest, 27},
+    {S::kBarrelItem, kCover, S::kBarrelItem},
+    {S::kNetItem, kCover, 1105},
+    {S::kNetItem, kCover, S::kNetItem},
+    {S::kMazeStoneItem, kForest, 35},
+    {S::kMazeStoneItem, kChest, 1122},
+    {S::kMazeStoneItem, kChest, S::kMazeStoneItem},
+};
+
 } // namespace
 
 cScene6::cScene6() : cHandBuiltScene(6, L"data/Scene6/")
 {
-    UseLenientLookup(); // until the scene moves onto the kit
-    for (CrystalFirefly& fly : m_upper)
-        OwnCallbacks(&fly);
-    for (CrystalFirefly& fly : m_lower)
-        OwnCallbacks(&fly);
     OwnVideo(&m_wayVideo);
     OwnVideo(&m_cartVideo);
     SetFootstepSurface(kFootsteps);
+    SetRestoreRows(kRestore);
+    SetPickUps(kPickUps);
+    SetHintTable();
 }
 
 cScene6::~cScene6() = default;
@@ -185,6 +228,8 @@ void cScene6::Fade(int k, int id, float to, float seconds)
 void cScene6::Init()
 {
     m_podText = 0;
+    m_moss = &MakeForVisit<cScene6MossWave>();
+    m_fireflies = &MakeForVisit<sFireflies>();
     for (int id = 333; id <= 345; ++id)
         LoadSceneSound((std::to_wstring(id) + L".ogg").c_str(), id);
     LoadSceneSound(L"melody11.ogg", kMelody);
@@ -248,10 +293,10 @@ void cScene6::BuildForest()
         {15, 1, L"moss_1.png", 202, 28},
     };
     for (const auto& m : moss)
-        m_moss.Capture(m.grid, AddMeshPicture(kForest, m.id, m.file, m.x, m.y, kMossResolution));
+        m_moss->Capture(m.grid, AddMeshPicture(kForest, m.id, m.file, m.x, m.y, kMossResolution));
     AddPicture(kForest, 26, L"moss_mask.png", 30, -72);
     AddClickablePicture(kForest, {78, L"zodod_0.png", 549, -5, 558, 0, 600, 47, kFigure0});
-    m_moss.Capture(0, AddMeshPicture(kForest, 13, L"moss_0.png", 265, -82, kMossResolution));
+    m_moss->Capture(0, AddMeshPicture(kForest, 13, L"moss_0.png", 265, -82, kMossResolution));
     AddPicture(kForest, 12, L"rope_loose_1.png", 592, 135);
     AddPicture(kForest, 11, L"rope_loose_0.png", 340, 53);
     AddPicture(kForest, 59, L"rope_suspenders.png", 545, -18);
@@ -275,7 +320,7 @@ void cScene6::BuildForest()
         SetLinearFilter(rope);
         rope->SetAlpha(0.0f);
     }
-    m_moss.Capture(5, AddMeshPicture(kForest, 20, L"moss_5.png", 739, 4, kMossResolution));
+    m_moss->Capture(5, AddMeshPicture(kForest, 20, L"moss_5.png", 739, 4, kMossResolution));
     AddPicture(kForest, 58, L"rope_ring_mask.png", 771, 454, true);
     AddPicture(kForest, 56, L"rope_mask_0.png", 559, 139);
     AddPicture(kForest, 57, L"rope_mask_1.png", 753, 167);
@@ -328,7 +373,7 @@ void cScene6::BuildForest()
                    {19, 4, L"moss_4_shadow.png", 645, 45},
                    {14, 0, L"moss_0_shadow.png", 265, -82}};
     for (const auto& s : shadows)
-        m_moss.CaptureShadow(s.grid, AddMeshPicture(kForest, s.id, s.file, s.x, s.y, kMossResolution));
+        m_moss->CaptureShadow(s.grid, AddMeshPicture(kForest, s.id, s.file, s.x, s.y, kMossResolution));
     AddPicture(kForest, 72, L"twig_shadow.png", 785, 279);
     SetLinearFilter(DarkLayerPicture(73, L"branch_RT_shadow.png", 241, -19, lit));
     if (cWindow* bottle = AddPicture(kForest, 74, L"bottle.png", 867, 474))
@@ -363,18 +408,17 @@ void cScene6::BuildFireflies()
         fly.Move();
     };
     for (int i = 0; i < 3; ++i)
-        roam(m_upper[i], 81 + i, i, kUpperPolygon, 6, 2.2f + 0.3f * static_cast<float>(i));
+        roam(m_fireflies->upper[i], 81 + i, i, kUpperPolygon, 6, 2.2f + 0.3f * static_cast<float>(i));
     for (int i = 0; i < 4; ++i)
-        roam(m_lower[i], 84 + i, i, kLowerPolygon, 7, 2.0f + 0.1f * static_cast<float>(i));
+        roam(m_fireflies->lower[i], 84 + i, i, kLowerPolygon, 7, 2.0f + 0.1f * static_cast<float>(i));
 
     // Sized once and never again, so the callbacks registered below keep pointing at them.
-    m_bottleFireflies.resize(kBottleFireflyCount);
+    m_fireflies->bottle.resize(kBottleFireflyCount);
     int p = 0;
     for (int q = 0; q < 10; ++q) {
         const sCluster& cluster = kClusters[q];
         for (int j = 0; j < cluster.count; ++j, ++p) {
-            CrystalFirefly& fly = m_bottleFireflies[static_cast<size_t>(p)];
-            OwnCallbacks(&fly);
+            CrystalFirefly& fly = m_fireflies->bottle[static_cast<size_t>(p)];
             fly.Reset().SetGroup(group).SetId(kFirstBottleFireflyId + p).SetUserValue(j).CreateWindow(texture);
             fly.SetScale(0.6f);
             fly.SetCirclePolygon(CrystalFirefly::kBottleX, CrystalFirefly::kBottleY, 20.0f);
@@ -596,7 +640,7 @@ void cScene6::BuildDialogueVideos()
     } videos[] = {
         {&m_wayVideo, kWayDialogue, L"av_097.ogg", L"data/Scene6/av_097.ogv", L"av_097",
          !IsItemUsed(kCapturedFireflies)},
-        {&m_cartVideo, kCartDialogue, L"av_099.ogg", L"data/Scene6/av_099.ogv", L"av_099", !GetBit(2)},
+        {&m_cartVideo, kCartDialogue, L"av_099.ogg", L"data/Scene6/av_099.ogv", L"av_099", !GetBit(kBitCartOut)},
     };
     for (const auto& v : videos) {
         LoadSceneSound(v.sound, v.id);
@@ -620,10 +664,11 @@ void cScene6::Start()
             Enable(kForest, id, false);
     ShowSceneGroup(kForest);
     PostLocationMode(GotoSceneEvent(4));
+    RestoreFromRecord();
 
-    if (!GetBit(0)) {
-        SetBit(0);
-        m_intro.PlayMelody(kMelody);
+    if (!GetBit(kBitVisited)) {
+        SetBit(kBitVisited);
+        Intro().PlayMelody(kMelody);
     }
     if (lit) {
         for (int id = 7; id <= 10; ++id)
@@ -639,61 +684,22 @@ void cScene6::Start()
     } else {
         SetMapInterest(0);
     }
-    if (IsItemFound(kRopeItem)) {
-        Show(kBag, 1111, false);
-        Show(kBag, 1119, true);
-        Show(kForest, 38, true);
-        Enable(kBag, kRopeItem, false);
-        Enable(kBag, 1120, true);
-        SparkleOnComponent(kBag, 1120, 476, 381);
-    }
+    // The kit has applied the rows of the record bits and the taken pick-ups; what follows
+    // hangs on objects used or found, and gives back no clicks a taken object took with it.
+    if (IsTaken(kRopeItem))
+        ShowRopeTaken();
     if (IsItemUsed(kRopeItem))
         PostStep(kRopeAttached);
-    if (GetBit(4)) {
-        SetComponentAlpha(kBag, 1109, 0.0f);
-        SetComponentAlpha(kBag, 1110, 1.0f);
-    }
-    if (GetBit(5)) {
-        SetComponentAlpha(kBag, 1113, 0.0f);
-        SetComponentAlpha(kBag, 1114, 1.0f);
-    }
-    if (GetBit(3)) {
-        SetComponentAlpha(kBag, 1117, 0.0f);
-        SetComponentAlpha(kBag, 1118, 1.0f);
-        Enable(kBag, 1120, false);
-        Enable(kBag, kGoldenIngot, true);
-        SparkleOnComponent(kBag, kGoldenIngot, 499, 376);
-    }
-    if (IsItemFound(kGoldenIngot)) {
-        Show(kBag, 1115, false);
-        Enable(kBag, kGoldenIngot, false);
+    if (IsTaken(kGoldenIngot))
         Enable(kForest, kBagEntry, false);
-    }
     if (IsItemUsed(kHook))
         PostStep(kHookAttached);
-    if (GetBit(1)) {
+    if (GetBit(kBitRopePulledTight))
         if (iGUIComponent* rope = Component(kForest, kRopeWithHook))
             rope->SetPosition(pixelToWorldF(kPulledRopeX, kPulledRopeY));
-        SetComponentAlpha(kForest, 11, 0.0f);
-        SetComponentAlpha(kForest, 52, 1.0f);
-    }
-    if (GetBit(2)) {
-        Enable(kForest, kCartArea, false);
+    if (GetBit(kBitCartOut))
         if (iGUIComponent* rope = Component(kForest, kRopeWithHook))
             rope->SetPosition(*rope->GetPosition() + pixelSizeToWorld(0, 20) * 3.0f);
-        SetComponentAlpha(kForest, 33, 0.0f);
-        SetComponentAlpha(kForest, 58, 0.0f);
-        SetComponentAlpha(kForest, 28, 1.0f);
-        SetComponentAlpha(kForest, 32, 1.0f);
-        Enable(kForest, kCartFrontEntry, false);
-        Enable(kForest, kCoverEntry, true);
-        SparkleOnComponent(kForest, kCoverEntry, 789, 500);
-    }
-    if (IsItemFound(kMacheteItem)) {
-        Enable(kCover, kMacheteItem, false);
-        Show(kCover, 1104, false);
-        Show(kForest, 32, false);
-    }
     if (IsItemUsed(kEmblemItem)) {
         for (int id : {1093, 1094, 1097, 1098})
             SetComponentAlpha(kCover, id, 0.0f);
@@ -701,21 +707,15 @@ void cScene6::Start()
         for (int id : {29, 31, 27})
             SetComponentAlpha(kForest, id, 1.0f);
         Enable(kCover, 1107, false);
-        Enable(kCover, kBarrelItem, true);
+        Enable(kCover, kBarrelItem, !IsTaken(kBarrelItem));
         SparkleOnComponent(kCover, kBarrelItem, 530, 236);
     }
-    if (IsItemFound(kBarrelItem)) {
-        Enable(kCover, kBarrelItem, false);
-        Show(kCover, 1099, false);
-        Show(kForest, 27, false);
-        Enable(kCover, kNetItem, true);
+    if (IsTaken(kBarrelItem)) {
+        Enable(kCover, kNetItem, !IsTaken(kNetItem));
         SparkleOnComponent(kCover, kNetItem, 513, 218);
     }
-    if (IsItemFound(kNetItem)) {
-        Enable(kCover, kNetItem, false);
-        Show(kCover, 1105, false);
+    if (IsTaken(kNetItem))
         SetComponentAlpha(kForest, 30, 1.0f);
-    }
     CheckCoverEmptied();
     if (IsItemUsed(kStuccoItem)) {
         Show(kForest, 36, false);
@@ -723,13 +723,13 @@ void cScene6::Start()
         Enable(kChest, 1132, false);
         PostStep(kPuzzleReady);
     }
-    if (GetBitOf(kChestPuzzleScene, kChestPuzzleSolvedBit)) {
+    if (cScene55::IsSolved()) {
         Show(kForest, 35, false);
         Enable(kChest, 1133, false);
         Show(kChest, 1129, false);
-        if (!GetBit(6)) {
+        if (!GetBit(kBitChestOpened)) {
             RestartSound(345);
-            SetBit(6);
+            SetBit(kBitChestOpened);
             PostStepNextFrame(kOpenChest);
             PostStep(kPuzzleFades, 0.8f);
             PostStep(kMazeStoneReady, 1.2f);
@@ -738,38 +738,27 @@ void cScene6::Start()
             PostStep(kMazeStoneReady);
         }
     }
-    if (IsItemFound(kMazeStoneItem)) {
-        Show(kForest, 35, false);
-        Show(kChest, 1122, false);
-        Enable(kChest, kMazeStoneItem, false);
+    if (IsTaken(kMazeStoneItem))
         Enable(kForest, kChestEntry, false);
-    }
     PostStep(kRayIn, randomFloat(1.0f, 3.0f), 0);
 }
 
-// --- Update and Release ---
+// --- Update ---
 
 void cScene6::Update()
 {
     const float t = GameTime();
     SwayBranches(t);
-    m_moss.Wave(t);
+    m_moss->Wave(t);
     PulseCrystalGlows(t);
-    for (CrystalFirefly& fly : m_upper)
+    for (CrystalFirefly& fly : m_fireflies->upper)
         fly.FaceDirection();
-    for (CrystalFirefly& fly : m_lower)
+    for (CrystalFirefly& fly : m_fireflies->lower)
         fly.FaceDirection();
-    for (CrystalFirefly& fly : m_bottleFireflies)
+    for (CrystalFirefly& fly : m_fireflies->bottle)
         fly.FaceDirection();
 }
 
-void cScene6::Release()
-{
-    m_moss.Clear();
-    // The melody's end no longer reaches the scene: the music comes back now.
-    m_intro.OnLeave();
-    cHandBuiltScene::Release();
-}
 
 // --- Ambient motion ---
 
@@ -810,7 +799,7 @@ void cScene6::RayFade(bool in, int index)
 
 void cScene6::ReleaseFireflies()
 {
-    for (CrystalFirefly& fly : m_bottleFireflies) {
+    for (CrystalFirefly& fly : m_fireflies->bottle) {
         if (cWindow* w = fly.GetWindow())
             w->SetVisible(true);
         fly.Schedule(0, 0.35f * static_cast<float>(fly.GetUserValue()));
@@ -819,7 +808,7 @@ void cScene6::ReleaseFireflies()
 
 void cScene6::RestoreFireflies()
 {
-    for (CrystalFirefly& fly : m_bottleFireflies) {
+    for (CrystalFirefly& fly : m_fireflies->bottle) {
         if (cWindow* w = fly.GetWindow())
             w->SetVisible(true);
         fly.SetState(CrystalFirefly::kRoaming);
@@ -832,28 +821,29 @@ void cScene6::RestoreFireflies()
 
 // --- Events ---
 
-void cScene6::OnEvent(int eventId, void* data, int param)
+void cScene6::OnBack()
+{
+    PostStep(kCoverBack, 0.5f);
+    PostStep(kBagBack, 0.5f);
+    PostStep(kChestBack, 0.5f);
+}
+
+bool cScene6::OnItemUsed(int target, int item)
+{
+    if (target == kDarkArea && item == kCapturedFireflies)
+        LightForest();
+    else if (target == kEmblem && item == kEmblemItem)
+        UseEmblem();
+    else if (target == kStucco && item == kStuccoItem)
+        UseStucco();
+    else
+        return false;
+    return true;
+}
+
+void cScene6::OnStep(int k, void* data, int param)
 {
     cEventQueue& queue = cEventQueue::Instance();
-    switch (eventId) {
-    case EVT_SCENE_SOUND_STOPPED:
-        if (param == kMelody)
-            m_intro.ReturnMusic();
-        return;
-    case EVT_BACK:
-        PostStep(kCoverBack, 0.5f);
-        PostStep(kBagBack, 0.5f);
-        PostStep(kChestBack, 0.5f);
-        return;
-    case EVT_HINT_REQUEST:
-        ShowHint();
-        return;
-    default:
-        break;
-    }
-    const int k = eventId - GetPrivateEvent(0);
-    if (k < 0 || k >= kStepCount)
-        return;
     switch (k) {
     case kLightUp:
         if (param == 100)
@@ -880,7 +870,8 @@ void cScene6::OnEvent(int eventId, void* data, int param)
         }
         break;
     case kDarkArea:
-        LightForest();
+        ShowComment(m_podText == 0 ? L"need_firefly_pod_0" : L"need_firefly_pod_1");
+        m_podText = 1 - m_podText;
         break;
     case kCart:
         ClickCart();
@@ -966,31 +957,26 @@ void cScene6::OnEvent(int eventId, void* data, int param)
         Enable(kCartFront, 1086, true);
         break;
     case kEmblem:
-        UseEmblem();
+        ShowComment(L"need_coat_of_arms");
         break;
     case kMachete:
-        CollectItem(static_cast<iGUIComponent*>(data), param);
+        TakePickUp(kMacheteItem, param);
         ClearMapInterest(4);
         Enable(kCover, kMacheteItem, false);
-        Show(kCover, 1104, false);
-        Show(kForest, 32, false);
         CheckCoverEmptied(kMacheteItem);
         break;
     case kBarrel:
-        CollectItem(static_cast<iGUIComponent*>(data), param);
+        TakePickUp(kBarrelItem, param);
         ClearMapInterest(5);
         // Net and barrel share one area: a barrel left clickable would be taken again with the net.
         Enable(kCover, kBarrelItem, false);
-        Show(kCover, 1099, false);
-        Show(kForest, 27, false);
         Enable(kCover, kNetItem, true);
         SparkleOnComponent(kCover, kNetItem, 513, 218);
         break;
     case kNet:
-        CollectItem(static_cast<iGUIComponent*>(data), param);
+        TakePickUp(kNetItem, param);
         ClearMapInterest(6);
         Enable(kCover, kNetItem, false);
-        Show(kCover, 1105, false);
         SetComponentAlpha(kForest, 30, 1.0f);
         CheckCoverEmptied(kNetItem);
         break;
@@ -1017,22 +1003,17 @@ void cScene6::OnEvent(int eventId, void* data, int param)
         break;
     case kRope:
         RestartSound(335);
-        CollectItem(static_cast<iGUIComponent*>(data), param);
+        TakePickUp(kRopeItem, param);
         ClearMapInterest(1);
-        Show(kBag, 1111, false);
-        Show(kBag, 1119, true);
-        Show(kForest, 38, true);
         Enable(kBag, kRopeItem, false);
-        Enable(kBag, 1120, true);
-        SparkleOnComponent(kBag, 1120, 476, 381);
+        ShowRopeTaken();
         break;
     case kSearchBag:
         SearchBag();
         break;
     case kIngot:
-        CollectItem(static_cast<iGUIComponent*>(data), param);
+        TakePickUp(kGoldenIngot, param);
         ClearMapInterest(2);
-        Show(kBag, 1115, false);
         Enable(kBag, kGoldenIngot, false);
         Enable(kForest, kBagEntry, false);
         break;
@@ -1041,7 +1022,7 @@ void cScene6::OnEvent(int eventId, void* data, int param)
             queue.Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.0f);
         break;
     case kStucco:
-        UseStucco();
+        ShowComment(L"need_stucco");
         break;
     case kLidFades:
         Fade(kChest, 1128, 0.0f, 0.7f);
@@ -1062,9 +1043,8 @@ void cScene6::OnEvent(int eventId, void* data, int param)
         SparkleOnComponent(kChest, kMazeStoneItem, 368, 283);
         break;
     case kMazeStone:
-        CollectItem(static_cast<iGUIComponent*>(data), param);
+        TakePickUp(kMazeStoneItem, param);
         ClearMapInterest(3);
-        Show(kChest, 1122, false);
         Enable(kChest, kMazeStoneItem, false);
         Enable(kForest, kChestEntry, false);
         break;
@@ -1097,11 +1077,6 @@ void cScene6::OpenView(int k, bool consumeDrop)
 
 void cScene6::LightForest()
 {
-    if (!IsHolding(kCapturedFireflies)) {
-        ShowComment(m_podText == 0 ? L"need_firefly_pod_0" : L"need_firefly_pod_1");
-        m_podText = 1 - m_podText;
-        return;
-    }
     RestartSound(333);
     MarkRevealed(kFireflyScene);
     ConsumeHeldItem();
@@ -1166,9 +1141,9 @@ void cScene6::ClickCart()
             RefuseOnCart(L"need_hook");
         }
     } else if (ropeUsed && hookUsed && HeldItemId() < 0) {
-        if (GetBit(1)) {
+        if (GetBit(kBitRopePulledTight)) {
             RestartSound(342);
-            SetBit(2);
+            SetBit(kBitCartOut);
             Enable(kForest, kCartFrontEntry, false);
             Enable(kForest, kCartArea, false);
             for (int pull = 0; pull < 3; ++pull)
@@ -1267,7 +1242,7 @@ void cScene6::PressCartFront()
             talk();
         }
     } else if (ropeUsed && hookUsed) {
-        const wchar_t* key = GetBit(1) ? L"can_pull_cart_out" : L"attach_hook_to_cart_z";
+        const wchar_t* key = GetBit(kBitRopePulledTight) ? L"can_pull_cart_out" : L"attach_hook_to_cart_z";
         PostStep(kShowText, 0.0f, -1, Key(key));
     }
 }
@@ -1275,7 +1250,7 @@ void cScene6::PressCartFront()
 void cScene6::PullRopeTight()
 {
     RestartSound(341);
-    SetBit(1);
+    SetBit(kBitRopePulledTight);
     Enable(kCartFront, 1088, false);
     PostStep(kHookMotion, 0.0f, 0);
     PostStep(kHookMotion, 0.8f, 1);
@@ -1307,10 +1282,6 @@ void cScene6::MoveHook(int step)
 
 void cScene6::UseEmblem()
 {
-    if (!IsHolding(kEmblemItem)) {
-        ShowComment(L"need_coat_of_arms");
-        return;
-    }
     RestartSound(343);
     ConsumeHeldItem();
     Fade(kCover, 1097, 1.0f, 0.1f);
@@ -1319,6 +1290,15 @@ void cScene6::UseEmblem()
     PostStep(kLatchLeft, 0.5f);
     PostStep(kLatchRight, 1.2f);
     PostStep(kCoverOpens, 1.8f);
+}
+
+void cScene6::ShowRopeTaken()
+{
+    Show(kBag, 1119, true);
+    Show(kForest, 38, true);
+    // Searched three times, the bag has nothing more to show here.
+    Enable(kBag, 1120, !GetBit(kBitBagSearchedThrice));
+    SparkleOnComponent(kBag, 1120, 476, 381);
 }
 
 // The cover's close-up stays reachable until both the machete and the net are out of it; the
@@ -1333,19 +1313,19 @@ void cScene6::CheckCoverEmptied(int justTaken)
 
 void cScene6::SearchBag()
 {
-    if (!GetBit(4)) {
-        SetBit(4);
+    if (!GetBit(kBitBagSearchedOnce)) {
+        SetBit(kBitBagSearchedOnce);
         RestartSound(336);
         Fade(kBag, 1109, 0.0f, 0.1f);
         Fade(kBag, 1110, 1.0f, 0.1f);
-    } else if (!GetBit(5)) {
-        SetBit(5);
+    } else if (!GetBit(kBitBagSearchedTwice)) {
+        SetBit(kBitBagSearchedTwice);
         RestartSound(337);
         Fade(kBag, 1113, 0.0f, 0.1f);
         Fade(kBag, 1114, 1.0f, 0.1f);
-    } else if (!GetBit(3)) {
+    } else if (!GetBit(kBitBagSearchedThrice)) {
         RestartSound(338);
-        SetBit(3);
+        SetBit(kBitBagSearchedThrice);
         Enable(kBag, 1120, false);
         Enable(kBag, kGoldenIngot, true);
         SparkleOnComponent(kBag, kGoldenIngot, 499, 376);
@@ -1356,10 +1336,6 @@ void cScene6::SearchBag()
 
 void cScene6::UseStucco()
 {
-    if (!IsHolding(kStuccoItem)) {
-        ShowComment(L"need_stucco");
-        return;
-    }
     RestartSound(344);
     ConsumeHeldItem();
     Fade(kChest, 1131, 1.0f, 0.3f);
@@ -1369,81 +1345,47 @@ void cScene6::UseStucco()
 
 // --- Hints ---
 
-void cScene6::ShowHint()
+void cScene6::SetHintTable()
 {
-    auto point = [this](float x, float y) {
-        const Vec2 p = pixelToWorldF(x, y);
-        AnswerHint(p.x, p.y);
-    };
-    auto keep = [this](float x, float y) {
-        const Vec2 p = pixelToWorldF(x, y);
-        AnswerHintKeep(p.x, p.y);
-    };
     auto found = [this](int id) { return IsItemFound(id); };
     auto used = [this](int id) { return IsItemUsed(id); };
-
-    if (IsViewOpen(kForest)) {
-        if (!found(kCapturedFireflies))
-            return AnswerNoHint();
-        if (!used(kCapturedFireflies))
-            return point(547, 253);
-        if (!found(kRopeItem) || !found(kGoldenIngot))
-            return point(89, 439);
-        if (!used(kRopeItem))
-            return point(600, 305);
-        if (found(kHook) && !used(kHook))
-            return point(766, 393);
-        if (used(kHook) && !GetBit(1))
-            return point(760, 521);
-        if (GetBit(1) && !GetBit(2))
-            return point(391, 463);
-        if (GetBit(2) && found(kEmblemItem) && !found(kNetItem))
-            return point(789, 501);
-        if (!found(kStuccoItem) || found(kMazeStoneItem))
-            return AnswerNoHint();
-        return point(563, 535);
-    }
-    if (IsViewOpen(kCartFront)) {
-        if (found(kRopeItem) && !used(kRopeItem))
-            return point(550, 244);
-        if (used(kRopeItem) && found(kHook) && !used(kHook))
-            return point(584, 89);
-        if (used(kHook) && !GetBit(1))
-            return point(565, 106);
-        return AnswerNoHint();
-    }
-    if (IsViewOpen(kCover)) {
-        if (!found(kMacheteItem))
-            return point(490, 309);
-        if (!found(kEmblemItem))
-            return AnswerNoHint();
-        if (!used(kEmblemItem))
-            return point(528, 212);
-        if (!found(kBarrelItem))
-            return point(530, 236);
-        if (!found(kNetItem))
-            return point(513, 218);
-        return AnswerNoHint();
-    }
-    if (IsViewOpen(kBag)) {
-        if (!found(kRopeItem))
-            return point(511, 258);
-        if (!GetBit(4))
-            return keep(525, 412);
-        if (!GetBit(5))
-            return keep(526, 356);
-        if (!GetBit(3))
-            return keep(408, 365);
-        if (found(kGoldenIngot))
-            return AnswerNoHint();
-        return point(499, 376);
-    }
-    if (IsViewOpen(kChest)) {
-        if (!found(kStuccoItem))
-            return AnswerNoHint();
-        if (!used(kStuccoItem) || !GetBitOf(kChestPuzzleScene, kChestPuzzleSolvedBit))
-            return point(526, 251);
-        return point(368, 283);
-    }
-    AnswerNoHint();
+    auto bit = [this](int b) { return GetBit(b); };
+    using R = sHintReply;
+    const R none = R::None();
+    // A search of the bag keeps its arrow until the player searches.
+    auto keptAt = [](int x, int y) {
+        return [x, y] {
+            const Vec2 p = pixelToWorld(x, y);
+            return R::Keep(p.x, p.y);
+        };
+    };
+    SetHints({
+        {kForest, [=] { return !found(kCapturedFireflies); }, none},
+        {kForest, [=] { return !used(kCapturedFireflies); }, R::Pixel(547, 253)},
+        {kForest, [=] { return !found(kRopeItem) || !found(kGoldenIngot); }, R::Pixel(89, 439)},
+        {kForest, [=] { return !used(kRopeItem); }, R::Pixel(600, 305)},
+        {kForest, [=] { return found(kHook) && !used(kHook); }, R::Pixel(766, 393)},
+        {kForest, [=] { return used(kHook) && !bit(kBitRopePulledTight); }, R::Pixel(760, 521)},
+        {kForest, [=] { return bit(kBitRopePulledTight) && !bit(kBitCartOut); }, R::Pixel(391, 463)},
+        {kForest, [=] { return bit(kBitCartOut) && found(kEmblemItem) && !found(kNetItem); }, R::Pixel(789, 501)},
+        {kForest, [=] { return !found(kStuccoItem) || found(kMazeStoneItem); }, none},
+        {kForest, nullptr, R::Pixel(563, 535)},
+        {kCartFront, [=] { return found(kRopeItem) && !used(kRopeItem); }, R::Pixel(550, 244)},
+        {kCartFront, [=] { return used(kRopeItem) && found(kHook) && !used(kHook); }, R::Pixel(584, 89)},
+        {kCartFront, [=] { return used(kHook) && !bit(kBitRopePulledTight); }, R::Pixel(565, 106)},
+        {kCover, [=] { return !found(kMacheteItem); }, R::Pixel(490, 309)},
+        {kCover, [=] { return !found(kEmblemItem); }, none},
+        {kCover, [=] { return !used(kEmblemItem); }, R::Pixel(528, 212)},
+        {kCover, [=] { return !found(kBarrelItem); }, R::Pixel(530, 236)},
+        {kCover, [=] { return !found(kNetItem); }, R::Pixel(513, 218)},
+        {kBag, [=] { return !found(kRopeItem); }, R::Pixel(511, 258)},
+        {kBag, [=] { return !bit(kBitBagSearchedOnce); }, {}, keptAt(525, 412)},
+        {kBag, [=] { return !bit(kBitBagSearchedTwice); }, {}, keptAt(526, 356)},
+        {kBag, [=] { return !bit(kBitBagSearchedThrice); }, {}, keptAt(408, 365)},
+        {kBag, [=] { return found(kGoldenIngot); }, none},
+        {kBag, nullptr, R::Pixel(499, 376)},
+        {kChest, [=] { return !found(kStuccoItem); }, none},
+        {kChest, [=] { return !used(kStuccoItem) || !cScene55::IsSolved(); }, R::Pixel(526, 251)},
+        {kChest, nullptr, R::Pixel(368, 283)},
+    });
 }

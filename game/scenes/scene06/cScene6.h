@@ -1,6 +1,5 @@
 #pragma once
 #include "Engine/dev/video/cVideo.h"
-#include "game/scenekit/cDialogueIntro.h"
 #include "game/scenekit/cHandBuiltScene.h"
 #include "game/scenes/scene06/cScene6CrystalFirefly.h"
 #include "game/scenes/scene06/cScene6MossWave.h"
@@ -86,6 +85,15 @@ public:
     static constexpr int kGoldenIngot = 500080;
     static constexpr int kMazeStoneItem = 500050;
 
+    // Bits of the scene record.
+    static constexpr int kBitVisited = 0;
+    static constexpr int kBitRopePulledTight = 1;
+    static constexpr int kBitCartOut = 2;
+    static constexpr int kBitBagSearchedThrice = 3;
+    static constexpr int kBitBagSearchedOnce = 4;
+    static constexpr int kBitBagSearchedTwice = 5;
+    static constexpr int kBitChestOpened = 6;
+
     static constexpr int kWayDialogue = 5015;
     static constexpr int kCartDialogue = 5027;
     static constexpr int kMelody = 6000;
@@ -100,13 +108,23 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
-    void OnEvent(int eventId, void* data, int param) override;
 
-    CrystalFirefly& GetBottleFirefly(int i) { return m_bottleFireflies[static_cast<size_t>(i)]; }
-    int GetBottleFireflyCount() const { return static_cast<int>(m_bottleFireflies.size()); }
+    CrystalFirefly& GetBottleFirefly(int i) { return m_fireflies->bottle[static_cast<size_t>(i)]; }
+    int GetBottleFireflyCount() const { return static_cast<int>(m_fireflies->bottle.size()); }
+
+protected:
+    void OnStep(int k, void* data, int param) override;
+    bool OnItemUsed(int target, int item) override;
+    void OnBack() override;
 
 private:
+    // The crystal fireflies of a visit: three above, four below and the bottle's.
+    struct sFireflies {
+        CrystalFirefly upper[3];
+        CrystalFirefly lower[4];
+        std::vector<CrystalFirefly> bottle;
+    };
+
     void BuildForest();
     void BuildFireflies();
     void BuildCartFront();
@@ -139,7 +157,8 @@ private:
     void UseStucco();
     void RefuseOnCart(const wchar_t* textKey);
     void CheckCoverEmptied(int justTaken = -1);
-    void ShowHint();
+    void ShowRopeTaken();
+    void SetHintTable();
 
     void ReleaseFireflies();
     void RestoreFireflies();
@@ -147,14 +166,10 @@ private:
     void PulseCrystalGlows(float t);
     void RayFade(bool in, int index);
 
-    cScene6MossWave m_moss;
-    // The first-visit melody over the held music.
-    cDialogueIntro m_intro;
+    cScene6MossWave* m_moss = nullptr;
+    sFireflies* m_fireflies = nullptr;
     cVideo m_wayVideo;
     cVideo m_cartVideo;
-    CrystalFirefly m_upper[3];
-    CrystalFirefly m_lower[4];
-    std::vector<CrystalFirefly> m_bottleFireflies;
     // Which of the two "need_firefly_pod" comments comes next.
     int m_podText = 0;
 };

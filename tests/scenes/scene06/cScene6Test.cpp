@@ -466,6 +466,34 @@ TEST_F(cScene6Test, TheBagIsSearchedThreeTimesBeforeTheIngot)
     EXPECT_TRUE(Enabled(kBag, cScene6::kGoldenIngot));
 }
 
+// A later visit shows the bag as it was left: searched, the rope and then the ingot taken.
+TEST_F(cScene6Test, ALaterVisitShowsTheBagAsItWasLeft)
+{
+    struct sCase {
+        const char* name;
+        bool ingotTaken;
+    };
+    for (const sCase c : {sCase{"ingot waiting", false}, sCase{"ingot taken", true}}) {
+        SCOPED_TRACE(c.name);
+        Profile().Used(cScene6::kCapturedFireflies).Found(cScene6::kRopeItem).Bit(6, 4).Bit(6, 5).Bit(6, 3);
+        if (c.ingotTaken)
+            Profile().Found(cScene6::kGoldenIngot);
+        EnterScene();
+        EXPECT_FALSE(Enabled(kBag, cScene6::kRopeItem));
+        EXPECT_FALSE(Component(kBag, 1111)->IsVisible());
+        EXPECT_TRUE(Component(kBag, 1119)->IsVisible());
+        EXPECT_FALSE(Enabled(kBag, 1120)) << "searched three times";
+        for (int id : {1109, 1113, 1117})
+            EXPECT_FLOAT_EQ(Component(kBag, id)->GetAlpha(), 0.0f) << id;
+        for (int id : {1110, 1114, 1118})
+            EXPECT_FLOAT_EQ(Component(kBag, id)->GetAlpha(), 1.0f) << id;
+        EXPECT_EQ(Enabled(kBag, cScene6::kGoldenIngot), !c.ingotTaken);
+        EXPECT_EQ(Component(kBag, 1115)->IsVisible(), !c.ingotTaken);
+        EXPECT_EQ(Enabled(kForest, 5), !c.ingotTaken);
+        LeaveScene();
+    }
+}
+
 TEST_F(cScene6Test, HintsFollowTheFirstMatchingRowOfTheForest)
 {
     struct sCase {
