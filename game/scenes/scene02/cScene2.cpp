@@ -18,6 +18,7 @@
 #include "Engine/dev/vfx/cEmitter.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/scenekit/videoTiming.h"
+#include "game/scenes/scene05/cScene5.h"
 #include "game/uikit/uiTexts.h"
 
 #include <algorithm>
@@ -33,7 +34,12 @@ const int cScene2::kNoCage[1] = {0};
 namespace {
 
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
-constexpr int kLocation = cScene2::kLocation;
+using S = cScene2;
+constexpr int kLocation = S::kLocation;
+constexpr int kNestView = S::kNestView;
+constexpr int kKnifeView = S::kKnifeView;
+constexpr int kFerretView = S::kFerretView;
+constexpr int kPaperView = S::kPaperView;
 constexpr int kBackTarget = 11017410;
 constexpr int kToScene8 = 110076;
 constexpr int kToScene15 = 110090;
@@ -84,37 +90,54 @@ void Scroll(iGUIComponent* c, float u)
 
 // The ferret close-up's rest centres, taken on the first frame of the run: the windows are
 // built at the same places on every visit.
-std::optional<Vec2>* FerretCentres()
-{
-    static std::optional<Vec2> centres[8];
-    return centres;
-}
+// What a solved step shows on later visits.
+constexpr sRestore kRestore[] = {
+    {S::kBitPlantWithered, kLocation, 3, -1, 0},
+    {S::kBitKnifeTaken, kLocation, 5, -1, 0},
+    {S::kBitKnifeTaken, kLocation, 4, -1, 1},
+    {S::kBitKnifeTaken, kKnifeView, S::kKnife, -1, 0},
+    {S::kBitFerretCaught, kLocation, 6, -1, 0},
+    {S::kBitHandleTaken, kLocation, 7, -1, 0},
+    {S::kBitHandleTaken, kNestView, S::kHandle, 0, 0},
+    {S::kBitPaperTaken, kPaperView, 3143, 0},
+    {S::kBitPaperTaken, kLocation, 96, 0},
+    {S::kBitPaperTaken, kLocation, 8, -1, 0},
+    {S::kBitCagePlaced, kLocation, 4, -1, 0},
+};
+
+constexpr sPickUp kPickUps[] = {
+    {S::kKnife, kLocation, 20, S::kBitKnifeTaken},
+    {S::kKnife, kKnifeView, 103, S::kBitKnifeTaken},
+    {S::kKnife, kKnifeView, S::kKnife, S::kBitKnifeTaken},
+    {S::kFerret, kLocation, 93, S::kBitFerretCaught},
+    {S::kFerret, kLocation, 95, S::kBitFerretCaught},
+    {S::kFerret, kFerretView, S::kFerret, S::kBitFerretCaught},
+    {S::kHandle, kLocation, 83, S::kBitHandleTaken},
+    {S::kHandle, kNestView, S::kHandle, S::kBitHandleTaken},
+};
 
 } // namespace
 
-cScene2::cScene2() : cHandBuiltScene(2, L"data/Scene2/"), m_plant(*this), m_bird(*this)
+cScene2::cScene2() : cHandBuiltScene(2, L"data/Scene2/")
 {
-    OwnCallbacks(&m_plant);
-    OwnCallbacks(&m_bird);
-    OwnCallbacks(&m_intro);
-    for (int i = 0; i < cScene2Glints::kCount; ++i)
-        OwnCallbacks(&m_glints.GetCarrier(i));
     OwnVideo(&m_smoke);
     OwnVideo(&m_dialogue);
     OwnVideo(&m_cutscene);
     SetFootstepSurface(0);
-    // A missing window of the location is missing, not the group's first one.
+    SetRestoreRows(kRestore);
+    SetPickUps(kPickUps);
+    SetHintTable();
 
     cTutorialController::sStep step;
-    step.record = &m_steps[0];
+    step.record = &m_step;
     step.doneBit = kTutorialDoneBit;
     step.showEvent = kTutorialShow;
     step.groupId = GetGroupId(kLocation);
     // The location takes no input while the panel is up.
     step.groupArea = {true, -1.0f, -1.0f, -1.0f, -1.0f};
     step.completesOnClick = true;
-    step.ready = [this] { return GetBit(5); };
-    m_tutorial.AddStep(step);
+    step.ready = [this] { return GetBit(kBitPaperTaken); };
+    Tutorial().AddStep(step);
 }
 
 cScene2::~cScene2() = default;
@@ -178,9 +201,13 @@ void cScene2::Init()
     LoadSceneTexts();
     LoadTextures();
 
+    m_ambience = &MakeForVisit<sAmbience>();
+    m_glints = &MakeForVisit<cScene2Glints>();
+    m_plant = &MakeForVisit<Plant>(*this);
+    m_bird = &MakeForVisit<Bird>(*this);
     AddSceneGroup(kLocation);
-    m_plant.Setup(GetGroupId(kLocation));
-    m_bird.Setup(GetGroupId(kLocation));
+    m_plant->Setup(GetGroupId(kLocation));
+    m_bird->Setup(GetGroupId(kLocation));
     BuildDust();
     BuildWater();
     BuildScenery();
@@ -229,10 +256,11 @@ void cScene2::BuildDust()
                                               {50, 600, 0.03f, 0.05f, 52.0f, 70.0f, 0.45f},
                                               {70, 600, 0.013f, 0.028f, 74.0f, 100.0f, 0.4f}};
     constexpr sDustLook kGold{252, 215, 40};
-    m_dustIds = {GetGroupId(kLocation), 2118, 0, 0.0f};
-    cFloatingParticleArray* sets[3] = {&m_dustA, &m_dustB, &m_dustC};
+    sAmbience& a = *m_ambience;
+    a.dustIds = {GetGroupId(kLocation), 2118, 0, 0.0f};
+    cFloatingParticleArray* sets[3] = {&a.dustA, &a.dustB, &a.dustC};
     for (int i = 0; i < 3; ++i)
-        SetUpDust(*sets[i], m_dustIds, kLayers[i], kGold);
+        SetUpDust(*sets[i], a.dustIds, kLayers[i], kGold);
 }
 
 void cScene2::BuildWater()
@@ -246,7 +274,7 @@ void cScene2::BuildWater()
     for (int r = 0; r < 2; ++r)
         if (cMesh* m = AddMeshPicture(kLocation, reflections[r].id, reflections[r].file, reflections[r].x, 338, 32)) {
             SetLinearFilter(m);
-            m_ripples[r].Init(m, -0.0188f, -0.094f, 2048.0f, 13.0f, 0.06f, 1.0f, 1);
+            m_ambience->ripples[r].Init(m, -0.0188f, -0.094f, 2048.0f, 13.0f, 0.06f, 1.0f, 1);
         }
     // 10000 and 25000 texture widths over 100000 s: a tenth and a quarter of a width a second.
     const struct {
@@ -260,7 +288,7 @@ void cScene2::BuildWater()
             WrappedBlend(w);
             Scroll(w, s.scroll);
         }
-    m_glints.Build(GetGroupId(kLocation), FindTexture(L"data/UI/fx1.png"));
+    m_glints->Build(GetGroupId(kLocation), FindTexture(L"data/UI/fx1.png"));
 }
 
 void cScene2::BuildScenery()
@@ -269,14 +297,14 @@ void cScene2::BuildScenery()
     AddPicture(kLocation, 15, L"bg_1.png", 896, 0);
     AddPicture(kLocation, 3131, L"levitating_crystal.png", 259, 134, true);
     AddPicture(kLocation, 3132, L"levitating_ring.png", 365, 155, true);
-    SpawnAndLaunch(m_dustC);
+    SpawnAndLaunch(m_ambience->dustC);
     AddPicture(kLocation, 16, L"fore_0.png", -128, 0);
     AddPicture(kLocation, 17, L"fore_1.png", 896, 0);
     AddPicture(kLocation, 18, L"fore_2.jpg", -128, 512);
     AddPicture(kLocation, 19, L"fore_3.jpg", 896, 512);
     SetAdditiveBlend(AddPicture(kLocation, 20, L"knife_scene.png", 133, 538));
     if (cMesh* paper = AddMeshPicture(kLocation, 96, L"paper_scene.png", 725, 560, 16))
-        m_windGrids[6].Capture(paper);
+        m_ambience->windGrids[6].Capture(paper);
     AddPicture(kLocation, 97, L"rock_scene.png", 697, 490);
     AddPicture(kLocation, 23, L"tree_trunk.png", 801, -139, true);
     AddPicture(kLocation, 22, L"tree_foliage_small.png", 702, 23, true);
@@ -317,7 +345,7 @@ void cScene2::BuildPlant()
                 {28, L"plant_jaw_1_mask.png", 591, 404},  {65, L"plant_dead_jaw_1_mask.png", 591, 404}};
     for (const auto& p : head)
         Alpha(AddPicture(kLocation, p.id, p.file, p.x, p.y), 0.0f);
-    m_plant.BindSegments();
+    m_plant->BindSegments();
 
     if (cEmitter* dust = gui ? gui->AddEmitter(GetGroupId(kLocation)) : nullptr) {
         dust->Init(0, 61, {0.5954f, 0.3458f}, {0.0834f, -0.0925f}, FindTexture(L"data/UI/tolv_ho_microparticle.png"),
@@ -393,7 +421,7 @@ void cScene2::BuildPhoenix()
                   {78, L"bird_flying_tail.png", 80, 296},       {79, L"bird_flying_body.png", 90, 143}};
     for (const auto& p : flying)
         AddPicture(kLocation, p.id, p.file, p.x, p.y);
-    m_bird.BindSegments();
+    m_bird->BindSegments();
     if (cWindow* carrier = AddPicture(kLocation, Bird::kCarrier, L"bird_flying_body.png", 90, 143)) {
         carrier->SetVisible(false);
         SetLinearFilter(carrier);
@@ -433,8 +461,8 @@ void cScene2::BuildCage()
     AddPicture(kLocation, 81, L"bird_glow.png", 1, 96);
     AddPicture(kLocation, 82, L"bird_nest.png", 14, 284);
     AddPicture(kLocation, 83, L"bird_nest_handle.png", 117, 293);
-    SpawnAndLaunch(m_dustB);
-    SpawnAndLaunch(m_dustA);
+    SpawnAndLaunch(m_ambience->dustB);
+    SpawnAndLaunch(m_ambience->dustA);
     static const float knife[20] = {76, 594, 125, 602, 157, 639, 162, 662, 208, 657,
                                     266, 656, 276, 571, 241, 508, 127, 508, 77,  531};
     AddHotlinkRegion(kLocation, 5, knife, 10, {GetPrivateEvent(kOpenKnife), EVT_CURSOR_ZOOM});
@@ -463,7 +491,7 @@ void cScene2::BuildFerretView()
     if (cMesh* waves = AddMeshPicture(kFerretView, 113, L"ferret_water_waves.png", 208, 148, 32)) {
         SetAdditiveBlend(waves);
         SetLinearFilter(waves);
-        m_ripples[2].Init(waves, 0.0f, 0.0f, 1024.0f, 5.0f, 0.09f, 1.0f, 1);
+        m_ambience->ripples[2].Init(waves, 0.0f, 0.0f, 1024.0f, 5.0f, 0.09f, 1.0f, 1);
     }
     if (cWindow* water = AddPicture(kFerretView, 112, L"ferret_water_moving.png", 208, 148)) {
         water->SetSize(pixelSizeToWorld(606, 512));
@@ -513,7 +541,7 @@ void cScene2::BuildNestView()
                     {3134, L"zn_feather_blue.png", 629, 392, 4},   {3135, L"zn_feather_gold.png", 483, 198, 5}};
     for (const auto& f : feathers) {
         if (cMesh* m = AddMeshPicture(kNestView, f.id, f.file, f.x, f.y, 16))
-            m_windGrids[f.grid].Capture(m);
+            m_ambience->windGrids[f.grid].Capture(m);
         if (f.id != 3137)
             continue;
         // The handle lies between the red and the white feather.
@@ -541,7 +569,7 @@ void cScene2::BuildPaperView()
         paper->SetHoverEvent(EVT_CURSOR_HAND);
         paper->SetEventTag(kItemTargetTag);
         SparkleOnComponent(kPaperView, 3143, 326, 294);
-        m_windGrids[7].Capture(paper);
+        m_ambience->windGrids[7].Capture(paper);
     }
     PostPopupFrame(kPaperView, 962, 594, 512, 312);
 }
@@ -564,7 +592,7 @@ void cScene2::BuildExits()
 
 void cScene2::BuildVideos()
 {
-    const bool firstVisit = !GetBit(0);
+    const bool firstVisit = !GetBit(kBitVisited);
     if (firstVisit) {
         LoadSceneSound(L"av_036.ogg", kDialogueId);
         LoadSceneSound(L"av_036_SFX.ogg", 2000);
@@ -605,7 +633,7 @@ void cScene2::FillTutorialStep()
     LoadSceneTexture(L"arrow0.png");
     LoadSceneTexture(L"bag.png");
     cStringTable& ui = GetUITextTable();
-    TutorialStepParams& s = m_steps[0];
+    TutorialStepParams& s = m_step;
     s = TutorialStepParams{};
     s.panelX = 600;
     s.panelY = 370;
@@ -639,11 +667,12 @@ void cScene2::Start()
     for (int i = 0; i < 6; ++i)
         m_swaying[i] = Component(kSways[i].k, kSways[i].id);
 
-    const bool wasVisited = GetBit(0);
+    const bool wasVisited = GetBit(kBitVisited);
     if (wasVisited) {
-        m_plant.Pose(Plant::Rest(), 9);
-        m_plant.SetSway(0.018f);
-        Enable(kLocation, 3, true);
+        m_plant->Pose(Plant::Rest(), 9);
+        m_plant->SetSway(0.018f);
+        // A withered plant takes no more objects: its row of the record leaves it disabled.
+        Enable(kLocation, 3, !GetBit(kBitPlantWithered));
         SparkleOnComponent(kLocation, 3, 488, 399);
         Reorder(30, 32, true);
         if (!IsItemUsed(kWeedKiller))
@@ -651,55 +680,49 @@ void cScene2::Start()
     } else {
         StartFirstVisit();
     }
-    RestoreFromRecord(wasVisited);
+    StartFromRecord(wasVisited);
 }
 
 void cScene2::StartFirstVisit()
 {
-    SetBit(0);
-    m_plant.Pose(Plant::Buried(), 1);
-    m_plant.SetSway(0.004f);
+    SetBit(kBitVisited);
+    m_plant->Pose(Plant::Buried(), 1);
+    m_plant->SetSway(0.004f);
     m_smoke.Play();
     PostStep(kDialogue, 0.0f, kDialogueId, Key(L"av_036"));
     PostStep(kHidePicture, 0.5f);
     PostStep(kCutsceneBegin, 32.4f);
-    m_plant.Schedule(3, 5.2f);
-    m_plant.Schedule(1, 6.0f);
-    m_plant.Schedule(2, 7.0f);
+    m_plant->Schedule(3, 5.2f);
+    m_plant->Schedule(1, 6.0f);
+    m_plant->Schedule(2, 7.0f);
 }
 
-void cScene2::RestoreFromRecord(bool wasVisited)
+// The kit has applied the rows of the record bits and the taken pick-ups; the plant, the cage
+// and the phoenix follow here.
+void cScene2::StartFromRecord(bool wasVisited)
 {
-    const bool plantShown = wasVisited && !GetBit(1);
+    const bool plantShown = wasVisited && !GetBit(kBitPlantWithered);
     for (int id : {33, 32, 31, 25, 26, 29, 27, 28, 34, 24})
         Alpha(Component(kLocation, id), plantShown ? 1.0f : 0.0f);
-    if (GetBit(1))
-        Enable(kLocation, 3, false);
 
-    if (GetBit(2))
-        ShowKnifeTaken();
-    if (GetBit(3))
-        ShowFerretCaught();
-    if (GetBit(5))
-        ShowPaperTaken();
-    if (GetBit(6)) {
+    if (GetBit(kBitCagePlaced)) {
         ShowCagePlaced(true);
-        if (!GetBit(7))
-            m_bird.RefreshPerched();
+        if (!GetBit(kBitSeedInCage))
+            m_bird->RefreshPerched();
     }
-    if (GetBit(7)) {
+    if (GetBit(kBitSeedInCage)) {
         Enable(kLocation, kCagedPhoenix, false);
         Alpha(Component(kLocation, 91), 1.0f);
-        m_bird.Schedule(1, 0.5f);
+        m_bird->Schedule(1, 0.5f);
         for (int id : {68, 70, 71})
             Enable(kLocation, id, false);
     }
-    if (GetBit(8)) {
+    if (GetBit(kBitPhoenixCaught)) {
         Enable(kLocation, kCagedPhoenix, false);
         PostStepNextFrame(kCageOffered);
         if (iGUIComponent* cage = Component(kLocation, kCagedPhoenix))
             cage->SetHoverEvent(EVT_CURSOR_HAND);
-        m_bird.CancelCallback(1);
+        m_bird->CancelCallback(1);
         ShowCage(kShutCage, true);
         Alpha(Component(kLocation, 87), 1.0f);
         for (int id = 68; id <= 71; ++id) {
@@ -707,19 +730,16 @@ void cScene2::RestoreFromRecord(bool wasVisited)
             Enable(kLocation, id, false);
         }
         Alpha(Component(kLocation, 91), 0.0f);
-        Enable(kLocation, 7, true);
+        Enable(kLocation, 7, !GetBit(kBitHandleTaken));
         SparkleOnComponent(kLocation, 7, 151, 338);
     } else {
         PostStep(kTailSwingStart, randomFloat(3.0f, 5.0f));
         PostStep(kHeadTurned, randomFloat(2.0f, 4.5f));
     }
-    if (IsItemFound(kCagedPhoenix)) {
+    if (IsItemFound(kCagedPhoenix))
         ShowCageTaken();
-    } else {
+    else
         SetMapInterest(0);
-    }
-    if (GetBit(4))
-        ShowHandleTaken();
 
     PostStep(kBlinkLoop, randomFloat(1.0f, 4.0f));
     PostStep(kBreatheIn, 1.0f);
@@ -728,7 +748,7 @@ void cScene2::RestoreFromRecord(bool wasVisited)
     m_ignoreRect = {a.x, a.y, b.x, b.y};
     Post(EVT_HUD_IGNORE_RECT_ADD, &m_ignoreRect);
 
-    if (GetBitOf(5, 7))
+    if (cScene5::WasAskedAboutStar())
         for (int id : {68, 70, 71})
             if (iGUIComponent* c = Component(kLocation, id))
                 c->SetHoverEvent(EVT_CURSOR_GEARS);
@@ -740,8 +760,8 @@ void cScene2::Update()
 {
     m_clock.Update();
     const float t = m_clock.GetElapsed();
-    m_plant.Update(t);
-    m_bird.Update(t);
+    m_plant->Update(t);
+    m_bird->Update(t);
 
     const float a = 0.005f * std::sin(kTwoPi * t / 0.9f + std::numbers::pi_v<float>);
     const Vec2 bank{-0.3526f, -0.1496f};
@@ -753,7 +773,7 @@ void cScene2::Update()
 
     UpdateFerret(t);
     UpdateSways(t);
-    m_glints.Update(t);
+    m_glints->Update(t);
     UpdateWind(t);
 
     if (iGUIComponent* crystal = Component(kLocation, 3131))
@@ -761,7 +781,7 @@ void cScene2::Update()
     if (iGUIComponent* ring = Component(kLocation, 3132))
         ring->SetPosition(pixelToWorldF(365.0f, 155.0f + 2.0f * (0.5f * std::sin(kTwoPi * t / 2.7f) + 0.5f)));
 
-    for (cMeshRipple& ripple : m_ripples)
+    for (cMeshRipple& ripple : m_ambience->ripples)
         if (ripple.GetMesh())
             ripple.UpdateLongWave();
     m_smoke.Update();
@@ -770,7 +790,7 @@ void cScene2::Update()
 
 void cScene2::UpdateFerret(float t)
 {
-    std::optional<Vec2>* centres = FerretCentres();
+    std::optional<Vec2>* centres = m_ferretCentres;
     const float dy = std::sin(kTwoPi * t / 0.9f) * PixelWidth(2.5f);
     const float angle = degToRad(std::sin(kTwoPi * t / 2.12f) * 0.8f);
     const Vec2 pivot{-0.2879f, -0.3857f};
@@ -806,7 +826,7 @@ void cScene2::UpdateWind(float t)
                                    {7, 3, 130, 2, 0.2f, 0.3f, 4.0f},   {12, 12, 10, 2, 0.25f, 0.5f, 9.0f},
                                    {3, 8, 95, 12, 0.25f, 0.0f, 2.0f},  {4, 8, 105, 30, 0.35f, 0.0f, 2.0f}};
     for (int g = 0; g < 8; ++g) {
-        cMesh* mesh = m_windGrids[g].GetMesh();
+        cMesh* mesh = m_ambience->windGrids[g].GetMesh();
         if (!mesh)
             continue;
         const sWind& w = winds[g];
@@ -820,7 +840,7 @@ void cScene2::UpdateWind(float t)
                 const float dr = static_cast<float>(r - w.row);
                 const float dc = static_cast<float>(c - w.column);
                 const float falloff = std::pow(1.0f - std::sqrt(dr * dr + dc * dc) / 22.624f, 10.0f);
-                const plat::Vec3& rest = m_windGrids[g].GetVertex(r, c);
+                const plat::Vec3& rest = m_ambience->windGrids[g].GetVertex(r, c);
                 const float shift = reach * falloff;
                 mesh->SetVertex(r, c, rest.x + shift * along.x, rest.y + shift * along.y, rest.z);
             }
@@ -831,14 +851,6 @@ void cScene2::UpdateWind(float t)
 
 void cScene2::Release()
 {
-    m_glints.Release();
-    m_dustA.Allocate(0);
-    m_dustB.Allocate(0);
-    m_dustC.Allocate(0);
-    for (cMeshRipple& ripple : m_ripples)
-        ripple = cMeshRipple();
-    for (cMeshGrid16& grid : m_windGrids)
-        grid = cMeshGrid16();
     for (iGUIComponent*& part : m_ferretParts)
         part = nullptr;
     for (iGUIComponent*& part : m_swaying)
@@ -847,54 +859,39 @@ void cScene2::Release()
     cSoundEngine& sound = cSoundEngine::Instance();
     for (int id : {kDialogueId, 2000, kMelody})
         sound.UnloadSound(id);
-    // The melody's end and the picture's return no longer reach the scene: both come back now.
-    m_intro.OnLeave();
     cHandBuiltScene::Release();
-    // Their windows went with the groups; the next visit's set-up must not reach for them.
-    m_plant.ForgetWindows();
-    m_bird.ForgetWindows();
 }
 
 // --- Events ---
 
-void cScene2::OnEvent(int eventId, void* data, int param)
+void cScene2::OnBack()
 {
-    if (IsKeyboardEvent(param))
-        data = nullptr;
-    if (m_tutorial.HandleEvent(eventId, data, param))
-        return;
-    cSoundEngine& sound = cSoundEngine::Instance();
-    switch (eventId) {
-    case EVT_DIALOG_ENDED:
-        m_intro.OnDialogueEnded();
-        return;
-    case EVT_SCENE_SOUND_STOPPED:
-        m_intro.OnSceneSoundStopped(param);
-        return;
-    case EVT_BACK:
-        PostStep(kCloseKnife, 0.5f);
-        PostStep(kCloseNest, 0.5f);
-        return;
-    case EVT_ZOOM_CLOSE:
-        sound.StopSfx(112, 0.0f);
-        return;
-    case EVT_MOUSE_LEFT_UP:
-        cEventQueue::Instance().PostDeferred(EVT_TUTORIAL_CLICK, nullptr, -1);
-        return;
-    case EVT_HINT_REQUEST:
-        AnswerHintRequest();
-        return;
-    case EVT_BAG_WINDOW_CLOSE:
-        PostTutorialCheck();
-        return;
-    default:
-        break;
-    }
-    if (eventId >= GetPrivateEvent(kStopCutscene) && eventId <= GetPrivateEvent(kHidePicture))
-        OnEventPrivate(eventId - GetPrivateEvent(0), data, param);
+    PostStep(kCloseKnife, 0.5f);
+    PostStep(kCloseNest, 0.5f);
 }
 
-void cScene2::OnEventPrivate(int k, void* data, int param)
+void cScene2::OnSharedEvent(int eventId, void*, int)
+{
+    if (eventId == EVT_ZOOM_CLOSE)
+        cSoundEngine::Instance().StopSfx(112, 0.0f);
+    else if (eventId == EVT_BAG_WINDOW_CLOSE)
+        PostTutorialCheck();
+}
+
+bool cScene2::OnItemUsed(int target, int item)
+{
+    if (target == kFerretClick && item == kNet)
+        CatchFerret(kItemTargetTag);
+    else if (target == kCageSpot && item == kBirdCage)
+        PlaceCage();
+    else if (target == kCageClick && item == kBirdSeed && !GetBit(kBitPhoenixCaught))
+        PutSeedInCage();
+    else
+        return false;
+    return true;
+}
+
+void cScene2::OnStep(int k, void* data, int param)
 {
     cSoundEngine& sound = cSoundEngine::Instance();
     switch (k) {
@@ -906,13 +903,13 @@ void cScene2::OnEventPrivate(int k, void* data, int param)
         break;
     case kExitNorthWest:
     case kExitNorthEast:
-        if (GetBit(1))
+        if (GetBit(kBitPlantWithered))
             Post(k == kExitNorthWest ? kToScene15 : kToScene18);
         else
-            m_plant.Threaten();
+            m_plant->Threaten();
         break;
     case kPlantClick:
-        m_plant.UseItem();
+        m_plant->UseItem();
         break;
     case kBreathStart:
     case kBreathStop:
@@ -922,10 +919,10 @@ void cScene2::OnEventPrivate(int k, void* data, int param)
         break;
     case kPhoenixClick:
         PostStep(kComment, 0.0f, -1,
-                 const_cast<wchar_t*>(GetBitOf(5, 7) ? L"so_this_is_the_phoenix" : L"beautiful_bird"));
+                 const_cast<wchar_t*>(cScene5::WasAskedAboutStar() ? L"so_this_is_the_phoenix" : L"beautiful_bird"));
         break;
     case kTailSwingStart:
-        m_bird.SetTailDamping(randomFloat(0.4f, 0.9f));
+        m_bird->SetTailDamping(randomFloat(0.4f, 0.9f));
         PostStep(kTailSwingStep, 0.0f, std::bit_cast<int>(randomFloat(2.0f, 6.0f)));
         break;
     case kTailSwingStep:
@@ -957,7 +954,9 @@ void cScene2::OnEventPrivate(int k, void* data, int param)
         OpenView(kPaperView, 4);
         break;
     case kKnifeTake:
-        TakeKnife(data, param);
+        ClearMapInterest(2);
+        TakePickUp(kKnife, param);
+        ShowSolved(kBitKnifeTaken);
         break;
     case kEarLoop: {
         const float a = randomFloat(0.1f, 0.2f);
@@ -970,7 +969,7 @@ void cScene2::OnEventPrivate(int k, void* data, int param)
         break;
     }
     case kFerretClick:
-        CatchFerret(data, param);
+        ShowComment(L"need_net");
         break;
     case kPaperTake:
         TakePaper();
@@ -1016,10 +1015,11 @@ void cScene2::OnEventPrivate(int k, void* data, int param)
         CancelStep(kTwitchRight);
         break;
     case kHandleTake:
-        TakeHandle(data, param);
+        ClearMapInterest(1);
+        TakePickUp(kHandle, param);
+        ShowSolved(kBitHandleTaken);
         break;
     case kCageSpot:
-        PlaceCage();
         break;
     case kCageClick:
         UseCage();
@@ -1067,7 +1067,7 @@ void cScene2::OnEventPrivate(int k, void* data, int param)
         break;
     }
     case kDialogue:
-        m_intro.Play(param, static_cast<const wchar_t*>(data), kMelody);
+        Intro().Play(param, static_cast<const wchar_t*>(data), kMelody);
         break;
     case kCutsceneBegin:
         PostStep(kCurtainIn);
@@ -1090,7 +1090,7 @@ void cScene2::OnEventPrivate(int k, void* data, int param)
         break;
     case kHidePicture:
         // Back (faded in) at 5 s from the visit's start.
-        m_intro.HideHudPictureFor(4.5f);
+        Intro().HideHudPictureFor(4.5f);
         break;
     default:
         break;
@@ -1110,49 +1110,29 @@ void cScene2::SwingTail(float degrees)
     if (iGUIComponent* tail = Component(kLocation, 69))
         if (cGUITransform* t = tail->GetTransform())
             t->RotateAboutPivot(pixelToWorld(132, 344), tail->GetRotation(), degToRad(degrees), 0.2f, -1, 113, 0.0f);
-    const float next = -degrees * m_bird.GetTailDamping();
+    const float next = -degrees * m_bird->GetTailDamping();
     if (std::fabs(next) > 0.1f)
         PostStep(kTailSwingStep, 0.2f, std::bit_cast<int>(next));
     else
         PostStep(kTailSwingStart, randomFloat(3.0f, 5.0f));
 }
 
-void cScene2::CatchFerret(void* data, int param)
+void cScene2::CatchFerret(int param)
 {
-    if (!IsHolding(kNet)) {
-        ShowComment(L"need_net");
-        return;
-    }
-    SetBit(3);
     ClearMapInterest(3);
-    ShowFerretCaught();
     ConsumeHeldItem();
-    CollectItem(data ? static_cast<iGUIComponent*>(data) : Component(kFerretView, kFerret), param);
+    TakePickUp(kFerret, param);
+    ShowSolved(kBitFerretCaught);
     Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.4f);
     cSoundEngine::Instance().StopSfx(112, 0.0f);
     CancelStep(kEarLoop);
 }
 
-void cScene2::TakeKnife(void* data, int param)
-{
-    SetBit(2);
-    ClearMapInterest(2);
-    ShowKnifeTaken();
-    CollectItem(data ? static_cast<iGUIComponent*>(data) : Component(kKnifeView, kKnife), param);
-}
 
-void cScene2::TakeHandle(void* data, int param)
-{
-    SetBit(4);
-    ClearMapInterest(1);
-    CollectItem(data ? static_cast<iGUIComponent*>(data) : Component(kNestView, kHandle), param);
-    ShowHandleTaken();
-}
 
 void cScene2::TakePaper()
 {
-    SetBit(5);
-    ShowPaperTaken();
+    SolveStep(kBitPaperTaken);
     Post(EVT_RECIPE_PART_FOUND, Key(L"data/Bag/weed_killer_part_0.png"));
     ClearMapInterest(4);
     Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.2f);
@@ -1160,69 +1140,41 @@ void cScene2::TakePaper()
 
 void cScene2::PlaceCage()
 {
-    if (!IsHolding(kBirdCage))
-        return;
     RestartSound(207);
     ConsumeHeldItem();
-    SetBit(6);
+    SetBit(kBitCagePlaced);
     ShowCagePlaced(false);
-    m_bird.RefreshPerched();
+    m_bird->RefreshPerched();
 }
 
 void cScene2::UseCage()
 {
-    if (GetBit(8)) {
-        iGUIComponent* cage = Component(kLocation, kCagedPhoenix);
-        CollectItem(cage, cage ? cage->GetEventTag() : -1);
-        // Taken once: the empty spot gives nothing more.
-        ShowCageTaken();
-        ClearMapInterest(0);
+    if (!GetBit(kBitPhoenixCaught)) {
+        m_bird->ShowSeedComment();
         return;
     }
-    if (!IsHolding(kBirdSeed)) {
-        m_bird.ShowSeedComment();
-        return;
-    }
+    iGUIComponent* cage = Component(kLocation, kCagedPhoenix);
+    CollectItem(cage, cage ? cage->GetEventTag() : -1);
+    // Taken once: the empty spot gives nothing more.
+    ShowCageTaken();
+    ClearMapInterest(0);
+}
+
+void cScene2::PutSeedInCage()
+{
     RestartSound(208);
     ConsumeHeldItem();
-    SetBit(7);
+    SetBit(kBitSeedInCage);
     Enable(kLocation, kCagedPhoenix, false);
     FadeComponent(Component(kLocation, 91), 0.0f, 1.0f, 0.5f);
-    m_bird.Schedule(1, 0.3f);
+    m_bird->Schedule(1, 0.3f);
 }
 
 // --- What a solved step leaves behind, at once or from the record ---
 
-void cScene2::ShowKnifeTaken()
-{
-    Show(kLocation, 20, false);
-    Enable(kLocation, 5, false);
-    Enable(kLocation, 4, true);
-    Show(kKnifeView, 103, false);
-    Enable(kKnifeView, kKnife, false);
-}
 
-void cScene2::ShowFerretCaught()
-{
-    Enable(kLocation, 6, false);
-    Show(kLocation, 93, false);
-    Show(kLocation, 95, false);
-}
 
-void cScene2::ShowHandleTaken()
-{
-    Enable(kLocation, 7, false);
-    Enable(kNestView, kHandle, false);
-    Show(kNestView, kHandle, false);
-    Show(kLocation, 83, false);
-}
 
-void cScene2::ShowPaperTaken()
-{
-    Show(kPaperView, 3143, false);
-    Show(kLocation, 96, false);
-    Enable(kLocation, 8, false);
-}
 
 void cScene2::ShowCagePlaced(bool instant)
 {
@@ -1240,42 +1192,35 @@ void cScene2::ShowCageTaken()
     Show(kLocation, 91, false);
 }
 
-void cScene2::AnswerHintRequest()
+void cScene2::SetHintTable()
 {
-    if (IsViewOpen(kLocation)) {
-        if (!GetBit(3) && IsItemFound(kNet)) {
-            AnswerHint(-0.3075f, -0.1f);
-        } else if (!GetBit(2)) {
-            AnswerHintAtPixel(169, 568);
-        } else if (!GetBit(5)) {
-            AnswerHintAtPixel(818, 563);
-        } else if (!GetBit(6) && IsItemFound(kBirdCage)) {
-            const Vec2 a = pixelToWorld(150, 272);
-            const Vec2 b = pixelToWorld(284, 607);
-            AnswerHintFromTo(a.x, a.y, b.x, b.y);
-            ShowComment(L"need_cage");
-        } else if (!GetBit(7) && IsItemFound(kBirdSeed) && GetBit(6)) {
-            AnswerHintAtPixel(230, 562);
-            m_bird.ShowSeedComment();
-        } else if (GetBit(8) && !IsItemFound(kCagedPhoenix)) {
-            AnswerHintAtPixel(228, 537);
-        } else if (!GetBit(4) && IsItemFound(kCagedPhoenix)) {
-            AnswerHintAtPixel(151, 336);
-        } else if (!GetBit(1) && IsItemFound(kWeedKiller)) {
-            AnswerHintAtPixel(582, 457);
-        } else {
-            AnswerNoHint();
-        }
-        return;
-    }
-    if (IsViewOpen(kFerretView) && IsItemFound(kNet) && !GetBit(3))
-        AnswerHintAtPixel(451, 371);
-    else if (IsViewOpen(kKnifeView) && !GetBit(2))
-        AnswerHint(-0.0398f, 0.0714f);
-    else if (IsViewOpen(kNestView) && !GetBit(4))
-        AnswerHintAtPixel(430, 402);
-    else if (IsViewOpen(kPaperView) && !GetBit(5))
-        AnswerHintAtPixel(326, 294);
-    else
-        AnswerNoHint();
+    auto found = [this](int item) { return IsItemFound(item); };
+    auto bit = [this](int b) { return GetBit(b); };
+    // The cage and the seed hints also say what is missing.
+    auto cageSpot = [this] {
+        ShowComment(L"need_cage");
+        const Vec2 a = pixelToWorld(150, 272);
+        const Vec2 b = pixelToWorld(284, 607);
+        return sHintReply::FromTo(a.x, a.y, b.x, b.y);
+    };
+    auto seedSpot = [this] {
+        m_bird->ShowSeedComment();
+        return sHintReply::Pixel(230, 562);
+    };
+    using R = sHintReply;
+    SetHints({
+        {kLocation, [=] { return !bit(kBitFerretCaught) && found(kNet); }, R::World(-0.3075f, -0.1f)},
+        {kLocation, [=] { return !bit(kBitKnifeTaken); }, R::Pixel(169, 568)},
+        {kLocation, [=] { return !bit(kBitPaperTaken); }, R::Pixel(818, 563)},
+        {kLocation, [=] { return !bit(kBitCagePlaced) && found(kBirdCage); }, {}, cageSpot},
+        {kLocation, [=] { return !bit(kBitSeedInCage) && found(kBirdSeed) && bit(kBitCagePlaced); }, {}, seedSpot},
+        {kLocation, [=] { return bit(kBitPhoenixCaught) && !found(kCagedPhoenix); }, R::Pixel(228, 537)},
+        {kLocation, [=] { return !bit(kBitHandleTaken) && found(kCagedPhoenix); }, R::Pixel(151, 336)},
+        {kLocation, [=] { return !bit(kBitPlantWithered) && found(kWeedKiller); }, R::Pixel(582, 457)},
+        {kLocation, nullptr, R::None()},
+        {kFerretView, [=] { return found(kNet) && !bit(kBitFerretCaught); }, R::Pixel(451, 371)},
+        {kKnifeView, [=] { return !bit(kBitKnifeTaken); }, R::World(-0.0398f, 0.0714f)},
+        {kNestView, [=] { return !bit(kBitHandleTaken); }, R::Pixel(430, 402)},
+        {kPaperView, [=] { return !bit(kBitPaperTaken); }, R::Pixel(326, 294)},
+    });
 }

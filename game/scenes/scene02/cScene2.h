@@ -6,10 +6,10 @@
 #include "Engine/dev/vfx/cMeshRipple.h"
 #include "game/hud/hudRecords.h"
 #include "game/scenekit/Ragdoll.h"
-#include "game/scenekit/cDialogueIntro.h"
 #include "game/scenekit/cHandBuiltScene.h"
-#include "game/scenekit/cTutorialController.h"
 #include "game/scenes/scene02/cScene2Glints.h"
+
+#include <optional>
 
 class cHotlink;
 class cMesh;
@@ -80,6 +80,17 @@ public:
         kCurtainOut = 48,
         kHidePicture = 49,
     };
+
+    // Bits of the scene record.
+    static constexpr int kBitVisited = 0;
+    static constexpr int kBitPlantWithered = 1;
+    static constexpr int kBitKnifeTaken = 2;
+    static constexpr int kBitFerretCaught = 3;
+    static constexpr int kBitHandleTaken = 4;
+    static constexpr int kBitPaperTaken = 5;
+    static constexpr int kBitCagePlaced = 6;
+    static constexpr int kBitSeedInCage = 7;
+    static constexpr int kBitPhoenixCaught = 8;
 
     // Inventory objects.
     static constexpr int kNet = 500001;
@@ -191,12 +202,11 @@ public:
     void Start() override;
     void Update() override;
     void Release() override;
-    void OnEvent(int eventId, void* data, int param) override;
 
-    Plant& GetPlant() { return m_plant; }
-    Bird& GetBird() { return m_bird; }
-    const cScene2Glints& GetGlints() const { return m_glints; }
-    const TutorialStepParams& GetTutorialRecord() const { return m_steps[0]; }
+    Plant& GetPlant() { return *m_plant; }
+    Bird& GetBird() { return *m_bird; }
+    const cScene2Glints& GetGlints() const { return *m_glints; }
+    const TutorialStepParams& GetTutorialRecord() const { return m_step; }
 
     // Every cage window to alpha 0, then those of the list to 1: at once, or fading from the
     // current alpha over 0.5 s.
@@ -205,7 +215,24 @@ public:
     // logical points (the first three make the curve, the others extend it), easing 100.
     void FlyAlong(int windowId, const Vec2* points, int count, float seconds);
 
+protected:
+    void OnStep(int k, void* data, int param) override;
+    bool OnItemUsed(int target, int item) override;
+    void OnBack() override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
+
 private:
+    // What a visit makes for the river's ambience, ended with the visit.
+    struct sAmbience {
+        cMeshRipple ripples[3];
+        sFloatingParticleIds dustIds;
+        cFloatingParticleArray dustA;
+        cFloatingParticleArray dustB;
+        cFloatingParticleArray dustC;
+        // Feathers, the paper in the location and in its close-up.
+        cMeshGrid16 windGrids[8];
+    };
+
     // The width of that many logical pixels in world units.
     static float PixelWidth(float pixels);
     void Reorder(int id, int otherId, bool after);
@@ -226,47 +253,37 @@ private:
     void BuildVideos();
     void FillTutorialStep();
 
-    void RestoreFromRecord(bool wasVisited);
+    void StartFromRecord(bool wasVisited);
     void StartFirstVisit();
     void OpenView(int k, int interest);
-    void OnEventPrivate(int k, void* data, int param);
     void SwingTail(float degrees);
-    void CatchFerret(void* data, int param);
-    void TakeKnife(void* data, int param);
-    void TakeHandle(void* data, int param);
+    void CatchFerret(int param);
     void TakePaper();
     void PlaceCage();
+    void PutSeedInCage();
     void UseCage();
     // What a solved step leaves behind, when it is solved and on the visits after.
-    void ShowKnifeTaken();
-    void ShowFerretCaught();
-    void ShowHandleTaken();
-    void ShowPaperTaken();
     void ShowCagePlaced(bool instant);
     void ShowCageTaken();
-    void AnswerHintRequest();
+    void SetHintTable();
 
     void UpdateFerret(float t);
     void UpdateSways(float t);
     void UpdateWind(float t);
 
-    TutorialStepParams m_steps[5];
-    cTutorialController m_tutorial;
-    cDialogueIntro m_intro;
+    TutorialStepParams m_step;
     cVideo m_smoke;
     cVideo m_dialogue;
     cVideo m_cutscene;
     cTimer m_clock;
-    cMeshRipple m_ripples[3];
-    sFloatingParticleIds m_dustIds;
-    cFloatingParticleArray m_dustA;
-    cFloatingParticleArray m_dustB;
-    cFloatingParticleArray m_dustC;
-    cScene2Glints m_glints;
-    Plant m_plant;
-    Bird m_bird;
-    // Feathers, the paper in the location and in its close-up.
-    cMeshGrid16 m_windGrids[8];
+    // Made for every visit.
+    sAmbience* m_ambience = nullptr;
+    cScene2Glints* m_glints = nullptr;
+    Plant* m_plant = nullptr;
+    Bird* m_bird = nullptr;
+    // The ferret close-up's rest centres, taken on the first frame of the run: the windows are
+    // built at the same places on every visit.
+    std::optional<Vec2> m_ferretCentres[8];
     // The ferret close-up's animated windows, found once a visit.
     iGUIComponent* m_ferretParts[8] = {};
     // The tree and the knife close-up's flowers.

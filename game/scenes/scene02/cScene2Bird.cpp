@@ -144,7 +144,7 @@ void cScene2::Bird::Step()
 
 void cScene2::Bird::TakeOff()
 {
-    m_scene.SetBit(8);
+    m_scene.SetBit(kBitPhoenixCaught);
     for (int k = kTailSwingStart; k <= kHeadBack; ++k)
         m_scene.CancelStep(k);
     for (int id = 68; id <= 71; ++id)
@@ -243,7 +243,7 @@ void cScene2::Bird::Update(float t)
             offset = *glow->GetPosition() - *body->GetPosition();
         glow->SetPosition(*body->GetPosition() + *offset);
         const float pulse = 0.5f * std::sin(kTwoPi * t / 5.29f + 1.5f) * std::sin(kTwoPi * t / 3.0f) + 0.5f;
-        glow->SetAlpha(m_scene.GetBit(8) ? 0.0f : pulse * 0.3f + 0.7f);
+        glow->SetAlpha(m_scene.GetBit(kBitPhoenixCaught) ? 0.0f : pulse * 0.3f + 0.7f);
     }
     ResetTint();
 }

@@ -273,7 +273,7 @@ void cScene2::Plant::UseItem()
     for (int scene : {15, 18, 19})
         m_scene.MarkRevealed(scene);
     m_scene.RestartSound(206);
-    m_scene.SetBit(1);
+    m_scene.SetBit(kBitPlantWithered);
     m_scene.Enable(kLocation, 3, false);
     m_scene.ConsumeHeldItem();
     Schedule(6, 0.2f);

@@ -25,6 +25,7 @@ constexpr int kMain = 122900;
 constexpr int kNestView = 122901;
 constexpr int kKnifeView = 122902;
 constexpr int kFerretView = 122903;
+constexpr int kPaperView = 122904;
 
 int Private(int k)
 {
@@ -161,7 +162,7 @@ TEST_F(cScene2Test, CageSeedAndFlightCatchThePhoenixWhichWaitsInTheShutCageOnRet
     EXPECT_TRUE(Component(kMain, 4)->IsEnabled());
     EXPECT_FALSE(Component(kMain, 20)->IsVisible());
 
-    Post(Private(cScene2::kCageSpot));
+    Post(Private(cScene2::kCageSpot), Component(kMain, 4), kItemTargetTag);
     EXPECT_TRUE(Bit(6));
     EXPECT_TRUE(Recorder().Saw(EVT_HELD_ITEM_CONSUMED));
     EXPECT_FALSE(Component(kMain, 4)->IsEnabled());
@@ -171,7 +172,7 @@ TEST_F(cScene2Test, CageSeedAndFlightCatchThePhoenixWhichWaitsInTheShutCageOnRet
         EXPECT_NEAR(Component(kMain, id)->GetAlpha(), 1.0f, 1e-4f) << id;
 
     Profile().Found(cScene2::kBirdSeed).Held(cScene2::kBirdSeed);
-    Post(Private(cScene2::kCageClick));
+    Post(Private(cScene2::kCageClick), Component(kMain, cScene2::kCagedPhoenix), kItemTargetTag);
     EXPECT_TRUE(Bit(7));
     EXPECT_FALSE(Bit(8));
     EXPECT_FALSE(Component(kMain, cScene2::kCagedPhoenix)->IsEnabled());
@@ -200,6 +201,24 @@ TEST_F(cScene2Test, CageSeedAndFlightCatchThePhoenixWhichWaitsInTheShutCageOnRet
     }
     Run(2.0);
     EXPECT_EQ(m_scene.GetBird().GetState(), 0) << "no second take-off";
+}
+
+// A later visit shows what was taken: the knife, the ferret, the handle and the paper.
+TEST_F(cScene2Test, ALaterVisitShowsWhatWasTaken)
+{
+    Returning();
+    Profile().Bit(2, 2).Bit(2, 3).Bit(2, 4).Bit(2, 5);
+    EnterScene();
+    for (int id : {20, 93, 95, 96, 83})
+        EXPECT_FALSE(Component(kMain, id)->IsVisible()) << id;
+    for (int id : {5, 6, 7, 8})
+        EXPECT_FALSE(Component(kMain, id)->IsEnabled()) << id;
+    EXPECT_TRUE(Component(kMain, 4)->IsEnabled()) << "the cage spot, open once the knife is gone";
+    EXPECT_FALSE(Component(kKnifeView, 103)->IsVisible());
+    EXPECT_FALSE(Component(kKnifeView, cScene2::kKnife)->IsEnabled());
+    EXPECT_FALSE(Component(kNestView, cScene2::kHandle)->IsVisible());
+    EXPECT_FALSE(Component(kNestView, cScene2::kHandle)->IsEnabled());
+    EXPECT_FALSE(Component(kPaperView, 3143)->IsVisible());
 }
 
 TEST_F(cScene2Test, TheCagedPhoenixIsTakenOnce)
