@@ -87,11 +87,3 @@ void cScene2Glints::Update(float t)
         glint->SetAlpha(std::pow(0.5f * std::sin(kTwoPi * t / FlashPeriod(i) + phase) + 0.5f, 25.0f));
     }
 }
-
-void cScene2Glints::Release()
-{
-    for (int i = 0; i < kCount; ++i) {
-        m_carriers[i] = cVFXFloatingParticle();
-        m_glints[i] = nullptr;
-    }
-}

@@ -7,7 +7,7 @@ class iGUIComponent;
 // The glints on the river: 45 invisible carriers drift from the right edge to the left along
 // rows of the water (the lower the row, the faster), and each visible glint follows its carrier
 // with a small wave and flashes briefly once per period. Glint i's periods grow with 45 / i, so
-// the first glint, whose periods are infinite, stays dark and still.
+// the first glint, whose periods are infinite, stays dark and still. Made for one visit.
 class cScene2Glints {
 public:
     static constexpr int kCount = 45;
@@ -18,8 +18,6 @@ public:
     void Build(int groupId, cTexture* glint);
     // t: the scene clock.
     void Update(float t);
-    // Forgets the windows (the group is going) and resets the carriers.
-    void Release();
 
     cVFXFloatingParticle& GetCarrier(int i) { return m_carriers[i]; }
     iGUIComponent* GetGlint(int i) const { return m_glints[i]; }
