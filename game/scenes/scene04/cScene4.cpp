@@ -102,12 +102,6 @@ void Post(int id, void* data = nullptr, int param = -1, float delay = 0.0f)
     cEventQueue::Instance().Post(id, data, param, delay);
 }
 
-void SetInput(float l, float t, float r, float b)
-{
-    if (cGUIManager* gui = cGUIManager::Instance())
-        gui->SetInputRect(l, t, r, b);
-}
-
 void RestartLooped(int soundId)
 {
     cSoundEngine& sound = cSoundEngine::Instance();
@@ -173,15 +167,6 @@ cWindow* cScene4::Picture(int k, int id, const wchar_t* file, float px, float py
     return w;
 }
 
-void cScene4::SetInputBlocked(bool blocked)
-{
-    m_inputBlocked = blocked;
-    if (blocked)
-        SetInput(-1.0f, -1.0f, -1.0f, -1.0f);
-    else
-        SetInput(-1.0f, 1.0f, 1.0f, -1.0f);
-}
-
 // --- Init ---
 
 void cScene4::Init()
@@ -199,7 +184,6 @@ void cScene4::Init()
     m_ringInProgress = false;
     m_bellClicked = false;
     m_bellHovered = false;
-    m_inputBlocked = false;
     m_fogText = 0;
     LoadSceneTexts();
 
@@ -424,7 +408,7 @@ void cScene4::Start()
 
     if (!GetBit(kBitOpeningHeard)) {
         Intro().PlayMelody(kMelody);
-        SetInputBlocked(true);
+        LockInput(true);
         PostStep(kOpening, 0.8f);
     }
 
@@ -538,16 +522,6 @@ void cScene4::SwingBells(float t)
         }
 }
 
-// --- Release ---
-
-void cScene4::Release()
-{
-    // A ring or the first-visit line cut off by leaving still owes the mouse back.
-    if (m_inputBlocked)
-        SetInputBlocked(false);
-    cHandBuiltScene::Release();
-}
-
 // --- Events ---
 
 void cScene4::OnBack()
@@ -578,7 +552,7 @@ void cScene4::OnStep(int k, void* data, int param)
 {
     switch (k) {
     case kOpening:
-        SetInputBlocked(false);
+        LockInput(false);
         SetBit(kBitOpeningHeard);
         Intro().Play(kDialogue, L"av_053", -1);
         break;
@@ -831,7 +805,7 @@ void cScene4::Ring(void* data)
     PostStep(kFogThin, 0.0f, firstRing ? 1 : 0);
     // Held until the fog starts to come back; with the fog gone nothing would give it back.
     if (!GetBit(kLastHookBit))
-        SetInputBlocked(true);
+        LockInput(true);
 }
 
 void cScene4::FogAnswersRing(bool firstRing)
@@ -852,7 +826,7 @@ void cScene4::FogReturns(int window)
     if (window >= kFirstFog && window < kFirstFog + 4)
         FadeComponent(W(window), -1.0f, 1.0f, 1.2f, -1, 13);
     m_ringInProgress = false;
-    SetInputBlocked(false);
+    LockInput(false);
 }
 
 void cScene4::Glint(int bell, bool in)

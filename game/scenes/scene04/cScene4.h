@@ -88,7 +88,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     Jellyfish& GetJellyfish(int i) { return *m_jellyfish[i]; }
     bool IsRinging(int bell) const { return m_ringing[bell + 1]; }
@@ -117,7 +116,6 @@ private:
     iGUIComponent* W(int id) const { return FindComponent(0, id); }
     iGUIComponent* D(int id) const { return FindComponent(1, id); }
     cWindow* Picture(int k, int id, const wchar_t* file, float px, float py, unsigned flags = 0);
-    void SetInputBlocked(bool blocked);
 
     void BuildLocation();
     void BuildFogVideo(int n, int px, int py);
@@ -172,6 +170,4 @@ private:
     int m_fogText = 0;
     bool m_bellClicked = false;
     bool m_bellHovered = false;
-    // This scene holds the mouse off (first-visit line, a ring) and owes it back.
-    bool m_inputBlocked = false;
 };

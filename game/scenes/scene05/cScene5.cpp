@@ -209,12 +209,6 @@ cGUIManager* Gui()
     return cGUIManager::Instance();
 }
 
-void SetInput(float left, float top, float right, float bottom)
-{
-    if (cGUIManager* gui = Gui())
-        gui->SetInputRect(left, top, right, bottom);
-}
-
 void PostPixelRect(int eventId, int left, int top, int right, int bottom)
 {
     // The HUD copies the rectangle when the event is dispatched, at once.
@@ -428,8 +422,7 @@ void cScene5::Start()
     StartLocation(105011, kBackToScene4);
     PostStep(kOvenGlowUp);
     if (!GetBit(kBitGreetingStarted)) {
-        SetInput(-1.0f, -1.0f, -1.0f, -1.0f);
-        m_inputBlocked = true;
+        LockInput(true);
         cEventQueue::Instance().Post(108093, nullptr, -1, 1.0f);
         PostStep(kDialogue, 1.5f, kGreetingDialogue, const_cast<wchar_t*>(L"av_059"));
         PostStep(kInputBack, 1.6f);
@@ -578,10 +571,6 @@ void cScene5::ShowEggPlaced()
 
 void cScene5::Release()
 {
-    // The step that would give the mouse back is cancelled with the scene's steps.
-    if (m_inputBlocked)
-        SetInput(-1.0f, 1.0f, 1.0f, -1.0f);
-    m_inputBlocked = false;
     // The idle loop never ends by itself: left playing, it would still run on the next visit
     // and its late end would hide that visit's gnome.
     if (cNPCDialogs* dialogs = cEventQueue::IsAlive() ? cNPCDialogs::IfExists() : nullptr)
@@ -777,8 +766,7 @@ void cScene5::OnStep(int k, void* data, int param)
             PostDialogAvatar(static_cast<const wchar_t*>(data), param);
         break;
     case kInputBack:
-        SetInput(-1.0f, 1.0f, 1.0f, -1.0f);
-        m_inputBlocked = false;
+        LockInput(false);
         break;
     case kGreetingClip: {
         cVideo& clip = m_videos[kGreetingClipVideo];
@@ -854,8 +842,7 @@ void cScene5::OnStep(int k, void* data, int param)
         Show(kLocation, kFirstRustFrame, true);
         for (int id = kFirstRustFrame + 1; id < kFirstRustFrame + kRustFrames; ++id)
             Show(kLocation, id, false);
-        SetInput(-1.0f, -1.0f, -1.0f, -1.0f);
-        m_inputBlocked = true;
+        LockInput(true);
         PostStep(kRustFrame, 0.0f, 0);
         break;
     case kRustFrame:
@@ -871,8 +858,7 @@ void cScene5::OnStep(int k, void* data, int param)
             SparkleOnComponent(kLocation, kRustRemover, 915, 428);
             SetMapInterest(0);
             PostStep(kDrip, 0.5f);
-            SetInput(-1.0f, 1.0f, 1.0f, -1.0f);
-            m_inputBlocked = false;
+            LockInput(false);
         }
         break;
     case kDrip:

@@ -295,9 +295,6 @@ private:
     cSparrowFlock m_sparrows;
     bool m_starToggle = false;
     bool m_ventsPaused = false;
-    // The scene has blocked all mouse input (first visit, the remover's fall) and not yet
-    // given it back.
-    bool m_inputBlocked = false;
 
     cVideo m_videos[kVideoCount];
     cPhoenixIdle m_phoenix;
