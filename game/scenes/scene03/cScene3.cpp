@@ -96,6 +96,58 @@ float MoteLift()
     return lift;
 }
 
+// The pictures of the views, in drawing order between what the scene makes in code.
+constexpr sPicture kBackPictures[] = {
+    {8, L"hill_back.png", 270, 173},
+    {9, L"hill_front.png", 420, -35},
+    {10, L"sunshine.png", 283, -89},
+    {11, L"grove.png", -244, -232},
+    {17, L"leaves_5.png", 248, -48, kPictureLinear},
+    {16, L"leaves_4.png", 320, 59, kPictureLinear},
+    {15, L"leaves_3.png", -171, -25, kPictureLinear},
+    {14, L"leaves_2.png", -331, -138, kPictureLinear},
+    {13, L"leaves_1.png", 76, -130, kPictureLinear},
+    {12, L"leaves_0.png", -147, -145, kPictureLinear},
+    {18, L"waterfall_base.png", 609, -36},
+};
+constexpr sPicture kMiddlePictures[] = {
+    {25, L"waterfall_steam.png", 514, 330},     {26, L"waterfall_mask.png", 441, -70},
+    {27, L"rainbow.png", 492, 99},              {28, L"ray_1.png", -163, -17},
+    {29, L"ray_0.png", 173, -116},              {30, L"puzzle_wall_back.png", 827, 130},
+    {31, L"puzzle_pitcher.png", 952, 248},      {32, L"puzzle_wall_front.png", 896, 136},
+};
+constexpr sPicture kForePictures[] = {
+    {2058, L"slab_mask.png", 278, 470},
+    {33, L"fore_0.png", -128, 0},
+    {34, L"fore_1.png", 896, 0},
+    {35, L"fore_2.png", -128, 512},
+    {36, L"fore_3.jpg", 896, 512},
+    {37, L"torch.png", 100, 560},
+    {38, L"ray_hand_1.png", 513, 182, kPictureClear},
+    {39, L"ray_hand_0.png", 559, 182, kPictureClear},
+    {40, L"ray_slab.png", 279, 226, kPictureClear},
+};
+constexpr sPicture kBackFerns[] = {
+    {45, L"fern_4.png", -60, 220, kPictureLinear},
+    {44, L"fern_3.png", 894, 405, kPictureLinear},
+};
+constexpr sPicture kFrontFerns[] = {
+    {43, L"fern_2.png", 199, 474, kPictureLinear},
+    {41, L"fern_0.png", 102, 601, kPictureLinear},
+};
+constexpr sPicture kBellPictures[] = {
+    {3061, L"bell_back.png", 0, 73},
+    {3067, L"bell_with_shadow.png", 335, 254},
+    {S::kBell, L"bell_no_shadow.png", 301, 233, kPictureHidden | kPicturePixelHit | kPictureHotspot, 0, S::kBellTake,
+     EVT_CURSOR_HAND},
+};
+constexpr sPicture kSpikesPictures[] = {
+    {3071, L"zh_spikes.png", 397, 315},
+    {3072, L"zh_spikes.png", 397, 315, kPictureAdditive | kPictureClear},
+    {3070, L"zh_rust.png", 406, 320},
+    {3069, L"zh_grass.png", 0, 445},
+};
+
 } // namespace
 
 cScene3::cScene3() : cHandBuiltScene(3, L"data/Scene3/")
@@ -208,43 +260,16 @@ void cScene3::BuildLocation()
         a.ripple2.Init(m, -0.0188f, -0.094f, 2048.0f, 13.0f, 0.03f, 1.0f, 1);
     if (cMesh* m = AddMeshPicture(kMain, 51, L"water_surface_1.png", -368, 288, 32))
         a.ripple1.Init(m, -0.515f, -0.103f, 2048.0f, 7.0f, 0.02f, 1.0f, 1);
-    if (cWindow* foam = AddPicture(kMain, 2059, L"slab_foam.png", 145, 475)) {
-        foam->SetFilter(2);
-        foam->SetAlpha(0.0f);
-    }
+    AddPicture(kMain, {2059, L"slab_foam.png", 145, 475, kPictureLinear | kPictureClear});
     BuildMotes();
-
-    struct sPicture {
-        int id;
-        const wchar_t* file;
-        float x, y;
-        bool linear;
-    };
-    const sPicture back[] = {
-        {8, L"hill_back.png", 270, 173, false},   {9, L"hill_front.png", 420, -35, false},
-        {10, L"sunshine.png", 283, -89, false},   {11, L"grove.png", -244, -232, false},
-        {17, L"leaves_5.png", 248, -48, true},    {16, L"leaves_4.png", 320, 59, true},
-        {15, L"leaves_3.png", -171, -25, true},   {14, L"leaves_2.png", -331, -138, true},
-        {13, L"leaves_1.png", 76, -130, true},    {12, L"leaves_0.png", -147, -145, true},
-        {18, L"waterfall_base.png", 609, -36, false},
-    };
-    for (const sPicture& p : back)
-        if (cWindow* w = AddPicture(kMain, p.id, p.file, p.x, p.y); w && p.linear)
-            w->SetFilter(2);
+    AddPictures(kMain, kBackPictures);
     a.loops[0].Create(main, L"data/Scene3/waterfall_fast.png", 19, 20, 608, -30, 145, -368, 4.0f);
     a.loops[1].Create(main, L"data/Scene3/waterfall_slow.png", 21, 22, 607, 9, 156, -367, 8.0f);
     for (cWindow* w : {a.loops[1].GetWindowA(), a.loops[1].GetWindowB()})
         if (w)
             w->SetAlpha(0.5f);
 
-    const sPicture middle[] = {
-        {25, L"waterfall_steam.png", 514, 330, false}, {26, L"waterfall_mask.png", 441, -70, false},
-        {27, L"rainbow.png", 492, 99, false},          {28, L"ray_1.png", -163, -17, false},
-        {29, L"ray_0.png", 173, -116, false},          {30, L"puzzle_wall_back.png", 827, 130, false},
-        {31, L"puzzle_pitcher.png", 952, 248, false},  {32, L"puzzle_wall_front.png", 896, 136, false},
-    };
-    for (const sPicture& p : middle)
-        AddPicture(kMain, p.id, p.file, p.x, p.y);
+    AddPictures(kMain, kMiddlePictures);
     for (int id : {28, 29})
         if (iGUIComponent* ray = Component(kMain, id))
             ray->SetSize(*ray->GetSize() * 4.0f);
@@ -265,40 +290,25 @@ void cScene3::BuildLocation()
             fish->Stop();
             fish->SetAlpha(0.0f);
         }
-    AddPicture(kMain, 2058, L"slab_mask.png", 278, 470);
-    AddPicture(kMain, 33, L"fore_0.png", -128, 0);
-    AddPicture(kMain, 34, L"fore_1.png", 896, 0);
-    AddPicture(kMain, 35, L"fore_2.png", -128, 512);
-    AddPicture(kMain, 36, L"fore_3.jpg", 896, 512);
-    AddPicture(kMain, 37, L"torch.png", 100, 560);
-    const sPicture rays[] = {{38, L"ray_hand_1.png", 513, 182, false},
-                             {39, L"ray_hand_0.png", 559, 182, false},
-                             {40, L"ray_slab.png", 279, 226, false}};
-    for (const sPicture& p : rays)
-        if (cWindow* w = AddPicture(kMain, p.id, p.file, p.x, p.y)) {
-            w->SetSize(*w->GetSize() * 4.0f);
-            w->SetAlpha(0.0f);
-        }
-    for (const sPicture& p : {sPicture{45, L"fern_4.png", -60, 220, true}, sPicture{44, L"fern_3.png", 894, 405, true}})
-        if (cWindow* w = AddPicture(kMain, p.id, p.file, p.x, p.y))
-            w->SetFilter(2);
+    AddPictures(kMain, kForePictures);
+    // The rays are drawn at four times their pictures' size.
+    for (int id : {38, 39, 40})
+        if (iGUIComponent* ray = Component(kMain, id))
+            ray->SetSize(*ray->GetSize() * 4.0f);
+    AddPictures(kMain, kBackFerns);
     SpawnAndLaunch(a.dustC);
-    if (cWindow* w = AddPicture(kMain, 42, L"fern_1.png", 269, 545))
-        w->SetFilter(2);
+    AddPicture(kMain, {42, L"fern_1.png", 269, 545, kPictureLinear});
     if (cWindow* figure = AddPicture(kMain, kRustRemover, L"zodod_0_hidden.png", 256, 541)) {
         figure->SetClickEvent(kCollectibleRemover);
         static const int polygon[][2] = {{273, 549}, {273, 579}, {271, 586}, {296, 589}, {296, 565}, {290, 553}};
         for (const auto& p : polygon)
             figure->AddHitPoint(pixelToWorld(p[0], p[1]), false);
     }
-    for (const sPicture& p : {sPicture{43, L"fern_2.png", 199, 474, true}, sPicture{41, L"fern_0.png", 102, 601, true}})
-        if (cWindow* w = AddPicture(kMain, p.id, p.file, p.x, p.y))
-            w->SetFilter(2);
+    AddPictures(kMain, kFrontFerns);
     SpawnAndLaunch(a.dustB);
-    AddPicture(kMain, 46, L"fern_mask.png", -368, 525);
+    AddPicture(kMain, {46, L"fern_mask.png", -368, 525});
     SpawnAndLaunch(a.dustA);
-    if (cWindow* full = AddPicture(kMain, 500028, L"zodod_0_full.png", 256, 541))
-        full->SetVisible(false);
+    AddPicture(kMain, {500028, L"zodod_0_full.png", 256, 541, kPictureHidden});
     if (cWindow* figure = AddPicture(kMain, 500027, L"zodod_1.png", 815, 344)) {
         figure->SetCentre(Vec2{0.3736f, -0.1451f} + pixelSizeToWorld(8, -4));
         figure->SetClickEvent(kCollectibleFigure);
@@ -347,16 +357,9 @@ void cScene3::BuildMotes()
 void cScene3::BuildBellCloseUp()
 {
     AddSceneGroup(kBellView);
-    AddPicture(kBellView, 3061, L"bell_back.png", 0, 73);
-    AddPicture(kBellView, 3067, L"bell_with_shadow.png", 335, 254);
-    if (cWindow* bell = AddPicture(kBellView, kBell, L"bell_no_shadow.png", 301, 233)) {
-        bell->SetVisible(false);
-        bell->SetPixelHitTest(true, 0.0f);
-        bell->SetHoverEvent(EVT_CURSOR_HAND);
-        bell->SetClickEvent(GetPrivateEvent(kBellTake));
-        Sparkle(bell, {0.0759f, -0.0113f});
-    }
-    AddPicture(kBellView, 3066, L"bell_water_moving.png", 0, 128);
+    AddPictures(kBellView, kBellPictures);
+    Sparkle(Component(kBellView, kBell), {0.0759f, -0.0113f});
+    AddPicture(kBellView, {3066, L"bell_water_moving.png", 0, 128});
     struct sWater {
         int id;
         const wchar_t* file;
@@ -386,13 +389,7 @@ void cScene3::BuildSpikesCloseUp()
     AddSceneGroup(kSpikesView);
     if (cWindow* back = AddPicture(kSpikesView, 3068, L"zh_back.jpg", 0, -168))
         setWindowSourceRect(back, 232, 202, 792, 822);
-    AddPicture(kSpikesView, 3071, L"zh_spikes.png", 397, 315);
-    if (cWindow* shine = AddPicture(kSpikesView, 3072, L"zh_spikes.png", 397, 315)) {
-        shine->SetAlpha(0.0f);
-        SetAdditiveBlend(shine);
-    }
-    AddPicture(kSpikesView, 3070, L"zh_rust.png", 406, 320);
-    AddPicture(kSpikesView, 3069, L"zh_grass.png", 0, 445);
+    AddPictures(kSpikesView, kSpikesPictures);
     static const int polygon[][2] = {{398, 517}, {419, 543}, {573, 573}, {610, 567}, {653, 503}, {600, 326},
                                      {582, 319}, {480, 307}, {450, 316}, {393, 361}, {388, 381}, {395, 479}};
     if (cHotlink* spikes = AddHotlinkPolygon(kSpikesView, kSpikes, polygon, 12)) {
