@@ -89,14 +89,6 @@ constexpr sSwing kSwings[15] = {
     {56, 372, 325, 1.0f, 0.0f, 0.8f},  {61, 372, 325, 1.0f, 0.0f, 0.8f},  {51, 372, 334, 1.0f, -0.2f, 1.1f},
 };
 
-enum ePictureFlags : unsigned {
-    kLinear = 1,
-    kAdditive = 2,
-    kClear = 4,
-    kHidden = 8,
-    kFourTimes = 16,
-};
-
 void Post(int id, void* data = nullptr, int param = -1, float delay = 0.0f)
 {
     cEventQueue::Instance().Post(id, data, param, delay);
@@ -150,22 +142,6 @@ cScene4::~cScene4() = default;
 
 
 // --- Building helpers ---
-
-cWindow* cScene4::Picture(int k, int id, const wchar_t* file, float px, float py, unsigned flags)
-{
-    cWindow* w = AddPicture(k, id, file, px, py, (flags & kLinear) != 0);
-    if (!w)
-        return nullptr;
-    if (flags & kFourTimes)
-        w->SetSize(*w->GetSize() * 4.0f);
-    if (flags & kAdditive)
-        SetAdditiveBlend(w);
-    if (flags & kClear)
-        w->SetAlpha(0.0f);
-    if (flags & kHidden)
-        w->SetVisible(false);
-    return w;
-}
 
 // --- Init ---
 
@@ -229,66 +205,70 @@ void cScene4::BuildFogVideo(int n, int px, int py)
 void cScene4::BuildLocation()
 {
     AddSceneGroup(kMain);
-    Picture(kMain, 18, L"bg_0.jpg", -128, 0);
-    Picture(kMain, 19, L"bg_1.jpg", 896, 0);
-    Picture(kMain, 20, L"bg_2.jpg", -128, 512);
+    AddPicture(kMain, {18, L"bg_0.jpg", -128, 0});
+    AddPicture(kMain, {19, L"bg_1.jpg", 896, 0});
+    AddPicture(kMain, {20, L"bg_2.jpg", -128, 512});
     BuildFogVideo(3, 345, 202);
-    Picture(kMain, 31, L"ray_3.png", 123, -101, kFourTimes | kLinear | kClear);
-    Picture(kMain, 51, L"bell_3_clapper.png", 369, 335, kLinear | kClear);
-    Picture(kMain, 56, L"bell_3_dome.png", 364, 327, kLinear | kClear);
-    Picture(kMain, 61, L"bell_3_dome.png", 364, 327, kLinear | kAdditive | kClear);
-    Picture(kMain, 66, L"bell_3_dome.png", 364, 327, kLinear | kAdditive | kClear);
-    Picture(kMain, 69, L"bell_3_pole.png", 331, 254);
+    AddPicture(kMain, {31, L"ray_3.png", 123, -101, kPictureLinear | kPictureClear});
+    AddPicture(kMain, {51, L"bell_3_clapper.png", 369, 335, kPictureLinear | kPictureClear});
+    AddPicture(kMain, {56, L"bell_3_dome.png", 364, 327, kPictureLinear | kPictureClear});
+    AddPicture(kMain, {61, L"bell_3_dome.png", 364, 327, kPictureLinear | kPictureAdditive | kPictureClear});
+    AddPicture(kMain, {66, L"bell_3_dome.png", 364, 327, kPictureLinear | kPictureAdditive | kPictureClear});
+    AddPicture(kMain, {69, L"bell_3_pole.png", 331, 254});
     BuildFogVideo(2, 315, 209);
-    Picture(kMain, 50, L"bell_2_clapper.png", 627, 307, kLinear | kClear);
-    Picture(kMain, 55, L"bell_2_dome.png", 621, 288, kLinear | kClear);
-    Picture(kMain, 60, L"bell_2_dome.png", 621, 288, kLinear | kAdditive | kClear);
-    Picture(kMain, 65, L"bell_2_dome.png", 621, 288, kLinear | kAdditive | kClear);
-    Picture(kMain, 68, L"bell_2_pole.png", 605, 255);
+    AddPicture(kMain, {50, L"bell_2_clapper.png", 627, 307, kPictureLinear | kPictureClear});
+    AddPicture(kMain, {55, L"bell_2_dome.png", 621, 288, kPictureLinear | kPictureClear});
+    AddPicture(kMain, {60, L"bell_2_dome.png", 621, 288, kPictureLinear | kPictureAdditive | kPictureClear});
+    AddPicture(kMain, {65, L"bell_2_dome.png", 621, 288, kPictureLinear | kPictureAdditive | kPictureClear});
+    AddPicture(kMain, {68, L"bell_2_pole.png", 605, 255});
     BuildFogVideo(1, 245, 92);
-    Picture(kMain, 32, L"leaf_5.png", 584, -93);
-    Picture(kMain, 25, L"mid_0.png", -128, 0);
-    Picture(kMain, 26, L"mid_1.png", 896, 0);
-    Picture(kMain, 27, L"mid_2.jpg", -128, 512);
-    Picture(kMain, 28, L"mid_3.jpg", 896, 512);
-    Picture(kMain, 29, L"mid_blue_myst.png", 109, 302);
-    Picture(kMain, kFerretPicture, L"ferret_scene.png", 699, 409, kHidden);
-    Picture(kMain, 49, L"bell_1_clapper.png", 327, 268, kLinear | kClear);
-    Picture(kMain, 54, L"bell_1_dome.png", 314, 234, kLinear | kClear);
-    Picture(kMain, 59, L"bell_1_dome.png", 314, 234, kLinear | kAdditive | kClear);
-    Picture(kMain, 64, L"bell_1_dome.png", 314, 234, kLinear | kAdditive | kClear);
-    Picture(kMain, 33, L"ray_2.png", 127, -67, kFourTimes | kLinear | kClear);
+    AddPicture(kMain, {32, L"leaf_5.png", 584, -93});
+    AddPicture(kMain, {25, L"mid_0.png", -128, 0});
+    AddPicture(kMain, {26, L"mid_1.png", 896, 0});
+    AddPicture(kMain, {27, L"mid_2.jpg", -128, 512});
+    AddPicture(kMain, {28, L"mid_3.jpg", 896, 512});
+    AddPicture(kMain, {29, L"mid_blue_myst.png", 109, 302});
+    AddPicture(kMain, {kFerretPicture, L"ferret_scene.png", 699, 409, kPictureHidden});
+    AddPicture(kMain, {49, L"bell_1_clapper.png", 327, 268, kPictureLinear | kPictureClear});
+    AddPicture(kMain, {54, L"bell_1_dome.png", 314, 234, kPictureLinear | kPictureClear});
+    AddPicture(kMain, {59, L"bell_1_dome.png", 314, 234, kPictureLinear | kPictureAdditive | kPictureClear});
+    AddPicture(kMain, {64, L"bell_1_dome.png", 314, 234, kPictureLinear | kPictureAdditive | kPictureClear});
+    AddPicture(kMain, {33, L"ray_2.png", 127, -67, kPictureLinear | kPictureClear});
     static const sPixel leaves[5] = {{2, -139}, {518, -18}, {230, -17}, {751, 1}, {923, 97}};
     for (int i = 0; i < 5; ++i)
-        Picture(kMain, 34 + i, (L"leaf_" + std::to_wstring(i) + L".png").c_str(), leaves[i].x, leaves[i].y);
-    Picture(kMain, 39, L"fern_3.png", 137, 310);
-    Picture(kMain, 48, L"bell_0_clapper.png", 676, 229, kLinear | kClear);
-    Picture(kMain, 53, L"bell_0_dome.png", 663, 186, kLinear | kClear);
-    Picture(kMain, 58, L"bell_0_dome.png", 663, 186, kLinear | kAdditive | kClear);
-    Picture(kMain, 63, L"bell_0_dome.png", 663, 186, kLinear | kAdditive | kClear);
-    Picture(kMain, 67, L"bell_0_pole.png", 607, 53);
+        AddPicture(kMain, 34 + i, (L"leaf_" + std::to_wstring(i) + L".png").c_str(), leaves[i].x, leaves[i].y);
+    AddPicture(kMain, {39, L"fern_3.png", 137, 310});
+    AddPicture(kMain, {48, L"bell_0_clapper.png", 676, 229, kPictureLinear | kPictureClear});
+    AddPicture(kMain, {53, L"bell_0_dome.png", 663, 186, kPictureLinear | kPictureClear});
+    AddPicture(kMain, {58, L"bell_0_dome.png", 663, 186, kPictureLinear | kPictureAdditive | kPictureClear});
+    AddPicture(kMain, {63, L"bell_0_dome.png", 663, 186, kPictureLinear | kPictureAdditive | kPictureClear});
+    AddPicture(kMain, {67, L"bell_0_pole.png", 607, 53});
     BuildFogVideo(0, 141, 24);
 
     AddClickablePicture(kMain, {13, L"zodod_3.png", 162, 311, 175, 347, 212, 402, kFigureMiddle});
-    Picture(kMain, 21, L"fore_0.png", -128, 0);
-    Picture(kMain, 22, L"fore_1.png", 896, 0);
-    Picture(kMain, 23, L"fore_2.png", -128, 512);
-    Picture(kMain, 24, L"fore_3.jpg", 896, 512);
+    AddPicture(kMain, {21, L"fore_0.png", -128, 0});
+    AddPicture(kMain, {22, L"fore_1.png", 896, 0});
+    AddPicture(kMain, {23, L"fore_2.png", -128, 512});
+    AddPicture(kMain, {24, L"fore_3.jpg", 896, 512});
     AddClickablePicture(kMain, {9, L"zodod_1.png", 971, 388, 988, 422, 1026, 480, kFigureRight});
-    Picture(kMain, 10, L"zodod_1_mask.png", 982, 388);
+    AddPicture(kMain, {10, L"zodod_1_mask.png", 982, 388});
     AddClickablePicture(kMain, {11, L"zodod_2.png", -23, 268, 15, 294, 59, 339, kFigureLeft});
-    Picture(kMain, 12, L"zodod_2_mask.png", -38, 300);
-    Picture(kMain, kTopazPicture, L"topaz_scene.png", 261, 495, kAdditive);
-    Picture(kMain, 41, L"fern_2.png", 513, 463);
-    Picture(kMain, kMushroomPicture, L"mushroom.png", 738, 313);
-    Picture(kMain, kMushroomGlow, L"mushroom.png", 738, 313, kAdditive);
-    Picture(kMain, 44, L"fern_1.png", -65, 472);
-    Picture(kMain, 47, L"bell_fore_clapper.png", 139, 193, kLinear);
-    Picture(kMain, 52, L"bell_fore_dome.png", 82, 107, kLinear);
-    Picture(kMain, 57, L"bell_fore_dome.png", 82, 107, kLinear | kAdditive | kClear);
-    Picture(kMain, 62, L"bell_fore_dome.png", 82, 107, kLinear | kAdditive | kClear);
-    Picture(kMain, 45, L"ray_0.png", -267, -244, kFourTimes | kLinear | kClear);
-    Picture(kMain, 46, L"ray_1.png", -244, -11, kFourTimes | kLinear | kClear);
+    AddPicture(kMain, {12, L"zodod_2_mask.png", -38, 300});
+    AddPicture(kMain, {kTopazPicture, L"topaz_scene.png", 261, 495, kPictureAdditive});
+    AddPicture(kMain, {41, L"fern_2.png", 513, 463});
+    AddPicture(kMain, {kMushroomPicture, L"mushroom.png", 738, 313});
+    AddPicture(kMain, {kMushroomGlow, L"mushroom.png", 738, 313, kPictureAdditive});
+    AddPicture(kMain, {44, L"fern_1.png", -65, 472});
+    AddPicture(kMain, {47, L"bell_fore_clapper.png", 139, 193, kPictureLinear});
+    AddPicture(kMain, {52, L"bell_fore_dome.png", 82, 107, kPictureLinear});
+    AddPicture(kMain, {57, L"bell_fore_dome.png", 82, 107, kPictureLinear | kPictureAdditive | kPictureClear});
+    AddPicture(kMain, {62, L"bell_fore_dome.png", 82, 107, kPictureLinear | kPictureAdditive | kPictureClear});
+    AddPicture(kMain, {45, L"ray_0.png", -267, -244, kPictureLinear | kPictureClear});
+    AddPicture(kMain, {46, L"ray_1.png", -244, -11, kPictureLinear | kPictureClear});
+    // The rays are drawn at four times their pictures' size.
+    for (int id : {31, 33, 45, 46})
+        if (iGUIComponent* ray = W(id))
+            ray->SetSize(*ray->GetSize() * 4.0f);
     BuildBells();
     BuildHotspots();
 }
@@ -337,22 +317,22 @@ void cScene4::BuildHotspots()
 void cScene4::BuildDen()
 {
     AddSceneGroup(kDen);
-    if (cWindow* back = Picture(kDen, 70, L"zb_back.jpg", 211, 18)) {
+    if (cWindow* back = AddPicture(kDen, {70, L"zb_back.jpg", 211, 18})) {
         setWindowSourceRect(back, 0, 0, 593, 680);
         back->SetPosition(pixelToWorld(211, 18));
     }
-    Picture(kDen, 77, L"zb_cub_0_ear_left.png", 367, 434, kLinear);
-    Picture(kDen, 78, L"zb_cub_0_ear_right.png", 496, 420, kLinear);
-    Picture(kDen, kCubEyelids0, L"zb_cub_0_eyelids.png", 451, 474, kHidden);
-    Picture(kDen, 80, L"zb_cub_1_ear_left.png", 338, 322, kLinear);
-    Picture(kDen, 81, L"zb_cub_1_ear_right.png", 440, 316, kLinear);
-    Picture(kDen, kCubEyelids1, L"zb_cub_1_eyelids.png", 391, 410, kHidden);
-    Picture(kDen, kLeafBehind, L"zb_leaf_behind.png", 302, 28, kLinear | kHidden);
-    Picture(kDen, kFerretShadow, L"zb_ferret_shadow.png", 552, 220, kClear);
-    if (cWindow* ferret = Picture(kDen, kFerretWindow, L"zb_ferret.png", 340, 193, kLinear | kClear))
+    AddPicture(kDen, {77, L"zb_cub_0_ear_left.png", 367, 434, kPictureLinear});
+    AddPicture(kDen, {78, L"zb_cub_0_ear_right.png", 496, 420, kPictureLinear});
+    AddPicture(kDen, {kCubEyelids0, L"zb_cub_0_eyelids.png", 451, 474, kPictureHidden});
+    AddPicture(kDen, {80, L"zb_cub_1_ear_left.png", 338, 322, kPictureLinear});
+    AddPicture(kDen, {81, L"zb_cub_1_ear_right.png", 440, 316, kPictureLinear});
+    AddPicture(kDen, {kCubEyelids1, L"zb_cub_1_eyelids.png", 391, 410, kPictureHidden});
+    AddPicture(kDen, {kLeafBehind, L"zb_leaf_behind.png", 302, 28, kPictureLinear | kPictureHidden});
+    AddPicture(kDen, {kFerretShadow, L"zb_ferret_shadow.png", 552, 220, kPictureClear});
+    if (cWindow* ferret = AddPicture(kDen, {kFerretWindow, L"zb_ferret.png", 340, 193, kPictureLinear | kPictureClear}))
         m_ferretCentre = ferret->GetCentre();
-    Picture(kDen, kBellShadow, L"zb_bell_with_shadow.png", 532, 351, kClear);
-    if (cWindow* bell = Picture(kDen, kDenBell, L"zb_bell.png", 532, 357, kClear | kAdditive)) {
+    AddPicture(kDen, {kBellShadow, L"zb_bell_with_shadow.png", 532, 351, kPictureClear});
+    if (cWindow* bell = AddPicture(kDen, {kDenBell, L"zb_bell.png", 532, 357, kPictureClear | kPictureAdditive})) {
         const Vec2 a = pixelToWorld(536, 410);
         const Vec2 b = pixelToWorld(641, 542);
         bell->SetHitRect({a.x, a.y, b.x, b.y}, false);
@@ -360,8 +340,8 @@ void cScene4::BuildDen()
         bell->SetClickEvent(GetPrivateEvent(kDenBellTake));
         bell->SetEnabled(false);
     }
-    Picture(kDen, kFerretEyelids, L"zb_ferret_eyelids.png", 508, 339, kHidden);
-    Picture(kDen, kLeavesFront, L"zb_leaves_front.png", 297, 308, kLinear);
+    AddPicture(kDen, {kFerretEyelids, L"zb_ferret_eyelids.png", 508, 339, kPictureHidden});
+    AddPicture(kDen, {kLeavesFront, L"zb_leaves_front.png", 297, 308, kPictureLinear});
     if (cHotlink* h = AddHotlinkPixelRect(kDen, kLeaves, 285, 238, 771, 615,
                                           {.click = GetPrivateEvent(kFerretUse), .hover = EVT_CURSOR_GEARS,
                                            .itemTarget = true}))

@@ -115,7 +115,6 @@ private:
 
     iGUIComponent* W(int id) const { return FindComponent(0, id); }
     iGUIComponent* D(int id) const { return FindComponent(1, id); }
-    cWindow* Picture(int k, int id, const wchar_t* file, float px, float py, unsigned flags = 0);
 
     void BuildLocation();
     void BuildFogVideo(int n, int px, int py);
