@@ -459,9 +459,13 @@ bool cDataDrivenScene::PlayFirstVisitMelody(int bit)
 
 bool cDataDrivenScene::LoadSceneSound(int soundId)
 {
+    return LoadSceneSound(soundId, (std::to_string(soundId) + ".ogg").c_str());
+}
+
+bool cDataDrivenScene::LoadSceneSound(int soundId, const char* file)
+{
     AddOnce(m_sounds, soundId);
-    return cSoundEngine::Instance().LoadSound(MakePath((std::to_string(soundId) + ".ogg").c_str()).c_str(), soundId,
-                                              false, 0);
+    return cSoundEngine::Instance().LoadSound(MakePath(file).c_str(), soundId, false, 0);
 }
 
 cSceneBuilder* cDataDrivenScene::MakeBuilder(int group, int firstId, int layer)

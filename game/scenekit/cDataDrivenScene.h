@@ -188,6 +188,8 @@ protected:
     virtual void OnSceneEvent(int eventId, void* data, int param);
 
     bool LoadSceneSound(int soundId);
+    // The same from a file of the folder not named after the id.
+    bool LoadSceneSound(int soundId, const char* file);
     int GetParentScene() const { return m_parentScene; }
 
 private:

@@ -10,11 +10,22 @@ VideoTimingSource& Source()
     return source;
 }
 
+VideoTimeSource& TimeSource()
+{
+    static VideoTimeSource source = nullptr;
+    return source;
+}
+
 } // namespace
 
 void SetVideoTimingSource(VideoTimingSource source)
 {
     Source() = source;
+}
+
+void SetVideoTimeSource(VideoTimeSource source)
+{
+    TimeSource() = source;
 }
 
 float VideoDuration(const cLibtheoraPlayer* player)
@@ -33,4 +44,12 @@ int VideoFrameNumber(const cLibtheoraPlayer* player)
     if (Source() && Source()(player, duration, frame))
         return frame;
     return player ? player->GetFrameNumber() : 0;
+}
+
+float VideoTime(const cLibtheoraPlayer* player)
+{
+    float seconds = 0.0f;
+    if (TimeSource() && TimeSource()(player, seconds))
+        return seconds;
+    return player ? player->GetTime() : 0.0f;
 }

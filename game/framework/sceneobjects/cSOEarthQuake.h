@@ -12,7 +12,10 @@ struct sEarthQuakeParams {
     int lastLayer = 1;
 };
 
-// Posts EVT_EARTHQUAKE at once; every earthquake object of the scene starts shaking.
+// Posts EVT_EARTHQUAKE at once; every earthquake object of the scene starts shaking the render
+// layers firstLayer..lastLayer. Scene code of old calls the last two "group" and "layer", yet
+// every caller passes layer numbers: scenes 17 and 27 pass (1, 2) once their close-up is on
+// layer 2, scene 47 passes (0, 1).
 void StartEarthQuake(float duration, float amplitude, float frequency, int firstLayer, int lastLayer);
 
 // Shakes a range of render layers: the offset swells to the amplitude at mid-time and falls

@@ -5,21 +5,28 @@
 
 namespace scenekit_test {
 
-// Gives players a length and a current frame without a clip; players not set answer as
-// usual.
+// Gives players a length, a current frame and a current time without a clip; players not
+// set answer as usual.
 class FakeVideos {
 public:
-    FakeVideos() { SetVideoTimingSource(&Source); }
+    FakeVideos()
+    {
+        SetVideoTimingSource(&Source);
+        SetVideoTimeSource(&TimeSource);
+    }
     ~FakeVideos()
     {
         SetVideoTimingSource(nullptr);
+        SetVideoTimeSource(nullptr);
         Table().clear();
+        Times().clear();
     }
     FakeVideos(const FakeVideos&) = delete;
     FakeVideos& operator=(const FakeVideos&) = delete;
 
     void Set(const cLibtheoraPlayer* player, float duration, int frame = 0) { Table()[player] = {duration, frame}; }
     void SetFrame(const cLibtheoraPlayer* player, int frame) { Table()[player].frame = frame; }
+    void SetTime(const cLibtheoraPlayer* player, float seconds) { Times()[player] = seconds; }
 
 private:
     struct sTiming {
@@ -30,6 +37,19 @@ private:
     {
         static std::map<const cLibtheoraPlayer*, sTiming> table;
         return table;
+    }
+    static std::map<const cLibtheoraPlayer*, float>& Times()
+    {
+        static std::map<const cLibtheoraPlayer*, float> times;
+        return times;
+    }
+    static bool TimeSource(const cLibtheoraPlayer* player, float& seconds)
+    {
+        const auto it = Times().find(player);
+        if (it == Times().end())
+            return false;
+        seconds = it->second;
+        return true;
     }
     static bool Source(const cLibtheoraPlayer* player, float& duration, int& frame)
     {
