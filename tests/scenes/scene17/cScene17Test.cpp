@@ -23,6 +23,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <vector>
 
 using namespace scenekit_test;
@@ -204,7 +205,13 @@ INSTANTIATE_TEST_SUITE_P(Orders, cScene17OrderTest,
                          ::testing::Values(sOrder{{0, 1, 2, 3}, {500107, 500108, 500109, 500110}},
                                            sOrder{{3, 2, 1, 0}, {500107, 500108, 500109, 500110}},
                                            sOrder{{2, 0, 3, 1}, {500110, 500108, 500107, 500109}},
-                                           sOrder{{1, 3, 0, 2}, {500109, 500110, 500108, 500107}}));
+                                           sOrder{{1, 3, 0, 2}, {500109, 500110, 500108, 500107}}),
+                         [](const ::testing::TestParamInfo<sOrder>& info) {
+                             std::string name = "CloseUps";
+                             for (int k : info.param.closeUps)
+                                 name += std::to_string(k + 1);
+                             return name;
+                         });
 
 // --- A crystal in close-up 17000 and the quake ---
 
@@ -564,6 +571,9 @@ TEST_F(cScene17Test, ASecondVisitShowsTheSetCrystalsAndTurnsTheBanners)
     EXPECT_FLOAT_EQ(Find(17000, 17002)->GetAlpha(), 1.0f);
     EXPECT_FLOAT_EQ(Find(17300, 17302)->GetAlpha(), 1.0f);
     EXPECT_FLOAT_EQ(Find(17100, 17102)->GetAlpha(), 0.0f);
+    EXPECT_FLOAT_EQ(Find(kGuid, 1701)->GetAlpha(), 1.0f) << "the hall shows the set crystals too";
+    EXPECT_FLOAT_EQ(Find(kGuid, 1704)->GetAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ(Find(kGuid, 1702)->GetAlpha(), 0.0f);
     EXPECT_FALSE(Find(kGuid, 155)->IsEnabled());
     EXPECT_FALSE(Find(kGuid, 156)->IsEnabled());
     ExpectSpot(kGuid, 158, 16028, EVT_CURSOR_ZOOM);
