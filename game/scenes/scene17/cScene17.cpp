@@ -182,6 +182,15 @@ void cScene17::Start()
     m_timesChime = IsActionRunning(kDialogue) && cNPCDialogs::Instance().FindBinding(kDialogue);
 }
 
+void cScene17::Release()
+{
+    // Its talking head goes with the visit, so a dialogue cut short ends here.
+    if (cNPCDialogs* dialogs = cNPCDialogs::IfExists())
+        dialogs->Stop(kDialogue);
+    m_timesChime = false;
+    cDataDrivenScene::Release();
+}
+
 void cScene17::Update()
 {
     cDataDrivenScene::Update();

@@ -109,6 +109,7 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
+    void Release() override;
     // Brings the hall in line with the record, the board and the bag.
     void RefreshLocation();
 

@@ -431,7 +431,9 @@ TEST_F(cScene17Test, TheChimeFollowsDialogue2017sVideo)
     sound.StopSfx(cScene17::kDialogueChime, 0.0f);
     Frame(kFrameStep);
     EXPECT_FALSE(sound.IsSfxPlaying(cScene17::kDialogueChime));
+    ASSERT_TRUE(Dialogues().IsPlaying(2017));
     LeaveScene();
+    EXPECT_FALSE(Dialogues().IsPlaying(2017)) << "leaving ends the dialogue with its video";
 
     // The dialogue is over for good: a later visit times nothing.
     EXPECT_TRUE(Bit(6));
