@@ -9,6 +9,7 @@
 #include "game/framework/actions/CPlay.h"
 #include "game/framework/actions/iDialoguePlayer.h"
 #include "game/framework/dialogs/cNPCDialogsAdapter.h"
+#include "game/framework/gameobjects/cSOGameObject.h"
 #include "game/framework/sceneCoords.h"
 #include "game/framework/sceneobjects/CSOVideo.h"
 #include "game/framework/sceneobjects/cSOEarthQuake.h"
@@ -70,6 +71,7 @@ protected:
     {
         DataDrivenSceneTest<cScene17>::SetUp();
         CSOVideo::InstallFactory();
+        cSOGameObject::InstallFactory();
         cNPCDialogsAdapter::Install();
         SetSceneTravelEventMapper(&cSceneTable::SceneNumberToTravelEvent);
         LastQuake().reset();
@@ -81,6 +83,7 @@ protected:
         DataDrivenSceneTest<cScene17>::TearDown();
         SetSceneTravelEventMapper(nullptr);
         iFrameworkScene::SetVideoObjectFactory(nullptr);
+        iFrameworkScene::SetGameObjectFactory(nullptr);
         Actions::SetVideoClipLookup(nullptr);
         Actions::SetDialoguePlayer(nullptr);
         LastQuake().reset();
@@ -542,8 +545,17 @@ TEST_F(cScene17Test, TheRunesTheBoardTextAndTheFiguresComeBackFromTheRecord)
     EXPECT_EQ(found->Payload<CollectibleFound>()->window, Find(kGuid, 212));
     EXPECT_EQ(found->Payload<CollectibleFound>()->texture, FindTexture(L"data/Scene17/2_f.png"));
     EXPECT_EQ(found->Payload<CollectibleFound>()->lift, 40);
-    Post(16015, Find(kGuid, 211));
+
+    // The hidden figure's script makes a press on it the scene's 16015.
+    iGUIComponent* hidden = Find(kGuid, 214);
+    ASSERT_NE(hidden, nullptr);
+    ASSERT_EQ(hidden->GetPressEvent(0.0f, 0.0f), 16015);
+    EXPECT_EQ(hidden->GetHoverEvent(0.0f, 0.0f), EVT_CURSOR_HAND);
+    ASSERT_TRUE(m_scene.IsActionRunning(200));
+    Post(16015, hidden, hidden->GetEventTag());
     EXPECT_TRUE(Bit(7));
+    EXPECT_FALSE(m_scene.IsActionRunning(200));
+    EXPECT_EQ(Recorder().Last(EVT_COLLECTIBLE_FOUND)->Payload<CollectibleFound>()->window, hidden);
     EXPECT_EQ(Recorder().Last(EVT_COLLECTIBLE_FOUND)->Payload<CollectibleFound>()->texture,
               FindTexture(L"data/Scene17/zodod1b.png"));
     LeaveScene();
