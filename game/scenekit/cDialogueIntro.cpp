@@ -70,6 +70,21 @@ void cDialogueIntro::ShowHudPicture(float fadeSeconds)
         transform->Fade(0.0f, 1.0f, fadeSeconds, -1, 0, 0.0f, false);
 }
 
+void cDialogueIntro::FadeOutHudPicture(float seconds)
+{
+    m_pictureHidden = true;
+    iGUIComponent* picture = HudPicture();
+    if (cGUITransform* transform = picture ? picture->GetTransform() : nullptr)
+        transform->Fade(picture->GetAlpha(), 0.0f, seconds, -1, 0, 0.0f, false);
+}
+
+void cDialogueIntro::SetHudPictureOpaque()
+{
+    m_pictureHidden = false;
+    if (iGUIComponent* picture = HudPicture())
+        picture->SetAlpha(1.0f);
+}
+
 bool cDialogueIntro::IsMelodyPlaying() const
 {
     return m_melody >= 0 && cSoundEngine::Instance().IsSceneMusicPlaying(m_melody);

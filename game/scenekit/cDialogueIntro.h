@@ -31,6 +31,11 @@ public:
     // over the seconds.
     void HideHudPicture();
     void ShowHudPicture(float fadeSeconds);
+    // Fades the HUD's dialogue picture from its alpha to 0 over the seconds; owed back like a
+    // hidden one until SetHudPictureOpaque.
+    void FadeOutHudPicture(float seconds);
+    // The HUD's dialogue picture at alpha 1 again, at once.
+    void SetHudPictureOpaque();
 
     // EVT_DIALOG_ENDED (data: the dialogue): fades the melody out while it plays and the
     // dialogue is the one it ends with; true when it did.

@@ -20,7 +20,9 @@
 #include "Engine/dev/vfx/cVFXFirefly.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/scenekit/videoTiming.h"
+#include "game/scenes/scene57/cScene57.h"
 #include "game/state/cPlayerProfile.h"
+#include "game/state/cPlayerProfileDB.h"
 #include "game/state/cSceneRecord.h"
 
 #include <algorithm>
@@ -295,6 +297,12 @@ void cScene8::Machete::LaunchFragments()
 }
 
 // --- Construction ---
+
+void cScene8::MarkScene57Due()
+{
+    if (cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile())
+        profile->GetSceneRecord(kSceneNumber).SetMapInterest(1);
+}
 
 cScene8::cScene8() : cHandBuiltScene(kSceneNumber, L"data/Scene8/"), m_machete(*this)
 {
@@ -803,8 +811,7 @@ void cScene8::BuildCutscene(bool firstVisit)
 void cScene8::Start()
 {
     if (IsItemFound(kFirstScene57Item) && IsItemFound(kSecondScene57Item) && !IsItemFound(kScene57Done)) {
-        if (cSceneRecord* scene57 = Record(57))
-            scene57->visited = false;
+        cScene57::ForgetVisit();
         SetMapInterest(1);
     }
     StartPrologue(kAmbience, kBackTarget);

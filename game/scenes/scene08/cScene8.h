@@ -98,6 +98,9 @@ public:
     static constexpr int kCobwebDialogue = 5019;
     static constexpr int kMelody = 8001;
 
+    // Scene 9 points the travel map back here once the scepter ball for scene 57 is taken.
+    static void MarkScene57Due();
+
     // One camera target: offset in logical pixels and zoom.
     struct sCameraTarget {
         int x;

@@ -13,13 +13,17 @@
 #include "Engine/dev/gui/cMesh.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/video/cLibtheoraPlayer.h"
+#include "Engine/dev/vfx/cMeshRipple.h"
 #include "Engine/dev/vfx/iParticleEmitter.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/scenekit/cSceneBuilder.h"
+#include "game/scenekit/cSceneDust.h"
 #include "game/scenekit/videoTiming.h"
 #include "game/scenekit/sceneUtils.h"
+#include "game/scenes/scene08/cScene8.h"
 #include "game/scenes/scene09/cRingHandOver.h"
-#include "game/state/cSceneRecord.h"
+#include "game/scenes/scene57/cScene57.h"
+#include "game/scenes/scene58/cScene58.h"
 
 #include <cmath>
 #include <vector>
@@ -96,6 +100,32 @@ void Post(int eventId, void* data = nullptr, int param = -1, float delay = 0.0f)
     cEventQueue::Instance().Post(eventId, data, param, delay);
 }
 
+// What a solved step shows on later visits.
+constexpr sRestore kRestore[] = {
+    {cScene9::kBitBranchCut, kTable, 217, 0},
+    {cScene9::kBitBranchCut, kTable, 5506, -1, 0},
+    {cScene9::kBitBronzePlaced, kTable, 212, 1},
+    {cScene9::kBitBronzePlaced, kLocation, 106, 1},
+    {cScene9::kBitBronzePlaced, kTable, 207, 1},
+    {cScene9::kBitBronzePlaced, kTable, 5507, -1, 0},
+    {cScene9::kBitGoldenPlaced, kTable, 213, 1},
+    {cScene9::kBitGoldenPlaced, kLocation, 108, 1},
+    {cScene9::kBitGoldenPlaced, kTable, 209, 1},
+    {cScene9::kBitGoldenPlaced, kTable, 5508, -1, 0},
+    {cScene9::kBitScepterTaken, kLocation, 109, 0},
+    {cScene9::kBitScepterTaken, kTable, kScepterBall, 0, 0},
+    {cScene9::kBitFirstFigure, kLocation, 132, 0},
+    {cScene9::kBitFirstFigure, kLocation, 133, 0, 0},
+    {cScene9::kBitSecondFigure, kLocation, 134, 0},
+    {cScene9::kBitSecondFigure, kLocation, 135, 0, 0},
+};
+
+constexpr sPickUp kPickUps[] = {
+    {kLittleStoneItem, kLocation, kLittleStoneItem},
+    {kBigStoneItem, kLocation, kBigStoneItem},
+    {kBronzeCrown, kTable, kBronzeCrown},
+};
+
 } // namespace
 
 const cScene9::sFlareStep cScene9::kFlareTable[kFlareSteps] = {
@@ -106,8 +136,39 @@ const cScene9::sFlareStep cScene9::kFlareTable[kFlareSteps] = {
 
 cScene9::cScene9() : cHandBuiltScene(9, L"data/scene9/")
 {
-    UseLenientLookup(); // until the scene moves onto the kit
     SetFootstepSurface(0);
+    SetRestoreRows(kRestore);
+    SetPickUps(kPickUps);
+    SetUpHints();
+}
+
+void cScene9::SetUpHints()
+{
+    auto found = [this](int id) { return IsItemFound(id); };
+    auto used = [this](int id) { return IsItemUsed(id); };
+    auto open = [=](int id) { return found(id) && !used(id); };
+    auto ballWaits = [=] { return used(kGoldenCrown) && used(kBronzeCrown) && !found(kScepterBall); };
+    auto panelOpens = [=] { return !cScene58::IsRingTaken() && used(kGoldenHeart) && used(kGoldenFeather); };
+    const sHintReply table = sHintReply::Keep(0.2503f, 0.2112f);
+    SetHints({
+        {kLocation, [=] { return !found(kLittleStoneItem); }, sHintReply::World(0.3962f, -0.1812f)},
+        {kLocation, [=] { return !found(kBigStoneItem); }, sHintReply::World(0.3932f, -0.0669f)},
+        {kLocation,
+         [=] { return !found(kBronzeCrown) || open(kMachete) || open(kBronzeCrown) || open(kGoldenCrown) || ballWaits(); },
+         table},
+        {kLocation, [=] { return open(kGoldenHeart) || open(kGoldenFeather) || panelOpens(); },
+         sHintReply::Keep(-0.4548f, -0.0774f)},
+        {kLocation, nullptr, sHintReply::None()},
+        {kTable, [=] { return !found(kBronzeCrown); }, sHintReply::World(-0.2308f, -0.1767f)},
+        {kTable, [=] { return open(kMachete); }, sHintReply::World(0.1496f, -0.0429f)},
+        {kTable, [=] { return open(kBronzeCrown); }, sHintReply::World(-0.312f, 0.3541f)},
+        {kTable, [=] { return open(kGoldenCrown); }, sHintReply::World(0.2774f, 0.3616f)},
+        {kTable, ballWaits, sHintReply::World(0.0158f, 0.1451f)},
+        {kTable, nullptr, sHintReply::None()},
+        {kPanelView, [=] { return open(kGoldenFeather); }, sHintReply::World(-0.1511f, 0.0128f)},
+        {kPanelView, [=] { return open(kGoldenHeart); }, sHintReply::World(0.1391f, -0.0053f)},
+        {kPanelView, panelOpens, sHintReply::World(-0.0053f, 0.1015f)},
+    });
 }
 
 cScene9::~cScene9() = default;
@@ -195,7 +256,7 @@ void cScene9::BuildLocation()
         {L"golden_heart.png", 237, 459, false, true, 0},
     };
     AddImages(b, kBack, 7, none);
-    const bool red = GetBit(4), blue = GetBit(5);
+    const bool red = GetBit(kBitBronzePlaced), blue = GetBit(kBitGoldenPlaced);
     if (!red || !blue) {
         auto ring = [&](int id, const wchar_t* clip, const wchar_t* texture) {
             AddLocationVideo(b, id, clip, texture, {0.2172f, 0.2338f}, true, 60);
@@ -224,7 +285,7 @@ void cScene9::BuildLocation()
         lamp->SetPosition({-0.4588f, 0.2369f});
         lamp->SetRenderStates(3, 5, 2, 4, 2, 0);
     }
-    SpawnAndLaunch(m_dust[0]);
+    m_dust->SpawnLayer(0);
 
     sVideoDesc fire;
     fire.windowId = fire.dialogueId = kFountainFire;
@@ -282,12 +343,12 @@ void cScene9::BuildLocation()
         f->SetPressEvent(GetPrivateEvent(kSecondFigure));
         f->SetHitQuad({0.127f, -0.2654f}, {0.127f, -0.339f}, {0.1902f, -0.339f}, {0.1902f, -0.2654f}, false);
     }
-    if (!GetBit(7)) {
-        LoadSoundPath(L"data/Scene9/melody15.ogg", 9000, true);
+    if (!GetBit(kBitOpeningSeen)) {
+        LoadSoundPath(L"data/Scene9/melody15.ogg", kMelody, true);
         AddLocationVideo(b, kSmoke, L"smoke.ogv", L"scene9_smoke_video", {-0.8487f, 0.4127f}, true, 0);
     }
     b->AddBlendedImageSized(L"ray_4.jpg", pixelToWorld(-128, 0), 1280, 623)->SetAlpha(0.7f);
-    if (!GetBit(7)) {
+    if (!GetBit(kBitOpeningSeen)) {
         LoadSceneSound(L"video_fey_SFX.ogg", 442000);
         sVideoDesc fey;
         fey.windowId = fey.dialogueId = kFairyDialogue;
@@ -299,8 +360,8 @@ void cScene9::BuildLocation()
         AddBuilderVideo(b, fey);
     }
     AddLocationEmitters();
-    SpawnAndLaunch(m_dust[1]);
-    SpawnAndLaunch(m_dust[2]);
+    m_dust->SpawnLayer(1);
+    m_dust->SpawnLayer(2);
     AddHotspot(b, {5501, 0.0f, 0.5022f, 0.4014f, EVT_CURSOR_ZOOM, -0.01729f, 0.3962f}, GetPrivateEvent(kTableHotspot),
                true);
     if (iGUIComponent* h = FindComponent(kLocation, 5501))
@@ -370,7 +431,7 @@ void cScene9::BuildKingsTable()
     static const sImage kBranchImage[] = {{L"tk_branch_1.png", -80, 196, false, false, 2}};
     AddImages(b, kBranchImage, 1, offset);
 
-    const bool red = GetBit(4), blue = GetBit(5);
+    const bool red = GetBit(kBitBronzePlaced), blue = GetBit(kBitGoldenPlaced);
     auto video = [&](int id, const wchar_t* clip, const wchar_t* texture, Vec2 at, bool hidden) {
         sVideoDesc d;
         d.windowId = d.dialogueId = id;
@@ -462,11 +523,11 @@ void cScene9::Start()
     m_flareRunning = false;
     for (bool& running : m_flareStepRunning)
         running = false;
-    if (GetBit(1))
+    if (GetBit(kBitFeather))
         PostStep(kFeatherShown);
-    if (GetBit(0))
+    if (GetBit(kBitHeart))
         PostStep(kHeartShown);
-    if (GetBitOf(kScene58, 1))
+    if (cScene58::IsRingTaken())
         Enable(kLocation, 5500, false);
     RestoreKingsTable();
     PostStep(kPanelSolved, 0.0f, 1);
@@ -476,82 +537,46 @@ void cScene9::Start()
     m_trembleClock.SetElapsed(-1.0f);
     StartRingDialogues();
 
-    if (!GetBit(7)) {
-        if (cSoundEngine* sound = &cSoundEngine::Instance()) {
-            sound->PlaySfx(442000, 1.0f);
-            sound->PlaySceneMusic(9000, 1.0f, 0.5f);
-            sound->AddMusicVolumeModifier(0.0f, 1);
-        }
-        SetBit(7);
+    if (!GetBit(kBitOpeningSeen)) {
+        cSoundEngine::Instance().PlaySfx(442000, 1.0f);
+        Intro().PlayMelody(kMelody);
+        SetBit(kBitOpeningSeen);
         cNPCDialogs::Instance().Play(kSmoke);
         PostStep(kFlare, 1.3f);
         PostStep(kFairy, 0.4f);
     }
-    if (!IsItemFound(kLittleStoneItem))
+    if (!IsTaken(kLittleStoneItem))
         cNPCDialogs::Instance().Play(3036);
-    else
-        Enable(kLocation, kLittleStoneItem, false);
-    if (!IsItemFound(kBigStoneItem))
+    if (!IsTaken(kBigStoneItem))
         cNPCDialogs::Instance().Play(3037);
-    else
-        Enable(kLocation, kBigStoneItem, false);
     cNPCDialogs::Instance().Play(kLampFire);
     cNPCDialogs::Instance().Play(kFountainFire);
     if (cLibtheoraPlayer* fire = Player(kFountainFire))
         fire->SetSpeed(0.9f);
-    if (GetBitOf(kScene58, 0)) {
+    if (cScene58::IsLockOpen()) {
         Show(kLocation, 104);
         Show(kLocation, 105);
     }
-    if (GetBitOf(kScene58, 1))
+    if (cScene58::IsRingTaken())
         Show(kLocation, 105, false);
-    if (GetBit(8)) {
-        Show(kLocation, 132, false);
-        Show(kLocation, 133, false);
-        Enable(kLocation, 133, false);
-    }
-    if (GetBit(9)) {
-        Show(kLocation, 134, false);
-        Show(kLocation, 135, false);
-        Enable(kLocation, 135, false);
-    }
 }
 
+// The rows of the bits went with the prologue; what depends on more than one bit follows.
 void cScene9::RestoreKingsTable()
 {
-    if (GetBit(2) && !IsItemFound(kWebThread))
-        Post(EVT_COLLECT_ITEM, FindComponent(kTable, kWebThread), -1, 0.5f);
-    if (GetBit(2)) {
-        Show(kTable, 217, false);
-        Enable(kTable, 5506, false);
-    }
+    // A visit left during the machete's swings hands the thread out now; the relay drops it
+    // if this visit is left first, as its window goes with the table.
+    if (GetBit(kBitBranchCut) && !IsItemFound(kWebThread))
+        PostSharedLater(EVT_COLLECT_ITEM, FindComponent(kTable, kWebThread), -1, 0.5f);
     if (!IsItemFound(kScepterBall))
         PostStep(kScepterReady, 0.0f, 1);
-    if (GetBit(4) && GetBit(5)) {
-        Show(kLocation, 109);
+    if (GetBit(kBitBronzePlaced) && GetBit(kBitGoldenPlaced)) {
+        Show(kLocation, 109, !GetBit(kBitScepterTaken));
         Enable(kTable, 5509, false);
     }
-    if (GetBit(4)) {
-        Show(kTable, 212);
-        Show(kLocation, 106);
-        Show(kTable, 207);
-        Enable(kTable, 5507, false);
-    }
-    if (GetBit(5)) {
-        Show(kTable, 213);
-        Show(kLocation, 108);
-        Show(kTable, 209);
-        Enable(kTable, 5508, false);
-    }
-    if (GetBit(6)) {
-        Show(kLocation, 109, false);
-        Show(kTable, kScepterBall, false);
-        Enable(kTable, kScepterBall, false);
-    }
-    if (IsItemFound(kBronzeCrown)) {
+    // The crown flew to the bag: its window, disabled by the pick-up row, goes from view too.
+    if (IsTaken(kBronzeCrown))
         Show(kTable, kBronzeCrown, false);
-        Enable(kTable, kBronzeCrown, false);
-    }
     if (IsItemFound(kWebThread) && IsItemFound(kScepterBall)) {
         Enable(kLocation, 5501, false);
         ClearMapInterest(0);
@@ -563,7 +588,7 @@ void cScene9::RestoreKingsTable()
 
 void cScene9::StartRingDialogues()
 {
-    const bool red = GetBit(4), blue = GetBit(5);
+    const bool red = GetBit(kBitBronzePlaced), blue = GetBit(kBitGoldenPlaced);
     cNPCDialogs& dialogs = cNPCDialogs::Instance();
     if (!red && !blue) {
         dialogs.Play(3015);
@@ -581,9 +606,9 @@ void cScene9::StartRingDialogues()
 
 void cScene9::Update()
 {
-    for (cMeshRipple& ripple : m_ripples)
-        if (ripple.GetMesh())
-            ripple.UpdateLongWave();
+    for (cMeshRipple* ripple : m_ripples)
+        if (ripple && ripple->GetMesh())
+            ripple->UpdateLongWave();
     UpdateTremble();
     for (int id : {3019, 3020})
         if (cLibtheoraPlayer* flight = Player(id))
@@ -625,11 +650,8 @@ void cScene9::UpdateFlare()
 
 void cScene9::Release()
 {
-    cSoundEngine* sound = &cSoundEngine::Instance();
-    if (sound) {
-        sound->UnloadSound(442000);
-        sound->UnloadSound(kFairyDialogue);
-    }
+    // The fairy's voice is registered by the builder's video, not by LoadSceneSound.
+    cSoundEngine::Instance().UnloadSound(kFairyDialogue);
     // The HUD runs no dialogue while the game is away from the scenes, so a clip of this visit
     // would still count as playing on the next one, which then could not start it again.
     for (int id : kSceneDialogues)
@@ -637,52 +659,56 @@ void cScene9::Release()
     m_flareRunning = false;
     m_trembling = false;
     cHandBuiltScene::Release();
-    // The particles' windows went with the group.
-    for (cFloatingParticleArray& dust : m_dust)
-        dust.Allocate(0);
-    for (cMeshRipple& ripple : m_ripples)
-        ripple = cMeshRipple();
+    m_dust = nullptr;
+    for (cMeshRipple*& ripple : m_ripples)
+        ripple = nullptr;
     m_location = m_table = m_panel = nullptr;
 }
 
 // --- Events ---
 
-void cScene9::OnEvent(int eventId, void* data, int param)
+void cScene9::OnSharedEvent(int eventId, void* data, int)
+{
+    if (eventId == EVT_ZOOM_CLOSE) {
+        cSoundEngine::Instance().StopSfx(443, 0.0f);
+        cSoundEngine::Instance().StopSfx(444, 0.0f);
+    } else if (eventId == EVT_COLLECT_ITEM && data && data == FindComponent(kTable, kWebThread)) {
+        // However the thread is handed out, the table counts it: the scepter ball closes it.
+        SetBit(kBitThreadHanded);
+    }
+}
+
+bool cScene9::OnItemUsed(int target, int item)
+{
+    switch (target) {
+    case kBranch:
+        if (item != kMachete)
+            return false;
+        RestartSound(447);
+        SetBit(kBitBranchCut);
+        UseHeldItem();
+        PostStep(kSwing1);
+        return true;
+    case kPanelClick:
+        if (item != kGoldenFeather && item != kGoldenHeart)
+            return false;
+        PostStep(item == kGoldenFeather ? kFitFeather : kFitHeart, 0.0f, kItemTargetTag);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void cScene9::OnStep(int k, void* data, int param)
 {
     cSoundEngine* sound = &cSoundEngine::Instance();
-    switch (eventId) {
-    case EVT_DIALOG_ENDED:
-        if (sound && sound->IsSceneMusicPlaying(9000))
-            sound->StopSceneMusic(9000, 0.5f);
-        return;
-    case EVT_SCENE_SOUND_STOPPED:
-        if (param == 9000 && sound)
-            sound->FadeMusicVolumeModifier(0.0f, 1.0f, 1.0f, 1);
-        return;
-    case EVT_ZOOM_CLOSE:
-        if (sound) {
-            sound->StopSfx(443, 0.0f);
-            sound->StopSfx(444, 0.0f);
-        }
-        return;
-    case EVT_HINT_REQUEST:
-        OnHint();
-        return;
-    default:
-        break;
-    }
-    if (eventId < GetPrivateFirst() || eventId > GetPrivateFirst() + 56)
-        return;
-    const int k = eventId - GetPrivateFirst();
     switch (k) {
     case kBack: GoToScene(8); break;
     case kDialoguePicture:
-        if (cGUIMenu* hud = cGUIManager::Instance() ? cGUIManager::Instance()->FindGroup(103290) : nullptr)
-            if (hud->HasComponent(9999))
-                hud->GetComponent(9999)->SetAlpha(1.0f);
+        Intro().SetHudPictureOpaque();
         break;
     case kScepterReady:
-        if (GetBit(4) && GetBit(5)) {
+        if (GetBit(kBitBronzePlaced) && GetBit(kBitGoldenPlaced)) {
             Enable(kTable, kScepterBall);
             Post(EVT_SHOW_SPARKLE, &m_sparkles[kSparkScepter]);
             if (param != 1)
@@ -709,15 +735,19 @@ void cScene9::OnEvent(int eventId, void* data, int param)
         break;
     }
     case kTableHotspot:
-        if (!GetBit(4))
-            if (sound) { sound->StopSfx(443, 0.0f); sound->PlaySfx(443, 1.0f, 0.0f, 0.0f, 0, true); }
-        if (!GetBit(5))
-            if (sound) { sound->StopSfx(444, 0.0f); sound->PlaySfx(444, 1.0f, 0.0f, 0.0f, 0, true); }
+        if (!GetBit(kBitBronzePlaced)) {
+            sound->StopSfx(443, 0.0f);
+            sound->PlaySfx(443, 1.0f, 0.0f, 0.0f, 0, true);
+        }
+        if (!GetBit(kBitGoldenPlaced)) {
+            sound->StopSfx(444, 0.0f);
+            sound->PlaySfx(444, 1.0f, 0.0f, 0.0f, 0, true);
+        }
         SetMapInterest(0);
         OpenCloseUp(kTable);
         break;
     case kPanelHotspot:
-        if (GetBit(1) && GetBit(0)) {
+        if (GetBit(kBitFeather) && GetBit(kBitHeart)) {
             Post(GotoSceneEvent(kScene58));
         } else {
             SetMapInterest(1);
@@ -730,7 +760,7 @@ void cScene9::OnEvent(int eventId, void* data, int param)
         if (!IsHolding(heart ? kGoldenHeart : kGoldenFeather))
             break;
         RestartSound(449);
-        SetBit(heart ? 0 : 1);
+        SetBit(heart ? kBitHeart : kBitFeather);
         UseHeldItem();
         PostStep(heart ? kHeartShown : kFeatherShown);
         PostStep(kPanelSolved, 0.0f, -1);
@@ -753,18 +783,9 @@ void cScene9::OnEvent(int eventId, void* data, int param)
         Post(EVT_SHOW_SPARKLE, &m_sparkles[kSpark5505]);
         break;
     case kTremble: m_trembling = true; break;
-    case kPanelClick: OnPanelClick(data, param); break;
-    case kPanelComment: ShowComment(GetBit(0) || GetBit(1) ? L"hint2" : L"hint1"); break;
-    case kBranch:
-        if (IsHolding(kMachete)) {
-            RestartSound(447);
-            SetBit(2);
-            UseHeldItem();
-            PostStep(kSwing1);
-        } else {
-            ShowComment(L"hint3");
-        }
-        break;
+    case kPanelClick: OnPanelClick(); break;
+    case kPanelComment: ShowComment(GetBit(kBitHeart) || GetBit(kBitFeather) ? L"hint2" : L"hint1"); break;
+    case kBranch: ShowComment(L"hint3"); break;
     case kSwing1: case kSwing2: case kSwing3: case kSwing4: case kBlow: case kBranchFalls: case kBranchFades:
     case kThreadHanded:
         OnMachete(k, param);
@@ -777,29 +798,24 @@ void cScene9::OnEvent(int eventId, void* data, int param)
     case kTableDone: OnTableDone(); break;
     case kLittleStone:
     case kBigStone:
-        if (sound)
-            sound->PlaySfx(442, 1.0f);
-        Post(EVT_COLLECT_ITEM, data, param);
+        sound->PlaySfx(442, 1.0f);
+        TakePickUp(k == kLittleStone ? kLittleStoneItem : kBigStoneItem, param);
         cNPCDialogs::Instance().Stop(k == kLittleStone ? 3036 : 3037);
         break;
-    case kStandComment: ShowComment(GetBit(4) || GetBit(5) ? L"hint5" : L"hint4"); break;
+    case kStandComment:
+        ShowComment(GetBit(kBitBronzePlaced) || GetBit(kBitGoldenPlaced) ? L"hint5" : L"hint4");
+        break;
     case kFairy:
         cNPCDialogs::Instance().Play(kFairyDialogue);
         Post(EVT_DIALOG_AVATAR, const_cast<wchar_t*>(L"scene9_video_fey"), kFairyDialogue);
         PostStep(kFairyDone, VideoDuration(Player(kFairyDialogue)));
         break;
-    case kFairyDone:
-        if (cGUIMenu* hud = cGUIManager::Instance() ? cGUIManager::Instance()->FindGroup(103290) : nullptr)
-            if (hud->HasComponent(9999)) {
-                iGUIComponent* picture = hud->GetComponent(9999);
-                if (picture->GetTransform())
-                    picture->GetTransform()->Fade(picture->GetAlpha(), 0.0f, 0.7f, -1, 0, 0.0f, false);
-            }
-        break;
+    case kFairyDone: Intro().FadeOutHudPicture(0.7f); break;
     case kFlashSlots: OnFlashSlots(); break;
     case kFlashDone: m_flashing = false; break;
     case kRingsClick:
-        ShowComment(GetBit(4) || GetBit(5) ? L"one_ring_in_the_way" : L"two_rings_in_the_way");
+        ShowComment(GetBit(kBitBronzePlaced) || GetBit(kBitGoldenPlaced) ? L"one_ring_in_the_way"
+                                                                         : L"two_rings_in_the_way");
         break;
     case kTwoRingsRed:
     case kTwoRingsBlue:
@@ -833,10 +849,7 @@ void cScene9::OnEvent(int eventId, void* data, int param)
     case kSecondFigure: {
         const bool first = k == kFirstFigure;
         PostCollectibleFound(static_cast<iGUIComponent*>(data), nullptr, first ? 14 : 12);
-        SetBit(first ? 8 : 9);
-        Show(kLocation, first ? 132 : 134, false);
-        Show(kLocation, first ? 133 : 135, false);
-        Enable(kLocation, first ? 133 : 135, false);
+        SolveStep(first ? kBitFirstFigure : kBitSecondFigure);
         break;
     }
     default: break;
@@ -849,14 +862,14 @@ void cScene9::OnCrownStand(bool bronze)
     const int right = bronze ? kBronzeCrown : kGoldenCrown;
     const int wrong = bronze ? kGoldenCrown : kBronzeCrown;
     if (held == right) {
-        SetBit(bronze ? 4 : 5);
+        SetBit(bronze ? kBitBronzePlaced : kBitGoldenPlaced);
         UseHeldItem();
         if (cSoundEngine* sound = &cSoundEngine::Instance()) {
             sound->StopSfx(bronze ? 443 : 444, 0.5f);
             sound->PlaySfx(bronze ? 445 : 446, 1.0f);
         }
         PostStep(bronze ? kBronzePlaced : kGoldenPlaced);
-        if (GetBit(bronze ? 5 : 4))
+        if (GetBit(bronze ? kBitGoldenPlaced : kBitBronzePlaced))
             Enable(kTable, 5509, false);
     } else if (held == wrong) {
         Post(EVT_HELD_ITEM_CLEAR);
@@ -870,7 +883,7 @@ void cScene9::OnCrownPlaced(bool bronze)
 {
     Enable(kTable, bronze ? 5507 : 5508, false);
     Show(kTable, bronze ? 207 : 209);
-    if (GetBit(bronze ? 5 : 4)) {
+    if (GetBit(bronze ? kBitGoldenPlaced : kBitBronzePlaced)) {
         cNPCDialogs::Instance().Stop(bronze ? 3018 : 3017);
         HandOver(bronze ? kRedIdle : kBlueIdle, bronze ? kRedIdleDone : kBlueIdleDone);
     } else {
@@ -893,7 +906,7 @@ void cScene9::HandOver(int idleDialogue, int event)
 
 void cScene9::OnTwoRingsHandedOver()
 {
-    const bool red = GetBit(4), blue = GetBit(5);
+    const bool red = GetBit(kBitBronzePlaced), blue = GetBit(kBitGoldenPlaced);
     if (red && blue) {
         for (int flight : {3019, 3020}) {
             if (cLibtheoraPlayer* p = Player(flight))
@@ -931,7 +944,7 @@ void cScene9::OnMachete(int k, int param)
     cGUITransform* tb = branch ? branch->GetTransform() : nullptr;
     switch (k) {
     case kSwing1:
-        SetBit(2);
+        SetBit(kBitBranchCut);
         Enable(kTable, 5506, false);
         if (tm) {
             tm->Rotate(0.0f, 1.16688f, 0.375f, -1, 103, 0.0f);
@@ -993,7 +1006,7 @@ void cScene9::OnMachete(int k, int param)
         PostStep(kThreadHanded, 0.3f);
         break;
     case kThreadHanded:
-        SetBit(3);
+        SetBit(kBitThreadHanded);
         PostStep(kTableDone);
         CollectItem(FindComponent(kTable, kWebThread), -1);
         break;
@@ -1003,14 +1016,12 @@ void cScene9::OnMachete(int k, int param)
 
 void cScene9::OnScepterTaken(void* data, int param)
 {
-    SetBit(6);
-    if (cSceneRecord* r57 = Record(57))
-        r57->visited = false;
-    if (cSceneRecord* r8 = Record(8))
-        r8->SetMapInterest(1);
+    SetBit(kBitScepterTaken);
+    cScene57::ForgetVisit();
+    cScene8::MarkScene57Due();
     Show(kLocation, 109, false);
     Post(EVT_COLLECT_ITEM, data, param);
-    if (GetBit(3)) {
+    if (GetBit(kBitThreadHanded)) {
         Post(EVT_ZOOM_CLOSE);
         Enable(kLocation, 5501, false);
         ClearMapInterest(0);
@@ -1019,7 +1030,7 @@ void cScene9::OnScepterTaken(void* data, int param)
 
 void cScene9::OnTableDone()
 {
-    if (!GetBit(2) || !GetBit(6))
+    if (!GetBit(kBitBranchCut) || !GetBit(kBitScepterTaken))
         return;
     if (cGUIManager::Instance() && cGUIManager::Instance()->IsGroupActive(GetGroupId(kTable)))
         Post(EVT_ZOOM_CLOSE);
@@ -1029,18 +1040,10 @@ void cScene9::OnTableDone()
         CancelStep(bob);
 }
 
-void cScene9::OnPanelClick(void* data, int param)
+void cScene9::OnPanelClick()
 {
     const int held = HeldItemId();
-    if (held == kGoldenFeather) {
-        PostStep(kFitFeather, 0.0f, param, data);
-        return;
-    }
-    if (held == kGoldenHeart) {
-        PostStep(kFitHeart, 0.0f, param, data);
-        return;
-    }
-    if (held == kPhoenixFeather && !GetBit(1)) {
+    if (held == kPhoenixFeather && !GetBit(kBitFeather)) {
         PostStep(kFlashSlots);
         ReturnHeldItem();
         ShowComment(L"hint6");
@@ -1057,10 +1060,10 @@ void cScene9::OnFlashSlots()
     if (m_flashing)
         return;
     m_flashing = true;
-    if (!GetBit(0))
+    if (!GetBit(kBitHeart))
         if (iGUIComponent* c = FindComponent(kPanelView, 303); c && c->GetTransform())
             c->GetTransform()->Fade(0.0f, 1.0f, 0.9f, -1, 125, 0.0f, false);
-    if (!GetBit(1))
+    if (!GetBit(kBitFeather))
         if (iGUIComponent* c = FindComponent(kPanelView, 304); c && c->GetTransform())
             c->GetTransform()->Fade(0.0f, 1.0f, 0.9f, -1, 125, 0.0f, false);
     PostStep(kFlashDone, 0.9f);
@@ -1068,7 +1071,7 @@ void cScene9::OnFlashSlots()
 
 void cScene9::OnPanelSolved(void* data, int param)
 {
-    if (!GetBit(1) || !GetBit(0))
+    if (!GetBit(kBitFeather) || !GetBit(kBitHeart))
         return;
     const float d = param == 1 ? 0.0f : 1.2f;
     if (iGUIComponent* t = FindComponent(kPanelView, 301); t && t->GetTransform())
@@ -1096,48 +1099,4 @@ void cScene9::OnTriangleSlide(void* /*data*/, int param)
     Show(kLocation, 110, false);
     PostStep(kOpeningReady, param == 1 ? 0.0f : d - 0.5f);
     m_trembling = false;
-}
-
-void cScene9::OnHint()
-{
-    cGUIManager* gui = cGUIManager::Instance();
-    auto open = [&](int id) { return IsItemFound(id) && !IsItemUsed(id); };
-    if (gui && gui->IsGroupActive(GetGroupId(kLocation))) {
-        if (!IsItemFound(kLittleStoneItem))
-            AnswerHint(0.3962f, -0.1812f);
-        else if (!IsItemFound(kBigStoneItem))
-            AnswerHint(0.3932f, -0.0669f);
-        else if (!IsItemFound(kBronzeCrown) || open(kMachete) || open(kBronzeCrown) || open(kGoldenCrown) ||
-                 (IsItemUsed(kGoldenCrown) && IsItemUsed(kBronzeCrown) && !IsItemFound(kScepterBall)))
-            AnswerHintKeep(0.2503f, 0.2112f);
-        else if (open(kGoldenHeart) || open(kGoldenFeather) ||
-                 (!GetBitOf(kScene58, 1) && IsItemUsed(kGoldenHeart) && IsItemUsed(kGoldenFeather)))
-            AnswerHintKeep(-0.4548f, -0.0774f);
-        else
-            AnswerNoHint();
-    } else if (gui && gui->IsGroupActive(GetGroupId(kTable))) {
-        if (!IsItemFound(kBronzeCrown))
-            AnswerHint(-0.2308f, -0.1767f);
-        else if (open(kMachete))
-            AnswerHint(0.1496f, -0.0429f);
-        else if (open(kBronzeCrown))
-            AnswerHint(-0.312f, 0.3541f);
-        else if (open(kGoldenCrown))
-            AnswerHint(0.2774f, 0.3616f);
-        else if (IsItemUsed(kGoldenCrown) && IsItemUsed(kBronzeCrown) && !IsItemFound(kScepterBall))
-            AnswerHint(0.0158f, 0.1451f);
-        else
-            AnswerNoHint();
-    } else if (gui && gui->IsGroupActive(GetGroupId(kPanelView))) {
-        if (open(kGoldenFeather))
-            AnswerHint(-0.1511f, 0.0128f);
-        else if (open(kGoldenHeart))
-            AnswerHint(0.1391f, -0.0053f);
-        else if (!GetBitOf(kScene58, 1) && IsItemUsed(kGoldenHeart) && IsItemUsed(kGoldenFeather))
-            AnswerHint(-0.0053f, 0.1015f);
-        else
-            AnswerNoHint();
-    } else {
-        AnswerNoHint();
-    }
 }

@@ -1,13 +1,15 @@
 #pragma once
 #include "Engine/dev/core/cTimer.h"
-#include "Engine/dev/vfx/cFloatingParticleArray.h"
-#include "Engine/dev/vfx/cMeshRipple.h"
 #include "game/hud/hudRecords.h"
 #include "game/scenekit/cHandBuiltScene.h"
 
+#include <optional>
+
 class cLibtheoraPlayer;
 class cMesh;
+class cMeshRipple;
 class cSceneBuilder;
+class cSceneDust;
 
 // The fountain garden: the location with its opening, the kings table close-up (crowns,
 // flying rings, the machete on the branch) and the golden panel close-up that leads to
@@ -28,6 +30,20 @@ public:
         kTwoRingsBlue = 48, kBlueIdleDone = 49, kFairyDone = 50, kFlare = 51, kFlareStep = 52,
         kFlareDone = 53, kGlowPulse = 54, kFirstFigure = 55, kSecondFigure = 56,
     };
+    // Record bits.
+    enum {
+        kBitHeart = 0,         // the golden heart sits in the panel
+        kBitFeather = 1,       // the golden feather sits in the panel
+        kBitBranchCut = 2,     // the machete cut the branch
+        kBitThreadHanded = 3,  // the web thread flew to the bag
+        kBitBronzePlaced = 4,  // the bronze crown is on its stand (the red ring flew)
+        kBitGoldenPlaced = 5,  // the golden crown is on its stand (the blue ring flew)
+        kBitScepterTaken = 6,  // the scepter ball was taken
+        kBitOpeningSeen = 7,   // the first visit's opening played
+        kBitFirstFigure = 8,   // the collectible figures were found
+        kBitSecondFigure = 9,
+    };
+    static constexpr int kMelody = 9000;
     static constexpr int kFairyDialogue = 3039;
     static constexpr int kFountainFire = 3065;
     static constexpr int kLampFire = 3038;
@@ -67,12 +83,16 @@ public:
     void Start() override;
     void Update() override;
     void Release() override;
-    void OnEvent(int eventId, void* data, int param) override;
 
     // The player of a dialogue's video made in this visit, or null.
     cLibtheoraPlayer* Player(int dialogueId) const;
     iGUIComponent* AddLocationVideo(cSceneBuilder* b, int id, const wchar_t* clip, const wchar_t* texture, Vec2 at,
                                     bool alpha, int pixels);
+
+protected:
+    void OnStep(int k, void* data, int param) override;
+    bool OnItemUsed(int target, int item) override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     void BuildLocation();
@@ -85,14 +105,14 @@ private:
     void OnCrownPlaced(bool bronze);
     void HandOver(int idleDialogue, int event);
     void OnTwoRingsHandedOver();
-    void OnPanelClick(void* data, int param);
+    void OnPanelClick();
     void OnPanelSolved(void* data, int param);
     void OnTriangleSlide(void* data, int param);
     void OnFlashSlots();
     void OnMachete(int k, int param);
     void OnScepterTaken(void* data, int param);
     void OnTableDone();
-    void OnHint();
+    void SetUpHints();
     void UpdateFlare();
     void UpdateTremble();
 
@@ -122,10 +142,11 @@ private:
     bool m_trembling = false;
     bool m_flashing = false;
 
-    // Dust records C, B, A in the order they are spawned, and their shared window ids.
-    sFloatingParticleIds m_dustIds;
-    cFloatingParticleArray m_dust[3];
-    cMeshRipple m_ripples[5];
+    // Dust layers C, B, A in the order they are spawned.
+    cSceneDust* m_dust = nullptr;
+    cMeshRipple* m_ripples[5] = {};
+    // The green ring keeps the rest position it had when it first bobbed in the run.
+    std::optional<Vec2> m_greenRest;
     bool m_redBobbing = false;
     bool m_blueBobbing = false;
 

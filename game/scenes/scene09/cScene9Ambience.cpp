@@ -12,12 +12,11 @@
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/vfx/cEmitter.h"
 #include "Engine/dev/vfx/cEmitterP.h"
-#include "Engine/dev/vfx/cVFXFloatingParticle.h"
+#include "Engine/dev/vfx/cMeshRipple.h"
 #include "game/scenekit/cSceneBuilder.h"
+#include "game/scenekit/cSceneDust.h"
 #include "game/scenekit/videoTiming.h"
 #include "game/scenekit/sceneUtils.h"
-
-#include <optional>
 
 namespace {
 
@@ -109,7 +108,8 @@ cMesh* cScene9::AddRippleMesh(int slot, const wchar_t* file, float px, float py,
     cMesh* mesh = m_location ? m_location->AddMesh(file, pixelToWorld(px, py), width, height, resolution) : nullptr;
     if (mesh) {
         const sRipple& r = kRipples[slot];
-        m_ripples[slot].Init(mesh, r.centre.x, r.centre.y, r.frequency, r.speed, r.amplitude, r.distanceScale,
+        m_ripples[slot] = &MakeForVisit<cMeshRipple>();
+        m_ripples[slot]->Init(mesh, r.centre.x, r.centre.y, r.frequency, r.speed, r.amplitude, r.distanceScale,
                              r.border);
     }
     return mesh;
@@ -120,9 +120,7 @@ cMesh* cScene9::AddRippleMesh(int slot, const wchar_t* file, float px, float py,
 void cScene9::PrepareDust()
 {
     GetTextures().Load(kDustTexture, plat::PixelFormat::A8R8G8B8, nullptr);
-    m_dustIds = {GetGroupId(kLocation), kFirstDustWindow, 0, 0.0f};
-    for (int i = 0; i < 3; ++i)
-        SetUpDust(m_dust[i], m_dustIds, kDust[i]);
+    m_dust = &MakeDust(kLocation, kFirstDustWindow, 0, {}, kDust);
 }
 
 // --- Emitters ---
@@ -262,13 +260,11 @@ void cScene9::OnBob(int k)
     cGUITransform* t = TransformOf(ring);
     if (!t)
         return;
-    // The green ring keeps the rest position it had when it first bobbed in this run.
-    static std::optional<Vec2> greenRest;
     Vec2 from = *ring->GetPosition();
     if (k == kGreenBob) {
-        if (!greenRest)
-            greenRest = from;
-        from = *greenRest;
+        if (!m_greenRest)
+            m_greenRest = from;
+        from = *m_greenRest;
     }
     t->Move(from, {from.x, from.y - depth}, period, GetPrivateEvent(k), 125, false, 0.0f);
 }
@@ -276,11 +272,11 @@ void cScene9::OnBob(int k)
 // A ring that has flown starts bobbing once its flight is over (at once on restore, param 1).
 void cScene9::OnStartBobbing(int param)
 {
-    if (GetBit(4) && !m_redBobbing) {
+    if (GetBit(kBitBronzePlaced) && !m_redBobbing) {
         m_redBobbing = true;
         PostStep(kRedBob, param == 1 ? 0.0f : VideoDuration(Player(kRedFlightClip)));
     }
-    if (GetBit(5) && !m_blueBobbing) {
+    if (GetBit(kBitGoldenPlaced) && !m_blueBobbing) {
         m_blueBobbing = true;
         PostStep(kBlueBob, param == 1 ? 0.0f : VideoDuration(Player(kBlueFlightClip)));
     }

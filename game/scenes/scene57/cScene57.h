@@ -5,4 +5,7 @@
 class cScene57 : public cDataScenePlaceholder {
 public:
     cScene57();
+
+    // Scenes 8 and 9 send the player back into the hidden-object play: its visited flag goes.
+    static void ForgetVisit();
 };

@@ -485,18 +485,31 @@ TEST_F(cScene9Test, HintsPointAtWhatIsLeftInTheOpenView)
 
 // A later visit with the machete used and the thread not yet in the bag hands the thread out
 // 0.5 s after Start; leaving before that hands nothing to the HUD, whose flight would start
-// from a window that went with the visit.
+// from a window that went with the visit. The next visit hands it and counts it, so taking the
+// scepter ball then closes the table.
 TEST_F(cScene9Test, LeavingBeforeTheThreadIsHandedOutHandsNothingLater)
 {
-    GTEST_SKIP() << "fault: Release does not cancel the delayed EVT_COLLECT_ITEM of the web thread that Start "
-                    "posts, so it reaches the HUD with a window of the removed kings-table group";
-    Profile().Bit(9, 7).Bit(9, 2);
+    Profile().Bit(9, 7).Bit(9, 2).Bit(9, 4).Bit(9, 5);
     EnterScene();
     Run(0.2);
     LeaveScene();
     Recorder().Clear();
     Run(1.0);
     EXPECT_FALSE(Recorder().Saw(EVT_COLLECT_ITEM));
+    EXPECT_FALSE(Bit(3));
+
+    EnterScene();
+    EXPECT_NEAR(RunUntil(EVT_COLLECT_ITEM, 1.0), 0.5, 0.02);
+    EXPECT_EQ(Recorder().Last(EVT_COLLECT_ITEM)->data, Component(kTable, 500132));
+    EXPECT_TRUE(Bit(3));
+
+    Click(kLocation, 5501);
+    Frame(kFrameStep);
+    Recorder().Clear();
+    Click(kTable, 500062);
+    EXPECT_TRUE(Recorder().Saw(EVT_COLLECT_ITEM));
+    EXPECT_TRUE(Recorder().Saw(EVT_ZOOM_CLOSE)) << "the scepter ball closes the table";
+    EXPECT_FALSE(Component(kLocation, 5501)->IsEnabled());
 }
 
 } // namespace
