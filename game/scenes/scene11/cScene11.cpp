@@ -16,9 +16,12 @@
 #include "Engine/dev/gui/cMesh.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/gui/windowSourceRect.h"
+#include "Engine/dev/gui/cMeshGrid16.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/vfx/PostSparkleAtComponent.h"
-#include "game/state/cSceneRecord.h"
+#include "Engine/dev/vfx/cVFXFireflySwarm.h"
+#include "game/scenekit/cSceneDust.h"
+#include "game/scenes/scene59/cScene59.h"
 
 #include <cmath>
 #include <cstring>
@@ -98,24 +101,61 @@ const sRay kRays[3] = {
     {1037, true, -1, 0, 0, 0.0f, 0.0f, 0.0f},
 };
 
-// Captured once per run: later visits keep the values of the first.
-struct sCaptured {
-    bool shadowTaken = false;
-    Vec2 shadowCentre;
-    bool wellTaken = false;
-    Vec2 well[3];
-    float lastRing = 0.0f;
-};
-
-sCaptured& Captured()
-{
-    static sCaptured captured;
-    return captured;
-}
-
 float GameTime()
 {
     return GameClockTimer().GetElapsed();
+}
+
+constexpr int kGarden = cScene11::kGarden;
+constexpr int kGateView = cScene11::kGateView;
+constexpr int kDoorView = cScene11::kDoorView;
+constexpr int kWellView = cScene11::kWellView;
+
+// What a solved step shows on later visits; the key's rows come before the open door's.
+constexpr sRestore kRestore[] = {
+    {cScene11::kBitKeyInLock, kDoorView, 11065, -1, -1, 1.0f},
+    {cScene11::kBitKeyInLock, kDoorView, 11066, -1, -1, 1.0f},
+    {cScene11::kBitKeyInLock, kDoorView, 11093, -1, 0},
+    {cScene11::kBitKeyInLock, kDoorView, 11094, -1, 1},
+    {cScene11::kBitDoorOpen, kGarden, 1014, 0},
+    {cScene11::kBitDoorOpen, kDoorView, 11064, 1},
+    {cScene11::kBitDoorOpen, kDoorView, 11063, 0},
+    {cScene11::kBitDoorOpen, kDoorView, 11065, 0},
+    {cScene11::kBitDoorOpen, kDoorView, 11066, 0},
+    {cScene11::kBitDoorOpen, kDoorView, 11093, -1, 1},
+    {cScene11::kBitGateOpen, kGateView, 11057, -1, 0},
+    {cScene11::kBitGateOpen, kGarden, 11087, -1, 0},
+    {cScene11::kBitGateOpen, kGarden, 11086, -1, 1},
+    {cScene11::kBitGateOpen, kGarden, 1048, 1},
+    {cScene11::kBitGateOpen, kGarden, 1049, 0},
+    {cScene11::kBitGateOpen, kGarden, 1050, 0},
+    {cScene11::kBitCrystal, kGarden, 1043, 1},
+    {cScene11::kBitCrystal, kGarden, 1044, 1},
+    {cScene11::kBitCrystal, kWellView, 11083, -1, 0},
+    {cScene11::kBitCrystal, kWellView, 11073, -1, -1, 1.0f},
+    {cScene11::kBitCrystal, kWellView, cScene11::kPictureSlide, -1, 1},
+    {cScene11::kBitCrystal, kWellView, cScene11::kHouseKey, -1, 1},
+    {cScene11::kBitLadder, kGarden, 11091, -1, 0},
+    {cScene11::kBitLadder, kGarden, 1024, -1, -1, 1.0f},
+};
+
+constexpr sPickUp kPickUps[] = {
+    {cScene11::kBell, kGarden, 1023},
+    {cScene11::kBell, kDoorView, 11062},
+    {cScene11::kBell, kDoorView, cScene11::kBell},
+    {cScene11::kPictureSlide, kWellView, 11080},
+    {cScene11::kPictureSlide, kWellView, 11081},
+    {cScene11::kPictureSlide, kWellView, cScene11::kPictureSlide},
+    {cScene11::kHouseKey, kWellView, 11076},
+    {cScene11::kHouseKey, kWellView, 11077},
+    {cScene11::kHouseKey, kWellView, cScene11::kHouseKey},
+};
+
+// The hint's point: a logical pixel, shown without using up the hint when kept.
+sHintReply KeptAt(int x, int y)
+{
+    const Vec2 p = pixelToWorld(x, y);
+    return sHintReply::Keep(p.x, p.y);
 }
 
 } // namespace
@@ -127,6 +167,46 @@ cScene11::cScene11() : cHandBuiltScene(11, L"data/Scene11/")
     OwnVideo(&m_smoke);
     OwnVideo(&m_speaker);
     SetFootstepSurface(7);
+    SetRestoreRows(kRestore);
+    SetPickUps(kPickUps);
+    SetUpHints();
+}
+
+void cScene11::SetUpHints()
+{
+    auto found = [this](int id) { return IsItemFound(id); };
+    auto used = [this](int id) { return IsItemUsed(id); };
+    auto bit = [this](int b) { return GetBit(b); };
+    auto keyWaits = [=] { return found(kHouseKey) && !bit(kBitDoorOpen); };
+    auto gateKeyWaits = [=] { return found(kGardenKey) && !bit(kBitGateOpen); };
+    auto crystalWaits = [=] { return found(kGlowingCrystal) && !used(kGlowingCrystal); };
+    using R = sHintReply;
+    SetHints({
+        {kDoorView, [=] { return !found(kBell); }, R::Pixel(632, 257)},
+        {kDoorView, keyWaits, R::Pixel(548, 475)},
+        {kDoorView, nullptr, R::None()},
+        {kWellView, crystalWaits, R::Pixel(483, 298)},
+        {kWellView, [=] { return found(kGlowingCrystal) && !found(kHouseKey); }, R::Pixel(686, 438)},
+        {kWellView, [=] { return found(kGlowingCrystal) && !found(kPictureSlide) && found(kStickyHandItem); },
+         R::Pixel(471, 523)},
+        {kWellView, nullptr, R::None()},
+        {kGateView, gateKeyWaits, R::Pixel(519, 339)},
+        {kGateView, nullptr, R::None()},
+        {kGarden, keyWaits, R::Pixel(611, 402)},
+        {kGarden, [=] { return !found(kBell); }, R::Pixel(664, 370)},
+        {kGarden, gateKeyWaits, R::Pixel(220, 417)},
+        {kGarden, [=] { return found(kLadder) && !bit(kBitLadder); }, R::Pixel(421, 236)},
+        {kGarden,
+         [=] { return (bit(kBitLadder) && !cScene59::WasVisited()) || (found(kOwlLock) && !used(kOwlLock)); },
+         KeptAt(418, 237)},
+        {kGarden, crystalWaits, R::Pixel(72, 514)},
+        {kGarden,
+         [=] {
+             return used(kGlowingCrystal) &&
+                    (!found(kHouseKey) || (!found(kPictureSlide) && found(kStickyHandItem)));
+         },
+         KeptAt(72, 514)},
+    });
 }
 
 cScene11::~cScene11() = default;
@@ -156,9 +236,8 @@ void cScene11::ExitThrough(int k, int id, int hoverEvent, int travelEvent)
 
 void cScene11::Init()
 {
-    if (!GetBit(5))
-        if (cSceneRecord* hidden = Record(59))
-            hidden->visited = false;
+    if (!GetBit(kBitLadder))
+        cScene59::ForgetVisit();
 
     for (int id = 171; id <= 178; ++id)
         LoadSoundPath((L"data/scene11/" + std::to_wstring(id) + L".ogg").c_str(), id);
@@ -176,25 +255,23 @@ void cScene11::Init()
         LoadSceneTexture(file);
 
     AddSceneGroup(kGarden);
-    BuildDust();
+    m_dust = &MakeDust(kGarden, 1, 0, {});
     BuildGarden();
     BuildDialogueVideo();
-    m_fireflies.SetGroup(GetGroupId(kGarden)).SetFirstId(1051).SetSpread(90).SetCount(50);
-    const Vec2 hatch = pixelToWorld(417, 239);
-    m_fireflies.SetPosition(hatch.x, hatch.y);
 }
 
-void cScene11::BuildDust()
+// The swarm over the hatch calls its fireflies back for as long as it lives: it lives for the
+// visit.
+void cScene11::CreateFireflies()
 {
-    m_dustIds = {GetGroupId(kGarden), 1, 0, 0.0f};
-    cFloatingParticleArray* sets[3] = {&m_dustA, &m_dustB, &m_dustC};
-    for (int i = 0; i < 3; ++i)
-        SetUpDust(*sets[i], m_dustIds, kStandardDust[i]);
+    if (!m_fireflies) {
+        m_fireflies = &MakeForVisit<cVFXFireflySwarm>();
+        m_fireflies->SetGroup(GetGroupId(kGarden)).SetFirstId(1051).SetSpread(90).SetCount(50);
+        const Vec2 hatch = pixelToWorld(417, 239);
+        m_fireflies->SetPosition(hatch.x, hatch.y);
+    }
+    m_fireflies->Create();
 }
-
-namespace {
-
-} // namespace
 
 void cScene11::BuildGarden()
 {
@@ -242,10 +319,10 @@ void cScene11::BuildGarden()
         roof->SetFilter(kLinear);
         roof->SetBlendMode(false, true, false, false);
     }
-    SpawnAndLaunch(m_dustC);
+    m_dust->SpawnLayer(2);
     SetLinearFilter(AddPicture(kGarden, 1038, L"treetop_0.png", -376, -87));
     SetLinearFilter(AddPicture(kGarden, 1040, L"treetop_2.png", 401, -52));
-    SpawnAndLaunch(m_dustB);
+    m_dust->SpawnLayer(1);
     AddPicture(kGarden, 1042, L"well.png", -154, -37);
     AddPicture(kGarden, 1041, L"well_shine.png", 114, 512);
     if (cWindow* shadow = AddPicture(kGarden, 1045, L"well_shadow.png", -115, 570)) {
@@ -260,7 +337,8 @@ void cScene11::BuildGarden()
         cTexture* texture = LoadSceneTexture(L"well_vine.png");
         vine->Init(0, 1047, texture, pixelToWorld(-201, -43), texture->GetWorldSize(), 16);
         vine->SetFilter(kLinear);
-        m_vine.Capture(vine);
+        m_vine = &MakeForVisit<cMeshGrid16>();
+        m_vine->Capture(vine);
     }
     for (int id : {1043, 1044})
         if (cWindow* w = AddPicture(kGarden, id, id == 1043 ? L"well_crystal.png" : L"well_crystal_glow.png", -23,
@@ -277,7 +355,7 @@ void cScene11::BuildGarden()
     SetLinearFilter(AddPicture(kGarden, 1028, L"bush_violets.png", 744, 579));
     SetLinearFilter(AddPicture(kGarden, 1027, L"bush_roses.png", 766, 371));
     SetLinearFilter(AddPicture(kGarden, 1039, L"treetop_1.png", 722, -108));
-    SpawnAndLaunch(m_dustA);
+    m_dust->SpawnLayer(0);
 
     BuildGardenAreas();
 }
@@ -437,7 +515,7 @@ void cScene11::BuildWellView()
     m_smoke.SetGroup(GetGroupId(kWellView)).SetLayer(0).SetId(kSmokeWindow).SetFile(L"data/Scene11/zw_smoke.ogv");
     m_smoke.SetTextureName(L"zw_smoke").SetAlphaChannel(true);
     m_smoke.SetLooping(true);
-    m_smoke.Create(!GetBit(4));
+    m_smoke.Create(!GetBit(kBitCrystal));
     if (iGUIComponent* w = m_smoke.GetWindow())
         w->SetPosition(pixelToWorld(285, 235));
     AddPicture(kWellView, 11075, L"zw_fore.png", -1, 237);
@@ -488,7 +566,7 @@ void cScene11::BuildDialogueVideo()
     m_speaker.SetDefaults();
     m_speaker.SetGroup(GetGroupId(kGarden)).SetId(kDialogue).SetFile(L"data/Scene11/av_080.ogv");
     m_speaker.SetTextureName(L"av_080").SetAlphaChannel(true);
-    m_speaker.Create(!GetBit(0));
+    m_speaker.Create(!GetBit(kBitGreeted));
     if (iGUIComponent* w = m_speaker.GetWindow()) {
         w->SetPosition(pixelToWorld(2000, 0));
         cNPCDialogs::Instance().Bind(kDialogue, GetGroupId(kGarden), m_speaker.GetPlayer(), w);
@@ -500,99 +578,60 @@ void cScene11::BuildDialogueVideo()
 void cScene11::Start()
 {
     StartLocation(105007, GotoSceneEvent(10));
-    if (!GetBit(0))
+    if (!GetBit(kBitGreeted))
         PostStep(kOpeningDialogue, 0.5f);
     PostStep(kRaysDim, randomFloat(0.0f, 1.0f), 0);
     for (Bug& bug : m_bugs)
         bug.Move();
 
-    const bool bellFound = IsItemFound(kBell);
-    if (bellFound) {
-        Show(kDoorView, 11062, false);
-        Show(kGarden, 1023, false);
-        Enable(kDoorView, kBell, false);
-    }
-    if (GetBit(1)) {
-        SetComponentAlpha(kDoorView, 11065, 1.0f);
-        SetComponentAlpha(kDoorView, 11066, 1.0f);
-        Enable(kDoorView, 11093, false);
-        Enable(kDoorView, 11094, true);
+    if (GetBit(kBitKeyInLock))
         SparkleOnComponent(kDoorView, 11094, 548, 475);
-    }
-    if (GetBit(2)) {
-        Show(kGarden, 1014, false);
+    if (GetBit(kBitDoorOpen)) {
         ExitThrough(kGarden, 11088, EVT_CURSOR_NORTH, GotoSceneEvent(12));
         Enable(kGarden, 11088, false);
         PostStepNextFrame(kEnableLater, -1, Component(kGarden, 11088));
-        Show(kDoorView, 11064, true);
-        for (int id : {11063, 11065, 11066})
-            Show(kDoorView, id, false);
-        Enable(kDoorView, 11093, true);
         ExitThrough(kDoorView, 11093, EVT_CURSOR_NORTH, GotoSceneEvent(12));
     }
-    if (bellFound)
+    // The bell's hotspot in the garden opens the door close-up: once the bell is taken it goes.
+    if (IsTaken(kBell))
         Enable(kGarden, 11089, false);
     if (IsItemUsed(kGardenKey)) {
         Enable(kGateView, 11061, false);
         SetComponentAlpha(kGateView, 11057, 1.0f);
-        PostStep(kGateKeyReady);
         Show(kGarden, 1050, true);
+        PostStep(kGateKeyReady);
+        // The key of an open gate is turned already.
+        if (GetBit(kBitGateOpen))
+            ShowSolved(kBitGateOpen);
     }
-    if (GetBit(3)) {
-        Enable(kGateView, 11057, false);
-        Enable(kGarden, 11087, false);
-        Enable(kGarden, 11086, true);
+    if (GetBit(kBitGateOpen))
         SparkleOnComponent(kGarden, 11086, 220, 417);
-        Show(kGarden, 1048, true);
-        Show(kGarden, 1049, false);
-        Show(kGarden, 1050, false);
-    }
-    if (GetBit(4)) {
-        Show(kGarden, 1043, true);
-        Show(kGarden, 1044, true);
-        Enable(kWellView, 11083, false);
-        SetComponentAlpha(kWellView, 11073, 1.0f);
-        Enable(kWellView, kPictureSlide, true);
+    if (GetBit(kBitCrystal)) {
         SparkleOnComponent(kWellView, kPictureSlide, 471, 523);
-        Enable(kWellView, kHouseKey, true);
         SparkleOnComponent(kWellView, kHouseKey, 686, 438);
     }
-    const bool pictureFound = IsItemFound(kPictureSlide);
-    const bool keyFound = IsItemFound(kHouseKey);
-    if (pictureFound) {
-        Enable(kWellView, kPictureSlide, false);
-        Show(kWellView, 11080, false);
-        Show(kWellView, 11081, false);
-    }
-    if (keyFound) {
-        Enable(kWellView, kHouseKey, false);
-        Show(kWellView, 11076, false);
-        Show(kWellView, 11077, false);
-    }
-    if (pictureFound && keyFound)
+    const bool pictureFound = IsTaken(kPictureSlide);
+    if (pictureFound && IsTaken(kHouseKey))
         Enable(kGarden, 11090, false);
     if (IsItemUsed(kStickyHandItem) && !pictureFound) {
         Enable(kWellView, kPictureSlide, false);
         Show(kWellView, 11080, false);
         PostStep(kPictureCollect, 0.7f, -1, Component(kWellView, kPictureSlide));
     }
-    if (GetBit(5)) {
-        Enable(kGarden, 11091, false);
-        SetComponentAlpha(kGarden, 1024, 1.0f);
+    if (GetBit(kBitLadder)) {
         if (iGUIComponent* hatch = Component(kGarden, 11091)) {
             hatch->SetHoverEvent(EVT_CURSOR_ZOOM);
             hatch->SetEnterEvent(EVT_UI_SOUND_HOVER);
         }
-        const cSceneRecord* hidden = Record(59);
-        if (hidden && !hidden->visited) {
-            m_fireflies.Create();
+        if (!cScene59::WasVisited()) {
+            CreateFireflies();
             Enable(kGarden, 11091, true);
         }
         if (IsItemFound(kAnimalNet)) {
             if (IsItemFound(kGateKeyHalf1))
                 Enable(kGarden, 11091, false);
             else if (IsItemFound(kOwlLock)) {
-                m_fireflies.Create();
+                CreateFireflies();
                 Enable(kGarden, 11091, true);
             }
         }
@@ -605,16 +644,11 @@ void cScene11::Start()
 
 void cScene11::Release()
 {
-    // The fireflies outlive the visit, their windows do not: no flight step may follow them.
-    for (int i = 0; i < m_fireflies.GetFireflyCount(); ++i)
-        if (cVFXFirefly* fly = m_fireflies.GetFirefly(i))
-            fly->CancelAllCallbacks();
     m_gateOpening = false;
-    m_dustA.Allocate(0);
-    m_dustB.Allocate(0);
-    m_dustC.Allocate(0);
-    m_vine = cMeshGrid16();
     cHandBuiltScene::Release();
+    m_dust = nullptr;
+    m_vine = nullptr;
+    m_fireflies = nullptr;
 }
 
 // --- Update ---
@@ -646,7 +680,7 @@ void cScene11::UpdateSway(float t)
     iGUIComponent* treetop = Component(kGarden, 1038);
     if (!shadow || !treetop)
         return;
-    sCaptured& captured = Captured();
+    sCaptured& captured = m_captured;
     if (!captured.shadowTaken) {
         captured.shadowCentre = shadow->GetCentre();
         captured.shadowTaken = true;
@@ -657,14 +691,14 @@ void cScene11::UpdateSway(float t)
 
 void cScene11::UpdateVine(float t)
 {
-    cMesh* mesh = m_vine.GetMesh();
+    cMesh* mesh = m_vine ? m_vine->GetMesh() : nullptr;
     if (!mesh)
         return;
     const float a = std::sin(2.25f * t);
     for (int row = 5; row <= 13; ++row) {
         const float z = std::pow((row - 5) / 9.0f, 1.5f) * (a + 1.0f) * 0.004f;
         for (int column = 0; column < 16; ++column) {
-            const plat::Vec3& rest = m_vine.GetVertex(row, column);
+            const plat::Vec3& rest = m_vine->GetVertex(row, column);
             mesh->SetVertex(row, column, rest.x, rest.y, z);
         }
     }
@@ -715,7 +749,7 @@ void cScene11::UpdateWellView(float t)
     if (iGUIComponent* chain = Component(kWellView, 11070))
         chain->SetRotationAboutPivot(0.0032f * s, pixelToWorldF(295.0f, 17.0f));
     static const int swinging[3] = {11072, 11073, 11071};
-    sCaptured& captured = Captured();
+    sCaptured& captured = m_captured;
     if (!captured.wellTaken) {
         for (int i = 0; i < 3; ++i)
             if (iGUIComponent* c = Component(kWellView, swinging[i]))
@@ -729,26 +763,56 @@ void cScene11::UpdateWellView(float t)
 
 // --- Events ---
 
-void cScene11::OnEvent(int eventId, void* data, int param)
+void cScene11::OnBack()
 {
-    cEventQueue& queue = cEventQueue::Instance();
-    switch (eventId) {
-    case EVT_BACK:
-        PostStep(kBackCheck, 0.5f);
-        return;
-    case EVT_ZOOM_CLOSE:
-        if (Sound().IsSfxPlaying(173))
-            Sound().SetSfxSoundVolume(173, 0.05f);
-        return;
-    case EVT_HINT_REQUEST:
-        AnswerHintRequest();
-        return;
+    PostStep(kBackCheck, 0.5f);
+}
+
+void cScene11::OnSharedEvent(int eventId, void*, int)
+{
+    if (eventId == EVT_ZOOM_CLOSE && Sound().IsSfxPlaying(173))
+        Sound().SetSfxSoundVolume(173, 0.05f);
+}
+
+bool cScene11::OnItemUsed(int target, int item)
+{
+    switch (target) {
+    case kDoorLock:
+        if (item != kHouseKey)
+            return false;
+        UseDoorLock();
+        return true;
+    case kGateLock:
+        if (item != kGardenKey)
+            return false;
+        UseGateKey();
+        return true;
+    case kCrystalPlace:
+        if (item != kGlowingCrystal)
+            return false;
+        UseCrystal();
+        return true;
+    case kStickyHand:
+        if (item != kStickyHandItem)
+            return false;
+        UseStickyHand(kItemTargetTag);
+        return true;
+    case kHatch:
+    case kBelowHatch:
+        if (item != kLadder)
+            return false;
+        if (GetBit(kBitLadder))
+            ClimbHatch();
+        else
+            UseLadder();
+        return true;
     default:
-        break;
+        return false;
     }
-    const int k = eventId - GetPrivateEvent(0);
-    if (k < 0 || k >= kStepCount)
-        return;
+}
+
+void cScene11::OnStep(int k, void* data, int param)
+{
     switch (k) {
     case kRaysBrighten:
     case kRaysDim:
@@ -763,7 +827,7 @@ void cScene11::OnEvent(int eventId, void* data, int param)
         break;
     }
     case kOpeningDialogue:
-        SetBit(0);
+        SetBit(kBitGreeted);
         cNPCDialogs::Instance().Play(kDialogue);
         PostDialogAvatar(L"av_080", kDialogue);
         break;
@@ -773,11 +837,10 @@ void cScene11::OnEvent(int eventId, void* data, int param)
         OpenView(k - kOpenGate + kGateView);
         break;
     case kHatch:
-        UseHatch();
-        break;
-    case kBelowHatch:
-        if (IsHolding(kLadder))
-            UseHatch();
+        if (GetBit(kBitLadder))
+            ClimbHatch();
+        else
+            ShowComment(L"need_ladder");
         break;
     case kLadderShown:
         if (cGUITransform* t = TransformOf(Component(kGarden, 1024)))
@@ -789,13 +852,13 @@ void cScene11::OnEvent(int eventId, void* data, int param)
         RingBell();
         break;
     case kBellTake:
-        TakeBell(data, param);
+        TakeBell(param);
         break;
     case kBellSwing:
         SwingBell(FloatOfBits(param));
         break;
     case kDoorLock:
-        UseDoorLock();
+        ShowComment(L"need_key");
         break;
     case kDoorHandle:
         TurnDoorHandle();
@@ -809,7 +872,7 @@ void cScene11::OnEvent(int eventId, void* data, int param)
         ExitThrough(kDoorView, 11093, EVT_CURSOR_NORTH, GotoSceneEvent(12));
         break;
     case kStickyHand:
-        UseStickyHand(data, param);
+        ShowComment(L"need_sticky_hand");
         break;
     case kPictureGone:
         Show(kWellView, 11080, false);
@@ -819,17 +882,14 @@ void cScene11::OnEvent(int eventId, void* data, int param)
         Show(kWellView, kHandAnimation, false);
         break;
     case kPictureCollect:
-        queue.Post(EVT_COLLECT_ITEM, data, param, 0.0f);
-        Show(kWellView, 11080, false);
-        Show(kWellView, 11081, false);
+        TakePickUp(kPictureSlide, param);
         break;
     case kWellKeyTake:
-        queue.Post(EVT_COLLECT_ITEM, data, param, 0.0f);
-        Show(kWellView, 11076, false);
-        Show(kWellView, 11077, false);
+        TakePickUp(kHouseKey, param);
         break;
     case kCrystalPlace:
-        UseCrystalPlace();
+        ShowComment(m_crystalText == 0 ? L"scary_fog" : L"need_glowing_crystal");
+        m_crystalText = 1 - m_crystalText;
         break;
     case kSmokeFade:
         if (iGUIComponent* w = m_smoke.GetWindow())
@@ -840,11 +900,16 @@ void cScene11::OnEvent(int eventId, void* data, int param)
         if (IsItemFound(kHouseKey) && IsItemFound(kPictureSlide)) {
             Enable(kGarden, 11090, false);
             if (IsViewOpen(kWellView))
-                queue.Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.5f);
+                PostSharedLater(EVT_ZOOM_CLOSE, nullptr, -1, 0.5f);
         }
         break;
     case kGateLock:
-        UseGateLock();
+        if (IsHolding(kGateKeyHalf1) || IsHolding(kGateKeyHalf2)) {
+            ReturnHeldItem();
+            ShowComment(L"need_assembled_key");
+        } else {
+            ShowComment(L"need_gate_key");
+        }
         break;
     case kGateKeyReady:
         Enable(kGateView, 11057, true);
@@ -876,7 +941,7 @@ void cScene11::OnEvent(int eventId, void* data, int param)
         if (cGUITransform* t = TransformOf(Component(kGateView, kGateWingHolder)))
             t->Move({1.0f, 0.0f}, {1.12f, 0.0f}, 1.0f, Step(kWingDone), 13, false, 0.0f);
         m_gateOpening = true;
-        queue.Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.9f);
+        PostSharedLater(EVT_ZOOM_CLOSE, nullptr, -1, 0.9f);
         break;
     case kWingDone:
         m_gateOpening = false;
@@ -913,11 +978,11 @@ void cScene11::RayStep(bool brighten, int index)
 void cScene11::OpenView(int view)
 {
     OpenCloseUp(view);
-    if (view == kGateView && !GetBit(3))
+    if (view == kGateView && !GetBit(kBitGateOpen))
         SetMapInterest(2);
-    else if (view == kDoorView && !GetBit(2))
+    else if (view == kDoorView && !GetBit(kBitDoorOpen))
         SetMapInterest(1);
-    else if (view == kWellView && !GetBit(4)) {
+    else if (view == kWellView && !GetBit(kBitCrystal)) {
         if (Sound().IsSfxPlaying(173))
             Sound().SetSfxSoundVolume(173, 1.0f);
         else
@@ -929,7 +994,7 @@ void cScene11::OpenView(int view)
 void cScene11::RingBell()
 {
     const float t = GameTime();
-    sCaptured& captured = Captured();
+    sCaptured& captured = m_captured;
     // A clock set back (a new game) must not silence the bell for the old clock's time.
     if (t >= captured.lastRing && t - captured.lastRing <= 3.0f)
         return;
@@ -948,36 +1013,28 @@ void cScene11::SwingBell(float angle)
         PostStep(kBellSwing, 0.2f, BitsOfFloat(next));
 }
 
-void cScene11::TakeBell(void* data, int param)
+void cScene11::TakeBell(int param)
 {
     Sound().StopSfx(172, 0.5f);
-    cEventQueue::Instance().Post(EVT_COLLECT_ITEM, data, param, 0.0f);
-    Show(kGarden, 1023, false);
-    Show(kDoorView, 11062, false);
+    TakePickUp(kBell, param);
     Enable(kDoorView, kBell, false);
     Enable(kGarden, 11089, false);
 }
 
 void cScene11::UseDoorLock()
 {
-    if (!IsHolding(kHouseKey)) {
-        ShowComment(L"need_key");
-        return;
-    }
     StopAndPlay(175);
-    SetBit(1);
+    SolveStep(kBitKeyInLock);
     ConsumeHeldItem();
     for (int id : {11065, 11066})
         if (cGUITransform* t = TransformOf(Component(kDoorView, id)))
             t->Fade(0.0f, 1.0f, 0.5f, -1, 0, 0.0f, false);
-    Enable(kDoorView, 11093, false);
-    Enable(kDoorView, 11094, true);
     SparkleOnComponent(kDoorView, 11094, 545, 476);
 }
 
 void cScene11::TurnDoorHandle()
 {
-    SetBit(2);
+    SetBit(kBitDoorOpen);
     ClearMapInterest(1);
     MarkRevealed(12);
     StopAndPlay(176);
@@ -993,25 +1050,17 @@ void cScene11::TurnDoorHandle()
     Show(kGarden, 1014, false);
 }
 
-void cScene11::UseGateLock()
+void cScene11::UseGateKey()
 {
-    if (IsHolding(kGardenKey)) {
-        StopAndPlay(177);
-        ConsumeHeldItem();
-        Enable(kGateView, 11061, false);
-        Fade(kGateView, 11057, 1.0f, 0.3f, kGateKeyReady);
-        Show(kGarden, 1050, true);
-    } else if (IsHolding(kGateKeyHalf1) || IsHolding(kGateKeyHalf2)) {
-        ReturnHeldItem();
-        ShowComment(L"need_assembled_key");
-    } else {
-        ShowComment(L"need_gate_key");
-    }
+    StopAndPlay(177);
+    ConsumeHeldItem();
+    Enable(kGateView, 11061, false);
+    Fade(kGateView, 11057, 1.0f, 0.3f, kGateKeyReady);
+    Show(kGarden, 1050, true);
 }
 
 void cScene11::TurnGateKey()
 {
-    SetBit(3);
     ClearMapInterest(2);
     StopAndPlay(178);
     MarkRevealed(14);
@@ -1019,47 +1068,28 @@ void cScene11::TurnGateKey()
         if (cGUITransform* t = TransformOf(Component(kGateView, id)))
             t->Rotate(0.0f, kPi, 1.5f, -1, 100, 0.0f);
     PostStep(kGateFlash, 1.7f);
-    Enable(kGateView, 11057, false);
-    Enable(kGarden, 11087, false);
-    Enable(kGarden, 11086, true);
+    SolveStep(kBitGateOpen);
     SparkleOnComponent(kGarden, 11086, 220, 417);
-    Show(kGarden, 1048, true);
-    Show(kGarden, 1049, false);
-    Show(kGarden, 1050, false);
 }
 
-void cScene11::UseCrystalPlace()
+void cScene11::UseCrystal()
 {
-    if (!IsHolding(kGlowingCrystal)) {
-        ShowComment(m_crystalText == 0 ? L"scary_fog" : L"need_glowing_crystal");
-        m_crystalText = 1 - m_crystalText;
-        return;
-    }
     Sound().StopSfx(173, 1.25f);
     StopAndPlay(174);
-    SetBit(4);
+    SolveStep(kBitCrystal);
     ClearMapInterest(3);
-    Show(kGarden, 1043, true);
-    Show(kGarden, 1044, true);
-    Enable(kWellView, 11083, false);
     if (cGUITransform* t = TransformOf(Component(kWellView, 11073)))
         t->Fade(0.0f, 1.0f, 1.0f, -1, 0, 0.0f, false);
     ConsumeHeldItem();
     if (cGUITransform* t = TransformOf(m_smoke.GetWindow()))
         t->Move(pixelToWorld(285, 235), pixelToWorld(285, 265), 2.0f, -1, 103, false, 0.0f);
     PostStep(kSmokeFade, 1.3f);
-    Enable(kWellView, kPictureSlide, true);
     SparkleOnComponent(kWellView, kPictureSlide, 471, 523);
-    Enable(kWellView, kHouseKey, true);
     SparkleOnComponent(kWellView, kHouseKey, 686, 438);
 }
 
-void cScene11::UseStickyHand(void* data, int param)
+void cScene11::UseStickyHand(int param)
 {
-    if (!IsHolding(kStickyHandItem)) {
-        ShowComment(L"need_sticky_hand");
-        return;
-    }
     StopAndPlay(185);
     ConsumeHeldItem();
     Enable(kWellView, kPictureSlide, false);
@@ -1072,82 +1102,25 @@ void cScene11::UseStickyHand(void* data, int param)
     }
     PostStep(kPictureGone, 0.65f * duration);
     PostStep(kHandGone, 1.1f * duration);
-    PostStep(kPictureCollect, 1.2f * duration, param, data);
+    PostStep(kPictureCollect, 1.2f * duration, param, Component(kWellView, kPictureSlide));
 }
 
-void cScene11::UseHatch()
+void cScene11::ClimbHatch()
 {
-    if (GetBit(5)) {
-        cEventQueue::Instance().Post(GotoSceneEvent(59), nullptr, -1, 0.0f);
-        return;
-    }
-    if (!IsHolding(kLadder)) {
-        ShowComment(L"need_ladder");
-        return;
-    }
-    if (cSceneRecord* hidden = Record(59))
-        hidden->visited = false;
+    cEventQueue::Instance().Post(GotoSceneEvent(59), nullptr, -1, 0.0f);
+}
+
+void cScene11::UseLadder()
+{
+    cScene59::ForgetVisit();
     SetMapInterest(0);
-    SetBit(5);
+    SetBit(kBitLadder);
     if (iGUIComponent* hatch = Component(kGarden, 11091)) {
         hatch->SetHoverEvent(EVT_CURSOR_ZOOM);
         hatch->SetEnterEvent(EVT_UI_SOUND_HOVER);
     }
     PostStep(kLadderShown);
     ConsumeHeldItem();
-    m_fireflies.Create();
+    CreateFireflies();
     StopAndPlay(171);
-}
-
-// --- Hints ---
-
-void cScene11::AnswerHintRequest()
-{
-    auto at = [this](int x, int y, bool keep = false) {
-        const Vec2 p = pixelToWorld(x, y);
-        if (keep)
-            AnswerHintKeep(p.x, p.y);
-        else
-            AnswerHint(p.x, p.y);
-    };
-    const bool keyFound = IsItemFound(kHouseKey);
-    const bool bellFound = IsItemFound(kBell);
-    const bool pictureFound = IsItemFound(kPictureSlide);
-    const bool handFound = IsItemFound(kStickyHandItem);
-    const bool crystalFound = IsItemFound(kGlowingCrystal);
-    const bool crystalUsed = IsItemUsed(kGlowingCrystal);
-
-    if (IsViewOpen(kDoorView)) {
-        if (!bellFound)
-            return at(632, 257);
-        if (keyFound && !GetBit(2))
-            return at(548, 475);
-    } else if (IsViewOpen(kWellView)) {
-        if (crystalFound && !crystalUsed)
-            return at(483, 298);
-        if (crystalFound && !keyFound)
-            return at(686, 438);
-        if (crystalFound && !pictureFound && handFound)
-            return at(471, 523);
-    } else if (IsViewOpen(kGateView)) {
-        if (IsItemFound(kGardenKey) && !GetBit(3))
-            return at(519, 339);
-    } else if (IsViewOpen(kGarden)) {
-        const cSceneRecord* hidden = Record(59);
-        if (keyFound && !GetBit(2))
-            return at(611, 402);
-        if (!bellFound)
-            return at(664, 370);
-        if (IsItemFound(kGardenKey) && !GetBit(3))
-            return at(220, 417);
-        if (IsItemFound(kLadder) && !GetBit(5))
-            return at(421, 236);
-        if ((GetBit(5) && hidden && !hidden->visited) || (IsItemFound(kOwlLock) && !IsItemUsed(kOwlLock)))
-            return at(418, 237, true);
-        if (crystalFound && !crystalUsed)
-            return at(72, 514);
-        if (crystalUsed && (!keyFound || (!pictureFound && handFound)))
-            return at(72, 514, true);
-    }
-    AnswerNoHint();
 }

@@ -1,12 +1,12 @@
 #pragma once
-#include "Engine/dev/gui/cMeshGrid16.h"
 #include "Engine/dev/video/cVideo.h"
-#include "Engine/dev/vfx/cFloatingParticleArray.h"
-#include "Engine/dev/vfx/cVFXFireflySwarm.h"
 #include "game/scenekit/cHandBuiltScene.h"
 #include "game/scenes/scene11/cScene11Bug.h"
 
 class cHotlink;
+class cMeshGrid16;
+class cSceneDust;
+class cVFXFireflySwarm;
 class cWindow;
 
 // Scene 11, the garden before the parents' house: the door with its bell and lock, the
@@ -64,6 +64,16 @@ public:
         kStepCount = 37
     };
 
+    // Record bits.
+    enum : int {
+        kBitGreeted = 0,   // the opening dialogue was heard
+        kBitKeyInLock = 1, // the house key sits in the door's lock
+        kBitDoorOpen = 2,
+        kBitGateOpen = 3,
+        kBitCrystal = 4,   // the glowing crystal sits in the well
+        kBitLadder = 5,    // the ladder stands at the hatch
+    };
+
     // Inventory objects.
     static constexpr int kBell = 500013;
     static constexpr int kHouseKey = 500031;
@@ -91,13 +101,17 @@ public:
     void Start() override;
     void Update() override;
     void Release() override;
-    void OnEvent(int eventId, void* data, int param) override;
 
     // The angle after a swing step of the given angle, 0 when the swing ends there.
     static float NextBellAngle(float angle);
 
+protected:
+    void OnStep(int k, void* data, int param) override;
+    bool OnItemUsed(int target, int item) override;
+    void OnBack() override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
+
 private:
-    void BuildDust();
     void BuildGarden();
     void BuildGardenAreas();
     void BuildGateView();
@@ -112,16 +126,18 @@ private:
     void OpenView(int k);
     void RingBell();
     void SwingBell(float angle);
-    void TakeBell(void* data, int param);
+    void TakeBell(int param);
     void UseDoorLock();
     void TurnDoorHandle();
-    void UseGateLock();
+    void UseGateKey();
     void TurnGateKey();
-    void UseCrystalPlace();
-    void UseStickyHand(void* data, int param);
-    void UseHatch();
+    void UseCrystal();
+    void UseStickyHand(int param);
+    void UseLadder();
+    void ClimbHatch();
+    void CreateFireflies();
     void RayStep(bool brighten, int index);
-    void AnswerHintRequest();
+    void SetUpHints();
 
     void UpdateSway(float t);
     void UpdateVine(float t);
@@ -132,15 +148,22 @@ private:
 
     int Step(int k) const { return GetPrivateEvent(k); }
 
-    sFloatingParticleIds m_dustIds;
-    cFloatingParticleArray m_dustA;
-    cFloatingParticleArray m_dustB;
-    cFloatingParticleArray m_dustC;
-    cMeshGrid16 m_vine;
+    // Rest positions taken once in the run: later visits keep the values of the first.
+    struct sCaptured {
+        bool shadowTaken = false;
+        Vec2 shadowCentre;
+        bool wellTaken = false;
+        Vec2 well[3];
+        float lastRing = 0.0f;
+    };
+
+    cSceneDust* m_dust = nullptr;
+    cMeshGrid16* m_vine = nullptr;
+    cVFXFireflySwarm* m_fireflies = nullptr;
     cVideo m_smoke;
     cVideo m_speaker;
-    cVFXFireflySwarm m_fireflies;
     Bug m_bugs[3];
+    sCaptured m_captured;
     int m_crystalText = 0;
     bool m_gateOpening = false;
 };

@@ -168,6 +168,24 @@ TEST_F(cScene11Test, TheGardenKeyTurnedOpensTheGateAndStretchesTheWing)
     EXPECT_TRUE(Recorder().Saw(Private(cScene11::kWingDone)));
 }
 
+// The gate's close-up closes 0.9 s after its wing starts to stretch; a player who leaves first
+// gets no close from the scene that is gone.
+TEST_F(cScene11Test, LeavingWhileTheWingStretchesClosesNothingLater)
+{
+    Profile().Held(cScene11::kGardenKey);
+    EnterScene();
+    Click(kGate, 11061);
+    Run(0.5);
+    Profile().Held(-1);
+    Click(kGate, 11057);
+    ASSERT_GE(RunUntil(Private(cScene11::kWingStretch), 5.0), 0.0);
+    Run(0.3);
+    LeaveScene();
+    Recorder().Clear();
+    Run(1.0);
+    EXPECT_FALSE(Recorder().Saw(EVT_ZOOM_CLOSE));
+}
+
 TEST_F(cScene11Test, TheBellRingsOnceForTwoHoversAndSwingsDamped)
 {
     EnterScene();
@@ -660,10 +678,11 @@ TEST_F(cScene11WellTest, TheHatchOpensWhileThereIsSomethingUpThere)
         EXPECT_EQ(Enabled(kGarden, 11091), c.open);
         EXPECT_FLOAT_EQ(Component(kGarden, 1024)->GetAlpha(), 1.0f) << "the ladder stands";
         EXPECT_EQ(Component(kGarden, 11091)->GetHoverEvent(0.0f, 0.0f), EVT_CURSOR_ZOOM);
-        if (c.open)
+        if (c.open) {
             EXPECT_NE(Component(kGarden, 1051), nullptr) << "fireflies";
-        else if (c.found.empty())
+        } else if (c.found.empty()) {
             EXPECT_EQ(Component(kGarden, 1051), nullptr) << "no fireflies";
+        }
         LeaveScene();
     }
 }
