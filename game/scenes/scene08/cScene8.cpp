@@ -17,7 +17,9 @@
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/vfx/PostSparkleAtComponent.h"
 #include "Engine/dev/vfx/cEmitter.h"
-#include "Engine/dev/vfx/cVFXFirefly.h"
+#include "Engine/dev/vfx/cMeshRipple.h"
+#include "Engine/dev/vfx/cVFXFireflySwarm.h"
+#include "game/scenekit/cSceneDust.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/scenekit/videoTiming.h"
 #include "game/scenes/scene57/cScene57.h"
@@ -298,6 +300,42 @@ void cScene8::Machete::LaunchFragments()
 
 // --- Construction ---
 
+namespace {
+
+// What a solved step shows on later visits.
+constexpr sRestore kRestore[] = {
+    {cScene8::kBitCobweb, 0, cScene8::kCobwebHotspot, -1, 0},
+    {cScene8::kBitCobweb, 0, 34, 0},
+    {cScene8::kBitCobweb, 0, 35, 0},
+    {cScene8::kBitCobweb, 0, cScene8::kExitTen, -1, 1},
+    {cScene8::kBitVines, 0, cScene8::kExitNine, -1, 1},
+    {cScene8::kBitVines, 0, cScene8::kVinesHotspot, -1, 0},
+    {cScene8::kBitVines, 0, 10, 0},
+};
+
+constexpr sPickUp kPickUps[] = {
+    {cScene8::kEmeraldItem, 0, 73},
+    {cScene8::kEmeraldItem, 0, 74},
+    {cScene8::kEmeraldItem, 0, cScene8::kEmeraldItem},
+};
+
+// The dust layers, spawned the third first.
+constexpr sDustLayer kDust[3] = {{5, 400, 0.1f, 0.15f, 30.0f, 38.0f, 0.25f},
+                                 {30, 600, 0.03f, 0.05f, 70.0f, 80.0f, 0.45f},
+                                 {30, 550, 0.013f, 0.028f, 90.0f, 140.0f, 0.4f}};
+
+} // namespace
+
+bool cScene8::AllDisksUsed() const
+{
+    return IsItemUsed(kFireDisk) && IsItemUsed(kWaterDisk) && IsItemUsed(kAirDisk);
+}
+
+int cScene8::GetFireflyCount() const
+{
+    return m_fireflies ? m_fireflies->GetFireflyCount() : 0;
+}
+
 void cScene8::MarkScene57Due()
 {
     if (cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile())
@@ -313,6 +351,26 @@ cScene8::cScene8() : cHandBuiltScene(kSceneNumber, L"data/Scene8/"), m_machete(*
     OwnVideo(&m_cobwebHead);
     OwnEventTimer(&m_cameraTimer);
     SetFootstepSurface(kFootsteps);
+    SetRestoreRows(kRestore);
+    SetPickUps(kPickUps);
+    SetUpHints();
+}
+
+void cScene8::SetUpHints()
+{
+    auto found = [this](int id) { return IsItemFound(id); };
+    auto open = [this](int id) { return IsItemFound(id) && !IsItemUsed(id); };
+    auto bit = [this](int b) { return GetBit(b); };
+    auto doorLeadsOn = [this] { return AllDisksUsed() && Profile() && !cScene57::WasVisited(); };
+    SetHints({
+        {0, [=] { return !found(kEmeraldItem); }, sHintReply::Pixel(91, 494)},
+        {0, [=] { return !bit(kBitCobweb) && found(kFlame); }, sHintReply::Pixel(470, 499)},
+        {0, [=] { return bit(kBitCobweb) && !found(kCloseUpItem); },
+         sHintReply::World(kCloseUpSparkle.x, kCloseUpSparkle.y)},
+        {0, [=] { return !bit(kBitVines) && found(kMachete); }, sHintReply::Pixel(1006, 421)},
+        {0, [=] { return open(kAirDisk) || open(kFireDisk) || open(kWaterDisk) || doorLeadsOn(); },
+         sHintReply::Pixel(710, 362)},
+    });
 }
 
 cScene8::~cScene8() = default;
@@ -346,7 +404,7 @@ void cScene8::Init()
     LoadSoundPath(L"data/scene8/210.ogg", 210, false, 0);
     LoadTextures();
     AddSceneGroup(0);
-    SetupDust();
+    m_dust = &MakeDust(0, 95, 0, {255, 255, 255, true}, kDust);
     m_machete.Setup(GetGroupId(0));
 
     BuildBackground();
@@ -357,7 +415,7 @@ void cScene8::Init()
     BuildHotlinks();
     BuildLightPulse();
 
-    const bool firstVisit = !GetBit(0);
+    const bool firstVisit = !GetBit(kBitOpening);
     BuildCutscene(firstVisit);
     if (firstVisit) {
         cGUIManager* gui = cGUIManager::Instance();
@@ -365,9 +423,6 @@ void cScene8::Init()
             for (int i = 0; i < group->GetComponentCount(); ++i)
                 SetLinearFilter(group->GetComponentAt(i));
     }
-    const Vec2 door = pixelToWorldF(710.0f, 362.0f);
-    m_fireflies.SetGroup(GetGroupId(0)).SetFirstId(1116).SetSpread(90).SetCount(50);
-    m_fireflies.SetPosition(door.x, door.y);
 }
 
 void cScene8::LoadTextures()
@@ -395,40 +450,6 @@ void cScene8::LoadTextures()
           L"tree_0_rays_0.png", L"fg_plant_0.png", L"fg_plant_2.png", L"fg_plant_1.png", L"fg_tree_shadow.png",
           L"fg_plant_3.png", L"zodod_1_found.png", L"zodod_2_found.png"})
         LoadSceneTexture(file);
-}
-
-void cScene8::SetupDust()
-{
-    m_dustIds = {GetGroupId(0), 95, 0, 0.0f};
-    struct sDust {
-        cFloatingParticleArray* array;
-        int count, yMax;
-        float scaleMin, scaleMax, timeMin, timeMax, alpha;
-    };
-    const sDust dust[3] = {{&m_dustFirst, 5, 400, 0.1f, 0.15f, 30.0f, 38.0f, 0.25f},
-                           {&m_dustSecond, 30, 600, 0.03f, 0.05f, 70.0f, 80.0f, 0.45f},
-                           {&m_dustThird, 30, 550, 0.013f, 0.028f, 90.0f, 140.0f, 0.4f}};
-    for (const sDust& d : dust) {
-        d.array->SetIdRecord(&m_dustIds);
-        d.array->SetXRange(-160, -160);
-        d.array->SetYRange(0, d.yMax);
-        d.array->SetScaleRange(d.scaleMin, d.scaleMax);
-        d.array->SetDurationRange(d.timeMin, d.timeMax);
-        d.array->SetAlpha(d.alpha);
-        d.array->SetColour(255, 255, 255);
-        d.array->SetWobble(0.1f);
-        d.array->SetTexturePath(L"data/Common/dust_particle.png");
-        d.array->SetAdditive(true);
-        d.array->Allocate(d.count);
-    }
-}
-
-void cScene8::SpawnDust(cFloatingParticleArray& dust)
-{
-    dust.SpawnAll();
-    for (int i = 0; i < dust.GetCount(); ++i)
-        if (cVFXFloatingParticle* p = dust.GetParticle(i))
-            p->Launch(false);
 }
 
 void cScene8::BuildBackground()
@@ -511,7 +532,8 @@ void cScene8::BuildCobweb()
         }
         if (meshes[i].id == 36)
             m->SetAlpha(0.0f);
-        m_ripples[i].Init(m, centre.x, centre.y, 208.0f, 3.2f, 0.02f, 1.0f, 1);
+        m_ripples[i] = &MakeForVisit<cMeshRipple>();
+        m_ripples[i]->Init(m, centre.x, centre.y, 208.0f, 3.2f, 0.02f, 1.0f, 1);
     }
 
     BuildSparkEmitter(37, 50, 245, 240, 124, 0.4f, 0.6f, 0.03f, 0.1f, kPolygonA, 9);
@@ -541,7 +563,7 @@ void cScene8::BuildCobweb()
         const Vec2 sparkle = pixelToWorldF(470.0f, 499.0f);
         PostSparkleAtComponent(web, sparkle.x, sparkle.y, 0);
     }
-    SpawnDust(m_dustThird);
+    m_dust->SpawnLayer(2);
 }
 
 void cScene8::BuildSparkEmitter(int id, int n, int r, int g, int b, float lifeMin, float lifeMax, float riseMin,
@@ -660,7 +682,7 @@ void cScene8::BuildTrees()
             w->SetAlpha(0.0f);
             SetAdditiveBlend(w);
         }
-    SpawnDust(m_dustSecond);
+    m_dust->SpawnLayer(1);
 
     const struct {
         int id;
@@ -686,7 +708,7 @@ void cScene8::BuildTrees()
         SetLinearFilter(shadow);
     }
     SetLinearFilter(AddPicture(0, 78, L"fg_plant_3.png", 759, 607));
-    SpawnDust(m_dustFirst);
+    m_dust->SpawnLayer(0);
 }
 
 void cScene8::BuildHotlinks()
@@ -817,41 +839,29 @@ void cScene8::Start()
     StartPrologue(kAmbience, kBackTarget);
     PostStep(kDim, randomFloat(2.0f, 4.0f), 0);
 
-    if (GetBit(1)) {
-        Enable(0, kCobwebHotspot, false);
-        Show(0, 34, false);
-        Show(0, 35, false);
-        Enable(0, kExitTen, true);
+    if (GetBit(kBitCobweb))
         PostStep(kCloseUpOpen);
-    }
-    if (GetBit(2)) {
-        Enable(0, kExitNine, true);
-        Enable(0, kVinesHotspot, false);
-        Show(0, 10, false);
-    }
-    if (IsItemFound(kEmeraldItem)) {
-        Show(0, 73, false);
-        Show(0, 74, false);
-        Enable(0, kEmeraldItem, false);
-    }
     if (IsItemFound(kCloseUpItem))
         Enable(0, kCloseUp, false);
     Show(0, 6, IsItemUsed(kFireDisk));
     Show(0, 7, IsItemUsed(kWaterDisk));
     Show(0, 5, IsItemUsed(kAirDisk));
-    const bool allDisks = IsItemUsed(kFireDisk) && IsItemUsed(kWaterDisk) && IsItemUsed(kAirDisk);
-    if (allDisks) {
+    if (AllDisksUsed()) {
         Show(0, 8, true);
-        cPlayerProfile* profile = Profile();
-        if (profile && !profile->IsSceneVisited(57)) {
+        if (Profile() && !cScene57::WasVisited()) {
             Enable(0, kDoor, true);
-            m_fireflies.Create();
+            // The swarm calls its fireflies back for as long as it lives: it lives for the visit.
+            m_fireflies = &MakeForVisit<cVFXFireflySwarm>();
+            const Vec2 door = pixelToWorldF(710.0f, 362.0f);
+            m_fireflies->SetGroup(GetGroupId(0)).SetFirstId(1116).SetSpread(90).SetCount(50);
+            m_fireflies->SetPosition(door.x, door.y);
+            m_fireflies->Create();
         }
-    } else if (GetBit(1)) {
+    } else if (GetBit(kBitCobweb)) {
         PostStep(kDoorOpen);
     }
-    if (!GetBit(0)) {
-        SetBit(0);
+    if (!GetBit(kBitOpening)) {
+        SetBit(kBitOpening);
         PostStep(kOpening);
         m_smoke.Play();
         PostStep(kCameraStart, 0.0f, -1, const_cast<sCameraKeyframe*>(&kCameraKeys[0]));
@@ -868,9 +878,9 @@ void cScene8::Update()
     UpdateSway(t);
     UpdateGlows();
     m_machete.Update(t);
-    for (cMeshRipple& ripple : m_ripples)
-        if (ripple.GetMesh())
-            ripple.UpdateLongWave();
+    for (cMeshRipple* ripple : m_ripples)
+        if (ripple && ripple->GetMesh())
+            ripple->UpdateLongWave();
     m_smoke.Update();
     m_cutscene.Update();
     const float spins[3] = {25.0f, 30.0f, 35.0f};
@@ -891,7 +901,7 @@ void cScene8::UpdateSway(float t)
     // Rays and shadows under the left tree follow its lowest leaves. Their rest positions are
     // the same on every visit, so they are kept for the run once all five are there.
     static constexpr int kFollowers[5] = {60, 61, 63, 28, 32};
-    static std::optional<Vec2> rest[5];
+    std::optional<Vec2>* rest = m_followerRest;
     iGUIComponent* followers[5];
     for (int i = 0; i < 5; ++i) {
         followers[i] = Component(0, kFollowers[i]);
@@ -946,24 +956,17 @@ void cScene8::UpdateCamera()
 
 void cScene8::Release()
 {
-    for (int i = 0; i < m_fireflies.GetFireflyCount(); ++i)
-        if (cVFXFirefly* fly = m_fireflies.GetFirefly(i))
-            fly->CancelAllCallbacks();
     m_cameraTo = nullptr;
     m_cameraFrom = nullptr;
-    m_dustFirst.Allocate(0);
-    m_dustSecond.Allocate(0);
-    m_dustThird.Allocate(0);
-    for (cMeshRipple& ripple : m_ripples)
-        ripple = cMeshRipple();
     // The first-visit sounds go whether this visit loaded them or not.
     cSoundEngine& sound = cSoundEngine::Instance();
     for (int id : {kOpeningDialogue, 8000, kMelody})
         sound.UnloadSound(id);
-    // Leaving while the melody plays: its end no longer reaches the scene, so the game music
-    // is given back here instead of staying silent.
-    m_intro.OnLeave();
     cHandBuiltScene::Release();
+    m_dust = nullptr;
+    m_fireflies = nullptr;
+    for (cMeshRipple*& ripple : m_ripples)
+        ripple = nullptr;
     // Its windows went with the group; the next visit's set-up must not reach for them.
     m_machete.ForgetWindows();
     if (cGUIManager* gui = cGUIManager::Instance(); gui && gui->FindGroup(kOtherGroup))
@@ -972,38 +975,36 @@ void cScene8::Release()
 
 // --- Events ---
 
-void cScene8::OnEvent(int eventId, void* data, int param)
+void cScene8::OnSharedEvent(int eventId, void* data, int param)
 {
-    if (IsKeyboardEvent(param))
-        data = nullptr;
     switch (eventId) {
     case EVT_DIALOG_ENDED:
         OnDialogueEnded(data, param);
-        return;
-    case EVT_SCENE_SOUND_STOPPED:
-        if (param == kMelody)
-            m_intro.ReturnMusic();
-        return;
-    case EVT_HINT_REQUEST:
-        ShowHint();
-        return;
+        break;
     case kDoorEnter:
-        if (IsItemUsed(kFireDisk) && IsItemUsed(kWaterDisk) && IsItemUsed(kAirDisk)) {
+        if (AllDisksUsed()) {
             Show(0, 8, true);
-            cPlayerProfile* profile = Profile();
-            if (profile && !profile->IsSceneVisited(57))
+            if (Profile() && !cScene57::WasVisited())
                 Post(EVT_UI_SOUND_HOVER);
         }
-        return;
+        break;
     default:
         break;
     }
-    const int k = eventId - GetPrivateEvent(0);
-    if (k >= kCutsceneAway && k <= kThirdFigure)
-        OnPrivate(k, data, param);
 }
 
-void cScene8::OnPrivate(int k, void* data, int param)
+bool cScene8::OnItemUsed(int target, int item)
+{
+    if (target == kCobwebClick && item == kFlame)
+        BurnCobweb();
+    else if (target == kVinesClick && item == kMachete)
+        CutVines();
+    else
+        return false;
+    return true;
+}
+
+void cScene8::OnStep(int k, void* data, int param)
 {
     switch (k) {
     case kCutsceneAway:
@@ -1013,7 +1014,7 @@ void cScene8::OnPrivate(int k, void* data, int param)
     case kOpening: {
         cNPCDialogs::Instance().Play(kOpeningDialogue);
         PostStep(kCutsceneIn, std::max(0.0f, VideoDuration(m_smoke.GetPlayer()) - 0.5f));
-        m_intro.PlayMelody(kMelody);
+        Intro().PlayMelody(kMelody, kOpeningDialogue);
         break;
     }
     case kCutsceneIn:
@@ -1063,7 +1064,9 @@ void cScene8::OnPrivate(int k, void* data, int param)
         PulseRays(param, k == kBrighten);
         break;
     case kCobwebClick:
-        OnCobwebClick();
+        cNPCDialogs::Instance().Play(kCobwebDialogue);
+        PostDialogAvatar(L"av_075", kCobwebDialogue);
+        SetMapInterest(2);
         break;
     case kCobwebFade:
         Fade(34, 1.0f, 0.0f, 2.0f);
@@ -1100,14 +1103,10 @@ void cScene8::OnPrivate(int k, void* data, int param)
     case kVinesClick:
         OnVinesClick();
         break;
-    case kEmerald: {
-        iGUIComponent* emerald = data ? static_cast<iGUIComponent*>(data) : Component(0, kEmeraldItem);
-        CollectItem(emerald, param);
-        Show(0, 73, false);
-        Show(0, 74, false);
+    case kEmerald:
+        TakePickUp(kEmeraldItem, param);
         Enable(0, kEmeraldItem, false);
         break;
-    }
     case kVinePiece:
         if (IsKnownPath(data) && param >= 0 && param <= 2)
             FlyVineFragment(static_cast<const sPathPoint*>(data), param);
@@ -1269,40 +1268,23 @@ void cScene8::OnPrivate(int k, void* data, int param)
     }
 }
 
+// The intro ends the melody when the opening line ends; an end without its dialogue while the
+// melody plays is reported.
 void cScene8::OnDialogueEnded(void* data, int param)
 {
-    cSoundEngine& sound = cSoundEngine::Instance();
-    if (!sound.IsSceneMusicPlaying(kMelody))
-        return;
-    const cNPCDialog* dialog = EventPayload<cNPCDialog>(data, param);
-    if (!dialog) {
+    if (Intro().IsMelodyPlaying() && !EventPayload<cNPCDialog>(data, param))
         ReportMissingData(kDialogueEndedLine);
-        return;
-    }
-    if (dialog->id == kOpeningDialogue)
-        sound.StopSceneMusic(kMelody, 0.5f);
-}
-
-void cScene8::OnCobwebClick()
-{
-    if (!IsHolding(kFlame)) {
-        cNPCDialogs::Instance().Play(kCobwebDialogue);
-        PostDialogAvatar(L"av_075", kCobwebDialogue);
-        SetMapInterest(2);
-        return;
-    }
-    RestartSound(209);
-    MarkRevealed(10);
-    SetBit(1);
-    Enable(0, kCobwebHotspot, false);
-    Enable(0, kExitTen, true);
-    ConsumeHeldItem();
-    BurnCobweb();
-    ClearMapInterest(2);
 }
 
 void cScene8::BurnCobweb()
 {
+    RestartSound(209);
+    MarkRevealed(10);
+    SetBit(kBitCobweb);
+    Enable(0, kCobwebHotspot, false);
+    Enable(0, kExitTen, true);
+    ConsumeHeldItem();
+
     for (const auto& group : kBurnGroups) {
         for (const sBurnStep& s : group)
             if (s.id)
@@ -1316,24 +1298,27 @@ void cScene8::BurnCobweb()
     PostStep(kBurningOut, 3.2f);
     PostStep(kCloseUpOpen, 4.0f);
     PostStep(kDoorOpen, 4.0f);
+    ClearMapInterest(2);
+}
+
+void cScene8::CutVines()
+{
+    RestartSound(210);
+    SetBit(kBitVines);
+    MarkRevealed(9);
+    ConsumeHeldItem();
+    // Back into the bag as found and not used: the machete is wanted again.
+    if (cPlayerProfile* profile = Profile())
+        profile->RemoveItem(kMachete);
+    Post(EVT_GIVE_ITEM, nullptr, kMachete);
+    Enable(0, kVinesHotspot, false);
+    m_machete.Start();
+    ClearMapInterest(3);
 }
 
 void cScene8::OnVinesClick()
 {
-    const int held = HeldItemId();
-    if (held == kMachete) {
-        RestartSound(210);
-        SetBit(2);
-        MarkRevealed(9);
-        ConsumeHeldItem();
-        // Back into the bag as found and not used: the machete is wanted again.
-        if (cPlayerProfile* profile = Profile())
-            profile->RemoveItem(kMachete);
-        Post(EVT_GIVE_ITEM, nullptr, kMachete);
-        Enable(0, kVinesHotspot, false);
-        m_machete.Start();
-        ClearMapInterest(3);
-    } else if (held == kKnife) {
+    if (HeldItemId() == kKnife) {
         ReturnHeldItem();
         ShowComment(L"knife_wont_do");
     } else {
@@ -1348,11 +1333,10 @@ void cScene8::FlyVineFragment(const sPathPoint* path, int k)
     if (!path || swing < 0 || swing > 3)
         return;
     // The blade's drawn width, taken once the picture is there.
-    static float bladeWidth = -1.0f;
-    if (bladeWidth < 0.0f)
+    if (m_bladeWidth < 0.0f)
         if (cTexture* blade = FindTexture(L"data/Scene8/machete.png"); blade && blade->GetSize().x > 0.0f)
-            bladeWidth = blade->GetSize().x * 4.0f / 9.0f;
-    const float w = std::max(bladeWidth, 0.0f);
+            m_bladeWidth = blade->GetSize().x * 4.0f / 9.0f;
+    const float w = std::max(m_bladeWidth, 0.0f);
     const sPathPoint& h = kArmPositions[swing];
     const float dx = h.x - path[0].x + w + 49.0f;
     const float dy = h.y - path[0].y + 20.0f;
@@ -1391,28 +1375,4 @@ void cScene8::TiltEars(float seconds, bool out)
         t->RotateAboutPivot(pixelToWorldF(52.0f, 307.0f), out ? 0.0f : -tilt, out ? -tilt : 0.0f, seconds, -1, 0, 0.0f);
     if (cGUITransform* t = TransformOf(Component(0, 1111)))
         t->RotateAboutPivot(pixelToWorldF(65.0f, 306.0f), out ? 0.0f : tilt, out ? tilt : 0.0f, seconds, -1, 0, 0.0f);
-}
-
-void cScene8::ShowHint()
-{
-    const bool diskInHand = (IsItemFound(kAirDisk) && !IsItemUsed(kAirDisk)) ||
-                            (IsItemFound(kFireDisk) && !IsItemUsed(kFireDisk)) ||
-                            (IsItemFound(kWaterDisk) && !IsItemUsed(kWaterDisk));
-    const bool doorOpenNotTaken = IsItemUsed(kFireDisk) && IsItemUsed(kWaterDisk) && IsItemUsed(kAirDisk) &&
-                                  Profile() && !Profile()->IsSceneVisited(57);
-    if (!IsViewOpen(0)) {
-        AnswerNoHint();
-    } else if (!IsItemFound(kEmeraldItem)) {
-        AnswerHintAtPixel(91, 494);
-    } else if (!GetBit(1) && IsItemFound(kFlame)) {
-        AnswerHintAtPixel(470, 499);
-    } else if (GetBit(1) && !IsItemFound(kCloseUpItem)) {
-        AnswerHint(kCloseUpSparkle.x, kCloseUpSparkle.y);
-    } else if (!GetBit(2) && IsItemFound(kMachete)) {
-        AnswerHintAtPixel(1006, 421);
-    } else if (diskInHand || doorOpenNotTaken) {
-        AnswerHintAtPixel(710, 362);
-    } else {
-        AnswerNoHint();
-    }
 }

@@ -1,14 +1,15 @@
 #pragma once
 #include "Engine/dev/core/cEventTimer.h"
 #include "Engine/dev/video/cVideo.h"
-#include "Engine/dev/vfx/cFloatingParticleArray.h"
-#include "Engine/dev/vfx/cMeshRipple.h"
-#include "Engine/dev/vfx/cVFXFireflySwarm.h"
 #include "game/scenekit/Ragdoll.h"
-#include "game/scenekit/cDialogueIntro.h"
 #include "game/scenekit/cHandBuiltScene.h"
 
+#include <optional>
+
 class cHotlink;
+class cMeshRipple;
+class cSceneDust;
+class cVFXFireflySwarm;
 class cWindow;
 
 // Scene 8, the jungle clearing: a cobweb blocks the path north until it is burnt, vines
@@ -98,6 +99,13 @@ public:
     static constexpr int kCobwebDialogue = 5019;
     static constexpr int kMelody = 8001;
 
+    // Record bits.
+    enum : int {
+        kBitOpening = 0, // the opening cut-scene has played
+        kBitCobweb = 1,  // the cobweb is burnt
+        kBitVines = 2,   // the vines are hacked away
+    };
+
     // Scene 9 points the travel map back here once the scepter ball for scene 57 is taken.
     static void MarkScene57Due();
 
@@ -155,19 +163,24 @@ public:
     void Start() override;
     void Update() override;
     void Release() override;
-    void OnEvent(int eventId, void* data, int param) override;
 
     Machete& GetMachete() { return m_machete; }
     cVideo& GetSmokeVideo() { return m_smoke; }
     cVideo& GetCutsceneVideo() { return m_cutscene; }
     cVideo& GetOpeningHead() { return m_openingHead; }
     cVideo& GetCobwebHead() { return m_cobwebHead; }
-    const cVFXFireflySwarm& GetFireflies() const { return m_fireflies; }
+    // The fireflies over the open door this visit.
+    int GetFireflyCount() const;
     // The camera's running move, or null.
     const sCameraKeyframe* GetCameraTarget() const { return m_cameraTo; }
 
     // The arm positions of the four strokes, logical pixels.
     static const sPathPoint kArmPositions[4];
+
+protected:
+    void OnStep(int k, void* data, int param) override;
+    bool OnItemUsed(int target, int item) override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     friend class Machete;
@@ -187,16 +200,14 @@ private:
     void BuildHotlinks();
     void BuildLightPulse();
     void BuildCutscene(bool firstVisit);
-    void SetupDust();
-    void SpawnDust(cFloatingParticleArray& dust);
+    void SetUpHints();
+    bool AllDisksUsed() const;
 
-    void OnPrivate(int k, void* data, int param);
-    void OnCobwebClick();
     void BurnCobweb();
+    void CutVines();
     void OnVinesClick();
     void FlyVineFragment(const sPathPoint* path, int k);
     void OnDialogueEnded(void* data, int param);
-    void ShowHint();
     void PulseRays(int row, bool brighten);
     void TiltEars(float seconds, bool out);
 
@@ -205,11 +216,8 @@ private:
     void UpdateDozingFigure(float t);
     void UpdateCamera();
 
-    cMeshRipple m_ripples[3];
-    sFloatingParticleIds m_dustIds;
-    cFloatingParticleArray m_dustFirst;
-    cFloatingParticleArray m_dustSecond;
-    cFloatingParticleArray m_dustThird;
+    cMeshRipple* m_ripples[3] = {};
+    cSceneDust* m_dust = nullptr;
     cVideo m_smoke;
     cVideo m_cutscene;
     cVideo m_openingHead;
@@ -218,7 +226,9 @@ private:
     cEventTimer m_cameraTimer;
     const sCameraKeyframe* m_cameraFrom = nullptr;
     const sCameraKeyframe* m_cameraTo = nullptr;
-    cVFXFireflySwarm m_fireflies;
-    // The opening's melody holds the game music at silence until it has stopped.
-    cDialogueIntro m_intro;
+    cVFXFireflySwarm* m_fireflies = nullptr;
+    // Kept for the run once taken: the rest positions of the rays and shadows that follow the
+    // left tree's lowest leaves, and the blade's drawn width.
+    std::optional<Vec2> m_followerRest[5];
+    float m_bladeWidth = -1.0f;
 };

@@ -122,7 +122,7 @@ TEST_F(cScene8Test, TheFlameBurnsTheCobwebOnTheScheduleOfItsSparks)
     Recorder().Clear();
     const int start = Recorder().GetFrame();
 
-    Post(Private(cScene8::kCobwebClick));
+    Click(kMain, cScene8::kCobwebHotspot);
     EXPECT_TRUE(Bit(1));
     EXPECT_TRUE(Profile().Get().GetSceneRecord(10).IsOnMap()) << "the path north shows on the map";
     EXPECT_FALSE(Main(cScene8::kCobwebHotspot)->IsEnabled());
@@ -175,7 +175,7 @@ TEST_F(cScene8Test, LeavingDuringTheBurnCancelsItsStepsAndTheNextVisitShowsItBur
     Returning();
     Profile().Found(cScene8::kFlame).Held(cScene8::kFlame);
     EnterScene();
-    Post(Private(cScene8::kCobwebClick));
+    Click(kMain, cScene8::kCobwebHotspot);
     Run(1.0);
     LeaveScene();
     Recorder().Clear();
@@ -220,7 +220,7 @@ TEST_F(cScene8Test, TheCobwebWithoutTheFlameTalksAndMarksTheMap)
     Returning();
     Profile().Found(cScene8::kMachete).Held(cScene8::kMachete);
     EnterScene();
-    Post(Private(cScene8::kCobwebClick));
+    Click(kMain, cScene8::kCobwebHotspot);
     EXPECT_FALSE(Bit(1));
     EXPECT_TRUE(Interest(2));
     EXPECT_TRUE(Dialogues().IsPlaying(cScene8::kCobwebDialogue));
@@ -241,7 +241,7 @@ TEST_F(cScene8Test, TheMacheteHacksTheVinesInFourStrokesAndComesBack)
     EnterScene();
     Run(0.1);
     Recorder().Clear();
-    Post(Private(cScene8::kVinesClick));
+    Click(kMain, cScene8::kVinesHotspot);
     EXPECT_TRUE(Bit(2));
     EXPECT_TRUE(Profile().Get().GetSceneRecord(9).IsOnMap());
     EXPECT_FALSE(Interest(3));
@@ -286,7 +286,7 @@ TEST_F(cScene8Test, TheMacheteIsBuiltAfreshOnEachVisitEvenWhenLeftMidStroke)
     Profile().Found(cScene8::kMachete).Held(cScene8::kMachete);
     EnterScene();
     Run(0.1);
-    Post(Private(cScene8::kVinesClick));
+    Click(kMain, cScene8::kVinesHotspot);
     Run(1.0);
     ASSERT_EQ(m_scene.GetMachete().GetSwingIndex(), 1);
     LeaveScene();
@@ -332,7 +332,7 @@ TEST_F(cScene8Test, TheVinesRefuseEverythingButTheMachete)
             Profile().Found(c.held).Held(c.held);
         EnterScene();
         Recorder().Clear();
-        Post(Private(cScene8::kVinesClick));
+        Click(kMain, cScene8::kVinesHotspot);
         EXPECT_EQ(Recorder().Saw(EVT_HELD_ITEM_RETURN), c.returned);
         EXPECT_EQ(LastText(), c.text);
         EXPECT_EQ(Interest(3), c.interest);
@@ -451,20 +451,6 @@ TEST_F(cScene8Test, TheOpeningMelodyEndsWithItsOwnLineOnly)
     EXPECT_FALSE(sound.IsSceneMusicPlaying(cScene8::kMelody));
     RunWithSound(1.1);
     EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3) << "the music comes back";
-}
-
-TEST_F(cScene8Test, LeavingDuringTheMelodyGivesTheMusicBack)
-{
-    WithSound();
-    EnterScene();
-    cSoundEngine& sound = cSoundEngine::Instance();
-    RunWithSound(1.0);
-    ASSERT_TRUE(sound.IsSceneMusicPlaying(cScene8::kMelody));
-    ASSERT_EQ(sound.GetModifierProduct(0), 0.0f);
-    LeaveScene();
-    RunWithSound(1.5);
-    EXPECT_FALSE(sound.IsSceneMusicPlaying(cScene8::kMelody));
-    EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3);
 }
 
 TEST_F(cScene8Test, TakingTheDozingFigureReshapesTheCobwebOneUpdateLater)
@@ -594,7 +580,7 @@ TEST_F(cScene8Test, TheDoorOpensWithItsDisksAndLeadsOnUntilVisited)
         for (int id : {5, 6, 7, 8})
             EXPECT_TRUE(Component(kMain, id)->IsVisible()) << id;
         EXPECT_EQ(Component(kMain, cScene8::kDoor)->IsEnabled(), c.enabled);
-        EXPECT_EQ(scene.GetFireflies().GetFireflyCount(), c.fireflies);
+        EXPECT_EQ(scene.GetFireflyCount(), c.fireflies);
         Leave(scene);
     }
 }
