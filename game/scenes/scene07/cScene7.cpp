@@ -13,7 +13,9 @@
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/vfx/cEmitterP.h"
+#include "Engine/dev/vfx/cMeshRipple.h"
 #include "game/scenekit/cSceneBuilder.h"
+#include "game/scenekit/cSceneDust.h"
 #include "game/scenekit/cSequencePlayer.h"
 #include "game/scenekit/sceneBuilderUtils.h"
 #include "game/scenekit/videoTiming.h"
@@ -44,23 +46,6 @@ constexpr int kPoolAmbience = 326;
 constexpr int kSteamLoop = 319;
 
 constexpr const wchar_t* kEmitterPaths = L"data/scene7/emitter.txt";
-
-int g_livePlayers = 0;
-
-// Counts the visit's players, so a test sees that every one made is freed again.
-std::unique_ptr<cSequencePlayer> NewPlayer(bool loop, int repeat)
-{
-    ++g_livePlayers;
-    return std::unique_ptr<cSequencePlayer>(new cSequencePlayer(loop, repeat));
-}
-
-void FreePlayer(std::unique_ptr<cSequencePlayer>& player)
-{
-    if (player) {
-        --g_livePlayers;
-        player.reset();
-    }
-}
 
 sHotlinkDesc Hotlink(int id, float x, float y, float width, float height, int cursor)
 {
@@ -127,16 +112,31 @@ const sEmitterValues kPoolMist = {{2.0f, 3.0f},      {0.03f, 0.07f},    {0.03f, 
                                   10,                {145.0f, 145.0f},  {255.0f, 255.0f},  {235.0f, 255.0f},
                                   256,               L"emitter2",       1,                 0.2f};
 
-} // namespace
+// What a solved step shows on later visits.
+constexpr sRestore kRestore[] = {
+    {cScene7::kBitShrinkWater, kLocation, 301, -1, 0},
+    {cScene7::kBitFirstFigure, kLocation, 205, 0},
+    {cScene7::kBitFirstFigure, kLocation, 206, 0, 0},
+    {cScene7::kBitSecondFigure, kLocation, 207, 0},
+    {cScene7::kBitSecondFigure, kLocation, 208, 0, 0},
+};
 
-int cScene7::LivePlayerCount()
-{
-    return g_livePlayers;
-}
+// Taken, the pick-up's window takes no more clicks; the maze stone and the magnet also go from
+// view (Start).
+constexpr sPickUp kPickUps[] = {
+    {kBigCrystalItem, kLocation, kBigCrystalItem},
+    {kLittleCrystalItem, kLocation, kLittleCrystalItem},
+    {kMazeStone, kLocation, kMazeStone},
+    {kMagnet, kLocation, kMagnet},
+};
+
+} // namespace
 
 cScene7::cScene7() : cHandBuiltScene(7, L"data/scene7/")
 {
-    UseLenientLookup(); // until the scene moves onto the kit
+    SetRestoreRows(kRestore);
+    SetPickUps(kPickUps);
+    SetUpHints();
     for (cSparkleInfo* s : {&m_poolSparkle, &m_hookSparkle, &m_magnetSparkle, &m_poolZoomSparkle, &m_bagZoomSparkle,
                             &m_bagSparkle, &m_mazeStoneSparkle, &m_bigCrystalSparkle, &m_littleCrystalSparkle})
         *s = {1.0f, 0.0f, 0.0f, 0, nullptr, nullptr, 0.9f, 1.0f};
@@ -149,12 +149,33 @@ cScene7::cScene7() : cHandBuiltScene(7, L"data/scene7/")
     }
 }
 
-cScene7::~cScene7()
+cScene7::~cScene7() = default;
+
+void cScene7::SetUpHints()
 {
-    FreePlayer(m_shine);
-    FreePlayer(m_waveA);
-    FreePlayer(m_waveB);
-    FreePlayer(m_snail);
+    auto found = [this](int id) { return IsItemFound(id); };
+    auto cleared = [this] { return GetBit(kBitSteamCleared); };
+    auto waterWaits = [=] { return found(kPitcher) && !found(kShrinkWater); };
+    SetHints({
+        {kLocation, [=] { return cleared() && !found(kBigCrystalItem); }, sHintReply::World(-0.2398f, 0.0323f)},
+        {kLocation, [=] { return cleared() && !found(kLittleCrystalItem); }, sHintReply::World(-0.5766f, 0.0759f)},
+        {kLocation, [=] { return cleared() && !found(kMazeStone); }, sHintReply::World(-0.303f, -0.2233f)},
+        {kLocation, [=] { return cleared() && !found(kMagnet) && found(kNet); },
+         sHintReply::World(0.50142f, -0.28792f)},
+        {kLocation, [=] { return cleared() && !found(kHook); }, sHintReply::Keep(-0.5721f, -0.1797f)},
+        {kLocation, [=] { return cleared() && waterWaits(); }, sHintReply::Keep(0.3225f, -0.0849f)},
+        // The spores point at the steam, and the scene says what they are for.
+        {kLocation, [this, found] { return found(kSpores) && !IsItemUsed(kSpores); }, {},
+         [this] {
+             ShowComment(L"hint3");
+             return sHintReply::World(0.2458f, -0.1552f);
+         }},
+        {kBagCloseUp, [=] { return !found(kHook); }, {},
+         [this] {
+             return GetBit(kBitBagOpen) ? sHintReply::World(-0.0248f, 0.3781f) : sHintReply::World(-0.0308f, 0.3345f);
+         }},
+        {kPoolCloseUp, waterWaits, sHintReply::World(-0.094f, 0.0053f)},
+    });
 }
 
 // --- Init ---
@@ -163,12 +184,12 @@ void cScene7::Init()
 {
     for (int id = 319; id <= 327; ++id)
         LoadSceneSound((std::to_wstring(id) + L".ogg").c_str(), id);
-    if (!GetBit(9))
+    if (!GetBit(kBitThemeHeard))
         LoadSceneSound(L"melody14.ogg", kTheme);
     for (const wchar_t* flight : {L"data/Inventory/pitcher_shrink_water_big.png", L"data/Inventory/magnet_big.png",
                                   L"data/Inventory/hook_big.png"})
         GetTextures().Load(flight, plat::PixelFormat::A8R8G8B8, nullptr);
-    FillDust();
+    m_dust = &MakeDust(kLocation, 800, 0, {});
     LoadSceneTexts();
     m_textToggle = false;
     m_littleStone = m_bigStone = m_shadow = nullptr;
@@ -185,13 +206,6 @@ void cScene7::Init()
     }
     BuildPoolCloseUp();
     AddLocationHotlinks();
-}
-
-void cScene7::FillDust()
-{
-    m_dustIds = {GetGroupId(kLocation), 800, 0, 0.0f};
-    for (int i = 0; i < 3; ++i)
-        SetUpDust(m_dust[i], m_dustIds, kStandardDust[i]);
 }
 
 void cScene7::BuildLocation()
@@ -213,7 +227,7 @@ void cScene7::BuildLocation()
     shadow.position = {-0.6773f, 0.5781f};
     shadow.alpha = true;
     m_shadow = AddBuilderVideo(b, shadow);
-    SpawnAndLaunch(m_dust[0]);
+    m_dust->SpawnLayer(0);
 
     cWindow* fog1 = b->AddImageSizedCentred(L"fog1.jpg", {-0.018794f, -0.184181f}, 1312, 256);
     FilterLinear(fog1);
@@ -226,13 +240,13 @@ void cScene7::BuildLocation()
     FilterLinear(b->AddImage(L"leaves4.png", pixelToWorld(668, 19)));
     BuildGlows();
     if (cMesh* reflection = b->AddMesh(L"reflection.png", pixelToWorld(752, 483), 512, 256, 8))
-        m_reflection.Init(reflection, 0.6157f, -0.4398f, 5000.0f, 6.55f, 0.12f, 10.0f, 1);
-    SpawnAndLaunch(m_dust[1]);
-    SpawnAndLaunch(m_dust[2]);
+        (m_reflection = &MakeForVisit<cMeshRipple>())->Init(reflection, 0.6157f, -0.4398f, 5000.0f, 6.55f, 0.12f, 10.0f, 1);
+    m_dust->SpawnLayer(1);
+    m_dust->SpawnLayer(2);
     b->AddImage(L"sec_back1.png", pixelToWorld(-128, 0));
     b->AddImage(L"sec_back2.png", pixelToWorld(896, 256));
 
-    if (!GetBit(8)) {
+    if (!GetBit(kBitLittleCrystal)) {
         sVideoDesc stone;
         stone.windowId = stone.dialogueId = kLittleStoneDialogue;
         stone.videoFile = L"video_little_stone.ogv";
@@ -404,10 +418,10 @@ void cScene7::BuildPoolCloseUp()
     Glare(b->AddImageSized(L"z_pool_steam.jpg", pixelToWorld(-9, 53), 1024, 256));
     b->AddImage(L"z_pool_back_rocks.png", pixelToWorld(-9, 75));
     if (cMesh* bottom = b->AddMeshCentred(L"z_pool_bottom.png", {-0.0338f, -0.0413f}, 1024, 512, 16))
-        m_poolBottom.Init(bottom, 0.1015f, 0.0594f, 3000.0f, 10.0f, 0.3f, 10.0f, 1);
+        (m_poolBottom = &MakeForVisit<cMeshRipple>())->Init(bottom, 0.1015f, 0.0594f, 3000.0f, 10.0f, 0.3f, 10.0f, 1);
     if (cMesh* surface = b->AddMesh(L"z_pool_surface.png", {-0.4368f, 0.1586f}, 516, 261, 16)) {
         surface->SetAlpha(0.45f);
-        m_poolSurface.Init(surface, 0.0113f, 0.0429f, 1000.0f, 15.0f, 0.5f, 10.0f, 1);
+        (m_poolSurface = &MakeForVisit<cMeshRipple>())->Init(surface, 0.0113f, 0.0429f, 1000.0f, 15.0f, 0.5f, 10.0f, 1);
         surface->SetColourBytes(100, 255, 225);
     }
     if (cMesh* waveA = b->AddMesh(L"z_pool_waves.png", {-0.3811f, 0.1406f}, 512, 64, 16)) {
@@ -432,7 +446,7 @@ void cScene7::BuildPoolCloseUp()
     }
     b->AddImage(L"z_pool_cascade_shine.png", pixelToWorld(452, 168))->SetAlpha(0.6f);
     if (cMesh* bubbles = b->AddMeshCentred(L"z_pool_water_bubbles.png", {0.0053f, 0.091f}, 105, 16, 8))
-        m_waterBubbles.Init(bubbles, 0.0083f, 0.0895f, 1000.0f, 25.0f, 0.15f, 10.0f, 1);
+        (m_waterBubbles = &MakeForVisit<cMeshRipple>())->Init(bubbles, 0.0083f, 0.0895f, 1000.0f, 25.0f, 0.15f, 10.0f, 1);
     b->AddImage(L"z_pool_rocks.png", pixelToWorld(-9, 159));
     FilterLinear(b->AddImage(L"z_pool_snail.png", pixelToWorld(323, 442)));
     FilterLinear(b->AddImage(L"z_pool_snail_shell.png", {-0.2533f, -0.0955f}));
@@ -468,7 +482,7 @@ void cScene7::AddLocationHotlinks()
         h->SetClickEvent(GetPrivateEvent(kSteamClick));
         h->SetEventTag(kItemTargetTag);
     }
-    if (!GetBit(7)) {
+    if (!GetBit(kBitBigCrystal)) {
         sVideoDesc stone;
         stone.windowId = stone.dialogueId = kBigStoneDialogue;
         stone.videoFile = L"video_big_stone.ogv";
@@ -498,10 +512,9 @@ void cScene7::AddLocationHotlinks()
 void cScene7::Start()
 {
     cSoundEngine& sound = cSoundEngine::Instance();
-    if (!GetBit(9)) {
-        SetBit(9);
-        sound.PlaySceneMusic(kTheme, 1.0f, 0.5f, 0.0f, 0, false);
-        sound.AddMusicVolumeModifier(0.0f, 1);
+    if (!GetBit(kBitThemeHeard)) {
+        SetBit(kBitThemeHeard);
+        Intro().PlayMelody(kTheme, cDialogueIntro::kNoDialogue);
     }
     cEventQueue& queue = cEventQueue::Instance();
     queue.Post(kAmbientEvent, nullptr, 0, randomFloat(0.0f, 20.0f));
@@ -515,7 +528,7 @@ void cScene7::Start()
     StartIdleAnimations();
     for (bool& pending : m_popPending)
         pending = false;
-    if (GetBit(0)) {
+    if (GetBit(kBitSteamCleared)) {
         ApplySteamCleared();
     } else {
         sound.StopSfx(kSteamLoop, 0.0f);
@@ -526,12 +539,10 @@ void cScene7::Start()
             queue.PostDeferred(EVT_SHOW_SPARKLE, s, -1);
         }
     }
-    if (GetBit(1))
+    if (GetBit(kBitBagOpen))
         ShowOpenedBag(true);
-    if (GetBit(2))
+    if (GetBit(kBitHookTaken))
         ApplyHookTaken();
-    if (GetBit(3))
-        SetEnabled(kLocation, 301, false);
 
     m_textToggle = false;
     PostStep(kCascadeStart);
@@ -555,31 +566,15 @@ void cScene7::Start()
         cLibtheoraPlayer* video;
     } crystals[2] = {{kLittleCrystalItem, kLittleStoneDialogue, m_littleStone},
                      {kBigCrystalItem, kBigStoneDialogue, m_bigStone}};
-    for (const auto& c : crystals) {
-        if (IsItemFound(c.item))
-            SetEnabled(kLocation, c.item, false);
-        else if (c.video)
+    for (const auto& c : crystals)
+        if (!IsTaken(c.item) && c.video)
             cNPCDialogs::Instance().Play(c.dialogue);
-    }
-    if (IsItemFound(kMazeStone)) {
-        SetEnabled(kLocation, kMazeStone, false);
-        SetVisible(kLocation, kMazeStone, false);
-    }
-    // The magnet taken on an earlier visit is not left lying there again.
-    if (IsItemFound(kMagnet)) {
-        SetEnabled(kLocation, kMagnet, false);
-        SetVisible(kLocation, kMagnet, false);
-    }
-    if (GetBit(10)) {
-        SetVisible(kLocation, 205, false);
-        SetVisible(kLocation, 206, false);
-        SetEnabled(kLocation, 206, false);
-    }
-    if (GetBit(11)) {
-        SetVisible(kLocation, 207, false);
-        SetVisible(kLocation, 208, false);
-        SetEnabled(kLocation, 208, false);
-    }
+    // Last, over what the cleared steam enabled.
+    RestoreFromRecord();
+    // The maze stone and the magnet taken on an earlier visit are not left lying there again.
+    for (int item : {kMazeStone, kMagnet})
+        if (IsTaken(item))
+            SetVisible(kLocation, item, false);
 }
 
 void cScene7::StartSteam()
@@ -594,65 +589,48 @@ void cScene7::StartSteam()
         PostStep(kBubbleGrow, 0.6f * static_cast<float>(k), k);
 }
 
-// Every Start makes the pool's players anew: the previous visit's were freed by Release.
+// Every Start makes the pool's players anew; they end with the visit.
 void cScene7::StartPoolPlayers()
 {
-    FreePoolPlayers();
-    m_waveA = NewPlayer(true, -1);
-    m_waveB = NewPlayer(true, -1);
-    for (auto* wave : {&m_waveA, &m_waveB}) {
-        const int window = wave == &m_waveA ? 606 : 607;
-        (*wave)->AddStep({[this](int, int w) { return WaveGrow(w); }, 0, window});
-        (*wave)->AddStep({[this](int, int w) { return WaveFade(w); }, 0, window});
-        (*wave)->AddStep({[](int, int) { return 0.0f; }, 0, 0});
-        OwnSequencePlayer(wave->get());
+    m_waveA = &MakeSequencePlayer(true, -1);
+    m_waveB = &MakeSequencePlayer(true, -1);
+    for (cSequencePlayer* wave : {m_waveA, m_waveB}) {
+        const int window = wave == m_waveA ? 606 : 607;
+        wave->AddStep({[this](int, int w) { return WaveGrow(w); }, 0, window});
+        wave->AddStep({[this](int, int w) { return WaveFade(w); }, 0, window});
+        wave->AddStep({[](int, int) { return 0.0f; }, 0, 0});
     }
-    m_shine = NewPlayer(true, -1);
+    m_shine = &MakeSequencePlayer(true, -1);
     m_shine->AddStep({[this](int, int) { return ShineUp(); }, 0, 612});
     m_shine->AddStep({[this](int, int) { return ShineDown(); }, 0, 612});
-    OwnSequencePlayer(m_shine.get());
-    m_snail = NewPlayer(true, 8);
+    m_snail = &MakeSequencePlayer(true, 8);
     m_snail->AddStep({[this](int, int) { return SnailStretch(); }, 0, 615});
     m_snail->AddStep({[this](int, int) { return SnailContract(); }, 0, 615});
-    OwnSequencePlayer(m_snail.get());
 
     m_waveA->Advance(0.0f);
     m_waveB->Advance(1.5f);
     m_shine->Advance(0.0f);
 }
 
-void cScene7::FreePoolPlayers()
-{
-    for (auto* player : {&m_shine, &m_waveA, &m_waveB, &m_snail}) {
-        DisownSequencePlayer(player->get());
-        FreePlayer(*player);
-    }
-}
-
 // --- Update, Release ---
 
 void cScene7::Update()
 {
-    if (m_reflection.GetMesh() && IsViewOpen(kLocation))
-        m_reflection.UpdateLongWave();
-    for (cMeshRipple* ripple : {&m_poolBottom, &m_poolSurface, &m_waterBubbles})
-        if (ripple->GetMesh())
+    if (m_reflection && m_reflection->GetMesh() && IsViewOpen(kLocation))
+        m_reflection->UpdateLongWave();
+    for (cMeshRipple* ripple : {m_poolBottom, m_poolSurface, m_waterBubbles})
+        if (ripple && ripple->GetMesh())
             ripple->UpdateLongWave();
 }
 
 void cScene7::Release()
 {
-    cEventQueue::Instance().CancelPendingInRange(GetPrivateEvent(0), GetPrivateEvent(39));
     cHandBuiltScene::Release();
-    DeletePuffs();
-    // Start makes them anew, so each visit frees its own.
-    FreePoolPlayers();
-    cSoundEngine::Instance().UnloadSound(kTheme);
-    // The particles' windows went with the group; their pending flights go with them.
-    for (cFloatingParticleArray& dust : m_dust)
-        dust.Allocate(0);
-    for (cMeshRipple* ripple : {&m_poolBottom, &m_poolSurface, &m_waterBubbles, &m_reflection})
-        *ripple = cMeshRipple();
+    m_puffs.clear();
+    m_freePuffs.clear();
+    m_shine = m_waveA = m_waveB = m_snail = nullptr;
+    m_dust = nullptr;
+    m_poolBottom = m_poolSurface = m_waterBubbles = m_reflection = nullptr;
     m_littleStone = m_bigStone = m_shadow = nullptr;
     m_location = m_bag = m_pool = nullptr;
 }
@@ -742,65 +720,61 @@ void cScene7::TakeShrinkWater()
     SetVisible(kLocation, 301, false);
 }
 
-void cScene7::AnswerHintRequest()
+void cScene7::OnSharedEvent(int eventId, void*, int)
 {
-    if (IsViewOpen(kLocation) && GetBit(0)) {
-        if (!IsItemFound(kBigCrystalItem))
-            return AnswerHint(-0.2398f, 0.0323f);
-        if (!IsItemFound(kLittleCrystalItem))
-            return AnswerHint(-0.5766f, 0.0759f);
-        if (!IsItemFound(kMazeStone))
-            return AnswerHint(-0.303f, -0.2233f);
-        if (!IsItemFound(kMagnet) && IsItemFound(kNet))
-            return AnswerHint(0.50142f, -0.28792f);
-        if (!IsItemFound(kHook))
-            return AnswerHintKeep(-0.5721f, -0.1797f);
-        if (IsItemFound(kPitcher) && !IsItemFound(kShrinkWater))
-            return AnswerHintKeep(0.3225f, -0.0849f);
-    }
-    if (IsViewOpen(kLocation) && IsItemFound(kSpores) && !IsItemUsed(kSpores)) {
-        AnswerHint(0.2458f, -0.1552f);
-        ShowComment(L"hint3");
-        return;
-    }
-    if (IsViewOpen(kBagCloseUp) && !IsItemFound(kHook))
-        return GetBit(1) ? AnswerHint(-0.0248f, 0.3781f) : AnswerHint(-0.0308f, 0.3345f);
-    if (IsViewOpen(kPoolCloseUp) && IsItemFound(kPitcher) && !IsItemFound(kShrinkWater))
-        return AnswerHint(-0.094f, 0.0053f);
-    AnswerNoHint();
-}
-
-void cScene7::OnEvent(int eventId, void* data, int param)
-{
-    if (HandleSequenceStep(eventId, data, param))
-        return;
     cSoundEngine& sound = cSoundEngine::Instance();
-    switch (eventId) {
-    case EVT_SCENE_SOUND_STOPPED:
-        if (param == kTheme)
-            sound.FadeMusicVolumeModifier(0.0f, 1.0f, 1.0f, 1);
-        return;
-    case EVT_ZOOM_CLOSE:
+    if (eventId == EVT_ZOOM_CLOSE) {
         if (sound.IsSfxPlaying(kPoolAmbience))
             sound.SetSfxSoundVolume(kPoolAmbience, 0.05f);
-        return;
-    case EVT_HINT_REQUEST:
-        AnswerHintRequest();
-        return;
-    case kAmbientEvent:
+    } else if (eventId == kAmbientEvent) {
         RestartSound(325);
         cEventQueue::Instance().Post(kAmbientEvent, nullptr, 0, randomFloat(20.0f, 40.0f));
-        return;
-    default:
-        break;
     }
-    if (eventId < GetPrivateEvent(0) || eventId > GetPrivateEvent(39) || IsKeyboardEvent(param))
-        return;
+}
+
+bool cScene7::OnItemUsed(int target, int item)
+{
+    switch (target) {
+    case kSteamClick:
+        if (item != kSpores)
+            return false;
+        SetBit(kBitSteamCleared);
+        UseHeldItem();
+        PostStepNextFrame(kSteamClears);
+        return true;
+    case kPoolClick:
+        if (item != kPitcher)
+            return false;
+        RestartSound(327);
+        SetBit(kBitShrinkWater);
+        TakeShrinkWater();
+        UseHeldItem();
+        return true;
+    case kMagnetClick:
+        if (item != kNet)
+            return false;
+        // Caught already: nothing at all.
+        if (!GetBit(kBitMagnetCaught)) {
+            RestartSound(324);
+            SetBit(kBitMagnetCaught);
+            UseHeldItem();
+            SetBit(kBitMagnetTaken);
+            CollectItem(Component(kLocation, kMagnet), kItemTargetTag);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+void cScene7::OnStep(int k, void* data, int param)
+{
+    cSoundEngine& sound = cSoundEngine::Instance();
     auto* window = static_cast<iGUIComponent*>(data);
-    switch (eventId - GetPrivateEvent(0)) {
+    switch (k) {
     case kEyeOpen:
     case kEyeClose:
-        OnEye(eventId == GetPrivateEvent(kEyeOpen), param);
+        OnEye(k == kEyeOpen, param);
         break;
     case kBubbleGrow:
         if (param >= 0 && param < kBubbles)
@@ -848,7 +822,7 @@ void cScene7::OnEvent(int eventId, void* data, int param)
     case kGlowUp:
     case kGlowFall:
     case kGlowRise:
-        OnGlow(eventId - GetPrivateEvent(0), param);
+        OnGlow(k, param);
         break;
     case kCascadeStart:
         m_cascadeTimer.Start(100000.0f, 0.01f, GetPrivateEvent(kCascadeTick), nullptr, -1, -1);
@@ -866,12 +840,6 @@ void cScene7::OnEvent(int eventId, void* data, int param)
         OpenCloseUp(kBagCloseUp);
         break;
     case kSteamClick:
-        if (IsHolding(kSpores)) {
-            SetBit(0);
-            UseHeldItem();
-            PostStepNextFrame(kSteamClears);
-            break;
-        }
         ShowComment(m_textToggle ? L"hint3" : L"hint0");
         m_textToggle = !m_textToggle;
         break;
@@ -899,7 +867,7 @@ void cScene7::OnEvent(int eventId, void* data, int param)
         break;
     case kBagClick:
         RestartSound(322);
-        SetBit(1);
+        SetBit(kBitBagOpen);
         ShowOpenedBag(false);
         break;
     case kHookTakeable:
@@ -907,7 +875,7 @@ void cScene7::OnEvent(int eventId, void* data, int param)
         ShowSparkle(m_hookSparkle);
         break;
     case kHookClick:
-        SetBit(2);
+        SetBit(kBitHookTaken);
         ApplyHookTaken();
         CollectItem(window, param);
         break;
@@ -920,42 +888,27 @@ void cScene7::OnEvent(int eventId, void* data, int param)
         }
         SetMapInterest(0);
         OpenCloseUp(kPoolCloseUp);
-        if (!GetBit(6)) {
-            SetBit(6);
+        if (!GetBit(kBitSnailCrawled)) {
+            SetBit(kBitSnailCrawled);
             if (m_snail)
                 m_snail->Advance(0.0f);
         }
         break;
     case kPoolClick:
-        if (IsHolding(kPitcher)) {
-            RestartSound(327);
-            SetBit(3);
-            TakeShrinkWater();
-            UseHeldItem();
-        } else {
-            ShowComment(L"hint1");
-        }
+        ShowComment(L"hint1");
         break;
     case kMagnetClick:
-        if (GetBit(4))
+        if (GetBit(kBitMagnetCaught))
             break;
-        if (IsHolding(kNet)) {
-            RestartSound(324);
-            SetBit(4);
-            UseHeldItem();
-            SetBit(5);
-            CollectItem(window, param);
-        } else {
-            RestartSound(323);
-            ShowComment(L"hint2");
-        }
+        RestartSound(323);
+        ShowComment(L"hint2");
         break;
     case kTakeBigCrystal:
     case kTakeLittleCrystal: {
-        const bool big = eventId == GetPrivateEvent(kTakeBigCrystal);
+        const bool big = k == kTakeBigCrystal;
         sound.PlaySfx(321, 1.0f, 0.0f, 0.0f, 0, false);
-        SetBit(big ? 7 : 8);
-        CollectItem(window, param);
+        SetBit(big ? kBitBigCrystal : kBitLittleCrystal);
+        TakePickUp(big ? kBigCrystalItem : kLittleCrystalItem, param);
         cNPCDialogs::Instance().Stop(big ? kBigStoneDialogue : kLittleStoneDialogue);
         SetEnabled(kLocation, big ? kBigCrystalItem : kLittleCrystalItem, false);
         break;
@@ -968,13 +921,9 @@ void cScene7::OnEvent(int eventId, void* data, int param)
         break;
     case kFigure1:
     case kFigure2: {
-        const bool first = eventId == GetPrivateEvent(kFigure1);
+        const bool first = k == kFigure1;
         PostCollectibleFound(window, nullptr, first ? 12 : 10);
-        SetBit(first ? 10 : 11);
-        const int shown = first ? 205 : 207;
-        SetVisible(kLocation, shown, false);
-        SetVisible(kLocation, shown + 1, false);
-        SetEnabled(kLocation, shown + 1, false);
+        SolveStep(first ? kBitFirstFigure : kBitSecondFigure);
         break;
     }
     default:

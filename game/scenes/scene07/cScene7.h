@@ -1,18 +1,17 @@
 #pragma once
 #include "Engine/dev/core/cEventTimer.h"
-#include "Engine/dev/vfx/cFloatingParticleArray.h"
-#include "Engine/dev/vfx/cMeshRipple.h"
 #include "Engine/dev/vfx/cSparkleInfo.h"
 #include "Engine/dev/vfx/cVFXBubble.h"
 #include "game/scenekit/cHandBuiltScene.h"
 
-#include <memory>
 #include <vector>
 
 class cEmitterP;
 class cLibtheoraPlayer;
-class cSequencePlayer;
+class cMeshRipple;
 class cSceneBuilder;
+class cSceneDust;
+class cSequencePlayer;
 
 // Scene 7, the forest pool: steam that the mushroom spores clear, a bag close-up with the
 // hook, a pool close-up where the pitcher takes shrink water, the magnet, a maze-stone part,
@@ -27,7 +26,22 @@ public:
     void Start() override;
     void Update() override;
     void Release() override;
-    void OnEvent(int eventId, void* data, int param) override;
+
+    // Record bits.
+    enum : int {
+        kBitSteamCleared = 0,
+        kBitBagOpen = 1,
+        kBitHookTaken = 2,
+        kBitShrinkWater = 3,
+        kBitMagnetCaught = 4,
+        kBitMagnetTaken = 5, // set together with kBitMagnetCaught
+        kBitSnailCrawled = 6, // the pool close-up was opened
+        kBitBigCrystal = 7,
+        kBitLittleCrystal = 8,
+        kBitThemeHeard = 9,
+        kBitFirstFigure = 10,
+        kBitSecondFigure = 11,
+    };
 
     static constexpr int kTheme = 7000;
     static constexpr int kAmbientEvent = 108075;
@@ -76,12 +90,15 @@ public:
         kFigure2 = 39,
     };
 
-    // The players that the visit made (tests count them across visits).
-    static int LivePlayerCount();
     // Test hooks: the puffs free to be thrown, the shadow clip's length read by Start.
     int FreePuffCount() const { return static_cast<int>(m_freePuffs.size()); }
     float GetShadowDuration() const { return m_shadowDuration; }
     cLibtheoraPlayer* GetShadowPlayer() const { return m_shadow; }
+
+protected:
+    void OnStep(int k, void* data, int param) override;
+    bool OnItemUsed(int target, int item) override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     struct sPuff {
@@ -97,19 +114,16 @@ private:
     void BuildBagCloseUp();
     void BuildPoolCloseUp();
     void AddLocationHotlinks();
-    void FillDust();
     void CreatePuffs();
-    void DeletePuffs();
     void StartIdleAnimations();
     void StartSteam();
     void StartPoolPlayers();
-    void FreePoolPlayers();
+    void SetUpHints();
 
     void ApplySteamCleared();
     void ShowOpenedBag(bool immediately);
     void ApplyHookTaken();
     void TakeShrinkWater();
-    void AnswerHintRequest();
     void ShowSparkle(cSparkleInfo& record);
     void SetEnabled(int k, int id, bool on);
     void SetVisible(int k, int id, bool on);
@@ -135,19 +149,18 @@ private:
     cLibtheoraPlayer* m_bigStone = nullptr;
     cLibtheoraPlayer* m_shadow = nullptr;
     float m_shadowDuration = 0.0f;
-    std::unique_ptr<cSequencePlayer> m_shine;
-    std::unique_ptr<cSequencePlayer> m_waveA;
-    std::unique_ptr<cSequencePlayer> m_waveB;
-    std::unique_ptr<cSequencePlayer> m_snail;
-    cMeshRipple m_poolBottom;
-    cMeshRipple m_poolSurface;
+    cSequencePlayer* m_shine = nullptr;
+    cSequencePlayer* m_waveA = nullptr;
+    cSequencePlayer* m_waveB = nullptr;
+    cSequencePlayer* m_snail = nullptr;
+    cMeshRipple* m_poolBottom = nullptr;
+    cMeshRipple* m_poolSurface = nullptr;
     bool m_textToggle = false;
     std::vector<cVFXBubble*> m_freePuffs;
-    std::vector<std::unique_ptr<sPuff>> m_puffs;
-    sFloatingParticleIds m_dustIds;
-    cFloatingParticleArray m_dust[3];
-    cMeshRipple m_waterBubbles;
-    cMeshRipple m_reflection;
+    std::vector<sPuff*> m_puffs;
+    cSceneDust* m_dust = nullptr;
+    cMeshRipple* m_waterBubbles = nullptr;
+    cMeshRipple* m_reflection = nullptr;
     cEventTimer m_cascadeTimer;
     cEventTimer m_growth[kBubbles];
     cEventTimer m_burst[kBubbles];

@@ -116,27 +116,23 @@ void cScene7::BuildBubbles()
     }
 }
 
+// The puffs live for the visit: their bubbles call themselves back while they rise.
 void cScene7::CreatePuffs()
 {
-    DeletePuffs();
+    m_puffs.clear();
+    m_freePuffs.clear();
     m_puffs.reserve(kPuffs);
     m_freePuffs.reserve(kPuffs);
     for (int n = 0; n < kPuffs; ++n) {
-        auto puff = std::make_unique<sPuff>();
+        sPuff* puff = &MakeForVisit<sPuff>();
         const std::wstring texture = L"data/Scene7/bubble_" + std::to_wstring(n % 5) + L".png";
         puff->bubble.Init(GetGroupId(kLocation), 10000 + 10 * n, FindTexture(texture.c_str()),
                           randomFloat(0.5f, 0.85f));
         puff->bubble.SetRiseDistance(100, 150);
         puff->fresh = puff->bubble;
         m_freePuffs.push_back(&puff->bubble);
-        m_puffs.push_back(std::move(puff));
+        m_puffs.push_back(puff);
     }
-}
-
-void cScene7::DeletePuffs()
-{
-    m_freePuffs.clear();
-    m_puffs.clear();
 }
 
 // --- Start ---
@@ -236,7 +232,7 @@ void cScene7::OnBubbleTick(int k)
     }
     if (v < -0.85f && !a->IsVisible()) {
         a->SetAlpha(0.0f);
-        if (!GetBit(0)) {
+        if (!GetBit(kBitSteamCleared)) {
             a->SetVisible(true);
             Fade(a, 0.0f, 1.0f, 0.5f);
         }
@@ -254,7 +250,7 @@ void cScene7::OnBubbleBurst(int k)
     if (!m_freePuffs.empty() && randomInt(0, 2) == 0) {
         cVFXBubble* puff = m_freePuffs.front();
         m_freePuffs.erase(m_freePuffs.begin());
-        for (const auto& owner : m_puffs)
+        for (sPuff* owner : m_puffs)
             if (&owner->bubble == puff)
                 owner->bubble = owner->fresh; // active again for one more rise
         const Vec2 centre = b->GetCentre();
@@ -276,7 +272,7 @@ void cScene7::OnBurstTick(int k)
     if (k < 0 || k >= kBubbles)
         return;
     const float v = lerp(0.0f, -1.0f, Ease(m_burst[k].GetProgress(), 0, 1.5f));
-    if (GetBit(0) && v < -0.85f) {
+    if (GetBit(kBitSteamCleared) && v < -0.85f) {
         m_growth[k].Stop();
         m_burst[k].Stop();
         SetVisible(kLocation, kFirstGrowing + k, false);
@@ -286,7 +282,7 @@ void cScene7::OnBurstTick(int k)
 
 void cScene7::OnPuffBack(void* data)
 {
-    for (const auto& owner : m_puffs) {
+    for (sPuff* owner : m_puffs) {
         if (&owner->bubble != data)
             continue;
         for (cVFXBubble* free : m_freePuffs)

@@ -491,7 +491,9 @@ TEST_F(cScene7Test, ReleaseCancelsTheVisitAndTheNextVisitRebuilds)
     Gui().ShowGroup(kPoolCloseUp);
     Click(kLocation, 301); // the snail starts crawling
     ASSERT_TRUE(cEventQueue::Instance().IsPending(Private(cScene7::kSweepEnd)));
-    const int before = cScene7::LivePlayerCount();
+    // The visit's players, puffs, ripples and dust.
+    const int made = m_scene.GetVisitObjectCount();
+    ASSERT_GT(made, 0);
     ASSERT_TRUE(cEventQueue::Instance().IsPending(EVT_CALLBACK)) << "dust and puffs are under way";
     LeaveScene();
     Frame(kFrameStep); // cancelled records leave the queue at its next step
@@ -505,14 +507,15 @@ TEST_F(cScene7Test, ReleaseCancelsTheVisitAndTheNextVisitRebuilds)
         EXPECT_EQ(Gui().FindGroup(group), nullptr) << group;
     EXPECT_TRUE(Recorder().Saw(EVT_FOOTSTEPS));
     EXPECT_EQ(Recorder().Last(EVT_FOOTSTEPS)->param, 6);
-    EXPECT_EQ(cScene7::LivePlayerCount(), before - 4);
+    EXPECT_EQ(m_scene.GetVisitObjectCount(), 0);
 
     for (int visit = 0; visit < 20; ++visit) {
         EnterScene();
         Frame(kFrameStep);
+        EXPECT_EQ(m_scene.GetVisitObjectCount(), made) << "no players pile up over visits";
         LeaveScene();
+        EXPECT_EQ(m_scene.GetVisitObjectCount(), 0);
     }
-    EXPECT_EQ(cScene7::LivePlayerCount(), before - 4) << "no players pile up over visits";
 
     EnterScene();
     EXPECT_NE(Gui().FindGroup(kPoolCloseUp), nullptr);
