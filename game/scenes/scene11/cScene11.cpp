@@ -26,7 +26,6 @@
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <tuple>
 
 namespace {
 
@@ -149,6 +148,99 @@ constexpr sPickUp kPickUps[] = {
     {cScene11::kHouseKey, kWellView, 11076},
     {cScene11::kHouseKey, kWellView, 11077},
     {cScene11::kHouseKey, kWellView, cScene11::kHouseKey},
+};
+
+// The garden's pictures in drawing order, between the pieces built by hand.
+constexpr sPicture kGardenBack[] = {
+    {1015, L"lake_bg.png", 697, 192},
+    {1013, L"door_ajar.png", 534, 266},
+    {1014, L"door_shut.png", 549, 266},
+    {1016, L"treetop_back_0.png", -62, -118, kPictureLinear},
+    {1017, L"treetop_back_1.png", 696, 189, kPictureLinear},
+    {1018, L"treetop_back_2.png", 890, 317, kPictureLinear},
+    {1019, L"bg_0.png", -128, 0},
+    {1020, L"bg_1.png", 896, 0},
+    {1021, L"bg_2.png", -128, 512},
+    {1022, L"bg_3.png", 896, 512},
+    {1023, L"house_bell.png", 651, 356, kPictureLinear},
+    {1024, L"house_ladder.png", 276, 177, kPictureClear},
+    {1025, L"hatch_open.png", 303, 167},
+    {1026, L"hatch_shut.png", 373, 165},
+    {1030, L"gear_1.png", 445, 122, kPictureLinear},
+    {1029, L"gear_0.png", 443, 136, kPictureLinear},
+    {1031, L"gear_mask.png", 332, 16},
+};
+constexpr sPicture kWindmillCap[] = {
+    {1032, L"windmill_cap.png", 457, 127},
+    {1033, L"windmill_mask.png", 489, 79},
+};
+constexpr sPicture kRoofRays[] = {
+    {1036, L"ray.png", -114, -291, kPictureLinear},
+    {1037, L"ray_roof.png", 475, 20, kPictureLinear | kPictureAdditive},
+};
+constexpr sPicture kTreetops[] = {
+    {1038, L"treetop_0.png", -376, -87, kPictureLinear},
+    {1040, L"treetop_2.png", 401, -52, kPictureLinear},
+};
+constexpr sPicture kWell[] = {
+    {1042, L"well.png", -154, -37},
+    {1041, L"well_shine.png", 114, 512},
+};
+constexpr sPicture kFirstFigure[] = {
+    {500032, L"zodod_0.png", 93, 249, kPictureHotspot, 0, cScene11::kFigure0, -1, 114, 264, 135, 306},
+};
+constexpr sPicture kWellCrystalAndGate[] = {
+    {1043, L"well_crystal.png", -23, 366, kPictureHidden},
+    {1044, L"well_crystal_glow.png", -23, 343, kPictureHidden},
+    {1048, L"garden_gate_open.png", 155, 286},
+    {1049, L"garden_gate_shut.png", 158, 283},
+    {1050, L"garden_gate_key.png", 205, 401, kPictureHidden},
+    {500033, L"zodod_1.png", 676, 272, kPictureHotspot, 0, cScene11::kFigure1, -1, 692, 284, 722, 319},
+    {500034, L"zodod_2.png", 476, 504, kPictureHotspot, 0, cScene11::kFigure2, -1, 490, 515, 523, 552},
+};
+constexpr sPicture kGardenFront[] = {
+    {1046, L"well_sunflower.png", -172, 351, kPictureLinear},
+    {1028, L"bush_violets.png", 744, 579, kPictureLinear},
+    {1027, L"bush_roses.png", 766, 371, kPictureLinear},
+    {1039, L"treetop_1.png", 722, -108, kPictureLinear},
+};
+
+constexpr sPicture kGateBack[] = {
+    {11052, L"zg_bg.png", 0, -178},
+    {11053, L"zg_gate_L.png", 105, -179, kPictureLinear},
+    {11054, L"zg_gate_R.png", 393, -178},
+};
+constexpr sPicture kGateKeyPictures[] = {
+    {11056, L"zg_plate.png", 262, 86, kPictureLinear},
+    {11057, L"zg_key.png", 262, 86,
+     kPictureLinear | kPicturePixelHit | kPictureHotspot | kPictureDisabled | kPictureClear, 0,
+     cScene11::kGateKeyTurn, EVT_CURSOR_HAND},
+    {11058, L"zg_key.png", 262, 86, kPictureLinear | kPictureAdditive | kPictureClear},
+    {11059, L"zg_mask_L.png", 274, 90},
+    {11060, L"zg_mask_R.png", 504, 84},
+};
+constexpr sPicture kDoorBell[] = {
+    {11062, L"zd_door_bell.png", 560, 124, kPictureLinear},
+    {11066, L"zd_door_key_shadow.png", 514, 473, kPictureLinear | kPictureClear},
+    {11065, L"zd_door_key.png", 515, 445, kPictureLinear | kPictureClear},
+};
+constexpr sPicture kWellFinds[] = {
+    {11080, L"zw_picture.png", 405, 492},
+    {11081, L"zw_picture_glow.png", 438, 510},
+    {11076, L"zw_key.png", 655, 409},
+    {11077, L"zw_key_glow.png", 614, 369},
+};
+constexpr sPicture kWellFront[] = {
+    {11075, L"zw_fore.png", -1, 237},
+    {11070, L"zw_chain_L.png", 247, 18, kPictureLinear},
+    {11072, L"zw_chalice.png", 354, 158, kPictureLinear},
+    {11071, L"zw_chain_R.png", 391, 40, kPictureLinear},
+    {11073, L"zw_crystal.png", 251, -223, kPictureLinear | kPictureClear},
+    {11074, L"zw_flowers.png", 146, 229, kPictureLinear},
+    {11069, L"zw_branch.png", 580, 85, kPictureLinear},
+    {11078, L"zw_leaf_0.png", 577, 421, kPictureLinear},
+    {11079, L"zw_leaf_1.png", 583, 21, kPictureLinear},
+    {11067, L"zw_beam.png", 762, -92},
 };
 
 // The hint's point: a logical pixel, shown without using up the hint when kept.
@@ -284,55 +376,28 @@ void cScene11::BuildGarden()
         if (cGUITransform* t = sky->GetTransform())
             t->ScrollTexture({-370.0f, 0.0f}, 100000.0f, -1, 0, 0.0f);
     }
-    AddPicture(kGarden, 1015, L"lake_bg.png", 697, 192);
-    AddPicture(kGarden, 1013, L"door_ajar.png", 534, 266);
-    AddPicture(kGarden, 1014, L"door_shut.png", 549, 266);
-    SetLinearFilter(AddPicture(kGarden, 1016, L"treetop_back_0.png", -62, -118));
-    SetLinearFilter(AddPicture(kGarden, 1017, L"treetop_back_1.png", 696, 189));
-    SetLinearFilter(AddPicture(kGarden, 1018, L"treetop_back_2.png", 890, 317));
-    AddPicture(kGarden, 1019, L"bg_0.png", -128, 0);
-    AddPicture(kGarden, 1020, L"bg_1.png", 896, 0);
-    AddPicture(kGarden, 1021, L"bg_2.png", -128, 512);
-    AddPicture(kGarden, 1022, L"bg_3.png", 896, 512);
-    SetLinearFilter(AddPicture(kGarden, 1023, L"house_bell.png", 651, 356));
-    if (cWindow* ladder = AddPicture(kGarden, 1024, L"house_ladder.png", 276, 177))
-        ladder->SetAlpha(0.0f);
-    AddPicture(kGarden, 1025, L"hatch_open.png", 303, 167);
-    AddPicture(kGarden, 1026, L"hatch_shut.png", 373, 165);
-    SetLinearFilter(AddPicture(kGarden, 1030, L"gear_1.png", 445, 122));
-    SetLinearFilter(AddPicture(kGarden, 1029, L"gear_0.png", 443, 136));
-    AddPicture(kGarden, 1031, L"gear_mask.png", 332, 16);
+    AddPictures(kGarden, kGardenBack);
     if (cWindow* wings = AddPicture(kGarden, 1034, L"windmill_wings.png", 336, 103)) {
         const Vec2 centre = wings->GetCentre();
         wings->SetSize(*wings->GetSize() * 0.8f);
         wings->SetCentre(centre);
         wings->SetFilter(kLinear);
     }
-    AddPicture(kGarden, 1032, L"windmill_cap.png", 457, 127);
-    AddPicture(kGarden, 1033, L"windmill_mask.png", 489, 79);
+    AddPictures(kGarden, kWindmillCap);
     if (cWindow* ray = AddPicture(kGarden, 1035, L"ray.png", -184, -241)) {
         ray->SetSize(*ray->GetSize() * 4.0f);
         ray->SetFilter(kLinear);
     }
-    SetLinearFilter(AddPicture(kGarden, 1036, L"ray.png", -114, -291));
-    if (cWindow* roof = AddPicture(kGarden, 1037, L"ray_roof.png", 475, 20)) {
-        roof->SetFilter(kLinear);
-        roof->SetBlendMode(false, true, false, false);
-    }
+    AddPictures(kGarden, kRoofRays);
     m_dust->SpawnLayer(2);
-    SetLinearFilter(AddPicture(kGarden, 1038, L"treetop_0.png", -376, -87));
-    SetLinearFilter(AddPicture(kGarden, 1040, L"treetop_2.png", 401, -52));
+    AddPictures(kGarden, kTreetops);
     m_dust->SpawnLayer(1);
-    AddPicture(kGarden, 1042, L"well.png", -154, -37);
-    AddPicture(kGarden, 1041, L"well_shine.png", 114, 512);
+    AddPictures(kGarden, kWell);
     if (cWindow* shadow = AddPicture(kGarden, 1045, L"well_shadow.png", -115, 570)) {
         shadow->SetSize(*shadow->GetSize() * 4.0f);
         shadow->SetFilter(kLinear);
     }
-    const sClickablePicture figures[3] = {{500032, L"zodod_0.png", 93, 249, 114, 264, 135, 306, kFigure0},
-                                {500033, L"zodod_1.png", 676, 272, 692, 284, 722, 319, kFigure1},
-                                {500034, L"zodod_2.png", 476, 504, 490, 515, 523, 552, kFigure2}};
-    AddClickablePicture(kGarden, figures[0]);
+    AddPictures(kGarden, kFirstFigure);
     if (cMesh* vine = gui ? gui->AddMesh(main) : nullptr) {
         cTexture* texture = LoadSceneTexture(L"well_vine.png");
         vine->Init(0, 1047, texture, pixelToWorld(-201, -43), texture->GetWorldSize(), 16);
@@ -340,21 +405,9 @@ void cScene11::BuildGarden()
         m_vine = &MakeForVisit<cMeshGrid16>();
         m_vine->Capture(vine);
     }
-    for (int id : {1043, 1044})
-        if (cWindow* w = AddPicture(kGarden, id, id == 1043 ? L"well_crystal.png" : L"well_crystal_glow.png", -23,
-                                    id == 1043 ? 366 : 343))
-            w->SetVisible(false);
-    AddPicture(kGarden, 1048, L"garden_gate_open.png", 155, 286);
-    AddPicture(kGarden, 1049, L"garden_gate_shut.png", 158, 283);
-    if (cWindow* key = AddPicture(kGarden, 1050, L"garden_gate_key.png", 205, 401))
-        key->SetVisible(false);
-    AddClickablePicture(kGarden, figures[1]);
-    AddClickablePicture(kGarden, figures[2]);
+    AddPictures(kGarden, kWellCrystalAndGate);
     BuildBugs();
-    SetLinearFilter(AddPicture(kGarden, 1046, L"well_sunflower.png", -172, 351));
-    SetLinearFilter(AddPicture(kGarden, 1028, L"bush_violets.png", 744, 579));
-    SetLinearFilter(AddPicture(kGarden, 1027, L"bush_roses.png", 766, 371));
-    SetLinearFilter(AddPicture(kGarden, 1039, L"treetop_1.png", 722, -108));
+    AddPictures(kGarden, kGardenFront);
     m_dust->SpawnLayer(0);
 
     BuildGardenAreas();
@@ -434,28 +487,11 @@ void cScene11::BuildGardenAreas()
 void cScene11::BuildGateView()
 {
     AddSceneGroup(kGateView);
-    AddPicture(kGateView, 11052, L"zg_bg.png", 0, -178);
-    SetLinearFilter(AddPicture(kGateView, 11053, L"zg_gate_L.png", 105, -179));
-    AddPicture(kGateView, 11054, L"zg_gate_R.png", 393, -178);
+    AddPictures(kGateView, kGateBack);
     cGUIManager* gui = cGUIManager::Instance();
     if (cWindow* holder = gui ? gui->AddWindow(GetGroupId(kGateView)) : nullptr)
         holder->Init(0, kGateWingHolder, &GetNullTexture(), {0.0f, 0.0f}, {0.0f, 0.0f});
-    SetLinearFilter(AddPicture(kGateView, 11056, L"zg_plate.png", 262, 86));
-    if (cWindow* key = AddPicture(kGateView, 11057, L"zg_key.png", 262, 86)) {
-        key->SetFilter(kLinear);
-        key->SetPixelHitTest(true, 0.0f);
-        key->SetHoverEvent(EVT_CURSOR_HAND);
-        key->SetClickEvent(Step(kGateKeyTurn));
-        key->SetEnabled(false);
-        key->SetAlpha(0.0f);
-    }
-    if (cWindow* glow = AddPicture(kGateView, 11058, L"zg_key.png", 262, 86)) {
-        glow->SetFilter(kLinear);
-        glow->SetBlendMode(false, true, false, false);
-        glow->SetAlpha(0.0f);
-    }
-    AddPicture(kGateView, 11059, L"zg_mask_L.png", 274, 90);
-    AddPicture(kGateView, 11060, L"zg_mask_R.png", 504, 84);
+    AddPictures(kGateView, kGateKeyPictures);
     if (cHotlink* h = AddHotlinkPixelRect(kGateView, 11061, 220, 54, 803, 615, kTakesItems)) {
         h->SetHoverEvent(EVT_CURSOR_GEARS);
         h->SetClickEvent(Step(kGateLock));
@@ -473,13 +509,7 @@ void cScene11::BuildDoorView()
     }
     if (cWindow* shut = AddPicture(kDoorView, 11063, L"zd_door_bg.jpg", 255, 77))
         setWindowSourceRect(shut, 13, 0, 499, 512);
-    SetLinearFilter(AddPicture(kDoorView, 11062, L"zd_door_bell.png", 560, 124));
-    for (const auto& [id, file, x, y] : {std::tuple{11066, L"zd_door_key_shadow.png", 514, 473},
-                                         std::tuple{11065, L"zd_door_key.png", 515, 445}})
-        if (cWindow* w = AddPicture(kDoorView, id, file, x, y)) {
-            w->SetFilter(kLinear);
-            w->SetAlpha(0.0f);
-        }
+    AddPictures(kDoorView, kDoorBell);
     if (cHotlink* h = AddHotlinkWorldRect(kDoorView, kBell, 0.0895f, 0.3811f, 0.2684f, 0.106f, kTakesItems)) {
         h->SetHoverEvent(EVT_CURSOR_HAND);
         h->SetEnterEvent(Step(kBellEnter));
@@ -507,10 +537,7 @@ void cScene11::BuildWellView()
         bg->SetSize(pixelSizeToWorld(564, 564));
         bg->SetFilter(kLinear);
     }
-    AddPicture(kWellView, 11080, L"zw_picture.png", 405, 492);
-    AddPicture(kWellView, 11081, L"zw_picture_glow.png", 438, 510);
-    AddPicture(kWellView, 11076, L"zw_key.png", 655, 409);
-    AddPicture(kWellView, 11077, L"zw_key_glow.png", 614, 369);
+    AddPictures(kWellView, kWellFinds);
     m_smoke.SetDefaults();
     m_smoke.SetGroup(GetGroupId(kWellView)).SetLayer(0).SetId(kSmokeWindow).SetFile(L"data/Scene11/zw_smoke.ogv");
     m_smoke.SetTextureName(L"zw_smoke").SetAlphaChannel(true);
@@ -518,19 +545,7 @@ void cScene11::BuildWellView()
     m_smoke.Create(!GetBit(kBitCrystal));
     if (iGUIComponent* w = m_smoke.GetWindow())
         w->SetPosition(pixelToWorld(285, 235));
-    AddPicture(kWellView, 11075, L"zw_fore.png", -1, 237);
-    SetLinearFilter(AddPicture(kWellView, 11070, L"zw_chain_L.png", 247, 18));
-    SetLinearFilter(AddPicture(kWellView, 11072, L"zw_chalice.png", 354, 158));
-    SetLinearFilter(AddPicture(kWellView, 11071, L"zw_chain_R.png", 391, 40));
-    if (cWindow* crystal = AddPicture(kWellView, 11073, L"zw_crystal.png", 251, -223)) {
-        crystal->SetFilter(kLinear);
-        crystal->SetAlpha(0.0f);
-    }
-    SetLinearFilter(AddPicture(kWellView, 11074, L"zw_flowers.png", 146, 229));
-    SetLinearFilter(AddPicture(kWellView, 11069, L"zw_branch.png", 580, 85));
-    SetLinearFilter(AddPicture(kWellView, 11078, L"zw_leaf_0.png", 577, 421));
-    SetLinearFilter(AddPicture(kWellView, 11079, L"zw_leaf_1.png", 583, 21));
-    AddPicture(kWellView, 11067, L"zw_beam.png", 762, -92);
+    AddPictures(kWellView, kWellFront);
     cGUIManager* gui = cGUIManager::Instance();
     if (cAnimatedWindowUV2* hand = gui ? gui->AddAnimatedWindowUV2(GetGroupId(kWellView)) : nullptr) {
         hand->Init(0, kHandAnimation, FindTexture(L"data/Scene11/zw_anim_sticky_hand.png"), pixelToWorld(232, 35),
