@@ -67,12 +67,6 @@ void Post(int id, void* data = nullptr, int param = -1, float delay = 0.0f)
     cEventQueue::Instance().Post(id, data, param, delay);
 }
 
-void Hidden(iGUIComponent* c)
-{
-    if (c)
-        c->SetVisible(false);
-}
-
 void AlphaOf(iGUIComponent* c, float alpha)
 {
     if (c)
@@ -319,6 +313,95 @@ constexpr sPickUp kPickUps[] = {
     {cScene8::kEmeraldItem, 0, cScene8::kEmeraldItem},
 };
 
+// The clearing's pictures in drawing order, between the pieces built by hand. Rays and shadows
+// are drawn at four times their pictures' size.
+constexpr sPicture kBackground[] = {
+    {1, L"bg_0.png", -232, 96},
+    {2, L"bg_1.png", 640, 18},
+    {3, L"bg_tree.png", 148, 226, kPictureLinear},
+    {4, L"ruins_bg.png", -68, 0},
+    {5, L"door_disk_air.png", 710, 375, kPictureHidden},
+    {6, L"door_disk_fire.png", 701, 313, kPictureHidden},
+    {7, L"door_disk_water.png", 697, 374, kPictureHidden},
+    {8, L"mid_door_open.png", 664, 226, kPictureHidden},
+    {17, L"mid_rays_1.png", -152, -1, kPictureLinear},
+    {9, L"mid_gate_mask.png", 860, 170},
+    {10, L"mid_gate_vines.png", 897, 183},
+    {11, L"mid_gate_vines.png", 897, 183, kPictureAdditive | kPictureClear},
+    {12, L"mid_bg_0.png", -128, 0},
+    {13, L"mid_bg_1.png", 896, 0},
+    {14, L"mid_bg_2.jpg", -128, 512},
+    {15, L"mid_bg_3.png", 896, 512},
+    {16, L"mid_pole_shadow.png", 66, 111, kPictureLinear},
+    {19, L"statue_berries_1.png", 414, 287},
+    {20, L"statue_plant.png", 444, 275},
+    {21, L"statue_shadow.png", 389, 42, kPictureLinear},
+    {18, L"statue_berries_0.png", 499, 312},
+    {25, L"mid_plant_3.png", 181, 510, kPictureLinear},
+    {26, L"mid_rays_0.png", -83, -46, kPictureLinear},
+    {27, L"mid_rays_0.png", -83, -46},
+    {28, L"mid_shadow.png", 155, 598, kPictureLinear},
+    {24, L"mid_plant_2.png", 839, 374, kPictureLinear},
+    {23, L"mid_plant_1.png", 623, 601, kPictureLinear},
+    {22, L"mid_plant_0.png", 941, 488, kPictureLinear},
+    {29, L"mid_tree_stump.png", 36, 477},
+};
+constexpr sPicture kForeground[] = {
+    {31, L"fg_log_1.png", 640, 651},
+    {30, L"fg_log_0.png", -251, 534},
+    {32, L"fg_log_shadow.png", 228, 671, kPictureLinear},
+    {33, L"fg_tree_trunk.png", -329, -99},
+    {73, L"emerald_no_glow.png", 61, 478},
+    {74, L"emerald_with_glow.png", 29, 408, kPictureAdditive},
+};
+constexpr unsigned kFigureSpot = kPictureLinear | kPictureHotspot;
+constexpr sPicture kDozingFigurePictures[] = {
+    {1104, L"zodod_1_ears.png", 181, 552, kPictureLinear},
+    {1105, L"zodod_1_ears_pricked.png", 181, 549, kPictureLinear | kPictureClear},
+    {kDozingBody, L"zodod_1_body.png", 181, 396, kFigureSpot, 0, cScene8::kDozingFigure, -1, 194, 544, 231,
+     592},
+    {1106, L"zodod_1_eyelids.png", 199, 558, kPictureLinear},
+    {1107, L"zodod_1_wraps.png", 185, 385, kPictureLinear},
+};
+constexpr sPicture kOtherFigurePictures[] = {
+    {kSecondBody, L"zodod_2_body.png", 28, 286, kFigureSpot, 0, cScene8::kSecondFigure, -1, 37, 284, 82,
+     345},
+    {1110, L"zodod_2_ear_L.png", 31, 282, kPictureLinear},
+    {1111, L"zodod_2_ear_R.png", 55, 278, kPictureLinear},
+    {1112, L"zodod_2_eyelids.png", 44, 303, kPictureLinear | kPictureClear},
+    {kFlower, L"zodod_2_flower.png", 40, 297, kPictureLinear},
+    {1115, L"zodod_3.png", 838, 462, kFigureSpot, 0, cScene8::kThirdFigure, -1, 847, 469, 888, 523},
+    {1114, L"zodod_3_mask.png", 837, 487},
+};
+constexpr sPicture kRightTrees[] = {
+    {72, L"tree_2_shadow_1.png", 741, 21, kPictureLinear},
+    {71, L"tree_2_shadow_0.png", 755, 125, kPictureLinear},
+    {70, L"tree_2_leaves_2.png", 727, -54, kPictureLinear},
+    {69, L"tree_2_leaves_1.png", 619, -50, kPictureLinear},
+    {68, L"tree_2_leaves_0.png", 664, 103, kPictureLinear},
+    {67, L"tree_1_shadow.png", 992, 160, kPictureLinear},
+    {66, L"tree_1_leaves_1.png", 763, -52, kPictureLinear},
+    {65, L"tree_1_leaves_0.png", 788, 44, kPictureLinear},
+    {79, L"machete_h.png", 500, 410, kPictureLinear | kPictureClear},
+};
+constexpr sPicture kLeftTree[] = {
+    {64, L"tree_0_rays_4.png", -341, 174, kPictureLinear},
+    {59, L"tree_0_leaves_2.png", -391, -45, kPictureLinear},
+    {58, L"tree_0_leaves_1.png", -394, -142, kPictureLinear},
+    {63, L"tree_0_rays_3.png", -222, 36, kPictureLinear},
+    {62, L"tree_0_rays_2.png", -281, 224, kPictureLinear},
+    {57, L"tree_0_leaves_0.png", -200, -94, kPictureLinear},
+    {61, L"tree_0_rays_1.png", -178, -28, kPictureLinear},
+    {60, L"tree_0_rays_0.png", -119, 39, kPictureLinear},
+    {75, L"fg_plant_0.png", -285, 568, kPictureLinear},
+    {77, L"fg_plant_2.png", 315, 573, kPictureLinear},
+    {76, L"fg_plant_1.png", -131, 562, kPictureLinear},
+    {1096, L"fg_tree_shadow.png", -382, 21, kPictureLinear},
+    {78, L"fg_plant_3.png", 759, 607, kPictureLinear},
+};
+constexpr int kBackgroundTimesFour[] = {17, 16, 21, 26, 28};
+constexpr int kLeftTreeTimesFour[] = {64, 63, 62, 61, 60, 1096};
+
 // The dust layers, spawned the third first.
 constexpr sDustLayer kDust[3] = {{5, 400, 0.1f, 0.15f, 30.0f, 38.0f, 0.25f},
                                  {30, 600, 0.03f, 0.05f, 70.0f, 80.0f, 0.45f},
@@ -461,53 +544,9 @@ void cScene8::BuildBackground()
         if (cGUITransform* t = sky->GetTransform())
             t->ScrollTexture({400.0f, 0.0f}, 100000.0f, -1, -1, 0.0f);
     }
-    AddPicture(0, 1, L"bg_0.png", -232, 96);
-    AddPicture(0, 2, L"bg_1.png", 640, 18);
-    SetLinearFilter(AddPicture(0, 3, L"bg_tree.png", 148, 226));
-    AddPicture(0, 4, L"ruins_bg.png", -68, 0);
-    Hidden(AddPicture(0, 5, L"door_disk_air.png", 710, 375));
-    Hidden(AddPicture(0, 6, L"door_disk_fire.png", 701, 313));
-    Hidden(AddPicture(0, 7, L"door_disk_water.png", 697, 374));
-    Hidden(AddPicture(0, 8, L"mid_door_open.png", 664, 226));
-    if (cWindow* rays = AddPicture(0, 17, L"mid_rays_1.png", -152, -1)) {
-        Times4(rays);
-        SetLinearFilter(rays);
-    }
-    AddPicture(0, 9, L"mid_gate_mask.png", 860, 170);
-    AddPicture(0, 10, L"mid_gate_vines.png", 897, 183);
-    if (cWindow* flash = AddPicture(0, 11, L"mid_gate_vines.png", 897, 183)) {
-        SetAdditiveBlend(flash);
-        flash->SetAlpha(0.0f);
-    }
-    AddPicture(0, 12, L"mid_bg_0.png", -128, 0);
-    AddPicture(0, 13, L"mid_bg_1.png", 896, 0);
-    AddPicture(0, 14, L"mid_bg_2.jpg", -128, 512);
-    AddPicture(0, 15, L"mid_bg_3.png", 896, 512);
-    if (cWindow* shadow = AddPicture(0, 16, L"mid_pole_shadow.png", 66, 111)) {
-        Times4(shadow);
-        SetLinearFilter(shadow);
-    }
-    AddPicture(0, 19, L"statue_berries_1.png", 414, 287);
-    AddPicture(0, 20, L"statue_plant.png", 444, 275);
-    if (cWindow* shadow = AddPicture(0, 21, L"statue_shadow.png", 389, 42)) {
-        Times4(shadow);
-        SetLinearFilter(shadow);
-    }
-    AddPicture(0, 18, L"statue_berries_0.png", 499, 312);
-    SetLinearFilter(AddPicture(0, 25, L"mid_plant_3.png", 181, 510));
-    if (cWindow* rays = AddPicture(0, 26, L"mid_rays_0.png", -83, -46)) {
-        Times4(rays);
-        SetLinearFilter(rays);
-    }
-    AddPicture(0, 27, L"mid_rays_0.png", -83, -46);
-    if (cWindow* shadow = AddPicture(0, 28, L"mid_shadow.png", 155, 598)) {
-        Times4(shadow);
-        SetLinearFilter(shadow);
-    }
-    SetLinearFilter(AddPicture(0, 24, L"mid_plant_2.png", 839, 374));
-    SetLinearFilter(AddPicture(0, 23, L"mid_plant_1.png", 623, 601));
-    SetLinearFilter(AddPicture(0, 22, L"mid_plant_0.png", 941, 488));
-    AddPicture(0, 29, L"mid_tree_stump.png", 36, 477);
+    AddPictures(0, kBackground);
+    for (int id : kBackgroundTimesFour)
+        Times4(Component(0, id));
 }
 
 void cScene8::BuildCobweb()
@@ -597,72 +636,21 @@ void cScene8::BuildSparkEmitter(int id, int n, int r, int g, int b, float lifeMi
 
 void cScene8::BuildForeground()
 {
-    AddPicture(0, 31, L"fg_log_1.png", 640, 651);
-    AddPicture(0, 30, L"fg_log_0.png", -251, 534);
-    SetLinearFilter(AddPicture(0, 32, L"fg_log_shadow.png", 228, 671));
-    AddPicture(0, 33, L"fg_tree_trunk.png", -329, -99);
-    AddPicture(0, 73, L"emerald_no_glow.png", 61, 478);
-    SetAdditiveBlend(AddPicture(0, 74, L"emerald_with_glow.png", 29, 408));
+    AddPictures(0, kForeground);
 }
 
 void cScene8::BuildFigures()
 {
-    auto hitRect = [](iGUIComponent* c, int l, int t, int r, int b, int event) {
-        if (!c)
-            return;
-        const Vec2 a = pixelToWorld(l, t);
-        const Vec2 z = pixelToWorld(r, b);
-        c->SetHitRect({a.x, a.y, z.x, z.y}, false);
-        c->SetClickEvent(event);
-    };
-    SetLinearFilter(AddPicture(0, 1104, L"zodod_1_ears.png", 181, 552));
-    if (cWindow* pricked = AddPicture(0, 1105, L"zodod_1_ears_pricked.png", 181, 549)) {
-        SetLinearFilter(pricked);
-        pricked->SetAlpha(0.0f);
-    }
-    cWindow* dozing = AddPicture(0, kDozingBody, L"zodod_1_body.png", 181, 396);
-    SetLinearFilter(dozing);
-    hitRect(dozing, 194, 544, 231, 592, GetPrivateEvent(kDozingFigure));
-    SetLinearFilter(AddPicture(0, 1106, L"zodod_1_eyelids.png", 199, 558));
-    SetLinearFilter(AddPicture(0, 1107, L"zodod_1_wraps.png", 185, 385));
+    AddPictures(0, kDozingFigurePictures);
     cGUIManager* gui = cGUIManager::Instance();
     if (cWindow* carrier = gui ? gui->AddWindow(GetGroupId(0)) : nullptr)
         carrier->Init(0, kRockCarrier, &GetNullTexture(), {0.5f, 0.0f}, {0.0f, 0.0f});
-
-    cWindow* second = AddPicture(0, kSecondBody, L"zodod_2_body.png", 28, 286);
-    SetLinearFilter(second);
-    hitRect(second, 37, 284, 82, 345, GetPrivateEvent(kSecondFigure));
-    SetLinearFilter(AddPicture(0, 1110, L"zodod_2_ear_L.png", 31, 282));
-    SetLinearFilter(AddPicture(0, 1111, L"zodod_2_ear_R.png", 55, 278));
-    if (cWindow* lids = AddPicture(0, 1112, L"zodod_2_eyelids.png", 44, 303)) {
-        SetLinearFilter(lids);
-        lids->SetAlpha(0.0f);
-    }
-    SetLinearFilter(AddPicture(0, kFlower, L"zodod_2_flower.png", kFlowerA[0], kFlowerA[1]));
-
-    cWindow* third = AddPicture(0, 1115, L"zodod_3.png", 838, 462);
-    SetLinearFilter(third);
-    hitRect(third, 847, 469, 888, 523, GetPrivateEvent(kThirdFigure));
-    AddPicture(0, 1114, L"zodod_3_mask.png", 837, 487);
+    AddPictures(0, kOtherFigurePictures);
 }
 
 void cScene8::BuildTrees()
 {
-    const struct {
-        int id;
-        const wchar_t* file;
-        float x, y;
-    } right[8] = {{72, L"tree_2_shadow_1.png", 741, 21},  {71, L"tree_2_shadow_0.png", 755, 125},
-                  {70, L"tree_2_leaves_2.png", 727, -54}, {69, L"tree_2_leaves_1.png", 619, -50},
-                  {68, L"tree_2_leaves_0.png", 664, 103}, {67, L"tree_1_shadow.png", 992, 160},
-                  {66, L"tree_1_leaves_1.png", 763, -52}, {65, L"tree_1_leaves_0.png", 788, 44}};
-    for (const auto& p : right)
-        SetLinearFilter(AddPicture(0, p.id, p.file, p.x, p.y));
-
-    if (cWindow* arm = AddPicture(0, 79, L"machete_h.png", 500, 410)) {
-        SetLinearFilter(arm);
-        arm->SetAlpha(0.0f);
-    }
+    AddPictures(0, kRightTrees);
     if (cWindow* blade = AddPicture(0, 80, L"machete.png", 550, 378)) {
         blade->SetSize(*blade->GetSize() * (4.0f / 9.0f));
         SetLinearFilter(blade);
@@ -683,31 +671,9 @@ void cScene8::BuildTrees()
             SetAdditiveBlend(w);
         }
     m_dust->SpawnLayer(1);
-
-    const struct {
-        int id;
-        const wchar_t* file;
-        float x, y;
-        bool times4;
-    } left[8] = {{64, L"tree_0_rays_4.png", -341, 174, true},    {59, L"tree_0_leaves_2.png", -391, -45, false},
-                 {58, L"tree_0_leaves_1.png", -394, -142, false}, {63, L"tree_0_rays_3.png", -222, 36, true},
-                 {62, L"tree_0_rays_2.png", -281, 224, true},     {57, L"tree_0_leaves_0.png", -200, -94, false},
-                 {61, L"tree_0_rays_1.png", -178, -28, true},     {60, L"tree_0_rays_0.png", -119, 39, true}};
-    for (const auto& p : left)
-        if (cWindow* w = AddPicture(0, p.id, p.file, p.x, p.y)) {
-            if (p.times4)
-                Times4(w);
-            SetLinearFilter(w);
-        }
-
-    SetLinearFilter(AddPicture(0, 75, L"fg_plant_0.png", -285, 568));
-    SetLinearFilter(AddPicture(0, 77, L"fg_plant_2.png", 315, 573));
-    SetLinearFilter(AddPicture(0, 76, L"fg_plant_1.png", -131, 562));
-    if (cWindow* shadow = AddPicture(0, 1096, L"fg_tree_shadow.png", -382, 21)) {
-        Times4(shadow);
-        SetLinearFilter(shadow);
-    }
-    SetLinearFilter(AddPicture(0, 78, L"fg_plant_3.png", 759, 607));
+    AddPictures(0, kLeftTree);
+    for (int id : kLeftTreeTimesFour)
+        Times4(Component(0, id));
     m_dust->SpawnLayer(0);
 }
 
