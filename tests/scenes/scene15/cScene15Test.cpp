@@ -154,6 +154,71 @@ TEST_F(cScene15Test, EitherKeyInEitherKeyholeThenTheCrownBecomesAPickUp)
     EXPECT_FALSE(Find(kGuid, 1676)->IsEnabled());
 }
 
+// Either key fits either keyhole: the keyhole decides the bit and the action, the order the
+// sound.
+TEST_F(cScene15Test, EitherKeyFitsEitherKeyhole)
+{
+    struct sCase {
+        int key;
+        int keyhole;
+        int bit;
+        int action;
+    };
+    const sCase cases[] = {
+        {500104, 3337, 13, 150},
+        {500105, 3337, 13, 150},
+        {500104, 3336, 14, 151},
+        {500105, 3336, 14, 151},
+    };
+    OpenSound();
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " in " << c.keyhole);
+        Record().SetBit(13, false);
+        Record().SetBit(14, false);
+        EnterScene();
+        Post(16024);
+        Profile().Held(c.key);
+        Click(kKeys, c.keyhole);
+        EXPECT_TRUE(Bit(c.bit));
+        EXPECT_FALSE(Bit(c.bit == 13 ? 14 : 13));
+        EXPECT_TRUE(m_scene.IsActionRunning(c.action));
+        EXPECT_FALSE(m_scene.IsActionRunning(c.action == 150 ? 151 : 150));
+        EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(407));
+        EXPECT_FALSE(cSoundEngine::Instance().IsSfxPlaying(408));
+        LeaveScene();
+    }
+}
+
+// While an object is held the HUD lets only tagged components take the mouse: every place an
+// object is used on, and the close-ups it may be carried into, carry the tag.
+TEST_F(cScene15Test, EveryPlaceThatTakesAnObjectTakesTheMouseWhileOneIsHeld)
+{
+    EnterScene();
+    const std::pair<int, int> spots[] = {
+        {kGuid, 170}, {kGuid, 171}, {kGuid, 1501}, {kGuid, 1676}, {cScene15::kBasketGroup, 1648},
+        {kForge, 3351}, {kForge, 3352}, {kForge, 3353}, {kForge, 3354}, {kKeys, 3336}, {kKeys, 3337},
+    };
+    for (const auto& [group, id] : spots) {
+        iGUIComponent* c = Find(group, id);
+        ASSERT_NE(c, nullptr) << id;
+        EXPECT_EQ(c->GetEventTag(), 107475) << id;
+    }
+}
+
+TEST_F(cScene15Test, TheVinesGiveWayBeforeTheExitOpens)
+{
+    Profile().Used(500073).Found(500075).Held(500075);
+    EnterScene();
+    Click(kGuid, 1501);
+    Profile().Held(-1).Used(500075);
+    Run(1.6);
+    for (int id : {120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 1104})
+        EXPECT_LT(Find(kGuid, id)->GetAlpha(), 0.01f) << id;
+    EXPECT_FALSE(Find(kGuid, 1502)->IsEnabled());
+    Run(0.9);
+    EXPECT_TRUE(Find(kGuid, 1502)->IsEnabled());
+}
+
 TEST_F(cScene15Test, TheFeatherAtTheForgeGivesTheGoldenFeatherAndBackClosesTheForge)
 {
     Profile().Used(500079).Used(500080).Bit(kScene, 16);
