@@ -102,6 +102,10 @@ public:
     const char* GetSourceName() const { return m_sourceName.c_str(); }
     const std::wstring& GetFolder() const { return m_folder; }
     cTextureGroup& GetTextures() { return m_textures; }
+    // What the visit made and Release ends (MakeForVisit, MakeSequencePlayer, MakeDust), and
+    // the builders of the visit: both are empty between visits.
+    int GetVisitObjectCount() const { return m_visit.GetCount(); }
+    int GetBuilderCount() const { return static_cast<int>(m_builders.size()); }
     cStringTable& GetTexts() { return m_texts; }
     // The text of the key in the scene's table, or null.
     const wchar_t* Text(const wchar_t* key) const { return m_texts.Get(key); }
