@@ -104,6 +104,18 @@ TEST_F(cScene16Test, TheWhistleBringsTheBirdsAndOpensTheStatues)
         EXPECT_TRUE(Enabled(kMain, id)) << id << " at 7.5 s";
 }
 
+TEST_F(cScene16Test, TheThemePlaysOnTheFirstVisitOnly)
+{
+    OpenSound();
+    EnterScene();
+    EXPECT_TRUE(Bit(cScene16::kBitThemePlayed));
+    EXPECT_TRUE(cSoundEngine::Instance().IsSceneMusicPlaying(cScene16::kMelody));
+    LeaveScene();
+    RunWithSound(0.1);
+    EnterScene();
+    EXPECT_FALSE(cSoundEngine::Instance().IsSceneMusicPlaying(cScene16::kMelody));
+}
+
 TEST_F(cScene16Test, TheWrongObjectUnderTheSkyOnlyComments)
 {
     Profile().Found(cScene16::kCrown).Held(cScene16::kCrown);
