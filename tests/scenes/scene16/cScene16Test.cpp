@@ -129,7 +129,9 @@ TEST_F(cScene16Test, TheWrongObjectUnderTheSkyOnlyComments)
 TEST_F(cScene16Test, AfterTheWhistleTheSceneStartsWithoutBugsOrFlies)
 {
     OpenSound();
+    cScene16::FleeFlag() = true; // left up by an earlier visit
     EnterAfterWhistle();
+    EXPECT_FALSE(cScene16::FleeFlag()) << "Start clears it";
     for (int id = 12200; id <= 12264; ++id)
         ASSERT_EQ(Component(kMain, id), nullptr) << id;
     EXPECT_FALSE(m_scene.BugsCreated());
