@@ -116,8 +116,6 @@ public:
     // Null when the group or the id is missing.
     iGUIComponent* FindComponent(int k, int id) const;
     cSceneComponentCache& GetCache() { return m_cache; }
-    // The objects this visit made through the kit (MakeForVisit, MakeSequencePlayer, MakeDust).
-    int GetVisitObjectCount() const { return m_visit.GetCount(); }
     // Group k's component: the main group through the cache, the others through
     // FindComponent. An id the main group does not hold is null (the cache's Find); after
     // UseLenientLookup it is the group's first component (its Get).
