@@ -1,5 +1,6 @@
 #include "Engine/dev/core/cCartridgeManager.h"
 
+#include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/cLogger.h"
 #include "Engine/dev/core/iFrameworkCartridge.h"
 
@@ -42,6 +43,7 @@ void cCartridgeManager::Register(iFrameworkCartridge* cartridge, int id)
     // and events from inside its own Init.
     m_cartridges.Append(cartridge);
     cartridge->SetId(id);
+    const cEventQueue::OwnerScope owner(id);
     cartridge->Init();
 }
 
@@ -63,6 +65,7 @@ void cCartridgeManager::Start(int id)
 {
     if (iFrameworkCartridge* c = Find(id)) {
         c->SetActive(true);
+        const cEventQueue::OwnerScope owner(c->GetId());
         c->Start();
     }
 }
@@ -71,6 +74,7 @@ void cCartridgeManager::Stop(int id)
 {
     if (iFrameworkCartridge* c = Find(id)) {
         c->SetActive(false);
+        const cEventQueue::OwnerScope owner(c->GetId());
         c->Stop();
     }
 }
@@ -95,16 +99,20 @@ void cCartridgeManager::Forget(iFrameworkCartridge* cartridge)
 void cCartridgeManager::Update()
 {
     m_cartridges.ForEachLive([](iFrameworkCartridge* c) {
-        if (c->IsActive())
+        if (c->IsActive()) {
+            const cEventQueue::OwnerScope owner(c->GetId());
             c->Update();
+        }
     });
 }
 
 void cCartridgeManager::Broadcast(int eventId, void* data, int param)
 {
     m_cartridges.ForEachLive([=](iFrameworkCartridge* c) {
-        if (c->IsActive())
+        if (c->IsActive()) {
+            const cEventQueue::OwnerScope owner(c->GetId());
             c->OnEvent(eventId, data, param);
+        }
     });
 }
 

@@ -9,6 +9,7 @@
 namespace {
 
 bool g_eventQueueGone = false;
+int g_eventOwner = 0;
 
 // Frame-count records wait "forever" in seconds; only their countdown fires them.
 constexpr float kFrameDelaySeconds = 1000000.0f;
@@ -50,6 +51,21 @@ cEventQueue::~cEventQueue()
     g_eventQueueGone = true;
 }
 
+int cEventQueue::CurrentOwner()
+{
+    return g_eventOwner;
+}
+
+cEventQueue::OwnerScope::OwnerScope(int owner) : m_previous(g_eventOwner)
+{
+    g_eventOwner = owner;
+}
+
+cEventQueue::OwnerScope::~OwnerScope()
+{
+    g_eventOwner = m_previous;
+}
+
 void cEventQueue::Reset()
 {
     m_delayed.clear();
@@ -57,6 +73,7 @@ void cEventQueue::Reset()
     m_listeners.clear();
     m_listeners.push_back(&CallbackDispatcher);
     m_timer.Reset();
+    g_eventOwner = 0;
     if (cFrameUpdateList::IsAlive())
         cFrameUpdateList::Instance().Add(this);
 }
@@ -71,7 +88,7 @@ void cEventQueue::Dispatch(int eventId, void* data, int param)
 
 void cEventQueue::AppendDelayed(int eventId, void* data, int param, float delay, int countdown)
 {
-    m_delayed.push_back({true, eventId, data, param, delay, 0.0f, countdown});
+    m_delayed.push_back({true, eventId, data, param, delay, 0.0f, countdown, g_eventOwner});
 }
 
 void cEventQueue::Post(int eventId, void* data, int param, float delaySeconds)
@@ -186,6 +203,7 @@ void cEventQueue::Fire(std::size_t index)
     // Marked before the dispatch, so nothing the handlers do can fire it twice.
     const Delayed record = m_delayed[index];
     m_delayed[index].live = false;
+    const OwnerScope owner(record.owner);
     Dispatch(record.id, record.data, record.param);
 }
 

@@ -8,6 +8,15 @@
 // A listener gets every dispatched event: (event id, data, parameter).
 using EventListener = void (*)(int eventId, void* data, int param);
 
+// A delayed record as the queue holds it: who posted it is the cartridge on whose behalf code
+// ran then (0: none).
+struct sPendingEvent {
+    int id;
+    const void* data;
+    int param;
+    int owner;
+};
+
 // The global event queue through which all parts of the game talk. An event posted without
 // delay is dispatched at once, inside Post, to every listener (so handlers run nested inside
 // other handlers); a delayed one waits in the delayed list until the queue's per-frame Update.
@@ -62,6 +71,29 @@ public:
     void Reset();
 
     int GetPendingCount() const { return static_cast<int>(m_delayed.size()); }
+    // Every live delayed record, in order, to visit(const sPendingEvent&).
+    template <class Visit>
+    void ForEachLivePending(Visit&& visit) const
+    {
+        for (const Delayed& r : m_delayed)
+            if (r.live)
+                visit(sPendingEvent{r.id, r.data, r.param, r.owner});
+    }
+
+    // The cartridge on whose behalf code runs now (0: none). The cartridge manager sets it
+    // around every call into a cartridge; a delayed record keeps its poster's and is dispatched
+    // on its behalf, so a chain of callbacks stays with the cartridge that began it.
+    static int CurrentOwner();
+    class OwnerScope {
+    public:
+        explicit OwnerScope(int owner);
+        ~OwnerScope();
+        OwnerScope(const OwnerScope&) = delete;
+        OwnerScope& operator=(const OwnerScope&) = delete;
+
+    private:
+        int m_previous;
+    };
     int GetFrameLogCount() const { return static_cast<int>(m_frameLog.size()); }
     const cTimer& GetTimer() const { return m_timer; }
 
@@ -80,6 +112,7 @@ private:
         float delay;
         float elapsed;
         int countdown;
+        int owner;
     };
     struct Dispatched {
         int id;

@@ -1,5 +1,6 @@
 #include "EventTestSupport.h"
 
+#include "Engine/dev/core/CallbackTarget.h"
 #include "Engine/dev/core/iFrameworkCartridge.h"
 
 #include <functional>
@@ -257,3 +258,46 @@ TEST_F(CartridgeManagerTest, DestroyedCartridgeLeavesTheList)
 }
 
 } // namespace
+
+namespace {
+
+// Schedules itself again at every callback, as a firefly's flight does.
+struct Flight : CallbackTarget {
+    void OnCallback(int) override { Schedule(0, 0.1f); }
+};
+
+std::vector<int> PendingOwners(int eventId)
+{
+    std::vector<int> owners;
+    cEventQueue::Instance().ForEachLivePending([&](const sPendingEvent& e) {
+        if (e.id == eventId)
+            owners.push_back(e.owner);
+    });
+    return owners;
+}
+
+} // namespace
+
+TEST_F(CartridgeManagerTest, DelayedRecordsKeepTheCartridgeThatPostedThemAndAChainStaysWithItsStarter)
+{
+    Flight flight;
+    a.onUpdate = [] { cEventQueue::Instance().Post(900, nullptr, -1, 0.5f); };
+    b.onEvent = [&](int id, void*, int) {
+        if (id == 77)
+            flight.Schedule(0, 0.1f);
+    };
+    StartThree();
+    cEventQueue::Instance().Post(901, nullptr, -1, 0.5f); // outside every cartridge
+    EXPECT_EQ(PendingOwners(901), std::vector<int>{0});
+    Frame();
+    cEventQueue::Instance().Post(77); // b begins the chain while every cartridge hears it
+    EXPECT_EQ(cEventQueue::CurrentOwner(), 0);
+    EXPECT_EQ(PendingOwners(EVT_CALLBACK), std::vector<int>{2});
+    Frames(30); // the chain has gone round from the queue's own dispatch several times
+    EXPECT_EQ(PendingOwners(EVT_CALLBACK), std::vector<int>{2});
+    const std::vector<int> fromA = PendingOwners(900);
+    ASSERT_FALSE(fromA.empty());
+    EXPECT_EQ(fromA.back(), 1);
+    flight.CancelAllCallbacks();
+    EXPECT_EQ(PendingOwners(EVT_CALLBACK), std::vector<int>{});
+}
