@@ -8,6 +8,7 @@ namespace {
 
 constexpr size_t kMaxPathLength = 511;
 void (*g_lastFrameEventDump)() = nullptr;
+void (*g_errorLineObserver)(const char*, int) = nullptr;
 
 std::wstring Widen(const char* text)
 {
@@ -91,6 +92,13 @@ void ReportErrorLine(const char* source, int line)
     char buffer[256];
     std::snprintf(buffer, sizeof buffer, "--->Error in file: %s, on line:%i", source ? source : "", line);
     GetLogger().Log(buffer);
+    if (g_errorLineObserver)
+        g_errorLineObserver(source ? source : "", line);
+}
+
+void SetErrorLineObserver(void (*observer)(const char* source, int line))
+{
+    g_errorLineObserver = observer;
 }
 
 void ReportErrorLineAndEvents(const char* source, int line)

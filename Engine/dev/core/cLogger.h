@@ -32,6 +32,8 @@ cLogger& GetLogger();
 // "--->Error in file: <source>, on line:<line>": the source's name and a number fixed per
 // report site, so that the pair identifies the place that met the bad input.
 void ReportErrorLine(const char* source, int line);
+// Told of every report after it is logged (the soak watches them); null: nobody.
+void SetErrorLineObserver(void (*observer)(const char* source, int line));
 // As above, then the last frame's event log (when the event queue has installed its dump).
 void ReportErrorLineAndEvents(const char* source, int line);
 // The event queue installs the function that writes the last frame's events to the log.

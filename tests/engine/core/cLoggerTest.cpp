@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -84,6 +86,28 @@ TEST(ErrorReport, GlobalLoggerWritesTheErrorLineAndTheFramesEvents)
     GetLogger().Disable();
     ReportErrorLine("cTimer", 97);
     EXPECT_EQ(log.Text(), before);
+}
+
+std::vector<std::string>& Observed()
+{
+    static std::vector<std::string> observed;
+    return observed;
+}
+
+TEST(ErrorReport, TheObserverHearsEveryReportAfterItIsLoggedUntilItIsTakenAway)
+{
+    LogCapture log;
+    Observed().clear();
+    SetErrorLineObserver([](const char* source, int line) {
+        Observed().push_back(std::string(source) + ":" + std::to_string(line) + " logged " +
+                             std::to_string(GetLogger().IsEnabled()));
+    });
+    ReportErrorLine("cTimer", 96);
+    ReportErrorLine(nullptr, 3);
+    SetErrorLineObserver(nullptr);
+    ReportErrorLine("cTimer", 97);
+    EXPECT_EQ(Observed(), (std::vector<std::string>{"cTimer:96 logged 1", ":3 logged 1"}));
+    EXPECT_NE(log.Text().find("cTimer, on line:97"), std::string::npos);
 }
 
 TEST(Exception, NullMessageIsUnknownAndLongOnesAreCut)
