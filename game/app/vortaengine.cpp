@@ -13,6 +13,7 @@
 #include "game/app/gameDataCheck.h"
 #include "game/app/mainWindow.h"
 #include "game/app/playthrough/cPlaythrough.h"
+#include "game/app/soak/cSoak.h"
 #include "game/framework/sceneobjects/CSOVideo.h"
 #include "game/framework/dialogs/cNPCDialogsAdapter.h"
 #include "game/framework/flowgraph/sceneGraphFactory.h"
@@ -149,10 +150,10 @@ void PrepareUserFolders()
 
 int RunGame(const std::wstring& commandLine)
 {
-    // A scripted run (the play-through test) takes over clock, pointer and random numbers
-    // before anything reads them.
+    // A scripted run (the play-through test, the soak) takes over clock, pointer and random
+    // numbers before anything reads them.
     std::string scriptError;
-    std::unique_ptr<cPlaythrough> playthrough = cPlaythrough::FromEnvironment(scriptError);
+    std::unique_ptr<cPlaythrough> playthrough = cSoak::FromEnvironment(scriptError);
     if (!scriptError.empty()) {
         std::fprintf(stderr, "Playthrough: %s\n", scriptError.c_str());
         return cPlaythrough::kExitBadScript;

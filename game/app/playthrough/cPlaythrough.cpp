@@ -175,6 +175,10 @@ void cPlaythrough::BeforeFrame()
 {
     LogMissingFiles();
     while (!m_finished) {
+        if (m_index >= m_steps.size() && m_driver && m_driver->NextSteps(m_steps) && !m_steps.empty()) {
+            m_index = 0;
+            m_phase = 0;
+        }
         if (m_index >= m_steps.size()) {
             Log("end of the script; closing the window");
             Post(plat::WindowMessageType::Close);
@@ -197,7 +201,7 @@ void cPlaythrough::BeforeFrame()
     }
     m_clock.Advance(m_frameStep);
     MixFrameSound();
-    m_drawNext = !m_finished && CheckpointMayFollow();
+    m_drawNext = !m_finished && (CheckpointMayFollow() || (m_driver && m_driver->DrawsFrame(m_frames)));
     LogHeartbeat();
 }
 
@@ -271,6 +275,11 @@ void cPlaythrough::MixFrameSound()
 void cPlaythrough::AfterFrame()
 {
     LogMissingFiles();
+    if (m_driver && !m_failed) {
+        const std::string finding = m_driver->AfterFrame(m_frames);
+        if (!finding.empty())
+            Fail(finding);
+    }
 }
 
 void cPlaythrough::Fail(const std::string& reason)

@@ -10,6 +10,20 @@
 #include <string>
 #include <vector>
 
+// What a driver adds to a play-through (the soak): steps made while the game runs, a say in
+// which frames are drawn, and a watch after every frame.
+class iPlaythroughDriver {
+public:
+    virtual ~iPlaythroughDriver() = default;
+    // The steps so far are done: replaces them with the next ones (their lines numbered by the
+    // driver). False, or none, ends the run: the window is closed as the player would.
+    virtual bool NextSteps(std::vector<sPlaythroughStep>& steps) = 0;
+    // Whether the coming frame is drawn when no checkpoint needs it.
+    virtual bool DrawsFrame(long frame) const = 0;
+    // After every frame: what went wrong, or empty. A finding fails the run.
+    virtual std::string AfterFrame(long frame) = 0;
+};
+
 // Plays the game from a script, headless and the same way every time: the real frame loop
 // with a stepped clock, a seeded random generator, a pointer the script places and window
 // messages posted as the SDL pump would post them. The main loop calls BeforeFrame and
@@ -39,6 +53,9 @@ public:
     bool DrawsNextFrame() const { return m_drawNext; }
 
     bool Failed() const { return m_failed; }
+    // Asked for steps once the script's are done, and told of every frame.
+    void SetDriver(std::unique_ptr<iPlaythroughDriver> driver) { m_driver = std::move(driver); }
+    long GetFrameCount() const { return m_frames; }
 
 private:
     // True while the current step needs the coming frame; false once it is done.
@@ -87,6 +104,8 @@ private:
     bool m_bagScrollRight = true;
     double m_mixDue = 0.0; // sample frames owed to the mixer, below one
     std::vector<float> m_mixBuffer;
+
+    std::unique_ptr<iPlaythroughDriver> m_driver;
 
     std::mutex m_missMutex;
     std::vector<std::string> m_misses;

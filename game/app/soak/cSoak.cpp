@@ -1,0 +1,198 @@
+#include "game/app/soak/cSoak.h"
+
+#include "Engine/dev/core/cLogger.h"
+#include "Engine/dev/core/iFrameworkCartridge.h"
+#include "game/app/playthrough/cPlaythroughScript.h"
+#include "game/scenes/cDataScenePlaceholder.h"
+#include "game/scenes/cScenePlaceholder.h"
+#include "game/state/cEntryCartridge.h"
+#include "game/state/cSceneTable.h"
+#include "platform/os/ProcessLauncher.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+// Frames drawn besides those a checkpoint reads: enough to run the drawing code of every
+// screen now and then, few enough to keep the soak fast.
+constexpr long kDrawEvery = 120;
+
+std::string Env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+long EnvNumber(const char* name)
+{
+    const std::string text = Env(name);
+    return text.empty() ? 0 : std::strtol(text.c_str(), nullptr, 10);
+}
+
+} // namespace
+
+const char* cSoak::Opening()
+{
+    // The main menu, a new profile, the middle mode, and play until the HUD shows over the
+    // first scene.
+    return "wait-event 107542 60\n"
+           "wait-event 107543 60\n"
+           "wait 1\n"
+           "wait-shown 103168 10\n"
+           "wait 3\n"
+           "click 103168 10\n"
+           "wait-shown 103185 5\n"
+           "wait 0.3\n"
+           "press Back\npress Back\npress Back\npress Back\npress Back\npress Back\n"
+           "type Soak\n"
+           "press Return\n"
+           "wait-event 107411\n"
+           "wait 0.7\n"
+           "wait-shown 103033 5\n"
+           "wait 0.3\n"
+           "click 103033 3\n"
+           "click 103033 4\n"
+           "wait-shown 103000 60\n";
+}
+
+std::vector<int> cSoak::BuiltScenes()
+{
+    std::vector<int> scenes;
+    for (const sSceneTableRow& row : cSceneTable::Rows()) {
+        if (row.scene == cSceneTable::kIntroMovie || cSceneTable::SceneNumberToTravelEvent(row.scene) <= 0)
+            continue;
+        const cEntryCartridge::SceneFactory factory = cEntryCartridge::GetSceneFactory(row.scene);
+        if (!factory)
+            continue;
+        // A scene's constructor touches neither the GUI nor the sound, so asking costs nothing.
+        const std::unique_ptr<iFrameworkCartridge> scene = factory();
+        if (!dynamic_cast<cScenePlaceholder*>(scene.get()) && !dynamic_cast<cDataScenePlaceholder*>(scene.get()))
+            scenes.push_back(row.scene);
+    }
+    return scenes;
+}
+
+std::unique_ptr<cPlaythrough> cSoak::FromEnvironment(std::string& error)
+{
+    const std::string seedText = Env("FENMARCH_SOAK");
+    const long frames = EnvNumber("FENMARCH_SOAK_FRAMES");
+    const double seconds = static_cast<double>(EnvNumber("FENMARCH_SOAK_SECONDS"));
+    if (seedText.empty()) {
+        std::unique_ptr<cPlaythrough> playthrough = cPlaythrough::FromEnvironment(error);
+        if (playthrough && !Env("FENMARCH_SOAK_WATCH").empty())
+            playthrough->SetDriver(std::make_unique<cSoak>(0u, false, frames, seconds, std::string(), 0));
+        return playthrough;
+    }
+    const unsigned seed = static_cast<unsigned>(std::strtoul(seedText.c_str(), nullptr, 10));
+    std::string start;
+    if (const std::string startPath = Env("FENMARCH_SOAK_START"); !startPath.empty()) {
+        std::ifstream in(startPath, std::ios::binary);
+        if (!in) {
+            error = "cannot read the soak's start " + startPath;
+            return nullptr;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        start = text.str();
+        if (!start.empty() && start.back() != '\n')
+            start += '\n';
+    }
+    const std::string script = "# The soak's input log: a play-through script that plays the run again\nseed " +
+                               std::to_string(seed) + "\n" + Opening() + start;
+    cPlaythroughScript parsed;
+    if (!parsed.Parse(script)) {
+        error = "the soak's opening: " + parsed.Error();
+        return nullptr;
+    }
+    std::string logPath = Env("FENMARCH_SOAK_LOG");
+    if (logPath.empty())
+        logPath = "soak-input.play";
+    const std::string checkpoints = Env("FENMARCH_CHECKPOINTS");
+    auto playthrough = std::make_unique<cPlaythrough>(parsed, checkpoints.empty() ? "checkpoints" : checkpoints);
+    auto soak = std::make_unique<cSoak>(seed, true, frames, seconds, logPath, 0);
+    if (!soak->m_log) {
+        error = "cannot write the input log " + logPath;
+        return nullptr;
+    }
+    soak->m_log << script;
+    soak->m_log.flush();
+    soak->m_nextLine = 1 + static_cast<int>(std::count(script.begin(), script.end(), '\n'));
+    playthrough->SetDriver(std::move(soak));
+    return playthrough;
+}
+
+cSoak::cSoak(unsigned seed, bool generate, long frameLimit, double secondsLimit, const std::string& logPath,
+             int firstLine)
+    : m_seed(seed), m_generate(generate), m_frameLimit(frameLimit), m_secondsLimit(secondsLimit),
+      m_nextLine(firstLine), m_start(std::chrono::steady_clock::now())
+{
+    if (!logPath.empty())
+        m_log.open(logPath, std::ios::binary | std::ios::trunc);
+    // Links and the wallpaper start no program during a soak: they are refused as on a
+    // desktop without them.
+    plat::SetProcessLauncher([](const std::vector<std::string>&, bool) { return std::optional<int>(); });
+}
+
+cSoak::~cSoak()
+{
+    plat::SetProcessLauncher(nullptr);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "Soak: seed %u, %ld frames in %.1f s (%.0f frames/s), %d scene leaves and %d saved profiles "
+                  "checked%s\n",
+                  m_seed, m_frames, seconds, seconds > 0.0 ? m_frames / seconds : 0.0, m_watch.GetLeavesChecked(),
+                  m_watch.GetProfilesChecked(), m_failed ? ", ended by a finding" : "");
+    std::fputs(text, stderr);
+    GetLogger().Log(text);
+}
+
+bool cSoak::NextSteps(std::vector<sPlaythroughStep>& steps)
+{
+    if (!m_generate)
+        return false;
+    if (m_frameLimit > 0 && m_frames >= m_frameLimit)
+        return false;
+    if (m_secondsLimit > 0.0 &&
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count() >= m_secondsLimit)
+        return false;
+    if (!m_player) {
+        m_player = std::make_unique<cSoakPlayer>(m_seed, BuiltScenes());
+        m_watch.OnHint([player = m_player.get()](const cHintTarget& target) { player->OnHintShown(target); });
+    }
+    std::string text;
+    for (const std::string& line : m_player->Next())
+        text += line + "\n";
+    cPlaythroughScript parsed;
+    if (!parsed.Parse(text)) {
+        m_failed = true;
+        GetLogger().Log(("Soak: made a line it cannot play: " + parsed.Error()).c_str());
+        return false;
+    }
+    steps = parsed.Steps();
+    for (sPlaythroughStep& step : steps)
+        step.line += m_nextLine - 1;
+    m_nextLine += static_cast<int>(steps.size());
+    m_log << text;
+    m_log.flush();
+    return true;
+}
+
+bool cSoak::DrawsFrame(long frame) const
+{
+    return frame % kDrawEvery == 0;
+}
+
+std::string cSoak::AfterFrame(long frame)
+{
+    m_frames = frame;
+    std::string finding = m_watch.AfterFrame(frame);
+    if (!finding.empty()) {
+        m_failed = true;
+        finding = "soak finding (seed " + std::to_string(m_seed) + "): " + finding;
+    }
+    return finding;
+}

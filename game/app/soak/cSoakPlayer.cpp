@@ -1,0 +1,341 @@
+#include "game/app/soak/cSoakPlayer.h"
+
+#include "Engine/dev/Vazaruvaru/cInventoryObject.h"
+#include "Engine/dev/Vazaruvaru/cInventoryObjectManager.h"
+#include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/core/utils.h"
+#include "Engine/dev/gfx/cTexture.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/cWindow.h"
+#include "Engine/dev/gui/iGUIComponent.h"
+#include "game/hud/cInventoryBag.h"
+#include "game/hud/cSkipButton.h"
+#include "game/screens/cPlayerProfilePages.h"
+#include "game/screens/mainPage.h"
+#include "game/scenekit/sceneIds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr int kHudBar = 103000;
+constexpr int kHudMenu = 5;
+constexpr int kHudHint = 30;
+constexpr int kHudMap = 1030;
+constexpr int kTransition = 103001;
+constexpr int kHOList = 103178;
+constexpr int kPlay = 10;
+constexpr int kProfilesButton = 107426;
+constexpr int kQuitButton = 14;
+constexpr int kQuitPage = 103186;
+constexpr int kBagSlots = 6;
+
+cGUIMenu* Group(int id)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    return gui && gui->FindGroup(id) && gui->IsGroupShown(id) ? gui->FindGroup(id) : nullptr;
+}
+
+// What would end the game or the run: the quit button and its confirmation.
+bool Excluded(int group, int component)
+{
+    return group == kQuitPage || group == kTransition || (group == kMainPageGroup && component == kQuitButton);
+}
+
+std::string Line(const char* format, double a, double b = 0.0)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+std::string ClickLine(int group, int component)
+{
+    return "click " + std::to_string(group) + " " + std::to_string(component);
+}
+
+std::string ClickAtWorld(float x, float y)
+{
+    const Vec2 pixel = worldToPixel({x, y});
+    const int px = std::clamp(static_cast<int>(std::lround(pixel.x)), 0, 1023);
+    const int py = std::clamp(static_cast<int>(std::lround(pixel.y)), 0, 767);
+    return "click-at " + std::to_string(px) + " " + std::to_string(py);
+}
+
+} // namespace
+
+cSoakPlayer::cSoakPlayer(unsigned seed, std::vector<int> scenes)
+    : m_state(seed * 2654435761u ^ 0x5bd1e995u), m_scenes(std::move(scenes))
+{
+    if (m_state == 0)
+        m_state = 1;
+}
+
+uint32_t cSoakPlayer::Random()
+{
+    // xorshift32: the same numbers on every machine and library.
+    m_state ^= m_state << 13;
+    m_state ^= m_state >> 17;
+    m_state ^= m_state << 5;
+    return m_state;
+}
+
+int cSoakPlayer::Below(int n)
+{
+    return n < 1 ? 0 : static_cast<int>(Random() % static_cast<uint32_t>(n));
+}
+
+bool cSoakPlayer::Chance(int percent)
+{
+    return Below(100) < percent;
+}
+
+std::string cSoakPlayer::Wait(double maxSeconds)
+{
+    // Whole frames of 1/60 s, so the log reads the same as what ran.
+    const int frames = 1 + Below(static_cast<int>(maxSeconds * 60.0));
+    return Line("wait %.4f", frames / 60.0);
+}
+
+void cSoakPlayer::OnHintShown(const cHintTarget& target)
+{
+    m_hint = target;
+    m_hintShown = true;
+}
+
+std::vector<int> cSoakPlayer::ShownGroups() const
+{
+    std::vector<int> ids;
+    if (cGUIManager* gui = cGUIManager::Instance())
+        gui->GetShownGroupIds(ids);
+    return ids;
+}
+
+bool cSoakPlayer::IsSceneGroup(int group) const
+{
+    const int offset = group - SceneGroupId(1, 0);
+    return offset >= 0 && offset % 1000 < 100 && offset / 1000 < 99;
+}
+
+bool cSoakPlayer::Usable(int group, int component) const
+{
+    cGUIMenu* menu = Group(group);
+    if (!menu || !menu->HasComponent(component))
+        return false;
+    iGUIComponent* c = menu->GetComponent(component);
+    return c && c->IsVisible() && c->IsEnabled();
+}
+
+void cSoakPlayer::Clickable(int group, std::vector<sChoice>& out) const
+{
+    cGUIMenu* menu = Group(group);
+    if (!menu || !menu->IsVisible() || !menu->IsEnabled())
+        return;
+    for (int i = 0; i < menu->GetComponentCount(); ++i) {
+        iGUIComponent* c = menu->GetComponentAt(i);
+        if (!c || !c->IsVisible() || !c->IsEnabled() || Excluded(group, c->GetId()))
+            continue;
+        // The script names a component by id: the group's first with that id.
+        if (menu->GetComponent(c->GetId()) == c)
+            out.push_back({group, c->GetId()});
+    }
+}
+
+std::vector<int> cSoakPlayer::BagItems() const
+{
+    std::vector<int> items;
+    cGUIMenu* bar = Group(kHudBar);
+    for (int id = cInventoryBag::kFirstSlot; bar && id < cInventoryBag::kFirstSlot + kBagSlots; ++id) {
+        if (!bar->HasComponent(id))
+            continue;
+        iGUIComponent* slot = bar->GetComponent(id);
+        cWindow* window = slot && slot->IsVisible() ? slot->AsWindow() : nullptr;
+        const cTexture* picture = window ? window->GetTexture() : nullptr;
+        const wchar_t* name = picture ? picture->GetName() : nullptr;
+        if (const cInventoryObject* item = name ? cInventoryObjectManager::Instance().FindByIconPath(name) : nullptr)
+            items.push_back(item->GetId());
+    }
+    return items;
+}
+
+std::vector<std::string> cSoakPlayer::ClickIn(const std::vector<int>& groups)
+{
+    std::vector<sChoice> choices;
+    for (int group : groups)
+        Clickable(group, choices);
+    if (choices.empty())
+        return {Wait(0.5)};
+    const sChoice& pick = choices[static_cast<size_t>(Below(static_cast<int>(choices.size())))];
+    return {ClickLine(pick.group, pick.component), Wait(1.5)};
+}
+
+std::vector<std::string> cSoakPlayer::ClickAnywhere()
+{
+    // Never while the main page is under the pointer: its quit button ends the game.
+    if (Group(kMainPageGroup))
+        return {Wait(0.5)};
+    return {"click-at " + std::to_string(Below(1024)) + " " + std::to_string(Below(768)), Wait(1.0)};
+}
+
+std::vector<std::string> cSoakPlayer::Travel()
+{
+    if (m_scenes.empty())
+        return {Wait(0.5)};
+    const int scene = m_scenes[static_cast<size_t>(Below(static_cast<int>(m_scenes.size())))];
+    m_hintShown = false;
+    m_holding = false;
+    // Often leaves again within the first second of what the next scene starts.
+    return {"travel " + std::to_string(scene), Chance(60) ? Wait(1.0) : Wait(4.0)};
+}
+
+std::vector<std::string> cSoakPlayer::FollowHint()
+{
+    m_hintShown = false;
+    if (m_hint.kind == 2)
+        return {ClickAtWorld(m_hint.x, m_hint.y), "wait 0.3", ClickAtWorld(m_hint.x2, m_hint.y2), Wait(1.5)};
+    return {ClickAtWorld(m_hint.x, m_hint.y), Wait(1.5)};
+}
+
+std::vector<std::string> cSoakPlayer::TypeName(int group)
+{
+    std::vector<std::string> lines{ClickLine(group, cPlayerProfilePages::kNameBox)};
+    for (int i = 0; i < cPlayerProfilePages::kMaxNameLength; ++i)
+        lines.push_back("press Back");
+    // A few names only, so that profiles are made again, switched between and deleted.
+    lines.push_back("type Soak" + std::to_string(Below(6)));
+    lines.push_back("press Return");
+    lines.push_back(Wait(1.0));
+    ++m_names;
+    return lines;
+}
+
+std::vector<std::string> cSoakPlayer::InScene()
+{
+    const std::vector<int> shown = ShownGroups();
+    std::vector<int> sceneGroups;
+    for (int group : shown)
+        if (IsSceneGroup(group))
+            sceneGroups.push_back(group);
+
+    if (m_leaveSoon) {
+        m_leaveSoon = false;
+        if (Chance(80))
+            return Travel();
+        if (Usable(kHudBar, kHudMenu))
+            return {ClickLine(kHudBar, kHudMenu), Wait(1.0)};
+    }
+    if (m_holding) {
+        // Uses what it picked up anywhere: on the scene, on a random spot, or back on the bag.
+        m_holding = false;
+        if (Chance(65))
+            return ClickIn(sceneGroups);
+        if (Chance(70))
+            return ClickAnywhere();
+        return ClickIn({kHudBar});
+    }
+    // A player shown a hint mostly goes there next.
+    if (m_hintShown && Chance(60))
+        return FollowHint();
+    const int roll = Below(100);
+    if (roll < 36) {
+        std::vector<std::string> lines = ClickIn(sceneGroups);
+        if (lines.size() == 2 && Chance(20)) {
+            // Leaves within the first second of whatever the click started.
+            m_leaveSoon = true;
+            lines[1] = Wait(1.0);
+        }
+        return lines;
+    }
+    if (roll < 44)
+        return ClickAnywhere();
+    if (roll < 54) {
+        const std::vector<int> items = BagItems();
+        if (!items.empty()) {
+            m_holding = true;
+            return {"click-item " + std::to_string(items[static_cast<size_t>(Below(static_cast<int>(items.size())))]),
+                    Wait(0.5)};
+        }
+        return ClickIn(sceneGroups);
+    }
+    if (roll < 61) {
+        if (Usable(kHudBar, kHudHint))
+            return {ClickLine(kHudBar, kHudHint), Wait(1.0)};
+        // While the button recharges, the click it would post once charged.
+        return {"post " + std::to_string(EVT_HINT_BUTTON_CLICK), Wait(1.0)};
+    }
+    if (roll < 71)
+        return m_hintShown ? FollowHint() : ClickIn(sceneGroups);
+    if (roll < 74) {
+        if (Usable(kHudBar, cSkipButton::kButton))
+            return {ClickLine(kHudBar, cSkipButton::kButton), Wait(1.0)};
+        return ClickIn(sceneGroups);
+    }
+    if (roll < 80)
+        return Travel();
+    if (roll < 83 && Usable(kHudBar, kHudMenu))
+        return {ClickLine(kHudBar, kHudMenu), Wait(1.0)};
+    if (roll < 85 && Usable(kHudBar, kHudMap))
+        return {ClickLine(kHudBar, kHudMap), Wait(1.0)};
+    if (roll < 92)
+        return ClickIn({kHudBar});
+    return {Wait(5.0)};
+}
+
+std::vector<std::string> cSoakPlayer::OnMainPage()
+{
+    const int roll = Below(100);
+    if (roll < 55 && Usable(kMainPageGroup, kPlay))
+        return {ClickLine(kMainPageGroup, kPlay), Wait(3.0)};
+    if (roll < 70 && Usable(kMainPageGroup, kProfilesButton))
+        return {ClickLine(kMainPageGroup, kProfilesButton), Wait(1.0)};
+    if (roll < 95)
+        return ClickIn({kMainPageGroup});
+    return {Wait(2.0)};
+}
+
+std::vector<std::string> cSoakPlayer::OnPage(int group)
+{
+    if ((group == cPlayerProfilePages::kListGroup || group == cPlayerProfilePages::kNewPlayerGroup) && Chance(35)
+        && Usable(group, cPlayerProfilePages::kNameBox))
+        return TypeName(group);
+    const int roll = Below(100);
+    if (roll < 70)
+        return ClickIn({group});
+    if (roll < 80)
+        return ClickAnywhere();
+    if (roll < 90)
+        return ClickIn(ShownGroups());
+    return {Wait(1.5)};
+}
+
+std::vector<std::string> cSoakPlayer::Next()
+{
+    // The group in front that takes a click decides what kind of screen this is; the HUD's
+    // bars and lists over a scene let clicks through to it.
+    const std::vector<int> shown = ShownGroups();
+    cGUIManager* gui = cGUIManager::Instance();
+    int top = -1;
+    bool scene = false;
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        scene = scene || IsSceneGroup(*it);
+        if (*it == kHudBar || *it == kHOList || (gui && gui->PassesInputThrough(*it) && !IsSceneGroup(*it)))
+            continue;
+        std::vector<sChoice> choices;
+        Clickable(*it, choices);
+        if (!choices.empty()) {
+            top = *it;
+            break;
+        }
+    }
+    if (top < 0 || IsSceneGroup(top)) {
+        for (int group : shown)
+            scene = scene || IsSceneGroup(group);
+        return scene ? InScene() : std::vector<std::string>{Wait(0.5)};
+    }
+    if (top == kMainPageGroup)
+        return OnMainPage();
+    return OnPage(top);
+}

@@ -1,0 +1,257 @@
+#include "game/app/soak/cSoakWatch.h"
+
+#include "Engine/dev/core/cCartridgeManager.h"
+#include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/cLogger.h"
+#include "Engine/dev/gfx/cSpriteRenderEngine.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/sound/cSoundEngine.h"
+#include "game/framework/actions/actionUtils.h"
+#include "game/scenekit/cHandBuiltScene.h"
+#include "game/scenekit/sceneIds.h"
+#include "game/scenekit/sceneLeaveSteps.h"
+#include "game/state/cPlayerProfile.h"
+#include "game/state/cPlayerProfileDB.h"
+#include "game/state/cSceneTable.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+cSoakWatch*& Active()
+{
+    static cSoakWatch* active = nullptr;
+    return active;
+}
+
+constexpr int kSoundMusic = 0;
+
+std::string Hex(const void* pointer)
+{
+    return pointer ? "with data" : "without data";
+}
+
+} // namespace
+
+cSoakWatch::cSoakWatch()
+{
+    Active() = this;
+    SetErrorLineObserver(&cSoakWatch::OnErrorLine);
+    // Before the framework's listener: an entered scene is seen before its Start runs.
+    cEventQueue::Instance().AddListener(&cSoakWatch::OnEvent);
+}
+
+cSoakWatch::~cSoakWatch()
+{
+    SetErrorLineObserver(nullptr);
+    Active() = nullptr;
+}
+
+bool cSoakWatch::IsAllowedReport(const std::string& source, int line)
+{
+    struct sAllowed {
+        const char* source;
+        int line;
+    };
+    static constexpr sAllowed kAllowed[] = {
+        // The off-screen video driver lists no display modes.
+        {"cDirect3D9Graphics", 212},
+        {"cDirect3D9Graphics", 318},
+        {"cDirect3D9Graphics", 488},
+        // A map point of a place that cannot be travelled to (the prologue's rooms) was clicked.
+        {"cUICartridge", 2900},
+    };
+    return std::any_of(std::begin(kAllowed), std::end(kAllowed),
+                       [&](const sAllowed& a) { return source == a.source && line == a.line; });
+}
+
+void cSoakWatch::OnErrorLine(const char* source, int line)
+{
+    cSoakWatch* watch = Active();
+    if (watch && !IsAllowedReport(source, line))
+        watch->m_reports.push_back(std::string(source) + ", on line:" + std::to_string(line));
+}
+
+void cSoakWatch::OnEvent(int eventId, void* data, int param)
+{
+    cSoakWatch* watch = Active();
+    if (!watch || IsKeyboardEvent(param))
+        return;
+    if (eventId == EVT_HINT_SHOW_POS || eventId == EVT_HINT_SHOW_POS_KEEP) {
+        if (const auto* target = EventPayload<cHintTarget>(data, param); target && watch->m_hintListener)
+            watch->m_hintListener(*target);
+        return;
+    }
+    if (cSceneTable::FindByEntered(eventId)) {
+        for (sVisit& visit : watch->m_visits)
+            if (visit.leftAt >= 0 && !visit.stateChecked) {
+                watch->CheckState(visit);
+                visit.stateChecked = true;
+            }
+    }
+}
+
+void cSoakWatch::Find(const std::string& text)
+{
+    m_findings.push_back(text);
+}
+
+void cSoakWatch::TrackScenes(long frame)
+{
+    const cCartridgeManager& cartridges = cCartridgeManager::Instance();
+    for (const sSceneTableRow& row : cSceneTable::Rows()) {
+        if (row.scene == cSceneTable::kIntroMovie)
+            continue;
+        iFrameworkCartridge* scene = cartridges.Find(row.cartridgeId);
+        auto visit = std::find_if(m_visits.begin(), m_visits.end(),
+                                  [&](const sVisit& v) { return v.cartridge == row.cartridgeId && v.leftAt < 0; });
+        if (scene && visit == m_visits.end()) {
+            sVisit entered;
+            entered.scene = row.scene;
+            entered.cartridge = row.cartridgeId;
+            entered.privateFirst = ScenePrivateEvent(row.scene, 0);
+            entered.privateLast = ScenePrivateEvent(row.scene, 999);
+            if (const auto* handBuilt = dynamic_cast<const cHandBuiltScene*>(scene)) {
+                entered.privateFirst = handBuilt->GetPrivateFirst();
+                entered.privateLast = handBuilt->GetPrivateLast();
+            }
+            m_visits.push_back(entered);
+        } else if (!scene && visit != m_visits.end()) {
+            visit->leftAt = frame;
+        }
+    }
+}
+
+void cSoakWatch::CheckState(const sVisit& visit)
+{
+    const std::string left = "scene " + std::to_string(visit.scene) + " left at frame " + std::to_string(visit.leftAt);
+    cGUIManager* gui = cGUIManager::Instance();
+    if (const cSpriteRenderEngine* batch = gui ? gui->GetSpriteBatch() : nullptr; batch && !sceneLeave::IsNeutral(*batch))
+        Find(left + ": the layer transform is not the neutral one");
+    if (cSoundEngine::Instance().GetModifierProduct(kSoundMusic) != 1.0f)
+        Find(left + ": the music is still modified (factor " +
+             std::to_string(cSoundEngine::Instance().GetModifierProduct(kSoundMusic)) + ")");
+    // The transition holds input until the next screen has started; from then on it is watched.
+    m_inputWatchFrom = m_frame + kInputSettleFrames;
+    m_inputWatchScene = visit.scene;
+    m_inputWatchLeftAt = visit.leftAt;
+}
+
+bool cSoakWatch::InputLocked()
+{
+    if (Actions::GetInputBlockCount() > 0)
+        return true;
+    cGUIManager* gui = cGUIManager::Instance();
+    if (!gui)
+        return false;
+    for (float x : {-0.9f, 0.0f, 0.9f})
+        for (float y : {-0.9f, 0.0f, 0.9f})
+            if (gui->IsPointInInputRects(x, y))
+                return false;
+    return true;
+}
+
+void cSoakWatch::WatchInput()
+{
+    const bool locked = InputLocked();
+    if (!locked) {
+        m_lockedSince = -1;
+    } else if (m_lockedSince < 0) {
+        m_lockedSince = m_frame;
+        m_lockedIn = 0;
+        for (const sVisit& visit : m_visits)
+            if (visit.leftAt < 0)
+                m_lockedIn = visit.scene;
+    }
+    if (m_inputWatchFrom < 0 || m_frame < m_inputWatchFrom)
+        return;
+    if (!locked) {
+        m_inputWatchFrom = -1;
+        return;
+    }
+    if (m_frame >= m_inputWatchFrom + kInputLockFrames) {
+        Find("scene " + std::to_string(m_inputWatchScene) + " left at frame " + std::to_string(m_inputWatchLeftAt) +
+             ": input has stayed locked since frame " + std::to_string(m_lockedSince) + " (in scene " +
+             std::to_string(m_lockedIn) + "), " + std::to_string(kInputLockFrames) +
+             " frames after the next screen started");
+        m_inputWatchFrom = -1;
+    }
+}
+
+void cSoakWatch::CheckPending(const sVisit& visit)
+{
+    const std::string left = "scene " + std::to_string(visit.scene) + " left at frame " + std::to_string(visit.leftAt);
+    cEventQueue::Instance().ForEachLivePending([&](const sPendingEvent& e) {
+        const bool own = e.owner == visit.cartridge;
+        std::string what;
+        if (e.id >= visit.privateFirst && e.id <= visit.privateLast)
+            what = "its private event ";
+        else if (own && e.id == EVT_CALLBACK)
+            what = "a callback it scheduled, ";
+        else if (own && e.data)
+            what = "an event it posted with data, ";
+        else
+            return;
+        Find(left + ": " + what + std::to_string(e.id) + " (param " + std::to_string(e.param) + ", " + Hex(e.data) +
+             ", posted by " + std::to_string(e.owner) + ") is still pending");
+    });
+}
+
+void cSoakWatch::CheckProfiles()
+{
+    const std::filesystem::path folder(cPlayerProfileDB::Instance().GetFolder());
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::filesystem::path& path = it->path();
+        if (path.extension() == ".corrupt") {
+            Find("a saved profile was found damaged and moved aside: " + path.string());
+            continue;
+        }
+        if (path.extension() != ".pro")
+            continue;
+        cPlayerProfile profile;
+        if (profile.LoadFile(path.wstring()) != cPlayerProfile::eLoadResult::kLoaded)
+            Find("a saved profile does not load: " + path.string());
+        ++m_profilesChecked;
+    }
+}
+
+std::string cSoakWatch::AfterFrame(long frame)
+{
+    m_frame = frame;
+    for (const std::string& report : m_reports)
+        Find("error report: " + report);
+    m_reports.clear();
+
+    TrackScenes(frame);
+    WatchInput();
+    // The next screen has started: the container switches two frames after the leaving, and
+    // the next scene enters in the frame after and fades in.
+    bool left = false;
+    for (auto it = m_visits.begin(); it != m_visits.end();) {
+        if (it->leftAt >= 0 && frame >= it->leftAt + kNextScreenFrames) {
+            if (!it->stateChecked)
+                CheckState(*it);
+            // Entered again meanwhile: what is pending now is the new visit's.
+            const int cartridge = it->cartridge;
+            if (std::none_of(m_visits.begin(), m_visits.end(),
+                             [&](const sVisit& v) { return v.cartridge == cartridge && v.leftAt < 0; }))
+                CheckPending(*it);
+            ++m_leavesChecked;
+            left = true;
+            it = m_visits.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Leaving saves the profile.
+    if (left)
+        CheckProfiles();
+
+    if (m_findings.empty())
+        return {};
+    std::string first = m_findings.front();
+    m_findings.clear();
+    return first;
+}

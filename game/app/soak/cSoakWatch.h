@@ -1,0 +1,75 @@
+#pragma once
+#include "game/state/cHintTarget.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// What the soak checks while the game runs: no error report beyond a short list (the
+// machine's own, a refused click); after a scene is left, once the next screen has started,
+// none of its private events, none of its callbacks and no delayed event of its carrying data
+// is pending, the layers are back to the neutral transform, the music has no modifier and
+// input does not stay locked; and every saved profile loads. Findings are answered by
+// AfterFrame, one at a time.
+class cSoakWatch {
+public:
+    cSoakWatch();
+    ~cSoakWatch();
+    cSoakWatch(const cSoakWatch&) = delete;
+    cSoakWatch& operator=(const cSoakWatch&) = delete;
+
+    // Told of every hint marker the HUD is asked to show.
+    void OnHint(std::function<void(const cHintTarget&)> listener) { m_hintListener = std::move(listener); }
+
+    // After every frame: the first finding, or empty.
+    std::string AfterFrame(long frame);
+
+    int GetLeavesChecked() const { return m_leavesChecked; }
+    int GetProfilesChecked() const { return m_profilesChecked; }
+
+    // Reports that say nothing is wrong with the game: about the machine, or a click the game
+    // refuses as it should.
+    static bool IsAllowedReport(const std::string& source, int line);
+
+private:
+    struct sVisit {
+        int scene = 0;
+        int cartridge = 0;
+        int privateFirst = 0;
+        int privateLast = 0;
+        long leftAt = -1;
+        bool stateChecked = false;
+    };
+
+    static void OnEvent(int eventId, void* data, int param);
+    static void OnErrorLine(const char* source, int line);
+
+    void TrackScenes(long frame);
+    // At the next scene's entry, before its Start: what the left scene shared with everyone.
+    // Input is watched from then on: locked for good, it is a finding.
+    void CheckState(const sVisit& visit);
+    static bool InputLocked();
+    void WatchInput();
+    void CheckPending(const sVisit& visit);
+    void CheckProfiles();
+    void Find(const std::string& text);
+
+    std::function<void(const cHintTarget&)> m_hintListener;
+    std::vector<sVisit> m_visits; // registered scenes, and left ones not yet checked
+    std::vector<std::string> m_findings;
+    std::vector<std::string> m_reports; // error reports since the last frame
+    long m_frame = 0;
+    // Frames from a scene's leaving to the check of what it left pending (half a second).
+    static constexpr long kNextScreenFrames = 30;
+    // The transition's own lock ends when the next screen has faded in; a lock that then holds
+    // this long (10 s at 60 frames a second) was left behind.
+    static constexpr long kInputSettleFrames = 60;
+    static constexpr long kInputLockFrames = 600;
+    long m_inputWatchFrom = -1;
+    int m_inputWatchScene = 0;
+    long m_inputWatchLeftAt = 0;
+    long m_lockedSince = -1; // the frame input became locked, and the scene shown then
+    int m_lockedIn = 0;
+    int m_leavesChecked = 0;
+    int m_profilesChecked = 0;
+};

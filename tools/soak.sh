@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# The soak: the greybox game played headless by a seeded random player, built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, checked as it runs (game/app/soak/cSoak.h):
+# no sanitizer report, no error report beyond a short list, nothing of a left scene still
+# pending, layers, music and input given back, every saved profile loadable.
+#
+#   bash tools/soak.sh SECONDS [SEED]   one run of SEED for SECONDS; without SEED, runs of
+#                                       successive seeds from a random one, each at most
+#                                       SOAK_SEED_FRAMES frames (200000), until SECONDS are used
+#   bash tools/soak.sh --ci             the short fixed budget of the test command: one seed
+#                                       from the progress of tools/soak/ci-start.play
+#   bash tools/soak.sh --replay LOG     plays an input log again, with the checks
+#
+# A finding prints its seed, the input log that replays it and the command that does, keeps
+# them in $SOAK_BUILD_DIR/soak-findings/ and ends with exit code 1. SOAK_BUILD_DIR is build-soak;
+# BUILD_JOBS limits the build's parallel jobs; SOAK_KEEP=1 keeps the runs' folders. gcc's
+# sanitizers come with build-essential.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+SOAK_BUILD_DIR=${SOAK_BUILD_DIR:-build-soak}
+SEED_FRAMES=${SOAK_SEED_FRAMES:-200000}
+# The test command's budget: one seed, a fixed number of frames, from the progress of
+# tools/soak/ci-start.play.
+CI_SEED=1
+CI_FRAMES=9000
+
+usage() {
+    sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//' >&2
+    exit 2
+}
+
+MODE=run
+REPLAY=""
+SECONDS_BUDGET=0
+SEED=""
+FRAMES=0
+case "${1:-}" in
+--ci) MODE=ci; SEED=$CI_SEED; FRAMES=$CI_FRAMES ;;
+--replay) MODE=replay; REPLAY=$(realpath "${2:?an input log to replay}") ;;
+'' | -*) usage ;;
+*)
+    [[ $1 =~ ^[0-9]+$ ]] || usage
+    SECONDS_BUDGET=$1
+    if [[ -n ${2:-} ]]; then
+        [[ $2 =~ ^[0-9]+$ ]] || usage
+        SEED=$2
+    fi
+    ;;
+esac
+
+launcher=()
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$SOAK_BUILD_DIR" -G Ninja -DVORTA_SANITIZE=ON -DVORTA_TESTS=OFF "${launcher[@]}" >/dev/null
+cmake --build "$SOAK_BUILD_DIR" ${BUILD_JOBS:+-j "$BUILD_JOBS"} --target vortaengine datagen
+
+GAME="$ROOT/$SOAK_BUILD_DIR/vortaengine"
+GREYBOX="$ROOT/$SOAK_BUILD_DIR/greybox"
+DATAGEN="$ROOT/$SOAK_BUILD_DIR/tools/datagen/datagen"
+if [ ! -f "$GREYBOX/.greybox" ] || [ -n "$(find tools/datagen "$DATAGEN" -newer "$GREYBOX/.greybox" -print -quit)" ]; then
+    ASAN_OPTIONS=detect_leaks=0 "$DATAGEN" --out "$GREYBOX" --quiet
+fi
+FINDINGS="$ROOT/$SOAK_BUILD_DIR/soak-findings"
+WORK=$(mktemp -d)
+[ -n "${SOAK_KEEP:-}" ] || trap 'rm -rf "$WORK"' EXIT
+
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:print_summary=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+# Leaks inside system libraries (the GL driver, fontconfig) are listed there.
+export LSAN_OPTIONS="suppressions=$ROOT/tests/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+# One run of the game in a fresh home; "$@" are extra FENMARCH_ settings. Sets RUN_DIR and
+# RUN_STATUS, and adds the run's frames to TOTAL_FRAMES.
+TOTAL_FRAMES=0
+run_game() {
+    RUN_DIR="$WORK/run$((++RUNS))"
+    mkdir -p "$RUN_DIR/home" "$RUN_DIR/xdg"
+    chmod 700 "$RUN_DIR/xdg"
+    RUN_STATUS=0
+    (cd "$GREYBOX" && env -u FENMARCH_PLAYTHROUGH -u FENMARCH_SOAK -u FENMARCH_SOAK_WATCH -u FENMARCH_SOAK_START \
+        HOME="$RUN_DIR/home" XDG_DATA_HOME="$RUN_DIR/home/.local/share" XDG_CONFIG_HOME="$RUN_DIR/home/.config" \
+        XDG_RUNTIME_DIR="$RUN_DIR/xdg" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+        FENMARCH_CHECKPOINTS="$RUN_DIR/checkpoints" FENMARCH_SOAK_LOG="$RUN_DIR/input.play" "$@" \
+        "$GAME" >"$RUN_DIR/stdout.txt" 2>"$RUN_DIR/stderr.txt") || RUN_STATUS=$?
+    local frames
+    frames=$(sed -n 's/^Soak: seed [0-9]*, \([0-9]*\) frames.*/\1/p' "$RUN_DIR/stderr.txt" | tail -1)
+    TOTAL_FRAMES=$((TOTAL_FRAMES + ${frames:-0}))
+    if grep -q -e '^==[0-9]*==ERROR:' -e 'runtime error:' "$RUN_DIR/stderr.txt"; then
+        [ "$RUN_STATUS" -ne 0 ] || RUN_STATUS=99
+    fi
+}
+
+# What the run found, with everything needed to see it again.
+report_finding() {
+    local seed=$1 name=$2
+    mkdir -p "$FINDINGS"
+    cp "$RUN_DIR/stderr.txt" "$FINDINGS/$name.stderr"
+    cp "$RUN_DIR/home/.local/share/Quillforge/Fenmarch CE/FENMARCH-log.txt" "$FINDINGS/$name.log" 2>/dev/null || true
+    echo "soak: FINDING with seed $seed (exit code $RUN_STATUS):"
+    grep -m1 -e '^==[0-9]*==ERROR:' -e 'runtime error:' -e 'Playthrough: FAILED' -e '^SUMMARY:' \
+        "$RUN_DIR/stderr.txt" | sed 's/^/  /' || true
+    grep -m1 '^SUMMARY:' "$RUN_DIR/stderr.txt" | sed 's/^/  /' || true
+    echo "  the game's output: $FINDINGS/$name.stderr, its log: $FINDINGS/$name.log"
+    if [ -f "$RUN_DIR/input.play" ]; then
+        cp "$RUN_DIR/input.play" "$FINDINGS/$name.play"
+        echo "  the input log that replays it ($(wc -l <"$FINDINGS/$name.play") lines): $FINDINGS/$name.play"
+        echo "  replay: bash tools/soak.sh --replay $FINDINGS/$name.play"
+        echo "----- input log, seed $seed -----"
+        cat "$FINDINGS/$name.play"
+        echo "----- end of the input log -----"
+    fi
+}
+
+RUNS=0
+START=$(date +%s)
+if [ "$MODE" = replay ]; then
+    run_game FENMARCH_PLAYTHROUGH="$REPLAY" FENMARCH_SOAK_WATCH=1
+    cat "$RUN_DIR/stderr.txt"
+    if [ "$RUN_STATUS" -ne 0 ]; then
+        report_finding replay "replay-$(basename "$REPLAY" .play)"
+        exit 1
+    fi
+    echo "soak: the replay ran clean"
+    exit 0
+fi
+
+if [ -z "$SEED" ]; then
+    SEEDS_FROM=$(( (RANDOM << 15 | RANDOM) % 1000000 + 2 ))
+fi
+seeds=()
+while :; do
+    now=$(date +%s)
+    if [ "$MODE" = run ] && [ ${#seeds[@]} -gt 0 ] && [ $((now - START)) -ge "$SECONDS_BUDGET" ]; then
+        break
+    fi
+    seed=${SEED:-$((SEEDS_FROM + ${#seeds[@]}))}
+    seeds+=("$seed")
+    settings=(FENMARCH_SOAK="$seed")
+    if [ "$MODE" = ci ]; then
+        settings+=(FENMARCH_SOAK_FRAMES="$FRAMES" FENMARCH_SOAK_START="$ROOT/tools/soak/ci-start.play")
+    elif [ -n "$SEED" ]; then
+        settings+=(FENMARCH_SOAK_SECONDS="$SECONDS_BUDGET")
+    else
+        settings+=(FENMARCH_SOAK_SECONDS=$((SECONDS_BUDGET - (now - START))) FENMARCH_SOAK_FRAMES="$SEED_FRAMES")
+    fi
+    run_game "${settings[@]}"
+    sed -n 's/^Soak: /soak: /p' "$RUN_DIR/stderr.txt"
+    if [ "$RUN_STATUS" -ne 0 ]; then
+        report_finding "$seed" "seed-$seed"
+        exit 1
+    fi
+    if [ "$MODE" = ci ] || [ -n "$SEED" ]; then
+        break
+    fi
+done
+elapsed=$(($(date +%s) - START))
+echo "soak: clean: $TOTAL_FRAMES frames over ${#seeds[@]} seed(s) (${seeds[*]}) in $elapsed s" \
+    "($((TOTAL_FRAMES / (elapsed > 0 ? elapsed : 1))) frames/s)"
