@@ -19,6 +19,7 @@
 #include "game/hud/cHudTextureSource.h"
 #include "game/hud/cInventoryBag.h"
 #include "game/hud/hudEventIds.h"
+#include "game/hud/hudPanelAccess.h"
 #include "game/hud/inventorySnapshotFlag.h"
 #include "game/hud/sHudState.h"
 #include "game/state/cPlayerProfile.h"
@@ -130,6 +131,8 @@ bool cHeldItem::OnEvent(int eventId, void* data, int param)
 
 void cHeldItem::Reset()
 {
+    // A refusal's wobble ends in sending the object back; the start put it back already.
+    StopTweens(Icon(cBagFlight::kIcon));
     m_held = nullptr;
     m_state.releaseCounter = 0;
     m_state.heldItemFollows = false;

@@ -242,6 +242,25 @@ TEST_F(HeldItemTest, AHudStartWithAnObjectInHandPutsItBackWhereItWas)
     EXPECT_EQ(HeldId(), 500004);
 }
 
+// The player leaves the scene while a refused object wobbles: the next start puts it back,
+// and the wobble's end sends nothing back a second time.
+TEST_F(HeldItemTest, AHudStartDuringARefusalsWobbleSendsTheObjectBackOnce)
+{
+    Lift(1);
+    ReleaseOverNothing();
+    RunFor(0.1f);
+    StartHud();
+    guimgr::Events().clear();
+    RunFor(1.0f);
+    EXPECT_FALSE(Reported(8024));
+    EXPECT_EQ(CountEvents(EVT_HELD_ITEM_CLEAR), 0);
+    EXPECT_EQ(HeldId(), -1);
+    EXPECT_EQ(PanelIds(), kOrder);
+    EXPECT_EQ(Row(), (std::vector<int>{500001, 500002, 500003, 500004, -1, -1}));
+    Lift(3);
+    EXPECT_EQ(HeldId(), 500004);
+}
+
 TEST_F(HeldItemTest, SendingBackWhileNothingIsHeldIsReportedAndLeavesInputFree)
 {
     Post(EVT_HELD_ITEM_CLEAR);
