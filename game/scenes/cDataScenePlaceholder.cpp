@@ -1,5 +1,6 @@
 #include "game/scenes/cDataScenePlaceholder.h"
 
+#include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "game/scenes/cScenePlaceholder.h"
 
@@ -26,4 +27,13 @@ void cDataScenePlaceholder::Start()
     if (cGUIManager* gui = cGUIManager::Instance())
         gui->ShowGroup(GetSceneGuid());
     iFrameworkScene::Start();
+}
+
+void cDataScenePlaceholder::OnEvent(int eventId, void* data, int param)
+{
+    if (eventId == EVT_HINT_REQUEST && !IsKeyboardEvent(param)) {
+        cEventQueue::Instance().Post(EVT_HINT_NONE, nullptr, GetSceneNumber());
+        return;
+    }
+    iFrameworkScene::OnEvent(eventId, data, param);
 }

@@ -12,4 +12,7 @@ public:
 
     void Init() override;
     void Start() override;
+    // With no scene file there are no objectives to read: a hint request is answered with
+    // nothing to do here, as a cartridge placeholder answers it.
+    void OnEvent(int eventId, void* data, int param) override;
 };

@@ -5,6 +5,7 @@
 #include "framework/SceneTestSupport.h"
 #include "game/scenes/installGameScenes.h"
 #include "game/scenes/cScenePlaceholder.h"
+#include "support/LogCapture.h"
 #include "game/hud/cUICartridge.h"
 #include "game/state/cEntryCartridge.h"
 #include "game/state/cPlayerProfile.h"
@@ -299,6 +300,7 @@ TEST_F(SceneContainerTest, RedirectionsFollowTheProfile)
 
 TEST_F(SceneContainerTest, HintRequestsReachScenesThatNeverRan)
 {
+    LogCapture log;
     Activate();
     // A data-driven, a hidden-object and a cartridge scene, none initialised.
     for (int scene : {15, 50, 3}) {
@@ -310,6 +312,11 @@ TEST_F(SceneContainerTest, HintRequestsReachScenesThatNeverRan)
             << scene;
         EXPECT_EQ(Gui().GetInputMode(), -1);
     }
+    // A data-driven placeholder has no objectives file to read: it answers without a report.
+    Events().clear();
+    cEventQueue::Instance().Post(EVT_HINT_ASK_SCENE, nullptr, 23);
+    EXPECT_TRUE(Seen(EVT_HINT_NONE, 23));
+    EXPECT_EQ(log.Text().find("--->Error"), std::string::npos) << log.Text();
     // Scenes outside the chapter's list are not asked.
     Events().clear();
     cEventQueue::Instance().Post(EVT_HINT_ASK_SCENE, nullptr, 60);
