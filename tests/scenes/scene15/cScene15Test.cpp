@@ -332,6 +332,7 @@ TEST_F(cScene15Test, TheThirdFigureKeepsItsOwnFind)
     const sRecordedEvent* found = Recorder().Last(EVT_COLLECTIBLE_FOUND);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->Payload<CollectibleFound>()->window, Find(kGuid, 3365));
+    ASSERT_NE(FindTexture(L"data/Scene15/2_f.png"), nullptr);
     EXPECT_EQ(found->Payload<CollectibleFound>()->texture, FindTexture(L"data/Scene15/2_f.png"));
     EXPECT_EQ(found->Payload<CollectibleFound>()->lift, 40);
     LeaveScene();
