@@ -93,6 +93,22 @@ TEST_F(SkipButtonTest, AConfirmationWithoutAPuzzleIsReported)
     }
 }
 
+// A confirmation left open while the scenes go (the map, a travel) goes with them, so no yes
+// can be answered for a puzzle that is no longer there.
+TEST_F(SkipButtonTest, UnloadingTheScenesClosesAnOpenConfirmation)
+{
+    Post(EVT_SKIP_ENABLE, &m_info, -1);
+    Frames(61, 1.0f);
+    Post(EVT_SKIP_CLICK, Skip(), 1);
+    ASSERT_EQ(LastParamOf(EVT_MENU_GROUP_SHOW), 103016);
+    Gui().ShowGroup(103016); // as the main menu does on that event
+    ASSERT_TRUE(Gui().IsGroupShown(103016));
+    Post(EVT_SCENES_UNLOADED);
+    Frames(3);
+    EXPECT_FALSE(Gui().IsGroupShown(103016));
+    EXPECT_FALSE(Reported(6904));
+}
+
 TEST_F(SkipButtonTest, PuzzleModeWithoutARecordIsIgnored)
 {
     Post(EVT_SKIP_ENABLE, nullptr, -1);
