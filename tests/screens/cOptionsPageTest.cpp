@@ -222,8 +222,9 @@ TEST_F(OptionsLabelTest, LabelsEndBeforeTheNextBoxOrTheFrame)
     for (const auto& [label, next] : kLabels) {
         SCOPED_TRACE(label);
         EXPECT_EQ(Font(label), Font(5)) << "one font for the row";
-        if (Drawn(label))
+        if (Drawn(label)) {
             EXPECT_LE(Right(label), Left(next) - 1.0f);
+        }
     }
     EXPECT_NEAR(Left(5), 379.5f, 0.5f) << "the labels stay where the page puts them";
     EXPECT_NEAR(Left(312), 637.5f, 0.5f);

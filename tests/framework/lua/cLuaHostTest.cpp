@@ -432,8 +432,9 @@ TEST_F(LuaHostTest, NaNAndInfiniteNumbersAreRefusedWithAnErrorLine)
         EXPECT_EQ(m_here->GetHoverEvent(0.0f, 0.0f), hover);
         EXPECT_TRUE(Events().empty());
         EXPECT_EQ(target.count, 0);
-        if (call.starts_with("__result"))
+        if (call.starts_with("__result")) {
             EXPECT_TRUE(m_host->GetGlobal("__result").IsNil());
+        }
     }
 
     // Large finite numbers are still numbers.

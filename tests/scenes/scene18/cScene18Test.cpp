@@ -463,9 +463,11 @@ TEST_F(cScene18FireflyTest, TheFollowersFlyToTheSyrupAndSettleAtThePod)
     // Gathered: each follower leaves at the end of its move and ends settled.
     Record().SetBit(5, true);
     Run(1.0);
-    for (const Fly& fly : flies)
-        if (fly.IsFollower())
+    for (const Fly& fly : flies) {
+        if (fly.IsFollower()) {
             EXPECT_NE(fly.GetState(), Fly::kRoaming);
+        }
+    }
     Run(20.0);
     for (const Fly& fly : flies)
         EXPECT_EQ(fly.GetState(), fly.IsFollower() ? Fly::kSettled : Fly::kRoaming);
@@ -528,9 +530,11 @@ TEST_F(cScene18FireflyTest, ThePodAndTheSyrupGatherTheFirefliesAndThePodIsTaken)
     EXPECT_FALSE(Find(kFireflies, 195)->IsEnabled());
     EXPECT_FALSE(Find(kGuid, 169)->IsEnabled());
     EXPECT_FALSE(Find(kGuid, 155)->IsVisible());
-    for (const Fly& fly : m_scene.GetFireflies())
-        if (fly.IsFollower())
+    for (const Fly& fly : m_scene.GetFireflies()) {
+        if (fly.IsFollower()) {
             EXPECT_FALSE(fly.GetWindow()->IsVisible());
+        }
+    }
     LeaveScene();
 
     EnterScene();
