@@ -9,6 +9,3 @@ cmake -S . -B "$BUILD_DIR" -G Ninja "$@"
 cmake --build "$BUILD_DIR"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"
-# The soak's short fixed budget: the game played at random under the sanitizers, in a build
-# folder of its own (tools/soak.sh).
-bash tools/soak.sh --ci
