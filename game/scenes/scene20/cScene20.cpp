@@ -246,6 +246,7 @@ void cScene20::Init()
     m_scarfGrid = cMeshGrid16();
 
     AddSceneGroup(kLocation);
+    SetUpDust();
     BuildLocation();
     AddHotlinkRegion(kLocation, kNest, kNestPolygon, static_cast<int>(std::size(kNestPolygon) / 2),
                      {GetPrivateEvent(kOpenNest), EVT_CURSOR_ZOOM, true});
@@ -253,6 +254,31 @@ void cScene20::Init()
     BuildCloseUp();
     BuildHotlinks();
     BuildDialogues();
+}
+
+void cScene20::SetUpDust()
+{
+    struct sDust {
+        int count, yMax;
+        float scaleMin, scaleMax, timeMin, timeMax;
+    };
+    constexpr sDust kDust[3] = {{0, 0, 0, 0, 0, 0}, {20, 650, 0.03f, 0.05f, 20, 30}, {40, 550, 0.013f, 0.028f, 70, 130}};
+    m_dustIds = {GetGroupId(kLocation), 165, 0, 180.0f};
+    for (int i = 0; i < 3; ++i) {
+        cFloatingParticleArray& set = m_dust[i];
+        const sDust& d = kDust[i];
+        set.Allocate(0); // the previous visit's particles go first
+        set.SetIdRecord(&m_dustIds);
+        set.SetXRange(1200, 1200);
+        set.SetYRange(0, d.yMax);
+        set.SetScaleRange(d.scaleMin, d.scaleMax);
+        set.SetDurationRange(d.timeMin, d.timeMax);
+        set.SetAlpha(0.2f);
+        set.SetColour(255, 255, 255);
+        set.SetWobble(0.1f);
+        set.SetTexturePath(L"data/Common/dust_particle.png");
+        set.Allocate(d.count);
+    }
 }
 
 void cScene20::BuildLocation()
@@ -360,6 +386,8 @@ void cScene20::BuildLocation()
         {160, L"plant_9.png", 844, 436, kLinear},
     };
     AddPictures(kLocation, cabinAndPlants);
+    SpawnAndLaunch(m_dust[1]);
+    SpawnAndLaunch(m_dust[2]);
     if (cAnimatedWindowUV2* flight = gui ? gui->AddAnimatedWindowUV2(group) : nullptr) {
         flight->Init(0, kFlight, FindTexture(L"data/Scene20/anim_gryphon_flight.png"), pixelToWorld(-128, 0), 4.5f, 0);
         flight->SetId(kFlight);
@@ -593,6 +621,8 @@ void cScene20::UpdateAura(float t)
 
 void cScene20::Release()
 {
+    for (cFloatingParticleArray& set : m_dust)
+        set.Allocate(0);
     cHandBuiltScene::Release();
     m_tree.ForgetWindows();
     m_ripples.fill(nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 #include "Engine/dev/gui/cMeshGrid16.h"
 #include "Engine/dev/video/cVideo.h"
+#include "Engine/dev/vfx/cFloatingParticleArray.h"
 #include "game/scenekit/Ragdoll.h"
 #include "game/scenekit/cHandBuiltScene.h"
 
@@ -110,6 +111,7 @@ protected:
     void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
+    void SetUpDust();
     void BuildLocation();
     void BuildCloseUp();
     void BuildHotlinks();
@@ -142,6 +144,9 @@ private:
     Tree m_tree;
     std::array<cMeshRipple*, 4> m_ripples{};
     cVideo m_videos[3];
+    // The first set stays empty; the other two drift from the right.
+    sFloatingParticleIds m_dustIds;
+    cFloatingParticleArray m_dust[3];
     cMeshGrid16 m_scarfGrid;
     Vec2 m_auraBase{};
     bool m_departing = false;

@@ -317,6 +317,18 @@ TEST_F(cScene20Test, TheTreeSwaysFromRestWithTheRibbonsSwingingThreeTimesAsFar)
     EXPECT_NEAR(Component(kLocation, 14)->GetRotation(), -0.03f, 1e-6f);
 }
 
+TEST_F(cScene20Test, TheDustTakesTheWindowsFrom165On)
+{
+    Returning();
+    EnterScene();
+    for (int id = 165; id < 165 + 60; ++id)
+        EXPECT_NE(Component(kLocation, id), nullptr) << id;
+    EXPECT_EQ(Component(kLocation, 165 + 60), nullptr);
+    LeaveScene();
+    EnterScene();
+    EXPECT_NE(Component(kLocation, 165 + 59), nullptr) << "a second visit makes its dust again";
+}
+
 // --- Hints ---
 
 TEST_F(cScene20Test, HintsPointAtTheNestWhileSomethingIsLeftToUse)
