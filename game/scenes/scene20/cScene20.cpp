@@ -425,7 +425,6 @@ void cScene20::BuildCloseUp()
     AddHotlinkWorldRect(kCloseUp, kEggSpot, -0.1857f, 0.2443f, 0.2624f, -0.2308f,
                         {GetPrivateEvent(kEggClick), EVT_CURSOR_GEARS, true});
     SparkleOnComponent(kCloseUp, kEggSpot, 531, 378);
-    // cScene20Rect
     AddHotlinkPixelRect(kCloseUp, kBabySpot, kBabyRect[0], kBabyRect[1], kBabyRect[2], kBabyRect[3],
                         {GetPrivateEvent(kBabyClick), EVT_CURSOR_GEARS, true});
     Enable(kCloseUp, kBabySpot, false);

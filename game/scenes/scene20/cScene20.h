@@ -13,6 +13,7 @@ class cMeshRipple;
 // The gryphon nest: a tree hung with ribbons behind an energy shield, a cabin leading to the
 // cable car (scene 70) and a nest whose egg hatches under a wool scarf. The baby eats the worms,
 // grows and flies away; the key lies in the nest. Back to scene 19, on to scene 21.
+// Components of the main group come through the kit's cache, GetSceneComponent (cScene20Map).
 class cScene20 : public cHandBuiltScene {
 public:
     static constexpr int kLocation = 0;

@@ -180,6 +180,7 @@ TEST_F(cScene20Test, TheWormsFeedTheBabyAndTheGrownGryphonFliesAway)
     const sRecordedEvent* depart = Recorder().Last(Private(S::kDepart));
     ASSERT_NE(depart, nullptr);
     EXPECT_FLOAT_EQ(S::ParamToFloat(depart->param), 0.2f);
+    EXPECT_FLOAT_EQ(Alpha(kLocation, 136), 1.0f) << "faded in over 0.9 s";
     Run(0.1);
     EXPECT_NEAR(Alpha(kLocation, 129), 0.5f, 0.1f);
 
