@@ -100,14 +100,6 @@ iGUIComponent* FramePart(int id)
     return FindGroupComponent(kExtrasFrameGroup, id, kSource, kLineMissingPart);
 }
 
-const sPage* FindPage(int button)
-{
-    for (const sPage& page : kPages)
-        if (page.button == button)
-            return &page;
-    return nullptr;
-}
-
 std::wstring ExtrasPicture(const wchar_t* name, int n)
 {
     return std::wstring(L"data/extras/") + name + std::to_wstring(n) + L".png";

@@ -152,8 +152,9 @@ TEST(RapidXmlParse, MeasureAgreesWithTheParserOnRandomTexts)
             parsed = false;
         }
         // Only a broken character reference is left to the parser to find.
-        if (parsed || text.find('&') == std::string::npos)
+        if (parsed || text.find('&') == std::string::npos) {
             ASSERT_EQ(measured >= 0, parsed);
+        }
         if (!parsed) {
             ++refused;
             continue;
