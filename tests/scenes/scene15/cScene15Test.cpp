@@ -44,32 +44,6 @@ protected:
         }
         return ids;
     }
-    int CountInGroup(int group, int id)
-    {
-        cGUIMenu* menu = Gui().FindGroup(group);
-        int n = 0;
-        for (int i = 0; menu && i < menu->GetComponentCount(); ++i)
-            n += menu->GetComponentAt(i)->GetId() == id;
-        return n;
-    }
-    void ExpectSpot(int group, int id, int click, int cursor)
-    {
-        iGUIComponent* c = Find(group, id);
-        ASSERT_NE(c, nullptr) << id;
-        EXPECT_TRUE(c->IsEnabled()) << id;
-        EXPECT_EQ(c->GetClickEvent(0.0f, 0.0f), click) << id;
-        EXPECT_EQ(c->GetHoverEvent(0.0f, 0.0f), cursor) << id;
-    }
-    void AskHint()
-    {
-        Recorder().Clear();
-        Post(EVT_HINT_REQUEST);
-    }
-    void ExpectHintAtScenePoint(int x, int y)
-    {
-        const Vec2 at = ToScenePoint(x, y);
-        ExpectHintAnswer(Recorder(), HintAt(at.x, at.y));
-    }
 };
 
 TEST_F(cScene15Test, ASecondRefreshChangesNothingAndTheBasketSpotSparklesOnce)

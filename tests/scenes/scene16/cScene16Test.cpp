@@ -57,11 +57,6 @@ protected:
         iGUIComponent* c = Component(group, id);
         return c && c->IsVisible();
     }
-    void AskHint()
-    {
-        Recorder().Clear();
-        Post(EVT_HINT_REQUEST);
-    }
     // A scene after the whistle, its birds gone.
     void EnterAfterWhistle()
     {

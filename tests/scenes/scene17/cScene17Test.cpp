@@ -92,22 +92,12 @@ protected:
     cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
     bool Interest(int n) { return (Record().map_sceneDiscoveredInterests >> n) & 1; }
     cSpriteRenderEngine& Batch() { return *Gui().GetSpriteBatch(); }
-    int CountInGroup(int group, int id)
-    {
-        cGUIMenu* menu = Gui().FindGroup(group);
-        int n = 0;
-        for (int i = 0; menu && i < menu->GetComponentCount(); ++i)
-            n += menu->GetComponentAt(i)->GetId() == id;
-        return n;
-    }
+    // The kit's check, and the same cursor while an object is dragged over it.
     void ExpectSpot(int group, int id, int click, int cursor)
     {
-        iGUIComponent* c = Find(group, id);
-        ASSERT_NE(c, nullptr) << id;
-        EXPECT_TRUE(c->IsEnabled()) << id;
-        EXPECT_EQ(c->GetClickEvent(0.0f, 0.0f), click) << id;
-        EXPECT_EQ(c->GetHoverEvent(0.0f, 0.0f), cursor) << id;
-        EXPECT_EQ(c->GetDragOverEvent(0.0f, 0.0f), cursor) << id;
+        DataDrivenSceneTest<cScene17>::ExpectSpot(group, id, click, cursor);
+        if (iGUIComponent* c = Find(group, id))
+            EXPECT_EQ(c->GetDragOverEvent(0.0f, 0.0f), cursor) << id;
     }
     void ExpectTopLeftAt(int group, int id, int x, int y)
     {
@@ -125,16 +115,6 @@ protected:
         Profile().Held(crystal);
         Click(kCloseUps[k].group, kCloseUps[k].hotspot);
         Profile().Held(-1).Used(crystal);
-    }
-    void AskHint()
-    {
-        Recorder().Clear();
-        Post(EVT_HINT_REQUEST);
-    }
-    void ExpectHintAtScenePoint(int x, int y)
-    {
-        const Vec2 at = ToScenePoint(x, y);
-        ExpectHintAnswer(Recorder(), HintAt(at.x, at.y));
     }
     // Nothing of the visit waits in the queue (cancelled events go at the queue's next update).
     void ExpectNothingPending()

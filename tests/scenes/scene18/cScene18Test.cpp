@@ -79,24 +79,6 @@ protected:
 
     cSceneRecord& Record() { return Profile().Get().GetSceneRecord(kScene); }
     bool Interest(int n) { return (Record().map_sceneDiscoveredInterests >> n) & 1; }
-    void ExpectSpot(int group, int id, int click, int cursor)
-    {
-        iGUIComponent* c = Find(group, id);
-        ASSERT_NE(c, nullptr) << id;
-        EXPECT_TRUE(c->IsEnabled()) << id;
-        EXPECT_EQ(c->GetClickEvent(0.0f, 0.0f), click) << id;
-        EXPECT_EQ(c->GetHoverEvent(0.0f, 0.0f), cursor) << id;
-    }
-    void AskHint()
-    {
-        Recorder().Clear();
-        Post(EVT_HINT_REQUEST);
-    }
-    void ExpectHintAtScenePoint(int x, int y, bool kept = false)
-    {
-        const Vec2 at = ToScenePoint(x, y);
-        ExpectHintAnswer(Recorder(), kept ? HintKeptAt(at.x, at.y) : HintAt(at.x, at.y));
-    }
     int CollectedCount(int item)
     {
         int n = 0;

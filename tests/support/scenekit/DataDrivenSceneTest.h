@@ -1,9 +1,11 @@
 #pragma once
 #include "game/framework/actions/ActionList.h"
+#include "game/framework/sceneCoords.h"
 #include "game/scenekit/cCloseUpObject.h"
 #include "game/scenekit/cDataDrivenScene.h"
 #include "game/scenekit/cHiddenObjectScene.h"
 #include "support/scenekit/HandBuiltSceneTest.h"
+#include "support/scenekit/HintAnswer.h"
 #include "tools/datagen/GreyboxGenerator.h"
 #include "tools/datagen/Manifest.h"
 
@@ -78,6 +80,36 @@ protected:
 
     // The component of the group, or null (no failure).
     iGUIComponent* Find(int group, int id) { return this->Component(group, id); }
+    // How many components of the group carry the id.
+    int CountInGroup(int group, int id)
+    {
+        cGUIMenu* menu = this->Gui().FindGroup(group);
+        int n = 0;
+        for (int i = 0; menu && i < menu->GetComponentCount(); ++i)
+            n += menu->GetComponentAt(i)->GetId() == id;
+        return n;
+    }
+    // An enabled hotspot with its click and hover events.
+    void ExpectSpot(int group, int id, int click, int cursor)
+    {
+        iGUIComponent* c = Find(group, id);
+        ASSERT_NE(c, nullptr) << id;
+        EXPECT_TRUE(c->IsEnabled()) << id;
+        EXPECT_EQ(c->GetClickEvent(0.0f, 0.0f), click) << id;
+        EXPECT_EQ(c->GetHoverEvent(0.0f, 0.0f), cursor) << id;
+    }
+    // A hint request on a clear record of events.
+    void AskHint()
+    {
+        this->Recorder().Clear();
+        this->Post(EVT_HINT_REQUEST);
+    }
+    // The one answer points at the scene pixel (kept on the screen when asked).
+    void ExpectHintAtScenePoint(int x, int y, bool kept = false)
+    {
+        const Vec2 at = ToScenePoint(x, y);
+        ExpectHintAnswer(this->Recorder(), kept ? HintKeptAt(at.x, at.y) : HintAt(at.x, at.y));
+    }
 
 private:
     static void FailLookup(int group, int id)
