@@ -371,6 +371,10 @@ cGUIMenu* cBottomBarBuilder::Build(cTexture* advisorTexture)
     if (cButton* skip = make.ButtonAtCentre(26, L"data/UI/uiskip.png", L"data/UI/uiskip1.png", L"data/UI/uiskip2.png",
                                             82, 754)) {
         skip->SetClickEvent(EVT_SKIP_CLICK);
+        // Only a puzzle shows it; the layout reset restores this state, so a location never
+        // offers a skip with nothing to skip.
+        skip->SetVisible(false);
+        skip->SetEnabled(false);
         skip->SaveState();
     }
     if (cWindow* gradient = make.WindowAtCentre(1026, L"data/UI/hint_skip_gradient.png", 89, 754))

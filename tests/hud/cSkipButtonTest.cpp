@@ -93,6 +93,23 @@ TEST_F(SkipButtonTest, AConfirmationWithoutAPuzzleIsReported)
     }
 }
 
+// Outside a puzzle the button cannot be clicked: not on a fresh bar, nor after the layout
+// reset that follows the scenes' unloading.
+TEST_F(SkipButtonTest, NoSkipIsOfferedOutsideAPuzzle)
+{
+    for (bool unloaded : {false, true}) {
+        SCOPED_TRACE(unloaded ? "after the scenes were unloaded" : "on a fresh HUD");
+        if (unloaded) {
+            Post(EVT_SKIP_ENABLE, &m_info, -1);
+            Frames(61, 1.0f);
+            ASSERT_TRUE(Skip()->IsVisible() && Skip()->IsEnabled());
+            Post(EVT_SCENES_UNLOADED);
+            Frames(3);
+        }
+        EXPECT_FALSE(Skip()->IsVisible() && Skip()->IsEnabled());
+    }
+}
+
 // A confirmation left open while the scenes go (the map, a travel) goes with them, so no yes
 // can be answered for a puzzle that is no longer there.
 TEST_F(SkipButtonTest, UnloadingTheScenesClosesAnOpenConfirmation)
