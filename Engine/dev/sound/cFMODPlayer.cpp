@@ -163,9 +163,25 @@ bool cFMODPlayer::CheckLoad(int soundId, const wchar_t* path, bool uniqueId, int
         return false;
     }
     if (uniqueId) {
-        if (Find(soundId)) {
-            Report(lineUnique);
-            return false;
+        // An unloaded entry waits for the next update to go; a scene entered again at once
+        // (a travel to itself) loads its ids before that, and gets the entry back.
+        for (auto it = m_list->begin(); it != m_list->end(); ++it) {
+            cSoundEntry& e = **it;
+            if (e.soundId != soundId)
+                continue;
+            if (e.keep) {
+                Report(lineUnique);
+                return false;
+            }
+            if (SamePathIgnoringCase(e.path, path)) {
+                e.keep = true;
+                alreadyOpen = true;
+                return true;
+            }
+            std::unique_ptr<cSoundEntry> gone = std::move(*it);
+            m_list->erase(it);
+            ReleaseEntry(*gone);
+            return true;
         }
         return true;
     }

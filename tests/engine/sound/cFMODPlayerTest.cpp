@@ -234,6 +234,32 @@ TEST_F(PlayerTest, UnloadedSoundGoesAtTheNextUpdateUnlessLoadedAgain)
     EXPECT_EQ(Count(kFinished), 0);
 }
 
+// A scene entered again at once loads its unique ids while the last visit's entries still
+// wait for the update that releases them: the same file comes back, another one replaces it.
+TEST_F(PlayerTest, AUniqueIdUnloadedThisFrameCanBeLoadedAgain)
+{
+    std::wstring a = MakeSound("a.ogg", 2.0);
+    std::wstring b = MakeSound("b.ogg", 1.0);
+    ASSERT_TRUE(player.OpenStream(1, 0, a.c_str(), true));
+    ASSERT_TRUE(player.LoadSample(2, 0, a.c_str(), true));
+    ASSERT_TRUE(player.Play(2, 1.0f, kFinished, true, false, 0.0f));
+    player.Unload(1);
+    player.Unload(2);
+    EXPECT_TRUE(player.OpenStream(1, 0, a.c_str(), true));
+    EXPECT_TRUE(player.LoadSample(2, 0, b.c_str(), true));
+    EXPECT_FALSE(LogHas("cFMODPlayer", 207));
+    EXPECT_FALSE(LogHas("cFMODPlayer", 360));
+    EXPECT_EQ(player.GetSoundCount(), 2);
+    EXPECT_EQ(cFMODPlayer::GetFreeChannelCount(), 32); // the replaced sample stopped
+    Frame();
+    EXPECT_TRUE(player.HasSound(1));
+    EXPECT_EQ(player.FindEntry(2)->path, b);
+    EXPECT_EQ(player.GetSoundCount(), 2);
+    // Still refused while the entry is wanted.
+    EXPECT_FALSE(player.OpenStream(1, 0, a.c_str(), true));
+    EXPECT_TRUE(LogHas("cFMODPlayer", 207));
+}
+
 TEST_F(PlayerTest, SharedListIsUpdatedOnceAndOwnListsToo)
 {
     cFMODPlayer second;
