@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and runs every test headless.
+# Installs what is needed, builds everything, runs every test headless and the soak's short
+# fixed budget.
 # Extra arguments go to CMake's configure step (for example -DVORTA_SANITIZE=ON).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,3 +10,5 @@ cmake -S . -B "$BUILD_DIR" -G Ninja "$@"
 cmake --build "$BUILD_DIR"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"
+# A random player over every built scene under the sanitizers, for a short fixed budget.
+bash tools/soak.sh --ci
