@@ -43,6 +43,10 @@ CDialog::CDialog() = default;
 
 CDialog::~CDialog()
 {
+    // A scene left mid-line releases its actions: the line goes with them.
+    if (m_running)
+        if (iDialoguePlayer* player = Player())
+            player->Finish(m_dialogId);
     if (m_video)
         m_video->Release();
     if (m_loadedAudio && cSoundEngine::Instance().IsLoaded(m_audioId))

@@ -11,6 +11,7 @@
 #include "support/VorbisTestFile.h"
 
 #include <string>
+#include <vector>
 
 using namespace actiontest;
 
@@ -27,7 +28,8 @@ public:
         lastWindow = window;
     }
     void Play(int) override {}
-    void Finish(int) override {}
+    void Finish(int id) override { finished.push_back(id); }
+    std::vector<int> finished;
     int lastId = -1;
     int lastGroup = -1;
     void* lastVideo = nullptr;
@@ -140,3 +142,20 @@ TEST_F(DialogVideoActionTest, ADialogWhoseSoundWasAlreadyLoadedLastsAsLongAsTheV
 }
 
 } // namespace
+
+// Releasing the actions mid-line (the scene is left) ends the line; a finished one is not
+// finished twice.
+TEST_F(DialogVideoActionTest, ReleasingTheActionsEndsALineStillPlaying)
+{
+    WriteClip("talk.ogv", 10);
+    ASSERT_TRUE(LoadActions(R"(
+        <action name="dialog" id="1" dialogId="44" video="talk.ogv"/>
+        <action name="dialog" id="2" dialogId="45" video="talk.ogv"/>)"));
+    List().Play(1, false);
+    List().Play(2, false);
+    List().Find(2)->Cancel();
+    ASSERT_TRUE(List().IsRunning(1));
+    ASSERT_EQ(m_player.finished, std::vector<int>{45});
+    Actions::ReleaseActions();
+    EXPECT_EQ(m_player.finished, (std::vector<int>{45, 44}));
+}
