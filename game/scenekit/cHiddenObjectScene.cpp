@@ -44,6 +44,7 @@ cHiddenObjectScene::cHiddenObjectScene(int sceneNumber, int guid, int parentScen
     SetHintParentScene(parentScene);
     SetMapParentScene(parentScene);
     SetFolder(folder);
+    m_ledger.CancelRangeOnLeave(SceneEventBase(sceneNumber), ScenePrivateEventLast(sceneNumber));
 }
 
 cHiddenObjectScene::~cHiddenObjectScene() = default;
@@ -61,12 +62,12 @@ void cHiddenObjectScene::SetSceneSounds(int first, int last)
 
 void cHiddenObjectScene::CancelOnRelease(int eventId)
 {
-    AddOnce(m_cancelIds, eventId);
+    m_ledger.CancelOnLeave(eventId);
 }
 
 void cHiddenObjectScene::CancelRangeOnRelease(int first, int last)
 {
-    AddOnce(m_cancelRanges, std::make_pair(first, last));
+    m_ledger.CancelRangeOnLeave(first, last);
 }
 
 // --- Cartridge ---
@@ -172,14 +173,7 @@ bool cHiddenObjectScene::OnSceneEvent(int, void*, int)
 void cHiddenObjectScene::Release()
 {
     m_tutorial.OnLeave();
-    if (cEventQueue::IsAlive()) {
-        cEventQueue& queue = cEventQueue::Instance();
-        queue.CancelPendingInRange(SceneEventBase(GetSceneNumber()), ScenePrivateEventLast(GetSceneNumber()));
-        for (const auto& [first, last] : m_cancelRanges)
-            queue.CancelPendingInRange(first, last);
-        for (int id : m_cancelIds)
-            queue.CancelPending(id);
-    }
+    m_ledger.Leave();
     // What the visit made goes before its group.
     m_visit.End();
     iHidenObjectScene::Release();

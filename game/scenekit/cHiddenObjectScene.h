@@ -1,6 +1,7 @@
 #pragma once
 #include "game/framework/iHidenObjectScene.h"
 #include "game/scenekit/cHORounds.h"
+#include "game/scenekit/cVisitLedger.h"
 #include "game/scenekit/cTutorialController.h"
 #include "game/scenekit/cVisitObjects.h"
 
@@ -102,8 +103,7 @@ private:
     int m_parentMapBit = -1;
     int m_footsteps = -1;
     std::vector<int> m_sounds;
-    std::vector<int> m_cancelIds;
-    std::vector<std::pair<int, int>> m_cancelRanges;
+    cVisitLedger m_ledger;
     cTutorialController m_tutorial;
     cVisitObjects m_visit;
 };
