@@ -1,3 +1,309 @@
 #include "game/scenes/scene26/cScene26.h"
 
-cScene26::cScene26() : cScenePlaceholder(26) {}
+#include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/core/utils.h"
+#include "Engine/dev/gui/cAnimatedWindowUV2.h"
+#include "Engine/dev/gui/cGUITransform.h"
+#include "Engine/dev/sound/cSoundEngine.h"
+#include "game/scenekit/sceneBuilderUtils.h"
+#include "game/scenekit/sceneUtils.h"
+
+#include <string>
+
+using S = cScene26;
+
+namespace {
+
+constexpr int kFirstLockSound = 422;
+constexpr int kFirstGardenSound = 424;
+constexpr int kLastSound = 434;
+constexpr int kAmbience = 105028;
+constexpr int kFootsteps = 6;
+
+struct sSway {
+    int id;
+    Vec2 pivot;
+    float from;
+    float to;
+    int easing;
+    float phase;
+};
+
+constexpr sSway kSways[] = {
+    {102, {-0.0865f, -0.0714f}, 0.015f, -0.015f, 101, 0.0f},
+    {108, {0.6277f, -0.0308f}, 0.007f, -0.007f, 102, 0.0f},
+    {107, {0.6277f, -0.0308f}, 0.007f, -0.007f, 102, 0.4f},
+    {106, {0.6277f, -0.0308f}, 0.007f, -0.007f, 102, 0.8f},
+    {105, {0.6277f, -0.0308f}, 0.007f, -0.007f, 102, 1.2f},
+    {109, {-0.8683f, -0.0038f}, 0.0f, -0.025f, 102, 0.0f},
+    {137, {-1.0246f, -0.0639f}, 0.0f, 0.05f, 101, 0.0f},
+    {122, {-0.9825f, 0.2173f}, 0.0f, -0.03f, 101, 0.0f},
+    {123, {-0.969f, 0.5555f}, 0.0f, 0.04f, 101, 0.0f},
+};
+
+// A key in the lock: its bit, the flower that shows it, the sparkle anchor it frees and the arm.
+struct sKeyReplay {
+    int bit;
+    int flower;
+    int anchor;
+    int arm;
+};
+constexpr sKeyReplay kKeyReplays[] = {
+    {S::kBitTulipIn, 312, 4811, 302},
+    {S::kBitWagonKeyIn, 310, 4809, 304},
+    {S::kBitRoseIn, 311, 4810, 303},
+};
+
+cAnimatedWindowUV2* AnimationOf(iGUIComponent* c)
+{
+    return c ? c->AsAnimatedWindowUV2() : nullptr;
+}
+
+} // namespace
+
+cScene26::sHandlerState& cScene26::HandlerState()
+{
+    static sHandlerState state;
+    return state;
+}
+
+cScene26::cScene26() : cHandBuiltScene(26, L"data/scene26/")
+{
+    SetFootstepSurface(kFootsteps);
+    OwnEventTimer(&m_treeTimer);
+    for (cSparkleInfo& s : m_sparkles)
+        s = {1.0f, 0.0f, 0.0f, 0, nullptr, nullptr, 0.9f, 1.0f};
+}
+
+cScene26::~cScene26() = default;
+
+bool cScene26::HasLockKeys()
+{
+    return ::IsItemFound(kWagonKey) && ::IsItemFound(kMetalTulip) && ::IsItemFound(kWoodenRose);
+}
+
+float cScene26::BugFrameTime(float frames, int windowId)
+{
+    if (windowId == 228)
+        return frames / 41.0f * 4.5f;
+    if (windowId == 229)
+        return frames / 37.0f * 4.5f;
+    return 0.0f;
+}
+
+void cScene26::Init()
+{
+    LoadSceneSound(L"422.ogg", kFirstLockSound);
+    for (int id = kFirstGardenSound; id <= kLastSound; ++id)
+        LoadSceneSound((std::to_wstring(id) + L".ogg").c_str(), id);
+    LoadSceneTexts();
+    AddSceneGroup(kMain);
+    m_builders[kMain] = MakeBuilder(kMain, 100, 0);
+    GetTextures().Load(L"data/Common/dust_particle.png", plat::PixelFormat::A8R8G8B8, nullptr);
+    GetTextures().Load(L"data/Scene26/coral_dust.png", plat::PixelFormat::A8R8G8B8, nullptr);
+
+    BuildMain();
+    if (HasLockKeys() && !GetBit(kBitCutScenePlayed))
+        BuildCutSceneVideos();
+    BuildMainHotlinks();
+    BuildGarden();
+    BuildBox();
+    BuildBar();
+}
+
+void cScene26::Start()
+{
+    PlaySceneSoundSet(kAmbience);
+    ShowSceneGroup(kMain);
+    PostBackTarget(GetPrivateEvent(kBackClick));
+    PostNormalMode();
+    PostSceneStateChanged();
+
+    m_armStep = pixelSizeToWorld(11, -25);
+    m_sickleTakenThisVisit = false;
+    m_bookTakenThisVisit = false;
+    m_boxOpened = false;
+    StartSways();
+
+    PostStep(kLightToggle, 15.0f + randomFloat(-3.0f, 3.0f));
+    PostStep(kLightCycle, 0.0f, 122);
+    m_dragging = false;
+
+    ReplayGarden();
+    ReplayBox();
+    ReplayMain();
+    m_draggedWindow = nullptr;
+    m_potRippleOn = false;
+    if (GetBit(kBitSecondFigure)) {
+        Enable(kMain, 145, false);
+        Enable(kMain, 144, false);
+        Show(kMain, 144, false);
+    }
+}
+
+void cScene26::StartSways()
+{
+    constexpr float kForever = 100000.0f;
+    for (const sSway& s : kSways) {
+        cGUITransform* t = TransformOf(Component(kMain, s.id));
+        if (!t)
+            continue;
+        t->RotateAboutPivot(s.pivot, s.from, s.to, kForever, -1, s.easing, 0.0f);
+        t->GetRotationTimer()->SetElapsed(s.phase);
+    }
+}
+
+void cScene26::ReplayGarden()
+{
+    constexpr int kReplay = 1;
+    if (GetBit(kBitCoralInMortar))
+        PostStep(kCoralInMortar, 0.0f, kReplay);
+    if (GetBit(kBitCoralGround)) {
+        PostStep(kCoralDustReady);
+        Show(kGarden, kCoralDust, true);
+        Enable(kGarden, 4803, false);
+        Show(kGarden, 211, false);
+        Enable(kGarden, 211, false);
+        Show(kGarden, 215, false);
+    }
+    if (IsItemFound(kCoralDust)) {
+        Enable(kGarden, kCoralDust, false);
+        Show(kGarden, kCoralDust, false);
+    }
+    // The bed's steps; their handlers come with the bed.
+    if (GetBit(kBitBugToy))
+        PostStep(kBugToyOnBed, 0.0f, kReplay);
+    if (GetBit(kBitRake))
+        PostStep(kRakeOnBug, 0.0f, kReplay);
+    if (GetBit(kBitWingTaken))
+        PostStep(kWingTaken, 0.0f, kReplay);
+    if (GetBit(kBitBugWalked)) {
+        Show(kGarden, 230, false);
+        Enable(kGarden, 230, false);
+        for (int id : {201, 204, 205, 206, 202, 203, 207})
+            Show(kGarden, id, false);
+        PostStep(kBugWalked);
+        Show(kMain, 117, false);
+        Show(kMain, 118, false);
+        Show(kMain, 116, true);
+        Show(kMain, 112, true);
+    }
+    if (GetBit(kBitWingTaken))
+        PostStep(kWingTaken, 0.0f, kReplay);
+    if (GetBit(kBitHoleOpen))
+        PostStep(kHoleClick, 0.0f, kReplay);
+    if (GetBit(kBitBeanPlanted))
+        PostStep(kBeanPlanted, 0.0f, kReplay);
+    if (GetBit(kBitDusted))
+        PostStep(kBedDusted, 0.0f, kReplay);
+    if (GetBit(kBitWatered)) {
+        PostStep(kBedWatered, 0.0f, kReplay);
+        Show(kGarden, 221, true);
+        if (cAnimatedWindowUV2* tree = AnimationOf(Component(kGarden, 221))) {
+            tree->ClearFrames();
+            tree->AddFrame(11, 1);
+        }
+    }
+    if (GetBit(kBitFruitsTaken))
+        PostStep(kFruitsTaken, 0.0f, kReplay);
+}
+
+void cScene26::ReplayBox()
+{
+    constexpr int kReplay = 1;
+    if (IsItemFound(kSickle)) {
+        Enable(kBox, kSickle, false);
+        Show(kBox, kSickle, false);
+        Show(kMain, 119, false);
+    }
+    for (const sKeyReplay& key : kKeyReplays) {
+        if (!GetBit(key.bit))
+            continue;
+        PostStep(kFlowerIn, 0.0f, kReplay, Component(kBox, key.flower));
+        Enable(kBox, key.anchor, false);
+        PostStep(kArmSlide, 0.0f, kReplay, Component(kBox, key.arm));
+    }
+    PostStep(kLockTest, 0.0f, kReplay);
+    if (GetBit(kBitGaugeTaken)) {
+        Show(kMain, 121, false);
+        Enable(kMain, 4807, false);
+    }
+    PostStep(kBoxLightDown, 3.0f);
+}
+
+void cScene26::ReplayMain()
+{
+    if (IsItemFound(kBook)) {
+        Enable(kMain, kBook, false);
+        Show(kMain, kBook, false);
+    }
+    if (GetBit(kBitCutScenePlayed)) {
+        PostStep(kBarrelDone);
+        Show(kMain, 141, true);
+        if (cAnimatedWindowUV2* barrel = AnimationOf(Component(kMain, 141))) {
+            barrel->SetDuration(0.0f);
+            barrel->Play();
+        }
+    }
+    if (IsItemFound(kBook) && HasLockKeys() && !GetBit(kBitCutScenePlayed))
+        PostStep(kCutScene);
+    if (GetBit(kBitTapHandleTaken))
+        Enable(kMain, 4812, false);
+    if (GetBit(kBitBookTaken)) {
+        Show(kMain, kBook, false);
+        Enable(kMain, kBook, false);
+    }
+}
+
+void cScene26::Update()
+{
+    m_clothRipple1.UpdateLongWave();
+    m_clothRipple2.UpdateLongWave();
+    if (m_dragging && m_draggedWindow)
+        DragWindowWithMouse(2, m_draggedWindow, 0.0f, 0.0f);
+    if (m_potRippleOn)
+        m_potRipple.UpdateLongWave();
+}
+
+void cScene26::Release()
+{
+    // The fey video's sound is loaded by the builder, not through the kit.
+    cSoundEngine::Instance().UnloadSound(kFeyDialogue);
+    m_shadowVideo = nullptr;
+    m_feyVideo = nullptr;
+    m_smokeWindow = nullptr;
+    m_draggedWindow = nullptr;
+    m_dragging = false;
+    m_potRippleOn = false;
+    m_clothRipple1 = {};
+    m_clothRipple2 = {};
+    m_potRipple = {};
+    m_builders.fill(nullptr);
+    for (cSparkleInfo& s : m_sparkles)
+        s.target = s.sparkleWindow = nullptr;
+    cHandBuiltScene::Release();
+}
+
+void cScene26::OnStep(int k, void* data, int param)
+{
+    if (OnGardenStep(k, data, param) || OnBoxStep(k, data, param))
+        return;
+    switch (k) {
+    case kBackClick:
+        GoToScene(23);
+        break;
+    default:
+        // The main view, the bar, the cut-scene and the bed answer here once they are built.
+        break;
+    }
+}
+
+void cScene26::OnBack()
+{
+    if (m_sickleTakenThisVisit) {
+        m_sickleTakenThisVisit = false;
+        PostStep(kLockTest);
+    }
+    // The book taken this visit starts the cut-scene here once it is built.
+}

@@ -1,0 +1,560 @@
+#include "support/scenekit/DataDrivenSceneTest.h"
+
+#include "Engine/dev/core/CallbackTarget.h"
+#include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/core/utils.h"
+#include "Engine/dev/gui/cAnimatedWindowUV2.h"
+#include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/sound/cSoundEngine.h"
+#include "game/scenes/scene26/cScene26.h"
+#include "game/state/cSceneRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace scenekit_test;
+
+namespace {
+
+constexpr int kScene = 26;
+constexpr int kMain = 146900;
+constexpr int kGarden = 146901;
+constexpr int kBox = 146902;
+constexpr int kBar = 146903;
+constexpr int kLockSound = 422;
+constexpr int kOpenSound = 424;
+
+int PrivateStep(int k)
+{
+    return ScenePrivateEvent(kScene, k);
+}
+
+// The scene is built in code; its fixture writes the scene folder's files (pictures, atlases,
+// videos, sounds, texts and emitter paths) from the manifests, which Init reads through the
+// real loaders.
+class cScene26Test : public DataDrivenSceneTest<cScene26> {
+protected:
+    void SetUp() override
+    {
+        DataDrivenSceneTest<cScene26>::SetUp();
+        ASSERT_GT(WriteManifestFiles("data/scene26/"), 0);
+        cScene26::HandlerState() = {};
+    }
+    void TearDown() override
+    {
+        DataDrivenSceneTest<cScene26>::TearDown();
+        cScene26::HandlerState() = {};
+    }
+
+    cSceneRecord& Record() { return Profile().Get().GetSceneRecord(kScene); }
+    bool Enabled(int group, int id)
+    {
+        iGUIComponent* c = Component(group, id);
+        return c && c->IsEnabled();
+    }
+    bool Visible(int group, int id)
+    {
+        iGUIComponent* c = Component(group, id);
+        return c && c->IsVisible();
+    }
+    float Alpha(int group, int id)
+    {
+        iGUIComponent* c = Component(group, id);
+        return c ? c->GetAlpha() : -1.0f;
+    }
+    Vec2 Position(int group, int id) { return *Component(group, id)->GetPosition(); }
+    void FindKeys() { Profile().Found(cScene26::kWagonKey).Found(cScene26::kMetalTulip).Found(cScene26::kWoodenRose); }
+    // The frame (1/60 s) of the first dispatch of the event since the recorder was cleared.
+    int FirstFrame(int id)
+    {
+        for (const sRecordedEvent& e : Recorder().All())
+            if (e.id == id)
+                return e.frame;
+        return -1;
+    }
+    std::vector<int> Frames(int id)
+    {
+        std::vector<int> frames;
+        for (const sRecordedEvent& e : Recorder().All())
+            if (e.id == id)
+                frames.push_back(e.frame);
+        return frames;
+    }
+    bool Playing(int sound) { return cSoundEngine::Instance().IsSfxPlaying(sound); }
+    // An object used on a spot as the HUD does it: held, the click, then marked used.
+    void UseOn(int item, int group, int spot)
+    {
+        Profile().Found(item).Held(item);
+        Click(group, spot);
+        Profile().Held(-1).Used(item);
+    }
+};
+
+// What the barrel, the videos and the ids after them look like for each state of the keys and
+// the cut-scene.
+TEST_F(cScene26Test, TheBarrelIdsAndTheVideosFollowTheKeysAndTheCutScene)
+{
+    struct sCase {
+        const char* name;
+        bool keys;
+        bool played;
+        bool first;     // 138
+        bool middle;    // 139, 140
+        bool last;      // 141
+        bool videos;    // 3045, 3046
+    };
+    const sCase cases[] = {
+        {"no keys, not played", false, false, true, false, false, false},
+        {"keys, not played", true, false, true, true, true, true},
+        {"keys, played", true, true, false, false, true, false},
+        {"no keys, played", false, true, false, false, false, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Record().SetBit(cScene26::kBitCutScenePlayed, c.played);
+        if (c.keys)
+            FindKeys();
+        EnterScene();
+        EXPECT_EQ(Component(kMain, 138) != nullptr, c.first);
+        EXPECT_EQ(Component(kMain, 139) != nullptr, c.middle);
+        EXPECT_EQ(Component(kMain, 140) != nullptr, c.middle);
+        EXPECT_EQ(Component(kMain, 141) != nullptr, c.last);
+        EXPECT_EQ(Component(kMain, 3045) != nullptr, c.videos);
+        EXPECT_EQ(Component(kMain, 3046) != nullptr, c.videos);
+        EXPECT_EQ(m_scene.GetShadowVideo() != nullptr, c.videos);
+        EXPECT_EQ(m_scene.GetFeyVideo() != nullptr, c.videos);
+        // The ids after the barrel are the same in every case.
+        ASSERT_NE(Component(kMain, 142), nullptr);
+        const Vec2 mask = pixelToWorld(-179, 516);
+        EXPECT_FLOAT_EQ(Position(kMain, 142).x, mask.x);
+        EXPECT_FLOAT_EQ(Position(kMain, 142).y, mask.y);
+        EXPECT_EQ(Component(kMain, 143)->GetPressEvent(0.0f, 0.0f), PrivateStep(cScene26::kFirstFigure));
+        EXPECT_TRUE(Visible(kMain, 144));
+        EXPECT_FALSE(Visible(kMain, 145));
+        EXPECT_TRUE(Enabled(kMain, 145)) << "hidden but pressable";
+        EXPECT_EQ(Component(kMain, 145)->GetPressEvent(0.0f, 0.0f), PrivateStep(cScene26::kSecondFigure));
+        if (c.played && c.last) {
+            cAnimatedWindowUV2* barrel = Component(kMain, 141)->AsAnimatedWindowUV2();
+            ASSERT_NE(barrel, nullptr);
+            Run(0.05);
+            EXPECT_TRUE(Visible(kMain, 141));
+            EXPECT_FLOAT_EQ(barrel->GetDuration(), 0.0f);
+            EXPECT_EQ(barrel->GetCurrentFrame(), barrel->GetFrameCount() - 1) << "its last frame at once";
+        }
+        LeaveScene();
+        Profile().Get().RemoveItem(cScene26::kWagonKey);
+        Profile().Get().RemoveItem(cScene26::kMetalTulip);
+        Profile().Get().RemoveItem(cScene26::kWoodenRose);
+    }
+}
+
+TEST_F(cScene26Test, TheLockKeysAndTheBugsFrameTimes)
+{
+    EXPECT_FALSE(cScene26::HasLockKeys());
+    Profile().Found(cScene26::kWagonKey).Found(cScene26::kMetalTulip);
+    EXPECT_FALSE(cScene26::HasLockKeys());
+    Profile().Found(cScene26::kWoodenRose).Used(cScene26::kWoodenRose);
+    EXPECT_TRUE(cScene26::HasLockKeys()) << "used keys stay found";
+
+    EXPECT_FLOAT_EQ(cScene26::BugFrameTime(41.0f, 228), 4.5f);
+    EXPECT_FLOAT_EQ(cScene26::BugFrameTime(37.0f, 229), 4.5f);
+    EXPECT_FLOAT_EQ(cScene26::BugFrameTime(10.0f, 228), 10.0f / 41.0f * 4.5f);
+    EXPECT_FLOAT_EQ(cScene26::BugFrameTime(10.0f, 230), 0.0f);
+}
+
+TEST_F(cScene26Test, TheWagonKeyFreesItsArmButTheBoxWaitsForTheSickle)
+{
+    OpenSound();
+    HearSoundEvents();
+    EnterScene();
+    const Vec2 arm = Position(kBox, 304);
+    const Vec2 otherArm = Position(kBox, 302);
+    Recorder().Clear();
+    UseOn(cScene26::kWagonKey, kBox, 4808);
+    EXPECT_TRUE(Bit(cScene26::kBitWagonKeyIn));
+    EXPECT_TRUE(Playing(kLockSound));
+    EXPECT_EQ(Recorder().Count(EVT_USE_HELD_ITEM), 1);
+    EXPECT_TRUE(Visible(kBox, 310));
+    EXPECT_FALSE(Enabled(kBox, 4809)) << "its slot's sparkle anchor";
+    EXPECT_TRUE(Enabled(kBox, 4808)) << "two slots are still empty";
+    Run(0.45);
+    EXPECT_NEAR(Alpha(kBox, 310), 1.0f, 1e-4f);
+    Run(0.4);
+    const Vec2 step = pixelSizeToWorld(11, -25);
+    EXPECT_NEAR(Position(kBox, 304).x, arm.x + step.x, 1e-5f);
+    EXPECT_NEAR(Position(kBox, 304).y, arm.y + step.y, 1e-5f);
+    EXPECT_FLOAT_EQ(Position(kBox, 302).x, otherArm.x) << "only its own arm moves";
+    EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kLockTest)), 1);
+    EXPECT_FALSE(Playing(kOpenSound));
+    EXPECT_FALSE(Visible(kBox, 309)) << "no sickle taken: the box stays shut";
+}
+
+TEST_F(cScene26Test, TheArmSlidesItsStepInSevenTenthsOfASecond)
+{
+    EnterScene();
+    const Vec2 arm = Position(kBox, 304);
+    Recorder().Clear();
+    UseOn(cScene26::kWagonKey, kBox, 4808);
+    const Vec2 step = pixelSizeToWorld(11, -25);
+    Run(0.1 + 0.35);
+    const float halfway = Position(kBox, 304).x - arm.x;
+    EXPECT_GT(halfway, 0.2f * step.x);
+    EXPECT_LT(halfway, 0.8f * step.x);
+    Run(0.36);
+    EXPECT_NEAR(Position(kBox, 304).x - arm.x, step.x, 1e-5f);
+}
+
+// Sickle taken first: the last key opens the box 0.8 s later, with the sound, the glow and the door.
+TEST_F(cScene26Test, WithTheSickleTakenTheLastKeyOpensTheBox)
+{
+    OpenSound();
+    HearSoundEvents();
+    Profile().Used(cScene26::kMetalTulip).Used(cScene26::kWoodenRose);
+    Profile().Bit(kScene, cScene26::kBitTulipIn).Bit(kScene, cScene26::kBitRoseIn);
+    EnterScene();
+    Click(kBox, cScene26::kSickle);
+    EXPECT_TRUE(Bit(cScene26::kBitSickleTaken));
+    EXPECT_FALSE(Visible(kMain, 119));
+    Profile().Found(cScene26::kSickle);
+    Recorder().Clear();
+    UseOn(cScene26::kWagonKey, kBox, 4808);
+    const int keyFrame = Recorder().GetFrame();
+    EXPECT_FALSE(Enabled(kBox, 4808)) << "all three slots filled";
+    Run(0.75);
+    EXPECT_FALSE(Playing(kOpenSound));
+    Run(0.1);
+    EXPECT_NEAR((FirstFrame(PrivateStep(cScene26::kFlowersGlow)) - keyFrame) / 60.0, 0.8, 0.02);
+    EXPECT_TRUE(Playing(kOpenSound));
+    Run(0.6);
+    EXPECT_GT(Alpha(kBox, 313), 0.5f) << "the flowers glow";
+    EXPECT_FALSE(Visible(kBox, 309));
+    Run(0.8);
+    EXPECT_TRUE(Visible(kBox, 309)) << "the door opens 1.2 s after the test";
+    EXPECT_LT(Alpha(kBox, 313), 0.05f) << "the glow is over";
+    Run(0.3);
+    EXPECT_TRUE(Enabled(kBox, cScene26::kGauge));
+    EXPECT_TRUE(Visible(kMain, 120));
+    EXPECT_TRUE(Visible(kMain, 121));
+    EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kDoorOpens)), 1);
+
+    // A close-button click afterwards finds the box open already.
+    Recorder().Clear();
+    Post(EVT_BACK);
+    Run(2.0);
+    EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kFlowersGlow)), 0);
+
+    Record().SetMapInterest(cScene26::kInterestBox);
+    Click(kBox, cScene26::kGauge);
+    EXPECT_TRUE(Bit(cScene26::kBitGaugeTaken));
+    EXPECT_EQ(Recorder().Count(EVT_ZOOM_CLOSE), 1);
+    EXPECT_FALSE(Enabled(kMain, 4807));
+    EXPECT_FALSE(Visible(kMain, 121));
+    EXPECT_FALSE((Record().map_sceneDiscoveredInterests >> cScene26::kInterestBox) & 1);
+}
+
+// Keys first: taking the sickle does not open the box by itself; the next close-button click does.
+TEST_F(cScene26Test, KeysFirstThenTheSickleOpensTheBoxAtTheNextCloseButton)
+{
+    OpenSound();
+    HearSoundEvents();
+    FindKeys();
+    Profile().Used(cScene26::kWagonKey).Used(cScene26::kMetalTulip).Used(cScene26::kWoodenRose);
+    for (int bit : {13, 14, 15})
+        Profile().Bit(kScene, bit);
+    EnterScene();
+    Run(0.1);
+    EXPECT_FALSE(Visible(kBox, 309));
+    Recorder().Clear();
+    Click(kBox, cScene26::kSickle);
+    Run(2.0);
+    EXPECT_FALSE(Visible(kBox, 309));
+    EXPECT_FALSE(Playing(kOpenSound));
+    Post(EVT_BACK);
+    EXPECT_TRUE(Playing(kOpenSound));
+    EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kFlowersGlow)), 1);
+    Run(1.5);
+    EXPECT_TRUE(Visible(kBox, 309));
+    Recorder().Clear();
+    Post(EVT_BACK);
+    Run(0.1);
+    EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kLockTest)), 0) << "the request was used up";
+}
+
+TEST_F(cScene26Test, TheWrongObjectOnTheLockOnlyComments)
+{
+    EnterScene();
+    UseOn(cScene26::kCoral, kBox, 4808);
+    EXPECT_EQ(LastText(), L"The lock has three flower-shaped slots.");
+    EXPECT_EQ(Recorder().Count(EVT_USE_HELD_ITEM), 0);
+    Click(kBox, 4808);
+    EXPECT_EQ(Recorder().Count(EVT_SHOW_TEXT), 2);
+}
+
+// Re-entering after the box was opened: the door stands open at once, without the glow or the
+// sound, and the gauge shows only while it is not taken.
+TEST_F(cScene26Test, ASecondVisitShowsTheOpenedBoxWithoutGlowOrSound)
+{
+    OpenSound();
+    HearSoundEvents();
+    FindKeys();
+    Profile().Found(cScene26::kSickle);
+    for (int item : {cScene26::kWagonKey, cScene26::kMetalTulip, cScene26::kWoodenRose})
+        Profile().Used(item);
+    for (int bit : {12, 13, 14, 15})
+        Profile().Bit(kScene, bit);
+    for (bool gaugeTaken : {false, true}) {
+        SCOPED_TRACE(gaugeTaken ? "gauge taken" : "gauge in the box");
+        Record().SetBit(cScene26::kBitGaugeTaken, gaugeTaken);
+        Recorder().Clear();
+        EnterScene();
+        Run(0.05);
+        EXPECT_TRUE(Visible(kBox, 309));
+        EXPECT_NEAR(Alpha(kBox, 309), 1.0f, 1e-4f);
+        EXPECT_NEAR(Alpha(kBox, 308), 0.0f, 1e-4f);
+        for (int id : {313, 314, 315})
+            EXPECT_NEAR(Alpha(kBox, id), 0.0f, 1e-4f) << id;
+        for (int id : {310, 311, 312})
+            EXPECT_NEAR(Alpha(kBox, id), 1.0f, 1e-4f) << id;
+        EXPECT_FALSE(Enabled(kBox, 4808));
+        EXPECT_FALSE(Playing(kOpenSound));
+        EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kFlowersGlow)), 0);
+        EXPECT_FALSE(Visible(kBox, cScene26::kSickle));
+        EXPECT_FALSE(Visible(kMain, 119));
+        EXPECT_TRUE(Visible(kMain, 120));
+        EXPECT_EQ(Visible(kMain, 121), !gaugeTaken);
+        EXPECT_EQ(Enabled(kBox, cScene26::kGauge), !gaugeTaken);
+        EXPECT_EQ(Visible(kBox, cScene26::kGauge), !gaugeTaken);
+        EXPECT_EQ(Enabled(kMain, 4807), !gaugeTaken);
+        LeaveScene();
+    }
+}
+
+TEST_F(cScene26Test, BitsThirteenToFifteenWithoutTheSickleLeaveTheBoxShut)
+{
+    for (int bit : {13, 14, 15})
+        Profile().Bit(kScene, bit);
+    EnterScene();
+    Run(0.05);
+    for (int id : {310, 311, 312})
+        EXPECT_NEAR(Alpha(kBox, id), 1.0f, 1e-4f) << id;
+    EXPECT_FALSE(Visible(kBox, 309));
+    EXPECT_NEAR(Alpha(kBox, 308), 1.0f, 1e-4f);
+    EXPECT_FALSE(Enabled(kBox, cScene26::kGauge));
+}
+
+TEST_F(cScene26Test, TheCoralIsGroundInTenStrokePairsAndTheDustIsReadySevenTenthsLater)
+{
+    EnterScene();
+    EXPECT_TRUE(Enabled(kGarden, 4801));
+    EXPECT_FALSE(Enabled(kGarden, 211));
+    UseOn(cScene26::kCoral, kGarden, 4801);
+    EXPECT_TRUE(Bit(cScene26::kBitCoralInMortar));
+    EXPECT_EQ(Recorder().Count(EVT_USE_HELD_ITEM), 1);
+    EXPECT_TRUE(Visible(kGarden, 215));
+    EXPECT_TRUE(Enabled(kGarden, 211));
+    EXPECT_TRUE(Enabled(kGarden, 4803));
+    EXPECT_FALSE(Enabled(kGarden, 4801));
+    Run(0.2);
+
+    Recorder().Clear();
+    Click(kGarden, 4803);
+    EXPECT_TRUE(Bit(cScene26::kBitCoralGround));
+    EXPECT_FALSE(Visible(kGarden, 211));
+    EXPECT_FALSE(Enabled(kGarden, 211));
+    EXPECT_FALSE(Enabled(kGarden, 4803)) << "the pestle cannot be taken twice";
+    EXPECT_TRUE(Visible(kGarden, 212));
+    Run(9.0);
+
+    const std::vector<int> outs = Frames(PrivateStep(cScene26::kStrokeOut));
+    const std::vector<int> backs = Frames(PrivateStep(cScene26::kStrokeBack));
+    ASSERT_EQ(outs.size(), 10u);
+    ASSERT_EQ(backs.size(), 10u);
+    EXPECT_NEAR((outs.back() - outs.front()) / 60.0, 5.4, 0.05);
+    EXPECT_NEAR((backs.front() - outs.front()) / 60.0, 0.3, 0.02);
+    const int away = FirstFrame(PrivateStep(cScene26::kPestleAway));
+    EXPECT_NEAR((away - outs.front()) / 60.0, 6.0, 0.05) << "ten pairs take 6 s";
+    const int ready = FirstFrame(PrivateStep(cScene26::kCoralDustReady));
+    EXPECT_NEAR((ready - away) / 60.0, 0.7, 0.03);
+    EXPECT_TRUE(Enabled(kGarden, cScene26::kCoralDust));
+    EXPECT_TRUE(Visible(kGarden, cScene26::kCoralDust));
+    EXPECT_NEAR(Alpha(kGarden, 215), 0.0f, 1e-3f);
+    EXPECT_NEAR(Alpha(kGarden, 216), 0.0f, 1e-3f);
+    EXPECT_NEAR(Alpha(kGarden, cScene26::kCoralDust), 1.0f, 1e-3f);
+    EXPECT_NEAR(Alpha(kGarden, 212), 0.0f, 1e-3f);
+    EXPECT_EQ(Frames(PrivateStep(cScene26::kCoralFadeIn)).size(), 2u) << "two cross-fades";
+
+    Click(kGarden, cScene26::kCoralDust);
+    EXPECT_TRUE(Bit(cScene26::kBitCoralDustTaken));
+    ASSERT_NE(Recorder().Last(EVT_COLLECT_ITEM), nullptr);
+    EXPECT_EQ(Recorder().Last(EVT_COLLECT_ITEM)->data, Component(kGarden, cScene26::kCoralDust));
+}
+
+TEST_F(cScene26Test, TheMortarWithoutCoralComments)
+{
+    EnterScene();
+    Click(kGarden, 4801);
+    EXPECT_EQ(LastText(), L"The mortar is empty. Something could be ground in it.");
+    UseOn(cScene26::kRake, kGarden, 4801);
+    EXPECT_EQ(Recorder().Count(EVT_SHOW_TEXT), 2) << "no recipe known: the comment";
+    EXPECT_FALSE(Bit(cScene26::kBitCoralInMortar));
+}
+
+// The recipe area under the whole bed: which held object opens the garden recipe.
+TEST_F(cScene26Test, TheRecipeShortcut)
+{
+    struct sCase {
+        const char* name;
+        bool recipe;
+        int held;
+        std::vector<int> bits;
+        bool opens;
+    };
+    const sCase cases[] = {
+        {"rake before the bug toy", true, cScene26::kRake, {}, true},
+        {"coral before the mortar", true, cScene26::kCoral, {}, false},
+        {"coral after the mortar", true, cScene26::kCoral, {0}, true},
+        {"bug toy before the bed", true, cScene26::kBugToy, {}, false},
+        {"rake on the toy", true, cScene26::kRake, {1}, false},
+        {"bean before the rake", true, cScene26::kMagicBean, {1}, true},
+        {"bean after the rake", true, cScene26::kMagicBean, {1, 4}, false},
+        {"dust after the bean", true, cScene26::kCoralDust, {1, 4, 8}, false},
+        {"dust after the dusting", true, cScene26::kCoralDust, {1, 4, 8, 10}, true},
+        {"the bed watered", true, cScene26::kRake, {9}, false},
+        {"recipe unknown", false, cScene26::kRake, {}, false},
+        {"nothing held", true, -1, {}, false},
+    };
+    EnterScene();
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Record().bits = 0;
+        for (int bit : c.bits)
+            Record().SetBit(bit, true);
+        Profile().Get().ClearDiscoveredRecipes();
+        if (c.recipe)
+            Profile().Get().SetRecipeFlag(cScene26::kRecipe, 0);
+        Profile().Held(-1);
+        if (c.held >= 0)
+            Profile().Found(c.held).Held(c.held);
+        Recorder().Clear();
+        Click(kGarden, 4815);
+        EXPECT_EQ(Recorder().Count(EVT_HELD_ITEM_CLEAR), c.opens ? 1 : 0);
+        EXPECT_EQ(Recorder().Count(EVT_OPEN_RECIPES), c.opens ? 1 : 0);
+        if (c.opens) {
+            const std::vector<int> order = Recorder().Ids({EVT_HELD_ITEM_CLEAR, EVT_OPEN_RECIPES});
+            EXPECT_EQ(order, (std::vector<int>{EVT_HELD_ITEM_CLEAR, EVT_OPEN_RECIPES}));
+            EXPECT_EQ(Recorder().Last(EVT_OPEN_RECIPES)->param, cScene26::kRecipe);
+        }
+    }
+}
+
+// A wrong object on the mortar with the recipe known opens the recipe instead of the comment.
+TEST_F(cScene26Test, WithTheRecipeKnownTheMortarLeavesTheWrongObjectToTheRecipe)
+{
+    Profile().Get().SetRecipeFlag(cScene26::kRecipe, 0);
+    EnterScene();
+    Profile().Found(cScene26::kRake).Held(cScene26::kRake);
+    // The click reaches every spot under the pointer: the mortar, then the recipe area.
+    Click(kGarden, 4801);
+    Click(kGarden, 4815);
+    EXPECT_EQ(Recorder().Count(EVT_SHOW_TEXT), 0);
+    EXPECT_EQ(Recorder().Count(EVT_OPEN_RECIPES), 1);
+}
+
+// A second visit rebuilds the garden's mortar and the box from the record alone.
+TEST_F(cScene26Test, ASecondVisitRestoresTheGroundCoral)
+{
+    EnterScene();
+    UseOn(cScene26::kCoral, kGarden, 4801);
+    Click(kGarden, 4803);
+    Run(7.0);
+    LeaveScene();
+
+    EnterScene();
+    Run(0.05);
+    EXPECT_FALSE(Visible(kGarden, 211));
+    EXPECT_FALSE(Enabled(kGarden, 211));
+    EXPECT_FALSE(Visible(kGarden, 215));
+    EXPECT_FALSE(Enabled(kGarden, 4801));
+    EXPECT_FALSE(Enabled(kGarden, 4803));
+    EXPECT_TRUE(Visible(kGarden, cScene26::kCoralDust));
+    EXPECT_TRUE(Enabled(kGarden, cScene26::kCoralDust));
+    Click(kGarden, cScene26::kCoralDust);
+    Profile().Found(cScene26::kCoralDust);
+    LeaveScene();
+
+    EnterScene();
+    EXPECT_FALSE(Visible(kGarden, cScene26::kCoralDust));
+    EXPECT_FALSE(Enabled(kGarden, cScene26::kCoralDust));
+}
+
+TEST_F(cScene26Test, StartSetsUpTheHudAndTheFigureStaysGone)
+{
+    Profile().Bit(kScene, cScene26::kBitSecondFigure).Bit(kScene, cScene26::kBitTapHandleTaken);
+    EnterScene();
+    EXPECT_TRUE(Gui().IsGroupShown(kMain));
+    for (int group : {kGarden, kBox, kBar})
+        EXPECT_FALSE(Gui().IsGroupShown(group)) << group;
+    ASSERT_NE(Recorder().Last(EVT_SET_BACK_TARGET), nullptr);
+    EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, PrivateStep(cScene26::kBackClick));
+    EXPECT_EQ(Recorder().Last(EVT_SCENE_STATE_CHANGED)->param, kScene);
+    EXPECT_EQ(Recorder().Count(EVT_SHOW_POPUP), 3) << "the three close-ups' frames";
+    EXPECT_FALSE(Visible(kMain, 144));
+    EXPECT_FALSE(Enabled(kMain, 144));
+    EXPECT_FALSE(Enabled(kMain, 145));
+    EXPECT_FALSE(Enabled(kMain, 4812));
+    EXPECT_EQ(Component(kMain, 5250) != nullptr, true) << "the dust's first mote";
+
+    Recorder().Clear();
+    Post(PrivateStep(cScene26::kBackClick));
+    EXPECT_EQ(Recorder().Count(GotoSceneEvent(23)), 1);
+}
+
+namespace {
+struct sOtherTarget : CallbackTarget {
+    int calls = 0;
+    void OnCallback(int) override { ++calls; }
+};
+} // namespace
+
+// Leaving while the pestle grinds, the lock is about to be tested and the lights cycle:
+// nothing of the visit fires in the next scene, another cartridge's callback does, and the
+// videos, the builders and the fey's sound are gone.
+TEST_F(cScene26Test, ReleaseLeavesNothingOfTheVisitPending)
+{
+    OpenSound();
+    sOtherTarget other;
+    for (int visit = 0; visit < 3; ++visit) {
+        SCOPED_TRACE(visit);
+        FindKeys();
+        Record().bits = 0;
+        Profile().Found(cScene26::kSickle).Bit(kScene, cScene26::kBitSickleTaken);
+        EnterScene();
+        EXPECT_NE(m_scene.GetShadowVideo(), nullptr);
+        UseOn(cScene26::kCoral, kGarden, 4801);
+        Click(kGarden, 4803);
+        UseOn(cScene26::kWagonKey, kBox, 4808);
+        Run(1.0);
+        other.Schedule(0, 1.0f);
+        LeaveScene();
+        EXPECT_EQ(m_scene.GetShadowVideo(), nullptr);
+        EXPECT_EQ(m_scene.GetFeyVideo(), nullptr);
+        EXPECT_EQ(m_scene.GetBuilderCount(), 0);
+        EXPECT_EQ(m_scene.GetVisitObjectCount(), 0);
+        for (int group : {kMain, kGarden, kBox, kBar})
+            EXPECT_EQ(Gui().FindGroup(group), nullptr) << group;
+        EXPECT_TRUE(cEventQueue::Instance().IsPending(EVT_CALLBACK)) << "another target's callback lives on";
+        Recorder().Clear();
+        Run(20.0);
+        for (const sRecordedEvent& e : Recorder().All())
+            ASSERT_FALSE(e.id >= PrivateStep(0) && e.id <= PrivateStep(101)) << e.id;
+        EXPECT_EQ(other.calls, visit + 1);
+        for (cSparkleInfo* s : {&m_scene.Sparkle(cScene26::kSparklePestle), &m_scene.Sparkle(cScene26::kSparkleBook)})
+            EXPECT_EQ(s->target, nullptr);
+        Profile().Get().RemoveItem(cScene26::kCoral);
+        Profile().Get().RemoveItem(cScene26::kWagonKey);
+    }
+}
+
+} // namespace
