@@ -17,9 +17,3 @@ void cScene11Bug::FaceDirection()
         SetScale(ScaleAtDistance(std::sqrt(c.x * c.x + c.y * c.y)));
     }
 }
-
-// The next move starts from the queue, so Release can cancel it with the bug's callbacks.
-void cScene11Bug::OnMoveDone()
-{
-    Schedule(0, 0.0f);
-}
