@@ -96,8 +96,9 @@ protected:
     void ExpectSpot(int group, int id, int click, int cursor)
     {
         DataDrivenSceneTest<cScene17>::ExpectSpot(group, id, click, cursor);
-        if (iGUIComponent* c = Find(group, id))
+        if (iGUIComponent* c = Find(group, id)) {
             EXPECT_EQ(c->GetDragOverEvent(0.0f, 0.0f), cursor) << id;
+        }
     }
     void ExpectTopLeftAt(int group, int id, int x, int y)
     {
