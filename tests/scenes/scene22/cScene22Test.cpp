@@ -33,12 +33,15 @@ int Private(int k)
     return ScenePrivateEvent(22, k);
 }
 
-// What the HUD does with a consumed object, so that the profile ends as in the game: it is
-// marked used and leaves the cursor.
+// While this suite runs, what the HUD does with a consumed object, so that the profile ends as
+// in the game: it is marked used and leaves the cursor. The queue keeps its listeners for the
+// process, so the stand-in is off for other suites.
+bool g_hudStandIn = false;
+
 void HudStandIn(int eventId, void*, int)
 {
     cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
-    if (profile && eventId == EVT_HELD_ITEM_CONSUMED && profile->GetHeldItem()) {
+    if (g_hudStandIn && profile && eventId == EVT_HELD_ITEM_CONSUMED && profile->GetHeldItem()) {
         profile->MarkItemUsed(profile->GetHeldItem()->GetId());
         profile->heldItem = nullptr;
     }
@@ -64,6 +67,12 @@ protected:
         Dialogues().Add(S::kPotionDialogue, Private(S::kPotionWordsEnded));
         Dialogues().Add(S::kWheelDialogue, Private(S::kWheelWordsEnded));
         cEventQueue::Instance().AddListener(&HudStandIn);
+        g_hudStandIn = true;
+    }
+    void TearDown() override
+    {
+        g_hudStandIn = false;
+        HandBuiltSceneTest::TearDown();
     }
     // Four trimmed cells of a 1280 x 768 frame.
     static std::string Atlas(const std::string& name)
