@@ -224,7 +224,9 @@ void cScene27::ShowCollectibles()
 {
     auto offer = [this](int id, int click) {
         Show(kGuid, id, true);
-        SetSpot(kGuid, id, click, -1);
+        EnableSpot(kGuid, id, true);
+        if (iGUIComponent* piece = Component(id))
+            piece->SetClickEvent(click);
     };
     if (!GetSceneBit(kBitPiece1))
         offer(1420, kPiece1Click);

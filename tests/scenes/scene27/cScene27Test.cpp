@@ -699,9 +699,11 @@ TEST_F(cScene27Test, TheFlockCommentsTakeTurnsAcrossVisits)
 TEST_F(cScene27Test, PieceTwoWobblesUntilFoundAndThePiecesComeBackFromTheRecord)
 {
     EnterScene();
-    ExpectSpot(kGuid, 1420, 172300, -1);
-    ExpectSpot(kGuid, 1423, 172301, -1);
-    ExpectSpot(kGuid, 1424, 172302, -1);
+    for (auto [id, click] : {std::pair{1420, 172300}, std::pair{1423, 172301}, std::pair{1424, 172302}}) {
+        EXPECT_TRUE(Visible(kGuid, id)) << id;
+        EXPECT_TRUE(Enabled(kGuid, id)) << id;
+        EXPECT_EQ(Find(kGuid, id)->GetClickEvent(0.0f, 0.0f), click) << id;
+    }
     EXPECT_FALSE(Visible(kGuid, 1426));
     EXPECT_FALSE(Visible(kGuid, 1425));
     const double first = RunUntil(172303, 2.1);
@@ -746,7 +748,8 @@ TEST_F(cScene27Test, PieceTwoWobblesUntilFoundAndThePiecesComeBackFromTheRecord)
 
     // A second visit restored from the record: only piece 1 waits.
     EnterScene();
-    ExpectSpot(kGuid, 1420, 172300, -1);
+    EXPECT_TRUE(Enabled(kGuid, 1420));
+    EXPECT_EQ(Find(kGuid, 1420)->GetClickEvent(0.0f, 0.0f), 172300);
     EXPECT_FALSE(Visible(kGuid, 1421));
     EXPECT_FALSE(Visible(kGuid, 1423));
     EXPECT_FALSE(Visible(kGuid, 1424));
