@@ -177,6 +177,8 @@ protected:
             EXPECT_EQ(Gui().FindGroup(group), nullptr) << group;
         EXPECT_FALSE(Actions::ActionList::Exists());
         EXPECT_TRUE(sceneLeave::IsNeutral(Batch()));
+        EXPECT_FALSE(m_scene.Intro().IsMusicHeld());
+        EXPECT_FALSE(m_scene.IsInputLocked());
     }
     cMesh* Mesh(int group, int id)
     {
@@ -464,6 +466,7 @@ TEST_F(cScene27Test, LeavingWithTheFlockInFlightLeavesNothingPending)
     Run(2.0);
     ASSERT_TRUE(cEventQueue::Instance().IsPending(172303));
     ASSERT_FALSE(Pending(16018).empty());
+    ASSERT_TRUE(m_scene.Intro().IsMusicHeld()) << "the first visit's melody plays";
     LeaveScene();
     ExpectNothingPending();
     EXPECT_FALSE(Sound().IsSfxPlaying(cScene27::kBirdsSound));
