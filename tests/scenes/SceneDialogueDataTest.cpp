@@ -68,6 +68,9 @@ TEST(SceneDialogueData, EveryDialogueTheScenesWaitForEndsWithItsEvent)
         {5038, -1},     {5028, -1}, {5029, -1}, {5030, -1},
         // the room's greeting
         {5012, -1},
+        // the gnome's talks: the first hands over the syrup, the second leaves him idle; his idle
+        // loop and the blast's three flashes
+        {3047, 139001}, {3048, 139002}, {3049, -1}, {3050, -1}, {3059, -1}, {3060, -1},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.dialogue);
