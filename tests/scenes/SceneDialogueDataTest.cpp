@@ -71,6 +71,8 @@ TEST(SceneDialogueData, EveryDialogueTheScenesWaitForEndsWithItsEvent)
         // the gnome's talks: the first hands over the syrup, the second leaves him idle; his idle
         // loop and the blast's three flashes
         {3047, 139001}, {3048, 139002}, {3049, -1}, {3050, -1}, {3059, -1}, {3060, -1},
+        // the lake fortress's entry dialogue, the fey on the gnomes and the mermaid's shadows
+        {3055, -1},     {3005, -1}, {3030, -1}, {3031, -1},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.dialogue);

@@ -1,0 +1,504 @@
+#include "support/scenekit/DataDrivenSceneTest.h"
+#include "support/scenekit/HintAnswer.h"
+
+#include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
+#include "Engine/dev/core/CallbackTarget.h"
+#include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/core/utils.h"
+#include "Engine/dev/video/cLibtheoraPlayer.h"
+#include "game/hud/hudRecords.h"
+#include "game/scenekit/cSequencePlayer.h"
+#include "game/scenes/scene25/cScene25.h"
+#include "game/state/cSceneRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <span>
+
+using namespace scenekit_test;
+
+namespace {
+
+using S = cScene25;
+
+constexpr int kScene = 25;
+constexpr int kLake = 145900;
+constexpr int kCoral = 145901;
+
+int PrivateStep(int k)
+{
+    return ScenePrivateEvent(kScene, k);
+}
+
+class cScene25Test : public DataDrivenSceneTest<cScene25> {
+protected:
+    void SetUp() override
+    {
+        DataDrivenSceneTest<cScene25>::SetUp();
+        ASSERT_GT(WriteManifestFiles("data/scene25/"), 0);
+        for (int id : {S::kEntryDialogue, S::kFeyDialogue, S::kLongShadow, S::kShortShadow})
+            Dialogues().Add(id);
+    }
+
+    cSceneRecord& Record() { return Profile().Get().GetSceneRecord(kScene); }
+    bool Interest(int n) { return (Record().map_sceneDiscoveredInterests >> n) & 1; }
+    void SetBits(std::initializer_list<int> bits)
+    {
+        for (int bit : bits)
+            Record().SetBit(bit, true);
+    }
+    bool Visible(int group, int id)
+    {
+        iGUIComponent* c = Component(group, id);
+        return c && c->IsVisible();
+    }
+    bool Enabled(int group, int id)
+    {
+        iGUIComponent* c = Component(group, id);
+        return c && c->IsEnabled();
+    }
+    float Alpha(int group, int id)
+    {
+        iGUIComponent* c = Component(group, id);
+        return c ? c->GetAlpha() : -1.0f;
+    }
+    // Init, then the test's own set-up of what Init made, then Start: as the container enters.
+    template <class F>
+    void EnterWith(F beforeStart)
+    {
+        Scene() = &m_scene;
+        m_scene.Init();
+        beforeStart();
+        m_scene.SetActive(true);
+        m_scene.Start();
+        m_entered = true;
+    }
+    // The sickle in the hand, used on the coral socket of the close-up.
+    void UseSickle()
+    {
+        Profile().Found(S::kSickle).Held(S::kSickle);
+        Click(kLake, S::kCoralSpot);
+        Click(kCoral, S::kSocketSpot);
+        Profile().Held(-1).Used(S::kSickle);
+    }
+    int CollectedCount() { return Recorder().Count(EVT_COLLECT_ITEM); }
+};
+
+// The lake's look follows bit 0: the bad water with the shadows and the prisoners, or the good
+// water with the grass and the prison empty.
+TEST_F(cScene25Test, TheLakeIsDarkUntilItIsHealed)
+{
+    struct sCase {
+        bool healed;
+        int waterA;
+        int waterB;
+    };
+    for (const sCase c : {sCase{false, S::kBadWaterA, S::kBadWaterB}, sCase{true, S::kGoodWaterA, S::kGoodWaterB}}) {
+        SCOPED_TRACE(c.healed);
+        Record().SetBit(S::kBitLakeHealed, c.healed);
+        EnterScene();
+        EXPECT_EQ(m_scene.GetWaterWindow(0), c.waterA);
+        EXPECT_EQ(m_scene.GetWaterWindow(1), c.waterB);
+        for (int copy : {0, 1}) {
+            ASSERT_NE(m_scene.GetWaterPlayer(copy), nullptr);
+            EXPECT_EQ(cNPCDialogs::Instance().FindBinding(m_scene.GetWaterWindow(copy))->video,
+                      m_scene.GetWaterPlayer(copy));
+        }
+        for (int other : {S::kBadWaterA, S::kGoodWaterA}) {
+            if (other != c.waterA) {
+                EXPECT_EQ(Component(kLake, other), nullptr);
+            }
+        }
+        for (int shadow : {S::kLongShadow, S::kShortShadow})
+            EXPECT_EQ(Component(kLake, shadow) != nullptr, !c.healed) << shadow;
+        for (int id = 116; id <= 128; ++id)
+            EXPECT_EQ(Visible(kLake, id), !c.healed) << id;
+        for (int id : {108, 147, 148})
+            EXPECT_EQ(Visible(kLake, id), c.healed) << id;
+        EXPECT_EQ(Visible(kCoral, 200), c.healed);
+        EXPECT_EQ(Visible(kCoral, 201), !c.healed);
+        LeaveScene();
+    }
+}
+
+// The sickle on the coral: bit 3 and the item used at once, then the cut, and 2.4 s later the
+// coral flies to the bag from the close-up's window 500082 while the lake shows the cut coral.
+TEST_F(cScene25Test, TheSickleCutsTheCoralAndTheCoralFollowsTwoSecondsLater)
+{
+    OpenSound();
+    EnterScene();
+    UseSickle();
+    EXPECT_TRUE(Bit(S::kBitCoralCut));
+    EXPECT_EQ(Recorder().Count(EVT_USE_HELD_ITEM), 1);
+    EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(S::kSickleSound));
+    EXPECT_FALSE(Enabled(kCoral, S::kSocketSpot));
+    EXPECT_FALSE(Visible(kLake, 113));
+    EXPECT_EQ(CollectedCount(), 0);
+
+    const double t = RunUntil(EVT_COLLECT_ITEM, 3.0);
+    EXPECT_NEAR(t, 2.4, 0.05);
+    const sRecordedEvent* coral = Recorder().Last(EVT_COLLECT_ITEM);
+    ASSERT_NE(coral, nullptr);
+    EXPECT_EQ(coral->data, Component(kCoral, S::kCoralItem));
+    EXPECT_EQ(coral->param, -1);
+    EXPECT_TRUE(Visible(kLake, 112));
+    EXPECT_FALSE(Visible(kLake, 114));
+    EXPECT_FLOAT_EQ(Alpha(kCoral, S::kCoralPicture), 0.0f) << "faded out before it flies";
+    EXPECT_FALSE(Recorder().Saw(EVT_ZOOM_CLOSE)) << "the tulip is still there";
+    EXPECT_TRUE(Enabled(kLake, S::kCoralSpot));
+}
+
+// Whichever is taken last, the tulip or the coral, empties the close-up: it closes, its spot in
+// the lake goes off and the map no longer marks the lake.
+TEST_F(cScene25Test, TheLastOfTulipAndCoralClosesTheCloseUp)
+{
+    for (bool tulipFirst : {true, false}) {
+        SCOPED_TRACE(tulipFirst);
+        Record() = cSceneRecord{};
+        Profile().Get().RemoveItem(S::kSickle);
+        Recorder().Clear();
+        EnterScene();
+        if (tulipFirst) {
+            Click(kCoral, S::kTulip);
+            EXPECT_TRUE(Bit(S::kBitTulipTaken));
+            EXPECT_EQ(CollectedCount(), 1);
+            EXPECT_FALSE(Recorder().Saw(EVT_ZOOM_CLOSE));
+            EXPECT_TRUE(Enabled(kLake, S::kCoralSpot));
+            UseSickle();
+            Run(2.35);
+            EXPECT_FALSE(Recorder().Saw(EVT_ZOOM_CLOSE)) << "not before the coral";
+            Run(0.1);
+        } else {
+            UseSickle();
+            Run(2.5);
+            EXPECT_FALSE(Recorder().Saw(EVT_ZOOM_CLOSE));
+            Click(kCoral, S::kTulip);
+        }
+        EXPECT_EQ(CollectedCount(), 2);
+        EXPECT_EQ(Recorder().Count(EVT_ZOOM_CLOSE), 1);
+        EXPECT_FALSE(Enabled(kLake, S::kCoralSpot));
+        EXPECT_FALSE(Interest(S::kInterestCoral));
+        LeaveScene();
+    }
+}
+
+// Leaving while the sickle swings: nothing flies then, and the next visit collects the coral
+// 0.5 s after it starts.
+TEST_F(cScene25Test, LeavingMidCutCollectsTheCoralHalfASecondAfterTheNextStart)
+{
+    EnterScene();
+    UseSickle();
+    Run(1.0);
+    LeaveScene();
+    Run(2.0);
+    EXPECT_EQ(CollectedCount(), 0);
+
+    EnterScene();
+    EXPECT_FALSE(Visible(kCoral, S::kCoralPicture)) << "the uncut coral is gone in both views";
+    EXPECT_FALSE(Visible(kLake, 114));
+    EXPECT_TRUE(Visible(kLake, 112));
+    const double t = RunUntil(EVT_COLLECT_ITEM, 1.0);
+    EXPECT_NEAR(t, 0.5, 0.05);
+    EXPECT_EQ(Recorder().Last(EVT_COLLECT_ITEM)->data, Component(kCoral, S::kCoralItem));
+}
+
+// A second visit after the close-up was emptied: everything taken stays taken, the snail sits at
+// its end and nothing in the close-up takes clicks any more.
+TEST_F(cScene25Test, ASecondVisitRestoresTheEmptiedCloseUp)
+{
+    SetBits({S::kBitSnailCrawled, S::kBitCoralCut, S::kBitTulipTaken, S::kBitEntryDialogue});
+    Profile().Found(S::kTulip).Found(S::kCoralItem).Found(S::kSickle).Used(S::kSickle);
+    EnterScene();
+    EXPECT_FALSE(Enabled(kLake, S::kCoralSpot));
+    EXPECT_FALSE(Enabled(kCoral, S::kSocketSpot));
+    EXPECT_FALSE(Visible(kCoral, S::kTulip));
+    EXPECT_FALSE(Enabled(kCoral, S::kTulip));
+    EXPECT_FALSE(Visible(kCoral, S::kCutUpper));
+    EXPECT_TRUE(Visible(kLake, 112));
+    EXPECT_FALSE(Visible(kLake, 113));
+    EXPECT_FLOAT_EQ(Component(kCoral, 210)->GetPosition()->x, 0.0808f);
+    EXPECT_FLOAT_EQ(Component(kCoral, 211)->GetPosition()->x, 0.2085f);
+    Run(1.0);
+    EXPECT_EQ(CollectedCount(), 0);
+    EXPECT_FALSE(Recorder().Saw(EVT_DIALOG_AVATAR)) << "the entry dialogue played before";
+}
+
+// The snail crawls on the first opening only: ten passes of stretch and contract, 56 s.
+TEST_F(cScene25Test, TheSnailCrawlsOnTheFirstOpeningOnly)
+{
+    EnterScene();
+    const float start = Component(kCoral, 211)->GetCentre().x;
+    Click(kLake, S::kCoralSpot);
+    EXPECT_TRUE(Bit(S::kBitSnailCrawled));
+    EXPECT_TRUE(Interest(S::kInterestCoral));
+    EXPECT_EQ(Recorder().Count(EVT_OPEN_ZOOM), 1);
+    Run(57.0);
+    const float e = 0.03f * pixelSizeToWorld(256, 0).x;
+    EXPECT_NEAR(Component(kCoral, 211)->GetCentre().x, start - 10.0f * e, 1e-4f);
+    LeaveScene();
+
+    EnterScene();
+    const float later = Component(kCoral, 211)->GetCentre().x;
+    Click(kLake, S::kCoralSpot);
+    Run(6.0);
+    EXPECT_FLOAT_EQ(Component(kCoral, 211)->GetCentre().x, later);
+}
+
+// Neither a wrong object nor an empty hand cuts the coral: the comment "hint0".
+TEST_F(cScene25Test, OnlyTheSickleCutsTheCoral)
+{
+    EnterScene();
+    for (int held : {S::kTulip, -1}) {
+        Recorder().Clear();
+        if (held >= 0)
+            Profile().Found(held);
+        Profile().Held(held);
+        Click(kCoral, S::kSocketSpot);
+        EXPECT_FALSE(Bit(S::kBitCoralCut));
+        EXPECT_FALSE(Recorder().Saw(EVT_USE_HELD_ITEM));
+        EXPECT_EQ(LastText(), L"The coral is too hard to break with bare hands. Something sharp would cut it.");
+    }
+}
+
+// One clip of 5 s in two copies: copy B comes in over A at 4 s (1 s before A's end), and a
+// second later A is stopped and made transparent.
+TEST_F(cScene25Test, TheWaterCopiesCrossFadeOneSecondBeforeTheEnd)
+{
+    EnterWith([this] {
+        for (int copy : {0, 1})
+            Videos().Set(m_scene.GetWaterPlayer(copy), 5.0f);
+    });
+    cLibtheoraPlayer* a = m_scene.GetWaterPlayer(0);
+    cLibtheoraPlayer* b = m_scene.GetWaterPlayer(1);
+    ASSERT_TRUE(a && b && a->IsLoaded() && b->IsLoaded());
+    const int windowA = m_scene.GetWaterWindow(0);
+    const int windowB = m_scene.GetWaterWindow(1);
+    EXPECT_FALSE(a->IsPaused());
+
+    Run(1.05);
+    EXPECT_TRUE(b->IsPaused()) << "the idle copy is stopped";
+    EXPECT_FLOAT_EQ(Alpha(kLake, windowB), 0.0f);
+    Run(2.9);
+    EXPECT_TRUE(b->IsPaused()) << "3.95 s";
+    EXPECT_FLOAT_EQ(Alpha(kLake, windowB), 0.0f);
+    Run(0.1);
+    EXPECT_FALSE(b->IsPaused()) << "B starts at 4 s";
+    EXPECT_GT(Alpha(kLake, windowB), 0.0f);
+    EXPECT_FALSE(a->IsPaused());
+    Run(0.9);
+    EXPECT_FALSE(a->IsPaused()) << "4.95 s";
+    Run(0.1);
+    EXPECT_TRUE(a->IsPaused()) << "A stopped at 5 s";
+    EXPECT_FLOAT_EQ(Alpha(kLake, windowA), 0.0f);
+    EXPECT_FLOAT_EQ(Alpha(kLake, windowB), 1.0f);
+    Run(4.0);
+    EXPECT_FALSE(a->IsPaused()) << "A again at 9 s";
+}
+
+// Ten minutes on the water: the hook never leaves its polygon, and the bottom corners of the
+// fishing line follow its centre.
+TEST_F(cScene25Test, TheHookDriftsInsideItsPolygonAndTheLineFollowsIt)
+{
+    SetBits({S::kBitLakeHealed, S::kBitGnomesBack, S::kBitEntryDialogue, S::kBitFeyVideo, S::kBitLakeLine});
+    EnterScene();
+    iGUIComponent* hook = Component(kLake, S::kHookWindow);
+    iGUIComponent* line = Component(kLake, S::kFishingLine);
+    ASSERT_TRUE(hook && line);
+    EXPECT_TRUE(line->IsVisible());
+    const std::span<const Vec2> polygon(S::kHookPolygon);
+    const float kx = 1.0f / pixelSizeToWorld(128, 0).x;
+    const float ky = 1.0f / pixelSizeToWorld(0, 256).y;
+    const Vec2 anchor = {-0.2067f, -0.3636f};
+    Frame(kFrameStep);
+    Vec2 first = hook->GetCentre();
+    float travelled = 0.0f;
+    for (int i = 0; i < 6000; ++i) {
+        const int ticks = Recorder().Count(PrivateStep(S::kLineTick));
+        Frame(0.1);
+        ASSERT_GT(Recorder().Count(PrivateStep(S::kLineTick)), ticks) << "the line timer ticks every frame";
+        const Vec2 c = hook->GetCentre();
+        ASSERT_TRUE(pointInPolygon(c, polygon)) << i << ": " << c.x << ", " << c.y;
+        travelled += std::fabs(c.x - first.x) + std::fabs(c.y - first.y);
+        first = c;
+        Post(PrivateStep(S::kLineTick));
+        const float u = kx * (anchor.x - c.x) * 1.05f;
+        const float v = ky * (c.y - anchor.y) * 1.5f + 1.0f;
+        ASSERT_NEAR(line->GetCornerUV(0)->x, u, 1e-5f);
+        ASSERT_NEAR(line->GetCornerUV(0)->y, v, 1e-5f);
+        ASSERT_NEAR(line->GetCornerUV(2)->x, u + 1.0f, 1e-5f);
+        ASSERT_NEAR(line->GetCornerUV(2)->y, v, 1e-5f);
+    }
+    EXPECT_GT(travelled, 0.5f) << "it keeps drifting";
+    EXPECT_FALSE(m_scene.GetHook().IsStuck());
+}
+
+// With the lake healed and the gnomes back, a first visit plays the fey's video after 0.5 s and
+// never the entry dialogue; the prisoners' loops do not run.
+TEST_F(cScene25Test, TheReturnedGnomesBringTheFeyVideoInsteadOfTheEntryDialogue)
+{
+    SetBits({S::kBitLakeHealed, S::kBitGnomesBack});
+    EnterScene();
+    EXPECT_TRUE(Bit(S::kBitFeyVideo));
+    EXPECT_FALSE(Bit(S::kBitEntryDialogue));
+    Run(0.45);
+    EXPECT_FALSE(Dialogues().IsPlaying(S::kFeyDialogue));
+    Run(0.1);
+    EXPECT_TRUE(Dialogues().IsPlaying(S::kFeyDialogue));
+    const sRecordedEvent* avatar = Recorder().Last(EVT_DIALOG_AVATAR);
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(avatar->param, S::kFeyDialogue);
+    Run(10.0);
+    EXPECT_FALSE(Dialogues().IsPlaying(S::kEntryDialogue));
+    EXPECT_EQ(Recorder().Count(EVT_DIALOG_AVATAR), 1);
+    EXPECT_EQ(Recorder().Count(PrivateStep(S::kEyelidsClose)), 0);
+    EXPECT_EQ(Recorder().Count(PrivateStep(S::kShadowFade)), 0);
+    EXPECT_TRUE(Visible(kLake, 146)) << "the diadem";
+    EXPECT_TRUE(Enabled(kLake, S::kGnomeSpot));
+}
+
+// The first visit: the entry dialogue over its melody; the dialogue's end fades the melody and
+// its stop brings the soundtrack back.
+TEST_F(cScene25Test, TheFirstVisitPlaysTheEntryDialogueOverItsMelody)
+{
+    OpenSound();
+    HearSoundEvents();
+    EnterScene();
+    EXPECT_TRUE(Bit(S::kBitEntryDialogue));
+    EXPECT_TRUE(Dialogues().IsPlaying(S::kEntryDialogue));
+    EXPECT_EQ(Recorder().Last(EVT_DIALOG_AVATAR)->param, S::kEntryDialogue);
+    EXPECT_TRUE(cSoundEngine::Instance().IsSceneMusicPlaying(S::kEntryMelody));
+    Dialogues().End(S::kEntryDialogue);
+    RunWithSound(1.0);
+    EXPECT_FALSE(cSoundEngine::Instance().IsSceneMusicPlaying(S::kEntryMelody));
+    EXPECT_FALSE(m_scene.GetWaterPlayer(0) == nullptr);
+    LeaveScene();
+    EnterScene();
+    EXPECT_FALSE(Dialogues().IsPlaying(S::kEntryDialogue));
+}
+
+// The gnome's place: the rod and the can of worms sparkle and go to the bag; once the rod is
+// gone the gnome's hotlink takes the taller quad; found ones stay hidden on the next visit.
+TEST_F(cScene25Test, TheRodAndTheWormsAreTakenOnce)
+{
+    SetBits({S::kBitLakeHealed, S::kBitGnomesBack, S::kBitFeyVideo, S::kBitEntryDialogue, S::kBitLakeLine});
+    EnterScene();
+    EXPECT_GE(Recorder().Count(EVT_SHOW_SPARKLE), 2);
+    for (int item : {S::kFishingRod, S::kCanOfWorms}) {
+        EXPECT_TRUE(Visible(kLake, item)) << item;
+        EXPECT_TRUE(Enabled(kLake, item)) << item;
+    }
+    const auto quadBottom = [this] { return Component(kLake, S::kGnomeSpot)->GetHitPolygon()[1].y; };
+    const float before = quadBottom();
+    Click(kLake, S::kFishingRod);
+    EXPECT_EQ(Recorder().Last(EVT_COLLECT_ITEM)->data, Component(kLake, S::kFishingRod));
+    EXPECT_LT(quadBottom(), before);
+    Click(kLake, S::kCanOfWorms);
+    EXPECT_EQ(Recorder().Last(EVT_COLLECT_ITEM)->data, Component(kLake, S::kCanOfWorms));
+    Click(kLake, S::kGnomeSpot);
+    EXPECT_EQ(LastText(), L"He is fishing. I should not disturb his catch.");
+    LeaveScene();
+
+    Profile().Found(S::kFishingRod).Found(S::kCanOfWorms);
+    EnterScene();
+    for (int item : {S::kFishingRod, S::kCanOfWorms}) {
+        EXPECT_FALSE(Visible(kLake, item)) << item;
+        EXPECT_FALSE(Enabled(kLake, item)) << item;
+    }
+}
+
+// The hint answers, first match in each view, and none when nothing is left.
+TEST_F(cScene25Test, TheHintPointsAtWhatIsLeft)
+{
+    struct sCase {
+        const char* name;
+        bool gnomes;
+        std::vector<int> found;
+        std::vector<int> used;
+        int event; // -1: none
+        float x;
+        float y;
+    };
+    const sCase cases[] = {
+        {"rod first", true, {}, {}, EVT_HINT_SHOW_POS, -0.3857f, -0.2714f},
+        {"then the worms", true, {S::kFishingRod}, {}, EVT_HINT_SHOW_POS, -0.5871f, -0.2984f},
+        {"the tulip waits", true, {S::kFishingRod, S::kCanOfWorms}, {}, EVT_HINT_SHOW_POS_KEEP, 0.0849f, -0.2849f},
+        {"the sickle waits", false, {S::kTulip, S::kSickle}, {}, EVT_HINT_SHOW_POS_KEEP, 0.0849f, -0.2849f},
+        {"nothing", false, {S::kTulip, S::kSickle}, {S::kSickle}, -1, 0.0f, 0.0f},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Record() = cSceneRecord{};
+        SetBits({S::kBitEntryDialogue, S::kBitFeyVideo, S::kBitLakeLine});
+        Record().SetBit(S::kBitGnomesBack, c.gnomes);
+        for (int item : {S::kFishingRod, S::kCanOfWorms, S::kTulip, S::kSickle})
+            Profile().Get().RemoveItem(item);
+        for (int item : c.found)
+            Profile().Found(item);
+        for (int item : c.used)
+            Profile().Used(item);
+        EnterScene();
+        Gui().ShowGroup(kLake, false, false);
+        AskHint();
+        if (c.event < 0) {
+            EXPECT_EQ(Recorder().Last(EVT_HINT_NONE)->param, kScene);
+        } else {
+            const sRecordedEvent* hint = Recorder().Last(c.event);
+            ASSERT_NE(hint, nullptr);
+            const cHintTarget* target = hint->Payload<cHintTarget>();
+            ASSERT_NE(target, nullptr);
+            EXPECT_FLOAT_EQ(target->x, c.x);
+            EXPECT_FLOAT_EQ(target->y, c.y);
+        }
+        LeaveScene();
+    }
+}
+
+struct sOtherTarget : CallbackTarget {
+    int calls = 0;
+    void OnCallback(int) override { ++calls; }
+};
+
+// Leaving with every loop running: no line tick, step or callback of the scene arrives any more,
+// while another owner's sequence step and callback still do; eight visits leave nothing behind.
+TEST_F(cScene25Test, LeavingEndsTheVisitAndOnlyTheVisit)
+{
+    SetBits({S::kBitLakeHealed, S::kBitGnomesBack});
+    sOtherTarget other;
+    cSequencePlayer otherSteps(false, -1);
+    otherSteps.AddStep({[](int, int) { return 0.0f; }, 0, 0});
+    for (int visit = 0; visit < 8; ++visit) {
+        Record().SetBit(S::kBitCoralCut, false);
+        Profile().Get().RemoveItem(S::kSickle);
+        EnterScene();
+        Run(1.0);
+        ASSERT_GT(Recorder().Count(PrivateStep(S::kLineTick)), 0);
+        UseSickle();
+        Run(0.6);
+        other.Schedule(0, 0.5f);
+        otherSteps.Rewind();
+        otherSteps.Advance(0.5f);
+        LeaveScene();
+        EXPECT_EQ(m_scene.GetVisitObjectCount(), 0);
+        EXPECT_EQ(m_scene.GetBuilderCount(), 0);
+        for (int group : {kLake, kCoral})
+            EXPECT_EQ(Gui().FindGroup(group), nullptr);
+        Recorder().Clear();
+        Run(1.0);
+        EXPECT_EQ(Recorder().Count(PrivateStep(S::kLineTick)), 0);
+        for (int k = 0; k <= 22; ++k)
+            EXPECT_EQ(Recorder().Count(PrivateStep(k)), 0) << k;
+        EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 0);
+        ASSERT_EQ(Recorder().Count(EVT_SEQUENCE_STEP), 1) << "another owner's step still fires";
+        EXPECT_EQ(Recorder().Last(EVT_SEQUENCE_STEP)->data, &otherSteps);
+        EXPECT_EQ(other.calls, visit + 1) << "another owner's callback still fires";
+        EXPECT_FALSE(cEventQueue::Instance().IsPending(EVT_CALLBACK));
+        for (int id : {S::kEntryDialogue, S::kFeyDialogue, S::kLongShadow, S::kShortShadow, S::kBadWaterA,
+                       S::kGoodWaterA, S::kGoodWaterB}) {
+            const cNPCDialogBinding* binding = cNPCDialogs::Instance().FindBinding(id);
+            EXPECT_TRUE(!binding || !binding->video) << id << ": no binding keeps a released player";
+        }
+    }
+}
+
+} // namespace
