@@ -245,6 +245,23 @@ TEST_F(cScene25Test, TheSnailCrawlsOnTheFirstOpeningOnly)
     EXPECT_FLOAT_EQ(Component(kCoral, 211)->GetCentre().x, later);
 }
 
+// The ways out: the back target leads to scene 23, the way north (on the first frame of a press)
+// to scene 41.
+TEST_F(cScene25Test, TheBackLeadsToTheHubAndTheWayNorthToThePrison)
+{
+    EnterScene();
+    const sRecordedEvent* back = Recorder().Last(EVT_SET_BACK_TARGET);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->param, PrivateStep(S::kBack));
+    Post(back->param);
+    EXPECT_TRUE(Recorder().Saw(GotoSceneEvent(23)));
+    iGUIComponent* north = Component(kLake, S::kExitNorth);
+    ASSERT_NE(north, nullptr);
+    EXPECT_TRUE(north->IsEnabled());
+    EXPECT_EQ(north->GetPressEvent(0.0f, 0.0f), GotoSceneEvent(41));
+    EXPECT_EQ(north->GetHoverEvent(0.0f, 0.0f), EVT_CURSOR_NORTH);
+}
+
 // Neither a wrong object nor an empty hand cuts the coral: the comment "hint0".
 TEST_F(cScene25Test, OnlyTheSickleCutsTheCoral)
 {
