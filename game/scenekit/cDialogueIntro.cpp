@@ -31,7 +31,7 @@ void cDialogueIntro::PlayMelody(int melodyId, int endsWith)
     m_endsWith = endsWith;
     cSoundEngine& sound = cSoundEngine::Instance();
     sound.PlaySceneMusic(melodyId, 1.0f, kMelodyFadeIn, 0.0f, 0, false);
-    sound.AddMusicVolumeModifier(0.0f, kSceneMusicOwner);
+    sound.AddMusicVolumeModifier(0.0f, m_musicOwner);
     m_musicHeld = true;
 }
 
@@ -112,13 +112,13 @@ bool cDialogueIntro::OnSceneSoundStopped(int soundId)
 void cDialogueIntro::ReturnMusic()
 {
     m_musicHeld = false;
-    cSoundEngine::Instance().FadeMusicVolumeModifier(0.0f, 1.0f, kMusicReturn, kSceneMusicOwner);
+    cSoundEngine::Instance().FadeMusicVolumeModifier(0.0f, 1.0f, kMusicReturn, m_musicOwner);
 }
 
 void cDialogueIntro::OnLeave()
 {
     if (m_musicHeld)
-        cSoundEngine::Instance().CancelMusicVolumeFade(kSceneMusicOwner);
+        cSoundEngine::Instance().CancelMusicVolumeFade(m_musicOwner);
     m_musicHeld = false;
     m_melody = -1;
     if (m_pictureHidden)

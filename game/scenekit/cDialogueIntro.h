@@ -1,5 +1,6 @@
 #pragma once
 #include "Engine/dev/core/CallbackTarget.h"
+#include "game/scenekit/sceneIds.h"
 
 // The way scenes open with a spoken dialogue: a melody of the scene plays over it while the
 // soundtrack is held at 0, the dialogue starts with the speaker's avatar (EVT_DIALOG_AVATAR),
@@ -9,9 +10,14 @@
 // pair serves a scene's first-visit theme without a dialogue.
 //
 // The scene kit holds one for every scene (cHandBuiltScene::Intro): it hands it the dialogue
-// and sound events and calls OnLeave and cancels its callbacks when the scene is left.
+// and sound events and calls OnLeave and cancels its callbacks when the scene is left. A scene
+// with a second melody that holds the music under an owner of its own keeps a second intro
+// made with that owner, and hands it the same events.
 class cDialogueIntro : public CallbackTarget {
 public:
+    // The owner of the music volume modifier the melody holds.
+    explicit cDialogueIntro(int musicOwner = kSceneMusicOwner) : m_musicOwner(musicOwner) {}
+
     static constexpr float kMelodyFadeIn = 0.5f;
     static constexpr float kMelodyFadeOut = 0.5f;
     static constexpr float kMusicReturn = 1.0f;
@@ -50,6 +56,7 @@ public:
     // already is left alone.
     void OnLeave();
     bool IsMusicHeld() const { return m_musicHeld; }
+    int GetMusicOwner() const { return m_musicOwner; }
 
     int GetMelody() const { return m_melody; }
     bool IsMelodyPlaying() const;
@@ -57,6 +64,7 @@ public:
     void OnCallback(int param) override;
 
 private:
+    int m_musicOwner;
     int m_melody = -1;
     int m_endsWith = kAnyDialogue;
     bool m_musicHeld = false;

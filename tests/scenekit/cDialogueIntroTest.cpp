@@ -195,4 +195,34 @@ TEST_F(cDialogueIntroLeaveTest, ReturnMusicEndsTheHoldOfAnyMelody)
     EXPECT_FLOAT_EQ(Music(), 1.0f);
 }
 
+// A second melody holds the music under an owner of its own: its end and its leaving give back
+// that owner's hold and leave the first melody's alone.
+TEST_F(cDialogueIntroLeaveTest, AnIntroOfAnotherOwnerGivesBackOnlyItsOwnHold)
+{
+    cDialogueIntro second(2);
+    EXPECT_EQ(second.GetMusicOwner(), 2);
+    m_scene.intro.PlayMelody(1001);
+    second.PlayMelody(1002);
+    ASSERT_FLOAT_EQ(Music(), 0.0f);
+
+    // The first melody's music comes back; the second still holds it at 0.
+    ASSERT_TRUE(m_scene.intro.OnSceneSoundStopped(1001));
+    FramesWithSound(30);
+    EXPECT_FLOAT_EQ(Music(), 0.0f);
+
+    // Leaving mid-melody gives owner 2's hold back at once.
+    second.OnLeave();
+    EXPECT_FALSE(second.IsMusicHeld());
+    EXPECT_FLOAT_EQ(Music(), 1.0f);
+
+    // Held again and ended: owner 2 fades back over 1 s while owner 1 holds again.
+    second.PlayMelody(1002);
+    m_scene.intro.PlayMelody(1001);
+    m_scene.intro.OnLeave();
+    EXPECT_FLOAT_EQ(Music(), 0.0f) << "owner 2 still holds";
+    ASSERT_TRUE(second.OnSceneSoundStopped(1002));
+    FramesWithSound(30);
+    EXPECT_NEAR(Music(), 1.0f, 1e-3);
+}
+
 } // namespace
