@@ -52,8 +52,9 @@ protected:
     void ExpectSpot(int group, int id, int click, int cursor)
     {
         DataDrivenSceneTest<cScene23>::ExpectSpot(group, id, click, cursor);
-        if (iGUIComponent* c = Find(group, id))
+        if (iGUIComponent* c = Find(group, id)) {
             EXPECT_EQ(c->GetDragOverEvent(0.0f, 0.0f), cursor) << id;
+        }
     }
     void ExpectDisabled(int group, int id)
     {
