@@ -432,6 +432,25 @@ float cSoundEngine::GetModifierProduct(int category) const
     return product;
 }
 
+float cSoundEngine::GetSettledModifierProduct(int category) const
+{
+    if (category < 0 || category >= kModifiedCount)
+        return 1.0f;
+    const CategoryBlock& b = m_blocks[category];
+    float product = 1.0f;
+    for (int s = 0; s < kSlots; ++s) {
+        const int owner = b.modifierOwner[s];
+        if (owner < 0)
+            continue;
+        float factor = b.modifierFactor[s];
+        for (int f = 0; f < kSlots; ++f)
+            if (b.fadeOwner[f] == owner)
+                factor = b.fadeTo[f];
+        product *= factor;
+    }
+    return product;
+}
+
 void cSoundEngine::ApplyLevel(int category)
 {
     const float v = m_blocks[category].level * GetModifierProduct(category);

@@ -101,6 +101,9 @@ public:
     const cSoundSet* GetQueuedSoundSet() const { return m_queuedSet.get(); }
     // The product of the category's active modifiers (0 music, 1 ambient, 2 effects, 3 voice).
     float GetModifierProduct(int category) const;
+    // The product the category settles at: a modifier with a fade under way counts at the
+    // fade's end value.
+    float GetSettledModifierProduct(int category) const;
     cFMODPlayer* GetSetMusicPlayer() const { return m_setMusicPlayer.get(); }
     cFMODPlayer* GetSetAmbiencePlayer() const { return m_setAmbiencePlayer.get(); }
     cFMODPlayer* GetEffectsPlayer() const { return m_effectsPlayer.get(); }

@@ -129,9 +129,11 @@ void cSoakWatch::CheckState(const sVisit& visit)
     cGUIManager* gui = cGUIManager::Instance();
     if (const cSpriteRenderEngine* batch = gui ? gui->GetSpriteBatch() : nullptr; batch && !sceneLeave::IsNeutral(*batch))
         Find(left + ": the layer transform is not the neutral one");
-    if (cSoundEngine::Instance().GetModifierProduct(kSoundMusic) != 1.0f)
+    // A fade on its way back (the HUD's book closing as the scenes go) is not held music.
+    if (cSoundEngine::Instance().GetSettledModifierProduct(kSoundMusic) != 1.0f)
         Find(left + ": the music is still modified (factor " +
-             std::to_string(cSoundEngine::Instance().GetModifierProduct(kSoundMusic)) + ")");
+             std::to_string(cSoundEngine::Instance().GetModifierProduct(kSoundMusic)) + ", settling at " +
+             std::to_string(cSoundEngine::Instance().GetSettledModifierProduct(kSoundMusic)) + ")");
     // The transition holds input until the next screen has started; from then on it is watched.
     m_inputWatchFrom = m_frame + kInputSettleFrames;
     m_inputWatchScene = visit.scene;

@@ -222,6 +222,9 @@ TEST_F(EngineTest, ModifierFadeRunsOnGameTimeAndKeepsItsEndValue)
     EXPECT_FLOAT_EQ(Engine().GetModifierProduct(0), 1.0f);
     Run(0.5);
     EXPECT_NEAR(Engine().GetModifierProduct(0), 0.6f, 0.03f);
+    Engine().AddMusicVolumeModifier(0.5f, 6);
+    EXPECT_FLOAT_EQ(Engine().GetSettledModifierProduct(0), 0.1f);
+    Engine().RemoveMusicVolumeModifier(6);
     // Paused game: the fade stands still.
     cTimer::SetChannelFrozen(true, 0, 0, 0);
     Run(1.0);
@@ -229,6 +232,7 @@ TEST_F(EngineTest, ModifierFadeRunsOnGameTimeAndKeepsItsEndValue)
     cTimer::SetChannelFrozen(false, 0, 1, 0);
     Run(0.6);
     EXPECT_FLOAT_EQ(Engine().GetModifierProduct(0), 0.2f);
+    EXPECT_FLOAT_EQ(Engine().GetSettledModifierProduct(0), 0.2f);
     Run(0.5);
     EXPECT_FLOAT_EQ(Engine().GetModifierProduct(0), 0.2f);
     Engine().CancelMusicVolumeFade(4);
