@@ -1,5 +1,6 @@
 #include "game/scenes/scene26/cScene26.h"
 
+#include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/utils.h"
@@ -268,6 +269,12 @@ void cScene26::Update()
 
 void cScene26::Release()
 {
+    // A cut-scene cut short: its dialogues would go on talking over the next scene.
+    if (cEventQueue::IsAlive())
+        if (cNPCDialogs* dialogs = cNPCDialogs::IfExists())
+            for (int dialogue : {kShadowDialogue, kFeyDialogue})
+                if (dialogs->IsPlaying(dialogue))
+                    dialogs->Stop(dialogue);
     // The fey video's sound is loaded by the builder, not through the kit.
     cSoundEngine::Instance().UnloadSound(kFeyDialogue);
     m_shadowVideo = nullptr;
@@ -287,23 +294,42 @@ void cScene26::Release()
 
 void cScene26::OnStep(int k, void* data, int param)
 {
-    if (OnGardenStep(k, data, param) || OnBoxStep(k, data, param))
+    if (OnMainStep(k, data, param) || OnGardenStep(k, data, param) || OnBedStep(k, data, param))
         return;
-    switch (k) {
-    case kBackClick:
-        GoToScene(23);
-        break;
-    default:
-        // The main view, the bar, the cut-scene and the bed answer here once they are built.
-        break;
-    }
+    OnBoxStep(k, data, param);
 }
 
-void cScene26::OnBack()
+float cScene26::AnimationSeconds(int k, int id)
 {
-    if (m_sickleTakenThisVisit) {
-        m_sickleTakenThisVisit = false;
-        PostStep(kLockTest);
-    }
-    // The book taken this visit starts the cut-scene here once it is built.
+    const cAnimatedWindowUV2* a = AnimationOf(Component(k, id));
+    return a ? a->GetDuration() : 0.0f;
+}
+
+void cScene26::PlayAnimation(int k, int id)
+{
+    if (cAnimatedWindowUV2* a = AnimationOf(Component(k, id)))
+        a->Play();
+}
+
+// Shown at alpha 0, then faded in.
+void cScene26::ShowFaded(int k, int id, float seconds, int easing)
+{
+    iGUIComponent* c = Component(k, id);
+    if (!c)
+        return;
+    c->SetAlpha(0.0f);
+    c->SetVisible(true);
+    FadeComponent(c, 0.0f, 1.0f, seconds, -1, easing);
+}
+
+void cScene26::PostSparkle(eSparkle s)
+{
+    cEventQueue::Instance().Post(EVT_SHOW_SPARKLE, &Sparkle(s), -1, 0.0f);
+}
+
+void cScene26::CommentUnlessRecipe(const wchar_t* key)
+{
+    if (RecipeWouldOpen())
+        return;
+    ShowComment(key);
 }

@@ -30,6 +30,8 @@ public:
         kLightCycle = 2,
         kLightToggle = 3,
         kGardenClick = 4,
+        kWalkFirst = 5,
+        kWalkSecond = 6,
         kMortarClick = 7,
         kBugSpotClick = 8,
         kCoralInMortar = 9,
@@ -47,17 +49,44 @@ public:
         kCoralDustTaken = 22,
         kBugNoRakeClick = 23,
         kRakeOnBug = 24,
+        kBugNoRakeReady = 25,
         kBugStartClick = 26,
+        kBugStartAnimation = 27,
+        kWalkBegins = 28,
+        kWalkTimeline = 29,
+        kTrace1In = 30,
+        kTrace1Out = 31,
+        kTrace1Move = 32,
+        kTrace1Target = 33,
+        kTrace2In = 34,
+        kTrace2Target = 35,
+        kTrace2Move = 36,
+        kTrace2Out = 37,
+        kTrace1SecondTarget = 38,
+        kTrace1Jump = 39,
+        kTrace2Jump = 40,
+        kTrace2SecondTarget = 41,
         kBugWalked = 42,
         kWingTaken = 43,
         kHoleClick = 44,
+        kBeanSpotReady = 45,
         kBeanSpotClick = 46,
         kBeanPlanted = 47,
+        kBedSpotCheck = 48,
         kBedSpotClick = 49,
+        kBedSpotReady = 50,
         kBedWatered = 51,
+        kTreeFrame = 52,
+        kTreeGrows = 53,
         kBedDusted = 54,
+        kMagicDust = 55,
+        kDustPathB = 56,
+        kDustStops = 57,
+        kDustPathA = 58,
         kFruitsClick = 59,
         kFruitsTaken = 60,
+        kFruitsReady = 61,
+        kEarthFades = 62,
         kBoxClick = 63,
         kSickleTaken = 64,
         kLockClick = 65,
@@ -70,9 +99,13 @@ public:
         kBoxLightUp = 72,
         kBoxLightDown = 73,
         kBarrel1 = 74,
+        kBarrel2 = 75,
+        kBarrel3 = 76,
+        kBarrel4 = 77,
         kBarrelDone = 78,
         kBarClick = 79,
         kTapHandleTaken = 80,
+        kFeyTalks = 81,
         kCutScene = 82,
         kBookTaken = 83,
         kOpenRecipe = 84,
@@ -81,7 +114,15 @@ public:
         kDoorOpens = 87,
         kFlowersGlow = 88,
         kPotPress = 89,
+        kPotHome = 90,
+        kPotReady = 91,
+        kPotPour = 92,
+        kPotPouring = 93,
+        kPotFades = 94,
+        kBedSpotToggle = 95,
         kRecipeArea = 96,
+        kFeyPictureOut = 97,
+        kSmokeTrail = 99,
         kFirstFigure = 100,
         kSecondFigure = 101,
     };
@@ -169,6 +210,16 @@ public:
         int grindCount = 0;
         int coralWindow = 215;
         bool recipeOpens = true;
+        // The light cycle: the light it was last called with and the one it passes on.
+        int light = 122;
+        int nextLight = 124;
+        int bugStarts = 0;
+        // The length of the whole walk, taken once from the two walk animations.
+        float groundFadeTotal = -1.0f;
+        Vec2 trace1Target{};
+        Vec2 trace2Target{};
+        int treeFrame = 0;
+        bool bedSpotOn = false;
     };
     static sHandlerState& HandlerState();
 
@@ -206,7 +257,55 @@ private:
     void BuildGardenEmitters();
     void BuildBox();
     void BuildBar();
+    float AnimationSeconds(int k, int id);
+    void PlayAnimation(int k, int id);
+    void ShowFaded(int k, int id, float seconds, int easing);
+    void PostSparkle(eSparkle s);
+    // A wrong object or none: the comment, unless the garden recipe opens instead.
+    void CommentUnlessRecipe(const wchar_t* key);
     void StartSparkle(cSceneBuilder* b, eSparkle s, int windowId, float x, float y);
+
+    // The main view, the bar and the cut-scene.
+    bool OnMainStep(int k, void* data, int param);
+    void LightCycle(int light);
+    void LightToggle();
+    void StartCutScene();
+    void BarrelStep(int shown, int next);
+    void FindFigure(int window, int lift);
+    void OnHintRequest() override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
+    bool HintMain();
+    bool HintGarden(bool fromMain);
+    bool HintBox();
+    bool HintBar();
+
+    // The garden bed.
+    bool OnBedStep(int k, void* data, int param);
+    void UseBugSpot();
+    void BugNoRakeClick();
+    void RakeOnBug();
+    void BugStartAnimation(void* data, int param);
+    void WalkTimeline();
+    void TraceStep(int k, void* data, int param);
+    void SmokeTrail(int p);
+    void EarthFades();
+    void WingTaken(void* data, int param);
+    void HoleClick(void* data, int param);
+    void BeanSpotClick();
+    void BeanPlanted(int param);
+    void BedSpotClick(void* data, int param);
+    void BedDusted(int param);
+    void MagicDust();
+    void DustAlong(const Vec2 (&path)[4]);
+    void PotPress();
+    void PotDropped(int param);
+    void PotHome();
+    void PotPour();
+    void PotPouring();
+    void BedWatered(int param);
+    void TreeGrows();
+    void TreeFrame();
+    void FruitsTaken(void* data, int param);
 
     // Start.
     void StartSways();
