@@ -1,4 +1,6 @@
 #include "support/scenekit/DataDrivenSceneTest.h"
+#include "support/scenekit/FakeDialogues.h"
+#include "support/scenekit/HintAnswer.h"
 
 #include "Engine/dev/core/CallbackTarget.h"
 #include "Engine/dev/core/eventIds.h"
@@ -8,10 +10,12 @@
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/scenes/scene26/cScene26.h"
 #include "game/state/cSceneRecord.h"
+#include "platform/os/Mouse.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 using namespace scenekit_test;
@@ -44,9 +48,39 @@ protected:
     }
     void TearDown() override
     {
+        plat::SetCursorPosSource(nullptr);
         DataDrivenSceneTest<cScene26>::TearDown();
+        m_dialogues.reset();
         cScene26::HandlerState() = {};
     }
+
+    // The cut-scene's two dialogues, before the scene binds its videos to them.
+    void WithDialogues()
+    {
+        m_dialogues.emplace();
+        m_dialogues->Add(cScene26::kShadowDialogue);
+        m_dialogues->Add(cScene26::kFeyDialogue);
+    }
+    bool Talking(int dialogue) { return m_dialogues && m_dialogues->IsPlaying(dialogue); }
+    bool InputBlocked() { return !Gui().IsPointInInputRects(0.0f, 0.0f) && !Gui().IsPointInInputRects(-0.99f, 0.99f); }
+    // The pointer on the world point.
+    void PointerAt(Vec2 p)
+    {
+        const Vec2 screen = worldToScreen(p);
+        const int x = static_cast<int>(std::lround(screen.x));
+        const int y = static_cast<int>(std::lround(screen.y));
+        plat::SetCursorPosSource([x, y] { return plat::ScreenPoint{x, y}; });
+    }
+    // The pot picked up, carried to the point and let go there.
+    void DropPotAt(Vec2 p)
+    {
+        iGUIComponent* pot = Component(kGarden, 226);
+        Post(pot->GetPressEvent(0.0f, 0.0f), pot, -1);
+        PointerAt(p);
+        Run(0.1);
+        Post(EVT_MOUSE_LEFT_UP, nullptr, 0);
+    }
+    std::optional<FakeDialogues> m_dialogues;
 
     cSceneRecord& Record() { return Profile().Get().GetSceneRecord(kScene); }
     bool Enabled(int group, int id)
@@ -555,6 +589,435 @@ TEST_F(cScene26Test, ReleaseLeavesNothingOfTheVisitPending)
         Profile().Get().RemoveItem(cScene26::kCoral);
         Profile().Get().RemoveItem(cScene26::kWagonKey);
     }
+}
+
+
+// Keys and book found, cut-scene to come: it starts inside Start and holds the input until the
+// barrel has rolled away, 7.95 s later; then the bar spot opens with its sparkle.
+TEST_F(cScene26Test, TheCutSceneStartsInStartAndHoldsTheInputUntilTheBarrelHasRolled)
+{
+    OpenSound();
+    HearSoundEvents();
+    WithDialogues();
+    FindKeys();
+    Profile().Found(cScene26::kBook);
+    EnterScene();
+    const int start = Recorder().GetFrame();
+    EXPECT_TRUE(Bit(cScene26::kBitCutScenePlayed));
+    EXPECT_TRUE(Talking(cScene26::kShadowDialogue));
+    EXPECT_TRUE(Talking(cScene26::kFeyDialogue));
+    const sRecordedEvent* avatar = Recorder().Last(EVT_DIALOG_AVATAR);
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(avatar->param, cScene26::kFeyDialogue);
+    ASSERT_NE(avatar->Payload<std::wstring>(), nullptr);
+    EXPECT_EQ(*avatar->Payload<std::wstring>(), L"scene26_fey_video");
+    cSoundEngine& sound = cSoundEngine::Instance();
+    EXPECT_TRUE(sound.IsSceneMusicPlaying(cScene26::kMelody));
+    EXPECT_EQ(sound.GetModifierProduct(0), 0.0f) << "the soundtrack held under the melody";
+    EXPECT_TRUE(InputBlocked());
+    EXPECT_FALSE(Enabled(kMain, 4812));
+
+    const double done = RunUntil(PrivateStep(cScene26::kBarrelDone), 9.0);
+    EXPECT_NEAR(done, 7.95, 0.05);
+    const std::vector<int> barrels = {PrivateStep(cScene26::kBarrel1), PrivateStep(cScene26::kBarrel2),
+                                      PrivateStep(cScene26::kBarrel3), PrivateStep(cScene26::kBarrel4)};
+    const double steps[] = {6.0, 6.6, 7.05, 7.65};
+    for (size_t i = 0; i < barrels.size(); ++i)
+        EXPECT_NEAR((FirstFrame(barrels[i]) - start) / 60.0, steps[i], 0.05) << i;
+    EXPECT_FALSE(InputBlocked());
+    EXPECT_TRUE(Enabled(kMain, 4812));
+    EXPECT_TRUE(Visible(kMain, 141));
+    EXPECT_FALSE(Visible(kMain, 140));
+    const sRecordedEvent* sparkle = Recorder().Last(EVT_SHOW_SPARKLE);
+    ASSERT_NE(sparkle, nullptr);
+    EXPECT_EQ(sparkle->data, &m_scene.Sparkle(cScene26::kSparkleBarSpot));
+}
+
+// Leaving 4 s into the cut-scene: the input opens, the soundtrack's modifier goes and the
+// dialogues stop; the next visit shows the rolled barrel and the bar spot at once.
+TEST_F(cScene26Test, LeavingMidCutSceneGivesEverythingBack)
+{
+    OpenSound();
+    HearSoundEvents();
+    WithDialogues();
+    FindKeys();
+    Profile().Found(cScene26::kBook);
+    EnterScene();
+    Run(4.0);
+    ASSERT_TRUE(InputBlocked());
+    LeaveScene();
+    EXPECT_FALSE(InputBlocked());
+    EXPECT_TRUE(Gui().IsPointInInputRects(-0.99f, 0.99f) && Gui().IsPointInInputRects(0.99f, -0.99f));
+    EXPECT_EQ(cSoundEngine::Instance().GetModifierProduct(0), 1.0f) << "owner 1's modifier is gone";
+    EXPECT_FALSE(Talking(cScene26::kShadowDialogue));
+    EXPECT_FALSE(Talking(cScene26::kFeyDialogue));
+    Recorder().Clear();
+    Run(5.0);
+    EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kBarrelDone)), 0);
+    EXPECT_FALSE(InputBlocked());
+
+    Recorder().Clear();
+    EnterScene();
+    EXPECT_EQ(Component(kMain, 138), nullptr);
+    EXPECT_EQ(Component(kMain, 3046), nullptr) << "no videos once played";
+    EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kCutScene)), 0);
+    EXPECT_TRUE(Enabled(kMain, 4812));
+    EXPECT_TRUE(Visible(kMain, 141));
+    cAnimatedWindowUV2* barrel = Component(kMain, 141)->AsAnimatedWindowUV2();
+    Run(0.05);
+    EXPECT_EQ(barrel->GetCurrentFrame(), barrel->GetFrameCount() - 1);
+    EXPECT_FALSE(InputBlocked());
+    EXPECT_FALSE(cSoundEngine::Instance().IsSceneMusicPlaying(cScene26::kMelody));
+}
+
+// The book taken in this visit starts the cut-scene at the next close-button click only, and
+// only with the three keys found.
+TEST_F(cScene26Test, TheBookTakenStartsTheCutSceneAtTheCloseButton)
+{
+    WithDialogues();
+    for (bool keys : {false, true}) {
+        SCOPED_TRACE(keys ? "keys found" : "keys missing");
+        Record().bits = 0;
+        if (keys)
+            FindKeys();
+        EnterScene();
+        EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kCutScene)), 0);
+        Click(kMain, cScene26::kBook);
+        EXPECT_TRUE(Bit(cScene26::kBitBookTaken));
+        ASSERT_NE(Recorder().Last(EVT_COLLECT_ITEM), nullptr);
+        EXPECT_EQ(Recorder().Last(EVT_COLLECT_ITEM)->data, Component(kMain, cScene26::kBook));
+        Profile().Found(cScene26::kBook);
+        EXPECT_FALSE(Bit(cScene26::kBitCutScenePlayed));
+        Post(EVT_BACK);
+        EXPECT_EQ(Bit(cScene26::kBitCutScenePlayed), keys);
+        EXPECT_EQ(InputBlocked(), keys);
+        Post(EVT_BACK);
+        EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kCutScene)), keys ? 1 : 0) << "once";
+        LeaveScene();
+        Profile().Get().RemoveItem(cScene26::kBook);
+        Recorder().Clear();
+    }
+}
+
+TEST_F(cScene26Test, TheLightsCycleEveryTwoPointFourSecondsAndTheOthersToggle)
+{
+    EnterScene();
+    Recorder().Clear();
+    Run(10.0);
+    std::vector<int> lights;
+    std::vector<int> frames;
+    for (const sRecordedEvent& e : Recorder().All())
+        if (e.id == PrivateStep(cScene26::kLightCycle)) {
+            lights.push_back(e.param);
+            frames.push_back(e.frame);
+        }
+    ASSERT_GE(lights.size(), 4u);
+    EXPECT_EQ(std::vector<int>(lights.begin(), lights.begin() + 4), (std::vector<int>{124, 123, 125, 122}));
+    for (size_t i = 1; i < frames.size(); ++i)
+        EXPECT_NEAR((frames[i] - frames[i - 1]) / 60.0, 2.4, 0.02);
+    LeaveScene();
+
+    // Started with 122: light 123 fades in, 122 out.
+    Recorder().Clear();
+    EnterScene();
+    Run(1.2);
+    EXPECT_GT(Alpha(kMain, 123), 0.35f);
+    EXPECT_LT(Alpha(kMain, 122), 0.35f);
+    const double toggle = RunUntil(PrivateStep(cScene26::kLightToggle), 20.0);
+    EXPECT_GE(toggle, 12.0 - 1.3);
+    EXPECT_LE(toggle, 18.0 - 1.2);
+    Run(6.1);
+    for (int id = 129; id <= 136; ++id)
+        EXPECT_NEAR(Alpha(kMain, id), 0.0f, 1e-3f) << id;
+}
+
+TEST_F(cScene26Test, TheMainViewsSpotsFiguresAndTapHandle)
+{
+    EnterScene();
+    struct sSpot {
+        int id;
+        int group;
+        int interest;
+    };
+    for (const sSpot& s : {sSpot{4800, kGarden, cScene26::kInterestGarden}, sSpot{4807, kBox, cScene26::kInterestBox}}) {
+        Recorder().Clear();
+        Click(kMain, s.id);
+        const sRecordedEvent* zoom = Recorder().Last(EVT_OPEN_ZOOM);
+        ASSERT_NE(zoom, nullptr) << s.id;
+        ASSERT_NE(zoom->Payload<ZoomRequest>(), nullptr);
+        EXPECT_EQ(zoom->Payload<ZoomRequest>()->groupId, s.group);
+        EXPECT_TRUE((Record().map_sceneDiscoveredInterests >> s.interest) & 1);
+    }
+    Click(kMain, 4813);
+    EXPECT_EQ(LastText(), L"The awnings flap in the wind.");
+    Click(kMain, 4814);
+    EXPECT_EQ(LastText(), L"Old trees shade the garden.");
+
+    Recorder().Clear();
+    Post(PrivateStep(cScene26::kFirstFigure));
+    const sRecordedEvent* found = Recorder().Last(EVT_COLLECTIBLE_FOUND);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->Payload<CollectibleFound>()->window, Component(kMain, 143));
+    EXPECT_EQ(found->Payload<CollectibleFound>()->lift, 31);
+    EXPECT_FALSE(Bit(cScene26::kBitSecondFigure));
+    Post(PrivateStep(cScene26::kSecondFigure));
+    found = Recorder().Last(EVT_COLLECTIBLE_FOUND);
+    EXPECT_EQ(found->Payload<CollectibleFound>()->window, Component(kMain, 145));
+    EXPECT_EQ(found->Payload<CollectibleFound>()->lift, 11);
+    EXPECT_TRUE(Bit(cScene26::kBitSecondFigure));
+    EXPECT_FALSE(Enabled(kMain, 145));
+    EXPECT_FALSE(Visible(kMain, 144));
+
+    Record().SetMapInterest(cScene26::kInterestBar);
+    Recorder().Clear();
+    Click(kBar, cScene26::kTapHandle);
+    EXPECT_TRUE(Bit(cScene26::kBitTapHandleTaken));
+    EXPECT_EQ(Recorder().Count(EVT_ZOOM_CLOSE), 1);
+    EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 1);
+    EXPECT_FALSE(Enabled(kMain, 4812));
+    EXPECT_FALSE((Record().map_sceneDiscoveredInterests >> cScene26::kInterestBar) & 1);
+}
+
+// The first active view decides; no rule or no view answers "nothing" with the scene.
+TEST_F(cScene26Test, TheHintFollowsTheFirstActiveView)
+{
+    struct sCase {
+        const char* name;
+        int view;
+        std::vector<int> found;
+        std::vector<int> used;
+        std::vector<int> bits;
+        sHintAnswer answer;
+    };
+    const std::vector<int> keys = {cScene26::kWagonKey, cScene26::kMetalTulip, cScene26::kWoodenRose};
+    const std::vector<int> boxDone = {cScene26::kBook, cScene26::kSickle, cScene26::kGauge, cScene26::kWagonKey,
+                                      cScene26::kMetalTulip, cScene26::kWoodenRose};
+    auto with = [](std::vector<int> a, std::initializer_list<int> more) {
+        a.insert(a.end(), more);
+        return a;
+    };
+    const sCase cases[] = {
+        {"bar spot after the cut-scene", kMain, {cScene26::kBook}, {}, {17}, HintKeptAt(-0.0654f, -0.2428f)},
+        {"the book", kMain, {}, {}, {}, HintAt(0.0173f, -0.2263f)},
+        {"the sickle", kMain, {cScene26::kBook}, {}, {}, HintKeptAt(0.5616f, -0.1436f)},
+        {"a key for the box", kMain, {cScene26::kBook, cScene26::kSickle, cScene26::kWagonKey}, {}, {},
+         HintKeptAt(0.5616f, -0.1436f)},
+        {"coral for the garden", kMain, with(boxDone, {cScene26::kCoral}), keys, {12, 13, 14, 15},
+         HintKeptAt(-0.3345f, -0.2082f)},
+        {"nothing left", kMain, with(boxDone, {cScene26::kTapHandle}), keys, {9, 11, 12, 13, 14, 15, 17},
+         NoHint(kScene)},
+        {"garden: coral", kGarden, {cScene26::kCoral}, {}, {}, HintAt(-0.0143f, 0.3556f)},
+        {"garden: the pot", kGarden, {}, {}, {10}, HintAt(-0.3466f, 0.4052f)},
+        {"garden: the fruits", kGarden, {}, {}, {9}, HintAt(0.0203f, 0.306f)},
+        {"garden: nothing", kGarden, {}, {}, {}, NoHint(kScene)},
+        {"box: the sickle", kBox, {}, {}, {}, HintAt(-0.1421f, 0.2488f)},
+        {"box: the gauge", kBox, {cScene26::kSickle}, {}, {12, 13, 14, 15}, HintAt(-0.118f, 0.1496f)},
+        {"bar: the tap handle", kBar, {cScene26::kBook, cScene26::kWagonKey}, {}, {}, HintAt(0.3811f, 0.124f)},
+        {"bar: nothing", kBar, {cScene26::kBook}, {}, {}, NoHint(kScene)},
+    };
+    EnterScene();
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Record().bits = 0;
+        for (int bit : c.bits)
+            Record().SetBit(bit, true);
+        for (int item : {cScene26::kBook, cScene26::kSickle, cScene26::kGauge, cScene26::kWagonKey,
+                         cScene26::kMetalTulip, cScene26::kWoodenRose, cScene26::kCoral, cScene26::kTapHandle})
+            Profile().Get().RemoveItem(item);
+        for (int item : c.found)
+            Profile().Found(item);
+        for (int item : c.used)
+            Profile().Used(item);
+        for (int group : {kGarden, kBox, kBar})
+            Gui().HideGroup(group);
+        if (c.view != kMain)
+            Gui().ShowGroup(c.view, false, false);
+        AskHint();
+        ExpectHintAnswer(Recorder(), c.answer);
+    }
+    for (int group : {kMain, kGarden, kBox, kBar})
+        Gui().HideGroup(group);
+    AskHint();
+    ExpectHintAnswer(Recorder(), NoHint(kScene));
+}
+
+// The bug toy, the rake and the start: the start animation plays five times, then the walk
+// bares the wing 7.6 s later.
+TEST_F(cScene26Test, TheBugStartsFiveTimesThenWalksAndBaresTheWing)
+{
+    OpenSound();
+    HearSoundEvents();
+    Profile().Found(cScene26::kBugToy).Found(cScene26::kRake);
+    EnterScene();
+    Click(kGarden, 4802);
+    EXPECT_EQ(LastText(), L"A garden bed. Something could work this soil.");
+    UseOn(cScene26::kMagicBean, kGarden, 4802);
+    EXPECT_EQ(LastText(), L"The bean should go into a hole, not onto the bed.");
+    Recorder().Clear();
+    UseOn(cScene26::kRake, kGarden, 4802);
+    EXPECT_EQ(Recorder().Count(EVT_HELD_ITEM_RETURN), 1) << "the rake goes back to the bag";
+    EXPECT_FALSE(Bit(cScene26::kBitRake));
+    Profile().Get().RemoveItem(cScene26::kRake);
+    Profile().Found(cScene26::kRake);
+
+    UseOn(cScene26::kBugToy, kGarden, 4802);
+    EXPECT_TRUE(Bit(cScene26::kBitBugToy));
+    EXPECT_TRUE(Playing(425));
+    Run(0.2);
+    EXPECT_TRUE(Visible(kGarden, 231));
+    EXPECT_TRUE(Enabled(kGarden, 231));
+    EXPECT_TRUE(Visible(kMain, 117));
+    EXPECT_FALSE(Enabled(kGarden, 4802));
+    UseOn(cScene26::kRake, kGarden, 231);
+    EXPECT_TRUE(Bit(cScene26::kBitRake));
+    EXPECT_FALSE(Visible(kGarden, 231));
+    EXPECT_TRUE(Visible(kMain, 118));
+    EXPECT_TRUE(Enabled(kGarden, 230));
+
+    Recorder().Clear();
+    Click(kGarden, 230);
+    EXPECT_TRUE(Bit(cScene26::kBitBugWalked));
+    EXPECT_TRUE(Playing(427));
+    EXPECT_FALSE(Enabled(kGarden, 230));
+    ASSERT_GE(RunUntil(PrivateStep(cScene26::kWalkBegins), 5.0), 0.0);
+    const std::vector<int> starts = Frames(PrivateStep(cScene26::kBugStartAnimation));
+    ASSERT_EQ(starts.size(), 6u) << "five plays and the step that ends them";
+    for (size_t i = 1; i < starts.size(); ++i)
+        EXPECT_NEAR((starts[i] - starts[i - 1]) / 60.0, 0.55, 0.02);
+    EXPECT_NEAR((FirstFrame(PrivateStep(cScene26::kWalkBegins)) - starts.back()) / 60.0, 0.1, 0.02);
+    EXPECT_FALSE(Visible(kGarden, 230));
+    EXPECT_TRUE(Visible(kGarden, 229));
+
+    const double wing = RunUntil(PrivateStep(cScene26::kBugWalked), 9.0);
+    EXPECT_NEAR(wing, 7.6, 0.05);
+    EXPECT_TRUE(Enabled(kGarden, cScene26::kWing));
+    EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kSmokeTrail)), 8) << "the puffs -1 to 6";
+    Run(2.0);
+    EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kSmokeTrail)), 9) << "7 ends the trail";
+    EXPECT_TRUE(Visible(kGarden, 228));
+    EXPECT_NEAR(Alpha(kGarden, 201), 0.0f, 1e-3f);
+    EXPECT_NEAR(Alpha(kMain, 116), 1.0f, 1e-3f);
+    for (int id = 202; id <= 207; ++id)
+        EXPECT_NEAR(Alpha(kGarden, id), 0.0f, 1e-3f) << id;
+}
+
+// The hole, the bean and the dust; the pot dropped on the bed before the dust only comments and
+// flies home; after it the bed is watered and the tree grows through twelve frames in 5.5 s.
+TEST_F(cScene26Test, ThePotWatersTheBedOnlyAfterTheDust)
+{
+    OpenSound();
+    HearSoundEvents();
+    for (int bit : {1, 4, 5, 6})
+        Profile().Bit(kScene, bit);
+    EnterScene();
+    Run(0.1);
+    EXPECT_TRUE(Enabled(kGarden, 4804));
+    Click(kGarden, 4804);
+    EXPECT_TRUE(Bit(cScene26::kBitHoleOpen));
+    EXPECT_TRUE(Playing(428));
+    Run(0.5);
+    EXPECT_TRUE(Enabled(kGarden, 4805));
+    UseOn(cScene26::kMagicBean, kGarden, 4805);
+    EXPECT_TRUE(Bit(cScene26::kBitBeanPlanted));
+    Run(0.5);
+    EXPECT_TRUE(Visible(kGarden, 218));
+    EXPECT_TRUE(Enabled(kGarden, 4806));
+
+    const Vec2 bed = {0.0f, 0.05f};
+    PointerAt(bed);
+    ASSERT_NEAR(getMouseWorldPos().x, bed.x, 0.005f);
+    ASSERT_NEAR(getMouseWorldPos().y, bed.y, 0.005f);
+    Recorder().Clear();
+    DropPotAt(bed);
+    EXPECT_EQ(LastText(), L"Water alone will not make this seed grow.");
+    EXPECT_FALSE(Bit(cScene26::kBitWatered));
+    EXPECT_FALSE(Enabled(kGarden, 4806)) << "the bed spot is off while the pot flies";
+    ASSERT_GE(RunUntil(PrivateStep(cScene26::kPotHome), 3.0), 0.0);
+    const Vec2 home = Component(kGarden, 226)->GetCentre();
+    EXPECT_NEAR(home.x, m_scene.GetPotHome().x, 1e-4f);
+    EXPECT_NEAR(home.y, m_scene.GetPotHome().y, 1e-4f);
+    Run(0.05);
+    EXPECT_TRUE(Enabled(kGarden, 226));
+    EXPECT_TRUE(Enabled(kGarden, 4806)) << "and on again";
+
+    UseOn(cScene26::kCoralDust, kGarden, 4806);
+    EXPECT_TRUE(Bit(cScene26::kBitDusted));
+    EXPECT_TRUE(Playing(432));
+    EXPECT_FALSE(Enabled(kGarden, 226));
+    Run(4.1);
+    EXPECT_TRUE(Enabled(kGarden, 226));
+    EXPECT_NEAR(Alpha(kGarden, 214), 1.0f, 1e-3f);
+
+    Recorder().Clear();
+    DropPotAt(bed);
+    EXPECT_TRUE(Bit(cScene26::kBitWatered));
+    EXPECT_TRUE(Playing(434));
+    ASSERT_GE(RunUntil(PrivateStep(cScene26::kFruitsReady), 12.0), 0.0);
+    const int watered = FirstFrame(PrivateStep(cScene26::kBedWatered));
+    const std::vector<int> frames = Frames(PrivateStep(cScene26::kTreeFrame));
+    ASSERT_EQ(frames.size(), 12u);
+    EXPECT_NEAR((frames.back() - frames.front()) / 60.0, 5.5 * 11.0 / 12.0, 0.05);
+    EXPECT_NEAR((frames.front() - watered) / 60.0, 2.5 + 5.5 / 12.0, 0.05);
+    EXPECT_NEAR((FirstFrame(PrivateStep(cScene26::kFruitsReady)) - watered) / 60.0, 5.5 + 3.0, 0.05);
+    EXPECT_EQ(Recorder().Count(EVT_MOUSE_LEFT_UP), 1) << "no drag left over";
+    EXPECT_TRUE(Enabled(kGarden, cScene26::kMagicFruits));
+    cAnimatedWindowUV2* tree = Component(kGarden, 221)->AsAnimatedWindowUV2();
+    EXPECT_EQ(tree->GetFrameCount(), 1);
+    EXPECT_TRUE(Visible(kMain, 115));
+
+    Record().SetMapInterest(cScene26::kInterestGarden);
+    Recorder().Clear();
+    Click(kGarden, cScene26::kMagicFruits);
+    EXPECT_TRUE(Bit(cScene26::kBitFruitsTaken));
+    EXPECT_EQ(Recorder().Count(EVT_ZOOM_CLOSE), 1);
+    EXPECT_FALSE((Record().map_sceneDiscoveredInterests >> cScene26::kInterestGarden) & 1);
+    EXPECT_FALSE(Enabled(kMain, 4800));
+    EXPECT_TRUE(Visible(kMain, 114));
+    EXPECT_FALSE(Visible(kMain, 115));
+}
+
+// A second visit after the whole bed: the bare tree in the main view, the watered bed, no
+// sparkle of a spot already used and no tree timer.
+TEST_F(cScene26Test, ASecondVisitRestoresTheFinishedBed)
+{
+    Profile().Found(cScene26::kBugToy).Found(cScene26::kRake);
+    for (int bit = 0; bit <= 11; ++bit)
+        Profile().Bit(kScene, bit);
+    EnterScene();
+    Run(0.5);
+    EXPECT_TRUE(Visible(kMain, 114));
+    EXPECT_FALSE(Visible(kMain, 115));
+    EXPECT_TRUE(Visible(kMain, 112));
+    EXPECT_FALSE(Visible(kMain, 116));
+    EXPECT_FALSE(Enabled(kMain, 4800));
+    EXPECT_TRUE(Visible(kGarden, 221));
+    EXPECT_TRUE(Visible(kGarden, 220));
+    EXPECT_TRUE(Visible(kGarden, 214));
+    for (int id : {4802, 4804, 4805, 4806, 226, 230, 231, cScene26::kWing, cScene26::kMagicFruits})
+        EXPECT_FALSE(Enabled(kGarden, id)) << id;
+    EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kTreeFrame)), 0);
+    Run(8.0);
+    EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kTreeFrame)), 0);
+}
+
+// Leaving while the tree grows and the pot is carried: the tree timer stops and the drag ends
+// with the visit.
+TEST_F(cScene26Test, ReleaseStopsTheTreeTimer)
+{
+    for (int bit : {1, 4, 5, 6, 7, 8, 10})
+        Profile().Bit(kScene, bit);
+    EnterScene();
+    Run(0.1);
+    const Vec2 bed = {0.0f, 0.05f};
+    DropPotAt(bed);
+    ASSERT_TRUE(Bit(cScene26::kBitWatered));
+    ASSERT_GE(RunUntil(PrivateStep(cScene26::kTreeFrame), 4.0), 0.0);
+    LeaveScene();
+    Recorder().Clear();
+    Run(8.0);
+    EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kTreeFrame)), 0);
+    for (const sRecordedEvent& e : Recorder().All())
+        ASSERT_FALSE(e.id >= PrivateStep(0) && e.id <= PrivateStep(101)) << e.id;
 }
 
 } // namespace
