@@ -146,8 +146,8 @@ cWindow* cHandBuiltScene::AddPicture(int k, const sPicture& row)
     const unsigned f = row.flags;
     if (f & kPictureLinear)
         SetLinearFilter(w);
-    if (f & kPictureAdditive)
-        SetAdditiveBlend(w);
+    if (f & (kPictureAdditive | kPictureWrapped))
+        w->SetBlendMode((f & kPictureWrapped) != 0, (f & kPictureAdditive) != 0, false, false);
     if (f & kPictureHidden)
         w->SetVisible(false);
     if (f & kPictureClear)

@@ -16,6 +16,7 @@ enum ePictureFlags : unsigned {
     kPictureItemTarget = 1u << 6, // takes held items (the item target tag)
     kPicturePixelHit = 1u << 7, // hit where its pixels are not transparent
     kPicturePress = 1u << 8,    // a hotspot whose step goes on the press, not the click
+    kPictureWrapped = 1u << 9,  // its texture repeats (wrapped addressing), for a picture that scrolls
 };
 
 // One picture: id, file of the scene folder, top-left, flags and layer; a hotspot's click

@@ -98,6 +98,7 @@ public:
     using cHandBuiltScene::AddHotlinkRegion;
     using cHandBuiltScene::AddHotlinkWorldRegion;
     using cHandBuiltScene::AddClickablePicture;
+    using cHandBuiltScene::AddPicture;
     using cHandBuiltScene::AddMeshPicture;
     using cHandBuiltScene::AnswerHintAtPixel;
     using cHandBuiltScene::StartLocation;
@@ -481,6 +482,36 @@ TEST_F(cHandBuiltSceneTest, ClickablePicturePostsItsStepOnItsOwnRectangle)
     EXPECT_EQ(Component(kLocation, 30), nullptr);
     EXPECT_EQ(w->GetClickEvent(0.0f, 0.0f), ScenePrivateEvent(kScene, 7));
     ExpectHitRectAtPixels(w, 60, 70, 80, 90);
+    Leave(m_scene);
+}
+
+TEST_F(cHandBuiltSceneTest, PictureRowsSetTheirAddressingBlendAndFilter)
+{
+    struct sCase {
+        unsigned flags;
+        int addressMode, srcBlend, destBlend, filter;
+    };
+    // Clamped, alpha-blended and point-filtered unless the row says otherwise.
+    const sCase cases[] = {
+        {0, 3, 5, 6, 1},
+        {kPictureWrapped, 1, 5, 6, 1},
+        {kPictureAdditive, 3, 5, 2, 1},
+        {kPictureWrapped | kPictureAdditive, 1, 5, 2, 1},
+        {kPictureWrapped | kPictureLinear | kPictureClear, 1, 5, 6, 2},
+    };
+    Enter(m_scene);
+    int id = 40;
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.flags);
+        cWindow* w = m_scene.AddPicture(1, {id++, L"water.png", 0, 0, c.flags});
+        ASSERT_NE(w, nullptr);
+        const cSpriteQuad& q = w->GetRecord();
+        EXPECT_EQ(q.addressMode, c.addressMode);
+        EXPECT_EQ(q.srcBlend, c.srcBlend);
+        EXPECT_EQ(q.destBlend, c.destBlend);
+        EXPECT_EQ(q.filter, c.filter);
+        EXPECT_FLOAT_EQ(w->GetAlpha(), (c.flags & kPictureClear) ? 0.0f : 1.0f);
+    }
     Leave(m_scene);
 }
 
