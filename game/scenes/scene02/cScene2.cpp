@@ -75,13 +75,6 @@ void Alpha(iGUIComponent* c, float alpha)
         c->SetAlpha(alpha);
 }
 
-// Wrapped texture addressing with normal alpha blending: the moving water.
-void WrappedBlend(iGUIComponent* c)
-{
-    if (c)
-        c->SetRenderStates(1, 5, 6, 4, 2, 0);
-}
-
 void Scroll(iGUIComponent* c, float u)
 {
     if (cGUITransform* t = c ? c->GetTransform() : nullptr)
@@ -116,6 +109,112 @@ constexpr sPickUp kPickUps[] = {
     {S::kHandle, kNestView, S::kHandle, S::kBitHandleTaken},
 };
 
+// The pictures of the views, in drawing order between what the scene makes in code.
+constexpr unsigned kLin = kPictureLinear;
+constexpr unsigned kClear = kPictureClear;
+// The phoenix on its branch: clicked where its pixels are.
+constexpr unsigned kPerched = kPictureHotspot | kPicturePixelHit;
+
+// 10000 and 25000 texture widths over 100000 s: a tenth and a quarter of a width a second.
+constexpr sPicture kWaterSurfaces[] = {
+    {10, L"water_moving_0.png", 0, 409, kLin | kPictureWrapped},
+    {11, L"water_moving_1.png", 0, 465, kLin | kPictureWrapped},
+};
+constexpr float kWaterScroll[] = {10000.0f, 25000.0f};
+constexpr sPicture kBackdrop[] = {
+    {14, L"bg_0.png", -128, 0},
+    {15, L"bg_1.png", 896, 0},
+    {3131, L"levitating_crystal.png", 259, 134, kLin},
+    {3132, L"levitating_ring.png", 365, 155, kLin},
+};
+constexpr sPicture kForeground[] = {
+    {16, L"fore_0.png", -128, 0},
+    {17, L"fore_1.png", 896, 0},
+    {18, L"fore_2.jpg", -128, 512},
+    {19, L"fore_3.jpg", 896, 512},
+    {20, L"knife_scene.png", 133, 538, kPictureAdditive},
+};
+constexpr sPicture kTree[] = {
+    {97, L"rock_scene.png", 697, 490},
+    {23, L"tree_trunk.png", 801, -139, kLin},
+    {22, L"tree_foliage_small.png", 702, 23, kLin},
+    {21, L"tree_foliage_big.png", 760, -408, kLin},
+};
+// The plant shows from the record (StartFromRecord).
+constexpr sPicture kPlantBody[] = {
+    {33, L"plant_segment_3.png", 392, 160, kClear}, {32, L"plant_segment_2.png", 479, 246, kClear},
+    {31, L"plant_segment_1.png", 479, 247, kClear}, {25, L"plant_hair.png", 449, 351, kClear},
+    {62, L"plant_dead_hair.png", 449, 351, kClear}, {29, L"plant_jaw_2.png", 541, 437, kClear},
+    {66, L"plant_dead_jaw_2.png", 541, 437, kClear},
+};
+constexpr sPicture kPlantHead[] = {
+    {27, L"plant_jaw_1.png", 520, 404, kClear},      {64, L"plant_dead_jaw_1.png", 520, 404, kClear},
+    {26, L"plant_head.png", 453, 317, kClear},       {63, L"plant_dead_head.png", 453, 317, kClear},
+    {28, L"plant_jaw_1_mask.png", 591, 404, kClear}, {65, L"plant_dead_jaw_1_mask.png", 591, 404, kClear},
+};
+constexpr sPicture kPlantBase[] = {
+    {30, L"plant_pole_mask.png", 200, -127, kLin},
+    {24, L"plant_base.png", 348, 306, kLin | kClear},
+    {34, L"plant_shadow.png", 468, 506, kLin | kClear},
+};
+constexpr sPicture kFerretOnBank[] = {
+    {95, L"ferret_scene_reflection.png", 264, 440, kLin},
+    {94, L"ferret_scene_leaf.png", 240, 441, kLin},
+    {93, L"ferret_scene.png", 240, 420, kLin},
+    {3145, L"zodod_1.png", 53, 120, kPictureHotspot, 0, S::kFigure1, -1, 70, 132, 99, 172},
+    {3146, L"zodod_2.png", 282, 465, kPictureHotspot, 0, S::kFigure2, -1, 296, 521, 340, 567},
+};
+constexpr sPicture kPerchedPhoenix[] = {
+    {68, L"bird_perched_body.png", 92, 227, kPerched, 0, S::kPhoenixClick, EVT_CURSOR_ZOOM},
+    {69, L"bird_perched_tail.png", 42, 340, kLin},
+    {70, L"bird_perched_head_0.png", 89, 153, kPerched, 0, S::kPhoenixClick, EVT_CURSOR_ZOOM},
+    {71, L"bird_perched_head_1.png", 120, 153, kPerched | kPictureHidden, 0, S::kPhoenixClick, EVT_CURSOR_ZOOM},
+};
+constexpr sPicture kFlyingPhoenix[] = {
+    {72, L"bird_flying_wing_L_0.png", 30, 206, kClear},   {73, L"bird_flying_wing_L_1.png", -38, 175, kClear},
+    {74, L"bird_flying_wing_L_2.png", -167, 176, kClear}, {75, L"bird_flying_wing_R_0.png", 141, 206, kClear},
+    {76, L"bird_flying_wing_R_1.png", 215, 175, kClear},  {77, L"bird_flying_wing_R_2.png", 215, 176, kClear},
+    {78, L"bird_flying_tail.png", 80, 296, kClear},       {79, L"bird_flying_body.png", 90, 143, kClear},
+};
+// The cage shows when it is placed (ShowCage).
+constexpr sPicture kCage[] = {
+    {84, L"cage_bg.png", 100, 459, kClear},
+    {85, L"cage_bg_lid_closed.png", 163, 406, kClear},
+    {86, L"cage_bg_lid_opened.png", 99, 502, kClear},
+    {87, L"cage_bird.png", 169, 410, kLin | kClear},
+    {91, L"cage_bird_seed.png", 196, 600, kClear},
+    {88, L"cage_fg.png", 100, 456, kClear},
+    {89, L"cage_fg_lid_closed.png", 163, 406, kClear},
+    {90, L"cage_fg_lid_opened.png", -30, 501, kClear},
+    {92, L"cage_closed_flash.png", 100, 403, kPictureAdditive | kClear},
+};
+constexpr sPicture kNest[] = {
+    {81, L"bird_glow.png", 1, 96},
+    {82, L"bird_nest.png", 14, 284},
+    {83, L"bird_nest_handle.png", 117, 293},
+};
+constexpr sPicture kKnifeCloseUp[] = {
+    {98, L"knife_back.jpg", 256, 131},
+    {103, L"knife.png", 349, 180},
+    {102, L"knife_grass.png", 256, 88},
+    {101, L"knife_flower_2.png", 433, 345, kLin},
+    {100, L"knife_flower_1.png", 667, 340, kLin},
+    {99, L"knife_flower_0.png", 404, 316, kLin},
+};
+constexpr sPicture kFerretCloseUp[] = {
+    {112, L"ferret_water_moving.png", 208, 148, kLin | kPictureWrapped},
+    {S::kFerret, L"ferret.png", 9, 77, kPictureHidden | kPicturePixelHit | kPictureItemTarget | kPictureHotspot, 0,
+     S::kFerretClick, EVT_CURSOR_GEARS},
+    {105, L"ferret_leaf_shadow.png", 312, 251, kLin},
+    {104, L"ferret.png", 9, 77, kLin},
+    {106, L"ferret_breathe.png", 217, 114, kLin | kClear},
+    {107, L"ferret_ear_L.png", 200, 265, kLin},
+    {108, L"ferret_ear_R.png", 448, 130, kLin},
+    {109, L"ferret_ear_L2.png", 201, 264, kLin | kPictureHidden},
+    {110, L"ferret_ear_R2.png", 446, 129, kLin | kPictureHidden},
+    {111, L"ferret_eyes_shut.png", 385, 332, kLin | kPictureHidden},
+};
+
 } // namespace
 
 cScene2::cScene2() : cHandBuiltScene(2, L"data/Scene2/")
@@ -143,6 +242,12 @@ cScene2::cScene2() : cHandBuiltScene(2, L"data/Scene2/")
 cScene2::~cScene2() = default;
 
 // --- Building helpers ---
+
+void cScene2::ShowSourceRect(int k, int id, int left, int top, int right, int bottom)
+{
+    if (iGUIComponent* c = Component(k, id))
+        setWindowSourceRect(c->AsWindow(), left, top, right, bottom);
+}
 
 void cScene2::Reorder(int id, int otherId, bool after)
 {
@@ -265,7 +370,7 @@ void cScene2::BuildDust()
 
 void cScene2::BuildWater()
 {
-    AddPicture(kLocation, 9, L"sky.png", -433, -111);
+    AddPicture(kLocation, {9, L"sky.png", -433, -111});
     const struct {
         int id;
         const wchar_t* file;
@@ -276,53 +381,25 @@ void cScene2::BuildWater()
             SetLinearFilter(m);
             m_ambience->ripples[r].Init(m, -0.0188f, -0.094f, 2048.0f, 13.0f, 0.06f, 1.0f, 1);
         }
-    // 10000 and 25000 texture widths over 100000 s: a tenth and a quarter of a width a second.
-    const struct {
-        int id;
-        const wchar_t* file;
-        float y, scroll;
-    } surfaces[2] = {{10, L"water_moving_0.png", 409, 10000.0f}, {11, L"water_moving_1.png", 465, 25000.0f}};
-    for (const auto& s : surfaces)
-        if (cWindow* w = AddPicture(kLocation, s.id, s.file, 0, s.y)) {
-            SetLinearFilter(w);
-            WrappedBlend(w);
-            Scroll(w, s.scroll);
-        }
+    AddPictures(kLocation, kWaterSurfaces);
+    for (int i = 0; i < 2; ++i)
+        Scroll(Component(kLocation, kWaterSurfaces[i].id), kWaterScroll[i]);
     m_glints->Build(GetGroupId(kLocation), FindTexture(L"data/UI/fx1.png"));
 }
 
 void cScene2::BuildScenery()
 {
-    AddPicture(kLocation, 14, L"bg_0.png", -128, 0);
-    AddPicture(kLocation, 15, L"bg_1.png", 896, 0);
-    AddPicture(kLocation, 3131, L"levitating_crystal.png", 259, 134, true);
-    AddPicture(kLocation, 3132, L"levitating_ring.png", 365, 155, true);
+    AddPictures(kLocation, kBackdrop);
     SpawnAndLaunch(m_ambience->dustC);
-    AddPicture(kLocation, 16, L"fore_0.png", -128, 0);
-    AddPicture(kLocation, 17, L"fore_1.png", 896, 0);
-    AddPicture(kLocation, 18, L"fore_2.jpg", -128, 512);
-    AddPicture(kLocation, 19, L"fore_3.jpg", 896, 512);
-    SetAdditiveBlend(AddPicture(kLocation, 20, L"knife_scene.png", 133, 538));
+    AddPictures(kLocation, kForeground);
     if (cMesh* paper = AddMeshPicture(kLocation, 96, L"paper_scene.png", 725, 560, 16))
         m_ambience->windGrids[6].Capture(paper);
-    AddPicture(kLocation, 97, L"rock_scene.png", 697, 490);
-    AddPicture(kLocation, 23, L"tree_trunk.png", 801, -139, true);
-    AddPicture(kLocation, 22, L"tree_foliage_small.png", 702, 23, true);
-    AddPicture(kLocation, 21, L"tree_foliage_big.png", 760, -408, true);
+    AddPictures(kLocation, kTree);
 }
 
 void cScene2::BuildPlant()
 {
-    const struct {
-        int id;
-        const wchar_t* file;
-        float x, y;
-    } parts[] = {{33, L"plant_segment_3.png", 392, 160}, {32, L"plant_segment_2.png", 479, 246},
-                 {31, L"plant_segment_1.png", 479, 247}, {25, L"plant_hair.png", 449, 351},
-                 {62, L"plant_dead_hair.png", 449, 351},   {29, L"plant_jaw_2.png", 541, 437},
-                 {66, L"plant_dead_jaw_2.png", 541, 437}};
-    for (const auto& p : parts)
-        Alpha(AddPicture(kLocation, p.id, p.file, p.x, p.y), 0.0f);
+    AddPictures(kLocation, kPlantBody);
 
     cGUIManager* gui = cGUIManager::Instance();
     if (cEmitter* breath = gui ? gui->AddEmitter(GetGroupId(kLocation)) : nullptr) {
@@ -336,15 +413,7 @@ void cScene2::BuildPlant()
         SetLinearFilter(breath);
     }
 
-    const struct {
-        int id;
-        const wchar_t* file;
-        float x, y;
-    } head[] = {{27, L"plant_jaw_1.png", 520, 404},       {64, L"plant_dead_jaw_1.png", 520, 404},
-                {26, L"plant_head.png", 453, 317},        {63, L"plant_dead_head.png", 453, 317},
-                {28, L"plant_jaw_1_mask.png", 591, 404},  {65, L"plant_dead_jaw_1_mask.png", 591, 404}};
-    for (const auto& p : head)
-        Alpha(AddPicture(kLocation, p.id, p.file, p.x, p.y), 0.0f);
+    AddPictures(kLocation, kPlantHead);
     m_plant->BindSegments();
 
     if (cEmitter* dust = gui ? gui->AddEmitter(GetGroupId(kLocation)) : nullptr) {
@@ -364,9 +433,7 @@ void cScene2::BuildPlant()
             dust->AddSpawnPolygonPoint(p);
     }
 
-    AddPicture(kLocation, 30, L"plant_pole_mask.png", 200, -127, true);
-    for (const auto& [id, file, x, y] : {std::tuple{24, L"plant_base.png", 348, 306}, {34, L"plant_shadow.png", 468, 506}})
-        Alpha(AddPicture(kLocation, id, file, x, y, true), 0.0f);
+    AddPictures(kLocation, kPlantBase);
     static const float polygon[11][2] = {{-0.2368f, -0.0068f}, {-0.2323f, -0.0444f}, {-0.2188f, -0.2007f},
                                          {0.3977f, -0.1857f},  {0.3962f, -0.1301f},  {0.1812f, 0.0338f},
                                          {-0.0323f, 0.0504f},  {-0.0489f, 0.2428f},  {-0.1045f, 0.2263f},
@@ -378,77 +445,21 @@ void cScene2::BuildPlant()
 
 void cScene2::BuildFerretOnBank()
 {
-    AddPicture(kLocation, 95, L"ferret_scene_reflection.png", 264, 440, true);
-    AddPicture(kLocation, 94, L"ferret_scene_leaf.png", 240, 441, true);
-    AddPicture(kLocation, 93, L"ferret_scene.png", 240, 420, true);
-    AddClickablePicture(kLocation, {3145, L"zodod_1.png", 53, 120, 70, 132, 99, 172, kFigure1});
-    AddClickablePicture(kLocation, {3146, L"zodod_2.png", 282, 465, 296, 521, 340, 567, kFigure2});
+    AddPictures(kLocation, kFerretOnBank);
 }
 
 void cScene2::BuildPhoenix()
 {
-    const struct {
-        int id;
-        const wchar_t* file;
-        float x, y;
-    } perched[] = {{68, L"bird_perched_body.png", 92, 227},
-                   {69, L"bird_perched_tail.png", 42, 340},
-                   {70, L"bird_perched_head_0.png", 89, 153},
-                   {71, L"bird_perched_head_1.png", 120, 153}};
-    for (const auto& p : perched) {
-        cWindow* w = AddPicture(kLocation, p.id, p.file, p.x, p.y);
-        if (!w)
-            continue;
-        if (p.id == 69) {
-            SetLinearFilter(w);
-            continue;
-        }
-        w->SetPixelHitTest(true, 0.0f);
-        w->SetHoverEvent(EVT_CURSOR_ZOOM);
-        w->SetClickEvent(GetPrivateEvent(kPhoenixClick));
-        if (p.id == 68)
-            SparkleOnComponent(kLocation, 68, 154, 283);
-        if (p.id == 71)
-            w->SetVisible(false);
-    }
-    const struct {
-        int id;
-        const wchar_t* file;
-        float x, y;
-    } flying[] = {{72, L"bird_flying_wing_L_0.png", 30, 206},   {73, L"bird_flying_wing_L_1.png", -38, 175},
-                  {74, L"bird_flying_wing_L_2.png", -167, 176}, {75, L"bird_flying_wing_R_0.png", 141, 206},
-                  {76, L"bird_flying_wing_R_1.png", 215, 175},  {77, L"bird_flying_wing_R_2.png", 215, 176},
-                  {78, L"bird_flying_tail.png", 80, 296},       {79, L"bird_flying_body.png", 90, 143}};
-    for (const auto& p : flying)
-        AddPicture(kLocation, p.id, p.file, p.x, p.y);
+    AddPictures(kLocation, kPerchedPhoenix);
+    SparkleOnComponent(kLocation, 68, 154, 283);
+    AddPictures(kLocation, kFlyingPhoenix);
     m_bird->BindSegments();
-    if (cWindow* carrier = AddPicture(kLocation, Bird::kCarrier, L"bird_flying_body.png", 90, 143)) {
-        carrier->SetVisible(false);
-        SetLinearFilter(carrier);
-    }
-    for (int id = 72; id <= 79; ++id)
-        SetComponentAlpha(kLocation, id, 0.0f);
+    AddPicture(kLocation, {Bird::kCarrier, L"bird_flying_body.png", 90, 143, kLin | kPictureHidden});
 }
 
 void cScene2::BuildCage()
 {
-    const struct {
-        int id;
-        const wchar_t* file;
-        float x, y;
-    } cage[] = {{84, L"cage_bg.png", 100, 459},  {85, L"cage_bg_lid_closed.png", 163, 406},
-                {86, L"cage_bg_lid_opened.png", 99, 502}, {87, L"cage_bird.png", 169, 410},
-                {91, L"cage_bird_seed.png", 196, 600},    {88, L"cage_fg.png", 100, 456},
-                {89, L"cage_fg_lid_closed.png", 163, 406}, {90, L"cage_fg_lid_opened.png", -30, 501},
-                {92, L"cage_closed_flash.png", 100, 403}};
-    for (const auto& p : cage)
-        if (cWindow* w = AddPicture(kLocation, p.id, p.file, p.x, p.y)) {
-            w->SetAlpha(0.0f);
-            if (p.id == 87)
-                SetLinearFilter(w);
-            if (p.id == 92)
-                SetAdditiveBlend(w);
-        }
+    AddPictures(kLocation, kCage);
     if (cHotlink* spot = AddHotlinkWorldRect(kLocation, 4, -0.9525f, 0.5586f, 0.9540f, -0.4037f,
                                              {GetPrivateEvent(kCageSpot), -1, true}))
         spot->SetEnabled(false);
@@ -458,9 +469,7 @@ void cScene2::BuildCage()
     if (cHotlink* cage = AddHotlinkWorldRegion(kLocation, kCagedPhoenix, polygon[0], 8,
                                                {GetPrivateEvent(kCageClick), EVT_CURSOR_GEARS, true}))
         cage->SetEnabled(false);
-    AddPicture(kLocation, 81, L"bird_glow.png", 1, 96);
-    AddPicture(kLocation, 82, L"bird_nest.png", 14, 284);
-    AddPicture(kLocation, 83, L"bird_nest_handle.png", 117, 293);
+    AddPictures(kLocation, kNest);
     SpawnAndLaunch(m_ambience->dustB);
     SpawnAndLaunch(m_ambience->dustA);
     static const float knife[20] = {76, 594, 125, 602, 157, 639, 162, 662, 208, 657,
@@ -472,13 +481,8 @@ void cScene2::BuildCage()
 void cScene2::BuildKnifeView()
 {
     AddSceneGroup(kKnifeView);
-    if (cWindow* back = AddPicture(kKnifeView, 98, L"knife_back.jpg", 256, 131))
-        setWindowSourceRect(back, 0, 0, 512, 398);
-    AddPicture(kKnifeView, 103, L"knife.png", 349, 180);
-    AddPicture(kKnifeView, 102, L"knife_grass.png", 256, 88);
-    AddPicture(kKnifeView, 101, L"knife_flower_2.png", 433, 345, true);
-    AddPicture(kKnifeView, 100, L"knife_flower_1.png", 667, 340, true);
-    AddPicture(kKnifeView, 99, L"knife_flower_0.png", 404, 316, true);
+    AddPictures(kKnifeView, kKnifeCloseUp);
+    ShowSourceRect(kKnifeView, 98, 0, 0, 512, 398);
     if (cHotlink* knife = AddHotlinkWorldRect(kKnifeView, kKnife, -0.1601f, 0.1661f, 0.0233f, 0.0083f,
                                               {GetPrivateEvent(kKnifeTake), EVT_CURSOR_HAND, true}))
         PostSparkleAtComponent(knife, -0.0398f, 0.0714f, 0);
@@ -493,44 +497,22 @@ void cScene2::BuildFerretView()
         SetLinearFilter(waves);
         m_ambience->ripples[2].Init(waves, 0.0f, 0.0f, 1024.0f, 5.0f, 0.09f, 1.0f, 1);
     }
-    if (cWindow* water = AddPicture(kFerretView, 112, L"ferret_water_moving.png", 208, 148)) {
+    AddPictures(kFerretView, kFerretCloseUp);
+    if (iGUIComponent* water = Component(kFerretView, 112)) {
         water->SetSize(pixelSizeToWorld(606, 512));
         water->SetColourBytes(170, 170, 255);
-        SetLinearFilter(water);
-        WrappedBlend(water);
         Scroll(water, 55000.0f);
     }
-    if (cWindow* ferret = AddPicture(kFerretView, kFerret, L"ferret.png", 9, 77)) {
-        ferret->SetVisible(false);
-        ferret->SetPixelHitTest(true, 0.0f);
-        ferret->SetEventTag(kItemTargetTag);
-        ferret->SetHoverEvent(EVT_CURSOR_GEARS);
-        ferret->SetClickEvent(GetPrivateEvent(kFerretClick));
+    if (iGUIComponent* ferret = Component(kFerretView, kFerret))
         PostSparkleAtComponent(ferret, 0.0669f, 0.1962f, 0);
-    }
-    AddPicture(kFerretView, 105, L"ferret_leaf_shadow.png", 312, 251, true);
-    AddPicture(kFerretView, 104, L"ferret.png", 9, 77, true);
-    Alpha(AddPicture(kFerretView, 106, L"ferret_breathe.png", 217, 114, true), 0.0f);
-    AddPicture(kFerretView, 107, L"ferret_ear_L.png", 200, 265, true);
-    AddPicture(kFerretView, 108, L"ferret_ear_R.png", 448, 130, true);
-    const struct {
-        int id;
-        const wchar_t* file;
-        float x, y;
-    } hidden[] = {{109, L"ferret_ear_L2.png", 201, 264},
-                  {110, L"ferret_ear_R2.png", 446, 129},
-                  {111, L"ferret_eyes_shut.png", 385, 332}};
-    for (const auto& p : hidden)
-        if (cWindow* w = AddPicture(kFerretView, p.id, p.file, p.x, p.y, true))
-            w->SetVisible(false);
     PostPopupFrame(kFerretView, 614, 372, 512, 330);
 }
 
 void cScene2::BuildNestView()
 {
     AddSceneGroup(kNestView);
-    if (cWindow* back = AddPicture(kNestView, 3133, L"zn_bg.jpg", 0, 90))
-        setWindowSourceRect(back, 225, 22, 798, 489);
+    AddPicture(kNestView, {3133, L"zn_bg.jpg", 0, 90});
+    ShowSourceRect(kNestView, 3133, 225, 22, 798, 489);
     const struct {
         int id;
         const wchar_t* file;
@@ -545,11 +527,8 @@ void cScene2::BuildNestView()
         if (f.id != 3137)
             continue;
         // The handle lies between the red and the white feather.
-        if (cWindow* handle = AddPicture(kNestView, kHandle, L"zn_handle.png", 319, 262)) {
-            handle->SetHoverEvent(EVT_CURSOR_HAND);
-            handle->SetClickEvent(GetPrivateEvent(kHandleTake));
-            SparkleOnComponent(kNestView, kHandle, 430, 402);
-        }
+        AddPicture(kNestView, {kHandle, L"zn_handle.png", 319, 262, kPictureHotspot, 0, kHandleTake, EVT_CURSOR_HAND});
+        SparkleOnComponent(kNestView, kHandle, 430, 402);
     }
     AddMeshPicture(kNestView, 3141, L"zn_pin.png", 531, 242, 1);
     AddMeshPicture(kNestView, 3140, L"zn_fore.png", 0, 332, 1);
@@ -559,8 +538,8 @@ void cScene2::BuildNestView()
 void cScene2::BuildPaperView()
 {
     AddSceneGroup(kPaperView);
-    if (cWindow* back = AddPicture(kPaperView, 3142, L"zp_bg.jpg", 0, -200))
-        setWindowSourceRect(back, 36, 217, 987, 807);
+    AddPicture(kPaperView, {3142, L"zp_bg.jpg", 0, -200});
+    ShowSourceRect(kPaperView, 3142, 36, 217, 987, 807);
     if (cMesh* paper = AddMeshPicture(kPaperView, 3143, L"zp_paper.png", 43, 179, 16)) {
         static const int region[6][2] = {{221, 378}, {192, 296}, {279, 245}, {334, 222}, {457, 329}, {273, 386}};
         for (const auto& p : region)

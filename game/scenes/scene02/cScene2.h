@@ -236,6 +236,8 @@ private:
     // The width of that many logical pixels in world units.
     static float PixelWidth(float pixels);
     void Reorder(int id, int otherId, bool after);
+    // Shows only a pixel rectangle of the picture of view k's window id.
+    void ShowSourceRect(int k, int id, int left, int top, int right, int bottom);
 
     void LoadTextures();
     void BuildDust();

@@ -63,12 +63,6 @@ float GameTime()
     return GameClockTimer().GetElapsed();
 }
 
-void Blend(iGUIComponent* c)
-{
-    if (c)
-        c->SetRenderStates(1, 5, 6, 4, 2, 0);
-}
-
 void Times(iGUIComponent* c, float factor)
 {
     if (c)
@@ -184,6 +178,140 @@ constexpr sPickUp kPickUps[] = {
     {S::kMazeStoneItem, kChest, S::kMazeStoneItem},
 };
 
+// The pictures of the views, in drawing order between what the scene makes in code.
+constexpr unsigned kLin = kPictureLinear;
+constexpr unsigned kClear = kPictureClear;
+constexpr unsigned kHidden = kPictureHidden;
+// Repeating textures that scroll, filtered smoothly.
+constexpr unsigned kScrolling = kPictureLinear | kPictureWrapped;
+
+// The lit forest, the bag, the chest and the cart before and after it is pulled out.
+constexpr sPicture kForestBack[] = {
+    {7, L"bg_0.jpg", -128, 0, kHidden},
+    {8, L"bg_1.jpg", 896, 0, kHidden},
+    {9, L"bg_2.jpg", -128, 512, kHidden},
+    {10, L"bg_3.jpg", 896, 512, kHidden},
+    {38, L"bag_untied.png", 26, 340, kHidden},
+    {35, L"chest_puzzle.png", 500, 519},
+    {36, L"chest_lid.png", 500, 522},
+    {37, L"chest_mask.png", 500, 508},
+    {33, L"cart_in.png", 656, 421, kLin},
+    {34, L"cart_in_mask.png", 560, 476},
+    {28, L"cart_out.png", 659, 389, kClear},
+    {32, L"cart_out_machete.png", 762, 493, kClear},
+    {29, L"cart_out_coat_of_arms.png", 784, 465, kClear},
+    {31, L"cart_out_cover_open_net.png", 669, 413, kClear},
+    {30, L"cart_out_cover_open.png", 737, 448, kClear},
+    {27, L"cart_out_barrel.png", 773, 457, kClear},
+};
+constexpr sPicture kMossMask[] = {
+    {26, L"moss_mask.png", 30, -72},
+    {78, L"zodod_0.png", 549, -5, kPictureHotspot, 0, S::kFigure0, -1, 558, 0, 600, 47},
+};
+// The ropes; the tight ones (52, 53) show once they are pulled.
+constexpr sPicture kRopes[] = {
+    {12, L"rope_loose_1.png", 592, 135},
+    {11, L"rope_loose_0.png", 340, 53},
+    {59, L"rope_suspenders.png", 545, -18},
+    {52, L"rope_0.png", 279, 300, kScrolling | kClear},
+    {53, L"rope_1.png", 577, 171, kScrolling | kClear},
+    {54, L"rope_without_hook.png", 758, 170, kClear},
+    {kRopeWithHook, L"rope_with_hook.png", 759, 58, kLin | kClear},
+};
+// The tight ropes: window, size and rotation (radians).
+struct sTightRope {
+    int id, width, height;
+    float rotation;
+};
+constexpr sTightRope kTightRopes[] = {{52, 370, 10, 0.86f}, {53, 185, 10, -0.205f}};
+constexpr sPicture kForestFront[] = {
+    {58, L"rope_ring_mask.png", 771, 454, kLin},
+    {56, L"rope_mask_0.png", 559, 139},
+    {57, L"rope_mask_1.png", 753, 167},
+    {kWheel, L"wheel.png", 264, 334, kLin},
+    {50, L"wheel_shadow.png", 254, 328},
+    {49, L"crystal_glow_3.png", 752, 510},
+    {48, L"crystal_glow_2.png", 901, 401},
+    {47, L"crystal_glow_1.png", 294, 280},
+    {46, L"crystal_glow_0.png", 417, 120},
+    {43, L"ray_1.png", -69, -75, kClear},
+    {42, L"ray_0.png", -157, -116, kClear},
+    {44, L"ray_2.png", -28, -254, kClear},
+    {45, L"ray_3.png", 190, -128, kClear},
+    {40, L"branch_LT.png", -241, -123, kLin},
+    {39, L"branch_LC.png", -159, 172, kLin},
+    {41, L"branch_RT.png", 241, -19, kLin},
+    {79, L"zodod_1_f.png", 265, 490, kHidden},
+    {80, L"zodod_1_h.png", 265, 490, kPictureHotspot, 0, S::kFigure1, -1, 283, 502, 314, 543},
+};
+// Drawn at four times their pictures' size.
+constexpr int kQuadrupled[] = {49, 48, 46, 43, 42, 44, 45};
+// The mists stretch over the whole width and drift opposite ways.
+constexpr sPicture kMists[] = {
+    {65, L"dark_mist_far.png", -128, 150, kScrolling},
+    {66, L"dark_mist_near.png", -128, 380, kScrolling},
+};
+constexpr float kMistScroll[] = {1600.0f, -1700.0f};
+constexpr sPicture kBottle[] = {
+    {74, L"bottle.png", 867, 474, kHidden},
+    {kLid, L"bottle_lid.png", 899, 466, kLin | kHidden},
+    {75, L"bottle_glow_hi.png", 797, 471, kHidden},
+    {76, L"bottle_glow_lo.png", 864, 515, kHidden},
+};
+constexpr sPicture kCartFrontPictures[] = {
+    {1082, L"zc1_bg.jpg", 0, 36},
+    {1091, L"zc1_mist.png", 176, 136, kScrolling},
+    {1083, L"zc1_fg.png", 0, 102},
+    {1089, L"zc1_mist_static.png", 0, 71},
+    {1084, L"zc1_rope.png", 568, 7, kHidden},
+    {1085, L"zc1_hook.png", 517, -300, kLin | kHidden},
+};
+constexpr sPicture kCartFrontMasks[] = {
+    {1090, L"zc1_ring_mask.png", 552, 151},
+    {1092, L"zc1_top_mask.png", 380, 1},
+};
+constexpr sPicture kCoverPictures[] = {
+    {1100, L"zc2_bg.png", 0, -64},
+    {1091, L"zc1_mist.png", 176, 136, kScrolling},
+    {1101, L"zc2_fg.png", 0, -188},
+    {1105, L"zc2_net.png", 261, 50},
+    {1099, L"zc2_barrel.png", 417, 111},
+    {1104, L"zc2_machete.png", 363, 260},
+    {1098, L"zc2_cover.png", 280, 85},
+    {1097, L"zc2_cover_coat_of_arms.png", 464, 178, kClear},
+    {1093, L"zc2_cover_latch_opened_L.png", 401, 211, kClear},
+    {1094, L"zc2_cover_latch_opened_R.png", 526, 230, kClear},
+    {1095, L"zc2_cover_latch_closed_L.png", 392, 240},
+    {1096, L"zc2_cover_latch_closed_R.png", 517, 257},
+    {1106, L"zc2_cover_open.png", 296, -13, kClear},
+};
+constexpr sPicture kBagPictures[] = {
+    {1108, L"zb_bg.jpg", 227, 34},
+    {1112, L"zb_fg_jewels.png", 0, 178},
+    {1114, L"zb_flask_2.png", 408, 269, kClear},
+    {1115, L"zb_gold_ingot.png", 356, 252},
+    {1113, L"zb_flask_1.png", 448, 220},
+    {1109, L"zb_bracelet_1.png", 398, 356},
+    {1110, L"zb_bracelet_2.png", 413, 312, kClear},
+    {1117, L"zb_vase_1.png", 247, 255},
+    {1118, L"zb_vase_2.png", 215, 260, kClear},
+    {1116, L"zb_mask_mask.png", 324, 331},
+    {1111, L"zb_fg_bag_tied.png", 0, 107},
+};
+constexpr sPicture kChestPictures[] = {
+    {1121, L"zc_bg.jpg", 0, 68},
+    {1122, L"zc_maze_stone.png", 109, 182},
+    {1125, L"zc_puzzle.png", -7, 151},
+    {1126, L"zc_debris_0.png", 274, 184},
+    {1127, L"zc_debris_1.png", 669, 240},
+    {1123, L"zc_maze_stone_mask_0.png", 195, 81},
+    {1124, L"zc_maze_stone_mask_1.png", 188, 312},
+    {1129, L"zc_puzzle_unsolved.png", 388, 201},
+    {1128, L"zc_lid.png", -11, 144},
+    {1131, L"zc_stucco.png", 259, 133, kClear},
+    {1130, L"zc_ray.png", 0, 62, kLin},
+};
+
 } // namespace
 
 cScene6::cScene6() : cHandBuiltScene(6, L"data/Scene6/")
@@ -203,7 +331,7 @@ cScene6::~cScene6() = default;
 cWindow* cScene6::DarkLayerPicture(int id, const wchar_t* file, float px, float py, bool lit)
 {
     if (!lit)
-        return AddPicture(kForest, id, file, px, py);
+        return AddPicture(kForest, {id, file, px, py});
     // Created all the same, without its picture: the dark layer once the forest is lit.
     cTexture* texture = FindTexture((GetFolder() + file).c_str());
     cGUIManager* gui = cGUIManager::Instance();
@@ -216,6 +344,15 @@ cWindow* cScene6::DarkLayerPicture(int id, const wchar_t* file, float px, float 
 sHotlinkEvents cScene6::ZoomInto(int step) const
 {
     return {.click = GetPrivateEvent(step), .hover = EVT_CURSOR_ZOOM, .itemTarget = true};
+}
+
+// The close-ups' drifting mist, window 1091 of view k.
+void cScene6::ScrollMist(int k)
+{
+    if (iGUIComponent* mist = Component(k, 1091)) {
+        Sized(mist, 674, 386);
+        ScrollForEver(mist, 2100.0f);
+    }
 }
 
 void cScene6::Fade(int k, int id, float to, float seconds)
@@ -254,34 +391,9 @@ void cScene6::Init()
 void cScene6::BuildForest()
 {
     const bool lit = IsItemUsed(kCapturedFireflies);
-    static const wchar_t* const lit4[4] = {L"bg_0.jpg", L"bg_1.jpg", L"bg_2.jpg", L"bg_3.jpg"};
     static const int quarterX[4] = {-128, 896, -128, 896};
     static const int quarterY[4] = {0, 0, 512, 512};
-    for (int i = 0; i < 4; ++i)
-        if (cWindow* w = AddPicture(kForest, 7 + i, lit4[i], quarterX[i], quarterY[i]))
-            w->SetVisible(false);
-    if (cWindow* bag = AddPicture(kForest, 38, L"bag_untied.png", 26, 340))
-        bag->SetVisible(false);
-    AddPicture(kForest, 35, L"chest_puzzle.png", 500, 519);
-    AddPicture(kForest, 36, L"chest_lid.png", 500, 522);
-    AddPicture(kForest, 37, L"chest_mask.png", 500, 508);
-    AddPicture(kForest, 33, L"cart_in.png", 656, 421, true);
-    AddPicture(kForest, 34, L"cart_in_mask.png", 560, 476);
-    const struct {
-        int id;
-        const wchar_t* file;
-        float x, y;
-    } cartOut[] = {
-        {28, L"cart_out.png", 659, 389},
-        {32, L"cart_out_machete.png", 762, 493},
-        {29, L"cart_out_coat_of_arms.png", 784, 465},
-        {31, L"cart_out_cover_open_net.png", 669, 413},
-        {30, L"cart_out_cover_open.png", 737, 448},
-        {27, L"cart_out_barrel.png", 773, 457},
-    };
-    for (const auto& p : cartOut)
-        if (cWindow* w = AddPicture(kForest, p.id, p.file, p.x, p.y))
-            w->SetAlpha(0.0f);
+    AddPictures(kForest, kForestBack);
 
     const struct {
         int id, grid;
@@ -294,76 +406,29 @@ void cScene6::BuildForest()
     };
     for (const auto& m : moss)
         m_moss->Capture(m.grid, AddMeshPicture(kForest, m.id, m.file, m.x, m.y, kMossResolution));
-    AddPicture(kForest, 26, L"moss_mask.png", 30, -72);
-    AddClickablePicture(kForest, {78, L"zodod_0.png", 549, -5, 558, 0, 600, 47, kFigure0});
+    AddPictures(kForest, kMossMask);
     m_moss->Capture(0, AddMeshPicture(kForest, 13, L"moss_0.png", 265, -82, kMossResolution));
-    AddPicture(kForest, 12, L"rope_loose_1.png", 592, 135);
-    AddPicture(kForest, 11, L"rope_loose_0.png", 340, 53);
-    AddPicture(kForest, 59, L"rope_suspenders.png", 545, -18);
-    if (cWindow* rope = AddPicture(kForest, 52, L"rope_0.png", 279, 300)) {
-        Sized(rope, 370, 10);
-        rope->SetRotation(0.86f);
-        SetLinearFilter(rope);
-        Blend(rope);
-        rope->SetAlpha(0.0f);
-    }
-    if (cWindow* rope = AddPicture(kForest, 53, L"rope_1.png", 577, 171)) {
-        Sized(rope, 185, 10);
-        rope->SetRotation(-0.205f);
-        SetLinearFilter(rope);
-        Blend(rope);
-        rope->SetAlpha(0.0f);
-    }
-    if (cWindow* rope = AddPicture(kForest, 54, L"rope_without_hook.png", 758, 170))
-        rope->SetAlpha(0.0f);
-    if (cWindow* rope = AddPicture(kForest, kRopeWithHook, L"rope_with_hook.png", 759, 58)) {
-        SetLinearFilter(rope);
-        rope->SetAlpha(0.0f);
-    }
-    m_moss->Capture(5, AddMeshPicture(kForest, 20, L"moss_5.png", 739, 4, kMossResolution));
-    AddPicture(kForest, 58, L"rope_ring_mask.png", 771, 454, true);
-    AddPicture(kForest, 56, L"rope_mask_0.png", 559, 139);
-    AddPicture(kForest, 57, L"rope_mask_1.png", 753, 167);
-    AddPicture(kForest, kWheel, L"wheel.png", 264, 334, true);
-    AddPicture(kForest, 50, L"wheel_shadow.png", 254, 328);
-    Times(AddPicture(kForest, 49, L"crystal_glow_3.png", 752, 510), 4.0f);
-    Times(AddPicture(kForest, 48, L"crystal_glow_2.png", 901, 401), 4.0f);
-    AddPicture(kForest, 47, L"crystal_glow_1.png", 294, 280);
-    Times(AddPicture(kForest, 46, L"crystal_glow_0.png", 417, 120), 4.0f);
-    const struct {
-        int id;
-        const wchar_t* file;
-        float x, y;
-    } rays[] = {{43, L"ray_1.png", -69, -75}, {42, L"ray_0.png", -157, -116},
-                {44, L"ray_2.png", -28, -254}, {45, L"ray_3.png", 190, -128}};
-    for (const auto& r : rays)
-        if (cWindow* w = AddPicture(kForest, r.id, r.file, r.x, r.y)) {
-            Times(w, 4.0f);
-            w->SetAlpha(0.0f);
+    AddPictures(kForest, kRopes);
+    for (const sTightRope& r : kTightRopes)
+        if (iGUIComponent* rope = Component(kForest, r.id)) {
+            Sized(rope, r.width, r.height);
+            rope->SetRotation(r.rotation);
         }
-    AddPicture(kForest, 40, L"branch_LT.png", -241, -123, true);
-    AddPicture(kForest, 39, L"branch_LC.png", -159, 172, true);
-    AddPicture(kForest, 41, L"branch_RT.png", 241, -19, true);
-    if (cWindow* found = AddPicture(kForest, 79, L"zodod_1_f.png", 265, 490))
-        found->SetVisible(false);
-    AddClickablePicture(kForest, {80, L"zodod_1_h.png", 265, 490, 283, 502, 314, 543, kFigure1});
+    m_moss->Capture(5, AddMeshPicture(kForest, 20, L"moss_5.png", 739, 4, kMossResolution));
+    AddPictures(kForest, kForestFront);
+    for (int id : kQuadrupled)
+        Times(Component(kForest, id), 4.0f);
     static const wchar_t* const dark4[4] = {L"dark_fg_0.jpg", L"dark_fg_1.jpg", L"dark_fg_2.jpg", L"dark_fg_3.jpg"};
     for (int i = 0; i < 4; ++i)
         DarkLayerPicture(60 + i, dark4[i], quarterX[i], quarterY[i], lit);
-    if (cWindow* mist = AddPicture(kForest, 65, L"dark_mist_far.png", -128, 150)) {
-        Sized(mist, 1280, 270);
-        SetLinearFilter(mist);
-        Blend(mist);
-        ScrollForEver(mist, 1600.0f);
-    }
-    if (cWindow* mist = AddPicture(kForest, 66, L"dark_mist_near.png", -128, 380)) {
-        Sized(mist, 1280, 270);
-        SetLinearFilter(mist);
-        Blend(mist);
-        ScrollForEver(mist, -1700.0f);
-    }
+    AddPictures(kForest, kMists);
+    for (int i = 0; i < 2; ++i)
+        if (iGUIComponent* mist = Component(kForest, kMists[i].id)) {
+            Sized(mist, 1280, 270);
+            ScrollForEver(mist, kMistScroll[i]);
+        }
     DarkLayerPicture(67, L"dark_tree_mask.png", 30, -241, lit);
-    AddPicture(kForest, 64, L"cartwheel_glow.png", 696, 535);
+    AddPicture(kForest, {64, L"cartwheel_glow.png", 696, 535});
     const struct {
         int id, grid;
         const wchar_t* file;
@@ -374,18 +439,9 @@ void cScene6::BuildForest()
                    {14, 0, L"moss_0_shadow.png", 265, -82}};
     for (const auto& s : shadows)
         m_moss->CaptureShadow(s.grid, AddMeshPicture(kForest, s.id, s.file, s.x, s.y, kMossResolution));
-    AddPicture(kForest, 72, L"twig_shadow.png", 785, 279);
+    AddPicture(kForest, {72, L"twig_shadow.png", 785, 279});
     SetLinearFilter(DarkLayerPicture(73, L"branch_RT_shadow.png", 241, -19, lit));
-    if (cWindow* bottle = AddPicture(kForest, 74, L"bottle.png", 867, 474))
-        bottle->SetVisible(false);
-    if (cWindow* lid = AddPicture(kForest, kLid, L"bottle_lid.png", 899, 466)) {
-        SetLinearFilter(lid);
-        lid->SetVisible(false);
-    }
-    if (cWindow* glow = AddPicture(kForest, 75, L"bottle_glow_hi.png", 797, 471))
-        glow->SetVisible(false);
-    if (cWindow* glow = AddPicture(kForest, 76, L"bottle_glow_lo.png", 864, 515))
-        glow->SetVisible(false);
+    AddPictures(kForest, kBottle);
 }
 
 void cScene6::BuildFireflies()
@@ -443,23 +499,12 @@ void cScene6::BuildCartFront()
     if (cHotlink* h = AddHotlinkPixelRect(kForest, kCartFrontEntry, 666, 434, 851, 603, ZoomInto(kOpenCartFront)))
         h->SetEnabled(false);
     AddSceneGroup(kCartFront);
+    AddPictures(kCartFront, kCartFrontPictures);
     // The shown part stays centred where the whole picture was, in the middle of the frame.
-    if (cWindow* bg = AddPicture(kCartFront, 1082, L"zc1_bg.jpg", 0, 36))
-        setWindowSourceRect(bg, 0, 0, 674, 512);
-    if (cWindow* mist = AddPicture(kCartFront, 1091, L"zc1_mist.png", 176, 136)) {
-        Sized(mist, 674, 386);
-        SetLinearFilter(mist);
-        Blend(mist);
-        ScrollForEver(mist, 2100.0f);
-    }
-    AddPicture(kCartFront, 1083, L"zc1_fg.png", 0, 102);
-    Times(AddPicture(kCartFront, 1089, L"zc1_mist_static.png", 0, 71), 4.0f);
-    if (cWindow* rope = AddPicture(kCartFront, 1084, L"zc1_rope.png", 568, 7))
-        rope->SetVisible(false);
-    if (cWindow* hook = AddPicture(kCartFront, 1085, L"zc1_hook.png", 517, -300)) {
-        SetLinearFilter(hook);
-        hook->SetVisible(false);
-    }
+    if (iGUIComponent* bg = Component(kCartFront, 1082))
+        setWindowSourceRect(bg->AsWindow(), 0, 0, 674, 512);
+    ScrollMist(kCartFront);
+    Times(Component(kCartFront, 1089), 4.0f);
     if (cHotlink* h = AddHotlinkPixelRect(kCartFront, 1086, 347, 139, 788, 520,
                                           {.hover = EVT_CURSOR_ZOOM, .itemTarget = true})) {
         h->SetPressEvent(GetPrivateEvent(kCartFrontPress));
@@ -474,8 +519,7 @@ void cScene6::BuildCartFront()
         h->SetPressEvent(GetPrivateEvent(kPullTight));
         h->SetEnabled(false);
     }
-    AddPicture(kCartFront, 1090, L"zc1_ring_mask.png", 552, 151);
-    AddPicture(kCartFront, 1092, L"zc1_top_mask.png", 380, 1);
+    AddPictures(kCartFront, kCartFrontMasks);
     PostPopupFrame(kCartFront, 690, 590, 512, 324);
 }
 
@@ -485,33 +529,8 @@ void cScene6::BuildCover()
     if (cHotlink* h = AddHotlinkRegion(kForest, kCoverEntry, entry, 6, ZoomInto(kOpenCover)))
         h->SetEnabled(false);
     AddSceneGroup(kCover);
-    AddPicture(kCover, 1100, L"zc2_bg.png", 0, -64);
-    if (cWindow* mist = AddPicture(kCover, 1091, L"zc1_mist.png", 176, 136)) {
-        Sized(mist, 674, 386);
-        SetLinearFilter(mist);
-        Blend(mist);
-        ScrollForEver(mist, 2100.0f);
-    }
-    AddPicture(kCover, 1101, L"zc2_fg.png", 0, -188);
-    AddPicture(kCover, 1105, L"zc2_net.png", 261, 50);
-    AddPicture(kCover, 1099, L"zc2_barrel.png", 417, 111);
-    AddPicture(kCover, 1104, L"zc2_machete.png", 363, 260);
-    AddPicture(kCover, 1098, L"zc2_cover.png", 280, 85);
-    const struct {
-        int id;
-        const wchar_t* file;
-        float x, y, alpha;
-    } cover[] = {
-        {1097, L"zc2_cover_coat_of_arms.png", 464, 178, 0.0f},
-        {1093, L"zc2_cover_latch_opened_L.png", 401, 211, 0.0f},
-        {1094, L"zc2_cover_latch_opened_R.png", 526, 230, 0.0f},
-        {1095, L"zc2_cover_latch_closed_L.png", 392, 240, 1.0f},
-        {1096, L"zc2_cover_latch_closed_R.png", 517, 257, 1.0f},
-        {1106, L"zc2_cover_open.png", 296, -13, 0.0f},
-    };
-    for (const auto& p : cover)
-        if (cWindow* w = AddPicture(kCover, p.id, p.file, p.x, p.y))
-            w->SetAlpha(p.alpha);
+    AddPictures(kCover, kCoverPictures);
+    ScrollMist(kCover);
     static const float machete[] = {398, 265, 387, 328, 570, 382, 608, 305};
     if (AddHotlinkRegion(kCover, kMacheteItem, machete, 4,
                          {.click = GetPrivateEvent(kMachete), .hover = EVT_CURSOR_HAND}))
@@ -535,24 +554,11 @@ void cScene6::BuildBag()
     if (cHotlink* h = AddHotlinkRegion(kForest, kBagEntry, entry, 6, ZoomInto(kOpenBag)))
         h->SetEnabled(false);
     AddSceneGroup(kBag);
-    if (cWindow* bg = AddPicture(kBag, 1108, L"zb_bg.jpg", 227, 34)) {
-        SourceRect(bg, 0, 0, 525, 574, 227, 34);
+    AddPictures(kBag, kBagPictures);
+    if (iGUIComponent* bg = Component(kBag, 1108)) {
+        SourceRect(bg->AsWindow(), 0, 0, 525, 574, 227, 34);
         Sized(bg, 574, 574);
     }
-    const struct {
-        int id;
-        const wchar_t* file;
-        float x, y, alpha;
-    } bag[] = {
-        {1112, L"zb_fg_jewels.png", 0, 178, 1.0f},  {1114, L"zb_flask_2.png", 408, 269, 0.0f},
-        {1115, L"zb_gold_ingot.png", 356, 252, 1.0f}, {1113, L"zb_flask_1.png", 448, 220, 1.0f},
-        {1109, L"zb_bracelet_1.png", 398, 356, 1.0f}, {1110, L"zb_bracelet_2.png", 413, 312, 0.0f},
-        {1117, L"zb_vase_1.png", 247, 255, 1.0f},     {1118, L"zb_vase_2.png", 215, 260, 0.0f},
-        {1116, L"zb_mask_mask.png", 324, 331, 1.0f},  {1111, L"zb_fg_bag_tied.png", 0, 107, 1.0f},
-    };
-    for (const auto& p : bag)
-        if (cWindow* w = AddPicture(kBag, p.id, p.file, p.x, p.y))
-            w->SetAlpha(p.alpha);
     static const float rope[] = {380, 117, 354, 256, 255, 365, 257, 605, 762, 605,
                                  756, 366, 722, 296, 658, 259, 652, 162, 569, 92};
     if (cHotlink* h = AddHotlinkRegion(kBag, kRopeItem, rope, 10, {.hover = EVT_CURSOR_HAND})) {
@@ -569,8 +575,7 @@ void cScene6::BuildBag()
         h->SetPressEvent(GetPrivateEvent(kIngot));
         h->SetEnabled(false);
     }
-    if (cWindow* pendant = AddPicture(kBag, 1119, L"zb_pendant.png", 636, 561))
-        pendant->SetVisible(false);
+    AddPicture(kBag, {1119, L"zb_pendant.png", 636, 561, kHidden});
     PostPopupFrame(kBag, 542, 600, 512, 324);
 }
 
@@ -579,22 +584,10 @@ void cScene6::BuildChest()
     if (cHotlink* h = AddHotlinkPixelRect(kForest, kChestEntry, 498, 503, 653, 603, ZoomInto(kOpenChest)))
         h->SetEnabled(false);
     AddSceneGroup(kChest);
-    if (cWindow* bg = AddPicture(kChest, 1121, L"zc_bg.jpg", 0, 68))
-        setWindowSourceRect(bg, 195, 51, 828, 460);
-    AddPicture(kChest, 1122, L"zc_maze_stone.png", 109, 182);
-    AddPicture(kChest, 1125, L"zc_puzzle.png", -7, 151);
-    AddPicture(kChest, 1126, L"zc_debris_0.png", 274, 184);
-    AddPicture(kChest, 1127, L"zc_debris_1.png", 669, 240);
-    AddPicture(kChest, 1123, L"zc_maze_stone_mask_0.png", 195, 81);
-    AddPicture(kChest, 1124, L"zc_maze_stone_mask_1.png", 188, 312);
-    AddPicture(kChest, 1129, L"zc_puzzle_unsolved.png", 388, 201);
-    AddPicture(kChest, 1128, L"zc_lid.png", -11, 144);
-    if (cWindow* stucco = AddPicture(kChest, 1131, L"zc_stucco.png", 259, 133))
-        stucco->SetAlpha(0.0f);
-    if (cWindow* ray = AddPicture(kChest, 1130, L"zc_ray.png", 0, 62)) {
-        Times(ray, 4.0f);
-        SetLinearFilter(ray);
-    }
+    AddPictures(kChest, kChestPictures);
+    if (iGUIComponent* bg = Component(kChest, 1121))
+        setWindowSourceRect(bg->AsWindow(), 195, 51, 828, 460);
+    Times(Component(kChest, 1130), 4.0f);
     if (cHotlink* h = AddHotlinkPixelRect(kChest, 1132, 202, 127, 824, 524,
                                           {.hover = EVT_CURSOR_GEARS, .itemTarget = true})) {
         h->SetPressEvent(GetPrivateEvent(kStucco));

@@ -140,6 +140,7 @@ private:
     sHotlinkEvents ZoomInto(int step) const;
 
     void Fade(int k, int id, float to, float seconds);
+    void ScrollMist(int k);
     void OpenView(int k, bool consumeDrop);
 
     void LightForest();
