@@ -446,7 +446,9 @@ TEST_F(cScene28Test, TheHintFollowsTheScarfTheBookAndScene46sBattery)
         {"scarf not found", [](ProfileBuilder&) {}, kAtScarf},
         {"book not found", [](ProfileBuilder& p) { p.Found(cScene28::kScarf); }, kAtBook},
         {"scene 46 done, charged battery found",
-         [](ProfileBuilder& p) { p.Found(cScene28::kScarf).Found(cScene28::kBook).Bit(46, 0).Found(cScene28::kBatteryCharged); },
+         [](ProfileBuilder& p) {
+             p.Found(cScene28::kScarf).Found(cScene28::kBook).Bit(46, 0).Found(cScene28::kBatteryCharged);
+         },
          kNone},
         {"scene 46 done, no charged battery",
          [](ProfileBuilder& p) { p.Found(cScene28::kScarf).Found(cScene28::kBook).Bit(46, 0); }, kAtCloseUp},
