@@ -1,3 +1,367 @@
 #include "game/scenes/scene31/cScene31.h"
 
-cScene31::cScene31() : cScenePlaceholder(31) {}
+#include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/core/utils.h"
+#include "Engine/dev/gui/cAnimatedWindowUV2.h"
+#include "Engine/dev/gui/cGUITransform.h"
+#include "Engine/dev/gui/iGUIComponent.h"
+#include "Engine/dev/vfx/cVFXFireflySwarm.h"
+#include "Engine/dev/video/cLibtheoraPlayer.h"
+#include "game/scenekit/cSceneBuilder.h"
+#include "game/scenekit/cUVScroller.h"
+#include "game/scenekit/sceneUtils.h"
+#include "game/scenes/scene49/cScene49.h"
+#include "game/state/cPlayerProfile.h"
+#include "game/state/cSceneRecord.h"
+
+#include <cmath>
+#include <cwctype>
+#include <sstream>
+
+namespace {
+
+constexpr float kForever = 100000.0f;
+constexpr int kAmbience = 105085;
+constexpr int kFootsteps = 0;
+
+// A decimal number of at most 65535 at pos (white space before it skipped); false leaves
+// value and pos alone.
+bool ReadNumber(const std::wstring& text, size_t& pos, std::uint16_t& value)
+{
+    size_t at = pos;
+    while (at < text.size() && std::iswspace(static_cast<wint_t>(text[at])))
+        ++at;
+    unsigned long n = 0;
+    const size_t first = at;
+    while (at < text.size() && text[at] >= L'0' && text[at] <= L'9') {
+        n = n * 10 + static_cast<unsigned long>(text[at] - L'0');
+        if (n > 65535)
+            return false;
+        ++at;
+    }
+    if (at == first)
+        return false;
+    value = static_cast<std::uint16_t>(n);
+    pos = at;
+    return true;
+}
+
+} // namespace
+
+const cScene31::sFlickerRow cScene31::kFlickerRows[3] = {
+    {130, 0.18f, 0.55f, 0.1f}, {131, 0.15f, 0.7f, 0.15f}, {132, 0.16f, 0.6f, 0.4f}};
+
+cScene31::sHands& cScene31::Hands()
+{
+    static sHands hands;
+    return hands;
+}
+
+cScene31::sLightCycle& cScene31::LightCycle()
+{
+    static sLightCycle cycle;
+    return cycle;
+}
+
+void cScene31::ReadSunClock(const std::wstring& text, sHands& hands)
+{
+    if (text.empty())
+        return;
+    size_t pos = 0;
+    if (!ReadNumber(text, pos, hands.first))
+        return;
+    if (pos >= text.size())
+        return;
+    ++pos; // the separator, whatever it is
+    ReadNumber(text, pos, hands.second);
+}
+
+std::wstring cScene31::WriteSunClock(const sHands& hands)
+{
+    std::wostringstream out;
+    out << hands.first << L'|' << hands.second;
+    return out.str();
+}
+
+cScene31::cScene31() : cHandBuiltScene(31, L"data/scene31/")
+{
+    SetFootstepSurface(kFootsteps);
+    OwnEventTimer(&m_cameraTimer);
+    for (cSparkleInfo* s :
+         {&m_pieceSparkle, &m_cubeSparkle, &m_lockSparkle, &m_potionSparkle, &m_telescopeSparkle, &m_eyepieceSparkle,
+          &m_bookSparkle, &m_runesSparkle, &m_compassSlotSparkle, &m_brokenFiguresSparkle, &m_sunClockSparkle,
+          &m_handSlotsSparkle, &m_reliefSparkle, &m_formSparkle, &m_cuckooSparkle})
+        *s = {1.0f, 0.0f, 0.0f, 0, nullptr, nullptr, 0.9f, 1.0f};
+    SetupHints();
+}
+
+cScene31::~cScene31() = default;
+
+void cScene31::SaveSunClock()
+{
+    if (cSceneRecord* record = Record())
+        record->extrainfo = WriteSunClock(Hands());
+}
+
+void cScene31::RestoreSunClock()
+{
+    if (const cSceneRecord* record = Record())
+        ReadSunClock(record->extrainfo, Hands());
+}
+
+void cScene31::Init()
+{
+    for (int id = kFirstSound; id <= kLastSound; ++id)
+        LoadSceneSound((std::to_wstring(id) + L".ogg").c_str(), id);
+    LoadSceneTexts();
+
+    AddSceneGroup(kHall);
+    m_builders[kHall] = MakeBuilder(kHall, 100, 0);
+    BuildHall(m_builders[kHall]);
+
+    BuildCloseUps();
+}
+
+cSceneBuilder* cScene31::MakeCloseUp(int k, int firstId)
+{
+    cSceneBuilder* b = MakeBuilder(k, firstId, 0);
+    AddSceneGroup(k);
+    return b;
+}
+
+void cScene31::Start()
+{
+    StartPrologue(kAmbience, GetPrivateEvent(kBack));
+
+    m_introPlayed = false;
+    if ((GetBit(kBitFirstHand) && GetBit(kBitSecondHand)) || GetBit(kBitZoomShown)) {
+        m_introPlayed = true;
+        m_zoomDuration = 0.1f;
+        PostStepNextFrame(kZoomInStart);
+    } else {
+        m_zoomDuration = 3.0f;
+    }
+
+    const int cropped[3] = {503, 500, 504};
+    for (int i = 0; i < 3; ++i) {
+        iGUIComponent* window = Component(kSunClock, cropped[i]);
+        m_croppers[i] = window ? &MakeForVisit<cUVScroller>(window) : nullptr;
+    }
+    if (m_croppers[1])
+        m_croppers[1]->CropRightKeepV(0.04f);
+    if (m_croppers[2])
+        m_croppers[2]->CropBottomBy(0.068f);
+
+    m_formulaZoom = false;
+    m_hookPending = false;
+    if (Found(kCuckoo)) {
+        Show(kHall, kCuckoo, false);
+        Enable(kHall, kCuckoo, false);
+        const cPlayerProfile* profile = Profile();
+        if (!Found(kHookAndString) && !(profile && profile->IsItemInInventory(kHookAndString)))
+            GiveHookLater(0.5f);
+    }
+
+    Hands() = {};
+    m_dragging = false;
+    m_draggedHand = nullptr;
+    m_breathing = true;
+
+    m_cubeSide = Component(kHall, kCubeClosed);
+    if (GetBit(kBitSnakePlaced)) {
+        Show(kHall, kSnakeOnCube, true);
+        if (m_cubeSide)
+            m_cubeSide->SetVisible(false);
+        m_cubeSide = Component(kHall, kCubeBottle);
+        Show(kHall, kCubeBottle, true);
+    }
+    if (GetBit(kBitPotionTaken)) {
+        if (m_cubeSide)
+            m_cubeSide->SetVisible(false);
+        m_cubeSide = Component(kHall, kCubeNoBottle);
+        Show(kHall, kCubeNoBottle, true);
+    }
+
+    PostStep(kBreathe, 0.0f, -1);
+    StartSwaying();
+    PostStep(kLightCycle, 0.0f, kFirstRay);
+    RestoreSunClock();
+
+    m_runesPulseStarted = false;
+    m_frameClock.Reset();
+    for (const sFlickerRow& row : kFlickerRows)
+        PostStep(kFlicker, row.first, -1, const_cast<sFlickerRow*>(&row));
+
+    RestoreFromBits();
+}
+
+void cScene31::StartSwaying()
+{
+    struct sSway {
+        int id;
+        Vec2 pivot;
+        float from;
+        float to;
+        int easing;
+    };
+    static constexpr sSway kSways[] = {{116, {0.0f, 0.0f}, 0.02f, 0.0f, 101},
+                                       {143, {-0.9585f, 0.5751f}, 0.0f, -0.02f, 101},
+                                       {120, {0.3165f, -0.4398f}, -0.05f, 0.0f, 101},
+                                       {137, {-0.3225f, -0.3947f}, 0.05f, -0.05f, 102},
+                                       {138, {-0.1195f, -0.3826f}, 0.06f, -0.06f, 102}};
+    for (const sSway& s : kSways)
+        if (cGUITransform* t = TransformOf(Component(kHall, s.id)))
+            t->RotateAboutPivot(s.pivot, s.from, s.to, kForever, -1, s.easing, 0.0f);
+}
+
+// Steps 13-25 of the entry: the solved steps replay at once (param 1) or show their end.
+void cScene31::RestoreFromBits()
+{
+    if (GetBit(kBitSnakePlaced))
+        PostStep(kSnakeClimbs, 0.0f, 1);
+    if (GetBit(kBitPotionTaken)) {
+        Enable(kHall, kCubeSpot, false);
+        ClearMapInterest(kInterestCube);
+    }
+    if (GetBit(kBitSpyglassPlaced)) {
+        PostStep(kSpyglassInPlace, 0.0f, 1);
+        if (iGUIComponent* telescope = Component(kHall, kTelescopeSpot)) {
+            telescope->SetEventTag(-1);
+            telescope->SetClickEvent(GotoSceneEvent(49));
+        }
+    }
+    if (GetBit(kBitEyepieceDone)) {
+        Enable(kTelescope, 4803, false);
+        ClearMapInterest(kInterestTelescope);
+    }
+    if (GetBit(kBitPlatePlaced)) {
+        Enable(kHall, kReliefSpot, false);
+        Show(kHall, 135, true);
+        if (auto* book = dynamic_cast<cAnimatedWindowUV2*>(Component(kHall, kFallenBook))) {
+            book->ClearFrames();
+            book->AddFrame(12, 1);
+        }
+        PostStep(kBookReady, 0.0f, -1);
+    }
+    if (GetBit(kBitBookTaken)) {
+        Enable(kHall, kFallenBook, false);
+        Show(kHall, kFallenBook, false);
+        Show(kHall, 119, true);
+    }
+    if (cScene49::IsPuzzleDone()) {
+        Enable(kHall, kTelescopeSpot, false);
+        ClearMapInterest(kInterestTelescope);
+    }
+    if (GetBit(kBitCompassPlaced)) {
+        m_figuresFallen = true;
+        PostStep(kCompassInPlace, 0.0f, 1);
+        for (int id : {kFigureCube, kFigurePyramid, kFigureIcosahedron})
+            Show(kHall, id, false);
+        if (Found(kEmeraldPyramid))
+            ClearMapInterest(kInterestRound);
+        else
+            SetMapInterest(kInterestRound);
+    } else {
+        m_figuresFallen = false;
+        Show(kHall, kBrokenFigures, false);
+        Enable(kHall, kBrokenFiguresSpot, false);
+    }
+    if (GetBit(kBitCompassPlaced) && !Found(kEmeraldPyramid))
+        MakeFireflies();
+    if (Found(kEmeraldPyramid)) {
+        Enable(kHall, kBrokenFiguresSpot, false);
+        Show(kHall, kBrokenFigures, false);
+    }
+    const bool first = GetBit(kBitFirstHand);
+    const bool second = GetBit(kBitSecondHand);
+    if (first)
+        PostStepNextFrame(kFirstHandShown);
+    if (second) {
+        PostStepNextFrame(kSecondHandShown);
+        SetComponentAlpha(kSunClock, 504, 1.0f);
+        Show(kSunClock, 504, true);
+    }
+    if (first && second) {
+        PostStep(kBothHandsPlaced, 0.0f, 1);
+        SetComponentAlpha(kSunClock, 504, 1.0f);
+        Show(kSunClock, 504, true);
+        PostStep(kWheel502Turn, 0.0f, -1);
+        PostStep(kWheel501Turn, 0.0f, -1);
+    }
+    if (GetBit(kBitGateOpen)) {
+        Show(kHall, kGateClosed, false);
+        Show(kHall, kGateOpened, true);
+        Enable(kHall, kGateSpot, true);
+        Enable(kHall, kSunClockSpot, false);
+    }
+    if (GetBit(kBitPieceTaken)) {
+        Enable(kRunes, kSunClockPiece, false);
+        Show(kRunes, kSunClockPiece, false);
+        if (iGUIComponent* slot = Component(kRunes, 4806))
+            slot->ClearHitPolygon();
+        if (!Found(kSunClockPiece))
+            PostStep(kPieceTaken, 0.5f, -1, Component(kRunes, kSunClockPiece));
+    }
+    m_shadowOffset = pixelSizeToWorld(5, 2);
+    if (!GetBit(kBitFirstFigure))
+        PostStep(kBlink, 1.5f);
+}
+
+void cScene31::MakeFireflies()
+{
+    m_fireflies = &MakeForVisit<cVFXFireflySwarm>();
+    m_fireflies->SetGroup(GetGroupId(kHall)).SetFirstId(13770).SetSpread(70).SetCount(28);
+    m_fireflies->SetPosition(-0.1511f, -0.2954f);
+    m_fireflies->Create();
+}
+
+void cScene31::Update()
+{
+    if (!m_figuresFallen) {
+        m_frameClock.Update();
+        const float a = kOrbitSpeed * m_frameClock.GetElapsed();
+        const struct {
+            int id;
+            float phase;
+        } figures[] = {{kFigureCube, 1.5707964f}, {kFigurePyramid, 3.6651917f}, {kFigureIcosahedron, 5.759587f}};
+        for (const auto& f : figures)
+            if (iGUIComponent* c = Component(kHall, f.id))
+                c->SetCentre({kOrbitX + kOrbitRadius * std::sin(a + f.phase),
+                              kOrbitY + kOrbitRadius * std::cos(a + f.phase)});
+    }
+    if (m_snakePlayer)
+        m_snakePlayer->Update();
+}
+
+void cScene31::Release()
+{
+    m_cubeSide = nullptr;
+    m_fireflies = nullptr;
+    for (cUVScroller*& c : m_croppers)
+        c = nullptr;
+    for (cSceneBuilder*& b : m_builders)
+        b = nullptr;
+    m_snakePlayer = m_cuckooPlayer = m_figuresPlayer = nullptr;
+    m_dragging = false;
+    m_draggedHand = nullptr;
+    m_hookPending = false;
+    cHandBuiltScene::Release();
+}
+
+// --- Helpers ---
+
+void cScene31::FadeTo(int k, int id, float to, float seconds, int easing)
+{
+    if (cGUITransform* t = TransformOf(Component(k, id)))
+        t->Fade(-1.0f, to, seconds, -1, easing, 0.0f, false);
+}
+
+void cScene31::MoveBy(int k, int id, Vec2 delta, float seconds)
+{
+    iGUIComponent* c = Component(k, id);
+    cGUITransform* t = TransformOf(c);
+    if (!t)
+        return;
+    const Vec2 from = *c->GetPosition();
+    t->Move(from, from + delta, seconds, -1, 0, false, 0.0f);
+}

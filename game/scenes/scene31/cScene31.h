@@ -1,8 +1,286 @@
 #pragma once
-#include "game/scenes/cScenePlaceholder.h"
+#include "Engine/dev/core/cEventTimer.h"
+#include "Engine/dev/core/cTimer.h"
+#include "Engine/dev/core/vectors.h"
+#include "Engine/dev/vfx/cSparkleInfo.h"
+#include "game/scenekit/cHandBuiltScene.h"
+#include "game/scenekit/cSceneBuilder.h"
 
-// Scene 31, a cartridge scene; the placeholder behaviour until the scene is written.
-class cScene31 : public cScenePlaceholder {
+#include <cstdint>
+#include <string>
+
+class cLibtheoraPlayer;
+class cSceneBuilder;
+class cUVScroller;
+class cVFXFireflySwarm;
+
+// The observatory hall: a rock temple under a drifting sky, with a telescope, three small
+// figures circling in lightning, a stone cube holding a bottle, a closed gate, a sun clock, a
+// relief and two hidden figures. The cube, the telescope, the runes, the sun clock and the
+// relief open as close-ups; the gate leads on to scene 32, the back button to scene 29.
+class cScene31 : public cHandBuiltScene {
 public:
+    // Views: the hall and its five close-ups.
+    static constexpr int kHall = 0;
+    static constexpr int kCube = 1;
+    static constexpr int kTelescope = 2;
+    static constexpr int kRunes = 3;
+    static constexpr int kSunClock = 4;
+    static constexpr int kRelief = 5;
+
+    // Private steps (ScenePrivateEvent(31, k)).
+    enum : int {
+        kBack = 0,
+        kCubeClick = 1,
+        kLockTry = 2,
+        kSnakeClimbs = 3,
+        kLightsOut = 4,
+        kPiecesSlide = 5,
+        kBreathe = 6,
+        kBreathingResumes = 7,
+        kLightCycle = 8,
+        kFlicker = 9,
+        kPotionTaken = 10,
+        kPotionReady = 11,
+        kTelescopeClick = 12,
+        kEyepieceTry = 13,
+        kSpyglassInPlace = 14,
+        kBookReady = 15,
+        kBookTaken = 16,
+        kRunesClick = 17,
+        kSideLightPulse = 18,
+        kRunesTry = 19,
+        kCompassInPlace = 20,
+        kSecondLight = 21,
+        kThirdLight = 22,
+        kRunesClose = 23,
+        kFiguresFall = 24,
+        kFirefliesGather = 28,
+        kSunClockClick = 29,
+        kSlotsTry = 30,
+        kFirstHandShown = 31,
+        kSecondHandShown = 32,
+        kBothHandsPlaced = 33,
+        kTurnHand = 34,
+        kBeamOn = 36,
+        kGlowsOn = 37,
+        kGripsEnabled = 38,
+        kDragStart = 39,
+        kSunClockClose = 40,
+        kWheel502Turn = 41,
+        kWheel501Turn = 42,
+        kCuckooDialogue = 43,
+        kFiguresDialogue = 44,
+        kZoomKeysStart = 45,
+        kZoomKeyBegin = 46,
+        kZoomKeyEnd = 47,
+        kReliefClick = 48,
+        kFormTry = 49,
+        kPlateInPlace = 50,
+        kReliefClose = 51,
+        kBookFalls = 52,
+        kZoomInStart = 53,
+        kZoomInputBack = 54,
+        kPieceTaken = 55,
+        kGateClosedFades = 56,
+        kGateOpenFades = 57,
+        kGateReady = 58,
+        kFirstFigure = 59,
+        kSecondFigure = 60,
+        kBlink = 61,
+        kToScene49 = 62,
+    };
+    static constexpr int kLastStep = kToScene49;
+
+    // Inventory objects.
+    static constexpr int kCuckoo = 500165;        // metalic_cockoo1
+    static constexpr int kHookAndString = 500182; // hook_and_string
+    static constexpr int kMetalSnake = 500099;
+    static constexpr int kFertilityPotion = 500147;
+    static constexpr int kSpyglass = 500148;
+    static constexpr int kCompass = 500126;
+    static constexpr int kSunClockPiece = 500101;
+    static constexpr int kFormulaPlate = 500138;
+    static constexpr int kBook = 500115; // book_5
+    static constexpr int kClockHand1 = 500139;
+    static constexpr int kClockHand2 = 500150;
+    static constexpr int kEmeraldPyramid = 500019;
+
+    // Bits of the scene record.
+    static constexpr int kBitSnakePlaced = 0;
+    static constexpr int kBitPotionTaken = 1;
+    static constexpr int kBitSpyglassPlaced = 2;
+    static constexpr int kBitEyepieceDone = 3; // set by nothing of this scene
+    static constexpr int kBitPlatePlaced = 4;
+    static constexpr int kBitBookTaken = 5;
+    static constexpr int kBitCompassPlaced = 6;
+    static constexpr int kBitFirstHand = 7;
+    static constexpr int kBitSecondHand = 8;
+    static constexpr int kBitGateOpen = 9;
+    static constexpr int kBitPieceTaken = 10;
+    static constexpr int kBitZoomShown = 11;
+    static constexpr int kBitFirstFigure = 12;
+
+    // Map interests.
+    static constexpr int kInterestCube = 0;
+    static constexpr int kInterestTelescope = 1;
+    static constexpr int kInterestRunes = 2;
+    static constexpr int kInterestSunClock = 3;
+    static constexpr int kInterestRelief = 4;
+    static constexpr int kInterestRound = 5;
+
+    // Hall windows and hotlinks the steps drive.
+    static constexpr int kGateClosed = 108;
+    static constexpr int kGateOpened = 109;
+    static constexpr int kSnakeOnCube = 111;
+    static constexpr int kCubeClosed = 112;
+    static constexpr int kCubeNoBottle = 113;
+    static constexpr int kCubeBottle = 114;
+    static constexpr int kFirstRay = 115;
+    static constexpr int kPlanet = 124;
+    static constexpr int kBrokenFigures = 125;
+    static constexpr int kFigureCube = 126;
+    static constexpr int kFigurePyramid = 127;
+    static constexpr int kFigureIcosahedron = 128;
+    static constexpr int kFallingFigures = 129;
+    static constexpr int kFallenBook = 136;
+    static constexpr int kFirstFigureWindow = 139;
+    static constexpr int kEyelids = 140;
+    static constexpr int kSecondFigureWindow = 141;
+    static constexpr int kCubeSpot = 4800;
+    static constexpr int kTelescopeSpot = 4802;
+    static constexpr int kRunesSpot = 4805;
+    static constexpr int kBrokenFiguresSpot = 4807;
+    static constexpr int kSunClockSpot = 4808;
+    static constexpr int kGateSpot = 4810;
+    static constexpr int kReliefSpot = 4811;
+
+    // Sounds 477-485 of the scene folder and the dialogue videos' sounds.
+    static constexpr int kFirstSound = 477;
+    static constexpr int kLastSound = 485;
+    static constexpr int kCuckooDialogueId = 3026;
+    static constexpr int kFiguresDialogueId = 3064;
+
+    // The centre the three floating figures circle, their radius and speed.
+    static constexpr float kOrbitX = -0.3646f;
+    static constexpr float kOrbitY = 0.2383f;
+    static constexpr float kOrbitRadius = 0.035f;
+    static constexpr float kOrbitSpeed = 0.35f;
+
+    // The two clock hands' sectors (1-25), shared by every visit; Start sets them to 8 and 2
+    // before it reads the record's text.
+    struct sHands {
+        std::uint16_t first = 8;
+        std::uint16_t second = 2;
+    };
+    static sHands& Hands();
+    // The light cycle's window fading out and the one fading in; shared by every visit.
+    struct sLightCycle {
+        int fadingOut = 0;
+        int fadingIn = 0;
+    };
+    static sLightCycle& LightCycle();
+    // One row of the lightning flicker: its window, fade, repeat delay and first delay.
+    struct sFlickerRow {
+        int window;
+        float fade;
+        float repeat;
+        float first;
+    };
+    static const sFlickerRow kFlickerRows[3];
+
+    // The hands read from the record's text: "13|1" gives 13 and 1. An empty text changes
+    // nothing; a number that does not parse or passes 65535 stops the reading there.
+    static void ReadSunClock(const std::wstring& text, sHands& hands);
+    static std::wstring WriteSunClock(const sHands& hands);
+
     cScene31();
+    ~cScene31() override;
+
+    void Init() override;
+    void Start() override;
+    void Update() override;
+    void Release() override;
+
+    // The hands into the record's text, and back.
+    void SaveSunClock();
+    void RestoreSunClock();
+
+    bool AreFiguresFallen() const { return m_figuresFallen; }
+    bool IsBreathing() const { return m_breathing; }
+    iGUIComponent* GetCubeSide() const { return m_cubeSide; }
+    const cVFXFireflySwarm* GetFireflies() const { return m_fireflies; }
+    cSceneBuilder* GetBuilder(int k) const { return k >= 0 && k <= kRelief ? m_builders[k] : nullptr; }
+
+protected:
+    void OnStep(int k, void* data, int param) override;
+    void OnBack() override;
+
+private:
+    // Building (Init).
+    void BuildHall(cSceneBuilder* b);
+    void BuildHallHotlinks(cSceneBuilder* b);
+    void BuildEmitters();
+    void BuildCloseUps();
+    cHotlink* AddCloseUpSpot(cSceneBuilder* b, const sHotlinkDesc& desc, int step, cSparkleInfo* sparkle, Vec2 point);
+    cSceneBuilder* MakeCloseUp(int k, int firstId);
+
+    // Start.
+    void StartSwaying();
+    void RestoreFromBits();
+    void MakeFireflies();
+
+    // The hall's loops and finds.
+    void Breathe(int param);
+    void StepLightCycle(int current);
+    void Flicker(const sFlickerRow* row);
+    void Blink();
+    void FindFirstFigure(void* data);
+    void FindSecondFigure(void* data);
+    void GiveHookLater(float delay);
+    void SetupHints();
+
+    bool Found(int item) const { return IsItemFound(item); }
+    bool Used(int item) const { return IsItemUsed(item); }
+    bool InBag(int item) const { return Found(item) && !Used(item); }
+    void FadeTo(int k, int id, float to, float seconds, int easing);
+    void MoveBy(int k, int id, Vec2 delta, float seconds);
+
+    // Sparkle records, by the spot they mark.
+    cSparkleInfo m_pieceSparkle{};
+    cSparkleInfo m_cubeSparkle{};
+    cSparkleInfo m_lockSparkle{};
+    cSparkleInfo m_potionSparkle{};
+    cSparkleInfo m_telescopeSparkle{};
+    cSparkleInfo m_eyepieceSparkle{};
+    cSparkleInfo m_bookSparkle{};
+    cSparkleInfo m_runesSparkle{};
+    cSparkleInfo m_compassSlotSparkle{};
+    cSparkleInfo m_brokenFiguresSparkle{};
+    cSparkleInfo m_sunClockSparkle{};
+    cSparkleInfo m_handSlotsSparkle{};
+    cSparkleInfo m_reliefSparkle{};
+    cSparkleInfo m_formSparkle{};
+    cSparkleInfo m_cuckooSparkle{};
+
+    bool m_introPlayed = false;
+    bool m_formulaZoom = false;
+    cUVScroller* m_croppers[3] = {nullptr, nullptr, nullptr};
+    cEventTimer m_cameraTimer;
+    float m_zoomDuration = 3.0f;
+    iGUIComponent* m_cubeSide = nullptr;
+    cVFXFireflySwarm* m_fireflies = nullptr;
+    cTimer m_frameClock;
+    bool m_dragging = false;
+    iGUIComponent* m_draggedHand = nullptr;
+    Vec2 m_shadowOffset;
+    cLibtheoraPlayer* m_snakePlayer = nullptr;
+    cLibtheoraPlayer* m_cuckooPlayer = nullptr;
+    cLibtheoraPlayer* m_figuresPlayer = nullptr;
+    Vec2 m_flickerPositions[3];
+    bool m_breathing = false;
+    bool m_runesPulseStarted = false;
+    bool m_figuresFallen = false;
+    bool m_hookPending = false;
+    cSceneBuilder* m_builders[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 };

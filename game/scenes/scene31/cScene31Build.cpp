@@ -1,0 +1,271 @@
+// How the observatory hall builds its group: the sky, the fog, the gate, the cube, the rays,
+// the floating figures and their lightning, the book, the figures to find, the dust, the
+// sparkle emitters and the spots that lead away or into the close-ups.
+#include "game/scenes/scene31/cScene31.h"
+
+#include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/core/utils.h"
+#include "Engine/dev/gfx/cTextureGroup.h"
+#include "Engine/dev/gui/cAnimatedWindowUV2.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cGUITransform.h"
+#include "Engine/dev/gui/cHotlink.h"
+#include "Engine/dev/gui/cWindow.h"
+#include "Engine/dev/vfx/cEmitterP.h"
+#include "game/scenekit/cSceneBuilder.h"
+#include "game/scenekit/cSceneDust.h"
+
+using S = cScene31;
+
+namespace {
+
+constexpr int kLinear = 2;
+constexpr const wchar_t* kSparkTexture = L"data/ui/tolv_sparkle.png";
+constexpr const wchar_t* kEmitterPaths = L"data/scene31/emitter.txt";
+
+struct sQuad {
+    Vec2 p[4];
+};
+
+void Quad(iGUIComponent* c, const sQuad& q)
+{
+    if (c)
+        c->SetHitQuad(q.p[0], q.p[1], q.p[2], q.p[3], true);
+}
+
+iGUIComponent* Filter(iGUIComponent* c)
+{
+    if (c)
+        c->SetFilter(kLinear);
+    return c;
+}
+
+void Alpha(iGUIComponent* c, float alpha)
+{
+    if (c)
+        c->SetAlpha(alpha);
+}
+
+void Hide(iGUIComponent* c)
+{
+    if (c)
+        c->SetVisible(false);
+}
+
+void Disable(iGUIComponent* c)
+{
+    if (c)
+        c->SetEnabled(false);
+}
+
+// Fog: linear, normal blending, its texture drifting for the whole visit.
+void Fog(iGUIComponent* c)
+{
+    if (!c)
+        return;
+    c->SetFilter(kLinear);
+    c->SetRenderStates(1, 5, 2, 4, 2, 0);
+    if (cGUITransform* t = c->GetTransform())
+        t->ScrollTexture({2000.0f, 0.0f}, 100000.0f, -1, -1, 0.0f);
+}
+
+cTexture* SharedTexture(cTextureGroup& textures, const wchar_t* path)
+{
+    if (cTexture* t = FindTexture(path))
+        return t;
+    textures.Load(path, plat::PixelFormat::A8R8G8B8, nullptr);
+    return FindTexture(path);
+}
+
+struct sEmitterRow {
+    int id;
+    const wchar_t* marker;
+    Vec2 startSize;
+    Vec2 endSize;
+    Vec2 velocityMin;
+    Vec2 velocityMax;
+};
+
+constexpr sEmitterRow kEmitters[] = {
+    {11000, L"emitter0", {0.01f, 0.01f}, {0.015f, 0.015f}, {-0.01f, -0.01f}, {0.01f, 0.01f}},
+    {11001, L"emitter1", {0.008f, 0.008f}, {0.012f, 0.012f}, {-0.008f, -0.008f}, {0.008f, 0.008f}},
+    {11002, L"emitter2", {0.007f, 0.007f}, {0.01f, 0.01f}, {-0.006f, -0.006f}, {0.006f, 0.006f}},
+};
+
+} // namespace
+
+void cScene31::BuildHall(cSceneBuilder* b)
+{
+    GetTextures().Load(L"data/Common/dust_particle.png", plat::PixelFormat::A8R8G8B8, nullptr);
+    cSceneDust& dust = MakeDust(kHall, 5250, 0, {});
+
+    if (cWindow* sky = b->AddImage(L"sky.jpg", pixelToWorld(-128, 0))) {
+        sky->SetFilter(kLinear);
+        sky->SetRenderStates(1, 5, 6, 4, 2, 0);
+        if (cGUITransform* t = sky->GetTransform())
+            t->ScrollTexture({-200.0f, 0.0f}, 100000.0f, -1, -1, 0.0f);
+    }
+    b->AddImage(L"back_1_a.png", pixelToWorld(-128, 0));
+    b->AddImage(L"back_1_b.png", pixelToWorld(896, 0));
+    dust.SpawnLayer(2);
+    Fog(b->AddBlendedImageSized(L"fog_1.jpg", {0.09397f, 0.4262f}, 597, 358));
+    Fog(b->AddBlendedImageSized(L"fog_2.jpg", {0.2766f, 0.6149f}, 591, 233));
+    b->AddImageSized(L"clouds.png", {-0.9269f, 0.2368f}, 1280, 189);
+    Fog(b->AddBlendedImageSized(L"fog_3.jpg", {-0.2473f, 0.321f}, 596, 280));
+    b->AddImage(L"gate.png", {0.09547f, 0.5044f});
+    b->AddImage(L"gate_closed.png", {0.2218f, 0.327f});
+    Hide(b->AddImage(L"gate_opened.png", {0.2007f, 0.2954f}));
+    b->AddImage(L"back_2.png", pixelToWorld(375, -1));
+    Hide(b->AddImage(L"snake.png", pixelToWorld(674, 138)));
+    Filter(b->AddImage(L"cube_r.png", pixelToWorld(728, 180)));
+    Hide(Filter(b->AddImage(L"cube_r_no_bottle.png", pixelToWorld(728, 152))));
+    Hide(Filter(b->AddImage(L"cube_r_bottle.png", pixelToWorld(728, 152))));
+    Alpha(b->AddBlendedImageSized(L"ray_1.jpg", {-0.954f, 0.5315f}, 784, 441), 0.75f);
+    Alpha(b->AddBlendedImageSized(L"ray_2.jpg", {-0.7345f, 0.6127f}, 902, 460), 0.75f);
+    b->AddImage(L"back_3_a.png", pixelToWorld(-128, 0));
+    b->AddImage(L"back_3_b.png", pixelToWorld(896, 0));
+    Hide(b->AddImage(L"statue_hand_lowered.png", {-0.2097f, 0.3631f}));
+    dust.SpawnLayer(1);
+    Filter(b->AddImage(L"bush_1.png", pixelToWorld(611, 581)));
+    b->AddImage(L"bush_1_mask.png", pixelToWorld(617, 671));
+    Hide(b->AddImage(L"compass.png", pixelToWorld(313, 392)));
+    Hide(b->AddImage(L"telescope.png", pixelToWorld(679, 276)));
+    Filter(b->AddImage(L"saturn.png", pixelToWorld(787, 32)));
+    b->AddImage(L"broken_figures.png", {-0.3511f, -0.1526f});
+    Filter(b->AddImage(L"cube.png", {-0.4187f, 0.2894f}));
+    Filter(b->AddImage(L"piramid.png", pixelToWorld(251, 182)));
+    Filter(b->AddImageSized(L"icosahedron.png", {-0.4067f, 0.2483f}, 54, 54));
+    if (cAnimatedWindowUV2* fall = b->AddAtlasAnimationCentred(L"ani_geometric_figures.png",
+                                                               L"ani_geometric_figures.xml", 1.7f,
+                                                               pixelToWorld(512, 384))) {
+        fall->ClearFrames();
+        for (int cell = 1; cell <= 18; ++cell)
+            fall->AddFrame(cell, 1);
+        fall->SetLoop(false);
+        fall->SetVisible(false);
+    }
+    const struct {
+        const wchar_t* file;
+        Vec2 at;
+        int w;
+        int h;
+    } lightning[] = {{L"lightning_1.jpg", {-0.4172f, 0.3466f}, 80, 130},
+                     {L"lightning_2.jpg", {-0.3992f, 0.321f}, 43, 90},
+                     {L"lightning_3.jpg", {-0.4052f, 0.333f}, 64, 64}};
+    for (int i = 0; i < 3; ++i) {
+        Alpha(b->AddBlendedImageSized(lightning[i].file, lightning[i].at, lightning[i].w, lightning[i].h), 0.0f);
+        m_flickerPositions[i] = lightning[i].at;
+    }
+    b->AddImage(L"book_mask_1.png", {-0.003759f, -0.2278f});
+    b->AddImage(L"book_mask_2.png", {0.1195f, -0.2684f});
+    Hide(b->AddImage(L"tablet.png", pixelToWorld(449, 422)));
+    if (cAnimatedWindowUV2* book =
+            b->AddAtlasAnimationCentred(L"ani_book_fall.png", L"ani_book_fall.xml", 1.5f, pixelToWorld(512, 384))) {
+        book->SetLoop(false);
+        book->SetClickEvent(GetPrivateEvent(kBookTaken));
+        book->SetHoverEvent(EVT_CURSOR_HAND);
+        book->SetDragOverEvent(EVT_CURSOR_HAND);
+        Quad(book, {{{-0.012f, -0.2143f}, {-0.012f, -0.336f}, {0.1797f, -0.336f}, {0.1797f, -0.2143f}}});
+        b->StartSparkleAt(&m_bookSparkle, 0.0789f, -0.2834f, kFallenBook);
+        book->SetEnabled(false);
+    }
+    GetTextures().Load(L"data/Inventory/book_5_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
+    Disable(b->AddHotlink({kBook, 0.0f, 0.1f, 0.1f, -1, 0.0f, 0.0f}));
+    Filter(b->AddImage(L"bush_2.png", pixelToWorld(233, 560)));
+    Filter(b->AddImage(L"bush_3.png", pixelToWorld(404, 582)));
+    if (cWindow* figure = b->AddImage(L"zodod_1.png", pixelToWorld(922, 445))) {
+        figure->SetPressEvent(GetPrivateEvent(kFirstFigure));
+        Quad(figure, {{{0.6548f, -0.1255f}, {0.6548f, -0.2473f}, {0.766f, -0.2473f}, {0.766f, -0.1255f}}});
+        figure->SetFilter(kLinear);
+    }
+    Alpha(b->AddImage(L"zodod_1_eyelids.png", pixelToWorld(970, 497)), 0.0f);
+    if (cWindow* figure = b->AddImage(L"zodod_2.png", pixelToWorld(211, 108))) {
+        figure->SetPressEvent(GetPrivateEvent(kSecondFigure));
+        Quad(figure, {{{-0.4563f, 0.4022f}, {-0.4563f, 0.3345f}, {-0.3992f, 0.3345f}, {-0.3992f, 0.4022f}}});
+        figure->SetFilter(kLinear);
+    }
+    Alpha(b->AddBlendedImageSized(L"sunlight.jpg", {-0.6894f, 0.4443f}, 809, 406), 0.75f);
+    dust.SpawnLayer(0);
+    Alpha(b->AddBlendedImageSized(L"ray_3.jpg", {-0.9976f, 0.6067f}, 1206, 556), 0.75f);
+
+    GetTextures().Load(L"data/Inventory/metalic_cockoo1_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
+    Quad(b->AddSparklingPickUp({kCuckoo, L"mc_and_fr_inv.png", &m_cuckooSparkle, pixelToWorld(83, 241),
+                                EVT_COLLECT_ITEM}),
+         {{{-0.6623f, 0.112f}, {-0.6623f, -0.06089f}, {-0.533f, -0.06089f}, {-0.533f, 0.112f}}});
+    GetTextures().Load(L"data/Inventory/hook_and_string_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
+    b->AddHotlink({kHookAndString, 0.0f, 0.1f, 0.1f, -1, 0.0f, 0.0f});
+
+    BuildHallHotlinks(b);
+}
+
+void cScene31::BuildHallHotlinks(cSceneBuilder* b)
+{
+    if (cHotlink* broken = b->AddHotlink({kBrokenFiguresSpot, 0.0f, 0.325f, 0.1519f, EVT_CURSOR_ZOOM, -0.3511f, -0.1842f})) {
+        broken->SetEnterEvent(EVT_UI_SOUND_HOVER);
+        broken->SetClickEvent(GotoSceneEvent(50));
+        b->StartSparkleAt(&m_brokenFiguresSparkle, -0.1511f, -0.3105f, kBrokenFiguresSpot);
+    }
+    if (cHotlink* gate = b->AddHotlink({kGateSpot, 0.0f, 0.1f, 0.1f, EVT_CURSOR_NORTH, 0.0f, 0.0f})) {
+        Quad(gate, {{{0.1331f, 0.3586f}, {0.0624f, -0.005262f}, {0.3f, 0.04135f}, {0.3f, 0.3586f}}});
+        gate->SetClickEvent(GotoSceneEvent(32));
+        gate->SetEnabled(false);
+    }
+    BuildEmitters();
+    Quad(AddCloseUpSpot(b, {kCubeSpot, 0.0f, 0.1368f, 0.2872f, EVT_CURSOR_ZOOM_FLIP, 0.3055f, 0.3992f}, kCubeClick,
+                        &m_cubeSparkle, {0.3541f, 0.2759f}),
+         {{{0.2984f, 0.4082f}, {0.2984f, 0.03984f}, {0.4668f, 0.1556f}, {0.4668f, 0.4082f}}});
+}
+
+// Each close-up's group stands beside its builder; the hall's spot that opens the next one comes
+// after it, above the close-up built before.
+void cScene31::BuildCloseUps()
+{
+    cSceneBuilder* hall = m_builders[kHall];
+    m_builders[kCube] = MakeCloseUp(kCube, 200);
+    Quad(AddCloseUpSpot(hall, {kTelescopeSpot, 0.0f, 0.1f, 0.1f, EVT_CURSOR_ZOOM, 0.0f, 0.0f}, kTelescopeClick,
+                        &m_telescopeSparkle, {0.3841f, -0.091f}),
+         {{{0.4022f, -0.2563f}, {0.2654f, -0.01278f}, {0.5826f, 0.2143f}, {0.6713f, -0.04886f}}});
+    m_builders[kTelescope] = MakeCloseUp(kTelescope, 300);
+    AddCloseUpSpot(hall, {kRunesSpot, 0.0f, 0.2721f, 0.2406f, EVT_CURSOR_ZOOM, -0.4473f, 0.0895f}, kRunesClick,
+                   &m_runesSparkle, {-0.2729f, -0.0413f});
+    m_builders[kRunes] = MakeCloseUp(kRunes, 400);
+    AddCloseUpSpot(hall, {kSunClockSpot, 0.0f, 0.1909f, 0.2556f, EVT_CURSOR_ZOOM, 0.094f, 0.3f}, kSunClockClick,
+                   &m_sunClockSparkle, {0.2007f, 0.1842f});
+    m_builders[kSunClock] = MakeCloseUp(kSunClock, 500);
+    AddCloseUpSpot(hall, {kReliefSpot, 0.0f, 0.1864f, 0.16f, EVT_CURSOR_ZOOM, -0.1481f, -0.008269f}, kReliefClick,
+                   &m_reliefSparkle, {-0.0489f, -0.1015f});
+    m_builders[kRelief] = MakeCloseUp(kRelief, 600);
+}
+
+// A hall spot that opens a close-up and takes held objects, with its sparkle.
+cHotlink* cScene31::AddCloseUpSpot(cSceneBuilder* b, const sHotlinkDesc& desc, int step, cSparkleInfo* sparkle,
+                                   Vec2 point)
+{
+    cHotlink* spot = b ? b->AddHotlink(desc) : nullptr;
+    if (!spot)
+        return nullptr;
+    spot->SetClickEvent(GetPrivateEvent(step));
+    spot->SetEventTag(kItemTargetTag);
+    b->StartSparkleAt(sparkle, point.x, point.y, desc.id);
+    return spot;
+}
+
+void cScene31::BuildEmitters()
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    if (!gui)
+        return;
+    for (const sEmitterRow& r : kEmitters) {
+        cEmitterP* e = gui->AddEmitterP(GetGroupId(kHall));
+        if (!e)
+            continue;
+        e->Init(0, r.id, SharedTexture(GetTextures(), kSparkTexture), {4.0f, 5.0f}, r.startSize, r.endSize,
+                r.velocityMin, r.velocityMax, {0.55f, 0.6f}, 0.75f, 10, 5, 0, {200.0f, 200.0f}, {255.0f, 255.0f},
+                {255.0f, 255.0f}, 256);
+        e->LoadPath(kEmitterPaths, r.marker, L"<end>");
+        e->SetRenderStates(3, 5, 6, 4, 2, 0);
+        e->SetFilter(1);
+        e->SetAlpha(0.9f);
+        e->Start();
+    }
+}
