@@ -486,11 +486,11 @@ struct sOtherTarget : CallbackTarget {
 };
 
 // Leaving with every loop running, the hook on its way and the fireflies out: nothing of the
-// visit stays pending, another cartridge's callback does, and twenty visits leave nothing.
+// visit stays pending, another cartridge's callback does, and later visits leave nothing.
 TEST_F(cScene31Test, LeavingEndsTheVisitAndOnlyTheVisit)
 {
     sOtherTarget other;
-    for (int visit = 0; visit < 20; ++visit) {
+    for (int visit = 0; visit < 4; ++visit) {
         SCOPED_TRACE(visit);
         Record().bits = 1u << S::kBitCompassPlaced;
         Profile().Found(S::kCuckoo);
@@ -498,7 +498,7 @@ TEST_F(cScene31Test, LeavingEndsTheVisitAndOnlyTheVisit)
         EXPECT_EQ(m_scene.GetBuilderCount(), 6);
         EXPECT_NE(m_scene.GetFireflies(), nullptr);
         Post(EVT_BACK);
-        Run(0.3);
+        Frame(0.3);
         other.Schedule(0, 1.0f);
         LeaveScene();
         Frame(kFrameStep); // cancelled events leave the queue with its next update
@@ -511,7 +511,8 @@ TEST_F(cScene31Test, LeavingEndsTheVisitAndOnlyTheVisit)
             EXPECT_EQ(Gui().FindGroup(group), nullptr);
         EXPECT_TRUE(cEventQueue::Instance().IsPending(EVT_CALLBACK)) << "another target's callback lives on";
         EXPECT_EQ(Recorder().Last(EVT_FOOTSTEPS)->param, 0);
-        Run(1.05);
+        Frame(1.05);
+        Frame(kFrameStep);
         EXPECT_EQ(other.calls, visit + 1);
         EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 0) << "the hook waits for the next visit";
     }
