@@ -4,6 +4,7 @@
 #include "Engine/dev/vfx/cFloatingParticleArray.h"
 #include "game/scenekit/Ragdoll.h"
 #include "game/scenekit/cHandBuiltScene.h"
+#include "game/scenekit/sceneUtils.h"
 
 #include <array>
 #include <cstdint>
@@ -72,6 +73,11 @@ public:
     static constexpr int kBitEggSaid = 2;
     static constexpr int kBitFed = 4;
     static constexpr int kBitFlown = 5;
+
+    // The griffon was fed from the can of worms: it may fly on to the rock garden.
+    static bool WasGriffonFed() { return SceneRecordBit(20, kBitFed); }
+    // The griffon has left the nest.
+    static bool HasGriffonFlown() { return SceneRecordBit(20, kBitFlown); }
 
     // The baby's hit rectangle in the close-up, logical pixels (cScene20Rect).
     static constexpr std::array<int, 4> kBabyRect = {136, 114, 889, 613};

@@ -1,3 +1,392 @@
 #include "game/scenes/scene32/cScene32.h"
 
-cScene32::cScene32() : cScenePlaceholder(32) {}
+#include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/core/sceneClock.h"
+#include "Engine/dev/core/utils.h"
+#include "Engine/dev/gui/cAnimatedWindowUV2.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cGUITransform.h"
+#include "Engine/dev/sound/cSoundEngine.h"
+#include "Engine/dev/vfx/cEmitter.h"
+#include "game/hud/hudRecords.h"
+#include "game/scenekit/cUVScroller.h"
+#include "game/scenes/scene20/cScene20.h"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+using S = cScene32;
+
+namespace {
+
+constexpr int kAmbience = 105088;
+constexpr int kFirstSound = 297;
+constexpr int kLastSound = 305;
+constexpr int kFootsteps = 0;
+// The back-area clicks that land on the snake are the snake's.
+constexpr HudRect kSnakeRect = {-0.333f, -0.2263f, -0.1466f, -0.3947f};
+
+struct sSway {
+    int view;
+    int id;
+    Vec2 pivot;
+    float from;
+    float to;
+    int easing;
+};
+
+constexpr sSway kSways[] = {
+    {S::kLocation, 120, {0.6773f, -0.3872f}, 0.04f, -0.04f, 101},
+    {S::kLocation, 124, {0.8878f, -0.4834f}, -0.03f, 0.08f, 102},
+    {S::kLocation, 125, {-0.2158f, -0.303f}, 0.07f, -0.07f, 102},
+    {S::kLocation, 126, {-0.8623f, -0.5225f}, 0.02f, -0.15f, 101},
+    {S::kSunWall, 305, {-0.318f, -0.3375f}, -0.08f, 0.0f, 101},
+    {S::kSunWall, 304, {-0.318f, -0.3375f}, -0.08f, 0.0f, 101},
+    {S::kBush, 411, {0.2624f, 0.0624f}, -0.17f, 0.0f, 102},
+    {S::kBush, 412, {0.0624f, 0.0444f}, 0.0f, -0.16f, 102},
+    {S::kBush, 413, {0.0955f, 0.3075f}, 0.2f, 0.0f, 102},
+    {S::kBush, 414, {0.0188f, 0.2473f}, 0.0f, 0.2f, 102},
+    {S::kBush, 415, {-0.1421f, 0.1225f}, 0.1f, -0.07f, 102},
+    {S::kPendulumWall, 207, {-0.2729f, -0.342f}, 0.01f, -0.03f, 101},
+    {S::kPendulumWall, 211, {-0.3887f, 0.5104f}, 0.04f, -0.02f, 101},
+    {S::kPendulumWall, 212, {-0.3887f, 0.5104f}, -0.02f, 0.04f, 101},
+};
+
+struct sWobble {
+    int id;
+    int dx;
+    int dy;
+    float period;
+    float phase;
+};
+
+constexpr sWobble kWobbles[] = {
+    {306, 14, 44, 3.0f, 0.1f},   {307, 28, 50, 5.0f, 0.4f},   {308, 22, 70, 2.0f, 0.65f},
+    {309, 10, 64, 4.0f, 0.9f},   {310, -16, 54, 5.0f, 0.1f},  {311, -24, 80, 6.0f, 0.4f},
+    {312, -34, 74, 7.0f, 0.65f}, {313, -20, 54, 5.0f, 0.9f},  {314, -18, 90, 8.0f, 0.1f},
+};
+
+constexpr float kForever = 100000.0f;
+
+cAnimatedWindowUV2* AnimationOf(iGUIComponent* c)
+{
+    return c ? c->AsAnimatedWindowUV2() : nullptr;
+}
+
+void StopTweens(iGUIComponent* c)
+{
+    if (cGUITransform* t = c ? c->GetTransformIfMade() : nullptr)
+        t->StopAll();
+}
+
+void SetAlphaNow(iGUIComponent* c, float alpha)
+{
+    FadeComponent(c, -1.0f, alpha, 0.0f);
+}
+
+} // namespace
+
+cScene32::cScene32() : cHandBuiltScene(32, L"data/scene32/")
+{
+    SetFootstepSurface(kFootsteps);
+    OwnEventTimer(&m_cameraTimer);
+    for (cSparkleInfo& s : m_sparkles)
+        s = {1.0f, 0.0f, 0.0f, 0, nullptr, nullptr, 0.9f, 1.0f};
+}
+
+cScene32::~cScene32() = default;
+
+void cScene32::Init()
+{
+    for (int id = kFirstSound; id <= kLastSound; ++id)
+        LoadSoundPath((L"data/Scene32/" + std::to_wstring(id) + L".ogg").c_str(), id);
+    LoadSceneTexts();
+    AddSceneGroup(kLocation);
+    GetTextures().Load(L"data/Common/dust_particle.png", plat::PixelFormat::A8R8G8B8, nullptr);
+    m_builders = {};
+    m_builders[kLocation] = MakeBuilder(kLocation, 100, kCameraLayer);
+
+    BuildLocation();
+    if (!GetBit(kBitGriffonArrived))
+        LoadSoundPath(L"data/Scene32/melody30.ogg", kMelody, false, 1);
+    BuildLocationHotspots();
+    BuildPendulumWall();
+    BuildSunWall();
+    BuildBush();
+    BuildGriffon();
+    BuildDialogueAnchor();
+
+    m_starHintEnabled = true;
+    if (!GetBit(kBitGriffonOpened)) {
+        LoadSceneSound(L"audio_jane.ogg", kVoiceLine);
+        m_starHintEnabled = false;
+    }
+    if (!cScene20::HasGriffonFlown())
+        m_starHintEnabled = false;
+}
+
+void cScene32::Start()
+{
+    PlaySceneSoundSet(kAmbience);
+    ShowSceneGroup(kLocation);
+    PostBackTarget(GetPrivateEvent(kBackClick));
+    PostNormalMode();
+    PostSceneStateChanged();
+    m_sunClockDone = false;
+    m_pendulumClockDone = false;
+    if (!IsItemFound(kMetalSnake)) {
+        static HudRect snakeRect = kSnakeRect;
+        snakeRect = kSnakeRect;
+        cEventQueue::Instance().Post(EVT_HUD_IGNORE_RECT_ADD, &snakeRect, -1, 0.0f);
+    }
+    PostStep(kLeftRockUp);
+    StartSways();
+    PostStep(kSunLightUp);
+    PostStep(kSunLight2Down);
+    PostStep(kSunRay, 0.0f, 416);
+    for (const auto& [id, to] : {std::pair{403, 0.4f}, std::pair{401, 0.2f}, std::pair{402, 0.2f}})
+        FadeComponent(Component(kBush, id), 1.0f, to, kForever, -1, 101);
+    PostStep(kPendulumLightDown);
+    m_cameraFrom = nullptr;
+    m_cameraTo = nullptr;
+
+    if (GetBit(kBitSunClockDone))
+        PostStep(kSunClockDone, 0.0f, 1);
+    else
+        PostStep(kRightRockDown, 0.0f, -1);
+    if (GetBit(kBitBushCut))
+        RestoreBush();
+    if (GetBit(kBitLensTaken))
+        RestoreLens();
+    PostStep(GetBit(kBitPendulumHung) ? kPendulumHung : kLeftRockDown, 0.0f, -1);
+    if (GetBit(kBitLeverPulled))
+        RestoreLever();
+    if (GetBit(kBitFigurineTaken)) {
+        Enable(kLocation, 3, false);
+        Show(kLocation, 127, false);
+    }
+    m_rockMaskSinking = false;
+    m_rockMaskCrop.reset();
+    m_pendulumLightRevealing = false;
+    m_sunLightRevealing = false;
+    m_brokenGlowRevealing = false;
+    MakeCrops();
+    RestoreGriffon();
+    if (GetBit(kBitGriffonOpened))
+        RestoreStar();
+    if (GetBit(kBitStarTaken))
+        Enable(kLocation, 5, false);
+    m_janeLineRunning = false;
+}
+
+void cScene32::StartSways()
+{
+    for (const sSway& s : kSways)
+        if (cGUITransform* t = TransformOf(Component(s.view, s.id)))
+            t->RotateAboutPivot(s.pivot, s.from, s.to, kForever, -1, s.easing, 0.0f);
+}
+
+void cScene32::RestoreBush()
+{
+    PostStep(kLensTakeable);
+    Enable(kBush, 7, false);
+    for (int id : {410, 409, 408})
+        Show(kBush, id, false);
+    for (int id = 411; id <= 415; ++id) {
+        Show(kBush, id, false);
+        StopTweens(Component(kBush, id));
+    }
+}
+
+void cScene32::RestoreLens()
+{
+    Enable(kLocation, 4, false);
+    Show(kLocation, 119, false);
+    if (iGUIComponent* glitter = Component(kLocation, 2800)) {
+        if (cEmitter* e = glitter->AsEmitter())
+            e->Stop();
+        glitter->SetAlpha(0.0f);
+    }
+}
+
+void cScene32::RestoreLever()
+{
+    Show(kPendulumWall, 204, false);
+    Enable(kPendulumWall, 9, false);
+    Show(kLocation, 106, true);
+    SetAlphaNow(Component(kLocation, 123), 1.0f);
+    SetAlphaNow(Component(kPendulumWall, 206), 0.8f);
+    SetAlphaNow(Component(kPendulumWall, 203), 0.8f);
+    Show(kLocation, 127, true);
+    if (!IsItemFound(kSaturnFigurine))
+        PostStep(kFigurineTakeable);
+    for (int id : {201, 208})
+        if (cAnimatedWindowUV2* a = AnimationOf(Component(kPendulumWall, id)))
+            a->SetLoop(true);
+    PostStep(kPendulumSwingA);
+}
+
+void cScene32::RestoreGriffon()
+{
+    if (!GetBit(kBitGriffonArrived)) {
+        if (cScene20::WasGriffonFed())
+            PostStep(kGriffonArrival);
+        return;
+    }
+    Enable(kLocation, 5, true);
+    cEventQueue::Instance().Post(EVT_SHOW_SPARKLE, &Sparkle(kSparkleGriffonZoom), -1, 0.0f);
+    if (cAnimatedWindowUV2* idle = AnimationOf(Component(kLocation, 112))) {
+        idle->SetVisible(true);
+        idle->ClearFrames();
+        for (int frame = 2; frame <= 11; ++frame)
+            idle->AddFrame(frame, 1);
+        idle->SetLoop(true);
+        idle->Play();
+    }
+}
+
+void cScene32::RestoreStar()
+{
+    iGUIComponent* star = Component(kGriffon, 505);
+    if (star) {
+        star->SetSize(*star->GetSize() * (1.0f / 0.7f));
+        if (cGUITransform* t = TransformOf(star))
+            t->Rotate(1.0f, 0.0f, 0.0f, -1, 0, 0.0f);
+        star->SetCentre(pixelSizeToWorld(0, -25) + Vec2{0.1557f, -0.1205f});
+    }
+    Enable(kGriffon, kCrystalStar, true);
+    cEventQueue::Instance().Post(EVT_SHOW_SPARKLE, &Sparkle(kSparkleStar), -1, 0.0f);
+    PostStep(kStarOrder);
+}
+
+void cScene32::MakeCrops()
+{
+    auto crop = [this](int k, int id) {
+        iGUIComponent* w = Component(k, id);
+        return w ? std::make_unique<cUVScroller>(w) : nullptr;
+    };
+    m_pendulumLightCrop = crop(kPendulumWall, 206);
+    m_pendulumLight2Crop = crop(kPendulumWall, 203);
+    m_sunLightCrop = crop(kSunWall, 303);
+    m_brokenGlowCrop = crop(kLocation, 121);
+}
+
+int cScene32::GetCropCount() const
+{
+    int n = 0;
+    for (const auto* c : {&m_brokenGlowCrop, &m_sunLightCrop, &m_pendulumLightCrop, &m_pendulumLight2Crop, &m_rockMaskCrop})
+        n += *c ? 1 : 0;
+    return n;
+}
+
+void cScene32::Update()
+{
+    UpdateCameraPath();
+    cGUIManager* gui = cGUIManager::Instance();
+    if (gui && gui->IsGroupActive(GetGroupId(kSunWall)))
+        WobbleSunWallRocks(SceneClock());
+
+    if (m_brokenGlowRevealing && m_brokenGlowTimer.GetElapsed() <= 1.2f) {
+        m_brokenGlowTimer.Update();
+        const float f = m_brokenGlowTimer.GetElapsed() / 1.2f;
+        if (m_brokenGlowCrop)
+            m_brokenGlowCrop->ShowLeftPart(pixelSizeToWorld(425, 0).x * f);
+        if (iGUIComponent* w = Component(kLocation, 121); w && w->GetAlpha() < 1.0f)
+            w->SetAlpha(1.0f);
+    }
+    if (m_pendulumLightRevealing && m_pendulumLightTimer.GetElapsed() <= 1.5f) {
+        m_pendulumLightTimer.Update();
+        const float f = m_pendulumLightTimer.GetElapsed() / 1.5f;
+        const float d = std::fabs(pixelSizeToWorld(0, 505).y) * f;
+        if (m_pendulumLightCrop)
+            m_pendulumLightCrop->ShowBottomPart(d);
+        if (d < std::fabs(pixelSizeToWorld(0, 77).y) && m_pendulumLight2Crop)
+            m_pendulumLight2Crop->ShowBottomPart(d - std::fabs(pixelSizeToWorld(0, 50).y));
+        for (int id : {206, 203})
+            if (iGUIComponent* w = Component(kPendulumWall, id); w && w->GetAlpha() < 0.8f)
+                w->SetAlpha(0.8f);
+    }
+    if (m_sunLightRevealing && m_sunLightTimer.GetElapsed() <= 1.5f) {
+        m_sunLightTimer.Update();
+        const float f = m_sunLightTimer.GetElapsed() / 1.5f;
+        if (m_sunLightCrop)
+            m_sunLightCrop->ShowBottomPart(std::fabs(pixelSizeToWorld(0, 431).y) * f);
+        if (iGUIComponent* w = Component(kSunWall, 303); w && w->GetAlpha() < 0.7f)
+            w->SetAlpha(0.7f);
+    }
+    if (m_rockMaskSinking) {
+        iGUIComponent* mask = Component(kPendulumWall, 204);
+        if (mask && !m_rockMaskCrop) {
+            m_rockMaskCrop = std::make_unique<cUVScroller>(mask);
+            m_rockMaskTop = mask->GetPosition()->y;
+        }
+        if (mask && m_rockMaskCrop)
+            m_rockMaskCrop->CropBottom(m_rockMaskTop - mask->GetPosition()->y);
+    }
+}
+
+void cScene32::WobbleSunWallRocks(float t)
+{
+    constexpr float kTurn = 2.0f * std::numbers::pi_v<float>;
+    for (const sWobble& w : kWobbles) {
+        iGUIComponent* rock = Component(kSunWall, w.id);
+        if (!rock)
+            continue;
+        const float s = std::sin(kTurn * t / w.period + kTurn * w.phase);
+        const Vec2 size = pixelSizeToWorld(w.dx, w.dy);
+        rock->SetCentre(rock->GetCentre() + Vec2{s * size.x / 1000.0f, s * size.y / 1000.0f});
+    }
+}
+
+void cScene32::UpdateCameraPath()
+{
+    // The griffon's arrival drives the legs; nothing moves until one starts.
+    if (!m_cameraTo)
+        return;
+}
+
+void cScene32::FreeCrops()
+{
+    m_rockMaskCrop.reset();
+    m_pendulumLightCrop.reset();
+    m_pendulumLight2Crop.reset();
+    m_sunLightCrop.reset();
+    m_brokenGlowCrop.reset();
+}
+
+void cScene32::Release()
+{
+    FreeCrops();
+    m_rockMaskSinking = false;
+    m_brokenGlowRevealing = false;
+    m_sunLightRevealing = false;
+    m_pendulumLightRevealing = false;
+    m_cameraFrom = nullptr;
+    m_cameraTo = nullptr;
+    m_janeLineRunning = false;
+    m_builders = {};
+    // The sparkle records pointed into the groups that go now.
+    for (cSparkleInfo& s : m_sparkles)
+        s.target = s.sparkleWindow = nullptr;
+    // Loaded only while the arrival was to come; unloading an id never loaded does nothing.
+    cSoundEngine::Instance().UnloadSound(kMelody);
+    cSoundEngine::Instance().UnloadSound(kVoiceLine);
+    cHandBuiltScene::Release();
+}
+
+void cScene32::OnStep(int k, void* data, int param)
+{
+    (void)data;
+    if (OnAmbientStep(k, param))
+        return;
+    switch (k) {
+    case kBackClick:
+        GoToScene(31);
+        break;
+    default:
+        // The clock walls, the bush, the griffon, the close-ups, the pick-ups and the figure.
+        break;
+    }
+}

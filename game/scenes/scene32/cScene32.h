@@ -1,12 +1,204 @@
 #pragma once
+#include "Engine/dev/core/cEventTimer.h"
+#include "Engine/dev/core/cTimer.h"
+#include "Engine/dev/vfx/cSparkleInfo.h"
+#include "game/scenekit/cHandBuiltScene.h"
 #include "game/scenekit/sceneUtils.h"
-#include "game/scenes/cScenePlaceholder.h"
 
-// Scene 32, a cartridge scene; the placeholder behaviour until the scene is written.
-class cScene32 : public cScenePlaceholder {
+#include <array>
+#include <initializer_list>
+#include <memory>
+
+class cSceneBuilder;
+class cUVScroller;
+
+// The rock garden under an open sky: two levitating rocks with their glows, a broken right
+// column and a left one, bushes, a broken clock in the rock face, a hidden compartment and,
+// later, the griffon on the roof at the right. Four close-ups: the pendulum-clock wall, the
+// sun-clock wall, the spiked bush that hides a lens, and the griffon. The back button leads to
+// the observatory (scene 31), two north hotspots to the mirror room (scene 33).
+class cScene32 : public cHandBuiltScene {
 public:
+    // Views (groups 152900-152904).
+    static constexpr int kLocation = 0;
+    static constexpr int kPendulumWall = 1;
+    static constexpr int kSunWall = 2;
+    static constexpr int kBush = 3;
+    static constexpr int kGriffon = 4;
+
+    // Private steps (ScenePrivateEvent(32, k)).
+    enum : int {
+        kBackClick = 0,
+        kPendulumSwingA = 1,
+        kPendulumSwingB = 2,
+        kRightRockDown = 3,
+        kRightRockUp = 4,
+        kLeftRockDown = 5,
+        kLeftRockUp = 6,
+        kOpenPendulumWall = 7,
+        kOpenSunWall = 8,
+        kOpenBush = 9,
+        kSunLightUp = 10,
+        kSunLightDown = 11,
+        kSunLight2Up = 12,
+        kSunLight2Down = 13,
+        kSunGearsClick = 14,
+        kSunClockDone = 15,
+        kSunWallLeaves = 16,
+        kRightRockBobDown = 17,
+        kRightRockBobUp = 18,
+        kLeftRockBobDown = 19,
+        kLeftRockBobUp = 20,
+        kSunRay = 21,
+        kBushGearsClick = 28,
+        kLensClick = 38,
+        kLensTakeable = 39,
+        kPendulumLightUp = 40,
+        kPendulumLightDown = 41,
+        kPendulumGearsClick = 42,
+        kPendulumHung = 43,
+        kFigurineClick = 46,
+        kFigurineTakeable = 47,
+        kSunLightRevealOn = 51,
+        kSunLightRevealOff = 52,
+        kBushOpens = 53,
+        kBushGlowUp = 54,
+        kBushGlowDown = 55,
+        kLeverClick = 56,
+        kOpenGriffon = 57,
+        kGriffonArrival = 58,
+        kStarOrder = 66,
+        kStarClick = 67,
+        kSnakeClick = 75,
+        kFigurePress = 76,
+        kLastStep = 76,
+    };
+
+    // Inventory objects.
+    static constexpr int kMetalSnake = 500099;
+    static constexpr int kClockPendulum = 500100;
+    static constexpr int kSunClockPiece = 500101;
+    static constexpr int kLens = 500103;
+    static constexpr int kSaturnFigurine = 500106;
+    static constexpr int kCrystalStar = 500152;
+    static constexpr int kGlassShard = 500156;
+
+    // Bits of the scene record.
+    static constexpr int kBitStarTaken = 0;
+    static constexpr int kBitGriffonOpened = 1;
+    static constexpr int kBitGriffonArrived = 2;
+    static constexpr int kBitSunClockDone = 3;
+    static constexpr int kBitBushCut = 4;
+    static constexpr int kBitLensTaken = 5;
+    static constexpr int kBitPendulumHung = 6;
+    static constexpr int kBitFigurineTaken = 7;
+    static constexpr int kBitLeverPulled = 8;
+
+    static constexpr int kMelody = 32000;
+    static constexpr int kVoiceLine = 3041;
+    static constexpr int kDialogue = 3040;
+    static constexpr int kFirstDustId = 5250;
+    static constexpr int kCameraLayer = 1000;
+
+    // The sparkle records, by the spot they mark.
+    enum eSparkle : int {
+        kSparkleLever,
+        kSparkleFigurine,
+        kSparklePendulumGears,
+        kSparkleLens,
+        kSparkleBushGears,
+        kSparkleSunGears,
+        kSparkleBushZoom,
+        kSparkleSunZoom,
+        kSparklePendulumZoom,
+        kSparkleSnake,
+        kSparkleGriffonZoom,
+        kSparkleStar,
+        kSparkleCount
+    };
+
     cScene32();
+    ~cScene32() override;
+
+    void Init() override;
+    void Start() override;
+    void Update() override;
+    void Release() override;
+
+    // Moves the nine rocks of the sun-clock wall by this frame's share of their sine.
+    void WobbleSunWallRocks(float t);
+    // One step of the griffon's camera path; nothing while no leg moves.
+    void UpdateCameraPath();
 
     // The grown griffon has arrived here, so it is no longer in scene 20's nest.
-    static bool HasGriffonArrived() { return SceneRecordBit(32, 2); }
+    static bool HasGriffonArrived() { return SceneRecordBit(32, kBitGriffonArrived); }
+
+    bool IsStarHintEnabled() const { return m_starHintEnabled; }
+    bool IsSunClockDone() const { return m_sunClockDone; }
+    bool IsPendulumClockDone() const { return m_pendulumClockDone; }
+    int GetCropCount() const;
+    cSparkleInfo& Sparkle(eSparkle s) { return m_sparkles[static_cast<size_t>(s)]; }
+
+protected:
+    void OnStep(int k, void* data, int param) override;
+
+private:
+    // Building (Init).
+    void BuildLocation();
+    void BuildLocationHotspots();
+    void BuildPendulumWall();
+    void BuildSunWall();
+    void BuildBush();
+    void BuildGriffon();
+    void BuildEmitters();
+    void BuildDialogueAnchor();
+    void AddPolygonEmitter(int id, int view, const wchar_t* texture, std::initializer_list<Vec2> points, float interval,
+                           int rate, int count, int max, float alpha, bool started);
+    void StartSparkle(cSceneBuilder* b, eSparkle s, int windowId, float x, float y);
+
+    // Start.
+    void StartSways();
+    void RestoreSunClock();
+    void RestoreBush();
+    void RestoreLens();
+    void RestoreLever();
+    void RestoreGriffon();
+    void RestoreStar();
+    void MakeCrops();
+
+    // The ambient loops; false for a step they do not own.
+    bool OnAmbientStep(int k, int param);
+    void SunRay(int r);
+    void MoveBy(int k, int id, float dy, float seconds, int easing);
+    void FadeTo(int k, int id, float to, float seconds, int easing, int doneStep = -1);
+    void FadeEmitterTo(int k, int id, float to, float seconds, int easing);
+    void RotateAbout(int k, int id, float x, float y, float from, float to, float seconds, int easing, int doneStep);
+
+    // The restored or live ends of the two clock walls.
+    void SunClockDone(int param);
+    void PendulumHung(int param);
+    void FreeCrops();
+
+    bool m_janeLineRunning = false;
+    cEventTimer m_cameraTimer;
+    const void* m_cameraFrom = nullptr;
+    const void* m_cameraTo = nullptr;
+    bool m_starHintEnabled = false;
+    std::unique_ptr<cUVScroller> m_brokenGlowCrop;
+    cTimer m_brokenGlowTimer;
+    bool m_brokenGlowRevealing = false;
+    std::unique_ptr<cUVScroller> m_sunLightCrop;
+    cTimer m_sunLightTimer;
+    bool m_sunLightRevealing = false;
+    std::unique_ptr<cUVScroller> m_pendulumLightCrop;
+    std::unique_ptr<cUVScroller> m_pendulumLight2Crop;
+    cTimer m_pendulumLightTimer;
+    bool m_pendulumLightRevealing = false;
+    std::unique_ptr<cUVScroller> m_rockMaskCrop;
+    float m_rockMaskTop = 0.0f;
+    bool m_rockMaskSinking = false;
+    bool m_sunClockDone = false;
+    bool m_pendulumClockDone = false;
+    std::array<cSparkleInfo, kSparkleCount> m_sparkles;
+    std::array<cSceneBuilder*, 5> m_builders{};
 };
