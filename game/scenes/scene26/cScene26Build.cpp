@@ -46,12 +46,6 @@ void Alpha(iGUIComponent* c, float alpha)
         c->SetAlpha(alpha);
 }
 
-void Linear(iGUIComponent* c)
-{
-    if (c)
-        c->SetFilter(kLinear);
-}
-
 // Hover and drag-over show the cursor.
 void Cursor(iGUIComponent* c, int cursor)
 {
@@ -168,7 +162,7 @@ void cScene26::BuildMain()
     b->AddImage(L"back_1_a.jpg", pixelToWorld(-128, 0));
     b->AddImage(L"back_1_b.jpg", pixelToWorld(896, 0));
     dust.SpawnLayer(2);
-    Linear(b->AddImage(L"tree_1.png", pixelToWorld(232, 69)));
+    SetLinearFilter(b->AddImage(L"tree_1.png", pixelToWorld(232, 69)));
     b->AddImage(L"back_2_a.png", pixelToWorld(-128, 0));
     b->AddImage(L"back_2_b.png", pixelToWorld(896, 0));
     dust.SpawnLayer(1);
@@ -178,7 +172,7 @@ void cScene26::BuildMain()
                                   {L"tree_2_4.png", 500, -164},
                                   {L"tree_3.png", -243, -59}};
     for (const sPlaced& t : kTrees)
-        Linear(b->AddImage(t.file, pixelToWorld(t.x, t.y)));
+        SetLinearFilter(b->AddImage(t.file, pixelToWorld(t.x, t.y)));
     b->AddImage(L"back_3_a.png", pixelToWorld(-128, 0));
     b->AddImage(L"back_3_b.png", pixelToWorld(896, 0));
     // What the close-ups change in the main view: the bed, the tree, the bug, the box.
@@ -210,7 +204,7 @@ void cScene26::BuildMain()
     b->AddImage(L"red_cloth_mask.png", {0.4353f, 0.6367f});
     for (const sLight& l : kLightsFront)
         addLight(l);
-    Linear(b->AddImage(L"tree_4.png", pixelToWorld(-169, -115)));
+    SetLinearFilter(b->AddImage(L"tree_4.png", pixelToWorld(-169, -115)));
 
     // The barrel: its first rolls only while the cut-scene is to come, its last once the keys
     // are all found; skipped ids keep 142-145 in place.
@@ -252,7 +246,7 @@ void cScene26::BuildMain()
         figure->SetVisible(false);
         figure->SetPressEvent(GetPrivateEvent(kSecondFigure));
         SetQuad(figure, kSecondFigureQuad);
-        Linear(figure);
+        SetLinearFilter(figure);
     }
 }
 
@@ -337,7 +331,7 @@ void cScene26::BuildGarden()
         SetQuad(pestle, kPestleQuad);
         Cursor(pestle, EVT_CURSOR_HAND);
         pestle->SetPressEvent(GetPrivateEvent(kPestleTaken));
-        Linear(pestle);
+        SetLinearFilter(pestle);
         StartSparkle(b, kSparklePestle, 211, -0.1346f, 0.3345f);
     }
     Hide(b->AddImage(L"g_pestle_raised.png", at(355, 1)));
@@ -372,7 +366,7 @@ void cScene26::BuildGarden()
     b->AddImage(L"g_pot_static_water.png", at(27, 11));
     if (cWindow* pot = b->AddImage(L"g_pot_dynamic.png", {-0.5345f, 0.5916f})) {
         Cursor(pot, EVT_CURSOR_HAND);
-        Linear(pot);
+        SetLinearFilter(pot);
         pot->SetPressEvent(GetPrivateEvent(kPotPress));
         SetQuad(pot, kPotQuad);
         pot->AddHitPoint(kPotFifthPoint, false);
@@ -536,9 +530,9 @@ void cScene26::BuildBox()
         SetQuad(gauge, kGaugeQuad);
     }
     b->AddImage(L"b_locks.png", at(257, 118));
-    Linear(b->AddImage(L"b_lock_arm_1.png", at(399, 108)));
-    Linear(b->AddImage(L"b_lock_arm_2.png", at(336, 165)));
-    Linear(b->AddImage(L"b_lock_arm_3.png", at(257, 232)));
+    SetLinearFilter(b->AddImage(L"b_lock_arm_1.png", at(399, 108)));
+    SetLinearFilter(b->AddImage(L"b_lock_arm_2.png", at(336, 165)));
+    SetLinearFilter(b->AddImage(L"b_lock_arm_3.png", at(257, 232)));
     b->AddImage(L"b_lock_1_mask.png", at(402, 120));
     b->AddImage(L"b_lock_2_mask.png", at(326, 180));
     b->AddImage(L"b_lock_3_mask.png", at(244, 246));
@@ -552,7 +546,7 @@ void cScene26::BuildBox()
         if (cWindow* glow = b->AddImage(f.file, at(f.x, f.y))) {
             glow->SetAlpha(0.0f);
             glow->SetRenderStates(3, 5, 2, 4, 2, 0);
-            Linear(glow);
+            SetLinearFilter(glow);
             glow->SetColourBytes(223, 205, 187);
         }
     GetTextures().Load(L"data/Inventory/sickle_big.png", plat::PixelFormat::A8R8G8B8, nullptr);

@@ -13,6 +13,7 @@
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/vfx/cEmitter.h"
 #include "Engine/dev/vfx/cEmitterP.h"
+#include "game/scenekit/sceneUtils.h"
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/cSceneDust.h"
 
@@ -47,12 +48,6 @@ void Alpha(iGUIComponent* c, float alpha)
 {
     if (c)
         c->SetAlpha(alpha);
-}
-
-void Linear(iGUIComponent* c)
-{
-    if (c)
-        c->SetFilter(kLinear);
 }
 
 cTexture* SharedTexture(cTextureGroup& textures, const wchar_t* path)
@@ -118,7 +113,7 @@ void cScene32::BuildLocation()
     cSceneDust& dust = MakeDust(kLocation, kFirstDustId, kCameraLayer, {255, 255, 255, false});
 
     if (cWindow* sky = b->AddImageSized(L"sky.jpg", pixelToWorld(-128, 0), 1280, 598)) {
-        Linear(sky);
+        SetLinearFilter(sky);
         sky->SetRenderStates(1, 5, 6, 4, 2, 0);
         if (cGUITransform* t = TransformOf(sky))
             t->ScrollTexture({-700.0f, 0.0f}, 100000.0f, -1, -1, 0.0f);
@@ -134,7 +129,7 @@ void cScene32::BuildLocation()
     b->AddImage(L"clock_broken.png", pixelToWorld(545, 393));
     Hide(b->AddImage(L"clock_whole.png", pixelToWorld(514, 393)));
     if (cWindow* pendulum = b->AddImage(L"pendulum.png", pixelToWorld(253, 380))) {
-        Linear(pendulum);
+        SetLinearFilter(pendulum);
         pendulum->SetVisible(false);
     }
     b->AddImage(L"pendulum_mask.png", pixelToWorld(244, 379));
@@ -155,11 +150,11 @@ void cScene32::BuildLocation()
     Hide(b->AddImage(L"griffon_paw.png", pixelToWorld(974, 265)));
     b->AddImage(L"griffon_mask.png", pixelToWorld(914, 238));
     BuildEmitters();
-    Linear(b->AddImage(L"rock_right.png", pixelToWorld(530, 11)));
-    Linear(b->AddBlendedImageSizedCentred(L"rock_right_glow.jpg", {0.127f, 0.3691f}, 97, 177));
-    Linear(b->AddImage(L"rock_left.png", pixelToWorld(209, 46)));
+    SetLinearFilter(b->AddImage(L"rock_right.png", pixelToWorld(530, 11)));
+    SetLinearFilter(b->AddBlendedImageSizedCentred(L"rock_right_glow.jpg", {0.127f, 0.3691f}, 97, 177));
+    SetLinearFilter(b->AddImage(L"rock_left.png", pixelToWorld(209, 46)));
     if (cWindow* glow = b->AddBlendedImageSizedCentred(L"rock_left_glow.jpg", {-0.3586f, 0.321f}, 102, 174)) {
-        Linear(glow);
+        SetLinearFilter(glow);
         glow->SetAlpha(0.5f);
     }
     Hide(b->AddBlendedImageSized(L"bush_glow.jpg", {0.4653f, -0.07893f}, 310, 222));
@@ -174,25 +169,25 @@ void cScene32::BuildLocation()
             e->SetFilter(kLinear);
             e->SetAlpha(1.0f);
         }
-    Linear(b->AddImage(L"bush.png", pixelToWorld(795, 465)));
+    SetLinearFilter(b->AddImage(L"bush.png", pixelToWorld(795, 465)));
     Alpha(b->AddBlendedImageSized(L"right_column_broken_glow.jpg", {0.1917f, -0.2503f}, 425, 167), 0.0f);
     Alpha(b->AddBlendedImageSized(L"right_column_glow.jpg", {0.04586f, 0.07292f}, 132, 261), 0.0f);
     Alpha(b->AddBlendedImageSized(L"left_column_glow.jpg", {-0.4157f, 0.08345f}, 121, 301), 0.0f);
-    Linear(b->AddImage(L"bush_sec.png", pixelToWorld(1031, 517)));
-    Linear(b->AddImage(L"bush_th.png", pixelToWorld(307, 491)));
-    Linear(b->AddImage(L"bush_frth.png", pixelToWorld(-191, 626)));
+    SetLinearFilter(b->AddImage(L"bush_sec.png", pixelToWorld(1031, 517)));
+    SetLinearFilter(b->AddImage(L"bush_th.png", pixelToWorld(307, 491)));
+    SetLinearFilter(b->AddImage(L"bush_frth.png", pixelToWorld(-191, 626)));
     GetTextures().Load(L"data/Inventory/metal_snake_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
     if (cWindow* snake = b->AddSparklingPickUpWithPoint({kMetalSnake, L"metal_snake_inv.png", &Sparkle(kSparkleSnake),
                                                          -0.2398f, -0.2849f, pixelToWorld(300, 537),
                                                          GetPrivateEvent(kSnakeClick)})) {
         SetQuad(snake, kSnakeQuad);
-        Linear(snake);
+        SetLinearFilter(snake);
     }
     Hide(b->AddImage(L"commet_main.png", pixelToWorld(240, 531)));
     if (cWindow* figure = b->AddImage(L"zodod_1.png", pixelToWorld(167, 529))) {
         figure->SetPressEvent(GetPrivateEvent(kFigurePress));
         SetQuad(figure, kFigureQuad);
-        Linear(figure);
+        SetLinearFilter(figure);
     }
     // The large and the middling motes fly in front of everything built so far.
     dust.SpawnLayer(0);
@@ -244,7 +239,7 @@ void cScene32::BuildLocationHotspots()
             h->SetClickEvent(s.click);
         }
     for (int id = 100; id <= 127; ++id)
-        Linear(Component(kLocation, id));
+        SetLinearFilter(Component(kLocation, id));
     if (cHotlink* h = b->AddHotlink({3, 0.0f, 0.1774f, 0.2345f, EVT_CURSOR_ZOOM, -0.4488f, 0.05187f})) {
         h->SetClickEvent(GetPrivateEvent(kOpenPendulumWall));
         h->SetEventTag(kItemTargetTag);
@@ -274,10 +269,10 @@ void cScene32::BuildPendulumWall()
     if (cWindow* column = b->AddImage(L"pw_column.png", at(-128, 130)))
         b->SetClipRect(0, 512, 260, 1024, column);
     Alpha(b->AddBlendedImageSizedCentred(L"pw_column_light2.jpg", {-0.1887f, -0.2105f}, 88, 27), 0.0f);
-    Linear(b->AddImage(L"pw_rock_mask.png", at(-16, 569)));
+    SetLinearFilter(b->AddImage(L"pw_rock_mask.png", at(-16, 569)));
     b->AddImage(L"pw_column_mask.png", {-0.3902f, -0.1676f});
     Alpha(b->AddBlendedImageSizedCentred(L"pw_column_light.jpg", {0.05713f, 0.1368f}, 399, 505), 0.0f);
-    Linear(b->AddImage(L"pw_plant.png", at(-155, 585)));
+    SetLinearFilter(b->AddImage(L"pw_plant.png", at(-155, 585)));
     if (cAnimatedWindowUV2* pendulum =
             b->AddAtlasAnimationCentred(L"pw_pendulum_ani.png", L"pw_pendulum_ani.xml", 2.0f, {-0.03007f, 0.2331f})) {
         pendulum->SetLoop(false);
@@ -331,13 +326,13 @@ void cScene32::BuildSunWall()
         }
     }
     Alpha(b->AddBlendedImageSized(L"sw_column_light.jpg", {-0.3458f, 0.3022f}, 449, 431), 0.0f);
-    Linear(b->AddImage(L"sw_plant_shade.png", {-0.3646f, -0.1586f}));
-    Linear(b->AddImage(L"sw_plant.png", {-0.4067f, -0.05187f}));
+    SetLinearFilter(b->AddImage(L"sw_plant_shade.png", {-0.3646f, -0.1586f}));
+    SetLinearFilter(b->AddImage(L"sw_plant.png", {-0.4067f, -0.05187f}));
     constexpr sPlaced kRocks[] = {{L"sw_rock1.png", -143, 166}, {L"sw_rock2.png", -89, 214}, {L"sw_rock3.png", -127, 268},
                                   {L"sw_rock4.png", -85, 296},  {L"sw_rock5.png", 151, 144}, {L"sw_rock6.png", 200, 203},
                                   {L"sw_rock7.png", 244, 190},  {L"sw_rock8.png", 128, 228}, {L"sw_rock9.png", 264, 292}};
     for (const sPlaced& r : kRocks)
-        Linear(b->AddImage(r.file, at(r.x, r.y)));
+        SetLinearFilter(b->AddImage(r.file, at(r.x, r.y)));
     Hide(b->AddImage(L"sw_clock_piece.png", {-0.05488f, 0.1917f}));
     b->AddImage(L"sw_clock_mask.png", {-0.006766f, 0.1797f});
     Alpha(b->AddBlendedImageSized(L"sw_light_sec.jpg", {-0.3841f, 0.518f}, 454, 570), 0.8f);
@@ -390,11 +385,11 @@ void cScene32::BuildBush()
     b->AddImage(L"b_branches_sides.png", {-0.7721f, 0.4954f});
     if (cWindow* shard = b->AddImage(L"b_shard.png", {0.0f, 0.0f})) {
         shard->SetVisible(false);
-        Linear(shard);
+        SetLinearFilter(shard);
     }
-    Linear(b->AddImage(L"b_branch_right.png", {0.03984f, 0.5856f}));
-    Linear(b->AddImage(L"b_branch_middle.png", {-0.127f, 0.5781f}));
-    Linear(b->AddImage(L"b_branch_left.png", {-0.3285f, 0.5435f}));
+    SetLinearFilter(b->AddImage(L"b_branch_right.png", {0.03984f, 0.5856f}));
+    SetLinearFilter(b->AddImage(L"b_branch_middle.png", {-0.127f, 0.5781f}));
+    SetLinearFilter(b->AddImage(L"b_branch_left.png", {-0.3285f, 0.5435f}));
     struct sLeaf {
         const wchar_t* file;
         Vec2 at;
@@ -405,7 +400,7 @@ void cScene32::BuildBush()
                                  {L"b_leaf_4.png", {-0.0233f, 0.2849f}},
                                  {L"b_leaf_5.png", {-0.1842f, 0.1376f}}};
     for (const sLeaf& l : kLeaves)
-        Linear(b->AddImage(l.file, l.at));
+        SetLinearFilter(b->AddImage(l.file, l.at));
     struct sRay {
         const wchar_t* file;
         Vec2 at;
@@ -461,7 +456,7 @@ void cScene32::BuildGriffon()
     }
     if (cWindow* star = b->AddImage(L"g_star.png", at(87, 290))) {
         star->SetPosition(o + Vec2{-0.06992f, 0.4699f});
-        Linear(star);
+        SetLinearFilter(star);
         star->SetSize(*star->GetSize() * 0.7f);
         if (cGUITransform* t = TransformOf(star))
             t->Rotate(0.0f, 1.0f, 0.0f, -1, 0, 0.0f);
