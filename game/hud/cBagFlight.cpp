@@ -297,6 +297,14 @@ void cBagFlight::FinishRunning()
     OnEvent(m_landingEvent, t, -1);
 }
 
+void cBagFlight::LandNow()
+{
+    if (m_landingEvent < 0)
+        return;
+    FinishRunning();
+    Done();
+}
+
 cInventoryObject* cBagFlight::LandingObject(int missingLine)
 {
     m_landingEvent = -1;

@@ -38,6 +38,9 @@ public:
     void FlyToCounter();
     // A flight still under way lands at once, so that a new one can take the icon.
     void FinishRunning();
+    // A flight cut short (the HUD starting again stops the icon's moves) lands at once and
+    // ends, so that its object shows in its slot and no later flight lands it for another.
+    void LandNow();
     bool IsFlying() const { return m_landingEvent >= 0; }
     // The bar is released (107575) when the flight ends.
     void SetBackAfterFlight(bool on) { m_backAfterFlight = on; }

@@ -157,6 +157,8 @@ void cUICartridge::Start()
     if (InventorySnapshotFlag())
         UndoInventorySnapshot();
 
+    // Before the held-item reset stops the icon's moves.
+    m_flight.LandNow();
     m_hintMarker.Reset();
     RestoreSavedComponentStates();
     if (cPlayerProfile* profile = Profile())

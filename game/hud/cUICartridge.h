@@ -99,6 +99,7 @@ public:
     cInventoryBag& GetBag() { return m_bag; }
     const cHeldItem& GetHeldItem() const { return m_held; }
     const cRewardWindow& GetRewardWindow() const { return m_reward; }
+    const cBagFlight& GetFlight() const { return m_flight; }
     // Seconds for a straight flight between two world points.
     static float TravelTime(const Vec2& from, const Vec2& to, float secondsPerUnit)
     {

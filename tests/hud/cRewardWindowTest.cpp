@@ -261,4 +261,34 @@ TEST_F(RewardWindowTest, AWaitingRewardLeftInTheProfileGoesStraightIntoTheBagAtS
     EXPECT_EQ(Row(), (std::vector<int>{kTaken, -1, -1, -1, -1, -1}));
 }
 
+// A scene change starts the HUD again while an object is still flying to the bag.
+TEST_F(RewardWindowTest, AFlightCutShortByARestartLandsAtOnceAndTheNextOneIsItsOwn)
+{
+    Item(kTaken);
+    Item(kTaken + 1);
+    StartHud();
+    Post(EVT_COLLECT_ITEM, Pickable(kTaken), -1);
+    Post(EVT_BACK);
+    Frames(3);
+    ASSERT_TRUE(m_hud->GetFlight().IsFlying());
+
+    StartHud();
+    EXPECT_FALSE(m_hud->GetFlight().IsFlying());
+    EXPECT_FALSE(Icon()->IsVisible());
+    EXPECT_FALSE(Guarded());
+    Frame();
+    EXPECT_EQ(Row(), (std::vector<int>{kTaken, -1, -1, -1, -1, -1}));
+
+    // A new game empties the bag; the next reward lands as itself, with nothing reported.
+    m_profile->inventoryList.clear();
+    m_profile->panelList.clear();
+    Post(EVT_INVENTORY_REFRESH);
+    Post(EVT_COLLECT_ITEM, Pickable(kTaken + 1), -1);
+    Post(EVT_BACK);
+    RunFor(1.0f);
+    EXPECT_FALSE(Reported(8328));
+    EXPECT_EQ(Row(), (std::vector<int>{kTaken + 1, -1, -1, -1, -1, -1}));
+    EXPECT_FALSE(Guarded());
+}
+
 } // namespace
