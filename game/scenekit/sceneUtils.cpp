@@ -1,6 +1,7 @@
 #include "game/scenekit/sceneUtils.h"
 
 #include "Engine/dev/core/utils.h"
+#include "Engine/dev/gfx/cTextureGroup.h"
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/vfx/cFloatingParticleArray.h"
@@ -45,6 +46,49 @@ void SetAdditiveBlend(iGUIComponent* component)
 {
     if (component)
         component->SetBlendMode(false, true, false, false);
+}
+
+void SetFilterOf(iGUIComponent* component, int filter)
+{
+    if (component)
+        component->SetFilter(filter);
+}
+
+void SetAlphaOf(iGUIComponent* component, float alpha)
+{
+    if (component)
+        component->SetAlpha(alpha);
+}
+
+void HideComponent(iGUIComponent* component)
+{
+    if (component)
+        component->SetVisible(false);
+}
+
+void DisableComponent(iGUIComponent* component)
+{
+    if (component)
+        component->SetEnabled(false);
+}
+
+void SetHitQuadOf(iGUIComponent* component, const Vec2 (&corners)[4], bool relative)
+{
+    SetHitQuadOf(component, corners[0], corners[1], corners[2], corners[3], relative);
+}
+
+void SetHitQuadOf(iGUIComponent* component, const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d, bool relative)
+{
+    if (component)
+        component->SetHitQuad(a, b, c, d, relative);
+}
+
+cTexture* SharedSceneTexture(cTextureGroup& textures, const wchar_t* path)
+{
+    if (cTexture* texture = FindTexture(path))
+        return texture;
+    textures.Load(path, plat::PixelFormat::A8R8G8B8, nullptr);
+    return FindTexture(path);
 }
 
 void FadeComponent(iGUIComponent* component, float from, float to, float seconds, int doneEvent, int easing)

@@ -4,6 +4,8 @@
 #include <vector>
 
 class cFloatingParticleArray;
+class cTexture;
+class cTextureGroup;
 class cGUITransform;
 class iGUIComponent;
 struct sFloatingParticleIds;
@@ -30,6 +32,16 @@ void AppendPixelPointsToWorld(const int* first, const int* last, std::vector<Vec
 cGUITransform* TransformOf(iGUIComponent* component);
 void SetLinearFilter(iGUIComponent* component);
 void SetAdditiveBlend(iGUIComponent* component);
+void SetFilterOf(iGUIComponent* component, int filter);
+void SetAlphaOf(iGUIComponent* component, float alpha);
+void HideComponent(iGUIComponent* component);
+void DisableComponent(iGUIComponent* component);
+// The component's hit area as a quad of four world corners; relative: to its own place.
+void SetHitQuadOf(iGUIComponent* component, const Vec2 (&corners)[4], bool relative);
+void SetHitQuadOf(iGUIComponent* component, const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d, bool relative);
+// A texture several scenes share: the one already loaded under the path, else loaded into the
+// scene's group; null when the file cannot be read.
+cTexture* SharedSceneTexture(cTextureGroup& textures, const wchar_t* path);
 // Fades the component from one alpha to the other over the seconds (a negative alpha stands for
 // its current one) and posts doneEvent at the end (-1: none); a null component is left alone.
 void FadeComponent(iGUIComponent* component, float from, float to, float seconds, int doneEvent = -1,

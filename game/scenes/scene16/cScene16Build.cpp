@@ -89,26 +89,6 @@ void AddPolygon(iGUIComponent* c, const float* points, int count)
         c->AddHitPoint({points[2 * i], points[2 * i + 1]}, false);
 }
 
-void Filter(iGUIComponent* c, int filter = kLinear)
-{
-    if (c)
-        c->SetFilter(filter);
-}
-
-void Alpha(iGUIComponent* c, float alpha)
-{
-    if (c)
-        c->SetAlpha(alpha);
-}
-
-cTexture* SharedTexture(cTextureGroup& textures, const wchar_t* path)
-{
-    if (cTexture* t = FindTexture(path))
-        return t;
-    textures.Load(path, plat::PixelFormat::A8R8G8B8, nullptr);
-    return FindTexture(path);
-}
-
 } // namespace
 
 const cScene16::sStoneRow cScene16::kStones[kStoneCount] = {
@@ -169,11 +149,11 @@ void cScene16::BuildLocation()
         bird->SetVisible(false);
         bird->SetFilter(kLinear);
     }
-    Filter(b->AddImageSized(L"tree_1_shadow.png", {-1.086f, -0.2883f}, 506, 174));
-    Filter(b->AddImage(L"tree_1.png", pixelToWorld(-310, 118)));
-    Filter(b->AddImage(L"tree_2.png", pixelToWorld(986, 296)));
-    Alpha(b->AddBlendedImageSized(L"ray_1.jpg", pixelToWorld(-128, 0), 703, 671), 0.5f);
-    Alpha(b->AddBlendedImageSized(L"ray_2.jpg", pixelToWorld(-128, 0), 751, 476), 0.5f);
+    SetLinearFilter(b->AddImageSized(L"tree_1_shadow.png", {-1.086f, -0.2883f}, 506, 174));
+    SetLinearFilter(b->AddImage(L"tree_1.png", pixelToWorld(-310, 118)));
+    SetLinearFilter(b->AddImage(L"tree_2.png", pixelToWorld(986, 296)));
+    SetAlphaOf(b->AddBlendedImageSized(L"ray_1.jpg", pixelToWorld(-128, 0), 703, 671), 0.5f);
+    SetAlphaOf(b->AddBlendedImageSized(L"ray_2.jpg", pixelToWorld(-128, 0), 751, 476), 0.5f);
     if (cWindow* figure = b->AddImage(L"zodod_1.png", pixelToWorld(287, 541))) {
         figure->SetPressEvent(GetPrivateEvent(kFigurePressed));
         AddPolygon(figure, kFigurePolygon, Pairs(kFigurePolygon));
@@ -197,7 +177,7 @@ void cScene16::BuildLocation()
         bird->SetVisible(false);
         bird->SetFilter(kLinear);
     }
-    Alpha(b->AddBlendedImageSized(L"ray.jpg", {-0.303f, 0.5841f}, 402, 241), 1.0f);
+    SetAlphaOf(b->AddBlendedImageSized(L"ray.jpg", {-0.303f, 0.5841f}, 402, 241), 1.0f);
     BuildMotes(kLocation, 11500, 0.01f, 0.02f, 7, 0.5f, {-0.0068f, 0.3676f}, kMainMotes, Pairs(kMainMotes));
     BuildMotes(kLocation, 11501, 0.005f, 0.01f, 15, 0.5f, {-0.0068f, 0.3676f}, kMainMotes, Pairs(kMainMotes));
     dust.SpawnLayer(0);
@@ -234,13 +214,13 @@ void cScene16::BuildStones(cSceneBuilder* b)
 {
     for (int i = 0; i < kStoneCount; ++i) {
         const std::wstring file = L"stone_" + std::to_wstring(i + 1) + L".png";
-        Filter(b->AddImage(file.c_str(), pixelToWorld(kStones[i].x, kStones[i].y)));
+        SetLinearFilter(b->AddImage(file.c_str(), pixelToWorld(kStones[i].x, kStones[i].y)));
     }
 }
 
 void cScene16::BuildBugs()
 {
-    cTexture* texture = SharedTexture(GetTextures(), kBugTexture);
+    cTexture* texture = SharedSceneTexture(GetTextures(), kBugTexture);
     int index = 0;
     for (const sFlock& flock : kFlocks) {
         for (int i = 0; i < flock.count; ++i, ++index) {
@@ -279,7 +259,7 @@ void cScene16::BuildMotes(int k, int id, float minSize, float maxSize, float rat
     if (!e)
         return;
     const Vec2 area = k == kLocation ? Vec2{0.8f, 0.8f} : Vec2{0.5f, 0.5f};
-    e->Init(0, id, area, centre, SharedTexture(GetTextures(), kMoteTexture), {2.0f, 3.0f}, {minSize, maxSize},
+    e->Init(0, id, area, centre, SharedSceneTexture(GetTextures(), kMoteTexture), {2.0f, 3.0f}, {minSize, maxSize},
             {minSize, maxSize}, {0.015f, -0.01f}, {0.015f, -0.01f}, {0.2f, 0.8f}, 0.75f, static_cast<int>(rate), 5, 0,
             {255.0f, 255.0f}, {255.0f, 255.0f}, {224.0f, 224.0f}, 256);
     for (int i = 0; i < points; ++i)
@@ -295,7 +275,7 @@ void cScene16::BuildSmoke(int k, int id, const wchar_t* pathName)
     cEmitterP* e = gui ? gui->AddEmitterP(GetGroupId(k)) : nullptr;
     if (!e)
         return;
-    e->Init(0, id, SharedTexture(GetTextures(), kSmokeTexture), {1.0f, 2.0f}, {0.03f, 0.03f}, {0.06f, 0.06f},
+    e->Init(0, id, SharedSceneTexture(GetTextures(), kSmokeTexture), {1.0f, 2.0f}, {0.03f, 0.03f}, {0.06f, 0.06f},
             {-0.001f, -0.02f}, {0.001f, -0.02f}, {0.2f, 0.8f}, 0.75f, 50, 50, 0, {148.0f, 148.0f}, {146.0f, 146.0f},
             {123.0f, 123.0f}, 256);
     e->LoadPath(kEmitterPaths, pathName, L"<end>");

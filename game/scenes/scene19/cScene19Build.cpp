@@ -32,38 +32,6 @@ void Glow(iGUIComponent* c)
         c->SetRenderStates(3, 5, 2, 4, 2, 0);
 }
 
-void Filter(iGUIComponent* c, int filter = kLinear)
-{
-    if (c)
-        c->SetFilter(filter);
-}
-
-void Hide(iGUIComponent* c)
-{
-    if (c)
-        c->SetVisible(false);
-}
-
-void Alpha(iGUIComponent* c, float alpha)
-{
-    if (c)
-        c->SetAlpha(alpha);
-}
-
-void Quad(iGUIComponent* c, Vec2 a, Vec2 b, Vec2 d, Vec2 e, bool relative = true)
-{
-    if (c)
-        c->SetHitQuad(a, b, d, e, relative);
-}
-
-cTexture* SharedTexture(cTextureGroup& textures, const wchar_t* path)
-{
-    if (cTexture* t = FindTexture(path))
-        return t;
-    textures.Load(path, plat::PixelFormat::A8R8G8B8, nullptr);
-    return FindTexture(path);
-}
-
 // The spore sparkles: an emitter row and its spawn polygon.
 struct sSpores {
     int id;
@@ -130,7 +98,7 @@ void AddSmoke(cTextureGroup& textures, int groupId, int layer, const sSmokeRow& 
     cEmitterP* e = gui ? gui->AddEmitterP(groupId) : nullptr;
     if (!e)
         return;
-    e->Init(layer, row.id, SharedTexture(textures, row.texture), row.lifetime, row.startSize, row.endSize,
+    e->Init(layer, row.id, SharedSceneTexture(textures, row.texture), row.lifetime, row.startSize, row.endSize,
             row.velocityMin, row.velocityMax, row.fade, 0.75f, row.rate, row.burst, 0, row.red, row.green, row.blue,
             256);
     e->LoadPath(kEmitterPaths, row.path, L"<end>");
@@ -178,7 +146,7 @@ void cScene19::BuildLocation()
     b->AddImage(L"back_br.png", pixelToWorld(896, 512));
     b->AddImage(L"next_scene_mask.png", pixelToWorld(442, 172));
     b->AddImage(L"boulders.png", pixelToWorld(471, 192));
-    Hide(b->AddImage(L"puzzle_mask.png", pixelToWorld(797, 162)));
+    HideComponent(b->AddImage(L"puzzle_mask.png", pixelToWorld(797, 162)));
     if (cWindow* handle = b->AddImage(L"bomb_starter_handle.png", pixelToWorld(648, 540))) {
         handle->SetFilter(kLinear);
         handle->SetVisible(false);
@@ -190,21 +158,21 @@ void cScene19::BuildLocation()
     }
     if (cHotlink* starter = b->AddHotlink({3105, 0.0f, 0.15f, 0.1f, EVT_CURSOR_HAND, 0.1676f, -0.2323f})) {
         starter->SetClickEvent(GetPrivateEvent(kStarterPress));
-        Quad(starter, {0.1316f, -0.2052f}, {0.1316f, -0.333f}, {0.3511f, -0.333f}, {0.3511f, -0.2052f});
+        SetHitQuadOf(starter, {0.1316f, -0.2052f}, {0.1316f, -0.333f}, {0.3511f, -0.333f}, {0.3511f, -0.2052f}, true);
         Sparkle(m_starterSparkle, kLocation, 3105, 0.2458f, -0.2563f);
         starter->SetEnabled(false);
     }
-    Hide(b->AddImage(L"bomb_starter.png", pixelToWorld(620, 550)));
+    HideComponent(b->AddImage(L"bomb_starter.png", pixelToWorld(620, 550)));
     if (cWindow* glow = b->AddImage(L"bomb_starter.png", pixelToWorld(620, 550))) {
         Glow(glow);
         glow->SetAlpha(0.0f);
     }
-    Hide(b->AddImage(L"explosives.png", pixelToWorld(517, 284)));
-    Hide(b->AddImage(L"bomb_wire.png", pixelToWorld(437, 243)));
+    HideComponent(b->AddImage(L"explosives.png", pixelToWorld(517, 284)));
+    HideComponent(b->AddImage(L"bomb_wire.png", pixelToWorld(437, 243)));
     BuildSporeSparkles(b);
-    Alpha(b->AddBlendedImageSized(L"ceiling_light1.jpg", pixelToWorld(346, -271), 512, 1024), 0.9f);
-    Alpha(b->AddBlendedImageSized(L"ceiling_light2.jpg", pixelToWorld(333, -22), 512, 256), 0.8f);
-    Alpha(b->AddBlendedImageSized(L"ceiling_light3.jpg", pixelToWorld(327, -36), 512, 512), 0.7f);
+    SetAlphaOf(b->AddBlendedImageSized(L"ceiling_light1.jpg", pixelToWorld(346, -271), 512, 1024), 0.9f);
+    SetAlphaOf(b->AddBlendedImageSized(L"ceiling_light2.jpg", pixelToWorld(333, -22), 512, 256), 0.8f);
+    SetAlphaOf(b->AddBlendedImageSized(L"ceiling_light3.jpg", pixelToWorld(327, -36), 512, 512), 0.7f);
     b->AddImage(L"ceiling_mask.png", pixelToWorld(330, -50));
     b->AddImage(L"mushrooms_a.png", pixelToWorld(-128, 0));
     b->AddImage(L"mushrooms_b.png", pixelToWorld(896, 256));
@@ -215,8 +183,8 @@ void cScene19::BuildLocation()
     b->AddBlendedImageSized(L"mod_candle_light3.jpg", {0.4593f, -0.0263f}, 64, 64);
     b->AddBlendedImageSized(L"candles3_light.jpg", pixelToWorld(391, 360), 128, 128);
     const float sixPixels = pixelSizeToWorld(6, 0).x;
-    Hide(b->AddImageCentred(L"gargoyle_sceptre.png", {sixPixels - 0.1556f, 0.1f}));
-    Hide(b->AddImageCentred(L"gargoyle_ball.png", {sixPixels - 0.1631f, 0.1391f}));
+    HideComponent(b->AddImageCentred(L"gargoyle_sceptre.png", {sixPixels - 0.1556f, 0.1f}));
+    HideComponent(b->AddImageCentred(L"gargoyle_ball.png", {sixPixels - 0.1631f, 0.1391f}));
     AddSmoke(GetTextures(), GetGroupId(kLocation), kCaveLayer, kLavaSparks);
     b->AddImage(L"lava_fire.png", pixelToWorld(-100, 121));
     b->AddBlendedImageSized(L"lava_light.jpg", pixelToWorld(-128, 0), 2048, 1024);
@@ -236,7 +204,7 @@ void cScene19::BuildLocation()
         Sparkle(m_wellSparkle, kLocation, 3101, 0.4097f, -0.1676f);
         well->SetClickEvent(GetPrivateEvent(kWellClick));
         well->SetEventTag(kItemTargetTag);
-        Quad(well, {0.1451f, -0.1932f}, {0.2969f, -0.06089f}, {0.515f, -0.06089f}, {0.6097f, -0.1932f});
+        SetHitQuadOf(well, {0.1451f, -0.1932f}, {0.2969f, -0.06089f}, {0.515f, -0.06089f}, {0.6097f, -0.1932f}, true);
     }
     BuildWell();
     if (cHotlink* niche = b->AddHotlink({3102, 0.0f, 0.37f, 0.27f, EVT_CURSOR_ZOOM_FLIP, -0.0429f, 0.2323f})) {
@@ -270,10 +238,10 @@ void cScene19::BuildSporeSparkles(cSceneBuilder*)
         cEmitter* e = gui ? gui->AddEmitter(GetGroupId(kLocation)) : nullptr;
         if (!e)
             return;
-        e->Init(kCaveLayer, row.id, {0.2f, 1.0f}, row.centre, SharedTexture(GetTextures(), kSparkleTexture),
+        e->Init(kCaveLayer, row.id, {0.2f, 1.0f}, row.centre, SharedSceneTexture(GetTextures(), kSparkleTexture),
                 {1.5f, 2.5f}, {row.minSize, row.maxSize}, {row.minSize, row.maxSize}, {0.007f, -0.001f},
-                {0.007f, -0.005f}, {0.2f, 0.8f}, 0.75f, 10, 5, 0, {100.0f, 255.0f}, {255.0f, 255.0f},
-                {255.0f, 255.0f}, 256);
+                {0.007f, -0.005f}, {0.2f, 0.8f}, 0.75f, 10, 5, 0, {100.0f, 255.0f}, {255.0f, 255.0f}, {255.0f, 255.0f},
+                256);
         e->SetFilter(kLinear);
         e->SetAlpha(0.45f);
         for (int i = 0; i < 4; ++i)
@@ -287,24 +255,26 @@ void cScene19::BuildGnome(cSceneBuilder* b)
     b->AddImage(L"gnome.png", pixelToWorld(-297, -108));
     if (cWindow* figure = b->AddImage(L"zodod_1.png", pixelToWorld(950, 25))) {
         figure->SetClickEvent(GetPrivateEvent(kFigure1));
-        Quad(figure, {0.6623f, 0.5435f}, {0.6623f, 0.4368f}, {0.754f, 0.4368f}, {0.754f, 0.5435f});
+        SetHitQuadOf(figure, {0.6623f, 0.5435f}, {0.6623f, 0.4368f}, {0.754f, 0.4368f}, {0.754f, 0.5435f}, true);
     }
     b->AddImage(L"zodod_2_h.png", pixelToWorld(429, 93));
-    Alpha(b->AddImage(L"zodod_2_eyes.png", pixelToWorld(444, 110)), 0.0f);
+    SetAlphaOf(b->AddImage(L"zodod_2_eyes.png", pixelToWorld(444, 110)), 0.0f);
     if (cWindow* figure = b->AddImage(L"zodod_2_f.png", pixelToWorld(387, 94))) {
         figure->SetVisible(false);
         figure->SetClickEvent(GetPrivateEvent(kFigure2));
-        Quad(figure, {-0.05789f, 0.4533f}, {-0.1526f, 0.4022f}, {-0.112f, 0.33f}, {-0.0203f, 0.3766f});
+        SetHitQuadOf(figure, {-0.05789f, 0.4533f}, {-0.1526f, 0.4022f}, {-0.112f, 0.33f}, {-0.0203f, 0.3766f}, true);
     }
     if (cWindow* figure = b->AddImage(L"zodod_3.png", pixelToWorld(876, 382))) {
         figure->SetClickEvent(GetPrivateEvent(kFigure3));
-        Quad(figure, {0.5706f, -0.03383f}, {0.5706f, -0.1541f}, {0.6397f, -0.1541f}, {0.6397f, -0.03383f});
+        SetHitQuadOf(figure, {0.5706f, -0.03383f}, {0.5706f, -0.1541f}, {0.6397f, -0.1541f}, {0.6397f, -0.03383f},
+                     true);
     }
     if (cWindow* recipe = b->AddImage(L"recipe.png", pixelToWorld(226, 375))) {
         recipe->SetHoverEvent(EVT_CURSOR_HAND);
         recipe->SetDragOverEvent(EVT_CURSOR_HAND);
         recipe->SetClickEvent(GetPrivateEvent(kRecipeTaken));
-        Quad(recipe, {-0.04736f, -0.1301f}, {-0.04736f, -0.2338f}, {0.1255f, -0.2473f}, {0.1255f, -0.1421f}, false);
+        SetHitQuadOf(recipe, {-0.04736f, -0.1301f}, {-0.04736f, -0.2338f}, {0.1255f, -0.2473f}, {0.1255f, -0.1421f},
+                     false);
         Sparkle(m_recipeSparkle, kLocation, 138, 0.0413f, -0.1902f);
         recipe->SetEnabled(false);
     }
@@ -314,7 +284,7 @@ void cScene19::BuildGnome(cSceneBuilder* b)
     }
     b->AddImage(L"recipe_mask.png", {-0.518f, 0.005262f});
     if (cHotlink* gnome = b->AddHotlink({3209, 0.0f, 0.0f, 0.0f, EVT_CURSOR_ZOOM_FLIP, 0.0f, 0.0f})) {
-        Quad(gnome, {-0.5074f, 0.1481f}, {-0.3195f, 0.1526f}, {-0.2158f, -0.2819f}, {-0.5059f, -0.309f});
+        SetHitQuadOf(gnome, {-0.5074f, 0.1481f}, {-0.3195f, 0.1526f}, {-0.2158f, -0.2819f}, {-0.5059f, -0.309f}, true);
         gnome->SetClickEvent(GetPrivateEvent(kGnomeClick));
     }
     const Vec2 head{-0.5029f, 0.1421f};
@@ -368,7 +338,7 @@ void cScene19::BuildWell()
         return;
     if (cWindow* back = b->AddImage(L"z_well_back.jpg", {-0.7705f, 0.4714f}))
         b->SetClipRect(207, 854, 10, 507, back);
-    Filter(b->AddImageCentred(L"z_well_triangle.png", {-0.1114f, -0.2022f}));
+    SetLinearFilter(b->AddImageCentred(L"z_well_triangle.png", {-0.1114f, -0.2022f}));
     if (cWindow* rivet = b->AddSparklingPickUpCentred(
             {kRivet, L"z_well_triangle.png", &m_rivetSparkle, {-0.1114f, -0.2022f}, EVT_COLLECT_ITEM})) {
         rivet->SetEnabled(false);
@@ -403,14 +373,14 @@ void cScene19::BuildNiche()
         return;
     if (cWindow* back = b->AddImage(L"z_jam_back.jpg", {-0.7636f, 0.4653f}))
         b->SetClipRect(165, 855, 0, 512, back);
-    Hide(b->AddImageCentred(L"z_jam_barell.png", {-0.0188f, 0.0278f}));
-    Hide(b->AddImageCentred(L"z_jam_wire.png", {0.0278f, -0.1466f}));
+    HideComponent(b->AddImageCentred(L"z_jam_barell.png", {-0.0188f, 0.0278f}));
+    HideComponent(b->AddImageCentred(L"z_jam_wire.png", {0.0278f, -0.1466f}));
     b->AddImageCentred(L"z_jam_mask.png", {-0.0774f, 0.0203f});
     b->PostPopupWindow(695, 520, 2000, 517, 330, EVT_ZOOM_CLOSE);
     if (cHotlink* niche = b->AddHotlink({692, 0.0f, 0.55f, 0.4f, EVT_CURSOR_GEARS, -0.2774f, 0.2458f})) {
         niche->SetClickEvent(GetPrivateEvent(kNicheUse));
         niche->SetEventTag(kItemTargetTag);
-        Quad(niche, {-0.3195f, 0.2669f}, {-0.4308f, -0.0233f}, {-0.3015f, -0.1947f}, {0.3841f, -0.2188f});
+        SetHitQuadOf(niche, {-0.3195f, 0.2669f}, {-0.4308f, -0.0233f}, {-0.3015f, -0.1947f}, {0.3841f, -0.2188f}, true);
         niche->AddHitPoint({0.3315f, 0.1421f}, true);
         niche->AddHitPoint({-0.03533f, 0.4142f}, true);
         Sparkle(m_nicheSpotSparkle, kNiche, 692, -0.0158f, 0.0383f);
@@ -430,38 +400,40 @@ void cScene19::BuildGargoyle()
     if (cWindow* heart = b->AddSparklingPickUpCentred(
             {kHeart, L"z_monster_golden_heart.png", &m_heartSparkle, {0.0143f, 0.3075f}, GetPrivateEvent(kHeartTaken)})) {
         heart->SetEnabled(false);
-        Quad(heart, {0.0624f, 0.3826f}, {0.08645f, 0.2714f}, {-0.002255f, 0.2518f}, {-0.009773f, 0.3496f});
+        SetHitQuadOf(heart, {0.0624f, 0.3826f}, {0.08645f, 0.2714f}, {-0.002255f, 0.2518f}, {-0.009773f, 0.3496f},
+                     true);
     }
     if (cWindow* sign = b->AddSparklingPickUpCentredWithPoint({kSign, L"z_monster_golden_sign.png", &m_signSparkle,
                                                                -0.0413f, 0.2909f, {-0.0504f, 0.2909f},
                                                                GetPrivateEvent(kSignTaken)})) {
         sign->SetEnabled(false);
-        Quad(sign, {-0.08796f, 0.3225f}, {-0.08645f, 0.2563f}, {-0.01428f, 0.2518f}, {-0.01729f, 0.3285f});
+        SetHitQuadOf(sign, {-0.08796f, 0.3225f}, {-0.08645f, 0.2563f}, {-0.01428f, 0.2518f}, {-0.01729f, 0.3285f},
+                     true);
     }
     b->AddImageSizedCentred(L"z_monster_back_shadow.png", {0.0113f, 0.0774f}, 256, 512);
     b->AddBlendedImageSizedCentred(L"z_monster_mushroom_lights.jpg", {0.0038f, -0.0804f}, 512, 512);
     b->SetTag(2);
-    Filter(b->AddImageCentred(L"z_monster_right_wing.png", {0.0759f, 0.1466f}));
+    SetLinearFilter(b->AddImageCentred(L"z_monster_right_wing.png", {0.0759f, 0.1466f}));
     b->SetTag(3);
-    Filter(b->AddImageCentred(L"z_monster_left_wing.png", {-0.0985f, 0.1045f}));
+    SetLinearFilter(b->AddImageCentred(L"z_monster_left_wing.png", {-0.0985f, 0.1045f}));
     b->SetTag(0);
     b->AddImageSizedCentred(L"z_monster_front_shadow.png", {-0.1316f, -0.0023f}, 184, 265);
     b->AddImageCentred(L"z_monster_gargoyle.png", {-0.0233f, -0.0098f});
     b->SetTag(kArmLayer);
-    Hide(b->AddImageCentred(L"z_monster_sceptre_shadow.png", {-0.1902f, 0.0413f}));
+    HideComponent(b->AddImageCentred(L"z_monster_sceptre_shadow.png", {-0.1902f, 0.0413f}));
     AddSmoke(GetTextures(), GetGroupId(kGargoyle), 0, kArmDust);
     if (cWindow* scepter = b->AddImageCentred(L"z_monster_sceptre.png", {-0.1301f, 0.0218f})) {
         scepter->SetVisible(false);
         scepter->SetFilter(kLinear);
     }
-    Filter(b->AddImageCentred(L"z_monster_left_hand.png", {-0.0985f, -0.0158f}));
+    SetLinearFilter(b->AddImageCentred(L"z_monster_left_hand.png", {-0.0985f, -0.0158f}));
     if (cWindow* globe = b->AddImageCentred(L"z_monster_scepter_globe.png", {-0.1481f, 0.1496f})) {
         globe->SetVisible(false);
         globe->SetFilter(kLinear);
     }
     b->SetTag(0);
     b->AddImageCentred(L"z_monster_eyes.png", {0.0203f, 0.1706f});
-    Hide(b->AddImageCentred(L"z_monster_eyes_light.png", {0.0188f, 0.1676f}));
+    HideComponent(b->AddImageCentred(L"z_monster_eyes_light.png", {0.0188f, 0.1676f}));
     if (cHotlink* gargoyle = b->AddHotlink({4001, 0.0f, 0.65f, 0.65f, EVT_CURSOR_GEARS, -0.3586f, 0.3751f})) {
         gargoyle->SetClickEvent(GetPrivateEvent(kScepterUse));
         gargoyle->SetEventTag(kItemTargetTag);

@@ -44,32 +44,6 @@ void Scroll(cWindow* w, const Vec2& uv)
         t->ScrollTexture(uv, kForever, -1, -1, 0.0f);
 }
 
-void Filter(iGUIComponent* c)
-{
-    if (c)
-        c->SetFilter(kLinear);
-}
-
-void Hide(iGUIComponent* c)
-{
-    if (c)
-        c->SetVisible(false);
-}
-
-void Quad(iGUIComponent* c, const Vec2 (&p)[4])
-{
-    if (c)
-        c->SetHitQuad(p[0], p[1], p[2], p[3], true);
-}
-
-cTexture* Load(cTextureGroup& textures, const wchar_t* path)
-{
-    if (cTexture* t = FindTexture(path))
-        return t;
-    textures.Load(path, plat::PixelFormat::A8R8G8B8, nullptr);
-    return FindTexture(path);
-}
-
 // The exits to scene 22: first as built, then once figure 1 no longer needs its place left free.
 constexpr Vec2 kBridgeExit[2][4] = {
     {{0.1887f, 0.4067f}, {0.1676f, -0.2353f}, {0.5044f, -0.2503f}, {0.5044f, 0.1361f}},
@@ -163,22 +137,22 @@ void cScene21::BuildLocation()
     b->AddImage(L"barrier.png", pixelToWorld(-3, 118));
     b->AddImage(L"barrier_mask.png", pixelToWorld(-16, -12));
     b->AddImage(L"ani_mill_wheel.png", pixelToWorld(708, 215));
-    Hide(b->AddImage(L"cart_opened.png", pixelToWorld(511, 426)));
+    HideComponent(b->AddImage(L"cart_opened.png", pixelToWorld(511, 426)));
     b->AddImage(L"bridge_door_closed.png", pixelToWorld(698, 311));
-    Hide(b->AddImage(L"bridge_door_opened.png", pixelToWorld(699, 326)));
+    HideComponent(b->AddImage(L"bridge_door_opened.png", pixelToWorld(699, 326)));
     for (int i = 0; i < 3; ++i) {
         const sFigure& f = kFigures[i];
         if (cWindow* w = b->AddImage(f.file, pixelToWorld(f.x, f.y))) {
             w->SetPressEvent(GetPrivateEvent(kFirstFigure + i));
-            Quad(w, f.quad);
+            SetHitQuadOf(w, f.quad, true);
         }
     }
     for (const sPixelPicture& p : kPlants)
-        Filter(b->AddImage(p.file, pixelToWorld(p.x, p.y)));
+        SetLinearFilter(b->AddImage(p.file, pixelToWorld(p.x, p.y)));
     b->AddImage(L"door_closed_mark_back.png", pixelToWorld(740, 365));
-    Hide(b->AddImage(L"door_closed_mark.png", pixelToWorld(741, 381)));
-    Hide(b->AddImage(L"door_opened_mark.png", pixelToWorld(751, 373)));
-    Filter(b->AddImage(L"plant_10.png", pixelToWorld(-117, 582)));
+    HideComponent(b->AddImage(L"door_closed_mark.png", pixelToWorld(741, 381)));
+    HideComponent(b->AddImage(L"door_opened_mark.png", pixelToWorld(751, 373)));
+    SetLinearFilter(b->AddImage(L"plant_10.png", pixelToWorld(-117, 582)));
     for (const sLamp& l : kLamps)
         if (cWindow* w = b->AddBlendedImageSized(l.file, pixelToWorld(l.x, l.y), l.width, l.height))
             w->SetAlpha(0.6f);
@@ -188,7 +162,7 @@ void cScene21::BuildLocation()
 
     if (cHotlink* exit = b->AddHotlink({800, 0.0f, 0.1f, 0.1f, EVT_CURSOR_NORTHWEST, 0.0f, 0.0f})) {
         exit->SetClickEvent(GotoSceneEvent(27));
-        Quad(exit, kExit27Quad);
+        SetHitQuadOf(exit, kExit27Quad, true);
     }
     for (int id : {801, 802})
         if (cHotlink* exit = b->AddHotlink({id, 0.0f, 0.1f, 0.1f, EVT_CURSOR_NORTHEAST, 0.0f, 0.0f})) {
@@ -198,7 +172,7 @@ void cScene21::BuildLocation()
     ShapeExits();
     if (cHotlink* village = b->AddHotlink({kVillageSpot, 0.0f, 0.1f, 0.1f, EVT_CURSOR_ZOOM, 0.0f, 0.0f})) {
         village->SetClickEvent(GetPrivateEvent(kVillageClick));
-        Quad(village, kVillageQuad);
+        SetHitQuadOf(village, kVillageQuad, true);
     }
     BuildBugs();
     if (cHotlink* door = b->AddHotlink({kDoorSpot, 0.0f, 0.3143f, 0.43f, EVT_CURSOR_ZOOM, 0.2127f, 0.1511f})) {
@@ -211,14 +185,14 @@ void cScene21::BuildLocation()
 void cScene21::ShapeExits()
 {
     const int shape = GetBit(kBitFigure1) ? 1 : 0;
-    Quad(Component(kLocation, 801), kBridgeExit[shape]);
-    Quad(Component(kLocation, 802), kSecondExit[shape]);
+    SetHitQuadOf(Component(kLocation, 801), kBridgeExit[shape], true);
+    SetHitQuadOf(Component(kLocation, 802), kSecondExit[shape], true);
 }
 
 void cScene21::BuildGlints(cSceneBuilder*)
 {
     cGUIManager* gui = cGUIManager::Instance();
-    cTexture* texture = Load(GetTextures(), kGlintTexture);
+    cTexture* texture = SharedSceneTexture(GetTextures(), kGlintTexture);
     for (int i = 0; i < kGlintCount; ++i) {
         cVFXFloatingParticle& p = MakeForVisit<cVFXFloatingParticle>();
         m_glintCarriers[static_cast<size_t>(i)] = &p;
@@ -249,8 +223,8 @@ void cScene21::BuildGlints(cSceneBuilder*)
 
 void cScene21::BuildBugs()
 {
-    cTexture* bodyA = Load(GetTextures(), L"data/Scene21/bug_0.png");
-    cTexture* bodyB = Load(GetTextures(), L"data/Scene21/bug_1.png");
+    cTexture* bodyA = SharedSceneTexture(GetTextures(), L"data/Scene21/bug_0.png");
+    cTexture* bodyB = SharedSceneTexture(GetTextures(), L"data/Scene21/bug_1.png");
     std::vector<Vec2> polygon;
     AppendPixelPointsToWorld(std::begin(kBugPolygon), std::end(kBugPolygon), polygon);
     for (int i = 0; i < kBugCount; ++i) {
@@ -293,13 +267,13 @@ void cScene21::BuildDoor()
     }
     b->AddImage(L"bd_back.png", at(-128, 0));
     b->AddImage(L"bd_door.png", at(-1, 70));
-    Filter(b->AddImage(L"bd_door_mark_back.png", at(62, 159)));
+    SetLinearFilter(b->AddImage(L"bd_door_mark_back.png", at(62, 159)));
     if (cWindow* mark = b->AddImage(L"bd_door_mark.png", at(64, 165))) {
         mark->SetFilter(kLinear);
         mark->SetVisible(false);
     }
     b->AddImage(L"bd_lock.png", at(37, 272));
-    Hide(b->AddImage(L"bd_lock_raised.png", at(35, 310)));
+    HideComponent(b->AddImage(L"bd_lock_raised.png", at(35, 310)));
     if (cAnimatedWindowUV2* swing = b->AddAtlasAnimation(L"bd_door_animation.png", L"bd_door_animation.xml", 0.4f,
                                                          at(-128, 0))) {
         swing->SetLoop(false);
@@ -324,8 +298,8 @@ void cScene21::BuildDoorEmitter(int id, const Vec2& startSize, const Vec2& endSi
     cEmitter* e = gui ? gui->AddEmitter(GetGroupId(kDoor)) : nullptr;
     if (!e)
         return;
-    e->Init(0, id, {0.9f, 0.9f}, {0.0654f, 0.2594f}, Load(GetTextures(), kMoteTexture), {1.0f, 2.0f}, startSize,
-            endSize, velocityMin, velocityMax, {0.25f, 0.25f}, 1.0f, rate, burst, 0, {255.0f, 255.0f},
+    e->Init(0, id, {0.9f, 0.9f}, {0.0654f, 0.2594f}, SharedSceneTexture(GetTextures(), kMoteTexture), {1.0f, 2.0f},
+            startSize, endSize, velocityMin, velocityMax, {0.25f, 0.25f}, 1.0f, rate, burst, 0, {255.0f, 255.0f},
             {255.0f, 255.0f}, {255.0f, 255.0f}, 768);
     e->SetFilter(kLinear);
     e->AddAlphaMultiplier(alpha, 0);
@@ -356,7 +330,7 @@ void cScene21::BuildCart()
         turn->SetLoop(false);
         turn->SetVisible(false);
     }
-    Hide(b->AddImage(L"c_compartment_opened.png", {-0.312f, 0.3616f}));
+    HideComponent(b->AddImage(L"c_compartment_opened.png", {-0.312f, 0.3616f}));
     b->AddImage(L"c_compartment_ornament_small.png", {-0.06991f, 0.2323f});
     GetTextures().Load(L"data/Inventory/wagon_key_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
     if (cWindow* key = b->AddSparklingPickUpCentred(
@@ -373,8 +347,8 @@ void cScene21::BuildCart()
     if (cWindow* pebble = b->AddSparklingPickUpWithPoint({kRunePebble, L"c_rune_pebble.png", &m_pebbleSparkle,
                                                           -0.0834f, 0.1737f, {-0.1797f, 0.2082f},
                                                           GetPrivateEvent(kPebbleTaken)}))
-        Quad(pebble, kPebbleQuad);
-    Filter(b->AddImageSized(L"c_tree_shadow_left.png", {-0.4375f, 0.4849f}, 211, 402));
+        SetHitQuadOf(pebble, kPebbleQuad, true);
+    SetLinearFilter(b->AddImageSized(L"c_tree_shadow_left.png", {-0.4375f, 0.4849f}, 211, 402));
     if (cWindow* shadow =
             b->AddImageSized(L"c_tree_shadow_right.png", {-0.2766f - pixelSizeToWorld(30, 0).x, 0.4856f}, 525, 453)) {
         b->SetClipRect(0, 495, 0, 453, shadow);
@@ -383,7 +357,7 @@ void cScene21::BuildCart()
     if (cHotlink* socket = b->AddHotlink({kSocketSpot, 0.0f, 0.3202f, 0.3202f, EVT_CURSOR_GEARS, -0.05638f, 0.1827f})) {
         socket->SetClickEvent(GetPrivateEvent(kSocketClick));
         socket->SetEventTag(kItemTargetTag);
-        Quad(socket, kSocketQuad);
+        SetHitQuadOf(socket, kSocketQuad, true);
         Sparkle(m_socketSparkle, kCart, kSocketSpot, 0.1105f, 0.0083f);
     }
     if (cHotlink* figure = b->AddHotlink({kFigureSpot, 0.0f, 0.3202f, 0.3202f, EVT_CURSOR_HAND, -0.05638f, 0.1827f})) {
@@ -395,7 +369,7 @@ void cScene21::BuildCart()
 
 void cScene21::BuildDust()
 {
-    Load(GetTextures(), L"data/Common/dust_particle.png");
+    SharedSceneTexture(GetTextures(), L"data/Common/dust_particle.png");
     cSceneDust& dust = MakeDust(kLocation, kFirstDustId, 0, {}, kDust);
     for (int i = 0; i < 3; ++i)
         dust.SpawnLayer(i);

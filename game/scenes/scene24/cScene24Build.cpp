@@ -12,6 +12,7 @@
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/vfx/cEmitter.h"
 #include "game/scenekit/cSceneBuilder.h"
+#include "game/scenekit/sceneUtils.h"
 
 using S = cScene24;
 
@@ -25,48 +26,10 @@ struct sQuad {
     Vec2 p[4];
 };
 
-void Quad(iGUIComponent* c, const sQuad& q)
-{
-    if (c)
-        c->SetHitQuad(q.p[0], q.p[1], q.p[2], q.p[3], true);
-}
-
-void Filter(iGUIComponent* c)
-{
-    if (c)
-        c->SetFilter(kLinear);
-}
-
-void Alpha(iGUIComponent* c, float alpha)
-{
-    if (c)
-        c->SetAlpha(alpha);
-}
-
-void Hide(iGUIComponent* c)
-{
-    if (c)
-        c->SetVisible(false);
-}
-
-void Disable(iGUIComponent* c)
-{
-    if (c)
-        c->SetEnabled(false);
-}
-
 void Click(iGUIComponent* c, int event)
 {
     if (c)
         c->SetClickEvent(event);
-}
-
-cTexture* SharedTexture(cTextureGroup& textures, const wchar_t* path)
-{
-    if (cTexture* t = FindTexture(path))
-        return t;
-    textures.Load(path, plat::PixelFormat::A8R8G8B8, nullptr);
-    return FindTexture(path);
 }
 
 // One emitter row of the room and the safe close-up.
@@ -129,38 +92,38 @@ void cScene24::BuildRoom(cSceneBuilder* b)
 {
     b->AddImage(L"back_2_a.jpg", pixelToWorld(-128, 0));
     b->AddImage(L"back_2_b.jpg", pixelToWorld(896, 0));
-    Hide(b->AddImage(L"safe_handle_right.png", pixelToWorld(708, 448)));
+    HideComponent(b->AddImage(L"safe_handle_right.png", pixelToWorld(708, 448)));
     b->AddImage(L"safe_handle_left.png", pixelToWorld(660, 446));
     b->AddImage(L"safe_closed.png", pixelToWorld(653, 452));
-    Hide(b->AddImage(L"safe_opened.png", pixelToWorld(591, 473)));
-    Hide(b->AddImage(L"safe_flower.png", pixelToWorld(674, 495)));
-    Hide(b->AddImage(L"safe_horse_handle.png", pixelToWorld(686, 478)));
+    HideComponent(b->AddImage(L"safe_opened.png", pixelToWorld(591, 473)));
+    HideComponent(b->AddImage(L"safe_flower.png", pixelToWorld(674, 495)));
+    HideComponent(b->AddImage(L"safe_horse_handle.png", pixelToWorld(686, 478)));
     b->AddImage(L"magic_fruits.png", pixelToWorld(41, 381));
-    Hide(b->AddImage(L"barell_handle_closed.png", pixelToWorld(403, 502)));
-    Hide(b->AddImage(L"barell_handle_opened.png", pixelToWorld(377, 502)));
+    HideComponent(b->AddImage(L"barell_handle_closed.png", pixelToWorld(403, 502)));
+    HideComponent(b->AddImage(L"barell_handle_opened.png", pixelToWorld(377, 502)));
     b->AddImage(L"fuel_canister.png", pixelToWorld(362, 531));
     b->AddImage(L"pot.png", pixelToWorld(244, 447));
-    Filter(b->AddImage(L"crank_ear_left.png", pixelToWorld(448, 246)));
-    Filter(b->AddImage(L"crank_ear_right.png", pixelToWorld(494, 253)));
-    Alpha(b->AddImage(L"crank_eyes.png", pixelToWorld(463, 314)), 0.0f);
+    SetLinearFilter(b->AddImage(L"crank_ear_left.png", pixelToWorld(448, 246)));
+    SetLinearFilter(b->AddImage(L"crank_ear_right.png", pixelToWorld(494, 253)));
+    SetAlphaOf(b->AddImage(L"crank_eyes.png", pixelToWorld(463, 314)), 0.0f);
 
     cWindow* figure = b->AddImage(L"zodod_1.png", pixelToWorld(893, 177));
     Click(figure, GetPrivateEvent(kFirstFigure));
-    Quad(figure, {{{0.6142f, 0.2849f}, {0.6142f, 0.1571f}, {0.733f, 0.1556f}, {0.733f, 0.2849f}}});
+    SetHitQuadOf(figure, {{0.6142f, 0.2849f}, {0.6142f, 0.1571f}, {0.733f, 0.1556f}, {0.733f, 0.2849f}}, true);
     b->AddImage(L"zodod_2_h.png", pixelToWorld(565, 446));
     figure = b->AddImage(L"zodod_2_f.png", pixelToWorld(566, 447));
     Click(figure, GetPrivateEvent(kSecondFigure));
-    Quad(figure, {{{0.09247f, -0.1331f}, {0.09247f, -0.2308f}, {0.1616f, -0.2308f}, {0.1616f, -0.1331f}}});
-    Hide(figure);
+    SetHitQuadOf(figure, {{0.09247f, -0.1331f}, {0.09247f, -0.2308f}, {0.1616f, -0.2308f}, {0.1616f, -0.1331f}}, true);
+    HideComponent(figure);
     b->AddImage(L"zodod_3_h.png", pixelToWorld(20, 167));
     figure = b->AddImage(L"zodod_3_f.png", pixelToWorld(20, 167));
-    Hide(figure);
+    HideComponent(figure);
     Click(figure, GetPrivateEvent(kThirdFigure));
-    Quad(figure, {{{-0.6969f, 0.336f}, {-0.6969f, 0.2308f}, {-0.5961f, 0.2308f}, {-0.5961f, 0.336f}}});
+    SetHitQuadOf(figure, {{-0.6969f, 0.336f}, {-0.6969f, 0.2308f}, {-0.5961f, 0.2308f}, {-0.5961f, 0.336f}}, true);
 
     b->AddImage(L"light_floor.png", pixelToWorld(298, 651));
-    Alpha(b->AddBlendedImageSized(L"light_window_1.jpg", {-0.1391f, 0.2819f}, 472, 394), 0.5f);
-    Alpha(b->AddBlendedImageSized(L"light_window_2.jpg", {-0.3872f, 0.4729f}, 937, 795), 0.5f);
+    SetAlphaOf(b->AddBlendedImageSized(L"light_window_1.jpg", {-0.1391f, 0.2819f}, 472, 394), 0.5f);
+    SetAlphaOf(b->AddBlendedImageSized(L"light_window_2.jpg", {-0.3872f, 0.4729f}, 937, 795), 0.5f);
 
     m_firePlayer = AddBuilderVideo(b, {kFireVideo, kFireVideo, nullptr, L"fire.ogv", L"scene_24_fire_video", {0.0f, 0.0f}, false});
     if (iGUIComponent* fire = FindComponent(kRoom, kFireVideo)) {
@@ -169,15 +132,16 @@ void cScene24::BuildRoom(cSceneBuilder* b)
         fire->SetPosition({0.09096f, 0.4533f});
     }
 
-    Filter(b->AddImage(L"candle.png", pixelToWorld(557, -170)));
-    Filter(b->AddBlendedImageSized(L"candle_light.jpg", {0.04135f, 0.539f}, 158, 158));
+    SetLinearFilter(b->AddImage(L"candle.png", pixelToWorld(557, -170)));
+    SetLinearFilter(b->AddBlendedImageSized(L"candle_light.jpg", {0.04135f, 0.539f}, 158, 158));
     b->AddBlendedImageSized(L"oven_light.jpg", {-0.6668f, -0.2368f}, 282, 226);
-    Alpha(b->AddBlendedImageSized(L"light_blue_1.jpg", {-0.7781f, 0.5811f}, 496, 594), 0.5f);
-    Alpha(b->AddBlendedImageSized(L"light_blue_2.jpg", {-0.963f, 0.5736f}, 748, 700), 0.5f);
+    SetAlphaOf(b->AddBlendedImageSized(L"light_blue_1.jpg", {-0.7781f, 0.5811f}, 496, 594), 0.5f);
+    SetAlphaOf(b->AddBlendedImageSized(L"light_blue_2.jpg", {-0.963f, 0.5736f}, 748, 700), 0.5f);
     b->AddBlendedImageSized(L"light_green.jpg", {0.2684f, 0.3466f}, 461, 590);
 
     if (cHotlink* pot = b->AddHotlink({4805, 0.0f, 0.1f, 0.1f, EVT_CURSOR_ZOOM, 0.0f, 0.0f})) {
-        Quad(pot, {{{-0.6803f, 0.09247f}, {-0.5059f, -0.2984f}, {-0.2488f, -0.2984f}, {-0.2488f, 0.09247f}}});
+        SetHitQuadOf(pot, {{-0.6803f, 0.09247f}, {-0.5059f, -0.2984f}, {-0.2488f, -0.2984f}, {-0.2488f, 0.09247f}},
+                     true);
         pot->SetClickEvent(GotoSceneEvent(42));
         b->StartSparkleAt(&m_potSparkle, -0.4849f, -0.0083f, 4805);
     }
@@ -202,9 +166,9 @@ void cScene24::BuildEmitters(int view)
         cEmitter* e = gui->AddEmitter(GetGroupId(r.view));
         if (!e)
             continue;
-        e->Init(0, r.id, r.area, r.centre, SharedTexture(GetTextures(), r.spark ? kSparkTexture : kMoteTexture), r.life,
-                r.startSize, r.endSize, r.velocityMin, r.velocityMax, r.fade, r.burstEvery, r.rate, r.burstCount, 0,
-                r.red, r.green, r.blue, r.max);
+        e->Init(0, r.id, r.area, r.centre, SharedSceneTexture(GetTextures(), r.spark ? kSparkTexture : kMoteTexture),
+                r.life, r.startSize, r.endSize, r.velocityMin, r.velocityMax, r.fade, r.burstEvery, r.rate,
+                r.burstCount, 0, r.red, r.green, r.blue, r.max);
         e->SetFilter(kLinear);
         if (r.polygon == 0)
             for (const Vec2& p : kRoomMotes)
@@ -233,31 +197,33 @@ void cScene24::BuildSafe(cSceneBuilder* b)
         b->SetClipRect(207, 817, 0, 512, back);
         back->SetPosition(at(-128 + 207, 0));
     }
-    Filter(b->AddImage(L"s_rod_left.png", {-0.03082f, 0.2097f}));
-    Filter(b->AddImage(L"s_rod_right.png", {-0.02782f, 0.2052f}));
+    SetLinearFilter(b->AddImage(L"s_rod_left.png", {-0.03082f, 0.2097f}));
+    SetLinearFilter(b->AddImage(L"s_rod_right.png", {-0.02782f, 0.2052f}));
     b->AddImage(L"s_rod_mask.png", {-0.112f, 0.2533f});
-    Hide(b->AddImage(L"s_door_opened.png", {-0.4142f, 0.3691f}));
+    HideComponent(b->AddImage(L"s_door_opened.png", {-0.4142f, 0.3691f}));
 
     GetTextures().Load(L"data/Inventory/wooden_rose_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
     if (cWindow* rose = b->AddSparklingPickUpWithPoint(
             {kWoodenRose, L"s_flower.png", &m_roseSparkle, -0.1f, 0.0729f, at(279, 256), GetPrivateEvent(kRoseTaken)})) {
-        Hide(rose);
-        Disable(rose);
-        Quad(rose, {{{-0.1752f, 0.1782f}, {-0.1992f, -0.002255f}, {-0.07893f, -0.0218f}, {-0.05939f, 0.1646f}}});
+        HideComponent(rose);
+        DisableComponent(rose);
+        SetHitQuadOf(rose, {{-0.1752f, 0.1782f}, {-0.1992f, -0.002255f}, {-0.07893f, -0.0218f}, {-0.05939f, 0.1646f}},
+                     true);
     }
     GetTextures().Load(L"data/Inventory/horse_figurine_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
     if (cWindow* horse = b->AddSparklingPickUpWithPoint({kHorseFigurine, L"s_horse_handle.png", &m_figurineSparkle,
                                                          0.0338f, 0.0579f, at(252, 233),
                                                          GetPrivateEvent(kFigurineTaken)})) {
-        Hide(horse);
-        Disable(horse);
-        Quad(horse, {{{0.1406f, 0.1316f}, {0.1045f, -0.03383f}, {-0.07442f, -0.01428f}, {-0.03834f, 0.1481f}}});
+        HideComponent(horse);
+        DisableComponent(horse);
+        SetHitQuadOf(horse, {{0.1406f, 0.1316f}, {0.1045f, -0.03383f}, {-0.07442f, -0.01428f}, {-0.03834f, 0.1481f}},
+                     true);
     }
-    Filter(b->AddImage(L"s_handle_left.png", {-0.1676f, 0.324f}));
-    Filter(b->AddImage(L"s_handle_wheel.png", {0.00373f, 0.3255f}));
+    SetLinearFilter(b->AddImage(L"s_handle_left.png", {-0.1676f, 0.324f}));
+    SetLinearFilter(b->AddImage(L"s_handle_wheel.png", {0.00373f, 0.3255f}));
     cWindow* right = b->AddImage(L"s_handle_right.png", {0.01278f, 0.3541f});
-    Hide(right);
-    Filter(right);
+    HideComponent(right);
+    SetLinearFilter(right);
 
     if (cHotlink* socket = b->AddHotlink({4802, 0.0f, 0.445f, 0.2556f, EVT_CURSOR_GEARS, -0.2188f, 0.4082f})) {
         socket->SetEventTag(kItemTargetTag);
@@ -287,11 +253,12 @@ void cScene24::BuildBarrel(cSceneBuilder* b)
     if (cWindow* canister = b->AddSparklingPickUpWithPoint({kFuelCanister, L"b_gas_canister.png", &m_canisterSparkle,
                                                             -0.0534f, -0.0489f, {-0.4939f, 0.3646f},
                                                             GetPrivateEvent(kCanisterTaken)})) {
-        Quad(canister, {{{-0.2127f, 0.2143f}, {-0.2127f, -0.2789f}, {0.1661f, -0.2789f}, {0.1661f, 0.2143f}}});
-        Disable(canister);
+        SetHitQuadOf(canister, {{-0.2127f, 0.2143f}, {-0.2127f, -0.2789f}, {0.1661f, -0.2789f}, {0.1661f, 0.2143f}},
+                     true);
+        DisableComponent(canister);
     }
     if (cMesh* gas = b->AddMesh(L"b_gas_static.png", at(46, 399), 64, 128, 8)) {
-        Hide(gas);
+        HideComponent(gas);
         m_gasRipple.Init(gas, -0.0609f, -0.0098f, 1144.0f, 27.95f, 0.5f, 10.0f, 1);
     }
     if (cWindow* stream = b->AddImageSized(L"b_gas_flowing.png", {-0.127f, 0.2233f}, 64, 280)) {
@@ -299,18 +266,18 @@ void cScene24::BuildBarrel(cSceneBuilder* b)
         stream->SetRenderStates(1, 5, 6, 4, 2, 0);
         if (cGUITransform* t = stream->GetTransform())
             t->ScrollTexture({0.0f, -120000.0f}, 100000.0f, -1, 0, 0.0f);
-        Hide(stream);
+        HideComponent(stream);
     }
     b->AddImage(L"b_gas_mask.png", at(42, 437));
     b->AddImage(L"b_tap.png", at(0, 216));
-    Hide(b->AddImage(L"b_handle_ring.png", at(80, 309)));
+    HideComponent(b->AddImage(L"b_handle_ring.png", at(80, 309)));
     if (cAnimatedWindowUV2* tap =
             b->AddAtlasAnimationCentred(L"b_ani_tap.png", L"b_ani_tap.xml", 0.7f, {-0.4496f, 0.7397f})) {
         tap->SetPosition({-0.4496f, 0.7457f});
         tap->SetLoop(false);
-        Hide(tap);
-        Disable(tap);
-        Quad(tap, {{{-0.1165f, 0.4623f}, {-0.1165f, 0.2834f}, {0.1225f, 0.2834f}, {0.1225f, 0.4623f}}});
+        HideComponent(tap);
+        DisableComponent(tap);
+        SetHitQuadOf(tap, {{-0.1165f, 0.4623f}, {-0.1165f, 0.2834f}, {0.1225f, 0.2834f}, {0.1225f, 0.4623f}}, true);
         tap->SetDragOverEvent(EVT_CURSOR_HAND);
         tap->SetHoverEvent(EVT_CURSOR_HAND);
         tap->SetClickEvent(GetPrivateEvent(kTapOpen));

@@ -11,6 +11,7 @@
 #include "Engine/dev/gui/cWindow.h"
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/cSceneDust.h"
+#include "game/scenekit/sceneUtils.h"
 
 using S = cScene25;
 
@@ -31,22 +32,10 @@ void Linear(iGUIComponent* c)
         c->SetFilter(kLinear);
 }
 
-void Hide(iGUIComponent* c)
-{
-    if (c)
-        c->SetVisible(false);
-}
-
 void Clear(iGUIComponent* c)
 {
     if (c)
         c->SetAlpha(0.0f);
-}
-
-void Quad(iGUIComponent* c, const Vec2 (&q)[4])
-{
-    if (c)
-        c->SetHitQuad(q[0], q[1], q[2], q[3], true);
 }
 
 } // namespace
@@ -144,7 +133,7 @@ void cScene25::BuildLake()
     b->AddImage(L"rocky_surroundings_b.png", pixelToWorld(896, 0));
     b->AddImageSizedCentred(L"fog.png", {-0.0053f, 0.0834f}, 1336, 512);
     b->AddImageCentred(L"rocky_fortress.png", {0.0368f, -0.1917f});
-    Hide(b->AddImage(L"grass_1.png", pixelToWorld(32, -235)));
+    HideComponent(b->AddImage(L"grass_1.png", pixelToWorld(32, -235)));
     b->AddImage(L"rocky_throne.png", pixelToWorld(310, 109));
     b->AddImageSized(L"fog_front.png", {-0.954f, 0.1676f}, 1250, 422);
     if (!GetBit(kBitLakeHealed)) {
@@ -154,7 +143,7 @@ void cScene25::BuildLake()
                  {-0.7856f, 0.3616f}, true);
     }
     b->AddImage(L"landscape_front.png", {-0.4578f, 0.0564f});
-    Hide(b->AddImage(L"coral_cut_main.png", pixelToWorld(512, 562)));
+    HideComponent(b->AddImage(L"coral_cut_main.png", pixelToWorld(512, 562)));
     cMesh* reflection = b->AddMeshCentred(L"coral_reflection.png", {0.1045f, -0.3436f}, 128, 32, 8);
     m_ripples[1].Init(reflection, 0.0699f, 0.088f, 1000.0f, 6.0f, 0.2f, 10.0f, 1);
     b->AddImageCentred(L"coral_upper.png", {0.0925f, -0.2954f});
@@ -175,45 +164,48 @@ void cScene25::BuildLake()
     b->AddBlendedImageSized(L"fog_fortress_upper.jpg", pixelToWorld(55, -9), 1024, 512);
     b->AddImage(L"landscape_front_rocky_a.png", pixelToWorld(-128, 256));
     b->AddImage(L"landscape_front_rocky_b.png", pixelToWorld(896, 704));
-    Hide(b->AddImage(L"gnome_lower_part.png", pixelToWorld(113, 465)));
+    HideComponent(b->AddImage(L"gnome_lower_part.png", pixelToWorld(113, 465)));
     cWindow* upper = b->AddImage(L"gnome_upper_part.png", pixelToWorld(199, 404));
     Linear(upper);
-    Hide(upper);
-    Hide(b->AddImage(L"gnome_bend_shadow.png", pixelToWorld(208, 439)));
+    HideComponent(upper);
+    HideComponent(b->AddImage(L"gnome_bend_shadow.png", pixelToWorld(208, 439)));
     cWindow* line = b->AddImageSized(L"gnome_fishing_rod_string.png", pixelToWorld(347, 427), 128, 190);
     Linear(line);
-    Hide(line);
-    Hide(b->AddImage(L"gnome_fishing_rod.png", pixelToWorld(207, 424)));
-    Hide(b->AddBlendedImageSized(L"light_on_gnome.jpg", pixelToWorld(64, 380), 256, 256));
-    Hide(b->AddImage(L"fishing_rod_shadow.png", pixelToWorld(33, 564)));
-    Hide(b->AddImage(L"bascket.png", pixelToWorld(46, 473)));
+    HideComponent(line);
+    HideComponent(b->AddImage(L"gnome_fishing_rod.png", pixelToWorld(207, 424)));
+    HideComponent(b->AddBlendedImageSized(L"light_on_gnome.jpg", pixelToWorld(64, 380), 256, 256));
+    HideComponent(b->AddImage(L"fishing_rod_shadow.png", pixelToWorld(33, 564)));
+    HideComponent(b->AddImage(L"bascket.png", pixelToWorld(46, 473)));
 
     if (cWindow* rod = b->AddSparklingPickUpWithPoint({kFishingRod, L"fishing_rod.png", &m_sparkles[1], -0.3826f,
                                                        -0.2729f, pixelToWorld(-36, 558), GetPrivateEvent(kRodClick)})) {
         rod->SetEnabled(false);
         rod->SetVisible(false);
-        Quad(rod, {{-0.4864f, -0.2188f}, {-0.4864f, -0.318f}, {-0.1752f, -0.3255f}, {-0.1752f, -0.2233f}});
+        SetHitQuadOf(rod, {{-0.4864f, -0.2188f}, {-0.4864f, -0.318f}, {-0.1752f, -0.3255f}, {-0.1752f, -0.2233f}},
+                     true);
     }
-    Hide(b->AddImage(L"fishing_rod_support.png", pixelToWorld(173, 540)));
-    Hide(b->AddImage(L"fishing_rod_shadow_back.png", pixelToWorld(10, 567)));
+    HideComponent(b->AddImage(L"fishing_rod_support.png", pixelToWorld(173, 540)));
+    HideComponent(b->AddImage(L"fishing_rod_shadow_back.png", pixelToWorld(10, 567)));
     if (cWindow* bowl = b->AddSparklingPickUpWithPoint({kCanOfWorms, L"bowl.png", &m_sparkles[2], -0.5781f, -0.2984f,
                                                         {-0.6608f, -0.2413f}, GetPrivateEvent(kWormsClick)})) {
         bowl->SetEnabled(false);
         bowl->SetVisible(false);
-        Quad(bowl, {{-0.6578f, -0.2203f}, {-0.6578f, -0.3105f}, {-0.5059f, -0.3466f}, {-0.5059f, -0.2203f}});
+        SetHitQuadOf(bowl, {{-0.6578f, -0.2203f}, {-0.6578f, -0.3105f}, {-0.5059f, -0.3466f}, {-0.5059f, -0.2203f}},
+                     true);
     }
-    Hide(b->AddBlendedImageSized(L"light_gnome_reflection.jpg", {-0.6818f, -0.0654f}, 304, 170));
-    Hide(b->AddImage(L"caught_fish.png", pixelToWorld(67, 502)));
+    HideComponent(b->AddBlendedImageSized(L"light_gnome_reflection.jpg", {-0.6818f, -0.0654f}, 304, 170));
+    HideComponent(b->AddImage(L"caught_fish.png", pixelToWorld(67, 502)));
     cWindow* struggle = b->AddImage(L"caught_fish_struggle_1.png", pixelToWorld(72, 504));
     Clear(struggle);
-    Hide(struggle);
-    Hide(b->AddImage(L"caught_fish_struggle_2.png", pixelToWorld(70, 506)));
-    Hide(b->AddImageCentred(L"mermaid_diadem.png", {0.0444f, 0.2654f}));
-    Hide(b->AddImage(L"grass_2.png", pixelToWorld(44, 63)));
-    Hide(b->AddImage(L"grass_3.png", pixelToWorld(1067, 181)));
+    HideComponent(struggle);
+    HideComponent(b->AddImage(L"caught_fish_struggle_2.png", pixelToWorld(70, 506)));
+    HideComponent(b->AddImageCentred(L"mermaid_diadem.png", {0.0444f, 0.2654f}));
+    HideComponent(b->AddImage(L"grass_2.png", pixelToWorld(44, 63)));
+    HideComponent(b->AddImage(L"grass_3.png", pixelToWorld(1067, 181)));
     if (cWindow* figure = b->AddImage(L"zodod_1.png", pixelToWorld(871, 525))) {
         figure->SetClickEvent(GetPrivateEvent(kFigureClick));
-        Quad(figure, {{0.5345f, -0.2173f}, {0.5345f, -0.3045f}, {0.6022f, -0.3045f}, {0.6022f, -0.2173f}});
+        SetHitQuadOf(figure, {{0.5345f, -0.2173f}, {0.5345f, -0.3045f}, {0.6022f, -0.3045f}, {0.6022f, -0.2173f}},
+                     true);
     }
     dust.SpawnLayer(1);
     dust.SpawnLayer(2);
@@ -242,9 +234,11 @@ void cScene25::SetGnomeQuad(bool rodTaken)
 {
     iGUIComponent* gnome = Component(kLake, kGnomeSpot);
     if (rodTaken)
-        Quad(gnome, {{-0.4623f, -0.008269f}, {-0.4804f, -0.3075f}, {-0.2203f, -0.3195f}, {-0.2518f, -0.008269f}});
+        SetHitQuadOf(
+            gnome, {{-0.4623f, -0.008269f}, {-0.4804f, -0.3075f}, {-0.2203f, -0.3195f}, {-0.2518f, -0.008269f}}, true);
     else
-        Quad(gnome, {{-0.4623f, -0.008269f}, {-0.4999f, -0.2082f}, {-0.1962f, -0.2082f}, {-0.2203f, -0.008269f}});
+        SetHitQuadOf(
+            gnome, {{-0.4623f, -0.008269f}, {-0.4999f, -0.2082f}, {-0.1962f, -0.2082f}, {-0.2203f, -0.008269f}}, true);
 }
 
 void cScene25::BuildCoral()
@@ -256,7 +250,7 @@ void cScene25::BuildCoral()
     const bool good = GetBit(kBitLakeHealed);
     cMesh* bright = b->AddMesh(L"z_coral_back_bright.png", {-0.7736f, 0.4969f}, 1024, 512, 8);
     cMesh* dark = b->AddMesh(L"z_coral_back_dark.png", {-0.7736f, 0.4969f}, 1024, 512, 8);
-    Hide(good ? static_cast<iGUIComponent*>(dark) : bright);
+    HideComponent(good ? static_cast<iGUIComponent*>(dark) : bright);
     m_ripples[2].Init(good ? bright : dark, -0.0203f, -0.5736f, 1000.0f, 6.0f, 0.7f, 10.0f, 0);
     b->AddImage(L"z_coral_cut_lower.png", {-0.2864f, 0.2158f});
     cMesh* water = b->AddMesh(L"z_coral_water_mask.png", {-0.4819f, 0.097f}, 512, 128, 8);
@@ -264,7 +258,8 @@ void cScene25::BuildCoral()
     b->AddImage(L"z_coral_front_rocks.png", {-0.7706f, 0.3661f});
     if (cWindow* tulip = b->AddSparklingPickUpWithPoint({kTulip, L"z_key_inv.png", &m_sparkles[4], -0.3045f, -0.0654f,
                                                          {-0.4383f, 0.06991f}, GetPrivateEvent(kTulipClick)}))
-        Quad(tulip, {{-0.4082f, 0.01879f}, {-0.3616f, -0.2067f}, {-0.1646f, -0.2323f}, {-0.2218f, -0.0007518f}});
+        SetHitQuadOf(tulip, {{-0.4082f, 0.01879f}, {-0.3616f, -0.2067f}, {-0.1646f, -0.2323f}, {-0.2218f, -0.0007518f}},
+                     true);
     b->AddImage(L"z_key_mask.png", {-0.321f, 0.05488f});
     b->AddImage(L"z_coral_shadow.png", {-0.3195f, 0.124f});
     if (cWindow* sickle = b->AddImageCentred(L"z_coral_sickle.png", {pixelSizeToWorld(30, 0).x, 0.0f})) {
@@ -272,7 +267,7 @@ void cScene25::BuildCoral()
         sickle->SetFilter(kLinear);
     }
     b->AddImageCentred(L"z_coral.png", {-0.09397f, 0.2503f});
-    Hide(b->AddImage(L"z_coral_cut_upper.png", {-0.4789f, 0.6352f}));
+    HideComponent(b->AddImage(L"z_coral_cut_upper.png", {-0.4789f, 0.6352f}));
     Linear(b->AddImageCentred(L"z_coral_snail_homeless.png", {0.3887f, -0.02782f}));
     Linear(b->AddImage(L"z_coral_snail_home.png", {0.324f, 0.1286f}));
     if (cHotlink* socket = b->AddHotlink({kSocketSpot, 0.0f, 0.4631f, 0.424f, EVT_CURSOR_GEARS, -0.2819f, 0.4458f})) {
@@ -280,5 +275,5 @@ void cScene25::BuildCoral()
         socket->SetClickEvent(GetPrivateEvent(kCoralSocket));
         b->StartSparkleAt(&m_sparkles[0], -0.0579f, 0.1797f, kSocketSpot);
     }
-    Hide(b->AddHotlink({kCoralItem, 0.0f, 0.1f, 0.1f, -1, 0.0f, 0.0f}));
+    HideComponent(b->AddHotlink({kCoralItem, 0.0f, 0.1f, 0.1f, -1, 0.0f, 0.0f}));
 }

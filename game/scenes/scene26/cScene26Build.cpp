@@ -28,24 +28,6 @@ struct sQuad {
     Vec2 p[4];
 };
 
-void SetQuad(iGUIComponent* c, const sQuad& q)
-{
-    if (c)
-        c->SetHitQuad(q.p[0], q.p[1], q.p[2], q.p[3], false);
-}
-
-void Hide(iGUIComponent* c)
-{
-    if (c)
-        c->SetVisible(false);
-}
-
-void Alpha(iGUIComponent* c, float alpha)
-{
-    if (c)
-        c->SetAlpha(alpha);
-}
-
 // Hover and drag-over show the cursor.
 void Cursor(iGUIComponent* c, int cursor)
 {
@@ -193,7 +175,7 @@ void cScene26::BuildMain()
 
     auto addLight = [b](const sLight& l) {
         const Vec2 p = l.atPixel ? pixelToWorld(l.px, l.py) : l.position;
-        Alpha(b->AddBlendedImageSized(l.file, p, l.width, l.height), l.alpha);
+        SetAlphaOf(b->AddBlendedImageSized(l.file, p, l.width, l.height), l.alpha);
     };
     for (const sLight& l : kLightsBack)
         addLight(l);
@@ -239,13 +221,13 @@ void cScene26::BuildMain()
     b->AddImage(L"barell_fall_mask.png", pixelToWorld(-179, 516));
     if (cWindow* figure = b->AddImage(L"zodod_1.png", pixelToWorld(706, 438))) {
         figure->SetPressEvent(GetPrivateEvent(kFirstFigure));
-        SetQuad(figure, kFirstFigureQuad);
+        SetHitQuadOf(figure, kFirstFigureQuad.p, false);
     }
     b->AddImage(L"zodod_2_h.png", pixelToWorld(837, 67));
     if (cWindow* figure = b->AddImage(L"zodod_2_f.png", pixelToWorld(837, 67))) {
         figure->SetVisible(false);
         figure->SetPressEvent(GetPrivateEvent(kSecondFigure));
-        SetQuad(figure, kSecondFigureQuad);
+        SetHitQuadOf(figure, kSecondFigureQuad.p, false);
         SetLinearFilter(figure);
     }
 }
@@ -286,14 +268,14 @@ void cScene26::BuildMainHotlinks()
     GetTextures().Load(L"data/Inventory/book_4_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
     if (cWindow* book = b->AddSparklingPickUpWithPoint({kBook, L"book.png", &Sparkle(kSparkleBook), 0.0188f, -0.2353f,
                                                         pixelToWorld(397, 481), GetPrivateEvent(kBookTaken)}))
-        SetQuad(book, kBookQuad);
+        SetHitQuadOf(book, kBookQuad.p, false);
     if (cHotlink* cloth = b->AddHotlink({4813, 0.0f, 0.1f, 0.1f, EVT_CURSOR_ZOOM_FLIP, 0.0f, 0.0f})) {
         cloth->SetClickEvent(GetPrivateEvent(kCommentCloth));
-        SetQuad(cloth, kClothComment);
+        SetHitQuadOf(cloth, kClothComment.p, false);
     }
     if (cHotlink* trees = b->AddHotlink({4814, 0.0f, 0.1f, 0.1f, EVT_CURSOR_ZOOM, 0.0f, 0.0f})) {
         trees->SetClickEvent(GetPrivateEvent(kCommentTrees));
-        SetQuad(trees, kTreesComment);
+        SetHitQuadOf(trees, kTreesComment.p, false);
     }
     if (cHotlink* garden = b->AddHotlink({4800, 0.0f, 0.3473f, 0.2255f, EVT_CURSOR_ZOOM, -0.5074f, -0.106f})) {
         garden->SetEventTag(kItemTargetTag);
@@ -315,7 +297,7 @@ void cScene26::BuildGarden()
     if (cWindow* wing = b->AddSparklingPickUpWithPoint({kWing, L"g_butterfly_wing.png", &Sparkle(kSparkleWing), 0.0098f,
                                                         -0.0609f, at(271, 237), GetPrivateEvent(kWingTaken)})) {
         wing->SetEnabled(false);
-        SetQuad(wing, kWingQuad);
+        SetHitQuadOf(wing, kWingQuad.p, false);
     }
     b->AddImage(L"g_ground_raw_1.png", at(-146, 57));
     constexpr sPlaced kEarth[] = {{L"g_ground_on_wing_1.png", 279, 328}, {L"g_ground_on_wing_2.png", 279, 328},
@@ -323,52 +305,52 @@ void cScene26::BuildGarden()
                                   {L"g_ground_on_wing_5.png", 257, 310}, {L"g_ground_on_wing_6.png", 277, 310}};
     for (const sPlaced& e : kEarth)
         b->AddImage(e.file, at(e.x, e.y));
-    Hide(b->AddImage(L"g_rake_trace_1.png", {0.1526f, 0.112f}));
-    Hide(b->AddImage(L"g_rake_trace_2.png", {-0.6503f, 0.2067f}));
+    HideComponent(b->AddImage(L"g_rake_trace_1.png", {0.1526f, 0.112f}));
+    HideComponent(b->AddImage(L"g_rake_trace_2.png", {-0.6503f, 0.2067f}));
     b->AddImage(L"g_mortar.png", at(226, 47));
     if (cWindow* pestle = b->AddImage(L"g_pestle.png", at(264, 46))) {
         pestle->SetEnabled(false);
-        SetQuad(pestle, kPestleQuad);
+        SetHitQuadOf(pestle, kPestleQuad.p, false);
         Cursor(pestle, EVT_CURSOR_HAND);
         pestle->SetPressEvent(GetPrivateEvent(kPestleTaken));
         SetLinearFilter(pestle);
         StartSparkle(b, kSparklePestle, 211, -0.1346f, 0.3345f);
     }
-    Hide(b->AddImage(L"g_pestle_raised.png", at(355, 1)));
+    HideComponent(b->AddImage(L"g_pestle_raised.png", at(355, 1)));
     b->AddImage(L"g_pestle_grass.png", at(266, 48));
-    Hide(b->AddImage(L"g_coral_dust.png", at(129, 186)));
-    Hide(b->AddImage(L"g_coral_in_mortar_1.png", at(212, -31)));
-    Hide(b->AddImage(L"g_coral_in_mortar_2.png", at(210, -26)));
+    HideComponent(b->AddImage(L"g_coral_dust.png", at(129, 186)));
+    HideComponent(b->AddImage(L"g_coral_in_mortar_1.png", at(212, -31)));
+    HideComponent(b->AddImage(L"g_coral_in_mortar_2.png", at(210, -26)));
     GetTextures().Load(L"data/Inventory/coral_dust_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
     if (cWindow* dust = b->AddSparklingPickUpWithPoint({kCoralDust, L"g_coral_in_mortar_3.png",
                                                         &Sparkle(kSparkleCoralDust), -0.0113f, 0.3721f, at(312, 32),
                                                         GetPrivateEvent(kCoralDustTaken)})) {
         dust->SetVisible(false);
         dust->SetEnabled(false);
-        SetQuad(dust, kCoralDustQuad);
+        SetHitQuadOf(dust, kCoralDustQuad.p, false);
     }
-    Hide(b->AddImage(L"g_to_plant_hole.png", at(313, 243)));
-    Hide(b->AddImage(L"g_magic_bean.png", {-0.04886f, 0.08645f}));
+    HideComponent(b->AddImage(L"g_to_plant_hole.png", at(313, 243)));
+    HideComponent(b->AddImage(L"g_magic_bean.png", {-0.04886f, 0.08645f}));
     if (cWindow* mask = b->AddImage(L"g_hole_ground_mask.jpg", at(160, 230))) {
         mask->SetPosition({-0.0654f, 0.106f});
         b->SetClipRect(20, 105, 30, 98, mask);
         mask->SetVisible(false);
     }
-    Hide(b->AddImage(L"g_water_on_ground.png", at(200, 224)));
+    HideComponent(b->AddImage(L"g_water_on_ground.png", at(200, 224)));
     for (int i = 0; i < 2; ++i)
         if (cAnimatedWindowUV2* tree = b->AddAtlasAnimationCentred(L"ani_tree.png", L"ani_tree.xml", 5.5f, {0.0f, 0.0f})) {
             tree->SetPosition({-0.5292f, 0.4894f});
             tree->SetLoop(false);
             tree->SetVisible(false);
         }
-    Hide(b->AddImage(L"g_ground_mask.png", at(-131, 391)));
+    HideComponent(b->AddImage(L"g_ground_mask.png", at(-131, 391)));
     b->AddImage(L"g_pot_static.png", at(18, -39));
     b->AddImage(L"g_pot_static_water.png", at(27, 11));
     if (cWindow* pot = b->AddImage(L"g_pot_dynamic.png", {-0.5345f, 0.5916f})) {
         Cursor(pot, EVT_CURSOR_HAND);
         SetLinearFilter(pot);
         pot->SetPressEvent(GetPrivateEvent(kPotPress));
-        SetQuad(pot, kPotQuad);
+        SetHitQuadOf(pot, kPotQuad.p, false);
         pot->AddHitPoint(kPotFifthPoint, false);
         m_potHome = pot->GetCentre();
         pot->SetVisible(false);
@@ -411,7 +393,7 @@ void cScene26::BuildGardenBug(cSceneBuilder* b)
             start->AddFrame(0, 1);
             start->SetVisible(false);
             start->SetEnabled(false);
-            SetQuad(start, kBugQuad);
+            SetHitQuadOf(start, kBugQuad.p, false);
             Cursor(start, EVT_CURSOR_HAND);
             start->SetClickEvent(GetPrivateEvent(kBugStartClick));
             start->SetEventTag(1);
@@ -425,7 +407,7 @@ void cScene26::BuildGardenBug(cSceneBuilder* b)
     if (cWindow* bug = b->AddImage(L"g_bug_no_rake.png", {-0.00225f, 0.2082f})) {
         bug->SetVisible(false);
         bug->SetEnabled(false);
-        SetQuad(bug, kBugQuad);
+        SetHitQuadOf(bug, kBugQuad.p, false);
         Cursor(bug, EVT_CURSOR_GEARS);
         bug->SetEventTag(kItemTargetTag);
         bug->SetClickEvent(GetPrivateEvent(kBugNoRakeClick));
@@ -458,7 +440,7 @@ void cScene26::BuildGardenHotlinks(cSceneBuilder* b)
         cHotlink* h = b->AddHotlink({s.id, 0.0f, 0.1f, 0.1f, s.cursor, 0.0f, 0.0f});
         if (!h)
             continue;
-        SetQuad(h, *s.quad);
+        SetHitQuadOf(h, (*s.quad).p, false);
         h->SetClickEvent(GetPrivateEvent(s.step));
         if (s.itemTarget)
             h->SetEventTag(kItemTargetTag);
@@ -473,7 +455,7 @@ void cScene26::BuildGardenHotlinks(cSceneBuilder* b)
         fruits->SetEnabled(false);
     }
     if (cHotlink* recipe = b->AddHotlink({4815, 0.0f, 0.1f, 0.1f, -1, 0.0f, 0.0f})) {
-        SetQuad(recipe, kRecipeQuad);
+        SetHitQuadOf(recipe, kRecipeQuad.p, false);
         recipe->AddHitPoint(kRecipeFifthPoint, false);
         recipe->SetClickEvent(GetPrivateEvent(kRecipeArea));
         recipe->SetEventTag(kItemTargetTag);
@@ -527,7 +509,7 @@ void cScene26::BuildBox()
     if (cWindow* gauge = b->AddSparklingPickUpWithPoint({kGauge, L"b_gauge.png", &Sparkle(kSparkleGauge), -0.112f,
                                                          0.1541f, at(54, 138), GetPrivateEvent(kGaugeTaken)})) {
         gauge->SetEnabled(false);
-        SetQuad(gauge, kGaugeQuad);
+        SetHitQuadOf(gauge, kGaugeQuad.p, false);
     }
     b->AddImage(L"b_locks.png", at(257, 118));
     SetLinearFilter(b->AddImage(L"b_lock_arm_1.png", at(399, 108)));
@@ -537,11 +519,11 @@ void cScene26::BuildBox()
     b->AddImage(L"b_lock_2_mask.png", at(326, 180));
     b->AddImage(L"b_lock_3_mask.png", at(244, 246));
     b->AddImage(L"b_box_door_locked.png", at(-249, -66));
-    Hide(b->AddImage(L"b_box_door_opened.png", at(-333, -108)));
+    HideComponent(b->AddImage(L"b_box_door_opened.png", at(-333, -108)));
     constexpr sPlaced kFlowers[] = {
         {L"b_flower_placed_1.png", 283, 245}, {L"b_flower_placed_2.png", 360, 177}, {L"b_flower_placed_3.png", 429, 118}};
     for (const sPlaced& f : kFlowers)
-        Alpha(b->AddImage(f.file, at(f.x, f.y)), 0.0f);
+        SetAlphaOf(b->AddImage(f.file, at(f.x, f.y)), 0.0f);
     for (const sPlaced& f : kFlowers)
         if (cWindow* glow = b->AddImage(f.file, at(f.x, f.y))) {
             glow->SetAlpha(0.0f);
@@ -552,7 +534,7 @@ void cScene26::BuildBox()
     GetTextures().Load(L"data/Inventory/sickle_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
     if (cWindow* sickle = b->AddSparklingPickUpWithPoint({kSickle, L"b_sickle.png", &Sparkle(kSparkleSickle), -0.1541f,
                                                           0.1827f, at(60, 115), GetPrivateEvent(kSickleTaken)}))
-        SetQuad(sickle, kSickleQuad);
+        SetHitQuadOf(sickle, kSickleQuad.p, false);
 
     if (cGUIManager* gui = cGUIManager::Instance()) {
         struct sGlitter {
@@ -576,9 +558,9 @@ void cScene26::BuildBox()
             e->Start();
         }
     }
-    Alpha(b->AddBlendedImageSized(L"b_light_front.jpg", at(-128, 0), 785, 512), 0.6f);
+    SetAlphaOf(b->AddBlendedImageSized(L"b_light_front.jpg", at(-128, 0), 785, 512), 0.6f);
     if (cHotlink* lock = b->AddHotlink({4808, 0.0f, 0.1f, 0.1f, EVT_CURSOR_GEARS, 0.0f, 0.0f})) {
-        SetQuad(lock, kLockQuad);
+        SetHitQuadOf(lock, kLockQuad.p, false);
         lock->SetEventTag(kItemTargetTag);
         lock->SetClickEvent(GetPrivateEvent(kLockClick));
     }
@@ -618,7 +600,7 @@ void cScene26::BuildBar()
     GetTextures().Load(L"data/Inventory/tap_handle_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
     if (cWindow* handle = b->AddSparklingPickUpWithPoint({kTapHandle, L"bar_tap_handle.png", &Sparkle(kSparkleTapHandle),
                                                           0.4262f, 0.124f, at(378, 207), GetPrivateEvent(kTapHandleTaken)}))
-        SetQuad(handle, kTapHandleQuad);
+        SetHitQuadOf(handle, kTapHandleQuad.p, false);
     b->AddBlendedImageSized(L"bar_light_front.jpg", at(-128, 0), 707, 512);
     b->PostPopupWindow(724, 530, 499, 510, 310, EVT_ZOOM_CLOSE);
 }

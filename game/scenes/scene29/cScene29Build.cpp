@@ -41,30 +41,6 @@ Vec2 Px(int x, int y)
     return pixelToWorld(x, y);
 }
 
-void Filter(iGUIComponent* c)
-{
-    if (c)
-        c->SetFilter(kLinear);
-}
-
-void Alpha(iGUIComponent* c, float alpha)
-{
-    if (c)
-        c->SetAlpha(alpha);
-}
-
-void Hide(iGUIComponent* c)
-{
-    if (c)
-        c->SetVisible(false);
-}
-
-void Quad(iGUIComponent* c, Vec2 a, Vec2 b, Vec2 d, Vec2 e)
-{
-    if (c)
-        c->SetHitQuad(a, b, d, e, false);
-}
-
 void ScrollForever(cWindow* w, float du, int states2)
 {
     if (!w)
@@ -72,14 +48,6 @@ void ScrollForever(cWindow* w, float du, int states2)
     w->SetRenderStates(1, 5, states2, 4, 2, 0);
     if (cGUITransform* t = w->GetTransform())
         t->ScrollTexture({du, 0.0f}, 100000.0f, -1, -1, 0.0f);
-}
-
-cTexture* SharedTexture(cTextureGroup& textures, const wchar_t* path)
-{
-    if (cTexture* t = FindTexture(path))
-        return t;
-    textures.Load(path, plat::PixelFormat::A8R8G8B8, nullptr);
-    return FindTexture(path);
 }
 
 struct sStoneAt {
@@ -116,7 +84,7 @@ struct sEmitterRow {
 cWindow* cScene29::Stone(cSceneBuilder* b, const wchar_t* file, const Vec2& at)
 {
     cWindow* w = b->AddImage(file, at);
-    Filter(w);
+    SetLinearFilter(w);
     return w;
 }
 
@@ -143,10 +111,10 @@ void cScene29::BuildGarden()
     b->AddImage(L"back_2_b.png", Px(896, 0));
     dust.SpawnLayer(1);
     b->AddImageSized(L"ray_1_shadow.png", {-0.8036f, 0.1556f}, 740, 274);
-    Alpha(b->AddBlendedImageSized(L"ray_1.jpg", {-0.8788f, 0.3811f}, 1053, 405), 0.8f);
-    Filter(b->AddImage(L"tree_1.png", Px(902, -34)));
-    Filter(b->AddImage(L"tree_2.png", Px(677, 85)));
-    Filter(b->AddImage(L"tree_3.png", {0.08645f, 0.5525f}));
+    SetAlphaOf(b->AddBlendedImageSized(L"ray_1.jpg", {-0.8788f, 0.3811f}, 1053, 405), 0.8f);
+    SetLinearFilter(b->AddImage(L"tree_1.png", Px(902, -34)));
+    SetLinearFilter(b->AddImage(L"tree_2.png", Px(677, 85)));
+    SetLinearFilter(b->AddImage(L"tree_3.png", {0.08645f, 0.5525f}));
     b->AddImage(L"back_3_a.png", {-0.963f, 0.1932f});
     b->AddImage(L"back_3_b.png", Px(896, 0));
     b->AddImage(L"back_3_c.png", {0.1917f, 0.5781f});
@@ -157,48 +125,48 @@ void cScene29::BuildGarden()
               s.pixels ? Px(static_cast<int>(s.x), static_cast<int>(s.y)) : Vec2{s.x, s.y});
     }
     b->AddImage(L"lev_stone_mask.png", Px(754, 221));
-    Filter(b->AddImage(L"tree_4.png", Px(818, -29)));
-    Alpha(b->AddBlendedImageSized(L"light_reflection.jpg", {0.0008f, -0.2774f}, 283, 189), 0.6f);
+    SetLinearFilter(b->AddImage(L"tree_4.png", Px(818, -29)));
+    SetAlphaOf(b->AddBlendedImageSized(L"light_reflection.jpg", {0.0008f, -0.2774f}, 283, 189), 0.6f);
     cMesh* pond = b->AddMesh(L"pond_over.png", Px(453, 519), 512, 256, 32);
     m_ripples[0] = &MakeForVisit<cMeshRipple>();
     m_ripples[0]->Init(pond, 0.2699f, -0.091f, 1000.0f, 5.25f, 0.35f, 10.0f, 1);
     b->AddImage(L"pond_under.png", Px(452, 380));
     b->AddBlendedImageSized(L"light_pool_bottom.jpg", Px(685, 581), 119, 118);
     b->AddImage(L"column.png", Px(385, 382));
-    Filter(b->AddImage(L"tablet.png", Px(420, 414)));
-    Filter(b->AddImage(L"column_upper.png", Px(385, 388)));
+    SetLinearFilter(b->AddImage(L"tablet.png", Px(420, 414)));
+    SetLinearFilter(b->AddImage(L"column_upper.png", Px(385, 388)));
     b->AddImage(L"column_mask.png", Px(385, 463));
-    Alpha(b->AddImage(L"column_shadow.png", Px(440, 466)), 0.0f);
-    Alpha(b->AddBlendedImageSized(L"column_light.jpg", {-0.1511f, -0.002255f}, 52, 95), 0.6f);
-    Filter(b->AddImage(L"column_right.png", Px(380, 417)));
+    SetAlphaOf(b->AddImage(L"column_shadow.png", Px(440, 466)), 0.0f);
+    SetAlphaOf(b->AddBlendedImageSized(L"column_light.jpg", {-0.1511f, -0.002255f}, 52, 95), 0.6f);
+    SetLinearFilter(b->AddImage(L"column_right.png", Px(380, 417)));
     if (cWindow* comet = b->AddImage(L"comet_inv.png", Px(390, 444))) {
         comet->SetVisible(false);
         comet->SetFilter(kLinear);
     }
-    Filter(b->AddImage(L"column_left.png", Px(252, 422)));
-    Hide(b->AddImage(L"moon_inv.png", Px(250, 436)));
+    SetLinearFilter(b->AddImage(L"column_left.png", Px(252, 422)));
+    HideComponent(b->AddImage(L"moon_inv.png", Px(250, 436)));
     b->AddImage(L"column_lr_mask.png", Px(219, 460));
     b->AddImage(L"column_right_shadow.png", Px(405, 497));
     b->AddImage(L"column_left_shadow.png", Px(268, 463));
-    Alpha(b->AddBlendedImageSized(L"column_right_light.jpg", {-0.2248f, -0.1812f}, 104, 52), 0.0f);
-    Alpha(b->AddBlendedImageSized(L"column_left_light.jpg", {-0.4262f, -0.127f}, 81, 37), 0.0f);
-    Alpha(b->AddBlendedImageSized(L"column_right_point_light.jpg", {-0.1797f, -0.09998f}, 26, 26), 0.0f);
-    Alpha(b->AddBlendedImageSized(L"column_left_point_light.jpg", {-0.3887f, -0.06991f}, 20, 20), 0.0f);
-    Filter(b->AddImage(L"flower_1.png", Px(-79, 382)));
-    Filter(b->AddImage(L"flower_2.png", Px(-127, 359)));
-    Filter(b->AddImage(L"grass_1.png", {-1.109f, 0.07743f}));
+    SetAlphaOf(b->AddBlendedImageSized(L"column_right_light.jpg", {-0.2248f, -0.1812f}, 104, 52), 0.0f);
+    SetAlphaOf(b->AddBlendedImageSized(L"column_left_light.jpg", {-0.4262f, -0.127f}, 81, 37), 0.0f);
+    SetAlphaOf(b->AddBlendedImageSized(L"column_right_point_light.jpg", {-0.1797f, -0.09998f}, 26, 26), 0.0f);
+    SetAlphaOf(b->AddBlendedImageSized(L"column_left_point_light.jpg", {-0.3887f, -0.06991f}, 20, 20), 0.0f);
+    SetLinearFilter(b->AddImage(L"flower_1.png", Px(-79, 382)));
+    SetLinearFilter(b->AddImage(L"flower_2.png", Px(-127, 359)));
+    SetLinearFilter(b->AddImage(L"grass_1.png", {-1.109f, 0.07743f}));
     b->AddImage(L"grass_1_mask.png", Px(-183, 434));
-    Filter(b->AddImage(L"flower_3.png", Px(886, 485)));
-    Filter(b->AddImage(L"flower_4.png", Px(841, 468)));
-    Filter(b->AddImage(L"grass_2.png", Px(881, 431)));
-    Filter(b->AddImage(L"grass_3.png", Px(949, 517)));
+    SetLinearFilter(b->AddImage(L"flower_3.png", Px(886, 485)));
+    SetLinearFilter(b->AddImage(L"flower_4.png", Px(841, 468)));
+    SetLinearFilter(b->AddImage(L"grass_2.png", Px(881, 431)));
+    SetLinearFilter(b->AddImage(L"grass_3.png", Px(949, 517)));
     b->AddImage(L"grass_23_mask.png", Px(888, 601));
     b->AddImage(L"back_4_a.png", Px(-128, 473));
     b->AddImage(L"back_4_b.png", Px(896, 0));
     cMesh* lilies = b->AddMesh(L"water_lilies.png", {-0.05789f, -0.1917f}, 512, 256, 8);
     m_ripples[1] = &MakeForVisit<cMeshRipple>();
     m_ripples[1]->Init(lilies, -0.3165f, -0.0819f, 1000.0f, 7.0f, 0.25f, 10.0f, 3);
-    Filter(b->AddImage(L"frog_ani.png", Px(786, 514)));
+    SetLinearFilter(b->AddImage(L"frog_ani.png", Px(786, 514)));
     b->AddImage(L"fish_rod_base.png", Px(445, 459));
     cMesh* ripples = b->AddMesh(L"water_ripples.png", {0.118f, -0.318f}, 64, 32, 8);
     if (ripples) {
@@ -227,32 +195,34 @@ void cScene29::BuildGarden()
         .SetPathPointCount(4)
         .Move();
 
-    Hide(b->AddImage(L"fish_rod_hook_and_string.png", Px(499, 301)));
-    Hide(b->AddImage(L"fish_rod.png", Px(473, 334)));
+    HideComponent(b->AddImage(L"fish_rod_hook_and_string.png", Px(499, 301)));
+    HideComponent(b->AddImage(L"fish_rod.png", Px(473, 334)));
     if (cWindow* line = b->AddImage(L"fish_rod_string.png", {0.2443f, 0.0233f})) {
         line->SetFilter(kLinear);
         line->SetVisible(false);
     }
     if (cWindow* figure = b->AddImage(L"zodod_1.png", Px(712, 360))) {
         figure->SetPressEvent(GetPrivateEvent(kFigure));
-        Quad(figure, {0.3105f, 0.03984f}, {0.3105f, -0.06691f}, {0.3826f, -0.06691f}, {0.3826f, 0.03984f});
+        SetHitQuadOf(figure, {0.3105f, 0.03984f}, {0.3105f, -0.06691f}, {0.3826f, -0.06691f}, {0.3826f, 0.03984f},
+                     false);
     }
-    Filter(b->AddImage(L"tree_5.png", Px(-455, -68)));
+    SetLinearFilter(b->AddImage(L"tree_5.png", Px(-455, -68)));
     dust.SpawnLayer(0);
     b->AddImageSized(L"ray_2_shadow.png", Px(-163, 66), 816, 421);
-    Alpha(b->AddBlendedImageSized(L"ray_2.jpg", Px(-163, 108), 744, 462), 0.8f);
-    Alpha(b->AddBlendedImageSized(L"sky_glow.jpg", Px(-128, 0), 1280, 311), 0.6f);
+    SetAlphaOf(b->AddBlendedImageSized(L"ray_2.jpg", Px(-163, 108), 744, 462), 0.8f);
+    SetAlphaOf(b->AddBlendedImageSized(L"sky_glow.jpg", Px(-128, 0), 1280, 311), 0.6f);
 
     BuildEmitters(kGarden);
 
     GetTextures().Load(L"data/Inventory/metalic_cockoo_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
     if (cWindow* cockoo = b->AddSparklingPickUp(
             {kCockoo, L"metalic_cockoo_inv.png", &m_sparkles[kCockooSparkle], Px(279, 532), EVT_COLLECT_ITEM}))
-        Quad(cockoo, {-0.3766f, -0.2263f}, {-0.3766f, -0.3135f}, {-0.2503f, -0.3135f}, {-0.2503f, -0.2263f});
+        SetHitQuadOf(cockoo, {-0.3766f, -0.2263f}, {-0.3766f, -0.3135f}, {-0.2503f, -0.3135f}, {-0.2503f, -0.2263f},
+                     false);
 
     if (cHotlink* north = b->AddHotlink({kNorthExit, 0.0f, 0.1f, 0.1f, EVT_CURSOR_NORTH, 0.0f, 0.0f})) {
         north->SetClickEvent(kGotoScene31);
-        Quad(north, {-0.2112f, 0.4413f}, {-0.1376f, 0.02782f}, {0.2759f, 0.02782f}, {0.2759f, 0.4413f});
+        SetHitQuadOf(north, {-0.2112f, 0.4413f}, {-0.1376f, 0.02782f}, {0.2759f, 0.02782f}, {0.2759f, 0.4413f}, false);
     }
     if (cHotlink* tablet = b->AddHotlink({kTabletSpot, 0.0f, 0.1443f, 0.1714f, EVT_CURSOR_ZOOM, -0.1887f, 0.006766f})) {
         tablet->SetClickEvent(GetPrivateEvent(kOpenTablet));
@@ -264,7 +234,8 @@ void cScene29::BuildGarden()
     if (cHotlink* comet = b->AddHotlink({kCometSpot, 0.0f, 0.2135f, 0.2797f, EVT_CURSOR_ZOOM, -0.2579f, -0.0233f})) {
         comet->SetClickEvent(GetPrivateEvent(kOpenComet));
         comet->SetEventTag(kItemTargetTag);
-        Quad(comet, {-0.1195f, -0.303f}, {-0.04435f, -0.05337f}, {-0.2413f, -0.05337f}, {-0.2413f, -0.2969f});
+        SetHitQuadOf(comet, {-0.1195f, -0.303f}, {-0.04435f, -0.05337f}, {-0.2413f, -0.05337f}, {-0.2413f, -0.2969f},
+                     false);
         b->StartSparkleAt(&m_sparkles[kCometSpotSparkle], -0.1631f, -0.1466f, kCometSpot);
     }
     BuildComet();
@@ -278,7 +249,8 @@ void cScene29::BuildGarden()
     if (cHotlink* pond = b->AddHotlink({kPondSpot, 0.0f, 0.1f, 0.1f, EVT_CURSOR_GEARS, 0.0f, 0.0f})) {
         pond->SetClickEvent(GetPrivateEvent(kPondClick));
         pond->SetEventTag(kItemTargetTag);
-        Quad(pond, {-0.04586f, -0.103f}, {-0.0624f, -0.3405f}, {0.5811f, -0.3405f}, {0.5029f, -0.07743f});
+        SetHitQuadOf(pond, {-0.04586f, -0.103f}, {-0.0624f, -0.3405f}, {0.5811f, -0.3405f}, {0.5029f, -0.07743f},
+                     false);
         b->StartSparkleAt(&m_sparkles[kPondSparkle], 0.3015f, -0.2849f, kPondSpot);
     }
 }
@@ -299,7 +271,7 @@ void cScene29::BuildEmitters(int view)
     cGUIManager* gui = cGUIManager::Instance();
     if (!gui)
         return;
-    cTexture* texture = SharedTexture(GetTextures(), kMoteTexture);
+    cTexture* texture = SharedSceneTexture(GetTextures(), kMoteTexture);
     for (const sEmitterRow& r : rows) {
         if (r.view != view)
             continue;
@@ -333,8 +305,9 @@ void cScene29::BuildTablet()
     GetTextures().Load(L"data/Inventory/formula_plate_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
     if (cWindow* plate = b->AddSparklingPickUp({kFormulaPlate, L"t_tablet.png", &m_sparkles[kPlateSparkle],
                                                 Px(226, -46) + t, GetPrivateEvent(kPlateTaken)}))
-        Quad(plate, {-0.1706f, 0.4157f}, {-0.1706f, -0.06841f}, {0.09397f, -0.06841f}, {0.09397f, 0.4157f});
-    Alpha(b->AddBlendedImageSized(L"t_ray.jpg", {-0.4127f, 0.4999f}, 541, 513), 0.8f);
+        SetHitQuadOf(plate, {-0.1706f, 0.4157f}, {-0.1706f, -0.06841f}, {0.09397f, -0.06841f}, {0.09397f, 0.4157f},
+                     false);
+    SetAlphaOf(b->AddBlendedImageSized(L"t_ray.jpg", {-0.4127f, 0.4999f}, 541, 513), 0.8f);
     BuildEmitters(kTabletView);
     b->PostPopupWindow(530, 559, 499, 510, 310, EVT_ZOOM_CLOSE);
 }
@@ -350,12 +323,12 @@ void cScene29::BuildComet()
         b->SetClipRect(26, 486, 242, 782, back);
         back->SetPosition(Px(-128, 0) + m_cometOffset);
     }
-    Hide(b->AddImage(L"c_comet.png", Px(39, 127) + m_cometOffset));
+    HideComponent(b->AddImage(L"c_comet.png", Px(39, 127) + m_cometOffset));
     for (int i = 0; i < kRockCount; ++i) {
         const std::wstring file = L"t_lev_rock_" + std::to_wstring(i + 2) + L".png";
         Stone(b, file.c_str(), Px(kRocks[i][0], kRocks[i][1]) + m_rockOffset);
     }
-    Alpha(b->AddBlendedImageSized(L"c_light.jpg", {-0.2203f, 0.08495f}, 326, 113), 0.0f);
+    SetAlphaOf(b->AddBlendedImageSized(L"c_light.jpg", {-0.2203f, 0.08495f}, 326, 113), 0.0f);
     if (cHotlink* socket = b->AddHotlink({kCometSocket, 0.0f, 0.2285f, 0.3864f, EVT_CURSOR_GEARS, -0.109f, 0.4383f})) {
         socket->SetClickEvent(GetPrivateEvent(kPlaceSaturn));
         socket->SetEventTag(kItemTargetTag);
@@ -373,8 +346,8 @@ void cScene29::BuildCrescent()
         return;
     if (cWindow* back = b->AddImage(L"m_back.jpg", Px(-128, 0) + m_crescentOffset))
         b->SetClipRect(38, 473, 0, 512, back);
-    Hide(b->AddImage(L"m_crescent_inv.png", Px(27, 143) + m_crescentOffset));
-    Alpha(b->AddBlendedImageSized(L"m_light.jpg", {-0.2624f, 0.08194f}, 374, 219), 0.0f);
+    HideComponent(b->AddImage(L"m_crescent_inv.png", Px(27, 143) + m_crescentOffset));
+    SetAlphaOf(b->AddBlendedImageSized(L"m_light.jpg", {-0.2624f, 0.08194f}, 374, 219), 0.0f);
     if (cHotlink* socket =
             b->AddHotlink({kCrescentSocket, 0.0f, 0.3774f, 0.5082f, EVT_CURSOR_GEARS, -0.2323f, 0.4698f})) {
         socket->SetClickEvent(GetPrivateEvent(kPlaceCrescent));
