@@ -25,6 +25,8 @@ constexpr int kAmbience = 105088;
 constexpr int kFirstSound = 297;
 constexpr int kLastSound = 305;
 constexpr int kFootsteps = 0;
+constexpr int kTicking = 300;
+constexpr int kKickSound = 302;
 // The back-area clicks that land on the snake are the snake's.
 constexpr HudRect kSnakeRect = {-0.333f, -0.2263f, -0.1466f, -0.3947f};
 
@@ -92,6 +94,7 @@ cScene32::cScene32() : cHandBuiltScene(32, L"data/scene32/")
 {
     SetFootstepSurface(kFootsteps);
     OwnEventTimer(&m_cameraTimer);
+    CancelOnRelease(kKickSoundEvent);
     for (cSparkleInfo& s : m_sparkles)
         s = {1.0f, 0.0f, 0.0f, 0, nullptr, nullptr, 0.9f, 1.0f};
 }
@@ -340,13 +343,6 @@ void cScene32::WobbleSunWallRocks(float t)
     }
 }
 
-void cScene32::UpdateCameraPath()
-{
-    // The griffon's arrival drives the legs; nothing moves until one starts.
-    if (!m_cameraTo)
-        return;
-}
-
 void cScene32::FreeCrops()
 {
     m_rockMaskCrop.reset();
@@ -378,15 +374,118 @@ void cScene32::Release()
 
 void cScene32::OnStep(int k, void* data, int param)
 {
-    (void)data;
-    if (OnAmbientStep(k, param))
+    if (OnAmbientStep(k, param) || OnWallStep(k, data, param) || OnGriffonStep(k, data, param))
         return;
     switch (k) {
     case kBackClick:
         GoToScene(31);
         break;
-    default:
-        // The clock walls, the bush, the griffon, the close-ups, the pick-ups and the figure.
+    case kOpenPendulumWall: {
+        OpenView(kPendulumWall, 1);
+        cSoundEngine& sound = cSoundEngine::Instance();
+        if (sound.IsSfxPlaying(kTicking)) {
+            sound.SetSfxSoundVolume(kTicking, 1.0f);
+        } else if (GetBit(kBitLeverPulled)) {
+            sound.StopSfx(kTicking, 0.0f);
+            sound.PlaySfx(kTicking, 1.0f, 0.0f, 0.0f, 0, true);
+        }
         break;
+    }
+    case kOpenSunWall:
+        OpenView(kSunWall, 0);
+        break;
+    case kOpenBush:
+        OpenView(kBush, 2);
+        break;
+    case kOpenGriffon:
+        OpenView(kGriffon, 3);
+        if (!GetBit(kBitGriffonOpened))
+            PostStep(kJaneLine, 0.4f);
+        break;
+    case kSnakeClick:
+        CollectItem(data ? static_cast<iGUIComponent*>(data) : Component(kLocation, kMetalSnake), param);
+        cEventQueue::Instance().Post(EVT_HUD_IGNORE_RECTS_CLEAR, nullptr, -1, 0.0f);
+        break;
+    case kFigurePress:
+        PostCollectibleFound(data ? static_cast<iGUIComponent*>(data) : Component(kLocation, 128), nullptr, 13);
+        break;
+    default:
+        break;
+    }
+}
+
+void cScene32::OpenView(int k, int mapInterest)
+{
+    SetMapInterest(mapInterest);
+    OpenCloseUp(k);
+}
+
+void cScene32::OnSharedEvent(int eventId, void*, int)
+{
+    switch (eventId) {
+    case EVT_ZOOM_CLOSE:
+        OnCloseUpClosed();
+        break;
+    case EVT_DIALOG_ENDED:
+        // The kit's intro has faded the arrival melody out already.
+        if (m_janeLineRunning)
+            PostStep(kJaneLineEnded);
+        break;
+    case kKickSoundEvent:
+        RestartSound(kKickSound);
+        break;
+    default:
+        break;
+    }
+}
+
+void cScene32::OnHintRequest()
+{
+    const auto inBag = [this](int item) { return IsItemFound(item) && !IsItemUsed(item); };
+    const bool sunPending = !GetBit(kBitSunClockDone) && IsItemFound(kSunClockPiece);
+    const bool shardPending = GetBit(kBitSunClockDone) && inBag(kGlassShard);
+    const bool lensPending = GetBit(kBitBushCut) && !IsItemFound(kLens);
+    const bool leverPending = GetBit(kBitPendulumHung) && !GetBit(kBitLeverPulled);
+    const bool figurinePending = GetBit(kBitLeverPulled) && !IsItemFound(kSaturnFigurine);
+    const bool starPending = !IsItemFound(kCrystalStar);
+    // Only the first of the groups that takes input is asked.
+    if (IsViewOpen(kLocation)) {
+        if (!IsItemFound(kMetalSnake))
+            AnswerHint(-0.2278f, -0.2924f);
+        else if (sunPending)
+            AnswerHintKeep(0.094f, -0.0985f);
+        else if (shardPending || lensPending)
+            AnswerHintKeep(0.7059f, -0.2533f);
+        else if (inBag(kClockPendulum) || (GetBit(kBitPendulumHung) && !IsItemFound(kSaturnFigurine)))
+            AnswerHintKeep(-0.3706f, -0.0594f);
+        else if (starPending && GetBit(kBitGriffonArrived))
+            AnswerHintKeep(0.7089f, 0.1722f);
+        else
+            AnswerNoHint();
+    } else if (IsViewOpen(kPendulumWall)) {
+        if (inBag(kClockPendulum))
+            AnswerHint(-0.0474f, 0.2774f);
+        else if (leverPending)
+            AnswerHint(-0.0459f, 0.1782f);
+        else if (figurinePending)
+            AnswerHint(-0.0068f, -0.1962f);
+        else
+            AnswerNoHint();
+    } else if (IsViewOpen(kSunWall)) {
+        if (sunPending)
+            AnswerHint(0.0804f, 0.0293f);
+        else
+            AnswerNoHint();
+    } else if (IsViewOpen(kBush)) {
+        if (shardPending)
+            AnswerHint(0.0338f, 0.0654f);
+        else if (lensPending)
+            AnswerHint(0.1541f, 0.0985f);
+        else
+            AnswerNoHint();
+    } else if (IsViewOpen(kGriffon) && starPending && m_starHintEnabled) {
+        AnswerHint(0.1541f, -0.1571f);
+    } else {
+        AnswerNoHint();
     }
 }

@@ -50,15 +50,28 @@ public:
         kLeftRockBobDown = 19,
         kLeftRockBobUp = 20,
         kSunRay = 21,
+        kRightBranchFalls = 22,
+        kRightBranchFades = 23,
+        kMiddleBranchFalls = 24,
+        kMiddleBranchFades = 25,
+        kLeftBranchFalls = 26,
+        kLeftBranchFades = 27,
         kBushGearsClick = 28,
+        kShardAppears = 29, // 29-36: the legs of the shard's flight
+        kShardLastLeg = 36,
+        kShardFades = 37,
         kLensClick = 38,
         kLensTakeable = 39,
         kPendulumLightUp = 40,
         kPendulumLightDown = 41,
         kPendulumGearsClick = 42,
         kPendulumHung = 43,
+        kRockMaskSinks = 44,
+        kCompartmentShown = 45,
         kFigurineClick = 46,
         kFigurineTakeable = 47,
+        kPendulumRevealOn = 49,
+        kPendulumRevealOff = 50,
         kSunLightRevealOn = 51,
         kSunLightRevealOff = 52,
         kBushOpens = 53,
@@ -67,8 +80,20 @@ public:
         kLeverClick = 56,
         kOpenGriffon = 57,
         kGriffonArrival = 58,
+        kGriffonLands = 59,
+        kGriffonIdles = 60,
+        kJaneLine = 61,
+        kKickWaits = 62,
+        kKick = 63,
+        kKickEnds = 64,
+        kStarFalls = 65,
         kStarOrder = 66,
         kStarClick = 67,
+        kStarTakeable = 68,
+        kCameraPath = 70, // data: the path's first node
+        kCameraLeg = 71,
+        kCameraLegEnded = 72,
+        kJaneLineEnded = 74,
         kSnakeClick = 75,
         kFigurePress = 76,
         kLastStep = 76,
@@ -99,6 +124,22 @@ public:
     static constexpr int kDialogue = 3040;
     static constexpr int kFirstDustId = 5250;
     static constexpr int kCameraLayer = 1000;
+    // The griffon's kick is heard through this shared id (param 0).
+    static constexpr int kKickSoundEvent = 108087;
+
+    // A camera path: the points are pixel offsets and a scale; each node waits, then moves
+    // to its point over its duration; the last node has no point.
+    struct sCameraPoint {
+        int x;
+        int y;
+        float scale;
+    };
+    struct sCameraNode {
+        float wait;
+        const sCameraPoint* point;
+        float duration;
+    };
+    static const sCameraNode kArrivalPath[5];
 
     // The sparkle records, by the spot they mark.
     enum eSparkle : int {
@@ -134,6 +175,9 @@ public:
     static bool HasGriffonArrived() { return SceneRecordBit(32, kBitGriffonArrived); }
 
     bool IsStarHintEnabled() const { return m_starHintEnabled; }
+    bool IsJaneLineRunning() const { return m_janeLineRunning; }
+    const sCameraNode* GetCameraFrom() const { return m_cameraFrom; }
+    const sCameraNode* GetCameraTo() const { return m_cameraTo; }
     bool IsSunClockDone() const { return m_sunClockDone; }
     bool IsPendulumClockDone() const { return m_pendulumClockDone; }
     int GetCropCount() const;
@@ -141,6 +185,8 @@ public:
 
 protected:
     void OnStep(int k, void* data, int param) override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
+    void OnHintRequest() override;
 
 private:
     // Building (Init).
@@ -179,10 +225,32 @@ private:
     void PendulumHung(int param);
     void FreeCrops();
 
+    // The two clock walls and the bush (false for a step they do not own).
+    bool OnWallStep(int k, void* data, int param);
+    void SunGearsClicked();
+    void PendulumGearsClicked();
+    void LeverPulled();
+    void BushGearsClicked();
+    void ShardLeg(int k);
+    void BranchFalls(int branch, std::initializer_list<int> leaves, float dx, Vec2 pivot, float turn, int fades,
+                     float fadeDelay);
+    void FadeOut(int k, std::initializer_list<int> ids, float seconds);
+    void OnCloseUpClosed();
+
+    // The griffon: its arrival, the camera, the close-up and the star (false for a step they
+    // do not own).
+    bool OnGriffonStep(int k, void* data, int param);
+    void GriffonArrives();
+    void KickWaits();
+    void StarFalls();
+
+    // Navigation and pick-ups.
+    void OpenView(int k, int mapInterest);
+
     bool m_janeLineRunning = false;
     cEventTimer m_cameraTimer;
-    const void* m_cameraFrom = nullptr;
-    const void* m_cameraTo = nullptr;
+    const sCameraNode* m_cameraFrom = nullptr;
+    const sCameraNode* m_cameraTo = nullptr;
     bool m_starHintEnabled = false;
     std::unique_ptr<cUVScroller> m_brokenGlowCrop;
     cTimer m_brokenGlowTimer;
