@@ -47,7 +47,7 @@ const cScene32::sCameraNode cScene32::kArrivalPath[5] = {
     {-1.0f, nullptr, -1.0f},
 };
 
-bool cScene32::OnGriffonStep(int k, void* data, int)
+bool cScene32::OnGriffonStep(int k, void* data, int param)
 {
     switch (k) {
     case kGriffonArrival:
@@ -140,6 +140,13 @@ bool cScene32::OnGriffonStep(int k, void* data, int)
                 for (int id : {505, 502, kCrystalStar + 1000})
                     if (group->HasComponent(id))
                         group->MoveComponentToFront(id);
+        return true;
+    case kStarClick:
+        SetBit(kBitStarTaken);
+        CloseCloseUp();
+        CollectItem(data ? static_cast<iGUIComponent*>(data) : Component(kGriffon, kCrystalStar), param);
+        Enable(kLocation, 5, false);
+        ClearMapInterest(3);
         return true;
     case kStarTakeable:
         Enable(kGriffon, kCrystalStar, true);
