@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -454,6 +455,9 @@ TEST_F(cScene32Test, TheLeverOpensTheCompartmentAndTheFigurineBecomesTakeable)
         EnterScene();
         OpenCloseUp(kPendulumWall);
         ASSERT_TRUE(Enabled(kPendulumWall, 9));
+        iGUIComponent* mask = Component(kPendulumWall, 204);
+        const Vec2 maskSize = *mask->GetSize();
+        const Vec2 maskCentre = mask->GetCentre();
         Recorder().Clear();
         Click(kPendulumWall, 9);
         EXPECT_TRUE(Bit(S::kBitLeverPulled));
@@ -467,6 +471,12 @@ TEST_F(cScene32Test, TheLeverOpensTheCompartmentAndTheFigurineBecomesTakeable)
         EXPECT_NEAR(takeable + shown, 2.5, 2 * kFrameStep);
         EXPECT_EQ(Visible(kLocation, 127), !taken);
         EXPECT_FLOAT_EQ(Alpha(kLocation, 123), 1.0f);
+        // The rock mask sank by (15, -65) px into the ground: its bottom edge stayed where it
+        // was and it was cropped there until nothing of it is left above.
+        const Vec2 sunk = pixelSizeToWorld(15, -65);
+        EXPECT_NEAR(mask->GetCentre().x, maskCentre.x + sunk.x, 1e-3f);
+        EXPECT_NEAR(mask->GetCentre().y - mask->GetSize()->y / 2, maskCentre.y - maskSize.y / 2, 2e-3f);
+        EXPECT_LT(std::fabs(mask->GetSize()->y), 0.01f);
         // Revealed from the bottom to its full height, give or take the frame the reveal stops in.
         EXPECT_NEAR(Component(kPendulumWall, 206)->GetSize()->y, pixelSizeToWorld(0, 505).y, 0.012f);
         RunWithSound(1.5);
