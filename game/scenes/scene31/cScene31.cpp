@@ -1,10 +1,13 @@
 #include "game/scenes/scene31/cScene31.h"
 
+#include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
+#include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gui/cAnimatedWindowUV2.h"
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/iGUIComponent.h"
+#include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/vfx/cVFXFireflySwarm.h"
 #include "Engine/dev/video/cLibtheoraPlayer.h"
 #include "game/scenekit/cSceneBuilder.h"
@@ -63,17 +66,36 @@ cScene31::sLightCycle& cScene31::LightCycle()
     return cycle;
 }
 
+// A saved hand outside the dial would turn its hand to no mark and could never win, so it
+// counts as a number that does not parse.
+static bool ReadSector(const std::wstring& text, size_t& pos, std::uint16_t& value)
+{
+    size_t at = pos;
+    std::uint16_t read = 0;
+    if (!ReadNumber(text, at, read) || read < cScene31::kFirstSector || read > cScene31::kLastSector)
+        return false;
+    value = read;
+    pos = at;
+    return true;
+}
+
 void cScene31::ReadSunClock(const std::wstring& text, sHands& hands)
 {
     if (text.empty())
         return;
     size_t pos = 0;
-    if (!ReadNumber(text, pos, hands.first))
+    if (!ReadSector(text, pos, hands.first))
         return;
     if (pos >= text.size())
         return;
     ++pos; // the separator, whatever it is
-    ReadNumber(text, pos, hands.second);
+    ReadSector(text, pos, hands.second);
+}
+
+int cScene31::SectorOf(Vec2 point)
+{
+    const float a = std::atan2(point.x - kDialCentre.x, kDialCentre.y - point.y);
+    return static_cast<int>(std::ceil(kSectorAngle - a / kSectorAngle)) + 12;
 }
 
 std::wstring cScene31::WriteSunClock(const sHands& hands)
@@ -111,6 +133,8 @@ void cScene31::RestoreSunClock()
 
 void cScene31::Init()
 {
+    // Only the videos this visit makes may be played or updated.
+    m_snakePlayer = m_cuckooPlayer = m_figuresPlayer = nullptr;
     for (int id = kFirstSound; id <= kLastSound; ++id)
         LoadSceneSound((std::to_wstring(id) + L".ogg").c_str(), id);
     LoadSceneTexts();
@@ -141,6 +165,9 @@ void cScene31::Start()
     } else {
         m_zoomDuration = 3.0f;
     }
+    m_zoomKeys[1].duration = m_zoomDuration;
+    m_currentKey = m_nextKey = nullptr;
+    m_zoomRunning = false;
 
     const int cropped[3] = {503, 500, 504};
     for (int i = 0; i < 3; ++i) {
@@ -317,6 +344,7 @@ void cScene31::MakeFireflies()
 
 void cScene31::Update()
 {
+    UpdateCameraZoom();
     if (!m_figuresFallen) {
         m_frameClock.Update();
         const float a = kOrbitSpeed * m_frameClock.GetElapsed();
@@ -331,6 +359,8 @@ void cScene31::Update()
     }
     if (m_snakePlayer)
         m_snakePlayer->Update();
+    if (m_dragging && m_draggedHand)
+        UpdateDrag();
 }
 
 void cScene31::Release()
@@ -341,10 +371,21 @@ void cScene31::Release()
         c = nullptr;
     for (cSceneBuilder*& b : m_builders)
         b = nullptr;
+    // A dialogue cut short would go on talking over the next scene; the kit releases the
+    // videos, and the builder loaded their sounds.
+    if (cEventQueue::IsAlive())
+        if (cNPCDialogs* dialogs = cNPCDialogs::IfExists())
+            for (int dialogue : {kCuckooDialogueId, kFiguresDialogueId})
+                if (dialogs->IsPlaying(dialogue))
+                    dialogs->Stop(dialogue);
+    for (int sound : {kCuckooDialogueId, kFiguresDialogueId})
+        cSoundEngine::Instance().UnloadSound(sound);
     m_snakePlayer = m_cuckooPlayer = m_figuresPlayer = nullptr;
     m_dragging = false;
     m_draggedHand = nullptr;
     m_hookPending = false;
+    m_currentKey = m_nextKey = nullptr;
+    m_zoomRunning = false;
     cHandBuiltScene::Release();
 }
 

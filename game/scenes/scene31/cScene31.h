@@ -190,9 +190,64 @@ public:
     static const sFlickerRow kFlickerRows[3];
 
     // The hands read from the record's text: "13|1" gives 13 and 1. An empty text changes
-    // nothing; a number that does not parse or passes 65535 stops the reading there.
+    // nothing; a number that does not parse, or names no sector of the dial (1-25), stops the
+    // reading there.
     static void ReadSunClock(const std::wstring& text, sHands& hands);
     static std::wstring WriteSunClock(const sHands& hands);
+
+    // The sun clock: the dial's sectors, 1 straight up and clockwise through 7, 13 and 19, with
+    // 25 a narrow strip just anticlockwise of up; a hand at sector n stands (n - 1) x 15 degrees
+    // clockwise of up.
+    static constexpr int kFirstSector = 1;
+    static constexpr int kLastSector = 25;
+    static constexpr Vec2 kDialCentre{-0.0158f, 0.109f};
+    static constexpr Vec2 kHandPivot{0.0413f, 0.2699f};
+    static constexpr float kSectorAngle = 0.2617994f;
+    // The sector under a point in world units.
+    static int SectorOf(Vec2 point);
+    // The sun clock's windows: the beam, the two hands (each after its glow and shadow) and
+    // their grips, the wheels and the hand slots.
+    static constexpr int kDialBack = 500;
+    static constexpr int kWheel1 = 501;
+    static constexpr int kWheel2 = 502;
+    static constexpr int kDialFrame = 503;
+    static constexpr int kBeam = 504;
+    static constexpr int kFirstGlow = 505;
+    static constexpr int kFirstHandWindow = 507;
+    static constexpr int kSecondGlow = 508;
+    static constexpr int kSecondHandWindow = 510;
+    static constexpr int kHandSlots = 4809;
+    static constexpr int kFirstGrip = 4813;
+    static constexpr int kSecondGrip = 4814;
+    // The layer the sun clock's dial is drawn in, which the zoom-in moves.
+    static constexpr int kDialLayer = 20;
+    // Where the zoom-in leaves the dial's layer: its zoom and offset in pixels.
+    static constexpr float kZoomedIn = 0.5812f;
+    static constexpr int kZoomedInX = -34;
+    static constexpr int kZoomedInY = -137;
+
+    // Close-up windows the steps drive.
+    static constexpr int kCubeSky = 200;
+    static constexpr int kSnakeStill = 201;
+    static constexpr int kCubeLights = 211;
+    static constexpr int kLockLight = 212;
+    static constexpr int kSnakeVideo = 3024;
+    static constexpr int kCubeLock = 4801;
+    static constexpr int kSmallTelescope = 301;
+    static constexpr int kEyepiece = 4803;
+    static constexpr int kLookThrough = 4804;
+    static constexpr int kRunesCompass = 401;
+    static constexpr int kRunesLight1 = 402;
+    static constexpr int kRunesLight2 = 403;
+    static constexpr int kRunesLight3 = 404;
+    static constexpr int kSideLight = 406;
+    static constexpr int kCompassSlot = 4806;
+    static constexpr int kFormStone = 601;
+    static constexpr int kForm = 4812;
+    static constexpr int kHallCompass = 122;
+    static constexpr int kHallTelescope = 123;
+    static constexpr int kTablet = 135;
+    static constexpr int kLoweredHand = 119;
 
     cScene31();
     ~cScene31() override;
@@ -207,6 +262,9 @@ public:
     void RestoreSunClock();
 
     bool AreFiguresFallen() const { return m_figuresFallen; }
+    bool IsDragging() const { return m_dragging; }
+    bool IsZoomRunning() const { return m_zoomRunning; }
+    const cLibtheoraPlayer* GetSnakePlayer() const { return m_snakePlayer; }
     bool IsBreathing() const { return m_breathing; }
     iGUIComponent* GetCubeSide() const { return m_cubeSide; }
     const cVFXFireflySwarm* GetFireflies() const { return m_fireflies; }
@@ -214,7 +272,9 @@ public:
 
 protected:
     void OnStep(int k, void* data, int param) override;
+    bool OnItemUsed(int target, int item) override;
     void OnBack() override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     // Building (Init).
@@ -224,6 +284,12 @@ private:
     void BuildCloseUps();
     cHotlink* AddCloseUpSpot(cSceneBuilder* b, const sHotlinkDesc& desc, int step, cSparkleInfo* sparkle, Vec2 point);
     cSceneBuilder* MakeCloseUp(int k, int firstId);
+    void BuildCube(cSceneBuilder* b);
+    void BuildTelescope(cSceneBuilder* b);
+    void BuildRunes(cSceneBuilder* b);
+    void BuildSunClock(cSceneBuilder* b);
+    void BuildRelief(cSceneBuilder* b);
+    cLibtheoraPlayer* AddDialogueVideo(int id, const wchar_t* sound, const wchar_t* video, const wchar_t* texture);
 
     // Start.
     void StartSwaying();
@@ -239,6 +305,46 @@ private:
     void FindSecondFigure(void* data);
     void GiveHookLater(float delay);
     void SetupHints();
+
+    // The cube close-up and the potion.
+    bool OnCubeStep(int k, void* data, int param);
+    void PlaceSnake();
+    void SnakeClimbs(int param);
+    void LightsOut(int param);
+    void PiecesSlide(int param);
+    void PotionReady(int param);
+    void TakePotion(void* data, int param);
+    void SwapCubeSide(int id);
+
+    // The telescope, the runes and the relief.
+    bool OnCloseUpStep(int k, void* data, int param);
+    void SpyglassInPlace(int param);
+    void CompassInPlace(int param);
+    void RunesLight(int id, float fade, int next, float delay, int param);
+    void CloseRunes(int param);
+    void FiguresFall();
+    void FirefliesGather();
+    void TakePiece(void* data, int param);
+    void PlateInPlace();
+    void TakeBook(int param);
+
+    // The sun clock.
+    bool OnSunClockStep(int k, void* data, int param);
+    void OpenSunClock();
+    void StartZoomIn();
+    void BeginZoomKey();
+    void EndZoomKey();
+    void EndZoomIn();
+    void UpdateCameraZoom();
+    bool PlaceHand(int item);
+    void ShowHand(int window, int value);
+    void TurnHand(iGUIComponent* hand, int sector);
+    void BothHandsPlaced(int param);
+    void TurnWheel(int step);
+    void StartDrag(void* data);
+    void UpdateDrag();
+    void EndDrag();
+    void Win();
 
     bool Found(int item) const { return IsItemFound(item); }
     bool Used(int item) const { return IsItemUsed(item); }
@@ -283,4 +389,26 @@ private:
     bool m_figuresFallen = false;
     bool m_hookPending = false;
     cSceneBuilder* m_builders[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+    // The zoom-in's keys: where the dial's layer starts, where it ends, and the end of the list.
+    struct sZoomValue {
+        int x;
+        int y;
+        float zoom;
+    };
+    struct sZoomKey {
+        float delay;
+        const sZoomValue* value;
+        float duration;
+    };
+    static constexpr sZoomValue kZoomFrom{0, 0, 1.0f};
+    static constexpr sZoomValue kZoomTo{kZoomedInX, kZoomedInY, kZoomedIn};
+    sZoomKey m_zoomKeys[3] = {{0.0f, &kZoomFrom, 0.0f}, {0.0f, &kZoomTo, 3.0f}, {-1.0f, nullptr, -1.0f}};
+    const sZoomKey* m_currentKey = nullptr;
+    const sZoomKey* m_nextKey = nullptr;
+    bool m_zoomRunning = false;
+    // The hand last dragged (0 the first, 1 the second) and the wheel 502 turns about.
+    int m_lastHand = 0;
+    Vec2 m_wheelCentre;
+    bool m_wheelCentreTaken = false;
 };

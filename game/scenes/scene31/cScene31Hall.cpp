@@ -7,6 +7,7 @@
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/iGUIComponent.h"
+#include "Engine/dev/sound/cSoundEngine.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/scenes/scene49/cScene49.h"
 #include "game/scenes/scene50/cScene50.h"
@@ -51,6 +52,64 @@ void cScene31::OnStep(int k, void* data, int param)
         break;
     case kBlink:
         Blink();
+        break;
+    default:
+        if (!OnCubeStep(k, data, param) && !OnCloseUpStep(k, data, param))
+            OnSunClockStep(k, data, param);
+        break;
+    }
+}
+
+// A close-up's slot clicked with an object held: the right one is used, any other goes back to
+// OnStep, which comments on it.
+bool cScene31::OnItemUsed(int target, int item)
+{
+    switch (target) {
+    case kLockTry:
+        if (item != kMetalSnake)
+            return false;
+        PlaceSnake();
+        return true;
+    case kEyepieceTry:
+        if (item != kSpyglass)
+            return false;
+        SetBit(kBitSpyglassPlaced);
+        UseHeldItem();
+        RestartSound(485);
+        PostStep(kSpyglassInPlace);
+        return true;
+    case kRunesTry:
+        if (item != kCompass)
+            return false;
+        SetBit(kBitCompassPlaced);
+        UseHeldItem();
+        cSoundEngine::Instance().PlaySfx(477, 1.0f, 0.0f, 0.0f, 0, false);
+        PostStep(kCompassInPlace);
+        return true;
+    case kFormTry:
+        if (item != kFormulaPlate)
+            return false;
+        RestartSound(478);
+        SetBit(kBitPlatePlaced);
+        UseHeldItem();
+        PostStep(kPlateInPlace);
+        return true;
+    case kSlotsTry:
+        return PlaceHand(item);
+    default:
+        return false;
+    }
+}
+
+void cScene31::OnSharedEvent(int eventId, void*, int)
+{
+    switch (eventId) {
+    case EVT_ZOOM_CLOSE:
+        m_formulaZoom = false;
+        break;
+    case EVT_MOUSE_LEFT_UP:
+        if (m_dragging)
+            EndDrag();
         break;
     default:
         break;

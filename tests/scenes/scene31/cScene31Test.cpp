@@ -4,12 +4,17 @@
 #include "Engine/dev/core/CallbackTarget.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/utils.h"
+#include "Engine/dev/gfx/cSpriteRenderEngine.h"
 #include "Engine/dev/gui/cAnimatedWindowUV2.h"
+#include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/cGUITransform.h"
+#include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/vfx/cVFXFireflySwarm.h"
+#include "game/scenekit/sceneLeaveSteps.h"
 #include "game/scenes/scene31/cScene31.h"
 #include "game/state/cSceneRecord.h"
+#include "platform/os/Mouse.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +50,53 @@ protected:
         ASSERT_GT(WriteManifestFiles("data/scene31/"), 0);
         S::Hands() = {};
         S::LightCycle() = {};
+        Dialogues().Add(S::kCuckooDialogueId);
+        Dialogues().Add(S::kFiguresDialogueId);
     }
+    void TearDown() override
+    {
+        plat::SetCursorPosSource(nullptr);
+        DataDrivenSceneTest<cScene31>::TearDown();
+    }
+    bool Talking(int dialogue) { return Dialogues().IsPlaying(dialogue); }
+    bool Playing(int sound) { return cSoundEngine::Instance().IsSfxPlaying(sound); }
+
+    // The object held and clicked on the spot, then used as the HUD marks it.
+    void UseOn(int item, int group, int spot)
+    {
+        Profile().Found(item).Held(item);
+        Click(group, spot);
+        Profile().Held(-1);
+        if (Recorder().Last(EVT_USE_HELD_ITEM))
+            Profile().Used(item);
+    }
+    // The pointer over a point in world units, as the window reports it.
+    void PointerAt(Vec2 p)
+    {
+        const Vec2 screen = worldToScreen(p);
+        const int x = static_cast<int>(std::lround(screen.x));
+        const int y = static_cast<int>(std::lround(screen.y));
+        plat::SetCursorPosSource([x, y] { return plat::ScreenPoint{x, y}; });
+    }
+    // A hand's grip pressed, the pointer carried to the point, a frame, then let go.
+    void DragHandTo(int grip, Vec2 p, bool release = true)
+    {
+        iGUIComponent* g = Component(kSunClock, grip);
+        ASSERT_NE(g, nullptr);
+        ASSERT_TRUE(g->IsEnabled()) << grip;
+        Post(g->GetPressEvent(0.0f, 0.0f), g, g->GetEventTag());
+        PointerAt(p);
+        Frame(kFrameStep);
+        if (release)
+            Post(EVT_MOUSE_LEFT_UP, nullptr, 0);
+    }
+    float Rotation(int group, int id) { return Component(group, id)->GetRotation(); }
+    Vec2 Position(int group, int id) { return *Component(group, id)->GetPosition(); }
+    float Alpha(int group, int id) { return Component(group, id)->GetAlpha(); }
+    bool InputOpen() { return Gui().IsPointInInputRects(0.0f, 0.0f); }
+    const cSpriteRenderEngine& Batch() { return *Gui().GetSpriteBatch(); }
+    // The angle of a hand at the sector: 15 degrees clockwise for each mark past the first.
+    static float HandAngle(int sector) { return static_cast<float>(sector - 1) * -S::kSectorAngle; }
 
     cSceneRecord& Record() { return Profile().Get().GetSceneRecord(kScene); }
     bool Interest(int n) { return (Record().map_sceneDiscoveredInterests >> n) & 1; }
@@ -105,9 +156,11 @@ TEST_P(cScene31SunClockTextTest, ReadsTheHandsOrKeepsTheDefaults)
 INSTANTIATE_TEST_SUITE_P(Texts, cScene31SunClockTextTest,
                          ::testing::Values(sSunClockCase{L"13|1", 13, 1}, sSunClockCase{L"", 8, 2},
                                            sSunClockCase{L"abc", 8, 2}, sSunClockCase{L"70000|3", 8, 2},
-                                           sSunClockCase{L"5x7", 5, 7}, sSunClockCase{L" 4|65535", 4, 65535},
+                                           sSunClockCase{L"5x7", 5, 7}, sSunClockCase{L" 4|65535", 4, 2},
                                            sSunClockCase{L"13|65536", 13, 2}, sSunClockCase{L"13", 13, 2},
-                                           sSunClockCase{L"-3|4", 8, 2}, sSunClockCase{L"6|9 and more", 6, 9}));
+                                           sSunClockCase{L"-3|4", 8, 2}, sSunClockCase{L"6|9 and more", 6, 9},
+                                           sSunClockCase{L"25|1", 25, 1}, sSunClockCase{L"0|5", 8, 2},
+                                           sSunClockCase{L"26|13", 8, 2}, sSunClockCase{L"7|0", 7, 2}));
 
 TEST_F(cScene31Test, TheHandsGoIntoTheRecordAndComeBackOnTheNextVisit)
 {
@@ -476,6 +529,498 @@ TEST_F(cScene31Test, TheHallHintsInItsOrderAndNothingOnceAllIsDone)
         if (group != kHall)
             Gui().HideGroup(group);
     }
+}
+
+// --- The cube close-up ---
+
+TEST_F(cScene31Test, TheSnakeOpensTheCubeAndAReentryDoesItAtOnceSilently)
+{
+    OpenSound();
+    HearSoundEvents();
+    EnterScene();
+    ASSERT_NE(m_scene.GetSnakePlayer(), nullptr) << "made while the snake is not placed";
+    Click(kHall, S::kCubeSpot);
+    EXPECT_TRUE(Interest(S::kInterestCube));
+    ASSERT_NE(Recorder().Last(EVT_OPEN_ZOOM), nullptr);
+    Front(kCube);
+
+    UseOn(S::kCompass, kCube, S::kCubeLock);
+    EXPECT_EQ(LastText(), std::wstring(m_scene.Text(L"hint0")));
+    EXPECT_FALSE(Bit(S::kBitSnakePlaced));
+
+    struct sPieceCase {
+        int id;
+        float angle;
+        float distance;
+        float scale;
+    };
+    const sPieceCase pieces[] = {{207, 2.8797932f, 0.085f, 0.87f},
+                                 {208, 1.3089969f, 0.115f, 0.92f},
+                                 {209, 4.4505897f, 0.1f, 1.04f},
+                                 {210, 5.941386f, 0.105f, 1.04f}};
+    std::vector<Vec2> sizes;
+    for (const sPieceCase& p : pieces)
+        sizes.push_back(*Component(kCube, p.id)->GetSize());
+    Recorder().Clear();
+    UseOn(S::kMetalSnake, kCube, S::kCubeLock);
+    EXPECT_TRUE(Bit(S::kBitSnakePlaced));
+    EXPECT_EQ(Recorder().Count(EVT_USE_HELD_ITEM), 1);
+    EXPECT_TRUE(Playing(484));
+    EXPECT_FALSE(Enabled(kCube, S::kCubeLock));
+    EXPECT_TRUE(Visible(kHall, S::kSnakeOnCube));
+    EXPECT_EQ(m_scene.GetCubeSide(), Component(kHall, S::kCubeBottle));
+    EXPECT_FALSE(m_scene.IsBreathing()) << "the cube stands still while it opens";
+    Run(1.05);
+    EXPECT_NEAR(Alpha(kCube, S::kSnakeVideo), 1.0f, 1e-4f) << "the climb fades in";
+    EXPECT_FALSE(Enabled(kCube, S::kFertilityPotion));
+
+    // The pieces start sliding when the lights are out, 2.5 s after the snake.
+    ASSERT_GE(RunUntil(PrivateStep(S::kPiecesSlide), 2.0), 0.0);
+    EXPECT_NEAR(Alpha(kCube, S::kCubeLights), 0.0f, 1e-4f);
+    EXPECT_NEAR(Alpha(kCube, S::kLockLight), 0.0f, 1e-4f);
+    std::vector<Vec2> starts;
+    for (const sPieceCase& p : pieces)
+        starts.push_back(Position(kCube, p.id));
+    const double ready = RunUntil(PrivateStep(S::kPotionReady), 2.0);
+    EXPECT_NEAR(ready, 1.5, 0.03);
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(pieces[i].id);
+        EXPECT_NEAR(Position(kCube, pieces[i].id).x - starts[i].x, pieces[i].distance * std::cos(pieces[i].angle),
+                    2e-3f);
+        EXPECT_NEAR(Position(kCube, pieces[i].id).y - starts[i].y, pieces[i].distance * std::sin(pieces[i].angle),
+                    2e-3f);
+        EXPECT_NEAR(Component(kCube, pieces[i].id)->GetSize()->x, sizes[i].x * pieces[i].scale, 1e-4f);
+    }
+    EXPECT_TRUE(Enabled(kCube, S::kFertilityPotion));
+    EXPECT_TRUE(m_scene.IsBreathing()) << "and breathes again";
+    EXPECT_TRUE(Talking(S::kCuckooDialogueId));
+    ASSERT_NE(Recorder().Last(EVT_DIALOG_AVATAR), nullptr);
+    EXPECT_EQ(Recorder().Last(EVT_DIALOG_AVATAR)->param, S::kCuckooDialogueId);
+    const Vec2 opened = Position(kCube, 207);
+    Run(0.5);
+    LeaveScene();
+    Frame(kFrameStep);
+    EXPECT_FALSE(Talking(S::kCuckooDialogueId)) << "leaving ends the words";
+
+    // The next visit: the cube opens inside Start, without the climb, its sound or the words.
+    Recorder().Clear();
+    EnterScene();
+    EXPECT_EQ(m_scene.GetSnakePlayer(), nullptr);
+    EXPECT_EQ(Component(kCube, S::kSnakeVideo), nullptr);
+    EXPECT_EQ(Component(kHall, S::kCuckooDialogueId), nullptr);
+    EXPECT_TRUE(Visible(kCube, S::kSnakeStill));
+    EXPECT_FALSE(Enabled(kCube, S::kCubeLock));
+    EXPECT_TRUE(Enabled(kCube, S::kFertilityPotion));
+    EXPECT_NEAR(Alpha(kCube, S::kCubeLights), 0.0f, 1e-4f);
+    EXPECT_NEAR(Position(kCube, 207).x, opened.x, 0.02f) << "the pieces are apart already";
+    EXPECT_FALSE(Playing(484));
+    EXPECT_EQ(Recorder().Count(PrivateStep(S::kCuckooDialogue)), 0);
+    // Update runs on with no player of the last visit to reach.
+    Run(1.0);
+    EXPECT_FALSE(Talking(S::kCuckooDialogueId));
+}
+
+TEST_F(cScene31Test, TakingThePotionClosesTheCubeAndPointsTheMapOn)
+{
+    Profile().Bit(kScene, S::kBitSnakePlaced).Visited(44);
+    ASSERT_TRUE(Profile().Get().GetSceneRecord(44).visited);
+    EnterScene();
+    Front(kCube);
+    Recorder().Clear();
+    Click(kCube, S::kFertilityPotion);
+    EXPECT_TRUE(Bit(S::kBitPotionTaken));
+    const sRecordedEvent* collect = Recorder().Last(EVT_COLLECT_ITEM);
+    ASSERT_NE(collect, nullptr);
+    EXPECT_EQ(collect->data, Component(kCube, S::kFertilityPotion));
+    EXPECT_EQ(Recorder().Count(EVT_ZOOM_CLOSE), 1);
+    EXPECT_FALSE(Profile().Get().GetSceneRecord(44).visited);
+    EXPECT_TRUE(Profile().Get().GetSceneRecord(22).map_sceneDiscoveredInterests & 1);
+    EXPECT_FALSE(Enabled(kHall, S::kCubeSpot));
+    EXPECT_FALSE(Interest(S::kInterestCube));
+    EXPECT_EQ(m_scene.GetCubeSide(), Component(kHall, S::kCubeNoBottle));
+    EXPECT_FALSE(Visible(kHall, S::kCubeBottle));
+}
+
+// --- The telescope ---
+
+TEST_F(cScene31Test, TheSpyglassLeadsToScene49ASecondLaterAndTheEyepieceLeadsThereOnReturn)
+{
+    EnterScene();
+    Click(kHall, S::kTelescopeSpot);
+    EXPECT_TRUE(Interest(S::kInterestTelescope));
+    Front(kTelescope);
+    UseOn(S::kCompass, kTelescope, S::kEyepiece);
+    EXPECT_EQ(LastText(), std::wstring(m_scene.Text(L"hint1")));
+    UseOn(S::kSpyglass, kTelescope, S::kEyepiece);
+    EXPECT_TRUE(Bit(S::kBitSpyglassPlaced));
+    EXPECT_TRUE(Visible(kTelescope, S::kSmallTelescope));
+    EXPECT_TRUE(Visible(kHall, S::kHallTelescope));
+    EXPECT_FALSE(Enabled(kTelescope, S::kEyepiece));
+    EXPECT_FALSE(Enabled(kTelescope, S::kLookThrough));
+    EXPECT_NEAR(RunUntil(GotoSceneEvent(49), 2.0), 1.0, 0.03);
+    LeaveScene();
+
+    EnterScene();
+    EXPECT_TRUE(Visible(kTelescope, S::kSmallTelescope));
+    EXPECT_TRUE(Enabled(kTelescope, S::kLookThrough));
+    EXPECT_EQ(Component(kTelescope, S::kLookThrough)->GetClickEvent(0.0f, 0.0f), GotoSceneEvent(49));
+    EXPECT_EQ(Component(kHall, S::kTelescopeSpot)->GetClickEvent(0.0f, 0.0f), GotoSceneEvent(49));
+    Recorder().Clear();
+    Run(1.5);
+    EXPECT_EQ(Recorder().Count(GotoSceneEvent(49)), 0) << "a return does not travel by itself";
+}
+
+// --- The runes and the figures ---
+
+TEST_F(cScene31Test, TheCompassLightsTheRunesAndTheFiguresFallOnce)
+{
+    EnterScene();
+    Click(kHall, S::kRunesSpot);
+    Click(kHall, S::kRunesSpot);
+    EXPECT_EQ(Recorder().Count(PrivateStep(S::kSideLightPulse)), 1) << "one pulse a visit";
+    Front(kRunes);
+    UseOn(S::kFormulaPlate, kRunes, S::kCompassSlot);
+    EXPECT_EQ(LastText(), std::wstring(m_scene.Text(L"hint3")));
+    Recorder().Clear();
+    UseOn(S::kCompass, kRunes, S::kCompassSlot);
+    EXPECT_TRUE(Bit(S::kBitCompassPlaced));
+    EXPECT_TRUE(Visible(kRunes, S::kRunesCompass));
+    EXPECT_TRUE(Visible(kHall, S::kHallCompass));
+    EXPECT_FALSE(Enabled(kRunes, S::kCompassSlot));
+    EXPECT_NEAR(RunUntil(PrivateStep(S::kSecondLight), 2.0), 1.0, 0.03);
+    EXPECT_NEAR(RunUntil(PrivateStep(S::kThirdLight), 2.0), 0.5, 0.03);
+    EXPECT_NEAR(RunUntil(PrivateStep(S::kRunesClose), 2.0), 1.5, 0.03);
+    for (int id : {S::kRunesLight1, S::kRunesLight2, S::kRunesLight3})
+        EXPECT_NEAR(Alpha(kRunes, id), 0.9f, 1e-3f) << id;
+    EXPECT_EQ(Recorder().Count(EVT_ZOOM_CLOSE), 1) << "the close-up closes";
+    EXPECT_TRUE(Enabled(kHall, S::kRunesSpot)) << "the piece still lies there";
+    EXPECT_FALSE(m_scene.AreFiguresFallen());
+
+    EXPECT_NEAR(RunUntil(PrivateStep(S::kFiguresFall), 1.0), 0.5, 0.03);
+    EXPECT_TRUE(m_scene.AreFiguresFallen());
+    EXPECT_TRUE(Visible(kHall, S::kFallingFigures));
+    EXPECT_FALSE(Visible(kHall, S::kFigureCube));
+    EXPECT_NEAR(RunUntil(PrivateStep(S::kFirefliesGather), 2.0), 1.7, 0.03);
+    ASSERT_NE(m_scene.GetFireflies(), nullptr);
+    EXPECT_TRUE(Enabled(kHall, S::kBrokenFiguresSpot));
+    EXPECT_EQ(Component(kHall, S::kBrokenFiguresSpot)->GetClickEvent(0.0f, 0.0f), GotoSceneEvent(50));
+    Frame(kFrameStep);
+    EXPECT_TRUE(Talking(S::kFiguresDialogueId));
+    EXPECT_EQ(Recorder().Last(EVT_DIALOG_AVATAR)->param, S::kFiguresDialogueId);
+    LeaveScene();
+
+    // Later visits: the broken figures with their fireflies, the runes lit, no fall, no words.
+    Recorder().Clear();
+    EnterScene();
+    EXPECT_EQ(Component(kHall, S::kFiguresDialogueId), nullptr);
+    EXPECT_TRUE(Visible(kHall, S::kBrokenFigures));
+    EXPECT_TRUE(Enabled(kHall, S::kBrokenFiguresSpot));
+    EXPECT_NE(m_scene.GetFireflies(), nullptr);
+    EXPECT_TRUE(Visible(kRunes, S::kRunesCompass));
+    EXPECT_NEAR(Alpha(kRunes, S::kRunesLight3), 0.9f, 1e-4f);
+    Run(3.0);
+    EXPECT_EQ(Recorder().Count(PrivateStep(S::kFiguresFall)), 0);
+    EXPECT_FALSE(Visible(kHall, S::kFallingFigures));
+}
+
+TEST_F(cScene31Test, ThePieceTakenFirstKeepsTheRunesOpenAndAfterTheCompassClosesThem)
+{
+    EnterScene();
+    Click(kHall, S::kRunesSpot);
+    Front(kRunes);
+    Recorder().Clear();
+    Click(kRunes, S::kSunClockPiece);
+    EXPECT_TRUE(Bit(S::kBitPieceTaken));
+    EXPECT_EQ(Recorder().Last(EVT_COLLECT_ITEM)->data, Component(kRunes, S::kSunClockPiece));
+    EXPECT_FALSE(Visible(kRunes, S::kSunClockPiece));
+    EXPECT_EQ(Recorder().Count(EVT_ZOOM_CLOSE), 0);
+    EXPECT_TRUE(Enabled(kHall, S::kRunesSpot));
+    Profile().Found(S::kSunClockPiece);
+    UseOn(S::kCompass, kRunes, S::kCompassSlot);
+    ASSERT_GE(RunUntil(PrivateStep(S::kRunesClose), 4.0), 0.0);
+    EXPECT_EQ(Recorder().Count(EVT_ZOOM_CLOSE), 1);
+    EXPECT_FALSE(Enabled(kHall, S::kRunesSpot));
+    EXPECT_FALSE(Interest(S::kInterestRunes));
+    LeaveScene();
+
+    // The other order: the compass first, then the piece closes the close-up at once.
+    Record().bits = 1u << S::kBitCompassPlaced;
+    EnterScene();
+    EXPECT_TRUE(Enabled(kHall, S::kRunesSpot));
+    Click(kHall, S::kRunesSpot);
+    Front(kRunes);
+    Recorder().Clear();
+    Click(kRunes, S::kSunClockPiece);
+    EXPECT_EQ(Recorder().Count(EVT_ZOOM_CLOSE), 1);
+    EXPECT_FALSE(Enabled(kHall, S::kRunesSpot));
+    EXPECT_FALSE(Interest(S::kInterestRunes));
+}
+
+// --- The relief and the book ---
+
+TEST_F(cScene31Test, ThePlateShowsTheTabletAndTheFallenBookIsTaken)
+{
+    EnterScene();
+    Click(kHall, S::kReliefSpot);
+    EXPECT_TRUE(Interest(S::kInterestRelief));
+    Front(kRelief);
+    UseOn(S::kCompass, kRelief, S::kForm);
+    EXPECT_EQ(LastText(), std::wstring(m_scene.Text(L"hint2")));
+    Recorder().Clear();
+    UseOn(S::kFormulaPlate, kRelief, S::kForm);
+    EXPECT_TRUE(Bit(S::kBitPlatePlaced));
+    EXPECT_TRUE(Visible(kHall, S::kTablet));
+    EXPECT_TRUE(Visible(kRelief, S::kFormStone));
+    EXPECT_FALSE(Enabled(kHall, S::kReliefSpot));
+    EXPECT_FALSE(Interest(S::kInterestRelief));
+    EXPECT_NEAR(RunUntil(EVT_ZOOM_CLOSE, 1.0), 0.4, 0.03);
+    EXPECT_NEAR(Alpha(kRelief, S::kFormStone), 1.0f, 1e-4f);
+    EXPECT_NEAR(RunUntil(PrivateStep(S::kBookFalls), 1.0), 0.2, 0.03);
+    EXPECT_FALSE(Enabled(kHall, S::kFallenBook));
+    EXPECT_NEAR(RunUntil(PrivateStep(S::kBookReady), 2.0), 1.5, 0.03);
+    EXPECT_TRUE(Enabled(kHall, S::kFallenBook));
+
+    Click(kHall, S::kFallenBook);
+    EXPECT_TRUE(Bit(S::kBitBookTaken));
+    EXPECT_EQ(Recorder().Last(EVT_COLLECT_ITEM)->data, Component(kHall, S::kBook));
+    EXPECT_FALSE(Visible(kHall, S::kFallenBook));
+    EXPECT_TRUE(Visible(kHall, S::kLoweredHand));
+}
+
+TEST_F(cScene31Test, ClosingTheReliefByHandBeforeTheSceneDoesMakesNoSecondClose)
+{
+    EnterScene();
+    Click(kHall, S::kReliefSpot);
+    Front(kRelief);
+    UseOn(S::kFormulaPlate, kRelief, S::kForm);
+    Run(0.2);
+    Recorder().Clear();
+    Post(EVT_ZOOM_CLOSE);
+    Run(2.0);
+    EXPECT_EQ(Recorder().Count(EVT_ZOOM_CLOSE), 1);
+    EXPECT_EQ(Recorder().Count(PrivateStep(S::kBookReady)), 1) << "the book falls all the same";
+}
+
+// --- The sun clock ---
+
+struct sSectorCase {
+    const char* where;
+    Vec2 offset;
+    int sector;
+};
+
+class cScene31SectorTest : public ::testing::TestWithParam<sSectorCase> {};
+
+TEST_P(cScene31SectorTest, ThePointerNamesItsSector)
+{
+    const Vec2 p{S::kDialCentre.x + GetParam().offset.x, S::kDialCentre.y + GetParam().offset.y};
+    EXPECT_EQ(S::SectorOf(p), GetParam().sector) << GetParam().where;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dial, cScene31SectorTest,
+                         ::testing::Values(sSectorCase{"up", {0.0f, 0.1f}, 1}, sSectorCase{"right", {0.1f, 0.0f}, 7},
+                                           sSectorCase{"down", {0.0f, -0.1f}, 13},
+                                           sSectorCase{"left", {-0.1f, 0.0f}, 19},
+                                           sSectorCase{"just left of up", {-0.003f, 0.1f}, 25},
+                                           sSectorCase{"further left of up", {-0.01f, 0.1f}, 24},
+                                           sSectorCase{"just right of up", {0.01f, 0.1f}, 1}));
+
+TEST_F(cScene31Test, TheFirstOpeningZoomsInOnTheDialWithInputShut)
+{
+    EnterScene();
+    Click(kHall, S::kSunClockSpot);
+    EXPECT_TRUE(Interest(S::kInterestSunClock));
+    EXPECT_TRUE(Bit(S::kBitZoomShown));
+    EXPECT_EQ(Recorder().Last(EVT_OPEN_ZOOM)->Payload<ZoomRequest>()->groupId, kSunClock);
+    Front(kSunClock);
+    EXPECT_NEAR(RunUntil(PrivateStep(S::kZoomInStart), 1.0), 0.25, 0.03);
+    EXPECT_FALSE(InputOpen());
+    EXPECT_FALSE(Enabled(kSunClock, S::kHandSlots));
+    EXPECT_TRUE(m_scene.IsZoomRunning());
+    Run(1.5);
+    EXPECT_EQ(Batch().GetLayerTransformFirst(), S::kDialLayer);
+    EXPECT_LT(Batch().GetLayerTransformZoom(), 1.0f);
+    EXPECT_GT(Batch().GetLayerTransformZoom(), S::kZoomedIn);
+    EXPECT_FALSE(InputOpen());
+    const double back = RunUntil(PrivateStep(S::kZoomInputBack), 3.0);
+    EXPECT_NEAR(1.5 + back, 3.0, 0.03) << "input waits for the whole zoom";
+    EXPECT_TRUE(InputOpen());
+    EXPECT_TRUE(Enabled(kSunClock, S::kHandSlots));
+    Run(0.2);
+    EXPECT_FALSE(m_scene.IsZoomRunning());
+    const Vec2 offset = pixelSizeToWorld(S::kZoomedInX, S::kZoomedInY);
+    EXPECT_EQ(Batch().GetLayerTransformFirst(), S::kDialLayer);
+    EXPECT_EQ(Batch().GetLayerTransformLast(), S::kDialLayer);
+    EXPECT_FLOAT_EQ(Batch().GetLayerTransformZoom(), S::kZoomedIn);
+    EXPECT_NEAR(Batch().GetLayerTransformOffset().x, offset.x, 1e-6f);
+    EXPECT_NEAR(Batch().GetLayerTransformOffset().y, offset.y, 1e-6f);
+    Gui().HideGroup(kSunClock);
+    Recorder().Clear();
+    Click(kHall, S::kSunClockSpot);
+    Run(0.5);
+    EXPECT_EQ(Recorder().Count(PrivateStep(S::kZoomInStart)), 0) << "once a visit";
+    LeaveScene();
+    EXPECT_TRUE(sceneLeave::IsNeutral(Batch()));
+
+    // Later visits replay it in a tenth of a second.
+    Recorder().Clear();
+    EnterScene();
+    ASSERT_GE(RunUntil(PrivateStep(S::kZoomInStart), 0.1), 0.0);
+    EXPECT_FALSE(InputOpen());
+    EXPECT_NEAR(RunUntil(PrivateStep(S::kZoomInputBack), 1.0), 0.1, 0.03);
+    EXPECT_TRUE(InputOpen());
+    EXPECT_FLOAT_EQ(Batch().GetLayerTransformZoom(), S::kZoomedIn);
+}
+
+TEST_F(cScene31Test, LeavingDuringTheZoomReopensInputAndPutsTheDialBack)
+{
+    EnterScene();
+    Click(kHall, S::kSunClockSpot);
+    Run(1.0);
+    ASSERT_FALSE(InputOpen());
+    ASSERT_FALSE(sceneLeave::IsNeutral(Batch()));
+    LeaveScene();
+    Frame(kFrameStep);
+    EXPECT_TRUE(InputOpen());
+    EXPECT_TRUE(sceneLeave::IsNeutral(Batch()));
+    EXPECT_FALSE(m_scene.IsZoomRunning());
+    Run(3.0);
+    EXPECT_TRUE(InputOpen());
+    EXPECT_TRUE(sceneLeave::IsNeutral(Batch())) << "no step of the zoom is left to move it";
+}
+
+TEST_F(cScene31Test, TheHandsGoIntoTheirSlotsAtTheirSectorsAndStartTheClock)
+{
+    OpenSound();
+    HearSoundEvents();
+    Record().bits = 1u << S::kBitZoomShown;
+    EnterScene();
+    Run(0.3);
+    Front(kSunClock);
+    UseOn(S::kCompass, kSunClock, S::kHandSlots);
+    EXPECT_EQ(LastText(), std::wstring(m_scene.Text(L"hint4")));
+    UseOn(S::kClockHand2, kSunClock, S::kHandSlots);
+    EXPECT_TRUE(Bit(S::kBitSecondHand));
+    EXPECT_TRUE(Playing(480));
+    EXPECT_TRUE(Visible(kSunClock, S::kSecondHandWindow));
+    EXPECT_TRUE(Visible(kSunClock, S::kSecondHandWindow - 1)) << "its shadow";
+    EXPECT_FALSE(Visible(kSunClock, S::kFirstHandWindow));
+    EXPECT_NEAR(Rotation(kSunClock, S::kSecondHandWindow), HandAngle(2), 1e-5f);
+    EXPECT_TRUE(Enabled(kSunClock, S::kHandSlots)) << "the other slot waits";
+    UseOn(S::kCompass, kSunClock, S::kHandSlots);
+    EXPECT_EQ(LastText(), std::wstring(m_scene.Text(L"hint5")));
+
+    Recorder().Clear();
+    UseOn(S::kClockHand1, kSunClock, S::kHandSlots);
+    EXPECT_TRUE(Bit(S::kBitFirstHand));
+    EXPECT_TRUE(Playing(481));
+    EXPECT_NEAR(Rotation(kSunClock, S::kFirstHandWindow), HandAngle(8), 1e-5f);
+    EXPECT_NEAR(Rotation(kSunClock, S::kFirstGrip), HandAngle(8), 1e-5f);
+    EXPECT_FALSE(Enabled(kSunClock, S::kHandSlots));
+    EXPECT_TRUE(Visible(kSunClock, S::kBeam));
+    EXPECT_FALSE(Enabled(kSunClock, S::kFirstGrip));
+    const double grips = RunUntilTrue([this] { return Enabled(kSunClock, S::kFirstGrip); }, 4.0);
+    EXPECT_GE(grips, 2.45);
+    EXPECT_LE(grips, 2.85);
+    EXPECT_TRUE(Enabled(kSunClock, S::kSecondGrip));
+    EXPECT_NEAR(Alpha(kSunClock, S::kBeam), 1.0f, 1e-4f);
+    EXPECT_GE(Recorder().Count(PrivateStep(S::kWheel502Turn)), 2) << "the small wheel turns every 1.5 s";
+    EXPECT_EQ(Recorder().Count(PrivateStep(S::kWheel501Turn)), 1);
+    LeaveScene();
+
+    // A later visit shows both hands where they stood, the beam on and the grips free.
+    EnterScene();
+    Frame(kFrameStep);
+    EXPECT_TRUE(Visible(kSunClock, S::kFirstHandWindow));
+    EXPECT_TRUE(Visible(kSunClock, S::kSecondHandWindow));
+    EXPECT_NEAR(Rotation(kSunClock, S::kFirstHandWindow), HandAngle(8), 1e-5f);
+    EXPECT_TRUE(Enabled(kSunClock, S::kFirstGrip));
+    EXPECT_FLOAT_EQ(Alpha(kSunClock, S::kBeam), 1.0f);
+}
+
+TEST_F(cScene31Test, DraggingTheHandsToOneAndThirteenOpensTheGate)
+{
+    OpenSound();
+    HearSoundEvents();
+    Record().bits = (1u << S::kBitFirstHand) | (1u << S::kBitSecondHand) | (1u << S::kBitZoomShown);
+    EnterScene();
+    Run(0.3);
+    Front(kSunClock);
+    ASSERT_TRUE(Enabled(kSunClock, S::kFirstGrip));
+    const Vec2 down{0.0f, -0.1f};
+    const Vec2 up{0.005f, 0.1f}; // a pixel of the pointer is 0.0015 across
+    const Vec2 justLeftOfUp{-0.003f, 0.1f};
+    auto at = [](Vec2 d) { return Vec2{S::kDialCentre.x + d.x, S::kDialCentre.y + d.y}; };
+
+    // The first hand to 13: the text follows every sector, letting go without a win comments.
+    Recorder().Clear();
+    DragHandTo(S::kFirstGrip, at(down), false);
+    EXPECT_TRUE(m_scene.IsDragging());
+    EXPECT_FALSE(Enabled(kSunClock, S::kSecondGrip));
+    EXPECT_EQ(S::Hands().first, 13);
+    EXPECT_EQ(Record().extrainfo, L"13|2");
+    EXPECT_NEAR(Rotation(kSunClock, S::kFirstHandWindow), HandAngle(13), 1e-5f);
+    EXPECT_TRUE(Playing(482)) << "a tick while the close-up shows";
+    PointerAt(at({0.1f, 0.0f}));
+    Frame(kFrameStep);
+    EXPECT_EQ(Record().extrainfo, L"7|2");
+    PointerAt(at(down));
+    Frame(kFrameStep);
+    Post(EVT_MOUSE_LEFT_UP, nullptr, 0);
+    EXPECT_FALSE(m_scene.IsDragging());
+    EXPECT_EQ(LastText(), std::wstring(m_scene.Text(L"hint6")));
+    EXPECT_TRUE(Enabled(kSunClock, S::kFirstGrip));
+    EXPECT_TRUE(Enabled(kSunClock, S::kSecondGrip));
+
+    // 25 is not 1.
+    DragHandTo(S::kSecondGrip, at(justLeftOfUp));
+    EXPECT_EQ(S::Hands().second, 25);
+    EXPECT_FALSE(Bit(S::kBitGateOpen));
+
+    Recorder().Clear();
+    DragHandTo(S::kSecondGrip, at(up), false);
+    EXPECT_EQ(S::Hands().second, 1);
+    EXPECT_EQ(Record().extrainfo, L"13|1");
+    EXPECT_TRUE(Bit(S::kBitGateOpen));
+    EXPECT_TRUE(Playing(483));
+    EXPECT_TRUE(Profile().Get().GetSceneRecord(32).IsOnMap());
+    EXPECT_TRUE(Profile().Get().GetSceneRecord(33).IsOnMap());
+    EXPECT_FALSE(Enabled(kHall, S::kSunClockSpot));
+    EXPECT_FALSE(Interest(S::kInterestSunClock));
+    Post(EVT_MOUSE_LEFT_UP, nullptr, 0);
+    EXPECT_EQ(Recorder().Count(EVT_SHOW_TEXT), 0) << "no comment after the win";
+    EXPECT_FALSE(Enabled(kSunClock, S::kFirstGrip));
+    EXPECT_NEAR(RunUntil(EVT_ZOOM_CLOSE, 2.0), 1.0, 0.03);
+    Gui().HideGroup(kSunClock);
+    const double gate = RunUntilTrue([this] { return Enabled(kHall, S::kGateSpot); }, 3.0);
+    EXPECT_NEAR(1.0 + gate, 2.2, 0.04);
+    EXPECT_NEAR(Alpha(kHall, S::kGateClosed), 0.0f, 1e-3f);
+    EXPECT_NEAR(Alpha(kHall, S::kGateOpened), 1.0f, 1e-3f);
+    EXPECT_TRUE(Visible(kHall, S::kGateOpened));
+    EXPECT_EQ(Component(kHall, S::kGateSpot)->GetClickEvent(0.0f, 0.0f), GotoSceneEvent(32));
+    LeaveScene();
+
+    // The other order wins too, restored from the text of a saved game.
+    Record().bits = (1u << S::kBitFirstHand) | (1u << S::kBitSecondHand) | (1u << S::kBitZoomShown);
+    Record().extrainfo = L"1|20";
+    EnterScene();
+    Run(0.3);
+    Front(kSunClock);
+    EXPECT_NEAR(Rotation(kSunClock, S::kFirstHandWindow), HandAngle(1), 1e-5f);
+    DragHandTo(S::kSecondGrip, at(down));
+    EXPECT_TRUE(Bit(S::kBitGateOpen));
+}
+
+TEST_F(cScene31Test, AHandOutsideTheDialInTheSavedTextIsNotTaken)
+{
+    Record().bits = (1u << S::kBitFirstHand) | (1u << S::kBitSecondHand) | (1u << S::kBitZoomShown);
+    Record().extrainfo = L"60000|13";
+    EnterScene();
+    Run(0.3);
+    EXPECT_EQ(S::Hands().first, 8);
+    EXPECT_EQ(S::Hands().second, 2);
+    EXPECT_NEAR(Rotation(kSunClock, S::kFirstHandWindow), HandAngle(8), 1e-5f);
+    EXPECT_NEAR(Rotation(kSunClock, S::kSecondHandWindow), HandAngle(2), 1e-5f);
 }
 
 // --- Leaving ---
