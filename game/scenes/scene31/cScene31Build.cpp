@@ -408,7 +408,8 @@ void cScene31::BuildSunClock(cSceneBuilder* b)
             w->SetEnabled(false);
         }
     }
-    if (cGUIMenu* group = cGUIManager::Instance() ? cGUIManager::Instance()->FindGroup(GetGroupId(kSunClock)) : nullptr) {
+    cGUIManager* gui = cGUIManager::Instance();
+    if (cGUIMenu* group = gui ? gui->FindGroup(GetGroupId(kSunClock)) : nullptr) {
         group->MoveComponentToFront(kFirstGlow);
         group->MoveComponentToFront(kSecondGlow);
     }

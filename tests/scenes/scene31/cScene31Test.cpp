@@ -1011,7 +1011,7 @@ TEST_F(cScene31Test, DraggingTheHandsToOneAndThirteenOpensTheGate)
     EXPECT_TRUE(Bit(S::kBitGateOpen));
 }
 
-TEST_F(cScene31Test, AHandOutsideTheDialInTheSavedTextIsNotTaken)
+TEST_F(cScene31Test, AHandOutsideTheDialInTheSavedTextIsNotTakenAndLeavingLetsGoOfAHand)
 {
     Record().bits = (1u << S::kBitFirstHand) | (1u << S::kBitSecondHand) | (1u << S::kBitZoomShown);
     Record().extrainfo = L"60000|13";
@@ -1021,6 +1021,18 @@ TEST_F(cScene31Test, AHandOutsideTheDialInTheSavedTextIsNotTaken)
     EXPECT_EQ(S::Hands().second, 2);
     EXPECT_NEAR(Rotation(kSunClock, S::kFirstHandWindow), HandAngle(8), 1e-5f);
     EXPECT_NEAR(Rotation(kSunClock, S::kSecondHandWindow), HandAngle(2), 1e-5f);
+
+    // Leaving with a hand in the fingers lets go of it.
+    Front(kSunClock);
+    DragHandTo(S::kFirstGrip, {S::kDialCentre.x + 0.1f, S::kDialCentre.y}, false);
+    ASSERT_TRUE(m_scene.IsDragging());
+    LeaveScene();
+    EXPECT_FALSE(m_scene.IsDragging());
+    EXPECT_EQ(Record().extrainfo, L"7|2");
+    EnterScene();
+    Run(0.3);
+    EXPECT_FALSE(m_scene.IsDragging());
+    EXPECT_EQ(S::Hands().first, 7);
 }
 
 // --- Leaving ---
@@ -1061,6 +1073,52 @@ TEST_F(cScene31Test, LeavingEndsTheVisitAndOnlyTheVisit)
         EXPECT_EQ(other.calls, visit + 1);
         EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 0) << "the hook waits for the next visit";
     }
+}
+
+
+// Leaving while the cube opens, the figures fall, the book falls and the dial zooms: nothing of
+// it goes on, and the next visit builds everything from the bits alone.
+TEST_F(cScene31Test, LeavingMidWayThroughEveryChainLeavesNothingPending)
+{
+    EnterScene();
+    Front(kCube);
+    UseOn(S::kMetalSnake, kCube, S::kCubeLock);
+    Gui().HideGroup(kCube);
+    Front(kRunes);
+    UseOn(S::kCompass, kRunes, S::kCompassSlot);
+    Gui().HideGroup(kRunes);
+    Front(kRelief);
+    UseOn(S::kFormulaPlate, kRelief, S::kForm);
+    Gui().HideGroup(kRelief);
+    Click(kHall, S::kSunClockSpot);
+    Run(1.0);
+    ASSERT_FALSE(InputOpen());
+    ASSERT_NE(m_scene.GetSnakePlayer(), nullptr);
+    LeaveScene();
+    Frame(kFrameStep);
+    for (int k = 0; k <= 999; ++k)
+        ASSERT_FALSE(cEventQueue::Instance().IsPending(PrivateStep(k))) << k;
+    EXPECT_EQ(m_scene.GetSnakePlayer(), nullptr);
+    EXPECT_FALSE(m_scene.IsZoomRunning());
+    EXPECT_FALSE(m_scene.IsDragging());
+    EXPECT_TRUE(InputOpen());
+    EXPECT_TRUE(sceneLeave::IsNeutral(Batch()));
+    EXPECT_FALSE(Talking(S::kCuckooDialogueId));
+    EXPECT_FALSE(Talking(S::kFiguresDialogueId));
+    for (int group : {kHall, kCube, kTelescope, kRunes, kSunClock, kRelief})
+        EXPECT_EQ(Gui().FindGroup(group), nullptr) << group;
+    Run(5.0);
+    EXPECT_EQ(Recorder().Count(EVT_DIALOG_AVATAR), 0) << "no words after the visit";
+
+    Recorder().Clear();
+    EnterScene();
+    Run(0.5);
+    EXPECT_TRUE(Enabled(kCube, S::kFertilityPotion));
+    EXPECT_TRUE(Visible(kRunes, S::kRunesCompass));
+    EXPECT_TRUE(Enabled(kHall, S::kBrokenFiguresSpot)) << "the figures lie broken";
+    EXPECT_TRUE(Enabled(kHall, S::kFallenBook)) << "the book lies ready";
+    EXPECT_FLOAT_EQ(Batch().GetLayerTransformZoom(), S::kZoomedIn) << "the zoom replays";
+    EXPECT_EQ(Recorder().Count(EVT_DIALOG_AVATAR), 0);
 }
 
 } // namespace
