@@ -599,6 +599,34 @@ TEST_F(cScene30Test, AnyStarFitsAnySocketAndAnythingElseIsRefused)
     EXPECT_TRUE(Enabled(kStatue, 196));
 }
 
+// A second visit restored from the record: a filled socket's empty pictures are gone and its
+// star shows; the empty ones wait with their idle actions.
+TEST_F(cScene30Test, ALaterVisitRestoresTheFilledSocketFromTheRecord)
+{
+    Seen();
+    Profile().Found(kStar1).Used(kStar1).Bit(kScene, 2);
+    EnterScene();
+    EXPECT_TRUE(Running(107));
+    EXPECT_FALSE(Running(390));
+    EXPECT_TRUE(Running(392));
+    EXPECT_TRUE(Running(388));
+    for (int id : {190, 189})
+        EXPECT_FALSE(Visible(kStatue, id)) << id;
+    for (int id : {192, 187, 188, 191, 193, 194})
+        EXPECT_TRUE(Visible(kStatue, id)) << id;
+    for (int id : {220, 219})
+        EXPECT_FALSE(Visible(kGuid, id)) << id;
+    for (int id : {216, 217, 218, 221, 222})
+        EXPECT_TRUE(Visible(kGuid, id)) << id;
+    EXPECT_TRUE(Visible(kGuid, 206));
+    OpenStatue();
+    EXPECT_FALSE(Enabled(kStatue, 196));
+    EXPECT_TRUE(Visible(kStatue, 174));
+    EXPECT_TRUE(SparkleWindows(196).empty());
+    EXPECT_TRUE(Enabled(kStatue, 195));
+    EXPECT_TRUE(Enabled(kStatue, 197));
+}
+
 TEST_F(cScene30Test, TheThirdStarWakesTheStatueOnceAndLaterOpeningsPlayItAwake)
 {
     OpenSound();
