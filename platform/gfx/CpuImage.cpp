@@ -182,44 +182,66 @@ CpuImage ResizeImage(const CpuImage& source, int width, int height)
     }
     const size_t midStride = static_cast<size_t>(width) * kChannels;
 
-    // Horizontal pass, source rows x destination columns (a plain conversion when the width
-    // stays).
-    std::vector<float> mid(static_cast<size_t>(source.height) * midStride, 0.0f);
-    if (width == source.width) {
-        for (int y = 0; y < source.height; ++y) {
-            RowToChannels(source.Row(y), width, &mid[static_cast<size_t>(y) * midStride]);
+    // Horizontal pass of one source row into filter channels of the destination width (a plain
+    // conversion when the width stays).
+    const bool sameWidth = width == source.width;
+    const Taps tx = sameWidth ? Taps{} : MakeTaps(source.width, width);
+    std::vector<float> sourceRow(sameWidth ? 0 : static_cast<size_t>(source.width) * kChannels);
+    auto horizontal = [&](int y, float* dst) {
+        if (sameWidth) {
+            RowToChannels(source.Row(y), width, dst);
+            return;
         }
-    } else {
-        const Taps tx = MakeTaps(source.width, width);
-        std::vector<float> row(static_cast<size_t>(source.width) * kChannels);
-        for (int y = 0; y < source.height; ++y) {
-            RowToChannels(source.Row(y), source.width, row.data());
-            float* acc = &mid[static_cast<size_t>(y) * midStride];
-            for (int x = 0; x < width; ++x, acc += kChannels) {
-                for (size_t k = tx.first[x]; k < tx.first[x + 1]; ++k) {
-                    const float* p = &row[static_cast<size_t>(tx.taps[k].index) * kChannels];
-                    const float w = tx.taps[k].weight;
-                    for (int c = 0; c < kChannels; ++c) {
-                        acc[c] += w * p[c];
-                    }
+        RowToChannels(source.Row(y), source.width, sourceRow.data());
+        for (int x = 0; x < width; ++x, dst += kChannels) {
+            float acc[kChannels] = {};
+            for (size_t k = tx.first[x]; k < tx.first[x + 1]; ++k) {
+                const float* p = &sourceRow[static_cast<size_t>(tx.taps[k].index) * kChannels];
+                const float w = tx.taps[k].weight;
+                for (int c = 0; c < kChannels; ++c) {
+                    acc[c] += w * p[c];
                 }
             }
+            std::copy(acc, acc + kChannels, dst);
         }
-    }
+    };
 
-    // Vertical pass, whole rows at a time, and back to bytes.
     if (height == source.height) {
+        std::vector<float> mid(midStride);
         for (int y = 0; y < height; ++y) {
-            ChannelsToRow(&mid[static_cast<size_t>(y) * midStride], width, out.Row(y));
+            horizontal(y, mid.data());
+            ChannelsToRow(mid.data(), width, out.Row(y));
         }
         return out;
     }
+
+    // Vertical pass, whole rows at a time. The source rows an output row reads lie within a
+    // window that moves down the picture, so only that window of filtered rows is kept: each
+    // source row is filtered once and the memory stays a few rows however large the picture.
     const Taps ty = MakeTaps(source.height, height);
+    size_t window = 1;
+    for (int y = 0; y < height; ++y) {
+        if (ty.first[y] < ty.first[y + 1]) {
+            const auto [lo, hi] = std::minmax_element(
+                ty.taps.begin() + static_cast<std::ptrdiff_t>(ty.first[y]),
+                ty.taps.begin() + static_cast<std::ptrdiff_t>(ty.first[y + 1]),
+                [](const auto& a, const auto& b) { return a.index < b.index; });
+            window = std::max(window, static_cast<size_t>(hi->index - lo->index + 1));
+        }
+    }
+    std::vector<float> ring(window * midStride);
+    std::vector<int> ringRow(window, -1);
     std::vector<float> acc(midStride);
     for (int y = 0; y < height; ++y) {
         std::fill(acc.begin(), acc.end(), 0.0f);
         for (size_t k = ty.first[y]; k < ty.first[y + 1]; ++k) {
-            const float* m = &mid[static_cast<size_t>(ty.taps[k].index) * midStride];
+            const int index = ty.taps[k].index;
+            const size_t slot = static_cast<size_t>(index) % window;
+            float* m = &ring[slot * midStride];
+            if (ringRow[slot] != index) {
+                horizontal(index, m);
+                ringRow[slot] = index;
+            }
             const float w = ty.taps[k].weight;
             for (size_t i = 0; i < midStride; ++i) {
                 acc[i] += w * m[i];

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,13 +67,10 @@ protected:
         for (const datagen::ManifestEntry& entry : m_entries) {
             if (Folded(entry.path).rfind(prefix, 0) != 0)
                 continue;
-            std::vector<uint8_t> bytes;
-            std::string error;
-            if (!generator.Build(entry, bytes, error)) {
-                ADD_FAILURE() << entry.where << ": " << error;
+            const std::string* bytes = Generated(generator, entry);
+            if (!bytes)
                 continue;
-            }
-            this->Tree().Write(entry.path, std::string(bytes.begin(), bytes.end()));
+            this->Tree().Write(entry.path, *bytes);
             ++written;
         }
         return written;
@@ -120,10 +118,32 @@ private:
     {
         if (m_loaded)
             return;
-        datagen::Manifest manifest = datagen::LoadManifestFolder(DATAGEN_MANIFESTS_DIR);
+        // Read once a process: many tests in one process would otherwise parse every manifest
+        // again each.
+        static const datagen::Manifest manifest = datagen::LoadManifestFolder(DATAGEN_MANIFESTS_DIR);
         EXPECT_TRUE(manifest.Ok());
-        m_entries = std::move(manifest.entries);
+        m_entries = manifest.entries;
         m_loaded = true;
+    }
+    // The entry's file as the generator makes it, made once a process for each distinct entry
+    // (the generator is deterministic); null after reporting the generator's error.
+    static const std::string* Generated(datagen::GreyboxGenerator& generator, const datagen::ManifestEntry& entry)
+    {
+        static std::map<std::string, std::string> made;
+        std::string key = entry.path + '\n' + entry.kind;
+        for (const auto& [name, value] : entry.keys)
+            key += '\n' + name + '=' + value;
+        for (const std::string& line : entry.block)
+            key += "\n|" + line;
+        if (auto it = made.find(key); it != made.end())
+            return &it->second;
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (!generator.Build(entry, bytes, error)) {
+            ADD_FAILURE() << entry.where << ": " << error;
+            return nullptr;
+        }
+        return &made.emplace(std::move(key), std::string(bytes.begin(), bytes.end())).first->second;
     }
     static std::string Folded(std::string path)
     {
