@@ -42,8 +42,11 @@ int ReserveDustWindowIds(int count)
 CSODust* CreateDust(int groupId, int firstWindowId, int count, int minY, int maxY, float minSize, float maxSize,
                     float minTime, float maxTime, float opacity, int behindWindowId, int layer)
 {
+    // Data give a negative opacity for motes meant to draw nothing; held to 0..1 it can never
+    // turn into a visible alpha on the way to the screen.
+    const float alpha = opacity > 0.0f ? std::min(opacity, 1.0f) : 0.0f;
     auto* dust = new CSODust();
-    dust->Create(groupId, firstWindowId, count, minY, maxY, minSize, maxSize, minTime, maxTime, opacity,
+    dust->Create(groupId, firstWindowId, count, minY, maxY, minSize, maxSize, minTime, maxTime, alpha,
                  behindWindowId, layer);
     return dust;
 }

@@ -37,6 +37,7 @@ private:
 // this one counter, whose first run starts at 676768.
 int ReserveDustWindowIds(int count);
 
-// A new dust object after Create; the scene adds it with flags 3 (start and stop lists).
+// A new dust object after Create, its opacity held to 0..1; the scene adds it with flags 3
+// (start and stop lists).
 CSODust* CreateDust(int groupId, int firstWindowId, int count, int minY, int maxY, float minSize, float maxSize,
                     float minTime, float maxTime, float opacity, int behindWindowId, int layer);

@@ -1,9 +1,11 @@
+#include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "engine/gui/GuiManagerTestSupport.h"
 #include "game/framework/sceneobjects/CSODust.h"
 
 #include <tinyxml2.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -41,6 +43,28 @@ TEST_F(DustTest, ParticlesTakeConsecutiveIdsAndGoBehindTheGivenWindowOnlyWhenAsk
     std::unique_ptr<CSODust> front(CreateDust(7, 600, 2, 0, 400, 0.1f, 0.15f, 30, 38, 0.25f, -1, 0));
     EXPECT_EQ(Order(), (std::vector<int>{500, 501, 502, 99, 600, 601}));
     behind->Start(); // launches without an owner scene
+}
+
+// Opacities outside 0..1 are held to it: a negative one is alpha 0, also once a mote has faded
+// in for a fresh flight.
+TEST_F(DustTest, CreateDustHoldsTheOpacityToZeroToOne)
+{
+    const struct {
+        float given;
+        float held;
+    } cases[] = {{-0.75f, 0.0f}, {0.45f, 0.45f}, {1.5f, 1.0f}, {std::nanf(""), 0.0f}};
+    int first = 700;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        std::unique_ptr<CSODust> dust(CreateDust(7, first, 2, 0, 400, 0.1f, 0.15f, 30, 38, c.given, -1, 0));
+        for (int id = first; id < first + 2; ++id)
+            EXPECT_EQ(m_group->GetComponent(id)->GetAlpha(), c.held) << id;
+        dust->GetParticles()->GetParticle(0)->Launch(true);
+        for (int i = 0; i < 4; ++i)
+            Step(2.0);
+        EXPECT_EQ(m_group->GetComponent(first)->GetAlpha(), c.held) << "after a fresh flight's fade-in";
+        first += 10;
+    }
 }
 
 TEST_F(DustTest, SceneFileDustTakesItsDefaultsAndFreshIdsEachTime)
