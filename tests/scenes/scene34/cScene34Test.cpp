@@ -505,6 +505,7 @@ TEST_F(cScene34Test, AGlintQueuedOnLeavingNeverReachesScene35)
     LeaveScene();
 
     cScene35 next;
+    ASSERT_GT(WriteManifestFiles(next.GetFolder()), 0);
     Enter(next);
     Recorder().Clear();
     Run(5.0);
