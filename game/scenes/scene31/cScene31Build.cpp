@@ -8,6 +8,7 @@
 #include "Engine/dev/gfx/cTextureGroup.h"
 #include "Engine/dev/gui/cAnimatedWindowUV2.h"
 #include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/cHotlink.h"
 #include "Engine/dev/gui/cWindow.h"
@@ -15,7 +16,7 @@
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/cSceneDust.h"
 #include "game/scenekit/cUVScroller.h"
-#include "Engine/dev/gui/cGUIMenu.h"
+#include "game/scenekit/sceneUtils.h"
 
 using S = cScene31;
 
@@ -29,35 +30,11 @@ struct sQuad {
     Vec2 p[4];
 };
 
-void Quad(iGUIComponent* c, const sQuad& q)
-{
-    if (c)
-        c->SetHitQuad(q.p[0], q.p[1], q.p[2], q.p[3], true);
-}
-
 iGUIComponent* Filter(iGUIComponent* c)
 {
     if (c)
         c->SetFilter(kLinear);
     return c;
-}
-
-void Alpha(iGUIComponent* c, float alpha)
-{
-    if (c)
-        c->SetAlpha(alpha);
-}
-
-void Hide(iGUIComponent* c)
-{
-    if (c)
-        c->SetVisible(false);
-}
-
-void Disable(iGUIComponent* c)
-{
-    if (c)
-        c->SetEnabled(false);
 }
 
 // Fog: linear, normal blending, its texture drifting for the whole visit.
@@ -69,14 +46,6 @@ void Fog(iGUIComponent* c)
     c->SetRenderStates(1, 5, 2, 4, 2, 0);
     if (cGUITransform* t = c->GetTransform())
         t->ScrollTexture({2000.0f, 0.0f}, 100000.0f, -1, -1, 0.0f);
-}
-
-cTexture* SharedTexture(cTextureGroup& textures, const wchar_t* path)
-{
-    if (cTexture* t = FindTexture(path))
-        return t;
-    textures.Load(path, plat::PixelFormat::A8R8G8B8, nullptr);
-    return FindTexture(path);
 }
 
 struct sEmitterRow {
@@ -116,22 +85,22 @@ void cScene31::BuildHall(cSceneBuilder* b)
     Fog(b->AddBlendedImageSized(L"fog_3.jpg", {-0.2473f, 0.321f}, 596, 280));
     b->AddImage(L"gate.png", {0.09547f, 0.5044f});
     b->AddImage(L"gate_closed.png", {0.2218f, 0.327f});
-    Hide(b->AddImage(L"gate_opened.png", {0.2007f, 0.2954f}));
+    HideComponent(b->AddImage(L"gate_opened.png", {0.2007f, 0.2954f}));
     b->AddImage(L"back_2.png", pixelToWorld(375, -1));
-    Hide(b->AddImage(L"snake.png", pixelToWorld(674, 138)));
+    HideComponent(b->AddImage(L"snake.png", pixelToWorld(674, 138)));
     Filter(b->AddImage(L"cube_r.png", pixelToWorld(728, 180)));
-    Hide(Filter(b->AddImage(L"cube_r_no_bottle.png", pixelToWorld(728, 152))));
-    Hide(Filter(b->AddImage(L"cube_r_bottle.png", pixelToWorld(728, 152))));
-    Alpha(b->AddBlendedImageSized(L"ray_1.jpg", {-0.954f, 0.5315f}, 784, 441), 0.75f);
-    Alpha(b->AddBlendedImageSized(L"ray_2.jpg", {-0.7345f, 0.6127f}, 902, 460), 0.75f);
+    HideComponent(Filter(b->AddImage(L"cube_r_no_bottle.png", pixelToWorld(728, 152))));
+    HideComponent(Filter(b->AddImage(L"cube_r_bottle.png", pixelToWorld(728, 152))));
+    SetAlphaOf(b->AddBlendedImageSized(L"ray_1.jpg", {-0.954f, 0.5315f}, 784, 441), 0.75f);
+    SetAlphaOf(b->AddBlendedImageSized(L"ray_2.jpg", {-0.7345f, 0.6127f}, 902, 460), 0.75f);
     b->AddImage(L"back_3_a.png", pixelToWorld(-128, 0));
     b->AddImage(L"back_3_b.png", pixelToWorld(896, 0));
-    Hide(b->AddImage(L"statue_hand_lowered.png", {-0.2097f, 0.3631f}));
+    HideComponent(b->AddImage(L"statue_hand_lowered.png", {-0.2097f, 0.3631f}));
     dust.SpawnLayer(1);
     Filter(b->AddImage(L"bush_1.png", pixelToWorld(611, 581)));
     b->AddImage(L"bush_1_mask.png", pixelToWorld(617, 671));
-    Hide(b->AddImage(L"compass.png", pixelToWorld(313, 392)));
-    Hide(b->AddImage(L"telescope.png", pixelToWorld(679, 276)));
+    HideComponent(b->AddImage(L"compass.png", pixelToWorld(313, 392)));
+    HideComponent(b->AddImage(L"telescope.png", pixelToWorld(679, 276)));
     Filter(b->AddImage(L"saturn.png", pixelToWorld(787, 32)));
     b->AddImage(L"broken_figures.png", {-0.3511f, -0.1526f});
     Filter(b->AddImage(L"cube.png", {-0.4187f, 0.2894f}));
@@ -155,45 +124,46 @@ void cScene31::BuildHall(cSceneBuilder* b)
                      {L"lightning_2.jpg", {-0.3992f, 0.321f}, 43, 90},
                      {L"lightning_3.jpg", {-0.4052f, 0.333f}, 64, 64}};
     for (int i = 0; i < 3; ++i) {
-        Alpha(b->AddBlendedImageSized(lightning[i].file, lightning[i].at, lightning[i].w, lightning[i].h), 0.0f);
+        SetAlphaOf(b->AddBlendedImageSized(lightning[i].file, lightning[i].at, lightning[i].w, lightning[i].h), 0.0f);
         m_flickerPositions[i] = lightning[i].at;
     }
     b->AddImage(L"book_mask_1.png", {-0.003759f, -0.2278f});
     b->AddImage(L"book_mask_2.png", {0.1195f, -0.2684f});
-    Hide(b->AddImage(L"tablet.png", pixelToWorld(449, 422)));
+    HideComponent(b->AddImage(L"tablet.png", pixelToWorld(449, 422)));
     if (cAnimatedWindowUV2* book =
             b->AddAtlasAnimationCentred(L"ani_book_fall.png", L"ani_book_fall.xml", 1.5f, pixelToWorld(512, 384))) {
         book->SetLoop(false);
         book->SetClickEvent(GetPrivateEvent(kBookTaken));
         book->SetHoverEvent(EVT_CURSOR_HAND);
         book->SetDragOverEvent(EVT_CURSOR_HAND);
-        Quad(book, {{{-0.012f, -0.2143f}, {-0.012f, -0.336f}, {0.1797f, -0.336f}, {0.1797f, -0.2143f}}});
+        SetHitQuadOf(book, {{-0.012f, -0.2143f}, {-0.012f, -0.336f}, {0.1797f, -0.336f}, {0.1797f, -0.2143f}}, true);
         b->StartSparkleAt(&m_bookSparkle, 0.0789f, -0.2834f, kFallenBook);
         book->SetEnabled(false);
     }
     GetTextures().Load(L"data/Inventory/book_5_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
-    Disable(b->AddHotlink({kBook, 0.0f, 0.1f, 0.1f, -1, 0.0f, 0.0f}));
+    DisableComponent(b->AddHotlink({kBook, 0.0f, 0.1f, 0.1f, -1, 0.0f, 0.0f}));
     Filter(b->AddImage(L"bush_2.png", pixelToWorld(233, 560)));
     Filter(b->AddImage(L"bush_3.png", pixelToWorld(404, 582)));
     if (cWindow* figure = b->AddImage(L"zodod_1.png", pixelToWorld(922, 445))) {
         figure->SetPressEvent(GetPrivateEvent(kFirstFigure));
-        Quad(figure, {{{0.6548f, -0.1255f}, {0.6548f, -0.2473f}, {0.766f, -0.2473f}, {0.766f, -0.1255f}}});
+        SetHitQuadOf(figure, {{0.6548f, -0.1255f}, {0.6548f, -0.2473f}, {0.766f, -0.2473f}, {0.766f, -0.1255f}}, true);
         figure->SetFilter(kLinear);
     }
-    Alpha(b->AddImage(L"zodod_1_eyelids.png", pixelToWorld(970, 497)), 0.0f);
+    SetAlphaOf(b->AddImage(L"zodod_1_eyelids.png", pixelToWorld(970, 497)), 0.0f);
     if (cWindow* figure = b->AddImage(L"zodod_2.png", pixelToWorld(211, 108))) {
         figure->SetPressEvent(GetPrivateEvent(kSecondFigure));
-        Quad(figure, {{{-0.4563f, 0.4022f}, {-0.4563f, 0.3345f}, {-0.3992f, 0.3345f}, {-0.3992f, 0.4022f}}});
+        SetHitQuadOf(figure, {{-0.4563f, 0.4022f}, {-0.4563f, 0.3345f}, {-0.3992f, 0.3345f}, {-0.3992f, 0.4022f}},
+                     true);
         figure->SetFilter(kLinear);
     }
-    Alpha(b->AddBlendedImageSized(L"sunlight.jpg", {-0.6894f, 0.4443f}, 809, 406), 0.75f);
+    SetAlphaOf(b->AddBlendedImageSized(L"sunlight.jpg", {-0.6894f, 0.4443f}, 809, 406), 0.75f);
     dust.SpawnLayer(0);
-    Alpha(b->AddBlendedImageSized(L"ray_3.jpg", {-0.9976f, 0.6067f}, 1206, 556), 0.75f);
+    SetAlphaOf(b->AddBlendedImageSized(L"ray_3.jpg", {-0.9976f, 0.6067f}, 1206, 556), 0.75f);
 
     GetTextures().Load(L"data/Inventory/metalic_cockoo1_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
-    Quad(b->AddSparklingPickUp({kCuckoo, L"mc_and_fr_inv.png", &m_cuckooSparkle, pixelToWorld(83, 241),
-                                EVT_COLLECT_ITEM}),
-         {{{-0.6623f, 0.112f}, {-0.6623f, -0.06089f}, {-0.533f, -0.06089f}, {-0.533f, 0.112f}}});
+    SetHitQuadOf(b->AddSparklingPickUp(
+                     {kCuckoo, L"mc_and_fr_inv.png", &m_cuckooSparkle, pixelToWorld(83, 241), EVT_COLLECT_ITEM}),
+                 {{-0.6623f, 0.112f}, {-0.6623f, -0.06089f}, {-0.533f, -0.06089f}, {-0.533f, 0.112f}}, true);
     GetTextures().Load(L"data/Inventory/hook_and_string_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
     b->AddHotlink({kHookAndString, 0.0f, 0.1f, 0.1f, -1, 0.0f, 0.0f});
 
@@ -208,14 +178,14 @@ void cScene31::BuildHallHotlinks(cSceneBuilder* b)
         b->StartSparkleAt(&m_brokenFiguresSparkle, -0.1511f, -0.3105f, kBrokenFiguresSpot);
     }
     if (cHotlink* gate = b->AddHotlink({kGateSpot, 0.0f, 0.1f, 0.1f, EVT_CURSOR_NORTH, 0.0f, 0.0f})) {
-        Quad(gate, {{{0.1331f, 0.3586f}, {0.0624f, -0.005262f}, {0.3f, 0.04135f}, {0.3f, 0.3586f}}});
+        SetHitQuadOf(gate, {{0.1331f, 0.3586f}, {0.0624f, -0.005262f}, {0.3f, 0.04135f}, {0.3f, 0.3586f}}, true);
         gate->SetClickEvent(GotoSceneEvent(32));
         gate->SetEnabled(false);
     }
     BuildEmitters();
-    Quad(AddCloseUpSpot(b, {kCubeSpot, 0.0f, 0.1368f, 0.2872f, EVT_CURSOR_ZOOM_FLIP, 0.3055f, 0.3992f}, kCubeClick,
-                        &m_cubeSparkle, {0.3541f, 0.2759f}),
-         {{{0.2984f, 0.4082f}, {0.2984f, 0.03984f}, {0.4668f, 0.1556f}, {0.4668f, 0.4082f}}});
+    SetHitQuadOf(AddCloseUpSpot(b, {kCubeSpot, 0.0f, 0.1368f, 0.2872f, EVT_CURSOR_ZOOM_FLIP, 0.3055f, 0.3992f},
+                                kCubeClick, &m_cubeSparkle, {0.3541f, 0.2759f}),
+                 {{0.2984f, 0.4082f}, {0.2984f, 0.03984f}, {0.4668f, 0.1556f}, {0.4668f, 0.4082f}}, true);
 }
 
 // Each close-up's group stands beside its builder; the hall's spot that opens the next one comes
@@ -225,9 +195,9 @@ void cScene31::BuildCloseUps()
     cSceneBuilder* hall = m_builders[kHall];
     m_builders[kCube] = MakeCloseUp(kCube, 200);
     BuildCube(m_builders[kCube]);
-    Quad(AddCloseUpSpot(hall, {kTelescopeSpot, 0.0f, 0.1f, 0.1f, EVT_CURSOR_ZOOM, 0.0f, 0.0f}, kTelescopeClick,
-                        &m_telescopeSparkle, {0.3841f, -0.091f}),
-         {{{0.4022f, -0.2563f}, {0.2654f, -0.01278f}, {0.5826f, 0.2143f}, {0.6713f, -0.04886f}}});
+    SetHitQuadOf(AddCloseUpSpot(hall, {kTelescopeSpot, 0.0f, 0.1f, 0.1f, EVT_CURSOR_ZOOM, 0.0f, 0.0f}, kTelescopeClick,
+                                &m_telescopeSparkle, {0.3841f, -0.091f}),
+                 {{0.4022f, -0.2563f}, {0.2654f, -0.01278f}, {0.5826f, 0.2143f}, {0.6713f, -0.04886f}}, true);
     m_builders[kTelescope] = MakeCloseUp(kTelescope, 300);
     BuildTelescope(m_builders[kTelescope]);
     AddCloseUpSpot(hall, {kRunesSpot, 0.0f, 0.2721f, 0.2406f, EVT_CURSOR_ZOOM, -0.4473f, 0.0895f}, kRunesClick,
@@ -342,15 +312,17 @@ void cScene31::BuildTelescope(cSceneBuilder* b)
         return;
     const Vec2 shift = pixelSizeToWorld(382, -53);
     b->AddImage(L"t_back.jpg", At(-128, 0, shift));
-    Hide(b->AddImage(L"t_small_telescope.png", At(-80, 113, shift)));
+    HideComponent(b->AddImage(L"t_small_telescope.png", At(-80, 113, shift)));
     if (cHotlink* eyepiece = b->AddHotlink({kEyepiece, 0.0f, 0.1f, 0.1f, EVT_CURSOR_GEARS, 0.0f, 0.0f})) {
-        Quad(eyepiece, {{{0.0233f, 0.4323f}, {-0.3947f, -0.1586f}, {-0.05037f, -0.2624f}, {0.3571f, 0.2293f}}});
+        SetHitQuadOf(eyepiece, {{0.0233f, 0.4323f}, {-0.3947f, -0.1586f}, {-0.05037f, -0.2624f}, {0.3571f, 0.2293f}},
+                     true);
         eyepiece->SetEventTag(kItemTargetTag);
         eyepiece->SetClickEvent(GetPrivateEvent(kEyepieceTry));
         b->StartSparkleAt(&m_eyepieceSparkle, -0.1286f, 0.0834f, kEyepiece);
     }
     if (cHotlink* look = b->AddHotlink({kLookThrough, 0.0f, 0.1f, 0.1f, EVT_CURSOR_ZOOM, 0.0f, 0.0f})) {
-        Quad(look, {{{-0.3826f, -0.05187f}, {-0.09698f, -0.2684f}, {0.3511f, 0.2067f}, {0.08495f, 0.4157f}}});
+        SetHitQuadOf(look, {{-0.3826f, -0.05187f}, {-0.09698f, -0.2684f}, {0.3511f, 0.2067f}, {0.08495f, 0.4157f}},
+                     true);
         look->SetClickEvent(GotoSceneEvent(49));
         look->SetEnabled(false);
     }
@@ -363,18 +335,18 @@ void cScene31::BuildRunes(cSceneBuilder* b)
         return;
     const Vec2 shift = pixelSizeToWorld(282, -54);
     b->SetClipRect(156, 868, 0, 512, b->AddImage(L"gt_back.jpg", At(-284, 0, shift)));
-    Hide(b->AddImage(L"gt_compass.png", At(72, 177, shift)));
-    Alpha(b->AddBlendedImageSized(L"gt_light.jpg", {-0.4037f, 0.5029f}, 458, 221), 0.0f);
-    Alpha(b->AddBlendedImageSized(L"gt_stone_runes_light.jpg", {-0.309f, 0.4338f}, 490, 302), 0.0f);
-    Alpha(b->AddBlendedImageSized(L"gt_instruments_light.jpg", {-0.3992f, 0.4082f}, 474, 325), 0.0f);
+    HideComponent(b->AddImage(L"gt_compass.png", At(72, 177, shift)));
+    SetAlphaOf(b->AddBlendedImageSized(L"gt_light.jpg", {-0.4037f, 0.5029f}, 458, 221), 0.0f);
+    SetAlphaOf(b->AddBlendedImageSized(L"gt_stone_runes_light.jpg", {-0.309f, 0.4338f}, 490, 302), 0.0f);
+    SetAlphaOf(b->AddBlendedImageSized(L"gt_instruments_light.jpg", {-0.3992f, 0.4082f}, 474, 325), 0.0f);
     GetTextures().Load(L"data/Inventory/sun_clock_piece_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
-    Quad(b->AddSparklingPickUp({kSunClockPiece, L"gt_sun_clock_piece.png", &m_pieceSparkle, At(-225, 220, shift),
-                                GetPrivateEvent(kPieceTaken)}),
-         {{{-0.5315f, 0.1586f}, {-0.5315f, -0.1015f}, {-0.09848f, -0.1015f}, {-0.1872f, 0.08044f}}});
+    SetHitQuadOf(b->AddSparklingPickUp({kSunClockPiece, L"gt_sun_clock_piece.png", &m_pieceSparkle,
+                                        At(-225, 220, shift), GetPrivateEvent(kPieceTaken)}),
+                 {{-0.5315f, 0.1586f}, {-0.5315f, -0.1015f}, {-0.09848f, -0.1015f}, {-0.1872f, 0.08044f}}, true);
     b->AddImage(L"gt_front.png", At(-171, 277, shift));
-    Alpha(b->AddBlendedImageSized(L"gt_light_sideways.jpg", {-0.5345f, 0.4969f}, 713, 512), 0.2f);
+    SetAlphaOf(b->AddBlendedImageSized(L"gt_light_sideways.jpg", {-0.5345f, 0.4969f}, 713, 512), 0.2f);
     if (cHotlink* slot = b->AddHotlink({kCompassSlot, 0.0f, 0.4285f, 0.3894f, EVT_CURSOR_GEARS, -0.2579f, 0.2428f})) {
-        Quad(slot, {{{0.06991f, 0.3345f}, {0.2338f, 0.1722f}, {-0.04435f, -0.1526f}, {-0.1977f, 0.1661f}}});
+        SetHitQuadOf(slot, {{0.06991f, 0.3345f}, {0.2338f, 0.1722f}, {-0.04435f, -0.1526f}, {-0.1977f, 0.1661f}}, true);
         slot->SetEventTag(kItemTargetTag);
         slot->SetClickEvent(GetPrivateEvent(kRunesTry));
         b->StartSparkleAt(&m_compassSlotSparkle, 0.0128f, 0.118f, kCompassSlot);
@@ -396,13 +368,13 @@ void cScene31::BuildSunClock(cSceneBuilder* b)
     b->AddImage(L"g_wheel_2.png", At(153, 235, shift));
     b->AddImage(L"g_back_sec.png", At(-174, 0, shift));
     cWindow* beam = b->AddBlendedImageSized(L"g_light_1.jpg", {0.0564f, 0.1857f}, 279, 483);
-    Hide(beam);
+    HideComponent(beam);
     for (int hand = 0; hand < 2; ++hand) {
         if (cWindow* glow = b->AddImage(L"g_clock_arrow_2.png", At(98, 62, shift))) {
             glow->SetVisible(false);
             glow->SetRenderStates(3, 5, 2, 4, 2, 0);
         }
-        Hide(b->AddImage(L"g_clock_arrow_shadow_2.png", At(102, 64, shift)));
+        HideComponent(b->AddImage(L"g_clock_arrow_shadow_2.png", At(102, 64, shift)));
         if (cWindow* w = b->AddImage(L"g_clock_arrow_2.png", At(98, 62, shift))) {
             w->SetVisible(false);
             w->SetEnabled(false);
@@ -414,7 +386,7 @@ void cScene31::BuildSunClock(cSceneBuilder* b)
         group->MoveComponentToFront(kSecondGlow);
     }
     if (cHotlink* slots = b->AddHotlink({kHandSlots, 0.0f, 0.3503f, 0.3894f, EVT_CURSOR_GEARS, -0.1255f, 0.4698f})) {
-        Quad(slots, {{{-0.1992f, 0.2924f}, {-0.1992f, -0.1015f}, {0.1932f, -0.1015f}, {0.1932f, 0.2924f}}});
+        SetHitQuadOf(slots, {{-0.1992f, 0.2924f}, {-0.1992f, -0.1015f}, {0.1932f, -0.1015f}, {0.1932f, 0.2924f}}, true);
         slots->SetEventTag(kItemTargetTag);
         slots->SetClickEvent(GetPrivateEvent(kSlotsTry));
         b->StartSparkleAt(&m_handSlotsSparkle, -0.0173f, 0.106f, kHandSlots);
@@ -424,7 +396,8 @@ void cScene31::BuildSunClock(cSceneBuilder* b)
     b->SetTag(0);
     for (int id : {kFirstGrip, kSecondGrip})
         if (cHotlink* grip = b->AddHotlink({id, 0.0f, 0.1f, 0.1f, EVT_CURSOR_FINGER, 0.0f, 0.0f})) {
-            Quad(grip, {{{-0.04135f, 0.2894f}, {-0.04586f, 0.1135f}, {0.01579f, 0.112f}, {0.006766f, 0.2894f}}});
+            SetHitQuadOf(grip, {{-0.04135f, 0.2894f}, {-0.04586f, 0.1135f}, {0.01579f, 0.112f}, {0.006766f, 0.2894f}},
+                         true);
             grip->SetPressEvent(GetPrivateEvent(kDragStart));
             grip->SetEnabled(false);
         }
@@ -444,10 +417,10 @@ void cScene31::BuildRelief(cSceneBuilder* b)
         return;
     const Vec2 shift = pixelSizeToWorld(126, -54);
     b->SetClipRect(175, 849, 0, 512, b->AddImage(L"e_back.png", At(-128, 0, shift)));
-    Hide(b->AddImage(L"e_rel_form_stone.png", At(166, 116, shift)));
+    HideComponent(b->AddImage(L"e_rel_form_stone.png", At(166, 116, shift)));
     b->AddImage(L"e_mask.png", At(-182, -35, shift));
     const Vec2 ray = At(47, 0, shift);
-    Alpha(b->AddBlendedImageSized(L"e_light_ray.jpg", ray, 673, 512), 0.7f);
+    SetAlphaOf(b->AddBlendedImageSized(L"e_light_ray.jpg", ray, 673, 512), 0.7f);
     if (cHotlink* form = b->AddHotlink({kForm, 0.0f, 0.5984f, 0.445f, EVT_CURSOR_GEARS, -0.2323f, 0.3526f})) {
         form->SetEventTag(kItemTargetTag);
         form->SetClickEvent(GetPrivateEvent(kFormTry));
@@ -478,7 +451,7 @@ void cScene31::BuildEmitters()
         cEmitterP* e = gui->AddEmitterP(GetGroupId(kHall));
         if (!e)
             continue;
-        e->Init(0, r.id, SharedTexture(GetTextures(), kSparkTexture), {4.0f, 5.0f}, r.startSize, r.endSize,
+        e->Init(0, r.id, SharedSceneTexture(GetTextures(), kSparkTexture), {4.0f, 5.0f}, r.startSize, r.endSize,
                 r.velocityMin, r.velocityMax, {0.55f, 0.6f}, 0.75f, 10, 5, 0, {200.0f, 200.0f}, {255.0f, 255.0f},
                 {255.0f, 255.0f}, 256);
         e->LoadPath(kEmitterPaths, r.marker, L"<end>");

@@ -32,24 +32,6 @@ struct sQuad {
     Vec2 p[4];
 };
 
-void SetQuad(iGUIComponent* c, const sQuad& q)
-{
-    if (c)
-        c->SetHitQuad(q.p[0], q.p[1], q.p[2], q.p[3], false);
-}
-
-void Hide(iGUIComponent* c)
-{
-    if (c)
-        c->SetVisible(false);
-}
-
-void Alpha(iGUIComponent* c, float alpha)
-{
-    if (c)
-        c->SetAlpha(alpha);
-}
-
 cTexture* SharedTexture(cTextureGroup& textures, const wchar_t* path)
 {
     if (cTexture* t = FindTexture(path))
@@ -125,9 +107,9 @@ void cScene32::BuildLocation()
     b->AddImage(L"back_b.png", pixelToWorld(896, 0));
     b->AddImage(L"back_c.jpg", pixelToWorld(-128, 512));
     b->AddImage(L"back_d.jpg", pixelToWorld(896, 512));
-    Hide(b->AddImage(L"secret_compartment_opened.png", pixelToWorld(237, 503)));
+    HideComponent(b->AddImage(L"secret_compartment_opened.png", pixelToWorld(237, 503)));
     b->AddImage(L"clock_broken.png", pixelToWorld(545, 393));
-    Hide(b->AddImage(L"clock_whole.png", pixelToWorld(514, 393)));
+    HideComponent(b->AddImage(L"clock_whole.png", pixelToWorld(514, 393)));
     if (cWindow* pendulum = b->AddImage(L"pendulum.png", pixelToWorld(253, 380))) {
         SetLinearFilter(pendulum);
         pendulum->SetVisible(false);
@@ -147,7 +129,7 @@ void cScene32::BuildLocation()
         idle->SetLoop(false);
         idle->SetVisible(false);
     }
-    Hide(b->AddImage(L"griffon_paw.png", pixelToWorld(974, 265)));
+    HideComponent(b->AddImage(L"griffon_paw.png", pixelToWorld(974, 265)));
     b->AddImage(L"griffon_mask.png", pixelToWorld(914, 238));
     BuildEmitters();
     SetLinearFilter(b->AddImage(L"rock_right.png", pixelToWorld(530, 11)));
@@ -157,7 +139,7 @@ void cScene32::BuildLocation()
         SetLinearFilter(glow);
         glow->SetAlpha(0.5f);
     }
-    Hide(b->AddBlendedImageSized(L"bush_glow.jpg", {0.4653f, -0.07893f}, 310, 222));
+    HideComponent(b->AddBlendedImageSized(L"bush_glow.jpg", {0.4653f, -0.07893f}, 310, 222));
     if (cGUIManager* gui = cGUIManager::Instance())
         if (cEmitter* e = gui->AddEmitter(GetGroupId(kLocation))) {
             e->Init(kCameraLayer, 2800, {0.01f, 0.01f}, {0.6818f, -0.3165f}, SharedTexture(GetTextures(), kSparkleTexture),
@@ -170,9 +152,9 @@ void cScene32::BuildLocation()
             e->SetAlpha(1.0f);
         }
     SetLinearFilter(b->AddImage(L"bush.png", pixelToWorld(795, 465)));
-    Alpha(b->AddBlendedImageSized(L"right_column_broken_glow.jpg", {0.1917f, -0.2503f}, 425, 167), 0.0f);
-    Alpha(b->AddBlendedImageSized(L"right_column_glow.jpg", {0.04586f, 0.07292f}, 132, 261), 0.0f);
-    Alpha(b->AddBlendedImageSized(L"left_column_glow.jpg", {-0.4157f, 0.08345f}, 121, 301), 0.0f);
+    SetAlphaOf(b->AddBlendedImageSized(L"right_column_broken_glow.jpg", {0.1917f, -0.2503f}, 425, 167), 0.0f);
+    SetAlphaOf(b->AddBlendedImageSized(L"right_column_glow.jpg", {0.04586f, 0.07292f}, 132, 261), 0.0f);
+    SetAlphaOf(b->AddBlendedImageSized(L"left_column_glow.jpg", {-0.4157f, 0.08345f}, 121, 301), 0.0f);
     SetLinearFilter(b->AddImage(L"bush_sec.png", pixelToWorld(1031, 517)));
     SetLinearFilter(b->AddImage(L"bush_th.png", pixelToWorld(307, 491)));
     SetLinearFilter(b->AddImage(L"bush_frth.png", pixelToWorld(-191, 626)));
@@ -180,13 +162,13 @@ void cScene32::BuildLocation()
     if (cWindow* snake = b->AddSparklingPickUpWithPoint({kMetalSnake, L"metal_snake_inv.png", &Sparkle(kSparkleSnake),
                                                          -0.2398f, -0.2849f, pixelToWorld(300, 537),
                                                          GetPrivateEvent(kSnakeClick)})) {
-        SetQuad(snake, kSnakeQuad);
+        SetHitQuadOf(snake, kSnakeQuad.p, false);
         SetLinearFilter(snake);
     }
-    Hide(b->AddImage(L"commet_main.png", pixelToWorld(240, 531)));
+    HideComponent(b->AddImage(L"commet_main.png", pixelToWorld(240, 531)));
     if (cWindow* figure = b->AddImage(L"zodod_1.png", pixelToWorld(167, 529))) {
         figure->SetPressEvent(GetPrivateEvent(kFigurePress));
-        SetQuad(figure, kFigureQuad);
+        SetHitQuadOf(figure, kFigureQuad.p, false);
         SetLinearFilter(figure);
     }
     // The large and the middling motes fly in front of everything built so far.
@@ -235,7 +217,7 @@ void cScene32::BuildLocationHotspots()
     };
     for (const sSpot& s : exits)
         if (cHotlink* h = b->AddHotlink({s.id, 0.0f, s.width, s.height, s.cursor, s.x, s.y})) {
-            SetQuad(h, *s.quad);
+            SetHitQuadOf(h, (*s.quad).p, false);
             h->SetClickEvent(s.click);
         }
     for (int id = 100; id <= 127; ++id)
@@ -260,7 +242,7 @@ void cScene32::BuildPendulumWall()
     if (cWindow* figurine = b->AddSparklingPickUpWithPoint({kSaturnFigurine, L"saturn_figurine_inv.png",
                                                             &Sparkle(kSparkleFigurine), -0.0654f, -0.2097f,
                                                             {-0.1902f, -0.109f}, GetPrivateEvent(kFigurineClick)})) {
-        SetQuad(figurine, kFigurineQuad);
+        SetHitQuadOf(figurine, kFigurineQuad.p, false);
         figurine->SetEnabled(false);
     }
     if (cAnimatedWindowUV2* cogs =
@@ -268,10 +250,10 @@ void cScene32::BuildPendulumWall()
         cogs->SetLoop(false);
     if (cWindow* column = b->AddImage(L"pw_column.png", at(-128, 130)))
         b->SetClipRect(0, 512, 260, 1024, column);
-    Alpha(b->AddBlendedImageSizedCentred(L"pw_column_light2.jpg", {-0.1887f, -0.2105f}, 88, 27), 0.0f);
+    SetAlphaOf(b->AddBlendedImageSizedCentred(L"pw_column_light2.jpg", {-0.1887f, -0.2105f}, 88, 27), 0.0f);
     SetLinearFilter(b->AddImage(L"pw_rock_mask.png", at(-16, 569)));
     b->AddImage(L"pw_column_mask.png", {-0.3902f, -0.1676f});
-    Alpha(b->AddBlendedImageSizedCentred(L"pw_column_light.jpg", {0.05713f, 0.1368f}, 399, 505), 0.0f);
+    SetAlphaOf(b->AddBlendedImageSizedCentred(L"pw_column_light.jpg", {0.05713f, 0.1368f}, 399, 505), 0.0f);
     SetLinearFilter(b->AddImage(L"pw_plant.png", at(-155, 585)));
     if (cAnimatedWindowUV2* pendulum =
             b->AddAtlasAnimationCentred(L"pw_pendulum_ani.png", L"pw_pendulum_ani.xml", 2.0f, {-0.03007f, 0.2331f})) {
@@ -317,7 +299,7 @@ void cScene32::BuildSunWall()
 
     for (const wchar_t* file : {L"sw_back.jpg", L"sw_light.jpg", L"sw_column.png"}) {
         if (file == std::wstring_view(L"sw_light.jpg")) {
-            Alpha(b->AddBlendedImageSized(file, {-0.3917f, 0.5195f}, 506, 489), 0.8f);
+            SetAlphaOf(b->AddBlendedImageSized(file, {-0.3917f, 0.5195f}, 506, 489), 0.8f);
             continue;
         }
         if (cWindow* w = b->AddImage(file, {-0.3917f, 0.5059f})) {
@@ -325,7 +307,7 @@ void cScene32::BuildSunWall()
             w->SetPosition({-0.3917f, 0.5059f});
         }
     }
-    Alpha(b->AddBlendedImageSized(L"sw_column_light.jpg", {-0.3458f, 0.3022f}, 449, 431), 0.0f);
+    SetAlphaOf(b->AddBlendedImageSized(L"sw_column_light.jpg", {-0.3458f, 0.3022f}, 449, 431), 0.0f);
     SetLinearFilter(b->AddImage(L"sw_plant_shade.png", {-0.3646f, -0.1586f}));
     SetLinearFilter(b->AddImage(L"sw_plant.png", {-0.4067f, -0.05187f}));
     constexpr sPlaced kRocks[] = {{L"sw_rock1.png", -143, 166}, {L"sw_rock2.png", -89, 214}, {L"sw_rock3.png", -127, 268},
@@ -333,9 +315,9 @@ void cScene32::BuildSunWall()
                                   {L"sw_rock7.png", 244, 190},  {L"sw_rock8.png", 128, 228}, {L"sw_rock9.png", 264, 292}};
     for (const sPlaced& r : kRocks)
         SetLinearFilter(b->AddImage(r.file, at(r.x, r.y)));
-    Hide(b->AddImage(L"sw_clock_piece.png", {-0.05488f, 0.1917f}));
+    HideComponent(b->AddImage(L"sw_clock_piece.png", {-0.05488f, 0.1917f}));
     b->AddImage(L"sw_clock_mask.png", {-0.006766f, 0.1797f});
-    Alpha(b->AddBlendedImageSized(L"sw_light_sec.jpg", {-0.3841f, 0.518f}, 454, 570), 0.8f);
+    SetAlphaOf(b->AddBlendedImageSized(L"sw_light_sec.jpg", {-0.3841f, 0.518f}, 454, 570), 0.8f);
     AddPolygonEmitter(2801, kSunWall, kMicroTexture,
                       {{-0.3721f, 0.5059f}, {-0.3811f, -0.339f}, {-0.08796f, -0.1376f}, {-0.1286f, 0.4323f}}, 0.75f, 60,
                       5, 256, 1.0f, true);
@@ -353,7 +335,7 @@ void cScene32::BuildSunWall()
     if (cHotlink* h = m_builders[kLocation]
                           ? m_builders[kLocation]->AddHotlink({4, 0.0f, 0.1f, 0.1f, EVT_CURSOR_ZOOM, 0.0f, 0.0f})
                           : nullptr) {
-        SetQuad(h, kBushZoomQuad);
+        SetHitQuadOf(h, kBushZoomQuad.p, false);
         h->SetClickEvent(GetPrivateEvent(kOpenBush));
         h->SetEventTag(kItemTargetTag);
         StartSparkle(m_builders[kLocation], kSparkleBushZoom, 4, 0.7465f, -0.2939f);
@@ -376,7 +358,7 @@ void cScene32::BuildBush()
     GetTextures().Load(L"data/Inventory/lens_2_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
     if (cWindow* lens = b->AddSparklingPickUpWithPoint({kLens, L"b_lens.png", &Sparkle(kSparkleLens), 0.1391f, 0.091f,
                                                         {0.01278f, 0.25785f}, GetPrivateEvent(kLensClick)})) {
-        SetQuad(lens, kLensQuad);
+        SetHitQuadOf(lens, kLensQuad.p, false);
         lens->SetEnabled(false);
     }
     b->AddImage(L"b_lens_grooves_reflection.png", {0.053375f, 0.283413f});
@@ -411,7 +393,7 @@ void cScene32::BuildBush()
                               {L"b_sun_ray_2.jpg", {-0.4668f, 0.4683f}, 614, 389},
                               {L"b_sun_ray_3.jpg", {-0.4698f, 0.3451f}, 614, 354}};
     for (const sRay& r : kRays)
-        Alpha(b->AddBlendedImageSized(r.file, r.at, r.width, r.height), 0.61f);
+        SetAlphaOf(b->AddBlendedImageSized(r.file, r.at, r.width, r.height), 0.61f);
     AddPolygonEmitter(2804, kBush, kMicroTexture,
                       {{-0.4653f, 0.4593f}, {-0.4623f, 0.2849f}, {0.002255f, 0.07142f}, {0.1601f, 0.2158f}}, 0.75f, 15,
                       5, 256, 0.6f, true);
