@@ -59,9 +59,15 @@ cmake --build "$SOAK_BUILD_DIR" ${BUILD_JOBS:+-j "$BUILD_JOBS"} --target vortaen
 GAME="$ROOT/$SOAK_BUILD_DIR/vortaengine"
 GREYBOX="$ROOT/$SOAK_BUILD_DIR/greybox"
 DATAGEN="$ROOT/$SOAK_BUILD_DIR/tools/datagen/datagen"
+# Several soaks may share a build: one makes the data while the others wait, so no game reads
+# a file that is being written.
+mkdir -p "$GREYBOX"
+exec 9>"$GREYBOX.lock"
+flock 9
 if [ ! -f "$GREYBOX/.greybox" ] || [ -n "$(find tools/datagen "$DATAGEN" -newer "$GREYBOX/.greybox" -print -quit)" ]; then
     ASAN_OPTIONS=detect_leaks=0 "$DATAGEN" --out "$GREYBOX" --quiet
 fi
+flock -u 9
 FINDINGS="$ROOT/$SOAK_BUILD_DIR/soak-findings"
 WORK=$(mktemp -d)
 [ -n "${SOAK_KEEP:-}" ] || trap 'rm -rf "$WORK"' EXIT
