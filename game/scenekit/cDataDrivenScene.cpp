@@ -96,6 +96,7 @@ void cDataDrivenScene::Init()
     for (int id = m_soundFirst; id <= m_soundLast; ++id)
         LoadSceneSound(id);
     Load(GetFolder().c_str(), "scene.mis", GetSceneGuid());
+    OnSceneFileLoaded();
     Actions::ActionList::Instance().Load(JoinPath("animations.anim").c_str());
     for (const sDustRow& d : m_dust)
         if (CSODust* dust = CreateDust(d.group, d.firstId, d.count, d.minY, d.maxY, d.minSize, d.maxSize, d.minTime,

@@ -171,6 +171,9 @@ protected:
     void AddDust(const sDustRow& row);
     void SetAmbience(int ambienceId) { m_ambience = ambienceId; }
 
+    // Runs in Init after "scene.mis" is loaded and before the actions are, so that windows
+    // the scene makes here are there for the actions that name them.
+    virtual void OnSceneFileLoaded() {}
     // Makes the scene's close-up objects; Start adds them through AddObject before the
     // framework start.
     virtual void CreateObjects() {}

@@ -2,6 +2,7 @@
 
 #include "Engine/dev/core/CallbackTarget.h"
 #include "Engine/dev/gfx/cSpriteRenderEngine.h"
+#include "Engine/dev/gui/cWindow.h"
 #include "game/framework/sceneCoords.h"
 #include "game/scenekit/cSequencePlayer.h"
 
@@ -27,6 +28,7 @@ constexpr int kRefresh = 16022;
 constexpr int kTakeFruit = 16204;
 constexpr int kMelodyBit = 0;
 constexpr int kSolvedBit = 12;
+constexpr int kCodeWindow = 4242;
 
 // A location with one close-up, a few sounds, dust and one action: as small as the scene
 // files of a data-driven scene get.
@@ -48,6 +50,7 @@ data/Scene15/animations.anim text
     <?xml version="1.0"?>
     <actions>
       <action name="delay" id="100" time="30" auto="true"/>
+      <action name="fade" id="101" spriteGuid="4242" alfaStart="1" alfaEnd="0.25" time="0.1"/>
     </actions>
 data/Scene15/text.txt table
     hint1=Pour something in.
@@ -114,6 +117,12 @@ public:
     std::vector<std::pair<int, void*>> heard;
 
 protected:
+    // A window of the code's own that an action names.
+    void OnSceneFileLoaded() override
+    {
+        if (cWindow* window = cGUIManager::Instance()->AddWindow(kGuid))
+            window->Init(0, kCodeWindow, nullptr, {0.0f, 0.0f}, {0.1f, 0.1f});
+    }
     void CreateObjects() override
     {
         basket = AddObject<Basket>();
@@ -189,6 +198,18 @@ TEST_F(cDataDrivenSceneTest, InitLoadsTheSceneFilesAndStartEntersTheLocation)
     EXPECT_EQ(spot->GetClickEvent(0.0f, 0.0f), kOpenBasket);
     EXPECT_EQ(spot->GetHoverEvent(0.0f, 0.0f), EVT_CURSOR_ZOOM);
     EXPECT_EQ(spot->GetDragOverEvent(0.0f, 0.0f), EVT_CURSOR_ZOOM);
+}
+
+TEST_F(cDataDrivenSceneTest, AWindowMadeAfterTheSceneFileIsThereForTheActions)
+{
+    EnterScene();
+    iGUIComponent* window = Find(kGuid, kCodeWindow);
+    ASSERT_NE(window, nullptr);
+    const float first = Find(kGuid, kBasketSpot)->GetAlpha();
+    ASSERT_TRUE(Actions::ActionList::Instance().Play(101, false));
+    Run(0.2);
+    EXPECT_NEAR(window->GetAlpha(), 0.25f, 0.01f);
+    EXPECT_FLOAT_EQ(Find(kGuid, kBasketSpot)->GetAlpha(), first) << "not the group's first component";
 }
 
 TEST_F(cDataDrivenSceneTest, TwoRefreshesMakeOneSparkleWindowAndPostItsSparkleTwice)
