@@ -25,6 +25,8 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace scenekit_test;
 
@@ -539,6 +541,28 @@ TEST_F(cScene33Test, TheShardTheGlueAndTheThirdLens)
     Recorder().Clear();
     Post(EVT_BACK);
     EXPECT_GE(Recorder().Count(EVT_ZOOM_CLOSE), 1);
+}
+
+std::vector<std::pair<int, int>>& Misses()
+{
+    static std::vector<std::pair<int, int>> misses;
+    return misses;
+}
+
+// Scene files without the shard's window: the miss is reported and nothing flies to the bag,
+// rather than another window of the group.
+TEST_F(cScene33Test, AShardWindowTheFilesLackIsReportedAndNothingIsCollected)
+{
+    Returning();
+    EnterScene();
+    OpenMirror();
+    Find(kMirror, S::kGlassShard)->SetId(999999);
+    Misses().clear();
+    cDataDrivenScene::SetLookupMissHandler([](int group, int id) { Misses().emplace_back(group, id); });
+    Recorder().Clear();
+    Click(kMirror, 170);
+    EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 0);
+    EXPECT_EQ(Misses(), (std::vector<std::pair<int, int>>{{kMirror, S::kGlassShard}}));
 }
 
 // --- The door and the lock ---
