@@ -1,6 +1,7 @@
 #pragma once
 #include "game/scenekit/cCloseUpObject.h"
 #include "game/scenekit/cDataDrivenScene.h"
+#include "game/scenekit/sceneUtils.h"
 
 // Scene 15: the clearing before the griffon gate, drawn from its "scene.mis" and
 // "animations.anim". Exits lead back to scene 2, on to scenes 16 and 17 and into the maze
@@ -14,6 +15,11 @@ public:
     static constexpr int kBasketGroup = 161616;
     static constexpr int kForgeGroup = 171717;
     static constexpr int kKeysGroup = 191919;
+    // Of its record: the maze puzzle (scene 63) is solved or skipped, which the files read;
+    // the maze's marker among the map-interest bits.
+    static constexpr int kBitMazeSolved = 1;
+    static constexpr int kMapInterestMaze = 3;
+    static bool IsMazeSolved() { return SceneRecordBit(15, kBitMazeSolved); }
 
     // Private steps (ScenePrivateEvent(15, k)): the forge's delayed events, so that leaving
     // cancels them.
