@@ -50,6 +50,10 @@ public:
     using LookupMissHandler = void (*)(int group, int id);
     static void SetLookupMissHandler(LookupMissHandler handler);
 
+    // EVT_SET_BACK_TARGET to the event, then puzzle mode off, skip off, normal layout; public
+    // so that a location can lend its back target to a round that shares it.
+    static void PostLocationMode(int backTarget);
+
 protected:
     // --- Configuration (constructor) ---
     void SetSceneSounds(int first, int last);
@@ -80,8 +84,6 @@ protected:
     void ShowComment(const wchar_t* key);
     void RestartSound(int soundId);
     void PostStep(int k, float delay = 0.0f, int param = -1, void* data = nullptr);
-    // EVT_SET_BACK_TARGET to the event, then puzzle mode off, skip off, normal layout.
-    static void PostLocationMode(int backTarget);
     void SetParentMark(bool on);
     // The task bubble of the scene's "task%i" texts; error lines name the class ("cSceneN").
     bool PostTaskBubble(int count, int param, int errorLine);

@@ -1,7 +1,9 @@
 #pragma once
+#include "Engine/dev/core/eventIds.h"
 #include "game/scenekit/cCloseUpObject.h"
 #include "game/scenekit/cDataDrivenScene.h"
 #include "game/scenekit/cDialogueIntro.h"
+#include "game/scenekit/cHiddenObjectScene.h"
 #include "game/scenekit/sceneUtils.h"
 
 #include <memory>
@@ -149,6 +151,9 @@ public:
     // worth a hint.
     static bool IsWheelTalkOpen() { return SceneRecordBit(23, 8); }
     static bool IsWheelWorthAHint() { return SceneRecordBit(23, kBitFirstMelody); }
+    // The location mode with the back button on scene 22 (its go-to event); scene 44 calls it
+    // once both its rounds are done.
+    static void SetBackTarget() { cHiddenObjectScene::PostLocationMode(GotoSceneEvent(22)); }
 
     Kids* GetKids() const { return m_kids; }
     Workshop* GetWorkshop() const { return m_workshop; }
