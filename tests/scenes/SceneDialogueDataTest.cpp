@@ -73,6 +73,8 @@ TEST(SceneDialogueData, EveryDialogueTheScenesWaitForEndsWithItsEvent)
         {3047, 139001}, {3048, 139002}, {3049, -1}, {3050, -1}, {3059, -1}, {3060, -1},
         // the lake fortress's entry dialogue, the fey on the gnomes and the mermaid's shadows
         {3055, -1},     {3005, -1}, {3030, -1}, {3031, -1},
+        // the cut-scene place's entry and the ending's cut-scene, whose end the scene hears itself
+        {3027, -1},     {3051, -1},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.dialogue);
