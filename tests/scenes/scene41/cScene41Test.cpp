@@ -338,6 +338,22 @@ TEST_F(cScene41Test, GnomeFourWavesTwiceOutAndBackBeforeLoweringHisHand)
     EXPECT_NEAR(wave, 4 * S::kGnome4WaveStep, 2.5 * kFrameStep);
 }
 
+// Leaving stops the gnomes' players where they are and leaves another cartridge's steps alone.
+TEST_F(cScene41Test, LeavingCancelsOnlyTheScenesOwnSequenceSteps)
+{
+    cSequencePlayer other(false, -1);
+    other.AddStep({[](int, int) { return 0.0f; }, 0, 0});
+    EnterScene();
+    Run(1.0);
+    other.Advance(5.0f);
+    LeaveScene();
+    Frame(kFrameStep);
+    EXPECT_TRUE(cEventQueue::Instance().IsPending(EVT_SEQUENCE_STEP));
+    cEventQueue::Instance().CancelPendingMatching(EVT_SEQUENCE_STEP, &other, -1);
+    Frame(kFrameStep);
+    EXPECT_FALSE(cEventQueue::Instance().IsPending(EVT_SEQUENCE_STEP));
+}
+
 TEST_F(cScene41Test, TheTorsoBreathesByItsFactorEveryThreeSeconds)
 {
     struct sCase {
