@@ -485,7 +485,7 @@ void cScene3::Start()
     PlaySceneSoundSet(105004);
     if (cScene53::IsLockOpen())
         Show(kMain, 32, false);
-    if (cScene53::IsLockEmptied()) {
+    if (cScene53::IsLockContentTaken()) {
         Show(kMain, 31, false);
         Enable(kMain, 1, false);
     }
@@ -863,7 +863,7 @@ void cScene3::SetHintTable()
     SetHints({
         {kMain, [=] { return !found(kTorch); }, R::Pixel(180, 591)},
         // With the four gems in the bag the lock niche is pointed at, and the arrow stays.
-        {kMain, [=] { return !cScene53::IsLockEmptied() && allGems(); }, R::Keep(0.6713f, 0.2007f)},
+        {kMain, [=] { return !cScene53::IsLockContentTaken() && allGems(); }, R::Keep(0.6713f, 0.2007f)},
         {kMain, [=, this] { return !GetBit(kBitPassageOpen) && found(kSpear); }, R::World(-0.2428f, -0.1481f)},
         {kMain, [this] { return !GetBit(kBitBellTaken) && GetBit(kBitPassageOpen); },
          R::World(kPoolSparkle.x, kPoolSparkle.y)},
