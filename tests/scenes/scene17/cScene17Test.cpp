@@ -70,10 +70,7 @@ protected:
     void SetUp() override
     {
         DataDrivenSceneTest<cScene17>::SetUp();
-        CSOVideo::InstallFactory();
-        cSOGameObject::InstallFactory();
-        cNPCDialogsAdapter::Install();
-        SetSceneTravelEventMapper(&cSceneTable::SceneNumberToTravelEvent);
+        InstallGameParts(kGameObjects | kVideos | kDialogues);
         LastQuake().reset();
         cEventQueue::Instance().AddListener(&RecordQuake);
         ASSERT_GT(WriteSceneFiles(), 0);
@@ -81,11 +78,6 @@ protected:
     void TearDown() override
     {
         DataDrivenSceneTest<cScene17>::TearDown();
-        SetSceneTravelEventMapper(nullptr);
-        iFrameworkScene::SetVideoObjectFactory(nullptr);
-        iFrameworkScene::SetGameObjectFactory(nullptr);
-        Actions::SetVideoClipLookup(nullptr);
-        Actions::SetDialoguePlayer(nullptr);
         LastQuake().reset();
     }
 

@@ -34,15 +34,8 @@ protected:
     void SetUp() override
     {
         DataDrivenSceneTest<cScene23>::SetUp();
-        cSOGameObject::InstallFactory();
-        SetSceneTravelEventMapper(&cSceneTable::SceneNumberToTravelEvent);
+        InstallGameParts(kGameObjects);
         ASSERT_GT(WriteSceneFiles(), 0);
-    }
-    void TearDown() override
-    {
-        DataDrivenSceneTest<cScene23>::TearDown();
-        SetSceneTravelEventMapper(nullptr);
-        iFrameworkScene::SetGameObjectFactory(nullptr);
     }
 
     cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }

@@ -1,5 +1,6 @@
 #include "support/scenekit/DataDrivenSceneTest.h"
 #include "support/scenekit/HintAnswer.h"
+#include "support/scenekit/HudStandIns.h"
 
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/gfx/cSpriteRenderEngine.h"
@@ -54,18 +55,6 @@ void RecordQuake(int eventId, void* data, int)
         LastQuake() = *static_cast<const sEarthQuakeParams*>(data);
 }
 
-// The HUD's part of a used item: marked used at once and no longer held.
-void UseHeldItemAsTheHudDoes(int eventId, void*, int)
-{
-    if (eventId != EVT_USE_HELD_ITEM)
-        return;
-    cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
-    if (!profile || !profile->heldItem)
-        return;
-    profile->MarkItemUsed(profile->heldItem->GetId());
-    profile->heldItem = nullptr;
-}
-
 void* PathData(int path)
 {
     return reinterpret_cast<void*>(static_cast<std::intptr_t>(path));
@@ -91,8 +80,7 @@ protected:
     void SetUp() override
     {
         DataDrivenSceneTest<cScene27>::SetUp();
-        cSOGameObject::InstallFactory();
-        SetSceneTravelEventMapper(&cSceneTable::SceneNumberToTravelEvent);
+        InstallGameParts(kGameObjects);
         LastQuake().reset();
         cEventQueue::Instance().AddListener(&RecordQuake);
         cEventQueue::Instance().AddListener(&UseHeldItemAsTheHudDoes);
@@ -101,8 +89,6 @@ protected:
     void TearDown() override
     {
         DataDrivenSceneTest<cScene27>::TearDown();
-        SetSceneTravelEventMapper(nullptr);
-        iFrameworkScene::SetGameObjectFactory(nullptr);
         LastQuake().reset();
     }
 

@@ -41,20 +41,9 @@ protected:
     {
         DataDrivenSceneTest<cScene28>::SetUp();
         // The flowgraph of the scene files marks the opening played.
-        InstallFlowgraphFactory();
-        cSOGameObject::InstallFactory();
-        cNPCDialogsAdapter::Install();
-        SetSceneTravelEventMapper(&cSceneTable::SceneNumberToTravelEvent);
+        InstallGameParts(kFlowgraphs | kGameObjects | kDialogues);
         ASSERT_GT(WriteSceneFiles(), 0);
         Dialogues().Add(kDialogue);
-    }
-    void TearDown() override
-    {
-        DataDrivenSceneTest<cScene28>::TearDown();
-        iFrameworkScene::SetFlowgraphFactory(nullptr);
-        SetSceneTravelEventMapper(nullptr);
-        iFrameworkScene::SetGameObjectFactory(nullptr);
-        Actions::SetDialoguePlayer(nullptr);
     }
 
     cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }

@@ -1,5 +1,6 @@
 #include "support/scenekit/DataDrivenSceneTest.h"
 #include "support/scenekit/HintAnswer.h"
+#include "support/scenekit/HudStandIns.h"
 
 #include "Engine/dev/Vazaruvaru/cInventoryObject.h"
 #include "Engine/dev/core/cEventQueue.h"
@@ -49,46 +50,16 @@ constexpr int kSocketLights[] = {202, 206, 204};
 constexpr int kLights[] = {201, 202, 203, 204, 205, 206, 207};
 constexpr int kStatueActions[] = {106, 107, 108, 109, 388, 390, 392, 488, 490, 492};
 
-// The HUD's part of a used item: marked used at once and no longer held.
-void UseHeldItemAsTheHudDoes(int eventId, void*, int)
-{
-    if (eventId != EVT_USE_HELD_ITEM)
-        return;
-    cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
-    if (!profile || !profile->heldItem)
-        return;
-    profile->MarkItemUsed(profile->heldItem->GetId());
-    profile->heldItem = nullptr;
-}
-
-// The HUD's part of a pick-up: the window's item is found at once.
-void CollectAsTheHudDoes(int eventId, void* data, int)
-{
-    if (eventId != EVT_COLLECT_ITEM || !data)
-        return;
-    if (cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile())
-        profile->MarkItemFound(static_cast<iGUIComponent*>(data)->GetId());
-}
-
 class cScene30Test : public DataDrivenSceneTest<cScene30> {
 protected:
     void SetUp() override
     {
         DataDrivenSceneTest<cScene30>::SetUp();
         // The flowgraph of the scene files marks the first look at the statue seen.
-        InstallFlowgraphFactory();
-        cSOGameObject::InstallFactory();
-        SetSceneTravelEventMapper(&cSceneTable::SceneNumberToTravelEvent);
+        InstallGameParts(kFlowgraphs | kGameObjects);
         cEventQueue::Instance().AddListener(&UseHeldItemAsTheHudDoes);
         cEventQueue::Instance().AddListener(&CollectAsTheHudDoes);
         ASSERT_GT(WriteSceneFiles(), 0);
-    }
-    void TearDown() override
-    {
-        DataDrivenSceneTest<cScene30>::TearDown();
-        iFrameworkScene::SetFlowgraphFactory(nullptr);
-        iFrameworkScene::SetGameObjectFactory(nullptr);
-        SetSceneTravelEventMapper(nullptr);
     }
 
     cSceneRecord& Record() { return Profile().Get().GetSceneRecord(kScene); }

@@ -44,8 +44,7 @@ protected:
     void SetUp() override
     {
         DataDrivenSceneTest<cScene33>::SetUp();
-        CSOVideo::InstallFactory();
-        SetSceneTravelEventMapper(&cSceneTable::SceneNumberToTravelEvent);
+        InstallGameParts(kVideos);
         ASSERT_GT(WriteSceneFiles(), 0);
         plat::SetCursorPosSource([this] { return m_pointer; });
     }
@@ -53,9 +52,6 @@ protected:
     {
         DataDrivenSceneTest<cScene33>::TearDown();
         plat::SetCursorPosSource(nullptr);
-        SetSceneTravelEventMapper(nullptr);
-        iFrameworkScene::SetVideoObjectFactory(nullptr);
-        Actions::SetVideoClipLookup(nullptr);
     }
 
     cSceneRecord& Record() { return Profile().Get().GetSceneRecord(kScene); }

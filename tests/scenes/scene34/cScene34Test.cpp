@@ -40,15 +40,8 @@ protected:
     void SetUp() override
     {
         DataDrivenSceneTest<cScene34>::SetUp();
-        cSOGameObject::InstallFactory();
-        SetSceneTravelEventMapper(&cSceneTable::SceneNumberToTravelEvent);
+        InstallGameParts(kGameObjects);
         ASSERT_GT(WriteSceneFiles(), 0);
-    }
-    void TearDown() override
-    {
-        DataDrivenSceneTest<cScene34>::TearDown();
-        SetSceneTravelEventMapper(nullptr);
-        iFrameworkScene::SetGameObjectFactory(nullptr);
     }
 
     cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }

@@ -34,19 +34,10 @@ protected:
     void SetUp() override
     {
         DataDrivenSceneTest<cScene36>::SetUp();
+        InstallGameParts(kFlowgraphs | kGameObjects);
         // The hidden figure's script is a game-object component of the scene file.
-        InstallFlowgraphFactory();
-        cSOGameObject::InstallFactory();
-        SetSceneTravelEventMapper(&cSceneTable::SceneNumberToTravelEvent);
         ASSERT_GT(WriteSceneFiles(), 0);
         WriteManifestFiles("data/Common/");
-    }
-    void TearDown() override
-    {
-        DataDrivenSceneTest<cScene36>::TearDown();
-        iFrameworkScene::SetFlowgraphFactory(nullptr);
-        iFrameworkScene::SetGameObjectFactory(nullptr);
-        SetSceneTravelEventMapper(nullptr);
     }
 
     cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }

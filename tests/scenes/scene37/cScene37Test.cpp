@@ -1,5 +1,6 @@
 #include "support/scenekit/DataDrivenSceneTest.h"
 #include "support/scenekit/HintAnswer.h"
+#include "support/scenekit/HudStandIns.h"
 
 #include "Engine/dev/Vazaruvaru/cInventoryObject.h"
 #include "Engine/dev/core/eventIds.h"
@@ -46,26 +47,6 @@ constexpr int kWayPastEnt = 147;
 constexpr int kEyeSpot = 130;
 constexpr int kStar3Spot = 131;
 
-// The HUD's part of a used item: marked used at once and no longer held.
-void UseHeldItemAsTheHudDoes(int eventId, void*, int)
-{
-    if (eventId != EVT_USE_HELD_ITEM)
-        return;
-    cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
-    if (!profile || !profile->heldItem)
-        return;
-    profile->MarkItemUsed(profile->heldItem->GetId());
-    profile->heldItem = nullptr;
-}
-
-// The HUD's part of a taken item: found as it goes to the bag.
-void TakeItemAsTheHudDoes(int eventId, void* data, int)
-{
-    cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
-    if (eventId == EVT_COLLECT_ITEM && data && profile)
-        profile->MarkItemFound(static_cast<iGUIComponent*>(data)->GetId());
-}
-
 // Counts the events an object of the scene is offered.
 class ProbeObject : public iSceneObject {
 public:
@@ -82,19 +63,10 @@ protected:
     void SetUp() override
     {
         DataDrivenSceneTest<cScene37>::SetUp();
-        InstallFlowgraphFactory();
-        cSOGameObject::InstallFactory();
-        SetSceneTravelEventMapper(&cSceneTable::SceneNumberToTravelEvent);
+        InstallGameParts(kFlowgraphs | kGameObjects);
         cEventQueue::Instance().AddListener(&UseHeldItemAsTheHudDoes);
-        cEventQueue::Instance().AddListener(&TakeItemAsTheHudDoes);
+        cEventQueue::Instance().AddListener(&CollectAsTheHudDoes);
         ASSERT_GT(WriteSceneFiles(), 0);
-    }
-    void TearDown() override
-    {
-        DataDrivenSceneTest<cScene37>::TearDown();
-        iFrameworkScene::SetFlowgraphFactory(nullptr);
-        SetSceneTravelEventMapper(nullptr);
-        iFrameworkScene::SetGameObjectFactory(nullptr);
     }
 
     cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }

@@ -44,13 +44,8 @@ protected:
     void SetUp() override
     {
         DataDrivenSceneTest<cScene44>::SetUp();
-        SetSceneTravelEventMapper(&cSceneTable::SceneNumberToTravelEvent);
+        InstallGameParts(0);
         ASSERT_GT(WriteSceneFiles(), 0);
-    }
-    void TearDown() override
-    {
-        DataDrivenSceneTest<cScene44>::TearDown();
-        SetSceneTravelEventMapper(nullptr);
     }
 
     cHiddenObjectManager& Lists() { return m_scene.GetHiddenObjects(); }

@@ -1,9 +1,17 @@
 #pragma once
 #include "game/framework/actions/ActionList.h"
+#include "game/framework/actions/CPlay.h"
+#include "game/framework/actions/iDialoguePlayer.h"
+#include "game/framework/dialogs/cNPCDialogsAdapter.h"
+#include "game/framework/flowgraph/sceneGraphFactory.h"
+#include "game/framework/gameobjects/cSOGameObject.h"
+#include "game/framework/iScene.h"
 #include "game/framework/sceneCoords.h"
+#include "game/framework/sceneobjects/CSOVideo.h"
 #include "game/scenekit/cCloseUpObject.h"
 #include "game/scenekit/cDataDrivenScene.h"
 #include "game/scenekit/cHiddenObjectScene.h"
+#include "game/state/cSceneTable.h"
 #include "support/scenekit/HandBuiltSceneTest.h"
 #include "support/scenekit/HintAnswer.h"
 #include "tools/datagen/GreyboxGenerator.h"
@@ -41,10 +49,46 @@ protected:
     void TearDown() override
     {
         HandBuiltSceneTest<TScene>::TearDown();
+        for (auto undo = m_undoParts.rbegin(); undo != m_undoParts.rend(); ++undo)
+            (*undo)();
+        m_undoParts.clear();
         Actions::ReleaseActions();
         cDataDrivenScene::SetLookupMissHandler(nullptr);
         cHiddenObjectScene::SetLookupMissHandler(nullptr);
         cCloseUpObject::ResetMarkerCounters();
+    }
+
+    // The parts of the game that scene files call on, as the game installs them at start-up;
+    // undone at tear-down. Exits always travel as in the game.
+    enum GamePart : unsigned {
+        kGameObjects = 1u << 0,
+        kFlowgraphs = 1u << 1,
+        kVideos = 1u << 2,
+        kDialogues = 1u << 3,
+    };
+    void InstallGameParts(unsigned parts)
+    {
+        SetSceneTravelEventMapper(&cSceneTable::SceneNumberToTravelEvent);
+        m_undoParts.push_back([] { SetSceneTravelEventMapper(nullptr); });
+        if (parts & kGameObjects) {
+            cSOGameObject::InstallFactory();
+            m_undoParts.push_back([] { iFrameworkScene::SetGameObjectFactory(nullptr); });
+        }
+        if (parts & kFlowgraphs) {
+            InstallFlowgraphFactory();
+            m_undoParts.push_back([] { iFrameworkScene::SetFlowgraphFactory(nullptr); });
+        }
+        if (parts & kVideos) {
+            CSOVideo::InstallFactory();
+            m_undoParts.push_back([] {
+                iFrameworkScene::SetVideoObjectFactory(nullptr);
+                Actions::SetVideoClipLookup(nullptr);
+            });
+        }
+        if (parts & kDialogues) {
+            cNPCDialogsAdapter::Install();
+            m_undoParts.push_back([] { Actions::SetDialoguePlayer(nullptr); });
+        }
     }
 
     // Tests of the scene base bring a manifest of their own instead of the repository's.
@@ -155,6 +199,7 @@ private:
 
     std::vector<datagen::ManifestEntry> m_entries;
     bool m_loaded = false;
+    std::vector<void (*)()> m_undoParts;
 };
 
 } // namespace scenekit_test
