@@ -273,8 +273,8 @@ void iFrameworkScene::Stop()
     CancelOwnCallbacks();
     // The steps the scene queued for itself: its block of private events.
     if (GetSceneNumber() >= 0)
-        cEventQueue::Instance().CancelPendingInRange(SceneEventBase(GetSceneNumber()),
-                                                     SceneEventBase(GetSceneNumber()) + 999);
+        cEventQueue::Instance().CancelScenePrivateRange(SceneEventBase(GetSceneNumber()),
+                                                        SceneEventBase(GetSceneNumber()) + 999);
     StopAll();
     ForgetCurrentScene(this);
 }

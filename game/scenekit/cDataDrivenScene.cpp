@@ -67,7 +67,7 @@ cDataDrivenScene::cDataDrivenScene(int sceneNumber, int guid, int parentScene, c
     SetHintParentScene(parentScene);
     SetMapParentScene(parentScene);
     SetFolder(folder);
-    m_ledger.CancelRangeOnLeave(SceneEventBase(sceneNumber), ScenePrivateEventLast(sceneNumber));
+    m_ledger.CancelPrivateBlockOnLeave(sceneNumber);
     m_ledger.CancelRangeOnLeave(kCollectibleFirst, kCollectibleLast);
 }
 

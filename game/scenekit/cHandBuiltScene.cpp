@@ -864,7 +864,7 @@ void cHandBuiltScene::Release()
     }
     // The private range may move (SetPrivateRange), so it is cancelled here, not registered.
     if (cEventQueue::IsAlive())
-        cEventQueue::Instance().CancelPendingInRange(m_privateFirst, m_privateLast);
+        cEventQueue::Instance().CancelScenePrivateRange(m_privateFirst, m_privateLast);
     m_ledger.Leave();
     // What the visit made goes before its groups, its pending steps cancelled above.
     for (cSequencePlayer* player : m_visitSequences)

@@ -44,7 +44,7 @@ cHiddenObjectScene::cHiddenObjectScene(int sceneNumber, int guid, int parentScen
     SetHintParentScene(parentScene);
     SetMapParentScene(parentScene);
     SetFolder(folder);
-    m_ledger.CancelRangeOnLeave(SceneEventBase(sceneNumber), ScenePrivateEventLast(sceneNumber));
+    m_ledger.CancelPrivateBlockOnLeave(sceneNumber);
 }
 
 cHiddenObjectScene::~cHiddenObjectScene() = default;

@@ -17,6 +17,8 @@ void cVisitLedger::CancelRangeOnLeave(int first, int last)
     AddOnce(m_ranges, std::make_pair(std::min(first, last), std::max(first, last)));
 }
 
+void cVisitLedger::CancelPrivateBlockOnLeave(int sceneNumber) { AddOnce(m_privateBlocks, sceneNumber); }
+
 void cVisitLedger::CancelOnLeave(int eventId)
 {
     AddOnce(m_ids, eventId);
@@ -90,6 +92,8 @@ void cVisitLedger::Leave()
     cEventQueue& queue = cEventQueue::Instance();
     for (const auto& [first, last] : m_ranges)
         queue.CancelPendingInRange(first, last);
+    for (int scene : m_privateBlocks)
+        queue.CancelScenePrivateRange(SceneEventBase(scene), SceneEventBase(scene) + 999);
     for (int id : m_ids)
         queue.CancelPending(id);
     for (CallbackTarget* target : m_callbackTargets)

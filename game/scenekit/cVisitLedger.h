@@ -14,6 +14,8 @@ class cSequencePlayer;
 class cVisitLedger {
 public:
     void CancelRangeOnLeave(int first, int last);
+    // The scene's block of private events, sparing the shared ones in it.
+    void CancelPrivateBlockOnLeave(int sceneNumber);
     void CancelOnLeave(int eventId);
     void OwnCallbacks(CallbackTarget* target);
     void OwnEventTimer(cEventTimer* timer);
@@ -36,6 +38,7 @@ public:
 
 private:
     std::vector<std::pair<int, int>> m_ranges;
+    std::vector<int> m_privateBlocks;
     std::vector<int> m_ids;
     std::vector<CallbackTarget*> m_callbackTargets;
     std::vector<cEventTimer*> m_timers;

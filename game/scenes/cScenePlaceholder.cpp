@@ -26,7 +26,7 @@ void cScenePlaceholder::Start()
 void cScenePlaceholder::Release()
 {
     const int base = SceneEventBase(m_sceneNumber);
-    cEventQueue::Instance().CancelPendingInRange(base, base + 999);
+    cEventQueue::Instance().CancelScenePrivateRange(base, base + 999);
     cGUIManager* gui = cGUIManager::Instance();
     if (gui && gui->FindGroup(GetGroupId()))
         gui->RemoveGroup(GetGroupId());

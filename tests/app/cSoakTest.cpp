@@ -10,7 +10,9 @@
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "game/scenekit/sceneIds.h"
+#include "game/scenes/cScenePlaceholder.h"
 #include "game/screens/mainPage.h"
+#include "game/state/cSceneTable.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -52,13 +54,13 @@ protected:
     }
 
     // Enters the scene, leaves it, and answers what the watch found in each frame after.
-    std::vector<std::string> Visit(Scene& scene, cSoakWatch& watch)
+    std::vector<std::string> Visit(Scene& scene, cSoakWatch& watch, int cartridge = SceneCartridgeId(kScene))
     {
         cCartridgeManager& cartridges = cCartridgeManager::Instance();
-        cartridges.Register(&scene, SceneCartridgeId(kScene));
-        cartridges.Start(SceneCartridgeId(kScene));
+        cartridges.Register(&scene, cartridge);
+        cartridges.Start(cartridge);
         std::vector<std::string> found{watch.AfterFrame(1)};
-        cartridges.Remove(SceneCartridgeId(kScene));
+        cartridges.Remove(cartridge);
         // Left in frame 2; the next screen has started half a second later.
         for (long frame = 2; frame <= 33; ++frame)
             found.push_back(watch.AfterFrame(frame));
@@ -110,6 +112,21 @@ TEST_F(SoakWatchTest, WhatALeftSceneStillHasPendingIsFoundOnceTheNextScreenHasSt
     }
 }
 
+TEST_F(SoakWatchTest, ALaterScenesBlockHoldsSharedEventsThatAreNotItsOwn)
+{
+    // Scene 80's block of private events holds the callbacks' id.
+    const int cartridge = cSceneTable::FindScene(80)->cartridgeId;
+    auto& queue = cEventQueue::Instance();
+    Flight flight;
+    flight.Schedule(4, 2.0f);
+    cSoakWatch watch;
+    Scene scene;
+    scene.onStart = [&] { queue.Post(SceneEventBase(80) + 1, nullptr, -1, 2.0f); };
+    const std::vector<std::string> found = Visit(scene, watch, cartridge);
+    EXPECT_NE(found[31].find("its private event 200001"), std::string::npos) << found[31];
+    EXPECT_EQ(found[32], "") << "another's callback is not the scene's private event";
+}
+
 TEST_F(SoakWatchTest, ErrorReportsAreFindingsExceptTheMachinesOwn)
 {
     cSoakWatch watch;
@@ -118,6 +135,18 @@ TEST_F(SoakWatchTest, ErrorReportsAreFindingsExceptTheMachinesOwn)
     ReportErrorLine("cScene7", 40);
     EXPECT_EQ(watch.AfterFrame(2), "error report: cScene7, on line:40");
     EXPECT_EQ(watch.AfterFrame(3), "");
+}
+
+TEST_F(SoakWatchTest, NoSoundSetToStopIsAFindingUnlessAStandInForAnUnbuiltSceneIsOnStage)
+{
+    cSoakWatch watch;
+    ReportErrorLine("cSoundEngine", 3653);
+    EXPECT_EQ(watch.AfterFrame(1), "error report: cSoundEngine, on line:3653");
+    cScenePlaceholder unbuilt(51);
+    cCartridgeManager::Instance().Register(&unbuilt, cSceneTable::FindScene(51)->cartridgeId);
+    ReportErrorLine("cSoundEngine", 3653);
+    EXPECT_EQ(watch.AfterFrame(2), "");
+    cCartridgeManager::Instance().Remove(cSceneTable::FindScene(51)->cartridgeId);
 }
 
 class SoakPlayerTest : public ::testing::Test {

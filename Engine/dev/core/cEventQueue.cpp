@@ -170,6 +170,16 @@ void cEventQueue::CancelPendingInRange(int first, int last)
     }
 }
 
+void cEventQueue::CancelScenePrivateRange(int first, int last)
+{
+    if (first > last)
+        std::swap(first, last);
+    for (auto& r : m_delayed) {
+        if (r.id >= first && r.id <= last && !IsSharedEventInSceneBlocks(r.id))
+            r.live = false;
+    }
+}
+
 bool cEventQueue::IsPending(int eventId) const
 {
     return std::any_of(m_delayed.begin(), m_delayed.end(), [eventId](const Delayed& r) { return r.id == eventId; });

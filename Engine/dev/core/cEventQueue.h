@@ -49,6 +49,8 @@ public:
     void CancelPendingWithData(int eventId, const void* data);
     // Ids between first and last inclusive (either may be the larger).
     void CancelPendingInRange(int first, int last);
+    // A scene's block of private events, sparing the shared events whose ids fall in it.
+    void CancelScenePrivateRange(int first, int last);
     // A delayed record with this id exists, live or cancelled.
     bool IsPending(int eventId) const;
 

@@ -181,6 +181,16 @@ constexpr int EVT_FG_HOTLINK_LEAVE = 210005;        // flowgraph hotlink: pointe
 constexpr int EVT_FG_HOTLINK_ENTER = 210006;        // flowgraph hotlink: pointer entered
 constexpr int EVT_FG_TAKE_CLICK = 219911;           // flowgraph take-object: pick-up window clicked
 
+// The blocks of private events of the later scenes run into the shared numbers above; a scene
+// clearing its block spares these.
+constexpr bool IsSharedEventInSceneBlocks(int id)
+{
+    return (id >= EVT_COLLECTIBLE_PIECE_1 && id <= EVT_COLLECTIBLE_PIECE_3) || id == EVT_REMOVE_SCENE_OBJECT
+        || id == EVT_EARTHQUAKE || id == EVT_NODE_SYNC || id == EVT_NODE_DELAY || id == EVT_CALLBACK
+        || (id >= EVT_FG_SPRITE_PRESS && id <= EVT_FG_SPRITE_ENTER)
+        || (id >= EVT_FG_HOTLINK_PRESS && id <= EVT_FG_HOTLINK_ENTER) || id == EVT_FG_TAKE_CLICK;
+}
+
 // --- Nodes, sequencers, scene-object video, game objects, actions ---------------------------
 constexpr int EVT_NODE_DISPOSE = 1276336;           // flowgraph: delete the child node given as data
 constexpr int EVT_SEQUENCE_STEP = 1530000;          // step sequencer timer: data = the player

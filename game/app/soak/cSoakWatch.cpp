@@ -10,6 +10,8 @@
 #include "game/scenekit/cHandBuiltScene.h"
 #include "game/scenekit/sceneIds.h"
 #include "game/scenekit/sceneLeaveSteps.h"
+#include "game/scenes/cDataScenePlaceholder.h"
+#include "game/scenes/cScenePlaceholder.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
 #include "game/state/cSceneTable.h"
@@ -30,6 +32,18 @@ constexpr int kSoundMusic = 0;
 std::string Hex(const void* pointer)
 {
     return pointer ? "with data" : "without data";
+}
+
+// A scene not built yet stands in with an empty group: it starts no music.
+bool PlaceholderOnStage()
+{
+    const cCartridgeManager& cartridges = cCartridgeManager::Instance();
+    for (const sSceneTableRow& row : cSceneTable::Rows()) {
+        const iFrameworkCartridge* scene = cartridges.Find(row.cartridgeId);
+        if (dynamic_cast<const cScenePlaceholder*>(scene) || dynamic_cast<const cDataScenePlaceholder*>(scene))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -62,6 +76,9 @@ bool cSoakWatch::IsAllowedReport(const std::string& source, int line)
         // A map point of a place that cannot be travelled to (the prologue's rooms) was clicked.
         {"cUICartridge", 2900},
     };
+    // Leaving a scene not built yet for the main menu stops a sound set it never started.
+    if (source == "cSoundEngine" && line == 3653 && PlaceholderOnStage())
+        return true;
     return std::any_of(std::begin(kAllowed), std::end(kAllowed),
                        [&](const sAllowed& a) { return source == a.source && line == a.line; });
 }
@@ -187,7 +204,7 @@ void cSoakWatch::CheckPending(const sVisit& visit)
     cEventQueue::Instance().ForEachLivePending([&](const sPendingEvent& e) {
         const bool own = e.owner == visit.cartridge;
         std::string what;
-        if (e.id >= visit.privateFirst && e.id <= visit.privateLast)
+        if (e.id >= visit.privateFirst && e.id <= visit.privateLast && !IsSharedEventInSceneBlocks(e.id))
             what = "its private event ";
         else if (own && e.id == EVT_CALLBACK)
             what = "a callback it scheduled, ";

@@ -189,6 +189,23 @@ TEST_F(EventQueueTest, CancelVariantsMatchWhatTheyName)
     EXPECT_EQ(Seen().size(), 3u);
 }
 
+TEST_F(EventQueueTest, AScenesPrivateBlockIsClearedButTheSharedEventsInItSurvive)
+{
+    // Scene 80's block holds the flowgraph sprites' events, scene 52's the collectible pieces.
+    for (int scene : {80, 52}) {
+        Queue().PostDeferred(SceneEventBase(scene) + 1);
+        Queue().PostDeferred(SceneEventBase(scene) + 999);
+    }
+    Queue().PostDeferred(EVT_FG_SPRITE_CLICK);
+    Queue().PostDeferred(EVT_COLLECTIBLE_PIECE_2);
+    Queue().CancelScenePrivateRange(SceneEventBase(80) + 999, SceneEventBase(80));
+    Queue().CancelScenePrivateRange(SceneEventBase(52), SceneEventBase(52) + 999);
+    Frame();
+    EXPECT_EQ(Seen(),
+              (std::vector<std::string> {"A:" + std::to_string(EVT_FG_SPRITE_CLICK) + "/-1",
+                                         "A:" + std::to_string(EVT_COLLECTIBLE_PIECE_2) + "/-1"}));
+}
+
 TEST_F(EventQueueTest, PostUniqueAndRepostKeepOneRecordPerFrame)
 {
     Queue().PostUnique(40);

@@ -306,9 +306,11 @@ TEST_F(cScene53Test, TheSkipOpensTheLockAndTheEmptyLockComesBackStill)
     Frame(kFrameStep);
     EXPECT_FALSE(Shown(S::kPitcher));
     EXPECT_FALSE(Shown(S::kPitcherShadow));
-    for (const sRecordedEvent& e : Recorder().All())
-        if (e.id == EVT_SHOW_SPARKLE)
+    for (const sRecordedEvent& e : Recorder().All()) {
+        if (e.id == EVT_SHOW_SPARKLE) {
             EXPECT_NE(e.Payload<cSparkleInfo>()->target, Component(kGroup, S::kPitcher));
+        }
+    }
     EXPECT_FALSE(cSoundEngine::Instance().IsSfxPlaying(119));
     EXPECT_FALSE(m_scene.IsShaking());
     EXPECT_TRUE(NothingPending());
