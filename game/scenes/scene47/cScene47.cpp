@@ -1,3 +1,514 @@
 #include "game/scenes/scene47/cScene47.h"
 
-cScene47::cScene47() : cDataScenePlaceholder(47) {}
+#include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/cLogger.h"
+#include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/core/utils.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cGUITransform.h"
+#include "Engine/dev/gui/iGUIComponent.h"
+#include "Engine/dev/sound/cSoundEngine.h"
+#include "Engine/dev/sound/cSoundSet.h"
+#include "game/framework/actions/ActionList.h"
+#include "game/framework/sceneCoords.h"
+#include "game/framework/sceneobjects/cSOEarthQuake.h"
+#include "game/scenekit/cPuzzleMode.h"
+#include "game/scenekit/sceneIds.h"
+#include "game/scenekit/sceneUtils.h"
+#include "game/state/cPlayerProfile.h"
+#include "game/state/cPlayerProfileDB.h"
+#include "game/state/cSceneRecord.h"
+
+#include <string>
+
+namespace {
+
+constexpr int kGuid = cScene47::kGuid;
+constexpr int kGotoScene51 = 110162;
+constexpr int kGotoScene37 = 110134;
+constexpr int kAmbience = 105120;
+constexpr int kSoundSetKey = 106003;
+constexpr int kSurface = 3;
+
+// The seven notes: number, note component (glow + 1, mark + 2) and tone, by index.
+struct sNoteRow {
+    int number;
+    int note;
+    int tone;
+};
+constexpr sNoteRow kNoteRows[cScene47::kNoteCount] = {
+    {1, 106, 2}, {2, 109, 6}, {3, 112, 1}, {4, 115, 5}, {5, 118, 7}, {6, 121, 3}, {7, 124, 4},
+};
+
+constexpr float kNoteRed = 200.0f / 255.0f;
+constexpr float kNoteGreen = 200.0f / 255.0f;
+constexpr float kNoteBlue = 1.0f;
+constexpr float kNoteRest = 0.5f;
+constexpr float kDemoStep = 0.5f;
+constexpr float kRoundDelay = 0.15f;
+constexpr float kJudgeDelay = 0.5f;
+constexpr float kSolvedTravelDelay = 0.5f;
+constexpr float kWobbleSeconds = 2.0f;
+constexpr float kWobbleTurn = -1.0471976f;
+constexpr int kWobblePivotX = 660;
+constexpr int kWobblePivotY = 338;
+constexpr int kFigureSize = 512;
+constexpr float kProgressStep = 0.14285715f;
+constexpr float kIntroLoopFade = 0.25f;
+constexpr float kQuakeSeconds = 5.0f;
+constexpr float kQuakeAmplitude = 2.0f;
+
+cSceneRecord* RecordOf(int scene)
+{
+    cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
+    return profile ? &profile->GetSceneRecord(scene) : nullptr;
+}
+
+void StopTweens(iGUIComponent* c)
+{
+    if (cGUITransform* t = c ? c->GetTransformIfMade() : nullptr)
+        t->StopAll();
+}
+
+void Post(int id, void* data = nullptr, int param = -1, float delay = 0.0f)
+{
+    cEventQueue::Instance().Post(id, data, param, delay);
+}
+
+} // namespace
+
+cScene47::cScene47() : cDataDrivenScene(kScene, kGuid, kParentScene, "data/Scene47/")
+{
+    SetFootstepSurface(kSurface);
+    CancelRangeOnRelease(16000, 16027);
+    // A player who leaves in the half second after solving is not taken back to scene 37.
+    CancelOnRelease(kGotoScene37);
+}
+
+// --- Cartridge ---
+
+void cScene47::LoadNoteSound(int soundId, const char* file)
+{
+    // The note sounds are in the folder as the scene spells it in lower case.
+    const std::string path = std::string("data/scene47/") + file;
+    cSoundEngine::Instance().LoadSound(std::wstring(path.begin(), path.end()).c_str(), soundId, false, 0);
+    m_noteSounds.push_back(soundId);
+}
+
+void cScene47::Init()
+{
+    LoadNoteSound(kIntroLoop, "515.ogg");
+    for (int i = 0; i < kNoteCount; ++i) {
+        const std::string n = std::to_string(kPlayerNoteFirst + i);
+        LoadNoteSound(kPlayerNoteFirst + i, (n + ".ogg").c_str());
+        LoadNoteSound(kDemoNoteFirst + i, (n + "a.ogg").c_str());
+    }
+    LoadNoteSound(kWrongNote, "524.ogg");
+    LoadNoteSound(kRoundComplete, "525.ogg");
+    LoadSceneSound(kMusic, "melody31.ogg");
+    cDataDrivenScene::Init();
+    AddObject<cSOEarthQuake>();
+}
+
+void cScene47::Start()
+{
+    const cSoundSet set(kMusic, kMusic, kMusic, kMusic, kMusic, kMusic, kMusic, kMusic, kAmbience, kSoundSetKey, -1,
+                        true);
+    cSoundEngine::Instance().PlaySoundSet(&set);
+    if (cGUIManager* gui = cGUIManager::Instance())
+        gui->ShowGroup(kGuid, false, false);
+    Post(EVT_SET_BACK_TARGET, nullptr, kGotoScene51);
+    Post(EVT_SCENE_STATE_CHANGED, nullptr, kScene);
+    // The kit's prologue would enter location mode; a puzzle screen enters puzzle mode instead.
+    iFrameworkScene::Start();
+    Post(EVT_SCENE_STATE_CHANGED, nullptr, kParentScene);
+    EnterPuzzleMode(L"help0", false);
+    Actions::ActionList::Instance().AutoStart();
+    m_round = 0;
+    InitNotes();
+}
+
+void cScene47::Stop()
+{
+    cEventQueue& queue = cEventQueue::Instance();
+    for (int id = 16000; id <= 16026; ++id)
+        queue.CancelPending(id);
+    cDataDrivenScene::Stop();
+}
+
+void cScene47::Update()
+{
+    cSoundEngine& sound = cSoundEngine::Instance();
+    if (IsActionRunning(kActionIntro)) {
+        if (!sound.IsSfxPlaying(kIntroLoop))
+            sound.PlaySfx(kIntroLoop, 1.0f, 0.0f, 0.0f, 0, true);
+    } else if (sound.IsSfxPlaying(kIntroLoop)) {
+        sound.StopSfx(kIntroLoop, kIntroLoopFade);
+    }
+    cDataDrivenScene::Update();
+}
+
+void cScene47::Release()
+{
+    cSoundEngine& sound = cSoundEngine::Instance();
+    for (int id : m_noteSounds)
+        sound.UnloadSound(id);
+    m_noteSounds.clear();
+    // Solved, the player goes on to scene 37, whose entry has its own step.
+    SetFootstepSurface(GetSceneBit(kBitSolved) ? -1 : kSurface);
+    cDataDrivenScene::Release();
+}
+
+// --- Events ---
+
+void cScene47::OnEvent(int eventId, void* data, int param)
+{
+    if (!IsKeyboardEvent(param) && HandleOwnEvent(eventId, data, param))
+        return;
+    cDataDrivenScene::OnEvent(eventId, data, param);
+}
+
+bool cScene47::HandleOwnEvent(int eventId, void* data, int param)
+{
+    switch (eventId) {
+    case kEvtIntroOver:
+        SetSceneBit(kBitIntroRun, true);
+        Post(kEvtPrepareRound);
+        for (int id : {kStrip, kStripFrame}) {
+            iGUIComponent* c = Part(id);
+            if (c)
+                c->SetVisible(true);
+            FadeComponent(c, 0.0f, 1.0f, 0.5f, -1, 0);
+        }
+        return true;
+    case kEvtPrepareRound:
+        PrepareRound();
+        return true;
+    case kEvtRoundComplete:
+        CompleteRound();
+        return true;
+    case kEvtWrongMelody:
+        FailMelody();
+        return true;
+    case kEvtDemoNote:
+        if (sNote* note = NoteOf(data))
+            PlayDemoNote(*note);
+        return true;
+    case kEvtNoteClick:
+        if (param >= 0 && param < kNoteCount)
+            Post(kEvtNotePressed, &m_notes[static_cast<std::size_t>(param)], 0);
+        return true;
+    case kEvtNoteCounted:
+        // The press that completes a note counts it and ends the round; the data's word of
+        // the same note would count it twice.
+        return true;
+    case kEvtRoundCheered:
+    case kEvtRoundFailed:
+        CancelAction(kActionIdle2);
+        CancelAction(kActionIdle1);
+        PlayAction(eventId == kEvtRoundCheered ? kActionCheer : kActionFail, true);
+        Post(kEvtWobbleOff);
+        return true;
+    case kEvtNextRound:
+    case kEvtReplayRound:
+        Post(m_round >= kRounds ? kEvtSolved : kEvtPrepareRound);
+        return true;
+    case kEvtQuake:
+        StartEarthQuake(kQuakeSeconds, kQuakeAmplitude, static_cast<float>(param), 0, 1);
+        return true;
+    case kEvtSolved:
+        Solve();
+        return true;
+    case kEvtNotePressed:
+        if (sNote* note = NoteOf(data))
+            PressNote(*note);
+        return true;
+    case kEvtPlayMelody:
+        PlayMelody();
+        return true;
+    case kEvtNotesOn:
+        for (const sNote& note : m_notes)
+            EnableNote(note, true);
+        return true;
+    case kEvtFigureStill:
+        CancelAction(kActionFigure);
+        StopTweens(Part(kFigure));
+        return true;
+    case kEvtFigureShown:
+        if (iGUIComponent* figure = Part(kFigure))
+            figure->SetSizeKeepCentre(pixelSizeToWorld(kFigureSize, kFigureSize));
+        PlayAction(kActionFigure);
+        return true;
+    case kEvtWobble:
+        Wobble();
+        return true;
+    case kEvtWobbleOff:
+        cEventQueue::Instance().CancelPending(kEvtWobble);
+        return true;
+    case kEvtProgress:
+        Progress();
+        return true;
+    case EVT_PUZZLE_SKIPPED:
+        if (iGUIComponent* play = Part(kPlayButton))
+            play->SetEnabled(false);
+        for (const sNote& note : m_notes)
+            EnableNote(note, false);
+        Post(kEvtSolved);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// --- Set-up ---
+
+void cScene47::EnterPuzzleMode(const wchar_t* key, bool showReset)
+{
+    Post(EVT_SET_BACK_TARGET, nullptr, kGotoScene51);
+    cDataDrivenScene::EnterPuzzleMode(key, showReset ? cPuzzleMode::kResetShown : cPuzzleMode::kNoReset);
+}
+
+void cScene47::InitNotes()
+{
+    m_round = 0;
+    m_step = 0;
+    for (int i = 0; i < kNoteCount; ++i)
+        SetupNote(i, kNoteRows[i].number, kNoteRows[i].note, kNoteRows[i].tone);
+    m_melodyStarted = false;
+    m_solvedThisVisit = false;
+}
+
+void cScene47::SetupNote(int index, int number, int noteId, int tone)
+{
+    sNote& n = m_notes[static_cast<std::size_t>(index)];
+    n = {noteId, noteId + 1, noteId + 2, number, tone, index, 0};
+    if (iGUIComponent* c = Part(noteId)) {
+        c->SetEnabled(false);
+        c->SetAlpha(0.0f);
+        c->SetVisible(true);
+        c->SetColour(kNoteRed, kNoteGreen, kNoteBlue);
+        c->SetPixelHitTest(true, 0.0f);
+        c->SetClickEvent(kEvtNoteClick);
+        c->SetHoverEvent(EVT_CURSOR_FINGER);
+        c->SetUserFlags(index);
+        c->SetEventTag(index);
+    }
+    for (int id : {n.glow, n.mark}) {
+        if (iGUIComponent* c = Part(id)) {
+            c->SetEnabled(false);
+            c->SetAlpha(0.0f);
+            c->SetVisible(true);
+        }
+    }
+}
+
+const cScene47::sNote* cScene47::FindNoteByTone(int tone) const
+{
+    for (const sNote& n : m_notes)
+        if (n.tone == tone)
+            return &n;
+    return nullptr;
+}
+
+cScene47::sNote* cScene47::NoteOf(void* data)
+{
+    for (sNote& n : m_notes)
+        if (&n == data)
+            return &n;
+    GetLogger().Log("cScene47: a note event without its note");
+    return nullptr;
+}
+
+// --- The rounds ---
+
+void cScene47::PrepareRound()
+{
+    m_step = 0;
+    iGUIComponent* play = Part(kPlayButton);
+    if (play)
+        play->SetEnabled(false);
+    for (sNote& n : m_notes) {
+        for (int id : {n.glow, n.mark}) {
+            iGUIComponent* c = Part(id);
+            StopTweens(c);
+            FadeComponent(c, -1.0f, 0.0f, 0.15f, -1, 100);
+        }
+        FadeComponent(Part(n.note), -1.0f, kNoteRest, 0.15f, -1, 100);
+        n.pressed = 0;
+    }
+    if (!m_melodyStarted) {
+        m_melodyStarted = true;
+        if (play) {
+            play->SetEnabled(true);
+            play->SetClickEvent(kEvtPlayMelody);
+            play->SetHoverEvent(EVT_CURSOR_HAND);
+            play->SetDragOverEvent(EVT_CURSOR_HAND);
+        }
+        Post(kEvtWobble, nullptr, -1, kRoundDelay);
+        return;
+    }
+    Post(kEvtPlayMelody, nullptr, -1, kRoundDelay);
+}
+
+void cScene47::PlayMelody()
+{
+    Post(kEvtWobbleOff);
+    if (iGUIComponent* play = Part(kPlayButton))
+        play->SetEnabled(false);
+    for (const sNote& n : m_notes)
+        EnableNote(n, false);
+    float t = 0.0f;
+    for (int position = 0; position < kNoteCount; ++position) {
+        const int tone = MelodyTone(position);
+        if (tone == 0)
+            continue;
+        const sNote* found = FindNoteByTone(tone);
+        if (!found || found->pressed)
+            continue;
+        Post(kEvtDemoNote, &m_notes[static_cast<std::size_t>(found->index)], tone, t);
+        t += kDemoStep;
+    }
+    Post(kEvtNotesOn, nullptr, -1, t);
+}
+
+void cScene47::PlayDemoNote(sNote& note)
+{
+    cSoundEngine& sound = cSoundEngine::Instance();
+    const int id = kDemoNoteFirst + note.index;
+    if (!sound.IsSfxPlaying(id))
+        sound.PlaySfx(id, 1.0f, 0.0f, 0.0f, 0, false);
+    FadeComponent(Part(note.glow), 0.0f, 1.0f, 1.0f, -1, 125);
+    FadeComponent(Part(note.note), kNoteRest, 1.0f, 1.5f, -1, 125);
+}
+
+void cScene47::PressNote(sNote& note)
+{
+    note.pressed = 1;
+    EnableNote(note, false);
+    FadeComponent(Part(note.glow), -1.0f, 1.0f, 0.5f, -1, 100);
+    FadeComponent(Part(note.note), kNoteRest, 1.0f, 0.5f, -1, 100);
+    if (m_round < kRounds && m_step < MelodyLength() && note.tone == MelodyTone(m_step)) {
+        cSoundEngine& sound = cSoundEngine::Instance();
+        const int id = kPlayerNoteFirst + note.index;
+        if (!sound.IsSfxPlaying(id))
+            sound.PlaySfx(id, 1.0f, 0.0f, 0.0f, 0, false);
+        ++m_step;
+        if (m_step >= MelodyLength()) {
+            DisableNotesNotPressed();
+            Post(kEvtRoundComplete, nullptr, -1, kJudgeDelay);
+        }
+    } else {
+        cSoundEngine::Instance().PlaySfx(kWrongNote, 1.0f, 0.0f, 0.0f, 0, false);
+        DisableNotesNotPressed();
+        Post(kEvtWrongMelody, nullptr, -1, kJudgeDelay);
+    }
+    if (iGUIComponent* play = Part(kPlayButton))
+        play->SetEnabled(false);
+}
+
+void cScene47::CompleteRound()
+{
+    RestartSound(kRoundComplete);
+    ++m_round;
+    m_step = 0;
+    if (iGUIComponent* play = Part(kPlayButton))
+        play->SetEnabled(false);
+    for (const sNote& n : m_notes) {
+        if (n.pressed) {
+            FadeComponent(Part(n.mark), -1.0f, 1.0f, 0.5f, -1, 125);
+            FadeComponent(Part(n.glow), -1.0f, 0.0f, 0.5f, -1, 103);
+            FadeComponent(Part(n.note), -1.0f, kNoteRest, 0.5f, -1, 100);
+        }
+        EnableNote(n, false);
+    }
+    Post(kEvtRoundCheered);
+}
+
+void cScene47::FailMelody()
+{
+    if (iGUIComponent* play = Part(kPlayButton))
+        play->SetEnabled(false);
+    for (sNote& n : m_notes) {
+        if (n.pressed) {
+            n.pressed = 0;
+            FadeComponent(Part(n.glow), -1.0f, 0.0f, 0.5f, -1, 100);
+            FadeComponent(Part(n.note), -1.0f, kNoteRest, 0.5f, -1, 100);
+        } else {
+            EnableNote(n, false);
+        }
+    }
+    Post(kEvtRoundFailed);
+}
+
+void cScene47::Wobble()
+{
+    iGUIComponent* figure = Part(kFigure);
+    cGUITransform* tween = TransformOf(figure);
+    if (tween) {
+        tween->StopAll();
+        const Vec2 pivot = ToScenePoint(kWobblePivotX, kWobblePivotY);
+        tween->RotateByAboutPivot(pivot, kWobbleTurn, kWobbleSeconds, -1, 131, 0.0f);
+        tween->ScaleAboutPoint(pivot, {1.0f, 1.0f}, {0.5f, 0.5f}, kWobbleSeconds, -1, 126, 0.0f);
+        tween->Fade(0.0f, 0.5f, kWobbleSeconds, -1, 126, 0.0f, false);
+    }
+    Post(kEvtWobble, nullptr, -1, kWobbleSeconds);
+}
+
+void cScene47::Progress()
+{
+    if (cGUITransform* tween = TransformOf(Part(kStripFrame)))
+        tween->ScrollTexture({kProgressStep, 0.0f}, 0.5f, -1, 131, 0.0f);
+    if (m_round != kRounds)
+        return;
+    for (int id : {kStrip, kStripFrame})
+        FadeComponent(Part(id), 1.0f, 0.0f, 0.5f, -1, 0);
+    Post(kEvtSolved);
+}
+
+void cScene47::Solve()
+{
+    // The data's next-round word after the last round and the progress strip both ask for
+    // the end; the puzzle ends once a visit.
+    if (m_solvedThisVisit)
+        return;
+    m_solvedThisVisit = true;
+    m_round = kRounds;
+    Post(EVT_HUD_PANELS_CLOSE);
+    SetSceneBit(kBitSolved, true);
+    if (cSceneRecord* record = RecordOf(kParentScene))
+        for (int bit : kScene37Bits)
+            record->SetBit(bit, true);
+    Post(kGotoScene37, nullptr, -1, kSolvedTravelDelay);
+}
+
+// --- Helpers ---
+
+iGUIComponent* cScene47::Part(int id) const
+{
+    return Component(kGuid, id);
+}
+
+void cScene47::EnableNote(const sNote& note, bool on) const
+{
+    if (iGUIComponent* c = Part(note.note))
+        c->SetEnabled(on);
+}
+
+void cScene47::DisableNotesNotPressed() const
+{
+    for (const sNote& n : m_notes)
+        if (!n.pressed)
+            EnableNote(n, false);
+}
+
+int cScene47::MelodyLength() const
+{
+    return m_round >= 0 && m_round < kRounds ? kMelodyLengths[m_round] : 0;
+}
+
+int cScene47::MelodyTone(int position) const
+{
+    if (m_round < 0 || m_round >= kRounds || position < 0 || position >= kNoteCount)
+        return 0;
+    return kMelodies[m_round][position];
+}
