@@ -72,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodLine{"post 107453", Kind::Post, 107453, -1, 0.0, ""},
                       GoodLine{"post 107918 40", Kind::Post, 107918, 40, 0.0, ""},
                       GoodLine{"travel 40", Kind::Travel, 40, 0, 0.0, ""},
+                      GoodLine{"recipe-part data/Bag/r_1.png", Kind::RecipePart, 0, 0, 0.0, "data/Bag/r_1.png"},
                       GoodLine{"quit", Kind::Quit, 0, 0, 0.0, ""}));
 
 struct BadLine {
@@ -105,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadScriptLines,
                                            BadLine{"checkpoint ../x", "letters, digits"},
                                            BadLine{"post", "usage"}, BadLine{"post x", "unknown name"},
                                            BadLine{"travel 0", "usage"}, BadLine{"travel", "usage"},
+                                           BadLine{"recipe-part", "usage"}, BadLine{"recipe-part a b", "usage"},
                                            BadLine{"seed 4", "before every other command"},
                                            BadLine{"quit now", "usage"}, BadLine{"drag-at 1 2 3", "usage"},
                                            BadLine{"drag-at 1 2 3 x", "unknown name"}, BadLine{"name 5 1", "usage: name"},

@@ -4,6 +4,7 @@
 #include "Engine/dev/Vazaruvaru/cInventoryObjectManager.h"
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/cLogger.h"
+#include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/cScreenGeometry.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cTexture.h"
@@ -559,6 +560,12 @@ bool cPlaythrough::Step(const sPlaythroughStep& step)
     case Kind::Travel:
         cEventQueue::Instance().Post(cSceneTable::SceneNumberToTravelEvent(step.a), nullptr, -1);
         return false;
+    case Kind::RecipePart: {
+        // Read while the event is dispatched, inside Post.
+        const std::wstring path(step.text.begin(), step.text.end());
+        cEventQueue::Instance().Post(EVT_RECIPE_PART_FOUND, const_cast<wchar_t*>(path.c_str()), -1);
+        return false;
+    }
     case Kind::Quit:
         // As the player closing the window: the game saves and ends its loop.
         Post(plat::WindowMessageType::Close);

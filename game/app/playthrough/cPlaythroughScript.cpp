@@ -317,6 +317,14 @@ bool cPlaythroughScript::ParseLine(const std::string& line, int number)
         step.kind = Kind::Travel;
         if (!wantArgs(1, 1, "travel SCENE") || !ToInt(args[0], step.a) || step.a < 1)
             return fail("usage: travel SCENE");
+    } else if (command == "recipe-part") {
+        step.kind = Kind::RecipePart;
+        if (!wantArgs(1, 1, "recipe-part PATH"))
+            return false;
+        step.text = args[0];
+        for (char c : step.text)
+            if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7e)
+                return fail("a recipe part is a printable ASCII path");
     } else if (command == "quit") {
         step.kind = Kind::Quit;
         if (!wantArgs(0, 0, "quit"))

@@ -32,6 +32,7 @@ struct sPlaythroughStep {
         Checkpoint,     // text: name
         Post,           // a: event id, b: parameter (null data), as a scene or the HUD would
         Travel,         // a: scene number: the travel event the map and exits post
+        RecipePart,     // text: the part's picture path, as a scene that gives it announces it
         Quit,
     };
     Kind kind = Kind::Wait;
