@@ -139,8 +139,10 @@ protected:
         Post(Ev(S::kSocketEnter), socket, -1);
         Click(kKeyView, S::kSocketAreaFirst + j);
     }
+    // Right after leaving, cancelled steps still stand in the queue until its next update.
     bool NothingOfTheScenePending()
     {
+        Frame(kFrameStep);
         for (int id = Ev(0); id <= Ev(999); ++id)
             if (cEventQueue::Instance().IsPending(id)) {
                 ADD_FAILURE() << "pending " << id;
@@ -442,7 +444,7 @@ TEST_F(cScene43Test, TheTweezersAreOfferedOnlyWithAllThreeParts)
         }
         EXPECT_TRUE(Enabled(kKeyView, S::kTweezersArea));
         EXPECT_FALSE(Enabled(kKeyView, S::kPartsArea));
-        Frame(0.3);
+        Run(0.3);
         EXPECT_FLOAT_EQ(AlphaOf(kKeyView, S::kTrayPearlFirst + 8), 1.0f);
         LeaveScene();
         for (int id : {S::kPearls, S::kKeyHalf1, S::kKeyHalf2})
