@@ -136,6 +136,9 @@ TEST_F(cScene42Test, TheMagicFruitsOnTheTableStartThePuzzleAndNothingElseIsTaken
     EXPECT_EQ(Find(kGuid, S::kUseSpot)->GetDragOverEvent(0.0f, 0.0f), EVT_CURSOR_GEARS);
     EXPECT_EQ(Find(kGuid, S::kUseSpot)->GetEventTag(), 107475) << "it takes the mouse while an object is held";
     EXPECT_EQ(CountInGroup(kGuid, S::kUseSpotSparkle), 1);
+    m_scene.UpdateView();
+    m_scene.UpdateView();
+    EXPECT_EQ(CountInGroup(kGuid, S::kUseSpotSparkle), 1) << "one sparkle window a visit";
     for (int i = 0; i < S::kFruitCount; ++i)
         EXPECT_FALSE(Visible(S::kFirstFruit + i)) << i;
     EXPECT_TRUE(ParentMark());
