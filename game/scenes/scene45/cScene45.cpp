@@ -311,6 +311,15 @@ void cScene45::Update()
     m_flashing = running;
 }
 
+void cScene45::Release()
+{
+    // The windows go with the group: nothing of this visit may be pointed at any more.
+    m_flashTile = nullptr;
+    m_flashDriver = nullptr;
+    m_flashing = false;
+    cHandBuiltScene::Release();
+}
+
 // --- Events ---
 
 void cScene45::OnBack()

@@ -96,6 +96,7 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
+    void Release() override;
 
     const cScene45Board& GetBoard() const { return m_board; }
     int GetSelected() const { return m_selected; }
