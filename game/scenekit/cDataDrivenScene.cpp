@@ -133,7 +133,7 @@ void cDataDrivenScene::Start()
     queue.Post(EVT_SET_BACK_TARGET, nullptr, back, 0.0f);
     CreateObjects();
     iFrameworkScene::Start();
-    queue.Post(EVT_SCENE_STATE_CHANGED, nullptr, GetSceneNumber(), 0.0f);
+    queue.Post(EVT_SCENE_STATE_CHANGED, nullptr, m_stateScene >= 0 ? m_stateScene : GetSceneNumber(), 0.0f);
     queue.Post(EVT_SET_BACK_TARGET, nullptr, back, 0.0f);
     queue.Post(EVT_PUZZLE_MODE_OFF, nullptr, -1, 0.0f);
     queue.Post(EVT_SKIP_DISABLE, nullptr, -1, 0.0f);

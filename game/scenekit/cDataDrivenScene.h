@@ -170,6 +170,9 @@ protected:
     void SetSceneSounds(int first, int last);
     void AddDust(const sDustRow& row);
     void SetAmbience(int ambienceId) { m_ambience = ambienceId; }
+    // The scene EVT_SCENE_STATE_CHANGED names at Start (its own number by default): a close-up
+    // names the location it belongs to.
+    void SetStateScene(int sceneNumber) { m_stateScene = sceneNumber; }
 
     // Runs in Init after "scene.mis" is loaded and before the actions are, so that windows
     // the scene makes here are there for the actions that name them.
@@ -200,6 +203,7 @@ private:
 
     int m_parentScene;
     int m_ambience = -1;
+    int m_stateScene = -1;
     int m_soundFirst = 0;
     int m_soundLast = -1;
     std::vector<sDustRow> m_dust;

@@ -110,6 +110,8 @@ public:
         SetSpot(kGuid, kBasketSpot, kOpenBasket, EVT_CURSOR_ZOOM);
         SparkleSpot(kGuid, kBasketSpot, 805, 587);
     }
+    // As a close-up does: its state is its location's.
+    void ReportLocation() { SetStateScene(2); }
 
     Basket* basket = nullptr;
     Watcher* watcher = nullptr;
@@ -198,6 +200,17 @@ TEST_F(cDataDrivenSceneTest, InitLoadsTheSceneFilesAndStartEntersTheLocation)
     EXPECT_EQ(spot->GetClickEvent(0.0f, 0.0f), kOpenBasket);
     EXPECT_EQ(spot->GetHoverEvent(0.0f, 0.0f), EVT_CURSOR_ZOOM);
     EXPECT_EQ(spot->GetDragOverEvent(0.0f, 0.0f), EVT_CURSOR_ZOOM);
+}
+
+TEST_F(cDataDrivenSceneTest, ACloseUpReportsTheStateOfItsLocation)
+{
+    m_scene.ReportLocation();
+    EnterScene();
+    std::vector<int> reported;
+    for (const sRecordedEvent& e : Recorder().All())
+        if (e.id == EVT_SCENE_STATE_CHANGED)
+            reported.push_back(e.param);
+    EXPECT_EQ(reported, (std::vector<int>{2, 2})) << "the framework start's and the scene's own";
 }
 
 TEST_F(cDataDrivenSceneTest, AWindowMadeAfterTheSceneFileIsThereForTheActions)
