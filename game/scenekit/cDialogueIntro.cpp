@@ -31,6 +31,9 @@ void cDialogueIntro::PlayMelody(int melodyId, int endsWith)
     m_endsWith = endsWith;
     cSoundEngine& sound = cSoundEngine::Instance();
     sound.PlaySceneMusic(melodyId, 1.0f, kMelodyFadeIn, 0.0f, 0, false);
+    // The new hold replaces the owner's earlier one, and a return still under way stops: its
+    // end would lift the new hold.
+    sound.CancelMusicVolumeFade(m_musicOwner);
     sound.AddMusicVolumeModifier(0.0f, m_musicOwner);
     m_musicHeld = true;
 }

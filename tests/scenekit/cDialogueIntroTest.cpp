@@ -195,6 +195,22 @@ TEST_F(cDialogueIntroLeaveTest, ReturnMusicEndsTheHoldOfAnyMelody)
     EXPECT_FLOAT_EQ(Music(), 1.0f);
 }
 
+// A melody started while the last one's music is still coming back takes the hold over: the
+// return under way must not lift it when it ends.
+TEST_F(cDialogueIntroLeaveTest, AMelodyDuringTheLastOnesReturnKeepsTheMusicHeld)
+{
+    m_scene.intro.PlayMelody(1001);
+    ASSERT_TRUE(m_scene.intro.OnSceneSoundStopped(1001));
+    FramesWithSound(4);
+    ASSERT_GT(Music(), 0.0f);
+    m_scene.intro.PlayMelody(1002);
+    FramesWithSound(30);
+    EXPECT_FLOAT_EQ(Music(), 0.0f);
+    ASSERT_TRUE(m_scene.intro.OnSceneSoundStopped(1002));
+    FramesWithSound(30);
+    EXPECT_NEAR(Music(), 1.0f, 1e-3);
+}
+
 // A second melody holds the music under an owner of its own: its end and its leaving give back
 // that owner's hold and leave the first melody's alone.
 TEST_F(cDialogueIntroLeaveTest, AnIntroOfAnotherOwnerGivesBackOnlyItsOwnHold)
