@@ -24,7 +24,7 @@ constexpr int kKidsBitHint = 9;
 constexpr int kVine = 69;
 
 // Ripples by index (Init order): good hair 1 and 2, sphere, tail, evil hair 1 and 2, flowers.
-enum : size_t { kGoodHair1, kGoodHair2, kSphere, kTail, kEvilHair1, kEvilHair2, kFlowers3, kFlowers4 };
+enum : size_t { kGoodHair1, kGoodHair2, kSphereRipple, kTail, kEvilHair1, kEvilHair2, kFlowers3, kFlowers4 };
 
 const Vec2 kGnome4Pivot = {-0.4969f, -0.04435f};
 const Vec2 kGnome3RightPivot = {-0.8908f, -0.1511f};
@@ -50,6 +50,13 @@ cGUITransform* Transform(iGUIComponent* c)
 cScene41::cScene41() : cHandBuiltScene(41, L"data/scene41/")
 {
     SetFootstepSurface(0);
+    OwnEventTimer(&m_cameraTimer);
+    // The flash's steps are the scene's own: leaving in the middle must not leave input shut.
+    for (int id : {kFlashIn, kFlashOut, kFlashDone})
+        CancelOnRelease(id);
+    m_returnMove[0] = {0.0f, &m_returnPose, 0.0f};
+    m_returnMove[1] = {0.0f, &kRest, 1.0f};
+    m_returnMove[2] = {0.0f, nullptr, 0.0f};
     auto found = [this](int item) { return IsItemFound(item); };
     auto healed = [this] { return GetBit(kBitHealed); };
     const sHintReply mermaid = sHintReply::World(-0.0865f, 0.2143f);
@@ -98,8 +105,15 @@ void cScene41::Start()
         PlayDialogue(kTiaraIdleLoop);
         Enable(kLocation, kTiaraSpot, true);
     }
+    m_sphereShown = false;
     PostStep(kGlowPulse, randomFloat(0.0f, 8.0f), 0);
     m_blinkSuppressed = false;
+    m_nextCameraKey = nullptr;
+    m_shakes.clear();
+    m_shakes.reserve(kLastGhost - kFirstGhost + 1);
+    for (int i = 0; i <= kLastGhost - kFirstGhost; ++i)
+        m_shakes.emplace_back(Component(kLocation, kFirstGhost + i), kShakeSeconds + 0.001f * static_cast<float>(i),
+                              kShakeAmplitude);
 }
 
 void cScene41::StartSways()
@@ -258,12 +272,17 @@ void cScene41::HideGnomes()
 
 void cScene41::Update()
 {
+    UpdateCameraMove();
+    for (cShakeEffect& shake : m_shakes)
+        shake.Update();
     if (m_evilHairRipple) {
         m_ripples[kEvilHair1].UpdateLongWave();
         m_ripples[kEvilHair2].UpdateLongWave();
     }
     if (m_goodHairRipple)
         m_ripples[kGoodHair2].UpdateLongWave();
+    if (m_sphereShown)
+        m_ripples[kSphereRipple].UpdateLongWave();
     if (m_flowersRipple) {
         m_ripples[kFlowers3].UpdateLongWave();
         m_ripples[kFlowers4].UpdateLongWave();
@@ -280,7 +299,15 @@ void cScene41::Release()
                    kHintSpeechDialogue})
         if (GetVideo(id))
             StopDialogue(id);
+    // The kit stops the camera timer, cancels the flash and reopens input, and puts the layers
+    // back at rest.
     cHandBuiltScene::Release();
+    m_shakes.clear();
+    m_cameraKey = m_nextCameraKey = nullptr;
+    m_cameraMoving = false;
+    m_cameraOffset = {0.0f, 0.0f};
+    m_cameraZoom = 1.0f;
+    m_sphereShown = false;
     // The builder loaded the speeches' voices; they go with the visit too.
     for (int id : {kHealedSpeech, kSphereSpeechDialogue, kEvilSpeech, kHintSpeechDialogue})
         Sound().UnloadSound(id);
@@ -294,6 +321,10 @@ bool cScene41::OnItemUsed(int target, int item)
 {
     if (target != kMermaidClick)
         return false;
+    if (!GetBit(kBitHealed) && item == kHealingItem) {
+        Heal();
+        return true;
+    }
     if (GetBit(kBitHealed) && item == kSphereItem) {
         RestartSound(kGiveSound);
         SetBit(kBitSphereGiven);
@@ -324,13 +355,23 @@ void cScene41::OnStep(int k, void* data, int param)
     case kMermaidClick:
         ClickMermaid();
         break;
+    case kHealedIdle:
+        BecomeIdleHealed();
+        break;
+    case kCameraRest:
+        ReturnCamera();
+        break;
     case kEvilGone:
-        // Other params start the healed speech, which comes with the healing sequence.
         if (param == 1) {
             for (int id : {145, 146, 148, 149, 143, 147, 144})
                 SetComponentAlpha(kLocation, id, 0.0f);
             PostStep(kCloseUpAreasOn);
+        } else {
+            SpeakHealed();
         }
+        break;
+    case kEvilHairStill:
+        m_evilHairRipple = false;
         break;
     case kCloseUpAreasOn:
         for (int i = 0; i < 2; ++i) {
@@ -343,8 +384,63 @@ void cScene41::OnStep(int k, void* data, int param)
         if (param != 1) {
             StopDialogue(kGoodIdleLoop);
             PlayDialogue(kSphereSpeechDialogue);
+            PostStep(kSphereHand, 3.5f);
         }
         Enable(kLocation, kMermaidSpot, false);
+        break;
+    case kSphereShown:
+        ShowSphere();
+        break;
+    case kSphereGrow:
+        GrowSphere();
+        break;
+    case kSphereTurn:
+        TurnSphere();
+        break;
+    case kLightsTurn:
+        TurnLights();
+        break;
+    case kLightFlicker:
+        FlickerLight(data, param);
+        break;
+    case kSphereHand:
+        ShowSphereHand();
+        break;
+    case kGhosts:
+        if (param == 0)
+            GatherGhosts();
+        else if (param == 1)
+            BurstGhosts();
+        break;
+    case kHealingHandOver:
+        HandHealingOver();
+        break;
+    case kGnomesFreed:
+        FreeGnomes();
+        break;
+    case kCameraStart:
+        OnCameraStart(data);
+        break;
+    case kCameraSegment:
+        StartCameraSegment();
+        break;
+    case kCameraSegmentEnd:
+        EndCameraSegment();
+        break;
+    case kBurst:
+        Burst(data, param);
+        break;
+    case kFlowersGrow:
+        GrowFlowers();
+        break;
+    case kSpeechFadeIn:
+        FadeComponent(Component(kLocation, kHealedSpeech), -1.0f, 1.0f, 0.6f);
+        break;
+    case kSparklesOn:
+        RunSparkles(true);
+        break;
+    case kSparklesOff:
+        RunSparkles(false);
         break;
     case kBallHandOver:
         HandOverBall();
@@ -373,6 +469,12 @@ void cScene41::OnStep(int k, void* data, int param)
     default:
         break;
     }
+}
+
+void cScene41::OnSharedEvent(int eventId, void*, int)
+{
+    if (eventId == kFlashIn || eventId == kFlashOut || eventId == kFlashDone)
+        Flash(eventId);
 }
 
 void cScene41::ClickMermaid()
@@ -414,6 +516,7 @@ void cScene41::TakeHandle(void* data, int param)
 
 void cScene41::HandOverBall()
 {
+    PostStep(kCameraRest);
     Enable(kLocation, kTiaraSpot, true);
     CollectItem(Component(kLocation, kEnergyBall), -1);
     if (cSceneRecord* vine = Record(kVine))
@@ -422,12 +525,7 @@ void cScene41::HandOverBall()
         kids->SetMapInterest(kInterestPrison);
     if (IsItemFound(kSafeHandle))
         ClearMapInterest(kInterestPrison);
-    for (int id : {129, 130, 132, 133, 134, 135, 136, 137, 138, 139, 140, 162})
-        if (iGUIComponent* c = Component(kLocation, id)) {
-            if (cGUITransform* t = Transform(c))
-                t->StopAll();
-            c->SetVisible(false);
-        }
+    PutSphereOut();
     PlayDialogue(kTiaraIdleLoop);
 }
 

@@ -1,20 +1,40 @@
 #pragma once
+#include "Engine/dev/core/cEventTimer.h"
 #include "Engine/dev/core/vectors.h"
 #include "Engine/dev/vfx/cMeshRipple.h"
 #include "Engine/dev/vfx/cSparkleInfo.h"
 #include "game/scenekit/cHandBuiltScene.h"
 #include "game/scenekit/sceneUtils.h"
+#include "game/scenes/scene41/cShakeEffect.h"
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class cLibtheoraPlayer;
 class cSceneBuilder;
 class cSequencePlayer;
 
+// Where the camera looks: an offset of layers 10-11 in logical pixels and their zoom (1: at rest).
+struct cCameraPose {
+    int x;
+    int y;
+    float zoom;
+};
+
+// One key of a camera move: the wait before its segment, the pose it reaches (null ends the
+// list) and the segment's seconds. A list's first key only gives the starting pose.
+struct cCameraKey {
+    float wait;
+    const cCameraPose* pose;
+    float duration;
+};
+
 // The prison: five gnomes sit behind its front, and before them the mermaid, evil until the
-// player heals her, then good; her cries and the gnomes' keep the player company. Healed, two
-// areas open the prison's close-up with the safe handle. The back button leads to scene 25.
+// player heals her, then good; her cries and the gnomes' keep the player company. The healing
+// bursts her evil form into ghosts, frees the gnomes in a flash and lets flowers grow; healed,
+// two areas open the prison's close-up with the safe handle, and given the sphere object she
+// lights an energy sphere and hands over the ball. The back button leads to scene 25.
 class cScene41 : public cHandBuiltScene {
 public:
     // Views: the location and the prison close-up.
@@ -36,12 +56,34 @@ public:
         kSphereSpeech = 10,
         kEvilHairStill = 11,
         kBreath = 12,
+        kSphereShown = 13,
+        kSphereGrow = 14,
+        kSphereTurn = 15,
+        kLightsTurn = 16,
+        kLightFlicker = 17,
+        kSphereHand = 18,
+        kGhosts = 19,
+        kHealingHandOver = 20,
+        kGnomesFreed = 21,
         kGlowPulse = 23,
         kFirstSpeech = 24,
         kGnomeCry = 25,
+        kCameraStart = 26,
+        kCameraSegment = 27,
+        kCameraSegmentEnd = 28,
+        kBurst = 29,
+        kFlowersGrow = 30,
         kTiaraClick = 31,
+        kSpeechFadeIn = 35,
         kHintSpeech = 36,
+        kSparklesOn = 38,
+        kSparklesOff = 39,
     };
+
+    // The flash of the healing: in, out, and input back.
+    static constexpr int kFlashIn = 108089;
+    static constexpr int kFlashOut = 108090;
+    static constexpr int kFlashDone = 108091;
 
     // Inventory objects.
     static constexpr int kHealingItem = 500069;
@@ -79,13 +121,34 @@ public:
     // Windows.
     static constexpr int kGlow = 102;
     static constexpr int kGnome4Hand = 107;
+    static constexpr int kHandSphere = 129;
+    static constexpr int kHandBack = 130;
+    static constexpr int kSphereGlow = 132;
+    static constexpr int kSphereMesh = 133;
+    static constexpr int kFirstLight = 134;
+    static constexpr int kLastLight = 140;
+    static constexpr int kEvilBody = 143;
     static constexpr int kFirstEyelid = 111;
     static constexpr int kGoodTorso = 131;
     static constexpr int kEvilTorso = 144;
     static constexpr int kFirstGhost = 150;
     static constexpr int kLastGhost = 161;
+    static constexpr int kReflection = 162;
     static constexpr int kFirstFlower = 166;
     static constexpr int kLastFlower = 169;
+    static constexpr int kFirstEmitter = 13500;
+
+    // Camera moves over layers 10-11.
+    static constexpr int kCameraFirstLayer = 10;
+    static constexpr int kCameraLastLayer = 11;
+    static const cCameraPose kRest;
+    static const cCameraPose kMermaidNear;
+    static const cCameraPose kMermaidHalf;
+    static const cCameraPose kSphereNear;
+    static const cCameraKey kHealingMove[];
+    static const cCameraKey kSphereMove[];
+    static constexpr float kShakeSeconds = 3.2f;
+    static constexpr float kShakeAmplitude = 0.003f;
 
     // Sounds.
     static constexpr int kEvilClickSound = 499;
@@ -130,10 +193,17 @@ public:
     float GetBreathingFactor() const { return m_breathing; }
     cSequencePlayer* GetPlayer(Player p) const { return m_players[static_cast<size_t>(p)].get(); }
     cLibtheoraPlayer* GetVideo(int dialogueId) const;
+    bool IsCameraMoving() const { return m_cameraMoving; }
+    // The camera's present offset (world units) and zoom.
+    Vec2 GetCameraOffset() const { return m_cameraOffset; }
+    float GetCameraZoom() const { return m_cameraZoom; }
+    bool IsSphereShown() const { return m_sphereShown; }
+    const std::vector<cShakeEffect>& GetShakes() const { return m_shakes; }
 
 protected:
     void OnStep(int k, void* data, int param) override;
     bool OnItemUsed(int target, int item) override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     // Init.
@@ -141,6 +211,7 @@ private:
     void BuildVideos(cSceneBuilder* b, int from, int to);
     void BuildCloseUp();
     void MakeFlash();
+    void MakeEmitters(int first, int last);
 
     // Start.
     void StartSways();
@@ -158,6 +229,36 @@ private:
     void PlayDialogue(int id);
     void StopDialogue(int id);
 
+    // The healing.
+    void Heal();
+    void HandHealingOver();
+    void GatherGhosts();
+    void BurstGhosts();
+    void Burst(void* data, int param);
+    void SpeakHealed();
+    void FreeGnomes();
+    void GrowFlowers();
+    void BecomeIdleHealed();
+    void Flash(int eventId);
+    void RunSparkles(bool on);
+
+    // The energy sphere.
+    void ShowSphereHand();
+    void ShowSphere();
+    void GrowSphere();
+    void TurnSphere();
+    void TurnLights();
+    void FlickerLight(void* data, int param);
+    void PutSphereOut();
+
+    // Camera moves.
+    void StartCameraMove(const cCameraKey* keys);
+    void OnCameraStart(void* data);
+    void StartCameraSegment();
+    void EndCameraSegment();
+    void ReturnCamera();
+    void UpdateCameraMove();
+
     // Idle life.
     void Breathe(void* data);
     void PulseGlow(int param);
@@ -171,7 +272,20 @@ private:
     bool m_evilHairRipple = false;
     bool m_goodHairRipple = false;
     bool m_blinkSuppressed = false;
+    bool m_sphereShown = false;
     float m_breathing = kEvilBreath;
+
+    cEventTimer m_cameraTimer;
+    const cCameraKey* m_cameraKey = nullptr;
+    const cCameraKey* m_nextCameraKey = nullptr;
+    bool m_cameraMoving = false;
+    Vec2 m_cameraOffset;
+    float m_cameraZoom = 1.0f;
+    // Written when the camera goes back to rest from wherever it is.
+    cCameraPose m_returnPose{0, 0, 1.0f};
+    cCameraKey m_returnMove[3];
+    // One per ghost window, made by Start, freed by Release.
+    std::vector<cShakeEffect> m_shakes;
 
     std::array<cLibtheoraPlayer*, 7> m_videos{};
     std::array<cSparkleInfo, 4> m_sparkles{};

@@ -9,6 +9,7 @@
 #include "Engine/dev/gui/cHotlink.h"
 #include "Engine/dev/gui/cMesh.h"
 #include "Engine/dev/gui/cWindow.h"
+#include "Engine/dev/vfx/cEmitter.h"
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/cUVScroller.h"
 
@@ -76,7 +77,55 @@ constexpr sVideo kVideos[] = {
      {-0.1361f, 0.3646f}, 60, 29, 4},
 };
 
+// The sparkles of the healing: two emitters over the mermaid, two in front of her.
+constexpr Vec2 kUpperSparkles[4] = {{-0.3511f, 0.3841f}, {-0.4759f, -0.2368f}, {0.4037f, -0.2248f}, {0.2744f, 0.3841f}};
+constexpr Vec2 kLowerSparkles[4] = {{-0.3511f, -0.0841f}, {-0.3759f, -0.3368f}, {0.3037f, -0.3248f}, {0.2744f, -0.0841f}};
+
+struct sSparkles {
+    Vec2 centre;
+    const Vec2* polygon;
+    Vec2 lifetime;
+    Vec2 startSize;
+    Vec2 endSize;
+    float rise;
+    Vec2 fades;
+    int rate;
+    Vec2 red;
+};
+
+constexpr float kDrift = 1.0f / 600.0f;
+constexpr sSparkles kSparkles[] = {
+    {{-0.1421f, 0.0684f}, kUpperSparkles, {15.0f, 18.0f}, {0.008f, 0.012f}, {0.008f, 0.012f}, 0.02f, {0.2f, 0.8f}, 5,
+     {100.0f, 100.0f}},
+    {{-0.1421f, 0.0684f}, kUpperSparkles, {21.0f, 24.0f}, {0.015f, 0.015f}, {0.02f, 0.02f}, 7.0f / 300.0f,
+     {0.2f, 0.8f}, 2, {100.0f, 150.0f}},
+    {{-0.1421f, -0.2684f}, kLowerSparkles, {15.0f, 18.0f}, {0.0096f, 0.0144f}, {0.0096f, 0.0144f}, 0.02f,
+     {0.2f, 0.4f}, 3, {100.0f, 100.0f}},
+    {{-0.1421f, -0.2684f}, kLowerSparkles, {21.0f, 24.0f}, {0.018f, 0.018f}, {0.024f, 0.024f}, 7.0f / 300.0f,
+     {0.2f, 0.4f}, 1, {100.0f, 150.0f}},
+};
+
 } // namespace
+
+// Emitters kFirstEmitter + first .. + last; they start with the healing's burst.
+void cScene41::MakeEmitters(int first, int last)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    cTexture* texture = SharedSceneTexture(GetTextures(), L"data/ui/tolv_sparkle.png");
+    for (int i = first; i <= last; ++i) {
+        const sSparkles& row = kSparkles[i];
+        cEmitter* e = gui ? gui->AddEmitter(GetGroupId(kLocation)) : nullptr;
+        if (!e)
+            return;
+        e->Init(kLayer, kFirstEmitter + i, {1.065f, 1.01f}, row.centre, texture, row.lifetime, row.startSize,
+                row.endSize, {-kDrift, row.rise}, {kDrift, row.rise}, row.fades, 0.75f, row.rate, 0, 0, row.red,
+                {225.0f, 235.0f}, {255.0f, 255.0f}, 256);
+        e->SetFilter(kLinear);
+        e->SetAlpha(0.6f);
+        for (int p = 0; p < 4; ++p)
+            e->AddSpawnPolygonPoint(row.polygon[p]);
+    }
+}
 
 void cScene41::Init()
 {
@@ -177,6 +226,7 @@ void cScene41::BuildLocation(cSceneBuilder* b)
     b->AddImage(L"prison_front_b.png", At(896, 0));
     b->AddImage(L"gnome_3_right_hand.png", At(-98, 441));
     b->AddImage(L"gnome_3_left_hand.png", At(-13, 454));
+    MakeEmitters(0, 1);
 
     b->AddImageSized(L"mermaid_shadow.png", At(266, 103), 512, 512);
     b->AddImage(L"mermaid_good_body.png", At(244, 112));
@@ -282,6 +332,7 @@ void cScene41::BuildLocation(cSceneBuilder* b)
         right->SetClickEvent(GetPrivateEvent(kGnomeCry));
         SetHitQuadOf(right, {0.3977f, 0.103f}, {0.4428f, -0.2308f}, {0.8202f, -0.1691f}, {0.8202f, 0.1601f}, true);
     }
+    MakeEmitters(2, 3);
     struct {
         int id;
         float x, y, w, h, sx, sy;
