@@ -1,6 +1,7 @@
 #include "support/scenekit/DataDrivenSceneTest.h"
 #include "support/scenekit/HintAnswer.h"
 
+#include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/gfx/cSpriteRenderEngine.h"
@@ -38,11 +39,20 @@ protected:
     {
         DataDrivenSceneTest<cScene41>::SetUp();
         ASSERT_GT(WriteManifestFiles("data/scene41/"), 0);
-        Dialogues().Add(S::kHealedSpeech, Private(S::kHealedIdle));
-        Dialogues().Add(S::kSphereSpeechDialogue, Private(S::kBallHandOver));
-        Dialogues().Add(S::kHintSpeechDialogue, Private(S::kGoodIdle));
+        AddDialogue(S::kHealedSpeech, Private(S::kHealedIdle));
+        AddDialogue(S::kSphereSpeechDialogue, Private(S::kBallHandOver));
+        AddDialogue(S::kHintSpeechDialogue, Private(S::kGoodIdle));
         for (int id : {S::kGoodIdleLoop, S::kEvilIdleLoop, S::kTiaraIdleLoop, S::kEvilSpeech})
-            Dialogues().Add(id);
+            AddDialogue(id);
+    }
+    // A dialogue that ends only when the test ends it (FakeDialogues::Add writes its end time
+    // in a form the reader does not take, so there it ends with its video).
+    static void AddDialogue(int id, int endEvent = -1)
+    {
+        std::string xml = "<npcdialogsdb><dialog><index>" + std::to_string(id) + "</index><endcase>time,100000</endcase>";
+        if (endEvent >= 0)
+            xml += "<onend>" + std::to_string(endEvent) + "</onend>";
+        cNPCDialogs::Instance().LoadFromText(xml + "</dialog></npcdialogsdb>");
     }
 
     void Healed(bool sphereGiven = false)
@@ -572,9 +582,6 @@ TEST_F(cScene41Test, TheHealingMelodyHoldsTheMusicThatTheFirstSpeechHeld)
     ASSERT_FALSE(cSoundEngine::Instance().IsSceneMusicPlaying(S::kSpeechMelody));
     ASSERT_GT(cSoundEngine::Instance().GetModifierProduct(kMusicCategory), 0.0f);
     Profile().Held(S::kHealingItem);
-    // The test's idle loop would end with the first update; ended now, its end is heard before
-    // the healing and changes nothing.
-    Dialogues().End(S::kEvilIdleLoop);
     Click(kLocation, S::kMermaidSpot);
     RunWithSound(2.0);
     ASSERT_TRUE(cSoundEngine::Instance().IsSceneMusicPlaying(S::kHealingMelody));
