@@ -5,7 +5,7 @@ void cSceneDust::SetUp(int groupId, int firstId, int layer, const sDustLook& loo
     if (!layers)
         layers = kStandardDust;
     m_firstId = firstId;
-    m_ids = {groupId, firstId, layer, 0.0f};
+    m_ids = {groupId, firstId, layer, look.direction};
     for (int i = 0; i < 3; ++i)
         SetUpDust(m_sets[i], m_ids, layers[i], look);
 }

@@ -172,7 +172,7 @@ void SetUpDust(cFloatingParticleArray& set, sFloatingParticleIds& ids, const sDu
     set.SetAdditive(look.additive);
     set.SetColour(look.red, look.green, look.blue);
     set.SetWobble(0.1f);
-    set.SetXRange(-160, -160);
+    set.SetXRange(look.startX, look.startX);
     set.SetYRange(0, layer.yMax);
     set.SetScaleRange(layer.scaleMin, layer.scaleMax);
     set.SetDurationRange(layer.timeMin, layer.timeMax);

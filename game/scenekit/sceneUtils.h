@@ -60,7 +60,7 @@ void ResetFloatingParticleSets(cFloatingParticleArray* sets[3]);
 // The same for one set.
 void SpawnAndLaunch(cFloatingParticleArray& set);
 
-// One layer of the dust that drifts across many locations from x -160 px: how many motes,
+// One layer of the dust that drifts across many locations from its look's start column: how many motes,
 // the lowest spawn row in pixels (rows from 0), the scale and flight-time ranges and the alpha.
 struct sDustLayer {
     int count = 0;
@@ -75,11 +75,15 @@ struct sDustLayer {
 inline constexpr sDustLayer kStandardDust[3] = {{5, 400, 0.1f, 0.15f, 30.0f, 38.0f, 0.25f},
                                                 {50, 600, 0.03f, 0.05f, 70.0f, 80.0f, 0.45f},
                                                 {70, 550, 0.013f, 0.028f, 90.0f, 140.0f, 0.4f}};
+// The motes' colour and blending, and where they come from: their spawn column in logical
+// pixels and their flight direction in degrees (counter-clockwise from the right).
 struct sDustLook {
     int red = 255;
     int green = 255;
     int blue = 255;
     bool additive = false;
+    int startX = -160;
+    float direction = 0.0f;
 };
 // Allocates the set as dust of "data/Common/dust_particle.png" with wobble 0.1, taking its
 // window ids from ids.

@@ -4,7 +4,10 @@
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cTextureGroup.h"
 #include "game/state/cPuzzleInfo.h"
+#include "game/scenekit/cSceneDust.h"
 #include "game/scenekit/sceneUtils.h"
+#include "Engine/dev/gui/cBezierCurve.h"
+#include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/vfx/cFloatingParticleArray.h"
 #include "Engine/dev/vfx/cVFXFloatingParticle.h"
@@ -94,6 +97,41 @@ TEST_F(sceneUtilsTest, SwayWindowsRocksEachParticleWithItsOwnPeriod)
     const float t = 0.65f / 4.0f;
     SwayWindows(set, t);
     EXPECT_NEAR(set.GetParticle(1)->GetWindow(0)->GetRotation(), 0.1f + t * 1.1f * 0.03f, 1e-5f);
+}
+
+// Dust drifts from the look's column in the look's direction: by default from the left edge to
+// the right, for a scene whose wind blows the other way from the right edge to the left.
+TEST_F(sceneUtilsTest, DustStartsInTheLooksColumnAndFliesInItsDirection)
+{
+    Gui().AddGroup(7);
+    constexpr sDustLayer kLayers[3] = {{1, 400, 0.1f, 0.1f, 40.0f, 40.0f, 0.25f},
+                                       {2, 600, 0.03f, 0.03f, 70.0f, 70.0f, 0.45f},
+                                       {3, 550, 0.02f, 0.02f, 90.0f, 90.0f, 0.4f}};
+    struct sCase {
+        sDustLook look;
+        int firstId;
+        int startX;
+        bool leftwards;
+    };
+    sDustLook fromRight;
+    fromRight.additive = true;
+    fromRight.startX = 1200;
+    fromRight.direction = 190.0f;
+    const sCase cases[] = {{sDustLook{}, 700, -160, false}, {fromRight, 800, 1200, true}};
+    for (const sCase& c : cases) {
+        cSceneDust dust;
+        dust.SetUp(7, c.firstId, 0, c.look, kLayers);
+        dust.SpawnLayer(2);
+        for (int id = c.firstId; id < c.firstId + 3; ++id) {
+            iGUIComponent* w = Gui().FindGroup(7)->GetComponent(id);
+            ASSERT_NE(w, nullptr) << id;
+            const cBezierCurve& path = w->GetTransform()->GetBezierCurve();
+            ASSERT_GE(path.GetPointCount(), 7) << id;
+            EXPECT_FLOAT_EQ(path.GetPoint(0).x, pixelToWorld(c.startX, 0).x) << id;
+            EXPECT_EQ(path.GetPoint(6).x < path.GetPoint(0).x, c.leftwards) << id;
+        }
+    }
+    EXPECT_EQ(Gui().FindGroup(7)->HasComponent(803), false) << "one layer spawned, its windows counted from the first id";
 }
 
 } // namespace
