@@ -75,6 +75,8 @@ TEST(SceneDialogueData, EveryDialogueTheScenesWaitForEndsWithItsEvent)
         {3055, -1},     {3005, -1}, {3030, -1}, {3031, -1},
         // the cut-scene place's entry and the ending's cut-scene, whose end the scene hears itself
         {3027, -1},     {3051, -1},
+        // the cable-car station's fairy
+        {3025, -1},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.dialogue);
