@@ -27,7 +27,7 @@ public:
     void Add(int dialogueId, int endEvent = -1)
     {
         std::string xml = "<npcdialogsdb><dialog><index>" + std::to_string(dialogueId) +
-                          "</index><endcase>time 100000</endcase>";
+                          "</index><endcase>time,100000</endcase>";
         if (endEvent >= 0)
             xml += "<onend>" + std::to_string(endEvent) + "</onend>";
         xml += "</dialog></npcdialogsdb>";
