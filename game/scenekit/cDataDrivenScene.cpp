@@ -84,6 +84,12 @@ void cDataDrivenScene::SetSceneSounds(int first, int last)
     m_soundLast = last;
 }
 
+void cDataDrivenScene::SetSceneFiles(const char* sceneFile, const char* actionsFile)
+{
+    m_sceneFile = sceneFile ? sceneFile : "";
+    m_actionsFile = actionsFile ? actionsFile : "";
+}
+
 void cDataDrivenScene::AddDust(const sDustRow& row)
 {
     m_dust.push_back(row);
@@ -95,9 +101,10 @@ void cDataDrivenScene::Init()
 {
     for (int id = m_soundFirst; id <= m_soundLast; ++id)
         LoadSceneSound(id);
-    Load(GetFolder().c_str(), "scene.mis", GetSceneGuid());
+    Load(GetFolder().c_str(), m_sceneFile.c_str(), GetSceneGuid());
     OnSceneFileLoaded();
-    Actions::ActionList::Instance().Load(JoinPath("animations.anim").c_str());
+    if (!m_actionsFile.empty())
+        Actions::ActionList::Instance().Load(JoinPath(m_actionsFile.c_str()).c_str());
     for (const sDustRow& d : m_dust)
         if (CSODust* dust = CreateDust(d.group, d.firstId, d.count, d.minY, d.maxY, d.minSize, d.maxSize, d.minTime,
                                        d.maxTime, d.opacity, d.behind, d.layer))

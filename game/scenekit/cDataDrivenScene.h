@@ -173,6 +173,9 @@ protected:
     // The scene EVT_SCENE_STATE_CHANGED names at Start (its own number by default): a close-up
     // names the location it belongs to.
     void SetStateScene(int sceneNumber) { m_stateScene = sceneNumber; }
+    // The files Init reads from the folder: the scene file ("scene.mis" by default) and the
+    // actions ("animations.anim"; null for a scene that has none).
+    void SetSceneFiles(const char* sceneFile, const char* actionsFile);
 
     // Runs in Init after "scene.mis" is loaded and before the actions are, so that windows
     // the scene makes here are there for the actions that name them.
@@ -204,6 +207,8 @@ private:
     int m_parentScene;
     int m_ambience = -1;
     int m_stateScene = -1;
+    std::string m_sceneFile = "scene.mis";
+    std::string m_actionsFile = "animations.anim";
     int m_soundFirst = 0;
     int m_soundLast = -1;
     std::vector<sDustRow> m_dust;

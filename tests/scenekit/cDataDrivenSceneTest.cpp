@@ -528,4 +528,34 @@ TEST_F(DataDrivenSceneFixtureTest, FilesOfASharedFolderComeFromTheRepositoryMani
     EXPECT_FALSE(std::filesystem::exists(Tree() / "data/Scene1"));
 }
 
+// Reads its scene from a file of another name and has no actions, though the folder has some.
+class OtherFileScene : public cDataDrivenScene {
+public:
+    OtherFileScene() : cDataDrivenScene(kScene, kGuid, 2, "data/Scene15/") { SetSceneFiles("scene.xml", nullptr); }
+};
+
+class OtherFileSceneTest : public DataDrivenSceneTest<OtherFileScene> {
+protected:
+    void SetUp() override
+    {
+        DataDrivenSceneTest<OtherFileScene>::SetUp();
+        UseManifest(kManifest);
+        ASSERT_EQ(WriteSceneFiles(), 7);
+        Tree().Write("data/Scene15/scene.xml", R"(<scene><layers><layer>
+            <hotlink guid="180" x="100" y="100" w="50" h="50"/>
+          </layer></layers></scene>)");
+    }
+};
+
+TEST_F(OtherFileSceneTest, TheNamedSceneFileIsReadAndNoActionsAreLoaded)
+{
+    EnterScene();
+    EXPECT_EQ(CountInGroup(kGuid, 180), 1);
+    EXPECT_EQ(CountInGroup(kGuid, kBasketSpot), 0) << "scene.mis is left alone";
+    EXPECT_FALSE(Actions::ActionList::Instance().IsRunning(100)) << "animations.anim is left alone";
+    Run(0.1);
+    LeaveScene();
+    EXPECT_FALSE(Gui().FindGroup(kGuid));
+}
+
 } // namespace

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -114,7 +115,7 @@ protected:
             const std::string* bytes = Generated(generator, entry);
             if (!bytes)
                 continue;
-            this->Tree().Write(entry.path, *bytes);
+            this->Tree().Write(SpeltAsInTree(entry.path), *bytes);
             ++written;
         }
         return written;
@@ -188,6 +189,27 @@ private:
             return nullptr;
         }
         return &made.emplace(std::move(key), std::string(bytes.begin(), bytes.end())).first->second;
+    }
+    // The path with each folder spelt as the tree already has it: a folder the code spells
+    // two ways is one folder, as the generator makes it.
+    std::string SpeltAsInTree(const std::string& path) const
+    {
+        namespace fs = std::filesystem;
+        fs::path spelt;
+        const fs::path whole(path);
+        const fs::path file = whole.filename();
+        for (const fs::path& element : whole.parent_path()) {
+            fs::path chosen = element;
+            std::error_code ec;
+            const fs::path dir = this->Tree().Path() / spelt;
+            for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+                if (it->is_directory() && Folded(it->path().filename().string()) == Folded(element.string())) {
+                    chosen = it->path().filename();
+                    break;
+                }
+            spelt /= chosen;
+        }
+        return (spelt / file).generic_string();
     }
     static std::string Folded(std::string path)
     {
