@@ -150,6 +150,10 @@ void cDataDrivenScene::Start()
 
 void cDataDrivenScene::Update()
 {
+    if (m_actionsFile.empty()) {
+        iFrameworkScene::Update();
+        return;
+    }
     SceneUpdateWithActions(*this);
 }
 

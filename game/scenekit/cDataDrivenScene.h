@@ -174,7 +174,8 @@ protected:
     // names the location it belongs to.
     void SetStateScene(int sceneNumber) { m_stateScene = sceneNumber; }
     // The files Init reads from the folder: the scene file ("scene.mis" by default) and the
-    // actions ("animations.anim"; null for a scene that has none).
+    // actions ("animations.anim"; null for a scene that has none, whose Update then runs no
+    // actions either).
     void SetSceneFiles(const char* sceneFile, const char* actionsFile);
 
     // Runs in Init after "scene.mis" is loaded and before the actions are, so that windows
