@@ -194,6 +194,7 @@ TEST_F(cScene64Test, EntryPlacesThePiecesOnTheirStartsScaledByDepthAndMarksScene
         toldParent = toldParent || (e.id == EVT_SCENE_STATE_CHANGED && e.param == 17);
     EXPECT_TRUE(toldParent);
     EXPECT_TRUE(ParentMarked());
+    EXPECT_FALSE(Actions::ActionList::Exists()) << "the scene reads no action file and runs no actions";
     for (int k = 1; k <= cScene64::kKinds; ++k) {
         SCOPED_TRACE(k);
         const cScene64::sSquare s = cScene64::kStarts[k - 1];
