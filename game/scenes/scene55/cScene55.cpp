@@ -87,6 +87,7 @@ int LineCell(bool row, int line, int index)
 
 cScene55::cScene55() : cDataDrivenScene(kScene, kGuid, kParentScene, "data/Scene55/")
 {
+    SetSceneFiles("scene.mis", nullptr);
     SetSceneSounds(kSoundColumn, kSoundSolved);
     SetAmbience(kAmbience);
     SetStateScene(kParentScene);
