@@ -342,6 +342,28 @@ void cHOFoundFlight::OnFlightEnd(void* data, int param)
     }
 }
 
+void cHOFoundFlight::Drop()
+{
+    for (int k = 0; k < kSets; ++k) {
+        for (iGUIComponent* c : {Part(k), Part(kGlowBase + kSetStride * k)}) {
+            if (!c)
+                continue;
+            if (cGUITransform* t = c->GetTransformIfMade())
+                t->StopAll();
+            if (c == Part(k))
+                c->RestoreState();
+            c->SetVisible(false);
+            if (cWindow* w = c->AsWindow())
+                w->SetTexture(&GetNullTexture());
+        }
+    }
+    m_trail.Stop();
+    m_lastStarted = nullptr;
+    if (cGUIManager* gui = cGUIManager::Instance())
+        gui->HideGroup(kGuardGroup);
+    SetBarInput(true);
+}
+
 void cHOFoundFlight::OnTrailTick()
 {
     for (int k = 0; k < kSets; ++k) {

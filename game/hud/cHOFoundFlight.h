@@ -38,6 +38,9 @@ public:
     void OnFadeOut(void* data, int param);    // 107472
     void OnFlightEnd(void* data, int param);  // 107489
     void OnTrailTick();                       // 107474
+    // The scenes are going, and with them the pictures the copies show: every flight ends
+    // where it is and lets go of them.
+    void Drop();
 
     bool IsTrailRunning() const { return m_trail.IsRunning(); }
     int GetLastSet() const { return m_lastSet; }

@@ -386,6 +386,7 @@ void cUICartridge::OnScenesUnloaded()
     // The skip and its confirmation belong to the puzzle that went with the scenes: a yes
     // answered later would skip nothing.
     m_state.currentPuzzleScene = -1;
+    m_hoFlight.Drop();
     ClosePanels();
     cEventQueue::Instance().Post(EVT_HUD_RESET_LAYOUT, nullptr, -1);
     for (int id = 0; id < 50; ++id) {

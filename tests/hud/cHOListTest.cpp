@@ -289,6 +289,27 @@ TEST_F(HOListTest, TenFlightsAtOnceHoldTheGuardAndTheBarUntilTheLastCopyHasFaded
     EXPECT_FALSE(Gui().IsGroupShown(kGuard));
 }
 
+TEST_F(HOListTest, UnloadingTheScenesEndsEveryFlightAndLetsGoOfTheScenesPictures)
+{
+    MakeRound(3, 3);
+    ShowList();
+    Find(m_round.GetOriginalAt(0)->GetId());
+    Find(m_round.GetOriginalAt(1)->GetId());
+    Frame();
+    Post(EVT_SCENES_UNLOADED);
+    for (int k = 0; k < 10; ++k) {
+        EXPECT_FALSE(Copy(k)->IsVisible()) << k;
+        EXPECT_NE(Copy(k)->AsWindow()->GetTexture(), m_pictures.Find(L"data/t/object.png")) << k;
+    }
+    EXPECT_FALSE(Gui().IsGroupShown(kGuard));
+    EXPECT_TRUE(BarInput());
+    // The scene's pictures may go now: nothing drawn still points at them.
+    m_pictures.ReleaseAll();
+    for (int i = 0; i < 120; ++i)
+        Frame();
+    EXPECT_EQ(CountEvents(EVT_HO_OBJECT_DONE), 0);
+}
+
 TEST_F(HOListTest, FindSoundsCycle84Then85Then48)
 {
     LoadFindSounds();

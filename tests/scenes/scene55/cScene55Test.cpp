@@ -176,9 +176,11 @@ TEST_F(cScene55Test, EntryArmsThePuzzleWithTheStartArrangementOnTheCells)
     EXPECT_EQ(set->tracks[0], 105051);
     EXPECT_EQ(set->ambience, 105012);
     ASSERT_TRUE(Recorder().Saw(EVT_SCENE_STATE_CHANGED));
-    for (const sRecordedEvent& e : Recorder().All())
-        if (e.id == EVT_SCENE_STATE_CHANGED)
+    for (const sRecordedEvent& e : Recorder().All()) {
+        if (e.id == EVT_SCENE_STATE_CHANGED) {
             EXPECT_EQ(e.param, 6);
+        }
+    }
 
     EXPECT_TRUE(m_scene.IsArmed());
     EXPECT_EQ(m_scene.GetArrangement(), cScene55::kStartArrangement);
