@@ -1,3 +1,4 @@
+#include "support/CommaLocale.h"
 #include "support/scenekit/DataDrivenSceneTest.h"
 #include "support/scenekit/HintAnswer.h"
 #include "support/scenekit/HudStandIns.h"
@@ -34,34 +35,6 @@ namespace {
 using S = cScene48;
 constexpr int kScene = 48;
 constexpr int kGuid = S::kGuid;
-
-// A decimal-comma locale for the length of a test (skipped where it is not installed).
-class CommaLocale {
-public:
-    CommaLocale()
-    {
-        const char* was = std::setlocale(LC_ALL, nullptr);
-        m_previous = was ? was : "C";
-        m_active = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-        if (m_active) {
-            try {
-                m_previousGlobal = std::locale::global(std::locale("de_DE.UTF-8"));
-            } catch (const std::runtime_error&) {
-            }
-        }
-    }
-    ~CommaLocale()
-    {
-        std::locale::global(m_previousGlobal);
-        std::setlocale(LC_ALL, m_previous.c_str());
-    }
-    bool Active() const { return m_active; }
-
-private:
-    std::string m_previous;
-    std::locale m_previousGlobal = std::locale::classic();
-    bool m_active = false;
-};
 
 // Knot centres in logical pixels at which no vine crosses another or the gate's frame; the
 // fixed knots stay where the default layout has them.
