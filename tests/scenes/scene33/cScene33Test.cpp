@@ -1,5 +1,6 @@
 #include "support/scenekit/DataDrivenSceneTest.h"
 #include "support/scenekit/HintAnswer.h"
+#include "support/scenekit/TestPointer.h"
 
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
@@ -46,12 +47,6 @@ protected:
         DataDrivenSceneTest<cScene33>::SetUp();
         InstallGameParts(kVideos);
         ASSERT_GT(WriteSceneFiles(), 0);
-        plat::SetCursorPosSource([this] { return m_pointer; });
-    }
-    void TearDown() override
-    {
-        DataDrivenSceneTest<cScene33>::TearDown();
-        plat::SetCursorPosSource(nullptr);
     }
 
     cSceneRecord& Record() { return Profile().Get().GetSceneRecord(kScene); }
@@ -63,17 +58,6 @@ protected:
             Profile().Bit(kScene, bit);
     }
     bool Visible(int group, int id) { return Find(group, id) && Find(group, id)->IsVisible(); }
-
-    // The pointer on the world point, through the screen pixel that shows it.
-    void PointAt(Vec2 world)
-    {
-        m_pointer = {0, 0};
-        const Vec2 a = getMouseWorldPos();
-        m_pointer = {100, 100};
-        const Vec2 b = getMouseWorldPos();
-        m_pointer = {static_cast<int>(std::lround((world.x - a.x) * 100.0f / (b.x - a.x))),
-                     static_cast<int>(std::lround((world.y - a.y) * 100.0f / (b.y - a.y)))};
-    }
 
     // The mirror open and in front, as the HUD shows it.
     void OpenMirror()
@@ -89,12 +73,12 @@ protected:
         iGUIComponent* home = Find(kMirror, DragWindow(piece) + 100);
         ASSERT_NE(home, nullptr);
         ASSERT_EQ(home->GetPressEvent(0.0f, 0.0f), S::kPiecePressed);
-        PointAt(home->GetCentre());
+        m_pointer.PointAt(home->GetCentre());
         Post(S::kPiecePressed, home, home->GetEventTag());
     }
     void MoveTo(Vec2 world)
     {
-        PointAt(world);
+        m_pointer.PointAt(world);
         Frame(kFrameStep);
     }
     void Release() { Post(EVT_MOUSE_LEFT_UP); }
@@ -134,7 +118,7 @@ protected:
         EXPECT_FALSE(Actions::ActionList::Exists());
     }
 
-    plat::ScreenPoint m_pointer{500, 300};
+    TestPointer m_pointer {plat::ScreenPoint {500, 300}};
 };
 
 // --- Entering ---

@@ -1,6 +1,7 @@
 #include "support/scenekit/DataDrivenSceneTest.h"
 #include "support/scenekit/HintAnswer.h"
 #include "support/scenekit/HudStandIns.h"
+#include "support/scenekit/TestPointer.h"
 
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
@@ -45,12 +46,6 @@ protected:
         cEventQueue::Instance().AddListener(&UseHeldItemAsTheHudDoes);
         cEventQueue::Instance().AddListener(&CollectAsTheHudDoes);
         ASSERT_GT(WriteSceneFiles(), 0);
-        plat::SetCursorPosSource([this] { return m_pointer; });
-    }
-    void TearDown() override
-    {
-        DataDrivenSceneTest<cScene42>::TearDown();
-        plat::SetCursorPosSource(nullptr);
     }
 
     bool Visible(int id) { return Find(kGuid, id) && Find(kGuid, id)->IsVisible(); }
@@ -68,27 +63,17 @@ protected:
         EnterScene();
     }
 
-    // The pointer on the world point, through the screen pixel that shows it.
-    void PointAt(Vec2 world)
-    {
-        m_pointer = {0, 0};
-        const Vec2 a = getMouseWorldPos();
-        m_pointer = {100, 100};
-        const Vec2 b = getMouseWorldPos();
-        m_pointer = {static_cast<int>(std::lround((world.x - a.x) * 100.0f / (b.x - a.x))),
-                     static_cast<int>(std::lround((world.y - a.y) * 100.0f / (b.y - a.y)))};
-    }
     // The first frame of a press on the component, as the GUI posts it.
     void Press(int id)
     {
         iGUIComponent* c = Find(kGuid, id);
         ASSERT_NE(c, nullptr) << id;
-        PointAt(c->GetCentre());
+        m_pointer.PointAt(c->GetCentre());
         Post(c->GetPressEvent(0.0f, 0.0f), c, c->GetEventTag());
     }
     void MoveTo(Vec2 world)
     {
-        PointAt(world);
+        m_pointer.PointAt(world);
         Frame(kFrameStep);
     }
     void DragFruitTo(int fruit, Vec2 world)
@@ -123,7 +108,7 @@ protected:
         EXPECT_EQ(m_scene.GetDragObject(), nullptr);
     }
 
-    plat::ScreenPoint m_pointer{0, 0};
+    TestPointer m_pointer;
 };
 
 // The magic fruits on the table start the puzzle; anything else held there does nothing.

@@ -1,7 +1,8 @@
+#include "support/Utf16Bytes.h"
 #include "support/scenekit/HandBuiltSceneTest.h"
 #include "support/scenekit/HintAnswer.h"
 #include "support/scenekit/HudStandIns.h"
-#include "support/Utf16Bytes.h"
+#include "support/scenekit/TestPointer.h"
 
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/sound/cSoundEngine.h"
@@ -121,14 +122,8 @@ protected:
         Tree().Write("data/scene45/text.txt",
                      Utf16LeWithBom(u"hint0=squirrel\r\nhint1=blocked\r\nhint2=three missing\r\nhint3=two missing\r\n"
                                     u"hint4=one missing\r\nhelp=help\r\n"));
-        plat::SetCursorPosSource([this] { return m_pointer; });
         cEventQueue::Instance().AddListener(&UseHeldItemAsTheHudDoes);
         cEventQueue::Instance().AddListener(&CollectAsTheHudDoes);
-    }
-    void TearDown() override
-    {
-        HandBuiltSceneTest::TearDown();
-        plat::SetCursorPosSource(nullptr);
     }
     void WithSounds()
     {
@@ -142,22 +137,12 @@ protected:
         for (int bit = S::kBitPebble1; bit <= S::kBitPlayable; ++bit)
             Profile().Bit(45, bit);
     }
-    // The pointer on the world point, through the screen pixel that shows it.
-    void PointAt(Vec2 world)
-    {
-        m_pointer = {0, 0};
-        const Vec2 a = getMouseWorldPos();
-        m_pointer = {100, 100};
-        const Vec2 b = getMouseWorldPos();
-        m_pointer = {static_cast<int>(std::lround((world.x - a.x) * 100.0f / (b.x - a.x))),
-                     static_cast<int>(std::lround((world.y - a.y) * 100.0f / (b.y - a.y)))};
-    }
     // The player points at the rock and clicks it, as the GUI reports it.
     void Pick(int rock)
     {
         iGUIComponent* c = Component(kGroup, rock);
         ASSERT_NE(c, nullptr);
-        PointAt(c->GetCentre());
+        m_pointer.PointAt(c->GetCentre());
         if (c->IsEnabled())
             Post(Ev(S::kRockEnter), c);
         Post(EVT_MOUSE_LEFT_UP);
@@ -180,7 +165,7 @@ protected:
         return !cEventQueue::Instance().IsPending(EVT_CALLBACK);
     }
 
-    plat::ScreenPoint m_pointer{};
+    TestPointer m_pointer;
 };
 
 // Two free tiles of one ornament go together: both cells clear, the text is written at once,

@@ -2,6 +2,7 @@
 #include "support/scenekit/DataDrivenSceneTest.h"
 #include "support/scenekit/HintAnswer.h"
 #include "support/scenekit/HudStandIns.h"
+#include "support/scenekit/TestPointer.h"
 
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/gfx/cSpriteRenderEngine.h"
@@ -58,12 +59,6 @@ protected:
         DataDrivenSceneTest<cScene48>::SetUp();
         InstallGameParts(0);
         ASSERT_GT(WriteSceneFiles(), 0);
-        plat::SetCursorPosSource([this] { return m_pointer; });
-    }
-    void TearDown() override
-    {
-        DataDrivenSceneTest<cScene48>::TearDown();
-        plat::SetCursorPosSource(nullptr);
     }
 
     cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
@@ -72,15 +67,6 @@ protected:
     bool Enabled(int id) { return Find(kGuid, id) && Find(kGuid, id)->IsEnabled(); }
     bool Visible(int id) { return Find(kGuid, id) && Find(kGuid, id)->IsVisible(); }
 
-    void PointAt(Vec2 world)
-    {
-        m_pointer = {0, 0};
-        const Vec2 a = getMouseWorldPos();
-        m_pointer = {100, 100};
-        const Vec2 b = getMouseWorldPos();
-        m_pointer = {static_cast<int>(std::lround((world.x - a.x) * 100.0f / (b.x - a.x))),
-                     static_cast<int>(std::lround((world.y - a.y) * 100.0f / (b.y - a.y)))};
-    }
     void Place(const sKnotAt& at) { Knot(at.number)->SetCentre(pixelToWorld(at.x, at.y)); }
     void PlaceSolution()
     {
@@ -93,17 +79,17 @@ protected:
         iGUIComponent* knot = Knot(number);
         ASSERT_NE(knot, nullptr);
         ASSERT_EQ(knot->GetPressEvent(0.0f, 0.0f), S::kEvtPickKnot);
-        PointAt(knot->GetCentre());
+        m_pointer.PointAt(knot->GetCentre());
         Post(S::kEvtPickKnot, knot, knot->GetEventTag());
         Frame(kFrameStep);
-        PointAt(to);
+        m_pointer.PointAt(to);
         Frame(kFrameStep);
         Post(EVT_MOUSE_LEFT_UP);
     }
     // The pointer away from every knot, on the arms.
     void Pull()
     {
-        PointAt(ToScenePoint(620, 585));
+        m_pointer.PointAt(ToScenePoint(620, 585));
         Post(S::kEvtPull);
     }
     // How far arm i stands open: 1 at rest, 0.15 at the least.
@@ -139,7 +125,7 @@ protected:
         return none;
     }
 
-    plat::ScreenPoint m_pointer{0, 0};
+    TestPointer m_pointer;
 };
 
 // --- The layout ---
@@ -397,7 +383,7 @@ TEST_F(cScene48Test, APullStretchesTheArmsOnceAndIsRefusedOverAKnotOrOnceSolved)
 
     // The pointer on a knot: the press belongs to the knot.
     Recorder().Clear();
-    PointAt(m_scene.KnotCentre(1));
+    m_pointer.PointAt(m_scene.KnotCentre(1));
     Post(S::kEvtPull);
     EXPECT_FALSE(m_scene.IsPulling());
     EXPECT_EQ(Recorder().Count(EVT_SHOW_TEXT), 0);
@@ -503,13 +489,13 @@ TEST_F(cScene48Test, AKnotLeavingTheDragAreaFliesHome)
     EnterScene();
     const Vec2 home = m_scene.KnotCentre(9);
     iGUIComponent* knot = Knot(9);
-    PointAt(home);
+    m_pointer.PointAt(home);
     Post(S::kEvtPickKnot, knot, knot->GetEventTag());
     Frame(kFrameStep);
-    PointAt(pixelToWorld(200, 600));
+    m_pointer.PointAt(pixelToWorld(200, 600));
     Frame(kFrameStep);
     EXPECT_NEAR(m_scene.KnotCentre(9).y, pixelToWorld(200, 600).y, 0.005f);
-    PointAt(pixelToWorld(200, 700)); // below the drag area
+    m_pointer.PointAt(pixelToWorld(200, 700)); // below the drag area
     Frame(kFrameStep);
     Post(EVT_MOUSE_LEFT_UP);
     EXPECT_EQ(Recorder().Count(S::kEvtKnotDown), 0) << "the release waits for the flight";
@@ -585,12 +571,12 @@ TEST_F(cScene48Test, ReleaseLeavesNothingOfTheScenePending)
     // A pull, a knot on its way home and then the solve's withering under way.
     Pull();
     Run(0.2);
-    PointAt(m_scene.KnotCentre(9));
+    m_pointer.PointAt(m_scene.KnotCentre(9));
     Post(S::kEvtPickKnot, Knot(9), 9);
     Frame(kFrameStep);
-    PointAt(pixelToWorld(600, 600));
+    m_pointer.PointAt(pixelToWorld(600, 600));
     Frame(kFrameStep);
-    PointAt(pixelToWorld(600, 700));
+    m_pointer.PointAt(pixelToWorld(600, 700));
     Frame(kFrameStep);
     ASSERT_TRUE(m_scene.GetDragObject()->IsReturning());
     Post(EVT_PUZZLE_SKIPPED);
