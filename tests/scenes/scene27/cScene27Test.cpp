@@ -1,4 +1,5 @@
 #include "support/scenekit/DataDrivenSceneTest.h"
+#include "support/scenekit/ProbeObject.h"
 #include "support/scenekit/HintAnswer.h"
 #include "support/scenekit/HudStandIns.h"
 
@@ -63,17 +64,6 @@ int PathOf(const void* data)
 {
     return static_cast<int>(reinterpret_cast<std::intptr_t>(data));
 }
-
-// Counts the events an object of the scene is offered after the close-ups have had them.
-class ProbeObject : public iSceneObject {
-public:
-    bool OnEvent(int eventId, void*, int) override
-    {
-        ++seen[eventId];
-        return false;
-    }
-    std::map<int, int> seen;
-};
 
 class cScene27Test : public DataDrivenSceneTest<cScene27> {
 protected:

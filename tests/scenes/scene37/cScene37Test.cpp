@@ -1,4 +1,5 @@
 #include "support/scenekit/DataDrivenSceneTest.h"
+#include "support/scenekit/ProbeObject.h"
 #include "support/scenekit/HintAnswer.h"
 #include "support/scenekit/HudStandIns.h"
 
@@ -46,17 +47,6 @@ constexpr int kArbaletSpot = 137;
 constexpr int kWayPastEnt = 147;
 constexpr int kEyeSpot = 130;
 constexpr int kStar3Spot = 131;
-
-// Counts the events an object of the scene is offered.
-class ProbeObject : public iSceneObject {
-public:
-    bool OnEvent(int eventId, void*, int) override
-    {
-        ++seen[eventId];
-        return false;
-    }
-    std::map<int, int> seen;
-};
 
 class cScene37Test : public DataDrivenSceneTest<cScene37> {
 protected:

@@ -1,4 +1,5 @@
 #include "support/scenekit/DataDrivenSceneTest.h"
+#include "support/scenekit/ProbeObject.h"
 #include "support/scenekit/HudHOList.h"
 
 #include "Engine/dev/core/eventIds.h"
@@ -27,17 +28,6 @@ constexpr int kParent = cScene44::kParent;
 constexpr int kHandle = cScene44::kCableCarHandle;
 constexpr int kSpyglass = cScene44::kSpyglass;
 constexpr int kBackToParent = 110104;
-
-// Counts the events an object of the scene is offered.
-class ProbeObject : public iSceneObject {
-public:
-    bool OnEvent(int eventId, void*, int) override
-    {
-        ++seen[eventId];
-        return false;
-    }
-    std::map<int, int> seen;
-};
 
 class cScene44Test : public DataDrivenSceneTest<cScene44> {
 protected:
