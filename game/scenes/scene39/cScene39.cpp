@@ -354,11 +354,8 @@ void cScene39::Update()
             FadeIn(kCutSceneLayer, 3502, 0.5f);
             PostStep(kCutSceneFade, std::max(0.0f, VideoDuration(GetVideoPlayer(3014)) - 0.3f));
         }
-        if (!m_raiseStarted && frame > kRaiseFrame) {
-            m_raiseStarted = true;
-            m_raise->Rewind();
-            m_raise->Advance(0.0f);
-        }
+        if (!m_raiseStarted && frame > kRaiseFrame)
+            StartRaise();
     }
     if (m_ripple)
         m_ripple->UpdateLongWave();
@@ -438,6 +435,16 @@ bool cScene39::PendantUsed() const
 }
 
 // --- Sequences ---
+
+void cScene39::StartRaise()
+{
+    m_raiseStarted = true;
+    // A pendant already in the bag (only a skipped story order gets there) is not offered twice.
+    if (PendantFound())
+        return;
+    m_raise->Rewind();
+    m_raise->Advance(0.0f);
+}
 
 float cScene39::Raise(bool instant)
 {
@@ -714,11 +721,8 @@ void cScene39::OnStep(int k, void* data, int param)
             cover->SetVisible(false);
             cover->SetAlpha(0.0f);
         }
-        if (!m_raiseStarted) {
-            m_raiseStarted = true;
-            m_raise->Rewind();
-            m_raise->Advance(0.0f);
-        }
+        if (!m_raiseStarted)
+            StartRaise();
         break;
     case kHideCutSceneLayer:
     case kCutSceneHidden:

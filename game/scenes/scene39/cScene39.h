@@ -96,6 +96,8 @@ private:
     bool PendantFound() const;
     bool PendantUsed() const;
 
+    // The fairy raises the pendant (once per visit).
+    void StartRaise();
     // Raise player steps; instant restores a raised pendant at once.
     float Raise(bool instant);
     float Float(bool instant);

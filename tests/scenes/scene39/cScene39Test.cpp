@@ -145,6 +145,22 @@ TEST_F(cScene39Test, TheFairysEntryEndingEarlyStillRaisesThePendant)
     EXPECT_TRUE(Component(kLocation, cScene39::kPendant)->IsEnabled());
 }
 
+// Travel out of story order can bring the pendant back into the bag before the fairy came; she
+// then offers nothing, so the one pendant is never taken twice.
+TEST_F(cScene39Test, AFairyComingWhenThePendantIsAlreadyInTheBagDoesNotRaiseIt)
+{
+    Profile().Found(cScene39::kPendant);
+    EnterScene();
+    Run(1.4);
+    ASSERT_TRUE(Dialogues().IsPlaying(3011));
+    Dialogues().End(3011);
+    Run(3.5);
+    iGUIComponent* pendant = Component(kLocation, cScene39::kPendant);
+    ASSERT_NE(pendant, nullptr);
+    EXPECT_FALSE(pendant->IsEnabled());
+    EXPECT_FALSE(pendant->IsVisible());
+}
+
 // The pendant takes clicks where it is seen: by the heroine at the end of its flight, no longer
 // by the fairy's hands it left.
 TEST_F(cScene39Test, TheFloatingPendantTakesClicksWhereItHangs)
