@@ -58,6 +58,12 @@ void cVisitLedger::ForgetSequencePlayer(cSequencePlayer* player)
     m_sequences.erase(std::remove(m_sequences.begin(), m_sequences.end(), player), m_sequences.end());
 }
 
+void cVisitLedger::OwnLeaveStep(void* owner, LeaveStep step)
+{
+    if (owner && step)
+        AddOnce(m_leaveSteps, std::make_pair(owner, step));
+}
+
 bool cVisitLedger::AdvanceSequence(const void* data) const
 {
     for (cSequencePlayer* player : m_sequences) {
@@ -87,6 +93,8 @@ void cVisitLedger::Leave()
         LockInput(false);
     for (cEventTimer* timer : m_timers)
         timer->Stop();
+    for (const auto& [owner, step] : m_leaveSteps)
+        step(owner);
     if (!cEventQueue::IsAlive())
         return;
     cEventQueue& queue = cEventQueue::Instance();

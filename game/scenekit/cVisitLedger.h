@@ -24,6 +24,10 @@ public:
     bool DisownSequencePlayer(cSequencePlayer* player);
     // Forgotten without touching the queue (its steps were cancelled already).
     void ForgetSequencePlayer(cSequencePlayer* player);
+    // Leaving calls step(owner): for members that quieten themselves (particle sets, camera
+    // paths). The step checks for itself whether the event queue still lives.
+    using LeaveStep = void (*)(void* owner);
+    void OwnLeaveStep(void* owner, LeaveStep step);
 
     // All mouse input shut out (input rectangle -1, -1, -1, -1) or the whole screen again.
     void LockInput(bool locked);
@@ -32,8 +36,8 @@ public:
     // EVT_SEQUENCE_STEP data of an owned player: its next step (Advance(0)). True when owned.
     bool AdvanceSequence(const void* data) const;
 
-    // Leaving: locked input reopens, the timers stop, then every owned range, id, callback and sequence step is
-    // cancelled (the latter only while the event queue lives).
+    // Leaving: locked input reopens, the timers stop, the leave steps run, then every owned range, id, callback
+    // and sequence step is cancelled (the latter only while the event queue lives).
     void Leave();
 
 private:
@@ -43,5 +47,6 @@ private:
     std::vector<CallbackTarget*> m_callbackTargets;
     std::vector<cEventTimer*> m_timers;
     std::vector<cSequencePlayer*> m_sequences;
+    std::vector<std::pair<void*, LeaveStep>> m_leaveSteps;
     bool m_inputLocked = false;
 };

@@ -91,3 +91,28 @@ TEST_F(cVisitLedgerTest, OnlyOwnedPlayersAdvanceAndADisownedOneLosesItsPendingSt
 }
 
 } // namespace
+
+namespace {
+
+void CountLeave(void* owner)
+{
+    ++*static_cast<int*>(owner);
+}
+
+TEST_F(cVisitLedgerTest, EveryLeaveStepRunsOnceAtEachLeave)
+{
+    cVisitLedger ledger;
+    int first = 0, second = 0;
+    ledger.OwnLeaveStep(&first, &CountLeave);
+    ledger.OwnLeaveStep(&first, &CountLeave);
+    ledger.OwnLeaveStep(&second, &CountLeave);
+    ledger.OwnLeaveStep(nullptr, &CountLeave);
+    ledger.OwnLeaveStep(&second, nullptr);
+    ledger.Leave();
+    EXPECT_EQ(first, 1) << "written down twice, run once";
+    EXPECT_EQ(second, 1);
+    ledger.Leave();
+    EXPECT_EQ(first, 2) << "a member stays written down from visit to visit";
+}
+
+} // namespace
