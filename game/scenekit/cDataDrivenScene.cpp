@@ -11,13 +11,13 @@
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/sound/cSoundEngine.h"
-#include "Engine/dev/sound/cSoundSet.h"
 #include "Engine/dev/Vazaruvaru/cInventoryObject.h"
 #include "game/framework/actions/ActionList.h"
 #include "game/framework/sceneCartridgeBodies.h"
 #include "game/framework/sceneCoords.h"
 #include "game/framework/sceneobjects/CSODust.h"
 #include "game/hud/hudRecords.h"
+#include "game/scenekit/FloatingParticleSets.h"
 #include "game/scenekit/cPuzzleMode.h"
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/cSequencePlayer.h"
@@ -126,13 +126,10 @@ bool cDataDrivenScene::LoadZoomer(const tinyxml2::XMLElement* element)
 
 void cDataDrivenScene::Start()
 {
-    if (m_ambience >= 0) {
-        int t[8];
-        for (int i = 0; i < 8; ++i)
-            t[i] = kSceneMusicFirstTrack + i;
-        const cSoundSet set(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], m_ambience, kSceneSoundSetKey, -1, true);
-        cSoundEngine::Instance().PlaySoundSet(&set);
-    }
+    if (m_soundSet)
+        m_soundSet->Play();
+    else if (m_ambience >= 0)
+        MainSoundSet(m_ambience).Play();
     if (cGUIManager* gui = cGUIManager::Instance())
         gui->ShowGroup(GetSceneGuid(), false, false);
     cEventQueue& queue = cEventQueue::Instance();
@@ -141,10 +138,7 @@ void cDataDrivenScene::Start()
     CreateObjects();
     iFrameworkScene::Start();
     queue.Post(EVT_SCENE_STATE_CHANGED, nullptr, m_stateScene >= 0 ? m_stateScene : GetSceneNumber(), 0.0f);
-    queue.Post(EVT_SET_BACK_TARGET, nullptr, back, 0.0f);
-    queue.Post(EVT_PUZZLE_MODE_OFF, nullptr, -1, 0.0f);
-    queue.Post(EVT_SKIP_DISABLE, nullptr, -1, 0.0f);
-    queue.Post(EVT_HUD_NORMAL_MODE, nullptr, -1, 0.0f);
+    PostLocationMode(back);
     Actions::ActionList::Instance().AutoStart();
 }
 
@@ -440,6 +434,14 @@ void cDataDrivenScene::EnterPuzzleMode(const wchar_t* key, int resetParam)
     cPuzzleMode::Enter(GetSceneNumber(), text, resetParam);
 }
 
+void cDataDrivenScene::PostPuzzleMode(const wchar_t* key, bool showReset, int backTarget)
+{
+    const wchar_t* text = key ? m_textTable.Get(key) : nullptr;
+    if (!text)
+        GetLogger().LogText(L"Missing scene text:", key ? key : L"");
+    ::PostPuzzleMode(GetSceneNumber(), text, showReset, backTarget);
+}
+
 // --- What Release undoes ---
 
 void cDataDrivenScene::LockInput(bool locked)
@@ -499,6 +501,11 @@ cUVScroller* cDataDrivenScene::MakeCropper(iGUIComponent* window)
 void cDataDrivenScene::OwnCallbacks(CallbackTarget* target)
 {
     m_ledger.OwnCallbacks(target);
+}
+
+void cDataDrivenScene::OwnParticleSets(FloatingParticleSets& sets)
+{
+    m_ledger.OwnLeaveStep(&sets, [](void* owner) { static_cast<FloatingParticleSets*>(owner)->CancelRelaunches(); });
 }
 
 void cDataDrivenScene::OwnEventTimer(cEventTimer* timer)

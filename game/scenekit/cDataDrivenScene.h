@@ -4,6 +4,9 @@
 #include "game/scenekit/cDialogueIntro.h"
 #include "game/scenekit/cVisitLedger.h"
 #include "game/scenekit/cTutorialController.h"
+#include "game/scenekit/sSceneSoundSet.h"
+
+#include <optional>
 
 #include <memory>
 #include <string>
@@ -15,6 +18,7 @@ class cSceneBuilder;
 class cSequencePlayer;
 class cTexture;
 class cUVScroller;
+class FloatingParticleSets;
 class iGUIComponent;
 
 // One set of drifting motes, as CreateDust takes them: group, first window id, count, the
@@ -156,9 +160,14 @@ public:
     // A puzzle screen opens: EVT_SKIP_ENABLE with the scene, 60 s and the key's text at the
     // instruction place, then EVT_RESET_BUTTON (-1 shows the reset button, 0 not).
     void EnterPuzzleMode(const wchar_t* key = L"help", int resetParam = -1);
+    // A puzzle screen with a back target opens (PostPuzzleMode of cPuzzleMode.h) with the key's
+    // text: the EnterPuzzleMode of scenes 93, 94, 95 and 98.
+    void PostPuzzleMode(const wchar_t* key, bool showReset, int backTarget);
     cSceneBuilder* MakeBuilder(int group, int firstId, int layer);
     cUVScroller* MakeCropper(iGUIComponent* window);
     void OwnCallbacks(CallbackTarget* target);
+    // A particle-set member: Release drops its particles' relaunches (and no other callback).
+    void OwnParticleSets(FloatingParticleSets& sets);
     void OwnEventTimer(cEventTimer* timer);
     void OwnSequencePlayer(cSequencePlayer* player);
     void CancelOnRelease(int eventId);
@@ -169,7 +178,10 @@ protected:
     // --- Configuration (constructor) ---
     void SetSceneSounds(int first, int last);
     void AddDust(const sDustRow& row);
+    // The main game's sound set with the ambience.
     void SetAmbience(int ambienceId) { m_ambience = ambienceId; }
+    // Another sound set, such as the bonus chapter's (ChapterSoundSet).
+    void SetSoundSet(const sSceneSoundSet& set) { m_soundSet = set; }
     // The scene EVT_SCENE_STATE_CHANGED names at Start (its own number by default): a close-up
     // names the location it belongs to.
     void SetStateScene(int sceneNumber) { m_stateScene = sceneNumber; }
@@ -207,6 +219,7 @@ private:
 
     int m_parentScene;
     int m_ambience = -1;
+    std::optional<sSceneSoundSet> m_soundSet;
     int m_stateScene = -1;
     std::string m_sceneFile = "scene.mis";
     std::string m_actionsFile = "animations.anim";

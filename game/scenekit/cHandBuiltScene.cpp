@@ -15,13 +15,14 @@
 #include "Engine/dev/gfx/cTexture.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/sound/cSoundEngine.h"
-#include "Engine/dev/sound/cSoundSet.h"
 #include "Engine/dev/video/cLibtheoraPlayer.h"
 #include "Engine/dev/video/cVideo.h"
 #include "Engine/dev/vfx/PostSparkleAtComponent.h"
 #include "Engine/dev/Vazaruvaru/cInventoryObject.h"
 #include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
 #include "game/hud/hudRecords.h"
+#include "game/scenekit/FloatingParticleSets.h"
+#include "game/scenekit/cLayerCameraPath.h"
 #include "game/scenekit/cPuzzleMode.h"
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/cSceneDust.h"
@@ -331,6 +332,17 @@ void cHandBuiltScene::OwnCallbacks(CallbackTarget* target)
     m_ledger.OwnCallbacks(target);
 }
 
+void cHandBuiltScene::OwnParticleSets(FloatingParticleSets& sets)
+{
+    m_ledger.OwnLeaveStep(&sets, [](void* owner) { static_cast<FloatingParticleSets*>(owner)->CancelRelaunches(); });
+}
+
+void cHandBuiltScene::OwnCameraPath(cLayerCameraPath& path)
+{
+    path.SetLayerSink([this](int first, int last, float zoom, Vec2 offset) { SetLayerTransform(first, last, zoom, offset); });
+    m_ledger.OwnLeaveStep(&path, [](void* owner) { static_cast<cLayerCameraPath*>(owner)->Stop(); });
+}
+
 void cHandBuiltScene::OwnVideo(cVideo* video)
 {
     if (video)
@@ -373,12 +385,7 @@ void cHandBuiltScene::SetPrivateRange(int first, int last)
 
 void cHandBuiltScene::PlaySceneSoundSet(int ambienceId, int track, int firstTrack)
 {
-    int t[8];
-    for (int i = 0; i < 8; ++i)
-        t[i] = track >= 0 ? track : kSceneMusicFirstTrack + i;
-    const cSoundSet set(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], ambienceId, kSceneSoundSetKey, firstTrack,
-                        true);
-    cSoundEngine::Instance().PlaySoundSet(&set);
+    MainSoundSet(ambienceId, track, firstTrack, true).Play();
 }
 
 void cHandBuiltScene::ShowSceneGroup(int k)
@@ -399,11 +406,7 @@ void cHandBuiltScene::PostNormalMode()
 
 void cHandBuiltScene::PostLocationMode(int backTarget)
 {
-    cEventQueue& queue = cEventQueue::Instance();
-    PostBackTarget(backTarget);
-    queue.Post(EVT_PUZZLE_MODE_OFF, nullptr, -1, 0.0f);
-    queue.Post(EVT_SKIP_DISABLE, nullptr, -1, 0.0f);
-    PostNormalMode();
+    ::PostLocationMode(backTarget);
 }
 
 void cHandBuiltScene::PostSceneStateChanged()
@@ -422,6 +425,20 @@ void cHandBuiltScene::StartLocation(int ambienceId, int backTarget, int track, i
 void cHandBuiltScene::StartPrologue(int ambienceId, int backTarget, int track)
 {
     StartLocation(ambienceId, backTarget, track);
+    PostSceneStateChanged();
+}
+
+void cHandBuiltScene::StartLocation(const sSceneSoundSet& set, int backTarget)
+{
+    set.Play();
+    ShowSceneGroup(0);
+    PostLocationMode(backTarget);
+    RestoreFromRecord();
+}
+
+void cHandBuiltScene::StartPrologue(const sSceneSoundSet& set, int backTarget)
+{
+    StartLocation(set, backTarget);
     PostSceneStateChanged();
 }
 
@@ -503,6 +520,8 @@ bool cHandBuiltScene::HandleSequenceStep(int eventId, void* data, int param)
 
 void cHandBuiltScene::RestartSound(int soundId)
 {
+    if (m_replay.IsOn())
+        return;
     cSoundEngine& sound = cSoundEngine::Instance();
     sound.StopSfx(soundId, 0.0f);
     sound.PlaySfx(soundId, 1.0f, 0.0f, 0.0f, 0, false);
@@ -546,6 +565,15 @@ void cHandBuiltScene::ReturnHeldItem()
 void cHandBuiltScene::CollectItem(iGUIComponent* window, int param)
 {
     cEventQueue::Instance().Post(EVT_COLLECT_ITEM, window, param, 0.0f);
+}
+
+void cHandBuiltScene::HandOut(iGUIComponent* window, int param, int bit)
+{
+    if (m_replay.IsOn())
+        return;
+    if (bit >= 0)
+        SetBit(bit);
+    CollectItem(window, param);
 }
 
 void cHandBuiltScene::OpenCloseUp(int k)
@@ -626,6 +654,14 @@ void cHandBuiltScene::EnterPuzzleMode(const wchar_t* key, int resetParam)
     if (!text)
         ReportMissingData(__LINE__);
     cPuzzleMode::Enter(m_sceneNumber, text, resetParam);
+}
+
+void cHandBuiltScene::PostPuzzleMode(const wchar_t* key, bool showReset, int backTarget)
+{
+    const wchar_t* text = key ? Text(key) : nullptr;
+    if (!text)
+        ReportMissingData(__LINE__);
+    ::PostPuzzleMode(m_sceneNumber, text, showReset, backTarget);
 }
 
 void cHandBuiltScene::GoToScene(int sceneNumber)

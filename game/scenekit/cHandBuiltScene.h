@@ -5,11 +5,13 @@
 #include "Engine/dev/gfx/cTextureGroup.h"
 #include "game/scenekit/cDialogueIntro.h"
 #include "game/scenekit/cEventRelay.h"
+#include "game/scenekit/cReplay.h"
 #include "game/scenekit/cSceneComponentCache.h"
 #include "game/scenekit/cTutorialController.h"
 #include "game/scenekit/cVisitLedger.h"
 #include "game/scenekit/cVisitObjects.h"
 #include "game/scenekit/sceneIds.h"
+#include "game/scenekit/sSceneSoundSet.h"
 #include "game/scenekit/sceneRows.h"
 
 #include <memory>
@@ -33,6 +35,8 @@ class cTexture;
 class cVideo;
 class iGUIComponent;
 class cSceneDust;
+class cLayerCameraPath;
+class FloatingParticleSets;
 struct sDustLayer;
 struct sDustLook;
 struct sVideoDesc;
@@ -210,6 +214,11 @@ protected:
     void BindDialogueVideo(int dialogueId, cVideo& video);
 
     void OwnCallbacks(CallbackTarget* target);
+    // A particle-set member: Release drops its particles' relaunches (and no other callback).
+    void OwnParticleSets(FloatingParticleSets& sets);
+    // A camera-path member: it moves the layers through SetLayerTransform, and Release stops it
+    // (its pending events and timer) before the layers are put back.
+    void OwnCameraPath(cLayerCameraPath& path);
     void OwnVideo(cVideo* video);
     void OwnVideoPlayer(cLibtheoraPlayer* player);
     void OwnEventTimer(cEventTimer* timer);
@@ -251,6 +260,7 @@ protected:
     // Tracks 105051-105058, or track eight times when one is given; key 106000; the first
     // track to play (-1: the engine's choice).
     void PlaySceneSoundSet(int ambienceId, int track = -1, int firstTrack = -1);
+    void PlaySoundSet(const sSceneSoundSet& set) { set.Play(); }
     void ShowSceneGroup(int k = 0);
     void PostBackTarget(int event);
     void PostNormalMode();
@@ -262,11 +272,16 @@ protected:
     // A puzzle screen opens: EVT_SKIP_ENABLE with the scene, 60 s and the key's text at the
     // instruction place, then EVT_RESET_BUTTON (-1 shows the reset button, 0 not).
     void EnterPuzzleMode(const wchar_t* key = L"help", int resetParam = -1);
+    // A puzzle screen with a back target opens (PostPuzzleMode of cPuzzleMode.h) with the key's
+    // text.
+    void PostPuzzleMode(const wchar_t* key, bool showReset, int backTarget);
     // Sound set, location group, PostLocationMode, RestoreFromRecord: for scenes that tell
     // their state later.
     void StartLocation(int ambienceId, int backTarget, int track = -1, int firstTrack = -1);
+    void StartLocation(const sSceneSoundSet& set, int backTarget);
     // StartLocation, then EVT_SCENE_STATE_CHANGED.
     void StartPrologue(int ambienceId, int backTarget, int track = -1);
+    void StartPrologue(const sSceneSoundSet& set, int backTarget);
     bool MarkRevealed(int sceneNumber);
 
     // --- Profile ---
@@ -288,8 +303,17 @@ protected:
     // EVT_SEQUENCE_STEP for one of the scene's own sequence players: the next step
     // (Advance(0)). Steps of players the scene does not own are left alone. True when handled.
     bool HandleSequenceStep(int eventId, void* data, int param);
-    // Stop the effect at once, then play it from the start (volume 1, no fade, no loop).
+    // Stop the effect at once, then play it from the start (volume 1, no fade, no loop);
+    // nothing while replaying.
     void RestartSound(int soundId);
+    // Start's replay of the saved state: { cReplay::Scope replay(Replay()); PostStep(...); }.
+    cReplay& Replay() { return m_replay; }
+    bool IsReplaying() const { return m_replay.IsOn(); }
+    // 0 while replaying, else the seconds.
+    float StepTime(float seconds) const { return m_replay.StepTime(seconds); }
+    // A pick-up handed out: the bit set (-1: none) and the window sent to the bag
+    // (EVT_COLLECT_ITEM with the param); nothing while replaying.
+    void HandOut(iGUIComponent* window, int param, int bit);
     // Private event k to itself after the delay (a timed chain's next step).
     void PostStep(int k, float delay = 0.0f, int param = -1, void* data = nullptr);
     void PostStepNextFrame(int k, int param = -1, void* data = nullptr);
@@ -358,6 +382,7 @@ private:
     cTutorialController m_tutorial;
     cDialogueIntro m_intro;
     cEventRelay m_relay;
+    cReplay m_replay;
     // Last: ended first of the scene's members, while what they point at still stands.
     cVisitObjects m_visit;
 };

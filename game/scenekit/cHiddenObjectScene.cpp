@@ -7,10 +7,10 @@
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/sound/cSoundEngine.h"
-#include "Engine/dev/sound/cSoundSet.h"
 #include "game/framework/actions/ActionList.h"
 #include "game/framework/sceneCartridgeBodies.h"
 #include "game/framework/sceneCoords.h"
+#include "game/scenekit/cPuzzleMode.h"
 #include "game/scenekit/cTaskBubble.h"
 #include "game/scenekit/sceneIds.h"
 #include "game/scenekit/sceneLeaveSteps.h"
@@ -89,14 +89,10 @@ bool cHiddenObjectScene::LoadSceneSound(int soundId)
 
 void cHiddenObjectScene::Start()
 {
-    if (m_ambience >= 0) {
-        int t[8];
-        for (int i = 0; i < 8; ++i)
-            t[i] = kSceneMusicFirstTrack + i;
-        const cSoundSet set(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], m_ambience, kSceneSoundSetKey,
-                            kIntroTrack, false);
-        cSoundEngine::Instance().PlaySoundSet(&set);
-    }
+    if (m_soundSet)
+        m_soundSet->Play();
+    else if (m_ambience >= 0)
+        MainSoundSet(m_ambience, -1, kIntroTrack, false).Play();
     if (cGUIManager* gui = cGUIManager::Instance())
         gui->ShowGroup(GetSceneGuid(), false, false);
     cEventQueue& queue = cEventQueue::Instance();
@@ -247,11 +243,7 @@ void cHiddenObjectScene::PostStep(int k, float delay, int param, void* data)
 
 void cHiddenObjectScene::PostLocationMode(int backTarget)
 {
-    cEventQueue& queue = cEventQueue::Instance();
-    queue.Post(EVT_SET_BACK_TARGET, nullptr, backTarget);
-    queue.Post(EVT_PUZZLE_MODE_OFF, nullptr, -1);
-    queue.Post(EVT_SKIP_DISABLE, nullptr, -1);
-    queue.Post(EVT_HUD_NORMAL_MODE, nullptr, -1);
+    ::PostLocationMode(backTarget);
 }
 
 void cHiddenObjectScene::SetParentMark(bool on)

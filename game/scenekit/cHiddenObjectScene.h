@@ -4,6 +4,9 @@
 #include "game/scenekit/cVisitLedger.h"
 #include "game/scenekit/cTutorialController.h"
 #include "game/scenekit/cVisitObjects.h"
+#include "game/scenekit/sSceneSoundSet.h"
+
+#include <optional>
 
 #include <utility>
 #include <vector>
@@ -50,14 +53,18 @@ public:
     using LookupMissHandler = void (*)(int group, int id);
     static void SetLookupMissHandler(LookupMissHandler handler);
 
-    // EVT_SET_BACK_TARGET to the event, then puzzle mode off, skip off, normal layout; public
-    // so that a location can lend its back target to a round that shares it.
+    // EVT_SET_BACK_TARGET to the event, then puzzle mode off, skip off, normal layout
+    // (PostLocationMode of cPuzzleMode.h); public so that a location can lend its back target
+    // to a round that shares it.
     static void PostLocationMode(int backTarget);
 
 protected:
     // --- Configuration (constructor) ---
     void SetSceneSounds(int first, int last);
+    // The main game's sound set with the ambience and the rounds' intro track.
     void SetAmbience(int ambienceId) { m_ambience = ambienceId; }
+    // Another sound set, such as the bonus chapter's (ChapterSoundSet with the intro 105059).
+    void SetSoundSet(const sSceneSoundSet& set) { m_soundSet = set; }
     // The parent's map-interest bit that marks an open round; -1: none.
     void SetParentMapInterest(int bit) { m_parentMapBit = bit; }
     void SetFootstepSurface(int surface) { m_footsteps = surface; }
@@ -100,6 +107,7 @@ private:
     cHORounds m_rounds;
     int m_round = -1;
     int m_ambience = -1;
+    std::optional<sSceneSoundSet> m_soundSet;
     int m_soundFirst = 0;
     int m_soundLast = -1;
     int m_parentMapBit = -1;
