@@ -10,6 +10,7 @@
 #include "game/framework/actions/ActionList.h"
 #include "game/framework/sceneCartridgeBodies.h"
 #include "game/framework/sceneCoords.h"
+#include "game/scenekit/cDataDrivenScene.h"
 #include "game/scenekit/cPuzzleMode.h"
 #include "game/scenekit/cTaskBubble.h"
 #include "game/scenekit/sceneIds.h"
@@ -26,6 +27,8 @@ using sceneLeave::AddOnce;
 
 // The first track the scene music plays, as the rounds' scenes give it.
 constexpr int kIntroTrack = 105059;
+// A spot's sparkle window: 5000 + the spot's id.
+constexpr int kSparkleWindowBase = 5000;
 
 cHiddenObjectScene::LookupMissHandler& MissHandler()
 {
@@ -217,6 +220,16 @@ void cHiddenObjectScene::SetSpot(int id, int click, int cursor)
     c->SetClickEvent(click);
     c->SetHoverEvent(cursor);
     c->SetDragOverEvent(cursor);
+}
+
+iGUIComponent* cHiddenObjectScene::SparkleSpot(int id, int x, int y)
+{
+    iGUIComponent* spot = Component(id);
+    if (!spot || !spot->IsEnabled())
+        return nullptr;
+    iGUIComponent* window = cDataDrivenScene::MarkerWindow(GetSceneGuid(), kSparkleWindowBase + id);
+    cDataDrivenScene::PostSparkle(spot, window, x, y);
+    return window;
 }
 
 void cHiddenObjectScene::ShowComment(const wchar_t* key)

@@ -87,6 +87,9 @@ protected:
     // --- Helpers ---
     void HideAndDisable(int firstId, int lastId);
     void SetSpot(int id, int click, int cursor);
+    // While the spot is enabled: its sparkle window (5000 + id, made once per visit) and
+    // EVT_SHOW_SPARKLE at ToScenePoint(x, y). Answers the window, or null.
+    iGUIComponent* SparkleSpot(int id, int x, int y);
     // EVT_SHOW_TEXT with the key's text, param 0; a missing key is reported, nothing shown.
     void ShowComment(const wchar_t* key);
     void RestartSound(int soundId);

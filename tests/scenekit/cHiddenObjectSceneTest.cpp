@@ -81,6 +81,7 @@ public:
     bool lockOpen = true;
 
     using cHiddenObjectScene::PostTaskBubble;
+    using cHiddenObjectScene::SparkleSpot;
 
 protected:
     bool IsRoundOffered() const override { return lockOpen && cHiddenObjectScene::IsRoundOffered(); }
@@ -248,6 +249,35 @@ TEST_F(cHiddenObjectSceneTest, TheSceneTakesItsOwnEventsBeforeActionsAndObjects)
     EXPECT_EQ(*text->Payload<std::wstring>(), L"Something glints under the water.");
     Post(EVT_BACK);
     EXPECT_EQ(m_scene.backsHeard, 1);
+}
+
+TEST_F(cHiddenObjectSceneTest, ASpotSparklesOnOneWindowAVisitAndNotWhileDisabled)
+{
+    EnterScene();
+    Recorder().Clear();
+    iGUIComponent* window = m_scene.SparkleSpot(kSpot, 640, 540);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetId(), 5000 + kSpot);
+    EXPECT_EQ(m_scene.SparkleSpot(kSpot, 640, 540), window) << "refreshed, the spot keeps its window";
+    EXPECT_EQ(CountInGroup(kGuid, 5000 + kSpot), 1);
+    ASSERT_EQ(Recorder().Count(EVT_SHOW_SPARKLE), 2);
+    const cSparkleRecord* sparkle = Recorder().Last(EVT_SHOW_SPARKLE)->Payload<cSparkleRecord>();
+    ASSERT_NE(sparkle, nullptr);
+    EXPECT_EQ(sparkle->target, Find(kGuid, kSpot));
+    EXPECT_EQ(sparkle->sparkleWindow, window);
+    EXPECT_FLOAT_EQ(sparkle->x, ToScenePoint(640, 540).x);
+    EXPECT_FLOAT_EQ(sparkle->y, ToScenePoint(640, 540).y);
+
+    Find(kGuid, kSpot)->SetEnabled(false);
+    EXPECT_EQ(m_scene.SparkleSpot(kSpot, 640, 540), nullptr);
+    EXPECT_EQ(Recorder().Count(EVT_SHOW_SPARKLE), 2);
+
+    // The next visit makes its own window, once.
+    LeaveScene();
+    EnterScene();
+    EXPECT_NE(m_scene.SparkleSpot(kSpot, 640, 540), nullptr);
+    EXPECT_NE(m_scene.SparkleSpot(kSpot, 640, 540), nullptr);
+    EXPECT_EQ(CountInGroup(kGuid, 5000 + kSpot), 1);
 }
 
 TEST_F(cHiddenObjectSceneTest, ReleaseLeavesNothingOfTheVisitPending)
