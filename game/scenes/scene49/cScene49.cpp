@@ -158,8 +158,7 @@ void cScene49::Release()
 
 void cScene49::EnterPuzzleMode(const wchar_t* key, bool resetButton)
 {
-    Post(EVT_SET_BACK_TARGET, GotoSceneEvent(kParentScene));
-    cDataDrivenScene::EnterPuzzleMode(key, resetButton ? 1 : 0);
+    PostPuzzleMode(key, resetButton, GotoSceneEvent(kParentScene));
 }
 
 // --- A figure ---

@@ -1,7 +1,7 @@
 #include "game/scenes/scene49/rockTempleHall.h"
 
 #include "Engine/dev/core/eventIds.h"
-#include "game/scenekit/cHiddenObjectScene.h"
+#include "game/scenekit/cPuzzleMode.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
 #include "game/state/cSceneRecord.h"
@@ -20,7 +20,7 @@ cSceneRecord* HallRecord()
 
 void SetBackTarget()
 {
-    cHiddenObjectScene::PostLocationMode(GotoSceneEvent(kHallScene));
+    PostLocationMode(GotoSceneEvent(kHallScene));
 }
 
 void ClearParentMapMarker(int bit)
