@@ -85,7 +85,8 @@ void SetHitQuadOf(iGUIComponent* component, const Vec2& a, const Vec2& b, const 
 
 cTexture* SharedSceneTexture(cTextureGroup& textures, const wchar_t* path)
 {
-    if (cTexture* texture = FindTexture(path))
+    // FindTexture answers a missing picture with the null texture, never with nullptr.
+    if (cTexture* texture = FindTexture(path); texture != &GetNullTexture())
         return texture;
     textures.Load(path, plat::PixelFormat::A8R8G8B8, nullptr);
     return FindTexture(path);

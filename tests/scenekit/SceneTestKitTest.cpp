@@ -5,6 +5,7 @@
 #include "Engine/dev/video/cLibtheoraPlayer.h"
 #include "game/scenekit/videoTiming.h"
 #include "platform/gfx/ImageDecoder.h"
+#include "game/scenekit/sceneUtils.h"
 #include "platform/os/Random.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,23 @@ TEST_F(SceneTestKitTest, ManifestPicturesLoadAtTheirSizes)
     ASSERT_EQ(decoded.image.width, 64);
     for (const auto& [x, y] : {std::pair{0, 0}, {63, 31}, {17, 5}})
         EXPECT_EQ(decoded.image.GetArgb(x, y), 0xFF808080u) << x << "," << y;
+}
+
+// Sparkles and motes share one picture between scenes: the first scene loads it into its own
+// group, later ones find it there.
+TEST_F(SceneTestKitTest, SharedSceneTextureLoadsAMissingPictureOnceAndFindsItAfterwards)
+{
+    m_manifests.Parse("data/Scene1/mote.png png size=16x8\n");
+    ASSERT_EQ(WriteManifestPictures("data/scene1/"), 1);
+    cTextureGroup first;
+    cTexture* loaded = SharedSceneTexture(first, L"data/Scene1/mote.png");
+    ASSERT_NE(loaded, &GetNullTexture()) << "a picture no group holds yet is loaded";
+    EXPECT_EQ(first.GetCount(), 1);
+    EXPECT_FLOAT_EQ(loaded->GetSize().x, 16.0f);
+    cTextureGroup second;
+    EXPECT_EQ(SharedSceneTexture(second, L"data/Scene1/mote.png"), loaded);
+    EXPECT_EQ(second.GetCount(), 0) << "found in the first group, not loaded again";
+    first.ReleaseAll();
 }
 
 TEST_F(SceneTestKitTest, FakeVideosAnswerForTheirPlayersOnly)
