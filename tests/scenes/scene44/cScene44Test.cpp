@@ -1,3 +1,4 @@
+#include "support/scenekit/ActiveRound.h"
 #include "support/scenekit/DataDrivenSceneTest.h"
 #include "support/scenekit/ProbeObject.h"
 #include "support/scenekit/HudHOList.h"
@@ -41,20 +42,8 @@ protected:
     cHiddenObjectManager& Lists() { return m_scene.GetHiddenObjects(); }
     cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
     bool ParentMark() { return (Record(kParent).map_sceneDiscoveredInterests & 1) != 0; }
-    std::set<int> ActiveSets()
-    {
-        std::set<int> sets;
-        for (int i = 0; i < Lists().GetActiveCount(); ++i)
-            sets.insert(Lists().GetActiveAt(i)->GetSetNumber());
-        return sets;
-    }
-    std::vector<int> ActiveIds()
-    {
-        std::vector<int> ids;
-        for (int i = 0; i < Lists().GetActiveCount(); ++i)
-            ids.push_back(Lists().GetActiveAt(i)->GetId());
-        return ids;
-    }
+    std::set<int> ActiveSets() { return scenekit_test::ActiveSets(Lists()); }
+    std::vector<int> ActiveIds() { return scenekit_test::ActiveIds(Lists()); }
     // Every component of the range: shown and enabled as asked.
     void ExpectScenery(int first, int last, bool on)
     {

@@ -108,22 +108,6 @@ protected:
         }
         return ids;
     }
-    bool NothingOfTheScenePending()
-    {
-        cEventQueue& queue = cEventQueue::Instance();
-        bool none = true;
-        for (int id = 16000; id <= S::kEvtLast; ++id)
-            if (queue.IsPending(id)) {
-                ADD_FAILURE() << "pending " << id;
-                none = false;
-            }
-        for (int k = 0; k < 1000; ++k)
-            if (queue.IsPending(ScenePrivateEvent(kScene, k))) {
-                ADD_FAILURE() << "pending step " << k;
-                none = false;
-            }
-        return none;
-    }
 
     TestPointer m_pointer;
 };
@@ -585,7 +569,7 @@ TEST_F(cScene48Test, ReleaseLeavesNothingOfTheScenePending)
     LeaveScene();
 
     Frame(kFrameStep); // cancelled events go at the next update
-    EXPECT_TRUE(NothingOfTheScenePending());
+    EXPECT_TRUE(NothingOfTheScenePending(16000, S::kEvtLast));
     EXPECT_EQ(Gui().FindGroup(kGuid), nullptr);
     EXPECT_FALSE(Actions::ActionList::Exists());
     EXPECT_EQ(m_scene.GetDragObject(), nullptr);

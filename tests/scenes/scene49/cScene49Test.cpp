@@ -67,23 +67,6 @@ protected:
         Post(S::kEvtNextFigure);
         Frame(kFrameStep);
     }
-    // The scene's delayed events and steps, each reported.
-    bool NothingOfTheScenePending()
-    {
-        cEventQueue& queue = cEventQueue::Instance();
-        bool none = true;
-        for (int id = S::kEvtFirst; id <= S::kEvtLast; ++id)
-            if (queue.IsPending(id)) {
-                ADD_FAILURE() << "pending " << id;
-                none = false;
-            }
-        for (int k = 0; k < 1000; ++k)
-            if (queue.IsPending(ScenePrivateEvent(kScene, k))) {
-                ADD_FAILURE() << "pending step " << k;
-                none = false;
-            }
-        return none;
-    }
 
     TestPointer m_pointer;
 };
@@ -596,7 +579,7 @@ TEST_F(cScene49Test, ReleaseLeavesNothingOfTheScenePending)
     LeaveScene();
 
     Frame(kFrameStep); // cancelled events go at the next update
-    EXPECT_TRUE(NothingOfTheScenePending());
+    EXPECT_TRUE(NothingOfTheScenePending(S::kEvtFirst, S::kEvtLast));
     EXPECT_EQ(Gui().FindGroup(kGuid), nullptr);
     EXPECT_FALSE(Actions::ActionList::Exists());
     EXPECT_EQ(m_scene.GetView(), nullptr);

@@ -94,19 +94,11 @@ protected:
         }
         return {passed, {t.x, t.y}};
     }
+    // The scene's steps, its tutorial show and its glints' callbacks.
     bool NothingOfTheScenePending()
     {
         cEventQueue& queue = cEventQueue::Instance();
-        bool none = true;
-        for (int k = 0; k < 1000; ++k)
-            if (queue.IsPending(Ev(k))) {
-                ADD_FAILURE() << "pending step " << k;
-                none = false;
-            }
-        if (queue.IsPending(S::kTutorialShow)) {
-            ADD_FAILURE() << "pending tutorial show";
-            none = false;
-        }
+        bool none = HandBuiltSceneTest::NothingOfTheScenePending(S::kTutorialShow, S::kTutorialShow);
         queue.ForEachLivePending([&](const sPendingEvent& e) {
             for (int i = 0; i < S::kSparkles; ++i)
                 if (e.data == &m_scene.GetSparkle(i)) {

@@ -1,3 +1,4 @@
+#include "support/scenekit/ActiveRound.h"
 #include "support/scenekit/DataDrivenSceneTest.h"
 #include "support/scenekit/HudHOList.h"
 #include "support/scenekit/HudStandIns.h"
@@ -57,20 +58,8 @@ protected:
         Profile().Found(item).Held(item);
         Click(kGuid, area);
     }
-    std::set<int> ActiveSets()
-    {
-        std::set<int> sets;
-        for (int i = 0; i < Lists().GetActiveCount(); ++i)
-            sets.insert(Lists().GetActiveAt(i)->GetSetNumber());
-        return sets;
-    }
-    std::vector<int> ActiveIds()
-    {
-        std::vector<int> ids;
-        for (int i = 0; i < Lists().GetActiveCount(); ++i)
-            ids.push_back(Lists().GetActiveAt(i)->GetId());
-        return ids;
-    }
+    std::set<int> ActiveSets() { return scenekit_test::ActiveSets(Lists()); }
+    std::vector<int> ActiveIds() { return scenekit_test::ActiveIds(Lists()); }
     void FindAll()
     {
         while (Lists().GetActiveCount() > 0)

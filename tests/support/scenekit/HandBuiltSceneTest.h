@@ -122,6 +122,24 @@ protected:
             picture->Init(0, kHudDialoguePicture, &GetNullTexture(), {0.0f, 0.0f}, {0.1f, 0.1f});
         return picture;
     }
+    // Fails the test for each of the scene's private steps still pending and for each id of
+    // first..last (none when first > last) still pending; true when nothing is.
+    bool NothingOfTheScenePending(int first = 0, int last = -1)
+    {
+        cEventQueue& queue = cEventQueue::Instance();
+        bool none = true;
+        for (int id = first; id <= last; ++id)
+            if (queue.IsPending(id)) {
+                ADD_FAILURE() << "pending " << id;
+                none = false;
+            }
+        for (int k = 0; k < 1000; ++k)
+            if (queue.IsPending(ScenePrivateEvent(m_scene.GetSceneNumber(), k))) {
+                ADD_FAILURE() << "pending step " << k;
+                none = false;
+            }
+        return none;
+    }
     // A bit of the scene's record in the current profile.
     bool Bit(int bit) { return Profile().Get().GetSceneRecord(m_scene.GetSceneNumber()).GetBit(bit); }
     // The text of the last EVT_SHOW_TEXT as the recorder copied it, empty when there was none.
