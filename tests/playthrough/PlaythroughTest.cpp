@@ -2,6 +2,7 @@
 #include "PlaythroughRun.h"
 
 #include "platform/gfx/ImageDecoder.h"
+#include "support/KeptGeneratedFiles.h"
 #include "tools/datagen/GreyboxGenerator.h"
 #include "tools/datagen/Manifest.h"
 
@@ -62,6 +63,7 @@ datagen::Manifest ProjectManifests()
 std::string Generate(const TempDir& dir, const std::vector<datagen::ManifestEntry>& entries)
 {
     datagen::GreyboxGenerator generator(DATAGEN_TEMPLATES_DIR);
+    generator.UseCache(&KeptGeneratedFiles());
     const datagen::GenerateReport report = generator.Generate(entries, dir / "game");
     EXPECT_TRUE(report.Ok()) << (report.errors.empty() ? "" : report.errors[0]);
     return dir / "game";

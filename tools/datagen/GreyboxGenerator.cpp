@@ -4,6 +4,7 @@
 #include "platform/gfx/ImageEncoder.h"
 #include "tools/datagen/EntryKeys.h"
 #include "tools/datagen/FontRenamer.h"
+#include "tools/datagen/GeneratedFileCache.h"
 #include "tools/datagen/Marks.h"
 #include "tools/datagen/Picture.h"
 #include "tools/datagen/PictureEncoders.h"
@@ -145,6 +146,17 @@ const std::vector<std::string>& GreyboxGenerator::Kinds()
 }
 
 bool GreyboxGenerator::Build(const ManifestEntry& entry, std::vector<uint8_t>& bytes, std::string& error)
+{
+    if (m_cache && m_cache->Find(entry, bytes))
+        return true;
+    if (!Make(entry, bytes, error))
+        return false;
+    if (m_cache)
+        m_cache->Store(entry, bytes);
+    return true;
+}
+
+bool GreyboxGenerator::Make(const ManifestEntry& entry, std::vector<uint8_t>& bytes, std::string& error)
 {
     const std::string& kind = entry.kind;
     if (kind == "png" || kind == "jpg" || kind == "dds")
@@ -405,6 +417,7 @@ GenerateReport GreyboxGenerator::Generate(const std::vector<ManifestEntry>& entr
     std::vector<std::thread> workers;
     for (unsigned t = 1; t < threads && t < entries.size(); ++t) {
         helpers.push_back(std::make_unique<GreyboxGenerator>(m_templates));
+        helpers.back()->UseCache(m_cache);
         workers.emplace_back(work, std::ref(*helpers.back()));
     }
     work(*this);

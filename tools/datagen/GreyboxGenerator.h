@@ -9,6 +9,8 @@
 // Turns manifest entries into the files of the placeholder ("greybox") data tree.
 namespace datagen {
 
+class GeneratedFileCache;
+
 struct GenerateReport {
     int files = 0;
     std::vector<std::string> errors; // "where: message"
@@ -19,6 +21,9 @@ class GreyboxGenerator {
 public:
     // templateFolder: where "template=" names of xml and text entries are looked up.
     explicit GreyboxGenerator(std::string templateFolder);
+
+    // Files are read back from the cache when it keeps them, and kept there when made.
+    void UseCache(const GeneratedFileCache* cache) { m_cache = cache; }
 
     // The file bytes of one entry; false (with the reason) for a malformed entry.
     bool Build(const ManifestEntry& entry, std::vector<uint8_t>& bytes, std::string& error);
@@ -32,6 +37,7 @@ public:
     static const std::vector<std::string>& Kinds();
 
 private:
+    bool Make(const ManifestEntry& entry, std::vector<uint8_t>& bytes, std::string& error);
     bool BuildPicture(const ManifestEntry& entry, std::vector<uint8_t>& bytes, std::string& error);
     bool BuildCursor(const ManifestEntry& entry, std::vector<uint8_t>& bytes, std::string& error);
     bool BuildSound(const ManifestEntry& entry, std::vector<uint8_t>& bytes, std::string& error);
@@ -43,6 +49,7 @@ private:
 
     std::string m_templates;
     LabelPainter m_labels;
+    const GeneratedFileCache* m_cache = nullptr;
 };
 
 } // namespace datagen

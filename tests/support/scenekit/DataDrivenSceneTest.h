@@ -12,6 +12,7 @@
 #include "game/scenekit/cDataDrivenScene.h"
 #include "game/scenekit/cHiddenObjectScene.h"
 #include "game/state/cSceneTable.h"
+#include "support/KeptGeneratedFiles.h"
 #include "support/scenekit/HandBuiltSceneTest.h"
 #include "support/scenekit/HintAnswer.h"
 #include "tools/datagen/GreyboxGenerator.h"
@@ -107,6 +108,7 @@ protected:
     {
         LoadManifests();
         datagen::GreyboxGenerator generator(DATAGEN_TEMPLATES_DIR);
+        generator.UseCache(&KeptGeneratedFiles());
         const std::string prefix = Folded(folder);
         int written = 0;
         for (const datagen::ManifestEntry& entry : m_entries) {
