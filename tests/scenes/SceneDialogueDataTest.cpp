@@ -77,6 +77,8 @@ TEST(SceneDialogueData, EveryDialogueTheScenesWaitForEndsWithItsEvent)
         {3027, -1},     {3051, -1},
         // the cable-car station's fairy
         {3025, -1},
+        // the slide box's advisor on the first visit
+        {3001, -1},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.dialogue);
@@ -141,7 +143,7 @@ TEST(SceneDialogueData, LoopingVideosStartAndLoopAndTheOthersPlayOnce)
         int dialogue;
         bool loops;
     };
-    const sCase cases[] = {{3010, true}, {3012, true}, {3013, true}, {3011, false}, {3014, false}};
+    const sCase cases[] = {{3010, true}, {3012, true}, {3013, true}, {3011, false}, {3014, false}, {3001, true}};
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.dialogue);
         const cNPCDialog* d = dialogs.FindDialog(c.dialogue);

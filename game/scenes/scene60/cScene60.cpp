@@ -1,3 +1,542 @@
 #include "game/scenes/scene60/cScene60.h"
 
-cScene60::cScene60() : cScenePlaceholder(60) {}
+#include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
+#include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/cGUITransform.h"
+#include "Engine/dev/gui/iGUIComponent.h"
+#include "Engine/dev/sound/cSoundEngine.h"
+#include "game/scenekit/sceneBuilderUtils.h"
+#include "game/state/cPlayerProfile.h"
+#include "game/state/cSceneRecord.h"
+
+using S = cScene60;
+
+namespace {
+
+constexpr int kAmbience = 105014;
+constexpr int kSurface = 2;
+constexpr float kPulsePeriod = 3.0f;
+constexpr const wchar_t* kRecipePart = L"data/Bag/weed_killer_part_1.png";
+constexpr const wchar_t* kAdvisorTexture = L"scene60_fey_video";
+constexpr int kEaseThereAndBack = 125;
+constexpr float kHandleRock = 0.211555f;
+constexpr float kOpenDelay = 2.3f;
+
+struct sKnob {
+    int shadow;
+    int knob;
+    float shadowAngle;
+    float knobAngle;
+    Vec2 shadowPivot;
+    Vec2 knobPivot;
+};
+constexpr sKnob kRightKnob = {S::kKnobShadowRight, S::kKnobRight, -1.903996f, -1.903996f,
+                              {0.096977f, -0.39268f}, {0.096977f, -0.388659f}};
+constexpr sKnob kLeftKnob = {S::kKnobShadowLeft, S::kKnobLeft, 1.942075f, 1.903996f,
+                             {-0.071417f, -0.39768f}, {-0.071417f, -0.388659f}};
+
+void Post(int eventId, int param = -1, void* data = nullptr)
+{
+    cEventQueue::Instance().Post(eventId, data, param, 0.0f);
+}
+
+} // namespace
+
+cScene60::cScene60() : cHandBuiltScene(60, L"data/scene60/")
+{
+    SetFootstepSurface(kSurface);
+}
+
+void cScene60::Init()
+{
+    for (int id = kSoundHandle; id <= kSoundSolved; ++id)
+        LoadSceneSound((std::to_wstring(id) + L".ogg").c_str(), id);
+    LoadSceneSound(L"133a.ogg", kSoundSkipped);
+    LoadSceneTexts();
+    BuildWindows();
+    m_rows.SetInitial();
+}
+
+void cScene60::Start()
+{
+    PlaySceneSoundSet(kAmbience);
+    ShowSceneGroup(kBox);
+    // A live puzzle keeps its skip: the location mode would lock it.
+    if (GetBit(kBitLive) && !GetBit(kBitSolved)) {
+        PostBackTarget(GetPrivateEvent(kLeave));
+        PostNormalMode();
+    } else {
+        PostLocationMode(GetPrivateEvent(kLeave));
+    }
+    Post(EVT_SCENE_STATE_CHANGED, kParentScene);
+    if (GetBit(kBitKeyTaken))
+        PostStep(kLeave);
+    else if (cSceneRecord* parent = Record(kParentScene))
+        parent->SetMapInterest(0);
+
+    Show(kBox, kKeyHalf, false);
+    Enable(kBox, kKeyHalf, false);
+    if (GetBit(kBitHandle))
+        ShowHandle();
+    if (GetBit(kBitSlideBoxOpen))
+        ShowOpenedBox(true);
+    const int slides[3][2] = {{kBitSlide1, 117}, {kBitSlide2, 120}, {kBitSlide3, 114}};
+    for (const auto& slide : slides)
+        if (GetBit(slide[0]))
+            Show(kBox, slide[1], true);
+    // A solved puzzle is no puzzle any more: the skip and reset stay away.
+    if (GetBit(kBitLive) && !GetBit(kBitSolved))
+        StartCardPuzzle(true);
+    if (GetBit(kBitSolved))
+        ShowSolved();
+    if (GetBit(kBitRecipe)) {
+        Show(kBox, kRecipe, false);
+        Enable(kBox, kRecipe, false);
+    }
+
+    if (!GetBit(kBitAdvisor)) {
+        SetBit(kBitAdvisor);
+        cNPCDialogs::Instance().Play(kAdvisorDialogue);
+        PostDialogAvatar(kAdvisorTexture, kAdvisorDialogue);
+    }
+
+    m_pulse.Reset();
+    LoadLayout();
+    m_busy = false;
+    m_crankToggle = false;
+    m_enlarged = true;
+    if (const int card = UpperMiddle(); card > 0)
+        ScaleCardTo(card, 1.05f, 0.0f);
+    m_upperRight = m_upperLeft = m_lowerRight = m_lowerLeft = -1;
+    m_resetting = false;
+    m_aligning = false;
+    m_arrowsFlashing = false;
+    m_glowIndex = 0;
+
+    BuildRoomLight();
+    m_roomLight.Advance(0.0f);
+}
+
+void cScene60::Update()
+{
+    PulseAlpha(m_pulse, kPulsePeriod, At(m_shineId));
+}
+
+void cScene60::Release()
+{
+    m_busy = false;
+    m_resetting = false;
+    m_aligning = false;
+    m_arrowsFlashing = false;
+    cHandBuiltScene::Release();
+    cSoundEngine::Instance().UnloadSound(kAdvisorDialogue);
+}
+
+void cScene60::ShowRange(int first, int last, bool on)
+{
+    for (int id = first; id <= last; ++id)
+        if (iGUIComponent* c = GetCache().Find(id))
+            c->SetVisible(on);
+}
+
+void cScene60::EnableRange(int first, int last, bool on)
+{
+    for (int id = first; id <= last; ++id)
+        if (iGUIComponent* c = GetCache().Find(id))
+            c->SetEnabled(on);
+}
+
+// --- Events ---
+
+void cScene60::OnBack()
+{
+    PostStep(kLeave, 0.5f);
+}
+
+void cScene60::OnHintRequest()
+{
+    const auto waiting = [this](int item) { return IsItemFound(item) && !IsItemUsed(item); };
+    if (!GetBit(kBitLive)) {
+        if (!GetBit(kBitRecipe))
+            return AnswerHint(-0.4849f, 0.1646f);
+        if (waiting(kSlideHandle))
+            return AnswerHint(0.0083f, -0.2368f);
+        if (GetBit(kBitHandle) && !GetBit(kBitSlideBoxOpen))
+            return AnswerHint(0.0128f, -0.2849f);
+        if (GetBit(kBitSlideBoxOpen)) {
+            if (waiting(kSlide1))
+                return AnswerHint(0.0233f, 0.3105f);
+            if (waiting(kSlide2))
+                return AnswerHint(-0.112f, 0.3105f);
+            if (waiting(kSlide3))
+                return AnswerHint(-0.2383f, 0.3105f);
+        }
+    } else if (!IsItemFound(kKeyHalf) && GetBit(kBitSolved)) {
+        return AnswerHint(0.0323f, -0.1195f);
+    }
+    Post(EVT_HINT_NONE_REDIRECT, kParentScene);
+}
+
+void cScene60::OnSharedEvent(int eventId, void*, int)
+{
+    switch (eventId) {
+    case EVT_PUZZLE_SKIPPED:
+        Skip();
+        break;
+    case EVT_PUZZLE_RESET:
+        Reset();
+        break;
+    default:
+        break;
+    }
+}
+
+bool cScene60::OnItemUsed(int target, int item)
+{
+    if (target == kSocketClick && item == kSlideHandle && !GetBit(kBitHandle)) {
+        RestartSound(kSoundHandle);
+        SetBit(kBitHandle);
+        UseHeldItem();
+        if (!GetBit(kBitRecipe))
+            PostStep(kRecipeClick);
+        ShowHandle();
+        return true;
+    }
+    if (target == kTrayClick && (item == kSlide1 || item == kSlide2 || item == kSlide3)) {
+        PlaceSlide(item);
+        return true;
+    }
+    return false;
+}
+
+void cScene60::OnStep(int k, void* data, int param)
+{
+    switch (k) {
+    case kSocketClick:
+        ShowComment(L"hint0");
+        break;
+    case kCrankPress:
+        if (GetBit(kBitSlideBoxOpen))
+            break;
+        RestartSound(kSoundCrank);
+        SetBit(kBitSlideBoxOpen);
+        Enable(kBox, kHandle, false);
+        PostStep(kCrankLift);
+        PostStep(kShowOpened, kOpenDelay);
+        break;
+    case kCrankLift:
+        CrankLift();
+        break;
+    case kTurnRightKnob:
+        TurnKnob(kRightKnob.shadow, kRightKnob.knob, kRightKnob.shadowAngle, kRightKnob.knobAngle,
+                 kRightKnob.shadowPivot, kRightKnob.knobPivot);
+        break;
+    case kTurnLeftKnob:
+        TurnKnob(kLeftKnob.shadow, kLeftKnob.knob, kLeftKnob.shadowAngle, kLeftKnob.knobAngle, kLeftKnob.shadowPivot,
+                 kLeftKnob.knobPivot);
+        break;
+    case kRockHandleRight:
+        RockHandle(kHandleRock);
+        break;
+    case kRockHandleLeft:
+        RockHandle(-kHandleRock);
+        PostStep(kCrankLift, 1.0f);
+        break;
+    case kShowOpened:
+        ShowOpenedBox(false);
+        break;
+    case kTrayClick:
+        // Nothing held, or an object that is no slide.
+        SayCardsMissing();
+        if (GetBit(kBitSlide1) && GetBit(kBitSlide2) && GetBit(kBitSlide3) && !GetBit(kBitLive)) {
+            RestartSound(kSoundLastSlide);
+            SetBit(kBitLive);
+            PostStep(kPuzzleStart);
+        }
+        break;
+    case kPuzzleStart:
+        StartCardPuzzle(false);
+        break;
+    case kLeave:
+        GoToScene(kParentScene);
+        break;
+    case kKeyReady:
+        Enable(kBox, kKeyHalf, true);
+        Post(EVT_SHOW_SPARKLE, -1, &m_sparkles[4]);
+        break;
+    case kTakeKey:
+        TakeKey(data, param);
+        break;
+    case kRecipeClick:
+        TakeRecipe();
+        break;
+    case kWidenSocket:
+        if (iGUIComponent* socket = At(kSocket))
+            socket->SetHitRect({-0.6698f, 0.3676f, 0.7721f, -0.3135f}, false);
+        break;
+    case kButtonEnter:
+        Highlight(data, 1.0f);
+        break;
+    case kButtonLeave:
+        Highlight(data, 0.0f);
+        break;
+    case kFlashArrows:
+        for (int id = kFirstButton; id <= kLastButton; ++id)
+            if (cGUITransform* t = TransformOf(At(id)))
+                t->Fade(0.0f, 1.0f, 0.7f, -1, kEaseThereAndBack, 0.0f, false);
+        PostStep(kArrowsReady, 0.7f);
+        break;
+    case kArrowsReady:
+        EnableRange(kFirstArrow, kLastButton, true);
+        m_resetting = false;
+        m_arrowsFlashing = false;
+        break;
+    case kLowerButton:
+        LowerButton(param);
+        break;
+    case kLowerTurnEnd:
+        if (!m_aligning || m_lowerLeft >= 0)
+            m_busy = false;
+        break;
+    case kUpperTurn:
+        TurnRow(true, param);
+        break;
+    case kNotBusy:
+        m_busy = false;
+        break;
+    case kSettle:
+        Settle(param);
+        break;
+    case kUpperButton:
+        UpperButton(param);
+        break;
+    case kMoveDown:
+        MoveDown();
+        break;
+    case kMoveUp:
+        MoveUp();
+        break;
+    case kNudgeLower:
+        Nudge(false);
+        break;
+    case kNudgeUpper:
+        Nudge(true);
+        break;
+    case kWinTest:
+        WinTest();
+        break;
+    case kWrapIn:
+        WrapIn(param);
+        break;
+    case kDeal: {
+        const int count = DealCards(0.25f);
+        PostStep(kDealt, static_cast<float>(count) * 0.25f);
+        break;
+    }
+    case kDealCard:
+        DealCard(param);
+        break;
+    case kDealt:
+        Dealt();
+        break;
+    case kResetShrink:
+        if (m_enlarged && UpperMiddle() > 0) {
+            ScaleCardTo(UpperMiddle(), 1.0f, 0.2f);
+            PostStep(kResetGather, 0.2f);
+        } else {
+            PostStep(kResetGather);
+        }
+        m_enlarged = false;
+        break;
+    case kResetGather: {
+        const float longest = GatherCards();
+        m_rows.SetInitial();
+        SaveLayout();
+        PostStep(kDeal, longest);
+        break;
+    }
+    case kSkipGather: {
+        const float longest = GatherCards();
+        m_rows.SetSolved();
+        SaveLayout();
+        PostStep(kSkipDeal, longest);
+        break;
+    }
+    case kSkipDeal: {
+        const int count = DealCards(0.15f);
+        PostStep(kSkipShown, static_cast<float>(count) * 0.15f + 0.5f);
+        break;
+    }
+    case kSkipShown:
+        Show(kBox, kCompartment, true);
+        Show(kBox, kKeyHalf, true);
+        FadeOutCards();
+        PostLocationMode(GetPrivateEvent(kLeave));
+        PostStep(kKeyReady, 0.7f);
+        break;
+    case kGlowNext:
+        GlowNext();
+        break;
+    case kSlideAway:
+        SlideAway();
+        break;
+    case kIssueMoves:
+        IssueMoves(param);
+        break;
+    case kClosing:
+        Closing();
+        break;
+    case kSettleNextFrame:
+        cEventQueue::Instance().PostDeferred(GetPrivateEvent(kSettle), nullptr, param);
+        break;
+    default:
+        break;
+    }
+}
+
+// --- The box ---
+
+void cScene60::ShowHandle()
+{
+    Show(kBox, kHandle, true);
+    Enable(kBox, kHandle, true);
+    Enable(kBox, kSocket, false);
+    Show(kBox, kKnobPlate, true);
+    Show(kBox, kKnobMask, true);
+    Post(EVT_SHOW_SPARKLE, -1, &m_sparkles[0]);
+}
+
+void cScene60::CrankLift()
+{
+    const Vec2 up{0.0f, 0.005f};
+    for (int id : {kKnobPlate, kHandle})
+        if (iGUIComponent* c = At(id))
+            if (cGUITransform* t = TransformOf(c)) {
+                const Vec2 from = c->GetCentre();
+                t->Move(from, {from.x + up.x, from.y + up.y}, 0.15f, -1, 0, true, 0.0f);
+            }
+    if (!m_crankToggle) {
+        m_crankToggle = true;
+        PostStep(kTurnRightKnob, 0.15f);
+        PostStep(kRockHandleLeft, 0.15f);
+    } else {
+        PostStep(kTurnLeftKnob, 0.15f);
+        PostStep(kRockHandleRight, 0.15f);
+    }
+}
+
+void cScene60::TurnKnob(int shadow, int knob, float shadowAngle, float knobAngle, Vec2 shadowPivot, Vec2 knobPivot)
+{
+    if (cGUITransform* t = TransformOf(At(shadow)))
+        t->RotateAboutPivot(shadowPivot, 0.0f, shadowAngle, 0.5f, -1, 0, 0.0f);
+    if (cGUITransform* t = TransformOf(At(knob)))
+        t->RotateAboutPivot(knobPivot, 0.0f, knobAngle, 0.5f, -1, 0, 0.0f);
+}
+
+void cScene60::RockHandle(float angle)
+{
+    if (cGUITransform* t = TransformOf(At(kHandle)))
+        t->Rotate(0.0f, angle, 1.0f, -1, kEaseThereAndBack, 0.0f);
+}
+
+void cScene60::ShowOpenedBox(bool setKnobs)
+{
+    if (setKnobs)
+        for (const sKnob& k : {kRightKnob, kLeftKnob}) {
+            if (iGUIComponent* c = At(k.shadow))
+                c->SetRotationAboutPivot(k.shadowAngle, k.shadowPivot);
+            if (iGUIComponent* c = At(k.knob))
+                c->SetRotationAboutPivot(k.knobAngle, k.knobPivot);
+        }
+    Show(kBox, kHandle, false);
+    Enable(kBox, kHandle, false);
+    for (int id : {kKnobPlate, kKnobMask, kShine, kGuards})
+        Show(kBox, id, false);
+    cGUIManager* gui = cGUIManager::Instance();
+    cGUIMenu* group = gui ? gui->FindGroup(GetGroupId(kBox)) : nullptr;
+    if (group)
+        for (int id : {kKnobShadowRight, kKnobShadowLeft, kKnobRight, kKnobLeft})
+            group->MoveComponentToFront(id);
+
+    m_shineId = kOpenedShine;
+    m_pulse.Reset();
+
+    ShowRange(kOpenedLeft, kFirstArrow + 5, true);
+    Show(kBox, kCompartment, false);
+    Show(kBox, kOpenedRight, true);
+    for (int id : {117, 120, 114})
+        Show(kBox, id, false);
+    ShowRange(kFirstCornerMask, kLastCornerMask, true);
+
+    if (!GetBit(kBitLive)) {
+        Enable(kBox, kTray, true);
+        Post(EVT_SHOW_SPARKLE, -1, &m_sparkles[3]);
+        if (group)
+            group->MoveComponentToFront(kTraySparkle);
+    }
+}
+
+void cScene60::PlaceSlide(int item)
+{
+    const int bit = item == kSlide1 ? kBitSlide1 : item == kSlide2 ? kBitSlide2 : kBitSlide3;
+    const int card = item == kSlide1 ? 117 : item == kSlide2 ? 120 : 114;
+    RestartSound(kSoundSlide);
+    SetBit(bit);
+    UseHeldItem();
+    Show(kBox, card, true);
+    if (GetBit(kBitSlide1) && GetBit(kBitSlide2) && GetBit(kBitSlide3) && !GetBit(kBitLive)) {
+        RestartSound(kSoundLastSlide);
+        SetBit(kBitLive);
+        PostStep(kPuzzleStart);
+    }
+}
+
+void cScene60::SayCardsMissing()
+{
+    const int placed = GetBit(kBitSlide1) + GetBit(kBitSlide2) + GetBit(kBitSlide3);
+    static constexpr const wchar_t* kKeys[3] = {L"hint1", L"hint2", L"hint3"};
+    if (placed < 3)
+        ShowComment(kKeys[placed]);
+}
+
+void cScene60::TakeRecipe()
+{
+    if (GetBit(kBitRecipe))
+        return;
+    SetBit(kBitRecipe);
+    Post(EVT_RECIPE_PART_FOUND, -1, const_cast<wchar_t*>(kRecipePart));
+    Enable(kBox, kRecipe, false);
+    Show(kBox, kRecipe, false);
+    cEventQueue::Instance().PostDeferred(GetPrivateEvent(kWidenSocket), nullptr, -1);
+}
+
+void cScene60::TakeKey(void* data, int param)
+{
+    iGUIComponent* key = At(kKeyHalf);
+    if (!key || data != key || GetBit(kBitKeyTaken))
+        return;
+    if (cSceneRecord* owl = Record(59))
+        owl->visited = false;
+    if (cSceneRecord* garden = Record(11))
+        garden->SetMapInterest(0);
+    SetBit(kBitKeyTaken);
+    CollectItem(key, param);
+    if (cSceneRecord* parent = Record(kParentScene))
+        parent->ClearMapInterest(0);
+}
+
+void cScene60::ShowSolved()
+{
+    Show(kBox, kCompartment, true);
+    EnableRange(kFirstArrow, kLastButton, false);
+    ShowRange(kFirstCard, kFirstCard + cScene60Rows::kCards - 1, false);
+    PostLocationMode(GetPrivateEvent(kLeave));
+    if (GetBit(kBitKeyTaken))
+        return;
+    Show(kBox, kKeyHalf, true);
+    Enable(kBox, kKeyHalf, true);
+    Post(EVT_SHOW_SPARKLE, -1, &m_sparkles[4]);
+}
