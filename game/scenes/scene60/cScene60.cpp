@@ -104,6 +104,7 @@ void cScene60::Start()
     }
 
     m_pulse.Reset();
+    m_closedPulse.Reset();
     LoadLayout();
     m_busy = false;
     m_crankToggle = false;
@@ -123,6 +124,9 @@ void cScene60::Start()
 void cScene60::Update()
 {
     PulseAlpha(m_pulse, kPulsePeriod, At(m_shineId));
+    // The closed box's shine pulses whichever is current (a new profile's box is closed).
+    if (m_shineId != kShine)
+        PulseAlpha(m_closedPulse, kPulsePeriod, At(kShine));
 }
 
 void cScene60::Release()
@@ -533,7 +537,6 @@ void cScene60::ShowSolved()
     Show(kBox, kCompartment, true);
     EnableRange(kFirstArrow, kLastButton, false);
     ShowRange(kFirstCard, kFirstCard + cScene60Rows::kCards - 1, false);
-    PostLocationMode(GetPrivateEvent(kLeave));
     if (GetBit(kBitKeyTaken))
         return;
     Show(kBox, kKeyHalf, true);

@@ -249,6 +249,7 @@ private:
     // The shine that pulses: the closed box's until the box has been opened once in the run.
     int m_shineId = kShine;
     cTimer m_pulse;
+    cTimer m_closedPulse;
     // Runs the whole run, from step to step across visits.
     cSequencePlayer m_roomLight{true, -1};
     bool m_roomLightBuilt = false;

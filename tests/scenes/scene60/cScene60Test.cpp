@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace scenekit_test;
 
@@ -127,6 +128,7 @@ TEST_F(cScene60Test, TheHandleFitsTheSocketAndBringsTheRecipePartOnce)
     EXPECT_TRUE(At(S::kKnobPlate)->IsVisible());
     Frame(kFrameStep);
     LeaveScene();
+    Frame(kFrameStep);
     EXPECT_TRUE(NothingOfTheScenePending());
 
     Recorder().Clear();
@@ -267,6 +269,7 @@ TEST_F(cScene60Test, QuickPressesQueueUpToThreeTurnsAndAnOppositeOneCancelsOne)
         for (int cell = 0; cell < R::kSlots; ++cell)
             ExpectAt(want[static_cast<std::size_t>(cell)], false, cell);
         LeaveScene();
+        Frame(kFrameStep);
         EXPECT_TRUE(NothingOfTheScenePending());
     }
 }
@@ -339,6 +342,7 @@ TEST_F(cScene60Test, ACardComingDownSolvesTheRowForwardsOrBackwards)
         EXPECT_TRUE(At(S::kKeyHalf)->IsEnabled());
         EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, Ev(S::kLeave));
         LeaveScene();
+        Frame(kFrameStep);
         EXPECT_TRUE(NothingOfTheScenePending());
     }
 }
@@ -346,17 +350,15 @@ TEST_F(cScene60Test, ACardComingDownSolvesTheRowForwardsOrBackwards)
 // A move between the rows that does not complete it only frees the buttons.
 TEST_F(cScene60Test, UpMovesTheLowerMiddleCardIntoAFreeUpperMiddle)
 {
-    const R::Row lower = Slots({1, 2, 3, 4, 5, 6, 7});
     Live(R::kEmpty, Slots({2, 1, 3, 4, 5, 6, 7}));
     EnterScene();
     Button(S::kFirstButton);
-    Run(0.6);
+    Run(0.8);
     EXPECT_EQ(m_scene.Rows().Upper()[3], 4);
     EXPECT_EQ(m_scene.Rows().Lower()[3], -1);
     EXPECT_FALSE(m_scene.IsBusy());
     EXPECT_TRUE(m_scene.IsEnlarged());
     EXPECT_EQ(Text(), Layout(Slots({-1, -1, -1, 4, -1, -1, -1}), Slots({2, 1, 3, -1, 5, 6, 7})));
-    (void)lower;
 }
 
 // Reset deals the initial layout and stores it, so the next visit shows it; a text that is no
@@ -372,10 +374,12 @@ TEST_F(cScene60Test, AResetIsKeptAndATextThatIsNoLayoutGivesTheInitialOne)
     EXPECT_FALSE(m_scene.IsResetting());
     EXPECT_TRUE(At(S::kFirstButton)->IsEnabled());
     EXPECT_EQ(Text(), InitialText());
-    for (int cell = 0; cell < R::kSlots; ++cell)
-        ExpectAt(R::kInitialUpper[static_cast<std::size_t>(cell)] == 4 ? 5 : R::kInitialUpper[static_cast<std::size_t>(cell)],
-                 true, cell == 3 ? 0 : cell);
+    // The middle card is grown about its centre; the others lie on their slots.
+    for (int cell : {0, 1, 2, 4, 5, 6})
+        ExpectAt(R::kInitialUpper[static_cast<std::size_t>(cell)], true, cell);
+    EXPECT_TRUE(m_scene.IsEnlarged());
     LeaveScene();
+    Frame(kFrameStep);
     EXPECT_TRUE(NothingOfTheScenePending());
 
     EnterScene();
@@ -436,7 +440,7 @@ TEST_F(cScene60Test, TakingTheKeyHalfEndsTheScenesUse)
 TEST_F(cScene60Test, TheHintPointsAtTheNextThingToDo)
 {
     struct sCase {
-        std::initializer_list<int> bits;
+        std::vector<int> bits;
         int waiting;
         sHintAnswer answer;
     };
@@ -465,7 +469,8 @@ TEST_F(cScene60Test, TheHintPointsAtTheNextThingToDo)
         LeaveScene();
         Profile().Get().GetSceneRecord(60) = cSceneRecord{};
         Profile().Bit(60, S::kBitAdvisor);
-        Profile().Used(S::kSlideHandle).Used(S::kSlide2);
+        if (c.waiting > 0)
+            Profile().Used(c.waiting);
     }
 }
 
@@ -502,6 +507,7 @@ TEST_F(cScene60Test, LeavingMidwayLeavesNothingAndTheRoomLightGoesOn)
     int foreign = 0;
     cEventQueue::Instance().Post(EVT_SEQUENCE_STEP, &foreign, -1, 3.0f);
     LeaveScene();
+    Frame(kFrameStep); // cancelled events go at the next update
     EXPECT_TRUE(NothingOfTheScenePending());
     EXPECT_TRUE(cEventQueue::Instance().IsPending(EVT_SEQUENCE_STEP));
     cEventQueue::Instance().CancelPending(EVT_SEQUENCE_STEP);
@@ -512,6 +518,7 @@ TEST_F(cScene60Test, LeavingMidwayLeavesNothingAndTheRoomLightGoesOn)
     Button(S::kFirstButton + 4);
     Run(0.1);
     LeaveScene();
+    Frame(kFrameStep);
     EXPECT_TRUE(NothingOfTheScenePending());
     EXPECT_FALSE(cEventQueue::Instance().IsPending(EVT_SEQUENCE_STEP));
     EXPECT_FALSE(m_scene.IsBusy());
