@@ -431,6 +431,12 @@ void cScene60::Reset()
         return;
     m_resetting = true;
     m_upperRight = m_upperLeft = m_lowerRight = m_lowerLeft = -1;
+    // Kept at once: leaving while the cards are dealt still finds the initial layout.
+    if (cSceneRecord* record = Record()) {
+        cScene60Rows initial;
+        initial.SetInitial();
+        record->extrainfo = initial.Format();
+    }
     EnableRange(kFirstArrow, kLastButton, false);
     PostStep(kResetShrink);
 }

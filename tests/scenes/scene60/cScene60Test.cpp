@@ -369,6 +369,7 @@ TEST_F(cScene60Test, AResetIsKeptAndATextThatIsNoLayoutGivesTheInitialOne)
     EnterScene();
     Post(EVT_PUZZLE_RESET);
     EXPECT_TRUE(m_scene.IsResetting());
+    EXPECT_EQ(Text(), InitialText());
     EXPECT_FALSE(At(S::kFirstButton)->IsEnabled());
     Run(4.0);
     EXPECT_FALSE(m_scene.IsResetting());
