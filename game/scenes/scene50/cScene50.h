@@ -4,9 +4,9 @@
 #include "game/scenes/scene49/rockTempleHall.h"
 
 // Scene 50, the hidden-object round beside scene 31's rock temple hall: one round of nine
-// objects of set 1, which gives the emerald pyramid. While the round is open the hall's map
-// marker 5 shows; once the pyramid is found the round's scenery is gone and every entry sends
-// the player back to the hall after half a second.
+// objects of set 1 (components 102-110 of the scene file), which gives the emerald pyramid.
+// While the round is open the hall's map marker 5 shows; once the pyramid is found the round's
+// objects are gone and every entry sends the player back to the hall after half a second.
 class cScene50 : public cHiddenObjectScene {
 public:
     static constexpr int kGuid = 170900;
@@ -17,7 +17,7 @@ public:
     static constexpr int kRoundCount = 9;
     static constexpr int kRoundSet = 1;
 
-    // Components of the scene file: the scenery of the round.
+    // Components of the scene file: the scenery of the round, its nine objects.
     static constexpr int kSceneryFirst = 102;
     static constexpr int kSceneryLast = 110;
 

@@ -24,6 +24,7 @@ constexpr int kScene = 50;
 constexpr int kHall = 31;
 constexpr int kGotoHall = 110122;
 constexpr int kObjectCount = 9;
+constexpr int kBackground = 100; // a picture of the scene file, no object
 
 class cScene50Test : public DataDrivenSceneTest<cScene50> {
 protected:
@@ -81,6 +82,11 @@ TEST_F(cScene50Test, AFreshProfileDrawsNineOfSetOneMarksTheHallAndPointsBackTher
     EXPECT_EQ(m_scene.GetRound(), 0);
     EXPECT_EQ(Lists().GetActiveCount(), kObjectCount);
     EXPECT_EQ(ActiveSets(Lists()), std::set<int>{S::kRoundSet});
+    const std::vector<int> drawn = ActiveIds();
+    std::set<int> scenery;
+    for (int id = S::kSceneryFirst; id <= S::kSceneryLast; ++id)
+        scenery.insert(id);
+    EXPECT_EQ(std::set<int>(drawn.begin(), drawn.end()), scenery) << "the round's objects are its scenery";
     EXPECT_EQ(m_scene.GetRewardObjectId(), S::kEmeraldPyramid);
     EXPECT_TRUE(HallMarker());
     ExpectScenery(true);
@@ -156,7 +162,7 @@ TEST_F(cScene50Test, AFindHidesTheObjectAndSavesTheRoundWhileObjectsRemain)
     // The same object again, or a window of no object: nothing more.
     Recorder().Clear();
     HudHOList::Click(first->window);
-    HudHOList::Click(Find(S::kGuid, S::kSceneryFirst));
+    HudHOList::Click(Find(S::kGuid, kBackground));
     EXPECT_FALSE(Recorder().Saw(EVT_HO_FOUND_EFFECT));
     EXPECT_EQ(Lists().GetActiveCount(), kObjectCount - 1);
 }
@@ -206,7 +212,7 @@ TEST_F(cScene50Test, AnObjectDoneForAWindowOfNoObjectOfTheRoundChangesNothing)
     HudHOList::HideSlots(10);
     Recorder().Clear();
     const auto open = std::make_tuple(false, false, true);
-    for (int window : {S::kSceneryFirst, 100, 9999}) {
+    for (int window : {kBackground, kBackground + 1, 9999}) {
         HudHOList::PostObjectDone(window);
         EXPECT_EQ(RoundState(), open) << window;
     }
@@ -215,7 +221,7 @@ TEST_F(cScene50Test, AnObjectDoneForAWindowOfNoObjectOfTheRoundChangesNothing)
     Post(EVT_HO_OBJECT_DONE, nullptr, 107418);
     EXPECT_EQ(RoundState(), open);
     EXPECT_EQ(Record().originalActiveItems.size(), static_cast<std::size_t>(kObjectCount));
-    EXPECT_TRUE(Find(S::kGuid, S::kSceneryFirst)->IsVisible());
+    EXPECT_TRUE(Find(S::kGuid, kBackground)->IsVisible());
     EXPECT_FALSE(Recorder().Saw(EVT_ITEM_RECEIVED));
     EXPECT_FALSE(Recorder().Saw(EVT_SAVE_PROFILE));
 }
