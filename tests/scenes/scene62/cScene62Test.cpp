@@ -3,6 +3,7 @@
 #include "support/scenekit/HandBuiltSceneTest.h"
 #include "support/scenekit/TestPointer.h"
 
+#include "Engine/dev/core/CallbackTarget.h"
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/vfx/iParticleEmitter.h"
@@ -633,11 +634,19 @@ TEST_F(cScene62Test, ReleaseLeavesNothingOfTheScenePending)
     Post(EVT_PUZZLE_RESET); // refused: a piece is moving
     ASSERT_TRUE(cEventQueue::Instance().IsPending(Ev(S::kFlyHome)));
     ASSERT_TRUE(cEventQueue::Instance().IsPending(EVT_CALLBACK));
+    // A callback of another cartridge, pending across the scene's leaving.
+    struct Foreign : CallbackTarget {
+        void OnCallback(int) override {}
+    } foreign;
+    foreign.Schedule(1, 5.0f);
     LeaveScene();
 
     Frame(kFrameStep); // cancelled events go at the next update
     EXPECT_TRUE(NothingOfTheScenePending());
-    EXPECT_FALSE(cEventQueue::Instance().IsPending(EVT_CALLBACK));
+    EXPECT_TRUE(cEventQueue::Instance().IsPending(EVT_CALLBACK)) << "another cartridge's callback lives on";
+    foreign.CancelAllCallbacks();
+    Frame(kFrameStep);
+    EXPECT_FALSE(cEventQueue::Instance().IsPending(EVT_CALLBACK)) << "the dust's relaunches are gone";
     EXPECT_EQ(Gui().FindGroup(kGroup), nullptr);
     EXPECT_EQ(m_scene.GetGrid(), nullptr);
     EXPECT_EQ(m_scene.GetVisitObjectCount(), 0);
