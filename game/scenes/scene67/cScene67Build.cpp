@@ -195,8 +195,10 @@ void cScene67::BuildStreaksAndRunes()
     cTexture* dust = LoadSceneTexture(L"golem_dust.png");
     const Vec2 size = dust->GetWorldSize() * 0.6f;
     for (int i = 0; i < kStreakCount; ++i)
-        if (cWindow* w = AddWindowTo(GetGroupId(kLocation), 0, kFirstStreak + i, dust, {0.0f, 0.0f}, size))
+        if (cWindow* w = AddWindowTo(GetGroupId(kLocation), 0, kFirstStreak + i, dust, {0.0f, 0.0f}, size)) {
             w->SetAlpha(0.0f);
+            SetLinearFilter(w);
+        }
     AddPictures(kLocation, kGolemFront);
     for (int id : {kFist, kEye, kGrid, kWriting})
         SetLinearFilter(L(id));
@@ -213,6 +215,7 @@ void cScene67::BuildSparks()
             continue;
         w->SetCentre(pixelToWorld(623, 147));
         w->SetBlendMode(false, true, false, false);
+        SetLinearFilter(w);
         w->SetVisible(false);
     }
 }

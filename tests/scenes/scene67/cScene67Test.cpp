@@ -17,6 +17,8 @@
 #include "game/scenekit/sceneLeaveSteps.h"
 #include "game/scenes/scene67/cScene67.h"
 #include "game/state/cSceneRecord.h"
+#include "game/uikit/uiTexts.h"
+#include "Engine/dev/core/cStringTable.h"
 #include "support/TheoraTestClip.h"
 #include "support/Utf16Bytes.h"
 
@@ -54,6 +56,7 @@ protected:
     void TearDown() override
     {
         HandBuiltSceneTest::TearDown();
+        GetUITextTable().Clear();
         SetTheoraDecodeMode(plat::TheoraDecodeMode::Threaded);
     }
 
@@ -118,6 +121,8 @@ protected:
 TEST_F(cScene67Test, TheFirstArrivalInTheTutorialModeShowsTheMapStepAndAClickCompletesIt)
 {
     AddHudGroups();
+    Tree().Write("data/Text/ui.txt", Utf16LeWithBom(u"tutorial7=Map step\r\ntutorial7a=Open it\r\ntutorialtitlebar=Tutorial\r\n"));
+    GetUITextTable().Load(L"data/Text/ui.txt");
     Profile().Difficulty(1).TutBits({0, 2});
     EnterScene();
     EXPECT_TRUE(Bit(S::kBitIntroPlayed));
@@ -128,6 +133,12 @@ TEST_F(cScene67Test, TheFirstArrivalInTheTutorialModeShowsTheMapStepAndAClickCom
     const sRecordedEvent* shown = Recorder().Last(EVT_TUTORIAL_SHOW);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->data, &m_scene.GetTutorialRecord());
+    const TutorialStepParams& record = m_scene.GetTutorialRecord();
+    ASSERT_NE(record.body, nullptr);
+    EXPECT_EQ(std::wstring(record.body), L"Map step");
+    ASSERT_NE(record.second, nullptr);
+    EXPECT_EQ(std::wstring(record.second), L"Open it");
+    EXPECT_NE(record.marker1, nullptr) << "the scene's arrow";
     EXPECT_EQ(m_scene.GetTutorialRecord().panelX, 540);
     EXPECT_EQ(m_scene.GetTutorialRecord().marker1Y, -220);
     EXPECT_TRUE(InputOpen());
@@ -215,6 +226,25 @@ TEST_F(cScene67Test, AFigureClickDuringTheSmokeVideoDoesNothingAndAfterItsDurati
         EXPECT_EQ(found->texture, nullptr);
         EXPECT_EQ(found->lift, figure);
     }
+}
+
+TEST_F(cScene67Test, TreeThreeComesInFrontOfTheSmokeVideoTwoSecondsIntoTheFirstArrival)
+{
+    EnterScene();
+    cGUIMenu* group = Gui().FindGroup(kMain);
+    auto indexOf = [group](int id) {
+        for (int i = 0; i < group->GetComponentCount(); ++i)
+            if (group->GetComponentAt(i)->GetId() == id)
+                return i;
+        return -1;
+    };
+    ASSERT_GE(indexOf(S::kSmokeVideo), 0);
+    EXPECT_LT(indexOf(35), indexOf(S::kSmokeVideo));
+    EXPECT_NEAR(RunUntil(Ev(S::kRaiseTree), 3.0), 2.0, 0.03);
+    const int video = indexOf(S::kSmokeVideo);
+    int expected = video + 1;
+    for (int id : {39, 40, 38, 37, 36, 35})
+        EXPECT_EQ(indexOf(id), expected++) << id;
 }
 
 TEST_F(cScene67Test, TheFiguresPressAtTheirOwnRectangles)
