@@ -79,8 +79,11 @@ void cHiddenObjectScene::Init()
 {
     for (int id = m_soundFirst; id <= m_soundLast; ++id)
         LoadSceneSound(id);
+    for (int id : m_extraSounds)
+        LoadSceneSound(id);
     Load(GetFolder().c_str(), "scene.mis", GetSceneGuid());
-    Actions::ActionList::Instance().Load(JoinPath("animations.anim").c_str());
+    if (!m_actionsFile.empty())
+        Actions::ActionList::Instance().Load(JoinPath(m_actionsFile.c_str()).c_str());
 }
 
 bool cHiddenObjectScene::LoadSceneSound(int soundId)
@@ -110,7 +113,8 @@ void cHiddenObjectScene::Start()
         queue.Post(EVT_HUD_NORMAL_MODE, nullptr, -1);
     }
     queue.Post(EVT_SCENE_STATE_CHANGED, nullptr, m_parentScene);
-    Actions::ActionList::Instance().AutoStart();
+    if (!m_actionsFile.empty())
+        Actions::ActionList::Instance().AutoStart();
 }
 
 void cHiddenObjectScene::PrepareHiddenObjects()
@@ -138,6 +142,10 @@ void cHiddenObjectScene::Stop()
 
 void cHiddenObjectScene::Update()
 {
+    if (m_actionsFile.empty()) {
+        iFrameworkScene::Update();
+        return;
+    }
     SceneUpdateWithActions(*this);
 }
 

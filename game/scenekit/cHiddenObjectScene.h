@@ -7,6 +7,7 @@
 #include "game/scenekit/sSceneSoundSet.h"
 
 #include <optional>
+#include <string>
 
 #include <utility>
 #include <vector>
@@ -61,6 +62,10 @@ public:
 protected:
     // --- Configuration (constructor) ---
     void SetSceneSounds(int first, int last);
+    // A sound outside that range ("<id>.ogg"), loaded by Init and unloaded by Release as well.
+    void AddSceneSound(int soundId) { m_extraSounds.push_back(soundId); }
+    // Null for a scene without "animations.anim": it then makes no action list at all.
+    void SetActionsFile(const char* file) { m_actionsFile = file ? file : ""; }
     // The main game's sound set with the ambience and the rounds' intro track.
     void SetAmbience(int ambienceId) { m_ambience = ambienceId; }
     // Another sound set, such as the bonus chapter's (ChapterSoundSet with the intro 105059).
@@ -116,6 +121,8 @@ private:
     int m_parentMapBit = -1;
     int m_footsteps = -1;
     std::vector<int> m_sounds;
+    std::vector<int> m_extraSounds;
+    std::string m_actionsFile = "animations.anim";
     cVisitLedger m_ledger;
     cTutorialController m_tutorial;
     cVisitObjects m_visit;

@@ -1,6 +1,9 @@
 #include "support/scenekit/DataDrivenSceneTest.h"
+#include "support/ErrorLogCapture.h"
 #include "support/scenekit/HudHOList.h"
 
+#include "Engine/dev/sound/cSoundEngine.h"
+#include "game/framework/actions/ActionList.h"
 #include "game/framework/sceneCoords.h"
 #include "game/scenekit/cHiddenObjectScene.h"
 #include "game/state/cSceneRecord.h"
@@ -297,6 +300,50 @@ TEST_F(cHiddenObjectSceneTest, ReleaseLeavesNothingOfTheVisitPending)
     EXPECT_EQ(Recorder().Count(16001), 0);
     EXPECT_EQ(Recorder().Count(ScenePrivateEvent(kScene, 3)), 0);
     EXPECT_EQ(Recorder().Count(107000), 1);
+}
+
+// A round whose folder has no action file and a sound outside its numbered range.
+class QuietScene : public RoundsScene {
+public:
+    QuietScene()
+    {
+        SetActionsFile(nullptr);
+        AddSceneSound(497);
+    }
+};
+
+class cHiddenObjectSceneWithoutActionsTest : public DataDrivenSceneTest<QuietScene> {
+protected:
+    void SetUp() override
+    {
+        DataDrivenSceneTest<QuietScene>::SetUp();
+        std::string manifest = Manifest();
+        const std::size_t actions = manifest.find("data/Scene44/animations.anim");
+        const std::size_t texts = manifest.find("data/Scene44/text.txt");
+        manifest.erase(actions, texts - actions);
+        UseManifest(manifest + "data/Scene44/497.ogg ogg length=0.2\n");
+        ASSERT_EQ(WriteSceneFiles(), 6);
+    }
+};
+
+TEST_F(cHiddenObjectSceneWithoutActionsTest, NoActionListIsMadeAndTheLoneSoundComesAndGoesWithTheVisit)
+{
+    OpenSound();
+    ErrorLogCapture errors;
+    EnterScene();
+    EXPECT_FALSE(Actions::ActionList::Exists());
+    Run(0.5);
+    Post(16001);
+    EXPECT_FALSE(Actions::ActionList::Exists());
+    EXPECT_TRUE(cSoundEngine::Instance().IsLoaded(497));
+    EXPECT_TRUE(cSoundEngine::Instance().IsLoaded(312));
+    EXPECT_EQ(m_scene.GetHiddenObjects().GetActiveCount(), 9);
+    LeaveScene();
+    RunWithSound(0.1);
+    EXPECT_FALSE(cSoundEngine::Instance().IsLoaded(497));
+    EXPECT_FALSE(cSoundEngine::Instance().IsLoaded(312));
+    EXPECT_FALSE(Actions::ActionList::Exists());
+    EXPECT_EQ(errors.ErrorsFrom("ActionList"), 0) << "no action file is asked for";
 }
 
 } // namespace
