@@ -100,8 +100,9 @@ protected:
         ASSERT_NE(c, nullptr) << id;
         EXPECT_EQ(c->IsVisible(), offered) << id;
         EXPECT_EQ(c->IsEnabled(), offered) << id;
-        if (offered)
+        if (offered) {
             EXPECT_EQ(c->GetClickEvent(0.0f, 0.0f), click) << id;
+        }
     }
     int PendingCallbacksOf(const std::set<const void*>& targets)
     {
