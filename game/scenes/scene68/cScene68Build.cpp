@@ -102,9 +102,10 @@ void cScene68::BuildShelf(cSceneBuilder& b)
     const float right = 0.14f + pixelSizeToWorld(14, 0).x;
     for (int k = 0; k < L::kPlaces; ++k) {
         const std::wstring file = L"book_" + std::to_wstring(k + 1) + L".png";
-        if (cWindow* book = b.AddImage(file.c_str(), L::BookPosition(k))) {
+        const Vec2 at = L::BookPosition(k);
+        if (cWindow* book = b.AddImage(file.c_str(), at)) {
             book->SetFilter(kLinear);
-            book->SetHitRect({inset.x, 0.0f, right, -inset.y}, true);
+            book->SetHitRect({at.x + inset.x, at.y, at.x + right, at.y - inset.y}, true);
         }
     }
     for (int k = 0; k < L::kPlaces; ++k) {

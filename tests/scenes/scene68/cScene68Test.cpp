@@ -268,6 +268,14 @@ TEST_F(cScene68Test, TheSixthBookStartsThePuzzle)
     for (int b = S::kBookFirst; b <= S::kBookLast; ++b) {
         EXPECT_TRUE(Enabled(b)) << b;
         EXPECT_EQ(C(b)->GetClickEvent(0.0f, 0.0f), Ev(S::kBookClick));
+        // Its spine takes the pointer: from 15 pixels into the picture to 14 beyond its place.
+        const Vec2 at = L::BookPosition(m_scene.GetShelf().PlaceOf(b));
+        const float y = at.y - Height(256);
+        EXPECT_TRUE(C(b)->IsMouseOver(at.x + pixelSizeToWorld(20, 0).x, y)) << b;
+        EXPECT_TRUE(C(b)->IsMouseOver(at.x + 0.14f + pixelSizeToWorld(10, 0).x, y)) << b;
+        EXPECT_FALSE(C(b)->IsMouseOver(at.x + pixelSizeToWorld(10, 0).x, y)) << b;
+        EXPECT_FALSE(C(b)->IsMouseOver(at.x + 0.14f + pixelSizeToWorld(18, 0).x, y)) << b;
+        EXPECT_FALSE(C(b)->IsMouseOver(at.x + pixelSizeToWorld(20, 0).x, at.y - Height(520))) << b;
     }
 }
 
@@ -556,7 +564,7 @@ protected:
     Vec2 SpiderTop() { return At(S::kSpider); }
     void PointAtThread(int pixelsBelowTop)
     {
-        m_pointer.PointAt({SpiderTop().x + pixelSizeToWorld(128, 0).x, SpiderTop().y - Height(pixelsBelowTop)});
+        m_pointer.PointAt({SpiderTop().x + pixelSizeToWorld(32, 0).x, SpiderTop().y - Height(pixelsBelowTop)});
     }
     TestPointer m_pointer{{1000, 700}};
 };
