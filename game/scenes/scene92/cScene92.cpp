@@ -274,6 +274,7 @@ void cScene92::SetParentInterest(bool on)
         parent->SetMapInterest(kParentMapInterest);
     else
         parent->ClearMapInterest(kParentMapInterest);
+    Post(EVT_SCENE_STATE_CHANGED);
 }
 
 void cScene92::Drop(int item)
