@@ -1,3 +1,461 @@
 #include "game/scenes/scene69/cScene69.h"
 
-cScene69::cScene69() : cDataScenePlaceholder(69) {}
+#include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/iGUIComponent.h"
+#include "game/framework/iScene.h"
+#include "game/framework/sceneCoords.h"
+#include "game/framework/sceneobjects/cSOCursorHelper.h"
+#include "game/scenekit/cPuzzleStateReader.h"
+#include "game/scenekit/cPuzzleStateWriter.h"
+#include "game/scenekit/cTaskBubble.h"
+#include "game/scenekit/sSceneSoundSet.h"
+#include "game/scenekit/sceneUtils.h"
+#include "game/state/cHintTarget.h"
+#include "game/state/cPlayerProfile.h"
+#include "game/state/cPlayerProfileDB.h"
+#include "game/state/cSceneRecord.h"
+
+namespace {
+
+using S = cScene69;
+
+constexpr const char* kSource = "cScene69";
+constexpr int kAmbience = 105036;
+constexpr float kBackDelay = 0.5f;
+constexpr float kGlowSeconds = 0.5f;
+constexpr int kGlowEasing = 106;
+constexpr float kDragAreaLowestY = -0.4097f;
+constexpr int kGoToScene23 = 110106;
+
+// Component ids copy, piece, target per row and column; the glow is target + 1000.
+struct sCellIds {
+    int copy, piece, target;
+};
+constexpr sCellIds kCellIds[S::kRows][S::kColumns] = {
+    {{139, 138, 119}, {141, 140, 116}, {143, 142, 112}, {145, 144, 111}, {147, 146, 113}, {149, 148, 115},
+     {151, 150, 114}, {153, 152, 117}, {155, 154, 118}},
+    {{121, 120, 103}, {123, 122, 105}, {125, 124, 106}, {127, 126, 107}, {129, 128, 104}, {131, 130, 102},
+     {133, 132, 110}, {135, 134, 108}, {137, 136, 109}},
+};
+
+void Post(int id, int param = -1, float delay = 0.0f)
+{
+    cEventQueue::Instance().Post(id, nullptr, param, delay);
+}
+
+cSceneRecord* RecordOf(int scene)
+{
+    cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
+    return profile ? &profile->GetSceneRecord(scene) : nullptr;
+}
+
+void PostHintFromTo(const Vec2& from, const Vec2& to)
+{
+    cHintTarget target;
+    target.kind = 2;
+    target.x = from.x;
+    target.y = from.y;
+    target.x2 = to.x;
+    target.y2 = to.y;
+    target.last = -1;
+    cEventQueue::Instance().Post(EVT_HINT_SHOW_POS, &target, -1, 0.0f);
+}
+
+void PostHintAt(int x, int y)
+{
+    cHintTarget target;
+    const Vec2 at = ToScenePoint(x, y);
+    target.x = at.x;
+    target.y = at.y;
+    cEventQueue::Instance().Post(EVT_HINT_SHOW_POS, &target, -1, 0.0f);
+}
+
+} // namespace
+
+cScene69::cScene69() : cDataDrivenScene(69, kGuid, kParentScene, "data/Scene69/")
+{
+    SetSceneSounds(kSoundPickUp, kSoundRowSolved);
+    SetAmbience(kAmbience);
+    SetStateScene(kParentScene);
+    SetFootstepSurface(2);
+    CancelRangeOnRelease(kEvtTakeReward0, kEvtRowSolved);
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c)
+            m_cells[r][c] = Cell{};
+}
+
+void cScene69::Init()
+{
+    cDataDrivenScene::Init();
+}
+
+// The data kit's prologue would put the HUD in the location mode at once; a puzzle still
+// open keeps the hidden-object back target instead, so Start is written out here.
+void cScene69::Start()
+{
+    MainSoundSet(kAmbience).Play();
+    if (cGUIManager* gui = cGUIManager::Instance())
+        gui->ShowGroup(kGuid, false, false);
+    Post(EVT_SET_BACK_TARGET_HO, kGoToScene23);
+    Post(EVT_HUD_NORMAL_MODE);
+    SetCurrentScene(this);
+    SetupPuzzle();
+    m_drag = new cSOCursorHelper();
+    Add(m_drag, 15);
+    PlayAction(kActionStart);
+    StartAll();
+    Post(EVT_SCENE_STATE_CHANGED, kParentScene);
+    if (!IsItemFound(kPinwheel) || !IsItemFound(kBattery))
+        SetScene23Mark(true);
+    if (!IsPuzzleOpen())
+        SetBackTarget();
+}
+
+void cScene69::Release()
+{
+    cDataDrivenScene::Release();
+    m_drag = nullptr; // went with the objects
+}
+
+int cScene69::CurrentRow() const
+{
+    if (!GetSceneBit(kBitRow0Solved))
+        return 0;
+    return GetSceneBit(kBitRow1Solved) ? kNoRow : 1;
+}
+
+int cScene69::PlacedInRow(int row) const
+{
+    if (row < 0 || row >= kRows)
+        return 0;
+    int n = 0;
+    for (const Cell& cell : m_cells[row])
+        n += cell.placed;
+    return n;
+}
+
+cScene69::Cell* cScene69::CellOf(int row, int column)
+{
+    if (row < 0 || row >= kRows || column < 0 || column >= kColumns)
+        return nullptr;
+    return &m_cells[row][column];
+}
+
+// --- Start ---
+
+void cScene69::BuildCells()
+{
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kColumns; ++c) {
+            Cell& cell = m_cells[r][c];
+            cell = Cell{};
+            cell.row = r;
+            cell.column = c;
+            cell.copy = kCellIds[r][c].copy;
+            cell.piece = kCellIds[r][c].piece;
+            cell.target = kCellIds[r][c].target;
+            cell.glow = cell.target + kGlowOffset;
+            cell.home = ToScenePoint(0, 0);
+            if (iGUIComponent* copy = Component(cell.copy))
+                cell.home = copy->GetCentre();
+        }
+    }
+}
+
+void cScene69::SetupPuzzle()
+{
+    BuildCells();
+    RestoreCells();
+    const int row = CurrentRow();
+    const int picture = row == 0 ? kReward0Picture : kReward1Picture;
+    if (iGUIComponent* reward = Component(picture)) {
+        reward->SetEnabled(false);
+        reward->SetClickEvent(row == 0 ? kEvtTakeReward0 : kEvtTakeReward1);
+    }
+    Post(EVT_HO_ROUND_READY, 0);
+    UpdateView();
+}
+
+void cScene69::RestoreCells()
+{
+    const int row = CurrentRow();
+    const cSceneRecord* record = RecordOf(GetSceneNumber());
+    const std::wstring text = record ? record->extrainfo : std::wstring();
+    if (!text.empty()) {
+        // Reading stops at the first value that does not fit; the rest stay not placed.
+        cPuzzleStateReader in(text);
+        for (int r = 0; r < kRows && in.Ok(); ++r)
+            for (int c = 0; c < kColumns && in.Ok(); ++c) {
+                const int placed = in.Int(0, 1);
+                if (in.Ok())
+                    m_cells[r][c].placed = placed;
+            }
+    }
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kColumns; ++c) {
+            Cell& cell = m_cells[r][c];
+            iGUIComponent* piece = Component(cell.piece);
+            iGUIComponent* copy = Component(cell.copy);
+            iGUIComponent* target = Component(cell.target);
+            if (copy) {
+                copy->SetEnabled(false);
+                copy->SetVisible(false);
+            }
+            if (r != row || cell.placed) {
+                if (piece) {
+                    piece->SetEnabled(false);
+                    piece->SetVisible(false);
+                }
+                if (target)
+                    target->SetVisible(true);
+                continue;
+            }
+            if (piece) {
+                piece->SetEnabled(true);
+                piece->SetVisible(true);
+                piece->SetEventTag(c);
+                piece->SetPressEvent(kEvtPickUp);
+            }
+            if (target)
+                target->SetEnabled(false);
+        }
+    }
+}
+
+// --- The view ---
+
+void cScene69::UpdateView()
+{
+    if (GetSceneBit(kBitRow0Solved))
+        ShowReward(kPinwheel, kReward0Spot, kReward0Picture, kReward0Frame, kReward0Glow, kActionRow0Solved,
+                   kEvtTakeReward0, kReward0X, kReward0Y);
+    if (GetSceneBit(kBitRow1Solved))
+        ShowReward(kBattery, kReward1Spot, kReward1Picture, kReward1Frame, kReward1Glow, kActionRow1Solved,
+                   kEvtTakeReward1, kReward1X, kReward1Y);
+}
+
+void cScene69::ShowReward(int item, int spot, int picture, int frame, int glow, int action, int click, int x, int y)
+{
+    if (IsItemFound(item)) {
+        EnableSpot(kGuid, spot, false);
+        Show(kGuid, picture, false);
+        return;
+    }
+    if (!IsActionRunning(action)) {
+        Show(kGuid, picture, true);
+        if (iGUIComponent* c = Component(frame)) {
+            c->SetAlpha(1.0f);
+            c->SetVisible(true);
+        }
+        if (iGUIComponent* c = Component(glow)) {
+            c->SetAlpha(0.0f);
+            c->SetVisible(false);
+        }
+    }
+    SetSpot(kGuid, spot, click, EVT_CURSOR_HAND);
+    // The kit makes the sparkle window once per visit, so a second call adds none.
+    SparkleSpot(kGuid, spot, x, y);
+}
+
+bool cScene69::IsPuzzleOpen() const
+{
+    const bool row0 = GetSceneBit(kBitRow0Solved);
+    const bool row1 = GetSceneBit(kBitRow1Solved);
+    if (row0 && !IsItemFound(kPinwheel))
+        return false;
+    if (row0 && row1 && !IsItemFound(kBattery))
+        return false;
+    return CurrentRow() != kNoRow;
+}
+
+void cScene69::SetBackTarget()
+{
+    Post(EVT_SET_BACK_TARGET, kGoToScene23);
+    Post(EVT_PUZZLE_MODE_OFF);
+    Post(EVT_SKIP_DISABLE);
+    Post(EVT_HUD_NORMAL_MODE);
+}
+
+void cScene69::ShowHint()
+{
+    if (IsPuzzleOpen()) {
+        const int row = CurrentRow();
+        for (const Cell& cell : m_cells[row]) {
+            if (cell.placed)
+                continue;
+            iGUIComponent* copy = Component(cell.copy);
+            iGUIComponent* target = Component(cell.target);
+            if (copy && target)
+                PostHintFromTo(copy->GetCentre(), target->GetCentre());
+            return;
+        }
+        return;
+    }
+    if (GetSceneBit(kBitRow1Solved) && !IsItemFound(kBattery)) {
+        PostHintAt(kReward1X, kReward1Y);
+        return;
+    }
+    if (!GetSceneBit(kBitRow1Solved) && GetSceneBit(kBitRow0Solved) && !IsItemFound(kPinwheel)) {
+        PostHintAt(kReward0X, kReward0Y);
+        return;
+    }
+    Post(EVT_HINT_NONE_REDIRECT, kParentScene);
+}
+
+void cScene69::SetScene23Mark(bool on)
+{
+    cSceneRecord* record = RecordOf(kParentScene);
+    if (!record)
+        return;
+    if (on)
+        record->SetMapInterest(kScene23Mark);
+    else
+        record->ClearMapInterest(kScene23Mark);
+}
+
+void cScene69::ShowTaskBubble(int param)
+{
+    // With both rows solved there is no row to count: no bubble.
+    const int row = CurrentRow();
+    if (row == kNoRow)
+        return;
+    const int line = param == 0 ? kEntryBubbleLine : kPlacedBubbleLine;
+    cTaskBubble(kSource, GetTextTable()).Post(PlacedInRow(row), param, line);
+}
+
+// --- Playing ---
+
+void cScene69::OnSceneEvent(int eventId, void* data, int param)
+{
+    (void)data;
+    switch (eventId) {
+    case EVT_BACK:
+        Post(kGoToScene23, -1, kBackDelay);
+        break;
+    case EVT_HO_ROUND_READY:
+        ShowTaskBubble(param);
+        break;
+    case kEvtFlewHome:
+        RestartSound(kSoundFlewHome);
+        break;
+    case kEvtTakeReward0:
+        TakeReward(kPinwheel);
+        break;
+    case kEvtTakeReward1:
+        TakeReward(kBattery);
+        break;
+    case kEvtPickUp:
+        PickUp(param);
+        break;
+    case kEvtPlace:
+        Place();
+        break;
+    case kEvtRowSolved:
+        RowSolved(param);
+        break;
+    default:
+        break;
+    }
+}
+
+void cScene69::TakeReward(int item)
+{
+    CollectItem(Component(item));
+    UpdateView();
+    SetScene23Mark(false);
+}
+
+void cScene69::PickUp(int column)
+{
+    Cell* cell = CellOf(CurrentRow(), column);
+    if (!cell || cell->placed || !m_drag)
+        return;
+    RestartSound(kSoundPickUp);
+    CursorDragInfo info;
+    info.Reset();
+    info.dragged = Component(cell->copy);
+    info.source = Component(cell->piece);
+    info.target = Component(cell->target);
+    info.grabOffset = {0.0f, 0.0f};
+    info.home = cell->home;
+    info.endEvent = kEvtFlewHome;
+    info.dropEvent = kEvtPlace;
+    info.areaLowestY = kDragAreaLowestY;
+    info.noFlyBack = false;
+    info.flyBackEvent = -1;
+    info.reserved2 = column; // the drag parameter
+    info.owner = m_drag;
+    if (!info.dragged || !info.source || !info.target)
+        return;
+    BeginCursorDrag(&info);
+}
+
+void cScene69::Place()
+{
+    RestartSound(kSoundPlaced);
+    EndCursorDrag();
+    Cell* cell = m_drag ? CellOf(CurrentRow(), m_drag->GetInfo().reserved2) : nullptr;
+    if (!cell || cell->placed)
+        return;
+    cell->placed = 1;
+    if (iGUIComponent* piece = Component(cell->piece)) {
+        piece->SetEnabled(false);
+        piece->SetVisible(false);
+    }
+    Show(kGuid, cell->copy, false);
+    Show(kGuid, cell->target, true);
+    if (iGUIComponent* glow = Component(cell->glow)) {
+        glow->SetAlpha(0.0f);
+        glow->SetVisible(true);
+        FadeComponent(glow, 0.0f, 1.0f, kGlowSeconds, -1, kGlowEasing);
+    }
+    SaveState();
+    Post(EVT_HO_ROUND_READY, 1);
+    iGUIComponent* marker = Component(kMarker);
+    iGUIComponent* target = Component(cell->target);
+    if (marker && target)
+        marker->SetCentre(target->GetCentre());
+    PlayAction(kActionPlaced);
+    CheckRowSolved();
+}
+
+std::wstring cScene69::StateText() const
+{
+    cPuzzleStateWriter out;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c)
+            out.Int(m_cells[r][c].placed, c + 1 < kColumns ? L',' : L';');
+    return out.Get();
+}
+
+void cScene69::SaveState()
+{
+    if (cSceneRecord* record = RecordOf(GetSceneNumber()))
+        record->extrainfo = StateText();
+}
+
+bool cScene69::CheckRowSolved()
+{
+    const int row = CurrentRow();
+    if (row == kNoRow || PlacedInRow(row) < kColumns)
+        return false;
+    SetSceneBit(row == 0 ? kBitRow0Solved : kBitRow1Solved, true);
+    Post(kEvtRowSolved, row);
+    return true;
+}
+
+void cScene69::RowSolved(int row)
+{
+    RestartSound(kSoundRowSolved);
+    SetBackTarget();
+    if (row == 0) {
+        PlayAction(kActionRow0Solved, true);
+    } else if (row == 1) {
+        SetSceneBit(kBitBothSolved, true);
+        PlayAction(kActionRow1Solved, true);
+    }
+    UpdateView();
+    SetScene23Mark(false);
+}
