@@ -20,7 +20,7 @@ constexpr Vec2 kOrigin{-0.7841f, 0.6232f};
 constexpr Vec2 kStep{0.296f, 0.1732f};
 constexpr float kSwapSeconds = 0.14f;
 constexpr float kGap = 0.07f;
-constexpr float kShrink = 0.92f;
+constexpr float kShrinkFactor = 0.92f;
 constexpr float kLightSeconds = 0.18f;
 constexpr float kRippleSeconds = 0.6f;
 constexpr float kRippleStep = 0.2f;
@@ -230,7 +230,7 @@ void cScene92::Shrink(const HatTile& t)
 {
     m_lastTweened = t.base;
     for (iGUIComponent* c : {t.base, t.glow, t.overlay, t.overlayGlow})
-        SizeBy(c, kShrink);
+        SizeBy(c, kShrinkFactor);
     FadeComponent(t.base, -1.0f, 0.0f, kSwapSeconds, -1, kEaseSwap);
     FadeComponent(t.overlay, -1.0f, 0.0f, kSwapSeconds, -1, kEaseSwap);
     SetAlphaOf(t.overlayGlow, 0.0f);
@@ -240,7 +240,7 @@ void cScene92::Grow(const HatTile& t)
 {
     m_lastTweened = t.base;
     for (iGUIComponent* c : {t.base, t.glow, t.overlay, t.overlayGlow})
-        SizeBy(c, 1.0f / kShrink);
+        SizeBy(c, 1.0f / kShrinkFactor);
     FadeComponent(t.base, -1.0f, 1.0f, kSwapSeconds, -1, kEaseSwap);
     FadeComponent(t.overlay, -1.0f, 1.0f, kSwapSeconds, -1, kEaseSwap);
     SetAlphaOf(t.overlayGlow, 0.0f);

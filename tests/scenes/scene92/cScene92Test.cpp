@@ -242,10 +242,16 @@ TEST_F(cScene92Test, ASwapIsSavedWhenTheTilesChangePlaces)
         Profile().ExtraInfo(92, L"");
         EnterScene();
         Run(0.1);
+        const Vec2 full = *Tile(0).base->GetSize();
         ClickCell(0);
         ClickCell(24);
         Run(0.17 - 2 * kFrameStep);
         EXPECT_TRUE(Text().empty());
+        // Both tiles shrink out of sight while they trade places, then grow back.
+        for (const int cell : {0, 24}) {
+            EXPECT_NEAR(Tile(cell).base->GetSize()->x, full.x * 0.92f, 0.001f) << cell;
+            EXPECT_NEAR(Tile(cell).base->GetSize()->y, full.y * 0.92f, 0.001f) << cell;
+        }
         if (!stay) {
             LeaveScene();
             Run(0.3);
@@ -261,6 +267,8 @@ TEST_F(cScene92Test, ASwapIsSavedWhenTheTilesChangePlaces)
         EXPECT_EQ(Tile(0).glow->GetEventTag(), 0);
         EXPECT_EQ(Tile(24).glow->GetEventTag(), 24);
         Run(0.3);
+        for (const int cell : {0, 24})
+            EXPECT_NEAR(Tile(cell).base->GetSize()->x, full.x, 0.001f) << cell;
         EXPECT_TRUE(Scene92().AreTilesEnabled());
         EXPECT_FALSE(Scene92().SelectionA().IsSet());
         LeaveScene();
