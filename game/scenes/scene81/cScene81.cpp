@@ -18,6 +18,7 @@
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/cUVScroller.h"
 #include "game/scenekit/sceneBuilderUtils.h"
+#include "game/scenekit/videoTiming.h"
 #include "game/state/cSceneRecord.h"
 
 #include <algorithm>
@@ -113,6 +114,13 @@ void MoveBy(iGUIComponent* c, Vec2 delta, float seconds, int easing)
         const Vec2 from = *c->GetPosition();
         t->Move(from, from + delta, seconds, -1, easing, false, 0.0f);
     }
+}
+
+// 1 without a clip, as the player answers.
+float SmokeProgress(const cLibtheoraPlayer* player)
+{
+    const float duration = player ? VideoDuration(player) : 0.0f;
+    return duration > 0.0f ? std::min(VideoTime(player) / duration, 1.0f) : 1.0f;
 }
 
 float Jitter(float low, float high)
@@ -792,7 +800,7 @@ void cScene81::OnStep(int k, void* data, int param)
         break;
     case kClosetOpens: ClosetOpens(param); break;
     case kSkip:
-        if (m_smokeVideo && m_smokeVideo->GetProgress() == 0.0f) {
+        if (SmokeProgress(m_smokeVideo) == 0.0f) {
             cNPCDialogs::Instance().Stop(kFeyArriving);
             cNPCDialogs::Instance().Play(kFeyWaiting);
             Enable(kCamp, kExit, true);

@@ -401,10 +401,10 @@ TEST_F(cScene81Test, HintsFallThroughCampCarriageAndHouse)
     const Vec2 house = pixelToWorld(879, 379);
     const Case cases[] = {
         {"blanket", [](ProfileBuilder& p) { p.Found(S::kBlanket); }, HintAt(fey.x, fey.y)},
-        {"lever", [](ProfileBuilder& p) { p.Found(S::kLever); }, HintKeptAt(carriage.x, carriage.y)},
-        {"roof open", [](ProfileBuilder& p) { p.Bit(81, S::kBitRoofOpen); }, HintKeptAt(carriage.x, carriage.y)},
         {"shovel", [](ProfileBuilder& p) { p.Found(S::kShovel); }, HintKeptAt(house.x, house.y)},
         {"comb", [](ProfileBuilder& p) { p.Bit(92, 0).Bit(81, S::kBitClosetOpened); }, HintKeptAt(house.x, house.y)},
+        {"lever", [](ProfileBuilder& p) { p.Found(S::kLever); }, HintKeptAt(carriage.x, carriage.y)},
+        {"roof open", [](ProfileBuilder& p) { p.Bit(81, S::kBitRoofOpen); }, HintKeptAt(carriage.x, carriage.y)},
         {"all done",
          [](ProfileBuilder& p) {
              p.Bit(81, S::kBitBlanket).Bit(81, S::kBitHatTaken).Bit(81, S::kBitRoofOpen);
@@ -423,6 +423,10 @@ TEST_F(cScene81Test, HintsFallThroughCampCarriageAndHouse)
         Frame(kFrameStep);
         ExpectHintAnswer(Recorder(), c.answer);
         LeaveScene();
+        // What a case found stays in the bag; used, it asks for nothing more.
+        for (int item : {S::kBlanket, S::kLever, S::kShovel})
+            if (IsItemFound(item))
+                Profile().Used(item);
         Profile().Get().GetSceneRecord(81).ResetProgress();
         Profile().Get().GetSceneRecord(92).ResetProgress();
     }
