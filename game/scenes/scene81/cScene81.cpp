@@ -350,8 +350,8 @@ void cScene81::BuildCarriage()
                                        std::array<float, 8>{461, 396, 502, 462, 581, 413, 541, 346}.data(), 4,
                                        {GetPrivateEvent(kControlClick), EVT_CURSOR_HAND}))
         h->SetEnabled(false);
-    LoadSceneTexture(L"data/Inventory/turning_mechanism_big.png");
-    LoadSceneTexture(L"data/Inventory/control_element_part1_big.png");
+    SharedSceneTexture(GetTextures(), L"data/Inventory/turning_mechanism_big.png");
+    SharedSceneTexture(GetTextures(), L"data/Inventory/control_element_part1_big.png");
     if (cGUIManager* gui = cGUIManager::Instance())
         if (cEmitter* e = gui->AddEmitter(GetGroupId(kCarriage))) {
             const Vec2 a = Px(120, 60);
@@ -426,10 +426,10 @@ void cScene81::BuildHouse()
     if (cHotlink* h = AddHotlinkRegion(kHouse, kComb, std::array<float, 8>{377, 151, 410, 206, 473, 161, 438, 105}.data(),
                                        4, {GetPrivateEvent(kCombClick), EVT_CURSOR_HAND}))
         h->SetEnabled(false);
-    LoadSceneTexture(L"data/Inventory/comb_big.png");
+    SharedSceneTexture(GetTextures(), L"data/Inventory/comb_big.png");
     if (cHotlink* h = AddHotlinkPixelRect(kHouse, kHatPart, 433, 414, 519, 506))
         h->SetEnabled(false);
-    LoadSceneTexture(L"data/Inventory/hat_figurine_part1_big.png");
+    SharedSceneTexture(GetTextures(), L"data/Inventory/hat_figurine_part1_big.png");
     if (cHotlink* h = AddHotlinkRegion(kHouse, kFigurine,
                                        std::array<float, 8>{433, 414, 433, 506, 519, 506, 519, 414}.data(), 4,
                                        {GetPrivateEvent(kFigurineClick), EVT_CURSOR_HAND}))
@@ -441,7 +441,7 @@ void cScene81::BuildHouse()
         h->SetEnabled(false);
         h->SetVisible(false);
     }
-    LoadSceneTexture(L"data/Inventory/shovel_of_snow_big.png");
+    SharedSceneTexture(GetTextures(), L"data/Inventory/shovel_of_snow_big.png");
     if (iGUIComponent* shovel = House(kShovelWindow))
         if (iGUIComponent* load = House(kShovelLoad))
             m_loadOffset = *load->GetPosition() - *shovel->GetPosition();
