@@ -1,4 +1,5 @@
 #include "support/scenekit/HandBuiltSceneTest.h"
+#include "support/Utf16Bytes.h"
 
 #include "Engine/dev/gui/cMesh.h"
 #include "Engine/dev/sound/cSoundEngine.h"
@@ -26,6 +27,33 @@ protected:
         HandBuiltSceneTest::SetUp();
         WriteManifestPictures("data/CE/Scene83/");
         WriteManifestPictures("data/Scene52/");
+        Tree().Write("data/CE/Scene83/text.txt", Utf16LeWithBom(u"gnome_comment_0=plain\r\n"
+                                                                u"gnome_comment_1=water\r\n"
+                                                                u"gnome_comment_2=all\r\n"
+                                                                u"need_bowl=bowl\r\n"
+                                                                u"need_snow_0=snow 0\r\n"
+                                                                u"need_snow_1=snow 1\r\n"));
+        std::string atlas = "<?xml version=\"1.0\"?>\n<root>\n";
+        for (int i = 0; i < 8; ++i)
+            atlas += "<sprite file=\"f" + std::to_string(i) + ".png\" index=\"" + std::to_string(i) + "\" rect=\"" +
+                     std::to_string(i % 4 * 128) + "," + std::to_string(i / 4 * 128) +
+                     ",128,128\" origsize=\"128,128\" cut_offset=\"0,0\"/>\n";
+        Tree().Write("data/CE/Scene83/zf_anim_flame.xml", atlas + "</root>\n");
+    }
+    // A fresh start for the next case of a table: the scene left, a new profile.
+    void NextCase()
+    {
+        if (m_entered)
+            LeaveScene();
+        Recorder().Clear();
+        m_profile.reset();
+        m_profile = std::make_unique<ProfileBuilder>(m_tree / "profiles/");
+    }
+    // Leaving drops the scene's steps; the queue lets go of them at its next step.
+    bool LeftNothingPending()
+    {
+        Frame(kFrameStep);
+        return NothingOfTheScenePending();
     }
     void WithSound()
     {
@@ -122,11 +150,12 @@ TEST_F(cScene83Test, TheShovelOfSnowBoilsInTheBowlOnTimeAndOnlyAnOpenCloseUpHear
         EXPECT_TRUE(Enabled(kFire, S::kBoiledWater)) << "armed at 7.55 s";
 
         LeaveScene();
-        EXPECT_TRUE(NothingOfTheScenePending());
+        EXPECT_FALSE(sound.IsSfxPlaying(S::kSoundBoil));
         EXPECT_EQ(Gui().FindGroup(kLocation), nullptr);
         EXPECT_EQ(Gui().FindGroup(kFire), nullptr);
+        EXPECT_TRUE(LeftNothingPending());
         CloseSound();
-        Recorder().Clear();
+        NextCase();
     }
 }
 
@@ -182,13 +211,13 @@ TEST_F(cScene83Test, TheGnomeCommentsOnWhatWasFoundAndOnTheWaterOfThisStay)
         const char* name;
         std::vector<int> found;
         bool takeWater;
-        const wchar_t* key;
+        const wchar_t* text;
     };
     const sCase cases[] = {
-        {"all three found", {S::kBoiledWater, S::kHatPart, S::kCarrot}, false, L"gnome_comment_2"},
-        {"water taken this stay", {}, true, L"gnome_comment_1"},
-        {"nothing yet", {}, false, L"gnome_comment_0"},
-        {"hat and carrot only", {S::kHatPart, S::kCarrot}, false, L"gnome_comment_0"},
+        {"all three found", {S::kBoiledWater, S::kHatPart, S::kCarrot}, false, L"all"},
+        {"water taken this stay", {}, true, L"water"},
+        {"nothing yet", {}, false, L"plain"},
+        {"hat and carrot only", {S::kHatPart, S::kCarrot}, false, L"plain"},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,8 +238,7 @@ TEST_F(cScene83Test, TheGnomeCommentsOnWhatWasFoundAndOnTheWaterOfThisStay)
         }
         Click(kLocation, 31);
         Frame(kFrameStep);
-        const std::wstring expected = m_scene.Text(c.key) ? m_scene.Text(c.key) : L"?";
-        EXPECT_EQ(LastText(), expected);
+        EXPECT_EQ(LastText(), c.text);
         LeaveScene();
         if (c.takeWater) {
             // Water taken on an earlier stay: the plain comment again.
@@ -218,10 +246,9 @@ TEST_F(cScene83Test, TheGnomeCommentsOnWhatWasFoundAndOnTheWaterOfThisStay)
             EnterScene();
             Click(kLocation, 31);
             Frame(kFrameStep);
-            EXPECT_EQ(LastText(), std::wstring(m_scene.Text(L"gnome_comment_0")));
-            LeaveScene();
+            EXPECT_EQ(LastText(), L"plain");
         }
-        Recorder().Clear();
+        NextCase();
     }
 }
 
@@ -292,7 +319,7 @@ TEST_F(cScene83Test, ASecondVisitRestoresBoilingWaterOrTheEmptiedFire)
     Frame(kFrameStep);
     EXPECT_TRUE(Enabled(kFire, S::kBoiledWater));
     LeaveScene();
-    EXPECT_TRUE(NothingOfTheScenePending());
+    EXPECT_TRUE(LeftNothingPending());
 
     Profile().Found(S::kBoiledWater).Found(S::kHatPart);
     EnterScene();
