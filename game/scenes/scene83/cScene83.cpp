@@ -47,7 +47,7 @@ constexpr const wchar_t* kBubble = L"data/Scene52/bubble_2.png";
 constexpr const wchar_t* kFigureFull = L"data/CE/Scene83/zodod_1_full.png";
 constexpr const wchar_t* kFlameAtlas = L"zf_anim_flame.png";
 
-// The shovel's path and shake, logical pixels of the close-up.
+// The path and shake of the shovel's top-left corner, logical pixels.
 constexpr Vec2 kP0{-90.0f, 258.0f};
 constexpr Vec2 kP1{-88.0f, 141.0f};
 constexpr Vec2 kP2{59.0f, 10.0f};
@@ -545,7 +545,7 @@ void cScene83::OnStep(int k, void* data, int param)
         if (cGUITransform* t = TransformOfShovel()) {
             const Vec2 size = m_shovelSize;
             t->GetComponent()->SetSize(size);
-            t->MoveAlongBezier(Px(kP0), Px(kP1), Px(kP2), Px(kP3), 1.1f, -1, 104, true, 0.0f);
+            t->MoveAlongBezier(Px(kP0), Px(kP1), Px(kP2), Px(kP3), 1.1f, -1, 104, false, 0.0f);
             t->Rotate(0.0f, -0.35f, 1.1f, -1, 104, 0.0f);
             t->SizeTo(size, size * 0.65f, 1.1f, -1, 104, 0.0f);
         }
@@ -560,11 +560,11 @@ void cScene83::OnStep(int k, void* data, int param)
         if (cGUITransform* t = TransformOfShovel()) {
             const Vec2 down{kP3.x, kP3.y + kShake};
             if (param > 0) {
-                t->Move(Px(kP3), Px(down), 0.15f, -1, 13, true, 0.0f);
+                t->Move(Px(kP3), Px(down), 0.15f, -1, 13, false, 0.0f);
             } else {
                 const float angle = t->GetComponent()->GetRotation();
                 const Vec2 size = m_shovelSize;
-                t->Move(Px(kP3), Px({kP3.x - 400.0f, kP3.y - 200.0f}), 1.0f, -1, 0, true, 0.0f);
+                t->Move(Px(kP3), Px({kP3.x - 400.0f, kP3.y - 200.0f}), 1.0f, -1, 0, false, 0.0f);
                 t->Fade(-1.0f, 0.0f, 1.0f, -1, 0, 0.0f, false);
                 t->Rotate(angle, angle + 7.0f, 1.0f, -1, 0, 0.0f);
                 t->SizeTo(size * 0.65f, size * 0.2f, 1.0f, -1, 0, 0.0f);
@@ -579,7 +579,7 @@ void cScene83::OnStep(int k, void* data, int param)
         break;
     case kShakeUp:
         if (cGUITransform* t = TransformOfShovel())
-            t->Move(Px({kP3.x, kP3.y + kShake}), Px(kP3), 0.2f, -1, 113, true, 0.0f);
+            t->Move(Px({kP3.x, kP3.y + kShake}), Px(kP3), 0.2f, -1, 113, false, 0.0f);
         StartEmitter(kFire, 1051, false);
         PostStep(kShakeDown, 0.3f, param - 1);
         break;

@@ -118,8 +118,9 @@ TEST_F(cScene83Test, TheShovelOfSnowBoilsInTheBowlOnTimeAndOnlyAnOpenCloseUpHear
         for (; t < 7.5; t += kFrameStep) {
             Frame(kFrameStep);
             cSoundEngine::Instance().Update();
+            const Vec2 corner = *shovel->GetPosition();
+            const float off = std::hypot(corner.x - rest.x, corner.y - rest.y);
             const Vec2 centre = shovel->GetCentre();
-            const float off = std::hypot(centre.x - rest.x, centre.y - rest.y);
             if (t > 1.0 && t < 2.4) {
                 if (atRest && off > 0.1f * shake)
                     shakes.push_back(t);
