@@ -1,0 +1,323 @@
+#include "support/scenekit/DataDrivenSceneTest.h"
+#include "support/scenekit/HintAnswer.h"
+
+#include "Engine/dev/core/utils.h"
+#include "Engine/dev/gui/cAnimatedWindowUV2.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/iGUIComponent.h"
+#include "game/scenes/scene82/cScene82.h"
+#include "game/state/cSceneRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <tuple>
+
+using namespace scenekit_test;
+
+namespace {
+
+using S = cScene82;
+constexpr int kLocation = 202900;
+constexpr int kLamp = 202901;
+constexpr int kWheel = 202902;
+
+int Private(int k)
+{
+    return ScenePrivateEvent(82, k);
+}
+
+class cScene82Test : public DataDrivenSceneTest<cScene82> {
+protected:
+    void SetUp() override
+    {
+        DataDrivenSceneTest::SetUp();
+        WriteManifestFiles("data/CE/Scene82/");
+        WriteManifestFiles("data/ce/Scene82/");
+        WriteManifestFiles("data/Common/");
+        Dialogues().Add(S::kIdleDialogue);
+        Dialogues().Add(S::kTalkDialogue, Private(S::kGateOpens));
+    }
+    void GnomeCame() { Profile().Bit(81, S::kScene81GnomeSent); }
+    bool Revealed(int scene) { return Profile().Get().GetSceneRecord(scene).IsOnMap(); }
+    float Y(int group, int id) { return Component(group, id)->GetPosition()->y; }
+    void ShowView(int group) { Gui().ShowGroup(group); }
+    bool Shown(int group, int id) { return Component(group, id)->IsVisible(); }
+    bool Enabled(int group, int id) { return Component(group, id)->IsEnabled(); }
+    // Release left nothing of the scene behind.
+    void ExpectNothingLeft()
+    {
+        Frame(kFrameStep); // cancelled steps leave the queue with the next update
+        EXPECT_TRUE(NothingOfTheScenePending());
+        EXPECT_FALSE(m_scene.IsInputLocked());
+        EXPECT_EQ(Gui().FindGroup(kLocation), nullptr);
+        EXPECT_EQ(Gui().FindGroup(kLamp), nullptr);
+        EXPECT_EQ(Gui().FindGroup(kWheel), nullptr);
+    }
+};
+
+TEST_F(cScene82Test, WithoutTheGnomeTheGateStaysLockedAndNoThemePlays)
+{
+    EnterScene();
+    Frame(kFrameStep);
+    EXPECT_FALSE(Shown(kLocation, S::kGnomeBody));
+    EXPECT_FALSE(m_scene.IsInputLocked());
+    EXPECT_FALSE(Enabled(kLocation, S::kGnomeSpot));
+    Click(kLocation, S::kGateSpot);
+    Frame(kFrameStep);
+    EXPECT_EQ(LastText(), L"The gate is locked.");
+    Run(1.5);
+    EXPECT_FALSE(Bit(S::kBitTalked));
+    EXPECT_FALSE(Recorder().Saw(Private(S::kTalkStarts)));
+    EXPECT_FALSE(Recorder().Saw(EVT_MAP_REVEAL));
+    LeaveScene();
+    ExpectNothingLeft();
+}
+
+TEST_F(cScene82Test, TheGnomesFirstTalkLocksInputForASecondThenOpensTheGateAndASecondVisitFindsItOpen)
+{
+    GnomeCame();
+    EnterScene();
+    Frame(kFrameStep);
+    EXPECT_TRUE(Shown(kLocation, S::kGnomeBody));
+    EXPECT_TRUE(Recorder().Saw(EVT_MAP_REVEAL));
+    EXPECT_TRUE(m_scene.IsInputLocked());
+    Run(0.9);
+    EXPECT_FALSE(Bit(S::kBitTalked));
+    EXPECT_TRUE(m_scene.IsInputLocked());
+    Run(0.2);
+    EXPECT_TRUE(Bit(S::kBitTalked));
+    EXPECT_FALSE(m_scene.IsInputLocked());
+    EXPECT_TRUE(Dialogues().IsPlaying(S::kTalkDialogue));
+    EXPECT_TRUE(Shown(kLocation, S::kGateClosed));
+
+    Dialogues().End(S::kTalkDialogue);
+    Run(0.3);
+    EXPECT_TRUE(Shown(kLocation, S::kGateOpenL));
+    EXPECT_TRUE(Shown(kLocation, S::kGateOpenR));
+    EXPECT_NEAR(Component(kLocation, S::kGateClosed)->GetAlpha(), 0.0f, 1e-4f);
+    EXPECT_EQ(Component(kLocation, S::kGateSpot)->GetClickEvent(0.0f, 0.0f), S::kGotoScene83);
+    EXPECT_EQ(Component(kLocation, S::kGateSpot)->GetHoverEvent(0.0f, 0.0f), EVT_CURSOR_NORTHWEST);
+    EXPECT_TRUE(Enabled(kLocation, S::kGnomeSpot));
+    EXPECT_TRUE(Revealed(83));
+    EXPECT_TRUE(Revealed(84));
+    LeaveScene();
+    ExpectNothingLeft();
+
+    EnterScene();
+    Frame(kFrameStep);
+    EXPECT_FALSE(m_scene.IsInputLocked());
+    EXPECT_FALSE(Shown(kLocation, S::kGateClosed));
+    EXPECT_TRUE(Shown(kLocation, S::kGateOpenL));
+    EXPECT_EQ(Component(kLocation, S::kGateSpot)->GetClickEvent(0.0f, 0.0f), S::kGotoScene83);
+    Run(1.5);
+    EXPECT_FALSE(Dialogues().IsPlaying(S::kTalkDialogue));
+}
+
+TEST_F(cScene82Test, ASlotClickOverTheShovelDoesNothingEvenWithTheFigurineHeld)
+{
+    Profile().Found(S::kBirdFigurine).Held(S::kBirdFigurine);
+    EnterScene();
+    ShowView(kLamp);
+    Post(Private(S::kShovelEnter), Component(kLamp, S::kShovel)); // the pointer over the shovel
+    Frame(kFrameStep);
+    Recorder().Clear();
+    EXPECT_EQ(m_scene.GetHoveredPickUp(), S::kShovel);
+    Click(kLamp, S::kSlot);
+    Frame(kFrameStep);
+    EXPECT_FALSE(Recorder().Saw(EVT_HELD_ITEM_CONSUMED));
+    EXPECT_FALSE(Recorder().Saw(EVT_SHOW_TEXT));
+    EXPECT_FALSE(Shown(kLamp, S::kFigurineIn));
+}
+
+TEST_F(cScene82Test, TheFigurineSinksTheRodsAndOffersTheLeverAfterOneAndAHalfSeconds)
+{
+    Profile().Found(S::kBirdFigurine).Held(S::kBirdFigurine);
+    EnterScene();
+    ShowView(kLamp);
+    const float rest = Y(kLamp, S::kRods);
+    const float down = rest + pixelToWorld(0, 30).y - pixelToWorld(0, 0).y;
+    Click(kLamp, S::kSlot);
+    Frame(kFrameStep);
+    EXPECT_TRUE(Recorder().Saw(EVT_HELD_ITEM_CONSUMED));
+    EXPECT_TRUE(Shown(kLamp, S::kFigurineIn));
+    EXPECT_FALSE(Enabled(kLamp, S::kSlot));
+    Run(0.35);
+    EXPECT_FLOAT_EQ(Y(kLamp, S::kRods), rest);
+    Run(0.75);
+    EXPECT_GT(std::fabs(Y(kLamp, S::kRods) - rest), 0.0f);
+    EXPECT_FALSE(Enabled(kLamp, S::kLever));
+    Run(0.45);
+    EXPECT_TRUE(Enabled(kLamp, S::kLever));
+    EXPECT_TRUE(Shown(kLocation, S::kChestOpen));
+    EXPECT_TRUE(Shown(kLamp, S::kLidOpen));
+    Run(0.3);
+    EXPECT_NEAR(Y(kLamp, S::kRods), down, 1e-4f);
+    LeaveScene();
+    ExpectNothingLeft();
+
+    Profile().Used(S::kBirdFigurine); // as the HUD records the consumed item
+    EnterScene(); // the rods are already down, the lid open
+    Frame(kFrameStep);
+    EXPECT_NEAR(Y(kLamp, S::kRods), down, 1e-4f);
+    EXPECT_FALSE(Shown(kLamp, S::kLidClosed));
+    EXPECT_TRUE(Enabled(kLamp, S::kLever));
+}
+
+TEST_F(cScene82Test, AnyOtherSlotClickAsksForTheFigurine)
+{
+    Profile().Found(S::kBlanket).Held(S::kBlanket);
+    EnterScene();
+    ShowView(kLamp);
+    Click(kLamp, S::kSlot);
+    Frame(kFrameStep);
+    EXPECT_EQ(LastText(), L"Something shaped like a bird belongs in this slot.");
+    EXPECT_FALSE(Recorder().Saw(EVT_HELD_ITEM_CONSUMED));
+}
+
+TEST_F(cScene82Test, ClosingTheEmptiedLampCloseUpDisablesItsZoomSpot)
+{
+    Profile().Found(S::kShovel).Found(S::kBirdFigurine).Used(S::kBirdFigurine);
+    EnterScene();
+    ShowView(kLamp);
+    EXPECT_TRUE(Enabled(kLocation, S::kLampSpot));
+    Post(EVT_BACK);
+    Run(1.0);
+    EXPECT_TRUE(Enabled(kLocation, S::kLampSpot)) << "the lever is still to take";
+    Profile().Found(S::kLever);
+    Post(EVT_BACK);
+    Run(0.65);
+    EXPECT_FALSE(Recorder().Saw(EVT_ZOOM_CLOSE));
+    Run(0.1);
+    EXPECT_TRUE(Recorder().Saw(EVT_ZOOM_CLOSE));
+    EXPECT_FALSE(Enabled(kLocation, S::kLampSpot));
+}
+
+TEST_F(cScene82Test, TheWheelLetsTheLadderDownTurningTwiceAndOneShortStep)
+{
+    Profile().Found(S::kRopeLadder).Held(S::kRopeLadder);
+    EnterScene();
+    ShowView(kWheel);
+    Click(kWheel, S::kLadderSpot);
+    Frame(kFrameStep);
+    EXPECT_TRUE(Recorder().Saw(EVT_HELD_ITEM_CONSUMED));
+    EXPECT_TRUE(Enabled(kWheel, S::kWheelHotspot));
+    EXPECT_FALSE(Enabled(kWheel, S::kLadderSpot));
+    Profile().Used(S::kRopeLadder);
+
+    Click(kWheel, S::kWheelHotspot);
+    Frame(kFrameStep);
+    EXPECT_TRUE(Bit(S::kBitLadderDown));
+    for (int n : {85, 86, 87, 88})
+        EXPECT_TRUE(Revealed(n)) << n;
+    EXPECT_FALSE(Enabled(kLocation, S::kWheelSpot));
+    Run(1.9);
+    EXPECT_FALSE(Enabled(kWheel, S::kWayTo85));
+    EXPECT_EQ(Recorder().Count(Private(S::kWheelTurn)), 2);
+    Run(0.2);
+    EXPECT_EQ(Recorder().Count(Private(S::kWheelTurn)), 3);
+    EXPECT_TRUE(Enabled(kWheel, S::kWayTo85));
+    EXPECT_TRUE(Enabled(kLocation, S::kExit85Spot));
+    cAnimatedWindowUV2* wheel = Component(kWheel, S::kWheelAnim)->AsAnimatedWindowUV2();
+    EXPECT_EQ(wheel->GetFrameCount(), 2);
+    Run(2.0);
+    EXPECT_EQ(Recorder().Count(Private(S::kWheelTurn)), 3) << "the wheel stops";
+    EXPECT_EQ(wheel->GetCurrentFrame(), 1);
+    LeaveScene();
+    ExpectNothingLeft();
+
+    EnterScene();
+    Frame(kFrameStep);
+    cAnimatedWindowUV2* ladder = Component(kWheel, S::kLadderAnim)->AsAnimatedWindowUV2();
+    EXPECT_EQ(ladder->GetFrameCount(), 1);
+    EXPECT_FALSE(Enabled(kLocation, S::kWheelSpot));
+    EXPECT_TRUE(Enabled(kLocation, S::kExit85Spot));
+    EXPECT_FALSE(Enabled(kWheel, S::kWheelHotspot));
+}
+
+TEST_F(cScene82Test, WithTheClockFrozenNothingMovesAndTheLightsStayInTheirBands)
+{
+    EnterScene();
+    Frame(kFrameStep);
+    Run(0.7);
+    for (int i = 0; i < 60; ++i) {
+        Frame(kFrameStep);
+        for (auto [group, id, depth] : {std::tuple{kLocation, 30, 0.08f}, {kLocation, 35, 0.2f}, {kWheel, 1086, 0.3f}}) {
+            const float a = Component(group, id)->GetAlpha();
+            EXPECT_GE(a, 1.0f - depth - 1e-5f);
+            EXPECT_LE(a, 1.0f + 1e-5f);
+        }
+        for (int glow : {1072, 1073, S::kLeverGlow}) {
+            const float a = Component(kLamp, glow)->GetAlpha();
+            EXPECT_GE(a, 0.8f - 1e-5f);
+            EXPECT_LE(a, 1.0f + 1e-5f);
+        }
+        EXPECT_FLOAT_EQ(Component(kLocation, 31)->GetRotation(), Component(kLocation, 30)->GetRotation());
+        EXPECT_FLOAT_EQ(Component(kLocation, 33)->GetRotation(), Component(kLocation, 32)->GetRotation());
+    }
+    const float angle = Component(kLocation, 15)->GetRotation();
+    const float alpha = Component(kLocation, 34)->GetAlpha();
+    m_scene.Update();
+    m_scene.Update();
+    EXPECT_FLOAT_EQ(Component(kLocation, 15)->GetRotation(), angle);
+    EXPECT_FLOAT_EQ(Component(kLocation, 34)->GetAlpha(), alpha);
+}
+
+TEST_F(cScene82Test, HintsFollowTheStepsOfTheScene)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ProfileBuilder&)> profile;
+        int view;
+        sHintAnswer expected;
+    };
+    const Vec2 lampZoom = pixelToWorld(562, 222);
+    const Vec2 wheelZoom = pixelToWorld(980, 196);
+    const Vec2 shovel = pixelToWorld(647, 421);
+    const Vec2 ladder = pixelToWorld(564, 522);
+    const Vec2 blanket = pixelToWorld(935, 549);
+    const Case cases[] = {
+        {"shovel in the close-up", [](ProfileBuilder&) {}, kLamp, HintAt(shovel.x, shovel.y)},
+        {"lamp zoom from the location", [](ProfileBuilder&) {}, kLocation, HintKeptAt(lampZoom.x, lampZoom.y)},
+        {"ladder spot", [](ProfileBuilder& p) { p.Found(S::kShovel).Found(S::kLever).Found(S::kRopeLadder); }, kWheel,
+         HintAt(ladder.x, ladder.y)},
+        {"wheel zoom", [](ProfileBuilder& p) { p.Found(S::kShovel).Found(S::kLever).Found(S::kRopeLadder); },
+         kLocation, HintKeptAt(wheelZoom.x, wheelZoom.y)},
+        {"blanket", [](ProfileBuilder& p) { p.Found(S::kShovel).Found(S::kLever); }, kLocation,
+         HintAt(blanket.x, blanket.y)},
+        {"nothing", [](ProfileBuilder& p) { p.Found(S::kShovel).Found(S::kLever).Found(S::kBlanket); }, kLocation,
+         NoHint(82)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (m_entered)
+            LeaveScene();
+        Recorder().Clear();
+        m_profile.reset();
+        m_profile = std::make_unique<ProfileBuilder>(m_tree / "profiles/");
+        c.profile(Profile());
+        EnterScene();
+        Frame(kFrameStep);
+        if (c.view != kLocation)
+            ShowView(c.view);
+        Post(EVT_HINT_REQUEST);
+        Frame(kFrameStep);
+        ExpectHintAnswer(Recorder(), c.expected);
+    }
+}
+
+TEST_F(cScene82Test, LeavingPostsFootstepsTenFromTheWheelCloseUpElseEight)
+{
+    EnterScene();
+    LeaveScene();
+    EXPECT_EQ(Recorder().Last(EVT_FOOTSTEPS)->param, 8);
+    EnterScene();
+    ShowView(kWheel);
+    LeaveScene();
+    EXPECT_EQ(Recorder().Last(EVT_FOOTSTEPS)->param, 10);
+    ExpectNothingLeft();
+}
+
+} // namespace
