@@ -135,8 +135,9 @@ TEST_F(cScene83Test, TheShovelOfSnowBoilsInTheBowlOnTimeAndOnlyAnOpenCloseUpHear
                 boilHeardEarly = true;
             if (t > 7.0 && t < 7.5 && Enabled(kFire, S::kBoiledWater))
                 waterEarly = true;
-            if (t > 6.97 && t < 7.0)
+            if (t > 6.97 && t < 7.0) {
                 EXPECT_EQ(sound.IsSfxPlaying(S::kSoundBoil), c.closeUpShown) << t;
+            }
         }
         EXPECT_FALSE(boilHeardEarly);
         EXPECT_FALSE(waterEarly);
@@ -192,8 +193,9 @@ TEST_F(cScene83Test, EveryFlamePassIsAPermutationThatNeverRepeatsAFrameAcrossThe
         std::vector<int> sorted = order;
         std::sort(sorted.begin(), sorted.end());
         ASSERT_EQ(sorted, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7})) << pass;
-        if (!previous.empty())
+        if (!previous.empty()) {
             ASSERT_NE(order.front(), previous.back()) << pass;
+        }
         previous = order;
     }
 
