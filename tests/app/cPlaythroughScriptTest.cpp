@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadScriptLines,
                                            BadLine{"quit now", "usage"}, BadLine{"drag-at 1 2 3", "usage"},
                                            BadLine{"drag-at 1 2 3 x", "unknown name"}, BadLine{"name 5 1", "usage: name"},
                                            BadLine{"name a-b 1", "usage: name"}, BadLine{"name A x", "usage: name"},
-                                           BadLine{"press-at 1", "usage"}, BadLine{"move-to 1 2 3", "usage"},
+                                           BadLine{"press-at 1", "usage"}, BadLine{"press-on 1", "usage"}, BadLine{"move-to 1 2 3", "usage"},
                                            BadLine{"release-at x 2", "release-at X Y"}));
 
 TEST(PlaythroughScript, ADragNamesWhereThePointerGoesDownAndWhereUp)
@@ -155,14 +155,17 @@ TEST(PlaythroughScript, NamesStandForTheirNumbersInIncludedFilesButNotInWords)
 TEST(PlaythroughScript, PressMoveAndReleaseNameTheirPixels)
 {
     cPlaythroughScript script;
-    ASSERT_TRUE(script.Parse("press-at 10 20\nmove-to 30 -40\nrelease-at 50 60\n")) << script.Error();
-    ASSERT_EQ(script.Steps().size(), 3u);
+    ASSERT_TRUE(script.Parse("press-at 10 20\nmove-to 30 -40\nrelease-at 50 60\nname POND 191900\npress-on POND 7\n"))
+        << script.Error();
+    ASSERT_EQ(script.Steps().size(), 4u);
     const std::vector<sPlaythroughStep>& steps = script.Steps();
     EXPECT_EQ(steps[0].kind, Kind::PressAt);
     EXPECT_EQ(steps[1].kind, Kind::MoveTo);
     EXPECT_EQ(steps[2].kind, Kind::ReleaseAt);
-    EXPECT_EQ((std::vector<int>{steps[0].a, steps[0].b, steps[1].a, steps[1].b, steps[2].a, steps[2].b}),
-              (std::vector<int>{10, 20, 30, -40, 50, 60}));
+    EXPECT_EQ(steps[3].kind, Kind::PressOn);
+    EXPECT_EQ((std::vector<int>{steps[0].a, steps[0].b, steps[1].a, steps[1].b, steps[2].a, steps[2].b, steps[3].a,
+                                steps[3].b}),
+              (std::vector<int>{10, 20, 30, -40, 50, 60, 191900, 7}));
 }
 
 TEST(PlaythroughScript, TheSeedComesFirstAndDefaultsToOne)

@@ -237,6 +237,7 @@ bool cPlaythrough::CheckpointMayFollow() const
         case Kind::ClickItem:
         case Kind::DragAt:
         case Kind::PressAt:
+        case Kind::PressOn:
         case Kind::MoveTo:
         case Kind::ReleaseAt:
         case Kind::Press:
@@ -465,16 +466,20 @@ bool cPlaythrough::Step(const sPlaythroughStep& step)
             return false;
         }
     case Kind::PressAt:
+    case Kind::PressOn:
     case Kind::ReleaseAt:
         // The pointer there, the button's change in the next frame, then the frame that
         // handles it; between a press and its release, waits and moves hold the button down.
         switch (m_phase) {
         case 0:
             m_events.clear();
-            AimAtWorld(pixelToWorld(step.a, step.b));
+            if (step.kind != Kind::PressOn)
+                AimAtWorld(pixelToWorld(step.a, step.b));
+            else if (!AimAtComponent(step.a, step.b))
+                return false;
             return true;
         case 1:
-            if (step.kind == Kind::PressAt)
+            if (step.kind != Kind::ReleaseAt)
                 Post(plat::WindowMessageType::LButtonDown, plat::kMouseLeft);
             else
                 Post(plat::WindowMessageType::LButtonUp);

@@ -183,7 +183,7 @@ bool cPlaythroughScript::ParseLine(const std::string& line, int number)
         "wait-event",   "wait-shown",     "expect-event",    "click",          "click-at",
         "drag-at",      "click-item",     "hover",           "hover-at",       "expect-shown",
         "expect-hidden", "expect-visible", "expect-invisible", "expect-enabled", "expect-disabled",
-        "post",         "travel"};
+        "post",         "travel",         "press-on"};
     if (kTakesNumbers.count(command)) {
         for (std::string& arg : args) {
             if (!IsName(arg))
@@ -268,6 +268,10 @@ bool cPlaythroughScript::ParseLine(const std::string& line, int number)
         if (!wantArgs(4, 4, usage) || !ToInt(args[0], step.a) || !ToInt(args[1], step.b) || !ToInt(args[2], step.c)
             || !ToInt(args[3], step.d))
             return fail(std::string("usage: ") + usage);
+    } else if (command == "press-on") {
+        step.kind = Kind::PressOn;
+        if (!twoInts("press-on GROUP COMPONENT"))
+            return false;
     } else if (command == "press-at" || command == "move-to" || command == "release-at") {
         step.kind = command == "press-at" ? Kind::PressAt : command == "move-to" ? Kind::MoveTo : Kind::ReleaseAt;
         if (!twoInts("press-at|move-to|release-at X Y"))

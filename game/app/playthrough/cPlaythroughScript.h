@@ -18,6 +18,7 @@ struct sPlaythroughStep {
         HoverAt,        // x, y: logical pixel
         DragAt,         // a, b: logical pixel pressed; c, d: logical pixel released
         PressAt,        // a, b: logical pixel; the left button goes down and stays down
+        PressOn,        // a: group, b: component: as PressAt, on the component's drawn centre
         MoveTo,         // a, b: logical pixel; the button stays as it is
         ReleaseAt,      // a, b: logical pixel; the left button comes up
         ClickItem,      // a: inventory item: the bag slot that shows it
