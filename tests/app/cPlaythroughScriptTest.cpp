@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadScriptLines,
                                            BadLine{"quit now", "usage"}, BadLine{"drag-at 1 2 3", "usage"},
                                            BadLine{"drag-at 1 2 3 x", "unknown name"}, BadLine{"name 5 1", "usage: name"},
                                            BadLine{"name a-b 1", "usage: name"}, BadLine{"name A x", "usage: name"},
-                                           BadLine{"press-at 1", "usage"}, BadLine{"press-on 1", "usage"}, BadLine{"move-to 1 2 3", "usage"},
+                                           BadLine{"press-at 1", "usage"}, BadLine{"press-on 1", "usage"}, BadLine{"wait-enabled 1", "usage"}, BadLine{"move-to 1 2 3", "usage"},
                                            BadLine{"release-at x 2", "release-at X Y"}));
 
 TEST(PlaythroughScript, ADragNamesWhereThePointerGoesDownAndWhereUp)

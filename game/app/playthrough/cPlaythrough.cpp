@@ -430,6 +430,11 @@ bool cPlaythrough::Step(const sPlaythroughStep& step)
         return WaitFor(step, m_events.count(step.a) > 0, "event " + std::to_string(step.a));
     case Kind::WaitShown:
         return WaitFor(step, GroupShown(step.a), "showing group " + std::to_string(step.a));
+    case Kind::WaitEnabled: {
+        const iGUIComponent* component = FindComponent(step.a, step.b);
+        return WaitFor(step, component && component->IsVisible() && component->IsEnabled(),
+                       "enabling " + ComponentName(step.a, step.b));
+    }
     case Kind::ExpectEvent:
         return Expect(m_events.count(step.a) > 0, "event " + std::to_string(step.a) + " since the last input");
     case Kind::Click:

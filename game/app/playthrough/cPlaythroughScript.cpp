@@ -183,7 +183,7 @@ bool cPlaythroughScript::ParseLine(const std::string& line, int number)
         "wait-event",   "wait-shown",     "expect-event",    "click",          "click-at",
         "drag-at",      "click-item",     "hover",           "hover-at",       "expect-shown",
         "expect-hidden", "expect-visible", "expect-invisible", "expect-enabled", "expect-disabled",
-        "post",         "travel",         "press-on"};
+        "post",         "travel",         "press-on",       "wait-enabled"};
     if (kTakesNumbers.count(command)) {
         for (std::string& arg : args) {
             if (!IsName(arg))
@@ -250,6 +250,13 @@ bool cPlaythroughScript::ParseLine(const std::string& line, int number)
         step.kind = Kind::WaitShown;
         if (!idAndLimit("wait-shown GROUP [SECONDS]"))
             return false;
+    } else if (command == "wait-enabled") {
+        step.kind = Kind::WaitEnabled;
+        const char* usage = "usage: wait-enabled GROUP COMPONENT [SECONDS]";
+        step.seconds = kDefaultWaitLimit;
+        if (!wantArgs(2, 3, usage) || !ToInt(args[0], step.a) || !ToInt(args[1], step.b)
+            || (args.size() == 3 && !ToSeconds(args[2], step.seconds)))
+            return fail(usage);
     } else if (command == "expect-event") {
         step.kind = Kind::ExpectEvent;
         if (!wantArgs(1, 1, "expect-event EVENT") || !ToInt(args[0], step.a))

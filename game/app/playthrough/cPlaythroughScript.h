@@ -11,6 +11,7 @@ struct sPlaythroughStep {
         Wait,           // seconds
         WaitEvent,      // a: event id; seconds: limit
         WaitShown,      // a: group; seconds: limit
+        WaitEnabled,    // a: group, b: component; seconds: limit
         ExpectEvent,    // a: event id
         Click,          // a: group, b: component
         ClickAt,        // x, y: logical pixel
