@@ -141,6 +141,48 @@ TEST_F(PlaythroughDriver, AClickAimsWhereAnOffsetComponentIsDrawn)
     EXPECT_FALSE(window->IsMouseOver(centre.x, centre.y)) << "the offset does not move the window off its place";
 }
 
+// A rope's grip: a hit area beside the picture, kept relative to the position or fixed, and
+// turning with the component when relative.
+struct HitArea {
+    const char* script;
+    bool rect;
+    bool relative;
+    float turn;
+};
+
+std::ostream& operator<<(std::ostream& os, const HitArea& c)
+{
+    return os << c.script << (c.rect ? "rect" : "quad") << (c.relative ? " relative" : " fixed") << " turn " << c.turn;
+}
+
+class PlaythroughHitArea : public PlaythroughDriver, public ::testing::WithParamInterface<HitArea> { };
+
+TEST_P(PlaythroughHitArea, AClickAndAPressAimAtAHitAreaBesideThePicture)
+{
+    const HitArea& c = GetParam();
+    // Right of the 200 x 100 picture.
+    const Vec2 a = pixelToWorld(350, 200), b = pixelToWorld(400, 200), d = pixelToWorld(350, 300);
+    if (c.rect)
+        window->SetHitRect({a.x, a.y, b.x, d.y}, c.relative);
+    else
+        window->SetHitQuad(a, b, {b.x, d.y}, d, c.relative);
+    window->SetPosition(pixelToWorld(120, 180)); // the area moves along when relative
+    if (c.turn != 0.0f)
+        window->SetRotation(c.turn);
+    Start(c.script);
+    Frame();
+    const Vec2 pointer = getMouseWorldPos();
+    EXPECT_TRUE(window->IsMouseOver(pointer.x, pointer.y));
+    EXPECT_GT(pointer.x, pixelToWorld(300, 0).x) << "not the picture's centre";
+}
+
+INSTANTIATE_TEST_SUITE_P(Areas, PlaythroughHitArea,
+                         ::testing::Values(HitArea {"click 5000 1\n", false, true, 0.0f},
+                                           HitArea {"click 5000 1\n", false, false, 0.0f},
+                                           HitArea {"click 5000 1\n", true, true, 0.0f},
+                                           HitArea {"press-on 5000 1\n", false, true, 0.6f},
+                                           HitArea {"press-on 5000 1\n", true, false, 0.6f}));
+
 TEST_F(PlaythroughDriver, ADragPressesAtOnePointAndReleasesAtTheOther)
 {
     Start("drag-at 100 200 600 500\n");

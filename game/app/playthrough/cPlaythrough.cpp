@@ -91,6 +91,35 @@ Vec2 DrawnCentre(iGUIComponent& component)
     return offset ? Vec2{centre.x + offset->x, centre.y + offset->y} : centre;
 }
 
+// Where a player clicks the component: where it is drawn, or the middle of its own hit
+// rectangle or polygon, which may lie beside the picture (a rope's grip) and turn with it.
+Vec2 AimPoint(iGUIComponent& component)
+{
+    const bool rect = component.IsHitRectEnabled();
+    if (!rect && !component.HasHitPolygon())
+        return DrawnCentre(component);
+    Vec2 middle {0.0f, 0.0f};
+    if (rect) {
+        const sWorldRect& r = *component.GetHitRect();
+        middle = {(r.left + r.right) / 2.0f, (r.top + r.bottom) / 2.0f};
+    } else {
+        const std::vector<Vec2>& points = component.GetHitPolygon();
+        for (const Vec2& p : points)
+            middle = {middle.x + p.x, middle.y + p.y};
+        middle = {middle.x / points.size(), middle.y / points.size()};
+    }
+    const Vec2 offset = *component.GetOffset();
+    const Vec2 fixed {middle.x + offset.x, middle.y + offset.y};
+    // An area kept relative to the position moves and turns with the component; which way it
+    // is kept is the component's own business, so the reading the hit test takes wins.
+    Vec2 moved {fixed.x + component.GetPosition()->x, fixed.y + component.GetPosition()->y};
+    if (component.IsRotated())
+        component.RotatePoint(moved.x, moved.y, false);
+    if (component.IsMouseOver(moved.x, moved.y) || !component.IsMouseOver(fixed.x, fixed.y))
+        return moved;
+    return fixed;
+}
+
 bool GroupShown(int group)
 {
     cGUIManager* gui = cGUIManager::Instance();
@@ -331,7 +360,7 @@ bool cPlaythrough::AimAtComponent(int group, int component)
         Fail("no " + ComponentName(group, component));
         return false;
     }
-    AimAtWorld(DrawnCentre(*target));
+    AimAtWorld(AimPoint(*target));
     return true;
 }
 

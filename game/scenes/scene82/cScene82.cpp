@@ -361,7 +361,7 @@ void cScene82::BuildVideos()
     BindDialogueVideo(kIdleDialogue, m_idleVideo);
     BindDialogueVideo(kTalkDialogue, m_talkVideo);
     LoadSoundPath(L"data/CE/Scene82/L32-34.ogg", kTalkDialogue);
-    if (!GetBitOf(83, kScene83Bit0))
+    if (ThemeRegistered())
         LoadSoundPath(L"data/ce/Scene82/melody5.ogg", kTheme);
 }
 
@@ -388,7 +388,10 @@ void cScene82::Start()
         w->SetVisible(true);
     cNPCDialogs::Instance().Play(kIdleDialogue);
     if (!GetBit(kBitTalked)) {
-        Intro().PlayMelody(kTheme);
+        // A player who reached scene 83 before the first talk (only by travelling there)
+        // gets the talk without the theme, which was never registered.
+        if (ThemeRegistered())
+            Intro().PlayMelody(kTheme);
         LockInput(true);
         PostStep(kTalkStarts, 1.0f);
     } else {

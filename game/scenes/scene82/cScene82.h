@@ -98,6 +98,8 @@ public:
     static constexpr int kScene81GnomeSent = 5;
     static constexpr int kScene83Bit0 = 0;
     static constexpr int kScene83GnomeLeft = 1;
+    // The first talk's theme is registered only before the first visit to scene 83.
+    bool ThemeRegistered() const { return !GetBitOf(83, kScene83Bit0); }
 
     // Read by scene 81: the rope ladder hangs down.
     static bool IsLadderDown();

@@ -1,3 +1,4 @@
+#include "support/LogCapture.h"
 #include "support/scenekit/DataDrivenSceneTest.h"
 #include "support/scenekit/HintAnswer.h"
 
@@ -5,6 +6,7 @@
 #include "Engine/dev/gui/cAnimatedWindowUV2.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/iGUIComponent.h"
+#include "Engine/dev/sound/cSoundEngine.h"
 #include "game/scenes/scene82/cScene82.h"
 #include "game/state/cSceneRecord.h"
 
@@ -114,6 +116,26 @@ TEST_F(cScene82Test, TheGnomesFirstTalkLocksInputForASecondThenOpensTheGateAndAS
     EXPECT_EQ(Component(kLocation, S::kGateSpot)->GetClickEvent(0.0f, 0.0f), S::kGotoScene83);
     Run(1.5);
     EXPECT_FALSE(Dialogues().IsPlaying(S::kTalkDialogue));
+}
+
+// Scene 83 can be reached by travel before the gate opens: its first visit unregisters the
+// talk's theme, so the talk must come without it rather than play a sound it never loaded.
+TEST_F(cScene82Test, AFirstTalkAfterAVisitToScene83RunsWithoutTheTheme)
+{
+    LogCapture log;
+    OpenSound();
+    GnomeCame();
+    Profile().Bit(83, S::kScene83Bit0);
+    EnterScene();
+    Run(1.1);
+    EXPECT_TRUE(Bit(S::kBitTalked));
+    EXPECT_FALSE(m_scene.IsInputLocked());
+    EXPECT_TRUE(Dialogues().IsPlaying(S::kTalkDialogue));
+    EXPECT_FALSE(cSoundEngine::Instance().IsSceneMusicPlaying(S::kTheme));
+    // The scene-theme player's report of a sound it has no path for.
+    EXPECT_FALSE(log.Contains("--->Error in file: cSoundEngine, on line:1559")) << log.Text();
+    LeaveScene();
+    ExpectNothingLeft();
 }
 
 TEST_F(cScene82Test, ASlotClickOverTheShovelDoesNothingEvenWithTheFigurineHeld)
