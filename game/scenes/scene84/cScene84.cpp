@@ -374,7 +374,7 @@ void cScene84::BuildSnail()
     cGUIManager* gui = cGUIManager::Instance();
     if (cWindow* control = gui ? gui->AddWindow(group) : nullptr)
         control->Init(0, kBreathControl, &GetNullTexture(), pixelToWorld(0, 0), {0.0f, 0.0f});
-    if (cWindow* comb = AddPicture(kLocation, kComb42, L"comb.png", 0, 0, true)) {
+    if (cWindow* comb = AddPicture(kLocation, kCombAtWork, L"comb.png", 0, 0, true)) {
         comb->SetVisible(false);
         m_combSize = *comb->GetSize();
     }
@@ -617,7 +617,7 @@ void cScene84::OnStep(int k, void* data, int param)
     case kEatingSparkleOff: StartEmitter(kLocation, 33, false); break;
     case kCarrotsFade: FadeComponent(Component(kLocation, 48), -1.0f, 0.0f, 3.6f); break;
     case kCombBegins:
-        if (iGUIComponent* comb = Component(kLocation, kComb42)) {
+        if (iGUIComponent* comb = Component(kLocation, kCombAtWork)) {
             comb->SetSize(m_combSize);
             comb->SetCentre(getMouseWorldPos());
             comb->SetVisible(true);
@@ -654,7 +654,7 @@ void cScene84::OnStep(int k, void* data, int param)
     case kCombToStroke:
         if (param >= 0 && param < 4) {
             const sCombStroke& s = kCombStrokeTable[param];
-            iGUIComponent* comb = Component(kLocation, kComb42);
+            iGUIComponent* comb = Component(kLocation, kCombAtWork);
             if (cGUITransform* t = comb ? comb->GetTransform() : nullptr) {
                 const Vec2 shift{static_cast<float>(kStepPixels * s_steps), 0.0f};
                 t->Move(*comb->GetPosition(), pixelToWorldF(s.p[0].x + shift.x, s.p[0].y), 0.65f, -1, 103, false,
@@ -674,7 +674,7 @@ void cScene84::OnStep(int k, void* data, int param)
         }
         break;
     case kCombAway:
-        if (iGUIComponent* comb = Component(kLocation, kComb42))
+        if (iGUIComponent* comb = Component(kLocation, kCombAtWork))
             if (cGUITransform* t = comb->GetTransform()) {
                 t->Move(*comb->GetPosition(), pixelToWorld(600, -70), 1.0f, -1, 13, false, 0.0f);
                 t->Rotate(comb->GetRotation(), 10.0f, 1.0f, -1, 13, 0.0f);
@@ -831,7 +831,7 @@ void cScene84::CombStroke(int k)
     const sCombStroke& s = kCombStrokeTable[k];
     const float shift = static_cast<float>(kStepPixels * s_steps);
     const auto at = [shift](Vec2 p) { return pixelToWorldF(p.x + shift, p.y); };
-    if (iGUIComponent* comb = Component(kLocation, kComb42))
+    if (iGUIComponent* comb = Component(kLocation, kCombAtWork))
         if (cGUITransform* t = comb->GetTransform()) {
             t->MoveAlongBezier(at(s.p[0]), at(s.p[1]), at(s.p[2]), at(s.p[3]), 0.75f, -1, 103, false, 0.0f);
             t->Rotate(s.from, s.to, 0.75f, -1, 103, 0.0f);

@@ -115,7 +115,7 @@ public:
     static constexpr int kIceSpot = 132;
     static constexpr int kBoltSpot = 133;
     static constexpr int kBreathControl = 35;
-    static constexpr int kComb42 = 42;
+    static constexpr int kCombAtWork = 42;
 
     // Snail states.
     static constexpr int kAwake = 0;

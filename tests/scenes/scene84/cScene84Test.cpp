@@ -222,7 +222,7 @@ TEST_F(cScene84Test, CarrotAndCombInEitherOrderPutTheSnailToSleepFiveStepsOn)
                     Frame(kFrameStep);
                 }
                 if (k == 0) {
-                    const Vec2 corner = *Component(kLocation, S::kComb42)->GetPosition();
+                    const Vec2 corner = *Component(kLocation, S::kCombAtWork)->GetPosition();
                     const Vec2 expected = pixelToWorldF(444.0f + 67.0f * stepsBefore, 350.0f);
                     const float px = pixelSizeToWorldF(2.0f, 0.0f).x;
                     EXPECT_NEAR(corner.x, expected.x, px);
