@@ -196,6 +196,8 @@ public:
 
     // Read by scene 92: the hat-tile puzzle sets it when it is left.
     static bool CameBackFromPuzzle() { return SceneRecordBit(81, kBitBackFromPuzzle); }
+    // Read by scenes 82 and 83: the fey, warmed by the blanket, has sent the gnome on.
+    static bool GnomeSent() { return SceneRecordBit(81, kBitBlanket); }
 
     cLibtheoraPlayer* GetVideo(int dialogueId) const;
     const cLayerCameraPath& GetCamera() const { return m_camera; }

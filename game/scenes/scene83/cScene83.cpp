@@ -18,6 +18,8 @@
 #include "Engine/dev/vfx/cEmitter.h"
 #include "Engine/dev/vfx/cEmitterDesc.h"
 #include "game/scenekit/sSceneSoundSet.h"
+#include "game/scenes/scene81/cScene81.h"
+#include "game/scenes/scene84/cScene84.h"
 
 #include <cmath>
 #include <numbers>
@@ -412,7 +414,7 @@ void cScene83::Start()
     }
     if (IsItemUsed(kBoiledWater)) {
         Show(kLocation, 9, false);
-        if (DoorLockOpen()) {
+        if (cScene84::DoorIsOpen()) {
             Show(kLocation, 10, false);
             Show(kLocation, 11, true);
         }
@@ -424,7 +426,7 @@ void cScene83::Start()
         SetMapInterest(kInterestCarrot);
     }
     PostStepNextFrame(kBlinkOpen);
-    if (GnomeOnHisWay()) {
+    if (cScene81::GnomeSent()) {
         Show(kLocation, 31, true);
         Enable(kLocation, 31, true);
         SetBit(kBitGnomeHere);

@@ -89,10 +89,6 @@ protected:
     void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
-    // Bits other scenes own: scene 81 sends the gnome on, scene 84 opens the door's lock.
-    static bool GnomeOnHisWay() { return SceneRecordBit(81, 5); }
-    static bool DoorLockOpen() { return SceneRecordBit(84, 11); }
-
     void BuildLocation();
     void BuildLocationEmitters();
     void BuildFire();
