@@ -305,10 +305,10 @@ TEST_F(cScene96Test, ReleaseLeavesNothingOfTheSceneBehind)
     EXPECT_EQ(Gui().FindGroup(S::kGuid), nullptr);
     EXPECT_EQ(Lists().GetObjectCount(), 0);
     EXPECT_FALSE(Actions::ActionList::Exists());
-    EXPECT_FALSE(cSoundEngine::Instance().IsLoaded(S::kCommentSound));
     Frame(0.0);
     EXPECT_TRUE(NothingOfTheScenePending(16000, 16005));
-    Run(1.5);
+    RunWithSound(1.5);
+    EXPECT_FALSE(cSoundEngine::Instance().IsLoaded(S::kCommentSound));
     EXPECT_FALSE(Recorder().Saw(kGotoWorkshop)) << "the way back was left pending";
     EXPECT_EQ(Recorder().Count(107000), 1);
 }

@@ -20,7 +20,7 @@ namespace {
 
 using S = cScene97;
 constexpr int kScene = 97;
-constexpr int kGotoValley = 11646830;
+constexpr int kGotoValley = 107706;
 constexpr int kHudPopupGroup = 103176;
 // The valley's map interest of its close-up, not the round's.
 constexpr int kValleyCloseUpInterest = 0;
