@@ -317,8 +317,8 @@ void cScene86::Start()
     StartPrologue(ChapterSoundSet(105132), GetPrivateEvent(kBack));
 
     // The small shake for the pick axe, the big one for the shattering wall; the layers the
-    // camera moves tremble. Their strength is the factor of the shake (full: the eased
-    // progress runs from half way over the base duration), their amplitude its size.
+    // camera moves tremble. A shake's factor is the kit's strength (1: the eased progress runs
+    // from half way, over the base duration) and its strength, in world units, the amplitude.
     for (cShakeWindow* shake : {&m_smallShake, &m_bigShake}) {
         *shake = cShakeWindow{};
         shake->strength = 1.0f;
@@ -392,7 +392,7 @@ void cScene86::Release()
     m_smallShake.active = false;
     m_bigShake.active = false;
     if (cNPCDialogs* dialogs = cNPCDialogs::IfExists())
-        for (int id : {kIdleVideo, kClosingVideo, kGapVoice})
+        for (int id : {kIdleVideo, kClosingVideo})
             dialogs->Stop(id);
     cHandBuiltScene::Release();
     m_idleVideo = m_closingVideo = nullptr;
