@@ -2,6 +2,7 @@
 #include "game/scenekit/cHandBuiltScene.h"
 #include "game/scenekit/cLayerCameraPath.h"
 #include "game/scenekit/cShakeWindow.h"
+#include "game/scenekit/sceneUtils.h"
 
 class cLibtheoraPlayer;
 class cSceneBuilder;
@@ -117,6 +118,8 @@ public:
     static constexpr int kInterestCloseUp = 0;
     static constexpr int kInterestWall = 1;
     static constexpr int kInterestIce = 2;
+    // Read by scene 85: the prison's ice is broken, which moves it into its second phase.
+    static bool IsIcePrisonBroken() { return SceneRecordBit(86, kBitIceBroken); }
 
     // Sounds and dialogues.
     enum : int {
