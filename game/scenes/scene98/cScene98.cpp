@@ -109,8 +109,6 @@ cScene98::cScene98() : cDataDrivenScene(kScene, kGuid, kParentScene, "data/CE/Sc
     OwnParticleSets(m_snow);
     CancelRangeOnRelease(16000, 16029);
     CancelRangeOnRelease(kPieceClick, kSparkleEnd);
-    // The way back after the end or the close button, when the player left first.
-    CancelOnRelease(GotoParent());
 }
 
 cScene98::~cScene98() = default;
@@ -336,6 +334,10 @@ void cScene98::OnHintRequest()
 
 void cScene98::OnSceneEvent(int eventId, void* data, int param)
 {
+    if (eventId == GetPrivateEvent(kBackStep)) {
+        Post(GotoParent());
+        return;
+    }
     if (HandleMeterEvent(eventId, data, param))
         return;
     m_board.HandleEvent(eventId, data, param);
@@ -444,7 +446,7 @@ bool cScene98::HandleMeterEvent(int eventId, void* data, int param)
         OnEnd();
         return true;
     case EVT_BACK:
-        Post(GotoParent(), -1, 0.5f);
+        PostStep(kBackStep, 0.5f);
         return true;
     case EVT_PUZZLE_SKIPPED:
         Post(kWon);
@@ -599,7 +601,7 @@ void cScene98::OnEnd()
         FadeTo(glow, 0.0f, 1.0f, 1.0f, 0);
     }
     Post(kInputOn, -1, 0.99f);
-    Post(GotoParent(), -1, 1.0f);
+    PostStep(kBackStep, 1.0f);
 }
 
 void cScene98::OnReset()

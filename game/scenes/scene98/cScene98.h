@@ -71,6 +71,10 @@ public:
         kSparkleEnd = 170018,
     };
 
+    // Private step (ScenePrivateEvent(98, k)): the way back to scene 91 after a delay, which
+    // leaving first cancels.
+    static constexpr int kBackStep = 1;
+
     // Actions of "animations.anim".
     static constexpr int kActionPenalty = 107;
     static constexpr int kActionGameOver = 201;
