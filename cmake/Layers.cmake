@@ -14,8 +14,11 @@ function(vorta_add_layer name dir)
 endfunction()
 
 # One GoogleTest executable per layer; every test runs in its own process, and the whole
-# executable runs once more as one process.
+# executable runs once more as one process. The arguments after the folder are the libraries
+# to link; SHARDS n splits that whole run into n processes (each takes every n-th test, from
+# every fixture), so a large executable stays well inside the limit on a busy machine.
 function(vorta_add_test_suite name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "SHARDS" "")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT sources)
     return()
@@ -23,12 +26,23 @@ function(vorta_add_test_suite name dir)
   add_executable(${name} ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/support/TestMain.cpp)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE VORTA_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60)
   # The same tests once more, all in one process: state one test leaves in a singleton, the
   # environment or the working folder fails here.
-  add_test(NAME ${name}.AllInOneProcess COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  set_tests_properties(${name}.AllInOneProcess PROPERTIES TIMEOUT 900)
+  if(NOT arg_SHARDS OR arg_SHARDS LESS_EQUAL 1)
+    add_test(NAME ${name}.AllInOneProcess COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name}.AllInOneProcess PROPERTIES TIMEOUT 900)
+    return()
+  endif()
+  math(EXPR last "${arg_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(test ${name}.AllInOneProcess.${number}of${arg_SHARDS})
+    add_test(NAME ${test} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${test} PROPERTIES TIMEOUT 900
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${arg_SHARDS};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
