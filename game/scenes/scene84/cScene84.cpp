@@ -292,6 +292,7 @@ cScene84::cScene84() : cHandBuiltScene(84, L"data/CE/Scene84/")
     OwnParticleSets(m_snow);
     OwnVideo(&m_jane);
     OwnVideo(&m_fey);
+    OwnCallbacks(&m_needle);
 }
 
 // --- Init ---
@@ -315,7 +316,7 @@ void cScene84::Init()
     cTextureGroup& textures = GetTextures();
     for (const wchar_t* path : {L"data/Inventory/tuning_fork_big.png", L"data/Inventory/lock_fragment_1_big.png",
                                 L"data/Inventory/snowshoes_big.png", L"data/Inventory/bowl_big.png", kYellow,
-                                kSnowflakeTexture, kSmoke, kSparkle, kZ})
+                                kSnowflakeTexture, kSmoke, kSparkle, kZ, L"data/UI/tolv_ho_microparticle.png"})
         textures.Load(path, plat::PixelFormat::A8R8G8B8, nullptr);
 
     BuildLocation();
@@ -400,7 +401,9 @@ void cScene84::BuildLocationSpots()
                      {GetPrivateEvent(kTableClick), EVT_CURSOR_ZOOM, true});
     Enable(kLocation, kTableSpot, false);
     AddSceneGroup(kWorktable);
+    BuildWorktable();
     PostPopupFrame(kWorktable, 900, 608, 512, 324);
+    BuildInstructions();
     AddHotlinkRegion(kLocation, kDoorSpot, kDoorOutline, 6, {GetPrivateEvent(kDoorClick), EVT_CURSOR_ZOOM, true});
     SparkleOnComponent(kLocation, kDoorSpot, 848, 359);
     BuildDoor();
@@ -461,6 +464,7 @@ void cScene84::Start()
     }
     if (IsItemFound(kSnowshoes) && IsItemFound(kTuningFork) && IsItemFound(kLockFragment))
         Enable(kLocation, kTableSpot, false);
+    RestoreWorktable();
     RestoreDoor();
     PostStep(kDoorOpens, 0.0f, 1);
 }
@@ -512,6 +516,14 @@ void cScene84::Release()
 {
     s_snailGuard = false;
     m_fireflies = nullptr;
+    // A tool in hand hid the cursor.
+    if (s_heldTool != -1)
+        cEventQueue::Instance().Post(EVT_CURSOR_SHOW, nullptr, -1, 0.0f);
+    s_heldTool = -1;
+    s_hoveredTool = -1;
+    s_toolBusy = false;
+    s_instructionsAnimating = false;
+    m_needle.ForgetWindows();
     cHandBuiltScene::Release();
 }
 
@@ -717,7 +729,7 @@ void cScene84::OnStep(int k, void* data, int param)
             }
         break;
     case kDoorOpens: OpenDoor(param == 1); break;
-    default: break;
+    default: OnWorktableStep(k, data, param); break;
     }
 }
 
@@ -956,12 +968,14 @@ void cScene84::OnSharedEvent(int eventId, void*, int)
 {
     switch (eventId) {
     case EVT_ZOOM_CLOSE:
-        PostStep(kToolBack);
+        // The tool travels with the step: the held tool is forgotten before the step runs.
+        PostStep(kToolBack, 0.0f, s_heldTool);
         s_hoveredTool = -1;
         s_heldTool = -1;
         s_toolBusy = false;
         PostStep(kDoorOpens, 0.1f, 0);
         break;
+    case EVT_MOUSE_LEFT_UP: OnLeftRelease(); break;
     case EVT_MOUSE_RIGHT_UP: {
         const Vec2 p = getMouseWorldPos();
         m_body.Init(dynamic_cast<cMesh*>(Component(kLocation, 20)), p.x, p.y, 1024.0f, 8.0f, 0.03f, 2.0f, 1);
@@ -973,17 +987,11 @@ void cScene84::OnSharedEvent(int eventId, void*, int)
 
 // --- Hint ---
 
-bool cScene84::FindTableHint(int&, int&) const
-{
-    return false;
-}
-
 void cScene84::OnHintRequest()
 {
-    int px = 0;
-    int py = 0;
-    if (IsViewOpen(kWorktable) && FindTableHint(px, py)) {
-        AnswerHintAtPixel(px, py);
+    const sTableHint table = FindTableHint();
+    if (IsViewOpen(kWorktable) && table.event != 0) {
+        AnswerTableHint(table);
         return;
     }
     const bool waterFound = IsItemFound(kBoiledWater);
@@ -1011,7 +1019,7 @@ void cScene84::OnHintRequest()
                 AnswerHintAtPixel(215, 484);
                 return;
             }
-            if (FindTableHint(px, py)) {
+            if (table.event != 0) {
                 AnswerHintAtPixel(354, 434);
                 return;
             }
@@ -1047,6 +1055,9 @@ void cScene84::StartEmitter(int k, int id, bool on)
 void cScene84::Update()
 {
     const float t = SceneClock();
+    FollowPointer(t);
+    UpdateWorktableLights(t);
+    m_needle.Update(t);
     UpdateRibbons(t);
     m_canopy.UpdateLongWave();
     m_body.UpdateLongWave();

@@ -3,6 +3,7 @@
 #include "Engine/dev/video/cVideo.h"
 #include "Engine/dev/vfx/cMeshRipple.h"
 #include "game/scenekit/FloatingParticleSets.h"
+#include "game/scenekit/Ragdoll.h"
 #include "game/scenekit/cHandBuiltScene.h"
 #include "game/scenekit/sceneUtils.h"
 
@@ -63,8 +64,54 @@ public:
         kCloseCheck = 34,
         kToolSpotEnter = 35,
         kToolSpotLeave = 36,
+        kDrawerClick = 37,
+        kDrawerOpens = 38,
+        kForkClick = 39,
+        kFragmentClick = 40,
+        kSnowshoesClick = 41,
+        kBenchClick = 42,
+        kInstructionsClick = 43,
         kInstructionsEnlarged = 44,
+        kStrapPress = 45,
+        kAwlPress = 46,
+        kAwlBack = 47,
+        kAwlHome = 48,
+        kScissorsPress = 49,
+        kScissorsBack = 50,
+        kScissorsHome = 51,
+        kNeedlePress = 52,
+        kNeedleBack = 53,
+        kNeedleHome = 54,
+        kNeedleReshown = 55,
+        kAwlTarget = 56,
+        kNeedleTarget = 57,
+        kScissorsTarget = 58,
+        kStrapTarget = 59,
+        kStrapFastened = 60,
+        kStrapBack = 61,
+        kStrapHome = 62,
+        kPunch = 63,
+        kAwlAbove = 64,
+        kAwlIn = 65,
+        kHolePunched = 66,
+        kPunchDone = 67,
+        kAwlReturns = 68,
+        kLacingStarts = 69,
+        kLacingDone = 70,
+        kNeedleReturns = 71,
+        kCut = 72,
+        kCutSwing = 73,
+        kCutDone = 74,
+        kScissorsReturn = 75,
+        kLaceEndFlies = 76,
+        kBigInstructionsClick = 77,
+        kInstructionsShrink = 78,
+        kInstructionsShrunk = 79,
+        kInstructionsClosed = 80,
         kTableRefresh = 81,
+        kBenchSpotOn = 82,
+        kLacePiece = 83,
+        kPutBackCheck = 84,
         kToolBack = 85,
         kIceClick = 86,
         kIceMelted = 87,
@@ -85,6 +132,17 @@ public:
     static constexpr int kSnowshoes = 500195;
 
     static constexpr int kBitJaneRemark = 0;
+    // The bench: holes, lace, cut lace of shoe A then B; straps taken from the pile; straps on A, B.
+    static constexpr int kBitHolesA = 1;
+    static constexpr int kBitHolesB = 2;
+    static constexpr int kBitLacedA = 3;
+    static constexpr int kBitLacedB = 4;
+    static constexpr int kBitCutA = 5;
+    static constexpr int kBitCutB = 6;
+    static constexpr int kBitFirstStrapTaken = 7;
+    static constexpr int kBitSecondStrapTaken = 8;
+    static constexpr int kBitStrapA = 9;
+    static constexpr int kBitStrapB = 10;
     static constexpr int kBitDoorOpen = 11;
 
     static constexpr int kInterestWayTo96 = 0;
@@ -104,6 +162,18 @@ public:
     static constexpr int kSoundIce = 550;
     static constexpr int kSoundWater = 551;
     static constexpr int kSoundBolt = 552;
+    static constexpr int kSoundHorseshoe = 553;
+    static constexpr int kSoundInstructions = 554;
+    static constexpr int kSoundFrames = 555;
+    static constexpr int kSoundStraps = 556;
+    static constexpr int kSoundStrapTaken = 557;
+    static constexpr int kSoundStrapFastened = 558;
+    static constexpr int kSoundAwlTaken = 559;
+    static constexpr int kSoundPunch = 560;
+    static constexpr int kSoundNeedleTaken = 561;
+    static constexpr int kSoundLacing = 562;
+    static constexpr int kSoundScissorsTaken = 563;
+    static constexpr int kSoundCut = 564;
 
     // Hot spots and windows the tests and the play-through reach.
     static constexpr int kTableSpot = 0;
@@ -115,6 +185,24 @@ public:
     static constexpr int kIceSpot = 132;
     static constexpr int kBoltSpot = 133;
     static constexpr int kBreathControl = 35;
+    // The worktable close-up: its tool spots, the bench, the shoe spots (A even, B odd).
+    static constexpr int kDrawerSpot = 116;
+    static constexpr int kBenchSpot = 117;
+    static constexpr int kInstructionsSpot = 118;
+    static constexpr int kBigInstructionsSpot = 119;
+    static constexpr int kStrapSpot = 120;
+    static constexpr int kAwlSpot = 121;
+    static constexpr int kScissorsSpot = 122;
+    static constexpr int kNeedleSpot = 123;
+    static constexpr int kAwlTargetA = 124;
+    static constexpr int kNeedleTargetA = 126;
+    static constexpr int kScissorsTargetA = 128;
+    static constexpr int kStrapTargetA = 130;
+    // The held tool's picture (-1: none).
+    static constexpr int kAwl = 109;
+    static constexpr int kScissors = 78;
+    static constexpr int kNeedle = 88;
+    static constexpr int kStrap = 110;
     static constexpr int kCombAtWork = 42;
 
     // Snail states.
@@ -127,6 +215,64 @@ public:
 
     // Scene 83 reads it: the bolt is pulled and the door stands open.
     static bool DoorIsOpen() { return SceneRecordBit(84, kBitDoorOpen); }
+
+    // What the bench's refresh reads.
+    struct sBench {
+        bool handsFree = true; // no tool held
+        bool framesUsed = false;
+        bool strapsUsed = false;
+        bool horseshoeUsed = false;
+        bool forkFound = false;
+        bool fragmentFound = false;
+        bool snowshoesFound = false;
+        bool bigInstructionsShown = false;
+        unsigned bits = 0; // bit n of the record at 1 << n
+        bool B(int n) const { return (bits >> n) & 1u; }
+        bool WorkDone() const;
+    };
+    // A spot of the close-up as the refresh leaves it; cursor -2: left as it is.
+    struct sSpotState {
+        bool enabled = false;
+        int cursor = -2;
+    };
+    static sSpotState BenchSpot(int id, const sBench& bench);
+    static bool IsSnowshoeWorkDone();
+
+    // The worktable's hint: event 0 for none; kind 2 goes from the first point to the second.
+    struct sTableHint {
+        int event = 0;
+        int kind = 1;
+        int x = 0, y = 0, x2 = 0, y2 = 0;
+    };
+    sTableHint FindTableHint() const;
+
+    static int HeldTool() { return s_heldTool; }
+    static bool ToolBusy() { return s_toolBusy; }
+    static int HoveredTool() { return s_hoveredTool; }
+
+    // The needle on its thread: a two-segment ragdoll whose lacing swings follow the pointer's
+    // shoe, eight swings in two passes.
+    class Needle : public Ragdoll {
+    public:
+        explicit Needle(cScene84& scene) : m_scene(scene) {}
+        void Setup(int groupId);
+        void RestPose();
+        // Shoe 0 (A) or 1 (B).
+        void StartLacing(int shoe);
+        void OnCallback(int param) override;
+        void Update(float t) override;
+        Vec2 PassOffset() const { return m_offsets[m_pass]; }
+
+    private:
+        void Step();
+        void SwingToStart(int path, int next);
+        void SwingAlongCurve(int path, int next);
+
+        cScene84& m_scene;
+        Vec2 m_offsets[2]{};
+        int m_pass = 0;
+    };
+    const Needle& GetNeedle() const { return m_needle; }
 
     static int SnailState() { return s_snailState; }
     static int SnailSteps() { return s_steps; }
@@ -159,8 +305,27 @@ private:
     void RestoreSnail();
     void RestoreDoor();
 
-    // The worktable close-up's own hint; false while it has nothing to show.
-    bool FindTableHint(int& px, int& py) const;
+    void BuildWorktable();
+    void BuildInstructions();
+    void RestoreWorktable();
+    sBench ReadBench() const;
+    void RefreshBench();
+    void OnWorktableStep(int k, void* data, int param);
+    void OnDrawer();
+    void OpenDrawer(bool atOnce);
+    void OnBench();
+    void TakeTool(int tool, int sound);
+    void PutBack(int tool);
+    void UseOnShoe(int k, int shoe);
+    void EnlargeInstructions();
+    void ShrinkInstructions();
+    void OnLeftRelease();
+    void FollowPointer(float t);
+    void UpdateWorktableLights(float t);
+    bool JustTaken() const;
+    bool CanLace() const;
+    bool CanCut() const;
+    void AnswerTableHint(const sTableHint& hint);
     // Exit 5, the fireflies and map interest 0, while scene 96 is unvisited.
     void OpenWayToScene96();
     void OpenCloseUpHolding(int k);
@@ -195,6 +360,8 @@ private:
     cVideo m_jane;
     cVideo m_fey;
     Vec2 m_combSize{};
+    Vec2 m_bigInstructionsSize{};
+    Needle m_needle{*this};
 
     static std::array<cMeshGrid16, 20> s_wobbleGrids;
     static bool s_snailGuard;
@@ -207,4 +374,5 @@ private:
     static int s_heldTool;
     static bool s_toolBusy;
     static bool s_instructionsAnimating;
+    static std::array<Vec2, 8> s_instructionsOutline;
 };

@@ -1,6 +1,7 @@
 #include "support/scenekit/HandBuiltSceneTest.h"
 #include "support/scenekit/HintAnswer.h"
 #include "support/scenekit/TestPointer.h"
+#include "support/scenekit/SceneEventRecorder.h"
 #include "support/Utf16Bytes.h"
 
 #include "Engine/dev/core/cEventQueue.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 using namespace scenekit_test;
@@ -24,6 +26,7 @@ using S = cScene84;
 constexpr int kLocation = SceneGroupId(84, 0);
 constexpr int kWorktable = SceneGroupId(84, 1);
 constexpr int kDoor = SceneGroupId(84, 2);
+constexpr int kInstructions = SceneGroupId(84, 3);
 
 int StepEvent(int k)
 {
@@ -40,7 +43,19 @@ protected:
                                                                 u"snail_is_asleep=asleep\r\n"
                                                                 u"need_comb=comb\r\n"
                                                                 u"need_carrot=carrot\r\n"
-                                                                u"need_comb_and_carrot=both\r\n"));
+                                                                u"need_comb_and_carrot=both\r\n"
+                                                                u"need_horseshoe=need_horseshoe\r\n"
+                                                                u"table_hint=table_hint\r\n"
+                                                                u"instructions_hint=instructions_hint\r\n"
+                                                                u"awl_hint=awl_hint\r\n"
+                                                                u"scissors_hint=scissors_hint\r\n"
+                                                                u"needle_hint=needle_hint\r\n"
+                                                                u"leather_strap_hint=leather_strap_hint\r\n"
+                                                                u"use_awl=use_awl\r\n"
+                                                                u"use_needle=use_needle\r\n"
+                                                                u"use_scissors=use_scissors\r\n"
+                                                                u"use_leather_straps=use_leather_straps\r\n"
+                                                                u"need_leather_straps=need_leather_straps\r\n"));
     }
     void NextCase()
     {
@@ -523,6 +538,657 @@ TEST_F(cScene84Test, TheWobbleFollowsTheSnailAndAFrozenClockHoldsIt)
     Frame(0.0);
     EXPECT_EQ(ear->GetVertex(2, 7).x, before.x);
     EXPECT_EQ(ear->GetVertex(2, 7).y, before.y);
+}
+
+// --- The worktable close-up ---
+
+class cScene84BenchTest : public cScene84Test {
+protected:
+    void SetUp() override
+    {
+        cScene84Test::SetUp();
+        WriteTones("data/ce/Scene84/", {553, 554, 555, 556, 557, 558, 559, 560, 561, 562, 563, 564}, 1);
+    }
+    // The scene with the worktable open and the pointer on the logical pixel.
+    void OpenTable(float px = 500.0f, float py = 300.0f)
+    {
+        PointAtPixel(px, py);
+        EnterScene();
+        Gui().ShowGroup(kWorktable);
+        Frame(kFrameStep);
+        Frame(kFrameStep);
+    }
+    void PointAtPixel(float px, float py) { m_pointer.PointAt(pixelToWorldF(px, py)); }
+    void Press(int id)
+    {
+        iGUIComponent* c = Component(kWorktable, id);
+        ASSERT_NE(c, nullptr) << id;
+        Post(c->GetPressEvent(0.0f, 0.0f), c, c->GetEventTag());
+        Frame(kFrameStep);
+    }
+    void ClickTable(int id)
+    {
+        Click(kWorktable, id);
+        Frame(kFrameStep);
+    }
+    void LeftUp()
+    {
+        Post(EVT_MOUSE_LEFT_UP);
+        Frame(kFrameStep);
+        Frame(kFrameStep);
+    }
+    // Frames laid, and the bits of record 84 set.
+    void Bench(std::initializer_list<int> bits, bool straps = false)
+    {
+        Profile().Found(S::kSnowshoeFrames).Used(S::kSnowshoeFrames);
+        if (straps)
+            Profile().Found(S::kLeatherStraps).Used(S::kLeatherStraps);
+        for (int bit : bits)
+            Profile().Bit(84, bit);
+    }
+    int Cursor(int group, int id)
+    {
+        iGUIComponent* c = Component(group, id);
+        return c ? c->GetHoverEvent(0.0f, 0.0f) : -3;
+    }
+
+    TestPointer m_pointer;
+};
+
+using BenchState = cScene84::sBench;
+
+// The refresh's rules over no tool or a tool held, frames and straps laid or not, and all the
+// bench bits 1-10.
+TEST(cScene84Bench, TheRefreshRulesCoverEverySpotOverAllBenchStates)
+{
+    for (unsigned mask = 0; mask < (1u << 13); ++mask) {
+        BenchState b;
+        b.handsFree = mask & 1u;
+        b.framesUsed = mask & 2u;
+        b.strapsUsed = mask & 4u;
+        b.bits = (mask >> 3) << 1;
+        b.horseshoeUsed = mask % 3 == 0;
+        b.forkFound = mask % 5 == 0;
+        b.fragmentFound = mask % 7 == 0;
+        b.snowshoesFound = mask % 11 == 0;
+        b.bigInstructionsShown = mask % 13 == 0;
+        const auto n = [&](int bit) { return ((b.bits >> bit) & 1u) != 0; };
+        const bool H = b.handsFree;
+        const bool F = b.framesUsed;
+        const bool done = n(1) && n(2) && n(3) && n(4) && n(5) && n(6) && n(9) && n(10);
+        const int hand = EVT_CURSOR_HAND;
+        const int zoom = EVT_CURSOR_ZOOM;
+        const int gears = H ? EVT_CURSOR_GEARS : -1;
+        struct sExpect {
+            int id;
+            bool enabled;
+            int cursor;
+        };
+        const sExpect expected[] = {
+            {S::kAwlSpot, H && !(n(1) && n(2)), F ? hand : zoom},
+            {S::kNeedleSpot, H && !(n(3) && n(4)), F && ((n(1) && !n(3)) || (n(2) && !n(4))) ? hand : zoom},
+            {S::kScissorsSpot, H && !(n(5) && n(6)), F && ((n(3) && !n(5)) || (n(4) && !n(6))) ? hand : zoom},
+            {S::kStrapSpot, H && b.strapsUsed && !(n(7) && n(8)), F ? hand : zoom},
+            {S::kInstructionsSpot, H && !done, -2},
+            {S::kBigInstructionsSpot, b.bigInstructionsShown, -2},
+            {S::kDrawerSpot, H && !b.horseshoeUsed, -2},
+            {S::kTuningFork, H && b.horseshoeUsed && !b.forkFound, -2},
+            {S::kLockFragment, H && b.horseshoeUsed && !b.fragmentFound, -2},
+            {124, F && !n(1), gears},
+            {125, F && !n(2), gears},
+            {126, F && n(1) && !n(3), gears},
+            {127, F && n(2) && !n(4), gears},
+            {128, F && n(1) && n(3) && !n(5), gears},
+            {129, F && n(2) && n(4) && !n(6), gears},
+            {130, F && !n(9), gears},
+            {131, F && !n(10), gears},
+            {S::kSnowshoes, done && !b.snowshoesFound, -2},
+            {S::kBenchSpot, false, F ? -1 : EVT_CURSOR_GEARS},
+        };
+        for (const sExpect& e : expected) {
+            const S::sSpotState got = S::BenchSpot(e.id, b);
+            ASSERT_EQ(got.enabled, e.enabled) << "spot " << e.id << " state " << mask;
+            ASSERT_EQ(got.cursor, e.cursor) << "spot " << e.id << " state " << mask;
+        }
+        ASSERT_EQ(b.WorkDone(), done) << mask;
+    }
+}
+
+TEST_F(cScene84BenchTest, TheWorkIsDoneOnlyWithBits1To6And9And10)
+{
+    const int needed[] = {1, 2, 3, 4, 5, 6, 9, 10};
+    for (int missing = -1; missing < 8; ++missing) {
+        NextCase();
+        for (int i = 0; i < 8; ++i)
+            if (i != missing)
+                Profile().Bit(84, needed[i]);
+        EXPECT_EQ(S::IsSnowshoeWorkDone(), missing == -1) << missing;
+    }
+    NextCase();
+    for (int bit : {1, 2, 3, 4, 5, 6, 7, 8})
+        Profile().Bit(84, bit);
+    EXPECT_FALSE(S::IsSnowshoeWorkDone());
+}
+
+// The rules reach the close-up's own spots: each one's enabled flag and cursor after a visit's
+// refresh, with hands free and with the awl taken.
+TEST_F(cScene84BenchTest, TheRefreshSetsTheCloseUpsSpotsAsTheRulesSay)
+{
+    struct sCase {
+        const char* name;
+        std::initializer_list<int> bits;
+        bool frames, straps, takeAwl;
+    };
+    const sCase cases[] = {
+        {"empty bench", {}, false, false, false},
+        {"frames only", {}, true, false, false},
+        {"frames and straps", {}, true, true, false},
+        {"punched A", {1}, true, true, false},
+        {"laced A, punched B", {1, 2, 3}, true, false, false},
+        {"cut A, strap on A", {1, 2, 3, 4, 5, 7, 9}, true, true, false},
+        {"all but B's strap", {1, 2, 3, 4, 5, 6, 7, 9}, true, true, false},
+        {"awl taken", {}, true, true, true},
+        {"done", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, true, true, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        NextCase();
+        if (c.frames)
+            Profile().Found(S::kSnowshoeFrames).Used(S::kSnowshoeFrames);
+        if (c.straps)
+            Profile().Found(S::kLeatherStraps).Used(S::kLeatherStraps);
+        for (int bit : c.bits)
+            Profile().Bit(84, bit);
+        OpenTable();
+        if (c.takeAwl) {
+            Press(S::kAwlSpot);
+            ASSERT_EQ(S::HeldTool(), S::kAwl);
+            Frame(kFrameStep);
+        }
+        BenchState b;
+        b.handsFree = !c.takeAwl;
+        b.framesUsed = c.frames;
+        b.strapsUsed = c.straps;
+        for (int bit : c.bits)
+            b.bits |= 1u << bit;
+        for (int id : {116, 118, 120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 500185, 500186, 500195}) {
+            const S::sSpotState want = S::BenchSpot(id, b);
+            EXPECT_EQ(Enabled(kWorktable, id), want.enabled) << id;
+            if (want.cursor != -2) {
+                EXPECT_EQ(Cursor(kWorktable, id), want.cursor) << id;
+            }
+        }
+        EXPECT_EQ(Enabled(kWorktable, S::kBenchSpot), !c.takeAwl && !(c.frames && c.straps));
+        EXPECT_EQ(Cursor(kWorktable, S::kBenchSpot), c.frames ? -1 : EVT_CURSOR_GEARS);
+    }
+}
+
+// A release within 0.3 s of the press keeps the tool in hand; a later one elsewhere puts it
+// back; leaving the close-up's area puts it back at once.
+TEST_F(cScene84BenchTest, AToolStaysInHandAfterAQuickReleaseAndGoesBackLaterOrOutside)
+{
+    Bench({});
+    OpenTable(300.0f, 120.0f);
+    Press(S::kAwlSpot);
+    EXPECT_EQ(S::HeldTool(), S::kAwl);
+    EXPECT_FALSE(Visible(kWorktable, 70));
+    EXPECT_TRUE(Visible(kWorktable, S::kAwl));
+    EXPECT_TRUE(Recorder().Saw(EVT_CURSOR_HIDE));
+    Run(0.1);
+    LeftUp();
+    EXPECT_EQ(S::HeldTool(), S::kAwl) << "a quick release keeps the awl";
+    // It follows the pointer.
+    PointAtPixel(700.0f, 500.0f);
+    Frame(kFrameStep);
+    const Vec2 at = Component(kWorktable, S::kAwl)->GetCentre();
+    const Vec2 want = pixelToWorldF(700.0f, 500.0f);
+    EXPECT_NEAR(at.x, want.x, pixelSizeToWorldF(1.0f, 0.0f).x);
+    Run(0.5);
+    LeftUp();
+    EXPECT_EQ(S::HeldTool(), -1);
+    Run(0.25);
+    EXPECT_TRUE(Visible(kWorktable, 70));
+    EXPECT_FALSE(Visible(kWorktable, S::kAwl));
+    EXPECT_TRUE(Recorder().Saw(EVT_CURSOR_SHOW));
+
+    // Out of x -90..1100 or y -70..610: back at once.
+    const Vec2 outside[] = {{1101, 300}, {-91, 300}, {500, -71}, {500, 611}};
+    for (Vec2 p : outside) {
+        PointAtPixel(300.0f, 120.0f);
+        Frame(kFrameStep);
+        Press(S::kAwlSpot);
+        ASSERT_EQ(S::HeldTool(), S::kAwl);
+        PointAtPixel(p.x, p.y);
+        Frame(kFrameStep);
+        EXPECT_EQ(S::HeldTool(), -1) << p.x << ", " << p.y;
+        Run(0.3);
+    }
+    LeaveScene();
+    EXPECT_TRUE(LeftNothingPending());
+}
+
+// A wrong tool on a shoe's spot gives that spot's text, except right after it was taken; the
+// strap in hand makes the other spots quiet.
+TEST_F(cScene84BenchTest, AWrongToolOnAShoeGivesItsTextUnlessJustTaken)
+{
+    Bench({1}, true);
+    OpenTable(300.0f, 120.0f);
+    Press(S::kAwlSpot);
+    Recorder().Clear();
+    ClickTable(S::kNeedleTargetA);
+    EXPECT_FALSE(Recorder().Saw(EVT_SHOW_TEXT)) << "just taken";
+    Run(0.4);
+    ClickTable(S::kNeedleTargetA);
+    EXPECT_EQ(LastText(), L"use_needle");
+    PointAtPixel(2000.0f, 300.0f);
+    Run(0.3);
+    ASSERT_EQ(S::HeldTool(), -1);
+
+    PointAtPixel(650.0f, 120.0f);
+    Frame(kFrameStep);
+    Press(S::kNeedleSpot);
+    ASSERT_EQ(S::HeldTool(), S::kNeedle);
+    Run(0.4);
+    ClickTable(S::kAwlTargetA + 1);
+    EXPECT_EQ(LastText(), L"use_awl");
+    PointAtPixel(2000.0f, 300.0f);
+    Run(0.3);
+    ASSERT_EQ(S::HeldTool(), -1);
+
+    PointAtPixel(700.0f, 200.0f);
+    Frame(kFrameStep);
+    Press(S::kStrapSpot);
+    ASSERT_EQ(S::HeldTool(), S::kStrap);
+    Run(0.4);
+    Recorder().Clear();
+    for (int id : {S::kNeedleTargetA, S::kAwlTargetA + 1, S::kScissorsTargetA})
+        ClickTable(id);
+    EXPECT_FALSE(Recorder().Saw(EVT_SHOW_TEXT)) << "a held strap quiets the other spots";
+    ClickTable(S::kStrapTargetA);
+    EXPECT_TRUE(Bit(S::kBitStrapA));
+    EXPECT_TRUE(Bit(S::kBitFirstStrapTaken));
+    Run(0.1);
+    EXPECT_EQ(S::HeldTool(), -1);
+    EXPECT_TRUE(Visible(kWorktable, 80));
+}
+
+// Punching: the holes show at 0.375 + 0.55 r s; after shoe A the awl fades out and in at the
+// pointer, after shoe B it goes back.
+TEST_F(cScene84BenchTest, TheAwlPunchesFourHolesAShoeThenFadesBackOrGoesHome)
+{
+    Bench({});
+    OpenTable(300.0f, 120.0f);
+    Press(S::kAwlSpot);
+    Run(0.4);
+    PointAtPixel(340.0f, 200.0f);
+    Frame(kFrameStep);
+    Click(kWorktable, S::kAwlTargetA);
+    const int holes[] = {101, 103, 102, 104};
+    double t = 0.0;
+    for (int r = 0; r < 4; ++r) {
+        const double due = 0.375 + 0.55 * r;
+        for (; t < due - 0.05; t += kFrameStep)
+            Frame(kFrameStep);
+        EXPECT_FALSE(Visible(kWorktable, holes[r])) << r;
+        for (; t < due + 0.05; t += kFrameStep)
+            Frame(kFrameStep);
+        EXPECT_TRUE(Visible(kWorktable, holes[r])) << r;
+    }
+    EXPECT_TRUE(Bit(S::kBitHolesA));
+    EXPECT_TRUE(S::ToolBusy());
+    float lowest = 1.0f;
+    for (; t < 2.5; t += kFrameStep) {
+        Frame(kFrameStep);
+        lowest = std::min(lowest, Alpha(kWorktable, S::kAwl));
+    }
+    EXPECT_LT(lowest, 0.2f) << "the awl fades out";
+    EXPECT_FALSE(S::ToolBusy());
+    EXPECT_EQ(S::HeldTool(), S::kAwl);
+    EXPECT_NEAR(Alpha(kWorktable, S::kAwl), 1.0f, 1e-3f);
+
+    PointAtPixel(600.0f, 230.0f);
+    Frame(kFrameStep);
+    Click(kWorktable, S::kAwlTargetA + 1);
+    const int holesB[] = {105, 107, 106, 108};
+    Run(2.1);
+    for (int id : holesB)
+        EXPECT_TRUE(Visible(kWorktable, id)) << id;
+    Run(0.5);
+    EXPECT_EQ(S::HeldTool(), -1) << "after both shoes the awl goes home";
+    EXPECT_TRUE(Visible(kWorktable, 70));
+    EXPECT_FALSE(Enabled(kWorktable, S::kAwlSpot));
+}
+
+// Lacing: eight swings, the lace pieces at 0.9, 2.35 and 3.4 s, the end at 4.4 s; shoe B's
+// passes are offset by (218, 45) and (226, 33); the thread sways by at most 0.05 rad.
+TEST_F(cScene84BenchTest, TheNeedleLacesAShoeInEightSwingsWithItsPiecesOnTime)
+{
+    Bench({1, 2, 3});
+    OpenTable(650.0f, 120.0f);
+    Press(S::kNeedleSpot);
+    ASSERT_EQ(S::HeldTool(), S::kNeedle);
+    PointAtPixel(600.0f, 250.0f);
+    Run(0.4);
+
+    // The thread sways about its value while the needle hangs from the pointer.
+    const iGUIComponent* valueWindow = Component(kWorktable, 91);
+    ASSERT_NE(valueWindow, nullptr);
+    float low = 10.0f;
+    float high = -10.0f;
+    for (int i = 0; i < 80; ++i) {
+        Frame(kFrameStep);
+        const float sway = Component(kWorktable, 89)->GetRotation() - valueWindow->GetPosition()->x;
+        low = std::min(low, sway);
+        high = std::max(high, sway);
+    }
+    EXPECT_GE(low, -1e-4f);
+    EXPECT_LE(high, 0.05f + 1e-4f);
+    EXPECT_GT(high - low, 0.04f);
+
+    Recorder().Clear();
+    Click(kWorktable, S::kNeedleTargetA + 1);
+    Frame(kFrameStep);
+    EXPECT_TRUE(Bit(S::kBitLacedB));
+    const int pieces[] = {85, 86, 87};
+    const double due[] = {0.9, 2.35, 3.4};
+    std::vector<int> steps;
+    bool firstPass = false;
+    bool secondPass = false;
+    const auto tick = [&] {
+        Frame(kFrameStep);
+        const int step = m_scene.GetNeedle().GetPendingEvent();
+        if (steps.empty() || steps.back() != step)
+            steps.push_back(step);
+        const Vec2 offset = m_scene.GetNeedle().PassOffset();
+        firstPass = firstPass || (offset.x == 218.0f && offset.y == 45.0f);
+        secondPass = secondPass || (offset.x == 226.0f && offset.y == 33.0f);
+    };
+    double t = kFrameStep;
+    for (int i = 0; i < 3; ++i) {
+        for (; t < due[i] - 0.05; t += kFrameStep) {
+            tick();
+            EXPECT_FALSE(Visible(kWorktable, pieces[i])) << i;
+        }
+        for (; t < due[i] + 0.05; t += kFrameStep)
+            tick();
+        EXPECT_TRUE(Visible(kWorktable, pieces[i])) << i;
+    }
+    for (; t < 4.6; t += kFrameStep)
+        tick();
+    EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 0})) << "eight swings, then the end";
+    EXPECT_TRUE(firstPass);
+    EXPECT_TRUE(secondPass);
+    const sRecordedEvent* done = Recorder().Last(StepEvent(S::kLacingDone));
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(Recorder().Count(StepEvent(S::kLacingDone)), 1);
+    // Both shoes laced: the needle goes home.
+    Run(0.5);
+    EXPECT_EQ(S::HeldTool(), -1);
+    EXPECT_TRUE(Visible(kWorktable, 72));
+}
+
+TEST_F(cScene84BenchTest, TheLacingEndsFourPointFourSecondsAfterTheClick)
+{
+    Bench({1});
+    OpenTable(650.0f, 120.0f);
+    Press(S::kNeedleSpot);
+    PointAtPixel(340.0f, 200.0f);
+    Run(0.4);
+    Recorder().Clear();
+    Click(kWorktable, S::kNeedleTargetA);
+    const double at = RunUntil(StepEvent(S::kLacingDone), 6.0);
+    EXPECT_NEAR(at, 4.4, 0.05);
+    for (int id : {82, 83, 84})
+        EXPECT_TRUE(Visible(kWorktable, id)) << id;
+    EXPECT_EQ(m_scene.GetNeedle().PassOffset().x, 0.0f) << "shoe A's second pass";
+}
+
+// The horseshoe opens the drawer: its sound, scene 96 to be played again with the way there
+// open, and 0.6 s later the fork and the fragment to take.
+TEST_F(cScene84BenchTest, TheHorseshoeOpensTheDrawerAndTheWayToScene96Again)
+{
+    OpenSound();
+    WriteTones("data/ce/Scene84/", {553}, 1);
+    Profile().Found(S::kHorseshoe).Held(S::kHorseshoe).Visited(96).Bit(84, S::kBitDoorOpen);
+    OpenTable();
+    EXPECT_FALSE(Enabled(kLocation, S::kExitSpot));
+    ClickTable(S::kDrawerSpot);
+    EXPECT_TRUE(Playing(S::kSoundHorseshoe));
+    EXPECT_FALSE(Profile().Get().GetSceneRecord(96).visited);
+    EXPECT_TRUE(Enabled(kLocation, S::kExitSpot));
+    EXPECT_NE(m_scene.Fireflies(), nullptr);
+    EXPECT_TRUE(MapInterest(S::kInterestWayTo96));
+    EXPECT_TRUE(Recorder().Saw(EVT_HELD_ITEM_CONSUMED));
+    EXPECT_TRUE(Visible(kWorktable, 68));
+    Profile().Used(S::kHorseshoe).Held(-1);
+    Run(0.5);
+    EXPECT_FALSE(Enabled(kWorktable, S::kTuningFork));
+    Run(0.2);
+    EXPECT_TRUE(Visible(kWorktable, 67));
+    EXPECT_TRUE(Enabled(kWorktable, S::kTuningFork));
+    EXPECT_TRUE(Enabled(kWorktable, S::kLockFragment));
+    EXPECT_FALSE(Visible(kLocation, 59));
+    EXPECT_TRUE(Visible(kLocation, 60));
+    ClickTable(S::kTuningFork);
+    EXPECT_FALSE(Visible(kWorktable, 66));
+    EXPECT_FALSE(Enabled(kWorktable, S::kTuningFork));
+    ASSERT_NE(Recorder().Last(EVT_COLLECT_ITEM), nullptr);
+
+    // Next visit: the drawer open at once, the fork gone, the fragment still there.
+    Profile().Found(S::kTuningFork);
+    LeaveScene();
+    OpenTable();
+    EXPECT_TRUE(Visible(kWorktable, 67));
+    EXPECT_FALSE(Visible(kWorktable, 66));
+    EXPECT_TRUE(Visible(kWorktable, 65));
+    EXPECT_FALSE(Enabled(kWorktable, S::kTuningFork));
+    EXPECT_TRUE(Enabled(kWorktable, S::kLockFragment));
+    EXPECT_FALSE(Enabled(kWorktable, S::kDrawerSpot));
+}
+
+TEST_F(cScene84BenchTest, WithoutTheHorseshoeTheDrawerAsksForItAndTheBenchTakesFramesAndStraps)
+{
+    OpenTable();
+    ClickTable(S::kDrawerSpot);
+    EXPECT_EQ(LastText(), L"need_horseshoe");
+    ClickTable(S::kBenchSpot);
+    EXPECT_EQ(LastText(), L"table_hint");
+    Press(S::kAwlSpot);
+    EXPECT_EQ(LastText(), L"awl_hint");
+    EXPECT_EQ(S::HeldTool(), -1);
+    // The HUD marks the object used on its consumed event, before the refresh reads it.
+    Profile().Found(S::kLeatherStraps).Held(S::kLeatherStraps);
+    Click(kWorktable, S::kDrawerSpot);
+    Profile().Used(S::kLeatherStraps).Held(-1);
+    Frame(kFrameStep);
+    EXPECT_TRUE(Visible(kWorktable, 74));
+    EXPECT_TRUE(Visible(kWorktable, 75));
+    Press(S::kStrapSpot);
+    EXPECT_EQ(LastText(), L"leather_strap_hint") << "no frames on the bench yet";
+    Profile().Found(S::kSnowshoeFrames).Held(S::kSnowshoeFrames);
+    Click(kWorktable, S::kBenchSpot);
+    Profile().Used(S::kSnowshoeFrames).Held(-1);
+    Frame(kFrameStep);
+    EXPECT_TRUE(Visible(kWorktable, 77));
+    Frame(kFrameStep);
+    EXPECT_FALSE(Enabled(kWorktable, S::kBenchSpot)) << "frames and straps both lie there";
+}
+
+// The snowshoes taken, the close button: 0.9 s later the close-up closes and the worktable is
+// done for good. A visit with bits 1-10 shows the bench as they say, silently.
+TEST_F(cScene84BenchTest, TakingTheSnowshoesThenClosingShutsTheWorktableForGood)
+{
+    Bench({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, true);
+    Profile().Found(S::kTuningFork).Found(S::kLockFragment).Found(S::kHorseshoe).Used(S::kHorseshoe);
+    OpenSound();
+    OpenTable();
+    for (int id : {77, 80, 81, 82, 83, 85, 86, 101, 104, 105, 108})
+        EXPECT_TRUE(Visible(kWorktable, id)) << id;
+    for (int id : {84, 87, 74, 75})
+        EXPECT_FALSE(Visible(kWorktable, id)) << id;
+    for (int sound = 553; sound <= 564; ++sound)
+        EXPECT_FALSE(Playing(sound)) << sound;
+    EXPECT_TRUE(Enabled(kWorktable, S::kSnowshoes));
+    ClickTable(S::kSnowshoes);
+    ASSERT_NE(Recorder().Last(EVT_COLLECT_ITEM), nullptr);
+    for (int id : {77, 80, 81, 101})
+        EXPECT_FALSE(Visible(kWorktable, id)) << id;
+    Profile().Found(S::kSnowshoes);
+    Recorder().Clear();
+    Post(EVT_BACK);
+    Run(0.85);
+    EXPECT_FALSE(Recorder().Saw(EVT_ZOOM_CLOSE));
+    Run(0.1);
+    EXPECT_TRUE(Recorder().Saw(EVT_ZOOM_CLOSE));
+    EXPECT_FALSE(Enabled(kLocation, S::kTableSpot));
+}
+
+// The big instructions open on a click and close on a click outside them; the shoes ignore the
+// next click until a tool spot is left.
+TEST_F(cScene84BenchTest, TheInstructionsEnlargeAndCloseOnAClickOutside)
+{
+    Bench({});
+    OpenTable(150.0f, 300.0f);
+    ClickTable(S::kInstructionsSpot);
+    EXPECT_TRUE(Gui().IsGroupActive(kInstructions));
+    Run(0.3);
+    EXPECT_TRUE(Visible(kInstructions, 111));
+    EXPECT_TRUE(Enabled(kInstructions, S::kBigInstructionsSpot));
+    PointAtPixel(700.0f, 300.0f);
+    LeftUp();
+    EXPECT_TRUE(Gui().IsGroupActive(kInstructions)) << "a click inside keeps them";
+    PointAtPixel(200.0f, 100.0f);
+    Post(EVT_MOUSE_LEFT_UP);
+    Run(0.4);
+    EXPECT_FALSE(Gui().IsGroupActive(kInstructions));
+    EXPECT_FALSE(Visible(kInstructions, 111));
+    EXPECT_EQ(S::HoveredTool(), -2);
+    ClickTable(S::kBenchSpot);
+    Click(kWorktable, S::kAwlTargetA);
+    Frame(kFrameStep);
+    EXPECT_FALSE(Bit(S::kBitHolesA));
+}
+
+// The worktable's hint, step by step of the work.
+TEST_F(cScene84BenchTest, TheWorktableHintFollowsTheWork)
+{
+    struct sCase {
+        const char* name;
+        std::function<void(ProfileBuilder&)> set;
+        sHintAnswer expected;
+        bool fromTo;
+        Vec2 from, to;
+    };
+    const auto at = [](int x, int y) { return HintAt(pixelToWorld(x, y).x, pixelToWorld(x, y).y); };
+    const auto kept = [](int x, int y) { return HintKeptAt(pixelToWorld(x, y).x, pixelToWorld(x, y).y); };
+    const auto frames = [](ProfileBuilder& p) { p.Found(S::kSnowshoeFrames).Used(S::kSnowshoeFrames); };
+    const sCase cases[] = {
+        {"horseshoe in the bag", [](ProfileBuilder& p) { p.Found(S::kHorseshoe); }, at(666, 422), false, {}, {}},
+        {"drawer open", [](ProfileBuilder& p) { p.Found(S::kHorseshoe).Used(S::kHorseshoe); }, kept(619, 428), false,
+         {}, {}},
+        {"fork taken",
+         [](ProfileBuilder& p) { p.Found(S::kHorseshoe).Used(S::kHorseshoe).Found(S::kTuningFork); },
+         kept(687, 379), false, {}, {}},
+        {"frames in the bag", [](ProfileBuilder& p) { p.Found(S::kSnowshoeFrames); }, at(531, 210), false, {}, {}},
+        {"frames laid", frames, {}, true, {318, 104}, {343, 205}},
+        {"A punched", [&](ProfileBuilder& p) { frames(p); p.Bit(84, 1); }, {}, true, {665, 106}, {343, 205}},
+        {"A laced", [&](ProfileBuilder& p) { frames(p); p.Bit(84, 1).Bit(84, 3); }, {}, true, {375, 387}, {343, 205}},
+        {"A cut", [&](ProfileBuilder& p) { frames(p); p.Bit(84, 1).Bit(84, 3).Bit(84, 5); }, {}, true, {318, 104},
+         {594, 231}},
+        {"B laced",
+         [&](ProfileBuilder& p) { frames(p); p.Bit(84, 1).Bit(84, 3).Bit(84, 5).Bit(84, 2).Bit(84, 4); }, {}, true,
+         {375, 387}, {594, 231}},
+        {"straps in the bag",
+         [&](ProfileBuilder& p) {
+             frames(p);
+             p.Found(S::kLeatherStraps);
+             for (int b : {1, 2, 3, 4, 5, 6})
+                 p.Bit(84, b);
+         },
+         at(343, 205), false, {}, {}},
+        {"straps laid, A strapped",
+         [&](ProfileBuilder& p) {
+             frames(p);
+             p.Found(S::kLeatherStraps).Used(S::kLeatherStraps);
+             for (int b : {1, 2, 3, 4, 5, 6, 7, 9})
+                 p.Bit(84, b);
+         },
+         {}, true, {765, 189}, {594, 231}},
+        {"done",
+         [&](ProfileBuilder& p) {
+             frames(p);
+             for (int b : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10})
+                 p.Bit(84, b);
+         },
+         kept(511, 258), false, {}, {}},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        NextCase();
+        Profile().Used(S::kCarrot).Used(S::kComb).Found(S::kBowl);
+        c.set(Profile());
+        OpenTable();
+        Recorder().Clear();
+        Post(EVT_HINT_REQUEST);
+        Frame(kFrameStep);
+        if (!c.fromTo) {
+            ExpectHintAnswer(Recorder(), c.expected);
+            continue;
+        }
+        const sRecordedEvent* answer = Recorder().Last(EVT_HINT_SHOW_POS);
+        ASSERT_NE(answer, nullptr);
+        const cHintTarget* target = answer->Payload<cHintTarget>();
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(target->kind, 2);
+        const Vec2 a = pixelToWorld(static_cast<int>(c.from.x), static_cast<int>(c.from.y));
+        const Vec2 b = pixelToWorld(static_cast<int>(c.to.x), static_cast<int>(c.to.y));
+        EXPECT_NEAR(target->x, a.x, 1e-5f);
+        EXPECT_NEAR(target->y, a.y, 1e-5f);
+        EXPECT_NEAR(target->x2, b.x, 1e-5f);
+        EXPECT_NEAR(target->y2, b.y, 1e-5f);
+    }
+}
+
+// Scissors on a laced shoe: the lace is cut and its end flies off; leaving mid-lacing leaves
+// nothing pending and the cursor shown.
+TEST_F(cScene84BenchTest, TheScissorsCutTheLaceAndLeavingMidWorkLeavesNothing)
+{
+    Bench({1, 3});
+    OpenTable(200.0f, 380.0f);
+    Press(S::kScissorsSpot);
+    ASSERT_EQ(S::HeldTool(), S::kScissors);
+    Run(0.4);
+    PointAtPixel(340.0f, 200.0f);
+    Frame(kFrameStep);
+    const Vec2 before = *Component(kWorktable, 84)->GetPosition();
+    Click(kWorktable, S::kScissorsTargetA);
+    Run(0.8);
+    EXPECT_TRUE(Bit(S::kBitCutA));
+    const Vec2 after = *Component(kWorktable, 84)->GetPosition();
+    EXPECT_NEAR(after.y - before.y, pixelSizeToWorldF(0.0f, 200.0f).y, 1e-4f);
+    Run(0.5);
+    EXPECT_EQ(S::HeldTool(), -1) << "nothing more to cut: the scissors go home";
+    EXPECT_TRUE(Visible(kWorktable, 71));
+    LeaveScene();
+
+    NextCase();
+    Bench({1});
+    OpenTable(650.0f, 120.0f);
+    Press(S::kNeedleSpot);
+    Run(0.4);
+    Click(kWorktable, S::kNeedleTargetA);
+    Run(1.0);
+    Recorder().Clear();
+    LeaveScene();
+    EXPECT_TRUE(Recorder().Saw(EVT_CURSOR_SHOW));
+    EXPECT_EQ(S::HeldTool(), -1);
+    EXPECT_TRUE(LeftNothingPending());
+    EXPECT_EQ(m_scene.GetVisitObjectCount(), 0);
+    // A second visit restores the lace from the record.
+    OpenTable();
+    for (int id : {101, 102, 103, 104, 82, 83, 84})
+        EXPECT_TRUE(Visible(kWorktable, id)) << id;
+    EXPECT_FALSE(Visible(kWorktable, 105));
 }
 
 } // namespace
