@@ -18,12 +18,15 @@
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/vfx/Pulse.h"
+#include "Engine/dev/vfx/cEmitter.h"
+#include "Engine/dev/vfx/cEmitterDesc.h"
 #include "Engine/dev/vfx/cMeshRipple.h"
 #include "game/scenekit/sSceneSoundSet.h"
 #include "game/scenekit/sceneUtils.h"
 
 #include <cmath>
 #include <iterator>
+#include <span>
 #include <string>
 
 using S = cScene82;
@@ -105,11 +108,13 @@ constexpr sPicture kLampPictures[] = {
     {1057, L"zc_pot_2.png", 504, 60, kLin},
     {1058, L"zc_pot_3.png", 642, 77, kLin},
 };
-constexpr sPicture kLampFront[] = {
+constexpr sPicture kLampForeground[] = {
     {1059, L"zc_fg_0.png", -10, -80},
     {1060, L"zc_fg_1.png", 371, 48},
     {1061, L"zc_fg_2.png", 650, 48},
     {1062, L"zc_fg_3.png", 0, 190},
+};
+constexpr sPicture kLampFront[] = {
     {S::kRods, L"zc_rods.png", 495, 313, kLin},
     {S::kRodsFlashPicture, L"zc_rods.png", 495, 313, kLin | kPictureAdditive | kPictureClear},
     {1071, L"zc_rod_mask.png", 468, 347},
@@ -151,6 +156,53 @@ constexpr sHotspot kWheelSpots[] = {
     {S::kLadderSpot, 211, 38, 813, 625, S::kLadderSpotClick, EVT_CURSOR_GEARS, true, 0, 564, 522},
     {S::kWheelHotspot, 326, 264, 478, 493, S::kWheelClick, EVT_CURSOR_HAND},
     {S::kWayTo85, 224, 38, 801, 617, -1, EVT_CURSOR_NORTH},
+};
+
+constexpr const wchar_t* kSparkleTexture = L"data/UI/tolv_sparkle.png";
+constexpr const wchar_t* kMoteTexture = L"data/UI/tolv_ho_microparticle.png";
+
+// A polygon emitter: spawn points (logical pixels), texture, then the record's ranges; the
+// velocity pairs are x (min, max) and y (min, max), as the record keeps them.
+struct sEmitterRow {
+    int view, id;
+    std::span<const Vec2> points;
+    const wchar_t* texture;
+    float life[2], start[2], end[2], vx[2], vy[2], fade[2], interval;
+    int rate, burst;
+    float red[2], green[2], blue[2];
+};
+
+constexpr Vec2 kLampSparklePoints[] = {
+    {121, 68},  {120, 152}, {131, 186}, {128, 204}, {133, 235}, {141, 483}, {151, 264}, {154, 156}, {160, 336},
+    {174, 283}, {196, 90},  {268, 64},  {289, 80},  {302, 71},  {312, 83},  {311, 157}, {332, 81},  {407, 61},
+    {434, 73},  {481, 61},  {502, 74},  {599, 60},  {605, 55},  {773, 54},  {783, 207}, {800, 238}, {798, 161},
+    {807, 128}, {807, 75},  {825, 58},  {835, 59},  {852, 85},  {850, 182}, {861, 94},  {874, 90},  {891, 103},
+    {893, 120}, {895, 167}, {903, 117}, {900, 80},  {877, 56},  {135, 57}};
+constexpr Vec2 kLampMotePoints[] = {{114, 48}, {873, 45}, {911, 428}, {111, 415}};
+constexpr Vec2 kWheelMotePoints[] = {{259, 26}, {256, 121}, {310, 338}, {410, 554}, {728, 616}, {815, 619}, {813, 25}};
+
+const sEmitterRow kLampSparkleRow{S::kLamp, S::kLampSparkles, kLampSparklePoints, kSparkleTexture,
+                                  {0.8f, 2.0f}, {0.005f, 0.007f}, {0.009f, 0.011f}, {0, 0}, {0, 0}, {0.2f, 0.2f},
+                                  0.0f, 150, 0, {0, 155}, {0, 155}, {0, 255}};
+const sEmitterRow kLampMoteRow{S::kLamp, S::kLampMotes, kLampMotePoints, kMoteTexture,
+                               {5.7f, 6.3f}, {0.003f, 0.02f}, {0.003f, 0.02f}, {1.0f / 150.0f, 1.0f / 60.0f},
+                               {-0.05f, -1.0f / 60.0f}, {0.2f, 0.4f}, 1.0f, 30, 70, {100, 255}, {100, 255},
+                               {100, 255}};
+const sEmitterRow kWheelMoteRow{S::kWheel, S::kWheelMotes, kWheelMotePoints, kMoteTexture,
+                                {1.9f, 2.1f}, {0.003f, 0.02f}, {0.003f, 0.02f}, {-0.09f, -0.04f}, {-0.12f, -0.08f},
+                                {0.2f, 0.4f}, 1.0f, 130, 70, {100, 255}, {100, 255}, {100, 255}};
+
+// The vine wave's periods (A, B) of grids 0 and 1.
+constexpr float kVinePeriods[2][2] = {{3.0f, 2.05f}, {3.1f, 2.1f}};
+
+// Glows and lights drawn larger than their pictures (soft, low-resolution art).
+struct sEnlarged {
+    int view, id;
+    float factor;
+};
+constexpr sEnlarged kEnlarged[] = {
+    {S::kLocation, 32, 2.0f}, {S::kLocation, 30, 4.0f}, {S::kLocation, 34, 4.0f}, {S::kLocation, 35, 4.0f},
+    {S::kLamp, 1051, 4.0f},   {S::kLamp, 1064, 4.0f},   {S::kLamp, 1073, 4.0f},   {S::kLamp, 1072, 4.0f},
 };
 
 struct sSway {
@@ -204,6 +256,54 @@ void MoveDown(iGUIComponent* c, int pixels, float seconds, int easing)
     t->Move(from, to, seconds, -1, easing, false, 0.0f);
 }
 
+cEmitter* MakeEmitter(int groupId, const sEmitterRow& row)
+{
+    cEmitterDesc d;
+    d.groupId = groupId;
+    d.id = row.id;
+    d.points = row.points.data();
+    d.pointCount = static_cast<int>(row.points.size());
+    d.texture = FindTexture(row.texture);
+    d.lifetimeMin = row.life[0];
+    d.lifetimeMax = row.life[1];
+    d.startSizeMin = row.start[0];
+    d.startSizeMax = row.start[1];
+    d.endSizeMin = row.end[0];
+    d.endSizeMax = row.end[1];
+    d.velocityXMin = row.vx[0];
+    d.velocityXMax = row.vx[1];
+    d.velocityYMin = row.vy[0];
+    d.velocityYMax = row.vy[1];
+    d.fadeIn = row.fade[0];
+    d.fadeOut = row.fade[1];
+    d.burstInterval = row.interval;
+    d.rate = row.rate;
+    d.burstCount = row.burst;
+    d.redMin = row.red[0];
+    d.redMax = row.red[1];
+    d.greenMin = row.green[0];
+    d.greenMax = row.green[1];
+    d.blueMin = row.blue[0];
+    d.blueMax = row.blue[1];
+    d.maxParticles = 1024;
+    d.Create();
+    iGUIComponent* c = d.GetEmitter();
+    cEmitter* e = c ? c->AsEmitter() : nullptr;
+    return e && e->GetId() == row.id ? e : nullptr;
+}
+
+// Motes already spread when the close-up first opens: one step born at random ages.
+void PrefillAndStart(cEmitter* e)
+{
+    if (!e)
+        return;
+    e->SetAlpha(1.0f);
+    e->SetRandomStartAge(true);
+    e->Emit();
+    e->SetRandomStartAge(false);
+    e->Start();
+}
+
 float Sway(float t, float period, float phase)
 {
     return std::sin(2.0f * kPi * t / period + 2.0f * kPi * phase);
@@ -235,7 +335,8 @@ void cScene82::Init()
     LoadSceneTexts();
     LoadSceneTexture(L"zb_wheel_anim.png", L"zb_wheel_anim.xml");
     LoadSceneTexture(L"zb_ladder_out_anim.png", L"zb_ladder_out_anim.xml");
-    SharedSceneTexture(GetTextures(), kSnowflakeTexture);
+    for (const wchar_t* shared : {kSnowflakeTexture, kSparkleTexture, kMoteTexture})
+        SharedSceneTexture(GetTextures(), shared);
 
     BuildLocation();
     BuildLampCloseUp();
@@ -243,6 +344,9 @@ void cScene82::Init()
     BuildWheelCloseUp();
     BuildLocationSpots();
     BuildVideos();
+    for (const sEnlarged& e : kEnlarged)
+        if (iGUIComponent* c = Component(e.view, e.id))
+            c->SetSize({c->GetSize()->x * e.factor, c->GetSize()->y * e.factor});
 }
 
 void cScene82::BuildLocation()
@@ -277,8 +381,12 @@ void cScene82::BuildLampCloseUp()
         const Vec2 c = pixelToWorld(365, 187);
         m_canopy->Init(canopy, c.x, c.y, 1024.0f, 5.0f, 0.04f, 2.0f, 1);
     }
+    AddPictures(kLamp, kLampForeground);
+    if (cEmitter* sparkles = MakeEmitter(GetGroupId(kLamp), kLampSparkleRow))
+        sparkles->Start();
+    // "Blend mode (0, 1, 0, 0)" (1069, 1073) is the kit's additive blend, SetAdditiveBlend.
     AddPictures(kLamp, kLampFront);
-    // "Blend mode (0, 1, 0, 0)" is the additive blend.
+    PrefillAndStart(MakeEmitter(GetGroupId(kLamp), kLampMoteRow));
     if (cHotlink* shovel = AddHotlinkRegion(kLamp, kShovel, kShovelPolygon, std::size(kShovelPolygon) / 2,
                                             {GetPrivateEvent(kShovelClick), EVT_CURSOR_HAND})) {
         shovel->SetEnterEvent(GetPrivateEvent(kShovelEnter));
@@ -297,6 +405,8 @@ void cScene82::BuildWheelCloseUp()
 {
     AddSceneGroup(kWheel);
     AddPictures(kWheel, kWheelPictures);
+    if (iGUIComponent* back = Component(kWheel, kWheelBack))
+        back->SetSize(pixelSizeToWorld(600, 600));
     const int ropeAt[2][2] = {{337, 260}, {532, 262}};
     const wchar_t* ropeFiles[2] = {L"zb_ropes_L.png", L"zb_ropes_R.png"};
     const float ropeRipple[2][4] = {{1078, 561, 7.0f, 1.1f}, {1132, 33, 3.5f, 11.0f / 30.0f}};
@@ -307,8 +417,8 @@ void cScene82::BuildWheelCloseUp()
             const Vec2 c = pixelToWorld(ropeRipple[i][0], ropeRipple[i][1]);
             m_ropes[i]->Init(rope, c.x, c.y, 1024.0f, ropeRipple[i][2], ropeRipple[i][3], 2.5f, 1);
         }
-    AddMeshPicture(kWheel, 1080, L"zb_vines_L.png", 211, 67, 16);
-    AddMeshPicture(kWheel, 1081, L"zb_vines_R.png", 652, 85, 16);
+    m_vines[0].Capture(AddMeshPicture(kWheel, kVinesLeft, L"zb_vines_L.png", 211, 67, 16));
+    m_vines[1].Capture(AddMeshPicture(kWheel, kVinesRight, L"zb_vines_R.png", 652, 85, 16));
     AddPictures(kWheel, kWheelMiddle);
     cGUIManager* gui = cGUIManager::Instance();
     const struct {
@@ -324,6 +434,7 @@ void cScene82::BuildWheelCloseUp()
             w->SetVisible(a.shown);
         }
     AddPictures(kWheel, kWheelFront);
+    PrefillAndStart(MakeEmitter(GetGroupId(kWheel), kWheelMoteRow));
     AddHotspots(kWheel, kWheelSpots);
     Enable(kWheel, kWheelHotspot, false);
     Enable(kWheel, kWayTo85, false);
@@ -738,21 +849,23 @@ bool cScene82::WheelHint(int& px, int& py) const
 void cScene82::OnHintRequest()
 {
     int px = 0, py = 0;
-    const bool locationShown = IsViewOpen(kLocation);
-    if (GetBitOf(81, kScene81GnomeSent) && !locationShown && !GetBit(kBitTalked)) {
+    const bool locationActive = IsViewOpen(kLocation);
+    const cGUIManager* gui = cGUIManager::Instance();
+    const bool locationVisible = gui && gui->IsGroupShown(GetGroupId(kLocation));
+    if (GetBitOf(81, kScene81GnomeSent) && !locationVisible && !GetBit(kBitTalked)) {
         const Vec2 w = pixelToWorld(0, 0);
         AnswerHintKeep(w.x, w.y);
     } else if (IsViewOpen(kLamp) && LampHint(px, py)) {
         AnswerHintAtPixel(px, py);
     } else if (IsViewOpen(kWheel) && WheelHint(px, py)) {
         AnswerHintAtPixel(px, py);
-    } else if (locationShown && LampHint(px, py)) {
+    } else if (locationActive && LampHint(px, py)) {
         const Vec2 w = pixelToWorld(562, 222);
         AnswerHintKeep(w.x, w.y);
-    } else if (locationShown && WheelHint(px, py)) {
+    } else if (locationActive && WheelHint(px, py)) {
         const Vec2 w = pixelToWorld(980, 196);
         AnswerHintKeep(w.x, w.y);
-    } else if (locationShown && !IsItemFound(kBlanket)) {
+    } else if (locationActive && !IsItemFound(kBlanket)) {
         AnswerHintAtPixel(935, 549);
     } else {
         AnswerNoHint();
@@ -781,14 +894,45 @@ void cScene82::Update()
     SetAlphaOf(Component(kLamp, 1073), lampGlow);
     SetAlphaOf(Component(kLamp, kLeverGlow),
                (Pulse(t, 0.21f, 0.0f) + Pulse(t, 0.2f, 0.0f) + Pulse(t, 0.276f, 0.2f)) / 3.0f * 0.2f + 0.8f);
+    if (iGUIComponent* motes = Component(kLamp, kLampMotes)) {
+        const iGUIComponent* ambient = Component(kLamp, 1051);
+        const iGUIComponent* back = Component(kLamp, 1052);
+        if (ambient && back)
+            motes->SetAlpha((ambient->GetAlpha() + back->GetAlpha()) / 2.0f);
+    }
     if (iGUIComponent* ambient = Component(kLamp, 1051))
         ambient->SetRotationAboutPivot(Pulse(t, 13.0f, 0.0f) * 0.07f, pixelToWorld(46, 18));
     SwayWindows(m_snow, t);
     if (m_canopy)
         m_canopy->UpdateLongWave();
+    WaveVines(t);
     for (cMeshRipple* r : m_ropes)
         if (r)
             r->UpdateLongWave();
+}
+
+// Row 0 stays where it was captured; the sway grows towards row 15. The mesh's last row and
+// column lie outside the grid and keep their places.
+void cScene82::WaveVines(float t)
+{
+    constexpr int n = cMeshGrid16::kSize;
+    for (std::size_t g = 0; g < m_vines.size(); ++g) {
+        cMesh* mesh = m_vines[g].GetMesh();
+        if (!mesh)
+            continue;
+        const float a = kVinePeriods[g][0];
+        const float b = kVinePeriods[g][1];
+        for (int r = 0; r < n; ++r) {
+            const float s = static_cast<float>(r) / static_cast<float>(n);
+            const float fr = static_cast<float>(r);
+            const float dx = (0.5f + 0.5f * std::sin(0.02f * fr + 2.0f * kPi * t / a)) * 0.005f * s;
+            const float dz = (0.5f + 0.5f * std::sin(0.4f * fr + 2.0f * kPi * t / b)) * 0.015f * s;
+            for (int c = 0; c < n; ++c) {
+                const plat::Vec3& rest = m_vines[g].GetVertex(r, c);
+                mesh->SetVertex(r, c, rest.x - dx, rest.y, rest.z + dz);
+            }
+        }
+    }
 }
 
 void cScene82::Release()
@@ -798,5 +942,6 @@ void cScene82::Release()
     m_talkVideo.Release();
     m_canopy = nullptr;
     m_ropes[0] = m_ropes[1] = nullptr;
+    m_vines.fill(cMeshGrid16()); // the meshes go with the group
     cHandBuiltScene::Release();
 }

@@ -1,7 +1,10 @@
 #pragma once
+#include "Engine/dev/gui/cMeshGrid16.h"
 #include "Engine/dev/video/cVideo.h"
 #include "game/scenekit/FloatingParticleSets.h"
 #include "game/scenekit/cHandBuiltScene.h"
+
+#include <array>
 
 class cMeshRipple;
 
@@ -93,6 +96,14 @@ public:
     static constexpr int kLadderSpot = 1076;
     static constexpr int kWheelHotspot = 1077;
     static constexpr int kWayTo85 = 1078;
+    static constexpr int kWheelBack = 1079;
+    static constexpr int kVinesLeft = 1080;
+    static constexpr int kVinesRight = 1081;
+
+    // Emitters: the lamp's sparkles and motes, the wheel's motes.
+    static constexpr int kLampSparkles = 1053;
+    static constexpr int kLampMotes = 1054;
+    static constexpr int kWheelMotes = 1097;
 
     // Bits of other scenes this scene reads.
     static constexpr int kScene81GnomeSent = 5;
@@ -134,10 +145,12 @@ private:
     bool WheelHint(int& px, int& py) const;
     void DropHeldItemDrop();
     void BirdStep(int k, int bird);
+    void WaveVines(float t);
 
     FloatingParticleSets m_snow;
     cMeshRipple* m_canopy = nullptr;
     cMeshRipple* m_ropes[2] = {nullptr, nullptr};
+    std::array<cMeshGrid16, 2> m_vines; // rest shapes of 1080 and 1081
     cVideo m_idleVideo;
     cVideo m_talkVideo;
 };

@@ -4,9 +4,15 @@
 
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gui/cAnimatedWindowUV2.h"
+#include "Engine/dev/gfx/cSpriteQuad.h"
+#include "Engine/dev/gfx/cTexture.h"
 #include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/cMesh.h"
+#include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/sound/cSoundEngine.h"
+#include "Engine/dev/vfx/cEmitter.h"
 #include "game/scenes/scene82/cScene82.h"
 #include "game/state/cSceneRecord.h"
 
@@ -16,6 +22,8 @@
 #include <functional>
 #include <memory>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 using namespace scenekit_test;
 
@@ -39,6 +47,7 @@ protected:
         WriteManifestFiles("data/CE/Scene82/");
         WriteManifestFiles("data/ce/Scene82/");
         WriteManifestFiles("data/Common/");
+        WriteManifestFiles("data/UI/tolv_");
         Dialogues().Add(S::kIdleDialogue);
         Dialogues().Add(S::kTalkDialogue, Private(S::kGateOpens));
     }
@@ -48,6 +57,27 @@ protected:
     void ShowView(int group) { Gui().ShowGroup(group); }
     bool Shown(int group, int id) { return Component(group, id)->IsVisible(); }
     bool Enabled(int group, int id) { return Component(group, id)->IsEnabled(); }
+    cEmitter* Emitter(int group, int id)
+    {
+        iGUIComponent* c = Component(group, id);
+        return c ? c->AsEmitter() : nullptr;
+    }
+    cMesh* Mesh(int id)
+    {
+        iGUIComponent* c = Component(kWheel, id);
+        return c ? c->AsMesh() : nullptr;
+    }
+    // The vertices of the vine mesh's 16 x 16 grid plus its last row and column.
+    std::vector<plat::Vec3> Vertices(int id)
+    {
+        std::vector<plat::Vec3> out;
+        cMesh* mesh = Mesh(id);
+        for (int r = 0; mesh && r <= 16; ++r)
+            for (int c = 0; c <= 16; ++c)
+                out.push_back(mesh->GetVertex(r, c));
+        return out;
+    }
+    static bool Same(const plat::Vec3& a, const plat::Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
     // Release left nothing of the scene behind.
     void ExpectNothingLeft()
     {
@@ -300,8 +330,21 @@ TEST_F(cScene82Test, HintsFollowTheStepsOfTheScene)
     const Vec2 shovel = pixelToWorld(647, 421);
     const Vec2 ladder = pixelToWorld(564, 522);
     const Vec2 blanket = pixelToWorld(935, 549);
+    const Vec2 slot = pixelToWorld(529, 412);
+    const Vec2 lever = pixelToWorld(359, 303);
+    const Vec2 wheel = pixelToWorld(401, 378);
+    const Vec2 corner = pixelToWorld(0, 0);
+    constexpr int kLocationHidden = -1;
     const Case cases[] = {
+        {"the gnome's talk is due", [](ProfileBuilder& p) { p.Bit(81, S::kScene81GnomeSent); }, kLocationHidden,
+         HintKeptAt(corner.x, corner.y)},
         {"shovel in the close-up", [](ProfileBuilder&) {}, kLamp, HintAt(shovel.x, shovel.y)},
+        {"lamp slot", [](ProfileBuilder& p) { p.Found(S::kShovel).Found(S::kBirdFigurine); }, kLamp,
+         HintAt(slot.x, slot.y)},
+        {"lever", [](ProfileBuilder& p) { p.Found(S::kShovel).Found(S::kBirdFigurine).Used(S::kBirdFigurine); },
+         kLamp, HintAt(lever.x, lever.y)},
+        {"wheel", [](ProfileBuilder& p) { p.Found(S::kShovel).Found(S::kLever).Found(S::kRopeLadder).Used(S::kRopeLadder); },
+         kWheel, HintAt(wheel.x, wheel.y)},
         {"lamp zoom from the location", [](ProfileBuilder&) {}, kLocation, HintKeptAt(lampZoom.x, lampZoom.y)},
         {"ladder spot", [](ProfileBuilder& p) { p.Found(S::kShovel).Found(S::kLever).Found(S::kRopeLadder); }, kWheel,
          HintAt(ladder.x, ladder.y)},
@@ -322,7 +365,9 @@ TEST_F(cScene82Test, HintsFollowTheStepsOfTheScene)
         c.profile(Profile());
         EnterScene();
         Frame(kFrameStep);
-        if (c.view != kLocation)
+        if (c.view == kLocationHidden)
+            Gui().HideGroup(kLocation);
+        else if (c.view != kLocation)
             ShowView(c.view);
         Post(EVT_HINT_REQUEST);
         Frame(kFrameStep);
@@ -340,6 +385,149 @@ TEST_F(cScene82Test, LeavingPostsFootstepsTenFromTheWheelCloseUpElseEight)
     LeaveScene();
     EXPECT_EQ(Recorder().Last(EVT_FOOTSTEPS)->param, 10);
     ExpectNothingLeft();
+}
+
+// Where a component sits in its group's drawing order (-1: absent).
+int DrawIndex(cGUIMenu* group, int id)
+{
+    for (int i = 0; group && i < group->GetComponentCount(); ++i)
+        if (group->GetComponentAt(i)->GetId() == id)
+            return i;
+    return -1;
+}
+
+TEST_F(cScene82Test, TheCloseUpsEmittersRunFromTheStartWithTheirMotesAlreadySpread)
+{
+    struct Case {
+        const char* name;
+        int group, id, after, before;
+        int prefilled; // particles right after Init
+        float vx[2], vy[2], life[2];
+    };
+    const Case cases[] = {
+        {"lamp sparkles", kLamp, S::kLampSparkles, 1062, S::kRods, 0, {0, 0}, {0, 0}, {0.8f, 2.0f}},
+        {"lamp motes", kLamp, S::kLampMotes, S::kShovelPicture, S::kShovel, 70, {1.0f / 150, 1.0f / 60},
+         {-0.05f, -1.0f / 60}, {5.7f, 6.3f}},
+        {"wheel motes", kWheel, S::kWheelMotes, 1095, S::kLadderSpot, 70, {-0.09f, -0.04f}, {-0.12f, -0.08f},
+         {1.9f, 2.1f}},
+    };
+    EnterScene();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cEmitter* e = Emitter(c.group, c.id);
+        ASSERT_NE(e, nullptr);
+        EXPECT_TRUE(e->IsStarted());
+        EXPECT_TRUE(e->HasSpawnPolygon());
+        EXPECT_FLOAT_EQ(e->GetAlpha(), 1.0f);
+        cGUIMenu* group = Gui().FindGroup(c.group);
+        EXPECT_LT(DrawIndex(group, c.after), DrawIndex(group, c.id));
+        EXPECT_LT(DrawIndex(group, c.id), DrawIndex(group, c.before));
+        ASSERT_EQ(e->GetParticleCount(), c.prefilled);
+        bool spread = false;
+        for (int i = 0; i < e->GetParticleCount(); ++i) {
+            const cParticle& p = e->GetParticle(i);
+            EXPECT_GE(p.vx, c.vx[0] - 1e-6f);
+            EXPECT_LE(p.vx, c.vx[1] + 1e-6f);
+            EXPECT_GE(p.vy, c.vy[0] - 1e-6f);
+            EXPECT_LE(p.vy, c.vy[1] + 1e-6f);
+            EXPECT_GE(p.lifetime, c.life[0]);
+            EXPECT_LE(p.lifetime, c.life[1]);
+            spread = spread || p.pendingAge > 0.0f;
+        }
+        EXPECT_EQ(spread, c.prefilled > 0) << "only the motes start part-way through their lives";
+    }
+    ShowView(kLamp);
+    Run(0.2);
+    EXPECT_GT(Emitter(kLamp, S::kLampSparkles)->GetParticleCount(), 0);
+    LeaveScene();
+    ExpectNothingLeft();
+}
+
+TEST_F(cScene82Test, TheLampMotesFollowTheTwoLightsOfTheCloseUp)
+{
+    EnterScene();
+    for (double t : {0.4, 0.9, 1.7}) {
+        Run(t);
+        const float ambient = Component(kLamp, 1051)->GetAlpha();
+        const float back = Component(kLamp, 1052)->GetAlpha();
+        EXPECT_NEAR(Emitter(kLamp, S::kLampMotes)->GetAlpha(), (ambient + back) / 2.0f, 1e-5f) << t;
+    }
+}
+
+TEST_F(cScene82Test, TheVinesWaveFromTheirTopRowWhichStaysAndStopWithTheClock)
+{
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit == 0 ? "first visit" : "second visit");
+        EnterScene();
+        const std::vector<plat::Vec3> rests[2] = {Vertices(S::kVinesLeft), Vertices(S::kVinesRight)};
+        Run(0.8);
+        for (int id : {S::kVinesLeft, S::kVinesRight}) {
+            SCOPED_TRACE(id);
+            ASSERT_NE(Mesh(id), nullptr);
+            EXPECT_EQ(Mesh(id)->GetQuad(0).filter, 2);
+            const std::vector<plat::Vec3>& rest = rests[id - S::kVinesLeft];
+            ASSERT_EQ(rest.size(), 17u * 17u);
+            const std::vector<plat::Vec3> moved = Vertices(id);
+            int movedInRow15 = 0;
+            for (int r = 0; r <= 16; ++r)
+                for (int c = 0; c <= 16; ++c) {
+                    const plat::Vec3& a = rest[static_cast<size_t>(r * 17 + c)];
+                    const plat::Vec3& b = moved[static_cast<size_t>(r * 17 + c)];
+                    EXPECT_FLOAT_EQ(a.y, b.y);
+                    if (r == 0 || r == 16 || c == 16) {
+                        EXPECT_TRUE(Same(a, b)) << "row " << r << " column " << c;
+                    }
+                    if (r == 15) {
+                        movedInRow15 += !Same(a, b);
+                        EXPECT_LE(b.x, a.x);
+                        EXPECT_GE(b.z, a.z);
+                    }
+                }
+            EXPECT_EQ(movedInRow15, 16);
+            m_scene.Update(); // the clock stands still
+            m_scene.Update();
+            const std::vector<plat::Vec3> frozen = Vertices(id);
+            for (std::size_t i = 0; i < frozen.size(); ++i)
+                EXPECT_TRUE(Same(frozen[i], moved[i])) << i;
+        }
+        LeaveScene();
+        ExpectNothingLeft();
+    }
+}
+
+TEST_F(cScene82Test, TheWheelBackgroundFillsItsSquareWithTheSmoothFilterOfItsNeighbours)
+{
+    EnterScene();
+    iGUIComponent* back = Component(kWheel, S::kWheelBack);
+    const Vec2 size = pixelSizeToWorld(600, 600);
+    EXPECT_FLOAT_EQ(back->GetSize()->x, size.x);
+    EXPECT_FLOAT_EQ(back->GetSize()->y, size.y);
+    const Vec2 at = pixelToWorld(212, 23);
+    EXPECT_FLOAT_EQ(back->GetPosition()->x, at.x);
+    EXPECT_FLOAT_EQ(back->GetPosition()->y, at.y);
+    for (auto [id, filter] : {std::pair{S::kWheelBack, 2}, {1084, 2}, {1085, 2}, {1089, 2}, {1090, 2}, {1086, 0},
+                              {1088, 0}, {1091, 0}}) {
+        cWindow* w = dynamic_cast<cWindow*>(Component(kWheel, id));
+        ASSERT_NE(w, nullptr) << id;
+        EXPECT_EQ(w->GetRecord().filter == 2, filter == 2) << id;
+    }
+    for (int rope : {1082, 1083})
+        EXPECT_EQ(Mesh(rope)->GetQuad(0).filter, 2) << rope;
+}
+
+TEST_F(cScene82Test, GlowsAndLightsAreDrawnLargerThanTheirPictures)
+{
+    EnterScene();
+    for (auto [group, id, factor] : {std::tuple{kLocation, 32, 2.0f}, {kLocation, 30, 4.0f}, {kLocation, 34, 4.0f},
+                                     {kLocation, 35, 4.0f}, {kLamp, 1051, 4.0f}, {kLamp, 1064, 4.0f},
+                                     {kLamp, 1073, 4.0f}, {kLamp, 1072, 4.0f}, {kLocation, 33, 1.0f}}) {
+        cWindow* w = dynamic_cast<cWindow*>(Component(group, id));
+        ASSERT_NE(w, nullptr) << id;
+        ASSERT_NE(w->GetRecord().texture, nullptr) << id;
+        const Vec2 picture = w->GetRecord().texture->GetWorldSize();
+        EXPECT_FLOAT_EQ(w->GetSize()->x, picture.x * factor) << id;
+        EXPECT_FLOAT_EQ(w->GetSize()->y, picture.y * factor) << id;
+    }
 }
 
 } // namespace
