@@ -11,6 +11,7 @@
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/vfx/cEmitter.h"
+#include "game/scenekit/blackCover.h"
 #include "game/scenekit/cUVScroller.h"
 #include "game/scenekit/videoTiming.h"
 #include "game/state/cPlayerProfile.h"
@@ -190,9 +191,7 @@ void cScene38::Release()
     // Both players are the kit's to release, once.
     m_entryVideo = nullptr;
     m_cutsceneVideo = nullptr;
-    if (cGUIManager* gui = cGUIManager::Instance())
-        if (gui->FindGroup(kFadeGroup))
-            gui->RemoveGroup(kFadeGroup);
+    RemoveBlackCover(kFadeGroup);
     m_handScroller.reset();
     m_shake.reset();
     m_revealWindow = nullptr;
@@ -486,14 +485,5 @@ void cScene38::Ending()
     if (gui)
         gui->HideAllGroups();
     cSoundEngine::Instance().StopSoundSet();
-    if (!gui)
-        return;
-    gui->ShowGroup(kFadeGroup, false, false);
-    if (cGUIMenu* group = gui->FindGroup(kFadeGroup))
-        if (group->HasComponent(0)) {
-            iGUIComponent* black = group->GetComponent(0);
-            black->SetAlpha(0.0f);
-            black->SetVisible(true);
-            FadeComponent(black, 0.0f, 1.0f, 1.0f, kEndFadeDone, 0);
-        }
+    FadeToBlack(kFadeGroup, 1.0f, kEndFadeDone);
 }

@@ -11,6 +11,7 @@
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/vfx/cEmitter.h"
 #include "Engine/dev/vfx/cEmitterP.h"
+#include "game/scenekit/blackCover.h"
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/cSceneDust.h"
 
@@ -328,12 +329,5 @@ void cScene38::BuildCutscene()
 
 void cScene38::BuildFade()
 {
-    cGUIManager* gui = cGUIManager::Instance();
-    if (!gui)
-        return;
-    gui->AddGroup(kFadeGroup);
-    if (cWindow* black = gui->AddWindow(kFadeGroup)) {
-        black->Init(0, 0, &GetNullTexture(), sceneOriginWorld(), pixelSizeToWorld(1280, 768));
-        black->SetColour(0.0f, 0.0f, 0.0f);
-    }
+    AddBlackCover(kFadeGroup);
 }
