@@ -21,6 +21,7 @@
 #include "Engine/dev/vfx/cEmitter.h"
 #include "Engine/dev/vfx/cEmitterDesc.h"
 #include "Engine/dev/vfx/cMeshRipple.h"
+#include "game/scenekit/sPolygonEmitterRow.h"
 #include "game/scenekit/sSceneSoundSet.h"
 #include "game/scenekit/sceneUtils.h"
 
@@ -163,15 +164,6 @@ constexpr const wchar_t* kMoteTexture = L"data/UI/tolv_ho_microparticle.png";
 
 // A polygon emitter: spawn points (logical pixels), texture, then the record's ranges; the
 // velocity pairs are x (min, max) and y (min, max), as the record keeps them.
-struct sEmitterRow {
-    int view, id;
-    std::span<const Vec2> points;
-    const wchar_t* texture;
-    float life[2], start[2], end[2], vx[2], vy[2], fade[2], interval;
-    int rate, burst;
-    float red[2], green[2], blue[2];
-};
-
 constexpr Vec2 kLampSparklePoints[] = {
     {121, 68},  {120, 152}, {131, 186}, {128, 204}, {133, 235}, {141, 483}, {151, 264}, {154, 156}, {160, 336},
     {174, 283}, {196, 90},  {268, 64},  {289, 80},  {302, 71},  {312, 83},  {311, 157}, {332, 81},  {407, 61},
@@ -181,16 +173,16 @@ constexpr Vec2 kLampSparklePoints[] = {
 constexpr Vec2 kLampMotePoints[] = {{114, 48}, {873, 45}, {911, 428}, {111, 415}};
 constexpr Vec2 kWheelMotePoints[] = {{259, 26}, {256, 121}, {310, 338}, {410, 554}, {728, 616}, {815, 619}, {813, 25}};
 
-const sEmitterRow kLampSparkleRow{S::kLamp, S::kLampSparkles, kLampSparklePoints, kSparkleTexture,
-                                  {0.8f, 2.0f}, {0.005f, 0.007f}, {0.009f, 0.011f}, {0, 0}, {0, 0}, {0.2f, 0.2f},
-                                  0.0f, 150, 0, {0, 155}, {0, 155}, {0, 255}};
-const sEmitterRow kLampMoteRow{S::kLamp, S::kLampMotes, kLampMotePoints, kMoteTexture,
-                               {5.7f, 6.3f}, {0.003f, 0.02f}, {0.003f, 0.02f}, {1.0f / 150.0f, 1.0f / 60.0f},
-                               {-0.05f, -1.0f / 60.0f}, {0.2f, 0.4f}, 1.0f, 30, 70, {100, 255}, {100, 255},
-                               {100, 255}};
-const sEmitterRow kWheelMoteRow{S::kWheel, S::kWheelMotes, kWheelMotePoints, kMoteTexture,
-                                {1.9f, 2.1f}, {0.003f, 0.02f}, {0.003f, 0.02f}, {-0.09f, -0.04f}, {-0.12f, -0.08f},
-                                {0.2f, 0.4f}, 1.0f, 130, 70, {100, 255}, {100, 255}, {100, 255}};
+const sPolygonEmitterRow kLampSparkleRow{S::kLampSparkles, kLampSparklePoints, kSparkleTexture,
+                                         {0.8f, 2.0f}, {0.005f, 0.007f}, {0.009f, 0.011f}, {0, 0}, {0, 0}, {0.2f, 0.2f},
+                                         0.0f, 150, 0, {0, 155}, {0, 155}, {0, 255}};
+const sPolygonEmitterRow kLampMoteRow{S::kLampMotes, kLampMotePoints, kMoteTexture,
+                                      {5.7f, 6.3f}, {0.003f, 0.02f}, {0.003f, 0.02f}, {1.0f / 150.0f, 1.0f / 60.0f},
+                                      {-0.05f, -1.0f / 60.0f}, {0.2f, 0.4f}, 1.0f, 30, 70, {100, 255}, {100, 255},
+                                      {100, 255}};
+const sPolygonEmitterRow kWheelMoteRow{S::kWheelMotes, kWheelMotePoints, kMoteTexture,
+                                       {1.9f, 2.1f}, {0.003f, 0.02f}, {0.003f, 0.02f}, {-0.09f, -0.04f}, {-0.12f, -0.08f},
+                                       {0.2f, 0.4f}, 1.0f, 130, 70, {100, 255}, {100, 255}, {100, 255}};
 
 // The vine wave's periods (A, B) of grids 0 and 1.
 constexpr float kVinePeriods[2][2] = {{3.0f, 2.05f}, {3.1f, 2.1f}};
@@ -254,42 +246,6 @@ void MoveDown(iGUIComponent* c, int pixels, float seconds, int easing)
     const Vec2 from = *c->GetPosition();
     const Vec2 to = {from.x, from.y + pixelToWorld(0, pixels).y - pixelToWorld(0, 0).y};
     t->Move(from, to, seconds, -1, easing, false, 0.0f);
-}
-
-cEmitter* MakeEmitter(int groupId, const sEmitterRow& row)
-{
-    cEmitterDesc d;
-    d.groupId = groupId;
-    d.id = row.id;
-    d.points = row.points.data();
-    d.pointCount = static_cast<int>(row.points.size());
-    d.texture = FindTexture(row.texture);
-    d.lifetimeMin = row.life[0];
-    d.lifetimeMax = row.life[1];
-    d.startSizeMin = row.start[0];
-    d.startSizeMax = row.start[1];
-    d.endSizeMin = row.end[0];
-    d.endSizeMax = row.end[1];
-    d.velocityXMin = row.vx[0];
-    d.velocityXMax = row.vx[1];
-    d.velocityYMin = row.vy[0];
-    d.velocityYMax = row.vy[1];
-    d.fadeIn = row.fade[0];
-    d.fadeOut = row.fade[1];
-    d.burstInterval = row.interval;
-    d.rate = row.rate;
-    d.burstCount = row.burst;
-    d.redMin = row.red[0];
-    d.redMax = row.red[1];
-    d.greenMin = row.green[0];
-    d.greenMax = row.green[1];
-    d.blueMin = row.blue[0];
-    d.blueMax = row.blue[1];
-    d.maxParticles = 1024;
-    d.Create();
-    iGUIComponent* c = d.GetEmitter();
-    cEmitter* e = c ? c->AsEmitter() : nullptr;
-    return e && e->GetId() == row.id ? e : nullptr;
 }
 
 // Motes already spread when the close-up first opens: one step born at random ages.
@@ -382,11 +338,11 @@ void cScene82::BuildLampCloseUp()
         m_canopy->Init(canopy, c.x, c.y, 1024.0f, 5.0f, 0.04f, 2.0f, 1);
     }
     AddPictures(kLamp, kLampForeground);
-    if (cEmitter* sparkles = MakeEmitter(GetGroupId(kLamp), kLampSparkleRow))
+    if (cEmitter* sparkles = MakePolygonEmitter(GetGroupId(kLamp), kLampSparkleRow))
         sparkles->Start();
     // "Blend mode (0, 1, 0, 0)" (1069, 1073) is the kit's additive blend, SetAdditiveBlend.
     AddPictures(kLamp, kLampFront);
-    PrefillAndStart(MakeEmitter(GetGroupId(kLamp), kLampMoteRow));
+    PrefillAndStart(MakePolygonEmitter(GetGroupId(kLamp), kLampMoteRow));
     if (cHotlink* shovel = AddHotlinkRegion(kLamp, kShovel, kShovelPolygon, std::size(kShovelPolygon) / 2,
                                             {GetPrivateEvent(kShovelClick), EVT_CURSOR_HAND})) {
         shovel->SetEnterEvent(GetPrivateEvent(kShovelEnter));
@@ -434,7 +390,7 @@ void cScene82::BuildWheelCloseUp()
             w->SetVisible(a.shown);
         }
     AddPictures(kWheel, kWheelFront);
-    PrefillAndStart(MakeEmitter(GetGroupId(kWheel), kWheelMoteRow));
+    PrefillAndStart(MakePolygonEmitter(GetGroupId(kWheel), kWheelMoteRow));
     AddHotspots(kWheel, kWheelSpots);
     Enable(kWheel, kWheelHotspot, false);
     Enable(kWheel, kWayTo85, false);

@@ -17,6 +17,7 @@
 #include "Engine/dev/vfx/Pulse.h"
 #include "Engine/dev/vfx/cEmitter.h"
 #include "Engine/dev/vfx/cEmitterDesc.h"
+#include "game/scenekit/sPolygonEmitterRow.h"
 #include "game/scenekit/sSceneSoundSet.h"
 #include "game/scenes/scene81/cScene81.h"
 #include "game/scenes/scene84/cScene84.h"
@@ -120,15 +121,6 @@ constexpr sHotspot kFireSpots[] = {
 };
 
 // Emitters: points, texture, then the record's ranges.
-struct sEmitterRow {
-    int id;
-    std::span<const Vec2> points;
-    const wchar_t* texture;
-    float life[2], start[2], end[2], vx[2], vy[2], fade[2], interval;
-    int rate, burst;
-    float red[2], green[2], blue[2];
-};
-
 constexpr Vec2 kSmokePoints[] = {{343, 117}, {339, 123}, {333, 121}, {336, 106}, {341, 109}};
 constexpr Vec2 kSteamPoints[] = {{343, 107}, {339, 113}, {333, 111}, {336, 96}, {341, 99}};
 constexpr Vec2 kSparklePoints[] = {
@@ -143,57 +135,24 @@ constexpr Vec2 kBowlSteamPoints[] = {{519, 165}, {559, 167}, {596, 179}, {616, 1
                                      {588, 222}, {552, 229}, {507, 230}, {449, 219}, {422, 203},
                                      {421, 196}, {434, 182}, {472, 165}};
 
-const sEmitterRow kSmokeRow{15, kSmokePoints, kSmoke, {3.9f, 7.1f}, {0.004f, 0.006f}, {0.05f, 0.065f},
-                            {-0.0135f, 0.001f}, {0.03f, 0.04f}, {0.1f, 0.6f}, 0.1f, 20, 40,
-                            {255, 255}, {255, 255}, {255, 255}};
-const sEmitterRow kSteamRow{16, kSteamPoints, kSmoke, {1.9f, 2.1f}, {0.01f, 0.03f}, {0.01f, 0.03f},
-                            {-0.015f, 0.002f}, {0.06f, 0.07f}, {0.2f, 0.4f}, 1.0f, 20, 15,
-                            {100, 255}, {100, 255}, {100, 255}};
-const sEmitterRow kSparkleRow{36, kSparklePoints, kSparkle, {0.8f, 2.0f}, {0.003f, 0.005f}, {0.005f, 0.011f},
-                              {0, 0}, {0, 0}, {0.2f, 0.5f}, 0.0f, 40, 0,
-                              {0, 155}, {0, 155}, {0, 255}};
-const sEmitterRow kBubbleRow{1052, kBubblePoints, kBubble, {0.35f, 0.45f}, {0.004f, 0.0045f}, {0.055f, 0.07f},
-                             {-0.001f, 0.001f}, {0.07f, 0.08f}, {0.01f, 0.4f}, 1.0f, 70, 1,
-                             {255, 255}, {255, 255}, {255, 255}};
-const sEmitterRow kPuffRow{1051, kPuffPoints, kSmoke, {0.9f, 1.1f}, {0.01f, 0.015f}, {0.01f, 0.015f},
-                           {0.07f, 0.11f}, {-0.2f, -0.17f}, {0.15f, 0.6f}, 0.0f, 500, 0,
-                           {255, 255}, {255, 255}, {255, 255}};
-const sEmitterRow kBowlSteamRow{1053, kBowlSteamPoints, kSmoke, {2.7f, 3.5f}, {0.06f, 0.07f}, {0.25f, 0.3f},
-                                {-0.025f, 0.025f}, {0.11f, 0.14f}, {0.05f, 0.6f}, 1.0f, 40, 10,
-                                {200, 255}, {200, 255}, {200, 255}};
-
-void MakeEmitter(int groupId, const sEmitterRow& row)
-{
-    cEmitterDesc d;
-    d.groupId = groupId;
-    d.id = row.id;
-    d.points = row.points.data();
-    d.pointCount = static_cast<int>(row.points.size());
-    d.texture = FindTexture(row.texture);
-    d.lifetimeMin = row.life[0];
-    d.lifetimeMax = row.life[1];
-    d.startSizeMin = row.start[0];
-    d.startSizeMax = row.start[1];
-    d.endSizeMin = row.end[0];
-    d.endSizeMax = row.end[1];
-    d.velocityXMin = row.vx[0];
-    d.velocityXMax = row.vx[1];
-    d.velocityYMin = row.vy[0];
-    d.velocityYMax = row.vy[1];
-    d.fadeIn = row.fade[0];
-    d.fadeOut = row.fade[1];
-    d.burstInterval = row.interval;
-    d.rate = row.rate;
-    d.burstCount = row.burst;
-    d.redMin = row.red[0];
-    d.redMax = row.red[1];
-    d.greenMin = row.green[0];
-    d.greenMax = row.green[1];
-    d.blueMin = row.blue[0];
-    d.blueMax = row.blue[1];
-    d.maxParticles = 1024;
-    d.Create();
-}
+const sPolygonEmitterRow kSmokeRow{15, kSmokePoints, kSmoke, {3.9f, 7.1f}, {0.004f, 0.006f}, {0.05f, 0.065f},
+                                   {-0.0135f, 0.001f}, {0.03f, 0.04f}, {0.1f, 0.6f}, 0.1f, 20, 40,
+                                   {255, 255}, {255, 255}, {255, 255}};
+const sPolygonEmitterRow kSteamRow{16, kSteamPoints, kSmoke, {1.9f, 2.1f}, {0.01f, 0.03f}, {0.01f, 0.03f},
+                                   {-0.015f, 0.002f}, {0.06f, 0.07f}, {0.2f, 0.4f}, 1.0f, 20, 15,
+                                   {100, 255}, {100, 255}, {100, 255}};
+const sPolygonEmitterRow kSparkleRow{36, kSparklePoints, kSparkle, {0.8f, 2.0f}, {0.003f, 0.005f}, {0.005f, 0.011f},
+                                     {0, 0}, {0, 0}, {0.2f, 0.5f}, 0.0f, 40, 0,
+                                     {0, 155}, {0, 155}, {0, 255}};
+const sPolygonEmitterRow kBubbleRow{1052, kBubblePoints, kBubble, {0.35f, 0.45f}, {0.004f, 0.0045f}, {0.055f, 0.07f},
+                                    {-0.001f, 0.001f}, {0.07f, 0.08f}, {0.01f, 0.4f}, 1.0f, 70, 1,
+                                    {255, 255}, {255, 255}, {255, 255}};
+const sPolygonEmitterRow kPuffRow{1051, kPuffPoints, kSmoke, {0.9f, 1.1f}, {0.01f, 0.015f}, {0.01f, 0.015f},
+                                  {0.07f, 0.11f}, {-0.2f, -0.17f}, {0.15f, 0.6f}, 0.0f, 500, 0,
+                                  {255, 255}, {255, 255}, {255, 255}};
+const sPolygonEmitterRow kBowlSteamRow{1053, kBowlSteamPoints, kSmoke, {2.7f, 3.5f}, {0.06f, 0.07f}, {0.25f, 0.3f},
+                                       {-0.025f, 0.025f}, {0.11f, 0.14f}, {0.05f, 0.6f}, 1.0f, 40, 10,
+                                       {200, 255}, {200, 255}, {200, 255}};
 
 struct sLeafWave {
     int mesh, row, column;
@@ -288,14 +247,14 @@ void cScene83::BuildLocation()
         SetAdditiveBlend(flame);
         SetLinearFilter(flame);
     }
-    MakeEmitter(group, kSmokeRow);
+    MakePolygonEmitter(group, kSmokeRow);
     if (iGUIComponent* smoke = Component(kLocation, 15)) {
         smoke->SetRenderStates(3, 5, 6, 4, 2, 0);
         smoke->SetFilter(1);
         smoke->SetAlpha(0.7f);
     }
     AddPictures(kLocation, kBowlOnFire);
-    MakeEmitter(group, kSteamRow);
+    MakePolygonEmitter(group, kSteamRow);
     AddPictures(kLocation, kSnails);
     AddMeshPicture(kLocation, 20, L"plant_green_leaf_0.png", 593, 500, 16);
     AddMeshPicture(kLocation, 21, L"plant_green_leaf_1.png", 579, 476, 16);
@@ -303,7 +262,7 @@ void cScene83::BuildLocation()
     AddPictures(kLocation, kMiddle);
     ScaleFromPicture(Component(kLocation, 19), 3.0f);
     ScaleFromPicture(Component(kLocation, 18), 4.0f);
-    MakeEmitter(group, kSparkleRow);
+    MakePolygonEmitter(group, kSparkleRow);
     PrefillAndStart(kLocation, 36);
 
     m_snow.SetSpawnTarget(group, 37, 0, -90.0f);
@@ -367,14 +326,14 @@ void cScene83::BuildFire()
     AddMeshPicture(kFire, 1047, L"zf_bowl_water.png", 389, 160, 32);
     Show(kFire, 1047, false);
     SetLinearFilter(FindComponent(kFire, 1047));
-    MakeEmitter(group, kBubbleRow);
+    MakePolygonEmitter(group, kBubbleRow);
     SetLinearFilter(FindComponent(kFire, 1052));
     AddPictures(kFire, kBowlSnow);
     if (iGUIComponent* shovel = FindComponent(kFire, 1049))
         m_shovelSize = *shovel->GetSize();
-    MakeEmitter(group, kPuffRow);
+    MakePolygonEmitter(group, kPuffRow);
     AddPictures(kFire, kShovelSnow);
-    MakeEmitter(group, kBowlSteamRow);
+    MakePolygonEmitter(group, kBowlSteamRow);
     SetComponentAlpha(kFire, 1053, 0.12f);
     AddPictures(kFire, kFireLight);
     ScaleFromPicture(FindComponent(kFire, 1055), 4.0f);
