@@ -179,6 +179,7 @@ void cScene86::Init()
     }
     if (instruments && !GetBit(kBitIceBroken))
         LoadSoundPath(L"data/CE/scene86/video_gap.ogg", kGapVoice);
+    m_pickAxeUsed = false;
     LoadSceneTexts();
     BuildLocation();
     BuildIcePrison();
@@ -259,8 +260,9 @@ void cScene86::BuildLocation()
         v.position = portal;
         m_closingVideo = AddBuilderVideo(b, v);
     }
-    // The seven fairies' windows keep their ids; they fly only after the ice prison is opened.
-    b->SkipIds(kCrystalRing1 - kFirstFairyWindow);
+    // The fairies fly only after the ice prison is opened; the portal pixie roams meanwhile.
+    for (int k = 0; k < kFairies; ++k)
+        BuildPixie(k, true);
     const Vec2 crystal{-0.1015f, -0.088f};
     SetAlphaOf(b->AddImageCentred(L"magic_circle.png", crystal), 0.0f);
     SetAlphaOf(b->AddImageCentred(L"magic_circle.png", crystal), 0.0f);
@@ -283,6 +285,7 @@ void cScene86::BuildIcePrison()
 {
     AddSceneGroup(kIcePrison);
     m_closeUpBuilder = MakeBuilder(kIcePrison, 200, kLayer);
+    BuildIcePrisonParts();
     m_closeUpBuilder->SetTag(0);
     m_closeUpBuilder->PostPopupWindow(824, 610, 299, 510, 325, EVT_ZOOM_CLOSE);
 }
@@ -339,12 +342,38 @@ void cScene86::Start()
     m_doubleBlinkNext = true;
     m_crystalShown = false;
     std::fill(std::begin(m_figureHeld), std::end(m_figureHeld), false);
+    m_fairiesShown = true;
+    m_fairiesFlying = false;
+    m_flightMode = false;
+    m_flightEndPosted = false;
+    m_ownStepped.clear();
+    m_escaped = 0;
+    m_iceFree = false;
+    m_burstLength = 2.5f;
     m_melodyIndex = 0;
     m_note = -1;
     m_noteTime = 0.0f;
 
     Replay();
 
+    const bool iceBroken = GetBit(kBitIceBroken);
+    for (int k = 0; k < kIcePixies; ++k)
+        StartFlaps(k, false);
+    if (!iceBroken) {
+        StartFlaps(kPortalPixie, true);
+    } else {
+        const int slot = kIcePixies + kPortalPixie;
+        for (iGUIComponent* c : {static_cast<iGUIComponent*>(GetFairy(kPortalPixie).GetWindow()), m_wings[slot][0],
+                                 m_wings[slot][1]})
+            if (c)
+                c->SetVisible(false);
+        if (iParticleEmitter* e = m_trails[slot] ? m_trails[slot]->AsParticleEmitter() : nullptr)
+            e->Stop();
+        for (Pixie& p : m_fairies)
+            p.CancelAllCallbacks();
+        for (Pixie& p : m_icePixies)
+            p.CancelAllCallbacks();
+    }
     PostStep(kEyeLoop, 2.0f);
     if (!GetBit(kBitIceBroken)) {
         PostStep(kPortalIdle);
@@ -364,8 +393,18 @@ void cScene86::Start()
 void cScene86::Replay()
 {
     const cReplay::Scope replay(cHandBuiltScene::Replay());
-    if (GetBit(kBitIceBroken))
+    if (GetBit(kBitIceBroken)) {
+        PostStep(kPickAxeStep, 0.0f, -1);
+        for (int id = kFirstIcePixieWindow; id < kIceOutline; ++id)
+            Show(kIcePrison, id, false);
+        if (!GetBit(kBitVentilatorTaken))
+            PostStep(kVentilatorTakeable);
         PostStep(kCrystalShown);
+    }
+    if (GetBit(kBitBagKeyTaken))
+        PostStep(kBagKeyClick);
+    if (GetBit(kBitVentilatorTaken))
+        PostStep(kVentilatorClick);
     if (GetBit(kBitFigure1Taken))
         PostStep(kFigure1Press);
     if (GetBit(kBitCrystalTaken))
@@ -384,6 +423,19 @@ void cScene86::Update()
 {
     m_smallShake.Update();
     m_bigShake.Update();
+    StepOwnTransforms();
+    if (m_closeUpOpen)
+        for (int k = 0; k < kIcePixies; ++k)
+            PlacePixie(m_icePixies[static_cast<std::size_t>(k)], k, false);
+    if (m_fairiesShown) {
+        if (m_fairiesFlying)
+            for (int k = 0; k < kPortalPixie; ++k)
+                PlacePixie(m_fairies[static_cast<std::size_t>(k)], k, true);
+        PlacePixie(m_fairies[kPortalPixie], kPortalPixie, true);
+    }
+    for (Pixie& p : m_fairies)
+        if (cGUITransform* t = TransformOf(p.GetWindow()))
+            t->Update();
     m_camera.Update();
 }
 
@@ -392,10 +444,16 @@ void cScene86::Release()
     m_smallShake.active = false;
     m_bigShake.active = false;
     if (cNPCDialogs* dialogs = cNPCDialogs::IfExists())
-        for (int id : {kIdleVideo, kClosingVideo})
+        for (int id : {kIdleVideo, kClosingVideo, kDialogueVideo})
             dialogs->Stop(id);
     cHandBuiltScene::Release();
-    m_idleVideo = m_closingVideo = nullptr;
+    // The video builder loaded the dialogue's voice outside the scene's sound list.
+    cSoundEngine::Instance().UnloadSound(kDialogueVideo);
+    m_idleVideo = m_closingVideo = m_dialogueVideo = nullptr;
+    m_ownStepped.clear();
+    for (auto& wings : m_wings)
+        wings[0] = wings[1] = nullptr;
+    std::fill(std::begin(m_trails), std::end(m_trails), nullptr);
     m_locationBuilder = m_closeUpBuilder = nullptr;
 }
 
@@ -413,10 +471,16 @@ void cScene86::OnSharedEvent(int eventId, void*, int)
         return;
     cSoundEngine::Instance().StopSfx(kPickAxeSound, 0.2f);
     m_closeUpOpen = false;
+    if (GetBit(kBitIceBroken) && !GetBit(kBitFlightPlayed)) {
+        PostStep(kFlight);
+        PostStep(kLocationInputOff);
+    }
 }
 
 bool cScene86::OnItemUsed(int target, int item)
 {
+    if (target == kIceClick)
+        return OnIceItem(item);
     if (target != kWallClick)
         return false;
     switch (item) {
@@ -464,6 +528,63 @@ void cScene86::OnStep(int k, void* data, int param)
         PostStep(kEyeOpen, 1.0f, 1);
         break;
     case kEyeLoop: EyeLoop(); break;
+    case kIceClick: IceClick(); break;
+    case kPickAxeStep: PickAxeStep(param); break;
+    case kSwing: Swing(param, false); break;
+    case kSwingBack: Swing(param, true); break;
+    case kCrack: Crack(param); break;
+    case kIceBreaks: IceBreaks(); break;
+    case kPieceFlies: PieceFlies(data, param); break;
+    case kPieceFades: Fade(static_cast<iGUIComponent*>(data), -1.0f, 0.0f, StepTime(0.6f)); break;
+    case kPixiesFree: m_iceFree = true; break;
+    case kEscapeGrow: EscapeGrow(data, param); break;
+    case kEscapeInFront: EscapeInFront(param); break;
+    case kEscapeFade: EscapeFade(data, param); break;
+    case kBagKeyClick: BagKeyClick(data, param); break;
+    case kCloseUpCheck: CloseUpCheck(); break;
+    case kIceLosesPolygon:
+        if (iGUIComponent* ice = Prison(kIceSpot))
+            ice->ClearHitPolygon();
+        break;
+    case kVentilatorClick: VentilatorClick(data, param); break;
+    case kVentilatorTakeable:
+        Enable(kIcePrison, kVentilatorButton, true);
+        SparkleIn(kVentilatorButton, {0.3751f, -0.0188f});
+        break;
+    case kCloseUpDialogue:
+        SetBit(kBitDialogueSeen);
+        cNPCDialogs::Instance().Play(kDialogueVideo);
+        PostDialogAvatar(L"scene86_fey_jane_dialog_video", kDialogueVideo);
+        break;
+    case kFlight: Flight(); break;
+    case kSmallShake:
+        if (!GetBit(kBitFlightPlayed))
+            m_smallShake.Start();
+        break;
+    case kDustOn: DustOn(data); break;
+    case kDustOff: StopEmitter(static_cast<iGUIComponent*>(data)); break;
+    case kFlightEnd: FlightEnd(); break;
+    case kIdleVideoEnds: cNPCDialogs::Instance().Stop(kIdleVideo); break;
+    case kPortalCloses: PortalCloses(); break;
+    case kFairiesFade: FairiesFade(); break;
+    case kFairiesGone:
+        m_fairiesShown = false;
+        for (Pixie& p : m_fairies)
+            p.CancelAllCallbacks();
+        for (Pixie& p : m_icePixies)
+            p.CancelAllCallbacks();
+        PostStep(kLocationInputOn);
+        break;
+    case kPortalDust:
+        if (GetBit(kBitIceBroken) || !GetBit(kBitWallBroken))
+            break;
+        PostStep(kDustOn, 0.0f, -1, Location(kPortalPixieDust));
+        PostStep(kPortalDust, std::max(0.5f, VideoDuration(m_idleVideo)));
+        break;
+    default:
+        if ((k >= kIcePixieFlapFirst && k <= kIcePixieFlapFirst + 5) || (k >= kFairyFlapFirst && k <= kFairyFlapFirst + 5))
+            Flap(k, data, param);
+        break;
     case kJaneLine: cNPCDialogs::Instance().PlayLine(kGapVoice, L"jane3", GetGroupId(kLocation), 0, false); break;
     case kPortalGapClick: PortalGapClick(); break;
     case kFigure1Press:
@@ -515,7 +636,6 @@ void cScene86::OnStep(int k, void* data, int param)
     case kRingIn:
     case kRingOut: RingPulse(k, data); break;
     case kForkRing: ForkRingPulse(data, param); break;
-    default: break;
     }
 }
 
@@ -660,6 +780,7 @@ void cScene86::LocationInput(bool on)
         return;
     }
     SparkleAt(kCloseUpSpot, 0.5811f, 0.3315f);
+    Enable(kLocation, kPortalGap, true);
     for (int i = 0; i < 3; ++i)
         if (std::exchange(m_figureHeld[i], false))
             Enable(kLocation, figures[i], true);

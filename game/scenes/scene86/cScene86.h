@@ -3,6 +3,10 @@
 #include "game/scenekit/cLayerCameraPath.h"
 #include "game/scenekit/cShakeWindow.h"
 #include "game/scenekit/sceneUtils.h"
+#include "Engine/dev/vfx/cVFXRoamingCreature.h"
+
+#include <array>
+#include <vector>
 
 class cLibtheoraPlayer;
 class cSceneBuilder;
@@ -14,6 +18,26 @@ class cSceneBuilder;
 // broken. The only exit leads back to scene 85.
 class cScene86 : public cHandBuiltScene {
 public:
+    // A pixie: a roaming body with two flapping wings that follow it. While halted it ignores
+    // its callbacks, so its current move is its last; the scene's flags give it its escape
+    // and flight paths.
+    class Pixie : public cVFXRoamingCreature {
+    public:
+        void Bind(cScene86* scene) { m_scene = scene; }
+        void OnCallback(int param) override;
+        Pixie& Reset() override;
+        void BuildPath() override;
+        bool IsHalted() const { return m_halted; }
+        int GetId() const { return m_id; }
+
+    private:
+        cScene86* m_scene = nullptr;
+        bool m_halted = false;
+    };
+    static constexpr int kIcePixies = 6;
+    static constexpr int kFairies = 7;
+    static constexpr int kPortalPixie = 6;
+
     // Views (groups 206900, 206901).
     static constexpr int kLocation = 0;
     static constexpr int kIcePrison = 1;
@@ -105,6 +129,7 @@ public:
 
     // Bits of record 86.
     static constexpr int kBitIceBroken = 0;
+    static constexpr int kBitIcePrisonBroken = kBitIceBroken;
     static constexpr int kBitBagKeyTaken = 1;
     static constexpr int kBitVentilatorTaken = 2;
     static constexpr int kBitDialogueSeen = 3;
@@ -177,6 +202,23 @@ public:
     static constexpr int kWallSpot = 4804;
     static constexpr int kWallSparkles = 11510;
 
+    // Windows of the ice prison.
+    static constexpr int kPrisonBack = 200;
+    static constexpr int kButtonPicture = 201;
+    static constexpr int kFirstIcePiece = 202; // .. 209
+    static constexpr int kFirstIcePixieWindow = 210; // .. 227: six pixies, three windows each
+    static constexpr int kIceOutline = 228;
+    static constexpr int kFirstCrack = 229; // .. 231
+    static constexpr int kPrisonFrame = 232;
+    static constexpr int kPickAxe = 233;
+    static constexpr int kBagKeyPicture = 234;
+    static constexpr int kBagKeyMask = 235;
+    static constexpr int kPickAxeMask = 238;
+    static constexpr int kIceSpot = 4801;
+    static constexpr int kFirstIceTrail = 11504; // .. 11509
+    static constexpr int kFirstFairyTrail = 11511; // .. 11517
+    static constexpr int kFirstFairyDust = 11600; // .. 11606
+
     static constexpr int kLayer = 10;
     static constexpr int kMelodyLength = 7;
 
@@ -194,6 +236,15 @@ public:
     const cShakeWindow& GetSmallShake() const { return m_smallShake; }
     bool IsLocationOpen() const { return m_locationOpen; }
     bool IsCloseUpOpen() const { return m_closeUpOpen; }
+    Pixie& GetIcePixie(int k) { return m_icePixies[static_cast<std::size_t>(k)]; }
+    Pixie& GetFairy(int k) { return m_fairies[static_cast<std::size_t>(k)]; }
+    int GetEscapedCount() const { return m_escaped; }
+    bool AreFairiesShown() const { return m_fairiesShown; }
+    bool AreFairiesFlying() const { return m_fairiesFlying; }
+    bool WasPickAxeUsedThisVisit() const { return m_pickAxeUsed; }
+    int GetPickAxeStep() const { return m_pickAxeStep; }
+    // The volume the last dust burst was played at.
+    float GetLastDustVolume() const { return m_lastDustVolume; }
     // The note the hammer strikes or last struck (0-7 the bars, 8 the fork; -1 before the first).
     int GetCurrentNote() const { return m_note; }
     int GetMelodyIndex() const { return m_melodyIndex; }
@@ -233,7 +284,35 @@ private:
     void WallPieceFlies(int row);
     void CameraSweep();
 
+    void BuildIcePrisonParts();
+    void BuildPixie(int k, bool fairy);
+    void AddPixieEmitter(int k, int id, bool dust, int pathNumber);
+    void StartFlaps(int k, bool fairy);
+    void Flap(int k, void* data, int param);
+    void PickAxeStep(int param);
+    void Swing(int r, bool back);
+    void IceBreaks();
+    void PieceFlies(void* data, int param);
+    void IceClick();
+    bool OnIceItem(int item);
+    void BagKeyClick(void* data, int param);
+    void VentilatorClick(void* data, int param);
+    void CloseUpCheck();
+    void Crack(int window);
+    void SparkleIn(int id, const Vec2& point);
+    void EscapeGrow(void* data, int param);
+    void EscapeInFront(int param);
+    void EscapeFade(void* data, int param);
+    void Flight();
+    void FlightEnd();
+    void PortalCloses();
+    void FairiesFade();
+    void DustOn(void* data);
+    void PlacePixie(const Pixie& pixie, int k, bool fairy);
+    void StepOwnTransforms();
+
     iGUIComponent* Location(int id) { return Component(kLocation, id); }
+    iGUIComponent* Prison(int id) { return Component(kIcePrison, id); }
     // The sparkle of a hot spot at a world point; the HUD keeps it while the spot is enabled.
     void SparkleAt(int id, float x, float y);
 
@@ -242,6 +321,7 @@ private:
     cShakeWindow m_bigShake;
     cLibtheoraPlayer* m_idleVideo = nullptr;
     cLibtheoraPlayer* m_closingVideo = nullptr;
+    cLibtheoraPlayer* m_dialogueVideo = nullptr;
     cSceneBuilder* m_locationBuilder = nullptr;
     cSceneBuilder* m_closeUpBuilder = nullptr;
 
@@ -255,6 +335,28 @@ private:
     bool m_crystalShown = false;
     // The hidden figures that lost their input for the flight (109, 110, 111).
     bool m_figureHeld[3] = {false, false, false};
+
+    std::array<Pixie, kIcePixies> m_icePixies;
+    // Per pixie (six ice pixies, then seven fairies): its wings and its trail; the fairies' dust.
+    iGUIComponent* m_wings[kIcePixies + kFairies][2] = {};
+    iGUIComponent* m_trails[kIcePixies + kFairies] = {};
+    std::array<Pixie, kFairies> m_fairies;
+    // Components whose transforms the scene steps itself (the growing pixies).
+    std::vector<iGUIComponent*> m_ownStepped;
+    bool m_fairiesShown = true;
+    bool m_fairiesFlying = false;
+    int m_escaped = 0;
+    // For the whole run, as the pixies' paths read them.
+    bool m_iceFree = false;
+    bool m_flightMode = false;
+    bool m_flightEndPosted = false;
+    bool m_pickAxeUsed = false;
+    int m_pickAxeStep = 0;
+    float m_stepDelay = 0.0f;
+    float m_crackAlpha = 0.5f;
+    float m_burstLength = 2.5f;
+    float m_lastDustVolume = 0.0f;
+    Vec2 m_pickAxePivot;
 
     int m_melodyIndex = 0;
     int m_note = -1;

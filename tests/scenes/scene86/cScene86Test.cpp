@@ -41,6 +41,7 @@ protected:
         WriteTexts();
         Dialogues().Add(S::kIdleVideo);
         Dialogues().Add(S::kClosingVideo);
+        Dialogues().Add(S::kDialogueVideo);
     }
     void WriteTexts()
     {
@@ -58,7 +59,7 @@ protected:
         OpenSound();
         WriteTones("data/ce/Scene86/", {610, 611, 612, 613, 614, 615, 616, 617});
         WriteTones("data/ce/Scene86/", {"635a.ogg", "melody8.ogg", "melody9.ogg"}, 8);
-        WriteTones("data/CE/scene86/", {"video_gap.ogg"});
+        WriteTones("data/CE/scene86/", {"video_gap.ogg", "video_fey_jane_dialog.ogg"});
     }
     // A new player: no bits, nothing found.
     void FreshProfile()
@@ -93,6 +94,34 @@ protected:
         Profile().Held(item);
         Click(kLocation, S::kWallSpot);
         Frame(kStep);
+    }
+    iGUIComponent* In(int id) { return Component(kPrison, id); }
+    bool PrisonEnabled(int id) { return In(id) && In(id)->IsEnabled(); }
+    // Opens the close-up as the HUD does.
+    void OpenPrison()
+    {
+        Click(kLocation, S::kCloseUpSpot);
+        Gui().ShowGroup(kPrison, false, false);
+        Frame(kStep);
+    }
+    void ClosePrison()
+    {
+        Post(EVT_ZOOM_CLOSE);
+        Gui().HideGroup(kPrison);
+    }
+    // The pick axe on the ice, as the HUD hands a held item to an item target.
+    void SwingPickAxe()
+    {
+        Profile().Held(S::kHack);
+        Click(kPrison, S::kIceSpot);
+    }
+    // Seconds since the first recorded event of the id with the param, from the frame `from`.
+    double SecondsOf(int k, int param, int from)
+    {
+        for (const sRecordedEvent& e : Recorder().All())
+            if (e.id == Private(k) && e.param == param)
+                return (e.frame - from) * kStep;
+        return -1.0;
     }
     // Seconds of frames until done() holds (the time of the frame that made it hold).
     double Until(const std::function<bool()>& done, double limit)
@@ -622,6 +651,287 @@ TEST_F(cScene86Test, TheCloseUpHotSpotOpensTheIcePrisonAndMarksItsWork)
     EXPECT_EQ(zoom->Payload<ZoomRequest>()->groupId, kPrison);
     Post(EVT_ZOOM_CLOSE);
     EXPECT_FALSE(m_scene.IsCloseUpOpen());
+}
+
+TEST_F(cScene86Test, TheIceAnswersOtherItemsAndAnEmptyHandWithItsText)
+{
+    WithSound();
+    struct Case {
+        int held; // -1: nothing
+        bool sound;
+    } cases[] = {{-1, true}, {S::kBagKey, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.held);
+        FreshProfile();
+        Profile().Bit(86, S::kBitWallBroken).Found(S::kBagKey);
+        EnterScene();
+        OpenPrison();
+        Recorder().Clear();
+        if (c.held >= 0)
+            Profile().Held(c.held);
+        Click(kPrison, S::kIceSpot);
+        Frame(kStep);
+        EXPECT_EQ(LastText(), L"ice");
+        EXPECT_EQ(Playing(S::kIceSound), c.sound);
+        EXPECT_EQ(Recorder().Saw(EVT_HELD_ITEM_RETURN), c.held >= 0);
+        EXPECT_FALSE(Recorder().Saw(EVT_USE_HELD_ITEM));
+        EXPECT_FALSE(Bit(S::kBitIceBroken));
+        EXPECT_TRUE(PrisonEnabled(S::kIceSpot));
+        LeaveScene();
+    }
+}
+
+TEST_F(cScene86Test, ThePickAxeSwingsInTimedStepsCracksTheIceAndSendsThePiecesFlying)
+{
+    WithSound();
+    Instruments().Found(S::kHack).Bit(86, S::kBitWallBroken);
+    EnterScene();
+    OpenPrison();
+    EXPECT_TRUE(Interest(S::kInterestIce));
+    Recorder().Clear();
+    const int start = Recorder().GetFrame();
+    SwingPickAxe();
+    EXPECT_TRUE(Playing(S::kPickAxeSound));
+    EXPECT_TRUE(Bit(S::kBitIceBroken));
+    EXPECT_TRUE(Recorder().Saw(EVT_USE_HELD_ITEM));
+    EXPECT_FALSE(Interest(S::kInterestIce));
+    EXPECT_TRUE(m_scene.WasPickAxeUsedThisVisit());
+    EXPECT_FALSE(Enabled(S::kPortalGap));
+    bool shook = false;
+    for (double t = 0.0; t < 5.5; t += kStep) {
+        ASSERT_FALSE(PrisonEnabled(S::kIceSpot)) << t;
+        Frame(kStep);
+        shook = shook || m_scene.GetSmallShake().IsActive();
+    }
+    const double steps[] = {0.0, 0.6, 2.0, 2.55, 3.95, 4.55, 5.05};
+    for (int p = -1; p <= 5; ++p)
+        EXPECT_NEAR(SecondsOf(S::kPickAxeStep, p, start), steps[p + 1], 2.5 * kStep) << p;
+    EXPECT_NEAR(SecondsOf(S::kSmallShake, -1, start), 3.95, 2.5 * kStep);
+    EXPECT_TRUE(shook);
+    for (int r : {0, 2, 4})
+        EXPECT_GE(SecondsOf(S::kSwing, r, start), 0.0) << r;
+    for (int r : {1, 3})
+        EXPECT_GE(SecondsOf(S::kSwingBack, r, start), 0.0) << r;
+    for (int crack = S::kFirstCrack; crack < S::kFirstCrack + 3; ++crack)
+        EXPECT_GE(SecondsOf(S::kCrack, crack, start), 0.0) << crack;
+    // The pieces fly off after their delays; then the pixies are free to go.
+    Run(0.4);
+    for (int p = 0; p < 8; ++p)
+        EXPECT_GE(SecondsOf(S::kPieceFlies, p, start), 5.05) << p;
+    EXPECT_TRUE(TransformOf(In(S::kFirstIcePiece + 2))->IsMoving());
+    EXPECT_NEAR(SecondsOf(S::kPixiesFree, -1, start), 5.05 + 0.35, 2.5 * kStep);
+    EXPECT_NEAR(Alpha(S::kDoor), 0.6f, 0.2f);
+}
+
+TEST_F(cScene86Test, ThePixiesEscapeOneByOneAndTheCloseUpClosesWhenItsWorkIsDone)
+{
+    WithSound();
+    Instruments().Found(S::kHack).Bit(86, S::kBitWallBroken);
+    EnterScene();
+    OpenPrison();
+    Click(kPrison, S::kBagKey);
+    Frame(kStep);
+    EXPECT_TRUE(Bit(S::kBitBagKeyTaken));
+    EXPECT_FALSE(PrisonEnabled(S::kBagKey));
+    EXPECT_FALSE(In(S::kBagKeyPicture)->IsVisible());
+    EXPECT_FALSE(Recorder().Saw(EVT_ZOOM_CLOSE));
+    Recorder().Clear();
+    const int start = Recorder().GetFrame();
+    SwingPickAxe();
+    const double closed = Until([&] { return Recorder().Saw(EVT_ZOOM_CLOSE); }, 20.0);
+    double lastFade = 0.0;
+    for (int k = 0; k < S::kIcePixies; ++k) {
+        const double grow = SecondsOf(S::kEscapeGrow, k, start);
+        const double fade = SecondsOf(S::kEscapeFade, k, start);
+        ASSERT_GE(grow, 0.0) << k;
+        // Each leaves 2 to 4.5 s after it starts its escape, fading for its last 0.6 s.
+        EXPECT_GE(fade + 0.6 - grow, 2.0 - 2 * kStep) << k;
+        EXPECT_LE(fade + 0.6 - grow, 4.5 + 2 * kStep) << k;
+        EXPECT_TRUE(m_scene.GetIcePixie(k).IsHalted()) << k;
+        lastFade = std::max(lastFade, fade);
+    }
+    EXPECT_EQ(m_scene.GetEscapedCount(), 6);
+    EXPECT_NEAR((Recorder().GetFrame() - start) * kStep - lastFade, 0.6, 2.5 * kStep);
+    (void)closed;
+    // The button became takeable with the close; taking it finishes the close-up.
+    EXPECT_TRUE(PrisonEnabled(S::kVentilatorButton));
+    Gui().ShowGroup(kPrison, false, false);
+    Recorder().Clear();
+    Click(kPrison, S::kVentilatorButton);
+    Frame(kStep);
+    EXPECT_TRUE(Bit(S::kBitVentilatorTaken));
+    const sRecordedEvent* collect = Recorder().Last(EVT_COLLECT_ITEM);
+    ASSERT_NE(collect, nullptr);
+    EXPECT_EQ(collect->data, In(S::kVentilatorButton));
+    EXPECT_TRUE(Recorder().Saw(EVT_ZOOM_CLOSE));
+    EXPECT_FALSE(Enabled(S::kCloseUpSpot));
+    EXPECT_FALSE(Interest(S::kInterestCloseUp));
+}
+
+TEST_F(cScene86Test, TheFlightPlaysOnceAndTheLocationTakesInputAgainAfterThePortalCloses)
+{
+    WithSound();
+    HearSoundEvents();
+    Instruments().Found(S::kHack).Bit(86, S::kBitWallBroken);
+    EnterScene();
+    Videos().Set(m_scene.GetVideo(S::kClosingVideo), 3.0f);
+    OpenPrison();
+    Recorder().Clear();
+    const int start = Recorder().GetFrame();
+    SwingPickAxe();
+    Until([&] { return Recorder().Saw(EVT_ZOOM_CLOSE); }, 20.0);
+    Gui().HideGroup(kPrison);
+    ASSERT_EQ(Recorder().Count(Private(S::kFlight)), 2); // from the last escape and from the close
+    EXPECT_EQ(Recorder().Count(Private(S::kLocationInputOff)), 1);
+    EXPECT_TRUE(Bit(S::kBitFlightPlayed));
+    EXPECT_TRUE(Playing(S::kFlightSound));
+    EXPECT_TRUE(cSoundEngine::Instance().IsSceneMusicPlaying(S::kFlightTheme));
+    EXPECT_FALSE(Enabled(S::kCloseUpSpot));
+    EXPECT_TRUE(m_scene.AreFairiesFlying());
+    const double flight = SecondsOf(S::kFlight, -1, start);
+    RunWithSound(0.5);
+    EXPECT_LT(cSoundEngine::Instance().GetSettledModifierProduct(kMusicCategory), 1.0f);
+    // Each fairy flies its own path across the cave, and shows.
+    EXPECT_NE(m_scene.GetFairy(0).GetWindow()->GetCentre().x, m_scene.GetFairy(3).GetWindow()->GetCentre().x);
+    EXPECT_GT(m_scene.GetFairy(0).GetWindow()->GetAlpha(), 0.3f);
+    Until([&] { return Recorder().Saw(Private(S::kPortalCloses)); }, 8.0);
+    EXPECT_EQ(Recorder().Count(Private(S::kFlightEnd)), 1);
+    EXPECT_NEAR(SecondsOf(S::kFlightEnd, -1, start) - flight, 4.8, 2.5 * kStep);
+    EXPECT_NEAR(SecondsOf(S::kPortalCloses, -1, start) - flight, 6.8, 2.5 * kStep);
+    EXPECT_TRUE(Dialogues().IsPlaying(S::kClosingVideo));
+    int bursts = 0;
+    for (const sRecordedEvent& e : Recorder().All())
+        bursts += e.id == Private(S::kDustOn) && (e.frame - start) * kStep > flight + 4.8 ? 1 : 0;
+    EXPECT_EQ(bursts, 7);
+    EXPECT_FLOAT_EQ(m_scene.GetLastDustVolume(), 1.0f);
+    Until([&] { return Recorder().Saw(Private(S::kLocationInputOn)); }, 6.0);
+    Frame(kStep);
+    EXPECT_FALSE(m_scene.AreFairiesShown());
+    EXPECT_TRUE(Enabled(S::kCloseUpSpot));
+    EXPECT_TRUE(Enabled(S::kPortalGap));
+    for (int id : {S::kFigure1, S::kFigure2, S::kFigure3})
+        EXPECT_TRUE(Enabled(id)) << id;
+    // Once played, neither a close nor the flight's own step starts it again.
+    Recorder().Clear();
+    OpenPrison();
+    ClosePrison();
+    Post(Private(S::kFlight));
+    Run(5.0);
+    EXPECT_EQ(Recorder().Count(Private(S::kFlight)), 1);
+    EXPECT_FALSE(Recorder().Saw(Private(S::kLocationInputOff)));
+    EXPECT_FALSE(Recorder().Saw(Private(S::kFlightEnd)));
+    EXPECT_TRUE(Enabled(S::kCloseUpSpot));
+    LeaveScene();
+    Frame(kStep);
+    EXPECT_TRUE(NothingOfTheScenePending());
+    EXPECT_FLOAT_EQ(cSoundEngine::Instance().GetSettledModifierProduct(kMusicCategory), 1.0f);
+}
+
+TEST_F(cScene86Test, AnEntryAfterTheIceBrokeWithoutTheFlightPlaysTheWholeFlightWhenTheCloseUpCloses)
+{
+    WithSound();
+    Instruments().Bit(86, S::kBitWallBroken).Bit(86, S::kBitIceBroken).Bit(86, S::kBitBagKeyTaken);
+    EnterScene();
+    Videos().Set(m_scene.GetVideo(S::kClosingVideo), 3.0f);
+    EXPECT_TRUE(Enabled(S::kPortalGap));
+    OpenPrison();
+    Recorder().Clear();
+    const int start = Recorder().GetFrame();
+    ClosePrison();
+    Frame(kStep);
+    EXPECT_TRUE(Bit(S::kBitFlightPlayed));
+    EXPECT_FALSE(Enabled(S::kCloseUpSpot));
+    Until([&] { return Recorder().Saw(Private(S::kLocationInputOn)); }, 15.0);
+    EXPECT_NEAR(SecondsOf(S::kFlightEnd, -1, start) - SecondsOf(S::kFlight, -1, start), 4.8, 2.5 * kStep);
+    EXPECT_TRUE(Recorder().Saw(Private(S::kPortalCloses)));
+    Frame(kStep);
+    EXPECT_TRUE(Enabled(S::kCloseUpSpot));
+    EXPECT_TRUE(Enabled(S::kPortalGap));
+    LeaveScene();
+}
+
+TEST_F(cScene86Test, ABrokenIceIsShownAtOnceWithoutSwingShakeOrSound)
+{
+    WithSound();
+    Instruments().Bit(86, S::kBitWallBroken).Bit(86, S::kBitIceBroken).Bit(86, S::kBitFlightPlayed);
+    EnterScene();
+    EXPECT_EQ(m_scene.GetPickAxeStep(), 5);
+    EXPECT_FALSE(Playing(S::kPickAxeSound));
+    EXPECT_FALSE(m_scene.GetSmallShake().IsActive());
+    EXPECT_FALSE(Recorder().Saw(Private(S::kSmallShake)));
+    EXPECT_FALSE(Recorder().Saw(Private(S::kPixiesFree)));
+    for (int id = S::kFirstIcePixieWindow; id < S::kIceOutline; ++id)
+        EXPECT_FALSE(In(id)->IsVisible()) << id;
+    EXPECT_FALSE(PrisonEnabled(S::kIceSpot));
+    EXPECT_TRUE(PrisonEnabled(S::kVentilatorButton));
+    EXPECT_TRUE(PrisonEnabled(S::kBagKey));
+    EXPECT_TRUE(Enabled(S::kPortalGap));
+    EXPECT_FALSE(m_scene.GetFairy(S::kPortalPixie).GetWindow()->IsVisible());
+    Frame(kStep);
+    Frame(kStep);
+    EXPECT_NEAR(Alpha(S::kDoor), 0.0f, 1e-3f);
+    for (int p = 0; p < 8; ++p)
+        EXPECT_NEAR(In(S::kFirstIcePiece + p)->GetAlpha(), 0.0f, 1e-3f) << p;
+    EXPECT_NEAR(In(S::kIceOutline)->GetAlpha(), 0.0f, 1e-3f);
+    EXPECT_FALSE(m_scene.GetSmallShake().IsActive());
+    // No pick axe was used in this visit: the pixies stay where they are.
+    EXPECT_FALSE(m_scene.WasPickAxeUsedThisVisit());
+    LeaveScene();
+}
+
+TEST_F(cScene86Test, DustBurstsAreQuietWhileTheCloseUpShows)
+{
+    WithSound();
+    Profile().Bit(86, S::kBitWallBroken);
+    EnterScene();
+    Run(3.0);
+    ASSERT_TRUE(Recorder().Saw(Private(S::kDustOn)));
+    EXPECT_FLOAT_EQ(m_scene.GetLastDustVolume(), 1.0f);
+    OpenPrison();
+    Recorder().Clear();
+    Post(Private(S::kDustOn), Component(kLocation, S::kPortalPixieDust));
+    EXPECT_FLOAT_EQ(m_scene.GetLastDustVolume(), 0.1f);
+    EXPECT_TRUE(Playing(S::kDustSound));
+    LeaveScene();
+}
+
+TEST_F(cScene86Test, LeavingDuringTheEscapeLeavesNothingAndTheNextVisitShowsTheBrokenIce)
+{
+    WithSound();
+    HearSoundEvents();
+    Instruments().Found(S::kHack).Bit(86, S::kBitWallBroken);
+    EnterScene();
+    OpenPrison();
+    EXPECT_TRUE(cSoundEngine::Instance().IsLoaded(S::kDialogueVideo));
+    SwingPickAxe();
+    Run(7.0);
+    ASSERT_GT(Recorder().Count(Private(S::kEscapeGrow)), 0);
+    LeaveScene();
+    Frame(kStep);
+    EXPECT_TRUE(NothingOfTheScenePending());
+    EXPECT_FALSE(cEventQueue::Instance().IsPending(EVT_CALLBACK));
+    EXPECT_FALSE(cSoundEngine::Instance().IsLoaded(S::kDialogueVideo));
+    EXPECT_FALSE(m_scene.GetSmallShake().IsActive());
+    EXPECT_TRUE(LayersNeutral());
+    for (int group : {kLocation, kPrison})
+        EXPECT_EQ(Gui().FindGroup(group), nullptr) << group;
+
+    Recorder().Clear();
+    EnterScene();
+    EXPECT_TRUE(Bit(S::kBitDialogueSeen));
+    EXPECT_FALSE(cSoundEngine::Instance().IsLoaded(S::kDialogueVideo));
+    EXPECT_EQ(m_scene.GetPickAxeStep(), 5);
+    EXPECT_FALSE(In(S::kFirstIcePixieWindow + 2)->IsVisible());
+    EXPECT_TRUE(PrisonEnabled(S::kVentilatorButton));
+    EXPECT_FALSE(Playing(S::kPickAxeSound));
+    LeaveScene();
+}
+
+TEST_F(cScene86Test, ScenesElsewhereReadTheBrokenIcePrison)
+{
+    EXPECT_FALSE(cScene86::IsIcePrisonBroken());
+    Profile().Bit(86, S::kBitIceBroken);
+    EXPECT_TRUE(cScene86::IsIcePrisonBroken());
 }
 
 } // namespace
