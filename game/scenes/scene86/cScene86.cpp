@@ -152,6 +152,11 @@ cScene86::cScene86()
 {
     SetFootstepSurface(9);
     OwnCameraPath(m_camera);
+    // Leaving ends the pixies' moves with their own callbacks.
+    for (Pixie& p : m_icePixies)
+        OwnCallbacks(&p);
+    for (Pixie& p : m_fairies)
+        OwnCallbacks(&p);
 }
 
 cScene86::~cScene86() = default;

@@ -74,6 +74,17 @@ void Fade(iGUIComponent* c, float from, float to, float seconds, int easing = 0)
     FadeComponent(c, from, to, seconds, -1, easing);
 }
 
+// The picture's top-left part of the pixel size, staying where it was placed (the clip alone
+// keeps the centre of the whole texture).
+void ClippedAt(cSceneBuilder* b, cWindow* w, int width, int height)
+{
+    if (!w)
+        return;
+    const Vec2 topLeft = *w->GetPosition();
+    b->SetClipRect(0, width, 0, height, w);
+    w->SetPosition(topLeft);
+}
+
 } // namespace
 
 void cScene86::BuildIcePrisonParts()
@@ -82,7 +93,7 @@ void cScene86::BuildIcePrisonParts()
     const Vec2 offset = pixelSizeToWorld(235, -29);
     const auto at = [offset](int x, int y) { return pixelToWorld(x, y) + offset; };
 
-    b->SetClipRect(0, 806, 0, 592, b->AddImage(L"c_back.jpg", at(-128, 0)));
+    ClippedAt(b, b->AddImage(L"c_back.jpg", at(-128, 0)), 806, 592);
     b->AddImage(L"c_board_fragment_2.png", at(407, 303));
     for (const sIcePiece& p : kIcePieces)
         b->AddImage(p.file, at(p.x, p.y));
@@ -104,7 +115,7 @@ void cScene86::BuildIcePrisonParts()
     SetAlphaOf(b->AddBlendedImageSized(L"c_light_2.jpg", at(-128, 0), 806, 592), 0.4f);
     // The handle's mask lies under the popup frame's layer.
     b->SetTag(0);
-    b->SetClipRect(0, 306, 0, 26, b->AddImage(L"c_pick_axe_mask.jpg", {0.112f, 0.5826f}));
+    ClippedAt(b, b->AddImage(L"c_pick_axe_mask.jpg", {0.112f, 0.5826f}), 306, 26);
     b->SetTag(kLayer);
     b->SetFilterOfAll(2);
 

@@ -720,7 +720,8 @@ TEST_F(cScene86Test, ThePickAxeSwingsInTimedStepsCracksTheIceAndSendsThePiecesFl
         EXPECT_GE(SecondsOf(S::kPieceFlies, p, start), 5.05) << p;
     EXPECT_TRUE(TransformOf(In(S::kFirstIcePiece + 2))->IsMoving());
     EXPECT_NEAR(SecondsOf(S::kPixiesFree, -1, start), 5.05 + 0.35, 2.5 * kStep);
-    EXPECT_NEAR(Alpha(S::kDoor), 0.6f, 0.2f);
+    // The door fades out over 1 s from the break (5.05 s); 5.9 s have passed.
+    EXPECT_NEAR(Alpha(S::kDoor), 0.15f, 0.05f);
 }
 
 TEST_F(cScene86Test, ThePixiesEscapeOneByOneAndTheCloseUpClosesWhenItsWorkIsDone)
@@ -907,7 +908,7 @@ TEST_F(cScene86Test, LeavingDuringTheEscapeLeavesNothingAndTheNextVisitShowsTheB
     Run(7.0);
     ASSERT_GT(Recorder().Count(Private(S::kEscapeGrow)), 0);
     LeaveScene();
-    Frame(kStep);
+    RunWithSound(0.1);
     EXPECT_TRUE(NothingOfTheScenePending());
     EXPECT_FALSE(cEventQueue::Instance().IsPending(EVT_CALLBACK));
     EXPECT_FALSE(cSoundEngine::Instance().IsLoaded(S::kDialogueVideo));
