@@ -552,10 +552,7 @@ void cScene86::OnStep(int k, void* data, int param)
             ice->ClearHitPolygon();
         break;
     case kVentilatorClick: VentilatorClick(data, param); break;
-    case kVentilatorTakeable:
-        Enable(kIcePrison, kVentilatorButton, true);
-        SparkleIn(kVentilatorButton, {0.3751f, -0.0188f});
-        break;
+    case kVentilatorTakeable: VentilatorTakeable(); break;
     case kCloseUpDialogue:
         SetBit(kBitDialogueSeen);
         cNPCDialogs::Instance().Play(kDialogueVideo);

@@ -298,6 +298,7 @@ private:
     void BagKeyClick(void* data, int param);
     void VentilatorClick(void* data, int param);
     void CloseUpCheck();
+    void VentilatorTakeable();
     void Crack(int window);
     void SparkleIn(int id, const Vec2& point);
     void EscapeGrow(void* data, int param);

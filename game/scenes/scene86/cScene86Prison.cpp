@@ -135,6 +135,11 @@ void cScene86::BuildIcePrisonParts()
     };
     spot(kBagKey, 0.01879f, -0.07442f, 0.2195f, 0.1774f, kBagKeyClick, true);
     spot(kVentilatorButton, 0.29f, 0.07f, 0.16f, 0.14f, kVentilatorClick, false);
+    // The HUD keeps a spot's sparkle while the spot is enabled.
+    if (!GetBit(kBitIceBroken))
+        SparkleIn(kIceSpot, kIceSparkle);
+    if (!GetBit(kBitBagKeyTaken))
+        SparkleIn(kBagKey, kBagKeySparkle);
     SharedSceneTexture(GetTextures(), L"data/Inventory/bag_ring_key_big.png");
     SharedSceneTexture(GetTextures(), L"data/Inventory/ventilator_btn_big.png");
 
@@ -196,6 +201,12 @@ void cScene86::VentilatorClick(void* data, int param)
     Enable(kIcePrison, kVentilatorButton, false);
     Show(kIcePrison, kButtonPicture, false);
     PostStep(kCloseUpCheck);
+}
+
+void cScene86::VentilatorTakeable()
+{
+    Enable(kIcePrison, kVentilatorButton, true);
+    SparkleIn(kVentilatorButton, kButtonSparkle);
 }
 
 void cScene86::CloseUpCheck()
