@@ -1,3 +1,447 @@
 #include "game/scenes/scene95/cScene95.h"
 
-cScene95::cScene95() : cDataScenePlaceholder(95) {}
+#include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/core/utils.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cGUITransform.h"
+#include "Engine/dev/gui/iGUIComponent.h"
+#include "game/framework/actions/ActionList.h"
+#include "game/scenekit/cPuzzleMode.h"
+#include "game/state/cPlayerProfile.h"
+#include "game/state/cPlayerProfileDB.h"
+#include "game/state/cSceneRecord.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kFadeStep = 0.12f;
+constexpr float kPlaceTime = 0.2f;
+constexpr float kFlashTime = 0.5f;
+constexpr float kBackDelay = 1.5f;
+constexpr float kSolvedEntryDelay = 0.5f;
+constexpr int kEasingSwing = 106;
+constexpr int kEasingFlash = 125;
+
+int GotoParent()
+{
+    return SceneNumberToTravelEvent(cScene95::kParentScene);
+}
+
+void Post(int eventId, int param = -1, float delay = 0.0f, void* data = nullptr)
+{
+    cEventQueue::Instance().Post(eventId, data, param, delay);
+}
+
+void SetParentInterest(bool on)
+{
+    cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
+    if (!profile)
+        return;
+    cSceneRecord& parent = profile->GetSceneRecord(cScene95::kParentScene);
+    if (on)
+        parent.SetMapInterest(cScene95::kParentMapInterest);
+    else
+        parent.ClearMapInterest(cScene95::kParentMapInterest);
+}
+
+} // namespace
+
+int cScene95::s_turnsInProgress = 0;
+
+cScene95::cScene95() : cDataDrivenScene(kScene, kGuid, kParentScene, "data/CE/Scene95/")
+{
+    SetSoundSet(ChapterSoundSet(105140));
+    SetStateScene(kParentScene);
+    SetFootstepSurface(11);
+    CancelRangeOnRelease(16000, 16021);
+    // A way back still counting down would pull the player out of the next scene.
+    CancelOnRelease(SceneNumberToTravelEvent(kParentScene));
+}
+
+cScene95::~cScene95() = default;
+
+// --- Cartridge ---
+
+void cScene95::Init()
+{
+    for (int id = kSoundPlaced; id <= kSoundNeedFragment; ++id)
+        LoadSceneSound(id);
+    cDataDrivenScene::Init();
+}
+
+void cScene95::Start()
+{
+    cDataDrivenScene::Start();
+    m_state = kIdle;
+    s_turnsInProgress = 0;
+    BuildBoard();
+    if (!GetSceneBit(kBitSolved)) {
+        if (AllFragmentsPlaced())
+            EnterPuzzleMode(L"help1", true);
+        else
+            SetBackTarget();
+    } else {
+        SetBackTarget();
+        for (const sFragment& f : kFragments)
+            EnableSpot(kGuid, f.marker, false);
+        HomeLayout();
+        for (Piece& p : m_pieces)
+            if (p.main)
+                p.main->SetEnabled(false);
+        EvaluateLinks(0.0f, true, true);
+        if (!cEventQueue::Instance().IsPending(GotoParent()))
+            Post(GotoParent(), -1, kSolvedEntryDelay);
+    }
+    RefreshBoard();
+}
+
+void cScene95::Update()
+{
+    cDataDrivenScene::Update();
+    cGUIManager* gui = cGUIManager::Instance();
+    if (!gui || !gui->FindGroup(kGuid) || !gui->IsGroupActive(kGuid) || !AllFragmentsPlaced())
+        return;
+    UpdateHover();
+    for (int w = 0; w < 2; ++w)
+        if (m_wheels[static_cast<std::size_t>(w)].turning)
+            FollowMarkers(w, false);
+}
+
+void cScene95::Release()
+{
+    StopTurns();
+    cDataDrivenScene::Release();
+    for (Piece& p : m_pieces)
+        p.main = p.second = p.highlight = p.third = p.cap = p.glow = nullptr;
+    for (Wheel& w : m_wheels)
+        w.markers.fill(nullptr);
+    for (Link& l : m_links)
+        l.component = nullptr;
+}
+
+// --- HUD protocol ---
+
+void cScene95::EnterPuzzleMode(const wchar_t* key, bool showReset)
+{
+    PostPuzzleMode(key, showReset, GotoParent());
+}
+
+void cScene95::SetBackTarget()
+{
+    PostLocationMode(GotoParent());
+}
+
+bool cScene95::AllFragmentsPlaced() const
+{
+    for (const sFragment& f : kFragments)
+        if (!IsItemUsed(f.item))
+            return false;
+    return true;
+}
+
+const cScene95::sFragment* cScene95::FragmentOf(int item) const
+{
+    for (const sFragment& f : kFragments)
+        if (f.item == item)
+            return &f;
+    return nullptr;
+}
+
+void cScene95::OnHintRequest()
+{
+    if (AllFragmentsPlaced()) {
+        Post(EVT_HINT_NONE_REDIRECT, kParentScene);
+        return;
+    }
+    for (const sFragment& f : kFragments)
+        if (HasItem(f.item)) {
+            AnswerHintAt(f.x, f.y);
+            return;
+        }
+    Post(EVT_HINT_NONE_REDIRECT, kParentScene);
+}
+
+// --- The board's look ---
+
+void cScene95::ShowPiece(const Piece& piece, bool on)
+{
+    for (iGUIComponent* c : {piece.main, piece.third})
+        if (c) {
+            c->SetAlpha(1.0f);
+            c->SetVisible(on);
+        }
+}
+
+void cScene95::FlashPiece(const Piece& piece)
+{
+    for (iGUIComponent* c : {piece.main, piece.third})
+        if (c) {
+            c->SetAlpha(0.0f);
+            c->SetVisible(true);
+            FadeComponent(c, 0.0f, 1.0f, kFlashTime, -1, kEasingFlash);
+        }
+}
+
+void cScene95::FlashMissing()
+{
+    for (const sFragment& f : kFragments)
+        if (!IsItemUsed(f.item))
+            FlashPiece(GetPiece(f.piece));
+}
+
+void cScene95::RefreshBoard()
+{
+    if (GetSceneBit(kBitSolved)) {
+        SetParentInterest(false);
+        for (const sFragment& f : kFragments)
+            EnableSpot(kGuid, f.marker, false);
+        return;
+    }
+    SetParentInterest(true);
+    if (AllFragmentsPlaced()) {
+        for (Piece& p : m_pieces) {
+            if (p.main) {
+                p.main->SetEnabled(true);
+                p.main->SetVisible(true);
+            }
+            if (p.third)
+                p.third->SetVisible(true);
+        }
+        EvaluateLinks(0.5f, true, true);
+        EnableSpot(kGuid, kBoardArea, false);
+        EnterPuzzleMode(L"help0", true);
+        for (const sFragment& f : kFragments)
+            EnableSpot(kGuid, f.marker, false);
+        return;
+    }
+    SetSpot(kGuid, kBoardArea, kBoardClick, EVT_CURSOR_GEARS);
+    for (Piece& p : m_pieces)
+        if (p.main)
+            p.main->SetEnabled(false);
+    for (Link& l : m_links)
+        HideBar(l, 0.0f);
+    for (const sFragment& f : kFragments) {
+        const bool used = IsItemUsed(f.item);
+        ShowPiece(GetPiece(f.piece), used);
+        EnableSpot(kGuid, f.marker, !used);
+        if (!used)
+            SparkleSpot(kGuid, f.marker, f.x, f.y);
+    }
+}
+
+// --- Events ---
+
+void cScene95::OnSceneEvent(int eventId, void* data, int param)
+{
+    if (!HandleEvent(eventId, data, param))
+        cDataDrivenScene::OnSceneEvent(eventId, data, param);
+}
+
+bool cScene95::HandleEvent(int eventId, void* data, int param)
+{
+    switch (eventId) {
+    case kPieceClick: OnPieceClick(param); return true;
+    case kPieceTurnEnd: OnPieceTurnEnd(param); return true;
+    case kCentreClick: OnCentreClick(param); return true;
+    case kWheelTurnEnd: OnWheelTurnEnd(param); return true;
+    case kBoardClick: OnBoardClick(); return true;
+    case kReminder: OnReminder(); return true;
+    case kReminderAgain:
+        FlashMissing();
+        Post(kReminderEnd, -1, kFlashTime);
+        return true;
+    case kReminderEnd:
+        for (const sFragment& f : kFragments)
+            ShowPiece(GetPiece(f.piece), IsItemUsed(f.item));
+        Post(kReminderDone);
+        return true;
+    case kReminderDone:
+        EnableSpot(kGuid, kBoardArea, true);
+        m_state = kIdle;
+        return true;
+    case kPlace: OnPlace(param); return true;
+    case kPlaced: OnPlaced(); return true;
+    case EVT_PUZZLE_RESET:
+        m_state = kResetting;
+        Post(kResetFadeOut);
+        return true;
+    case kResetFadeOut: OnReset(); return true;
+    case kResetFadeIn: OnResetFadeIn(); return true;
+    case kResetDone:
+        for (Piece& p : m_pieces)
+            if (p.main)
+                p.main->SetEnabled(true);
+        EnableSpot(kGuid, kResetLock, true);
+        m_state = kIdle;
+        return true;
+    case EVT_PUZZLE_SKIPPED:
+        m_state = kSkipping;
+        Post(kSkipFadeOut);
+        return true;
+    case kSkipFadeOut: OnSkipFadeOut(); return true;
+    case kSkipFadeIn: OnSkipFadeIn(); return true;
+    case kSkipDone:
+        Post(kSolved, -1, kBackDelay);
+        m_state = kIdle;
+        return true;
+    case kSolved: OnSolvedStep(); return true;
+    case kShimmer: Shimmer(param); return true;
+    default: break;
+    }
+    (void)data;
+    return false;
+}
+
+void cScene95::OnBoardClick()
+{
+    const int held = HeldItemId();
+    if (held >= 0) {
+        if (!FragmentOf(held))
+            return;
+        RestartSound(kSoundPlaced);
+        Post(EVT_USE_HELD_ITEM);
+        Post(kPlace, held);
+        return;
+    }
+    if (AllFragmentsPlaced())
+        return;
+    RestartSound(kSoundNeedFragment);
+    Post(kReminder);
+}
+
+void cScene95::OnReminder()
+{
+    if (m_state != kIdle)
+        return;
+    m_state = kReminding;
+    EnableSpot(kGuid, kBoardArea, false);
+    FlashMissing();
+    Post(kReminderAgain, -1, kFlashTime);
+    ShowComment(L"ihint_need_fragment");
+}
+
+void cScene95::OnPlace(int item)
+{
+    if (m_state != kIdle)
+        return;
+    const sFragment* f = FragmentOf(item);
+    if (!f)
+        return;
+    m_state = kPlacing;
+    const Piece& p = GetPiece(f->piece);
+    for (iGUIComponent* c : {p.main, p.third})
+        if (c) {
+            c->SetVisible(true);
+            FadeComponent(c, c->GetAlpha(), 1.0f, kPlaceTime, -1, 0);
+        }
+    for (iGUIComponent* c : {p.main, p.second, p.highlight, p.third})
+        if (c)
+            c->GetTransform()->RotateBy(-kPi / 6.0f, kPlaceTime, -1, kEasingSwing, 0.0f);
+    Post(kPlaced, item, kPlaceTime);
+}
+
+void cScene95::OnPlaced()
+{
+    m_state = kIdle;
+    RefreshBoard();
+    if (AllFragmentsPlaced())
+        RestartSound(kSoundAllPlaced);
+}
+
+// A turn still running would end on the rebuilt board: its end steps go with it.
+void cScene95::StopTurns()
+{
+    cEventQueue& queue = cEventQueue::Instance();
+    queue.CancelPending(kPieceTurnEnd);
+    queue.CancelPending(kWheelTurnEnd);
+    for (Wheel& w : m_wheels)
+        w.turning = false;
+    s_turnsInProgress = 0;
+}
+
+void cScene95::FadePiecesOut()
+{
+    for (Piece& p : m_pieces) {
+        if (p.main)
+            p.main->SetEnabled(false);
+        for (iGUIComponent* c : {p.main, p.third, p.cap})
+            FadeComponent(c, 1.0f, 0.0f, kFadeStep, -1, 0);
+    }
+    FadeBarsOut(kFadeStep);
+}
+
+void cScene95::FadePiecesIn()
+{
+    for (Piece& p : m_pieces) {
+        if (p.main)
+            p.main->SetEnabled(false);
+        for (iGUIComponent* c : {p.main, p.third, p.cap})
+            FadeComponent(c, 0.0f, 1.0f, kFadeStep, -1, 0);
+    }
+}
+
+void cScene95::OnReset()
+{
+    iGUIComponent* lock = Part(kResetLock);
+    if (!lock || !lock->IsEnabled())
+        return;
+    StopTurns();
+    lock->SetEnabled(false);
+    FadePiecesOut();
+    Post(kResetFadeIn, -1, kFadeStep);
+}
+
+void cScene95::OnResetFadeIn()
+{
+    StopTurns();
+    HomeLayout();
+    Scramble();
+    FadePiecesIn();
+    EvaluateLinks(kFadeStep, true, false);
+    Post(kResetDone, -1, kFadeStep);
+}
+
+void cScene95::OnSkipFadeOut()
+{
+    StopTurns();
+    SetSceneBit(kBitSolved, true);
+    FadePiecesOut();
+    Post(kSkipFadeIn, -1, kFadeStep);
+    Post(EVT_SKIP_DISABLE);
+    EnableSpot(kGuid, kResetLock, false);
+}
+
+void cScene95::OnSkipFadeIn()
+{
+    StopTurns();
+    HomeLayout();
+    FadePiecesIn();
+    EvaluateLinks(kFadeStep, true, false);
+    Post(kSkipDone, -1, kFadeStep);
+}
+
+void cScene95::OnSolvedStep()
+{
+    SetSceneBit(kBitSolved, true);
+    SetBackTarget();
+    m_state = kDone;
+    for (Piece& p : m_pieces) {
+        if (p.main)
+            p.main->SetEnabled(false);
+        if (p.highlight)
+            FadeComponent(p.highlight, 0.0f, 0.5f, 1.0f, -1, kEasingFlash);
+        if (p.glow)
+            FadeComponent(p.glow, 0.0f, 0.5f, 1.0f, -1, kEasingFlash);
+    }
+    if (!cEventQueue::Instance().IsPending(GotoParent()))
+        Post(GotoParent(), -1, kBackDelay);
+    RefreshBoard();
+}
+
+iGUIComponent* cScene95::Part(int id) const
+{
+    return Component(kGuid, id);
+}
