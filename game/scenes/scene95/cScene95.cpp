@@ -335,7 +335,7 @@ void cScene95::OnPlace(int item)
     for (iGUIComponent* c : {p.main, p.third})
         if (c) {
             c->SetVisible(true);
-            FadeComponent(c, c->GetAlpha(), 1.0f, kPlaceTime, -1, 0);
+            FadeComponent(c, c->GetAlpha(), 1.0f, kPlaceTime, -1, kEasingSwing);
         }
     for (iGUIComponent* c : {p.main, p.second, p.highlight, p.third})
         if (c)

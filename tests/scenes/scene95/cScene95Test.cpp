@@ -5,6 +5,7 @@
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/sound/cSoundEngine.h"
 #include "game/scenes/scene95/cScene95.h"
 #include "game/state/cPuzzleInfo.h"
 #include "game/state/cSceneRecord.h"
@@ -49,6 +50,7 @@ protected:
             out[static_cast<std::size_t>(p)] = m_scene.PieceAt(wheel, p);
         return out;
     }
+    bool Playing(int sound) { return cSoundEngine::Instance().IsSfxPlaying(sound); }
     int Turns(int piece) { return ((m_scene.GetPiece(piece).turns % 6) + 6) % 6; }
     std::vector<int> LitBars()
     {
@@ -206,6 +208,7 @@ TEST_F(cScene95Test, TenWheelTurnsAndEightPieceTurnsSolveTheScrambleAndLeadTo90)
 
 TEST_F(cScene95Test, FragmentsInAnyOrderSwingInAndTheThirdOpensThePuzzle)
 {
+    OpenSound();
     EnterScene();
     Run(0.1);
     EXPECT_TRUE(Find(kGuid, S::kBoardArea)->IsEnabled());
@@ -217,12 +220,22 @@ TEST_F(cScene95Test, FragmentsInAnyOrderSwingInAndTheThirdOpensThePuzzle)
     int placed = 0;
     for (int item : {kFragment3, kFragment1, kFragment2}) {
         Recorder().Clear();
+        const int piece = item == kFragment1 ? 8 : item == kFragment2 ? 2 : 5;
+        iGUIComponent* main = Find(kGuid, m_scene.GetPiece(piece).mainId);
+        const float before = main->GetRotation();
         HoldAndClickBoard(item);
         EXPECT_TRUE(Recorder().Saw(EVT_USE_HELD_ITEM));
+        EXPECT_TRUE(Playing(S::kSoundPlaced));
         EXPECT_EQ(m_scene.GetState(), S::kPlacing);
+        // The swing goes out by a twelfth of a turn and back within 0.2 s.
+        const double peak = RunUntilTrue([&] { return main->GetRotation() < before - 0.5f; }, 0.2);
+        EXPECT_GE(peak, 0.0) << "the swing of piece " << piece;
         Run(0.25);
+        EXPECT_NEAR(main->GetRotation(), before, 1e-3f) << piece;
+        EXPECT_TRUE(main->IsVisible());
         EXPECT_EQ(m_scene.GetState(), S::kIdle);
         ++placed;
+        EXPECT_EQ(Playing(S::kSoundAllPlaced), placed == 3);
         if (placed < 3) {
             EXPECT_FALSE(Recorder().Saw(EVT_SKIP_ENABLE));
             continue;
@@ -231,6 +244,9 @@ TEST_F(cScene95Test, FragmentsInAnyOrderSwingInAndTheThirdOpensThePuzzle)
         ASSERT_NE(skip, nullptr);
         ASSERT_NE(skip->Payload<sPuzzleRecord>(), nullptr);
         EXPECT_EQ(skip->Payload<sPuzzleRecord>()->sceneNumber, 95);
+        EXPECT_EQ(skip->Payload<sPuzzleRecord>()->skipLockTime, 60.0f);
+        EXPECT_EQ(skip->Payload<sPuzzleRecord>()->instruction,
+                  L"Turn the pieces and the two wheels until every link glows in its own colour.");
         EXPECT_EQ(Recorder().Last(EVT_RESET_BUTTON)->param, -1);
         EXPECT_FALSE(Find(kGuid, S::kBoardArea)->IsEnabled());
     }
@@ -242,11 +258,13 @@ TEST_F(cScene95Test, FragmentsInAnyOrderSwingInAndTheThirdOpensThePuzzle)
 
 TEST_F(cScene95Test, AnEmptyClickRemindsOnlyWhenIdleAndAnotherItemIsIgnored)
 {
+    OpenSound();
     EnterScene();
     Run(0.1);
     Recorder().Clear();
     Click(kGuid, S::kBoardArea);
     Frame(kFrameStep);
+    EXPECT_TRUE(Playing(S::kSoundNeedFragment));
     EXPECT_EQ(m_scene.GetState(), S::kReminding);
     EXPECT_FALSE(LastText().empty());
     EXPECT_FALSE(Find(kGuid, S::kBoardArea)->IsEnabled());
