@@ -212,6 +212,7 @@ TEST_F(cScene95Test, FragmentsInAnyOrderSwingInAndTheThirdOpensThePuzzle)
     EnterScene();
     Run(0.1);
     EXPECT_TRUE(Find(kGuid, S::kBoardArea)->IsEnabled());
+    EXPECT_EQ(Find(kGuid, S::kBoardArea)->GetEventTag(), 107475) << "the HUD lets held items through";
     for (int marker : {272, 273, 274})
         EXPECT_TRUE(Find(kGuid, marker)->IsEnabled()) << marker;
     EXPECT_FALSE(Find(kGuid, m_scene.GetPiece(8).mainId)->IsVisible());
