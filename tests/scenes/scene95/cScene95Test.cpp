@@ -105,6 +105,7 @@ protected:
 
 TEST_F(cScene95Test, TheScrambleAlwaysGivesTheSameBoardWithTenBarsLit)
 {
+    OpenSound();
     AllPlaced();
     EnterScene();
     ExpectScrambled();
@@ -123,7 +124,9 @@ TEST_F(cScene95Test, TheScrambleAlwaysGivesTheSameBoardWithTenBarsLit)
         }
     m_scene.HomeLayout();
     ExpectHome();
+    EXPECT_FALSE(Playing(S::kSoundSolved));
     EXPECT_EQ(m_scene.EvaluateLinks(0.0f, true, true), S::kLinks);
+    EXPECT_TRUE(Playing(S::kSoundSolved));
     Frame(kFrameStep);
     EXPECT_TRUE(Recorder().Saw(S::kSolved));
 }
@@ -303,6 +306,7 @@ TEST_F(cScene95Test, ResetGivesTheScrambleAgainEvenDuringAWheelTurn)
 
 TEST_F(cScene95Test, SkipLandsHomeAndGoesTo90AfterTheSolvedStep)
 {
+    OpenSound();
     AllPlaced();
     EnterScene();
     Run(0.6);
@@ -310,6 +314,7 @@ TEST_F(cScene95Test, SkipLandsHomeAndGoesTo90AfterTheSolvedStep)
     Post(EVT_PUZZLE_SKIPPED);
     const double solved = RunUntil(S::kSolved, 1.0);
     ASSERT_GE(solved, 0.0);
+    EXPECT_TRUE(Playing(S::kSoundSolved));
     ExpectHome();
     EXPECT_TRUE(Bit(S::kBitSolved));
     const double back = RunUntil(kGoto90, 3.0);
