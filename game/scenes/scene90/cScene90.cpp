@@ -103,6 +103,12 @@ cScene90::cScene90()
     SetSoundSet(ChapterSoundSet(kAmbience));
     SetFootstepSurface(kSurface);
     CancelRangeOnRelease(16000, kEvtLast);
+}
+
+void cScene90::Init()
+{
+    cDataDrivenScene::Init();
+    // The travel events are mapped once the game is up, not yet when the scene is made.
     CancelOnRelease(SceneNumberToTravelEvent(91));
 }
 

@@ -185,6 +185,7 @@ public:
     cScene90();
     ~cScene90() override;
 
+    void Init() override;
     void Start() override;
     void Release() override;
 
