@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 
 namespace {
@@ -52,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodLine{"wait-event 107543 30", Kind::WaitEvent, 107543, 0, 30.0, ""},
                       GoodLine{"wait-shown 103001 2", Kind::WaitShown, 103001, 0, 2.0, ""},
                       GoodLine{"expect-event 104000", Kind::ExpectEvent, 104000, 0, 0.0, ""},
+                      GoodLine{"expect-no-event 104000", Kind::ExpectNoEvent, 104000, 0, 0.0, ""},
                       GoodLine{"click 103050 7", Kind::Click, 103050, 7, 0.0, ""},
                       GoodLine{"click-item 500008", Kind::ClickItem, 500008, 0, 0.0, ""},
                       GoodLine{"hover 103050 7", Kind::Hover, 103050, 7, 0.0, ""},
@@ -73,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodLine{"post 107918 40", Kind::Post, 107918, 40, 0.0, ""},
                       GoodLine{"travel 40", Kind::Travel, 40, 0, 0.0, ""},
                       GoodLine{"recipe-part data/Bag/r_1.png", Kind::RecipePart, 0, 0, 0.0, "data/Bag/r_1.png"},
+                      GoodLine{"expect-every-scene-record", Kind::ExpectEveryRecord, 0, 0, 0.0, ""},
                       GoodLine{"quit", Kind::Quit, 0, 0, 0.0, ""}));
 
 struct BadLine {
@@ -112,7 +115,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadScriptLines,
                                            BadLine{"drag-at 1 2 3 x", "unknown name"}, BadLine{"name 5 1", "usage: name"},
                                            BadLine{"name a-b 1", "usage: name"}, BadLine{"name A x", "usage: name"},
                                            BadLine{"press-at 1", "usage"}, BadLine{"press-on 1", "usage"}, BadLine{"wait-enabled 1", "usage"}, BadLine{"move-to 1 2 3", "usage"},
-                                           BadLine{"release-at x 2", "release-at X Y"}));
+                                           BadLine{"release-at x 2", "release-at X Y"},
+                                           BadLine{"expect-every-scene-record 3", "usage"},
+                                           BadLine{"expect-no-event", "usage"}));
 
 TEST(PlaythroughScript, ADragNamesWhereThePointerGoesDownAndWhereUp)
 {
@@ -219,6 +224,41 @@ TEST(PlaythroughScript, BadIncludesAreRefusedWithTheFileAndLine)
     cPlaythroughScript text;
     EXPECT_FALSE(text.Parse("include bad.play\n"));
     EXPECT_NE(text.Error().find("only in a script read from a file"), std::string::npos) << text.Error();
+}
+
+// The stand-ins are found by number or by name, in the included files too, and named by
+// their file and line; the same events waited for, expected or clicked are a player's.
+TEST(PlaythroughScript, StandInsAreFoundByNumberOrNameWithTheirFileAndLine)
+{
+    TempDir dir;
+    dir.Write("names.play", "name EVT_GIVE_ITEM 107933\nname EVT_BACK 107045\nname KNIFE 500006\n");
+    dir.Write("scenes/river.play", "wait 1\n"
+                                   "post EVT_GIVE_ITEM KNIFE\n"   // 2
+                                   "wait-event EVT_BACK\n"
+                                   "post 107368\n"                // 4
+                                   "expect-event 107380\n"
+                                   "click 107380 1\n"
+                                   "post 107380 12\n"             // 7
+                                   "post 107934 500006\n"
+                                   "travel 3\n");                 // 9
+    const std::string main = dir.Write("main.play", "include names.play\n"
+                                                    "post EVT_BACK\n" // 2
+                                                    "include scenes/river.play\n"
+                                                    "post 107453\n"
+                                                    "quit\n");
+    cPlaythroughScript script;
+    ASSERT_TRUE(script.Load(main)) << script.Error();
+    std::vector<std::pair<std::string, int>> found;
+    for (const sPlaythroughStep* step : script.StandIns())
+        found.emplace_back(std::filesystem::path(step->file).filename().string(), step->line);
+    const std::vector<std::pair<std::string, int>> expected{
+        {"main.play", 2}, {"river.play", 2}, {"river.play", 4}, {"river.play", 7}, {"river.play", 9}};
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(std::filesystem::path(script.StandIns()[1]->file).parent_path().filename(), "scenes");
+
+    cPlaythroughScript clean;
+    ASSERT_TRUE(clean.Parse("wait-event 107933\nclick 103000 30\npost 107934\nquit\n")) << clean.Error();
+    EXPECT_TRUE(clean.StandIns().empty());
 }
 
 } // namespace

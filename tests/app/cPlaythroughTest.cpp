@@ -1,15 +1,19 @@
 #include "game/app/playthrough/cPlaythrough.h"
 
 #include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "game/app/mainWindow.h"
+#include "game/state/cPlayerProfileDB.h"
+#include "game/state/cSceneTable.h"
 #include "platform/gfx/ImageDecoder.h"
 #include "platform/os/Clock.h"
 #include "platform/os/DataPath.h"
 #include "platform/os/MessagePump.h"
 #include "platform/os/Random.h"
+#include "support/GameStateReset.h"
 #include "support/LogCapture.h"
 #include "support/RecordingDeviceScope.h"
 #include "support/TempDir.h"
@@ -19,6 +23,7 @@
 #include <ostream>
 
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -34,6 +39,7 @@ class PlaythroughDriver : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testsupport::ResetGameState();
         cEventQueue::Instance().Reset();
         cGUIManager::Reset();
         Drain();
@@ -49,6 +55,7 @@ protected:
         Drain();
         cGUIManager::Reset();
         cEventQueue::Instance().Reset();
+        testsupport::ResetGameState();
     }
 
     void Start(const std::string& text)
@@ -349,7 +356,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingScript{"expect-hidden 5000\n", "expected group 5000 hidden"},
                       FailingScript{"expect-invisible 5000 1\n", "expected component 1 of group 5000 invisible"},
                       FailingScript{"expect-visible 5000 9\n", "expected component 9 of group 5000 to exist"},
-                      FailingScript{"click 5000 9\n", "no component 9 of group 5000"}));
+                      FailingScript{"click 5000 9\n", "no component 9 of group 5000"},
+                      FailingScript{"post 4242\nexpect-no-event 4242\n", "expected no event 4242 since the last input"},
+                      FailingScript{"expect-every-scene-record\n", "expected a current profile saved in a file"}));
 
 TEST_F(PlaythroughDriver, TheSeedDecidesTheRandomNumbers)
 {
@@ -397,6 +406,108 @@ TEST_F(PlaythroughDriver, FilesOfTheGameFolderThatAreNotFoundAreLoggedOnce)
     ASSERT_NE(first, std::string::npos) << text;
     EXPECT_EQ(text.find(line, first + 1), std::string::npos) << "logged twice";
     EXPECT_EQ(text.find("/no/such/user"), std::string::npos) << "a per-user file is not game data";
+}
+
+// The container posts a scene's entered event when the scene starts and EVT_SCENES_UNLOADED
+// when it unloads every scene: the log tells each, and the scenes entered are listed once
+// each when the game ends.
+TEST_F(PlaythroughDriver, TheLogTellsEverySceneEnteredAndLeftAndListsThemAtTheEnd)
+{
+    Start("wait 0.1\nquit\n");
+    Frame();
+    cEventQueue& queue = cEventQueue::Instance();
+    const auto entered = [](int scene) { return cSceneTable::FindScene(scene)->enteredEvent; };
+    queue.Post(EVT_SCENES_UNLOADED); // nothing entered yet: nothing left
+    for (int scene : {cSceneTable::kIntroMovie, 40, 39, 40}) {
+        queue.Post(entered(scene));
+        queue.Post(EVT_SCENES_UNLOADED);
+    }
+    queue.Post(entered(1));
+    EXPECT_EQ(RunToEnd(10), -1);
+    EXPECT_EQ(driver->ScenesEntered(), (std::vector<int>{cSceneTable::kIntroMovie, 40, 39, 1}));
+    driver.reset(); // the game has ended
+    const std::string text = log.Text();
+    const std::vector<std::string> lines{"entered the intro movie", "left the intro movie", "entered scene 40",
+                                         "left scene 40", "entered scene 39", "left scene 39", "entered scene 40",
+                                         "left scene 40", "entered scene 1", "scenes entered (4): intro 40 39 1"};
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        at = text.find("Playthrough: " + line + "\r\n", at);
+        ASSERT_NE(at, std::string::npos) << "no \"" << line << "\" in order in\n" << text;
+    }
+    EXPECT_EQ(text.find("Playthrough: left", text.find("Playthrough: entered scene 1\r\n")), std::string::npos)
+        << "scene 1 was never unloaded";
+}
+
+// A scene's record is set by whatever the scene writes first: any one field will do.
+TEST(PlaythroughSceneRecords, AnyFieldWrittenSetsTheRecord)
+{
+    const struct {
+        const char* field;
+        void (*write)(cSceneRecord&);
+    } fields[] = {
+        {"visited", [](cSceneRecord& r) { r.visited = true; }},
+        {"bits", [](cSceneRecord& r) { r.SetBit(31, true); }},
+        {"activeItems", [](cSceneRecord& r) { r.activeItems = {500001}; }},
+        {"originalActiveItems", [](cSceneRecord& r) { r.originalActiveItems = {500001}; }},
+        {"activeDuplicateItems", [](cSceneRecord& r) { r.activeDuplicateItems = {500001}; }},
+        {"originalActiveDuplicateItems", [](cSceneRecord& r) { r.originalActiveDuplicateItems = {500001}; }},
+        {"extrainfo", [](cSceneRecord& r) { r.extrainfo = L"3,1"; }},
+        {"map flag", [](cSceneRecord& r) { r.map_sceneDiscoveredFlag = 1 << cSceneRecord::kMapVisitedBit; }},
+        {"map interests", [](cSceneRecord& r) { r.map_sceneDiscoveredInterests = 1; }},
+        {"map objective", [](cSceneRecord& r) { r.map_sceneDiscoveredObjective = 0; }},
+    };
+    std::vector<int> every;
+    for (const sSceneTableRow& row : cSceneTable::Rows())
+        if (row.scene != cSceneTable::kIntroMovie)
+            every.push_back(row.scene);
+    cPlayerProfile fresh;
+    ASSERT_EQ(cPlaythrough::ScenesWithoutRecord(fresh), every);
+    // Records of numbers without a scene, and the reward id a new profile keeps, count for nothing.
+    fresh.sceneRecords[0].visited = true;
+    fresh.sceneRecords[75].bits = 1;
+    fresh.sceneRecords[7].rewardid = 3;
+    EXPECT_EQ(cPlaythrough::ScenesWithoutRecord(fresh), every);
+    for (const auto& f : fields) {
+        cPlayerProfile profile;
+        f.write(profile.sceneRecords[7]);
+        f.write(profile.sceneRecords[98]);
+        std::vector<int> expected = every;
+        std::erase(expected, 7);
+        std::erase(expected, 98);
+        EXPECT_EQ(cPlaythrough::ScenesWithoutRecord(profile), expected) << f.field;
+    }
+}
+
+// The command reads the current profile's file as the game loads it at start-up: records set
+// only since the last save do not count.
+TEST_F(PlaythroughDriver, ExpectEverySceneRecordReadsTheSavedProfile)
+{
+    cPlayerProfileDB& profiles = cPlayerProfileDB::Instance();
+    const std::string folder = dir / "profiles";
+    std::filesystem::create_directories(folder);
+    profiles.SetFolder(std::wstring(folder.begin(), folder.end()).c_str());
+    ASSERT_TRUE(profiles.CreateProfile(L"Anna"));
+    cPlayerProfile& profile = *profiles.GetCurrentProfile();
+    for (const sSceneTableRow& row : cSceneTable::Rows())
+        if (row.scene != cSceneTable::kIntroMovie && row.scene != 5 && row.scene != 71)
+            profile.GetSceneRecord(row.scene).SetBit(row.scene % 32, true);
+    ASSERT_TRUE(profiles.SaveCurrent());
+    profile.MarkSceneVisited(5);
+    profile.MarkSceneVisited(71);
+
+    Start("expect-every-scene-record\n");
+    EXPECT_EQ(RunToEnd(5), cPlaythrough::kExitFailed);
+    EXPECT_NE(log.Text().find("expected a record of every scene in " + folder + "/Anna.pro; none of scenes 5 71"),
+              std::string::npos)
+        << log.Text();
+
+    ASSERT_TRUE(profiles.SaveCurrent());
+    driver.reset();
+    Start("expect-every-scene-record\n");
+    EXPECT_EQ(RunToEnd(5), -1);
+    EXPECT_FALSE(driver->Failed()) << log.Text();
+    EXPECT_NE(log.Text().find("loads with every scene's record"), std::string::npos) << log.Text();
 }
 
 } // namespace

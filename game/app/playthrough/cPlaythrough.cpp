@@ -15,6 +15,8 @@
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/video/cLibtheoraPlayer.h"
 #include "game/app/mainWindow.h"
+#include "game/state/cPlayerProfile.h"
+#include "game/state/cPlayerProfileDB.h"
 #include "game/state/cSceneTable.h"
 #include "platform/gfx/CpuImage.h"
 #include "platform/gfx/GfxDevice.h"
@@ -174,6 +176,8 @@ cPlaythrough::cPlaythrough(const cPlaythroughScript& script, std::string checkpo
 
 cPlaythrough::~cPlaythrough()
 {
+    // However the game ended: by the script, by the player's quit or by a failure.
+    Log(ScenesEnteredText());
     plat::SetDataPathMissObserver(nullptr);
     SetTheoraDecodeMode(plat::TheoraDecodeMode::Threaded);
     plat::sound::SetOutput(plat::sound::Output::Device);
@@ -185,8 +189,88 @@ cPlaythrough::~cPlaythrough()
 
 void cPlaythrough::OnEvent(int eventId, void*, int param)
 {
-    if (cPlaythrough* playthrough = Active(); playthrough && !IsKeyboardEvent(param))
+    cPlaythrough* playthrough = Active();
+    if (!playthrough)
+        return;
+    if (const sSceneTableRow* row = cSceneTable::FindByEntered(eventId))
+        playthrough->OnSceneEntered(row->scene);
+    else if (eventId == EVT_SCENES_UNLOADED)
+        playthrough->OnScenesUnloaded();
+    if (!IsKeyboardEvent(param))
         playthrough->m_events.insert(eventId);
+}
+
+namespace {
+std::string SceneName(int scene)
+{
+    return scene == cSceneTable::kIntroMovie ? "the intro movie" : "scene " + std::to_string(scene);
+}
+} // namespace
+
+void cPlaythrough::OnSceneEntered(int scene)
+{
+    // A scene left without an unloading (none does today) is still told.
+    if (m_scene >= 0 && m_scene != scene)
+        Log("left " + SceneName(m_scene));
+    m_scene = scene;
+    Log("entered " + SceneName(scene));
+    if (m_scenesSeen.insert(scene).second)
+        m_scenesEntered.push_back(scene);
+}
+
+void cPlaythrough::OnScenesUnloaded()
+{
+    if (m_scene < 0)
+        return;
+    Log("left " + SceneName(m_scene));
+    m_scene = -1;
+}
+
+std::string cPlaythrough::ScenesEnteredText() const
+{
+    std::string text = "scenes entered (" + std::to_string(m_scenesEntered.size()) + "):";
+    for (const int scene : m_scenesEntered)
+        text += scene == cSceneTable::kIntroMovie ? " intro" : " " + std::to_string(scene);
+    return text;
+}
+
+std::vector<int> cPlaythrough::ScenesWithoutRecord(const cPlayerProfile& profile)
+{
+    std::vector<int> missing;
+    for (const sSceneTableRow& row : cSceneTable::Rows()) {
+        if (row.scene < 0 || row.scene >= cPlayerProfile::kSceneCount)
+            continue; // the intro movie records scene 40's
+        const cSceneRecord& record = profile.sceneRecords[static_cast<size_t>(row.scene)];
+        const bool set = record.visited || record.bits != 0 || !record.activeItems.empty()
+            || !record.originalActiveItems.empty() || !record.activeDuplicateItems.empty()
+            || !record.originalActiveDuplicateItems.empty() || !record.extrainfo.empty()
+            || record.map_sceneDiscoveredFlag != 0 || record.map_sceneDiscoveredInterests != 0
+            || record.map_sceneDiscoveredObjective >= 0;
+        if (!set)
+            missing.push_back(row.scene);
+    }
+    return missing;
+}
+
+// As the game loads a profile at start-up: a new profile object read from the current one's
+// file, so what was never saved does not count.
+bool cPlaythrough::ExpectEveryRecord()
+{
+    const cPlayerProfileDB& profiles = cPlayerProfileDB::Instance();
+    const cPlayerProfile* current = profiles.GetCurrentProfile();
+    if (!current || current->GetFileName().empty())
+        return Expect(false, "a current profile saved in a file");
+    const std::wstring path = profiles.GetFolder() + current->GetFileName();
+    const std::string shown(path.begin(), path.end());
+    cPlayerProfile loaded;
+    if (loaded.LoadFile(path) != cPlayerProfile::eLoadResult::kLoaded)
+        return Expect(false, "the profile " + shown + " to load");
+    std::string missing;
+    for (const int scene : ScenesWithoutRecord(loaded))
+        missing += " " + std::to_string(scene);
+    Log("the profile " + shown + " loads with "
+        + (missing.empty() ? "every scene's record" : "no record of" + missing));
+    return Expect(missing.empty(), "a record of every scene in " + shown + "; none of scenes" + missing);
 }
 
 void cPlaythrough::LogMissingFiles()
@@ -210,6 +294,8 @@ void cPlaythrough::BeforeFrame()
             m_phase = 0;
         }
         if (m_index >= m_steps.size()) {
+            if (!FinishCheckpoints())
+                break;
             Log("end of the script; closing the window");
             Post(plat::WindowMessageType::Close);
             m_finished = true;
@@ -232,6 +318,8 @@ void cPlaythrough::BeforeFrame()
     m_clock.Advance(m_frameStep);
     MixFrameSound();
     m_drawNext = !m_finished && (CheckpointMayFollow() || (m_driver && m_driver->DrawsFrame(m_frames)));
+    if (m_drawNext)
+        ++m_framesDrawn;
     LogHeartbeat();
 }
 
@@ -284,7 +372,8 @@ void cPlaythrough::LogHeartbeat()
 {
     constexpr long kHeartbeatFrames = 600;
     if (++m_frames % kHeartbeatFrames == 0)
-        Log("frame " + std::to_string(m_frames) + ", game time " + std::to_string(m_clock.Seconds()) + " s");
+        Log("frame " + std::to_string(m_frames) + " (" + std::to_string(m_framesDrawn) + " drawn), game time "
+            + std::to_string(m_clock.Seconds()) + " s");
 }
 
 void cPlaythrough::MixFrameSound()
@@ -306,6 +395,9 @@ void cPlaythrough::MixFrameSound()
 void cPlaythrough::AfterFrame()
 {
     LogMissingFiles();
+    if (!m_failed)
+        for (const std::string& path : m_writer.TakeFailures())
+            Fail("cannot write " + path);
     if (m_driver && !m_failed) {
         const std::string finding = m_driver->AfterFrame(m_frames);
         if (!finding.empty())
@@ -320,9 +412,19 @@ void cPlaythrough::Fail(const std::string& reason)
         + ": " + reason;
     Log(text);
     std::fprintf(stderr, "Playthrough: %s\n", text.c_str());
+    m_writer.Finish(); // the pictures up to the failure help to find it
     m_failed = true;
     m_finished = true;
     GetMessagePump().PostQuitMessage(kExitFailed);
+}
+
+// Every picture written before the window closes, so they are all there when the game ends.
+bool cPlaythrough::FinishCheckpoints()
+{
+    const std::vector<std::string> failed = m_writer.Finish();
+    if (!failed.empty())
+        Fail("cannot write " + failed.front());
+    return failed.empty();
 }
 
 bool cPlaythrough::Expect(bool condition, const std::string& what)
@@ -430,18 +532,9 @@ bool cPlaythrough::Checkpoint(const std::string& name)
         Fail("the back buffer could not be read");
         return false;
     }
-    plat::CpuImage image = plat::CpuImage::Make(desc.width, desc.height);
-    for (int y = 0; y < desc.height; ++y)
-        for (int x = 0; x < desc.width; ++x)
-            image.SetArgb(x, y, argb[static_cast<size_t>(y) * desc.width + x] | 0xFF000000u); // what the screen shows
-    std::error_code ec;
-    std::filesystem::create_directories(m_checkpointFolder, ec);
     const std::string path = (std::filesystem::path(m_checkpointFolder) / (name + ".png")).string();
-    if (!plat::WritePngFile(image, path)) {
-        Fail("cannot write " + path);
-        return false;
-    }
-    Log("checkpoint " + name + " written to " + path);
+    m_writer.Write(path, desc.width, desc.height, std::move(argb));
+    Log("checkpoint " + name + " taken for " + path);
     return false;
 }
 
@@ -466,6 +559,8 @@ bool cPlaythrough::Step(const sPlaythroughStep& step)
     }
     case Kind::ExpectEvent:
         return Expect(m_events.count(step.a) > 0, "event " + std::to_string(step.a) + " since the last input");
+    case Kind::ExpectNoEvent:
+        return Expect(m_events.count(step.a) == 0, "no event " + std::to_string(step.a) + " since the last input");
     case Kind::Click:
     case Kind::Hover:
         if (m_phase == 0 && !AimAtComponent(step.a, step.b))
@@ -591,6 +686,8 @@ bool cPlaythrough::Step(const sPlaythroughStep& step)
             return Expect(component->IsEnabled(), name + " enabled");
         return Expect(!component->IsEnabled(), name + " disabled");
     }
+    case Kind::ExpectEveryRecord:
+        return ExpectEveryRecord();
     case Kind::Checkpoint:
         return Checkpoint(step.text);
     case Kind::Post:
@@ -607,6 +704,8 @@ bool cPlaythrough::Step(const sPlaythroughStep& step)
     }
     case Kind::Quit:
         // As the player closing the window: the game saves and ends its loop.
+        if (!FinishCheckpoints())
+            return false;
         Post(plat::WindowMessageType::Close);
         m_finished = true;
         return false;

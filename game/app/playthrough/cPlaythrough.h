@@ -1,8 +1,11 @@
 #pragma once
 #include "Engine/dev/core/vectors.h"
+#include "game/app/playthrough/cCheckpointWriter.h"
 #include "game/app/playthrough/cPlaythroughScript.h"
 #include "game/app/playthrough/cSteppedClock.h"
 #include "game/hud/cInventoryBag.h"
+
+class cPlayerProfile;
 
 #include <memory>
 #include <mutex>
@@ -28,7 +31,7 @@ public:
 // with a stepped clock, a seeded random generator, a pointer the script places and window
 // messages posted as the SDL pump would post them. The main loop calls BeforeFrame and
 // AfterFrame around every frame, and draws only the frames that DrawsNextFrame asks for; no
-// sleep waits for real. Checkpoints save the back buffer as PNG. A failed
+// sleep waits for real. Checkpoints save the back buffer as PNG (written on threads of their own). A failed
 // expectation is written to the log and stderr and ends the game with kExitFailed.
 //
 // Asked for by the environment: FENMARCH_PLAYTHROUGH names the script, FENMARCH_CHECKPOINTS
@@ -56,6 +59,13 @@ public:
     // Asked for steps once the script's are done, and told of every frame.
     void SetDriver(std::unique_ptr<iPlaythroughDriver> driver) { m_driver = std::move(driver); }
     long GetFrameCount() const { return m_frames; }
+    // Every scene entered so far, once each, in the order of their first entry.
+    const std::vector<int>& ScenesEntered() const { return m_scenesEntered; }
+
+    // The scenes of the game (1-71, 80-98) whose record in the profile is still that of a
+    // scene never entered: not visited, no state bits, no object lists, no puzzle text and no
+    // mark on the travel map.
+    static std::vector<int> ScenesWithoutRecord(const cPlayerProfile& profile);
 
 private:
     // True while the current step needs the coming frame; false once it is done.
@@ -67,7 +77,12 @@ private:
     bool AimAtComponent(int group, int component);
     void AimAtWorld(const Vec2& world);
     bool Checkpoint(const std::string& name);
+    bool FinishCheckpoints();
     bool CheckpointMayFollow() const;
+    bool ExpectEveryRecord();
+    void OnSceneEntered(int scene);
+    void OnScenesUnloaded();
+    std::string ScenesEnteredText() const;
     void LogHeartbeat();
     void MixFrameSound();
     int NextBagArrow();
@@ -92,8 +107,14 @@ private:
     // Frames run so far: the log hears of them now and then, so a watcher sees the game move
     // through long waits.
     long m_frames = 0;
+    long m_framesDrawn = 0;
     // Dispatched since the last input step began (since the start before the first one).
     std::set<int> m_events;
+    // The scene the container entered last and has not unloaded (-1: none), and every scene
+    // entered so far; the log hears of each entry and leaving.
+    int m_scene = -1;
+    std::vector<int> m_scenesEntered;
+    std::set<int> m_scenesSeen;
 
     // click-item scrolling the bag row: arrows clicked so far in this step, and which way.
     static constexpr int kBagBar = 103000;
@@ -106,6 +127,7 @@ private:
     std::vector<float> m_mixBuffer;
 
     std::unique_ptr<iPlaythroughDriver> m_driver;
+    cCheckpointWriter m_writer;
 
     std::mutex m_missMutex;
     std::vector<std::string> m_misses;

@@ -1,5 +1,6 @@
 #include "game/app/playthrough/cPlaythroughScript.h"
 
+#include "Engine/dev/core/eventIds.h"
 #include "platform/os/WindowMessage.h"
 
 #include <cctype>
@@ -114,8 +115,10 @@ bool cPlaythroughScript::ParseText(const std::string& text, const std::string& p
             m_error = where + "line " + std::to_string(number) + ": " + m_error;
             return false;
         }
-        for (size_t i = first; i < m_steps.size(); ++i)
+        for (size_t i = first; i < m_steps.size(); ++i) {
             m_steps[i].source.insert(0, where);
+            m_steps[i].file = path;
+        }
     }
     return true;
 }
@@ -141,6 +144,24 @@ bool cPlaythroughScript::Include(const std::string& rest, const std::string& pat
     // Relative to the including script, so the script folder can move as a whole.
     const std::filesystem::path included = std::filesystem::path(path).parent_path() / name;
     return LoadFile(included.string(), depth + 1);
+}
+
+bool cPlaythroughScript::IsStandIn(const sPlaythroughStep& step)
+{
+    if (step.kind == sPlaythroughStep::Kind::Travel)
+        return true;
+    if (step.kind != sPlaythroughStep::Kind::Post)
+        return false;
+    return step.a == EVT_GIVE_ITEM || step.a == EVT_BACK || step.a == EVT_ZOOM_CLOSE || step.a == EVT_PUZZLE_SKIPPED;
+}
+
+std::vector<const sPlaythroughStep*> cPlaythroughScript::StandIns() const
+{
+    std::vector<const sPlaythroughStep*> found;
+    for (const sPlaythroughStep& step : m_steps)
+        if (IsStandIn(step))
+            found.push_back(&step);
+    return found;
 }
 
 bool cPlaythroughScript::IsName(const std::string& word)
@@ -180,10 +201,10 @@ bool cPlaythroughScript::ParseLine(const std::string& line, int number)
         return DefineName(args);
     // Named groups, events and items stand for their numbers where a command takes numbers.
     static const std::set<std::string> kTakesNumbers{
-        "wait-event",   "wait-shown",     "expect-event",    "click",          "click-at",
-        "drag-at",      "click-item",     "hover",           "hover-at",       "expect-shown",
-        "expect-hidden", "expect-visible", "expect-invisible", "expect-enabled", "expect-disabled",
-        "post",         "travel",         "press-on",       "wait-enabled"};
+        "wait-event",    "wait-shown",     "expect-event",     "expect-no-event", "click",
+        "click-at",      "drag-at",        "click-item",       "hover",           "hover-at",
+        "expect-shown",  "expect-hidden",  "expect-visible",   "expect-invisible", "expect-enabled",
+        "expect-disabled", "post",         "travel",           "press-on",        "wait-enabled"};
     if (kTakesNumbers.count(command)) {
         for (std::string& arg : args) {
             if (!IsName(arg))
@@ -261,6 +282,10 @@ bool cPlaythroughScript::ParseLine(const std::string& line, int number)
         step.kind = Kind::ExpectEvent;
         if (!wantArgs(1, 1, "expect-event EVENT") || !ToInt(args[0], step.a))
             return fail("usage: expect-event EVENT");
+    } else if (command == "expect-no-event") {
+        step.kind = Kind::ExpectNoEvent;
+        if (!wantArgs(1, 1, "expect-no-event EVENT") || !ToInt(args[0], step.a))
+            return fail("usage: expect-no-event EVENT");
     } else if (command == "click" || command == "hover") {
         step.kind = command == "click" ? Kind::Click : Kind::Hover;
         if (!twoInts("click|hover GROUP COMPONENT"))
@@ -336,6 +361,10 @@ bool cPlaythroughScript::ParseLine(const std::string& line, int number)
         for (char c : step.text)
             if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7e)
                 return fail("a recipe part is a printable ASCII path");
+    } else if (command == "expect-every-scene-record") {
+        step.kind = Kind::ExpectEveryRecord;
+        if (!wantArgs(0, 0, "expect-every-scene-record"))
+            return false;
     } else if (command == "quit") {
         step.kind = Kind::Quit;
         if (!wantArgs(0, 0, "quit"))

@@ -13,6 +13,7 @@ struct sPlaythroughStep {
         WaitShown,      // a: group; seconds: limit
         WaitEnabled,    // a: group, b: component; seconds: limit
         ExpectEvent,    // a: event id
+        ExpectNoEvent,  // a: event id
         Click,          // a: group, b: component
         ClickAt,        // x, y: logical pixel
         Hover,          // a: group, b: component
@@ -31,6 +32,7 @@ struct sPlaythroughStep {
         ExpectInvisible,
         ExpectEnabled,
         ExpectDisabled,
+        ExpectEveryRecord, // the current profile's file, loaded anew: a record of every scene
         Checkpoint,     // text: name
         Post,           // a: event id, b: parameter (null data), as a scene or the HUD would
         Travel,         // a: scene number: the travel event the map and exits post
@@ -39,6 +41,7 @@ struct sPlaythroughStep {
     };
     Kind kind = Kind::Wait;
     int line = 0;       // in the script file
+    std::string file;   // the script (or included) file of the line; empty for parsed text
     std::string source; // the line as written, for the log
     int a = 0;
     int b = 0;
@@ -60,6 +63,13 @@ public:
     unsigned Seed() const { return m_seed; }
     const std::vector<sPlaythroughStep>& Steps() const { return m_steps; }
     const std::string& Error() const { return m_error; }
+
+    // Whether the step does what a player cannot: a travel, or a post of an event that hands an
+    // item over (EVT_GIVE_ITEM), closes (EVT_BACK, EVT_ZOOM_CLOSE) or skips (EVT_PUZZLE_SKIPPED)
+    // in the game's stead. A whole-game script holds none.
+    static bool IsStandIn(const sPlaythroughStep& step);
+    // The stand-ins of the script, with its includes, in script order.
+    std::vector<const sPlaythroughStep*> StandIns() const;
 
 private:
     bool LoadFile(const std::string& path, int depth);

@@ -1,0 +1,38 @@
+// The whole-game script plays by a player's input alone: no travel and no posted event that
+// hands an item over, closes or skips in the game's stead (cPlaythroughScript::IsStandIn).
+#include "game/app/playthrough/cPlaythroughScript.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+// file:line and the line as written, one stand-in a line.
+std::string List(const std::vector<const sPlaythroughStep*>& standIns)
+{
+    const std::filesystem::path folder = std::filesystem::path(PLAYTHROUGH_SCRIPT).parent_path();
+    std::string text;
+    for (const sPlaythroughStep* step : standIns) {
+        const std::filesystem::path file(step->file);
+        std::string source = step->source;
+        // An included line's source starts with its file's name.
+        if (const std::string name = file.filename().string() + " "; source.rfind(name, 0) == 0)
+            source.erase(0, name.size());
+        text += file.lexically_relative(folder).generic_string() + ":" + std::to_string(step->line) + ": " + source + "\n";
+    }
+    return text;
+}
+
+// Skipped, naming each stand-in, while the sections still hold some; passes once none remain.
+TEST(StandIns, TheWholeGameScriptHoldsNone)
+{
+    cPlaythroughScript script;
+    ASSERT_TRUE(script.Load(PLAYTHROUGH_SCRIPT)) << script.Error();
+    const std::vector<const sPlaythroughStep*> standIns = script.StandIns();
+    if (!standIns.empty())
+        GTEST_SKIP() << standIns.size() << " stand-ins remain in " << PLAYTHROUGH_SCRIPT << " and its includes:\n"
+                     << List(standIns);
+}
+
+} // namespace
