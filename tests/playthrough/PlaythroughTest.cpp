@@ -38,12 +38,34 @@ std::vector<std::string> DataErrors(const PlaythroughResult& result)
     return errors;
 }
 
+// The scenes the log says were entered, once each in the order of their first entry: how far
+// a failed run got.
+std::string ScenesEntered(const std::string& log)
+{
+    const std::string marker = "Playthrough: entered ";
+    std::vector<std::string> scenes;
+    for (size_t at = log.find(marker); at != std::string::npos; at = log.find(marker, at + 1)) {
+        const size_t start = at + marker.size();
+        std::string scene = log.substr(start, log.find_first_of("\r\n", start) - start);
+        if (scene.rfind("scene ", 0) == 0)
+            scene.erase(0, 6);
+        else
+            scene = "intro";
+        if (std::find(scenes.begin(), scenes.end(), scene) == scenes.end())
+            scenes.push_back(scene);
+    }
+    std::string text = "scenes entered (" + std::to_string(scenes.size()) + "):";
+    for (const std::string& scene : scenes)
+        text += " " + scene;
+    return text;
+}
+
 // The errors with the files the game asked for and did not find, for the failure message.
 std::string Explain(const PlaythroughResult& result)
 {
     std::string text = (result.stalled ? "stalled: the log stood still for " + std::to_string(kStallLimit.count()) + " s\n"
                                        : "exit code " + std::to_string(result.exitCode) + "\n")
-        + result.errors;
+        + result.errors + ScenesEntered(result.log) + "\n";
     for (const std::string& error : DataErrors(result))
         text += "error report: " + error + "\n";
     const std::string hint = "Playthrough: data file not found: ";
@@ -99,6 +121,17 @@ TEST(Playthrough, PlaysTheGreyboxGameFromStartUpToTheMainMenu)
     }
 }
 
+// The hardest mode from a new profile: the first scenes, where the hint and the map are not
+// to be had.
+TEST(Playthrough, PlaysTheFirstScenesInTheHardMode)
+{
+    TempDir dir;
+    PlaythroughRun run(dir, Generate(dir, ProjectManifests().entries), PLAYTHROUGH_HARD_SCRIPT);
+    const PlaythroughResult result = run.Run(kStallLimit);
+    ASSERT_EQ(result.exitCode, 0) << Explain(result);
+    EXPECT_TRUE(DataErrors(result).empty()) << Explain(result);
+}
+
 TEST(Playthrough, FailsWhenAFileOfTheStartUpIsMissingFromTheManifests)
 {
     const datagen::Manifest project = ProjectManifests();
@@ -109,7 +142,10 @@ TEST(Playthrough, FailsWhenAFileOfTheStartUpIsMissingFromTheManifests)
         std::vector<datagen::ManifestEntry> entries = project.entries;
         entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(dropped));
         TempDir dir;
-        PlaythroughRun run(dir, Generate(dir, entries), PLAYTHROUGH_SCRIPT);
+        // Start-up ends on the main menu (EVT_START_MAIN_MENU); the rest of the game is not
+        // what this test is about.
+        const std::string script = dir.Write("startup.play", "wait-event 107543 30\nwait 1\nquit\n");
+        PlaythroughRun run(dir, Generate(dir, entries), script);
         const PlaythroughResult result = run.Run(kStallLimit);
         EXPECT_FALSE(DataErrors(result).empty()) << "the play-through passed without the file";
         EXPECT_NE(result.log.find("Playthrough: data file not found: " + project.entries[dropped].path), std::string::npos)

@@ -19,7 +19,8 @@ std::string List(const std::vector<const sPlaythroughStep*>& standIns)
         // An included line's source starts with its file's name.
         if (const std::string name = file.filename().string() + " "; source.rfind(name, 0) == 0)
             source.erase(0, name.size());
-        text += file.lexically_relative(folder).generic_string() + ":" + std::to_string(step->line) + ": " + source + "\n";
+        text += file.lexically_relative(folder).generic_string() + ":" + std::to_string(step->line) + ": " + source
+            + "\n";
     }
     return text;
 }
