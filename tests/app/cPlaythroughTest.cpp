@@ -439,23 +439,26 @@ TEST_F(PlaythroughDriver, TheLogTellsEverySceneEnteredAndLeftAndListsThemAtTheEn
         << "scene 1 was never unloaded";
 }
 
-// A scene's record is set by whatever the scene writes first: any one field will do.
+// A scene's record is set by whatever the scene writes first: any one field will do, the skip
+// lock of a puzzle whose state lives in its location's record too.
 TEST(PlaythroughSceneRecords, AnyFieldWrittenSetsTheRecord)
 {
     const struct {
         const char* field;
-        void (*write)(cSceneRecord&);
+        void (*write)(cPlayerProfile&, int scene);
     } fields[] = {
-        {"visited", [](cSceneRecord& r) { r.visited = true; }},
-        {"bits", [](cSceneRecord& r) { r.SetBit(31, true); }},
-        {"activeItems", [](cSceneRecord& r) { r.activeItems = {500001}; }},
-        {"originalActiveItems", [](cSceneRecord& r) { r.originalActiveItems = {500001}; }},
-        {"activeDuplicateItems", [](cSceneRecord& r) { r.activeDuplicateItems = {500001}; }},
-        {"originalActiveDuplicateItems", [](cSceneRecord& r) { r.originalActiveDuplicateItems = {500001}; }},
-        {"extrainfo", [](cSceneRecord& r) { r.extrainfo = L"3,1"; }},
-        {"map flag", [](cSceneRecord& r) { r.map_sceneDiscoveredFlag = 1 << cSceneRecord::kMapVisitedBit; }},
-        {"map interests", [](cSceneRecord& r) { r.map_sceneDiscoveredInterests = 1; }},
-        {"map objective", [](cSceneRecord& r) { r.map_sceneDiscoveredObjective = 0; }},
+        {"visited", [](cPlayerProfile& p, int s) { p.MarkSceneVisited(s); }},
+        {"bits", [](cPlayerProfile& p, int s) { p.GetSceneRecord(s).SetBit(31, true); }},
+        {"activeItems", [](cPlayerProfile& p, int s) { p.GetSceneRecord(s).activeItems = {500001}; }},
+        {"originalActiveItems", [](cPlayerProfile& p, int s) { p.GetSceneRecord(s).originalActiveItems = {500001}; }},
+        {"activeDuplicateItems", [](cPlayerProfile& p, int s) { p.GetSceneRecord(s).activeDuplicateItems = {500001}; }},
+        {"originalActiveDuplicateItems",
+         [](cPlayerProfile& p, int s) { p.GetSceneRecord(s).originalActiveDuplicateItems = {500001}; }},
+        {"extrainfo", [](cPlayerProfile& p, int s) { p.GetSceneRecord(s).extrainfo = L"3,1"; }},
+        {"map flag", [](cPlayerProfile& p, int s) { p.GetSceneRecord(s).MarkMapVisited(); }},
+        {"map interests", [](cPlayerProfile& p, int s) { p.GetSceneRecord(s).SetMapInterest(0); }},
+        {"map objective", [](cPlayerProfile& p, int s) { p.GetSceneRecord(s).map_sceneDiscoveredObjective = 0; }},
+        {"skip lock", [](cPlayerProfile& p, int s) { p.skipLockTime[static_cast<size_t>(s)] = 60.0f; }},
     };
     std::vector<int> every;
     for (const sSceneTableRow& row : cSceneTable::Rows())
@@ -470,8 +473,8 @@ TEST(PlaythroughSceneRecords, AnyFieldWrittenSetsTheRecord)
     EXPECT_EQ(cPlaythrough::ScenesWithoutRecord(fresh), every);
     for (const auto& f : fields) {
         cPlayerProfile profile;
-        f.write(profile.sceneRecords[7]);
-        f.write(profile.sceneRecords[98]);
+        f.write(profile, 7);
+        f.write(profile, 98);
         std::vector<int> expected = every;
         std::erase(expected, 7);
         std::erase(expected, 98);

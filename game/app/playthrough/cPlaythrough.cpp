@@ -236,17 +236,17 @@ std::string cPlaythrough::ScenesEnteredText() const
 
 std::vector<int> cPlaythrough::ScenesWithoutRecord(const cPlayerProfile& profile)
 {
+    // A new profile's records; its reward ids stay what the profile had.
+    static const cPlayerProfile fresh;
     std::vector<int> missing;
     for (const sSceneTableRow& row : cSceneTable::Rows()) {
         if (row.scene < 0 || row.scene >= cPlayerProfile::kSceneCount)
             continue; // the intro movie records scene 40's
-        const cSceneRecord& record = profile.sceneRecords[static_cast<size_t>(row.scene)];
-        const bool set = record.visited || record.bits != 0 || !record.activeItems.empty()
-            || !record.originalActiveItems.empty() || !record.activeDuplicateItems.empty()
-            || !record.originalActiveDuplicateItems.empty() || !record.extrainfo.empty()
-            || record.map_sceneDiscoveredFlag != 0 || record.map_sceneDiscoveredInterests != 0
-            || record.map_sceneDiscoveredObjective >= 0;
-        if (!set)
+        const size_t i = static_cast<size_t>(row.scene);
+        cSceneRecord record = profile.sceneRecords[i];
+        record.rewardid = fresh.sceneRecords[i].rewardid;
+        // A puzzle that keeps its state in its location's record still leaves its skip lock.
+        if (record == fresh.sceneRecords[i] && profile.skipLockTime[i] == fresh.skipLockTime[i])
             missing.push_back(row.scene);
     }
     return missing;

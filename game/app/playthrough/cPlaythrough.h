@@ -62,9 +62,9 @@ public:
     // Every scene entered so far, once each, in the order of their first entry.
     const std::vector<int>& ScenesEntered() const { return m_scenesEntered; }
 
-    // The scenes of the game (1-71, 80-98) whose record in the profile is still that of a
-    // scene never entered: not visited, no state bits, no object lists, no puzzle text and no
-    // mark on the travel map.
+    // The scenes of the game (1-71, 80-98) whose record in the profile is still a new
+    // profile's: not visited, no state bit, object list, puzzle text or travel-map mark, and
+    // the skip lock of a puzzle never opened.
     static std::vector<int> ScenesWithoutRecord(const cPlayerProfile& profile);
 
 private:
