@@ -1,5 +1,5 @@
 #pragma once
-#include "game/scenekit/cHiddenObjectScene.h"
+#include "game/scenekit/cChapterHOScreen.h"
 #include "game/scenekit/sceneUtils.h"
 
 // Scene 96, the hidden-object screen behind the workshop's door (scene 84): two rounds, one per
@@ -7,7 +7,7 @@
 // found, ten objects of set 2 (120-129) give the xylophone. While a round is open the workshop's
 // map interest 0 shows. With both found every entry hides all objects and sends the player back
 // to the workshop after half a second. A spot (135) comments with a sound and a text.
-class cScene96 : public cHiddenObjectScene {
+class cScene96 : public cChapterHOScreen {
 public:
     static constexpr int kGuid = 216900;
     static constexpr int kParent = 84;
@@ -32,7 +32,6 @@ public:
     static constexpr int kFilesLastEvent = 16001;
     static constexpr int kLeaveToParent = 16004;
     static constexpr int kCommentPressed = 16005;
-    static constexpr float kLeaveDelay = 0.5f;
 
     static constexpr int kCommentSound = 565;
     static constexpr int kAmbience = 105128;
@@ -42,18 +41,13 @@ public:
 
     cScene96();
 
-    // Hides and disables the objects that do not belong to the round the rewards call for
-    // (both ranges once both are found); sets the comment spot's click first.
-    void ShowRoundObjects();
-    // With both rewards found: the HUD's back target to the workshop and its normal layout.
-    void LeaveFinished();
+    // Sets the comment spot's click first.
+    void ShowRoundObjects() override;
 
     // The workshop opens its way here until the round is visited.
     static bool WasVisited() { return WasSceneVisited(96); }
 
 protected:
-    void OnRoundPrepared(int round) override;
-    void OnAllRoundsDone() override;
     bool OnRoundEnd(int reward) override;
     bool OnSceneEvent(int eventId, void* data, int param) override;
 };

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/scenekit/cHiddenObjectScene.h"
+#include "game/scenekit/cChapterHOScreen.h"
 #include "game/scenekit/sceneUtils.h"
 
 // Scene 97, the hidden-object screen behind the machine of the mechanism valley (scene 88): two
@@ -7,7 +7,7 @@
 // after it is found, eight objects of set 2 (136-143) give the circuit plate. While a round is
 // open the valley's map interest 4, the mark of the round's entrance, shows. With both found
 // every entry hides all objects and sends the player back to the valley after half a second.
-class cScene97 : public cHiddenObjectScene {
+class cScene97 : public cChapterHOScreen {
 public:
     static constexpr int kGuid = 217900;
     static constexpr int kParent = 88;
@@ -30,7 +30,6 @@ public:
     static constexpr int kFilesFirstEvent = 16000;
     static constexpr int kFilesLastEvent = 16004;
     static constexpr int kLeaveToParent = 16003;
-    static constexpr float kLeaveDelay = 0.5f;
 
     static constexpr int kAmbience = 105135;
     // The valley's map interest of the round's entrance (its interest 0 marks its close-up).
@@ -39,16 +38,5 @@ public:
 
     cScene97();
 
-    // Hides and disables the objects that do not belong to the round the rewards call for
-    // (both ranges once both are found).
-    void ShowRoundObjects();
-    // With both rewards found: the HUD's back target to the valley and its normal layout.
-    void LeaveFinished();
-
     static bool WasVisited() { return WasSceneVisited(97); }
-
-protected:
-    void OnRoundPrepared(int round) override;
-    void OnAllRoundsDone() override;
-    bool OnSceneEvent(int eventId, void* data, int param) override;
 };
