@@ -38,5 +38,21 @@ cEmitter* MakePolygonEmitter(int groupId, const sPolygonEmitterRow& row)
     d.Create();
     iGUIComponent* c = d.GetEmitter();
     cEmitter* e = c ? c->AsEmitter() : nullptr;
-    return e && e->GetId() == row.id ? e : nullptr;
+    if (!e || e->GetId() != row.id)
+        return nullptr;
+    e->SetAlpha(row.alpha);
+    if (row.started)
+        e->Start();
+    return e;
+}
+
+void SwitchEmitter(iGUIComponent* component, bool on)
+{
+    cEmitter* e = component ? component->AsEmitter() : nullptr;
+    if (!e)
+        return;
+    if (on)
+        e->Start();
+    else
+        e->Stop();
 }

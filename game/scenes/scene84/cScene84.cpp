@@ -13,9 +13,9 @@
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/vfx/Pulse.h"
 #include "Engine/dev/vfx/cEmitter.h"
-#include "Engine/dev/vfx/cEmitterDesc.h"
 #include "Engine/dev/vfx/cVFXFireflySwarm.h"
 #include "game/hud/hudRecords.h"
+#include "game/scenekit/sPolygonEmitterRow.h"
 #include "game/scenekit/sSceneSoundSet.h"
 
 #include <cmath>
@@ -180,18 +180,6 @@ constexpr float kSleepingOutline[] = {514, 598, 721, 589, 757, 524, 745, 452, 62
                                       506, 334, 452, 423, 447, 507, 471, 568};
 constexpr int kBowlRect[] = {168, 431, 254, 532};
 
-// Emitters: points, texture, then the record's ranges; started at once or not, and its alpha.
-struct sEmitterRow {
-    int id;
-    std::span<const Vec2> points;
-    const wchar_t* texture;
-    float life[2], start[2], end[2], vx[2], vy[2], fade[2];
-    int rate;
-    float colour[2];
-    float alpha;
-    bool started;
-};
-
 constexpr Vec2 kEatingPoints[] = {{562, 419}, {556, 423}, {557, 433}, {562, 435}, {568, 431}, {568, 418}};
 constexpr Vec2 kZPoints[] = {{738, 530}, {726, 538}, {735, 550}, {742, 542}};
 
@@ -209,49 +197,23 @@ const std::array<Vec2, 59>& IceOutline()
     return outline;
 }
 
-const sEmitterRow kEmitterRows[] = {
+// The emitters in the order they are made; no bursts, the same range for every colour channel.
+const sPolygonEmitterRow kEmitterRows[] = {
     {33, kEatingPoints, kYellow, {1.5f, 2.5f}, {0.004f, 0.005f}, {0.003f, 0.005f}, {-0.025f, 0.025f},
-     {-0.14f, -0.09f}, {0.2f, 0.6f}, 80, {100, 255}, 1.0f, false},
+     {-0.14f, -0.09f}, {0.2f, 0.6f}, 0.0f, 80, 0, {100, 255}, {100, 255}, {100, 255}},
     {34, kZPoints, kZ, {2.5f, 3.5f}, {0.01f, 0.01f}, {0.05f, 0.07f}, {0.021f, 0.023f}, {0.05f, 0.05f},
-     {0.2f, 0.6f}, 2, {255, 255}, 1.0f, false},
-    {141, IceOutline(), kSparkle, {0.8f, 1.0f}, {0.02f, 0.03f}, {0.005f, 0.007f}, {0, 0}, {0, 0}, {0.2f, 0.5f}, 5,
-     {255, 255}, 1.0f, true},
+     {0.2f, 0.6f}, 0.0f, 2, 0, {255, 255}, {255, 255}, {255, 255}},
+    {141, IceOutline(), kSparkle, {0.8f, 1.0f}, {0.02f, 0.03f}, {0.005f, 0.007f}, {0, 0}, {0, 0}, {0.2f, 0.5f},
+     0.0f, 5, 0, {255, 255}, {255, 255}, {255, 255}, 1.0f, true},
     {143, IceOutline(), kSmoke, {0.8f, 2.0f}, {0.09f, 0.1f}, {0.11f, 0.14f}, {-0.03f, 0.03f}, {0.2f, 0.2f},
-     {0.2f, 0.5f}, 300, {255, 255}, 0.2f, false},
+     {0.2f, 0.5f}, 0.0f, 300, 0, {255, 255}, {255, 255}, {255, 255}, 0.2f},
     {142, IceOutline(), kSmoke, {0.4f, 0.5f}, {0.05f, 0.06f}, {0.07f, 0.08f}, {-0.03f, 0.03f}, {0.3f, 0.32f},
-     {0.2f, 0.5f}, 100, {150, 255}, 0.5f, false},
+     {0.2f, 0.5f}, 0.0f, 100, 0, {150, 255}, {150, 255}, {150, 255}, 0.5f},
 };
 constexpr int kEatingRow = 0;
 constexpr int kZRow = 1;
 constexpr int kGlintsRow = 2;
 constexpr int kSteam142Row = 4;
-
-void MakeEmitter(int groupId, const sEmitterRow& row)
-{
-    cEmitterDesc d;
-    d.groupId = groupId;
-    d.id = row.id;
-    d.points = row.points.data();
-    d.pointCount = static_cast<int>(row.points.size());
-    d.texture = FindTexture(row.texture);
-    d.lifetimeMin = row.life[0];
-    d.lifetimeMax = row.life[1];
-    d.startSizeMin = row.start[0];
-    d.startSizeMax = row.start[1];
-    d.endSizeMin = row.end[0];
-    d.endSizeMax = row.end[1];
-    d.velocityXMin = row.vx[0];
-    d.velocityXMax = row.vx[1];
-    d.velocityYMin = row.vy[0];
-    d.velocityYMax = row.vy[1];
-    d.fadeIn = row.fade[0];
-    d.fadeOut = row.fade[1];
-    d.rate = row.rate;
-    d.redMin = d.greenMin = d.blueMin = row.colour[0];
-    d.redMax = d.greenMax = d.blueMax = row.colour[1];
-    d.maxParticles = 1024;
-    d.Create();
-}
 
 // A door close-up picture: id, file, top-left.
 constexpr sPicture kDoorCloseUp[] = {
@@ -383,13 +345,8 @@ void cScene84::BuildSnail()
 
 void cScene84::MakeEmitters(int k, int firstRow, int lastRow)
 {
-    for (int r = firstRow; r <= lastRow; ++r) {
-        const sEmitterRow& row = kEmitterRows[r];
-        MakeEmitter(GetGroupId(k), row);
-        SetComponentAlpha(k, row.id, row.alpha);
-        if (row.started)
-            StartEmitter(k, row.id, true);
-    }
+    for (int r = firstRow; r <= lastRow; ++r)
+        MakePolygonEmitter(GetGroupId(k), kEmitterRows[r]);
 }
 
 void cScene84::BuildLocationSpots()
@@ -1034,21 +991,7 @@ void cScene84::OnHintRequest()
 
 // --- Emitters ---
 
-cEmitter* cScene84::Emitter(int k, int id)
-{
-    iGUIComponent* c = Component(k, id);
-    return c ? c->AsEmitter() : nullptr;
-}
-
-void cScene84::StartEmitter(int k, int id, bool on)
-{
-    if (cEmitter* e = Emitter(k, id)) {
-        if (on)
-            e->Start();
-        else
-            e->Stop();
-    }
-}
+void cScene84::StartEmitter(int k, int id, bool on) { SwitchEmitter(Component(k, id), on); }
 
 // --- Update ---
 

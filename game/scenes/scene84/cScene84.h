@@ -10,7 +10,6 @@
 #include <array>
 #include <span>
 
-class cEmitter;
 class cVFXFireflySwarm;
 
 // Workshop of the bonus chapter: a giant snail lies before the worktable until it has been fed
@@ -344,7 +343,6 @@ private:
     void RotateEyes(bool out, float seconds, bool fromCurrent);
     void SetPartsShown(std::span<const int> ids, bool on);
 
-    cEmitter* Emitter(int k, int id);
     void StartEmitter(int k, int id, bool on);
 
     void UpdateLights(float t);

@@ -12,7 +12,8 @@
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/vfx/Pulse.h"
 #include "Engine/dev/vfx/cEmitter.h"
-#include "Engine/dev/vfx/cEmitterDesc.h"
+#include "game/scenekit/sPolygonEmitterRow.h"
+#include "game/scenekit/sceneBuilderUtils.h"
 #include "game/state/cPlayerProfileDB.h"
 
 #include <cmath>
@@ -101,6 +102,10 @@ constexpr float kBigInstructionsOutline[] = {488, 101, 489, 477, 538, 555, 792, 
                                              881, 470, 882, 91,  853, 79,  518, 79};
 
 constexpr Vec2 kDustPolygon[] = {{70, 10}, {70, 494}, {900, 378}, {900, 10}};
+const sPolygonEmitterRow kDustRow{113, kDustPolygon, L"data/UI/tolv_ho_microparticle.png",
+                                  {5.7f, 6.3f}, {0.003f, 0.02f}, {0.003f, 0.02f}, {1.0f / 150.0f, 1.0f / 60.0f},
+                                  {-0.05f, -1.0f / 60.0f}, {0.2f, 0.4f}, 1.0f, 40, 70, {100, 255}, {100, 255},
+                                  {100, 255}, 0.7f};
 
 struct sAwlRow {
     int hole;
@@ -282,37 +287,8 @@ void cScene84::BuildWorktable()
         CropTo(bg, 870, 580);
     AddPictures(kWorktable, kTablePictures);
 
-    cEmitterDesc d;
-    d.groupId = GetGroupId(kWorktable);
-    d.id = 113;
-    d.points = kDustPolygon;
-    d.pointCount = static_cast<int>(std::size(kDustPolygon));
-    d.texture = FindTexture(L"data/UI/tolv_ho_microparticle.png");
-    d.lifetimeMin = 5.7f;
-    d.lifetimeMax = 6.3f;
-    d.startSizeMin = d.endSizeMin = 0.003f;
-    d.startSizeMax = d.endSizeMax = 0.02f;
-    d.velocityXMin = 1.0f / 150.0f;
-    d.velocityXMax = 1.0f / 60.0f;
-    d.velocityYMin = -0.05f;
-    d.velocityYMax = -1.0f / 60.0f;
-    d.fadeIn = 0.2f;
-    d.fadeOut = 0.4f;
-    d.burstInterval = 1.0f;
-    d.rate = 40;
-    d.burstCount = 70;
-    d.redMin = d.greenMin = d.blueMin = 100.0f;
-    d.redMax = d.greenMax = d.blueMax = 255.0f;
-    d.maxParticles = 1024;
-    d.Create();
-    SetComponentAlpha(kWorktable, 113, 0.7f);
-    if (iGUIComponent* c = Component(kWorktable, 113))
-        if (cEmitter* dust = c->AsEmitter()) {
-            dust->SetRandomStartAge(true);
-            dust->Emit();
-            dust->SetRandomStartAge(false);
-            dust->Start();
-        }
+    // Motes already drifting when the table first opens.
+    RestartEmitter(MakePolygonEmitter(GetGroupId(kWorktable), kDustRow));
 
     for (const sPicture& light : kLights)
         if (cWindow* w = AddPicture(kWorktable, light))
