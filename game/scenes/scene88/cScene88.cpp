@@ -613,11 +613,6 @@ void cScene88::Machine::CloseEntrance()
 
 // --- The Illuminator close-up ---
 
-cScene88* cScene88::Illuminator::Owner() const
-{
-    return static_cast<cScene88*>(Scene());
-}
-
 void cScene88::Illuminator::Refresh()
 {
     cScene88* owner = Owner();
@@ -647,16 +642,9 @@ void cScene88::Illuminator::Refresh()
 
 void cScene88::Illuminator::ClickWrenchSpot()
 {
+    if (!UseHeldItemHere(kWrench, kSoundWrench, L"hint1"))
+        return;
     cScene88* owner = Owner();
-    const int held = owner->HeldItemId();
-    if (held < 0) {
-        owner->ShowComment(L"hint1");
-        return;
-    }
-    if (held != kWrench)
-        return;
-    owner->RestartSound(kSoundWrench);
-    owner->UseHeldItem();
     if (cGUIManager* gui = cGUIManager::Instance())
         if (cGUIMenu* menu = gui->FindGroup(kCloseUp))
             menu->MoveComponentToFront(kWrenchPicture);

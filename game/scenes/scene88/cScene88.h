@@ -1,8 +1,8 @@
 #pragma once
 #include "game/scenekit/CollectiblePieces.h"
 #include "game/scenekit/FloatingParticleSets.h"
-#include "game/scenekit/cCloseUpObject.h"
 #include "game/scenekit/cDataDrivenScene.h"
+#include "game/scenekit/cSceneCloseUp.h"
 
 #include <memory>
 
@@ -160,9 +160,12 @@ public:
     };
 
     // The Illuminator close-up: the wrench frees the third lock fragment.
-    class Illuminator : public cCloseUpObject {
+    class Illuminator : public cSceneCloseUp<cScene88> {
     public:
-        Illuminator() : cCloseUpObject(kCloseUpGroup) {}
+        Illuminator()
+            : cSceneCloseUp(kCloseUpGroup)
+        {
+        }
         // Made in code, never from the scene file.
         bool Init(const tinyxml2::XMLElement*, int, int) override { return false; }
         void Refresh() override;
@@ -172,7 +175,6 @@ public:
         bool OnCloseUpEvent(int eventId, void* data, int param) override;
 
     private:
-        cScene88* Owner() const;
         void ClickWrenchSpot();
     };
 

@@ -450,11 +450,6 @@ bool cScene90::Gate::OnEvent(int eventId)
 
 // --- The fan close-up ---
 
-cScene90* cScene90::Ventilator::Owner() const
-{
-    return static_cast<cScene90*>(Scene());
-}
-
 void cScene90::Ventilator::Start()
 {
     cScene90* owner = Owner();
@@ -529,23 +524,18 @@ void cScene90::Ventilator::Refresh()
     }
 }
 
-void cScene90::Ventilator::ShowPlateHint()
+const wchar_t* cScene90::Ventilator::PlateHint() const
 {
-    Owner()->ShowComment(Owner()->IsItemUsed(kFanButton) ? L"hint2b" : L"hint2");
+    return Owner()->IsItemUsed(kFanButton) ? L"hint2b" : L"hint2";
 }
+
+void cScene90::Ventilator::ShowPlateHint() { Owner()->ShowComment(PlateHint()); }
 
 void cScene90::Ventilator::ClickPlateSlot()
 {
+    if (!UseHeldItemHere(kCircuitPlate, kSoundPlate, PlateHint()))
+        return;
     cScene90* owner = Owner();
-    const int held = owner->HeldItemId();
-    if (held < 0) {
-        ShowPlateHint();
-        return;
-    }
-    if (held != kCircuitPlate)
-        return;
-    owner->RestartSound(kSoundPlate);
-    owner->UseHeldItem();
     EnableSpot(kPlateSlot, false);
     owner->CancelAction(kActionPlateMissing);
     owner->PlayAction(kActionPlate);
@@ -555,16 +545,9 @@ void cScene90::Ventilator::ClickPlateSlot()
 
 void cScene90::Ventilator::ClickButtonSlot()
 {
+    if (!UseHeldItemHere(kFanButton, kSoundButton, L"hint5"))
+        return;
     cScene90* owner = Owner();
-    const int held = owner->HeldItemId();
-    if (held < 0) {
-        owner->ShowComment(L"hint5");
-        return;
-    }
-    if (held != kFanButton)
-        return;
-    owner->RestartSound(kSoundButton);
-    owner->UseHeldItem();
     EnableSpot(kButtonSlot, false);
     owner->RefreshLocation();
     Refresh();
@@ -662,11 +645,6 @@ bool cScene90::Ventilator::OnCloseUpEvent(int eventId, void*, int)
 
 // Its components come through the kit's strict lookup of group 20100 (what
 // cScene27::Gun::GetComponent does for the gun's group).
-cScene90* cScene90::Wrench::Owner() const
-{
-    return static_cast<cScene90*>(Scene());
-}
-
 void cScene90::Wrench::Start()
 {
     cScene90* owner = Owner();
@@ -716,16 +694,9 @@ void cScene90::Wrench::Refresh()
 
 void cScene90::Wrench::ClickDiskSlot()
 {
+    if (!UseHeldItemHere(kEnergyDisk, kSoundDisk, L"hint0"))
+        return;
     cScene90* owner = Owner();
-    const int held = owner->HeldItemId();
-    if (held < 0) {
-        owner->ShowComment(L"hint0");
-        return;
-    }
-    if (held != kEnergyDisk)
-        return;
-    owner->RestartSound(kSoundDisk);
-    owner->UseHeldItem();
     EnableSpot(kDiskSlot, false);
     EnableSpot(kWrenchLook, false);
     owner->RefreshLocation();

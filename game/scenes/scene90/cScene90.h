@@ -1,8 +1,8 @@
 #pragma once
 #include "Engine/dev/core/vectors.h"
 #include "game/scenekit/CollectiblePieces.h"
-#include "game/scenekit/cCloseUpObject.h"
 #include "game/scenekit/cDataDrivenScene.h"
+#include "game/scenekit/cSceneCloseUp.h"
 
 // Scene 90: the fan hall of the bonus chapter, drawn from its "scene.mis" and
 // "animations.anim". A vane lies in the open. In the fan close-up (group 20200) the circuit
@@ -141,9 +141,12 @@ public:
 
     // The fan close-up: the circuit plate, the fan button, the fan stopped, the second lock
     // fragment.
-    class Ventilator : public cCloseUpObject {
+    class Ventilator : public cSceneCloseUp<cScene90> {
     public:
-        Ventilator() : cCloseUpObject(kFanGroup) {}
+        Ventilator()
+            : cSceneCloseUp(kFanGroup)
+        {
+        }
         // Made in code, never from the scene file.
         bool Init(const tinyxml2::XMLElement*, int, int) override { return false; }
         void Start() override;
@@ -156,7 +159,7 @@ public:
         bool OnCloseUpEvent(int eventId, void* data, int param) override;
 
     private:
-        cScene90* Owner() const;
+        const wchar_t* PlateHint() const;
         void ShowPlateHint();
         void ClickPlateSlot();
         void ClickButtonSlot();
@@ -166,9 +169,12 @@ public:
     };
 
     // The wrench close-up: the energy disk frees the wrench.
-    class Wrench : public cCloseUpObject {
+    class Wrench : public cSceneCloseUp<cScene90> {
     public:
-        Wrench() : cCloseUpObject(kWrenchGroup) {}
+        Wrench()
+            : cSceneCloseUp(kWrenchGroup)
+        {
+        }
         bool Init(const tinyxml2::XMLElement*, int, int) override { return false; }
         void Start() override;
         void Refresh() override;
@@ -177,7 +183,6 @@ public:
         bool OnCloseUpEvent(int eventId, void* data, int param) override;
 
     private:
-        cScene90* Owner() const;
         void ClickDiskSlot();
         void HoldDiskFrame();
     };

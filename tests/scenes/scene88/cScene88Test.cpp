@@ -1,6 +1,5 @@
-#include "support/scenekit/DataDrivenSceneTest.h"
+#include "support/scenekit/DataDrivenLocationTest.h"
 #include "support/scenekit/HintAnswer.h"
-#include "support/scenekit/HudStandIns.h"
 
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
@@ -40,69 +39,21 @@ constexpr int kLookSpot = 228;
 constexpr int kWrenchSpot = 160;
 constexpr int kFragmentSpot = 161;
 
-class cScene88Test : public DataDrivenSceneTest<cScene88> {
+class cScene88Test : public DataDrivenLocationTest<cScene88> {
 protected:
     void SetUp() override
     {
-        DataDrivenSceneTest<cScene88>::SetUp();
-        InstallGameParts(0);
-        cEventQueue::Instance().AddListener(&UseHeldItemAsTheHudDoes);
-        cEventQueue::Instance().AddListener(&CollectAsTheHudDoes);
-        ASSERT_GT(WriteSceneFiles(), 0);
+        DataDrivenLocationTest<cScene88>::SetUp();
         WriteManifestFiles("data/Common/");
     }
 
-    cSceneRecord& Record() { return Profile().Get().GetSceneRecord(kScene); }
-    bool Interest(int n) { return (Record().map_sceneDiscoveredInterests >> n) & 1; }
-    bool Running(int action) { return Actions::ActionList::Exists() && m_scene.IsActionRunning(action); }
-    bool Visible(int group, int id)
-    {
-        iGUIComponent* c = Find(group, id);
-        return c && c->IsVisible();
-    }
-    bool Enabled(int group, int id)
-    {
-        iGUIComponent* c = Find(group, id);
-        return c && c->IsEnabled();
-    }
     void ExpectSpot(int group, int id, int click, int cursor)
     {
-        DataDrivenSceneTest<cScene88>::ExpectSpot(group, id, click, cursor);
+        DataDrivenLocationTest<cScene88>::ExpectSpot(group, id, click, cursor);
         if (iGUIComponent* c = Find(group, id)) {
             EXPECT_EQ(c->GetDragOverEvent(0.0f, 0.0f), cursor) << id;
         }
     }
-    int PendingCount(int id)
-    {
-        int n = 0;
-        cEventQueue::Instance().ForEachLivePending([&](const sPendingEvent& e) { n += e.id == id; });
-        return n;
-    }
-    int PendingInRange(int first, int last)
-    {
-        int n = 0;
-        cEventQueue::Instance().ForEachLivePending([&](const sPendingEvent& e) { n += e.id >= first && e.id <= last; });
-        return n;
-    }
-    // The marker windows the sparkles on the spot were drawn on, in order.
-    std::vector<int> SparkleWindows(int spot)
-    {
-        std::vector<int> ids;
-        for (const sRecordedEvent& e : Recorder().All()) {
-            const cSparkleRecord* s = e.id == EVT_SHOW_SPARKLE ? e.Payload<cSparkleRecord>() : nullptr;
-            if (s && s->target && s->target->GetId() == spot && s->sparkleWindow)
-                ids.push_back(s->sparkleWindow->GetId());
-        }
-        return ids;
-    }
-    int CollectedCount(int item)
-    {
-        int n = 0;
-        for (const sRecordedEvent& e : Recorder().All())
-            n += e.id == EVT_COLLECT_ITEM && e.data && static_cast<iGUIComponent*>(e.data)->GetId() == item;
-        return n;
-    }
-    bool Playing(int sound) { return cSoundEngine::Instance().IsSfxPlaying(sound); }
     int SwarmSize()
     {
         const cVFXFireflySwarm* swarm = m_scene.GetMachine().GetSwarm();
@@ -144,14 +95,6 @@ protected:
     {
         Click(kGuid, kCloseUpSpot);
         Gui().ShowGroup(kCloseUp, false, false);
-    }
-    void ForgetItems()
-    {
-        Profile().Get().foundInvObjects.clear();
-        Profile().Get().usedInvObjects.clear();
-        Profile().Held(-1);
-        Record().bits = 0;
-        Record().map_sceneDiscoveredInterests = 0;
     }
 };
 

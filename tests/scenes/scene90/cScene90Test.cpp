@@ -1,6 +1,5 @@
-#include "support/scenekit/DataDrivenSceneTest.h"
+#include "support/scenekit/DataDrivenLocationTest.h"
 #include "support/scenekit/HintAnswer.h"
-#include "support/scenekit/HudStandIns.h"
 
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
@@ -32,60 +31,8 @@ constexpr int kGotoScene91 = 107715;
 constexpr int kGotoScene95 = 107727;
 constexpr int kGotoScene89 = 107709;
 
-class cScene90Test : public DataDrivenSceneTest<cScene90> {
+class cScene90Test : public DataDrivenLocationTest<cScene90> {
 protected:
-    void SetUp() override
-    {
-        DataDrivenSceneTest<cScene90>::SetUp();
-        InstallGameParts(0);
-        cEventQueue::Instance().AddListener(&UseHeldItemAsTheHudDoes);
-        cEventQueue::Instance().AddListener(&CollectAsTheHudDoes);
-        ASSERT_GT(WriteSceneFiles(), 0);
-    }
-
-    cSceneRecord& Record() { return Profile().Get().GetSceneRecord(kScene); }
-    bool Interest(int n) { return (Record().map_sceneDiscoveredInterests >> n) & 1; }
-    bool Running(int action) { return Actions::ActionList::Exists() && m_scene.IsActionRunning(action); }
-    bool Visible(int group, int id)
-    {
-        iGUIComponent* c = Find(group, id);
-        return c && c->IsVisible();
-    }
-    bool Enabled(int group, int id)
-    {
-        iGUIComponent* c = Find(group, id);
-        return c && c->IsEnabled();
-    }
-    int PendingCount(int id)
-    {
-        int n = 0;
-        cEventQueue::Instance().ForEachLivePending([&](const sPendingEvent& e) { n += e.id == id; });
-        return n;
-    }
-    int PendingInRange(int first, int last)
-    {
-        int n = 0;
-        cEventQueue::Instance().ForEachLivePending([&](const sPendingEvent& e) { n += e.id >= first && e.id <= last; });
-        return n;
-    }
-    std::vector<int> SparkleWindows(int spot)
-    {
-        std::vector<int> ids;
-        for (const sRecordedEvent& e : Recorder().All()) {
-            const cSparkleRecord* s = e.id == EVT_SHOW_SPARKLE ? e.Payload<cSparkleRecord>() : nullptr;
-            if (s && s->target && s->target->GetId() == spot && s->sparkleWindow)
-                ids.push_back(s->sparkleWindow->GetId());
-        }
-        return ids;
-    }
-    int CollectedCount(int item)
-    {
-        int n = 0;
-        for (const sRecordedEvent& e : Recorder().All())
-            n += e.id == EVT_COLLECT_ITEM && e.data && static_cast<iGUIComponent*>(e.data)->GetId() == item;
-        return n;
-    }
-    bool Playing(int sound) { return cSoundEngine::Instance().IsSfxPlaying(sound); }
     float FanVolume()
     {
         const cSoundEntry* e = cSoundEngine::Instance().GetEffectsPlayer()->FindEntry(S::kSoundFanLoop);
@@ -114,13 +61,10 @@ protected:
         Click(kGuid, S::kWrenchSpot);
         Gui().ShowGroup(kWrenchUp, false, false);
     }
+    // The fragment lock unsolved as well.
     void ForgetItems()
     {
-        Profile().Get().foundInvObjects.clear();
-        Profile().Get().usedInvObjects.clear();
-        Profile().Held(-1);
-        Record().bits = 0;
-        Record().map_sceneDiscoveredInterests = 0;
+        DataDrivenLocationTest<cScene90>::ForgetItems();
         Profile().Get().GetSceneRecord(95).bits = 0;
     }
 };
