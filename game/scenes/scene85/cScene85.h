@@ -2,8 +2,8 @@
 #include "Engine/dev/core/vectors.h"
 #include "game/scenekit/CollectiblePieces.h"
 #include "game/scenekit/FloatingParticleSets.h"
-#include "game/scenekit/cCloseUpObject.h"
 #include "game/scenekit/cDataDrivenScene.h"
+#include "game/scenekit/cSceneCloseUp.h"
 
 class cEmitterB;
 
@@ -108,9 +108,9 @@ public:
         bool m_enabled = false;
     };
 
-    class Gremlin : public cCloseUpObject {
+    class Gremlin : public cSceneCloseUp<cScene85> {
     public:
-        Gremlin() : cCloseUpObject(kGremlinGroup) {}
+        Gremlin() : cSceneCloseUp(kGremlinGroup) {}
         void Start() override;
         void Refresh() override;
 
@@ -118,21 +118,17 @@ public:
         bool OnCloseUpEvent(int eventId, void* data, int param) override;
 
     private:
-        cScene85* Owner() const;
         void ClickGremlin();
     };
 
-    class Ships : public cCloseUpObject {
+    class Ships : public cSceneCloseUp<cScene85> {
     public:
-        Ships() : cCloseUpObject(kShipsGroup) {}
+        Ships() : cSceneCloseUp(kShipsGroup) {}
         void Start() override { Refresh(); }
         void Refresh() override;
 
     protected:
         bool OnCloseUpEvent(int eventId, void* data, int param) override;
-
-    private:
-        cScene85* Owner() const;
     };
 
     cScene85();

@@ -36,11 +36,6 @@ bool IsShown(int group)
 
 // --- Gremlin ---
 
-cScene85* cScene85::Gremlin::Owner() const
-{
-    return static_cast<cScene85*>(Scene());
-}
-
 void cScene85::Gremlin::Start()
 {
     cScene85* scene = Owner();
@@ -126,11 +121,6 @@ bool cScene85::Gremlin::OnCloseUpEvent(int eventId, void*, int)
 }
 
 // --- Ships ---
-
-cScene85* cScene85::Ships::Owner() const
-{
-    return static_cast<cScene85*>(Scene());
-}
 
 void cScene85::Ships::Refresh()
 {

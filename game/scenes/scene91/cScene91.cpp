@@ -437,11 +437,6 @@ void cScene91::EndChapter()
 
 // --- The talk ---
 
-cScene91* cScene91::Zking::Owner() const
-{
-    return static_cast<cScene91*>(Scene());
-}
-
 void cScene91::Zking::OpenZoom()
 {
     cScene91* scene = Owner();

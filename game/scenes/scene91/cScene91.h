@@ -1,7 +1,7 @@
 #pragma once
 #include "game/scenekit/FloatingParticleSets.h"
-#include "game/scenekit/cCloseUpObject.h"
 #include "game/scenekit/cDataDrivenScene.h"
+#include "game/scenekit/cSceneCloseUp.h"
 #include "game/scenekit/sSceneSoundSet.h"
 
 struct cNPCDialogBinding;
@@ -82,16 +82,13 @@ public:
     static constexpr int kFootsteps = 9;
 
     // The golem's talk: a dialogue video in close-up 190000. Made anew by every Start.
-    class Zking : public cCloseUpObject {
+    class Zking : public cSceneCloseUp<cScene91> {
     public:
-        Zking() : cCloseUpObject(kTalkGroup) {}
+        Zking() : cSceneCloseUp(kTalkGroup) {}
         void OpenZoom();
 
     protected:
         bool OnCloseUpEvent(int eventId, void* data, int param) override;
-
-    private:
-        cScene91* Owner() const;
     };
 
     cScene91();

@@ -1,6 +1,5 @@
-#include "support/scenekit/DataDrivenSceneTest.h"
+#include "support/scenekit/DataDrivenLocationTest.h"
 #include "support/scenekit/HintAnswer.h"
-#include "support/scenekit/HudStandIns.h"
 
 #include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
 #include "Engine/dev/core/eventIds.h"
@@ -29,41 +28,19 @@ constexpr int kGremlin = S::kGremlinGroup;
 constexpr int kShips = S::kShipsGroup;
 constexpr int kGotoScene93 = 107721;
 
-class cScene85Test : public DataDrivenSceneTest<cScene85> {
+class cScene85Test : public DataDrivenLocationTest<cScene85> {
 protected:
     void SetUp() override
     {
-        DataDrivenSceneTest<cScene85>::SetUp();
-        InstallGameParts(0);
-        ASSERT_GT(WriteSceneFiles(), 0);
+        DataDrivenLocationTest<cScene85>::SetUp();
         WriteManifestFiles("data/Common/");
-        cEventQueue::Instance().AddListener(&UseHeldItemAsTheHudDoes);
-        cEventQueue::Instance().AddListener(&CollectAsTheHudDoes);
     }
 
-    cSceneRecord& Record() { return Profile().Get().GetSceneRecord(S::kSceneNumber); }
     void EnterPhaseB() { Profile().Bit(86, 0); }
-    bool Interest(int n) { return (Record().map_sceneDiscoveredInterests >> n) & 1; }
     // A live delayed record of the id (a cancelled one leaves the list only with the next frame).
-    bool Pending(int id)
-    {
-        bool live = false;
-        cEventQueue::Instance().ForEachLivePending([&](const sPendingEvent& e) { live = live || e.id == id; });
-        return live;
-    }
+    bool Pending(int id) { return PendingCount(id) > 0; }
     bool Shown(int group, int id) { return Find(group, id)->IsVisible(); }
     bool Enabled(int group, int id) { return Find(group, id)->IsEnabled(); }
-    // The sparkle windows the recorder saw posted for the spot, in order.
-    std::vector<int> SparkleWindows(int spot)
-    {
-        std::vector<int> ids;
-        for (const sRecordedEvent& e : Recorder().All()) {
-            const cSparkleRecord* s = e.id == EVT_SHOW_SPARKLE ? e.Payload<cSparkleRecord>() : nullptr;
-            if (s && s->target && s->target->GetId() == spot)
-                ids.push_back(s->sparkleWindow->GetId());
-        }
-        return ids;
-    }
     float MusicModifier() { return cSoundEngine::Instance().GetSettledModifierProduct(0); }
     // Right after leaving, and again once a frame has dropped the cancelled records.
     void ExpectNothingOfTheVisitLeft()

@@ -1,5 +1,4 @@
-#include "support/scenekit/DataDrivenSceneTest.h"
-#include "support/scenekit/HudStandIns.h"
+#include "support/scenekit/DataDrivenLocationTest.h"
 
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/gfx/cTextureGroup.h"
@@ -29,31 +28,16 @@ constexpr int kGotoScene89 = 107709;
 constexpr int kSign = 120;
 constexpr int kTower = 121;
 
-class cScene87Test : public DataDrivenSceneTest<cScene87> {
+class cScene87Test : public DataDrivenLocationTest<cScene87> {
 protected:
+    cScene87Test() : DataDrivenLocationTest(kGameObjects) {}
+
     void SetUp() override
     {
-        DataDrivenSceneTest<cScene87>::SetUp();
-        InstallGameParts(kGameObjects);
-        ASSERT_GT(WriteSceneFiles(), 0);
+        DataDrivenLocationTest<cScene87>::SetUp();
         WriteManifestFiles("data/Common/");
-        cEventQueue::Instance().AddListener(&UseHeldItemAsTheHudDoes);
-        cEventQueue::Instance().AddListener(&CollectAsTheHudDoes);
     }
 
-    cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
-    bool Interest(int n) { return (Record().map_sceneDiscoveredInterests >> n) & 1; }
-    // The sparkle windows posted for the spot, in order.
-    std::vector<int> SparkleWindows(int spot)
-    {
-        std::vector<int> ids;
-        for (const sRecordedEvent& e : Recorder().All()) {
-            const cSparkleRecord* s = e.id == EVT_SHOW_SPARKLE ? e.Payload<cSparkleRecord>() : nullptr;
-            if (s && s->target && s->target->GetId() == spot)
-                ids.push_back(s->sparkleWindow->GetId());
-        }
-        return ids;
-    }
     // A press on a sprite whose script gave it its event.
     void Press(int id)
     {
