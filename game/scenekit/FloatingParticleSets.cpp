@@ -15,19 +15,20 @@ void FloatingParticleSets::SetSpawnTarget(int groupId, int firstId, int layer, f
     m_target = {groupId, firstId, layer, direction};
 }
 
-void FloatingParticleSets::InitSnowfall()
+void FloatingParticleSets::InitSnowfall() { InitSnowfall(SnowfallSetTable); }
+
+void FloatingParticleSets::InitSnowfall(std::span<const sSnowfallSet, 3> rows)
 {
     for (int i = 0; i < 3; ++i) {
         cFloatingParticleArray& set = m_sets[i];
-        const sSnowfallSet& row = SnowfallSetTable[i];
+        const sSnowfallSet& row = rows[i];
         // The particles of the last fill go first, with their pending relaunches.
         set.Allocate(0);
         set.Allocate(row.count);
         set.SetColour(255, 255, 255);
         set.SetIdRecord(&m_target);
-        set.SetAdditive(true);
-        // Across the whole scene picture, on the line just above the top edge.
-        set.SetXRange(-128, 1152);
+        set.SetAdditive(row.additive);
+        set.SetXRange(row.xMin, row.xMax);
         set.SetYRange(-10, -10);
         set.SetScaleRange(row.scaleMin, row.scaleMax);
         set.SetDurationRange(row.timeMin, row.timeMax);

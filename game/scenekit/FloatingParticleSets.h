@@ -1,8 +1,12 @@
 #pragma once
 #include "Engine/dev/vfx/cFloatingParticleArray.h"
 
+#include <span>
+
 // One row of the snowfall: how many particles, their scale and flight-time ranges, alpha,
-// wobble (world units) and texture.
+// wobble (world units) and texture; the pixels they start between on the line just above the
+// top edge (by default the whole 1280-pixel scene picture), and whether they are drawn
+// additively.
 struct sSnowfallSet {
     int count = 0;
     float scaleMin = 0.0f;
@@ -12,6 +16,9 @@ struct sSnowfallSet {
     float alpha = 0.0f;
     float wobble = 0.0f;
     const wchar_t* texture = nullptr;
+    int xMin = -128;
+    int xMax = 1152;
+    bool additive = true;
 };
 
 inline constexpr const wchar_t* kSnowflakeTexture = L"data/Common/snowflake_0.png";
@@ -42,6 +49,8 @@ public:
     // the 1280-pixel scene picture; the particles of an earlier fill are freed first. Set the
     // spawn target and load the snowflake picture before spawning.
     void InitSnowfall();
+    // The same from the scene's own rows, white.
+    void InitSnowfall(std::span<const sSnowfallSet, 3> rows);
     // Spawns the set (each particle takes the target's next window id) and launches every
     // particle from a random point of its path, so the snow covers the screen at once.
     void SpawnAndLaunch(int set);

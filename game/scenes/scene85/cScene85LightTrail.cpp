@@ -45,21 +45,11 @@ Vec3 Colour(const char* text)
     return {c.r, c.g, c.b};
 }
 
-struct sSnowRow {
-    int count;
-    float scaleMin;
-    float scaleMax;
-    float timeMin;
-    float timeMax;
-    float wobble;
-    const wchar_t* texture;
-};
-
-// Snowflakes, then two sizes of dust.
-constexpr sSnowRow kSnowRows[3] = {
-    {40, 0.1f, 0.25f, 15.0f, 38.0f, 0.3f, kSnowflakeTexture},
-    {90, 0.01f, 0.02f, 40.0f, 80.0f, 0.25f, kDustTexture},
-    {150, 0.003f, 0.005f, 60.0f, 140.0f, 0.25f, kDustTexture},
+// Snowflakes, then two sizes of dust, fully opaque.
+constexpr sSnowfallSet kSnowRows[3] = {
+    {40, 0.1f, 0.25f, 15.0f, 38.0f, 1.0f, 0.3f, kSnowflakeTexture},
+    {90, 0.01f, 0.02f, 40.0f, 80.0f, 1.0f, 0.25f, kDustTexture},
+    {150, 0.003f, 0.005f, 60.0f, 140.0f, 1.0f, 0.25f, kDustTexture},
 };
 
 } // namespace
@@ -143,22 +133,5 @@ void cScene85::InitFloatingParticles(int firstWindowId)
 {
     LoadSceneTexture("data/Common/snowflake_0.png");
     m_snow.SetSpawnTarget(kGuid, firstWindowId, kLayer, -90.0f);
-    for (int i = 0; i < 3; ++i) {
-        const sSnowRow& row = kSnowRows[i];
-        cFloatingParticleArray& set = m_snow.Set(i);
-        // The particles of the last visit go first, with their pending relaunches.
-        set.Allocate(0);
-        set.SetColour(255, 255, 255);
-        set.SetWobble(0.1f);
-        set.SetTexturePath(kDustTexture);
-        set.SetAdditive(true);
-        set.Allocate(row.count);
-        set.SetXRange(-128, 1152);
-        set.SetYRange(-10, -10);
-        set.SetScaleRange(row.scaleMin, row.scaleMax);
-        set.SetDurationRange(row.timeMin, row.timeMax);
-        set.SetAlpha(1.0f);
-        set.SetWobble(row.wobble);
-        set.SetTexturePath(row.texture);
-    }
+    m_snow.InitSnowfall(kSnowRows);
 }

@@ -55,23 +55,7 @@ void cScene87::InitFloatingParticles(int firstId)
 {
     SharedSceneTexture(m_textures, kSnowflakeTexture);
     m_snowfall.SetSpawnTarget(kGuid, firstId, 0, -90.0f);
-    for (int i = 0; i < 3; ++i) {
-        const sSnowfallSet& row = kSnowfall[i];
-        cFloatingParticleArray& set = m_snowfall.Set(i);
-        // The particles of an earlier visit go first.
-        set.Allocate(0);
-        set.Allocate(row.count);
-        set.SetIdRecord(const_cast<sFloatingParticleIds*>(&m_snowfall.SpawnTarget()));
-        set.SetAdditive(true);
-        set.SetColour(255, 255, 255);
-        set.SetXRange(-128, 1152);
-        set.SetYRange(-10, -10);
-        set.SetScaleRange(row.scaleMin, row.scaleMax);
-        set.SetDurationRange(row.timeMin, row.timeMax);
-        set.SetAlpha(row.alpha);
-        set.SetWobble(row.wobble);
-        set.SetTexturePath(row.texture);
-    }
+    m_snowfall.InitSnowfall(kSnowfall);
 }
 
 void cScene87::Start()

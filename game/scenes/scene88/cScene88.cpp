@@ -135,22 +135,7 @@ void cScene88::Init()
 void cScene88::FillSnowfall()
 {
     m_snow.SetSpawnTarget(kGuid, kFirstSnowId, 0, -90.0f);
-    for (int i = 0; i < 3; ++i) {
-        cFloatingParticleArray& set = m_snow.Set(i);
-        const sSnowfallSet& row = kSnowfall[i];
-        // The particles of the last visit go first, with their pending relaunches.
-        set.Allocate(0);
-        set.Allocate(row.count);
-        set.SetColour(255, 255, 255);
-        set.SetAdditive(true);
-        set.SetXRange(-128, 1152);
-        set.SetYRange(-10, -10);
-        set.SetScaleRange(row.scaleMin, row.scaleMax);
-        set.SetDurationRange(row.timeMin, row.timeMax);
-        set.SetAlpha(row.alpha);
-        set.SetWobble(row.wobble);
-        set.SetTexturePath(row.texture);
-    }
+    m_snow.InitSnowfall(kSnowfall);
 }
 
 void cScene88::CreateObjects()

@@ -71,24 +71,11 @@ constexpr sSocket kSockets[2] = {
      kActionSocket2Crystal, 847, 289},
 };
 
-// The snowfall: count, spawn x range (logical pixels), scale and flight-time ranges, wobble,
-// texture; alpha 1 and spawn y -10 for all.
-struct sSnowRow {
-    int count;
-    int xMin;
-    int xMax;
-    float scaleMin;
-    float scaleMax;
-    float timeMin;
-    float timeMax;
-    float wobble;
-    const wchar_t* texture;
-};
-
-constexpr sSnowRow kSnowRows[3] = {
-    {80, 128, 2000, 0.1f, 0.25f, 5.0f, 10.0f, 0.3f, kSnowflakeTexture},
-    {180, -128, 2000, 0.01f, 0.02f, 10.0f, 20.0f, 0.25f, kDustTexture},
-    {300, -128, 2000, 0.003f, 0.005f, 20.0f, 40.0f, 0.25f, kDustTexture},
+// The snowfall, fully opaque, spawned as far right as 2000 pixels and not drawn additively.
+constexpr sSnowfallSet kSnowRows[3] = {
+    {80, 0.1f, 0.25f, 5.0f, 10.0f, 1.0f, 0.3f, kSnowflakeTexture, 128, 2000, false},
+    {180, 0.01f, 0.02f, 10.0f, 20.0f, 1.0f, 0.25f, kDustTexture, -128, 2000, false},
+    {300, 0.003f, 0.005f, 20.0f, 40.0f, 1.0f, 0.25f, kDustTexture, -128, 2000, false},
 };
 
 bool LivePending(int eventId)
@@ -174,21 +161,7 @@ void cScene91::InitFloatingParticles(int firstWindowId)
 {
     LoadSceneTexture("data/Common/snowflake_0.png");
     m_snow.SetSpawnTarget(kGuid, firstWindowId, 0, -135.0f);
-    for (int i = 0; i < 3; ++i) {
-        const sSnowRow& row = kSnowRows[i];
-        cFloatingParticleArray& set = m_snow.Set(i);
-        // The particles of the last visit go first, with their pending relaunches.
-        set.Allocate(0);
-        set.SetColour(255, 255, 255);
-        set.Allocate(row.count);
-        set.SetXRange(row.xMin, row.xMax);
-        set.SetYRange(-10, -10);
-        set.SetScaleRange(row.scaleMin, row.scaleMax);
-        set.SetDurationRange(row.timeMin, row.timeMax);
-        set.SetAlpha(1.0f);
-        set.SetWobble(row.wobble);
-        set.SetTexturePath(row.texture);
-    }
+    m_snow.InitSnowfall(kSnowRows);
 }
 
 void cScene91::Start()

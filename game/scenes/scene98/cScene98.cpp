@@ -58,18 +58,11 @@ constexpr int kEnergyY = 325;
 constexpr int kShortfallWidthPx = 210;
 constexpr int kShortfallHeightPx = 8;
 
-struct sParticleRow {
-    int count;
-    int xMin, xMax;
-    float scaleMin, scaleMax;
-    float timeMin, timeMax;
-    float wobble;
-    const wchar_t* texture;
-};
-constexpr sParticleRow kParticleRows[3] = {
-    {40, 128, 2000, 0.1f, 0.25f, 5.0f, 10.0f, 0.3f, kSnowflakeTexture},
-    {90, -128, 2000, 0.01f, 0.02f, 10.0f, 20.0f, 0.25f, kDustTexture},
-    {150, -128, 2000, 0.003f, 0.005f, 20.0f, 40.0f, 0.25f, kDustTexture},
+// Fully opaque, spawned as far right as 2000 pixels.
+constexpr sSnowfallSet kParticleRows[3] = {
+    {40, 0.1f, 0.25f, 5.0f, 10.0f, 1.0f, 0.3f, kSnowflakeTexture, 128, 2000},
+    {90, 0.01f, 0.02f, 10.0f, 20.0f, 1.0f, 0.25f, kDustTexture, -128, 2000},
+    {150, 0.003f, 0.005f, 20.0f, 40.0f, 1.0f, 0.25f, kDustTexture, -128, 2000},
 };
 
 int GotoParent()
@@ -129,21 +122,7 @@ void cScene98::InitFloatingParticles(int firstWindowId)
 {
     GetTextures().Load(kSnowflakeTexture, plat::PixelFormat::A8R8G8B8, nullptr);
     m_snow.SetSpawnTarget(kGuid, firstWindowId, 1, -135.0f);
-    for (int i = 0; i < 3; ++i) {
-        const sParticleRow& row = kParticleRows[i];
-        cFloatingParticleArray& set = m_snow.Set(i);
-        set.Allocate(0);
-        set.Allocate(row.count);
-        set.SetColour(255, 255, 255);
-        set.SetAdditive(true);
-        set.SetXRange(row.xMin, row.xMax);
-        set.SetYRange(-10, -10);
-        set.SetScaleRange(row.scaleMin, row.scaleMax);
-        set.SetDurationRange(row.timeMin, row.timeMax);
-        set.SetAlpha(1.0f);
-        set.SetWobble(row.wobble);
-        set.SetTexturePath(row.texture);
-    }
+    m_snow.InitSnowfall(kParticleRows);
 }
 
 void cScene98::Start()
