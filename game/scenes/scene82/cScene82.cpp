@@ -19,10 +19,10 @@
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/vfx/Pulse.h"
 #include "Engine/dev/vfx/cEmitter.h"
-#include "Engine/dev/vfx/cEmitterDesc.h"
 #include "Engine/dev/vfx/cMeshRipple.h"
 #include "game/scenekit/sPolygonEmitterRow.h"
 #include "game/scenekit/sSceneSoundSet.h"
+#include "game/scenekit/sceneBuilderUtils.h"
 #include "game/scenekit/sceneUtils.h"
 
 #include <cmath>
@@ -175,7 +175,7 @@ constexpr Vec2 kWheelMotePoints[] = {{259, 26}, {256, 121}, {310, 338}, {410, 55
 
 const sPolygonEmitterRow kLampSparkleRow{S::kLampSparkles, kLampSparklePoints, kSparkleTexture,
                                          {0.8f, 2.0f}, {0.005f, 0.007f}, {0.009f, 0.011f}, {0, 0}, {0, 0}, {0.2f, 0.2f},
-                                         0.0f, 150, 0, {0, 155}, {0, 155}, {0, 255}};
+                                         0.0f, 150, 0, {0, 155}, {0, 155}, {0, 255}, 1.0f, true};
 const sPolygonEmitterRow kLampMoteRow{S::kLampMotes, kLampMotePoints, kMoteTexture,
                                       {5.7f, 6.3f}, {0.003f, 0.02f}, {0.003f, 0.02f}, {1.0f / 150.0f, 1.0f / 60.0f},
                                       {-0.05f, -1.0f / 60.0f}, {0.2f, 0.4f}, 1.0f, 30, 70, {100, 255}, {100, 255},
@@ -246,18 +246,6 @@ void MoveDown(iGUIComponent* c, int pixels, float seconds, int easing)
     const Vec2 from = *c->GetPosition();
     const Vec2 to = {from.x, from.y + pixelToWorld(0, pixels).y - pixelToWorld(0, 0).y};
     t->Move(from, to, seconds, -1, easing, false, 0.0f);
-}
-
-// Motes already spread when the close-up first opens: one step born at random ages.
-void PrefillAndStart(cEmitter* e)
-{
-    if (!e)
-        return;
-    e->SetAlpha(1.0f);
-    e->SetRandomStartAge(true);
-    e->Emit();
-    e->SetRandomStartAge(false);
-    e->Start();
 }
 
 float Sway(float t, float period, float phase)
@@ -338,11 +326,11 @@ void cScene82::BuildLampCloseUp()
         m_canopy->Init(canopy, c.x, c.y, 1024.0f, 5.0f, 0.04f, 2.0f, 1);
     }
     AddPictures(kLamp, kLampForeground);
-    if (cEmitter* sparkles = MakePolygonEmitter(GetGroupId(kLamp), kLampSparkleRow))
-        sparkles->Start();
+    MakePolygonEmitter(GetGroupId(kLamp), kLampSparkleRow);
     // "Blend mode (0, 1, 0, 0)" (1069, 1073) is the kit's additive blend, SetAdditiveBlend.
     AddPictures(kLamp, kLampFront);
-    PrefillAndStart(MakePolygonEmitter(GetGroupId(kLamp), kLampMoteRow));
+    // Motes already spread when the close-up first opens.
+    RestartEmitter(MakePolygonEmitter(GetGroupId(kLamp), kLampMoteRow));
     if (cHotlink* shovel = AddHotlinkRegion(kLamp, kShovel, kShovelPolygon, std::size(kShovelPolygon) / 2,
                                             {GetPrivateEvent(kShovelClick), EVT_CURSOR_HAND})) {
         shovel->SetEnterEvent(GetPrivateEvent(kShovelEnter));
@@ -390,7 +378,7 @@ void cScene82::BuildWheelCloseUp()
             w->SetVisible(a.shown);
         }
     AddPictures(kWheel, kWheelFront);
-    PrefillAndStart(MakePolygonEmitter(GetGroupId(kWheel), kWheelMoteRow));
+    RestartEmitter(MakePolygonEmitter(GetGroupId(kWheel), kWheelMoteRow));
     AddHotspots(kWheel, kWheelSpots);
     Enable(kWheel, kWheelHotspot, false);
     Enable(kWheel, kWayTo85, false);

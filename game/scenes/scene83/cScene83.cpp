@@ -13,12 +13,12 @@
 #include "Engine/dev/gui/cMesh.h"
 #include "Engine/dev/gui/windowSourceRect.h"
 #include "Engine/dev/sound/cSoundEngine.h"
-#include "Engine/dev/video/cLibtheoraPlayer.h"
 #include "Engine/dev/vfx/Pulse.h"
 #include "Engine/dev/vfx/cEmitter.h"
-#include "Engine/dev/vfx/cEmitterDesc.h"
+#include "Engine/dev/video/cLibtheoraPlayer.h"
 #include "game/scenekit/sPolygonEmitterRow.h"
 #include "game/scenekit/sSceneSoundSet.h"
+#include "game/scenekit/sceneBuilderUtils.h"
 #include "game/scenes/scene81/cScene81.h"
 #include "game/scenes/scene84/cScene84.h"
 
@@ -709,31 +709,9 @@ bool cScene83::FireHint(int& px, int& py) const
 
 // --- Emitters ---
 
-cEmitter* cScene83::Emitter(int k, int id)
-{
-    iGUIComponent* c = FindComponent(k, id);
-    return c ? c->AsEmitter() : nullptr;
-}
+void cScene83::PrefillAndStart(int k, int id) { RestartEmitter(FindComponent(k, id)); }
 
-void cScene83::PrefillAndStart(int k, int id)
-{
-    if (cEmitter* e = Emitter(k, id)) {
-        e->SetRandomStartAge(true);
-        e->Emit();
-        e->SetRandomStartAge(false);
-        e->Start();
-    }
-}
-
-void cScene83::StartEmitter(int k, int id, bool on)
-{
-    if (cEmitter* e = Emitter(k, id)) {
-        if (on)
-            e->Start();
-        else
-            e->Stop();
-    }
-}
+void cScene83::StartEmitter(int k, int id, bool on) { SwitchEmitter(FindComponent(k, id), on); }
 
 cGUITransform* cScene83::TransformOfShovel()
 {

@@ -9,8 +9,6 @@
 #include <array>
 #include <vector>
 
-class cEmitter;
-
 // Forest with the fire: a snowy clearing with a camp fire, a snail, an iced door and, once
 // scene 81 has sent him on, the gnome. The carrot lies here; in the fire close-up the bowl goes
 // on the fire, the shovel of snow melts and boils, and the boiled water and a hat part are taken.
@@ -104,7 +102,6 @@ private:
     void PlayFlamePass();
     void StartZoomSounds();
 
-    cEmitter* Emitter(int k, int id);
     void PrefillAndStart(int k, int id);
     void StartEmitter(int k, int id, bool on);
     cGUITransform* TransformOfShovel();
