@@ -6,6 +6,7 @@
 #include "Engine/dev/core/cFileReader.h"
 #include "Engine/dev/core/cLogger.h"
 #include "Engine/dev/core/cStringTable.h"
+#include "Engine/dev/core/cTimer.h"
 #include "Engine/dev/gfx/cDirect3D9Graphics.h"
 #include "game/app/appGlobals.h"
 #include "game/app/cFramework.h"
@@ -75,7 +76,13 @@ std::string EnterGameFolder(std::string& message)
     return search.folder;
 }
 
-int RunMainLoop(cPlaythrough* playthrough)
+sScriptedRunHooks& Hooks()
+{
+    static sScriptedRunHooks hooks;
+    return hooks;
+}
+
+int RunMainLoop(std::unique_ptr<cPlaythrough>& playthrough)
 {
     plat::MessagePump& pump = GetMessagePump();
     plat::WindowMessage msg;
@@ -103,14 +110,29 @@ int RunMainLoop(cPlaythrough* playthrough)
                 pacer.BeforeFrame();
             }
             framework->Frame();
-            if (playthrough)
+            if (playthrough) {
                 playthrough->AfterFrame();
-            else
+                if (Hooks().realTimeFromNow && Hooks().realTimeFromNow()) {
+                    // The real clock, sleeps and sound device come back; timers must not see
+                    // the jump from the stepped clock as time gone by.
+                    playthrough.reset();
+                    cTimer::ResyncAll();
+                    framework->SetFrameDrawing(true);
+                }
+            } else {
                 pacer.AfterFrame(*framework);
+                if (Hooks().afterRealFrame)
+                    Hooks().afterRealFrame();
+            }
         }
     }
 }
 } // namespace
+
+void SetScriptedRunHooks(const sScriptedRunHooks& hooks)
+{
+    Hooks() = hooks;
+}
 
 void CreateDefaultSettingsFile()
 {
@@ -153,7 +175,8 @@ int RunGame(const std::wstring& commandLine)
     // A scripted run (the play-through test, the soak) takes over clock, pointer and random
     // numbers before anything reads them.
     std::string scriptError;
-    std::unique_ptr<cPlaythrough> playthrough = cSoak::FromEnvironment(scriptError);
+    std::unique_ptr<cPlaythrough> playthrough =
+        Hooks().make ? Hooks().make(scriptError) : cSoak::FromEnvironment(scriptError);
     if (!scriptError.empty()) {
         std::fprintf(stderr, "Playthrough: %s\n", scriptError.c_str());
         return cPlaythrough::kExitBadScript;
@@ -252,7 +275,7 @@ int RunGame(const std::wstring& commandLine)
     }
 
     log.Log("Entering game loop...");
-    const int exitCode = RunMainLoop(playthrough.get());
+    const int exitCode = RunMainLoop(playthrough);
 
     cEventQueue::Instance().Post(EVT_SAVE_PROFILE, nullptr, -1);
     cFramework::Destroy();

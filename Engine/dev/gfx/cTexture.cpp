@@ -5,12 +5,15 @@
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cTextureGroup.h"
 #include "Engine/dev/gfx/resourceManager.h"
+#include "Engine/dev/gfx/textureDecodeWatch.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/ImageDecoder.h"
 #include "platform/os/DataPath.h"
 #include "platform/os/TextConv.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -30,6 +33,8 @@ enum : int {
     kLineAlphaEmpty = 268,
     kLineUpdateFailed = 301,
 };
+
+std::atomic<TextureDecodeObserver> g_decodeObserver {nullptr};
 
 plat::GfxDevice* Device()
 {
@@ -86,11 +91,18 @@ bool cTexture::Load(const wchar_t* path, plat::PixelFormat format, bool keepName
     return LoadDecoded(path, format, keepName, DecodePicture(path, format));
 }
 
+void SetTextureDecodeObserver(TextureDecodeObserver observer)
+{
+    g_decodeObserver.store(observer);
+}
+
 sDecodedPicture cTexture::DecodePicture(const wchar_t* path, plat::PixelFormat format)
 {
     sDecodedPicture picture;
     if (!path)
         return picture;
+    const TextureDecodeObserver observer = g_decodeObserver.load(std::memory_order_relaxed);
+    const auto start = observer ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
     plat::ImageResult& decoded = picture.decoded;
     std::optional<std::string> resolved = plat::ResolveDataPath(getLocalizedPath(path));
     if (resolved)
@@ -109,6 +121,8 @@ sDecodedPicture cTexture::DecodePicture(const wchar_t* path, plat::PixelFormat f
     const int height = plat::NextPowerOfTwo(picture.imageHeight);
     if (width != picture.imageWidth || height != picture.imageHeight)
         decoded.image = plat::ResizeImage(decoded.image, width, height);
+    if (observer)
+        observer(path, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     return picture;
 }
 
