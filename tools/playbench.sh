@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The real-play benchmark, run by hand (never by CTest): builds the game's benchmark tool and
+# the data generator, makes a fresh greybox tree and plays it headless on the software
+# rasteriser. With no arguments: every built scene's frames and warm switch, the cold
+# switches, and the idle main menu and first scene; otherwise the arguments go to one run of
+# playbench (`tools/playbench.sh --help`, `tools/playbench.sh frames --scenes 14,22`).
+# Run it on a quiet machine and say its load (uptime) with the figures.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${BUILD_DIR:-build}
+[ -f "$BUILD_DIR/build.ninja" ] || cmake -S . -B "$BUILD_DIR" -G Ninja
+cmake --build "$BUILD_DIR" --target playbench datagen >/dev/null
+BENCH="$(pwd)/$BUILD_DIR/tools/playbench/playbench"
+if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
+  exec "$BENCH" --help
+fi
+WORK=$(mktemp -d /tmp/playbench.XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+"$BUILD_DIR/tools/datagen/datagen" --out "$WORK/game" --quiet
+run() {
+  rm -rf "$WORK/home"
+  mkdir -p "$WORK/home/runtime"
+  chmod 700 "$WORK/home/runtime"
+  (cd "$WORK/game" && HOME="$WORK/home" XDG_DATA_HOME="$WORK/home/.local/share" \
+    XDG_CONFIG_HOME="$WORK/home/.config" XDG_RUNTIME_DIR="$WORK/home/runtime" \
+    SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$BENCH" "$@")
+}
+uptime
+if [ $# -gt 0 ]; then
+  run "$@"
+  exit
+fi
+run frames
+run cold
+run idle
+run idle --scene 1
+uptime

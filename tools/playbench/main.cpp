@@ -1,0 +1,135 @@
+// playbench: the real-play benchmark (see README.md beside this file). Run by hand, from the
+// greybox game folder, headless:
+//   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy playbench frames|cold|idle [options]
+#include "game/app/playthrough/cPlaythrough.h"
+#include "game/app/vortaengine.h"
+#include "platform/gfx/SdlGfxAdapter.h"
+#include "tools/playbench/cPlayBench.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <sstream>
+#include <string>
+
+// Every allocation of the process goes through these; the frames count them.
+namespace {
+std::atomic<long> g_allocations {0};
+}
+
+void* operator new(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+long AllocationCount()
+{
+    return g_allocations.load(std::memory_order_relaxed);
+}
+
+namespace {
+
+const char* kHelp =
+    "playbench: the game played through the play-through driver on the greybox data, every frame\n"
+    "drawn and timed, at 1366 x 768 (a 1920 x 1080 desktop's widescreen mode).\n"
+    "\n"
+    "  playbench frames [--scenes N,N,...] [--seconds S]\n"
+    "      for each built scene (or those named): the switch into it from `travel N`, then S game\n"
+    "      seconds (10) of its first visit at 60 frames a second: median and 95th percentile frame,\n"
+    "      draws, quads, full-screen layers filled, the fill floor (the same triangles in a bare\n"
+    "      OpenGL loop) and the ratio of the two, allocations per frame; last `ratio=` of the\n"
+    "      slowest scene\n"
+    "  playbench cold [--scenes N,N,...]\n"
+    "      the switches alone, every file of the game folder dropped from the page cache first\n"
+    "  playbench idle [--scene N] [--seconds S]\n"
+    "      the main menu (or scene N) in real time, paced as for a player: the CPU it takes over\n"
+    "      S seconds (10)\n"
+    "\n"
+    "Run it in the greybox folder (datagen --out FOLDER) with SDL_VIDEODRIVER=offscreen and\n"
+    "SDL_AUDIODRIVER=dummy, and HOME pointing to a folder of its own: it makes a new profile.\n"
+    "tools/playbench.sh does all that.\n";
+
+std::vector<int> Numbers(const char* text)
+{
+    std::vector<int> numbers;
+    std::stringstream in(text);
+    std::string word;
+    while (std::getline(in, word, ','))
+        if (!word.empty())
+            numbers.push_back(std::atoi(word.c_str()));
+    return numbers;
+}
+
+// A 1920 x 1080 desktop: the game area becomes the 1366 x 768 widescreen mode.
+class WideDesktop : public plat::SdlGfxAdapter {
+public:
+    bool GetDesktopMode(plat::DisplayMode& mode) override
+    {
+        mode = {1920, 1080, 0, plat::PixelFormat::X8R8G8B8};
+        return true;
+    }
+    std::vector<plat::DisplayMode> ListDisplayModes() override { return {{1920, 1080, 0, plat::PixelFormat::X8R8G8B8}}; }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
+        std::fputs(kHelp, argc < 2 ? stderr : stdout);
+        return argc < 2 ? 2 : 0;
+    }
+    cPlayBench::sOptions options;
+    const std::string mode = argv[1];
+    if (mode == "frames")
+        options.mode = cPlayBench::eMode::Frames;
+    else if (mode == "cold")
+        options.mode = cPlayBench::eMode::Cold;
+    else if (mode == "idle")
+        options.mode = cPlayBench::eMode::Idle;
+    else {
+        std::fputs(kHelp, stderr);
+        return 2;
+    }
+    for (int i = 2; i + 1 < argc; i += 2) {
+        const std::string key = argv[i];
+        if (key == "--scenes")
+            options.scenes = Numbers(argv[i + 1]);
+        else if (key == "--seconds")
+            options.seconds = std::max(0.1, std::atof(argv[i + 1]));
+        else if (key == "--scene")
+            options.idleScene = std::atoi(argv[i + 1]);
+        else {
+            std::fprintf(stderr, "playbench: unknown option %s\n", key.c_str());
+            return 2;
+        }
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    plat::SetGfxAdapter(std::make_shared<WideDesktop>());
+
+    cPlayBench bench(options);
+    sScriptedRunHooks hooks;
+    hooks.make = [](std::string& error) { return cPlayBench::Instance()->MakeRun(error); };
+    hooks.realTimeFromNow = [] { return cPlayBench::Instance()->RealTimeFromNow(); };
+    hooks.afterRealFrame = [] { cPlayBench::Instance()->AfterRealFrame(); };
+    SetScriptedRunHooks(hooks);
+    const int code = RunGame(L"");
+    return code != 0 ? code : bench.Failed() ? 1 : 0;
+}
