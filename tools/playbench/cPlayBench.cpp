@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -145,8 +146,6 @@ int64_t cPlayBench::ProcessIo(const char* key)
 
 std::unique_ptr<cPlaythrough> cPlayBench::MakeRun(std::string& error)
 {
-    if (m_options.scenes.empty())
-        m_options.scenes = cSoak::BuiltScenes();
     std::string opening = cSoak::Opening();
     if (m_options.mode == eMode::Idle && m_options.idleScene == 0) {
         // The main menu as it first stands, before the new profile's dialogue opens.
@@ -187,6 +186,9 @@ bool cPlayBench::NextSteps(std::vector<sPlaythroughStep>& steps)
     std::snprintf(frame, sizeof frame, "wait %.9f\n", kFrameStep);
     switch (m_phase) {
     case ePhase::Opening:
+        // Asked once the game has installed its scenes, after the run was made.
+        if (m_options.scenes.empty())
+            m_options.scenes = cSoak::BuiltScenes();
         if (m_options.mode == eMode::Idle && m_options.idleScene == 0) {
             m_handOver = true;
             m_phase = ePhase::Idle;
@@ -253,12 +255,14 @@ bool cPlayBench::NextSteps(std::vector<sPlaythroughStep>& steps)
 void cPlayBench::FrameBegins()
 {
     m_allocationsBefore = AllocationCount();
+    TraceAllocations(m_phase == ePhase::Measuring);
     m_frameStart = Clock::now();
 }
 
 void cPlayBench::FrameEnds()
 {
     const long allocations = AllocationCount() - m_allocationsBefore;
+    TraceAllocations(false);
     // The rasteriser's work is inside the frame: a pixel read back waits for it.
     static std::vector<uint32_t> pixel(1);
     if (plat::GfxDevice* device = resourceManager::Exists() ? resourceManager::Instance().GetDevice() : nullptr)
@@ -362,12 +366,26 @@ void cPlayBench::ReportScene()
         gui->DrawSprites();
         resourceManager::Instance().SetDevice(device, &device->GetPresentParams());
 
+        // PLAYBENCH_DRAWS=1 lists the draws that fill a tenth of the screen or more.
+        const bool listDraws = std::getenv("PLAYBENCH_DRAWS") != nullptr;
+        std::map<plat::TextureId, const cTexture*> named = textures;
         double covered = 0.0;
         for (const plat::RecordedDraw& d : recorder.Draws()) {
             const plat::Matrix m = d.world * d.view * d.projection;
+            double mine = 0.0;
             for (size_t i = 0; i + 2 < d.vertices.size(); i += 3)
-                covered += CoveredPixels(&d.vertices[i], m, target.width, target.height);
+                mine += CoveredPixels(&d.vertices[i], m, target.width, target.height);
+            covered += mine;
             row.quads += static_cast<int>(d.vertices.size() / 6);
+            const double screens = mine / (double(target.width) * target.height);
+            if (listDraws && screens >= 0.1) {
+                const cTexture* texture = named.count(d.state.texture) ? named[d.state.texture] : nullptr;
+                const wchar_t* name = texture && texture->GetName() ? texture->GetName() : L"-";
+                std::printf("  draw %5.2f screens, %zu quads, blend %d, opaque picture %d, colour %08x: %ls\n",
+                            screens, d.vertices.size() / 6, d.state.blend ? 1 : 0,
+                            texture && texture->IsOpaque() ? 1 : 0, d.vertices.empty() ? 0u : d.vertices[0].colour,
+                            name);
+            }
         }
         row.draws = static_cast<int>(recorder.Draws().size());
         row.layers = covered / (double(target.width) * target.height);

@@ -13,6 +13,8 @@ class cPlaythrough;
 
 // Allocations made so far by operator new in this process (counted by the tool's main).
 long AllocationCount();
+// Whether allocations are traced from now on (when the tool was asked to trace them).
+void TraceAllocations(bool on);
 
 // The real-play benchmark: the game played through the play-through driver (a new profile,
 // then `travel` into every built scene in turn) with every frame drawn and timed, the game's

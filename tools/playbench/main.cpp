@@ -6,6 +6,10 @@
 #include "platform/gfx/SdlGfxAdapter.h"
 #include "tools/playbench/cPlayBench.h"
 
+#include <execinfo.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -18,11 +22,36 @@
 // Every allocation of the process goes through these; the frames count them.
 namespace {
 std::atomic<long> g_allocations {0};
+// PLAYBENCH_ALLOC_TRACE=FILE: the call stack of every allocation made inside a measured frame
+// goes to FILE (raw addresses; resolve them against the binary's symbols).
+int g_traceFd = -1;
+std::atomic<bool> g_tracing {false};
+thread_local bool t_inTrace = false;
+
+void Trace()
+{
+    if (t_inTrace)
+        return;
+    t_inTrace = true;
+    void* frames[16];
+    const int n = backtrace(frames, 16);
+    backtrace_symbols_fd(frames, n, g_traceFd);
+    static const char kEnd[] = "--\n";
+    [[maybe_unused]] const auto written = write(g_traceFd, kEnd, sizeof kEnd - 1);
+    t_inTrace = false;
+}
+}
+
+void TraceAllocations(bool on)
+{
+    g_tracing.store(on && g_traceFd >= 0, std::memory_order_relaxed);
 }
 
 void* operator new(std::size_t size)
 {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_tracing.load(std::memory_order_relaxed))
+        Trace();
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
@@ -123,6 +152,11 @@ int main(int argc, char** argv)
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     plat::SetGfxAdapter(std::make_shared<WideDesktop>());
+    if (const char* trace = std::getenv("PLAYBENCH_ALLOC_TRACE")) {
+        g_traceFd = open(trace, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        void* warm[2];
+        backtrace(warm, 2); // loads the unwinder before any frame is traced
+    }
 
     cPlayBench bench(options);
     sScriptedRunHooks hooks;
