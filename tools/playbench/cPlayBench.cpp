@@ -103,6 +103,7 @@ std::set<std::wstring> cPlayBench::s_decoded;
 std::set<std::wstring> cPlayBench::s_decodedInSwitch;
 int cPlayBench::s_pictures = 0;
 int cPlayBench::s_twice = 0;
+int cPlayBench::s_again = 0;
 double cPlayBench::s_pictureSeconds = 0.0;
 
 cPlayBench::cPlayBench(sOptions options) : m_options(std::move(options))
@@ -130,7 +131,8 @@ void cPlayBench::OnPictureDecoded(const wchar_t* path, double seconds)
     s_pictureSeconds += seconds;
     if (!s_decodedInSwitch.insert(path).second)
         ++s_twice;
-    s_decoded.insert(path);
+    if (!s_decoded.insert(path).second)
+        ++s_again;
 }
 
 int64_t cPlayBench::ProcessIo(const char* key)
@@ -290,6 +292,7 @@ void cPlayBench::BeginSwitch()
         std::lock_guard lock(s_decodeMutex);
         s_pictures = 0;
         s_twice = 0;
+        s_again = 0;
         s_pictureSeconds = 0.0;
         s_decodedInSwitch.clear();
     }
@@ -308,6 +311,7 @@ void cPlayBench::EndSwitch()
         std::lock_guard lock(s_decodeMutex);
         m_switch.pictures = s_pictures;
         m_switch.picturesTwice = s_twice;
+        m_switch.picturesAgain = s_again;
         m_switch.pictureMs = s_pictureSeconds * 1000.0;
     }
     if (m_switch.reached)
@@ -424,10 +428,10 @@ void cPlayBench::ReportScene()
                     row.allocationsPerFrame, m_framesAllocating);
     else
         std::printf("scene %3d  ", row.scene);
-    std::printf("switch %7.1f ms (%d frames, longest %6.1f ms)  pictures %3d (%d twice) %7.1f ms  read %6.2f MB "
-                "(%6.2f MB from disk)\n",
-                s.wallMs, s.frames, s.longestFrameMs, s.pictures, s.picturesTwice, s.pictureMs, s.bytesRead / 1e6,
-                s.bytesFromDisk / 1e6);
+    std::printf("switch %7.1f ms (%d frames, longest %6.1f ms)  pictures %3d (%d twice, %d decoded before) %7.1f ms  "
+                "read %6.2f MB (%6.2f MB from disk)\n",
+                s.wallMs, s.frames, s.longestFrameMs, s.pictures, s.picturesTwice, s.picturesAgain, s.pictureMs,
+                s.bytesRead / 1e6, s.bytesFromDisk / 1e6);
     std::fflush(stdout);
 }
 

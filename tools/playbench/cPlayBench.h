@@ -62,6 +62,7 @@ private:
         double pictureMs = 0.0;
         int pictures = 0;
         int picturesTwice = 0;
+        int picturesAgain = 0; // decoded before, in an earlier switch or scene
         int64_t bytesRead = 0;
         int64_t bytesFromDisk = 0;
         bool reached = false;
@@ -105,6 +106,7 @@ private:
     static std::set<std::wstring> s_decodedInSwitch;
     static int s_pictures;
     static int s_twice;
+    static int s_again;
     static double s_pictureSeconds;
 
     struct sRow {

@@ -77,8 +77,12 @@ Butterfly& Butterfly::CreateDriverWindows(int groupId)
     for (auto [offset, driver] : {std::pair{kFlapDriverOffset, &m_flapDriver},
                                   std::pair{kProgressDriverOffset, &m_progressDriver}}) {
         cWindow* w = gui ? gui->AddWindow(groupId) : nullptr;
-        if (w)
+        if (w) {
             w->Init(0, m_number * 10 + offset, &GetNullTexture(), {0.0f, 0.0f}, {0.0f, 0.0f});
+            // The tween is made while the scene loads: all three hundred take off in the first
+            // visit, and their first beats would otherwise make theirs during play.
+            w->GetTransform();
+        }
         *driver = w;
     }
     return *this;

@@ -296,6 +296,21 @@ TEST_F(ButterflyTest, AFlyingButterflyStartsAtItsSeatAndFollowsItsShiftedPath)
     EXPECT_NEAR(at1.m[2][0], std::sin(1.0f), 1e-5f) << "pitch 0 and yaw 1 of the first point";
 }
 
+// Three hundred butterflies take off in the first visit: their tweens come with their drivers,
+// so the beats and the flight make none while the garden is played.
+TEST_F(ButterflyTest, TheDriversBringTheirTweensSoBeatsAndTheFlightMakeNone)
+{
+    ASSERT_NE(m_butterfly.GetFlapDriver()->GetTransformIfMade(), nullptr);
+    ASSERT_NE(m_butterfly.GetProgressDriver()->GetTransformIfMade(), nullptr);
+    const int tweens = Gui().GetTransformCount();
+    m_butterfly.SetState(Butterfly::kResting);
+    m_butterfly.Schedule(Butterfly::kTakeOff, 3.5f);
+    Run(4.0);
+    EXPECT_EQ(m_butterfly.GetState(), Butterfly::kFlying);
+    EXPECT_NE(m_butterfly.GetProgressDriver()->GetPosition()->x, 0.0f) << "the flight has begun";
+    EXPECT_EQ(Gui().GetTransformCount(), tweens);
+}
+
 // --- The tables ---
 
 TEST(ButterflyTables, SeatsPathsAndTakeOffsKeepTheKnownValues)
