@@ -20,6 +20,7 @@ inline const char* EveryKind()
            "data/Common/emit_mask.png png size=64x64 shape=mask\n"
            "data/UI/glass.png png size=32x32 colour=#FFFFFF80\n"
            "data/UI/hint.png png size=128x64 caption=Hint shape=rect inset=4\n"
+           "data/UI/piece.png png size=128x64 shape=ellipse inset=4 left=60 right=4 bottom=30\n"
            "data/UI/tick.png png size=48x48 mark=tick shape=ellipse hotspot=10,12\n"
            "data/common/arrow.png png size=32x32 shape=arrow hotspot=0,0 label=none\n"
            "data/MainMenu/back.jpg jpg size=1024x768\n"

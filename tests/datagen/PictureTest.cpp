@@ -46,6 +46,42 @@ TEST(PictureShape, TheTopInsetMovesOnlyTheTopEdge)
     }
 }
 
+// A piece centred on cells narrower than its picture: each edge keeps its own inset.
+TEST(PictureShape, EachEdgeInsetMovesOnlyItsEdge)
+{
+    struct Case {
+        datagen::Shape shape;
+        int left, top, right, bottom, x, y;
+        bool inside;
+    };
+    using datagen::Shape;
+    const Case cases[] = {
+        // Rect: columns 10..31, rows 4..29 of the 40 x 40 picture (inset 4 where not given).
+        {Shape::Rect, 10, -1, 8, 10, 9, 20, false},  {Shape::Rect, 10, -1, 8, 10, 10, 20, true},
+        {Shape::Rect, 10, -1, 8, 10, 31, 20, true},  {Shape::Rect, 10, -1, 8, 10, 32, 20, false},
+        {Shape::Rect, 10, -1, 8, 10, 20, 3, false},  {Shape::Rect, 10, -1, 8, 10, 20, 4, true},
+        {Shape::Rect, 10, -1, 8, 10, 20, 29, true},  {Shape::Rect, 10, -1, 8, 10, 20, 30, false},
+        // Only the right edge: the other three keep the inset.
+        {Shape::Rect, -1, -1, 20, -1, 4, 4, true},   {Shape::Rect, -1, -1, 20, -1, 3, 4, false},
+        {Shape::Rect, -1, -1, 20, -1, 19, 35, true}, {Shape::Rect, -1, -1, 20, -1, 20, 35, false},
+        // Ellipse in the box x 20..39, y 0..19: centre (30, 10), half sizes 10.
+        {Shape::Ellipse, 20, 0, 0, 20, 30, 10, true}, {Shape::Ellipse, 20, 0, 0, 20, 20, 10, true},
+        {Shape::Ellipse, 20, 0, 0, 20, 19, 10, false}, {Shape::Ellipse, 20, 0, 0, 20, 30, 0, true},
+        {Shape::Ellipse, 20, 0, 0, 20, 30, 20, false}, {Shape::Ellipse, 20, 0, 0, 20, 20, 20, false},
+        // Edges that meet leave nothing opaque.
+        {Shape::Rect, 20, 0, 20, 0, 20, 20, false},  {Shape::Ellipse, 0, 20, 0, 20, 20, 20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.shape) << " edges " << c.left << "," << c.top << ","
+                                        << c.right << "," << c.bottom << " at " << c.x << "," << c.y);
+        datagen::PictureSpec spec = Spec(c.shape, 4, c.top);
+        spec.left = c.left;
+        spec.right = c.right;
+        spec.bottom = c.bottom;
+        EXPECT_EQ(datagen::InsideShape(spec, c.x, c.y), c.inside);
+    }
+}
+
 } // namespace
 
 namespace {

@@ -110,11 +110,17 @@ protected:
         int alpha = 255;
         keys.Colour("colour", colour, alpha);
         const std::string shape = keys.Text("shape", "opaque");
-        int inset = std::min(width, height) / 8, top = -1;
+        int inset = std::min(width, height) / 8;
         keys.Int("inset", inset, 0, 4096);
+        int left = inset, top = inset, right = inset, bottom = inset;
+        keys.Int("left", left, 0, 4096);
         keys.Int("top", top, 0, 4096);
-        // The middle of the shape's box, which a top inset moves down.
-        const float middleY = top < 0 || shape == "opaque" ? 0.5f : 0.5f * (top + height - inset) / height;
+        keys.Int("right", right, 0, 4096);
+        keys.Int("bottom", bottom, 0, 4096);
+        // The middle of the shape's box, which the edges' own insets move.
+        const bool boxed = shape != "opaque";
+        const float middleX = boxed ? 0.5f * (left + width - right) / width : 0.5f;
+        const float middleY = boxed ? 0.5f * (top + height - bottom) / height : 0.5f;
         cTexture* texture = resourceManager::Instance().CreateTexture();
         texture->Load(Wide(entry.path).c_str(), plat::PixelFormat::A8R8G8B8, true);
         std::ostringstream problem;
@@ -123,7 +129,7 @@ protected:
         // The shape is in the alpha: opaque all over, or only in the middle. An arrow's tip is
         // in the top-left corner: it is checked on its shaft and beside its tip.
         const bool arrow = shape == "arrow";
-        const float centre = arrow ? texture->GetAlphaAt(0.1f, 0.45f) : texture->GetAlphaAt(0.5f, middleY);
+        const float centre = arrow ? texture->GetAlphaAt(0.1f, 0.45f) : texture->GetAlphaAt(middleX, middleY);
         const float cornerX = arrow ? 0.98f : 0.02f;
         const float corner = texture->GetAlphaAt(cornerX, 0.02f);
         const float expected = alpha / 255.0f;

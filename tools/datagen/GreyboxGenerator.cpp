@@ -189,6 +189,9 @@ bool GreyboxGenerator::BuildPicture(const ManifestEntry& entry, std::vector<uint
     keys.Colour("colour", spec.colour, spec.alpha);
     keys.Int("inset", spec.inset, 0, 4096);
     keys.Int("top", spec.top, 0, 4096);
+    keys.Int("left", spec.left, 0, 4096);
+    keys.Int("right", spec.right, 0, 4096);
+    keys.Int("bottom", spec.bottom, 0, 4096);
     spec.label = keys.Text("label", FileName(entry.path));
     if (spec.label == "none")
         spec.label.clear();

@@ -14,9 +14,16 @@ int Inset(const PictureSpec& spec)
     return std::min(spec.width, spec.height) / 8;
 }
 
-int TopInset(const PictureSpec& spec)
+// The shape's box: the edges' insets.
+struct Edges {
+    int left, top, right, bottom;
+};
+
+Edges EdgesOf(const PictureSpec& spec)
 {
-    return spec.top >= 0 ? spec.top : Inset(spec);
+    const int inset = Inset(spec);
+    auto own = [inset](int edge) { return edge >= 0 ? edge : inset; };
+    return {own(spec.left), own(spec.top), own(spec.right), own(spec.bottom)};
 }
 
 Rgb Darker(Rgb c)
@@ -37,24 +44,23 @@ void SetPixel(plat::CpuImage& image, int x, int y, Rgb c, int alpha)
 
 bool InsideShape(const PictureSpec& spec, int x, int y)
 {
-    const int inset = Inset(spec);
-    const int top = TopInset(spec);
+    const Edges e = EdgesOf(spec);
     switch (spec.shape) {
     case Shape::Opaque:
         return true;
     case Shape::Arrow:
         return InsideArrow(x, y, std::min(spec.width / 18.0, spec.height / 28.0));
     case Shape::Rect:
-        return x >= inset && y >= top && x < spec.width - inset && y < spec.height - inset;
+        return x >= e.left && y >= e.top && x < spec.width - e.right && y < spec.height - e.bottom;
     case Shape::Ellipse:
     case Shape::Mask: {
         // Whole-number test on doubled coordinates: pixel centres against the ellipse.
-        const int64_t rx = spec.width - 2 * inset;
-        const int64_t ry = spec.height - inset - top;
+        const int64_t rx = spec.width - e.left - e.right;
+        const int64_t ry = spec.height - e.top - e.bottom;
         if (rx <= 0 || ry <= 0)
             return false;
-        const int64_t dx = 2 * x + 1 - spec.width;
-        const int64_t dy = 2 * y + 1 - (spec.height - inset + top);
+        const int64_t dx = 2 * x + 1 - (spec.width - e.right + e.left);
+        const int64_t dy = 2 * y + 1 - (spec.height - e.bottom + e.top);
         return dx * dx * ry * ry + dy * dy * rx * rx <= rx * rx * ry * ry;
     }
     }
@@ -93,11 +99,9 @@ struct TextArea {
 TextArea AreaOf(const PictureSpec& spec)
 {
     constexpr int kMargin = 2;
-    const bool opaque = spec.shape == Shape::Opaque;
-    const int inset = opaque ? 0 : Inset(spec);
-    const int top = opaque ? 0 : TopInset(spec);
-    return {inset + kMargin, top + kMargin,
-            LabelBox{spec.width - 2 * inset - 2 * kMargin, spec.height - inset - top - 2 * kMargin,
+    const Edges e = spec.shape == Shape::Opaque ? Edges{0, 0, 0, 0} : EdgesOf(spec);
+    return {e.left + kMargin, e.top + kMargin,
+            LabelBox{spec.width - e.left - e.right - 2 * kMargin, spec.height - e.top - e.bottom - 2 * kMargin,
                      spec.shape == Shape::Ellipse}};
 }
 

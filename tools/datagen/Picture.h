@@ -32,7 +32,12 @@ struct PictureSpec {
     int alpha = 255; // of the opaque part
     Shape shape = Shape::Opaque;
     int inset = -1;  // pixels for Rect and Ellipse; -1: an eighth of the smaller side
-    int top = -1;    // the top edge's own inset (art that fills only the lower part); -1: inset
+    // An edge's own inset (art that fills only part of its picture, a piece centred on cells
+    // narrower than the picture); -1: inset.
+    int top = -1;
+    int left = -1;
+    int right = -1;
+    int bottom = -1;
     std::string label;   // empty: none
     std::string caption; // what the thing is ("Hint", "X"), drawn large above the label
     Mark mark = Mark::None;
