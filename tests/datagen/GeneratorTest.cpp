@@ -1,5 +1,6 @@
 #include "DatagenTestSupport.h"
 
+#include "platform/gfx/ImageDecoder.h"
 #include "tools/datagen/TreeWriter.h"
 
 #include <algorithm>
@@ -171,6 +172,33 @@ TEST(Generator, GeneratingTwiceGivesTheSameBytes)
             EXPECT_TRUE(two.at(path) == bytes) << path << " differs between two runs";
         }
     }
+}
+
+// The HUD bar's mode plate (component 1002, top-left (390, 619)) is drawn after the task text,
+// whose box starts at y 661: a plate reaching below that hides a short task line whole.
+TEST(Generator, TheBarsModePlatesLeaveTheTaskTextClear)
+{
+    constexpr int kTextTopInPlate = 661 - 619;
+    const datagen::Manifest project = datagen::LoadManifestFolder(DATAGEN_MANIFESTS_DIR);
+    ASSERT_TRUE(project.Ok()) << project.errors[0].where << ": " << project.errors[0].message;
+    datagen::GreyboxGenerator generator(DATAGEN_TEMPLATES_DIR);
+    int plates = 0;
+    for (const datagen::ManifestEntry& entry : project.entries) {
+        if (entry.path != "data/UI/mode0_idle.png" && entry.path != "data/UI/mode1_idle.png")
+            continue;
+        ++plates;
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(generator.Build(entry, bytes, error)) << error;
+        const plat::ImageResult decoded = plat::DecodePng(bytes.data(), bytes.size());
+        ASSERT_TRUE(decoded.Ok()) << decoded.message;
+        int covering = 0;
+        for (int y = kTextTopInPlate; y < decoded.image.height; ++y)
+            for (int x = 0; x < decoded.image.width; ++x)
+                covering += decoded.image.Row(y)[x * 4 + 3] != 0;
+        EXPECT_EQ(covering, 0) << entry.path << ": pixels over the task text";
+    }
+    EXPECT_EQ(plates, 2);
 }
 
 } // namespace
