@@ -79,6 +79,8 @@ TEST(SceneDialogueData, EveryDialogueTheScenesWaitForEndsWithItsEvent)
         {3025, -1},
         // the slide box's advisor on the first visit
         {3001, -1},
+        // the fey at the tower gate on the first visit
+        {3062, -1},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.dialogue);
