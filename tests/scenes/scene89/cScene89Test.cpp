@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -281,7 +282,7 @@ TEST_F(cScene89Test, TheLockAndTheIceAnswerWrongOrMissingObjects)
         {S::kIceSpot, S::kBagRingKey, -1, L"ice"},
     };
     for (const sCase& c : cases) {
-        SCOPED_TRACE(c.spot * 1000000 + c.held);
+        SCOPED_TRACE(std::to_string(c.spot) + " with " + std::to_string(c.held));
         Seen();
         if (c.held >= 0)
             Profile().Found(c.held);
