@@ -8,8 +8,10 @@
 #include "game/state/cGameSettings.h"
 #include "platform/os/Mouse.h"
 
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace hudtest {
 
@@ -54,12 +56,28 @@ protected:
     // clear window over x 300-959 and the rows from 715 down.
     void WriteMask(const std::string& path)
     {
-        plat::CpuImage image = plat::CpuImage::Make(1024, 128);
-        image.Fill(0xFF808080u);
-        for (int y = 75; y < 128; ++y)
-            for (int x = 300; x < 960; ++x)
-                image.SetArgb(x, y, 0x00000000u);
-        Write(path, testsupport::AsString(testsupport::MakePng(image)));
+        static const std::string bytes = [] {
+            plat::CpuImage image = plat::CpuImage::Make(1024, 128);
+            image.Fill(0xFF808080u);
+            for (int y = 75; y < 128; ++y)
+                for (int x = 300; x < 960; ++x)
+                    image.SetArgb(x, y, 0x00000000u);
+            return testsupport::AsString(testsupport::MakePng(image));
+        }();
+        Write(path, bytes);
+    }
+    // The scene tests' plain picture of w x h opaque pixels. Encoding a large one takes longer
+    // than most tests run, so each size is encoded once for the whole run.
+    void WritePng(const std::string& rel, int w, int h)
+    {
+        static std::map<std::pair<int, int>, std::string> encoded;
+        auto [at, added] = encoded.try_emplace({w, h});
+        if (added) {
+            plat::CpuImage image = plat::CpuImage::Make(w, h);
+            image.Fill(0xFF336699u);
+            at->second = testsupport::AsString(testsupport::MakePng(image));
+        }
+        Write(rel, at->second);
     }
 
     void PointAt(int x, int y) { m_pointer = {x, y}; }
