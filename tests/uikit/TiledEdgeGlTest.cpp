@@ -5,10 +5,12 @@
 #include "Engine/dev/gui/cWindow.h"
 #include "game/uikit/FramedWindow.h"
 #include "platform/gfx/CpuImage.h"
+#include "platform/os/GameWindow.h"
 #include "support/ErrorLogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,12 @@ std::string Runs(const std::vector<uint32_t>& pixels, int row, int x0, int x1, s
 // drawn 128 pixels wide at logical (100, 100) with the given repeat counts.
 class TiledEdgeGlTest : public ::testing::Test {
 protected:
+    // Loading the GL driver costs more than these tests; a window held for the whole suite keeps
+    // it loaded, while each test still opens a window and a device of its own.
+    static void SetUpTestSuite() { s_keeper = plat::GameWindow::Create(L"tiles keeper", 0, 0, 1, 1, nullptr); }
+    static void TearDownTestSuite() { s_keeper.reset(); }
+    static inline std::unique_ptr<plat::GameWindow> s_keeper;
+
     void SetUp() override
     {
         const std::string error = m_gl.Open(L"tiles", 16);
