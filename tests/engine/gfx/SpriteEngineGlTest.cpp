@@ -32,6 +32,12 @@ int Channel(uint32_t argb, int shift)
 
 class SpriteEngineGlTest : public ::testing::Test {
 protected:
+    // Loading the GL driver costs more than most tests here; a window held for the whole suite
+    // keeps it loaded, while each test still gets a window and a device of its own.
+    static void SetUpTestSuite() { s_keeper = plat::GameWindow::Create(L"sprites keeper", 0, 0, 1, 1, nullptr); }
+    static void TearDownTestSuite() { s_keeper.reset(); }
+    static inline std::unique_ptr<plat::GameWindow> s_keeper;
+
     void SetUp() override
     {
         cScreenGeometry::Reset();
