@@ -1,4 +1,5 @@
 #include "game/scenes/scene89/cScene89.h"
+#include "game/scenes/scene89/placedPictures.h"
 
 #include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
 #include "Engine/dev/core/cEventQueue.h"
@@ -20,6 +21,9 @@
 using S = cScene89;
 
 namespace {
+
+using scene89::Px;
+using scene89::sPlaced;
 
 // The storm: six patterns of up to four small lights, and per pattern the delay and fade time
 // of the left (180) and the right (179) big light.
@@ -46,12 +50,6 @@ constexpr S::CloudFlightParams kCloudFlight {0.72f, 0.83f, 0.91f, 1.24f,   0.424
 // The flash curve rises and falls back, so each light goes dark again by itself.
 constexpr int kFlashEasing = 125;
 
-struct sPlaced {
-    const wchar_t* file;
-    int x;
-    int y;
-};
-
 struct sBlended {
     const wchar_t* file;
     int x;
@@ -69,8 +67,6 @@ constexpr sBlended kLights[] = {
     {L"light_3.jpg", 560, 0, 489, 460},
     {L"light_4.jpg", 220, 90, 505, 326},
 };
-
-Vec2 Px(int x, int y) { return pixelToWorld(x, y); }
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The mechanism close-up of the tower gate: the vane sets the wings, spheres and paddles
 // spinning and the compartment slides open onto the link puzzle of scene 94.
 #include "game/scenes/scene89/cScene89.h"
+#include "game/scenes/scene89/placedPictures.h"
 
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
@@ -17,13 +18,8 @@ using S = cScene89;
 
 namespace {
 
-Vec2 Px(int x, int y) { return pixelToWorld(x, y); }
-
-struct sPlaced {
-    const wchar_t* file;
-    int x;
-    int y;
-};
+using scene89::Px;
+using scene89::sPlaced;
 
 constexpr Vec2 kWingPivot {-0.1511f, 0.3857f};
 constexpr Vec2 kSpinningPaddlePivot {0.4774f, 0.1361f};

@@ -1,6 +1,7 @@
 // The shelter close-up of the tower gate: the bag with its lock, the compass and the fish in the
 // ice that the burner melts.
 #include "game/scenes/scene89/cScene89.h"
+#include "game/scenes/scene89/placedPictures.h"
 
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
@@ -21,13 +22,8 @@ using S = cScene89;
 
 namespace {
 
-Vec2 Px(int x, int y) { return pixelToWorld(x, y); }
-
-struct sPlaced {
-    const wchar_t* file;
-    int x;
-    int y;
-};
+using scene89::Px;
+using scene89::sPlaced;
 
 // Pictures 201-211 in id order (205 the ice block, 211 the firewood).
 constexpr sPlaced kShelterParts[] = {

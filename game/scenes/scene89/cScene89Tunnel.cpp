@@ -1,6 +1,7 @@
 // The tunnel close-up of the tower gate: the nippers bite through the chain, the chain goes to
 // the bag, and the gate swings open when the player steps back from it.
 #include "game/scenes/scene89/cScene89.h"
+#include "game/scenes/scene89/placedPictures.h"
 
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
@@ -14,13 +15,8 @@ using S = cScene89;
 
 namespace {
 
-Vec2 Px(int x, int y) { return pixelToWorld(x, y); }
-
-struct sPlaced {
-    const wchar_t* file;
-    int x;
-    int y;
-};
+using scene89::Px;
+using scene89::sPlaced;
 
 // Where the upper blade is made; the hinge and the tilt pivot below go with it as it moves.
 constexpr Vec2 kUpperBladeHome {0.0158f, 0.1797f};
