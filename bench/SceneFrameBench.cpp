@@ -2,7 +2,7 @@
 // the magic tree (scene 14: the sky, mist and background layers across the whole width, the
 // tree, its flowers and shadows, the lights, the dust and the butterflies) built by its real
 // code on placeholder pictures from the data generator, drawn through the GUI manager and the
-// sprite engine, side by side with a minimal raw OpenGL loop that draws the very same
+// sprite engine, side by side with the fill floor (tools/playbench) that draws the very same
 // triangles with the simplest shader for each draw and no blending where the picture is
 // opaque and nothing fades it: the lower bound for this frame.
 //
@@ -39,6 +39,7 @@
 #include "support/scenekit/ProfileBuilder.h"
 #include "tools/datagen/GreyboxGenerator.h"
 #include "tools/datagen/Manifest.h"
+#include "tools/playbench/cFillFloor.h"
 
 #include <epoxy/gl.h>
 #include <unistd.h>
@@ -77,15 +78,13 @@ void operator delete(void* p, std::size_t) noexcept
     std::free(p);
 }
 
-// The four calls of SDL's that the raw loop needs for a context of its own (SDL's headers
-// bring a lerp that clashes with the engine's).
+// The calls of SDL's that switching between the two contexts needs (SDL's headers bring a
+// lerp that clashes with the engine's).
 extern "C" {
 struct SDL_Window;
 typedef void* SDL_GLContext;
-SDL_GLContext SDL_GL_CreateContext(SDL_Window* window);
 int SDL_GL_MakeCurrent(SDL_Window* window, SDL_GLContext context);
 SDL_GLContext SDL_GL_GetCurrentContext(void);
-void SDL_GL_DeleteContext(SDL_GLContext context);
 }
 
 namespace {
@@ -134,256 +133,6 @@ void Forward(int eventId, void* data, int param)
     if (g_scene && g_scene->IsActive())
         g_scene->OnEvent(eventId, data, param);
 }
-
-// The same triangles in plain OpenGL, in a context of its own.
-class RawLoop {
-public:
-    bool Init(SDL_Window* window, const std::vector<plat::RecordedDraw>& draws,
-              const std::map<plat::TextureId, const cTexture*>& textures)
-    {
-        m_context = SDL_GL_CreateContext(window);
-        if (!m_context)
-            return false;
-        SDL_GL_MakeCurrent(window, m_context);
-        static const char* vs = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec4 aColour;
-layout(location = 2) in vec2 aUv;
-uniform mat4 uTransform;
-uniform vec2 uPixel;
-out vec4 vColour;
-out vec2 vUv;
-void main()
-{
-    vec4 c = uTransform * vec4(aPosition, 1.0);
-    gl_Position = vec4(c.x + c.w * uPixel.x, -c.y + c.w * uPixel.y, 2.0 * c.z - c.w, c.w);
-    vColour = aColour;
-    vUv = aUv;
-})";
-        // Transparent pixels are skipped as the game's alpha test does; where nothing is
-        // blended the test cannot fire and is left out.
-        static const char* fsTextured = R"(#version 330 core
-in vec4 vColour;
-in vec2 vUv;
-uniform sampler2D uTexture;
-out vec4 oColour;
-void main()
-{
-    vec4 c = texture(uTexture, vUv) * vColour;
-#ifdef TEST
-    if (c.a < 0.5 / 255.0)
-        discard;
-#endif
-    oColour = c;
-})";
-        static const char* fsFlat = R"(#version 330 core
-in vec4 vColour;
-in vec2 vUv;
-out vec4 oColour;
-void main()
-{
-#ifdef TEST
-    if (vColour.a < 0.5 / 255.0)
-        discard;
-#endif
-    oColour = vColour;
-})";
-        for (int test = 0; test < 2; ++test) {
-            m_textured[test] = Program(vs, fsTextured, test);
-            m_flat[test] = Program(vs, fsFlat, test);
-            if (!m_textured[test] || !m_flat[test])
-                return false;
-        }
-
-        glGenVertexArrays(1, &m_vao);
-        glGenBuffers(1, &m_vbo);
-        glBindVertexArray(m_vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(plat::Vertex), reinterpret_cast<void*>(0));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(plat::Vertex), reinterpret_cast<void*>(12));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(plat::Vertex), reinterpret_cast<void*>(16));
-
-        glGenTextures(1, &m_target);
-        glBindTexture(GL_TEXTURE_2D, m_target);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-        glGenFramebuffers(1, &m_fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_target, 0);
-        glViewport(0, 0, kWidth, kHeight);
-        glDisable(GL_DITHER);
-
-        // Textures from the engine's CPU copies; opaque when every alpha is 255.
-        std::map<plat::TextureId, std::pair<unsigned, bool>> made;
-        for (const auto& [id, texture] : textures) {
-            const plat::CpuImage& image = texture->GetPixels();
-            if (image.Empty())
-                continue;
-            GLuint name = 0;
-            glGenTextures(1, &name);
-            glBindTexture(GL_TEXTURE_2D, name);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                         image.pixels.data());
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-            bool opaque = true;
-            for (size_t i = 3; i < image.pixels.size() && opaque; i += 4)
-                opaque = image.pixels[i] == 255;
-            made[id] = {name, opaque};
-            m_names.push_back(name);
-        }
-
-        uint32_t first = 0;
-        for (const plat::RecordedDraw& d : draws) {
-            Draw draw;
-            draw.first = first;
-            draw.count = static_cast<uint32_t>(d.vertices.size());
-            first += draw.count;
-            m_vertices.insert(m_vertices.end(), d.vertices.begin(), d.vertices.end());
-            const bool flat = d.state.colourOp == plat::TextureOp::Disable || d.state.texture == 0;
-            auto it = made.find(d.state.texture);
-            if (!flat && it == made.end())
-                ++m_unknownTextures;
-            draw.texture = flat || it == made.end() ? 0 : it->second.first;
-            draw.linear = d.state.filter == plat::TextureFilter::Linear;
-            draw.wrap = d.state.address == plat::TextureAddress::Wrap;
-            draw.src = GlBlend(d.state.srcBlend);
-            draw.dst = GlBlend(d.state.destBlend);
-            bool solid = true;
-            for (const plat::Vertex& v : d.vertices)
-                solid = solid && (v.colour >> 24) == 0xFF;
-            const bool normal = d.state.srcBlend == plat::BlendFactor::SrcAlpha
-                                && d.state.destBlend == plat::BlendFactor::InvSrcAlpha;
-            draw.blend = !(normal && solid && (flat || (it != made.end() && it->second.second)));
-            m_draws.push_back(draw);
-        }
-        const plat::Matrix all = draws.empty() ? plat::Matrix{}
-                                               : draws.front().world * draws.front().view * draws.front().projection;
-        for (unsigned program : {m_textured[0], m_textured[1], m_flat[0], m_flat[1]}) {
-            glUseProgram(program);
-            glUniformMatrix4fv(glGetUniformLocation(program, "uTransform"), 1, GL_FALSE, &all.m[0][0]);
-            glUniform2f(glGetUniformLocation(program, "uPixel"), 1.0f / kWidth, 1.0f / kHeight);
-            glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
-        }
-        return glGetError() == GL_NO_ERROR;
-    }
-
-    void Frame()
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glBindVertexArray(m_vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(plat::Vertex)),
-                     m_vertices.data(), GL_STREAM_DRAW);
-        unsigned program = 0;
-        int blend = -1;
-        for (const Draw& d : m_draws) {
-            const unsigned want = d.texture ? m_textured[d.blend] : m_flat[d.blend];
-            if (want != program)
-                glUseProgram(program = want);
-            if (d.texture) {
-                glBindTexture(GL_TEXTURE_2D, d.texture);
-                const GLint filter = d.linear ? GL_LINEAR : GL_NEAREST;
-                const GLint wrap = d.wrap ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-            }
-            if (int(d.blend) != blend) {
-                if (d.blend)
-                    glEnable(GL_BLEND);
-                else
-                    glDisable(GL_BLEND);
-                blend = d.blend;
-            }
-            if (d.blend)
-                glBlendFunc(d.src, d.dst);
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(d.first), static_cast<GLsizei>(d.count));
-        }
-    }
-
-    void Finish(std::vector<uint32_t>* all = nullptr)
-    {
-        std::vector<uint32_t> pixels(all ? size_t(kWidth) * kHeight : 1);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
-        glReadPixels(0, 0, all ? kWidth : 1, all ? kHeight : 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
-        if (all)
-            *all = std::move(pixels);
-    }
-
-    SDL_GLContext Context() const { return m_context; }
-    int UnknownTextures() const { return m_unknownTextures; }
-    size_t DrawCount() const { return m_draws.size(); }
-
-private:
-    struct Draw {
-        uint32_t first = 0;
-        uint32_t count = 0;
-        unsigned texture = 0;
-        bool linear = false;
-        bool wrap = false;
-        bool blend = true;
-        GLenum src = GL_SRC_ALPHA;
-        GLenum dst = GL_ONE_MINUS_SRC_ALPHA;
-    };
-
-    static GLenum GlBlend(plat::BlendFactor f)
-    {
-        switch (f) {
-        case plat::BlendFactor::Zero: return GL_ZERO;
-        case plat::BlendFactor::One: return GL_ONE;
-        case plat::BlendFactor::SrcColour: return GL_SRC_COLOR;
-        case plat::BlendFactor::InvSrcColour: return GL_ONE_MINUS_SRC_COLOR;
-        case plat::BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
-        case plat::BlendFactor::InvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
-        case plat::BlendFactor::DestAlpha: return GL_DST_ALPHA;
-        case plat::BlendFactor::InvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
-        case plat::BlendFactor::DestColour: return GL_DST_COLOR;
-        case plat::BlendFactor::InvDestColour: return GL_ONE_MINUS_DST_COLOR;
-        case plat::BlendFactor::SrcAlphaSat: return GL_SRC_ALPHA_SATURATE;
-        }
-        return GL_ONE;
-    }
-
-    static unsigned Program(const char* vs, const char* fs, bool alphaTest)
-    {
-        auto compile = [alphaTest](GLenum type, const char* source) {
-            // The version line first, then the switch.
-            const std::string text(source);
-            const size_t eol = text.find('\n') + 1;
-            const std::string full = text.substr(0, eol) + (alphaTest ? "#define TEST 1\n" : "") + text.substr(eol);
-            const char* p = full.c_str();
-            GLuint s = glCreateShader(type);
-            glShaderSource(s, 1, &p, nullptr);
-            glCompileShader(s);
-            GLint ok = 0;
-            glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-            return ok ? s : 0u;
-        };
-        GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
-        if (!v || !f)
-            return 0;
-        GLuint p = glCreateProgram();
-        glAttachShader(p, v);
-        glAttachShader(p, f);
-        glLinkProgram(p);
-        GLint ok = 0;
-        glGetProgramiv(p, GL_LINK_STATUS, &ok);
-        return ok ? p : 0;
-    }
-
-    SDL_GLContext m_context = nullptr;
-    unsigned m_textured[2] = {}, m_flat[2] = {};
-    unsigned m_vao = 0, m_vbo = 0, m_fbo = 0, m_target = 0;
-    std::vector<unsigned> m_names;
-    std::vector<plat::Vertex> m_vertices;
-    std::vector<Draw> m_draws;
-    int m_unknownTextures = 0;
-};
 
 struct Stats {
     double min = 0.0;
@@ -488,8 +237,9 @@ int main(int argc, char** argv)
     gui.DrawSprites();
     resourceManager::Instance().SetDevice(device, &device->GetPresentParams());
 
-    RawLoop raw;
-    if (!raw.Init(sdlWindow, recorder.Draws(), textures)) {
+    auto floor = std::make_unique<cFillFloor>();
+    cFillFloor& raw = *floor;
+    if (!raw.Init(sdlWindow, kWidth, kHeight, recorder.Draws(), textures)) {
         std::fprintf(stderr, "raw OpenGL loop failed to set up\n");
         return 1;
     }
@@ -513,8 +263,8 @@ int main(int argc, char** argv)
             drawAllocations += g_allocations.load() - before;
         SDL_GL_MakeCurrent(sdlWindow, raw.Context());
         const Clock::time_point t2 = Clock::now();
-        raw.Frame();
-        raw.Finish();
+        raw.Draw();
+        raw.ReadBack();
         const Clock::time_point t3 = Clock::now();
         SDL_GL_MakeCurrent(sdlWindow, engineContext);
         if (i >= 5) {
@@ -528,8 +278,8 @@ int main(int argc, char** argv)
     engineFrame();
     device->ReadPixels(device->GetBackBuffer(), {0, 0, kWidth, kHeight}, enginePixels);
     SDL_GL_MakeCurrent(sdlWindow, raw.Context());
-    raw.Frame();
-    raw.Finish(&rawPixels);
+    raw.Draw();
+    raw.ReadBack(&rawPixels);
     SDL_GL_MakeCurrent(sdlWindow, engineContext);
     long differ = 0;
     for (size_t i = 0; i < enginePixels.size() && i < rawPixels.size(); ++i)
@@ -578,7 +328,7 @@ int main(int argc, char** argv)
     scene.reset();
     profile.reset();
     cGUIManager::Destroy();
-    SDL_GL_DeleteContext(raw.Context());
+    floor.reset();
     cDirect3D9Graphics::DestroyInstance();
     resourceManager::DestroyInstance();
     plat::SetGfxAdapter(nullptr);

@@ -240,9 +240,8 @@ bool cFillFloor::Init(SDL_Window* window, int width, int height, const std::vect
     return glGetError() == GL_NO_ERROR;
 }
 
-double cFillFloor::TimeFrame()
+void cFillFloor::Draw()
 {
-    const auto start = std::chrono::steady_clock::now();
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -273,7 +272,21 @@ double cFillFloor::TimeFrame()
             glBlendFunc(d.src, d.dst);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(d.first), static_cast<GLsizei>(d.count));
     }
+}
+
+void cFillFloor::ReadBack(std::vector<uint32_t>* all)
+{
+    const bool whole = all != nullptr;
+    std::vector<uint32_t>& pixels = whole ? *all : m_pixel;
+    pixels.resize(whole ? size_t(m_width) * m_height : 1);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
-    glReadPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, m_pixel.data());
+    glReadPixels(0, 0, whole ? m_width : 1, whole ? m_height : 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+}
+
+double cFillFloor::TimeFrame()
+{
+    const auto start = std::chrono::steady_clock::now();
+    Draw();
+    ReadBack();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }

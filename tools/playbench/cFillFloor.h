@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/gfx/RecordingGfxDevice.h"
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -20,11 +21,16 @@ public:
     // has none is drawn flat.
     bool Init(SDL_Window* window, int width, int height, const std::vector<plat::RecordedDraw>& draws,
               const std::map<plat::TextureId, const cTexture*>& textures);
-    // One frame, finished (a pixel read back, so the rasteriser's work is done): milliseconds.
+    // The frame's draws, into the floor's own target.
+    void Draw();
+    // Waits for the rasteriser by reading a pixel back, or the whole target into `all`.
+    void ReadBack(std::vector<uint32_t>* all = nullptr);
+    // One frame, finished (drawn and read back): milliseconds.
     double TimeFrame();
 
     void* Context() const { return m_context; }
     int UnknownTextures() const { return m_unknownTextures; }
+    size_t DrawCount() const { return m_draws.size(); }
 
 private:
     struct sDraw {
@@ -48,6 +54,6 @@ private:
     std::vector<unsigned> m_names;
     std::vector<plat::Vertex> m_vertices;
     std::vector<sDraw> m_draws;
-    std::vector<unsigned> m_pixel;
+    std::vector<uint32_t> m_pixel;
     int m_unknownTextures = 0;
 };
