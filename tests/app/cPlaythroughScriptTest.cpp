@@ -76,6 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodLine{"travel 40", Kind::Travel, 40, 0, 0.0, ""},
                       GoodLine{"recipe-part data/Bag/r_1.png", Kind::RecipePart, 0, 0, 0.0, "data/Bag/r_1.png"},
                       GoodLine{"expect-every-scene-record", Kind::ExpectEveryRecord, 0, 0, 0.0, ""},
+                      GoodLine{"expect-every-scene-record except 44 5", Kind::ExpectEveryRecord, 0, 0, 0.0, "44 5"},
                       GoodLine{"quit", Kind::Quit, 0, 0, 0.0, ""}));
 
 struct BadLine {
@@ -117,6 +118,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadScriptLines,
                                            BadLine{"press-at 1", "usage"}, BadLine{"press-on 1", "usage"}, BadLine{"wait-enabled 1", "usage"}, BadLine{"move-to 1 2 3", "usage"},
                                            BadLine{"release-at x 2", "release-at X Y"},
                                            BadLine{"expect-every-scene-record 3", "usage"},
+                                           BadLine{"expect-every-scene-record except", "usage"},
+                                           BadLine{"expect-every-scene-record except 0", "usage"},
+                                           BadLine{"expect-every-scene-record except 4x", "usage"},
                                            BadLine{"expect-no-event", "usage"}));
 
 TEST(PlaythroughScript, ADragNamesWhereThePointerGoesDownAndWhereUp)

@@ -505,6 +505,12 @@ TEST_F(PlaythroughDriver, ExpectEverySceneRecordReadsTheSavedProfile)
               std::string::npos)
         << log.Text();
 
+    // A scene excepted is not named; the others still are.
+    driver.reset();
+    Start("expect-every-scene-record except 5\n");
+    EXPECT_EQ(RunToEnd(5), cPlaythrough::kExitFailed);
+    EXPECT_NE(log.Text().find("none of scenes 71"), std::string::npos) << log.Text();
+
     ASSERT_TRUE(profiles.SaveCurrent());
     driver.reset();
     Start("expect-every-scene-record\n");

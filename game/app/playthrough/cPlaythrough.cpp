@@ -254,7 +254,7 @@ std::vector<int> cPlaythrough::ScenesWithoutRecord(const cPlayerProfile& profile
 
 // As the game loads a profile at start-up: a new profile object read from the current one's
 // file, so what was never saved does not count.
-bool cPlaythrough::ExpectEveryRecord()
+bool cPlaythrough::ExpectEveryRecord(const std::string& excepted)
 {
     const cPlayerProfileDB& profiles = cPlayerProfileDB::Instance();
     const cPlayerProfile* current = profiles.GetCurrentProfile();
@@ -265,11 +265,13 @@ bool cPlaythrough::ExpectEveryRecord()
     cPlayerProfile loaded;
     if (loaded.LoadFile(path) != cPlayerProfile::eLoadResult::kLoaded)
         return Expect(false, "the profile " + shown + " to load");
+    const std::string spaced = " " + excepted + " ";
     std::string missing;
     for (const int scene : ScenesWithoutRecord(loaded))
-        missing += " " + std::to_string(scene);
-    Log("the profile " + shown + " loads with "
-        + (missing.empty() ? "every scene's record" : "no record of" + missing));
+        if (spaced.find(" " + std::to_string(scene) + " ") == std::string::npos)
+            missing += " " + std::to_string(scene);
+    Log("the profile " + shown + " loads with " + (missing.empty() ? "every scene's record" : "no record of" + missing)
+        + (excepted.empty() ? "" : " (scenes " + excepted + " excepted)"));
     return Expect(missing.empty(), "a record of every scene in " + shown + "; none of scenes" + missing);
 }
 
@@ -687,7 +689,7 @@ bool cPlaythrough::Step(const sPlaythroughStep& step)
         return Expect(!component->IsEnabled(), name + " disabled");
     }
     case Kind::ExpectEveryRecord:
-        return ExpectEveryRecord();
+        return ExpectEveryRecord(step.text);
     case Kind::Checkpoint:
         return Checkpoint(step.text);
     case Kind::Post:

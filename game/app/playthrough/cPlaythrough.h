@@ -79,7 +79,7 @@ private:
     bool Checkpoint(const std::string& name);
     bool FinishCheckpoints();
     bool CheckpointMayFollow() const;
-    bool ExpectEveryRecord();
+    bool ExpectEveryRecord(const std::string& excepted);
     void OnSceneEntered(int scene);
     void OnScenesUnloaded();
     std::string ScenesEnteredText() const;

@@ -362,9 +362,17 @@ bool cPlaythroughScript::ParseLine(const std::string& line, int number)
             if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7e)
                 return fail("a recipe part is a printable ASCII path");
     } else if (command == "expect-every-scene-record") {
+        // Scenes whose record the game empties on purpose are named after "except".
         step.kind = Kind::ExpectEveryRecord;
-        if (!wantArgs(0, 0, "expect-every-scene-record"))
-            return false;
+        const char* usage = "usage: expect-every-scene-record [except SCENE...]";
+        if (!args.empty() && (args[0] != "except" || args.size() < 2))
+            return fail(usage);
+        for (size_t i = 1; i < args.size(); ++i) {
+            int scene = 0;
+            if (!ToInt(args[i], scene) || scene < 1 || scene > 98)
+                return fail(usage);
+            step.text += (step.text.empty() ? "" : " ") + args[i];
+        }
     } else if (command == "quit") {
         step.kind = Kind::Quit;
         if (!wantArgs(0, 0, "quit"))

@@ -32,7 +32,8 @@ struct sPlaythroughStep {
         ExpectInvisible,
         ExpectEnabled,
         ExpectDisabled,
-        ExpectEveryRecord, // the current profile's file, loaded anew: a record of every scene
+        ExpectEveryRecord, // the current profile's file, loaded anew: a record of every scene;
+                           // text: the scenes excepted, space-separated
         Checkpoint,     // text: name
         Post,           // a: event id, b: parameter (null data), as a scene or the HUD would
         Travel,         // a: scene number: the travel event the map and exits post
