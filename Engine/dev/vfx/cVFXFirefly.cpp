@@ -47,6 +47,8 @@ cVFXFirefly::cVFXFirefly(int groupId, int& nextId, int layer, float x, float y, 
         w->SetFilter(2);
         w->SetAlpha(0.0f);
         w->SetBlendMode(false, true, false, false);
+        // Made now, with the scene, so that the flights allocate nothing while it plays.
+        w->GetTransform();
     }
     Schedule(0, static_cast<float>(index) * 0.1f);
 }

@@ -28,6 +28,7 @@
 #include "platform/os/Mouse.h"
 #include "platform/os/Random.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -148,6 +149,7 @@ cPlaythrough::cPlaythrough(const cPlaythroughScript& script, std::string checkpo
     : m_steps(script.Steps()), m_checkpointFolder(std::move(checkpointFolder)), m_random(script.Seed())
 {
     Active() = this;
+    m_events.reserve(1024);
     // The classic C library generator, seeded by the script instead of the time.
     plat::SetRandomSource([this] {
         m_random = m_random * 214013u + 2531011u;
@@ -187,6 +189,18 @@ cPlaythrough::~cPlaythrough()
     Active() = nullptr;
 }
 
+void cPlaythrough::NoteEvent(int eventId)
+{
+    const auto at = std::lower_bound(m_events.begin(), m_events.end(), eventId);
+    if (at == m_events.end() || *at != eventId)
+        m_events.insert(at, eventId);
+}
+
+bool cPlaythrough::Seen(int eventId) const
+{
+    return std::binary_search(m_events.begin(), m_events.end(), eventId);
+}
+
 void cPlaythrough::OnEvent(int eventId, void*, int param)
 {
     cPlaythrough* playthrough = Active();
@@ -197,7 +211,7 @@ void cPlaythrough::OnEvent(int eventId, void*, int param)
     else if (eventId == EVT_SCENES_UNLOADED)
         playthrough->OnScenesUnloaded();
     if (!IsKeyboardEvent(param))
-        playthrough->m_events.insert(eventId);
+        playthrough->NoteEvent(eventId);
 }
 
 namespace {
@@ -551,7 +565,7 @@ bool cPlaythrough::Step(const sPlaythroughStep& step)
     case Kind::Wait:
         return elapsed + m_frameStep / 2 < step.seconds;
     case Kind::WaitEvent:
-        return WaitFor(step, m_events.count(step.a) > 0, "event " + std::to_string(step.a));
+        return WaitFor(step, Seen(step.a), "event " + std::to_string(step.a));
     case Kind::WaitShown:
         return WaitFor(step, GroupShown(step.a), "showing group " + std::to_string(step.a));
     case Kind::WaitEnabled: {
@@ -560,9 +574,9 @@ bool cPlaythrough::Step(const sPlaythroughStep& step)
                        "enabling " + ComponentName(step.a, step.b));
     }
     case Kind::ExpectEvent:
-        return Expect(m_events.count(step.a) > 0, "event " + std::to_string(step.a) + " since the last input");
+        return Expect(Seen(step.a), "event " + std::to_string(step.a) + " since the last input");
     case Kind::ExpectNoEvent:
-        return Expect(m_events.count(step.a) == 0, "no event " + std::to_string(step.a) + " since the last input");
+        return Expect(!Seen(step.a), "no event " + std::to_string(step.a) + " since the last input");
     case Kind::Click:
     case Kind::Hover:
         if (m_phase == 0 && !AimAtComponent(step.a, step.b))

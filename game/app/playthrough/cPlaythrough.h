@@ -90,6 +90,8 @@ private:
     void PostKey(bool down, int key, int character);
 
     static void OnEvent(int eventId, void* data, int param);
+    void NoteEvent(int eventId);
+    bool Seen(int eventId) const;
 
     cSteppedClock m_clock;
     std::vector<sPlaythroughStep> m_steps;
@@ -108,8 +110,9 @@ private:
     // through long waits.
     long m_frames = 0;
     long m_framesDrawn = 0;
-    // Dispatched since the last input step began (since the start before the first one).
-    std::set<int> m_events;
+    // Dispatched since the last input step began (since the start before the first one),
+    // sorted; room is made up front so that frames allocate nothing for it.
+    std::vector<int> m_events;
     // The scene the container entered last and has not unloaded (-1: none), and every scene
     // entered so far; the log hears of each entry and leaving.
     int m_scene = -1;

@@ -54,6 +54,7 @@ TEST_F(EffectsTest, ASwarmOfThreeTakesFortyTwoIdsWithTheGlowLastAndBlendsAdditiv
         EXPECT_EQ(w->GetRecord().srcBlend, 5) << w->GetId();
         EXPECT_EQ(w->GetRecord().destBlend, 2) << w->GetId();
         EXPECT_EQ(w->GetRecord().filter, 2);
+        EXPECT_NE(w->GetTransformIfMade(), nullptr) << "a flight would make it while the scene plays";
     }
     EXPECT_EQ(swarm.GetFirefly(0)->GetWindowId(0), 513);
     EXPECT_EQ(swarm.GetFirefly(0)->GetWindow(0)->GetId(), 513);
