@@ -132,6 +132,17 @@ TEST(Playthrough, PlaysTheFirstScenesInTheHardMode)
     EXPECT_TRUE(DataErrors(result).empty()) << Explain(result);
 }
 
+// The middle mode from a new profile: the first scenes up to the first puzzle, where the hint,
+// the skip and the map's amulet recharge at half speed.
+TEST(Playthrough, PlaysTheFirstScenesInTheMiddleMode)
+{
+    TempDir dir;
+    PlaythroughRun run(dir, Generate(dir, ProjectManifests().entries), PLAYTHROUGH_MEDIUM_SCRIPT);
+    const PlaythroughResult result = run.Run(kStallLimit);
+    ASSERT_EQ(result.exitCode, 0) << Explain(result);
+    EXPECT_TRUE(DataErrors(result).empty()) << Explain(result);
+}
+
 TEST(Playthrough, FailsWhenAFileOfTheStartUpIsMissingFromTheManifests)
 {
     const datagen::Manifest project = ProjectManifests();

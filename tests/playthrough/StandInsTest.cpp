@@ -1,4 +1,4 @@
-// The whole-game script plays by a player's input alone: no travel and no posted event that
+// The play-through scripts play by a player's input alone: no travel and no posted event that
 // hands an item over, closes or skips in the game's stead (cPlaythroughScript::IsStandIn).
 #include "game/app/playthrough/cPlaythroughScript.h"
 
@@ -34,6 +34,16 @@ TEST(StandIns, TheWholeGameScriptHoldsNone)
     if (!standIns.empty())
         GTEST_SKIP() << standIns.size() << " stand-ins remain in " << PLAYTHROUGH_SCRIPT << " and its includes:\n"
                      << List(standIns);
+}
+
+// The short scripts of the other modes are a player's input from the start.
+TEST(StandIns, TheShortScriptsOfTheOtherModesHoldNone)
+{
+    for (const char* path : {PLAYTHROUGH_HARD_SCRIPT, PLAYTHROUGH_MEDIUM_SCRIPT}) {
+        cPlaythroughScript script;
+        ASSERT_TRUE(script.Load(path)) << script.Error();
+        EXPECT_TRUE(script.StandIns().empty()) << path << " holds stand-ins:\n" << List(script.StandIns());
+    }
 }
 
 } // namespace
