@@ -121,27 +121,29 @@ TEST(Playthrough, PlaysTheGreyboxGameFromStartUpToTheMainMenu)
     }
 }
 
-// The hardest mode from a new profile: the first scenes, where the hint and the map are not
-// to be had.
-TEST(Playthrough, PlaysTheFirstScenesInTheHardMode)
+// The other modes from a new profile, each by a short script of the first scenes: the hardest,
+// where the hint and the map are not to be had, and the middle one, played up to the first
+// puzzle, where the hint, the skip and the map's amulet recharge at half speed.
+struct ModeScript {
+    const char* mode;
+    const char* script;
+};
+
+class OtherModes : public ::testing::TestWithParam<ModeScript> {};
+
+TEST_P(OtherModes, PlayTheFirstScenes)
 {
     TempDir dir;
-    PlaythroughRun run(dir, Generate(dir, ProjectManifests().entries), PLAYTHROUGH_HARD_SCRIPT);
+    PlaythroughRun run(dir, Generate(dir, ProjectManifests().entries), GetParam().script);
     const PlaythroughResult result = run.Run(kStallLimit);
     ASSERT_EQ(result.exitCode, 0) << Explain(result);
     EXPECT_TRUE(DataErrors(result).empty()) << Explain(result);
 }
 
-// The middle mode from a new profile: the first scenes up to the first puzzle, where the hint,
-// the skip and the map's amulet recharge at half speed.
-TEST(Playthrough, PlaysTheFirstScenesInTheMiddleMode)
-{
-    TempDir dir;
-    PlaythroughRun run(dir, Generate(dir, ProjectManifests().entries), PLAYTHROUGH_MEDIUM_SCRIPT);
-    const PlaythroughResult result = run.Run(kStallLimit);
-    ASSERT_EQ(result.exitCode, 0) << Explain(result);
-    EXPECT_TRUE(DataErrors(result).empty()) << Explain(result);
-}
+INSTANTIATE_TEST_SUITE_P(Playthrough, OtherModes,
+                         ::testing::Values(ModeScript{"Hard", PLAYTHROUGH_HARD_SCRIPT},
+                                           ModeScript{"Middle", PLAYTHROUGH_MEDIUM_SCRIPT}),
+                         [](const ::testing::TestParamInfo<ModeScript>& info) { return info.param.mode; });
 
 TEST(Playthrough, FailsWhenAFileOfTheStartUpIsMissingFromTheManifests)
 {
