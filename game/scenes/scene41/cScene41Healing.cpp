@@ -21,8 +21,9 @@ using S = cScene41;
 namespace {
 
 constexpr int kLake = 25;
-// Scene 25's bit that the healing clears.
-constexpr int kLakeBitClearedByHealing = 0;
+// Scene 25's bit that the healing sets: the lake is healed and the gnomes leave the prison, so the
+// lake shows good water and the gnome comes to the waterfall (scenes 22 and 23 read it too).
+constexpr int kLakeHealedBit = 0;
 constexpr int kCameraEasing = 103;
 constexpr float kFlashDelay = 3.3f;
 // The reflection bursts with the ghosts.
@@ -59,7 +60,7 @@ void cScene41::Heal()
 {
     SetBit(kBitHealed);
     if (cSceneRecord* lake = Record(kLake))
-        lake->SetBit(kLakeBitClearedByHealing, false);
+        lake->SetBit(kLakeHealedBit, true);
     UseHeldItem();
     RestartSound(kHealSound);
     // Replaces the first speech's hold of the music, if it still holds it.

@@ -435,10 +435,11 @@ TEST_F(cScene41Test, TheTorsoBreathesByItsFactorEveryThreeSeconds)
 TEST_F(cScene41Test, TheHealingObjectHealsTheMermaidAndTheCameraZoomsOntoHerAndBack)
 {
     OpenSound();
-    Profile().Bit(25, 0);
+    ASSERT_FALSE(Profile().Get().GetSceneRecord(25).GetBit(0));
     Heal();
     EXPECT_TRUE(Bit(S::kBitHealed));
-    EXPECT_FALSE(Profile().Get().GetSceneRecord(25).GetBit(0));
+    // The lake is healed: its good water and the gnome at the waterfall hang on this bit.
+    EXPECT_TRUE(Profile().Get().GetSceneRecord(25).GetBit(0));
     EXPECT_EQ(Recorder().Count(EVT_USE_HELD_ITEM), 1);
     EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(S::kHealSound));
     EXPECT_TRUE(cSoundEngine::Instance().IsSceneMusicPlaying(S::kHealingMelody));
