@@ -313,67 +313,36 @@ bool cFramework::Render()
         return true;
     }
 
-    if (!device->BeginScene())
-        ReportErrorLineAndEvents(kSource, 402);
+    // The groups queue their records once; the queue is drawn, or only signed, below.
+    QueueGroups();
 
     const bool offscreen = graphics && graphics->UsesOffscreenTarget() && graphics->GetOffscreenTarget();
-    const plat::Rect* destRect = nullptr;
-    if (offscreen) {
-        destRect = graphics->SelectFrameDestRect(live.portrait, live.widescreen);
-        if (destRect && !device->Clear(0xFF000000u))
-            ReportErrorLineAndEvents(kSource, 403);
-        graphics->SetBackBufferSurface(device->GetRenderTarget());
-        if (!device->SetRenderTarget(graphics->GetOffscreenTarget()->GetSurface()))
-            ReportErrorLineAndEvents(kSource, 404);
-    } else if (m_captureTransition && graphics && graphics->GetTransitionTarget()
-               && graphics->GetTransitionTarget()->IsCreated()) {
-        graphics->SetBackBufferSurface(device->GetRenderTarget());
-        if (!device->SetRenderTarget(graphics->GetTransitionTarget()->GetSurface()))
-            ReportErrorLineAndEvents(kSource, 405);
+    if (m_skipUnchanged && !m_captureTransition && !m_repaint) {
+        // The whole frame once more with every pixel left alone, for its signature: when the
+        // back buffer already holds that very frame and the window shows it, nothing is drawn
+        // or presented, and the pacer lets the thread sleep.
+        device->SetDrawsDiscarded(true);
+        device->BeginSignature();
+        DrawFrame(*device, graphics, false);
+        const plat::FrameSignature::Result frame = device->EndSignature();
+        device->SetDrawsDiscarded(false);
+        if (device->BackBufferShows(frame)) {
+            ClearQueued();
+            ++m_unchangedFrames;
+            if (!offscreen)
+                Post(EVT_RENDER_PLAIN);
+            return true;
+        }
     }
+    m_repaint = false;
 
-    if (!device->Clear(0xFF000000u))
-        ReportErrorLineAndEvents(kSource, 406);
-
-    RenderGroups();
-
-    if (offscreen) {
-        const plat::RenderTargetId backBuffer = graphics->GetBackBufferSurface();
-        if (!backBuffer) {
-            ReportErrorLineAndEvents(kSource, 407);
-        } else {
-            const plat::RenderTargetId surface = graphics->GetOffscreenTarget()->GetSurface();
-            if (m_captureTransition) {
-                m_captureTransition = false;
-                cRenderTargetTexture* transition = graphics->GetTransitionTarget();
-                if (transition && transition->IsCreated()
-                    && !device->StretchRect(surface, nullptr, transition->GetSurface(), nullptr,
-                                            graphics->GetStretchFilter()))
-                    ReportErrorLineAndEvents(kSource, 408);
-            }
-            if (!device->StretchRect(surface, nullptr, backBuffer, destRect, graphics->GetStretchFilter()))
-                ReportErrorLineAndEvents(kSource, 409);
-            if (!device->SetRenderTarget(backBuffer))
-                ReportErrorLineAndEvents(kSource, 410);
-            graphics->SetBackBufferSurface(0);
-        }
-    } else {
-        if (m_captureTransition) {
-            m_captureTransition = false;
-            if (graphics && graphics->GetBackBufferSurface()) {
-                const plat::RenderTargetId backBuffer = graphics->GetBackBufferSurface();
-                cRenderTargetTexture* transition = graphics->GetTransitionTarget();
-                if (transition && transition->IsCreated()
-                    && !device->StretchRect(transition->GetSurface(), nullptr, backBuffer, nullptr,
-                                            graphics->GetStretchFilter()))
-                    ReportErrorLineAndEvents(kSource, 411);
-                if (!device->SetRenderTarget(backBuffer))
-                    ReportErrorLineAndEvents(kSource, 412);
-                graphics->SetBackBufferSurface(0);
-            }
-        }
+    if (m_skipUnchanged)
+        device->BeginSignature();
+    DrawFrame(*device, graphics, true);
+    if (m_skipUnchanged)
+        device->EndSignature();
+    if (!offscreen)
         Post(EVT_RENDER_PLAIN);
-    }
 
     if (!device->EndScene())
         ReportErrorLineAndEvents(kSource, 413);
@@ -387,7 +356,69 @@ bool cFramework::Render()
     return true;
 }
 
-void cFramework::RenderGroups()
+void cFramework::DrawFrame(plat::GfxDevice& device, cDirect3D9Graphics* graphics, bool draw)
+{
+    // The signing pass reports nothing: the drawing pass that may follow reports it once.
+    const auto check = [draw](bool ok, int line) {
+        if (!ok && draw)
+            ReportErrorLineAndEvents(kSource, line);
+    };
+    const cGameSettings& live = cGameSettings::Live();
+    if (draw)
+        check(device.BeginScene(), 402);
+
+    const bool offscreen = graphics && graphics->UsesOffscreenTarget() && graphics->GetOffscreenTarget();
+    const plat::Rect* destRect = nullptr;
+    if (offscreen) {
+        destRect = graphics->SelectFrameDestRect(live.portrait, live.widescreen);
+        if (destRect)
+            check(device.Clear(0xFF000000u), 403);
+        graphics->SetBackBufferSurface(device.GetRenderTarget());
+        check(device.SetRenderTarget(graphics->GetOffscreenTarget()->GetSurface()), 404);
+    } else if (m_captureTransition && graphics && graphics->GetTransitionTarget()
+               && graphics->GetTransitionTarget()->IsCreated()) {
+        graphics->SetBackBufferSurface(device.GetRenderTarget());
+        check(device.SetRenderTarget(graphics->GetTransitionTarget()->GetSurface()), 405);
+    }
+
+    check(device.Clear(0xFF000000u), 406);
+
+    DrawQueued(!draw);
+
+    if (offscreen) {
+        const plat::RenderTargetId backBuffer = graphics->GetBackBufferSurface();
+        if (!backBuffer) {
+            check(false, 407);
+        } else {
+            const plat::RenderTargetId surface = graphics->GetOffscreenTarget()->GetSurface();
+            if (m_captureTransition && draw) {
+                m_captureTransition = false;
+                cRenderTargetTexture* transition = graphics->GetTransitionTarget();
+                if (transition && transition->IsCreated())
+                    check(device.StretchRect(surface, nullptr, transition->GetSurface(), nullptr,
+                                             graphics->GetStretchFilter()),
+                          408);
+            }
+            check(device.StretchRect(surface, nullptr, backBuffer, destRect, graphics->GetStretchFilter()), 409);
+            check(device.SetRenderTarget(backBuffer), 410);
+            graphics->SetBackBufferSurface(0);
+        }
+    } else if (m_captureTransition && draw) {
+        m_captureTransition = false;
+        if (graphics && graphics->GetBackBufferSurface()) {
+            const plat::RenderTargetId backBuffer = graphics->GetBackBufferSurface();
+            cRenderTargetTexture* transition = graphics->GetTransitionTarget();
+            if (transition && transition->IsCreated())
+                check(device.StretchRect(transition->GetSurface(), nullptr, backBuffer, nullptr,
+                                         graphics->GetStretchFilter()),
+                      411);
+            check(device.SetRenderTarget(backBuffer), 412);
+            graphics->SetBackBufferSurface(0);
+        }
+    }
+}
+
+void cFramework::QueueGroups()
 {
     cGUIManager* gui = cGUIManager::Instance();
     if (!gui)
@@ -398,7 +429,38 @@ void cFramework::RenderGroups()
             overlay->Render();
     if (cGUIMenu* cursor = gui->FindGroup(kCursorGroup))
         cursor->Render();
-    gui->DrawSprites();
+}
+
+void cFramework::DrawQueued(bool keepQueue)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    if (!gui)
+        return;
+    if (!keepQueue) {
+        gui->DrawSprites();
+        return;
+    }
+    const auto lock = cGUIManager::Lock();
+    cSpriteRenderEngine* batch = gui->GetSpriteBatch();
+    if (batch && cDirect3D9Graphics::Exists()) {
+        cDirect3D9Graphics& graphics = cDirect3D9Graphics::Instance();
+        batch->DrawBatch(graphics.GetCamera().GetEye(), graphics.GetViewMatrix());
+    }
+}
+
+void cFramework::ClearQueued()
+{
+    const auto lock = cGUIManager::Lock();
+    if (cGUIManager* gui = cGUIManager::Instance())
+        if (cSpriteRenderEngine* batch = gui->GetSpriteBatch())
+            batch->ClearQueue();
+}
+
+void cFramework::RenderGroups()
+{
+    QueueGroups();
+    if (cGUIManager* gui = cGUIManager::Instance())
+        gui->DrawSprites();
 }
 
 void cFramework::Update()

@@ -5,9 +5,11 @@
 #include "game/screens/cMainMenuCartridge.h"
 #include "game/screens/cSplashScreenCartridge.h"
 
+class cDirect3D9Graphics;
 namespace plat {
 class GameWindow;
-}
+class GfxDevice;
+} // namespace plat
 
 // The game's one framework object: owns the shell cartridges, listens to the event queue, runs
 // one frame per idle pass of the main loop (device loss, frame-time gate, logic update, render,
@@ -61,6 +63,14 @@ public:
     // A scripted run draws only the frames it looks at; the logic runs in every frame alike.
     void SetFrameDrawing(bool draw) { m_drawFrames = draw; }
     bool IsFrameDrawing() const { return m_drawFrames; }
+    // A frame that would draw exactly the picture the window already shows is neither drawn
+    // nor presented (on by default); the logic runs all the same.
+    void SetUnchangedFramesSkipped(bool skip) { m_skipUnchanged = skip; }
+    bool AreUnchangedFramesSkipped() const { return m_skipUnchanged; }
+    // Frames left out so far because nothing in them had changed.
+    long GetUnchangedFrameCount() const { return m_unchangedFrames; }
+    // The window lost its picture (exposed, resized, restored): the next frame is presented.
+    void RequestRepaint() { m_repaint = true; }
     void OnWindowMoved();
 
     // Written by the window procedure.
@@ -85,6 +95,15 @@ private:
     ~cFramework();
     // False when the frame must end at once (too many failed presents).
     bool Render();
+    // The device calls of a frame from its first clear to the copy onto the back buffer, with
+    // the queued records drawn in between; without draw, only for the frame's signature (the
+    // queue is kept, nothing is reported and no transition is captured).
+    void DrawFrame(plat::GfxDevice& device, cDirect3D9Graphics* graphics, bool draw);
+    // Every shown group, then the pause overlay and the cursor, queue their records.
+    void QueueGroups();
+    // Draws the queued records, and empties the queue unless it is kept for a second pass.
+    void DrawQueued(bool keepQueue);
+    void ClearQueued();
     void CompletePause();
     // Music, game timers and videos stop (EVT_GAME_PAUSED) or go on (EVT_GAME_RESUMED).
     void FreezeWorld();
@@ -114,6 +133,9 @@ private:
     bool m_active = true;
     bool m_ignoreDisplayChange = false;
     bool m_drawFrames = true;
+    bool m_skipUnchanged = true;
+    bool m_repaint = false;
+    long m_unchangedFrames = 0;
 };
 
 // The listener the framework adds to the event queue.

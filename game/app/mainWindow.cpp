@@ -159,8 +159,10 @@ std::intptr_t WndProc(const plat::WindowMessage& msg)
         return 0;
     case WindowMessageType::ActivateApp: {
         const bool active = msg.wParam == 1;
-        if (cFramework* framework = cFramework::Instance())
+        if (cFramework* framework = cFramework::Instance()) {
             framework->SetActive(active);
+            framework->RequestRepaint();
+        }
         g_appActive = msg.wParam != 0 ? 1 : 0;
         Post(msg.wParam != 0 ? EVT_APP_ACTIVATED : EVT_APP_DEACTIVATED);
         return 0;
@@ -185,11 +187,18 @@ std::intptr_t WndProc(const plat::WindowMessage& msg)
             if (framework)
                 framework->SetIgnoreDisplayChange(false);
         }
+        if (framework)
+            framework->RequestRepaint();
         if (takeDesktopSize && cDirect3D9Graphics::Exists())
             cDirect3D9Graphics::Instance().SetDesktopSize(plat::LowWord(msg.lParam), plat::HighWord(msg.lParam));
         return 0;
     }
     case WindowMessageType::Paint:
+    case WindowMessageType::Size:
+        // The window's pixels were lost or rescaled: the next frame is presented even when
+        // nothing in it changed.
+        if (cFramework* framework = cFramework::Instance())
+            framework->RequestRepaint();
         return 0;
     case WindowMessageType::Close:
         Post(EVT_SAVE_PROFILE);

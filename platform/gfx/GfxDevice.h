@@ -1,12 +1,13 @@
 #pragma once
+#include "platform/gfx/FrameSignature.h"
 #include "platform/gfx/GfxTypes.h"
 
 #include <atomic>
 #include <cstdint>
-#include <atomic>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 // The graphics device the engine draws through. Two back ends: OpenGL (GlGfxDevice) and a
@@ -60,22 +61,21 @@ public:
     virtual bool SetRenderTarget(RenderTargetId target) = 0;
     virtual RenderTargetId GetRenderTarget() const = 0;
     // The whole current target.
-    virtual bool Clear(uint32_t argb) = 0;
+    bool Clear(uint32_t argb);
     // A rectangle (null: all) of any target.
-    virtual bool ColorFill(RenderTargetId target, const Rect* area, uint32_t argb) = 0;
+    bool ColorFill(RenderTargetId target, const Rect* area, uint32_t argb);
     // Copies src's rectangle (null: all) onto dst's (null: all), stretching with the filter.
-    virtual bool StretchRect(RenderTargetId src, const Rect* srcRect, RenderTargetId dst, const Rect* dstRect,
-                             TextureFilter filter) = 0;
+    bool StretchRect(RenderTargetId src, const Rect* srcRect, RenderTargetId dst, const Rect* dstRect,
+                     TextureFilter filter);
     // Pixels of a rectangle, top row first, as 0xAARRGGBB.
     virtual bool ReadPixels(RenderTargetId target, const Rect& area, std::vector<uint32_t>& argb) = 0;
 
     // --- Textures ---
     // Transparent black until updated; 0 on failure.
-    virtual TextureId CreateTexture(int width, int height, PixelFormat format) = 0;
+    TextureId CreateTexture(int width, int height, PixelFormat format);
     // pitch: bytes from one row of pixels to the next (a multiple of 4).
-    virtual bool UpdateTexture(TextureId texture, const Rect& area, const void* pixels, int pitch,
-                               PixelLayout layout) = 0;
-    virtual void DestroyTexture(TextureId texture) = 0;
+    bool UpdateTexture(TextureId texture, const Rect& area, const void* pixels, int pitch, PixelLayout layout);
+    void DestroyTexture(TextureId texture);
     virtual bool GetTextureSize(TextureId texture, int& width, int& height) const = 0;
 
     // --- Drawing (triangle lists, no depth test, no culling) ---
@@ -84,16 +84,32 @@ public:
     virtual void SetDrawState(const DrawState& state) = 0;
     virtual const DrawState& GetDrawState() const = 0;
     // The shared vertex stream that DrawTriangles reads; replaced as a whole.
-    virtual bool SetVertices(const Vertex* vertices, uint32_t count) = 0;
-    virtual bool DrawTriangles(uint32_t firstVertex, uint32_t triangleCount) = 0;
+    bool SetVertices(const Vertex* vertices, uint32_t count);
+    bool DrawTriangles(uint32_t firstVertex, uint32_t triangleCount);
     // Draws vertices of its own without touching the shared stream.
-    virtual bool DrawUserTriangles(const Vertex* vertices, uint32_t triangleCount) = 0;
+    bool DrawUserTriangles(const Vertex* vertices, uint32_t triangleCount);
     virtual bool BeginScene() { return true; }
     virtual bool EndScene() { return true; }
-    // While set, draws and clears succeed without touching a pixel: a caller runs its whole
-    // render step for what it changes besides pixels, and skips the cost of the pixels.
+    // While set, draws, clears, fills, copies and vertex uploads succeed without touching a
+    // pixel: a caller runs its whole render step for what it changes besides pixels (or for its
+    // signature), and skips the cost of the pixels. Texture updates still happen.
     void SetDrawsDiscarded(bool discard) { m_drawsDiscarded = discard; }
     bool DrawsDiscarded() const { return m_drawsDiscarded; }
+
+    // --- Frame signatures ---
+    // Between BeginSignature and EndSignature, on the calling thread, every call that decides
+    // pixels (clears, fills, copies, vertices, draws with their state, target and transforms,
+    // and the content version of what they read) is folded into the frame's signature. Any
+    // change to a texture's or target's pixels, on any thread, gives it a new content version.
+    void BeginSignature();
+    FrameSignature::Result EndSignature();
+    // True when the last present showed a frame with this signature, the frame paints its back
+    // buffer from nothing, and nothing has touched the back buffer since: drawing and
+    // presenting the frame again would change no pixel of the back buffer.
+    bool BackBufferShows(const FrameSignature::Result& frame) const;
+    // The picture the window shows is no longer known (the window was exposed or resized):
+    // the next frame must be presented.
+    void ForgetPresentedFrame();
 
     // --- Threads ---
     // The device is driven by one thread. For a second thread that draws while the first
@@ -125,6 +141,18 @@ protected:
     virtual bool DoReset(const PresentParams& params) = 0;
     virtual RenderTargetId DoCreateRenderTarget(int width, int height, PixelFormat format) = 0;
     virtual bool DoDestroyRenderTarget(RenderTargetId target) = 0;
+    virtual bool DoClear(uint32_t argb) = 0;
+    virtual bool DoColorFill(RenderTargetId target, const Rect* area, uint32_t argb) = 0;
+    virtual bool DoStretchRect(RenderTargetId src, const Rect* srcRect, RenderTargetId dst, const Rect* dstRect,
+                               TextureFilter filter)
+        = 0;
+    virtual TextureId DoCreateTexture(int width, int height, PixelFormat format) = 0;
+    virtual bool DoUpdateTexture(TextureId texture, const Rect& area, const void* pixels, int pitch, PixelLayout layout)
+        = 0;
+    virtual void DoDestroyTexture(TextureId texture) = 0;
+    virtual bool DoSetVertices(const Vertex* vertices, uint32_t count) = 0;
+    virtual bool DoDrawTriangles(uint32_t firstVertex, uint32_t triangleCount) = 0;
+    virtual bool DoDrawUserTriangles(const Vertex* vertices, uint32_t triangleCount) = 0;
     // The thread that made the device.
     bool OnCreatingThread() const { return std::this_thread::get_id() == m_creatingThread; }
     void CountForeignThreadCall() { m_foreignThreadCalls.fetch_add(1, std::memory_order_relaxed); }
@@ -141,6 +169,46 @@ private:
     int m_liveTargets = 0;
     bool m_strictResets = false;
     std::atomic<bool> m_drawsDiscarded{false};
+
+    // Content versions and the signature (see BeginSignature).
+    bool Signing() const;
+    // The key a texture's content is known by: its render target's id for a target's texture.
+    uint32_t ContentKey(TextureId texture) const;
+    void Changed(uint32_t key, bool byFrame = true);
+    uint64_t VersionOf(uint32_t key) const;
+    // What a draw or copy reads: a target overwritten earlier in the signed frame by its id
+    // alone, anything else with the content version it had when the frame began (the frame's
+    // own calls into it are in the signature).
+    void AddSource(uint32_t key);
+    void AddDraw(uint64_t kind);
+    void NoteOverwritten(RenderTargetId target, const Rect* area);
+    mutable std::mutex m_contentMutex;
+    std::unordered_map<uint32_t, uint64_t> m_versions;
+    std::unordered_map<TextureId, RenderTargetId> m_targetOfTexture;
+    uint64_t m_contentSerial = 0;
+    FrameSignature m_signature;
+    // The thread that signs; no thread while none does.
+    std::atomic<std::thread::id> m_signingThread {};
+    // Contents the signed frame changed, with the version each had before (under the mutex).
+    static constexpr int kMaxTouched = 8;
+    struct Touched {
+        uint32_t key = 0;
+        uint64_t before = 0;
+    };
+    Touched m_touched[kMaxTouched];
+    int m_touchedCount = 0;
+    bool m_touchedOverflow = false;
+    FrameSignature::Result m_lastSignature;
+    uint64_t m_lastSignatureBackVersion = 0;
+    struct Presented {
+        bool known = false;
+        uint64_t digest = 0;
+        uint64_t backVersion = 0;
+    };
+    Presented m_presented;
+    // Vertices of the last SetVertices that was discarded (none reached the back end).
+    uint32_t m_streamCount = 0;
+    bool m_streamDiscarded = false;
 };
 
 // Locks a device for a sequence of calls (see GfxDevice::BeginSharedUse).

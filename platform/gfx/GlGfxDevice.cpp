@@ -617,19 +617,17 @@ bool GlGfxDevice::SetRenderTarget(RenderTargetId target)
     return true;
 }
 
-bool GlGfxDevice::Clear(uint32_t argb)
+bool GlGfxDevice::DoClear(uint32_t argb)
 {
     Guard g(*this);
     if (!g)
         return false;
-    if (DrawsDiscarded())
-        return true;
     ClearColour(argb);
     glClear(GL_COLOR_BUFFER_BIT);
     return true;
 }
 
-bool GlGfxDevice::ColorFill(RenderTargetId target, const Rect* area, uint32_t argb)
+bool GlGfxDevice::DoColorFill(RenderTargetId target, const Rect* area, uint32_t argb)
 {
     Guard g(*this);
     if (!g)
@@ -651,8 +649,8 @@ bool GlGfxDevice::ColorFill(RenderTargetId target, const Rect* area, uint32_t ar
     return true;
 }
 
-bool GlGfxDevice::StretchRect(RenderTargetId src, const Rect* srcRect, RenderTargetId dst, const Rect* dstRect,
-                              TextureFilter filter)
+bool GlGfxDevice::DoStretchRect(RenderTargetId src, const Rect* srcRect, RenderTargetId dst, const Rect* dstRect,
+                                TextureFilter filter)
 {
     Guard g(*this);
     if (!g || src == dst)
@@ -693,7 +691,7 @@ bool GlGfxDevice::ReadPixels(RenderTargetId target, const Rect& area, std::vecto
     return glGetError() == GL_NO_ERROR;
 }
 
-TextureId GlGfxDevice::CreateTexture(int width, int height, PixelFormat format)
+TextureId GlGfxDevice::DoCreateTexture(int width, int height, PixelFormat format)
 {
     Guard g(*this);
     if (!g || width < 1 || height < 1)
@@ -706,8 +704,8 @@ TextureId GlGfxDevice::CreateTexture(int width, int height, PixelFormat format)
     return id;
 }
 
-bool GlGfxDevice::UpdateTexture(TextureId texture, const Rect& area, const void* pixels, int pitch,
-                                PixelLayout layout)
+bool GlGfxDevice::DoUpdateTexture(TextureId texture, const Rect& area, const void* pixels, int pitch,
+                                  PixelLayout layout)
 {
     Guard g(*this);
     if (!g || !pixels || pitch < area.Width() * 4 || pitch % 4 != 0)
@@ -725,7 +723,7 @@ bool GlGfxDevice::UpdateTexture(TextureId texture, const Rect& area, const void*
     return glGetError() == GL_NO_ERROR;
 }
 
-void GlGfxDevice::DestroyTexture(TextureId texture)
+void GlGfxDevice::DoDestroyTexture(TextureId texture)
 {
     Guard g(*this);
     if (!g)
@@ -824,7 +822,7 @@ void GlGfxDevice::ApplyState()
     m_stateDirty = false;
 }
 
-bool GlGfxDevice::SetVertices(const Vertex* vertices, uint32_t count)
+bool GlGfxDevice::DoSetVertices(const Vertex* vertices, uint32_t count)
 {
     Guard g(*this);
     if (!g || (!vertices && count > 0))
@@ -844,15 +842,13 @@ bool GlGfxDevice::SetVertices(const Vertex* vertices, uint32_t count)
 
 bool GlGfxDevice::Draw(unsigned vao, uint32_t first, uint32_t count)
 {
-    if (DrawsDiscarded())
-        return true;
     ApplyState();
     glBindVertexArray(vao);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
     return glGetError() == GL_NO_ERROR;
 }
 
-bool GlGfxDevice::DrawTriangles(uint32_t firstVertex, uint32_t triangleCount)
+bool GlGfxDevice::DoDrawTriangles(uint32_t firstVertex, uint32_t triangleCount)
 {
     Guard g(*this);
     uint64_t end = uint64_t(firstVertex) + uint64_t(triangleCount) * 3;
@@ -861,7 +857,7 @@ bool GlGfxDevice::DrawTriangles(uint32_t firstVertex, uint32_t triangleCount)
     return Draw(m_streamVao, firstVertex, triangleCount * 3);
 }
 
-bool GlGfxDevice::DrawUserTriangles(const Vertex* vertices, uint32_t triangleCount)
+bool GlGfxDevice::DoDrawUserTriangles(const Vertex* vertices, uint32_t triangleCount)
 {
     Guard g(*this);
     if (!g || !vertices || triangleCount == 0)

@@ -147,7 +147,7 @@ RenderTargetId RecordingGfxDevice::GetRenderTarget() const
     return m_current;
 }
 
-bool RecordingGfxDevice::Clear(uint32_t argb)
+bool RecordingGfxDevice::DoClear(uint32_t argb)
 {
     std::lock_guard lock(m_mutex);
     NoteThread();
@@ -159,7 +159,7 @@ bool RecordingGfxDevice::Clear(uint32_t argb)
     return true;
 }
 
-bool RecordingGfxDevice::ColorFill(RenderTargetId target, const Rect* area, uint32_t argb)
+bool RecordingGfxDevice::DoColorFill(RenderTargetId target, const Rect* area, uint32_t argb)
 {
     std::lock_guard lock(m_mutex);
     NoteThread();
@@ -175,8 +175,8 @@ bool RecordingGfxDevice::ColorFill(RenderTargetId target, const Rect* area, uint
     return true;
 }
 
-bool RecordingGfxDevice::StretchRect(RenderTargetId src, const Rect* srcRect, RenderTargetId dst,
-                                     const Rect* dstRect, TextureFilter filter)
+bool RecordingGfxDevice::DoStretchRect(RenderTargetId src, const Rect* srcRect, RenderTargetId dst, const Rect* dstRect,
+                                       TextureFilter filter)
 {
     std::lock_guard lock(m_mutex);
     NoteThread();
@@ -215,7 +215,7 @@ bool RecordingGfxDevice::ReadPixels(RenderTargetId target, const Rect& area, std
     return true;
 }
 
-TextureId RecordingGfxDevice::CreateTexture(int width, int height, PixelFormat format)
+TextureId RecordingGfxDevice::DoCreateTexture(int width, int height, PixelFormat format)
 {
     std::lock_guard lock(m_mutex);
     NoteThread();
@@ -231,8 +231,8 @@ TextureId RecordingGfxDevice::CreateTexture(int width, int height, PixelFormat f
     return id;
 }
 
-bool RecordingGfxDevice::UpdateTexture(TextureId texture, const Rect& area, const void* pixels, int pitch,
-                                       PixelLayout layout)
+bool RecordingGfxDevice::DoUpdateTexture(TextureId texture, const Rect& area, const void* pixels, int pitch,
+                                         PixelLayout layout)
 {
     std::lock_guard lock(m_mutex);
     NoteThread();
@@ -256,7 +256,7 @@ bool RecordingGfxDevice::UpdateTexture(TextureId texture, const Rect& area, cons
     return true;
 }
 
-void RecordingGfxDevice::DestroyTexture(TextureId texture)
+void RecordingGfxDevice::DoDestroyTexture(TextureId texture)
 {
     std::lock_guard lock(m_mutex);
     NoteThread();
@@ -307,7 +307,7 @@ const DrawState& RecordingGfxDevice::GetDrawState() const
     return m_state;
 }
 
-bool RecordingGfxDevice::SetVertices(const Vertex* vertices, uint32_t count)
+bool RecordingGfxDevice::DoSetVertices(const Vertex* vertices, uint32_t count)
 {
     std::lock_guard lock(m_mutex);
     NoteThread();
@@ -331,7 +331,7 @@ void RecordingGfxDevice::RecordDraw(const Vertex* vertices, uint32_t count, bool
     m_draws.push_back(std::move(d));
 }
 
-bool RecordingGfxDevice::DrawTriangles(uint32_t firstVertex, uint32_t triangleCount)
+bool RecordingGfxDevice::DoDrawTriangles(uint32_t firstVertex, uint32_t triangleCount)
 {
     std::lock_guard lock(m_mutex);
     NoteThread();
@@ -343,7 +343,7 @@ bool RecordingGfxDevice::DrawTriangles(uint32_t firstVertex, uint32_t triangleCo
     return true;
 }
 
-bool RecordingGfxDevice::DrawUserTriangles(const Vertex* vertices, uint32_t triangleCount)
+bool RecordingGfxDevice::DoDrawUserTriangles(const Vertex* vertices, uint32_t triangleCount)
 {
     std::lock_guard lock(m_mutex);
     NoteThread();

@@ -43,25 +43,14 @@ public:
     TextureId GetRenderTargetTexture(RenderTargetId target) const override;
     bool SetRenderTarget(RenderTargetId target) override;
     RenderTargetId GetRenderTarget() const override;
-    bool Clear(uint32_t argb) override;
-    bool ColorFill(RenderTargetId target, const Rect* area, uint32_t argb) override;
-    bool StretchRect(RenderTargetId src, const Rect* srcRect, RenderTargetId dst, const Rect* dstRect,
-                     TextureFilter filter) override;
     bool ReadPixels(RenderTargetId target, const Rect& area, std::vector<uint32_t>& argb) override;
 
-    TextureId CreateTexture(int width, int height, PixelFormat format) override;
-    bool UpdateTexture(TextureId texture, const Rect& area, const void* pixels, int pitch,
-                       PixelLayout layout) override;
-    void DestroyTexture(TextureId texture) override;
     bool GetTextureSize(TextureId texture, int& width, int& height) const override;
 
     void SetTransform(TransformType type, const Matrix& m) override;
     const Matrix& GetTransform(TransformType type) const override;
     void SetDrawState(const DrawState& state) override;
     const DrawState& GetDrawState() const override;
-    bool SetVertices(const Vertex* vertices, uint32_t count) override;
-    bool DrawTriangles(uint32_t firstVertex, uint32_t triangleCount) override;
-    bool DrawUserTriangles(const Vertex* vertices, uint32_t triangleCount) override;
     bool BeginScene() override;
     bool EndScene() override;
 
@@ -72,6 +61,17 @@ protected:
     bool DoReset(const PresentParams& params) override;
     RenderTargetId DoCreateRenderTarget(int width, int height, PixelFormat format) override;
     bool DoDestroyRenderTarget(RenderTargetId target) override;
+    bool DoClear(uint32_t argb) override;
+    bool DoColorFill(RenderTargetId target, const Rect* area, uint32_t argb) override;
+    bool DoStretchRect(RenderTargetId src, const Rect* srcRect, RenderTargetId dst, const Rect* dstRect,
+                       TextureFilter filter) override;
+    TextureId DoCreateTexture(int width, int height, PixelFormat format) override;
+    bool DoUpdateTexture(TextureId texture, const Rect& area, const void* pixels, int pitch,
+                         PixelLayout layout) override;
+    void DoDestroyTexture(TextureId texture) override;
+    bool DoSetVertices(const Vertex* vertices, uint32_t count) override;
+    bool DoDrawTriangles(uint32_t firstVertex, uint32_t triangleCount) override;
+    bool DoDrawUserTriangles(const Vertex* vertices, uint32_t triangleCount) override;
 
 private:
     static constexpr RenderTargetId kBackBuffer = 1;

@@ -256,6 +256,10 @@ bool cPlayBench::NextSteps(std::vector<sPlaythroughStep>& steps)
 
 void cPlayBench::FrameBegins()
 {
+    // Frames and switches time drawing itself; an idle game leaves unchanged frames out as a
+    // player's does.
+    if (cFramework* framework = cFramework::Instance())
+        framework->SetUnchangedFramesSkipped(m_options.mode == eMode::Idle);
     m_allocationsBefore = AllocationCount();
     TraceAllocations(m_phase == ePhase::Measuring);
     m_frameStart = Clock::now();
@@ -481,6 +485,7 @@ void cPlayBench::AfterRealFrame()
         m_idleMeasureFrom = now;
         m_cpuAtStart = CpuSeconds();
         m_idleFrames = 0;
+        m_unchangedAtStart = cFramework::Instance() ? cFramework::Instance()->GetUnchangedFrameCount() : 0;
         return;
     }
     ++m_idleFrames;
@@ -491,11 +496,12 @@ void cPlayBench::AfterRealFrame()
     const double cpu = CpuSeconds() - m_cpuAtStart;
     const plat::GameWindow* window = GetMainWindow();
     const cFramework* framework = cFramework::Instance();
-    std::printf("idle %s: %.3f core (%.2f s of CPU in %.2f s), %.1f frames/s; display %d Hz (0: unknown, paced at "
-                "60), frame interval %.4f s\n",
+    const long unchanged = framework ? framework->GetUnchangedFrameCount() - m_unchangedAtStart : 0;
+    std::printf("idle %s: %.3f core (%.2f s of CPU in %.2f s), %.1f frames/s (%.1f drawn); display %d Hz (0: "
+                "unknown, paced at 60), frame interval %.4f s\n",
                 m_options.idleScene ? ("in scene " + std::to_string(m_options.idleScene)).c_str() : "main menu",
-                cpu / wall, cpu, wall, m_idleFrames / wall, window ? window->GetRefreshRate() : 0,
-                framework ? framework->GetFrameInterval() : 0.0f);
+                cpu / wall, cpu, wall, m_idleFrames / wall, (m_idleFrames - unchanged) / wall,
+                window ? window->GetRefreshRate() : 0, framework ? framework->GetFrameInterval() : 0.0f);
     std::fflush(stdout);
     GetMessagePump().PostMessage(plat::WindowMessage {plat::WindowMessageType::Close, 0, 0});
 }

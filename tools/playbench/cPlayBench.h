@@ -128,6 +128,7 @@ private:
     Clock::time_point m_idleMeasureFrom;
     double m_cpuAtStart = 0.0;
     long m_idleFrames = 0;
+    long m_unchangedAtStart = 0;
     bool m_idleMeasuring = false;
     bool m_idleDone = false;
 };

@@ -63,33 +63,36 @@ public:
     plat::TextureId GetRenderTargetTexture(plat::RenderTargetId) const override { return 0; }
     bool SetRenderTarget(plat::RenderTargetId) override { return true; }
     plat::RenderTargetId GetRenderTarget() const override { return 1; }
-    bool Clear(uint32_t) override { return true; }
-    bool ColorFill(plat::RenderTargetId, const plat::Rect*, uint32_t) override { return true; }
-    bool StretchRect(plat::RenderTargetId, const plat::Rect*, plat::RenderTargetId, const plat::Rect*,
-                     plat::TextureFilter) override
+    bool DoClear(uint32_t) override { return true; }
+    bool DoColorFill(plat::RenderTargetId, const plat::Rect*, uint32_t) override { return true; }
+    bool DoStretchRect(plat::RenderTargetId, const plat::Rect*, plat::RenderTargetId, const plat::Rect*,
+                       plat::TextureFilter) override
     {
         return true;
     }
     bool ReadPixels(plat::RenderTargetId, const plat::Rect&, std::vector<uint32_t>&) override { return false; }
-    plat::TextureId CreateTexture(int, int, plat::PixelFormat) override { return ++m_nextTexture; }
-    bool UpdateTexture(plat::TextureId, const plat::Rect&, const void*, int, plat::PixelLayout) override { return true; }
-    void DestroyTexture(plat::TextureId) override {}
+    plat::TextureId DoCreateTexture(int, int, plat::PixelFormat) override { return ++m_nextTexture; }
+    bool DoUpdateTexture(plat::TextureId, const plat::Rect&, const void*, int, plat::PixelLayout) override
+    {
+        return true;
+    }
+    void DoDestroyTexture(plat::TextureId) override { }
     bool GetTextureSize(plat::TextureId, int&, int&) const override { return false; }
     void SetTransform(plat::TransformType type, const plat::Matrix& m) override { m_transforms[int(type)] = m; }
     const plat::Matrix& GetTransform(plat::TransformType type) const override { return m_transforms[int(type)]; }
     void SetDrawState(const plat::DrawState& state) override { m_state = state; }
     const plat::DrawState& GetDrawState() const override { return m_state; }
-    bool SetVertices(const plat::Vertex*, uint32_t count) override
+    bool DoSetVertices(const plat::Vertex*, uint32_t count) override
     {
         m_vertices = count;
         return true;
     }
-    bool DrawTriangles(uint32_t first, uint32_t count) override
+    bool DoDrawTriangles(uint32_t first, uint32_t count) override
     {
         ++draws;
         return first + count * 3 <= m_vertices;
     }
-    bool DrawUserTriangles(const plat::Vertex*, uint32_t) override
+    bool DoDrawUserTriangles(const plat::Vertex*, uint32_t) override
     {
         ++userDraws;
         return true;
