@@ -259,7 +259,7 @@ void cPlayBench::FrameBegins()
     // Frames and switches time drawing itself; an idle game leaves unchanged frames out as a
     // player's does.
     if (cFramework* framework = cFramework::Instance())
-        framework->SetUnchangedFramesSkipped(m_options.mode == eMode::Idle);
+        framework->SetUnchangedFramesSkipped(m_options.mode == eMode::Idle && !m_options.drawUnchanged);
     m_allocationsBefore = AllocationCount();
     TraceAllocations(m_phase == ePhase::Measuring);
     m_frameStart = Clock::now();
@@ -486,6 +486,7 @@ void cPlayBench::AfterRealFrame()
         m_cpuAtStart = CpuSeconds();
         m_idleFrames = 0;
         m_unchangedAtStart = cFramework::Instance() ? cFramework::Instance()->GetUnchangedFrameCount() : 0;
+        m_idleAllocationsAtStart = AllocationCount();
         return;
     }
     ++m_idleFrames;
@@ -497,10 +498,12 @@ void cPlayBench::AfterRealFrame()
     const plat::GameWindow* window = GetMainWindow();
     const cFramework* framework = cFramework::Instance();
     const long unchanged = framework ? framework->GetUnchangedFrameCount() - m_unchangedAtStart : 0;
-    std::printf("idle %s: %.3f core (%.2f s of CPU in %.2f s), %.1f frames/s (%.1f drawn); display %d Hz (0: "
-                "unknown, paced at 60), frame interval %.4f s\n",
+    const double allocations
+        = m_idleFrames > 0 ? static_cast<double>(AllocationCount() - m_idleAllocationsAtStart) / m_idleFrames : 0.0;
+    std::printf("idle %s: %.3f core (%.2f s of CPU in %.2f s), %.1f frames/s (%.1f drawn), allocs/frame %.2f; "
+                "display %d Hz (0: unknown, paced at 60), frame interval %.4f s\n",
                 m_options.idleScene ? ("in scene " + std::to_string(m_options.idleScene)).c_str() : "main menu",
-                cpu / wall, cpu, wall, m_idleFrames / wall, (m_idleFrames - unchanged) / wall,
+                cpu / wall, cpu, wall, m_idleFrames / wall, (m_idleFrames - unchanged) / wall, allocations,
                 window ? window->GetRefreshRate() : 0, framework ? framework->GetFrameInterval() : 0.0f);
     std::fflush(stdout);
     GetMessagePump().PostMessage(plat::WindowMessage {plat::WindowMessageType::Close, 0, 0});

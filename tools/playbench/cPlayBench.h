@@ -34,6 +34,8 @@ public:
         std::vector<int> scenes; // empty: every built scene
         double seconds = 10.0;   // of frames per scene, or of idle time measured
         int idleScene = 0;
+        // Idle: draws every frame, changed or not, as the game did before it left them out.
+        bool drawUnchanged = false;
     };
 
     explicit cPlayBench(sOptions options);
@@ -129,6 +131,7 @@ private:
     double m_cpuAtStart = 0.0;
     long m_idleFrames = 0;
     long m_unchangedAtStart = 0;
+    long m_idleAllocationsAtStart = 0;
     bool m_idleMeasuring = false;
     bool m_idleDone = false;
 };

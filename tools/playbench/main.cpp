@@ -74,25 +74,25 @@ long AllocationCount()
 
 namespace {
 
-const char* kHelp =
-    "playbench: the game played through the play-through driver on the greybox data, every frame\n"
-    "drawn and timed, at 1366 x 768 (a 1920 x 1080 desktop's widescreen mode).\n"
-    "\n"
-    "  playbench frames [--scenes N,N,...] [--seconds S]\n"
-    "      for each built scene (or those named): the switch into it from `travel N`, then S game\n"
-    "      seconds (10) of its first visit at 60 frames a second: median and 95th percentile frame,\n"
-    "      draws, quads, full-screen layers filled, the fill floor (the same triangles in a bare\n"
-    "      OpenGL loop) and the ratio of the two, allocations per frame; last `ratio=` of the\n"
-    "      slowest scene\n"
-    "  playbench cold [--scenes N,N,...]\n"
-    "      the switches alone, every file of the game folder dropped from the page cache first\n"
-    "  playbench idle [--scene N] [--seconds S]\n"
-    "      the main menu (or scene N) in real time, paced as for a player: the CPU it takes over\n"
-    "      S seconds (10)\n"
-    "\n"
-    "Run it in the greybox folder (datagen --out FOLDER) with SDL_VIDEODRIVER=offscreen and\n"
-    "SDL_AUDIODRIVER=dummy, and HOME pointing to a folder of its own: it makes a new profile.\n"
-    "tools/playbench.sh does all that.\n";
+const char* kHelp = "playbench: the game played through the play-through driver on the greybox data, every frame\n"
+                    "drawn and timed, at 1366 x 768 (a 1920 x 1080 desktop's widescreen mode).\n"
+                    "\n"
+                    "  playbench frames [--scenes N,N,...] [--seconds S]\n"
+                    "      for each built scene (or those named): the switch into it from `travel N`, then S game\n"
+                    "      seconds (10) of its first visit at 60 frames a second: median and 95th percentile frame,\n"
+                    "      draws, quads, full-screen layers filled, the fill floor (the same triangles in a bare\n"
+                    "      OpenGL loop) and the ratio of the two, allocations per frame; last `ratio=` of the\n"
+                    "      slowest scene\n"
+                    "  playbench cold [--scenes N,N,...]\n"
+                    "      the switches alone, every file of the game folder dropped from the page cache first\n"
+                    "  playbench idle [--scene N] [--seconds S] [--draw-unchanged 1]\n"
+                    "      the main menu (or scene N) in real time, paced as for a player: the CPU it takes over\n"
+                    "      S seconds (10), the frames per second and how many of them were drawn (a frame that\n"
+                    "      would draw what the window already shows is left out unless --draw-unchanged 1)\n"
+                    "\n"
+                    "Run it in the greybox folder (datagen --out FOLDER) with SDL_VIDEODRIVER=offscreen and\n"
+                    "SDL_AUDIODRIVER=dummy, and HOME pointing to a folder of its own: it makes a new profile.\n"
+                    "tools/playbench.sh does all that.\n";
 
 std::vector<int> Numbers(const char* text)
 {
@@ -144,6 +144,8 @@ int main(int argc, char** argv)
             options.seconds = std::max(0.1, std::atof(argv[i + 1]));
         else if (key == "--scene")
             options.idleScene = std::atoi(argv[i + 1]);
+        else if (key == "--draw-unchanged")
+            options.drawUnchanged = std::atoi(argv[i + 1]) != 0;
         else {
             std::fprintf(stderr, "playbench: unknown option %s\n", key.c_str());
             return 2;
