@@ -30,6 +30,7 @@ void FrameSignature::Begin()
 {
     m_digest = 0x243F6A8885A308D3ull;
     m_overwrittenCount = 0;
+    m_distrusted = false;
     m_transformsKnown = false;
 }
 
@@ -80,7 +81,7 @@ bool FrameSignature::WasOverwritten(RenderTargetId target) const
 
 FrameSignature::Result FrameSignature::End(RenderTargetId backBuffer) const
 {
-    return Result {Finish(m_digest), WasOverwritten(backBuffer)};
+    return Result {Finish(m_digest), !m_distrusted && WasOverwritten(backBuffer)};
 }
 
 } // namespace plat

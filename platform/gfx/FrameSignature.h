@@ -29,12 +29,15 @@ public:
     // The target's pixels now follow from the calls recorded after this one alone.
     void MarkOverwritten(RenderTargetId target);
     bool WasOverwritten(RenderTargetId target) const;
+    // A recorded call failed: what it left behind is not known, so the frame claims nothing.
+    void Distrust() { m_distrusted = true; }
     Result End(RenderTargetId backBuffer) const;
 
 private:
     uint64_t m_digest = 0;
     RenderTargetId m_overwritten[kMaxOverwritten] = {};
     int m_overwrittenCount = 0;
+    bool m_distrusted = false;
     // The transforms last folded in; a draw adds them only when they changed.
     Matrix m_transforms[3];
     bool m_transformsKnown = false;

@@ -27,7 +27,7 @@ uint64_t Pack(int64_t a, int64_t b)
 
 bool CoversWhole(const plat::Rect& r, const plat::RenderTargetDesc& desc)
 {
-    return r.left <= 0 && r.top <= 0 && r.right >= desc.width && r.bottom >= desc.height;
+    return r.left == 0 && r.top == 0 && r.right == desc.width && r.bottom == desc.height;
 }
 
 } // namespace
@@ -187,7 +187,7 @@ bool GfxDevice::Clear(uint32_t argb)
         return true;
     const bool ok = DoClear(argb);
     Changed(target);
-    return ok;
+    return Checked(ok);
 }
 
 bool GfxDevice::ColorFill(RenderTargetId target, const Rect* area, uint32_t argb)
@@ -205,11 +205,11 @@ bool GfxDevice::ColorFill(RenderTargetId target, const Rect* area, uint32_t argb
     }
     if (DrawsDiscarded()) {
         RenderTargetDesc desc;
-        return GetRenderTargetDesc(target, desc);
+        return Checked(GetRenderTargetDesc(target, desc));
     }
     const bool ok = DoColorFill(target, area, argb);
     Changed(target);
-    return ok;
+    return Checked(ok);
 }
 
 bool GfxDevice::StretchRect(RenderTargetId src, const Rect* srcRect, RenderTargetId dst, const Rect* dstRect,
@@ -231,11 +231,11 @@ bool GfxDevice::StretchRect(RenderTargetId src, const Rect* srcRect, RenderTarge
     }
     if (DrawsDiscarded()) {
         RenderTargetDesc desc;
-        return src != dst && GetRenderTargetDesc(src, desc) && GetRenderTargetDesc(dst, desc);
+        return Checked(src != dst && GetRenderTargetDesc(src, desc) && GetRenderTargetDesc(dst, desc));
     }
     const bool ok = DoStretchRect(src, srcRect, dst, dstRect, filter);
     Changed(dst);
-    return ok;
+    return Checked(ok);
 }
 
 TextureId GfxDevice::CreateTexture(int width, int height, PixelFormat format)
@@ -271,8 +271,8 @@ bool GfxDevice::SetVertices(const Vertex* vertices, uint32_t count)
     m_streamCount = count;
     m_streamDiscarded = DrawsDiscarded();
     if (m_streamDiscarded)
-        return vertices || count == 0;
-    return DoSetVertices(vertices, count);
+        return Checked(vertices || count == 0);
+    return Checked(DoSetVertices(vertices, count));
 }
 
 bool GfxDevice::DrawTriangles(uint32_t firstVertex, uint32_t triangleCount)
@@ -282,13 +282,13 @@ bool GfxDevice::DrawTriangles(uint32_t firstVertex, uint32_t triangleCount)
         m_signature.Add(Pack(firstVertex, triangleCount));
     }
     if (DrawsDiscarded())
-        return triangleCount > 0 && uint64_t(firstVertex) + uint64_t(triangleCount) * 3 <= m_streamCount;
+        return Checked(triangleCount > 0 && uint64_t(firstVertex) + uint64_t(triangleCount) * 3 <= m_streamCount);
     // The stream these vertices were to come from never reached the back end.
     if (m_streamDiscarded)
-        return false;
+        return Checked(false);
     const bool ok = DoDrawTriangles(firstVertex, triangleCount);
     Changed(GetRenderTarget());
-    return ok;
+    return Checked(ok);
 }
 
 bool GfxDevice::DrawUserTriangles(const Vertex* vertices, uint32_t triangleCount)
@@ -298,10 +298,10 @@ bool GfxDevice::DrawUserTriangles(const Vertex* vertices, uint32_t triangleCount
         m_signature.AddBytes(vertices, static_cast<size_t>(triangleCount) * 3 * sizeof(Vertex));
     }
     if (DrawsDiscarded())
-        return vertices && triangleCount > 0;
+        return Checked(vertices && triangleCount > 0);
     const bool ok = DoDrawUserTriangles(vertices, triangleCount);
     Changed(GetRenderTarget());
-    return ok;
+    return Checked(ok);
 }
 
 // --- Frame signatures ---
@@ -342,6 +342,13 @@ void GfxDevice::ForgetPresentedFrame()
 {
     std::lock_guard lock(m_contentMutex);
     m_presented.known = false;
+}
+
+bool GfxDevice::Checked(bool ok)
+{
+    if (!ok && Signing())
+        m_signature.Distrust();
+    return ok;
 }
 
 bool GfxDevice::Signing() const

@@ -172,6 +172,8 @@ private:
 
     // Content versions and the signature (see BeginSignature).
     bool Signing() const;
+    // Passes ok through; a failed call leaves the signed frame claiming nothing.
+    bool Checked(bool ok);
     // The key a texture's content is known by: its render target's id for a target's texture.
     uint32_t ContentKey(TextureId texture) const;
     void Changed(uint32_t key, bool byFrame = true);

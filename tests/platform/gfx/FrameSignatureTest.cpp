@@ -139,6 +139,8 @@ TEST(FrameSignature, EveryChangeThatCanAlterAPixelIsSeen)
         {"a reset that failed", [](Scene& s) { EXPECT_FALSE(s.device.Reset(Scene::Params())); }},
         {"the window exposed", [](Scene& s) { s.device.ForgetPresentedFrame(); }},
         {"a frame that does not clear first keeps what was below", [](Scene& s) { s.clearFirst = false; }},
+        {"a call of the frame that failed",
+         [](Scene& s) { s.extra = [&s] { s.device.StretchRect(s.offscreen, nullptr, s.offscreen, nullptr, {}); }; }},
     };
     for (const Case& c : cases) {
         Scene scene;
