@@ -889,11 +889,19 @@ void cScene6::OnStep(int k, void* data, int param)
         Enable(kForest, kWayOnArea, true);
         queue.Post(EVT_HUD_IGNORE_RECTS_CLEAR, nullptr, -1, 0.0f);
         {
+            // On a later visit the light comes back with the forest's state restored: an entry
+            // whose work is done stays shut, or the cart front's area would cover the cover's.
+            const bool cartOut = GetBit(kBitCartOut);
             const struct {
                 int id, x, y;
-            } entries[] = {{kCartArea, 391, 463}, {kCartFrontEntry, 760, 521}, {kBagEntry, 89, 439},
-                           {kChestEntry, 563, 535}};
+                bool done;
+            } entries[] = {{kCartArea, 391, 463, cartOut},
+                           {kCartFrontEntry, 760, 521, cartOut},
+                           {kBagEntry, 89, 439, IsTaken(kGoldenIngot)},
+                           {kChestEntry, 563, 535, IsTaken(kMazeStoneItem)}};
             for (const auto& e : entries) {
+                if (e.done)
+                    continue;
                 Enable(kForest, e.id, true);
                 SparkleOnComponent(kForest, e.id, e.x, e.y);
             }

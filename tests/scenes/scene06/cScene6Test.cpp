@@ -494,6 +494,45 @@ TEST_F(cScene6Test, ALaterVisitShowsTheBagAsItWasLeft)
     }
 }
 
+// The light of a lit forest comes back a frame after entering; it must not reopen the entries
+// whose work was done, and the cart front's area, reopened, would lie over the cover's.
+TEST_F(cScene6Test, OnALaterVisitTheLightReopensOnlyTheEntriesStillToBeUsed)
+{
+    struct sCase {
+        const char* name;
+        bool cartOut, ingotTaken, stoneTaken;
+    };
+    const sCase cases[] = {{"nothing done", false, false, false},
+                           {"cart out", true, false, false},
+                           {"bag emptied", false, true, false},
+                           {"all done", true, true, true}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Profile()
+            .Used(cScene6::kCapturedFireflies)
+            .Bit(6, cScene6::kBitRopePulledTight, c.cartOut)
+            .Bit(6, cScene6::kBitCartOut, c.cartOut);
+        if (c.cartOut)
+            Profile().Used(cScene6::kRopeItem).Used(cScene6::kHook);
+        if (c.ingotTaken)
+            Profile().Found(cScene6::kGoldenIngot);
+        if (c.stoneTaken)
+            Profile().Found(cScene6::kMazeStoneItem);
+        EnterScene();
+        Run(1.0);
+        EXPECT_EQ(Enabled(kForest, 2), !c.cartOut) << "cart";
+        EXPECT_EQ(Enabled(kForest, 3), !c.cartOut) << "cart front";
+        EXPECT_EQ(Enabled(kForest, 4), c.cartOut) << "cover";
+        EXPECT_EQ(Enabled(kForest, 5), !c.ingotTaken) << "bag";
+        EXPECT_EQ(Enabled(kForest, 6), !c.stoneTaken) << "chest";
+        LeaveScene();
+        Profile().Get().RemoveItem(cScene6::kGoldenIngot);
+        Profile().Get().RemoveItem(cScene6::kMazeStoneItem);
+        Profile().Get().RemoveItem(cScene6::kRopeItem);
+        Profile().Get().RemoveItem(cScene6::kHook);
+    }
+}
+
 TEST_F(cScene6Test, HintsFollowTheFirstMatchingRowOfTheForest)
 {
     struct sCase {
