@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace plat {
 
@@ -124,48 +129,81 @@ Taps MakeTaps(int sourceCount, int destCount)
     return t;
 }
 
-// Channels carried through the filter: colour weighted by alpha, alpha, and plain colour
-// (used where every contributing pixel is fully transparent).
-constexpr int kChannels = 7;
+// Filter channels of a pixel, four floats to a group: colour weighted by alpha, then alpha;
+// and, only when the picture has fully transparent pixels, plain colour (used where every
+// contributing pixel is fully transparent). Lane by lane the arithmetic is that of one float
+// per channel, so the bytes come out the same whichever way the compiler packs the lanes.
+using Lanes = float __attribute__((vector_size(16)));
+using IntLanes = int __attribute__((vector_size(16)));
 
-// One source row as filter channels.
-void RowToChannels(const uint8_t* row, int width, float* out)
+// One source row as filter channels, `groups` (1 or 2) groups a pixel.
+void RowToChannels(const uint8_t* row, int width, int groups, Lanes* out)
 {
-    for (int x = 0; x < width; ++x, row += 4, out += kChannels) {
+    for (int x = 0; x < width; ++x, row += 4, out += groups) {
         const float a = row[3] / 255.0f;
-        out[0] = row[0] * a;
-        out[1] = row[1] * a;
-        out[2] = row[2] * a;
-        out[3] = row[3];
-        out[4] = row[0];
-        out[5] = row[1];
-        out[6] = row[2];
-    }
-}
-
-// A filtered value (never below 0: the weights are) to the nearest byte.
-uint8_t ToByte(float v)
-{
-    return static_cast<uint8_t>(std::min(static_cast<int>(v + 0.5f), 255));
-}
-
-// Filter channels back to straight bytes.
-void ChannelsToRow(const float* in, int width, uint8_t* row)
-{
-    for (int x = 0; x < width; ++x, in += kChannels, row += 4) {
-        const float alpha = in[3];
-        if (alpha > 0.5f) {
-            const float scale = 255.0f / alpha;
-            row[0] = ToByte(in[0] * scale);
-            row[1] = ToByte(in[1] * scale);
-            row[2] = ToByte(in[2] * scale);
-        } else {
-            row[0] = ToByte(in[4]);
-            row[1] = ToByte(in[5]);
-            row[2] = ToByte(in[6]);
+        const Lanes plain = {float(row[0]), float(row[1]), float(row[2]), float(row[3])};
+        out[0] = plain * Lanes {a, a, a, 1.0f};
+        if (groups == 2) {
+            out[1] = plain;
         }
-        row[3] = ToByte(alpha);
     }
+}
+
+// Filtered values (never below 0: the weights are not) to the nearest byte.
+void StoreBytes(Lanes v, uint8_t* out)
+{
+#if defined(__SSE2__)
+    // Truncated as a cast would; the two saturating packs clamp at 255 as std::min would.
+    const __m128i rounded = _mm_cvttps_epi32(_mm_add_ps(v, _mm_set1_ps(0.5f)));
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(rounded, rounded), _mm_setzero_si128());
+    const int packed = _mm_cvtsi128_si32(bytes);
+    std::memcpy(out, &packed, 4);
+#else
+    const IntLanes rounded = __builtin_convertvector(v + 0.5f, IntLanes);
+    for (int c = 0; c < 4; ++c) {
+        out[c] = static_cast<uint8_t>(std::min(rounded[c], 255));
+    }
+#endif
+}
+
+// One pixel's filter channels back to straight bytes. With one group every pixel carries some
+// alpha (no source pixel was fully transparent), so the weighted colour always serves.
+void PixelToBytes(const Lanes* in, int groups, uint8_t* out)
+{
+    const float alpha = in[0][3];
+    if (groups == 1 || alpha > 0.5f) {
+        const float scale = 255.0f / alpha;
+        StoreBytes(in[0] * Lanes {scale, scale, scale, 1.0f}, out);
+    } else {
+        Lanes plain = in[1];
+        plain[3] = alpha;
+        StoreBytes(plain, out);
+    }
+}
+
+void ChannelsToRow(const Lanes* in, int width, int groups, uint8_t* row)
+{
+    for (int x = 0; x < width; ++x, in += groups, row += 4) {
+        PixelToBytes(in, groups, row);
+    }
+}
+
+bool HasTransparentPixel(const CpuImage& image)
+{
+    const uint8_t* p = image.pixels.data();
+    const size_t count = image.pixels.size() / 4;
+    constexpr size_t kBlock = 4096;
+    for (size_t begin = 0; begin < count; begin += kBlock) {
+        const size_t end = std::min(count, begin + kBlock);
+        int transparent = 0;
+        for (size_t i = begin; i < end; ++i) {
+            transparent |= p[i * 4 + 3] == 0;
+        }
+        if (transparent) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -180,37 +218,41 @@ CpuImage ResizeImage(const CpuImage& source, int width, int height)
         out.pixels = source.pixels;
         return out;
     }
-    const size_t midStride = static_cast<size_t>(width) * kChannels;
+    const int groups = HasTransparentPixel(source) ? 2 : 1;
+    const size_t midStride = static_cast<size_t>(width) * groups;
 
     // Horizontal pass of one source row into filter channels of the destination width (a plain
     // conversion when the width stays).
     const bool sameWidth = width == source.width;
     const Taps tx = sameWidth ? Taps{} : MakeTaps(source.width, width);
-    std::vector<float> sourceRow(sameWidth ? 0 : static_cast<size_t>(source.width) * kChannels);
-    auto horizontal = [&](int y, float* dst) {
+    std::vector<Lanes> sourceRow(sameWidth ? 0 : static_cast<size_t>(source.width) * groups);
+    auto horizontal = [&](int y, Lanes* dst) {
         if (sameWidth) {
-            RowToChannels(source.Row(y), width, dst);
+            RowToChannels(source.Row(y), width, groups, dst);
             return;
         }
-        RowToChannels(source.Row(y), source.width, sourceRow.data());
-        for (int x = 0; x < width; ++x, dst += kChannels) {
-            float acc[kChannels] = {};
+        RowToChannels(source.Row(y), source.width, groups, sourceRow.data());
+        for (int x = 0; x < width; ++x, dst += groups) {
+            Lanes acc[2] = {};
             for (size_t k = tx.first[x]; k < tx.first[x + 1]; ++k) {
-                const float* p = &sourceRow[static_cast<size_t>(tx.taps[k].index) * kChannels];
+                const Lanes* p = &sourceRow[static_cast<size_t>(tx.taps[k].index) * groups];
                 const float w = tx.taps[k].weight;
-                for (int c = 0; c < kChannels; ++c) {
-                    acc[c] += w * p[c];
+                const Lanes weight = {w, w, w, w};
+                for (int g = 0; g < groups; ++g) {
+                    acc[g] += weight * p[g];
                 }
             }
-            std::copy(acc, acc + kChannels, dst);
+            for (int g = 0; g < groups; ++g) {
+                dst[g] = acc[g];
+            }
         }
     };
 
     if (height == source.height) {
-        std::vector<float> mid(midStride);
+        std::vector<Lanes> mid(midStride);
         for (int y = 0; y < height; ++y) {
             horizontal(y, mid.data());
-            ChannelsToRow(mid.data(), width, out.Row(y));
+            ChannelsToRow(mid.data(), width, groups, out.Row(y));
         }
         return out;
     }
@@ -229,25 +271,39 @@ CpuImage ResizeImage(const CpuImage& source, int width, int height)
             window = std::max(window, static_cast<size_t>(hi->index - lo->index + 1));
         }
     }
-    std::vector<float> ring(window * midStride);
+    std::vector<Lanes> ring(window * midStride);
     std::vector<int> ringRow(window, -1);
-    std::vector<float> acc(midStride);
+    std::vector<const Lanes*> rows;
+    std::vector<Lanes> weights;
     for (int y = 0; y < height; ++y) {
-        std::fill(acc.begin(), acc.end(), 0.0f);
+        rows.clear();
+        weights.clear();
         for (size_t k = ty.first[y]; k < ty.first[y + 1]; ++k) {
             const int index = ty.taps[k].index;
             const size_t slot = static_cast<size_t>(index) % window;
-            float* m = &ring[slot * midStride];
+            Lanes* m = &ring[slot * midStride];
             if (ringRow[slot] != index) {
                 horizontal(index, m);
                 ringRow[slot] = index;
             }
             const float w = ty.taps[k].weight;
-            for (size_t i = 0; i < midStride; ++i) {
-                acc[i] += w * m[i];
-            }
+            rows.push_back(m);
+            weights.push_back(Lanes {w, w, w, w});
         }
-        ChannelsToRow(acc.data(), width, out.Row(y));
+        // Each pixel summed over the rows in tap order, straight into its bytes.
+        uint8_t* row = out.Row(y);
+        const size_t taps = rows.size();
+        for (size_t i = 0; i < midStride; i += groups, row += 4) {
+            Lanes pixel[2] = {};
+            for (int g = 0; g < groups; ++g) {
+                Lanes acc = {};
+                for (size_t k = 0; k < taps; ++k) {
+                    acc += weights[k] * rows[k][i + g];
+                }
+                pixel[g] = acc;
+            }
+            PixelToBytes(pixel, groups, row);
+        }
     }
     return out;
 }

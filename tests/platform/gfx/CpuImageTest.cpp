@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 using plat::CpuImage;
 
@@ -55,4 +59,142 @@ TEST(CpuImageTest, ResizeKeepsTheWholePicture)
     edge.SetArgb(0, 0, 0xFFFFFFFF);
     edge.SetArgb(1, 0, 0x00000000);
     EXPECT_EQ(0x80FFFFFFu, plat::ResizeImage(edge, 1, 1).GetArgb(0, 0));
+}
+
+namespace {
+
+// The filter as first written, one float per channel and seven channels a pixel: colour
+// weighted by alpha, alpha, plain colour. The resize must give its bytes exactly.
+struct ReferenceTap {
+    int index;
+    float weight;
+};
+
+std::vector<std::vector<ReferenceTap>> ReferenceTaps(int sourceCount, int destCount)
+{
+    std::vector<std::vector<ReferenceTap>> all(static_cast<size_t>(destCount));
+    const double scale = static_cast<double>(sourceCount) / destCount;
+    for (int i = 0; i < destCount; ++i) {
+        std::vector<ReferenceTap>& taps = all[static_cast<size_t>(i)];
+        if (scale >= 1.0) {
+            const double begin = i * scale;
+            const double end = begin + scale;
+            std::vector<double> overlaps;
+            double total = 0.0;
+            for (int s = static_cast<int>(std::floor(begin)); s < end && s < sourceCount; ++s) {
+                const double overlap = std::min<double>(s + 1, end) - std::max<double>(s, begin);
+                if (overlap > 1e-9) {
+                    taps.push_back({s, 0.0f});
+                    overlaps.push_back(static_cast<float>(overlap));
+                    total += overlap;
+                }
+            }
+            for (size_t k = 0; k < taps.size(); ++k)
+                taps[k].weight = static_cast<float>(overlaps[k] / total);
+        } else {
+            const double centre = (i + 0.5) * scale - 0.5;
+            const int s0 = static_cast<int>(std::floor(centre));
+            const double f = centre - s0;
+            const int a = std::clamp(s0, 0, sourceCount - 1);
+            const int b = std::clamp(s0 + 1, 0, sourceCount - 1);
+            if (a == b || f <= 0.0)
+                taps.push_back({f <= 0.0 ? a : b, 1.0f});
+            else
+                taps = {{a, static_cast<float>(1.0 - f)}, {b, static_cast<float>(f)}};
+        }
+    }
+    return all;
+}
+
+CpuImage ReferenceResize(const CpuImage& source, int width, int height)
+{
+    using Pixel = std::array<float, 7>;
+    auto channels = [&](int x, int y) {
+        const uint32_t argb = source.GetArgb(x, y);
+        const float b = argb & 0xFF, g = (argb >> 8) & 0xFF, r = (argb >> 16) & 0xFF, alpha = argb >> 24;
+        const float a = (argb >> 24) / 255.0f;
+        return Pixel {b * a, g * a, r * a, alpha, b, g, r};
+    };
+    const auto tx = ReferenceTaps(source.width, width);
+    const auto ty = ReferenceTaps(source.height, height);
+    std::vector<std::vector<Pixel>> rows(static_cast<size_t>(source.height), std::vector<Pixel>(width));
+    for (int y = 0; y < source.height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (width == source.width) {
+                rows[y][x] = channels(x, y);
+                continue;
+            }
+            Pixel acc {};
+            for (const ReferenceTap& t : tx[x]) {
+                const Pixel p = channels(t.index, y);
+                for (int c = 0; c < 7; ++c)
+                    acc[c] += t.weight * p[c];
+            }
+            rows[y][x] = acc;
+        }
+    auto toByte = [](float v) { return static_cast<uint32_t>(std::min(static_cast<int>(v + 0.5f), 255)); };
+    CpuImage out = CpuImage::Make(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            Pixel in {};
+            if (height == source.height) {
+                in = rows[y][x];
+            } else {
+                for (const ReferenceTap& t : ty[y])
+                    for (int c = 0; c < 7; ++c)
+                        in[c] += t.weight * rows[t.index][x][c];
+            }
+            const float alpha = in[3];
+            uint32_t b = toByte(in[4]), g = toByte(in[5]), r = toByte(in[6]);
+            if (alpha > 0.5f) {
+                const float scale = 255.0f / alpha;
+                b = toByte(in[0] * scale);
+                g = toByte(in[1] * scale);
+                r = toByte(in[2] * scale);
+            }
+            out.SetArgb(x, y, (toByte(alpha) << 24) | (r << 16) | (g << 8) | b);
+        }
+    return out;
+}
+
+} // namespace
+
+// Pictures of every kind of alpha, grown to a power of two as textures are, shrunk, and grown
+// along one axis while shrinking or keeping the other: the same bytes as the plain filter.
+TEST(CpuImageTest, ResizeGivesThePlainFiltersBytes)
+{
+    enum class Alpha { Opaque, Faint, WithHoles };
+    struct Case {
+        int width, height, toWidth, toHeight;
+        Alpha alpha;
+    };
+    const Case cases[] = {
+        {300, 200, 512, 256, Alpha::Opaque}, {300, 200, 512, 256, Alpha::WithHoles},
+        {300, 200, 512, 256, Alpha::Faint},  {97, 61, 33, 20, Alpha::WithHoles},
+        {97, 61, 33, 20, Alpha::Opaque},     {100, 37, 128, 37, Alpha::WithHoles},
+        {37, 100, 37, 128, Alpha::Faint},    {200, 30, 64, 64, Alpha::WithHoles},
+        {3, 1, 1, 1, Alpha::WithHoles},      {1, 1, 4, 4, Alpha::Opaque},
+        {5, 7, 8, 8, Alpha::WithHoles},
+    };
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (const Case& c : cases) {
+        CpuImage picture = CpuImage::Make(c.width, c.height);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const uint32_t colour = next() >> 8;
+                uint32_t alpha = 255;
+                if (c.alpha == Alpha::Faint)
+                    alpha = 1 + (next() >> 24) % 4;
+                else if (c.alpha == Alpha::WithHoles)
+                    alpha = (x / 7 + y / 5) % 3 == 0 ? 0 : (next() >> 24);
+                picture.SetArgb(x, y, (alpha << 24) | colour);
+            }
+        const CpuImage fast = plat::ResizeImage(picture, c.toWidth, c.toHeight);
+        const CpuImage plain = ReferenceResize(picture, c.toWidth, c.toHeight);
+        ASSERT_EQ(c.toWidth, fast.width);
+        ASSERT_EQ(c.toHeight, fast.height);
+        EXPECT_TRUE(fast.pixels == plain.pixels) << c.width << " x " << c.height << " to " << c.toWidth << " x "
+                                                 << c.toHeight << ", alpha case " << static_cast<int>(c.alpha);
+    }
 }
