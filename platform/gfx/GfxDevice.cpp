@@ -40,6 +40,17 @@ uint32_t GfxDevice::NewObjectId()
     return next++;
 }
 
+TextureId GfxDevice::DoCreateTextureWithPixels(int width, int height, PixelFormat format, const void* pixels,
+                                               int pitch, PixelLayout layout)
+{
+    const TextureId texture = DoCreateTexture(width, height, format);
+    if (texture && !DoUpdateTexture(texture, {0, 0, width, height}, pixels, pitch, layout)) {
+        DoDestroyTexture(texture);
+        return 0;
+    }
+    return texture;
+}
+
 GfxDevice::GfxDevice(const PresentParams& params)
     : m_params(params)
 {
@@ -241,6 +252,17 @@ bool GfxDevice::StretchRect(RenderTargetId src, const Rect* srcRect, RenderTarge
 TextureId GfxDevice::CreateTexture(int width, int height, PixelFormat format)
 {
     const TextureId id = DoCreateTexture(width, height, format);
+    if (id != 0) {
+        std::lock_guard lock(m_contentMutex);
+        m_versions[id] = ++m_contentSerial;
+    }
+    return id;
+}
+
+TextureId GfxDevice::CreateTextureWithPixels(int width, int height, PixelFormat format, const void* pixels, int pitch,
+                                             PixelLayout layout)
+{
+    const TextureId id = DoCreateTextureWithPixels(width, height, format, pixels, pitch, layout);
     if (id != 0) {
         std::lock_guard lock(m_contentMutex);
         m_versions[id] = ++m_contentSerial;

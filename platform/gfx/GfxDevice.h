@@ -75,6 +75,10 @@ public:
     TextureId CreateTexture(int width, int height, PixelFormat format);
     // pitch: bytes from one row of pixels to the next (a multiple of 4).
     bool UpdateTexture(TextureId texture, const Rect& area, const void* pixels, int pitch, PixelLayout layout);
+    // A texture made with all its pixels at once: CreateTexture then UpdateTexture of the whole
+    // texture, without clearing it first where the device can; 0 on failure.
+    TextureId CreateTextureWithPixels(int width, int height, PixelFormat format, const void* pixels, int pitch,
+                                      PixelLayout layout);
     void DestroyTexture(TextureId texture);
     virtual bool GetTextureSize(TextureId texture, int& width, int& height) const = 0;
 
@@ -150,6 +154,9 @@ protected:
     virtual bool DoUpdateTexture(TextureId texture, const Rect& area, const void* pixels, int pitch, PixelLayout layout)
         = 0;
     virtual void DoDestroyTexture(TextureId texture) = 0;
+    // By default the two calls above; a device that can skip the clear does.
+    virtual TextureId DoCreateTextureWithPixels(int width, int height, PixelFormat format, const void* pixels,
+                                                int pitch, PixelLayout layout);
     virtual bool DoSetVertices(const Vertex* vertices, uint32_t count) = 0;
     virtual bool DoDrawTriangles(uint32_t firstVertex, uint32_t triangleCount) = 0;
     virtual bool DoDrawUserTriangles(const Vertex* vertices, uint32_t triangleCount) = 0;

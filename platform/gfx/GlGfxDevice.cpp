@@ -481,32 +481,43 @@ GlGfxDevice::Program& GlGfxDevice::ChooseProgram(const DrawState& s)
     return m_programs[shaderCase][s.alphaRef > 0 ? 1 : 0];
 }
 
-unsigned GlGfxDevice::NewTextureWithin(unsigned sizeLimit, int width, int height, PixelFormat format)
+unsigned GlGfxDevice::NewTextureWithin(unsigned sizeLimit, int width, int height, PixelFormat format,
+                                       const void* pixels, int pitch, PixelLayout layout)
 {
     GLint maxSize = 0;
     glGetIntegerv(static_cast<GLenum>(sizeLimit), &maxSize);
     if (width > maxSize || height > maxSize)
         return 0;
-    return NewTexture(width, height, format);
+    return NewTexture(width, height, format, pixels, pitch, layout);
 }
 
-unsigned GlGfxDevice::NewTexture(int width, int height, PixelFormat format)
+unsigned GlGfxDevice::NewTexture(int width, int height, PixelFormat format, const void* pixels, int pitch,
+                                 PixelLayout layout)
 {
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    if (pixels) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / 4);
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, layout == PixelLayout::RGBA ? GL_RGBA : GL_BGRA,
+                 GL_UNSIGNED_BYTE, pixels);
+    if (pixels)
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     if (format == PixelFormat::X8R8G8B8 || format == PixelFormat::R5G6B5)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
-    // Start transparent black rather than with whatever the memory held.
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_scratchFbo);
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    if (!pixels) {
+        // Start transparent black rather than with whatever the memory held.
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_scratchFbo);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    }
     glBindTexture(GL_TEXTURE_2D, m_boundTexture);
     if (glGetError() != GL_NO_ERROR) {
         glDeleteTextures(1, &name);
@@ -701,6 +712,20 @@ TextureId GlGfxDevice::DoCreateTexture(int width, int height, PixelFormat format
         return 0;
     TextureId id = NewObjectId();
     m_textures[id] = Texture{name, width, height, format};
+    return id;
+}
+
+TextureId GlGfxDevice::DoCreateTextureWithPixels(int width, int height, PixelFormat format, const void* pixels,
+                                                 int pitch, PixelLayout layout)
+{
+    Guard g(*this);
+    if (!g || width < 1 || height < 1 || !pixels || pitch < width * 4 || pitch % 4 != 0)
+        return 0;
+    unsigned name = NewTextureWithin(GL_MAX_TEXTURE_SIZE, width, height, format, pixels, pitch, layout);
+    if (!name)
+        return 0;
+    TextureId id = NewObjectId();
+    m_textures[id] = Texture {name, width, height, format};
     return id;
 }
 

@@ -59,6 +59,8 @@ protected:
     bool DoUpdateTexture(TextureId texture, const Rect& area, const void* pixels, int pitch,
                          PixelLayout layout) override;
     void DoDestroyTexture(TextureId texture) override;
+    TextureId DoCreateTextureWithPixels(int width, int height, PixelFormat format, const void* pixels, int pitch,
+                                        PixelLayout layout) override;
     bool DoSetVertices(const Vertex* vertices, uint32_t count) override;
     bool DoDrawTriangles(uint32_t firstVertex, uint32_t triangleCount) override;
     bool DoDrawUserTriangles(const Vertex* vertices, uint32_t triangleCount) override;
@@ -81,9 +83,12 @@ private:
     bool Init(std::string* error);
     bool Acquire() const;
     void Release() const;
-    unsigned NewTexture(int width, int height, PixelFormat format);
+    // Transparent black, or the given pixels (the whole texture) when there are some.
+    unsigned NewTexture(int width, int height, PixelFormat format, const void* pixels = nullptr, int pitch = 0,
+                        PixelLayout layout = PixelLayout::BGRA);
     // As NewTexture; 0 when a side exceeds what the driver reports for sizeLimit (a GL limit name).
-    unsigned NewTextureWithin(unsigned sizeLimit, int width, int height, PixelFormat format);
+    unsigned NewTextureWithin(unsigned sizeLimit, int width, int height, PixelFormat format,
+                              const void* pixels = nullptr, int pitch = 0, PixelLayout layout = PixelLayout::BGRA);
     bool ResizeBackBuffer(int width, int height);
     bool ApplyPresentParams(const PresentParams& params);
     const Target* FindTarget(RenderTargetId target) const;

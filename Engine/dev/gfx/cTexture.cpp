@@ -145,16 +145,24 @@ bool cTexture::LoadDecoded(const wchar_t* path, plat::PixelFormat format, bool k
         plat::CpuImage& pixels = decoded.image;
         const int width = pixels.width;
         const int height = pixels.height;
-        plat::TextureId texture = device ? device->CreateTexture(width, height, format) : 0;
+        const void* bgra = pixels.pixels.data();
+        plat::TextureId texture = 0;
         if (!device) {
             ReportErrorLine(kSource, kLineNoDevice);
-        } else if (!texture) {
-            ReportErrorLine(kSource, kLineCreateFailed);
-        } else if (!device->UpdateTexture(texture, {0, 0, width, height}, pixels.pixels.data(), pixels.Pitch(),
-                                          plat::PixelLayout::BGRA)) {
-            ReportErrorLine(kSource, kLineUploadFailed);
-            device->DestroyTexture(texture);
-        } else {
+        } else if (!(texture = device->CreateTextureWithPixels(width, height, format, bgra, pixels.Pitch(),
+                                                               plat::PixelLayout::BGRA))) {
+            // Made in one go; on failure the two steps again, to tell which of them failed.
+            texture = device->CreateTexture(width, height, format);
+            if (!texture) {
+                ReportErrorLine(kSource, kLineCreateFailed);
+            } else if (!device->UpdateTexture(texture, {0, 0, width, height}, bgra, pixels.Pitch(),
+                                              plat::PixelLayout::BGRA)) {
+                ReportErrorLine(kSource, kLineUploadFailed);
+                device->DestroyTexture(texture);
+                texture = 0;
+            }
+        }
+        if (texture) {
             m_texture = texture;
             m_ownsTexture = true;
             m_desc = {width, height, format};

@@ -394,6 +394,46 @@ TEST_F(GlDeviceTest, TextureUpdatesTakeEitherByteOrderAndAPitch)
     ASSERT_TRUE(m_device->SetRenderTarget(m_device->GetBackBuffer()));
 }
 
+// A texture made with its pixels draws as one made transparent and then updated: either byte
+// order, a pitch with room to spare, and a format without alpha shown opaque.
+TEST_F(GlDeviceTest, TextureMadeWithItsPixelsDrawsAsOneUpdatedAfterwards)
+{
+    struct Case {
+        plat::PixelFormat format;
+        plat::PixelLayout layout;
+        int pitch;
+    };
+    const Case cases[] = {
+        {plat::PixelFormat::A8R8G8B8, plat::PixelLayout::BGRA, 16},
+        {plat::PixelFormat::A8R8G8B8, plat::PixelLayout::RGBA, 24},
+        {plat::PixelFormat::X8R8G8B8, plat::PixelLayout::BGRA, 16},
+    };
+    std::vector<unsigned char> bytes(24 * 4);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<unsigned char>(i * 37 + 11);
+    plat::DrawState state;
+    state.alphaRef = 0;
+    state.blend = false;
+    for (const Case& c : cases) {
+        const plat::TextureId made = m_device->CreateTextureWithPixels(4, 4, c.format, bytes.data(), c.pitch, c.layout);
+        const plat::TextureId updated = m_device->CreateTexture(4, 4, c.format);
+        ASSERT_NE(0u, made);
+        ASSERT_TRUE(m_device->UpdateTexture(updated, {0, 0, 4, 4}, bytes.data(), c.pitch, c.layout));
+        m_device->Clear(0xFF000000);
+        state.texture = made;
+        Draw(Quad(m_space, 2, 2, 6, 6, 0xFFFFFFFF), state);
+        state.texture = updated;
+        Draw(Quad(m_space, 10, 2, 14, 6, 0xFFFFFFFF), state);
+        EXPECT_EQ(Read(m_device->GetBackBuffer(), {10, 2, 14, 6}), Read(m_device->GetBackBuffer(), {2, 2, 6, 6}))
+            << "pitch " << c.pitch;
+        m_device->DestroyTexture(made);
+        m_device->DestroyTexture(updated);
+    }
+    EXPECT_EQ(0u,
+              m_device->CreateTextureWithPixels(4, 4, plat::PixelFormat::A8R8G8B8, bytes.data(), 12,
+                                                plat::PixelLayout::BGRA));
+}
+
 TEST_F(GlDeviceTest, ResetResizesTheBackBuffer)
 {
     plat::PresentParams params = m_device->GetPresentParams();
