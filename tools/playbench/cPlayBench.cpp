@@ -23,6 +23,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,6 +73,25 @@ double CpuSeconds()
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double ThreadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+// PLAYBENCH_MARKS=1: the monotonic clock at each switch's start and end, on stderr, to pick a
+// switch's samples out of a profile recorded with that clock (perf record -k CLOCK_MONOTONIC).
+void Mark(const char* what, int scene)
+{
+    static const bool marks = std::getenv("PLAYBENCH_MARKS") != nullptr;
+    if (!marks)
+        return;
+    timespec t {};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    std::fprintf(stderr, "switch into scene %d %s at %ld.%09ld\n", scene, what, static_cast<long>(t.tv_sec), t.tv_nsec);
 }
 
 // The screen's pixels a triangle covers, roughly: its area, less the part of its bounding box
@@ -302,12 +322,18 @@ void cPlayBench::BeginSwitch()
     }
     m_readAtStart = ProcessIo("rchar");
     m_diskAtStart = ProcessIo("read_bytes");
+    m_mainCpuAtStart = ThreadCpuSeconds();
+    m_processCpuAtStart = CpuSeconds();
     m_switchStart = Clock::now();
+    Mark("begins", m_scene);
 }
 
 void cPlayBench::EndSwitch()
 {
     m_switch.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - m_switchStart).count();
+    m_switch.mainCpuMs = (ThreadCpuSeconds() - m_mainCpuAtStart) * 1000.0;
+    m_switch.processCpuMs = (CpuSeconds() - m_processCpuAtStart) * 1000.0;
+    Mark("ends", m_scene);
     m_switch.reached = SceneShown();
     m_switch.bytesRead = ProcessIo("rchar") - m_readAtStart;
     m_switch.bytesFromDisk = ProcessIo("read_bytes") - m_diskAtStart;
@@ -432,10 +458,10 @@ void cPlayBench::ReportScene()
                     row.allocationsPerFrame, m_framesAllocating);
     else
         std::printf("scene %3d  ", row.scene);
-    std::printf("switch %7.1f ms (%d frames, longest %6.1f ms)  pictures %3d (%d twice, %d decoded before) %7.1f ms  "
-                "read %6.2f MB (%6.2f MB from disk)\n",
-                s.wallMs, s.frames, s.longestFrameMs, s.pictures, s.picturesTwice, s.picturesAgain, s.pictureMs,
-                s.bytesRead / 1e6, s.bytesFromDisk / 1e6);
+    std::printf("switch %7.1f ms (%d frames, longest %6.1f ms, CPU %6.1f ms game thread, %6.1f ms all)  pictures %3d "
+                "(%d twice, %d decoded before) %7.1f ms  read %6.2f MB (%6.2f MB from disk)\n",
+                s.wallMs, s.frames, s.longestFrameMs, s.mainCpuMs, s.processCpuMs, s.pictures, s.picturesTwice,
+                s.picturesAgain, s.pictureMs, s.bytesRead / 1e6, s.bytesFromDisk / 1e6);
     std::fflush(stdout);
 }
 

@@ -67,6 +67,8 @@ private:
         int picturesAgain = 0; // decoded before, in an earlier switch or scene
         int64_t bytesRead = 0;
         int64_t bytesFromDisk = 0;
+        double mainCpuMs = 0.0; // CPU the game's thread took
+        double processCpuMs = 0.0; // CPU every thread took (the rasteriser's included)
         bool reached = false;
     };
 
@@ -101,6 +103,8 @@ private:
     sSwitch m_switch;
     int64_t m_readAtStart = 0;
     int64_t m_diskAtStart = 0;
+    double m_mainCpuAtStart = 0.0;
+    double m_processCpuAtStart = 0.0;
 
     // Pictures decoded, from any thread.
     static std::mutex s_decodeMutex;
