@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <new>
+#include <utility>
+#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -21,6 +24,67 @@ constexpr double kTimeEpsilon = 1e-4;
 // page faults instead of thousands.
 constexpr size_t kHugePage = size_t{2} << 20;
 
+#if defined(__linux__)
+// Blocks of clips closed lately, kept for the clips that follow (a scene's clips close as the
+// next scene opens its own): a new block's memory is faulted in and cleared by the kernel page
+// by page, and huge pages may first wait for the kernel to gather free memory, while a kept
+// block is ready. At most this many bytes are kept.
+constexpr size_t kSpareBytes = size_t{128} << 20;
+
+struct SpareBlocks {
+    std::mutex mutex;
+    std::vector<std::pair<uint8_t*, size_t>> blocks; // oldest first
+    size_t bytes = 0;
+};
+
+SpareBlocks& Spares()
+{
+    static SpareBlocks* spares = new SpareBlocks; // outlives every clip, even at exit
+    return *spares;
+}
+
+// The smallest kept block of at least that size, the latest kept of those, taken out of the
+// spares; null when none.
+uint8_t* TakeSpare(size_t& size)
+{
+    SpareBlocks& spares = Spares();
+    std::lock_guard lock(spares.mutex);
+    auto best = spares.blocks.end();
+    for (auto it = spares.blocks.begin(); it != spares.blocks.end(); ++it)
+        if (it->second >= size && (best == spares.blocks.end() || it->second <= best->second))
+            best = it;
+    if (best == spares.blocks.end())
+        return nullptr;
+    uint8_t* data = best->first;
+    size = best->second;
+    spares.bytes -= size;
+    spares.blocks.erase(best);
+    return data;
+}
+
+void KeepSpare(uint8_t* data, size_t size)
+{
+    std::vector<std::pair<uint8_t*, size_t>> dropped;
+    {
+        SpareBlocks& spares = Spares();
+        std::lock_guard lock(spares.mutex);
+        if (size > kSpareBytes) {
+            dropped.emplace_back(data, size);
+        } else {
+            while (spares.bytes + size > kSpareBytes) {
+                dropped.push_back(spares.blocks.front());
+                spares.bytes -= spares.blocks.front().second;
+                spares.blocks.erase(spares.blocks.begin());
+            }
+            spares.blocks.emplace_back(data, size);
+            spares.bytes += size;
+        }
+    }
+    for (const auto& [block, bytes] : dropped)
+        munmap(block, bytes);
+}
+#endif
+
 } // namespace
 
 void TheoraVideoClip::PixelBlock::Allocate(size_t bytes)
@@ -29,8 +93,11 @@ void TheoraVideoClip::PixelBlock::Allocate(size_t bytes)
         return;
 #if defined(__linux__)
     // Not through malloc: a fresh mapping is already zero, so nothing clears it twice, and it
-    // can be backed by huge pages.
+    // can be backed by huge pages. A kept block holds an earlier clip's frames, which no one
+    // reads: a frame is decoded into its place before it is handed out.
     size = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    if ((data = TakeSpare(size)))
+        return;
     void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
         throw std::bad_alloc();
@@ -47,7 +114,7 @@ TheoraVideoClip::PixelBlock::~PixelBlock()
     if (!data)
         return;
 #if defined(__linux__)
-    munmap(data, size);
+    KeepSpare(data, size);
 #else
     delete[] data;
 #endif

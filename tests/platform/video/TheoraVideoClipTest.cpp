@@ -11,6 +11,9 @@
 #include <cmath>
 #include <ostream>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 using plat::TheoraOutputMode;
 using plat::TheoraVideoFrame;
 using testsupport::FrameColour;
@@ -289,6 +292,43 @@ TEST_F(ClipTiming, TheQueueHoldsItsSizeAndFramesAreReused)
     std::sort(buffers.begin(), buffers.end());
     buffers.erase(std::unique(buffers.begin(), buffers.end()), buffers.end());
     EXPECT_LE(buffers.size(), size_t(plat::TheoraVideoManager::kDefaultQueueSize));
+}
+
+// A clip opened after another one closed takes over its frame memory, already faulted in, and
+// shows its own frames in it, in both output modes.
+TEST(ClipMemory, ANewClipReusesAClosedClipsFramesAndShowsItsOwn)
+{
+    for (const TheoraOutputMode mode : {TheoraOutputMode::BGRX, TheoraOutputMode::BGRA}) {
+        TheoraClipSpec first = Spec(64, 48, 12);
+        first.pixel = [](int f, int, int) { return FrameColour(f + 6); };
+        const uint8_t* firstBuffer = nullptr;
+        {
+            SyncVideo old(first, mode);
+            ASSERT_NE(old.clip, nullptr);
+            TheoraVideoFrame* f = nullptr;
+            ASSERT_EQ(old.Take(nullptr, &f), 0);
+            firstBuffer = f->GetBuffer();
+        }
+        SyncVideo next(Spec(64, 48, 12), mode);
+        ASSERT_NE(next.clip, nullptr);
+        // Nothing decoded yet, and the memory is there: a fresh mapping would not be.
+        const long page = sysconf(_SC_PAGESIZE);
+        unsigned char resident = 0;
+        void* firstPage = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(firstBuffer) / page * page);
+        ASSERT_EQ(0, mincore(firstPage, static_cast<size_t>(page), &resident));
+        EXPECT_EQ(1, resident & 1);
+        next.manager.DecodeAvailable();
+        std::vector<const uint8_t*> buffers;
+        for (int i = 0; i < 3; ++i) {
+            TheoraVideoFrame* f = nullptr;
+            ASSERT_EQ(next.Take(nullptr, &f), i);
+            buffers.push_back(f->GetBuffer());
+            EXPECT_TRUE(Near(At(*f, 3, 3), FrameColour(i), 10)) << "frame " << i;
+            next.clip->ReleaseFrame(f);
+            next.Step();
+        }
+        EXPECT_NE(std::find(buffers.begin(), buffers.end(), firstBuffer), buffers.end());
+    }
 }
 
 // Seeks land on the asked frame, whatever keyframe and page it sits on.
