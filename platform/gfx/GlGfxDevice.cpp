@@ -387,6 +387,8 @@ GlGfxDevice::~GlGfxDevice()
             glDeleteFramebuffers(1, &t.second.fbo);
     for (auto& t : m_textures)
         glDeleteTextures(1, &t.second.name);
+    for (const Spare& spare : m_spares)
+        glDeleteTextures(1, &spare.name);
     for (auto& row : m_samplers)
         for (unsigned s : row)
             if (s)
@@ -721,7 +723,22 @@ TextureId GlGfxDevice::DoCreateTextureWithPixels(int width, int height, PixelFor
     Guard g(*this);
     if (!g || width < 1 || height < 1 || !pixels || pitch < width * 4 || pitch % 4 != 0)
         return 0;
-    unsigned name = NewTextureWithin(GL_MAX_TEXTURE_SIZE, width, height, format, pixels, pitch, layout);
+    unsigned name = TakeSpare(width, height, format);
+    if (name) {
+        glBindTexture(GL_TEXTURE_2D, name);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, layout == PixelLayout::RGBA ? GL_RGBA : GL_BGRA,
+                        GL_UNSIGNED_BYTE, pixels);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glBindTexture(GL_TEXTURE_2D, m_boundTexture);
+        if (glGetError() != GL_NO_ERROR) {
+            glDeleteTextures(1, &name);
+            name = 0;
+        }
+    }
+    if (!name)
+        name = NewTextureWithin(GL_MAX_TEXTURE_SIZE, width, height, format, pixels, pitch, layout);
     if (!name)
         return 0;
     TextureId id = NewObjectId();
@@ -763,8 +780,41 @@ void GlGfxDevice::DoDestroyTexture(TextureId texture)
         m_boundTexture = 0;
         m_stateDirty = true;
     }
-    glDeleteTextures(1, &it->second.name);
+    KeepSpare(it->second);
     m_textures.erase(it);
+}
+
+void GlGfxDevice::KeepSpare(const Texture& texture)
+{
+    const size_t bytes = size_t(texture.width) * size_t(texture.height) * 4;
+    if (bytes > kSpareBytes) {
+        glDeleteTextures(1, &texture.name);
+        return;
+    }
+    while (m_spareBytes + bytes > kSpareBytes) {
+        const Spare& oldest = m_spares.front();
+        glDeleteTextures(1, &oldest.name);
+        m_spareBytes -= size_t(oldest.width) * size_t(oldest.height) * 4;
+        m_spares.pop_front();
+    }
+    const bool opaque = texture.format == PixelFormat::X8R8G8B8 || texture.format == PixelFormat::R5G6B5;
+    m_spares.push_back({texture.name, texture.width, texture.height, opaque});
+    m_spareBytes += bytes;
+}
+
+unsigned GlGfxDevice::TakeSpare(int width, int height, PixelFormat format)
+{
+    const bool opaque = format == PixelFormat::X8R8G8B8 || format == PixelFormat::R5G6B5;
+    // The latest kept first: its memory is the likeliest still in the caches.
+    for (auto it = m_spares.rbegin(); it != m_spares.rend(); ++it) {
+        if (it->width != width || it->height != height || it->opaque != opaque)
+            continue;
+        const unsigned name = it->name;
+        m_spareBytes -= size_t(width) * size_t(height) * 4;
+        m_spares.erase(std::next(it).base());
+        return name;
+    }
+    return 0;
 }
 
 bool GlGfxDevice::GetTextureSize(TextureId texture, int& width, int& height) const

@@ -2,6 +2,7 @@
 #include "platform/gfx/GfxDevice.h"
 
 #include <atomic>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -142,6 +143,20 @@ private:
     unsigned m_samplers[3][2] = {};
 
     std::map<TextureId, Texture> m_textures;
+    // Textures destroyed lately, kept for new ones of the same size made with their pixels: the
+    // driver gives a new texture fresh memory and clears it, a kept one only takes the pixels.
+    // The oldest go once they hold more than kSpareBytes.
+    struct Spare {
+        unsigned name = 0;
+        int width = 0;
+        int height = 0;
+        bool opaque = false; // alpha read as one
+    };
+    static constexpr size_t kSpareBytes = size_t {192} << 20;
+    std::deque<Spare> m_spares;
+    size_t m_spareBytes = 0;
+    void KeepSpare(const Texture& texture);
+    unsigned TakeSpare(int width, int height, PixelFormat format);
     std::map<RenderTargetId, Target> m_targets;
     RenderTargetId m_current = kBackBuffer;
     int m_currentWidth = 0;

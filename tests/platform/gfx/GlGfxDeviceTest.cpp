@@ -395,7 +395,8 @@ TEST_F(GlDeviceTest, TextureUpdatesTakeEitherByteOrderAndAPitch)
 }
 
 // A texture made with its pixels draws as one made transparent and then updated: either byte
-// order, a pitch with room to spare, and a format without alpha shown opaque.
+// order, a pitch with room to spare, and a format without alpha shown opaque, also where it
+// takes the place of a destroyed texture of the same size, of either format.
 TEST_F(GlDeviceTest, TextureMadeWithItsPixelsDrawsAsOneUpdatedAfterwards)
 {
     struct Case {
@@ -407,6 +408,7 @@ TEST_F(GlDeviceTest, TextureMadeWithItsPixelsDrawsAsOneUpdatedAfterwards)
         {plat::PixelFormat::A8R8G8B8, plat::PixelLayout::BGRA, 16},
         {plat::PixelFormat::A8R8G8B8, plat::PixelLayout::RGBA, 24},
         {plat::PixelFormat::X8R8G8B8, plat::PixelLayout::BGRA, 16},
+        {plat::PixelFormat::A8R8G8B8, plat::PixelLayout::BGRA, 16},
     };
     std::vector<unsigned char> bytes(24 * 4);
     for (size_t i = 0; i < bytes.size(); ++i)
