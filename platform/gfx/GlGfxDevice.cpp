@@ -483,6 +483,15 @@ GlGfxDevice::Program& GlGfxDevice::ChooseProgram(const DrawState& s)
     return m_programs[shaderCase][s.alphaRef > 0 ? 1 : 0];
 }
 
+void GlGfxDevice::ClearTexture(unsigned name)
+{
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_scratchFbo);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+}
+
 unsigned GlGfxDevice::NewTextureWithin(unsigned sizeLimit, int width, int height, PixelFormat format,
                                        const void* pixels, int pitch, PixelLayout layout)
 {
@@ -512,14 +521,8 @@ unsigned GlGfxDevice::NewTexture(int width, int height, PixelFormat format, cons
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     if (format == PixelFormat::X8R8G8B8 || format == PixelFormat::R5G6B5)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
-    if (!pixels) {
-        // Start transparent black rather than with whatever the memory held.
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_scratchFbo);
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-    }
+    if (!pixels)
+        ClearTexture(name); // rather than start with whatever the memory held
     glBindTexture(GL_TEXTURE_2D, m_boundTexture);
     if (glGetError() != GL_NO_ERROR) {
         glDeleteTextures(1, &name);
@@ -709,7 +712,17 @@ TextureId GlGfxDevice::DoCreateTexture(int width, int height, PixelFormat format
     Guard g(*this);
     if (!g || width < 1 || height < 1)
         return 0;
-    unsigned name = NewTextureWithin(GL_MAX_TEXTURE_SIZE, width, height, format);
+    unsigned name = TakeSpare(width, height, format);
+    if (name) {
+        ClearTexture(name);
+        BindCurrentTarget();
+        if (glGetError() != GL_NO_ERROR) {
+            glDeleteTextures(1, &name);
+            name = 0;
+        }
+    }
+    if (!name)
+        name = NewTextureWithin(GL_MAX_TEXTURE_SIZE, width, height, format);
     if (!name)
         return 0;
     TextureId id = NewObjectId();

@@ -143,8 +143,10 @@ private:
     unsigned m_samplers[3][2] = {};
 
     std::map<TextureId, Texture> m_textures;
-    // Textures destroyed lately, kept for new ones of the same size made with their pixels: the
-    // driver gives a new texture fresh memory and clears it, a kept one only takes the pixels.
+    // Transparent black; the current target is to be bound again afterwards.
+    void ClearTexture(unsigned name);
+    // Textures destroyed lately, kept for new ones of the same size: the driver gives a new
+    // texture fresh memory and clears it, a kept one only takes the pixels or a clear.
     // The oldest go once they hold more than kSpareBytes.
     struct Spare {
         unsigned name = 0;

@@ -396,7 +396,8 @@ TEST_F(GlDeviceTest, TextureUpdatesTakeEitherByteOrderAndAPitch)
 
 // A texture made with its pixels draws as one made transparent and then updated: either byte
 // order, a pitch with room to spare, and a format without alpha shown opaque, also where it
-// takes the place of a destroyed texture of the same size, of either format.
+// takes the place of a destroyed texture of the same size, of either format; and an empty one
+// made in such a place starts transparent black.
 TEST_F(GlDeviceTest, TextureMadeWithItsPixelsDrawsAsOneUpdatedAfterwards)
 {
     struct Case {
@@ -434,6 +435,14 @@ TEST_F(GlDeviceTest, TextureMadeWithItsPixelsDrawsAsOneUpdatedAfterwards)
     EXPECT_EQ(0u,
               m_device->CreateTextureWithPixels(4, 4, plat::PixelFormat::A8R8G8B8, bytes.data(), 12,
                                                 plat::PixelLayout::BGRA));
+
+    // An empty texture in the place of destroyed ones is transparent black all the same.
+    state.texture = m_device->CreateTexture(4, 4, plat::PixelFormat::A8R8G8B8);
+    ASSERT_NE(0u, state.texture);
+    m_device->Clear(0xFF336699);
+    Draw(Quad(m_space, 2, 2, 6, 6, 0xFFFFFFFF), state);
+    EXPECT_EQ(Read(m_device->GetBackBuffer(), {2, 2, 6, 6}), std::vector<uint32_t>(16, 0u));
+    EXPECT_EQ(0xFF336699u, Pixel(1, 1));
 }
 
 TEST_F(GlDeviceTest, ResetResizesTheBackBuffer)
