@@ -5,7 +5,6 @@
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/cLogger.h"
 #include "Engine/dev/core/eventIds.h"
-#include "Engine/dev/gfx/cPicturePrefetch.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/cGUITransform.h"
@@ -326,11 +325,7 @@ void cEntryCartridge::Switch(const sSceneTableRow& row)
     UnloadAllScenes();
     if (cGUIManager* gui = cGUIManager::Instance())
         gui->HideAllGroups();
-    {
-        // The scene's pictures are decoded on a few threads while it builds itself.
-        cPicturePrefetch::Session prefetch;
-        cCartridgeManager::Instance().Register(scene, row.cartridgeId);
-    }
+    cCartridgeManager::Instance().Register(scene, row.cartridgeId);
     cEventQueue::Instance().PostDeferred(row.enteredEvent, nullptr, -1);
     ShowTransition(1.0f);
 }

@@ -3,7 +3,6 @@
 #include "Engine/dev/core/cLogger.h"
 #include "Engine/dev/core/cStringTable.h"
 #include "Engine/dev/core/utils.h"
-#include "Engine/dev/gfx/cPicturePrefetch.h"
 #include "Engine/dev/gfx/cTextureGroup.h"
 #include "Engine/dev/gfx/resourceManager.h"
 #include "Engine/dev/gfx/textureDecodeWatch.h"
@@ -99,25 +98,30 @@ void SetTextureDecodeObserver(TextureDecodeObserver observer)
 
 sDecodedPicture cTexture::DecodePicture(const wchar_t* path, plat::PixelFormat format)
 {
+    sDecodedPicture picture;
     if (!path)
-        return {};
+        return picture;
     const TextureDecodeObserver observer = g_decodeObserver.load(std::memory_order_relaxed);
     const auto start = observer ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
+    plat::ImageResult& decoded = picture.decoded;
     std::optional<std::string> resolved = plat::ResolveDataPath(getLocalizedPath(path));
-    if (!resolved) {
-        sDecodedPicture picture;
-        picture.decoded
-            = plat::ImageResult::Fail(plat::ImageFormat::Unknown, plat::ImageError::FileNotFound, "no such file");
+    if (resolved)
+        decoded = plat::DecodeImageFile(*resolved);
+    else
+        decoded = plat::ImageResult::Fail(plat::ImageFormat::Unknown, plat::ImageError::FileNotFound, "no such file");
+    if (!decoded.Ok())
         return picture;
-    }
-    double seconds = 0.0;
-    if (std::optional<sDecodedPicture> ready = cPicturePrefetch::Take(*resolved, Opaque(format), seconds)) {
-        if (observer)
-            observer(path, seconds);
-        return std::move(*ready);
-    }
-    sDecodedPicture picture = cPicturePrefetch::DecodeFile(*resolved, Opaque(format));
-    if (observer && picture.decoded.Ok())
+    if (Opaque(format))
+        MakeOpaque(decoded.image);
+    picture.imageWidth = decoded.image.width;
+    picture.imageHeight = decoded.image.height;
+    // The picture fills its texture (filtered once, here), as the game's windows and hit tests
+    // expect.
+    const int width = plat::NextPowerOfTwo(picture.imageWidth);
+    const int height = plat::NextPowerOfTwo(picture.imageHeight);
+    if (width != picture.imageWidth || height != picture.imageHeight)
+        decoded.image = plat::ResizeImage(decoded.image, width, height);
+    if (observer)
         observer(path, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     return picture;
 }
