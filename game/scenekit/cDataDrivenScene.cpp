@@ -410,14 +410,24 @@ bool cDataDrivenScene::HasItem(int itemId) const
 
 void cDataDrivenScene::SetMapInterest(int n)
 {
-    if (cPlayerProfile* profile = CurrentProfile())
-        profile->GetSceneRecord(GetSceneNumber()).SetMapInterest(n);
+    SetMapInterestOf(GetSceneNumber(), n, true);
 }
 
 void cDataDrivenScene::ClearMapInterest(int n)
 {
-    if (cPlayerProfile* profile = CurrentProfile())
-        profile->GetSceneRecord(GetSceneNumber()).ClearMapInterest(n);
+    SetMapInterestOf(GetSceneNumber(), n, false);
+}
+
+void cDataDrivenScene::SetMapInterestOf(int sceneNumber, int n, bool on) const
+{
+    cPlayerProfile* profile = CurrentProfile();
+    if (!profile)
+        return;
+    cSceneRecord& record = profile->GetSceneRecord(sceneNumber);
+    if (on)
+        record.SetMapInterest(n);
+    else
+        record.ClearMapInterest(n);
 }
 
 bool cDataDrivenScene::MarkRevealed(int sceneNumber)

@@ -333,14 +333,7 @@ void cScene93::RefreshView()
 
 void cScene93::SetParentInterest(bool on) const
 {
-    cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
-    if (!profile)
-        return;
-    cSceneRecord& record = profile->GetSceneRecord(kParentScene);
-    if (on)
-        record.SetMapInterest(kParentInterest);
-    else
-        record.ClearMapInterest(kParentInterest);
+    SetMapInterestOf(kParentScene, kParentInterest, on);
 }
 
 bool cScene93::BothPartsFitted() const

@@ -269,14 +269,7 @@ void cScene94::RefreshView()
 
 void cScene94::SetParentInterest(bool on) const
 {
-    cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
-    if (!profile)
-        return;
-    cSceneRecord& record = profile->GetSceneRecord(kParentScene);
-    if (on)
-        record.SetMapInterest(kParentInterest);
-    else
-        record.ClearMapInterest(kParentInterest);
+    SetMapInterestOf(kParentScene, kParentInterest, on);
 }
 
 void cScene94::SetEndCellsShown(bool shown, float alpha)

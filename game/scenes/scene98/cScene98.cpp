@@ -272,14 +272,7 @@ int cScene98::FullMeterCount() const
 
 void cScene98::SetParentInterest(bool on)
 {
-    cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
-    if (!profile)
-        return;
-    cSceneRecord& parent = profile->GetSceneRecord(kParentScene);
-    if (on)
-        parent.SetMapInterest(kParentMapInterest);
-    else
-        parent.ClearMapInterest(kParentMapInterest);
+    SetMapInterestOf(kParentScene, kParentMapInterest, on);
 }
 
 cScene98::Meter* cScene98::MeterOf(int colour)
