@@ -61,6 +61,29 @@ int NextPowerOfTwo(int n)
     return p;
 }
 
+Rect VisibleBounds(const CpuImage& image)
+{
+    if (image.Empty())
+        return {};
+    Rect bounds {image.width, image.height, 0, 0};
+    for (int y = 0; y < image.height; ++y) {
+        const uint8_t* alpha = image.Row(y) + 3;
+        int first = 0;
+        while (first < image.width && alpha[first * 4] == 0)
+            ++first;
+        if (first == image.width)
+            continue;
+        int last = image.width - 1;
+        while (last > first && alpha[last * 4] == 0)
+            --last;
+        bounds.left = std::min(bounds.left, first);
+        bounds.right = std::max(bounds.right, last + 1);
+        bounds.top = std::min(bounds.top, y);
+        bounds.bottom = y + 1;
+    }
+    return bounds.right > bounds.left ? bounds : Rect {};
+}
+
 CpuImage PadImage(const CpuImage& source, int width, int height)
 {
     CpuImage out = CpuImage::Make(width, height);

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/os/Rect.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -36,6 +38,10 @@ struct CpuImage {
 
 // The smallest power of two at least as large as n; 1 for n up to 1.
 int NextPowerOfTwo(int n);
+
+// The smallest rectangle holding every pixel whose alpha is not 0; empty (all zero) when the
+// image has none.
+Rect VisibleBounds(const CpuImage& image);
 
 // The picture copied into the top-left corner of an image of the given size; the rest is
 // transparent black, anything beyond the new size is cut off.

@@ -313,6 +313,12 @@ bool GfxDevice::DrawTriangles(uint32_t firstVertex, uint32_t triangleCount)
     return Checked(ok);
 }
 
+void GfxDevice::SetDrawClip(const Rect* area)
+{
+    m_clipped = area != nullptr;
+    m_clip = area ? *area : Rect {};
+}
+
 bool GfxDevice::DrawUserTriangles(const Vertex* vertices, uint32_t triangleCount)
 {
     if (Signing() && vertices) {
@@ -445,6 +451,11 @@ void GfxDevice::AddDraw(uint64_t kind)
     const Matrix transforms[3] = {GetTransform(TransformType::World), GetTransform(TransformType::View),
                                   GetTransform(TransformType::Projection)};
     m_signature.AddTransforms(transforms);
+    m_signature.Add(m_clipped ? 1 : 0);
+    if (m_clipped) {
+        m_signature.Add(Pack(m_clip.left, m_clip.top));
+        m_signature.Add(Pack(m_clip.right, m_clip.bottom));
+    }
 }
 
 void GfxDevice::NoteOverwritten(RenderTargetId target, const Rect* area)

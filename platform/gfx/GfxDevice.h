@@ -92,6 +92,10 @@ public:
     bool DrawTriangles(uint32_t firstVertex, uint32_t triangleCount);
     // Draws vertices of its own without touching the shared stream.
     bool DrawUserTriangles(const Vertex* vertices, uint32_t triangleCount);
+    // From now on draws change only the current target's pixels inside the area (null: no
+    // limit). Clears, fills and copies are never limited.
+    void SetDrawClip(const Rect* area);
+    const Rect* GetDrawClip() const { return m_clipped ? &m_clip : nullptr; }
     virtual bool BeginScene() { return true; }
     virtual bool EndScene() { return true; }
     // While set, draws, clears, fills, copies and vertex uploads succeed without touching a
@@ -218,6 +222,8 @@ private:
     // Vertices of the last SetVertices that was discarded (none reached the back end).
     uint32_t m_streamCount = 0;
     bool m_streamDiscarded = false;
+    Rect m_clip;
+    bool m_clipped = false;
 };
 
 // Locks a device for a sequence of calls (see GfxDevice::BeginSharedUse).

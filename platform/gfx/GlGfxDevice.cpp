@@ -485,6 +485,7 @@ GlGfxDevice::Program& GlGfxDevice::ChooseProgram(const DrawState& s)
 
 void GlGfxDevice::ClearTexture(unsigned name)
 {
+    ScissorOff();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_scratchFbo);
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
     glClearColor(0, 0, 0, 0);
@@ -553,6 +554,7 @@ bool GlGfxDevice::ResizeBackBuffer(int width, int height)
     glBindFramebuffer(GL_FRAMEBUFFER, back.fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    ScissorOff();
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     BindCurrentTarget();
@@ -638,6 +640,7 @@ bool GlGfxDevice::DoClear(uint32_t argb)
     Guard g(*this);
     if (!g)
         return false;
+    ScissorOff();
     ClearColour(argb);
     glClear(GL_COLOR_BUFFER_BIT);
     return true;
@@ -661,6 +664,7 @@ bool GlGfxDevice::DoColorFill(RenderTargetId target, const Rect* area, uint32_t 
     ClearColour(argb);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
+    m_scissorOn = false;
     BindCurrentTarget();
     return true;
 }
@@ -681,6 +685,7 @@ bool GlGfxDevice::DoStretchRect(RenderTargetId src, const Rect* srcRect, RenderT
     Rect dr = dstRect ? *dstRect : Rect{0, 0, dt->width, dt->height};
     if (!Inside(sr, st->width, st->height) || !Inside(dr, dt->width, dt->height))
         return false;
+    ScissorOff();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s->fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d->fbo);
     glBlitFramebuffer(sr.left, sr.top, sr.right, sr.bottom, dr.left, dr.top, dr.right, dr.bottom,
@@ -928,9 +933,36 @@ bool GlGfxDevice::DoSetVertices(const Vertex* vertices, uint32_t count)
     return glGetError() == GL_NO_ERROR;
 }
 
+void GlGfxDevice::ApplyClip()
+{
+    const Rect* clip = GetDrawClip();
+    if (!clip) {
+        ScissorOff();
+        return;
+    }
+    if (!m_scissorOn) {
+        glEnable(GL_SCISSOR_TEST);
+        m_scissorOn = true;
+    } else if (m_scissor == *clip) {
+        return;
+    }
+    // Our targets keep their top row first, so GL's rows count from the top here.
+    glScissor(clip->left, clip->top, std::max(clip->Width(), 0), std::max(clip->Height(), 0));
+    m_scissor = *clip;
+}
+
+void GlGfxDevice::ScissorOff()
+{
+    if (m_scissorOn) {
+        glDisable(GL_SCISSOR_TEST);
+        m_scissorOn = false;
+    }
+}
+
 bool GlGfxDevice::Draw(unsigned vao, uint32_t first, uint32_t count)
 {
     ApplyState();
+    ApplyClip();
     glBindVertexArray(vao);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
     return glGetError() == GL_NO_ERROR;
@@ -974,6 +1006,7 @@ bool GlGfxDevice::DoPresent()
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(Sdl(m_window), &dw, &dh);
     if (dw > 0 && dh > 0) {
+        ScissorOff();
         glBindFramebuffer(GL_READ_FRAMEBUFFER, back->fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         bool same = dw == tex->width && dh == tex->height;
@@ -1020,6 +1053,7 @@ RenderTargetId GlGfxDevice::DoCreateRenderTarget(int width, int height, PixelFor
         BindCurrentTarget();
         return 0;
     }
+    ScissorOff();
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     t.texture = NewObjectId();

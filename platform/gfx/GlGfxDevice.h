@@ -169,6 +169,11 @@ private:
     DrawState m_state;
     DrawState m_applied;
     bool m_stateDirty = true;
+    // The scissor test as GL has it: on only while a draw clip is set.
+    void ApplyClip();
+    void ScissorOff();
+    bool m_scissorOn = false;
+    Rect m_scissor;
     unsigned m_boundTexture = 0;
 };
 

@@ -328,6 +328,10 @@ void RecordingGfxDevice::RecordDraw(const Vertex* vertices, uint32_t count, bool
     d.projection = m_transforms[2];
     d.vertices.assign(vertices, vertices + count);
     d.user = user;
+    if (const Rect* clip = GetDrawClip()) {
+        d.clipped = true;
+        d.clip = *clip;
+    }
     m_draws.push_back(std::move(d));
 }
 

@@ -22,6 +22,8 @@ struct RecordedDraw {
     Matrix projection;
     std::vector<Vertex> vertices;
     bool user = false; // from DrawUserTriangles
+    bool clipped = false;
+    Rect clip; // the draw clip when clipped
 };
 
 class RecordingGfxDevice : public GfxDevice {

@@ -96,7 +96,7 @@ void Mark(const char* what, int scene)
 
 // The screen's pixels a triangle covers, roughly: its area, less the part of its bounding box
 // off the screen.
-double CoveredPixels(const plat::Vertex* v, const plat::Matrix& m, int width, int height)
+double CoveredPixels(const plat::Vertex* v, const plat::Matrix& m, int width, int height, const plat::Rect* clip)
 {
     double x[3], y[3];
     for (int i = 0; i < 3; ++i) {
@@ -111,8 +111,10 @@ double CoveredPixels(const plat::Vertex* v, const plat::Matrix& m, int width, in
     const double box = (right - left) * (bottom - top);
     if (box <= 0.0)
         return 0.0;
-    const double inside = std::max(0.0, std::min(right, double(width)) - std::max(left, 0.0))
-                          * std::max(0.0, std::min(bottom, double(height)) - std::max(top, 0.0));
+    // What the draw clip leaves of the screen.
+    const plat::Rect seen = clip ? *clip : plat::Rect {0, 0, width, height};
+    const double inside = std::max(0.0, std::min(right, double(seen.right)) - std::max(left, double(seen.left)))
+                          * std::max(0.0, std::min(bottom, double(seen.bottom)) - std::max(top, double(seen.top)));
     return area * inside / box;
 }
 
@@ -408,7 +410,7 @@ void cPlayBench::ReportScene()
             const plat::Matrix m = d.world * d.view * d.projection;
             double mine = 0.0;
             for (size_t i = 0; i + 2 < d.vertices.size(); i += 3)
-                mine += CoveredPixels(&d.vertices[i], m, target.width, target.height);
+                mine += CoveredPixels(&d.vertices[i], m, target.width, target.height, d.clipped ? &d.clip : nullptr);
             covered += mine;
             row.quads += static_cast<int>(d.vertices.size() / 6);
             const double screens = mine / (double(target.width) * target.height);

@@ -7,6 +7,8 @@
 #include "platform/gfx/GfxDevice.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -51,6 +53,21 @@ bool TextureTimesDiffuse(plat::TextureOp op, int arg1, int arg2)
            ((arg1 == texture && arg2 == diffuse) || (arg1 == diffuse && arg2 == texture));
 }
 
+// The part lo..hi of a quad's texture coordinates a..b along one axis where a sample can meet a
+// texel of the visible range [first, end) of n texels; false when there is none. A texel of
+// margin covers linear filtering; with wrapping, each edge's texels neighbour the other edge.
+bool KeptRange(float a, float b, int first, int end, int n, bool wraps, float& lo, float& hi)
+{
+    if (first >= end)
+        return false;
+    constexpr float kAll = std::numeric_limits<float>::infinity();
+    const float keepLo = first >= 1 && !(wraps && end == n) ? static_cast<float>(first - 1) / n : -kAll;
+    const float keepHi = end <= n - 1 && !(wraps && first == 0) ? static_cast<float>(end + 1) / n : kAll;
+    lo = std::max(std::min(a, b), keepLo);
+    hi = std::min(std::max(a, b), keepHi);
+    return lo < hi;
+}
+
 } // namespace
 
 cSpriteRenderEngine* resourceManager::CreateSpriteRenderEngine()
@@ -73,6 +90,7 @@ void cSpriteRenderEngine::Reserve(int quadCount)
     m_count = std::min(m_count, m_capacity);
     m_vertices.resize(n * 6);
     m_runs.assign(n, sRun{});
+    m_reach.assign(n, sReach{});
     m_runCount = 0;
     m_hasVertexBuffer = true;
 }
@@ -117,13 +135,16 @@ void cSpriteRenderEngine::Release()
     m_vertices.shrink_to_fit();
 }
 
-void cSpriteRenderEngine::WriteQuad(const cSpriteQuad& q, plat::Vertex* out, const plat::Vec3& base,
-                                    const plat::Vec3& depth, const plat::Vec3& right, const plat::Vec3& up) const
+void cSpriteRenderEngine::Corners(const cSpriteQuad& q, float x0, float x1, float y0, float y1, const sPlacement& at,
+                                  plat::Vec3 p[4]) const
 {
+    const plat::Vec3& base = at.base;
+    const plat::Vec3& depth = at.depth;
+    const plat::Vec3& right = at.right;
+    const plat::Vec3& up = at.up;
     const plat::Vec3 origin = Add3(base, depth);
-    plat::Vec3 p[4];
-    const float rectX[4] = {q.left, q.left, q.right, q.right};
-    const float rectY[4] = {q.bottom, q.top, q.bottom, q.top};
+    const float rectX[4] = {x0, x0, x1, x1};
+    const float rectY[4] = {y0, y1, y0, y1};
     const bool explicitCorners = q.corners[0] != nullptr;
     for (int i = 0; i < 4; ++i) {
         float x = rectX[i];
@@ -138,12 +159,13 @@ void cSpriteRenderEngine::WriteQuad(const cSpriteQuad& q, plat::Vertex* out, con
                 origin.z + right.z * x + up.z * y + dz};
     }
 
+    // Turns keep the whole quad's centres, so a part of it turns with the rest.
     if (q.ownRotation) {
         const float cx = q.ownRotationCentre ? q.ownRotationCentre->x : (q.left + q.right) * 0.5f;
         const float cy = q.ownRotationCentre ? q.ownRotationCentre->y : (q.top + q.bottom) * 0.5f;
         const plat::Vec3 c = Add3(origin, Add3(Scale3(right, cx), Scale3(up, cy)));
-        for (plat::Vec3& v : p)
-            v = Add3(c, plat::Vec3TransformCoord(v - c, *q.ownRotation));
+        for (int i = 0; i < 4; ++i)
+            p[i] = Add3(c, plat::Vec3TransformCoord(p[i] - c, *q.ownRotation));
     }
 
     if (q.pivotRotation) {
@@ -151,24 +173,134 @@ void cSpriteRenderEngine::WriteQuad(const cSpriteQuad& q, plat::Vertex* out, con
         const plat::Vec3 centre =
             Add3(Add3(base, Scale3(depth, 1.0f + pivot.z)), Add3(Scale3(right, pivot.x), Scale3(up, pivot.y)));
         if (!q.orbitOnly) {
-            for (plat::Vec3& v : p)
-                v = Add3(centre, plat::Vec3TransformCoord(v - centre, *q.pivotRotation));
+            for (int i = 0; i < 4; ++i)
+                p[i] = Add3(centre, plat::Vec3TransformCoord(p[i] - centre, *q.pivotRotation));
         } else {
             const plat::Vec3 middle = Add3(Add3(base, Scale3(depth, 1.0f + q.z)),
                                            Add3(Scale3(right, (q.left + q.right) * 0.5f),
                                                 Scale3(up, (q.top + q.bottom) * 0.5f)));
             const plat::Vec3 arm = middle - centre;
             const plat::Vec3 shift = plat::Vec3TransformCoord(arm, *q.pivotRotation) - arm;
-            for (plat::Vec3& v : p)
-                v = Add3(v, shift);
+            for (int i = 0; i < 4; ++i)
+                p[i] = Add3(p[i], shift);
         }
     }
+}
 
+void cSpriteRenderEngine::WriteQuad(const cSpriteQuad& q, plat::Vertex* out, const sPlacement& at) const
+{
+    plat::Vec3 p[4];
+    Corners(q, q.left, q.right, q.bottom, q.top, at, p);
     static constexpr int kOrder[6] = {0, 1, 2, 2, 1, 3};
     for (int i = 0; i < 6; ++i) {
         const int c = kOrder[i];
         out[i] = plat::Vertex{p[c].x, p[c].y, p[c].z, q.colour, q.uv[c].x, q.uv[c].y};
     }
+}
+
+void cSpriteRenderEngine::Reach(const cSpriteQuad& q, const plat::Vertex* written, const sPlacement& at,
+                                const sTarget& target, bool normalBlend, sReach& reach) const
+{
+    if (reach.unknown)
+        return;
+    plat::Vec3 p[4];
+    bool trimmed = false;
+    cTexture* texture = q.texture;
+    if (normalBlend && texture && !q.corners[0]) {
+        const plat::Rect& visible = texture->GetVisibleTexels();
+        const int width = texture->GetLevelDesc()->width;
+        const int height = texture->GetLevelDesc()->height;
+        const bool axisAligned = q.uv[0].x == q.uv[1].x && q.uv[2].x == q.uv[3].x && q.uv[0].y == q.uv[2].y &&
+                                 q.uv[1].y == q.uv[3].y;
+        const bool wraps = q.addressMode == static_cast<int>(plat::TextureAddress::Wrap);
+        const bool repeats = q.addressMode != static_cast<int>(plat::TextureAddress::Clamp);
+        const bool inside = std::min({q.uv[0].x, q.uv[2].x, q.uv[0].y, q.uv[1].y}) >= 0.0f &&
+                            std::max({q.uv[0].x, q.uv[2].x, q.uv[0].y, q.uv[1].y}) <= 1.0f;
+        if (axisAligned && (inside || !repeats) && width > 0 && height > 0 &&
+            !(visible == plat::Rect{0, 0, width, height})) {
+            float u0 = 0.0f, u1 = 0.0f, v0 = 0.0f, v1 = 0.0f;
+            if (!KeptRange(q.uv[0].x, q.uv[2].x, visible.left, visible.right, width, wraps, u0, u1)
+                || !KeptRange(q.uv[0].y, q.uv[1].y, visible.top, visible.bottom, height, wraps, v0, v1))
+            {
+                reach.trimmed = true; // nothing of the picture shows
+                return;
+            }
+            const auto across = [&](float u) {
+                return q.uv[2].x == q.uv[0].x ? q.left
+                                              : q.left + (u - q.uv[0].x) / (q.uv[2].x - q.uv[0].x) * (q.right - q.left);
+            };
+            const auto upward = [&](float v) {
+                return q.uv[1].y == q.uv[0].y ? q.bottom
+                                              : q.bottom + (v - q.uv[0].y) / (q.uv[1].y - q.uv[0].y) * (q.top - q.bottom);
+            };
+            const bool cut = u0 > std::min(q.uv[0].x, q.uv[2].x) || u1 < std::max(q.uv[0].x, q.uv[2].x)
+                             || v0 > std::min(q.uv[0].y, q.uv[1].y) || v1 < std::max(q.uv[0].y, q.uv[1].y);
+            const float x0 = across(u0), x1 = across(u1), y0 = upward(v0), y1 = upward(v1);
+            if (cut && q.uv[2].x != q.uv[0].x && q.uv[1].y != q.uv[0].y) {
+                Corners(q, x0, x1, y0, y1, at, p);
+                trimmed = true;
+            }
+        }
+    }
+    if (!trimmed) {
+        static constexpr int kCorner[4] = {0, 1, 2, 5};
+        for (int i = 0; i < 4; ++i) {
+            const plat::Vertex& v = written[kCorner[i]];
+            p[i] = {v.x, v.y, v.z};
+        }
+    }
+    const plat::Matrix& m = target.transform;
+    for (const plat::Vec3& c : p) {
+        const float w = c.x * m.m[0][3] + c.y * m.m[1][3] + c.z * m.m[2][3] + m.m[3][3];
+        if (!(w > 1e-6f)) {
+            reach.unknown = true;
+            return;
+        }
+        const float x = (c.x * m.m[0][0] + c.y * m.m[1][0] + c.z * m.m[2][0] + m.m[3][0]) / w;
+        const float y = (c.x * m.m[0][1] + c.y * m.m[1][1] + c.z * m.m[2][1] + m.m[3][1]) / w;
+        // Pixel centres sit on whole numbers, top row first.
+        const float px = (x + 1.0f) * 0.5f * target.width;
+        const float py = (1.0f - y) * 0.5f * target.height;
+        if (!reach.any) {
+            reach.left = reach.right = px;
+            reach.top = reach.bottom = py;
+            reach.any = true;
+        } else {
+            reach.left = std::min(reach.left, px);
+            reach.right = std::max(reach.right, px);
+            reach.top = std::min(reach.top, py);
+            reach.bottom = std::max(reach.bottom, py);
+        }
+    }
+    reach.trimmed = reach.trimmed || trimmed;
+}
+
+void cSpriteRenderEngine::ClipOf(const sReach& reach, const sTarget& target, sRun& run)
+{
+    run.clipped = false;
+    if (!target.known || reach.unknown || !reach.trimmed)
+        return;
+    const int width = static_cast<int>(target.width);
+    const int height = static_cast<int>(target.height);
+    plat::Rect clip;
+    if (reach.any) {
+        // A pixel of margin beyond the reach keeps rounding on the safe side.
+        const auto pixel = [](float v, int limit) {
+            return static_cast<int>(std::clamp(v, -1.0f, static_cast<float>(limit) + 1.0f));
+        };
+        clip.left = std::max(pixel(std::floor(reach.left), width) - 1, 0);
+        clip.top = std::max(pixel(std::floor(reach.top), height) - 1, 0);
+        clip.right = std::min(pixel(std::ceil(reach.right), width) + 2, width);
+        clip.bottom = std::min(pixel(std::ceil(reach.bottom), height) + 2, height);
+        if (clip.right <= clip.left || clip.bottom <= clip.top)
+            clip = {};
+    }
+    // Nothing to gain from a clip that leaves little out.
+    const int64_t area = int64_t(clip.Width()) * clip.Height();
+    if (area * 10 >= int64_t(width) * height * 9)
+        return;
+    run.clipped = true;
+    run.clip = clip;
 }
 
 void cSpriteRenderEngine::DrawBatch(const plat::Vec3& origin, const plat::Matrix& view)
@@ -179,7 +311,25 @@ void cSpriteRenderEngine::DrawBatch(const plat::Vec3& origin, const plat::Matrix
     const plat::Vec3 up{view.m[0][1], view.m[1][1], view.m[2][1]};
     const plat::Vec3 forward{view.m[0][2], view.m[1][2], view.m[2][2]};
     const plat::Vec3 layerBase = Add3(origin, Add3(Scale3(right, m_offset.x), Scale3(up, m_offset.y)));
-    const plat::Vec3 layerDepth = Scale3(forward, m_zoom);
+    const sPlacement inLayer{layerBase, Scale3(forward, m_zoom), right, up};
+    const sPlacement outside{origin, forward, right, up};
+
+    plat::GfxDevice* device = Device();
+    // Only what the records choose changes; the rest stays as the device's fixed states set it.
+    const plat::DrawState fixed = device ? device->GetDrawState() : plat::DrawState{};
+    const bool alphaFromTexture = TextureTimesDiffuse(fixed.alphaOp, fixed.alphaArg1, fixed.alphaArg2);
+    sTarget target;
+    if (device) {
+        plat::RenderTargetDesc desc;
+        if (device->GetRenderTargetDesc(device->GetRenderTarget(), desc) && desc.width > 0 && desc.height > 0) {
+            target.transform = device->GetTransform(plat::TransformType::World)
+                               * device->GetTransform(plat::TransformType::View)
+                               * device->GetTransform(plat::TransformType::Projection);
+            target.width = static_cast<float>(desc.width);
+            target.height = static_cast<float>(desc.height);
+            target.known = true;
+        }
+    }
 
     // Vertices and runs, in queue order.
     m_runCount = 0;
@@ -191,13 +341,14 @@ void cSpriteRenderEngine::DrawBatch(const plat::Vec3& origin, const plat::Matrix
         if (!q)
             continue;
         if (q->textComponent) {
-            m_runs[static_cast<size_t>(m_runCount++)] = sRun{q, 0};
+            m_runs[static_cast<size_t>(m_runCount++)] = sRun{.first = q, .count = 0, .unfaded = true, .clipped = false, .clip = {}};
             continue;
         }
         const bool inLayers = m_firstLayer <= q->layer && q->layer <= m_lastLayer;
+        const sPlacement& at = inLayers ? inLayer : outside;
+        plat::Vertex* written = vertices + static_cast<size_t>(quads) * 6;
         if (canWrite)
-            WriteQuad(*q, vertices + static_cast<size_t>(quads) * 6, inLayers ? layerBase : origin,
-                      inLayers ? layerDepth : forward, right, up);
+            WriteQuad(*q, written, at);
         ++quads;
         sRun* last = m_runCount > 0 ? &m_runs[static_cast<size_t>(m_runCount - 1)] : nullptr;
         const bool unfaded = (q->colour >> 24) == 0xFF;
@@ -205,11 +356,21 @@ void cSpriteRenderEngine::DrawBatch(const plat::Vec3& origin, const plat::Matrix
             ++last->count;
             last->unfaded = last->unfaded && unfaded;
         } else {
-            m_runs[static_cast<size_t>(m_runCount++)] = sRun{q, 1, unfaded};
+            m_reach[static_cast<size_t>(m_runCount)] = sReach{};
+            m_runs[static_cast<size_t>(m_runCount++)] = sRun{.first = q, .count = 1, .unfaded = unfaded, .clipped = false, .clip = {}};
+        }
+        // Under normal blending a transparent texel changes nothing, so a picture's transparent
+        // margins need not be filled.
+        if (canWrite && target.known) {
+            const bool normalBlend = fixed.blend && alphaFromTexture
+                                     && q->srcBlend == static_cast<int>(plat::BlendFactor::SrcAlpha)
+                                     && q->destBlend == static_cast<int>(plat::BlendFactor::InvSrcAlpha);
+            Reach(*q, written, at, target, normalBlend, m_reach[static_cast<size_t>(m_runCount - 1)]);
         }
     }
+    for (int r = 0; r < m_runCount; ++r)
+        ClipOf(m_reach[static_cast<size_t>(r)], target, m_runs[static_cast<size_t>(r)]);
 
-    plat::GfxDevice* device = Device();
     if (!device)
         return;
     bool uploaded = false;
@@ -222,13 +383,16 @@ void cSpriteRenderEngine::DrawBatch(const plat::Vec3& origin, const plat::Matrix
             uploaded = true;
     }
 
-    // Only what the records choose changes; the rest stays as the device's fixed states set it.
-    plat::DrawState state = device->GetDrawState();
-    const plat::DrawState fixed = state;
+    plat::DrawState state = fixed;
+    bool clipped = false;
+    const auto setClip = [&](const plat::Rect* clip) {
+        if (clip || clipped)
+            device->SetDrawClip(clip);
+        clipped = clip != nullptr;
+    };
     // A run whose every pixel comes out with alpha 1 (an opaque picture, or none, unfaded)
     // in normal blending just replaces what is below: blending and the alpha test change
     // nothing there, and without them the rasteriser has far less to do.
-    const bool alphaFromTexture = TextureTimesDiffuse(fixed.alphaOp, fixed.alphaArg1, fixed.alphaArg2);
     uint32_t first = 0;
     for (int r = 0; r < m_runCount; ++r) {
         const sRun& run = m_runs[static_cast<size_t>(r)];
@@ -241,6 +405,7 @@ void cSpriteRenderEngine::DrawBatch(const plat::Vec3& origin, const plat::Matrix
                 state.alphaRef = fixed.alphaRef;
                 device->SetDrawState(state);
             }
+            setClip(nullptr);
             q.textComponent->Draw();
             continue;
         }
@@ -276,9 +441,11 @@ void cSpriteRenderEngine::DrawBatch(const plat::Vec3& origin, const plat::Matrix
         state.blend = replaces ? false : fixed.blend;
         state.alphaRef = replaces ? 0 : fixed.alphaRef;
         device->SetDrawState(state);
+        setClip(run.clipped ? &run.clip : nullptr);
         if (!device->DrawTriangles(firstVertex, static_cast<uint32_t>(run.count) * 2))
             ReportErrorLine(kSource, kLineDrawFailed);
     }
+    setClip(nullptr);
     if (state.blend != fixed.blend || state.alphaRef != fixed.alphaRef) {
         state.blend = fixed.blend;
         state.alphaRef = fixed.alphaRef;

@@ -48,6 +48,10 @@ public:
         const cSpriteQuad* first = nullptr;
         int count = 0;
         bool unfaded = true; // every record's colour has alpha 255
+        // Set when the run's pictures have transparent margins its draw leaves out: only the
+        // target's pixels inside clip can change.
+        bool clipped = false;
+        plat::Rect clip;
     };
     int GetRunCount() const { return m_runCount; }
     const sRun& GetRun(int i) const { return m_runs[static_cast<size_t>(i)]; }
@@ -68,8 +72,37 @@ private:
         int filter = 2;
     };
 
-    void WriteQuad(const cSpriteQuad& quad, plat::Vertex* out, const plat::Vec3& base, const plat::Vec3& depth,
-                   const plat::Vec3& right, const plat::Vec3& up) const;
+    struct sPlacement {
+        plat::Vec3 base;
+        plat::Vec3 depth;
+        plat::Vec3 right;
+        plat::Vec3 up;
+    };
+    // Where the four corners of the quad's rectangle (or of a part of it: x0..x1 across, y0..y1
+    // bottom to top, turned as the whole quad turns) lie in the world.
+    void Corners(const cSpriteQuad& quad, float x0, float x1, float y0, float y1, const sPlacement& at,
+                 plat::Vec3 p[4]) const;
+    void WriteQuad(const cSpriteQuad& quad, plat::Vertex* out, const sPlacement& at) const;
+
+    // The target pixels a run can change, gathered while its vertices are written.
+    struct sReach {
+        float left = 0.0f;
+        float top = 0.0f;
+        float right = 0.0f;
+        float bottom = 0.0f;
+        bool any = false;     // some pixel at all
+        bool trimmed = false; // some record left a transparent margin out
+        bool unknown = false; // a corner at or behind the eye: no limit
+    };
+    struct sTarget {
+        plat::Matrix transform; // world to clip space
+        float width = 0.0f;
+        float height = 0.0f;
+        bool known = false;
+    };
+    void Reach(const cSpriteQuad& quad, const plat::Vertex* written, const sPlacement& at, const sTarget& target,
+               bool normalBlend, sReach& reach) const;
+    static void ClipOf(const sReach& reach, const sTarget& target, sRun& run);
 
     int m_firstLayer = -100;
     int m_lastLayer = -100;
@@ -80,6 +113,7 @@ private:
     int m_capacity = 0;
     int m_count = 0;
     std::vector<sRun> m_runs;
+    std::vector<sReach> m_reach;
     int m_runCount = 0;
     std::vector<plat::Vertex> m_vertices;
     bool m_hasVertexBuffer = false;

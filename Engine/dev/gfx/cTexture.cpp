@@ -168,6 +168,7 @@ bool cTexture::LoadDecoded(const wchar_t* path, plat::PixelFormat format, bool k
             m_desc = {width, height, format};
             m_pixels = std::move(pixels);
             m_opaque = AllOpaque(m_pixels);
+            m_visible = m_opaque ? plat::Rect {0, 0, width, height} : plat::VisibleBounds(m_pixels);
             m_imageWidth = picture.imageWidth;
             m_imageHeight = picture.imageHeight;
             loaded = true;
@@ -202,6 +203,7 @@ bool cTexture::Create(int width, int height, plat::PixelFormat format)
     if (Opaque(format))
         MakeOpaque(m_pixels);
     m_opaque = Opaque(format);
+    m_visible = {0, 0, width, height};
     m_imageWidth = width;
     m_imageHeight = height;
     return true;
@@ -220,6 +222,7 @@ bool cTexture::UpdatePixels(const plat::Rect& area, const void* bgra, int pitch)
         return false;
     }
     m_opaque = Opaque(m_format);
+    m_visible = {0, 0, m_desc.width, m_desc.height};
     // The CPU copy covers the whole texture except for one adopted from a render target.
     const int right = std::min(area.right, m_pixels.width);
     const int bottom = std::min(area.bottom, m_pixels.height);
@@ -298,6 +301,7 @@ void cTexture::Fill(float alpha, float blue, float green, float red)
         MakeOpaque(m_pixels);
     // A render target's texture changes behind our back.
     m_opaque = m_ownsTexture && (Opaque(m_format) || (argb >> 24) == 0xFF);
+    m_visible = {0, 0, m_desc.width, m_desc.height};
     if (!device->UpdateTexture(m_texture, {0, 0, m_desc.width, m_desc.height}, m_pixels.pixels.data(),
                                m_pixels.Pitch(), plat::PixelLayout::BGRA))
         ReportErrorLine(kSource, kLineFillUpload);
@@ -349,6 +353,7 @@ void cTexture::AdoptTexture(plat::TextureId texture, int width, int height, plat
     m_texture = texture;
     m_ownsTexture = false;
     m_opaque = false;
+    m_visible = {0, 0, width, height};
     m_format = format;
     m_desc = {width, height, format};
     m_imageWidth = width;
@@ -364,6 +369,7 @@ void cTexture::FreeTexture()
     m_ownsTexture = true;
     m_pixels = plat::CpuImage{};
     m_opaque = false;
+    m_visible = {};
     m_imageWidth = 0;
     m_imageHeight = 0;
 }

@@ -83,6 +83,9 @@ public:
     // Every texel is fully opaque: decided when the picture is loaded (or filled), and given up
     // by any later update. Drawn unfaded in normal blending, such a texture needs no blending.
     bool IsOpaque() const { return m_opaque; }
+    // Texels outside this rectangle are fully transparent: known for a loaded picture, the whole
+    // texture otherwise (and after any update); empty when no texel shows.
+    const plat::Rect& GetVisibleTexels() const { return m_visible; }
 
     // One colour over the whole texture. Arguments above 1 are taken as 0..255.
     void Fill(float alpha, float blue, float green, float red);
@@ -121,4 +124,5 @@ private:
     int m_imageWidth = 0;
     int m_imageHeight = 0;
     bool m_opaque = false;
+    plat::Rect m_visible;
 };

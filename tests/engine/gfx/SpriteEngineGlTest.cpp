@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -219,6 +220,112 @@ TEST_F(SpriteEngineGlTest, PictureDrawnAtItsTextureSizeIsPixelExact)
                 ASSERT_EQ(shown[static_cast<size_t>(y * kReadWidth + x)], expected) << "pixel " << px << ", " << py;
             }
         }
+    }
+    group.ReleaseAll();
+}
+
+TEST_F(SpriteEngineGlTest, PicturesDrawTheSamePixelsWithTheirTransparentMarginsLeftOut)
+{
+    // 60 x 40 pictures, stretched to 64 x 64 textures when loaded. Transparent texels keep a
+    // colour, which must never show.
+    const auto picture = [](plat::Rect visible) {
+        plat::CpuImage image = plat::CpuImage::Make(60, 40);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x) {
+                const bool shows = x >= visible.left && x < visible.right && y >= visible.top && y < visible.bottom;
+                const uint32_t alpha = shows ? uint32_t(40 + (x * 13 + y * 7) % 216) : 0u;
+                image.SetArgb(x, y, (alpha << 24) | (uint32_t(x * 4) << 16) | (uint32_t(y * 6) << 8) | 0xC0u);
+            }
+        return image;
+    };
+    TempDir dir;
+    cTextureGroup group;
+    const auto load = [&](const char* name, const plat::CpuImage& image) {
+        const std::string file =
+            dir.Write(std::string("data/Scene1/") + name, testsupport::AsString(testsupport::MakePng(image)));
+        const std::wstring path(file.begin(), file.end());
+        EXPECT_TRUE(group.Load(path.c_str()));
+        return FindTexture(path.c_str());
+    };
+    // The same texels in a texture whose margins are not known, drawn whole.
+    const auto twin = [&](cTexture* loaded) {
+        const plat::CpuImage& texels = loaded->GetPixels();
+        std::vector<uint32_t> argb;
+        for (int y = 0; y < texels.height; ++y)
+            for (int x = 0; x < texels.width; ++x)
+                argb.push_back(texels.GetArgb(x, y));
+        return Texture(texels.width, texels.height, argb);
+    };
+    cTexture* inner = load("inner.png", picture({13, 9, 41, 27}));
+    cTexture* edge = load("edge.png", picture({0, 22, 35, 40})); // touches the left and bottom edges
+    ASSERT_TRUE(inner && edge);
+    ASSERT_LT(inner->GetVisibleTexels().Width(), 32);
+    cTexture* innerWhole = twin(inner);
+    cTexture* edgeWhole = twin(edge);
+
+    struct Case {
+        const char* what;
+        bool edgePicture;
+        int x, y, w, h;
+        int filter, address;
+        float u0, u1, v0, v1;
+        float turn;
+        uint32_t colour;
+        int destBlend;
+        bool clipped;
+    };
+    const Case cases[] = {
+        {"at its texture's size", false, 100, 100, 64, 64, 2, 3, 0, 1, 0, 1, 0, 0xFFFFFFFF, 6, true},
+        {"stretched, point filter", false, 300, 80, 150, 90, 1, 3, 0, 1, 0, 1, 0, 0xFFFFFFFF, 6, true},
+        {"shrunk", false, 500, 100, 40, 25, 2, 3, 0, 1, 0, 1, 0, 0xFFFFFFFF, 6, true},
+        {"turned", false, 200, 300, 128, 100, 2, 3, 0, 1, 0, 1, 0.4f, 0xFFFFFFFF, 6, true},
+        {"coordinates flipped", false, 400, 300, 100, 70, 2, 3, 1, 0, 1, 0, 0, 0xFFFFFFFF, 6, true},
+        {"a part of the picture", false, 600, 300, 120, 90, 2, 3, 0.25f, 0.6f, 0.1f, 0.5f, 0, 0xFFFFFFFF, 6, true},
+        {"clamped beyond one", false, 100, 500, 150, 60, 2, 3, 0, 1.5f, 0, 1, 0, 0xFFFFFFFF, 6, true},
+        {"faded", false, 300, 500, 90, 90, 2, 3, 0, 1, 0, 1, 0, 0x80FFFFFF, 6, true},
+        {"wrapped inside one", false, 500, 500, 90, 90, 2, 1, 0, 1, 0, 1, 0, 0xFFFFFFFF, 6, true},
+        {"clamped at the edges", true, 700, 500, 90, 90, 2, 3, 0, 1, 0, 1, 0, 0xFFFFFFFF, 6, true},
+        {"mirrored at the edges", true, 800, 100, 90, 90, 2, 2, 0, 1, 0, 1, 0, 0xFFFFFFFF, 6, true},
+        // Wrapping, each edge's texels filter into the other edge: nothing can be left out.
+        {"wrapped at the edges", true, 800, 300, 90, 90, 2, 1, 0, 1, 0, 1, 0, 0xFFFFFFFF, 6, false},
+        {"wrapped twice across", false, 600, 600, 150, 60, 2, 1, 0, 2, 0, 1, 0, 0xFFFFFFFF, 6, false},
+        {"additive", false, 850, 600, 90, 90, 2, 3, 0, 1, 0, 1, 0, 0xFFFFFFFF, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const plat::Matrix turn = plat::MatrixRotationZ(c.turn);
+        std::vector<uint32_t> shown[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            cTexture* texture = pass == 0 ? (c.edgePicture ? edge : inner) : (c.edgePicture ? edgeWhole : innerWhole);
+            cSpriteQuad q = Quad(texture, c.x, c.y, c.w, c.h, c.colour);
+            q.filter = c.filter;
+            q.addressMode = c.address;
+            q.destBlend = c.destBlend;
+            q.uv[0] = {c.u0, c.v1};
+            q.uv[1] = {c.u0, c.v0};
+            q.uv[2] = {c.u1, c.v1};
+            q.uv[3] = {c.u1, c.v0};
+            if (c.turn != 0.0f)
+                q.ownRotation = &turn;
+            ASSERT_TRUE(m_device->Clear(kBackground));
+            Draw({&q});
+            const cSpriteRenderEngine::sRun& run = m_engine->GetRun(0);
+            if (pass == 0) {
+                EXPECT_EQ(run.clipped, c.clipped);
+                if (run.clipped) {
+                    EXPECT_LT(run.clip.Width() * run.clip.Height(), c.w * c.h) << "the margins are left out";
+                }
+            } else {
+                EXPECT_FALSE(run.clipped) << "a picture whose margins are unknown is drawn whole";
+            }
+            shown[pass] = Read(0, 0, 1024, 768);
+        }
+        ASSERT_EQ(shown[0].size(), shown[1].size());
+        int differing = 0;
+        for (size_t i = 0; i < shown[0].size(); ++i)
+            differing += shown[0][i] != shown[1][i];
+        EXPECT_EQ(differing, 0);
+        EXPECT_TRUE(std::count(shown[1].begin(), shown[1].end(), kBackground) < 1024 * 768) << "the picture shows";
     }
     group.ReleaseAll();
 }

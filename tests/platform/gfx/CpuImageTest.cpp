@@ -41,6 +41,31 @@ TEST(CpuImageTest, PadKeepsThePictureTopLeft)
     EXPECT_EQ(0u, padded.GetArgb(0, 2));
 }
 
+TEST(CpuImageTest, VisibleBoundsHoldEveryPixelWithAlpha)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::array<int, 3>> pixels; // x, y, alpha; the rest transparent white
+        plat::Rect expected;
+    };
+    const Case cases[] = {
+        {"nothing visible", {}, {}},
+        {"one pixel", {{3, 2, 1}}, {3, 2, 4, 3}},
+        {"the corners", {{0, 0, 255}, {7, 5, 9}}, {0, 0, 8, 6}},
+        // Later rows reach further left and right than the first: each row's own extent counts.
+        {"a diamond", {{4, 1, 255}, {2, 2, 255}, {6, 3, 255}, {4, 4, 255}}, {2, 1, 7, 5}},
+        {"a gap between two rows", {{1, 0, 80}, {5, 4, 80}}, {1, 0, 6, 5}},
+    };
+    for (const Case& c : cases) {
+        CpuImage image = CpuImage::Make(8, 6);
+        image.Fill(0x00FFFFFFu); // colour without alpha does not count
+        for (const auto& p : c.pixels)
+            image.SetArgb(p[0], p[1], (uint32_t(p[2]) << 24) | 0x102030u);
+        EXPECT_EQ(plat::VisibleBounds(image), c.expected) << c.what;
+    }
+    EXPECT_EQ(plat::VisibleBounds(CpuImage {}), plat::Rect {});
+}
+
 TEST(CpuImageTest, ResizeKeepsTheWholePicture)
 {
     CpuImage image = CpuImage::Make(3, 3);

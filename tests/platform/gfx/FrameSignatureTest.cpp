@@ -127,6 +127,11 @@ TEST(FrameSignature, EveryChangeThatCanAlterAPixelIsSeen)
              s.device.UpdateTexture(s.picture, {0, 0, 1, 1}, &texel, 4, plat::PixelLayout::BGRA);
          }},
         {"the clear colour", [](Scene& s) { s.clearColour = 0xFF102030u; }},
+        {"a draw clip",
+         [](Scene& s) {
+             static const plat::Rect clip {0, 0, 2, 2};
+             s.device.SetDrawClip(&clip);
+         }},
         {"a transform",
          [](Scene& s) { s.device.SetTransform(plat::TransformType::View, plat::MatrixTranslation(0, 1, 0)); }},
         {"the back buffer drawn on since the present (the loading screen)",

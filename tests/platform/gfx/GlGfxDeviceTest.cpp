@@ -188,6 +188,42 @@ TEST_F(GlDeviceTest, DiscardedDrawsAndClearsSucceedWithoutTouchingAPixel)
     EXPECT_EQ(Pixel(kW / 2, kH / 2), 0xFF00FF00u);
 }
 
+TEST_F(GlDeviceTest, DrawClipLimitsDrawsButNeverClearsFillsOrCopies)
+{
+    const uint32_t kBack = 0xFF336699u, kGreen = 0xFF00FF00u;
+    ASSERT_TRUE(m_device->Clear(kBack));
+    const plat::Rect clip {5, 3, 12, 9};
+    m_device->SetDrawClip(&clip);
+    Draw(Quad(m_space, 0, 0, kW, kH, kGreen), plat::DrawState {});
+    const std::vector<plat::Vertex> user = Quad(m_space, 0, 0, kW, kH, kGreen);
+    EXPECT_TRUE(m_device->DrawUserTriangles(user.data(), 2));
+    const std::vector<uint32_t> all = Read(m_device->GetBackBuffer(), {0, 0, kW, kH});
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const bool inside = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+            ASSERT_EQ(all[size_t(y * kW + x)], inside ? kGreen : kBack) << "at " << x << "," << y;
+        }
+
+    // With the clip still set, a clear, a fill and a copy reach the whole of their area.
+    ASSERT_TRUE(m_device->Clear(0xFF000000u));
+    EXPECT_EQ(Pixel(0, 0), 0xFF000000u);
+    plat::RenderTargetId rt = m_device->CreateRenderTarget(8, 8, plat::PixelFormat::A8R8G8B8);
+    ASSERT_NE(rt, 0u);
+    ASSERT_TRUE(m_device->ColorFill(rt, nullptr, 0xFFFF0000u));
+    EXPECT_EQ(Read(rt, {7, 7, 8, 8}).at(0), 0xFFFF0000u);
+    plat::Rect dest {20, 20, 28, 28};
+    ASSERT_TRUE(m_device->StretchRect(rt, nullptr, m_device->GetBackBuffer(), &dest, plat::TextureFilter::Point));
+    EXPECT_EQ(Pixel(27, 27), 0xFFFF0000u);
+    // ... and the clip still holds for the next draw, until it is taken away.
+    Draw(Quad(m_space, 0, 0, kW, kH, kGreen), plat::DrawState {});
+    EXPECT_EQ(Pixel(5, 3), kGreen);
+    EXPECT_EQ(Pixel(12, 3), 0xFF000000u);
+    m_device->SetDrawClip(nullptr);
+    Draw(Quad(m_space, 0, 0, kW, kH, kGreen), plat::DrawState {});
+    EXPECT_EQ(Pixel(kW - 1, kH - 1), kGreen);
+    m_device->DestroyRenderTarget(rt);
+}
+
 TEST_F(GlDeviceTest, BlendFactorsFollowTheirFormulas)
 {
     struct Case {
