@@ -642,10 +642,12 @@ void cScene11::Start()
             CreateFireflies();
             Enable(kGarden, 11091, true);
         }
+        // Once the net is won the second round, the owl lock and the key half wait up there (the
+        // second round only begins on a later visit), until the key half is found.
         if (IsItemFound(kAnimalNet)) {
             if (IsItemFound(kGateKeyHalf1))
                 Enable(kGarden, 11091, false);
-            else if (IsItemFound(kOwlLock)) {
+            else {
                 CreateFireflies();
                 Enable(kGarden, 11091, true);
             }

@@ -648,8 +648,8 @@ TEST_F(cScene11WellTest, TheLadderGoesUpToTheHatch)
     }
 }
 
-// A standing ladder leads up while scene 59 is new, and again once the net and the owl lock
-// say there is more to do there, unless the key half was found.
+// A standing ladder leads up while scene 59 is new, and again once the net says there is more
+// to do there (the second round, then the owl lock), unless the key half was found.
 TEST_F(cScene11WellTest, TheHatchOpensWhileThereIsSomethingUpThere)
 {
     const int net = cScene11::kAnimalNet, half = cScene11::kGateKeyHalf1, owl = cScene11::kOwlLock;
@@ -662,6 +662,7 @@ TEST_F(cScene11WellTest, TheHatchOpensWhileThereIsSomethingUpThere)
     const sCase cases[] = {
         {"59 new", false, {}, true},
         {"59 visited", true, {}, false},
+        {"59 visited, net: the second round waits", true, {net}, true},
         {"59 visited, net and owl lock", true, {net, owl}, true},
         {"59 visited, owl lock without the net", true, {owl}, false},
         {"59 new, net and key half", false, {net, half}, false},
