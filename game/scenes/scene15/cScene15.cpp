@@ -155,6 +155,11 @@ bool cScene15::KeysComplete() const
     return GetSceneBit(kKey2Placed) && !IsActionRunning(151) && GetSceneBit(kKey1Placed) && !IsActionRunning(150);
 }
 
+bool cScene15::CrownOffered() const
+{
+    return (GetSceneBit(kKey1Placed) && !IsActionRunning(150)) || (GetSceneBit(kKey2Placed) && !IsActionRunning(151));
+}
+
 void cScene15::RefreshLocation()
 {
     AddHudIgnoreRect(0, 530, 1280, 50);
@@ -251,10 +256,11 @@ void cScene15::RefreshLocation()
         Show(kGuid, kPlacedKey2, true);
     if (GetSceneBit(kKey1Placed))
         Show(kGuid, kPlacedKey1, true);
-    EnableSpot(kGuid, kKeysSpot, !(GetSceneBit(kKey1Placed) && GetSceneBit(kKey2Placed)));
+    const bool bothKeys = GetSceneBit(kKey1Placed) && GetSceneBit(kKey2Placed);
 
-    if (KeysComplete()) {
-        EnableSpot(kGuid, kKeysSpot, false);
+    // The statue turns for the first key; the keyholes wait for the second, which the player
+    // only finds after the crown has opened the way beyond the bridge.
+    if (CrownOffered()) {
         if (!IsActionRunning(105)) {
             if (iGUIComponent* wheel = Component(kKeysWheel))
                 wheel->SetRotationAboutPivot(-1.0f, ToScenePoint(398, 218));
@@ -263,11 +269,15 @@ void cScene15::RefreshLocation()
         if (IsItemFound(kCrown)) {
             EnableSpot(kGuid, kCrown, false);
             SetFrames(Component(kStatueAnim), 23, 1);
-            ClearMapInterest(5);
-            return;
+            if (bothKeys)
+                ClearMapInterest(5);
+        } else {
+            SetSpot(kGuid, kCrown, kTakeCrown, EVT_CURSOR_HAND);
+            SparkleSpot(kGuid, kCrown, 764, 553);
         }
-        SetSpot(kGuid, kCrown, kTakeCrown, EVT_CURSOR_HAND);
-        SparkleSpot(kGuid, kCrown, 764, 553);
+    }
+    if (bothKeys) {
+        EnableSpot(kGuid, kKeysSpot, false);
     } else {
         SetSpot(kGuid, kKeysSpot, kOpenKeys, EVT_CURSOR_ZOOM);
         SparkleSpot(kGuid, kKeysSpot, 445, 556);
@@ -396,12 +406,10 @@ bool cScene15::HintAtLocation()
         return at(676, 260);
     if (!IsItemFound(kPodItem))
         return at(206, 342);
-    if (GetSceneBit(kKey1Placed) && GetSceneBit(kKey2Placed)) {
-        if (!IsItemFound(kCrown))
-            return at(764, 553);
-    } else if (HasItem(kStatueKey1) || HasItem(kStatueKey2)) {
+    if ((GetSceneBit(kKey1Placed) || GetSceneBit(kKey2Placed)) && !IsItemFound(kCrown))
+        return at(764, 553);
+    if (!(GetSceneBit(kKey1Placed) && GetSceneBit(kKey2Placed)) && (HasItem(kStatueKey1) || HasItem(kStatueKey2)))
         return at(445, 556);
-    }
     // The forge.
     if (!GetSceneBit(kFeatherMade)) {
         if (IsItemUsed(kButton)) {

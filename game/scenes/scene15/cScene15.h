@@ -88,6 +88,9 @@ public:
     void ShowHint();
     // Both keys placed and their actions over.
     bool KeysComplete() const;
+    // One key is enough for the crown: the second comes from beyond the bridge the crown opens.
+    // True once a key is placed and its action is over.
+    bool CrownOffered() const;
 
     Basket* GetBasket() const { return m_basket; }
     Forge* GetForge() const { return m_forge; }

@@ -110,12 +110,16 @@ bool cScene15::Keys::OnCloseUpEvent(int eventId, void*, int)
         ClickKeyhole(kKey2Placed, 151);
         break;
     case kFinish:
-        if (scene->KeysComplete()) {
+        // The first key turns the statue; the second only fills its keyhole.
+        if (scene->CrownOffered() && !GetSceneBit(kKeysDone)) {
             SetSceneBit(kKeysDone, true);
             scene->PlayAction(105, true);
-            scene->ClearMapInterest(7);
+            Close();
+        } else if (scene->KeysComplete()) {
             Close();
         }
+        if (scene->KeysComplete())
+            scene->ClearMapInterest(7);
         break;
     default:
         break;

@@ -128,6 +128,85 @@ TEST_F(cScene15Test, EitherKeyInEitherKeyholeThenTheCrownBecomesAPickUp)
     EXPECT_FALSE(Find(kGuid, 1676)->IsEnabled());
 }
 
+// The second key lies beyond the bridge that the crown opens, so one key must be enough for the
+// crown: the statue turns for it, and the keyholes wait for the other key on a later visit.
+TEST_F(cScene15Test, OneKeyGivesTheCrownAndTheKeyholesWaitForTheOther)
+{
+    struct sCase {
+        int firstKey, firstKeyhole, firstBit, firstAction;
+        int secondKey, secondKeyhole, secondBit, secondAction;
+    };
+    const sCase cases[] = {
+        {500104, 3337, 13, 150, 500105, 3336, 14, 151},
+        {500104, 3336, 14, 151, 500105, 3337, 13, 150},
+        {500105, 3337, 13, 150, 500104, 3336, 14, 151},
+    };
+    auto mapInterest = [this](int n) { return (Record().map_sceneDiscoveredInterests >> n) & 1; };
+    OpenSound();
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.firstKey << " in " << c.firstKeyhole);
+        for (int bit : {2, 13, 14})
+            Record().SetBit(bit, false);
+        Record().map_sceneDiscoveredInterests = 0;
+        Profile().Get().foundInvObjects.clear();
+        Profile().Get().usedInvObjects.clear();
+        // The location's own pick-ups are taken, so the hint has only the statue left.
+        Profile().Found(500070).Found(500072).Found(c.firstKey);
+        EnterScene();
+        Post(16024);
+        ASSERT_TRUE(m_scene.GetKeys()->IsOpen());
+        Profile().Held(c.firstKey);
+        Click(kKeys, c.firstKeyhole);
+        Profile().Held(-1).Used(c.firstKey);
+        EXPECT_TRUE(Bit(c.firstBit));
+        EXPECT_FALSE(Find(kGuid, 500077)->IsEnabled()) << "not while the key still turns";
+
+        // The key's action ends: the statue turns, the crown is offered, the keys close-up
+        // closes but its spot stays.
+        Run(1.6);
+        ASSERT_FALSE(m_scene.IsActionRunning(c.firstAction));
+        EXPECT_TRUE(Bit(2));
+        EXPECT_TRUE(m_scene.IsActionRunning(105));
+        EXPECT_FALSE(m_scene.GetKeys()->IsOpen());
+        ExpectSpot(kGuid, 500077, 16023, EVT_CURSOR_HAND);
+        ExpectSpot(kGuid, 1676, 16024, EVT_CURSOR_ZOOM);
+        AskHint();
+        ExpectHintAtScenePoint(764, 553);
+
+        // The crown taken: the keys still wait, and so does the map's mark.
+        Run(2.5);
+        Click(kGuid, 500077);
+        Profile().Found(500077);
+        m_scene.RefreshLocation();
+        EXPECT_FALSE(Find(kGuid, 500077)->IsEnabled());
+        ExpectSpot(kGuid, 1676, 16024, EVT_CURSOR_ZOOM);
+        EXPECT_TRUE(mapInterest(5));
+
+        // The second key, found later: the hint points at the keys, the free keyhole takes it.
+        Profile().Found(c.secondKey);
+        AskHint();
+        ExpectHintAtScenePoint(445, 556);
+        Post(16024);
+        ASSERT_TRUE(m_scene.GetKeys()->IsOpen());
+        EXPECT_FALSE(Find(kKeys, c.firstKeyhole)->IsEnabled());
+        ExpectSpot(kKeys, c.secondKeyhole, c.secondKeyhole == 3336 ? 1090102 : 1090101, EVT_CURSOR_GEARS);
+        Profile().Held(c.secondKey);
+        Click(kKeys, c.secondKeyhole);
+        Profile().Held(-1).Used(c.secondKey);
+        EXPECT_TRUE(Bit(c.secondBit));
+        EXPECT_TRUE(m_scene.IsActionRunning(c.secondAction));
+        EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(408));
+        Run(1.6);
+        EXPECT_FALSE(m_scene.IsActionRunning(105)) << "the statue turned once";
+        EXPECT_FALSE(m_scene.GetKeys()->IsOpen());
+        EXPECT_FALSE(Find(kGuid, 1676)->IsEnabled());
+        EXPECT_FALSE(Find(kGuid, 500077)->IsEnabled());
+        EXPECT_FALSE(mapInterest(5));
+        EXPECT_FALSE(mapInterest(7));
+        LeaveScene();
+    }
+}
+
 // Either key fits either keyhole: the keyhole decides the bit and the action, the order the
 // sound.
 TEST_F(cScene15Test, EitherKeyFitsEitherKeyhole)
