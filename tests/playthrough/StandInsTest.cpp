@@ -25,15 +25,15 @@ std::string List(const std::vector<const sPlaythroughStep*>& standIns)
     return text;
 }
 
-// Skipped, naming each stand-in, while the sections still hold some; passes once none remain.
+// The whole game is one player's game: a stand-in that creeps back is named with its place.
 TEST(StandIns, TheWholeGameScriptHoldsNone)
 {
     cPlaythroughScript script;
     ASSERT_TRUE(script.Load(PLAYTHROUGH_SCRIPT)) << script.Error();
     const std::vector<const sPlaythroughStep*> standIns = script.StandIns();
-    if (!standIns.empty())
-        GTEST_SKIP() << standIns.size() << " stand-ins remain in " << PLAYTHROUGH_SCRIPT << " and its includes:\n"
-                     << List(standIns);
+    EXPECT_TRUE(standIns.empty()) << standIns.size() << " stand-ins in " << PLAYTHROUGH_SCRIPT
+                                  << " and its includes:\n"
+                                  << List(standIns);
 }
 
 // The short scripts of the other modes are a player's input from the start.
