@@ -206,7 +206,8 @@ void cSpriteRenderEngine::Reach(const cSpriteQuad& q, const plat::Vertex* writte
     plat::Vec3 p[4];
     bool trimmed = false;
     cTexture* texture = q.texture;
-    if (normalBlend && texture && !q.corners[0]) {
+    // A texture without a picture draws as a flat quad: nothing to leave out.
+    if (normalBlend && texture && texture->GetD3DTexture() && !q.corners[0]) {
         const plat::Rect& visible = texture->GetVisibleTexels();
         const int width = texture->GetLevelDesc()->width;
         const int height = texture->GetLevelDesc()->height;

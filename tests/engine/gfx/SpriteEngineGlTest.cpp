@@ -327,6 +327,14 @@ TEST_F(SpriteEngineGlTest, PicturesDrawTheSamePixelsWithTheirTransparentMarginsL
         EXPECT_EQ(differing, 0);
         EXPECT_TRUE(std::count(shown[1].begin(), shown[1].end(), kBackground) < 1024 * 768) << "the picture shows";
     }
+
+    // Released, the picture's texture draws a flat quad in the vertex colour, margins and all.
+    inner->Release();
+    cSpriteQuad flat = Quad(inner, 100, 100, 64, 64, 0xFF00FF00u);
+    ASSERT_TRUE(m_device->Clear(kBackground));
+    Draw({&flat});
+    EXPECT_FALSE(m_engine->GetRun(0).clipped);
+    EXPECT_EQ(Pixel(101, 101), 0xFF00FF00u);
     group.ReleaseAll();
 }
 
