@@ -225,8 +225,6 @@ bool cFillFloor::Init(SDL_Window* window, int width, int height, const std::vect
         const bool normal =
             d.state.srcBlend == plat::BlendFactor::SrcAlpha && d.state.destBlend == plat::BlendFactor::InvSrcAlpha;
         draw.blend = !(normal && solid && (flat || (it != made.end() && it->second.second)));
-        draw.clipped = d.clipped;
-        draw.clip = d.clip;
         m_draws.push_back(draw);
     }
     for (unsigned program : {m_textured[0], m_textured[1], m_flat[0], m_flat[1]}) {
@@ -250,16 +248,7 @@ void cFillFloor::Draw()
     glBindVertexArray(m_vao);
     unsigned program = 0;
     int blend = -1;
-    bool clipped = false;
     for (const sDraw& d : m_draws) {
-        if (d.clipped) {
-            glEnable(GL_SCISSOR_TEST);
-            // Rows count from the top, as the game's targets keep them.
-            glScissor(d.clip.left, d.clip.top, d.clip.Width(), d.clip.Height());
-        } else if (clipped) {
-            glDisable(GL_SCISSOR_TEST);
-        }
-        clipped = d.clipped;
         const unsigned want = d.texture ? m_textured[d.blend] : m_flat[d.blend];
         if (want != program)
             glUseProgram(program = want);
@@ -283,8 +272,6 @@ void cFillFloor::Draw()
             glBlendFunc(d.src, d.dst);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(d.first), static_cast<GLsizei>(d.count));
     }
-    if (clipped)
-        glDisable(GL_SCISSOR_TEST);
 }
 
 void cFillFloor::ReadBack(std::vector<uint32_t>* all)

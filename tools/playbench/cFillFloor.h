@@ -42,8 +42,6 @@ private:
         bool blend = true;
         unsigned src = 0;
         unsigned dst = 0;
-        bool clipped = false; // the game's draw clip, as the game draws it
-        plat::Rect clip;
     };
 
     static unsigned Program(const char* vs, const char* fs, bool alphaTest);
