@@ -10,9 +10,6 @@
 #include "game/framework/iScene.h"
 #include "game/framework/sceneCoords.h"
 #include "game/framework/sceneobjects/cSOCursorHelper.h"
-#include "game/state/cPlayerProfile.h"
-#include "game/state/cPlayerProfileDB.h"
-#include "game/state/cSceneRecord.h"
 
 #include <cmath>
 
@@ -483,14 +480,7 @@ void cScene42::TakeSeeds()
 
 void cScene42::SetParentMark(bool on)
 {
-    cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
-    if (!profile)
-        return;
-    cSceneRecord& parent = profile->GetSceneRecord(kParentScene);
-    if (on)
-        parent.SetMapInterest(kParentMapInterest);
-    else
-        parent.ClearMapInterest(kParentMapInterest);
+    SetMapInterestOf(kParentScene, kParentMapInterest, on);
 }
 
 void cScene42::UpdateView()

@@ -469,14 +469,7 @@ void cScene48::UpdateView()
 
 void cScene48::SetScene35Mark(bool on)
 {
-    cPlayerProfile* profile = CurrentProfile();
-    if (!profile)
-        return;
-    cSceneRecord& record = profile->GetSceneRecord(kParentScene);
-    if (on)
-        record.SetMapInterest(kScene35WayOn);
-    else
-        record.ClearMapInterest(kScene35WayOn);
+    SetMapInterestOf(kParentScene, kScene35WayOn, on);
 }
 
 void cScene48::ShowHint()
