@@ -368,6 +368,77 @@ void cPlayBench::DropPageCache()
     }
 }
 
+void cPlayBench::MeasureNextFrame(sRow& row)
+{
+    // What the next frame sends, recorded instead of drawn, and the textures behind it.
+    cGUIManager* gui = cGUIManager::Instance();
+    plat::GfxDevice* device = resourceManager::Instance().GetDevice();
+    plat::PresentParams params = device->GetPresentParams();
+    plat::RenderTargetDesc target;
+    device->GetRenderTargetDesc(device->GetBackBuffer(), target);
+    plat::RecordingGfxDevice recorder(params);
+    for (plat::TransformType t :
+         {plat::TransformType::World, plat::TransformType::View, plat::TransformType::Projection})
+        recorder.SetTransform(t, device->GetTransform(t));
+    recorder.SetDrawState(device->GetDrawState());
+    gui->Render();
+    if (cGUIMenu* cursor = gui->FindGroup(cFramework::kCursorGroup))
+        cursor->Render();
+    std::map<plat::TextureId, const cTexture*> textures;
+    cSpriteRenderEngine* batch = gui->GetSpriteBatch();
+    for (int i = 0; i < batch->GetQueuedCount(); ++i)
+        if (const cSpriteQuad* q = batch->GetQueued(i); q && q->texture && q->texture->GetD3DTexture())
+            textures[q->texture->GetD3DTexture()] = q->texture;
+    resourceManager::Instance().SetDevice(&recorder, &params);
+    gui->DrawSprites();
+    resourceManager::Instance().SetDevice(device, &device->GetPresentParams());
+
+    // PLAYBENCH_DRAWS=1 lists the draws that fill a tenth of the screen or more.
+    const bool listDraws = std::getenv("PLAYBENCH_DRAWS") != nullptr;
+    std::map<plat::TextureId, const cTexture*> named = textures;
+    double covered = 0.0;
+    for (const plat::RecordedDraw& d : recorder.Draws()) {
+        const plat::Matrix m = d.world * d.view * d.projection;
+        double mine = 0.0;
+        for (size_t i = 0; i + 2 < d.vertices.size(); i += 3)
+            mine += CoveredPixels(&d.vertices[i], m, target.width, target.height, d.clipped ? &d.clip : nullptr);
+        covered += mine;
+        row.quads += static_cast<int>(d.vertices.size() / 6);
+        const double screens = mine / (double(target.width) * target.height);
+        if (listDraws && screens >= 0.1) {
+            const cTexture* texture = named.count(d.state.texture) ? named[d.state.texture] : nullptr;
+            const wchar_t* name = texture && texture->GetName() ? texture->GetName() : L"-";
+            std::printf("  draw %5.2f screens, %zu quads, blend %d, opaque picture %d, colour %08x: %ls\n", screens,
+                        d.vertices.size() / 6, d.state.blend ? 1 : 0, texture && texture->IsOpaque() ? 1 : 0,
+                        d.vertices.empty() ? 0u : d.vertices[0].colour, name);
+        }
+    }
+    row.draws = static_cast<int>(recorder.Draws().size());
+    row.layers = covered / (double(target.width) * target.height);
+
+    SDL_Window* window = static_cast<SDL_Window*>(GetMainWindow()->NativeHandle());
+    void* engineContext = SDL_GL_GetCurrentContext();
+    {
+        cFillFloor floor;
+        if (floor.Init(window, target.width, target.height, recorder.Draws(), textures)) {
+            std::vector<double> times;
+            double cpuFrom = 0.0;
+            for (int i = 0; i < kFloorFrames + 3; ++i) {
+                if (i == 3)
+                    cpuFrom = CpuSeconds();
+                const double ms = floor.TimeFrame();
+                if (i >= 3)
+                    times.push_back(ms);
+            }
+            row.floorCpuMs = (CpuSeconds() - cpuFrom) * 1000.0 / kFloorFrames;
+            row.floorMs = Percentile(times, 0.5);
+        } else {
+            std::fprintf(stderr, "playbench: the fill floor's OpenGL loop failed to set up\n");
+        }
+        SDL_GL_MakeCurrent(window, engineContext);
+    }
+}
+
 void cPlayBench::ReportScene()
 {
     sRow row;
@@ -379,70 +450,7 @@ void cPlayBench::ReportScene()
         row.allocationsPerFrame =
             static_cast<double>(AllocationCount() - m_allocationsAtStart) / static_cast<double>(m_frameMs.size());
 
-        // What the next frame sends, recorded instead of drawn, and the textures behind it.
-        cGUIManager* gui = cGUIManager::Instance();
-        plat::GfxDevice* device = resourceManager::Instance().GetDevice();
-        plat::PresentParams params = device->GetPresentParams();
-        plat::RenderTargetDesc target;
-        device->GetRenderTargetDesc(device->GetBackBuffer(), target);
-        plat::RecordingGfxDevice recorder(params);
-        for (plat::TransformType t :
-             {plat::TransformType::World, plat::TransformType::View, plat::TransformType::Projection})
-            recorder.SetTransform(t, device->GetTransform(t));
-        recorder.SetDrawState(device->GetDrawState());
-        gui->Render();
-        if (cGUIMenu* cursor = gui->FindGroup(cFramework::kCursorGroup))
-            cursor->Render();
-        std::map<plat::TextureId, const cTexture*> textures;
-        cSpriteRenderEngine* batch = gui->GetSpriteBatch();
-        for (int i = 0; i < batch->GetQueuedCount(); ++i)
-            if (const cSpriteQuad* q = batch->GetQueued(i); q && q->texture && q->texture->GetD3DTexture())
-                textures[q->texture->GetD3DTexture()] = q->texture;
-        resourceManager::Instance().SetDevice(&recorder, &params);
-        gui->DrawSprites();
-        resourceManager::Instance().SetDevice(device, &device->GetPresentParams());
-
-        // PLAYBENCH_DRAWS=1 lists the draws that fill a tenth of the screen or more.
-        const bool listDraws = std::getenv("PLAYBENCH_DRAWS") != nullptr;
-        std::map<plat::TextureId, const cTexture*> named = textures;
-        double covered = 0.0;
-        for (const plat::RecordedDraw& d : recorder.Draws()) {
-            const plat::Matrix m = d.world * d.view * d.projection;
-            double mine = 0.0;
-            for (size_t i = 0; i + 2 < d.vertices.size(); i += 3)
-                mine += CoveredPixels(&d.vertices[i], m, target.width, target.height, d.clipped ? &d.clip : nullptr);
-            covered += mine;
-            row.quads += static_cast<int>(d.vertices.size() / 6);
-            const double screens = mine / (double(target.width) * target.height);
-            if (listDraws && screens >= 0.1) {
-                const cTexture* texture = named.count(d.state.texture) ? named[d.state.texture] : nullptr;
-                const wchar_t* name = texture && texture->GetName() ? texture->GetName() : L"-";
-                std::printf("  draw %5.2f screens, %zu quads, blend %d, opaque picture %d, colour %08x: %ls\n",
-                            screens, d.vertices.size() / 6, d.state.blend ? 1 : 0,
-                            texture && texture->IsOpaque() ? 1 : 0, d.vertices.empty() ? 0u : d.vertices[0].colour,
-                            name);
-            }
-        }
-        row.draws = static_cast<int>(recorder.Draws().size());
-        row.layers = covered / (double(target.width) * target.height);
-
-        SDL_Window* window = static_cast<SDL_Window*>(GetMainWindow()->NativeHandle());
-        void* engineContext = SDL_GL_GetCurrentContext();
-        {
-            cFillFloor floor;
-            if (floor.Init(window, target.width, target.height, recorder.Draws(), textures)) {
-                std::vector<double> times;
-                for (int i = 0; i < kFloorFrames + 3; ++i) {
-                    const double ms = floor.TimeFrame();
-                    if (i >= 3)
-                        times.push_back(ms);
-                }
-                row.floorMs = Percentile(times, 0.5);
-            } else {
-                std::fprintf(stderr, "playbench: the fill floor's OpenGL loop failed to set up\n");
-            }
-            SDL_GL_MakeCurrent(window, engineContext);
-        }
+        MeasureNextFrame(row);
         row.ratio = row.floorMs > 0.0 ? row.median / row.floorMs : 0.0;
     }
     if (m_rows.empty()) {
@@ -528,11 +536,16 @@ void cPlayBench::AfterRealFrame()
     const long unchanged = framework ? framework->GetUnchangedFrameCount() - m_unchangedAtStart : 0;
     const double allocations
         = m_idleFrames > 0 ? static_cast<double>(AllocationCount() - m_idleAllocationsAtStart) / m_idleFrames : 0.0;
+    sRow frame;
+    MeasureNextFrame(frame);
     std::printf("idle %s: %.3f core (%.2f s of CPU in %.2f s), %.1f frames/s (%.1f drawn), allocs/frame %.2f; "
-                "display %d Hz (0: unknown, paced at 60), frame interval %.4f s\n",
+                "display %d Hz (0: unknown, paced at 60), frame interval %.4f s; a frame: draws %d, quads %d, "
+                "layers %.2f, floor %.2f ms (%.2f ms of CPU: the fill alone takes %.3f core at %.1f drawn frames/s)\n",
                 m_options.idleScene ? ("in scene " + std::to_string(m_options.idleScene)).c_str() : "main menu",
                 cpu / wall, cpu, wall, m_idleFrames / wall, (m_idleFrames - unchanged) / wall, allocations,
-                window ? window->GetRefreshRate() : 0, framework ? framework->GetFrameInterval() : 0.0f);
+                window ? window->GetRefreshRate() : 0, framework ? framework->GetFrameInterval() : 0.0f, frame.draws,
+                frame.quads, frame.layers, frame.floorMs, frame.floorCpuMs,
+                frame.floorCpuMs / 1000.0 * (m_idleFrames - unchanged) / wall, (m_idleFrames - unchanged) / wall);
     std::fflush(stdout);
     GetMessagePump().PostMessage(plat::WindowMessage {plat::WindowMessageType::Close, 0, 0});
 }

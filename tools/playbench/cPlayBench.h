@@ -123,11 +123,14 @@ private:
         int quads = 0;
         double layers = 0.0;
         double floorMs = 0.0;
+        double floorCpuMs = 0.0; // the process's CPU per floor frame, every rasteriser thread
         double ratio = 0.0;
         double allocationsPerFrame = 0.0;
         sSwitch entry;
     };
     std::vector<sRow> m_rows;
+    // What the next frame draws (recorded, not drawn) and its fill floor.
+    void MeasureNextFrame(sRow& row);
 
     // Idle: real time measured after a settling time.
     Clock::time_point m_idleStart;
