@@ -18,7 +18,8 @@ CpuImage CpuImage::Make(int width, int height)
     }
     image.width = width;
     image.height = height;
-    image.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * kBytesPerPixel, 0);
+    // A fresh allocation: zero without a pass over it.
+    image.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * kBytesPerPixel);
     return image;
 }
 

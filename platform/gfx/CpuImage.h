@@ -3,6 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <utility>
 #include <vector>
 
 // A picture in memory, as every decoder hands it over and as textures keep it for hit tests
@@ -12,10 +15,33 @@
 // premultiplied.
 namespace plat {
 
+// Pixel memory taken zeroed from the system and not written again when a vector grows into it:
+// a large picture (a video's texture) costs no pass over memory it may never use, and its
+// pages are only touched where pixels land.
+template <class T> struct ZeroedAllocator {
+    using value_type = T;
+    ZeroedAllocator() = default;
+    template <class U> ZeroedAllocator(const ZeroedAllocator<U>&) noexcept { }
+    T* allocate(std::size_t n)
+    {
+        if (void* p = std::calloc(n, sizeof(T)))
+            return static_cast<T*>(p);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+    // Growing leaves the new elements as allocated: zero for a fresh allocation.
+    template <class U> void construct(U*) noexcept { }
+    template <class U, class... Args> void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U> bool operator==(const ZeroedAllocator<U>&) const noexcept { return true; }
+};
+
 struct CpuImage {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> pixels; // width x height x 4 bytes
+    std::vector<uint8_t, ZeroedAllocator<uint8_t>> pixels; // width x height x 4 bytes
 
     static constexpr int kBytesPerPixel = 4;
 

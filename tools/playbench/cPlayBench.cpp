@@ -8,6 +8,7 @@
 #include "Engine/dev/gfx/textureDecodeWatch.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/video/cLibtheoraPlayer.h"
 #include "game/app/cFramework.h"
 #include "game/app/mainWindow.h"
 #include "game/app/playthrough/cPlaythrough.h"
@@ -16,6 +17,7 @@
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/Math.h"
 #include "platform/gfx/RecordingGfxDevice.h"
+#include "platform/os/Clock.h"
 #include "platform/os/GameWindow.h"
 #include "platform/os/MessagePump.h"
 #include "tools/playbench/cFillFloor.h"
@@ -182,6 +184,11 @@ std::unique_ptr<cPlaythrough> cPlayBench::MakeRun(std::string& error)
     }
     auto run = std::make_unique<cPlaythrough>(script, "playbench-checkpoints");
     run->SetDriver(std::make_unique<cPlayBenchDriver>(*this));
+    // The play-through decodes videos on the game thread so its pictures follow game time alone,
+    // and only yields where the game sleeps; a player's game decodes them on the worker threads
+    // and sleeps for real (a new clip waits for its first picture), and that is what is timed.
+    SetTheoraDecodeMode(plat::TheoraDecodeMode::Threaded);
+    plat::SetSleepFunction(nullptr);
     return run;
 }
 

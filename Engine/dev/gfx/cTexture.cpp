@@ -206,6 +206,8 @@ bool cTexture::Create(int width, int height, plat::PixelFormat format)
     m_visible = {0, 0, width, height};
     m_imageWidth = width;
     m_imageHeight = height;
+    m_uniform = true;
+    m_uniformArgb = m_opaque ? 0xFF000000u : 0u;
     return true;
 }
 
@@ -223,6 +225,7 @@ bool cTexture::UpdatePixels(const plat::Rect& area, const void* bgra, int pitch)
     }
     m_opaque = Opaque(m_format);
     m_visible = {0, 0, m_desc.width, m_desc.height};
+    m_uniform = false;
     // The CPU copy covers the whole texture except for one adopted from a render target.
     const int right = std::min(area.right, m_pixels.width);
     const int bottom = std::min(area.bottom, m_pixels.height);
@@ -293,6 +296,9 @@ void cTexture::Fill(float alpha, float blue, float green, float red)
     }
     const uint32_t argb = (uint32_t(ChannelByte(alpha)) << 24) | (uint32_t(ChannelByte(red)) << 16) |
                           (uint32_t(ChannelByte(green)) << 8) | uint32_t(ChannelByte(blue));
+    const uint32_t stored = Opaque(m_format) ? argb | 0xFF000000u : argb;
+    if (m_uniform && m_uniformArgb == stored && m_ownsTexture)
+        return;
     // A texture adopted from a render target gets a CPU copy here.
     if (m_pixels.width != m_desc.width || m_pixels.height != m_desc.height)
         m_pixels = plat::CpuImage::Make(m_desc.width, m_desc.height);
@@ -302,8 +308,11 @@ void cTexture::Fill(float alpha, float blue, float green, float red)
     // A render target's texture changes behind our back.
     m_opaque = m_ownsTexture && (Opaque(m_format) || (argb >> 24) == 0xFF);
     m_visible = {0, 0, m_desc.width, m_desc.height};
-    if (!device->UpdateTexture(m_texture, {0, 0, m_desc.width, m_desc.height}, m_pixels.pixels.data(),
-                               m_pixels.Pitch(), plat::PixelLayout::BGRA))
+    const bool uploaded = device->UpdateTexture(m_texture, {0, 0, m_desc.width, m_desc.height}, m_pixels.pixels.data(),
+                                                m_pixels.Pitch(), plat::PixelLayout::BGRA);
+    m_uniform = uploaded && m_ownsTexture;
+    m_uniformArgb = stored;
+    if (!uploaded)
         ReportErrorLine(kSource, kLineFillUpload);
 }
 
@@ -370,6 +379,7 @@ void cTexture::FreeTexture()
     m_pixels = plat::CpuImage{};
     m_opaque = false;
     m_visible = {};
+    m_uniform = false;
     m_imageWidth = 0;
     m_imageHeight = 0;
 }

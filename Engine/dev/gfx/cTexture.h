@@ -125,4 +125,8 @@ private:
     int m_imageHeight = 0;
     bool m_opaque = false;
     plat::Rect m_visible;
+    // Every texel, on the device and in the CPU copy, holds m_uniformArgb: filling it with that
+    // colour again (a new video's texture is cleared twice) costs nothing.
+    bool m_uniform = false;
+    uint32_t m_uniformArgb = 0;
 };

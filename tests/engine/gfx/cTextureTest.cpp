@@ -255,6 +255,29 @@ TEST_F(TextureTest, EmptyTexturesTakeFramesWrittenIntoThem)
     EXPECT_FALSE(t->Create(0, 4, plat::PixelFormat::A8R8G8B8));
 }
 
+// A new texture is already clear, so clearing it again is skipped; after any write it is not.
+TEST_F(TextureTest, ClearingAgainAfterAFrameOrAnotherColourStillClears)
+{
+    cTexture* t = Make();
+    ASSERT_TRUE(t->Create(64, 32, plat::PixelFormat::A8R8G8B8));
+    t->Fill(0, 0, 0, 0);
+    EXPECT_FLOAT_EQ(t->GetPixelAlpha(5, 5), 0.0f);
+    const uint32_t frame[2 * 2] = {0xFF010203u, 0xFF040506u, 0xFF070809u, 0xFF0A0B0Cu};
+    ASSERT_TRUE(t->UpdatePixels({4, 4, 6, 6}, frame, 8));
+    t->Fill(0, 0, 0, 0);
+    EXPECT_FLOAT_EQ(t->GetPixelAlpha(5, 5), 0.0f) << "a frame was written since the last clear";
+    t->Fill(1, 1, 1, 1);
+    t->Fill(0, 0, 0, 0);
+    EXPECT_FLOAT_EQ(t->GetPixelAlpha(5, 5), 0.0f) << "filled white since";
+    EXPECT_FALSE(t->IsOpaque());
+
+    cTexture* opaque = Make();
+    ASSERT_TRUE(opaque->Create(8, 8, plat::PixelFormat::X8R8G8B8));
+    opaque->Fill(1, 0, 0, 1);
+    EXPECT_EQ(opaque->GetPixelColour(0.5f, 0.5f).z, 1.0f) << "red differs from the opaque black it was made with";
+    EXPECT_EQ(m_log.ErrorsFrom("cTexture"), 0);
+}
+
 TEST_F(TextureTest, RenderTargetIsATextureThatComesBackAfterALoss)
 {
     cRenderTargetTexture* target = resourceManager::Instance().CreateRenderTarget();

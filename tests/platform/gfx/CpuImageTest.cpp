@@ -30,6 +30,25 @@ TEST(CpuImageTest, PixelsAreBgraBytesTopRowFirst)
     EXPECT_TRUE(CpuImage::Make(0, 3).Empty());
 }
 
+// New images take memory without clearing it themselves; memory an earlier image left full of
+// colour must still come back transparent, small or large.
+TEST(CpuImageTest, NewImagesAreClearEvenInReusedMemory)
+{
+    for (const int side : {3, 64, 1024}) {
+        for (int round = 0; round < 3; ++round) {
+            CpuImage image = CpuImage::Make(side, side);
+            ASSERT_EQ(image.pixels.size(), static_cast<size_t>(side) * side * 4);
+            EXPECT_TRUE(std::all_of(image.pixels.begin(), image.pixels.end(), [](uint8_t b) { return b == 0; }))
+                << side << " round " << round;
+            image.Fill(0xFFFFFFFFu);
+        }
+    }
+    CpuImage copy = CpuImage::Make(4, 4);
+    copy.Fill(0x80112233u);
+    const CpuImage again = copy;
+    EXPECT_EQ(again.GetArgb(3, 3), 0x80112233u);
+}
+
 TEST(CpuImageTest, PadKeepsThePictureTopLeft)
 {
     CpuImage image = CpuImage::Make(3, 2);
