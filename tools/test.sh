@@ -10,6 +10,9 @@ BUILD_DIR=${BUILD_DIR:-build}
 launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  # Paths inside the tree are hashed relative to it, so a fresh clone in a new folder hits what
+  # an earlier clone put in the cache (the soak's build below too).
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(pwd)} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 fi
 cmake -S . -B "$BUILD_DIR" -G Ninja "${launcher[@]}" "$@"
 cmake --build "$BUILD_DIR"
