@@ -404,12 +404,19 @@ void cPlayBench::MeasureNextFrame(sRow& row)
     const bool listDraws = std::getenv("PLAYBENCH_DRAWS") != nullptr;
     std::map<plat::TextureId, const cTexture*> named = textures;
     double covered = 0.0;
+    int fillNothing = 0;
+    std::map<std::wstring, int> drawsByPicture;
     for (const plat::RecordedDraw& d : recorder.Draws()) {
         const plat::Matrix m = d.world * d.view * d.projection;
+        if (listDraws) {
+            const cTexture* texture = named.count(d.state.texture) ? named[d.state.texture] : nullptr;
+            ++drawsByPicture[texture && texture->GetName() ? texture->GetName() : L"-"];
+        }
         double mine = 0.0;
         for (size_t i = 0; i + 2 < d.vertices.size(); i += 3)
             mine += CoveredPixels(&d.vertices[i], m, target.width, target.height, d.clipped ? &d.clip : nullptr);
         covered += mine;
+        fillNothing += mine <= 0.0 ? 1 : 0;
         row.quads += static_cast<int>(d.vertices.size() / 6);
         const double screens = mine / (double(target.width) * target.height);
         if (listDraws && screens >= 0.1) {
@@ -419,6 +426,13 @@ void cPlayBench::MeasureNextFrame(sRow& row)
                         d.vertices.size() / 6, d.state.blend ? 1 : 0, texture && texture->IsOpaque() ? 1 : 0,
                         d.vertices.empty() ? 0u : d.vertices[0].colour, name);
         }
+    }
+    if (listDraws) {
+        std::printf("  %d draws fill no pixel; draws by picture:", fillNothing);
+        for (const auto& [name, count] : drawsByPicture)
+            if (count >= 10)
+                std::printf(" %ls %d", name.c_str(), count);
+        std::printf("\n");
     }
     row.draws = static_cast<int>(recorder.Draws().size());
     row.layers = covered / (double(target.width) * target.height);

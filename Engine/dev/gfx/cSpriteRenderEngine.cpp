@@ -279,10 +279,22 @@ void cSpriteRenderEngine::Reach(const cSpriteQuad& q, const plat::Vertex* writte
 void cSpriteRenderEngine::ClipOf(const sReach& reach, const sTarget& target, sRun& run)
 {
     run.clipped = false;
-    if (!target.known || reach.unknown || !reach.trimmed)
+    if (!target.known || reach.unknown)
         return;
     const int width = static_cast<int>(target.width);
     const int height = static_cast<int>(target.height);
+    if (!reach.trimmed) {
+        // Whole pictures gain nothing from a clip, but one wholly off the target, or flat, need
+        // not be drawn at all (a pixel of margin for rounding).
+        const bool off = reach.any
+            && (reach.right < -1.0f || reach.bottom < -1.0f || reach.left > target.width + 1.0f
+                || reach.top > target.height + 1.0f || reach.left == reach.right || reach.top == reach.bottom);
+        if (off) {
+            run.clipped = true;
+            run.clip = {};
+        }
+        return;
+    }
     plat::Rect clip;
     if (reach.any) {
         // A pixel of margin beyond the reach keeps rounding on the safe side.
@@ -412,7 +424,8 @@ void cSpriteRenderEngine::DrawBatch(const plat::Vec3& origin, const plat::Matrix
         }
         const uint32_t firstVertex = first * 6;
         first += static_cast<uint32_t>(run.count);
-        if (!uploaded)
+        // Off the target or all margin: even an empty draw costs the rasteriser its set-up.
+        if (!uploaded || (run.clipped && (run.clip.Width() <= 0 || run.clip.Height() <= 0)))
             continue;
         m_cache.srcBlend = q.srcBlend;
         m_cache.destBlend = q.destBlend;

@@ -224,6 +224,45 @@ TEST_F(SpriteEngineGlTest, PictureDrawnAtItsTextureSizeIsPixelExact)
     group.ReleaseAll();
 }
 
+// A whole picture wholly off the screen, or flat, is not drawn; one that reaches a single
+// pixel onto the screen still is.
+TEST_F(SpriteEngineGlTest, OnlyPicturesThatCanShowAreDrawn)
+{
+    cTexture* solid = Texture(4, 4, std::vector<uint32_t>(16, 0xFFFF8000u));
+    struct Case {
+        const char* what;
+        int x, y, w, h;
+        float turn;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"inside", 100, 100, 64, 64, 0, true},
+        {"left of the screen", -80, 100, 64, 64, 0, false},
+        {"right of the screen", 1030, 100, 64, 64, 0, false},
+        {"above the screen", 100, -80, 64, 64, 0, false},
+        {"below the screen", 100, 780, 64, 64, 0, false},
+        {"one pixel over the left edge", -63, 100, 64, 64, 0, true},
+        {"one pixel over the bottom edge", 100, 767, 64, 64, 0, true},
+        {"flat", 300, 300, 0, 64, 0, false},
+        {"turned onto the screen from the left", -40, 300, 36, 36, 0.785f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const plat::Matrix turn = plat::MatrixRotationZ(c.turn);
+        cSpriteQuad q = Quad(solid, c.x, c.y, c.w, c.h);
+        q.addressMode = 3;
+        if (c.turn != 0.0f)
+            q.ownRotation = &turn;
+        ASSERT_TRUE(m_device->Clear(kBackground));
+        Draw({&q});
+        const cSpriteRenderEngine::sRun& run = m_engine->GetRun(0);
+        const bool skipped = run.clipped && run.clip.Width() * run.clip.Height() == 0;
+        EXPECT_EQ(skipped, !c.shows);
+        const std::vector<uint32_t> screen = Read(0, 0, 1024, 768);
+        EXPECT_EQ(std::count(screen.begin(), screen.end(), kBackground) < 1024 * 768, c.shows);
+    }
+}
+
 TEST_F(SpriteEngineGlTest, PicturesDrawTheSamePixelsWithTheirTransparentMarginsLeftOut)
 {
     // 60 x 40 pictures, stretched to 64 x 64 textures when loaded. Transparent texels keep a
