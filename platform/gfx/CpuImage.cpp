@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -230,6 +233,33 @@ bool HasTransparentPixel(const CpuImage& image)
     return false;
 }
 
+// Runs work(first row, end row) over bands of the output rows, on several threads for a large
+// picture: every row is computed the same way whichever band holds it, so the bytes do not
+// depend on the split. A scene's pictures are resized while the player waits for it.
+template <class Work> void ForBands(int width, int height, const Work& work)
+{
+    constexpr int64_t kPixelsPerBand = 256 * 1024;
+    const int64_t pixels = int64_t(width) * height;
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int bands = static_cast<int>(std::clamp<int64_t>(pixels / kPixelsPerBand, 1, std::min(cores, 8)));
+    if (bands <= 1) {
+        work(0, height);
+        return;
+    }
+    std::vector<std::thread> helpers;
+    const auto edge = [&](int band) { return static_cast<int>(int64_t(height) * band / bands); };
+    for (int band = 1; band < bands; ++band) {
+        try {
+            helpers.emplace_back(work, edge(band), edge(band + 1));
+        } catch (const std::system_error&) {
+            work(edge(band), edge(band + 1)); // no thread to be had: this one does it
+        }
+    }
+    work(0, edge(1));
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
 } // namespace
 
 CpuImage ResizeImage(const CpuImage& source, int width, int height)
@@ -249,8 +279,8 @@ CpuImage ResizeImage(const CpuImage& source, int width, int height)
     // conversion when the width stays).
     const bool sameWidth = width == source.width;
     const Taps tx = sameWidth ? Taps{} : MakeTaps(source.width, width);
-    std::vector<Lanes> sourceRow(sameWidth ? 0 : static_cast<size_t>(source.width) * groups);
-    auto horizontal = [&](int y, Lanes* dst) {
+    const size_t sourceRowSize = sameWidth ? 0 : static_cast<size_t>(source.width) * groups;
+    auto horizontal = [&](int y, Lanes* dst, std::vector<Lanes>& sourceRow) {
         if (sameWidth) {
             RowToChannels(source.Row(y), width, groups, dst);
             return;
@@ -273,11 +303,14 @@ CpuImage ResizeImage(const CpuImage& source, int width, int height)
     };
 
     if (height == source.height) {
-        std::vector<Lanes> mid(midStride);
-        for (int y = 0; y < height; ++y) {
-            horizontal(y, mid.data());
-            ChannelsToRow(mid.data(), width, groups, out.Row(y));
-        }
+        ForBands(width, height, [&](int first, int end) {
+            std::vector<Lanes> mid(midStride);
+            std::vector<Lanes> sourceRow(sourceRowSize);
+            for (int y = first; y < end; ++y) {
+                horizontal(y, mid.data(), sourceRow);
+                ChannelsToRow(mid.data(), width, groups, out.Row(y));
+            }
+        });
         return out;
     }
 
@@ -295,40 +328,43 @@ CpuImage ResizeImage(const CpuImage& source, int width, int height)
             window = std::max(window, static_cast<size_t>(hi->index - lo->index + 1));
         }
     }
-    std::vector<Lanes> ring(window * midStride);
-    std::vector<int> ringRow(window, -1);
-    std::vector<const Lanes*> rows;
-    std::vector<Lanes> weights;
-    for (int y = 0; y < height; ++y) {
-        rows.clear();
-        weights.clear();
-        for (size_t k = ty.first[y]; k < ty.first[y + 1]; ++k) {
-            const int index = ty.taps[k].index;
-            const size_t slot = static_cast<size_t>(index) % window;
-            Lanes* m = &ring[slot * midStride];
-            if (ringRow[slot] != index) {
-                horizontal(index, m);
-                ringRow[slot] = index;
-            }
-            const float w = ty.taps[k].weight;
-            rows.push_back(m);
-            weights.push_back(Lanes {w, w, w, w});
-        }
-        // Each pixel summed over the rows in tap order, straight into its bytes.
-        uint8_t* row = out.Row(y);
-        const size_t taps = rows.size();
-        for (size_t i = 0; i < midStride; i += groups, row += 4) {
-            Lanes pixel[2] = {};
-            for (int g = 0; g < groups; ++g) {
-                Lanes acc = {};
-                for (size_t k = 0; k < taps; ++k) {
-                    acc += weights[k] * rows[k][i + g];
+    ForBands(width, height, [&](int first, int end) {
+        std::vector<Lanes> ring(window * midStride);
+        std::vector<int> ringRow(window, -1);
+        std::vector<Lanes> sourceRow(sourceRowSize);
+        std::vector<const Lanes*> rows;
+        std::vector<Lanes> weights;
+        for (int y = first; y < end; ++y) {
+            rows.clear();
+            weights.clear();
+            for (size_t k = ty.first[y]; k < ty.first[y + 1]; ++k) {
+                const int index = ty.taps[k].index;
+                const size_t slot = static_cast<size_t>(index) % window;
+                Lanes* m = &ring[slot * midStride];
+                if (ringRow[slot] != index) {
+                    horizontal(index, m, sourceRow);
+                    ringRow[slot] = index;
                 }
-                pixel[g] = acc;
+                const float w = ty.taps[k].weight;
+                rows.push_back(m);
+                weights.push_back(Lanes {w, w, w, w});
             }
-            PixelToBytes(pixel, groups, row);
+            // Each pixel summed over the rows in tap order, straight into its bytes.
+            uint8_t* row = out.Row(y);
+            const size_t taps = rows.size();
+            for (size_t i = 0; i < midStride; i += groups, row += 4) {
+                Lanes pixel[2] = {};
+                for (int g = 0; g < groups; ++g) {
+                    Lanes acc = {};
+                    for (size_t k = 0; k < taps; ++k) {
+                        acc += weights[k] * rows[k][i + g];
+                    }
+                    pixel[g] = acc;
+                }
+                PixelToBytes(pixel, groups, row);
+            }
         }
-    }
+    });
     return out;
 }
 

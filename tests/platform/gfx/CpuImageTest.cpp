@@ -213,12 +213,20 @@ TEST(CpuImageTest, ResizeGivesThePlainFiltersBytes)
         Alpha alpha;
     };
     const Case cases[] = {
-        {300, 200, 512, 256, Alpha::Opaque}, {300, 200, 512, 256, Alpha::WithHoles},
-        {300, 200, 512, 256, Alpha::Faint},  {97, 61, 33, 20, Alpha::WithHoles},
-        {97, 61, 33, 20, Alpha::Opaque},     {100, 37, 128, 37, Alpha::WithHoles},
-        {37, 100, 37, 128, Alpha::Faint},    {200, 30, 64, 64, Alpha::WithHoles},
-        {3, 1, 1, 1, Alpha::WithHoles},      {1, 1, 4, 4, Alpha::Opaque},
+        {300, 200, 512, 256, Alpha::Opaque},
+        {300, 200, 512, 256, Alpha::WithHoles},
+        {300, 200, 512, 256, Alpha::Faint},
+        {97, 61, 33, 20, Alpha::WithHoles},
+        {97, 61, 33, 20, Alpha::Opaque},
+        {100, 37, 128, 37, Alpha::WithHoles},
+        {37, 100, 37, 128, Alpha::Faint},
+        {200, 30, 64, 64, Alpha::WithHoles},
+        {3, 1, 1, 1, Alpha::WithHoles},
+        {1, 1, 4, 4, Alpha::Opaque},
         {5, 7, 8, 8, Alpha::WithHoles},
+        // Large enough to be resized in bands on several threads.
+        {700, 500, 1024, 1024, Alpha::WithHoles},
+        {900, 600, 1024, 600, Alpha::Opaque},
     };
     uint32_t seed = 12345;
     auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
