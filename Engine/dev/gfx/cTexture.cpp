@@ -297,7 +297,7 @@ void cTexture::Fill(float alpha, float blue, float green, float red)
     const uint32_t argb = (uint32_t(ChannelByte(alpha)) << 24) | (uint32_t(ChannelByte(red)) << 16) |
                           (uint32_t(ChannelByte(green)) << 8) | uint32_t(ChannelByte(blue));
     const uint32_t stored = Opaque(m_format) ? argb | 0xFF000000u : argb;
-    if (m_uniform && m_uniformArgb == stored && m_ownsTexture)
+    if (m_uniform && m_uniformArgb == stored)
         return;
     // A texture adopted from a render target gets a CPU copy here.
     if (m_pixels.width != m_desc.width || m_pixels.height != m_desc.height)

@@ -126,7 +126,8 @@ private:
     bool m_opaque = false;
     plat::Rect m_visible;
     // Every texel, on the device and in the CPU copy, holds m_uniformArgb: filling it with that
-    // colour again (a new video's texture is cleared twice) costs nothing.
+    // colour again (a new video's texture is cleared twice) costs nothing. Never set for a
+    // render target's texture, which changes behind our back.
     bool m_uniform = false;
     uint32_t m_uniformArgb = 0;
 };
