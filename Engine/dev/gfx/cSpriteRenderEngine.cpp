@@ -86,6 +86,7 @@ void cSpriteRenderEngine::Reserve(int quadCount)
     }
     const size_t n = static_cast<size_t>(quadCount);
     m_queue.resize(n, nullptr);
+    m_owners.resize(n);
     m_capacity = quadCount;
     m_count = std::min(m_count, m_capacity);
     m_vertices.resize(n * 6);
@@ -99,6 +100,7 @@ void cSpriteRenderEngine::Queue(const cSpriteQuad* quad)
 {
     if (!quad || m_count >= m_capacity)
         return;
+    m_owners[static_cast<size_t>(m_count)] = sOwner{m_owner, m_ownerGroup};
     m_queue[static_cast<size_t>(m_count++)] = quad;
     if (m_count == m_capacity)
         Reserve(m_capacity + kGrowth);
@@ -116,6 +118,8 @@ void cSpriteRenderEngine::ClearQueue()
 {
     std::fill(m_queue.begin(), m_queue.begin() + m_count, nullptr);
     m_count = 0;
+    if (m_kept)
+        m_keepNext = m_kept = false;
 }
 
 void cSpriteRenderEngine::ResetStateCache()
@@ -344,6 +348,12 @@ void cSpriteRenderEngine::DrawBatch(const plat::Vec3& origin, const plat::Matrix
         }
     }
 
+    const bool keep = m_keepNext && target.known;
+    if (keep) {
+        m_drawn.Begin(target.transform, Add3(origin, forward), right, up);
+        m_kept = true;
+    }
+
     // Vertices and runs, in queue order.
     m_runCount = 0;
     int quads = 0;
@@ -362,6 +372,11 @@ void cSpriteRenderEngine::DrawBatch(const plat::Vec3& origin, const plat::Matrix
         plat::Vertex* written = vertices + static_cast<size_t>(quads) * 6;
         if (canWrite)
             WriteQuad(*q, written, at);
+        if (keep && canWrite) {
+            const plat::Vertex* corners[4] = {&written[0], &written[1], &written[2], &written[5]};
+            const sOwner& owner = m_owners[static_cast<size_t>(i)];
+            m_drawn.Add(*q, corners, owner.component, owner.group);
+        }
         ++quads;
         sRun* last = m_runCount > 0 ? &m_runs[static_cast<size_t>(m_runCount - 1)] : nullptr;
         const bool unfaded = (q->colour >> 24) == 0xFF;

@@ -1,4 +1,5 @@
 #pragma once
+#include "Engine/dev/gfx/cDrawnPictures.h"
 #include "Engine/dev/gfx/cSpriteQuad.h"
 #include "Engine/dev/gfx/iResource.h"
 #include "platform/gfx/GfxTypes.h"
@@ -28,6 +29,26 @@ public:
     // Appends a record. Dropped while there is no room (only before the first Reserve); the
     // queue grows by kGrowth when it has just become full.
     void Queue(const cSpriteQuad* quad);
+    // The component (and its group) whose Render queues the records from now on; null: none.
+    void SetQueueOwner(const iGUIComponent* owner, const cGUIMenu* group)
+    {
+        m_owner = owner;
+        m_ownerGroup = group;
+    }
+    const iGUIComponent* GetQueueOwner() const { return m_owner; }
+    const cGUIMenu* GetQueueOwnerGroup() const { return m_ownerGroup; }
+    // The next batch drawn (up to the queue's clearing) is kept in GetDrawnPictures; asked for
+    // where a player's view is checked, never per frame.
+    void KeepNextBatch()
+    {
+        m_keepNext = true;
+        m_kept = false;
+        m_drawn.Clear();
+    }
+    // True from KeepNextBatch until that batch has been drawn and cleared.
+    bool IsKeepPending() const { return m_keepNext; }
+    // What the last kept batch showed: empty before any.
+    const cDrawnPictures& GetDrawnPictures() const { return m_drawn; }
     void SetLayerTransform(int firstLayer, int lastLayer, float zoom, plat::Vec2 offset);
     int GetLayerTransformFirst() const { return m_firstLayer; }
     int GetLayerTransformLast() const { return m_lastLayer; }
@@ -110,6 +131,16 @@ private:
     plat::Vec2 m_offset;
 
     std::vector<const cSpriteQuad*> m_queue;
+    struct sOwner {
+        const iGUIComponent* component = nullptr;
+        const cGUIMenu* group = nullptr;
+    };
+    std::vector<sOwner> m_owners; // beside m_queue
+    const iGUIComponent* m_owner = nullptr;
+    const cGUIMenu* m_ownerGroup = nullptr;
+    bool m_keepNext = false;
+    bool m_kept = false;
+    cDrawnPictures m_drawn;
     int m_capacity = 0;
     int m_count = 0;
     std::vector<sRun> m_runs;

@@ -2,6 +2,7 @@
 
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/cLogger.h"
+#include "Engine/dev/gfx/cSpriteRenderEngine.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/iGUIComponent.h"
 
@@ -209,9 +210,20 @@ void cGUIMenu::Render()
     const auto lock = cGUIManager::Lock();
     if (!m_visible || m_components.empty())
         return;
-    for (iGUIComponent* c : m_components)
-        if (c->IsVisible())
-            c->Render();
+    // The batch notes whose records these are, for asking later what a point shows.
+    cSpriteRenderEngine* batch = iGUIComponent::GetSpriteBatch();
+    // A group drawn from inside another's component hands the records back to that component.
+    const iGUIComponent* outer = batch ? batch->GetQueueOwner() : nullptr;
+    const cGUIMenu* outerGroup = batch ? batch->GetQueueOwnerGroup() : nullptr;
+    for (iGUIComponent* c : m_components) {
+        if (!c->IsVisible())
+            continue;
+        if (batch)
+            batch->SetQueueOwner(c, this);
+        c->Render();
+    }
+    if (batch)
+        batch->SetQueueOwner(outer, outerGroup);
 }
 
 // --- Order ---
