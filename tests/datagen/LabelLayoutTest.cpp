@@ -71,6 +71,22 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"an ellipse is narrower away from its middle", {"abcdefgh"}, {40, 40, true}, 20, {"abcdefgh"},
                    9}));
 
+// Under a large caption the file name came out in letters two thirds as high: a name is a
+// note, capped where the picture asks.
+TEST(LabelLayoutLater, LinesAfterTheFirstKeepToTheirCap)
+{
+    EvenMeasure measure;
+    LabelLayout layout(measure);
+    const std::vector<LabelLine> free = layout.Fit({"Play", "tolv_play0.png", "256x128"}, {240, 112}, 48);
+    ASSERT_EQ(free.size(), 3u);
+    EXPECT_GT(free[1].height, 20);
+    const std::vector<LabelLine> capped = layout.Fit({"Play", "tolv_play0.png", "256x128"}, {240, 112}, 48, 20);
+    ASSERT_EQ(capped.size(), 3u);
+    EXPECT_EQ(capped[0].height, free[0].height);
+    EXPECT_EQ(capped[1].height, 20);
+    EXPECT_LE(capped[2].height, 20);
+}
+
 TEST(LabelLayoutRoom, AnEllipseGivesTheChordAtTheBlocksEdges)
 {
     struct Case {

@@ -261,3 +261,114 @@ TEST(PictureHotspot, ASystemPointerPointsAtItsHotSpot)
 }
 
 } // namespace
+
+namespace {
+
+using datagen::Direction;
+using datagen::Fill;
+using datagen::LabelPlace;
+using datagen::PictureSpec;
+using datagen::Shape;
+
+int AlphaAt(const plat::CpuImage& image, int x, int y)
+{
+    return image.Row(y)[x * 4 + 3];
+}
+
+// A shadow, glow or overlay over the whole scene hid what lay under it (a gate's niches, the
+// torch): a tint lets it through everywhere but on a two-pixel outline and the small name plate
+// in the corner, and an outline-only picture is clear inside.
+TEST(PictureFill, TintsAndOutlinesLeaveWhatIsUnderThemInSight)
+{
+    datagen::LabelPainter labels;
+    ASSERT_TRUE(labels.Available());
+    for (const Fill fill : {Fill::Tint, Fill::None}) {
+        PictureSpec spec = Labelled(512, 256, Shape::Opaque, -1, "floating_shadow.png");
+        spec.fill = fill;
+        spec.labelPlace = LabelPlace::Corner;
+        const plat::CpuImage image = datagen::PaintPicture(spec, labels);
+        const int clear = fill == Fill::Tint ? 48 : 0;
+        EXPECT_EQ(AlphaAt(image, 256, 128), clear);
+        EXPECT_EQ(AlphaAt(image, 500, 240), clear);
+        EXPECT_EQ(AlphaAt(image, 0, 100), 255);
+        EXPECT_EQ(AlphaAt(image, 1, 100), 255);
+        EXPECT_EQ(AlphaAt(image, 2, 100), clear);
+        // The name plate: small, in the top-left corner.
+        int plate = 0, plateBottom = 0, plateRight = 0;
+        for (int y = 2; y < spec.height - 2; ++y)
+            for (int x = 2; x < spec.width - 2; ++x)
+                if (AlphaAt(image, x, y) > clear) {
+                    ++plate;
+                    plateBottom = std::max(plateBottom, y);
+                    plateRight = std::max(plateRight, x);
+                }
+        EXPECT_GT(plate, 100);
+        EXPECT_LT(plateBottom, 40);
+        EXPECT_LT(plateRight, 200);
+    }
+}
+
+// A panel's file name printed where the game writes its question: in the corner it leaves the
+// middle of the panel, where the text goes, in the panel's own colour.
+TEST(PictureLabel, ACornerLabelLeavesThePanelsMiddleClear)
+{
+    datagen::LabelPainter labels;
+    ASSERT_TRUE(labels.Available());
+    PictureSpec spec = Labelled(512, 512, Shape::Opaque, -1, "uigenericmenubg.png");
+    spec.labelPlace = LabelPlace::Corner;
+    const plat::CpuImage image = datagen::PaintPicture(spec, labels);
+    int inkOutsideCorner = 0, inkInCorner = 0;
+    for (int y = 1; y < spec.height - 1; ++y)
+        for (int x = 1; x < spec.width - 1; ++x)
+            if (!SameColour(image.Row(y) + x * 4, spec.colour))
+                ++(x < 200 && y < 40 ? inkInCorner : inkOutsideCorner);
+    EXPECT_GT(inkInCorner, 100);
+    EXPECT_EQ(inkOutsideCorner, 0);
+}
+
+// Tutorial markers were flat squares: each points, its tip at the side it names and its tail
+// across the box from it.
+TEST(PictureShape, APointingArrowHasItsTipTowardsItsDirection)
+{
+    struct Case {
+        Direction points;
+        int tipX, tipY;   // just inside the tip
+        int tailX, tailY; // a corner at the tip's side that the head leaves clear
+    };
+    const Case cases[] = {
+        {Direction::Down, 50, 95, 3, 96},   {Direction::Up, 50, 4, 3, 3},
+        {Direction::Left, 4, 50, 3, 3},     {Direction::Right, 95, 50, 96, 96},
+        {Direction::DownLeft, 12, 87, 3, 60}, {Direction::UpRight, 87, 12, 60, 3},
+    };
+    for (const Case& c : cases) {
+        PictureSpec spec = Labelled(100, 100, Shape::Pointing, 0, "");
+        spec.points = c.points;
+        SCOPED_TRACE(static_cast<int>(c.points));
+        EXPECT_TRUE(datagen::InsideShape(spec, c.tipX, c.tipY));
+        EXPECT_FALSE(datagen::InsideShape(spec, c.tailX, c.tailY));
+        EXPECT_TRUE(datagen::InsideShape(spec, 50, 50));
+    }
+}
+
+// A painted map's place names: each text is drawn on its plate at its pixel, and nothing else
+// of the picture changes.
+TEST(PictureMark, TextMarksAreWrittenWhereTheyAreGiven)
+{
+    datagen::LabelPainter labels;
+    ASSERT_TRUE(labels.Available());
+    PictureSpec spec = Labelled(400, 300, Shape::Opaque, -1, "");
+    spec.marks = {{100, 200, "Stone gate"}, {300, 40, "River"}};
+    const plat::CpuImage image = datagen::PaintPicture(spec, labels);
+    auto changed = [&](int left, int top, int right, int bottom) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                n += !SameColour(image.Row(y) + x * 4, spec.colour);
+        return n;
+    };
+    EXPECT_GT(changed(70, 200, 130, 216), 200);
+    EXPECT_GT(changed(285, 40, 315, 56), 100);
+    EXPECT_EQ(changed(150, 100, 250, 180), 0);
+}
+
+} // namespace

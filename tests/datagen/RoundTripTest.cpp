@@ -133,13 +133,22 @@ protected:
         const float cornerX = arrow ? 0.98f : 0.02f;
         const float corner = texture->GetAlphaAt(cornerX, 0.02f);
         const float expected = alpha / 255.0f;
-        if (std::fabs(centre - expected) > 0.02f)
+        // A tint lets a fifth of the alpha through, an outline none (a JPG has no alpha at all).
+        const std::string fill = entry.kind == "jpg" ? "solid" : keys.Text("fill", "solid");
+        const float inner = fill == "solid" ? expected : fill == "tint" ? (alpha * 48 / 255) / 255.0f : 0.0f;
+        if (std::fabs(centre - inner) > 0.02f)
             problem << " alpha " << centre << " in the middle";
         // The pointer's dot is opaque on any shape.
         int hotX = -1, hotY = -1;
         keys.Point("hotspot", hotX, hotY);
         const bool dotInCorner = hotX >= 0 && std::abs(hotX - cornerX * width) < 6 && hotY < 6;
-        if (!dotInCorner && std::fabs(corner - (shape == "opaque" ? expected : 0.0f)) > 0.02f)
+        // A corner inside the shape holds its outline or its name plate when it is not filled.
+        const float cx = cornerX * width, cy = 0.02f * height;
+        const bool cornerInShape = shape == "opaque"
+            || (shape == "rect" && cx >= left && cx < width - right && cy >= top && cy < height - bottom);
+        const bool plated = fill != "solid" || keys.Text("labelat", "centre") == "corner";
+        if (!dotInCorner && !(cornerInShape && plated)
+            && std::fabs(corner - (cornerInShape ? expected : 0.0f)) > 0.02f)
             problem << " alpha " << corner << " in the corner";
         if (hotX >= 0 && texture->GetAlphaAt((hotX + 0.5f) / width, (hotY + 0.5f) / height) < 0.99f)
             problem << " no dot at the hot spot";

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -106,9 +107,61 @@ bool ReadShape(EntryKeys& keys, Shape& shape, std::string& error)
         shape = Shape::Mask;
     else if (name == "arrow")
         shape = Shape::Arrow;
+    else if (name == "pointing")
+        shape = Shape::Pointing;
     else
-        return Fail(error, "shape=" + name + ": expected opaque, rect, ellipse, mask or arrow");
+        return Fail(error, "shape=" + name + ": expected opaque, rect, ellipse, mask, arrow or pointing");
     return true;
+}
+
+// The fill, where the label goes (a corner unless the shape is filled) and where a pointing
+// arrow points.
+bool ReadLook(EntryKeys& keys, PictureSpec& spec, std::string& error)
+{
+    const std::string fill = keys.Text("fill", "solid");
+    if (fill == "solid")
+        spec.fill = Fill::Solid;
+    else if (fill == "tint")
+        spec.fill = Fill::Tint;
+    else if (fill == "none")
+        spec.fill = Fill::None;
+    else
+        return Fail(error, "fill=" + fill + ": expected solid, tint or none");
+    const std::string place = keys.Text("labelat", spec.fill == Fill::Solid ? "centre" : "corner");
+    if (place == "centre")
+        spec.labelPlace = LabelPlace::Centre;
+    else if (place == "corner")
+        spec.labelPlace = LabelPlace::Corner;
+    else
+        return Fail(error, "labelat=" + place + ": expected centre or corner");
+    static const std::pair<const char*, Direction> kDirections[] = {
+        {"up", Direction::Up},           {"down", Direction::Down},           {"left", Direction::Left},
+        {"right", Direction::Right},     {"up-left", Direction::UpLeft},      {"up-right", Direction::UpRight},
+        {"down-left", Direction::DownLeft}, {"down-right", Direction::DownRight}};
+    const bool given = keys.Has("points");
+    const std::string points = keys.Text("points", "down");
+    if (given && spec.shape != Shape::Pointing)
+        return Fail(error, "points= is for shape=pointing");
+    for (const auto& [name, direction] : kDirections)
+        if (points == name) {
+            spec.points = direction;
+            return true;
+        }
+    return Fail(error, "points=" + points + ": expected up, down, left, right, up-left, up-right, down-left or down-right");
+}
+
+// A JPG has no alpha: what a tint or an outline leaves clear is black, so that a picture added
+// to what is under it (lights, glows) adds nothing there.
+void OverBlack(plat::CpuImage& image)
+{
+    for (int y = 0; y < image.height; ++y) {
+        uint8_t* p = image.Row(y);
+        for (int x = 0; x < image.width; ++x, p += 4) {
+            for (int c = 0; c < 3; ++c)
+                p[c] = static_cast<uint8_t>(p[c] * p[3] / 255);
+            p[3] = 255;
+        }
+    }
 }
 
 bool ReadMark(EntryKeys& keys, Mark& mark, std::string& error)
@@ -123,6 +176,13 @@ bool ReadMark(EntryKeys& keys, Mark& mark, std::string& error)
     else
         return Fail(error, "mark=" + name + ": expected none, box or tick");
     return true;
+}
+
+bool ParseWhole(const std::string& text, int& value)
+{
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return !text.empty() && ec == std::errc() && ptr == end;
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
@@ -197,7 +257,7 @@ bool GreyboxGenerator::BuildPicture(const ManifestEntry& entry, std::vector<uint
         spec.label.clear();
     spec.caption = keys.Text("caption", "");
     keys.Point("hotspot", spec.hotX, spec.hotY);
-    if (!ReadShape(keys, spec.shape, error) || !ReadMark(keys, spec.mark, error))
+    if (!ReadShape(keys, spec.shape, error) || !ReadMark(keys, spec.mark, error) || !ReadLook(keys, spec, error))
         return false;
     if (!KeysDone(keys, error))
         return false;
@@ -205,9 +265,19 @@ bool GreyboxGenerator::BuildPicture(const ManifestEntry& entry, std::vector<uint
         return Fail(error, "the hot spot must lie inside the picture");
     if (entry.kind == "jpg" && (spec.shape != Shape::Opaque || spec.alpha != 255))
         return Fail(error, "a JPG has no alpha: use a png or dds for shapes");
-    if (!entry.block.empty())
-        return Fail(error, "a picture takes no indented lines");
-    const plat::CpuImage image = PaintPicture(spec, m_labels);
+    for (const std::string& line : entry.block) {
+        TextMark mark;
+        const size_t comma = line.find(','), blank = line.find(' ');
+        if (comma == std::string::npos || blank == std::string::npos || comma > blank
+            || !ParseWhole(line.substr(0, comma), mark.x) || !ParseWhole(line.substr(comma + 1, blank - comma - 1), mark.y)
+            || mark.x < 0 || mark.y < 0 || mark.x >= spec.width || mark.y >= spec.height)
+            return Fail(error, "\"" + line + "\": a picture's indented lines are X,Y TEXT, a pixel inside it");
+        mark.text = line.substr(blank + 1);
+        spec.marks.push_back(std::move(mark));
+    }
+    plat::CpuImage image = PaintPicture(spec, m_labels);
+    if (entry.kind == "jpg")
+        OverBlack(image);
     bytes = entry.kind == "png" ? plat::EncodePng(image) : entry.kind == "jpg" ? EncodeJpeg(image) : EncodeDds(image);
     return bytes.empty() ? Fail(error, "the encoder refused the picture") : true;
 }
@@ -298,7 +368,7 @@ bool GreyboxGenerator::BuildVideo(const ManifestEntry& entry, std::vector<uint8_
     const std::string widest = std::to_string(frames) + "/" + std::to_string(frames);
     const int numberHeight = m_labels.FitHeight(widest, width - 8, std::clamp(height / 5, 9, 96), 9);
     const int above = std::max(0, (height - numberHeight) / 2);
-    DrawCentredLabel(base, m_labels, {label}, colour, 2, 0, LabelBox{width - 4, above}, std::clamp(above / 2, 9, 40));
+    DrawCentredLabel(base, m_labels, {label}, colour, 2, 0, LabelBox{width - 4, above}, std::clamp(above / 2, 9, 20));
     auto paint = [&](int frame) {
         plat::CpuImage image = base;
         if (numberHeight > 0)

@@ -161,14 +161,19 @@ std::vector<LabelLine> LabelLayout::Shortened(const std::string& stem, LabelBox 
     return {};
 }
 
-std::vector<LabelLine> LabelLayout::Fit(const std::vector<std::string>& lines, LabelBox box, int maxHeight)
+std::vector<LabelLine> LabelLayout::Fit(const std::vector<std::string>& lines, LabelBox box, int maxHeight,
+                                        int laterMaxHeight)
 {
     if (lines.empty() || lines[0].empty() || box.height < kMinHeight)
         return {};
     std::vector<LabelLine> out = FitMain(lines[0], box, maxHeight);
     if (out.empty())
         return out;
-    int next = std::max(kMinHeight, out[0].height * 2 / 3);
+    auto smaller = [&](int height) {
+        const int next = std::max(kMinHeight, height * 2 / 3);
+        return laterMaxHeight > 0 ? std::min(next, std::max(kMinHeight, laterMaxHeight)) : next;
+    };
+    int next = smaller(out[0].height);
     for (size_t i = 1; i < lines.size(); ++i) {
         if (lines[i].empty())
             continue;
@@ -184,7 +189,7 @@ std::vector<LabelLine> LabelLayout::Fit(const std::vector<std::string>& lines, L
         }
         if (!placed)
             break;
-        next = std::max(kMinHeight, out.back().height * 2 / 3);
+        next = smaller(out.back().height);
     }
     return out;
 }

@@ -36,9 +36,11 @@ public:
     explicit LabelLayout(TextMeasure& measure) : m_measure(measure) {}
 
     // `lines` in order of importance. The first is drawn at up to maxHeight, wrapped or
-    // shortened when it must be; each later one smaller and whole, or left out when it does not
-    // fit below the ones before. Empty when not even a shortened first line fits.
-    std::vector<LabelLine> Fit(const std::vector<std::string>& lines, LabelBox box, int maxHeight);
+    // shortened when it must be; each later one smaller (and no larger than laterMaxHeight when
+    // that is given) and whole, or left out when it does not fit below the ones before. Empty
+    // when not even a shortened first line fits.
+    std::vector<LabelLine> Fit(const std::vector<std::string>& lines, LabelBox box, int maxHeight,
+                               int laterMaxHeight = 0);
     // The height of laid out lines stacked one below the other.
     int BlockHeight(const std::vector<LabelLine>& lines);
     // The width every line may take when a block of that height is centred in the box.
