@@ -9,6 +9,9 @@ std::wstring g_windowClassName;
 
 cStringTable& GetSettingsTable()
 {
+    // A setting not written yet takes its default: nothing to report.
     static cStringTable table;
+    static const bool quiet = (table.SetLogMissing(false), true);
+    (void)quiet;
     return table;
 }

@@ -74,7 +74,7 @@ int CountKeys(const cStringTable& table, const wchar_t* prefix, const wchar_t* s
     int count = 0;
     for (int i = 0; i < cExtrasGalleries::kMaxEntries; ++i) {
         const std::wstring key = prefix + std::to_wstring(i) + suffix;
-        if (table.Get(key.c_str()))
+        if (table.Has(key.c_str()))
             ++count;
     }
     return count;

@@ -1,10 +1,13 @@
 #include "Engine/dev/core/cStringTable.h"
 
 #include "Engine/dev/core/cIniFileReader.h"
+#include "Engine/dev/core/cLogger.h"
 #include "Engine/dev/core/cBinaryCipher.h"
 #include "platform/os/DataPath.h"
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -17,6 +20,21 @@ std::vector<cStringTable*>& Registry()
 }
 
 int g_languageIndex = 0;
+
+// A text the game asks for and no table has leaves a panel or a line empty: the log names the
+// key the first time, not at every frame that asks again.
+void LogMissingKey(const wchar_t* key)
+{
+    static std::mutex mutex;
+    static std::unordered_set<std::wstring> logged;
+    std::wstring folded = FoldKeyCase(key);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!logged.insert(std::move(folded)).second)
+            return;
+    }
+    GetLogger().LogText(L"Missing text key", key);
+}
 
 const wchar_t* LanguageSuffix(int index)
 {
@@ -124,12 +142,20 @@ void cStringTable::LoadInternal(const wchar_t* path, bool replace, wchar_t ch)
     }
 }
 
-const wchar_t* cStringTable::Get(const wchar_t* key) const
+const wchar_t* cStringTable::Find(const wchar_t* key) const
 {
     if (!key || m_entries.empty())
         return nullptr;
     auto it = m_index.find(FoldKeyCase(key));
     return it == m_index.end() ? nullptr : m_entries[it->second].value.c_str();
+}
+
+const wchar_t* cStringTable::Get(const wchar_t* key) const
+{
+    const wchar_t* value = Find(key);
+    if (!value && key && m_logMissing)
+        LogMissingKey(key);
+    return value;
 }
 
 void cStringTable::Clear()
@@ -143,8 +169,9 @@ const wchar_t* FindStringInAllTables(const wchar_t* key)
     if (!key)
         return nullptr;
     for (const cStringTable* table : Registry())
-        if (const wchar_t* value = table->Get(key))
+        if (const wchar_t* value = table->Find(key))
             return value;
+    LogMissingKey(key);
     return nullptr;
 }
 

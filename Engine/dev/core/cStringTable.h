@@ -19,8 +19,12 @@ public:
     // As Load, with every ch in a value turned into a line feed (the tables use '^').
     void LoadWithNewline(const wchar_t* path, wchar_t ch);
     // The value of the first entry whose key matches ignoring case, or null. The pointer
-    // stays valid until Clear or destruction.
+    // stays valid until Clear or destruction. A key no table has is logged, once, by name.
     const wchar_t* Get(const wchar_t* key) const;
+    // Whether the key is there, without logging: for probes of optional keys.
+    bool Has(const wchar_t* key) const { return Find(key) != nullptr; }
+    // Off for tables of settings rather than texts, where a missing key is a default.
+    void SetLogMissing(bool on) { m_logMissing = on; }
     void Clear();
     int GetCount() const { return static_cast<int>(m_entries.size()); }
 
@@ -30,11 +34,14 @@ private:
         std::wstring key;
     };
     void LoadInternal(const wchar_t* path, bool replace, wchar_t ch);
+    const wchar_t* Find(const wchar_t* key) const;
+    friend const wchar_t* FindStringInAllTables(const wchar_t* key);
 
     // A deque keeps the entries in place as more are appended, so handed-out values stay put.
     std::deque<Entry> m_entries;
     // Folded key -> first entry with that key.
     std::unordered_map<std::wstring, size_t> m_index;
+    bool m_logMissing = true;
 };
 
 // The first table, in construction order, that has the key; its value, or null.

@@ -1,5 +1,6 @@
 #include "Engine/dev/core/cStringTable.h"
 #include "support/ErrorLogCapture.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/Utf16Bytes.h"
 
@@ -151,6 +152,37 @@ TEST(FoldKeyCase, FoldsTheSameWayInEveryLocale)
 {
     EXPECT_EQ(FoldKeyCase(L"AbC_1\u00c9\u00d7\u0100\u0139\u0178\u0391\u03a3\u03c2\u0401\u042f"),
               L"abc_1\u00e9\u00d7\u0101\u013a\u00ff\u03b1\u03c3\u03c3\u0451\u044f");
+}
+
+// A missing text leaves a panel empty: the log names its key, once however often it is asked
+// for; probes, settings and keys another table holds are not reported.
+TEST_F(StringTableTest, AMissingKeyIsLoggedOnceByName)
+{
+    cStringTable texts;
+    texts.Load(Write("texts.txt", u"present=here\n").c_str());
+    cStringTable other;
+    other.Load(Write("other.txt", u"elsewhere_only_key=there\n").c_str());
+    cStringTable settings;
+    settings.SetLogMissing(false);
+    settings.Load(Write("settings.ini", u"volume=5\n").c_str());
+    LogCapture log;
+    EXPECT_EQ(texts.Get(L"Absent_Once_Key"), nullptr);
+    EXPECT_EQ(texts.Get(L"absent_once_key"), nullptr);
+    EXPECT_EQ(Value(texts.Get(L"present")), L"here");
+    EXPECT_FALSE(texts.Has(L"probed_only_key"));
+    EXPECT_EQ(settings.Get(L"unset_setting_key"), nullptr);
+    EXPECT_EQ(Value(FindStringInAllTables(L"elsewhere_only_key")), L"there");
+    EXPECT_EQ(FindStringInAllTables(L"nowhere_at_all_key"), nullptr);
+    const std::string text = log.Text();
+    auto count = [&](const std::string& line) {
+        int n = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("Missing text key=Absent_Once_Key"), 1) << text;
+    EXPECT_EQ(count("Missing text key=nowhere_at_all_key"), 1) << text;
+    EXPECT_EQ(count("Missing text key="), 2) << text;
 }
 
 } // namespace
