@@ -6,8 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/bootstrap.sh
-BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -G Ninja
+# Configured and cached as the test command does: after it, nothing is compiled again.
+source tools/configure.sh
+configure_build
 cmake --build "$BUILD_DIR" --target vortaengine datagen
 GAME="$(pwd)/$BUILD_DIR/vortaengine"
 if [ -z "${GAME_DIR:-}" ]; then

@@ -1,0 +1,15 @@
+# Sourced by the build commands (tools/test.sh, tools/run.sh): configure_build configures
+# $BUILD_DIR (default build) with CMake and Ninja, through the compiler cache when there is one,
+# always with the same options, so that one command after the other finds the tree built and
+# compiles nothing. Its arguments go to CMake's configure step.
+configure_build() {
+  BUILD_DIR=${BUILD_DIR:-build}
+  local launcher=()
+  if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    # Paths inside the tree are hashed relative to it, so a fresh clone in a new folder hits what
+    # an earlier clone put in the cache (the soak's build too).
+    export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(pwd)} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+  fi
+  cmake -S . -B "$BUILD_DIR" -G Ninja "${launcher[@]}" "$@"
+}
