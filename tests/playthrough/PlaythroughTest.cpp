@@ -178,6 +178,36 @@ TEST(Playthrough, AFailedExpectationEndsTheGameWithItsLine)
     EXPECT_NE(result.log.find("Exiting game..."), std::string::npos) << "the game did not shut down in order";
 }
 
+// The ribbon lies over the main page's play button as a faint shade; made opaque, it hides the
+// button, and the click on it fails the play-through, naming both.
+TEST(Playthrough, AClickOnAComponentAPlayerCannotSeeFailsNamingWhatCoversIt)
+{
+    const std::string clickPlay = "wait-event 107543 30\nwait-shown 103168 10\nwait 3\nclick 103168 10\nwait 1\nquit\n";
+    for (const bool covered : {false, true}) {
+        SCOPED_TRACE(covered ? "with an opaque ribbon" : "as generated");
+        std::vector<datagen::ManifestEntry> entries = ProjectManifests().entries;
+        const auto ribbon = std::find_if(entries.begin(), entries.end(), [](const datagen::ManifestEntry& e) {
+            return e.path == "data/MainMenu/ribbon.png";
+        });
+        ASSERT_NE(ribbon, entries.end());
+        if (covered)
+            ribbon->keys["colour"] = "#A06030FF";
+        TempDir dir;
+        PlaythroughRun run(dir, Generate(dir, entries), dir.Write("play.play", clickPlay));
+        const PlaythroughResult result = run.Run(kStallLimit);
+        if (!covered) {
+            EXPECT_EQ(result.exitCode, 0) << Explain(result);
+            continue;
+        }
+        EXPECT_EQ(result.exitCode, 3) << Explain(result);
+        EXPECT_NE(result.errors.find("FAILED at line 4 (click 103168 10): a player does not see what is pressed: "
+                                     "component 10 of group 103168"),
+                  std::string::npos)
+            << result.errors;
+        EXPECT_NE(result.errors.find("ribbon.png"), std::string::npos) << result.errors;
+    }
+}
+
 TEST(Playthrough, ABadScriptIsRefusedBeforeTheGameStarts)
 {
     TempDir dir;

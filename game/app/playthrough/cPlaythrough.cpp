@@ -1,5 +1,7 @@
 #include "game/app/playthrough/cPlaythrough.h"
 
+#include "game/app/playthrough/cSightCheck.h"
+
 #include "Engine/dev/Vazaruvaru/cInventoryObject.h"
 #include "Engine/dev/Vazaruvaru/cInventoryObjectManager.h"
 #include "Engine/dev/core/cEventQueue.h"
@@ -411,6 +413,7 @@ void cPlaythrough::MixFrameSound()
 void cPlaythrough::AfterFrame()
 {
     LogMissingFiles();
+    CheckSight();
     if (!m_failed)
         for (const std::string& path : m_writer.TakeFailures())
             Fail("cannot write " + path);
@@ -461,8 +464,42 @@ bool cPlaythrough::WaitFor(const sPlaythroughStep& step, bool done, const std::s
     return true;
 }
 
+void cPlaythrough::CheckSightOfPress()
+{
+    cSightCheck::KeepNextFrame();
+    m_sightPending = true;
+    m_sightPoint = m_aimWorld;
+    m_sightGroup = m_aimGroup;
+    m_sightComponent = m_aimComponent;
+}
+
+void cPlaythrough::CheckSight()
+{
+    if (!m_sightPending || m_failed)
+        return;
+    m_sightPending = false;
+    iGUIComponent* target = nullptr;
+    if (m_sightGroup >= 0 && !(target = FindComponent(m_sightGroup, m_sightComponent)))
+        return; // gone with its group; the steps after say what that means
+    const std::string finding = cSightCheck::Check(m_sightPoint, target);
+    if (finding.empty())
+        return;
+    // FENMARCH_SIGHT=report lists every such press in the log instead of failing at the first.
+    static const bool reportOnly = [] {
+        const char* mode = std::getenv("FENMARCH_SIGHT");
+        return mode && std::string(mode) == "report";
+    }();
+    if (reportOnly)
+        Log("sight: line " + std::to_string(m_steps[m_index].line) + " of " + m_steps[m_index].file + ": " + finding);
+    else
+        Fail("a player does not see what is pressed: " + finding);
+}
+
 void cPlaythrough::AimAtWorld(const Vec2& world)
 {
+    m_aimWorld = world;
+    m_aimGroup = -1;
+    m_aimComponent = -1;
     // The inverse of the engine's pointer-to-world mapping for a window.
     const cScreenGeometry& g = cScreenGeometry::Get();
     const double x = (world.x * g.p11 + 1.0) * g.displayedWidth / 2.0 + 0.5;
@@ -479,6 +516,8 @@ bool cPlaythrough::AimAtComponent(int group, int component)
         return false;
     }
     AimAtWorld(AimPoint(*target));
+    m_aimGroup = group;
+    m_aimComponent = component;
     return true;
 }
 
@@ -507,8 +546,10 @@ bool cPlaythrough::Click(bool press)
         m_events.clear();
         return true;
     case 1:
-        if (press)
+        if (press) {
+            CheckSightOfPress();
             Post(plat::WindowMessageType::LButtonDown, plat::kMouseLeft);
+        }
         return true;
     case 2:
         if (press)
@@ -595,6 +636,7 @@ bool cPlaythrough::Step(const sPlaythroughStep& step)
             AimAtWorld(pixelToWorld(step.a, step.b));
             return true;
         case 1:
+            CheckSightOfPress();
             Post(plat::WindowMessageType::LButtonDown, plat::kMouseLeft);
             return true;
         case 2:
@@ -624,10 +666,12 @@ bool cPlaythrough::Step(const sPlaythroughStep& step)
                 return false;
             return true;
         case 1:
-            if (step.kind != Kind::ReleaseAt)
+            if (step.kind != Kind::ReleaseAt) {
+                CheckSightOfPress();
                 Post(plat::WindowMessageType::LButtonDown, plat::kMouseLeft);
-            else
+            } else {
                 Post(plat::WindowMessageType::LButtonUp);
+            }
             return true;
         case 2:
             return true;
@@ -646,6 +690,8 @@ bool cPlaythrough::Step(const sPlaythroughStep& step)
             m_scrollingBag = false;
             if (iGUIComponent* slot = FindBagSlot(step.a)) {
                 AimAtWorld(DrawnCentre(*slot));
+                m_aimGroup = kBagBar;
+                m_aimComponent = slot->GetId();
             } else {
                 // Off the row's view: the arrows scroll it, as a player would, right first.
                 const int arrow = NextBagArrow();

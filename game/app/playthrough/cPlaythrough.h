@@ -34,8 +34,12 @@ public:
 // sleep waits for real. Checkpoints save the back buffer as PNG (written on threads of their own). A failed
 // expectation is written to the log and stderr and ends the game with kExitFailed.
 //
+// Every press is checked against what a player sees there (cSightCheck); a press on something
+// hidden fails like a failed expectation.
+//
 // Asked for by the environment: FENMARCH_PLAYTHROUGH names the script, FENMARCH_CHECKPOINTS
-// the folder for the pictures (default "checkpoints" in the current folder).
+// the folder for the pictures (default "checkpoints" in the current folder); FENMARCH_SIGHT=report
+// logs every press a player could not see ("Playthrough: sight: ...") and plays on.
 class cPlaythrough {
 public:
     static constexpr int kExitFailed = 3;
@@ -76,6 +80,10 @@ private:
     void Fail(const std::string& reason);
     bool AimAtComponent(int group, int component);
     void AimAtWorld(const Vec2& world);
+    // The button goes down in this frame's messages: the frame keeps its pictures, and after it
+    // the sight check looks at what the player sees where the pointer is.
+    void CheckSightOfPress();
+    void CheckSight();
     bool Checkpoint(const std::string& name);
     bool FinishCheckpoints();
     bool CheckpointMayFollow() const;
@@ -103,6 +111,15 @@ private:
     unsigned m_random = 1;
     int m_pointerX = 0;
     int m_pointerY = 0;
+    // Where the pointer was aimed (GUI point) and at which component (group -1: a pixel).
+    Vec2 m_aimWorld {0.0f, 0.0f};
+    int m_aimGroup = -1;
+    int m_aimComponent = -1;
+    // A press whose sight is checked after the coming frame.
+    bool m_sightPending = false;
+    Vec2 m_sightPoint {0.0f, 0.0f};
+    int m_sightGroup = -1;
+    int m_sightComponent = -1;
     bool m_finished = false;
     bool m_failed = false;
     bool m_drawNext = true;

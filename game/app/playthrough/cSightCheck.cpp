@@ -1,0 +1,318 @@
+#include "game/app/playthrough/cSightCheck.h"
+
+#include "Engine/dev/core/utils.h"
+#include "Engine/dev/gfx/cDrawnPictures.h"
+#include "Engine/dev/gfx/cSpriteRenderEngine.h"
+#include "Engine/dev/gfx/cTexture.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/cText.h"
+#include "Engine/dev/gui/iGUIComponent.h"
+#include "game/app/cFramework.h"
+#include "game/hud/cBagFlight.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cwctype>
+
+namespace {
+
+using sPicture = cDrawnPictures::sPicture;
+
+cSpriteRenderEngine* Batch()
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    return gui ? gui->GetSpriteBatch() : nullptr;
+}
+
+// Groups whose pictures sit at the pointer or fly past it: the cursor and the icon layer of
+// the held object.
+bool FollowsPointer(const cGUIMenu* group)
+{
+    if (!group)
+        return false;
+    const int id = group->GetId();
+    return id == cFramework::kCursorGroup || id == cBagFlight::kGroup;
+}
+
+std::string Narrow(const wchar_t* text)
+{
+    std::string out;
+    for (; text && *text; ++text)
+        out += *text < 128 ? static_cast<char>(*text) : '?';
+    return out;
+}
+
+std::string PictureName(const sPicture& p)
+{
+    const wchar_t* name = p.texture ? p.texture->GetName() : nullptr;
+    return name ? Narrow(name) : std::string("a flat quad");
+}
+
+std::string Name(const iGUIComponent* component, const cGUIMenu* group)
+{
+    if (!component)
+        return group ? "group " + std::to_string(group->GetId()) : std::string("no component");
+    return "component " + std::to_string(component->GetId()) + " of group "
+        + (group ? std::to_string(group->GetId()) : std::string("?"));
+}
+
+std::string Describe(const sPicture& p)
+{
+    return "picture " + PictureName(p) + " (" + Name(p.owner, p.group) + ")";
+}
+
+std::string PointText(const Vec2& point)
+{
+    const Vec2 pixel = worldToPixel(point);
+    return "(" + std::to_string(std::lround(pixel.x)) + ", " + std::to_string(std::lround(pixel.y)) + ")";
+}
+
+bool SameFolded(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::towlower(static_cast<unsigned char>(x)) == std::towlower(static_cast<unsigned char>(y));
+           });
+}
+
+bool Allowed(const iGUIComponent* pressed, const cGUIMenu* group, const sPicture& cover)
+{
+    const std::string name = pressed && group ? std::to_string(group->GetId()) + ":" + std::to_string(pressed->GetId())
+                                              : std::string();
+    const std::string picture = PictureName(cover);
+    for (const cSightCheck::sAllowed& allowed : cSightCheck::TemporarilyAllowedCovers())
+        if ((std::string(allowed.pressed) == "*" || allowed.pressed == name) && SameFolded(allowed.cover, picture))
+            return true;
+    return false;
+}
+
+// Draw order of groups: their place on the shown stack; those drawn apart from it (the pause
+// overlay, the cursor) come last.
+class cGroupOrder {
+public:
+    cGroupOrder()
+    {
+        if (cGUIManager* gui = cGUIManager::Instance())
+            gui->GetShownGroupIds(m_ids);
+    }
+    int Of(const cGUIMenu* group) const
+    {
+        if (!group)
+            return -1;
+        const auto at = std::find(m_ids.begin(), m_ids.end(), group->GetId());
+        return at == m_ids.end() ? static_cast<int>(m_ids.size()) : static_cast<int>(at - m_ids.begin());
+    }
+    const std::vector<int>& Ids() const { return m_ids; }
+
+private:
+    std::vector<int> m_ids;
+};
+
+// The groups a press at the point reaches, as the GUI manager routes it: the top one, on down
+// through those that pass input through, then the always-input groups below.
+std::vector<cGUIMenu*> InputGroups(const cGroupOrder& order, const Vec2& point)
+{
+    std::vector<cGUIMenu*> groups;
+    cGUIManager* gui = cGUIManager::Instance();
+    if (!gui || !gui->IsPointInInputRects(point.x, point.y))
+        return groups;
+    const std::vector<int>& ids = order.Ids();
+    for (size_t i = ids.size(); i-- > 0;) {
+        if (cGUIMenu* g = gui->FindGroup(ids[i]))
+            groups.push_back(g);
+        if (gui->PassesInputThrough(ids[i]))
+            continue;
+        for (size_t j = 0; j < i; ++j)
+            if (gui->AlwaysReceivesInput(ids[j]))
+                if (cGUIMenu* g = gui->FindGroup(ids[j]))
+                    groups.push_back(g);
+        break;
+    }
+    return groups;
+}
+
+// The components a press at the point reaches: enabled and under the pointer, in a group that
+// takes input there.
+std::vector<iGUIComponent*> PressedAt(const cGroupOrder& order, const Vec2& point)
+{
+    std::vector<iGUIComponent*> hits;
+    const int tag = GetGUIInputTagFilter();
+    for (cGUIMenu* g : InputGroups(order, point)) {
+        const sWorldRect& r = g->GetRect();
+        if (FollowsPointer(g) || !g->IsVisible() || !g->IsEnabled()
+            || !(r.left < point.x && point.x < r.right && r.bottom < point.y && point.y < r.top))
+            continue;
+        for (int i = 0; i < g->GetComponentCount(); ++i) {
+            iGUIComponent* c = g->GetComponentAt(i);
+            if (c && c->IsEnabled() && (tag < 0 || tag == c->GetEventTag()) && c->IsMouseOver(point.x, point.y))
+                hits.push_back(c);
+        }
+    }
+    return hits;
+}
+
+// The area of the picture's box on the target (normalised device units).
+float BoxArea(const sPicture& p)
+{
+    float left = 0.0f, right = 0.0f, bottom = 0.0f, top = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        const float x = p.clip[i].x / p.clip[i].z;
+        const float y = p.clip[i].y / p.clip[i].z;
+        left = i ? std::min(left, x) : x;
+        right = i ? std::max(right, x) : x;
+        bottom = i ? std::min(bottom, y) : y;
+        top = i ? std::max(top, y) : y;
+    }
+    return (right - left) * (top - bottom);
+}
+
+// A neighbour's picture over a component's own reads as a part of it (a symbol on a tile, a
+// fill over a button) up to this many times its size; larger, it is a layer over the scene (a
+// shadow, an overlay, a video) that hides the component.
+constexpr float kPartOfItsLook = 4.0f;
+
+bool HidesOwnPicture(const cDrawnPictures& drawn, int own, const sPicture& cover)
+{
+    return own >= 0 && BoxArea(cover) > kPartOfItsLook * BoxArea(drawn.Get(own));
+}
+
+// The target's own picture that hides the point, drawn below index; -1 when none.
+int OwnPictureBelow(const cDrawnPictures& drawn, const iGUIComponent* target, int below, const Vec2& point)
+{
+    for (int i = below; i-- > 0;)
+        if (drawn.Get(i).owner == target && drawn.HidingAt(i, point) >= cSightCheck::kHiding)
+            return i;
+    return -1;
+}
+
+bool ReactsToPress(const iGUIComponent& c)
+{
+    const sGUIComponentState& state = c.GetState();
+    return state.clickEvent >= 1 || state.pressEvent >= 1;
+}
+
+// A visible text of the group whose box holds the point: the words a player aims at (a row's
+// label beside its picture).
+bool GroupTextAt(cGUIMenu* group, const Vec2& point)
+{
+    for (int i = 0; group && i < group->GetComponentCount(); ++i) {
+        iGUIComponent* c = group->GetComponentAt(i);
+        if (!c || !c->IsVisible() || c->GetAlpha() < cSightCheck::kHiding || !dynamic_cast<cText*>(c))
+            continue;
+        const Vec2 at{c->GetPosition()->x + c->GetOffset()->x, c->GetPosition()->y + c->GetOffset()->y};
+        const Vec2& size = *c->GetSize();
+        if (at.x <= point.x && point.x <= at.x + size.x && at.y - size.y <= point.y && point.y <= at.y)
+            return true;
+    }
+    return false;
+}
+
+bool DrawsAPicture(const cDrawnPictures& drawn, const iGUIComponent* target)
+{
+    for (int i = 0; i < drawn.GetCount(); ++i)
+        if (drawn.Get(i).owner == target && (drawn.Get(i).colour >> 24) >= 128)
+            return true;
+    return false;
+}
+
+std::string CheckTarget(const cDrawnPictures& drawn, const cGroupOrder& order, int top, const Vec2& point,
+                        iGUIComponent* target)
+{
+    cGUIMenu* group = target->GetGroup();
+    const std::string name = Name(target, group) + " pressed at " + PointText(point);
+    if (top >= 0) {
+        const sPicture& cover = drawn.Get(top);
+        if (cover.owner == target)
+            return {};
+        if (cover.group == group) {
+            // A neighbour in the group may be what the player aims at (a background round a
+            // hot spot, a symbol on a tile), but not a layer over the component's own picture.
+            if (!HidesOwnPicture(drawn, OwnPictureBelow(drawn, target, top, point), cover)
+                || Allowed(target, group, cover))
+                return {};
+            return name + ": its picture is covered there by " + Describe(cover);
+        }
+        if (order.Of(cover.group) > order.Of(group)) {
+            if (Allowed(target, group, cover))
+                return {};
+            return name + ": covered there by " + Describe(cover);
+        }
+    }
+    if (DrawsAPicture(drawn, target) && !GroupTextAt(group, point))
+        return name + ": the point is off its own picture" + (top >= 0 ? ", over " + Describe(drawn.Get(top)) : "");
+    return {};
+}
+
+std::string CheckPixel(const cDrawnPictures& drawn, const cGroupOrder& order, int top, const Vec2& point)
+{
+    const std::vector<iGUIComponent*> hits = PressedAt(order, point);
+    if (hits.empty() || top < 0)
+        return {};
+    const sPicture& cover = drawn.Get(top);
+    if (std::find(hits.begin(), hits.end(), cover.owner) != hits.end())
+        return {};
+    // A neighbour that takes no press, drawn over the picture of one that reacts to it.
+    for (iGUIComponent* c : hits)
+        if (c->GetGroup() == cover.group && ReactsToPress(*c)
+            && HidesOwnPicture(drawn, OwnPictureBelow(drawn, c, top, point), cover)
+            && !Allowed(c, c->GetGroup(), cover))
+            return "the press at " + PointText(point) + " meets " + Name(c, c->GetGroup())
+                + ", whose picture is covered there by " + Describe(cover);
+    iGUIComponent* highest = nullptr;
+    int highestOrder = -1;
+    for (iGUIComponent* c : hits) {
+        if (c->GetGroup() == cover.group)
+            return {};
+        if (const int o = order.Of(c->GetGroup()); o > highestOrder) {
+            highestOrder = o;
+            highest = c;
+        }
+    }
+    if (order.Of(cover.group) <= highestOrder)
+        return {};
+    if (Allowed(highest, highest->GetGroup(), cover))
+        return {};
+    return "the press at " + PointText(point) + " meets " + Name(highest, highest->GetGroup()) + ", covered there by "
+        + Describe(cover);
+}
+
+} // namespace
+
+void cSightCheck::KeepNextFrame()
+{
+    const auto lock = cGUIManager::Lock();
+    if (cSpriteRenderEngine* batch = Batch())
+        batch->KeepNextBatch();
+}
+
+std::string cSightCheck::Check(const Vec2& point, iGUIComponent* target)
+{
+    const auto lock = cGUIManager::Lock();
+    cSpriteRenderEngine* batch = Batch();
+    if (!batch || batch->IsKeepPending())
+        return {}; // no frame was drawn since the pictures were asked for
+    const cDrawnPictures& drawn = batch->GetDrawnPictures();
+    const cGroupOrder order;
+    const int top = drawn.TopmostAt(point, kHiding, [](const sPicture& p) { return FollowsPointer(p.group); });
+    return target ? CheckTarget(drawn, order, top, point, target) : CheckPixel(drawn, order, top, point);
+}
+
+const std::vector<cSightCheck::sAllowed>& cSightCheck::TemporarilyAllowedCovers()
+{
+    // Placeholder pictures whose role is to lie over others (shadows, overlays, dimming
+    // layers, videos over what must be seen) but which the greybox generator still draws
+    // opaque. Temporary: each entry goes once its picture is generated transparent.
+    static const std::vector<sAllowed> allowed{
+        {"*", "data/UI/uitutorialbg_shadow.png"},  // the tutorial's dimming layer
+        {"*", "data/UI/topbar.png"},               // the remark window's backdrop over the top
+        {"*", "data/ui/hint_decor_blue.png"},      // the hint button's glow, 8.6 times its size
+        {"*", "data/ui/razavo.png"},               // scene 3's tutorial step over the whole scene
+        {"159900:500089", "scene39_jane_idle"},    // scene 39's fairy video over the pendant
+        {"122901:500009", "data/Scene2/zn_fore.png"}, // a close-up's foreground overlay
+        // The bar's left end piece over the scene above the bar, opaque in the data until the
+        // preloaded pictures' manifest gives it its top edge.
+        {"141900:122", "data/UI/back_gui_left0.png"},
+    };
+    return allowed;
+}
