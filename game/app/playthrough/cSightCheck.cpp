@@ -310,9 +310,6 @@ const std::vector<cSightCheck::sAllowed>& cSightCheck::TemporarilyAllowedCovers(
         {"*", "data/ui/razavo.png"},               // scene 3's tutorial step over the whole scene
         {"159900:500089", "scene39_jane_idle"},    // scene 39's fairy video over the pendant
         {"122901:500009", "data/Scene2/zn_fore.png"}, // a close-up's foreground overlay
-        // The bar's left end piece over the scene above the bar, opaque in the data until the
-        // preloaded pictures' manifest gives it its top edge.
-        {"141900:122", "data/UI/back_gui_left0.png"},
     };
     return allowed;
 }
