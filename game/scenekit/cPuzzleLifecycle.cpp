@@ -1,0 +1,147 @@
+#include "game/scenekit/cPuzzleLifecycle.h"
+
+#include "Engine/dev/core/cCartridgeManager.h"
+#include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/core/iFrameworkCartridge.h"
+#include "game/scenekit/sceneIds.h"
+#include "game/state/cPlayerProfile.h"
+#include "game/state/cPlayerProfileDB.h"
+
+#include <algorithm>
+
+cPuzzleLifecycle::cPuzzleLifecycle(int sceneNumber)
+    : m_sceneNumber(sceneNumber)
+    , m_eventBase(SceneEventBase(sceneNumber))
+{
+}
+
+int cPuzzleLifecycle::DefineRun(sRun run)
+{
+    m_runs.push_back(sState{std::move(run)});
+    return static_cast<int>(m_runs.size()) - 1;
+}
+
+void cPuzzleLifecycle::SetSolvedTest(std::function<bool()> solved) { m_solved = std::move(solved); }
+
+void cPuzzleLifecycle::SetBoard(std::function<void(std::vector<iGUIComponent*>&)> board)
+{
+    m_board = std::move(board);
+}
+
+void cPuzzleLifecycle::SetLayoutTexts(std::function<std::wstring()> start, std::function<std::wstring()> saved)
+{
+    m_startText = std::move(start);
+    m_savedText = std::move(saved);
+}
+
+void cPuzzleLifecycle::Begin(int run)
+{
+    if (run < 0 || run >= static_cast<int>(m_runs.size()))
+        return;
+    sState& s = m_runs[static_cast<std::size_t>(run)];
+    s.running = true;
+    s.order = m_nextOrder++;
+}
+
+void cPuzzleLifecycle::Done(int run)
+{
+    if (run >= 0 && run < static_cast<int>(m_runs.size()))
+        m_runs[static_cast<std::size_t>(run)].running = false;
+}
+
+bool cPuzzleLifecycle::IsRunning(int run) const
+{
+    return run >= 0 && run < static_cast<int>(m_runs.size()) && m_runs[static_cast<std::size_t>(run)].running;
+}
+
+bool cPuzzleLifecycle::IsAnyRunning() const
+{
+    return std::any_of(m_runs.begin(), m_runs.end(), [](const sState& s) { return s.running; });
+}
+
+int cPuzzleLifecycle::EndRunning(ePuzzleCut cut)
+{
+    // Collected first: an end may begin or end other runs.
+    std::vector<sState*> ending;
+    for (sState& s : m_runs)
+        if (s.running && (s.run.cuts & static_cast<unsigned>(cut)) != 0)
+            ending.push_back(&s);
+    std::sort(ending.begin(), ending.end(), [](const sState* a, const sState* b) { return a->order < b->order; });
+    for (sState* s : ending) {
+        s->running = false;
+        if (cEventQueue::IsAlive())
+            for (int k : s->run.steps)
+                cEventQueue::Instance().CancelPending(m_eventBase + k);
+    }
+    for (sState* s : ending)
+        if (s->run.end)
+            s->run.end(cut);
+    return static_cast<int>(ending.size());
+}
+
+bool cPuzzleLifecycle::Admit(int eventId)
+{
+    switch (eventId) {
+    case EVT_PUZZLE_SKIPPED:
+    case EVT_PUZZLE_RESET:
+        if (IsSolved())
+            return false;
+        EndRunning(eventId == EVT_PUZZLE_SKIPPED ? ePuzzleCut::kSkip : ePuzzleCut::kReset);
+        return true;
+    case EVT_ZOOM_CLOSE:
+        EndRunning(ePuzzleCut::kClose);
+        return true;
+    default:
+        break;
+    }
+    const int k = eventId - m_eventBase;
+    if (k < 0 || k > 999 || m_moveSteps.empty())
+        return true;
+    return std::find(m_moveSteps.begin(), m_moveSteps.end(), k) == m_moveSteps.end() || !IsSolved();
+}
+
+void cPuzzleLifecycle::Leave()
+{
+    EndRunning(ePuzzleCut::kLeave);
+    for (sState& s : m_runs)
+        s.running = false;
+    m_handedOut.clear();
+}
+
+bool cPuzzleLifecycle::HandOutOnce(int item)
+{
+    const cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
+    if (!profile)
+        return false;
+    if (profile != m_rewardProfile || profile->name != m_rewardProfileName) {
+        m_rewardProfile = profile;
+        m_rewardProfileName = profile->name;
+        m_handedOut.clear();
+    }
+    if (profile->IsItemFound(item) || std::find(m_handedOut.begin(), m_handedOut.end(), item) != m_handedOut.end())
+        return false;
+    m_handedOut.push_back(item);
+    return true;
+}
+
+void cPuzzleLifecycle::GetBoard(std::vector<iGUIComponent*>& out) const
+{
+    if (m_board)
+        m_board(out);
+}
+
+std::wstring cPuzzleLifecycle::GetStartLayoutText() const { return m_startText ? m_startText() : std::wstring(); }
+
+std::wstring cPuzzleLifecycle::GetSavedLayoutText() const { return m_savedText ? m_savedText() : std::wstring(); }
+
+cPuzzleLifecycle* cPuzzleLifecycle::Of(iFrameworkCartridge* scene)
+{
+    auto* owner = dynamic_cast<iPuzzleLifecycleOwner*>(scene);
+    return owner ? &owner->PuzzleLifecycle() : nullptr;
+}
+
+cPuzzleLifecycle* cPuzzleLifecycle::OfScene(int sceneNumber)
+{
+    return Of(cCartridgeManager::Instance().Find(SceneCartridgeId(sceneNumber)));
+}

@@ -1,0 +1,125 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+class iFrameworkCartridge;
+class iGUIComponent;
+
+// What cuts into a running move: the HUD's skip, its reset, a close-up's close, or leaving.
+enum class ePuzzleCut : unsigned { kSkip = 1u, kReset = 2u, kClose = 4u, kLeave = 8u };
+
+// A scene's puzzle from start to reward, the part every scene base shares: the moves and
+// sequences the scene runs that a skip, a reset, a close or leaving must end before it acts,
+// the rule that a solved puzzle takes no move, and rewards handed out once per profile.
+//
+// The scene names each run in its constructor (DefineRun): the private steps only that run posts
+// and what ending it means, abandon (the move is undone) or finish (its end state shows at once);
+// the end also stops what the run started outside the queue (tweens with end events, callbacks).
+// It calls Begin when the run starts and Done when it ends by itself. The base ends the running
+// runs (their pending steps cancelled, then the scene's end called) before a skip, a reset or a
+// close reaches the scene, and when it leaves.
+//
+// The queries at the end are what checks from outside read (the soak): whether the puzzle is
+// solved, which components are its board (disabled once solved), and its start layout text
+// against the text it saved.
+class cPuzzleLifecycle {
+public:
+    enum class eEnding { kAbandon, kFinish };
+    static constexpr unsigned kEveryCut = 15u;
+
+    struct sRun {
+        // Private steps k (ScenePrivateEvent(N, k)) that only this run posts.
+        std::vector<int> steps;
+        eEnding ending = eEnding::kAbandon;
+        // Called once the steps are cancelled: undo the move, or show its end state at once. The
+        // cut says why (a leave need not tidy pictures that go with the visit).
+        std::function<void(ePuzzleCut)> end;
+        // The cuts that end it (ePuzzleCut bits); by default every one.
+        unsigned cuts = kEveryCut;
+    };
+
+    explicit cPuzzleLifecycle(int sceneNumber);
+
+    // --- Declared by the scene (constructor) ---
+    // Answers the run's handle for Begin, Done and IsRunning.
+    int DefineRun(sRun run);
+    // Whether the puzzle is solved (a bit of the record, most often). None: the scene has no puzzle.
+    void SetSolvedTest(std::function<bool()> solved);
+    // Adds the components of the board, those that take the puzzle's moves.
+    void SetBoard(std::function<void(std::vector<iGUIComponent*>&)> board);
+    // The text a new puzzle starts from and the text the record holds now, for scenes that save
+    // their layout.
+    void SetLayoutTexts(std::function<std::wstring()> start, std::function<std::wstring()> saved);
+    // The private steps that start a move (a click on the board): dropped once the puzzle is solved.
+    void SetMoveSteps(std::vector<int> steps) { m_moveSteps = std::move(steps); }
+
+    // --- Running ---
+    // The run starts (again).
+    void Begin(int run);
+    // The run came to its end by itself.
+    void Done(int run);
+    bool IsRunning(int run) const;
+    bool IsAnyRunning() const;
+    // Every running run the cut ends, in the order they began: its pending steps cancelled, then
+    // its end. Answers how many ended.
+    int EndRunning(ePuzzleCut cut);
+    // The scene kit's dispatch, before the scene sees the event: a skip, a reset or a close ends
+    // the runs first. False for what the scene must not see: a skip or a reset of a solved
+    // puzzle, and a step that starts a move (SetMoveSteps) once it is solved.
+    bool Admit(int eventId);
+    // A solved puzzle takes no move.
+    bool TakesMove() const { return !IsSolved(); }
+    // The scene leaves: the runs leaving ends are ended, the others forgotten, and so are the
+    // rewards of the visit (the profile's found list keeps them from then on).
+    void Leave();
+
+    // --- Rewards ---
+    // True the first time the item is asked for while the current profile has not found it; then
+    // false for that profile, whatever asks late (a relayed hand-out, a second end step).
+    bool HandOutOnce(int item);
+
+    // --- Queries (stable: checks from outside read them) ---
+    bool HasPuzzle() const { return static_cast<bool>(m_solved); }
+    bool IsSolved() const { return m_solved && m_solved(); }
+    // The board's components (appended); none without a board.
+    void GetBoard(std::vector<iGUIComponent*>& out) const;
+    bool HasLayoutText() const { return m_startText && m_savedText; }
+    std::wstring GetStartLayoutText() const;
+    std::wstring GetSavedLayoutText() const;
+    int GetSceneNumber() const { return m_sceneNumber; }
+
+    // The lifecycle of a scene object, or null when its class has none.
+    static cPuzzleLifecycle* Of(iFrameworkCartridge* scene);
+    // That of scene N's cartridge (SceneCartridgeId), or null.
+    static cPuzzleLifecycle* OfScene(int sceneNumber);
+
+private:
+    struct sState {
+        sRun run;
+        bool running = false;
+        unsigned order = 0;
+    };
+
+    int m_sceneNumber;
+    int m_eventBase;
+    unsigned m_nextOrder = 0;
+    std::vector<sState> m_runs;
+    std::vector<int> m_moveSteps;
+    std::function<bool()> m_solved;
+    std::function<void(std::vector<iGUIComponent*>&)> m_board;
+    std::function<std::wstring()> m_startText;
+    std::function<std::wstring()> m_savedText;
+    const void* m_rewardProfile = nullptr;
+    std::wstring m_rewardProfileName;
+    std::vector<int> m_handedOut;
+};
+
+// What the scene bases implement, so that a scene object answers with its lifecycle.
+class iPuzzleLifecycleOwner {
+public:
+    virtual cPuzzleLifecycle& PuzzleLifecycle() = 0;
+
+protected:
+    ~iPuzzleLifecycleOwner() = default;
+};
