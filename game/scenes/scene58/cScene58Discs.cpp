@@ -171,6 +171,8 @@ void cScene58Discs::PlaceAll()
         for (int s = 0; s < kSlots; ++s)
             if (slots[s].weight < 0) {
                 slots[s].weight = kFirstWeightWindow + k;
+                // The slot it now sits in: a weight added later cannot be recorded on it too.
+                m_places[k].slot = s;
                 break;
             }
     }
@@ -197,16 +199,16 @@ bool cScene58Discs::Load(const std::wstring& text)
     }
     cPuzzleStateReader in(text);
     WeightPlace next[kWeights];
-    bool named[kDiscs][kSlots] = {};
     int counts[kDiscs] = {};
     bool ok = true;
+    // A slot named twice is kept: placing fills each disc from its first slot whatever the
+    // slots say, and earlier saves hold such texts.
     for (WeightPlace& place : next) {
         place.disc = in.Int(0, kDiscs - 1, L',');
         place.slot = in.Int(0, kSlots - 1, L'|');
         if (!in.Ok())
             break;
-        ok = ok && !named[place.disc][place.slot] && ++counts[place.disc] <= kSlots;
-        named[place.disc][place.slot] = true;
+        ok = ok && ++counts[place.disc] <= kSlots;
     }
     if (!ok || !in.Finish()) {
         LoadDefault();

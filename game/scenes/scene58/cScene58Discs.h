@@ -59,14 +59,15 @@ public:
     int ReserveHome(int weightId);
     void ClearReservations();
 
-    // Every slot empty, then each weight in order into the first empty slot of its recorded disc.
+    // Every slot empty, then each weight in order into the first empty slot of its recorded
+    // disc; that slot becomes its place.
     void PlaceAll();
     bool IsSolved() const;
 
     void LoadDefault();
     // The stored text: empty is the default layout. False (and the default layout) when the
-    // text is not 21 groups "disc,slot|" with discs and slots 0-5, at most six weights a disc
-    // and no slot named twice.
+    // text is not 21 groups "disc,slot|" with discs and slots 0-5 and at most six weights a
+    // disc.
     bool Load(const std::wstring& text);
     std::wstring Save() const;
 

@@ -34,7 +34,11 @@ TEST(cScene58Discs, StoredLayoutsRoundTripAndAnyOtherTextGivesTheDefault)
 {
     std::wstring moved = kDefaultText;
     moved.replace(moved.find(L"1,4|"), 4, L"2,2|");
-    const std::wstring valid[] = {kDefaultText, moved, LayoutText({6, 1, 5, 2, 3, 4}), LayoutText({0, 4, 5, 5, 3, 4})};
+    // Earlier saves may name one slot twice (slot 0 of disc 1 here); placing ignores the slots.
+    std::wstring twice = kDefaultText;
+    twice.replace(twice.find(L"1,1|"), 4, L"1,0|");
+    const std::wstring valid[] = {kDefaultText, moved, twice, LayoutText({6, 1, 5, 2, 3, 4}),
+                                  LayoutText({0, 4, 5, 5, 3, 4})};
     for (const std::wstring& text : valid) {
         D discs;
         EXPECT_TRUE(discs.Load(text)) << text;
@@ -43,14 +47,11 @@ TEST(cScene58Discs, StoredLayoutsRoundTripAndAnyOtherTextGivesTheDefault)
 
     std::wstring seventh = kDefaultText;
     seventh.replace(seventh.find(L"1,0|"), 4, L"0,5|");
-    std::wstring twice = kDefaultText;
-    twice.replace(twice.find(L"1,1|"), 4, L"1,0|");
     const std::wstring malformed[] = {
         L"7,0|" + kDefaultText.substr(4),          // disc 7
         L"0,6|" + kDefaultText.substr(4),          // slot 6
         L"-1,0|" + kDefaultText.substr(4),         // disc -1
         seventh,                                   // seven weights on disc 0
-        twice,                                     // slot 0 of disc 1 named twice
         kDefaultText.substr(4),                    // 20 groups
         kDefaultText + L"5,1|",                    // 22 groups
         kDefaultText + L"x",                       // trailing rubbish
@@ -92,7 +93,8 @@ TEST(cScene58Discs, TheWinTableTakesUprightAndUpsideDownPiecesOnly)
 }
 
 // Placing ignores the stored slots: each weight in turn takes the first empty slot of its disc
-// (weight 0, stored on slot 5 of disc 1, goes to slot 0).
+// (weight 0, stored on slot 5 of disc 1, goes to slot 0), and that slot is stored from then on,
+// so a weight put back on the disc later is not stored on a slot another one names.
 TEST(cScene58Discs, PlacingFillsEachDiscFromItsFirstSlot)
 {
     D discs;
@@ -102,6 +104,13 @@ TEST(cScene58Discs, PlacingFillsEachDiscFromItsFirstSlot)
     EXPECT_EQ(discs.SlotOf(1, D::kFirstWeightWindow), 0);
     EXPECT_EQ(discs.SlotOf(1, D::kFirstWeightWindow + 6), 1);
     EXPECT_EQ(discs.SlotOf(0, D::kFirstWeightWindow + 1), 0);
+    const std::wstring placed = L"1,0|0,0|0,1|0,2|0,3|0,4|1,1|1,2|1,3|1,4|1,5|" + kDefaultText.substr(44);
+    EXPECT_EQ(discs.Save(), placed);
+
+    const int last = D::kFirstWeightWindow + 10; // disc 1, slot 5
+    ASSERT_TRUE(discs.Remove(1, last));
+    EXPECT_EQ(discs.Add(1, last), 5);
+    EXPECT_EQ(discs.Save(), placed);
 }
 
 // A weight flying home keeps its slot: a weight dropped meanwhile takes another one, or is

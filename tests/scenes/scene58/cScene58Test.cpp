@@ -224,6 +224,31 @@ TEST_F(cScene58Test, AWeightFromDiscOneToDiscTwoTurnsBothAndTheNextVisitKeepsIt)
     EXPECT_EQ(m_scene.Discs().SlotOf(2, weight->GetId()), 0);
 }
 
+// A layout moved on over several visits comes back as the player left it: the second visit
+// places the weights from the first slots on, and a weight then dropped back on its disc takes
+// the slot a weight of the first visit's text named.
+TEST_F(cScene58Test, ALayoutCarriedOverThreeVisitsComesBackAsLeft)
+{
+    EnterScene();
+    Move(1, 4);
+    Move(0, 1);
+    const Counts left{5, 5, 2, 6, 2, 1};
+    ASSERT_EQ(CountsNow(), left);
+    LeaveScene();
+
+    EnterScene();
+    ASSERT_EQ(CountsNow(), left);
+    Move(1, 1);
+    ASSERT_EQ(CountsNow(), left);
+    LeaveScene();
+
+    EnterScene();
+    EXPECT_EQ(CountsNow(), left);
+    EXPECT_NEAR(DiscDegrees(4), 300.0f, 0.05f);
+    D stored;
+    EXPECT_TRUE(stored.Load(Text())) << "the scene reads back what it wrote";
+}
+
 // The last weight placed: 289, then 290; the opening 0.56 s later sets bit 0, the dark patch
 // jumps to full and fades out over 3.2 s, the ring is enabled with its sparkle at 3.4 s. The
 // next entry shows the opened lock.
