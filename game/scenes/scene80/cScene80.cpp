@@ -359,8 +359,8 @@ void cScene80::OnStep(int k, void* data, int param)
         PostStep(kCutSceneClosing, std::max(0.0f, VideoDuration(m_cutScenePlayer) - kCurtainFade));
         break;
     case kCutSceneClosing:
-        if (gui)
-            gui->SetInputRect(-1.0f, -1.0f, -1.0f, -1.0f);
+        // Leaving before the input comes back reopens it.
+        LockInput(true);
         if (gui)
             gui->ShowGroup(GetGroupId(kCurtainView), false, false);
         FadeCurtain(0.0f, 1.0f, kCurtainFade);
@@ -384,8 +384,7 @@ void cScene80::OnStep(int k, void* data, int param)
         cNPCDialogs::Instance().PlayLine(kJane1Sound, L"jane1", GetGroupId(kBoat), 0, false);
         break;
     case kInputBack:
-        if (gui)
-            gui->SetInputRect(-1.0f, 1.0f, 1.0f, -1.0f);
+        LockInput(false);
         break;
     case kCurtainLifts:
         FadeCurtain(1.0f, 0.0f, kCurtainFade);

@@ -182,6 +182,23 @@ TEST_F(cScene80Test, TheOpeningRunsTitleCutSceneAndCurtainOnTheClipsClock)
     EXPECT_TRUE(Bit(S::kBitJaneSpoke)) << "Jane's first line 2.3 s after the clip";
 }
 
+// Leaving while the curtain falls over the clip, before the input comes back, leaves the
+// mouse working.
+TEST_F(cScene80Test, LeavingBeforeTheInputComesBackGivesItBack)
+{
+    EnterScene();
+    RunToOpening();
+    ASSERT_GE(RunUntil(Private(S::kPlayCutScene), 6.0), 0.0);
+    ASSERT_GE(RunUntil(Private(S::kCutSceneClosing), 10.0), 0.0);
+    ASSERT_FALSE(InputOpen());
+    Run(2.0);
+    ASSERT_FALSE(InputOpen());
+    LeaveScene();
+    EXPECT_TRUE(InputOpen());
+    Run(3.0);
+    EXPECT_TRUE(InputOpen());
+}
+
 TEST_F(cScene80Test, AnEarlyEndOfTheCutSceneShowsTheBoatAtOnceAndKeepsTheInput)
 {
     EnterScene();
