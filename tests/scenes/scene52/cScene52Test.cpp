@@ -140,6 +140,9 @@ TEST_F(cScene52Test, AFreshRoundOffersTheTenPiecesAndEachFindCountsTheBubbleDown
     EXPECT_FALSE(Piece(1724)->IsVisible());
     EXPECT_FALSE(Piece(1724)->IsEnabled());
     EXPECT_EQ(Record().activeItems.size(), 9u);
+    // Its flight to the list ends with nine pieces still to find.
+    HudHOList::HideSlots(1);
+    HudHOList::PostObjectDone(1724);
     EXPECT_TRUE(ParentMark()) << "the way here stays marked until the round ends";
 
     // The tenth: the bubble goes.
@@ -440,6 +443,11 @@ TEST_F(cScene52Test, TheSeaFloorSheenAndShineRippleFromTheirRestShapeAndTheRaysL
     const float mean = (Find(kGroup, S::kRayFirst)->GetAlpha() + Find(kGroup, S::kRayFirst + 1)->GetAlpha()) / 2.0f;
     EXPECT_FLOAT_EQ(sheen->GetAlpha(), mean);
     EXPECT_FLOAT_EQ(shine->GetAlpha(), 0.1f * mean + 0.1f);
+
+    // The rippled meshes are drawn with linear filtering, every cell of them.
+    for (cMesh* mesh : {floor, sheen, shine})
+        for (int cell : {0, mesh->GetCellCount() - 1})
+            EXPECT_EQ(mesh->GetQuad(cell).filter, 2) << mesh->GetId() << " cell " << cell;
 }
 
 TEST_F(cScene52Test, EachRayFadesInAndOutOnItsOwnRandomBeat)
