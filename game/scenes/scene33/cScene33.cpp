@@ -359,45 +359,61 @@ void cScene33::CutIntroShort()
     RefreshScene();
 }
 
-void cScene33::OnSceneEvent(int eventId, void* data, int)
+// The scene's own events and the hint request reach neither the actions nor the close-ups;
+// every other event goes the framework's way.
+void cScene33::OnEvent(int eventId, void* data, int param)
+{
+    if (!IsKeyboardEvent(param) && HandleOwnEvent(eventId))
+        return;
+    cDataDrivenScene::OnEvent(eventId, data, param);
+}
+
+bool cScene33::HandleOwnEvent(int eventId)
 {
     switch (eventId) {
     case kOpenMirror:
         m_mirror->OpenZoom();
-        break;
+        return true;
     case kOpenDoor:
         m_door->OpenZoom();
-        break;
+        return true;
     case kOpenLock:
         m_lock->OpenZoom();
-        break;
+        return true;
     case kIntroStarted:
         SetBit(kBitVisited);
         RefreshScene();
-        break;
+        return true;
     case kSocket0Click:
     case kSocket1Click:
     case kSocket3Click:
         ClickSocket(eventId);
-        break;
+        return true;
     case kSocketComment:
         cSoundEngine::Instance().PlaySfx(kSocketCommentSound, 1.0f, 0.0f, 0.0f, 0, false);
         ShowComment(L"hint4");
-        break;
+        return true;
     case kStopMirrorGlow:
         CancelAction(kMirrorAfterIntroAction);
-        break;
+        return true;
     case kIntroOver:
         SetBit(kBitIntroOver);
         RefreshScene();
-        break;
+        return true;
     case kIntroCut:
         CutIntroShort();
-        break;
+        return true;
+    case EVT_HINT_REQUEST:
+        ShowHint();
+        return true;
     default:
-        OnCollectibleClick(eventId, data);
-        break;
+        return false;
     }
+}
+
+void cScene33::OnSceneEvent(int eventId, void* data, int)
+{
+    OnCollectibleClick(eventId, data);
 }
 
 // --- Hints ---

@@ -177,6 +177,7 @@ public:
 
     void Init() override;
     void Start() override;
+    void OnEvent(int eventId, void* data, int param) override;
 
     void RefreshScene();
     void EnterLocationMode();
@@ -201,10 +202,11 @@ public:
 protected:
     void OnSceneFileLoaded() override;
     void CreateObjects() override;
-    void OnHintRequest() override { ShowHint(); }
     void OnSceneEvent(int eventId, void* data, int param) override;
 
 private:
+    // True for the events the scene handles itself.
+    bool HandleOwnEvent(int eventId);
     void FillSockets();
     void ClickSocket(int eventId);
     void CutIntroShort();

@@ -1,5 +1,6 @@
 #include "support/scenekit/DataDrivenSceneTest.h"
 #include "support/scenekit/HintAnswer.h"
+#include "support/scenekit/ProbeObject.h"
 #include "support/scenekit/TestPointer.h"
 
 #include "Engine/dev/core/cEventQueue.h"
@@ -688,6 +689,29 @@ TEST_F(cScene33Test, ACollectiblePieceIsFoundOnceAndPostsNoStateChange)
     EXPECT_FALSE(Visible(kGuid, 474));
     EXPECT_TRUE(Visible(kGuid, 475)) << "its cover stays";
     EXPECT_EQ(Find(kGuid, 476)->GetClickEvent(0.0f, 0.0f), S::kCollectible3);
+}
+
+// The events the scene handles itself, the hint request among them, stop at the scene; others
+// go on to the scene objects (the close-ups and the drag helper).
+TEST_F(cScene33Test, TheScenesOwnEventsStopAtTheSceneAndOthersGoOnToTheObjects)
+{
+    Returning();
+    EnterScene();
+    auto* probe = new ProbeObject;
+    m_scene.Add(probe, 8);
+    const int own[] = {S::kOpenMirror,   S::kOpenDoor,        S::kOpenLock,       S::kIntroStarted,
+                       S::kSocket0Click, S::kSocket1Click,    S::kSocket3Click,   S::kSocketComment,
+                       S::kStopMirrorGlow, S::kIntroOver,     S::kIntroCut,       EVT_HINT_REQUEST};
+    for (int id : own) {
+        Recorder().Clear();
+        Post(id);
+        EXPECT_EQ(probe->seen[id], 0) << id;
+    }
+    EXPECT_TRUE(Recorder().Saw(EVT_HINT_SHOW_POS) || Recorder().Saw(EVT_HINT_NONE)) << "the hint is answered";
+    for (int id : {16020, 16027}) {
+        Post(id);
+        EXPECT_EQ(probe->seen[id], 1) << id;
+    }
 }
 
 // Leaving in the middle of a drag leaves no fly-back or drop behind.
