@@ -195,7 +195,8 @@ void cScene36::Compass::AddSparkle(int x, int y, int componentId)
 void cScene36::Compass::TakeCompass()
 {
     cScene36* scene = Owner();
-    if (!scene)
+    // Taken once: the files may send 16002 again.
+    if (!scene || GetSceneBit(kBitCompassTaken))
         return;
     scene->CollectItem(scene->Component(kCompass));
     SetSceneBit(kBitCompassTaken, true);

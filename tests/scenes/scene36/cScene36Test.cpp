@@ -236,7 +236,8 @@ TEST_F(cScene36Test, TheUmbrellaFreesTheCompassWhichGoesToTheBag)
     EXPECT_EQ(CountInGroup(kGuid, 5147), 0);
 }
 
-// 16002 straight from the scene files takes the compass the same way, once per visit's window.
+// 16002 straight from the scene files takes the compass the same way; once it is taken, 16002
+// (or 16004) sends nothing to the bag again, in this visit or a later one.
 TEST_F(cScene36Test, The16002OfTheSceneFilesTakesTheCompassToo)
 {
     AfterTheFirstVisit();
@@ -250,6 +251,16 @@ TEST_F(cScene36Test, The16002OfTheSceneFilesTakesTheCompassToo)
     EXPECT_FALSE(Find(kZoom, S::kCompassPicture)->IsVisible());
     EXPECT_FALSE(Find(kZoom, S::kCompassTarget)->IsEnabled());
     EXPECT_FALSE(Interest(0));
+
+    Post(S::kEvtTakeCompass);
+    Post(S::kEvtCompassFreed);
+    Frame(kFrameStep);
+    EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 1);
+    LeaveScene();
+    Recorder().Clear();
+    EnterScene();
+    Post(S::kEvtTakeCompass);
+    EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 0);
 }
 
 TEST_F(cScene36Test, TheCompassTargetAsksForSomethingWithNothingHeldAndIgnoresOtherItems)
