@@ -1,7 +1,10 @@
 #include "game/scenes/scene34/cScene34.h"
 
+#include "Engine/dev/Vazaruvaru/cInventoryObjectManager.h"
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "game/framework/sceneCoords.h"
@@ -230,6 +233,17 @@ void cScene34::ShowHint()
     }
 }
 
+iGUIComponent* cScene34::LillyPickUp() const
+{
+    const cInventoryObject* item = cInventoryObjectManager::Instance().FindById(kLillyItem);
+    const int owner = item ? item->GetOwnerGroup() : -1;
+    cGUIManager* gui = cGUIManager::Instance();
+    cGUIMenu* group = gui && owner >= 0 ? gui->FindGroup(owner) : nullptr;
+    if (group && group->HasComponent(kLillyItem))
+        return group->GetComponent(kLillyItem);
+    return Component(kGuid, kLillyItem);
+}
+
 // --- The painting ---
 
 cScene34* cScene34::Painting::Owner() const
@@ -261,8 +275,7 @@ bool cScene34::Painting::OnCloseUpEvent(int eventId, void*, int)
         scene->RefreshScene();
         break;
     case kEvtTakeLilly:
-        // The window in the location's group flies to the bag.
-        if (iGUIComponent* lilly = scene->Component(kGuid, kLillyItem)) {
+        if (iGUIComponent* lilly = scene->LillyPickUp()) {
             SetSceneBit(kBitLillyTaken, true);
             scene->CollectItem(lilly);
             Refresh();

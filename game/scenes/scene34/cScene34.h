@@ -109,6 +109,9 @@ public:
     // The pieces not yet found become clickable; piece 1 starts glinting.
     void ShowCollectibles();
     void OnCollectibleClick(int eventId, void* data);
+    // The lilly's pick-up window: in the group the item table names as its owner when that
+    // group holds it, else in the location's group.
+    iGUIComponent* LillyPickUp() const;
 
     Painting* GetPainting() const { return m_painting; }
 

@@ -1,6 +1,7 @@
 #include "support/scenekit/DataDrivenSceneTest.h"
 #include "support/scenekit/HintAnswer.h"
 
+#include "Engine/dev/Vazaruvaru/cInventoryObjectManager.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/cGUITransform.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace scenekit_test;
@@ -260,6 +262,37 @@ TEST_F(cScene34Test, TheLillyIsTakenInThePaintingAndFliesFromTheLocationsWindow)
     EXPECT_FALSE(Find(kPainting, S::kLillySpot)->IsEnabled());
     EXPECT_FALSE(Find(kPainting, S::kLilly)->IsVisible());
     ExpectSpot(kPainting, S::kPaintingCommentSpot, S::kEvtPaintingComment, EVT_CURSOR_ZOOM);
+}
+
+// Data that follows the item table keeps the lilly's pick-up window in the close-up's group, the
+// owner the table names: that window flies to the bag, and the player gets the lilly for the
+// door of scene 33.
+TEST_F(cScene34Test, TheLillyFliesFromTheGroupTheItemTableNames)
+{
+    cInventoryObjectManager::Instance().Register(kPainting, S::kLillyItem, L"lilly");
+    const std::string file = Tree() / "data/Scene34/scene.mis";
+    std::string mis = TempDir::Read(file);
+    const std::string pickUp =
+        R"(<sprite guid="500155" x="390" y="428" texture="lilly.png" visible="false" active="false"/>)";
+    const std::size_t at = mis.find(pickUp);
+    ASSERT_NE(at, std::string::npos);
+    mis.erase(at, pickUp.size());
+    const std::size_t spot = mis.find(R"(<hotlink guid="157")");
+    ASSERT_NE(spot, std::string::npos);
+    mis.insert(spot, pickUp);
+    Tree().Write("data/Scene34/scene.mis", mis);
+
+    EnterScene();
+    ASSERT_FALSE(Gui().FindGroup(kGuid)->HasComponent(S::kLillyItem));
+    ASSERT_NE(Find(kPainting, S::kLillyItem), nullptr);
+    OpenPainting();
+    Recorder().Clear();
+    Click(kPainting, S::kLillySpot);
+    EXPECT_TRUE(Bit(S::kBitLillyTaken));
+    const sRecordedEvent* collect = Recorder().Last(EVT_COLLECT_ITEM);
+    ASSERT_NE(collect, nullptr);
+    EXPECT_EQ(collect->data, Find(kPainting, S::kLillyItem));
+    EXPECT_FALSE(Find(kPainting, S::kLillySpot)->IsEnabled());
 }
 
 // Each spot keeps one sparkle window a visit, however often the scene and the painting refresh.
