@@ -10,7 +10,6 @@
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/framework/sceneCoords.h"
 #include "game/framework/sceneobjects/cSOEarthQuake.h"
-#include "game/scenekit/sceneBuilderUtils.h"
 #include "game/scenes/scene45/cScene45.h"
 #include "game/state/mathUtils.h"
 
@@ -474,15 +473,14 @@ bool cScene27::HintInClock()
         AnswerHintAt(777, 377);
         return true;
     }
-    if (!cuckoo1 || !cuckoo2 || IsClockHandFound())
+    if (!cuckoo1 || !cuckoo2)
         return false;
-    // While the clock opens the hand is not yet to be taken: point at it without spending the
-    // hint, rather than leaving the request unanswered.
-    const Vec2 hand = ToScenePoint(538, 344);
+    // While the clock opens the request stays unanswered: the hand is not yet there to take.
     if (IsActionRunning(300))
-        PostHintTarget(EVT_HINT_SHOW_POS_KEEP, hand.x, hand.y);
-    else
-        AnswerHintAt(538, 344);
+        return true;
+    if (IsClockHandFound())
+        return false;
+    AnswerHintAt(538, 344);
     return true;
 }
 

@@ -840,7 +840,9 @@ TEST_F(cScene27Test, HintsFollowTheBagTheClockAndTheGun)
     ExpectHintAnswer(Recorder(), NoHint(kScene));
 }
 
-TEST_F(cScene27Test, WhileTheClockOpensTheHintPointsAtTheHandWithoutSpendingIt)
+// While the clock opens the scene answers a hint request with nothing at all; once it is open
+// the hint points at the hand.
+TEST_F(cScene27Test, WhileTheClockOpensAHintRequestIsLeftUnanswered)
 {
     Profile().Found(kCuckoo).Found(kCuckoo1).Bit(kScene, 1);
     EnterScene();
@@ -849,7 +851,8 @@ TEST_F(cScene27Test, WhileTheClockOpensTheHintPointsAtTheHandWithoutSpendingIt)
     UseOn(kClock, 211, kCuckoo1);
     ASSERT_TRUE(m_scene.IsActionRunning(300));
     AskHint();
-    ExpectHintAtScenePoint(538, 344, true);
+    for (int id : {EVT_HINT_SHOW_POS, EVT_HINT_SHOW_POS_KEEP, EVT_HINT_NONE})
+        EXPECT_FALSE(Recorder().Saw(id)) << id;
 
     ASSERT_GE(RunUntil(16015, 4.0), 0.0);
     AskHint();
