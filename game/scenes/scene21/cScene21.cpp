@@ -16,7 +16,6 @@
 #include "game/scenekit/sceneUtils.h"
 #include "game/scenes/scene22/cScene22.h"
 #include "game/scenes/scene27/cScene27.h"
-#include "game/state/cPlayerProfile.h"
 #include "game/state/cSceneRecord.h"
 
 #include <algorithm>
@@ -55,21 +54,10 @@ constexpr int kFigureNumbers[3] = {11, 10, 4};
 
 // --- Class-wide values ---
 
-std::map<std::wstring, cScene21::sCartBeetle>& cScene21::CartBeetles()
-{
-    static std::map<std::wstring, sCartBeetle> beetles;
-    return beetles;
-}
-
-void cScene21::ForgetCartBeetles()
-{
-    CartBeetles().clear();
-}
-
 cScene21::sCartBeetle& cScene21::CartBeetle()
 {
-    const cPlayerProfile* profile = Profile();
-    return CartBeetles()[profile ? profile->name : std::wstring()];
+    static sCartBeetle beetle;
+    return beetle;
 }
 
 float cScene21::GlintAmplitude()
@@ -152,11 +140,6 @@ void cScene21::Start()
     if (GetBit(kBitKeyTaken) && GetBit(kBitPebbleTaken))
         Enable(kLocation, kCartSpot, false);
 
-    // A game whose cart was never opened meets the beetle, whatever an earlier game did.
-    const cSceneRecord* record = Record();
-    const bool cartOpened = record && ((record->map_sceneDiscoveredInterests >> kInterestCart) & 1);
-    if (!cartOpened && !(GetBit(kBitKeyTaken) && GetBit(kBitPebbleTaken)))
-        CartBeetle() = {};
     if (CartBeetle().emerged)
         Show(kCart, kBeetle, false);
     m_beetleBusy = false;

@@ -5,8 +5,6 @@
 #include "game/scenes/scene21/cScene21Bug.h"
 
 #include <array>
-#include <map>
-#include <string>
 
 class cSceneBuilder;
 class cVFXFloatingParticle;
@@ -95,8 +93,8 @@ public:
     static constexpr int kFirstGlint = 1142;
     static constexpr int kBugCount = 3;
 
-    // The cart beetle of one game: it crawls out on the first opening of the compartment and
-    // flees from the pointer once. Kept for the run, never saved.
+    // The cart beetle: it crawls out on the first opening of the compartment and flees from
+    // the pointer once. Kept for the run, never saved, whatever profile plays.
     struct sCartBeetle {
         bool emerged = false;
         bool fled = false;
@@ -120,10 +118,9 @@ public:
     void Update() override;
     void Release() override;
 
-    // The cart beetle of the current profile's game.
-    sCartBeetle& CartBeetle();
-    // Every profile's cart beetle forgotten (a new run).
-    static void ForgetCartBeetles();
+    static sCartBeetle& CartBeetle();
+    // The cart beetle as a new run finds it.
+    static void ForgetCartBeetle() { CartBeetle() = {}; }
 
     bool IsLockRattling() const { return m_lockRattle; }
     bool AreLampsLit() const { return m_lampsLit; }
@@ -212,7 +209,4 @@ private:
     bool m_lockRattle = false;
     bool m_lampsLit = false;
     bool m_beetleBusy = false;
-
-    // By profile name; a game whose cart was never opened starts afresh.
-    static std::map<std::wstring, sCartBeetle>& CartBeetles();
 };

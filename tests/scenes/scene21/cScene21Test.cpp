@@ -43,14 +43,14 @@ protected:
     void SetUp() override
     {
         DataDrivenSceneTest<cScene21>::SetUp();
-        cScene21::ForgetCartBeetles();
+        cScene21::ForgetCartBeetle();
         ASSERT_GT(WriteManifestFiles("data/Scene21/"), 0);
     }
     void TearDown() override
     {
         plat::SetCursorPosSource(nullptr);
         DataDrivenSceneTest<cScene21>::TearDown();
-        cScene21::ForgetCartBeetles();
+        cScene21::ForgetCartBeetle();
     }
 
     cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
@@ -414,8 +414,9 @@ TEST_F(cScene21Test, HintsFollowTheProgress)
 }
 
 // The cart beetle crawls out on the first opening, flees from the pointer once its crawl is
-// over, and shows itself once per game: another profile, or a new game, meets it again.
-TEST_F(cScene21Test, TheCartBeetleShowsItselfOncePerGame)
+// over, and shows itself once per run: a new game or another profile in the same run meets it
+// no more.
+TEST_F(cScene21Test, TheCartBeetleShowsItselfOncePerRun)
 {
     EnterScene();
     Open(S::kCartSpot, kCart);
@@ -448,30 +449,34 @@ TEST_F(cScene21Test, TheCartBeetleShowsItselfOncePerGame)
     Gui().HideGroup(kCart);
     LeaveScene();
 
-    // A new game of this profile: the beetle crawls out of the compartment again.
+    // A new game of this profile, and another profile, in the same run: no beetle.
     Profile().Get().ResetProgress();
     Recorder().Clear();
     EnterScene();
-    EXPECT_TRUE(Visible(kCart, S::kBeetle));
+    EXPECT_FALSE(Visible(kCart, S::kBeetle));
     Open(S::kCartSpot, kCart);
-    EXPECT_EQ(Recorder().Count(PrivateStep(S::kBeetleEmerges)), 1);
+    EXPECT_EQ(Recorder().Count(PrivateStep(S::kBeetleEmerges)), 0);
     Gui().HideGroup(kCart);
     LeaveScene();
 
-    // Another profile meets it too, and this one's game keeps its own.
     cPlayerProfileDB& db = cPlayerProfileDB::Instance();
     ASSERT_TRUE(db.CreateProfile(L"second"));
     ASSERT_NE(db.SelectProfile(L"second", false), nullptr);
     Recorder().Clear();
     EnterScene();
+    EXPECT_FALSE(Visible(kCart, S::kBeetle));
+    Open(S::kCartSpot, kCart);
+    EXPECT_EQ(Recorder().Count(PrivateStep(S::kBeetleEmerges)), 0);
+    Gui().HideGroup(kCart);
+    LeaveScene();
+
+    // A new run meets it again.
+    cScene21::ForgetCartBeetle();
+    Recorder().Clear();
+    EnterScene();
     EXPECT_TRUE(Visible(kCart, S::kBeetle));
     Open(S::kCartSpot, kCart);
     EXPECT_EQ(Recorder().Count(PrivateStep(S::kBeetleEmerges)), 1);
-    Gui().HideGroup(kCart);
-    LeaveScene();
-    ASSERT_NE(db.SelectProfile(L"tester", false), nullptr);
-    EnterScene();
-    EXPECT_FALSE(Visible(kCart, S::kBeetle));
 }
 
 // Scene 22's water and scene 27's barrier decide the mill, the lamps and the lightning.
@@ -522,7 +527,7 @@ TEST_F(cScene21Test, ReleaseLeavesNothingOfTheVisit)
     sOtherTarget other;
     for (int visit = 0; visit < 5; ++visit) {
         Profile().Get().ResetProgress();
-        cScene21::ForgetCartBeetles();
+        cScene21::ForgetCartBeetle();
         Profile().Found(S::kHumanFigurine).Held(S::kHumanFigurine);
         EnterScene();
         EXPECT_TRUE(cEventQueue::Instance().IsPending(S::kAmbientEvent));
