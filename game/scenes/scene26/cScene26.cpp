@@ -329,7 +329,7 @@ void cScene26::PostSparkle(eSparkle s)
 
 void cScene26::CommentUnlessRecipe(const wchar_t* key)
 {
-    if (RecipeWouldOpen())
+    if (HeldItemId() >= 0 && RecipeKnown())
         return;
     ShowComment(key);
 }

@@ -261,7 +261,8 @@ private:
     void PlayAnimation(int k, int id);
     void ShowFaded(int k, int id, float seconds, int easing);
     void PostSparkle(eSparkle s);
-    // A wrong object or none: the comment, unless the garden recipe opens instead.
+    // No object held: the comment; a wrong object held: the comment only while the garden
+    // recipe is unknown, since once it is known the recipe area answers the click.
     void CommentUnlessRecipe(const wchar_t* key);
     void StartSparkle(cSceneBuilder* b, eSparkle s, int windowId, float x, float y);
 
@@ -324,6 +325,7 @@ private:
     void CoralFadeStep(int param);
     void CoralFadeIn(void* data);
     bool RecipeWouldOpen() const;
+    bool RecipeKnown() const;
     void RecipeArea();
 
     // The box.

@@ -235,8 +235,13 @@ bool cScene26::RecipeWouldOpen() const
                 opens = GetBit(kBitDusted);
         }
     }
+    return opens && RecipeKnown();
+}
+
+bool cScene26::RecipeKnown() const
+{
     const cPlayerProfile* profile = Profile();
-    return opens && profile && profile->TestRecipeFlag(kRecipe, 0);
+    return profile && profile->TestRecipeFlag(kRecipe, 0);
 }
 
 void cScene26::RecipeArea()

@@ -1020,4 +1020,170 @@ TEST_F(cScene26Test, ReleaseStopsTheTreeTimer)
         ASSERT_FALSE(e.id >= PrivateStep(0) && e.id <= PrivateStep(101)) << e.id;
 }
 
+// The bed's spots with a wrong object or none: the comment while the garden recipe is unknown;
+// once it is known a wrong object is left to the recipe area, even one the area keeps closed
+// (the coral before the mortar), and only an empty hand hears the comment.
+TEST_F(cScene26Test, TheBedsSpotsCommentOnAWrongObjectOnlyWhileTheRecipeIsUnknown)
+{
+    struct sCase {
+        const char* name;
+        int spot;
+        std::vector<int> bits;
+        int held;
+        bool recipe;
+        const wchar_t* text;
+    };
+    const wchar_t* bugSpot = L"A garden bed. Something could work this soil.";
+    const wchar_t* bug = L"The bug needs something to rake with.";
+    const wchar_t* bean = L"Something could be planted in this hole.";
+    const wchar_t* dusted = L"The seed has its magic dust. Now it needs water.";
+    const wchar_t* undusted = L"The seed needs something magical first.";
+    const sCase cases[] = {
+        {"bug spot, empty hand", 4802, {}, -1, true, bugSpot},
+        {"bug spot, coral, recipe unknown", 4802, {}, cScene26::kCoral, false, bugSpot},
+        {"bug spot, coral, recipe known", 4802, {}, cScene26::kCoral, true, nullptr},
+        {"bug spot, dust, recipe known", 4802, {}, cScene26::kCoralDust, true, nullptr},
+        {"bug, empty hand", 231, {1}, -1, true, bug},
+        {"bug, coral, recipe unknown", 231, {1}, cScene26::kCoral, false, bug},
+        {"bug, coral, recipe known", 231, {1}, cScene26::kCoral, true, nullptr},
+        {"bean spot, empty hand", 4805, {1, 4, 5, 6, 7}, -1, true, bean},
+        {"bean spot, coral, recipe unknown", 4805, {1, 4, 5, 6, 7}, cScene26::kCoral, false, bean},
+        {"bean spot, coral, recipe known", 4805, {1, 4, 5, 6, 7}, cScene26::kCoral, true, nullptr},
+        {"bean spot, rake, recipe known", 4805, {1, 4, 5, 6, 7}, cScene26::kRake, true, nullptr},
+        {"bed, empty hand", 4806, {1, 4, 5, 6, 7, 8}, -1, true, undusted},
+        {"bed, rake, recipe unknown", 4806, {1, 4, 5, 6, 7, 8}, cScene26::kRake, false, undusted},
+        {"bed, rake, recipe known", 4806, {1, 4, 5, 6, 7, 8}, cScene26::kRake, true, nullptr},
+        {"dusted bed, empty hand", 4806, {1, 4, 5, 6, 7, 8, 10}, -1, true, dusted},
+        {"dusted bed, coral, recipe unknown", 4806, {1, 4, 5, 6, 7, 8, 10}, cScene26::kCoral, false, dusted},
+        {"dusted bed, coral, recipe known", 4806, {1, 4, 5, 6, 7, 8, 10}, cScene26::kCoral, true, nullptr},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Profile().Get().ClearDiscoveredRecipes();
+        if (c.recipe)
+            Profile().Get().SetRecipeFlag(cScene26::kRecipe, 0);
+        Record().bits = 0;
+        for (int bit : c.bits)
+            Record().SetBit(bit, true);
+        Profile().Held(-1);
+        EnterScene();
+        Run(0.1);
+        if (c.held >= 0)
+            Profile().Found(c.held).Held(c.held);
+        Recorder().Clear();
+        Click(kGarden, c.spot);
+        EXPECT_EQ(Recorder().Count(EVT_SHOW_TEXT), c.text ? 1 : 0);
+        if (c.text) {
+            EXPECT_EQ(LastText(), c.text);
+        }
+        EXPECT_EQ(Recorder().Count(EVT_USE_HELD_ITEM), 0) << "the object stays held";
+        EXPECT_EQ(Recorder().Count(EVT_HELD_ITEM_RETURN), 0);
+        LeaveScene();
+    }
+}
+
+// The coral on the hole or on the bed is the coral on the mortar.
+TEST_F(cScene26Test, TheCoralOnTheHoleOrTheBedGoesIntoTheMortar)
+{
+    struct sCase {
+        const char* name;
+        int spot;
+        std::vector<int> bits;
+    };
+    const sCase cases[] = {
+        {"the closed hole", 4804, {1, 4, 5, 6}},
+        {"the bed before the dust", 4806, {1, 4, 5, 6, 7, 8}},
+    };
+    OpenSound();
+    HearSoundEvents();
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Record().bits = 0;
+        for (int bit : c.bits)
+            Record().SetBit(bit, true);
+        EnterScene();
+        Run(0.1);
+        ASSERT_TRUE(Enabled(kGarden, c.spot));
+        Recorder().Clear();
+        UseOn(cScene26::kCoral, kGarden, c.spot);
+        EXPECT_TRUE(Bit(cScene26::kBitCoralInMortar));
+        EXPECT_TRUE(Playing(430));
+        EXPECT_EQ(Recorder().Count(EVT_USE_HELD_ITEM), 1);
+        EXPECT_EQ(Recorder().Count(EVT_SHOW_TEXT), 0);
+        if (c.spot == 4804) {
+            EXPECT_FALSE(Bit(cScene26::kBitHoleOpen)) << "the hole stays shut";
+        }
+        EXPECT_FALSE(Bit(cScene26::kBitDusted));
+        Run(0.3);
+        EXPECT_TRUE(Visible(kGarden, 215));
+        EXPECT_TRUE(Enabled(kGarden, 211)) << "the pestle can be taken";
+        EXPECT_FALSE(Enabled(kGarden, 4801));
+        EXPECT_TRUE(Enabled(kGarden, c.spot)) << "the spot stays open";
+        LeaveScene();
+        Profile().Get().RemoveItem(cScene26::kCoral);
+    }
+}
+
+// The bean used on the closed hole opens it and plants the bean at once: no bean spot between.
+TEST_F(cScene26Test, TheBeanStraightIntoTheClosedHole)
+{
+    OpenSound();
+    HearSoundEvents();
+    for (int bit : {1, 4, 5, 6})
+        Profile().Bit(kScene, bit);
+    EnterScene();
+    Run(0.1);
+    ASSERT_TRUE(Enabled(kGarden, 4804));
+    Recorder().Clear();
+    UseOn(cScene26::kMagicBean, kGarden, 4804);
+    EXPECT_TRUE(Bit(cScene26::kBitHoleOpen));
+    EXPECT_TRUE(Bit(cScene26::kBitBeanPlanted));
+    EXPECT_TRUE(Playing(429));
+    EXPECT_FALSE(Playing(428)) << "not the sound of the empty hand";
+    EXPECT_EQ(Recorder().Count(EVT_USE_HELD_ITEM), 1);
+    EXPECT_FALSE(Enabled(kGarden, 4804));
+    EXPECT_TRUE(Visible(kGarden, 217));
+    const double planted = RunUntil(PrivateStep(cScene26::kBeanPlanted), 1.0);
+    EXPECT_NEAR(planted, 0.4, 0.03);
+    EXPECT_NEAR(Alpha(kGarden, 217), 1.0f, 1e-3f);
+    Run(0.3);
+    EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kBeanSpotReady)), 0);
+    EXPECT_FALSE(Enabled(kGarden, 4805)) << "the bean spot is skipped";
+    EXPECT_TRUE(Visible(kGarden, 218));
+    EXPECT_TRUE(Visible(kMain, 113));
+    EXPECT_TRUE(Enabled(kGarden, 4806)) << "the bed waits for the dust";
+}
+
+// The pot let go over the dusted bed after the drag has left the scene area does not pour: it
+// flies home, and the bed spot comes back.
+TEST_F(cScene26Test, APotReleasedBelowTheSceneAreaFliesHome)
+{
+    for (int bit : {1, 4, 5, 6, 7, 8, 10})
+        Profile().Bit(kScene, bit);
+    EnterScene();
+    Run(0.1);
+    const bool bedWasEnabled = Enabled(kGarden, 4806);
+    const Vec2 bed = {0.0f, 0.05f};
+    iGUIComponent* pot = Component(kGarden, 226);
+    Post(pot->GetPressEvent(0.0f, 0.0f), pot, -1);
+    PointerAt(bed);
+    Run(0.1);
+    Recorder().Clear();
+    Post(EVT_MOUSE_LEFT_UP, nullptr, 2);
+    EXPECT_FALSE(Bit(cScene26::kBitWatered));
+    EXPECT_EQ(Recorder().Count(EVT_SHOW_TEXT), 0);
+    ASSERT_GE(RunUntil(PrivateStep(cScene26::kPotHome), 3.0), 0.0);
+    EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kPotPour)), 0);
+    const Vec2 home = Component(kGarden, 226)->GetCentre();
+    EXPECT_NEAR(home.x, m_scene.GetPotHome().x, 1e-4f);
+    EXPECT_NEAR(home.y, m_scene.GetPotHome().y, 1e-4f);
+    Run(0.05);
+    EXPECT_TRUE(Enabled(kGarden, 226));
+    EXPECT_EQ(Enabled(kGarden, 4806), bedWasEnabled);
+
+    // The same drop inside the scene area pours.
+    DropPotAt(bed);
+    EXPECT_TRUE(Bit(cScene26::kBitWatered));
+}
+
 } // namespace
