@@ -304,11 +304,8 @@ const std::vector<cSightCheck::sAllowed>& cSightCheck::TemporarilyAllowedCovers(
     // layers, videos over what must be seen) but which the greybox generator still draws
     // opaque. Temporary: each entry goes once its picture is generated transparent.
     static const std::vector<sAllowed> allowed{
-        {"*", "data/UI/uitutorialbg_shadow.png"},  // the tutorial's dimming layer
         {"*", "data/UI/topbar.png"},               // the remark window's backdrop over the top
         {"*", "data/ui/hint_decor_blue.png"},      // the hint button's glow, 8.6 times its size
-        {"*", "data/ui/razavo.png"},               // scene 3's tutorial step over the whole scene
-        {"159900:500089", "scene39_jane_idle"},    // scene 39's fairy video over the pendant
         {"122901:500009", "data/Scene2/zn_fore.png"}, // a close-up's foreground overlay
     };
     return allowed;
