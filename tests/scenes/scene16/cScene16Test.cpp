@@ -5,12 +5,14 @@
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/scenes/scene16/cScene16.h"
 #include "game/state/cSceneRecord.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -386,6 +388,104 @@ TEST_F(cScene16Test, LeavingEndsTheVisitAndOnlyTheVisit)
         EXPECT_EQ(other.calls, visit + 1);
         EXPECT_FALSE(cEventQueue::Instance().IsPending(EVT_CALLBACK));
     }
+}
+
+// The stones first drift in by a share of their bob given by their phase, out of step, then bob
+// with the whole amplitude and period: (window, pixel, direction, phase, period).
+TEST_F(cScene16Test, TheStonesDriftInByTheirPhaseThenBobWithTheirPeriod)
+{
+    struct sStone {
+        int window;
+        float x, y;
+        float degrees;
+        float phase;
+        float period;
+    };
+    const sStone stones[] = {
+        {131, 483, 56, 0.0f, 5.0f, 8.16f},
+        {126, 484, 58, -90.0f, 70.0f, 6.4f},
+        {134, 438, 113, 0.0f, 55.0f, 9.44f},
+        {139, 437, 18, -163.6f, 85.0f, 7.2f},
+    };
+    EnterAfterWhistle();
+    if (!Recorder().Saw(PrivateStep(cScene16::kStoneDrift))) {
+        ASSERT_GE(RunUntil(PrivateStep(cScene16::kStoneDrift), 0.5), 0.0);
+    }
+    const int drift = Recorder().Last(PrivateStep(cScene16::kStoneDrift))->frame;
+    for (const sStone& st : stones) {
+        SCOPED_TRACE(st.window);
+        const float s = st.phase / 100.0f;
+        const float d = st.degrees * 3.14159265f / 180.0f;
+        const Vec2 rest = pixelToWorld(st.x, st.y);
+        const float reach = 0.006f * s;
+        // Half-way through its first drift (easing: the square root of the time) a stone is
+        // 1 - sqrt(1/2) of its drift away from rest.
+        const double half = st.period * s / 2.0;
+        Run(half - (Recorder().GetFrame() - drift) / 60.0);
+        const double t = (Recorder().GetFrame() - drift) / 60.0 / (st.period * s);
+        const Vec2 p = *Component(kMain, st.window)->GetPosition();
+        const Vec2 away = p - rest;
+        EXPECT_NEAR(std::hypot(away.x, away.y) / reach, 1.0 - std::sqrt(t), 0.06);
+        if (reach > 0.0f) {
+            EXPECT_NEAR(away.x * std::cos(d) + away.y * std::sin(d), std::hypot(away.x, away.y), 1e-5f)
+                << "along its direction";
+        }
+    }
+    Run(30.0);
+    for (const sStone& st : stones) {
+        SCOPED_TRACE(st.window);
+        std::vector<int> bobs;
+        for (const sRecordedEvent& e : Recorder().All())
+            if (e.id == PrivateStep(cScene16::kStoneBob) && e.param == st.window)
+                bobs.push_back(e.frame);
+        ASSERT_GE(bobs.size(), 3u);
+        EXPECT_NEAR((bobs[0] - drift) / 60.0, st.period * st.phase / 100.0, 0.03) << "the first drift";
+        for (size_t i = 1; i < bobs.size(); ++i)
+            EXPECT_NEAR((bobs[i] - bobs[i - 1]) / 60.0, st.period, 0.03) << i;
+    }
+}
+
+// The flies circle, each swarm on its own period, until the first bird fades them: 3.5 s later
+// no new circle starts, while the one running ends its turn.
+TEST_F(cScene16Test, TheFliesCircleUntilTheBirdFadesThem)
+{
+    struct sSwarm {
+        int row;
+        int window;
+        double period;
+    };
+    const sSwarm swarms[] = {{0, 144, 5.0}, {1, 143, 4.0}, {2, 146, 5.0}, {3, 145, 4.0}};
+    EnterScene();
+    const int start = Recorder().GetFrame();
+    Run(11.0);
+    for (const sSwarm& f : swarms) {
+        SCOPED_TRACE(f.row);
+        std::vector<int> circles;
+        for (const sRecordedEvent& e : Recorder().All())
+            if (e.id == PrivateStep(cScene16::kFliesCircle) && e.param == f.row)
+                circles.push_back(e.frame);
+        ASSERT_EQ(circles.size(), static_cast<size_t>(11.0 / f.period) + 1);
+        EXPECT_LE(circles[0] - start, 1);
+        for (size_t i = 1; i < circles.size(); ++i)
+            EXPECT_NEAR((circles[i] - circles[i - 1]) / 60.0, f.period, 0.03);
+        EXPECT_TRUE(Component(kMain, f.window)->GetTransform()->IsRotatingAboutPivot());
+    }
+
+    Post(PrivateStep(cScene16::kFliesFade));
+    const double stop = RunUntil(PrivateStep(cScene16::kFliesStop), 4.0);
+    EXPECT_NEAR(stop, 3.5, 0.03);
+    const int circles = Recorder().Count(PrivateStep(cScene16::kFliesCircle));
+    bool stillTurning = false;
+    for (const sSwarm& f : swarms) {
+        EXPECT_NEAR(Component(kMain, f.window)->GetAlpha(), 0.0f, 1e-3f) << f.window;
+        stillTurning = stillTurning || Component(kMain, f.window)->GetTransform()->IsRotatingAboutPivot();
+    }
+    EXPECT_TRUE(stillTurning) << "the running turn is not cut";
+    EXPECT_FALSE(cEventQueue::Instance().IsPending(PrivateStep(cScene16::kFliesCircle)));
+    Run(12.0);
+    EXPECT_EQ(Recorder().Count(PrivateStep(cScene16::kFliesCircle)), circles);
+    for (const sSwarm& f : swarms)
+        EXPECT_FALSE(Component(kMain, f.window)->GetTransform()->IsRotatingAboutPivot()) << f.window;
 }
 
 } // namespace

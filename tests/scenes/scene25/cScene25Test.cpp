@@ -5,6 +5,7 @@
 #include "Engine/dev/core/CallbackTarget.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/utils.h"
+#include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/video/cLibtheoraPlayer.h"
 #include "game/hud/hudRecords.h"
 #include "game/scenekit/cSequencePlayer.h"
@@ -14,7 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <set>
 #include <span>
+#include <vector>
 
 using namespace scenekit_test;
 
@@ -83,6 +87,20 @@ protected:
         Profile().Held(-1).Used(S::kSickle);
     }
     int CollectedCount() { return Recorder().Count(EVT_COLLECT_ITEM); }
+    // The frames (1/60 s) at which the step went out, of one param when given.
+    std::vector<int> Frames(int k, std::optional<int> param = std::nullopt)
+    {
+        std::vector<int> frames;
+        for (const sRecordedEvent& e : Recorder().All())
+            if (e.id == PrivateStep(k) && (!param || e.param == *param))
+                frames.push_back(e.frame);
+        return frames;
+    }
+    static cLibtheoraPlayer* ShadowPlayer(int shadow)
+    {
+        const cNPCDialogBinding* binding = cNPCDialogs::Instance().FindBinding(shadow);
+        return binding ? binding->video : nullptr;
+    }
 };
 
 // The lake's look follows bit 0: the bad water with the shadows and the prisoners, or the good
@@ -516,6 +534,194 @@ TEST_F(cScene25Test, LeavingEndsTheVisitAndOnlyTheVisit)
             EXPECT_TRUE(!binding || !binding->video) << id << ": no binding keeps a released player";
         }
     }
+}
+
+// While the lake is bad the mermaid's shadow clips follow each other for ever: the first at 7 s,
+// each next one the clip's length plus 3 to 7 s later, often the other clip; each fades out
+// 1.4 s before its end and is whole again 3 s later. The lake healed ends the loop at its next
+// step.
+TEST_F(cScene25Test, TheShadowClipsFollowEachOtherUntilTheLakeIsHealed)
+{
+    constexpr double kClip = 4.0;
+    EnterWith([this] {
+        for (int shadow : {S::kLongShadow, S::kShortShadow}) {
+            ASSERT_NE(ShadowPlayer(shadow), nullptr) << shadow;
+            Videos().Set(ShadowPlayer(shadow), static_cast<float>(kClip));
+        }
+    });
+    const int start = Recorder().GetFrame();
+    std::set<int> clips;
+    ASSERT_GE(RunUntil(PrivateStep(S::kShadowNext), 8.0), 0.0);
+    clips.insert(m_scene.GetCurrentShadow());
+    EXPECT_TRUE(Dialogues().IsPlaying(m_scene.GetCurrentShadow()));
+    ASSERT_GE(RunUntil(PrivateStep(S::kShadowFade), 3.0), 0.0);
+    Run(1.05);
+    EXPECT_NEAR(Alpha(kLake, m_scene.GetCurrentShadow()), 0.0f, 1e-3f) << "faded out";
+    ASSERT_GE(RunUntil(PrivateStep(S::kShadowRestore), 3.0), 0.0);
+    EXPECT_FLOAT_EQ(Alpha(kLake, m_scene.GetCurrentShadow()), 1.0f);
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_GE(RunUntil(PrivateStep(S::kShadowNext), kClip + 7.1), 0.0) << "clip " << i + 2;
+        clips.insert(m_scene.GetCurrentShadow());
+        EXPECT_TRUE(Dialogues().IsPlaying(m_scene.GetCurrentShadow()));
+    }
+    EXPECT_EQ(clips.size(), 2u) << "both clips play";
+
+    const std::vector<int> next = Frames(S::kShadowNext);
+    const std::vector<int> fades = Frames(S::kShadowFade);
+    const std::vector<int> restores = Frames(S::kShadowRestore);
+    ASSERT_EQ(next.size(), 9u);
+    EXPECT_NEAR((next[0] - start) / 60.0, 7.0, 0.03);
+    for (size_t i = 1; i < next.size(); ++i) {
+        const double gap = (next[i] - next[i - 1]) / 60.0;
+        EXPECT_GE(gap, kClip + 3.0 - 0.03) << i;
+        EXPECT_LE(gap, kClip + 7.0 + 0.03) << i;
+    }
+    ASSERT_GE(fades.size(), next.size() - 1);
+    for (size_t i = 0; i + 1 < next.size(); ++i)
+        EXPECT_NEAR((fades[i] - next[i]) / 60.0, kClip - 1.4, 0.03) << i;
+    ASSERT_GE(restores.size(), next.size() - 1);
+    for (size_t i = 0; i + 1 < next.size(); ++i)
+        EXPECT_NEAR((restores[i] - fades[i]) / 60.0, 3.0, 0.03) << i;
+
+    Record().SetBit(S::kBitLakeHealed, true);
+    Run(kClip + 7.1);
+    Run(kClip + 7.1);
+    EXPECT_LE(Frames(S::kShadowNext).size(), next.size() + 1) << "the step that finds the lake healed is the last";
+    EXPECT_FALSE(cEventQueue::Instance().IsPending(PrivateStep(S::kShadowNext)));
+}
+
+// The long shadow clip sounds in its second second: strictly between 1 and 2 s of its playing
+// time, and never over itself.
+TEST_F(cScene25Test, TheLongShadowSoundsInItsSecondSecond)
+{
+    OpenSound();
+    cLibtheoraPlayer* shadow = nullptr;
+    EnterWith([&] {
+        shadow = ShadowPlayer(S::kLongShadow);
+        ASSERT_NE(shadow, nullptr);
+        Videos().Set(shadow, 6.0f);
+        Videos().SetTime(shadow, 0.0f);
+    });
+    ASSERT_NE(shadow, nullptr);
+    cSoundEngine& sound = cSoundEngine::Instance();
+    const struct {
+        float time;
+        bool sounds;
+    } cases[] = {{0.5f, false}, {1.0f, false}, {1.05f, true}, {1.5f, true}, {1.95f, true}, {2.0f, false}, {4.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.time);
+        sound.StopSfx(S::kShadowSound);
+        ASSERT_FALSE(sound.IsSfxPlaying(S::kShadowSound));
+        Videos().SetTime(shadow, c.time);
+        Frame(kFrameStep);
+        EXPECT_EQ(sound.IsSfxPlaying(S::kShadowSound), c.sounds);
+    }
+    sound.StopSfx(S::kShadowSound);
+    LeaveScene();
+
+    // The healed lake has no shadow clips and no such sound.
+    Record().SetBit(S::kBitLakeHealed, true);
+    EnterScene();
+    Run(0.1);
+    EXPECT_EQ(ShadowPlayer(S::kLongShadow), nullptr);
+    EXPECT_FALSE(sound.IsSfxPlaying(S::kShadowSound));
+}
+
+// The three prisoners blink on their own: the first after 1, 3 and 5 s; the lids close in 0.15 s,
+// stay shut 0.05 s, open in 0.15 s and close again 1.5 to 4.5 s after opening, for ever.
+TEST_F(cScene25Test, ThePrisonersBlinkForEver)
+{
+    EnterScene();
+    const int start = Recorder().GetFrame();
+    ASSERT_GE(RunUntil(PrivateStep(S::kEyelidsClose), 1.1), 0.0);
+    Run(0.16);
+    EXPECT_NEAR(Alpha(kLake, 117), 1.0f, 1e-3f) << "shut";
+    ASSERT_GE(RunUntil(PrivateStep(S::kEyelidsOpen), 0.1), 0.0);
+    Run(0.16);
+    EXPECT_NEAR(Alpha(kLake, 117), 0.0f, 1e-3f) << "open";
+    Run(40.0);
+
+    const struct {
+        int row;
+        int window;
+        double first;
+    } rows[] = {{0, 117, 1.0}, {1, 122, 3.0}, {2, 123, 5.0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        const std::vector<int> closes = Frames(S::kEyelidsClose, r.row);
+        const std::vector<int> opens = Frames(S::kEyelidsOpen, r.row);
+        ASSERT_GE(closes.size(), 8u);
+        ASSERT_GE(opens.size(), closes.size() - 1);
+        EXPECT_NEAR((closes[0] - start) / 60.0, r.first, 0.03);
+        for (size_t i = 0; i + 1 < closes.size(); ++i) {
+            EXPECT_NEAR((opens[i] - closes[i]) / 60.0, 0.2, 0.03) << i;
+            const double rest = (closes[i + 1] - opens[i]) / 60.0;
+            EXPECT_GE(rest, 1.5 - 0.03) << i;
+            EXPECT_LE(rest, 4.5 + 0.03) << i;
+        }
+        for (const sRecordedEvent& e : Recorder().All())
+            if ((e.id == PrivateStep(S::kEyelidsClose) || e.id == PrivateStep(S::kEyelidsOpen)) && e.param == r.row) {
+                ASSERT_EQ(e.data, Component(kLake, r.window));
+            }
+    }
+}
+
+// Each struggling fish flashes once or twice, 0.28 s apart, then rests 1.5 to 5.5 s, for ever;
+// a flash is lit within 0.1 s and dark again 0.25 s after it began.
+TEST_F(cScene25Test, TheFishFlashInBurstsOfOneOrTwo)
+{
+    SetBits({S::kBitLakeHealed, S::kBitGnomesBack, S::kBitEntryDialogue, S::kBitFeyVideo, S::kBitLakeLine});
+    EnterScene();
+    const int start = Recorder().GetFrame();
+    ASSERT_GE(RunUntil(PrivateStep(S::kFishFlashOn), 6.0), 0.0);
+    const sRecordedEvent on = *Recorder().Last(PrivateStep(S::kFishFlashOn));
+    const int lit = on.param;
+    Run(0.12);
+    EXPECT_NEAR(Alpha(kLake, lit), 1.0f, 1e-3f);
+    ASSERT_GE(RunUntilTrue(
+                  [&] {
+                      const sRecordedEvent* off = Recorder().Last(PrivateStep(S::kFishFlashOff));
+                      return off && off->param == lit && off->frame > on.frame;
+                  },
+                  0.3),
+              0.0);
+    Run(0.11);
+    EXPECT_NEAR(Alpha(kLake, lit), 0.0f, 1e-3f);
+    Run(60.0);
+
+    std::set<size_t> burstSizes;
+    for (int fish : {144, 145}) {
+        SCOPED_TRACE(fish);
+        std::vector<int> bursts;
+        for (const sRecordedEvent& e : Recorder().All())
+            if (e.id == PrivateStep(S::kFishBurst) && e.data == Component(kLake, fish))
+                bursts.push_back(e.frame);
+        const std::vector<int> flashes = Frames(S::kFishFlashOn, fish);
+        ASSERT_GE(bursts.size(), 10u);
+        const double first = (bursts[0] - start) / 60.0;
+        EXPECT_GE(first, 1.5 - 0.03);
+        EXPECT_LE(first, 5.5 + 0.03);
+        size_t f = 0;
+        for (size_t i = 0; i + 1 < bursts.size(); ++i) {
+            std::vector<int> burst;
+            for (; f < flashes.size() && flashes[f] < bursts[i + 1]; ++f)
+                burst.push_back(flashes[f]);
+            ASSERT_TRUE(burst.size() == 1 || burst.size() == 2) << i << ": " << burst.size();
+            burstSizes.insert(burst.size());
+            EXPECT_LE(burst[0] - bursts[i], 1) << "the first flash at once";
+            if (burst.size() == 2) {
+                EXPECT_NEAR((burst[1] - burst[0]) / 60.0, 0.28, 0.03);
+            }
+            const double rest = (bursts[i + 1] - burst.back()) / 60.0;
+            EXPECT_GE(rest, 0.28 + 1.5 - 0.03) << i;
+            EXPECT_LE(rest, 0.28 + 5.5 + 0.03) << i;
+        }
+        const std::vector<int> offs = Frames(S::kFishFlashOff, fish);
+        ASSERT_GE(offs.size() + 1, flashes.size());
+        for (size_t j = 0; j < offs.size(); ++j)
+            EXPECT_NEAR((offs[j] - flashes[j]) / 60.0, 0.15, 0.03) << j;
+    }
+    EXPECT_EQ(burstSizes, (std::set<size_t>{1, 2}));
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "game/state/cPlayerProfileDB.h"
 #include "game/state/cSceneRecord.h"
 #include "game/state/cSceneTable.h"
+#include "platform/audio/SoundSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -764,6 +765,41 @@ TEST_F(cScene37Test, TheHintFollowsTheGroupInFrontTheBagAndTheRecord)
         case kNone: ExpectHintAnswer(Recorder(), NoHint(kScene)); break;
         }
     }
+}
+
+// While the way opens its sound plays, not looped, and is started again whenever it is not
+// playing; once the action is over it ends and is not started again.
+TEST_F(cScene37Test, TheWayOpeningSoundsOnlyWhileItsActionRuns)
+{
+    Profile().Bit(kScene, cScene37::kBitOpeningPlayed).Bit(kScene, cScene37::kBitStickUsed);
+    Profile().Bit(kScene, cScene37::kBitWayMayOpen).Used(cScene37::kPowerStick);
+    OpenSound();
+    HearSoundEvents();
+    cSoundEngine& sound = cSoundEngine::Instance();
+    EnterScene();
+    ASSERT_TRUE(Running(cScene37::kActionWayOpens));
+    RunWithSound(1.0 / 60.0);
+    EXPECT_TRUE(sound.IsSfxPlaying(cScene37::kWayOpensSound));
+    EXPECT_FALSE(sound.IsSfxPlaying(cScene37::kWaitingSound));
+    sound.StopSfx(cScene37::kWayOpensSound);
+    ASSERT_FALSE(sound.IsSfxPlaying(cScene37::kWayOpensSound));
+    RunWithSound(1.0 / 60.0);
+    EXPECT_TRUE(sound.IsSfxPlaying(cScene37::kWayOpensSound)) << "started again while the way opens";
+
+    ASSERT_GE(RunUntil(cScene37::kEvtRefresh3, 4.0), 0.0);
+    ASSERT_FALSE(Running(cScene37::kActionWayOpens));
+    // The mixer plays 3.2 s: the 3 s sound ends, it is not looped and not started again.
+    std::vector<float> mix(2 * 441);
+    const int steps = static_cast<int>(3.2 * plat::sound::OutputRate() / 441.0);
+    for (int i = 0; i < steps; ++i) {
+        plat::sound::MixManual(mix.data(), 441);
+        if (i % 7 == 0)
+            RunWithSound(1.0 / 60.0);
+    }
+    RunWithSound(1.0 / 60.0);
+    EXPECT_FALSE(sound.IsSfxPlaying(cScene37::kWayOpensSound)) << "the 3 s sound is not looped";
+    RunWithSound(0.5);
+    EXPECT_FALSE(sound.IsSfxPlaying(cScene37::kWayOpensSound));
 }
 
 } // namespace

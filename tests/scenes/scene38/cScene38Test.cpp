@@ -2,13 +2,18 @@
 
 #include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
 #include "Engine/dev/gfx/cSpriteRenderEngine.h"
+#include "Engine/dev/sound/cFMODPlayer.h"
+#include "Engine/dev/sound/cSoundEngine.h"
+#include "Engine/dev/vfx/cEmitter.h"
 #include "Engine/dev/vfx/iParticleEmitter.h"
 #include "game/scenes/scene38/cScene38.h"
 #include "game/state/cHintTarget.h"
+#include "platform/audio/SoundSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 using namespace scenekit_test;
 
@@ -379,6 +384,113 @@ TEST_F(cScene38Test, ReleaseInTheMiddleOfTheTimelineLeavesNothingPending)
     Recorder().Clear();
     EnterWithClip();
     EXPECT_EQ(Recorder().Count(EVT_STORY_END_1), 1);
+}
+
+// The close-up's loop: opened it plays looped at full volume, closed it goes on at 0.01, opened
+// again it comes back to full volume where it is, not from its start.
+TEST_F(cScene38Test, TheCloseUpLoopGoesQuietWhenClosedAndComesBackWithoutARestart)
+{
+    OpenSound();
+    WriteTones("data/scene38/", {S::kCloseUpLoop}, 4);
+    Profile().Bit(38, S::kBitEntryPlayed).Found(S::kPendant);
+    EnterWithClip();
+    cSoundEngine& sound = cSoundEngine::Instance();
+    ASSERT_FALSE(sound.IsSfxPlaying(S::kCloseUpLoop));
+    std::vector<float> mix(2 * 11025);
+    const auto play = [&] { plat::sound::MixManual(mix.data(), 11025); };
+
+    Click(kLocation, S::kCloseUpSpot);
+    ASSERT_TRUE(sound.IsSfxPlaying(S::kCloseUpLoop));
+    const int channel = sound.GetEffectsPlayer()->FindEntry(S::kCloseUpLoop)->channel;
+    const int full = plat::sound::GetVolume(channel);
+    EXPECT_GT(full, 50);
+    play();
+    const int64_t opened = plat::sound::GetMixer()->GetPosition(channel);
+    EXPECT_GT(opened, 0);
+
+    Post(EVT_ZOOM_CLOSE);
+    EXPECT_TRUE(sound.IsSfxPlaying(S::kCloseUpLoop)) << "it goes on";
+    EXPECT_NEAR(plat::sound::GetVolume(channel), full * 0.01, 1.0);
+    play();
+    const int64_t closed = plat::sound::GetMixer()->GetPosition(channel);
+    EXPECT_GT(closed, opened);
+
+    Click(kLocation, S::kCloseUpSpot);
+    EXPECT_TRUE(sound.IsSfxPlaying(S::kCloseUpLoop));
+    EXPECT_EQ(sound.GetEffectsPlayer()->FindEntry(S::kCloseUpLoop)->channel, channel);
+    EXPECT_EQ(plat::sound::GetVolume(channel), full);
+    EXPECT_GE(plat::sound::GetMixer()->GetPosition(channel), closed) << "not started again";
+
+    // Run past its end: it loops.
+    for (int i = 0; i < 20; ++i)
+        play();
+    EXPECT_TRUE(sound.IsSfxPlaying(S::kCloseUpLoop));
+}
+
+// The close-up's sparkles: none while it is shut; opened, a pre-aged burst fills it at once and
+// both emitters go on emitting every frame; shut, they stop; once the pendant's sparkles end, a
+// new opening only gets the burst.
+TEST_F(cScene38Test, TheCloseUpSparklesFillAtOnceAndFlowOnlyWhileItIsOpen)
+{
+    Profile().Bit(38, S::kBitEntryPlayed).Found(S::kPendant);
+    EnterWithClip();
+    const auto count = [this](int id) { return Component(kCloseUp, id)->AsEmitter()->GetParticleCount(); };
+    // Particles older than a third of a second: only a pre-aged burst has them on its first frame.
+    const auto aged = [this](int id) {
+        const cEmitter* e = Component(kCloseUp, id)->AsEmitter();
+        int n = 0;
+        for (int i = 0; i < e->GetParticleCount(); ++i)
+            n += e->GetParticle(i).age + e->GetParticle(i).pendingAge > 0.33f;
+        return n;
+    };
+    const int emitters[] = {13505, 13506};
+    Run(1.0);
+    for (int id : emitters)
+        EXPECT_EQ(count(id), 0) << id;
+
+    Click(kLocation, S::kCloseUpSpot);
+    Gui().ShowGroup(kCloseUp);
+    Frame(kFrameStep);
+    for (int id : emitters) {
+        EXPECT_GE(count(id), 20) << id;
+        EXPECT_GE(aged(id), 10) << id << ": the burst is pre-aged";
+    }
+    Run(6.0);
+    for (int id : emitters)
+        EXPECT_GT(count(id), 0) << id << ": still flowing after the burst has died";
+
+    Gui().HideGroup(kCloseUp);
+    Post(EVT_ZOOM_CLOSE);
+    const int shut[] = {count(13505), count(13506)};
+    Run(1.0);
+    EXPECT_LE(count(13505), shut[0]);
+    EXPECT_LE(count(13506), shut[1]);
+
+    Post(Private(S::kCloseUpSparklesEnd));
+    Click(kLocation, S::kCloseUpSpot);
+    Gui().ShowGroup(kCloseUp);
+    Run(4.0);
+    for (int id : emitters)
+        EXPECT_EQ(count(id), 0) << id << ": no more flow";
+}
+
+// The pendant's column of light is full from the first frame: each of its two emitters gets a
+// pre-aged burst at the start and then runs.
+TEST_F(cScene38Test, TheColumnOfLightIsFullFromTheFirstFrame)
+{
+    Profile().Bit(38, S::kBitEntryPlayed).Found(S::kPendant);
+    EnterWithClip();
+    for (int id : {13502, 13503}) {
+        SCOPED_TRACE(id);
+        const cEmitter* e = Component(kLocation, id)->AsEmitter();
+        ASSERT_NE(e, nullptr);
+        EXPECT_TRUE(EmitterStarted(id));
+        ASSERT_GT(e->GetParticleCount(), 0);
+        int aged = 0;
+        for (int i = 0; i < e->GetParticleCount(); ++i)
+            aged += e->GetParticle(i).age + e->GetParticle(i).pendingAge > 2.0f;
+        EXPECT_GE(aged, e->GetParticleCount() / 4) << "pre-aged";
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 using namespace scenekit_test;
 
@@ -563,6 +564,71 @@ TEST_F(cScene45Test, ReleaseLeavesNothingPending)
     EXPECT_EQ(m_scene.GetVisitObjectCount(), 0);
     EXPECT_EQ(Gui().FindGroup(kGroup), nullptr);
     EXPECT_FALSE(Recorder().Saw(110114));
+}
+
+// The highlight between two overlapping tiles: the later made, higher one keeps it while the
+// pointer is over both, and hands it back to the lower one when the pointer leaves it there.
+TEST_F(cScene45Test, TheHighlightPassesBetweenOverlappingTiles)
+{
+    Playable();
+    EnterScene();
+    const int lower = RockAt(0, 0, 0);
+    const int upper = RockAt(1, 1, 0);
+    ASSERT_LT(lower, upper);
+    ASSERT_TRUE(Enabled(lower) && Enabled(upper));
+    enum eMove { kEnterLower, kEnterUpper, kLeaveLower, kLeaveUpper };
+    struct sStep {
+        eMove move;
+        int hovered; // -1, or lower/upper as 0/1
+        bool lowerLit;
+        bool upperLit;
+    };
+    struct sCase {
+        const char* name;
+        std::vector<sStep> steps;
+    };
+    const sCase cases[] = {
+        {"upper first, then onto the lower part, off the upper",
+         {{kEnterUpper, 1, false, true}, {kEnterLower, 1, false, true}, {kLeaveUpper, 0, true, false},
+          {kLeaveLower, -1, false, false}}},
+        {"lower first, then the upper over it, back",
+         {{kEnterLower, 0, true, false}, {kEnterUpper, 1, false, true}, {kLeaveUpper, 0, true, false},
+          {kLeaveLower, -1, false, false}}},
+        {"lower first, the upper over it, the lower left under it",
+         {{kEnterLower, 0, true, false}, {kEnterUpper, 1, false, true}, {kLeaveLower, 1, false, true},
+          {kLeaveUpper, -1, false, false}}},
+        {"upper first, the lower entered and left under it",
+         {{kEnterUpper, 1, false, true}, {kEnterLower, 1, false, true}, {kLeaveLower, 1, false, true},
+          {kLeaveUpper, -1, false, false}}},
+        {"the lower handed back twice",
+         {{kEnterLower, 0, true, false}, {kEnterUpper, 1, false, true}, {kLeaveUpper, 0, true, false},
+          {kEnterUpper, 1, false, true}, {kLeaveUpper, 0, true, false}, {kLeaveLower, -1, false, false}}},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const sStep& step = c.steps[i];
+            SCOPED_TRACE(i);
+            const int rock = step.move == kEnterLower || step.move == kLeaveLower ? lower : upper;
+            const bool enter = step.move == kEnterLower || step.move == kEnterUpper;
+            Post(Ev(enter ? S::kRockEnter : S::kRockLeave), Component(kGroup, rock));
+            Run(0.12);
+            EXPECT_EQ(m_scene.GetHovered(), step.hovered < 0 ? -1 : (step.hovered == 0 ? lower : upper));
+            EXPECT_NEAR(Component(kGroup, lower + 1)->GetAlpha(), step.lowerLit ? 1.0f : 0.0f, 1e-3f);
+            EXPECT_NEAR(Component(kGroup, upper + 1)->GetAlpha(), step.upperLit ? 1.0f : 0.0f, 1e-3f);
+        }
+        ASSERT_EQ(m_scene.GetHovered(), -1);
+    }
+
+    // Handed back, the lower tile is the one a click selects.
+    for (eMove move : {kEnterLower, kEnterUpper, kLeaveUpper}) {
+        const int rock = move == kEnterLower ? lower : upper;
+        Post(Ev(move == kLeaveUpper ? S::kRockLeave : S::kRockEnter), Component(kGroup, rock));
+    }
+    Click(kGroup, upper);
+    EXPECT_EQ(m_scene.GetSelected(), -1) << "the upper tile is no longer hovered";
+    Click(kGroup, lower);
+    EXPECT_EQ(m_scene.GetSelected(), lower);
 }
 
 } // namespace

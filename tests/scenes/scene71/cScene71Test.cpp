@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace scenekit_test;
 using S = cScene71;
@@ -261,6 +262,136 @@ TEST_F(cScene71Test, ReleaseLeavesNothingAndAnEntryAfterTheCatchCollectsAndGoesB
     Recorder().Clear();
     EnterScene();
     EXPECT_FALSE(Recorder().Saw(EVT_COLLECT_ITEM));
+}
+
+// A school whose fish pool runs dry while it is filled keeps the fish it got and still swims
+// to the far end with its carrier; with the other pool empty a school starts without fish.
+TEST_F(cScene71Test, ASchoolFilledFromADryingPoolKeepsWhatItGotAndStillSwims)
+{
+    struct sCase {
+        const char* name;
+        int lane;
+        int leftKept;
+        int rightKept;
+        int fish;
+    };
+    const sCase cases[] = {
+        {"a left lane, its pool down to one", 0, 1, cScene71Schools::kFishPerPool, 1},
+        {"a right lane, its pool down to one", 1, cScene71Schools::kFishPerPool, 1, 1},
+        {"a left lane, the right pool empty", 0, cScene71Schools::kFishPerPool, 0, 0},
+    };
+    EnterScene();
+    cScene71Schools& schools = m_scene.Schools();
+    cEventQueue& queue = cEventQueue::Instance();
+    const auto calm = [&] {
+        for (int k : {S::kNewSchool, S::kNextSchool})
+            queue.CancelPending(Ev(k));
+    };
+    const auto carriersHome = [&] {
+        queue.CancelPending(Ev(S::kCarrierBack));
+        for (int id = cScene71Schools::kFirstCarrier; id < cScene71Schools::kFirstCarrier + cScene71Schools::kCarriers; ++id)
+            schools.CarrierBack(Component(kPond, id));
+    };
+    const Vec2 away = pixelSizeToWorld(2048, 2048);
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        schools.ReturnAll();
+        calm();
+        for (int k : {S::kCarrierBack, S::kFishBack, S::kFishDone})
+            queue.CancelPending(Ev(k));
+        // Schools in each side's lane take fish until the pool holds what the case keeps; a fish
+        // taken too many ends its school at once and goes back.
+        for (bool right : {false, true}) {
+            const int kept = right ? c.rightKept : c.leftKept;
+            const auto size = [&] { return right ? schools.RightPoolSize() : schools.LeftPoolSize(); };
+            while (size() > kept) {
+                schools.NewSchool(right ? 1 : 0);
+                carriersHome();
+            }
+            while (size() < kept) {
+                iGUIComponent* fish = nullptr;
+                for (iGUIComponent* f : schools.ActiveFish())
+                    if ((f->GetId() >= cScene71Schools::kFirstRightFish) == right)
+                        fish = f;
+                ASSERT_NE(fish, nullptr);
+                schools.FishDone(fish);
+                schools.FishBack(fish, right ? 1 : 0);
+            }
+        }
+        for (int k : {S::kCarrierBack, S::kFishBack, S::kFishDone})
+            queue.CancelPending(Ev(k));
+        calm();
+        ASSERT_EQ(schools.LeftPoolSize(), c.leftKept);
+        ASSERT_EQ(schools.RightPoolSize(), c.rightKept);
+        ASSERT_GT(schools.CarrierPoolSize(), 0);
+
+        const std::vector<iGUIComponent*> before = schools.ActiveFish();
+        const cScene71Schools::sLane& lane = cScene71Schools::kLaneTable[c.lane];
+        std::vector<iGUIComponent*> got;
+        // A school long enough to want more fish than the pool holds: a shorter one is taken
+        // back and the lane tries again.
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            const int carriers = schools.CarrierPoolSize();
+            schools.NewSchool(c.lane);
+            ASSERT_EQ(schools.CarrierPoolSize(), carriers - 1);
+            got.clear();
+            for (iGUIComponent* f : schools.ActiveFish())
+                if (std::find(before.begin(), before.end(), f) == before.end())
+                    got.push_back(f);
+            float width = 0.0f;
+            for (int id = cScene71Schools::kFirstCarrier; id < cScene71Schools::kFirstCarrier + cScene71Schools::kCarriers; ++id) {
+                iGUIComponent* k = Component(kPond, id);
+                if (k->GetTransformIfMade() && k->GetTransformIfMade()->IsMoving())
+                    width = k->GetSize()->x;
+            }
+            if (c.fish == 0 || std::floor(width * 0.9f / (0.0962f * lane.scale)) >= 2.0f)
+                break;
+            for (iGUIComponent* f : got) {
+                schools.FishDone(f);
+                schools.FishBack(f, lane.toLeft ? 0 : 1);
+            }
+            carriersHome();
+            for (int k : {S::kFishBack, S::kFishDone})
+                queue.CancelPending(Ev(k));
+            calm();
+        }
+        ASSERT_EQ(static_cast<int>(got.size()), c.fish);
+        EXPECT_EQ(schools.LeftPoolSize() + schools.RightPoolSize(),
+                  c.leftKept + c.rightKept - c.fish) << "the school took what there was";
+        // The carrier of the new school: the one taken last, moving.
+        iGUIComponent* moving = nullptr;
+        for (int id = cScene71Schools::kFirstCarrier; id < cScene71Schools::kFirstCarrier + cScene71Schools::kCarriers; ++id) {
+            iGUIComponent* k = Component(kPond, id);
+            if (k->GetTransformIfMade() && k->GetTransformIfMade()->IsMoving())
+                moving = k;
+        }
+        ASSERT_NE(moving, nullptr) << "the carrier still travels";
+        const float width = moving->GetSize()->x;
+        const float n = std::floor(width * 0.9f / (0.0962f * lane.scale));
+        if (c.fish > 0) {
+            EXPECT_GE(n, 2.0f) << "more fish were wanted than the pool held";
+        }
+        const Vec2 start = *moving->GetPosition();
+
+        Recorder().Clear();
+        for (double t = 0.0; t < 60.0 && !Recorder().Saw(Ev(S::kCarrierBack)); t += 0.5) {
+            Frame(0.5);
+            calm();
+            if (t < 1.0) {
+                for (iGUIComponent* f : got)
+                    EXPECT_NE(std::find(schools.ActiveFish().begin(), schools.ActiveFish().end(), f),
+                              schools.ActiveFish().end()) << "the fish stays with its school";
+            }
+        }
+        ASSERT_TRUE(Recorder().Saw(Ev(S::kCarrierBack))) << "the carrier comes back";
+        EXPECT_EQ(Recorder().Last(Ev(S::kCarrierBack))->data, moving);
+        EXPECT_GT(std::fabs(moving->GetPosition()->x - start.x), 1.0f) << "across the pond";
+        Frame(kFrameStep);
+        for (iGUIComponent* f : got) {
+            EXPECT_EQ(std::find(schools.ActiveFish().begin(), schools.ActiveFish().end(), f), schools.ActiveFish().end());
+            EXPECT_NEAR(f->GetPosition()->x, away.x, 1e-4f) << "back with its state";
+        }
+    }
 }
 
 } // namespace

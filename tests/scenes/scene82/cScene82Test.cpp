@@ -13,6 +13,7 @@
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/vfx/cEmitter.h"
+#include "game/hud/hudRecords.h"
 #include "game/scenes/scene82/cScene82.h"
 #include "game/state/cSceneRecord.h"
 
@@ -53,6 +54,9 @@ protected:
     }
     void GnomeCame() { Profile().Bit(81, S::kScene81GnomeSent); }
     bool Revealed(int scene) { return Profile().Get().GetSceneRecord(scene).IsOnMap(); }
+    cSceneRecord& Record() { return Profile().Get().GetSceneRecord(82); }
+    // The map interests 0-3 as bits.
+    int Interests() { return Record().map_sceneDiscoveredInterests & 0xF; }
     float Y(int group, int id) { return Component(group, id)->GetPosition()->y; }
     void ShowView(int group) { Gui().ShowGroup(group); }
     bool Shown(int group, int id) { return Component(group, id)->IsVisible(); }
@@ -527,6 +531,105 @@ TEST_F(cScene82Test, GlowsAndLightsAreDrawnLargerThanTheirPictures)
         const Vec2 picture = w->GetRecord().texture->GetWorldSize();
         EXPECT_FLOAT_EQ(w->GetSize()->x, picture.x * factor) << id;
         EXPECT_FLOAT_EQ(w->GetSize()->y, picture.y * factor) << id;
+    }
+}
+
+// The blanket in the snow is marked on the map until it is taken; taken, it is gone for good.
+TEST_F(cScene82Test, TheBlanketIsMarkedUntilTakenAndStaysGone)
+{
+    EnterScene();
+    EXPECT_EQ(Interests(), 1 << 0);
+    EXPECT_TRUE(Shown(kLocation, S::kBlanketPicture));
+    EXPECT_TRUE(Enabled(kLocation, S::kBlanket));
+    iGUIComponent* spot = Component(kLocation, S::kBlanket);
+    Click(kLocation, S::kBlanket);
+    ASSERT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 1);
+    EXPECT_EQ(Recorder().Last(EVT_COLLECT_ITEM)->data, spot);
+    EXPECT_EQ(Recorder().Last(EVT_COLLECT_ITEM)->param, spot->GetEventTag());
+    EXPECT_EQ(Interests(), 0);
+    EXPECT_FALSE(Shown(kLocation, S::kBlanketPicture));
+    LeaveScene();
+
+    Profile().Found(S::kBlanket);
+    EnterScene();
+    EXPECT_EQ(Interests(), 0);
+    EXPECT_FALSE(Shown(kLocation, S::kBlanketPicture));
+    EXPECT_FALSE(Enabled(kLocation, S::kBlanket));
+}
+
+// Opening a close-up marks on the map what is left in it; taking it clears its mark alone.
+TEST_F(cScene82Test, TheCloseUpsMarkWhatIsLeftInThemOnTheMap)
+{
+    struct sCase {
+        const char* name;
+        std::vector<int> found;
+        bool ladderDown;
+        int spot;
+        int marks; // interests 1-3 after the opening
+    };
+    const sCase cases[] = {
+        {"lamp, nothing taken", {}, false, S::kLampSpot, 1 << 1 | 1 << 2},
+        {"lamp, the shovel taken", {S::kShovel}, false, S::kLampSpot, 1 << 2},
+        {"lamp, the lever taken", {S::kLever}, false, S::kLampSpot, 1 << 1},
+        {"lamp, both taken", {S::kShovel, S::kLever}, false, S::kLampSpot, 0},
+        {"wheel, the ladder up", {}, false, S::kWheelSpot, 1 << 3},
+        {"wheel, the ladder down", {}, true, S::kWheelSpot, 0},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int item : c.found)
+            Profile().Found(item);
+        Profile().Found(S::kBlanket);
+        Record().SetBit(S::kBitLadderDown, c.ladderDown);
+        EnterScene();
+        ASSERT_EQ(Interests(), 0);
+        Click(kLocation, c.spot);
+        EXPECT_EQ(Interests(), c.marks);
+        LeaveScene();
+        for (int item : c.found)
+            Profile().Get().RemoveItem(item);
+        Record().map_sceneDiscoveredInterests = 0;
+    }
+
+    // Each pick-up clears its own mark.
+    Profile().Found(S::kBlanket);
+    Record().SetBit(S::kBitLadderDown, false);
+    EnterScene();
+    Click(kLocation, S::kLampSpot);
+    Click(kLocation, S::kWheelSpot);
+    ASSERT_EQ(Interests(), 1 << 1 | 1 << 2 | 1 << 3);
+    Click(kLamp, S::kShovel);
+    EXPECT_EQ(Interests(), 1 << 2 | 1 << 3);
+    Click(kLamp, S::kLever);
+    EXPECT_EQ(Interests(), 1 << 3);
+    Click(kWheel, S::kWheelHotspot);
+    EXPECT_EQ(Interests(), 0);
+}
+
+// The three hidden figures fly to the book as collectibles 5, 7 and 31; only the second brings
+// its own flying picture.
+TEST_F(cScene82Test, TheHiddenFiguresAreCollectiblesFiveSevenAndThirtyOne)
+{
+    struct sCase {
+        int window;
+        int number;
+        bool picture;
+    };
+    const sCase cases[] = {{39, 5, false}, {41, 7, true}, {42, 31, false}};
+    EnterScene();
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.window);
+        Recorder().Clear();
+        Click(kLocation, c.window);
+        ASSERT_EQ(Recorder().Count(EVT_COLLECTIBLE_FOUND), 1);
+        const sRecordedEvent* e = Recorder().Last(EVT_COLLECTIBLE_FOUND);
+        EXPECT_EQ(e->param, -1);
+        const CollectibleFound* found = e->Payload<CollectibleFound>();
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->window, Component(kLocation, c.window));
+        EXPECT_EQ(found->texture != nullptr, c.picture);
+        EXPECT_EQ(found->lift, c.number);
+        EXPECT_EQ(found->variant, -1);
     }
 }
 

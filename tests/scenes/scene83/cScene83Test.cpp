@@ -1,5 +1,6 @@
 #include "support/scenekit/HandBuiltSceneTest.h"
 #include "support/Utf16Bytes.h"
+#include "support/scenekit/HintAnswer.h"
 
 #include "Engine/dev/gui/cMesh.h"
 #include "Engine/dev/sound/cSoundEngine.h"
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <vector>
 
 using namespace scenekit_test;
@@ -334,6 +337,91 @@ TEST_F(cScene83Test, ASecondVisitRestoresBoilingWaterOrTheEmptiedFire)
     iGUIComponent* video = Component(kFire, S::kFlameVideo);
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->GetAlpha(), 0.0f) << "no flame video once both are taken";
+}
+
+// The hint: in the location the carrot first, then the fire close-up's spot while it has
+// something to do; in the close-up its next step; nothing once all is done.
+TEST_F(cScene83Test, TheHintFollowsTheCarrotAndTheFiresSteps)
+{
+    struct sCase {
+        const char* name;
+        std::vector<int> found;
+        std::vector<int> used;
+        bool closeUp;
+        std::optional<std::pair<int, int>> pixel; // none: no hint
+        bool keep;
+    };
+    const std::vector<int> allFound = {S::kCarrot, S::kHatPart, S::kBowl, S::kShovelOfSnow, S::kBoiledWater};
+    const sCase cases[] = {
+        {"the carrot first", {S::kBowl}, {}, false, std::pair{355, 431}, false},
+        {"then the hat, through the close-up", {S::kCarrot}, {}, false, std::pair{337, 138}, true},
+        {"then the bowl, through the close-up", {S::kCarrot, S::kHatPart, S::kBowl}, {}, false, std::pair{337, 138}, true},
+        {"all done in the location", allFound, {S::kBowl, S::kShovelOfSnow}, false, std::nullopt, false},
+        {"close-up: the hat", {S::kCarrot}, {}, true, std::pair{733, 286}, false},
+        {"close-up: the bowl on the fire", {S::kHatPart, S::kBowl}, {}, true, std::pair{515, 359}, false},
+        {"close-up: the snow in the bowl", {S::kHatPart, S::kBowl}, {S::kBowl}, true, std::pair{521, 214}, false},
+        {"close-up: the boiled water", {S::kHatPart, S::kBowl, S::kShovelOfSnow}, {S::kBowl, S::kShovelOfSnow}, true,
+         std::pair{521, 300}, false},
+        {"close-up: nothing left", allFound, {S::kBowl, S::kShovelOfSnow}, true, std::nullopt, false},
+        {"close-up: a bowl not yet found", {S::kHatPart}, {}, true, std::nullopt, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        NextCase();
+        for (int item : c.found)
+            Profile().Found(item);
+        for (int item : c.used)
+            Profile().Used(item);
+        EnterScene();
+        if (c.closeUp)
+            Gui().ShowGroup(kFire);
+        Recorder().Clear();
+        Post(EVT_HINT_REQUEST);
+        if (!c.pixel) {
+            ExpectHintAnswer(Recorder(), NoHint(83));
+            continue;
+        }
+        const Vec2 at = pixelToWorld(static_cast<float>(c.pixel->first), static_cast<float>(c.pixel->second));
+        ExpectHintAnswer(Recorder(), c.keep ? HintKeptAt(at.x, at.y) : HintAt(at.x, at.y));
+    }
+}
+
+// On entry the snail sleeps once it has had both the carrot and the comb, and the door shows
+// its ice until the boiled water is used and its lock open once scene 84 opened it as well.
+TEST_F(cScene83Test, TheSnailAndTheDoorAreRestoredOnEntry)
+{
+    struct sCase {
+        const char* name;
+        std::vector<int> used;
+        bool lockOpened;
+        bool asleep;
+        bool ice;
+        bool lockOpen;
+    };
+    const sCase cases[] = {
+        {"nothing", {}, false, false, true, false},
+        {"the carrot alone", {S::kCarrot}, false, false, true, false},
+        {"the comb alone", {S::kComb}, false, false, true, false},
+        {"carrot and comb", {S::kCarrot, S::kComb}, false, true, true, false},
+        {"the lock opened, the ice still there", {}, true, false, true, false},
+        {"the water used", {S::kBoiledWater}, false, false, false, false},
+        {"the water used and the lock opened", {S::kBoiledWater}, true, false, false, true},
+        {"everything", {S::kCarrot, S::kComb, S::kBoiledWater}, true, true, false, true},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        NextCase();
+        for (int item : c.used)
+            Profile().Found(item).Used(item);
+        if (c.lockOpened)
+            Profile().Bit(84, 11);
+        EnterScene();
+        EXPECT_EQ(Visible(kLocation, 24), !c.asleep) << "the snail awake";
+        EXPECT_EQ(Visible(kLocation, 23), c.asleep) << "the snail asleep";
+        EXPECT_EQ(Visible(kLocation, 9), c.ice) << "the ice";
+        EXPECT_EQ(Visible(kLocation, 10), !c.lockOpen) << "the closed lock";
+        EXPECT_EQ(Visible(kLocation, 11), c.lockOpen) << "the open lock";
+    }
 }
 
 } // namespace

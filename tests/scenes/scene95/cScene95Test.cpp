@@ -378,4 +378,48 @@ TEST_F(cScene95Test, ASecondVisitRestoresFromTheRecordAndReleaseLeavesNothing)
     EXPECT_EQ(S::TurnsInProgress(), 0);
 }
 
+// A fragment handed over while another one swings in is taken from the hand but not swung: the
+// refresh at the end of the first placement shows it in place, and the board stays unsolved.
+TEST_F(cScene95Test, AFragmentHandedOverDuringAPlacementIsShownByTheNextRefresh)
+{
+    OpenSound();
+    EnterScene();
+    Run(0.1);
+    iGUIComponent* first = Find(kGuid, m_scene.GetPiece(8).mainId);
+    iGUIComponent* second = Find(kGuid, m_scene.GetPiece(2).mainId);
+    const float firstBefore = first->GetRotation();
+    const float secondBefore = second->GetRotation();
+    ASSERT_FALSE(second->IsVisible());
+
+    HoldAndClickBoard(kFragment1);
+    ASSERT_EQ(m_scene.GetState(), S::kPlacing);
+    Recorder().Clear();
+    HoldAndClickBoard(kFragment2);
+    EXPECT_TRUE(Recorder().Saw(EVT_USE_HELD_ITEM)) << "taken from the hand";
+    EXPECT_TRUE(Profile().Get().IsItemUsed(kFragment2));
+    EXPECT_EQ(Recorder().Count(S::kPlace), 1);
+    EXPECT_EQ(m_scene.GetState(), S::kPlacing) << "still the first placement";
+    EXPECT_FALSE(second->IsVisible()) << "not swung in";
+
+    float lowest = secondBefore;
+    bool firstSwung = false;
+    RunUntilTrue([&] {
+        lowest = std::min(lowest, second->GetRotation());
+        firstSwung = firstSwung || first->GetRotation() < firstBefore - 0.5f;
+        return m_scene.GetState() == S::kIdle;
+    }, 0.5);
+    EXPECT_TRUE(firstSwung);
+    EXPECT_EQ(m_scene.GetState(), S::kIdle);
+    EXPECT_EQ(Recorder().Count(S::kPlaced), 1) << "one placement ends";
+    EXPECT_FLOAT_EQ(lowest, secondBefore) << "the second piece never turned";
+    EXPECT_TRUE(second->IsVisible()) << "shown by the refresh";
+    EXPECT_FALSE(Find(kGuid, 272)->IsEnabled()) << "its marker is off";
+    EXPECT_TRUE(Find(kGuid, 274)->IsEnabled()) << "the third is still missing";
+    EXPECT_FALSE(Recorder().Saw(EVT_SKIP_ENABLE));
+    EXPECT_FALSE(Playing(S::kSoundAllPlaced));
+    Run(0.5);
+    EXPECT_EQ(Recorder().Count(S::kPlaced), 1);
+    EXPECT_TRUE(Find(kGuid, S::kBoardArea)->IsEnabled()) << "the last fragment can still come";
+}
+
 } // namespace
