@@ -124,7 +124,7 @@ void cRewardWindow::Receive(const sItemReceived* record, int param)
         ReportErrorLineAndEvents(kSource, 6263);
         return;
     }
-    if (m_queue.Arrive(*record, WindowShown()) == cRewardQueue::eArrival::CloseAndWait) {
+    if (m_queue.Arrive(*record, WindowShown(), m_state.rewardComponent) == cRewardQueue::eArrival::CloseAndWait) {
         // The open reward goes into the bag; this one waits for its turn.
         cEventQueue& queue = cEventQueue::Instance();
         queue.Post(EVT_BACK, nullptr, -1);

@@ -1,9 +1,12 @@
 #include "game/hud/cRewardQueue.h"
 
+#include "Engine/dev/core/cLogger.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -41,7 +44,7 @@ public:
 private:
     void Handle(const sItemReceived& r)
     {
-        if (m_queue.Arrive(r, m_shown >= 0) == cRewardQueue::eArrival::CloseAndWait) {
+        if (m_queue.Arrive(r, m_shown >= 0, m_shown) == cRewardQueue::eArrival::CloseAndWait) {
             CloseWindow();
             m_delayed.push_back(m_now + 0.5f);
             return;
@@ -117,6 +120,58 @@ TEST(RewardQueue, WaitingRewardsKeepTheirOrderAndFlags)
     ASSERT_TRUE(queue.TakeNext(out));
     EXPECT_EQ(out.itemId, 500021);
     EXPECT_EQ(queue.Waiting(), 0);
+}
+
+// Counts the queue's reports of an item handed out twice.
+class TwiceReports {
+public:
+    TwiceReports()
+    {
+        Count() = 0;
+        SetErrorLineObserver([](const char* source, int line) {
+            if (std::string(source) == cRewardQueue::kReportSource && line == cRewardQueue::kTwiceLine)
+                ++Count();
+        });
+    }
+    ~TwiceReports() { SetErrorLineObserver(nullptr); }
+    int Seen() const { return Count(); }
+
+private:
+    static int& Count()
+    {
+        static int count = 0;
+        return count;
+    }
+};
+
+TEST(RewardQueue, AnItemAlreadyShownOrWaitingIsReportedAndStillReachesItsTurn)
+{
+    struct Case {
+        const char* name;
+        int shown;                // the open window's item, -1: closed
+        std::vector<int> waiting; // arrived while it was open
+        int arriving;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"the shown item again", 500001, {}, 500001, true},
+        {"a waiting item again", 500001, {500002}, 500002, true},
+        {"a waiting item again while the window is closed", -1, {500002}, 500002, true},
+        {"another item while one shows", 500001, {500002}, 500003, false},
+        {"the item of a closed window", -1, {}, 500001, false},
+        {"rewards without an item", -1, {-1}, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cRewardQueue queue;
+        for (int id : c.waiting)
+            queue.Arrive({id, 0}, true, c.shown >= 0 ? c.shown : 500999);
+        TwiceReports reports;
+        const auto arrival = queue.Arrive({c.arriving, 0}, c.shown >= 0, c.shown);
+        EXPECT_EQ(reports.Seen(), c.reported ? 1 : 0);
+        EXPECT_EQ(arrival, c.shown >= 0 ? cRewardQueue::eArrival::CloseAndWait : cRewardQueue::eArrival::Show);
+        EXPECT_EQ(queue.Waiting(), static_cast<int>(c.waiting.size()) + (c.shown >= 0 ? 1 : 0));
+    }
 }
 
 } // namespace
