@@ -305,7 +305,6 @@ const std::vector<cSightCheck::sAllowed>& cSightCheck::TemporarilyAllowedCovers(
     // opaque. Temporary: each entry goes once its picture is generated transparent.
     static const std::vector<sAllowed> allowed{
         {"*", "data/UI/topbar.png"},               // the remark window's backdrop over the top
-        {"*", "data/ui/hint_decor_blue.png"},      // the hint button's glow, 8.6 times its size
         {"122901:500009", "data/Scene2/zn_fore.png"}, // a close-up's foreground overlay
     };
     return allowed;
