@@ -29,11 +29,21 @@ protected:
     void SetUp() override
     {
         DataDrivenSceneTest<cScene15>::SetUp();
+        InstallGameParts(kGameObjects); // the scripts of the hidden figure and the forge
         ASSERT_GT(WriteSceneFiles(), 0);
         WriteManifestFiles("data/Common/");
     }
 
     cSceneRecord& Record() { return Profile().Get().GetSceneRecord(kScene); }
+    // A press and release of the mouse on the component where it is drawn, as the GUI takes it.
+    void PressOn(int group, int id)
+    {
+        iGUIComponent* c = Find(group, id);
+        ASSERT_NE(c, nullptr) << id;
+        const Vec2 at = c->GetCentre();
+        Gui().OnLeftDown(at.x, at.y);
+        Gui().OnLeftUp(at.x, at.y);
+    }
     std::vector<int> SparkleWindows(int spot)
     {
         std::vector<int> ids;
@@ -400,6 +410,64 @@ TEST_F(cScene15Test, TheThirdFigureKeepsItsOwnFind)
     LeaveScene();
     EnterScene();
     EXPECT_FALSE(Find(kGuid, 3367)->IsVisible());
+}
+
+TEST_F(cScene15Test, TheHiddenFigureIsFoundByAPressOnIt)
+{
+    EnterScene();
+    iGUIComponent* figure = Find(kGuid, 3369);
+    ASSERT_NE(figure, nullptr);
+    EXPECT_TRUE(figure->IsVisible());
+    EXPECT_EQ(figure->GetHoverEvent(0.0f, 0.0f), EVT_CURSOR_HAND);
+    ASSERT_TRUE(m_scene.IsActionRunning(208));
+    PressOn(kGuid, 3369);
+    EXPECT_TRUE(Recorder().Saw(16026));
+    EXPECT_TRUE(Bit(18));
+    EXPECT_FALSE(m_scene.IsActionRunning(208));
+    const sRecordedEvent* found = Recorder().Last(EVT_COLLECTIBLE_FOUND);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->Payload<CollectibleFound>()->window, figure);
+    ASSERT_NE(FindTexture(L"data/Scene15/zodod1b.png"), &GetNullTexture());
+    EXPECT_EQ(found->Payload<CollectibleFound>()->texture, FindTexture(L"data/Scene15/zodod1b.png"));
+    EXPECT_EQ(found->Payload<CollectibleFound>()->lift, 40);
+}
+
+// A press anywhere on the forge's fire lights it; with the ingot set the heat melts it, and the
+// fire lit again shows the molten gold.
+TEST_F(cScene15Test, APressOnTheForgeSmeltsTheSetIngot)
+{
+    Profile().Used(500079).Used(500080);
+    EnterScene();
+    Click(kGuid, 171);
+    ASSERT_TRUE(m_scene.GetForge()->IsOpen());
+    Gui().ShowGroup(kForge, false, false); // the HUD's part
+    Run(1.6);
+    ASSERT_EQ(Find(kForge, 2104)->GetHoverEvent(0.0f, 0.0f), EVT_CURSOR_HAND);
+
+    PressOn(kForge, 2104);
+    EXPECT_TRUE(Recorder().Saw(190104));
+    EXPECT_TRUE(Bit(20)) << "the fire is lit";
+    EXPECT_TRUE(m_scene.IsActionRunning(110));
+    Run(1.25);
+    EXPECT_TRUE(Bit(19)) << "the forge is hot";
+    EXPECT_TRUE(Bit(10)) << "the ingot melted";
+    for (int action : {109, 118, 119})
+        EXPECT_TRUE(m_scene.IsActionRunning(action)) << action;
+    EXPECT_FLOAT_EQ(Find(kForge, 3327)->GetAlpha(), 1.0f);
+    EXPECT_FALSE(Find(kForge, 2107)->IsVisible());
+
+    Run(1.0);
+    Recorder().Clear();
+    PressOn(kForge, 2104);
+    EXPECT_FALSE(Bit(20)) << "the fire dies down";
+    EXPECT_TRUE(m_scene.IsActionRunning(111));
+    EXPECT_TRUE(m_scene.IsActionRunning(115));
+    Run(1.25);
+    EXPECT_TRUE(Bit(20)) << "and flares up again";
+    EXPECT_TRUE(Find(kForge, 2107)->IsVisible()) << "the molten gold";
+    EXPECT_FALSE(Find(kForge, 500080)->IsVisible());
+    EXPECT_TRUE(m_scene.IsActionRunning(114));
+    EXPECT_EQ(LastText(), L"The forge is cold. It needs an ingot and some air.");
 }
 
 TEST_F(cScene15Test, ASecondVisitIsRestoredFromTheRecord)

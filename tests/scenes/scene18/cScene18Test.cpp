@@ -562,6 +562,7 @@ TEST_F(cScene18Test, TheEggComesOnceAQuarterSecondAfterTheWebHasFallen)
 
 TEST_F(cScene18Test, SporesFigureAndCollectiblesAreTakenOnceAndStayTakenOnTheNextVisit)
 {
+    InstallGameParts(kGameObjects); // the hidden figure's script
     EnterScene();
     ExpectSpot(kGuid, 167, cScene18::kTakeSpores, EVT_CURSOR_HAND);
     ExpectSpot(kGuid, 173, cScene18::kTakeSpores, EVT_CURSOR_HAND);
@@ -591,9 +592,23 @@ TEST_F(cScene18Test, SporesFigureAndCollectiblesAreTakenOnceAndStayTakenOnTheNex
     }
     EXPECT_TRUE(Bit(13));
     EXPECT_TRUE(Bit(14));
-    Post(cScene18::kFigureCollectible, Find(kGuid, 200));
+
+    // The hidden figure's script makes a press on it the scene's 16023.
+    iGUIComponent* hidden = Find(kGuid, 305);
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_EQ(hidden->GetHoverEvent(0.0f, 0.0f), EVT_CURSOR_HAND);
+    ASSERT_TRUE(m_scene.IsActionRunning(112));
+    const Vec2 at = hidden->GetCentre();
+    Gui().OnLeftDown(at.x, at.y);
+    Gui().OnLeftUp(at.x, at.y);
+    EXPECT_TRUE(Recorder().Saw(cScene18::kFigureCollectible));
     EXPECT_TRUE(Bit(21));
-    EXPECT_EQ(Recorder().Last(EVT_COLLECTIBLE_FOUND)->Payload<CollectibleFound>()->lift, 40);
+    EXPECT_FALSE(m_scene.IsActionRunning(112));
+    const sRecordedEvent* found = Recorder().Last(EVT_COLLECTIBLE_FOUND);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->Payload<CollectibleFound>()->window, hidden);
+    EXPECT_EQ(found->Payload<CollectibleFound>()->texture, FindTexture(L"data/Scene18/zodod1b.png"));
+    EXPECT_EQ(found->Payload<CollectibleFound>()->lift, 40);
     LeaveScene();
 
     // A second visit restored from the record.
