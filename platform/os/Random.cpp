@@ -1,6 +1,7 @@
 #include "platform/os/Random.h"
 
 #include <cstdint>
+#include <ctime>
 
 namespace plat {
 namespace {
@@ -8,6 +9,7 @@ namespace {
 struct RandomState {
     uint32_t seed = 1;
     std::function<int()> source;
+    std::function<unsigned()> seedSource;
 };
 
 RandomState& State()
@@ -36,6 +38,21 @@ void SeedRandom(unsigned seed)
 void SetRandomSource(std::function<int()> fn)
 {
     State().source = std::move(fn);
+}
+
+unsigned ClockSeed()
+{
+    const auto& s = State();
+    if (s.seedSource)
+        return s.seedSource();
+    if (s.source)
+        return 1;
+    return static_cast<unsigned>(std::time(nullptr));
+}
+
+void SetClockSeedSource(std::function<unsigned()> fn)
+{
+    State().seedSource = std::move(fn);
 }
 
 } // namespace plat

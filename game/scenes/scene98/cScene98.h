@@ -3,6 +3,7 @@
 #include "game/scenekit/FloatingParticleSets.h"
 #include "game/scenekit/cDataDrivenScene.h"
 #include "game/scenekit/sceneUtils.h"
+#include "platform/os/SeededRandom.h"
 
 #include <array>
 #include <memory>
@@ -213,7 +214,7 @@ public:
         void StartSparkle(Piece* piece);
         void Wiggle(Piece* piece, int phase);
         void SwapAnimation();
-        int DrawColourApartFrom(int col, int row) const;
+        int DrawColourApartFrom(int col, int row);
         bool IsOnBoard(const Piece* piece) const;
         // The event's piece when it is one of this board's, else null.
         Piece* Owned(void* data) const;
@@ -232,6 +233,9 @@ public:
         std::array<bool, kSparkles> m_sparkleUsed{};
         std::array<cEmitter*, kSparkles> m_sparkles{};
         std::array<cEmitterB*, kColours> m_trails{};
+        // The colours' own sequence, seeded by Build: a player's from the clock, so each visit
+        // deals a new board.
+        plat::SeededRandom m_random;
         bool m_locked = false;
         int m_missCounter = 0;
         int m_missReload = kMissReload;

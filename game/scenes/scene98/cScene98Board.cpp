@@ -11,6 +11,7 @@
 #include "Engine/dev/vfx/cEmitterB.h"
 #include "game/framework/sceneCoords.h"
 #include "game/state/mathUtils.h"
+#include "platform/os/Random.h"
 
 #include <algorithm>
 #include <numbers>
@@ -171,12 +172,12 @@ void Board::Post(int eventId, void* data, int param, float delay) const
     cEventQueue::Instance().Post(eventId, data, param, delay);
 }
 
-int Board::DrawColourApartFrom(int col, int row) const
+int Board::DrawColourApartFrom(int col, int row)
 {
     const Piece* left = PieceAt(col - 1, row);
     const Piece* up = PieceAt(col, row - 1);
     for (;;) {
-        const int colour = RandomBelow(kColours);
+        const int colour = m_random.Below(kColours);
         if ((!left || left->colour != colour) && (!up || up->colour != colour))
             return colour;
     }
@@ -187,6 +188,7 @@ int Board::DrawColourApartFrom(int col, int row) const
 void Board::Build()
 {
     Free();
+    m_random.Seed(plat::ClockSeed());
     m_missCounter = 0;
     m_missReload = kMissReload;
     m_locked = false;
@@ -250,7 +252,7 @@ void Board::NewBoard()
                 p->glow->SetAlpha(0.0f);
             p->falling = false;
             p->selected = false;
-            p->SetColour(RandomBelow(kColours));
+            p->SetColour(m_random.Below(kColours));
             p->PlaceAtCell(col, row, true, true);
             Cell(col, row) = p;
         }
@@ -552,7 +554,7 @@ void Board::SpawnAtTop(int col, float d)
         return;
     Piece* piece = queue.front();
     queue.erase(queue.begin());
-    piece->SetColour(RandomBelow(kColours));
+    piece->SetColour(m_random.Below(kColours));
     piece->PlaceAtCell(col, TopRow(col) - 1, true, true);
     piece->selected = false;
     piece->falling = true;

@@ -1,9 +1,11 @@
 #include "platform/os/Clock.h"
 #include "platform/os/DebugOutput.h"
 #include "platform/os/Random.h"
+#include "platform/os/SeededRandom.h"
 #include "platform/os/TextConv.h"
 
 #include <gtest/gtest.h>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -38,6 +40,41 @@ TEST(Random, FifteenBitsAndRepeatableFromASeed)
     plat::SetRandomSource([] { return 32767; });
     EXPECT_EQ(plat::Rand15(), 32767);
     plat::SetRandomSource(nullptr);
+}
+
+// A sequence of its own repeats the built-in generator's from the same seed, and draws from
+// the shared one do not move it.
+TEST(Random, ASeededSequenceOfItsOwnIsTheClassicOneAndKeepsToItself)
+{
+    plat::SeedRandom(42);
+    int classic[8];
+    for (int& v : classic)
+        v = plat::Rand15();
+    plat::SeededRandom own(42);
+    for (int v : classic) {
+        plat::Rand15();
+        EXPECT_EQ(own.Next(), v);
+    }
+    own.Seed(42);
+    for (int v : classic)
+        EXPECT_EQ(own.Below(6), v % 6);
+    EXPECT_EQ(own.Below(0), 0);
+}
+
+TEST(Random, TheClockSeedIsTheClockForAPlayerAndGivenOrFixedInAnInjectedRun)
+{
+    const auto now = static_cast<unsigned>(std::time(nullptr));
+    const unsigned seed = plat::ClockSeed();
+    EXPECT_GE(seed, now);
+    EXPECT_LE(seed, now + 2);
+    plat::SetRandomSource([] { return 5; });
+    EXPECT_EQ(plat::ClockSeed(), 1u) << "the same in every run whose random numbers are injected";
+    plat::SetClockSeedSource([] { return 98u; });
+    EXPECT_EQ(plat::ClockSeed(), 98u);
+    plat::SetRandomSource(nullptr);
+    EXPECT_EQ(plat::ClockSeed(), 98u);
+    plat::SetClockSeedSource(nullptr);
+    EXPECT_GE(plat::ClockSeed(), now);
 }
 
 TEST(DebugOutput, SinkReceivesTexts)

@@ -42,6 +42,25 @@ protected:
         ASSERT_GT(WriteSceneFiles(), 0);
         WriteManifestFiles("data/Common/");
     }
+    void TearDown() override
+    {
+        plat::SetClockSeedSource(nullptr);
+        DataDrivenSceneTest<cScene98>::TearDown();
+    }
+    // The board's seed, as the clock would give it.
+    static void GiveSeed(unsigned seed)
+    {
+        plat::SetClockSeedSource([seed] { return seed; });
+    }
+    std::vector<int> Colours()
+    {
+        std::vector<int> out;
+        for (int row = 0; row < Board::kRows; ++row)
+            for (int col = 0; col < Board::kCols; ++col)
+                if (S::Piece* p = At(col, row))
+                    out.push_back(p->colour);
+        return out;
+    }
 
     Board& B() { return m_scene.GetBoard(); }
     S::Piece* At(int col, int row) { return B().PieceAt(col, row); }
@@ -107,7 +126,7 @@ TEST_F(cScene98Test, EverySeededBoardFillsOnlyPlayableCellsWithoutEqualNeighbour
 {
     for (unsigned seed : {1u, 7u, 42u, 1234u, 98765u}) {
         SCOPED_TRACE(seed);
-        plat::SeedRandom(seed);
+        GiveSeed(seed);
         EnterScene();
         int pieces = 0;
         for (int col = 0; col < Board::kCols; ++col)
@@ -135,6 +154,31 @@ TEST_F(cScene98Test, EverySeededBoardFillsOnlyPlayableCellsWithoutEqualNeighbour
         LeaveScene();
         Frame(kFrameStep);
     }
+}
+
+// The board is dealt from its seed alone, so a given seed deals it again whatever the game drew
+// before; a new seed deals another.
+TEST_F(cScene98Test, TheBoardIsDealtFromItsSeedAlone)
+{
+    GiveSeed(7);
+    plat::SeedRandom(1);
+    EnterScene();
+    const std::vector<int> dealt = Colours();
+    ASSERT_EQ(dealt.size(), 52u);
+    LeaveScene();
+    Frame(kFrameStep);
+
+    plat::SeedRandom(12345);
+    for (int i = 0; i < 17; ++i)
+        plat::Rand15();
+    EnterScene();
+    EXPECT_EQ(Colours(), dealt);
+    LeaveScene();
+    Frame(kFrameStep);
+
+    GiveSeed(8);
+    EnterScene();
+    EXPECT_NE(Colours(), dealt);
 }
 
 struct sRunCase {
