@@ -2,7 +2,9 @@
 # The soak: the greybox game played headless by a seeded random player, built with
 # AddressSanitizer and UndefinedBehaviorSanitizer, checked as it runs (game/app/soak/cSoak.h):
 # no sanitizer report, no error report beyond a short list, nothing of a left scene still
-# pending, layers, music and input given back, every saved profile loadable.
+# pending, layers, music and input given back, every saved profile loadable, no item handed
+# out twice. The player aims presses (skip, reset, back, a close-up's close, a hint, leaving)
+# at the moments a move, a reward, a hand-out, a close-up or a sequence has just begun.
 #
 #   bash tools/soak.sh SECONDS [SEED]   one run of SEED for SECONDS; without SEED, runs of
 #                                       successive seeds from a random one, each at most
@@ -11,10 +13,18 @@
 #                                       from the progress of tools/soak/ci-start.play
 #   bash tools/soak.sh --replay LOG     plays an input log again, with the checks
 #
+# Story points: before its first run a build plays the whole-game script
+# (tests/playthrough/greybox.play) once and keeps the saved profiles at every return to the
+# main menu ($SOAK_BUILD_DIR/story-points/, made again when the scripts or the data change).
+# Three seeds in four start from one of them, the fourth from a new profile; SOAK_STORY=0
+# starts every seed from a new profile and makes none.
+#
 # A finding prints its seed, the input log that replays it and the command that does, keeps
-# them in $SOAK_BUILD_DIR/soak-findings/ and ends with exit code 1. SOAK_BUILD_DIR is build-soak;
-# BUILD_JOBS limits the build's parallel jobs; SOAK_KEEP=1 keeps the runs' folders. gcc's
-# sanitizers come with build-essential.
+# them in $SOAK_BUILD_DIR/soak-findings/ (with the story point's profiles beside the log, which
+# the replay takes) and ends with exit code 1. At the end a run prints its frames, its aimed
+# presses by kind and where its seeds started. SOAK_BUILD_DIR is build-soak; BUILD_JOBS limits
+# the build's parallel jobs; SOAK_KEEP=1 keeps the runs' folders. gcc's sanitizers come with
+# build-essential.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -26,7 +36,7 @@ CI_SEED=1
 CI_FRAMES=9000
 
 usage() {
-    sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,29p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 }
 
@@ -77,15 +87,22 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN
 # Leaks inside system libraries (the GL driver, fontconfig) are listed there.
 export LSAN_OPTIONS="suppressions=$ROOT/tests/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
-# One run of the game in a fresh home; "$@" are extra FENMARCH_ settings. Sets RUN_DIR and
-# RUN_STATUS, and adds the run's frames to TOTAL_FRAMES.
+# One run of the game in a fresh home; "$@" are extra FENMARCH_ settings. The saved profiles
+# of the folder RUN_PROFILES (empty: none) are put in its profile folder first. Sets RUN_DIR
+# and RUN_STATUS, and adds the run's frames to TOTAL_FRAMES.
 TOTAL_FRAMES=0
+RUN_PROFILES=""
+USER_FOLDER=".local/share/Quillforge/Fenmarch CE"
 run_game() {
     RUN_DIR="$WORK/run$((++RUNS))"
-    mkdir -p "$RUN_DIR/home" "$RUN_DIR/xdg"
+    mkdir -p "$RUN_DIR/home/$USER_FOLDER" "$RUN_DIR/xdg"
     chmod 700 "$RUN_DIR/xdg"
+    if [ -n "$RUN_PROFILES" ]; then
+        cp "$RUN_PROFILES"/*.pro "$RUN_DIR/home/$USER_FOLDER/"
+    fi
     RUN_STATUS=0
     (cd "$GREYBOX" && env -u FENMARCH_PLAYTHROUGH -u FENMARCH_SOAK -u FENMARCH_SOAK_WATCH -u FENMARCH_SOAK_START \
+        -u FENMARCH_SOAK_STORY -u FENMARCH_SOAK_STORY_POINTS \
         HOME="$RUN_DIR/home" XDG_DATA_HOME="$RUN_DIR/home/.local/share" XDG_CONFIG_HOME="$RUN_DIR/home/.config" \
         XDG_RUNTIME_DIR="$RUN_DIR/xdg" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
         FENMARCH_CHECKPOINTS="$RUN_DIR/checkpoints" FENMARCH_SOAK_LOG="$RUN_DIR/input.play" "$@" \
@@ -103,7 +120,7 @@ report_finding() {
     local seed=$1 name=$2
     mkdir -p "$FINDINGS"
     cp "$RUN_DIR/stderr.txt" "$FINDINGS/$name.stderr"
-    cp "$RUN_DIR/home/.local/share/Quillforge/Fenmarch CE/FENMARCH-log.txt" "$FINDINGS/$name.log" 2>/dev/null || true
+    cp "$RUN_DIR/home/$USER_FOLDER/FENMARCH-log.txt" "$FINDINGS/$name.log" 2>/dev/null || true
     echo "soak: FINDING with seed $seed (exit code $RUN_STATUS):"
     grep -m1 -e '^==[0-9]*==ERROR:' -e 'runtime error:' -e 'Playthrough: FAILED' -e '^SUMMARY:' \
         "$RUN_DIR/stderr.txt" | sed 's/^/  /' || true
@@ -112,6 +129,11 @@ report_finding() {
     if [ -f "$RUN_DIR/input.play" ]; then
         cp "$RUN_DIR/input.play" "$FINDINGS/$name.play"
         echo "  the input log that replays it ($(wc -l <"$FINDINGS/$name.play") lines): $FINDINGS/$name.play"
+        if [ -n "$RUN_PROFILES" ]; then
+            rm -rf "$FINDINGS/$name.start"
+            cp -r "$RUN_PROFILES" "$FINDINGS/$name.start"
+            echo "  the story point's profiles it starts from: $FINDINGS/$name.start"
+        fi
         echo "  replay: bash tools/soak.sh --replay $FINDINGS/$name.play"
         echo "----- input log, seed $seed -----"
         cat "$FINDINGS/$name.play"
@@ -122,6 +144,9 @@ report_finding() {
 RUNS=0
 START=$(date +%s)
 if [ "$MODE" = replay ]; then
+    if [ -d "${REPLAY%.play}.start" ]; then
+        RUN_PROFILES="${REPLAY%.play}.start"
+    fi
     run_game FENMARCH_PLAYTHROUGH="$REPLAY" FENMARCH_SOAK_WATCH=1
     cat "$RUN_DIR/stderr.txt"
     if [ "$RUN_STATUS" -ne 0 ]; then
@@ -131,6 +156,47 @@ if [ "$MODE" = replay ]; then
     echo "soak: the replay ran clean"
     exit 0
 fi
+
+# The story points: the profiles at every return to the main menu of the whole-game script.
+STORY="$ROOT/$SOAK_BUILD_DIR/story-points"
+story_points=()
+if [ "$MODE" = run ] && [ "${SOAK_STORY:-1}" != 0 ]; then
+    if [ ! -f "$STORY/.made" ] ||
+        [ -n "$(find tests/playthrough "$GREYBOX/.greybox" -newer "$STORY/.made" -print -quit)" ]; then
+        echo "soak: making the story points: the whole-game script, once for this build and data"
+        rm -rf "$STORY"
+        mkdir -p "$STORY"
+        made_at=$(date +%s)
+        run_game FENMARCH_PLAYTHROUGH="$ROOT/tests/playthrough/greybox.play" \
+            FENMARCH_SOAK_STORY_POINTS="$STORY"
+        if [ "$RUN_STATUS" -ne 0 ]; then
+            echo "soak: the whole-game script ended early (exit code $RUN_STATUS); the points kept before it serve:"
+            grep -m3 -e 'Playthrough: FAILED' -e '^==[0-9]*==ERROR:' -e 'runtime error:' "$RUN_DIR/stderr.txt" |
+                sed 's/^/  /' || true
+        fi
+        touch "$STORY/.made"
+        echo "soak: $(find "$STORY" -mindepth 1 -maxdepth 1 -type d | wc -l) story points in $(($(date +%s) - made_at)) s"
+    fi
+    while IFS= read -r point; do
+        story_points+=("$point")
+    done < <(find "$STORY" -mindepth 1 -maxdepth 1 -type d | sort)
+fi
+starts=()
+AIM_KINDS=(skip reset back close hint leave)
+declare -A AIMED=()
+AIMED_TOTAL=0
+# Adds up the run's aimed presses and notes where it started.
+count_run() {
+    local line kind
+    line=$(sed -n 's/^Soak: started from \(.*\); aimed presses \([0-9]*\):\(.*\)/\1|\2|\3/p' "$RUN_DIR/stderr.txt" | tail -1)
+    [ -n "$line" ] || return 0
+    starts+=("${line%%|*}")
+    line=${line#*|}
+    AIMED_TOTAL=$((AIMED_TOTAL + ${line%%|*}))
+    for kind in "${AIM_KINDS[@]}"; do
+        AIMED[$kind]=$(( ${AIMED[$kind]:-0} + $(sed -n "s/.* $kind \([0-9]*\).*/\1/p" <<<"${line#*|}") ))
+    done
+}
 
 if [ -z "$SEED" ]; then
     SEEDS_FROM=$(( (RANDOM << 15 | RANDOM) % 1000000 + 2 ))
@@ -144,6 +210,11 @@ while :; do
     seed=${SEED:-$((SEEDS_FROM + ${#seeds[@]}))}
     seeds+=("$seed")
     settings=(FENMARCH_SOAK="$seed")
+    RUN_PROFILES=""
+    if [ ${#story_points[@]} -gt 0 ] && [ $((seed % 4)) -ne 0 ]; then
+        RUN_PROFILES=${story_points[$(( (seed / 4) % ${#story_points[@]} ))]}
+        settings+=(FENMARCH_SOAK_STORY="$(basename "$RUN_PROFILES")")
+    fi
     if [ "$MODE" = ci ]; then
         settings+=(FENMARCH_SOAK_FRAMES="$FRAMES" FENMARCH_SOAK_START="$ROOT/tools/soak/ci-start.play")
     elif [ -n "$SEED" ]; then
@@ -153,6 +224,7 @@ while :; do
     fi
     run_game "${settings[@]}"
     sed -n 's/^Soak: /soak: /p' "$RUN_DIR/stderr.txt"
+    count_run
     if [ "$RUN_STATUS" -ne 0 ]; then
         report_finding "$seed" "seed-$seed"
         exit 1
@@ -164,3 +236,13 @@ done
 elapsed=$(($(date +%s) - START))
 echo "soak: clean: $TOTAL_FRAMES frames over ${#seeds[@]} seed(s) (${seeds[*]}) in $elapsed s" \
     "($((TOTAL_FRAMES / (elapsed > 0 ? elapsed : 1))) frames/s)"
+aimed=""
+for kind in "${AIM_KINDS[@]}"; do
+    aimed+="${aimed:+, }$kind ${AIMED[$kind]:-0}"
+done
+echo "soak: $AIMED_TOTAL aimed presses ($aimed)"
+story_starts=0
+for start in "${starts[@]}"; do
+    [[ $start == "story point "* ]] && story_starts=$((story_starts + 1))
+done
+echo "soak: $story_starts story-point start(s) of ${#starts[@]}: $(IFS=,; echo "${starts[*]}" | sed 's/,/, /g')"

@@ -2,6 +2,8 @@
 #include "game/app/soak/cSoakPlayer.h"
 #include "game/app/soak/cSoakWatch.h"
 
+#include "Engine/dev/Vazaruvaru/cInventoryObject.h"
+#include "Engine/dev/Vazaruvaru/cInventoryObjectManager.h"
 #include "Engine/dev/core/CallbackTarget.h"
 #include "Engine/dev/core/cCartridgeManager.h"
 #include "Engine/dev/core/cEventQueue.h"
@@ -9,14 +11,24 @@
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cWindow.h"
+#include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/scenekit/sceneIds.h"
 #include "game/scenes/cScenePlaceholder.h"
 #include "game/screens/mainPage.h"
+#include "game/state/cPlayerProfile.h"
+#include "game/state/cPlayerProfileDB.h"
 #include "game/state/cSceneTable.h"
+#include "game/state/sItemReceived.h"
+#include "support/GameStateReset.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -149,6 +161,128 @@ TEST_F(SoakWatchTest, NoSoundSetToStopIsAFindingUnlessAStandInForAnUnbuiltSceneI
     cCartridgeManager::Instance().Remove(cSceneTable::FindScene(51)->cartridgeId);
 }
 
+TEST_F(SoakWatchTest, AnItemHandedOutFromTheBagOrTheHandOrAfterItsUseOrTwiceIsAFinding)
+{
+    testsupport::ResetGameState();
+    TempDir dir;
+    const std::string folder = dir / "profiles";
+    std::filesystem::create_directories(folder);
+    cPlayerProfileDB& profiles = cPlayerProfileDB::Instance();
+    profiles.SetFolder(std::wstring(folder.begin(), folder.end()).c_str());
+    ASSERT_TRUE(profiles.CreateProfile(L"Anna"));
+    cPlayerProfile& profile = *profiles.GetCurrentProfile();
+    cInventoryObjectManager& catalogue = cInventoryObjectManager::Instance();
+    profile.AddToInventory(catalogue.Register(0, 500001, L"in the bag"), true);
+    profile.heldItem = catalogue.Register(0, 500002, L"held");
+    profile.MarkItemUsed(500003);
+
+    struct Case {
+        int item;
+        const char* finding; // empty: clean
+    };
+    const Case cases[] = {
+        {500001, "item 500001 is handed out while it is in the bag"},
+        {500002, "item 500002 is handed out while it is held"},
+        {500003, "item 500003 is handed out after it was used up"},
+        {500004, ""},
+        {500005, ""},
+        {500004, "item 500004's reward comes a second time"},
+        {-1, ""},
+        {-1, ""},
+    };
+    cSoakWatch watch;
+    long frame = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        sItemReceived reward{c.item, 0};
+        cEventQueue::Instance().Post(EVT_ITEM_RECEIVED, &reward, -1);
+        EXPECT_EQ(watch.AfterFrame(++frame), c.finding);
+    }
+    // A waiting reward's turn comes without a record.
+    cEventQueue::Instance().Post(EVT_ITEM_RECEIVED, nullptr, -2);
+    EXPECT_EQ(watch.AfterFrame(++frame), "");
+
+    // A profile started anew has had no reward yet.
+    profile.heldItem = nullptr;
+    profile.ResetProgress();
+    ASSERT_TRUE(profile.foundInvObjects.empty());
+    EXPECT_EQ(watch.AfterFrame(++frame), "");
+    sItemReceived again{500004, 0};
+    cEventQueue::Instance().Post(EVT_ITEM_RECEIVED, &again, -1);
+    EXPECT_EQ(watch.AfterFrame(++frame), "");
+    testsupport::ResetGameState();
+}
+
+// A scene with a one-tile puzzle whose state the case sets.
+class PuzzleScene : public Scene, public iPuzzleLifecycleOwner {
+public:
+    PuzzleScene() : lifecycle(kScene)
+    {
+        lifecycle.SetSolvedTest([this] { return solved; });
+        lifecycle.SetBoard([this](std::vector<iGUIComponent*>& out) { out.push_back(tile); });
+        lifecycle.SetLayoutTexts([] { return std::wstring(L"start"); }, [this] { return saved; });
+    }
+    cPuzzleLifecycle& PuzzleLifecycle() override { return lifecycle; }
+
+    cPuzzleLifecycle lifecycle;
+    iGUIComponent* tile = nullptr;
+    bool solved = false;
+    std::wstring saved = L"start";
+};
+
+TEST_F(SoakWatchTest, ASolvedPuzzlesBoardLeftOnOrAResetThatDoesNotSaveTheStartLayoutIsAFinding)
+{
+    struct Case {
+        const char* name;
+        bool solved;
+        bool tileOn;
+        bool reset;
+        const wchar_t* saved;
+        bool clickAfterReset;
+        const char* finding; // empty: clean
+    };
+    const Case cases[] = {
+        {"solved, the board off", true, false, false, L"start", false, ""},
+        {"solved, a tile left on", true, true, false, L"start", false,
+         "scene 7's puzzle is solved, yet its board's component 5 has taken moves since frame 1"},
+        {"unsolved, the board on", false, true, false, L"moved", false, ""},
+        {"reset to the start layout", false, true, true, L"start", false, ""},
+        {"reset keeping the moved layout", false, true, true, L"moved", false,
+         "scene 7 was reset at frame 1, yet the layout it saved is not its start layout"},
+        {"reset, then a move of the player's", false, true, true, L"moved", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clean();
+        cGUIManager::Reset();
+        const int group = SceneGroupId(kScene, 0);
+        cGUIManager::Instance()->AddGroup(group);
+        cWindow* tile = cGUIManager::Instance()->AddWindow(group);
+        tile->Init(0, 5, nullptr, pixelToWorld(300, 300), pixelSizeToWorld(40, 40));
+        tile->SetEnabled(c.tileOn);
+        PuzzleScene scene;
+        scene.tile = tile;
+        scene.solved = c.solved;
+        scene.saved = c.saved;
+        cSoakWatch watch;
+        cCartridgeManager::Instance().Register(&scene, SceneCartridgeId(kScene));
+        cCartridgeManager::Instance().Start(SceneCartridgeId(kScene));
+        std::string found = watch.AfterFrame(1);
+        if (c.reset)
+            cEventQueue::Instance().Post(EVT_PUZZLE_RESET, nullptr, -1);
+        if (c.clickAfterReset)
+            cEventQueue::Instance().Post(EVT_MOUSE_LEFT_DOWN, nullptr, -1);
+        for (long frame = 2; frame <= 90; ++frame) {
+            const std::string f = watch.AfterFrame(frame);
+            if (found.empty())
+                found = f;
+        }
+        EXPECT_EQ(found, c.finding);
+        cCartridgeManager::Instance().Shutdown();
+        cGUIManager::Reset();
+    }
+}
+
 class SoakPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -196,6 +330,59 @@ TEST_F(SoakPlayerTest, TheSeedDecidesEveryLineAndEveryLinePlaysButNeverTheQuitBu
     EXPECT_NE(text.find("click 103168 10\n"), std::string::npos);
     EXPECT_NE(text.find("click 103168 107426\n"), std::string::npos);
     EXPECT_NE(text.find("click 103168 9\n"), std::string::npos);
+}
+
+TEST_F(SoakPlayerTest, AMomentInASceneIsOftenAnsweredByAnAimedPressWithinTwoSeconds)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    gui->HideGroup(kMainPageGroup);
+    const int location = SceneGroupId(3, 0);
+    const int closeUp = SceneGroupId(3, 1);
+    for (int group : {location, closeUp, 103000}) {
+        gui->AddGroup(group);
+        gui->ShowGroup(group);
+    }
+    gui->AddWindow(location)->Init(0, 5, nullptr, pixelToWorld(300, 300), pixelSizeToWorld(80, 40));
+    // The bar's hint and a puzzle's reset button.
+    gui->AddWindow(103000)->Init(0, 30, nullptr, pixelToWorld(100, 700), pixelSizeToWorld(40, 40));
+    gui->AddWindow(103000)->Init(0, 1019, nullptr, pixelToWorld(900, 700), pixelSizeToWorld(40, 40));
+
+    const std::vector<std::string> aimed = {"click 103000 1019", "click 103000 30", "post 107368", "travel 3"};
+    int answered = 0;
+    std::array<int, cSoakPlayer::kAimKinds> kinds{};
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(seed);
+        cSoakPlayer player(seed, {3});
+        player.OnMoment(cSoakPlayer::eMoment::Reward);
+        double waited = 0.0;
+        bool ordinary = false;
+        for (int call = 0; call < 40 && !ordinary && player.AimedTotal() == 0; ++call) {
+            const std::vector<std::string> lines = player.Next();
+            ASSERT_FALSE(lines.empty());
+            if (player.AimedTotal() == 1) {
+                EXPECT_LE(waited, 2.0 + 1e-9);
+                EXPECT_NE(std::find(aimed.begin(), aimed.end(), lines.front()), aimed.end()) << lines.front();
+                break;
+            }
+            for (const std::string& line : lines) {
+                if (line.rfind("wait ", 0) != 0) {
+                    ordinary = true; // not aimed at: the player went on as before
+                    break;
+                }
+                waited += std::strtod(line.c_str() + 5, nullptr);
+            }
+        }
+        answered += player.AimedTotal();
+        for (int k = 0; k < cSoakPlayer::kAimKinds; ++k)
+            kinds[static_cast<size_t>(k)] += player.AimedPresses()[static_cast<size_t>(k)];
+    }
+    EXPECT_GT(answered, 20);
+    EXPECT_LT(answered, 60);
+    // Nothing to skip and no back target: those are never pressed.
+    EXPECT_EQ(kinds[cSoakPlayer::kSkip], 0);
+    EXPECT_EQ(kinds[cSoakPlayer::kBack], 0);
+    EXPECT_GT(kinds[cSoakPlayer::kReset], 0);
+    EXPECT_GT(kinds[cSoakPlayer::kClose], 0);
 }
 
 } // namespace

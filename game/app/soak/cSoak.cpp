@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -58,6 +59,18 @@ const char* cSoak::Opening()
            "wait-shown 103000 60\n";
 }
 
+const char* cSoak::ResumeOpening()
+{
+    // The main menu with the saved profile chosen; play goes on where it was left.
+    return "wait-event 107542 60\n"
+           "wait-event 107543 60\n"
+           "wait 1\n"
+           "wait-shown 103168 10\n"
+           "wait 3\n"
+           "click 103168 10\n"
+           "wait-shown 103000 60\n";
+}
+
 std::vector<int> cSoak::BuiltScenes()
 {
     std::vector<int> scenes;
@@ -82,13 +95,19 @@ std::unique_ptr<cPlaythrough> cSoak::FromEnvironment(std::string& error)
     const double seconds = static_cast<double>(EnvNumber("FENMARCH_SOAK_SECONDS"));
     if (seedText.empty()) {
         std::unique_ptr<cPlaythrough> playthrough = cPlaythrough::FromEnvironment(error);
-        if (playthrough && !Env("FENMARCH_SOAK_WATCH").empty())
+        if (const std::string points = Env("FENMARCH_SOAK_STORY_POINTS"); playthrough && !points.empty())
+            playthrough->SetDriver(std::make_unique<cSoakStoryPoints>(points));
+        else if (playthrough && !Env("FENMARCH_SOAK_WATCH").empty())
             playthrough->SetDriver(std::make_unique<cSoak>(0u, false, frames, seconds, std::string(), 0));
         return playthrough;
     }
     const unsigned seed = static_cast<unsigned>(std::strtoul(seedText.c_str(), nullptr, 10));
     std::string start;
+    const std::string story = Env("FENMARCH_SOAK_STORY");
+    std::string startName = story.empty() ? "a new profile" : "story point " + story;
     if (const std::string startPath = Env("FENMARCH_SOAK_START"); !startPath.empty()) {
+        if (story.empty())
+            startName = "story point " + std::filesystem::path(startPath).stem().string();
         std::ifstream in(startPath, std::ios::binary);
         if (!in) {
             error = "cannot read the soak's start " + startPath;
@@ -100,8 +119,10 @@ std::unique_ptr<cPlaythrough> cSoak::FromEnvironment(std::string& error)
         if (!start.empty() && start.back() != '\n')
             start += '\n';
     }
-    const std::string script = "# The soak's input log: a play-through script that plays the run again\nseed " +
-                               std::to_string(seed) + "\n" + Opening() + start;
+    // A story point's profiles are not in the log: the replay needs them in its profile folder.
+    const std::string script = "# The soak's input log: a play-through script that plays the run again\n# from " +
+                               startName + "\nseed " + std::to_string(seed) + "\n" +
+                               (story.empty() ? Opening() : ResumeOpening()) + start;
     cPlaythroughScript parsed;
     if (!parsed.Parse(script)) {
         error = "the soak's opening: " + parsed.Error();
@@ -112,7 +133,7 @@ std::unique_ptr<cPlaythrough> cSoak::FromEnvironment(std::string& error)
         logPath = "soak-input.play";
     const std::string checkpoints = Env("FENMARCH_CHECKPOINTS");
     auto playthrough = std::make_unique<cPlaythrough>(parsed, checkpoints.empty() ? "checkpoints" : checkpoints);
-    auto soak = std::make_unique<cSoak>(seed, true, frames, seconds, logPath, 0);
+    auto soak = std::make_unique<cSoak>(seed, true, frames, seconds, logPath, 0, startName);
     if (!soak->m_log) {
         error = "cannot write the input log " + logPath;
         return nullptr;
@@ -125,9 +146,9 @@ std::unique_ptr<cPlaythrough> cSoak::FromEnvironment(std::string& error)
 }
 
 cSoak::cSoak(unsigned seed, bool generate, long frameLimit, double secondsLimit, const std::string& logPath,
-             int firstLine)
+             int firstLine, std::string start)
     : m_seed(seed), m_generate(generate), m_frameLimit(frameLimit), m_secondsLimit(secondsLimit),
-      m_nextLine(firstLine), m_start(std::chrono::steady_clock::now())
+      m_nextLine(firstLine), m_start(std::chrono::steady_clock::now()), m_startName(std::move(start))
 {
     if (!logPath.empty())
         m_log.open(logPath, std::ios::binary | std::ios::trunc);
@@ -148,6 +169,16 @@ cSoak::~cSoak()
                   m_watch.GetProfilesChecked(), m_failed ? ", ended by a finding" : "");
     std::fputs(text, stderr);
     GetLogger().Log(text);
+    if (!m_generate)
+        return;
+    std::string aims = "Soak: started from " + m_startName + "; aimed presses ";
+    aims += std::to_string(m_player ? m_player->AimedTotal() : 0) + ":";
+    for (int aim = 0; aim < cSoakPlayer::kAimKinds; ++aim)
+        aims += std::string(aim ? ", " : " ") + cSoakPlayer::AimName(aim) + " " +
+                std::to_string(m_player ? m_player->AimedPresses()[static_cast<size_t>(aim)] : 0);
+    aims += "\n";
+    std::fputs(aims.c_str(), stderr);
+    GetLogger().Log(aims.c_str());
 }
 
 bool cSoak::NextSteps(std::vector<sPlaythroughStep>& steps)
@@ -162,6 +193,7 @@ bool cSoak::NextSteps(std::vector<sPlaythroughStep>& steps)
     if (!m_player) {
         m_player = std::make_unique<cSoakPlayer>(m_seed, BuiltScenes());
         m_watch.OnHint([player = m_player.get()](const cHintTarget& target) { player->OnHintShown(target); });
+        m_watch.OnMoment([player = m_player.get()](cSoakPlayer::eMoment moment) { player->OnMoment(moment); });
     }
     std::string text;
     for (const std::string& line : m_player->Next())

@@ -1,6 +1,7 @@
 #pragma once
 #include "game/app/playthrough/cPlaythrough.h"
 #include "game/app/soak/cSoakPlayer.h"
+#include "game/app/soak/cSoakStoryPoints.h"
 #include "game/app/soak/cSoakWatch.h"
 
 #include <chrono>
@@ -21,7 +22,11 @@
 //   FENMARCH_SOAK_LOG=FILE        the input log ("soak-input.play" by default)
 //   FENMARCH_SOAK_START=FILE      steps played after the opening, before the random player
 //                                 (progress a short budget starts from); no includes
+//   FENMARCH_SOAK_STORY=NAME      the profile folder holds a story point's profiles
+//                                 (cSoakStoryPoints): the opening plays on with them
 //   FENMARCH_PLAYTHROUGH=FILE FENMARCH_SOAK_WATCH=1   a script (a log) played with the checks
+//   FENMARCH_PLAYTHROUGH=FILE FENMARCH_SOAK_STORY_POINTS=FOLDER   a script that keeps story
+//                                 points (cSoakStoryPoints)
 class cSoak : public iPlaythroughDriver {
 public:
     // A soak, a watched play-through, a plain one, or null as cPlaythrough::FromEnvironment.
@@ -32,7 +37,7 @@ public:
 
     // player: null for a script played with the checks only.
     cSoak(unsigned seed, bool generate, long frameLimit, double secondsLimit, const std::string& logPath,
-          int firstLine);
+          int firstLine, std::string start = "a new profile");
     ~cSoak() override;
 
     bool NextSteps(std::vector<sPlaythroughStep>& steps) override;
@@ -41,6 +46,8 @@ public:
 
     // The fixed opening: from start-up to the first scene with a new profile.
     static const char* Opening();
+    // From start-up to the scene of the profile the game finds saved (a story point's).
+    static const char* ResumeOpening();
 
 private:
     unsigned m_seed;
@@ -54,4 +61,6 @@ private:
     long m_frames = 0;
     bool m_failed = false;
     std::chrono::steady_clock::time_point m_start;
+    // Where the random player began: a new profile, or a story point.
+    std::string m_startName;
 };

@@ -9,8 +9,11 @@
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/gui/iGUIComponent.h"
+#include "game/hud/cBackNavigation.h"
 #include "game/hud/cInventoryBag.h"
+#include "game/hud/cPuzzleButtons.h"
 #include "game/hud/cSkipButton.h"
+#include "game/hud/cSkipConfirmBuilder.h"
 #include "game/screens/cPlayerProfilePages.h"
 #include "game/screens/mainPage.h"
 #include "game/scenekit/sceneIds.h"
@@ -18,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -32,6 +36,12 @@ constexpr int kProfilesButton = 107426;
 constexpr int kQuitButton = 14;
 constexpr int kQuitPage = 103186;
 constexpr int kBagSlots = 6;
+constexpr int kSkipYes = 0;
+// A wait is played in slices of this many frames: a moment is answered at most this late.
+constexpr int kSliceFrames = 6;
+// How often a moment gets an aimed press, and how late it may come (2 s).
+constexpr int kAimPercent = 60;
+constexpr int kAimLatestFrames = 120;
 
 cGUIMenu* Group(int id)
 {
@@ -98,6 +108,25 @@ std::string cSoakPlayer::Wait(double maxSeconds)
     // Whole frames of 1/60 s, so the log reads the same as what ran.
     const int frames = 1 + Below(static_cast<int>(maxSeconds * 60.0));
     return Line("wait %.4f", frames / 60.0);
+}
+
+const char* cSoakPlayer::AimName(int aim)
+{
+    static constexpr const char* kNames[kAimKinds] = {"skip", "reset", "back", "close", "hint", "leave"};
+    return aim >= 0 && aim < kAimKinds ? kNames[aim] : "?";
+}
+
+int cSoakPlayer::AimedTotal() const
+{
+    int total = 0;
+    for (int n : m_aimed)
+        total += n;
+    return total;
+}
+
+void cSoakPlayer::OnMoment(eMoment)
+{
+    m_moment = true;
 }
 
 void cSoakPlayer::OnHintShown(const cHintTarget& target)
@@ -169,6 +198,8 @@ std::vector<std::string> cSoakPlayer::ClickIn(const std::vector<int>& groups)
     if (choices.empty())
         return {Wait(0.5)};
     const sChoice& pick = choices[static_cast<size_t>(Below(static_cast<int>(choices.size())))];
+    if (IsSceneGroup(pick.group) && InPuzzle())
+        OnMoment(eMoment::Move);
     return {ClickLine(pick.group, pick.component), Wait(1.5)};
 }
 
@@ -311,7 +342,135 @@ std::vector<std::string> cSoakPlayer::OnPage(int group)
     return {Wait(1.5)};
 }
 
+bool cSoakPlayer::InPuzzle() const
+{
+    // The skip button shows while a puzzle is open, charged or not.
+    cGUIMenu* bar = Group(kHudBar);
+    iGUIComponent* skip = bar && bar->HasComponent(cSkipButton::kButton) ? bar->GetComponent(cSkipButton::kButton)
+                                                                        : nullptr;
+    return skip && skip->IsVisible();
+}
+
+bool cSoakPlayer::CloseUpOpen() const
+{
+    // A scene's window groups past its location (group k = 0) are its close-ups and overlays.
+    for (int group : ShownGroups())
+        if (IsSceneGroup(group) && (group - SceneGroupId(1, 0)) % 1000 != 0)
+            return true;
+    return false;
+}
+
+bool cSoakPlayer::CanAim(int aim) const
+{
+    switch (aim) {
+    case kSkip:
+        return Usable(kHudBar, cSkipButton::kButton);
+    case kReset:
+        return Usable(kHudBar, cPuzzleButtons::kReset);
+    case kBack: {
+        cGUIMenu* bar = Group(kHudBar);
+        return bar && bar->HasComponent(cBackNavigation::kHotlink) &&
+               bar->GetComponent(cBackNavigation::kHotlink)->GetEventTag() >= 0;
+    }
+    case kClose:
+        return CloseUpOpen();
+    case kHint:
+        return true;
+    case kLeave:
+        return !m_scenes.empty();
+    default:
+        return false;
+    }
+}
+
+std::vector<std::string> cSoakPlayer::AimedPress()
+{
+    // Scenes only: over the menus and pages the moment has passed.
+    bool scene = false;
+    for (int group : ShownGroups())
+        scene = scene || IsSceneGroup(group);
+    if (!scene || Group(kMainPageGroup))
+        return {};
+    const int first = Below(kAimKinds);
+    for (int i = 0; i < kAimKinds; ++i) {
+        const int aim = (first + i) % kAimKinds;
+        if (!CanAim(aim))
+            continue;
+        ++m_aimed[static_cast<size_t>(aim)];
+        switch (aim) {
+        case kSkip:
+            m_confirmSkip = true;
+            return {ClickLine(kHudBar, cSkipButton::kButton), Line("wait %.4f", 6 / 60.0)};
+        case kReset:
+            return {ClickLine(kHudBar, cPuzzleButtons::kReset), Wait(1.5)};
+        case kBack:
+            return {ClickLine(kHudBar, cBackNavigation::kHotlink), Wait(1.5)};
+        case kClose:
+            // As the hint router closes a close-up.
+            return {"post " + std::to_string(EVT_ZOOM_CLOSE), Wait(1.5)};
+        case kHint:
+            if (Usable(kHudBar, kHudHint))
+                return {ClickLine(kHudBar, kHudHint), Wait(1.5)};
+            return {"post " + std::to_string(EVT_HINT_BUTTON_CLICK), Wait(1.5)};
+        default:
+            return Travel();
+        }
+    }
+    return {};
+}
+
+std::string cSoakPlayer::NextSlice()
+{
+    const int frames = std::min(m_waitLeft, kSliceFrames);
+    m_waitLeft -= frames;
+    return Line("wait %.4f", frames / 60.0);
+}
+
+void cSoakPlayer::SliceWait(std::vector<std::string>& lines)
+{
+    if (lines.empty() || lines.back().rfind("wait ", 0) != 0)
+        return;
+    m_waitLeft = static_cast<int>(std::lround(std::strtod(lines.back().c_str() + 5, nullptr) * 60.0));
+    if (m_waitLeft <= kSliceFrames) {
+        m_waitLeft = 0;
+        return;
+    }
+    lines.back() = NextSlice();
+}
+
 std::vector<std::string> cSoakPlayer::Next()
+{
+    if (m_confirmSkip) {
+        m_confirmSkip = false;
+        if (Usable(cSkipConfirmBuilder::kGroup, kSkipYes)) {
+            std::vector<std::string> lines{ClickLine(cSkipConfirmBuilder::kGroup, kSkipYes), Wait(1.5)};
+            SliceWait(lines);
+            return lines;
+        }
+    }
+    if (m_moment) {
+        m_moment = false;
+        if (!m_aimDue && Chance(kAimPercent)) {
+            m_aimDue = true;
+            m_waitLeft = Below(kAimLatestFrames + 1);
+        }
+    }
+    if (m_aimDue && m_waitLeft == 0) {
+        m_aimDue = false;
+        std::vector<std::string> lines = AimedPress();
+        if (!lines.empty()) {
+            SliceWait(lines);
+            return lines;
+        }
+    }
+    if (m_waitLeft > 0)
+        return {NextSlice()};
+    std::vector<std::string> lines = Choose();
+    SliceWait(lines);
+    return lines;
+}
+
+std::vector<std::string> cSoakPlayer::Choose()
 {
     // The group in front that takes a click decides what kind of screen this is; the HUD's
     // bars and lists over a scene let clicks through to it.

@@ -1,6 +1,7 @@
 #pragma once
 #include "game/state/cHintTarget.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,11 +10,20 @@
 // input, then a wait). It travels to any built scene, clicks shown and enabled components,
 // takes bag items and uses them anywhere, follows hints, asks for them, skips puzzles, opens
 // the in-game menu and the main menu's pages, makes and switches profiles, and leaves scenes
-// at random moments, often within the first second after a click started something.
-// Everything it decides comes from its own seeded generator and the game's state, so the
-// lines it wrote replay the run as a play-through script.
+// at random moments, often within the first second after a click started something. It aims
+// at the risky moments: after a puzzle move, a reward, a hand-out, a close-up's opening or a
+// sequence's start it often presses skip, reset, back, a close-up's close or a hint, or
+// leaves, 0 to 2 seconds later; its waits run in short slices so that it hears of such a
+// moment in time. Everything it decides comes from its own seeded generator and the game's
+// state, so the lines it wrote replay the run as a play-through script.
 class cSoakPlayer {
 public:
+    // What just happened that a press may meet half done.
+    enum class eMoment { Move, Reward, HandOut, CloseUp, Sequence };
+    // The presses aimed at such a moment.
+    enum eAim { kSkip, kReset, kBack, kClose, kHint, kLeave, kAimKinds };
+    static const char* AimName(int aim);
+
     // scenes: the scene numbers it may travel to.
     cSoakPlayer(unsigned seed, std::vector<int> scenes);
 
@@ -22,6 +32,12 @@ public:
 
     // A hint marker was shown there (world units); the player may go and click it.
     void OnHintShown(const cHintTarget& target);
+    // Told by the watch, during the frames.
+    void OnMoment(eMoment moment);
+
+    // Aimed presses made so far, by kind.
+    const std::array<int, kAimKinds>& AimedPresses() const { return m_aimed; }
+    int AimedTotal() const;
 
 private:
     struct sChoice {
@@ -49,6 +65,15 @@ private:
     std::vector<std::string> ClickAnywhere();
     std::vector<std::string> Travel();
     std::vector<std::string> FollowHint();
+    std::vector<std::string> Choose();
+    // The aimed press, or none when nothing aimed at is there to press.
+    std::vector<std::string> AimedPress();
+    bool CanAim(int aim) const;
+    bool InPuzzle() const;
+    bool CloseUpOpen() const;
+    // The first slice of the lines' closing wait; the rest is played slice by slice.
+    void SliceWait(std::vector<std::string>& lines);
+    std::string NextSlice();
 
     uint32_t m_state;
     std::vector<int> m_scenes;
@@ -58,4 +83,12 @@ private:
     bool m_holding = false;
     bool m_leaveSoon = false;
     int m_names = 0;
+    // Frames still to wait before the next input, played in slices.
+    int m_waitLeft = 0;
+    // A moment was heard; an aimed press is due when the wait before it is over.
+    bool m_moment = false;
+    bool m_aimDue = false;
+    // The skip button was pressed: its confirmation's yes comes next.
+    bool m_confirmSkip = false;
+    std::array<int, kAimKinds> m_aimed{};
 };

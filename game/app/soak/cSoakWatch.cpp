@@ -1,5 +1,6 @@
 #include "game/app/soak/cSoakWatch.h"
 
+#include "Engine/dev/Vazaruvaru/cInventoryObject.h"
 #include "Engine/dev/core/cCartridgeManager.h"
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/cLogger.h"
@@ -7,7 +8,10 @@
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/framework/actions/actionUtils.h"
+#include "game/hud/bagEventIds.h"
+#include "Engine/dev/gui/iGUIComponent.h"
 #include "game/scenekit/cHandBuiltScene.h"
+#include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/scenekit/sceneIds.h"
 #include "game/scenekit/sceneLeaveSteps.h"
 #include "game/scenes/cDataScenePlaceholder.h"
@@ -15,6 +19,7 @@
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
 #include "game/state/cSceneTable.h"
+#include "game/state/sItemReceived.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -100,12 +105,103 @@ void cSoakWatch::OnEvent(int eventId, void* data, int param)
             watch->m_hintListener(*target);
         return;
     }
+    switch (eventId) {
+    case EVT_ITEM_RECEIVED:
+        // A waiting reward's turn (no record) arrived before.
+        if (const auto* record = EventPayload<sItemReceived>(data, param)) {
+            watch->CheckArrival(record->itemId);
+            watch->Moment(cSoakPlayer::eMoment::Reward);
+        }
+        return;
+    case EVT_COLLECT_ITEM:
+    case EVT_PICKUP_TO_BAG:
+        watch->Moment(cSoakPlayer::eMoment::HandOut);
+        return;
+    case EVT_PUZZLE_RESET:
+        watch->m_resetScene = -1; // the scene shown at the next frame's check
+        watch->m_resetAt = watch->m_frame;
+        watch->m_clickedSinceReset = false;
+        return;
+    case EVT_MOUSE_LEFT_DOWN:
+        watch->m_clickedSinceReset = true;
+        return;
+    case EVT_OPEN_ZOOM:
+    case EVT_SKIP_ENABLE:
+        watch->Moment(cSoakPlayer::eMoment::CloseUp);
+        return;
+    default:
+        break;
+    }
     if (cSceneTable::FindByEntered(eventId)) {
         for (sVisit& visit : watch->m_visits)
             if (visit.leftAt >= 0 && !visit.stateChecked) {
                 watch->CheckState(visit);
                 visit.stateChecked = true;
             }
+    }
+}
+
+void cSoakWatch::Moment(cSoakPlayer::eMoment moment)
+{
+    if (m_momentListener)
+        m_momentListener(moment);
+}
+
+void cSoakWatch::CheckArrival(int itemId)
+{
+    cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
+    if (itemId < 0 || !profile)
+        return;
+    const std::string item = "item " + std::to_string(itemId);
+    if (profile->IsItemInInventory(itemId))
+        Find(item + " is handed out while it is in the bag");
+    else if (const cInventoryObject* held = profile->GetHeldItem(); held && held->GetId() == itemId)
+        Find(item + " is handed out while it is held");
+    else if (profile->IsItemUsed(itemId))
+        Find(item + " is handed out after it was used up");
+    if (!m_rewarded[profile->name].insert(itemId).second)
+        Find(item + "'s reward comes a second time");
+}
+
+void cSoakWatch::CheckPuzzle()
+{
+    int scene = 0;
+    for (const sVisit& visit : m_visits)
+        if (visit.leftAt < 0)
+            scene = visit.scene;
+    cPuzzleLifecycle* puzzle = scene > 0 ? cPuzzleLifecycle::OfScene(scene) : nullptr;
+    if (!puzzle || !puzzle->HasPuzzle()) {
+        m_boardOpenSince = -1;
+        m_resetScene = 0;
+        return;
+    }
+    const std::string name = "scene " + std::to_string(scene);
+    const iGUIComponent* open = nullptr;
+    if (puzzle->IsSolved()) {
+        m_board.clear();
+        puzzle->GetBoard(m_board);
+        for (const iGUIComponent* c : m_board)
+            if (c && c->IsVisible() && c->IsEnabled()) {
+                open = c;
+                break;
+            }
+    }
+    if (!open) {
+        m_boardOpenSince = -1;
+    } else if (m_boardOpenSince < 0) {
+        m_boardOpenSince = m_frame;
+    } else if (m_frame - m_boardOpenSince == kSolvedGraceFrames) {
+        Find(name + "'s puzzle is solved, yet its board's component " + std::to_string(open->GetId()) +
+             " has taken moves since frame " + std::to_string(m_boardOpenSince));
+    }
+    if (m_resetScene < 0)
+        m_resetScene = scene;
+    if (m_resetScene == scene && m_frame >= m_resetAt + kResetSettleFrames) {
+        m_resetScene = 0;
+        if (!m_clickedSinceReset && !puzzle->IsSolved() && puzzle->HasLayoutText() &&
+            puzzle->GetSavedLayoutText() != puzzle->GetStartLayoutText())
+            Find(name + " was reset at frame " + std::to_string(m_resetAt) +
+                 ", yet the layout it saved is not its start layout");
     }
 }
 
@@ -245,6 +341,16 @@ std::string cSoakWatch::AfterFrame(long frame)
 
     TrackScenes(frame);
     WatchInput();
+    CheckPuzzle();
+    const bool blocked = Actions::GetInputBlockCount() > 0;
+    if (blocked && !m_inputBlocked)
+        Moment(cSoakPlayer::eMoment::Sequence);
+    m_inputBlocked = blocked;
+    // A profile made anew under a name used before has had no reward yet.
+    if (const cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
+        profile && profile->foundInvObjects.empty())
+        if (auto it = m_rewarded.find(profile->name); it != m_rewarded.end())
+            m_rewarded.erase(it);
     // The next screen has started: the container switches two frames after the leaving, and
     // the next scene enters in the frame after and fades in.
     bool left = false;

@@ -1,15 +1,24 @@
 #pragma once
+#include "game/app/soak/cSoakPlayer.h"
 #include "game/state/cHintTarget.h"
 
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+class iGUIComponent;
 
 // What the soak checks while the game runs: no error report beyond a short list (the
 // machine's own, a refused click); after a scene is left, once the next screen has started,
 // none of its private events, none of its callbacks and no delayed event of its carrying data
 // is pending, the layers are back to the neutral transform, the music has no modifier and
-// input does not stay locked; and every saved profile loads. Findings are answered by
+// input does not stay locked; every saved profile loads; no item is handed out while it is in
+// the bag or held, or after it was used up, and no item's reward comes twice to one profile;
+// a solved puzzle's board takes no move (its components stay disabled), and after a reset
+// the puzzle's saved layout is its start layout (cPuzzleLifecycle's queries).
+// It tells the player of the moments a press may meet half done. Findings are answered by
 // AfterFrame, one at a time.
 class cSoakWatch {
 public:
@@ -20,6 +29,8 @@ public:
 
     // Told of every hint marker the HUD is asked to show.
     void OnHint(std::function<void(const cHintTarget&)> listener) { m_hintListener = std::move(listener); }
+    // Told of a puzzle move's, a reward's, a hand-out's, a close-up's and a sequence's start.
+    void OnMoment(std::function<void(cSoakPlayer::eMoment)> listener) { m_momentListener = std::move(listener); }
 
     // After every frame: the first finding, or empty.
     std::string AfterFrame(long frame);
@@ -52,9 +63,26 @@ private:
     void WatchInput();
     void CheckPending(const sVisit& visit);
     void CheckProfiles();
+    // An item arrives for the reward window (before the HUD takes it).
+    void CheckArrival(int itemId);
+    void Moment(cSoakPlayer::eMoment moment);
+    void CheckPuzzle();
     void Find(const std::string& text);
 
     std::function<void(const cHintTarget&)> m_hintListener;
+    std::function<void(cSoakPlayer::eMoment)> m_momentListener;
+    // Per profile name, the items whose reward has arrived; a profile made anew starts empty.
+    std::map<std::wstring, std::set<int>> m_rewarded;
+    bool m_inputBlocked = false;
+    // A solved puzzle's board may need a moment to switch off; enabled this long, it is a finding.
+    static constexpr long kSolvedGraceFrames = 60;
+    // A reset's layout is saved within this many frames, unless a click came first.
+    static constexpr long kResetSettleFrames = 30;
+    std::vector<iGUIComponent*> m_board;
+    long m_boardOpenSince = -1;
+    int m_resetScene = 0;
+    long m_resetAt = -1;
+    bool m_clickedSinceReset = false;
     std::vector<sVisit> m_visits; // registered scenes, and left ones not yet checked
     std::vector<std::string> m_findings;
     std::vector<std::string> m_reports; // error reports since the last frame
