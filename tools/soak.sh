@@ -92,6 +92,9 @@ export LSAN_OPTIONS="suppressions=$ROOT/tests/fuzz/lsan.supp${LSAN_OPTIONS:+:$LS
 # and RUN_STATUS, and adds the run's frames to TOTAL_FRAMES.
 TOTAL_FRAMES=0
 RUN_PROFILES=""
+# The random player presses components whatever lies over them: the play-through's sight
+# check lists such presses in the log instead of ending the run (the whole-game script keeps it).
+SIGHT=FENMARCH_SIGHT=report
 USER_FOLDER=".local/share/Quillforge/Fenmarch CE"
 run_game() {
     RUN_DIR="$WORK/run$((++RUNS))"
@@ -105,7 +108,7 @@ run_game() {
         -u FENMARCH_SOAK_STORY -u FENMARCH_SOAK_STORY_POINTS \
         HOME="$RUN_DIR/home" XDG_DATA_HOME="$RUN_DIR/home/.local/share" XDG_CONFIG_HOME="$RUN_DIR/home/.config" \
         XDG_RUNTIME_DIR="$RUN_DIR/xdg" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-        FENMARCH_CHECKPOINTS="$RUN_DIR/checkpoints" FENMARCH_SOAK_LOG="$RUN_DIR/input.play" "$@" \
+        FENMARCH_CHECKPOINTS="$RUN_DIR/checkpoints" FENMARCH_SOAK_LOG="$RUN_DIR/input.play" $SIGHT "$@" \
         "$GAME" >"$RUN_DIR/stdout.txt" 2>"$RUN_DIR/stderr.txt") || RUN_STATUS=$?
     local frames
     frames=$(sed -n 's/^Soak: seed [0-9]*, \([0-9]*\) frames.*/\1/p' "$RUN_DIR/stderr.txt" | tail -1)
@@ -167,7 +170,7 @@ if [ "$MODE" = run ] && [ "${SOAK_STORY:-1}" != 0 ]; then
         rm -rf "$STORY"
         mkdir -p "$STORY"
         made_at=$(date +%s)
-        run_game FENMARCH_PLAYTHROUGH="$ROOT/tests/playthrough/greybox.play" \
+        SIGHT=FENMARCH_SIGHT=fail run_game FENMARCH_PLAYTHROUGH="$ROOT/tests/playthrough/greybox.play" \
             FENMARCH_SOAK_STORY_POINTS="$STORY"
         if [ "$RUN_STATUS" -ne 0 ]; then
             echo "soak: the whole-game script ended early (exit code $RUN_STATUS); the points kept before it serve:"
