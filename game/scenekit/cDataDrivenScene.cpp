@@ -61,6 +61,7 @@ cPlayerProfile* CurrentProfile()
 
 cDataDrivenScene::cDataDrivenScene(int sceneNumber, int guid, int parentScene, const char* folder)
     : m_parentScene(parentScene)
+    , m_puzzle(sceneNumber)
 {
     SetSceneNumber(sceneNumber);
     SetSceneGuid(guid);
@@ -158,6 +159,8 @@ void cDataDrivenScene::OnEvent(int eventId, void* data, int param)
     const bool keyboard = IsKeyboardEvent(param);
     if (keyboard)
         data = nullptr;
+    else if (!m_puzzle.Admit(eventId))
+        return;
     // Events of the scene's own Release (its footsteps) make no new list.
     if (Actions::ActionList::Exists())
         Actions::ActionList::Instance().Broadcast(eventId, data, param);
@@ -540,6 +543,7 @@ void cDataDrivenScene::CancelRangeOnRelease(int first, int last)
 
 void cDataDrivenScene::Release()
 {
+    m_puzzle.Leave();
     m_intro.OnLeave();
     m_tutorial.OnLeave();
     cGUIManager* gui = cGUIManager::Instance();

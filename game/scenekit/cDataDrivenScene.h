@@ -2,6 +2,7 @@
 #include "Engine/dev/core/vectors.h"
 #include "game/framework/iFrameworkScene.h"
 #include "game/scenekit/cDialogueIntro.h"
+#include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/scenekit/cVisitLedger.h"
 #include "game/scenekit/cTutorialController.h"
 #include "game/scenekit/sSceneSoundSet.h"
@@ -61,7 +62,7 @@ struct sDustRow {
 //
 // Lookups are strict: an id the group lacks is reported and answered with null, never with
 // the group's first component.
-class cDataDrivenScene : public iFrameworkScene {
+class cDataDrivenScene : public iFrameworkScene, public iPuzzleLifecycleOwner {
 public:
     static constexpr int kCollectibleFirst = 172300;
     static constexpr int kCollectibleLast = 172303;
@@ -79,6 +80,10 @@ public:
     void Release() override;
     void OnEvent(int eventId, void* data, int param) override;
     bool LoadZoomer(const tinyxml2::XMLElement* element) override;
+
+    // The puzzle's runs, solved test, board, layout texts and rewards (cPuzzleLifecycle.h): OnEvent
+    // lets it end what runs before a skip, a reset or a close reaches the scene, Release first.
+    cPuzzleLifecycle& PuzzleLifecycle() override { return m_puzzle; }
 
     // --- Strict lookup ---
     // The component of the group, or null; a missing one is reported with id and group.
@@ -239,4 +244,5 @@ private:
     std::vector<std::wstring> m_delayedTexts;
     cDialogueIntro m_intro;
     cTutorialController m_tutorial;
+    cPuzzleLifecycle m_puzzle;
 };

@@ -47,6 +47,7 @@ cHandBuiltScene::cHandBuiltScene(int sceneNumber, const wchar_t* folder)
     , m_cache(SceneGroupId(sceneNumber))
     , m_privateFirst(SceneEventBase(sceneNumber))
     , m_privateLast(ScenePrivateEventLast(sceneNumber))
+    , m_puzzle(sceneNumber)
 {
     OwnCallbacks(&m_intro);
 }
@@ -690,6 +691,8 @@ void cHandBuiltScene::OnEvent(int eventId, void* data, int param)
 {
     if (IsKeyboardEvent(param))
         data = nullptr;
+    else if (!m_puzzle.Admit(eventId))
+        return;
     if (m_tutorial.HandleEvent(eventId, data, param))
         return;
     if (HandleSequenceStep(eventId, data, param))
@@ -882,6 +885,8 @@ void cHandBuiltScene::PostSharedLater(int eventId, void* data, int param, float 
 
 void cHandBuiltScene::Release()
 {
+    // What runs ends while the visit's components still stand.
+    m_puzzle.Leave();
     // Leaving mid-intro: the music and the HUD's picture the intro holds come back now.
     m_intro.OnLeave();
     m_tutorial.OnLeave();

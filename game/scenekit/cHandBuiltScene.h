@@ -5,6 +5,7 @@
 #include "Engine/dev/gfx/cTextureGroup.h"
 #include "game/scenekit/cDialogueIntro.h"
 #include "game/scenekit/cEventRelay.h"
+#include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/scenekit/cReplay.h"
 #include "game/scenekit/cSceneComponentCache.h"
 #include "game/scenekit/cTutorialController.h"
@@ -81,7 +82,7 @@ struct sHotlinkEvents {
 //
 // The constructor and destructor touch neither the GUI manager nor the sound engine (scenes
 // are destroyed after both at exit). Stop is empty: everything is undone in Release.
-class cHandBuiltScene : public iFrameworkCartridge {
+class cHandBuiltScene : public iFrameworkCartridge, public iPuzzleLifecycleOwner {
 public:
     // folder: the scene's data folder as the code spells it, with its final '/'
     // ("data/scene40/"); the source name of error lines is "cScene" + N.
@@ -98,6 +99,10 @@ public:
     // OnSharedEvent. Keyboard events carry no data.
     void OnEvent(int eventId, void* data, int param) override;
 
+    // The puzzle's runs, its solved test, board and layout texts, and its rewards: the dispatch
+    // lets it end what runs before a skip, a reset or a close reaches the scene, and Release
+    // before anything else goes.
+    cPuzzleLifecycle& PuzzleLifecycle() override { return m_puzzle; }
     int GetSceneNumber() const { return m_sceneNumber; }
     int GetGroupId(int k = 0) const { return SceneGroupId(m_sceneNumber, k); }
     int GetPrivateEvent(int k) const { return ScenePrivateEvent(m_sceneNumber, k); }
@@ -383,6 +388,7 @@ private:
     cDialogueIntro m_intro;
     cEventRelay m_relay;
     cReplay m_replay;
+    cPuzzleLifecycle m_puzzle;
     // Last: ended first of the scene's members, while what they point at still stands.
     cVisitObjects m_visit;
 };

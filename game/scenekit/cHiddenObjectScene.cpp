@@ -40,7 +40,7 @@ cHiddenObjectScene::LookupMissHandler& MissHandler()
 
 cHiddenObjectScene::cHiddenObjectScene(int sceneNumber, int guid, int parentScene, const char* folder,
                                        std::vector<sHORound> rounds)
-    : m_parentScene(parentScene), m_rounds(sceneNumber, std::move(rounds))
+    : m_parentScene(parentScene), m_rounds(sceneNumber, std::move(rounds)), m_puzzle(sceneNumber)
 {
     SetSceneNumber(sceneNumber);
     SetSceneGuid(guid);
@@ -154,6 +154,8 @@ void cHiddenObjectScene::OnEvent(int eventId, void* data, int param)
     const bool keyboard = IsKeyboardEvent(param);
     if (keyboard)
         data = nullptr;
+    else if (!m_puzzle.Admit(eventId))
+        return;
     if (!keyboard && m_tutorial.GetStepCount() > 0) {
         if (eventId == EVT_MOUSE_LEFT_UP)
             m_tutorial.OnLeftRelease();
@@ -179,6 +181,7 @@ bool cHiddenObjectScene::OnSceneEvent(int, void*, int)
 
 void cHiddenObjectScene::Release()
 {
+    m_puzzle.Leave();
     m_tutorial.OnLeave();
     m_ledger.Leave();
     // What the visit made goes before its group.

@@ -1,6 +1,7 @@
 #pragma once
 #include "game/framework/iHidenObjectScene.h"
 #include "game/scenekit/cHORounds.h"
+#include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/scenekit/cVisitLedger.h"
 #include "game/scenekit/cTutorialController.h"
 #include "game/scenekit/cVisitObjects.h"
@@ -30,7 +31,7 @@
 // Release undoes the visit: the private block and the named ranges and ids, the visit's
 // objects, input a tutorial check holds, the sounds, the framework release (group, objects,
 // the round's lists), the actions, and the footsteps.
-class cHiddenObjectScene : public iHidenObjectScene {
+class cHiddenObjectScene : public iHidenObjectScene, public iPuzzleLifecycleOwner {
 public:
     cHiddenObjectScene(int sceneNumber, int guid, int parentScene, const char* folder, std::vector<sHORound> rounds);
     ~cHiddenObjectScene() override;
@@ -43,6 +44,8 @@ public:
     void OnEvent(int eventId, void* data, int param) override;
     void PrepareHiddenObjects() override;
 
+    // Runs, solved test, board, layout texts and rewards (cPuzzleLifecycle.h), as the other bases.
+    cPuzzleLifecycle& PuzzleLifecycle() override { return m_puzzle; }
     cHORounds& Rounds() { return m_rounds; }
     // The round of this visit, -1 without one.
     int GetRound() const { return m_round; }
@@ -125,5 +128,6 @@ private:
     std::string m_actionsFile = "animations.anim";
     cVisitLedger m_ledger;
     cTutorialController m_tutorial;
+    cPuzzleLifecycle m_puzzle;
     cVisitObjects m_visit;
 };

@@ -1,0 +1,213 @@
+#include "support/scenekit/SceneKitTest.h"
+
+#include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/eventIds.h"
+#include "game/scenekit/cHandBuiltScene.h"
+#include "game/scenekit/cPuzzleLifecycle.h"
+#include "game/scenekit/sceneIds.h"
+#include "game/state/cPlayerProfile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace scenekit_test;
+
+namespace {
+
+constexpr int kScene = 40;
+int Ev(int k) { return ScenePrivateEvent(kScene, k); }
+
+class cPuzzleLifecycleTest : public SceneKitTest {
+protected:
+    // Two runs on steps 1-2 and 3, the first ended by a skip or a reset, the second by a close
+    // alone; their ends are written down with their cut.
+    void SetUp() override
+    {
+        SceneKitTest::SetUp();
+        m_slide = m_puzzle.DefineRun({{1, 2}, cPuzzleLifecycle::eEnding::kAbandon,
+                                      [this](ePuzzleCut cut) { m_ends.push_back({m_slide, cut}); },
+                                      static_cast<unsigned>(ePuzzleCut::kSkip) |
+                                          static_cast<unsigned>(ePuzzleCut::kReset)});
+        m_pour = m_puzzle.DefineRun({{3}, cPuzzleLifecycle::eEnding::kFinish,
+                                     [this](ePuzzleCut cut) { m_ends.push_back({m_pour, cut}); },
+                                     static_cast<unsigned>(ePuzzleCut::kClose)});
+        m_puzzle.SetSolvedTest([this] { return m_solved; });
+        m_puzzle.SetMoveSteps({7});
+    }
+    // Pending and not cancelled.
+    static bool Live(int id)
+    {
+        bool live = false;
+        cEventQueue::Instance().ForEachLivePending([&](const sPendingEvent& e) { live = live || e.id == id; });
+        return live;
+    }
+    void PostSteps()
+    {
+        for (int k : {1, 2, 3, 4})
+            cEventQueue::Instance().Post(Ev(k), nullptr, -1, 1.0f);
+    }
+    struct sEnd {
+        int run;
+        ePuzzleCut cut;
+        bool operator==(const sEnd&) const = default;
+    };
+
+    cPuzzleLifecycle m_puzzle{kScene};
+    int m_slide = -1;
+    int m_pour = -1;
+    bool m_solved = false;
+    std::vector<sEnd> m_ends;
+};
+
+// A cut ends only the running runs it names: their pending steps go, steps of others stay, and
+// each end hears its cut once.
+TEST_F(cPuzzleLifecycleTest, ACutEndsTheRunsItNamesAndCancelsTheirStepsOnly)
+{
+    cEventQueue& queue = cEventQueue::Instance();
+    struct sCase {
+        int event;
+        ePuzzleCut cut;
+        bool slideEnds;
+        bool pourEnds;
+    };
+    const sCase cases[] = {
+        {EVT_PUZZLE_SKIPPED, ePuzzleCut::kSkip, true, false},
+        {EVT_PUZZLE_RESET, ePuzzleCut::kReset, true, false},
+        {EVT_ZOOM_CLOSE, ePuzzleCut::kClose, false, true},
+    };
+    for (const sCase& c : cases) {
+        m_ends.clear();
+        m_puzzle.Begin(m_slide);
+        m_puzzle.Begin(m_pour);
+        PostSteps();
+        EXPECT_TRUE(m_puzzle.Admit(c.event)) << c.event;
+        EXPECT_EQ(m_puzzle.IsRunning(m_slide), !c.slideEnds) << c.event;
+        EXPECT_EQ(m_puzzle.IsRunning(m_pour), !c.pourEnds) << c.event;
+        EXPECT_EQ(!Live(Ev(1)) && !Live(Ev(2)), c.slideEnds) << c.event;
+        EXPECT_EQ(!Live(Ev(3)), c.pourEnds) << c.event;
+        EXPECT_TRUE(Live(Ev(4))) << "no run's step";
+        std::vector<sEnd> expected;
+        if (c.slideEnds)
+            expected.push_back({m_slide, c.cut});
+        if (c.pourEnds)
+            expected.push_back({m_pour, c.cut});
+        EXPECT_EQ(m_ends, expected) << c.event;
+        // A second cut finds nothing running.
+        m_ends.clear();
+        EXPECT_EQ(m_puzzle.EndRunning(c.cut), 0);
+        EXPECT_TRUE(m_ends.empty());
+        queue.CancelPendingInRange(Ev(0), Ev(10));
+        m_puzzle.Leave();
+    }
+}
+
+// Runs end in the order they began; one done by itself is not ended again; leaving forgets the
+// runs leaving does not end.
+TEST_F(cPuzzleLifecycleTest, RunsEndInTheOrderTheyBeganAndADoneRunIsLeftAlone)
+{
+    const unsigned leave = static_cast<unsigned>(ePuzzleCut::kLeave);
+    const int first = m_puzzle.DefineRun({{5}, cPuzzleLifecycle::eEnding::kAbandon,
+                                          [this](ePuzzleCut cut) { m_ends.push_back({5, cut}); }, leave});
+    const int second = m_puzzle.DefineRun({{6}, cPuzzleLifecycle::eEnding::kFinish,
+                                           [this](ePuzzleCut cut) { m_ends.push_back({6, cut}); }, leave});
+    m_puzzle.Begin(second);
+    m_puzzle.Begin(first);
+    m_puzzle.Begin(m_slide);
+    EXPECT_TRUE(m_puzzle.IsAnyRunning());
+    m_puzzle.Leave();
+    EXPECT_EQ(m_ends, (std::vector<sEnd>{{6, ePuzzleCut::kLeave}, {5, ePuzzleCut::kLeave}}));
+    EXPECT_FALSE(m_puzzle.IsAnyRunning()) << "the slide is forgotten without its end";
+
+    m_ends.clear();
+    m_puzzle.Begin(first);
+    m_puzzle.Done(first);
+    m_puzzle.Leave();
+    EXPECT_TRUE(m_ends.empty());
+}
+
+// Solved, the puzzle takes no move, no skip and no reset; what is not a move passes.
+TEST_F(cPuzzleLifecycleTest, ASolvedPuzzleTakesNoMoveNoSkipAndNoReset)
+{
+    EXPECT_TRUE(m_puzzle.HasPuzzle());
+    for (bool solved : {false, true}) {
+        m_solved = solved;
+        EXPECT_EQ(m_puzzle.IsSolved(), solved);
+        EXPECT_EQ(m_puzzle.Admit(Ev(7)), !solved);
+        EXPECT_EQ(m_puzzle.Admit(EVT_PUZZLE_SKIPPED), !solved);
+        EXPECT_EQ(m_puzzle.Admit(EVT_PUZZLE_RESET), !solved);
+        EXPECT_TRUE(m_puzzle.Admit(Ev(4)));
+        EXPECT_TRUE(m_puzzle.Admit(EVT_ZOOM_CLOSE));
+        EXPECT_TRUE(m_puzzle.Admit(ScenePrivateEvent(kScene + 1, 7))) << "another scene's step";
+    }
+    m_puzzle.Begin(m_slide);
+    EXPECT_FALSE(m_puzzle.Admit(EVT_PUZZLE_SKIPPED));
+    EXPECT_TRUE(m_puzzle.IsRunning(m_slide)) << "a skip of a solved puzzle ends nothing";
+}
+
+// A reward goes out once while the profile has not found it, whatever asks again; leaving the
+// visit forgets what went out, since the found list answers from then on.
+TEST_F(cPuzzleLifecycleTest, ARewardIsHandedOutOncePerProfile)
+{
+    constexpr int kItem = 500139;
+    EXPECT_TRUE(m_puzzle.HandOutOnce(kItem));
+    EXPECT_FALSE(m_puzzle.HandOutOnce(kItem));
+    EXPECT_TRUE(m_puzzle.HandOutOnce(kItem + 1));
+    m_puzzle.Leave();
+    EXPECT_TRUE(m_puzzle.HandOutOnce(kItem)) << "never reached the bag";
+    m_puzzle.Leave();
+    Profile().Found(kItem);
+    EXPECT_FALSE(m_puzzle.HandOutOnce(kItem));
+    // Another player has not found it.
+    Profile().Get().name = L"another";
+    Profile().Get().foundInvObjects.clear();
+    EXPECT_TRUE(m_puzzle.HandOutOnce(kItem));
+}
+
+class BareScene : public cHandBuiltScene {
+public:
+    BareScene() : cHandBuiltScene(kScene, L"data/scene40/") {}
+    void Init() override {}
+    void Start() override {}
+    void Update() override {}
+};
+
+class NoPuzzleCartridge : public iFrameworkCartridge {
+public:
+    void Init() override {}
+    void Start() override {}
+    void Stop() override {}
+    void Update() override {}
+    void Release() override {}
+    void OnEvent(int, void*, int) override {}
+};
+
+// What checks from outside read: the lifecycle of a scene object, its board and its texts.
+TEST_F(cPuzzleLifecycleTest, ASceneObjectAnswersWithItsLifecycleAndItsQueries)
+{
+    BareScene scene;
+    NoPuzzleCartridge other;
+    EXPECT_EQ(cPuzzleLifecycle::Of(&scene), &scene.PuzzleLifecycle());
+    EXPECT_EQ(cPuzzleLifecycle::Of(&other), nullptr);
+    EXPECT_EQ(cPuzzleLifecycle::Of(nullptr), nullptr);
+    cPuzzleLifecycle& puzzle = scene.PuzzleLifecycle();
+    EXPECT_EQ(puzzle.GetSceneNumber(), kScene);
+    EXPECT_FALSE(puzzle.HasPuzzle());
+    EXPECT_FALSE(puzzle.IsSolved());
+    EXPECT_FALSE(puzzle.HasLayoutText());
+    std::vector<iGUIComponent*> board;
+    puzzle.GetBoard(board);
+    EXPECT_TRUE(board.empty());
+
+    std::wstring saved = L"ab";
+    puzzle.SetLayoutTexts([] { return std::wstring(L"ba"); }, [&] { return saved; });
+    puzzle.SetBoard([](std::vector<iGUIComponent*>& out) { out.push_back(nullptr); });
+    EXPECT_TRUE(puzzle.HasLayoutText());
+    EXPECT_EQ(puzzle.GetStartLayoutText(), L"ba");
+    EXPECT_EQ(puzzle.GetSavedLayoutText(), L"ab");
+    puzzle.GetBoard(board);
+    EXPECT_EQ(board.size(), 1u);
+}
+
+} // namespace
