@@ -137,6 +137,34 @@ cScene56::cScene56() : cHandBuiltScene(56, L"data/Scene56/")
     step.hudArea = {true, -1.0f, -1.0f, -1.0f, -1.0f};
     step.completesOnClick = true;
     Tutorial().AddStep(step);
+    DefinePuzzle();
+}
+
+void cScene56::DefinePuzzle()
+{
+    cPuzzleLifecycle& puzzle = PuzzleLifecycle();
+    puzzle.SetSolvedTest([this] { return GetBit(kBitSolved); });
+    puzzle.SetBoard([this](std::vector<iGUIComponent*>& out) {
+        for (const ChannelCell& cell : m_cells)
+            if (cell.movable && cell.tile)
+                out.push_back(cell.tile);
+        for (int id : {kFireBowlSpot, kWaterBowlSpot})
+            if (iGUIComponent* spot = Part(id))
+                out.push_back(spot);
+    });
+    puzzle.SetLayoutTexts([] { return std::wstring(kInitialLayout, kInitialLayout + kCells); },
+                          [this] { return Record() ? Record()->extrainfo : std::wstring(); });
+    // A pour posted by a complete layout, a click on a tile: none once solved.
+    puzzle.SetMoveSteps({kPourFire, kPourWater, kTileClick, kWobble, kMoveDone});
+    const unsigned skip = static_cast<unsigned>(ePuzzleCut::kSkip);
+    m_pourRuns[kFire] = puzzle.DefineRun({{kFireFlow, kFireRecedes, kFireArrived, kFireSettled, kFadeFireLiquids},
+                                          cPuzzleLifecycle::eEnding::kAbandon,
+                                          [this](ePuzzleCut) { EndPour(kFire); },
+                                          skip});
+    m_pourRuns[kWater] = puzzle.DefineRun({{kWaterFlow, kWaterRecedes, kWaterArrived, kWaterSettled, kFadeWaterLiquids},
+                                           cPuzzleLifecycle::eEnding::kAbandon,
+                                           [this](ePuzzleCut) { EndPour(kWater); },
+                                           skip});
 }
 
 // --- Init ---
@@ -511,7 +539,7 @@ void cScene56::OnStep(int k, void* data, int param)
         FireSettled();
         break;
     case kArrivalFaded:
-        OnArrivalFaded();
+        OnArrivalFaded(data);
         break;
     case kBasinSmokeOut:
         Fade(kBasinSmoke, -1.0f, 0.0f, 5.2f);
@@ -581,6 +609,7 @@ void cScene56::Pour(int element)
     m_inputAllowed = false;
     SetTilesEnabled(kWater, false);
     SetTilesEnabled(kFire, false);
+    PuzzleLifecycle().Begin(m_pourRuns[element]);
     ChannelTracer& tracer = fire ? m_fire : m_water;
     tracer = StartOf(element);
     PostStep(fire ? kFireFlow : kWaterFlow, 0.1f);
@@ -590,6 +619,8 @@ void cScene56::Pour(int element)
 void cScene56::Recede(int element)
 {
     const bool fire = element == kFire;
+    // What is left is the bowl standing up and the input's refresh, which a solved board refuses.
+    PuzzleLifecycle().Done(m_pourRuns[element]);
     cSoundEngine::Instance().StopSfx(fire ? kSoundFire : kSoundWater, 0.25f);
     PostStep(fire ? kFadeFireLiquids : kFadeWaterLiquids, 0.0f, FloatToParam(0.5f));
     if (fire) {
@@ -674,8 +705,13 @@ void cScene56::FireSettled()
     Fade(kFireArriving, 1.0f, 0.0f, 1.5f, GetPrivateEvent(kArrivalFaded));
 }
 
-void cScene56::OnArrivalFaded()
+void cScene56::OnArrivalFaded(const void* data)
 {
+    for (int element : {kFire, kWater}) {
+        const iGUIComponent* arriving = Part(element == kFire ? kFireArriving : kWaterArriving);
+        if (data && arriving && data == arriving->GetTransformIfMade())
+            PuzzleLifecycle().Done(m_pourRuns[element]);
+    }
     if (GetBit(kBitSolved))
         Finale();
     else
@@ -695,7 +731,7 @@ void cScene56::Finale()
 void cScene56::EnableSpear()
 {
     iGUIComponent* spot = Part(kSpear);
-    if (!spot)
+    if (!spot || IsItemFound(kSpear))
         return;
     spot->SetEnabled(true);
     const Vec2 p = pixelToWorld(kSpearPointX, kSpearPointY);
@@ -715,7 +751,7 @@ void cScene56::TakeSpear(void* data, int param)
 {
     // Only the spear's own hot spot flies to the bag.
     iGUIComponent* spot = Part(kSpear);
-    if (!spot || data != spot)
+    if (!spot || data != spot || !PuzzleLifecycle().HandOutOnce(kSpear))
         return;
     Post(EVT_COLLECT_ITEM, data, param);
     spot->SetEnabled(false);
@@ -736,6 +772,32 @@ void cScene56::Skip()
     SetTilesEnabled(kFire, false);
     SetTilesEnabled(kWater, false);
     PostStep(kArrivalFaded);
+}
+
+void cScene56::EndPour(int element)
+{
+    const bool fire = element == kFire;
+    const bool done = GetBit(fire ? kBitFireDone : kBitWaterDone);
+    cSoundEngine::Instance().StopSfx(fire ? kSoundFire : kSoundWater, 0.25f);
+    (fire ? m_fire : m_water).stopped = 1;
+    FadeLiquids(element, 0.5f);
+    const int front = fire ? kFireBowlFront : kWaterBowlFront;
+    const int back = fire ? kFireBowlBack : kWaterBowlBack;
+    const int liquidBack = fire ? kFireLiquidBack : kWaterLiquidBack;
+    const int liquidFront = fire ? kFireLiquidFront : kWaterLiquidFront;
+    for (int id : {front, back})
+        Fade(id, -1.0f, 1.0f, 0.5f);
+    // A channel done has emptied its bowl.
+    for (int id : {liquidBack, liquidFront})
+        Fade(id, -1.0f, done ? 0.0f : 1.0f, 0.5f);
+    Fade(fire ? kFireBowlTipped : kWaterBowlTipped, -1.0f, 0.0f, 0.5f);
+    Fade(fire ? kFirePouring : kWaterPouring, -1.0f, 0.0f, 0.5f);
+    // Its fade no longer ends in a second finale: the skip's own follows.
+    Fade(fire ? kFireArriving : kWaterArriving, -1.0f, 0.0f, 0.5f);
+    if (fire)
+        Fade(kBowlSmoke, -1.0f, done ? 0.0f : 0.3f, 0.5f);
+    else if (!done)
+        ShowBowlSparkles();
 }
 
 // --- Glints ---

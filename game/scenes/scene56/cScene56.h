@@ -222,12 +222,17 @@ private:
     void WaterSettled();
     void FireArrived();
     void FireSettled();
-    void OnArrivalFaded();
+    // data: the transform whose fade ended (null: the skip's).
+    void OnArrivalFaded(const void* data);
     void Finale();
     void EnableSpear();
     void PuzzleModeOff();
     void TakeSpear(void* data, int param);
     void Skip();
+    // The puzzle's runs (its two pours) and what the soak reads, named once.
+    void DefinePuzzle();
+    // A skip cut into the pour: its flow stops and its bowl stands as the element's bit says.
+    void EndPour(int element);
     void StartTutorial();
 
     iGUIComponent* Part(int id) { return Component(kBoard, id); }
@@ -244,4 +249,6 @@ private:
     std::array<WaterSparkle, kSparkles> m_sparkles{};
     HudRect m_ignoreRect{};
     HudRect m_puzzleIgnoreRect{};
+    // The pours' runs, by element.
+    std::array<int, 2> m_pourRuns{-1, -1};
 };

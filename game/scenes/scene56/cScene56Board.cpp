@@ -467,6 +467,13 @@ void cScene56::DisableEveryTile()
 
 void cScene56::RefreshInput()
 {
+    if (!PuzzleLifecycle().TakesMove()) {
+        m_inputAllowed = false;
+        Enable(kBoard, kFireBowlSpot, false);
+        Enable(kBoard, kWaterBowlSpot, false);
+        DisableEveryTile();
+        return;
+    }
     const bool fireOpen = !GetBit(kBitFireDone);
     Enable(kBoard, kFireBowlSpot, fireOpen);
     SetTilesEnabled(kFire, fireOpen);

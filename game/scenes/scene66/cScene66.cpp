@@ -99,6 +99,28 @@ Vec2 Plus(const Vec2& a, const Vec2& b)
 cScene66::cScene66() : cHandBuiltScene(66, L"data/scene66/")
 {
     SetFootstepSurface(kSurface);
+    DefinePuzzle();
+}
+
+void cScene66::DefinePuzzle()
+{
+    cPuzzleLifecycle& puzzle = PuzzleLifecycle();
+    puzzle.SetSolvedTest([this] { return GetBit(kBitSolved); });
+    puzzle.SetBoard([this](std::vector<iGUIComponent*>& out) {
+        for (int id = kChipFirst; id <= kChipLast; ++id)
+            for (int part : {id, id + kCopyOffset})
+                if (iGUIComponent* c = At(part))
+                    out.push_back(c);
+    });
+    // A reset clears the text: the chips start from the default arrangement.
+    puzzle.SetLayoutTexts([] { return std::wstring(); },
+                          [this] { return Record() ? Record()->extrainfo : std::wstring(); });
+    puzzle.SetMoveSteps({kChipClick, kChipPress});
+    // A skip or a reset drops the swap under way: its chips show whole where they stand.
+    m_swapRun = puzzle.DefineRun({{kSwapPlaces, kSwapGrow, kSwapEnd},
+                                  cPuzzleLifecycle::eEnding::kAbandon,
+                                  [this](ePuzzleCut) { AbandonSwap(); },
+                                  static_cast<unsigned>(ePuzzleCut::kSkip) | static_cast<unsigned>(ePuzzleCut::kReset)});
 }
 
 void cScene66::Init()
@@ -384,6 +406,7 @@ void cScene66::Swap(iGUIComponent* b)
         return;
     RestartSound(kSoundSwap);
     m_busy = true;
+    PuzzleLifecycle().Begin(m_swapRun);
     PostStep(kChipsInputAll, 0.0f, 0);
     for (iGUIComponent* chip : {a, b}) {
         if (iGUIComponent* copy = At(chip->GetId() + kCopyOffset)) {
@@ -437,6 +460,7 @@ void cScene66::SwapGrow(iGUIComponent* b)
 
 void cScene66::SwapEnd(iGUIComponent* b)
 {
+    PuzzleLifecycle().Done(m_swapRun);
     iGUIComponent* a = m_selected;
     if (!a || !b) {
         ReportMissingData(__LINE__);

@@ -140,8 +140,10 @@ private:
     void ResetPlace();
     void ResetUncover();
     void Skip();
-    // A skip during a swap: its chips shown whole where they stand and its steps dropped.
+    // A skip or a reset during a swap: its chips shown whole where they stand and its steps dropped.
     void AbandonSwap();
+    // The swap's run, the solved test, the board and the texts the soak reads.
+    void DefinePuzzle();
     void OpenDisc();
     void ShowSolvedState();
     void RewardReady();
@@ -151,6 +153,7 @@ private:
     cSparkleInfo m_nicheSparkle;
     cSparkleInfo m_rewardSparkle;
     bool m_busy = false;
+    int m_swapRun = -1;
     bool m_resetLock = false;
     iGUIComponent* m_selected = nullptr;
     cScene66Chips m_chips;

@@ -89,6 +89,14 @@ cScene71::cScene71()
                  ScenePrivateEvent(71, kFishDone)})
 {
     SetFootstepSurface(0);
+    // Caught, the puzzle takes no press on the line and no skip: the catch hands the clock hand out.
+    cPuzzleLifecycle& puzzle = PuzzleLifecycle();
+    puzzle.SetSolvedTest([this] { return GetBit(kBitCaught); });
+    puzzle.SetBoard([this](std::vector<iGUIComponent*>& out) {
+        if (m_line)
+            out.push_back(m_line);
+    });
+    puzzle.SetMoveSteps({kLinePressed});
 }
 
 void cScene71::Init()
@@ -267,7 +275,7 @@ void cScene71::Start()
     if (caught) {
         HideComponent(hand);
         DisableComponent(Component(kPond, kCover));
-        if (!IsItemFound(kClockHand))
+        if (PuzzleLifecycle().HandOutOnce(kClockHand))
             CollectItem(hand, -1);
         PostStepNextFrame(kBack);
     }
@@ -412,6 +420,9 @@ void cScene71::Caught()
     RestartSound(kHookedSound);
     SetBit(kBitCaught);
     SetPondInterest(false);
+    // Solved, the line takes no press while the catch runs.
+    if (m_line)
+        m_line->SetEnabled(false);
     PostStep(kCatchStart);
 }
 
@@ -553,7 +564,8 @@ void cScene71::OnStep(int k, void* data, int param)
         break;
     case kCatchEnd:
         HideComponent(m_line);
-        CollectItem(hand, -1);
+        if (PuzzleLifecycle().HandOutOnce(kClockHand))
+            CollectItem(hand, -1);
         PostLocationMode(GetPrivateEvent(kBack));
         break;
     case kIdleBob:

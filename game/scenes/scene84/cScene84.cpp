@@ -255,6 +255,7 @@ cScene84::cScene84() : cHandBuiltScene(84, L"data/CE/Scene84/")
     OwnVideo(&m_jane);
     OwnVideo(&m_fey);
     OwnCallbacks(&m_needle);
+    DefineToolRuns();
 }
 
 // --- Init ---

@@ -258,6 +258,8 @@ public:
         void RestPose();
         // Shoe 0 (A) or 1 (B).
         void StartLacing(int shoe);
+        // The swings stop where they are; no end step follows.
+        void StopLacing();
         void OnCallback(int param) override;
         void Update(float t) override;
         Vec2 PassOffset() const { return m_offsets[m_pass]; }
@@ -307,6 +309,12 @@ private:
     void BuildWorktable();
     void BuildInstructions();
     void RestoreWorktable();
+    // The holes, laces and cut ends the bits say, on the frames laid.
+    void ShowShoeWork();
+    // The tools' runs on a shoe, which closing the worktable finishes at once.
+    void DefineToolRuns();
+    // A run's end at the close: its steps are gone, the shoe shows what its bits say.
+    void FinishToolRun(int tool);
     sBench ReadBench() const;
     void RefreshBench();
     void OnWorktableStep(int k, void* data, int param);
@@ -360,6 +368,10 @@ private:
     Vec2 m_combSize{};
     Vec2 m_bigInstructionsSize{};
     Needle m_needle{*this};
+    // The runs of the awl, the needle and the scissors on a shoe.
+    int m_punchRun = -1;
+    int m_lacingRun = -1;
+    int m_cutRun = -1;
 
     static std::array<cMeshGrid16, 20> s_wobbleGrids;
     static bool s_snailGuard;

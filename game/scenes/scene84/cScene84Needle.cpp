@@ -66,6 +66,13 @@ void cScene84::Needle::StartLacing(int shoe)
     Schedule(0, 0.2f);
 }
 
+void cScene84::Needle::StopLacing()
+{
+    m_pendingEvent = 0;
+    CancelAllCallbacks();
+    StopTweens();
+}
+
 void cScene84::Needle::OnCallback(int param)
 {
     if (param == 0)

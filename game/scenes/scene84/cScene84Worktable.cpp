@@ -378,6 +378,23 @@ void cScene84::RestoreWorktable()
         Show(kWorktable, kFragment, false);
         Enable(kWorktable, kLockFragment, false);
     }
+    ShowShoeWork();
+    if (IsItemUsed(kLeatherStraps)) {
+        Show(kWorktable, kStrapPile0, !GetBit(kBitFirstStrapTaken));
+        Show(kWorktable, kStrapPile1, !GetBit(kBitSecondStrapTaken));
+    }
+    if (GetBit(kBitStrapA))
+        Show(kWorktable, 80, true);
+    if (GetBit(kBitStrapB))
+        Show(kWorktable, 81, true);
+    if (IsItemFound(kSnowshoes))
+        for (int id : kFinishedShoe)
+            Show(kWorktable, id, false);
+    PostStep(kTableRefresh);
+}
+
+void cScene84::ShowShoeWork()
+{
     if (IsItemUsed(kSnowshoeFrames)) {
         Show(kWorktable, kFrames, true);
         constexpr std::pair<int, std::array<int, 4>> kShown[] = {
@@ -393,18 +410,29 @@ void cScene84::RestoreWorktable()
         if (GetBit(kBitCutB))
             Show(kWorktable, 87, false);
     }
-    if (IsItemUsed(kLeatherStraps)) {
-        Show(kWorktable, kStrapPile0, !GetBit(kBitFirstStrapTaken));
-        Show(kWorktable, kStrapPile1, !GetBit(kBitSecondStrapTaken));
-    }
-    if (GetBit(kBitStrapA))
-        Show(kWorktable, 80, true);
-    if (GetBit(kBitStrapB))
-        Show(kWorktable, 81, true);
-    if (IsItemFound(kSnowshoes))
-        for (int id : kFinishedShoe)
-            Show(kWorktable, id, false);
-    PostStep(kTableRefresh);
+}
+
+void cScene84::DefineToolRuns()
+{
+    cPuzzleLifecycle& puzzle = PuzzleLifecycle();
+    const unsigned close = static_cast<unsigned>(ePuzzleCut::kClose);
+    const auto finish = cPuzzleLifecycle::eEnding::kFinish;
+    m_punchRun = puzzle.DefineRun({{kPunch, kAwlAbove, kAwlIn, kHolePunched, kPunchDone, kAwlReturns}, finish,
+                                   [this](ePuzzleCut) { FinishToolRun(kAwl); }, close});
+    m_lacingRun = puzzle.DefineRun({{kLacingStarts, kLacePiece, kLacingDone, kNeedleReturns}, finish,
+                                    [this](ePuzzleCut) { FinishToolRun(kNeedle); }, close});
+    m_cutRun = puzzle.DefineRun({{kCut, kCutSwing, kCutDone, kLaceEndFlies, kScissorsReturn}, finish,
+                                 [this](ePuzzleCut) { FinishToolRun(kScissors); }, close});
+}
+
+void cScene84::FinishToolRun(int tool)
+{
+    if (tool == kNeedle)
+        m_needle.StopLacing();
+    ShowShoeWork();
+    for (int id : {82, 83, 84, 85, 86, 87})
+        if (iGUIComponent* piece = Component(kWorktable, id); piece && piece->IsVisible())
+            piece->SetAlpha(1.0f);
 }
 
 // --- Refresh ---
@@ -694,12 +722,15 @@ void cScene84::OnWorktableStep(int k, void* data, int param)
         break;
     case kHolePunched: Show(kWorktable, param, true); break;
     case kPunchDone:
-        if (GetBit(kBitHolesA) && GetBit(kBitHolesB))
+        if (GetBit(kBitHolesA) && GetBit(kBitHolesB)) {
+            PuzzleLifecycle().Done(m_punchRun);
             PostStep(kAwlBack);
+        }
         else
             Fade(Component(kWorktable, kAwl), -1.0f, 0.0f, 0.15f, 0, GetPrivateEvent(kAwlReturns));
         break;
     case kAwlReturns:
+        PuzzleLifecycle().Done(m_punchRun);
         Fade(Component(kWorktable, kAwl), 0.0f, 1.0f, 0.1f);
         s_toolBusy = false;
         break;
@@ -724,10 +755,12 @@ void cScene84::OnWorktableStep(int k, void* data, int param)
                 Fade(needle, -1.0f, 0.0f, 0.15f, 0, GetPrivateEvent(kNeedleReturns));
             Fade(Component(kWorktable, kThread), -1.0f, 0.0f, 0.15f);
         } else {
+            PuzzleLifecycle().Done(m_lacingRun);
             PostStep(kNeedleBack);
         }
         break;
     case kNeedleReturns:
+        PuzzleLifecycle().Done(m_lacingRun);
         m_needle.RestPose();
         m_needle.FadeSegments(0, 2, 0.0f, 1.0f, 0.1f);
         s_toolBusy = false;
@@ -763,10 +796,12 @@ void cScene84::OnWorktableStep(int k, void* data, int param)
             Fade(Component(kWorktable, kScissors), -1.0f, 0.0f, 0.3f, 0, GetPrivateEvent(kScissorsReturn));
             Fade(Component(kWorktable, kBlade79), -1.0f, 0.0f, 0.3f);
         } else {
+            PuzzleLifecycle().Done(m_cutRun);
             PostStep(kScissorsBack);
         }
         break;
     case kScissorsReturn:
+        PuzzleLifecycle().Done(m_cutRun);
         for (int id : {kScissors, kBlade79})
             if (iGUIComponent* blade = Component(kWorktable, id)) {
                 Fade(blade, 0.0f, 1.0f, 0.1f);
@@ -894,6 +929,7 @@ void cScene84::UseOnShoe(int k, int shoe)
             RestartSound(kSoundPunch);
             s_toolBusy = true;
             SetBit(shoe == 0 ? kBitHolesA : kBitHolesB);
+            PuzzleLifecycle().Begin(m_punchRun);
             PostStep(kPunch, 0.0f, shoe);
             PostStep(kTableRefresh);
         } else if (!strap && !JustTaken()) {
@@ -905,6 +941,7 @@ void cScene84::UseOnShoe(int k, int shoe)
             RestartSound(kSoundLacing);
             s_toolBusy = true;
             SetBit(shoe == 0 ? kBitLacedA : kBitLacedB);
+            PuzzleLifecycle().Begin(m_lacingRun);
             PostStep(kLacingStarts, 0.0f, shoe);
             PostStep(kTableRefresh);
         } else if (!strap && !JustTaken()) {
@@ -916,6 +953,7 @@ void cScene84::UseOnShoe(int k, int shoe)
             RestartSound(kSoundCut);
             s_toolBusy = true;
             SetBit(shoe == 0 ? kBitCutA : kBitCutB);
+            PuzzleLifecycle().Begin(m_cutRun);
             PostStep(kCut, 0.0f, shoe);
             PostStep(kLaceEndFlies, 0.4f, shoe);
             PostStep(kTableRefresh);

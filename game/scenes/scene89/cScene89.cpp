@@ -75,6 +75,7 @@ cScene89::cScene89()
 {
     SetFootstepSurface(12);
     OwnParticleSets(m_snowfall);
+    DefineCutRun();
 }
 
 cScene89::~cScene89() = default;
@@ -215,7 +216,7 @@ void cScene89::Replay()
         PostStep(kCutting);
         PostStep(kGateOpens);
         if (!IsItemFound(kChain))
-            PostSharedLater(EVT_COLLECT_ITEM, Tunnel(kChain), -1, 0.5f);
+            PostStep(kChainHandOut, 0.5f);
     }
     if (GetBit(kBitVaneIn)) {
         CancelStep(kWingSpin);
@@ -327,6 +328,11 @@ void cScene89::OnStep(int k, void* data, int param)
         break;
     case kChainFalls:
         ChainFalls(param);
+        break;
+    case kChainHandOut:
+        m_cutting = false;
+        PuzzleLifecycle().Done(m_cutRun);
+        GiveChain();
         break;
     case kGateOpens:
         GateOpens(param);
@@ -455,8 +461,6 @@ void cScene89::OnSharedEvent(int eventId, void*, int)
         sound.SetSfxSoundVolume(kRunningSound, 0.02f);
     if (m_running)
         MechanismClosed();
-    if (m_cutting)
-        TunnelClosed();
 }
 
 void cScene89::OnHintRequest()

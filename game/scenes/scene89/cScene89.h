@@ -64,6 +64,7 @@ public:
         kRightLight = 37,
         kBigLights = 38,
         kBurnerFlame = 39,
+        kChainHandOut = 40,
     };
 
     // Inventory objects.
@@ -285,6 +286,8 @@ private:
     void ChainFalls(int param);
     void GateOpens(int param);
     void TunnelClosed();
+    // The cut, from the nippers to the chain in the bag: a close finishes it at once.
+    void DefineCutRun();
     void GiveChain();
 
     iGUIComponent* Location(int id) { return Component(kLocation, id); }
@@ -309,6 +312,7 @@ private:
     iGUIComponent* m_lastAnimated = nullptr;
     int m_lastPattern = 0;
     bool m_gatePending = false;
+    int m_cutRun = -1;
     cLibtheoraPlayer* m_feyVideo = nullptr;
     std::array<cSparkleInfo, kSparkCount> m_sparkles {};
     cSceneBuilder* m_tunnelBuilder = nullptr;

@@ -99,6 +99,7 @@ void cScene89::Cutting(int param)
     switch (param) {
     case -1:
         m_cutting = true;
+        PuzzleLifecycle().Begin(m_cutRun);
         ClearMapInterest(kInterestTunnel);
         Enable(kTunnel, kChainSpot, false);
         if (!m_bladeOffsetKnown && upper && lower) {
@@ -178,10 +179,17 @@ void cScene89::ChainFalls(int param)
         break;
     case 1:
         Show(kLocation, kChainOnGate, false);
-        if (IsReplaying())
+        if (IsReplaying()) {
+            // A chain never taken is handed out half a second into the visit: the cut stays open.
+            if (IsItemFound(kChain)) {
+                m_cutting = false;
+                PuzzleLifecycle().Done(m_cutRun);
+            }
             break;
+        }
         m_gatePending = true;
         m_cutting = false;
+        PuzzleLifecycle().Done(m_cutRun);
         GiveChain();
         break;
     default:
@@ -218,12 +226,19 @@ void cScene89::GateOpens(int param)
     }
 }
 
-// Closed while the cut runs: the chain is given at once and the fall is skipped; the gate opens
-// on the next back press.
+void cScene89::DefineCutRun()
+{
+    m_cutRun = PuzzleLifecycle().DefineRun({{kCutting, kChainFalls, kChainHandOut},
+                                            cPuzzleLifecycle::eEnding::kFinish,
+                                            [this](ePuzzleCut) { TunnelClosed(); },
+                                            static_cast<unsigned>(ePuzzleCut::kClose)});
+}
+
+// Closed while the cut runs (its steps are cancelled): the chain is given at once and the fall is
+// skipped; the gate opens on the next back press.
 void cScene89::TunnelClosed()
 {
-    CancelStep(kChainFalls);
-    CancelStep(kCutting);
+    m_cutting = false;
     m_gatePending = true;
     GiveChain();
     Show(kLocation, kChainOnGate, false);
@@ -231,6 +246,6 @@ void cScene89::TunnelClosed()
 
 void cScene89::GiveChain()
 {
-    if (!IsItemFound(kChain))
+    if (PuzzleLifecycle().HandOutOnce(kChain))
         CollectItem(Tunnel(kChain), -1);
 }

@@ -38,6 +38,27 @@ void Post(int eventId, int param = -1, void* data = nullptr)
 cScene92::cScene92() : cHandBuiltScene(92, L"data/CE/scene92/")
 {
     SetFootstepSurface(kFootsteps);
+    DefinePuzzle();
+}
+
+void cScene92::DefinePuzzle()
+{
+    cPuzzleLifecycle& puzzle = PuzzleLifecycle();
+    puzzle.SetSolvedTest([this] { return GetBit(kBitFinished); });
+    puzzle.SetBoard([this](std::vector<iGUIComponent*>& out) {
+        for (const HatTile& t : m_board)
+            for (iGUIComponent* c : {t.glow, t.overlayGlow})
+                if (c)
+                    out.push_back(c);
+    });
+    // A reset clears the text: the board starts from its start layout.
+    puzzle.SetLayoutTexts([] { return std::wstring(); },
+                          [this] { return Record() ? Record()->extrainfo : std::wstring(); });
+    puzzle.SetMoveSteps({kTileClick});
+    // A skip during a swap drops its win test: the tiles finish trading places and stay out of
+    // input, and the finished board is not judged again.
+    m_swapRun = puzzle.DefineRun({{kWinTest, kAfterTest}, cPuzzleLifecycle::eEnding::kAbandon, nullptr,
+                                  static_cast<unsigned>(ePuzzleCut::kSkip)});
 }
 
 void cScene92::Init()
@@ -181,7 +202,8 @@ void cScene92::OnStep(int k, void* data, int param)
             c->SetColour(1.0f, 1.0f, 0.5f);
         break;
     case kEnableTiles:
-        EnableTiles(true);
+        // A finished board takes no move, whatever step was still on its way.
+        EnableTiles(PuzzleLifecycle().TakesMove());
         break;
     case kDisableTiles:
         EnableTiles(false);
@@ -211,6 +233,7 @@ void cScene92::OnStep(int k, void* data, int param)
         WinTest();
         break;
     case kAfterTest:
+        PuzzleLifecycle().Done(m_swapRun);
         PostStep(kEnableTiles);
         m_selA = {};
         break;

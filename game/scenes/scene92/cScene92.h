@@ -149,12 +149,15 @@ private:
     void EndPuzzle();
     // Scene 81's travel-map mark: the puzzle is still open.
     void SetParentInterest(bool on);
+    // The swap's run, the solved test, the board and the texts the soak reads.
+    void DefinePuzzle();
 
     bool m_solvedByPlay = false;
     bool m_exitPosted = false;
     bool m_tilesEnabled = false;
     bool m_resetRunning = false;
     bool m_messageBusy = false;
+    int m_swapRun = -1;
     cSparkleInfo m_greenSparkle{1.0f, 0.0f, 0.0f, 0, nullptr, nullptr, 0.9f, 1.0f};
     cSparkleInfo m_redSparkle{1.0f, 0.0f, 0.0f, 0, nullptr, nullptr, 0.9f, 1.0f};
     iGUIComponent* m_lastTweened = nullptr;

@@ -196,6 +196,7 @@ void cScene92::ClickTile(int cell)
         return;
     }
     RestartSound(kSoundSwap);
+    PuzzleLifecycle().Begin(m_swapRun);
     m_selB = {cell / cHatBoard::kSide, cell % cHatBoard::kSide, t};
     for (const HatTileSelection* s : {&m_selA, &m_selB})
         if (iGUIComponent* g = s->tile.overlayGlow) {
@@ -296,6 +297,8 @@ void cScene92::WinTest()
         }
     }
     if (!dimmed) {
+        // The move is over: the skip it posts has no run of its own to end.
+        PuzzleLifecycle().Done(m_swapRun);
         m_solvedByPlay = true;
         cEventQueue::Instance().Post(EVT_PUZZLE_SKIPPED, nullptr, -1, 0.0f);
         return;

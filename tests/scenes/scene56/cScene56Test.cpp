@@ -606,4 +606,45 @@ TEST_F(cScene56Test, ReleaseLeavesNothingOfTheScenePending)
     EXPECT_TRUE(NothingOfTheScenePending());
 }
 
+// A skip one frame into a pour ends the pour: nothing recedes into the solved board, a complete
+// channel arrives at no second finale, the channel bits stay as they were and the spear is offered
+// once.
+TEST_F(cScene56Test, ASkipDuringAPourEndsItAndTheSolvedBoardTakesNoMove)
+{
+    struct sCase {
+        const char* name;
+        std::u16string layout;
+        int bowl; // clicked to pour; -1: the stored layout pours at once
+    };
+    const sCase cases[] = {
+        {"an incomplete water channel", S::kInitialLayout, S::kWaterBowlSpot},
+        {"a complete fire channel", kFireDone, -1},
+    };
+    for (const sCase& c : cases) {
+        StoreLayout(c.layout);
+        EnterScene();
+        if (c.bowl >= 0)
+            Click(kGroup, c.bowl);
+        ASSERT_FALSE(m_scene.IsInputAllowed()) << c.name << ": pouring";
+        Frame(kFrameStep);
+        Post(EVT_PUZZLE_SKIPPED);
+        Run(6.0);
+        EXPECT_EQ(Recorder().Count(Ev(S::kSpearReady)), 1) << c.name;
+        EXPECT_TRUE(Enabled(S::kSpear)) << c.name;
+        EXPECT_FALSE(Bit(S::kBitFireDone)) << c.name;
+        EXPECT_FALSE(Bit(S::kBitWaterDone)) << c.name;
+        EXPECT_FALSE(m_scene.IsInputAllowed()) << c.name;
+        EXPECT_FALSE(Enabled(S::kWaterBowlSpot)) << c.name;
+        EXPECT_FALSE(Enabled(S::kFireBowlSpot)) << c.name;
+        EXPECT_FALSE(Tile(8, 1)->IsEnabled()) << c.name;
+        EXPECT_FALSE(Tile(0, 0)->IsEnabled()) << c.name;
+        EXPECT_FLOAT_EQ(Alpha(S::kFirePouring), 0.0f) << c.name;
+        EXPECT_FLOAT_EQ(Alpha(S::kWaterPouring), 0.0f) << c.name;
+        LeaveScene();
+        for (int bit : {S::kBitSolved, S::kBitFireDone, S::kBitWaterDone})
+            Record().SetBit(bit, false);
+        Recorder().Clear();
+    }
+}
+
 } // namespace

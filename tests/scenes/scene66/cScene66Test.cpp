@@ -652,4 +652,27 @@ TEST_F(cScene66Test, LeavingMidwayLeavesNothingPendingAndTheNextVisitComesFromTh
     EXPECT_TRUE(At(S::kMazeStonePart)->IsEnabled());
 }
 
+// A reset one frame into a swap drops the swap: the chips come back in the default arrangement,
+// whole, and the record keeps the reset's empty text.
+TEST_F(cScene66Test, AResetDuringASwapDropsTheSwapAndSavesNothingOfIt)
+{
+    EnterOpen();
+    Press(124);
+    Click(kGroup, 125);
+    Frame(kFrameStep);
+    ASSERT_TRUE(m_scene.IsBusy());
+    Post(EVT_PUZZLE_RESET);
+    EXPECT_FALSE(m_scene.IsBusy());
+    Run(1.5);
+    ExpectArrangement(Chips::kDefault);
+    EXPECT_TRUE(Text().empty());
+    EXPECT_EQ(Recorder().Count(Ev(S::kSwapGrow)), 0);
+    for (int id : {124, 125}) {
+        EXPECT_FLOAT_EQ(Chip(id)->GetAlpha(), 1.0f) << id;
+        EXPECT_NEAR(Chip(id)->GetSize()->x, pixelSizeToWorld(128, 128).x, 1e-4f) << id;
+    }
+    EXPECT_TRUE(AllChipsEnabled(true));
+    EXPECT_EQ(m_scene.PuzzleLifecycle().GetSavedLayoutText(), m_scene.PuzzleLifecycle().GetStartLayoutText());
+}
+
 } // namespace

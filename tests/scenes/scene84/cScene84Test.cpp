@@ -1191,4 +1191,41 @@ TEST_F(cScene84BenchTest, TheScissorsCutTheLaceAndLeavingMidWorkLeavesNothing)
     EXPECT_FALSE(Visible(kWorktable, 105));
 }
 
+// Closing the worktable one frame into the lacing ends it at once: the laces show, and a tool
+// taken after reopening stays in hand and follows the pointer past the lacing's old end.
+TEST_F(cScene84BenchTest, ClosingMidLacingShowsTheLacesAndLeavesTheNextToolInHand)
+{
+    Bench({1});
+    OpenTable(650.0f, 120.0f);
+    Press(S::kNeedleSpot);
+    PointAtPixel(340.0f, 200.0f);
+    Run(0.4);
+    Click(kWorktable, S::kNeedleTargetA);
+    Frame(kFrameStep);
+    ASSERT_TRUE(Bit(S::kBitLacedA));
+    Post(EVT_ZOOM_CLOSE);
+    Gui().HideGroup(kWorktable);
+    Frame(kFrameStep);
+    for (int id : {82, 83, 84})
+        EXPECT_TRUE(Visible(kWorktable, id)) << id;
+    EXPECT_EQ(S::HeldTool(), -1);
+    Run(0.5);
+
+    Gui().ShowGroup(kWorktable);
+    Frame(kFrameStep);
+    PointAtPixel(200.0f, 380.0f);
+    Press(S::kScissorsSpot);
+    ASSERT_EQ(S::HeldTool(), S::kScissors);
+    Run(5.0);
+    EXPECT_EQ(S::HeldTool(), S::kScissors);
+    EXPECT_EQ(Recorder().Count(StepEvent(S::kLacingDone)), 0);
+    PointAtPixel(420.0f, 300.0f);
+    Frame(kFrameStep);
+    Frame(kFrameStep);
+    const Vec2 at = Component(kWorktable, S::kScissors)->GetCentre();
+    const Vec2 pointer = pixelToWorldF(420.0f, 300.0f);
+    EXPECT_NEAR(at.x, pointer.x, 0.01f);
+    EXPECT_NEAR(at.y, pointer.y, 0.02f);
+}
+
 } // namespace

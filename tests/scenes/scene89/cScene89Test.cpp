@@ -774,4 +774,18 @@ TEST_F(cScene89Test, LeavingDropsEverythingOfTheVisit)
     EXPECT_EQ(Pending(EVT_CALLBACK), 0);
 }
 
+// Back with the chain cut but never taken, a close in the first half second (as the hint router
+// posts one) hands the chain out at once, and the later hand-out finds it given.
+TEST_F(cScene89Test, ACloseBeforeTheReplayedHandOutGivesTheChainOnce)
+{
+    Seen().Bit(89, S::kBitChainCut);
+    EnterScene();
+    Frame(kStep);
+    Close(kTunnel);
+    EXPECT_EQ(CollectedFrom(kTunnel, S::kChain), 1);
+    Run(1.0);
+    EXPECT_EQ(CollectedFrom(kTunnel, S::kChain), 1);
+    EXPECT_FALSE(m_scene.IsChainCutting());
+}
+
 } // namespace

@@ -472,4 +472,24 @@ TEST_F(cScene92Test, ReleaseMarksScene81AndLeavesNothingPendingEvenMidRipple)
     EXPECT_FALSE(Recorder().Saw(EVT_PUZZLE_SKIPPED));
 }
 
+// A skip one frame into a swap drops its win test: the finished board's tiles stay out of input
+// and the puzzle ends once.
+TEST_F(cScene92Test, ASkipDuringASwapLeavesTheFinishedBoardOutOfInput)
+{
+    BothPlaced();
+    EnterScene();
+    Run(0.1);
+    ClickCell(0);
+    ClickCell(24);
+    Post(EVT_PUZZLE_SKIPPED);
+    EXPECT_TRUE(Bit(S::kBitFinished));
+    Recorder().Clear();
+    for (double t = 0.0; t < 4.0; t += kFrameStep) {
+        Frame(kFrameStep);
+        ASSERT_FALSE(Scene92().AreTilesEnabled()) << t;
+    }
+    EXPECT_EQ(Recorder().Count(ScenePrivateEvent(92, S::kWinTest)), 0);
+    EXPECT_EQ(Recorder().Count(kGotoScene81), 1);
+}
+
 } // namespace
