@@ -6,7 +6,9 @@
 #include "Engine/dev/gfx/resourceManager.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -21,6 +23,7 @@ enum : int {
     kLineAtlasMalformed = 88,
     kLineNoRoot = 93,
     kLineTooManyFrames = 104,
+    kLineFrameRefused = 131,
 };
 
 bool NameIs(const rapidxml::xml_attribute<char>* attribute, const char* name)
@@ -61,6 +64,22 @@ int TruncateToInt(double value)
     if (value <= -2147483648.0)
         return -2147483647 - 1;
     return static_cast<int>(value);
+}
+
+// A rectangle of negative size or outside the picture (when it has one) would map texture
+// coordinates outside it, and a cut offset of INT_MIN cannot be negated.
+bool FrameIsSound(const sAtlasFrame& f, int pictureWidth, int pictureHeight)
+{
+    if (f.x < 0 || f.y < 0 || f.width < 0 || f.height < 0)
+        return false;
+    const int64_t right = static_cast<int64_t>(f.x) + f.width;
+    const int64_t bottom = static_cast<int64_t>(f.y) + f.height;
+    const bool hasPicture = pictureWidth > 0 && pictureHeight > 0;
+    const int64_t maxRight = hasPicture ? pictureWidth : INT_MAX;
+    const int64_t maxBottom = hasPicture ? pictureHeight : INT_MAX;
+    if (right > maxRight || bottom > maxBottom)
+        return false;
+    return f.cutX != INT_MIN && f.cutY != INT_MIN;
 }
 
 } // namespace
@@ -144,6 +163,11 @@ bool cMultiTexture::LoadAtlas(const wchar_t* path, plat::PixelFormat format, boo
                 frame.cutX = v[0];
                 frame.cutY = v[1];
             }
+        }
+        // A refused frame keeps its place, empty, so that later frames keep their indexes.
+        if (!FrameIsSound(frame, GetImageWidth(), GetImageHeight())) {
+            ReportErrorLine(kSource, kLineFrameRefused);
+            frame = sAtlasFrame{};
         }
         m_frames.push_back(frame);
     }

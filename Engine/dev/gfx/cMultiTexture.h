@@ -27,7 +27,9 @@ struct sAtlasFrame {
 //   </root>
 //
 // Every child of "root" is a frame, in document order, whatever its name; attribute names
-// are compared without regard to case.
+// are compared without regard to case. A frame whose rectangle has a negative size or leaves
+// the picture, or whose cut offset is INT_MIN, is reported and kept as an empty frame (all
+// defaults, drawing nothing), so the frames after it keep their indexes.
 class cMultiTexture : public cTexture {
 public:
     // An atlas holds at most this many frames.

@@ -5,6 +5,7 @@
 #include "Engine/dev/gfx/cMultiTexture.h"
 #include "Engine/dev/gfx/cTextureGroup.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -117,16 +118,17 @@ void cAnimatedWindowUV2::ShowAtlasIndex(int index)
     if (m_atlasWidth > 0 && m_atlasHeight > 0) {
         const float w = static_cast<float>(m_atlasWidth);
         const float h = static_cast<float>(m_atlasHeight);
+        // Summed wide: a frame record is plain data, whatever the loader accepted.
         const float left = static_cast<float>(frame->x) / w;
-        const float right = static_cast<float>(frame->x + frame->width) / w;
+        const float right = static_cast<float>(static_cast<int64_t>(frame->x) + frame->width) / w;
         const float top = static_cast<float>(frame->y) / h;
-        const float bottom = static_cast<float>(frame->y + frame->height) / h;
+        const float bottom = static_cast<float>(static_cast<int64_t>(frame->y) + frame->height) / h;
         SetCornerUV(0, {left, bottom});
         SetCornerUV(1, {left, top});
         SetCornerUV(2, {right, bottom});
         SetCornerUV(3, {right, top});
     }
-    m_trimOffset = pixelSizeToWorld(frame->cutX, -frame->cutY);
+    m_trimOffset = pixelSizeToWorldF(static_cast<float>(frame->cutX), -static_cast<float>(frame->cutY));
     m_cellSize = pixelSizeToWorld(frame->width, frame->height);
     m_currentFrame = index;
 }

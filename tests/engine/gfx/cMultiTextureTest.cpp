@@ -1,5 +1,6 @@
 #include "Engine/dev/gfx/cMultiTexture.h"
 #include "Engine/dev/gfx/cTextureGroup.h"
+#include "Engine/dev/gui/cAnimatedWindowUV2.h"
 #include "support/ErrorLogCapture.h"
 #include "support/ImageTestFiles.h"
 #include "support/RecordingDeviceScope.h"
@@ -25,11 +26,15 @@ std::string Frames(int count)
     return xml + "</root>\n";
 }
 
+// Wide enough for a row of 255 frames side by side (Frames).
+constexpr int kPictureWidth = 260;
+constexpr int kPictureHeight = 48;
+
 class MultiTextureTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        plat::CpuImage image = plat::CpuImage::Make(60, 20);
+        plat::CpuImage image = plat::CpuImage::Make(kPictureWidth, kPictureHeight);
         image.Fill(0xFF336699u);
         m_picture = Wide(m_dir.Write("anim/sheet.png", testsupport::AsString(testsupport::MakePng(image))));
     }
@@ -56,7 +61,7 @@ TEST_F(MultiTextureTest, FramesAreReadInDocumentOrderWithTheirAttributes)
         <a file="x.png" RECT="1,2,30,40" Index="7" origsize="64,48" Cut_Offset="3,5"/>
         <!-- a comment is no frame -->
         <b rect="5.9,6,7.2,8" extra="1"/>
-        <c rect="10,20"/>
+        <c rect="10,20,250,28" cut_offset="-2147483647,7"/>
       </root>)", &ok);
     ASSERT_TRUE(ok);
     ASSERT_NE(t->GetD3DTexture(), 0u) << "the picture loads as a texture";
@@ -74,7 +79,9 @@ TEST_F(MultiTextureTest, FramesAreReadInDocumentOrderWithTheirAttributes)
     EXPECT_EQ(b->index, -1);
     EXPECT_EQ(b->originalWidth, 1);
     const sAtlasFrame* c = t->GetFrame(2);
-    EXPECT_EQ((std::array{c->x, c->y, c->width, c->height}), (std::array{10, 20, -1, -1}));
+    EXPECT_EQ((std::array{c->x, c->y, c->width, c->height}), (std::array{10, 20, 250, 28}))
+        << "a frame may reach the picture's edges";
+    EXPECT_EQ(c->cutX, -2147483647);
     EXPECT_EQ(t->GetFrame(3), nullptr);
     EXPECT_EQ(t->GetFrame(-1), nullptr);
     EXPECT_EQ(m_log.ErrorsFrom("cMultiTexture"), 0);
@@ -149,6 +156,70 @@ TEST_F(MultiTextureTest, BadAtlasesAreRefusedWithAReport)
     EXPECT_FALSE(t->LoadAtlas(m_picture.c_str(), plat::PixelFormat::A8R8G8B8, false,
                               Wide(m_dir / "anim/none.xml").c_str()));
     EXPECT_EQ(t->GetFrameCount(), 0);
+}
+
+// A frame that would map outside the picture, or whose cut offset cannot be turned upwards, is
+// refused with the error line and stays as an empty frame, so the frame after it keeps its
+// index; an animation shown on it computes nothing that overflows and draws nothing.
+TEST_F(MultiTextureTest, FramesOutsideThePictureAreRefusedAndKeepTheirPlace)
+{
+    struct Case {
+        const char* attributes;
+        bool refused;
+    };
+    const Case cases[] = {
+        {R"(rect="20,0,2147483647,20")", true},
+        {R"(rect="0,20,20,99999999999")", true},
+        {R"(rect="0,0,4,4" cut_offset="0,-2147483648")", true},
+        {R"(rect="0,0,4,4" cut_offset="-2147483648,0")", true},
+        {R"(rect="-1,0,4,4")", true},
+        {R"(rect="0,-1e12,4,4")", true},
+        {R"(rect="0,0,-4,4")", true},
+        {R"(rect="10,20")", true}, // the missing size reads as -1, -1
+        {R"(rect="257,0,4,4")", true},
+        {R"(rect="0,45,4,4")", true},
+        {R"(rect="2147483647,2147483647,2147483647,2147483647")", true},
+        {R"(rect="256,44,4,4" cut_offset="-2147483647,2147483647")", false},
+        {R"(rect="0,0,260,48")", false},
+        {R"(rect="259,47,0,0")", false},
+        {R"(origsize="-5,99999999999")", false}, // the untrimmed size is only the hit area
+    };
+    int reports = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        bool ok = false;
+        cMultiTexture* t = Load(std::string("<root><a rect=\"1,2,3,4\"/><b index=\"5\" ") + c.attributes +
+                                    "/><c rect=\"9,8,7,6\"/></root>",
+                                &ok);
+        EXPECT_TRUE(ok);
+        if (c.refused)
+            ++reports;
+        EXPECT_EQ(m_log.ErrorsFrom("cMultiTexture"), reports);
+        ASSERT_EQ(t->GetFrameCount(), 3);
+        const sAtlasFrame* b = t->GetFrame(1);
+        if (c.refused) {
+            EXPECT_EQ((std::array{b->x, b->y, b->width, b->height, b->index, b->cutX, b->cutY}),
+                      (std::array{0, 0, 0, 0, -1, 0, 0}))
+                << "the refused frame is empty";
+        }
+        EXPECT_EQ(t->GetFrame(2)->x, 9) << "the next frame keeps its index";
+
+        {
+            cAnimatedWindowUV2 window;
+            window.Init(1, 1, t, {0.0f, 0.0f}, 1.0f, 0);
+            window.AddFrame(1, 1);
+            EXPECT_EQ(window.GetCurrentFrame(), 1);
+            if (c.refused) {
+                EXPECT_EQ(window.GetCellSize().x, 0.0f) << "nothing of it is drawn";
+                EXPECT_EQ(window.GetCellSize().y, 0.0f);
+            }
+            for (int corner = 0; corner < 4; ++corner) {
+                const Vec2 uv = window.GetState().cornerUV[corner];
+                EXPECT_TRUE(uv.x >= 0.0f && uv.x <= 1.0f && uv.y >= 0.0f && uv.y <= 1.0f) << corner;
+            }
+        }
+        resourceManager::Instance().Release(t);
+    }
 }
 
 TEST_F(MultiTextureTest, GroupsLoadAtlasesAndReportTheirResult)
