@@ -12,6 +12,69 @@ namespace {
 constexpr const char* kSource = "cLuaHost";
 constexpr int kLineLoadFailed = 101;
 constexpr int kLineCallFailed = 102;
+constexpr int kLineStopped = 104;
+constexpr const char* kMainChunk = "(main chunk)";
+
+void PushValue(lua_State* L, const cLuaValue& value)
+{
+    switch (value.kind) {
+    case cLuaValue::eKind::Boolean: lua_pushboolean(L, value.boolean ? 1 : 0); break;
+    case cLuaValue::eKind::Integer: lua_pushinteger(L, static_cast<lua_Integer>(value.integer)); break;
+    case cLuaValue::eKind::Number: lua_pushnumber(L, value.number); break;
+    case cLuaValue::eKind::String: lua_pushlstring(L, value.text.data(), value.text.size()); break;
+    default: lua_pushnil(L); break;
+    }
+}
+
+// The steps below run in protected mode under the budget: looking a global up or setting one
+// may run a script's metamethods. A Lua error leaves them by longjmp, so they hold no C++
+// object that needs destroying.
+
+struct sCall {
+    const char* name;
+    std::span<const cLuaValue> args;
+    int results;
+    bool isFunction;
+};
+
+// Calls the global function; a global that is no function is left uncalled.
+int ProtectedCall(lua_State* L)
+{
+    auto* call = static_cast<sCall*>(lua_touserdata(L, 1));
+    lua_settop(L, 0);
+    lua_getglobal(L, call->name);
+    call->isFunction = lua_isfunction(L, -1);
+    if (!call->isFunction)
+        return 0;
+    luaL_checkstack(L, static_cast<int>(call->args.size()), "too many arguments");
+    for (size_t i = 0; i < call->args.size(); ++i)
+        PushValue(L, call->args[i]);
+    lua_call(L, static_cast<int>(call->args.size()), call->results);
+    return call->results;
+}
+
+int ProtectedGetGlobal(lua_State* L)
+{
+    lua_getglobal(L, static_cast<const char*>(lua_touserdata(L, 1)));
+    return 1;
+}
+
+struct sSetGlobal {
+    const char* name;
+    const cLuaValue* value; // null: pointer, as a light userdata
+    void* pointer;
+};
+
+int ProtectedSetGlobal(lua_State* L)
+{
+    const auto* set = static_cast<const sSetGlobal*>(lua_touserdata(L, 1));
+    if (set->value)
+        PushValue(L, *set->value);
+    else
+        lua_pushlightuserdata(L, set->pointer);
+    lua_setglobal(L, set->name);
+    return 0;
+}
 
 // Opens a library by calling its open function; what the function returns is left on the
 // stack, not stored as a global.
@@ -63,6 +126,7 @@ bool cLuaHost::Init()
     RestrictModuleSearch(L);
     lua_pop(L, 1);
     RegisterFunctions();
+    m_budget.Attach(L);
     return true;
 }
 
@@ -72,7 +136,10 @@ void cLuaHost::Close()
         return;
     lua_close(m_state);
     m_state = nullptr;
+    m_budget.Attach(nullptr);
+    m_script.clear();
     m_reportedCalls.clear();
+    m_stoppedCalls.clear();
 }
 
 bool cLuaHost::RunFile(const char* path, bool* compiled)
@@ -83,19 +150,26 @@ bool cLuaHost::RunFile(const char* path, bool* compiled)
         return false;
     lua_State* L = m_state;
     const int top = lua_gettop(L);
+    m_script = path ? path : "";
     int status = LoadDataScript(L, path);
     if (status == LUA_OK) {
         if (compiled)
             *compiled = true;
+        m_budget.Restart();
         status = lua_pcall(L, 0, LUA_MULTRET, 0);
     }
+    const bool stopped = m_budget.IsSpent();
+    m_budget.Restart();
     if (status == LUA_OK)
         return true;
     plat::DebugOutput("LUA: Load file error\n");
     const char* message = lua_tostring(L, -1);
     plat::DebugOutput(message ? message : "(no message)");
     plat::DebugOutput("\n");
-    ReportErrorLine(kSource, kLineLoadFailed);
+    if (stopped)
+        ReportStopped(kMainChunk);
+    else
+        ReportErrorLine(kSource, kLineLoadFailed);
     lua_settop(L, top);
     return false;
 }
@@ -115,19 +189,12 @@ bool cLuaHost::CallGlobal(const char* name, std::span<const cLuaValue> args, cLu
         return false;
     lua_State* L = m_state;
     const int top = lua_gettop(L);
-    lua_getglobal(L, name);
-    if (!lua_isfunction(L, -1)) {
+    sCall call{name, args, result ? 1 : 0, false};
+    if (!RunProtected(ProtectedCall, &call, call.results, name)) {
         lua_settop(L, top);
         return false;
     }
-    if (!args.empty() && !lua_checkstack(L, static_cast<int>(args.size()))) {
-        lua_settop(L, top);
-        return false;
-    }
-    for (const cLuaValue& arg : args)
-        Push(arg);
-    if (lua_pcall(L, static_cast<int>(args.size()), result ? 1 : 0, 0) != LUA_OK) {
-        ReportCallError(name);
+    if (!call.isFunction) {
         lua_settop(L, top);
         return false;
     }
@@ -135,6 +202,25 @@ bool cLuaHost::CallGlobal(const char* name, std::span<const cLuaValue> args, cLu
         *result = Read(-1);
     lua_settop(L, top);
     return true;
+}
+
+bool cLuaHost::RunProtected(lua_CFunction step, void* data, int results, const char* function)
+{
+    lua_State* L = m_state;
+    lua_pushcfunction(L, step);
+    lua_pushlightuserdata(L, data);
+    m_budget.Restart();
+    const int status = lua_pcall(L, 1, results, 0);
+    const bool stopped = m_budget.IsSpent();
+    // Between calls the hook looks at a full budget again, not at every instruction.
+    m_budget.Restart();
+    if (status == LUA_OK)
+        return true;
+    if (stopped)
+        ReportStopped(function);
+    else
+        ReportCallError(function);
+    return false;
 }
 
 void cLuaHost::ReportCallError(const char* name)
@@ -154,42 +240,49 @@ void cLuaHost::ReportCallError(const char* name)
     lua_pop(L, 1);
 }
 
+void cLuaHost::ReportStopped(const char* function)
+{
+    // Once per function: a handler that runs away at every event must not flood the log.
+    if (m_stoppedCalls.find(std::string_view(function)) != m_stoppedCalls.end())
+        return;
+    m_stoppedCalls.emplace(function);
+    const char* message = lua_tostring(m_state, -1);
+    const std::string text = (m_script.empty() ? std::string("(no script)") : m_script) + ", " + function + ": " +
+                             (message ? message : "(no message)");
+    GetLogger().LogText("Lua script stopped", text.c_str());
+    ReportErrorLine(kSource, kLineStopped);
+}
+
 void cLuaHost::SetGlobal(const char* name, const cLuaValue& value)
 {
     if (!m_state || !name)
         return;
-    Push(value);
-    lua_setglobal(m_state, name);
+    sSetGlobal set{name, &value, nullptr};
+    const int top = lua_gettop(m_state);
+    RunProtected(ProtectedSetGlobal, &set, 0, name);
+    lua_settop(m_state, top);
 }
 
 void cLuaHost::SetGlobalPointer(const char* name, void* pointer)
 {
     if (!m_state || !name)
         return;
-    lua_pushlightuserdata(m_state, pointer);
-    lua_setglobal(m_state, name);
+    sSetGlobal set{name, nullptr, pointer};
+    const int top = lua_gettop(m_state);
+    RunProtected(ProtectedSetGlobal, &set, 0, name);
+    lua_settop(m_state, top);
 }
 
-cLuaValue cLuaHost::GetGlobal(const char* name) const
+cLuaValue cLuaHost::GetGlobal(const char* name)
 {
     if (!m_state || !name)
         return {};
-    lua_getglobal(m_state, name);
-    cLuaValue value = Read(-1);
-    lua_pop(m_state, 1);
+    const int top = lua_gettop(m_state);
+    cLuaValue value;
+    if (RunProtected(ProtectedGetGlobal, const_cast<char*>(name), 1, name))
+        value = Read(-1);
+    lua_settop(m_state, top);
     return value;
-}
-
-void cLuaHost::Push(const cLuaValue& value)
-{
-    lua_State* L = m_state;
-    switch (value.kind) {
-    case cLuaValue::eKind::Boolean: lua_pushboolean(L, value.boolean ? 1 : 0); break;
-    case cLuaValue::eKind::Integer: lua_pushinteger(L, static_cast<lua_Integer>(value.integer)); break;
-    case cLuaValue::eKind::Number: lua_pushnumber(L, value.number); break;
-    case cLuaValue::eKind::String: lua_pushlstring(L, value.text.data(), value.text.size()); break;
-    default: lua_pushnil(L); break;
-    }
 }
 
 cLuaValue cLuaHost::Read(int index) const

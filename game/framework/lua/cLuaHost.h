@@ -1,4 +1,5 @@
 #pragma once
+#include "game/framework/lua/cLuaInstructionBudget.h"
 #include "game/framework/lua/cLuaValue.h"
 
 #include <memory>
@@ -16,7 +17,9 @@ struct lua_State;
 // globals, so scripts see the base functions, require and the methods of strings only;
 // io.popen, package.loadlib and the native-code searchers are removed. Chunks load as text
 // only; loadfile, dofile and require read the data folder only. os, debug, coroutine and
-// bit32 are not opened. Failed loads and calls leave nothing on the Lua stack.
+// bit32 are not opened. Failed loads and calls leave nothing on the Lua stack. Each run of a
+// file and each call has an instruction budget (cLuaInstructionBudget): a script that runs too
+// long is stopped, logged with its script, function and reason, and the run or call fails.
 class cLuaHost {
 public:
     // A host with a fresh state; null when no state can be made.
@@ -48,17 +51,27 @@ public:
 
     void SetGlobal(const char* name, const cLuaValue& value);
     void SetGlobalPointer(const char* name, void* pointer);
-    cLuaValue GetGlobal(const char* name) const;
+    // Reading a global may run the script's metamethods: a failure or a stop reads nil.
+    cLuaValue GetGlobal(const char* name);
 
     // The host functions registered in every state.
     void RegisterFunctions();
 
 private:
-    void Push(const cLuaValue& value);
+    // Runs step (data as its one argument) in protected mode within a full budget, leaving
+    // results values on the stack; a failure or a stop is reported for function, and false.
+    bool RunProtected(int (*step)(lua_State*), void* data, int results, const char* function);
     cLuaValue Read(int index) const;
     // Pops the error message, writes it once per function name, logs an error line.
     void ReportCallError(const char* name);
+    // Logs, once per function, a run or call the budget stopped: the script last run, the
+    // function and the message on the top of the stack (left there).
+    void ReportStopped(const char* function);
 
     lua_State* m_state = nullptr;
+    cLuaInstructionBudget m_budget;
+    // The file of the last RunFile, for the log.
+    std::string m_script;
     std::set<std::string, std::less<>> m_reportedCalls;
+    std::set<std::string, std::less<>> m_stoppedCalls;
 };

@@ -10,6 +10,8 @@
 
 #include <tinyxml2.h>
 
+#include <chrono>
+
 using namespace scenetest;
 using guimgr::CountEvents;
 
@@ -116,6 +118,31 @@ TEST_F(GameObjectTest, UnknownKindsAndBrokenScriptsAreSkippedWithAnErrorLine)
     Start();
     m_scene->Stop();
     EXPECT_NE(m_debug.find("LUA: 'end'"), std::string::npos);
+}
+
+// A scene script whose OnStart never returns is stopped with the error line; the scene starts
+// and its next script calls run.
+TEST_F(GameObjectTest, AScriptThatNeverReturnsIsStoppedAndTheSceneGoesOn)
+{
+    Write("data/Scene15/endless.lua", R"(
+        function OnStart() while true do end end
+        function OnEnable() DEBUG('enable') end
+        function OnMouseUp() SHOW(11) end)");
+    Load(SceneWith(R"(<component type="script" name="brain" src="endless.lua"/>)"));
+    Window(11)->SetVisible(false);
+    const auto before = std::chrono::steady_clock::now();
+    Start();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+    RecordProperty("start_seconds", std::to_string(seconds));
+    EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), 1);
+    EXPECT_NE(m_log.Text().find("Lua script stopped=data/Scene15/endless.lua, OnStart: "), std::string::npos)
+        << m_log.Text();
+    EXPECT_EQ(m_debug, "\nLUA: 'enable'\n") << "the next call of the start";
+
+    const Vec2 centre = Window(10)->GetCentre();
+    Gui().GetGroup(kGroup)->OnLeftUp(centre.x, centre.y);
+    EXPECT_TRUE(Window(11)->IsVisible());
+    EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), 1);
 }
 
 // Each glow goes out to maxAlpha and back (the curve returns), each hover out and home again.

@@ -68,6 +68,13 @@ protected:
         lua_settop(L, top);
         return ok;
     }
+    // The log line that starts with start, empty when there is none.
+    std::string LogLine(const std::string& start) const
+    {
+        const std::string text = m_log.Text();
+        const size_t at = text.find(start);
+        return at == std::string::npos ? std::string() : text.substr(at, text.find("\r\n", at) - at);
+    }
     cLuaValue Eval(const std::string& expression)
     {
         EXPECT_TRUE(Run(("__result = " + expression).c_str()));
@@ -340,6 +347,83 @@ TEST_F(LuaHostTest, CallGlobalPassesArgumentsAndReadsTheFirstResult)
     ASSERT_TRUE(m_host->CallGlobal("Delay", {}, &result));
     EXPECT_TRUE(result.IsNumeric());
     EXPECT_EQ(result.number, 2.5);
+}
+
+// A script that runs too long is stopped within its instruction budget, whatever it does to
+// catch the stop; the log names the script, the function and the reason, and the next call runs.
+TEST_F(LuaHostTest, ScriptsThatRunTooLongAreStoppedAndTheNextCallRuns)
+{
+    Write("data/runaway.lua", R"(
+        function OnStart() while true do end end
+        function InPcall() while true do pcall(function() while true do end end) end end
+        function InXpcall()
+          while true do xpcall(function() while true do end end, function() while true do end end) end
+        end
+        function InLoadReader() while true do load(function() while true do end end) end end
+        function InLibraryCallback() return ('aaa'):gsub('a', function() while true do end end) end
+        function InTostring() return tostring(setmetatable({}, {__tostring = function() while true do end end})) end
+        function Recursing() return 1 + Recursing() end
+        function Busy(n) local x = 0 for i = 1, n do x = x + i end return x end
+        function OnEnd() DEBUG('end') return 7 end)");
+    ASSERT_TRUE(m_host->RunFile("data/runaway.lua"));
+
+    const char* runaways[] = {"OnStart", "InPcall", "InXpcall", "InLoadReader", "InLibraryCallback", "InTostring"};
+    int reports = 0;
+    for (const char* function : runaways) {
+        SCOPED_TRACE(function);
+        cLuaValue result = cLuaValue::Int(3);
+        EXPECT_FALSE(m_host->CallGlobal(function, {}, &result));
+        EXPECT_EQ(result.kind, cLuaValue::eKind::Nil) << "the scene gets no result";
+        EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), ++reports);
+        const std::string line = LogLine(std::string("Lua script stopped=data/runaway.lua, ") + function + ": ");
+        EXPECT_NE(line.find("runaway.lua:"), std::string::npos) << "where it was stopped: " << m_log.Text();
+        EXPECT_NE(line.find("more than 10000000 instructions in one call"), std::string::npos) << line;
+
+        cLuaValue next;
+        m_debug.clear();
+        ASSERT_TRUE(m_host->CallGlobal("OnEnd", {}, &next));
+        EXPECT_EQ(next.number, 7.0);
+        EXPECT_EQ(m_debug, "\nLUA: 'end'\n");
+    }
+    EXPECT_FALSE(m_host->CallGlobal("OnStart"));
+    EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), reports) << "once per function";
+
+    // A deep recursion is an ordinary error; each call has a budget of its own.
+    EXPECT_FALSE(m_host->CallGlobal("Recursing"));
+    EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), ++reports);
+    EXPECT_EQ(m_log.Text().find("Recursing: "), std::string::npos);
+    const cLuaValue most[] = {cLuaValue::Int(cLuaInstructionBudget::kInstructions / 6)};
+    for (int call = 0; call < 3; ++call) {
+        cLuaValue sum;
+        EXPECT_TRUE(m_host->CallGlobal("Busy", most, &sum));
+        EXPECT_GT(sum.number, 0.0);
+    }
+    EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), reports);
+}
+
+// A file whose main chunk never ends, and metamethods of the globals that the host's own
+// lookups run, are stopped in the same way.
+TEST_F(LuaHostTest, RunawayChunksAndMetamethodsAreStopped)
+{
+    Write("data/endless.lua", "x = 1\nwhile true do end");
+    bool compiled = false;
+    EXPECT_FALSE(m_host->RunFile("data/endless.lua", &compiled));
+    EXPECT_TRUE(compiled);
+    EXPECT_EQ(m_host->GetGlobal("x").number, 1.0);
+    EXPECT_NE(LogLine("Lua script stopped=data/endless.lua, (main chunk): ").find("endless.lua:2:"), std::string::npos)
+        << m_log.Text();
+    EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), 1);
+
+    ASSERT_TRUE(Run("function OnEnd() return 'still here' end "
+                    "setmetatable(_G, {__index = function() while true do end end, "
+                    "__newindex = function() while true do end end})"));
+    EXPECT_FALSE(m_host->CallGlobal("Missing"));
+    EXPECT_EQ(m_host->GetGlobal("missing").kind, cLuaValue::eKind::Nil);
+    m_host->SetGlobal("fresh", cLuaValue::Int(1));
+    EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), 4);
+    cLuaValue result;
+    ASSERT_TRUE(m_host->CallGlobal("OnEnd", {}, &result));
+    EXPECT_EQ(result.text, "still here");
 }
 
 // A node that counts its activations.
