@@ -188,6 +188,9 @@ int RunGame(const std::wstring& commandLine)
         plat::ShowMessageBox(nullptr, plat::Utf8ToWide(dataMessage), L"Fatal error", plat::MessageBoxIcon::Error);
         return 1;
     }
+    // The streaming configuration says where the log goes: what is logged until the log is
+    // open (the configuration's own messages first) waits for it.
+    GetLogger().HoldLines();
     // Before the framework (and with it the scene container) is built.
     InstallGameScenes();
     cStreamingConfig& streaming = cStreamingConfig::Instance();
@@ -223,6 +226,7 @@ int RunGame(const std::wstring& commandLine)
     }
     log.SetPath(logPath.c_str());
     plat::RemoveFile(logPath);
+    log.ReleaseHeldLines();
 
     log.Log("Fenmarch");
     log.LogText("Game folder", gameFolder.c_str());

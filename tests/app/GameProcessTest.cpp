@@ -45,7 +45,7 @@ public:
     // DISPLAY and WAYLAND_DISPLAY of the test's own environment.
     GameProcess(const GameHome& home, const std::string& stderrFile, const std::string& videoDriver = "offscreen",
                 const std::optional<std::vector<std::string>>& display = std::nullopt,
-                std::string exe = VORTA_GAME_EXE)
+                std::string exe = VORTA_GAME_EXE, std::vector<std::string> args = {})
     {
         std::filesystem::create_directories(home.Home());
         std::filesystem::create_directories(home.Runtime());
@@ -77,8 +77,11 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addchdir_np(&actions, home.dir.Path().c_str());
-        char* argv[] = {exe.data(), nullptr};
-        if (posix_spawn(&m_pid, exe.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+        std::vector<char*> argv{exe.data()};
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&m_pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -293,6 +296,48 @@ TEST(GameProcess, ADeeplyNestedDialogueDatabaseIsRefusedAndStartUpCarriesOn)
         }
         EXPECT_NE(TempDir::Read(home.LogPath()).find("--->Error in file: cNPCDialogs, on line:252"),
                   std::string::npos);
+    }
+}
+
+// The streaming configuration is read before the log is opened; its messages still reach the
+// log the player's folder (or the configuration) names, never a file in the game folder.
+TEST(GameProcess, TheStreamingConfigurationsMessagesReachTheUsersLog)
+{
+    struct Case {
+        const char* name;
+        std::string config;
+        bool ownLogFolder; // the configuration sends the log to "streamlog/"
+        const char* line;
+    };
+    const Case cases[] = {
+        {"an empty file", "", false, "--->Error in file: cPlayerProfile.cpp, on line:19"},
+        {"a slot out of range",
+         "<StreamingServiceConfiguration><SplashScreens><SplashScreen slot=\"9\">x.png</SplashScreen></SplashScreens>"
+         "<Logs><LoggingEnabled>1</LoggingEnabled><LogFilePath>LOGDIR</LogFilePath></Logs>"
+         "</StreamingServiceConfiguration>",
+         true, "streaming_config.xml: splash screen slot out of range=9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameHome home;
+        const std::string logDir = home.dir / "streamlog/";
+        std::filesystem::create_directories(logDir);
+        std::string config = c.config;
+        if (const size_t at = config.find("LOGDIR"); at != std::string::npos)
+            config.replace(at, 6, logDir);
+        home.dir.Write("streaming_config.xml", config);
+        const std::string log = c.ownLogFolder ? logDir + "FENMARCH-log.txt" : home.LogPath();
+        {
+            GameProcess game(home, home.dir / "stderr.txt", "offscreen", std::nullopt, VORTA_GAME_EXE, {"-streaming"});
+            ASSERT_TRUE(game.Started());
+            ASSERT_TRUE(WaitForText(log, "Entering game loop...", kLimit)) << TempDir::Read(home.dir / "stderr.txt");
+            game.Signal(SIGTERM);
+            EXPECT_EQ(game.WaitForExit(kLimit), 0);
+        }
+        const std::string text = TempDir::Read(log);
+        EXPECT_NE(text.find(std::string(c.line) + "\r\n"), std::string::npos) << text;
+        EXPECT_LT(text.find(c.line), text.find("Fenmarch")) << "logged before the log was opened";
+        EXPECT_FALSE(std::filesystem::exists(home.dir / "VORTAENGINE-LOG.txt")) << "no log in the game folder";
     }
 }
 

@@ -34,10 +34,23 @@ void cLogger::SetPath(const wchar_t* path)
         m_path.resize(kMaxPathLength);
 }
 
+void cLogger::ReleaseHeldLines()
+{
+    m_holding = false;
+    std::vector<std::wstring> held;
+    held.swap(m_held);
+    for (const std::wstring& line : held)
+        WriteLine(line);
+}
+
 void cLogger::WriteLine(const std::wstring& line)
 {
     if (!m_enabled)
         return;
+    if (m_holding) {
+        m_held.push_back(line);
+        return;
+    }
     FILE* f = std::fopen(plat::WideToUtf8(m_path).c_str(), "ab");
     if (!f)
         return;

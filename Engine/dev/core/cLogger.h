@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // The engine's one text log. Every line opens the file for appending and closes it again, so
 // the log is complete up to the last line even when the process dies.
@@ -12,6 +13,11 @@ public:
     // Clears the enabled flag for good.
     void Disable() { m_enabled = false; }
     bool IsEnabled() const { return m_enabled; }
+    // Keeps the lines from now on instead of writing them, until ReleaseHeldLines: start-up
+    // reads files before it knows where the log goes.
+    void HoldLines() { m_holding = true; }
+    // Writes the kept lines to the path now set (none when disabled), then writes on as usual.
+    void ReleaseHeldLines();
 
     void Log(const wchar_t* text);
     void Log(const char* text);
@@ -24,6 +30,8 @@ private:
     void WriteLine(const std::wstring& line);
 
     bool m_enabled = true;
+    bool m_holding = false;
+    std::vector<std::wstring> m_held;
     std::wstring m_path;
 };
 

@@ -50,6 +50,32 @@ TEST_F(LoggerTest, DisabledLoggerTouchesNoFile)
     EXPECT_FALSE(std::filesystem::exists(m_logPath));
 }
 
+// Start-up holds the lines logged before it knows where the log goes: they reach the file
+// named afterwards, in order and before the later lines, and nowhere when the log is off.
+TEST_F(LoggerTest, HeldLinesReachThePathSetLater)
+{
+    const std::string early = m_dir / "early.txt";
+    m_logger.SetPath(std::wstring(early.begin(), early.end()).c_str());
+    m_logger.HoldLines();
+    m_logger.Log("one");
+    m_logger.LogInt("two", 2);
+    m_logger.SetPath(std::wstring(m_logPath.begin(), m_logPath.end()).c_str());
+    EXPECT_FALSE(std::filesystem::exists(m_logPath));
+    m_logger.ReleaseHeldLines();
+    m_logger.Log("three");
+    EXPECT_EQ(TempDir::Read(m_logPath), "one\r\ntwo=2\r\nthree\r\n");
+    EXPECT_FALSE(std::filesystem::exists(early));
+
+    cLogger off;
+    off.SetPath(std::wstring(early.begin(), early.end()).c_str());
+    off.HoldLines();
+    off.Log("kept");
+    off.Disable();
+    off.ReleaseHeldLines();
+    off.Log("after");
+    EXPECT_FALSE(std::filesystem::exists(early));
+}
+
 TEST_F(LoggerTest, WideCharactersAboveByteRangeDoNotSurvive)
 {
     m_logger.Log(L"caf\u00e9 \u4e2d");
