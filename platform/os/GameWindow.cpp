@@ -5,7 +5,16 @@
 #include <SDL2/SDL.h>
 #include <algorithm>
 
+// gcc says it builds with AddressSanitizer by a macro, clang by a feature test.
 #if defined(__SANITIZE_ADDRESS__)
+#define VORTA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORTA_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(VORTA_ADDRESS_SANITIZER)
 #include <dlfcn.h>
 #include <string>
 #endif
@@ -13,7 +22,7 @@
 namespace plat {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VORTA_ADDRESS_SANITIZER)
 // The leak check runs after exit, when SDL and EGL have unloaded Mesa's modules; blocks those
 // modules still hold then look lost. Sanitizer builds keep the modules loaded.
 void KeepGlModulesLoaded()
