@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -70,6 +71,14 @@ protected:
         const int x = static_cast<int>(std::lround(screen.x));
         const int y = static_cast<int>(std::lround(screen.y));
         plat::SetCursorPosSource([x, y] { return plat::ScreenPoint{x, y}; });
+    }
+    // The scene entered with the record's bits set, after a settling moment.
+    void EnterWithBits(std::initializer_list<int> bits, double settle = 0.1)
+    {
+        for (int bit : bits)
+            Profile().Bit(kScene, bit);
+        EnterScene();
+        Run(settle);
     }
     // The pot picked up, carried to the point and let go there.
     void DropPotAt(Vec2 p)
@@ -295,10 +304,7 @@ TEST_F(cScene26Test, KeysFirstThenTheSickleOpensTheBoxAtTheNextCloseButton)
     HearSoundEvents();
     FindKeys();
     Profile().Used(cScene26::kWagonKey).Used(cScene26::kMetalTulip).Used(cScene26::kWoodenRose);
-    for (int bit : {13, 14, 15})
-        Profile().Bit(kScene, bit);
-    EnterScene();
-    Run(0.1);
+    EnterWithBits({13, 14, 15});
     EXPECT_FALSE(Visible(kBox, 309));
     Recorder().Clear();
     Click(kBox, cScene26::kSickle);
@@ -367,10 +373,7 @@ TEST_F(cScene26Test, ASecondVisitShowsTheOpenedBoxWithoutGlowOrSound)
 
 TEST_F(cScene26Test, BitsThirteenToFifteenWithoutTheSickleLeaveTheBoxShut)
 {
-    for (int bit : {13, 14, 15})
-        Profile().Bit(kScene, bit);
-    EnterScene();
-    Run(0.05);
+    EnterWithBits({13, 14, 15}, 0.05);
     for (int id : {310, 311, 312})
         EXPECT_NEAR(Alpha(kBox, id), 1.0f, 1e-4f) << id;
     EXPECT_FALSE(Visible(kBox, 309));
@@ -907,10 +910,7 @@ TEST_F(cScene26Test, ThePotWatersTheBedOnlyAfterTheDust)
 {
     OpenSound();
     HearSoundEvents();
-    for (int bit : {1, 4, 5, 6})
-        Profile().Bit(kScene, bit);
-    EnterScene();
-    Run(0.1);
+    EnterWithBits({1, 4, 5, 6});
     EXPECT_TRUE(Enabled(kGarden, 4804));
     Click(kGarden, 4804);
     EXPECT_TRUE(Bit(cScene26::kBitHoleOpen));
@@ -1004,10 +1004,7 @@ TEST_F(cScene26Test, ASecondVisitRestoresTheFinishedBed)
 // with the visit.
 TEST_F(cScene26Test, ReleaseStopsTheTreeTimer)
 {
-    for (int bit : {1, 4, 5, 6, 7, 8, 10})
-        Profile().Bit(kScene, bit);
-    EnterScene();
-    Run(0.1);
+    EnterWithBits({1, 4, 5, 6, 7, 8, 10});
     const Vec2 bed = {0.0f, 0.05f};
     DropPotAt(bed);
     ASSERT_TRUE(Bit(cScene26::kBitWatered));
@@ -1129,10 +1126,7 @@ TEST_F(cScene26Test, TheBeanStraightIntoTheClosedHole)
 {
     OpenSound();
     HearSoundEvents();
-    for (int bit : {1, 4, 5, 6})
-        Profile().Bit(kScene, bit);
-    EnterScene();
-    Run(0.1);
+    EnterWithBits({1, 4, 5, 6});
     ASSERT_TRUE(Enabled(kGarden, 4804));
     Recorder().Clear();
     UseOn(cScene26::kMagicBean, kGarden, 4804);
@@ -1158,10 +1152,7 @@ TEST_F(cScene26Test, TheBeanStraightIntoTheClosedHole)
 // flies home, and the bed spot comes back.
 TEST_F(cScene26Test, APotReleasedBelowTheSceneAreaFliesHome)
 {
-    for (int bit : {1, 4, 5, 6, 7, 8, 10})
-        Profile().Bit(kScene, bit);
-    EnterScene();
-    Run(0.1);
+    EnterWithBits({1, 4, 5, 6, 7, 8, 10});
     const bool bedWasEnabled = Enabled(kGarden, 4806);
     const Vec2 bed = {0.0f, 0.05f};
     iGUIComponent* pot = Component(kGarden, 226);

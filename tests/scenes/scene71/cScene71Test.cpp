@@ -188,6 +188,21 @@ TEST_F(cScene71Test, LineLowAnywhereCatchesTheClockHandAndTheSkipEndsTheSame)
     }
 }
 
+// A skip one frame into the catch finds the puzzle solved and changes nothing: the catch hands the
+// clock hand out once, and the line takes no press.
+TEST_F(cScene71Test, ASkipDuringTheCatchHandsTheClockHandOutOnce)
+{
+    EnterScene();
+    Grab(m_pointer, {-0.5f, -0.45f});
+    CalmFrames(kFrameStep * 2);
+    ASSERT_TRUE(Bit(S::kBitCaught));
+    EXPECT_FALSE(Line()->IsEnabled());
+    Post(EVT_PUZZLE_SKIPPED);
+    Run(3.0);
+    EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 1);
+    EXPECT_EQ(Recorder().Last(EVT_COLLECT_ITEM)->data, Component(kPond, S::kClockHand));
+}
+
 TEST_F(cScene71Test, ALaneWithoutCarriersWaitsOneGapAndEveryFishComesBackWithItsState)
 {
     EnterScene();
