@@ -13,3 +13,17 @@ configure_build() {
   fi
   cmake -S . -B "$BUILD_DIR" -G Ninja "${launcher[@]}" "$@"
 }
+
+# make_greybox DATAGEN FOLDER: the generated placeholder data in FOLDER, made again when missing
+# or older than the generator or its templates. Several commands may share a folder: one makes
+# the data while the others wait, so no game reads a file that is being written.
+make_greybox() {
+  local datagen=$1 folder=$2
+  mkdir -p "$folder"
+  (
+    flock 9
+    if [ ! -f "$folder/.greybox" ] || [ -n "$(find tools/datagen "$datagen" -newer "$folder/.greybox" -print -quit)" ]; then
+      ASAN_OPTIONS=detect_leaks=0 "$datagen" --out "$folder" --quiet
+    fi
+  ) 9>"$folder.lock"
+}

@@ -13,10 +13,7 @@ cmake --build "$BUILD_DIR" --target vortaengine datagen
 GAME="$(pwd)/$BUILD_DIR/vortaengine"
 if [ -z "${GAME_DIR:-}" ]; then
   GAME_DIR="$BUILD_DIR/greybox"
-  DATAGEN="$BUILD_DIR/tools/datagen/datagen"
-  if [ ! -f "$GAME_DIR/.greybox" ] || [ -n "$(find tools/datagen "$DATAGEN" -newer "$GAME_DIR/.greybox" -print -quit)" ]; then
-    "$DATAGEN" --out "$GAME_DIR"
-  fi
+  make_greybox "$BUILD_DIR/tools/datagen/datagen" "$GAME_DIR"
 fi
 cd "$GAME_DIR"
 exec "$GAME" "$@"
