@@ -123,6 +123,18 @@ void cSOCursorHelper::FlyBack(bool forceAnimated)
         cEventQueue::Instance().Post(m_info.flyBackEvent, nullptr, -1, duration);
 }
 
+void cSOCursorHelper::Cancel()
+{
+    if (!m_dragging)
+        return;
+    if (m_returning && m_info.dragged)
+        if (cGUITransform* t = m_info.dragged->GetTransformIfMade())
+            t->StopAll();
+    m_dragging = false;
+    m_returning = false;
+    m_info.Reset();
+}
+
 bool cSOCursorHelper::EndDrag()
 {
     if (!m_dragging)

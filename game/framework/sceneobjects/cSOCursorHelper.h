@@ -43,6 +43,9 @@ public:
     bool IsDragging() const { return m_dragging; }
     bool IsReturning() const { return m_returning; }
     const CursorDragInfo& GetInfo() const { return m_info; }
+    // Ends a drag or its fly-back where it stands, with none of its events: the owner lays its
+    // windows out again (a skip or a close that meets the drag).
+    void Cancel();
 
     // A fly-back over distance d takes d x this many seconds.
     static constexpr float kFlyBackSecondsPerUnit = 0.5f;

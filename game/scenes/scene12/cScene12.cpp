@@ -221,6 +221,20 @@ cScene12::cScene12() : cHandBuiltScene(12, L"data/Scene12/")
     SetRestoreRows(kRestore);
     SetPickUps(kPickUps);
     AddHints();
+    DefinePuzzle();
+}
+
+void cScene12::DefinePuzzle()
+{
+    cPuzzleLifecycle& puzzle = PuzzleLifecycle();
+    puzzle.SetSolvedTest([this] { return GetBit(kBitHourglassSolved); });
+    puzzle.SetBoard([this](std::vector<iGUIComponent*>& out) {
+        for (int k = 0; k < kPieceCount; ++k)
+            if (iGUIComponent* piece = Component(kHourglassView, kFirstPiece + k))
+                out.push_back(piece);
+    });
+    // The glow posts the hover steps itself; only a click is a move.
+    puzzle.SetMoveSteps({kPieceClick});
 }
 
 cScene12::~cScene12() = default;
@@ -782,6 +796,9 @@ void cScene12::CheckSolution()
     SetBit(kBitHourglassSolved);
     ClearMapInterest(1);
     m_selected = -1;
+    // Whole, the disc takes no move while its glow runs and before it hides.
+    for (int k = 0; k < kPieceCount; ++k)
+        Enable(kHourglassView, kFirstPiece + k, false);
     for (int k = 0; k < kPieceCount; ++k) {
         iGUIComponent* piece = Component(kHourglassView, kFirstPiece + k);
         PostStep(kPieceEnter, 0.1f + 0.021f * static_cast<float>(k), -1, piece);
@@ -913,7 +930,8 @@ void cScene12::OnSharedEvent(int eventId, void*, int)
 // The object flies to the bag from its hotspot, which takes no more clicks; its picture goes.
 void cScene12::TakeFromView(int item, int picture, void* data, int param)
 {
-    cEventQueue::Instance().Post(EVT_COLLECT_ITEM, data, param, 0.0f);
+    if (PuzzleLifecycle().HandOutOnce(item))
+        cEventQueue::Instance().Post(EVT_COLLECT_ITEM, data, param, 0.0f);
     Show(kHourglassView, picture, false);
     Enable(kHourglassView, item, false);
 }

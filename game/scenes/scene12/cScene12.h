@@ -147,6 +147,8 @@ private:
     void HideDisc(int param);
     void ShowDoor(int param);
     void SkipPuzzle();
+    // The solved test, the board and the click that is a move.
+    void DefinePuzzle();
     void OpenHourglass();
     bool IsCloseUpOpen(int k) const;
 

@@ -95,6 +95,17 @@ cScene33::cScene33() : cDataDrivenScene(kScene, kGuid, 32, "data/Scene33/")
     CancelRangeOnRelease(16000, 16027);
     // Filled here too: the intro's first event refreshes the location before Start does.
     FillSockets();
+    cPuzzleLifecycle& puzzle = PuzzleLifecycle();
+    puzzle.SetSolvedTest([this] { return GetBit(kBitMirrorSolved); });
+    puzzle.SetBoard([this](std::vector<iGUIComponent*>& out) {
+        for (int id : Mirror::kDragWindows)
+            if (iGUIComponent* home = Component(kMirrorGroup, id + 100))
+                out.push_back(home);
+    });
+    m_dragRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon, [this](ePuzzleCut cut) {
+                                      if (m_mirror)
+                                          m_mirror->AbandonDrag(cut);
+                                  }});
 }
 
 void cScene33::Init()

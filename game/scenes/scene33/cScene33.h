@@ -120,6 +120,9 @@ public:
         bool AllPiecesPlaced() const;
         void OnZoomClosed();
         void CloseByBack();
+        // A skip, a close or leaving met a drag: it ends where it stands and the piece lies
+        // loose at home again (a skip then lays the solved mirror out).
+        void AbandonDrag(ePuzzleCut cut);
 
         const MirrorPiece& GetPiece(int i) const { return m_pieces[static_cast<std::size_t>(i)]; }
         // The puzzle text of the states: T, nine numbers split by commas, a semicolon.
@@ -217,6 +220,8 @@ private:
     bool GlueOrLensDue() const;
 
     cSOCursorHelper* m_dragObject = nullptr;
+    // A piece's drag, from the press to its drop or fly-back.
+    int m_dragRun = -1;
     std::array<LensSocket, 4> m_sockets{};
     Mirror* m_mirror = nullptr;
     Door* m_door = nullptr;

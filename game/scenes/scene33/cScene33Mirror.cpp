@@ -258,6 +258,7 @@ void cScene33::Mirror::PressPiece(int index)
     info.reserved2 = index; // the user value: the piece
     info.owner = scene->GetDragObject();
     BeginCursorDrag(&info);
+    scene->PuzzleLifecycle().Begin(scene->m_dragRun);
     drag->SetDragOverEvent(EVT_CURSOR_FINGER);
     iGUIComponent* highlight = Component(piece->HighlightWindowId());
     if (highlight && highlight->GetUserFlags() == kLit)
@@ -270,6 +271,7 @@ void cScene33::Mirror::DropPiece()
     const cSOCursorHelper* drag = scene ? scene->GetDragObject() : nullptr;
     if (!drag)
         return;
+    scene->PuzzleLifecycle().Done(scene->m_dragRun);
     scene->RestartSound(kDropSound);
     EndCursorDrag();
     MirrorPiece* piece = PieceAt(drag->GetInfo().reserved2);
@@ -387,6 +389,27 @@ void cScene33::Mirror::OnZoomClosed()
         scene->EnterLocationMode();
 }
 
+void cScene33::Mirror::AbandonDrag(ePuzzleCut cut)
+{
+    cScene33* scene = Owner();
+    cSOCursorHelper* drag = scene ? scene->GetDragObject() : nullptr;
+    if (!drag)
+        return;
+    const int index = drag->GetInfo().reserved2;
+    drag->Cancel();
+    // A release of this frame may have posted the drop already.
+    cEventQueue& queue = cEventQueue::Instance();
+    queue.CancelPending(kPieceDropped);
+    queue.CancelPending(kPieceFlownBack);
+    if (cut == ePuzzleCut::kLeave)
+        return;
+    const MirrorPiece* piece = PieceAt(index);
+    if (piece && piece->dragWindowId >= 0)
+        if (iGUIComponent* dragged = Component(piece->dragWindowId))
+            dragged->SetCentre(piece->home);
+    SetupPieces();
+}
+
 void cScene33::Mirror::CloseByBack()
 {
     Close();
@@ -410,7 +433,8 @@ bool cScene33::Mirror::OnCloseUpEvent(int eventId, void*, int param)
         return false;
     switch (eventId) {
     case kTakeShard:
-        scene->CollectItem(Component(kGlassShard));
+        if (scene->PuzzleLifecycle().HandOutOnce(kGlassShard))
+            scene->CollectItem(Component(kGlassShard));
         Refresh();
         scene->RefreshScene();
         break;
@@ -419,6 +443,9 @@ bool cScene33::Mirror::OnCloseUpEvent(int eventId, void*, int param)
         break;
     case kPieceDropped:
         DropPiece();
+        break;
+    case kPieceFlownBack:
+        scene->PuzzleLifecycle().Done(scene->m_dragRun);
         break;
     case kMirrorSolved:
         scene->EnterLocationMode();
@@ -433,7 +460,8 @@ bool cScene33::Mirror::OnCloseUpEvent(int eventId, void*, int param)
         scene->RefreshScene();
         break;
     case kTakeLens:
-        scene->CollectItem(Component(kLens3));
+        if (scene->PuzzleLifecycle().HandOutOnce(kLens3))
+            scene->CollectItem(Component(kLens3));
         Refresh();
         scene->RefreshScene();
         break;

@@ -61,6 +61,57 @@ cScene42::cScene42() : cDataDrivenScene(42, kGuid, kParentScene, "data/Scene42/"
     SetAmbience(kAmbience);
     SetFootstepSurface(kFootsteps);
     CancelRangeOnRelease(16000, kLastObjectEvent);
+    DefinePuzzle();
+}
+
+void cScene42::DefinePuzzle()
+{
+    cPuzzleLifecycle& puzzle = PuzzleLifecycle();
+    puzzle.SetSolvedTest([this] { return GetSceneBit(kBitSolved); });
+    puzzle.SetBoard([this](std::vector<iGUIComponent*>& out) {
+        for (int i = 0; i < kFruitCount; ++i)
+            if (iGUIComponent* fruit = Component(FruitId(i)))
+                out.push_back(fruit);
+    });
+    // A skip shows the solved view at once: a fruit on its way and a press under way end there.
+    m_fruitRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon, [this](ePuzzleCut cut) { AbandonFruit(cut); }});
+    m_pressRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon, [this](ePuzzleCut cut) { AbandonPress(cut); }});
+}
+
+void cScene42::AbandonFruit(ePuzzleCut cut)
+{
+    if (m_drag)
+        m_drag->Cancel();
+    cEventQueue& queue = cEventQueue::Instance();
+    for (int id : {kDropOnBowl, kFlownHome, kFlyBackDone})
+        queue.CancelPending(id);
+    if (cut == ePuzzleCut::kLeave)
+        return;
+    for (int i = 0; i < kFruitCount; ++i)
+        if (iGUIComponent* copy = Component(FruitId(i) + kCopyOffset)) {
+            if (cGUITransform* t = copy->GetTransformIfMade())
+                t->StopAll();
+            copy->SetVisible(false);
+        }
+    // The drag kept every release from the back area until its end.
+    ClearHudIgnoreRects();
+}
+
+void cScene42::AbandonPress(ePuzzleCut cut)
+{
+    for (int action : {kPressAction, kLevelActionFirst + m_level, kLevelEndActionFirst + m_level})
+        CancelAction(action);
+    cEventQueue& queue = cEventQueue::Instance();
+    for (int id : {kPressDone, kLastPressDone, kNextLevel, kStartLevel})
+        queue.CancelPending(id);
+    if (cut == ePuzzleCut::kLeave)
+        return;
+    for (int k = 0; k < 3; ++k)
+        if (iGUIComponent* picture = Component(kPlacedPictureFirst + k)) {
+            if (cGUITransform* t = picture->GetTransformIfMade())
+                t->StopAll();
+            picture->SetVisible(false);
+        }
 }
 
 void cScene42::Init()
@@ -171,6 +222,7 @@ void cScene42::OnSceneEvent(int eventId, void*, int param)
         BeginFruitDrag(param);
         break;
     case kFlownHome:
+        PuzzleLifecycle().Done(m_fruitRun);
         if (IsFruit(param)) {
             Show(kGuid, param + kCopyOffset, false);
             Show(kGuid, param, true);
@@ -210,12 +262,14 @@ void cScene42::OnSceneEvent(int eventId, void*, int param)
         }
         break;
     case kPressDone:
+        PuzzleLifecycle().Done(m_pressRun);
         queue.Post(kNextLevel, nullptr, -1, 0.0f);
         break;
     case kPressPulled:
         PullPress();
         break;
     case kLastPressDone:
+        PuzzleLifecycle().Done(m_pressRun);
         queue.Post(kSolved, nullptr, -1, 0.0f);
         break;
     case kTakeSeeds:
@@ -226,6 +280,7 @@ void cScene42::OnSceneEvent(int eventId, void*, int param)
         ShowComment(L"hint1");
         break;
     case kFlyBackDone:
+        PuzzleLifecycle().Done(m_fruitRun);
         PostStep(kClearIgnoreRectsStep, kIgnoreRectsClearDelay);
         break;
     case kSolvedShown:
@@ -351,6 +406,7 @@ void cScene42::BeginFruitDrag(int fruit)
     info.reserved2 = fruit;
     info.owner = m_drag;
     BeginCursorDrag(&info);
+    PuzzleLifecycle().Begin(m_fruitRun);
 }
 
 int cScene42::TryPlaceFruit(int fruit)
@@ -388,10 +444,12 @@ void cScene42::DropOnBowl()
             cEventQueue::Instance().Post(placed == kNoMore ? kSayNoMore : kSayWrongFruit, nullptr, -1, 0.0f);
             break;
         case kRecipeDone:
+            PuzzleLifecycle().Done(m_fruitRun);
             RestartSound(kSoundRecipeComplete);
             cEventQueue::Instance().Post(kRecipeComplete, nullptr, -1, 0.0f);
             break;
         default:
+            PuzzleLifecycle().Done(m_fruitRun);
             break;
         }
     }
@@ -437,6 +495,7 @@ void cScene42::PullPress()
         return;
     RestartSound(kSoundPress);
     EnableSpot(kGuid, kPress, false);
+    PuzzleLifecycle().Begin(m_pressRun);
     PlayAction(kPressAction);
     PlayAction(kLevelActionFirst + m_level);
     PlayAction(kLevelEndActionFirst + m_level);
@@ -472,7 +531,8 @@ void cScene42::Solve(int param)
 
 void cScene42::TakeSeeds()
 {
-    CollectItem(Component(kSeedsWindow), -1);
+    if (PuzzleLifecycle().HandOutOnce(kMagicSeeds))
+        CollectItem(Component(kSeedsWindow), -1);
     UpdateView();
 }
 

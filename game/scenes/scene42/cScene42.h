@@ -143,6 +143,12 @@ private:
     void ShowUnusedView();
     void ShowSolvedView();
     void ForEachVisibleFruit(bool enable);
+    // The runs a skip or leaving ends, the solved test and the board the soak reads.
+    void DefinePuzzle();
+    // A fruit dragged, flying back or refused and flying home: its copy goes, its drag ends.
+    void AbandonFruit(ePuzzleCut cut);
+    // A press under way: its animations and the next recipe it would start are dropped.
+    void AbandonPress(ePuzzleCut cut);
 
     cSOCursorHelper* m_drag = nullptr;
     int m_level = 0;
@@ -151,4 +157,6 @@ private:
     std::array<Vec2, kFruitCount> m_copyOffsets{};
     // Where the file puts the placed-fruit pictures: each press moves them down.
     std::array<Vec2, 3> m_placedHomes{};
+    int m_fruitRun = -1;
+    int m_pressRun = -1;
 };

@@ -127,6 +127,28 @@ int cScene45::PebbleCell(int p)
 cScene45::cScene45() : cHandBuiltScene(45, L"data/scene45/")
 {
     SetFootstepSurface(6);
+    DefinePuzzle();
+}
+
+void cScene45::DefinePuzzle()
+{
+    cPuzzleLifecycle& puzzle = PuzzleLifecycle();
+    puzzle.SetSolvedTest([this] { return GetBit(kBitSolved); });
+    puzzle.SetBoard([this](std::vector<iGUIComponent*>& out) {
+        for (int cell = 0; cell < B::kCells; ++cell)
+            if (const int rock = RockOfCell(cell); rock >= 0)
+                for (int id : {rock, rock + 1})
+                    if (iGUIComponent* c = Component(kBoard, id))
+                        out.push_back(c);
+    });
+    // A reset clears the text: the wall starts from its start layout.
+    puzzle.SetLayoutTexts([] { return std::wstring(); },
+                          [this] { return Record() ? Record()->extrainfo : std::wstring(); });
+    puzzle.SetMoveSteps({kRockClick, kHighlightClick, kEnableRock});
+    // A skip or a reset drops the judgement a pair left due: the skip solves the wall itself, and
+    // the reset's wall is not the one judged.
+    m_matchRun = puzzle.DefineRun({{kSolvedTest}, cPuzzleLifecycle::eEnding::kAbandon, nullptr,
+                                   static_cast<unsigned>(ePuzzleCut::kSkip) | static_cast<unsigned>(ePuzzleCut::kReset)});
 }
 
 // --- Init ---
@@ -256,7 +278,7 @@ void cScene45::Start()
         PostNormalMode();
         if (IsItemFound(kStatueKey2))
             PostStep(kBackTarget);
-        else
+        else if (PuzzleLifecycle().HandOutOnce(kStatueKey2))
             CollectItem(Component(kBoard, kStatueKey2));
     } else if (cSceneRecord* parent = Record(kParentScene)) {
         parent->SetMapInterest(kParentMapInterest);
@@ -411,6 +433,9 @@ void cScene45::OnStep(int k, void* data, int param)
         Sway();
         break;
     case kSolvedTest:
+        // Two pairs in quick succession leave two judgements due; the run lasts to the last.
+        if (!cEventQueue::Instance().IsPending(GetPrivateEvent(kSolvedTest)))
+            PuzzleLifecycle().Done(m_matchRun);
         SolvedTest();
         break;
     case kSquirrelClick:
@@ -570,6 +595,7 @@ void cScene45::SelectOrMatch(int rock)
         if (!m_squirrelBusy)
             PostStep(kGestureNod + randomInt(0, 3));
         PostStep(kSolvedTest, 0.5f);
+        PuzzleLifecycle().Begin(m_matchRun);
         SaveBoardState();
         return;
     }
@@ -705,7 +731,8 @@ void cScene45::RunSolvedSteps()
 {
     SetBit(kBitSolved);
     Show(kBoard, kSquirrelKey, false);
-    CollectItem(Component(kBoard, kStatueKey2));
+    if (PuzzleLifecycle().HandOutOnce(kStatueKey2))
+        CollectItem(Component(kBoard, kStatueKey2));
     // The location mode puts the back button on scene 27 and makes the skip unavailable.
     PostLocationMode(GetPrivateEvent(kBackTarget));
     PostStep(kLockTiles);

@@ -136,6 +136,8 @@ private:
     void AddToBlocked(int rock);
     void SolvedTest();
     void RunSolvedSteps();
+    // The pair's judgement as a run, the solved test, the board and the texts the soak reads.
+    void DefinePuzzle();
     void BlockedTest();
     void BlockedFeedback(int rock);
     void LockTiles();
@@ -177,6 +179,7 @@ private:
     bool m_previewBusy = false;
     bool m_squirrelBusy = false;
     bool m_feedbackBusy = false;
+    int m_matchRun = -1;
     iGUIComponent* m_flashTile = nullptr;
     iGUIComponent* m_flashDriver = nullptr;
     bool m_flashing = false;

@@ -82,6 +82,35 @@ cScene46::cScene46() : cDataDrivenScene(46, kGuid, kParent, "data/Scene46/")
     SetStateScene(kParent);
     SetFootstepSurface(0);
     CancelRangeOnRelease(16000, 16027);
+    DefinePuzzle();
+}
+
+void cScene46::DefinePuzzle()
+{
+    cPuzzleLifecycle& puzzle = PuzzleLifecycle();
+    puzzle.SetSolvedTest([this] { return GetBit(kBitSolved); });
+    puzzle.SetBoard([this](std::vector<iGUIComponent*>& out) {
+        for (const sValve& v : kValves)
+            if (iGUIComponent* spot = Component(v.spot))
+                out.push_back(spot);
+    });
+    // A skip takes the gauges to twenty itself: the move under way ends unjudged, and an overflow's
+    // flash and its fall back to three end where they stand.
+    const unsigned skip = static_cast<unsigned>(ePuzzleCut::kSkip);
+    m_moveRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon,
+                                  [](ePuzzleCut) { cEventQueue::Instance().CancelPending(kMoveEnded); }, skip});
+    m_fallRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon, [this](ePuzzleCut) { AbandonFall(); }, skip});
+}
+
+void cScene46::AbandonFall()
+{
+    cEventQueue& queue = cEventQueue::Instance();
+    for (int id : {kOverflow, kReset, kResetEnded})
+        queue.CancelPending(id);
+    if (iGUIComponent* flash = Component(kOverflowFlash)) {
+        StopTweens(flash);
+        flash->SetAlpha(0.0f);
+    }
 }
 
 int cScene46::GaugeY(eSide side, int level)
@@ -572,15 +601,18 @@ void cScene46::Move(eSide rising, int amount)
     MoveGauge(kLeft, GaugePosition(kLeft, oldLeft), m_left, seconds);
     MoveGauge(kRight, GaugePosition(kRight, oldRight), m_right, seconds);
     PostOnce(kMoveEnded, nullptr, -1, seconds);
+    PuzzleLifecycle().Begin(m_moveRun);
     m_phase = kValveMove;
 }
 
 void cScene46::MoveEnded()
 {
+    PuzzleLifecycle().Done(m_moveRun);
     m_settledLeft = m_left;
     m_settledRight = m_right;
     m_phase = kIdle;
     if (m_left > kTargetLevel || m_right > kTargetLevel) {
+        PuzzleLifecycle().Begin(m_fallRun);
         PostOnce(kOverflow);
         PlaySound(kSoundOverflow);
     } else if (m_left == kTargetLevel && m_right == kTargetLevel) {
@@ -612,11 +644,13 @@ void cScene46::Reset()
     MoveGauge(kLeft, GaugePosition(kLeft, oldLeft), kStartLevel, seconds);
     MoveGauge(kRight, GaugePosition(kRight, oldRight), kStartLevel, seconds);
     PostOnce(kResetEnded, nullptr, -1, seconds);
+    PuzzleLifecycle().Begin(m_fallRun);
     m_phase = kResetting;
 }
 
 void cScene46::EndReset()
 {
+    PuzzleLifecycle().Done(m_fallRun);
     EnableValves(true);
     m_settledLeft = m_left;
     m_settledRight = m_right;
@@ -658,7 +692,8 @@ void cScene46::Skip()
 void cScene46::TakeBattery()
 {
     SetBackTarget();
-    CollectItem(Component(kChargedWindow));
+    if (PuzzleLifecycle().HandOutOnce(kBatteryCharged))
+        CollectItem(Component(kChargedWindow));
     UpdateView();
     ClearMapInterest(kMapInterestBattery);
     cEventQueue& queue = cEventQueue::Instance();

@@ -169,6 +169,10 @@ private:
     void EndReset();
     void RunSolvedSequence();
     void Skip();
+    // The runs a skip ends, the solved test and the board the soak reads.
+    void DefinePuzzle();
+    // An overflow's flash and fall back to three, met by a skip.
+    void AbandonFall();
     void TakeBattery();
     void StartPuzzle();
     void SparkTick(int side);
@@ -182,6 +186,8 @@ private:
     bool BothPlaced() const { return GetBit(kBitBatteryPlaced) && GetBit(kBitBallPlaced); }
 
     int m_phase = kIdle;
+    int m_moveRun = -1;
+    int m_fallRun = -1;
     int m_settledLeft = 0;
     int m_settledRight = 0;
     int m_left = 0;

@@ -83,6 +83,28 @@ cScene47::cScene47() : cDataDrivenScene(kScene, kGuid, kParentScene, "data/Scene
     CancelRangeOnRelease(16000, 16027);
     // A player who leaves in the half second after solving is not taken back to scene 37.
     CancelOnRelease(kGotoScene37);
+    DefinePuzzle();
+}
+
+void cScene47::DefinePuzzle()
+{
+    cPuzzleLifecycle& puzzle = PuzzleLifecycle();
+    puzzle.SetSolvedTest([this] { return m_solvedThisVisit || GetSceneBit(kBitSolved); });
+    puzzle.SetBoard([this](std::vector<iGUIComponent*>& out) {
+        for (const sNote& n : m_notes)
+            if (iGUIComponent* c = Part(n.note))
+                out.push_back(c);
+    });
+    // A skip solves at once: the melody on its way and the judgement due end unplayed.
+    const unsigned skip = static_cast<unsigned>(ePuzzleCut::kSkip);
+    auto cancel = [](std::initializer_list<int> ids) {
+        for (int id : ids)
+            cEventQueue::Instance().CancelPending(id);
+    };
+    m_melodyRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon,
+                                    [cancel](ePuzzleCut) { cancel({kEvtPlayMelody, kEvtDemoNote, kEvtNotesOn}); }, skip});
+    m_judgeRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon,
+                                   [cancel](ePuzzleCut) { cancel({kEvtRoundComplete, kEvtWrongMelody}); }, skip});
 }
 
 // --- Cartridge ---
@@ -163,6 +185,10 @@ void cScene47::Release()
 
 void cScene47::OnEvent(int eventId, void* data, int param)
 {
+    // The puzzle's runs end before the scene's own handling hears a skip (the base admits again,
+    // which finds nothing left to end).
+    if (!IsKeyboardEvent(param) && !PuzzleLifecycle().Admit(eventId))
+        return;
     if (!IsKeyboardEvent(param) && HandleOwnEvent(eventId, data, param))
         return;
     cDataDrivenScene::OnEvent(eventId, data, param);
@@ -185,9 +211,11 @@ bool cScene47::HandleOwnEvent(int eventId, void* data, int param)
         PrepareRound();
         return true;
     case kEvtRoundComplete:
+        PuzzleLifecycle().Done(m_judgeRun);
         CompleteRound();
         return true;
     case kEvtWrongMelody:
+        PuzzleLifecycle().Done(m_judgeRun);
         FailMelody();
         return true;
     case kEvtDemoNote:
@@ -227,6 +255,7 @@ bool cScene47::HandleOwnEvent(int eventId, void* data, int param)
         PlayMelody();
         return true;
     case kEvtNotesOn:
+        PuzzleLifecycle().Done(m_melodyRun);
         for (const sNote& note : m_notes)
             EnableNote(note, true);
         return true;
@@ -348,10 +377,12 @@ void cScene47::PrepareRound()
         return;
     }
     Post(kEvtPlayMelody, nullptr, -1, kRoundDelay);
+    PuzzleLifecycle().Begin(m_melodyRun);
 }
 
 void cScene47::PlayMelody()
 {
+    PuzzleLifecycle().Begin(m_melodyRun);
     Post(kEvtWobbleOff);
     if (iGUIComponent* play = Part(kPlayButton))
         play->SetEnabled(false);
@@ -396,11 +427,13 @@ void cScene47::PressNote(sNote& note)
         if (m_step >= MelodyLength()) {
             DisableNotesNotPressed();
             Post(kEvtRoundComplete, nullptr, -1, kJudgeDelay);
+            PuzzleLifecycle().Begin(m_judgeRun);
         }
     } else {
         cSoundEngine::Instance().PlaySfx(kWrongNote, 1.0f, 0.0f, 0.0f, 0, false);
         DisableNotesNotPressed();
         Post(kEvtWrongMelody, nullptr, -1, kJudgeDelay);
+        PuzzleLifecycle().Begin(m_judgeRun);
     }
     if (iGUIComponent* play = Part(kPlayButton))
         play->SetEnabled(false);

@@ -145,11 +145,15 @@ private:
     void DisableNotesNotPressed() const;
     int MelodyLength() const;
     int MelodyTone(int position) const;
+    // The melody and the judgement as runs a skip ends, the solved test and the board.
+    void DefinePuzzle();
 
     int m_round = 0;
     int m_step = 0;
     std::array<sNote, kNoteCount> m_notes{};
     bool m_melodyStarted = false;
     bool m_solvedThisVisit = false;
+    int m_melodyRun = -1;
+    int m_judgeRun = -1;
     std::vector<int> m_noteSounds;
 };

@@ -279,6 +279,30 @@ TEST_F(cScene12Test, TheSkipSolvesWithoutRewritingTheText)
     EXPECT_EQ(Component(kRoom, 19)->GetAlpha(), 1.0f);
 }
 
+// Whole, the disc takes no move while its glow runs and before it hides: its pieces go out of
+// input with the solving exchange, and later clicks change nothing.
+TEST_F(cScene12Test, TheSolvedDiscTakesNoMoveBeforeItHides)
+{
+    Profile().ExtraInfo(12, L"A:0,2,0,2;B:1,-1,0,0;C:0,0,0,0");
+    EnterScene();
+    Gui().ShowGroup(kHourglass, false, false);
+    Click(kRoom, 2);
+    ClickPieces({4});
+    ClickPieces({5});
+    ASSERT_TRUE(Bit(1));
+    for (int k = 0; k < cScene12::kPieceCount; ++k)
+        EXPECT_FALSE(Piece(k)->IsEnabled()) << k;
+    Run(0.35);
+    ASSERT_FALSE(m_scene.IsBusy());
+    ClickPieces({0});
+    ClickPieces({1});
+    EXPECT_EQ(m_scene.GetSelected(), -1);
+    EXPECT_EQ(Text(), L"A:0,2,0,2;B:0,0,0,0;C:0,0,0,0");
+    EXPECT_TRUE(cScene12::IsDiscWhole(m_scene.GetTurns()));
+    Run(1.5);
+    EXPECT_EQ(Recorder().Count(Private(cScene12::kHideDisc)), 1);
+}
+
 TEST_F(cScene12Test, LampsStayAtMostOneAndTheFireplaceGlowAtMostNineTenths)
 {
     EnterScene();

@@ -439,6 +439,55 @@ TEST_F(cScene33Test, TheNinthDropSolvesThePuzzle)
     EXPECT_EQ(Record().extrainfo, L"T0,0,0,0,0,0,0,0,0;");
 }
 
+// A skip or a close one frame into a drag ends it: the release that follows neither places the
+// piece nor flies it back onto the mirror; a skip shows the solved mirror, a close leaves the piece
+// loose at home, and neither writes the text.
+TEST_F(cScene33Test, ASkipOrACloseDuringADragEndsIt)
+{
+    struct sCase {
+        const char* what;
+        int cut;
+        bool onItsPlace;
+    };
+    const sCase cases[] = {
+        {"skip, released on its place", EVT_PUZZLE_SKIPPED, true},
+        {"skip, released elsewhere", EVT_PUZZLE_SKIPPED, false},
+        {"close, released on its place", EVT_ZOOM_CLOSE, true},
+        {"close, released elsewhere", EVT_ZOOM_CLOSE, false},
+    };
+    Returning();
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Record().extrainfo.clear();
+        Record().bits = 0;
+        Returning();
+        EnterScene();
+        OpenMirror();
+        const Vec2 home = m_scene.GetMirror()->GetPiece(2).home;
+        PressPiece(2);
+        MoveTo({0.1f, 0.1f});
+        Post(c.cut);
+        MoveTo(c.onItsPlace ? Find(kMirror, DragWindow(2) + 200)->GetCentre() : Vec2{0.0f, 0.2f});
+        Release();
+        Recorder().Clear();
+        Run(2.0);
+        EXPECT_EQ(Recorder().Count(S::kPieceDropped), 0);
+        EXPECT_EQ(Record().extrainfo, L"");
+        if (c.cut == EVT_PUZZLE_SKIPPED) {
+            EXPECT_TRUE(Bit(S::kBitMirrorSolved));
+            for (int i = 0; i < 9; ++i)
+                ExpectPlaced(i);
+        } else {
+            EXPECT_FALSE(Bit(S::kBitMirrorSolved));
+            ExpectLoose(2);
+            const Vec2 at = Find(kMirror, DragWindow(2))->GetCentre();
+            EXPECT_NEAR(at.x, home.x, 1e-4f);
+            EXPECT_NEAR(at.y, home.y, 1e-4f);
+        }
+        LeaveScene();
+    }
+}
+
 TEST_F(cScene33Test, ALoosePieceLightsUpUnderThePointerOnly)
 {
     Returning();

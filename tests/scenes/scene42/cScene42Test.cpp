@@ -418,6 +418,60 @@ TEST_F(cScene42Test, ASkipPutsTheSeedsInTheBagAtOnce)
     EXPECT_EQ(Recorder().Count(kGotoScene24), 1);
 }
 
+// A skip one frame into a drag, a fly-back, a refused fruit's flight home or a press ends it: the
+// solved view keeps every fruit and copy hidden and out of input, its lamps lit and still, and the
+// seeds go to the bag once.
+TEST_F(cScene42Test, ASkipDuringADragAFlightOrAPressEndsIt)
+{
+    enum eWhat { kDragging, kFlyingBack, kRefused, kPressing };
+    const struct {
+        const char* what;
+        eWhat at;
+    } cases[] = {{"a drag", kDragging}, {"a fly-back", kFlyingBack}, {"a refused fruit", kRefused},
+                 {"a press", kPressing}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Profile().Get().GetSceneRecord(kScene).bits = 0;
+        EnterPuzzle();
+        switch (c.at) {
+        case kDragging:
+            Press(kKind0[0]);
+            MoveTo({0.0f, 0.3f});
+            break;
+        case kFlyingBack:
+            DragFruitTo(kKind0[0], {0.0f, 0.3f});
+            break;
+        case kRefused:
+            DropOnBowl(kKind2[0]);
+            break;
+        case kPressing:
+            DropOnBowl(kKind0[0]);
+            Press(S::kPress);
+            break;
+        }
+        Frame(kFrameStep);
+        Recorder().Clear();
+        Post(EVT_PUZZLE_SKIPPED);
+        ASSERT_TRUE(Bit(S::kBitSolved));
+        Post(EVT_MOUSE_LEFT_UP);
+        Run(3.0);
+        for (int i = 0; i < S::kFruitCount; ++i) {
+            EXPECT_FALSE(Visible(S::kFirstFruit + i)) << i;
+            EXPECT_FALSE(Enabled(S::kFirstFruit + i)) << i;
+            EXPECT_FALSE(Visible(S::kFirstFruit + i + S::kCopyOffset)) << i;
+        }
+        for (int id : {2037, 2038, 2039, 2040, 2041, 2042}) {
+            EXPECT_TRUE(Visible(id)) << id;
+            EXPECT_FLOAT_EQ(Find(kGuid, id)->GetAlpha(), 1.0f) << id;
+        }
+        EXPECT_FALSE(cEventQueue::Instance().IsPending(S::kPulse));
+        EXPECT_EQ(Recorder().Count(S::kStartLevel), 0);
+        EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 1);
+        LeaveScene();
+        std::erase(Profile().Get().foundInvObjects, S::kMagicSeeds);
+    }
+}
+
 // Left half-way: the next visit starts at the first recipe with all nine fruits, and drags work.
 TEST_F(cScene42Test, APuzzleLeftHalfWayStartsAgainAndItsFruitsStillDrag)
 {

@@ -440,6 +440,30 @@ TEST_F(cScene45Test, TheSkipSolvesTheWallOnce)
     EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 1);
 }
 
+// A skip one frame after the last pair, before the wall is judged, solves it once: the key is
+// handed out once and the judgement that was due finds the wall solved.
+TEST_F(cScene45Test, ASkipRightAfterTheLastPairHandsTheKeyOutOnce)
+{
+    Playable();
+    B two;
+    for (int cell = 0; cell < B::kCells; ++cell)
+        two.Set(cell, false);
+    two.Set(B::CellOf(0, 0, 0), true);
+    two.Set(B::CellOf(2, 1, 2), true);
+    Profile().ExtraInfo(45, two.Save());
+    EnterScene();
+    Pick(RockAt(0, 0, 0));
+    Pick(RockAt(2, 1, 2));
+    Recorder().Clear();
+    Post(EVT_PUZZLE_SKIPPED);
+    ASSERT_TRUE(Bit(S::kBitSolved));
+    Run(1.0);
+    EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 1);
+    EXPECT_FALSE(Enabled(RockAt(0, 0, 0)));
+    EXPECT_FALSE(Enabled(RockAt(2, 1, 2)));
+    EXPECT_EQ(Recorder().Count(Ev(S::kSolvedTest)), 0);
+}
+
 // Reset brings every tile back and empties the text, also after the text was saved.
 TEST_F(cScene45Test, ResetRestoresAllSixtyTilesAndEmptiesTheText)
 {

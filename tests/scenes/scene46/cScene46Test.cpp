@@ -403,6 +403,48 @@ TEST_F(cScene46Test, SkipFromAnyLevelsRaisesBothGaugesToTwenty)
     EXPECT_EQ(m_scene.GetPhase(), S::kSolvedShown);
 }
 
+// A skip one frame into a move, into the overflow flash or into the fall back to three ends
+// what runs: the gauges rise to twenty and stay there, and the solved charger's valves stay off.
+TEST_F(cScene46Test, ASkipDuringAMoveAnOverflowOrItsFallEndsThem)
+{
+    struct sCase {
+        const char* what;
+        int overflowTurns; // 0: a plain move
+        double wait;       // after the move's click
+    };
+    const sCase cases[] = {
+        {"a move", 0, 0.0},
+        {"the overflow flash", 3, 0.35 + 2 * kFrameStep},
+        {"the fall back to three", 3, 0.35 + 0.5 + 2 * kFrameStep},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Record().bits = 0;
+        EnterPuzzle();
+        if (c.overflowTurns == 0) {
+            Click(kGuid, 152);
+        } else {
+            Turn(153);
+            Turn(153);
+            Click(kGuid, 153);
+        }
+        Frame(kFrameStep);
+        Run(c.wait);
+        Recorder().Clear();
+        Post(EVT_PUZZLE_SKIPPED);
+        ASSERT_TRUE(Bit(S::kBitSolved));
+        Run(3.0);
+        ExpectLevels(20, 20);
+        ExpectGaugeAt(S::kLeftGauge, 388, -278);
+        ExpectGaugeAt(S::kRightGauge, 863, -344);
+        for (const S::sValve& v : S::kValves)
+            EXPECT_FALSE(Find(kGuid, v.spot)->IsEnabled()) << v.spot;
+        EXPECT_EQ(Recorder().Count(S::kResetEnded), 0);
+        LeaveScene();
+        Recorder().Clear();
+    }
+}
+
 TEST_F(cScene46Test, TheChargedBatteryIsTakenAndASecondVisitLeavesForSceneTwentyEight)
 {
     OpenSound();

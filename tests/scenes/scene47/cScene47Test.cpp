@@ -443,6 +443,38 @@ TEST_F(cScene47Test, SkippingSolvesAtOnceAndScene37ThenRevealsScene38)
     Leave(ent);
 }
 
+// A skip one frame into the demo melody or into a round's judgement ends them: no demo note
+// sounds after it, no round is counted, and the solved puzzle's notes stay off until it travels.
+TEST_F(cScene47Test, ASkipDuringTheMelodyOrTheJudgementEndsThem)
+{
+    for (const bool judging : {false, true}) {
+        SCOPED_TRACE(judging ? "the judgement" : "the melody");
+        Profile().Get().GetSceneRecord(kScene).bits = 0;
+        EnterAndWaitForPlay();
+        ASSERT_FALSE(HasFatalFailure());
+        if (judging) {
+            PlayFirstMelody();
+            ASSERT_FALSE(HasFatalFailure());
+            for (int i = 0; i < cScene47::kMelodyLengths[0]; ++i)
+                PressTone(cScene47::kMelodies[0][i]);
+        } else {
+            Click(kGuid, cScene47::kPlayButton);
+        }
+        Frame(kFrameStep);
+        Recorder().Clear();
+        Post(EVT_PUZZLE_SKIPPED);
+        for (int i = 0; i < 180; ++i) {
+            Frame(kFrameStep);
+            ASSERT_EQ(EnabledNotes(), 0) << i;
+        }
+        EXPECT_EQ(Recorder().Count(cScene47::kEvtDemoNote), 0);
+        EXPECT_EQ(Recorder().Count(cScene47::kEvtRoundComplete), 0);
+        EXPECT_EQ(m_scene.GetRound(), cScene47::kRounds);
+        EXPECT_EQ(Recorder().Count(kGotoScene37), 1);
+        LeaveScene();
+    }
+}
+
 TEST_F(cScene47Test, AnEarthquakeFromTheDataShakesLayersZeroToOneAndLeavingPutsThemBack)
 {
     EnterScene();
