@@ -455,13 +455,13 @@ TEST_F(cScene60Test, ASkipOrResetMidMoveFlashOrResetActsAtOnce)
         Post(c.cut);
         const bool skip = c.cut == EVT_PUZZLE_SKIPPED;
         EXPECT_EQ(Bit(S::kBitSolved), skip);
+        bool buttonsOn = false;
         for (double t = 0.0; t < 4.0; t += kFrameStep) {
             Frame(kFrameStep);
-            if (skip) {
-                ASSERT_FALSE(At(S::kFirstButton)->IsEnabled()) << t;
-            }
+            buttonsOn = buttonsOn || At(S::kFirstButton)->IsEnabled();
         }
         if (skip) {
+            EXPECT_FALSE(buttonsOn);
             EXPECT_EQ(m_scene.Rows().Lower(), R::kSolvedLower);
             EXPECT_TRUE(At(S::kKeyHalf)->IsEnabled());
         } else {
