@@ -144,11 +144,12 @@ void cScene54::DefinePuzzle()
 {
     cPuzzleLifecycle& puzzle = PuzzleLifecycle();
     puzzle.SetSolvedTest([this] { return GetBit(kBitLatchSolved); });
+    // The cross and the arrows take moves while they answer clicks; the scene takes input away by
+    // clearing their events.
     puzzle.SetBoard([this](std::vector<iGUIComponent*>& out) {
         for (int id = kCross; id <= kArrowDown; ++id)
-            if (id != kGlow)
-                if (iGUIComponent* c = Part(id))
-                    out.push_back(c);
+            if (iGUIComponent* c = id != kGlow ? Part(id) : nullptr; c && c->GetClickEvent(0.0f, 0.0f) > 0)
+                out.push_back(c);
     });
     // A reset empties the track text.
     puzzle.SetLayoutTexts([] { return std::wstring(); }, [this] { return GetTrackText(); });

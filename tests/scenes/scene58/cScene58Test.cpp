@@ -544,6 +544,32 @@ TEST_F(cScene58Test, ASkipWhileAWeightIsHeldOrFliesHomeOpensTheLockWithTheKeptLa
     }
 }
 
+// A skip one frame into a reset finds the default layout standing at once: every weight shown
+// on its disc, and none takes a press in the opening lock.
+TEST_F(cScene58Test, ASkipDuringAResetOpensTheLockOnTheDefaultLayout)
+{
+    Text() = LayoutText({6, 5, 2, 6, 1, 1});
+    EnterScene();
+    Post(EVT_PUZZLE_RESET);
+    Frame(kFrameStep);
+    ASSERT_TRUE(m_scene.IsBusy());
+    Post(EVT_PUZZLE_SKIPPED);
+    EXPECT_FALSE(m_scene.IsBusy());
+    Run(4.0);
+    D layout;
+    layout.LoadDefault();
+    Counts want{};
+    for (int d = 0; d < D::kDiscs; ++d)
+        want[d] = layout.CountWeights(d);
+    EXPECT_EQ(CountsNow(), want);
+    EXPECT_TRUE(Text().empty());
+    for (int k = 0; k < D::kWeights; ++k) {
+        EXPECT_FLOAT_EQ(At(S::kWeightFirst + k)->GetAlpha(), 1.0f) << k;
+        EXPECT_FALSE(At(S::kWeightFirst + k)->IsEnabled()) << k;
+    }
+    EXPECT_EQ(Recorder().Count(Ev(S::kResetDone)), 0);
+}
+
 TEST_F(cScene58Test, HintsPointAtTheRingOnlyWhileItWaitsInTheOpenLock)
 {
     EnterScene();
