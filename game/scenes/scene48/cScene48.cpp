@@ -134,6 +134,32 @@ cScene48::cScene48() : cDataDrivenScene(48, kGuid, kParentScene, "data/Scene48/"
     SetAmbience(105093);
     SetFootstepSurface(0);
     CancelRangeOnRelease(16000, kEvtLast);
+    DefinePuzzle();
+}
+
+void cScene48::DefinePuzzle()
+{
+    cPuzzleLifecycle& puzzle = PuzzleLifecycle();
+    puzzle.SetSolvedTest([this] { return GetSceneBit(kBitSolved); });
+    puzzle.SetBoard([this](std::vector<iGUIComponent*>& out) {
+        for (const Knot& knot : m_knots)
+            if (iGUIComponent* c = knot.fixed ? nullptr : KnotComponent(knot.number))
+                out.push_back(c);
+    });
+    // A reset writes the default layout.
+    puzzle.SetLayoutTexts([] { return std::wstring(kDefaultLayout); }, [this] {
+        cPlayerProfile* profile = CurrentProfile();
+        return profile ? profile->GetSceneRecord(GetSceneNumber()).extrainfo : std::wstring();
+    });
+    // A skip or a reset lets go of the knot being dragged: no drop follows, so nothing of the drag
+    // is saved over the reset's layout.
+    m_dragRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon,
+                                  [this](ePuzzleCut) {
+                                      EndCursorDrag();
+                                      PutKnotBack();
+                                      ClearHudIgnoreRects();
+                                  },
+                                  static_cast<unsigned>(ePuzzleCut::kSkip) | static_cast<unsigned>(ePuzzleCut::kReset)});
 }
 
 void cScene48::Init()
@@ -510,7 +536,8 @@ void cScene48::OnSceneEvent(int eventId, void* data, int param)
         EnableKnots(false);
         break;
     case kEvtTakePendulum:
-        CollectItem(Component(kClockPendulum));
+        if (PuzzleLifecycle().HandOutOnce(kClockPendulum))
+            CollectItem(Component(kClockPendulum));
         UpdateView();
         break;
     case kEvtWither:
@@ -542,7 +569,8 @@ void cScene48::OnSceneEvent(int eventId, void* data, int param)
 void cScene48::PickKnot(int number)
 {
     iGUIComponent* knot = KnotComponent(number);
-    if (!knot || number < 1 || number > kKnotCount)
+    // A press that reaches the solved puzzle moves no knot.
+    if (!knot || number < 1 || number > kKnotCount || !PuzzleLifecycle().TakesMove())
         return;
     RestartSound(kSoundPick);
     const Vec2 centre = knot->GetCentre();
@@ -559,22 +587,30 @@ void cScene48::PickKnot(int number)
     info.reserved2 = number; // the drag parameter: the knot
     info.owner = m_drag;
     BeginCursorDrag(&info);
+    PuzzleLifecycle().Begin(m_dragRun);
     AddHudIgnoreRect(0, 0, 1280, 768);
 }
 
 void cScene48::PutKnotDown()
 {
+    PuzzleLifecycle().Done(m_dragRun);
     RestartSound(kSoundDrop);
     EndCursorDrag();
+    PutKnotBack();
+    SaveLayout();
+    if (!GetSceneBit(kBitSolved) && !VinesCross() && !CrossesBorder())
+        Post(kEvtSolved);
+    PostStep(kStepClearIgnoreRects, kIgnoreRectsDelay);
+}
+
+// The dragged knot back to its place in the drawing order, under the vines.
+void cScene48::PutKnotBack()
+{
     const int number = m_drag ? m_drag->GetInfo().reserved2 : 0;
     if (number >= 1 && number <= kKnotCount) {
         if (cGUIMenu* group = Group())
             group->ReorderComponent(166 - number, kKnotsBefore, false);
     }
-    SaveLayout();
-    if (!GetSceneBit(kBitSolved) && !VinesCross() && !CrossesBorder())
-        Post(kEvtSolved);
-    PostStep(kStepClearIgnoreRects, kIgnoreRectsDelay);
 }
 
 void cScene48::Solve()

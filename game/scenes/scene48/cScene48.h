@@ -173,6 +173,7 @@ protected:
 private:
     void PickKnot(int number);
     void PutKnotDown();
+    void PutKnotBack();
     void Solve();
     void Wither();
     void Pull();
@@ -181,6 +182,8 @@ private:
     iGUIComponent* KnotComponent(int number) const;
     void SetScene35Mark(bool on);
     void ClearGraph();
+    // The drag's run, the solved test, the board and the texts the soak reads.
+    void DefinePuzzle();
 
     std::vector<Knot> m_knots;
     std::vector<Vine> m_vines;
@@ -193,5 +196,6 @@ private:
     bool m_opening = false;
     bool m_pulling = false;
     bool m_withering = false;
+    int m_dragRun = -1;
     cTimer m_gateTimer;
 };

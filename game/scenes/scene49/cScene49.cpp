@@ -81,6 +81,21 @@ cScene49::cScene49() : cDataDrivenScene(49, kGuid, kParentScene, "data/Scene49/"
     CancelRangeOnRelease(kEvtFirst, kEvtLast);
     m_fadeInTimer.SetSpeed(2.0f);
     m_visitTimer.SetSpeed(0.5f);
+    DefinePuzzle();
+}
+
+void cScene49::DefinePuzzle()
+{
+    cPuzzleLifecycle& puzzle = PuzzleLifecycle();
+    puzzle.SetSolvedTest([this] { return GetSceneBit(kBitSolved); });
+    // The figure's end, from settled to the next figure: a skip drops it, so that no next figure
+    // is set up over the solved puzzle.
+    m_figureEndRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon,
+                                       [this](ePuzzleCut) {
+                                           CancelEventsById(kEvtDissolve, kTwinklePasses);
+                                           CancelEventsById(kEvtNextFigure, kTwinklePasses);
+                                       },
+                                       static_cast<unsigned>(ePuzzleCut::kSkip)});
 }
 
 // --- Cartridge ---
@@ -326,6 +341,7 @@ void cScene49::OnSceneEvent(int eventId, void*, int param)
         break;
     case kEvtSettled:
         m_done = true;
+        PuzzleLifecycle().Begin(m_figureEndRun);
         Post(kEvtDissolve, -1, kSettleWait);
         break;
     case kEvtDissolve:
@@ -411,6 +427,7 @@ void cScene49::Dissolve()
 
 void cScene49::NextFigure()
 {
+    PuzzleLifecycle().Done(m_figureEndRun);
     if (GetSceneBit(kBitSolved) || m_figure > kFigureCount)
         return;
     ++m_figure;
@@ -431,7 +448,8 @@ void cScene49::Solve()
         return;
     SetBackTarget();
     rockTempleHall::ClearParentMapMarker(kHallMapInterest);
-    CollectItem(Window(kLens));
+    if (PuzzleLifecycle().HandOutOnce(kLens))
+        CollectItem(Window(kLens));
     SetSceneBit(kBitSolved, true);
 }
 
@@ -440,9 +458,6 @@ void cScene49::Skip()
     if (GetSceneBit(kBitSolved))
         return;
     CancelEventsById(kEvtTwinkle, kTwinklePasses);
-    // The figure's own later steps would set up the next figure over the solved puzzle.
-    CancelEventsById(kEvtDissolve, kTwinklePasses);
-    CancelEventsById(kEvtNextFigure, kTwinklePasses);
     const int p = GetFigureFirst(m_figure);
     const int c = GetFigureCount(m_figure);
     if (p >= 0) {

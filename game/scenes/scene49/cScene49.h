@@ -215,6 +215,8 @@ private:
     // A star of the figure on show picked at random.
     int RandomStar() const;
     bool IsStarOnShow(int id) const;
+    // The figure's end run and the solved test.
+    void DefinePuzzle();
 
     cTimer m_fadeInTimer;
     cTimer m_visitTimer;
@@ -231,4 +233,5 @@ private:
     float m_leanVelocity = 0.0f;
     float m_previousLean = 0.0f;
     float m_turningVolume = 0.0f;
+    int m_figureEndRun = -1;
 };

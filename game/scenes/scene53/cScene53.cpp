@@ -175,6 +175,23 @@ cScene53::cScene53() : cHandBuiltScene(53, L"data/Scene53/")
         m_gemPoints[k] = pixelToWorld(kGemPixels[k][0], kGemPixels[k][1]);
     for (int i = 0; i < 4; ++i)
         m_leafPivots[i] = pixelToWorld(kLeaves[i].pivotX, kLeaves[i].pivotY);
+    DefinePuzzle();
+}
+
+void cScene53::DefinePuzzle()
+{
+    cPuzzleLifecycle& puzzle = PuzzleLifecycle();
+    puzzle.SetSolvedTest([this] { return GetBit(kBitLockOpen); });
+    puzzle.SetBoard([this](std::vector<iGUIComponent*>& out) {
+        for (int k = 0; k < kWheels; ++k)
+            if (iGUIComponent* wheel = Component(kLock, kWheelFirst + k))
+                out.push_back(wheel);
+    });
+    // A click on a wheel that reaches the open lock turns nothing: the skip keeps the wheels.
+    puzzle.SetMoveSteps({kTurnWheel});
+    // A skip during a turn ends it where it was going, before the lock opens.
+    m_turnRun = puzzle.DefineRun({{kTurnEnded}, cPuzzleLifecycle::eEnding::kFinish,
+                                  [this](ePuzzleCut) { FinishTurn(); }, static_cast<unsigned>(ePuzzleCut::kSkip)});
 }
 
 void cScene53::Init()
@@ -351,6 +368,7 @@ void cScene53::OnStep(int k, void* data, int param)
             Wobble(param);
         break;
     case kTurnEnded:
+        PuzzleLifecycle().Done(m_turnRun);
         m_busy = false;
         SaveWheels();
         EnableWheels(true);
@@ -541,6 +559,7 @@ void cScene53::TurnWheel(int k)
         return;
     }
     m_busy = true;
+    PuzzleLifecycle().Begin(m_turnRun);
     EnableWheels(false);
     cSoundEngine& sound = cSoundEngine::Instance();
     sound.StopSfx(kSoundTurnA, 0.0f);
@@ -574,6 +593,22 @@ void cScene53::RotateWheel(int k, int quarters, int doneEvent)
     }
     UnlightGem(k);
     m_wheels[k] = ((p + quarters) % 4 + 4) % 4;
+}
+
+// The turn's end at once (its end event no longer comes): the wheels at their positions, kept
+// for the next visit, and the gems of wheels at the top lit.
+void cScene53::FinishTurn()
+{
+    for (int k = 0; k < kWheels; ++k)
+        for (int id : {kWheelFirst + k, kGlowFirst + k})
+            if (iGUIComponent* c = Component(kLock, id)) {
+                if (cGUITransform* t = TransformOf(c))
+                    t->StopAll();
+                c->SetRotation(-m_wheels[k] * kQuarter);
+            }
+    m_busy = false;
+    SaveWheels();
+    RefreshWheels(true);
 }
 
 void cScene53::Wobble(int k)
@@ -734,6 +769,8 @@ void cScene53::EnablePitcher()
 
 void cScene53::TakePitcher(void* data, int param)
 {
+    if (!PuzzleLifecycle().HandOutOnce(kPitcher))
+        return;
     SetBit(kBitContentTaken);
     if (cSceneRecord* parent = Record(kParentScene))
         parent->ClearMapInterest(kParentMapInterest);

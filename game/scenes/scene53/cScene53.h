@@ -109,6 +109,10 @@ private:
     void PlaceGem(int k);
     void TurnWheel(int k);
     void Wobble(int k);
+    // A skip during a turn: the wheels at the turn's end at once, and saved.
+    void FinishTurn();
+    // The turn's run, the solved test, the board and the wheel clicks a solved lock drops.
+    void DefinePuzzle();
     void RefreshWheels(bool animated);
     void CheckWin(bool animated);
     void SpinGears();
@@ -133,6 +137,7 @@ private:
     bool m_shake = false;
     // The opening runs once a visit, however it was asked for (the winning turn, the skip).
     bool m_opening = false;
+    int m_turnRun = -1;
     Vec2 m_gemPoints[kWheels];
     Vec2 m_leafPivots[4];
     cSwingEffect m_leaves[4];

@@ -137,6 +137,30 @@ cScene54::cScene54() : cHandBuiltScene(kScene, L"data/Scene54/")
     // A dead end's reset waits 1.7 s; leaving must not let it reach the next puzzle.
     CancelOnRelease(EVT_PUZZLE_RESET);
     BuildGrid();
+    DefinePuzzle();
+}
+
+void cScene54::DefinePuzzle()
+{
+    cPuzzleLifecycle& puzzle = PuzzleLifecycle();
+    puzzle.SetSolvedTest([this] { return GetBit(kBitLatchSolved); });
+    // The cross and the arrows take moves while they answer clicks; the scene takes input away by
+    // clearing their events.
+    puzzle.SetBoard([this](std::vector<iGUIComponent*>& out) {
+        for (int id = kCross; id <= kArrowDown; ++id)
+            if (iGUIComponent* c = id != kGlow ? Part(id) : nullptr; c && c->GetClickEvent(0.0f, 0.0f) > 0)
+                out.push_back(c);
+    });
+    // A reset empties the track text.
+    puzzle.SetLayoutTexts([] { return std::wstring(); }, [this] { return GetTrackText(); });
+    puzzle.SetMoveSteps({kCrossPress, kCrossClick, kArrowClick});
+    // The reset a dead end has on its way is the last of it: a skip or the player's own reset
+    // meant sooner drops it, so it never wipes a solved board or a track begun since.
+    m_deadEndRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon,
+                                     [](ePuzzleCut) {
+                                         cEventQueue::Instance().CancelPendingMatching(EVT_PUZZLE_RESET, nullptr, -1);
+                                     },
+                                     static_cast<unsigned>(ePuzzleCut::kSkip) | static_cast<unsigned>(ePuzzleCut::kReset)});
 }
 
 // --- Grid ---
@@ -807,6 +831,7 @@ void cScene54::DeadEndCheck()
     }
     RestartSound(kSoundDeadEnd);
     FlashTrack();
+    PuzzleLifecycle().Begin(m_deadEndRun);
     cEventQueue::Instance().Post(EVT_PUZZLE_RESET, nullptr, -1, 1.7f);
 }
 

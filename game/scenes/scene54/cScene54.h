@@ -145,6 +145,8 @@ private:
     };
 
     void BuildGrid();
+    // The dead end's run, the solved test, the board and the track text the soak reads.
+    void DefinePuzzle();
     void BuildWindows();
     // The cell at column and row, null off the grid.
     sCell* CellAt(int column, int row);
@@ -189,6 +191,7 @@ private:
     bool m_returnQueued = false;
     // The gate opens once a visit, however it was asked for (the last slide, the skip).
     bool m_gateOpening = false;
+    int m_deadEndRun = -1;
     HudRect m_dragRect;
     HudRect m_boardRect;
 };

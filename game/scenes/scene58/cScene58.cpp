@@ -76,6 +76,30 @@ cScene58::cScene58() : cHandBuiltScene(58, L"data/scene58/")
     m_ringSparkle.period = 1.0f;
     m_ringSparkle.alphaFactor = 0.9f;
     m_ringSparkle.sizeFactor = 1.0f;
+    DefinePuzzle();
+}
+
+void cScene58::DefinePuzzle()
+{
+    cPuzzleLifecycle& puzzle = PuzzleLifecycle();
+    puzzle.SetSolvedTest([this] { return GetBit(kBitLockOpen); });
+    puzzle.SetBoard([this](std::vector<iGUIComponent*>& out) {
+        for (int k = 0; k < cScene58Discs::kWeights; ++k)
+            if (iGUIComponent* w = WeightWindow(kWeightFirst + k))
+                out.push_back(w);
+    });
+    // A reset empties the text: the default layout.
+    puzzle.SetLayoutTexts([] { return std::wstring(); },
+                          [this] { return Record() ? Record()->extrainfo : std::wstring(); });
+    puzzle.SetMoveSteps({kPickUp});
+    constexpr unsigned kSkip = static_cast<unsigned>(ePuzzleCut::kSkip);
+    // A skip while a weight is held or flies home: every weight is back on its disc at once, so
+    // the lock opens with the layout the record holds.
+    m_weightRun = puzzle.DefineRun({{kFlyBack, kLand}, cPuzzleLifecycle::eEnding::kFinish,
+                                    [this](ePuzzleCut) { SettleWeightsAtOnce(); }, kSkip});
+    // A skip during a reset: the default layout stands at once.
+    m_resetRun = puzzle.DefineRun({{kResetPlace, kResetSettle, kResetDone}, cPuzzleLifecycle::eEnding::kFinish,
+                                   [this](ePuzzleCut) { FinishReset(); }, kSkip});
 }
 
 void cScene58::Init()
@@ -219,6 +243,8 @@ void cScene58::OnStep(int k, void* data, int param)
         } else {
             ReportMissingData(__LINE__);
         }
+        if (WeightsSettled())
+            PuzzleLifecycle().Done(m_weightRun);
         break;
     case kTurnEnded:
         PositionWeightsOf(m_lastTurned);
@@ -251,6 +277,7 @@ void cScene58::OnStep(int k, void* data, int param)
         ResetSettle();
         break;
     case kResetDone:
+        PuzzleLifecycle().Done(m_resetRun);
         m_busy = false;
         PostStep(kWeightsInput, 0.0f, 1);
         break;
@@ -467,6 +494,7 @@ void cScene58::PickUp(void* data)
     RestartSound(kSoundPickUp);
     m_held = weight;
     m_dragging = true;
+    PuzzleLifecycle().Begin(m_weightRun);
     if (cGUITransform* t = TransformOf(weight))
         t->Rotate(weight->GetRotation(), 0.0f, 0.0f, -1, 0, 0.0f);
     if (cGUIMenu* group = cGUIManager::Instance() ? cGUIManager::Instance()->FindGroup(GetGroupId(kLock)) : nullptr) {
@@ -509,6 +537,8 @@ void cScene58::Drop(int param)
     m_held = nullptr;
     const int disc = DiscUnderMouse();
     if (param != 1 && disc >= 0 && AddWeight(disc, weight)) {
+        if (WeightsSettled())
+            PuzzleLifecycle().Done(m_weightRun);
         RestartSound(kSoundPlaced);
         if (m_discs.IsSolved() && !m_opening && !GetBit(kBitLockOpen)) {
             RestartSound(kSoundSolved);
@@ -558,6 +588,7 @@ void cScene58::Reset()
     if (m_busy || m_held || m_dragging || AnyWeightMoving() || m_opening || GetBit(kBitLockOpen))
         return;
     m_busy = true;
+    PuzzleLifecycle().Begin(m_resetRun);
     if (cSceneRecord* record = Record())
         record->extrainfo.clear();
     PostStep(kWeightsInput, 0.0f, 0);
@@ -581,6 +612,71 @@ void cScene58::ResetSettle()
     for (int d = 0; d < cScene58Discs::kDiscs; ++d)
         longest = std::max(longest, SettleDisc(d));
     PostStep(kResetDone, longest);
+}
+
+bool cScene58::WeightsSettled() const
+{
+    if (m_held)
+        return false;
+    for (int k = 0; k < cScene58Discs::kWeights; ++k)
+        if (!m_discs.IsResting(kWeightFirst + k))
+            return false;
+    return true;
+}
+
+// The discs stand at their angles at once, with every weight in its slot.
+void cScene58::StandDiscs()
+{
+    for (int d = 0; d < cScene58Discs::kDiscs; ++d)
+        if (iGUIComponent* disc = DiscWindow(d)) {
+            if (cGUITransform* t = TransformOf(disc))
+                t->StopAll();
+            disc->SetRotation(m_discs.TargetAngle(d));
+        }
+    PositionWeights();
+}
+
+// The held weight goes home and the flying ones land, all at once; nothing is saved, as a
+// weight that went home changes no layout.
+void cScene58::SettleWeightsAtOnce()
+{
+    if (m_held) {
+        m_discs.ReserveHome(m_held->GetId());
+        m_held = nullptr;
+        if (iGUIComponent* sparkle = Component(kLock, kMouseEmitter)) {
+            if (iParticleEmitter* e = sparkle->AsParticleEmitter())
+                e->Stop();
+            sparkle->SetEnabled(false);
+        }
+    }
+    m_dragging = false;
+    for (int k = 0; k < cScene58Discs::kWeights; ++k) {
+        const int id = kWeightFirst + k;
+        if (m_discs.IsResting(id))
+            continue;
+        if (iGUIComponent* weight = WeightWindow(id))
+            if (cGUITransform* t = TransformOf(weight))
+                t->StopAll();
+        if (m_discs.Add(m_discs.Place(k).disc, id) < 0)
+            ReportMissingData(__LINE__);
+    }
+    m_discs.ClearReservations();
+    StandDiscs();
+}
+
+// The reset's end at once: the default layout, every weight shown.
+void cScene58::FinishReset()
+{
+    for (int k = 0; k < cScene58Discs::kWeights; ++k)
+        if (iGUIComponent* weight = WeightWindow(kWeightFirst + k)) {
+            if (cGUITransform* t = TransformOf(weight))
+                t->StopAll();
+            weight->SetAlpha(1.0f);
+        }
+    LoadState();
+    PlaceWeights();
+    StandDiscs();
+    m_busy = false;
 }
 
 // --- The opening and the ring ---
@@ -683,7 +779,7 @@ void cScene58::TakeRing(void* data, int param)
         ReportMissingData(__LINE__);
         return;
     }
-    if (GetBit(kBitRingTaken))
+    if (GetBit(kBitRingTaken) || !PuzzleLifecycle().HandOutOnce(kRing))
         return;
     SetBit(kBitRingTaken);
     if (cSceneRecord* parent = Record(kParentScene))

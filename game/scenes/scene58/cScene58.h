@@ -144,6 +144,13 @@ private:
     void Reset();
     void ResetPlace();
     void ResetSettle();
+    // The runs a skip ends first, the solved test, the board and the texts the soak reads.
+    void DefinePuzzle();
+    // No weight held or flying home.
+    bool WeightsSettled() const;
+    void StandDiscs();
+    void SettleWeightsAtOnce();
+    void FinishReset();
 
     void Open();
     void SlideSector(int part);
@@ -161,5 +168,7 @@ private:
     iGUIComponent* m_held = nullptr;
     // The opening runs once a visit, however it was asked for (the last weight, the skip).
     bool m_opening = false;
+    int m_weightRun = -1;
+    int m_resetRun = -1;
     cSparkleInfo m_ringSparkle;
 };

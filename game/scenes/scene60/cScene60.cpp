@@ -48,6 +48,38 @@ void Post(int eventId, int param = -1, void* data = nullptr)
 cScene60::cScene60() : cHandBuiltScene(60, L"data/scene60/")
 {
     SetFootstepSurface(kSurface);
+    DefinePuzzle();
+}
+
+void cScene60::DefinePuzzle()
+{
+    cPuzzleLifecycle& puzzle = PuzzleLifecycle();
+    puzzle.SetSolvedTest([this] { return GetBit(kBitSolved); });
+    puzzle.SetBoard([this](std::vector<iGUIComponent*>& out) {
+        for (int id = kFirstArrow; id <= kLastButton; ++id)
+            if (iGUIComponent* c = At(id))
+                out.push_back(c);
+    });
+    puzzle.SetLayoutTexts([] {
+        cScene60Rows initial;
+        initial.SetInitial();
+        return initial.Format();
+    }, [this] { return Record() ? Record()->extrainfo : std::wstring(); });
+    using L = cPuzzleLifecycle;
+    constexpr unsigned kSkip = static_cast<unsigned>(ePuzzleCut::kSkip);
+    constexpr unsigned kReset = static_cast<unsigned>(ePuzzleCut::kReset);
+    // The arrows' first flash: a skip leaves them out of input, a reset deals and lights them.
+    m_flashRun = puzzle.DefineRun({{kFlashArrows, kArrowsReady}, L::eEnding::kAbandon,
+                                   [this](ePuzzleCut) { EndFlash(); }, kSkip | kReset});
+    // A turn, a card between the rows and the moves waiting: the cards stand where the layout
+    // (saved with each move) has them, so the skip or the reset acts at once instead of being lost.
+    m_moveRun = puzzle.DefineRun({{kLowerButton, kLowerTurnEnd, kUpperTurn, kNotBusy, kSettle, kUpperButton,
+                                   kMoveDown, kMoveUp, kNudgeLower, kNudgeUpper, kWinTest, kWrapIn, kIssueMoves,
+                                   kSettleNextFrame},
+                                  L::eEnding::kFinish, [this](ePuzzleCut) { StandCards(); }, kSkip | kReset});
+    // A reset's gathering and dealing: the skip finds the initial layout dealt.
+    m_resetRun = puzzle.DefineRun({{kResetShrink, kResetGather, kDeal, kDealCard, kDealt, kArrowsReady},
+                                   L::eEnding::kFinish, [this](ePuzzleCut) { FinishReset(); }, kSkip});
 }
 
 void cScene60::Init()
@@ -294,6 +326,8 @@ void cScene60::OnStep(int k, void* data, int param)
         PostStep(kArrowsReady, 0.7f);
         break;
     case kArrowsReady:
+        PuzzleLifecycle().Done(m_flashRun);
+        PuzzleLifecycle().Done(m_resetRun);
         EnableRange(kFirstArrow, kLastButton, true);
         m_resetting = false;
         m_arrowsFlashing = false;
@@ -399,6 +433,8 @@ void cScene60::OnStep(int k, void* data, int param)
     default:
         break;
     }
+    if (!m_busy && !AnyPending(true) && !AnyPending(false))
+        PuzzleLifecycle().Done(m_moveRun);
 }
 
 // --- The box ---

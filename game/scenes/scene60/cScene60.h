@@ -230,6 +230,12 @@ private:
     void DealCard(int card);
     void Dealt();
     void FadeOutCards();
+    // What a skip or a reset ends first (cPuzzleLifecycle runs).
+    void DefinePuzzle();
+    void StopCards();
+    void EndFlash();
+    void StandCards();
+    void FinishReset();
 
     cScene60Rows m_rows;
     std::array<Vec2, cScene60Rows::kSlots> m_slots{};
@@ -245,6 +251,9 @@ private:
     bool m_arrowsFlashing = false;
     int m_glowIndex = 0;
     bool m_resetting = false;
+    int m_flashRun = -1;
+    int m_moveRun = -1;
+    int m_resetRun = -1;
     bool m_crankToggle = false;
     // The shine that pulses: the closed box's until the box has been opened once in the run.
     int m_shineId = kShine;

@@ -63,6 +63,7 @@ void cScene60::StartCardPuzzle(bool instant)
         EnableRange(kFirstButton, kLastButton, true);
     } else {
         m_arrowsFlashing = true;
+        PuzzleLifecycle().Begin(m_flashRun);
         PostStep(kFlashArrows, 0.2f);
     }
     EnterPuzzleMode(L"help", -1);
@@ -173,6 +174,7 @@ void cScene60::TurnRow(bool upper, int tag)
     if (tag != R::kRight && tag != R::kLeft)
         return;
     m_busy = true;
+    PuzzleLifecycle().Begin(m_moveRun);
     R::Row& row = m_rows.Of(upper);
     int from = 0;
     int to = 0;
@@ -235,6 +237,7 @@ void cScene60::UpperButton(int tag)
         return;
     }
     m_busy = true;
+    PuzzleLifecycle().Begin(m_moveRun);
     const bool silent = GetBit(kBitSolved);
     if (tag == kUp && LowerMiddle() <= 0) {
         m_busy = false;
@@ -430,6 +433,7 @@ void cScene60::Reset()
     if (!GetBit(kBitLive) || GetBit(kBitSolved) || m_busy || m_resetting || m_arrowsFlashing)
         return;
     m_resetting = true;
+    PuzzleLifecycle().Begin(m_resetRun);
     m_upperRight = m_upperLeft = m_lowerRight = m_lowerLeft = -1;
     // Kept at once: leaving while the cards are dealt still finds the initial layout.
     if (cSceneRecord* record = Record()) {
@@ -517,6 +521,51 @@ void cScene60::Dealt()
     } else {
         PostStep(kArrowsReady);
     }
+}
+
+void cScene60::StopCards()
+{
+    for (int card = 1; card <= R::kCards; ++card)
+        if (cGUITransform* t = TransformOf(CardWindow(card)))
+            t->StopAll();
+}
+
+void cScene60::EndFlash()
+{
+    for (int id = kFirstButton; id <= kLastButton; ++id)
+        if (iGUIComponent* b = At(id)) {
+            if (cGUITransform* t = b->GetTransformIfMade())
+                t->StopAll();
+            b->SetAlpha(0.0f);
+        }
+    m_arrowsFlashing = false;
+}
+
+// Every card on its cell of the layout at its own size; no move waits.
+void cScene60::StandCards()
+{
+    m_upperRight = m_upperLeft = m_lowerRight = m_lowerLeft = -1;
+    StopCards();
+    PlaceCards();
+    m_enlarged = false;
+    m_busy = false;
+}
+
+// The reset's end at once: the initial layout on its cells, every card shown.
+void cScene60::FinishReset()
+{
+    m_rows.SetInitial();
+    SaveLayout();
+    StopCards();
+    PlaceCards();
+    for (int card = 1; card <= R::kCards; ++card) {
+        bool upper = false;
+        int cell = 0;
+        if (iGUIComponent* w = CardWindow(card); w && m_rows.Find(card, upper, cell))
+            w->SetVisible(true);
+    }
+    m_enlarged = false;
+    m_resetting = false;
 }
 
 void cScene60::FadeOutCards()

@@ -182,6 +182,49 @@ TEST_F(cScene48Test, ADropIsKeptForTheNextVisitAndTheResetBringsBackTheDefault)
     EXPECT_NEAR(Knot(9)->GetPosition()->y, 0.0113f, 1e-6f);
 }
 
+// A reset one frame into a drag lets go of the knot: the button let go later drops nothing, and
+// the record keeps the reset's default layout. A press that reaches the solved puzzle lifts no
+// knot.
+TEST_F(cScene48Test, AResetDuringADragKeepsTheDefaultLayoutAndTheSolvedPuzzleTakesNoDrag)
+{
+    EnterScene();
+    iGUIComponent* knot = Knot(9);
+    m_pointer.PointAt(knot->GetCentre());
+    Post(S::kEvtPickKnot, knot, knot->GetEventTag());
+    Frame(kFrameStep);
+    m_pointer.PointAt(pixelToWorld(150, 560));
+    Frame(kFrameStep);
+    Post(EVT_PUZZLE_RESET);
+    Frame(kFrameStep);
+    Post(EVT_MOUSE_LEFT_UP);
+    Run(0.5);
+    EXPECT_EQ(Recorder().Count(S::kEvtKnotDown), 0);
+    EXPECT_EQ(Record().extrainfo, S::kDefaultLayout);
+    EXPECT_NEAR(Knot(9)->GetPosition()->x, -0.6158f, 1e-6f);
+    EXPECT_NEAR(Knot(9)->GetPosition()->y, 0.0113f, 1e-6f);
+    EXPECT_EQ(m_scene.PuzzleLifecycle().GetSavedLayoutText(), m_scene.PuzzleLifecycle().GetStartLayoutText());
+
+    Post(EVT_PUZZLE_SKIPPED);
+    const Vec2 at = m_scene.KnotCentre(9);
+    m_pointer.PointAt(at);
+    Post(S::kEvtPickKnot, knot, knot->GetEventTag());
+    m_pointer.PointAt(pixelToWorld(150, 560));
+    Run(0.2);
+    EXPECT_NEAR(m_scene.KnotCentre(9).x, at.x, 1e-6f);
+    EXPECT_NEAR(m_scene.KnotCentre(9).y, at.y, 1e-6f);
+    EXPECT_EQ(Recorder().Count(S::kEvtSolved), 1);
+}
+
+// The pendulum goes to the bag once, however often its click arrives.
+TEST_F(cScene48Test, ThePendulumIsHandedOutOnce)
+{
+    Profile().Bit(kScene, S::kBitSolved);
+    EnterScene();
+    Post(S::kEvtTakePendulum);
+    Post(S::kEvtTakePendulum);
+    EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 1);
+}
+
 // --- The graph ---
 
 TEST_F(cScene48Test, StartBuildsTheGraphAndEntersPuzzleMode)

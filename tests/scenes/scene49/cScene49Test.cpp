@@ -482,6 +482,29 @@ TEST_F(cScene49Test, ASkipDuringTheFourthFigureSolvesAndTheNextVisitFindsItSolve
     EXPECT_NEAR(RunUntil(kGotoScene31, 2.0), 1.5, 0.05);
 }
 
+// A skip while a settled figure waits for its dissolve, or dissolves, ends the puzzle there: no
+// next figure is set up over it and the lens comes once.
+TEST_F(cScene49Test, ASkipDuringAFiguresEndSetsUpNoNextFigure)
+{
+    for (const double after : {1.0, 3.0}) {
+        SCOPED_TRACE(after);
+        Profile().Get().GetSceneRecord(49).SetBit(S::kBitSolved, false);
+        std::erase(Profile().Get().foundInvObjects, S::kLens);
+        EnterScene();
+        m_pointer.PointAt(m_scene.GetRotation().reference);
+        ASSERT_GE(RunUntil(S::kEvtSettled, 10.0), 0.0);
+        Run(after);
+        Recorder().Clear();
+        Post(EVT_PUZZLE_SKIPPED);
+        Run(3.0);
+        EXPECT_EQ(Recorder().Count(S::kEvtNextFigure), 0);
+        EXPECT_EQ(Recorder().Count(S::kEvtDissolve), 0);
+        EXPECT_EQ(m_scene.GetFigure(), 1);
+        EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 1);
+        LeaveScene();
+    }
+}
+
 TEST_F(cScene49Test, ASolvedEntrySendsThePlayerBackAfterASecondAndAHalf)
 {
     Profile().Bit(kScene, S::kBitSolved);

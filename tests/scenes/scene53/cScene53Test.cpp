@@ -319,6 +319,52 @@ TEST_F(cScene53Test, TheSkipOpensTheLockAndTheEmptyLockComesBackStill)
     EXPECT_NEAR(centre.x, pixelToWorld(269 + 256, 0).x + 1.3f, 1e-3f);
 }
 
+// A skip one frame into a turn ends the turn where it was going: the wheels stand there at once,
+// are kept, and stay out of input while the lock opens.
+TEST_F(cScene53Test, ASkipMidTurnEndsTheTurnWhereItWasGoing)
+{
+    GemsIn();
+    EnterScene();
+    Click(kGroup, S::kWheelFirst + 2);
+    Frame(kFrameStep);
+    ASSERT_TRUE(m_scene.IsBusy());
+    Post(EVT_PUZZLE_SKIPPED);
+    const int kept[S::kWheels] = {2, 0, 1, 2};
+    for (int k = 0; k < S::kWheels; ++k)
+        EXPECT_NEAR(Component(kGroup, S::kWheelFirst + k)->GetRotation(), -kept[k] * kQuarter, 1e-4f) << k;
+    EXPECT_FALSE(m_scene.IsBusy());
+    ASSERT_GE(RunUntilTrue([&] { return Enabled(S::kPitcher); }, 9.0), 0.0);
+    EXPECT_EQ(Recorder().Count(Ev(S::kTurnEnded)), 0);
+    for (int k = 0; k < S::kWheels; ++k) {
+        EXPECT_EQ(m_scene.GetWheelPosition(k), kept[k]) << k;
+        EXPECT_FALSE(Enabled(S::kWheelFirst + k)) << k;
+    }
+    LeaveScene();
+    EnterScene();
+    for (int k = 0; k < S::kWheels; ++k)
+        EXPECT_EQ(m_scene.GetWheelPosition(k), kept[k]) << k;
+}
+
+// A wheel click that reaches the open lock in the skip's frame turns nothing (the skip keeps the
+// wheels), and the pitcher comes out once however often its click arrives.
+TEST_F(cScene53Test, TheOpenLockTakesNoTurnAndHandsThePitcherOutOnce)
+{
+    GemsIn();
+    EnterScene();
+    Post(EVT_PUZZLE_SKIPPED);
+    Click(kGroup, S::kWheelFirst + 0);
+    for (int k = 0; k < S::kWheels; ++k)
+        EXPECT_EQ(m_scene.GetWheelPosition(k), 0) << k;
+    ASSERT_GE(RunUntilTrue([&] { return Enabled(S::kPitcher); }, 9.0), 0.0);
+    for (int k = 0; k < S::kWheels; ++k)
+        EXPECT_EQ(m_scene.GetWheelPosition(k), 0) << k;
+
+    iGUIComponent* pitcher = Component(kGroup, S::kPitcher);
+    Post(Ev(S::kPitcherClick), pitcher, pitcher->GetEventTag());
+    Post(Ev(S::kPitcherClick), pitcher, pitcher->GetEventTag());
+    EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 1);
+}
+
 // Leaving mid-slide leaves nothing behind: no step, no shake, the layers at rest.
 TEST_F(cScene53Test, ReleaseMidSlideLeavesNothingPending)
 {

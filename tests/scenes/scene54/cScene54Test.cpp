@@ -490,6 +490,41 @@ TEST_F(cScene54Test, LeavingDuringADeadEndLeavesNothingPending)
     ExpectUntouchedGrid();
 }
 
+// The reset a dead end has on its way is dropped by what comes sooner: after a skip the solved
+// board keeps its track; after the player's own reset, a track begun since is kept.
+TEST_F(cScene54Test, ASkipOrResetDuringADeadEndIsNotUndoneByItsLateReset)
+{
+    struct sCase {
+        const char* name;
+        int cut;
+        std::wstring text; // the track 2 s after the cut
+    };
+    const sCase cases[] = {
+        {"skip", EVT_PUZZLE_SKIPPED, L"03RDL"},
+        {"reset", EVT_PUZZLE_RESET, L"12"},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearRecord();
+        EnterScene();
+        DropOn(0, 3);
+        SteerAll(L"RDL");
+        Frame(kFrameStep);
+        const std::size_t from = Recorder().All().size();
+        Post(c.cut);
+        if (c.cut == EVT_PUZZLE_RESET) {
+            Run(0.4);
+            DropOn(1, 2);
+        }
+        Run(2.0);
+        EXPECT_EQ(CountSince(from, EVT_PUZZLE_RESET, EVT_PUZZLE_RESET), c.cut == EVT_PUZZLE_RESET ? 1 : 0);
+        EXPECT_EQ(Text(), c.text);
+        EXPECT_TRUE(Bit(S::kBitOnGrid));
+        EXPECT_EQ(m_scene.PuzzleLifecycle().GetSavedLayoutText(), c.text);
+        LeaveScene();
+    }
+}
+
 TEST_F(cScene54Test, TheResetButtonPutsAPartTrackBackEvenMidFlash)
 {
     EnterScene();

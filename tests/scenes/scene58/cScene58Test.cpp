@@ -508,6 +508,68 @@ TEST_F(cScene58Test, TheSkipOpensTheLockAtOnceAndTheTakenRingSendsLaterEntriesBa
     EXPECT_EQ(Text(), kept);
 }
 
+// A skip one frame after a weight is lifted, or one frame into its flight home, puts every
+// weight back on its disc at once: the lock opens with the layout the record holds, and the
+// button let go later over another disc places nothing.
+TEST_F(cScene58Test, ASkipWhileAWeightIsHeldOrFliesHomeOpensTheLockWithTheKeptLayout)
+{
+    for (const bool flying : {false, true}) {
+        SCOPED_TRACE(flying ? "flying" : "held");
+        for (int b = 0; b < 32; ++b)
+            Profile().Get().GetSceneRecord(58).SetBit(b, false);
+        Text() = LayoutText({6, 5, 2, 6, 1, 1});
+        EnterScene();
+        const Counts counts = CountsNow();
+        const std::wstring kept = Text();
+        Press(TopWeight(2));
+        Frame(kFrameStep);
+        if (flying) {
+            ReleaseAt(Away());
+            Frame(kFrameStep);
+            ASSERT_TRUE(m_scene.AnyWeightMoving());
+        }
+        Post(EVT_PUZZLE_SKIPPED);
+        EXPECT_FALSE(m_scene.IsDragging());
+        EXPECT_EQ(m_scene.GetHeldWeight(), nullptr);
+        EXPECT_TRUE(AllWeightsResting());
+        Frame(kFrameStep);
+        ReleaseAt(Disc(4)->GetCentre());
+        Run(4.0);
+        EXPECT_EQ(CountsNow(), counts);
+        EXPECT_TRUE(AllWeightsResting());
+        EXPECT_EQ(Text(), kept);
+        for (int k = 0; k < D::kWeights; ++k)
+            EXPECT_FALSE(At(S::kWeightFirst + k)->IsEnabled()) << k;
+        LeaveScene();
+    }
+}
+
+// A skip one frame into a reset finds the default layout standing at once: every weight shown
+// on its disc, and none takes a press in the opening lock.
+TEST_F(cScene58Test, ASkipDuringAResetOpensTheLockOnTheDefaultLayout)
+{
+    Text() = LayoutText({6, 5, 2, 6, 1, 1});
+    EnterScene();
+    Post(EVT_PUZZLE_RESET);
+    Frame(kFrameStep);
+    ASSERT_TRUE(m_scene.IsBusy());
+    Post(EVT_PUZZLE_SKIPPED);
+    EXPECT_FALSE(m_scene.IsBusy());
+    Run(4.0);
+    D layout;
+    layout.LoadDefault();
+    Counts want{};
+    for (int d = 0; d < D::kDiscs; ++d)
+        want[d] = layout.CountWeights(d);
+    EXPECT_EQ(CountsNow(), want);
+    EXPECT_TRUE(Text().empty());
+    for (int k = 0; k < D::kWeights; ++k) {
+        EXPECT_FLOAT_EQ(At(S::kWeightFirst + k)->GetAlpha(), 1.0f) << k;
+        EXPECT_FALSE(At(S::kWeightFirst + k)->IsEnabled()) << k;
+    }
+    EXPECT_EQ(Recorder().Count(Ev(S::kResetDone)), 0);
+}
+
 TEST_F(cScene58Test, HintsPointAtTheRingOnlyWhileItWaitsInTheOpenLock)
 {
     EnterScene();

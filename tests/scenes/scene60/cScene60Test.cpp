@@ -411,6 +411,70 @@ TEST_F(cScene60Test, TheSkipSolvesThePuzzleAndOffersTheKey)
     EXPECT_TRUE(At(S::kCompartment)->IsVisible());
 }
 
+// A skip or a reset one frame into a turn, the arrows' first flash or a reset's deal is not lost:
+// what runs stops where the saved layout has the cards, then the skip solves the puzzle (the
+// arrows never take a press again) or the reset deals the initial layout.
+TEST_F(cScene60Test, ASkipOrResetMidMoveFlashOrResetActsAtOnce)
+{
+    enum eBefore { kTurn, kFlash, kResetDeal };
+    struct sCase {
+        const char* name;
+        eBefore before;
+        int cut;
+    };
+    const sCase cases[] = {
+        {"skip mid-turn", kTurn, EVT_PUZZLE_SKIPPED},
+        {"reset mid-turn", kTurn, EVT_PUZZLE_RESET},
+        {"skip mid-flash", kFlash, EVT_PUZZLE_SKIPPED},
+        {"reset mid-flash", kFlash, EVT_PUZZLE_RESET},
+        {"skip mid-reset", kResetDeal, EVT_PUZZLE_SKIPPED},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cSceneRecord& record = RecordOf(60);
+        for (int b = 0; b < 32; ++b)
+            record.SetBit(b, false);
+        record.extrainfo.clear();
+        Profile().Bit(60, S::kBitAdvisor);
+        if (c.before == kFlash) {
+            Bits({S::kBitHandle, S::kBitSlideBoxOpen, S::kBitRecipe, S::kBitSlide1, S::kBitSlide2});
+            Profile().Found(S::kSlide3).Held(S::kSlide3);
+            EnterScene();
+            Click(kGroup, S::kTray);
+            Profile().Held(-1);
+            Run(0.3);
+        } else {
+            Live(R::kEmpty, Slots({2, 1, 3, 4, 5, 6, 7}));
+            EnterScene();
+            if (c.before == kTurn)
+                Button(S::kFirstButton + 4);
+            else
+                Post(EVT_PUZZLE_RESET);
+            Frame(kFrameStep);
+        }
+        Post(c.cut);
+        const bool skip = c.cut == EVT_PUZZLE_SKIPPED;
+        EXPECT_EQ(Bit(S::kBitSolved), skip);
+        bool buttonsOn = false;
+        for (double t = 0.0; t < 4.0; t += kFrameStep) {
+            Frame(kFrameStep);
+            buttonsOn = buttonsOn || At(S::kFirstButton)->IsEnabled();
+        }
+        if (skip) {
+            EXPECT_FALSE(buttonsOn);
+            EXPECT_EQ(m_scene.Rows().Lower(), R::kSolvedLower);
+            EXPECT_TRUE(At(S::kKeyHalf)->IsEnabled());
+        } else {
+            EXPECT_EQ(m_scene.Rows().Upper(), R::kInitialUpper);
+            EXPECT_EQ(Text(), InitialText());
+            EXPECT_TRUE(At(S::kFirstButton)->IsEnabled());
+            EXPECT_FALSE(m_scene.IsResetting());
+        }
+        EXPECT_FALSE(m_scene.IsBusy());
+        LeaveScene();
+    }
+}
+
 // The key half: bit 9, scene 59 to be visited again, the garden's mark on and the room's off;
 // the next entry leaves for scene 12 at once.
 TEST_F(cScene60Test, TakingTheKeyHalfEndsTheScenesUse)
