@@ -104,6 +104,37 @@ int cScene62::PieceOf(int windowId)
 cScene62::cScene62() : cHandBuiltScene(kScene, L"data/scene62/")
 {
     SetFootstepSurface(kFootsteps);
+    DefinePuzzle();
+}
+
+void cScene62::DefinePuzzle()
+{
+    cPuzzleLifecycle& puzzle = PuzzleLifecycle();
+    puzzle.SetSolvedTest([this] { return GetBit(kBitSolved); });
+    puzzle.SetBoard([this](std::vector<iGUIComponent*>& out) {
+        for (int id = kFirstPieceWindow; id <= kLastPieceWindow; ++id)
+            if (iGUIComponent* c = Window(id))
+                out.push_back(c);
+        if (m_grid)
+            for (int id = kFirstCell; id <= kLastCell; ++id)
+                if (iGUIComponent* c = Window(id))
+                    out.push_back(c);
+    });
+    // A reset clears the text: the next visit starts from the fresh layout.
+    puzzle.SetLayoutTexts([] { return std::wstring(); },
+                          [this] { return Record() ? Record()->extrainfo : std::wstring(); });
+    puzzle.SetMoveSteps({kPickUp, kCellPress});
+    // A reset meeting the fixed pieces on their way back puts them in place first, so that the
+    // new reset's snap finds their cells free and no earlier snap lands on them twice.
+    m_returnRun = puzzle.DefineRun({{kSnapNextFrame, kSnap}, cPuzzleLifecycle::eEnding::kFinish,
+                                    [this](ePuzzleCut cut) {
+                                        m_returning = 0;
+                                        // The skip flies every piece to its place itself.
+                                        if (cut == ePuzzleCut::kReset)
+                                            FinishFixedReturns();
+                                    },
+                                    static_cast<unsigned>(ePuzzleCut::kReset) | static_cast<unsigned>(ePuzzleCut::kSkip) |
+                                        static_cast<unsigned>(ePuzzleCut::kLeave)});
 }
 
 // --- The board text ---
@@ -646,7 +677,35 @@ void cScene62::ReturnFixedPiece(int k)
     const float seconds = distance2D(placed->GetCentre(), solved);
     if (cGUITransform* t = TransformOf(placed))
         t->Move(placed->GetCentre(), solved, seconds, -1, kEaseFlight, true, 0.0f);
+    ++m_returning;
+    PuzzleLifecycle().Begin(m_returnRun);
     PostStep(kSnapNextFrame, seconds, PlacedId(k), placed);
+}
+
+bool cScene62::IsOnBoard(int placedId) const
+{
+    if (!m_grid)
+        return false;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c)
+            if (m_grid->GetValue(r, c) == placedId)
+                return true;
+    return false;
+}
+
+void cScene62::FinishFixedReturns()
+{
+    for (int k : kFixedPieces) {
+        iGUIComponent* placed = Window(PlacedId(k));
+        if (!placed || IsOnBoard(PlacedId(k)))
+            continue;
+        if (cGUITransform* t = placed->GetTransformIfMade())
+            t->StopAll();
+        placed->SetAlpha(1.0f);
+        placed->SetVisible(true);
+        placed->SetCentre(kPieceTable[k - 1].solved);
+        Snap(placed);
+    }
 }
 
 void cScene62::Snap(iGUIComponent* placed)
@@ -654,6 +713,8 @@ void cScene62::Snap(iGUIComponent* placed)
     const int k = PieceOf(placed->GetId());
     if (!m_grid || k == 0)
         return;
+    if (m_returning > 0 && --m_returning == 0)
+        PuzzleLifecycle().Done(m_returnRun);
     placed->SetEnabled(true);
     Enable(kBoard, LooseId(k), false);
     if (!m_grid->ClampPiece(PlacedId(k), 0)) {

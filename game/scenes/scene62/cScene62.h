@@ -193,6 +193,11 @@ private:
     void ReturnFixedPiece(int k);
     void LockPieces();
     void CancelFlights();
+    // The solved test, the board, the texts the soak reads and the fixed pieces' way back.
+    void DefinePuzzle();
+    // A fixed piece still on its way back after a reset: snapped into its place at once.
+    void FinishFixedReturns();
+    bool IsOnBoard(int placedId) const;
 
     // Of the visit: the board and the builders, made by Init and gone with Release.
     std::unique_ptr<cCellGrid> m_grid;
@@ -205,4 +210,7 @@ private:
     // Per piece index: its placed window while it follows the mouse.
     std::array<iGUIComponent*, kPieces> m_dragged{};
     float m_flashTime = kFlashTime;
+    int m_returnRun = -1;
+    // Fixed pieces on their way back whose snap has not come.
+    int m_returning = 0;
 };

@@ -95,6 +95,24 @@ float DurationOf(int param, float seconds) { return param != 0 ? seconds : 0.0f;
 cScene63::cScene63() : cHandBuiltScene(63, L"data/Scene63/")
 {
     SetFootstepSurface(0);
+    DefinePuzzle();
+}
+
+void cScene63::DefinePuzzle()
+{
+    cPuzzleLifecycle& puzzle = PuzzleLifecycle();
+    // Out of the ring, the maze takes no turn, no reset and no second skip while the way back waits.
+    puzzle.SetSolvedTest([] { return cScene15::IsMazeSolved(); });
+    puzzle.SetBoard([this](std::vector<iGUIComponent*>& out) {
+        for (int id : {kRightHalf, kLeftHalf})
+            if (iGUIComponent* c = Component(kMain, id))
+                out.push_back(c);
+    });
+    puzzle.SetMoveSteps({kTurnStart});
+    // A skip during the opening (a reset runs it again) ends it: the maze never comes live again.
+    m_openingRun = puzzle.DefineRun({{kStonesFade, kShuttersOpen, kBallIn, kBallRelease, kShuttersClose, kLive},
+                                     cPuzzleLifecycle::eEnding::kAbandon, nullptr,
+                                     static_cast<unsigned>(ePuzzleCut::kSkip) | static_cast<unsigned>(ePuzzleCut::kLeave)});
 }
 
 cScene63::~cScene63() = default;
@@ -276,6 +294,7 @@ void cScene63::Opening(int param)
     PostStep(kStonesFade, t, param);
     Enable(kMain, kMazeArea, false);
     if (!cScene15::IsMazeSolved()) {
+        PuzzleLifecycle().Begin(m_openingRun);
         RestartSound(kOpenSound);
         PostStep(kShuttersOpen, t / 1.5f, param);
     }
@@ -325,6 +344,7 @@ void cScene63::BallIn(int param)
 
 void cScene63::GoLive()
 {
+    PuzzleLifecycle().Done(m_openingRun);
     Enable(kMain, kRightHalf, true);
     Enable(kMain, kLeftHalf, true);
     m_live = true;

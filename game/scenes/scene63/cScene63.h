@@ -100,6 +100,8 @@ protected:
 
 private:
     void BuildWindows();
+    // The solved test, the board and the opening's run.
+    void DefinePuzzle();
     void PlaceStone(int item);
     void Opening(int param);
     void StonesFade(int param);
@@ -129,6 +131,7 @@ private:
     cPhysicsBody* m_ballBody = nullptr;
     cPhysicsJoint* m_pin = nullptr;
     bool m_live = false;
+    int m_openingRun = -1;
     bool m_announced = false;
     cTimer m_frameTimer;
     cTimer m_hitTimer;

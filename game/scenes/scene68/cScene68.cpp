@@ -56,6 +56,46 @@ void MoveTo(iGUIComponent* c, const Vec2& to, float seconds, int easing)
 cScene68::cScene68() : cHandBuiltScene(kScene, L"data/scene68/")
 {
     SetFootstepSurface(3);
+    DefinePuzzle();
+}
+
+void cScene68::DefinePuzzle()
+{
+    cPuzzleLifecycle& puzzle = PuzzleLifecycle();
+    puzzle.SetSolvedTest([this] { return IsSolved(); });
+    puzzle.SetBoard([this](std::vector<iGUIComponent*>& out) {
+        for (int b = kBookFirst; b <= kBookLast; ++b)
+            if (iGUIComponent* c = C(b))
+                out.push_back(c);
+    });
+    // The puzzle opens with every book in, upright: a reset writes that shelf in the initial order.
+    puzzle.SetLayoutTexts(
+        [] {
+            cBookshelfLayout initial;
+            for (int k = 0; k < L::kPlaces; ++k) {
+                initial[k].present = true;
+                initial.ClearLean(k);
+            }
+            return initial.Write();
+        },
+        [this] { return Record() ? Record()->extrainfo : std::wstring(); });
+    puzzle.SetMoveSteps({kBookClick});
+    const unsigned skipOrLeave = static_cast<unsigned>(ePuzzleCut::kSkip) | static_cast<unsigned>(ePuzzleCut::kLeave);
+    // A skip drops the swap under way (the skip lays every book out) and the reset waiting for it.
+    m_swapRun = puzzle.DefineRun({{kSwapOut, kSwapIn, kSwapSettled, kSwapEnded, kPlaceSparkleOff},
+                                  cPuzzleLifecycle::eEnding::kAbandon,
+                                  [this](ePuzzleCut) {
+                                      m_swapRunning = false;
+                                      m_resetPending = false;
+                                  },
+                                  skipOrLeave});
+    // A skip drops the reset under way, whose lay-out would put the initial order back.
+    m_resetRun = puzzle.DefineRun({{kResetFadeOut, kResetLayOut, kResetDone}, cPuzzleLifecycle::eEnding::kAbandon,
+                                   [this](ePuzzleCut) {
+                                       m_resetPending = false;
+                                       StartEmitters(kShelfMotes, false);
+                                   },
+                                   skipOrLeave});
 }
 
 // --- Start, Update, Release ---
@@ -271,6 +311,7 @@ void cScene68::OnStep(int k, void* data, int param)
         StartEmitters(kShelfMotes, true);
         break;
     case kSwapEnded:
+        PuzzleLifecycle().Done(m_swapRun);
         m_swapRunning = false;
         if (m_resetPending) {
             m_resetPending = false;
@@ -285,6 +326,7 @@ void cScene68::OnStep(int k, void* data, int param)
         ResetLayOut();
         break;
     case kResetDone:
+        PuzzleLifecycle().Done(m_resetRun);
         if (!IsSolved())
             EnableBooks(true);
         m_resetPending = false;
@@ -548,6 +590,7 @@ void cScene68::BookClick(iGUIComponent* book)
         PostStep(kSolved);
     }
     m_swapRunning = true;
+    PuzzleLifecycle().Begin(m_swapRun);
     PostStep(kSwapEnded, 1.2f);
 }
 
@@ -703,6 +746,7 @@ void cScene68::Reset()
         Fade(h, 0.0f, 0.15f);
     }
     StartEmitters(kPlaceMotes, false);
+    PuzzleLifecycle().Begin(m_resetRun);
     PostStep(kResetFadeOut, 0.3f);
     StartEmitters(kShelfMotes, true);
 }

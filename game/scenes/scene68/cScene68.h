@@ -156,6 +156,8 @@ private:
     void BuildShelf(cSceneBuilder& b);
     void BuildSpider(cSceneBuilder& b);
     void BuildEmitters();
+    // The solved test, the board, the texts the soak reads, and the swap's and the reset's runs.
+    void DefinePuzzle();
 
     // Putting the books in.
     void ShelfClick();
@@ -209,6 +211,8 @@ private:
     int m_sparkledPlace = -1;
     bool m_resetPending = false;
     bool m_swapRunning = false;
+    int m_swapRun = -1;
+    int m_resetRun = -1;
     bool m_textBusy = false;
     float m_straightenTime = 0.0f;
 

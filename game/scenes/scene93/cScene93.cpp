@@ -117,6 +117,29 @@ cScene93::cScene93() : cDataDrivenScene(kScene, kGuid, kParentScene, "data/CE/Sc
     CancelRangeOnRelease(16000, 16013);
     // A player who leaves in the half second before the way back is not sent there later.
     CancelOnRelease(kGotoScene85);
+    DefinePuzzle();
+}
+
+void cScene93::DefinePuzzle()
+{
+    cPuzzleLifecycle& puzzle = PuzzleLifecycle();
+    puzzle.SetSolvedTest([this] { return GetSceneBit(kBitSolved); });
+    puzzle.SetBoard([this](std::vector<iGUIComponent*>& out) {
+        for (const sArrow& a : kArrows)
+            if (iGUIComponent* c = Part(a.id))
+                out.push_back(c);
+    });
+    // A skip ends the move under way: its end would test a board the skip has docked. (A reset
+    // waits for the move's end instead.)
+    m_moveRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon,
+                                  [this](ePuzzleCut) {
+                                      cEventQueue::Instance().CancelPending(kEvtMoveDone);
+                                      m_moving = false;
+                                      m_resetWaiting = false;
+                                      StopTweens(Part(kShipB));
+                                      StopTweens(Part(kShipA));
+                                  },
+                                  static_cast<unsigned>(ePuzzleCut::kSkip) | static_cast<unsigned>(ePuzzleCut::kLeave)});
 }
 
 // --- Cartridge ---
@@ -186,6 +209,10 @@ void cScene93::Release()
 
 void cScene93::OnEvent(int eventId, void* data, int param)
 {
+    // The skip and the reset end here, so the lifecycle hears them first: a solved board takes neither.
+    const bool cut = eventId == EVT_PUZZLE_SKIPPED || eventId == EVT_PUZZLE_RESET;
+    if (!IsKeyboardEvent(param) && cut && !PuzzleLifecycle().Admit(eventId))
+        return;
     if (!IsKeyboardEvent(param) && HandleOwnEvent(eventId, data, param))
         return;
     cDataDrivenScene::OnEvent(eventId, data, param);
@@ -218,6 +245,8 @@ bool cScene93::HandleOwnEvent(int eventId, void*, int param)
     case kEvtMove: {
         const float seconds = MoveShips(param);
         m_moving = seconds > 0.0f;
+        if (m_moving)
+            PuzzleLifecycle().Begin(m_moveRun);
         Post(kEvtMoveDone, nullptr, param, seconds);
         return true;
     }
@@ -556,6 +585,7 @@ void cScene93::PressArrow(int arrow, int direction)
 
 void cScene93::AfterMove()
 {
+    PuzzleLifecycle().Done(m_moveRun);
     m_moving = false;
     if (m_resetWaiting) {
         // The reset pressed during the move puts the ships back once they stand on their cells.
@@ -593,10 +623,6 @@ void cScene93::Skip()
 {
     if (GetSceneBit(kBitSolved))
         return;
-    // A move under way ends here: its 16009 would test a board the skip has docked.
-    cEventQueue::Instance().CancelPending(kEvtMoveDone);
-    m_moving = false;
-    m_resetWaiting = false;
     iGUIComponent* shipB = Part(kShipB);
     iGUIComponent* shipA = Part(kShipA);
     StopTweens(shipB);
@@ -623,7 +649,8 @@ void cScene93::Reset()
 
 void cScene93::TakeFrames()
 {
-    CollectItem(Part(kFrames), -1);
+    if (PuzzleLifecycle().HandOutOnce(kFrames))
+        CollectItem(Part(kFrames), -1);
     SetSceneBit(kBitFramesTaken, true);
     RefreshView();
 }

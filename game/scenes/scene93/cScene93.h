@@ -153,6 +153,8 @@ protected:
 
 private:
     bool HandleOwnEvent(int eventId, void* data, int param);
+    // The solved test, the board and the move's run.
+    void DefinePuzzle();
     void FitPart();
     void FlashMissingPart(int param);
     void PressArrow(int arrow, int direction);
@@ -177,4 +179,5 @@ private:
     // A move's tweens run until its 16009; a reset meanwhile waits for it.
     bool m_moving = false;
     bool m_resetWaiting = false;
+    int m_moveRun = -1;
 };

@@ -93,6 +93,32 @@ cScene94::cScene94()
     CancelRangeOnRelease(16000, 16019);
     // A player who leaves in the half second before the way back is not sent there later.
     CancelOnRelease(kGotoScene89);
+    DefinePuzzle();
+}
+
+void cScene94::DefinePuzzle()
+{
+    cPuzzleLifecycle& puzzle = PuzzleLifecycle();
+    puzzle.SetSolvedTest([this] { return GetSceneBit(kBitSolved); });
+    puzzle.SetBoard([this](std::vector<iGUIComponent*>& out) {
+        for (int n = 0; n < HexBoard::kTurningCells; ++n)
+            if (iGUIComponent* c = m_board.Cell(n).Picture())
+                out.push_back(c);
+    });
+    // A reset or the skip puts a layout on the board at once: turns still under way end first,
+    // uncounted, so that none of them lowers a count of the new layout later.
+    m_turnRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon, [this](ePuzzleCut) {
+                                      cEventQueue::Instance().CancelPending(kEvtTurnDone);
+                                      m_board.CancelTurns();
+                                  }});
+}
+
+bool cScene94::AnyCellTurning() const
+{
+    for (int n = 0; n < HexBoard::kTurningCells; ++n)
+        if (m_board.Cell(n).IsTurning())
+            return true;
+    return false;
 }
 
 // --- Cartridge ---
@@ -177,6 +203,10 @@ void cScene94::Release()
 
 void cScene94::OnEvent(int eventId, void* data, int param)
 {
+    // The skip and the reset end here, so the lifecycle hears them first: a solved board takes neither.
+    const bool cut = eventId == EVT_PUZZLE_SKIPPED || eventId == EVT_PUZZLE_RESET;
+    if (!IsKeyboardEvent(param) && cut && !PuzzleLifecycle().Admit(eventId))
+        return;
     if (!IsKeyboardEvent(param) && HandleOwnEvent(eventId, data, param))
         return;
     cDataDrivenScene::OnEvent(eventId, data, param);
@@ -332,6 +362,7 @@ void cScene94::Turn(int number)
     if (cell->StartTurn() <= 0.0f)
         return;
     RestartSound(kSoundTurn);
+    PuzzleLifecycle().Begin(m_turnRun);
     Post(kEvtTurnDone, cell, number, kTurnDelay);
 }
 
@@ -341,6 +372,8 @@ void cScene94::EndTurn(HexCell* cell)
     if (!cell || !cell->IsTurning())
         return;
     cell->EndTurn();
+    if (!AnyCellTurning())
+        PuzzleLifecycle().Done(m_turnRun);
     m_board.SaveRotations();
     if (m_board.CheckSolution()) {
         m_board.DisableCells();
@@ -348,14 +381,11 @@ void cScene94::EndTurn(HexCell* cell)
     }
 }
 
-// A reset or the skip puts a layout on the board at once: turns still under way end first,
-// uncounted, so that none of them lowers a count of the new layout later.
+// The turns under way have ended already (the turn's run).
 void cScene94::Reset()
 {
     if (GetSceneBit(kBitSolved))
         return;
-    cEventQueue::Instance().CancelPending(kEvtTurnDone);
-    m_board.CancelTurns();
     const std::wstring layout = HexBoard::kStartLayout;
     m_board.ApplyRotations(&layout);
     m_board.CheckSolution();
@@ -365,8 +395,6 @@ void cScene94::Skip()
 {
     if (GetSceneBit(kBitSolved))
         return;
-    cEventQueue::Instance().CancelPending(kEvtTurnDone);
-    m_board.CancelTurns();
     const std::wstring layout = HexBoard::kSolvedLayout;
     m_board.ApplyRotations(&layout);
     m_board.CheckSolution();
@@ -382,6 +410,7 @@ void cScene94::Solve()
     // A second cell still turning when the board came right stays where it was.
     cEventQueue::Instance().CancelPending(kEvtTurnDone);
     m_board.CancelTurns();
+    PuzzleLifecycle().Done(m_turnRun);
     RestartSound(kSoundSolved);
     SetSceneBit(kBitSolved, true);
     Post(EVT_SKIP_DISABLE);
@@ -480,7 +509,8 @@ void cScene94::TakeDisk()
 {
     if (!GetSceneBit(kBitSolved) || GetSceneBit(kBitDiskTaken))
         return;
-    CollectItem(Part(kEnergyDisk), -1);
+    if (PuzzleLifecycle().HandOutOnce(kEnergyDisk))
+        CollectItem(Part(kEnergyDisk), -1);
     SetSceneBit(kBitDiskTaken, true);
     // No second click while action 101 runs.
     EnableSpot(kGuid, kDiskSpot, false);

@@ -108,6 +108,9 @@ private:
     void EndTurn(HexCell* cell);
     void Solve();
     void Skip();
+    // The solved test, the board and the turns' run.
+    void DefinePuzzle();
+    bool AnyCellTurning() const;
     void Reset();
     void TakeDisk();
     void Pulse(int id);
@@ -125,6 +128,7 @@ private:
     cTimer m_wheelTimer;
     HexBoard m_board;
     bool m_chainSound = false;
+    int m_turnRun = -1;
     // Where the opening's moving parts stood at the visit's start (top-left corners).
     std::array<Vec2, 9> m_home {};
 };

@@ -59,6 +59,33 @@ cScene95::cScene95() : cDataDrivenScene(kScene, kGuid, kParentScene, "data/CE/Sc
     CancelRangeOnRelease(16000, 16021);
     // A way back still counting down would pull the player out of the next scene.
     CancelOnRelease(SceneNumberToTravelEvent(kParentScene));
+    DefinePuzzle();
+}
+
+void cScene95::DefinePuzzle()
+{
+    cPuzzleLifecycle& puzzle = PuzzleLifecycle();
+    // Skipping counts as solved from the skip on: no reset lays a scramble over its fades.
+    puzzle.SetSolvedTest([this] { return GetSceneBit(kBitSolved) || m_state == kSkipping; });
+    puzzle.SetBoard([this](std::vector<iGUIComponent*>& out) {
+        for (const Piece& p : m_pieces)
+            if (p.main)
+                out.push_back(p.main);
+    });
+    // The turns under way end with their pictures where they stand: the new layout places them.
+    m_turnRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon, [this](ePuzzleCut) {
+                                      StopTurns();
+                                      StopTurnTweens();
+                                  }});
+    // A skip drops the reset under way, whose end would hand the skipped board back to the player.
+    m_resetRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon,
+                                   [this](ePuzzleCut) {
+                                       cEventQueue& queue = cEventQueue::Instance();
+                                       for (int id : {kResetFadeOut, kResetFadeIn, kResetDone})
+                                           queue.CancelPending(id);
+                                       m_state = kIdle;
+                                   },
+                                   static_cast<unsigned>(ePuzzleCut::kSkip) | static_cast<unsigned>(ePuzzleCut::kLeave)});
 }
 
 cScene95::~cScene95() = default;
@@ -266,11 +293,13 @@ bool cScene95::HandleEvent(int eventId, void* data, int param)
     case kPlaced: OnPlaced(); return true;
     case EVT_PUZZLE_RESET:
         m_state = kResetting;
+        PuzzleLifecycle().Begin(m_resetRun);
         Post(kResetFadeOut);
         return true;
     case kResetFadeOut: OnReset(); return true;
     case kResetFadeIn: OnResetFadeIn(); return true;
     case kResetDone:
+        PuzzleLifecycle().Done(m_resetRun);
         for (Piece& p : m_pieces)
             if (p.main)
                 p.main->SetEnabled(true);

@@ -185,6 +185,10 @@ private:
     void OnSolvedStep();
     void Shimmer(int bar);
     void StopTurns();
+    // The turns' rotations stopped where they stand.
+    void StopTurnTweens();
+    // The solved test, the board, and the turns' and the reset's runs.
+    void DefinePuzzle();
     void FadePiecesOut();
     void FadePiecesIn();
     void FadeBarsOut(float seconds);
@@ -206,6 +210,8 @@ private:
     std::array<Link, kLinks> m_links{};
     std::array<Vec2, kPieces> m_homeCentres{};
     int m_state = kIdle;
+    int m_turnRun = -1;
+    int m_resetRun = -1;
     // One counter for the whole program: turns whose animation has not ended.
     static int s_turnsInProgress;
 };

@@ -388,11 +388,26 @@ void cScene95::FinishWheelTurn(int wheel)
 
 // --- Turns ---
 
+void cScene95::StopTurnTweens()
+{
+    auto stop = [](iGUIComponent* c) {
+        if (cGUITransform* t = c ? c->GetTransformIfMade() : nullptr)
+            t->StopAll();
+    };
+    for (Piece& p : m_pieces)
+        for (iGUIComponent* c : {p.main, p.second, p.highlight, p.third})
+            stop(c);
+    for (Wheel& w : m_wheels)
+        for (iGUIComponent* marker : w.markers)
+            stop(marker);
+}
+
 void cScene95::OnPieceClick(int index)
 {
     Piece* p = FindPiece(index);
-    if (!p || p->IsCentre())
+    if (!p || p->IsCentre() || !PuzzleLifecycle().TakesMove())
         return;
+    PuzzleLifecycle().Begin(m_turnRun);
     RestartSound(kSoundPieceTurn);
     p->StartTurn();
     FadeBarsOut(kBarFade);
@@ -404,14 +419,17 @@ void cScene95::OnPieceTurnEnd(int index)
     if (!p)
         return;
     p->EndTurn();
-    if (s_turnsInProgress <= 0)
+    if (s_turnsInProgress <= 0) {
+        PuzzleLifecycle().Done(m_turnRun);
         EvaluateLinks(kBarFade, true, true);
+    }
 }
 
 void cScene95::OnCentreClick(int wheel)
 {
-    if (wheel != 0 && wheel != 1)
+    if ((wheel != 0 && wheel != 1) || !PuzzleLifecycle().TakesMove())
         return;
+    PuzzleLifecycle().Begin(m_turnRun);
     RestartSound(kSoundWheelTurn);
     StartWheelTurn(wheel);
     FadeBarsOut(kBarFade);
@@ -424,8 +442,10 @@ void cScene95::OnWheelTurnEnd(int centreIndex)
             continue;
         FollowMarkers(w, true);
         FinishWheelTurn(w);
-        if (s_turnsInProgress <= 0)
+        if (s_turnsInProgress <= 0) {
+            PuzzleLifecycle().Done(m_turnRun);
             EvaluateLinks(kBarFade, true, true);
+        }
         return;
     }
 }

@@ -566,6 +566,31 @@ TEST_F(cScene62Test, TheResetEmptiesTheTextAndTheNextVisitShowsTheFreshLayout)
     ExpectFreshLayout();
 }
 
+// A second reset between the end of a fixed piece's flight back and its snap, which waits for the
+// next frame, puts the piece in place first: it is not snapped twice and sent beside the board.
+TEST_F(cScene62Test, ASecondResetBeforeAFixedPieceSnapsKeepsTheFreshLayout)
+{
+    EnterScene();
+    PressCell(3, 0, CentreAt(4, 3, 0)); // piece 4 off the board and home beside it
+    m_pointer.PointAt({0.6f, 0.1f});
+    Frame(kFrameStep);
+    Post(EVT_MOUSE_LEFT_UP);
+    Run(2.0);
+    ASSERT_TRUE(Enabled(S::LooseId(4)));
+
+    const int snaps = Recorder().Count(Ev(S::kSnapNextFrame));
+    Post(EVT_PUZZLE_RESET);
+    ASSERT_GE(RunUntilTrue([&] { return Recorder().Count(Ev(S::kSnapNextFrame)) == snaps + 2; }, 3.0), 0.0);
+    ASSERT_FALSE(Moving(S::PlacedId(4)));
+    ASSERT_TRUE(cEventQueue::Instance().IsPending(Ev(S::kSnap)));
+    Post(EVT_PUZZLE_RESET);
+    Run(2.0);
+    ExpectFreshLayout();
+    EXPECT_TRUE(Text().empty());
+    EXPECT_EQ(m_scene.PuzzleLifecycle().GetSavedLayoutText(), m_scene.PuzzleLifecycle().GetStartLayoutText());
+    EXPECT_FALSE(m_scene.PuzzleLifecycle().IsAnyRunning());
+}
+
 // --- The record between visits ---
 
 TEST_F(cScene62Test, ASecondVisitShowsTheBoardOfTheRecordEvenUnderADecimalComma)

@@ -226,6 +226,42 @@ TEST_F(cScene63Test, TheBallOutOfTheRingWinsAndTheSkipSolvesWithoutTheWinSound)
     EXPECT_FALSE(Playing(S::kWinSound));
 }
 
+// A skip during the opening a reset started ends the opening: the halves stay off and the maze
+// never comes live again before the way back to scene 15.
+TEST_F(cScene63Test, ASkipDuringTheOpeningKeepsTheSolvedMazeFromComingLive)
+{
+    EnterLive();
+    Post(EVT_PUZZLE_RESET); // at home: the opening runs again at once
+    Run(1.5);
+    ASSERT_FALSE(m_scene.IsLive());
+    const int lives = Recorder().Count(Private(S::kLive));
+    Post(EVT_PUZZLE_SKIPPED);
+    for (double t = 0.0; t < 1.0 && Recorder().Count(kGoTo15) == 0; t += kStep) {
+        Frame(kStep);
+        ASSERT_FALSE(At(S::kRightHalf)->IsEnabled()) << t;
+        ASSERT_FALSE(At(S::kLeftHalf)->IsEnabled()) << t;
+        ASSERT_FALSE(m_scene.IsLive()) << t;
+    }
+    EXPECT_EQ(Recorder().Count(Private(S::kLive)), lives);
+    EXPECT_EQ(Recorder().Count(kGoTo15), 1);
+}
+
+// Out of the ring, a reset before the way back is not heard: the ball is not pinned back in the
+// maze and no opening runs.
+TEST_F(cScene63Test, AResetAfterTheWinIsNotHeard)
+{
+    EnterLive();
+    m_scene.Ball()->SetPosition({3.0f, 380.0f});
+    Frame(kStep);
+    ASSERT_TRUE(Record15().GetBit(cScene15::kBitMazeSolved));
+    const int openings = Recorder().Count(Private(S::kOpening));
+    Post(EVT_PUZZLE_RESET);
+    EXPECT_FALSE(m_scene.IsBallPinned());
+    Run(0.5);
+    EXPECT_EQ(Recorder().Count(Private(S::kOpening)), openings);
+    EXPECT_NEAR(RunUntil(kGoTo15, 3.0), 1.3, 1.5 * kStep);
+}
+
 TEST_F(cScene63Test, LeavingDuringTheWinReopensInputAndLeavesNothingPending)
 {
     EnterLive();

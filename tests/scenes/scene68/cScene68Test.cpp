@@ -428,6 +428,30 @@ TEST_F(cScene68Test, TheSkipPutsEveryBookInItsPlaceAndLeaves)
     }
 }
 
+// A skip one frame into a reset ends the reset: the shelf laid out and written is the sorted one,
+// not the initial order the reset would have brought back.
+TEST_F(cScene68Test, ASkipDuringAResetLaysOutAndKeepsTheSortedShelf)
+{
+    AllBooksIn(kFullText);
+    EnterScene();
+    Settle();
+    Post(EVT_PUZZLE_RESET);
+    Frame(kFrameStep);
+    Post(EVT_PUZZLE_SKIPPED);
+    EXPECT_FALSE(m_scene.IsResetPending());
+    EXPECT_GT(RunUntil(kGotoScene34, 3.0), 0.0);
+    EXPECT_TRUE(m_scene.GetShelf().IsSorted());
+    L written;
+    ASSERT_TRUE(written.Read(Record().extrainfo));
+    EXPECT_TRUE(written.IsSorted());
+    for (int k = 0; k < L::kPlaces; ++k) {
+        EXPECT_NEAR(At(112 + k).x, L::BookPosition(k).x, 1e-4f) << k;
+        EXPECT_NEAR(Alpha(112 + k), 1.0f, 1e-3f) << k;
+        EXPECT_FALSE(Enabled(112 + k)) << k;
+    }
+    EXPECT_FALSE(Emitting(S::kShelfMotes));
+}
+
 TEST_F(cScene68Test, AResetDuringASwapWaitsForItAndThenLaysOutTheInitialOrder)
 {
     AllBooksIn(AlmostSorted());

@@ -501,6 +501,35 @@ TEST_F(cScene93Test, TheSkipDocksBothShipsAndFadesThemInEvenDuringAMove)
     EXPECT_EQ(Recorder().Count(S::kEvtSolution), 1);
 }
 
+// Solved, the board takes no reset (one the HUD still sends): the ships stay on their docks.
+TEST_F(cScene93Test, AResetAfterTheSkipLeavesTheShipsDocked)
+{
+    EnterWithBothParts();
+    Post(S::kEvtArrowUp);
+    Frame(kFrameStep);
+    Post(EVT_PUZZLE_SKIPPED);
+    Frame(kFrameStep);
+    Post(EVT_PUZZLE_RESET);
+    Run(0.6);
+    ExpectAtScenePixel(S::kShipA, 522, 458);
+    ExpectAtScenePixel(S::kShipB, 638, 458);
+    EXPECT_EQ(Recorder().Count(S::kEvtSolution), 1);
+    EXPECT_FALSE(m_scene.PuzzleLifecycle().IsAnyRunning());
+}
+
+// The frames go to the bag once, however many takes arrive.
+TEST_F(cScene93Test, TheFramesAreHandedOutOnce)
+{
+    Profile().Bit(S::kScene, S::kBitSolved).Bit(S::kScene, S::kBitPart1Fitted).Bit(S::kScene, S::kBitPart2Fitted);
+    EnterScene();
+    Recorder().Clear();
+    Post(S::kEvtTakeFrames);
+    Post(S::kEvtTakeFrames);
+    Run(0.2);
+    EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 1);
+    EXPECT_TRUE(Bit(S::kBitFramesTaken));
+}
+
 TEST_F(cScene93Test, HintsFollowThePuzzlesState)
 {
     struct sCase {

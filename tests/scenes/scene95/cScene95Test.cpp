@@ -304,6 +304,51 @@ TEST_F(cScene95Test, ResetGivesTheScrambleAgainEvenDuringAWheelTurn)
     EXPECT_TRUE(Find(kGuid, m_scene.GetPiece(0).mainId)->IsEnabled());
 }
 
+// A reset one frame into a piece's turn stops the turn where it stands: every picture ends at the
+// angle of the scramble, as after a reset on a still board.
+TEST_F(cScene95Test, AResetDuringAPieceTurnLeavesEveryPictureAtTheScramblesAngle)
+{
+    AllPlaced();
+    EnterScene();
+    Run(0.6);
+    Post(EVT_PUZZLE_RESET);
+    Run(1.0);
+    std::array<float, S::kPieces> still{};
+    for (int i = 0; i < S::kPieces; ++i)
+        still[static_cast<std::size_t>(i)] = Find(kGuid, m_scene.GetPiece(i).mainId)->GetRotation();
+
+    Click(kGuid, m_scene.GetPiece(4).mainId);
+    Frame(kFrameStep);
+    ASSERT_EQ(S::TurnsInProgress(), 1);
+    Post(EVT_PUZZLE_RESET);
+    Run(1.0);
+    ExpectScrambled();
+    for (int i = 0; i < S::kPieces; ++i) {
+        const float angle = Find(kGuid, m_scene.GetPiece(i).mainId)->GetRotation();
+        const float apart = std::remainder(angle - still[static_cast<std::size_t>(i)], 2.0f * 3.14159265f);
+        EXPECT_NEAR(apart, 0.0f, 1e-3f) << i;
+    }
+}
+
+// A skip one frame into a reset ends the reset: the skipped board never takes a turn again.
+TEST_F(cScene95Test, ASkipDuringAResetKeepsThePiecesOutOfInput)
+{
+    AllPlaced();
+    EnterScene();
+    Run(0.6);
+    Post(EVT_PUZZLE_RESET);
+    Frame(kFrameStep);
+    Post(EVT_PUZZLE_SKIPPED);
+    for (double t = 0.0; t < 2.5; t += kFrameStep) {
+        Frame(kFrameStep);
+        for (int i = 0; i < S::kPieces; ++i)
+            ASSERT_FALSE(Find(kGuid, m_scene.GetPiece(i).mainId)->IsEnabled()) << i << " at " << t;
+    }
+    ExpectHome();
+    EXPECT_TRUE(Bit(S::kBitSolved));
+    EXPECT_EQ(Recorder().Count(kGoto90), 1);
+}
+
 TEST_F(cScene95Test, SkipLandsHomeAndGoesTo90AfterTheSolvedStep)
 {
     OpenSound();
