@@ -4,7 +4,8 @@
 # no sanitizer report, no error report beyond a short list, nothing of a left scene still
 # pending, layers, music and input given back, every saved profile loadable, no item handed
 # out twice. The player aims presses (skip, reset, back, a close-up's close, a hint, leaving)
-# at the moments a move, a reward, a hand-out, a close-up or a sequence has just begun.
+# at the moments a move, a reward, a hand-out, a close-up or a sequence has just begun; a skip
+# aimed while the puzzle's skip lock counts waits on the puzzle until the skip is ready.
 #
 #   bash tools/soak.sh SECONDS [SEED]   one run of SEED for SECONDS; without SEED, runs of
 #                                       successive seeds from a random one, each at most
@@ -16,8 +17,8 @@
 # Story points: before its first run a build plays the whole-game script
 # (tests/playthrough/greybox.play) once and keeps the saved profiles at every return to the
 # main menu ($SOAK_BUILD_DIR/story-points/, made again when the scripts or the data change).
-# Three seeds in four start from one of them, the fourth from a new profile; SOAK_STORY=0
-# starts every seed from a new profile and makes none.
+# Three seeds in four start from one of them, successive seeds taking the points in turn, the
+# fourth from a new profile; SOAK_STORY=0 starts every seed from a new profile and makes none.
 #
 # A finding prints its seed, the input log that replays it and the command that does, keeps
 # them in $SOAK_BUILD_DIR/soak-findings/ (with the story point's profiles beside the log, which
@@ -36,7 +37,7 @@ CI_SEED=1
 CI_FRAMES=9000
 
 usage() {
-    sed -n '2,29p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,28p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 }
 
@@ -215,7 +216,9 @@ while :; do
     settings=(FENMARCH_SOAK="$seed")
     RUN_PROFILES=""
     if [ ${#story_points[@]} -gt 0 ] && [ $((seed % 4)) -ne 0 ]; then
-        RUN_PROFILES=${story_points[$(( (seed / 4) % ${#story_points[@]} ))]}
+        # The seeds that start from a story point take the points in turn, so successive seeds
+        # spread over all of them.
+        RUN_PROFILES=${story_points[$(( (seed - seed / 4) % ${#story_points[@]} ))]}
         settings+=(FENMARCH_SOAK_STORY="$(basename "$RUN_PROFILES")")
     fi
     if [ "$MODE" = ci ]; then

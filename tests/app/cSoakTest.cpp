@@ -1,6 +1,7 @@
 #include "game/app/playthrough/cPlaythroughScript.h"
 #include "game/app/soak/cSoakPlayer.h"
 #include "game/app/soak/cSoakWatch.h"
+#include "hud/HudTestSupport.h"
 
 #include "Engine/dev/Vazaruvaru/cInventoryObject.h"
 #include "Engine/dev/Vazaruvaru/cInventoryObjectManager.h"
@@ -13,10 +14,12 @@
 #include "Engine/dev/gui/cWindow.h"
 #include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/scenekit/sceneIds.h"
+#include "game/hud/cSkipButton.h"
 #include "game/scenes/cScenePlaceholder.h"
 #include "game/screens/mainPage.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
+#include "game/state/cPuzzleInfo.h"
 #include "game/state/cSceneTable.h"
 #include "game/state/sItemReceived.h"
 #include "support/GameStateReset.h"
@@ -27,6 +30,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -383,6 +387,73 @@ TEST_F(SoakPlayerTest, AMomentInASceneIsOftenAnsweredByAnAimedPressWithinTwoSeco
     EXPECT_EQ(kinds[cSoakPlayer::kBack], 0);
     EXPECT_GT(kinds[cSoakPlayer::kReset], 0);
     EXPECT_GT(kinds[cSoakPlayer::kClose], 0);
+}
+
+// The HUD's skip stays locked for a minute after a puzzle opens. A skip aimed in that time waits
+// for it: the player stays on the puzzle, and once the skip is ready it presses it within two
+// seconds of a move.
+class SoakSkipAimTest : public hudtest::HudTest {
+protected:
+    static constexpr int kPuzzle = 3;
+
+    void SetUp() override
+    {
+        HudTest::SetUp();
+        m_profile->gameDifficulty = 1;
+        StartHud();
+        SceneWindow(SceneGroupId(kPuzzle, 0), 5, 300, 300, 80, 40);
+        Gui().ShowGroup(SceneGroupId(kPuzzle, 0));
+    }
+    static int FramesOf(const std::string& wait)
+    {
+        return static_cast<int>(std::lround(std::strtod(wait.c_str() + 5, nullptr) * 60.0));
+    }
+};
+
+TEST_F(SoakSkipAimTest, AnAimedSkipWaitsForTheLockAndComesWithinTwoSecondsOfAMove)
+{
+    const std::string sceneClick = "click " + std::to_string(SceneGroupId(kPuzzle, 0)) + " ";
+    const std::string skipClick = "click 103000 " + std::to_string(cSkipButton::kButton);
+    int skipped = 0;
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        SCOPED_TRACE(seed);
+        // The puzzle opens afresh: its lock starts from the full minute.
+        m_profile->skipLockTime[kPuzzle] = 1000.0f;
+        cPuzzleInfo info;
+        info.sceneNumber = kPuzzle;
+        info.skipLockTime = 60.0f;
+        Post(EVT_SKIP_ENABLE, &info, -1);
+        Frame();
+        cSoakPlayer player(seed, {kPuzzle});
+        player.OnMoment(cSoakPlayer::eMoment::Move);
+        int sinceMove = 0;
+        bool over = false;
+        bool pressed = false;
+        for (int call = 0; call < 3000 && !over; ++call) {
+            for (const std::string& line : player.Next()) {
+                if (line.rfind("wait ", 0) == 0) {
+                    const int frames = FramesOf(line);
+                    Frames(frames);
+                    sinceMove += frames;
+                } else if (line.rfind(sceneClick, 0) == 0) {
+                    sinceMove = 0;
+                } else if (line == skipClick) {
+                    EXPECT_TRUE(BarComponent(cSkipButton::kButton)->IsEnabled());
+                    EXPECT_LE(sinceMove, 120 + 6);
+                    ++skipped;
+                    pressed = over = true;
+                    break;
+                } else if (line.rfind("travel ", 0) == 0) {
+                    over = true; // the player went elsewhere before it aimed a skip
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(player.AimedPresses()[cSoakPlayer::kSkip], pressed ? 1 : 0);
+        Post(EVT_SKIP_DISABLE);
+        Frame();
+    }
+    EXPECT_GE(skipped, 5);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Engine/dev/Vazaruvaru/cInventoryObject.h"
 #include "Engine/dev/Vazaruvaru/cInventoryObjectManager.h"
+#include "Engine/dev/core/cCartridgeManager.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cTexture.h"
@@ -14,9 +15,12 @@
 #include "game/hud/cPuzzleButtons.h"
 #include "game/hud/cSkipButton.h"
 #include "game/hud/cSkipConfirmBuilder.h"
+#include "game/hud/cSkipLock.h"
+#include "game/hud/cUICartridge.h"
 #include "game/screens/cPlayerProfilePages.h"
 #include "game/screens/mainPage.h"
 #include "game/scenekit/sceneIds.h"
+#include "game/state/cPlayerProfileDB.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +46,8 @@ constexpr int kSliceFrames = 6;
 // How often a moment gets an aimed press, and how late it may come (2 s).
 constexpr int kAimPercent = 60;
 constexpr int kAimLatestFrames = 120;
+// The longest a skip aim waits for the skip's lock: a minute's lock at the slowest rate, and more.
+constexpr int kAwaitSkipFrames = 4 * 60 * 60;
 
 cGUIMenu* Group(int id)
 {
@@ -250,6 +256,8 @@ std::vector<std::string> cSoakPlayer::InScene()
     for (int group : shown)
         if (IsSceneGroup(group))
             sceneGroups.push_back(group);
+    if (m_awaitSkip)
+        return WhileAwaitingSkip(sceneGroups);
 
     if (m_leaveSoon) {
         m_leaveSoon = false;
@@ -360,6 +368,38 @@ bool cSoakPlayer::CloseUpOpen() const
     return false;
 }
 
+cSoakPlayer::eSkip cSoakPlayer::SkipState() const
+{
+    if (!InPuzzle())
+        return eSkip::None;
+    if (Usable(kHudBar, cSkipButton::kButton))
+        return eSkip::Ready;
+    auto* hud = dynamic_cast<cUICartridge*>(cCartridgeManager::Instance().Find(cUICartridge::kCartridgeId));
+    const cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
+    if (!hud || !profile)
+        return eSkip::None;
+    const float lock = cSkipLock::Lock(*profile, hud->GetState().currentPuzzleScene);
+    return lock > 0.0f && lock <= cSkipLock::kUnavailableAbove ? eSkip::Counting : eSkip::None;
+}
+
+void cSoakPlayer::AwaitSkip()
+{
+    m_awaitSkip = true;
+    m_awaitFrames = 0;
+    m_leaveSoon = false;
+    m_holding = false;
+}
+
+std::vector<std::string> cSoakPlayer::WhileAwaitingSkip(const std::vector<int>& sceneGroups)
+{
+    // Moves on the puzzle, each a moment the skip may be aimed at once it is ready.
+    if (m_hintShown && Chance(30))
+        return FollowHint();
+    if (Chance(75))
+        return ClickIn(sceneGroups);
+    return {Wait(1.0)};
+}
+
 bool cSoakPlayer::CanAim(int aim) const
 {
     switch (aim) {
@@ -389,9 +429,15 @@ std::vector<std::string> cSoakPlayer::AimedPress()
     bool scene = false;
     for (int group : ShownGroups())
         scene = scene || IsSceneGroup(group);
+    const bool skipDue = m_skipDue;
+    m_skipDue = false;
     if (!scene || Group(kMainPageGroup))
         return {};
-    const int first = Below(kAimKinds);
+    const int first = skipDue ? static_cast<int>(kSkip) : Below(kAimKinds);
+    if (first == kSkip && !skipDue && SkipState() == eSkip::Counting) {
+        AwaitSkip();
+        return {};
+    }
     for (int i = 0; i < kAimKinds; ++i) {
         const int aim = (first + i) % kAimKinds;
         if (!CanAim(aim))
@@ -440,12 +486,37 @@ void cSoakPlayer::SliceWait(std::vector<std::string>& lines)
 
 std::vector<std::string> cSoakPlayer::Next()
 {
+    std::vector<std::string> lines = NextLines();
+    if (m_awaitSkip)
+        for (const std::string& line : lines)
+            if (line.rfind("wait ", 0) == 0)
+                m_awaitFrames += static_cast<int>(std::lround(std::strtod(line.c_str() + 5, nullptr) * 60.0));
+    return lines;
+}
+
+std::vector<std::string> cSoakPlayer::NextLines()
+{
     if (m_confirmSkip) {
         m_confirmSkip = false;
         if (Usable(cSkipConfirmBuilder::kGroup, kSkipYes)) {
             std::vector<std::string> lines{ClickLine(cSkipConfirmBuilder::kGroup, kSkipYes), Wait(1.5)};
             SliceWait(lines);
             return lines;
+        }
+    }
+    if (m_awaitSkip) {
+        const eSkip skip = SkipState();
+        if (skip == eSkip::None || m_awaitFrames > kAwaitSkipFrames) {
+            m_awaitSkip = false;
+        } else {
+            if (skip == eSkip::Ready && m_moment && !m_aimDue) {
+                m_awaitSkip = false;
+                m_skipDue = true;
+                m_aimDue = true;
+                m_waitLeft = Below(kAimLatestFrames + 1);
+            }
+            // Moments before the skip is ready pass unanswered: an aim now could leave the puzzle.
+            m_moment = false;
         }
     }
     if (m_moment) {

@@ -70,10 +70,18 @@ private:
     std::vector<std::string> AimedPress();
     bool CanAim(int aim) const;
     bool InPuzzle() const;
+    // The open puzzle's skip: still counting down its lock, pressable, or none to wait for.
+    enum class eSkip { Counting, Ready, None };
+    eSkip SkipState() const;
+    // A skip aimed while its lock counts waits for it: the player stays on the puzzle, and the
+    // first moment once the skip is ready gets the skip, 0 to 2 seconds later.
+    void AwaitSkip();
+    std::vector<std::string> WhileAwaitingSkip(const std::vector<int>& sceneGroups);
     bool CloseUpOpen() const;
     // The first slice of the lines' closing wait; the rest is played slice by slice.
     void SliceWait(std::vector<std::string>& lines);
     std::string NextSlice();
+    std::vector<std::string> NextLines();
 
     uint32_t m_state;
     std::vector<int> m_scenes;
@@ -90,5 +98,9 @@ private:
     bool m_aimDue = false;
     // The skip button was pressed: its confirmation's yes comes next.
     bool m_confirmSkip = false;
+    // An aimed skip waits for the skip's lock (frames waited so far); the aim due is a skip.
+    bool m_awaitSkip = false;
+    int m_awaitFrames = 0;
+    bool m_skipDue = false;
     std::array<int, kAimKinds> m_aimed{};
 };

@@ -102,9 +102,11 @@ void cScene43::RestoreGrinderIngredient(const sIngredient& in, bool& stop)
     if (iGUIComponent* door = Component(kBench, kDoor))
         door->SetPosition(pixelToWorld(kDoorClosed[0], kDoorClosed[1]));
     Enable(kBench, kGrinderArea, false);
-    Enable(kBench, in.powder, true);
-    SparkleOnComponent(kBench, in.powder, 810, 510);
-    if (!IsItemFound(in.powder)) {
+    // A powder taken before (and perhaps poured since) is no longer in the drawer to take.
+    const bool taken = IsItemFound(in.powder);
+    Enable(kBench, in.powder, !taken);
+    if (!taken) {
+        SparkleOnComponent(kBench, in.powder, 810, 510);
         stop = true;
         return;
     }
@@ -325,6 +327,10 @@ void cScene43::TakePowder(void* data, int param)
         ReportMissingData(__LINE__);
         return;
     }
+    if (!PuzzleLifecycle().HandOutOnce(area->GetId())) {
+        area->SetEnabled(false);
+        return;
+    }
     CollectItem(area, param);
     Fade(kBench, kDrawer, 1.0f, 0.0f, 0.1f);
     Fade(kBench, kGrinderMask, 1.0f, 0.0f, 0.1f);
@@ -430,6 +436,10 @@ void cScene43::TakeWeedKiller(void* data, int param)
 {
     if (!data) {
         ReportMissingData(__LINE__);
+        return;
+    }
+    if (!PuzzleLifecycle().HandOutOnce(kWeedKiller)) {
+        Enable(kBench, kWeedKiller, false);
         return;
     }
     CollectItem(static_cast<iGUIComponent*>(data), param);

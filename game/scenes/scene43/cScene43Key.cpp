@@ -316,6 +316,8 @@ void cScene43::TakeKey(void* data, int param)
     }
     Enable(kBench, kKeyArea, false);
     Enable(kKeyView, kGardenKey, false);
+    if (!PuzzleLifecycle().HandOutOnce(kGardenKey))
+        return;
     CollectItem(static_cast<iGUIComponent*>(data), param);
     if (cSceneRecord* parent = Record(kParentScene))
         parent->ClearMapInterest(kInterestKey);

@@ -310,6 +310,52 @@ TEST_F(cScene43Test, GrindingFinishesEvenWhenTheSceneIsLeftDuringIt)
     EXPECT_TRUE(Enabled(kBench, S::kGrinderArea));
 }
 
+// A powder is handed out once: a second press in the same visit gives nothing, and on a later
+// visit, after it was poured, its drawer area stays off and a press that reaches it anyway
+// gives nothing either.
+TEST_F(cScene43Test, APowderOnceTakenIsNeverHandedOutAgain)
+{
+    struct sCase {
+        int raw;
+        int powder;
+        int bitIn;
+        int bitGround;
+        int take;
+    };
+    const sCase cases[] = {
+        {S::kRainbowCoal, S::kGroundCoal, S::kBitCoalIn, S::kBitCoalGround, S::kTakeCoal},
+        {S::kMushroom, S::kGroundMushroom, S::kBitMushroomIn, S::kBitMushroomGround, S::kTakeMushroom},
+        {S::kTreeSap, S::kGroundSap, S::kBitSapIn, S::kBitSapGround, S::kTakeSap},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.powder);
+        WithRecipe();
+        FoundAndUsed({c.raw});
+        Profile().Bit(43, c.bitIn).Bit(43, c.bitGround);
+        EnterScene();
+        ASSERT_TRUE(Enabled(kBench, c.powder));
+        Recorder().Clear();
+        Click(kBench, c.powder);
+        EXPECT_TRUE(ItemFound(c.powder));
+        Post(Ev(c.take), Component(kBench, c.powder), -1);
+        Frame(kFrameStep);
+        EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 1);
+        LeaveScene();
+
+        Profile().Used(c.powder);
+        EnterScene();
+        EXPECT_FALSE(Enabled(kBench, c.powder));
+        Recorder().Clear();
+        Post(Ev(c.take), Component(kBench, c.powder), -1);
+        Frame(kFrameStep);
+        EXPECT_FALSE(Recorder().Saw(EVT_COLLECT_ITEM));
+        LeaveScene();
+        for (int id : {c.raw, c.powder})
+            Profile().Get().RemoveItem(id);
+        Profile().Bit(43, c.bitIn, false).Bit(43, c.bitGround, false);
+    }
+}
+
 TEST_F(cScene43Test, AFullGrindTurnsTheHandleThreeTimes)
 {
     WithRecipe();
