@@ -48,9 +48,10 @@ public:
     // answers true for; -1 when none.
     int TopmostAt(const plat::Vec2& guiPoint, float minHiding, const std::function<bool(const sPicture&)>& ignore) const;
 
-private:
-    // The point on the target (normalised device coordinates); false when it cannot be placed.
+    // The GUI point on the target (normalised device coordinates); false when it cannot be placed.
     bool Place(const plat::Vec2& guiPoint, float& x, float& y) const;
+
+private:
 
     std::vector<sPicture> m_pictures;
     plat::Matrix m_worldToClip;

@@ -125,6 +125,21 @@ Vec2 AimPoint(iGUIComponent& component)
     return fixed;
 }
 
+// A player presses the part of a component that shows: an aim point beyond an edge of the
+// screen is brought just inside it, where the component is still hit.
+Vec2 ShownPart(iGUIComponent& component, const Vec2& aim)
+{
+    if (cSightCheck::OnScreen(aim))
+        return aim;
+    constexpr int kInside = 10;
+    const cScreenGeometry& g = cScreenGeometry::Get();
+    const Vec2 topLeft = pixelToWorld(kInside, kInside);
+    const Vec2 bottomRight = pixelToWorld(static_cast<int>(g.displayedWidth) - 1 - kInside,
+                                          static_cast<int>(g.displayedHeight) - 1 - kInside);
+    const Vec2 inside{std::clamp(aim.x, topLeft.x, bottomRight.x), std::clamp(aim.y, bottomRight.y, topLeft.y)};
+    return component.IsMouseOver(inside.x, inside.y) ? inside : aim;
+}
+
 bool GroupShown(int group)
 {
     cGUIManager* gui = cGUIManager::Instance();
@@ -468,9 +483,16 @@ void cPlaythrough::CheckSightOfPress()
 {
     cSightCheck::KeepNextFrame();
     m_sightPending = true;
+    m_sightOfRelease = false;
     m_sightPoint = m_aimWorld;
     m_sightGroup = m_aimGroup;
     m_sightComponent = m_aimComponent;
+}
+
+void cPlaythrough::CheckSightOfRelease()
+{
+    CheckSightOfPress();
+    m_sightOfRelease = true;
 }
 
 void cPlaythrough::CheckSight()
@@ -478,10 +500,16 @@ void cPlaythrough::CheckSight()
     if (!m_sightPending || m_failed)
         return;
     m_sightPending = false;
-    iGUIComponent* target = nullptr;
-    if (m_sightGroup >= 0 && !(target = FindComponent(m_sightGroup, m_sightComponent)))
-        return; // gone with its group; the steps after say what that means
-    const std::string finding = cSightCheck::Check(m_sightPoint, target);
+    std::string finding;
+    if (m_sightOfRelease) {
+        finding = cSightCheck::CheckRelease(m_sightPoint, m_placesAtPress);
+    } else {
+        iGUIComponent* target = nullptr;
+        if (m_sightGroup >= 0 && !(target = FindComponent(m_sightGroup, m_sightComponent)))
+            return; // gone with its group; the steps after say what that means
+        finding = cSightCheck::Check(m_sightPoint, target);
+        cSightCheck::NotePlaces(m_placesAtPress);
+    }
     if (finding.empty())
         return;
     // FENMARCH_SIGHT=report lists every such press in the log instead of failing at the first.
@@ -492,7 +520,8 @@ void cPlaythrough::CheckSight()
     if (reportOnly)
         Log("sight: line " + std::to_string(m_steps[m_index].line) + " of " + m_steps[m_index].file + ": " + finding);
     else
-        Fail("a player does not see what is pressed: " + finding);
+        Fail((m_sightOfRelease ? "a player does not see where the drag drops: " : "a player does not see what is pressed: ")
+             + finding);
 }
 
 void cPlaythrough::AimAtWorld(const Vec2& world)
@@ -515,7 +544,7 @@ bool cPlaythrough::AimAtComponent(int group, int component)
         Fail("no " + ComponentName(group, component));
         return false;
     }
-    AimAtWorld(AimPoint(*target));
+    AimAtWorld(ShownPart(*target, AimPoint(*target)));
     m_aimGroup = group;
     m_aimComponent = component;
     return true;
@@ -645,6 +674,7 @@ bool cPlaythrough::Step(const sPlaythroughStep& step)
             AimAtWorld(pixelToWorld(step.c, step.d));
             return true;
         case 4:
+            CheckSightOfRelease();
             Post(plat::WindowMessageType::LButtonUp);
             return true;
         case 5:
@@ -670,6 +700,7 @@ bool cPlaythrough::Step(const sPlaythroughStep& step)
                 CheckSightOfPress();
                 Post(plat::WindowMessageType::LButtonDown, plat::kMouseLeft);
             } else {
+                CheckSightOfRelease();
                 Post(plat::WindowMessageType::LButtonUp);
             }
             return true;

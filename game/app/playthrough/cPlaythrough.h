@@ -2,6 +2,7 @@
 #include "Engine/dev/core/vectors.h"
 #include "game/app/playthrough/cCheckpointWriter.h"
 #include "game/app/playthrough/cPlaythroughScript.h"
+#include "game/app/playthrough/cSightCheck.h"
 #include "game/app/playthrough/cSteppedClock.h"
 #include "game/hud/cInventoryBag.h"
 
@@ -34,8 +35,8 @@ public:
 // sleep waits for real. Checkpoints save the back buffer as PNG (written on threads of their own). A failed
 // expectation is written to the log and stderr and ends the game with kExitFailed.
 //
-// Every press is checked against what a player sees there (cSightCheck); a press on something
-// hidden fails like a failed expectation.
+// Every press, and the release that ends a drag, is checked against what a player sees there
+// (cSightCheck); a press on something hidden, or off the screen, fails like a failed expectation.
 //
 // Asked for by the environment: FENMARCH_PLAYTHROUGH names the script, FENMARCH_CHECKPOINTS
 // the folder for the pictures (default "checkpoints" in the current folder); FENMARCH_SIGHT=report
@@ -83,6 +84,8 @@ private:
     // The button goes down in this frame's messages: the frame keeps its pictures, and after it
     // the sight check looks at what the player sees where the pointer is.
     void CheckSightOfPress();
+    // The button goes up likewise: the sight check looks at where the drag drops.
+    void CheckSightOfRelease();
     void CheckSight();
     bool Checkpoint(const std::string& name);
     bool FinishCheckpoints();
@@ -120,6 +123,10 @@ private:
     Vec2 m_sightPoint {0.0f, 0.0f};
     int m_sightGroup = -1;
     int m_sightComponent = -1;
+    bool m_sightOfRelease = false;
+    // Where the components stood after the last press: what a drag moves is looked through
+    // where it drops.
+    cSightCheck::sPlaces m_placesAtPress;
     bool m_finished = false;
     bool m_failed = false;
     bool m_drawNext = true;

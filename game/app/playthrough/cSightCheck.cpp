@@ -1,5 +1,6 @@
 #include "game/app/playthrough/cSightCheck.h"
 
+#include "Engine/dev/core/cScreenGeometry.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cDrawnPictures.h"
 #include "Engine/dev/gfx/cSpriteRenderEngine.h"
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cwctype>
 
 namespace {
 
@@ -64,27 +64,9 @@ std::string Describe(const sPicture& p)
 
 std::string PointText(const Vec2& point)
 {
+    // worldToPixel lands half a pixel before the pixel pixelToWorld started from.
     const Vec2 pixel = worldToPixel(point);
-    return "(" + std::to_string(std::lround(pixel.x)) + ", " + std::to_string(std::lround(pixel.y)) + ")";
-}
-
-bool SameFolded(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::towlower(static_cast<unsigned char>(x)) == std::towlower(static_cast<unsigned char>(y));
-           });
-}
-
-bool Allowed(const iGUIComponent* pressed, const cGUIMenu* group, const sPicture& cover)
-{
-    const std::string name = pressed && group ? std::to_string(group->GetId()) + ":" + std::to_string(pressed->GetId())
-                                              : std::string();
-    const std::string picture = PictureName(cover);
-    for (const cSightCheck::sAllowed& allowed : cSightCheck::TemporarilyAllowedCovers())
-        if ((std::string(allowed.pressed) == "*" || allowed.pressed == name) && SameFolded(allowed.cover, picture))
-            return true;
-    return false;
+    return "(" + std::to_string(std::lround(pixel.x + 0.5f)) + ", " + std::to_string(std::lround(pixel.y + 0.5f)) + ")";
 }
 
 // Draw order of groups: their place on the shown stack; those drawn apart from it (the pause
@@ -186,6 +168,56 @@ int OwnPictureBelow(const cDrawnPictures& drawn, const iGUIComponent* target, in
     return -1;
 }
 
+// Where the component comes in its group's drawing order; -1 when it is not there.
+int DrawIndex(const cGUIMenu* group, const iGUIComponent* component)
+{
+    for (int i = 0; group && component && i < group->GetComponentCount(); ++i)
+        if (group->GetComponentAt(i) == component)
+            return i;
+    return -1;
+}
+
+// The area of what a player aims at on a component without a picture there (its hit polygon's
+// box, else its hit rectangle, else its size), on the target as BoxArea measures it.
+float AimArea(const cDrawnPictures& drawn, iGUIComponent& c)
+{
+    float width = c.GetSize()->x;
+    float height = c.GetSize()->y;
+    if (c.HasHitPolygon()) {
+        const std::vector<Vec2>& points = c.GetHitPolygon();
+        float left = points[0].x, right = left, bottom = points[0].y, top = bottom;
+        for (const Vec2& p : points) {
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+            bottom = std::min(bottom, p.y);
+            top = std::max(top, p.y);
+        }
+        width = right - left;
+        height = top - bottom;
+    } else if (c.IsHitRectEnabled()) {
+        const sWorldRect& r = *c.GetHitRect();
+        width = r.right - r.left;
+        height = r.top - r.bottom;
+    }
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    if (!drawn.Place({0.0f, 0.0f}, x0, y0) || !drawn.Place({width, height}, x1, y1))
+        return 0.0f;
+    return std::fabs((x1 - x0) * (y1 - y0));
+}
+
+// Whether a neighbour of the component in its group, on top at the point, is a layer over it:
+// drawn over its picture there, or (without one there, a hot spot) drawn after it, and many
+// times its size. Drawn before a hot spot, it is what the spot lies on.
+bool LayerOver(const cDrawnPictures& drawn, iGUIComponent& c, int top, const Vec2& point)
+{
+    const sPicture& cover = drawn.Get(top);
+    const int own = OwnPictureBelow(drawn, &c, top, point);
+    if (own >= 0)
+        return HidesOwnPicture(drawn, own, cover);
+    const int at = DrawIndex(c.GetGroup(), &c);
+    return at >= 0 && DrawIndex(c.GetGroup(), cover.owner) > at && BoxArea(cover) > kPartOfItsLook * AimArea(drawn, c);
+}
+
 bool ReactsToPress(const iGUIComponent& c)
 {
     const sGUIComponentState& state = c.GetState();
@@ -227,54 +259,60 @@ std::string CheckTarget(const cDrawnPictures& drawn, const cGroupOrder& order, i
             return {};
         if (cover.group == group) {
             // A neighbour in the group may be what the player aims at (a background round a
-            // hot spot, a symbol on a tile), but not a layer over the component's own picture.
-            if (!HidesOwnPicture(drawn, OwnPictureBelow(drawn, target, top, point), cover)
-                || Allowed(target, group, cover))
+            // hot spot, a symbol on a tile), but not a layer over the component.
+            if (!LayerOver(drawn, *target, top, point))
                 return {};
-            return name + ": its picture is covered there by " + Describe(cover);
+            const bool ownPicture = OwnPictureBelow(drawn, target, top, point) >= 0;
+            return name + (ownPicture ? ": its picture is covered there by " : ": covered there by ") + Describe(cover);
         }
-        if (order.Of(cover.group) > order.Of(group)) {
-            if (Allowed(target, group, cover))
-                return {};
+        if (order.Of(cover.group) > order.Of(group))
             return name + ": covered there by " + Describe(cover);
-        }
     }
     if (DrawsAPicture(drawn, target) && !GroupTextAt(group, point))
         return name + ": the point is off its own picture" + (top >= 0 ? ", over " + Describe(drawn.Get(top)) : "");
     return {};
 }
 
-std::string CheckPixel(const cDrawnPictures& drawn, const cGroupOrder& order, int top, const Vec2& point)
+// what: "the press" or "the release"; hits: the components it reaches at the point.
+std::string CheckPixel(const cDrawnPictures& drawn, const cGroupOrder& order, int top, const Vec2& point,
+                       const std::vector<iGUIComponent*>& hits, const std::string& what)
 {
-    const std::vector<iGUIComponent*> hits = PressedAt(order, point);
     if (hits.empty() || top < 0)
         return {};
     const sPicture& cover = drawn.Get(top);
     if (std::find(hits.begin(), hits.end(), cover.owner) != hits.end())
         return {};
-    // A neighbour that takes no press, drawn over the picture of one that reacts to it.
+    // A neighbour that takes no press, drawn as a layer over one that reacts to it.
     for (iGUIComponent* c : hits)
-        if (c->GetGroup() == cover.group && ReactsToPress(*c)
-            && HidesOwnPicture(drawn, OwnPictureBelow(drawn, c, top, point), cover)
-            && !Allowed(c, c->GetGroup(), cover))
-            return "the press at " + PointText(point) + " meets " + Name(c, c->GetGroup())
-                + ", whose picture is covered there by " + Describe(cover);
+        if (c->GetGroup() == cover.group && ReactsToPress(*c) && LayerOver(drawn, *c, top, point))
+            return what + " at " + PointText(point) + " meets " + Name(c, c->GetGroup()) + ", covered there by "
+                + Describe(cover);
     iGUIComponent* highest = nullptr;
     int highestOrder = -1;
     for (iGUIComponent* c : hits) {
         if (c->GetGroup() == cover.group)
             return {};
-        if (const int o = order.Of(c->GetGroup()); o > highestOrder) {
+        // Named for the one in the top group that reacts to the press, if any.
+        const int o = order.Of(c->GetGroup());
+        if (!highest || o > highestOrder || (o == highestOrder && ReactsToPress(*c) && !ReactsToPress(*highest))) {
             highestOrder = o;
             highest = c;
         }
     }
     if (order.Of(cover.group) <= highestOrder)
         return {};
-    if (Allowed(highest, highest->GetGroup(), cover))
-        return {};
-    return "the press at " + PointText(point) + " meets " + Name(highest, highest->GetGroup()) + ", covered there by "
+    return what + " at " + PointText(point) + " meets " + Name(highest, highest->GetGroup()) + ", covered there by "
         + Describe(cover);
+}
+
+Vec2 Place(const iGUIComponent& c)
+{
+    return *c.GetPosition();
+}
+
+std::string OffScreen(const Vec2& point, const std::string& what)
+{
+    return cSightCheck::OnScreen(point) ? std::string() : what + " at " + PointText(point) + " is off the screen";
 }
 
 } // namespace
@@ -288,6 +326,8 @@ void cSightCheck::KeepNextFrame()
 
 std::string cSightCheck::Check(const Vec2& point, iGUIComponent* target)
 {
+    if (std::string off = OffScreen(point, "the press"); !off.empty())
+        return target ? Name(target, target->GetGroup()) + ": " + off : off;
     const auto lock = cGUIManager::Lock();
     cSpriteRenderEngine* batch = Batch();
     if (!batch || batch->IsKeepPending())
@@ -295,17 +335,56 @@ std::string cSightCheck::Check(const Vec2& point, iGUIComponent* target)
     const cDrawnPictures& drawn = batch->GetDrawnPictures();
     const cGroupOrder order;
     const int top = drawn.TopmostAt(point, kHiding, [](const sPicture& p) { return FollowsPointer(p.group); });
-    return target ? CheckTarget(drawn, order, top, point, target) : CheckPixel(drawn, order, top, point);
+    return target ? CheckTarget(drawn, order, top, point, target)
+                  : CheckPixel(drawn, order, top, point, PressedAt(order, point), "the press");
 }
 
-const std::vector<cSightCheck::sAllowed>& cSightCheck::TemporarilyAllowedCovers()
+void cSightCheck::NotePlaces(sPlaces& places)
 {
-    // Placeholder pictures whose role is to lie over others (shadows, overlays, dimming
-    // layers, videos over what must be seen) but which the greybox generator still draws
-    // opaque. Temporary: each entry goes once its picture is generated transparent.
-    static const std::vector<sAllowed> allowed{
-        {"*", "data/UI/topbar.png"},               // the remark window's backdrop over the top
-        {"122901:500009", "data/Scene2/zn_fore.png"}, // a close-up's foreground overlay
+    places.clear();
+    const auto lock = cGUIManager::Lock();
+    const cGroupOrder order;
+    cGUIManager* gui = cGUIManager::Instance();
+    for (const int id : order.Ids())
+        if (cGUIMenu* group = gui ? gui->FindGroup(id) : nullptr)
+            for (int i = 0; i < group->GetComponentCount(); ++i)
+                if (const iGUIComponent* c = group->GetComponentAt(i))
+                    places.emplace_back(c, Place(*c));
+}
+
+std::string cSightCheck::CheckRelease(const Vec2& point, const sPlaces& atPress)
+{
+    if (std::string off = OffScreen(point, "the release"); !off.empty())
+        return off;
+    const auto lock = cGUIManager::Lock();
+    cSpriteRenderEngine* batch = Batch();
+    if (!batch || batch->IsKeepPending())
+        return {};
+    const cDrawnPictures& drawn = batch->GetDrawnPictures();
+    const cGroupOrder order;
+    const Vec2 pixel = pixelSizeToWorld(1, 1);
+    auto carried = [&atPress, pixel](const iGUIComponent* c) {
+        if (!c)
+            return false;
+        const auto at = std::find_if(atPress.begin(), atPress.end(), [c](const auto& p) { return p.first == c; });
+        if (at == atPress.end())
+            return false;
+        const Vec2 now = Place(*c);
+        return std::fabs(now.x - at->second.x) > pixel.x || std::fabs(now.y - at->second.y) > pixel.y;
     };
-    return allowed;
+    const int top = drawn.TopmostAt(point, kHiding, [&carried](const sPicture& p) {
+        return FollowsPointer(p.group) || carried(p.owner);
+    });
+    std::vector<iGUIComponent*> hits = PressedAt(order, point);
+    hits.erase(std::remove_if(hits.begin(), hits.end(), carried), hits.end());
+    return CheckPixel(drawn, order, top, point, hits, "the release");
+}
+
+bool cSightCheck::OnScreen(const Vec2& point)
+{
+    // The engine's pointer-to-world mapping for a window, undone.
+    const cScreenGeometry& g = cScreenGeometry::Get();
+    const long x = std::lround((point.x * g.p11 + 1.0) * g.displayedWidth / 2.0 + 0.5);
+    const long y = std::lround((1.0 - point.y * g.p22) * g.displayedHeight / 2.0 + 0.5);
+    return x >= 0 && x < g.displayedWidth && y >= 0 && y < g.displayedHeight;
 }

@@ -2,6 +2,7 @@
 #include "Engine/dev/core/vectors.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class iGUIComponent;
@@ -10,8 +11,11 @@ class iGUIComponent;
 // keeps its pictures (KeepNextFrame); then the top-most picture drawn at the point that hides
 // what lies under it (at least kHiding of it) must be the pressed component's own or one of
 // its group's; a component with a picture of its own must be pressed on that picture (or on
-// its group's words beside it), and not under a neighbour's layer many times its size. Pictures that follow the pointer (the cursor, the held object's icon)
-// and texts (letters leave what lies between them visible) are looked through.
+// its group's words beside it). A neighbour in the group many times the component's size is a
+// layer that hides it when drawn over its picture or, for a component without a picture
+// there, drawn after it. Pictures that follow the pointer (the cursor, the held object's icon)
+// and texts (letters leave what lies between them visible) are looked through. A press or a
+// release outside the window is one no player can make.
 class cSightCheck {
 public:
     static constexpr float kHiding = 0.5f;
@@ -24,12 +28,16 @@ public:
     // pixel, which means whatever takes the press there.
     static std::string Check(const Vec2& point, iGUIComponent* target);
 
-    // Covers the greybox data still draws over what a player presses, while its pictures of
-    // these roles are being made transparent: each entry is (pressed component as "GROUP:ID",
-    // or "*", the covering picture's path). Removed entry by entry as the pictures land.
-    struct sAllowed {
-        const char* pressed;
-        const char* cover;
-    };
-    static const std::vector<sAllowed>& TemporarilyAllowedCovers();
+    // Where every component of the shown groups stands, noted after a press: what has moved
+    // by its release is what the drag carries.
+    using sPlaces = std::vector<std::pair<const iGUIComponent*, Vec2>>;
+    static void NotePlaces(sPlaces& places);
+
+    // After the frame before a release: empty when a player sees where the drag drops
+    // (whatever the release reaches at the GUI point, looking through the pictures of what has
+    // moved since the press, which the drag carries there), else what covers it.
+    static std::string CheckRelease(const Vec2& point, const sPlaces& atPress);
+
+    // Whether a player's pointer can be at the GUI point: inside the window's client area.
+    static bool OnScreen(const Vec2& point);
 };
