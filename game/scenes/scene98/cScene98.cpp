@@ -102,6 +102,19 @@ cScene98::cScene98() : cDataDrivenScene(kScene, kGuid, kParentScene, "data/CE/Sc
     OwnParticleSets(m_snow);
     CancelRangeOnRelease(16000, 16029);
     CancelRangeOnRelease(kPieceClick, kSparkleEnd);
+    DefinePuzzle();
+}
+
+void cScene98::DefinePuzzle()
+{
+    cPuzzleLifecycle& puzzle = PuzzleLifecycle();
+    puzzle.SetSolvedTest([this] { return GetSceneBit(kBitSolved); });
+    puzzle.SetBoard([this](std::vector<iGUIComponent*>& out) {
+        for (int slot = 0; slot < Board::kCells; ++slot)
+            if (const Piece* p = m_board.PieceOfSlot(slot); p && p->main)
+                out.push_back(p->main);
+    });
+    m_board.DefineRuns(puzzle);
 }
 
 cScene98::~cScene98() = default;
@@ -538,6 +551,9 @@ void cScene98::OnMetersReset()
 
 void cScene98::OnWon()
 {
+    // A skip in the second between the full set and its win step wins once.
+    if (GetSceneBit(kBitSolved))
+        return;
     cSoundEngine::Instance().PlaySfx(kSoundWon, 1.0f, 0.0f, 0.0f, 0, false);
     SetSceneBit(kBitSolved, true);
     Post(EVT_SKIP_DISABLE);

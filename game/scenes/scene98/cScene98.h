@@ -159,6 +159,10 @@ public:
 
         explicit Board(cScene98& scene);
         ~Board();
+        // Names the board's two sequences in the scene's puzzle lifecycle: a swap until its test,
+        // which a skip or a reset takes back, and a cascade until the board is still, which a
+        // skip brings to rest at once (a reset leaves a running cascade alone).
+        void DefineRuns(cPuzzleLifecycle& puzzle);
         Board(const Board&) = delete;
         Board& operator=(const Board&) = delete;
 
@@ -214,6 +218,12 @@ public:
         void StartSparkle(Piece* piece);
         void Wiggle(Piece* piece, int phase);
         void SwapAnimation();
+        // The swaps not yet tested go back: their pieces on their own cells again.
+        void AbandonSwap();
+        // The cascade stops where the board would come to rest: each column's pieces drop to its
+        // bottom, its removed pieces fill its top, nothing of the board stays pending.
+        void RestAtOnce();
+        void Still(Piece* piece);
         int DrawColourApartFrom(int col, int row);
         bool IsOnBoard(const Piece* piece) const;
         // The event's piece when it is one of this board's, else null.
@@ -228,6 +238,10 @@ public:
         std::array<Piece*, kCells> m_slots{};
         Piece* m_first = nullptr;
         Piece* m_second = nullptr;
+        // Swaps between their start and their test.
+        int m_swaps = 0;
+        int m_swapRun = -1;
+        int m_cascadeRun = -1;
         std::vector<Piece*> m_matchQueue;
         std::array<std::vector<Piece*>, kCols> m_recycle;
         std::array<bool, kSparkles> m_sparkleUsed{};
@@ -273,6 +287,7 @@ protected:
     void OnSceneEvent(int eventId, void* data, int param) override;
 
 private:
+    void DefinePuzzle();
     bool HandleMeterEvent(int eventId, void* data, int param);
     void OnPieceRemoved(int colour);
     void OnMiss(int param);

@@ -97,6 +97,17 @@ Board::Board(cScene98& scene) : m_scene(scene)
 
 Board::~Board() = default;
 
+void Board::DefineRuns(cPuzzleLifecycle& puzzle)
+{
+    constexpr auto kSkip = static_cast<unsigned>(ePuzzleCut::kSkip);
+    constexpr auto kReset = static_cast<unsigned>(ePuzzleCut::kReset);
+    // The board's events are the data's ids, not private steps: the ends cancel them.
+    m_swapRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon, [this](ePuzzleCut) { AbandonSwap(); },
+                                  kSkip | kReset});
+    m_cascadeRun =
+        puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kFinish, [this](ePuzzleCut) { RestAtOnce(); }, kSkip});
+}
+
 // --- Grid ---
 
 int Board::Kind(int col, int row)
@@ -279,6 +290,7 @@ void Board::SetInputEnabled(bool enable)
 
 void Board::Free()
 {
+    m_swaps = 0;
     m_pieces.clear();
     m_cells.fill(nullptr);
     m_slots.fill(nullptr);
@@ -601,13 +613,17 @@ void Board::Settle(float d)
     bool moved = false;
     for (int col = 0; col < kCols; ++col)
         moved = CollapseColumn(col, d) || moved;
-    if (moved) {
+    cPuzzleLifecycle& puzzle = m_scene.PuzzleLifecycle();
+    if (moved || !m_matchQueue.empty()) {
         SetInputEnabled(false);
+        if (!puzzle.IsRunning(m_cascadeRun))
+            puzzle.Begin(m_cascadeRun);
+    }
+    if (moved) {
         Post(kSettle, nullptr, -1, d + 0.05f);
         return;
     }
     if (!m_matchQueue.empty()) {
-        SetInputEnabled(false);
         // Removal does not touch the queue; pieces already gone are passed over.
         for (std::size_t i = 0; i < m_matchQueue.size(); ++i)
             if (IsOnBoard(m_matchQueue[i]))
@@ -622,10 +638,81 @@ void Board::Settle(float d)
         if (p && !p->falling && RemoveRun(p))
             found = true;
     }
-    if (found)
+    if (found) {
+        if (!puzzle.IsRunning(m_cascadeRun))
+            puzzle.Begin(m_cascadeRun);
         Post(kSettle, nullptr, -1, d + 0.05f);
-    else
-        SetInputEnabled(true);
+        return;
+    }
+    puzzle.Done(m_cascadeRun);
+    SetInputEnabled(true);
+}
+
+// --- Cut short ---
+
+void Board::AbandonSwap()
+{
+    m_swaps = 0;
+    if (cEventQueue::IsAlive())
+        for (int id : {kSwap, kSwapTest})
+            cEventQueue::Instance().CancelPending(id);
+    Deselect();
+    // Untested swaps have not traded cells yet; the rest of the board is still while one flies.
+    for (Piece* p : m_cells)
+        if (p)
+            Still(p);
+}
+
+void Board::RestAtOnce()
+{
+    m_swaps = 0;
+    if (cEventQueue::IsAlive())
+        for (int id : {kSwap, kSwapTest, kRemove, kPark, kSettle, kLanded, kJumpEnd})
+            cEventQueue::Instance().CancelPending(id);
+    m_matchQueue.clear();
+    Deselect();
+    for (int col = 0; col < kCols; ++col) {
+        Piece* standing[kRows];
+        int n = 0;
+        for (int row = 0; row < kRows; ++row)
+            if (Piece* p = PieceAt(col, row)) {
+                standing[n++] = p;
+                Cell(col, row) = nullptr;
+            }
+        std::vector<Piece*>& queue = m_recycle[static_cast<std::size_t>(col)];
+        std::size_t dropped = 0;
+        for (int row = BottomRow(col); row >= 0; --row) {
+            if (!IsPlayable(col, row))
+                continue;
+            Piece* p = nullptr;
+            if (n > 0) {
+                p = standing[--n];
+            } else if (dropped < queue.size()) {
+                p = queue[dropped++];
+                p->SetColour(m_random.Below(kColours));
+            }
+            if (!p)
+                break;
+            Cell(col, row) = p;
+            p->PlaceAtCell(col, row, true, false);
+            Still(p);
+        }
+        queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(dropped));
+    }
+}
+
+void Board::Still(Piece* piece)
+{
+    piece->PlaceAtCell(piece->col, piece->row, false, true);
+    piece->falling = false;
+    piece->selected = false;
+    for (iGUIComponent* c : {piece->main, piece->glow})
+        if (c)
+            c->SetRotation(0.0f);
+    if (piece->main)
+        piece->main->SetAlpha(1.0f);
+    SetGlowIdle(piece);
+    EnableMain(piece, !m_locked);
 }
 
 // --- Events ---
@@ -635,11 +722,13 @@ bool Board::HandleEvent(int eventId, void* data, int param)
     switch (eventId) {
     case kPieceClick: {
         Piece* piece = PieceOfSlot(param);
-        if (!IsOnBoard(piece))
+        if (!IsOnBoard(piece) || !m_scene.PuzzleLifecycle().TakesMove())
             return true;
         Select(piece);
         if (m_second) {
             Restart(kSoundSwap);
+            ++m_swaps;
+            m_scene.PuzzleLifecycle().Begin(m_swapRun);
             Post(kSwap, nullptr, -1, 0.0f);
         } else {
             Restart(kSoundSelect);
@@ -656,12 +745,15 @@ bool Board::HandleEvent(int eventId, void* data, int param)
     case kSwapTest: {
         Piece* a = Owned(data);
         Piece* b = PieceOfSlot(param);
+        if (m_swaps > 0 && --m_swaps == 0)
+            m_scene.PuzzleLifecycle().Done(m_swapRun);
         if (!IsOnBoard(a) || !IsOnBoard(b))
             return true;
         SwapCells(a, b);
         if (SwapMakesMatch(a, b)) {
             Restart(kSoundRun);
             SetInputEnabled(false);
+            m_scene.PuzzleLifecycle().Begin(m_cascadeRun);
             Post(kSettle, nullptr, -1, kSwapWait);
         } else {
             Restart(kSoundNoRun);

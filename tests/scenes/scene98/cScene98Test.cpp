@@ -120,6 +120,24 @@ protected:
                 Post(S::kPieceRemoved, nullptr, colour);
     }
     bool Playing(int sound) { return cSoundEngine::Instance().IsSfxPlaying(sound); }
+    // Both pictures on the piece's cell point.
+    static bool AtRest(const S::Piece* p)
+    {
+        const Vec2 at = Board::CellPoint(p->col, p->row);
+        for (const iGUIComponent* c : {p->main, p->glow}) {
+            const Vec2* pos = c->GetPosition();
+            if (std::fabs(pos->x - at.x) > 1e-5f || std::fabs(pos->y - at.y) > 1e-5f)
+                return false;
+        }
+        return true;
+    }
+    // What the puzzle lifecycle calls the board.
+    std::vector<iGUIComponent*> BoardPictures()
+    {
+        std::vector<iGUIComponent*> out;
+        m_scene.PuzzleLifecycle().GetBoard(out);
+        return out;
+    }
 };
 
 TEST_F(cScene98Test, EverySeededBoardFillsOnlyPlayableCellsWithoutEqualNeighbours)
@@ -525,6 +543,113 @@ TEST_F(cScene98Test, ReleaseLeavesNothingPendingMidCascadeOrDuringTheGameOver)
     Run(3.0);
     EXPECT_FALSE(Recorder().Saw(kGotoScene91));
     EXPECT_FALSE(Recorder().Saw(S::kRestart));
+}
+
+// A skip or a reset that meets a swap before its test takes the swap back: both pieces stay on
+// their own cells, the test never comes, and a skipped board keeps every piece off.
+TEST_F(cScene98Test, ASkipOrResetOneFrameAfterASwapBeginsTakesTheSwapBack)
+{
+    struct sCase {
+        const char* name;
+        int cut;
+        float energy;
+    };
+    const sCase cases[] = {
+        {"reset", EVT_PUZZLE_RESET, 1.0f - 4.0f / 11.0f},
+        {"skip", EVT_PUZZLE_SKIPPED, 1.0f},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnterStill();
+        Paint(); // no swap makes a run
+        S::Piece* a = At(4, 6);
+        S::Piece* b = At(5, 6);
+        Recorder().Clear();
+        ClickPiece(4, 6);
+        ClickPiece(5, 6);
+        Frame(kFrameStep);
+        EXPECT_TRUE(m_scene.PuzzleLifecycle().IsAnyRunning()) << "the swap runs";
+        Post(c.cut);
+        Run(1.0);
+        EXPECT_EQ(Count(S::kSwapTest), 0);
+        EXPECT_EQ(Count(S::kNoRun), 0);
+        EXPECT_EQ(At(4, 6), a);
+        EXPECT_EQ(At(5, 6), b);
+        EXPECT_TRUE(AtRest(a));
+        EXPECT_TRUE(AtRest(b));
+        EXPECT_NEAR(m_scene.GetEnergy(), c.energy, 1e-5f);
+        EXPECT_FALSE(m_scene.PuzzleLifecycle().IsAnyRunning());
+        if (c.cut == EVT_PUZZLE_SKIPPED) {
+            EXPECT_TRUE(Bit(S::kBitSolved));
+            for (iGUIComponent* main : BoardPictures())
+                EXPECT_FALSE(main->IsEnabled()) << main->GetId();
+        }
+        LeaveScene();
+        Frame(kFrameStep);
+        Profile().Bit(98, S::kBitSolved, false);
+    }
+}
+
+// A skip in the middle of a cascade: the board rests at once, full and still, and nothing of the
+// cascade comes after it.
+TEST_F(cScene98Test, ASkipDuringACascadeBringsTheBoardToRestAtOnce)
+{
+    EnterStill();
+    Paint({{6, 6, 3}, {7, 6, 3}});
+    Swap(5, 5, 5, 6);
+    ASSERT_EQ(RemovedColours(), (std::multiset<int>{3, 3, 3}));
+    ASSERT_GT(RunUntil(S::kSettle, 1.0), 0.0);
+    Run(0.1);
+    bool moving = false;
+    for (int col = 5; col <= 7; ++col)
+        for (int row = 0; row < Board::kRows; ++row)
+            moving = moving || (At(col, row) && (At(col, row)->falling || !AtRest(At(col, row))));
+    ASSERT_TRUE(moving) << "pieces are on their way";
+    Post(EVT_PUZZLE_SKIPPED);
+    Frame(kFrameStep);
+    Recorder().Clear();
+    Run(2.0);
+    for (int id : {S::kRemove, S::kPark, S::kSettle, S::kLanded, S::kJumpEnd})
+        EXPECT_FALSE(Recorder().Saw(id)) << id;
+    for (int col = 0; col < Board::kCols; ++col) {
+        EXPECT_EQ(B().RecycleCount(col), 0) << col;
+        for (int row = 0; row < Board::kRows; ++row) {
+            S::Piece* p = At(col, row);
+            ASSERT_EQ(p != nullptr, Board::IsPlayable(col, row)) << col << "," << row;
+            if (!p)
+                continue;
+            EXPECT_TRUE(AtRest(p)) << col << "," << row;
+            EXPECT_FALSE(p->falling);
+            EXPECT_FLOAT_EQ(p->main->GetAlpha(), 1.0f);
+        }
+    }
+    EXPECT_EQ(BoardPictures().size(), 52u);
+    for (iGUIComponent* main : BoardPictures())
+        EXPECT_FALSE(main->IsEnabled()) << main->GetId();
+    EXPECT_FALSE(m_scene.PuzzleLifecycle().IsAnyRunning());
+}
+
+// Once won the puzzle takes nothing more: a skip in the second between the full set and its win
+// wins once, and a click that still reaches a piece selects nothing.
+TEST_F(cScene98Test, AWonPuzzleWinsOnceAndTakesNoMove)
+{
+    EnterStill();
+    Recorder().Clear();
+    FillAllMeters();
+    ASSERT_GE(RunUntilTrue([&] { return Bit(S::kBitAllFull); }, 4.0), 0.0);
+    Post(EVT_PUZZLE_SKIPPED);
+    Run(4.0);
+    EXPECT_EQ(Count(S::kEnd), 1);
+    EXPECT_EQ(Count(kGotoScene91), 1);
+    EXPECT_TRUE(Bit(S::kBitSolved));
+
+    Recorder().Clear();
+    ClickPiece(4, 6);
+    ClickPiece(5, 6);
+    Run(0.5);
+    EXPECT_EQ(B().First(), nullptr);
+    EXPECT_FALSE(Recorder().Saw(S::kSwap));
+    EXPECT_FALSE(Recorder().Saw(S::kSwapTest));
 }
 
 } // namespace
