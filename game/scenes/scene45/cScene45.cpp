@@ -149,6 +149,19 @@ void cScene45::DefinePuzzle()
     // the reset's wall is not the one judged.
     m_matchRun = puzzle.DefineRun({{kSolvedTest}, cPuzzleLifecycle::eEnding::kAbandon, nullptr,
                                    static_cast<unsigned>(ePuzzleCut::kSkip) | static_cast<unsigned>(ePuzzleCut::kReset)});
+    // A skip drops the selection: its tile stops wobbling on the solved wall. A reset deselects
+    // by itself.
+    m_selectRun = puzzle.DefineRun({{kWobble}, cPuzzleLifecycle::eEnding::kAbandon, [this](ePuzzleCut) { DropSelection(); },
+                                    static_cast<unsigned>(ePuzzleCut::kSkip)});
+}
+
+void cScene45::DropSelection()
+{
+    if (m_selected >= 0) {
+        iGUIComponent* highlight = Component(kBoard, m_selected + 1);
+        FadeComponent(highlight, -1.0f, 0.0f, AlphaOf(highlight) * 0.1f);
+    }
+    m_selected = -1;
 }
 
 // --- Init ---
@@ -569,6 +582,7 @@ void cScene45::SelectOrMatch(int rock)
         SetEnabledOf(Rock(rock), false);
         m_hovered = m_previousHovered = -1;
         m_selected = rock;
+        PuzzleLifecycle().Begin(m_selectRun);
         PostStep(kWobble, 0.0f, -1, Rock(rock));
         iGUIComponent* highlight = Component(kBoard, rock + 1);
         SetEnabledOf(highlight, true);
@@ -591,6 +605,7 @@ void cScene45::SelectOrMatch(int rock)
         PlayOnce(kSoundPairRemoved);
         PostStep(kRemovePair);
         m_hovered = m_previousHovered = m_selected = -1;
+        PuzzleLifecycle().Done(m_selectRun);
         CancelStep(kWobble);
         if (!m_squirrelBusy)
             PostStep(kGestureNod + randomInt(0, 3));
@@ -619,6 +634,7 @@ void cScene45::Deselect(int highlightId, int param)
     SetEnabledOf(highlight, false);
     FadeComponent(highlight, -1.0f, 0.0f, AlphaOf(highlight) * 0.1f);
     m_selected = -1;
+    PuzzleLifecycle().Done(m_selectRun);
     CancelStep(kWobble);
 }
 

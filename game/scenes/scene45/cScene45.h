@@ -138,6 +138,8 @@ private:
     void RunSolvedSteps();
     // The pair's judgement as a run, the solved test, the board and the texts the soak reads.
     void DefinePuzzle();
+    // A skip meets a selection: it ends, and its highlight goes out.
+    void DropSelection();
     void BlockedTest();
     void BlockedFeedback(int rock);
     void LockTiles();
@@ -180,6 +182,7 @@ private:
     bool m_squirrelBusy = false;
     bool m_feedbackBusy = false;
     int m_matchRun = -1;
+    int m_selectRun = -1;
     iGUIComponent* m_flashTile = nullptr;
     iGUIComponent* m_flashDriver = nullptr;
     bool m_flashing = false;

@@ -352,6 +352,9 @@ cScene47::sNote* cScene47::NoteOf(void* data)
 
 void cScene47::PrepareRound()
 {
+    // The introduction's end after a skip prepares no round: the solved puzzle offers no play.
+    if (m_solvedThisVisit)
+        return;
     m_step = 0;
     iGUIComponent* play = Part(kPlayButton);
     if (play)

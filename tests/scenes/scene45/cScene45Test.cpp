@@ -464,6 +464,21 @@ TEST_F(cScene45Test, ASkipRightAfterTheLastPairHandsTheKeyOutOnce)
     EXPECT_EQ(Recorder().Count(Ev(S::kSolvedTest)), 0);
 }
 
+// A skip with a tile selected ends the selection: the tile stops wobbling on the solved wall.
+TEST_F(cScene45Test, ASkipWithATileSelectedStopsItsWobble)
+{
+    Playable();
+    EnterScene();
+    Pick(RockAt(0, 0, 5));
+    ASSERT_GE(m_scene.GetSelected(), 0);
+    Post(EVT_PUZZLE_SKIPPED);
+    Recorder().Clear();
+    Run(2.0);
+    EXPECT_EQ(m_scene.GetSelected(), -1);
+    EXPECT_EQ(Recorder().Count(Ev(S::kWobble)), 0);
+    EXPECT_NEAR(Component(kGroup, RockAt(0, 0, 5) + 1)->GetAlpha(), 0.0f, 1e-4f);
+}
+
 // Reset brings every tile back and empties the text, also after the text was saved.
 TEST_F(cScene45Test, ResetRestoresAllSixtyTilesAndEmptiesTheText)
 {

@@ -443,29 +443,40 @@ TEST_F(cScene47Test, SkippingSolvesAtOnceAndScene37ThenRevealsScene38)
     Leave(ent);
 }
 
-// A skip one frame into the demo melody or into a round's judgement ends them: no demo note
-// sounds after it, no round is counted, and the solved puzzle's notes stay off until it travels.
-TEST_F(cScene47Test, ASkipDuringTheMelodyOrTheJudgementEndsThem)
+// A skip during the introduction, one frame into the demo melody or into a round's judgement ends
+// them: no round is prepared or counted and no demo note sounds after it, and the solved puzzle's
+// play button and notes stay off until it travels.
+TEST_F(cScene47Test, ASkipDuringTheIntroTheMelodyOrTheJudgementEndsThem)
 {
-    for (const bool judging : {false, true}) {
-        SCOPED_TRACE(judging ? "the judgement" : "the melody");
+    enum eAt { kIntro, kMelody, kJudgement };
+    const struct {
+        const char* what;
+        eAt at;
+    } cases[] = {{"the introduction", kIntro}, {"the melody", kMelody}, {"the judgement", kJudgement}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         Profile().Get().GetSceneRecord(kScene).bits = 0;
-        EnterAndWaitForPlay();
-        ASSERT_FALSE(HasFatalFailure());
-        if (judging) {
+        if (c.at == kIntro) {
+            EnterScene();
+        } else {
+            EnterAndWaitForPlay();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        if (c.at == kJudgement) {
             PlayFirstMelody();
             ASSERT_FALSE(HasFatalFailure());
             for (int i = 0; i < cScene47::kMelodyLengths[0]; ++i)
                 PressTone(cScene47::kMelodies[0][i]);
-        } else {
+        } else if (c.at == kMelody) {
             Click(kGuid, cScene47::kPlayButton);
         }
         Frame(kFrameStep);
         Recorder().Clear();
         Post(EVT_PUZZLE_SKIPPED);
-        for (int i = 0; i < 180; ++i) {
+        for (int i = 0; i < 360; ++i) {
             Frame(kFrameStep);
             ASSERT_EQ(EnabledNotes(), 0) << i;
+            ASSERT_FALSE(Enabled(cScene47::kPlayButton)) << i;
         }
         EXPECT_EQ(Recorder().Count(cScene47::kEvtDemoNote), 0);
         EXPECT_EQ(Recorder().Count(cScene47::kEvtRoundComplete), 0);
