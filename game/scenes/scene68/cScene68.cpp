@@ -68,17 +68,6 @@ void cScene68::DefinePuzzle()
             if (iGUIComponent* c = C(b))
                 out.push_back(c);
     });
-    // The puzzle opens with every book in, upright: a reset writes that shelf in the initial order.
-    puzzle.SetLayoutTexts(
-        [] {
-            cBookshelfLayout initial;
-            for (int k = 0; k < L::kPlaces; ++k) {
-                initial[k].present = true;
-                initial.ClearLean(k);
-            }
-            return initial.Write();
-        },
-        [this] { return Record() ? Record()->extrainfo : std::wstring(); });
     puzzle.SetMoveSteps({kBookClick});
     const unsigned skipOrLeave = static_cast<unsigned>(ePuzzleCut::kSkip) | static_cast<unsigned>(ePuzzleCut::kLeave);
     // A skip drops the swap under way (the skip lays every book out) and the reset waiting for it.

@@ -110,7 +110,9 @@ void cScene94::DefinePuzzle()
     m_turnRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon, [this](ePuzzleCut) {
                                       cEventQueue::Instance().CancelPending(kEvtTurnDone);
                                       m_board.CancelTurns();
-                                  }});
+                                  },
+                                  static_cast<unsigned>(ePuzzleCut::kSkip) | static_cast<unsigned>(ePuzzleCut::kReset) |
+                                      static_cast<unsigned>(ePuzzleCut::kLeave)});
 }
 
 bool cScene94::AnyCellTurning() const

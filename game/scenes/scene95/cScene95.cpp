@@ -76,7 +76,9 @@ void cScene95::DefinePuzzle()
     m_turnRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon, [this](ePuzzleCut) {
                                       StopTurns();
                                       StopTurnTweens();
-                                  }});
+                                  },
+                                  static_cast<unsigned>(ePuzzleCut::kSkip) | static_cast<unsigned>(ePuzzleCut::kReset) |
+                                      static_cast<unsigned>(ePuzzleCut::kLeave)});
     // A skip drops the reset under way, whose end would hand the skipped board back to the player.
     m_resetRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon,
                                    [this](ePuzzleCut) {
