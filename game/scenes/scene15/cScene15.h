@@ -61,6 +61,7 @@ public:
         bool ClickBellows();
         bool ClickIngotPlace();
         bool ClickFeatherPlace();
+        void SetIngotInCrucible();
         void MakeFeatherAtForge();
     };
 

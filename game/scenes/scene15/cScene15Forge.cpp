@@ -293,6 +293,25 @@ bool cScene15::Forge::ClickFeatherPlace()
     return true;
 }
 
+void cScene15::Forge::SetIngotInCrucible()
+{
+    cScene15* scene = Owner();
+    const int held = scene->HeldItemId();
+    if (held == kIngot) {
+        scene->UseHeldItem();
+        EnableSpot(2106, false);
+        // The ingot's place lies under the crucible: left enabled, the release of this very
+        // press would be offered the ingot a second time.
+        EnableSpot(kIngotPlace, false);
+        Show(kIngot, true);
+        Post(kToggle);
+        scene->PostStep(kForgeHeatStep, 1.2f);
+        scene->RestartSound(414);
+    } else if (held < 0) {
+        scene->ShowComment(L"hint5");
+    }
+}
+
 void cScene15::Forge::MakeFeatherAtForge()
 {
     cScene15* scene = Owner();
@@ -343,20 +362,9 @@ bool cScene15::Forge::OnCloseUpEvent(int eventId, void*, int param)
         SetSceneBit(kHeated, false);
         scene->PostStep(kForgeToggleStep, 0.5f);
         return false;
-    case kSetIngot: {
-        const int held = scene->HeldItemId();
-        if (held == kIngot) {
-            scene->UseHeldItem();
-            EnableSpot(2106, false);
-            Show(kIngot, true);
-            Post(kToggle);
-            scene->PostStep(kForgeHeatStep, 1.2f);
-            scene->RestartSound(414);
-        } else if (held < 0) {
-            scene->ShowComment(L"hint5");
-        }
+    case kSetIngot:
+        SetIngotInCrucible();
         return false;
-    }
     case kPlay116:
         scene->PlayAction(116);
         return false;

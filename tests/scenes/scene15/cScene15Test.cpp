@@ -1,5 +1,6 @@
 #include "support/scenekit/DataDrivenSceneTest.h"
 #include "support/scenekit/HintAnswer.h"
+#include "support/scenekit/HudStandIns.h"
 
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/gui/cAnimatedWindowUV2.h"
@@ -43,6 +44,16 @@ protected:
         const Vec2 at = c->GetCentre();
         Gui().OnLeftDown(at.x, at.y);
         Gui().OnLeftUp(at.x, at.y);
+    }
+    // The same press with an object in hand: the HUD lets only tagged components take it, and
+    // uses the object up as soon as a place asks for it.
+    void PressHolding(int item, int group, int id)
+    {
+        Profile().Held(item);
+        SetGUIInputTagFilter(107475);
+        PressOn(group, id);
+        ClearGUIInputTagFilter();
+        Profile().Held(-1);
     }
     std::vector<int> SparkleWindows(int spot)
     {
@@ -259,7 +270,8 @@ TEST_F(cScene15Test, EveryPlaceThatTakesAnObjectTakesTheMouseWhileOneIsHeld)
     EnterScene();
     const std::pair<int, int> spots[] = {
         {kGuid, 170}, {kGuid, 171}, {kGuid, 1501}, {kGuid, 1676}, {cScene15::kBasketGroup, 1648},
-        {kForge, 3351}, {kForge, 3352}, {kForge, 3353}, {kForge, 3354}, {kKeys, 3336}, {kKeys, 3337},
+        {kForge, 3351}, {kForge, 3352}, {kForge, 3353}, {kForge, 3354}, {kForge, 2106},
+        {kKeys, 3336}, {kKeys, 3337},
     };
     for (const auto& [group, id] : spots) {
         iGUIComponent* c = Find(group, id);
@@ -468,6 +480,89 @@ TEST_F(cScene15Test, APressOnTheForgeSmeltsTheSetIngot)
     EXPECT_FALSE(Find(kForge, 500080)->IsVisible());
     EXPECT_TRUE(m_scene.IsActionRunning(114));
     EXPECT_EQ(LastText(), L"The forge is cold. It needs an ingot and some air.");
+}
+
+// From the button to the golden feather by presses alone: the scene files wire the crucible,
+// the set button and the heat's end; the crucible lies over the ingot's place, and the ingot
+// laid in it is used once and leaves the place below without a word.
+TEST_F(cScene15Test, TheWholeSmeltingIsPlayedByPressesOnTheForge)
+{
+    cEventQueue::Instance().AddListener(&UseHeldItemAsTheHudDoes);
+    cEventQueue::Instance().AddListener(&CollectAsTheHudDoes);
+    EnterScene();
+    Click(kGuid, 171);
+    ASSERT_TRUE(m_scene.GetForge()->IsOpen());
+    Gui().ShowGroup(kForge, false, false); // the HUD's part
+    Run(1.6);
+
+    // The button on its place; once it sits, the button and the crucible take presses.
+    EXPECT_FALSE(Find(kForge, 2106)->IsEnabled());
+    PressHolding(500079, kForge, 3351);
+    EXPECT_EQ(Recorder().Count(EVT_USE_HELD_ITEM), 1);
+    Run(1.3);
+    EXPECT_TRUE(Recorder().Saw(190110));
+    EXPECT_TRUE(Find(kForge, 500079)->IsEnabled());
+    EXPECT_TRUE(Find(kForge, 2106)->IsEnabled());
+    ASSERT_TRUE(Find(kForge, 3353)->IsEnabled());
+    ASSERT_TRUE(Find(kForge, 3353)->IsMouseOver(Find(kForge, 2106)->GetCentre().x, Find(kForge, 2106)->GetCentre().y))
+        << "the crucible lies over the ingot's place";
+
+    // The ingot straight into the crucible lights the fire at once.
+    Recorder().Clear();
+    PressHolding(500080, kForge, 2106);
+    EXPECT_TRUE(Recorder().Saw(190107));
+    EXPECT_EQ(Recorder().Count(EVT_USE_HELD_ITEM), 1);
+    EXPECT_EQ(Recorder().Count(190117), 0) << "the release found the ingot's place still there";
+    EXPECT_EQ(Recorder().Count(EVT_SHOW_TEXT), 0);
+    EXPECT_TRUE(Find(kForge, 500080)->IsVisible());
+    EXPECT_TRUE(Bit(20)) << "the fire is lit";
+
+    // The heat melts it, and its end lets the forge cool: the fire dies by itself.
+    Run(1.25);
+    EXPECT_TRUE(Bit(19));
+    EXPECT_TRUE(Bit(10));
+    Run(2.0);
+    EXPECT_TRUE(Recorder().Saw(190106));
+    EXPECT_FALSE(Bit(19));
+    EXPECT_FALSE(Bit(20)) << "the fire died down";
+    EXPECT_TRUE(m_scene.IsActionRunning(115));
+
+    // A press on the fire lights it again over the molten gold.
+    Run(1.0);
+    Recorder().Clear();
+    PressOn(kForge, 2104);
+    EXPECT_TRUE(Recorder().Saw(190104));
+    EXPECT_TRUE(Bit(20));
+    EXPECT_TRUE(Find(kForge, 2107)->IsVisible()) << "the molten gold";
+    EXPECT_FALSE(Find(kForge, 500080)->IsVisible());
+    Run(1.25);
+    EXPECT_TRUE(Find(kForge, 2107)->IsVisible());
+
+    // The button pressed works the bellows' lever under it; the bellows still the button and
+    // the crucible, and their end offers the feather's place.
+    Recorder().Clear();
+    PressOn(kForge, 500079);
+    EXPECT_TRUE(Recorder().Saw(190108));
+    EXPECT_TRUE(m_scene.IsActionRunning(116));
+    EXPECT_TRUE(Recorder().Saw(190115));
+    EXPECT_TRUE(Bit(16));
+    Run(0.2);
+    EXPECT_TRUE(Recorder().Saw(190112));
+    EXPECT_FALSE(Find(kForge, 500079)->IsEnabled());
+    EXPECT_FALSE(Find(kForge, 2106)->IsEnabled());
+    Run(2.2);
+    ExpectSpot(kForge, 3354, 190118, EVT_CURSOR_GEARS);
+
+    // The phoenix feather in the molten gold.
+    Recorder().Clear();
+    PressHolding(500056, kForge, 3354);
+    EXPECT_EQ(Recorder().Count(EVT_USE_HELD_ITEM), 1);
+    EXPECT_EQ(Recorder().Count(190107), 0);
+    EXPECT_TRUE(Bit(11));
+    EXPECT_TRUE(Bit(17));
+    const sRecordedEvent* collect = Recorder().Last(EVT_COLLECT_ITEM);
+    ASSERT_NE(collect, nullptr);
+    EXPECT_EQ(collect->data, Find(kGuid, 500071));
 }
 
 TEST_F(cScene15Test, ASecondVisitIsRestoredFromTheRecord)
