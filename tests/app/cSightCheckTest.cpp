@@ -150,6 +150,38 @@ TEST_F(SightCheck, AHotSpotIsCoveredByALargeOpaquePictureDrawnAfterIt)
     }
 }
 
+// A press at a pixel reaches the spot and a picture over the whole screen drawn after it that
+// takes no press: that picture lies over the scene, as a shadow would, and hides the spot.
+TEST_F(SightCheck, APictureOverTheWholeScreenHidesTheSpotsAPixelPressReaches)
+{
+    struct Case {
+        const char* what;
+        int size;
+        float alpha;
+        const char* finding;
+    };
+    const Case cases[] = {
+        {"an opaque picture over the screen", 1200, 1.0f,
+         "the press at (512, 384) meets component 2 of group 4100, covered there by picture a flat quad (component 3 of group 4100)"},
+        {"the same picture faint", 1200, 0.3f, ""},
+        {"a smaller picture over the spot", 400, 1.0f, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Background();
+        Spot();
+        Picture(kScene, kLayer, 512 - c.size / 2, 384 - c.size / 2, c.size, c.size, c.alpha);
+        DrawKept();
+        const std::string finding = cSightCheck::Check(Middle(), nullptr);
+        if (*c.finding)
+            EXPECT_NE(finding.find(c.finding), std::string::npos) << finding;
+        else
+            EXPECT_EQ(finding, "");
+    }
+}
+
 // A press or release no pointer can make: beyond an edge of the window.
 TEST_F(SightCheck, APressOrAReleaseOffTheScreenFails)
 {

@@ -153,6 +153,8 @@ float BoxArea(const sPicture& p)
 // fill over a button) up to this many times its size; larger, it is a layer over the scene (a
 // shadow, an overlay, a video) that hides the component.
 constexpr float kPartOfItsLook = 4.0f;
+// The screen's area as BoxArea measures it (normalised device units), less a hair.
+constexpr float kScreenArea = 3.99f;
 
 bool HidesOwnPicture(const cDrawnPictures& drawn, int own, const sPicture& cover)
 {
@@ -280,7 +282,11 @@ std::string CheckPixel(const cDrawnPictures& drawn, const cGroupOrder& order, in
     if (hits.empty() || top < 0)
         return {};
     const sPicture& cover = drawn.Get(top);
-    if (std::find(hits.begin(), hits.end(), cover.owner) != hits.end())
+    // The picture on top is what the press is for when the press reaches its component, but
+    // for one that takes no press and is the screen's size or more: a layer over the scene (a
+    // shadow, an overlay) that may hide what does take it.
+    const auto owner = std::find(hits.begin(), hits.end(), cover.owner);
+    if (owner != hits.end() && (ReactsToPress(**owner) || BoxArea(cover) < kScreenArea))
         return {};
     // A neighbour that takes no press, drawn as a layer over one that reacts to it.
     for (iGUIComponent* c : hits)
