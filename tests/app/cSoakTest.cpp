@@ -8,6 +8,7 @@
 #include "Engine/dev/core/CallbackTarget.h"
 #include "Engine/dev/core/cCartridgeManager.h"
 #include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/cTimer.h"
 #include "Engine/dev/core/iFrameworkCartridge.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gui/cGUIManager.h"
@@ -387,6 +388,33 @@ TEST_F(SoakPlayerTest, AMomentInASceneIsOftenAnsweredByAnAimedPressWithinTwoSeco
     EXPECT_EQ(kinds[cSoakPlayer::kBack], 0);
     EXPECT_GT(kinds[cSoakPlayer::kReset], 0);
     EXPECT_GT(kinds[cSoakPlayer::kClose], 0);
+}
+
+// The in-game menu freezes the game's clocks: a player cannot travel from it, so neither does
+// the soak (a scene entered with the clocks frozen never hears its delayed steps).
+TEST_F(SoakPlayerTest, NoTravelWhileTheGameIsPaused)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    gui->HideGroup(kMainPageGroup);
+    const int location = SceneGroupId(3, 0);
+    gui->AddGroup(location);
+    gui->ShowGroup(location);
+    gui->AddWindow(location)->Init(0, 5, nullptr, pixelToWorld(300, 300), pixelSizeToWorld(80, 40));
+    auto travels = [](unsigned seed) {
+        cSoakPlayer player(seed, {3});
+        int n = 0;
+        for (int call = 0; call < 300; ++call) {
+            if (call % 10 == 0)
+                player.OnMoment(cSoakPlayer::eMoment::Move);
+            for (const std::string& line : player.Next())
+                n += line.rfind("travel ", 0) == 0 ? 1 : 0;
+        }
+        return n;
+    };
+    cTimer::SetChannelFrozen(true, 0, 0, 0);
+    EXPECT_EQ(travels(7), 0);
+    cTimer::SetChannelFrozen(false, 0, 0, 0);
+    EXPECT_GT(travels(7), 0);
 }
 
 // The HUD's skip stays locked for a minute after a puzzle opens. A skip aimed in that time waits

@@ -3,6 +3,7 @@
 #include "Engine/dev/Vazaruvaru/cInventoryObject.h"
 #include "Engine/dev/Vazaruvaru/cInventoryObjectManager.h"
 #include "Engine/dev/core/cCartridgeManager.h"
+#include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cTexture.h"
@@ -217,9 +218,15 @@ std::vector<std::string> cSoakPlayer::ClickAnywhere()
     return {"click-at " + std::to_string(Below(1024)) + " " + std::to_string(Below(768)), Wait(1.0)};
 }
 
+bool cSoakPlayer::GamePaused()
+{
+    // The in-game menu freezes the game's clocks; a player travels only from a running game.
+    return cEventQueue::Instance().GetTimer().GetChannelSpeed(0) <= 0.0f;
+}
+
 std::vector<std::string> cSoakPlayer::Travel()
 {
-    if (m_scenes.empty())
+    if (m_scenes.empty() || GamePaused())
         return {Wait(0.5)};
     const int scene = m_scenes[static_cast<size_t>(Below(static_cast<int>(m_scenes.size())))];
     m_hintShown = false;
@@ -417,7 +424,7 @@ bool cSoakPlayer::CanAim(int aim) const
     case kHint:
         return true;
     case kLeave:
-        return !m_scenes.empty();
+        return !m_scenes.empty() && !GamePaused();
     default:
         return false;
     }

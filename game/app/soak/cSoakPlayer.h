@@ -64,6 +64,7 @@ private:
     std::vector<std::string> ClickIn(const std::vector<int>& groups);
     std::vector<std::string> ClickAnywhere();
     std::vector<std::string> Travel();
+    static bool GamePaused();
     std::vector<std::string> FollowHint();
     std::vector<std::string> Choose();
     // The aimed press, or none when nothing aimed at is there to press.
