@@ -23,8 +23,17 @@ function(vorta_add_test_suite name dir)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/support/TestMain.cpp)
+  # One main() for every suite, compiled once.
+  if(NOT TARGET vorta_test_main)
+    add_library(vorta_test_main OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/support/TestMain.cpp)
+    target_link_libraries(vorta_test_main PRIVATE GTest::gtest)
+  endif()
+  add_executable(${name} ${sources} $<TARGET_OBJECTS:vorta_test_main>)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  # Test code is mostly assertion macros and fixtures: generating optimised code and full
+  # debug information for it was most of the build's time, while the libraries under test keep
+  # the build type's flags. Line tables still name the file and line of a failure's stack.
+  target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo>:${VORTA_TEST_COMPILE_OPTIONS}>")
   target_compile_definitions(${name} PRIVATE VORTA_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
   target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}
