@@ -35,40 +35,39 @@ long EnvNumber(const char* name)
 
 } // namespace
 
-const char* cSoak::Opening()
+namespace {
+
+// Start-up to the main menu, then the profile the game finds chosen.
+constexpr const char* kToTheChosenProfile = "wait-event 107542 60\n"
+                                            "wait-event 107543 60\n"
+                                            "wait 1\n"
+                                            "wait-shown 103168 10\n"
+                                            "wait 3\n"
+                                            "click 103168 10\n";
+
+} // namespace
+
+std::string cSoak::Opening()
 {
-    // The main menu, a new profile, the middle mode, and play until the HUD shows over the
-    // first scene.
-    return "wait-event 107542 60\n"
-           "wait-event 107543 60\n"
-           "wait 1\n"
-           "wait-shown 103168 10\n"
-           "wait 3\n"
-           "click 103168 10\n"
-           "wait-shown 103185 5\n"
-           "wait 0.3\n"
-           "press Back\npress Back\npress Back\npress Back\npress Back\npress Back\n"
-           "type Soak\n"
-           "press Return\n"
-           "wait-event 107411\n"
-           "wait 0.7\n"
-           "wait-shown 103033 5\n"
-           "wait 0.3\n"
-           "click 103033 3\n"
-           "click 103033 4\n"
-           "wait-shown 103000 60\n";
+    // A new profile, the middle mode, and play until the HUD shows over the first scene.
+    return std::string(kToTheChosenProfile) + "wait-shown 103185 5\n"
+                                              "wait 0.3\n"
+                                              "press Back\npress Back\npress Back\npress Back\npress Back\npress Back\n"
+                                              "type Soak\n"
+                                              "press Return\n"
+                                              "wait-event 107411\n"
+                                              "wait 0.7\n"
+                                              "wait-shown 103033 5\n"
+                                              "wait 0.3\n"
+                                              "click 103033 3\n"
+                                              "click 103033 4\n"
+                                              "wait-shown 103000 60\n";
 }
 
-const char* cSoak::ResumeOpening()
+std::string cSoak::ResumeOpening()
 {
-    // The main menu with the saved profile chosen; play goes on where it was left.
-    return "wait-event 107542 60\n"
-           "wait-event 107543 60\n"
-           "wait 1\n"
-           "wait-shown 103168 10\n"
-           "wait 3\n"
-           "click 103168 10\n"
-           "wait-shown 103000 60\n";
+    // The saved profile chosen; play goes on where it was left.
+    return std::string(kToTheChosenProfile) + "wait-shown 103000 60\n";
 }
 
 std::vector<int> cSoak::BuiltScenes()

@@ -45,9 +45,9 @@ public:
     std::string AfterFrame(long frame) override;
 
     // The fixed opening: from start-up to the first scene with a new profile.
-    static const char* Opening();
+    static std::string Opening();
     // From start-up to the scene of the profile the game finds saved (a story point's).
-    static const char* ResumeOpening();
+    static std::string ResumeOpening();
 
 private:
     unsigned m_seed;
