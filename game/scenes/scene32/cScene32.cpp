@@ -143,6 +143,10 @@ void cScene32::Start()
         static HudRect snakeRect = kSnakeRect;
         snakeRect = kSnakeRect;
         cEventQueue::Instance().Post(EVT_HUD_IGNORE_RECT_ADD, &snakeRect, -1, 0.0f);
+    } else {
+        // A snake taken before is in the bag or used up, no longer on the ground to take.
+        Show(kLocation, kMetalSnake, false);
+        Enable(kLocation, kMetalSnake, false);
     }
     PostStep(kLeftRockUp);
     StartSways();
@@ -402,10 +406,18 @@ void cScene32::OnStep(int k, void* data, int param)
         if (!GetBit(kBitGriffonOpened))
             PostStep(kJaneLine, 0.4f);
         break;
-    case kSnakeClick:
-        CollectItem(data ? static_cast<iGUIComponent*>(data) : Component(kLocation, kMetalSnake), param);
+    case kSnakeClick: {
+        iGUIComponent* snake = data ? static_cast<iGUIComponent*>(data) : Component(kLocation, kMetalSnake);
+        // A late or repeated press gives nothing.
+        if (!PuzzleLifecycle().HandOutOnce(kMetalSnake)) {
+            if (snake)
+                snake->SetEnabled(false);
+            break;
+        }
+        CollectItem(snake, param);
         cEventQueue::Instance().Post(EVT_HUD_IGNORE_RECTS_CLEAR, nullptr, -1, 0.0f);
         break;
+    }
     case kFigurePress:
         PostCollectibleFound(data ? static_cast<iGUIComponent*>(data) : Component(kLocation, 128), nullptr, 13);
         break;

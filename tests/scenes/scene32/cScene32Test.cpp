@@ -772,6 +772,36 @@ TEST_F(cScene32Test, TheSnakeAndTheFigureAreTaken)
     EXPECT_EQ(record->variant, -1);
 }
 
+// The snake is handed out once: a second press in the same visit gives nothing, and on a later
+// visit, whether it is still in the bag or used up, it is gone from the ground and a press that
+// reaches it anyway gives nothing either.
+TEST_F(cScene32Test, TheSnakeOnceTakenIsNeverHandedOutAgain)
+{
+    EnterScene();
+    Recorder().Clear();
+    Click(kLocation, S::kMetalSnake);
+    Click(kLocation, S::kMetalSnake);
+    Frame(kFrameStep);
+    EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 1);
+    LeaveScene();
+
+    const std::function<void(ProfileBuilder&)> taken[] = {
+        [](ProfileBuilder& p) { p.Found(S::kMetalSnake); },
+        [](ProfileBuilder& p) { p.Used(S::kMetalSnake); },
+    };
+    for (const auto& take : taken) {
+        take(Profile());
+        EnterScene();
+        EXPECT_FALSE(Visible(kLocation, S::kMetalSnake));
+        EXPECT_FALSE(Enabled(kLocation, S::kMetalSnake));
+        Recorder().Clear();
+        Post(PrivateStep(S::kSnakeClick), Component(kLocation, S::kMetalSnake), -1);
+        Frame(kFrameStep);
+        EXPECT_FALSE(Recorder().Saw(EVT_COLLECT_ITEM));
+        LeaveScene();
+    }
+}
+
 // The hint asks only the first group that takes input, row by row; with nothing to point at
 // it answers EVT_HINT_NONE for scene 32.
 TEST_F(cScene32Test, TheHintFollowsTheFirstGroupTakingInput)
