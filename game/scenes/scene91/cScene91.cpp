@@ -148,7 +148,8 @@ void cScene91::Init()
     SetFootstepSurface(-1);
     if (!GetSceneBit(kBitTalkDone))
         LoadSceneSound(kTalkMelody, "melody10.ogg");
-    if (GetSceneBit(kBitSocket1) && GetSceneBit(kBitSocket2)) {
+    // Start plays the ending's set whenever the puzzle is solved, sockets filled or not.
+    if (IsEnding() || (GetSceneBit(kBitSocket1) && GetSceneBit(kBitSocket2))) {
         LoadSceneSound(kEndingMusic, "melody12.ogg");
         LoadSceneSound(kEndingAmbience, "ambience.ogg");
     }

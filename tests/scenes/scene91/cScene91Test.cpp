@@ -3,6 +3,7 @@
 #include "support/scenekit/HudStandIns.h"
 
 #include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
+#include "Engine/dev/core/cLogger.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/sound/cSoundEngine.h"
@@ -11,6 +12,9 @@
 #include "game/state/cSceneRecord.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using namespace scenekit_test;
 
@@ -338,6 +342,55 @@ TEST_F(cScene91Test, TheEndingHidesTheHudHoldsTheMouseAndEndsOneSecondBeforeTheV
     EXPECT_EQ(Recorder().Last(EVT_RETURN_TO_MAIN_MENU)->param, 1);
     EXPECT_FLOAT_EQ(Gui().FindGroup(S::kBlackGroup)->GetComponent(0)->GetAlpha(), 1.0f);
 }
+
+// Collects the sound engine's error reports while it lives, but for the missing timing record
+// of a sound set (the tests define none).
+class SoundEngineReports {
+public:
+    SoundEngineReports()
+    {
+        Lines().clear();
+        SetErrorLineObserver([](const char* source, int line) {
+            constexpr int kNoTimingRecord = 177;
+            if (std::string(source) == "cSoundEngine" && line != kNoTimingRecord)
+                Lines().push_back(line);
+        });
+    }
+    ~SoundEngineReports() { SetErrorLineObserver(nullptr); }
+    const std::vector<int>& Seen() const { return Lines(); }
+
+private:
+    static std::vector<int>& Lines()
+    {
+        static std::vector<int> lines;
+        return lines;
+    }
+};
+
+// The puzzle solved with the sockets filled, and solved without them (a profile that reached
+// it another way): either way the ending's music and ambience are there to play.
+class cScene91EndingSounds : public cScene91Test, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(cScene91EndingSounds, TheEndingsMusicAndAmbienceAreLoadedAndPlayWithoutAReport)
+{
+    if (GetParam())
+        Profile().Bit(S::kScene, S::kBitSocket1).Bit(S::kScene, S::kBitSocket2);
+    EnterEnding();
+    // A fresh engine: an idle one still holds the paths that earlier tests registered.
+    cSoundEngine::Destroy();
+    OpenSound();
+    WriteTones("data/CE/Scene91/", {641});
+    WriteTones("data/CE/Scene91/", {"melody12.ogg", "ambience.ogg"});
+    const SoundEngineReports reports;
+    EnterScene();
+    Run(kFrameStep);
+    for (int sound : {S::kEndingMusic, S::kEndingAmbience})
+        EXPECT_TRUE(cSoundEngine::Instance().IsLoaded(sound)) << sound;
+    EXPECT_EQ(reports.Seen(), std::vector<int>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sockets, cScene91EndingSounds, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Filled" : "Empty"); });
 
 TEST_F(cScene91Test, TheSnowFadesAt20Point1SecondsAndIsSwitchedOff)
 {
