@@ -33,6 +33,12 @@ std::string cSoakStoryPoints::AfterFrame(long frame)
     if (frame - m_menuSince < kSettleFrames)
         return {};
     m_sceneSinceKept = false;
+    // After the game's end, Play only shows the end notice: no run could start from there.
+    const cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
+    if (profile && profile->chapterindex == kGameEndChapter) {
+        GetLogger().Log("Soak: no story point after the game's end");
+        return {};
+    }
     return Keep();
 }
 

@@ -22,6 +22,8 @@ public:
 private:
     // The frames the main page shows before its profiles are copied: leaving saved them.
     static constexpr long kSettleFrames = 30;
+    // The profile's chapter once the game is finished: the main menu's Play refuses it.
+    static constexpr int kGameEndChapter = 2;
 
     std::string Keep();
 
