@@ -144,6 +144,51 @@ TEST_F(SoakWatchTest, ALaterScenesBlockHoldsSharedEventsThatAreNotItsOwn)
     EXPECT_EQ(found[32], "") << "another's callback is not the scene's private event";
 }
 
+TEST_F(SoakWatchTest, ALeftScenesBlockHoldsTheNextScenesOwnStepsThatAreNotTheLeftScenes)
+{
+    // Scene 27's wobble, 172303, lies in scene 52's block; scene 27 enters as scene 52 goes.
+    auto& queue = cEventQueue::Instance();
+    const int wobble = 172303;
+    struct Case {
+        const char* name;
+        bool leftStepPending;
+        const char* finding; // empty: clean
+    };
+    const Case cases[] = {
+        {"the next scene's step only", false, ""},
+        {"the left scene's own step as well", true,
+         "scene 52 left at frame 2: its private event 172001 (param -1, without data, posted by 110052)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clean();
+        cCartridgeManager& cartridges = cCartridgeManager::Instance();
+        cSoakWatch watch;
+        Scene left;
+        Scene next;
+        if (c.leftStepPending)
+            left.onStart = [&] { queue.Post(ScenePrivateEvent(52, 1), nullptr, -1, 5.0f); };
+        next.onStart = [&] { queue.Post(wobble, nullptr, -1, 5.0f); };
+        cartridges.Register(&left, SceneCartridgeId(52));
+        cartridges.Start(SceneCartridgeId(52));
+        std::vector<std::string> found{watch.AfterFrame(1)};
+        cartridges.Remove(SceneCartridgeId(52));
+        found.push_back(watch.AfterFrame(2));
+        cartridges.Register(&next, SceneCartridgeId(27));
+        cartridges.Start(SceneCartridgeId(27));
+        for (long frame = 3; frame <= 33; ++frame)
+            found.push_back(watch.AfterFrame(frame));
+        for (size_t i = 0; i + 1 < 32; ++i)
+            EXPECT_EQ(found[i], "") << i;
+        if (*c.finding)
+            EXPECT_NE(found[31].find(c.finding), std::string::npos) << found[31];
+        else
+            EXPECT_EQ(found[31], "");
+        EXPECT_EQ(found[32], "");
+        EXPECT_TRUE(queue.IsPending(wobble));
+    }
+}
+
 TEST_F(SoakWatchTest, ErrorReportsAreFindingsExceptTheMachinesOwn)
 {
     cSoakWatch watch;

@@ -297,10 +297,18 @@ void cSoakWatch::WatchInput()
 void cSoakWatch::CheckPending(const sVisit& visit)
 {
     const std::string left = "scene " + std::to_string(visit.scene) + " left at frame " + std::to_string(visit.leftAt);
+    // Blocks overlap other scenes' fixed ids (scene 27's 172303 lies in scene 52's block): what a
+    // scene on stage now has posted is its own.
+    auto postedByScenePresent = [&](int owner) {
+        return owner != visit.cartridge && std::any_of(m_visits.begin(), m_visits.end(), [&](const sVisit& v) {
+                   return v.cartridge == owner && v.leftAt < 0;
+               });
+    };
     cEventQueue::Instance().ForEachLivePending([&](const sPendingEvent& e) {
         const bool own = e.owner == visit.cartridge;
         std::string what;
-        if (e.id >= visit.privateFirst && e.id <= visit.privateLast && !IsSharedEventInSceneBlocks(e.id))
+        if (e.id >= visit.privateFirst && e.id <= visit.privateLast && !IsSharedEventInSceneBlocks(e.id) &&
+            !postedByScenePresent(e.owner))
             what = "its private event ";
         else if (own && e.id == EVT_CALLBACK)
             what = "a callback it scheduled, ";
