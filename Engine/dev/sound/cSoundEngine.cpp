@@ -191,8 +191,15 @@ bool cSoundEngine::LoadSound(const wchar_t* path, int soundId, bool uniqueId, in
 
 void cSoundEngine::UnloadSound(int soundId)
 {
-    if (!IsActive())
+    const auto forgetPath = [&] {
+        m_paths.erase(std::remove_if(m_paths.begin(), m_paths.end(), [&](auto& r) { return r.soundId == soundId; }),
+            m_paths.end());
+    };
+    // Silent, the path kept for the sound's length goes too: the next visit loads it again.
+    if (!IsActive()) {
+        forgetPath();
         return;
+    }
     cFMODPlayer* player = LoadingPlayer();
     if (!player) {
         Report(768);
@@ -204,8 +211,7 @@ void cSoundEngine::UnloadSound(int soundId)
         if (InList(list, soundId))
             StopNow(list, soundId);
     player->Unload(soundId);
-    m_paths.erase(std::remove_if(m_paths.begin(), m_paths.end(), [&](auto& r) { return r.soundId == soundId; }),
-        m_paths.end());
+    forgetPath();
 }
 
 bool cSoundEngine::IsLoaded(int soundId) const

@@ -331,6 +331,12 @@ TEST_F(SilentEngineTest, NoDeviceGivesTheSilentModeWithMeasuredLengthsAndStoredL
     EXPECT_EQ(Engine().GetCurrentSoundSet(), nullptr);
     Frame();
     EXPECT_TRUE(Events().empty());
+
+    // A scene's unload and its next visit's load: no second path under one id.
+    Engine().UnloadSound(77);
+    Engine().LoadSound(path.c_str(), 77, false, 1);
+    EXPECT_FALSE(LogHas("cSoundEngine", 849));
+    EXPECT_NEAR(Engine().GetSoundDuration(77), 2.5f, 0.0005f);
 }
 
 TEST_F(SilentEngineTest, ModeZeroStartsNothing)
