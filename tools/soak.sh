@@ -16,7 +16,8 @@
 #
 # Story points: before its first run a build plays the whole-game script
 # (tests/playthrough/greybox.play) once and keeps the saved profiles at every return to the
-# main menu ($SOAK_BUILD_DIR/story-points/, made again when the scripts or the data change).
+# main menu but the last, after the game's end ($SOAK_BUILD_DIR/story-points/, made again when
+# the scripts or the data change).
 # Three seeds in four start from one of them, successive seeds taking the points in turn, the
 # fourth from a new profile; SOAK_STORY=0 starts every seed from a new profile and makes none.
 #
@@ -37,7 +38,7 @@ CI_SEED=1
 CI_FRAMES=9000
 
 usage() {
-    sed -n '2,28p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,29p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 }
 
