@@ -105,6 +105,15 @@ protected:
         m_framework->Frame();
     }
 
+    // The check's finding holds the expected words, or is empty where none are expected.
+    static void ExpectFinding(const std::string& finding, const char* expected)
+    {
+        if (*expected)
+            EXPECT_NE(finding.find(expected), std::string::npos) << finding;
+        else
+            EXPECT_EQ(finding, "");
+    }
+
     plat::FakeClock m_clock;
     std::unique_ptr<plat::GameWindow> m_window;
     cFramework* m_framework = nullptr;
@@ -142,11 +151,7 @@ TEST_F(SightCheck, AHotSpotIsCoveredByALargeOpaquePictureDrawnAfterIt)
         if (c.layerGroup && !c.layerFirst)
             Picture(c.layerGroup, kLayer, corner, top, c.size, c.size, c.alpha);
         DrawKept();
-        const std::string finding = cSightCheck::Check(Middle(), spot);
-        if (*c.finding)
-            EXPECT_NE(finding.find(c.finding), std::string::npos) << finding;
-        else
-            EXPECT_EQ(finding, "");
+        ExpectFinding(cSightCheck::Check(Middle(), spot), c.finding);
     }
 }
 
@@ -174,11 +179,7 @@ TEST_F(SightCheck, APictureOverTheWholeScreenHidesTheSpotsAPixelPressReaches)
         Spot();
         Picture(kScene, kLayer, 512 - c.size / 2, 384 - c.size / 2, c.size, c.size, c.alpha);
         DrawKept();
-        const std::string finding = cSightCheck::Check(Middle(), nullptr);
-        if (*c.finding)
-            EXPECT_NE(finding.find(c.finding), std::string::npos) << finding;
-        else
-            EXPECT_EQ(finding, "");
+        ExpectFinding(cSightCheck::Check(Middle(), nullptr), c.finding);
     }
 }
 
@@ -239,11 +240,7 @@ TEST_F(SightCheck, ADragDropsOnlyWhereAPlayerSeesTheSpot)
         if (c.coveredAbove)
             Picture(kAbove, kOver, 412, 284, 200, 200)->SetEnabled(false); // takes no press
         DrawKept();
-        const std::string finding = cSightCheck::CheckRelease(Middle(), atPress);
-        if (*c.finding)
-            EXPECT_NE(finding.find(c.finding), std::string::npos) << finding;
-        else
-            EXPECT_EQ(finding, "");
+        ExpectFinding(cSightCheck::CheckRelease(Middle(), atPress), c.finding);
     }
 }
 

@@ -138,6 +138,17 @@ protected:
         for (int bit = S::kBitPebble1; bit <= S::kBitPlayable; ++bit)
             Profile().Bit(45, bit);
     }
+    // The wall saved with only the rocks (0,0,0) and (2,1,2) left, and the scene entered.
+    void EnterWithTheLastPair()
+    {
+        B two;
+        for (int cell = 0; cell < B::kCells; ++cell)
+            two.Set(cell, false);
+        two.Set(B::CellOf(0, 0, 0), true);
+        two.Set(B::CellOf(2, 1, 2), true);
+        Profile().ExtraInfo(45, two.Save());
+        EnterScene();
+    }
     // The player points at the rock and clicks it, as the GUI reports it.
     void Pick(int rock)
     {
@@ -388,13 +399,7 @@ TEST_F(cScene45Test, TheLastPairHandsOutTheKeyAndTheBackTargetStaysSceneTwentySe
 {
     WithSounds();
     Playable();
-    B two;
-    for (int cell = 0; cell < B::kCells; ++cell)
-        two.Set(cell, false);
-    two.Set(B::CellOf(0, 0, 0), true);
-    two.Set(B::CellOf(2, 1, 2), true);
-    Profile().ExtraInfo(45, two.Save());
-    EnterScene();
+    EnterWithTheLastPair();
     EXPECT_FALSE(Shown(RockAt(0, 0, 1)));
     Pick(RockAt(0, 0, 0));
     Pick(RockAt(2, 1, 2));
@@ -445,13 +450,7 @@ TEST_F(cScene45Test, TheSkipSolvesTheWallOnce)
 TEST_F(cScene45Test, ASkipRightAfterTheLastPairHandsTheKeyOutOnce)
 {
     Playable();
-    B two;
-    for (int cell = 0; cell < B::kCells; ++cell)
-        two.Set(cell, false);
-    two.Set(B::CellOf(0, 0, 0), true);
-    two.Set(B::CellOf(2, 1, 2), true);
-    Profile().ExtraInfo(45, two.Save());
-    EnterScene();
+    EnterWithTheLastPair();
     Pick(RockAt(0, 0, 0));
     Pick(RockAt(2, 1, 2));
     Recorder().Clear();
