@@ -71,6 +71,19 @@ protected:
     }
 
     // Enters the scene, leaves it, and answers what the watch found in each frame after.
+    // Frames 1-31 find nothing (the scene was there, or the next screen may not have started
+    // yet); frame 32 checks the leaving and finds the expected words, or nothing; frame 33 finds
+    // nothing again.
+    static void ExpectFoundOnceAtTheCheck(const std::vector<std::string>& found, const char* finding)
+    {
+        for (size_t i = 0; i + 1 < 32; ++i)
+            EXPECT_EQ(found[i], "") << i;
+        if (*finding)
+            EXPECT_NE(found[31].find(finding), std::string::npos) << found[31];
+        else
+            EXPECT_EQ(found[31], "");
+        EXPECT_EQ(found[32], "") << "a leaving is checked once";
+    }
     std::vector<std::string> Visit(Scene& scene, cSoakWatch& watch, int cartridge = SceneCartridgeId(kScene))
     {
         cCartridgeManager& cartridges = cCartridgeManager::Instance();
@@ -117,14 +130,7 @@ TEST_F(SoakWatchTest, WhatALeftSceneStillHasPendingIsFoundOnceTheNextScreenHasSt
         scene.onStart = [&] { c.start(flight, payload); };
         scene.onRelease = c.release;
         const std::vector<std::string> found = Visit(scene, watch);
-        // Frames 1-31: the scene was there, or the next screen may not have started yet.
-        for (size_t i = 0; i + 1 < 32; ++i)
-            EXPECT_EQ(found[i], "") << i;
-        if (*c.finding)
-            EXPECT_NE(found[31].find(c.finding), std::string::npos) << found[31];
-        else
-            EXPECT_EQ(found[31], "");
-        EXPECT_EQ(found[32], "") << "a leaving is checked once";
+        ExpectFoundOnceAtTheCheck(found, c.finding);
         EXPECT_EQ(watch.GetLeavesChecked(), 1);
     }
 }
@@ -178,13 +184,7 @@ TEST_F(SoakWatchTest, ALeftScenesBlockHoldsTheNextScenesOwnStepsThatAreNotTheLef
         cartridges.Start(SceneCartridgeId(27));
         for (long frame = 3; frame <= 33; ++frame)
             found.push_back(watch.AfterFrame(frame));
-        for (size_t i = 0; i + 1 < 32; ++i)
-            EXPECT_EQ(found[i], "") << i;
-        if (*c.finding)
-            EXPECT_NE(found[31].find(c.finding), std::string::npos) << found[31];
-        else
-            EXPECT_EQ(found[31], "");
-        EXPECT_EQ(found[32], "");
+        ExpectFoundOnceAtTheCheck(found, c.finding);
         EXPECT_TRUE(queue.IsPending(wobble));
     }
 }
