@@ -60,16 +60,16 @@ cPlayerProfile* CurrentProfile()
 } // namespace
 
 cDataDrivenScene::cDataDrivenScene(int sceneNumber, int guid, int parentScene, const char* folder)
-    : m_parentScene(parentScene)
-    , m_puzzle(sceneNumber)
+    : cSceneCore(sceneNumber)
+    , m_parentScene(parentScene)
 {
     SetSceneNumber(sceneNumber);
     SetSceneGuid(guid);
     SetHintParentScene(parentScene);
     SetMapParentScene(parentScene);
     SetFolder(folder);
-    m_ledger.CancelPrivateBlockOnLeave(sceneNumber);
-    m_ledger.CancelRangeOnLeave(kCollectibleFirst, kCollectibleLast);
+    Ledger().CancelPrivateBlockOnLeave(sceneNumber);
+    Ledger().CancelRangeOnLeave(kCollectibleFirst, kCollectibleLast);
 }
 
 cDataDrivenScene::~cDataDrivenScene() = default;
@@ -159,7 +159,7 @@ void cDataDrivenScene::OnEvent(int eventId, void* data, int param)
     const bool keyboard = IsKeyboardEvent(param);
     if (keyboard)
         data = nullptr;
-    else if (!m_puzzle.Admit(eventId))
+    else if (!PuzzleLifecycle().Admit(eventId))
         return;
     // Events of the scene's own Release (its footsteps) make no new list.
     if (Actions::ActionList::Exists())
@@ -168,10 +168,10 @@ void cDataDrivenScene::OnEvent(int eventId, void* data, int param)
         OnHintRequest();
         return;
     }
-    if (!keyboard && m_tutorial.GetStepCount() > 0) {
+    if (!keyboard && Tutorial().GetStepCount() > 0) {
         if (eventId == EVT_MOUSE_LEFT_UP)
-            m_tutorial.OnLeftRelease();
-        if (m_tutorial.HandleEvent(eventId, data, param))
+            Tutorial().OnLeftRelease();
+        if (Tutorial().HandleEvent(eventId, data, param))
             return;
     }
     Dispatch(eventId, data, param);
@@ -183,14 +183,17 @@ void cDataDrivenScene::OnEvent(int eventId, void* data, int param)
         ShowDelayedComment(param);
         return;
     }
-    if (eventId == EVT_SEQUENCE_STEP && m_ledger.AdvanceSequence(data))
+    if (eventId == EVT_SEQUENCE_STEP && Ledger().AdvanceSequence(data))
         return;
-    if (eventId == EVT_SCENE_SOUND_STOPPED && m_intro.OnSceneSoundStopped(param))
+    if (eventId == EVT_SCENE_SOUND_STOPPED && Intro().OnSceneSoundStopped(param))
         return;
     OnSceneEvent(eventId, data, param);
 }
 
-void cDataDrivenScene::OnSceneEvent(int, void*, int) {}
+void cDataDrivenScene::OnSceneEvent(int eventId, void* data, int param)
+{
+    Route(eventId, data, param);
+}
 
 // --- Lookup ---
 
@@ -301,28 +304,7 @@ bool cDataDrivenScene::IsGroupActive(int group) const
     return gui && gui->FindGroup(group) && gui->IsGroupActive(group);
 }
 
-void cDataDrivenScene::AnswerHintAt(int x, int y)
-{
-    const Vec2 at = ToScenePoint(x, y);
-    PostHintTarget(EVT_HINT_SHOW_POS, at.x, at.y);
-}
-
-void cDataDrivenScene::AnswerNoHint()
-{
-    cEventQueue::Instance().Post(EVT_HINT_NONE, nullptr, GetSceneNumber(), 0.0f);
-}
-
 // --- Texts ---
-
-void cDataDrivenScene::ShowComment(const wchar_t* key)
-{
-    const wchar_t* text = key ? m_textTable.Get(key) : nullptr;
-    if (!text) {
-        GetLogger().LogText(L"Missing scene text:", key ? key : L"");
-        return;
-    }
-    cEventQueue::Instance().Post(EVT_SHOW_TEXT, const_cast<wchar_t*>(text), 0, 0.0f);
-}
 
 void cDataDrivenScene::ShowCommentLater(const wchar_t* key, float delay)
 {
@@ -365,62 +347,6 @@ void cDataDrivenScene::CollectItem(iGUIComponent* window, int param)
 
 // --- Idioms ---
 
-void cDataDrivenScene::RestartSound(int soundId)
-{
-    cSoundEngine& sound = cSoundEngine::Instance();
-    sound.StopSfx(soundId, 0.0f);
-    sound.PlaySfx(soundId, 1.0f, 0.0f, 0.0f, 0, false);
-}
-
-int cDataDrivenScene::GetPrivateEvent(int k) const
-{
-    return ScenePrivateEvent(GetSceneNumber(), k);
-}
-
-void cDataDrivenScene::PostStep(int k, float delay, int param, void* data)
-{
-    cEventQueue::Instance().Post(GetPrivateEvent(k), data, param, delay);
-}
-
-int cDataDrivenScene::HeldItemId() const
-{
-    const cPlayerProfile* profile = CurrentProfile();
-    const cInventoryObject* held = profile ? profile->GetHeldItem() : nullptr;
-    return held ? held->GetId() : -1;
-}
-
-void cDataDrivenScene::UseHeldItem()
-{
-    cEventQueue::Instance().Post(EVT_USE_HELD_ITEM, nullptr, -1, 0.0f);
-}
-
-bool cDataDrivenScene::IsItemFound(int itemId) const
-{
-    const cPlayerProfile* profile = CurrentProfile();
-    return profile && profile->IsItemFound(itemId);
-}
-
-bool cDataDrivenScene::IsItemUsed(int itemId) const
-{
-    const cPlayerProfile* profile = CurrentProfile();
-    return profile && profile->IsItemUsed(itemId);
-}
-
-bool cDataDrivenScene::HasItem(int itemId) const
-{
-    return IsItemFound(itemId) && !IsItemUsed(itemId);
-}
-
-void cDataDrivenScene::SetMapInterest(int n)
-{
-    SetMapInterestOf(GetSceneNumber(), n, true);
-}
-
-void cDataDrivenScene::ClearMapInterest(int n)
-{
-    SetMapInterestOf(GetSceneNumber(), n, false);
-}
-
 void cDataDrivenScene::SetMapInterestOf(int sceneNumber, int n, bool on) const
 {
     cPlayerProfile* profile = CurrentProfile();
@@ -439,38 +365,7 @@ bool cDataDrivenScene::MarkRevealed(int sceneNumber)
     return profile && profile->GetSceneRecord(sceneNumber).MarkMapRevealed();
 }
 
-void cDataDrivenScene::EnterPuzzleMode(const wchar_t* key, int resetParam)
-{
-    const wchar_t* text = key ? m_textTable.Get(key) : nullptr;
-    if (!text)
-        GetLogger().LogText(L"Missing scene text:", key ? key : L"");
-    cPuzzleMode::Enter(GetSceneNumber(), text, resetParam);
-}
-
-void cDataDrivenScene::PostPuzzleMode(const wchar_t* key, bool showReset, int backTarget)
-{
-    const wchar_t* text = key ? m_textTable.Get(key) : nullptr;
-    if (!text)
-        GetLogger().LogText(L"Missing scene text:", key ? key : L"");
-    ::PostPuzzleMode(GetSceneNumber(), text, showReset, backTarget);
-}
-
 // --- What Release undoes ---
-
-void cDataDrivenScene::LockInput(bool locked)
-{
-    m_ledger.LockInput(locked);
-}
-
-void cDataDrivenScene::SetLayerTransform(int firstLayer, int lastLayer, float zoom, Vec2 offset)
-{
-    cGUIManager* gui = cGUIManager::Instance();
-    cSpriteRenderEngine* batch = gui ? gui->GetSpriteBatch() : nullptr;
-    if (!batch)
-        return;
-    m_layersMoved = true;
-    batch->SetLayerTransform(firstLayer, lastLayer, zoom, {offset.x, offset.y});
-}
 
 bool cDataDrivenScene::PlayFirstVisitMelody(int bit)
 {
@@ -480,7 +375,7 @@ bool cDataDrivenScene::PlayFirstVisitMelody(int bit)
     if (!LoadSceneSound(melody))
         return false;
     SetSceneBit(bit, true);
-    m_intro.PlayMelody(melody);
+    Intro().PlayMelody(melody);
     return true;
 }
 
@@ -511,46 +406,12 @@ cUVScroller* cDataDrivenScene::MakeCropper(iGUIComponent* window)
     return m_croppers.back().get();
 }
 
-void cDataDrivenScene::OwnCallbacks(CallbackTarget* target)
-{
-    m_ledger.OwnCallbacks(target);
-}
-
-void cDataDrivenScene::OwnParticleSets(FloatingParticleSets& sets)
-{
-    m_ledger.OwnLeaveStep(&sets, [](void* owner) { static_cast<FloatingParticleSets*>(owner)->CancelRelaunches(); });
-}
-
-void cDataDrivenScene::OwnEventTimer(cEventTimer* timer)
-{
-    m_ledger.OwnEventTimer(timer);
-}
-
-void cDataDrivenScene::OwnSequencePlayer(cSequencePlayer* player)
-{
-    m_ledger.OwnSequencePlayer(player);
-}
-
-void cDataDrivenScene::CancelOnRelease(int eventId)
-{
-    m_ledger.CancelOnLeave(eventId);
-}
-
-void cDataDrivenScene::CancelRangeOnRelease(int first, int last)
-{
-    m_ledger.CancelRangeOnLeave(first, last);
-}
-
 void cDataDrivenScene::Release()
 {
-    m_puzzle.Leave();
-    m_intro.OnLeave();
-    m_tutorial.OnLeave();
+    EndRunningParts();
     cGUIManager* gui = cGUIManager::Instance();
-    m_ledger.Leave();
-    if (gui)
-        sceneLeave::PutLayersBack(gui->GetSpriteBatch(), m_layersMoved);
-    m_layersMoved = false;
+    LeaveVisit();
+    PutLayersBack();
     m_croppers.clear();
     m_builders.clear();
     m_delayedTexts.clear();
@@ -567,6 +428,14 @@ void cDataDrivenScene::Release()
     for (int id : m_sounds)
         sound.UnloadSound(id);
     m_sounds.clear();
-    if (m_footsteps >= 0 && cEventQueue::IsAlive())
-        cEventQueue::Instance().Post(EVT_FOOTSTEPS, nullptr, m_footsteps, 0.0f);
+    PostFootsteps();
+    ForgetVisitMembers();
+}
+
+const wchar_t* cDataDrivenScene::LookUpText(const wchar_t* key)
+{
+    const wchar_t* text = key ? m_textTable.Get(key) : nullptr;
+    if (!text)
+        GetLogger().LogText(L"Missing scene text:", key ? key : L"");
+    return text;
 }

@@ -1,10 +1,7 @@
 #pragma once
 #include "Engine/dev/core/vectors.h"
 #include "game/framework/iFrameworkScene.h"
-#include "game/scenekit/cDialogueIntro.h"
-#include "game/scenekit/cPuzzleLifecycle.h"
-#include "game/scenekit/cVisitLedger.h"
-#include "game/scenekit/cTutorialController.h"
+#include "game/scenekit/cSceneCore.h"
 #include "game/scenekit/sSceneSoundSet.h"
 
 #include <optional>
@@ -62,7 +59,7 @@ struct sDustRow {
 //
 // Lookups are strict: an id the group lacks is reported and answered with null, never with
 // the group's first component.
-class cDataDrivenScene : public iFrameworkScene, public iPuzzleLifecycleOwner {
+class cDataDrivenScene : public iFrameworkScene, public cSceneCore {
 public:
     static constexpr int kCollectibleFirst = 172300;
     static constexpr int kCollectibleLast = 172303;
@@ -80,10 +77,8 @@ public:
     void Release() override;
     void OnEvent(int eventId, void* data, int param) override;
     bool LoadZoomer(const tinyxml2::XMLElement* element) override;
+    using cSceneCore::GetSceneNumber;
 
-    // The puzzle's runs, solved test, board, layout texts and rewards (cPuzzleLifecycle.h): OnEvent
-    // lets it end what runs before a skip, a reset or a close reaches the scene, Release first.
-    cPuzzleLifecycle& PuzzleLifecycle() override { return m_puzzle; }
 
     // --- Strict lookup ---
     // The component of the group, or null; a missing one is reported with id and group.
@@ -117,13 +112,8 @@ public:
     // --- Hints ---
     // The group takes input now (the location, or which close-up is in front).
     bool IsGroupActive(int group) const;
-    void AnswerHintAt(int x, int y);
-    void AnswerNoHint();
 
     // --- Texts ---
-    // EVT_SHOW_TEXT with the key's text of the scene's table, param 0; a missing key is
-    // reported and nothing is shown.
-    void ShowComment(const wchar_t* key);
     // The same after the delay, as the scene's own step: leaving cancels it, and the text is
     // looked up when it shows.
     void ShowCommentLater(const wchar_t* key, float delay);
@@ -135,51 +125,16 @@ public:
     void CollectItem(iGUIComponent* window, int param = -1);
 
     // --- Idioms ---
-    void RestartSound(int soundId);
-    void PostStep(int k, float delay = 0.0f, int param = -1, void* data = nullptr);
-    int GetPrivateEvent(int k) const;
-    // With the held item's id, -1 when nothing is held.
-    int HeldItemId() const;
-    bool IsHolding(int itemId) const { return itemId >= 0 && HeldItemId() == itemId; }
-    void UseHeldItem();
-    bool IsItemFound(int itemId) const;
-    bool IsItemUsed(int itemId) const;
-    // Found and not used.
-    bool HasItem(int itemId) const;
-    void SetMapInterest(int n);
-    void ClearMapInterest(int n);
     // Another scene's map interest, as a close-up keeps its location's.
     void SetMapInterestOf(int sceneNumber, int n, bool on) const;
     bool MarkRevealed(int sceneNumber);
 
     // --- What Release undoes ---
-    void LockInput(bool locked);
-    bool IsInputLocked() const { return m_ledger.IsInputLocked(); }
-    // Records that the scene moved layers, so that Release puts the neutral transform back.
-    void SetLayerTransform(int firstLayer, int lastLayer, float zoom, Vec2 offset);
     // The melody N x 1000 while the bit is clear: loaded, the bit set, played as scene music
     // with the soundtrack held until EVT_SCENE_SOUND_STOPPED reports it (or the scene goes).
     bool PlayFirstVisitMelody(int bit);
-    cDialogueIntro& Intro() { return m_intro; }
-    // The scene's tutorial steps: with steps added, OnEvent hands it the tutorial events and
-    // the left releases; Release gives back input a pending check holds.
-    cTutorialController& Tutorial() { return m_tutorial; }
-    // A puzzle screen opens: EVT_SKIP_ENABLE with the scene, 60 s and the key's text at the
-    // instruction place, then EVT_RESET_BUTTON (-1 shows the reset button, 0 not).
-    void EnterPuzzleMode(const wchar_t* key = L"help", int resetParam = -1);
-    // A puzzle screen with a back target opens (PostPuzzleMode of cPuzzleMode.h) with the key's
-    // text: the EnterPuzzleMode of scenes 93, 94, 95 and 98.
-    void PostPuzzleMode(const wchar_t* key, bool showReset, int backTarget);
     cSceneBuilder* MakeBuilder(int group, int firstId, int layer);
     cUVScroller* MakeCropper(iGUIComponent* window);
-    void OwnCallbacks(CallbackTarget* target);
-    // A particle-set member: Release drops its particles' relaunches (and no other callback).
-    void OwnParticleSets(FloatingParticleSets& sets);
-    void OwnEventTimer(cEventTimer* timer);
-    void OwnSequencePlayer(cSequencePlayer* player);
-    void CancelOnRelease(int eventId);
-    void CancelRangeOnRelease(int first, int last);
-    void SetFootstepSurface(int surface) { m_footsteps = surface; }
 
 protected:
     // --- Configuration (constructor) ---
@@ -212,9 +167,11 @@ protected:
     }
 
     // --- Handlers ---
-    virtual void OnHintRequest() { AnswerNoHint(); }
-    // Every event the objects left unhandled (and the steps the base does not keep).
+    // Every event the objects left unhandled (and the steps the base does not keep): Route by
+    // default, to OnBack, OnStep, OnItemUsed and OnSharedEvent.
     virtual void OnSceneEvent(int eventId, void* data, int param);
+    bool IsViewOpen(int group) const override { return IsGroupActive(group); }
+    const wchar_t* LookUpText(const wchar_t* key) override;
 
     bool LoadSceneSound(int soundId);
     // The same from a file of the folder not named after the id.
@@ -234,15 +191,9 @@ private:
     int m_soundLast = -1;
     std::vector<sDustRow> m_dust;
 
-    bool m_layersMoved = false;
-    int m_footsteps = -1;
     std::vector<int> m_sounds;
     std::vector<int> m_closeUpGroups;
     std::vector<std::unique_ptr<cSceneBuilder>> m_builders;
     std::vector<std::unique_ptr<cUVScroller>> m_croppers;
-    cVisitLedger m_ledger;
     std::vector<std::wstring> m_delayedTexts;
-    cDialogueIntro m_intro;
-    cTutorialController m_tutorial;
-    cPuzzleLifecycle m_puzzle;
 };

@@ -41,15 +41,11 @@
 using sceneLeave::AddOnce;
 
 cHandBuiltScene::cHandBuiltScene(int sceneNumber, const wchar_t* folder)
-    : m_sceneNumber(sceneNumber)
+    : cSceneCore(sceneNumber)
     , m_folder(folder ? folder : L"")
     , m_sourceName("cScene" + std::to_string(sceneNumber))
     , m_cache(SceneGroupId(sceneNumber))
-    , m_privateFirst(SceneEventBase(sceneNumber))
-    , m_privateLast(ScenePrivateEventLast(sceneNumber))
-    , m_puzzle(sceneNumber)
 {
-    OwnCallbacks(&m_intro);
 }
 
 // Only the scene's own members go: the GUI manager and the sound engine may be gone.
@@ -293,7 +289,7 @@ cGUIMenu* cHandBuiltScene::AddSceneGroup(int k)
 
 cSceneBuilder* cHandBuiltScene::MakeBuilder(int k, int firstId, int layer)
 {
-    m_builders.push_back(std::make_unique<cSceneBuilder>(GetGroupId(k), m_sceneNumber, firstId, layer,
+    m_builders.push_back(std::make_unique<cSceneBuilder>(GetGroupId(k), GetSceneNumber(), firstId, layer,
                                                          m_folder.c_str(), &m_textures, &m_texts));
     return m_builders.back().get();
 }
@@ -328,20 +324,10 @@ void cHandBuiltScene::BindDialogueVideo(int dialogueId, cVideo& video)
     cNPCDialogs::Instance().Bind(dialogueId, GetGroupId(0), video.GetPlayer(), video.GetWindow());
 }
 
-void cHandBuiltScene::OwnCallbacks(CallbackTarget* target)
-{
-    m_ledger.OwnCallbacks(target);
-}
-
-void cHandBuiltScene::OwnParticleSets(FloatingParticleSets& sets)
-{
-    m_ledger.OwnLeaveStep(&sets, [](void* owner) { static_cast<FloatingParticleSets*>(owner)->CancelRelaunches(); });
-}
-
 void cHandBuiltScene::OwnCameraPath(cLayerCameraPath& path)
 {
     path.SetLayerSink([this](int first, int last, float zoom, Vec2 offset) { SetLayerTransform(first, last, zoom, offset); });
-    m_ledger.OwnLeaveStep(&path, [](void* owner) { static_cast<cLayerCameraPath*>(owner)->Stop(); });
+    Ledger().OwnLeaveStep(&path, [](void* owner) { static_cast<cLayerCameraPath*>(owner)->Stop(); });
 }
 
 void cHandBuiltScene::OwnVideo(cVideo* video)
@@ -356,30 +342,9 @@ void cHandBuiltScene::OwnVideoPlayer(cLibtheoraPlayer* player)
         AddOnce(m_players, player);
 }
 
-void cHandBuiltScene::OwnEventTimer(cEventTimer* timer)
-{
-    m_ledger.OwnEventTimer(timer);
-}
-
-void cHandBuiltScene::OwnSequencePlayer(cSequencePlayer* player)
-{
-    m_ledger.OwnSequencePlayer(player);
-}
-
 void cHandBuiltScene::DisownSequencePlayer(cSequencePlayer* player)
 {
-    m_ledger.DisownSequencePlayer(player);
-}
-
-void cHandBuiltScene::CancelOnRelease(int eventId)
-{
-    m_ledger.CancelOnLeave(eventId);
-}
-
-void cHandBuiltScene::SetPrivateRange(int first, int last)
-{
-    m_privateFirst = std::min(first, last);
-    m_privateLast = std::max(first, last);
+    Ledger().DisownSequencePlayer(player);
 }
 
 // --- Start ---
@@ -405,14 +370,9 @@ void cHandBuiltScene::PostNormalMode()
     cEventQueue::Instance().Post(EVT_HUD_NORMAL_MODE, nullptr, -1, 0.0f);
 }
 
-void cHandBuiltScene::PostLocationMode(int backTarget)
-{
-    ::PostLocationMode(backTarget);
-}
-
 void cHandBuiltScene::PostSceneStateChanged()
 {
-    cEventQueue::Instance().Post(EVT_SCENE_STATE_CHANGED, nullptr, m_sceneNumber, 0.0f);
+    cEventQueue::Instance().Post(EVT_SCENE_STATE_CHANGED, nullptr, GetSceneNumber(), 0.0f);
 }
 
 void cHandBuiltScene::StartLocation(int ambienceId, int backTarget, int track, int firstTrack)
@@ -451,116 +411,18 @@ bool cHandBuiltScene::MarkRevealed(int sceneNumber)
 
 // --- Profile ---
 
-cPlayerProfile* cHandBuiltScene::Profile() const
-{
-    return cPlayerProfileDB::Instance().GetCurrentProfile();
-}
-
-cSceneRecord* cHandBuiltScene::Record(int sceneNumber) const
-{
-    cPlayerProfile* profile = Profile();
-    return profile ? &profile->GetSceneRecord(sceneNumber < 0 ? m_sceneNumber : sceneNumber) : nullptr;
-}
-
-bool cHandBuiltScene::GetBit(int bit) const
-{
-    return GetBitOf(m_sceneNumber, bit);
-}
-
-bool cHandBuiltScene::GetBitOf(int sceneNumber, int bit) const
-{
-    const cSceneRecord* record = Record(sceneNumber);
-    return record && record->GetBit(bit);
-}
-
-void cHandBuiltScene::SetBit(int bit, bool on)
-{
-    if (cSceneRecord* record = Record())
-        record->SetBit(bit, on);
-}
-
-void cHandBuiltScene::SetMapInterest(int n)
-{
-    if (cSceneRecord* record = Record())
-        record->SetMapInterest(n);
-}
-
-void cHandBuiltScene::ClearMapInterest(int n)
-{
-    if (cSceneRecord* record = Record())
-        record->ClearMapInterest(n);
-}
-
-bool cHandBuiltScene::IsItemFound(int itemId) const
-{
-    const cPlayerProfile* profile = Profile();
-    return profile && profile->IsItemFound(itemId);
-}
-
-bool cHandBuiltScene::IsItemUsed(int itemId) const
-{
-    const cPlayerProfile* profile = Profile();
-    return profile && profile->IsItemUsed(itemId);
-}
-
-int cHandBuiltScene::HeldItemId() const
-{
-    const cPlayerProfile* profile = Profile();
-    const cInventoryObject* held = profile ? profile->GetHeldItem() : nullptr;
-    return held ? held->GetId() : -1;
-}
-
 // --- Idioms ---
 
 bool cHandBuiltScene::HandleSequenceStep(int eventId, void* data, int param)
 {
     if (eventId != EVT_SEQUENCE_STEP || IsKeyboardEvent(param))
         return false;
-    return m_ledger.AdvanceSequence(data);
-}
-
-void cHandBuiltScene::RestartSound(int soundId)
-{
-    if (m_replay.IsOn())
-        return;
-    cSoundEngine& sound = cSoundEngine::Instance();
-    sound.StopSfx(soundId, 0.0f);
-    sound.PlaySfx(soundId, 1.0f, 0.0f, 0.0f, 0, false);
-}
-
-void cHandBuiltScene::PostStep(int k, float delay, int param, void* data)
-{
-    cEventQueue::Instance().Post(GetPrivateEvent(k), data, param, delay);
-}
-
-void cHandBuiltScene::PostStepNextFrame(int k, int param, void* data)
-{
-    cEventQueue::Instance().PostDeferred(GetPrivateEvent(k), data, param);
-}
-
-void cHandBuiltScene::CancelStep(int k)
-{
-    cEventQueue::Instance().CancelPending(GetPrivateEvent(k));
+    return Ledger().AdvanceSequence(data);
 }
 
 void cHandBuiltScene::ShowComment(const wchar_t* key)
 {
     cEventQueue::Instance().Post(EVT_SHOW_TEXT, const_cast<wchar_t*>(Text(key)), 0, 0.0f);
-}
-
-void cHandBuiltScene::UseHeldItem()
-{
-    cEventQueue::Instance().Post(EVT_USE_HELD_ITEM, nullptr, -1, 0.0f);
-}
-
-void cHandBuiltScene::ConsumeHeldItem()
-{
-    cEventQueue::Instance().Post(EVT_HELD_ITEM_CONSUMED, nullptr, -1, 0.0f);
-}
-
-void cHandBuiltScene::ReturnHeldItem()
-{
-    cEventQueue::Instance().Post(EVT_HELD_ITEM_RETURN, nullptr, -1, 0.0f);
 }
 
 void cHandBuiltScene::CollectItem(iGUIComponent* window, int param)
@@ -570,7 +432,7 @@ void cHandBuiltScene::CollectItem(iGUIComponent* window, int param)
 
 void cHandBuiltScene::HandOut(iGUIComponent* window, int param, int bit)
 {
-    if (m_replay.IsOn())
+    if (IsReplaying())
         return;
     if (bit >= 0)
         SetBit(bit);
@@ -593,43 +455,6 @@ bool cHandBuiltScene::IsViewOpen(int k) const
     return gui && gui->IsGroupActive(GetGroupId(k));
 }
 
-void cHandBuiltScene::AnswerHint(float x, float y)
-{
-    PostHintTarget(EVT_HINT_SHOW_POS, x, y);
-}
-
-void cHandBuiltScene::AnswerHintAtPixel(int px, int py)
-{
-    const Vec2 p = pixelToWorld(px, py);
-    AnswerHint(p.x, p.y);
-}
-
-void cHandBuiltScene::AnswerHintKeep(float x, float y)
-{
-    PostHintTarget(EVT_HINT_SHOW_POS_KEEP, x, y);
-}
-
-void cHandBuiltScene::AnswerHintFromTo(float x1, float y1, float x2, float y2)
-{
-    cHintTarget target;
-    target.kind = 2;
-    target.x = x1;
-    target.y = y1;
-    target.x2 = x2;
-    target.y2 = y2;
-    cEventQueue::Instance().Post(EVT_HINT_SHOW_POS, &target, -1, 0.0f);
-}
-
-void cHandBuiltScene::AnswerNoHint()
-{
-    cEventQueue::Instance().Post(EVT_HINT_NONE, nullptr, m_sceneNumber, 0.0f);
-}
-
-void cHandBuiltScene::AnswerNoHintFromCloseUp(int locationScene)
-{
-    cEventQueue::Instance().Post(EVT_HINT_NONE_REDIRECT, nullptr, locationScene, 0.0f);
-}
-
 void cHandBuiltScene::PostCollectibleFound(iGUIComponent* window, cTexture* foundPicture, int lift)
 {
     CollectibleFound record;
@@ -649,35 +474,9 @@ void cHandBuiltScene::PostTutorialCheck()
     cEventQueue::Instance().Post(EVT_TUTORIAL_CHECK, nullptr, -1, 0.0f);
 }
 
-void cHandBuiltScene::EnterPuzzleMode(const wchar_t* key, int resetParam)
-{
-    const wchar_t* text = key ? Text(key) : nullptr;
-    if (!text)
-        ReportMissingData(__LINE__);
-    cPuzzleMode::Enter(m_sceneNumber, text, resetParam);
-}
-
-void cHandBuiltScene::PostPuzzleMode(const wchar_t* key, bool showReset, int backTarget)
-{
-    const wchar_t* text = key ? Text(key) : nullptr;
-    if (!text)
-        ReportMissingData(__LINE__);
-    ::PostPuzzleMode(m_sceneNumber, text, showReset, backTarget);
-}
-
 void cHandBuiltScene::GoToScene(int sceneNumber)
 {
     cEventQueue::Instance().Post(cSceneTable::SceneNumberToTravelEvent(sceneNumber), nullptr, -1, 0.0f);
-}
-
-void cHandBuiltScene::SetLayerTransform(int firstLayer, int lastLayer, float zoom, Vec2 offset)
-{
-    cGUIManager* gui = cGUIManager::Instance();
-    cSpriteRenderEngine* batch = gui ? gui->GetSpriteBatch() : nullptr;
-    if (!batch)
-        return;
-    m_layersMoved = true;
-    batch->SetLayerTransform(firstLayer, lastLayer, zoom, {offset.x, offset.y});
 }
 
 void cHandBuiltScene::ReportMissingData(int line) const
@@ -691,34 +490,26 @@ void cHandBuiltScene::OnEvent(int eventId, void* data, int param)
 {
     if (IsKeyboardEvent(param))
         data = nullptr;
-    else if (!m_puzzle.Admit(eventId))
+    else if (!PuzzleLifecycle().Admit(eventId))
         return;
-    if (m_tutorial.HandleEvent(eventId, data, param))
+    if (Tutorial().HandleEvent(eventId, data, param))
         return;
     if (HandleSequenceStep(eventId, data, param))
         return;
-    const int k = eventId >= m_privateFirst && eventId <= m_privateLast ? eventId - SceneEventBase(m_sceneNumber) : -1;
-    if (k >= 0 && eventId == m_privateLast) {
-        m_relay.Pass(param);
-        return;
-    }
     switch (eventId) {
     case EVT_HINT_REQUEST:
         OnHintRequest();
         return;
-    case EVT_BACK:
-        OnBack();
-        return;
     case EVT_DIALOG_ENDED:
-        m_intro.OnDialogueEnded(data);
+        Intro().OnDialogueEnded(data);
         break;
     case EVT_SCENE_SOUND_STOPPED:
-        m_intro.OnSceneSoundStopped(param);
+        Intro().OnSceneSoundStopped(param);
         break;
     case EVT_MOUSE_LEFT_UP:
         // A step that any click completes hears of the click in the next frame.
-        for (int i = 0; i < m_tutorial.GetStepCount(); ++i)
-            if (m_tutorial.GetStep(i).completesOnClick) {
+        for (int i = 0; i < Tutorial().GetStepCount(); ++i)
+            if (Tutorial().GetStep(i).completesOnClick) {
                 cEventQueue::Instance().PostDeferred(EVT_TUTORIAL_CLICK, nullptr, -1);
                 break;
             }
@@ -726,60 +517,11 @@ void cHandBuiltScene::OnEvent(int eventId, void* data, int param)
     default:
         break;
     }
-    if (k < 0) {
-        OnSharedEvent(eventId, data, param);
-        return;
-    }
-    if (param == kItemTargetTag) {
-        const int item = HeldItemId();
-        if (item >= 0 && OnItemUsed(k, item))
-            return;
-    }
-    OnStep(k, data, param);
+    Route(eventId, data, param);
 }
 
-void cHandBuiltScene::OnStep(int, void*, int) {}
 
-bool cHandBuiltScene::OnItemUsed(int, int)
-{
-    return false;
-}
 
-void cHandBuiltScene::OnBack() {}
-
-void cHandBuiltScene::OnSharedEvent(int, void*, int) {}
-
-void cHandBuiltScene::OnHintRequest()
-{
-    for (const sHint& row : m_hints) {
-        if (!IsViewOpen(row.view) || (row.when && !row.when()))
-            continue;
-        Answer(row.answerOf ? row.answerOf() : row.answer);
-        return;
-    }
-    AnswerNoHint();
-}
-
-void cHandBuiltScene::Answer(const sHintReply& answer)
-{
-    switch (answer.kind) {
-    case sHintReply::kPixel:
-        AnswerHintAtPixel(static_cast<int>(answer.x), static_cast<int>(answer.y));
-        break;
-    case sHintReply::kWorld:
-        AnswerHint(answer.x, answer.y);
-        break;
-    case sHintReply::kWorldKeep:
-        AnswerHintKeep(answer.x, answer.y);
-        break;
-    case sHintReply::kFromTo:
-        AnswerHintFromTo(answer.x, answer.y, answer.x2, answer.y2);
-        break;
-    case sHintReply::kNone:
-        AnswerNoHint();
-        break;
-    }
-}
 
 // --- Tables ---
 
@@ -861,7 +603,7 @@ void cHandBuiltScene::TakePickUp(int item, int param)
 
 cSequencePlayer& cHandBuiltScene::MakeSequencePlayer(bool loop, int repeatCount)
 {
-    cSequencePlayer& player = m_visit.Make<cSequencePlayer>(loop, repeatCount);
+    cSequencePlayer& player = MakeForVisit<cSequencePlayer>(loop, repeatCount);
     OwnSequencePlayer(&player);
     m_visitSequences.push_back(&player);
     return player;
@@ -870,15 +612,9 @@ cSequencePlayer& cHandBuiltScene::MakeSequencePlayer(bool loop, int repeatCount)
 cSceneDust& cHandBuiltScene::MakeDust(int k, int firstId, int layer, const sDustLook& look,
                                       const sDustLayer* layers)
 {
-    cSceneDust& dust = m_visit.Make<cSceneDust>();
+    cSceneDust& dust = MakeForVisit<cSceneDust>();
     dust.SetUp(GetGroupId(k), firstId, layer, look, layers);
     return dust;
-}
-
-void cHandBuiltScene::PostSharedLater(int eventId, void* data, int param, float delay)
-{
-    const int slot = m_relay.Hold(eventId, data, param);
-    cEventQueue::Instance().Post(m_privateLast, nullptr, slot, delay);
 }
 
 // --- Release ---
@@ -886,11 +622,8 @@ void cHandBuiltScene::PostSharedLater(int eventId, void* data, int param, float 
 void cHandBuiltScene::Release()
 {
     // What runs ends while the visit's components still stand.
-    m_puzzle.Leave();
-    // Leaving mid-intro: the music and the HUD's picture the intro holds come back now.
-    m_intro.OnLeave();
-    m_tutorial.OnLeave();
-    m_relay.Clear();
+    EndRunningParts();
+    ClearRelay();
     m_textures.ReleaseAll();
     m_texts.Clear();
     m_cache.Clear();
@@ -905,22 +638,20 @@ void cHandBuiltScene::Release()
     }
     // The private range may move (SetPrivateRange), so it is cancelled here, not registered.
     if (cEventQueue::IsAlive())
-        cEventQueue::Instance().CancelScenePrivateRange(m_privateFirst, m_privateLast);
-    m_ledger.Leave();
+        cEventQueue::Instance().CancelScenePrivateRange(GetPrivateFirst(), GetPrivateLast());
+    LeaveVisit();
     // What the visit made goes before its groups, its pending steps cancelled above.
     for (cSequencePlayer* player : m_visitSequences)
-        m_ledger.ForgetSequencePlayer(player);
+        Ledger().ForgetSequencePlayer(player);
     m_visitSequences.clear();
-    m_visit.End();
+    VisitObjects().End();
 
-    if (cGUIManager* gui = cGUIManager::Instance()) {
+    if (cGUIManager* gui = cGUIManager::Instance())
         for (int id : m_groups)
             if (gui->FindGroup(id))
                 gui->RemoveGroup(id);
-        sceneLeave::PutLayersBack(gui->GetSpriteBatch(), m_layersMoved);
-    }
     m_groups.clear();
-    m_layersMoved = false;
+    PutLayersBack();
     m_builders.clear();
 
     cSoundEngine& sound = cSoundEngine::Instance();
@@ -936,6 +667,20 @@ void cHandBuiltScene::Release()
         m_players.clear();
     }
 
-    if (m_footsteps >= 0 && cEventQueue::IsAlive())
-        cEventQueue::Instance().Post(EVT_FOOTSTEPS, nullptr, m_footsteps, 0.0f);
+    PostFootsteps();
+    ForgetVisitMembers();
+}
+
+const wchar_t* cHandBuiltScene::LookUpText(const wchar_t* key)
+{
+    const wchar_t* text = key ? Text(key) : nullptr;
+    if (!text)
+        ReportMissingData(__LINE__);
+    return text;
+}
+
+bool cHandBuiltScene::GetBitOf(int sceneNumber, int bit) const
+{
+    const cSceneRecord* record = Record(sceneNumber);
+    return record && record->GetBit(bit);
 }

@@ -3,14 +3,8 @@
 #include "Engine/dev/core/iFrameworkCartridge.h"
 #include "Engine/dev/core/vectors.h"
 #include "Engine/dev/gfx/cTextureGroup.h"
-#include "game/scenekit/cDialogueIntro.h"
-#include "game/scenekit/cEventRelay.h"
-#include "game/scenekit/cPuzzleLifecycle.h"
-#include "game/scenekit/cReplay.h"
+#include "game/scenekit/cSceneCore.h"
 #include "game/scenekit/cSceneComponentCache.h"
-#include "game/scenekit/cTutorialController.h"
-#include "game/scenekit/cVisitLedger.h"
-#include "game/scenekit/cVisitObjects.h"
 #include "game/scenekit/sceneIds.h"
 #include "game/scenekit/sSceneSoundSet.h"
 #include "game/scenekit/sceneRows.h"
@@ -82,7 +76,7 @@ struct sHotlinkEvents {
 //
 // The constructor and destructor touch neither the GUI manager nor the sound engine (scenes
 // are destroyed after both at exit). Stop is empty: everything is undone in Release.
-class cHandBuiltScene : public iFrameworkCartridge, public iPuzzleLifecycleOwner {
+class cHandBuiltScene : public iFrameworkCartridge, public cSceneCore {
 public:
     // folder: the scene's data folder as the code spells it, with its final '/'
     // ("data/scene40/"); the source name of error lines is "cScene" + N.
@@ -92,28 +86,17 @@ public:
     void Stop() override {}
     // The epilogue. A scene that overrides it does its own part and then calls this.
     void Release() override;
-    // The kit's dispatch: tutorial events to Tutorial(), the dialogue's and melody's ends to
-    // Intro(), the steps of the scene's sequence players and relayed events; then
-    // EVT_HINT_REQUEST to OnHintRequest, EVT_BACK to OnBack, a private event k to OnItemUsed
-    // (an item target clicked with an object held) or else OnStep, and every other event to
-    // OnSharedEvent. Keyboard events carry no data.
+    // Tutorial events to Tutorial(), the dialogue's and melody's ends to Intro(), the steps of
+    // the scene's sequence players; EVT_HINT_REQUEST to OnHintRequest, the rest to Route.
+    // Keyboard events carry no data.
     void OnEvent(int eventId, void* data, int param) override;
 
-    // The puzzle's runs, its solved test, board and layout texts, and its rewards: the dispatch
-    // lets it end what runs before a skip, a reset or a close reaches the scene, and Release
-    // before anything else goes.
-    cPuzzleLifecycle& PuzzleLifecycle() override { return m_puzzle; }
-    int GetSceneNumber() const { return m_sceneNumber; }
-    int GetGroupId(int k = 0) const { return SceneGroupId(m_sceneNumber, k); }
-    int GetPrivateEvent(int k) const { return ScenePrivateEvent(m_sceneNumber, k); }
-    int GetPrivateFirst() const { return m_privateFirst; }
-    int GetPrivateLast() const { return m_privateLast; }
+    int GetGroupId(int k = 0) const { return SceneGroupId(GetSceneNumber(), k); }
     const char* GetSourceName() const { return m_sourceName.c_str(); }
     const std::wstring& GetFolder() const { return m_folder; }
     cTextureGroup& GetTextures() { return m_textures; }
     // What the visit made and Release ends (MakeForVisit, MakeSequencePlayer, MakeDust), and
     // the builders of the visit: both are empty between visits.
-    int GetVisitObjectCount() const { return m_visit.GetCount(); }
     int GetBuilderCount() const { return static_cast<int>(m_builders.size()); }
     cStringTable& GetTexts() { return m_texts; }
     // The text of the key in the scene's table, or null.
@@ -131,21 +114,10 @@ public:
     iGUIComponent* Component(int k, int id);
 
 protected:
-    // --- Handlers the kit calls (see OnEvent) ---
-    virtual void OnStep(int k, void* data, int param);
-    // target: the private step of the clicked item target. True when the scene used the item;
-    // false passes the click on to OnStep (a comment, a wrong object).
-    virtual bool OnItemUsed(int target, int item);
-    // Walks the hint table (SetHints).
-    virtual void OnHintRequest();
-    virtual void OnBack();
-    virtual void OnSharedEvent(int eventId, void* data, int param);
-
     // --- Tables (kept by the scene; see sceneRows.h) ---
     // Applied by RestoreFromRecord: every row whose bit condition holds.
     void SetRestoreRows(std::span<const sRestore> rows) { m_restoreRows = rows; }
     void SetPickUps(std::span<const sPickUp> rows) { m_pickUps = rows; }
-    void SetHints(std::vector<sHint> hints) { m_hints = std::move(hints); }
     // The rows of solved steps and taken pick-ups; StartLocation (and so StartPrologue) calls it.
     void RestoreFromRecord();
     // The bit set, then the rows of that bit applied: the step shows solved.
@@ -159,26 +131,12 @@ protected:
     bool IsTaken(int item) const;
 
     // --- Visit-scoped objects ---
-    // Made now, ended by Release (callbacks cancelled, then destroyed): nothing of the visit
-    // outlives it, and the scene has no line to write for it.
-    template <class T, class... Args>
-    T& MakeForVisit(Args&&... args)
-    {
-        return m_visit.Make<T>(std::forward<Args>(args)...);
-    }
     // A sequence player of this visit whose steps HandleSequenceStep and Release know.
     cSequencePlayer& MakeSequencePlayer(bool loop, int repeatCount);
     // Three layers of drifting dust in view k from window firstId on (layers: three rows, null
     // for kStandardDust), set up now and ended with the visit; the scene spawns them where their
     // windows belong.
     cSceneDust& MakeDust(int k, int firstId, int layer, const sDustLook& look, const sDustLayer* layers = nullptr);
-    // Shared event eventId with the scene's data after the delay, relayed through the scene's
-    // own last private step, so that leaving cancels it with the scene's steps.
-    void PostSharedLater(int eventId, void* data, int param, float delay);
-    int GetRelayStep() const { return m_privateLast - SceneEventBase(m_sceneNumber); }
-
-    cTutorialController& Tutorial() { return m_tutorial; }
-    cDialogueIntro& Intro() { return m_intro; }
 
     // --- Init: what Release undoes ---
     // folder + file under the id; streamed as the engine's third argument.
@@ -218,24 +176,14 @@ protected:
     // video's player and window; the video is released by Release.
     void BindDialogueVideo(int dialogueId, cVideo& video);
 
-    void OwnCallbacks(CallbackTarget* target);
-    // A particle-set member: Release drops its particles' relaunches (and no other callback).
-    void OwnParticleSets(FloatingParticleSets& sets);
     // A camera-path member: it moves the layers through SetLayerTransform, and Release stops it
     // (its pending events and timer) before the layers are put back.
     void OwnCameraPath(cLayerCameraPath& path);
     void OwnVideo(cVideo* video);
     void OwnVideoPlayer(cLibtheoraPlayer* player);
-    void OwnEventTimer(cEventTimer* timer);
-    void OwnSequencePlayer(cSequencePlayer* player);
     // For players made anew every visit: cancels its pending steps and forgets it, so the
     // scene may free it.
     void DisownSequencePlayer(cSequencePlayer* player);
-    void CancelOnRelease(int eventId);
-    // Scene 11 keeps its private events elsewhere; the default is the scene's block.
-    void SetPrivateRange(int first, int last);
-    // -1: no footsteps on leaving.
-    void SetFootstepSurface(int surface) { m_footsteps = surface; }
     // Component(k, id) falls back to the main group's first component for an id the group
     // lacks, as some older scenes expect; by default a missing id is null.
     void UseLenientLookup() { m_strictLookup = false; }
@@ -269,17 +217,7 @@ protected:
     void ShowSceneGroup(int k = 0);
     void PostBackTarget(int event);
     void PostNormalMode();
-    // A location without a puzzle is in front: EVT_SET_BACK_TARGET, then EVT_PUZZLE_MODE_OFF,
-    // EVT_SKIP_DISABLE and EVT_HUD_NORMAL_MODE (no data, param -1). A puzzle left, solved or
-    // skipped posts it too, so its skip does not keep counting across visits.
-    void PostLocationMode(int backTarget);
     void PostSceneStateChanged();
-    // A puzzle screen opens: EVT_SKIP_ENABLE with the scene, 60 s and the key's text at the
-    // instruction place, then EVT_RESET_BUTTON (-1 shows the reset button, 0 not).
-    void EnterPuzzleMode(const wchar_t* key = L"help", int resetParam = -1);
-    // A puzzle screen with a back target opens (PostPuzzleMode of cPuzzleMode.h) with the key's
-    // text.
-    void PostPuzzleMode(const wchar_t* key, bool showReset, int backTarget);
     // Sound set, location group, PostLocationMode, RestoreFromRecord: for scenes that tell
     // their state later.
     void StartLocation(int ambienceId, int backTarget, int track = -1, int firstTrack = -1);
@@ -289,45 +227,17 @@ protected:
     void StartPrologue(const sSceneSoundSet& set, int backTarget);
     bool MarkRevealed(int sceneNumber);
 
-    // --- Profile ---
-    cPlayerProfile* Profile() const;
-    // The record of a scene (this one by default); null without a profile.
-    cSceneRecord* Record(int sceneNumber = -1) const;
-    bool GetBit(int bit) const;
-    void SetBit(int bit, bool on = true);
     bool GetBitOf(int sceneNumber, int bit) const;
-    void SetMapInterest(int n);
-    void ClearMapInterest(int n);
-    bool IsItemFound(int itemId) const;
-    bool IsItemUsed(int itemId) const;
-    // -1 when nothing is held.
-    int HeldItemId() const;
-    bool IsHolding(int itemId) const { return itemId >= 0 && HeldItemId() == itemId; }
 
     // --- Idioms ---
     // EVT_SEQUENCE_STEP for one of the scene's own sequence players: the next step
     // (Advance(0)). Steps of players the scene does not own are left alone. True when handled.
     bool HandleSequenceStep(int eventId, void* data, int param);
-    // Stop the effect at once, then play it from the start (volume 1, no fade, no loop);
-    // nothing while replaying.
-    void RestartSound(int soundId);
-    // Start's replay of the saved state: { cReplay::Scope replay(Replay()); PostStep(...); }.
-    cReplay& Replay() { return m_replay; }
-    bool IsReplaying() const { return m_replay.IsOn(); }
-    // 0 while replaying, else the seconds.
-    float StepTime(float seconds) const { return m_replay.StepTime(seconds); }
     // A pick-up handed out: the bit set (-1: none) and the window sent to the bag
     // (EVT_COLLECT_ITEM with the param); nothing while replaying.
     void HandOut(iGUIComponent* window, int param, int bit);
-    // Private event k to itself after the delay (a timed chain's next step).
-    void PostStep(int k, float delay = 0.0f, int param = -1, void* data = nullptr);
-    void PostStepNextFrame(int k, int param = -1, void* data = nullptr);
-    void CancelStep(int k);
     // EVT_SHOW_TEXT with the key's text, param 0.
     void ShowComment(const wchar_t* key);
-    void UseHeldItem();
-    void ConsumeHeldItem();
-    void ReturnHeldItem();
     // EVT_COLLECT_ITEM with the pick-up window.
     void CollectItem(iGUIComponent* window, int param = -1);
     // Close-up k through PostOpenZoom: with an object held, this frame's and pending drop
@@ -335,42 +245,24 @@ protected:
     void OpenCloseUp(int k);
     void CloseCloseUp();
     // The group takes input now (the location, or which close-up is open).
-    bool IsViewOpen(int k) const;
-    void AnswerHint(float x, float y);
-    // AnswerHint at the logical pixel.
-    void AnswerHintAtPixel(int px, int py);
-    void AnswerHintKeep(float x, float y);
-    void AnswerHintFromTo(float x1, float y1, float x2, float y2);
-    void AnswerNoHint();
-    // A close-up scene with nothing to hint: the search starts from the location it belongs to
-    // and whatever it finds shows as the arrow back out of the close-up.
-    void AnswerNoHintFromCloseUp(int locationScene);
+    bool IsViewOpen(int k) const override;
     void PostCollectibleFound(iGUIComponent* window, cTexture* foundPicture, int lift);
     void PostDialogAvatar(const wchar_t* name, int dialogueId);
     void PostTutorialCheck();
     void GoToScene(int sceneNumber);
-    // All mouse input shut out, or the whole screen again; Release reopens it.
-    void LockInput(bool locked) { m_ledger.LockInput(locked); }
-    bool IsInputLocked() const { return m_ledger.IsInputLocked(); }
-    // Records that the scene moved layers, so Release puts the neutral transform back.
-    void SetLayerTransform(int firstLayer, int lastLayer, float zoom, Vec2 offset);
     // "--->Error in file: cSceneN, on line:L" (with the last frame's events).
     void ReportMissingData(int line) const;
 
+    const wchar_t* LookUpText(const wchar_t* key) override;
+
 private:
     void Apply(const sRestore& row);
-    void Answer(const sHintReply& answer);
 
-    int m_sceneNumber;
     std::wstring m_folder;
     std::string m_sourceName;
     cTextureGroup m_textures;
     cStringTable m_texts;
     cSceneComponentCache m_cache;
-    int m_privateFirst;
-    int m_privateLast;
-    int m_footsteps = -1;
-    bool m_layersMoved = false;
     bool m_strictLookup = true;
 
     std::vector<int> m_sounds;
@@ -378,17 +270,8 @@ private:
     std::vector<std::unique_ptr<cSceneBuilder>> m_builders;
     std::vector<cVideo*> m_videos;
     std::vector<cLibtheoraPlayer*> m_players;
-    cVisitLedger m_ledger;
     std::vector<cSequencePlayer*> m_visitSequences;
 
     std::span<const sRestore> m_restoreRows;
     std::span<const sPickUp> m_pickUps;
-    std::vector<sHint> m_hints;
-    cTutorialController m_tutorial;
-    cDialogueIntro m_intro;
-    cEventRelay m_relay;
-    cReplay m_replay;
-    cPuzzleLifecycle m_puzzle;
-    // Last: ended first of the scene's members, while what they point at still stands.
-    cVisitObjects m_visit;
 };

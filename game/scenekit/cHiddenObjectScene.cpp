@@ -40,14 +40,14 @@ cHiddenObjectScene::LookupMissHandler& MissHandler()
 
 cHiddenObjectScene::cHiddenObjectScene(int sceneNumber, int guid, int parentScene, const char* folder,
                                        std::vector<sHORound> rounds)
-    : m_parentScene(parentScene), m_rounds(sceneNumber, std::move(rounds)), m_puzzle(sceneNumber)
+    : cSceneCore(sceneNumber), m_parentScene(parentScene), m_rounds(sceneNumber, std::move(rounds))
 {
     SetSceneNumber(sceneNumber);
     SetSceneGuid(guid);
     SetHintParentScene(parentScene);
     SetMapParentScene(parentScene);
     SetFolder(folder);
-    m_ledger.CancelPrivateBlockOnLeave(sceneNumber);
+    Ledger().CancelPrivateBlockOnLeave(sceneNumber);
 }
 
 cHiddenObjectScene::~cHiddenObjectScene() = default;
@@ -61,16 +61,6 @@ void cHiddenObjectScene::SetSceneSounds(int first, int last)
 {
     m_soundFirst = first;
     m_soundLast = last;
-}
-
-void cHiddenObjectScene::CancelOnRelease(int eventId)
-{
-    m_ledger.CancelOnLeave(eventId);
-}
-
-void cHiddenObjectScene::CancelRangeOnRelease(int first, int last)
-{
-    m_ledger.CancelRangeOnLeave(first, last);
 }
 
 // --- Cartridge ---
@@ -154,12 +144,12 @@ void cHiddenObjectScene::OnEvent(int eventId, void* data, int param)
     const bool keyboard = IsKeyboardEvent(param);
     if (keyboard)
         data = nullptr;
-    else if (!m_puzzle.Admit(eventId))
+    else if (!PuzzleLifecycle().Admit(eventId))
         return;
-    if (!keyboard && m_tutorial.GetStepCount() > 0) {
+    if (!keyboard && Tutorial().GetStepCount() > 0) {
         if (eventId == EVT_MOUSE_LEFT_UP)
-            m_tutorial.OnLeftRelease();
-        if (m_tutorial.HandleEvent(eventId, data, param))
+            Tutorial().OnLeftRelease();
+        if (Tutorial().HandleEvent(eventId, data, param))
             return;
     }
     if (eventId == EVT_HO_OBJECT_DONE && !keyboard) {
@@ -174,18 +164,32 @@ void cHiddenObjectScene::OnEvent(int eventId, void* data, int param)
     iHidenObjectScene::OnEvent(eventId, data, param);
 }
 
-bool cHiddenObjectScene::OnSceneEvent(int, void*, int)
+bool cHiddenObjectScene::OnSceneEvent(int eventId, void* data, int param)
 {
+    Route(eventId, data, param);
     return false;
+}
+
+bool cHiddenObjectScene::IsViewOpen(int view) const
+{
+    const cGUIManager* gui = cGUIManager::Instance();
+    return gui && gui->FindGroup(view) && gui->IsGroupActive(view);
+}
+
+const wchar_t* cHiddenObjectScene::LookUpText(const wchar_t* key)
+{
+    const wchar_t* text = key ? m_textTable.Get(key) : nullptr;
+    if (!text)
+        GetLogger().LogText(L"Missing scene text:", key ? key : L"");
+    return text;
 }
 
 void cHiddenObjectScene::Release()
 {
-    m_puzzle.Leave();
-    m_tutorial.OnLeave();
-    m_ledger.Leave();
+    EndRunningParts();
+    LeaveVisit();
     // What the visit made goes before its group.
-    m_visit.End();
+    VisitObjects().End();
     iHidenObjectScene::Release();
     Actions::ReleaseActions();
     cSoundEngine& sound = cSoundEngine::Instance();
@@ -193,8 +197,8 @@ void cHiddenObjectScene::Release()
         sound.UnloadSound(id);
     m_sounds.clear();
     m_round = -1;
-    if (m_footsteps >= 0 && cEventQueue::IsAlive())
-        cEventQueue::Instance().Post(EVT_FOOTSTEPS, nullptr, m_footsteps);
+    PostFootsteps();
+    ForgetVisitMembers();
 }
 
 // --- Helpers ---
@@ -241,33 +245,6 @@ iGUIComponent* cHiddenObjectScene::SparkleSpot(int id, int x, int y)
     iGUIComponent* window = cDataDrivenScene::MarkerWindow(GetSceneGuid(), kSparkleWindowBase + id);
     cDataDrivenScene::PostSparkle(spot, window, x, y);
     return window;
-}
-
-void cHiddenObjectScene::ShowComment(const wchar_t* key)
-{
-    const wchar_t* text = key ? m_textTable.Get(key) : nullptr;
-    if (!text) {
-        GetLogger().LogText(L"Missing scene text:", key ? key : L"");
-        return;
-    }
-    cEventQueue::Instance().Post(EVT_SHOW_TEXT, const_cast<wchar_t*>(text), 0);
-}
-
-void cHiddenObjectScene::RestartSound(int soundId)
-{
-    cSoundEngine& sound = cSoundEngine::Instance();
-    sound.StopSfx(soundId, 0.0f);
-    sound.PlaySfx(soundId, 1.0f, 0.0f, 0.0f, 0, false);
-}
-
-void cHiddenObjectScene::PostStep(int k, float delay, int param, void* data)
-{
-    cEventQueue::Instance().Post(ScenePrivateEvent(GetSceneNumber(), k), data, param, delay);
-}
-
-void cHiddenObjectScene::PostLocationMode(int backTarget)
-{
-    ::PostLocationMode(backTarget);
 }
 
 void cHiddenObjectScene::SetParentMark(bool on)

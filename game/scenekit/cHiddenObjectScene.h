@@ -1,10 +1,7 @@
 #pragma once
 #include "game/framework/iHidenObjectScene.h"
 #include "game/scenekit/cHORounds.h"
-#include "game/scenekit/cPuzzleLifecycle.h"
-#include "game/scenekit/cVisitLedger.h"
-#include "game/scenekit/cTutorialController.h"
-#include "game/scenekit/cVisitObjects.h"
+#include "game/scenekit/cSceneCore.h"
 #include "game/scenekit/sSceneSoundSet.h"
 
 #include <optional>
@@ -31,7 +28,7 @@
 // Release undoes the visit: the private block and the named ranges and ids, the visit's
 // objects, input a tutorial check holds, the sounds, the framework release (group, objects,
 // the round's lists), the actions, and the footsteps.
-class cHiddenObjectScene : public iHidenObjectScene, public iPuzzleLifecycleOwner {
+class cHiddenObjectScene : public iHidenObjectScene, public cSceneCore {
 public:
     cHiddenObjectScene(int sceneNumber, int guid, int parentScene, const char* folder, std::vector<sHORound> rounds);
     ~cHiddenObjectScene() override;
@@ -44,23 +41,16 @@ public:
     void OnEvent(int eventId, void* data, int param) override;
     void PrepareHiddenObjects() override;
 
-    // Runs, solved test, board, layout texts and rewards (cPuzzleLifecycle.h), as the other bases.
-    cPuzzleLifecycle& PuzzleLifecycle() override { return m_puzzle; }
+    using cSceneCore::GetSceneNumber;
     cHORounds& Rounds() { return m_rounds; }
     // The round of this visit, -1 without one.
     int GetRound() const { return m_round; }
     int GetParentScene() const { return m_parentScene; }
-    cTutorialController& Tutorial() { return m_tutorial; }
 
     // The component of the scene's group, or null; a missing one is reported with id and group.
     iGUIComponent* Component(int id) const;
     using LookupMissHandler = void (*)(int group, int id);
     static void SetLookupMissHandler(LookupMissHandler handler);
-
-    // EVT_SET_BACK_TARGET to the event, then puzzle mode off, skip off, normal layout
-    // (PostLocationMode of cPuzzleMode.h); public so that a location can lend its back target
-    // to a round that shares it.
-    static void PostLocationMode(int backTarget);
 
 protected:
     // --- Configuration (constructor) ---
@@ -75,9 +65,6 @@ protected:
     void SetSoundSet(const sSceneSoundSet& set) { m_soundSet = set; }
     // The parent's map-interest bit that marks an open round; -1: none.
     void SetParentMapInterest(int bit) { m_parentMapBit = bit; }
-    void SetFootstepSurface(int surface) { m_footsteps = surface; }
-    void CancelOnRelease(int eventId);
-    void CancelRangeOnRelease(int first, int last);
 
     // --- Hooks ---
     // Whether this visit plays a round: by default while a reward is not found; a scene whose
@@ -89,8 +76,11 @@ protected:
     // After the lists are saved and before the reward: false when the scene hands the reward
     // over itself (a pick-up).
     virtual bool OnRoundEnd(int reward);
-    // True when the scene took the event; otherwise the actions and the framework get it.
+    // True when the scene took the event; otherwise the actions and the framework get it. By
+    // default Route hands it to OnBack, OnStep, OnItemUsed or OnSharedEvent and lets it on.
     virtual bool OnSceneEvent(int eventId, void* data, int param);
+    bool IsViewOpen(int view) const override;
+    const wchar_t* LookUpText(const wchar_t* key) override;
 
     // --- Helpers ---
     void HideAndDisable(int firstId, int lastId);
@@ -98,18 +88,9 @@ protected:
     // While the spot is enabled: its sparkle window (5000 + id, made once per visit) and
     // EVT_SHOW_SPARKLE at ToScenePoint(x, y). Answers the window, or null.
     iGUIComponent* SparkleSpot(int id, int x, int y);
-    // EVT_SHOW_TEXT with the key's text, param 0; a missing key is reported, nothing shown.
-    void ShowComment(const wchar_t* key);
-    void RestartSound(int soundId);
-    void PostStep(int k, float delay = 0.0f, int param = -1, void* data = nullptr);
     void SetParentMark(bool on);
     // The task bubble of the scene's "task%i" texts; error lines name the class ("cSceneN").
     bool PostTaskBubble(int count, int param, int errorLine);
-    template <class T, class... Args>
-    T& MakeForVisit(Args&&... args)
-    {
-        return m_visit.Make<T>(std::forward<Args>(args)...);
-    }
 
 private:
     bool LoadSceneSound(int soundId);
@@ -122,12 +103,7 @@ private:
     int m_soundFirst = 0;
     int m_soundLast = -1;
     int m_parentMapBit = -1;
-    int m_footsteps = -1;
     std::vector<int> m_sounds;
     std::vector<int> m_extraSounds;
     std::string m_actionsFile = "animations.anim";
-    cVisitLedger m_ledger;
-    cTutorialController m_tutorial;
-    cPuzzleLifecycle m_puzzle;
-    cVisitObjects m_visit;
 };

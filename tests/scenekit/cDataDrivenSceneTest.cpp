@@ -133,7 +133,7 @@ protected:
     void OnHintRequest() override
     {
         if (!GetSceneBit(kSolvedBit))
-            AnswerHintAt(805, 587);
+            AnswerHintAtScenePixel(805, 587);
         else
             AnswerNoHint();
     }

@@ -79,7 +79,7 @@ public:
             ++privateSteps;
     }
 
-    using cHandBuiltScene::AnswerHintFromTo;
+    using cHandBuiltScene::AnswerHintFromToWorld;
     using cHandBuiltScene::BindDialogueVideo;
     using cHandBuiltScene::OwnVideoPlayer;
     using cHandBuiltScene::AnswerNoHint;
@@ -600,7 +600,7 @@ TEST_F(cHandBuiltSceneTest, PuzzleModeCarriesTheSceneTheKeysTextAndTheResetButto
 TEST_F(cHandBuiltSceneTest, HintAnswersAndCollectibleRecords)
 {
     Enter(m_scene);
-    m_scene.AnswerHintFromTo(0.1f, 0.2f, -0.3f, -0.4f);
+    m_scene.AnswerHintFromToWorld(0.1f, 0.2f, -0.3f, -0.4f);
     const cHintTarget* hint = Recorder().Last(EVT_HINT_SHOW_POS)->Payload<cHintTarget>();
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->kind, 2);

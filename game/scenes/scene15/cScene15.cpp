@@ -391,7 +391,7 @@ void cScene15::ShowHint()
 bool cScene15::HintAtLocation()
 {
     auto at = [this](int x, int y) {
-        AnswerHintAt(x, y);
+        AnswerHintAtScenePixel(x, y);
         return true;
     };
     // The basket and the fruit's place.
@@ -432,7 +432,7 @@ bool cScene15::HintInBasket()
     constexpr int kWaterPoured = 4;
     if ((GetSceneBit(kWaterPoured) && !GetSceneBit(kFruitTaken)) ||
         (!GetSceneBit(kWaterPoured) && HasItem(kShrinkWater))) {
-        AnswerHintAt(627, 255);
+        AnswerHintAtScenePixel(627, 255);
         return true;
     }
     return false;
@@ -444,11 +444,11 @@ bool cScene15::HintAtKeys()
     if (!holdsKey)
         return false;
     if (!GetSceneBit(kKey2Placed)) {
-        AnswerHintAt(558, 305);
+        AnswerHintAtScenePixel(558, 305);
         return true;
     }
     if (!GetSceneBit(kKey1Placed)) {
-        AnswerHintAt(558, 140);
+        AnswerHintAtScenePixel(558, 140);
         return true;
     }
     return false;
@@ -460,18 +460,18 @@ bool cScene15::HintAtForge()
     if (!IsItemUsed(kButton)) {
         if (!IsItemFound(kButton))
             return false;
-        AnswerHintAt(848, 270);
+        AnswerHintAtScenePixel(848, 270);
         return true;
     }
     if (IsItemUsed(kIngot)) {
         if (GetSceneBit(kBellowsPulled))
-            AnswerHintAt(600, 257);
+            AnswerHintAtScenePixel(600, 257);
         else
-            AnswerHintAt(848, 270);
+            AnswerHintAtScenePixel(848, 270);
         return true;
     }
     if (!IsItemFound(kIngot))
         return false;
-    AnswerHintAt(600, 257);
+    AnswerHintAtScenePixel(600, 257);
     return true;
 }

@@ -491,35 +491,35 @@ void cScene16::OnHintRequest()
     if (IsViewOpen(kLocation)) {
         if (Found(kWhistle) && !Used(kWhistle)) {
             ShowComment(L"hint3");
-            AnswerHint(0.0459f, 0.0759f);
+            AnswerHintAtWorld(0.0459f, 0.0759f);
         } else if (!Used(kWhistle)) {
             AnswerNoHint();
         } else if (!Found(kBook)) {
-            AnswerHint(-0.1616f, -0.2864f);
+            AnswerHintAtWorld(-0.1616f, -0.2864f);
         } else if (crownHeld || (Used(kCrown) && (!Found(kFigurine) || !Found(kHandle))) ||
                    (!Used(kCrown) && !Found(kHandle))) {
-            AnswerHintKeep(-0.4548f, -0.1706f);
+            AnswerHintKeepWorld(-0.4548f, -0.1706f);
         } else if (ringHeld || (Used(kRing) && (!Found(kRivet) || !Found(kPebble)))) {
-            AnswerHintKeep(0.6397f, -0.1722f);
+            AnswerHintKeepWorld(0.6397f, -0.1722f);
         } else {
             AnswerNoHint();
         }
     } else if (IsViewOpen(kLion)) {
         if (!Found(kHandle))
-            AnswerHint(-0.2052f, -0.1737f);
+            AnswerHintAtWorld(-0.2052f, -0.1737f);
         else if (crownHeld)
-            AnswerHint(-0.0429f, 0.2744f);
+            AnswerHintAtWorld(-0.0429f, 0.2744f);
         else if (Used(kCrown) && !Found(kFigurine))
-            AnswerHint(0.0308f, -0.0413f);
+            AnswerHintAtWorld(0.0308f, -0.0413f);
         else
             AnswerNoHint();
     } else if (IsViewOpen(kGriffon)) {
         if (ringHeld)
-            AnswerHint(0.091f, 0.2684f);
+            AnswerHintAtWorld(0.091f, 0.2684f);
         else if (Used(kRing) && !Found(kRivet))
-            AnswerHint(-0.0549f, 0.0128f);
+            AnswerHintAtWorld(-0.0549f, 0.0128f);
         else if (Used(kRing) && !Found(kPebble))
-            AnswerHint(0.0594f, -0.0368f);
+            AnswerHintAtWorld(0.0594f, -0.0368f);
         else
             AnswerNoHint();
     } else {

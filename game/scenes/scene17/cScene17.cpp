@@ -378,18 +378,18 @@ bool cScene17::HintInCloseUp()
     for (int k = 0; k < 4; ++k) {
         const sCrystalZoomer& z = kZoomerRows[k];
         if (IsGroupActive(z.group) && !GetSceneBit(z.bit) && crystal) {
-            AnswerHintAt(kCloseUpHints[k].x, kCloseUpHints[k].y);
+            AnswerHintAtScenePixel(kCloseUpHints[k].x, kCloseUpHints[k].y);
             return true;
         }
     }
     if (!IsGroupActive(kChamberGroup))
         return false;
     if (!IsItemFound(kCrown)) {
-        AnswerHintAt(632, 108);
+        AnswerHintAtScenePixel(632, 108);
         return true;
     }
     if (!IsItemFound(kRivetPart)) {
-        AnswerHintAt(739, 465);
+        AnswerHintAtScenePixel(739, 465);
         return true;
     }
     return false;
@@ -400,16 +400,16 @@ bool cScene17::HintInHall()
     if (HasCrystal())
         for (const sHallSpot& s : kHallSpots)
             if (!GetSceneBit(s.bit)) {
-                AnswerHintAt(s.hintX, s.hintY);
+                AnswerHintAtScenePixel(s.hintX, s.hintY);
                 return true;
             }
     const bool solved = cScene64::IsBoardSolved();
     if (AllCrystalsUsed() && !solved) {
-        AnswerHintAt(810, 484);
+        AnswerHintAtScenePixel(810, 484);
         return true;
     }
     if (solved && (!IsItemFound(kCrown) || !IsItemFound(kRivetPart))) {
-        AnswerHintAt(315, 202);
+        AnswerHintAtScenePixel(315, 202);
         return true;
     }
     return false;

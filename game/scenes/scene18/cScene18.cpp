@@ -550,7 +550,7 @@ void cScene18::ShowHint()
     }
     if (IsGroupActive(kStoneGroup) && !GetSceneBit(kBitSharpened)) {
         if (HasItem(kDullMachete)) {
-            AnswerHintAt(690, 249);
+            AnswerHintAtScenePixel(690, 249);
             return;
         }
         if (IsItemUsed(kDullMachete)) {
@@ -562,13 +562,13 @@ void cScene18::ShowHint()
         }
     } else if (IsGroupActive(kDoorGroup) && !GetSceneBit(kBitDoorOpen)) {
         if (IsItemUsed(kDoorHandle) || HasItem(kDoorHandle)) {
-            AnswerHintAt(671, 350);
+            AnswerHintAtScenePixel(671, 350);
             return;
         }
     } else if (IsGroupActive(kFirefliesGroup) && !IsItemFound(kCapturedFireflies)) {
         const bool podUsed = IsItemUsed(kFireflyPod);
         if ((podUsed && (HasItem(kSweetSyrup) || IsItemUsed(kSweetSyrup))) || (!podUsed && HasItem(kFireflyPod))) {
-            AnswerHintAt(723, 395);
+            AnswerHintAtScenePixel(723, 395);
             return;
         }
     }
@@ -578,7 +578,7 @@ void cScene18::ShowHint()
 bool cScene18::HintAtLocation()
 {
     auto at = [this](int x, int y) {
-        AnswerHintAt(x, y);
+        AnswerHintAtScenePixel(x, y);
         return true;
     };
     if (!IsItemFound(kFigureHideout))

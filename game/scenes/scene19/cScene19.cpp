@@ -554,41 +554,41 @@ void cScene19::OnHintRequest()
         const Vec2 niche{0.1075f, 0.1105f};
         const Vec2 gargoyle{-0.1706f, 0.1255f};
         if (!GetBit(kBitRecipeTaken))
-            AnswerHint(0.0398f, -0.1932f);
+            AnswerHintAtWorld(0.0398f, -0.1932f);
         else if (InBag(kSunSymbol) || (Used(kSunSymbol) && !Found(kMazeStone)))
-            AnswerHintKeep(0.5465f, 0.1466f);
+            AnswerHintKeepWorld(0.5465f, 0.1466f);
         else if (barrelWaits || wireWaits || detonatorWaits)
-            AnswerHintKeep(niche.x, niche.y);
+            AnswerHintKeepWorld(niche.x, niche.y);
         else if (handleWaits || ballWaits || (scepterWhole && (!Found(kSign) || !Found(kHeart))))
-            AnswerHintKeep(gargoyle.x, gargoyle.y);
+            AnswerHintKeepWorld(gargoyle.x, gargoyle.y);
         else if (InBag(kMagnet))
-            AnswerHintKeep(0.3947f, -0.1436f);
+            AnswerHintKeepWorld(0.3947f, -0.1436f);
         else if (Used(kDetonator) && Used(kBarrel) && Used(kWire) && !GetBit(kBitBlown))
-            AnswerHint(0.2368f, -0.2729f);
+            AnswerHintAtWorld(0.2368f, -0.2729f);
         else
             AnswerNoHint();
     } else if (IsViewOpen(kNiche)) {
         if (barrelWaits)
-            AnswerHint(-0.0278f, 0.0323f);
+            AnswerHintAtWorld(-0.0278f, 0.0323f);
         else if (wireWaits)
-            AnswerHint(0.0308f, 0.0639f);
+            AnswerHintAtWorld(0.0308f, 0.0639f);
         else if (detonatorWaits)
-            AnswerHint(-0.0068f, 0.0504f);
+            AnswerHintAtWorld(-0.0068f, 0.0504f);
         else
             AnswerNoHint();
     } else if (IsViewOpen(kGargoyle)) {
         if (handleWaits)
-            AnswerHint(-0.1015f, -0.0248f);
+            AnswerHintAtWorld(-0.1015f, -0.0248f);
         else if (ballWaits)
-            AnswerHint(-0.2699f, 0.0699f);
+            AnswerHintAtWorld(-0.2699f, 0.0699f);
         else if (scepterWhole && !Found(kSign))
-            AnswerHint(-0.0474f, 0.3075f);
+            AnswerHintAtWorld(-0.0474f, 0.3075f);
         else if (scepterWhole && !Found(kHeart))
-            AnswerHint(0.0248f, 0.3105f);
+            AnswerHintAtWorld(0.0248f, 0.3105f);
         else
             AnswerNoHint();
     } else if (IsViewOpen(kWell) && InBag(kMagnet)) {
-        AnswerHint(-0.0699f, -0.2173f);
+        AnswerHintAtWorld(-0.0699f, -0.2173f);
     } else {
         AnswerNoHint();
     }

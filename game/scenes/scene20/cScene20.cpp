@@ -954,11 +954,11 @@ void cScene20::OnHintRequest()
     if (IsViewOpen(kLocation)) {
         const Vec2 nest = pixelToWorldF(907.0f, 390.0f);
         if (scarfLeft || wormsLeft)
-            AnswerHintKeep(nest.x, nest.y);
+            AnswerHintKeepWorld(nest.x, nest.y);
         else if (IsItemFound(kKey))
             AnswerNoHint();
         else
-            AnswerHint(nest.x, nest.y);
+            AnswerHintAtWorld(nest.x, nest.y);
     } else if (IsViewOpen(kCloseUp)) {
         if (scarfLeft)
             AnswerHintAtPixel(531, 378);

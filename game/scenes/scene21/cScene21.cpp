@@ -367,26 +367,26 @@ void cScene21::OnHintRequest()
     const bool pebbleWaits = !IsItemFound(kRunePebble);
     if (IsViewOpen(kLocation)) {
         if (humanInBag)
-            AnswerHintKeep(0.3751f, -0.0624f);
+            AnswerHintKeepWorld(0.3751f, -0.0624f);
         else if (horseInBag || horsePlaced || keyWaits || pebbleWaits)
-            AnswerHintKeep(-0.0459f, -0.106f);
+            AnswerHintKeepWorld(-0.0459f, -0.106f);
         else
             AnswerNoHint();
     } else if (IsViewOpen(kDoor)) {
         if (humanInBag)
-            AnswerHint(-0.0023f, 0.1706f);
+            AnswerHintAtWorld(-0.0023f, 0.1706f);
         else
             AnswerNoHint();
     } else if (IsViewOpen(kCart)) {
         // One answer per request: the pebble first, then the compartment's next step.
         if (pebbleWaits)
-            AnswerHint(-0.0834f, 0.1722f);
+            AnswerHintAtWorld(-0.0834f, 0.1722f);
         else if (horseInBag)
-            AnswerHint(0.1045f, 0.0173f);
+            AnswerHintAtWorld(0.1045f, 0.0173f);
         else if (horsePlaced)
-            AnswerHint(0.1195f, 0.0008f);
+            AnswerHintAtWorld(0.1195f, 0.0008f);
         else if (keyWaits)
-            AnswerHint(0.0849f, -0.0158f);
+            AnswerHintAtWorld(0.0849f, -0.0158f);
         else
             AnswerNoHint();
     } else {

@@ -943,11 +943,11 @@ void cScene22::OnHintRequest()
     const bool water = GetBit(kBitWaterRuns);
     const auto keep = [this](float x, float y) {
         const Vec2 p = pixelToWorldF(x, y);
-        AnswerHintKeep(p.x, p.y);
+        AnswerHintKeepWorld(p.x, p.y);
     };
     const auto show = [this](float x, float y) {
         const Vec2 p = pixelToWorldF(x, y);
-        AnswerHint(p.x, p.y);
+        AnswerHintAtWorld(p.x, p.y);
     };
     if (IsViewOpen(kLocation)) {
         if (cScene25::HasGnomeComeToWaterfall() && !cScene44::WasVisited())

@@ -345,14 +345,14 @@ bool cScene23::HintAtLocation()
     if (!GetSceneBit(kBitBugToy))
         HintKeptAt(506, 591);
     else if (!IsItemFound(kPinwheel1))
-        AnswerHintAt(171, 396);
+        AnswerHintAtScenePixel(171, 396);
     else if (!IsItemFound(kBook))
-        AnswerHintAt(627, 594);
+        AnswerHintAtScenePixel(627, 594);
     else if (IsScene69Pending())
-        AnswerHintAt(922, 221);
+        AnswerHintAtScenePixel(922, 221);
     else if (!GetSceneBit(kBitRecipePart) || (!GetSceneBit(kBitDoorOpen) && IsItemFound(kDoorPart)) ||
              !IsItemFound(kMagicBean))
-        AnswerHintAt(335, 150);
+        AnswerHintAtScenePixel(335, 150);
     else
         return false;
     return true;
@@ -361,9 +361,9 @@ bool cScene23::HintAtLocation()
 bool cScene23::HintInKids()
 {
     if (!GetSceneBit(kBitBugToy))
-        AnswerHintAt(599, 437);
+        AnswerHintAtScenePixel(599, 437);
     else if (!IsItemFound(kBook))
-        AnswerHintAt(901, 505);
+        AnswerHintAtScenePixel(901, 505);
     else
         return false;
     return true;
@@ -372,11 +372,11 @@ bool cScene23::HintInKids()
 bool cScene23::HintInWorkshop()
 {
     if (!GetSceneBit(kBitRecipePart))
-        AnswerHintAt(402, 259);
+        AnswerHintAtScenePixel(402, 259);
     else if (!GetSceneBit(kBitDoorOpen) && IsItemFound(kDoorPart))
-        AnswerHintAt(649, 323);
+        AnswerHintAtScenePixel(649, 323);
     else if (!IsItemFound(kMagicBean))
-        AnswerHintAt(869, 310);
+        AnswerHintAtScenePixel(869, 310);
     else
         return false;
     return true;

@@ -360,7 +360,7 @@ void cScene24::OnHintRequest()
         };
         for (const sCase& c : cases)
             if (c.holds) {
-                AnswerHintKeep(c.x, c.y);
+                AnswerHintKeepWorld(c.x, c.y);
                 return;
             }
     } else if (IsViewOpen(kSafe)) {
@@ -372,7 +372,7 @@ void cScene24::OnHintRequest()
         };
         for (const sCase& c : cases)
             if (c.holds) {
-                AnswerHint(c.x, c.y);
+                AnswerHintAtWorld(c.x, c.y);
                 return;
             }
     } else if (IsViewOpen(kBarrel)) {
@@ -383,7 +383,7 @@ void cScene24::OnHintRequest()
         };
         for (const sCase& c : cases)
             if (c.holds) {
-                AnswerHint(c.x, c.y);
+                AnswerHintAtWorld(c.x, c.y);
                 return;
             }
     }

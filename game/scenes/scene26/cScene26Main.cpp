@@ -242,13 +242,13 @@ struct sGardenRule {
 bool cScene26::HintMain()
 {
     auto keep = [this](const Vec2& p) {
-        AnswerHintKeep(p.x, p.y);
+        AnswerHintKeepWorld(p.x, p.y);
         return true;
     };
     if (GetBit(kBitCutScenePlayed) && !IsItemFound(kTapHandle))
         return keep(kBarSpot);
     if (!IsItemFound(kBook)) {
-        AnswerHint(kBookSpot.x, kBookSpot.y);
+        AnswerHintAtWorld(kBookSpot.x, kBookSpot.y);
         return true;
     }
     const bool keysWaiting = (IsItemFound(kMetalTulip) && !IsItemUsed(kMetalTulip)) ||
@@ -267,9 +267,9 @@ bool cScene26::HintGarden(bool fromMain)
     // points at the spot itself.
     auto answer = [this, fromMain](const Vec2& p) {
         if (fromMain)
-            AnswerHintKeep(kGardenSpot.x, kGardenSpot.y);
+            AnswerHintKeepWorld(kGardenSpot.x, kGardenSpot.y);
         else
-            AnswerHint(p.x, p.y);
+            AnswerHintAtWorld(p.x, p.y);
         return true;
     };
     auto waiting = [this](int item) { return IsItemFound(item) && !IsItemUsed(item); };
@@ -296,7 +296,7 @@ bool cScene26::HintGarden(bool fromMain)
 bool cScene26::HintBox()
 {
     auto at = [this](float x, float y) {
-        AnswerHint(x, y);
+        AnswerHintAtWorld(x, y);
         return true;
     };
     if (!IsItemFound(kSickle))
@@ -316,7 +316,7 @@ bool cScene26::HintBox()
 bool cScene26::HintBar()
 {
     if (IsItemFound(kBook) && IsItemFound(kWagonKey) && !IsItemFound(kTapHandle)) {
-        AnswerHint(0.3811f, 0.124f);
+        AnswerHintAtWorld(0.3811f, 0.124f);
         return true;
     }
     return false;

@@ -442,20 +442,20 @@ bool cScene27::HintAtLocation()
     const bool pebble = (IsItemFound(kRunePebbles[0]) && !IsItemUsed(kRunePebbles[0])) ||
                         HasItem(kRunePebbles[1]) || HasItem(kRunePebbles[2]);
     if (!cScene45::IsSolved() && pebble) {
-        AnswerHintAt(1084, 434);
+        AnswerHintAtScenePixel(1084, 434);
         return true;
     }
     const bool cuckoo1 = GetSceneBit(kBitCuckoo1);
     const bool cuckoo2 = GetSceneBit(kBitCuckoo2);
     if ((!cuckoo1 && HasItem(kCuckoo)) || (!cuckoo2 && HasItem(kCuckoo1)) ||
         (cuckoo1 && cuckoo2 && !IsClockHandFound())) {
-        AnswerHintAt(247, 370);
+        AnswerHintAtScenePixel(247, 370);
         return true;
     }
     if (IsGunFired())
         return false;
     if (IsBatteryUsed() || HasItem(kBatteryCharged)) {
-        AnswerHintAt(790, 434);
+        AnswerHintAtScenePixel(790, 434);
         return true;
     }
     return false;
@@ -466,11 +466,11 @@ bool cScene27::HintInClock()
     const bool cuckoo1 = GetSceneBit(kBitCuckoo1);
     const bool cuckoo2 = GetSceneBit(kBitCuckoo2);
     if (!cuckoo1 && HasItem(kCuckoo)) {
-        AnswerHintAt(440, 262);
+        AnswerHintAtScenePixel(440, 262);
         return true;
     }
     if (!cuckoo2 && HasItem(kCuckoo1)) {
-        AnswerHintAt(777, 377);
+        AnswerHintAtScenePixel(777, 377);
         return true;
     }
     if (!cuckoo1 || !cuckoo2)
@@ -480,7 +480,7 @@ bool cScene27::HintInClock()
         return true;
     if (IsClockHandFound())
         return false;
-    AnswerHintAt(538, 344);
+    AnswerHintAtScenePixel(538, 344);
     return true;
 }
 
@@ -489,11 +489,11 @@ bool cScene27::HintInGun()
     if (!IsGroupActive(kGunGroup))
         return false;
     if (!IsBatteryUsed() && HasItem(kBatteryCharged)) {
-        AnswerHintAt(699, 495);
+        AnswerHintAtScenePixel(699, 495);
         return true;
     }
     if (IsBatteryUsed() && !IsGunFired()) {
-        AnswerHintAt(842, 265);
+        AnswerHintAtScenePixel(842, 265);
         return true;
     }
     return false;

@@ -217,19 +217,19 @@ void cScene28::OnCollectibleClick(int eventId, void* data)
 void cScene28::ShowHint()
 {
     if (!IsItemFound(kScarf)) {
-        AnswerHintAt(kScarfX, kScarfY);
+        AnswerHintAtScenePixel(kScarfX, kScarfY);
     } else if (!IsItemFound(kBook)) {
-        AnswerHintAt(kBookX, kBookY);
+        AnswerHintAtScenePixel(kBookX, kBookY);
     } else if (cScene46::IsTaskDone()) {
         if (IsItemFound(kBatteryCharged))
             AnswerNoHint();
         else
-            AnswerHintAt(kCloseUpX, kCloseUpY);
+            AnswerHintAtScenePixel(kCloseUpX, kCloseUpY);
     } else if (HasItem(kBattery) || HasItem(kEnergyBall)) {
-        AnswerHintAt(kCloseUpX, kCloseUpY);
+        AnswerHintAtScenePixel(kCloseUpX, kCloseUpY);
     } else if (!IsItemUsed(kBattery) || !IsItemUsed(kEnergyBall)) {
         AnswerNoHint();
     } else {
-        AnswerHintAt(kCloseUpX, kCloseUpY);
+        AnswerHintAtScenePixel(kCloseUpX, kCloseUpY);
     }
 }

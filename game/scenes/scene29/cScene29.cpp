@@ -553,31 +553,31 @@ void cScene29::OnHintRequest()
     constexpr Vec2 kPond{0.2924f, -0.2669f};
     if (IsViewOpen(kGarden)) {
         if (!IsItemFound(kCockoo))
-            AnswerHint(-0.3045f, -0.2579f);
+            AnswerHintAtWorld(-0.3045f, -0.2579f);
         else if (waiting(kFishingRod) || (IsItemUsed(kFishingRod) && waiting(kHookAndString)))
-            AnswerHint(kPond.x, kPond.y);
+            AnswerHintAtWorld(kPond.x, kPond.y);
         else if (waiting(kSaturn))
-            AnswerHintKeep(-0.1496f, -0.1421f);
+            AnswerHintKeepWorld(-0.1496f, -0.1421f);
         else if (waiting(kCrescent))
-            AnswerHintKeep(-0.3706f, -0.097f);
+            AnswerHintKeepWorld(-0.3706f, -0.097f);
         else if (GetBit(kBitSaturn) && GetBit(kBitCrescent) && !GetBit(kBitPlate))
-            AnswerHintKeep(-0.1f, -0.0699f);
+            AnswerHintKeepWorld(-0.1f, -0.0699f);
         else if (IsItemUsed(kFishingRod) && IsItemUsed(kHookAndString) && !IsItemFound(kClockHand1))
-            AnswerHintKeep(kPond.x, kPond.y);
+            AnswerHintKeepWorld(kPond.x, kPond.y);
         else
             AnswerNoHint();
     } else if (IsViewOpen(kCometView)) {
         if (waiting(kSaturn))
-            AnswerHint(-0.0053f, 0.2428f);
+            AnswerHintAtWorld(-0.0053f, 0.2428f);
         else
             AnswerNoHint();
     } else if (IsViewOpen(kCrescentView)) {
         if (waiting(kCrescent))
-            AnswerHint(-0.0714f, 0.2022f);
+            AnswerHintAtWorld(-0.0714f, 0.2022f);
         else
             AnswerNoHint();
     } else if (IsViewOpen(kTabletView)) {
-        AnswerHint(-0.0429f, 0.1812f);
+        AnswerHintAtWorld(-0.0429f, 0.1812f);
     } else {
         AnswerNoHint();
     }

@@ -314,11 +314,11 @@ void cScene30::ShowHint()
 {
     if (IsGroupActive(kGuid)) {
         if (!IsItemFound(kUmbrella))
-            AnswerHintAt(kUmbrellaX, kUmbrellaY);
+            AnswerHintAtScenePixel(kUmbrellaX, kUmbrellaY);
         else if (IsItemFound(kPowerStick))
             AnswerNoHint();
         else if (AreAllStarsUsed() || HasAnyStar())
-            AnswerHintAt(kStatueHintX, kStatueHintY);
+            AnswerHintAtScenePixel(kStatueHintX, kStatueHintY);
         else
             AnswerNoHint();
         return;
@@ -328,7 +328,7 @@ void cScene30::ShowHint()
         return;
     }
     if (AreAllStarsUsed()) {
-        AnswerHintAt(636, 277);
+        AnswerHintAtScenePixel(636, 277);
         return;
     }
     if (!HasAnyStar()) {
@@ -338,7 +338,7 @@ void cScene30::ShowHint()
     static constexpr int kSocketHints[3][2] = {{459, 217}, {448, 401}, {845, 303}};
     for (int socket = 0; socket < 3; ++socket)
         if (!IsSocketFilled(socket)) {
-            AnswerHintAt(kSocketHints[socket][0], kSocketHints[socket][1]);
+            AnswerHintAtScenePixel(kSocketHints[socket][0], kSocketHints[socket][1]);
             return;
         }
     AnswerNoHint();

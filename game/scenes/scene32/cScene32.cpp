@@ -463,40 +463,40 @@ void cScene32::OnHintRequest()
     // Only the first of the groups that takes input is asked.
     if (IsViewOpen(kLocation)) {
         if (!IsItemFound(kMetalSnake))
-            AnswerHint(-0.2278f, -0.2924f);
+            AnswerHintAtWorld(-0.2278f, -0.2924f);
         else if (sunPending)
-            AnswerHintKeep(0.094f, -0.0985f);
+            AnswerHintKeepWorld(0.094f, -0.0985f);
         else if (shardPending || lensPending)
-            AnswerHintKeep(0.7059f, -0.2533f);
+            AnswerHintKeepWorld(0.7059f, -0.2533f);
         else if (inBag(kClockPendulum) || (GetBit(kBitPendulumHung) && !IsItemFound(kSaturnFigurine)))
-            AnswerHintKeep(-0.3706f, -0.0594f);
+            AnswerHintKeepWorld(-0.3706f, -0.0594f);
         else if (starPending && GetBit(kBitGriffonArrived))
-            AnswerHintKeep(0.7089f, 0.1722f);
+            AnswerHintKeepWorld(0.7089f, 0.1722f);
         else
             AnswerNoHint();
     } else if (IsViewOpen(kPendulumWall)) {
         if (inBag(kClockPendulum))
-            AnswerHint(-0.0474f, 0.2774f);
+            AnswerHintAtWorld(-0.0474f, 0.2774f);
         else if (leverPending)
-            AnswerHint(-0.0459f, 0.1782f);
+            AnswerHintAtWorld(-0.0459f, 0.1782f);
         else if (figurinePending)
-            AnswerHint(-0.0068f, -0.1962f);
+            AnswerHintAtWorld(-0.0068f, -0.1962f);
         else
             AnswerNoHint();
     } else if (IsViewOpen(kSunWall)) {
         if (sunPending)
-            AnswerHint(0.0804f, 0.0293f);
+            AnswerHintAtWorld(0.0804f, 0.0293f);
         else
             AnswerNoHint();
     } else if (IsViewOpen(kBush)) {
         if (shardPending)
-            AnswerHint(0.0338f, 0.0654f);
+            AnswerHintAtWorld(0.0338f, 0.0654f);
         else if (lensPending)
-            AnswerHint(0.1541f, 0.0985f);
+            AnswerHintAtWorld(0.1541f, 0.0985f);
         else
             AnswerNoHint();
     } else if (IsViewOpen(kGriffon) && starPending && m_starHintEnabled) {
-        AnswerHint(0.1541f, -0.1571f);
+        AnswerHintAtWorld(0.1541f, -0.1571f);
     } else {
         AnswerNoHint();
     }

@@ -446,12 +446,12 @@ void cScene33::ShowHint()
 bool cScene33::HintAtLocation()
 {
     if (!IsItemFound(kGlassShard) || GlueOrLensDue()) {
-        AnswerHintAt(472, 505);
+        AnswerHintAtScenePixel(472, 505);
         return true;
     }
     if (!AnySocketEmpty()) {
         if (!GetBit(kBitDoorOpen) && (GetBit(kBitLillyUsed) || HasItem(kLilly))) {
-            AnswerHintAt(471, 187);
+            AnswerHintAtScenePixel(471, 187);
             return true;
         }
         return false;
@@ -461,7 +461,7 @@ bool cScene33::HintAtLocation()
             continue;
         if (!HasUnusedLens())
             return false;
-        AnswerHintAt(socket.sparkleX, socket.sparkleY);
+        AnswerHintAtScenePixel(socket.sparkleX, socket.sparkleY);
         return true;
     }
     return false;
@@ -471,21 +471,21 @@ bool cScene33::HintInCloseUp()
 {
     if (IsGroupActive(kMirrorGroup)) {
         if (!IsItemFound(kGlassShard)) {
-            AnswerHintAt(822, 467);
+            AnswerHintAtScenePixel(822, 467);
             return true;
         }
         if (GlueOrLensDue()) {
-            AnswerHintAt(654, 259);
+            AnswerHintAtScenePixel(654, 259);
             return true;
         }
     }
     const bool doorDue = !GetBit(kBitDoorOpen) && (GetBit(kBitLillyUsed) || HasItem(kLilly));
     if (IsGroupActive(kDoorGroup) && doorDue) {
-        AnswerHintAt(638, 466);
+        AnswerHintAtScenePixel(638, 466);
         return true;
     }
     if (IsGroupActive(kLockGroup) && doorDue) {
-        AnswerHintAt(636, 281);
+        AnswerHintAtScenePixel(636, 281);
         return true;
     }
     return false;

@@ -41,7 +41,7 @@ constexpr float kLightUpSeconds = 0.25f;
 constexpr float kPutOutSeconds = 0.5f;
 constexpr int kLit = 1;
 
-cSceneRecord* Record()
+cSceneRecord* MirrorRecord()
 {
     cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
     return profile ? &profile->GetSceneRecord(S::kScene) : nullptr;
@@ -101,7 +101,7 @@ void cScene33::Mirror::LoadState()
     std::array<int, kPieceCount> states{};
     for (int i = 0; i < kPieceCount; ++i)
         states[static_cast<std::size_t>(i)] = m_pieces[static_cast<std::size_t>(i)].state;
-    const cSceneRecord* record = Record();
+    const cSceneRecord* record = MirrorRecord();
     if (record && !record->extrainfo.empty())
         ReadStates(record->extrainfo, states);
     else
@@ -118,7 +118,7 @@ void cScene33::Mirror::SaveState()
     std::wstring text = FormatStates(states);
     if (text.size() > 255)
         text.resize(255);
-    if (cSceneRecord* record = Record())
+    if (cSceneRecord* record = MirrorRecord())
         record->extrainfo = text;
 }
 

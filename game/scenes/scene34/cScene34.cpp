@@ -221,13 +221,13 @@ void cScene34::ShowHint()
 {
     if (IsGroupActive(kGuid)) {
         if (ShouldVisitBookshelf())
-            AnswerHintAt(kShelfX, kShelfY);
+            AnswerHintAtScenePixel(kShelfX, kShelfY);
         else if (!GetSceneBit(kBitLillyTaken))
-            AnswerHintAt(kPaintingX, kPaintingY);
+            AnswerHintAtScenePixel(kPaintingX, kPaintingY);
         else
             AnswerNoHint();
     } else if (IsGroupActive(kPaintingGroup) && !GetSceneBit(kBitLillyTaken)) {
-        AnswerHintAt(kLillyX, kLillyY);
+        AnswerHintAtScenePixel(kLillyX, kLillyY);
     } else {
         AnswerNoHint();
     }

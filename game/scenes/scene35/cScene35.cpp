@@ -252,11 +252,11 @@ void cScene35::ShowHint()
 bool cScene35::HintAtLocation()
 {
     if (!IsItemFound(kEyeOfTruth) && (HasItem(kEmeraldPyramid) || IsItemUsed(kEmeraldPyramid))) {
-        AnswerHintAt(530, 388);
+        AnswerHintAtScenePixel(530, 388);
         return true;
     }
     if (!cScene48::IsVinePuzzleSolved() || !IsItemFound(kClockPendulum)) {
-        AnswerHintAt(777, 317);
+        AnswerHintAtScenePixel(777, 317);
         return true;
     }
     return false;
@@ -267,9 +267,9 @@ void cScene35::HintInEye()
     if (IsItemFound(kEyeOfTruth))
         AnswerNoHint();
     else if (HasItem(kEmeraldPyramid))
-        AnswerHintAt(707, 454);
+        AnswerHintAtScenePixel(707, 454);
     else if (IsItemUsed(kEmeraldPyramid))
-        AnswerHintAt(680, 195);
+        AnswerHintAtScenePixel(680, 195);
     else
         AnswerNoHint();
 }

@@ -362,24 +362,24 @@ void cScene37::ShowHint()
     if (IsGroupActive(kGuid)) {
         const bool eyeInBag = IsItemFound(kEyeOfTruth) && !eyeUsed;
         if (!star3Found && (eyeInBag || eyeUsed))
-            AnswerHintAt(288, 209);
+            AnswerHintAtScenePixel(288, 209);
         else if (!IsItemFound(kCrystalStar1))
-            AnswerHintAt(910, 428);
+            AnswerHintAtScenePixel(910, 428);
         else if (!IsItemFound(kArbalet))
-            AnswerHintAt(1068, 413);
+            AnswerHintAtScenePixel(1068, 413);
         else if (HasItem(kPowerStick) || (GetSceneBit(kBitStickUsed) && !GetSceneBit(kBitWayMayOpen)))
-            AnswerHintAt(692, 403);
+            AnswerHintAtScenePixel(692, 403);
         else
             AnswerNoHint();
         return;
     }
     if (IsGroupActive(kCloseUpGroup) && !star3Found) {
         if (HasItem(kEyeOfTruth)) {
-            AnswerHintAt(522, 204);
+            AnswerHintAtScenePixel(522, 204);
             return;
         }
         if (eyeUsed) {
-            AnswerHintAt(638, 506);
+            AnswerHintAtScenePixel(638, 506);
             return;
         }
     }

@@ -335,9 +335,9 @@ void cScene38::OnSharedEvent(int eventId, void* data, int)
 void cScene38::OnHintRequest()
 {
     if (IsViewOpen(kLocation))
-        AnswerHintKeep(-0.0098f, -0.1451f);
+        AnswerHintKeepWorld(-0.0098f, -0.1451f);
     else
-        AnswerHint(0.0008f, 0.2052f);
+        AnswerHintAtWorld(0.0008f, 0.2052f);
 }
 
 void cScene38::FadeWindow(int k, int id, float to, float seconds, int easing)

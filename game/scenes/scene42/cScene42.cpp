@@ -634,11 +634,11 @@ void cScene42::ShowHint()
 {
     const bool solved = GetSceneBit(kBitSolved);
     if (solved && !IsItemFound(kMagicSeeds)) {
-        AnswerHintAt(kSeedsHintX, kSeedsHintY);
+        AnswerHintAtScenePixel(kSeedsHintX, kSeedsHintY);
         return;
     }
     if (!solved && HasItem(kMagicFruits)) {
-        AnswerHintAt(kUseSpotHintX, kUseSpotHintY);
+        AnswerHintAtScenePixel(kUseSpotHintX, kUseSpotHintY);
         return;
     }
     cEventQueue::Instance().Post(EVT_HINT_NONE_REDIRECT, nullptr, kParentScene, 0.0f);

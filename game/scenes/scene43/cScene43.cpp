@@ -355,7 +355,7 @@ void cScene43::ShowHint()
         const Vec2 to = SocketGripPoint(socket) + Vec2{-190.0f, 12.0f};
         const Vec2 a = pixelToWorldF(from.x, from.y);
         const Vec2 b = pixelToWorldF(to.x, to.y);
-        return AnswerHintFromTo(a.x, a.y, b.x, b.y);
+        return AnswerHintFromToWorld(a.x, a.y, b.x, b.y);
     }
     if (AreAllSocketsFilled() && !IsItemFound(kGardenKey))
         return HintAtPixel(549, 309);

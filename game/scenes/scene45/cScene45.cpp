@@ -520,7 +520,7 @@ void cScene45::OnHintRequest()
 {
     for (int item : {kRunePebble1, kRunePebble2, kRunePebble3})
         if (IsItemFound(item) && !IsItemUsed(item)) {
-            AnswerHint(-0.1451f, 0.0068f);
+            AnswerHintAtWorld(-0.1451f, 0.0068f);
             return;
         }
     cEventQueue::Instance().Post(EVT_HINT_NONE_REDIRECT, nullptr, kParentScene, 0.0f);

@@ -395,11 +395,11 @@ void cScene46::ShowHint()
         solved ? !IsItemFound(kBatteryCharged) : !GetBit(kBitBatteryPlaced) && HasItem(kBattery);
     if (eitherSlot) {
         if (RandomBelow(2) == 0)
-            AnswerHintAt(kLeftSlotX, kLeftSlotY);
+            AnswerHintAtScenePixel(kLeftSlotX, kLeftSlotY);
         else
-            AnswerHintAt(kRightSlotX, kRightSlotY);
+            AnswerHintAtScenePixel(kRightSlotX, kRightSlotY);
     } else if (!solved && !GetBit(kBitBallPlaced) && HasItem(kEnergyBall)) {
-        AnswerHintAt(kBallSlotX, kBallSlotY);
+        AnswerHintAtScenePixel(kBallSlotX, kBallSlotY);
     } else {
         PostOnce(EVT_HINT_NONE_REDIRECT, nullptr, kParent);
     }

@@ -501,7 +501,7 @@ void cScene48::SetScene35Mark(bool on)
 void cScene48::ShowHint()
 {
     if (GetSceneBit(kBitSolved) && !IsItemFound(kClockPendulum))
-        AnswerHintAt(kPendulumX, kPendulumY);
+        AnswerHintAtScenePixel(kPendulumX, kPendulumY);
     else
         Post(EVT_HINT_NONE_REDIRECT, kParentScene);
 }

@@ -431,7 +431,7 @@ void cScene53::OnHintRequest()
     for (int k = 0; k < kWheels; ++k) {
         const int gem = kEmerald + k;
         if (IsItemFound(gem) && !IsItemUsed(gem) && !GetBit(kBitGemFirst + k)) {
-            AnswerHint(m_gemPoints[k].x, m_gemPoints[k].y);
+            AnswerHintAtWorld(m_gemPoints[k].x, m_gemPoints[k].y);
             return;
         }
     }

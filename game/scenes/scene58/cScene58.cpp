@@ -188,7 +188,7 @@ void cScene58::OnBack()
 void cScene58::OnHintRequest()
 {
     if (GetBit(kBitLockOpen) && !IsItemFound(kRing))
-        AnswerHint(-0.0053f, 0.1255f);
+        AnswerHintAtWorld(-0.0053f, 0.1255f);
     else
         Post(EVT_HINT_NONE_REDIRECT, kParentScene);
 }

@@ -197,21 +197,21 @@ void cScene60::OnHintRequest()
     const auto waiting = [this](int item) { return IsItemFound(item) && !IsItemUsed(item); };
     if (!GetBit(kBitLive)) {
         if (!GetBit(kBitRecipe))
-            return AnswerHint(-0.4849f, 0.1646f);
+            return AnswerHintAtWorld(-0.4849f, 0.1646f);
         if (waiting(kSlideHandle))
-            return AnswerHint(0.0083f, -0.2368f);
+            return AnswerHintAtWorld(0.0083f, -0.2368f);
         if (GetBit(kBitHandle) && !GetBit(kBitSlideBoxOpen))
-            return AnswerHint(0.0128f, -0.2849f);
+            return AnswerHintAtWorld(0.0128f, -0.2849f);
         if (GetBit(kBitSlideBoxOpen)) {
             if (waiting(kSlide1))
-                return AnswerHint(0.0233f, 0.3105f);
+                return AnswerHintAtWorld(0.0233f, 0.3105f);
             if (waiting(kSlide2))
-                return AnswerHint(-0.112f, 0.3105f);
+                return AnswerHintAtWorld(-0.112f, 0.3105f);
             if (waiting(kSlide3))
-                return AnswerHint(-0.2383f, 0.3105f);
+                return AnswerHintAtWorld(-0.2383f, 0.3105f);
         }
     } else if (!IsItemFound(kKeyHalf) && GetBit(kBitSolved)) {
-        return AnswerHint(0.0323f, -0.1195f);
+        return AnswerHintAtWorld(0.0323f, -0.1195f);
     }
     Post(EVT_HINT_NONE_REDIRECT, kParentScene);
 }

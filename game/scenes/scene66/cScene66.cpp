@@ -184,9 +184,9 @@ void cScene66::OnBack()
 void cScene66::OnHintRequest()
 {
     if (IsItemFound(kSunSymbol) && !IsItemUsed(kSunSymbol))
-        AnswerHint(kSocketHint.x, kSocketHint.y);
+        AnswerHintAtWorld(kSocketHint.x, kSocketHint.y);
     else if (GetBit(kBitSolved) && !GetBit(kBitRewardTaken))
-        AnswerHint(kRewardHint.x, kRewardHint.y);
+        AnswerHintAtWorld(kRewardHint.x, kRewardHint.y);
     else
         Post(EVT_HINT_NONE_REDIRECT, kParentScene);
 }

@@ -200,7 +200,7 @@ void cScene68::OnHintRequest()
 {
     for (int item = kFirstBookItem; item <= kLastBookItem; ++item)
         if (IsItemFound(item) && !IsItemUsed(item)) {
-            AnswerHint(0.0038f, 0.0895f);
+            AnswerHintAtWorld(0.0038f, 0.0895f);
             return;
         }
     AnswerNoHintFromCloseUp(kParentScene);

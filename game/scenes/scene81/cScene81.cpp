@@ -1211,7 +1211,7 @@ bool cScene81::HintCamp()
     const bool roof = GetBit(kBitRoofOpen);
     if ((IsItemFound(kLever) && !IsItemUsed(kLever)) || (IsItemFound(kLever) && !roof) ||
         (roof && !IsItemFound(kControlElement)) || (roof && !IsItemFound(kTurningMechanism))) {
-        AnswerHintKeep(Px(286, 383).x, Px(286, 383).y);
+        AnswerHintKeepWorld(Px(286, 383).x, Px(286, 383).y);
         return true;
     }
     const bool partUnused = (IsItemFound(kHatPart) && !IsItemUsed(kHatPart)) ||
@@ -1219,7 +1219,7 @@ bool cScene81::HintCamp()
     if ((IsItemFound(kShovel) && !IsItemUsed(kShovel)) ||
         (!m_puzzleSolved && IsItemUsed(kHatPart) && IsItemUsed(kHatPart2)) || (m_puzzleSolved && !IsItemFound(kComb)) ||
         partUnused || (IsItemUsed(kShovel) && !GetBit(kBitHatTaken))) {
-        AnswerHintKeep(Px(879, 379).x, Px(879, 379).y);
+        AnswerHintKeepWorld(Px(879, 379).x, Px(879, 379).y);
         return true;
     }
     return false;

@@ -798,17 +798,17 @@ void cScene82::OnHintRequest()
     const bool locationVisible = gui && gui->IsGroupShown(GetGroupId(kLocation));
     if (GetBitOf(81, kScene81GnomeSent) && !locationVisible && !GetBit(kBitTalked)) {
         const Vec2 w = pixelToWorld(0, 0);
-        AnswerHintKeep(w.x, w.y);
+        AnswerHintKeepWorld(w.x, w.y);
     } else if (IsViewOpen(kLamp) && LampHint(px, py)) {
         AnswerHintAtPixel(px, py);
     } else if (IsViewOpen(kWheel) && WheelHint(px, py)) {
         AnswerHintAtPixel(px, py);
     } else if (locationActive && LampHint(px, py)) {
         const Vec2 w = pixelToWorld(562, 222);
-        AnswerHintKeep(w.x, w.y);
+        AnswerHintKeepWorld(w.x, w.y);
     } else if (locationActive && WheelHint(px, py)) {
         const Vec2 w = pixelToWorld(980, 196);
-        AnswerHintKeep(w.x, w.y);
+        AnswerHintKeepWorld(w.x, w.y);
     } else if (locationActive && !IsItemFound(kBlanket)) {
         AnswerHintAtPixel(935, 549);
     } else {

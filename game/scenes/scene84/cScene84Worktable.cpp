@@ -1126,10 +1126,10 @@ void cScene84::AnswerTableHint(const sTableHint& hint)
     if (hint.kind == 2) {
         const Vec2 a = pixelToWorld(hint.x, hint.y);
         const Vec2 b = pixelToWorld(hint.x2, hint.y2);
-        AnswerHintFromTo(a.x, a.y, b.x, b.y);
+        AnswerHintFromToWorld(a.x, a.y, b.x, b.y);
     } else if (hint.event == EVT_HINT_SHOW_POS_KEEP) {
         const Vec2 a = pixelToWorld(hint.x, hint.y);
-        AnswerHintKeep(a.x, a.y);
+        AnswerHintKeepWorld(a.x, a.y);
     } else {
         AnswerHintAtPixel(hint.x, hint.y);
     }

@@ -393,11 +393,11 @@ bool cScene85::ControlElementsReady() const
 bool cScene85::HintInGremlin()
 {
     if (HasItem(kFish)) {
-        AnswerHintAt(630, 383);
+        AnswerHintAtScenePixel(630, 383);
         return true;
     }
     if (IsItemUsed(kFish) && !IsItemFound(kHorseshoe)) {
-        AnswerHintAt(650, 480);
+        AnswerHintAtScenePixel(650, 480);
         return true;
     }
     return false;
@@ -407,15 +407,15 @@ bool cScene85::HintInShips()
 {
     const bool puzzleDone = cScene93::IsPuzzleSolved();
     if (!puzzleDone && ControlElementsReady()) {
-        AnswerHintAt(662, 231);
+        AnswerHintAtScenePixel(662, 231);
         return true;
     }
     if (puzzleDone && !IsItemFound(kSnowshoeFrames)) {
-        AnswerHintAt(635, 277);
+        AnswerHintAtScenePixel(635, 277);
         return true;
     }
     if (!IsItemFound(kLeatherStraps)) {
-        AnswerHintAt(694, 497);
+        AnswerHintAtScenePixel(694, 497);
         return true;
     }
     return false;
@@ -424,17 +424,17 @@ bool cScene85::HintInShips()
 bool cScene85::HintAtLocation()
 {
     if (HasItem(kFish) || (IsItemUsed(kFish) && !IsItemFound(kHorseshoe))) {
-        AnswerHintAt(268, 474);
+        AnswerHintAtScenePixel(268, 474);
         return true;
     }
     const bool puzzleDone = cScene93::IsPuzzleSolved();
     if ((!puzzleDone && ControlElementsReady()) || (puzzleDone && !IsItemFound(kSnowshoeFrames)) ||
         !IsItemFound(kLeatherStraps)) {
-        AnswerHintAt(853, 499);
+        AnswerHintAtScenePixel(853, 499);
         return true;
     }
     if (IsPhaseB() && !IsItemFound(kIceCrystal)) {
-        AnswerHintAt(516, 434);
+        AnswerHintAtScenePixel(516, 434);
         return true;
     }
     return false;

@@ -958,27 +958,27 @@ void cScene86::OnHintRequest()
     const bool location = IsViewOpen(kLocation);
     const auto waiting = [this](int item) { return IsItemFound(item) && !IsItemUsed(item); };
     if (location && (waiting(kXylophone) || waiting(kTuningFork))) {
-        AnswerHint(0.0f, 0.0f);
+        AnswerHintAtWorld(0.0f, 0.0f);
         return;
     }
     const bool pickAxeUsed = IsItemUsed(kHack);
     if (location && m_locationOpen) {
         if (waiting(kHack) || !IsItemFound(kBagKey) || (pickAxeUsed && !IsItemFound(kVentilatorButton))) {
-            AnswerHintKeep(0.5631f, 0.3436f);
+            AnswerHintKeepWorld(0.5631f, 0.3436f);
             return;
         }
         if (GetBit(kBitIceBroken) && !IsItemFound(kIceCrystal)) {
-            AnswerHint(-0.1015f, -0.088f);
+            AnswerHintAtWorld(-0.1015f, -0.088f);
             return;
         }
     }
     if (IsViewOpen(kIcePrison) && m_locationOpen) {
         if (!IsItemFound(kBagKey))
-            AnswerHint(0.124f, -0.1466f);
+            AnswerHintAtWorld(0.124f, -0.1466f);
         else if (waiting(kHack))
-            AnswerHint(0.0083f, 0.1601f);
+            AnswerHintAtWorld(0.0083f, 0.1601f);
         else if (pickAxeUsed && !IsItemFound(kVentilatorButton))
-            AnswerHint(0.3721f, -0.0113f);
+            AnswerHintAtWorld(0.3721f, -0.0113f);
         else
             AnswerNoHint();
         return;

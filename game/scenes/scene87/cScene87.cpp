@@ -182,9 +182,9 @@ void cScene87::OnSceneEvent(int eventId, void* data, int param)
 void cScene87::ShowHint()
 {
     if (!IsItemFound(kBirdFigurine))
-        AnswerHintAt(kFigurineX, kFigurineY);
+        AnswerHintAtScenePixel(kFigurineX, kFigurineY);
     else if (HasItem(kSnowshoes))
-        AnswerHintAt(kSnowshoeX, kSnowshoeY);
+        AnswerHintAtScenePixel(kSnowshoeX, kSnowshoeY);
     else
         AnswerNoHint();
 }

@@ -362,7 +362,7 @@ bool cScene88::HintInCloseUp()
 {
     const bool wrenchUsed = IsItemUsed(kWrench);
     if (HasItem(kWrench) || (wrenchUsed && !IsItemFound(kLockFragment3))) {
-        AnswerHintAt(kCloseUpPointX, kCloseUpPointY);
+        AnswerHintAtScenePixel(kCloseUpPointX, kCloseUpPointY);
         return true;
     }
     return false;
@@ -371,7 +371,7 @@ bool cScene88::HintInCloseUp()
 bool cScene88::HintAtLocation()
 {
     auto at = [this](int x, int y) {
-        AnswerHintAt(x, y);
+        AnswerHintAtScenePixel(x, y);
         return true;
     };
     if (!IsItemFound(kLockFragment3) && (IsItemUsed(kWrench) || HasItem(kWrench)))

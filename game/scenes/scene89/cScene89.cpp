@@ -473,51 +473,51 @@ void cScene89::OnHintRequest()
     const bool mechanismLeft = open(kVane) || (used(kVane) && !found(kEnergyDisk));
     if (IsViewOpen(kLocation)) {
         if (shelterLeft) {
-            AnswerHintKeep(-0.4653f, -0.2097f);
+            AnswerHintKeepWorld(-0.4653f, -0.2097f);
             return;
         }
         if (open(kNippers)) {
-            AnswerHintKeep(0.3781f, -0.2007f);
+            AnswerHintKeepWorld(0.3781f, -0.2007f);
             return;
         }
         if (mechanismLeft) {
-            AnswerHintKeep(0.5165f, 0.0684f);
+            AnswerHintKeepWorld(0.5165f, 0.0684f);
             return;
         }
     }
     if (IsViewOpen(kShelter)) {
         if (!found(kCompass)) {
-            AnswerHint(-0.2067f, -0.0398f);
+            AnswerHintAtWorld(-0.2067f, -0.0398f);
             return;
         }
         if (open(kBagRingKey)) {
-            AnswerHint(-0.3375f, 0.3436f);
+            AnswerHintAtWorld(-0.3375f, 0.3436f);
             return;
         }
         if (open(kGasBurner)) {
-            AnswerHint(0.1782f, 0.1947f);
+            AnswerHintAtWorld(0.1782f, 0.1947f);
             return;
         }
         if (used(kBagRingKey) && !found(kNippers)) {
-            AnswerHint(-0.3315f, 0.3481f);
+            AnswerHintAtWorld(-0.3315f, 0.3481f);
             return;
         }
         if (used(kGasBurner) && !found(kFish)) {
-            AnswerHint(0.2007f, 0.1887f);
+            AnswerHintAtWorld(0.2007f, 0.1887f);
             return;
         }
     }
     if (IsViewOpen(kTunnel) && open(kNippers)) {
-        AnswerHint(-0.0008f, 0.0985f);
+        AnswerHintAtWorld(-0.0008f, 0.0985f);
         return;
     }
     if (IsViewOpen(kMechanism)) {
         if (open(kVane)) {
-            AnswerHint(-0.1511f, 0.2624f);
+            AnswerHintAtWorld(-0.1511f, 0.2624f);
             return;
         }
         if (used(kVane) && !found(kEnergyDisk)) {
-            AnswerHint(0.0308f, 0.0459f);
+            AnswerHintAtWorld(0.0308f, 0.0459f);
             return;
         }
     }

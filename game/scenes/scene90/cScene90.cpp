@@ -247,23 +247,23 @@ bool cScene90::HintInFan()
     const bool plateUsed = IsItemUsed(kCircuitPlate);
     const bool buttonUsed = IsItemUsed(kFanButton);
     if (IsItemFound(kCircuitPlate) && !plateUsed) {
-        AnswerHintAt(837, 464);
+        AnswerHintAtScenePixel(837, 464);
         return true;
     }
     if (!buttonUsed) {
         if (!HasItem(kFanButton))
             return false;
-        AnswerHintAt(870, 329);
+        AnswerHintAtScenePixel(870, 329);
         return true;
     }
     if (!plateUsed)
         return false;
     if (!GetSceneBit(kBitFanStopped)) {
-        AnswerHintAt(870, 329);
+        AnswerHintAtScenePixel(870, 329);
         return true;
     }
     if (!IsItemFound(kLockFragment2)) {
-        AnswerHintAt(652, 425);
+        AnswerHintAtScenePixel(652, 425);
         return true;
     }
     return false;
@@ -274,19 +274,19 @@ bool cScene90::HintInWrench()
     if (!IsItemUsed(kEnergyDisk)) {
         if (!HasItem(kEnergyDisk))
             return false;
-        AnswerHintAt(683, 341);
+        AnswerHintAtScenePixel(683, 341);
         return true;
     }
     if (IsItemFound(kWrench))
         return false;
-    AnswerHintAt(702, 468);
+    AnswerHintAtScenePixel(702, 468);
     return true;
 }
 
 bool cScene90::HintAtLocation()
 {
     auto at = [this](int x, int y) {
-        AnswerHintAt(x, y);
+        AnswerHintAtScenePixel(x, y);
         return true;
     };
     if (!IsItemFound(kVane))

@@ -331,7 +331,7 @@ void cScene91::ShowHint()
     }
     for (const sSocket& s : kSockets)
         if (!GetSceneBit(s.bit)) {
-            AnswerHintAt(s.x, s.y);
+            AnswerHintAtScenePixel(s.x, s.y);
             return;
         }
     AnswerNoHint();

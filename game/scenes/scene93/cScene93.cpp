@@ -694,16 +694,16 @@ void cScene93::OnHintRequest()
     const bool hasPart = HasItem(kPart1) || HasItem(kPart2);
     if (GetSceneBit(kBitSolved)) {
         if (!GetSceneBit(kBitFramesTaken)) {
-            AnswerHintAt(636, 242);
+            AnswerHintAtScenePixel(636, 242);
             return;
         }
     } else if (!BothPartsFitted()) {
         if (!GetSceneBit(kBitPart1Fitted) && hasPart) {
-            AnswerHintAt(686, 284);
+            AnswerHintAtScenePixel(686, 284);
             return;
         }
         if (!GetSceneBit(kBitPart2Fitted) && hasPart) {
-            AnswerHintAt(592, 190);
+            AnswerHintAtScenePixel(592, 190);
             return;
         }
     }

@@ -561,5 +561,5 @@ void cScene94::ShowHint()
         Post(EVT_HINT_NONE_REDIRECT, nullptr, kParentScene);
         return;
     }
-    AnswerHintAt(kDiskX, kDiskY);
+    AnswerHintAtScenePixel(kDiskX, kDiskY);
 }

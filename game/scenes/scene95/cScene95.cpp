@@ -187,7 +187,7 @@ void cScene95::OnHintRequest()
     }
     for (const sFragment& f : kFragments)
         if (HasItem(f.item)) {
-            AnswerHintAt(f.x, f.y);
+            AnswerHintAtScenePixel(f.x, f.y);
             return;
         }
     Post(EVT_HINT_NONE_REDIRECT, kParentScene);

@@ -1,0 +1,358 @@
+#include "game/scenekit/cSceneCore.h"
+
+#include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/core/utils.h"
+#include "Engine/dev/gfx/cSpriteRenderEngine.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/sound/cSoundEngine.h"
+#include "Engine/dev/Vazaruvaru/cInventoryObject.h"
+#include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
+#include "game/framework/sceneCoords.h"
+#include "game/scenekit/FloatingParticleSets.h"
+#include "game/scenekit/cPuzzleMode.h"
+#include "game/scenekit/sceneBuilderUtils.h"
+#include "game/scenekit/sceneIds.h"
+#include "game/scenekit/sceneLeaveSteps.h"
+#include "game/scenekit/sceneUtils.h"
+#include "game/state/cHintTarget.h"
+#include "game/state/cPlayerProfile.h"
+#include "game/state/cPlayerProfileDB.h"
+
+#include <algorithm>
+
+cSceneCore::cSceneCore(int sceneNumber)
+    : m_sceneNumber(sceneNumber)
+    , m_privateFirst(SceneEventBase(sceneNumber))
+    , m_privateLast(ScenePrivateEventLast(sceneNumber))
+    , m_puzzle(sceneNumber)
+{
+    OwnCallbacks(&m_intro);
+}
+
+cSceneCore::~cSceneCore() = default;
+
+// --- Steps and events ---
+
+int cSceneCore::GetPrivateEvent(int k) const
+{
+    return ScenePrivateEvent(m_sceneNumber, k);
+}
+
+void cSceneCore::PostStep(int k, float delay, int param, void* data) const
+{
+    cEventQueue::Instance().Post(GetPrivateEvent(k), data, param, delay);
+}
+
+void cSceneCore::PostStepNextFrame(int k, int param, void* data) const
+{
+    cEventQueue::Instance().PostDeferred(GetPrivateEvent(k), data, param);
+}
+
+void cSceneCore::CancelStep(int k) const
+{
+    cEventQueue::Instance().CancelPending(GetPrivateEvent(k));
+}
+
+void cSceneCore::PostEvent(int eventId, float delay, int param, void* data)
+{
+    cEventQueue::Instance().Post(eventId, data, param, delay);
+}
+
+void cSceneCore::PostSharedLater(int eventId, void* data, int param, float delay)
+{
+    const int slot = m_relay.Hold(eventId, data, param);
+    cEventQueue::Instance().Post(m_privateLast, nullptr, slot, delay);
+}
+
+void cSceneCore::ShowComment(const wchar_t* key)
+{
+    if (const wchar_t* text = LookUpText(key))
+        PostEvent(EVT_SHOW_TEXT, 0.0f, 0, const_cast<wchar_t*>(text));
+}
+
+int cSceneCore::GetRelayStep() const
+{
+    return m_privateLast - SceneEventBase(m_sceneNumber);
+}
+
+void cSceneCore::SetPrivateRange(int first, int last)
+{
+    m_privateFirst = std::min(first, last);
+    m_privateLast = std::max(first, last);
+}
+
+// --- Record ---
+
+cPlayerProfile* cSceneCore::Profile()
+{
+    return cPlayerProfileDB::Instance().GetCurrentProfile();
+}
+
+cSceneRecord* cSceneCore::Record(int sceneNumber) const
+{
+    cPlayerProfile* profile = Profile();
+    return profile ? &profile->GetSceneRecord(sceneNumber < 0 ? m_sceneNumber : sceneNumber) : nullptr;
+}
+
+bool cSceneCore::GetBit(int bit) const
+{
+    const cSceneRecord* record = Record();
+    return record && record->GetBit(bit);
+}
+
+void cSceneCore::SetBit(int bit, bool on)
+{
+    if (cSceneRecord* record = Record())
+        record->SetBit(bit, on);
+}
+
+void cSceneCore::SetMapInterest(int n)
+{
+    if (cSceneRecord* record = Record())
+        record->SetMapInterest(n);
+}
+
+void cSceneCore::ClearMapInterest(int n)
+{
+    if (cSceneRecord* record = Record())
+        record->ClearMapInterest(n);
+}
+
+bool cSceneCore::IsItemFound(int itemId) const
+{
+    const cPlayerProfile* profile = Profile();
+    return profile && profile->IsItemFound(itemId);
+}
+
+bool cSceneCore::IsItemUsed(int itemId) const
+{
+    const cPlayerProfile* profile = Profile();
+    return profile && profile->IsItemUsed(itemId);
+}
+
+int cSceneCore::HeldItemId() const
+{
+    const cPlayerProfile* profile = Profile();
+    const cInventoryObject* held = profile ? profile->GetHeldItem() : nullptr;
+    return held ? held->GetId() : -1;
+}
+
+void cSceneCore::UseHeldItem()
+{
+    PostEvent(EVT_USE_HELD_ITEM);
+}
+
+void cSceneCore::ConsumeHeldItem()
+{
+    PostEvent(EVT_HELD_ITEM_CONSUMED);
+}
+
+void cSceneCore::ReturnHeldItem()
+{
+    PostEvent(EVT_HELD_ITEM_RETURN);
+}
+
+// --- HUD modes ---
+
+void cSceneCore::PostLocationMode(int backTarget)
+{
+    ::PostLocationMode(backTarget);
+}
+
+void cSceneCore::EnterPuzzleMode(const wchar_t* key, int resetParam)
+{
+    cPuzzleMode::Enter(m_sceneNumber, LookUpText(key), resetParam);
+}
+
+void cSceneCore::PostPuzzleMode(const wchar_t* key, bool showReset, int backTarget)
+{
+    ::PostPuzzleMode(m_sceneNumber, LookUpText(key), showReset, backTarget);
+}
+
+// --- Hints ---
+
+void cSceneCore::OnHintRequest()
+{
+    for (const sHint& row : m_hints) {
+        if (!IsViewOpen(row.view) || (row.when && !row.when()))
+            continue;
+        Answer(row.answerOf ? row.answerOf() : row.answer);
+        return;
+    }
+    AnswerNoHint();
+}
+
+void cSceneCore::Answer(const sHintReply& answer)
+{
+    switch (answer.kind) {
+    case sHintReply::kPixel:
+        AnswerHintAtPixel(static_cast<int>(answer.x), static_cast<int>(answer.y));
+        break;
+    case sHintReply::kWorld:
+        AnswerHintAtWorld(answer.x, answer.y);
+        break;
+    case sHintReply::kWorldKeep:
+        AnswerHintKeepWorld(answer.x, answer.y);
+        break;
+    case sHintReply::kFromTo:
+        AnswerHintFromToWorld(answer.x, answer.y, answer.x2, answer.y2);
+        break;
+    case sHintReply::kNone:
+        AnswerNoHint();
+        break;
+    }
+}
+
+void cSceneCore::AnswerHintAtWorld(float x, float y)
+{
+    PostHintTarget(EVT_HINT_SHOW_POS, x, y);
+}
+
+void cSceneCore::AnswerHintAtPixel(int px, int py)
+{
+    const Vec2 p = pixelToWorld(px, py);
+    AnswerHintAtWorld(p.x, p.y);
+}
+
+void cSceneCore::AnswerHintAtScenePixel(int x, int y)
+{
+    const Vec2 p = ToScenePoint(x, y);
+    AnswerHintAtWorld(p.x, p.y);
+}
+
+void cSceneCore::AnswerHintKeepWorld(float x, float y)
+{
+    PostHintTarget(EVT_HINT_SHOW_POS_KEEP, x, y);
+}
+
+void cSceneCore::AnswerHintFromToWorld(float x1, float y1, float x2, float y2)
+{
+    cHintTarget target;
+    target.kind = 2;
+    target.x = x1;
+    target.y = y1;
+    target.x2 = x2;
+    target.y2 = y2;
+    PostEvent(EVT_HINT_SHOW_POS, 0.0f, -1, &target);
+}
+
+void cSceneCore::AnswerNoHint()
+{
+    PostEvent(EVT_HINT_NONE, 0.0f, m_sceneNumber);
+}
+
+void cSceneCore::AnswerNoHintFromCloseUp(int locationScene)
+{
+    PostEvent(EVT_HINT_NONE_REDIRECT, 0.0f, locationScene);
+}
+
+// --- Dispatch ---
+
+void cSceneCore::Route(int eventId, void* data, int param)
+{
+    if (eventId == EVT_BACK) {
+        OnBack();
+        return;
+    }
+    if (eventId < m_privateFirst || eventId > m_privateLast) {
+        OnSharedEvent(eventId, data, param);
+        return;
+    }
+    if (eventId == m_privateLast) {
+        m_relay.Pass(param);
+        return;
+    }
+    const int k = eventId - SceneEventBase(m_sceneNumber);
+    if (param == kItemTargetTag) {
+        const int item = HeldItemId();
+        if (item >= 0 && OnItemUsed(k, item))
+            return;
+    }
+    OnStep(k, data, param);
+}
+
+void cSceneCore::OnStep(int, void*, int) {}
+
+bool cSceneCore::OnItemUsed(int, int)
+{
+    return false;
+}
+
+void cSceneCore::OnBack() {}
+
+void cSceneCore::OnSharedEvent(int, void*, int) {}
+
+// --- The visit ---
+
+void cSceneCore::OwnParticleSets(FloatingParticleSets& sets)
+{
+    m_ledger.OwnLeaveStep(&sets, [](void* owner) { static_cast<FloatingParticleSets*>(owner)->CancelRelaunches(); });
+}
+
+void cSceneCore::StopDialogueOnRelease(int dialogueId)
+{
+    sceneLeave::AddOnce(m_dialogues, dialogueId);
+}
+
+void cSceneCore::UnloadSoundOnRelease(int soundId)
+{
+    sceneLeave::AddOnce(m_sounds, soundId);
+}
+
+void cSceneCore::SetLayerTransform(int firstLayer, int lastLayer, float zoom, Vec2 offset)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    cSpriteRenderEngine* batch = gui ? gui->GetSpriteBatch() : nullptr;
+    if (!batch)
+        return;
+    m_layersMoved = true;
+    batch->SetLayerTransform(firstLayer, lastLayer, zoom, {offset.x, offset.y});
+}
+
+void cSceneCore::RestartSound(int soundId)
+{
+    if (m_replay.IsOn())
+        return;
+    cSoundEngine& sound = cSoundEngine::Instance();
+    sound.StopSfx(soundId, 0.0f);
+    sound.PlaySfx(soundId, 1.0f, 0.0f, 0.0f, 0, false);
+}
+
+void cSceneCore::EndRunningParts()
+{
+    m_puzzle.Leave();
+    // Leaving mid-intro: the music and the HUD's picture the intro holds come back now.
+    m_intro.OnLeave();
+    m_tutorial.OnLeave();
+}
+
+void cSceneCore::LeaveVisit()
+{
+    if (cNPCDialogs* dialogs = cNPCDialogs::IfExists())
+        for (int id : m_dialogues)
+            dialogs->Stop(id);
+    m_ledger.Leave();
+}
+
+void cSceneCore::ForgetVisitMembers()
+{
+    cSoundEngine& sound = cSoundEngine::Instance();
+    for (int id : m_sounds)
+        sound.UnloadSound(id);
+    for (const auto& reset : m_resets)
+        reset();
+}
+
+void cSceneCore::PutLayersBack()
+{
+    if (cGUIManager* gui = cGUIManager::Instance())
+        sceneLeave::PutLayersBack(gui->GetSpriteBatch(), m_layersMoved);
+    m_layersMoved = false;
+}
+
+void cSceneCore::PostFootsteps() const
+{
+    if (m_footsteps >= 0 && cEventQueue::IsAlive())
+        PostEvent(EVT_FOOTSTEPS, 0.0f, m_footsteps);
+}

@@ -1,0 +1,208 @@
+#pragma once
+#include "Engine/dev/core/vectors.h"
+#include "game/scenekit/cDialogueIntro.h"
+#include "game/scenekit/cEventRelay.h"
+#include "game/scenekit/cPuzzleLifecycle.h"
+#include "game/scenekit/cReplay.h"
+#include "game/scenekit/cTutorialController.h"
+#include "game/scenekit/cVisitLedger.h"
+#include "game/scenekit/cVisitObjects.h"
+#include "game/scenekit/sceneRows.h"
+
+#include <functional>
+#include <vector>
+
+class CallbackTarget;
+class cEventTimer;
+class cPlayerProfile;
+class cSceneRecord;
+class cSequencePlayer;
+class FloatingParticleSets;
+
+// What every scene base shares, whatever builds its windows (code, a scene file, a round
+// table): the scene's number and private steps, the visit ledger and the objects of the visit,
+// the intro, the tutorial and the puzzle lifecycle, the record, the HUD's location and puzzle
+// modes, the hint rows and the one dispatch of the scene's events to its handlers.
+//
+// The bases call Route with what their own order of handling leaves: EVT_BACK goes to OnBack,
+// a private step k to OnItemUsed (an item target clicked with an object held) or else OnStep,
+// and every other event to OnSharedEvent. Hint requests reach OnHintRequest, which walks the
+// rows of SetHints by default.
+//
+// Release stays the bases' (each undoes what it builds), and each ends the visit through
+// LeaveVisit: what the scene registered to be stopped, unloaded or reset when a visit ends goes
+// then, so a scene needs no Release of its own for it.
+class cSceneCore : public iPuzzleLifecycleOwner {
+public:
+    explicit cSceneCore(int sceneNumber);
+    cSceneCore(const cSceneCore&) = delete;
+    cSceneCore& operator=(const cSceneCore&) = delete;
+
+    int GetSceneNumber() const { return m_sceneNumber; }
+    cPuzzleLifecycle& PuzzleLifecycle() override { return m_puzzle; }
+    cTutorialController& Tutorial() { return m_tutorial; }
+    cDialogueIntro& Intro() { return m_intro; }
+
+    // --- Private steps (ScenePrivateEvent(N, k)) and shared events ---
+    int GetPrivateEvent(int k) const;
+    int GetPrivateFirst() const { return m_privateFirst; }
+    int GetPrivateLast() const { return m_privateLast; }
+    // Private event k to the scene itself after the delay (a timed chain's next step).
+    void PostStep(int k, float delay = 0.0f, int param = -1, void* data = nullptr) const;
+    void PostStepNextFrame(int k, int param = -1, void* data = nullptr) const;
+    void CancelStep(int k) const;
+    // Any event, in the same order of arguments as PostStep.
+    static void PostEvent(int eventId, float delay = 0.0f, int param = -1, void* data = nullptr);
+    // A shared event with the scene's data after the delay, relayed through the scene's last
+    // private step, so that leaving cancels it with the scene's steps.
+    void PostSharedLater(int eventId, void* data, int param, float delay);
+    int GetRelayStep() const;
+
+    // EVT_SHOW_TEXT with the key's text of the scene's table, param 0; a missing key is
+    // reported and nothing is shown.
+    void ShowComment(const wchar_t* key);
+
+    // --- Record ---
+    static cPlayerProfile* Profile();
+    // The record of a scene (this one by default); null without a profile. Another scene's
+    // bits are read and written through its owner's header.
+    cSceneRecord* Record(int sceneNumber = -1) const;
+    bool GetBit(int bit) const;
+    void SetBit(int bit, bool on = true);
+    void SetMapInterest(int n);
+    void ClearMapInterest(int n);
+    bool IsItemFound(int itemId) const;
+    bool IsItemUsed(int itemId) const;
+    // Found and not used.
+    bool HasItem(int itemId) const { return IsItemFound(itemId) && !IsItemUsed(itemId); }
+    // -1 when nothing is held.
+    int HeldItemId() const;
+    bool IsHolding(int itemId) const { return itemId >= 0 && HeldItemId() == itemId; }
+    void UseHeldItem();
+    void ConsumeHeldItem();
+    void ReturnHeldItem();
+
+    // --- HUD modes ---
+    // A location without a puzzle is in front: EVT_SET_BACK_TARGET, then EVT_PUZZLE_MODE_OFF,
+    // EVT_SKIP_DISABLE and EVT_HUD_NORMAL_MODE. A puzzle left, solved or skipped posts it too.
+    static void PostLocationMode(int backTarget);
+    // A puzzle screen opens: EVT_SKIP_ENABLE with the scene, 60 s and the key's text at the
+    // instruction place, then EVT_RESET_BUTTON (-1 shows the reset button, 0 not).
+    void EnterPuzzleMode(const wchar_t* key = L"help", int resetParam = -1);
+    // A puzzle screen with a back target opens (PostPuzzleMode of cPuzzleMode.h).
+    void PostPuzzleMode(const wchar_t* key, bool showReset, int backTarget);
+
+    // --- Hints ---
+    // Walked in order by OnHintRequest; views as the base's lookups name them.
+    void SetHints(std::vector<sHint> hints) { m_hints = std::move(hints); }
+    void AnswerHintAtWorld(float x, float y);
+    // Logical pixels (the screen's).
+    void AnswerHintAtPixel(int px, int py);
+    // Scene pixels (a scene file's: logical pixels 128 to the right).
+    void AnswerHintAtScenePixel(int x, int y);
+    void AnswerHintKeepWorld(float x, float y);
+    void AnswerHintFromToWorld(float x1, float y1, float x2, float y2);
+    void AnswerNoHint();
+    // A close-up with nothing to hint: the search starts from its location, shown as the
+    // arrow out of the close-up.
+    void AnswerNoHintFromCloseUp(int locationScene);
+
+    // --- The visit ---
+    template <class T, class... Args>
+    T& MakeForVisit(Args&&... args)
+    {
+        return m_visit.Make<T>(std::forward<Args>(args)...);
+    }
+    // What the visit made and Release ends; none between visits.
+    int GetVisitObjectCount() const { return m_visit.GetCount(); }
+    // All mouse input shut out, or the whole screen again; leaving reopens it.
+    void LockInput(bool locked) { m_ledger.LockInput(locked); }
+    bool IsInputLocked() const { return m_ledger.IsInputLocked(); }
+    void OwnCallbacks(CallbackTarget* target) { m_ledger.OwnCallbacks(target); }
+    // A particle-set member: leaving drops its particles' relaunches (and no other callback).
+    void OwnParticleSets(FloatingParticleSets& sets);
+    void OwnEventTimer(cEventTimer* timer) { m_ledger.OwnEventTimer(timer); }
+    void OwnSequencePlayer(cSequencePlayer* player) { m_ledger.OwnSequencePlayer(player); }
+    void CancelOnRelease(int eventId) { m_ledger.CancelOnLeave(eventId); }
+    void CancelRangeOnRelease(int first, int last) { m_ledger.CancelRangeOnLeave(first, last); }
+    // The talking head's dialogue is stopped when the visit ends, if its video still plays.
+    void StopDialogueOnRelease(int dialogueId);
+    // A sound loaded for the visit by something else (a builder's voice) is unloaded with it.
+    void UnloadSoundOnRelease(int soundId);
+    // The member is put back to the value when the visit ends (a pointer into the visit's
+    // groups, a flag of the visit). Registered once, in the constructor.
+    template <class T>
+    void ResetOnRelease(T& member, T value = T{})
+    {
+        m_resets.emplace_back([&member, value] { member = value; });
+    }
+    // -1: no footsteps on leaving.
+    void SetFootstepSurface(int surface) { m_footsteps = surface; }
+    // Records that the scene moved layers, so leaving puts the neutral transform back.
+    void SetLayerTransform(int firstLayer, int lastLayer, float zoom, Vec2 offset);
+
+    // Start's replay of the saved state: { cReplay::Scope replay(Replay()); PostStep(...); }.
+    cReplay& Replay() { return m_replay; }
+    bool IsReplaying() const { return m_replay.IsOn(); }
+    // 0 while replaying, else the seconds.
+    float StepTime(float seconds) const { return m_replay.StepTime(seconds); }
+    // Stop the effect at once, then play it from the start; nothing while replaying.
+    void RestartSound(int soundId);
+
+protected:
+    ~cSceneCore();
+
+    // --- The scene's handlers (Route) ---
+    virtual void OnStep(int k, void* data, int param);
+    // target: the step k of the clicked item target. True when the scene used the item; false
+    // passes the click on to OnStep.
+    virtual bool OnItemUsed(int target, int item);
+    virtual void OnHintRequest();
+    virtual void OnBack();
+    virtual void OnSharedEvent(int eventId, void* data, int param);
+
+    // EVT_BACK, the private steps and every other event to their handlers; the relay's step
+    // passes its held event on.
+    void Route(int eventId, void* data, int param);
+    // The view takes input now (the location, or which close-up is in front).
+    virtual bool IsViewOpen(int view) const = 0;
+    // The key's text of the scene's table; null for a null or missing key (reported by the base).
+    virtual const wchar_t* LookUpText(const wchar_t* key) = 0;
+
+    // Scene 11 keeps its private events elsewhere; the default is the scene's block.
+    void SetPrivateRange(int first, int last);
+    cVisitLedger& Ledger() { return m_ledger; }
+    cVisitObjects& VisitObjects() { return m_visit; }
+    // The lifecycle, the intro and the tutorial end what runs, while the visit's components
+    // still stand: the first step of every base's Release.
+    void EndRunningParts();
+    // The registered dialogues stopped, then the ledger's leave: nothing of the visit runs on.
+    void LeaveVisit();
+    // The registered sounds unloaded and members reset: the last step of Release.
+    void ForgetVisitMembers();
+    // The neutral layer transform back when the scene moved it.
+    void PutLayersBack();
+    void PostFootsteps() const;
+    void ClearRelay() { m_relay.Clear(); }
+
+private:
+    void Answer(const sHintReply& answer);
+
+    int m_sceneNumber;
+    int m_privateFirst;
+    int m_privateLast;
+    int m_footsteps = -1;
+    bool m_layersMoved = false;
+    std::vector<sHint> m_hints;
+    std::vector<int> m_dialogues;
+    std::vector<int> m_sounds;
+    std::vector<std::function<void()>> m_resets;
+    cVisitLedger m_ledger;
+    cDialogueIntro m_intro;
+    cTutorialController m_tutorial;
+    cEventRelay m_relay;
+    cReplay m_replay;
+    cPuzzleLifecycle m_puzzle;
+    // Last: ended first of the core's members, while what they point at still stands.
+    cVisitObjects m_visit;
+};
