@@ -16,6 +16,7 @@
 #include "Engine/dev/sound/cSoundSet.h"
 #include "Engine/dev/vfx/PostSparkleAtComponent.h"
 #include "Engine/dev/vfx/cEmitter.h"
+#include "game/scenekit/sSwayRow.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/scenekit/videoTiming.h"
 #include "game/scenes/scene05/cScene5.h"
@@ -46,11 +47,7 @@ constexpr int kToScene15 = 110090;
 constexpr int kToScene18 = 110096;
 constexpr int kCageWindows[6] = {84, 85, 86, 88, 89, 90};
 // Pictures that sway about a pivot (logical pixels): amplitude in degrees.
-struct sSway {
-    int k, id;
-    float px, py, period, phase, degrees;
-};
-constexpr sSway kSways[6] = {{kLocation, 23, 1300, 241, 5.4f, 0.0f, 0.6f},
+constexpr sSwayRow kSways[6] = {{kLocation, 23, 1300, 241, 5.4f, 0.0f, 0.6f},
                              {kLocation, 21, 1300, 241, 5.4f, 0.0f, 0.8f},
                              {kLocation, 22, 1300, 241, 5.4f, -0.1f, 0.5f},
                              {cScene2::kKnifeView, 99, 438, 574, 2.4f, 0.0f, 1.2f},
@@ -644,7 +641,7 @@ void cScene2::Start()
     for (int i = 0; i < 8; ++i)
         m_ferretParts[i] = Component(kFerretView, kFerretParts[i]);
     for (int i = 0; i < 6; ++i)
-        m_swaying[i] = Component(kSways[i].k, kSways[i].id);
+        m_swaying[i] = Component(kSways[i].view, kSways[i].id);
 
     const bool wasVisited = GetBit(kBitVisited);
     if (wasVisited) {
@@ -786,12 +783,7 @@ void cScene2::UpdateFerret(float t)
 
 void cScene2::UpdateSways(float t)
 {
-    for (int i = 0; i < 6; ++i) {
-        const sSway& s = kSways[i];
-        if (iGUIComponent* c = m_swaying[i])
-            c->SetRotationAboutPivot(degToRad(s.degrees * std::sin(kTwoPi * t / s.period + kTwoPi * s.phase)),
-                                     pixelToWorldF(s.px, s.py));
-    }
+    SwayComponents(kSways, m_swaying, t, {.angle = eSwayAngle::kRadiansOfProduct});
 }
 
 void cScene2::UpdateWind(float t)

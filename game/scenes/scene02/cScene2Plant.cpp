@@ -5,18 +5,16 @@
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/vfx/iParticleEmitter.h"
 #include "game/scenekit/sceneUtils.h"
+#include "game/scenekit/sSwayRow.h"
 #include "game/scenes/scene02/cScene2.h"
 
 #include <array>
-#include <cmath>
-#include <numbers>
 
 namespace {
 
 using Angles = std::array<float, cScene2::Plant::kSegments>;
 using Head = std::array<float, 5>;
 
-constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr int kEasing = 113;
 
 // Three stem angles, then the same five head angles for the living and the withered head.
@@ -63,13 +61,13 @@ constexpr Ragdoll::sJoint kJoints[cScene2::Plant::kSegments] = {
     {65, 2, 670, 463, 769, 486}};
 
 // How far each segment sways and the share of the sway period it takes.
-struct sSway {
-    float amount, period;
+struct sSegmentSway {
+    float amount, periodShare;
 };
-constexpr sSway kSways[cScene2::Plant::kSegments] = {{1.0f, 1.0f}, {1.0f, 1.0f},  {-2.0f, 1.0f}, {1.2f, 0.47f},
-                                                     {1.0f, 1.0f}, {1.0f, 1.0f},  {1.0f, 1.0f},  {1.0f, 1.0f},
-                                                     {1.2f, 0.47f}, {1.0f, 1.0f}, {1.0f, 1.0f},  {1.0f, 1.0f},
-                                                     {1.0f, 1.0f}};
+constexpr sSegmentSway kSways[cScene2::Plant::kSegments] = {{1.0f, 1.0f}, {1.0f, 1.0f},  {-2.0f, 1.0f}, {1.2f, 0.47f},
+                                                            {1.0f, 1.0f}, {1.0f, 1.0f},  {1.0f, 1.0f},  {1.0f, 1.0f},
+                                                            {1.2f, 0.47f}, {1.0f, 1.0f}, {1.0f, 1.0f},  {1.0f, 1.0f},
+                                                            {1.0f, 1.0f}};
 
 constexpr int kPose0[] = {0, -1};
 constexpr int kPose1[] = {1, -1};
@@ -283,8 +281,8 @@ void cScene2::Plant::UseItem()
 void cScene2::Plant::Update(float t)
 {
     for (int i = 0; i < GetSegmentCount(); ++i) {
-        const sSway& s = kSways[i];
-        const float sway = std::sin(kTwoPi * t / (s.period * m_periodFactor)) * s.amount * m_sway;
+        const sSegmentSway& s = kSways[i];
+        const float sway = SwaySine(t, s.periodShare * m_periodFactor, 0.0f) * s.amount * m_sway;
         GetSegment(i).SetAngle(GetValue(i) + sway);
     }
     iGUIComponent* head = GetSegment(4).GetWindow();

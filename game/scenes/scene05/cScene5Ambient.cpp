@@ -7,6 +7,7 @@
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/cMesh.h"
 #include "Engine/dev/gui/cWindow.h"
+#include "game/scenekit/sSwayRow.h"
 #include "game/scenekit/sceneUtils.h"
 
 #include <cmath>
@@ -296,15 +297,9 @@ void cScene5::WaveTails(float t)
 void cScene5::Update()
 {
     const float t = SceneClock();
-    struct sSway {
-        int id, x, y;
-        float period, phase, amplitude;
-    };
-    static const sSway trees[2] = {{14, -150, 760, 3.7f, 0.0f, 0.16f}, {15, 612, 171, 4.4f, 0.0f, 0.2f}};
-    for (const sSway& s : trees)
-        if (iGUIComponent* c = GetSceneComponent(s.id))
-            c->SetRotationAboutPivot(degToRad(s.amplitude) * std::sin(kTwoPi * t / s.period + kTwoPi * s.phase),
-                                     pixelToWorld(s.x, s.y));
+    static constexpr sSwayRow kTrees[2] = {{kLocation, 14, -150, 760, 3.7f, 0.0f, 0.16f},
+                                           {kLocation, 15, 612, 171, 4.4f, 0.0f, 0.2f}};
+    SwayComponents(kTrees, t, [this](int, int id) { return GetSceneComponent(id); });
     const float a = 0.003f * std::sin(kTwoPi * t / 3.0f);
     for (int id : {2058, 2059, 2060})
         if (iGUIComponent* c = GetSceneComponent(id))

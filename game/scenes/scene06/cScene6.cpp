@@ -16,6 +16,7 @@
 #include "Engine/dev/gui/windowSourceRect.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/hud/hudRecords.h"
+#include "game/scenekit/sSwayRow.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/scenes/scene55/cScene55.h"
 #include "game/state/cSceneRecord.h"
@@ -89,15 +90,11 @@ void ScrollForEver(iGUIComponent* c, float du)
 }
 
 // Sway of the branches: window, pivot (logical pixels), period (s), phase (turns), amplitude (degrees).
-struct sSway {
-    int id;
-    float px, py, period, phase, amplitude;
-};
-const sSway kSway[4] = {
-    {39, -130, 677, 3, 0.0f, 0.3f},
-    {40, -130, 400, 3, 0.7f, 0.3f},
-    {41, 1300, 150, 4, 0.4f, 0.2f},
-    {73, 1300, 150, 4, 0.4f, 0.2f},
+constexpr sSwayRow kSway[4] = {
+    {cScene6::kForest, 39, -130, 677, 3, 0.0f, 0.3f},
+    {cScene6::kForest, 40, -130, 400, 3, 0.7f, 0.3f},
+    {cScene6::kForest, 41, 1300, 150, 4, 0.4f, 0.2f},
+    {cScene6::kForest, 73, 1300, 150, 4, 0.4f, 0.2f},
 };
 
 struct sGlow {
@@ -757,11 +754,7 @@ void cScene6::Update()
 
 void cScene6::SwayBranches(float t)
 {
-    for (const sSway& s : kSway)
-        if (iGUIComponent* branch = Component(kForest, s.id)) {
-            const float angle = std::sin(2.0f * kPi * t / s.period + 2.0f * kPi * s.phase) * degToRad(s.amplitude);
-            branch->SetRotationAboutPivot(angle, pixelToWorldF(s.px, s.py));
-        }
+    SwayComponents(kSway, t, [this](int view, int id) { return Component(view, id); });
 }
 
 void cScene6::PulseCrystalGlows(float t)

@@ -10,6 +10,7 @@
 #include "Engine/dev/gui/cWindow.h"
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/cSequencePlayer.h"
+#include "game/scenekit/sSwingRow.h"
 
 #include <cmath>
 #include <string>
@@ -38,19 +39,22 @@ constexpr int kGlowAt[cScene7::kGlows][2] = {
     {971, 248}, {931, 200}, {946, 294}, {991, 286}, {40, 233},  {129, 11},  {662, 20},   {689, -207},
     {-183, -191}};
 
-struct sSway {
-    int leaf;
-    int glows[9];
-    int glowCount;
-    Vec2 pivot;
-    float from, to;
-    int easing;
-};
-const sSway kSways[4] = {
-    {110, {165, 148, 147, 127, 126, 125}, 6, {-0.681845f, -0.0368361f}, 0.02f, -0.02f, 101},
-    {111, {166, 146, 145, 124, 123, 122, 121, 120, 119}, 9, {-0.653278f, 0.241314f}, -0.02f, 0.02f, 101},
-    {112, {167, 118, 117, 116, 115, 114, 113}, 7, {0.851742f, -0.155614f}, -0.012f, 0.012f, 101},
-    {102, {}, 0, {0.125544f, 0.22762f}, -0.15f, 0.1f, 102}};
+// Three leaves swing, each with its glows; part 102 swings alone.
+constexpr sSwingRow kLeaf1 = {kLocation, 110, {-0.681845f, -0.0368361f}, 0.02f, -0.02f, 101};
+constexpr sSwingRow kLeaf2 = {kLocation, 111, {-0.653278f, 0.241314f}, -0.02f, 0.02f, 101};
+constexpr sSwingRow kLeaf3 = {kLocation, 112, {0.851742f, -0.155614f}, -0.012f, 0.012f, 101};
+constexpr sSwingRow With(sSwingRow row, int id)
+{
+    row.id = id;
+    return row;
+}
+constexpr sSwingRow kSways[26] = {
+    kLeaf1,             With(kLeaf1, 165), With(kLeaf1, 148), With(kLeaf1, 147), With(kLeaf1, 127),
+    With(kLeaf1, 126),  With(kLeaf1, 125), kLeaf2,            With(kLeaf2, 166), With(kLeaf2, 146),
+    With(kLeaf2, 145),  With(kLeaf2, 124), With(kLeaf2, 123), With(kLeaf2, 122), With(kLeaf2, 121),
+    With(kLeaf2, 120),  With(kLeaf2, 119), kLeaf3,            With(kLeaf3, 167), With(kLeaf3, 118),
+    With(kLeaf3, 117),  With(kLeaf3, 116), With(kLeaf3, 115), With(kLeaf3, 114), With(kLeaf3, 113),
+    {kLocation, 102, {0.125544f, 0.22762f}, -0.15f, 0.1f, 102}};
 
 // Centres of the growing and the bursting bubbles.
 const Vec2 kGrowingAt[cScene7::kBubbles] = {
@@ -146,15 +150,7 @@ void cScene7::StartIdleAnimations()
     for (const auto& fog : fogs)
         if (cGUITransform* t = TransformOf(FindComponent(kLocation, fog.id)))
             t->ScrollTexture({fog.u, 0.0f}, 100000.0f, -1, -1, 0.0f);
-    for (const sSway& sway : kSways) {
-        auto rotate = [&](int id) {
-            if (cGUITransform* t = TransformOf(FindComponent(kLocation, id)))
-                t->RotateAboutPivot(sway.pivot, sway.from, sway.to, 100000.0f, -1, sway.easing, 0.0f);
-        };
-        rotate(sway.leaf);
-        for (int g = 0; g < sway.glowCount; ++g)
-            rotate(sway.glows[g]);
-    }
+    StartSwings(kSways, [this](int view, int id) { return FindComponent(view, id); });
     if (cGUITransform* t = TransformOf(FindComponent(kLocation, 202)))
         t->Fade(1.0f, 0.3f, 100000.0f, -1, 102, 0.0f, false);
     for (int k = 0; k < kGlows; ++k)

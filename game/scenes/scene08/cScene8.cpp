@@ -22,6 +22,7 @@
 #include "game/scenekit/cSceneDust.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/scenekit/videoTiming.h"
+#include "game/scenekit/sSwayRow.h"
 #include "game/scenes/scene57/cScene57.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
@@ -81,19 +82,14 @@ void Times4(iGUIComponent* c)
 }
 
 // The sway table: component, pivot (logical pixels), period (s), phase (cycles), amplitude (degrees).
-struct sSway {
-    int id;
-    int px, py;
-    float period, phase, amplitude;
-};
-constexpr sSway kSway[20] = {
-    {75, -44, 900, 3.7f, 0.0f, 0.8f},   {76, 62, 900, 3.7f, 0.15f, 0.7f},   {77, 417, 900, 2.4f, 0.3f, 0.5f},
-    {78, 816, 743, 2.7f, 0.0f, 0.4f},   {22, 1071, 752, 3.4f, 0.0f, 0.5f},  {23, 757, 736, 2.7f, 0.03f, 0.9f},
-    {24, 904, 457, 1.7f, 0.0f, 0.3f},   {25, 239, 605, 1.85f, 0.15f, 0.9f}, {57, 7, 386, 2.9f, 0.0f, 0.22f},
-    {58, 58, 385, 3.9f, 0.1f, 0.3f},    {59, 157, 320, 3.9f, 1.05f, 0.8f},  {65, 1172, 230, 3.0f, 0.0f, 0.3f},
-    {66, 1152, 130, 3.0f, 0.1f, 0.4f},  {67, 1152, 130, 3.0f, 0.1f, 0.4f},  {68, 856, 287, 3.2f, 0.0f, 0.5f},
-    {69, 800, 171, 3.2f, 0.05f, 0.7f},  {70, 824, 176, 3.2f, 0.7f, 0.5f},   {71, 837, 252, 3.2f, 0.07f, 0.5f},
-    {72, 800, 171, 3.2f, 0.05f, 0.7f},  {3, 241, 356, 2.7f, 0.0f, 1.5f},
+constexpr sSwayRow kSway[20] = {
+    {0, 75, -44, 900, 3.7f, 0.0f, 0.8f},   {0, 76, 62, 900, 3.7f, 0.15f, 0.7f},   {0, 77, 417, 900, 2.4f, 0.3f, 0.5f},
+    {0, 78, 816, 743, 2.7f, 0.0f, 0.4f},   {0, 22, 1071, 752, 3.4f, 0.0f, 0.5f},  {0, 23, 757, 736, 2.7f, 0.03f, 0.9f},
+    {0, 24, 904, 457, 1.7f, 0.0f, 0.3f},   {0, 25, 239, 605, 1.85f, 0.15f, 0.9f}, {0, 57, 7, 386, 2.9f, 0.0f, 0.22f},
+    {0, 58, 58, 385, 3.9f, 0.1f, 0.3f},    {0, 59, 157, 320, 3.9f, 1.05f, 0.8f},  {0, 65, 1172, 230, 3.0f, 0.0f, 0.3f},
+    {0, 66, 1152, 130, 3.0f, 0.1f, 0.4f},  {0, 67, 1152, 130, 3.0f, 0.1f, 0.4f},  {0, 68, 856, 287, 3.2f, 0.0f, 0.5f},
+    {0, 69, 800, 171, 3.2f, 0.05f, 0.7f},  {0, 70, 824, 176, 3.2f, 0.7f, 0.5f},   {0, 71, 837, 252, 3.2f, 0.07f, 0.5f},
+    {0, 72, 800, 171, 3.2f, 0.05f, 0.7f},  {0, 3, 241, 356, 2.7f, 0.0f, 1.5f},
 };
 
 // The light pulse table: component, rising, additive, colour.
@@ -859,10 +855,7 @@ void cScene8::Update()
 
 void cScene8::UpdateSway(float t)
 {
-    for (const sSway& s : kSway)
-        if (iGUIComponent* c = Component(0, s.id))
-            c->SetRotationAboutPivot(degToRad(s.amplitude) * std::sin(kTwoPi * t / s.period + kTwoPi * s.phase),
-                                     pixelToWorld(s.px, s.py));
+    SwayComponents(kSway, t, [this](int view, int id) { return Component(view, id); });
 
     // Rays and shadows under the left tree follow its lowest leaves. Their rest positions are
     // the same on every visit, so they are kept for the run once all five are there.

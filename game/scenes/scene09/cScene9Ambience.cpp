@@ -17,6 +17,7 @@
 #include "game/scenekit/cSceneDust.h"
 #include "game/scenekit/videoTiming.h"
 #include "game/scenekit/sceneUtils.h"
+#include "game/scenekit/sSwingRow.h"
 
 namespace {
 
@@ -64,14 +65,7 @@ constexpr Vec2 kLocationPolygon[5] = {
 constexpr Vec2 kTablePolygon[4] = {{-0.4413f, 0.1932f}, {0.1571f, -0.05939f}, {0.2849f, 0.5285f}, {-0.4413f, 0.5255f}};
 
 // Plants and trees rocking about a pivot for as long as the scene runs.
-struct sSway {
-    int k, id;
-    Vec2 pivot;
-    float from, to;
-    int easing;
-    float elapsed; // phase: where its rotation timer starts
-};
-constexpr sSway kSways[12] = {
+constexpr sSwingRow kSways[12] = {
     {kLocation, 114, {-0.7405f, -0.309f}, 0.05f, 0.0f, 102, 0.0f},      // tree_1
     {kLocation, 128, {1.0156f, -0.515f}, 0.01f, 0.0f, 102, 0.0f},       // tree_2
     {kLocation, 125, {-0.4172f, 0.4082f}, 0.05f, -0.04f, 101, 0.0f},    // lamp
@@ -85,7 +79,6 @@ constexpr sSway kSways[12] = {
     {kTable, 201, {0.3766f, -0.2368f}, 0.038f, 0.0f, 101, 0.7f},        // tk_tree_1
     {kTable, 202, {-0.1601f, -0.2278f}, 0.025f, -0.025f, 101, 0.0f},    // tk_tree_2
 };
-constexpr float kSwaySeconds = 100000.0f;
 
 void FadeFromHere(iGUIComponent* c, float to, float seconds)
 {
@@ -193,14 +186,7 @@ void cScene9::AddPanelEmitters()
 
 void cScene9::StartSways()
 {
-    for (const sSway& s : kSways) {
-        cGUITransform* t = TransformOf(FindComponent(s.k, s.id));
-        if (!t)
-            continue;
-        t->RotateAboutPivot(s.pivot, s.from, s.to, kSwaySeconds, -1, s.easing, 0.0f);
-        if (s.elapsed > 0.0f)
-            t->GetRotationTimer()->SetElapsed(s.elapsed);
-    }
+    StartSwings(kSways, [this](int view, int id) { return FindComponent(view, id); });
 }
 
 // The four rays of the location take turns: the one of the param fades out while the next

@@ -22,6 +22,7 @@
 #include "game/hud/hudRecords.h"
 #include "game/scenekit/sceneBuilderUtils.h"
 #include "game/scenekit/sceneUtils.h"
+#include "game/scenekit/sSwayRow.h"
 #include "game/state/cPlayerProfile.h"
 
 #include <algorithm>
@@ -105,16 +106,10 @@ constexpr int Points(std::size_t floats)
 
 // --- Sways ---
 
-struct sSway {
-    int id;
-    int px, py;
-    float period, phase, amplitude;
-};
-
-constexpr sSway kSways[3] = {
-    {50, -133, 215, 5.4f, 0.0f, 0.6f},
-    {48, 898, 123, 4.4f, 0.0f, 1.0f},
-    {49, 896, 125, 4.3f, -0.2f, 0.7f},
+constexpr sSwayRow kSways[3] = {
+    {cScene10::kGarden, 50, -133, 215, 5.4f, 0.0f, 0.6f},
+    {cScene10::kGarden, 48, 898, 123, 4.4f, 0.0f, 1.0f},
+    {cScene10::kGarden, 49, 896, 125, 4.3f, -0.2f, 0.7f},
 };
 
 // --- Mist emitters ---
@@ -589,11 +584,7 @@ void cScene10::Update()
     m_clock.Update();
     const float t = m_clock.GetElapsed();
 
-    for (const sSway& s : kSways)
-        if (iGUIComponent* c = Component(kGarden, s.id))
-            c->SetRotationAboutPivot(
-                degToRad(s.amplitude) * std::sin(2.0f * kPi * t / s.period + 2.0f * kPi * s.phase),
-                pixelToWorld(s.px, s.py));
+    SwayComponents(kSways, t, [this](int view, int id) { return Component(view, id); });
 
     if (m_frogState == kFrogReady && !GetBit(kBitGrown) && m_bug.GetWindow() &&
         InStrikeZone(m_bug.GetBugCentre())) {

@@ -21,6 +21,7 @@
 #include "Engine/dev/vfx/PostSparkleAtComponent.h"
 #include "Engine/dev/vfx/cVFXFireflySwarm.h"
 #include "game/scenekit/cSceneDust.h"
+#include "game/scenekit/sSwayRow.h"
 #include "game/scenes/scene59/cScene59.h"
 
 #include <cmath>
@@ -74,13 +75,7 @@ float WorldWidth(float pixels)
     return pixelToWorldF(pixels, 0.0f).x - pixelToWorldF(0.0f, 0.0f).x;
 }
 
-struct sSway {
-    int k;
-    int id;
-    float px, py, period, phase, amplitude;
-};
-
-const sSway kSway[10] = {
+const sSwayRow kSway[10] = {
     {cScene11::kGarden, 1038, -50, 400, 8.0f, 0.0f, 0.2f},   {cScene11::kGarden, 1039, 1300, 400, 5.0f, 0.0f, 0.2f},
     {cScene11::kGarden, 1040, 1200, 450, 5.0f, 0.08f, 0.3f}, {cScene11::kGarden, 1027, 1200, 800, 4.5f, 0.0f, 0.3f},
     {cScene11::kGarden, 1028, 850, 860, 3.8f, 0.1f, 0.35f},  {cScene11::kGarden, 1046, -120, 820, 5.0f, 0.0f, 0.2f},
@@ -688,11 +683,8 @@ void cScene11::Update()
 
 void cScene11::UpdateSway(float t)
 {
-    for (const sSway& s : kSway)
-        if (iGUIComponent* c = Component(s.k, s.id)) {
-            const float angle = Radians(s.amplitude) * std::sin(2.0f * kPi * t / s.period + 2.0f * kPi * s.phase);
-            c->SetRotationAboutPivot(angle, pixelToWorldF(s.px, s.py));
-        }
+    SwayComponents(kSway, t, [this](int view, int id) { return Component(view, id); },
+                   {.angle = eSwayAngle::kPiOver180TimesSine});
     iGUIComponent* shadow = Component(kGarden, 1045);
     iGUIComponent* treetop = Component(kGarden, 1038);
     if (!shadow || !treetop)

@@ -4,6 +4,7 @@
 #include "Engine/dev/gui/cMesh.h"
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "game/scenes/scene14/cScene14.h"
+#include "game/scenekit/sSwayRow.h"
 
 #include <cmath>
 
@@ -14,12 +15,7 @@ namespace {
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kPi = 3.1415927f;
 
-struct sSway {
-    int k, id;
-    float px, py, period, phase, amplitude;
-};
-
-constexpr sSway kSways[8] = {
+constexpr sSwayRow kSways[8] = {
     {cScene14::kGarden, 19, 863, 503, 5.0f, 0.0f, 0.1f},      {cScene14::kGarden, 18, 863, 503, 5.0f, -0.2f, 0.4f},
     {cScene14::kGarden, 36, 863, 503, 5.0f, 0.0f, 0.6f},      {cScene14::kTreeView, 1062, 826, 651, 5.0f, -0.2f, 0.1f},
     {cScene14::kGarden, 8, 306, 433, 3.0f, 0.1f, 0.25f},      {cScene14::kGarden, 30, 1150, 800, 2.5f, 0.0f, 0.1f},
@@ -71,11 +67,7 @@ void cScene14::FadeLightsOut(int index)
 
 void cScene14::SwayComponents(float time)
 {
-    for (const sSway& s : kSways)
-        if (iGUIComponent* c = Component(s.k, s.id)) {
-            const float angle = degToRad(s.amplitude) * std::sin(kTwoPi * time / s.period + kTwoPi * s.phase);
-            c->SetRotationAboutPivot(angle, pixelToWorldF(s.px, s.py));
-        }
+    ::SwayComponents(kSways, time, [this](int view, int id) { return Component(view, id); });
 }
 
 void cScene14::SwayTreeFlowers(float time)

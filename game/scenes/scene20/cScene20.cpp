@@ -18,6 +18,7 @@
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/vfx/cMeshRipple.h"
 #include "game/scenekit/sceneUtils.h"
+#include "game/scenekit/sSwayRow.h"
 #include "game/scenes/scene27/cScene27.h"
 #include "game/scenes/scene32/cScene32.h"
 
@@ -113,15 +114,13 @@ constexpr sRibbon kRibbons[4] = {
     {17, L"tree_ribbon_3.png", 644, 257, 777, 257},
 };
 
-struct sSway {
-    int id;
-    int px, py;
-    float period, phase;
-};
-constexpr sSway kPlants[9] = {
-    {146, -14, 900, 4.0f, 0.6f}, {148, 229, 900, 3.0f, 0.1f}, {150, 149, 656, 4.1f, 0.2f},
-    {152, 229, 744, 3.2f, 0.3f}, {154, 630, 745, 3.3f, 0.5f}, {156, -71, 780, 3.4f, 0.7f},
-    {158, 171, 533, 3.8f, 0.8f}, {159, 484, 476, 3.6f, 0.0f}, {160, 913, 540, 3.5f, 0.9f},
+constexpr float kPlantDegrees = 2.0f * 0.3f;
+constexpr sSwayRow kPlants[9] = {
+    {S::kLocation, 146, -14, 900, 4.0f, 0.6f, kPlantDegrees}, {S::kLocation, 148, 229, 900, 3.0f, 0.1f, kPlantDegrees},
+    {S::kLocation, 150, 149, 656, 4.1f, 0.2f, kPlantDegrees}, {S::kLocation, 152, 229, 744, 3.2f, 0.3f, kPlantDegrees},
+    {S::kLocation, 154, 630, 745, 3.3f, 0.5f, kPlantDegrees}, {S::kLocation, 156, -71, 780, 3.4f, 0.7f, kPlantDegrees},
+    {S::kLocation, 158, 171, 533, 3.8f, 0.8f, kPlantDegrees}, {S::kLocation, 159, 484, 476, 3.6f, 0.0f, kPlantDegrees},
+    {S::kLocation, 160, 913, 540, 3.5f, 0.9f, kPlantDegrees},
 };
 
 struct sTalkingHead {
@@ -570,10 +569,7 @@ void cScene20::Update()
         wing->SetRotationAboutPivot(-beat, pixelToWorld(889, 347));
     if (iGUIComponent* wing = Component(kLocation, kAdultWingR))
         wing->SetRotationAboutPivot(beat, pixelToWorld(924, 353));
-    for (const sSway& s : kPlants)
-        if (iGUIComponent* c = Component(kLocation, s.id))
-            c->SetRotationAboutPivot(degToRad(2.0f * 0.3f) * std::sin(2.0f * kPi * t / s.period + 2.0f * kPi * s.phase),
-                                     pixelToWorld(s.px, s.py));
+    SwayComponents(kPlants, t, [this](int view, int id) { return Component(view, id); });
     if (iGUIComponent* sheen = Component(kLocation, kSheen))
         sheen->SetAlpha((std::sin(2.0f * kPi * t / 10.0f) + 1.0f) / 2.0f);
     UpdateScarfWave(t);

@@ -15,6 +15,7 @@
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/cSceneDust.h"
 #include "game/scenekit/sceneUtils.h"
+#include "game/scenekit/sSwingRow.h"
 
 #include <cmath>
 #include <string>
@@ -377,16 +378,7 @@ void cScene21::BuildDust()
 
 void cScene21::StartSways()
 {
-    struct sSway {
-        int k;
-        int id;
-        Vec2 pivot;
-        float from;
-        float to;
-        int easing;
-        float phase;
-    };
-    static constexpr sSway kSways[] = {
+    static constexpr sSwingRow kSways[] = {
         {kLocation, 123, {0.0834f, -0.4488f}, 0.05f, -0.05f, 101, 0.0f},
         {kLocation, 125, {0.6518f, -0.3405f}, 0.11f, -0.11f, 102, 0.9f},
         {kLocation, 126, {0.518f, -0.2278f}, 0.025f, -0.02f, 117, 0.0f},
@@ -401,12 +393,5 @@ void cScene21::StartSways()
         {kCart, 409, {-0.5781f, 0.5992f}, 0.005f, -0.025f, 101, 0.0f},
         {kCart, 410, {0.4383f, 0.4849f}, 0.02f, -0.01f, 102, 0.0f},
     };
-    for (const sSway& s : kSways) {
-        cGUITransform* t = TransformOf(Component(s.k, s.id));
-        if (!t)
-            continue;
-        t->RotateAboutPivot(s.pivot, s.from, s.to, kForever, -1, s.easing, 0.0f);
-        if (s.phase > 0.0f)
-            t->GetRotationTimer()->SetElapsed(s.phase);
-    }
+    StartSwings(kSways, [this](int view, int id) { return Component(view, id); });
 }

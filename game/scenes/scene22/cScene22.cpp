@@ -21,6 +21,7 @@
 #include "game/scenes/scene23/cScene23.h"
 #include "game/scenes/scene25/cScene25.h"
 #include "game/scenes/scene44/cScene44.h"
+#include "game/scenekit/sSwayRow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,12 +78,8 @@ constexpr sGear kGears[] = {{1061, 90},   {1062, -200}, {1063, 30},  {1065, 200}
                             {1069, -300}, {1070, 400},  {1071, 400}, {1072, -90}, {1073, -90}};
 
 // The two plants that sway: component, pivot (logical pixels), period, phase, amplitude (degrees).
-struct sSway {
-    int id;
-    int px, py;
-    float period, phase, amplitude;
-};
-constexpr sSway kSway[] = {{41, 900, 800, 5.4f, 0.0f, 0.6f}, {13, 959, 800, 4.4f, 0.1f, 0.6f}};
+constexpr sSwayRow kSway[] = {{cScene22::kLocation, 41, 900, 800, 5.4f, 0.0f, 0.6f},
+                              {cScene22::kLocation, 13, 959, 800, 4.4f, 0.1f, 0.6f}};
 
 const float kWheelPolygon[] = {367, 602, 599, 606, 594, 466, 535, 339, 383, 348, 323, 450};
 const float kLeverPolygon[] = {563, 291, 694, 387, 764, 351, 787, 179, 735, 115, 651, 114};
@@ -514,10 +511,7 @@ void cScene22::Update()
 
 void cScene22::UpdatePlants(float t)
 {
-    for (const sSway& s : kSway)
-        if (iGUIComponent* c = Component(kLocation, s.id))
-            c->SetRotationAboutPivot(degToRad(s.amplitude) * std::sin(kTwoPi * t / s.period + kTwoPi * s.phase),
-                                     pixelToWorld(s.px, s.py));
+    SwayComponents(kSway, t, [this](int view, int id) { return Component(view, id); });
 }
 
 void cScene22::UpdateLamp()

@@ -9,6 +9,7 @@
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/scenekit/sceneBuilderUtils.h"
 #include "game/scenekit/sceneUtils.h"
+#include "game/scenekit/sSwingRow.h"
 
 #include <string>
 
@@ -22,25 +23,16 @@ constexpr int kLastSound = 434;
 constexpr int kAmbience = 105028;
 constexpr int kFootsteps = 6;
 
-struct sSway {
-    int id;
-    Vec2 pivot;
-    float from;
-    float to;
-    int easing;
-    float phase;
-};
-
-constexpr sSway kSways[] = {
-    {102, {-0.0865f, -0.0714f}, 0.015f, -0.015f, 101, 0.0f},
-    {108, {0.6277f, -0.0308f}, 0.007f, -0.007f, 102, 0.0f},
-    {107, {0.6277f, -0.0308f}, 0.007f, -0.007f, 102, 0.4f},
-    {106, {0.6277f, -0.0308f}, 0.007f, -0.007f, 102, 0.8f},
-    {105, {0.6277f, -0.0308f}, 0.007f, -0.007f, 102, 1.2f},
-    {109, {-0.8683f, -0.0038f}, 0.0f, -0.025f, 102, 0.0f},
-    {137, {-1.0246f, -0.0639f}, 0.0f, 0.05f, 101, 0.0f},
-    {122, {-0.9825f, 0.2173f}, 0.0f, -0.03f, 101, 0.0f},
-    {123, {-0.969f, 0.5555f}, 0.0f, 0.04f, 101, 0.0f},
+constexpr sSwingRow kSways[] = {
+    {cScene26::kMain, 102, {-0.0865f, -0.0714f}, 0.015f, -0.015f, 101, 0.0f},
+    {cScene26::kMain, 108, {0.6277f, -0.0308f}, 0.007f, -0.007f, 102, 0.0f},
+    {cScene26::kMain, 107, {0.6277f, -0.0308f}, 0.007f, -0.007f, 102, 0.4f},
+    {cScene26::kMain, 106, {0.6277f, -0.0308f}, 0.007f, -0.007f, 102, 0.8f},
+    {cScene26::kMain, 105, {0.6277f, -0.0308f}, 0.007f, -0.007f, 102, 1.2f},
+    {cScene26::kMain, 109, {-0.8683f, -0.0038f}, 0.0f, -0.025f, 102, 0.0f},
+    {cScene26::kMain, 137, {-1.0246f, -0.0639f}, 0.0f, 0.05f, 101, 0.0f},
+    {cScene26::kMain, 122, {-0.9825f, 0.2173f}, 0.0f, -0.03f, 101, 0.0f},
+    {cScene26::kMain, 123, {-0.969f, 0.5555f}, 0.0f, 0.04f, 101, 0.0f},
 };
 
 // A key in the lock: its bit, the flower that shows it, the sparkle anchor it frees and the arm.
@@ -145,14 +137,7 @@ void cScene26::Start()
 
 void cScene26::StartSways()
 {
-    constexpr float kForever = 100000.0f;
-    for (const sSway& s : kSways) {
-        cGUITransform* t = TransformOf(Component(kMain, s.id));
-        if (!t)
-            continue;
-        t->RotateAboutPivot(s.pivot, s.from, s.to, kForever, -1, s.easing, 0.0f);
-        t->GetRotationTimer()->SetElapsed(s.phase);
-    }
+    StartSwings(kSways, [this](int view, int id) { return Component(view, id); });
 }
 
 void cScene26::ReplayGarden()

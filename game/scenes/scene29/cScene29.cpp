@@ -12,6 +12,7 @@
 #include "Engine/dev/vfx/cMeshRipple.h"
 #include "game/scenekit/sceneBuilderUtils.h"
 #include "game/scenekit/sceneUtils.h"
+#include "game/scenekit/sSwingRow.h"
 
 #include <cmath>
 #include <numbers>
@@ -46,20 +47,20 @@ constexpr sFloat kRockFloat[S::kRockCount] = {
     {0.5f, 18, 6.0f, 0.75f}, {0.5f, 23, 4.5f, 0.55f},
 };
 
-struct sSway {
-    int id;
-    Vec2 pivot;
-    float from, to;
-    int easing;
-};
-constexpr sSway kSways[] = {
-    {108, {0.8307f, 0.0188f}, 0.01f, 0, 102},     {109, {0.6397f, -0.0188f}, -0.015f, 0, 102},
-    {110, {0.3736f, 0.2849f}, 0.02f, 0, 102},     {127, {0.8142f, 0.4954f}, 0.03f, 0, 102},
-    {149, {-0.8848f, -0.336f}, -0.07f, 0, 102},   {150, {-0.9404f, -0.3045f}, -0.08f, 0, 101},
-    {153, {0.6247f, -0.4052f}, 0, 0.07f, 102},    {154, {0.6443f, -0.3962f}, 0, -0.09f, 101},
-    {168, {-1.0231f, 0.0383f}, -0.01f, 0, 102},   {170, {-1.0216f, 0.2729f}, 0.01f, 0, 101},
-    {107, {-1.0216f, 0.2729f}, 0.01f, 0, 101},    {106, {-1.0216f, 0.2729f}, -0.015f, 0.015f, 101},
-    {169, {-1.0216f, 0.2729f}, -0.015f, 0.015f, 101},
+constexpr sSwingRow kSways[] = {
+    {S::kGarden, 108, {0.8307f, 0.0188f}, 0.01f, 0, 102},
+    {S::kGarden, 109, {0.6397f, -0.0188f}, -0.015f, 0, 102},
+    {S::kGarden, 110, {0.3736f, 0.2849f}, 0.02f, 0, 102},
+    {S::kGarden, 127, {0.8142f, 0.4954f}, 0.03f, 0, 102},
+    {S::kGarden, 149, {-0.8848f, -0.336f}, -0.07f, 0, 102},
+    {S::kGarden, 150, {-0.9404f, -0.3045f}, -0.08f, 0, 101},
+    {S::kGarden, 153, {0.6247f, -0.4052f}, 0, 0.07f, 102},
+    {S::kGarden, 154, {0.6443f, -0.3962f}, 0, -0.09f, 101},
+    {S::kGarden, 168, {-1.0231f, 0.0383f}, -0.01f, 0, 102},
+    {S::kGarden, 170, {-1.0216f, 0.2729f}, 0.01f, 0, 101},
+    {S::kGarden, 107, {-1.0216f, 0.2729f}, 0.01f, 0, 101},
+    {S::kGarden, 106, {-1.0216f, 0.2729f}, -0.015f, 0.015f, 101},
+    {S::kGarden, 169, {-1.0216f, 0.2729f}, -0.015f, 0.015f, 101},
 };
 
 float Lerp(float a, float b, float t)
@@ -206,9 +207,7 @@ void cScene29::Start()
 
 void cScene29::StartSways()
 {
-    for (const sSway& s : kSways)
-        if (cGUITransform* t = TransformOf(Component(kGarden, s.id)))
-            t->RotateAboutPivot(s.pivot, s.from, s.to, kForever, -1, s.easing, 0.0f);
+    StartSwings(kSways, [this](int view, int id) { return Component(view, id); });
 }
 
 void cScene29::Release()

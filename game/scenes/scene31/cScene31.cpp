@@ -13,6 +13,7 @@
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/cUVScroller.h"
 #include "game/scenekit/sceneUtils.h"
+#include "game/scenekit/sSwingRow.h"
 #include "game/scenes/scene49/cScene49.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cSceneRecord.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr float kForever = 100000.0f;
 constexpr int kAmbience = 105085;
 constexpr int kFootsteps = 0;
 
@@ -224,21 +224,12 @@ void cScene31::Start()
 
 void cScene31::StartSwaying()
 {
-    struct sSway {
-        int id;
-        Vec2 pivot;
-        float from;
-        float to;
-        int easing;
-    };
-    static constexpr sSway kSways[] = {{116, {0.0f, 0.0f}, 0.02f, 0.0f, 101},
-                                       {143, {-0.9585f, 0.5751f}, 0.0f, -0.02f, 101},
-                                       {120, {0.3165f, -0.4398f}, -0.05f, 0.0f, 101},
-                                       {137, {-0.3225f, -0.3947f}, 0.05f, -0.05f, 102},
-                                       {138, {-0.1195f, -0.3826f}, 0.06f, -0.06f, 102}};
-    for (const sSway& s : kSways)
-        if (cGUITransform* t = TransformOf(Component(kHall, s.id)))
-            t->RotateAboutPivot(s.pivot, s.from, s.to, kForever, -1, s.easing, 0.0f);
+    static constexpr sSwingRow kSways[] = {{kHall, 116, {0.0f, 0.0f}, 0.02f, 0.0f, 101},
+                                       {kHall, 143, {-0.9585f, 0.5751f}, 0.0f, -0.02f, 101},
+                                       {kHall, 120, {0.3165f, -0.4398f}, -0.05f, 0.0f, 101},
+                                       {kHall, 137, {-0.3225f, -0.3947f}, 0.05f, -0.05f, 102},
+                                       {kHall, 138, {-0.1195f, -0.3826f}, 0.06f, -0.06f, 102}};
+    StartSwings(kSways, [this](int view, int id) { return Component(view, id); });
 }
 
 // Steps 13-25 of the entry: the solved steps replay at once (param 1) or show their end.

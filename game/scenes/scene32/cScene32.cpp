@@ -11,6 +11,7 @@
 #include "Engine/dev/vfx/cEmitter.h"
 #include "game/hud/hudRecords.h"
 #include "game/scenekit/cUVScroller.h"
+#include "game/scenekit/sSwingRow.h"
 #include "game/scenes/scene20/cScene20.h"
 
 #include <cmath>
@@ -30,16 +31,7 @@ constexpr int kKickSound = 302;
 // The back-area clicks that land on the snake are the snake's.
 constexpr HudRect kSnakeRect = {-0.333f, -0.2263f, -0.1466f, -0.3947f};
 
-struct sSway {
-    int view;
-    int id;
-    Vec2 pivot;
-    float from;
-    float to;
-    int easing;
-};
-
-constexpr sSway kSways[] = {
+constexpr sSwingRow kSways[] = {
     {S::kLocation, 120, {0.6773f, -0.3872f}, 0.04f, -0.04f, 101},
     {S::kLocation, 124, {0.8878f, -0.4834f}, -0.03f, 0.08f, 102},
     {S::kLocation, 125, {-0.2158f, -0.303f}, 0.07f, -0.07f, 102},
@@ -190,9 +182,7 @@ void cScene32::Start()
 
 void cScene32::StartSways()
 {
-    for (const sSway& s : kSways)
-        if (cGUITransform* t = TransformOf(Component(s.view, s.id)))
-            t->RotateAboutPivot(s.pivot, s.from, s.to, kForever, -1, s.easing, 0.0f);
+    StartSwings(kSways, [this](int view, int id) { return Component(view, id); });
 }
 
 void cScene32::RestoreBush()

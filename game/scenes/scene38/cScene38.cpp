@@ -14,6 +14,7 @@
 #include "game/scenekit/blackCover.h"
 #include "game/scenekit/cUVScroller.h"
 #include "game/scenekit/videoTiming.h"
+#include "game/scenekit/sSwingRow.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
 
@@ -26,18 +27,17 @@ constexpr int kSurface = 0;
 constexpr float kRevealSeconds = 1.5f;
 constexpr float kLightCycleSeconds = 6.75f;
 
-struct sSway {
-    int id;
-    Vec2 pivot;
-    float from;
-    float to;
-    int easing;
+constexpr sSwingRow kSways[] = {
+    {S::kLocation, 106, {0.763f, -0.4563f}, 0.03f, -0.03f, 102},
+    {S::kLocation, 107, {-0.7089f, -0.109f}, 0.01f, -0.12f, 101},
+    {S::kLocation, 108, {0.5886f, -0.536f}, 0.04f, -0.04f, 101},
+    {S::kLocation, 109, {-0.8713f, -0.4503f}, -0.11f, 0.11f, 101},
+    {S::kLocation, 110, {-0.9224f, -0.515f}, 0.09f, -0.09f, 102},
+    {S::kLocation, 111, {0.9119f, -0.4714f}, -0.07f, 0.07f, 102},
+    {S::kLocation, 112, {-0.8066f, -0.5721f}, -0.1f, 0.1f, 102},
+    {S::kLocation, 117, {-0.9585f, 0.4999f}, 0.02f, 0.0f, 101},
+    {S::kLocation, 119, {-0.9284f, 0.0774f}, 0.03f, 0.0f, 102},
 };
-constexpr sSway kSways[] = {{106, {0.763f, -0.4563f}, 0.03f, -0.03f, 102},  {107, {-0.7089f, -0.109f}, 0.01f, -0.12f, 101},
-                            {108, {0.5886f, -0.536f}, 0.04f, -0.04f, 101},  {109, {-0.8713f, -0.4503f}, -0.11f, 0.11f, 101},
-                            {110, {-0.9224f, -0.515f}, 0.09f, -0.09f, 102}, {111, {0.9119f, -0.4714f}, -0.07f, 0.07f, 102},
-                            {112, {-0.8066f, -0.5721f}, -0.1f, 0.1f, 102},  {117, {-0.9585f, 0.4999f}, 0.02f, 0.0f, 101},
-                            {119, {-0.9284f, 0.0774f}, 0.03f, 0.0f, 102}};
 
 cEmitter* EmitterOf(iGUIComponent* c)
 {
@@ -119,9 +119,7 @@ void cScene38::Start()
 
 void cScene38::StartSways()
 {
-    for (const sSway& s : kSways)
-        if (cGUITransform* t = TransformOf(Component(kLocation, s.id)))
-            t->RotateAboutPivot(s.pivot, s.from, s.to, 100000.0f, -1, s.easing, 0.0f);
+    StartSwings(kSways, [this](int view, int id) { return Component(view, id); });
 }
 
 void cScene38::PreAge(int k, int id, bool start)

@@ -8,6 +8,7 @@
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/scenekit/cSequencePlayer.h"
+#include "game/scenekit/sSwingRow.h"
 #include "game/state/cSceneRecord.h"
 
 using S = cScene41;
@@ -118,18 +119,11 @@ void cScene41::Start()
 
 void cScene41::StartSways()
 {
-    struct sSway {
-        int id;
-        Vec2 pivot;
-        float to;
-    };
-    const sSway sways[] = {{149, {0.04135f, 0.103f}, 0.10805f},
-                           {142, {0.04135f, 0.103f}, 0.10805f},
-                           {165, {0.04135f, 0.103f}, 0.072033f},
-                           {163, {-0.08645f, -0.1932f}, 0.02172f}};
-    for (const sSway& s : sways)
-        if (cGUITransform* t = Transform(Component(kLocation, s.id)))
-            t->RotateAboutPivot(s.pivot, 0.0f, s.to, kForever, -1, 101, 0.0f);
+    static constexpr sSwingRow kSways[] = {{kLocation, 149, {0.04135f, 0.103f}, 0.0f, 0.10805f, 101},
+                                           {kLocation, 142, {0.04135f, 0.103f}, 0.0f, 0.10805f, 101},
+                                           {kLocation, 165, {0.04135f, 0.103f}, 0.0f, 0.072033f, 101},
+                                           {kLocation, 163, {-0.08645f, -0.1932f}, 0.0f, 0.02172f, 101}};
+    StartSwings(kSways, [this](int view, int id) { return Component(view, id); });
     iGUIComponent* hand = Component(kLocation, kGnome4Hand);
     if (cGUITransform* t = Transform(hand)) {
         const Vec2 c = hand->GetCentre();

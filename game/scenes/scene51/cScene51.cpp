@@ -6,6 +6,7 @@
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "game/scenekit/sceneUtils.h"
+#include "game/scenekit/sSwingRow.h"
 
 #include <numbers>
 
@@ -34,22 +35,16 @@ constexpr sPickUp kPickUps[] = {
 };
 
 // The sway of the plants and branches: window, pivot (pixels), angles, easing, phase.
-struct sSway {
-    int id;
-    int x;
-    int y;
-    float from;
-    float to;
-    int easing;
-    float phase;
-};
-
-constexpr sSway kSways[] = {
-    {119, 851, 653, 0.01f, -0.06f, 102, 0.0f},  {120, 875, 676, 0.06f, -0.02f, 102, 0.5f},
-    {121, 1193, 614, 0.04f, -0.01f, 105, 0.0f}, {122, -160, 481, -0.04f, 0.01f, 105, 0.0f},
-    {124, -128, 898, 0.05f, -0.03f, 102, 0.0f}, {104, 401, 140, -0.05f, 0.0f, 102, 0.0f},
-    {106, 649, 169, -0.04f, 0.0f, 102, 0.8f},   {108, 519, 198, -0.05f, 0.0f, 102, 0.4f},
-    {105, 353, 222, -0.02f, 0.0f, 102, 0.3f},
+constexpr sSwingRow kSways[] = {
+    {S::kLocation, 119, PixelPivot(851, 653), 0.01f, -0.06f, 102, 0.0f},
+    {S::kLocation, 120, PixelPivot(875, 676), 0.06f, -0.02f, 102, 0.5f},
+    {S::kLocation, 121, PixelPivot(1193, 614), 0.04f, -0.01f, 105, 0.0f},
+    {S::kLocation, 122, PixelPivot(-160, 481), -0.04f, 0.01f, 105, 0.0f},
+    {S::kLocation, 124, PixelPivot(-128, 898), 0.05f, -0.03f, 102, 0.0f},
+    {S::kLocation, 104, PixelPivot(401, 140), -0.05f, 0.0f, 102, 0.0f},
+    {S::kLocation, 106, PixelPivot(649, 169), -0.04f, 0.0f, 102, 0.8f},
+    {S::kLocation, 108, PixelPivot(519, 198), -0.05f, 0.0f, 102, 0.4f},
+    {S::kLocation, 105, PixelPivot(353, 222), -0.02f, 0.0f, 102, 0.3f},
 };
 
 // Where the arrow flies: window 135's place towards this point, the curve's share of the way.
@@ -119,16 +114,9 @@ void cScene51::TakeCrossbowPlaces()
 
 void cScene51::StartSways()
 {
-    for (const sSway& s : kSways) {
-        cGUITransform* t = TransformOf(Component(kLocation, s.id));
-        if (!t)
-            continue;
-        t->RotateAboutPivot(pixelToWorld(s.x, s.y), s.from, s.to, kForever, -1, s.easing, 0.0f);
-        if (s.phase > 0.0f)
-            t->GetRotationTimer()->SetElapsed(s.phase);
-        if (s.id == 106)
-            t->Scale({1.0f, 1.0f}, {1.08f, 1.08f}, 0.0f, -1, 0, 0.0f);
-    }
+    StartSwings(kSways, [this](int view, int id) { return Component(view, id); });
+    if (cGUITransform* t = TransformOf(Component(kLocation, 106)))
+        t->Scale({1.0f, 1.0f}, {1.08f, 1.08f}, 0.0f, -1, 0, 0.0f);
 }
 
 void cScene51::Update()

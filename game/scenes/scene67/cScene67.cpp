@@ -12,6 +12,7 @@
 #include "Engine/dev/vfx/cEmitter.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/scenekit/videoTiming.h"
+#include "game/scenekit/sSwayRow.h"
 
 #include <cmath>
 #include <iterator>
@@ -22,15 +23,9 @@ using S = cScene67;
 namespace {
 
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
-constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
 
 // A part that sways about its pivot (1280-wide scene pixels): period, phase and amplitude.
-struct sSway {
-    int view, id;
-    int px, py;
-    float period, phase, degrees;
-};
-constexpr sSway kSways[26] = {
+constexpr sSwayRow kSways[26] = {
     {S::kLocation, 29, 472, 299, 2.4f, 0.0f, 0.2f},    {S::kLocation, 24, 534, 216, 2.4f, 0.0f, 0.4f},
     {S::kLocation, 25, 505, 187, 2.4f, 0.2f, 0.5f},    {S::kLocation, 26, 533, 163, 2.4f, 0.15f, 0.6f},
     {S::kLocation, 27, 520, 217, 2.4f, 0.08f, 0.4f},   {S::kLocation, 34, 574, 251, 3.0f, 0.0f, 0.15f},
@@ -151,14 +146,7 @@ void cScene67::Update()
 
 void cScene67::Sway(float t)
 {
-    for (std::size_t i = 0; i < std::size(kSways); ++i) {
-        iGUIComponent* c = m_swaying[i];
-        if (!c)
-            continue;
-        const sSway& s = kSways[i];
-        const float angle = s.degrees * kDegree * std::sin(kTwoPi * t / s.period + kTwoPi * s.phase);
-        c->SetRotationAboutPivot(angle, pixelToWorld(s.px - 128, s.py));
-    }
+    SwayComponents(kSways, m_swaying, t, {.pivot = eSwayPivot::kScenePixels});
 }
 
 void cScene67::Release()

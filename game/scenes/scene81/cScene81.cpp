@@ -19,6 +19,7 @@
 #include "game/scenekit/cUVScroller.h"
 #include "game/scenekit/sceneBuilderUtils.h"
 #include "game/scenekit/videoTiming.h"
+#include "game/scenekit/sSwingRow.h"
 #include "game/state/cSceneRecord.h"
 
 #include <algorithm>
@@ -35,21 +36,16 @@ constexpr LayerCameraNode kArrivalPath[] = {{0.0f, &kViewA, 0.0f}, {0.0f, &kView
 // Never written: its first view is the live one only in the scene's copy.
 constexpr LayerCameraNode kReturnPath[] = {{0.0f, &kViewA, 0.0f}, {0.0f, &kViewA, 1.0f}, {-1.0f, nullptr, -1.0f}};
 
-struct sSway {
-    int id;
-    int px;
-    int py;
-    float from;
-    float to;
-    int easing;
-    float speed; // 0: the timer's own
-};
-
-constexpr sSway kSways[] = {
-    {117, 1002, 635, 0.06f, 0.0f, 102, 0.0f},   {118, 921, 73, -0.03f, 0.04f, 102, 0.0f},
-    {119, 822, 73, 0.04f, -0.02f, 101, 0.5f},   {120, 837, 97, 0.03f, -0.01f, 102, 1.0f},
-    {121, 29, 639, 0.05f, -0.05f, 101, 1.5f},   {122, 1060, 767, -0.06f, 0.06f, 101, 0.0f},
-    {123, 82, 212, -0.07f, 0.07f, 102, 2.0f},   {124, 82, 212, -0.07f, 0.07f, 102, 2.0f},
+// The last field is the rotation timer's speed (0: its own).
+constexpr sSwingRow kSways[] = {
+    {S::kCamp, 117, PixelPivot(1002, 635), 0.06f, 0.0f, 102, 0.0f, 0.0f},
+    {S::kCamp, 118, PixelPivot(921, 73), -0.03f, 0.04f, 102, 0.0f, 0.0f},
+    {S::kCamp, 119, PixelPivot(822, 73), 0.04f, -0.02f, 101, 0.0f, 0.5f},
+    {S::kCamp, 120, PixelPivot(837, 97), 0.03f, -0.01f, 102, 0.0f, 1.0f},
+    {S::kCamp, 121, PixelPivot(29, 639), 0.05f, -0.05f, 101, 0.0f, 1.5f},
+    {S::kCamp, 122, PixelPivot(1060, 767), -0.06f, 0.06f, 101, 0.0f, 0.0f},
+    {S::kCamp, 123, PixelPivot(82, 212), -0.07f, 0.07f, 102, 0.0f, 2.0f},
+    {S::kCamp, 124, PixelPivot(82, 212), -0.07f, 0.07f, 102, 0.0f, 2.0f},
 };
 
 // One scoop of the dig, in logical pixels (y down).
@@ -587,12 +583,7 @@ void cScene81::StopShivers()
 
 void cScene81::StartSways()
 {
-    for (const sSway& s : kSways)
-        if (cGUITransform* t = TransformOf(Camp(s.id))) {
-            t->RotateAboutPivot(Px(s.px, s.py), s.from, s.to, 100000.0f, -1, s.easing, 0.0f);
-            if (s.speed > 0.0f)
-                t->GetRotationTimer()->SetSpeed(s.speed);
-        }
+    StartSwings(kSways, [this](int view, int id) { return Component(view, id); });
     if (cGUITransform* t = TransformOf(Carriage(kCarriageGlow)))
         t->RotateAboutPivot(Px(919, 37), 0.03f, -0.02f, 100000.0f, -1, 101, 0.0f);
 }

@@ -24,6 +24,7 @@
 #include "game/scenekit/sSceneSoundSet.h"
 #include "game/scenekit/sceneBuilderUtils.h"
 #include "game/scenekit/sceneUtils.h"
+#include "game/scenekit/sSwayRow.h"
 
 #include <cmath>
 #include <iterator>
@@ -197,11 +198,7 @@ constexpr sEnlarged kEnlarged[] = {
     {S::kLamp, 1051, 4.0f},   {S::kLamp, 1064, 4.0f},   {S::kLamp, 1073, 4.0f},   {S::kLamp, 1072, 4.0f},
 };
 
-struct sSway {
-    int view, id;
-    float px, py, period, phase, amplitude;
-};
-constexpr sSway kSways[] = {
+constexpr sSwayRow kSways[] = {
     {S::kLocation, 15, 500, 433, 1.0f, 0.0f, 0.9f},  {S::kLocation, 16, 830, 466, 1.1f, 0.1f, 0.9f},
     {S::kLocation, 17, 953, 415, 1.2f, 0.2f, 0.9f},  {S::kLocation, 18, 178, 696, 1.1f, 0.4f, 0.7f},
     {S::kLocation, 19, 907, 637, 1.0f, 0.7f, 0.2f},  {S::kLocation, 20, 130, 900, 2.1f, 0.9f, 0.3f},
@@ -246,11 +243,6 @@ void MoveDown(iGUIComponent* c, int pixels, float seconds, int easing)
     const Vec2 from = *c->GetPosition();
     const Vec2 to = {from.x, from.y + pixelToWorld(0, pixels).y - pixelToWorld(0, 0).y};
     t->Move(from, to, seconds, -1, easing, false, 0.0f);
-}
-
-float Sway(float t, float period, float phase)
-{
-    return std::sin(2.0f * kPi * t / period + 2.0f * kPi * phase);
 }
 
 } // namespace
@@ -826,10 +818,8 @@ void cScene82::OnSharedEvent(int, void*, int) {}
 void cScene82::Update()
 {
     const float t = SceneClock();
-    for (const sSway& s : kSways)
-        if (iGUIComponent* c = Component(s.view, s.id))
-            c->SetRotationAboutPivot(Sway(t, s.period, s.phase) * degToRad(s.amplitude),
-                                     pixelToWorldF(s.px - 128.0f, s.py));
+    SwayComponents(kSways, t, [this](int view, int id) { return Component(view, id); },
+                   {.pivot = eSwayPivot::kScenePixels});
     for (const sFlicker& f : kFlickers)
         if (iGUIComponent* c = Component(f.view, f.id))
             c->SetAlpha(Pulse(t, f.period, f.phase) * f.depth + (1.0f - f.depth));

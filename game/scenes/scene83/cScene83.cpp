@@ -19,11 +19,11 @@
 #include "game/scenekit/sPolygonEmitterRow.h"
 #include "game/scenekit/sSceneSoundSet.h"
 #include "game/scenekit/sceneBuilderUtils.h"
+#include "game/scenekit/sSwayRow.h"
 #include "game/scenes/scene81/cScene81.h"
 #include "game/scenes/scene84/cScene84.h"
 
 #include <cmath>
-#include <numbers>
 #include <span>
 #include <tuple>
 #include <utility>
@@ -37,7 +37,6 @@ std::vector<int> cScene83::s_flameOrder;
 
 namespace {
 
-constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr int kAmbience = 105126;
 constexpr int kToScene82 = 107688;
 constexpr int kToScene84 = 107694;
@@ -164,13 +163,10 @@ constexpr sLeafWave kLeafWaves[3] = {
     {22, 4, 8, 120, 3, 0.4f, 0.3f, 3.6f},
 };
 
-struct sSway {
-    int id;
-    float pivotX, pivotY, period, phase, degrees;
-};
-constexpr sSway kSways[] = {
-    {6, 1060, 514, 2.7f, 0.0f, 0.6f},  {25, 0, 159, 3.4f, 0.1f, 0.5f},    {26, 0, 111, 3.4f, 0.0f, 0.5f},
-    {28, 1400, 209, 4.0f, 0.8f, 0.4f}, {29, 1470, 253, 4.0f, 0.7f, 0.4f}, {12, 86, 850, 2.4f, 0.0f, 0.4f},
+constexpr sSwayRow kSways[] = {
+    {S::kLocation, 6, 1060, 514, 2.7f, 0.0f, 0.6f},  {S::kLocation, 25, 0, 159, 3.4f, 0.1f, 0.5f},
+    {S::kLocation, 26, 0, 111, 3.4f, 0.0f, 0.5f},    {S::kLocation, 28, 1400, 209, 4.0f, 0.8f, 0.4f},
+    {S::kLocation, 29, 1470, 253, 4.0f, 0.7f, 0.4f}, {S::kLocation, 12, 86, 850, 2.4f, 0.0f, 0.4f},
 };
 
 Vec2 Px(Vec2 p)
@@ -773,8 +769,6 @@ void cScene83::UpdateLeaves(float t)
 
 void cScene83::UpdateSways(float t)
 {
-    for (const sSway& s : kSways)
-        if (iGUIComponent* c = Component(kLocation, s.id))
-            c->SetRotationAboutPivot(std::sin(kTwoPi * t / s.period + kTwoPi * s.phase) * degToRad(s.degrees),
-                                     pixelToWorldF(s.pivotX - 128.0f, s.pivotY));
+    SwayComponents(kSways, t, [this](int view, int id) { return Component(view, id); },
+                   {.pivot = eSwayPivot::kScenePixels});
 }
