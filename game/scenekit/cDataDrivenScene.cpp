@@ -24,6 +24,7 @@
 #include "game/scenekit/cUVScroller.h"
 #include "game/scenekit/sceneBuilderUtils.h"
 #include "game/scenekit/sceneLeaveSteps.h"
+#include "game/scenekit/sceneUtils.h"
 #include "game/scenekit/sceneIds.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
@@ -413,24 +414,12 @@ bool cDataDrivenScene::HasItem(int itemId) const
 
 void cDataDrivenScene::SetMapInterest(int n)
 {
-    SetMapInterestOf(GetSceneNumber(), n, true);
+    SetSceneMapMark(GetSceneNumber(), n, true);
 }
 
 void cDataDrivenScene::ClearMapInterest(int n)
 {
-    SetMapInterestOf(GetSceneNumber(), n, false);
-}
-
-void cDataDrivenScene::SetMapInterestOf(int sceneNumber, int n, bool on) const
-{
-    cPlayerProfile* profile = CurrentProfile();
-    if (!profile)
-        return;
-    cSceneRecord& record = profile->GetSceneRecord(sceneNumber);
-    if (on)
-        record.SetMapInterest(n);
-    else
-        record.ClearMapInterest(n);
+    SetSceneMapMark(GetSceneNumber(), n, false);
 }
 
 bool cDataDrivenScene::MarkRevealed(int sceneNumber)

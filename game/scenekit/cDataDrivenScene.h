@@ -148,8 +148,6 @@ public:
     bool HasItem(int itemId) const;
     void SetMapInterest(int n);
     void ClearMapInterest(int n);
-    // Another scene's map interest, as a close-up keeps its location's.
-    void SetMapInterestOf(int sceneNumber, int n, bool on) const;
     bool MarkRevealed(int sceneNumber);
 
     // --- What Release undoes ---

@@ -464,12 +464,7 @@ cSceneRecord* cHandBuiltScene::Record(int sceneNumber) const
 
 bool cHandBuiltScene::GetBit(int bit) const
 {
-    return GetBitOf(m_sceneNumber, bit);
-}
-
-bool cHandBuiltScene::GetBitOf(int sceneNumber, int bit) const
-{
-    const cSceneRecord* record = Record(sceneNumber);
+    const cSceneRecord* record = Record();
     return record && record->GetBit(bit);
 }
 

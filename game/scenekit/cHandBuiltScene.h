@@ -295,7 +295,6 @@ protected:
     cSceneRecord* Record(int sceneNumber = -1) const;
     bool GetBit(int bit) const;
     void SetBit(int bit, bool on = true);
-    bool GetBitOf(int sceneNumber, int bit) const;
     void SetMapInterest(int n);
     void ClearMapInterest(int n);
     bool IsItemFound(int itemId) const;
