@@ -347,18 +347,6 @@ void cDataDrivenScene::CollectItem(iGUIComponent* window, int param)
 
 // --- Idioms ---
 
-void cDataDrivenScene::SetMapInterestOf(int sceneNumber, int n, bool on) const
-{
-    cPlayerProfile* profile = CurrentProfile();
-    if (!profile)
-        return;
-    cSceneRecord& record = profile->GetSceneRecord(sceneNumber);
-    if (on)
-        record.SetMapInterest(n);
-    else
-        record.ClearMapInterest(n);
-}
-
 bool cDataDrivenScene::MarkRevealed(int sceneNumber)
 {
     cPlayerProfile* profile = CurrentProfile();

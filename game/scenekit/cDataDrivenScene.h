@@ -125,8 +125,6 @@ public:
     void CollectItem(iGUIComponent* window, int param = -1);
 
     // --- Idioms ---
-    // Another scene's map interest, as a close-up keeps its location's.
-    void SetMapInterestOf(int sceneNumber, int n, bool on) const;
     bool MarkRevealed(int sceneNumber);
 
     // --- What Release undoes ---

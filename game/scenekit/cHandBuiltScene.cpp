@@ -678,9 +678,3 @@ const wchar_t* cHandBuiltScene::LookUpText(const wchar_t* key)
         ReportMissingData(__LINE__);
     return text;
 }
-
-bool cHandBuiltScene::GetBitOf(int sceneNumber, int bit) const
-{
-    const cSceneRecord* record = Record(sceneNumber);
-    return record && record->GetBit(bit);
-}

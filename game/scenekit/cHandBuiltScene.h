@@ -227,7 +227,6 @@ protected:
     void StartPrologue(const sSceneSoundSet& set, int backTarget);
     bool MarkRevealed(int sceneNumber);
 
-    bool GetBitOf(int sceneNumber, int bit) const;
 
     // --- Idioms ---
     // EVT_SEQUENCE_STEP for one of the scene's own sequence players: the next step

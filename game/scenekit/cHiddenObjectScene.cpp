@@ -15,6 +15,7 @@
 #include "game/scenekit/cTaskBubble.h"
 #include "game/scenekit/sceneIds.h"
 #include "game/scenekit/sceneLeaveSteps.h"
+#include "game/scenekit/sceneUtils.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
 
@@ -249,14 +250,8 @@ iGUIComponent* cHiddenObjectScene::SparkleSpot(int id, int x, int y)
 
 void cHiddenObjectScene::SetParentMark(bool on)
 {
-    cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
-    if (!profile || m_parentMapBit < 0)
-        return;
-    cSceneRecord& record = profile->GetSceneRecord(m_parentScene);
-    if (on)
-        record.SetMapInterest(m_parentMapBit);
-    else
-        record.ClearMapInterest(m_parentMapBit);
+    if (m_parentMapBit >= 0)
+        SetSceneMapMark(m_parentScene, m_parentMapBit, on);
 }
 
 bool cHiddenObjectScene::PostTaskBubble(int count, int param, int errorLine)

@@ -109,14 +109,12 @@ void cSceneCore::SetBit(int bit, bool on)
 
 void cSceneCore::SetMapInterest(int n)
 {
-    if (cSceneRecord* record = Record())
-        record->SetMapInterest(n);
+    SetSceneMapMark(m_sceneNumber, n, true);
 }
 
 void cSceneCore::ClearMapInterest(int n)
 {
-    if (cSceneRecord* record = Record())
-        record->ClearMapInterest(n);
+    SetSceneMapMark(m_sceneNumber, n, false);
 }
 
 bool cSceneCore::IsItemFound(int itemId) const

@@ -133,6 +133,30 @@ bool WasSceneVisited(int sceneNumber)
     return profile && profile->GetSceneRecord(sceneNumber).visited;
 }
 
+void SetSceneRecordBit(int sceneNumber, int bit, bool on)
+{
+    if (cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile())
+        profile->GetSceneRecord(sceneNumber).SetBit(bit, on);
+}
+
+void ForgetSceneVisit(int sceneNumber)
+{
+    if (cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile())
+        profile->GetSceneRecord(sceneNumber).visited = false;
+}
+
+void SetSceneMapMark(int sceneNumber, int bit, bool on)
+{
+    cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
+    if (!profile)
+        return;
+    cSceneRecord& record = profile->GetSceneRecord(sceneNumber);
+    if (on)
+        record.SetMapInterest(bit);
+    else
+        record.ClearMapInterest(bit);
+}
+
 void SwayWindows(cFloatingParticleArray& set, float t)
 {
     constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;

@@ -52,6 +52,12 @@ bool IsItemFound(int inventoryObjectId);
 // Only the owning scene's header calls them, under the bit's name, for the scenes that read it.
 bool SceneRecordBit(int sceneNumber, int bit);
 bool WasSceneVisited(int sceneNumber);
+// The writers of the same kind, under the names of the owner's static writers.
+void SetSceneRecordBit(int sceneNumber, int bit, bool on);
+void ForgetSceneVisit(int sceneNumber);
+// Sets or clears a map interest bit of the scene's location on the current profile; nothing
+// without one. The one way a close-up or round marks its location (or another) on the map.
+void SetSceneMapMark(int sceneNumber, int bit, bool on);
 // Rocks the first window of every particle of the set with the scene time t.
 void SwayWindows(cFloatingParticleArray& set, float t);
 // Spawns every set anew and launches each particle from a random point of a new path; null

@@ -3,7 +3,9 @@
 
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cTextureGroup.h"
+#include "game/state/cPlayerProfile.h"
 #include "game/state/cPuzzleInfo.h"
+#include "game/state/cSceneRecord.h"
 #include "game/scenekit/cSceneDust.h"
 #include "game/scenekit/sceneUtils.h"
 #include "Engine/dev/gui/cBezierCurve.h"
@@ -132,6 +134,31 @@ TEST_F(sceneUtilsTest, DustStartsInTheLooksColumnAndFliesInItsDirection)
         }
     }
     EXPECT_EQ(Gui().FindGroup(7)->HasComponent(803), false) << "one layer spawned, its windows counted from the first id";
+}
+
+class sceneRecordWritersTest : public scenekit_test::SceneKitTest {};
+
+// The owners' writers and the map mark reach the named scene's record and no other.
+TEST_F(sceneRecordWritersTest, WritersChangeOnlyTheNamedRecord)
+{
+    cPlayerProfile& profile = Profile().Visited(25).Visited(26).Get();
+    const cSceneRecord& named = profile.GetSceneRecord(25);
+    const cSceneRecord& other = profile.GetSceneRecord(26);
+
+    SetSceneRecordBit(25, 3, true);
+    SetSceneMapMark(25, 2, true);
+    ForgetSceneVisit(25);
+    EXPECT_TRUE(SceneRecordBit(25, 3));
+    EXPECT_EQ(named.map_sceneDiscoveredInterests, 1 << 2);
+    EXPECT_FALSE(WasSceneVisited(25));
+    EXPECT_FALSE(other.GetBit(3));
+    EXPECT_EQ(other.map_sceneDiscoveredInterests, 0);
+    EXPECT_TRUE(WasSceneVisited(26));
+
+    SetSceneMapMark(25, 2, false);
+    SetSceneRecordBit(25, 3, false);
+    EXPECT_EQ(named.map_sceneDiscoveredInterests, 0);
+    EXPECT_FALSE(SceneRecordBit(25, 3));
 }
 
 } // namespace

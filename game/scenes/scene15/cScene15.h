@@ -20,6 +20,8 @@ public:
     static constexpr int kBitMazeSolved = 1;
     static constexpr int kMapInterestMaze = 3;
     static bool IsMazeSolved() { return SceneRecordBit(15, kBitMazeSolved); }
+    // Written by scene 63 when its maze is won or skipped.
+    static void SetMazeSolved() { SetSceneRecordBit(15, kBitMazeSolved, true); }
 
     // Private steps (ScenePrivateEvent(15, k)): the forge's delayed events, so that leaving
     // cancels them.

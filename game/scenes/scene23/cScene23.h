@@ -161,6 +161,10 @@ public:
     const cVFXFireflySwarm* GetFireflies() const { return m_fireflies.get(); }
     cDialogueIntro& KidsMelody() { return m_kidsMelody; }
 
+    // Read by scene 41, whose gnomes' cry then speaks of their waiting children.
+    static constexpr int kBitChildrenWaiting = 9;
+    static bool AreChildrenWaiting() { return SceneRecordBit(23, kBitChildrenWaiting); }
+
 protected:
     void CreateObjects() override;
     void OnHintRequest() override { ShowHint(); }

@@ -130,6 +130,11 @@ public:
     int GetWaterWindow(int copy) const { return copy == 0 || copy == 1 ? m_waterWindow[copy] : -1; }
     int GetCurrentShadow() const { return m_currentShadow; }
 
+    // Written by scene 41: its healing heals the lake (good water here, the gnome at the waterfall
+    // of scenes 22 and 23), its sphere brings the gnomes back.
+    static void SetLakeHealed() { SetSceneRecordBit(25, kBitLakeHealed, true); }
+    static void SetGnomesBack() { SetSceneRecordBit(25, kBitGnomesBack, true); }
+
 protected:
     void OnStep(int k, void* data, int param) override;
     bool OnItemUsed(int target, int item) override;

@@ -11,7 +11,7 @@
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/video/cLibtheoraPlayer.h"
 #include "game/scenekit/sceneUtils.h"
-#include "game/state/cSceneRecord.h"
+#include "game/scenes/scene44/cScene44.h"
 
 #include <cmath>
 
@@ -35,9 +35,6 @@ constexpr sPiece kPieces[] = {
     {209, 4.4505897f, 0.1f, 1.04f},
     {210, 5.941386f, 0.105f, 1.04f},
 };
-
-constexpr int kPotionRecord = 44;
-constexpr int kPotionMapScene = 22;
 
 } // namespace
 
@@ -155,10 +152,8 @@ void cScene31::TakePotion(void* data, int param)
     }
     SetBit(kBitPotionTaken);
     // Scene 44's round is to be played again, and the map points at scene 22.
-    if (cSceneRecord* round = Record(kPotionRecord))
-        round->visited = false;
-    if (cSceneRecord* map = Record(kPotionMapScene))
-        map->SetMapInterest(0);
+    cScene44::ForgetVisit();
+    SetSceneMapMark(cScene44::kParent, cScene44::kParentMapInterest, true);
     SwapCubeSide(kCubeNoBottle);
     CollectItem(static_cast<iGUIComponent*>(data), param);
     CloseCloseUp();

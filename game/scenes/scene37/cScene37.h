@@ -1,6 +1,7 @@
 #pragma once
 #include "game/scenekit/cCloseUpObject.h"
 #include "game/scenekit/cDataDrivenScene.h"
+#include "game/scenekit/sceneUtils.h"
 
 // Scene 37: the tree creature (the Ent) that bars the way to the cut-scene place (scene 38),
 // drawn from its "scene.mis" and "animations.anim". The crystal star and the arbalet lie in the
@@ -136,6 +137,14 @@ public:
 
     Ent* GetEnt() const { return m_ent; }
     bool IsFootstepsOff() const { return m_noFootsteps; }
+
+    // Written by scene 47 when it is solved, in this order: read on entry to go on past the Ent.
+    static constexpr int kBitsOfSolvedPuzzle[] = {2, 1, 0, 4, 5};
+    static void SetPuzzleSolved()
+    {
+        for (int bit : kBitsOfSolvedPuzzle)
+            SetSceneRecordBit(37, bit, true);
+    }
 
 protected:
     void CreateObjects() override;

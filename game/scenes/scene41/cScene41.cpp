@@ -10,6 +10,10 @@
 #include "game/scenekit/cSequencePlayer.h"
 #include "game/scenekit/sSwingRow.h"
 #include "game/state/cSceneRecord.h"
+#include "game/scenekit/sceneUtils.h"
+#include "game/scenes/scene23/cScene23.h"
+#include "game/scenes/scene25/cScene25.h"
+#include "game/scenes/scene69/cScene69.h"
 
 using S = cScene41;
 
@@ -19,10 +23,7 @@ constexpr int kAmbience = 105031;
 constexpr float kForever = 100000.0f;
 constexpr int kStepEasing = 104;
 constexpr int kLake = 25;
-constexpr int kLakeBitGnomesBack = 1;
 constexpr int kKids = 23;
-constexpr int kKidsBitHint = 9;
-constexpr int kVine = 69;
 
 // Ripples by index (Init order): good hair 1 and 2, sphere, tail, evil hair 1 and 2, flowers.
 enum : size_t { kGoodHair1, kGoodHair2, kSphereRipple, kTail, kEvilHair1, kEvilHair2, kFlowers3, kFlowers4 };
@@ -322,8 +323,7 @@ bool cScene41::OnItemUsed(int target, int item)
     if (GetBit(kBitHealed) && item == kSphereItem) {
         RestartSound(kGiveSound);
         SetBit(kBitSphereGiven);
-        if (cSceneRecord* lake = Record(kLake))
-            lake->SetBit(kLakeBitGnomesBack, true);
+        cScene25::SetGnomesBack();
         UseHeldItem();
         PostStep(kSphereSpeech);
         return true;
@@ -494,7 +494,7 @@ void cScene41::GnomeCry()
     Sound().StopSfx(cry);
     Sound().PlayVoice(cry, 1.0f, 0.0f, 0.0f, 0, false);
     m_voiceIndex = (m_voiceIndex + 1) % 4;
-    ShowComment(GetBitOf(kKids, kKidsBitHint) ? L"hint2" : L"hint4");
+    ShowComment(cScene23::AreChildrenWaiting() ? L"hint2" : L"hint4");
 }
 
 void cScene41::TakeHandle(void* data, int param)
@@ -513,10 +513,8 @@ void cScene41::HandOverBall()
     PostStep(kCameraRest);
     Enable(kLocation, kTiaraSpot, true);
     CollectItem(Component(kLocation, kEnergyBall), -1);
-    if (cSceneRecord* vine = Record(kVine))
-        vine->visited = false;
-    if (cSceneRecord* kids = Record(kKids))
-        kids->SetMapInterest(kInterestPrison);
+    cScene69::ForgetVisit();
+    SetSceneMapMark(kKids, kInterestPrison, true);
     if (IsItemFound(kSafeHandle))
         ClearMapInterest(kInterestPrison);
     PutSphereOut();

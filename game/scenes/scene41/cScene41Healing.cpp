@@ -11,7 +11,7 @@
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/vfx/cEmitter.h"
 #include "game/scenekit/cSequencePlayer.h"
-#include "game/state/cSceneRecord.h"
+#include "game/scenes/scene25/cScene25.h"
 
 #include <cmath>
 #include <numbers>
@@ -20,10 +20,6 @@ using S = cScene41;
 
 namespace {
 
-constexpr int kLake = 25;
-// Scene 25's bit that the healing sets: the lake is healed and the gnomes leave the prison, so the
-// lake shows good water and the gnome comes to the waterfall (scenes 22 and 23 read it too).
-constexpr int kLakeHealedBit = 0;
 constexpr int kCameraEasing = 103;
 constexpr float kFlashDelay = 3.3f;
 // The reflection bursts with the ghosts.
@@ -59,8 +55,7 @@ const cCameraKey S::kSphereMove[] = {
 void cScene41::Heal()
 {
     SetBit(kBitHealed);
-    if (cSceneRecord* lake = Record(kLake))
-        lake->SetBit(kLakeHealedBit, true);
+    cScene25::SetLakeHealed();
     UseHeldItem();
     RestartSound(kHealSound);
     // Replaces the first speech's hold of the music, if it still holds it.

@@ -540,7 +540,7 @@ void cScene42::TakeSeeds()
 
 void cScene42::SetParentMark(bool on)
 {
-    SetMapInterestOf(kParentScene, kParentMapInterest, on);
+    SetSceneMapMark(kParentScene, kParentMapInterest, on);
 }
 
 void cScene42::UpdateView()

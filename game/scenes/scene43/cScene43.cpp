@@ -109,8 +109,7 @@ void cScene43::Start()
     ShowFlames();
     FlickerFlame(0);
     if (!IsItemFound(kWeedKiller))
-        if (cSceneRecord* parent = Record(kParentScene))
-            parent->SetMapInterest(kInterestWeedKiller);
+        SetSceneMapMark(kParentScene, kInterestWeedKiller, true);
 }
 
 void cScene43::Update()

@@ -443,8 +443,7 @@ void cScene43::TakeWeedKiller(void* data, int param)
         return;
     }
     CollectItem(static_cast<iGUIComponent*>(data), param);
-    if (cSceneRecord* parent = Record(kParentScene))
-        parent->ClearMapInterest(kInterestWeedKiller);
+    SetSceneMapMark(kParentScene, kInterestWeedKiller, false);
     for (cVFXBubble* bubble : m_bottleBubbles)
         if (bubble)
             bubble->Stop();

@@ -102,8 +102,7 @@ void cScene43::OpenKeyView()
 {
     OpenCloseUp(kKeyView); // with an object held, its drop test goes first
     if (!IsItemFound(kGardenKey))
-        if (cSceneRecord* parent = Record(kParentScene))
-            parent->SetMapInterest(kInterestKey);
+        SetSceneMapMark(kParentScene, kInterestKey, true);
 }
 
 void cScene43::LayPart()
@@ -319,8 +318,7 @@ void cScene43::TakeKey(void* data, int param)
     if (!PuzzleLifecycle().HandOutOnce(kGardenKey))
         return;
     CollectItem(static_cast<iGUIComponent*>(data), param);
-    if (cSceneRecord* parent = Record(kParentScene))
-        parent->ClearMapInterest(kInterestKey);
+    SetSceneMapMark(kParentScene, kInterestKey, false);
     for (int j = 0; j < kPearlCount; ++j)
         Alpha(kKeyView, kSocketPearlFirst + j, 0.0f);
     for (int id : {kZkShadow, kZkKeyBase, kZkHalf1, kZkHalf2})

@@ -46,6 +46,9 @@ public:
     // Hides and disables the scenery that does not belong to the round the rewards call for.
     void HideOtherRoundScenery();
 
+    // Scene 31's potion offers the round again.
+    static void ForgetVisit() { ForgetSceneVisit(44); }
+
 protected:
     void OnRoundPrepared(int round) override;
     void OnAllRoundsDone() override;

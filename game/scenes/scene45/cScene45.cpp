@@ -293,8 +293,8 @@ void cScene45::Start()
             PostStep(kBackTarget);
         else if (PuzzleLifecycle().HandOutOnce(kStatueKey2))
             CollectItem(Component(kBoard, kStatueKey2));
-    } else if (cSceneRecord* parent = Record(kParentScene)) {
-        parent->SetMapInterest(kParentMapInterest);
+    } else {
+        SetSceneMapMark(kParentScene, kParentMapInterest, true);
     }
 
     m_selected = m_hovered = m_previousHovered = -1;
@@ -360,8 +360,7 @@ void cScene45::Release()
 void cScene45::OnBack()
 {
     PostStep(kBackTarget, 0.8f);
-    if (cSceneRecord* parent = Record(kParentScene))
-        parent->ClearMapInterest(kParentMapInterest);
+    SetSceneMapMark(kParentScene, kParentMapInterest, false);
 }
 
 void cScene45::OnSharedEvent(int eventId, void*, int)

@@ -15,9 +15,7 @@
 #include "game/scenekit/cPuzzleMode.h"
 #include "game/scenekit/sceneIds.h"
 #include "game/scenekit/sceneUtils.h"
-#include "game/state/cPlayerProfile.h"
-#include "game/state/cPlayerProfileDB.h"
-#include "game/state/cSceneRecord.h"
+#include "game/scenes/scene37/cScene37.h"
 
 #include <string>
 
@@ -57,12 +55,6 @@ constexpr float kProgressStep = 0.14285715f;
 constexpr float kIntroLoopFade = 0.25f;
 constexpr float kQuakeSeconds = 5.0f;
 constexpr float kQuakeAmplitude = 2.0f;
-
-cSceneRecord* RecordOf(int scene)
-{
-    cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
-    return profile ? &profile->GetSceneRecord(scene) : nullptr;
-}
 
 void StopTweens(iGUIComponent* c)
 {
@@ -511,9 +503,7 @@ void cScene47::Solve()
     m_round = kRounds;
     Post(EVT_HUD_PANELS_CLOSE);
     SetSceneBit(kBitSolved, true);
-    if (cSceneRecord* record = RecordOf(kParentScene))
-        for (int bit : kScene37Bits)
-            record->SetBit(bit, true);
+    cScene37::SetPuzzleSolved();
     Post(kGotoScene37, nullptr, -1, kSolvedTravelDelay);
 }
 

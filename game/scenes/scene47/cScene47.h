@@ -23,10 +23,6 @@ public:
         kBitIntroRun = 1,
     };
 
-    // Bits of record 37 that solving sets, in the order they are set: scene 37 reads them on
-    // entry to go on past the Ent.
-    static constexpr int kScene37Bits[] = {2, 1, 0, 4, 5};
-
     // Components of group 167900 besides the notes.
     enum : int {
         kPlayButton = 548,

@@ -495,7 +495,7 @@ void cScene48::UpdateView()
 
 void cScene48::SetScene35Mark(bool on)
 {
-    SetMapInterestOf(kParentScene, kScene35WayOn, on);
+    SetSceneMapMark(kParentScene, kScene35WayOn, on);
 }
 
 void cScene48::ShowHint()

@@ -2,21 +2,9 @@
 
 #include "Engine/dev/core/eventIds.h"
 #include "game/scenekit/cPuzzleMode.h"
-#include "game/state/cPlayerProfile.h"
-#include "game/state/cPlayerProfileDB.h"
-#include "game/state/cSceneRecord.h"
+#include "game/scenekit/sceneUtils.h"
 
 namespace rockTempleHall {
-
-namespace {
-
-cSceneRecord* HallRecord()
-{
-    cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
-    return profile ? &profile->GetSceneRecord(kHallScene) : nullptr;
-}
-
-} // namespace
 
 void SetBackTarget()
 {
@@ -25,14 +13,12 @@ void SetBackTarget()
 
 void ClearParentMapMarker(int bit)
 {
-    if (cSceneRecord* record = HallRecord())
-        record->ClearMapInterest(bit);
+    SetSceneMapMark(kHallScene, bit, false);
 }
 
 void SetParentMapMarker(int bit)
 {
-    if (cSceneRecord* record = HallRecord())
-        record->SetMapInterest(bit);
+    SetSceneMapMark(kHallScene, bit, true);
 }
 
 } // namespace rockTempleHall

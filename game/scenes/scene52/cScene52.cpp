@@ -459,8 +459,7 @@ void cScene52::OnObjectDone(void* data, int param)
     if (!m_rounds.EndRoundOn(m_hiddenObjects, data, param))
         return;
     // The way here on scene 1's map closes with the round, not with its first piece.
-    if (cPlayerProfile* profile = CurrentProfile())
-        profile->GetSceneRecord(kParentScene).ClearMapInterest(kParentInterest);
+    SetSceneMapMark(kParentScene, kParentInterest, false);
 }
 
 void cScene52::HideAllPieces()

@@ -772,8 +772,7 @@ void cScene53::TakePitcher(void* data, int param)
     if (!PuzzleLifecycle().HandOutOnce(kPitcher))
         return;
     SetBit(kBitContentTaken);
-    if (cSceneRecord* parent = Record(kParentScene))
-        parent->ClearMapInterest(kParentMapInterest);
+    SetSceneMapMark(kParentScene, kParentMapInterest, false);
     CollectItem(static_cast<iGUIComponent*>(data), param);
     HidePitcher();
 }

@@ -424,8 +424,7 @@ void cScene56::Start()
         DisableEveryTile();
 
     if (!IsItemFound(kSpear))
-        if (cSceneRecord* parent = Record(kParentScene))
-            parent->SetMapInterest(kParentMapInterest);
+        SetSceneMapMark(kParentScene, kParentMapInterest, true);
 
     SetWorldRect(m_ignoreRect, kBasinLeft, kBasinTop, kBasinRight, kBasinBottom);
     Post(EVT_HUD_IGNORE_RECT_ADD, &m_ignoreRect);
@@ -756,8 +755,7 @@ void cScene56::TakeSpear(void* data, int param)
     Post(EVT_COLLECT_ITEM, data, param);
     spot->SetEnabled(false);
     Fade(kBasinSpear, -1.0f, 0.0f, 0.1f);
-    if (cSceneRecord* parent = Record(kParentScene))
-        parent->ClearMapInterest(kParentMapInterest);
+    SetSceneMapMark(kParentScene, kParentMapInterest, false);
     PostBackTarget(kBackTarget);
 }
 

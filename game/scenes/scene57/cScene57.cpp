@@ -107,14 +107,7 @@ bool InBag(int item)
 
 void SetParentInterest(int bit, bool on)
 {
-    cPlayerProfile* profile = Profile();
-    if (!profile)
-        return;
-    cSceneRecord& record = profile->GetSceneRecord(cScene57::kParent);
-    if (on)
-        record.SetMapInterest(bit);
-    else
-        record.ClearMapInterest(bit);
+    SetSceneMapMark(cScene57::kParent, bit, on);
 }
 
 bool PlayAction(int id, bool onlyIfIdle)

@@ -143,8 +143,8 @@ void cScene58::Start()
         PostStep(kShowOpened);
     if (GetBit(kBitRingTaken))
         PostStep(kLeave);
-    else if (cSceneRecord* parent = Record(kParentScene))
-        parent->SetMapInterest(kParentMapInterest);
+    else
+        SetSceneMapMark(kParentScene, kParentMapInterest, true);
 }
 
 void cScene58::Update()
@@ -782,8 +782,7 @@ void cScene58::TakeRing(void* data, int param)
     if (GetBit(kBitRingTaken) || !PuzzleLifecycle().HandOutOnce(kRing))
         return;
     SetBit(kBitRingTaken);
-    if (cSceneRecord* parent = Record(kParentScene))
-        parent->ClearMapInterest(kParentMapInterest);
+    SetSceneMapMark(kParentScene, kParentMapInterest, false);
     CollectItem(ring, param);
 }
 

@@ -9,6 +9,7 @@
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/scenekit/sceneBuilderUtils.h"
+#include "game/scenes/scene59/cScene59.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cSceneRecord.h"
 
@@ -106,8 +107,8 @@ void cScene60::Start()
     Post(EVT_SCENE_STATE_CHANGED, kParentScene);
     if (GetBit(kBitKeyTaken))
         PostStep(kLeave);
-    else if (cSceneRecord* parent = Record(kParentScene))
-        parent->SetMapInterest(0);
+    else
+        SetSceneMapMark(kParentScene, 0, true);
 
     Show(kBox, kKeyHalf, false);
     Enable(kBox, kKeyHalf, false);
@@ -558,14 +559,11 @@ void cScene60::TakeKey(void* data, int param)
     iGUIComponent* key = At(kKeyHalf);
     if (!key || data != key || GetBit(kBitKeyTaken))
         return;
-    if (cSceneRecord* owl = Record(59))
-        owl->visited = false;
-    if (cSceneRecord* garden = Record(11))
-        garden->SetMapInterest(0);
+    cScene59::ForgetVisit();
+    SetSceneMapMark(cScene59::kParent, cScene59::kParentMapInterest, true);
     SetBit(kBitKeyTaken);
     CollectItem(key, param);
-    if (cSceneRecord* parent = Record(kParentScene))
-        parent->ClearMapInterest(0);
+    SetSceneMapMark(kParentScene, 0, false);
 }
 
 void cScene60::ShowSolved()

@@ -424,8 +424,8 @@ void cScene62::Start()
 {
     if (GetBit(kBitSolved))
         PostStep(kLeave);
-    else if (cSceneRecord* parent = Record(kParentScene))
-        parent->SetMapInterest(kParentMapInterest);
+    else
+        SetSceneMapMark(kParentScene, kParentMapInterest, true);
     PlaySceneSoundSet(kAmbience);
     ShowSceneGroup(kBoard);
     PostBackTarget(GetPrivateEvent(kLeave));
@@ -600,8 +600,7 @@ void cScene62::Skip()
 {
     SetBit(kBitSolved);
     cEventQueue::Instance().Post(EVT_PUZZLE_MODE_OFF, nullptr, -1, 0.0f);
-    if (cSceneRecord* parent = Record(kParentScene))
-        parent->ClearMapInterest(kParentMapInterest);
+    SetSceneMapMark(kParentScene, kParentMapInterest, false);
     LockPieces();
     CancelFlights();
     cGUIMenu* group = cGUIManager::Instance() ? cGUIManager::Instance()->FindGroup(GetGroupId(kBoard)) : nullptr;

@@ -136,8 +136,7 @@ void cScene62::DropPiece(int index, iGUIComponent* placed, int param)
         if (IsBoardFull()) {
             PostStep(kWin);
             cEventQueue::Instance().Post(EVT_PUZZLE_MODE_OFF, nullptr, -1, 0.0f);
-            if (cSceneRecord* parent = Record(kParentScene))
-                parent->ClearMapInterest(kParentMapInterest);
+            SetSceneMapMark(kParentScene, kParentMapInterest, false);
         }
     }
     SaveBoard();

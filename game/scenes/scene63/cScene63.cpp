@@ -13,7 +13,6 @@
 #include "game/scenekit/sceneUtils.h"
 #include "game/scenes/scene15/cScene15.h"
 #include "game/scenes/scene63/cScene63Walls.h"
-#include "game/state/cSceneRecord.h"
 
 #include <algorithm>
 #include <cmath>
@@ -167,8 +166,8 @@ void cScene63::Start()
     PostStep(kOpening, 0.0f, 0);
     if (cScene15::IsMazeSolved())
         PostStep(kLeave, 0.3f);
-    else if (cSceneRecord* record = Record(15))
-        record->SetMapInterest(cScene15::kMapInterestMaze);
+    else
+        SetSceneMapMark(15, cScene15::kMapInterestMaze, true);
 }
 
 void cScene63::Release()
@@ -377,10 +376,8 @@ void cScene63::TurnStop()
 void cScene63::Win()
 {
     RestartSound(kWinSound);
-    if (cSceneRecord* record = Record(15)) {
-        record->SetBit(cScene15::kBitMazeSolved, true);
-        record->ClearMapInterest(cScene15::kMapInterestMaze);
-    }
+    cScene15::SetMazeSolved();
+    SetSceneMapMark(15, cScene15::kMapInterestMaze, false);
     LockInput(true);
     PostLocationMode(kGoToScene15);
     PostStep(kWinLeave, 1.8f);
@@ -391,10 +388,8 @@ void cScene63::Skip()
 {
     Enable(kMain, kRightHalf, false);
     Enable(kMain, kLeftHalf, false);
-    if (cSceneRecord* record = Record(15)) {
-        record->SetBit(cScene15::kBitMazeSolved, true);
-        record->ClearMapInterest(cScene15::kMapInterestMaze);
-    }
+    cScene15::SetMazeSolved();
+    SetSceneMapMark(15, cScene15::kMapInterestMaze, false);
     PostLocationMode(kGoToScene15);
     PostStep(kWinLeave, 0.8f);
 }

@@ -306,12 +306,7 @@ void cScene64::Start()
     OrderDepth();
     Rescale();
     const bool solved = std::all_of(m_goal.begin(), m_goal.end(), [](unsigned char g) { return g != 0; });
-    if (cSceneRecord* parent = RecordOf(kParentScene)) {
-        if (solved)
-            parent->ClearMapInterest(kParentInterest);
-        else
-            parent->SetMapInterest(kParentInterest);
-    }
+    SetSceneMapMark(kParentScene, kParentInterest, !solved);
     // The HUD's skip and reset reach the board through the scene's file.
     if (solved)
         LocationMode();
@@ -922,8 +917,7 @@ void cScene64::Reward()
     for (const auto& pair : kPairs)
         for (int id : pair)
             Post(kEvtHighlightSquare, nullptr, id, 2.0f);
-    if (cSceneRecord* parent = RecordOf(kParentScene))
-        parent->ClearMapInterest(kParentInterest);
+    SetSceneMapMark(kParentScene, kParentInterest, false);
     LocationMode();
 }
 

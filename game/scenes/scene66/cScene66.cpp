@@ -148,8 +148,8 @@ void cScene66::Start()
         ShowSolvedState();
     if (GetBit(kBitRewardTaken))
         PostStep(kLeave);
-    else if (cSceneRecord* parent = Record(kParentScene))
-        parent->SetMapInterest(kParentMapInterest);
+    else
+        SetSceneMapMark(kParentScene, kParentMapInterest, true);
     m_busy = false;
     m_resetLock = false;
     m_selected = nullptr;
@@ -674,7 +674,6 @@ void cScene66::TakeReward(void* data, int param)
         return;
     }
     SetBit(kBitRewardTaken);
-    if (cSceneRecord* parent = Record(kParentScene))
-        parent->ClearMapInterest(kParentMapInterest);
+    SetSceneMapMark(kParentScene, kParentMapInterest, false);
     CollectItem(reward, param);
 }

@@ -797,11 +797,5 @@ cEmitter* cScene68::Emitter(int id)
 
 void cScene68::SetParentMark(bool on)
 {
-    cSceneRecord* parent = Record(kParentScene);
-    if (!parent)
-        return;
-    if (on)
-        parent->SetMapInterest(kParentInterest);
-    else
-        parent->ClearMapInterest(kParentInterest);
+    SetSceneMapMark(kParentScene, kParentInterest, on);
 }

@@ -306,13 +306,7 @@ void cScene69::ShowHint()
 
 void cScene69::SetScene23Mark(bool on)
 {
-    cSceneRecord* record = RecordOf(kParentScene);
-    if (!record)
-        return;
-    if (on)
-        record->SetMapInterest(kScene23Mark);
-    else
-        record->ClearMapInterest(kScene23Mark);
+    SetSceneMapMark(kParentScene, kScene23Mark, on);
 }
 
 void cScene69::ShowTaskBubble(int param)

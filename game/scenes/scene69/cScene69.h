@@ -124,6 +124,9 @@ public:
     const Cell& GetCell(int row, int column) const { return m_cells[row][column]; }
     const cSOCursorHelper* GetDragObject() const { return m_drag; }
 
+    // Scene 41 opens the puzzle again once it hands over the energy ball.
+    static void ForgetVisit() { ForgetSceneVisit(69); }
+
 protected:
     void OnHintRequest() override { ShowHint(); }
     void OnSceneEvent(int eventId, void* data, int param) override;

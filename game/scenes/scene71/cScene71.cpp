@@ -260,12 +260,7 @@ void cScene71::BuildMist()
 
 void cScene71::SetPondInterest(bool on)
 {
-    if (cSceneRecord* temple = Record(kTempleScene)) {
-        if (on)
-            temple->SetMapInterest(kPondInterest);
-        else
-            temple->ClearMapInterest(kPondInterest);
-    }
+    SetSceneMapMark(kTempleScene, kPondInterest, on);
 }
 
 void cScene71::Start()

@@ -21,6 +21,8 @@
 #include "game/scenekit/videoTiming.h"
 #include "game/scenekit/sSwingRow.h"
 #include "game/state/cSceneRecord.h"
+#include "game/scenes/scene82/cScene82.h"
+#include "game/scenes/scene92/cScene92.h"
 
 #include <algorithm>
 #include <cmath>
@@ -448,10 +450,8 @@ void cScene81::BuildHouse()
 
 void cScene81::Start()
 {
-    if (cSceneRecord* r = Record(81))
-        r->MarkMapRevealed();
-    if (cSceneRecord* r = Record(82))
-        r->MarkMapRevealed();
+    MarkRevealed(81);
+    MarkRevealed(82);
     PlaySoundSet(ChapterSoundSet(105124));
     ShowSceneGroup(kCamp);
     PostBackTarget(-1);
@@ -463,12 +463,12 @@ void cScene81::Start()
     m_carriageLight = false;
     PostStep(kCarriageLight, 6.0f);
     m_nextSnowClickSpeaks = true;
-    m_puzzleSolved = GetBitOf(92, 0);
-    if (GetBitOf(92, 1)) {
+    m_puzzleSolved = cScene92::IsPuzzleFinished();
+    if (cScene92::IsRedTilePlaced()) {
         Show(kHouse, kPuzzleRed, true);
         Show(kCamp, kTileRed, true);
     }
-    if (GetBitOf(92, 2)) {
+    if (cScene92::IsGreenTilePlaced()) {
         Show(kHouse, kPuzzleGreen, true);
         Show(kCamp, kTileGreen, true);
     }
@@ -509,7 +509,7 @@ void cScene81::Start()
         Enable(kCarriage, kControlElement, false);
     if (IsItemFound(kTurningMechanism))
         Enable(kCarriage, kTurningMechanism, false);
-    if (GetBitOf(82, 1))
+    if (cScene82::IsLadderDown())
         Show(kCamp, kLadder, true);
 }
 

@@ -207,6 +207,9 @@ public:
     int GetDigStep() const { return m_digStep; }
     bool HasShovelOfSnowPending() const { return m_shovelOfSnow; }
 
+    // Written by scene 92 when it is left.
+    static void SetBackFromPuzzle() { SetSceneRecordBit(81, kBitBackFromPuzzle, true); }
+
 protected:
     void OnStep(int k, void* data, int param) override;
     bool OnItemUsed(int target, int item) override;

@@ -25,6 +25,7 @@
 #include "game/scenekit/sceneBuilderUtils.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/scenekit/sSwayRow.h"
+#include "game/scenes/scene81/cScene81.h"
 
 #include <cmath>
 #include <iterator>
@@ -397,7 +398,7 @@ void cScene82::BuildVideos()
     m_idleVideo.SetDefaults();
     m_idleVideo.SetGroup(GetGroupId(kLocation)).SetId(kIdleDialogue).SetFile(L"data/CE/Scene82/IDLE.ogv");
     m_idleVideo.SetAlphaChannel(true).SetPosition(at.x, at.y);
-    m_idleVideo.Create(!GetBitOf(83, kScene83GnomeLeft));
+    m_idleVideo.Create(!cScene83::GnomeHasCome());
     m_talkVideo.SetDefaults();
     m_talkVideo.SetGroup(GetGroupId(kLocation)).SetId(kTalkDialogue).SetFile(L"data/CE/Scene82/L32-34.ogv");
     m_talkVideo.SetTextureName(L"av_ce_32_34").SetAlphaChannel(true).SetPosition(at.x, at.y);
@@ -414,7 +415,7 @@ void cScene82::BuildVideos()
 
 void cScene82::Start()
 {
-    const bool gnomeCame = GetBitOf(81, kScene81GnomeSent);
+    const bool gnomeCame = cScene81::GnomeSent();
     if (gnomeCame)
         cEventQueue::Instance().Post(EVT_MAP_REVEAL);
     StartPrologue(ChapterSoundSet(105125), kGotoScene81);
@@ -444,7 +445,7 @@ void cScene82::Start()
     } else {
         OpenGate(true);
     }
-    if (GetBitOf(83, kScene83GnomeLeft)) {
+    if (cScene83::GnomeHasCome()) {
         Show(kLocation, kGnomeBody, false);
         Enable(kLocation, kGnomeSpot, false);
     }
@@ -788,7 +789,7 @@ void cScene82::OnHintRequest()
     const bool locationActive = IsViewOpen(kLocation);
     const cGUIManager* gui = cGUIManager::Instance();
     const bool locationVisible = gui && gui->IsGroupShown(GetGroupId(kLocation));
-    if (GetBitOf(81, kScene81GnomeSent) && !locationVisible && !GetBit(kBitTalked)) {
+    if (cScene81::GnomeSent() && !locationVisible && !GetBit(kBitTalked)) {
         const Vec2 w = pixelToWorld(0, 0);
         AnswerHintKeepWorld(w.x, w.y);
     } else if (IsViewOpen(kLamp) && LampHint(px, py)) {

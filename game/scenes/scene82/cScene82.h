@@ -3,6 +3,7 @@
 #include "Engine/dev/video/cVideo.h"
 #include "game/scenekit/FloatingParticleSets.h"
 #include "game/scenekit/cHandBuiltScene.h"
+#include "game/scenes/scene83/cScene83.h"
 
 #include <array>
 
@@ -105,12 +106,8 @@ public:
     static constexpr int kLampMotes = 1054;
     static constexpr int kWheelMotes = 1097;
 
-    // Bits of other scenes this scene reads.
-    static constexpr int kScene81GnomeSent = 5;
-    static constexpr int kScene83Bit0 = 0;
-    static constexpr int kScene83GnomeLeft = 1;
     // The first talk's theme is registered only before the first visit to scene 83.
-    bool ThemeRegistered() const { return !GetBitOf(83, kScene83Bit0); }
+    bool ThemeRegistered() const { return !cScene83::WasRemarkMade(); }
 
     // Read by scene 81: the rope ladder hangs down.
     static bool IsLadderDown();

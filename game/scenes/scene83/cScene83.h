@@ -66,6 +66,8 @@ public:
 
     // Scene 82 reads it: the gnome has left its gate for this clearing.
     static bool GnomeHasCome() { return SceneRecordBit(83, kBitGnomeHere); }
+    // Scene 82 reads it: the remark of the first visit here has been made.
+    static bool WasRemarkMade() { return SceneRecordBit(83, kBitRemark); }
 
     // The next pass of the flame over n atlas frames: a shuffle of 0 .. n-1 whose first frame
     // differs from the previous pass's last.

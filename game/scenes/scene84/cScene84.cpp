@@ -17,6 +17,7 @@
 #include "game/hud/hudRecords.h"
 #include "game/scenekit/sPolygonEmitterRow.h"
 #include "game/scenekit/sSceneSoundSet.h"
+#include "game/scenes/scene96/cScene96.h"
 
 #include <cmath>
 #include <numbers>
@@ -879,7 +880,7 @@ void cScene84::OpenDoor(bool atOnce)
         Show(kLocation, id, true);
         FadeOrSet(Component(kLocation, id), 0.0f, 1.0f, f);
     }
-    if (!Scene96Visited())
+    if (!cScene96::WasVisited())
         OpenWayToScene96();
 }
 
@@ -982,7 +983,7 @@ void cScene84::OnHintRequest()
                 return;
             }
         }
-        if ((waterFound && !waterUsed) || (waterUsed && !open) || (open && !Scene96Visited())) {
+        if ((waterFound && !waterUsed) || (waterUsed && !open) || (open && !cScene96::WasVisited())) {
             AnswerHintAtPixel(848, 369);
             return;
         }

@@ -294,8 +294,6 @@ protected:
     void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
-    static bool Scene96Visited() { return WasSceneVisited(96); }
-
     void BuildLocation();
     void BuildSnail();
     void BuildLocationSpots();

@@ -14,7 +14,7 @@
 #include "Engine/dev/vfx/cEmitter.h"
 #include "game/scenekit/sPolygonEmitterRow.h"
 #include "game/scenekit/sceneBuilderUtils.h"
-#include "game/state/cPlayerProfileDB.h"
+#include "game/scenes/scene96/cScene96.h"
 
 #include <cmath>
 #include <numbers>
@@ -817,8 +817,7 @@ void cScene84::OnDrawer()
 {
     if (IsHolding(kHorseshoe)) {
         RestartSound(kSoundHorseshoe);
-        if (cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile())
-            profile->GetSceneRecord(96).visited = false;
+        cScene96::ForgetVisit();
         // Through a door still shut the way opens with the door itself.
         const iGUIComponent* exit = Component(kLocation, kExitSpot);
         if (GetBit(kBitDoorOpen) && exit && !exit->IsEnabled())

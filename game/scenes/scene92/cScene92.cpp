@@ -9,6 +9,7 @@
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/sceneBuilderUtils.h"
 #include "game/scenekit/sceneUtils.h"
+#include "game/scenes/scene81/cScene81.h"
 #include "game/state/cSceneRecord.h"
 
 #include <string>
@@ -127,8 +128,7 @@ void cScene92::Start()
 
 void cScene92::Release()
 {
-    if (cSceneRecord* parent = Record(kParentScene))
-        parent->SetBit(kParentVisitedBit, true);
+    cScene81::SetBackFromPuzzle();
     m_selA = {};
     m_selB = {};
     m_board = {};
@@ -290,13 +290,9 @@ void cScene92::OnStep(int k, void* data, int param)
 
 void cScene92::SetParentInterest(bool on)
 {
-    cSceneRecord* parent = Record(kParentScene);
-    if (!parent)
+    if (!Profile())
         return;
-    if (on)
-        parent->SetMapInterest(kParentMapInterest);
-    else
-        parent->ClearMapInterest(kParentMapInterest);
+    SetSceneMapMark(kParentScene, kParentMapInterest, on);
     Post(EVT_SCENE_STATE_CHANGED);
 }
 

@@ -33,8 +33,6 @@ class cScene92 : public cHandBuiltScene {
 public:
     static constexpr int kBoard = 0;
     static constexpr int kParentScene = 81;
-    // Bit of scene 81's record: this puzzle was looked at.
-    static constexpr int kParentVisitedBit = 10;
     static constexpr int kParentMapInterest = 0;
 
     // Private steps (ScenePrivateEvent(92, k)).
@@ -98,8 +96,6 @@ public:
     static constexpr int kBitRedPlaced = 1;
     static constexpr int kBitGreenPlaced = 2;
 
-    // What scene 81 reads: the hat-tile puzzle has been looked at.
-    static bool WasVisited() { return SceneRecordBit(kParentScene, kParentVisitedBit); }
 
     cScene92();
 
@@ -115,6 +111,11 @@ public:
     // The top-left corner of cell (row, column), and the centre tiles are put back on.
     static Vec2 CellCorner(int row, int column);
     Vec2 CellCentre(int row, int column) const;
+
+    // Read by scene 81, which shows the solved puzzle and the tiles placed.
+    static bool IsPuzzleFinished() { return SceneRecordBit(92, kBitFinished); }
+    static bool IsRedTilePlaced() { return SceneRecordBit(92, kBitRedPlaced); }
+    static bool IsGreenTilePlaced() { return SceneRecordBit(92, kBitGreenPlaced); }
 
 protected:
     void OnStep(int k, void* data, int param) override;

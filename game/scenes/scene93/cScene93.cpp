@@ -362,7 +362,7 @@ void cScene93::RefreshView()
 
 void cScene93::SetParentInterest(bool on) const
 {
-    SetMapInterestOf(kParentScene, kParentInterest, on);
+    SetSceneMapMark(kParentScene, kParentInterest, on);
 }
 
 bool cScene93::BothPartsFitted() const

@@ -301,7 +301,7 @@ void cScene94::RefreshView()
 
 void cScene94::SetParentInterest(bool on) const
 {
-    SetMapInterestOf(kParentScene, kParentInterest, on);
+    SetSceneMapMark(kParentScene, kParentInterest, on);
 }
 
 void cScene94::SetEndCellsShown(bool shown, float alpha)

@@ -37,14 +37,7 @@ void Post(int eventId, int param = -1, float delay = 0.0f, void* data = nullptr)
 
 void SetParentInterest(bool on)
 {
-    cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
-    if (!profile)
-        return;
-    cSceneRecord& parent = profile->GetSceneRecord(cScene95::kParentScene);
-    if (on)
-        parent.SetMapInterest(cScene95::kParentMapInterest);
-    else
-        parent.ClearMapInterest(cScene95::kParentMapInterest);
+    SetSceneMapMark(cScene95::kParentScene, cScene95::kParentMapInterest, on);
 }
 
 } // namespace

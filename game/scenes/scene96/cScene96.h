@@ -46,6 +46,8 @@ public:
 
     // The workshop opens its way here until the round is visited.
     static bool WasVisited() { return WasSceneVisited(96); }
+    // The horseshoe on scene 84's worktable offers the round again.
+    static void ForgetVisit() { ForgetSceneVisit(96); }
 
 protected:
     bool OnRoundEnd(int reward) override;

@@ -285,7 +285,7 @@ int cScene98::FullMeterCount() const
 
 void cScene98::SetParentInterest(bool on)
 {
-    SetMapInterestOf(kParentScene, kParentMapInterest, on);
+    SetSceneMapMark(kParentScene, kParentMapInterest, on);
 }
 
 cScene98::Meter* cScene98::MeterOf(int colour)

@@ -14,6 +14,7 @@
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/vfx/cEmitter.h"
 #include "game/hud/hudRecords.h"
+#include "game/scenes/scene81/cScene81.h"
 #include "game/scenes/scene82/cScene82.h"
 #include "game/state/cSceneRecord.h"
 
@@ -52,7 +53,7 @@ protected:
         Dialogues().Add(S::kIdleDialogue);
         Dialogues().Add(S::kTalkDialogue, Private(S::kGateOpens));
     }
-    void GnomeCame() { Profile().Bit(81, S::kScene81GnomeSent); }
+    void GnomeCame() { Profile().Bit(81, cScene81::kBitBlanket); }
     bool Revealed(int scene) { return Profile().Get().GetSceneRecord(scene).IsOnMap(); }
     cSceneRecord& Record() { return Profile().Get().GetSceneRecord(82); }
     // The map interests 0-3 as bits.
@@ -159,7 +160,7 @@ TEST_F(cScene82Test, AFirstTalkAfterAVisitToScene83RunsWithoutTheTheme)
     LogCapture log;
     OpenSound();
     GnomeCame();
-    Profile().Bit(83, S::kScene83Bit0);
+    Profile().Bit(83, cScene83::kBitRemark);
     EnterScene();
     Run(1.1);
     EXPECT_TRUE(Bit(S::kBitTalked));
@@ -340,7 +341,7 @@ TEST_F(cScene82Test, HintsFollowTheStepsOfTheScene)
     const Vec2 corner = pixelToWorld(0, 0);
     constexpr int kLocationHidden = -1;
     const Case cases[] = {
-        {"the gnome's talk is due", [](ProfileBuilder& p) { p.Bit(81, S::kScene81GnomeSent); }, kLocationHidden,
+        {"the gnome's talk is due", [](ProfileBuilder& p) { p.Bit(81, cScene81::kBitBlanket); }, kLocationHidden,
          HintKeptAt(corner.x, corner.y)},
         {"shovel in the close-up", [](ProfileBuilder&) {}, kLamp, HintAt(shovel.x, shovel.y)},
         {"lamp slot", [](ProfileBuilder& p) { p.Found(S::kShovel).Found(S::kBirdFigurine); }, kLamp,

@@ -4,6 +4,7 @@
 
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/sound/cSoundEngine.h"
+#include "game/scenes/scene81/cScene81.h"
 #include "game/scenes/scene92/cScene92.h"
 
 #include <gtest/gtest.h>
@@ -453,7 +454,7 @@ TEST_F(cScene92Test, ReleaseMarksScene81AndLeavesNothingPendingEvenMidRipple)
     Frame(kFrameStep);
     LeaveScene();
     Frame(kFrameStep);
-    EXPECT_TRUE(S::WasVisited());
+    EXPECT_TRUE(cScene81::CameBackFromPuzzle());
     EXPECT_TRUE(NothingOfTheScenePending(kGotoScene81, kGotoScene81));
 
     Profile().Bit(92, S::kBitRedPlaced);
