@@ -1,6 +1,6 @@
 #!/bin/sh
 # Starts scene N on the scene kit from game/scenekit/template: its class in place of the
-# placeholder, its test, its manifest and its play-through section.
+# files, its test, its manifest and its play-through section.
 # Usage: tools/new_scene.sh N "Title of the scene" [hidden-object]
 # With "hidden-object" the scene is a round of hidden objects on cHiddenObjectScene.
 set -eu
@@ -20,11 +20,11 @@ group=$((120900 + 1000 * n))
 root=$(cd "$(dirname "$0")/.." && pwd)
 template=$root/game/scenekit/template
 
-# Refuses to overwrite anything but the placeholder class.
+# Refuses to overwrite what exists.
 place() {
     src=$1
     dest=$2
-    if [ -e "$dest" ] && ! grep -q ScenePlaceholder "$dest"; then
+    if [ -e "$dest" ]; then
         echo "$dest exists; left alone" >&2
         return 1
     fi

@@ -16,7 +16,6 @@
 #include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/scenekit/sceneIds.h"
 #include "game/hud/cSkipButton.h"
-#include "game/scenes/cScenePlaceholder.h"
 #include "game/screens/mainPage.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
@@ -199,16 +198,11 @@ TEST_F(SoakWatchTest, ErrorReportsAreFindingsExceptTheMachinesOwn)
     EXPECT_EQ(watch.AfterFrame(3), "");
 }
 
-TEST_F(SoakWatchTest, NoSoundSetToStopIsAFindingUnlessAStandInForAnUnbuiltSceneIsOnStage)
+TEST_F(SoakWatchTest, NoSoundSetToStopIsAFinding)
 {
     cSoakWatch watch;
     ReportErrorLine("cSoundEngine", 3653);
     EXPECT_EQ(watch.AfterFrame(1), "error report: cSoundEngine, on line:3653");
-    cScenePlaceholder unbuilt(51);
-    cCartridgeManager::Instance().Register(&unbuilt, cSceneTable::FindScene(51)->cartridgeId);
-    ReportErrorLine("cSoundEngine", 3653);
-    EXPECT_EQ(watch.AfterFrame(2), "");
-    cCartridgeManager::Instance().Remove(cSceneTable::FindScene(51)->cartridgeId);
 }
 
 TEST_F(SoakWatchTest, AnItemHandedOutFromTheBagOrTheHandOrAfterItsUseOrTwiceIsAFinding)

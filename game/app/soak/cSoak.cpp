@@ -3,8 +3,6 @@
 #include "Engine/dev/core/cLogger.h"
 #include "Engine/dev/core/iFrameworkCartridge.h"
 #include "game/app/playthrough/cPlaythroughScript.h"
-#include "game/scenes/cDataScenePlaceholder.h"
-#include "game/scenes/cScenePlaceholder.h"
 #include "game/state/cEntryCartridge.h"
 #include "game/state/cSceneTable.h"
 #include "platform/os/ProcessLauncher.h"
@@ -76,12 +74,7 @@ std::vector<int> cSoak::BuiltScenes()
     for (const sSceneTableRow& row : cSceneTable::Rows()) {
         if (row.scene == cSceneTable::kIntroMovie || cSceneTable::SceneNumberToTravelEvent(row.scene) <= 0)
             continue;
-        const cEntryCartridge::SceneFactory factory = cEntryCartridge::GetSceneFactory(row.scene);
-        if (!factory)
-            continue;
-        // A scene's constructor touches neither the GUI nor the sound, so asking costs nothing.
-        const std::unique_ptr<iFrameworkCartridge> scene = factory();
-        if (!dynamic_cast<cScenePlaceholder*>(scene.get()) && !dynamic_cast<cDataScenePlaceholder*>(scene.get()))
+        if (cEntryCartridge::GetSceneFactory(row.scene))
             scenes.push_back(row.scene);
     }
     return scenes;

@@ -14,8 +14,6 @@
 #include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/scenekit/sceneIds.h"
 #include "game/scenekit/sceneLeaveSteps.h"
-#include "game/scenes/cDataScenePlaceholder.h"
-#include "game/scenes/cScenePlaceholder.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
 #include "game/state/cSceneTable.h"
@@ -37,18 +35,6 @@ constexpr int kSoundMusic = 0;
 std::string Hex(const void* pointer)
 {
     return pointer ? "with data" : "without data";
-}
-
-// A scene not built yet stands in with an empty group: it starts no music.
-bool PlaceholderOnStage()
-{
-    const cCartridgeManager& cartridges = cCartridgeManager::Instance();
-    for (const sSceneTableRow& row : cSceneTable::Rows()) {
-        const iFrameworkCartridge* scene = cartridges.Find(row.cartridgeId);
-        if (dynamic_cast<const cScenePlaceholder*>(scene) || dynamic_cast<const cDataScenePlaceholder*>(scene))
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -81,9 +67,6 @@ bool cSoakWatch::IsAllowedReport(const std::string& source, int line)
         // A map point of a place that cannot be travelled to (the prologue's rooms) was clicked.
         {"cUICartridge", 2900},
     };
-    // Leaving a scene not built yet for the main menu stops a sound set it never started.
-    if (source == "cSoundEngine" && line == 3653 && PlaceholderOnStage())
-        return true;
     return std::any_of(std::begin(kAllowed), std::end(kAllowed),
                        [&](const sAllowed& a) { return source == a.source && line == a.line; });
 }

@@ -52,11 +52,6 @@ constexpr int kLockHintY = 472;
 constexpr int kKeyHintX = 1084;
 constexpr int kKeyHintY = 474;
 
-cPlayerProfile* Profile()
-{
-    return cPlayerProfileDB::Instance().GetCurrentProfile();
-}
-
 void Post(int id, void* data = nullptr, int param = -1, float delay = 0.0f)
 {
     cEventQueue::Instance().Post(id, data, param, delay);
