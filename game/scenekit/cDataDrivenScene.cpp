@@ -39,13 +39,6 @@ namespace {
 
 using sceneLeave::AddOnce;
 
-constexpr int kSparkleWindowBase = 5000;
-
-cDataDrivenScene::LookupMissHandler& MissHandler()
-{
-    static cDataDrivenScene::LookupMissHandler handler = nullptr;
-    return handler;
-}
 
 std::wstring Widen(const std::string& text)
 {
@@ -73,11 +66,6 @@ cDataDrivenScene::cDataDrivenScene(int sceneNumber, int guid, int parentScene, c
 }
 
 cDataDrivenScene::~cDataDrivenScene() = default;
-
-void cDataDrivenScene::SetLookupMissHandler(LookupMissHandler handler)
-{
-    MissHandler() = handler;
-}
 
 void cDataDrivenScene::SetSceneSounds(int first, int last)
 {
@@ -156,11 +144,9 @@ void cDataDrivenScene::Update()
 // stops at the objects.
 void cDataDrivenScene::OnEvent(int eventId, void* data, int param)
 {
-    const bool keyboard = IsKeyboardEvent(param);
-    if (keyboard)
-        data = nullptr;
-    else if (!PuzzleLifecycle().Admit(eventId))
+    if (!AdmitEvent(eventId, data, param))
         return;
+    const bool keyboard = IsKeyboardEvent(param);
     // Events of the scene's own Release (its footsteps) make no new list.
     if (Actions::ActionList::Exists())
         Actions::ActionList::Instance().Broadcast(eventId, data, param);
@@ -168,12 +154,8 @@ void cDataDrivenScene::OnEvent(int eventId, void* data, int param)
         OnHintRequest();
         return;
     }
-    if (!keyboard && Tutorial().GetStepCount() > 0) {
-        if (eventId == EVT_MOUSE_LEFT_UP)
-            Tutorial().OnLeftRelease();
-        if (Tutorial().HandleEvent(eventId, data, param))
-            return;
-    }
+    if (TutorialTakes(eventId, data, param))
+        return;
     Dispatch(eventId, data, param);
     if (keyboard) {
         OnSceneEvent(eventId, nullptr, param);
@@ -199,29 +181,14 @@ void cDataDrivenScene::OnSceneEvent(int eventId, void* data, int param)
 
 iGUIComponent* cDataDrivenScene::Component(int group, int id) const
 {
-    cGUIManager* gui = cGUIManager::Instance();
-    cGUIMenu* menu = gui ? gui->FindGroup(group) : nullptr;
-    if (menu && menu->HasComponent(id))
-        return menu->GetComponent(id);
-    char line[160];
-    std::snprintf(line, sizeof line, "cScene%d: no component %d in group %d", GetSceneNumber(), id, group);
-    GetLogger().Log(line);
-    if (MissHandler())
-        MissHandler()(group, id);
-    return nullptr;
+    return FindReported(group, id);
 }
 
 // --- Spots ---
 
 void cDataDrivenScene::SetSpot(int group, int id, int click, int cursor)
 {
-    iGUIComponent* c = Component(group, id);
-    if (!c)
-        return;
-    c->SetEnabled(true);
-    c->SetClickEvent(click);
-    c->SetHoverEvent(cursor);
-    c->SetDragOverEvent(cursor);
+    MakeSpot(Component(group, id), click, cursor);
 }
 
 void cDataDrivenScene::EnableSpot(int group, int id, bool on)
@@ -244,39 +211,7 @@ bool cDataDrivenScene::IsEnabled(int group, int id) const
 
 iGUIComponent* cDataDrivenScene::SparkleSpot(int group, int id, int x, int y)
 {
-    iGUIComponent* spot = Component(group, id);
-    if (!spot || !spot->IsEnabled())
-        return nullptr;
-    iGUIComponent* window = MarkerWindow(group, kSparkleWindowBase + id);
-    PostSparkle(spot, window, x, y);
-    return window;
-}
-
-iGUIComponent* cDataDrivenScene::MarkerWindow(int group, int windowId)
-{
-    cGUIManager* gui = cGUIManager::Instance();
-    cGUIMenu* menu = gui ? gui->FindGroup(group) : nullptr;
-    if (!menu)
-        return nullptr;
-    if (menu->HasComponent(windowId))
-        return menu->GetComponent(windowId);
-    cWindow* made = gui->AddWindow(group);
-    if (made)
-        made->Init(0, windowId, nullptr, {0.0f, 0.0f}, {0.0f, 0.0f});
-    return made;
-}
-
-void cDataDrivenScene::PostSparkle(iGUIComponent* spot, iGUIComponent* window, int x, int y)
-{
-    if (!spot || !window)
-        return;
-    const Vec2 at = ToScenePoint(x, y);
-    cSparkleRecord record;
-    record.x = at.x;
-    record.y = at.y;
-    record.target = spot;
-    record.sparkleWindow = window;
-    cEventQueue::Instance().Post(EVT_SHOW_SPARKLE, &record, -1, 0.0f);
+    return SparkleSpotIn(Component(group, id), group, id, x, y);
 }
 
 // --- Actions ---
@@ -374,7 +309,7 @@ bool cDataDrivenScene::LoadSceneSound(int soundId)
 
 bool cDataDrivenScene::LoadSceneSound(int soundId, const char* file)
 {
-    AddOnce(m_sounds, soundId);
+    UnloadSoundOnRelease(soundId);
     return cSoundEngine::Instance().LoadSound(MakePath(file).c_str(), soundId, false, 0);
 }
 
@@ -412,12 +347,8 @@ void cDataDrivenScene::Release()
     m_closeUpGroups.clear();
     Actions::ReleaseActions();
 
-    cSoundEngine& sound = cSoundEngine::Instance();
-    for (int id : m_sounds)
-        sound.UnloadSound(id);
-    m_sounds.clear();
-    PostFootsteps();
     ForgetVisitMembers();
+    PostFootsteps();
 }
 
 const wchar_t* cDataDrivenScene::LookUpText(const wchar_t* key)

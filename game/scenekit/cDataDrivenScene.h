@@ -84,10 +84,6 @@ public:
     // The component of the group, or null; a missing one is reported with id and group.
     iGUIComponent* Component(int group, int id) const;
     iGUIComponent* Component(int id) const { return Component(GetSceneGuid(), id); }
-    // Called with (group, id) for every id a lookup misses, after the error line; tests turn
-    // it into a failure. Null: the error line alone.
-    using LookupMissHandler = void (*)(int group, int id);
-    static void SetLookupMissHandler(LookupMissHandler handler);
 
     // --- Spots ---
     // Enabled, with the click event, and the cursor as hover and drag-over event.
@@ -98,11 +94,6 @@ public:
     // While the spot is enabled: its sparkle window (5000 + id in the spot's group, made once
     // per visit) and EVT_SHOW_SPARKLE at ToScenePoint(x, y). Answers the window, or null.
     iGUIComponent* SparkleSpot(int group, int id, int x, int y);
-    // The window of the id in the group, made empty (layer 0, no texture, no size) when
-    // missing; null without the group.
-    static iGUIComponent* MarkerWindow(int group, int windowId);
-    // EVT_SHOW_SPARKLE on the spot at ToScenePoint(x, y), drawn on the window.
-    static void PostSparkle(iGUIComponent* spot, iGUIComponent* window, int x, int y);
 
     // --- Actions of "animations.anim" ---
     bool PlayAction(int id, bool onlyIfIdle = false);
@@ -189,7 +180,6 @@ private:
     int m_soundLast = -1;
     std::vector<sDustRow> m_dust;
 
-    std::vector<int> m_sounds;
     std::vector<int> m_closeUpGroups;
     std::vector<std::unique_ptr<cSceneBuilder>> m_builders;
     std::vector<std::unique_ptr<cUVScroller>> m_croppers;

@@ -97,7 +97,7 @@ void cHandBuiltScene::SparkleOnComponent(int k, int id, int px, int py)
 
 bool cHandBuiltScene::LoadSoundPath(const wchar_t* path, int soundId, bool streamed, int unused)
 {
-    AddOnce(m_sounds, soundId);
+    UnloadSoundOnRelease(soundId);
     return cSoundEngine::Instance().LoadSound(path, soundId, streamed, unused);
 }
 
@@ -488,9 +488,7 @@ void cHandBuiltScene::ReportMissingData(int line) const
 
 void cHandBuiltScene::OnEvent(int eventId, void* data, int param)
 {
-    if (IsKeyboardEvent(param))
-        data = nullptr;
-    else if (!PuzzleLifecycle().Admit(eventId))
+    if (!AdmitEvent(eventId, data, param))
         return;
     if (Tutorial().HandleEvent(eventId, data, param))
         return;
@@ -654,10 +652,7 @@ void cHandBuiltScene::Release()
     PutLayersBack();
     m_builders.clear();
 
-    cSoundEngine& sound = cSoundEngine::Instance();
-    for (int id : m_sounds)
-        sound.UnloadSound(id);
-    m_sounds.clear();
+    ForgetVisitMembers();
     if (!m_players.empty()) {
         for (cLibtheoraPlayer* player : m_players) {
             if (dialogs)
@@ -668,7 +663,6 @@ void cHandBuiltScene::Release()
     }
 
     PostFootsteps();
-    ForgetVisitMembers();
 }
 
 const wchar_t* cHandBuiltScene::LookUpText(const wchar_t* key)

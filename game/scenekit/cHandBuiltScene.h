@@ -264,7 +264,6 @@ private:
     cSceneComponentCache m_cache;
     bool m_strictLookup = true;
 
-    std::vector<int> m_sounds;
     std::vector<int> m_groups;
     std::vector<std::unique_ptr<cSceneBuilder>> m_builders;
     std::vector<cVideo*> m_videos;

@@ -29,13 +29,6 @@ using sceneLeave::AddOnce;
 // The first track the scene music plays, as the rounds' scenes give it.
 constexpr int kIntroTrack = 105059;
 // A spot's sparkle window: 5000 + the spot's id.
-constexpr int kSparkleWindowBase = 5000;
-
-cHiddenObjectScene::LookupMissHandler& MissHandler()
-{
-    static cHiddenObjectScene::LookupMissHandler handler = nullptr;
-    return handler;
-}
 
 } // namespace
 
@@ -52,11 +45,6 @@ cHiddenObjectScene::cHiddenObjectScene(int sceneNumber, int guid, int parentScen
 }
 
 cHiddenObjectScene::~cHiddenObjectScene() = default;
-
-void cHiddenObjectScene::SetLookupMissHandler(LookupMissHandler handler)
-{
-    MissHandler() = handler;
-}
 
 void cHiddenObjectScene::SetSceneSounds(int first, int last)
 {
@@ -79,7 +67,7 @@ void cHiddenObjectScene::Init()
 
 bool cHiddenObjectScene::LoadSceneSound(int soundId)
 {
-    AddOnce(m_sounds, soundId);
+    UnloadSoundOnRelease(soundId);
     return cSoundEngine::Instance().LoadSound(MakePath((std::to_string(soundId) + ".ogg").c_str()).c_str(), soundId,
                                               false, 0);
 }
@@ -142,17 +130,11 @@ void cHiddenObjectScene::Update()
 
 void cHiddenObjectScene::OnEvent(int eventId, void* data, int param)
 {
-    const bool keyboard = IsKeyboardEvent(param);
-    if (keyboard)
-        data = nullptr;
-    else if (!PuzzleLifecycle().Admit(eventId))
+    if (!AdmitEvent(eventId, data, param))
         return;
-    if (!keyboard && Tutorial().GetStepCount() > 0) {
-        if (eventId == EVT_MOUSE_LEFT_UP)
-            Tutorial().OnLeftRelease();
-        if (Tutorial().HandleEvent(eventId, data, param))
-            return;
-    }
+    const bool keyboard = IsKeyboardEvent(param);
+    if (TutorialTakes(eventId, data, param))
+        return;
     if (eventId == EVT_HO_OBJECT_DONE && !keyboard) {
         m_rounds.EndRoundOn(GetHiddenObjects(), data, param, [this](int reward) { return OnRoundEnd(reward); });
         return;
@@ -193,29 +175,16 @@ void cHiddenObjectScene::Release()
     VisitObjects().End();
     iHidenObjectScene::Release();
     Actions::ReleaseActions();
-    cSoundEngine& sound = cSoundEngine::Instance();
-    for (int id : m_sounds)
-        sound.UnloadSound(id);
-    m_sounds.clear();
+    ForgetVisitMembers();
     m_round = -1;
     PostFootsteps();
-    ForgetVisitMembers();
 }
 
 // --- Helpers ---
 
 iGUIComponent* cHiddenObjectScene::Component(int id) const
 {
-    cGUIManager* gui = cGUIManager::Instance();
-    cGUIMenu* menu = gui ? gui->FindGroup(GetSceneGuid()) : nullptr;
-    if (menu && menu->HasComponent(id))
-        return menu->GetComponent(id);
-    char line[160];
-    std::snprintf(line, sizeof line, "cScene%d: no component %d in group %d", GetSceneNumber(), id, GetSceneGuid());
-    GetLogger().Log(line);
-    if (MissHandler())
-        MissHandler()(GetSceneGuid(), id);
-    return nullptr;
+    return FindReported(GetSceneGuid(), id);
 }
 
 void cHiddenObjectScene::HideAndDisable(int firstId, int lastId)
@@ -229,23 +198,12 @@ void cHiddenObjectScene::HideAndDisable(int firstId, int lastId)
 
 void cHiddenObjectScene::SetSpot(int id, int click, int cursor)
 {
-    iGUIComponent* c = Component(id);
-    if (!c)
-        return;
-    c->SetEnabled(true);
-    c->SetClickEvent(click);
-    c->SetHoverEvent(cursor);
-    c->SetDragOverEvent(cursor);
+    MakeSpot(Component(id), click, cursor);
 }
 
 iGUIComponent* cHiddenObjectScene::SparkleSpot(int id, int x, int y)
 {
-    iGUIComponent* spot = Component(id);
-    if (!spot || !spot->IsEnabled())
-        return nullptr;
-    iGUIComponent* window = cDataDrivenScene::MarkerWindow(GetSceneGuid(), kSparkleWindowBase + id);
-    cDataDrivenScene::PostSparkle(spot, window, x, y);
-    return window;
+    return SparkleSpotIn(Component(id), GetSceneGuid(), id, x, y);
 }
 
 void cHiddenObjectScene::SetParentMark(bool on)

@@ -49,8 +49,6 @@ public:
 
     // The component of the scene's group, or null; a missing one is reported with id and group.
     iGUIComponent* Component(int id) const;
-    using LookupMissHandler = void (*)(int group, int id);
-    static void SetLookupMissHandler(LookupMissHandler handler);
 
 protected:
     // --- Configuration (constructor) ---
@@ -103,7 +101,6 @@ private:
     int m_soundFirst = 0;
     int m_soundLast = -1;
     int m_parentMapBit = -1;
-    std::vector<int> m_sounds;
     std::vector<int> m_extraSounds;
     std::string m_actionsFile = "animations.anim";
 };

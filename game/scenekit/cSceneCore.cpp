@@ -1,10 +1,14 @@
 #include "game/scenekit/cSceneCore.h"
 
 #include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/cLogger.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cSpriteRenderEngine.h"
 #include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/cWindow.h"
+#include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/Vazaruvaru/cInventoryObject.h"
 #include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
@@ -15,11 +19,13 @@
 #include "game/scenekit/sceneIds.h"
 #include "game/scenekit/sceneLeaveSteps.h"
 #include "game/scenekit/sceneUtils.h"
+#include "game/hud/hudRecords.h"
 #include "game/state/cHintTarget.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
 
 #include <algorithm>
+#include <cstdio>
 
 cSceneCore::cSceneCore(int sceneNumber)
     : m_sceneNumber(sceneNumber)
@@ -247,6 +253,24 @@ void cSceneCore::AnswerNoHintFromCloseUp(int locationScene)
 
 // --- Dispatch ---
 
+bool cSceneCore::AdmitEvent(int eventId, void*& data, int param)
+{
+    if (IsKeyboardEvent(param)) {
+        data = nullptr;
+        return true;
+    }
+    return m_puzzle.Admit(eventId);
+}
+
+bool cSceneCore::TutorialTakes(int eventId, void* data, int param)
+{
+    if (IsKeyboardEvent(param) || m_tutorial.GetStepCount() == 0)
+        return false;
+    if (eventId == EVT_MOUSE_LEFT_UP)
+        m_tutorial.OnLeftRelease();
+    return m_tutorial.HandleEvent(eventId, data, param);
+}
+
 void cSceneCore::Route(int eventId, void* data, int param)
 {
     if (eventId == EVT_BACK) {
@@ -280,6 +304,84 @@ bool cSceneCore::OnItemUsed(int, int)
 void cSceneCore::OnBack() {}
 
 void cSceneCore::OnSharedEvent(int, void*, int) {}
+
+// --- Lookup by group ---
+
+namespace {
+
+cSceneCore::LookupMissHandler& MissHandler()
+{
+    static cSceneCore::LookupMissHandler handler = nullptr;
+    return handler;
+}
+
+} // namespace
+
+void cSceneCore::SetLookupMissHandler(LookupMissHandler handler)
+{
+    MissHandler() = handler;
+}
+
+iGUIComponent* cSceneCore::FindReported(int group, int id) const
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    cGUIMenu* menu = gui ? gui->FindGroup(group) : nullptr;
+    if (menu && menu->HasComponent(id))
+        return menu->GetComponent(id);
+    char line[160];
+    std::snprintf(line, sizeof line, "cScene%d: no component %d in group %d", m_sceneNumber, id, group);
+    GetLogger().Log(line);
+    if (MissHandler())
+        MissHandler()(group, id);
+    return nullptr;
+}
+
+void cSceneCore::MakeSpot(iGUIComponent* spot, int click, int cursor)
+{
+    if (!spot)
+        return;
+    spot->SetEnabled(true);
+    spot->SetClickEvent(click);
+    spot->SetHoverEvent(cursor);
+    spot->SetDragOverEvent(cursor);
+}
+
+iGUIComponent* cSceneCore::SparkleSpotIn(iGUIComponent* spot, int group, int id, int x, int y)
+{
+    constexpr int kSparkleWindowBase = 5000;
+    if (!spot || !spot->IsEnabled())
+        return nullptr;
+    iGUIComponent* window = MarkerWindow(group, kSparkleWindowBase + id);
+    PostSparkle(spot, window, x, y);
+    return window;
+}
+
+iGUIComponent* cSceneCore::MarkerWindow(int group, int windowId)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    cGUIMenu* menu = gui ? gui->FindGroup(group) : nullptr;
+    if (!menu)
+        return nullptr;
+    if (menu->HasComponent(windowId))
+        return menu->GetComponent(windowId);
+    cWindow* made = gui->AddWindow(group);
+    if (made)
+        made->Init(0, windowId, nullptr, {0.0f, 0.0f}, {0.0f, 0.0f});
+    return made;
+}
+
+void cSceneCore::PostSparkle(iGUIComponent* spot, iGUIComponent* window, int x, int y)
+{
+    if (!spot || !window)
+        return;
+    const Vec2 at = ToScenePoint(x, y);
+    cSparkleRecord record;
+    record.x = at.x;
+    record.y = at.y;
+    record.target = spot;
+    record.sparkleWindow = window;
+    cEventQueue::Instance().Post(EVT_SHOW_SPARKLE, &record, -1, 0.0f);
+}
 
 // --- The visit ---
 
@@ -338,6 +440,7 @@ void cSceneCore::ForgetVisitMembers()
     cSoundEngine& sound = cSoundEngine::Instance();
     for (int id : m_sounds)
         sound.UnloadSound(id);
+    m_sounds.clear();
     for (const auto& reset : m_resets)
         reset();
 }

@@ -18,6 +18,7 @@ class cPlayerProfile;
 class cSceneRecord;
 class cSequencePlayer;
 class FloatingParticleSets;
+class iGUIComponent;
 
 // What every scene base shares, whatever builds its windows (code, a scene file, a round
 // table): the scene's number and private steps, the visit ledger and the objects of the visit,
@@ -107,6 +108,23 @@ public:
     // arrow out of the close-up.
     void AnswerNoHintFromCloseUp(int locationScene);
 
+    // --- Lookup by group ---
+    // The component of the group, or null: a missing one is reported with the scene, id and
+    // group, and handed to the miss handler (tests turn it into a failure).
+    iGUIComponent* FindReported(int group, int id) const;
+    using LookupMissHandler = void (*)(int group, int id);
+    static void SetLookupMissHandler(LookupMissHandler handler);
+    // Enabled, with the click event, and the cursor as hover and drag-over event.
+    static void MakeSpot(iGUIComponent* spot, int click, int cursor);
+    // While the spot is enabled: its sparkle window (5000 + id in the group, made once per
+    // visit) and EVT_SHOW_SPARKLE at the scene pixel. Answers the window, or null.
+    static iGUIComponent* SparkleSpotIn(iGUIComponent* spot, int group, int id, int x, int y);
+    // The window of the id in the group, made empty (layer 0, no texture, no size) when
+    // missing; null without the group.
+    static iGUIComponent* MarkerWindow(int group, int windowId);
+    // EVT_SHOW_SPARKLE on the spot at ToScenePoint(x, y), drawn on the window.
+    static void PostSparkle(iGUIComponent* spot, iGUIComponent* window, int x, int y);
+
     // --- The visit ---
     template <class T, class... Args>
     T& MakeForVisit(Args&&... args)
@@ -127,7 +145,8 @@ public:
     void CancelRangeOnRelease(int first, int last) { m_ledger.CancelRangeOnLeave(first, last); }
     // The talking head's dialogue is stopped when the visit ends, if its video still plays.
     void StopDialogueOnRelease(int dialogueId);
-    // A sound loaded for the visit by something else (a builder's voice) is unloaded with it.
+    // A sound loaded for this visit (by the base, or by a builder: a voice) is unloaded with
+    // it; registered when it is loaded.
     void UnloadSoundOnRelease(int soundId);
     // The member is put back to the value when the visit ends (a pointer into the visit's
     // groups, a flag of the visit). Registered once, in the constructor.
@@ -161,6 +180,12 @@ protected:
     virtual void OnBack();
     virtual void OnSharedEvent(int eventId, void* data, int param);
 
+    // The first word of every base's OnEvent: a keyboard event loses its data and always goes
+    // on; any other goes on when the puzzle lifecycle admits it.
+    bool AdmitEvent(int eventId, void*& data, int param);
+    // With tutorial steps, a mouse event's left release and the tutorial's own events: true
+    // when the tutorial took it.
+    bool TutorialTakes(int eventId, void* data, int param);
     // EVT_BACK, the private steps and every other event to their handlers; the relay's step
     // passes its held event on.
     void Route(int eventId, void* data, int param);
@@ -178,7 +203,7 @@ protected:
     void EndRunningParts();
     // The registered dialogues stopped, then the ledger's leave: nothing of the visit runs on.
     void LeaveVisit();
-    // The registered sounds unloaded and members reset: the last step of Release.
+    // The visit's sounds unloaded and members reset: Release's last undoing.
     void ForgetVisitMembers();
     // The neutral layer transform back when the scene moved it.
     void PutLayersBack();
