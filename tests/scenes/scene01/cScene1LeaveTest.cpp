@@ -9,7 +9,7 @@ using namespace scenekit_test;
 
 namespace {
 
-constexpr int kMain = 121900;
+constexpr int kMain = SceneGroupId(1);
 constexpr int kFirstFirefly = 216;
 
 // Leaving the gate at any moment leaves nothing of the visit behind.

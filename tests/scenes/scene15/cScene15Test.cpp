@@ -35,7 +35,6 @@ protected:
         WriteManifestFiles("data/Common/");
     }
 
-    cSceneRecord& Record() { return Profile().Get().GetSceneRecord(kScene); }
     // A press and release of the mouse on the component where it is drawn, as the GUI takes it.
     void PressOn(int group, int id)
     {

@@ -81,7 +81,6 @@ protected:
         LastQuake().reset();
     }
 
-    cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
     bool Interest(int n) { return (Record().map_sceneDiscoveredInterests >> n) & 1; }
     cSpriteRenderEngine& Batch() { return *Gui().GetSpriteBatch(); }
     // The kit's check, and the same cursor while an object is dragged over it.

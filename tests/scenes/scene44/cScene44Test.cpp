@@ -40,7 +40,6 @@ protected:
     }
 
     cHiddenObjectManager& Lists() { return m_scene.GetHiddenObjects(); }
-    cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
     bool ParentMark() { return (Record(kParent).map_sceneDiscoveredInterests & 1) != 0; }
     std::set<int> ActiveSets() { return scenekit_test::ActiveSets(Lists()); }
     std::vector<int> ActiveIds() { return scenekit_test::ActiveIds(Lists()); }

@@ -47,7 +47,6 @@ protected:
         plat::SetCursorPosSource(nullptr);
     }
 
-    cSceneRecord& Record() { return Profile().Get().GetSceneRecord(kScene); }
     bool HasMapMarker() { return (Record().map_sceneDiscoveredInterests >> S::kMapInterestBattery) & 1; }
     // Both objects in, the cover closed: the puzzle is entered at 3 and 3.
     void EnterPuzzle()

@@ -62,18 +62,7 @@ protected:
         LastQuake().reset();
     }
 
-    cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
     cSpriteRenderEngine& Batch() { return *Gui().GetSpriteBatch(); }
-    bool Enabled(int id)
-    {
-        iGUIComponent* c = Find(kGuid, id);
-        return c && c->IsEnabled();
-    }
-    float Alpha(int id)
-    {
-        iGUIComponent* c = Find(kGuid, id);
-        return c ? c->GetAlpha() : -1.0f;
-    }
     int NoteOfTone(int tone)
     {
         const cScene47::sNote* n = m_scene.FindNoteByTone(tone);

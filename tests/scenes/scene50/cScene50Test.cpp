@@ -36,7 +36,6 @@ protected:
     }
 
     cHiddenObjectManager& Lists() { return m_scene.GetHiddenObjects(); }
-    cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
     bool HallMarker() { return (Record(kHall).map_sceneDiscoveredInterests & (1 << S::kHallMapInterest)) != 0; }
     std::vector<int> ActiveIds() { return scenekit_test::ActiveIds(Lists()); }
     void ExpectScenery(bool on)

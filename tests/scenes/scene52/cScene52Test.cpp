@@ -50,7 +50,6 @@ protected:
     }
 
     cHiddenObjectManager& Lists() { return m_scene.GetHiddenObjects(); }
-    cSceneRecord& Record(int scene = S::kScene) { return Profile().Get().GetSceneRecord(scene); }
     bool ParentMark() { return (Record(S::kParentScene).map_sceneDiscoveredInterests & 1) != 0; }
     iGUIComponent* Piece(int id) { return Find(kGroup, id); }
     const TaskPopupParams* LastBubble()

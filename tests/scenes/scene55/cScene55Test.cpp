@@ -41,7 +41,6 @@ protected:
         plat::SetCursorPosSource(nullptr);
     }
 
-    cSceneRecord& Record() { return Profile().Get().GetSceneRecord(kScene); }
     iGUIComponent* Part(int id)
     {
         iGUIComponent* c = Find(kGuid, id);

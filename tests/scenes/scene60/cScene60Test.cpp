@@ -20,8 +20,6 @@ using R = cScene60Rows;
 constexpr int kGroup = SceneGroupId(60, 0);
 constexpr int kGotoScene12 = 110084;
 
-int Ev(int k) { return ScenePrivateEvent(60, k); }
-
 R::Row Slots(std::initializer_list<int> slots)
 {
     R::Row row = R::kEmpty;
@@ -340,7 +338,7 @@ TEST_F(cScene60Test, ACardComingDownSolvesTheRowForwardsOrBackwards)
         EXPECT_TRUE(At(S::kCompartment)->IsVisible());
         EXPECT_TRUE(At(S::kKeyHalf)->IsVisible());
         EXPECT_TRUE(At(S::kKeyHalf)->IsEnabled());
-        EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, Ev(S::kLeave));
+        EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, Step(S::kLeave));
         LeaveScene();
         Frame(kFrameStep);
         EXPECT_TRUE(NothingOfTheScenePending());

@@ -52,7 +52,6 @@ protected:
         plat::SetCursorPosSource(nullptr);
     }
 
-    cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
     iGUIComponent* Part(int id) { return Find(kGuid, id); }
     int Body(int kind) { return cScene64::kBodies[kind - 1]; }
     bool ParentMarked() { return (Record(17).map_sceneDiscoveredInterests >> cScene64::kParentInterest) & 1; }

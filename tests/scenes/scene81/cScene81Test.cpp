@@ -19,11 +19,6 @@ constexpr int kCamp = SceneGroupId(81, 0);
 constexpr int kCarriage = SceneGroupId(81, 1);
 constexpr int kHouse = SceneGroupId(81, 2);
 
-int Private(int k)
-{
-    return ScenePrivateEvent(81, k);
-}
-
 class cScene81Test : public HandBuiltSceneTest<cScene81> {
 protected:
     void SetUp() override
@@ -31,11 +26,11 @@ protected:
         HandBuiltSceneTest::SetUp();
         WriteManifestPictures("data/CE/scene81/");
         WriteTexts();
-        Dialogues().Add(S::kFeyArriving, Private(S::kWaitingFey));
+        Dialogues().Add(S::kFeyArriving, Step(S::kWaitingFey));
         Dialogues().Add(S::kFeyWaiting);
-        Dialogues().Add(S::kFeyRecovering, Private(S::kFeyWell));
+        Dialogues().Add(S::kFeyRecovering, Step(S::kFeyWell));
         Dialogues().Add(S::kJaneSound);
-        Dialogues().Add(S::kSmoke, Private(S::kFeyArrives));
+        Dialogues().Add(S::kSmoke, Step(S::kFeyArrives));
     }
     void WriteTexts()
     {
@@ -170,7 +165,7 @@ TEST_F(cScene81Test, TheLeverOpensTheRoofAndTheCarriageGivesBothObjects)
     WithSound();
     Seen().Found(S::kLever).Held(S::kLever);
     EnterScene();
-    Post(Private(S::kOpenCarriage));
+    Post(Step(S::kOpenCarriage));
     Frame(kFrameStep);
     EXPECT_TRUE(Interest(S::kInterestCarriage));
     Click(kCarriage, S::kSocket);
@@ -248,7 +243,7 @@ TEST_F(cScene81Test, TheShovelDigsInThreeScoopsAndTheHamsterComesOutAfterClosing
     WithSound();
     Seen().Found(S::kShovel).Held(S::kShovel);
     EnterScene();
-    Post(Private(S::kOpenHouse));
+    Post(Step(S::kOpenHouse));
     Frame(kFrameStep);
     Click(kHouse, S::kSnow);
     Frame(kFrameStep);
@@ -438,9 +433,9 @@ TEST_F(cScene81Test, ReleaseDuringTheOpeningAndTheDigLeavesNothing)
     EnterScene();
     Click(kHouse, S::kSnow);
     Run(1.5);
-    ASSERT_GT(LivePending(Private(0), Private(999)), 0);
+    ASSERT_GT(LivePending(Step(0), Step(999)), 0);
     LeaveScene();
-    EXPECT_EQ(LivePending(Private(0), Private(999)), 0);
+    EXPECT_EQ(LivePending(Step(0), Step(999)), 0);
     EXPECT_EQ(Batch().GetLayerTransformFirst(), -100);
     EXPECT_FLOAT_EQ(Batch().GetLayerTransformOffset().x, 0.0f);
     for (int group : {kCamp, kCarriage, kHouse})

@@ -69,16 +69,6 @@ protected:
         cEmitter* e = c ? c->AsEmitter() : nullptr;
         return e && e->IsStarted();
     }
-    bool Enabled(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c && c->IsEnabled();
-    }
-    bool Visible(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c && c->IsVisible();
-    }
     bool MapInterest(int n) { return getBit(Profile().Get().GetSceneRecord(83).map_sceneDiscoveredInterests, n) != 0; }
     // The boiled water set ready on entry: bowl and snow used before.
     void BoilingOnEntry() { Profile().Found(S::kBowl).Used(S::kBowl).Found(S::kShovelOfSnow).Used(S::kShovelOfSnow); }
