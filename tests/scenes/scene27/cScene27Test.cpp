@@ -137,7 +137,7 @@ protected:
         for (int id : {cScene27::kBirdsSoundFadeEvent, 172303})
             EXPECT_FALSE(queue.IsPending(id)) << id;
         for (int k = 0; k < 1000; ++k)
-            EXPECT_FALSE(queue.IsPending(ScenePrivateEvent(kScene, k))) << k;
+            EXPECT_FALSE(queue.IsPending(Step(k))) << k;
         for (int group : {kGuid, kClock, kGun})
             EXPECT_EQ(Gui().FindGroup(group), nullptr) << group;
         EXPECT_FALSE(Actions::ActionList::Exists());

@@ -110,7 +110,7 @@ protected:
         Frame(kFrameStep);
         for (int id = 16000; id <= 16027; ++id)
             ASSERT_FALSE(cEventQueue::Instance().IsPending(id)) << id;
-        for (int id = ScenePrivateEvent(kScene, 0); id <= ScenePrivateEvent(kScene, 999); ++id)
+        for (int id = Step(0); id <= Step(999); ++id)
             ASSERT_FALSE(cEventQueue::Instance().IsPending(id)) << id;
         for (int group : {kGuid, kMirror, kDoor, kLock})
             EXPECT_EQ(Gui().FindGroup(group), nullptr) << group;

@@ -97,7 +97,7 @@ protected:
         cEventQueue& queue = cEventQueue::Instance();
         for (int id = 16000; id <= S::kLastObjectEvent; ++id)
             EXPECT_FALSE(queue.IsPending(id)) << id;
-        for (int id = ScenePrivateEvent(kScene, 0); id <= ScenePrivateEventLast(kScene); ++id)
+        for (int id = Step(0); id <= ScenePrivateEventLast(kScene); ++id)
             EXPECT_FALSE(queue.IsPending(id)) << id;
         for (int id : {EVT_HUD_IGNORE_RECTS_CLEAR, kGotoScene24, EVT_DRAG_END})
             EXPECT_FALSE(queue.IsPending(id)) << id;

@@ -637,7 +637,7 @@ TEST_F(cScene46Test, ReleaseLeavesNothingOfTheScenePending)
     LeaveScene();
 
     EXPECT_EQ(PendingInRange(16000, 16027), 0);
-    EXPECT_EQ(PendingInRange(ScenePrivateEvent(kScene, 0), ScenePrivateEvent(kScene, 999)), 0);
+    EXPECT_EQ(PendingInRange(Step(0), Step(999)), 0);
     EXPECT_FALSE(Playing(S::kSoundHum));
     EXPECT_FALSE(Playing(S::kSoundSolved));
     EXPECT_EQ(Gui().FindGroup(kGuid), nullptr);

@@ -155,7 +155,7 @@ protected:
         for (int id = 16000; id <= 16027; ++id)
             EXPECT_FALSE(queue.IsPending(id)) << id;
         for (int k = 0; k < 1000; ++k)
-            EXPECT_FALSE(queue.IsPending(ScenePrivateEvent(kScene, k))) << k;
+            EXPECT_FALSE(queue.IsPending(Step(k))) << k;
         EXPECT_FALSE(queue.IsPending(kGotoScene37));
         EXPECT_EQ(Gui().FindGroup(kGuid), nullptr);
         EXPECT_FALSE(Actions::ActionList::Exists());

@@ -85,7 +85,7 @@ protected:
     {
         int n = 0;
         cEventQueue::Instance().ForEachLivePending([&](const sPendingEvent& e) {
-            n += (e.id >= ScenePrivateEvent(S::kScene, 0) && e.id <= ScenePrivateEventLast(S::kScene)) ||
+            n += (e.id >= Step(0) && e.id <= ScenePrivateEventLast(S::kScene)) ||
                  e.id == S::kTutorialShow || e.id == EVT_TUTORIAL_CLICK;
         });
         return n;
