@@ -385,8 +385,6 @@ protected:
 // The hints of the garden and of each close-up, first rule first.
 TEST_F(cScene11Test, HintsPointAtWhatIsLeftInTheOpenView)
 {
-    auto at = [](int x, int y) { return HintAt(pixelToWorld(x, y).x, pixelToWorld(x, y).y); };
-    auto keep = [](int x, int y) { return HintKeptAt(pixelToWorld(x, y).x, pixelToWorld(x, y).y); };
     const int key = cScene11::kHouseKey, bell = cScene11::kBell, gardenKey = cScene11::kGardenKey;
     const int ladder = cScene11::kLadder, owl = cScene11::kOwlLock, crystal = cScene11::kGlowingCrystal;
     const int picture = cScene11::kPictureSlide, hand = cScene11::kStickyHandItem;
@@ -398,31 +396,31 @@ TEST_F(cScene11Test, HintsPointAtWhatIsLeftInTheOpenView)
         sHintAnswer answer;
     };
     const sCase cases[] = {
-        {"the house key before the bell: the door", kGarden, {}, {key}, {}, false, at(611, 402)},
-        {"the bell", kGarden, {}, {}, {}, false, at(664, 370)},
-        {"door open: the bell", kGarden, {0, 1, 2}, {key}, {}, false, at(664, 370)},
-        {"the garden key: the gate", kGarden, {}, {bell, gardenKey}, {}, false, at(220, 417)},
-        {"the ladder: the hatch", kGarden, {}, {bell, ladder}, {}, false, at(421, 236)},
-        {"the ladder stands, 59 waits", kGarden, {5}, {bell}, {ladder}, false, keep(418, 237)},
+        {"the house key before the bell: the door", kGarden, {}, {key}, {}, false, HintOn(kGarden, 11088)},
+        {"the bell", kGarden, {}, {}, {}, false, HintOn(kGarden, 11089)},
+        {"door open: the bell", kGarden, {0, 1, 2}, {key}, {}, false, HintOn(kGarden, 11089)},
+        {"the garden key: the gate", kGarden, {}, {bell, gardenKey}, {}, false, HintOn(kGarden, 11087)},
+        {"the ladder: the hatch", kGarden, {}, {bell, ladder}, {}, false, HintOn(kGarden, 11091)},
+        {"the ladder stands, 59 waits", kGarden, {5}, {bell}, {ladder}, false, HintKeptOn(kGarden, 11091)},
         {"the ladder stands, 59 visited", kGarden, {5}, {bell}, {ladder}, true, NoHint(11)},
-        {"the owl lock", kGarden, {5}, {bell, owl}, {ladder}, true, keep(418, 237)},
-        {"the crystal: the well", kGarden, {}, {bell, crystal}, {}, false, at(72, 514)},
-        {"crystal in, the key in the well", kGarden, {4}, {bell}, {crystal}, false, keep(72, 514)},
+        {"the owl lock", kGarden, {5}, {bell, owl}, {ladder}, true, HintKeptOn(kGarden, 11091)},
+        {"the crystal: the well", kGarden, {}, {bell, crystal}, {}, false, HintOn(kGarden, 11090)},
+        {"crystal in, the key in the well", kGarden, {4}, {bell}, {crystal}, false, HintKeptOn(kGarden, 11090)},
         {"crystal in, the picture and the hand", kGarden, {1, 2, 4}, {bell, key, hand}, {crystal}, false,
-         keep(72, 514)},
+         HintKeptOn(kGarden, 11090)},
         {"crystal in, the picture without the hand", kGarden, {1, 2, 4}, {bell, key}, {crystal}, false, NoHint(11)},
         {"gate open", kGarden, {3}, {bell}, {gardenKey}, false, NoHint(11)},
-        {"door: the bell", kDoor, {}, {key}, {}, false, at(632, 257)},
-        {"door: the lock", kDoor, {}, {bell, key}, {}, false, at(548, 475)},
-        {"door: the handle", kDoor, {1}, {bell, key}, {}, false, at(548, 475)},
+        {"door: the bell", kDoor, {}, {key}, {}, false, HintOn(kDoor, bell)},
+        {"door: the lock", kDoor, {}, {bell, key}, {}, false, HintOn(kDoor, 11093)},
+        {"door: the handle", kDoor, {1}, {bell, key}, {}, false, HintOn(kDoor, 11093)},
         {"door: open", kDoor, {1, 2}, {bell, key}, {}, false, NoHint(11)},
         {"door: no key", kDoor, {}, {bell}, {}, false, NoHint(11)},
-        {"well: the crystal", kWell, {}, {crystal}, {}, false, at(483, 298)},
-        {"well: the key", kWell, {4}, {picture}, {crystal}, false, at(686, 438)},
-        {"well: the picture", kWell, {4}, {key, hand}, {crystal}, false, at(471, 523)},
+        {"well: the crystal", kWell, {}, {crystal}, {}, false, HintOn(kWell, 11083)},
+        {"well: the key", kWell, {4}, {picture}, {crystal}, false, HintOn(kWell, key)},
+        {"well: the picture", kWell, {4}, {key, hand}, {crystal}, false, HintOn(kWell, picture)},
         {"well: the picture without the hand", kWell, {4}, {key}, {crystal}, false, NoHint(11)},
         {"well: no crystal", kWell, {}, {}, {}, false, NoHint(11)},
-        {"gate: the key", kGate, {}, {gardenKey}, {}, false, at(519, 339)},
+        {"gate: the key", kGate, {}, {gardenKey}, {}, false, HintOn(kGate, 11061)},
         {"gate: open", kGate, {3}, {gardenKey}, {}, false, NoHint(11)},
         {"gate: no key", kGate, {}, {}, {}, false, NoHint(11)},
     };

@@ -298,18 +298,17 @@ TEST_F(cScene80Test, TheHintAlwaysMarksThePortal)
 {
     EnterScene();
     Frame(kFrameStep);
-    const Vec2 portal = pixelToWorld(573, 391);
     Recorder().Clear();
     Post(EVT_HINT_REQUEST);
     Frame(kFrameStep);
-    ExpectHintAnswer(Recorder(), HintAt(portal.x, portal.y));
+    ExpectHintAnswer(Recorder(), HintOn(kBoat, S::kPortal));
     LeaveScene();
 
     EnterAfterTheOpening();
     Recorder().Clear();
     Post(EVT_HINT_REQUEST);
     Frame(kFrameStep);
-    ExpectHintAnswer(Recorder(), HintAt(portal.x, portal.y));
+    ExpectHintAnswer(Recorder(), HintOn(kBoat, S::kPortal));
 }
 
 TEST_F(cScene80Test, AfterTheOpeningThePortalIdlesAtOnceWithoutCutSceneMedia)

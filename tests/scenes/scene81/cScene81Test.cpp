@@ -391,15 +391,12 @@ TEST_F(cScene81Test, HintsFallThroughCampCarriageAndHouse)
         std::function<void(ProfileBuilder&)> profile;
         sHintAnswer answer;
     };
-    const Vec2 fey = pixelToWorld(697, 474);
-    const Vec2 carriage = pixelToWorld(286, 383);
-    const Vec2 house = pixelToWorld(879, 379);
     const Case cases[] = {
-        {"blanket", [](ProfileBuilder& p) { p.Found(S::kBlanket); }, HintAt(fey.x, fey.y)},
-        {"shovel", [](ProfileBuilder& p) { p.Found(S::kShovel); }, HintKeptAt(house.x, house.y)},
-        {"comb", [](ProfileBuilder& p) { p.Bit(92, 0).Bit(81, S::kBitClosetOpened); }, HintKeptAt(house.x, house.y)},
-        {"lever", [](ProfileBuilder& p) { p.Found(S::kLever); }, HintKeptAt(carriage.x, carriage.y)},
-        {"roof open", [](ProfileBuilder& p) { p.Bit(81, S::kBitRoofOpen); }, HintKeptAt(carriage.x, carriage.y)},
+        {"blanket", [](ProfileBuilder& p) { p.Found(S::kBlanket); }, HintOn(kCamp, S::kFey)},
+        {"shovel", [](ProfileBuilder& p) { p.Found(S::kShovel); }, HintKeptOn(kCamp, S::kHouseSpot)},
+        {"comb", [](ProfileBuilder& p) { p.Bit(92, 0).Bit(81, S::kBitClosetOpened); }, HintKeptOn(kCamp, S::kHouseSpot)},
+        {"lever", [](ProfileBuilder& p) { p.Found(S::kLever); }, HintKeptOn(kCamp, S::kCarriageSpot)},
+        {"roof open", [](ProfileBuilder& p) { p.Bit(81, S::kBitRoofOpen); }, HintKeptOn(kCamp, S::kCarriageSpot)},
         {"all done",
          [](ProfileBuilder& p) {
              p.Bit(81, S::kBitBlanket).Bit(81, S::kBitHatTaken).Bit(81, S::kBitRoofOpen);

@@ -31,9 +31,9 @@ using namespace scenekit_test;
 namespace {
 
 using S = cScene82;
-constexpr int kLocation = 202900;
-constexpr int kLamp = 202901;
-constexpr int kWheel = 202902;
+constexpr int kLocation = SceneGroupId(82);
+constexpr int kLamp = SceneGroupId(82, 1);
+constexpr int kWheel = SceneGroupId(82, 2);
 
 class cScene82Test : public DataDrivenSceneTest<cScene82> {
 protected:
