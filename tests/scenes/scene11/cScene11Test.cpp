@@ -388,6 +388,8 @@ TEST_F(cScene11Test, HintsPointAtWhatIsLeftInTheOpenView)
     const int key = cScene11::kHouseKey, bell = cScene11::kBell, gardenKey = cScene11::kGardenKey;
     const int ladder = cScene11::kLadder, owl = cScene11::kOwlLock, crystal = cScene11::kGlowingCrystal;
     const int picture = cScene11::kPictureSlide, hand = cScene11::kStickyHandItem;
+    // The gate's one spot covers the whole close-up: the keyhole is the point itself.
+    const sHintAnswer gateKeyhole = HintAt(pixelToWorld(519, 339).x, pixelToWorld(519, 339).y);
     struct sCase {
         const char* name;
         int view;
@@ -420,7 +422,7 @@ TEST_F(cScene11Test, HintsPointAtWhatIsLeftInTheOpenView)
         {"well: the picture", kWell, {4}, {key, hand}, {crystal}, false, HintOn(kWell, picture)},
         {"well: the picture without the hand", kWell, {4}, {key}, {crystal}, false, NoHint(11)},
         {"well: no crystal", kWell, {}, {}, {}, false, NoHint(11)},
-        {"gate: the key", kGate, {}, {gardenKey}, {}, false, HintOn(kGate, 11061)},
+        {"gate: the key", kGate, {}, {gardenKey}, {}, false, gateKeyhole},
         {"gate: open", kGate, {3}, {gardenKey}, {}, false, NoHint(11)},
         {"gate: no key", kGate, {}, {}, {}, false, NoHint(11)},
     };
