@@ -321,33 +321,28 @@ TEST_F(cScene82Test, HintsFollowTheStepsOfTheScene)
         int view;
         sHintAnswer expected;
     };
-    const Vec2 lampZoom = pixelToWorld(562, 222);
-    const Vec2 wheelZoom = pixelToWorld(980, 196);
-    const Vec2 shovel = pixelToWorld(647, 421);
+    // The ladder's spot fills the wheel's close-up: the hint is its point.
     const Vec2 ladder = pixelToWorld(564, 522);
-    const Vec2 blanket = pixelToWorld(935, 549);
     const Vec2 slot = pixelToWorld(529, 412);
-    const Vec2 lever = pixelToWorld(359, 303);
-    const Vec2 wheel = pixelToWorld(401, 378);
     const Vec2 corner = pixelToWorld(0, 0);
     constexpr int kLocationHidden = -1;
     const Case cases[] = {
         {"the gnome's talk is due", [](ProfileBuilder& p) { p.Bit(81, S::kScene81GnomeSent); }, kLocationHidden,
          HintKeptAt(corner.x, corner.y)},
-        {"shovel in the close-up", [](ProfileBuilder&) {}, kLamp, HintAt(shovel.x, shovel.y)},
+        {"shovel in the close-up", [](ProfileBuilder&) {}, kLamp, HintOn(kLamp, S::kShovel)},
         {"lamp slot", [](ProfileBuilder& p) { p.Found(S::kShovel).Found(S::kBirdFigurine); }, kLamp,
          HintAt(slot.x, slot.y)},
         {"lever", [](ProfileBuilder& p) { p.Found(S::kShovel).Found(S::kBirdFigurine).Used(S::kBirdFigurine); },
-         kLamp, HintAt(lever.x, lever.y)},
+         kLamp, HintOn(kLamp, S::kLever)},
         {"wheel", [](ProfileBuilder& p) { p.Found(S::kShovel).Found(S::kLever).Found(S::kRopeLadder).Used(S::kRopeLadder); },
-         kWheel, HintAt(wheel.x, wheel.y)},
-        {"lamp zoom from the location", [](ProfileBuilder&) {}, kLocation, HintKeptAt(lampZoom.x, lampZoom.y)},
+         kWheel, HintOn(kWheel, S::kWheelHotspot)},
+        {"lamp zoom from the location", [](ProfileBuilder&) {}, kLocation, HintKeptOn(kLocation, S::kLampSpot)},
         {"ladder spot", [](ProfileBuilder& p) { p.Found(S::kShovel).Found(S::kLever).Found(S::kRopeLadder); }, kWheel,
          HintAt(ladder.x, ladder.y)},
         {"wheel zoom", [](ProfileBuilder& p) { p.Found(S::kShovel).Found(S::kLever).Found(S::kRopeLadder); },
-         kLocation, HintKeptAt(wheelZoom.x, wheelZoom.y)},
+         kLocation, HintKeptOn(kLocation, S::kWheelSpot)},
         {"blanket", [](ProfileBuilder& p) { p.Found(S::kShovel).Found(S::kLever); }, kLocation,
-         HintAt(blanket.x, blanket.y)},
+         HintOn(kLocation, S::kBlanket)},
         {"nothing", [](ProfileBuilder& p) { p.Found(S::kShovel).Found(S::kLever).Found(S::kBlanket); }, kLocation,
          NoHint(82)},
     };

@@ -548,31 +548,31 @@ TEST_F(cScene86Test, HintsFollowTheWallTheCloseUpAndTheCrystal)
         {"fork to the wall", [](ProfileBuilder& p) { p.Found(S::kTuningFork); }, false, HintAt(0.0f, 0.0f)},
         {"wall without instruments", [](ProfileBuilder&) {}, false, NoHint(86)},
         {"bag key waits", [](ProfileBuilder& p) { p.Bit(86, S::kBitWallBroken); }, false,
-         HintKeptAt(0.5631f, 0.3436f)},
+         HintKeptOn(kLocation, S::kCloseUpSpot)},
         {"pick axe waits",
          [](ProfileBuilder& p) { p.Bit(86, S::kBitWallBroken).Found(S::kBagKey).Found(S::kHack); }, false,
-         HintKeptAt(0.5631f, 0.3436f)},
+         HintKeptOn(kLocation, S::kCloseUpSpot)},
         {"button waits",
          [](ProfileBuilder& p) { p.Bit(86, S::kBitWallBroken).Found(S::kBagKey).Found(S::kHack).Used(S::kHack); },
-         false, HintKeptAt(0.5631f, 0.3436f)},
+         false, HintKeptOn(kLocation, S::kCloseUpSpot)},
         {"crystal waits",
          [](ProfileBuilder& p) {
              p.Bit(86, S::kBitWallBroken).Bit(86, S::kBitIceBroken).Found(S::kBagKey).Found(S::kVentilatorButton);
          },
-         false, HintAt(-0.1015f, -0.088f)},
+         false, HintOn(kLocation, S::kIceCrystal)},
         {"all done",
          [](ProfileBuilder& p) {
              p.Bit(86, S::kBitWallBroken).Bit(86, S::kBitIceBroken).Found(S::kBagKey).Found(S::kVentilatorButton);
              p.Found(S::kIceCrystal);
          },
          false, NoHint(86)},
-        {"close-up: the key", [](ProfileBuilder& p) { p.Bit(86, S::kBitWallBroken); }, true, HintAt(0.124f, -0.1466f)},
+        {"close-up: the key", [](ProfileBuilder& p) { p.Bit(86, S::kBitWallBroken); }, true, HintOn(kPrison, S::kBagKey)},
         {"close-up: the ice",
          [](ProfileBuilder& p) { p.Bit(86, S::kBitWallBroken).Found(S::kBagKey).Found(S::kHack); }, true,
          HintAt(0.0083f, 0.1601f)},
         {"close-up: the button",
          [](ProfileBuilder& p) { p.Bit(86, S::kBitWallBroken).Found(S::kBagKey).Found(S::kHack).Used(S::kHack); },
-         true, HintAt(0.3721f, -0.0113f)},
+         true, HintOn(kPrison, S::kVentilatorButton)},
         {"close-up: nothing left",
          [](ProfileBuilder& p) {
              p.Bit(86, S::kBitWallBroken).Found(S::kBagKey).Found(S::kHack).Used(S::kHack);
