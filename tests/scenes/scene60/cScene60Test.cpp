@@ -509,8 +509,8 @@ TEST_F(cScene60Test, TheHintPointsAtTheNextThingToDo)
     };
     const sCase cases[] = {
         {{}, -1, HintAt(-0.4849f, 0.1646f)},
-        {{S::kBitRecipe}, S::kSlideHandle, HintAt(0.0083f, -0.2368f)},
-        {{S::kBitRecipe, S::kBitHandle}, -1, HintAt(0.0128f, -0.2849f)},
+        {{S::kBitRecipe}, S::kSlideHandle, HintOn(kGroup, S::kHandle)},
+        {{S::kBitRecipe, S::kBitHandle}, -1, HintOn(kGroup, S::kHandle)},
         {{S::kBitRecipe, S::kBitHandle, S::kBitSlideBoxOpen}, S::kSlide2, HintAt(-0.112f, 0.3105f)},
         {{S::kBitRecipe, S::kBitHandle, S::kBitSlideBoxOpen}, -1, {EVT_HINT_NONE_REDIRECT, 0, 0, 12}},
         {{S::kBitRecipe, S::kBitLive, S::kBitSolved}, -1, HintAt(0.0323f, -0.1195f)},
