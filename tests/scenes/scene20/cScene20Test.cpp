@@ -335,17 +335,15 @@ TEST_F(cScene20Test, HintsPointAtTheNestWhileSomethingIsLeftToUse)
         sHintAnswer answer;
     };
     const Vec2 nest = pixelToWorldF(907.0f, 390.0f);
-    const Vec2 egg = pixelToWorld(531, 378);
-    const Vec2 baby = pixelToWorld(469, 313);
-    const Vec2 key = pixelToWorld(332, 372);
+    const int eggSpot = 1166, babySpot = 1167;
     const std::vector<sCase> cases = {
         {"scarf in the bag", {S::kScarf}, {}, false, HintKeptAt(nest.x, nest.y)},
         {"worms in the bag", {S::kScarf, S::kWorms}, {S::kScarf}, false, HintKeptAt(nest.x, nest.y)},
         {"nothing yet", {}, {}, false, HintAt(nest.x, nest.y)},
         {"key found, nothing left", {S::kKey}, {}, false, NoHint(20)},
-        {"close-up, scarf", {S::kScarf}, {}, true, HintAt(egg.x, egg.y)},
-        {"close-up, worms", {S::kScarf, S::kWorms}, {S::kScarf}, true, HintAt(baby.x, baby.y)},
-        {"close-up, the key", {}, {}, true, HintAt(key.x, key.y)},
+        {"close-up, scarf", {S::kScarf}, {}, true, HintOn(kCloseUp, eggSpot)},
+        {"close-up, worms", {S::kScarf, S::kWorms}, {S::kScarf}, true, HintOn(kCloseUp, babySpot)},
+        {"close-up, the key", {}, {}, true, HintOn(kCloseUp, S::kKey)},
         {"close-up, key found", {S::kKey}, {}, true, NoHint(20)},
     };
     for (const sCase& c : cases) {
