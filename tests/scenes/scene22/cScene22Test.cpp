@@ -561,15 +561,16 @@ TEST_F(cScene22Test, HintsWalkTheLocationAndTheCloseUpInOrder)
         float x, y;
         int event;
         bool scene44Visited = true;
+        int on = -1; // the location's spot or item the hint lies on (x, y unused); -1: at x, y
     };
     const int keep = EVT_HINT_SHOW_POS_KEEP;
     const int show = EVT_HINT_SHOW_POS;
     const std::vector<sCase> cases = {
-        {"the door while scene 44 waits", {}, {}, {{25, 0}, {22, 1}}, false, 112, 426, keep, false},
+        {"the door while scene 44 waits", {}, {}, {{25, 0}, {22, 1}}, false, 0, 0, keep, false, S::kDoorSpot},
         {"the stuck wheel", {}, {}, {{23, 12}}, false, 550, 481, keep},
-        {"both pinwheels in the bag", {S::kPinwheel1, S::kPinwheel2}, {}, {}, false, 539, 103, keep},
-        {"both set, the gate shut", {}, {S::kPinwheel1, S::kPinwheel2}, {}, false, 539, 103, keep},
-        {"the rake loose", {}, {}, {{22, 0}}, false, 544, 473, show},
+        {"both pinwheels in the bag", {S::kPinwheel1, S::kPinwheel2}, {}, {}, false, 0, 0, keep, true, S::kFloodgateSpot},
+        {"both set, the gate shut", {}, {S::kPinwheel1, S::kPinwheel2}, {}, false, 0, 0, keep, true, S::kFloodgateSpot},
+        {"the rake loose", {}, {}, {{22, 0}}, false, 0, 0, show, true, S::kRake},
         {"the potion", {S::kPotion, S::kRake}, {}, {{22, 0}}, false, 708, 437, show},
         {"all done", {S::kRake}, {S::kPinwheel1, S::kPinwheel2}, {{22, 0}}, false, 0, 0, EVT_HINT_NONE},
         {"close-up, the first pinwheel", {S::kPinwheel1}, {}, {}, true, 606, 356, show},
@@ -595,6 +596,10 @@ TEST_F(cScene22Test, HintsWalkTheLocationAndTheCloseUpInOrder)
         Post(EVT_HINT_REQUEST);
         if (c.event == EVT_HINT_NONE) {
             ExpectHintAnswer(Recorder(), NoHint(22));
+            continue;
+        }
+        if (c.on >= 0) {
+            ExpectHintAnswer(Recorder(), c.event == keep ? HintKeptOn(kLocation, c.on) : HintOn(kLocation, c.on));
             continue;
         }
         const Vec2 p = pixelToWorldF(c.x, c.y);
