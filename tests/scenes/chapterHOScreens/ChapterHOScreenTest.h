@@ -55,9 +55,7 @@ protected:
     }
 
     cHiddenObjectManager& Lists() { return this->m_scene.GetHiddenObjects(); }
-    cSceneRecord& Record(int scene) { return this->Profile().Get().GetSceneRecord(scene); }
-    cSceneRecord& Record() { return Record(this->m_scene.GetSceneNumber()); }
-    unsigned ParentInterests() { return Record(S::kParent).map_sceneDiscoveredInterests; }
+    unsigned ParentInterests() { return this->Record(S::kParent).map_sceneDiscoveredInterests; }
     bool ParentMark() { return (ParentInterests() & (1u << S::kParentMapInterest)) != 0; }
     std::set<int> ActiveSets() { return scenekit_test::ActiveSets(Lists()); }
     std::vector<int> ActiveIds() { return scenekit_test::ActiveIds(Lists()); }

@@ -228,7 +228,7 @@ TYPED_TEST(ScreenTest, ReleaseLeavesNothingOfTheSceneBehind)
     ASSERT_TRUE(cEventQueue::Instance().IsPending(S::kLeaveToParent));
     for (int id = S::kFilesFirstEvent; id <= S::kFilesLastEvent; ++id)
         cEventQueue::Instance().Post(id, nullptr, -1, 1.0f);
-    cEventQueue::Instance().Post(ScenePrivateEvent(this->m_scene.GetSceneNumber(), 3), nullptr, -1, 1.0f);
+    cEventQueue::Instance().Post(this->Step(3), nullptr, -1, 1.0f);
     cEventQueue::Instance().Post(107000, nullptr, -1, 1.0f); // another cartridge's
     this->Recorder().Clear();
     this->LeaveScene();

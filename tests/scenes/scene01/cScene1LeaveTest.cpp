@@ -9,7 +9,7 @@ using namespace scenekit_test;
 
 namespace {
 
-constexpr int kMain = 121900;
+constexpr int kMain = SceneGroupId(1);
 constexpr int kFirstFirefly = 216;
 
 // Leaving the gate at any moment leaves nothing of the visit behind.
@@ -58,7 +58,7 @@ TEST_F(cScene1LeaveTest, OpeningTheShellStartsTheFirefliesAndLeavingRightAfterEn
     Profile().Bit(1, cScene1::kBitIntroSeen).Bit(1, cScene1::kBitFaceCalmed).Bit(1, cScene1::kBitKeyIn);
     EnterScene();
     Run(0.1);
-    Post(ScenePrivateEvent(1, cScene1::kShellOpen));
+    Post(Step(cScene1::kShellOpen));
     Run(0.5);
     ASSERT_NE(Component(kMain, kFirstFirefly), nullptr);
     LeaveScene();

@@ -20,8 +20,8 @@ using namespace scenekit_test;
 
 namespace {
 
-constexpr int kMain = 121900;
-constexpr int kCloseUp = 121902;
+constexpr int kMain = SceneGroupId(1);
+constexpr int kCloseUp = SceneGroupId(1, 2);
 constexpr double kStep = 1.0 / 60.0;
 
 class cScene1Test : public HandBuiltSceneTest<cScene1> {
@@ -52,12 +52,12 @@ protected:
     // A press on floating figurine i, then the release of that press over niche s (-1: empty ground).
     void PressAndRelease(int i, int s)
     {
-        Post(121027, Component(kMain, 80 + i), -1);
+        Post(Step(27), Component(kMain, 80 + i), -1);
         Run(0.05);
         // The release reaches the scene before the niche's click in the same frame.
         Post(EVT_MOUSE_LEFT_UP);
         if (s >= 0)
-            Post(121031, Component(kMain, 5 + s), -1);
+            Post(Step(31), Component(kMain, 5 + s), -1);
         Run(0.05);
     }
     // Veteran player who brought the figurines: intro seen, face calmed, figurines floating.
@@ -125,15 +125,15 @@ TEST_F(cScene1Test, FigurineFitsOnlyANicheOfItsKind)
     EXPECT_EQ(m_scene.GetHeld(), 0) << "a snail over a turtle niche stays picked";
     EXPECT_FALSE(Bit(5));
     EXPECT_FALSE(Bit(22));
-    EXPECT_FALSE(Recorder().Saw(121032));
+    EXPECT_FALSE(Recorder().Saw(Step(32)));
 
-    Post(121031, Component(kMain, 5 + 2), -1);
+    Post(Step(31), Component(kMain, 5 + 2), -1);
     EXPECT_TRUE(sound.IsSfxPlaying(107));
     EXPECT_TRUE(sound.IsSfxPlaying(202) || sound.IsSfxPlaying(203) || sound.IsSfxPlaying(204));
     EXPECT_TRUE(Bit(5));
     EXPECT_TRUE(Bit(17));
     EXPECT_FALSE(Component(kMain, 7)->IsEnabled());
-    const double reaction = RunUntil(121016, 1.0);
+    const double reaction = RunUntil(Step(16), 1.0);
     EXPECT_NEAR(reaction, 0.4, 0.05);
     Run(0.3);
     EXPECT_EQ(m_scene.GetHeld(), -1);
@@ -165,11 +165,11 @@ TEST_F(cScene1Test, TenthPlacementOpensTheGate)
     EXPECT_EQ(SetAmbience(), 105000);
 
     PressAndRelease(9, 9);
-    const double placed = RunUntil(121032, 1.0);
+    const double placed = RunUntil(Step(32), 1.0);
     EXPECT_NEAR(placed + 0.05, 0.2, 0.05);
     for (int scene : {67, 3, 2, 8})
         EXPECT_FALSE(Profile().Get().GetSceneRecord(scene).MarkMapRevealed()) << scene << " already revealed";
-    const double opening = RunUntil(121033, 5.0);
+    const double opening = RunUntil(Step(33), 5.0);
     EXPECT_NEAR(opening, 4.3, 0.05);
     EXPECT_EQ(SetAmbience(), 105000);
     EXPECT_NEAR(RunUntil(cScene1::kGateMusicEvent, 1.0), 0.7, 0.05);
@@ -218,11 +218,11 @@ TEST_F(cScene1Test, IntroEndBeforeTheBlackKeepsTheCutsceneAway)
     EXPECT_TRUE(Bit(0));
     EXPECT_FALSE(Component(kMain, 22)->IsEnabled());
     Run(1.0);
-    Post(121000);
+    Post(Step(0));
     EXPECT_TRUE(Component(kMain, 22)->IsEnabled());
     Run(34.0);
-    EXPECT_FALSE(Recorder().Saw(121037));
-    EXPECT_FALSE(Recorder().Saw(121039));
+    EXPECT_FALSE(Recorder().Saw(Step(37)));
+    EXPECT_FALSE(Recorder().Saw(Step(39)));
     EXPECT_LT(Component(kMain, 10217)->GetAlpha(), 0.01f);
 }
 
@@ -277,16 +277,6 @@ protected:
         Profile().Bit(1, 0).Bit(1, 3).Bit(1, 25);
     }
     bool Interest(int bit) { return (Profile().Get().GetSceneRecord(1).map_sceneDiscoveredInterests >> bit) & 1; }
-    bool Enabled(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c && c->IsEnabled();
-    }
-    bool Visible(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c && c->IsVisible();
-    }
     // The latest sparkle on the component, or null.
     const cSparkleInfo* SparkleOn(iGUIComponent* target)
     {
@@ -301,7 +291,7 @@ protected:
         iGUIComponent* slot = Component(kCloseUp, 4);
         ASSERT_NE(slot, nullptr);
         EXPECT_TRUE(slot->IsEnabled());
-        EXPECT_EQ(slot->GetClickEvent(0.0f, 0.0f), 121010);
+        EXPECT_EQ(slot->GetClickEvent(0.0f, 0.0f), Step(10));
         EXPECT_EQ(slot->GetHoverEvent(0.0f, 0.0f), EVT_CURSOR_HAND);
         const cSparkleInfo* sparkle = SparkleOn(slot);
         ASSERT_NE(sparkle, nullptr);
@@ -332,7 +322,7 @@ TEST_F(cScene1ItemTest, TheTurtleKeyOpensTheShellTowardsScene52)
     EXPECT_FALSE(Enabled(kCloseUp, 4)) << "the key goes in once";
     EXPECT_TRUE(Visible(kCloseUp, 107));
     EXPECT_TRUE(Visible(kMain, 34)) << "the key in the statue";
-    EXPECT_NEAR(RunUntil(121009, 1.0), 0.55, 0.03);
+    EXPECT_NEAR(RunUntil(Step(9), 1.0), 0.55, 0.03);
     Frame(kStep);
     ExpectSlotWaitsForTheSecondClick();
     iGUIComponent* shadow = Component(kCloseUp, 105);
@@ -349,12 +339,12 @@ TEST_F(cScene1ItemTest, TheTurtleKeyOpensTheShellTowardsScene52)
     EXPECT_FALSE(Enabled(kMain, 3));
     // The key turns for its animation's second, the close-up closes 0.85 s later and the shell
     // opens in the scene 0.3 s after that.
-    EXPECT_NEAR(RunUntil(121011, 1.0), 0.35, 0.03) << "the shadows blink";
+    EXPECT_NEAR(RunUntil(Step(11), 1.0), 0.35, 0.03) << "the shadows blink";
     EXPECT_NEAR(RunUntil(EVT_ZOOM_CLOSE, 3.0) + 0.35, 1.85, 0.05);
-    const int blinks = Recorder().Count(121011);
+    const int blinks = Recorder().Count(Step(11));
     EXPECT_FALSE(Visible(kMain, 101));
-    EXPECT_NEAR(RunUntil(121013, 1.0), 0.3, 0.03);
-    EXPECT_EQ(Recorder().Count(121011), blinks) << "the blink stopped with the animation";
+    EXPECT_NEAR(RunUntil(Step(13), 1.0), 0.3, 0.03);
+    EXPECT_EQ(Recorder().Count(Step(11)), blinks) << "the blink stopped with the animation";
     EXPECT_TRUE(Visible(kMain, 101));
     EXPECT_TRUE(Visible(kMain, 102));
     EXPECT_TRUE(Enabled(kMain, 2));
@@ -398,7 +388,7 @@ TEST_F(cScene1ItemTest, StartRestoresTheKeyTheShellAndTheWayTo52)
             EXPECT_FLOAT_EQ(Component(kCloseUp, 105)->GetPosition()->x, -0.3195f);
             EXPECT_FLOAT_EQ(Component(kCloseUp, 105)->GetPosition()->y, 0.4308f);
         } else if (!c.keyIn) {
-            EXPECT_EQ(Component(kCloseUp, 4)->GetClickEvent(0.0f, 0.0f), 121008);
+            EXPECT_EQ(Component(kCloseUp, 4)->GetClickEvent(0.0f, 0.0f), Step(8));
             EXPECT_TRUE(Enabled(kCloseUp, 4));
         }
         EXPECT_EQ(Enabled(kCloseUp, 4), !c.shellOpen);

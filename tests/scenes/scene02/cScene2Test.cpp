@@ -21,16 +21,11 @@ using namespace scenekit_test;
 
 namespace {
 
-constexpr int kMain = 122900;
-constexpr int kNestView = 122901;
-constexpr int kKnifeView = 122902;
-constexpr int kFerretView = 122903;
-constexpr int kPaperView = 122904;
-
-int Private(int k)
-{
-    return ScenePrivateEvent(2, k);
-}
+constexpr int kMain = SceneGroupId(2);
+constexpr int kNestView = SceneGroupId(2, 1);
+constexpr int kKnifeView = SceneGroupId(2, 2);
+constexpr int kFerretView = SceneGroupId(2, 3);
+constexpr int kPaperView = SceneGroupId(2, 4);
 
 class cScene2Test : public HandBuiltSceneTest<cScene2> {
 protected:
@@ -80,7 +75,7 @@ TEST_F(cScene2Test, LungesComeOnlyWhenTheLastOneIsLongEnoughAgo)
         Run(0.5);
         EXPECT_EQ(m_scene.GetPlant().GetState(), 9);
 
-        Post(Private(cScene2::kExitNorthWest));
+        Post(Step(cScene2::kExitNorthWest));
         EXPECT_TRUE(sound.IsSfxPlaying(205));
         EXPECT_EQ(LastText(), L"weed killer");
         EXPECT_EQ(m_scene.GetPlant().GetState(), 3);
@@ -88,7 +83,7 @@ TEST_F(cScene2Test, LungesComeOnlyWhenTheLastOneIsLongEnoughAgo)
 
         Run(c.gap);
         sound.StopSfx(205, 0.0f);
-        Post(Private(cScene2::kExitNorthEast));
+        Post(Step(cScene2::kExitNorthEast));
         EXPECT_EQ(sound.IsSfxPlaying(205), c.secondPlays);
         EXPECT_EQ(Recorder().Count(EVT_SHOW_TEXT), comments + (c.secondPlays ? 1 : 0));
         EXPECT_FALSE(Recorder().Saw(110096)) << "the living plant keeps the exit shut";
@@ -109,7 +104,7 @@ TEST_F(cScene2Test, WeedKillerBitesWithersAndCrumblesThePlantAndOpensTheExits)
     cScene2::Plant& plant = m_scene.GetPlant();
     ASSERT_TRUE(Component(kMain, 3)->IsEnabled());
 
-    Post(Private(cScene2::kPlantClick));
+    Post(Step(cScene2::kPlantClick));
     for (int scene : {15, 18, 19})
         EXPECT_TRUE(Profile().Get().GetSceneRecord(scene).IsOnMap()) << scene;
     EXPECT_TRUE(Bit(1));
@@ -130,9 +125,9 @@ TEST_F(cScene2Test, WeedKillerBitesWithersAndCrumblesThePlantAndOpensTheExits)
     for (int id : {33, 32, 31, 62, 63, 24, 34})
         EXPECT_NEAR(Component(kMain, id)->GetAlpha(), 0.0f, 1e-4f) << id;
 
-    Post(Private(cScene2::kExitNorthWest));
+    Post(Step(cScene2::kExitNorthWest));
     EXPECT_TRUE(Recorder().Saw(110090));
-    Post(Private(cScene2::kExitNorthEast));
+    Post(Step(cScene2::kExitNorthEast));
     EXPECT_TRUE(Recorder().Saw(110096));
 }
 
@@ -142,7 +137,7 @@ TEST_F(cScene2Test, AnythingButTheWeedKillerMakesThePlantLunge)
     Profile().Found(cScene2::kNet).Held(cScene2::kNet);
     EnterScene();
     Run(0.2);
-    Post(Private(cScene2::kPlantClick));
+    Post(Step(cScene2::kPlantClick));
     EXPECT_FALSE(Bit(1));
     EXPECT_EQ(m_scene.GetPlant().GetState(), 3);
     EXPECT_EQ(LastText(), L"weed killer");
@@ -157,12 +152,12 @@ TEST_F(cScene2Test, CageSeedAndFlightCatchThePhoenixWhichWaitsInTheShutCageOnRet
     Run(0.1);
     EXPECT_FALSE(Component(kMain, 4)->IsEnabled()) << "the cage spot opens with the knife";
 
-    Post(Private(cScene2::kKnifeTake), Component(kKnifeView, cScene2::kKnife), kItemTargetTag);
+    Post(Step(cScene2::kKnifeTake), Component(kKnifeView, cScene2::kKnife), kItemTargetTag);
     EXPECT_TRUE(Bit(2));
     EXPECT_TRUE(Component(kMain, 4)->IsEnabled());
     EXPECT_FALSE(Component(kMain, 20)->IsVisible());
 
-    Post(Private(cScene2::kCageSpot), Component(kMain, 4), kItemTargetTag);
+    Post(Step(cScene2::kCageSpot), Component(kMain, 4), kItemTargetTag);
     EXPECT_TRUE(Bit(6));
     EXPECT_TRUE(Recorder().Saw(EVT_HELD_ITEM_CONSUMED));
     EXPECT_FALSE(Component(kMain, 4)->IsEnabled());
@@ -172,7 +167,7 @@ TEST_F(cScene2Test, CageSeedAndFlightCatchThePhoenixWhichWaitsInTheShutCageOnRet
         EXPECT_NEAR(Component(kMain, id)->GetAlpha(), 1.0f, 1e-4f) << id;
 
     Profile().Found(cScene2::kBirdSeed).Held(cScene2::kBirdSeed);
-    Post(Private(cScene2::kCageClick), Component(kMain, cScene2::kCagedPhoenix), kItemTargetTag);
+    Post(Step(cScene2::kCageClick), Component(kMain, cScene2::kCagedPhoenix), kItemTargetTag);
     EXPECT_TRUE(Bit(7));
     EXPECT_FALSE(Bit(8));
     EXPECT_FALSE(Component(kMain, cScene2::kCagedPhoenix)->IsEnabled());
@@ -180,9 +175,9 @@ TEST_F(cScene2Test, CageSeedAndFlightCatchThePhoenixWhichWaitsInTheShutCageOnRet
     EXPECT_FALSE(Component(kMain, 68)->IsEnabled());
 
     // The flight ends in the cage: the lid shuts and the caged phoenix is offered.
-    ASSERT_GE(RunUntil(Private(cScene2::kLidShut), 15.0), 0.0);
+    ASSERT_GE(RunUntil(Step(cScene2::kLidShut), 15.0), 0.0);
     EXPECT_TRUE(Component(kMain, 7)->IsEnabled()) << "the nest opens once the phoenix has flown past";
-    ASSERT_GE(RunUntil(Private(cScene2::kCageOffered), 1.0), 0.0);
+    ASSERT_GE(RunUntil(Step(cScene2::kCageOffered), 1.0), 0.0);
     EXPECT_TRUE(Component(kMain, cScene2::kCagedPhoenix)->IsEnabled());
     EXPECT_NEAR(Component(kMain, 87)->GetAlpha(), 1.0f, 1e-4f);
     LeaveScene();
@@ -229,7 +224,7 @@ TEST_F(cScene2Test, TheCagedPhoenixIsTakenOnce)
     Run(0.1);
     iGUIComponent* cage = Component(kMain, cScene2::kCagedPhoenix);
     ASSERT_TRUE(cage->IsEnabled());
-    Post(Private(cScene2::kCageClick));
+    Post(Step(cScene2::kCageClick));
     ASSERT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 1);
     EXPECT_EQ(Recorder().Last(EVT_COLLECT_ITEM)->data, cage);
     EXPECT_FALSE(cage->IsEnabled());
@@ -245,7 +240,7 @@ TEST_F(cScene2Test, EmptyCageAnswersTheTwoSeedCommentsInTurn)
     EnterScene();
     const wchar_t* expected[3] = {L"seed one", L"seed two", L"seed one"};
     for (const wchar_t* text : expected) {
-        Post(Private(cScene2::kCageClick));
+        Post(Step(cScene2::kCageClick));
         EXPECT_EQ(LastText(), text);
     }
     EXPECT_FALSE(Bit(7));
@@ -257,13 +252,13 @@ TEST_F(cScene2Test, ANetCatchesTheFerretAndAnythingElseAsksForOne)
     Profile().Found(cScene2::kBirdSeed).Held(cScene2::kBirdSeed);
     EnterScene();
     iGUIComponent* ferret = Component(kFerretView, cScene2::kFerret);
-    Post(Private(cScene2::kFerretClick), ferret, kItemTargetTag);
+    Post(Step(cScene2::kFerretClick), ferret, kItemTargetTag);
     EXPECT_EQ(LastText(), L"net");
     EXPECT_FALSE(Bit(3));
 
     Profile().Found(cScene2::kNet).Held(cScene2::kNet);
-    Post(Private(cScene2::kOpenFerret));
-    Post(Private(cScene2::kFerretClick), ferret, kItemTargetTag);
+    Post(Step(cScene2::kOpenFerret));
+    Post(Step(cScene2::kFerretClick), ferret, kItemTargetTag);
     EXPECT_TRUE(Bit(3));
     EXPECT_TRUE(Recorder().Saw(EVT_HELD_ITEM_CONSUMED));
     ASSERT_TRUE(Recorder().Saw(EVT_COLLECT_ITEM));
@@ -272,9 +267,9 @@ TEST_F(cScene2Test, ANetCatchesTheFerretAndAnythingElseAsksForOne)
     EXPECT_FALSE(Component(kMain, 6)->IsEnabled());
     EXPECT_FALSE(Component(kMain, 93)->IsVisible());
     EXPECT_NEAR(RunUntil(EVT_ZOOM_CLOSE, 1.0), 0.4, 0.03);
-    const int loops = Recorder().Count(Private(cScene2::kEarLoop));
+    const int loops = Recorder().Count(Step(cScene2::kEarLoop));
     Run(8.0);
-    EXPECT_EQ(Recorder().Count(Private(cScene2::kEarLoop)), loops) << "the ear loop ends with the catch";
+    EXPECT_EQ(Recorder().Count(Step(cScene2::kEarLoop)), loops) << "the ear loop ends with the catch";
 }
 
 TEST_F(cScene2Test, HintsFollowTheOrderOfTheTasks)
@@ -337,8 +332,8 @@ TEST_F(cScene2Test, FirstVisitRaisesThePlantAndPlaysTheDialogueAndTheCutScene)
     EXPECT_NEAR(RunUntilTrue([&] { return Component(kMain, 3)->IsEnabled(); }, 2.0), 1.44, 0.03);
     EXPECT_GE(RunUntilTrue([&] { return plant.GetState() == 9; }, 5.0), 0.0) << "it shakes and comes to rest";
     EXPECT_NEAR(Component(kMain, 26)->GetAlpha(), 1.0f, 1e-4f);
-    EXPECT_GE(RunUntil(Private(cScene2::kCutsceneBegin), 30.0), 0.0);
-    EXPECT_NEAR(RunUntil(Private(cScene2::kCutsceneIn), 2.0), 1.0, 0.03);
+    EXPECT_GE(RunUntil(Step(cScene2::kCutsceneBegin), 30.0), 0.0);
+    EXPECT_NEAR(RunUntil(Step(cScene2::kCutsceneIn), 2.0), 1.0, 0.03);
 }
 
 // The first-visit dialogue holds the music under its melody and hides the HUD's speaker picture
@@ -399,7 +394,7 @@ TEST_F(cScene2Test, AVisitCutShortLeavesThePlantAtRestOnTheNext)
     EXPECT_FLOAT_EQ(Component(kMain, 26)->GetAlpha(), 1.0f);
     EXPECT_FALSE(Recorder().Saw(EVT_DIALOG_AVATAR));
     Run(40.0);
-    EXPECT_FALSE(Recorder().Saw(Private(cScene2::kCutsceneBegin)));
+    EXPECT_FALSE(Recorder().Saw(Step(cScene2::kCutsceneBegin)));
 }
 
 TEST_F(cScene2Test, NoWindowEverHoldsANaNAndTheFirstGlintStaysDark)
@@ -445,7 +440,7 @@ TEST_F(cScene2Test, TheRecipePartBringsTheBagStepOfTheTutorial)
     Run(1.5);
     EXPECT_FALSE(Recorder().Saw(EVT_TUTORIAL_SHOW)) << "not before the recipe part";
 
-    Post(Private(cScene2::kPaperTake));
+    Post(Step(cScene2::kPaperTake));
     EXPECT_TRUE(Bit(5));
     EXPECT_TRUE(Recorder().Saw(EVT_RECIPE_PART_FOUND));
     Post(EVT_BAG_WINDOW_CLOSE);

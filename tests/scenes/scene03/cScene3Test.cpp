@@ -18,7 +18,7 @@ using namespace scenekit_test;
 
 namespace {
 
-constexpr int kMain = 123900;
+constexpr int kMain = SceneGroupId(3);
 constexpr double kStep = 1.0 / 60.0;
 
 class cScene3Test : public HandBuiltSceneTest<cScene3> {
@@ -82,7 +82,7 @@ TEST_F(cScene3Test, SpearOnTheSlabOpensThePassageAndStartsTheSlabLater)
     Profile().Found(cScene3::kSpear).Held(cScene3::kSpear);
     EnterScene();
     Run(0.1);
-    EXPECT_EQ(Component(kMain, 0)->GetClickEvent(0.0f, 0.0f), 123013);
+    EXPECT_EQ(Component(kMain, 0)->GetClickEvent(0.0f, 0.0f), Step(13));
 
     Click(kMain, 4);
     EXPECT_TRUE(Bit(3));
@@ -93,7 +93,7 @@ TEST_F(cScene3Test, SpearOnTheSlabOpensThePassageAndStartsTheSlabLater)
     cAnimatedWindowUV2* slab = Component(kMain, 2057)->AsAnimatedWindowUV2();
     ASSERT_NE(slab, nullptr);
     EXPECT_FALSE(slab->IsPlaying());
-    EXPECT_NEAR(RunUntil(123004, 1.0), 0.3, 0.03);
+    EXPECT_NEAR(RunUntil(Step(4), 1.0), 0.3, 0.03);
     EXPECT_TRUE(slab->IsPlaying());
 }
 
@@ -102,13 +102,13 @@ TEST_F(cScene3Test, WithoutTheSpearTheSlabOnlyComments)
     Returning();
     Profile().Found(cScene3::kTorch).Held(cScene3::kTorch);
     EnterScene();
-    Post(123003);
+    Post(Step(3));
     EXPECT_FALSE(Bit(3));
     const sRecordedEvent* text = Recorder().Last(EVT_SHOW_TEXT);
     ASSERT_NE(text, nullptr);
     ASSERT_NE(text->Payload<std::wstring>(), nullptr);
     EXPECT_EQ(*text->Payload<std::wstring>(), L"The slab will not move by hand.");
-    EXPECT_FALSE(Recorder().Saw(123004));
+    EXPECT_FALSE(Recorder().Saw(Step(4)));
 }
 
 TEST_F(cScene3Test, FishTakeTurnsUntilTheBellIsFound)
@@ -119,11 +119,11 @@ TEST_F(cScene3Test, FishTakeTurnsUntilTheBellIsFound)
     int leaps = 0;
     int last = -1;
     for (double t = 0.0; t < 60.0 && leaps < 4; t += kStep) {
-        const int before = Recorder().Count(123007);
+        const int before = Recorder().Count(Step(7));
         Frame(kStep);
-        if (Recorder().Count(123007) == before)
+        if (Recorder().Count(Step(7)) == before)
             continue;
-        const int a = Recorder().Last(123007)->param;
+        const int a = Recorder().Last(Step(7))->param;
         if (last >= 0) {
             EXPECT_EQ(a, 1 - last) << "leap " << leaps;
         }
@@ -133,10 +133,10 @@ TEST_F(cScene3Test, FishTakeTurnsUntilTheBellIsFound)
     ASSERT_EQ(leaps, 4);
 
     Profile().Found(cScene3::kBell);
-    ASSERT_GE(RunUntil(123008, 2.0), 0.0);
-    const int after = Recorder().Count(123007);
+    ASSERT_GE(RunUntil(Step(8), 2.0), 0.0);
+    const int after = Recorder().Count(Step(7));
     Run(12.0);
-    EXPECT_EQ(Recorder().Count(123007), after);
+    EXPECT_EQ(Recorder().Count(Step(7)), after);
 }
 
 TEST_F(cScene3Test, NoFishBeforeThePassageOpens)
@@ -144,7 +144,7 @@ TEST_F(cScene3Test, NoFishBeforeThePassageOpens)
     Returning();
     EnterScene();
     Run(12.0);
-    EXPECT_FALSE(Recorder().Saw(123007));
+    EXPECT_FALSE(Recorder().Saw(Step(7)));
 }
 
 TEST_F(cScene3Test, ClosedPassageAlternatesTheVoicedLineAndTheText)
@@ -152,16 +152,16 @@ TEST_F(cScene3Test, ClosedPassageAlternatesTheVoicedLineAndTheText)
     Returning();
     EnterScene();
     const int before = Recorder().Count(EVT_DIALOG_AVATAR);
-    Post(123013);
+    Post(Step(13));
     EXPECT_EQ(Recorder().Count(EVT_DIALOG_AVATAR), before + 1);
     EXPECT_EQ(Recorder().Last(EVT_DIALOG_AVATAR)->param, 5001);
-    Post(123013);
+    Post(Step(13));
     EXPECT_EQ(Recorder().Count(EVT_DIALOG_AVATAR), before + 1);
     const sRecordedEvent* text = Recorder().Last(EVT_SHOW_TEXT);
     ASSERT_NE(text, nullptr);
     ASSERT_NE(text->Payload<std::wstring>(), nullptr);
     EXPECT_EQ(*text->Payload<std::wstring>(), L"The water is too deep to wade.");
-    Post(123013);
+    Post(Step(13));
     EXPECT_EQ(Recorder().Count(EVT_DIALOG_AVATAR), before + 2);
     EXPECT_EQ(Recorder().Last(EVT_DIALOG_AVATAR)->param, 5001);
 }
@@ -194,7 +194,7 @@ TEST_F(cScene3Test, HintPrefersTheTorchAndAnswersNoneWhenNothingIsLeft)
 // the spikes' close-up, until the spikes are taken.
 TEST_F(cScene3Test, HintsPointAtTheSpikesWhileTheRustRemoverCanCleanThem)
 {
-    constexpr int kSpikesView = 123902;
+    constexpr int kSpikesView = SceneGroupId(3, 2);
     struct sCase {
         const char* name;
         bool closeUp;
@@ -303,13 +303,13 @@ TEST_F(cScene3Test, TheBellEndsTheLeapsAndClosesTheCloseUp)
     Profile().Bit(3, 3);
     EnterScene();
     EXPECT_TRUE(Component(kMain, 2)->IsEnabled());
-    Post(123011);
+    Post(Step(11));
     EXPECT_TRUE(Bit(2));
     EXPECT_TRUE(Recorder().Saw(EVT_COLLECT_ITEM));
     EXPECT_FALSE(Component(kMain, 2)->IsEnabled());
     EXPECT_NEAR(RunUntil(EVT_ZOOM_CLOSE, 2.0), 1.0, 0.03);
     Run(10.0);
-    EXPECT_FALSE(Recorder().Saw(123007));
+    EXPECT_FALSE(Recorder().Saw(Step(7)));
 }
 
 } // namespace

@@ -20,11 +20,11 @@ using namespace scenekit_test;
 
 namespace {
 
-constexpr int kMain = 124900;
-constexpr int kDen = 124901;
-constexpr int kHangClick = 124016;
-constexpr int kRingClick = 124019;
-constexpr int kFogBack = 124023;
+constexpr int kMain = SceneGroupId(4);
+constexpr int kDen = SceneGroupId(4, 1);
+constexpr int kHangClick = ScenePrivateEvent(4, 16);
+constexpr int kRingClick = ScenePrivateEvent(4, 19);
+constexpr int kFogBack = ScenePrivateEvent(4, 23);
 
 class cScene4Test : public HandBuiltSceneTest<cScene4> {
 protected:
@@ -258,13 +258,13 @@ TEST_F(cScene4Test, AClickOnAHookOverTheFogNeverAlsoShowsTheFogText)
         Recorder().Clear();
         Gui().OnLeftUp(p.x, p.y);
         EXPECT_TRUE(Recorder().Saw(c.hung ? kRingClick : kHangClick));
-        EXPECT_TRUE(Recorder().Saw(124030));
+        EXPECT_TRUE(Recorder().Saw(Step(30)));
         EXPECT_FALSE(SawText(L"The fog is too thick."));
         EXPECT_FALSE(SawText(L"I cannot see a thing."));
         // A frame later the fog speaks again.
         Run(2.5);
         Recorder().Clear();
-        cEventQueue::Instance().Post(124030, Main(8), -1, 0.0f);
+        cEventQueue::Instance().Post(Step(30), Main(8), -1, 0.0f);
         EXPECT_EQ(Texts().size(), 1u);
         LeaveScene();
     }
@@ -341,7 +341,7 @@ TEST_F(cScene4Test, TheFerretBringsTheBellOutOfTheLeaves)
     EXPECT_FALSE(Bit(1));
     EXPECT_FALSE(Component(kDen, 83)->IsEnabled());
     EXPECT_LT(m_scene.GetLeafTimer().GetElapsed(), 1.0f);
-    ASSERT_GE(RunUntil(124009, 4.0), 0.0);
+    ASSERT_GE(RunUntil(Step(9), 4.0), 0.0);
     iGUIComponent* bell = Component(kDen, 500012);
     EXPECT_TRUE(bell->IsEnabled());
     Click(kDen, 500012);
@@ -390,7 +390,7 @@ TEST_F(cScene4Test, FirstVisitHoldsTheMouseUntilTheLineStarts)
     Dialogues().Add(5017, -1);
     EnterScene();
     EXPECT_FALSE(InputOpen());
-    EXPECT_GE(RunUntil(124000, 1.0), 0.0);
+    EXPECT_GE(RunUntil(Step(0), 1.0), 0.0);
     EXPECT_TRUE(InputOpen());
     EXPECT_TRUE(Bit(0));
     const sRecordedEvent* avatar = Recorder().Last(EVT_DIALOG_AVATAR);

@@ -28,14 +28,9 @@ using namespace scenekit_test;
 
 namespace {
 
-constexpr int kLocation = 125900;
+constexpr int kLocation = SceneGroupId(5);
 constexpr int kPhoenix = 500024;
 constexpr int kRustRemover = 500029;
-
-int Private(int k)
-{
-    return ScenePrivateEvent(5, k);
-}
 
 class cScene5Test : public HandBuiltSceneTest<cScene5> {
 protected:
@@ -43,10 +38,10 @@ protected:
     {
         HandBuiltSceneTest::SetUp();
         WriteManifestPictures("data/Scene5/");
-        Dialogues().Add(cScene5::kGreetingDialogue, Private(cScene5::kGreetingOver));
-        Dialogues().Add(cScene5::kStarDialogue, Private(cScene5::kStarOffer));
-        Dialogues().Add(cScene5::kPhoenixDialogue, Private(cScene5::kPhoenixTalkOver));
-        Dialogues().Add(cScene5::kWhistleDialogue, Private(cScene5::kWhistleTalkOver));
+        Dialogues().Add(cScene5::kGreetingDialogue, Step(cScene5::kGreetingOver));
+        Dialogues().Add(cScene5::kStarDialogue, Step(cScene5::kStarOffer));
+        Dialogues().Add(cScene5::kPhoenixDialogue, Step(cScene5::kPhoenixTalkOver));
+        Dialogues().Add(cScene5::kWhistleDialogue, Step(cScene5::kWhistleTalkOver));
         Dialogues().Add(cScene5::kEggDialogue);
         Dialogues().Add(cScene5::kIdleDialogue);
     }
@@ -57,8 +52,8 @@ protected:
         OpenSound();
     }
     // The steps of the perched birds still pending go; the hops already under way stay.
-    void StopBirdLoops() { cEventQueue::Instance().CancelPendingInRange(Private(cScene5::kBirdAStart), Private(cScene5::kHop - 1)); }
-    void PostStep(int k, int param = -1) { cEventQueue::Instance().Post(Private(k), nullptr, param, 0.0f); }
+    void StopBirdLoops() { cEventQueue::Instance().CancelPendingInRange(Step(cScene5::kBirdAStart), Step(cScene5::kHop - 1)); }
+    void PostStep(int k, int param = -1) { cEventQueue::Instance().Post(Step(k), nullptr, param, 0.0f); }
     Vec2 PixelOf(int id) { return worldToScreen(*Component(id)->GetPosition()); }
     // The location's component and a click on it.
     using HandBuiltSceneTest::Click;
@@ -81,8 +76,8 @@ TEST_F(cScene5Test, FirstVisitBlocksInputThenPlaysTheMelodyAndTheGreeting)
     EXPECT_EQ(sound.GetModifierProduct(0), 0.0f) << "the soundtrack falls silent under the melody";
     EXPECT_TRUE(InputBlocked());
 
-    EXPECT_NEAR(RunUntil(Private(cScene5::kDialogue), 1.0), 0.5, 0.05);
-    EXPECT_EQ(Recorder().Last(Private(cScene5::kDialogue))->param, cScene5::kGreetingDialogue);
+    EXPECT_NEAR(RunUntil(Step(cScene5::kDialogue), 1.0), 0.5, 0.05);
+    EXPECT_EQ(Recorder().Last(Step(cScene5::kDialogue))->param, cScene5::kGreetingDialogue);
     EXPECT_TRUE(Bit(0));
     EXPECT_TRUE(Dialogues().IsPlaying(cScene5::kGreetingDialogue));
     EXPECT_TRUE(InputBlocked()) << "input stays blocked until 1.6 s";
@@ -108,7 +103,7 @@ TEST_F(cScene5Test, LeavingWhileTheMouseIsHeldGivesItBack)
         if (c.firstVisit)
             Run(0.5);
         else
-            ASSERT_GE(RunUntil(Private(cScene5::kRustFalls), 3.0), 0.0);
+            ASSERT_GE(RunUntil(Step(cScene5::kRustFalls), 3.0), 0.0);
         ASSERT_TRUE(InputBlocked());
         LeaveScene();
         EXPECT_FALSE(InputBlocked());
@@ -130,7 +125,7 @@ TEST_F(cScene5Test, LeavingStopsTheScenesDialogues)
     LeaveScene();
     EXPECT_FALSE(Dialogues().IsPlaying(cScene5::kIdleDialogue));
     EXPECT_FALSE(Dialogues().IsPlaying(cScene5::kPhoenixDialogue));
-    EXPECT_FALSE(Recorder().Saw(Private(cScene5::kPhoenixTalkOver))) << "a dialogue cut short earns nothing";
+    EXPECT_FALSE(Recorder().Saw(Step(cScene5::kPhoenixTalkOver))) << "a dialogue cut short earns nothing";
     EnterScene();
     EXPECT_TRUE(Dialogues().IsPlaying(cScene5::kIdleDialogue));
 }
@@ -139,8 +134,8 @@ TEST_F(cScene5Test, LeavingStopsTheScenesDialogues)
 // the taken seed bares the slide, each with its sparkle, as when they were solved.
 TEST_F(cScene5Test, ALaterVisitRestoresTheSparklesOfTheValveAndTheSlide)
 {
-    constexpr int kIncubator = 125901;
-    constexpr int kFeeder = 125902;
+    constexpr int kIncubator = SceneGroupId(5, 1);
+    constexpr int kFeeder = SceneGroupId(5, 2);
     auto sparkleOn = [this](int group, int id) -> const cSparkleInfo* {
         const cSparkleInfo* found = nullptr;
         for (const sRecordedEvent& e : Recorder().All())
@@ -185,7 +180,7 @@ TEST_F(cScene5Test, ALaterVisitRestoresTheSparklesOfTheValveAndTheSlide)
 // the feeder shut, then and on the visits after.
 TEST_F(cScene5Test, TheFeederGivesTheSeedThenTheSlide)
 {
-    constexpr int kFeeder = 125902;
+    constexpr int kFeeder = SceneGroupId(5, 2);
     Profile().Bit(5, 0);
     EnterScene();
     Click(kFeeder, 500023);
@@ -225,7 +220,7 @@ TEST_F(cScene5Test, ALaterVisitSkipsTheGreeting)
     EXPECT_FALSE(InputBlocked());
     Run(2.0);
     EXPECT_FALSE(Recorder().Saw(108093));
-    EXPECT_FALSE(Recorder().Saw(Private(cScene5::kDialogue)));
+    EXPECT_FALSE(Recorder().Saw(Step(cScene5::kDialogue)));
     EXPECT_TRUE(Bit(5)) << "the greeting is over, the vent may knock the remover down";
 }
 
@@ -235,9 +230,9 @@ TEST_F(cScene5Test, VentThreeKnocksTheRustRemoverDown)
 {
     Profile().Bit(5, 0).Bit(5, 5);
     EnterScene();
-    ASSERT_GE(RunUntil(Private(cScene5::kVentPuff), 3.0), 0.0);
-    EXPECT_EQ(Recorder().Last(Private(cScene5::kVentPuff))->param, 3);
-    ASSERT_TRUE(Recorder().Saw(Private(cScene5::kRustFalls)));
+    ASSERT_GE(RunUntil(Step(cScene5::kVentPuff), 3.0), 0.0);
+    EXPECT_EQ(Recorder().Last(Step(cScene5::kVentPuff))->param, 3);
+    ASSERT_TRUE(Recorder().Saw(Step(cScene5::kRustFalls)));
     EXPECT_TRUE(Bit(6));
     EXPECT_TRUE(InputBlocked());
     iGUIComponent* hotlink = Component(kRustRemover);
@@ -245,17 +240,17 @@ TEST_F(cScene5Test, VentThreeKnocksTheRustRemoverDown)
 
     const int firstFrame = Recorder().GetFrame();
     double elapsed = 0.0;
-    while (Recorder().Count(Private(cScene5::kRustFrame)) < 16 && elapsed < 3.0) {
+    while (Recorder().Count(Step(cScene5::kRustFrame)) < 16 && elapsed < 3.0) {
         EXPECT_FALSE(hotlink->IsEnabled());
         EXPECT_TRUE(InputBlocked());
         Frame(kFrameStep);
         elapsed += kFrameStep;
     }
-    EXPECT_EQ(Recorder().Count(Private(cScene5::kRustFrame)), 16);
+    EXPECT_EQ(Recorder().Count(Step(cScene5::kRustFrame)), 16);
     // Frame a stays its own time before frame a + 1 shows.
     int previousFrame = -1, previousParam = -1;
     for (const sRecordedEvent& e : Recorder().All()) {
-        if (e.id != Private(cScene5::kRustFrame))
+        if (e.id != Step(cScene5::kRustFrame))
             continue;
         EXPECT_EQ(e.param, previousParam + 1);
         if (previousParam >= 0) {
@@ -271,7 +266,7 @@ TEST_F(cScene5Test, VentThreeKnocksTheRustRemoverDown)
         total += t;
     EXPECT_NEAR(total, 1.217f, 1e-4f);
     // Each step waits its frame time from the frame it runs in, so a step can lose a frame.
-    const double fell = (Recorder().Last(Private(cScene5::kRustFrame))->frame - firstFrame) * kFrameStep;
+    const double fell = (Recorder().Last(Step(cScene5::kRustFrame))->frame - firstFrame) * kFrameStep;
     EXPECT_GE(fell, 1.217 - kFrameStep);
     EXPECT_LE(fell, 1.217 + 16 * kFrameStep);
     EXPECT_TRUE(hotlink->IsEnabled());
@@ -293,11 +288,11 @@ TEST_F(cScene5Test, VentThreeStaysStillBeforeTheRemoverFallsUnlessItKnocksItDown
     Profile().Bit(5, 0).Found(kRustRemover);
     EnterScene();
     Run(40.0);
-    const int puffs = Recorder().Count(Private(cScene5::kVentPuff));
+    const int puffs = Recorder().Count(Step(cScene5::kVentPuff));
     EXPECT_GE(puffs, 4);
     int last = -1;
     for (const sRecordedEvent& e : Recorder().All())
-        if (e.id == Private(cScene5::kVentPuff)) {
+        if (e.id == Step(cScene5::kVentPuff)) {
             EXPECT_NE(e.param, 3);
             EXPECT_NE(e.param, last) << "the same vent twice in a row";
             last = e.param;
@@ -314,7 +309,7 @@ TEST_F(cScene5Test, ARemoverAlreadyFallenLiesAtTheBottomWithoutItsFrames)
     ASSERT_NE(Component(1055), nullptr);
     EXPECT_TRUE(Component(1055)->IsVisible());
     EXPECT_TRUE(Component(kRustRemover)->IsEnabled());
-    EXPECT_NEAR(RunUntil(Private(cScene5::kDrip), 1.0), 0.5, 0.05);
+    EXPECT_NEAR(RunUntil(Step(cScene5::kDrip), 1.0), 0.5, 0.05);
 }
 
 // The greeting clip pauses the vents a little before it ends; when the greeting dialogue
@@ -323,14 +318,14 @@ TEST_F(cScene5Test, TheGreetingsVentPauseEndsWithTheGreeting)
 {
     Profile().Bit(5, 0);
     EnterScene();
-    cEventQueue::Instance().Post(Private(cScene5::kVentPause), nullptr, -1, 6.0f);
+    cEventQueue::Instance().Post(Step(cScene5::kVentPause), nullptr, -1, 6.0f);
     Run(1.0);
-    cEventQueue::Instance().Post(Private(cScene5::kGreetingOver), nullptr, -1, 0.0f);
+    cEventQueue::Instance().Post(Step(cScene5::kGreetingOver), nullptr, -1, 0.0f);
     Run(1.0);
-    const int before = Recorder().Count(Private(cScene5::kVentPuff));
+    const int before = Recorder().Count(Step(cScene5::kVentPuff));
     Run(30.0);
-    EXPECT_FALSE(Recorder().Saw(Private(cScene5::kVentPause)));
-    EXPECT_GE(Recorder().Count(Private(cScene5::kVentPuff)) - before, 3) << "the vents go on puffing";
+    EXPECT_FALSE(Recorder().Saw(Step(cScene5::kVentPause)));
+    EXPECT_GE(Recorder().Count(Step(cScene5::kVentPuff)) - before, 3) << "the vents go on puffing";
 }
 
 TEST_F(cScene5Test, ThePhoenixOnTheGnomeEarnsTheMetalStar)
@@ -346,15 +341,15 @@ TEST_F(cScene5Test, ThePhoenixOnTheGnomeEarnsTheMetalStar)
     EXPECT_TRUE(Bit(8));
     EXPECT_FALSE(Component(6)->IsEnabled());
     EXPECT_FALSE(Component(5)->IsEnabled());
-    EXPECT_TRUE(Recorder().Saw(Private(cScene5::kPhoenixIdle)));
+    EXPECT_TRUE(Recorder().Saw(Step(cScene5::kPhoenixIdle)));
 
-    EXPECT_NEAR(RunUntil(Private(cScene5::kDialogue), 1.0), 0.5 - kFrameStep, 0.05);
-    EXPECT_EQ(Recorder().Last(Private(cScene5::kDialogue))->param, cScene5::kPhoenixDialogue);
+    EXPECT_NEAR(RunUntil(Step(cScene5::kDialogue), 1.0), 0.5 - kFrameStep, 0.05);
+    EXPECT_EQ(Recorder().Last(Step(cScene5::kDialogue))->param, cScene5::kPhoenixDialogue);
     EXPECT_TRUE(Dialogues().IsPlaying(cScene5::kPhoenixDialogue));
     Dialogues().End(cScene5::kPhoenixDialogue);
     Frame(kFrameStep);
-    ASSERT_TRUE(Recorder().Saw(Private(cScene5::kPhoenixTalkOver)));
-    EXPECT_NEAR(RunUntil(Private(cScene5::kStarReward), 2.0), 1.0, 0.05);
+    ASSERT_TRUE(Recorder().Saw(Step(cScene5::kPhoenixTalkOver)));
+    EXPECT_NEAR(RunUntil(Step(cScene5::kStarReward), 2.0), 1.0, 0.05);
     Frame(kFrameStep);
     ASSERT_TRUE(Recorder().Saw(EVT_COLLECT_ITEM));
     EXPECT_EQ(Recorder().Last(EVT_COLLECT_ITEM)->data, Component(500052));
@@ -376,21 +371,21 @@ TEST_F(cScene5Test, TheGnomeRefusesAnythingButThePhoenix)
 // cover 0.3 s later; then the feather, then the book, then the egg slot become available.
 TEST_F(cScene5Test, TheSolvedLatchOpensTheIncubatorFeatherThenBookThenEgg)
 {
-    constexpr int kIncubator = 125901;
+    constexpr int kIncubator = SceneGroupId(5, 1);
     Profile().Bit(5, 0).Bit(5, 3).Bit(54, 1).Used(500021).Found(500096).Held(500029);
     EnterScene();
     EXPECT_TRUE(Bit(4));
-    EXPECT_FALSE(Recorder().Saw(Private(cScene5::kIncubator)));
+    EXPECT_FALSE(Recorder().Saw(Step(cScene5::kIncubator)));
     Frame(kFrameStep);
-    EXPECT_TRUE(Recorder().Saw(Private(cScene5::kIncubator)));
-    EXPECT_NEAR(RunUntil(Private(cScene5::kIncubatorOpens), 1.0), 0.3 - kFrameStep, 0.05);
+    EXPECT_TRUE(Recorder().Saw(Step(cScene5::kIncubator)));
+    EXPECT_NEAR(RunUntil(Step(cScene5::kIncubatorOpens), 1.0), 0.3 - kFrameStep, 0.05);
     cGUIMenu* closeUp = Gui().FindGroup(kIncubator);
     ASSERT_NE(closeUp, nullptr);
     iGUIComponent* feather = closeUp->GetComponent(500056);
     iGUIComponent* book = closeUp->GetComponent(500111);
     iGUIComponent* slot = closeUp->GetComponent(3195);
     EXPECT_FALSE(feather->IsEnabled());
-    EXPECT_NEAR(RunUntil(Private(cScene5::kFeatherReady), 2.0), 1.08, 0.05);
+    EXPECT_NEAR(RunUntil(Step(cScene5::kFeatherReady), 2.0), 1.08, 0.05);
     EXPECT_TRUE(feather->IsEnabled());
     EXPECT_FALSE(book->IsEnabled());
 
@@ -419,9 +414,9 @@ TEST_F(cScene5Test, AnEggNotYetPlacedStartsItsTalk)
 {
     Profile().Bit(5, 0).Found(500096).Found(500056).Found(500111);
     EnterScene();
-    const double at = RunUntil(Private(cScene5::kDialogue), 2.0);
+    const double at = RunUntil(Step(cScene5::kDialogue), 2.0);
     EXPECT_NEAR(at, 1.0, 0.05);
-    EXPECT_EQ(Recorder().Last(Private(cScene5::kDialogue))->param, cScene5::kEggDialogue);
+    EXPECT_EQ(Recorder().Last(Step(cScene5::kDialogue))->param, cScene5::kEggDialogue);
     EXPECT_TRUE(Dialogues().IsPlaying(cScene5::kEggDialogue));
 }
 
@@ -449,7 +444,7 @@ TEST_F(cScene5Test, TheStarAlternatesTalkAndRemark)
     EXPECT_EQ(Recorder().Count(EVT_SHOW_TEXT), texts + 1);
     EXPECT_FALSE(Dialogues().IsPlaying(cScene5::kStarDialogue));
     EXPECT_FALSE(Component(5)->IsEnabled());
-    EXPECT_NEAR(RunUntil(Private(cScene5::kStarOffer), 1.0), 0.3, 0.05);
+    EXPECT_NEAR(RunUntil(Step(cScene5::kStarOffer), 1.0), 0.3, 0.05);
     EXPECT_TRUE(Component(5)->IsEnabled());
     EXPECT_TRUE(Component(6)->IsEnabled());
     Click(5);
@@ -526,10 +521,10 @@ TEST_F(cScene5Test, ABirdsLastCountEndsItsSequence)
         int first = -1;
         for (std::size_t i = before; i < Recorder().All().size() && first < 0; ++i) {
             const int id = Recorder().All()[i].id;
-            if (id >= Private(cScene5::kBirdAStart) && id < Private(cScene5::kHop) && id != Private(c.step))
+            if (id >= Step(cScene5::kBirdAStart) && id < Step(cScene5::kHop) && id != Step(c.step))
                 first = id;
         }
-        EXPECT_EQ(first, c.next < 0 ? -1 : Private(c.next));
+        EXPECT_EQ(first, c.next < 0 ? -1 : Step(c.next));
     }
 }
 
@@ -541,12 +536,12 @@ TEST_F(cScene5Test, BirdATailSwingDiesAway)
     EnterScene();
     StopBirdLoops();
     m_scene.SetBirdADamping(0.9f);
-    const int before = Recorder().Count(Private(cScene5::kBirdATail));
+    const int before = Recorder().Count(Step(cScene5::kBirdATail));
     PostStep(cScene5::kBirdATail, std::bit_cast<int>(6.0f));
-    ASSERT_GE(RunUntil(Private(cScene5::kBirdAChoose), 12.0), 0.0);
+    ASSERT_GE(RunUntil(Step(cScene5::kBirdAChoose), 12.0), 0.0);
     StopBirdLoops();
-    EXPECT_EQ(Recorder().Count(Private(cScene5::kBirdATail)) - before, 39);
-    const float last = std::bit_cast<float>(Recorder().Last(Private(cScene5::kBirdATail))->param);
+    EXPECT_EQ(Recorder().Count(Step(cScene5::kBirdATail)) - before, 39);
+    const float last = std::bit_cast<float>(Recorder().Last(Step(cScene5::kBirdATail))->param);
     EXPECT_GT(std::fabs(last), 0.1f);
     EXPECT_LE(std::fabs(0.9f * last), 0.1f);
     iGUIComponent* tail = Component(3065);
@@ -558,13 +553,13 @@ TEST_F(cScene5Test, ThePhoenixNeverFluttersDuringATailSwish)
     Profile().Bit(5, 0).Found(kPhoenix).Used(kPhoenix);
     EnterScene();
     Run(0.1);
-    cEventQueue::Instance().CancelPending(Private(cScene5::kPhoenixSwish));
-    const int flutters = Recorder().Count(Private(cScene5::kPhoenixTurns));
+    cEventQueue::Instance().CancelPending(Step(cScene5::kPhoenixSwish));
+    const int flutters = Recorder().Count(Step(cScene5::kPhoenixTurns));
     PostStep(cScene5::kPhoenixSwish);
     EXPECT_EQ(m_scene.GetPhoenixIdle().busy, 2);
     PostStep(cScene5::kPhoenixFlutter);
-    EXPECT_EQ(Recorder().Count(Private(cScene5::kPhoenixTurns)) - flutters, 1) << "only the swish turns";
-    EXPECT_EQ(Recorder().Last(Private(cScene5::kPhoenixTurns))->param, 37);
+    EXPECT_EQ(Recorder().Count(Step(cScene5::kPhoenixTurns)) - flutters, 1) << "only the swish turns";
+    EXPECT_EQ(Recorder().Last(Step(cScene5::kPhoenixTurns))->param, 37);
     Run(1.3);
     EXPECT_EQ(m_scene.GetPhoenixIdle().busy, 0);
     PostStep(cScene5::kPhoenixFlutter);
@@ -583,12 +578,12 @@ TEST_F(cScene5Test, ThePhoenixFluttersAtMostOnceInFifteenSeconds)
     int flutters = 0;
     int lastFlutterFrame = 0;
     for (const sRecordedEvent& e : Recorder().All()) {
-        if (e.id == Private(cScene5::kPhoenixRest)) {
+        if (e.id == Step(cScene5::kPhoenixRest)) {
             state = kIdle;
-        } else if (e.id == Private(cScene5::kPhoenixTurns) && e.param == 37) {
+        } else if (e.id == Step(cScene5::kPhoenixTurns) && e.param == 37) {
             EXPECT_EQ(state, kIdle) << "a swish during a flutter at frame " << e.frame;
             state = kSwish;
-        } else if (e.id == Private(cScene5::kPhoenixTurns) && e.param == 32) {
+        } else if (e.id == Step(cScene5::kPhoenixTurns) && e.param == 32) {
             EXPECT_EQ(state, kIdle) << "a flutter during a swish at frame " << e.frame;
             EXPECT_GT((e.frame - lastFlutterFrame) * kFrameStep, 15.0 - 1e-6) << "frame " << e.frame;
             lastFlutterFrame = e.frame;
@@ -670,21 +665,21 @@ TEST_F(cScene5Test, TheGreetingClipAndItsVentPauseEndWithTheGreeting)
     Videos().Set(clip.GetPlayer(), 20.0f);
     EXPECT_FALSE(clip.GetWindow()->IsVisible());
 
-    EXPECT_NEAR(RunUntil(Private(cScene5::kGreetingClip), 5.0), 4.2, 0.05);
+    EXPECT_NEAR(RunUntil(Step(cScene5::kGreetingClip), 5.0), 4.2, 0.05);
     EXPECT_TRUE(clip.GetWindow()->IsVisible());
     EXPECT_FALSE(idle.GetWindow()->IsVisible());
     Run(2.0);
     Dialogues().End(cScene5::kGreetingDialogue);
     Frame(kFrameStep);
-    ASSERT_TRUE(Recorder().Saw(Private(cScene5::kGreetingOver)));
+    ASSERT_TRUE(Recorder().Saw(Step(cScene5::kGreetingOver)));
     EXPECT_FALSE(clip.GetWindow()->IsVisible());
     EXPECT_TRUE(idle.GetWindow()->IsVisible());
     EXPECT_TRUE(Bit(5));
 
-    const int before = Recorder().Count(Private(cScene5::kVentPuff));
+    const int before = Recorder().Count(Step(cScene5::kVentPuff));
     Run(40.0);
-    EXPECT_FALSE(Recorder().Saw(Private(cScene5::kVentPause))) << "due 17 s after the clip started";
-    EXPECT_GE(Recorder().Count(Private(cScene5::kVentPuff)) - before, 5);
+    EXPECT_FALSE(Recorder().Saw(Step(cScene5::kVentPause))) << "due 17 s after the clip started";
+    EXPECT_GE(Recorder().Count(Step(cScene5::kVentPuff)) - before, 5);
 }
 
 // A flock of twenty takes each slot once and never a neighbour of the last slot while
@@ -753,7 +748,7 @@ TEST_F(cScene5Test, EverySparrowKindFliesAPathOfFourToTenPoints)
     EnterScene();
     for (int kind = 0; kind < 7; ++kind)
         for (int n = 0; n < 20; ++n)
-            cEventQueue::Instance().Post(Private(cScene5::kSparrow), nullptr, kind, 0.0f);
+            cEventQueue::Instance().Post(Step(cScene5::kSparrow), nullptr, kind, 0.0f);
     Frame(kFrameStep);
     const int firstIds[7] = {1057, 1157, 1357, 1557, 1657, 1857, 1957};
     for (int kind = 0; kind < 7; ++kind)
@@ -776,7 +771,7 @@ TEST_F(cScene5Test, LeavingCancelsEveryPendingStep)
     Run(30.0);
     for (std::size_t i = static_cast<std::size_t>(before); i < Recorder().All().size(); ++i) {
         const int id = Recorder().All()[i].id;
-        EXPECT_FALSE(id >= Private(0) && id <= Private(999)) << id;
+        EXPECT_FALSE(id >= Step(0) && id <= Step(999)) << id;
     }
 }
 

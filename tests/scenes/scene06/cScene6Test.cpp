@@ -19,18 +19,13 @@ using namespace scenekit_test;
 
 namespace {
 
-constexpr int kForest = 126900;
-constexpr int kCartFront = 126901;
-constexpr int kCover = 126902;
-constexpr int kBag = 126903;
-constexpr int kChest = 126904;
+constexpr int kForest = SceneGroupId(6);
+constexpr int kCartFront = SceneGroupId(6, 1);
+constexpr int kCover = SceneGroupId(6, 2);
+constexpr int kBag = SceneGroupId(6, 3);
+constexpr int kChest = SceneGroupId(6, 4);
 constexpr double kStep = 1.0 / 60.0;
 constexpr float kPi = std::numbers::pi_v<float>;
-
-int Private(int k)
-{
-    return ScenePrivateEvent(6, k);
-}
 
 class cScene6Test : public HandBuiltSceneTest<cScene6> {
 protected:
@@ -80,11 +75,6 @@ protected:
             event = c->GetPressEvent(0.0f, 0.0f);
         ASSERT_GT(event, 0);
         cEventQueue::Instance().Post(event, c, c->GetEventTag(), 0.0f);
-    }
-    bool Enabled(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c && c->IsEnabled();
     }
     std::wstring LastText()
     {
@@ -157,11 +147,11 @@ TEST_F(cScene6Test, TheBottleLightsTheForestAndTheWayOnOpensAtNineSecondsEight)
     Profile().Used(cScene6::kCapturedFireflies); // as the bag does on the consume
 
     Run(10.5);
-    const std::vector<double> lightUp = TimesOf(Private(cScene6::kLightUp), start);
+    const std::vector<double> lightUp = TimesOf(Step(cScene6::kLightUp), start);
     ASSERT_EQ(lightUp.size(), 1u);
     EXPECT_NEAR(lightUp[0], 7.0, 2 * kStep);
-    EXPECT_EQ(Recorder().Last(Private(cScene6::kLightUp))->param, 100);
-    const std::vector<double> lit = TimesOf(Private(cScene6::kForestLit), start);
+    EXPECT_EQ(Recorder().Last(Step(cScene6::kLightUp))->param, 100);
+    const std::vector<double> lit = TimesOf(Step(cScene6::kForestLit), start);
     ASSERT_EQ(lit.size(), 1u);
     EXPECT_NEAR(lit[0], 9.8, 2 * kStep);
     for (int id : {0, 2, 3, 5, 6})
@@ -248,14 +238,14 @@ TEST_F(cScene6Test, PullingTheCartTurnsTheWheelThreeTimesAndOpensTheCoverAtThree
         angles.push_back(wheel->GetRotation());
     }
     Run(0.5);
-    const std::vector<double> pulls = TimesOf(Private(cScene6::kPull), start);
+    const std::vector<double> pulls = TimesOf(Step(cScene6::kPull), start);
     ASSERT_EQ(pulls.size(), 3u);
     EXPECT_NEAR(pulls[0], 0.0, kStep / 2);
     EXPECT_NEAR(pulls[1], 1.2, 2 * kStep);
     EXPECT_NEAR(pulls[2], 2.4, 2 * kStep);
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(angles[static_cast<size_t>(i)], (i + 1) * kPi / 2.0f, 1e-3f) << i;
-    const std::vector<double> out = TimesOf(Private(cScene6::kCartOut), start);
+    const std::vector<double> out = TimesOf(Step(cScene6::kCartOut), start);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_NEAR(out[0], 3.6, 2 * kStep);
     EXPECT_TRUE(Enabled(kForest, 4));
@@ -632,7 +622,7 @@ TEST_F(cScene6Test, LeavingCancelsTheLightingAndTheRays)
     int own = 0;
     const auto& all = Recorder().All();
     for (size_t i = first; i < all.size(); ++i)
-        own += (all[i].id >= Private(0) && all[i].id < Private(cScene6::kStepCount)) || all[i].id == EVT_CALLBACK;
+        own += (all[i].id >= Step(0) && all[i].id < Step(cScene6::kStepCount)) || all[i].id == EVT_CALLBACK;
     EXPECT_EQ(own, 0);
 }
 

@@ -22,14 +22,9 @@ using namespace scenekit_test;
 
 namespace {
 
-constexpr int kLocation = 127900;
-constexpr int kBagCloseUp = 127901;
-constexpr int kPoolCloseUp = 127902;
-
-int Private(int k)
-{
-    return ScenePrivateEvent(7, k);
-}
+constexpr int kLocation = SceneGroupId(7);
+constexpr int kBagCloseUp = SceneGroupId(7, 1);
+constexpr int kPoolCloseUp = SceneGroupId(7, 2);
 
 class cScene7Test : public HandBuiltSceneTest<cScene7> {
 protected:
@@ -63,22 +58,12 @@ protected:
             UpdateSoundPlayers(&cEventQueue::Instance());
         }
     }
-    bool Enabled(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c && c->IsEnabled();
-    }
-    bool Visible(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c && c->IsVisible();
-    }
     // Frames at which the private step k was dispatched with the parameter.
     std::vector<int> StepFrames(int k, int param)
     {
         std::vector<int> frames;
         for (const sRecordedEvent& e : Recorder().All())
-            if (e.id == Private(k) && e.param == param)
+            if (e.id == Step(k) && e.param == param)
                 frames.push_back(e.frame);
         return frames;
     }
@@ -293,11 +278,11 @@ TEST_F(cScene7Test, SteamPuffsAreTakenFromTheirPoolAndComeBack)
         ASSERT_LE(m_scene.FreePuffCount(), cScene7::kPuffs);
     }
     EXPECT_LT(fewest, cScene7::kPuffs) << "some bursts threw a puff";
-    EXPECT_GT(Recorder().Count(Private(cScene7::kPuffBack)), 0) << "and the puffs came back";
+    EXPECT_GT(Recorder().Count(Step(cScene7::kPuffBack)), 0) << "and the puffs came back";
     // A puff that is not the scene's own is not taken into the pool.
     int stranger = 0;
     const int before = m_scene.FreePuffCount();
-    cEventQueue::Instance().Post(Private(cScene7::kPuffBack), &stranger, -1, 0.0f);
+    cEventQueue::Instance().Post(Step(cScene7::kPuffBack), &stranger, -1, 0.0f);
     EXPECT_EQ(m_scene.FreePuffCount(), before);
 }
 
@@ -474,10 +459,10 @@ TEST_F(cScene7Test, TheShadowComesBackAfterItsClipAndAPause)
     Profile().Bit(7, 9);
     EnterScene();
     ASSERT_NE(m_scene.GetShadowPlayer(), nullptr);
-    EXPECT_NEAR(RunUntil(Private(cScene7::kShadow), 3.0), 2.0, 0.05);
+    EXPECT_NEAR(RunUntil(Step(cScene7::kShadow), 3.0), 2.0, 0.05);
     EXPECT_TRUE(Dialogues().IsPlaying(cScene7::kShadowDialogue));
     Dialogues().End(cScene7::kShadowDialogue);
-    const double next = RunUntil(Private(cScene7::kShadow), 20.0);
+    const double next = RunUntil(Step(cScene7::kShadow), 20.0);
     EXPECT_GE(next, 4.0 + m_scene.GetShadowDuration() - 0.05);
     EXPECT_LE(next, 8.0 + m_scene.GetShadowDuration() + 0.05);
 }
@@ -490,7 +475,7 @@ TEST_F(cScene7Test, ReleaseCancelsTheVisitAndTheNextVisitRebuilds)
     Run(0.5);
     Gui().ShowGroup(kPoolCloseUp);
     Click(kLocation, 301); // the snail starts crawling
-    ASSERT_TRUE(cEventQueue::Instance().IsPending(Private(cScene7::kSweepEnd)));
+    ASSERT_TRUE(cEventQueue::Instance().IsPending(Step(cScene7::kSweepEnd)));
     // The visit's players, puffs, ripples and dust.
     const int made = m_scene.GetVisitObjectCount();
     ASSERT_GT(made, 0);
@@ -498,7 +483,7 @@ TEST_F(cScene7Test, ReleaseCancelsTheVisitAndTheNextVisitRebuilds)
     LeaveScene();
     Frame(kFrameStep); // cancelled records leave the queue at its next step
     cEventQueue& queue = cEventQueue::Instance();
-    for (int id = 127000; id < 127040; ++id)
+    for (int id = Step(0); id < Step(40); ++id)
         EXPECT_FALSE(queue.IsPending(id)) << id;
     EXPECT_FALSE(queue.IsPending(108075));
     EXPECT_FALSE(queue.IsPending(EVT_SEQUENCE_STEP));
@@ -663,7 +648,7 @@ TEST_F(cScene7Test, APressedFigureIsRecordedAndStaysHidden)
         ASSERT_TRUE(Enabled(kLocation, c.pressed));
         const int other = c.pressed == 206 ? 208 : 206;
         Recorder().Clear();
-        Post(Private(c.step), Component(kLocation, c.pressed), -1);
+        Post(Step(c.step), Component(kLocation, c.pressed), -1);
         const sRecordedEvent* found = Recorder().Last(EVT_COLLECTIBLE_FOUND);
         ASSERT_NE(found, nullptr);
         const CollectibleFound* record = found->Payload<CollectibleFound>();

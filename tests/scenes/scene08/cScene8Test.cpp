@@ -27,13 +27,8 @@ using namespace scenekit_test;
 
 namespace {
 
-constexpr int kMain = 128900;
+constexpr int kMain = SceneGroupId(8);
 constexpr double kStep = 1.0 / 60.0;
-
-int Private(int k)
-{
-    return ScenePrivateEvent(8, k);
-}
 
 // What the HUD does with the held object and with a gift, so that the profile ends as in the
 // game: a consumed object is marked used and leaves the cursor, a given one is found.
@@ -147,9 +142,9 @@ TEST_F(cScene8Test, TheFlameBurnsTheCobwebOnTheScheduleOfItsSparks)
     std::map<int, std::vector<double>> stops;
     for (const sRecordedEvent& e : Recorder().All()) {
         const double at = (e.frame - start) * kStep;
-        if (e.id == Private(cScene8::kSparksOn))
+        if (e.id == Step(cScene8::kSparksOn))
             starts[e.param].push_back(at);
-        if (e.id == Private(cScene8::kSparksOff))
+        if (e.id == Step(cScene8::kSparksOff))
             stops[e.param].push_back(at);
     }
     ASSERT_EQ(starts.size(), schedule.size());
@@ -181,7 +176,7 @@ TEST_F(cScene8Test, LeavingDuringTheBurnCancelsItsStepsAndTheNextVisitShowsItBur
     Recorder().Clear();
     Run(4.0);
     for (int k : {cScene8::kSparksOn, cScene8::kSparksOff, cScene8::kCobwebFade, cScene8::kCloseUpOpen})
-        EXPECT_FALSE(Recorder().Saw(Private(k))) << k;
+        EXPECT_FALSE(Recorder().Saw(Step(k))) << k;
 
     Profile().Held(-1);
     EnterScene();
@@ -258,7 +253,7 @@ TEST_F(cScene8Test, TheMacheteHacksTheVinesInFourStrokesAndComesBack)
     // Two or three pieces a stroke; the second stroke sends no first piece.
     std::vector<int> pieces;
     for (const sRecordedEvent& e : Recorder().All())
-        if (e.id == Private(cScene8::kVinePiece))
+        if (e.id == Step(cScene8::kVinePiece))
             pieces.push_back(e.param);
     EXPECT_EQ(pieces, (std::vector<int>{0, 1, 1, 2, 0, 1, 2, 1, 2}));
 
@@ -309,7 +304,7 @@ TEST_F(cScene8Test, TheMacheteIsBuiltAfreshOnEachVisitEvenWhenLeftMidStroke)
     EXPECT_NEAR(blade.GetLength() / arm.GetLength(), 162.0f / 49.0f, 1e-3f);
     Run(2.0);
     EXPECT_FLOAT_EQ(Main(84)->GetPosition()->x, 0.0f) << "no stroke of the visit before goes on";
-    EXPECT_FALSE(Recorder().Saw(Private(cScene8::kVinePiece)));
+    EXPECT_FALSE(Recorder().Saw(Step(cScene8::kVinePiece)));
     EXPECT_TRUE(Main(cScene8::kVinesHotspot)->IsEnabled());
 }
 
@@ -407,7 +402,7 @@ TEST_F(cScene8Test, ALaterVisitRegistersNoOpeningAndMakesItsVideosStills)
     EXPECT_FALSE(Dialogues().IsPlaying(cScene8::kOpeningDialogue));
     Run(3.0);
     EXPECT_TRUE(LayerZeroAtRest());
-    EXPECT_FALSE(Recorder().Saw(Private(cScene8::kCameraNext)));
+    EXPECT_FALSE(Recorder().Saw(Step(cScene8::kCameraNext)));
 }
 
 TEST_F(cScene8Test, LeavingDuringTheOpeningLeavesLayerZeroAtRestAndDoesNotReplayIt)
@@ -420,8 +415,8 @@ TEST_F(cScene8Test, LeavingDuringTheOpeningLeavesLayerZeroAtRestAndDoesNotReplay
     EXPECT_TRUE(LayerZeroAtRest());
     Recorder().Clear();
     Run(12.0);
-    EXPECT_FALSE(Recorder().Saw(Private(cScene8::kCameraEnded))) << "the camera's chain went with the scene";
-    EXPECT_FALSE(Recorder().Saw(Private(cScene8::kCutsceneIn)));
+    EXPECT_FALSE(Recorder().Saw(Step(cScene8::kCameraEnded))) << "the camera's chain went with the scene";
+    EXPECT_FALSE(Recorder().Saw(Step(cScene8::kCutsceneIn)));
 
     EnterScene();
     Run(3.0);
@@ -459,7 +454,7 @@ TEST_F(cScene8Test, TakingTheDozingFigureReshapesTheCobwebOneUpdateLater)
     EnterScene();
     Run(0.1);
     ASSERT_EQ(CobwebOutline().size(), 13u);
-    Post(Private(cScene8::kDozingFigure), Main(1103), -1);
+    Post(Step(cScene8::kDozingFigure), Main(1103), -1);
     const sRecordedEvent* found = Recorder().Last(EVT_COLLECTIBLE_FOUND);
     ASSERT_NE(found, nullptr);
     ASSERT_NE(found->Payload<CollectibleFound>(), nullptr);
@@ -502,14 +497,14 @@ TEST_F(cScene8Test, FiguresTakenBeforeStayHiddenAndIdleNoMore)
     EXPECT_NEAR(Main(1113)->GetRotation(), degToRad(-20.0f), 1e-5f);
     Run(15.0);
     for (int k : {cScene8::kWake, cScene8::kLidBlink, cScene8::kEarChoice, cScene8::kFlowerUp})
-        EXPECT_FALSE(Recorder().Saw(Private(k))) << k;
+        EXPECT_FALSE(Recorder().Saw(Step(k))) << k;
 }
 
 TEST_F(cScene8Test, TheDozingFigureWakesOnItsCycle)
 {
     Returning();
     EnterScene();
-    const double wake = RunUntil(Private(cScene8::kWake), 8.0);
+    const double wake = RunUntil(Step(cScene8::kWake), 8.0);
     ASSERT_GE(wake, 0.0);
     const double expected[3] = {3.6, 5.2, 6.8};
     bool onCycle = false;
@@ -552,10 +547,10 @@ TEST_F(cScene8Test, AFinishedTwitchSeriesChoosesAgainLater)
     EnterScene();
     Run(0.1);
     for (int k : {cScene8::kEarChoice, cScene8::kEarTilt, cScene8::kTwitchOut})
-        cEventQueue::Instance().CancelPending(Private(k));
+        cEventQueue::Instance().CancelPending(Step(k));
     Recorder().Clear();
-    Post(Private(cScene8::kTwitchOut), nullptr, 0);
-    const double again = RunUntil(Private(cScene8::kEarChoice), 8.0);
+    Post(Step(cScene8::kTwitchOut), nullptr, 0);
+    const double again = RunUntil(Step(cScene8::kEarChoice), 8.0);
     EXPECT_GE(again, 3.0 - kStep);
     EXPECT_LE(again, 7.0 + kStep);
     EXPECT_NEAR(Main(1110)->GetRotation(), 0.0f, 1e-6f) << "no twitch for the last count";
@@ -650,7 +645,7 @@ TEST_F(cScene8Test, TheEmeraldIsTakenOnce)
     Returning();
     EnterScene();
     iGUIComponent* emerald = Main(cScene8::kEmeraldItem);
-    Post(Private(cScene8::kEmerald), emerald, -1);
+    Post(Step(cScene8::kEmerald), emerald, -1);
     ASSERT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 1);
     EXPECT_EQ(Recorder().Last(EVT_COLLECT_ITEM)->data, emerald);
     EXPECT_FALSE(emerald->IsEnabled());
@@ -671,16 +666,16 @@ TEST_F(cScene8Test, EventsWithForeignDataAreLeftAlone)
     Run(0.1);
     int stranger = 0;
     // A camera start or a vine piece whose data is not the scene's own does nothing.
-    Post(Private(cScene8::kCameraStart), &stranger, -1);
-    Post(Private(cScene8::kVinePiece), &stranger, 0);
-    Post(Private(cScene8::kVinePiece), nullptr, 1);
+    Post(Step(cScene8::kCameraStart), &stranger, -1);
+    Post(Step(cScene8::kVinePiece), &stranger, 0);
+    Post(Step(cScene8::kVinePiece), nullptr, 1);
     Run(3.0);
     EXPECT_EQ(m_scene.GetCameraTarget(), nullptr);
     EXPECT_TRUE(LayerZeroAtRest());
     for (int id : {81, 82, 83})
         EXPECT_FLOAT_EQ(Main(id)->GetAlpha(), 0.0f) << id;
     // An emitter id out of the spark range starts nothing.
-    Post(Private(cScene8::kSparksOn), nullptr, 10);
+    Post(Step(cScene8::kSparksOn), nullptr, 10);
     EXPECT_FLOAT_EQ(Main(10)->GetAlpha(), 1.0f);
 }
 

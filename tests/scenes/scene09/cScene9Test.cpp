@@ -24,14 +24,9 @@ using namespace scenekit_test;
 
 namespace {
 
-constexpr int kLocation = 129900;
-constexpr int kTable = 129901;
-constexpr int kPanel = 129902;
-
-int Private(int k)
-{
-    return ScenePrivateEvent(9, k);
-}
+constexpr int kLocation = SceneGroupId(9);
+constexpr int kTable = SceneGroupId(9, 1);
+constexpr int kPanel = SceneGroupId(9, 2);
 
 class cScene9Test : public HandBuiltSceneTest<cScene9> {
 protected:
@@ -89,9 +84,9 @@ TEST_F(cScene9Test, FirstVisitPlaysTheOpeningOnceWithTheFlareSteps)
 {
     EnterScene();
     EXPECT_TRUE(Bit(7));
-    EXPECT_NEAR(RunUntil(Private(cScene9::kFairy), 1.0), 0.4, 0.02);
+    EXPECT_NEAR(RunUntil(Step(cScene9::kFairy), 1.0), 0.4, 0.02);
     EXPECT_TRUE(Recorder().Saw(EVT_DIALOG_AVATAR));
-    EXPECT_NEAR(RunUntil(Private(cScene9::kFlare), 1.5), 0.9, 0.02) << "1.3 s after Start";
+    EXPECT_NEAR(RunUntil(Step(cScene9::kFlare), 1.5), 0.9, 0.02) << "1.3 s after Start";
 
     iGUIComponent* flare = Component(kLocation, cScene9::kFountainFire);
     ASSERT_NE(flare, nullptr);
@@ -110,8 +105,8 @@ TEST_F(cScene9Test, FirstVisitPlaysTheOpeningOnceWithTheFlareSteps)
     Recorder().Clear();
     EnterScene();
     Run(2.0);
-    EXPECT_FALSE(Recorder().Saw(Private(cScene9::kFairy)));
-    EXPECT_FALSE(Recorder().Saw(Private(cScene9::kFlare)));
+    EXPECT_FALSE(Recorder().Saw(Step(cScene9::kFairy)));
+    EXPECT_FALSE(Recorder().Saw(Step(cScene9::kFlare)));
     EXPECT_EQ(Component(kLocation, cScene9::kFairyDialogue), nullptr) << "no fairy video on the second visit";
 }
 
@@ -149,7 +144,7 @@ TEST_F(cScene9Test, BronzeCrownSendsTheRedRingFlying)
     EXPECT_TRUE(Bit(4));
     EXPECT_TRUE(Recorder().Saw(EVT_USE_HELD_ITEM));
     Run(0.1);
-    EXPECT_TRUE(Recorder().Saw(Private(cScene9::kTwoRingsRed))) << "without a clip the idle clip is over";
+    EXPECT_TRUE(Recorder().Saw(Step(cScene9::kTwoRingsRed))) << "without a clip the idle clip is over";
     EXPECT_TRUE(Component(kTable, 3019)->IsVisible());
     EXPECT_TRUE(Component(kLocation, 106)->IsVisible());
     EXPECT_FALSE(Component(kTable, 5507)->IsEnabled());
@@ -200,15 +195,15 @@ TEST_F(cScene9Test, SecondPanelPieceSolvesThePanel)
     EXPECT_TRUE(Bit(0));
     EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(449));
     EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(450));
-    const int fit = IndexOf(Private(cScene9::kFitHeart));
-    const int solved = IndexOf(Private(cScene9::kPanelSolved), -1);
+    const int fit = IndexOf(Step(cScene9::kFitHeart));
+    const int solved = IndexOf(Step(cScene9::kPanelSolved), -1);
     ASSERT_GE(fit, 0);
     EXPECT_GT(solved, fit) << "449 before 450";
     EXPECT_FALSE(Component(kPanel, 5502)->IsEnabled());
     for (int id : {2, 3})
         EXPECT_TRUE(Emitter(kPanel, id)->IsStarted()) << "the sparks start at once";
 
-    EXPECT_NEAR(RunUntil(Private(cScene9::kOpeningReady), 3.5), 2.7, 0.05);
+    EXPECT_NEAR(RunUntil(Step(cScene9::kOpeningReady), 3.5), 2.7, 0.05);
     Frame(kFrameStep);
     EXPECT_TRUE(Component(kPanel, 5505)->IsEnabled());
     Click(kPanel, 5505);
@@ -291,14 +286,14 @@ TEST_F(cScene9Test, LightRaysTakeTurns)
     EXPECT_LT(Component(kLocation, 113)->GetAlpha(), 0.35f);
     EXPECT_GT(Component(kLocation, 113)->GetAlpha(), 0.0f);
     Run(7.6 - 4.95);
-    EXPECT_EQ(Params(Private(cScene9::kRays)), (std::vector<int>{113, 117, 120, 136}));
-    EXPECT_EQ(Params(Private(cScene9::kTableRays)), (std::vector<int>{203, 219, 218, 203, 219, 218}));
+    EXPECT_EQ(Params(Step(cScene9::kRays)), (std::vector<int>{113, 117, 120, 136}));
+    EXPECT_EQ(Params(Step(cScene9::kTableRays)), (std::vector<int>{203, 219, 218, 203, 219, 218}));
     LeaveScene();
     Recorder().Clear();
     Run(5.0);
-    EXPECT_FALSE(Recorder().Saw(Private(cScene9::kRays))) << "the cycle ends with the visit";
+    EXPECT_FALSE(Recorder().Saw(Step(cScene9::kRays))) << "the cycle ends with the visit";
     EnterScene();
-    EXPECT_EQ(Params(Private(cScene9::kRays)), (std::vector<int>{113})) << "a new visit starts from 113";
+    EXPECT_EQ(Params(Step(cScene9::kRays)), (std::vector<int>{113})) << "a new visit starts from 113";
 }
 
 // A ring that has flown bobs once its flight clip is over; a later visit bobs the still
@@ -307,20 +302,20 @@ TEST_F(cScene9Test, FlownRingsBob)
 {
     Profile().Bit(9, 7).Found(500133).Held(500133);
     EnterScene();
-    EXPECT_TRUE(Recorder().Saw(Private(cScene9::kGreenBob)));
+    EXPECT_TRUE(Recorder().Saw(Step(cScene9::kGreenBob)));
     Videos().Set(m_scene.Player(cScene9::kRedFlightClip), 1.0f);
     const float rest = Y(kTable, cScene9::kRedFlightClip);
     Click(kTable, 5507);
-    EXPECT_NEAR(RunUntil(Private(cScene9::kRedBob), 1.5), 1.0, 0.05) << "after the flight";
-    EXPECT_FALSE(Recorder().Saw(Private(cScene9::kBlueBob)));
+    EXPECT_NEAR(RunUntil(Step(cScene9::kRedBob), 1.5), 1.0, 0.05) << "after the flight";
+    EXPECT_FALSE(Recorder().Saw(Step(cScene9::kBlueBob)));
     Run(1.05);
     EXPECT_NEAR(Y(kTable, cScene9::kRedFlightClip), rest - 0.0077f, 0.0005f) << "half way: lowest";
-    EXPECT_NEAR(RunUntil(Private(cScene9::kRedBob), 1.5), 1.05, 0.05) << "the next bob";
+    EXPECT_NEAR(RunUntil(Step(cScene9::kRedBob), 1.5), 1.05, 0.05) << "the next bob";
     EXPECT_NEAR(Y(kTable, cScene9::kRedFlightClip), rest, 0.0005f);
     // The flight already started the bobbing: a second start does not double it.
-    const int bobs = Recorder().Count(Private(cScene9::kRedBob));
-    cEventQueue::Instance().Post(Private(cScene9::kStartBobbing), nullptr, 1, 0.0f);
-    EXPECT_EQ(Recorder().Count(Private(cScene9::kRedBob)), bobs);
+    const int bobs = Recorder().Count(Step(cScene9::kRedBob));
+    cEventQueue::Instance().Post(Step(cScene9::kStartBobbing), nullptr, 1, 0.0f);
+    EXPECT_EQ(Recorder().Count(Step(cScene9::kRedBob)), bobs);
     LeaveScene();
 
     Recorder().Clear();
@@ -328,7 +323,7 @@ TEST_F(cScene9Test, FlownRingsBob)
     EXPECT_EQ(Component(kTable, cScene9::kRedFlightClip), nullptr);
     const float still = Y(kTable, 212);
     Frame(kFrameStep);
-    EXPECT_TRUE(Recorder().Saw(Private(cScene9::kRedBob))) << "restored: at the next update";
+    EXPECT_TRUE(Recorder().Saw(Step(cScene9::kRedBob))) << "restored: at the next update";
     Run(1.05);
     EXPECT_NEAR(Y(kTable, 212), still - 0.0077f, 0.0005f);
     LeaveScene();
@@ -338,8 +333,8 @@ TEST_F(cScene9Test, FlownRingsBob)
     Profile().Found(500132).Found(500062);
     EnterScene();
     Run(0.5);
-    EXPECT_FALSE(Recorder().Saw(Private(cScene9::kGreenBob)));
-    EXPECT_FALSE(Recorder().Saw(Private(cScene9::kRedBob)));
+    EXPECT_FALSE(Recorder().Saw(Step(cScene9::kGreenBob)));
+    EXPECT_FALSE(Recorder().Saw(Step(cScene9::kRedBob)));
     EXPECT_FALSE(Component(kLocation, 5501)->IsEnabled());
 }
 
@@ -405,7 +400,7 @@ TEST_F(cScene9Test, RingHandOverFollowsTheIdleClip)
         Click(kTable, c.stand);
         double waited = -1.0;
         for (double t = 0.0; t <= 1.5; t += kFrameStep) {
-            if (Recorder().Saw(Private(c.event))) {
+            if (Recorder().Saw(Step(c.event))) {
                 waited = t;
                 break;
             }

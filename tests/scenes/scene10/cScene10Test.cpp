@@ -26,16 +26,11 @@ using namespace scenekit_test;
 
 namespace {
 
-constexpr int kGarden = 130900;
-constexpr int kSapView = 130901;
+constexpr int kGarden = SceneGroupId(10);
+constexpr int kSapView = SceneGroupId(10, 1);
 constexpr double kStep = 1.0 / 60.0;
 
 using Bug = cScene10::Bug;
-
-int Private(int k)
-{
-    return ScenePrivateEvent(10, k);
-}
 
 class cScene10Test : public HandBuiltSceneTest<cScene10> {
 protected:
@@ -50,7 +45,7 @@ protected:
                                                              u"need_pen_knife=knife\r\n"
                                                              u"cant_pass_frog=cannot pass\r\n"
                                                              u"frog_asleep=asleep\r\n"));
-        Dialogues().Add(cScene10::kDialogue, Private(cScene10::kIntroEnded));
+        Dialogues().Add(cScene10::kDialogue, Step(cScene10::kIntroEnded));
     }
     // A sound engine on a mixer the test drives, with a one-second tone for every effect.
     void WithSound()
@@ -169,12 +164,12 @@ TEST_F(cScene10Test, TheFleeingBugRoamsAgainAndTheFrogIsReadyHalfASecondAfterIts
     EnterScene();
     Frame(kStep);
     Park({0.0f, -0.2f});
-    ASSERT_GE(RunUntil(Private(cScene10::kJawClosed), 2.0), 0.0);
+    ASSERT_GE(RunUntil(Step(cScene10::kJawClosed), 2.0), 0.0);
     EXPECT_EQ(m_scene.GetFrogState(), cScene10::kFrogBusy);
     EXPECT_EQ(m_scene.GetMissedStrikes(), 1);
-    const int closed = Recorder().Last(Private(cScene10::kJawClosed))->frame;
-    ASSERT_GE(RunUntil(Private(cScene10::kFrogGetsReady), 1.0), 0.0);
-    EXPECT_NEAR((Recorder().Last(Private(cScene10::kFrogGetsReady))->frame - closed) * kStep, 0.5, 2.5 * kStep);
+    const int closed = Recorder().Last(Step(cScene10::kJawClosed))->frame;
+    ASSERT_GE(RunUntil(Step(cScene10::kFrogGetsReady), 1.0), 0.0);
+    EXPECT_NEAR((Recorder().Last(Step(cScene10::kFrogGetsReady))->frame - closed) * kStep, 0.5, 2.5 * kStep);
     // The bug reached the flee target and flies its next path from there.
     EXPECT_GE(RunUntilTrue([&] { return TheBug().GetState() != Bug::kFleeing; }, 2.0), 0.0);
     EXPECT_TRUE(BugWindow()->GetTransform()->IsMovingAlongBezier());
@@ -189,7 +184,7 @@ TEST_F(cScene10Test, ClicksOnTheAwakeFrogShowTheTextAndStrikeOnlyWhenItIsReady)
     Click(kGarden, 3);
     EXPECT_EQ(LastText(), L"cannot pass");
     EXPECT_EQ(m_scene.GetFrogState(), cScene10::kFrogBusy);
-    EXPECT_FALSE(Recorder().Saw(Private(cScene10::kJawOpen)));
+    EXPECT_FALSE(Recorder().Saw(Step(cScene10::kJawOpen)));
 
     Run(1.0);
     ASSERT_EQ(m_scene.GetFrogState(), cScene10::kFrogReady);
@@ -198,7 +193,7 @@ TEST_F(cScene10Test, ClicksOnTheAwakeFrogShowTheTextAndStrikeOnlyWhenItIsReady)
     EXPECT_EQ(m_scene.GetFrogState(), cScene10::kFrogStriking);
     EXPECT_EQ(m_scene.GetMissedStrikes(), -1);
     Run(0.1);
-    EXPECT_FALSE(Recorder().Saw(Private(cScene10::kBugFlees))) << "a click does not scare the bug";
+    EXPECT_FALSE(Recorder().Saw(Step(cScene10::kBugFlees))) << "a click does not scare the bug";
     EXPECT_FALSE(Recorder().Saw(GotoSceneEvent(11)));
 }
 
@@ -217,9 +212,9 @@ TEST_F(cScene10Test, TheBugOnTheBlossomIsEatenAndTheFrogSleepsSoTheWayNorthOpens
     EXPECT_NEAR(BugWindow()->GetCentre().y, blossom.y, 5e-3f);
     ASSERT_EQ(m_scene.GetFrogState(), cScene10::kFrogReady);
 
-    ASSERT_GE(RunUntil(Private(cScene10::kStrikeBlossom), 0.5), 0.0);
+    ASSERT_GE(RunUntil(Step(cScene10::kStrikeBlossom), 0.5), 0.0);
     EXPECT_EQ(m_scene.GetFrogState(), cScene10::kFrogStriking);
-    ASSERT_GE(RunUntil(Private(cScene10::kTongueAtBlossom), 0.5), 0.0);
+    ASSERT_GE(RunUntil(Step(cScene10::kTongueAtBlossom), 0.5), 0.0);
     EXPECT_TRUE(Bit(cScene10::kBitAsleep));
     EXPECT_EQ(TheBug().GetState(), Bug::kCaught);
     EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(168));
@@ -227,7 +222,7 @@ TEST_F(cScene10Test, TheBugOnTheBlossomIsEatenAndTheFrogSleepsSoTheWayNorthOpens
     Mix(2.5);
     EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(168));
 
-    ASSERT_GE(RunUntil(Private(cScene10::kJawClosed), 0.5), 0.0);
+    ASSERT_GE(RunUntil(Step(cScene10::kJawClosed), 0.5), 0.0);
     EXPECT_EQ(TheBug().GetState(), Bug::kEaten);
     EXPECT_TRUE(Component(kGarden, 17)->IsVisible());
     Run(1.0);
@@ -250,15 +245,15 @@ TEST_F(cScene10Test, ABusyFrogLetsTheBugWaitOnTheBlossomUntilAClickMakesItStrike
     Frame(kStep);
     ASSERT_GE(RunUntilTrue([&] { return TheBug().GetState() == Bug::kOnBlossom; }, 15.0), 0.0);
     // The frog's jaw has just closed after a miss: busy when the strike at the blossom is due.
-    Post(Private(cScene10::kJawClosed));
+    Post(Step(cScene10::kJawClosed));
     ASSERT_EQ(m_scene.GetFrogState(), cScene10::kFrogBusy);
-    ASSERT_GE(RunUntil(Private(cScene10::kStrikeBlossom), 0.5), 0.0);
+    ASSERT_GE(RunUntil(Step(cScene10::kStrikeBlossom), 0.5), 0.0);
     EXPECT_EQ(m_scene.GetFrogState(), cScene10::kFrogBusy);
     Run(1.5);
     EXPECT_EQ(m_scene.GetFrogState(), cScene10::kFrogReady);
     EXPECT_EQ(TheBug().GetState(), Bug::kOnBlossom);
     EXPECT_FALSE(Bit(cScene10::kBitAsleep));
-    EXPECT_FALSE(Recorder().Saw(Private(cScene10::kTongue)));
+    EXPECT_FALSE(Recorder().Saw(Step(cScene10::kTongue)));
 
     Click(kGarden, 3);
     EXPECT_EQ(LastText(), L"cannot pass");
@@ -432,7 +427,7 @@ TEST_F(cScene10Test, ABugScaredOffOnItsWayToTheBlossomHeadsThereAgainAfterItsFli
     Frame(kStep);
     ASSERT_EQ(TheBug().GetState(), Bug::kToBlossom);
     Run(0.3);
-    Post(Private(cScene10::kBugFlees));
+    Post(Step(cScene10::kBugFlees));
     EXPECT_EQ(TheBug().GetState(), Bug::kFleeing);
     EXPECT_GE(RunUntilTrue([&] { return TheBug().GetState() != Bug::kFleeing; }, 3.0), 0.0);
     EXPECT_EQ(TheBug().GetState(), Bug::kToBlossom);
@@ -585,7 +580,7 @@ TEST_F(cScene10Test, TheIntroHoldsTheBugOnItsStamenUntilTheDialogueEnds)
     EXPECT_LT(Batch().GetLayerTransformZoom(), 0.7f);
 
     Dialogues().End(cScene10::kDialogue);
-    EXPECT_TRUE(Recorder().Saw(Private(cScene10::kIntroEnded)));
+    EXPECT_TRUE(Recorder().Saw(Step(cScene10::kIntroEnded)));
     EXPECT_FALSE(m_scene.IsBugHeld());
     Run(2.4);
     EXPECT_EQ(TheBug().GetState(), Bug::kOnSpot0 + 2);
@@ -615,7 +610,7 @@ TEST_F(cScene10Test, LeavingMidPathLeavesTheLayerAtRestAndNothingMovesItLater)
     Run(5.0);
     EXPECT_TRUE(LayerAtRest());
     for (size_t i = before; i < Recorder().All().size(); ++i)
-        EXPECT_NE(Recorder().All()[i].id, Private(cScene10::kCameraNext));
+        EXPECT_NE(Recorder().All()[i].id, Step(cScene10::kCameraNext));
 }
 
 // What the intro holds comes back through the scene kit (cSceneShapeTest); the intro itself

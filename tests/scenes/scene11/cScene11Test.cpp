@@ -19,15 +19,10 @@ using namespace scenekit_test;
 
 namespace {
 
-constexpr int kGarden = 131900;
-constexpr int kGate = 131901;
-constexpr int kDoor = 131902;
+constexpr int kGarden = SceneGroupId(11);
+constexpr int kGate = SceneGroupId(11, 1);
+constexpr int kDoor = SceneGroupId(11, 2);
 constexpr double kStep = 1.0 / 60.0;
-
-int Private(int k)
-{
-    return ScenePrivateEvent(11, k);
-}
 
 float AngleOf(int bits)
 {
@@ -65,7 +60,7 @@ protected:
         const auto& all = Recorder().All();
         for (size_t i = first; i < all.size(); ++i) {
             const int id = all[i].id;
-            if ((id >= Private(0) && id < Private(cScene11::kStepCount)) || (id >= 123000 && id <= 123036))
+            if ((id >= Step(0) && id < Step(cScene11::kStepCount)) || (id >= 123000 && id <= 123036))
                 ++n;
         }
         return n;
@@ -155,7 +150,7 @@ TEST_F(cScene11Test, TheGardenKeyTurnedOpensTheGateAndStretchesTheWing)
     EXPECT_FALSE(Component(kGarden, 11087)->IsEnabled());
     EXPECT_TRUE(Profile().Get().GetSceneRecord(14).IsOnMap());
 
-    ASSERT_GE(RunUntil(Private(cScene11::kWingStretch), 5.0), 0.0);
+    ASSERT_GE(RunUntil(Step(cScene11::kWingStretch), 5.0), 0.0);
     iGUIComponent* holder = Component(kGate, 11055);
     const int closes = Recorder().Count(EVT_ZOOM_CLOSE);
     Frame(kStep);
@@ -165,7 +160,7 @@ TEST_F(cScene11Test, TheGardenKeyTurnedOpensTheGateAndStretchesTheWing)
     EXPECT_NEAR(close, 0.9 - kStep, 2 * kStep);
     Run(0.5);
     EXPECT_NEAR(holder->GetPosition()->x, 1.12f, 1e-4);
-    EXPECT_TRUE(Recorder().Saw(Private(cScene11::kWingDone)));
+    EXPECT_TRUE(Recorder().Saw(Step(cScene11::kWingDone)));
 }
 
 // The gate's close-up closes 0.9 s after its wing starts to stretch; a player who leaves first
@@ -178,7 +173,7 @@ TEST_F(cScene11Test, LeavingWhileTheWingStretchesClosesNothingLater)
     Run(0.5);
     Profile().Held(-1);
     Click(kGate, 11057);
-    ASSERT_GE(RunUntil(Private(cScene11::kWingStretch), 5.0), 0.0);
+    ASSERT_GE(RunUntil(Step(cScene11::kWingStretch), 5.0), 0.0);
     Run(0.3);
     LeaveScene();
     Recorder().Clear();
@@ -193,15 +188,15 @@ TEST_F(cScene11Test, TheBellRingsOnceForTwoHoversAndSwingsDamped)
     const size_t first = Recorder().All().size();
     iGUIComponent* bell = Component(kDoor, cScene11::kBell);
     ASSERT_NE(bell, nullptr);
-    cEventQueue::Instance().Post(Private(cScene11::kBellEnter), bell, -1, 0.0f);
+    cEventQueue::Instance().Post(Step(cScene11::kBellEnter), bell, -1, 0.0f);
     Run(1.0);
-    cEventQueue::Instance().Post(Private(cScene11::kBellEnter), bell, -1, 0.0f);
+    cEventQueue::Instance().Post(Step(cScene11::kBellEnter), bell, -1, 0.0f);
     Run(4.0);
 
     std::vector<float> angles;
     const auto& all = Recorder().All();
     for (size_t i = first; i < all.size(); ++i)
-        if (all[i].id == Private(cScene11::kBellSwing))
+        if (all[i].id == Step(cScene11::kBellSwing))
             angles.push_back(AngleOf(all[i].param));
     ASSERT_GE(angles.size(), 3u);
     EXPECT_FLOAT_EQ(angles[0], 3.0f);
@@ -229,7 +224,7 @@ TEST_F(cScene11Test, AfterReleaseNoStepOfTheSceneIsDispatched)
     Profile().Held(-1);
     Click(kGate, 11057);
     Run(2.0); // the flash and the plate's fade are under way
-    cEventQueue::Instance().Post(Private(cScene11::kBellEnter), nullptr, -1, 0.0f);
+    cEventQueue::Instance().Post(Step(cScene11::kBellEnter), nullptr, -1, 0.0f);
     LeaveScene();
     const size_t first = Recorder().All().size();
     Run(15.0);
@@ -238,7 +233,7 @@ TEST_F(cScene11Test, AfterReleaseNoStepOfTheSceneIsDispatched)
     // A second visit starts clean and runs its own steps again.
     EnterScene();
     Run(1.5);
-    EXPECT_TRUE(Recorder().Saw(Private(cScene11::kRaysDim)));
+    EXPECT_TRUE(Recorder().Saw(Step(cScene11::kRaysDim)));
 }
 
 TEST_F(cScene11Test, TheCrystalPlaceAlternatesItsTextsFromTheFogOnEachVisit)
@@ -246,13 +241,13 @@ TEST_F(cScene11Test, TheCrystalPlaceAlternatesItsTextsFromTheFogOnEachVisit)
     EnterScene();
     std::vector<std::wstring> texts;
     for (int i = 0; i < 3; ++i) {
-        Click(131903, 11083);
+        Click(Group(3), 11083);
         texts.push_back(LastText());
     }
     EXPECT_EQ(texts, (std::vector<std::wstring>{L"fog", L"crystal", L"fog"}));
     LeaveScene();
     EnterScene();
-    Click(131903, 11083);
+    Click(Group(3), 11083);
     EXPECT_EQ(LastText(), L"fog");
 }
 
@@ -295,10 +290,10 @@ TEST_F(cScene11Test, EveryAnimatedPartOfTheGardenAndTheWellMoves)
         {kGarden, 1034, eMotion::Turns},  {kGarden, 1030, eMotion::Turns},  {kGarden, 1029, eMotion::Turns},
         {kGarden, 1035, eMotion::Turns},  {kGarden, 1036, eMotion::Turns},  {kGarden, 1045, eMotion::Moves},
         {kGarden, 1044, eMotion::Pulses}, {kGarden, 1035, eMotion::Pulses}, {kGarden, 1036, eMotion::Pulses},
-        {kGarden, 1037, eMotion::Pulses}, {131903, 11079, eMotion::Turns},  {131903, 11078, eMotion::Turns},
-        {131903, 11069, eMotion::Turns},  {131903, 11074, eMotion::Turns},  {131903, 11070, eMotion::Turns},
-        {131903, 11072, eMotion::Moves},  {131903, 11073, eMotion::Moves},  {131903, 11071, eMotion::Moves},
-        {131903, 11081, eMotion::Pulses}, {131903, 11077, eMotion::Pulses},
+        {kGarden, 1037, eMotion::Pulses}, {Group(3), 11079, eMotion::Turns},  {Group(3), 11078, eMotion::Turns},
+        {Group(3), 11069, eMotion::Turns},  {Group(3), 11074, eMotion::Turns},  {Group(3), 11070, eMotion::Turns},
+        {Group(3), 11072, eMotion::Moves},  {Group(3), 11073, eMotion::Moves},  {Group(3), 11071, eMotion::Moves},
+        {Group(3), 11081, eMotion::Pulses}, {Group(3), 11077, eMotion::Pulses},
     };
     EnterScene();
     struct sSeen {
@@ -348,7 +343,7 @@ TEST_F(cScene11Test, EveryAnimatedPartOfTheGardenAndTheWellMoves)
 
 namespace {
 
-constexpr int kWell = 131903;
+constexpr int kWell = SceneGroupId(11, 3);
 
 class cScene11WellTest : public cScene11Test {
 protected:
@@ -367,16 +362,6 @@ protected:
         OpenSound();
     }
     bool Interest(int bit) { return (Profile().Get().GetSceneRecord(11).map_sceneDiscoveredInterests >> bit) & 1; }
-    bool Enabled(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c && c->IsEnabled();
-    }
-    bool Visible(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c && c->IsVisible();
-    }
     // The latest sparkle on the component is at the logical pixel.
     void ExpectSparkleAt(int group, int id, int x, int y)
     {
@@ -400,11 +385,11 @@ protected:
 // The hints of the garden and of each close-up, first rule first.
 TEST_F(cScene11Test, HintsPointAtWhatIsLeftInTheOpenView)
 {
-    auto at = [](int x, int y) { return HintAt(pixelToWorld(x, y).x, pixelToWorld(x, y).y); };
-    auto keep = [](int x, int y) { return HintKeptAt(pixelToWorld(x, y).x, pixelToWorld(x, y).y); };
     const int key = cScene11::kHouseKey, bell = cScene11::kBell, gardenKey = cScene11::kGardenKey;
     const int ladder = cScene11::kLadder, owl = cScene11::kOwlLock, crystal = cScene11::kGlowingCrystal;
     const int picture = cScene11::kPictureSlide, hand = cScene11::kStickyHandItem;
+    // The gate's one spot covers the whole close-up: the keyhole is the point itself.
+    const sHintAnswer gateKeyhole = HintAt(pixelToWorld(519, 339).x, pixelToWorld(519, 339).y);
     struct sCase {
         const char* name;
         int view;
@@ -413,31 +398,31 @@ TEST_F(cScene11Test, HintsPointAtWhatIsLeftInTheOpenView)
         sHintAnswer answer;
     };
     const sCase cases[] = {
-        {"the house key before the bell: the door", kGarden, {}, {key}, {}, false, at(611, 402)},
-        {"the bell", kGarden, {}, {}, {}, false, at(664, 370)},
-        {"door open: the bell", kGarden, {0, 1, 2}, {key}, {}, false, at(664, 370)},
-        {"the garden key: the gate", kGarden, {}, {bell, gardenKey}, {}, false, at(220, 417)},
-        {"the ladder: the hatch", kGarden, {}, {bell, ladder}, {}, false, at(421, 236)},
-        {"the ladder stands, 59 waits", kGarden, {5}, {bell}, {ladder}, false, keep(418, 237)},
+        {"the house key before the bell: the door", kGarden, {}, {key}, {}, false, HintOn(kGarden, 11088)},
+        {"the bell", kGarden, {}, {}, {}, false, HintOn(kGarden, 11089)},
+        {"door open: the bell", kGarden, {0, 1, 2}, {key}, {}, false, HintOn(kGarden, 11089)},
+        {"the garden key: the gate", kGarden, {}, {bell, gardenKey}, {}, false, HintOn(kGarden, 11087)},
+        {"the ladder: the hatch", kGarden, {}, {bell, ladder}, {}, false, HintOn(kGarden, 11091)},
+        {"the ladder stands, 59 waits", kGarden, {5}, {bell}, {ladder}, false, HintKeptOn(kGarden, 11091)},
         {"the ladder stands, 59 visited", kGarden, {5}, {bell}, {ladder}, true, NoHint(11)},
-        {"the owl lock", kGarden, {5}, {bell, owl}, {ladder}, true, keep(418, 237)},
-        {"the crystal: the well", kGarden, {}, {bell, crystal}, {}, false, at(72, 514)},
-        {"crystal in, the key in the well", kGarden, {4}, {bell}, {crystal}, false, keep(72, 514)},
+        {"the owl lock", kGarden, {5}, {bell, owl}, {ladder}, true, HintKeptOn(kGarden, 11091)},
+        {"the crystal: the well", kGarden, {}, {bell, crystal}, {}, false, HintOn(kGarden, 11090)},
+        {"crystal in, the key in the well", kGarden, {4}, {bell}, {crystal}, false, HintKeptOn(kGarden, 11090)},
         {"crystal in, the picture and the hand", kGarden, {1, 2, 4}, {bell, key, hand}, {crystal}, false,
-         keep(72, 514)},
+         HintKeptOn(kGarden, 11090)},
         {"crystal in, the picture without the hand", kGarden, {1, 2, 4}, {bell, key}, {crystal}, false, NoHint(11)},
         {"gate open", kGarden, {3}, {bell}, {gardenKey}, false, NoHint(11)},
-        {"door: the bell", kDoor, {}, {key}, {}, false, at(632, 257)},
-        {"door: the lock", kDoor, {}, {bell, key}, {}, false, at(548, 475)},
-        {"door: the handle", kDoor, {1}, {bell, key}, {}, false, at(548, 475)},
+        {"door: the bell", kDoor, {}, {key}, {}, false, HintOn(kDoor, bell)},
+        {"door: the lock", kDoor, {}, {bell, key}, {}, false, HintOn(kDoor, 11093)},
+        {"door: the handle", kDoor, {1}, {bell, key}, {}, false, HintOn(kDoor, 11093)},
         {"door: open", kDoor, {1, 2}, {bell, key}, {}, false, NoHint(11)},
         {"door: no key", kDoor, {}, {bell}, {}, false, NoHint(11)},
-        {"well: the crystal", kWell, {}, {crystal}, {}, false, at(483, 298)},
-        {"well: the key", kWell, {4}, {picture}, {crystal}, false, at(686, 438)},
-        {"well: the picture", kWell, {4}, {key, hand}, {crystal}, false, at(471, 523)},
+        {"well: the crystal", kWell, {}, {crystal}, {}, false, HintOn(kWell, 11083)},
+        {"well: the key", kWell, {4}, {picture}, {crystal}, false, HintOn(kWell, key)},
+        {"well: the picture", kWell, {4}, {key, hand}, {crystal}, false, HintOn(kWell, picture)},
         {"well: the picture without the hand", kWell, {4}, {key}, {crystal}, false, NoHint(11)},
         {"well: no crystal", kWell, {}, {}, {}, false, NoHint(11)},
-        {"gate: the key", kGate, {}, {gardenKey}, {}, false, at(519, 339)},
+        {"gate: the key", kGate, {}, {gardenKey}, {}, false, gateKeyhole},
         {"gate: open", kGate, {3}, {gardenKey}, {}, false, NoHint(11)},
         {"gate: no key", kGate, {}, {}, {}, false, NoHint(11)},
     };
@@ -499,7 +484,7 @@ TEST_F(cScene11WellTest, TheCrystalLightsTheWell)
     EXPECT_TRUE(Enabled(kWell, cScene11::kHouseKey));
     ExpectSparkleAt(kWell, cScene11::kPictureSlide, 471, 523);
     ExpectSparkleAt(kWell, cScene11::kHouseKey, 686, 438);
-    After(1.3, Private(cScene11::kSmokeFade));
+    After(1.3, Step(cScene11::kSmokeFade));
     EXPECT_NEAR(Component(kWell, 11073)->GetAlpha(), 1.0f, 1e-3f) << "the crystal faded in over a second";
     iGUIComponent* smoke = Component(kWell, 11082);
     ASSERT_NE(smoke, nullptr);
@@ -538,11 +523,11 @@ TEST_F(cScene11WellTest, TheHandFetchesThePictureAndTheEmptyWellCloses)
     EXPECT_TRUE(Recorder().Saw(EVT_HELD_ITEM_CONSUMED));
     EXPECT_FALSE(picture->IsEnabled());
     EXPECT_TRUE(Visible(kWell, 11084)) << "the hand reaches down";
-    After(0.65 * 1.3, Private(cScene11::kPictureGone));
+    After(0.65 * 1.3, Step(cScene11::kPictureGone));
     EXPECT_FALSE(Visible(kWell, 11080));
     EXPECT_FALSE(Visible(kWell, 11081));
     EXPECT_FALSE(Recorder().Saw(EVT_COLLECT_ITEM));
-    After(0.45 * 1.3, Private(cScene11::kHandGone));
+    After(0.45 * 1.3, Step(cScene11::kHandGone));
     EXPECT_FALSE(Visible(kWell, 11084));
     const sRecordedEvent* fetched = After(0.1 * 1.3, EVT_COLLECT_ITEM);
     ASSERT_NE(fetched, nullptr);
@@ -552,7 +537,7 @@ TEST_F(cScene11WellTest, TheHandFetchesThePictureAndTheEmptyWellCloses)
     Profile().Found(cScene11::kHouseKey).Found(cScene11::kPictureSlide);
     Recorder().Clear();
     Post(EVT_BACK);
-    After(0.5, Private(cScene11::kBackCheck));
+    After(0.5, Step(cScene11::kBackCheck));
     EXPECT_FALSE(Enabled(kGarden, 11090));
     After(0.5, EVT_ZOOM_CLOSE);
 }

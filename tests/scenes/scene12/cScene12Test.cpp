@@ -25,18 +25,13 @@ using namespace scenekit_test;
 
 namespace {
 
-constexpr int kRoom = 132900;
-constexpr int kHourglass = 132901;
-constexpr int kDrawer = 132902;
+constexpr int kRoom = SceneGroupId(12);
+constexpr int kHourglass = SceneGroupId(12, 1);
+constexpr int kDrawer = SceneGroupId(12, 2);
 constexpr float kQuarter = 1.57079633f;
 using Turns = cScene12::Turns;
 
 const Turns kDefaultTurns = {1, 3, 1, -5, 0, 1, -1, 0, 2, -1, 1, -2};
-
-int Private(int k)
-{
-    return ScenePrivateEvent(12, k);
-}
 
 class cScene12Test : public HandBuiltSceneTest<cScene12> {
 protected:
@@ -72,9 +67,9 @@ protected:
     void ClickPieces(std::initializer_list<int> pieces)
     {
         for (int k : pieces)
-            Post(Private(cScene12::kPieceEnter), Piece(k));
+            Post(Step(cScene12::kPieceEnter), Piece(k));
         for (int k : pieces)
-            Post(Private(cScene12::kPieceClick), Piece(k));
+            Post(Step(cScene12::kPieceClick), Piece(k));
     }
     std::wstring& Text() { return Profile().Get().GetSceneRecord(12).extrainfo; }
 };
@@ -100,9 +95,9 @@ TEST_F(cScene12Test, AnEmptyTextStartsFromTheDefaultAndAnExchangeStoresReducedVa
     EXPECT_EQ(m_scene.GetSelected(), -1);
     EXPECT_TRUE(m_scene.IsBusy());
 
-    const int turnsDone = Recorder().Count(Private(cScene12::kTurnDone));
+    const int turnsDone = Recorder().Count(Step(cScene12::kTurnDone));
     Run(0.4);
-    EXPECT_EQ(Recorder().Count(Private(cScene12::kTurnDone)) - turnsDone, 2) << "piece and highlight of the selection";
+    EXPECT_EQ(Recorder().Count(Step(cScene12::kTurnDone)) - turnsDone, 2) << "piece and highlight of the selection";
     EXPECT_FALSE(m_scene.IsBusy());
     EXPECT_NEAR(Piece(4)->GetRotation(), 2 * kQuarter, 1e-3);
     EXPECT_NEAR(Highlight(4)->GetRotation(), 2 * kQuarter, 1e-3);
@@ -181,7 +176,7 @@ TEST_F(cScene12Test, APieceOfAnotherRingOnlyReselects)
 
     // The selected piece clicked again with nothing newly hovered does nothing.
     StopAll();
-    Post(Private(cScene12::kPieceClick), Piece(5));
+    Post(Step(cScene12::kPieceClick), Piece(5));
     EXPECT_FALSE(Playing(180));
     EXPECT_EQ(m_scene.GetSelected(), 5);
 
@@ -191,7 +186,7 @@ TEST_F(cScene12Test, APieceOfAnotherRingOnlyReselects)
     ClickPieces({4});
     ClickPieces({7});
     EXPECT_EQ(m_scene.GetSelected(), 7);
-    EXPECT_EQ(Recorder().Count(Private(cScene12::kTurnDone)), 0);
+    EXPECT_EQ(Recorder().Count(Step(cScene12::kTurnDone)), 0);
 }
 
 TEST_F(cScene12Test, RingAHalfTurnedWithBAndCWholeOpensTheDoor)
@@ -216,15 +211,15 @@ TEST_F(cScene12Test, RingAHalfTurnedWithBAndCWholeOpensTheDoor)
     EXPECT_EQ(back->param, 110082);
     EXPECT_TRUE(Recorder().Saw(EVT_HUD_NORMAL_MODE));
 
-    EXPECT_NEAR(RunUntil(Private(cScene12::kHideDisc), 2.0), 0.8, 0.03);
-    EXPECT_EQ(Recorder().Last(Private(cScene12::kHideDisc))->param, 0);
-    EXPECT_NEAR(RunUntil(Private(cScene12::kShowDoor), 2.0), 0.2, 0.03);
-    EXPECT_EQ(Recorder().Last(Private(cScene12::kShowDoor))->param, 0);
-    ASSERT_TRUE(Recorder().Saw(Private(cScene12::kCageReady)));
-    EXPECT_EQ(Recorder().Last(Private(cScene12::kCageReady))->frame,
-              Recorder().Last(Private(cScene12::kShowDoor))->frame)
+    EXPECT_NEAR(RunUntil(Step(cScene12::kHideDisc), 2.0), 0.8, 0.03);
+    EXPECT_EQ(Recorder().Last(Step(cScene12::kHideDisc))->param, 0);
+    EXPECT_NEAR(RunUntil(Step(cScene12::kShowDoor), 2.0), 0.2, 0.03);
+    EXPECT_EQ(Recorder().Last(Step(cScene12::kShowDoor))->param, 0);
+    ASSERT_TRUE(Recorder().Saw(Step(cScene12::kCageReady)));
+    EXPECT_EQ(Recorder().Last(Step(cScene12::kCageReady))->frame,
+              Recorder().Last(Step(cScene12::kShowDoor))->frame)
         << "the cage is offered with the door";
-    EXPECT_EQ(Recorder().Count(Private(cScene12::kPieceEnter)), 12 + 1) << "the glow runs around the disc";
+    EXPECT_EQ(Recorder().Count(Step(cScene12::kPieceEnter)), 12 + 1) << "the glow runs around the disc";
     Run(0.5);
     for (int k = 0; k < cScene12::kPieceCount; ++k) {
         EXPECT_FALSE(Piece(k)->IsEnabled()) << k;
@@ -262,13 +257,13 @@ TEST_F(cScene12Test, TheSkipSolvesWithoutRewritingTheText)
     EXPECT_EQ(m_scene.GetTurns(), Turns{});
     for (int k = 0; k < cScene12::kPieceCount; ++k)
         EXPECT_FALSE(Piece(k)->IsEnabled()) << k;
-    EXPECT_NEAR(RunUntil(Private(cScene12::kHideDisc), 2.0), 0.8, 0.03);
+    EXPECT_NEAR(RunUntil(Step(cScene12::kHideDisc), 2.0), 0.8, 0.03);
     Run(0.5);
 
     // A confirmation arriving after the puzzle is solved runs nothing again.
     Post(EVT_PUZZLE_SKIPPED);
     Run(1.5);
-    EXPECT_EQ(Recorder().Count(Private(cScene12::kHideDisc)), 1);
+    EXPECT_EQ(Recorder().Count(Step(cScene12::kHideDisc)), 1);
 
     // Every later visit shows the door open, whatever the text says.
     LeaveScene();
@@ -300,7 +295,7 @@ TEST_F(cScene12Test, TheSolvedDiscTakesNoMoveBeforeItHides)
     EXPECT_EQ(Text(), L"A:0,2,0,2;B:0,0,0,0;C:0,0,0,0");
     EXPECT_TRUE(cScene12::IsDiscWhole(m_scene.GetTurns()));
     Run(1.5);
-    EXPECT_EQ(Recorder().Count(Private(cScene12::kHideDisc)), 1);
+    EXPECT_EQ(Recorder().Count(Step(cScene12::kHideDisc)), 1);
 }
 
 TEST_F(cScene12Test, LampsStayAtMostOneAndTheFireplaceGlowAtMostNineTenths)
@@ -385,7 +380,7 @@ TEST_F(cScene12Test, TheGreetingPlaysOnTheFirstVisitOnly)
     Profile().Bit(12, 0, false);
     Dialogues().Add(cScene12::kDialogue);
     EnterScene();
-    EXPECT_NEAR(RunUntil(Private(cScene12::kGreeting), 1.0), 0.5, 0.03);
+    EXPECT_NEAR(RunUntil(Step(cScene12::kGreeting), 1.0), 0.5, 0.03);
     EXPECT_TRUE(Bit(0));
     EXPECT_TRUE(Dialogues().IsPlaying(cScene12::kDialogue));
     const sRecordedEvent* avatar = Recorder().Last(EVT_DIALOG_AVATAR);
@@ -397,7 +392,7 @@ TEST_F(cScene12Test, TheGreetingPlaysOnTheFirstVisitOnly)
     LeaveScene();
     EnterScene();
     Run(1.0);
-    EXPECT_EQ(Recorder().Count(Private(cScene12::kGreeting)), 1);
+    EXPECT_EQ(Recorder().Count(Step(cScene12::kGreeting)), 1);
 }
 
 TEST_F(cScene12Test, HintsFollowTheRoomsOpenTasks)
@@ -473,7 +468,7 @@ TEST_F(cScene12Test, LeavingCancelsTheSolvedDiscsSteps)
     Run(3.0);
     for (size_t i = first; i < Recorder().All().size(); ++i) {
         const int id = Recorder().All()[i].id;
-        EXPECT_FALSE(id >= Private(0) && id <= Private(999)) << id;
+        EXPECT_FALSE(id >= Step(0) && id <= Step(999)) << id;
     }
 }
 

@@ -21,14 +21,9 @@ using namespace scenekit_test;
 
 namespace {
 
-constexpr int kLake = 133900;
-constexpr int kChest = 133901;
+constexpr int kLake = SceneGroupId(13);
+constexpr int kChest = SceneGroupId(13, 1);
 constexpr double kStep = 1.0 / 60.0;
-
-int Private(int k)
-{
-    return ScenePrivateEvent(13, k);
-}
 
 class cScene13Test : public HandBuiltSceneTest<cScene13> {
 protected:
@@ -46,7 +41,6 @@ protected:
         WriteTones("data/scene13/", {183, 184});
         OpenSound();
     }
-    cSceneRecord& Record() { return Profile().Get().GetSceneRecord(13); }
     bool Bit(int bit) { return Record().GetBit(bit); }
     bool Interest(int n) { return (Record().map_sceneDiscoveredInterests >> n) & 1; }
     // The logical pixel that pixelToWorldF maps onto the window's top-left corner.
@@ -65,7 +59,7 @@ protected:
         const auto count = [&] {
             int n = 0;
             for (const sRecordedEvent& e : Recorder().All())
-                n += e.id == Private(cScene13::kSwim) && e.param == index;
+                n += e.id == Step(cScene13::kSwim) && e.param == index;
             return n;
         };
         const int before = count();
@@ -81,7 +75,7 @@ protected:
     {
         std::vector<int> params;
         for (const sRecordedEvent& e : Recorder().All())
-            if (e.id == Private(k))
+            if (e.id == Step(k))
                 params.push_back(e.param);
         return params;
     }
@@ -147,7 +141,7 @@ TEST_F(cScene13Test, TheSwansTextIsWrittenInWholeNumbersOfTheIntRange)
     // A swan thrown far off the lake is written as it stands and read back as no text at all.
     EnterScene();
     Component(kLake, cScene13::kSwanRight0)->SetPosition(pixelToWorldF(3e9f, 361.0f));
-    Post(Private(cScene13::kSwim), nullptr, 0);
+    Post(Step(cScene13::kSwim), nullptr, 0);
     EXPECT_FALSE(m_scene.IsSwanSwimming(0));
     EXPECT_EQ(Record().extrainfo.rfind(L"R,2147483647,", 0), 0u) << testing::PrintToString(Record().extrainfo);
     LeaveScene();
@@ -236,8 +230,8 @@ TEST_F(cScene13Test, TwoClicksPushTheFernsAsideAndTheThirdTakesTheLadder)
     EXPECT_NEAR(fern0->GetAlpha(), 0.0f, 1e-3);
     EXPECT_NEAR(fern0->GetCentre().x, 0.9374f, 1e-3);
     EXPECT_NEAR(fern0->GetCentre().y, 0.2729f, 1e-3);
-    EXPECT_TRUE(Recorder().Saw(Private(cScene13::kGlintUp)));
-    EXPECT_FALSE(Recorder().Saw(Private(cScene13::kGlintDown))) << "one fern gone: no glint yet";
+    EXPECT_TRUE(Recorder().Saw(Step(cScene13::kGlintUp)));
+    EXPECT_FALSE(Recorder().Saw(Step(cScene13::kGlintDown))) << "one fern gone: no glint yet";
     EXPECT_FALSE(Recorder().Saw(EVT_COLLECT_ITEM));
 
     sound.StopSfx(183, 0.0f);
@@ -282,12 +276,12 @@ TEST_F(cScene13Test, LeavingDuringTheFernPushCancelsItsSteps)
     Recorder().Clear();
     Run(3.0);
     for (int k = 0; k < cScene13::kStepCount; ++k)
-        EXPECT_FALSE(Recorder().Saw(Private(k))) << k;
+        EXPECT_FALSE(Recorder().Saw(Step(k))) << k;
     EXPECT_FALSE(Recorder().Saw(EVT_CALLBACK)) << "no petal outlives its windows";
 
     EnterScene();
     Run(0.6);
-    EXPECT_TRUE(Recorder().Saw(Private(cScene13::kSwim)));
+    EXPECT_TRUE(Recorder().Saw(Step(cScene13::kSwim)));
 }
 
 // --- The chest ---
@@ -304,7 +298,7 @@ TEST_F(cScene13Test, TheLockWithoutTheStarOnlyComments)
         EXPECT_FALSE(Recorder().Saw(EVT_HELD_ITEM_CONSUMED));
         EXPECT_TRUE(Component(kChest, 21039)->IsEnabled());
         Run(0.7);
-        EXPECT_FALSE(Recorder().Saw(Private(cScene13::kChestOpens)));
+        EXPECT_FALSE(Recorder().Saw(Step(cScene13::kChestOpens)));
     }
 }
 
@@ -328,7 +322,7 @@ TEST_F(cScene13Test, TheStarOpensTheChestAndBothObjectsTakenCloseIt)
     EXPECT_NEAR(Component(kChest, 21037)->GetAlpha(), 1.0f, 1e-3);
     EXPECT_FALSE(Component(kChest, cScene13::kPearls)->IsEnabled());
 
-    const double opens = RunUntil(Private(cScene13::kChestOpens), 1.0);
+    const double opens = RunUntil(Step(cScene13::kChestOpens), 1.0);
     EXPECT_NEAR(opens + 0.15, 0.6, 2 * kStep);
     EXPECT_TRUE(Component(kChest, cScene13::kPearls)->IsEnabled());
     EXPECT_TRUE(Component(kChest, cScene13::kStickyHand)->IsEnabled());
@@ -449,7 +443,7 @@ TEST_F(cScene13Test, TheFirstVisitPlaysTheDialogueOnce)
     Profile().Get().GetSceneRecord(13).SetBit(0, false);
     Dialogues().Add(cScene13::kSpeakerDialogue);
     EnterScene();
-    EXPECT_GE(RunUntil(Private(cScene13::kDialogue), 1.0), 0.0);
+    EXPECT_GE(RunUntil(Step(cScene13::kDialogue), 1.0), 0.0);
     EXPECT_TRUE(Bit(0));
     EXPECT_TRUE(Dialogues().IsPlaying(cScene13::kSpeakerDialogue));
     const sRecordedEvent* avatar = Recorder().Last(EVT_DIALOG_AVATAR);
@@ -461,7 +455,7 @@ TEST_F(cScene13Test, TheFirstVisitPlaysTheDialogueOnce)
     Recorder().Clear();
     EnterScene();
     Run(1.0);
-    EXPECT_FALSE(Recorder().Saw(Private(cScene13::kDialogue)));
+    EXPECT_FALSE(Recorder().Saw(Step(cScene13::kDialogue)));
 }
 
 TEST_F(cScene13Test, HintsPointAtWhatIsLeftInTheOpenView)

@@ -37,16 +37,11 @@ using namespace scenekit_test;
 
 namespace {
 
-constexpr int kGarden = 134900;
-constexpr int kTree = 134901;
-constexpr int kFrogs = 134902;
+constexpr int kGarden = SceneGroupId(14);
+constexpr int kTree = SceneGroupId(14, 1);
+constexpr int kFrogs = SceneGroupId(14, 2);
 constexpr double kStep = 1.0 / 60.0;
 constexpr float kHalfPi = 1.5707963f;
-
-int Private(int k)
-{
-    return ScenePrivateEvent(14, k);
-}
 
 class cScene14Test : public HandBuiltSceneTest<cScene14> {
 protected:
@@ -117,7 +112,7 @@ protected:
         SceneKitTest::TearDown();
     }
 
-    static constexpr int kGroup = 134900;
+    static constexpr int kGroup = SceneGroupId(14);
     Butterfly m_butterfly;
 };
 
@@ -377,7 +372,7 @@ TEST_F(cScene14Test, TheFirstVisitLetsEveryButterflyTakeOffTwoSecondsAfterItsDel
     ASSERT_TRUE(m_scene.ButterfliesPresent());
     EXPECT_NE(Component(kGarden, 11101), nullptr) << "the first butterfly's flap driver";
     EXPECT_NE(Component(kGarden, 14130), nullptr) << "the last butterfly's right wing";
-    EXPECT_TRUE(Recorder().Saw(Private(cScene14::kGreetFirst)));
+    EXPECT_TRUE(Recorder().Saw(Step(cScene14::kGreetFirst)));
 
     Run(8.3);
     const std::vector<sRecordedEvent> takeOffs = ButterflyCallbacks(0, Butterfly::kTakeOff);
@@ -437,7 +432,7 @@ TEST_F(cScene14Test, TheLightWaveStepsEveryPointSixSecondsAndTurnsAfterAPause)
         int nextEvent, nextParam;
         double least, most;
     };
-    const int in = Private(cScene14::kLightsIn), out = Private(cScene14::kLightsOut);
+    const int in = Step(cScene14::kLightsIn), out = Step(cScene14::kLightsOut);
     const sCase cases[] = {
         {in, 0, in, 1, 0.6, 0.6},  {in, 3, in, 4, 0.6, 0.6},  {in, 4, out, 0, 2.0, 5.0},
         {out, 2, out, 3, 0.6, 0.6}, {out, 4, in, 0, 1.0, 3.0},
@@ -478,7 +473,7 @@ TEST_F(cScene14Test, TheGlitterFollowsTheLightsAndTheIvyHoldsItsTopRows)
 {
     LaterVisit();
     EnterScene();
-    cEventQueue::Instance().CancelPendingInRange(Private(cScene14::kLightsIn), Private(cScene14::kLightsOut));
+    cEventQueue::Instance().CancelPendingInRange(Step(cScene14::kLightsIn), Step(cScene14::kLightsOut));
     const std::pair<int, int> lights[5] = {{kGarden, 45}, {kGarden, 44}, {kGarden, 42}, {kGarden, 46}, {kTree, 1070}};
     for (float alpha : {1.0f, 0.0f, 0.5f}) {
         for (const auto& [group, id] : lights)
@@ -609,7 +604,7 @@ TEST_F(cScene14Test, PressingTheFrogsPlaysTheirSoundsAndTheThirdOpensTheDoorInBo
     EXPECT_TRUE(Bit(10));
     EXPECT_TRUE(sound.IsSfxPlaying(375));
     EXPECT_FALSE(sound.IsSfxPlaying(376));
-    const double opens = RunUntil(Private(cScene14::kOpenDoor), 2.0);
+    const double opens = RunUntil(Step(cScene14::kOpenDoor), 2.0);
     EXPECT_NEAR(opens, 1.2, 0.03);
     EXPECT_LT(Component(kGarden, 38)->GetAlpha(), 1.0f);
     Run(0.35);
@@ -810,7 +805,7 @@ TEST_F(cScene14Test, TheCoversSlideOpenOnceAfterThePotsAreSolved)
     EXPECT_TRUE(Component(kGarden, 41)->IsVisible());
     EXPECT_FALSE(Component(kGarden, 17)->IsVisible());
     EXPECT_FALSE(Component(kGarden, 2)->IsEnabled());
-    EXPECT_NEAR(RunUntil(Private(cScene14::kOpenCovers), 1.0), 0.5, 0.03);
+    EXPECT_NEAR(RunUntil(Step(cScene14::kOpenCovers), 1.0), 0.5, 0.03);
     EXPECT_TRUE(Bit(4));
     EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(373));
     EXPECT_TRUE(Component(kTree, cScene14::kSunSymbol)->IsEnabled());
@@ -875,7 +870,7 @@ TEST_F(cScene14Test, ClickingABlinkingFigureStopsItsBlinking)
 {
     LaterVisit();
     EnterScene();
-    EXPECT_NEAR(RunUntil(Private(cScene14::kBlink0), 1.0), 0.5, 0.03);
+    EXPECT_NEAR(RunUntil(Step(cScene14::kBlink0), 1.0), 0.5, 0.03);
     EXPECT_TRUE(Component(kGarden, 21)->IsVisible()) << "eyelids shut";
     Click(kGarden, 22);
     EXPECT_FALSE(Component(kGarden, 21)->IsVisible());
@@ -883,10 +878,10 @@ TEST_F(cScene14Test, ClickingABlinkingFigureStopsItsBlinking)
     const size_t clicked = Recorder().All().size();
     Run(6.0);
     for (size_t i = clicked; i < Recorder().All().size(); ++i) {
-        EXPECT_NE(Recorder().All()[i].id, Private(cScene14::kBlink0));
-        EXPECT_NE(Recorder().All()[i].id, Private(cScene14::kUnblink0));
+        EXPECT_NE(Recorder().All()[i].id, Step(cScene14::kBlink0));
+        EXPECT_NE(Recorder().All()[i].id, Step(cScene14::kUnblink0));
     }
-    EXPECT_TRUE(Recorder().Saw(Private(cScene14::kBlink1))) << "the other figure blinks on";
+    EXPECT_TRUE(Recorder().Saw(Step(cScene14::kBlink1))) << "the other figure blinks on";
 }
 
 TEST_F(cScene14Test, LeavingTakesTheTalkingHeadsOutOfTheirDialogues)

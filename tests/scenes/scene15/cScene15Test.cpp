@@ -35,7 +35,6 @@ protected:
         WriteManifestFiles("data/Common/");
     }
 
-    cSceneRecord& Record() { return Profile().Get().GetSceneRecord(kScene); }
     // A press and release of the mouse on the component where it is drawn, as the GUI takes it.
     void PressOn(int group, int id)
     {
@@ -387,8 +386,8 @@ TEST_F(cScene15Test, LeavingCancelsTheForgesDelayedTextsAndEvents)
     EXPECT_EQ(Recorder().Count(EVT_SHOW_TEXT), 0);
     EXPECT_EQ(Recorder().Count(190103), 0);
     EXPECT_EQ(Recorder().Count(190105), 0);
-    EXPECT_EQ(Recorder().Count(ScenePrivateEvent(kScene, cScene15::kForgeHeatStep)), 0);
-    EXPECT_EQ(Recorder().Count(ScenePrivateEvent(kScene, cScene15::kForgeToggleStep)), 0);
+    EXPECT_EQ(Recorder().Count(Step(cScene15::kForgeHeatStep)), 0);
+    EXPECT_EQ(Recorder().Count(Step(cScene15::kForgeToggleStep)), 0);
     EXPECT_EQ(Gui().FindGroup(kForge), nullptr);
     EXPECT_FALSE(Actions::ActionList::Exists());
 }

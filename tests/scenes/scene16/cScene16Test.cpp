@@ -21,14 +21,9 @@ using namespace scenekit_test;
 namespace {
 
 constexpr int kScene = 16;
-constexpr int kMain = 136900;
-constexpr int kLion = 136901;
-constexpr int kGriffon = 136902;
-
-int PrivateStep(int k)
-{
-    return ScenePrivateEvent(kScene, k);
-}
+constexpr int kMain = SceneGroupId(16);
+constexpr int kLion = SceneGroupId(16, 1);
+constexpr int kGriffon = SceneGroupId(16, 2);
 
 // Scene 16 is built in code; its fixture still writes the scene folder's files (pictures,
 // atlases, texts and smoke paths) from the manifests, which Init reads through the real loaders.
@@ -47,18 +42,7 @@ protected:
         cScene16::LabyrinthToggle() = true;
     }
 
-    cSceneRecord& Record() { return Profile().Get().GetSceneRecord(kScene); }
     bool Interest(int n) { return (Record().map_sceneDiscoveredInterests >> n) & 1; }
-    bool Enabled(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c && c->IsEnabled();
-    }
-    bool Visible(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c && c->IsVisible();
-    }
     // A scene after the whistle, its birds gone.
     void EnterAfterWhistle()
     {
@@ -85,7 +69,7 @@ TEST_F(cScene16Test, TheWhistleBringsTheBirdsAndOpensTheStatues)
     EXPECT_FALSE(Enabled(kMain, 4803));
     Profile().Held(-1).Used(cScene16::kWhistle);
 
-    const double bird = RunUntil(PrivateStep(cScene16::kFirstBird), 2.0);
+    const double bird = RunUntil(Step(cScene16::kFirstBird), 2.0);
     EXPECT_NEAR(bird, 1.5, 0.05);
     EXPECT_TRUE(Visible(kMain, 147));
     Run(4.9 - bird);
@@ -198,13 +182,13 @@ TEST_F(cScene16Test, TheFleeRule)
         EXPECT_FLOAT_EQ(bug->GetMoveDuration(), c.seconds);
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(bug->GetPath()[static_cast<size_t>(i + 1)].x, pixelToWorld(c.x[i], 0).x, 1e-4f) << i;
-        const bool gonePosted = cEventQueue::Instance().IsPending(PrivateStep(cScene16::kBugsGone));
+        const bool gonePosted = cEventQueue::Instance().IsPending(Step(cScene16::kBugsGone));
         EXPECT_EQ(gonePosted, c.flee);
         if (c.flee) {
             Run(6.05);
             EXPECT_FALSE(m_scene.BugsUpdating()) << "136041 after 6 s";
         }
-        cEventQueue::Instance().CancelPending(PrivateStep(cScene16::kBugsGone));
+        cEventQueue::Instance().CancelPending(Step(cScene16::kBugsGone));
     }
     // A halted bug ignores the end of its move: no new path.
     cScene16::Bug* bug = m_scene.GetBug(0);
@@ -240,13 +224,13 @@ TEST_F(cScene16Test, TheCrownPlacedDuringATwitchWaitsForTheTwitchToEnd)
     EXPECT_FALSE(Enabled(kLion, 4807));
 
     // The twitch ends 1.4 s after it began, with its comment; only then the claws open.
-    const double opened = RunUntil(PrivateStep(cScene16::kLionOpen), 2.0);
+    const double opened = RunUntil(Step(cScene16::kLionOpen), 2.0);
     ASSERT_GT(opened, 0.0);
     EXPECT_NEAR(opened, 1.2, 0.05);
-    const sRecordedEvent* end = Recorder().Last(PrivateStep(cScene16::kLionTwitchEnd));
+    const sRecordedEvent* end = Recorder().Last(Step(cScene16::kLionTwitchEnd));
     ASSERT_NE(end, nullptr);
     EXPECT_EQ(LastText(), L"The lion's claws twitch, but they stay shut.");
-    EXPECT_EQ(Recorder().Count(PrivateStep(cScene16::kLionOpen)), 1);
+    EXPECT_EQ(Recorder().Count(Step(cScene16::kLionOpen)), 1);
 }
 
 TEST_F(cScene16Test, TheOpeningClawsAreCroppedAsTheyGo)
@@ -258,7 +242,7 @@ TEST_F(cScene16Test, TheOpeningClawsAreCroppedAsTheyGo)
     Profile().Found(cScene16::kCrown).Held(cScene16::kCrown);
     Click(kLion, 4802);
     Profile().Held(-1).Used(cScene16::kCrown);
-    ASSERT_GT(RunUntil(PrivateStep(cScene16::kLionOpen), 0.5), 0.0);
+    ASSERT_GT(RunUntil(Step(cScene16::kLionOpen), 0.5), 0.0);
     EXPECT_TRUE(m_scene.IsLionOpening());
     Run(1.6);
     EXPECT_FALSE(m_scene.IsLionOpening());
@@ -380,7 +364,7 @@ TEST_F(cScene16Test, LeavingEndsTheVisitAndOnlyTheVisit)
         EXPECT_EQ(m_scene.GetVisitObjectCount(), 0);
         EXPECT_EQ(m_scene.GetBuilderCount(), 0);
         for (int k = 0; k <= 51; ++k)
-            ASSERT_FALSE(cEventQueue::Instance().IsPending(PrivateStep(k))) << k;
+            ASSERT_FALSE(cEventQueue::Instance().IsPending(Step(k))) << k;
         for (int group : {kMain, kLion, kGriffon})
             EXPECT_EQ(Gui().FindGroup(group), nullptr);
         EXPECT_TRUE(cEventQueue::Instance().IsPending(EVT_CALLBACK)) << "another target's callback lives on";
@@ -408,10 +392,10 @@ TEST_F(cScene16Test, TheStonesDriftInByTheirPhaseThenBobWithTheirPeriod)
         {139, 437, 18, -163.6f, 85.0f, 7.2f},
     };
     EnterAfterWhistle();
-    if (!Recorder().Saw(PrivateStep(cScene16::kStoneDrift))) {
-        ASSERT_GE(RunUntil(PrivateStep(cScene16::kStoneDrift), 0.5), 0.0);
+    if (!Recorder().Saw(Step(cScene16::kStoneDrift))) {
+        ASSERT_GE(RunUntil(Step(cScene16::kStoneDrift), 0.5), 0.0);
     }
-    const int drift = Recorder().Last(PrivateStep(cScene16::kStoneDrift))->frame;
+    const int drift = Recorder().Last(Step(cScene16::kStoneDrift))->frame;
     for (const sStone& st : stones) {
         SCOPED_TRACE(st.window);
         const float s = st.phase / 100.0f;
@@ -436,7 +420,7 @@ TEST_F(cScene16Test, TheStonesDriftInByTheirPhaseThenBobWithTheirPeriod)
         SCOPED_TRACE(st.window);
         std::vector<int> bobs;
         for (const sRecordedEvent& e : Recorder().All())
-            if (e.id == PrivateStep(cScene16::kStoneBob) && e.param == st.window)
+            if (e.id == Step(cScene16::kStoneBob) && e.param == st.window)
                 bobs.push_back(e.frame);
         ASSERT_GE(bobs.size(), 3u);
         EXPECT_NEAR((bobs[0] - drift) / 60.0, st.period * st.phase / 100.0, 0.03) << "the first drift";
@@ -462,7 +446,7 @@ TEST_F(cScene16Test, TheFliesCircleUntilTheBirdFadesThem)
         SCOPED_TRACE(f.row);
         std::vector<int> circles;
         for (const sRecordedEvent& e : Recorder().All())
-            if (e.id == PrivateStep(cScene16::kFliesCircle) && e.param == f.row)
+            if (e.id == Step(cScene16::kFliesCircle) && e.param == f.row)
                 circles.push_back(e.frame);
         ASSERT_EQ(circles.size(), static_cast<size_t>(11.0 / f.period) + 1);
         EXPECT_LE(circles[0] - start, 1);
@@ -471,19 +455,19 @@ TEST_F(cScene16Test, TheFliesCircleUntilTheBirdFadesThem)
         EXPECT_TRUE(Component(kMain, f.window)->GetTransform()->IsRotatingAboutPivot());
     }
 
-    Post(PrivateStep(cScene16::kFliesFade));
-    const double stop = RunUntil(PrivateStep(cScene16::kFliesStop), 4.0);
+    Post(Step(cScene16::kFliesFade));
+    const double stop = RunUntil(Step(cScene16::kFliesStop), 4.0);
     EXPECT_NEAR(stop, 3.5, 0.03);
-    const int circles = Recorder().Count(PrivateStep(cScene16::kFliesCircle));
+    const int circles = Recorder().Count(Step(cScene16::kFliesCircle));
     bool stillTurning = false;
     for (const sSwarm& f : swarms) {
         EXPECT_NEAR(Component(kMain, f.window)->GetAlpha(), 0.0f, 1e-3f) << f.window;
         stillTurning = stillTurning || Component(kMain, f.window)->GetTransform()->IsRotatingAboutPivot();
     }
     EXPECT_TRUE(stillTurning) << "the running turn is not cut";
-    EXPECT_FALSE(cEventQueue::Instance().IsPending(PrivateStep(cScene16::kFliesCircle)));
+    EXPECT_FALSE(cEventQueue::Instance().IsPending(Step(cScene16::kFliesCircle)));
     Run(12.0);
-    EXPECT_EQ(Recorder().Count(PrivateStep(cScene16::kFliesCircle)), circles);
+    EXPECT_EQ(Recorder().Count(Step(cScene16::kFliesCircle)), circles);
     for (const sSwarm& f : swarms)
         EXPECT_FALSE(Component(kMain, f.window)->GetTransform()->IsRotatingAboutPivot()) << f.window;
 }

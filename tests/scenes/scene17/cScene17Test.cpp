@@ -81,7 +81,6 @@ protected:
         LastQuake().reset();
     }
 
-    cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
     bool Interest(int n) { return (Record().map_sceneDiscoveredInterests >> n) & 1; }
     cSpriteRenderEngine& Batch() { return *Gui().GetSpriteBatch(); }
     // The kit's check, and the same cursor while an object is dragged over it.
@@ -118,7 +117,7 @@ protected:
             EXPECT_FALSE(queue.IsPending(id)) << id;
         EXPECT_FALSE(queue.IsPending(cScene17::kBoardReadyEvent));
         for (int k = 0; k < 1000; ++k)
-            EXPECT_FALSE(queue.IsPending(ScenePrivateEvent(kScene, k))) << k;
+            EXPECT_FALSE(queue.IsPending(Step(k))) << k;
         for (int group : {kGuid, 17000, 17100, 17200, 17300, kChamber})
             EXPECT_EQ(Gui().FindGroup(group), nullptr) << group;
         EXPECT_FALSE(Actions::ActionList::Exists());

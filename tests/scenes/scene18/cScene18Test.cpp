@@ -77,7 +77,6 @@ protected:
         DataDrivenSceneTest<cScene18>::TearDown();
     }
 
-    cSceneRecord& Record() { return Profile().Get().GetSceneRecord(kScene); }
     bool Interest(int n) { return (Record().map_sceneDiscoveredInterests >> n) & 1; }
     int CollectedCount(int item)
     {

@@ -23,15 +23,10 @@ namespace {
 using S = cScene19;
 
 constexpr int kScene = 19;
-constexpr int kMain = 139900;
-constexpr int kWell = 139901;
-constexpr int kNiche = 139902;
-constexpr int kGargoyle = 139903;
-
-int PrivateStep(int k)
-{
-    return ScenePrivateEvent(kScene, k);
-}
+constexpr int kMain = SceneGroupId(19);
+constexpr int kWell = SceneGroupId(19, 1);
+constexpr int kNiche = SceneGroupId(19, 2);
+constexpr int kGargoyle = SceneGroupId(19, 3);
 
 // Scene 19 is built in code; its fixture writes the scene folder's files (pictures, sounds,
 // videos, texts and emitter paths) from the manifests, which Init reads through the real
@@ -42,24 +37,13 @@ protected:
     {
         DataDrivenSceneTest<cScene19>::SetUp();
         ASSERT_GT(WriteManifestFiles("data/scene19/"), 0);
-        Dialogues().Add(S::kFirstTalk, PrivateStep(S::kFirstTalkDone));
-        Dialogues().Add(S::kSecondTalkDialogue, PrivateStep(S::kTalkDone));
+        Dialogues().Add(S::kFirstTalk, Step(S::kFirstTalkDone));
+        Dialogues().Add(S::kSecondTalkDialogue, Step(S::kTalkDone));
         for (int id : {S::kIdle, S::kCharge1, S::kCharge2, S::kCharge3})
             Dialogues().Add(id);
     }
 
-    cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
     bool Interest(int n) { return (Record().map_sceneDiscoveredInterests >> n) & 1; }
-    bool Enabled(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c && c->IsEnabled();
-    }
-    bool Visible(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c && c->IsVisible();
-    }
     float Rotation(int group, int id) { return Component(group, id)->GetRotation(); }
     cSpriteRenderEngine& Batch() { return *Gui().GetSpriteBatch(); }
     bool InputLocked() { return !Gui().IsPointInInputRects(0.0f, 0.0f) && !Gui().IsPointInInputRects(-0.99f, 0.99f); }
@@ -107,7 +91,7 @@ TEST_F(cScene19Test, TheFirstVisitPlaysTheMelodyUnderTheFirstTalkWhichHandsOverT
     EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(451));
     EXPECT_FALSE(m_scene.IsSyrupPending());
     Post(EVT_BACK);
-    EXPECT_EQ(Recorder().Count(PrivateStep(S::kRecipeFlight)), 1) << "a second reward window starts no flight";
+    EXPECT_EQ(Recorder().Count(Step(S::kRecipeFlight)), 1) << "a second reward window starts no flight";
 }
 
 TEST_F(cScene19Test, ALaterVisitHandsOverTheSyrupAgainAndThePageFliesWhenItsRewardCloses)
@@ -312,7 +296,7 @@ TEST_F(cScene19Test, LeavingDuringTheBlastLeavesNothingAndTheNextVisitFinishesIt
     EXPECT_FALSE(m_scene.IsCameraRunning());
     EXPECT_EQ(m_scene.GetBuilderCount(), 0);
     for (int k = 0; k <= 53; ++k)
-        ASSERT_FALSE(cEventQueue::Instance().IsPending(PrivateStep(k))) << k;
+        ASSERT_FALSE(cEventQueue::Instance().IsPending(Step(k))) << k;
     for (int group : {kMain, kWell, kNiche, kGargoyle})
         EXPECT_EQ(Gui().FindGroup(group), nullptr);
     Run(5.0);
@@ -494,11 +478,11 @@ TEST_F(cScene19Test, TheSecondFigureStopsItsBlinkAndStaysFound)
     Visited().Found(S::kSyrup);
     EnterScene();
     Run(1.6);
-    EXPECT_TRUE(cEventQueue::Instance().IsPending(PrivateStep(S::kBlink))) << "it blinks";
+    EXPECT_TRUE(cEventQueue::Instance().IsPending(Step(S::kBlink))) << "it blinks";
     Click(kMain, 136);
     Frame(kFrameStep);
     EXPECT_TRUE(Bit(S::kBitFigure2));
-    EXPECT_FALSE(cEventQueue::Instance().IsPending(PrivateStep(S::kBlink)));
+    EXPECT_FALSE(cEventQueue::Instance().IsPending(Step(S::kBlink)));
     const sRecordedEvent* found = Recorder().Last(EVT_COLLECTIBLE_FOUND);
     ASSERT_NE(found, nullptr);
     LeaveScene();
@@ -506,7 +490,7 @@ TEST_F(cScene19Test, TheSecondFigureStopsItsBlinkAndStaysFound)
     for (int id : {134, 135, 136})
         EXPECT_FALSE(Visible(kMain, id)) << id;
     Run(2.0);
-    EXPECT_FALSE(cEventQueue::Instance().IsPending(PrivateStep(S::kBlink))) << "a hidden figure does not blink";
+    EXPECT_FALSE(cEventQueue::Instance().IsPending(Step(S::kBlink))) << "a hidden figure does not blink";
 }
 
 TEST_F(cScene19Test, TheFourSeasonsPuzzleShowsItsStateInTheCave)
@@ -616,7 +600,7 @@ TEST_F(cScene19Test, LeavingEndsTheVisitAndOnlyTheVisit)
         Open(kGargoyle);
         Click(kGargoyle, 4001);
         Profile().Held(-1);
-        Post(PrivateStep(S::kRecipeFlight), nullptr, -1);
+        Post(Step(S::kRecipeFlight), nullptr, -1);
         Run(1.5);
         ASSERT_TRUE(m_scene.IsTrembleRunning());
         LeaveScene();
@@ -627,7 +611,7 @@ TEST_F(cScene19Test, LeavingEndsTheVisitAndOnlyTheVisit)
         EXPECT_FALSE(m_scene.IsArmShaking());
         EXPECT_TRUE(sceneLeave::IsNeutral(Batch()));
         for (int k = 0; k <= 999; ++k)
-            ASSERT_FALSE(cEventQueue::Instance().IsPending(PrivateStep(k))) << k;
+            ASSERT_FALSE(cEventQueue::Instance().IsPending(Step(k))) << k;
         for (int id : {S::kFirstTalk, S::kSecondTalkDialogue, S::kIdle})
             EXPECT_FALSE(Dialogues().IsPlaying(id)) << id;
         Profile().Get().RemoveItem(S::kBall);

@@ -24,11 +24,6 @@ using S = cScene20;
 constexpr int kLocation = SceneGroupId(20, 0);
 constexpr int kCloseUp = SceneGroupId(20, 1);
 
-int Private(int k)
-{
-    return ScenePrivateEvent(20, k);
-}
-
 class cScene20Test : public HandBuiltSceneTest<cScene20> {
 protected:
     void SetUp() override
@@ -64,16 +59,14 @@ protected:
         Frame(kFrameStep);
     }
     bool InputOpen() { return Gui().IsPointInInputRects(0.0f, 0.0f); }
-    bool Visible(int group, int id) { return Component(group, id) && Component(group, id)->IsVisible(); }
-    float Alpha(int group, int id) { return Component(group, id)->GetAlpha(); }
     bool MapInterest(int n) { return getBit(Profile().Get().GetSceneRecord(20).map_sceneDiscoveredInterests, n) != 0; }
     // Seconds from now until the private step k is dispatched, or -1.
-    double Until(int k, double limit) { return RunUntil(Private(k), limit); }
+    double Until(int k, double limit) { return RunUntil(Step(k), limit); }
     // Nothing of the scene waits any more: no step of its block, no locked input.
     void ExpectNothingPending()
     {
         Frame(kFrameStep); // cancelled events leave the queue's list on its next update
-        for (int id = Private(0); id <= Private(999); ++id)
+        for (int id = Step(0); id <= Step(999); ++id)
             ASSERT_FALSE(cEventQueue::Instance().IsPending(id)) << id;
         EXPECT_TRUE(InputOpen());
     }
@@ -123,9 +116,9 @@ TEST_F(cScene20Test, TheScarfCracksTheEggOneCrackAtATimeAndTheBabyHatchesAtTwoSe
     std::vector<int> crackFrames(4, -1);
     int hatchFrame = -1;
     for (const sRecordedEvent& e : Recorder().All()) {
-        if (e.id == Private(S::kCrack) && e.param >= 0 && e.param < 4)
+        if (e.id == Step(S::kCrack) && e.param >= 0 && e.param < 4)
             crackFrames[static_cast<size_t>(e.param)] = e.frame;
-        if (e.id == Private(S::kHatch))
+        if (e.id == Step(S::kHatch))
             hatchFrame = e.frame;
     }
     for (int k = 0; k < 4; ++k)
@@ -177,7 +170,7 @@ TEST_F(cScene20Test, TheWormsFeedTheBabyAndTheGrownGryphonFliesAway)
     EXPECT_NEAR(Alpha(kLocation, 136), 0.5f, 0.05f);
     const double departs = Until(S::kDepart, 2.0) + 0.45;
     EXPECT_NEAR(departs, 1.5, 2.5 * kFrameStep);
-    const sRecordedEvent* depart = Recorder().Last(Private(S::kDepart));
+    const sRecordedEvent* depart = Recorder().Last(Step(S::kDepart));
     ASSERT_NE(depart, nullptr);
     EXPECT_FLOAT_EQ(S::ParamToFloat(depart->param), 0.2f);
     EXPECT_FLOAT_EQ(Alpha(kLocation, 136), 1.0f) << "faded in over 0.9 s";
@@ -215,7 +208,7 @@ TEST_F(cScene20Test, ReEnteringAfterTheFeedingLocksInputAndPlaysTheDepartureAtOn
     EnterScene();
     EXPECT_FALSE(InputOpen());
     EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(396));
-    const sRecordedEvent* depart = Recorder().Last(Private(S::kDepart));
+    const sRecordedEvent* depart = Recorder().Last(Step(S::kDepart));
     ASSERT_NE(depart, nullptr);
     EXPECT_FLOAT_EQ(S::ParamToFloat(depart->param), 0.0f);
     Frame(kFrameStep);
@@ -231,7 +224,7 @@ TEST_F(cScene20Test, ReEnteringAfterTheFeedingLocksInputAndPlaysTheDepartureAtOn
 
     Recorder().Clear();
     EnterScene();
-    EXPECT_EQ(Recorder().Count(Private(S::kDepart)), 1);
+    EXPECT_EQ(Recorder().Count(Step(S::kDepart)), 1);
     EXPECT_FALSE(InputOpen());
     Run(1.6);
     EXPECT_TRUE(Bit(S::kBitFlown));
@@ -244,7 +237,7 @@ TEST_F(cScene20Test, ReEnteringAfterTheFeedingLocksInputAndPlaysTheDepartureAtOn
     Recorder().Clear();
     EnterScene();
     Run(2.0);
-    EXPECT_EQ(Recorder().Count(Private(S::kDepart)), 0);
+    EXPECT_EQ(Recorder().Count(Step(S::kDepart)), 0);
     EXPECT_FALSE(Visible(kLocation, 129));
     EXPECT_TRUE(InputOpen());
 }
@@ -262,7 +255,7 @@ TEST_F(cScene20Test, OnceTheGriffonReachedScene32TheAdultIsNeverShown)
         for (int id = 129; id <= 132; ++id)
             ASSERT_FALSE(Visible(kLocation, id)) << id;
     }
-    EXPECT_EQ(Recorder().Count(Private(S::kDepart)), 0);
+    EXPECT_EQ(Recorder().Count(Step(S::kDepart)), 0);
 }
 
 // --- The intro ---
@@ -280,7 +273,7 @@ TEST_F(cScene20Test, AFirstEntryLocksInputForASecondThenTheIntroTalks)
     Recorder().Clear();
     EnterScene();
     Run(2.0);
-    EXPECT_EQ(Recorder().Count(Private(S::kIntro)), 0);
+    EXPECT_EQ(Recorder().Count(Step(S::kIntro)), 0);
 }
 
 TEST_F(cScene20Test, LeavingDuringTheIntroOpensInputAndTheIntroPlaysNextTime)
@@ -342,17 +335,15 @@ TEST_F(cScene20Test, HintsPointAtTheNestWhileSomethingIsLeftToUse)
         sHintAnswer answer;
     };
     const Vec2 nest = pixelToWorldF(907.0f, 390.0f);
-    const Vec2 egg = pixelToWorld(531, 378);
-    const Vec2 baby = pixelToWorld(469, 313);
-    const Vec2 key = pixelToWorld(332, 372);
+    const int eggSpot = 1166, babySpot = 1167;
     const std::vector<sCase> cases = {
         {"scarf in the bag", {S::kScarf}, {}, false, HintKeptAt(nest.x, nest.y)},
         {"worms in the bag", {S::kScarf, S::kWorms}, {S::kScarf}, false, HintKeptAt(nest.x, nest.y)},
         {"nothing yet", {}, {}, false, HintAt(nest.x, nest.y)},
         {"key found, nothing left", {S::kKey}, {}, false, NoHint(20)},
-        {"close-up, scarf", {S::kScarf}, {}, true, HintAt(egg.x, egg.y)},
-        {"close-up, worms", {S::kScarf, S::kWorms}, {S::kScarf}, true, HintAt(baby.x, baby.y)},
-        {"close-up, the key", {}, {}, true, HintAt(key.x, key.y)},
+        {"close-up, scarf", {S::kScarf}, {}, true, HintOn(kCloseUp, eggSpot)},
+        {"close-up, worms", {S::kScarf, S::kWorms}, {S::kScarf}, true, HintOn(kCloseUp, babySpot)},
+        {"close-up, the key", {}, {}, true, HintOn(kCloseUp, S::kKey)},
         {"close-up, key found", {S::kKey}, {}, true, NoHint(20)},
     };
     for (const sCase& c : cases) {
@@ -408,7 +399,7 @@ TEST_F(cScene20Test, WithTheShieldDownNoLightningRuns)
     Profile().Bit(27, 0);
     EnterScene();
     Run(6.0);
-    EXPECT_EQ(Recorder().Count(Private(S::kLightning)), 0);
+    EXPECT_EQ(Recorder().Count(Step(S::kLightning)), 0);
     EXPECT_FALSE(Visible(kLocation, 4));
     EXPECT_FALSE(Visible(kLocation, 6));
 }
@@ -418,8 +409,8 @@ TEST_F(cScene20Test, LightningFlashesTwoOrThreeTimesPerBurst)
     Returning();
     EnterScene();
     Run(8.0);
-    EXPECT_GE(Recorder().Count(Private(S::kLightning)), 4);
-    EXPECT_GE(Recorder().Count(Private(S::kFlash)), 2 * 4);
+    EXPECT_GE(Recorder().Count(Step(S::kLightning)), 4);
+    EXPECT_GE(Recorder().Count(Step(S::kFlash)), 2 * 4);
     LeaveScene();
     ExpectNothingPending();
 }

@@ -27,14 +27,9 @@ namespace {
 using S = cScene21;
 
 constexpr int kScene = 21;
-constexpr int kMain = 141900;
-constexpr int kDoor = 141901;
-constexpr int kCart = 141902;
-
-int PrivateStep(int k)
-{
-    return ScenePrivateEvent(kScene, k);
-}
+constexpr int kMain = SceneGroupId(21);
+constexpr int kDoor = SceneGroupId(21, 1);
+constexpr int kCart = SceneGroupId(21, 2);
 
 // Scene 21 is built in code; its fixture writes the scene folder's files (pictures, atlases,
 // sounds and texts) from the manifests, which Init reads through the real loaders.
@@ -53,21 +48,10 @@ protected:
         cScene21::ForgetCartBeetle();
     }
 
-    cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
     bool Interest(int n) { return (Record().map_sceneDiscoveredInterests >> n) & 1; }
     bool Revealed(int scene)
     {
         return (Record(scene).map_sceneDiscoveredFlag >> cSceneRecord::kMapRevealedBit) & 1;
-    }
-    bool Enabled(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c && c->IsEnabled();
-    }
-    bool Visible(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c && c->IsVisible();
     }
     bool Over(int group, int id, float x, float y)
     {
@@ -112,7 +96,7 @@ TEST_F(cScene21Test, TheHumanFigurineOpensTheBridgeDoor)
     for (int scene : {22, 23, 25, 26, 41})
         EXPECT_TRUE(Revealed(scene)) << scene;
     EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(359));
-    EXPECT_EQ(Posts(PrivateStep(S::kLockRattle), -1), 0) << "no rattle for the right object";
+    EXPECT_EQ(Posts(Step(S::kLockRattle), -1), 0) << "no rattle for the right object";
     Profile().Held(-1).Used(S::kHumanFigurine);
     EXPECT_FALSE(Interest(S::kInterestDoor));
     EXPECT_FALSE(Enabled(kDoor, S::kLockSpot));
@@ -140,7 +124,7 @@ TEST_F(cScene21Test, TheHumanFigurineOpensTheBridgeDoor)
     EXPECT_TRUE(Enabled(kMain, 801));
     EXPECT_FALSE(Enabled(kMain, S::kDoorSpot));
     EXPECT_TRUE(Visible(kMain, 119));
-    EXPECT_EQ(Recorder().Count(PrivateStep(S::kLightDown)), 0);
+    EXPECT_EQ(Recorder().Count(Step(S::kLightDown)), 0);
 }
 
 // Without the figurine the lock jumps twice in 0.65 s; a click while it jumps rattles and
@@ -160,13 +144,13 @@ TEST_F(cScene21Test, TheLockRattlesOnceWhateverTheClicks)
     Click(kDoor, S::kLockSpot);
     EXPECT_EQ(Recorder().Count(EVT_SHOW_TEXT), 1) << "the comment again";
     EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(358));
-    EXPECT_EQ(Posts(PrivateStep(S::kLockRattle), -1), 0) << "no second rattle";
+    EXPECT_EQ(Posts(Step(S::kLockRattle), -1), 0) << "no second rattle";
 
     Run(0.4);
     EXPECT_TRUE(m_scene.IsLockRattling()) << "still jumping at 0.6 s";
     Run(0.1);
     EXPECT_FALSE(m_scene.IsLockRattling()) << "done at 0.65 s";
-    EXPECT_EQ(Posts(PrivateStep(S::kLockRattle), 5), 1) << "the second jump";
+    EXPECT_EQ(Posts(Step(S::kLockRattle), 5), 1) << "the second jump";
     EXPECT_FALSE(Bit(S::kBitDoorOpen));
 
     // Another object does the same and is not taken.
@@ -174,7 +158,7 @@ TEST_F(cScene21Test, TheLockRattlesOnceWhateverTheClicks)
     Recorder().Clear();
     Click(kDoor, S::kLockSpot);
     EXPECT_EQ(Recorder().Count(EVT_USE_HELD_ITEM), 0);
-    EXPECT_EQ(Posts(PrivateStep(S::kLockRattle), -1), 1);
+    EXPECT_EQ(Posts(Step(S::kLockRattle), -1), 1);
     EXPECT_FALSE(Bit(S::kBitDoorOpen));
 }
 
@@ -201,7 +185,7 @@ TEST_F(cScene21Test, TheCompartmentClosesWithItsSecondObject)
         Click(kCart, S::kFigureSpot);
         EXPECT_TRUE(Bit(S::kBitCompartmentOpen));
         EXPECT_FALSE(Enabled(kCart, S::kFigureSpot));
-        EXPECT_NEAR(RunUntil(PrivateStep(S::kCompartmentShown), 1.5), 0.9, 0.05);
+        EXPECT_NEAR(RunUntil(Step(S::kCompartmentShown), 1.5), 0.9, 0.05);
         Run(0.15);
         EXPECT_TRUE(Visible(kCart, 406));
         EXPECT_TRUE(Visible(kCart, S::kWagonKey));
@@ -349,7 +333,7 @@ TEST_F(cScene21Test, FigureOneWidensTheExitsToSceneTwentyTwo)
     EnterScene();
     EXPECT_FALSE(Over(kMain, 801, 0.7f, 0.1f));
     EXPECT_TRUE(Over(kMain, 802, 0.95f, 0.0f));
-    Post(PrivateStep(S::kFirstFigure), Component(kMain, 120), -1);
+    Post(Step(S::kFirstFigure), Component(kMain, 120), -1);
     EXPECT_TRUE(Bit(S::kBitFigure1));
     const sRecordedEvent* found = Recorder().Last(EVT_COLLECTIBLE_FOUND);
     ASSERT_NE(found, nullptr);
@@ -367,9 +351,9 @@ TEST_F(cScene21Test, FigureOneWidensTheExitsToSceneTwentyTwo)
 
     // Figures 2 and 3 count as 10 and 4 and change nothing else.
     const int bits = Record().bits;
-    Post(PrivateStep(S::kFirstFigure + 1), Component(kMain, 121), -1);
+    Post(Step(S::kFirstFigure + 1), Component(kMain, 121), -1);
     EXPECT_EQ(Recorder().Last(EVT_COLLECTIBLE_FOUND)->Payload<CollectibleFound>()->lift, 10);
-    Post(PrivateStep(S::kFirstFigure + 2), Component(kMain, 122), -1);
+    Post(Step(S::kFirstFigure + 2), Component(kMain, 122), -1);
     EXPECT_EQ(Recorder().Last(EVT_COLLECTIBLE_FOUND)->Payload<CollectibleFound>()->lift, 4);
     EXPECT_EQ(Record().bits, bits);
 }
@@ -427,14 +411,14 @@ TEST_F(cScene21Test, TheCartBeetleShowsItselfOncePerRun)
     PointAt(beetle->GetCentre());
     Run(1.0);
     EXPECT_FALSE(m_scene.CartBeetle().fled) << "it does not flee while it crawls";
-    EXPECT_NEAR(RunUntil(PrivateStep(S::kBeetleCrawled), 4.0), 3.0, 0.05);
+    EXPECT_NEAR(RunUntil(Step(S::kBeetleCrawled), 4.0), 3.0, 0.05);
     EXPECT_NEAR(beetle->GetCentre().y, startY + 0.155f, 1e-3f);
     PointAt(beetle->GetCentre());
     Run(0.05);
     EXPECT_TRUE(m_scene.CartBeetle().fled);
-    EXPECT_EQ(Recorder().Count(PrivateStep(S::kBeetleFlees)), 1);
+    EXPECT_EQ(Recorder().Count(Step(S::kBeetleFlees)), 1);
     Run(1.0);
-    EXPECT_EQ(Recorder().Count(PrivateStep(S::kBeetleFlees)), 1) << "once";
+    EXPECT_EQ(Recorder().Count(Step(S::kBeetleFlees)), 1) << "once";
     EXPECT_NEAR(beetle->GetCentre().y, startY + 0.155f - 0.195f, 1e-3f);
     EXPECT_LT(beetle->GetAlpha(), 0.01f);
     Gui().HideGroup(kCart);
@@ -445,7 +429,7 @@ TEST_F(cScene21Test, TheCartBeetleShowsItselfOncePerRun)
     EnterScene();
     EXPECT_FALSE(Visible(kCart, S::kBeetle));
     Open(S::kCartSpot, kCart);
-    EXPECT_EQ(Recorder().Count(PrivateStep(S::kBeetleEmerges)), 0);
+    EXPECT_EQ(Recorder().Count(Step(S::kBeetleEmerges)), 0);
     Gui().HideGroup(kCart);
     LeaveScene();
 
@@ -455,7 +439,7 @@ TEST_F(cScene21Test, TheCartBeetleShowsItselfOncePerRun)
     EnterScene();
     EXPECT_FALSE(Visible(kCart, S::kBeetle));
     Open(S::kCartSpot, kCart);
-    EXPECT_EQ(Recorder().Count(PrivateStep(S::kBeetleEmerges)), 0);
+    EXPECT_EQ(Recorder().Count(Step(S::kBeetleEmerges)), 0);
     Gui().HideGroup(kCart);
     LeaveScene();
 
@@ -466,7 +450,7 @@ TEST_F(cScene21Test, TheCartBeetleShowsItselfOncePerRun)
     EnterScene();
     EXPECT_FALSE(Visible(kCart, S::kBeetle));
     Open(S::kCartSpot, kCart);
-    EXPECT_EQ(Recorder().Count(PrivateStep(S::kBeetleEmerges)), 0);
+    EXPECT_EQ(Recorder().Count(Step(S::kBeetleEmerges)), 0);
     Gui().HideGroup(kCart);
     LeaveScene();
 
@@ -476,7 +460,7 @@ TEST_F(cScene21Test, TheCartBeetleShowsItselfOncePerRun)
     EnterScene();
     EXPECT_TRUE(Visible(kCart, S::kBeetle));
     Open(S::kCartSpot, kCart);
-    EXPECT_EQ(Recorder().Count(PrivateStep(S::kBeetleEmerges)), 1);
+    EXPECT_EQ(Recorder().Count(Step(S::kBeetleEmerges)), 1);
 }
 
 // Scene 22's water and scene 27's barrier decide the mill, the lamps and the lightning.
@@ -497,7 +481,7 @@ TEST_F(cScene21Test, TheWaterAndTheBarrierOfOtherScenes)
             EXPECT_EQ(Visible(kMain, id), c.water) << id;
         for (int id = 108; id <= 114; ++id)
             EXPECT_EQ(Visible(kMain, id), !c.barrierGone) << id;
-        EXPECT_EQ(Recorder().Count(PrivateStep(S::kFirstLightning)), c.barrierGone ? 0 : 1);
+        EXPECT_EQ(Recorder().Count(Step(S::kFirstLightning)), c.barrierGone ? 0 : 1);
         EXPECT_TRUE(Enabled(kMain, 800)) << "the way to scene 27 is always open";
         const bool wheel = Visible(kMain, 116);
         Run(0.15);
@@ -543,7 +527,7 @@ TEST_F(cScene21Test, ReleaseLeavesNothingOfTheVisit)
         EXPECT_EQ(m_scene.GetVisitObjectCount(), 0);
         EXPECT_EQ(m_scene.GetBuilderCount(), 0);
         for (int k = 0; k <= 999; ++k)
-            ASSERT_FALSE(cEventQueue::Instance().IsPending(PrivateStep(k))) << k;
+            ASSERT_FALSE(cEventQueue::Instance().IsPending(Step(k))) << k;
         EXPECT_FALSE(cEventQueue::Instance().IsPending(S::kAmbientEvent));
         for (int group : {kMain, kDoor, kCart})
             EXPECT_EQ(Gui().FindGroup(group), nullptr);

@@ -28,11 +28,6 @@ constexpr int kCloseUp = SceneGroupId(22, 1);
 constexpr int kRods[] = {30, 31, 32, 33, 34, 35, 36};
 constexpr int kLights[] = {14, 25, 26, 27, 28, 29};
 
-int Private(int k)
-{
-    return ScenePrivateEvent(22, k);
-}
-
 // While this suite runs, what the HUD does with a consumed object, so that the profile ends as
 // in the game: it is marked used and leaves the cursor. The queue keeps its listeners for the
 // process, so the stand-in is off for other suites.
@@ -63,9 +58,9 @@ protected:
         for (const char* strip : {"anim_gutter_water", "anim_gutter_water_foam", "anim_wheel_start",
                                   "anim_wheel_looped", "anim_rake", "anim_wheel_water_start", "anim_wheel_water_looped"})
             Tree().Write(std::string("data/Scene22/") + strip + ".xml", Atlas(strip));
-        Dialogues().Add(S::kFirstDialogue, Private(S::kFirstWordsEnded));
-        Dialogues().Add(S::kPotionDialogue, Private(S::kPotionWordsEnded));
-        Dialogues().Add(S::kWheelDialogue, Private(S::kWheelWordsEnded));
+        Dialogues().Add(S::kFirstDialogue, Step(S::kFirstWordsEnded));
+        Dialogues().Add(S::kPotionDialogue, Step(S::kPotionWordsEnded));
+        Dialogues().Add(S::kWheelDialogue, Step(S::kWheelWordsEnded));
         cEventQueue::Instance().AddListener(&HudStandIn);
         g_hudStandIn = true;
     }
@@ -112,8 +107,6 @@ protected:
         Frame(kFrameStep);
     }
     iGUIComponent* Main(int id) { return Component(kLocation, id); }
-    bool Visible(int group, int id) { return Component(group, id) && Component(group, id)->IsVisible(); }
-    bool Enabled(int group, int id) { return Component(group, id) && Component(group, id)->IsEnabled(); }
     cAnimatedWindowUV2* Strip(int id) { return dynamic_cast<cAnimatedWindowUV2*>(Main(id)); }
     bool MapInterest(int n) { return getBit(Profile().Get().GetSceneRecord(22).map_sceneDiscoveredInterests, n) != 0; }
     cSpriteRenderEngine& Batch() { return *Gui().GetSpriteBatch(); }
@@ -131,7 +124,7 @@ protected:
     void ExpectNothingPending()
     {
         Frame(kFrameStep); // cancelled events leave the queue's list on its next update
-        for (int id = Private(0); id <= Private(999); ++id)
+        for (int id = Step(0); id <= Step(999); ++id)
             ASSERT_FALSE(cEventQueue::Instance().IsPending(id)) << id;
         EXPECT_TRUE(InputOpen());
         EXPECT_TRUE(sceneLeave::IsNeutral(Batch()));
@@ -158,7 +151,7 @@ TEST_F(cScene22Test, OneClickOnTheGearTrainReachesBothHotspotsButSetsOnePinwheel
     // Both hotspots share one outline: the GUI posts the click of each.
     Click(kCloseUp, S::kGearTrainA);
     Click(kCloseUp, S::kGearTrainB);
-    EXPECT_EQ(Recorder().Count(Private(S::kGearTrainClick)), 2);
+    EXPECT_EQ(Recorder().Count(Step(S::kGearTrainClick)), 2);
     EXPECT_EQ(Recorder().Count(EVT_HELD_ITEM_CONSUMED), 1);
     EXPECT_EQ(Recorder().Count(EVT_SHOW_TEXT), 0);
     for (int id : {1066, 1065, 1064})
@@ -213,7 +206,7 @@ TEST_F(cScene22Test, TheLeverWithAPinwheelMissingShakesTwiceAndSaysWhatIsMissing
         EXPECT_EQ(LastText(), c.text);
         EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(S::kLeverJammed));
         Run(0.5);
-        const std::vector<int> shakes = FramesOf(Private(S::kLeverJams));
+        const std::vector<int> shakes = FramesOf(Step(S::kLeverJams));
         ASSERT_EQ(shakes.size(), 2u);
         EXPECT_EQ(shakes[0], 0);
         EXPECT_NEAR(shakes[1] * kFrameStep, 0.24, 1.5 * kFrameStep);
@@ -237,12 +230,12 @@ TEST_F(cScene22Test, BothPinwheelsAndTheLeverOpenTheGateCloseTheCloseUpAndStartT
     EXPECT_FALSE(Enabled(kLocation, S::kWheelSpot));
     EXPECT_FALSE(Enabled(kLocation, S::kFloodgateSpot));
 
-    ASSERT_NEAR(RunUntil(Private(S::kGateRises), 1.0), 0.85, 1.5 * kFrameStep);
+    ASSERT_NEAR(RunUntil(Step(S::kGateRises), 1.0), 0.85, 1.5 * kFrameStep);
     Recorder().Clear();
     Frame(kFrameStep);
     const double closes = RunUntil(EVT_ZOOM_CLOSE, 3.0) + kFrameStep;
     EXPECT_NEAR(closes, 1.75, 1.5 * kFrameStep);
-    const double starts = RunUntil(Private(S::kWheelStarts), 1.0) + closes;
+    const double starts = RunUntil(Step(S::kWheelStarts), 1.0) + closes;
     EXPECT_NEAR(starts, 2.25, 2.5 * kFrameStep);
     EXPECT_TRUE(Visible(kLocation, S::kGutterWater));
     EXPECT_TRUE(Visible(kLocation, 1044));
@@ -258,12 +251,12 @@ TEST_F(cScene22Test, TheCameraZoomsLayerOneAndBackAndTheRakeWakesAfterThePath)
     Run(0.5);
     ASSERT_TRUE(Enabled(kLocation, S::kGnomeSpot));
     Recorder().Clear();
-    Post(Private(S::kWaterArrives));
+    Post(Step(S::kWaterArrives));
     EXPECT_TRUE(Visible(kLocation, S::kWheelStart));
     EXPECT_FALSE(Enabled(kLocation, S::kRake));
 
-    ASSERT_NEAR(RunUntil(Private(S::kCameraStart), 1.0), 0.5, 1.5 * kFrameStep);
-    const int cameraFrame = FramesOf(Private(S::kCameraStart))[0];
+    ASSERT_NEAR(RunUntil(Step(S::kCameraStart), 1.0), 0.5, 1.5 * kFrameStep);
+    const int cameraFrame = FramesOf(Step(S::kCameraStart))[0];
     EXPECT_FALSE(Enabled(kLocation, S::kGnomeSpot));
     Run(1.7 - kFrameStep);
     ExpectLayerOne(0.51f, 21, 95);
@@ -271,15 +264,15 @@ TEST_F(cScene22Test, TheCameraZoomsLayerOneAndBackAndTheRakeWakesAfterThePath)
     ExpectLayerOne(0.51f, 21, 95); // held between the legs
 
     // The rake wakes while the view is still on its way back.
-    EXPECT_GE(RunUntil(Private(S::kRakeLoose), 5.0), 0.0);
-    EXPECT_NEAR(FramesOf(Private(S::kRakeLoose))[0] * kFrameStep, 6.3, 1.5 * kFrameStep);
+    EXPECT_GE(RunUntil(Step(S::kRakeLoose), 5.0), 0.0);
+    EXPECT_NEAR(FramesOf(Step(S::kRakeLoose))[0] * kFrameStep, 6.3, 1.5 * kFrameStep);
     EXPECT_TRUE(Enabled(kLocation, S::kRake));
     EXPECT_GT(Batch().GetLayerTransformZoom(), 0.52f);
     EXPECT_LT(Batch().GetLayerTransformZoom(), 1.0f);
 
     // The path ends with a refresh, the view back at rest.
-    EXPECT_GE(RunUntil(Private(S::kRefresh), 2.0), 0.0);
-    EXPECT_NEAR((FramesOf(Private(S::kRefresh)).back() - cameraFrame) * kFrameStep, 6.3, 2.5 * kFrameStep);
+    EXPECT_GE(RunUntil(Step(S::kRefresh), 2.0), 0.0);
+    EXPECT_NEAR((FramesOf(Step(S::kRefresh)).back() - cameraFrame) * kFrameStep, 6.3, 2.5 * kFrameStep);
     ExpectLayerOne(1.0f, 0, 0);
     EXPECT_EQ(m_scene.GetCameraTarget(), nullptr);
 
@@ -297,7 +290,7 @@ TEST_F(cScene22Test, TheCameraZoomsLayerOneAndBackAndTheRakeWakesAfterThePath)
 TEST_F(cScene22Test, TheWheelStartsItsLightsAndTheRakeIsDrawnInFrontOfTheMask)
 {
     EnterScene();
-    Post(Private(S::kWaterArrives));
+    Post(Step(S::kWaterArrives));
     Run(1.5 + kFrameStep);
     EXPECT_TRUE(Visible(kLocation, S::kGutterFoam));
     EXPECT_FALSE(Visible(kLocation, S::kWheelStart));
@@ -356,13 +349,13 @@ TEST_F(cScene22Test, ReEntryWithTheWaterRunningShowsTheWheelTurningAtOnce)
     // The rods flicker while the water loops; the reflection follows their mean, capped at 1.
     RunWithSound(2.0);
     EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(S::kFlowingWater)) << "looped past its second";
-    EXPECT_GT(Recorder().Count(Private(S::kRodDown)), 7);
+    EXPECT_GT(Recorder().Count(Step(S::kRodDown)), 7);
     Frame(kFrameStep);
     float sum = 0.0f;
     for (int id : kRods)
         sum += Main(id)->GetAlpha();
     EXPECT_FLOAT_EQ(Main(37)->GetAlpha(), std::min(1.0f, sum / 5.0f));
-    EXPECT_EQ(Recorder().Count(Private(S::kCameraStart)), 0);
+    EXPECT_EQ(Recorder().Count(Step(S::kCameraStart)), 0);
     EXPECT_TRUE(sceneLeave::IsNeutral(Batch())) << "layer 1 untouched";
 }
 
@@ -425,7 +418,7 @@ TEST_F(cScene22Test, TheFirstWordsComeHalfASecondInWithTheTuneAndTheMusicHeld)
     EnterScene();
     EXPECT_TRUE(sound.IsLoaded(S::kFirstDialogue));
     EXPECT_TRUE(sound.IsLoaded(S::kTune));
-    EXPECT_NEAR(RunUntil(Private(S::kFirstWords), 1.0), 0.5, 1.5 * kFrameStep);
+    EXPECT_NEAR(RunUntil(Step(S::kFirstWords), 1.0), 0.5, 1.5 * kFrameStep);
     EXPECT_TRUE(Bit(S::kBitFirstWords));
     EXPECT_TRUE(sound.IsSceneMusicPlaying(S::kTune));
     EXPECT_TRUE(Dialogues().IsPlaying(S::kFirstDialogue));
@@ -473,7 +466,7 @@ TEST_F(cScene22Test, LeavingJustAfterGivingThePotionStillHandsOverTheGlue)
     Recorder().Clear();
     EnterScene();
     EXPECT_FALSE(Enabled(kLocation, S::kGnomeSpot)) << "the potion was given";
-    EXPECT_NEAR(RunUntil(Private(S::kDrinkPotion), 1.0), 0.5, 1.5 * kFrameStep);
+    EXPECT_NEAR(RunUntil(Step(S::kDrinkPotion), 1.0), 0.5, 1.5 * kFrameStep);
     EXPECT_TRUE(Bit(S::kBitPotionDrunk));
     EXPECT_TRUE(Dialogues().IsPlaying(S::kPotionDialogue));
     Dialogues().End(S::kPotionDialogue);
@@ -497,7 +490,7 @@ TEST_F(cScene22Test, TheGlueIsHandedOverOnEachVisitUntilItIsFound)
     EnterScene();
     Run(2.0);
     EXPECT_FALSE(Recorder().Saw(EVT_COLLECT_ITEM));
-    EXPECT_FALSE(Recorder().Saw(Private(S::kDrinkPotion)));
+    EXPECT_FALSE(Recorder().Saw(Step(S::kDrinkPotion)));
 }
 
 // --- The wheel ---
@@ -568,15 +561,16 @@ TEST_F(cScene22Test, HintsWalkTheLocationAndTheCloseUpInOrder)
         float x, y;
         int event;
         bool scene44Visited = true;
+        int on = -1; // the location's spot or item the hint lies on (x, y unused); -1: at x, y
     };
     const int keep = EVT_HINT_SHOW_POS_KEEP;
     const int show = EVT_HINT_SHOW_POS;
     const std::vector<sCase> cases = {
-        {"the door while scene 44 waits", {}, {}, {{25, 0}, {22, 1}}, false, 112, 426, keep, false},
+        {"the door while scene 44 waits", {}, {}, {{25, 0}, {22, 1}}, false, 0, 0, keep, false, S::kDoorSpot},
         {"the stuck wheel", {}, {}, {{23, 12}}, false, 550, 481, keep},
-        {"both pinwheels in the bag", {S::kPinwheel1, S::kPinwheel2}, {}, {}, false, 539, 103, keep},
-        {"both set, the gate shut", {}, {S::kPinwheel1, S::kPinwheel2}, {}, false, 539, 103, keep},
-        {"the rake loose", {}, {}, {{22, 0}}, false, 544, 473, show},
+        {"both pinwheels in the bag", {S::kPinwheel1, S::kPinwheel2}, {}, {}, false, 0, 0, keep, true, S::kFloodgateSpot},
+        {"both set, the gate shut", {}, {S::kPinwheel1, S::kPinwheel2}, {}, false, 0, 0, keep, true, S::kFloodgateSpot},
+        {"the rake loose", {}, {}, {{22, 0}}, false, 0, 0, show, true, S::kRake},
         {"the potion", {S::kPotion, S::kRake}, {}, {{22, 0}}, false, 708, 437, show},
         {"all done", {S::kRake}, {S::kPinwheel1, S::kPinwheel2}, {{22, 0}}, false, 0, 0, EVT_HINT_NONE},
         {"close-up, the first pinwheel", {S::kPinwheel1}, {}, {}, true, 606, 356, show},
@@ -604,6 +598,10 @@ TEST_F(cScene22Test, HintsWalkTheLocationAndTheCloseUpInOrder)
             ExpectHintAnswer(Recorder(), NoHint(22));
             continue;
         }
+        if (c.on >= 0) {
+            ExpectHintAnswer(Recorder(), c.event == keep ? HintKeptOn(kLocation, c.on) : HintOn(kLocation, c.on));
+            continue;
+        }
         const Vec2 p = pixelToWorldF(c.x, c.y);
         ExpectHintAnswer(Recorder(), c.event == keep ? HintKeptAt(p.x, p.y) : HintAt(p.x, p.y));
     }
@@ -618,7 +616,7 @@ TEST_F(cScene22Test, LeavingWhileTheCameraMovesLeavesNothingOfTheSceneBehind)
     EnterScene();
     OpenFloodgate();
     Click(kCloseUp, S::kLeverSpot);
-    ASSERT_GE(RunUntil(Private(S::kCameraLeg), 6.0), 0.0);
+    ASSERT_GE(RunUntil(Step(S::kCameraLeg), 6.0), 0.0);
     Run(0.5);
     ASSERT_NE(m_scene.GetCameraTarget(), nullptr);
     ASSERT_FALSE(sceneLeave::IsNeutral(Batch()));
@@ -629,7 +627,7 @@ TEST_F(cScene22Test, LeavingWhileTheCameraMovesLeavesNothingOfTheSceneBehind)
     EXPECT_EQ(Gui().FindGroup(kCloseUp), nullptr);
     Recorder().Clear();
     Run(8.0);
-    EXPECT_FALSE(Recorder().Saw(Private(S::kCameraLegEnded))) << "the camera's timer went with the scene";
+    EXPECT_FALSE(Recorder().Saw(Step(S::kCameraLegEnded))) << "the camera's timer went with the scene";
     EXPECT_TRUE(sceneLeave::IsNeutral(Batch()));
 
     // Back again: the gate is open for good and nothing moves the view.

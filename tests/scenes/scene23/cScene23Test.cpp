@@ -38,7 +38,6 @@ protected:
         ASSERT_GT(WriteSceneFiles(), 0);
     }
 
-    cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
     bool Interest(int n) { return (Record().map_sceneDiscoveredInterests >> n) & 1; }
     float Music() { return cSoundEngine::Instance().GetModifierProduct(0); }
     // The kit's check, and the same cursor while an object is dragged over it.
@@ -534,27 +533,26 @@ TEST_F(cScene23Test, HintsFollowTheProgressAndWhichGroupIsInFront)
 {
     EnterScene();
     AskHint();
-    ExpectHintAtScenePoint(506, 591, true);
+    ExpectHintAnswer(Recorder(), HintKeptOn(kGuid, 151)); // the kids
 
     struct sCase {
         const char* what;
         std::function<void()> step;
-        int x;
-        int y;
+        int spot;
     };
     const sCase location[] = {
-        {"the pinwheel", [this] { Profile().Bit(kScene, S::kBitBugToy); }, 171, 396},
-        {"the book", [this] { Profile().Found(S::kPinwheel1); }, 627, 594},
-        {"scene 69", [this] { Profile().Found(S::kBook); }, 922, 221},
-        {"the recipe part", [this] { Profile().Found(S::kPinwheel2); }, 335, 150},
-        {"the door with its part", [this] { Profile().Bit(kScene, S::kBitRecipePart).Found(S::kDoorPart); }, 335, 150},
-        {"the bean", [this] { Profile().Bit(kScene, S::kBitDoorOpen); }, 335, 150},
+        {"the pinwheel", [this] { Profile().Bit(kScene, S::kBitBugToy); }, 216},
+        {"the book", [this] { Profile().Found(S::kPinwheel1); }, 213},
+        {"scene 69", [this] { Profile().Found(S::kBook); }, 149},
+        {"the recipe part", [this] { Profile().Found(S::kPinwheel2); }, 147},
+        {"the door with its part", [this] { Profile().Bit(kScene, S::kBitRecipePart).Found(S::kDoorPart); }, 147},
+        {"the bean", [this] { Profile().Bit(kScene, S::kBitDoorOpen); }, 147},
     };
     for (const sCase& c : location) {
         SCOPED_TRACE(c.what);
         c.step();
         AskHint();
-        ExpectHintAtScenePoint(c.x, c.y);
+        ExpectHintAnswer(Recorder(), HintOn(kGuid, c.spot));
     }
     Profile().Found(S::kMagicBean);
     AskHint();
@@ -566,22 +564,22 @@ TEST_F(cScene23Test, HintsFollowTheProgressAndWhichGroupIsInFront)
     ExpectHintAnswer(Recorder(), NoHint(kScene));
     Profile().Get().RemoveItem(S::kBook);
     AskHint();
-    ExpectHintAtScenePoint(901, 505);
+    ExpectHintAnswer(Recorder(), HintOn(kKids, 215));
     Gui().HideGroup(kKids);
 
     // The workshop in front.
     Gui().ShowGroup(kWorkshop, false, false);
     Record().SetBit(S::kBitRecipePart, false);
     AskHint();
-    ExpectHintAtScenePoint(402, 259);
+    ExpectHintAnswer(Recorder(), HintOn(kWorkshop, 201));
     Record().SetBit(S::kBitRecipePart, true);
     Record().SetBit(S::kBitDoorOpen, false);
     AskHint();
-    ExpectHintAtScenePoint(649, 323);
+    ExpectHintAnswer(Recorder(), HintOn(kWorkshop, 202));
     Record().SetBit(S::kBitDoorOpen, true);
     Profile().Get().RemoveItem(S::kMagicBean);
     AskHint();
-    ExpectHintAtScenePoint(869, 310);
+    ExpectHintAnswer(Recorder(), HintOn(kWorkshop, 229));
 }
 
 // --- Collectibles and hidden figures ---

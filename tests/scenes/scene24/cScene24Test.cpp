@@ -21,15 +21,10 @@ using namespace scenekit_test;
 namespace {
 
 constexpr int kScene = 24;
-constexpr int kRoom = 144900;
-constexpr int kSafe = 144901;
-constexpr int kBarrel = 144902;
+constexpr int kRoom = SceneGroupId(24);
+constexpr int kSafe = SceneGroupId(24, 1);
+constexpr int kBarrel = SceneGroupId(24, 2);
 using S = cScene24;
-
-int PrivateStep(int k)
-{
-    return ScenePrivateEvent(kScene, k);
-}
 
 // Scene 24 is built in code; the fixture writes its folder's files from the manifests, which
 // Init reads through the real loaders.
@@ -44,19 +39,7 @@ protected:
         S::BeamTarget() = 0.0f;
     }
 
-    cSceneRecord& Record() { return Profile().Get().GetSceneRecord(kScene); }
     bool Interest(int n) { return (Record().map_sceneDiscoveredInterests >> n) & 1; }
-    bool Enabled(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c && c->IsEnabled();
-    }
-    bool Visible(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c && c->IsVisible();
-    }
-    float Alpha(int group, int id) { return Component(group, id)->GetAlpha(); }
     Vec2 Position(int group, int id) { return *Component(group, id)->GetPosition(); }
     // The close-up in front, as the HUD puts it there on EVT_OPEN_ZOOM.
     void Front(int group) { Gui().ShowGroup(group, false, false); }
@@ -98,9 +81,9 @@ TEST_F(cScene24Test, AnOpenedSafeIsRestoredSilentlyWithTheWheelLeftDisabled)
     EXPECT_EQ(Played(S::kHandleSound), 0);
     EXPECT_EQ(Played(S::kTurnSound), 0);
 
-    ASSERT_TRUE(cEventQueue::Instance().IsPending(PrivateStep(S::kWheelReady))) << "the handle's follow-up waits";
+    ASSERT_TRUE(cEventQueue::Instance().IsPending(Step(S::kWheelReady))) << "the handle's follow-up waits";
     Frame(kFrameStep);
-    EXPECT_EQ(Recorder().Count(PrivateStep(S::kWheelReady)), 1);
+    EXPECT_EQ(Recorder().Count(Step(S::kWheelReady)), 1);
     EXPECT_FALSE(Enabled(kSafe, 4803)) << "the safe is open already";
 }
 
@@ -129,9 +112,9 @@ TEST_F(cScene24Test, TheHandleInTheSocketReadiesTheWheelWhoseTurnOpensTheSafe)
     EXPECT_TRUE(Bit(S::kBitSafeOpen));
     EXPECT_EQ(Played(S::kTurnSound), 1) << "a real click sounds";
     EXPECT_FALSE(Enabled(kSafe, 4803));
-    const double door = RunUntil(PrivateStep(S::kDoorOpens), 1.0);
+    const double door = RunUntil(Step(S::kDoorOpens), 1.0);
     EXPECT_NEAR(door, 0.45, 0.03);
-    const double contents = RunUntil(PrivateStep(S::kContentsReady), 1.0);
+    const double contents = RunUntil(Step(S::kContentsReady), 1.0);
     EXPECT_NEAR(contents, 0.5, 0.03);
     EXPECT_TRUE(Enabled(kSafe, S::kWoodenRose));
     EXPECT_TRUE(Enabled(kSafe, S::kHorseFigurine));
@@ -154,8 +137,8 @@ TEST_F(cScene24Test, AWrongObjectTwiceWithinTheJiggleCommentsTwiceAndJigglesOnce
     EXPECT_EQ(Recorder().Count(EVT_USE_HELD_ITEM), 0);
     EXPECT_FALSE(Bit(S::kBitHandlePlaced));
     Run(0.5);
-    EXPECT_EQ(Recorder().Count(PrivateStep(S::kJiggle)), 2);
-    EXPECT_EQ(Recorder().Count(PrivateStep(S::kJiggleDone)), 1) << "one jiggle";
+    EXPECT_EQ(Recorder().Count(Step(S::kJiggle)), 2);
+    EXPECT_EQ(Recorder().Count(Step(S::kJiggleDone)), 1) << "one jiggle";
     EXPECT_FALSE(m_scene.IsJiggling());
 
     Recorder().Clear();
@@ -181,7 +164,7 @@ TEST_F(cScene24Test, TheTapDrainsTheBarrelInItsTimeAndTheCanisterIsTakenLast)
     EXPECT_TRUE(Bit(S::kBitTapPlaced));
     EXPECT_EQ(Played(S::kTapHandleSound), 1);
     Profile().Held(-1).Used(S::kTapHandle);
-    EXPECT_NEAR(RunUntil(PrivateStep(S::kTapReady), 1.0), 0.15, 0.03);
+    EXPECT_NEAR(RunUntil(Step(S::kTapReady), 1.0), 0.15, 0.03);
     EXPECT_TRUE(Enabled(kBarrel, 306));
     EXPECT_TRUE(Visible(kRoom, 109));
 
@@ -189,16 +172,16 @@ TEST_F(cScene24Test, TheTapDrainsTheBarrelInItsTimeAndTheCanisterIsTakenLast)
     Click(kBarrel, 306);
     EXPECT_TRUE(Bit(S::kBitDrained));
     EXPECT_FALSE(Enabled(kBarrel, 306));
-    const double flows = RunUntil(PrivateStep(S::kFuelFlows), 1.0);
+    const double flows = RunUntil(Step(S::kFuelFlows), 1.0);
     EXPECT_NEAR(flows, 0.35, 0.02);
     EXPECT_TRUE(Visible(kBarrel, 302));
     EXPECT_TRUE(Visible(kRoom, 110));
     EXPECT_FALSE(Visible(kRoom, 109));
-    const double closes = RunUntil(PrivateStep(S::kTapCloses), 5.0);
+    const double closes = RunUntil(Step(S::kTapCloses), 5.0);
     EXPECT_NEAR(flows + closes, 4.75, 0.03);
     EXPECT_FALSE(Enabled(kBarrel, S::kFuelCanister)) << "not while the fuel flows";
     EXPECT_FALSE(Enabled(kBarrel, 306));
-    const double ready = RunUntil(PrivateStep(S::kCanisterReady), 1.0);
+    const double ready = RunUntil(Step(S::kCanisterReady), 1.0);
     EXPECT_NEAR(flows + closes + ready, 5.15, 0.04);
     EXPECT_TRUE(Enabled(kBarrel, S::kFuelCanister));
     EXPECT_FALSE(Visible(kBarrel, 301));
@@ -231,8 +214,8 @@ TEST_F(cScene24Test, LeavingWhileTheFuelFlowsFindsTheCanisterReadyOnReturn)
     Run(2.0);
     LeaveScene();
     Frame(kFrameStep);
-    EXPECT_FALSE(cEventQueue::Instance().IsPending(PrivateStep(S::kTapCloses)));
-    EXPECT_FALSE(cEventQueue::Instance().IsPending(PrivateStep(S::kCanisterReady)));
+    EXPECT_FALSE(cEventQueue::Instance().IsPending(Step(S::kTapCloses)));
+    EXPECT_FALSE(cEventQueue::Instance().IsPending(Step(S::kCanisterReady)));
     EXPECT_TRUE(Bit(S::kBitDrained));
 
     EnterScene();
@@ -298,44 +281,44 @@ TEST_F(cScene24Test, EitherOrderOfTheSafesContentsEmptiesItAfterTheSecond)
 TEST_F(cScene24Test, TheLightCycleGoesRoundEveryTenSeconds)
 {
     EnterScene();
-    EXPECT_EQ(Params(PrivateStep(S::kLightCycle)), (std::vector<int>{127}));
+    EXPECT_EQ(Params(Step(S::kLightCycle)), (std::vector<int>{127}));
     EXPECT_EQ(S::LightCycle().fadingOut, 127);
     EXPECT_EQ(S::LightCycle().fadingIn, 128) << "128 lights first";
     Run(5.0);
     EXPECT_NEAR(Alpha(kRoom, 128), 0.5f, 0.01f);
     EXPECT_LT(Alpha(kRoom, 127), 0.2f);
     Run(5.05);
-    EXPECT_EQ(Params(PrivateStep(S::kLightCycle)), (std::vector<int>{127, 128}));
+    EXPECT_EQ(Params(Step(S::kLightCycle)), (std::vector<int>{127, 128}));
     EXPECT_EQ(S::LightCycle().fadingIn, 123);
     Run(20.0);
-    EXPECT_EQ(Params(PrivateStep(S::kLightCycle)), (std::vector<int>{127, 128, 123, 127}));
+    EXPECT_EQ(Params(Step(S::kLightCycle)), (std::vector<int>{127, 128, 123, 127}));
     EXPECT_EQ(S::LightCycle().next, 128);
 }
 
 TEST_F(cScene24Test, TheBeamPulsesOnlyWhileTheSafeIsInFront)
 {
     EnterScene();
-    ASSERT_GE(RunUntil(PrivateStep(S::kBeam), 3.1), 0.0);
+    ASSERT_GE(RunUntil(Step(S::kBeam), 3.1), 0.0);
     const float resting = Alpha(kSafe, 208);
     Run(7.05);
-    EXPECT_EQ(Params(PrivateStep(S::kBeam)), (std::vector<int>{0, 0})) << "unchanged while the room is in front";
+    EXPECT_EQ(Params(Step(S::kBeam)), (std::vector<int>{0, 0})) << "unchanged while the room is in front";
     EXPECT_FLOAT_EQ(Alpha(kSafe, 208), resting);
 
     Front(kSafe);
     Run(7.0);
-    EXPECT_EQ(Params(PrivateStep(S::kBeam)), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(Params(Step(S::kBeam)), (std::vector<int>{0, 0, 0}));
     EXPECT_FLOAT_EQ(S::BeamTarget(), 0.0f);
     Run(4.0);
     EXPECT_NEAR(Alpha(kSafe, 208), 0.0f, 0.01f);
     Run(3.0);
-    EXPECT_EQ(Params(PrivateStep(S::kBeam)), (std::vector<int>{0, 0, 0, 1}));
+    EXPECT_EQ(Params(Step(S::kBeam)), (std::vector<int>{0, 0, 0, 1}));
     EXPECT_FLOAT_EQ(S::BeamTarget(), 1.0f);
     Run(4.0);
     EXPECT_NEAR(Alpha(kSafe, 208), 1.0f, 0.01f);
 
     Gui().HideGroup(kSafe);
     Run(7.0);
-    EXPECT_EQ(Params(PrivateStep(S::kBeam)).back(), 0) << "the param waits for the close-up";
+    EXPECT_EQ(Params(Step(S::kBeam)).back(), 0) << "the param waits for the close-up";
     EXPECT_FLOAT_EQ(S::BeamTarget(), 1.0f);
 }
 
@@ -411,11 +394,11 @@ TEST_F(cScene24Test, TheCandleFlickersAndTheEyesBlink)
     EXPECT_GE(S::LastFlicker(), 0.0f);
     EXPECT_LE(S::LastFlicker(), 1.0f);
 
-    const double on = RunUntil(PrivateStep(S::kEyesOn), 10.5);
+    const double on = RunUntil(Step(S::kEyesOn), 10.5);
     ASSERT_GE(on, 0.0);
     Run(0.2);
     EXPECT_NEAR(Alpha(kRoom, 115), 1.0f, 0.01f);
-    const double off = RunUntil(PrivateStep(S::kEyesOff), 1.0);
+    const double off = RunUntil(Step(S::kEyesOff), 1.0);
     EXPECT_NEAR(off + 0.2, 0.25, 0.02);
     Run(0.25);
     EXPECT_NEAR(Alpha(kRoom, 115), 0.0f, 0.01f);
@@ -501,7 +484,7 @@ TEST_F(cScene24Test, LeavingEndsEveryVisitWithNothingLeft)
         EXPECT_EQ(resourceManager::Instance().GetCount(), resources) << "no resource grows with the visits";
         EXPECT_FALSE(Dialogues().IsPlaying(S::kFireVideo));
         for (int k = 0; k <= S::kLastStep; ++k)
-            ASSERT_FALSE(cEventQueue::Instance().IsPending(PrivateStep(k))) << k;
+            ASSERT_FALSE(cEventQueue::Instance().IsPending(Step(k))) << k;
         for (int group : {kRoom, kSafe, kBarrel})
             EXPECT_EQ(Gui().FindGroup(group), nullptr);
         EXPECT_FALSE(cSoundEngine::Instance().IsSfxPlaying(S::kTapOpenSound));

@@ -27,13 +27,8 @@ namespace {
 using S = cScene25;
 
 constexpr int kScene = 25;
-constexpr int kLake = 145900;
-constexpr int kCoral = 145901;
-
-int PrivateStep(int k)
-{
-    return ScenePrivateEvent(kScene, k);
-}
+constexpr int kLake = SceneGroupId(25);
+constexpr int kCoral = SceneGroupId(25, 1);
 
 class cScene25Test : public DataDrivenSceneTest<cScene25> {
 protected:
@@ -45,27 +40,11 @@ protected:
             Dialogues().Add(id);
     }
 
-    cSceneRecord& Record() { return Profile().Get().GetSceneRecord(kScene); }
     bool Interest(int n) { return (Record().map_sceneDiscoveredInterests >> n) & 1; }
     void SetBits(std::initializer_list<int> bits)
     {
         for (int bit : bits)
             Record().SetBit(bit, true);
-    }
-    bool Visible(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c && c->IsVisible();
-    }
-    bool Enabled(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c && c->IsEnabled();
-    }
-    float Alpha(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c ? c->GetAlpha() : -1.0f;
     }
     // Init, then the test's own set-up of what Init made, then Start: as the container enters.
     template <class F>
@@ -92,7 +71,7 @@ protected:
     {
         std::vector<int> frames;
         for (const sRecordedEvent& e : Recorder().All())
-            if (e.id == PrivateStep(k) && (!param || e.param == *param))
+            if (e.id == Step(k) && (!param || e.param == *param))
                 frames.push_back(e.frame);
         return frames;
     }
@@ -270,7 +249,7 @@ TEST_F(cScene25Test, TheBackLeadsToTheHubAndTheWayNorthToThePrison)
     EnterScene();
     const sRecordedEvent* back = Recorder().Last(EVT_SET_BACK_TARGET);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->param, PrivateStep(S::kBack));
+    EXPECT_EQ(back->param, Step(S::kBack));
     Post(back->param);
     EXPECT_TRUE(Recorder().Saw(GotoSceneEvent(23)));
     iGUIComponent* north = Component(kLake, S::kExitNorth);
@@ -349,14 +328,14 @@ TEST_F(cScene25Test, TheHookDriftsInsideItsPolygonAndTheLineFollowsIt)
     Vec2 first = hook->GetCentre();
     float travelled = 0.0f;
     for (int i = 0; i < 6000; ++i) {
-        const int ticks = Recorder().Count(PrivateStep(S::kLineTick));
+        const int ticks = Recorder().Count(Step(S::kLineTick));
         Frame(0.1);
-        ASSERT_GT(Recorder().Count(PrivateStep(S::kLineTick)), ticks) << "the line timer ticks every frame";
+        ASSERT_GT(Recorder().Count(Step(S::kLineTick)), ticks) << "the line timer ticks every frame";
         const Vec2 c = hook->GetCentre();
         ASSERT_TRUE(pointInPolygon(c, polygon)) << i << ": " << c.x << ", " << c.y;
         travelled += std::fabs(c.x - first.x) + std::fabs(c.y - first.y);
         first = c;
-        Post(PrivateStep(S::kLineTick));
+        Post(Step(S::kLineTick));
         const float u = kx * (anchor.x - c.x) * 1.05f;
         const float v = ky * (c.y - anchor.y) * 1.5f + 1.0f;
         ASSERT_NEAR(line->GetCornerUV(0)->x, u, 1e-5f);
@@ -386,8 +365,8 @@ TEST_F(cScene25Test, TheReturnedGnomesBringTheFeyVideoInsteadOfTheEntryDialogue)
     Run(10.0);
     EXPECT_FALSE(Dialogues().IsPlaying(S::kEntryDialogue));
     EXPECT_EQ(Recorder().Count(EVT_DIALOG_AVATAR), 1);
-    EXPECT_EQ(Recorder().Count(PrivateStep(S::kEyelidsClose)), 0);
-    EXPECT_EQ(Recorder().Count(PrivateStep(S::kShadowFade)), 0);
+    EXPECT_EQ(Recorder().Count(Step(S::kEyelidsClose)), 0);
+    EXPECT_EQ(Recorder().Count(Step(S::kShadowFade)), 0);
     EXPECT_TRUE(Visible(kLake, 146)) << "the diadem";
     EXPECT_TRUE(Enabled(kLake, S::kGnomeSpot));
 }
@@ -507,7 +486,7 @@ TEST_F(cScene25Test, LeavingEndsTheVisitAndOnlyTheVisit)
         Profile().Get().RemoveItem(S::kSickle);
         EnterScene();
         Run(1.0);
-        ASSERT_GT(Recorder().Count(PrivateStep(S::kLineTick)), 0);
+        ASSERT_GT(Recorder().Count(Step(S::kLineTick)), 0);
         UseSickle();
         Run(0.6);
         other.Schedule(0, 0.5f);
@@ -520,9 +499,9 @@ TEST_F(cScene25Test, LeavingEndsTheVisitAndOnlyTheVisit)
             EXPECT_EQ(Gui().FindGroup(group), nullptr);
         Recorder().Clear();
         Run(1.0);
-        EXPECT_EQ(Recorder().Count(PrivateStep(S::kLineTick)), 0);
+        EXPECT_EQ(Recorder().Count(Step(S::kLineTick)), 0);
         for (int k = 0; k <= 22; ++k)
-            EXPECT_EQ(Recorder().Count(PrivateStep(k)), 0) << k;
+            EXPECT_EQ(Recorder().Count(Step(k)), 0) << k;
         EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 0);
         ASSERT_EQ(Recorder().Count(EVT_SEQUENCE_STEP), 1) << "another owner's step still fires";
         EXPECT_EQ(Recorder().Last(EVT_SEQUENCE_STEP)->data, &otherSteps);
@@ -551,16 +530,16 @@ TEST_F(cScene25Test, TheShadowClipsFollowEachOtherUntilTheLakeIsHealed)
     });
     const int start = Recorder().GetFrame();
     std::set<int> clips;
-    ASSERT_GE(RunUntil(PrivateStep(S::kShadowNext), 8.0), 0.0);
+    ASSERT_GE(RunUntil(Step(S::kShadowNext), 8.0), 0.0);
     clips.insert(m_scene.GetCurrentShadow());
     EXPECT_TRUE(Dialogues().IsPlaying(m_scene.GetCurrentShadow()));
-    ASSERT_GE(RunUntil(PrivateStep(S::kShadowFade), 3.0), 0.0);
+    ASSERT_GE(RunUntil(Step(S::kShadowFade), 3.0), 0.0);
     Run(1.05);
     EXPECT_NEAR(Alpha(kLake, m_scene.GetCurrentShadow()), 0.0f, 1e-3f) << "faded out";
-    ASSERT_GE(RunUntil(PrivateStep(S::kShadowRestore), 3.0), 0.0);
+    ASSERT_GE(RunUntil(Step(S::kShadowRestore), 3.0), 0.0);
     EXPECT_FLOAT_EQ(Alpha(kLake, m_scene.GetCurrentShadow()), 1.0f);
     for (int i = 0; i < 8; ++i) {
-        ASSERT_GE(RunUntil(PrivateStep(S::kShadowNext), kClip + 7.1), 0.0) << "clip " << i + 2;
+        ASSERT_GE(RunUntil(Step(S::kShadowNext), kClip + 7.1), 0.0) << "clip " << i + 2;
         clips.insert(m_scene.GetCurrentShadow());
         EXPECT_TRUE(Dialogues().IsPlaying(m_scene.GetCurrentShadow()));
     }
@@ -587,7 +566,7 @@ TEST_F(cScene25Test, TheShadowClipsFollowEachOtherUntilTheLakeIsHealed)
     Run(kClip + 7.1);
     Run(kClip + 7.1);
     EXPECT_LE(Frames(S::kShadowNext).size(), next.size() + 1) << "the step that finds the lake healed is the last";
-    EXPECT_FALSE(cEventQueue::Instance().IsPending(PrivateStep(S::kShadowNext)));
+    EXPECT_FALSE(cEventQueue::Instance().IsPending(Step(S::kShadowNext)));
 }
 
 // The long shadow clip sounds in its second second: strictly between 1 and 2 s of its playing
@@ -633,10 +612,10 @@ TEST_F(cScene25Test, ThePrisonersBlinkForEver)
 {
     EnterScene();
     const int start = Recorder().GetFrame();
-    ASSERT_GE(RunUntil(PrivateStep(S::kEyelidsClose), 1.1), 0.0);
+    ASSERT_GE(RunUntil(Step(S::kEyelidsClose), 1.1), 0.0);
     Run(0.16);
     EXPECT_NEAR(Alpha(kLake, 117), 1.0f, 1e-3f) << "shut";
-    ASSERT_GE(RunUntil(PrivateStep(S::kEyelidsOpen), 0.1), 0.0);
+    ASSERT_GE(RunUntil(Step(S::kEyelidsOpen), 0.1), 0.0);
     Run(0.16);
     EXPECT_NEAR(Alpha(kLake, 117), 0.0f, 1e-3f) << "open";
     Run(40.0);
@@ -660,7 +639,7 @@ TEST_F(cScene25Test, ThePrisonersBlinkForEver)
             EXPECT_LE(rest, 4.5 + 0.03) << i;
         }
         for (const sRecordedEvent& e : Recorder().All())
-            if ((e.id == PrivateStep(S::kEyelidsClose) || e.id == PrivateStep(S::kEyelidsOpen)) && e.param == r.row) {
+            if ((e.id == Step(S::kEyelidsClose) || e.id == Step(S::kEyelidsOpen)) && e.param == r.row) {
                 ASSERT_EQ(e.data, Component(kLake, r.window));
             }
     }
@@ -673,14 +652,14 @@ TEST_F(cScene25Test, TheFishFlashInBurstsOfOneOrTwo)
     SetBits({S::kBitLakeHealed, S::kBitGnomesBack, S::kBitEntryDialogue, S::kBitFeyVideo, S::kBitLakeLine});
     EnterScene();
     const int start = Recorder().GetFrame();
-    ASSERT_GE(RunUntil(PrivateStep(S::kFishFlashOn), 6.0), 0.0);
-    const sRecordedEvent on = *Recorder().Last(PrivateStep(S::kFishFlashOn));
+    ASSERT_GE(RunUntil(Step(S::kFishFlashOn), 6.0), 0.0);
+    const sRecordedEvent on = *Recorder().Last(Step(S::kFishFlashOn));
     const int lit = on.param;
     Run(0.12);
     EXPECT_NEAR(Alpha(kLake, lit), 1.0f, 1e-3f);
     ASSERT_GE(RunUntilTrue(
                   [&] {
-                      const sRecordedEvent* off = Recorder().Last(PrivateStep(S::kFishFlashOff));
+                      const sRecordedEvent* off = Recorder().Last(Step(S::kFishFlashOff));
                       return off && off->param == lit && off->frame > on.frame;
                   },
                   0.3),
@@ -694,7 +673,7 @@ TEST_F(cScene25Test, TheFishFlashInBurstsOfOneOrTwo)
         SCOPED_TRACE(fish);
         std::vector<int> bursts;
         for (const sRecordedEvent& e : Recorder().All())
-            if (e.id == PrivateStep(S::kFishBurst) && e.data == Component(kLake, fish))
+            if (e.id == Step(S::kFishBurst) && e.data == Component(kLake, fish))
                 bursts.push_back(e.frame);
         const std::vector<int> flashes = Frames(S::kFishFlashOn, fish);
         ASSERT_GE(bursts.size(), 10u);

@@ -24,17 +24,12 @@ using namespace scenekit_test;
 namespace {
 
 constexpr int kScene = 26;
-constexpr int kMain = 146900;
-constexpr int kGarden = 146901;
-constexpr int kBox = 146902;
-constexpr int kBar = 146903;
+constexpr int kMain = SceneGroupId(26);
+constexpr int kGarden = SceneGroupId(26, 1);
+constexpr int kBox = SceneGroupId(26, 2);
+constexpr int kBar = SceneGroupId(26, 3);
 constexpr int kLockSound = 422;
 constexpr int kOpenSound = 424;
-
-int PrivateStep(int k)
-{
-    return ScenePrivateEvent(kScene, k);
-}
 
 // The scene is built in code; its fixture writes the scene folder's files (pictures, atlases,
 // videos, sounds, texts and emitter paths) from the manifests, which Init reads through the
@@ -91,22 +86,6 @@ protected:
     }
     std::optional<FakeDialogues> m_dialogues;
 
-    cSceneRecord& Record() { return Profile().Get().GetSceneRecord(kScene); }
-    bool Enabled(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c && c->IsEnabled();
-    }
-    bool Visible(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c && c->IsVisible();
-    }
-    float Alpha(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c ? c->GetAlpha() : -1.0f;
-    }
     Vec2 Position(int group, int id) { return *Component(group, id)->GetPosition(); }
     void FindKeys() { Profile().Found(cScene26::kWagonKey).Found(cScene26::kMetalTulip).Found(cScene26::kWoodenRose); }
     // The frame (1/60 s) of the first dispatch of the event since the recorder was cleared.
@@ -173,11 +152,11 @@ TEST_F(cScene26Test, TheBarrelIdsAndTheVideosFollowTheKeysAndTheCutScene)
         const Vec2 mask = pixelToWorld(-179, 516);
         EXPECT_FLOAT_EQ(Position(kMain, 142).x, mask.x);
         EXPECT_FLOAT_EQ(Position(kMain, 142).y, mask.y);
-        EXPECT_EQ(Component(kMain, 143)->GetPressEvent(0.0f, 0.0f), PrivateStep(cScene26::kFirstFigure));
+        EXPECT_EQ(Component(kMain, 143)->GetPressEvent(0.0f, 0.0f), Step(cScene26::kFirstFigure));
         EXPECT_TRUE(Visible(kMain, 144));
         EXPECT_FALSE(Visible(kMain, 145));
         EXPECT_TRUE(Enabled(kMain, 145)) << "hidden but pressable";
-        EXPECT_EQ(Component(kMain, 145)->GetPressEvent(0.0f, 0.0f), PrivateStep(cScene26::kSecondFigure));
+        EXPECT_EQ(Component(kMain, 145)->GetPressEvent(0.0f, 0.0f), Step(cScene26::kSecondFigure));
         if (c.played && c.last) {
             cAnimatedWindowUV2* barrel = Component(kMain, 141)->AsAnimatedWindowUV2();
             ASSERT_NE(barrel, nullptr);
@@ -229,7 +208,7 @@ TEST_F(cScene26Test, TheWagonKeyFreesItsArmButTheBoxWaitsForTheSickle)
     EXPECT_NEAR(Position(kBox, 304).x, arm.x + step.x, 1e-5f);
     EXPECT_NEAR(Position(kBox, 304).y, arm.y + step.y, 1e-5f);
     EXPECT_FLOAT_EQ(Position(kBox, 302).x, otherArm.x) << "only its own arm moves";
-    EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kLockTest)), 1);
+    EXPECT_EQ(Recorder().Count(Step(cScene26::kLockTest)), 1);
     EXPECT_FALSE(Playing(kOpenSound));
     EXPECT_FALSE(Visible(kBox, 309)) << "no sickle taken: the box stays shut";
 }
@@ -268,7 +247,7 @@ TEST_F(cScene26Test, WithTheSickleTakenTheLastKeyOpensTheBox)
     Run(0.75);
     EXPECT_FALSE(Playing(kOpenSound));
     Run(0.1);
-    EXPECT_NEAR((FirstFrame(PrivateStep(cScene26::kFlowersGlow)) - keyFrame) / 60.0, 0.8, 0.02);
+    EXPECT_NEAR((FirstFrame(Step(cScene26::kFlowersGlow)) - keyFrame) / 60.0, 0.8, 0.02);
     EXPECT_TRUE(Playing(kOpenSound));
     Run(0.6);
     EXPECT_GT(Alpha(kBox, 313), 0.5f) << "the flowers glow";
@@ -280,13 +259,13 @@ TEST_F(cScene26Test, WithTheSickleTakenTheLastKeyOpensTheBox)
     EXPECT_TRUE(Enabled(kBox, cScene26::kGauge));
     EXPECT_TRUE(Visible(kMain, 120));
     EXPECT_TRUE(Visible(kMain, 121));
-    EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kDoorOpens)), 1);
+    EXPECT_EQ(Recorder().Count(Step(cScene26::kDoorOpens)), 1);
 
     // A close-button click afterwards finds the box open already.
     Recorder().Clear();
     Post(EVT_BACK);
     Run(2.0);
-    EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kFlowersGlow)), 0);
+    EXPECT_EQ(Recorder().Count(Step(cScene26::kFlowersGlow)), 0);
 
     Record().SetMapInterest(cScene26::kInterestBox);
     Click(kBox, cScene26::kGauge);
@@ -313,13 +292,13 @@ TEST_F(cScene26Test, KeysFirstThenTheSickleOpensTheBoxAtTheNextCloseButton)
     EXPECT_FALSE(Playing(kOpenSound));
     Post(EVT_BACK);
     EXPECT_TRUE(Playing(kOpenSound));
-    EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kFlowersGlow)), 1);
+    EXPECT_EQ(Recorder().Count(Step(cScene26::kFlowersGlow)), 1);
     Run(1.5);
     EXPECT_TRUE(Visible(kBox, 309));
     Recorder().Clear();
     Post(EVT_BACK);
     Run(0.1);
-    EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kLockTest)), 0) << "the request was used up";
+    EXPECT_EQ(Recorder().Count(Step(cScene26::kLockTest)), 0) << "the request was used up";
 }
 
 TEST_F(cScene26Test, TheWrongObjectOnTheLockOnlyComments)
@@ -359,7 +338,7 @@ TEST_F(cScene26Test, ASecondVisitShowsTheOpenedBoxWithoutGlowOrSound)
             EXPECT_NEAR(Alpha(kBox, id), 1.0f, 1e-4f) << id;
         EXPECT_FALSE(Enabled(kBox, 4808));
         EXPECT_FALSE(Playing(kOpenSound));
-        EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kFlowersGlow)), 0);
+        EXPECT_EQ(Recorder().Count(Step(cScene26::kFlowersGlow)), 0);
         EXPECT_FALSE(Visible(kBox, cScene26::kSickle));
         EXPECT_FALSE(Visible(kMain, 119));
         EXPECT_TRUE(Visible(kMain, 120));
@@ -404,15 +383,15 @@ TEST_F(cScene26Test, TheCoralIsGroundInTenStrokePairsAndTheDustIsReadySevenTenth
     EXPECT_TRUE(Visible(kGarden, 212));
     Run(9.0);
 
-    const std::vector<int> outs = Frames(PrivateStep(cScene26::kStrokeOut));
-    const std::vector<int> backs = Frames(PrivateStep(cScene26::kStrokeBack));
+    const std::vector<int> outs = Frames(Step(cScene26::kStrokeOut));
+    const std::vector<int> backs = Frames(Step(cScene26::kStrokeBack));
     ASSERT_EQ(outs.size(), 10u);
     ASSERT_EQ(backs.size(), 10u);
     EXPECT_NEAR((outs.back() - outs.front()) / 60.0, 5.4, 0.05);
     EXPECT_NEAR((backs.front() - outs.front()) / 60.0, 0.3, 0.02);
-    const int away = FirstFrame(PrivateStep(cScene26::kPestleAway));
+    const int away = FirstFrame(Step(cScene26::kPestleAway));
     EXPECT_NEAR((away - outs.front()) / 60.0, 6.0, 0.05) << "ten pairs take 6 s";
-    const int ready = FirstFrame(PrivateStep(cScene26::kCoralDustReady));
+    const int ready = FirstFrame(Step(cScene26::kCoralDustReady));
     EXPECT_NEAR((ready - away) / 60.0, 0.7, 0.03);
     EXPECT_TRUE(Enabled(kGarden, cScene26::kCoralDust));
     EXPECT_TRUE(Visible(kGarden, cScene26::kCoralDust));
@@ -420,7 +399,7 @@ TEST_F(cScene26Test, TheCoralIsGroundInTenStrokePairsAndTheDustIsReadySevenTenth
     EXPECT_NEAR(Alpha(kGarden, 216), 0.0f, 1e-3f);
     EXPECT_NEAR(Alpha(kGarden, cScene26::kCoralDust), 1.0f, 1e-3f);
     EXPECT_NEAR(Alpha(kGarden, 212), 0.0f, 1e-3f);
-    EXPECT_EQ(Frames(PrivateStep(cScene26::kCoralFadeIn)).size(), 2u) << "two cross-fades";
+    EXPECT_EQ(Frames(Step(cScene26::kCoralFadeIn)).size(), 2u) << "two cross-fades";
 
     Click(kGarden, cScene26::kCoralDust);
     EXPECT_TRUE(Bit(cScene26::kBitCoralDustTaken));
@@ -534,7 +513,7 @@ TEST_F(cScene26Test, StartSetsUpTheHudAndTheFigureStaysGone)
     for (int group : {kGarden, kBox, kBar})
         EXPECT_FALSE(Gui().IsGroupShown(group)) << group;
     ASSERT_NE(Recorder().Last(EVT_SET_BACK_TARGET), nullptr);
-    EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, PrivateStep(cScene26::kBackClick));
+    EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, Step(cScene26::kBackClick));
     EXPECT_EQ(Recorder().Last(EVT_SCENE_STATE_CHANGED)->param, kScene);
     EXPECT_EQ(Recorder().Count(EVT_SHOW_POPUP), 3) << "the three close-ups' frames";
     EXPECT_FALSE(Visible(kMain, 144));
@@ -544,7 +523,7 @@ TEST_F(cScene26Test, StartSetsUpTheHudAndTheFigureStaysGone)
     EXPECT_EQ(Component(kMain, 5250) != nullptr, true) << "the dust's first mote";
 
     Recorder().Clear();
-    Post(PrivateStep(cScene26::kBackClick));
+    Post(Step(cScene26::kBackClick));
     EXPECT_EQ(Recorder().Count(GotoSceneEvent(23)), 1);
 }
 
@@ -585,7 +564,7 @@ TEST_F(cScene26Test, ReleaseLeavesNothingOfTheVisitPending)
         Recorder().Clear();
         Run(20.0);
         for (const sRecordedEvent& e : Recorder().All())
-            ASSERT_FALSE(e.id >= PrivateStep(0) && e.id <= PrivateStep(101)) << e.id;
+            ASSERT_FALSE(e.id >= Step(0) && e.id <= Step(101)) << e.id;
         EXPECT_EQ(other.calls, visit + 1);
         for (cSparkleInfo* s : {&m_scene.Sparkle(cScene26::kSparklePestle), &m_scene.Sparkle(cScene26::kSparkleBook)})
             EXPECT_EQ(s->target, nullptr);
@@ -593,7 +572,6 @@ TEST_F(cScene26Test, ReleaseLeavesNothingOfTheVisitPending)
         Profile().Get().RemoveItem(cScene26::kWagonKey);
     }
 }
-
 
 // Keys and book found, cut-scene to come: it starts inside Start and holds the input until the
 // barrel has rolled away, 7.95 s later; then the bar spot opens with its sparkle.
@@ -620,10 +598,10 @@ TEST_F(cScene26Test, TheCutSceneStartsInStartAndHoldsTheInputUntilTheBarrelHasRo
     EXPECT_TRUE(InputBlocked());
     EXPECT_FALSE(Enabled(kMain, 4812));
 
-    const double done = RunUntil(PrivateStep(cScene26::kBarrelDone), 9.0);
+    const double done = RunUntil(Step(cScene26::kBarrelDone), 9.0);
     EXPECT_NEAR(done, 7.95, 0.05);
-    const std::vector<int> barrels = {PrivateStep(cScene26::kBarrel1), PrivateStep(cScene26::kBarrel2),
-                                      PrivateStep(cScene26::kBarrel3), PrivateStep(cScene26::kBarrel4)};
+    const std::vector<int> barrels = {Step(cScene26::kBarrel1), Step(cScene26::kBarrel2),
+                                      Step(cScene26::kBarrel3), Step(cScene26::kBarrel4)};
     const double steps[] = {6.0, 6.6, 7.05, 7.65};
     for (size_t i = 0; i < barrels.size(); ++i)
         EXPECT_NEAR((FirstFrame(barrels[i]) - start) / 60.0, steps[i], 0.05) << i;
@@ -656,14 +634,14 @@ TEST_F(cScene26Test, LeavingMidCutSceneGivesEverythingBack)
     EXPECT_FALSE(Talking(cScene26::kFeyDialogue));
     Recorder().Clear();
     Run(5.0);
-    EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kBarrelDone)), 0);
+    EXPECT_EQ(Recorder().Count(Step(cScene26::kBarrelDone)), 0);
     EXPECT_FALSE(InputBlocked());
 
     Recorder().Clear();
     EnterScene();
     EXPECT_EQ(Component(kMain, 138), nullptr);
     EXPECT_EQ(Component(kMain, 3046), nullptr) << "no videos once played";
-    EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kCutScene)), 0);
+    EXPECT_EQ(Recorder().Count(Step(cScene26::kCutScene)), 0);
     EXPECT_TRUE(Enabled(kMain, 4812));
     EXPECT_TRUE(Visible(kMain, 141));
     cAnimatedWindowUV2* barrel = Component(kMain, 141)->AsAnimatedWindowUV2();
@@ -684,7 +662,7 @@ TEST_F(cScene26Test, TheBookTakenStartsTheCutSceneAtTheCloseButton)
         if (keys)
             FindKeys();
         EnterScene();
-        EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kCutScene)), 0);
+        EXPECT_EQ(Recorder().Count(Step(cScene26::kCutScene)), 0);
         Click(kMain, cScene26::kBook);
         EXPECT_TRUE(Bit(cScene26::kBitBookTaken));
         ASSERT_NE(Recorder().Last(EVT_COLLECT_ITEM), nullptr);
@@ -695,7 +673,7 @@ TEST_F(cScene26Test, TheBookTakenStartsTheCutSceneAtTheCloseButton)
         EXPECT_EQ(Bit(cScene26::kBitCutScenePlayed), keys);
         EXPECT_EQ(InputBlocked(), keys);
         Post(EVT_BACK);
-        EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kCutScene)), keys ? 1 : 0) << "once";
+        EXPECT_EQ(Recorder().Count(Step(cScene26::kCutScene)), keys ? 1 : 0) << "once";
         LeaveScene();
         Profile().Get().RemoveItem(cScene26::kBook);
         Recorder().Clear();
@@ -710,7 +688,7 @@ TEST_F(cScene26Test, TheLightsCycleEveryTwoPointFourSecondsAndTheOthersToggle)
     std::vector<int> lights;
     std::vector<int> frames;
     for (const sRecordedEvent& e : Recorder().All())
-        if (e.id == PrivateStep(cScene26::kLightCycle)) {
+        if (e.id == Step(cScene26::kLightCycle)) {
             lights.push_back(e.param);
             frames.push_back(e.frame);
         }
@@ -726,7 +704,7 @@ TEST_F(cScene26Test, TheLightsCycleEveryTwoPointFourSecondsAndTheOthersToggle)
     Run(1.2);
     EXPECT_GT(Alpha(kMain, 123), 0.35f);
     EXPECT_LT(Alpha(kMain, 122), 0.35f);
-    const double toggle = RunUntil(PrivateStep(cScene26::kLightToggle), 20.0);
+    const double toggle = RunUntil(Step(cScene26::kLightToggle), 20.0);
     EXPECT_GE(toggle, 12.0 - 1.3);
     EXPECT_LE(toggle, 18.0 - 1.2);
     Run(6.1);
@@ -757,13 +735,13 @@ TEST_F(cScene26Test, TheMainViewsSpotsFiguresAndTapHandle)
     EXPECT_EQ(LastText(), L"Old trees shade the garden.");
 
     Recorder().Clear();
-    Post(PrivateStep(cScene26::kFirstFigure));
+    Post(Step(cScene26::kFirstFigure));
     const sRecordedEvent* found = Recorder().Last(EVT_COLLECTIBLE_FOUND);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->Payload<CollectibleFound>()->window, Component(kMain, 143));
     EXPECT_EQ(found->Payload<CollectibleFound>()->lift, 31);
     EXPECT_FALSE(Bit(cScene26::kBitSecondFigure));
-    Post(PrivateStep(cScene26::kSecondFigure));
+    Post(Step(cScene26::kSecondFigure));
     found = Recorder().Last(EVT_COLLECTIBLE_FOUND);
     EXPECT_EQ(found->Payload<CollectibleFound>()->window, Component(kMain, 145));
     EXPECT_EQ(found->Payload<CollectibleFound>()->lift, 11);
@@ -882,21 +860,21 @@ TEST_F(cScene26Test, TheBugStartsFiveTimesThenWalksAndBaresTheWing)
     EXPECT_TRUE(Bit(cScene26::kBitBugWalked));
     EXPECT_TRUE(Playing(427));
     EXPECT_FALSE(Enabled(kGarden, 230));
-    ASSERT_GE(RunUntil(PrivateStep(cScene26::kWalkBegins), 5.0), 0.0);
-    const std::vector<int> starts = Frames(PrivateStep(cScene26::kBugStartAnimation));
+    ASSERT_GE(RunUntil(Step(cScene26::kWalkBegins), 5.0), 0.0);
+    const std::vector<int> starts = Frames(Step(cScene26::kBugStartAnimation));
     ASSERT_EQ(starts.size(), 6u) << "five plays and the step that ends them";
     for (size_t i = 1; i < starts.size(); ++i)
         EXPECT_NEAR((starts[i] - starts[i - 1]) / 60.0, 0.55, 0.02);
-    EXPECT_NEAR((FirstFrame(PrivateStep(cScene26::kWalkBegins)) - starts.back()) / 60.0, 0.1, 0.02);
+    EXPECT_NEAR((FirstFrame(Step(cScene26::kWalkBegins)) - starts.back()) / 60.0, 0.1, 0.02);
     EXPECT_FALSE(Visible(kGarden, 230));
     EXPECT_TRUE(Visible(kGarden, 229));
 
-    const double wing = RunUntil(PrivateStep(cScene26::kBugWalked), 9.0);
+    const double wing = RunUntil(Step(cScene26::kBugWalked), 9.0);
     EXPECT_NEAR(wing, 7.6, 0.05);
     EXPECT_TRUE(Enabled(kGarden, cScene26::kWing));
-    EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kSmokeTrail)), 8) << "the puffs -1 to 6";
+    EXPECT_EQ(Recorder().Count(Step(cScene26::kSmokeTrail)), 8) << "the puffs -1 to 6";
     Run(2.0);
-    EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kSmokeTrail)), 9) << "7 ends the trail";
+    EXPECT_EQ(Recorder().Count(Step(cScene26::kSmokeTrail)), 9) << "7 ends the trail";
     EXPECT_TRUE(Visible(kGarden, 228));
     EXPECT_NEAR(Alpha(kGarden, 201), 0.0f, 1e-3f);
     EXPECT_NEAR(Alpha(kMain, 116), 1.0f, 1e-3f);
@@ -932,7 +910,7 @@ TEST_F(cScene26Test, ThePotWatersTheBedOnlyAfterTheDust)
     EXPECT_EQ(LastText(), L"Water alone will not make this seed grow.");
     EXPECT_FALSE(Bit(cScene26::kBitWatered));
     EXPECT_FALSE(Enabled(kGarden, 4806)) << "the bed spot is off while the pot flies";
-    ASSERT_GE(RunUntil(PrivateStep(cScene26::kPotHome), 3.0), 0.0);
+    ASSERT_GE(RunUntil(Step(cScene26::kPotHome), 3.0), 0.0);
     const Vec2 home = Component(kGarden, 226)->GetCentre();
     EXPECT_NEAR(home.x, m_scene.GetPotHome().x, 1e-4f);
     EXPECT_NEAR(home.y, m_scene.GetPotHome().y, 1e-4f);
@@ -952,13 +930,13 @@ TEST_F(cScene26Test, ThePotWatersTheBedOnlyAfterTheDust)
     DropPotAt(bed);
     EXPECT_TRUE(Bit(cScene26::kBitWatered));
     EXPECT_TRUE(Playing(434));
-    ASSERT_GE(RunUntil(PrivateStep(cScene26::kFruitsReady), 12.0), 0.0);
-    const int watered = FirstFrame(PrivateStep(cScene26::kBedWatered));
-    const std::vector<int> frames = Frames(PrivateStep(cScene26::kTreeFrame));
+    ASSERT_GE(RunUntil(Step(cScene26::kFruitsReady), 12.0), 0.0);
+    const int watered = FirstFrame(Step(cScene26::kBedWatered));
+    const std::vector<int> frames = Frames(Step(cScene26::kTreeFrame));
     ASSERT_EQ(frames.size(), 12u);
     EXPECT_NEAR((frames.back() - frames.front()) / 60.0, 5.5 * 11.0 / 12.0, 0.05);
     EXPECT_NEAR((frames.front() - watered) / 60.0, 2.5 + 5.5 / 12.0, 0.05);
-    EXPECT_NEAR((FirstFrame(PrivateStep(cScene26::kFruitsReady)) - watered) / 60.0, 5.5 + 3.0, 0.05);
+    EXPECT_NEAR((FirstFrame(Step(cScene26::kFruitsReady)) - watered) / 60.0, 5.5 + 3.0, 0.05);
     EXPECT_EQ(Recorder().Count(EVT_MOUSE_LEFT_UP), 1) << "no drag left over";
     EXPECT_TRUE(Enabled(kGarden, cScene26::kMagicFruits));
     cAnimatedWindowUV2* tree = Component(kGarden, 221)->AsAnimatedWindowUV2();
@@ -995,9 +973,9 @@ TEST_F(cScene26Test, ASecondVisitRestoresTheFinishedBed)
     EXPECT_TRUE(Visible(kGarden, 214));
     for (int id : {4802, 4804, 4805, 4806, 226, 230, 231, cScene26::kWing, cScene26::kMagicFruits})
         EXPECT_FALSE(Enabled(kGarden, id)) << id;
-    EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kTreeFrame)), 0);
+    EXPECT_EQ(Recorder().Count(Step(cScene26::kTreeFrame)), 0);
     Run(8.0);
-    EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kTreeFrame)), 0);
+    EXPECT_EQ(Recorder().Count(Step(cScene26::kTreeFrame)), 0);
 }
 
 // Leaving while the tree grows and the pot is carried: the tree timer stops and the drag ends
@@ -1008,13 +986,13 @@ TEST_F(cScene26Test, ReleaseStopsTheTreeTimer)
     const Vec2 bed = {0.0f, 0.05f};
     DropPotAt(bed);
     ASSERT_TRUE(Bit(cScene26::kBitWatered));
-    ASSERT_GE(RunUntil(PrivateStep(cScene26::kTreeFrame), 4.0), 0.0);
+    ASSERT_GE(RunUntil(Step(cScene26::kTreeFrame), 4.0), 0.0);
     LeaveScene();
     Recorder().Clear();
     Run(8.0);
-    EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kTreeFrame)), 0);
+    EXPECT_EQ(Recorder().Count(Step(cScene26::kTreeFrame)), 0);
     for (const sRecordedEvent& e : Recorder().All())
-        ASSERT_FALSE(e.id >= PrivateStep(0) && e.id <= PrivateStep(101)) << e.id;
+        ASSERT_FALSE(e.id >= Step(0) && e.id <= Step(101)) << e.id;
 }
 
 // The bed's spots with a wrong object or none: the comment while the garden recipe is unknown;
@@ -1137,11 +1115,11 @@ TEST_F(cScene26Test, TheBeanStraightIntoTheClosedHole)
     EXPECT_EQ(Recorder().Count(EVT_USE_HELD_ITEM), 1);
     EXPECT_FALSE(Enabled(kGarden, 4804));
     EXPECT_TRUE(Visible(kGarden, 217));
-    const double planted = RunUntil(PrivateStep(cScene26::kBeanPlanted), 1.0);
+    const double planted = RunUntil(Step(cScene26::kBeanPlanted), 1.0);
     EXPECT_NEAR(planted, 0.4, 0.03);
     EXPECT_NEAR(Alpha(kGarden, 217), 1.0f, 1e-3f);
     Run(0.3);
-    EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kBeanSpotReady)), 0);
+    EXPECT_EQ(Recorder().Count(Step(cScene26::kBeanSpotReady)), 0);
     EXPECT_FALSE(Enabled(kGarden, 4805)) << "the bean spot is skipped";
     EXPECT_TRUE(Visible(kGarden, 218));
     EXPECT_TRUE(Visible(kMain, 113));
@@ -1163,8 +1141,8 @@ TEST_F(cScene26Test, APotReleasedBelowTheSceneAreaFliesHome)
     Post(EVT_MOUSE_LEFT_UP, nullptr, 2);
     EXPECT_FALSE(Bit(cScene26::kBitWatered));
     EXPECT_EQ(Recorder().Count(EVT_SHOW_TEXT), 0);
-    ASSERT_GE(RunUntil(PrivateStep(cScene26::kPotHome), 3.0), 0.0);
-    EXPECT_EQ(Recorder().Count(PrivateStep(cScene26::kPotPour)), 0);
+    ASSERT_GE(RunUntil(Step(cScene26::kPotHome), 3.0), 0.0);
+    EXPECT_EQ(Recorder().Count(Step(cScene26::kPotPour)), 0);
     const Vec2 home = Component(kGarden, 226)->GetCentre();
     EXPECT_NEAR(home.x, m_scene.GetPotHome().x, 1e-4f);
     EXPECT_NEAR(home.y, m_scene.GetPotHome().y, 1e-4f);

@@ -82,7 +82,6 @@ protected:
         LastQuake().reset();
     }
 
-    cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
     bool Interest(int n) { return (Record().map_sceneDiscoveredInterests >> n) & 1; }
     bool Revealed(int scene) { return (Record(scene).map_sceneDiscoveredFlag >> cSceneRecord::kMapRevealedBit) & 1; }
     cSpriteRenderEngine& Batch() { return *Gui().GetSpriteBatch(); }
@@ -93,16 +92,6 @@ protected:
         if (iGUIComponent* c = Find(group, id)) {
             EXPECT_EQ(c->GetDragOverEvent(0.0f, 0.0f), cursor) << id;
         }
-    }
-    bool Enabled(int group, int id)
-    {
-        iGUIComponent* c = Find(group, id);
-        return c && c->IsEnabled();
-    }
-    bool Visible(int group, int id)
-    {
-        iGUIComponent* c = Find(group, id);
-        return c && c->IsVisible();
     }
     // Live delayed records of the id, by parameter.
     std::map<int, std::vector<const void*>> Pending(int id)
@@ -148,7 +137,7 @@ protected:
         for (int id : {cScene27::kBirdsSoundFadeEvent, 172303})
             EXPECT_FALSE(queue.IsPending(id)) << id;
         for (int k = 0; k < 1000; ++k)
-            EXPECT_FALSE(queue.IsPending(ScenePrivateEvent(kScene, k))) << k;
+            EXPECT_FALSE(queue.IsPending(Step(k))) << k;
         for (int group : {kGuid, kClock, kGun})
             EXPECT_EQ(Gui().FindGroup(group), nullptr) << group;
         EXPECT_FALSE(Actions::ActionList::Exists());
@@ -810,30 +799,30 @@ TEST_F(cScene27Test, HintsFollowTheBagTheClockAndTheGun)
 
     Profile().Found(500171);
     AskHint();
-    ExpectHintAtScenePoint(1084, 434);
+    ExpectHintAnswer(Recorder(), HintOn(kGuid, 153));
     Profile().Used(500171);
 
     Profile().Found(kCuckoo1);
     AskHint();
-    ExpectHintAtScenePoint(247, 370);
+    ExpectHintAnswer(Recorder(), HintOn(kGuid, 151));
     Gui().ShowGroup(kClock, false, false);
     AskHint();
-    ExpectHintAtScenePoint(777, 377);
+    ExpectHintAnswer(Recorder(), HintOn(kClock, 211));
     Gui().HideGroup(kClock);
     Profile().Used(kCuckoo1);
 
     Profile().Found(kBatteryCharged);
     AskHint();
-    ExpectHintAtScenePoint(790, 434);
+    ExpectHintAnswer(Recorder(), HintOn(kGuid, 150));
     Gui().ShowGroup(kGun, false, false);
     AskHint();
-    ExpectHintAtScenePoint(699, 495);
+    ExpectHintAnswer(Recorder(), HintOn(kGun, 208));
     Profile().Used(kBatteryCharged);
     AskHint();
-    ExpectHintAtScenePoint(842, 265);
+    ExpectHintAnswer(Recorder(), HintOn(kGun, 209));
     Gui().HideGroup(kGun);
     AskHint();
-    ExpectHintAtScenePoint(790, 434);
+    ExpectHintAnswer(Recorder(), HintOn(kGuid, 150));
 
     Record().SetBit(0, true);
     AskHint();
@@ -856,7 +845,7 @@ TEST_F(cScene27Test, WhileTheClockOpensAHintRequestIsLeftUnanswered)
 
     ASSERT_GE(RunUntil(16015, 4.0), 0.0);
     AskHint();
-    ExpectHintAtScenePoint(538, 344);
+    ExpectHintAnswer(Recorder(), HintOn(kClock, 212));
     Profile().Found(kClockHand);
     AskHint();
     ExpectHintAnswer(Recorder(), NoHint(kScene));

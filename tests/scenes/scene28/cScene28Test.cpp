@@ -46,7 +46,6 @@ protected:
         Dialogues().Add(kDialogue);
     }
 
-    cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
     bool Interest(int n) { return (Record().map_sceneDiscoveredInterests >> n) & 1; }
     bool InputOpen() { return Gui().IsPointInInputRects(0.0f, 0.0f); }
     void ExpectInputRect(float left, float top, float right, float bottom)
@@ -465,9 +464,9 @@ TEST_F(cScene28Test, TheHintFollowsTheScarfTheBookAndScene46sBattery)
         c.setUp(Profile());
         AskHint();
         switch (c.answer) {
-        case kAtScarf: ExpectHintAtScenePoint(228, 433); break;
-        case kAtBook: ExpectHintAtScenePoint(383, 551); break;
-        case kAtCloseUp: ExpectHintAtScenePoint(860, 305); break;
+        case kAtScarf: ExpectHintAnswer(Recorder(), HintOn(kGuid, kScarfSpot)); break;
+        case kAtBook: ExpectHintAnswer(Recorder(), HintOn(kGuid, kBookSpot)); break;
+        case kAtCloseUp: ExpectHintAnswer(Recorder(), HintOn(kGuid, kCloseUpSpot)); break;
         case kNone: ExpectHintAnswer(Recorder(), NoHint(kScene)); break;
         }
     }

@@ -27,11 +27,6 @@ constexpr int kComet = SceneGroupId(29, 1);
 constexpr int kCrescent = SceneGroupId(29, 2);
 constexpr int kTablet = SceneGroupId(29, 3);
 
-int Private(int k)
-{
-    return ScenePrivateEvent(29, k);
-}
-
 // While this suite runs, what the HUD does with a used object: it is marked used and leaves the
 // cursor. The queue keeps its listeners for the process, so the stand-in is off for other suites.
 bool g_hudStandIn = false;
@@ -75,9 +70,6 @@ protected:
         OpenSound();
         HearSoundEvents();
     }
-    bool Visible(int group, int id) { return Component(group, id) && Component(group, id)->IsVisible(); }
-    bool Enabled(int group, int id) { return Component(group, id) && Component(group, id)->IsEnabled(); }
-    float Alpha(int group, int id) { return Component(group, id)->GetAlpha(); }
     Vec2 Corner(int group, int id, int corner) { return *Component(group, id)->GetCornerUV(corner); }
     bool MapInterest(int n) { return getBit(Profile().Get().GetSceneRecord(29).map_sceneDiscoveredInterests, n) != 0; }
     bool Sounding(int id) { return cSoundEngine::Instance().IsSfxPlaying(id); }
@@ -89,7 +81,7 @@ protected:
     void ExpectNothingPending()
     {
         Frame(kFrameStep); // cancelled events leave the queue's list on its next update
-        for (int id = Private(0); id <= Private(999); ++id)
+        for (int id = Step(0); id <= Step(999); ++id)
             ASSERT_FALSE(cEventQueue::Instance().IsPending(id)) << id;
     }
 };
@@ -173,7 +165,7 @@ TEST_F(cScene29Test, TheSecondSocketFilledLiveClosesTheCloseUpThenRaisesTheColum
     EXPECT_FALSE(Recorder().Saw(EVT_ZOOM_CLOSE));
 
     RunUntil(EVT_ZOOM_CLOSE, 1.2);
-    EXPECT_TRUE(Recorder().Saw(Private(S::kColumnRise)));
+    EXPECT_TRUE(Recorder().Saw(Step(S::kColumnRise)));
     EXPECT_NEAR(Recorder().Last(EVT_ZOOM_CLOSE)->frame * kFrameStep, 1.0, 2 * kFrameStep);
     EXPECT_FALSE(Enabled(kGarden, S::kTabletSpot));
     EXPECT_TRUE(m_scene.IsWiping());
@@ -183,8 +175,8 @@ TEST_F(cScene29Test, TheSecondSocketFilledLiveClosesTheCloseUpThenRaisesTheColum
     const float midway = Corner(kGarden, S::kColumnTop, 0).y;
     EXPECT_GT(midway, 1.0f);
     EXPECT_LT(midway, 1.7f);
-    RunUntil(Private(S::kTabletSpotOn), 1.2);
-    EXPECT_NEAR(Recorder().Last(Private(S::kTabletSpotOn))->frame * kFrameStep, 3.0, 3 * kFrameStep);
+    RunUntil(Step(S::kTabletSpotOn), 1.2);
+    EXPECT_NEAR(Recorder().Last(Step(S::kTabletSpotOn))->frame * kFrameStep, 3.0, 3 * kFrameStep);
     EXPECT_TRUE(Enabled(kGarden, S::kTabletSpot));
     const sRecordedEvent* sparkle = Recorder().Last(EVT_SHOW_SPARKLE);
     ASSERT_NE(sparkle, nullptr);
@@ -253,7 +245,7 @@ TEST_F(cScene29Test, TheHookBeforeTheRodIsRefusedThenRodAndHookOpenThePondToScen
     Recorder().Clear();
     Click(kGarden, S::kPondSpot);
     EXPECT_TRUE(Recorder().Saw(11017411));
-    EXPECT_FALSE(Recorder().Saw(Private(S::kPondClick)));
+    EXPECT_FALSE(Recorder().Saw(Step(S::kPondClick)));
 }
 
 TEST_F(cScene29Test, TheRodPlacedWithoutTheHookInTheBagClearsThePondMark)
@@ -335,7 +327,7 @@ TEST_F(cScene29Test, TheFrogRestsUntilItsFirstPulseAndPulsesInSevenTenthsOfASeco
     Frame(kFrameStep);
     EXPECT_NEAR(Corner(kGarden, S::kFrog, 0).x, -0.6f, 0.05f);
     EXPECT_NEAR(Corner(kGarden, S::kFrog, 0).y, 1.6f, 0.05f);
-    RunUntil(Private(S::kFrogPulse), 2.1);
+    RunUntil(Step(S::kFrogPulse), 2.1);
     Run(0.35);
     EXPECT_NEAR(Corner(kGarden, S::kFrog, 0).x, 0.0f, 0.05f) << "the middle of the pulse";
     Run(0.4);
@@ -354,8 +346,8 @@ TEST_F(cScene29Test, TheGrassBendsAndTheRaysPulseEveryThreeAndThreeQuarterSecond
     EXPECT_NEAR(Corner(kGarden, 151, 3).x - grass.x, 1.0f, 1e-4f);
     Recorder().Clear();
     Run(3.8);
-    EXPECT_EQ(Recorder().Count(Private(S::kRayPulse)), 1);
-    EXPECT_EQ(Recorder().Last(Private(S::kRayPulse))->param, 0);
+    EXPECT_EQ(Recorder().Count(Step(S::kRayPulse)), 1);
+    EXPECT_EQ(Recorder().Last(Step(S::kRayPulse))->param, 0);
 }
 
 // --- Pick-ups, figure and hints ---
@@ -364,7 +356,7 @@ TEST_F(cScene29Test, TheFigureAndThePlateGoToTheHudAndAFoundCockooIsNotOfferedAg
 {
     EnterScene();
     Recorder().Clear();
-    Post(Private(S::kFigure), Component(kGarden, S::kFigureWindow));
+    Post(Step(S::kFigure), Component(kGarden, S::kFigureWindow));
     const sRecordedEvent* figure = Recorder().Last(EVT_COLLECTIBLE_FOUND);
     ASSERT_NE(figure, nullptr);
     ASSERT_NE(figure->Payload<CollectibleFound>(), nullptr);
@@ -445,8 +437,8 @@ TEST_F(cScene29Test, LeavingMidRiseStopsTheTimersAndCancelsOnlyTheScenesOwnCallb
         Recorder().Clear();
         Run(1.05);
         EXPECT_EQ(other.calls, visit + 1);
-        EXPECT_FALSE(Recorder().Saw(Private(S::kGrassTick)));
-        EXPECT_FALSE(Recorder().Saw(Private(S::kWipeTick)));
+        EXPECT_FALSE(Recorder().Saw(Step(S::kGrassTick)));
+        EXPECT_FALSE(Recorder().Saw(Step(S::kWipeTick)));
         EXPECT_FALSE(Recorder().Saw(EVT_ZOOM_CLOSE));
     }
 }

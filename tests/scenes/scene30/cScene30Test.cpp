@@ -62,20 +62,9 @@ protected:
         ASSERT_GT(WriteSceneFiles(), 0);
     }
 
-    cSceneRecord& Record() { return Profile().Get().GetSceneRecord(kScene); }
     bool Interest(int n) { return (Record().map_sceneDiscoveredInterests >> n) & 1; }
     cSoundEngine& Sound() { return cSoundEngine::Instance(); }
     bool Running(int action) { return Actions::ActionList::Exists() && m_scene.IsActionRunning(action); }
-    bool Visible(int group, int id)
-    {
-        iGUIComponent* c = Find(group, id);
-        return c && c->IsVisible();
-    }
-    bool Enabled(int group, int id)
-    {
-        iGUIComponent* c = Find(group, id);
-        return c && c->IsEnabled();
-    }
     Vec2 Position(int id) { return *Find(kGuid, id)->GetPosition(); }
     bool Moving(int id)
     {
@@ -742,12 +731,12 @@ TEST_F(cScene30Test, TheHintFollowsTheUmbrellaTheStarsAndTheSockets)
             Gui().ShowGroup(kStatue, false, false);
         AskHint();
         switch (c.answer) {
-        case kAtUmbrella: ExpectHintAtScenePoint(532, 584); break;
-        case kAtStatue: ExpectHintAtScenePoint(600, 361); break;
-        case kAtStick: ExpectHintAtScenePoint(636, 277); break;
-        case kAtSocket1: ExpectHintAtScenePoint(459, 217); break;
-        case kAtSocket2: ExpectHintAtScenePoint(448, 401); break;
-        case kAtSocket3: ExpectHintAtScenePoint(845, 303); break;
+        case kAtUmbrella: ExpectHintAnswer(Recorder(), HintOn(kGuid, kUmbrellaSpot)); break;
+        case kAtStatue: ExpectHintAnswer(Recorder(), HintOn(kGuid, kStatueSpot)); break;
+        case kAtStick: ExpectHintAnswer(Recorder(), HintOn(kStatue, 198)); break;
+        case kAtSocket1: ExpectHintAnswer(Recorder(), HintOn(kStatue, kSockets[0])); break;
+        case kAtSocket2: ExpectHintAnswer(Recorder(), HintOn(kStatue, kSockets[1])); break;
+        case kAtSocket3: ExpectHintAnswer(Recorder(), HintOn(kStatue, kSockets[2])); break;
         case kNone: ExpectHintAnswer(Recorder(), NoHint(kScene)); break;
         }
         Gui().HideGroup(kStatue);

@@ -27,18 +27,13 @@ using namespace scenekit_test;
 namespace {
 
 constexpr int kScene = 31;
-constexpr int kHall = 151900;
-constexpr int kCube = 151901;
-constexpr int kTelescope = 151902;
-constexpr int kRunes = 151903;
-constexpr int kSunClock = 151904;
-constexpr int kRelief = 151905;
+constexpr int kHall = SceneGroupId(31);
+constexpr int kCube = SceneGroupId(31, 1);
+constexpr int kTelescope = SceneGroupId(31, 2);
+constexpr int kRunes = SceneGroupId(31, 3);
+constexpr int kSunClock = SceneGroupId(31, 4);
+constexpr int kRelief = SceneGroupId(31, 5);
 using S = cScene31;
-
-int PrivateStep(int k)
-{
-    return ScenePrivateEvent(kScene, k);
-}
 
 // Scene 31 is built in code; the fixture writes its folder's files from the manifest, which
 // Init reads through the real loaders.
@@ -92,24 +87,12 @@ protected:
     }
     float Rotation(int group, int id) { return Component(group, id)->GetRotation(); }
     Vec2 Position(int group, int id) { return *Component(group, id)->GetPosition(); }
-    float Alpha(int group, int id) { return Component(group, id)->GetAlpha(); }
     bool InputOpen() { return Gui().IsPointInInputRects(0.0f, 0.0f); }
     const cSpriteRenderEngine& Batch() { return *Gui().GetSpriteBatch(); }
     // The angle of a hand at the sector: 15 degrees clockwise for each mark past the first.
     static float HandAngle(int sector) { return static_cast<float>(sector - 1) * -S::kSectorAngle; }
 
-    cSceneRecord& Record() { return Profile().Get().GetSceneRecord(kScene); }
     bool Interest(int n) { return (Record().map_sceneDiscoveredInterests >> n) & 1; }
-    bool Enabled(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c && c->IsEnabled();
-    }
-    bool Visible(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c && c->IsVisible();
-    }
     std::vector<int> Params(int eventId)
     {
         std::vector<int> params;
@@ -208,8 +191,8 @@ TEST_F(cScene31Test, AFirstVisitShowsTheClosedCubeTheCirclingFiguresAndWhatIsToF
     for (int group : {kCube, kTelescope, kRunes, kSunClock, kRelief})
         EXPECT_NE(Gui().FindGroup(group), nullptr) << group;
     EXPECT_EQ(Component(kHall, S::kCubeSpot)->GetEventTag(), kItemTargetTag);
-    EXPECT_EQ(Component(kHall, S::kCubeSpot)->GetClickEvent(0.0f, 0.0f), PrivateStep(S::kCubeClick));
-    EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, PrivateStep(S::kBack));
+    EXPECT_EQ(Component(kHall, S::kCubeSpot)->GetClickEvent(0.0f, 0.0f), Step(S::kCubeClick));
+    EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, Step(S::kBack));
     EXPECT_EQ(Recorder().Last(EVT_SCENE_STATE_CHANGED)->param, kScene);
 
     // The three figures circle the centre, a third of a turn apart, at 0.35 rad/s.
@@ -297,10 +280,10 @@ TEST_F(cScene31Test, TheRaysTakeTurnsEveryNineSeconds)
     EnterScene();
     for (int id : {115, 116, 142, 143})
         EXPECT_FLOAT_EQ(Component(kHall, id)->GetAlpha(), 0.75f) << id;
-    EXPECT_EQ(Params(PrivateStep(S::kLightCycle)), std::vector<int>{115});
+    EXPECT_EQ(Params(Step(S::kLightCycle)), std::vector<int>{115});
     std::vector<double> times;
     for (int i = 0; i < 3; ++i)
-        times.push_back(RunUntil(PrivateStep(S::kLightCycle), 10.0));
+        times.push_back(RunUntil(Step(S::kLightCycle), 10.0));
     EXPECT_NEAR(Component(kHall, 115)->GetAlpha(), 0.0f, 1e-3f) << "the first three steps fade out in turn";
     EXPECT_NEAR(Component(kHall, 116)->GetAlpha(), 0.0f, 1e-3f);
     EXPECT_EQ(S::LightCycle().fadingOut, 143) << "the fourth fades the first back in";
@@ -312,8 +295,8 @@ TEST_F(cScene31Test, TheRaysTakeTurnsEveryNineSeconds)
     for (int id : {115, 116, 142, 143})
         shown += Component(kHall, id)->GetAlpha() > 0.01f;
     EXPECT_EQ(shown, 1);
-    times.push_back(RunUntil(PrivateStep(S::kLightCycle), 10.0) + 6.1);
-    EXPECT_EQ(Params(PrivateStep(S::kLightCycle)), (std::vector<int>{115, 116, 142, 143, 115}));
+    times.push_back(RunUntil(Step(S::kLightCycle), 10.0) + 6.1);
+    EXPECT_EQ(Params(Step(S::kLightCycle)), (std::vector<int>{115, 116, 142, 143, 115}));
     for (double t : times)
         EXPECT_NEAR(t, 9.0, 0.03);
 }
@@ -322,7 +305,7 @@ TEST_F(cScene31Test, TheLightningFlickersRoundTheFiguresUntilTheyFall)
 {
     EnterScene();
     Run(1.2);
-    EXPECT_GE(Recorder().Count(PrivateStep(S::kFlicker)), 3 + 3);
+    EXPECT_GE(Recorder().Count(Step(S::kFlicker)), 3 + 3);
     const Vec2 at = *Component(kHall, 130)->GetPosition();
     EXPECT_NEAR(at.y, 0.3466f, 1e-5f);
     EXPECT_NEAR(at.x, -0.4172f, 0.0151f);
@@ -334,7 +317,7 @@ TEST_F(cScene31Test, TheLightningFlickersRoundTheFiguresUntilTheyFall)
     EXPECT_TRUE(m_scene.AreFiguresFallen());
     const Vec2 cube = Component(kHall, S::kFigureCube)->GetCentre();
     Run(1.0);
-    EXPECT_EQ(Recorder().Count(PrivateStep(S::kFlicker)), 3) << "the first posts find the figures fallen";
+    EXPECT_EQ(Recorder().Count(Step(S::kFlicker)), 3) << "the first posts find the figures fallen";
     EXPECT_FLOAT_EQ(Component(kHall, S::kFigureCube)->GetCentre().x, cube.x) << "no more circling";
     EXPECT_FALSE(Visible(kHall, S::kFigureCube));
 }
@@ -346,23 +329,23 @@ TEST_F(cScene31Test, TheCubeAndThePlanetBreatheInTurn)
     iGUIComponent* cube = Component(kHall, S::kCubeClosed);
     const Vec2 planetAt = *planet->GetPosition();
     const Vec2 cubeAt = *cube->GetPosition();
-    EXPECT_EQ(Params(PrivateStep(S::kBreathe)), std::vector<int>{-1});
+    EXPECT_EQ(Params(Step(S::kBreathe)), std::vector<int>{-1});
     Run(2.5);
     EXPECT_NEAR(planet->GetPosition()->y - planetAt.y, -0.015f, 1e-3f) << "the first step lowers the planet";
     EXPECT_NEAR(cube->GetPosition()->y - cubeAt.y, 0.005f, 1e-3f) << "and lifts the cube";
     Run(2.55);
     EXPECT_NEAR(planet->GetPosition()->y, planetAt.y, 1e-3f) << "and back";
     EXPECT_NEAR(cube->GetPosition()->y, cubeAt.y, 1e-3f);
-    EXPECT_EQ(Params(PrivateStep(S::kBreathe)), (std::vector<int>{-1, 0, 1}));
+    EXPECT_EQ(Params(Step(S::kBreathe)), (std::vector<int>{-1, 0, 1}));
 }
 
 TEST_F(cScene31Test, TheFirstFigureEndsTheBlinkingForGood)
 {
     EnterScene();
-    EXPECT_NEAR(RunUntil(PrivateStep(S::kBlink), 2.0), 1.5, 0.03);
+    EXPECT_NEAR(RunUntil(Step(S::kBlink), 2.0), 1.5, 0.03);
     Run(0.15);
     EXPECT_GT(Component(kHall, S::kEyelids)->GetAlpha(), 0.0f);
-    const double next = RunUntil(PrivateStep(S::kBlink), 5.0);
+    const double next = RunUntil(Step(S::kBlink), 5.0);
     EXPECT_GE(next, 2.5 - 0.15 - 0.03);
     EXPECT_LE(next, 4.5 - 0.15 + 0.03);
 
@@ -377,13 +360,13 @@ TEST_F(cScene31Test, TheFirstFigureEndsTheBlinkingForGood)
     EXPECT_EQ(record->window, Component(kHall, S::kFirstFigureWindow));
     EXPECT_EQ(record->lift, 30);
     Run(6.0);
-    EXPECT_EQ(Recorder().Count(PrivateStep(S::kBlink)), 0);
+    EXPECT_EQ(Recorder().Count(Step(S::kBlink)), 0);
 
     LeaveScene();
     Recorder().Clear();
     EnterScene();
     Run(6.0);
-    EXPECT_EQ(Recorder().Count(PrivateStep(S::kBlink)), 0) << "also on later visits";
+    EXPECT_EQ(Recorder().Count(Step(S::kBlink)), 0) << "also on later visits";
 }
 
 TEST_F(cScene31Test, TheSecondFigureIsFoundWithItsOwnLift)
@@ -416,8 +399,8 @@ TEST_F(cScene31Test, TheCubeSideFollowsTheSnakeAndThePotion)
     EXPECT_EQ(m_scene.GetCubeSide(), Component(kHall, S::kCubeBottle));
     EXPECT_TRUE(Visible(kHall, S::kSnakeOnCube));
     EXPECT_FALSE(Visible(kHall, S::kCubeClosed));
-    EXPECT_EQ(Recorder().Count(PrivateStep(S::kSnakeClimbs)), 1);
-    EXPECT_EQ(Recorder().Last(PrivateStep(S::kSnakeClimbs))->param, 1);
+    EXPECT_EQ(Recorder().Count(Step(S::kSnakeClimbs)), 1);
+    EXPECT_EQ(Recorder().Last(Step(S::kSnakeClimbs))->param, 1);
     LeaveScene();
 
     Profile().Bit(kScene, S::kBitPotionTaken);
@@ -470,7 +453,7 @@ TEST_F(cScene31Test, APlacedPlateLeavesTheBookFallenAndATakenBookShowsTheLowered
     auto* book = dynamic_cast<cAnimatedWindowUV2*>(Component(kHall, S::kFallenBook));
     ASSERT_NE(book, nullptr);
     EXPECT_EQ(book->GetFrameCount(), 1);
-    EXPECT_EQ(Recorder().Count(PrivateStep(S::kBookReady)), 1);
+    EXPECT_EQ(Recorder().Count(Step(S::kBookReady)), 1);
     LeaveScene();
 
     Profile().Bit(kScene, S::kBitBookTaken);
@@ -575,13 +558,13 @@ TEST_F(cScene31Test, TheSnakeOpensTheCubeAndAReentryDoesItAtOnceSilently)
     EXPECT_FALSE(Enabled(kCube, S::kFertilityPotion));
 
     // The pieces start sliding when the lights are out, 2.5 s after the snake.
-    ASSERT_GE(RunUntil(PrivateStep(S::kPiecesSlide), 2.0), 0.0);
+    ASSERT_GE(RunUntil(Step(S::kPiecesSlide), 2.0), 0.0);
     EXPECT_NEAR(Alpha(kCube, S::kCubeLights), 0.0f, 1e-4f);
     EXPECT_NEAR(Alpha(kCube, S::kLockLight), 0.0f, 1e-4f);
     std::vector<Vec2> starts;
     for (const sPieceCase& p : pieces)
         starts.push_back(Position(kCube, p.id));
-    const double ready = RunUntil(PrivateStep(S::kPotionReady), 2.0);
+    const double ready = RunUntil(Step(S::kPotionReady), 2.0);
     EXPECT_NEAR(ready, 1.5, 0.03);
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(pieces[i].id);
@@ -614,7 +597,7 @@ TEST_F(cScene31Test, TheSnakeOpensTheCubeAndAReentryDoesItAtOnceSilently)
     EXPECT_NEAR(Alpha(kCube, S::kCubeLights), 0.0f, 1e-4f);
     EXPECT_NEAR(Position(kCube, 207).x, opened.x, 0.02f) << "the pieces are apart already";
     EXPECT_FALSE(Playing(484));
-    EXPECT_EQ(Recorder().Count(PrivateStep(S::kCuckooDialogue)), 0);
+    EXPECT_EQ(Recorder().Count(Step(S::kCuckooDialogue)), 0);
     // Update runs on with no player of the last visit to reach.
     Run(1.0);
     EXPECT_FALSE(Talking(S::kCuckooDialogueId));
@@ -677,7 +660,7 @@ TEST_F(cScene31Test, TheCompassLightsTheRunesAndTheFiguresFallOnce)
     EnterScene();
     Click(kHall, S::kRunesSpot);
     Click(kHall, S::kRunesSpot);
-    EXPECT_EQ(Recorder().Count(PrivateStep(S::kSideLightPulse)), 1) << "one pulse a visit";
+    EXPECT_EQ(Recorder().Count(Step(S::kSideLightPulse)), 1) << "one pulse a visit";
     Front(kRunes);
     UseOn(S::kFormulaPlate, kRunes, S::kCompassSlot);
     EXPECT_EQ(LastText(), std::wstring(m_scene.Text(L"hint3")));
@@ -687,20 +670,20 @@ TEST_F(cScene31Test, TheCompassLightsTheRunesAndTheFiguresFallOnce)
     EXPECT_TRUE(Visible(kRunes, S::kRunesCompass));
     EXPECT_TRUE(Visible(kHall, S::kHallCompass));
     EXPECT_FALSE(Enabled(kRunes, S::kCompassSlot));
-    EXPECT_NEAR(RunUntil(PrivateStep(S::kSecondLight), 2.0), 1.0, 0.03);
-    EXPECT_NEAR(RunUntil(PrivateStep(S::kThirdLight), 2.0), 0.5, 0.03);
-    EXPECT_NEAR(RunUntil(PrivateStep(S::kRunesClose), 2.0), 1.5, 0.03);
+    EXPECT_NEAR(RunUntil(Step(S::kSecondLight), 2.0), 1.0, 0.03);
+    EXPECT_NEAR(RunUntil(Step(S::kThirdLight), 2.0), 0.5, 0.03);
+    EXPECT_NEAR(RunUntil(Step(S::kRunesClose), 2.0), 1.5, 0.03);
     for (int id : {S::kRunesLight1, S::kRunesLight2, S::kRunesLight3})
         EXPECT_NEAR(Alpha(kRunes, id), 0.9f, 1e-3f) << id;
     EXPECT_EQ(Recorder().Count(EVT_ZOOM_CLOSE), 1) << "the close-up closes";
     EXPECT_TRUE(Enabled(kHall, S::kRunesSpot)) << "the piece still lies there";
     EXPECT_FALSE(m_scene.AreFiguresFallen());
 
-    EXPECT_NEAR(RunUntil(PrivateStep(S::kFiguresFall), 1.0), 0.5, 0.03);
+    EXPECT_NEAR(RunUntil(Step(S::kFiguresFall), 1.0), 0.5, 0.03);
     EXPECT_TRUE(m_scene.AreFiguresFallen());
     EXPECT_TRUE(Visible(kHall, S::kFallingFigures));
     EXPECT_FALSE(Visible(kHall, S::kFigureCube));
-    EXPECT_NEAR(RunUntil(PrivateStep(S::kFirefliesGather), 2.0), 1.7, 0.03);
+    EXPECT_NEAR(RunUntil(Step(S::kFirefliesGather), 2.0), 1.7, 0.03);
     ASSERT_NE(m_scene.GetFireflies(), nullptr);
     EXPECT_TRUE(Enabled(kHall, S::kBrokenFiguresSpot));
     EXPECT_EQ(Component(kHall, S::kBrokenFiguresSpot)->GetClickEvent(0.0f, 0.0f), GotoSceneEvent(50));
@@ -719,7 +702,7 @@ TEST_F(cScene31Test, TheCompassLightsTheRunesAndTheFiguresFallOnce)
     EXPECT_TRUE(Visible(kRunes, S::kRunesCompass));
     EXPECT_NEAR(Alpha(kRunes, S::kRunesLight3), 0.9f, 1e-4f);
     Run(3.0);
-    EXPECT_EQ(Recorder().Count(PrivateStep(S::kFiguresFall)), 0);
+    EXPECT_EQ(Recorder().Count(Step(S::kFiguresFall)), 0);
     EXPECT_FALSE(Visible(kHall, S::kFallingFigures));
 }
 
@@ -737,7 +720,7 @@ TEST_F(cScene31Test, ThePieceTakenFirstKeepsTheRunesOpenAndAfterTheCompassCloses
     EXPECT_TRUE(Enabled(kHall, S::kRunesSpot));
     Profile().Found(S::kSunClockPiece);
     UseOn(S::kCompass, kRunes, S::kCompassSlot);
-    ASSERT_GE(RunUntil(PrivateStep(S::kRunesClose), 4.0), 0.0);
+    ASSERT_GE(RunUntil(Step(S::kRunesClose), 4.0), 0.0);
     EXPECT_EQ(Recorder().Count(EVT_ZOOM_CLOSE), 1);
     EXPECT_FALSE(Enabled(kHall, S::kRunesSpot));
     EXPECT_FALSE(Interest(S::kInterestRunes));
@@ -775,9 +758,9 @@ TEST_F(cScene31Test, ThePlateShowsTheTabletAndTheFallenBookIsTaken)
     EXPECT_FALSE(Interest(S::kInterestRelief));
     EXPECT_NEAR(RunUntil(EVT_ZOOM_CLOSE, 1.0), 0.4, 0.03);
     EXPECT_NEAR(Alpha(kRelief, S::kFormStone), 1.0f, 1e-4f);
-    EXPECT_NEAR(RunUntil(PrivateStep(S::kBookFalls), 1.0), 0.2, 0.03);
+    EXPECT_NEAR(RunUntil(Step(S::kBookFalls), 1.0), 0.2, 0.03);
     EXPECT_FALSE(Enabled(kHall, S::kFallenBook));
-    EXPECT_NEAR(RunUntil(PrivateStep(S::kBookReady), 2.0), 1.5, 0.03);
+    EXPECT_NEAR(RunUntil(Step(S::kBookReady), 2.0), 1.5, 0.03);
     EXPECT_TRUE(Enabled(kHall, S::kFallenBook));
 
     Click(kHall, S::kFallenBook);
@@ -798,7 +781,7 @@ TEST_F(cScene31Test, ClosingTheReliefByHandBeforeTheSceneDoesMakesNoSecondClose)
     Post(EVT_ZOOM_CLOSE);
     Run(2.0);
     EXPECT_EQ(Recorder().Count(EVT_ZOOM_CLOSE), 1);
-    EXPECT_EQ(Recorder().Count(PrivateStep(S::kBookReady)), 1) << "the book falls all the same";
+    EXPECT_EQ(Recorder().Count(Step(S::kBookReady)), 1) << "the book falls all the same";
 }
 
 // --- The sun clock ---
@@ -833,7 +816,7 @@ TEST_F(cScene31Test, TheFirstOpeningZoomsInOnTheDialWithInputShut)
     EXPECT_TRUE(Bit(S::kBitZoomShown));
     EXPECT_EQ(Recorder().Last(EVT_OPEN_ZOOM)->Payload<ZoomRequest>()->groupId, kSunClock);
     Front(kSunClock);
-    EXPECT_NEAR(RunUntil(PrivateStep(S::kZoomInStart), 1.0), 0.25, 0.03);
+    EXPECT_NEAR(RunUntil(Step(S::kZoomInStart), 1.0), 0.25, 0.03);
     EXPECT_FALSE(InputOpen());
     EXPECT_FALSE(Enabled(kSunClock, S::kHandSlots));
     EXPECT_TRUE(m_scene.IsZoomRunning());
@@ -842,7 +825,7 @@ TEST_F(cScene31Test, TheFirstOpeningZoomsInOnTheDialWithInputShut)
     EXPECT_LT(Batch().GetLayerTransformZoom(), 1.0f);
     EXPECT_GT(Batch().GetLayerTransformZoom(), S::kZoomedIn);
     EXPECT_FALSE(InputOpen());
-    const double back = RunUntil(PrivateStep(S::kZoomInputBack), 3.0);
+    const double back = RunUntil(Step(S::kZoomInputBack), 3.0);
     EXPECT_NEAR(1.5 + back, 3.0, 0.03) << "input waits for the whole zoom";
     EXPECT_TRUE(InputOpen());
     EXPECT_TRUE(Enabled(kSunClock, S::kHandSlots));
@@ -858,16 +841,16 @@ TEST_F(cScene31Test, TheFirstOpeningZoomsInOnTheDialWithInputShut)
     Recorder().Clear();
     Click(kHall, S::kSunClockSpot);
     Run(0.5);
-    EXPECT_EQ(Recorder().Count(PrivateStep(S::kZoomInStart)), 0) << "once a visit";
+    EXPECT_EQ(Recorder().Count(Step(S::kZoomInStart)), 0) << "once a visit";
     LeaveScene();
     EXPECT_TRUE(sceneLeave::IsNeutral(Batch()));
 
     // Later visits replay it in a tenth of a second.
     Recorder().Clear();
     EnterScene();
-    ASSERT_GE(RunUntil(PrivateStep(S::kZoomInStart), 0.1), 0.0);
+    ASSERT_GE(RunUntil(Step(S::kZoomInStart), 0.1), 0.0);
     EXPECT_FALSE(InputOpen());
-    EXPECT_NEAR(RunUntil(PrivateStep(S::kZoomInputBack), 1.0), 0.1, 0.03);
+    EXPECT_NEAR(RunUntil(Step(S::kZoomInputBack), 1.0), 0.1, 0.03);
     EXPECT_TRUE(InputOpen());
     EXPECT_FLOAT_EQ(Batch().GetLayerTransformZoom(), S::kZoomedIn);
 }
@@ -924,8 +907,8 @@ TEST_F(cScene31Test, TheHandsGoIntoTheirSlotsAtTheirSectorsAndStartTheClock)
     EXPECT_LE(grips, 2.85);
     EXPECT_TRUE(Enabled(kSunClock, S::kSecondGrip));
     EXPECT_NEAR(Alpha(kSunClock, S::kBeam), 1.0f, 1e-4f);
-    EXPECT_GE(Recorder().Count(PrivateStep(S::kWheel502Turn)), 2) << "the small wheel turns every 1.5 s";
-    EXPECT_EQ(Recorder().Count(PrivateStep(S::kWheel501Turn)), 1);
+    EXPECT_GE(Recorder().Count(Step(S::kWheel502Turn)), 2) << "the small wheel turns every 1.5 s";
+    EXPECT_EQ(Recorder().Count(Step(S::kWheel501Turn)), 1);
     LeaveScene();
 
     // A later visit shows both hands where they stood, the beam on and the grips free.
@@ -1063,7 +1046,7 @@ TEST_F(cScene31Test, LeavingEndsTheVisitAndOnlyTheVisit)
         EXPECT_EQ(m_scene.GetVisitObjectCount(), 0);
         EXPECT_EQ(m_scene.GetFireflies(), nullptr);
         for (int k = 0; k <= 999; ++k)
-            ASSERT_FALSE(cEventQueue::Instance().IsPending(PrivateStep(k))) << k;
+            ASSERT_FALSE(cEventQueue::Instance().IsPending(Step(k))) << k;
         for (int group : {kHall, kCube, kTelescope, kRunes, kSunClock, kRelief})
             EXPECT_EQ(Gui().FindGroup(group), nullptr);
         EXPECT_TRUE(cEventQueue::Instance().IsPending(EVT_CALLBACK)) << "another target's callback lives on";
@@ -1074,7 +1057,6 @@ TEST_F(cScene31Test, LeavingEndsTheVisitAndOnlyTheVisit)
         EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 0) << "the hook waits for the next visit";
     }
 }
-
 
 // Leaving while the cube opens, the figures fall, the book falls and the dial zooms: nothing of
 // it goes on, and the next visit builds everything from the bits alone.
@@ -1097,7 +1079,7 @@ TEST_F(cScene31Test, LeavingMidWayThroughEveryChainLeavesNothingPending)
     LeaveScene();
     Frame(kFrameStep);
     for (int k = 0; k <= 999; ++k)
-        ASSERT_FALSE(cEventQueue::Instance().IsPending(PrivateStep(k))) << k;
+        ASSERT_FALSE(cEventQueue::Instance().IsPending(Step(k))) << k;
     EXPECT_EQ(m_scene.GetSnakePlayer(), nullptr);
     EXPECT_FALSE(m_scene.IsZoomRunning());
     EXPECT_FALSE(m_scene.IsDragging());

@@ -29,16 +29,11 @@ namespace {
 using S = cScene32;
 
 constexpr int kScene = 32;
-constexpr int kLocation = 152900;
-constexpr int kPendulumWall = 152901;
-constexpr int kSunWall = 152902;
-constexpr int kBush = 152903;
-constexpr int kGriffon = 152904;
-
-int PrivateStep(int k)
-{
-    return ScenePrivateEvent(kScene, k);
-}
+constexpr int kLocation = SceneGroupId(32);
+constexpr int kPendulumWall = SceneGroupId(32, 1);
+constexpr int kSunWall = SceneGroupId(32, 2);
+constexpr int kBush = SceneGroupId(32, 3);
+constexpr int kGriffon = SceneGroupId(32, 4);
 
 // The scene is built in code; the fixture writes the scene folder's files (pictures, atlases,
 // sounds, texts and emitter paths) from the manifest, which Init reads through the real loaders.
@@ -56,22 +51,6 @@ protected:
         DataDrivenSceneTest<cScene32>::TearDown();
     }
 
-    cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
-    float Alpha(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c ? c->GetAlpha() : -1.0f;
-    }
-    bool Visible(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c && c->IsVisible();
-    }
-    bool Enabled(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c && c->IsEnabled();
-    }
     float CentreY(int group, int id) { return Component(group, id)->GetCentre().y; }
     static bool Same(const Vec2& a, const Vec2& b) { return a.x == b.x && a.y == b.y; }
     std::vector<int> Params(int id)
@@ -201,9 +180,9 @@ TEST_F(cScene32Test, TheRightRockBobsOnceTheSunClockIsDoneAndSinksAndRisesBefore
         if (!c.done) {
             Recorder().Clear();
             Run(6.0);
-            const std::vector<int> downs = Frames(PrivateStep(S::kRightRockDown));
+            const std::vector<int> downs = Frames(Step(S::kRightRockDown));
             ASSERT_EQ(downs.size(), 1u);
-            const std::vector<int> ups = Frames(PrivateStep(S::kRightRockUp));
+            const std::vector<int> ups = Frames(Step(S::kRightRockUp));
             ASSERT_EQ(ups.size(), 1u);
             EXPECT_NEAR(std::abs(downs[0] - ups[0]), 2.95 * 60, 2);
         }
@@ -217,9 +196,9 @@ TEST_F(cScene32Test, TheSunRaysTakeTurnsEveryOneAndAHalfSeconds)
     EnterScene();
     Recorder().Clear();
     Run(4.6);
-    const std::vector<int> params = Params(PrivateStep(S::kSunRay));
+    const std::vector<int> params = Params(Step(S::kSunRay));
     ASSERT_EQ(params, (std::vector<int>{417, 418, 419}));
-    const std::vector<int> frames = Frames(PrivateStep(S::kSunRay));
+    const std::vector<int> frames = Frames(Step(S::kSunRay));
     EXPECT_NEAR(frames[1] - frames[0], 90, 1);
     EXPECT_NEAR(frames[2] - frames[1], 90, 1);
     // At 419 the window fading down is 416 again and the one fading up is 418.
@@ -254,8 +233,8 @@ TEST_F(cScene32Test, ThePulledLeverIsRestoredAndThePendulumSwings)
     }
     EXPECT_NEAR(high, 0.07f, 0.002f);
     EXPECT_NEAR(low, -0.07f, 0.002f);
-    const std::vector<int> a = Frames(PrivateStep(S::kPendulumSwingA));
-    const std::vector<int> b = Frames(PrivateStep(S::kPendulumSwingB));
+    const std::vector<int> a = Frames(Step(S::kPendulumSwingA));
+    const std::vector<int> b = Frames(Step(S::kPendulumSwingB));
     ASSERT_FALSE(a.empty());
     ASSERT_FALSE(b.empty());
     EXPECT_NEAR(std::abs(a[0] - b[0]), 60, 2);
@@ -333,14 +312,14 @@ TEST_F(cScene32Test, TheGriffonComesWhenFedAndIdlesOnceArrived)
 {
     Record(20).SetBit(cScene20::kBitFed, true);
     EnterScene();
-    EXPECT_GE(Recorder().Count(PrivateStep(S::kGriffonArrival)), 1);
+    EXPECT_GE(Recorder().Count(Step(S::kGriffonArrival)), 1);
     EXPECT_FALSE(Enabled(kLocation, 5));
     LeaveScene();
 
     Record().SetBit(S::kBitGriffonArrived, true);
     Recorder().Clear();
     EnterScene();
-    EXPECT_EQ(Recorder().Count(PrivateStep(S::kGriffonArrival)), 0);
+    EXPECT_EQ(Recorder().Count(Step(S::kGriffonArrival)), 0);
     EXPECT_TRUE(Enabled(kLocation, 5));
     EXPECT_TRUE(Visible(kLocation, 112));
 }
@@ -439,7 +418,7 @@ TEST_F(cScene32Test, TheSunClockClosesItsWallAndThenOpensTheWayToTheBush)
     Recorder().Clear();
     Post(EVT_ZOOM_CLOSE);
     Run(1.5);
-    EXPECT_EQ(Recorder().Count(PrivateStep(S::kBushOpens)), 0);
+    EXPECT_EQ(Recorder().Count(Step(S::kBushOpens)), 0);
 }
 
 // The lever: its sound and the ticking loop, bit 8, the figurine takeable at 2.0 s and the
@@ -547,7 +526,7 @@ TEST_F(cScene32Test, TheShardCutsTheThreeBranchesAndFreesTheLens)
                                             {S::kShardFades, 3.85},
                                             {S::kLensTakeable, 4.45}};
     for (const auto& [step, seconds] : times)
-        EXPECT_NEAR(FramesBetween(PrivateStep(S::kShardAppears), PrivateStep(step)) * kFrameStep, seconds,
+        EXPECT_NEAR(FramesBetween(Step(S::kShardAppears), Step(step)) * kFrameStep, seconds,
                     4 * kFrameStep)
             << step;
     for (int id : {407, 408, 409, 410, 411, 412, 413, 414, 415})
@@ -602,13 +581,13 @@ TEST_F(cScene32Test, TheArrivalSweepsTheLocationLayerAndReturnsItToNeutral)
     EnterScene();
     EXPECT_TRUE(Bit(S::kBitGriffonArrived));
     EXPECT_TRUE(Visible(kLocation, 111));
-    EXPECT_TRUE(Dialogues().IsPlaying(S::kDialogue) || Recorder().Count(PrivateStep(S::kCameraPath)) == 1);
+    EXPECT_TRUE(Dialogues().IsPlaying(S::kDialogue) || Recorder().Count(Step(S::kCameraPath)) == 1);
     ASSERT_EQ(m_scene.GetCameraTo(), &S::kArrivalPath[1]);
     auto layerOnly = [&] {
         EXPECT_EQ(Batch().GetLayerTransformFirst(), S::kCameraLayer);
         EXPECT_EQ(Batch().GetLayerTransformLast(), S::kCameraLayer);
     };
-    const double legOne = RunUntil(PrivateStep(S::kCameraLegEnded), 3.0);
+    const double legOne = RunUntil(Step(S::kCameraLegEnded), 3.0);
     EXPECT_NEAR(legOne, 1.6, 2 * kFrameStep);
     layerOnly();
     const Vec2 roof = pixelSizeToWorld(90, -186);
@@ -630,11 +609,11 @@ TEST_F(cScene32Test, TheArrivalSweepsTheLocationLayerAndReturnsItToNeutral)
     EXPECT_EQ(Batch().GetLayerTransformOffset().y, 0.0f);
     EXPECT_EQ(m_scene.GetCameraFrom(), &S::kArrivalPath[3]);
     // The griffon lands after the flight's 9 s and idles on frames 2-11.
-    EXPECT_NEAR(end + RunUntil(PrivateStep(S::kGriffonLands), 4.0), 9.0, 2 * kFrameStep);
+    EXPECT_NEAR(end + RunUntil(Step(S::kGriffonLands), 4.0), 9.0, 2 * kFrameStep);
     EXPECT_FALSE(Visible(kLocation, 111));
     EXPECT_TRUE(Visible(kLocation, 112));
     EXPECT_TRUE(Enabled(kLocation, 5));
-    ASSERT_GE(RunUntil(PrivateStep(S::kGriffonIdles), 4.0), 0.0);
+    ASSERT_GE(RunUntil(Step(S::kGriffonIdles), 4.0), 0.0);
     auto* idle = Component(kLocation, 112)->AsAnimatedWindowUV2();
     EXPECT_EQ(idle->GetFrameCount(), 10);
     EXPECT_NEAR(idle->GetDuration(), 3.1f * 10.0f / 12.0f, 1e-5f);
@@ -660,7 +639,7 @@ TEST_F(cScene32Test, LeavingDuringTheArrivalPutsTheLayerBackAndGivesTheMusicBack
     Run(8.0);
     EXPECT_TRUE(sceneLeave::IsNeutral(Batch()));
     for (const sRecordedEvent& e : Recorder().All())
-        ASSERT_FALSE(e.id >= PrivateStep(0) && e.id <= PrivateStep(S::kLastStep)) << e.id;
+        ASSERT_FALSE(e.id >= Step(0) && e.id <= Step(S::kLastStep)) << e.id;
 }
 
 // The dialogue's end fades the arrival melody out, and its stop brings the soundtrack back.
@@ -692,24 +671,24 @@ TEST_F(cScene32Test, TheVoiceLineLeadsToTheKickAndTheStarFallsToBeTaken)
         Click(kLocation, 5);
         EXPECT_TRUE(MapInterest(3));
         OpenCloseUp(kGriffon);
-        EXPECT_NEAR(RunUntil(PrivateStep(S::kJaneLine), 1.0), 0.4, 2 * kFrameStep);
+        EXPECT_NEAR(RunUntil(Step(S::kJaneLine), 1.0), 0.4, 2 * kFrameStep);
         EXPECT_TRUE(Bit(S::kBitGriffonOpened));
         EXPECT_TRUE(m_scene.IsJaneLineRunning());
         if (early) {
             Run(1.0);
             Post(EVT_DIALOG_ENDED);
-            EXPECT_EQ(Recorder().Count(PrivateStep(S::kKickWaits)), 1) << "at once";
+            EXPECT_EQ(Recorder().Count(Step(S::kKickWaits)), 1) << "at once";
             EXPECT_FALSE(m_scene.IsJaneLineRunning());
         } else {
-            ASSERT_GE(RunUntil(PrivateStep(S::kKickWaits), 3.5), 0.0);
-            EXPECT_NEAR(FramesBetween(PrivateStep(S::kJaneLine), PrivateStep(S::kKickWaits)) * kFrameStep, 3.0,
+            ASSERT_GE(RunUntil(Step(S::kKickWaits), 3.5), 0.0);
+            EXPECT_NEAR(FramesBetween(Step(S::kJaneLine), Step(S::kKickWaits)) * kFrameStep, 3.0,
                         kFrameStep);
         }
-        ASSERT_GE(RunUntil(PrivateStep(S::kKick), 3.2), 0.0);
+        ASSERT_GE(RunUntil(Step(S::kKick), 3.2), 0.0);
         EXPECT_TRUE(Visible(kGriffon, 504));
         EXPECT_FALSE(Visible(kGriffon, 503));
         Run(3.6);
-        EXPECT_EQ(Recorder().Count(PrivateStep(S::kKickWaits)), 1) << "a queued wait was cancelled";
+        EXPECT_EQ(Recorder().Count(Step(S::kKickWaits)), 1) << "a queued wait was cancelled";
         EXPECT_EQ(Recorder().Count(S::kKickSoundEvent), 1);
         EXPECT_TRUE(Visible(kGriffon, 503));
         EXPECT_FALSE(Visible(kGriffon, 504));
@@ -744,7 +723,7 @@ TEST_F(cScene32Test, ReopeningTheGriffonCloseUpStartsNoSequence)
     Recorder().Clear();
     Click(kLocation, 5);
     Run(1.0);
-    EXPECT_EQ(Recorder().Count(PrivateStep(S::kJaneLine)), 0);
+    EXPECT_EQ(Recorder().Count(Step(S::kJaneLine)), 0);
     EXPECT_TRUE(Enabled(kGriffon, S::kCrystalStar));
     EXPECT_NEAR(Component(kGriffon, 505)->GetRotation(), 0.0f, 1e-4f);
 }
@@ -795,7 +774,7 @@ TEST_F(cScene32Test, TheSnakeOnceTakenIsNeverHandedOutAgain)
         EXPECT_FALSE(Visible(kLocation, S::kMetalSnake));
         EXPECT_FALSE(Enabled(kLocation, S::kMetalSnake));
         Recorder().Clear();
-        Post(PrivateStep(S::kSnakeClick), Component(kLocation, S::kMetalSnake), -1);
+        Post(Step(S::kSnakeClick), Component(kLocation, S::kMetalSnake), -1);
         Frame(kFrameStep);
         EXPECT_FALSE(Recorder().Saw(EVT_COLLECT_ITEM));
         LeaveScene();
@@ -877,13 +856,13 @@ TEST_F(cScene32Test, LeavingMidKickAndMidFlightLeavesNothingPending)
     Gui().HideGroup(kBush);
     Click(kLocation, 5);
     OpenCloseUp(kGriffon);
-    ASSERT_GE(RunUntil(PrivateStep(S::kKick), 7.0), 0.0);
+    ASSERT_GE(RunUntil(Step(S::kKick), 7.0), 0.0);
     LeaveScene();
     Recorder().Clear();
     Run(5.0);
     EXPECT_EQ(Recorder().Count(S::kKickSoundEvent), 0);
     for (const sRecordedEvent& e : Recorder().All())
-        ASSERT_FALSE(e.id >= PrivateStep(0) && e.id <= PrivateStep(S::kLastStep)) << e.id;
+        ASSERT_FALSE(e.id >= Step(0) && e.id <= Step(S::kLastStep)) << e.id;
     EXPECT_FALSE(m_scene.IsJaneLineRunning());
 }
 
@@ -906,7 +885,7 @@ TEST_F(cScene32Test, ReleaseLeavesNothingOfTheVisitPending)
         Record().SetBit(S::kBitSunClockDone, visit == 2);
         EnterScene();
         Gui().ShowGroup(kSunWall);
-        Post(PrivateStep(S::kSunLightRevealOn));
+        Post(Step(S::kSunLightRevealOn));
         Run(1.0);
         EXPECT_EQ(m_scene.GetCropCount(), 4);
         other.Schedule(0, 1.0f);
@@ -920,7 +899,7 @@ TEST_F(cScene32Test, ReleaseLeavesNothingOfTheVisitPending)
         Recorder().Clear();
         Run(10.0);
         for (const sRecordedEvent& e : Recorder().All())
-            ASSERT_FALSE(e.id >= PrivateStep(0) && e.id <= PrivateStep(S::kLastStep)) << e.id;
+            ASSERT_FALSE(e.id >= Step(0) && e.id <= Step(S::kLastStep)) << e.id;
         EXPECT_EQ(other.calls, visit + 1);
         EXPECT_EQ(m_scene.Sparkle(S::kSparkleSnake).target, nullptr);
     }

@@ -50,7 +50,6 @@ protected:
         ASSERT_GT(WriteSceneFiles(), 0);
     }
 
-    cSceneRecord& Record() { return Profile().Get().GetSceneRecord(kScene); }
     // The intro is over: a later visit.
     void Returning() { Profile().Bit(kScene, S::kBitVisited).Bit(kScene, S::kBitIntroOver); }
     void AllSockets()
@@ -58,7 +57,6 @@ protected:
         for (int bit : {S::kBitSocket0, S::kBitSocket1, S::kBitSocket3, S::kBitAllLenses})
             Profile().Bit(kScene, bit);
     }
-    bool Visible(int group, int id) { return Find(group, id) && Find(group, id)->IsVisible(); }
 
     // The mirror open and in front, as the HUD shows it.
     void OpenMirror()
@@ -112,7 +110,7 @@ protected:
         Frame(kFrameStep);
         for (int id = 16000; id <= 16027; ++id)
             ASSERT_FALSE(cEventQueue::Instance().IsPending(id)) << id;
-        for (int id = ScenePrivateEvent(kScene, 0); id <= ScenePrivateEvent(kScene, 999); ++id)
+        for (int id = Step(0); id <= Step(999); ++id)
             ASSERT_FALSE(cEventQueue::Instance().IsPending(id)) << id;
         for (int group : {kGuid, kMirror, kDoor, kLock})
             EXPECT_EQ(Gui().FindGroup(group), nullptr) << group;

@@ -46,7 +46,6 @@ protected:
         ASSERT_GT(WriteSceneFiles(), 0);
     }
 
-    cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
     bool Interest(int n) { return (Record().map_sceneDiscoveredInterests >> n) & 1; }
     bool ActionRunning(int id) { return Actions::ActionList::Exists() && m_scene.IsActionRunning(id); }
     void SolveBookshelf() { Profile().Bit(68, 0); }

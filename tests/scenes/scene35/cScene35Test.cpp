@@ -54,7 +54,6 @@ protected:
         ASSERT_GT(WriteSceneFiles(), 0);
     }
 
-    cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
     bool Interest(int n) { return (Record().map_sceneDiscoveredInterests >> n) & 1; }
     bool Revealed(int scene) { return Record(scene).IsOnMap(); }
     bool ActionRunning(int id) { return Actions::ActionList::Exists() && m_scene.IsActionRunning(id); }
@@ -63,11 +62,6 @@ protected:
         iGUIComponent* c = Find(group, id);
         ASSERT_NE(c, nullptr) << id;
         EXPECT_FALSE(c->IsEnabled()) << id;
-    }
-    bool Visible(int group, int id)
-    {
-        iGUIComponent* c = Find(group, id);
-        return c && c->IsVisible();
     }
     // The sparkle windows posted for the spot since the recorder was cleared.
     std::vector<int> SparkleWindows(int spot)
@@ -527,10 +521,10 @@ TEST_F(cScene35Test, TheHintFollowsTheEyeThenTheWayOnInTheLocationAndTheSpotsInT
             Gui().HideGroup(kEye);
         AskHint();
         switch (c.answer) {
-        case kAtEyeSpot: ExpectHintAtScenePoint(530, 388); break;
-        case kAtWayOn: ExpectHintAtScenePoint(777, 317); break;
-        case kAtPyramid: ExpectHintAtScenePoint(707, 454); break;
-        case kAtEye: ExpectHintAtScenePoint(680, 195); break;
+        case kAtEyeSpot: ExpectHintAnswer(Recorder(), HintOn(kGuid, kEyeSpot)); break;
+        case kAtWayOn: ExpectHintAnswer(Recorder(), HintOn(kGuid, kWayTo48)); break;
+        case kAtPyramid: ExpectHintAnswer(Recorder(), HintOn(kEye, kPyramidSpot)); break;
+        case kAtEye: ExpectHintAnswer(Recorder(), HintOn(kEye, kTakeEyeSpot)); break;
         case kNone: ExpectHintAnswer(Recorder(), NoHint(kScene)); break;
         }
     }

@@ -40,7 +40,6 @@ protected:
         WriteManifestFiles("data/Common/");
     }
 
-    cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
     bool Interest(int n) { return (Record().map_sceneDiscoveredInterests >> n) & 1; }
     bool Revealed(int scene) { return (Record(scene).map_sceneDiscoveredFlag >> cSceneRecord::kMapRevealedBit) & 1; }
     bool ActionRunning(int id) { return Actions::ActionList::Exists() && m_scene.IsActionRunning(id); }

@@ -60,21 +60,10 @@ protected:
         ASSERT_GT(WriteSceneFiles(), 0);
     }
 
-    cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
     bool Interest(int n) { return (Record().map_sceneDiscoveredInterests >> n) & 1; }
     bool Revealed(int scene) { return (Record(scene).map_sceneDiscoveredFlag >> cSceneRecord::kMapRevealedBit) & 1; }
     bool Running(int action) { return Actions::ActionList::Exists() && m_scene.IsActionRunning(action); }
     bool InputOpen() { return Gui().IsPointInInputRects(0.0f, 0.0f); }
-    bool Enabled(int group, int id)
-    {
-        iGUIComponent* c = Find(group, id);
-        return c && c->IsEnabled();
-    }
-    bool Visible(int group, int id)
-    {
-        iGUIComponent* c = Find(group, id);
-        return c && c->IsVisible();
-    }
     void ExpectSpot(int group, int id, int click, int cursor)
     {
         DataDrivenSceneTest<cScene37>::ExpectSpot(group, id, click, cursor);
@@ -756,12 +745,12 @@ TEST_F(cScene37Test, TheHintFollowsTheGroupInFrontTheBagAndTheRecord)
             Gui().HideGroup(kCloseUp);
         AskHint();
         switch (c.answer) {
-        case kAtCloseUpSpot: ExpectHintAtScenePoint(288, 209); break;
-        case kAtStar1: ExpectHintAtScenePoint(910, 428); break;
-        case kAtArbalet: ExpectHintAtScenePoint(1068, 413); break;
-        case kAtEnt: ExpectHintAtScenePoint(692, 403); break;
-        case kAtEye: ExpectHintAtScenePoint(522, 204); break;
-        case kAtStar3: ExpectHintAtScenePoint(638, 506); break;
+        case kAtCloseUpSpot: ExpectHintAnswer(Recorder(), HintOn(kGuid, kCloseUpSpot)); break;
+        case kAtStar1: ExpectHintAnswer(Recorder(), HintOn(kGuid, kStar1Spot)); break;
+        case kAtArbalet: ExpectHintAnswer(Recorder(), HintOn(kGuid, kArbaletSpot)); break;
+        case kAtEnt: ExpectHintAnswer(Recorder(), HintOn(kGuid, kEntSpot)); break;
+        case kAtEye: ExpectHintAnswer(Recorder(), HintOn(kCloseUp, kEyeSpot)); break;
+        case kAtStar3: ExpectHintAnswer(Recorder(), HintOn(kCloseUp, kStar3Spot)); break;
         case kNone: ExpectHintAnswer(Recorder(), NoHint(kScene)); break;
         }
     }

@@ -26,11 +26,6 @@ constexpr int kCloseUp = SceneGroupId(38, 1);
 constexpr int kCutscene = SceneGroupId(38, 2);
 constexpr float kClip = 5.0f;
 
-int Private(int k)
-{
-    return ScenePrivateEvent(38, k);
-}
-
 class cScene38Test : public HandBuiltSceneTest<cScene38> {
 protected:
     void SetUp() override
@@ -109,7 +104,7 @@ TEST_F(cScene38Test, TheFirstVisitPlaysTheEntryThenTheHandGivesThePendantBack)
     ASSERT_NE(avatar->Payload<std::wstring>(), nullptr);
     EXPECT_EQ(*avatar->Payload<std::wstring>(), L"scene_38_entry");
 
-    EXPECT_NEAR(RunUntil(Private(S::kHandOver), 6.0), kClip, 0.05);
+    EXPECT_NEAR(RunUntil(Step(S::kHandOver), 6.0), kClip, 0.05);
     EXPECT_TRUE(m_scene.IsHandOverStarted());
     EXPECT_FALSE(InputOpen());
     EXPECT_TRUE(Component(kLocation, S::kHand)->IsVisible());
@@ -133,14 +128,14 @@ TEST_F(cScene38Test, LeavingDuringTheEntryDialogueHandsThePendantOverAtTheNextEn
     EnterWithClip();
     Run(2.0);
     LeaveAgain();
-    EXPECT_EQ(LivePending(Private(S::kHandOver), Private(S::kHandOver)), 0);
+    EXPECT_EQ(LivePending(Step(S::kHandOver), Step(S::kHandOver)), 0);
     EXPECT_EQ(m_scene.GetEntryVideo(), nullptr);
 
     Recorder().Clear();
     EnterWithClip();
     EXPECT_EQ(m_scene.GetEntryVideo(), nullptr); // no entry clip once it was played
     EXPECT_EQ(Component(kLocation, S::kEntryDialogue), nullptr);
-    EXPECT_TRUE(Recorder().Saw(Private(S::kHandOver)));
+    EXPECT_TRUE(Recorder().Saw(Step(S::kHandOver)));
     EXPECT_FALSE(Dialogues().IsPlaying(S::kEntryDialogue));
     Run(3.8);
     ASSERT_TRUE(Recorder().Saw(EVT_GIVE_ITEM));
@@ -152,7 +147,7 @@ TEST_F(cScene38Test, LeavingDuringTheEntryDialogueHandsThePendantOverAtTheNextEn
 
     Recorder().Clear();
     EnterWithClip();
-    EXPECT_FALSE(Recorder().Saw(Private(S::kHandOver)));
+    EXPECT_FALSE(Recorder().Saw(Step(S::kHandOver)));
 }
 
 // The hand-over runs again whenever the pendant is not in the bag: still in the story scene's
@@ -176,7 +171,7 @@ TEST_F(cScene38Test, AReturnHandsOverOnlyWhenThePendantIsNotInTheBag)
             Profile().Found(S::kPendant);
         Recorder().Clear();
         EnterWithClip();
-        EXPECT_EQ(Recorder().Saw(Private(S::kHandOver)), c.handOver) << c.found << c.used << c.placed;
+        EXPECT_EQ(Recorder().Saw(Step(S::kHandOver)), c.handOver) << c.found << c.used << c.placed;
         LeaveAgain();
     }
 }
@@ -190,10 +185,10 @@ TEST_F(cScene38Test, ASecondHandOverInOneVisitOnlyRestoresTheDialoguePicture)
     ASSERT_TRUE(m_scene.IsHandOverStarted());
     Run(1.0);
     EXPECT_LT(picture->GetAlpha(), 0.01f);
-    Post(Private(S::kHandOver));
+    Post(Step(S::kHandOver));
     EXPECT_FLOAT_EQ(picture->GetAlpha(), 1.0f);
     Run(3.0);
-    EXPECT_EQ(Recorder().Count(Private(S::kHandFades)), 1);
+    EXPECT_EQ(Recorder().Count(Step(S::kHandFades)), 1);
     EXPECT_EQ(Recorder().Count(EVT_GIVE_ITEM), 1);
 }
 
@@ -216,8 +211,8 @@ TEST_F(cScene38Test, PlacingThePendantRecordsTheEndAndPlaysTheClosingTimeline)
         Frame(kFrameStep);
         note(1, m_scene.GetShake() && m_scene.GetShake()->IsActive(), t);
         note(2, Recorder().Saw(EVT_ZOOM_CLOSE), t);
-        note(3, Recorder().Saw(Private(S::kBlackFade)), t);
-        note(4, Recorder().Saw(Private(S::kCutsceneStart)), t);
+        note(3, Recorder().Saw(Step(S::kBlackFade)), t);
+        note(4, Recorder().Saw(Step(S::kCutsceneStart)), t);
         for (int id = S::kFirstPathEmitter; id <= S::kLastPathEmitter; ++id)
             note(id, EmitterStarted(id), t);
     }
@@ -269,11 +264,11 @@ TEST_F(cScene38Test, TheCutscenesEndFadesToBlackAndReturnsToTheMainMenuOnce)
     ASSERT_TRUE(Dialogues().IsPlaying(S::kCutsceneDialogue));
     EXPECT_FALSE(Recorder().Saw(EVT_STORY_END_1)); // the scene does not time the cut-scene
     Dialogues().End(S::kCutsceneDialogue);
-    EXPECT_EQ(Recorder().Count(Private(S::kCutsceneEnded)), 1);
+    EXPECT_EQ(Recorder().Count(Step(S::kCutsceneEnded)), 1);
     EXPECT_EQ(Recorder().Count(EVT_STORY_END_1), 1);
     EXPECT_FALSE(Gui().IsGroupShown(kCutscene));
     EXPECT_TRUE(Gui().IsGroupShown(S::kFadeGroup));
-    Post(Private(S::kCutsceneEnded));
+    Post(Step(S::kCutsceneEnded));
     EXPECT_EQ(Recorder().Count(EVT_STORY_END_1), 1);
 
     EXPECT_NEAR(RunUntil(EVT_RETURN_TO_MAIN_MENU, 2.0), 1.0, 0.05);
@@ -288,7 +283,7 @@ TEST_F(cScene38Test, EnteringAfterTheEndGoesStraightToTheMainMenuWithoutFootstep
     Profile().Get().chapterindex = 1;
     EnterWithClip();
     EXPECT_EQ(Recorder().Count(EVT_STORY_END_1), 1);
-    EXPECT_FALSE(Recorder().Saw(Private(S::kHandOver)));
+    EXPECT_FALSE(Recorder().Saw(Step(S::kHandOver)));
     EXPECT_FALSE(Dialogues().IsPlaying(S::kCutsceneDialogue));
     EXPECT_NEAR(RunUntil(EVT_RETURN_TO_MAIN_MENU, 2.0), 1.0, 0.05);
     LeaveAgain();
@@ -370,7 +365,7 @@ TEST_F(cScene38Test, ReleaseInTheMiddleOfTheTimelineLeavesNothingPending)
     ASSERT_TRUE(m_scene.GetShake()->IsActive());
     ASSERT_FALSE(InputOpen());
     LeaveAgain();
-    EXPECT_EQ(LivePending(Private(0), Private(999)), 0);
+    EXPECT_EQ(LivePending(Step(0), Step(999)), 0);
     EXPECT_TRUE(InputOpen());
     EXPECT_EQ(Batch().GetLayerTransformFirst(), -100);
     EXPECT_FLOAT_EQ(Batch().GetLayerTransformOffset().x, 0.0f);
@@ -466,7 +461,7 @@ TEST_F(cScene38Test, TheCloseUpSparklesFillAtOnceAndFlowOnlyWhileItIsOpen)
     EXPECT_LE(count(13505), shut[0]);
     EXPECT_LE(count(13506), shut[1]);
 
-    Post(Private(S::kCloseUpSparklesEnd));
+    Post(Step(S::kCloseUpSparklesEnd));
     Click(kLocation, S::kCloseUpSpot);
     Gui().ShowGroup(kCloseUp);
     Run(4.0);

@@ -15,14 +15,9 @@ using namespace scenekit_test;
 
 namespace {
 
-constexpr int kLocation = 159900;
-constexpr int kCutScene = 159901;
+constexpr int kLocation = SceneGroupId(39);
+constexpr int kCutScene = SceneGroupId(39, 1);
 constexpr double kStep = 1.0 / 60.0;
-
-int Private(int k)
-{
-    return ScenePrivateEvent(39, k);
-}
 
 class cScene39Test : public HandBuiltSceneTest<cScene39> {
 protected:
@@ -34,7 +29,7 @@ protected:
         for (int id : {kHudMainGroup, kHudPanelGroup, kTutorialPanelGroup})
             Gui().AddGroup(id);
         for (int id = 3007; id <= 3014; ++id)
-            Dialogues().Add(id, id == 3011 ? Private(cScene39::kCutSceneEnded) : -1);
+            Dialogues().Add(id, id == 3011 ? Step(cScene39::kCutSceneEnded) : -1);
     }
     // A fresh sound engine on a mixer the test drives, with the portal melody's file.
     void WithSound()
@@ -103,10 +98,10 @@ TEST_F(cScene39Test, FirstVisitFlashEntryVideosCutSceneAndRaise)
     Run(0.5);
     EXPECT_GT(flash->GetAlpha(), 0.0f);
     EXPECT_LT(flash->GetAlpha(), 0.3f);
-    EXPECT_FALSE(Recorder().Saw(Private(cScene39::kEntryVideos)));
+    EXPECT_FALSE(Recorder().Saw(Step(cScene39::kEntryVideos)));
     Run(0.6);
     EXPECT_NEAR(flash->GetAlpha(), 0.0f, 1e-3) << "back to 0 in 1 s";
-    EXPECT_TRUE(Recorder().Saw(Private(cScene39::kEntryVideos)));
+    EXPECT_TRUE(Recorder().Saw(Step(cScene39::kEntryVideos)));
     EXPECT_TRUE(Dialogues().IsPlaying(3011));
     EXPECT_TRUE(Dialogues().IsPlaying(3010));
     EXPECT_FALSE(Dialogues().IsPlaying(3013)) << "the fairy's idle loop gives way";
@@ -217,7 +212,7 @@ TEST_F(cScene39Test, UsingThePendantOnTheHeroine)
     EXPECT_TRUE(Recorder().Saw(EVT_USE_HELD_ITEM));
     ASSERT_TRUE(Recorder().Saw(EVT_SET_BACK_TARGET));
     EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, -1);
-    EXPECT_TRUE(Recorder().Saw(Private(cScene39::kPendantVideo)));
+    EXPECT_TRUE(Recorder().Saw(Step(cScene39::kPendantVideo)));
     EXPECT_TRUE(Gui().IsGroupShown(kCutScene));
     EXPECT_TRUE(Dialogues().IsPlaying(3007));
     EXPECT_FALSE(Component(kLocation, cScene39::kHeroine)->IsEnabled());
@@ -232,15 +227,15 @@ TEST_F(cScene39Test, AfterThePendantVideoAClickOnTheHeroineEntersThePortal)
     ClickHeroine();
     ASSERT_TRUE(Gui().IsGroupShown(kCutScene));
     Run(4.1);
-    EXPECT_TRUE(Recorder().Saw(Private(cScene39::kPendantVideoDone)));
+    EXPECT_TRUE(Recorder().Saw(Step(cScene39::kPendantVideoDone)));
     EXPECT_FALSE(Gui().IsGroupShown(kCutScene)) << "the video's layer goes with the video";
     Run(3.1);
-    ASSERT_TRUE(Recorder().Saw(Private(cScene39::kPortalReady)));
+    ASSERT_TRUE(Recorder().Saw(Step(cScene39::kPortalReady)));
     Recorder().Clear();
     Gui().OnLeftDown(0.05f, -0.05f);
     Gui().OnLeftUp(0.05f, -0.05f);
     Frame(kStep);
-    EXPECT_TRUE(Recorder().Saw(Private(cScene39::kIntoPortal)));
+    EXPECT_TRUE(Recorder().Saw(Step(cScene39::kIntoPortal)));
 }
 
 // The portal travels on before the pendant's melody is stopped: the scene that is left never
@@ -257,7 +252,7 @@ TEST_F(cScene39Test, TravellingThroughThePortalDuringItsMelodyGivesTheMusicBack)
     ASSERT_TRUE(sound.IsSceneMusicPlaying(cScene39::kPortalMelody));
     ASSERT_EQ(sound.GetModifierProduct(0), 0.0f);
     Run(7.2);
-    ASSERT_TRUE(Recorder().Saw(Private(cScene39::kPortalReady)));
+    ASSERT_TRUE(Recorder().Saw(Step(cScene39::kPortalReady)));
     ClickHeroine();
     Run(2.1);
     ASSERT_TRUE(Recorder().Saw(GotoSceneEvent(1)));

@@ -19,15 +19,10 @@ using namespace scenekit_test;
 
 namespace {
 
-constexpr int kRoom = 160900;
-constexpr int kFrameCloseUp = 160901;
-constexpr int kDoorCloseUp = 160902;
+constexpr int kRoom = SceneGroupId(40);
+constexpr int kFrameCloseUp = SceneGroupId(40, 1);
+constexpr int kDoorCloseUp = SceneGroupId(40, 2);
 constexpr double kStep = 1.0 / 60.0;
-
-int Private(int k)
-{
-    return ScenePrivateEvent(40, k);
-}
 
 class cScene40Test : public HandBuiltSceneTest<cScene40> {
 protected:
@@ -37,7 +32,7 @@ protected:
         WriteManifestPictures("data/scene40/");
         for (int id : {kHudMainGroup, kHudPanelGroup, kTutorialPanelGroup})
             Gui().AddGroup(id);
-        Dialogues().Add(cScene40::kAdvisorDialogue, Private(cScene40::kAdvisorDone));
+        Dialogues().Add(cScene40::kAdvisorDialogue, Step(cScene40::kAdvisorDone));
     }
 
     // Frames of 1/60 s for the seconds.
@@ -162,7 +157,7 @@ TEST_F(cScene40Test, ThePictureFallsOutOfItsFrame)
     Run(0.05);
     EXPECT_TRUE(picture->GetTransformIfMade()->IsRotating());
 
-    const double fell = RunUntil(Private(cScene40::kPictureFell), 1.5);
+    const double fell = RunUntil(Step(cScene40::kPictureFell), 1.5);
     EXPECT_NEAR(0.15 + fell, 1.0, 0.05);
     EXPECT_TRUE(Component(kRoom, 106)->IsVisible());
     EXPECT_FALSE(Component(kRoom, 109)->IsVisible());
@@ -201,7 +196,7 @@ TEST_F(cScene40Test, WithThePhotographFoundTheKeyLiesReady)
     EXPECT_TRUE(key->IsVisible());
     EXPECT_TRUE(key->IsEnabled());
     EXPECT_EQ(key->GetClickEvent(0.0f, 0.0f), EVT_COLLECT_ITEM);
-    EXPECT_FALSE(Recorder().Saw(Private(cScene40::kAdvisor)));
+    EXPECT_FALSE(Recorder().Saw(Step(cScene40::kAdvisor)));
 }
 
 TEST_F(cScene40Test, ASecondClickOnTheRattlingHandleDoesNothing)
@@ -213,7 +208,7 @@ TEST_F(cScene40Test, ASecondClickOnTheRattlingHandleDoesNothing)
     Run(0.3);
     Click(kDoorCloseUp, 3);
     Run(1.5);
-    EXPECT_EQ(Recorder().Count(Private(cScene40::kHandleComment)), 1);
+    EXPECT_EQ(Recorder().Count(Step(cScene40::kHandleComment)), 1);
     EXPECT_EQ(Recorder().Count(EVT_SHOW_TEXT), 1);
     EXPECT_NEAR(Component(kDoorCloseUp, 151)->GetRotation(), 0.0f, 1e-4);
 
@@ -228,7 +223,7 @@ TEST_F(cScene40Test, TheKeyTakenBringsTheAdvisorAndTheCameraDrift)
     Profile().Bit(40, 0).Found(cScene40::kKey);
     Videos().Set(nullptr, 0.0f);
     EnterScene();
-    EXPECT_TRUE(Recorder().Saw(Private(cScene40::kAdvisor)));
+    EXPECT_TRUE(Recorder().Saw(Step(cScene40::kAdvisor)));
     EXPECT_TRUE(Bit(2));
     EXPECT_TRUE(Bit(5));
     EXPECT_TRUE(cNPCDialogs::Instance().IsPlaying(cScene40::kAdvisorDialogue));
@@ -238,7 +233,7 @@ TEST_F(cScene40Test, TheKeyTakenBringsTheAdvisorAndTheCameraDrift)
     EXPECT_TRUE(Component(kRoom, 102)->IsVisible());
     EXPECT_EQ(Component(kRoom, 2)->GetHoverEvent(0.0f, 0.0f), EVT_CURSOR_NORTHWEST);
 
-    ASSERT_GE(RunUntil(Private(cScene40::kCameraEnded), 2.5), 1.7);
+    ASSERT_GE(RunUntil(Step(cScene40::kCameraEnded), 2.5), 1.7);
     EXPECT_EQ(Batch().GetLayerTransformFirst(), 1000);
     EXPECT_EQ(Batch().GetLayerTransformLast(), 1000);
     EXPECT_NEAR(Batch().GetLayerTransformZoom(), 0.501f, 0.01f);

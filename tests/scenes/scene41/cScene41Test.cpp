@@ -28,20 +28,15 @@ constexpr int kLocation = SceneGroupId(41, 0);
 constexpr int kCloseUp = SceneGroupId(41, 1);
 constexpr int kMusicCategory = 0; // the sound engine's music modifiers
 
-int Private(int k)
-{
-    return ScenePrivateEvent(41, k);
-}
-
 class cScene41Test : public DataDrivenSceneTest<cScene41> {
 protected:
     void SetUp() override
     {
         DataDrivenSceneTest<cScene41>::SetUp();
         ASSERT_GT(WriteManifestFiles("data/scene41/"), 0);
-        AddDialogue(S::kHealedSpeech, Private(S::kHealedIdle));
-        AddDialogue(S::kSphereSpeechDialogue, Private(S::kBallHandOver));
-        AddDialogue(S::kHintSpeechDialogue, Private(S::kGoodIdle));
+        AddDialogue(S::kHealedSpeech, Step(S::kHealedIdle));
+        AddDialogue(S::kSphereSpeechDialogue, Step(S::kBallHandOver));
+        AddDialogue(S::kHintSpeechDialogue, Step(S::kGoodIdle));
         for (int id : {S::kGoodIdleLoop, S::kEvilIdleLoop, S::kTiaraIdleLoop, S::kEvilSpeech})
             AddDialogue(id);
     }
@@ -66,15 +61,11 @@ protected:
         const wchar_t* text = m_scene.Text(key);
         return text ? text : L"(missing)";
     }
+    // Shown and not faded out.
     bool Visible(int group, int id)
     {
         iGUIComponent* c = Component(group, id);
         return c && c->IsVisible() && c->GetAlpha() > 0.0f;
-    }
-    bool Enabled(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c && c->IsEnabled();
     }
     void Run(double seconds)
     {
@@ -122,7 +113,7 @@ protected:
     {
         Frame(kFrameStep); // cancelled events leave the queue's list on its next update
         cEventQueue& queue = cEventQueue::Instance();
-        for (int id = Private(0); id <= Private(999); ++id)
+        for (int id = Step(0); id <= Step(999); ++id)
             ASSERT_FALSE(queue.IsPending(id)) << id;
         EXPECT_FALSE(queue.IsPending(EVT_SEQUENCE_STEP));
         for (int id : {S::kFlashIn, S::kFlashOut, S::kFlashDone})
@@ -304,7 +295,7 @@ TEST_F(cScene41Test, ABallNotYetFoundArrivesHalfASecondAfterStart)
     Healed(true);
     Profile().Get().GetSceneRecord(69).visited = true;
     EnterScene();
-    EXPECT_TRUE(cEventQueue::Instance().IsPending(Private(S::kBallHandOver)));
+    EXPECT_TRUE(cEventQueue::Instance().IsPending(Step(S::kBallHandOver)));
     EXPECT_TRUE(Dialogues().IsPlaying(S::kTiaraIdleLoop));
     EXPECT_TRUE(Enabled(kLocation, S::kTiaraSpot));
     const double t = Until([this] { return Recorder().Count(EVT_COLLECT_ITEM) > 0; }, 1.0);
@@ -424,7 +415,7 @@ TEST_F(cScene41Test, TheTorsoBreathesByItsFactorEveryThreeSeconds)
         }
         EXPECT_NEAR(peak, c.factor, 0.002f);
         EXPECT_NEAR(torso->GetSize()->x, rest.x, 1e-4f);
-        EXPECT_TRUE(cEventQueue::Instance().IsPending(Private(S::kBreath)));
+        EXPECT_TRUE(cEventQueue::Instance().IsPending(Step(S::kBreath)));
         LeaveScene();
         ExpectNothingPending();
     }
@@ -485,7 +476,7 @@ TEST_F(cScene41Test, TheFlashShutsOutInputUntilItHasFadedAndPlaysOnlyOnce)
     Post(S::kFlashIn);
     EXPECT_FALSE(Component(kLocation, S::kFlash)->IsVisible());
     EXPECT_TRUE(InputOpen());
-    EXPECT_FALSE(Pending(Private(S::kGnomesFreed)));
+    EXPECT_FALSE(Pending(Step(S::kGnomesFreed)));
     Run(0.5);
     EXPECT_TRUE(Visible(kLocation, 103));
 }
@@ -564,7 +555,7 @@ TEST_F(cScene41Test, TheHealedSpeechShowsAfterFiveSecondsAndItsEndBringsTheHeale
     EXPECT_TRUE(Enabled(kLocation, S::kCloseUpLeft));
     EXPECT_TRUE(Enabled(kLocation, S::kCloseUpRight));
     EXPECT_EQ(Recorder().Count(EVT_SHOW_SPARKLE), 3);
-    EXPECT_TRUE(Pending(Private(S::kBreath)));
+    EXPECT_TRUE(Pending(Step(S::kBreath)));
     EXPECT_TRUE(Dialogues().IsPlaying(S::kGoodIdleLoop));
 }
 
@@ -599,8 +590,8 @@ TEST_F(cScene41Test, TheCameraReturnsToRestFromWhereverItIsInOneSecond)
     Profile().Bit(41, S::kBitFlashPlayed);
     EnterScene();
     Recorder().Clear();
-    Post(Private(S::kCameraRest));
-    EXPECT_EQ(Recorder().Count(Private(S::kCameraStart)), 0);
+    Post(Step(S::kCameraRest));
+    EXPECT_EQ(Recorder().Count(Step(S::kCameraStart)), 0);
     EXPECT_FALSE(m_scene.IsCameraMoving());
     LeaveScene();
 
@@ -608,7 +599,7 @@ TEST_F(cScene41Test, TheCameraReturnsToRestFromWhereverItIsInOneSecond)
     Heal();
     Run(2.0);
     ASSERT_LT(Zoom(), 0.7f);
-    Post(Private(S::kCameraRest));
+    Post(Step(S::kCameraRest));
     EXPECT_TRUE(m_scene.IsCameraMoving());
     const float from = Zoom();
     Frame(kFrameStep);
@@ -669,10 +660,10 @@ TEST_F(cScene41Test, TheSphereComesIntoViewAndItsLightsGrowToFullSize)
     Recorder().Clear();
     Click(kLocation, S::kMermaidSpot);
     EXPECT_TRUE(Dialogues().IsPlaying(S::kSphereSpeechDialogue));
-    const double hand = RunUntil(Private(S::kSphereHand), 4.0);
+    const double hand = RunUntil(Step(S::kSphereHand), 4.0);
     EXPECT_NEAR(hand, 3.5, 2.5 * kFrameStep);
     EXPECT_TRUE(Component(kLocation, S::kHandSphere)->IsVisible());
-    const double shown = RunUntil(Private(S::kSphereShown), 2.0);
+    const double shown = RunUntil(Step(S::kSphereShown), 2.0);
     EXPECT_NEAR(hand + shown, 5.0, 3.5 * kFrameStep);
     EXPECT_TRUE(m_scene.IsSphereShown());
     EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(S::kSphereSound));
@@ -685,7 +676,7 @@ TEST_F(cScene41Test, TheSphereComesIntoViewAndItsLightsGrowToFullSize)
         EXPECT_NEAR(size.x, sizes[static_cast<size_t>(id - S::kSphereGlow)].x, 1e-4f) << id;
         EXPECT_TRUE(Component(kLocation, id)->IsVisible()) << id;
     }
-    EXPECT_TRUE(Pending(Private(S::kLightFlicker)));
+    EXPECT_TRUE(Pending(Step(S::kLightFlicker)));
     EXPECT_TRUE(Component(kLocation, S::kSphereMesh)->GetTransform()->IsRunning()) << "the sphere turns";
 
     // The speech ends: the ball goes to the bag and the sphere goes out.
@@ -708,8 +699,8 @@ TEST_F(cScene41Test, TheSphereComesIntoViewAndItsLightsGrowToFullSize)
     EXPECT_GE(rest, 0.0);
     EXPECT_LE(rest, 1.0 + 2.5 * kFrameStep);
     Run(2.0);
-    EXPECT_FALSE(Pending(Private(S::kLightFlicker)));
-    EXPECT_FALSE(Pending(Private(S::kSphereTurn)));
+    EXPECT_FALSE(Pending(Step(S::kLightFlicker)));
+    EXPECT_FALSE(Pending(Step(S::kSphereTurn)));
 }
 
 TEST_F(cScene41Test, TheSphereStepsDoNothingWithoutTheSphere)
@@ -717,15 +708,15 @@ TEST_F(cScene41Test, TheSphereStepsDoNothingWithoutTheSphere)
     Healed();
     EnterScene();
     iGUIComponent* light = Component(kLocation, S::kFirstLight);
-    Post(Private(S::kSphereTurn));
-    Post(Private(S::kLightsTurn));
-    Post(Private(S::kLightFlicker), light);
+    Post(Step(S::kSphereTurn));
+    Post(Step(S::kLightsTurn));
+    Post(Step(S::kLightFlicker), light);
     for (int id = S::kSphereMesh; id <= S::kLastLight; ++id) {
         cGUITransform* t = Component(kLocation, id)->GetTransform();
         EXPECT_FALSE(t && t->IsRunning()) << id;
     }
-    EXPECT_FALSE(Pending(Private(S::kLightFlicker)));
-    EXPECT_FALSE(Pending(Private(S::kSphereTurn)));
+    EXPECT_FALSE(Pending(Step(S::kLightFlicker)));
+    EXPECT_FALSE(Pending(Step(S::kSphereTurn)));
 }
 
 } // namespace

@@ -48,8 +48,6 @@ protected:
         ASSERT_GT(WriteSceneFiles(), 0);
     }
 
-    bool Visible(int id) { return Find(kGuid, id) && Find(kGuid, id)->IsVisible(); }
-    bool Enabled(int id) { return Find(kGuid, id) && Find(kGuid, id)->IsEnabled(); }
     bool Running(int action) { return Actions::ActionList::Exists() && m_scene.IsActionRunning(action); }
     bool ParentMark()
     {
@@ -99,7 +97,7 @@ protected:
         cEventQueue& queue = cEventQueue::Instance();
         for (int id = 16000; id <= S::kLastObjectEvent; ++id)
             EXPECT_FALSE(queue.IsPending(id)) << id;
-        for (int id = ScenePrivateEvent(kScene, 0); id <= ScenePrivateEventLast(kScene); ++id)
+        for (int id = Step(0); id <= ScenePrivateEventLast(kScene); ++id)
             EXPECT_FALSE(queue.IsPending(id)) << id;
         for (int id : {EVT_HUD_IGNORE_RECTS_CLEAR, kGotoScene24, EVT_DRAG_END})
             EXPECT_FALSE(queue.IsPending(id)) << id;
@@ -533,18 +531,17 @@ TEST_F(cScene42Test, TheHintPointsAtTheSeedsTheTableOrScene24)
         bool solved;
         int found;
         int used;
-        int x; // 0: no hint here
-        int y;
+        int spot; // 0: no hint here
     };
     const sCase cases[] = {
-        {true, -1, S::kMagicFruits, 989, 566},
-        {false, S::kMagicFruits, -1, 527, 491},
-        {false, -1, -1, 0, 0},
-        {false, -1, S::kMagicFruits, 0, 0},
-        {true, S::kMagicSeeds, S::kMagicFruits, 0, 0},
+        {true, -1, S::kMagicFruits, S::kSeedsSpot},
+        {false, S::kMagicFruits, -1, S::kUseSpot},
+        {false, -1, -1, 0},
+        {false, -1, S::kMagicFruits, 0},
+        {true, S::kMagicSeeds, S::kMagicFruits, 0},
     };
     for (const sCase& c : cases) {
-        SCOPED_TRACE(c.x + c.found);
+        SCOPED_TRACE(c.spot + c.found);
         Profile().Bit(kScene, S::kBitSolved, c.solved);
         if (c.found >= 0)
             Profile().Found(c.found);
@@ -552,8 +549,8 @@ TEST_F(cScene42Test, TheHintPointsAtTheSeedsTheTableOrScene24)
             Profile().Used(c.used);
         EnterScene();
         AskHint();
-        if (c.x) {
-            ExpectHintAtScenePoint(c.x, c.y);
+        if (c.spot) {
+            ExpectHintAnswer(Recorder(), HintOn(kGuid, c.spot));
         } else {
             ASSERT_EQ(Recorder().Count(EVT_HINT_NONE_REDIRECT), 1);
             EXPECT_EQ(Recorder().Last(EVT_HINT_NONE_REDIRECT)->param, 24);

@@ -26,8 +26,6 @@ using S = cScene43;
 constexpr int kBench = SceneGroupId(43, 0);
 constexpr int kKeyView = SceneGroupId(43, 1);
 
-int Ev(int k) { return ScenePrivateEvent(43, k); }
-
 // The HUD's answer to EVT_HELD_ITEM_CONSUMED: the held object is used and no longer held.
 void ConsumeAsTheHudDoes(int eventId, void*, int)
 {
@@ -104,7 +102,6 @@ protected:
         ASSERT_NE(c, nullptr) << id;
         Post(c->GetPressEvent(0.0f, 0.0f), c, c->GetEventTag());
     }
-    bool Enabled(int group, int id) { return Component(group, id) && Component(group, id)->IsEnabled(); }
     float AlphaOf(int group, int id) { return Component(group, id) ? Component(group, id)->GetAlpha() : -1.0f; }
     // The pointer at a logical pixel.
     void PointAt(int x, int y)
@@ -136,14 +133,14 @@ protected:
         iGUIComponent* socket = Component(kKeyView, S::kSocketAreaFirst + j);
         ASSERT_NE(socket, nullptr);
         ASSERT_TRUE(socket->IsEnabled());
-        Post(Ev(S::kSocketEnter), socket, -1);
+        Post(Step(S::kSocketEnter), socket, -1);
         Click(kKeyView, S::kSocketAreaFirst + j);
     }
     // Right after leaving, cancelled steps still stand in the queue until its next update.
     bool NothingOfTheScenePending()
     {
         Frame(kFrameStep);
-        for (int id = Ev(0); id <= Ev(999); ++id)
+        for (int id = Step(0); id <= Step(999); ++id)
             if (cEventQueue::Instance().IsPending(id)) {
                 ADD_FAILURE() << "pending " << id;
                 return false;
@@ -168,7 +165,7 @@ TEST_F(cScene43Test, TheFourthPourOverTheFlameBrewsAndTheFlameGoesOutAtTheEnd)
     EXPECT_EQ(m_scene.GetIngredientCount(), 3);
     Click(kBench, S::kFlameArea);
     EXPECT_TRUE(Bit(S::kBitFlameLit));
-    EXPECT_FALSE(cEventQueue::Instance().IsPending(Ev(S::kBrew)));
+    EXPECT_FALSE(cEventQueue::Instance().IsPending(Step(S::kBrew)));
     Frame(kFrameStep);
 
     Click(kBench, S::kBeakerArea);
@@ -177,7 +174,7 @@ TEST_F(cScene43Test, TheFourthPourOverTheFlameBrewsAndTheFlameGoesOutAtTheEnd)
     EXPECT_EQ(Recorder().Last(EVT_GIVE_ITEM)->param, S::kPitcher);
     EXPECT_TRUE(Bit(S::kBitBrewed));
     EXPECT_FALSE(Enabled(kBench, S::kFlameArea));
-    EXPECT_NEAR(RunUntil(Ev(S::kBrew), 2.0), 1.0, 0.02);
+    EXPECT_NEAR(RunUntil(Step(S::kBrew), 2.0), 1.0, 0.02);
     EXPECT_EQ(m_scene.GetIngredientCount(), 5);
     EXPECT_FALSE(Enabled(kBench, S::kBeakerArea));
 
@@ -188,9 +185,9 @@ TEST_F(cScene43Test, TheFourthPourOverTheFlameBrewsAndTheFlameGoesOutAtTheEnd)
     EXPECT_EQ(sparkle->Payload<cSparkleInfo>()->target, Component(kBench, S::kWeedKiller));
     EXPECT_NEAR(sparkle->Payload<cSparkleInfo>()->x, pixelToWorld(338, 523).x, 1e-5f);
 
-    EXPECT_NEAR(RunUntil(Ev(S::kFlameHandle), 3.0), 9.636 - 7.884, 0.03);
+    EXPECT_NEAR(RunUntil(Step(S::kFlameHandle), 3.0), 9.636 - 7.884, 0.03);
     EXPECT_FALSE(Bit(S::kBitFlameLit));
-    EXPECT_FALSE(cEventQueue::Instance().IsPending(Ev(S::kBrew)));
+    EXPECT_FALSE(cEventQueue::Instance().IsPending(Step(S::kBrew)));
     Frame(1.0);
     EXPECT_EQ(m_scene.GetIngredientCount(), 5);
 
@@ -208,7 +205,7 @@ TEST_F(cScene43Test, LightingTheFlameAfterTheFourPoursBrewsAndASecondVisitOffers
     EnterScene();
     EXPECT_EQ(m_scene.GetIngredientCount(), 4);
     Click(kBench, S::kFlameArea);
-    EXPECT_NEAR(RunUntil(Ev(S::kBrew), 2.0), 1.0, 0.02);
+    EXPECT_NEAR(RunUntil(Step(S::kBrew), 2.0), 1.0, 0.02);
     Frame(2.0);
     LeaveScene();
     EXPECT_TRUE(NothingOfTheScenePending());
@@ -290,7 +287,7 @@ TEST_F(cScene43Test, GrindingFinishesEvenWhenTheSceneIsLeftDuringIt)
     EXPECT_TRUE(Bit(S::kBitCoalIn));
     EXPECT_TRUE(ItemUsed(S::kRainbowCoal));
     EXPECT_FALSE(Enabled(kBench, S::kGrinderArea));
-    ASSERT_GE(RunUntil(Ev(S::kTurnHandle), 2.0), 0.0);
+    ASSERT_GE(RunUntil(Step(S::kTurnHandle), 2.0), 0.0);
     Frame(0.3);
     LeaveScene();
     EXPECT_TRUE(NothingOfTheScenePending());
@@ -298,7 +295,7 @@ TEST_F(cScene43Test, GrindingFinishesEvenWhenTheSceneIsLeftDuringIt)
 
     EnterScene();
     EXPECT_FALSE(Enabled(kBench, S::kGrinderArea));
-    EXPECT_NEAR(RunUntil(Ev(S::kFinishGrinding), 1.0), 0.5, 0.02);
+    EXPECT_NEAR(RunUntil(Step(S::kFinishGrinding), 1.0), 0.5, 0.02);
     EXPECT_TRUE(Bit(S::kBitCoalGround));
     EXPECT_TRUE(Enabled(kBench, S::kGroundCoal));
 
@@ -337,7 +334,7 @@ TEST_F(cScene43Test, APowderOnceTakenIsNeverHandedOutAgain)
         Recorder().Clear();
         Click(kBench, c.powder);
         EXPECT_TRUE(ItemFound(c.powder));
-        Post(Ev(c.take), Component(kBench, c.powder), -1);
+        Post(Step(c.take), Component(kBench, c.powder), -1);
         Frame(kFrameStep);
         EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 1);
         LeaveScene();
@@ -346,7 +343,7 @@ TEST_F(cScene43Test, APowderOnceTakenIsNeverHandedOutAgain)
         EnterScene();
         EXPECT_FALSE(Enabled(kBench, c.powder));
         Recorder().Clear();
-        Post(Ev(c.take), Component(kBench, c.powder), -1);
+        Post(Step(c.take), Component(kBench, c.powder), -1);
         Frame(kFrameStep);
         EXPECT_FALSE(Recorder().Saw(EVT_COLLECT_ITEM));
         LeaveScene();
@@ -364,7 +361,7 @@ TEST_F(cScene43Test, AFullGrindTurnsTheHandleThreeTimes)
     Click(kBench, S::kGrinderArea);
     EXPECT_TRUE(Bit(S::kBitMushroomIn));
     // 1.0 s to the start, 0.8 s to the first turn, two turns of 0.7 - 0.7 / 4 s, 0.5 s after the last.
-    const double done = RunUntil(Ev(S::kFinishGrinding), 5.0);
+    const double done = RunUntil(Step(S::kFinishGrinding), 5.0);
     EXPECT_NEAR(done, 1.0 + 0.8 + 2 * 0.525 + 0.5, 0.05);
     EXPECT_TRUE(Bit(S::kBitMushroomGround));
     EXPECT_TRUE(Enabled(kBench, S::kGroundMushroom));
@@ -411,7 +408,7 @@ TEST_F(cScene43Test, AReleaseAwayFromASocketDropsThePearlOnlyAfterAShortWhile)
 
     // A release over an empty socket leaves it to the socket's click.
     PickPearl(4);
-    Post(Ev(S::kSocketEnter), Component(kKeyView, S::kSocketAreaFirst + 3), -1);
+    Post(Step(S::kSocketEnter), Component(kKeyView, S::kSocketAreaFirst + 3), -1);
     Frame(0.5);
     Post(EVT_MOUSE_LEFT_UP);
     EXPECT_EQ(m_scene.GetTweezersState(), S::kHoldingPearl);
@@ -608,10 +605,10 @@ TEST_F(cScene43Test, StartShowsTheRecipeOnceAndMarksTheRoom)
     WithRecipe();
     EnterScene();
     EXPECT_TRUE(Bit(S::kBitRecipeShown));
-    EXPECT_NEAR(RunUntil(Ev(S::kShowRecipe), 2.0), 1.0, 0.02);
+    EXPECT_NEAR(RunUntil(Step(S::kShowRecipe), 2.0), 1.0, 0.02);
     const cSceneRecord& room = Profile().Get().GetSceneRecord(12);
     EXPECT_NE(room.map_sceneDiscoveredInterests & (1 << S::kInterestWeedKiller), 0);
-    Post(Ev(S::kKeyClick), Component(kBench, S::kKeyArea), -1);
+    Post(Step(S::kKeyClick), Component(kBench, S::kKeyArea), -1);
     EXPECT_NE(room.map_sceneDiscoveredInterests & (1 << S::kInterestKey), 0);
     EXPECT_TRUE(Recorder().Saw(EVT_OPEN_ZOOM));
     bool toldAsTheRoom = false;
@@ -622,7 +619,7 @@ TEST_F(cScene43Test, StartShowsTheRecipeOnceAndMarksTheRoom)
     LeaveScene();
     EnterScene();
     EXPECT_FLOAT_EQ(AlphaOf(kBench, S::kRecipe), 1.0f);
-    EXPECT_FALSE(cEventQueue::Instance().IsPending(Ev(S::kShowRecipe)));
+    EXPECT_FALSE(cEventQueue::Instance().IsPending(Step(S::kShowRecipe)));
 }
 
 } // namespace

@@ -40,7 +40,6 @@ protected:
     }
 
     cHiddenObjectManager& Lists() { return m_scene.GetHiddenObjects(); }
-    cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
     bool ParentMark() { return (Record(kParent).map_sceneDiscoveredInterests & 1) != 0; }
     std::set<int> ActiveSets() { return scenekit_test::ActiveSets(Lists()); }
     std::vector<int> ActiveIds() { return scenekit_test::ActiveIds(Lists()); }
@@ -250,7 +249,7 @@ TEST_F(cScene44Test, ReleaseLeavesNothingOfTheSceneBehind)
     Profile().Found(kHandle).Found(kSpyglass);
     EnterScene();
     cEventQueue::Instance().Post(16001, nullptr, -1, 2.0f);
-    cEventQueue::Instance().Post(ScenePrivateEvent(kScene, 3), nullptr, -1, 1.0f);
+    cEventQueue::Instance().Post(Step(3), nullptr, -1, 1.0f);
     cEventQueue::Instance().Post(107000, nullptr, -1, 1.0f); // another cartridge's
     Recorder().Clear();
     LeaveScene();
@@ -263,7 +262,7 @@ TEST_F(cScene44Test, ReleaseLeavesNothingOfTheSceneBehind)
     EXPECT_FALSE(Recorder().Saw(cScene44::kLeaveToParent)) << "the way back was left pending";
     EXPECT_FALSE(Recorder().Saw(kBackToParent));
     EXPECT_EQ(Recorder().Count(16001), 0);
-    EXPECT_EQ(Recorder().Count(ScenePrivateEvent(kScene, 3)), 0);
+    EXPECT_EQ(Recorder().Count(Step(3)), 0);
     EXPECT_EQ(Recorder().Count(107000), 1);
 }
 

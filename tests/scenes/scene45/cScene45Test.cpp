@@ -24,7 +24,6 @@ using S = cScene45;
 using B = cScene45Board;
 constexpr int kGroup = SceneGroupId(45, 0);
 
-int Ev(int k) { return ScenePrivateEvent(45, k); }
 int RockAt(int layer, int row, int column) { return S::RockOfCell(B::CellOf(layer, row, column)); }
 
 TEST(cScene45BoardTest, TheStartLayoutHasSixtyTilesAndItsTextBeginsWithTheFullBottomLayer)
@@ -156,7 +155,7 @@ protected:
         ASSERT_NE(c, nullptr);
         m_pointer.PointAt(c->GetCentre());
         if (c->IsEnabled())
-            Post(Ev(S::kRockEnter), c);
+            Post(Step(S::kRockEnter), c);
         Post(EVT_MOUSE_LEFT_UP);
         if (c->IsEnabled())
             Click(kGroup, rock);
@@ -165,11 +164,9 @@ protected:
         Frame(kFrameStep);
     }
     std::wstring& Text() { return Profile().Get().GetSceneRecord(45).extrainfo; }
-    bool Enabled(int id) { return Component(kGroup, id) && Component(kGroup, id)->IsEnabled(); }
-    bool Shown(int id) { return Component(kGroup, id) && Component(kGroup, id)->IsVisible(); }
     bool NothingPending()
     {
-        for (int id = Ev(0); id <= Ev(999); ++id)
+        for (int id = Step(0); id <= Step(999); ++id)
             if (cEventQueue::Instance().IsPending(id)) {
                 ADD_FAILURE() << "pending " << id;
                 return false;
@@ -232,9 +229,9 @@ TEST_F(cScene45Test, APairOfFreeEqualTilesIsRemovedAndTheNextVisitRestoresIt)
 
     EnterScene();
     EXPECT_EQ(m_scene.GetBoard().Save(), saved);
-    EXPECT_FALSE(Shown(first));
-    EXPECT_FALSE(Shown(second + 2));
-    EXPECT_TRUE(Shown(RockAt(0, 0, 4)));
+    EXPECT_FALSE(Visible(first));
+    EXPECT_FALSE(Visible(second + 2));
+    EXPECT_TRUE(Visible(RockAt(0, 0, 4)));
     EXPECT_FALSE(Enabled(RockAt(0, 0, 4)));
     EXPECT_TRUE(Enabled(RockAt(1, 0, 3)));
     EXPECT_TRUE(Enabled(RockAt(0, 2, 0)));
@@ -298,15 +295,15 @@ TEST_F(cScene45Test, ABlockedTileFlashesShakesTwiceAndIgnoresClicksForAWhile)
     EXPECT_LT(colour.y, 0.95f);
     EXPECT_FLOAT_EQ(colour.y, colour.z);
     Pick(blocked);
-    EXPECT_EQ(Recorder().Count(Ev(S::kBlockedFeedback)), 1);
+    EXPECT_EQ(Recorder().Count(Step(S::kBlockedFeedback)), 1);
     Run(0.6);
-    EXPECT_EQ(Recorder().Count(Ev(S::kShake)), 1);
-    EXPECT_EQ(Recorder().Count(Ev(S::kShakeAgain)), 1);
+    EXPECT_EQ(Recorder().Count(Step(S::kShake)), 1);
+    EXPECT_EQ(Recorder().Count(Step(S::kShakeAgain)), 1);
     EXPECT_FALSE(m_scene.IsFeedbackBusy());
     EXPECT_NEAR(Component(kGroup, blocked)->GetColour().y, 1.0f, 1e-3f);
     Run(0.2);
     Pick(blocked);
-    EXPECT_EQ(Recorder().Count(Ev(S::kBlockedFeedback)), 2);
+    EXPECT_EQ(Recorder().Count(Step(S::kBlockedFeedback)), 2);
 
     // Before the pebbles the wall says nothing.
     LeaveScene();
@@ -326,7 +323,7 @@ TEST_F(cScene45Test, PebblesInAnyOrderThenTheThirdMakesTheWallPlayable)
     const int cells[3] = {S::PebbleCell(2), S::PebbleCell(0), S::PebbleCell(1)};
     EnterScene();
     for (int p = 0; p < 3; ++p)
-        EXPECT_FALSE(Shown(S::RockOfCell(cells[p])));
+        EXPECT_FALSE(Visible(S::RockOfCell(cells[p])));
     EXPECT_FALSE(Enabled(RockAt(0, 0, 0)));
     for (int i = 0; i < 3; ++i) {
         Profile().Found(pebbles[i]).Held(pebbles[i]);
@@ -335,7 +332,7 @@ TEST_F(cScene45Test, PebblesInAnyOrderThenTheThirdMakesTheWallPlayable)
         EXPECT_TRUE(Playing(249));
         EXPECT_TRUE(IsItemUsed(pebbles[i]));
         const int rock = S::RockOfCell(cells[i]);
-        EXPECT_TRUE(Shown(rock));
+        EXPECT_TRUE(Visible(rock));
         Run(0.2);
         EXPECT_GT(Component(kGroup, rock)->GetAlpha(), 0.2f);
         EXPECT_LT(Component(kGroup, rock + 2)->GetAlpha(), 0.95f);
@@ -357,7 +354,7 @@ TEST_F(cScene45Test, PebblesInAnyOrderThenTheThirdMakesTheWallPlayable)
     // Every tile's highlight flashes.
     EXPECT_GT(Component(kGroup, RockAt(0, 0, 0) + 1)->GetAlpha(), 0.1f);
     EXPECT_FALSE(Bit(S::kBitPlayable));
-    EXPECT_NEAR(RunUntil(Ev(S::kPlayable), 2.0) + 0.45, 1.5, 0.05);
+    EXPECT_NEAR(RunUntil(Step(S::kPlayable), 2.0) + 0.45, 1.5, 0.05);
     EXPECT_TRUE(Bit(S::kBitPlayable));
     EXPECT_TRUE(Enabled(RockAt(0, 0, 0)));
     EXPECT_NEAR(Component(kGroup, RockAt(0, 0, 0) + 1)->GetAlpha(), 0.0f, 0.05f);
@@ -377,13 +374,13 @@ TEST_F(cScene45Test, EmptyHandsHearHowManyPebblesAreMissing)
         Click(kGroup, S::kPebblePlace);
         EXPECT_TRUE(Playing(247));
         EXPECT_EQ(LastText(), keys[n]);
-        EXPECT_EQ(Recorder().Count(Ev(S::kGlimpse)), 3 - n);
+        EXPECT_EQ(Recorder().Count(Step(S::kGlimpse)), 3 - n);
         Click(kGroup, S::kPebblePlace);
-        EXPECT_EQ(Recorder().Count(Ev(S::kPebbleCount)), 2);
-        EXPECT_EQ(Recorder().Count(Ev(S::kGlimpse)), 3 - n);
+        EXPECT_EQ(Recorder().Count(Step(S::kPebbleCount)), 2);
+        EXPECT_EQ(Recorder().Count(Step(S::kGlimpse)), 3 - n);
         Run(0.85);
         Click(kGroup, S::kPebblePlace);
-        EXPECT_EQ(Recorder().Count(Ev(S::kGlimpse)), 2 * (3 - n));
+        EXPECT_EQ(Recorder().Count(Step(S::kGlimpse)), 2 * (3 - n));
         LeaveScene();
     }
     // Anything else held is not taken.
@@ -400,11 +397,11 @@ TEST_F(cScene45Test, TheLastPairHandsOutTheKeyAndTheBackTargetStaysSceneTwentySe
     WithSounds();
     Playable();
     EnterWithTheLastPair();
-    EXPECT_FALSE(Shown(RockAt(0, 0, 1)));
+    EXPECT_FALSE(Visible(RockAt(0, 0, 1)));
     Pick(RockAt(0, 0, 0));
     Pick(RockAt(2, 1, 2));
     Recorder().Clear();
-    EXPECT_NEAR(RunUntil(Ev(S::kSolvedTest), 1.0) + 2 * kFrameStep, 0.5, 0.03);
+    EXPECT_NEAR(RunUntil(Step(S::kSolvedTest), 1.0) + 2 * kFrameStep, 0.5, 0.03);
     EXPECT_TRUE(Playing(254));
     EXPECT_TRUE(Bit(S::kBitSolved));
     EXPECT_TRUE(S::IsSolved());
@@ -413,11 +410,11 @@ TEST_F(cScene45Test, TheLastPairHandsOutTheKeyAndTheBackTargetStaysSceneTwentySe
     EXPECT_EQ(collect->data, Component(kGroup, S::kStatueKey2));
     EXPECT_EQ(collect->param, -1);
     EXPECT_TRUE(IsItemFound(S::kStatueKey2));
-    EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, Ev(S::kBackTarget));
-    EXPECT_FALSE(Shown(S::kSquirrelKey));
+    EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, Step(S::kBackTarget));
+    EXPECT_FALSE(Visible(S::kSquirrelKey));
     EXPECT_FALSE(Enabled(S::kSquirrelArea));
     Recorder().Clear();
-    Post(Ev(S::kBackTarget));
+    Post(Step(S::kBackTarget));
     EXPECT_TRUE(Recorder().Saw(110114));
     LeaveScene();
 
@@ -460,7 +457,7 @@ TEST_F(cScene45Test, ASkipRightAfterTheLastPairHandsTheKeyOutOnce)
     EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 1);
     EXPECT_FALSE(Enabled(RockAt(0, 0, 0)));
     EXPECT_FALSE(Enabled(RockAt(2, 1, 2)));
-    EXPECT_EQ(Recorder().Count(Ev(S::kSolvedTest)), 0);
+    EXPECT_EQ(Recorder().Count(Step(S::kSolvedTest)), 0);
 }
 
 // A skip with a tile selected ends the selection: the tile stops wobbling on the solved wall.
@@ -474,7 +471,7 @@ TEST_F(cScene45Test, ASkipWithATileSelectedStopsItsWobble)
     Recorder().Clear();
     Run(2.0);
     EXPECT_EQ(m_scene.GetSelected(), -1);
-    EXPECT_EQ(Recorder().Count(Ev(S::kWobble)), 0);
+    EXPECT_EQ(Recorder().Count(Step(S::kWobble)), 0);
     EXPECT_NEAR(Component(kGroup, RockAt(0, 0, 5) + 1)->GetAlpha(), 0.0f, 1e-4f);
 }
 
@@ -498,7 +495,7 @@ TEST_F(cScene45Test, ResetRestoresAllSixtyTilesAndEmptiesTheText)
         const int rock = S::RockOfCell(cell);
         if (rock < 0)
             continue;
-        shown += Shown(rock) && Shown(rock + 2) ? 1 : 0;
+        shown += Visible(rock) && Visible(rock + 2) ? 1 : 0;
         EXPECT_NEAR(Component(kGroup, rock)->GetAlpha(), 1.0f, 1e-4f) << rock;
         EXPECT_EQ(Enabled(rock), m_scene.GetBoard().IsFree(cell)) << rock;
     }
@@ -519,7 +516,7 @@ TEST_F(cScene45Test, ADamagedTextGivesTheStartLayout)
         Profile().ExtraInfo(45, text);
         EnterScene();
         EXPECT_EQ(m_scene.GetBoard().Count(), 60);
-        EXPECT_TRUE(Shown(RockAt(0, 0, 0)));
+        EXPECT_TRUE(Visible(RockAt(0, 0, 0)));
         EXPECT_TRUE(Enabled(RockAt(0, 0, 0)));
         LeaveScene();
     }
@@ -553,7 +550,7 @@ TEST_F(cScene45Test, EnteringTellsTheHudOfSceneTwentySevenAndBackLeadsThere)
     for (const sRecordedEvent& e : Recorder().All())
         told = told || (e.id == EVT_SCENE_STATE_CHANGED && e.param == 27);
     EXPECT_TRUE(told);
-    EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, Ev(S::kBackTarget));
+    EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, Step(S::kBackTarget));
     const cSceneRecord& parent = Profile().Get().GetSceneRecord(27);
     EXPECT_NE(parent.map_sceneDiscoveredInterests & (1 << S::kParentMapInterest), 0);
     Post(EVT_BACK);
@@ -573,11 +570,11 @@ TEST_F(cScene45Test, TheSquirrelMakesOneGestureWhileBusy)
     Pick(RockAt(1, 3, 1));
     Pick(RockAt(1, 2, 5)); // 22
     EXPECT_EQ(m_scene.GetBoard().Count(), 56);
-    const int gestures = Recorder().Count(Ev(S::kGestureNod)) + Recorder().Count(Ev(S::kGestureWave)) +
-                         Recorder().Count(Ev(S::kGestureBoth));
+    const int gestures = Recorder().Count(Step(S::kGestureNod)) + Recorder().Count(Step(S::kGestureWave)) +
+                         Recorder().Count(Step(S::kGestureBoth));
     EXPECT_GE(gestures, 1);
     EXPECT_LE(gestures, 3); // 165011 brings its two parts along
-    EXPECT_EQ(Recorder().Count(Ev(S::kSquirrelFree)), 0);
+    EXPECT_EQ(Recorder().Count(Step(S::kSquirrelFree)), 0);
     Run(2.1);
     EXPECT_FALSE(m_scene.IsSquirrelBusy());
     // The squirrel answers a click.
@@ -649,7 +646,7 @@ TEST_F(cScene45Test, TheHighlightPassesBetweenOverlappingTiles)
             SCOPED_TRACE(i);
             const int rock = step.move == kEnterLower || step.move == kLeaveLower ? lower : upper;
             const bool enter = step.move == kEnterLower || step.move == kEnterUpper;
-            Post(Ev(enter ? S::kRockEnter : S::kRockLeave), Component(kGroup, rock));
+            Post(Step(enter ? S::kRockEnter : S::kRockLeave), Component(kGroup, rock));
             Run(0.12);
             EXPECT_EQ(m_scene.GetHovered(), step.hovered < 0 ? -1 : (step.hovered == 0 ? lower : upper));
             EXPECT_NEAR(Component(kGroup, lower + 1)->GetAlpha(), step.lowerLit ? 1.0f : 0.0f, 1e-3f);
@@ -661,7 +658,7 @@ TEST_F(cScene45Test, TheHighlightPassesBetweenOverlappingTiles)
     // Handed back, the lower tile is the one a click selects.
     for (eMove move : {kEnterLower, kEnterUpper, kLeaveUpper}) {
         const int rock = move == kEnterLower ? lower : upper;
-        Post(Ev(move == kLeaveUpper ? S::kRockLeave : S::kRockEnter), Component(kGroup, rock));
+        Post(Step(move == kLeaveUpper ? S::kRockLeave : S::kRockEnter), Component(kGroup, rock));
     }
     Click(kGroup, upper);
     EXPECT_EQ(m_scene.GetSelected(), -1) << "the upper tile is no longer hovered";

@@ -47,7 +47,6 @@ protected:
         plat::SetCursorPosSource(nullptr);
     }
 
-    cSceneRecord& Record() { return Profile().Get().GetSceneRecord(kScene); }
     bool HasMapMarker() { return (Record().map_sceneDiscoveredInterests >> S::kMapInterestBattery) & 1; }
     // Both objects in, the cover closed: the puzzle is entered at 3 and 3.
     void EnterPuzzle()
@@ -638,7 +637,7 @@ TEST_F(cScene46Test, ReleaseLeavesNothingOfTheScenePending)
     LeaveScene();
 
     EXPECT_EQ(PendingInRange(16000, 16027), 0);
-    EXPECT_EQ(PendingInRange(ScenePrivateEvent(kScene, 0), ScenePrivateEvent(kScene, 999)), 0);
+    EXPECT_EQ(PendingInRange(Step(0), Step(999)), 0);
     EXPECT_FALSE(Playing(S::kSoundHum));
     EXPECT_FALSE(Playing(S::kSoundSolved));
     EXPECT_EQ(Gui().FindGroup(kGuid), nullptr);

@@ -62,18 +62,7 @@ protected:
         LastQuake().reset();
     }
 
-    cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
     cSpriteRenderEngine& Batch() { return *Gui().GetSpriteBatch(); }
-    bool Enabled(int id)
-    {
-        iGUIComponent* c = Find(kGuid, id);
-        return c && c->IsEnabled();
-    }
-    float Alpha(int id)
-    {
-        iGUIComponent* c = Find(kGuid, id);
-        return c ? c->GetAlpha() : -1.0f;
-    }
     int NoteOfTone(int tone)
     {
         const cScene47::sNote* n = m_scene.FindNoteByTone(tone);
@@ -166,7 +155,7 @@ protected:
         for (int id = 16000; id <= 16027; ++id)
             EXPECT_FALSE(queue.IsPending(id)) << id;
         for (int k = 0; k < 1000; ++k)
-            EXPECT_FALSE(queue.IsPending(ScenePrivateEvent(kScene, k))) << k;
+            EXPECT_FALSE(queue.IsPending(Step(k))) << k;
         EXPECT_FALSE(queue.IsPending(kGotoScene37));
         EXPECT_EQ(Gui().FindGroup(kGuid), nullptr);
         EXPECT_FALSE(Actions::ActionList::Exists());

@@ -61,11 +61,8 @@ protected:
         ASSERT_GT(WriteSceneFiles(), 0);
     }
 
-    cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
     bool Scene35Marked() { return Record(35).map_sceneDiscoveredInterests & 1; }
     iGUIComponent* Knot(int number) { return Find(kGuid, 166 - number); }
-    bool Enabled(int id) { return Find(kGuid, id) && Find(kGuid, id)->IsEnabled(); }
-    bool Visible(int id) { return Find(kGuid, id) && Find(kGuid, id)->IsVisible(); }
 
     void Place(const sKnotAt& at) { Knot(at.number)->SetCentre(pixelToWorld(at.x, at.y)); }
     void PlaceSolution()

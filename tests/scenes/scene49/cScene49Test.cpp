@@ -45,10 +45,8 @@ protected:
         ASSERT_GT(WriteSceneFiles(), 0);
     }
 
-    cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
     bool HallMarked() { return (Record(31).map_sceneDiscoveredInterests >> S::kHallMapInterest) & 1; }
     iGUIComponent* Window(int id) { return Find(kGuid, id); }
-    bool Visible(int id) { return Window(id) && Window(id)->IsVisible(); }
     View& TheView()
     {
         View* view = m_scene.GetView();

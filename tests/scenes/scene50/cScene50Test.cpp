@@ -36,7 +36,6 @@ protected:
     }
 
     cHiddenObjectManager& Lists() { return m_scene.GetHiddenObjects(); }
-    cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
     bool HallMarker() { return (Record(kHall).map_sceneDiscoveredInterests & (1 << S::kHallMapInterest)) != 0; }
     std::vector<int> ActiveIds() { return scenekit_test::ActiveIds(Lists()); }
     void ExpectScenery(bool on)
@@ -332,7 +331,7 @@ TEST_F(cScene50Test, ReleaseLeavesNothingOfTheSceneBehind)
     ASSERT_TRUE(cEventQueue::Instance().IsPending(S::kBackToHall));
     cEventQueue::Instance().Post(16000, nullptr, -1, 1.0f);
     cEventQueue::Instance().Post(16001, nullptr, -1, 1.0f);
-    cEventQueue::Instance().Post(ScenePrivateEvent(kScene, 3), nullptr, -1, 1.0f);
+    cEventQueue::Instance().Post(Step(3), nullptr, -1, 1.0f);
     cEventQueue::Instance().Post(16004, nullptr, -1, 1.0f);  // no event of its own
     cEventQueue::Instance().Post(107000, nullptr, -1, 1.0f); // another cartridge's
     Recorder().Clear();
@@ -348,7 +347,7 @@ TEST_F(cScene50Test, ReleaseLeavesNothingOfTheSceneBehind)
     EXPECT_FALSE(Recorder().Saw(S::kBackToHall)) << "the way back was left pending";
     EXPECT_FALSE(Recorder().Saw(kGotoHall));
     EXPECT_EQ(Recorder().Count(16000) + Recorder().Count(16001), 0);
-    EXPECT_EQ(Recorder().Count(ScenePrivateEvent(kScene, 3)), 0);
+    EXPECT_EQ(Recorder().Count(Step(3)), 0);
     EXPECT_EQ(Recorder().Count(16004), 1);
     EXPECT_EQ(Recorder().Count(107000), 1);
 }

@@ -27,11 +27,6 @@ using S = cScene51;
 constexpr int kScene = 51;
 constexpr int kMain = SceneGroupId(51, 0);
 
-int Ev(int k)
-{
-    return ScenePrivateEvent(kScene, k);
-}
-
 class cScene51Test : public DataDrivenSceneTest<cScene51> {
 protected:
     void SetUp() override
@@ -46,11 +41,7 @@ protected:
         cEventQueue::Instance().AddListener(&CollectAsTheHudDoes);
     }
 
-    cSceneRecord& Record() { return Profile().Get().GetSceneRecord(kScene); }
     iGUIComponent* C(int id) { return Component(kMain, id); }
-    bool Enabled(int id) { return C(id) && C(id)->IsEnabled(); }
-    bool Visible(int id) { return C(id) && C(id)->IsVisible(); }
-    float Alpha(int id) { return C(id) ? C(id)->GetAlpha() : -1.0f; }
     int Count(int id) { return Recorder().Count(id); }
     bool Playing(int sound) { return cSoundEngine::Instance().IsSfxPlaying(sound); }
 
@@ -83,7 +74,7 @@ protected:
     void ExpectNothingPending()
     {
         Frame(kFrameStep); // cancelled events leave the queue at its next update
-        for (int id = Ev(0); id <= Ev(999); ++id)
+        for (int id = Step(0); id <= Step(999); ++id)
             ASSERT_FALSE(cEventQueue::Instance().IsPending(id)) << id;
         EXPECT_EQ(Gui().FindGroup(kMain), nullptr);
         EXPECT_EQ(m_scene.GetBuilderCount(), 0);
@@ -105,11 +96,11 @@ TEST_F(cScene51Test, InitBuildsTheGladeItsHotlinksAndItsMotes)
         bool enabled;
     };
     const sSpot spots[] = {
-        {S::kCrescentSpot, Ev(S::kCrescentClick), kItemTargetTag, true},
-        {S::kArrowSlot, Ev(S::kArrowSlotClick), kItemTargetTag, false},
-        {S::kGlade, Ev(S::kGladeClick), kItemTargetTag, true},
+        {S::kCrescentSpot, Step(S::kCrescentClick), kItemTargetTag, true},
+        {S::kArrowSlot, Step(S::kArrowSlotClick), kItemTargetTag, false},
+        {S::kGlade, Step(S::kGladeClick), kItemTargetTag, true},
         {S::kExit, GotoSceneEvent(37), -1, true},
-        {S::kArrow, Ev(S::kArrowPickUpClick), -1, true},
+        {S::kArrow, Step(S::kArrowPickUpClick), -1, true},
     };
     for (const sSpot& s : spots) {
         ASSERT_NE(C(s.id), nullptr) << s.id;
@@ -130,7 +121,7 @@ TEST_F(cScene51Test, InitBuildsTheGladeItsHotlinksAndItsMotes)
     EXPECT_TRUE(Enabled(S::kFigure2Area));
     const Vec2 figure2 = pixelToWorld(807, 366);
     EXPECT_TRUE(C(S::kFigure2Area)->IsMouseOver(figure2.x, figure2.y));
-    EXPECT_EQ(C(S::kFigure2Area)->GetPressEvent(0.0f, 0.0f), Ev(S::kFigure2));
+    EXPECT_EQ(C(S::kFigure2Area)->GetPressEvent(0.0f, 0.0f), Step(S::kFigure2));
     for (int i = 0; i < S::kEmitterCount; ++i) {
         iGUIComponent* e = C(S::kFirstEmitter + i);
         ASSERT_NE(e, nullptr) << i;
@@ -141,7 +132,7 @@ TEST_F(cScene51Test, InitBuildsTheGladeItsHotlinksAndItsMotes)
     EXPECT_GT(C(S::kFirstEmitter)->AsEmitter()->GetParticleCount(), 0) << "the motes start at once";
     // The energy ball turns for 150 s and is turned again then.
     EXPECT_TRUE(TransformOf(C(S::kEnergyBall))->IsRotatingAboutPivot());
-    EXPECT_TRUE(cEventQueue::Instance().IsPending(Ev(S::kBallTurn)));
+    EXPECT_TRUE(cEventQueue::Instance().IsPending(Step(S::kBallTurn)));
     EXPECT_TRUE(TransformOf(C(120))->IsRotatingAboutPivot()) << "the plants sway";
 }
 
@@ -184,7 +175,7 @@ TEST_F(cScene51Test, TheLightCyclesStepInTheirOrderAndAtTheirPace)
         SCOPED_TRACE(i);
         if (i > 0) {
             // Measured from the previous step, which the loop ran 1.0 s past.
-            const double waited = RunUntil(Ev(S::kLightCycleA), 3.0);
+            const double waited = RunUntil(Step(S::kLightCycleA), 3.0);
             EXPECT_NEAR(1.0 + waited, 2.16, 1.5 * kFrameStep);
         }
         const float inBefore = Alpha(cycleA[i].in);
@@ -201,12 +192,12 @@ TEST_F(cScene51Test, TheLightCyclesStepInTheirOrderAndAtTheirPace)
     EnterScene();
     std::vector<int> params;
     for (const sRecordedEvent& e : Recorder().All())
-        if (e.id == Ev(S::kLightCycleB))
+        if (e.id == Step(S::kLightCycleB))
             params.push_back(e.param);
     for (int step = 0; step < 3; ++step) {
-        const double waited = RunUntil(Ev(S::kLightCycleB), 2.5);
+        const double waited = RunUntil(Step(S::kLightCycleB), 2.5);
         EXPECT_NEAR(waited, 1.8, 1.5 * kFrameStep);
-        params.push_back(Recorder().Last(Ev(S::kLightCycleB))->param);
+        params.push_back(Recorder().Last(Step(S::kLightCycleB))->param);
     }
     EXPECT_EQ(params, (std::vector<int>{117, 116, 118, 117}));
 }
@@ -233,9 +224,9 @@ TEST_F(cScene51Test, TheCrossbowOnTheGladeOrTheCrescentIsMountedAndRaised)
         EXPECT_FALSE(Enabled(S::kCrescentSpot));
         EXPECT_FALSE(Enabled(S::kExit));
         EXPECT_FALSE(Playing(S::kSoundUp)) << "mounting makes no sound";
-        EXPECT_EQ(Count(Ev(S::kRaise)), 1);
-        EXPECT_EQ(Count(Ev(S::kDryShot)), 0);
-        const double raised = RunUntil(Ev(S::kRaised), 3.0);
+        EXPECT_EQ(Count(Step(S::kRaise)), 1);
+        EXPECT_EQ(Count(Step(S::kDryShot)), 0);
+        const double raised = RunUntil(Step(S::kRaised), 3.0);
         EXPECT_NEAR(raised, 1.5, 1.5 * kFrameStep);
         EXPECT_TRUE(Bit(S::kBitRaised));
         EXPECT_TRUE(Enabled(S::kArrowSlot));
@@ -370,27 +361,27 @@ TEST_F(cScene51Test, WithoutTheArrowEveryClickPlaysTheWholeDryShot)
         EXPECT_TRUE(m_scene.RemembersArrowPickUp());
         for (int id : {S::kCrescentSpot, S::kExit, S::kArrow})
             EXPECT_FALSE(Enabled(id)) << id;
-        EXPECT_EQ(Count(Ev(S::kCrossbowAppear)), 1);
+        EXPECT_EQ(Count(Step(S::kCrossbowAppear)), 1);
         Run(0.5);
-        Post(Ev(S::kCrescentClick), C(S::kCrescentSpot), kItemTargetTag);
-        EXPECT_EQ(Count(Ev(S::kCrossbowAppear)), 1) << "a click while busy does nothing";
-        EXPECT_NEAR(RunUntil(Ev(S::kDryDraw), 1.0), 0.7, 1.5 * kFrameStep);
+        Post(Step(S::kCrescentClick), C(S::kCrescentSpot), kItemTargetTag);
+        EXPECT_EQ(Count(Step(S::kCrossbowAppear)), 1) << "a click while busy does nothing";
+        EXPECT_NEAR(RunUntil(Step(S::kDryDraw), 1.0), 0.7, 1.5 * kFrameStep);
         EXPECT_TRUE(Playing(S::kSoundDryShot));
-        EXPECT_NEAR(RunUntil(Ev(S::kDrySlideAway), 2.0), 1.6, 1.5 * kFrameStep);
+        EXPECT_NEAR(RunUntil(Step(S::kDrySlideAway), 2.0), 1.6, 1.5 * kFrameStep);
         EXPECT_TRUE(Playing(S::kSoundDown));
         std::vector<int> blinks;
         for (const sRecordedEvent& e : Recorder().All())
-            if (e.id == Ev(S::kDryBlink))
+            if (e.id == Step(S::kDryBlink))
                 blinks.push_back(e.param);
         EXPECT_EQ(blinks, (std::vector<int>{-1, 0, 1}));
-        EXPECT_GT(RunUntil(Ev(S::kDryShotDone), 1.3), 1.15);
+        EXPECT_GT(RunUntil(Step(S::kDryShotDone), 1.3), 1.15);
         EXPECT_FALSE(m_scene.IsBusy());
         for (int id : {S::kCrescentSpot, S::kExit, S::kArrow})
             EXPECT_TRUE(Enabled(id)) << id;
         EXPECT_EQ(SparklesOn(S::kCrescentSpot), 1);
         EXPECT_EQ(SparklesOn(S::kArrow), 1);
         EXPECT_TRUE(Bit(S::kBitMounted));
-        EXPECT_EQ(Count(Ev(S::kDryDraw)), 1);
+        EXPECT_EQ(Count(Step(S::kDryDraw)), 1);
         for (size_t i = 0; i < S::kCrossbowWindows.size(); ++i) {
             const int id = S::kCrossbowWindows[i];
             if (id != S::kDrawnStringA && id != S::kDrawnStringB) {
@@ -410,8 +401,8 @@ TEST_F(cScene51Test, MountingWithoutTheArrowEndsInADryShotThenTheArrowRaisesIt)
     Click(kMain, S::kCrescentSpot);
     EXPECT_TRUE(Bit(S::kBitMounted));
     EXPECT_EQ(Count(EVT_USE_HELD_ITEM), 1);
-    EXPECT_EQ(Count(Ev(S::kDryShot)), 1);
-    EXPECT_EQ(Count(Ev(S::kRaise)), 0);
+    EXPECT_EQ(Count(Step(S::kDryShot)), 1);
+    EXPECT_EQ(Count(Step(S::kRaise)), 0);
     EXPECT_TRUE(Playing(S::kSoundUp)) << "the dry shot's own sound";
     EXPECT_TRUE(m_scene.IsBusy());
     EXPECT_FALSE(Enabled(S::kArrow));
@@ -422,8 +413,8 @@ TEST_F(cScene51Test, MountingWithoutTheArrowEndsInADryShotThenTheArrowRaisesIt)
     EXPECT_TRUE(Profile().Get().IsItemFound(S::kArrow));
     Recorder().Clear();
     ClickCrescent();
-    EXPECT_EQ(Count(Ev(S::kRaise)), 1);
-    EXPECT_EQ(Count(Ev(S::kDryShot)), 0);
+    EXPECT_EQ(Count(Step(S::kRaise)), 1);
+    EXPECT_EQ(Count(Step(S::kDryShot)), 0);
 }
 
 TEST_F(cScene51Test, TheArrowPickUpGoesToTheBagAndStaysTaken)
@@ -455,9 +446,9 @@ TEST_F(cScene51Test, TheCrescentAndTheSlotAnswerWrongObjectsWithTheirComments)
     EXPECT_FALSE(Bit(S::kBitMounted));
     Recorder().Clear();
     Click(kMain, S::kGlade);
-    EXPECT_EQ(Count(Ev(S::kCrescentClick)), 0) << "the glade takes only the crossbow";
+    EXPECT_EQ(Count(Step(S::kCrescentClick)), 0) << "the glade takes only the crossbow";
     EXPECT_EQ(Count(EVT_SHOW_TEXT), 0);
-    Post(Ev(S::kArrowSlotClick), C(S::kArrowSlot), kItemTargetTag);
+    Post(Step(S::kArrowSlotClick), C(S::kArrowSlot), kItemTargetTag);
     EXPECT_EQ(LastText(), std::wstring(m_scene.Text(L"hint1")));
     EXPECT_FALSE(Bit(S::kBitShot));
 }
@@ -571,7 +562,7 @@ TEST_F(cScene51Test, ASecondVisitIsRestoredFromTheRecord)
             EXPECT_EQ(Alpha(id), 0.0f) << id;
         const auto location = Recorder().LocationEvents(true);
         ASSERT_FALSE(location.empty());
-        EXPECT_EQ(std::get<2>(location.front()), Ev(S::kBack));
+        EXPECT_EQ(std::get<2>(location.front()), Step(S::kBack));
         EXPECT_EQ(std::get<2>(location.back()), kScene);
         Run(2.0);
         EXPECT_EQ(CrescentCollects(), 0);
@@ -579,7 +570,7 @@ TEST_F(cScene51Test, ASecondVisitIsRestoredFromTheRecord)
     }
     Recorder().Clear();
     EnterScene();
-    Post(Ev(S::kBack));
+    Post(Step(S::kBack));
     EXPECT_EQ(Count(GotoSceneEvent(36)), 1);
 }
 

@@ -50,7 +50,6 @@ protected:
     }
 
     cHiddenObjectManager& Lists() { return m_scene.GetHiddenObjects(); }
-    cSceneRecord& Record(int scene = S::kScene) { return Profile().Get().GetSceneRecord(scene); }
     bool ParentMark() { return (Record(S::kParentScene).map_sceneDiscoveredInterests & 1) != 0; }
     iGUIComponent* Piece(int id) { return Find(kGroup, id); }
     const TaskPopupParams* LastBubble()
@@ -86,7 +85,7 @@ protected:
     {
         int n = 0;
         cEventQueue::Instance().ForEachLivePending([&](const sPendingEvent& e) {
-            n += (e.id >= ScenePrivateEvent(S::kScene, 0) && e.id <= ScenePrivateEventLast(S::kScene)) ||
+            n += (e.id >= Step(0) && e.id <= ScenePrivateEventLast(S::kScene)) ||
                  e.id == S::kTutorialShow || e.id == EVT_TUTORIAL_CLICK;
         });
         return n;

@@ -21,8 +21,6 @@ using S = cScene53;
 constexpr int kGroup = SceneGroupId(53, 0);
 constexpr float kQuarter = std::numbers::pi_v<float> / 2.0f;
 
-int Ev(int k) { return ScenePrivateEvent(53, k); }
-
 class cScene53Test : public HandBuiltSceneTest<cScene53> {
 protected:
     void SetUp() override
@@ -55,11 +53,9 @@ protected:
         for (int b = 0; b < 32; ++b)
             Profile().Get().GetSceneRecord(53).SetBit(b, false);
     }
-    bool Enabled(int id) { return Component(kGroup, id) && Component(kGroup, id)->IsEnabled(); }
-    bool Shown(int id) { return Component(kGroup, id) && Component(kGroup, id)->IsVisible(); }
     bool NothingPending()
     {
-        for (int id = Ev(0); id <= Ev(999); ++id)
+        for (int id = Step(0); id <= Step(999); ++id)
             if (cEventQueue::Instance().IsPending(id)) {
                 ADD_FAILURE() << "pending " << id;
                 return false;
@@ -114,10 +110,10 @@ TEST_F(cScene53Test, TwelveClicksInAnyOrderOpenTheLock)
             EXPECT_FALSE(Bit(S::kBitLockOpen));
         }
         Click(kGroup, S::kWheelFirst + order.back());
-        ASSERT_GE(RunUntil(Ev(S::kTurnEnded), 1.0), 0.0);
+        ASSERT_GE(RunUntil(Step(S::kTurnEnded), 1.0), 0.0);
         for (int k = 0; k < S::kWheels; ++k)
             EXPECT_EQ(m_scene.GetWheelPosition(k), 3);
-        EXPECT_NEAR(RunUntil(Ev(S::kOpenLock), 1.0), 0.2, 0.02);
+        EXPECT_NEAR(RunUntil(Step(S::kOpenLock), 1.0), 0.2, 0.02);
         EXPECT_TRUE(Bit(S::kBitLockOpen));
         EXPECT_TRUE(S::IsLockOpen());
         EXPECT_FALSE(Enabled(S::kPitcher));
@@ -183,7 +179,7 @@ TEST_F(cScene53Test, BusyWheelsIgnoreClicksAndEarlyWheelsOnlyWobble)
     GemsIn();
     EnterScene();
     Click(kGroup, S::kWheelFirst);
-    Post(Ev(S::kTurnWheel), Component(kGroup, S::kWheelFirst + 3), kItemTargetTag);
+    Post(Step(S::kTurnWheel), Component(kGroup, S::kWheelFirst + 3), kItemTargetTag);
     Run(0.6);
     EXPECT_EQ(m_scene.GetWheelPosition(3), 0);
     EXPECT_EQ(m_scene.GetWheelPosition(0), 1);
@@ -220,10 +216,10 @@ TEST_F(cScene53Test, TheSocketsTakeTheirOwnGemOnly)
     EXPECT_TRUE(Recorder().Saw(EVT_HELD_ITEM_CONSUMED));
     const cSoundEngine& sound = cSoundEngine::Instance();
     EXPECT_TRUE(sound.IsSfxPlaying(113) || sound.IsSfxPlaying(114));
-    EXPECT_FALSE(Shown(S::kMaskFirst + 1));
-    EXPECT_EQ(Component(kGroup, S::kWheelFirst + 1)->GetClickEvent(0.0f, 0.0f), Ev(S::kTurnWheel));
-    EXPECT_EQ(Recorder().Count(Ev(S::kGlowIn)), 1);
-    EXPECT_EQ(Recorder().Last(Ev(S::kGlowIn))->param, 1);
+    EXPECT_FALSE(Visible(S::kMaskFirst + 1));
+    EXPECT_EQ(Component(kGroup, S::kWheelFirst + 1)->GetClickEvent(0.0f, 0.0f), Step(S::kTurnWheel));
+    EXPECT_EQ(Recorder().Count(Step(S::kGlowIn)), 1);
+    EXPECT_EQ(Recorder().Last(Step(S::kGlowIn))->param, 1);
 
     // Anything else held is no gem of the lock.
     Recorder().Clear();
@@ -244,7 +240,7 @@ TEST_F(cScene53Test, TheLastGemStartsTheGearsAndThePuzzle)
     EnterScene();
     EXPECT_FALSE(Recorder().Saw(EVT_SKIP_ENABLE));
     Click(kGroup, S::kWheelFirst + 3);
-    EXPECT_EQ(Recorder().Count(Ev(S::kGlowIn)), 4);
+    EXPECT_EQ(Recorder().Count(Step(S::kGlowIn)), 4);
     EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(116));
     EXPECT_TRUE(m_scene.IsBusy());
     const sRecordedEvent* puzzle = Recorder().Last(EVT_SKIP_ENABLE);
@@ -258,7 +254,7 @@ TEST_F(cScene53Test, TheLastGemStartsTheGearsAndThePuzzle)
 
     Turn(0);
     EXPECT_EQ(m_scene.GetWheelPosition(0), 0);
-    EXPECT_NEAR(RunUntil(Ev(S::kGearSpinDone), 3.0) + 0.6, 3.0, 0.03);
+    EXPECT_NEAR(RunUntil(Step(S::kGearSpinDone), 3.0) + 0.6, 3.0, 0.03);
     EXPECT_TRUE(Bit(S::kBitActivated));
     Turn(0);
     EXPECT_EQ(m_scene.GetWheelPosition(0), 1);
@@ -286,7 +282,7 @@ TEST_F(cScene53Test, TheSkipOpensTheLockAndTheEmptyLockComesBackStill)
     // A second skip does not run the opening again.
     Post(EVT_PUZZLE_SKIPPED);
     ASSERT_GE(RunUntilTrue([&] { return Enabled(S::kPitcher); }, 9.0), 0.0);
-    EXPECT_EQ(Recorder().Count(Ev(S::kSinkMechanism)), 1);
+    EXPECT_EQ(Recorder().Count(Step(S::kSinkMechanism)), 1);
     EXPECT_TRUE(m_scene.IsShaking());
     Run(1.5);
     EXPECT_FALSE(m_scene.IsShaking());
@@ -295,7 +291,7 @@ TEST_F(cScene53Test, TheSkipOpensTheLockAndTheEmptyLockComesBackStill)
     Click(kGroup, S::kPitcher);
     EXPECT_TRUE(Bit(S::kBitContentTaken));
     EXPECT_TRUE(Recorder().Saw(EVT_COLLECT_ITEM));
-    EXPECT_FALSE(Shown(S::kPitcher));
+    EXPECT_FALSE(Visible(S::kPitcher));
     EXPECT_TRUE(S::IsLockOpen());
     EXPECT_TRUE(S::IsLockContentTaken());
     LeaveScene();
@@ -304,8 +300,8 @@ TEST_F(cScene53Test, TheSkipOpensTheLockAndTheEmptyLockComesBackStill)
     Recorder().Clear();
     EnterScene();
     Frame(kFrameStep);
-    EXPECT_FALSE(Shown(S::kPitcher));
-    EXPECT_FALSE(Shown(S::kPitcherShadow));
+    EXPECT_FALSE(Visible(S::kPitcher));
+    EXPECT_FALSE(Visible(S::kPitcherShadow));
     for (const sRecordedEvent& e : Recorder().All()) {
         if (e.id == EVT_SHOW_SPARKLE) {
             EXPECT_NE(e.Payload<cSparkleInfo>()->target, Component(kGroup, S::kPitcher));
@@ -334,7 +330,7 @@ TEST_F(cScene53Test, ASkipMidTurnEndsTheTurnWhereItWasGoing)
         EXPECT_NEAR(Component(kGroup, S::kWheelFirst + k)->GetRotation(), -kept[k] * kQuarter, 1e-4f) << k;
     EXPECT_FALSE(m_scene.IsBusy());
     ASSERT_GE(RunUntilTrue([&] { return Enabled(S::kPitcher); }, 9.0), 0.0);
-    EXPECT_EQ(Recorder().Count(Ev(S::kTurnEnded)), 0);
+    EXPECT_EQ(Recorder().Count(Step(S::kTurnEnded)), 0);
     for (int k = 0; k < S::kWheels; ++k) {
         EXPECT_EQ(m_scene.GetWheelPosition(k), kept[k]) << k;
         EXPECT_FALSE(Enabled(S::kWheelFirst + k)) << k;
@@ -360,8 +356,8 @@ TEST_F(cScene53Test, TheOpenLockTakesNoTurnAndHandsThePitcherOutOnce)
         EXPECT_EQ(m_scene.GetWheelPosition(k), 0) << k;
 
     iGUIComponent* pitcher = Component(kGroup, S::kPitcher);
-    Post(Ev(S::kPitcherClick), pitcher, pitcher->GetEventTag());
-    Post(Ev(S::kPitcherClick), pitcher, pitcher->GetEventTag());
+    Post(Step(S::kPitcherClick), pitcher, pitcher->GetEventTag());
+    Post(Step(S::kPitcherClick), pitcher, pitcher->GetEventTag());
     EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 1);
 }
 

@@ -25,8 +25,6 @@ constexpr int kGroup = SceneGroupId(54, 0);
 constexpr int kGoToScene5 = 110070;
 constexpr float kNear = 1e-4f;
 
-int Ev(int k) { return ScenePrivateEvent(54, k); }
-
 int ArrowOf(wchar_t letter)
 {
     switch (letter) {
@@ -79,7 +77,7 @@ protected:
     {
         ASSERT_TRUE(ArrowOn(ArrowOf(letter))) << static_cast<char>(letter);
         Click(kGroup, ArrowOf(letter));
-        ASSERT_GE(RunUntil(Ev(S::kSlideEnded), 2.0), 0.0) << static_cast<char>(letter);
+        ASSERT_GE(RunUntil(Step(S::kSlideEnded), 2.0), 0.0) << static_cast<char>(letter);
     }
     void SteerAll(const std::wstring& letters)
     {
@@ -90,12 +88,12 @@ protected:
     bool ArrowOn(int id)
     {
         iGUIComponent* arrow = Part(id);
-        return arrow && arrow->GetClickEvent(0.0f, 0.0f) == Ev(S::kArrowClick);
+        return arrow && arrow->GetClickEvent(0.0f, 0.0f) == Step(S::kArrowClick);
     }
     bool CrossDraggable()
     {
         iGUIComponent* cross = Part(S::kCross);
-        return cross && cross->GetClickEvent(0.0f, 0.0f) == Ev(S::kCrossClick) && cross->IsPixelHitTest();
+        return cross && cross->GetClickEvent(0.0f, 0.0f) == Step(S::kCrossClick) && cross->IsPixelHitTest();
     }
     int DotFrame(int column, int row)
     {
@@ -160,7 +158,7 @@ protected:
     {
         bool none = true;
         cEventQueue::Instance().ForEachLivePending([&](const sPendingEvent& e) {
-            if (e.id == EVT_PUZZLE_RESET || (e.id >= Ev(0) && e.id <= Ev(999))) {
+            if (e.id == EVT_PUZZLE_RESET || (e.id >= Step(0) && e.id <= Step(999))) {
                 ADD_FAILURE() << "pending " << e.id;
                 none = false;
             }
@@ -310,7 +308,7 @@ TEST_F(cScene54Test, AMoveCoversEveryFreeCellAndAppendsOneLetter)
     EXPECT_TRUE(Playing(S::kSoundSlide));
     for (int id : {S::kArrowLeft, S::kArrowRight, S::kArrowUp, S::kArrowDown})
         EXPECT_FALSE(ArrowOn(id)) << id;
-    const double slide = RunUntil(Ev(S::kSlideEnded), 2.0);
+    const double slide = RunUntil(Step(S::kSlideEnded), 2.0);
     EXPECT_NEAR(slide, 0.6, 0.05); // three cells of 0.2 s
     EXPECT_TRUE(Playing(S::kSoundSlideEnd));
     EXPECT_EQ(Text(), L"00D");
@@ -353,7 +351,7 @@ TEST_F(cScene54Test, TheWinningTrackOpensTheGateAndLeavesForScene5)
     EXPECT_TRUE(Recorder().Saw(EVT_SKIP_DISABLE));
     EXPECT_FALSE(CrossDraggable());
 
-    const double gate = RunUntil(Ev(S::kOpenGate), 2.0);
+    const double gate = RunUntil(Step(S::kOpenGate), 2.0);
     EXPECT_NEAR(gate, 0.8, 0.05);
     EXPECT_TRUE(Playing(S::kSoundGate));
     Run(0.75);
@@ -381,7 +379,7 @@ TEST_F(cScene54Test, TheWinningTrackLeftInItsLastSlideIsSolvedAtTheNextStart)
     EXPECT_TRUE(Bit(S::kBitLatchSolved));
     EXPECT_FALSE(Playing(S::kSoundSlide));
     EXPECT_TRUE(Recorder().Saw(EVT_PUZZLE_MODE_OFF));
-    const double gate = RunUntil(Ev(S::kOpenGate), 2.0);
+    const double gate = RunUntil(Step(S::kOpenGate), 2.0);
     EXPECT_NEAR(gate, 0.8, 0.05);
     EXPECT_NEAR(RunUntil(kGoToScene5, 3.0), 2.0, 0.05);
     EXPECT_FALSE(Recorder().Saw(EVT_PUZZLE_RESET));
@@ -481,7 +479,7 @@ TEST_F(cScene54Test, LeavingDuringADeadEndLeavesNothingPending)
     const std::size_t from = Recorder().All().size();
     Run(2.0);
     EXPECT_EQ(CountSince(from, EVT_PUZZLE_RESET, EVT_PUZZLE_RESET), 0);
-    EXPECT_EQ(CountSince(from, Ev(0), Ev(999)), 0);
+    EXPECT_EQ(CountSince(from, Step(0), Step(999)), 0);
     // The record keeps the dead track; the next visit flashes and resets it.
     EXPECT_EQ(Text(), L"03RDL");
     EnterScene();
@@ -576,10 +574,10 @@ TEST_F(cScene54Test, TheSkipOpensTheGateAndTheOpenGateSendsThePlayerStraightBack
 TEST_F(cScene54Test, TheCrossAndArrowsGlowUnderThePointer)
 {
     EnterScene();
-    Post(Ev(S::kCrossEnter), Part(S::kCross));
+    Post(Step(S::kCrossEnter), Part(S::kCross));
     Run(0.35);
     EXPECT_FLOAT_EQ(Part(S::kGlow)->GetAlpha(), 1.0f);
-    Post(Ev(S::kCrossLeave), Part(S::kCross));
+    Post(Step(S::kCrossLeave), Part(S::kCross));
     Run(0.35);
     EXPECT_FLOAT_EQ(Part(S::kGlow)->GetAlpha(), 0.0f);
 
@@ -587,7 +585,7 @@ TEST_F(cScene54Test, TheCrossAndArrowsGlowUnderThePointer)
     iGUIComponent* up = Part(S::kArrowUp);
     ASSERT_TRUE(ArrowOn(S::kArrowUp));
     EXPECT_EQ(up->GetHoverEvent(0.0f, 0.0f), EVT_CURSOR_FINGER);
-    Post(Ev(S::kArrowEnter), up);
+    Post(Step(S::kArrowEnter), up);
     Run(0.25);
     EXPECT_FLOAT_EQ(up->GetAlpha(), 1.0f);
     Click(kGroup, S::kArrowUp);

@@ -41,7 +41,6 @@ protected:
         plat::SetCursorPosSource(nullptr);
     }
 
-    cSceneRecord& Record() { return Profile().Get().GetSceneRecord(kScene); }
     iGUIComponent* Part(int id)
     {
         iGUIComponent* c = Find(kGuid, id);
@@ -103,7 +102,7 @@ protected:
         for (int id = 109000; id <= 109010; ++id)
             EXPECT_FALSE(queue.IsPending(id)) << id;
         for (int k = 0; k < 1000; ++k)
-            EXPECT_FALSE(queue.IsPending(ScenePrivateEvent(kScene, k))) << k;
+            EXPECT_FALSE(queue.IsPending(Step(k))) << k;
         EXPECT_EQ(Gui().FindGroup(kGuid), nullptr);
     }
 };

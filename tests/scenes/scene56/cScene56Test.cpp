@@ -27,8 +27,6 @@ namespace {
 using S = cScene56;
 constexpr int kGroup = SceneGroupId(56, 0);
 
-int Ev(int k) { return ScenePrivateEvent(56, k); }
-
 // Layouts reached from the initial one by swaps: the fire channel complete, and both complete
 // but for one swap of two water tiles, (4, 4) and (0, 8).
 const std::u16string kFireDone =
@@ -59,19 +57,16 @@ protected:
         OpenSound();
         WriteTones("data/scene56/", {195, 196, 197, 198, 199, 200, 201});
     }
-    cSceneRecord& Record(int scene = 56) { return Profile().Get().GetSceneRecord(scene); }
     void StoreLayout(const std::u16string& layout) { Record().extrainfo = Wide(layout); }
     iGUIComponent* Part(int id) { return Component(kGroup, id); }
     iGUIComponent* Tile(int c, int r) { return m_scene.GetCell(c, r).tile; }
-    bool Enabled(int id) { return Part(id) && Part(id)->IsEnabled(); }
-    float Alpha(int id) { return Part(id) ? Part(id)->GetAlpha() : -1.0f; }
     // A click on the tile now standing in the cell, as the GUI posts it.
     void ClickTile(int c, int r)
     {
         iGUIComponent* tile = Tile(c, r);
         ASSERT_NE(tile, nullptr);
-        ASSERT_EQ(tile->GetClickEvent(0.0f, 0.0f), Ev(S::kTileClick)) << c << "," << r;
-        Post(Ev(S::kTileClick), tile, tile->GetEventTag());
+        ASSERT_EQ(tile->GetClickEvent(0.0f, 0.0f), Step(S::kTileClick)) << c << "," << r;
+        Post(Step(S::kTileClick), tile, tile->GetEventTag());
     }
     void Swap(int ac, int ar, int bc, int br)
     {
@@ -211,7 +206,7 @@ TEST_F(cScene56Test, TheInitialLayoutPoursNothingAndOffersTheSkip)
     EXPECT_EQ(water.second, std::make_pair(9, 3));
 
     Run(1.0);
-    EXPECT_EQ(Recorder().Count(Ev(S::kPourFire)) + Recorder().Count(Ev(S::kPourWater)), 0);
+    EXPECT_EQ(Recorder().Count(Step(S::kPourFire)) + Recorder().Count(Step(S::kPourWater)), 0);
     const sRecordedEvent* skip = Recorder().Last(EVT_SKIP_ENABLE);
     ASSERT_NE(skip, nullptr);
     ASSERT_NE(skip->Payload<sPuzzleRecord>(), nullptr);
@@ -282,7 +277,7 @@ TEST_F(cScene56Test, DistantTilesOfOneElementSwapAndTheLayoutIsSaved)
     EXPECT_EQ(m_scene.GetSelected(), std::make_pair(-1, -1));
     EXPECT_EQ(Tile(0, 8), a) << "the cells were exchanged at once";
 
-    ASSERT_GE(RunUntil(Ev(S::kMoveDone), 0.5), 0.0);
+    ASSERT_GE(RunUntil(Step(S::kMoveDone), 0.5), 0.0);
     EXPECT_TRUE(m_scene.IsInputAllowed());
     std::u16string expected(S::kInitialLayout);
     std::swap(expected[9 + 8], expected[72]);
@@ -311,7 +306,7 @@ TEST_F(cScene56Test, AFireAndAWaterTileBumpSaveTheLayoutUnchangedAndTestAgain)
     EnterScene();
     Record().SetBit(S::kBitWaterDone, false);
     Record().SetBit(S::kBitFireDone, false);
-    Post(Ev(S::kRefreshInput));
+    Post(Step(S::kRefreshInput));
     Record().extrainfo.clear();
 
     ClickTile(0, 0);
@@ -320,10 +315,10 @@ TEST_F(cScene56Test, AFireAndAWaterTileBumpSaveTheLayoutUnchangedAndTestAgain)
     ClickTile(2, 0);
     EXPECT_EQ(m_scene.GetSelected(), std::make_pair(2, 0));
     ClickTile(2, 0);
-    ASSERT_GE(RunUntil(Ev(S::kMoveDone), 0.5), 0.0);
+    ASSERT_GE(RunUntil(Step(S::kMoveDone), 0.5), 0.0);
     EXPECT_EQ(Wide(m_scene.GetLayout()), Wide(complete));
     EXPECT_EQ(Record().extrainfo, Wide(complete));
-    EXPECT_EQ(Recorder().Count(Ev(S::kPourWater)), 1);
+    EXPECT_EQ(Recorder().Count(Step(S::kPourWater)), 1);
     Run(0.3);
     const Vec2 at = pixelToWorldF(254.2f, 36.5f);
     EXPECT_NEAR(Tile(0, 0)->GetPosition()->x, at.x, 1e-4f) << "back on its cell";
@@ -337,11 +332,11 @@ TEST_F(cScene56Test, ClickingTheSelectedTileDeselectsItAndFixedTilesTakeNoClick)
     ClickTile(2, 0);
     EXPECT_EQ(m_scene.GetSelected(), std::make_pair(-1, -1));
     Run(0.5);
-    EXPECT_FALSE(cEventQueue::Instance().IsPending(Ev(S::kWobble)));
+    EXPECT_FALSE(cEventQueue::Instance().IsPending(Step(S::kWobble)));
     EXPECT_FLOAT_EQ(Tile(2, 0)->GetRotation(), 0.0f);
     EXPECT_EQ(Wide(m_scene.GetLayout()), Wide(S::kInitialLayout));
     for (const auto& [c, r] : {std::pair{1, 1}, std::pair{3, 1}, std::pair{6, 8}})
-        EXPECT_NE(Tile(c, r)->GetClickEvent(0.0f, 0.0f), Ev(S::kTileClick)) << c << "," << r;
+        EXPECT_NE(Tile(c, r)->GetClickEvent(0.0f, 0.0f), Step(S::kTileClick)) << c << "," << r;
 }
 
 // --- Pouring ---
@@ -355,18 +350,18 @@ TEST_F(cScene56Test, AnIncompleteWaterChannelRunsAsFarAsItGoesAndRecedes)
     EXPECT_FALSE(Tile(8, 1)->IsEnabled());
     EXPECT_FALSE(Tile(0, 0)->IsEnabled());
 
-    const double stopped = RunUntil(Ev(S::kWaterRecedes), 2.0);
+    const double stopped = RunUntil(Step(S::kWaterRecedes), 2.0);
     // Four cells 0.06 s apart after 0.1 s, the fifth step leaves the board, then 0.4 s.
     EXPECT_NEAR(stopped, 0.1 + 4 * 0.06 + 0.4, 0.1) << "each chained step may wait a frame";
     for (int r = 0; r < 4; ++r)
         EXPECT_GT(m_scene.GetCell(8, r).waterLiquid->GetAlpha(), 0.5f) << r;
     EXPECT_FLOAT_EQ(m_scene.GetCell(7, 3).waterLiquid ? m_scene.GetCell(7, 3).waterLiquid->GetAlpha() : 0.0f, 0.0f);
-    const sRecordedEvent* fade = Recorder().Last(Ev(S::kFadeWaterLiquids));
+    const sRecordedEvent* fade = Recorder().Last(Step(S::kFadeWaterLiquids));
     ASSERT_NE(fade, nullptr);
     EXPECT_FLOAT_EQ(ParamToFloat(fade->param), 0.5f);
 
     EXPECT_FALSE(Tile(8, 1)->IsEnabled());
-    const double open = RunUntil(Ev(S::kRefreshInput), 1.0);
+    const double open = RunUntil(Step(S::kRefreshInput), 1.0);
     EXPECT_NEAR(open, 0.5, 0.05);
     EXPECT_TRUE(Tile(8, 1)->IsEnabled());
     EXPECT_TRUE(m_scene.IsInputAllowed());
@@ -384,12 +379,12 @@ TEST_F(cScene56Test, FireThenWaterSolvesAndLaysTheSpearInTheBasin)
     WithSounds();
     StoreLayout(kWaterOneSwapShort);
     EnterScene();
-    EXPECT_EQ(Recorder().Count(Ev(S::kPourFire)), 1) << "the stored fire channel pours at once";
-    ASSERT_GE(RunUntil(Ev(S::kFireArrived), 3.0), 0.0);
+    EXPECT_EQ(Recorder().Count(Step(S::kPourFire)), 1) << "the stored fire channel pours at once";
+    ASSERT_GE(RunUntil(Step(S::kFireArrived), 3.0), 0.0);
     EXPECT_TRUE(Bit(S::kBitFireDone));
     EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(200));
     EXPECT_FALSE(Bit(S::kBitSolved));
-    ASSERT_GE(RunUntil(Ev(S::kArrivalFaded), 3.0), 0.0);
+    ASSERT_GE(RunUntil(Step(S::kArrivalFaded), 3.0), 0.0);
     Frame(kFrameStep);
     EXPECT_FALSE(Tile(0, 0)->IsEnabled()) << "the fire tiles stay locked";
     EXPECT_FALSE(Enabled(S::kFireBowlSpot));
@@ -397,8 +392,8 @@ TEST_F(cScene56Test, FireThenWaterSolvesAndLaysTheSpearInTheBasin)
     EXPECT_TRUE(m_scene.IsInputAllowed());
 
     Swap(4, 4, 0, 8);
-    ASSERT_EQ(Recorder().Count(Ev(S::kPourWater)), 1);
-    ASSERT_GE(RunUntil(Ev(S::kWaterArrived), 3.0), 0.0);
+    ASSERT_EQ(Recorder().Count(Step(S::kPourWater)), 1);
+    ASSERT_GE(RunUntil(Step(S::kWaterArrived), 3.0), 0.0);
     EXPECT_TRUE(Bit(S::kBitWaterDone));
     EXPECT_TRUE(Bit(S::kBitSolved));
     EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(201));
@@ -406,7 +401,7 @@ TEST_F(cScene56Test, FireThenWaterSolvesAndLaysTheSpearInTheBasin)
     EXPECT_NEAR(RunUntil(EVT_SKIP_DISABLE, 1.0), 0.3, 0.03);
     EXPECT_TRUE(Recorder().Saw(EVT_PUZZLE_MODE_OFF));
     EXPECT_TRUE(Recorder().Saw(EVT_HUD_IGNORE_RECT_ADD));
-    EXPECT_NEAR(RunUntil(Ev(S::kArrivalFaded), 3.0), 2.15 - 0.3, 0.05);
+    EXPECT_NEAR(RunUntil(Step(S::kArrivalFaded), 3.0), 2.15 - 0.3, 0.05);
     EXPECT_FALSE(Enabled(S::kSpear));
     const double ready = RunUntilTrue([&] { return Enabled(S::kSpear); }, 2.0);
     EXPECT_NEAR(ready, 1.17, 0.03);
@@ -427,7 +422,7 @@ TEST_F(cScene56Test, TheSkipRunsTheFinaleAtOnceAndLeavesTheChannelBitsAlone)
     EXPECT_FALSE(Bit(S::kBitFireDone));
     EXPECT_EQ(m_scene.GetSelected(), std::make_pair(-1, -1));
     EXPECT_TRUE(Recorder().Saw(EVT_SKIP_DISABLE));
-    EXPECT_TRUE(Recorder().Saw(Ev(S::kArrivalFaded)));
+    EXPECT_TRUE(Recorder().Saw(Step(S::kArrivalFaded)));
     EXPECT_FALSE(Enabled(S::kFireBowlSpot));
     EXPECT_FALSE(Tile(8, 1)->IsEnabled());
     EXPECT_FALSE(Tile(0, 0)->IsEnabled());
@@ -574,7 +569,7 @@ TEST_F(cScene56Test, ReleaseLeavesNothingOfTheScenePending)
     EnterScene();
     Run(0.2);
     Swap(4, 4, 0, 8);
-    ASSERT_GE(RunUntil(Ev(S::kWaterArrived), 3.0), 0.0);
+    ASSERT_GE(RunUntil(Step(S::kWaterArrived), 3.0), 0.0);
     ForeignCallback other;
     other.Schedule(7, 1.0f);
     ClickTile(1, 0); // ignored: the board is done
@@ -591,7 +586,7 @@ TEST_F(cScene56Test, ReleaseLeavesNothingOfTheScenePending)
     Run(3.0);
     EXPECT_EQ(other.calls, 1);
     for (int k = 0; k < 26; ++k)
-        EXPECT_EQ(Recorder().Count(Ev(k)), 0) << k;
+        EXPECT_EQ(Recorder().Count(Step(k)), 0) << k;
 
     // Leaving before the tutorial's step shows gives the mouse back.
     for (int id : {kHudMainGroup, kHudPanelGroup, kTutorialPanelGroup})
@@ -629,7 +624,7 @@ TEST_F(cScene56Test, ASkipDuringAPourEndsItAndTheSolvedBoardTakesNoMove)
         Frame(kFrameStep);
         Post(EVT_PUZZLE_SKIPPED);
         Run(6.0);
-        EXPECT_EQ(Recorder().Count(Ev(S::kSpearReady)), 1) << c.name;
+        EXPECT_EQ(Recorder().Count(Step(S::kSpearReady)), 1) << c.name;
         EXPECT_TRUE(Enabled(S::kSpear)) << c.name;
         EXPECT_FALSE(Bit(S::kBitFireDone)) << c.name;
         EXPECT_FALSE(Bit(S::kBitWaterDone)) << c.name;

@@ -41,12 +41,9 @@ protected:
     }
 
     cHiddenObjectManager& Lists() { return m_scene.GetHiddenObjects(); }
-    cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
     bool ParentInterest(int bit) { return (Record(S::kParent).map_sceneDiscoveredInterests >> bit) & 1; }
     bool Running(int action) { return Actions::ActionList::Instance().IsRunning(action); }
     bool Playing(int sound) { return cSoundEngine::Instance().IsSfxPlaying(sound); }
-    bool Shown(int id) { return Find(kGuid, id)->IsVisible(); }
-    bool Enabled(int id) { return Find(kGuid, id)->IsEnabled(); }
 
     void OfferingsLaid()
     {
@@ -69,7 +66,7 @@ protected:
     void ExpectRange(int first, int last, bool on)
     {
         for (int id = first; id <= last; ++id) {
-            EXPECT_EQ(Shown(id), on) << id;
+            EXPECT_EQ(Visible(id), on) << id;
             EXPECT_EQ(Enabled(id), on) << id;
         }
     }
@@ -133,7 +130,7 @@ TEST_F(cScene57Test, AFirstVisitWaitsForTheOfferingsWithSparklingSpotsAndAreas)
     EXPECT_EQ(Find(kGuid, S::kAreaFigure2)->GetClickEvent(0.0f, 0.0f), S::kAreaFigure2Click);
     for (int spot : {S::kSpotFigure3, S::kSpotFigure1, S::kSpotFigure2}) {
         EXPECT_TRUE(Enabled(spot)) << spot;
-        EXPECT_FALSE(Shown(spot)) << spot;
+        EXPECT_FALSE(Visible(spot)) << spot;
     }
     EXPECT_EQ(Sparkles(), (std::vector<std::pair<int, int>>{{129, 5129}, {131, 5131}, {130, 5130}}));
     const cSparkleRecord* last = Recorder().Last(EVT_SHOW_SPARKLE)->Payload<cSparkleRecord>();
@@ -164,7 +161,7 @@ TEST_F(cScene57Test, AnyAreaTakesAnyOfferingWithTheOfferingsOwnSoundAndAction)
     EXPECT_TRUE(Running(S::kFigure3Action));
     EXPECT_EQ(Recorder().Count(EVT_USE_HELD_ITEM), 1);
     EXPECT_TRUE(Profile().Get().IsItemUsed(S::kFigure3));
-    EXPECT_TRUE(Shown(S::kSpotFigure3));
+    EXPECT_TRUE(Visible(S::kSpotFigure3));
     EXPECT_FALSE(Enabled(S::kSpotFigure3));
     EXPECT_TRUE(Enabled(S::kAreaFigure1)) << "the air figure's area waits for the air figure";
     EXPECT_TRUE(Enabled(S::kAreaAny));
@@ -175,7 +172,7 @@ TEST_F(cScene57Test, AnyAreaTakesAnyOfferingWithTheOfferingsOwnSoundAndAction)
     EXPECT_TRUE(Playing(S::kFigure1Sound));
     EXPECT_TRUE(Running(S::kFigure1Action));
     EXPECT_FALSE(Enabled(S::kAreaFigure1));
-    EXPECT_TRUE(Shown(S::kSpotFigure1));
+    EXPECT_TRUE(Visible(S::kSpotFigure1));
     EXPECT_FALSE(Recorder().Saw(S::kOfferingsLaid));
     Lay(S::kFigure2, S::kAreaFigure2);
     EXPECT_TRUE(Playing(S::kFigure2Sound));
@@ -238,8 +235,8 @@ TEST_F(cScene57Test, TheThirdOfferingSparksAtTheirTimesThenHumsAndOpensTheFirstR
     for (int id : {S::kAreaAny, S::kAreaFigure1, S::kAreaFigure2, S::kSpotFigure3, S::kSpotFigure1, S::kSpotFigure2})
         EXPECT_FALSE(Enabled(id)) << id;
     // The offering pictures stay while the offering plays.
-    EXPECT_TRUE(Shown(S::kOfferingPicturesFirst));
-    EXPECT_TRUE(Shown(S::kSpotFigure2));
+    EXPECT_TRUE(Visible(S::kOfferingPicturesFirst));
+    EXPECT_TRUE(Visible(S::kSpotFigure2));
     // Its first step took set 1 away for the round to come.
     ExpectRange(S::kSetOneFirst, S::kSetOneLast, false);
 
@@ -273,7 +270,7 @@ TEST_F(cScene57Test, TheThirdOfferingSparksAtTheirTimesThenHumsAndOpensTheFirstR
     ExpectRange(S::kSetOneFirst, S::kSetOneLast, false);
     ExpectRange(S::kSetTwoFirst, S::kSetTwoLast, true);
     for (int id = S::kOfferingPicturesFirst; id <= S::kOfferingPicturesLast; ++id)
-        EXPECT_FALSE(Shown(id)) << id;
+        EXPECT_FALSE(Visible(id)) << id;
     EXPECT_TRUE(ParentInterest(S::kMapRoundOpen));
     EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET_HO)->param, kGotoParent);
     EXPECT_TRUE(Running(S::kDoneAction));
@@ -293,7 +290,7 @@ TEST_F(cScene57Test, TheFirstRoundEndsWithTheEmblemAndTheNextVisitPlaysSetOne)
     EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET_HO)->param, kGotoParent);
     EXPECT_EQ(Recorder().Last(EVT_SCENE_STATE_CHANGED)->param, S::kParent);
     for (int id = S::kOfferingPicturesFirst; id <= S::kOfferingPicturesLast; ++id)
-        EXPECT_FALSE(Shown(id)) << id;
+        EXPECT_FALSE(Visible(id)) << id;
     EXPECT_FALSE(Enabled(S::kAreaAny));
 
     const int last = ActiveIds().back();
@@ -343,7 +340,7 @@ TEST_F(cScene57Test, ASecondVisitRestoresTheRoundFromTheRecord)
     EnterScene();
     EXPECT_EQ(ActiveIds(), left);
     for (int id : found) {
-        EXPECT_FALSE(Shown(id)) << id;
+        EXPECT_FALSE(Visible(id)) << id;
         EXPECT_FALSE(Enabled(id)) << id;
     }
     ExpectRange(S::kSetTwoFirst, S::kSetTwoLast, false);
@@ -385,16 +382,15 @@ TEST_F(cScene57Test, HintsPointAtTheOfferingsThenLeaveTheRoundToItsObjectsThenPo
         const char* what;
         std::vector<int> found;
         std::vector<int> used;
-        int x; // scene pixels; -1: back to scene 8
-        int y;
+        int area; // -1: back to scene 8
     };
     const int f3 = S::kFigure3, f1 = S::kFigure1, f2 = S::kFigure2;
     const Case cases[] = {
-        {"fire and water figures in the bag", {f3, f2}, {}, 644, 169},
-        {"water figure in the bag", {f2}, {f3}, 520, 622},
-        {"air figure in the bag", {f1}, {}, 722, 622},
-        {"nothing to lay", {}, {f3}, -1, -1},
-        {"both rewards found", {S::kEmblem, S::kStucco}, {f3, f1, f2}, -1, -1},
+        {"fire and water figures in the bag", {f3, f2}, {}, S::kAreaAny},
+        {"water figure in the bag", {f2}, {f3}, S::kAreaFigure2},
+        {"air figure in the bag", {f1}, {}, S::kAreaFigure1},
+        {"nothing to lay", {}, {f3}, -1},
+        {"both rewards found", {S::kEmblem, S::kStucco}, {f3, f1, f2}, -1},
     };
     for (const Case& c : cases) {
         for (int id : {f3, f1, f2, S::kEmblem, S::kStucco})
@@ -405,8 +401,8 @@ TEST_F(cScene57Test, HintsPointAtTheOfferingsThenLeaveTheRoundToItsObjectsThenPo
             Profile().Used(id);
         EnterScene();
         AskHint();
-        if (c.x >= 0) {
-            ExpectHintAtScenePoint(c.x, c.y);
+        if (c.area >= 0) {
+            ExpectHintAnswer(Recorder(), HintOn(kGuid, c.area));
         } else {
             EXPECT_FALSE(Recorder().Saw(EVT_HINT_SHOW_POS)) << c.what;
             ASSERT_EQ(Recorder().Count(EVT_HINT_NONE_REDIRECT), 1) << c.what;

@@ -27,8 +27,6 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr int kGotoScene9 = 110078;
 using Counts = std::array<int, D::kDiscs>;
 
-int Ev(int k) { return ScenePrivateEvent(58, k); }
-
 // Degrees in [0, 360).
 float Degrees(float radians)
 {
@@ -92,7 +90,7 @@ protected:
     void Press(iGUIComponent* weight)
     {
         ASSERT_NE(weight, nullptr);
-        Post(Ev(S::kPickUp), weight, weight->GetEventTag());
+        Post(Step(S::kPickUp), weight, weight->GetEventTag());
     }
     // The left button let go with the pointer on the world point.
     void ReleaseAt(Vec2 world)
@@ -112,7 +110,7 @@ protected:
     static Vec2 Away() { return pixelToWorld(40, 60); }
     bool NothingPending()
     {
-        for (int id = Ev(0); id <= ScenePrivateEventLast(58); ++id)
+        for (int id = Step(0); id <= ScenePrivateEventLast(58); ++id)
             if (cEventQueue::Instance().IsPending(id)) {
                 ADD_FAILURE() << "pending " << id;
                 return false;
@@ -171,7 +169,7 @@ TEST_F(cScene58Test, TheDefaultLayoutStandsDiscZeroUprightAndTheOthersAtTheirAng
     ASSERT_NE(Recorder().Last(EVT_RESET_BUTTON), nullptr);
     EXPECT_EQ(Recorder().Last(EVT_RESET_BUTTON)->param, 0);
     EXPECT_EQ(Posts(EVT_SCENE_STATE_CHANGED, 9), 1);
-    EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, Ev(S::kLeave));
+    EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, Step(S::kLeave));
     EXPECT_TRUE(Profile().Get().GetSceneRecord(9).map_sceneDiscoveredInterests & (1 << S::kParentMapInterest));
     EXPECT_TRUE(Text().empty());
 }
@@ -267,7 +265,7 @@ TEST_F(cScene58Test, TheLastWeightOpensTheLockAndTheNextEntryShowsItOpen)
     EXPECT_TRUE(Playing(S::kSoundSolved));
     for (int k = 0; k < D::kWeights; ++k)
         EXPECT_FALSE(At(S::kWeightFirst + k)->IsEnabled());
-    EXPECT_NEAR(RunUntil(Ev(S::kOpening), 1.0), 0.56, 0.02);
+    EXPECT_NEAR(RunUntil(Step(S::kOpening), 1.0), 0.56, 0.02);
     EXPECT_TRUE(Bit(S::kBitLockOpen));
     EXPECT_TRUE(S::IsLockOpen());
     EXPECT_NEAR(At(S::kDarkPatch)->GetAlpha(), 1.0f, 0.02f);
@@ -343,9 +341,9 @@ TEST_F(cScene58Test, AResetRestoresTheDefaultLayoutAndTheDiscsSettleTogether)
     EXPECT_TRUE(m_scene.IsBusy());
     EXPECT_TRUE(Text().empty());
     EXPECT_FALSE(At(S::kWeightFirst)->IsEnabled());
-    ASSERT_NEAR(RunUntil(Ev(S::kResetPlace), 1.0), 0.3, 0.02);
+    ASSERT_NEAR(RunUntil(Step(S::kResetPlace), 1.0), 0.3, 0.02);
     EXPECT_EQ(CountsNow(), (Counts{6, 5, 2, 6, 1, 1}));
-    ASSERT_NEAR(RunUntil(Ev(S::kResetSettle), 1.0), 0.3, 0.02);
+    ASSERT_NEAR(RunUntil(Step(S::kResetSettle), 1.0), 0.3, 0.02);
     // One step for discs 3 and 4, two for discs 1 and 2, all turning from now on.
     for (int d = 1; d <= 4; ++d)
         EXPECT_TRUE(TransformOf(Disc(d))->IsRotating()) << d;
@@ -355,7 +353,7 @@ TEST_F(cScene58Test, AResetRestoresTheDefaultLayoutAndTheDiscsSettleTogether)
     EXPECT_NEAR(DiscDegrees(1), 180.0f, 0.5f);
     EXPECT_NEAR(DiscDegrees(2), 120.0f, 0.5f);
     EXPECT_TRUE(m_scene.IsBusy());
-    EXPECT_NEAR(RunUntil(Ev(S::kResetDone), 1.0), 0.4, 0.02);
+    EXPECT_NEAR(RunUntil(Step(S::kResetDone), 1.0), 0.4, 0.02);
     EXPECT_NEAR(DiscDegrees(1), 240.0f, 0.05f);
     EXPECT_NEAR(DiscDegrees(2), 180.0f, 0.05f);
     EXPECT_FALSE(m_scene.IsBusy());
@@ -405,7 +403,7 @@ TEST_F(cScene58Test, AWeightDroppedElsewhereFliesBackToItsDisc)
         target = {Disc(4)->GetCentre().x + slot.radius * std::cos(a), Disc(4)->GetCentre().y + slot.radius * std::sin(a)};
     }
     const double flight = 0.5 * std::hypot(target.x - from.x, target.y - from.y);
-    EXPECT_NEAR(RunUntil(Ev(S::kLand), 2.0), flight, 0.02);
+    EXPECT_NEAR(RunUntil(Step(S::kLand), 2.0), flight, 0.02);
     EXPECT_EQ(m_scene.CountWeights(4), 1);
     EXPECT_NEAR(RunUntilTrue([&] { return !TransformOf(Disc(4))->IsRotating(); }, 1.0), 0.4, 0.03);
     EXPECT_NEAR(DiscDegrees(4), 240.0f, 0.05f);
@@ -479,7 +477,7 @@ TEST_F(cScene58Test, TheSkipOpensTheLockAtOnceAndTheTakenRingSendsLaterEntriesBa
     EXPECT_EQ(Text(), kept);
     EXPECT_EQ(Recorder().Count(EVT_SKIP_DISABLE), 1);
     Post(EVT_PUZZLE_SKIPPED);
-    EXPECT_EQ(Recorder().Count(Ev(S::kOpening)), 1);
+    EXPECT_EQ(Recorder().Count(Step(S::kOpening)), 1);
     Run(3.5);
     ASSERT_TRUE(At(S::kRing)->IsEnabled());
     LeaveScene();
@@ -567,7 +565,7 @@ TEST_F(cScene58Test, ASkipDuringAResetOpensTheLockOnTheDefaultLayout)
         EXPECT_FLOAT_EQ(At(S::kWeightFirst + k)->GetAlpha(), 1.0f) << k;
         EXPECT_FALSE(At(S::kWeightFirst + k)->IsEnabled()) << k;
     }
-    EXPECT_EQ(Recorder().Count(Ev(S::kResetDone)), 0);
+    EXPECT_EQ(Recorder().Count(Step(S::kResetDone)), 0);
 }
 
 TEST_F(cScene58Test, HintsPointAtTheRingOnlyWhileItWaitsInTheOpenLock)
@@ -600,13 +598,13 @@ TEST_F(cScene58Test, TheDiscUnderAHeldWeightGlowsAndTheGlowTurnsWithIt)
     EnterScene();
     Press(TopWeight(1));
     iGUIComponent* glow = At(S::kGlowFirst + 1);
-    Post(Ev(S::kGlowOn), Disc(1));
+    Post(Step(S::kGlowOn), Disc(1));
     Run(0.12);
     EXPECT_NEAR(glow->GetAlpha(), 0.5f, 1e-3f);
     EXPECT_NEAR(glow->GetRotation(), Disc(1)->GetRotation(), 1e-5f);
     Run(0.3);
     EXPECT_NEAR(glow->GetRotation(), Disc(1)->GetRotation(), 1e-5f);
-    Post(Ev(S::kGlowOff), Disc(1));
+    Post(Step(S::kGlowOff), Disc(1));
     Run(0.12);
     EXPECT_NEAR(glow->GetAlpha(), 0.0f, 1e-3f);
     ReleaseAt(Disc(1)->GetCentre());

@@ -47,10 +47,7 @@ protected:
     }
 
     cHiddenObjectManager& Lists() { return m_scene.GetHiddenObjects(); }
-    cSceneRecord& Record(int scene = S::kScene) { return Profile().Get().GetSceneRecord(scene); }
     bool ParentMark() { return (Record(S::kParent).map_sceneDiscoveredInterests >> S::kParentMapInterest) & 1; }
-    bool Shown(int id) { return Find(kGuid, id)->IsVisible(); }
-    bool Enabled(int id) { return Find(kGuid, id)->IsEnabled(); }
     bool Running(int action) { return Actions::ActionList::Instance().IsRunning(action); }
     std::set<int> ActiveSets() { return scenekit_test::ActiveSets(Lists()); }
 
@@ -58,14 +55,14 @@ protected:
     void ExpectRange(int first, int last, bool on)
     {
         for (int id = first; id <= last; ++id) {
-            EXPECT_EQ(Shown(id), on) << id;
+            EXPECT_EQ(Visible(id), on) << id;
             EXPECT_EQ(Enabled(id), on) << id;
         }
     }
     void ExpectOff(std::initializer_list<int> ids)
     {
         for (int id : ids) {
-            EXPECT_FALSE(Shown(id)) << id;
+            EXPECT_FALSE(Visible(id)) << id;
             EXPECT_FALSE(Enabled(id)) << id;
         }
     }
@@ -205,7 +202,7 @@ TEST_F(cScene59Test, ARoundLeftHalfWayResumesWithItsFindsHidden)
     EnterScene();
     EXPECT_EQ(ActiveIds(Lists()), left);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FALSE(Shown(drawn[static_cast<std::size_t>(i)])) << drawn[static_cast<std::size_t>(i)];
+        EXPECT_FALSE(Visible(drawn[static_cast<std::size_t>(i)])) << drawn[static_cast<std::size_t>(i)];
         EXPECT_FALSE(Enabled(drawn[static_cast<std::size_t>(i)])) << drawn[static_cast<std::size_t>(i)];
     }
     ExpectRange(S::kSetTwoFirst, S::kSetTwoLast, false);
@@ -290,7 +287,7 @@ TEST_F(cScene59Test, TheOwlLockOnItsPlacePlaysItsSoundAndActionAndTheKeyHalfFoll
     ASSERT_GE(RunUntil(S::kShowKeyHalf, 3.0), 0.0);
     ExpectSpot(kGuid, S::kKeyHalf, S::kKeyHalfClick, EVT_CURSOR_HAND);
     EXPECT_EQ(Find(kGuid, S::kKeyHalf)->GetDragOverEvent(0.0f, 0.0f), EVT_CURSOR_HAND);
-    EXPECT_TRUE(Shown(S::kKeyHalf));
+    EXPECT_TRUE(Visible(S::kKeyHalf));
     EXPECT_EQ(Sparkles().back(), std::make_pair(S::kKeyHalf, S::kKeyHalfSparkle));
     ExpectSparkleAtCentreOf(S::kKeyHalf);
     EXPECT_TRUE(ParentMark());
@@ -344,13 +341,13 @@ TEST_F(cScene59Test, LeavingBeforeTheKeyHalfShowedFindsItSparklingOnTheNextVisit
     Recorder().Clear();
     EnterScene();
     ExpectSpot(kGuid, S::kKeyHalf, S::kKeyHalfClick, EVT_CURSOR_HAND);
-    EXPECT_TRUE(Shown(S::kKeyHalf));
+    EXPECT_TRUE(Visible(S::kKeyHalf));
     EXPECT_EQ(Sparkles(), (std::vector<std::pair<int, int>>{{S::kKeyHalf, S::kKeyHalfSparkle}}));
     ExpectOff({S::kLockPlace, S::kOwlLock});
     for (int id = S::kLockGoneFirst; id <= S::kLockGoneLast; ++id)
-        EXPECT_FALSE(Shown(id)) << id;
+        EXPECT_FALSE(Visible(id)) << id;
     for (int id = S::kLockShownFirst; id <= S::kLockShownLast; ++id)
-        EXPECT_TRUE(Shown(id)) << id;
+        EXPECT_TRUE(Visible(id)) << id;
     EXPECT_EQ(LocationMode(), ExpectedEntryAfterRounds());
 }
 
@@ -360,13 +357,12 @@ TEST_F(cScene59Test, HintsFollowTheStepsAndEndWithNothingOnceTheKeyHalfIsTaken)
 {
     struct sCase {
         std::vector<int> bits;
-        int x; // scene pixels; -1: no hint here
-        int y;
+        int on; // -1: no hint here
     };
     const sCase cases[] = {
-        {{S::kBitSecondRoundWon}, 1045, 472},
-        {{S::kBitSecondRoundWon, S::kBitLockPlaced}, 1084, 474},
-        {{S::kBitSecondRoundWon, S::kBitLockPlaced, S::kBitKeyHalfTaken}, -1, -1},
+        {{S::kBitSecondRoundWon}, S::kLockPlace},
+        {{S::kBitSecondRoundWon, S::kBitLockPlaced}, S::kKeyHalf},
+        {{S::kBitSecondRoundWon, S::kBitLockPlaced, S::kBitKeyHalfTaken}, -1},
     };
     Profile().Found(S::kAnimalNet).Found(S::kOwlLock).Used(S::kOwlLock);
     for (const sCase& c : cases) {
@@ -375,8 +371,8 @@ TEST_F(cScene59Test, HintsFollowTheStepsAndEndWithNothingOnceTheKeyHalfIsTaken)
             Profile().Bit(S::kScene, bit);
         EnterScene();
         AskHint();
-        if (c.x >= 0) {
-            ExpectHintAtScenePoint(c.x, c.y);
+        if (c.on >= 0) {
+            ExpectHintAnswer(Recorder(), HintOn(kGuid, c.on));
         } else {
             EXPECT_EQ(Recorder().Count(EVT_HINT_NONE), 1);
             EXPECT_EQ(Recorder().Last(EVT_HINT_NONE)->param, S::kScene);

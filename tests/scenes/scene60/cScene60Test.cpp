@@ -20,8 +20,6 @@ using R = cScene60Rows;
 constexpr int kGroup = SceneGroupId(60, 0);
 constexpr int kGotoScene12 = 110084;
 
-int Ev(int k) { return ScenePrivateEvent(60, k); }
-
 R::Row Slots(std::initializer_list<int> slots)
 {
     R::Row row = R::kEmpty;
@@ -340,7 +338,7 @@ TEST_F(cScene60Test, ACardComingDownSolvesTheRowForwardsOrBackwards)
         EXPECT_TRUE(At(S::kCompartment)->IsVisible());
         EXPECT_TRUE(At(S::kKeyHalf)->IsVisible());
         EXPECT_TRUE(At(S::kKeyHalf)->IsEnabled());
-        EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, Ev(S::kLeave));
+        EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, Step(S::kLeave));
         LeaveScene();
         Frame(kFrameStep);
         EXPECT_TRUE(NothingOfTheScenePending());
@@ -511,8 +509,8 @@ TEST_F(cScene60Test, TheHintPointsAtTheNextThingToDo)
     };
     const sCase cases[] = {
         {{}, -1, HintAt(-0.4849f, 0.1646f)},
-        {{S::kBitRecipe}, S::kSlideHandle, HintAt(0.0083f, -0.2368f)},
-        {{S::kBitRecipe, S::kBitHandle}, -1, HintAt(0.0128f, -0.2849f)},
+        {{S::kBitRecipe}, S::kSlideHandle, HintOn(kGroup, S::kHandle)},
+        {{S::kBitRecipe, S::kBitHandle}, -1, HintOn(kGroup, S::kHandle)},
         {{S::kBitRecipe, S::kBitHandle, S::kBitSlideBoxOpen}, S::kSlide2, HintAt(-0.112f, 0.3105f)},
         {{S::kBitRecipe, S::kBitHandle, S::kBitSlideBoxOpen}, -1, {EVT_HINT_NONE_REDIRECT, 0, 0, 12}},
         {{S::kBitRecipe, S::kBitLive, S::kBitSolved}, -1, HintAt(0.0323f, -0.1195f)},

@@ -259,7 +259,7 @@ TEST_F(cScene61Test, TheHintPointsAtTheSocketWhileTheSpikesAreInTheBagAndSaysWha
     Profile().Found(kSpikes);
     EnterScene();
     AskHint();
-    ExpectHintAtScenePoint(648, 494);
+    ExpectHintAnswer(Recorder(), HintOn(kGuid, kSocket));
     LeaveScene();
 
     Profile().Bit(61, S::kBitCloseUpFinished);

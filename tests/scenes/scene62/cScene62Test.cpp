@@ -22,8 +22,6 @@ namespace {
 using S = cScene62;
 constexpr int kGroup = SceneGroupId(62, 0);
 
-int Ev(int k) { return ScenePrivateEvent(62, k); }
-
 // The centre a piece of w x h cells takes with its top-left cell at (row, column).
 Vec2 CentreAt(int k, int row, int column)
 {
@@ -78,8 +76,6 @@ protected:
             cSoundEngine::Instance().StopSfx(id, 0.0f);
     }
     iGUIComponent* W(int id) { return Component(kGroup, id); }
-    bool Shown(int id) { return W(id) && W(id)->IsVisible(); }
-    bool Enabled(int id) { return W(id) && W(id)->IsEnabled(); }
     int Cell(int row, int column) { return m_scene.GetGrid()->GetValue(row, column); }
     std::wstring& Text() { return Profile().Get().GetSceneRecord(62).extrainfo; }
     bool Moving(int id)
@@ -106,7 +102,7 @@ protected:
         m_pointer.PointAt(at);
         iGUIComponent* c = W(id);
         ASSERT_NE(c, nullptr);
-        Post(Ev(S::kPickUp), c, c->GetEventTag());
+        Post(Step(S::kPickUp), c, c->GetEventTag());
         Frame(kFrameStep);
     }
     // Piece k from beside the board, carried to the point and let go there.
@@ -128,7 +124,7 @@ protected:
         m_pointer.PointAt(at);
         iGUIComponent* cell = W(S::kFirstCell + row * S::kColumns + column);
         ASSERT_NE(cell, nullptr);
-        Post(Ev(S::kCellPress), cell, cell->GetEventTag());
+        Post(Step(S::kCellPress), cell, cell->GetEventTag());
         Frame(kFrameStep);
     }
     // The pieces other than the fixed ones dropped onto their solved centres.
@@ -148,9 +144,9 @@ protected:
         EXPECT_EQ(CountCells(0), S::kCells - 40);
         for (int k = 1; k <= S::kPieces; ++k) {
             const bool fixed = S::IsFixed(k);
-            EXPECT_EQ(Shown(S::LooseId(k)), !fixed) << k;
+            EXPECT_EQ(Visible(S::LooseId(k)), !fixed) << k;
             EXPECT_EQ(Enabled(S::LooseId(k)), !fixed) << k;
-            EXPECT_EQ(Shown(S::PlacedId(k)), fixed) << k;
+            EXPECT_EQ(Visible(S::PlacedId(k)), fixed) << k;
             const Vec2 want = fixed ? S::kPieceTable[k - 1].solved : S::kPieceTable[k - 1].loose;
             EXPECT_TRUE(Near(W(fixed ? S::PlacedId(k) : S::LooseId(k))->GetCentre(), want, 0.0005f)) << k;
         }
@@ -244,7 +240,7 @@ TEST_F(cScene62Test, AFreshProfileShowsPiecesFourAndFourteenOnTheBoardAndFifteen
 
     const sRecordedEvent* back = Recorder().Last(EVT_SET_BACK_TARGET);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->param, Ev(S::kLeave));
+    EXPECT_EQ(back->param, Step(S::kLeave));
     ASSERT_NE(Recorder().Last(EVT_SCENE_STATE_CHANGED), nullptr);
     EXPECT_EQ(Recorder().Last(EVT_SCENE_STATE_CHANGED)->param, 14);
     EXPECT_TRUE(Recorder().Saw(EVT_SKIP_ENABLE));
@@ -279,8 +275,8 @@ TEST_F(cScene62Test, APieceDroppedOnFreeCellsSnapsToThemAndTheBoardIsKept)
     Press(S::LooseId(16), S::kPieceTable[15].loose);
     EXPECT_TRUE(Playing(S::kSoundPickUp));
     EXPECT_FALSE(Enabled(S::LooseId(16)));
-    EXPECT_FALSE(Shown(S::LooseId(16)));
-    EXPECT_TRUE(Shown(S::PlacedId(16)));
+    EXPECT_FALSE(Visible(S::LooseId(16)));
+    EXPECT_TRUE(Visible(S::PlacedId(16)));
     m_pointer.PointAt(to);
     Frame(kFrameStep);
     EXPECT_TRUE(Near(W(S::PlacedId(16))->GetCentre(), to)); // it follows the mouse
@@ -310,13 +306,13 @@ TEST_F(cScene62Test, APieceOfTheSameKindAlongAnEdgeFlashesAndTheDroppedOneFliesH
     DragLoose(2, CentreAt(2, 0, 5)); // piece 2 (kind 0) at row 0, column 5
     ASSERT_EQ(Cell(0, 5), S::PlacedId(2));
     const std::wstring kept = Text();
-    const int flashes = Recorder().Count(Ev(S::kFlash));
+    const int flashes = Recorder().Count(Step(S::kFlash));
     Quiet();
 
     // Piece 10 (kind 0, 2 x 11) at columns 6-7 touches piece 2 along its left edge.
     DragLoose(10, CentreAt(10, 0, 6));
     EXPECT_TRUE(Playing(S::kSoundSameKind));
-    EXPECT_EQ(Recorder().Count(Ev(S::kFlash)), flashes + 2); // piece 2, then piece 10 itself
+    EXPECT_EQ(Recorder().Count(Step(S::kFlash)), flashes + 2); // piece 2, then piece 10 itself
     EXPECT_EQ(CountCells(S::PlacedId(10)), 0);
     EXPECT_EQ(Text(), kept);
     EXPECT_FALSE(Playing(S::kSoundPlaced));
@@ -329,14 +325,14 @@ TEST_F(cScene62Test, APieceOfTheSameKindAlongAnEdgeFlashesAndTheDroppedOneFliesH
 
     // 0.7 s after the drop piece 10 flies home with 135; the flash is over by then.
     EXPECT_FALSE(Playing(S::kSoundFlyBack));
-    const double home = RunUntil(Ev(S::kFlyHome), 1.0);
+    const double home = RunUntil(Step(S::kFlyHome), 1.0);
     EXPECT_NEAR(home, 0.4, 0.05);
     EXPECT_TRUE(Playing(S::kSoundFlyBack));
     EXPECT_TRUE(Moving(S::PlacedId(10)));
     Run(1.5);
-    EXPECT_TRUE(Shown(S::LooseId(10)));
+    EXPECT_TRUE(Visible(S::LooseId(10)));
     EXPECT_TRUE(Enabled(S::LooseId(10)));
-    EXPECT_FALSE(Shown(S::PlacedId(10)));
+    EXPECT_FALSE(Visible(S::PlacedId(10)));
     EXPECT_FLOAT_EQ(glow->GetAlpha(), 0.0f);
     EXPECT_TRUE(Enabled(S::kFirstCell + 5));
     EXPECT_EQ(Text(), kept);
@@ -348,7 +344,7 @@ TEST_F(cScene62Test, TwoPiecesOfAKindMayMeetAtACorner)
     DragLoose(2, CentreAt(2, 0, 5));
     DragLoose(16, CentreAt(16, 1, 6)); // kind 0 too, diagonal to piece 2
     EXPECT_EQ(CountCells(S::PlacedId(16)), 9);
-    EXPECT_FALSE(Recorder().Saw(Ev(S::kFlyHome)));
+    EXPECT_FALSE(Recorder().Saw(Step(S::kFlyHome)));
 }
 
 TEST_F(cScene62Test, ADropHalfOffTheBoardSnapsInwardAndOneOnAnotherPieceFliesHome)
@@ -443,25 +439,25 @@ TEST_F(cScene62Test, TheGlowFollowsThePieceUnderTheMouse)
 {
     EnterScene();
     iGUIComponent* cell = W(S::kFirstCell + 3 * 18 + 1); // piece 4
-    Post(Ev(S::kCellHover), cell, -1);
+    Post(Step(S::kCellHover), cell, -1);
     EXPECT_EQ(m_scene.GetHighlightedGlow(), S::PlacedGlowId(4));
     EXPECT_TRUE(Recorder().Saw(EVT_CURSOR_HAND));
     Run(0.2);
     EXPECT_NEAR(W(S::PlacedGlowId(4))->GetAlpha(), 0.6f, 0.01f);
-    Post(Ev(S::kCellHover), W(S::kFirstCell + 6 * 18 + 16), -1); // piece 14
+    Post(Step(S::kCellHover), W(S::kFirstCell + 6 * 18 + 16), -1); // piece 14
     Run(0.2);
     EXPECT_EQ(m_scene.GetHighlightedGlow(), S::PlacedGlowId(14));
     EXPECT_NEAR(W(S::PlacedGlowId(4))->GetAlpha(), 0.0f, 0.01f);
-    Post(Ev(S::kCellHover), W(S::kFirstCell), -1); // empty
+    Post(Step(S::kCellHover), W(S::kFirstCell), -1); // empty
     Run(0.2);
     EXPECT_EQ(m_scene.GetHighlightedGlow(), -1);
     EXPECT_NEAR(W(S::PlacedGlowId(14))->GetAlpha(), 0.0f, 0.01f);
 
     // Beside the board a loose piece lights up and goes dark again.
-    Post(Ev(S::kSideGlowOn), W(S::LooseId(9)), -1);
+    Post(Step(S::kSideGlowOn), W(S::LooseId(9)), -1);
     Run(0.2);
     EXPECT_NEAR(W(S::LooseGlowId(9))->GetAlpha(), 0.6f, 0.01f);
-    Post(Ev(S::kSideGlowOff), W(S::LooseId(9)), -1);
+    Post(Step(S::kSideGlowOff), W(S::LooseId(9)), -1);
     Run(0.2);
     EXPECT_NEAR(W(S::LooseGlowId(9))->GetAlpha(), 0.0f, 0.01f);
 }
@@ -492,7 +488,7 @@ TEST_F(cScene62Test, TheLastPieceFillsTheBoardAndTheSceneSparklesBackToSceneFour
     ASSERT_TRUE(kept.has_value());
     EXPECT_EQ(std::count(kept->cells.begin(), kept->cells.end(), 0), 0);
 
-    EXPECT_NEAR(RunUntil(Ev(S::kStopSparkle), 3.0), 0.5, 0.05);
+    EXPECT_NEAR(RunUntil(Step(S::kStopSparkle), 3.0), 0.5, 0.05);
     EXPECT_FALSE(W(S::kSparkle)->AsParticleEmitter()->IsStarted());
     EXPECT_NEAR(RunUntil(110088, 3.0), 1.5, 0.05);
 }
@@ -508,12 +504,12 @@ TEST_F(cScene62Test, TheSkipSetsTheBitAtOnceAndWinsWhenThePiecesHaveFlownIn)
     EXPECT_FALSE(Profile().Get().GetSceneRecord(14).map_sceneDiscoveredInterests & 1);
     EXPECT_FALSE(Enabled(S::kFirstCell));
     for (int k = 1; k <= S::kPieces; ++k) {
-        EXPECT_FALSE(Shown(S::LooseId(k))) << k;
-        EXPECT_TRUE(Shown(S::PlacedId(k))) << k;
+        EXPECT_FALSE(Visible(S::LooseId(k))) << k;
+        EXPECT_TRUE(Visible(S::PlacedId(k))) << k;
         EXPECT_TRUE(Moving(S::PlacedId(k))) << k;
     }
     EXPECT_FALSE(Playing(S::kSoundBoardFull));
-    EXPECT_NEAR(RunUntil(Ev(S::kWin), 2.0), 1.2, 0.05);
+    EXPECT_NEAR(RunUntil(Step(S::kWin), 2.0), 1.2, 0.05);
     EXPECT_TRUE(Playing(S::kSoundBoardFull));
     for (int k = 1; k <= S::kPieces; ++k)
         EXPECT_TRUE(Near(W(S::PlacedId(k))->GetCentre(), S::kPieceTable[k - 1].solved, 0.0005f)) << k;
@@ -526,8 +522,8 @@ TEST_F(cScene62Test, ASkipWhileAPieceFliesHomeLeavesItOnTheBoard)
     DragLoose(8, CentreAt(8, 4, 1)); // onto piece 4: on its way home
     Post(EVT_PUZZLE_SKIPPED);
     Run(3.0);
-    EXPECT_TRUE(Shown(S::PlacedId(8)));
-    EXPECT_FALSE(Shown(S::LooseId(8)));
+    EXPECT_TRUE(Visible(S::PlacedId(8)));
+    EXPECT_FALSE(Visible(S::LooseId(8)));
     EXPECT_TRUE(Near(W(S::PlacedId(8))->GetCentre(), S::kPieceTable[7].solved, 0.0005f));
 }
 
@@ -552,8 +548,8 @@ TEST_F(cScene62Test, TheResetEmptiesTheTextAndTheNextVisitShowsTheFreshLayout)
     Post(EVT_PUZZLE_RESET);
     EXPECT_TRUE(Text().empty());
     EXPECT_EQ(CountCells(0), S::kCells);
-    EXPECT_TRUE(Shown(S::PlacedId(4)));
-    EXPECT_FALSE(Shown(S::LooseId(4)));
+    EXPECT_TRUE(Visible(S::PlacedId(4)));
+    EXPECT_FALSE(Visible(S::LooseId(4)));
     EXPECT_FALSE(Enabled(S::LooseId(4)));
     Run(2.0);
     EXPECT_EQ(CountCells(S::PlacedId(4)), 25);
@@ -578,11 +574,11 @@ TEST_F(cScene62Test, ASecondResetBeforeAFixedPieceSnapsKeepsTheFreshLayout)
     Run(2.0);
     ASSERT_TRUE(Enabled(S::LooseId(4)));
 
-    const int snaps = Recorder().Count(Ev(S::kSnapNextFrame));
+    const int snaps = Recorder().Count(Step(S::kSnapNextFrame));
     Post(EVT_PUZZLE_RESET);
-    ASSERT_GE(RunUntilTrue([&] { return Recorder().Count(Ev(S::kSnapNextFrame)) == snaps + 2; }, 3.0), 0.0);
+    ASSERT_GE(RunUntilTrue([&] { return Recorder().Count(Step(S::kSnapNextFrame)) == snaps + 2; }, 3.0), 0.0);
     ASSERT_FALSE(Moving(S::PlacedId(4)));
-    ASSERT_TRUE(cEventQueue::Instance().IsPending(Ev(S::kSnap)));
+    ASSERT_TRUE(cEventQueue::Instance().IsPending(Step(S::kSnap)));
     Post(EVT_PUZZLE_RESET);
     Run(2.0);
     ExpectFreshLayout();
@@ -619,14 +615,14 @@ TEST_F(cScene62Test, ASecondVisitShowsTheBoardOfTheRecordEvenUnderADecimalComma)
     EXPECT_EQ(CountCells(S::PlacedId(4)), 25);
     EXPECT_EQ(CountCells(S::PlacedId(14)), 0);
     for (int k : {2, 4, 12, 16}) {
-        EXPECT_TRUE(Shown(S::PlacedId(k))) << k;
+        EXPECT_TRUE(Visible(S::PlacedId(k))) << k;
         EXPECT_TRUE(Enabled(S::PlacedId(k))) << k;
         EXPECT_FALSE(Enabled(S::LooseId(k))) << k;
     }
     EXPECT_TRUE(Near(W(S::PlacedId(12))->GetCentre(), S::kPieceTable[11].solved, 0.0005f));
-    EXPECT_TRUE(Shown(S::LooseId(14)));
+    EXPECT_TRUE(Visible(S::LooseId(14)));
     EXPECT_TRUE(Enabled(S::LooseId(14)));
-    EXPECT_FALSE(Shown(S::PlacedId(14)));
+    EXPECT_FALSE(Visible(S::PlacedId(14)));
     // A drop on this visit keeps the pieces of the last one.
     DragLoose(17, CentreAt(17, 11, 0));
     const std::optional<S::sBoardText> again = S::ParseBoard(Text());
@@ -657,7 +653,7 @@ TEST_F(cScene62Test, ReleaseLeavesNothingOfTheScenePending)
     DragLoose(10, CentreAt(10, 0, 6));
     Press(S::LooseId(9), S::kPieceTable[8].loose);
     Post(EVT_PUZZLE_RESET); // refused: a piece is moving
-    ASSERT_TRUE(cEventQueue::Instance().IsPending(Ev(S::kFlyHome)));
+    ASSERT_TRUE(cEventQueue::Instance().IsPending(Step(S::kFlyHome)));
     ASSERT_TRUE(cEventQueue::Instance().IsPending(EVT_CALLBACK));
     // A callback of another cartridge, pending across the scene's leaving.
     struct Foreign : CallbackTarget {

@@ -18,11 +18,9 @@ using namespace scenekit_test;
 namespace {
 
 using S = cScene63;
-constexpr int kGroup = 183900;
+constexpr int kGroup = SceneGroupId(63);
 constexpr int kGoTo15 = 110090;
 constexpr double kStep = SceneKitTest::kFrameStep;
-
-int Private(int k) { return ScenePrivateEvent(63, k); }
 
 class cScene63Test : public HandBuiltSceneTest<cScene63> {
 protected:
@@ -51,14 +49,14 @@ protected:
         ASSERT_TRUE(m_scene.IsLive());
     }
     iGUIComponent* At(int id) { return Component(kGroup, id); }
-    void Press(int half) { Post(Private(S::kTurnStart), At(half), -1); }
+    void Press(int half) { Post(Step(S::kTurnStart), At(half), -1); }
     // The first private step still pending, or -1. A frame first: the queue drops cancelled
     // steps when it next runs.
     int PendingPrivate()
     {
         Frame(kStep);
         for (int k = 0; k <= 999; ++k)
-            if (cEventQueue::Instance().IsPending(Private(k)))
+            if (cEventQueue::Instance().IsPending(Step(k)))
                 return k;
         return -1;
     }
@@ -84,10 +82,10 @@ TEST_F(cScene63Test, TheThirdStoneOpensTheMazeOnTimeAndThePuzzleIsAnnouncedOnceP
     EXPECT_TRUE(At(15)->IsVisible());
     Profile().Used(S::kStone3).Held(-1); // as the HUD answers 107095
 
-    EXPECT_NEAR(RunUntil(Private(S::kOpening), 2.0), 0.5, 1.5 * kStep);
+    EXPECT_NEAR(RunUntil(Step(S::kOpening), 2.0), 0.5, 1.5 * kStep);
     EXPECT_FALSE(At(S::kRightHalf)->IsEnabled());
     EXPECT_FALSE(At(S::kMazeArea)->IsEnabled());
-    EXPECT_NEAR(RunUntil(Private(S::kLive), 4.0), 2.273, 1.5 * kStep);
+    EXPECT_NEAR(RunUntil(Step(S::kLive), 4.0), 2.273, 1.5 * kStep);
     EXPECT_TRUE(At(S::kRightHalf)->IsEnabled());
     EXPECT_TRUE(At(S::kLeftHalf)->IsEnabled());
     EXPECT_FALSE(m_scene.IsBallPinned());
@@ -116,7 +114,7 @@ TEST_F(cScene63Test, TheThirdStoneOpensTheMazeOnTimeAndThePuzzleIsAnnouncedOnceP
     const double shown = RunUntilTrue([&] { return At(S::kBall)->GetAlpha() >= 0.999f; }, 1.0);
     EXPECT_GE(shown, 0.0);
     EXPECT_LE(shown, 0.2 + 1.5 * kStep);
-    EXPECT_NEAR(RunUntil(Private(S::kLive), 2.0) + shown, 1.09, 3 * kStep);
+    EXPECT_NEAR(RunUntil(Step(S::kLive), 2.0) + shown, 1.09, 3 * kStep);
     EXPECT_EQ(Recorder().Count(EVT_SKIP_ENABLE), 2) << "once on this visit too";
 }
 
@@ -142,7 +140,7 @@ TEST_F(cScene63Test, PressingAHalfTurnsTheMazeAndItsWindowsUntilAnyRelease)
 
     Press(S::kLeftHalf);
     EXPECT_FLOAT_EQ(m_scene.GetMazeAngularVelocity(), -1.0471975f);
-    Post(Private(S::kTurnStop)); // the area's leave event
+    Post(Step(S::kTurnStop)); // the area's leave event
     EXPECT_FLOAT_EQ(m_scene.GetMazeAngularVelocity(), 0.0f);
 }
 
@@ -164,7 +162,7 @@ TEST_F(cScene63Test, AResetTurnsHomeTheShorterWayAndReopens)
         EXPECT_TRUE(m_scene.IsBallPinned());
         EXPECT_FLOAT_EQ(At(S::kBall)->GetAlpha(), 0.0f);
         EXPECT_FALSE(At(S::kRightHalf)->IsEnabled());
-        EXPECT_NEAR(RunUntil(Private(S::kOpening), 2.0), c.seconds, 1.5 * kStep);
+        EXPECT_NEAR(RunUntil(Step(S::kOpening), 2.0), c.seconds, 1.5 * kStep);
         EXPECT_FLOAT_EQ(m_scene.GetMazeAngle(), 0.0f);
         EXPECT_FLOAT_EQ(m_scene.GetMazeAngularVelocity(), 0.0f);
         LeaveScene();
@@ -178,9 +176,9 @@ TEST_F(cScene63Test, AResetAtHomeReopensAtOnceAndNoneCountsOutsideTheLiveState)
     Post(EVT_PUZZLE_RESET);
     EXPECT_TRUE(m_scene.IsBallPinned()) << "ignored during the opening: the ball is still pinned from the build";
     Run(1.2);
-    const int openings = Recorder().Count(Private(S::kOpening));
+    const int openings = Recorder().Count(Step(S::kOpening));
     Post(EVT_PUZZLE_RESET);
-    EXPECT_EQ(Recorder().Count(Private(S::kOpening)), openings + 1) << "at once";
+    EXPECT_EQ(Recorder().Count(Step(S::kOpening)), openings + 1) << "at once";
     EXPECT_FLOAT_EQ(m_scene.GetMazeAngularVelocity(), 0.0f);
 
     // A second reset in the middle of the turn home starts it again from there, and the
@@ -188,14 +186,14 @@ TEST_F(cScene63Test, AResetAtHomeReopensAtOnceAndNoneCountsOutsideTheLiveState)
     Run(2.5);
     ASSERT_TRUE(m_scene.IsLive());
     m_scene.MazeBody()->SetAngle(3.0f);
-    const int before = Recorder().Count(Private(S::kOpening));
+    const int before = Recorder().Count(Step(S::kOpening));
     Post(EVT_PUZZLE_RESET);
     Run(0.5);
     Post(EVT_PUZZLE_RESET);
     EXPECT_FLOAT_EQ(m_scene.GetMazeAngularVelocity(), -3.1415927f);
-    EXPECT_NEAR(RunUntil(Private(S::kOpening), 2.0), (3.0 - 0.5 * 3.1415927) / 3.1415927, 2 * kStep);
+    EXPECT_NEAR(RunUntil(Step(S::kOpening), 2.0), (3.0 - 0.5 * 3.1415927) / 3.1415927, 2 * kStep);
     Run(3.0);
-    EXPECT_EQ(Recorder().Count(Private(S::kOpening)), before + 1);
+    EXPECT_EQ(Recorder().Count(Step(S::kOpening)), before + 1);
     EXPECT_TRUE(m_scene.IsLive());
 }
 
@@ -234,7 +232,7 @@ TEST_F(cScene63Test, ASkipDuringTheOpeningKeepsTheSolvedMazeFromComingLive)
     Post(EVT_PUZZLE_RESET); // at home: the opening runs again at once
     Run(1.5);
     ASSERT_FALSE(m_scene.IsLive());
-    const int lives = Recorder().Count(Private(S::kLive));
+    const int lives = Recorder().Count(Step(S::kLive));
     Post(EVT_PUZZLE_SKIPPED);
     for (double t = 0.0; t < 1.0 && Recorder().Count(kGoTo15) == 0; t += kStep) {
         Frame(kStep);
@@ -242,7 +240,7 @@ TEST_F(cScene63Test, ASkipDuringTheOpeningKeepsTheSolvedMazeFromComingLive)
         ASSERT_FALSE(At(S::kLeftHalf)->IsEnabled()) << t;
         ASSERT_FALSE(m_scene.IsLive()) << t;
     }
-    EXPECT_EQ(Recorder().Count(Private(S::kLive)), lives);
+    EXPECT_EQ(Recorder().Count(Step(S::kLive)), lives);
     EXPECT_EQ(Recorder().Count(kGoTo15), 1);
 }
 
@@ -254,11 +252,11 @@ TEST_F(cScene63Test, AResetAfterTheWinIsNotHeard)
     m_scene.Ball()->SetPosition({3.0f, 380.0f});
     Frame(kStep);
     ASSERT_TRUE(Record15().GetBit(cScene15::kBitMazeSolved));
-    const int openings = Recorder().Count(Private(S::kOpening));
+    const int openings = Recorder().Count(Step(S::kOpening));
     Post(EVT_PUZZLE_RESET);
     EXPECT_FALSE(m_scene.IsBallPinned());
     Run(0.5);
-    EXPECT_EQ(Recorder().Count(Private(S::kOpening)), openings);
+    EXPECT_EQ(Recorder().Count(Step(S::kOpening)), openings);
     EXPECT_NEAR(RunUntil(kGoTo15, 3.0), 1.3, 1.5 * kStep);
 }
 

@@ -52,7 +52,6 @@ protected:
         plat::SetCursorPosSource(nullptr);
     }
 
-    cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
     iGUIComponent* Part(int id) { return Find(kGuid, id); }
     int Body(int kind) { return cScene64::kBodies[kind - 1]; }
     bool ParentMarked() { return (Record(17).map_sceneDiscoveredInterests >> cScene64::kParentInterest) & 1; }
@@ -129,7 +128,7 @@ protected:
         for (int id = 16000; id <= 16028; ++id)
             EXPECT_FALSE(queue.IsPending(id)) << id;
         for (int k = 0; k < 1000; ++k)
-            EXPECT_FALSE(queue.IsPending(ScenePrivateEvent(kScene, k))) << k;
+            EXPECT_FALSE(queue.IsPending(Step(k))) << k;
         EXPECT_EQ(Gui().FindGroup(kGuid), nullptr);
         EXPECT_FALSE(Actions::ActionList::Exists());
         EXPECT_TRUE(sceneLeave::IsNeutral(*Gui().GetSpriteBatch()));

@@ -41,10 +41,8 @@ protected:
     }
 
     cHiddenObjectManager& Lists() { return m_scene.GetHiddenObjects(); }
-    cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
     bool ParentMark() { return (Record(S::kParent).map_sceneDiscoveredInterests >> S::kParentMapBit) & 1; }
     iGUIComponent* C(int id) { return Find(kGuid, id); }
-    bool Shown(int id) { return C(id)->IsVisible(); }
     bool Playing(int sound) { return cSoundEngine::Instance().IsSfxPlaying(sound); }
     static int DataInt(const sRecordedEvent* e) { return static_cast<int>(reinterpret_cast<std::intptr_t>(e->data)); }
 
@@ -107,8 +105,8 @@ TEST_F(cScene65Test, AFreshVisitDrawsOneWindowOfEachPairStartsPairModeAndCountsT
     EXPECT_FLOAT_EQ(m_scene.GetPivot(110).x, pivot.x);
     EXPECT_FLOAT_EQ(m_scene.GetPivot(110).y, pivot.y);
     for (int mark = S::kFirstMark; mark <= S::kLastMark; ++mark)
-        EXPECT_FALSE(Shown(mark)) << mark;
-    EXPECT_FALSE(Shown(S::kRoundComplete));
+        EXPECT_FALSE(Visible(mark)) << mark;
+    EXPECT_FALSE(Visible(S::kRoundComplete));
     // The sparkle is there, not started, and made once however often pair mode comes and goes.
     ASSERT_NE(m_scene.GetSparkle(), nullptr);
     EXPECT_FALSE(m_scene.GetSparkle()->IsStarted());
@@ -148,7 +146,7 @@ TEST_F(cScene65Test, SelectingThenClickingThePartnerFliesBothTogetherAndFindsThe
     EXPECT_FALSE(Lists().IsActive(109));
     EXPECT_EQ(Lists().GetActiveCount(), 9);
     EXPECT_TRUE(Recorder().Saw(EVT_HO_FOUND_EFFECT));
-    EXPECT_FALSE(Shown(109));
+    EXPECT_FALSE(Visible(109));
     EXPECT_EQ(Recorder().Count(S::kRockStep), 0) << "the match ended the rocking";
 
     // The bubble counts nine 0.5 s after the find.
@@ -170,8 +168,8 @@ TEST_F(cScene65Test, EitherWindowOfAPairMayBeSelectedFirstTheRoundCountsThePairA
     EXPECT_EQ(Recorder().Last(S::kPairDone)->param, 110);
     EXPECT_EQ(Recorder().Last(EVT_HO_OBJECT_CLICKED)->param, 109);
     EXPECT_FALSE(Lists().IsActive(109));
-    EXPECT_FALSE(Shown(109));
-    EXPECT_FALSE(Shown(110));
+    EXPECT_FALSE(Visible(109));
+    EXPECT_FALSE(Visible(110));
     // And the other way round for a pair whose second window is the listed one.
     MatchPair(111, 112);
     EXPECT_EQ(Recorder().Last(EVT_HO_OBJECT_CLICKED)->param, 112);
@@ -263,11 +261,11 @@ TEST_F(cScene65Test, APairClosingTwoTasksFlashesBothPanelsAndLightsTheMarksInTas
     Run(1.6);
     for (int mark : {1100, 1101})
         EXPECT_TRUE(Seen(mark)) << mark;
-    EXPECT_FALSE(Shown(1102));
+    EXPECT_FALSE(Visible(1102));
     EXPECT_LT(C(106)->GetEffectiveAlpha(), 0.01f) << "the panel fades out after its flash";
     EXPECT_LT(C(3106)->GetEffectiveAlpha(), 0.05f) << "the flash goes to the top and back";
     EXPECT_EQ(Recorder().Count(S::kMarkStep), 8) << "fade in, two flashes and the step after them, per mark";
-    EXPECT_TRUE(Shown(1100 + S::kMarkFlashOffset));
+    EXPECT_TRUE(Visible(1100 + S::kMarkFlashOffset));
 }
 
 TEST_F(cScene65Test, WithAllSixMarksShownTheNextFinishedTaskLightsTheRoundCompletePicture)
@@ -284,7 +282,7 @@ TEST_F(cScene65Test, WithAllSixMarksShownTheNextFinishedTaskLightsTheRoundComple
     EXPECT_EQ(Panels(S::kMarkStep), (std::vector<int>{S::kRoundComplete}));
     EXPECT_TRUE(Seen(S::kRoundComplete));
     Run(1.2);
-    EXPECT_TRUE(Shown(1908));
+    EXPECT_TRUE(Visible(1908));
 }
 
 TEST_F(cScene65Test, TheObjectEventsPlayTheirSoundsAroundTheSameSteps)
@@ -392,10 +390,10 @@ TEST_F(cScene65Test, ASecondVisitRestoresTheRoundFromTheRecord)
     EXPECT_EQ(Lists().GetActiveCount(), 9);
     EXPECT_FALSE(Lists().IsActive(109));
     for (int id : {109, 110}) {
-        EXPECT_FALSE(Shown(id)) << id;
+        EXPECT_FALSE(Visible(id)) << id;
         EXPECT_FALSE(C(id)->IsEnabled()) << id;
     }
-    EXPECT_TRUE(Shown(111));
+    EXPECT_TRUE(Visible(111));
     EXPECT_EQ(m_scene.GetSelected(), -1);
     EXPECT_TRUE(m_scene.IsPairMode());
     EXPECT_EQ(m_scene.GetTask(0), (S::Task{128, 112, -1, -1}));
@@ -409,22 +407,22 @@ TEST_F(cScene65Test, ARevisitAfterThreeTasksShowsThemDoneWithoutSoundOrFlash)
     StoreRound({114, 118, 120});
     EnterScene();
     for (int panel : {106, 107, 102}) {
-        EXPECT_FALSE(Shown(panel)) << panel;
+        EXPECT_FALSE(Visible(panel)) << panel;
         EXPECT_FALSE(C(panel)->IsEnabled()) << panel;
     }
     for (int panel : {105, 103, 104})
-        EXPECT_TRUE(Shown(panel)) << panel;
+        EXPECT_TRUE(Visible(panel)) << panel;
     for (int mark : {1100, 1101, 1102})
         EXPECT_TRUE(Seen(mark)) << mark;
     for (int mark : {1103, 1104, 1105})
-        EXPECT_FALSE(Shown(mark)) << mark;
+        EXPECT_FALSE(Visible(mark)) << mark;
     EXPECT_FALSE(Recorder().Saw(S::kPanelStep));
     EXPECT_FALSE(Recorder().Saw(S::kMarkStep));
     EXPECT_FALSE(Playing(S::kTaskSound));
     for (int id : {109, 110, 127, 128})
-        EXPECT_FALSE(Shown(id)) << id;
+        EXPECT_FALSE(Visible(id)) << id;
     for (int id : {113, 114, 117, 118})
-        EXPECT_TRUE(Shown(id)) << id;
+        EXPECT_TRUE(Visible(id)) << id;
     EXPECT_EQ(Recorder().Last(EVT_TASK_BUBBLE)->Payload<TaskPopupParams>()->text, L"Find 3 more pairs.");
 }
 
@@ -500,7 +498,7 @@ TEST_F(cScene65Test, TheSceneKeepsItsOwnEventsFromItsObjectsAndSwallows109002)
 
     // The file's component events.
     Post(S::kHide, nullptr, 102);
-    EXPECT_FALSE(Shown(102));
+    EXPECT_FALSE(Visible(102));
     Post(S::kShow, nullptr, 102);
     EXPECT_TRUE(Seen(102));
     Post(S::kDisable, nullptr, 103);

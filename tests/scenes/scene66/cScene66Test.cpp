@@ -24,8 +24,6 @@ constexpr int kGroup = SceneGroupId(66, 0);
 constexpr int kGotoScene19 = 110098;
 constexpr float kOnSlot = 1e-4f;
 
-int Ev(int k) { return ScenePrivateEvent(66, k); }
-
 // The text that places chip k on slot slots[k].
 std::wstring TextOf(const Chips::Arrangement& slots)
 {
@@ -168,7 +166,7 @@ TEST_F(cScene66Test, TheSocketWithoutTheSunSymbolOnlyShowsTheHint)
     EXPECT_TRUE(Started(S::kHaze));
     EXPECT_FALSE(Started(S::kOpeningDust));
     EXPECT_FALSE(At(S::kMazeStonePart)->IsEnabled());
-    EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, Ev(S::kLeave));
+    EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, Step(S::kLeave));
     EXPECT_EQ(Posts(EVT_SCENE_STATE_CHANGED, 19), 1);
     EXPECT_EQ(Recorder().Count(EVT_SKIP_ENABLE), 0);
     EXPECT_TRUE(Profile().Get().GetSceneRecord(19).map_sceneDiscoveredInterests & 1);
@@ -245,12 +243,12 @@ TEST_F(cScene66Test, APressMarksASecondPressUnmarksAndAThirdChipIsIgnored)
 {
     WithSounds();
     EnterOpen();
-    Post(Ev(S::kGlowOn), Copy(130));
+    Post(Step(S::kGlowOn), Copy(130));
     EXPECT_FLOAT_EQ(Copy(130)->GetAlpha(), 1.0f);
     Press(130);
     EXPECT_TRUE(Playing(S::kSoundMarked));
     EXPECT_EQ(m_scene.GetSelected(), Chip(130));
-    EXPECT_EQ(Recorder().Count(Ev(S::kChipMarked)), 1);
+    EXPECT_EQ(Recorder().Count(Step(S::kChipMarked)), 1);
     const Vec3 tint = Copy(130)->GetColour();
     EXPECT_FLOAT_EQ(tint.x, 0.6f);
     EXPECT_FLOAT_EQ(tint.y, 0.6f);
@@ -264,14 +262,14 @@ TEST_F(cScene66Test, APressMarksASecondPressUnmarksAndAThirdChipIsIgnored)
     EXPECT_EQ(m_scene.GetSelected(), Chip(130));
     EXPECT_FLOAT_EQ(Copy(141)->GetColour().z, 1.0f);
     EXPECT_TRUE(Copy(141)->IsEnabled());
-    EXPECT_EQ(Recorder().Count(Ev(S::kChipMarked)), 1);
+    EXPECT_EQ(Recorder().Count(Step(S::kChipMarked)), 1);
 
     Press(130);
     EXPECT_EQ(m_scene.GetSelected(), nullptr);
     EXPECT_FLOAT_EQ(Copy(130)->GetAlpha(), 0.0f);
     EXPECT_FLOAT_EQ(Copy(130)->GetColour().z, 1.0f);
     EXPECT_TRUE(Copy(130)->IsEnabled());
-    EXPECT_EQ(Recorder().Count(Ev(S::kGlowOff)), Chips::kChips);
+    EXPECT_EQ(Recorder().Count(Step(S::kGlowOff)), Chips::kChips);
     // A click over the marked chip itself swaps nothing.
     Press(130);
     Click(kGroup, 130);
@@ -297,7 +295,7 @@ TEST_F(cScene66Test, PressingOneChipAndClickingAnotherTradesTheirPlaces)
     EXPECT_TRUE(Playing(S::kSoundSwap));
     EXPECT_TRUE(m_scene.IsBusy());
     EXPECT_TRUE(AllChipsEnabled(false));
-    Post(Ev(S::kGlowOn), Copy(129));
+    Post(Step(S::kGlowOn), Copy(129));
     EXPECT_FLOAT_EQ(Copy(129)->GetAlpha(), 0.0f);
     Run(0.16);
     EXPECT_NEAR(Chip(a)->GetAlpha(), 0.0f, 1e-3f);
@@ -388,16 +386,16 @@ TEST_F(cScene66Test, TheLastSetOpensTheDiscAndUncoversTheReward)
     Frame(kFrameStep);
     EXPECT_TRUE(AllChipsEnabled(false));
     Recorder().Clear();
-    const double opened = RunUntil(Ev(S::kOpenDisc), 1.0);
+    const double opened = RunUntil(Step(S::kOpenDisc), 1.0);
     EXPECT_NEAR(opened, 0.2, 0.03);
     EXPECT_TRUE(Playing(S::kSoundDiscOpens));
     EXPECT_TRUE(Started(S::kDiscDust));
-    EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, Ev(S::kLeave));
+    EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, Step(S::kLeave));
     EXPECT_EQ(Recorder().Count(EVT_PUZZLE_MODE_OFF), 1);
     EXPECT_EQ(Recorder().Count(EVT_HUD_NORMAL_MODE), 1);
     EXPECT_FALSE(At(S::kMazeStonePart)->IsEnabled());
 
-    const double ready = RunUntil(Ev(S::kRewardReady), 1.0);
+    const double ready = RunUntil(Step(S::kRewardReady), 1.0);
     EXPECT_NEAR(ready, 0.6, 0.03);
     EXPECT_TRUE(At(S::kMazeStonePart)->IsEnabled());
     EXPECT_EQ(Recorder().Count(EVT_SHOW_SPARKLE), 1);
@@ -454,7 +452,7 @@ TEST_F(cScene66Test, ResetWithAChipMarkedGivesTheDefaultUnmarked)
     Frame(kFrameStep);
     EXPECT_TRUE(AllChipsEnabled(false));
     Post(EVT_PUZZLE_RESET);
-    EXPECT_EQ(Recorder().Count(Ev(S::kResetPlace)), 0);
+    EXPECT_EQ(Recorder().Count(Step(S::kResetPlace)), 0);
     Run(0.2);
     ExpectArrangement(Chips::kDefault);
     Run(0.6);
@@ -464,7 +462,7 @@ TEST_F(cScene66Test, ResetWithAChipMarkedGivesTheDefaultUnmarked)
     EXPECT_FLOAT_EQ(At(S::kCoverFirst + 3)->GetAlpha(), 0.0f);
     for (int set = 0; set < Chips::kSets; ++set)
         EXPECT_FLOAT_EQ(HighlightOf(set), 0.0f) << set;
-    EXPECT_EQ(Recorder().Count(Ev(S::kResetPlace)), 1);
+    EXPECT_EQ(Recorder().Count(Step(S::kResetPlace)), 1);
     // Pressing another chip marks it: nothing of the old mark is left.
     Press(140);
     EXPECT_EQ(m_scene.GetSelected(), Chip(140));
@@ -482,7 +480,7 @@ TEST_F(cScene66Test, SkipLightsEveryQuarterAndOpensTheDiscOnce)
     Run(0.5);
     for (int set = 0; set < Chips::kSets; ++set)
         EXPECT_FLOAT_EQ(HighlightOf(set), 1.0f) << set;
-    EXPECT_EQ(Recorder().Count(Ev(S::kOpenDisc)), 1);
+    EXPECT_EQ(Recorder().Count(Step(S::kOpenDisc)), 1);
     EXPECT_TRUE(AllChipsEnabled(false));
     EXPECT_TRUE(Text().empty());
 }
@@ -501,8 +499,8 @@ TEST_F(cScene66Test, ASkipDuringASwapDropsTheSwapAndItsChipsSlideAway)
     EXPECT_EQ(m_scene.GetSelected(), nullptr);
     Run(2.5);
     EXPECT_TRUE(AllChipsEnabled(false));
-    EXPECT_EQ(Recorder().Count(Ev(S::kOpenDisc)), 1);
-    EXPECT_EQ(Recorder().Count(Ev(S::kSwapEnd)), 0);
+    EXPECT_EQ(Recorder().Count(Step(S::kOpenDisc)), 1);
+    EXPECT_EQ(Recorder().Count(Step(S::kSwapEnd)), 0);
     EXPECT_FLOAT_EQ(Chip(124)->GetAlpha(), 1.0f);
     EXPECT_NEAR(Chip(124)->GetSize()->x, pixelSizeToWorld(128, 128).x, 1e-4f);
     EXPECT_NEAR(Chip(124)->GetCentre().x, a.x, 1e-4f);
@@ -543,7 +541,7 @@ TEST_F(cScene66Test, TakingTheRewardSendsEveryLaterEntryBackToScene19)
     EXPECT_EQ(Recorder().Count(kGotoScene19), 1);
     EXPECT_FALSE(Profile().Get().GetSceneRecord(19).map_sceneDiscoveredInterests & 1);
     Run(1.0);
-    EXPECT_EQ(Recorder().Count(Ev(S::kRewardReady)), 0);
+    EXPECT_EQ(Recorder().Count(Step(S::kRewardReady)), 0);
 }
 
 // Hints: the socket while the sun symbol is in the bag, the reward once solved, else scene 19.
@@ -597,7 +595,7 @@ TEST_F(cScene66Test, CloseAndBackLeadToScene19)
     const double left = RunUntil(kGotoScene19, 1.0);
     EXPECT_NEAR(left, 0.5, 0.03);
     Recorder().Clear();
-    Post(Ev(S::kLeave));
+    Post(Step(S::kLeave));
     EXPECT_EQ(Recorder().Count(kGotoScene19), 1);
 }
 
@@ -666,7 +664,7 @@ TEST_F(cScene66Test, AResetDuringASwapDropsTheSwapAndSavesNothingOfIt)
     Run(1.5);
     ExpectArrangement(Chips::kDefault);
     EXPECT_TRUE(Text().empty());
-    EXPECT_EQ(Recorder().Count(Ev(S::kSwapGrow)), 0);
+    EXPECT_EQ(Recorder().Count(Step(S::kSwapGrow)), 0);
     for (int id : {124, 125}) {
         EXPECT_FLOAT_EQ(Chip(id)->GetAlpha(), 1.0f) << id;
         EXPECT_NEAR(Chip(id)->GetSize()->x, pixelSizeToWorld(128, 128).x, 1e-4f) << id;

@@ -34,13 +34,8 @@ namespace {
 using S = cScene67;
 
 constexpr int kScene = 67;
-constexpr int kMain = 187900;
-constexpr int kZoom = 187901;
-
-int Ev(int k)
-{
-    return ScenePrivateEvent(kScene, k);
-}
+constexpr int kMain = SceneGroupId(67);
+constexpr int kZoom = SceneGroupId(67, 1);
 
 class cScene67Test : public HandBuiltSceneTest<cScene67> {
 protected:
@@ -103,7 +98,6 @@ protected:
         const Vec2 p = pixelToWorld(x, y);
         ExpectHintAnswer(Recorder(), {event, p.x, p.y, 0});
     }
-    cSceneRecord& Record() { return Profile().Get().GetSceneRecord(kScene); }
     bool Interest(int n) { return (Record().map_sceneDiscoveredInterests >> n) & 1; }
     iGUIComponent* L(int id) { return Component(kMain, id); }
     iGUIComponent* Z(int id) { return Component(kZoom, id); }
@@ -212,14 +206,14 @@ TEST_F(cScene67Test, AFigureClickDuringTheSmokeVideoDoesNothingAndAfterItsDurati
     EnterScene();
     ASSERT_NE(L(S::kSmokeVideo), nullptr);
     EXPECT_FALSE(m_scene.AreFiguresArmed());
-    Post(Ev(S::kFigure3), L(S::kFigureWindow3), -1);
+    Post(Step(S::kFigure3), L(S::kFigureWindow3), -1);
     EXPECT_FALSE(Recorder().Saw(EVT_COLLECTIBLE_FOUND));
 
-    const double armed = RunUntil(Ev(S::kArmFigures), 4.0);
+    const double armed = RunUntil(Step(S::kArmFigures), 4.0);
     EXPECT_NEAR(armed, 2.0, 0.1);
     for (const auto& [k, window, figure] : {std::tuple{S::kFigure3, S::kFigureWindow3, 3},
                                            std::tuple{S::kFigure17, S::kFigureWindow17, 17}}) {
-        Post(Ev(k), L(window), -1);
+        Post(Step(k), L(window), -1);
         const CollectibleFound* found = LastFigure();
         ASSERT_NE(found, nullptr);
         EXPECT_EQ(found->window, L(window));
@@ -240,7 +234,7 @@ TEST_F(cScene67Test, TreeThreeComesInFrontOfTheSmokeVideoTwoSecondsIntoTheFirstA
     };
     ASSERT_GE(indexOf(S::kSmokeVideo), 0);
     EXPECT_LT(indexOf(35), indexOf(S::kSmokeVideo));
-    EXPECT_NEAR(RunUntil(Ev(S::kRaiseTree), 3.0), 2.0, 0.03);
+    EXPECT_NEAR(RunUntil(Step(S::kRaiseTree), 3.0), 2.0, 0.03);
     const int video = indexOf(S::kSmokeVideo);
     int expected = video + 1;
     for (int id : {39, 40, 38, 37, 36, 35})
@@ -254,8 +248,8 @@ TEST_F(cScene67Test, TheFiguresPressAtTheirOwnRectangles)
     EXPECT_TRUE(m_scene.AreFiguresArmed()) << "armed from Init on a later arrival";
     ExpectHitRectAtPixels(L(S::kFigureWindow3), 551, 552, 583, 597);
     ExpectHitRectAtPixels(L(S::kFigureWindow17), 469, 240, 490, 275);
-    EXPECT_EQ(L(S::kFigureWindow3)->GetPressEvent(0.0f, 0.0f), Ev(S::kFigure3));
-    EXPECT_EQ(L(S::kFigureWindow17)->GetPressEvent(0.0f, 0.0f), Ev(S::kFigure17));
+    EXPECT_EQ(L(S::kFigureWindow3)->GetPressEvent(0.0f, 0.0f), Step(S::kFigure3));
+    EXPECT_EQ(L(S::kFigureWindow17)->GetPressEvent(0.0f, 0.0f), Step(S::kFigure17));
 }
 
 TEST_F(cScene67Test, TheThemePlaysOnlyOnTheFirstArrivalAndGivesTheMusicBack)
@@ -302,14 +296,14 @@ TEST_F(cScene67Test, TheSlabWakesTheGolemAndTheRubyComesAfterTheCloseUpShuts)
     EXPECT_FALSE(Z(S::kCloseUpWhole)->IsVisible());
     EXPECT_NEAR(L(S::kPlacedSlab)->GetAlpha(), 1.0f, 1e-4f);
 
-    EXPECT_NEAR(RunUntil(Ev(S::kAwaken), 1.0), 0.2, 0.03);
+    EXPECT_NEAR(RunUntil(Step(S::kAwaken), 1.0), 0.2, 0.03);
     EXPECT_FALSE(InputOpen());
-    EXPECT_NEAR(RunUntil(Ev(S::kInputBack), 14.0), 13.5, 0.03);
+    EXPECT_NEAR(RunUntil(Step(S::kInputBack), 14.0), 13.5, 0.03);
     EXPECT_TRUE(InputOpen());
     EXPECT_TRUE(L(S::kGolem)->IsEnabled());
     EXPECT_TRUE(L(S::kCrackedSlab)->IsVisible());
     EXPECT_TRUE(Recorder().Saw(EVT_DIALOG_AVATAR) || cNPCDialogs::Instance().IsPlaying(S::kVoice) ||
-                Recorder().Saw(Ev(S::kGolemSpeaks)));
+                Recorder().Saw(Step(S::kGolemSpeaks)));
 }
 
 TEST_F(cScene67Test, AnotherObjectOrNoneOnTheSocketOnlySaysWhatIsMissing)
@@ -366,7 +360,7 @@ TEST_F(cScene67Test, TheJawMovesForTheDurationItsParamCarries)
     Returning();
     EnterScene();
     const Vec2 rest = *L(S::kJaw)->GetPosition();
-    Post(Ev(S::kJawOpen), nullptr, FloatToParam(0.5f));
+    Post(Step(S::kJawOpen), nullptr, FloatToParam(0.5f));
     Run(0.25);
     const Vec2 half = *L(S::kJaw)->GetPosition();
     Run(0.3);
@@ -383,7 +377,7 @@ TEST_F(cScene67Test, TheShakeMovesLayerOneWithinItsLevelAndPutsItBackWhenItEnds)
 {
     Returning();
     EnterScene();
-    Post(Ev(S::kShakeOn));
+    Post(Step(S::kShakeOn));
     float largest = 0.0f;
     for (int i = 0; i < 60; ++i) {
         Frame(kFrameStep);
@@ -399,11 +393,11 @@ TEST_F(cScene67Test, TheShakeMovesLayerOneWithinItsLevelAndPutsItBackWhenItEnds)
     EXPECT_GT(largest, 0.0f);
     EXPECT_NEAR(L(S::kShakeCarrier)->GetPosition()->x, 1.0f, 1e-4f);
     Run(1.0);
-    EXPECT_EQ(Recorder().Count(Ev(S::kDustStreak)), S::kStreakCount) << "the last falls 1.95 s in";
+    EXPECT_EQ(Recorder().Count(Step(S::kDustStreak)), S::kStreakCount) << "the last falls 1.95 s in";
     EXPECT_NEAR(L(S::kFirstStreak)->GetAlpha(), 1.0f, 1e-4f);
 
-    Post(Ev(S::kShakeOff));
-    EXPECT_NEAR(RunUntil(Ev(S::kShakeEnd), 4.0), 3.0, 0.03);
+    Post(Step(S::kShakeOff));
+    EXPECT_NEAR(RunUntil(Step(S::kShakeEnd), 4.0), 3.0, 0.03);
     EXPECT_FALSE(m_scene.IsShaking());
     EXPECT_TRUE(sceneLeave::IsNeutral(Batch()));
     Run(0.2);
@@ -414,7 +408,7 @@ TEST_F(cScene67Test, LeavingMidShakePutsTheLayerBack)
 {
     Returning();
     EnterScene();
-    Post(Ev(S::kShakeOn));
+    Post(Step(S::kShakeOn));
     Run(0.5);
     ASSERT_FALSE(sceneLeave::IsNeutral(Batch()));
     LeaveScene();
@@ -434,7 +428,7 @@ TEST_F(cScene67Test, TakingTheRubyStopsTheFlickerAndTheGolemStaysShutOnReEntry)
     EXPECT_TRUE(L(S::kCrackedSlab)->IsVisible());
     EXPECT_NEAR(L(S::kWriting)->GetAlpha(), 0.45f, 1e-4f);
     Run(0.1);
-    EXPECT_TRUE(Recorder().Saw(Ev(S::kFlickerBurst))) << "the runes flicker while the ruby waits";
+    EXPECT_TRUE(Recorder().Saw(Step(S::kFlickerBurst))) << "the runes flicker while the ruby waits";
 
     OpenCloseUp();
     Click(kZoom, S::kRuby);
@@ -448,8 +442,8 @@ TEST_F(cScene67Test, TakingTheRubyStopsTheFlickerAndTheGolemStaysShutOnReEntry)
     EXPECT_FALSE(L(S::kGolem)->IsEnabled());
     EXPECT_EQ(L(S::kWriting)->GetAlpha(), 0.0f);
     Frame(kFrameStep);
-    EXPECT_FALSE(cEventQueue::Instance().IsPending(Ev(S::kFlickerBurst)));
-    EXPECT_FALSE(cEventQueue::Instance().IsPending(Ev(S::kWritingShown)));
+    EXPECT_FALSE(cEventQueue::Instance().IsPending(Step(S::kFlickerBurst)));
+    EXPECT_FALSE(cEventQueue::Instance().IsPending(Step(S::kWritingShown)));
 
     LeaveScene();
     Recorder().Clear();
@@ -459,7 +453,7 @@ TEST_F(cScene67Test, TakingTheRubyStopsTheFlickerAndTheGolemStaysShutOnReEntry)
     EXPECT_FALSE(Z(S::kCloseUpRuby)->IsVisible());
     EXPECT_FALSE(Z(S::kRuby)->IsEnabled());
     EXPECT_EQ(L(S::kWriting)->GetAlpha(), 0.0f);
-    EXPECT_FALSE(Recorder().Saw(Ev(S::kFlickerBurst)));
+    EXPECT_FALSE(Recorder().Saw(Step(S::kFlickerBurst)));
 }
 
 TEST_F(cScene67Test, ASecondVisitAfterTheSlabRestoresTheAwakeGolem)
@@ -520,14 +514,14 @@ TEST_F(cScene67Test, TheCloseButtonFadesTheRunesWithAPuffOfSmokeBeforeTheCloseUp
     OpenCloseUp();
     Recorder().Clear();
     Post(EVT_BACK);
-    EXPECT_NEAR(RunUntil(Ev(S::kClosing), 1.0), 0.3, 0.03);
-    EXPECT_NEAR(RunUntil(Ev(S::kSmokeOn), 1.0), 0.3 * 0.79, 0.03);
+    EXPECT_NEAR(RunUntil(Step(S::kClosing), 1.0), 0.3, 0.03);
+    EXPECT_NEAR(RunUntil(Step(S::kSmokeOn), 1.0), 0.3 * 0.79, 0.03);
     cEmitter* smoke = Z(S::kCloseUpSmoke)->AsEmitter();
     ASSERT_NE(smoke, nullptr);
     EXPECT_TRUE(smoke->IsStarted());
     EXPECT_NEAR(RunUntil(EVT_ZOOM_CLOSE, 2.0), 2.2 - 0.3 - 0.3 * 0.79, 0.05);
-    EXPECT_EQ(Recorder().Count(Ev(S::kCloseUpRunesShown)), 33);
-    EXPECT_NEAR(RunUntil(Ev(S::kSmokeOff), 4.0), 0.3 * 0.79 + 0.8 + 3.2 - 1.9, 0.05);
+    EXPECT_EQ(Recorder().Count(Step(S::kCloseUpRunesShown)), 33);
+    EXPECT_NEAR(RunUntil(Step(S::kSmokeOff), 4.0), 0.3 * 0.79 + 0.8 + 3.2 - 1.9, 0.05);
     EXPECT_FALSE(smoke->IsStarted());
 }
 

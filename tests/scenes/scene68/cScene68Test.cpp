@@ -27,7 +27,7 @@ using S = cScene68;
 using L = cBookshelfLayout;
 
 constexpr int kScene = 68;
-constexpr int kShelf = 188900;
+constexpr int kShelf = SceneGroupId(68);
 constexpr int kGotoScene34 = 110128;
 // The initial layout as the record keeps it.
 const std::wstring kInitialText = L"119|1|0|0|-1;121|0|0|1|-1;120|1|1|2|0;113|0|0|3|-1;117|0|0|4|-1;"
@@ -50,11 +50,6 @@ std::wstring ShelfAfter(int steps)
 // its record still leans.
 const std::wstring kFullText = L"119|1|0|0|-1;121|1|0|1|-1;120|1|1|2|0;113|1|0|3|-1;117|1|0|4|-1;"
                                L"115|1|0|5|-1;114|1|0|6|-1;116|1|0|7|-1;118|1|0|8|-1;112|1|0|9|-1;";
-
-int Ev(int k)
-{
-    return ScenePrivateEvent(kScene, k);
-}
 
 float Height(int pixels)
 {
@@ -83,11 +78,7 @@ protected:
         cEventQueue::Instance().AddListener(&UseHeldItemAsTheHudDoes);
     }
 
-    cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
     iGUIComponent* C(int id) { return Component(kShelf, id); }
-    bool Visible(int id) { return C(id) && C(id)->IsVisible(); }
-    bool Enabled(int id) { return C(id) && C(id)->IsEnabled(); }
-    float Alpha(int id) { return C(id) ? C(id)->GetAlpha() : -1.0f; }
     Vec2 At(int id) { return C(id) ? *C(id)->GetPosition() : Vec2{-9.0f, -9.0f}; }
     bool ParentMark() { return (Record(34).map_sceneDiscoveredInterests >> S::kParentInterest) & 1; }
     bool Emitting(int id) { return C(id) && C(id)->AsEmitter() && C(id)->AsEmitter()->IsStarted(); }
@@ -257,7 +248,7 @@ TEST_F(cScene68Test, TheSixthBookStartsThePuzzle)
     EXPECT_EQ(reset->param, 0);
     EXPECT_FALSE(Enabled(S::kShelfSpot));
     EXPECT_NEAR(m_scene.GetStraighteningTime(), 0.6f, 1e-5f) << "book 120 straightens at once";
-    const double glow = RunUntil(Ev(S::kHighlightsGlow), 3.0);
+    const double glow = RunUntil(Step(S::kHighlightsGlow), 3.0);
     EXPECT_NEAR(glow, 1.7, 0.03);
     Run(0.6);
     EXPECT_GT(Alpha(S::kHighlightFirst), 0.3f) << "the highlights glow";
@@ -267,7 +258,7 @@ TEST_F(cScene68Test, TheSixthBookStartsThePuzzle)
     EXPECT_NEAR(Alpha(S::kHighlightFirst), 0.0f, 0.02f) << "the glow came back down";
     for (int b = S::kBookFirst; b <= S::kBookLast; ++b) {
         EXPECT_TRUE(Enabled(b)) << b;
-        EXPECT_EQ(C(b)->GetClickEvent(0.0f, 0.0f), Ev(S::kBookClick));
+        EXPECT_EQ(C(b)->GetClickEvent(0.0f, 0.0f), Step(S::kBookClick));
         // Its spine takes the pointer: from 15 pixels into the picture to 14 beyond its place.
         const Vec2 at = L::BookPosition(m_scene.GetShelf().PlaceOf(b));
         const float y = at.y - Height(256);
@@ -396,7 +387,7 @@ TEST_F(cScene68Test, TheSwapThatSortsTheShelfSolvesItAndLeavesForScene34)
     EnterScene();
     EXPECT_FALSE(Enabled(S::kShelfSpot));
     EXPECT_NEAR(RunUntil(kGotoScene34, 2.0), 0.5, 0.03) << "a solved shelf sends the player back";
-    EXPECT_FALSE(cEventQueue::Instance().IsPending(Ev(S::kSpiderDown)));
+    EXPECT_FALSE(cEventQueue::Instance().IsPending(Step(S::kSpiderDown)));
 }
 
 TEST_F(cScene68Test, TheSkipPutsEveryBookInItsPlaceAndLeaves)
@@ -464,8 +455,8 @@ TEST_F(cScene68Test, AResetDuringASwapWaitsForItAndThenLaysOutTheInitialOrder)
     Post(EVT_PUZZLE_RESET);
     EXPECT_TRUE(m_scene.IsResetPending());
     EXPECT_FALSE(Enabled(112));
-    EXPECT_TRUE(cEventQueue::Instance().IsPending(Ev(S::kSwapEnded)));
-    EXPECT_FALSE(cEventQueue::Instance().IsPending(Ev(S::kResetFadeOut)));
+    EXPECT_TRUE(cEventQueue::Instance().IsPending(Step(S::kSwapEnded)));
+    EXPECT_FALSE(cEventQueue::Instance().IsPending(Step(S::kResetFadeOut)));
     EXPECT_NEAR(RunUntil(EVT_PUZZLE_RESET, 2.0), 1.0, 0.03) << "asked again as the swap ends";
     EXPECT_TRUE(m_scene.IsResetPending());
     Run(1.5);
@@ -550,8 +541,8 @@ TEST_F(cScene68Test, ReleaseLeavesNothingOfTheScenePending)
     Run(0.1);
     ClickBook(113);
     Post(EVT_PUZZLE_RESET);
-    EXPECT_TRUE(cEventQueue::Instance().IsPending(Ev(S::kSpiderDown)) ||
-                cEventQueue::Instance().IsPending(Ev(S::kSpiderUp)));
+    EXPECT_TRUE(cEventQueue::Instance().IsPending(Step(S::kSpiderDown)) ||
+                cEventQueue::Instance().IsPending(Step(S::kSpiderUp)));
     LeaveScene();
     Frame(kFrameStep);
     EXPECT_TRUE(NothingOfTheScenePending());
@@ -583,7 +574,7 @@ protected:
     // The spider at the end of its first descent.
     void WaitUntilDown()
     {
-        ASSERT_GT(RunUntil(Ev(S::kSpiderBob), 12.0), 0.0);
+        ASSERT_GT(RunUntil(Step(S::kSpiderBob), 12.0), 0.0);
     }
     Vec2 SpiderTop() { return At(S::kSpider); }
     void PointAtThread(int pixelsBelowTop)
@@ -607,12 +598,12 @@ TEST_F(cScene68SpiderTest, TheFirstDescentIsQuickAndEveryLaterMoveSlower)
     EXPECT_NEAR(SpiderTop().x, m_scene.GetSpiderX(), 1e-5f);
     EXPECT_NEAR(SpiderTop().y, restY - h, 1e-4f);
     EXPECT_NEAR(At(S::kThreadShadow).x - SpiderTop().x, -pixelSizeToWorld(79, 0).x, 1e-5f);
-    ASSERT_GT(RunUntil(Ev(S::kSpiderUp), 3.0), 0.0);
+    ASSERT_GT(RunUntil(Step(S::kSpiderUp), 3.0), 0.0);
     EXPECT_FALSE(m_scene.IsFirstDescent());
     EXPECT_NEAR(m_scene.GetMoveTime(), 1.0f + 8.0f * h / Height(700), 1e-5f);
     Run(m_scene.GetMoveTime() + 0.05);
     EXPECT_NEAR(SpiderTop().y, restY, 1e-4f) << "back up";
-    EXPECT_TRUE(cEventQueue::Instance().IsPending(Ev(S::kSpiderDown)));
+    EXPECT_TRUE(cEventQueue::Instance().IsPending(Step(S::kSpiderDown)));
 }
 
 TEST_F(cScene68SpiderTest, ThePointerOnTheThreadCutsItAndTheSpiderFalls)
@@ -630,12 +621,12 @@ TEST_F(cScene68SpiderTest, ThePointerOnTheThreadCutsItAndTheSpiderFalls)
     const float cutY = At(S::kSpider).y;
     Frame(kFrameStep);
     for (int k : {S::kSpiderDown, S::kSpiderUp, S::kSpiderBob})
-        EXPECT_FALSE(cEventQueue::Instance().IsPending(Ev(k))) << k;
+        EXPECT_FALSE(cEventQueue::Instance().IsPending(Step(k))) << k;
     EXPECT_TRUE(Visible(S::kThreadTop));
     EXPECT_TRUE(Visible(S::kThreadShadowTop));
     EXPECT_NEAR(C(S::kThreadTop)->GetSize()->y, Height(790), Height(3)) << "the upper part ends at the cut";
     EXPECT_NEAR(SpiderTop().y - At(S::kThreadTop).y, -Height(790), Height(3) + Height(1792) / 180.0f);
-    const double gone = RunUntil(Ev(S::kSpiderGone), 4.0);
+    const double gone = RunUntil(Step(S::kSpiderGone), 4.0);
     EXPECT_NEAR(gone, 3.0, 0.03);
     EXPECT_TRUE(Bit(S::kBitSpiderGone));
     EXPECT_NEAR(At(S::kSpider).y, cutY - Height(1792), Height(1792) * 0.02f);
@@ -651,7 +642,7 @@ TEST_F(cScene68SpiderTest, WithTheThreadCutTheWebsRippleButNoSpiderComes)
 {
     Profile().Bit(kScene, S::kBitThreadCut).Bit(kScene, S::kBitSpiderGone);
     EnterScene();
-    EXPECT_FALSE(cEventQueue::Instance().IsPending(Ev(S::kSpiderDown)));
+    EXPECT_FALSE(cEventQueue::Instance().IsPending(Step(S::kSpiderDown)));
     cMesh* web = C(S::kWebA) ? C(S::kWebA)->AsMesh() : nullptr;
     ASSERT_NE(web, nullptr);
     const plat::Vec3 before = web->GetVertex(4, 4);
@@ -661,7 +652,7 @@ TEST_F(cScene68SpiderTest, WithTheThreadCutTheWebsRippleButNoSpiderComes)
     EXPECT_NE(before.z, after.z) << "the web ripples";
     EXPECT_FLOAT_EQ(SpiderTop().y, y);
     Run(10.0);
-    EXPECT_FALSE(Recorder().Saw(Ev(S::kSpiderDown)));
+    EXPECT_FALSE(Recorder().Saw(Step(S::kSpiderDown)));
 }
 
 } // namespace

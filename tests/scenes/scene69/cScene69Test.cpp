@@ -41,10 +41,7 @@ protected:
         cEventQueue::Instance().AddListener(&CollectAsTheHudDoes);
     }
 
-    cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
     bool Scene23Marked() { return (Record(23).map_sceneDiscoveredInterests >> S::kScene23Mark) & 1; }
-    bool Enabled(int id) { return Find(kGuid, id) && Find(kGuid, id)->IsEnabled(); }
-    bool Visible(int id) { return Find(kGuid, id) && Find(kGuid, id)->IsVisible(); }
     const S::Cell& Cell(int row, int column) { return m_scene.GetCell(row, column); }
     Vec2 Centre(int id) { return Find(kGuid, id)->GetCentre(); }
 
@@ -409,13 +406,13 @@ TEST_F(cScene69Test, TheHintFollowsTheRowsAndTheRewards)
 
     const struct {
         bool row0, row1, pinwheel, battery;
-        int x, y; // 0: no hint here
+        int spot; // 0: no hint here
     } cases[] = {
-        {true, false, false, false, 694, 546}, // row 1 plays, the pinwheel waits
-        {true, true, false, false, 575, 546},
-        {true, true, true, false, 575, 546},
-        {true, true, false, true, 0, 0},
-        {true, true, true, true, 0, 0},
+        {true, false, false, false, S::kReward0Spot}, // row 1 plays, the pinwheel waits
+        {true, true, false, false, S::kReward1Spot},
+        {true, true, true, false, S::kReward1Spot},
+        {true, true, false, true, 0},
+        {true, true, true, true, 0},
     };
     for (const auto& c : cases) {
         cSceneRecord& record = Record();
@@ -428,8 +425,8 @@ TEST_F(cScene69Test, TheHintFollowsTheRowsAndTheRewards)
         record.extrainfo.clear();
         EnterScene();
         AskHint();
-        if (c.x) {
-            ExpectHintAtScenePoint(c.x, c.y);
+        if (c.spot) {
+            ExpectHintAnswer(Recorder(), HintOn(kGuid, c.spot));
         } else {
             const sRecordedEvent* none = Recorder().Last(EVT_HINT_NONE_REDIRECT);
             ASSERT_NE(none, nullptr);

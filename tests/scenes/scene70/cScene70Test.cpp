@@ -27,13 +27,8 @@ namespace {
 using S = cScene70;
 
 constexpr int kScene = 70;
-constexpr int kMain = 190900;
-constexpr int kFade = 190901;
-
-int Ev(int k)
-{
-    return ScenePrivateEvent(kScene, k);
-}
+constexpr int kMain = SceneGroupId(70);
+constexpr int kFade = SceneGroupId(70, 1);
 
 class cScene70Test : public DataDrivenSceneTest<cScene70> {
 protected:
@@ -48,12 +43,8 @@ protected:
         cEventQueue::Instance().AddListener(&CollectAsTheHudDoes);
     }
 
-    cSceneRecord& Record(int scene = kScene) { return Profile().Get().GetSceneRecord(scene); }
     bool Interest(int n) { return (Record().map_sceneDiscoveredInterests >> n) & 1; }
     iGUIComponent* C(int id) { return Component(kMain, id); }
-    bool Enabled(int id) { return C(id) && C(id)->IsEnabled(); }
-    bool Visible(int id) { return C(id) && C(id)->IsVisible(); }
-    float Alpha(int id) { return C(id) ? C(id)->GetAlpha() : -1.0f; }
     cSpriteRenderEngine& Batch() { return *Gui().GetSpriteBatch(); }
     bool InputLocked() { return !Gui().IsPointInInputRects(0.0f, 0.0f) && !Gui().IsPointInInputRects(-0.99f, 0.99f); }
     cAnimatedWindowUV2* Handle() { return C(S::kHandle) ? C(S::kHandle)->AsAnimatedWindowUV2() : nullptr; }
@@ -75,7 +66,7 @@ protected:
     }
     bool NothingPending()
     {
-        for (int id = Ev(0); id <= Ev(999); ++id)
+        for (int id = Step(0); id <= Step(999); ++id)
             if (cEventQueue::Instance().IsPending(id)) {
                 ADD_FAILURE() << "pending " << id;
                 return false;
@@ -110,18 +101,18 @@ TEST_F(cScene70Test, PartsInEachOrderBringTheFairyOnceWithTheThirdPart)
             EXPECT_TRUE(Profile().Get().IsItemUsed(order[static_cast<size_t>(i)]));
             if (!last || order[2] != S::kFuel) {
                 EXPECT_EQ(Bit(S::kBitFairy), last);
-                EXPECT_EQ(Count(Ev(S::kFairy)), last ? 1 : 0);
+                EXPECT_EQ(Count(Step(S::kFairy)), last ? 1 : 0);
                 Run(6.0); // a fuel placed earlier pours meanwhile
                 continue;
             }
-            const double poured = RunUntil(Ev(S::kFuelPoured), 7.0);
+            const double poured = RunUntil(Step(S::kFuelPoured), 7.0);
             EXPECT_NEAR(poured, 5.8, 0.05);
             EXPECT_TRUE(Bit(S::kBitFairy));
             Run(0.5);
         }
         EXPECT_TRUE(Bit(S::kBitFairy));
         EXPECT_TRUE(Record(28).IsOnMap()) << "scene 28 is revealed on the map";
-        EXPECT_EQ(Count(Ev(S::kFairy)), 1);
+        EXPECT_EQ(Count(Step(S::kFairy)), 1);
         EXPECT_EQ(Count(EVT_DIALOG_AVATAR), 1);
         const sRecordedEvent* avatar = Recorder().Last(EVT_DIALOG_AVATAR);
         ASSERT_NE(avatar, nullptr);
@@ -145,7 +136,7 @@ TEST_F(cScene70Test, WithTheFairyDoneNoVideoIsMadeAndNoneComes)
     Recorder().Clear();
     Place(S::kGauge);
     Run(1.0);
-    EXPECT_EQ(Count(Ev(S::kFairy)), 0);
+    EXPECT_EQ(Count(Step(S::kFairy)), 0);
     EXPECT_EQ(Count(EVT_DIALOG_AVATAR), 0);
 }
 
@@ -219,7 +210,7 @@ TEST_F(cScene70Test, TheHandleWithPartsMissingSaysTheFirstAndFlashesOnlyTheirLam
             Profile().Bit(kScene, bit);
         EnterScene();
         Recorder().Clear();
-        Post(Ev(S::kHandleClick));
+        Post(Step(S::kHandleClick));
         EXPECT_EQ(LastText(), std::wstring(m_scene.Text(c.text)));
         ASSERT_NE(Handle(), nullptr);
         EXPECT_TRUE(Handle()->IsPlaying()) << "it wiggles";
@@ -231,11 +222,11 @@ TEST_F(cScene70Test, TheHandleWithPartsMissingSaysTheFirstAndFlashesOnlyTheirLam
             EXPECT_NEAR(Alpha(lamp), flashes ? 1.0f : 0.0f, 1e-3f) << lamp;
         }
         // A click during the flash starts no other flash, and the wiggle is not restarted.
-        Post(Ev(S::kHandleClick));
+        Post(Step(S::kHandleClick));
         Run(0.9);
         for (int lamp : c.lamps)
             EXPECT_NEAR(Alpha(lamp), 0.0f, 1e-3f) << lamp;
-        EXPECT_EQ(Count(Ev(S::kLampsOff)), 1);
+        EXPECT_EQ(Count(Step(S::kLampsOff)), 1);
         EXPECT_FALSE(m_scene.AreLampsBusy());
         LeaveScene();
     }
@@ -273,7 +264,7 @@ TEST_F(cScene70Test, TheFirstRideLocksInputZoomsTheRailForEightSecondsAndTravels
     EXPECT_TRUE(InputLocked());
     EXPECT_FALSE(Enabled(S::kHandle));
     EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(308));
-    const double ride = RunUntil(Ev(S::kRide), 1.0);
+    const double ride = RunUntil(Step(S::kRide), 1.0);
     EXPECT_NEAR(ride, 0.4, 0.02);
     EXPECT_TRUE(Bit(S::kBitRidden));
     EXPECT_TRUE(cSoundEngine::Instance().IsSceneMusicPlaying(S::kMelody));
@@ -290,7 +281,7 @@ TEST_F(cScene70Test, TheFirstRideLocksInputZoomsTheRailForEightSecondsAndTravels
 
     const double arrive = RunUntil(GotoSceneEvent(28), 5.0);
     EXPECT_NEAR(4.0 + arrive, 8.0, 0.05);
-    EXPECT_EQ(Count(Ev(S::kArrive)), 1);
+    EXPECT_EQ(Count(Step(S::kArrive)), 1);
     EXPECT_NEAR(Batch().GetLayerTransformZoom(), S::kRideZoom, 1e-4f);
     EXPECT_FALSE(InputLocked()) << "the whole screen again before the travel";
     EXPECT_TRUE(Gui().IsGroupShown(kFade));
@@ -307,10 +298,10 @@ TEST_F(cScene70Test, ALaterRideIsTwoSecondsWithoutTheMelodyAndTheNorthWayTakesIt
     EXPECT_FALSE(Interest(0));
     Click(kMain, S::kRideAgain);
     EXPECT_TRUE(InputLocked());
-    ASSERT_GE(RunUntil(Ev(S::kRide), 1.0), 0.0);
+    ASSERT_GE(RunUntil(Step(S::kRide), 1.0), 0.0);
     EXPECT_FALSE(cSoundEngine::Instance().IsSceneMusicPlaying(S::kMelody));
     EXPECT_TRUE(Gui().IsGroupShown(kFade)) << "the fade starts at once";
-    const double arrive = RunUntil(Ev(S::kArrive), 3.0);
+    const double arrive = RunUntil(Step(S::kArrive), 3.0);
     EXPECT_NEAR(arrive, 2.0, 0.05);
     EXPECT_EQ(Count(GotoSceneEvent(28)), 1);
 }
@@ -413,13 +404,13 @@ TEST_F(cScene70Test, TheBackButtonLeadsToScene20AndTheSceneTellsItsState)
     EnterScene();
     const sRecordedEvent* back = Recorder().Last(EVT_SET_BACK_TARGET);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->param, Ev(S::kBack));
+    EXPECT_EQ(back->param, Step(S::kBack));
     int told = 0;
     for (const sRecordedEvent& e : Recorder().All())
         told += e.id == EVT_SCENE_STATE_CHANGED && e.param == kScene;
     EXPECT_EQ(told, 1);
     EXPECT_TRUE(Interest(0)) << "the ride is still to take";
-    Post(Ev(S::kBack));
+    Post(Step(S::kBack));
     EXPECT_EQ(Count(GotoSceneEvent(20)), 1);
 }
 
@@ -438,12 +429,12 @@ TEST_F(cScene70Test, LeavingEndsTheVisitAndOnlyTheVisit)
             Place(S::kFuel);
             Run(2.0);
         } else if (visit % 3 == 1) {
-            Post(Ev(S::kHandleClick));
+            Post(Step(S::kHandleClick));
             Run(0.3);
         } else {
             AllPartsBits();
-            Post(Ev(S::kPourStart)); // the pouring runs beside the ride
-            Post(Ev(S::kRide));
+            Post(Step(S::kPourStart)); // the pouring runs beside the ride
+            Post(Step(S::kRide));
             Run(1.0);
         }
         LeaveScene();

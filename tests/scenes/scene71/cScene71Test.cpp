@@ -19,11 +19,6 @@ namespace {
 
 constexpr int kPond = SceneGroupId(71, 0);
 
-int Ev(int k)
-{
-    return ScenePrivateEvent(71, k);
-}
-
 class cScene71Test : public HandBuiltSceneTest<cScene71> {
 protected:
     void SetUp() override
@@ -55,7 +50,7 @@ protected:
     {
         const Vec2 at{Line()->GetPosition()->x + 0.02f, Line()->GetPosition()->y - 0.9f};
         pointer.PointAt(at);
-        Post(Ev(S::kLinePressed));
+        Post(Step(S::kLinePressed));
         CalmFrames(kFrameStep);
         ASSERT_TRUE(m_scene.IsDragging());
         pointer.PointAt({at.x + d.x, at.y + d.y});
@@ -75,7 +70,7 @@ TEST_F(cScene71Test, StartAnnouncesThePuzzleMarksTheTempleAndFillsEveryLane)
     for (const sRecordedEvent& e : Recorder().All())
         told = told || (e.id == EVT_SCENE_STATE_CHANGED && e.param == 29);
     EXPECT_TRUE(told);
-    EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, Ev(S::kBack));
+    EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, Step(S::kBack));
     EXPECT_TRUE(TempleMarked());
     for (const cScene71Schools::sLane& lane : cScene71Schools::kLaneTable) {
         bool filled = false;
@@ -101,7 +96,7 @@ TEST_F(cScene71Test, ReleasedLineRisesAtThreeSecondsPerUnitAndASecondPressGrabsI
     CalmFrames(seconds * 0.5);
     EXPECT_LT(Line()->GetPosition()->y, S::kRestY - 0.01f);
     EXPECT_TRUE(Line()->IsEnabled());
-    Post(Ev(S::kLinePressed));
+    Post(Step(S::kLinePressed));
     CalmFrames(kFrameStep);
     EXPECT_TRUE(m_scene.IsDragging());
     Post(EVT_MOUSE_LEFT_UP);
@@ -153,7 +148,7 @@ TEST_F(cScene71Test, PointerPastTheSidesOrLineTooHighPushesTheLineBack)
         EXPECT_TRUE(m_scene.IsBusy());
         EXPECT_TRUE(Playing(S::kReleaseSound));
         m_scene.Schools().ReturnAll();
-        RunUntil(Ev(S::kMoveDone), 8.0);
+        RunUntil(Step(S::kMoveDone), 8.0);
         EXPECT_NEAR(c.checkX ? Line()->GetPosition()->x : Line()->GetPosition()->y, c.target, 0.02f);
         EXPECT_TRUE(Line()->IsEnabled());
         LeaveScene();
@@ -179,7 +174,7 @@ TEST_F(cScene71Test, LineLowAnywhereCatchesTheClockHandAndTheSkipEndsTheSame)
         const sRecordedEvent* collect = Recorder().Last(EVT_COLLECT_ITEM);
         ASSERT_NE(collect, nullptr);
         EXPECT_EQ(collect->data, Component(kPond, S::kClockHand));
-        EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, Ev(S::kBack));
+        EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, Step(S::kBack));
         EXPECT_TRUE(Recorder().Saw(EVT_PUZZLE_MODE_OFF));
         EXPECT_FALSE(Line()->IsVisible());
         LeaveScene();
@@ -226,9 +221,9 @@ TEST_F(cScene71Test, ALaneWithoutCarriersWaitsOneGapAndEveryFishComesBackWithIts
 
     while (schools.CarrierPoolSize() > 0)
         schools.NewSchool(4);
-    cEventQueue::Instance().CancelPending(Ev(S::kNextSchool));
+    cEventQueue::Instance().CancelPending(Step(S::kNextSchool));
     schools.NewSchool(0);
-    EXPECT_TRUE(cEventQueue::Instance().IsPending(Ev(S::kNextSchool)));
+    EXPECT_TRUE(cEventQueue::Instance().IsPending(Step(S::kNextSchool)));
     EXPECT_EQ(schools.CarrierPoolSize(), 0);
     ASSERT_FALSE(schools.ActiveFish().empty());
     iGUIComponent* first = schools.ActiveFish().front();
@@ -237,8 +232,8 @@ TEST_F(cScene71Test, ALaneWithoutCarriersWaitsOneGapAndEveryFishComesBackWithIts
     bool sawFirstLeave = false;
     for (int i = 0; i < 100; ++i) {
         Frame(0.5);
-        cEventQueue::Instance().CancelPending(Ev(S::kNextSchool));
-        cEventQueue::Instance().CancelPending(Ev(S::kNewSchool));
+        cEventQueue::Instance().CancelPending(Step(S::kNextSchool));
+        cEventQueue::Instance().CancelPending(Step(S::kNewSchool));
         if (!sawFirstLeave && std::count(schools.ActiveFish().begin(), schools.ActiveFish().end(), first) == 0) {
             sawFirstLeave = true;
             EXPECT_NEAR(first->GetPosition()->x, away.x, 1e-4f);
@@ -257,7 +252,7 @@ TEST_F(cScene71Test, ReleaseLeavesNothingAndAnEntryAfterTheCatchCollectsAndGoesB
     // Cancelled events go at the next dispatch.
     Frame(kFrameStep);
     for (int k = 0; k <= S::kFishDone; ++k)
-        EXPECT_FALSE(cEventQueue::Instance().IsPending(Ev(k))) << k;
+        EXPECT_FALSE(cEventQueue::Instance().IsPending(Step(k))) << k;
     EXPECT_FALSE(cEventQueue::Instance().IsPending(EVT_CALLBACK));
     EXPECT_TRUE(m_scene.Schools().ActiveFish().empty());
     EXPECT_EQ(m_scene.Schools().CarrierPoolSize(), 0);
@@ -300,10 +295,10 @@ TEST_F(cScene71Test, ASchoolFilledFromADryingPoolKeepsWhatItGotAndStillSwims)
     cEventQueue& queue = cEventQueue::Instance();
     const auto calm = [&] {
         for (int k : {S::kNewSchool, S::kNextSchool})
-            queue.CancelPending(Ev(k));
+            queue.CancelPending(Step(k));
     };
     const auto carriersHome = [&] {
-        queue.CancelPending(Ev(S::kCarrierBack));
+        queue.CancelPending(Step(S::kCarrierBack));
         for (int id = cScene71Schools::kFirstCarrier; id < cScene71Schools::kFirstCarrier + cScene71Schools::kCarriers; ++id)
             schools.CarrierBack(Component(kPond, id));
     };
@@ -313,7 +308,7 @@ TEST_F(cScene71Test, ASchoolFilledFromADryingPoolKeepsWhatItGotAndStillSwims)
         schools.ReturnAll();
         calm();
         for (int k : {S::kCarrierBack, S::kFishBack, S::kFishDone})
-            queue.CancelPending(Ev(k));
+            queue.CancelPending(Step(k));
         // Schools in each side's lane take fish until the pool holds what the case keeps; a fish
         // taken too many ends its school at once and goes back.
         for (bool right : {false, true}) {
@@ -334,7 +329,7 @@ TEST_F(cScene71Test, ASchoolFilledFromADryingPoolKeepsWhatItGotAndStillSwims)
             }
         }
         for (int k : {S::kCarrierBack, S::kFishBack, S::kFishDone})
-            queue.CancelPending(Ev(k));
+            queue.CancelPending(Step(k));
         calm();
         ASSERT_EQ(schools.LeftPoolSize(), c.leftKept);
         ASSERT_EQ(schools.RightPoolSize(), c.rightKept);
@@ -367,7 +362,7 @@ TEST_F(cScene71Test, ASchoolFilledFromADryingPoolKeepsWhatItGotAndStillSwims)
             }
             carriersHome();
             for (int k : {S::kFishBack, S::kFishDone})
-                queue.CancelPending(Ev(k));
+                queue.CancelPending(Step(k));
             calm();
         }
         ASSERT_EQ(static_cast<int>(got.size()), c.fish);
@@ -389,7 +384,7 @@ TEST_F(cScene71Test, ASchoolFilledFromADryingPoolKeepsWhatItGotAndStillSwims)
         const Vec2 start = *moving->GetPosition();
 
         Recorder().Clear();
-        for (double t = 0.0; t < 60.0 && !Recorder().Saw(Ev(S::kCarrierBack)); t += 0.5) {
+        for (double t = 0.0; t < 60.0 && !Recorder().Saw(Step(S::kCarrierBack)); t += 0.5) {
             Frame(0.5);
             calm();
             if (t < 1.0) {
@@ -398,8 +393,8 @@ TEST_F(cScene71Test, ASchoolFilledFromADryingPoolKeepsWhatItGotAndStillSwims)
                               schools.ActiveFish().end()) << "the fish stays with its school";
             }
         }
-        ASSERT_TRUE(Recorder().Saw(Ev(S::kCarrierBack))) << "the carrier comes back";
-        EXPECT_EQ(Recorder().Last(Ev(S::kCarrierBack))->data, moving);
+        ASSERT_TRUE(Recorder().Saw(Step(S::kCarrierBack))) << "the carrier comes back";
+        EXPECT_EQ(Recorder().Last(Step(S::kCarrierBack))->data, moving);
         EXPECT_GT(std::fabs(moving->GetPosition()->x - start.x), 1.0f) << "across the pond";
         Frame(kFrameStep);
         for (iGUIComponent* f : got) {

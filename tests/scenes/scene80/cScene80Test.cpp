@@ -25,11 +25,6 @@ constexpr int kHudBar = 103000;
 constexpr float kClip = 6.0f; // V, the fake cut-scene's length
 constexpr double kTolerance = 0.05;
 
-int Private(int k)
-{
-    return ScenePrivateEvent(80, k);
-}
-
 int GotoCamp()
 {
     return cSceneTable::SceneNumberToTravelEvent(81);
@@ -42,7 +37,7 @@ protected:
         HandBuiltSceneTest::SetUp();
         WriteManifestPictures("data/CE/scene80/");
         WriteTexts({"text0=Title", "jane0=First", "jane1=Second", "hint_portal=Go through"});
-        Dialogues().Add(S::kCutScene, Private(S::kCutSceneEnded));
+        Dialogues().Add(S::kCutScene, Step(S::kCutSceneEnded));
         Dialogues().Add(S::kPortalIdle);
     }
     void WriteTexts(std::initializer_list<std::string> lines)
@@ -76,7 +71,7 @@ protected:
             Videos().Set(clip, kClip, 0);
     }
     // The opening's first update: S.
-    void RunToOpening() { ASSERT_GE(RunUntil(Private(S::kOpening), 0.5), 0.0); }
+    void RunToOpening() { ASSERT_GE(RunUntil(Step(S::kOpening), 0.5), 0.0); }
     bool InputOpen() { return Gui().IsPointInInputRects(0.0f, 0.0f); }
     float CurtainAlpha() { return Component(kCurtain, S::kCurtain)->GetAlpha(); }
     cSpriteRenderEngine& Batch() { return *Gui().GetSpriteBatch(); }
@@ -153,7 +148,7 @@ TEST_F(cScene80Test, TheOpeningRunsTitleCutSceneAndCurtainOnTheClipsClock)
     EXPECT_FALSE(Gui().IsGroupShown(kBoat));
     EXPECT_FLOAT_EQ(CurtainAlpha(), 1.0f);
 
-    EXPECT_NEAR(RunUntil(Private(S::kPlayCutScene), 6.0), 4.2, kTolerance);
+    EXPECT_NEAR(RunUntil(Step(S::kPlayCutScene), 6.0), 4.2, kTolerance);
     EXPECT_TRUE(Dialogues().IsPlaying(S::kCutScene));
     EXPECT_TRUE(Gui().IsGroupShown(kCutSceneGroup));
     EXPECT_FALSE(Gui().IsGroupShown(kCurtain)) << "the title's curtain went at the same moment";
@@ -161,7 +156,7 @@ TEST_F(cScene80Test, TheOpeningRunsTitleCutSceneAndCurtainOnTheClipsClock)
     EXPECT_TRUE(InputOpen());
 
     // From S+4.2: the curtain falls 1.5 s before the clip's end (S+2.7+V).
-    EXPECT_NEAR(RunUntil(Private(S::kCutSceneClosing), 10.0), kClip - 1.5, kTolerance);
+    EXPECT_NEAR(RunUntil(Step(S::kCutSceneClosing), 10.0), kClip - 1.5, kTolerance);
     EXPECT_FALSE(InputOpen());
     EXPECT_TRUE(Gui().IsGroupShown(kCurtain));
     Run(1.5);
@@ -174,10 +169,10 @@ TEST_F(cScene80Test, TheOpeningRunsTitleCutSceneAndCurtainOnTheClipsClock)
     EXPECT_FALSE(InputOpen());
 
     // Curtain hidden at S+6.2+V, input back at S+6.7+V: 3.5 s and 4.0 s after 200009.
-    EXPECT_NEAR(RunUntil(Private(S::kCurtainGone), 3.0) + 1.5 + kFrameStep, 3.5, 2 * kTolerance);
+    EXPECT_NEAR(RunUntil(Step(S::kCurtainGone), 3.0) + 1.5 + kFrameStep, 3.5, 2 * kTolerance);
     EXPECT_FALSE(Gui().IsGroupShown(kCurtain));
     EXPECT_FALSE(InputOpen());
-    EXPECT_GE(RunUntil(Private(S::kInputBack), 1.0), 0.0);
+    EXPECT_GE(RunUntil(Step(S::kInputBack), 1.0), 0.0);
     EXPECT_TRUE(InputOpen());
     EXPECT_TRUE(Bit(S::kBitJaneSpoke)) << "Jane's first line 2.3 s after the clip";
 }
@@ -188,8 +183,8 @@ TEST_F(cScene80Test, LeavingBeforeTheInputComesBackGivesItBack)
 {
     EnterScene();
     RunToOpening();
-    ASSERT_GE(RunUntil(Private(S::kPlayCutScene), 6.0), 0.0);
-    ASSERT_GE(RunUntil(Private(S::kCutSceneClosing), 10.0), 0.0);
+    ASSERT_GE(RunUntil(Step(S::kPlayCutScene), 6.0), 0.0);
+    ASSERT_GE(RunUntil(Step(S::kCutSceneClosing), 10.0), 0.0);
     ASSERT_FALSE(InputOpen());
     Run(2.0);
     ASSERT_FALSE(InputOpen());
@@ -203,15 +198,15 @@ TEST_F(cScene80Test, AnEarlyEndOfTheCutSceneShowsTheBoatAtOnceAndKeepsTheInput)
 {
     EnterScene();
     RunToOpening();
-    ASSERT_GE(RunUntil(Private(S::kPlayCutScene), 6.0), 0.0);
+    ASSERT_GE(RunUntil(Step(S::kPlayCutScene), 6.0), 0.0);
     Frame(kFrameStep);
-    Post(Private(S::kCutSceneEnded));
+    Post(Step(S::kCutSceneEnded));
     Frame(kFrameStep);
     EXPECT_TRUE(Gui().IsGroupShown(kBoat));
     EXPECT_FALSE(Gui().IsGroupShown(kCutSceneGroup));
     EXPECT_FALSE(m_scene.IsCutScenePlaying());
     Run(kClip);
-    EXPECT_FALSE(Recorder().Saw(Private(S::kCutSceneClosing)));
+    EXPECT_FALSE(Recorder().Saw(Step(S::kCutSceneClosing)));
     EXPECT_TRUE(InputOpen());
 }
 
@@ -219,22 +214,22 @@ TEST_F(cScene80Test, AClickBeforeTheClipRunsSilencesJanesFirstLine)
 {
     EnterScene();
     RunToOpening();
-    ASSERT_GE(RunUntil(Private(S::kPlayCutScene), 6.0), 0.0);
-    Post(Private(S::kJaneFirstLine), nullptr, -1);
-    cEventQueue::Instance().Post(Private(S::kJaneFirstLine), nullptr, -1, 2.0f);
+    ASSERT_GE(RunUntil(Step(S::kPlayCutScene), 6.0), 0.0);
+    Post(Step(S::kJaneFirstLine), nullptr, -1);
+    cEventQueue::Instance().Post(Step(S::kJaneFirstLine), nullptr, -1, 2.0f);
     Post(EVT_MOUSE_LEFT_UP);
     Frame(kFrameStep);
     Frame(kFrameStep);
-    EXPECT_TRUE(Recorder().Saw(Private(S::kEarlyClick)));
-    EXPECT_FALSE(cEventQueue::Instance().IsPending(Private(S::kJaneFirstLine)));
+    EXPECT_TRUE(Recorder().Saw(Step(S::kEarlyClick)));
+    EXPECT_FALSE(cEventQueue::Instance().IsPending(Step(S::kJaneFirstLine)));
 
     // Once the clip runs a click changes nothing.
     Videos().SetTime(m_scene.GetCutScenePlayer(), 0.5f);
-    cEventQueue::Instance().Post(Private(S::kJaneFirstLine), nullptr, -1, 2.0f);
+    cEventQueue::Instance().Post(Step(S::kJaneFirstLine), nullptr, -1, 2.0f);
     Post(EVT_MOUSE_LEFT_UP);
     Frame(kFrameStep);
     Frame(kFrameStep);
-    EXPECT_TRUE(cEventQueue::Instance().IsPending(Private(S::kJaneFirstLine)));
+    EXPECT_TRUE(cEventQueue::Instance().IsPending(Step(S::kJaneFirstLine)));
 }
 
 TEST_F(cScene80Test, ThePortalZoomsTheCameraFadesToBlackAndTravelsToTheCamp)
@@ -250,7 +245,7 @@ TEST_F(cScene80Test, ThePortalZoomsTheCameraFadesToBlackAndTravelsToTheCamp)
     EXPECT_FALSE(Component(kBoat, S::kPortal)->IsEnabled());
     EXPECT_TRUE(m_scene.GetCamera().IsRunning());
 
-    EXPECT_NEAR(RunUntil(Private(S::kFadeToBlack), 3.0), 2.0, kTolerance);
+    EXPECT_NEAR(RunUntil(Step(S::kFadeToBlack), 3.0), 2.0, kTolerance);
     EXPECT_TRUE(Gui().IsGroupShown(kCurtain));
     Run(0.35);
     EXPECT_GT(CurtainAlpha(), 0.1f);
@@ -283,7 +278,7 @@ TEST_F(cScene80Test, BackgroundClicksAlternateJanesLineAndTheHintUntilThePortalI
         Click(kBoat, S::kBackground);
         Frame(kFrameStep);
         Frame(kFrameStep);
-        EXPECT_EQ(Recorder().Count(Private(S::kSayJane1)), expectedLines[i]) << i;
+        EXPECT_EQ(Recorder().Count(Step(S::kSayJane1)), expectedLines[i]) << i;
         EXPECT_EQ(Recorder().Count(EVT_SHOW_TEXT), expectedTexts[i]) << i;
     }
     EXPECT_EQ(LastText(), L"Go through");
@@ -295,7 +290,7 @@ TEST_F(cScene80Test, BackgroundClicksAlternateJanesLineAndTheHintUntilThePortalI
         Click(kBoat, S::kBackground);
         Frame(kFrameStep);
     }
-    EXPECT_FALSE(Recorder().Saw(Private(S::kSayJane1)));
+    EXPECT_FALSE(Recorder().Saw(Step(S::kSayJane1)));
     EXPECT_FALSE(Recorder().Saw(EVT_SHOW_TEXT));
 }
 
@@ -303,18 +298,17 @@ TEST_F(cScene80Test, TheHintAlwaysMarksThePortal)
 {
     EnterScene();
     Frame(kFrameStep);
-    const Vec2 portal = pixelToWorld(573, 391);
     Recorder().Clear();
     Post(EVT_HINT_REQUEST);
     Frame(kFrameStep);
-    ExpectHintAnswer(Recorder(), HintAt(portal.x, portal.y));
+    ExpectHintAnswer(Recorder(), HintOn(kBoat, S::kPortal));
     LeaveScene();
 
     EnterAfterTheOpening();
     Recorder().Clear();
     Post(EVT_HINT_REQUEST);
     Frame(kFrameStep);
-    ExpectHintAnswer(Recorder(), HintAt(portal.x, portal.y));
+    ExpectHintAnswer(Recorder(), HintOn(kBoat, S::kPortal));
 }
 
 TEST_F(cScene80Test, AfterTheOpeningThePortalIdlesAtOnceWithoutCutSceneMedia)
@@ -332,7 +326,7 @@ TEST_F(cScene80Test, AfterTheOpeningThePortalIdlesAtOnceWithoutCutSceneMedia)
     EXPECT_FALSE(sound.IsLoaded(S::kJane0Sound)) << "Jane's first line was spoken";
     EXPECT_TRUE(sound.IsLoaded(S::kJane1Sound));
     EXPECT_TRUE(Dialogues().IsPlaying(S::kPortalIdle));
-    EXPECT_FALSE(Recorder().Saw(Private(S::kOpening)));
+    EXPECT_FALSE(Recorder().Saw(Step(S::kOpening)));
     EXPECT_EQ(m_scene.GetDust().GetParticleCount(), 125);
     Run(1.0);
 
@@ -354,7 +348,7 @@ TEST_F(cScene80Test, LeavingDuringTheCutSceneLeavesNothingAndTheNextEntrySkipsIt
     WriteTones("data/CE/scene80/", {"cutscene_music.ogg", "cutscene_sfx.ogg", "cutscene_vo.ogg"}, 20);
     EnterScene();
     RunToOpening();
-    ASSERT_GE(RunUntil(Private(S::kPlayCutScene), 6.0), 0.0);
+    ASSERT_GE(RunUntil(Step(S::kPlayCutScene), 6.0), 0.0);
     EXPECT_TRUE(cSoundEngine::Instance().IsSceneMusicPlaying(S::kCutSceneMusic));
     EXPECT_LT(cSoundEngine::Instance().GetSettledModifierProduct(0), 1.0f);
     LeaveScene();
@@ -368,7 +362,7 @@ TEST_F(cScene80Test, LeavingDuringTheCutSceneLeavesNothingAndTheNextEntrySkipsIt
     EnterScene();
     Frame(kFrameStep);
     EXPECT_EQ(m_scene.GetCutScenePlayer(), nullptr);
-    EXPECT_FALSE(Recorder().Saw(Private(S::kOpening)));
+    EXPECT_FALSE(Recorder().Saw(Step(S::kOpening)));
     EXPECT_TRUE(Dialogues().IsPlaying(S::kPortalIdle));
 }
 

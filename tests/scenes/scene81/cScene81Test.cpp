@@ -19,11 +19,6 @@ constexpr int kCamp = SceneGroupId(81, 0);
 constexpr int kCarriage = SceneGroupId(81, 1);
 constexpr int kHouse = SceneGroupId(81, 2);
 
-int Private(int k)
-{
-    return ScenePrivateEvent(81, k);
-}
-
 class cScene81Test : public HandBuiltSceneTest<cScene81> {
 protected:
     void SetUp() override
@@ -31,11 +26,11 @@ protected:
         HandBuiltSceneTest::SetUp();
         WriteManifestPictures("data/CE/scene81/");
         WriteTexts();
-        Dialogues().Add(S::kFeyArriving, Private(S::kWaitingFey));
+        Dialogues().Add(S::kFeyArriving, Step(S::kWaitingFey));
         Dialogues().Add(S::kFeyWaiting);
-        Dialogues().Add(S::kFeyRecovering, Private(S::kFeyWell));
+        Dialogues().Add(S::kFeyRecovering, Step(S::kFeyWell));
         Dialogues().Add(S::kJaneSound);
-        Dialogues().Add(S::kSmoke, Private(S::kFeyArrives));
+        Dialogues().Add(S::kSmoke, Step(S::kFeyArrives));
     }
     void WriteTexts()
     {
@@ -170,7 +165,7 @@ TEST_F(cScene81Test, TheLeverOpensTheRoofAndTheCarriageGivesBothObjects)
     WithSound();
     Seen().Found(S::kLever).Held(S::kLever);
     EnterScene();
-    Post(Private(S::kOpenCarriage));
+    Post(Step(S::kOpenCarriage));
     Frame(kFrameStep);
     EXPECT_TRUE(Interest(S::kInterestCarriage));
     Click(kCarriage, S::kSocket);
@@ -248,7 +243,7 @@ TEST_F(cScene81Test, TheShovelDigsInThreeScoopsAndTheHamsterComesOutAfterClosing
     WithSound();
     Seen().Found(S::kShovel).Held(S::kShovel);
     EnterScene();
-    Post(Private(S::kOpenHouse));
+    Post(Step(S::kOpenHouse));
     Frame(kFrameStep);
     Click(kHouse, S::kSnow);
     Frame(kFrameStep);
@@ -396,15 +391,12 @@ TEST_F(cScene81Test, HintsFallThroughCampCarriageAndHouse)
         std::function<void(ProfileBuilder&)> profile;
         sHintAnswer answer;
     };
-    const Vec2 fey = pixelToWorld(697, 474);
-    const Vec2 carriage = pixelToWorld(286, 383);
-    const Vec2 house = pixelToWorld(879, 379);
     const Case cases[] = {
-        {"blanket", [](ProfileBuilder& p) { p.Found(S::kBlanket); }, HintAt(fey.x, fey.y)},
-        {"shovel", [](ProfileBuilder& p) { p.Found(S::kShovel); }, HintKeptAt(house.x, house.y)},
-        {"comb", [](ProfileBuilder& p) { p.Bit(92, 0).Bit(81, S::kBitClosetOpened); }, HintKeptAt(house.x, house.y)},
-        {"lever", [](ProfileBuilder& p) { p.Found(S::kLever); }, HintKeptAt(carriage.x, carriage.y)},
-        {"roof open", [](ProfileBuilder& p) { p.Bit(81, S::kBitRoofOpen); }, HintKeptAt(carriage.x, carriage.y)},
+        {"blanket", [](ProfileBuilder& p) { p.Found(S::kBlanket); }, HintOn(kCamp, S::kFey)},
+        {"shovel", [](ProfileBuilder& p) { p.Found(S::kShovel); }, HintKeptOn(kCamp, S::kHouseSpot)},
+        {"comb", [](ProfileBuilder& p) { p.Bit(92, 0).Bit(81, S::kBitClosetOpened); }, HintKeptOn(kCamp, S::kHouseSpot)},
+        {"lever", [](ProfileBuilder& p) { p.Found(S::kLever); }, HintKeptOn(kCamp, S::kCarriageSpot)},
+        {"roof open", [](ProfileBuilder& p) { p.Bit(81, S::kBitRoofOpen); }, HintKeptOn(kCamp, S::kCarriageSpot)},
         {"all done",
          [](ProfileBuilder& p) {
              p.Bit(81, S::kBitBlanket).Bit(81, S::kBitHatTaken).Bit(81, S::kBitRoofOpen);
@@ -438,9 +430,9 @@ TEST_F(cScene81Test, ReleaseDuringTheOpeningAndTheDigLeavesNothing)
     EnterScene();
     Click(kHouse, S::kSnow);
     Run(1.5);
-    ASSERT_GT(LivePending(Private(0), Private(999)), 0);
+    ASSERT_GT(LivePending(Step(0), Step(999)), 0);
     LeaveScene();
-    EXPECT_EQ(LivePending(Private(0), Private(999)), 0);
+    EXPECT_EQ(LivePending(Step(0), Step(999)), 0);
     EXPECT_EQ(Batch().GetLayerTransformFirst(), -100);
     EXPECT_FLOAT_EQ(Batch().GetLayerTransformOffset().x, 0.0f);
     for (int group : {kCamp, kCarriage, kHouse})

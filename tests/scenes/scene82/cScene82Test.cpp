@@ -32,14 +32,9 @@ using namespace scenekit_test;
 namespace {
 
 using S = cScene82;
-constexpr int kLocation = 202900;
-constexpr int kLamp = 202901;
-constexpr int kWheel = 202902;
-
-int Private(int k)
-{
-    return ScenePrivateEvent(82, k);
-}
+constexpr int kLocation = SceneGroupId(82);
+constexpr int kLamp = SceneGroupId(82, 1);
+constexpr int kWheel = SceneGroupId(82, 2);
 
 class cScene82Test : public DataDrivenSceneTest<cScene82> {
 protected:
@@ -51,17 +46,14 @@ protected:
         WriteManifestFiles("data/Common/");
         WriteManifestFiles("data/UI/tolv_");
         Dialogues().Add(S::kIdleDialogue);
-        Dialogues().Add(S::kTalkDialogue, Private(S::kGateOpens));
+        Dialogues().Add(S::kTalkDialogue, Step(S::kGateOpens));
     }
     void GnomeCame() { Profile().Bit(81, cScene81::kBitBlanket); }
     bool Revealed(int scene) { return Profile().Get().GetSceneRecord(scene).IsOnMap(); }
-    cSceneRecord& Record() { return Profile().Get().GetSceneRecord(82); }
     // The map interests 0-3 as bits.
     int Interests() { return Record().map_sceneDiscoveredInterests & 0xF; }
     float Y(int group, int id) { return Component(group, id)->GetPosition()->y; }
     void ShowView(int group) { Gui().ShowGroup(group); }
-    bool Shown(int group, int id) { return Component(group, id)->IsVisible(); }
-    bool Enabled(int group, int id) { return Component(group, id)->IsEnabled(); }
     cEmitter* Emitter(int group, int id)
     {
         iGUIComponent* c = Component(group, id);
@@ -99,7 +91,7 @@ TEST_F(cScene82Test, WithoutTheGnomeTheGateStaysLockedAndNoThemePlays)
 {
     EnterScene();
     Frame(kFrameStep);
-    EXPECT_FALSE(Shown(kLocation, S::kGnomeBody));
+    EXPECT_FALSE(Visible(kLocation, S::kGnomeBody));
     EXPECT_FALSE(m_scene.IsInputLocked());
     EXPECT_FALSE(Enabled(kLocation, S::kGnomeSpot));
     Click(kLocation, S::kGateSpot);
@@ -107,7 +99,7 @@ TEST_F(cScene82Test, WithoutTheGnomeTheGateStaysLockedAndNoThemePlays)
     EXPECT_EQ(LastText(), L"The gate is locked.");
     Run(1.5);
     EXPECT_FALSE(Bit(S::kBitTalked));
-    EXPECT_FALSE(Recorder().Saw(Private(S::kTalkStarts)));
+    EXPECT_FALSE(Recorder().Saw(Step(S::kTalkStarts)));
     EXPECT_FALSE(Recorder().Saw(EVT_MAP_REVEAL));
     LeaveScene();
     ExpectNothingLeft();
@@ -118,7 +110,7 @@ TEST_F(cScene82Test, TheGnomesFirstTalkLocksInputForASecondThenOpensTheGateAndAS
     GnomeCame();
     EnterScene();
     Frame(kFrameStep);
-    EXPECT_TRUE(Shown(kLocation, S::kGnomeBody));
+    EXPECT_TRUE(Visible(kLocation, S::kGnomeBody));
     EXPECT_TRUE(Recorder().Saw(EVT_MAP_REVEAL));
     EXPECT_TRUE(m_scene.IsInputLocked());
     Run(0.9);
@@ -128,12 +120,12 @@ TEST_F(cScene82Test, TheGnomesFirstTalkLocksInputForASecondThenOpensTheGateAndAS
     EXPECT_TRUE(Bit(S::kBitTalked));
     EXPECT_FALSE(m_scene.IsInputLocked());
     EXPECT_TRUE(Dialogues().IsPlaying(S::kTalkDialogue));
-    EXPECT_TRUE(Shown(kLocation, S::kGateClosed));
+    EXPECT_TRUE(Visible(kLocation, S::kGateClosed));
 
     Dialogues().End(S::kTalkDialogue);
     Run(0.3);
-    EXPECT_TRUE(Shown(kLocation, S::kGateOpenL));
-    EXPECT_TRUE(Shown(kLocation, S::kGateOpenR));
+    EXPECT_TRUE(Visible(kLocation, S::kGateOpenL));
+    EXPECT_TRUE(Visible(kLocation, S::kGateOpenR));
     EXPECT_NEAR(Component(kLocation, S::kGateClosed)->GetAlpha(), 0.0f, 1e-4f);
     EXPECT_EQ(Component(kLocation, S::kGateSpot)->GetClickEvent(0.0f, 0.0f), S::kGotoScene83);
     EXPECT_EQ(Component(kLocation, S::kGateSpot)->GetHoverEvent(0.0f, 0.0f), EVT_CURSOR_NORTHWEST);
@@ -146,8 +138,8 @@ TEST_F(cScene82Test, TheGnomesFirstTalkLocksInputForASecondThenOpensTheGateAndAS
     EnterScene();
     Frame(kFrameStep);
     EXPECT_FALSE(m_scene.IsInputLocked());
-    EXPECT_FALSE(Shown(kLocation, S::kGateClosed));
-    EXPECT_TRUE(Shown(kLocation, S::kGateOpenL));
+    EXPECT_FALSE(Visible(kLocation, S::kGateClosed));
+    EXPECT_TRUE(Visible(kLocation, S::kGateOpenL));
     EXPECT_EQ(Component(kLocation, S::kGateSpot)->GetClickEvent(0.0f, 0.0f), S::kGotoScene83);
     Run(1.5);
     EXPECT_FALSE(Dialogues().IsPlaying(S::kTalkDialogue));
@@ -178,7 +170,7 @@ TEST_F(cScene82Test, ASlotClickOverTheShovelDoesNothingEvenWithTheFigurineHeld)
     Profile().Found(S::kBirdFigurine).Held(S::kBirdFigurine);
     EnterScene();
     ShowView(kLamp);
-    Post(Private(S::kShovelEnter), Component(kLamp, S::kShovel)); // the pointer over the shovel
+    Post(Step(S::kShovelEnter), Component(kLamp, S::kShovel)); // the pointer over the shovel
     Frame(kFrameStep);
     Recorder().Clear();
     EXPECT_EQ(m_scene.GetHoveredPickUp(), S::kShovel);
@@ -186,7 +178,7 @@ TEST_F(cScene82Test, ASlotClickOverTheShovelDoesNothingEvenWithTheFigurineHeld)
     Frame(kFrameStep);
     EXPECT_FALSE(Recorder().Saw(EVT_HELD_ITEM_CONSUMED));
     EXPECT_FALSE(Recorder().Saw(EVT_SHOW_TEXT));
-    EXPECT_FALSE(Shown(kLamp, S::kFigurineIn));
+    EXPECT_FALSE(Visible(kLamp, S::kFigurineIn));
 }
 
 TEST_F(cScene82Test, TheFigurineSinksTheRodsAndOffersTheLeverAfterOneAndAHalfSeconds)
@@ -199,7 +191,7 @@ TEST_F(cScene82Test, TheFigurineSinksTheRodsAndOffersTheLeverAfterOneAndAHalfSec
     Click(kLamp, S::kSlot);
     Frame(kFrameStep);
     EXPECT_TRUE(Recorder().Saw(EVT_HELD_ITEM_CONSUMED));
-    EXPECT_TRUE(Shown(kLamp, S::kFigurineIn));
+    EXPECT_TRUE(Visible(kLamp, S::kFigurineIn));
     EXPECT_FALSE(Enabled(kLamp, S::kSlot));
     Run(0.35);
     EXPECT_FLOAT_EQ(Y(kLamp, S::kRods), rest);
@@ -208,8 +200,8 @@ TEST_F(cScene82Test, TheFigurineSinksTheRodsAndOffersTheLeverAfterOneAndAHalfSec
     EXPECT_FALSE(Enabled(kLamp, S::kLever));
     Run(0.45);
     EXPECT_TRUE(Enabled(kLamp, S::kLever));
-    EXPECT_TRUE(Shown(kLocation, S::kChestOpen));
-    EXPECT_TRUE(Shown(kLamp, S::kLidOpen));
+    EXPECT_TRUE(Visible(kLocation, S::kChestOpen));
+    EXPECT_TRUE(Visible(kLamp, S::kLidOpen));
     Run(0.3);
     EXPECT_NEAR(Y(kLamp, S::kRods), down, 1e-4f);
     LeaveScene();
@@ -219,7 +211,7 @@ TEST_F(cScene82Test, TheFigurineSinksTheRodsAndOffersTheLeverAfterOneAndAHalfSec
     EnterScene(); // the rods are already down, the lid open
     Frame(kFrameStep);
     EXPECT_NEAR(Y(kLamp, S::kRods), down, 1e-4f);
-    EXPECT_FALSE(Shown(kLamp, S::kLidClosed));
+    EXPECT_FALSE(Visible(kLamp, S::kLidClosed));
     EXPECT_TRUE(Enabled(kLamp, S::kLever));
 }
 
@@ -272,15 +264,15 @@ TEST_F(cScene82Test, TheWheelLetsTheLadderDownTurningTwiceAndOneShortStep)
     EXPECT_FALSE(Enabled(kLocation, S::kWheelSpot));
     Run(1.9);
     EXPECT_FALSE(Enabled(kWheel, S::kWayTo85));
-    EXPECT_EQ(Recorder().Count(Private(S::kWheelTurn)), 2);
+    EXPECT_EQ(Recorder().Count(Step(S::kWheelTurn)), 2);
     Run(0.2);
-    EXPECT_EQ(Recorder().Count(Private(S::kWheelTurn)), 3);
+    EXPECT_EQ(Recorder().Count(Step(S::kWheelTurn)), 3);
     EXPECT_TRUE(Enabled(kWheel, S::kWayTo85));
     EXPECT_TRUE(Enabled(kLocation, S::kExit85Spot));
     cAnimatedWindowUV2* wheel = Component(kWheel, S::kWheelAnim)->AsAnimatedWindowUV2();
     EXPECT_EQ(wheel->GetFrameCount(), 2);
     Run(2.0);
-    EXPECT_EQ(Recorder().Count(Private(S::kWheelTurn)), 3) << "the wheel stops";
+    EXPECT_EQ(Recorder().Count(Step(S::kWheelTurn)), 3) << "the wheel stops";
     EXPECT_EQ(wheel->GetCurrentFrame(), 1);
     LeaveScene();
     ExpectNothingLeft();
@@ -330,33 +322,28 @@ TEST_F(cScene82Test, HintsFollowTheStepsOfTheScene)
         int view;
         sHintAnswer expected;
     };
-    const Vec2 lampZoom = pixelToWorld(562, 222);
-    const Vec2 wheelZoom = pixelToWorld(980, 196);
-    const Vec2 shovel = pixelToWorld(647, 421);
+    // The ladder's spot fills the wheel's close-up: the hint is its point.
     const Vec2 ladder = pixelToWorld(564, 522);
-    const Vec2 blanket = pixelToWorld(935, 549);
     const Vec2 slot = pixelToWorld(529, 412);
-    const Vec2 lever = pixelToWorld(359, 303);
-    const Vec2 wheel = pixelToWorld(401, 378);
     const Vec2 corner = pixelToWorld(0, 0);
     constexpr int kLocationHidden = -1;
     const Case cases[] = {
         {"the gnome's talk is due", [](ProfileBuilder& p) { p.Bit(81, cScene81::kBitBlanket); }, kLocationHidden,
          HintKeptAt(corner.x, corner.y)},
-        {"shovel in the close-up", [](ProfileBuilder&) {}, kLamp, HintAt(shovel.x, shovel.y)},
+        {"shovel in the close-up", [](ProfileBuilder&) {}, kLamp, HintOn(kLamp, S::kShovel)},
         {"lamp slot", [](ProfileBuilder& p) { p.Found(S::kShovel).Found(S::kBirdFigurine); }, kLamp,
          HintAt(slot.x, slot.y)},
         {"lever", [](ProfileBuilder& p) { p.Found(S::kShovel).Found(S::kBirdFigurine).Used(S::kBirdFigurine); },
-         kLamp, HintAt(lever.x, lever.y)},
+         kLamp, HintOn(kLamp, S::kLever)},
         {"wheel", [](ProfileBuilder& p) { p.Found(S::kShovel).Found(S::kLever).Found(S::kRopeLadder).Used(S::kRopeLadder); },
-         kWheel, HintAt(wheel.x, wheel.y)},
-        {"lamp zoom from the location", [](ProfileBuilder&) {}, kLocation, HintKeptAt(lampZoom.x, lampZoom.y)},
+         kWheel, HintOn(kWheel, S::kWheelHotspot)},
+        {"lamp zoom from the location", [](ProfileBuilder&) {}, kLocation, HintKeptOn(kLocation, S::kLampSpot)},
         {"ladder spot", [](ProfileBuilder& p) { p.Found(S::kShovel).Found(S::kLever).Found(S::kRopeLadder); }, kWheel,
          HintAt(ladder.x, ladder.y)},
         {"wheel zoom", [](ProfileBuilder& p) { p.Found(S::kShovel).Found(S::kLever).Found(S::kRopeLadder); },
-         kLocation, HintKeptAt(wheelZoom.x, wheelZoom.y)},
+         kLocation, HintKeptOn(kLocation, S::kWheelSpot)},
         {"blanket", [](ProfileBuilder& p) { p.Found(S::kShovel).Found(S::kLever); }, kLocation,
-         HintAt(blanket.x, blanket.y)},
+         HintOn(kLocation, S::kBlanket)},
         {"nothing", [](ProfileBuilder& p) { p.Found(S::kShovel).Found(S::kLever).Found(S::kBlanket); }, kLocation,
          NoHint(82)},
     };
@@ -540,7 +527,7 @@ TEST_F(cScene82Test, TheBlanketIsMarkedUntilTakenAndStaysGone)
 {
     EnterScene();
     EXPECT_EQ(Interests(), 1 << 0);
-    EXPECT_TRUE(Shown(kLocation, S::kBlanketPicture));
+    EXPECT_TRUE(Visible(kLocation, S::kBlanketPicture));
     EXPECT_TRUE(Enabled(kLocation, S::kBlanket));
     iGUIComponent* spot = Component(kLocation, S::kBlanket);
     Click(kLocation, S::kBlanket);
@@ -548,13 +535,13 @@ TEST_F(cScene82Test, TheBlanketIsMarkedUntilTakenAndStaysGone)
     EXPECT_EQ(Recorder().Last(EVT_COLLECT_ITEM)->data, spot);
     EXPECT_EQ(Recorder().Last(EVT_COLLECT_ITEM)->param, spot->GetEventTag());
     EXPECT_EQ(Interests(), 0);
-    EXPECT_FALSE(Shown(kLocation, S::kBlanketPicture));
+    EXPECT_FALSE(Visible(kLocation, S::kBlanketPicture));
     LeaveScene();
 
     Profile().Found(S::kBlanket);
     EnterScene();
     EXPECT_EQ(Interests(), 0);
-    EXPECT_FALSE(Shown(kLocation, S::kBlanketPicture));
+    EXPECT_FALSE(Visible(kLocation, S::kBlanketPicture));
     EXPECT_FALSE(Enabled(kLocation, S::kBlanket));
 }
 

@@ -69,16 +69,6 @@ protected:
         cEmitter* e = c ? c->AsEmitter() : nullptr;
         return e && e->IsStarted();
     }
-    bool Enabled(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c && c->IsEnabled();
-    }
-    bool Visible(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c && c->IsVisible();
-    }
     bool MapInterest(int n) { return getBit(Profile().Get().GetSceneRecord(83).map_sceneDiscoveredInterests, n) != 0; }
     // The boiled water set ready on entry: bowl and snow used before.
     void BoilingOnEntry() { Profile().Found(S::kBowl).Used(S::kBowl).Found(S::kShovelOfSnow).Used(S::kShovelOfSnow); }
@@ -348,20 +338,22 @@ TEST_F(cScene83Test, TheHintFollowsTheCarrotAndTheFiresSteps)
         std::vector<int> found;
         std::vector<int> used;
         bool closeUp;
-        std::optional<std::pair<int, int>> pixel; // none: no hint
+        std::optional<std::pair<int, int>> pixel; // none: no hint (unless on)
         bool keep;
+        int on = -1; // the spot or item the hint lies on; -1: at the pixel (the fire's spots fill the close-up)
     };
+    const int zoomSpot = 1;
     const std::vector<int> allFound = {S::kCarrot, S::kHatPart, S::kBowl, S::kShovelOfSnow, S::kBoiledWater};
     const sCase cases[] = {
-        {"the carrot first", {S::kBowl}, {}, false, std::pair{355, 431}, false},
-        {"then the hat, through the close-up", {S::kCarrot}, {}, false, std::pair{337, 138}, true},
-        {"then the bowl, through the close-up", {S::kCarrot, S::kHatPart, S::kBowl}, {}, false, std::pair{337, 138}, true},
+        {"the carrot first", {S::kBowl}, {}, false, std::nullopt, false, S::kCarrot},
+        {"then the hat, through the close-up", {S::kCarrot}, {}, false, std::nullopt, true, zoomSpot},
+        {"then the bowl, through the close-up", {S::kCarrot, S::kHatPart, S::kBowl}, {}, false, std::nullopt, true, zoomSpot},
         {"all done in the location", allFound, {S::kBowl, S::kShovelOfSnow}, false, std::nullopt, false},
-        {"close-up: the hat", {S::kCarrot}, {}, true, std::pair{733, 286}, false},
+        {"close-up: the hat", {S::kCarrot}, {}, true, std::nullopt, false, S::kHatPart},
         {"close-up: the bowl on the fire", {S::kHatPart, S::kBowl}, {}, true, std::pair{515, 359}, false},
         {"close-up: the snow in the bowl", {S::kHatPart, S::kBowl}, {S::kBowl}, true, std::pair{521, 214}, false},
         {"close-up: the boiled water", {S::kHatPart, S::kBowl, S::kShovelOfSnow}, {S::kBowl, S::kShovelOfSnow}, true,
-         std::pair{521, 300}, false},
+         std::nullopt, false, S::kBoiledWater},
         {"close-up: nothing left", allFound, {S::kBowl, S::kShovelOfSnow}, true, std::nullopt, false},
         {"close-up: a bowl not yet found", {S::kHatPart}, {}, true, std::nullopt, false},
     };
@@ -377,6 +369,11 @@ TEST_F(cScene83Test, TheHintFollowsTheCarrotAndTheFiresSteps)
             Gui().ShowGroup(kFire);
         Recorder().Clear();
         Post(EVT_HINT_REQUEST);
+        if (c.on >= 0) {
+            const int group = c.closeUp ? kFire : kLocation;
+            ExpectHintAnswer(Recorder(), c.keep ? HintKeptOn(group, c.on) : HintOn(group, c.on));
+            continue;
+        }
         if (!c.pixel) {
             ExpectHintAnswer(Recorder(), NoHint(83));
             continue;

@@ -28,11 +28,6 @@ constexpr int kWorktable = SceneGroupId(84, 1);
 constexpr int kDoor = SceneGroupId(84, 2);
 constexpr int kInstructions = SceneGroupId(84, 3);
 
-int StepEvent(int k)
-{
-    return ScenePrivateEvent(84, k);
-}
-
 class cScene84Test : public HandBuiltSceneTest<cScene84> {
 protected:
     void SetUp() override
@@ -78,21 +73,6 @@ protected:
         WriteTones("data/ce/Scene84/", {546, 547, 548, 549, 550, 551, 552}, 1);
     }
     bool Playing(int id) { return cSoundEngine::Instance().IsSfxPlaying(id); }
-    bool Enabled(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c && c->IsEnabled();
-    }
-    bool Visible(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c && c->IsVisible();
-    }
-    float Alpha(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        return c ? c->GetAlpha() : -1.0f;
-    }
     bool MapInterest(int n) { return getBit(Profile().Get().GetSceneRecord(84).map_sceneDiscoveredInterests, n) != 0; }
     // The shell's top-left in logical pixels, less its breathing (at most 1.5 px).
     float ShellX()
@@ -231,8 +211,8 @@ TEST_F(cScene84Test, CarrotAndCombInEitherOrderPutTheSnailToSleepFiveStepsOn)
             GiveSnail(S::kComb);
             EXPECT_FALSE(Enabled(kLocation, S::kSnailSpot));
             for (int k = 0; k < 4; ++k) {
-                const int before = Recorder().Count(StepEvent(S::kCombStroke));
-                while (Recorder().Count(StepEvent(S::kCombStroke)) == before) {
+                const int before = Recorder().Count(Step(S::kCombStroke));
+                while (Recorder().Count(Step(S::kCombStroke)) == before) {
                     ASSERT_FALSE(Gui().IsPointInInputRects(0.0f, 0.0f)) << "input shut out before stroke " << k;
                     Frame(kFrameStep);
                 }
@@ -264,7 +244,7 @@ TEST_F(cScene84Test, CarrotAndCombInEitherOrderPutTheSnailToSleepFiveStepsOn)
                     ASSERT_EQ(ear->GetVertex(2, 7).y, before.y);
                 }
                 for (const sRecordedEvent& e : Recorder().All())
-                    if (e.id == StepEvent(S::kChew) && e.frame == Recorder().GetFrame() && e.param >= 1)
+                    if (e.id == Step(S::kChew) && e.frame == Recorder().GetFrame() && e.param >= 1)
                         chewFrames.push_back(e.frame);
             }
             Run(0.5);
@@ -294,7 +274,7 @@ TEST_F(cScene84Test, CarrotAndCombInEitherOrderPutTheSnailToSleepFiveStepsOn)
         const double last = RunUntilTrue([] { return S::SnailState() == S::kCrawling && S::SnailSteps() > 1; }, 12.0);
         ASSERT_GE(last, 0.0);
         EXPECT_FALSE(Enabled(kLocation, S::kTableSpot));
-        const double armed = RunUntil(StepEvent(S::kTableReachable), 3.0);
+        const double armed = RunUntil(Step(S::kTableReachable), 3.0);
         EXPECT_NEAR(armed, 2.25 - 0.4, 0.05) << "counted from the snail's leaving";
         EXPECT_TRUE(Enabled(kLocation, S::kTableSpot));
         EXPECT_TRUE(Enabled(kLocation, S::kBowl));
@@ -918,9 +898,9 @@ TEST_F(cScene84BenchTest, TheNeedleLacesAShoeInEightSwingsWithItsPiecesOnTime)
     EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 0})) << "eight swings, then the end";
     EXPECT_TRUE(firstPass);
     EXPECT_TRUE(secondPass);
-    const sRecordedEvent* done = Recorder().Last(StepEvent(S::kLacingDone));
+    const sRecordedEvent* done = Recorder().Last(Step(S::kLacingDone));
     ASSERT_NE(done, nullptr);
-    EXPECT_EQ(Recorder().Count(StepEvent(S::kLacingDone)), 1);
+    EXPECT_EQ(Recorder().Count(Step(S::kLacingDone)), 1);
     // Both shoes laced: the needle goes home.
     Run(0.5);
     EXPECT_EQ(S::HeldTool(), -1);
@@ -936,7 +916,7 @@ TEST_F(cScene84BenchTest, TheLacingEndsFourPointFourSecondsAfterTheClick)
     Run(0.4);
     Recorder().Clear();
     Click(kWorktable, S::kNeedleTargetA);
-    const double at = RunUntil(StepEvent(S::kLacingDone), 6.0);
+    const double at = RunUntil(Step(S::kLacingDone), 6.0);
     EXPECT_NEAR(at, 4.4, 0.05);
     for (int id : {82, 83, 84})
         EXPECT_TRUE(Visible(kWorktable, id)) << id;
@@ -1218,7 +1198,7 @@ TEST_F(cScene84BenchTest, ClosingMidLacingShowsTheLacesAndLeavesTheNextToolInHan
     ASSERT_EQ(S::HeldTool(), S::kScissors);
     Run(5.0);
     EXPECT_EQ(S::HeldTool(), S::kScissors);
-    EXPECT_EQ(Recorder().Count(StepEvent(S::kLacingDone)), 0);
+    EXPECT_EQ(Recorder().Count(Step(S::kLacingDone)), 0);
     PointAtPixel(420.0f, 300.0f);
     Frame(kFrameStep);
     Frame(kFrameStep);

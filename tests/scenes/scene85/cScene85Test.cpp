@@ -39,8 +39,6 @@ protected:
     void EnterPhaseB() { Profile().Bit(86, 0); }
     // A live delayed record of the id (a cancelled one leaves the list only with the next frame).
     bool Pending(int id) { return PendingCount(id) > 0; }
-    bool Shown(int group, int id) { return Find(group, id)->IsVisible(); }
-    bool Enabled(int group, int id) { return Find(group, id)->IsEnabled(); }
     float MusicModifier() { return cSoundEngine::Instance().GetSettledModifierProduct(0); }
     // Right after leaving, and again once a frame has dropped the cancelled records.
     void ExpectNothingOfTheVisitLeft()
@@ -65,7 +63,7 @@ TEST_F(cScene85Test, PhaseAFirstVisitPlaysTheIntroAndLightsTheRedTrailAfterItsDe
     EnterScene();
     EXPECT_TRUE(cSoundEngine::Instance().IsSceneMusicPlaying(S::kIntroMelody));
     EXPECT_FLOAT_EQ(MusicModifier(), 0.0f) << "modifier 0 for owner 1 while the melody plays";
-    EXPECT_FALSE(Shown(kGuid, 193));
+    EXPECT_FALSE(Visible(kGuid, 193));
     EXPECT_TRUE(m_scene.IsActionRunning(111));
     EXPECT_TRUE(m_scene.IsActionRunning(2026));
     EXPECT_EQ(Find(kGuid, 2035)->GetLayer(), 3);
@@ -132,7 +130,7 @@ TEST_F(cScene85Test, LeavingDuringTheIntroCancelsTheTrailAndTheNextVisitLightsIt
     EXPECT_FALSE(cSoundEngine::Instance().IsSceneMusicPlaying(S::kIntroMelody));
     EXPECT_FLOAT_EQ(MusicModifier(), 1.0f);
     EXPECT_FALSE(Pending(S::kLightRedTrail));
-    EXPECT_TRUE(Shown(kGuid, 193));
+    EXPECT_TRUE(Visible(kGuid, 193));
     EXPECT_TRUE(m_scene.IsActionRunning(2035));
     EXPECT_FALSE(m_scene.IsActionRunning(2026));
     ASSERT_TRUE(m_scene.Trail(0).Exists());
@@ -198,13 +196,13 @@ TEST_F(cScene85Test, PhaseBFirstVisitPlaysTheLightShowAndALightThatFadesEndsItsT
     EXPECT_TRUE(cSoundEngine::Instance().IsSceneMusicPlaying(S::kLightShowMelody));
     EXPECT_FLOAT_EQ(MusicModifier(), 0.0f);
     EXPECT_TRUE(m_scene.IsActionRunning(109));
-    EXPECT_FALSE(Shown(kGuid, 193));
+    EXPECT_FALSE(Visible(kGuid, 193));
     EXPECT_EQ(Find(kGuid, 2037)->GetLayer(), 3);
     for (int k = 0; k < S::kTrailCount; ++k) {
         ASSERT_TRUE(m_scene.Trail(k).Exists()) << k;
         EXPECT_TRUE(m_scene.Trail(k).IsEnabled()) << k;
         EXPECT_EQ(m_scene.Trail(k).GetEmitter()->GetId(), 1010101 + 10000 * k);
-        EXPECT_TRUE(Shown(kGuid, 300 + k));
+        EXPECT_TRUE(Visible(kGuid, 300 + k));
     }
 
     // Light 300 fades from 4 s on; at alpha 0.5 its trail ends and stays off.
@@ -267,8 +265,8 @@ TEST_F(cScene85Test, TheCrystalCanBeTakenOnceItsAppearanceEnds)
     EXPECT_EQ(Recorder().Last(EVT_COLLECT_ITEM)->data, Find(kGuid, S::kIceCrystal));
     EXPECT_FALSE(m_scene.IsActionRunning(112));
     EXPECT_FALSE(Enabled(kGuid, 194));
-    EXPECT_FALSE(Shown(kGuid, 188));
-    EXPECT_FALSE(Shown(kGuid, 308));
+    EXPECT_FALSE(Visible(kGuid, 188));
+    EXPECT_FALSE(Visible(kGuid, 308));
     EXPECT_FALSE(Interest(S::kInterestCrystal));
     LeaveScene();
 
@@ -279,7 +277,7 @@ TEST_F(cScene85Test, TheCrystalCanBeTakenOnceItsAppearanceEnds)
     EXPECT_FALSE(m_scene.IsActionRunning(112));
     EXPECT_FALSE(m_scene.IsActionRunning(113));
     EXPECT_FALSE(Enabled(kGuid, 194));
-    EXPECT_FALSE(Shown(kGuid, 189));
+    EXPECT_FALSE(Visible(kGuid, 189));
 }
 
 TEST_F(cScene85Test, ALaterPhaseBVisitBeforeTheCrystalIsTakenPlaysItsGlow)
@@ -290,7 +288,7 @@ TEST_F(cScene85Test, ALaterPhaseBVisitBeforeTheCrystalIsTakenPlaysItsGlow)
     EXPECT_TRUE(m_scene.IsActionRunning(113));
     EXPECT_FALSE(m_scene.IsActionRunning(112));
     ExpectSpot(kGuid, 194, S::kCrystalClick, EVT_CURSOR_HAND);
-    EXPECT_TRUE(Shown(kGuid, 188));
+    EXPECT_TRUE(Visible(kGuid, 188));
     EXPECT_EQ(SparkleWindows(194), std::vector<int>{5194});
 }
 
@@ -325,15 +323,15 @@ TEST_F(cScene85Test, TheGremlinTakesTheFishAndGivesTheHorseshoe)
     EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(S::kSoundFish));
     EXPECT_FALSE(Enabled(kGremlin, 158));
     ExpectSpot(kGremlin, 165, S::kHorseshoeClick, EVT_CURSOR_HAND);
-    EXPECT_FALSE(Shown(kGuid, 126));
-    EXPECT_TRUE(Shown(kGuid, 179));
-    EXPECT_TRUE(Shown(kGuid, 166));
+    EXPECT_FALSE(Visible(kGuid, 126));
+    EXPECT_TRUE(Visible(kGuid, 179));
+    EXPECT_TRUE(Visible(kGuid, 166));
 
     // The horseshoe flies from the location's window.
     Click(kGremlin, 165);
     EXPECT_EQ(Recorder().Last(EVT_COLLECT_ITEM)->data, Find(kGuid, S::kHorseshoe));
     EXPECT_FALSE(Enabled(kGremlin, 165));
-    EXPECT_FALSE(Shown(kGremlin, 164));
+    EXPECT_FALSE(Visible(kGremlin, 164));
     EXPECT_FALSE(Interest(S::kInterestGremlin));
 
     // The reward window's close button: the close-up closes, its spot goes.
@@ -342,8 +340,8 @@ TEST_F(cScene85Test, TheGremlinTakesTheFishAndGivesTheHorseshoe)
     Post(EVT_BACK);
     EXPECT_EQ(Recorder().Count(EVT_ZOOM_CLOSE), 1);
     EXPECT_FALSE(Enabled(kGuid, 152));
-    EXPECT_FALSE(Shown(kGuid, 179));
-    EXPECT_TRUE(Shown(kGuid, 166));
+    EXPECT_FALSE(Visible(kGuid, 179));
+    EXPECT_TRUE(Visible(kGuid, 166));
 }
 
 TEST_F(cScene85Test, TheBackButtonLeavesTheGremlinOpenUntilTheHorseshoeIsTaken)
@@ -362,17 +360,17 @@ TEST_F(cScene85Test, ASecondVisitAfterTheGremlinRestoresItFromTheRecord)
     Profile().Bit(S::kSceneNumber, S::kBitLeftOnce).Found(S::kFish).Used(S::kFish).Found(S::kHorseshoe);
     EnterScene();
     EXPECT_FALSE(Enabled(kGuid, 152));
-    EXPECT_FALSE(Shown(kGuid, 126));
-    EXPECT_FALSE(Shown(kGuid, 179));
-    EXPECT_TRUE(Shown(kGuid, 166));
+    EXPECT_FALSE(Visible(kGuid, 126));
+    EXPECT_FALSE(Visible(kGuid, 179));
+    EXPECT_TRUE(Visible(kGuid, 166));
     EXPECT_FLOAT_EQ(Find(kGremlin, 146)->GetAlpha(), 0.0f);
     EXPECT_FLOAT_EQ(Find(kGremlin, 142)->GetAlpha(), 0.0f);
-    EXPECT_TRUE(Shown(kGremlin, 163));
+    EXPECT_TRUE(Visible(kGremlin, 163));
     EXPECT_FLOAT_EQ(Find(kGremlin, 163)->GetAlpha(), 1.0f);
     Post(S::kOpenGremlin);
     EXPECT_FALSE(Enabled(kGremlin, 158));
     EXPECT_FALSE(Enabled(kGremlin, 165));
-    EXPECT_FALSE(Shown(kGremlin, 164));
+    EXPECT_FALSE(Visible(kGremlin, 164));
     EXPECT_TRUE(SparkleWindows(158).empty());
     EXPECT_TRUE(SparkleWindows(165).empty());
 }
@@ -384,17 +382,17 @@ TEST_F(cScene85Test, TheShipsLeadToThePuzzleUntilItIsSolvedThenUntilTheFramesAre
     ASSERT_TRUE(m_scene.GetShips()->IsOpen());
     ExpectSpot(kShips, 177, kGotoScene93, EVT_CURSOR_ZOOM);
     EXPECT_FALSE(Enabled(kShips, 178));
-    EXPECT_FALSE(Shown(kShips, 169));
+    EXPECT_FALSE(Visible(kShips, 169));
     EXPECT_TRUE(Interest(S::kInterestShips));
 
     // Control elements used: they show in place.
     Profile().Found(S::kControlPart1).Used(S::kControlPart1);
     m_scene.GetShips()->Refresh();
-    EXPECT_TRUE(Shown(kShips, 169));
-    EXPECT_FALSE(Shown(kShips, 168));
+    EXPECT_TRUE(Visible(kShips, 169));
+    EXPECT_FALSE(Visible(kShips, 168));
     m_scene.RefreshLocation();
-    EXPECT_FALSE(Shown(kGuid, 309));
-    EXPECT_TRUE(Shown(kGuid, 310));
+    EXPECT_FALSE(Visible(kGuid, 309));
+    EXPECT_TRUE(Visible(kGuid, 310));
 
     // The puzzle solved: 178 until the frames are found.
     Profile().Bit(93, 0);
@@ -402,16 +400,16 @@ TEST_F(cScene85Test, TheShipsLeadToThePuzzleUntilItIsSolvedThenUntilTheFramesAre
     EXPECT_FALSE(Enabled(kShips, 177));
     ExpectSpot(kShips, 178, kGotoScene93, EVT_CURSOR_ZOOM);
     for (int id : {175, 170, 172, 171})
-        EXPECT_TRUE(Shown(kShips, id)) << id;
-    EXPECT_FALSE(Shown(kShips, 169));
+        EXPECT_TRUE(Visible(kShips, id)) << id;
+    EXPECT_FALSE(Visible(kShips, 169));
     m_scene.RefreshLocation();
-    EXPECT_TRUE(Shown(kGuid, 180));
-    EXPECT_FALSE(Shown(kGuid, 310));
+    EXPECT_TRUE(Visible(kGuid, 180));
+    EXPECT_FALSE(Visible(kGuid, 310));
 
     Profile().Found(S::kSnowshoeFrames);
     m_scene.GetShips()->Refresh();
     EXPECT_FALSE(Enabled(kShips, 178));
-    EXPECT_FALSE(Shown(kShips, 171));
+    EXPECT_FALSE(Visible(kShips, 171));
     EXPECT_FALSE(Interest(S::kInterestShips));
     EXPECT_TRUE(Enabled(kGuid, 157)) << "the straps are still there";
 }
@@ -426,7 +424,7 @@ TEST_F(cScene85Test, TheStrapsAreTakenAndTheBackButtonClosesTheShipsOnlyOnceTheP
     Click(kShips, 183);
     EXPECT_EQ(Recorder().Last(EVT_COLLECT_ITEM)->data, Find(kGuid, S::kLeatherStraps));
     EXPECT_FALSE(Enabled(kShips, 183));
-    EXPECT_FALSE(Shown(kShips, 182));
+    EXPECT_FALSE(Visible(kShips, 182));
     EXPECT_FALSE(Interest(S::kInterestStraps));
 
     Recorder().Clear();
@@ -499,8 +497,8 @@ TEST_F(cScene85Test, DecorFollowsTheXelophoneAndTheTuningFork)
         if (c.fork)
             Profile().Found(S::kTuningFork).Used(S::kTuningFork);
         m_scene.RefreshLocation();
-        EXPECT_EQ(Shown(kGuid, 186), c.shown186) << c.xelophone << c.fork;
-        EXPECT_EQ(Shown(kGuid, 187), c.shown187) << c.xelophone << c.fork;
+        EXPECT_EQ(Visible(kGuid, 186), c.shown186) << c.xelophone << c.fork;
+        EXPECT_EQ(Visible(kGuid, 187), c.shown187) << c.xelophone << c.fork;
     }
 }
 
@@ -515,28 +513,27 @@ TEST_F(cScene85Test, HintRulesInOrder)
         std::vector<int> used;
         bool puzzleDone;
         bool phaseB;
-        int x;                    // -1: nothing to hint
-        int y;
+        int spot;                 // in the group in front; -1: nothing to hint
     };
     const int fish = S::kFish, shoe = S::kHorseshoe, p1 = S::kControlPart1, p2 = S::kControlPart2;
     const int frames = S::kSnowshoeFrames, straps = S::kLeatherStraps, crystal = S::kIceCrystal;
     const std::vector<sCase> cases = {
-        {"1 gremlin: fish in the bag", kGremlin, {fish}, {}, false, false, 630, 383},
-        {"1 gremlin: fish given", kGremlin, {fish}, {fish}, false, false, 650, 480},
-        {"1 gremlin: done, location not in front", kGremlin, {fish, shoe, straps}, {fish}, false, false, -1, -1},
-        {"2 ships: a control element in the bag", kShips, {p1}, {}, false, false, 662, 231},
-        {"2 ships: both used", kShips, {p1, p2}, {p1, p2}, false, false, 662, 231},
-        {"2 ships: puzzle done, frames there", kShips, {straps}, {}, true, false, 635, 277},
-        {"2 ships: straps there", kShips, {}, {}, false, false, 694, 497},
-        {"3 ships: nothing left, location behind", kShips, {straps, frames}, {}, true, false, -1, -1},
-        {"4 location: fish in the bag", 0, {fish}, {}, false, false, 268, 474},
-        {"4 location: horseshoe waiting", 0, {fish, straps}, {fish}, false, false, 268, 474},
-        {"5 location: control element in the bag", 0, {fish, shoe, p2, straps}, {fish}, false, false, 853, 499},
-        {"5 location: frames after the puzzle", 0, {fish, shoe, straps}, {fish}, true, false, 853, 499},
-        {"6 location: straps", 0, {}, {}, false, false, 853, 499},
-        {"7 location: the crystal in phase B", 0, {straps}, {}, false, true, 516, 434},
-        {"8 nothing in phase A", 0, {straps}, {}, false, false, -1, -1},
-        {"8 nothing once the crystal is taken", 0, {straps, crystal}, {}, false, true, -1, -1},
+        {"1 gremlin: fish in the bag", kGremlin, {fish}, {}, false, false, 158},
+        {"1 gremlin: fish given", kGremlin, {fish}, {fish}, false, false, 165},
+        {"1 gremlin: done, location not in front", kGremlin, {fish, shoe, straps}, {fish}, false, false, -1},
+        {"2 ships: a control element in the bag", kShips, {p1}, {}, false, false, 177},
+        {"2 ships: both used", kShips, {p1, p2}, {p1, p2}, false, false, 177},
+        {"2 ships: puzzle done, frames there", kShips, {straps}, {}, true, false, 178},
+        {"2 ships: straps there", kShips, {}, {}, false, false, 183},
+        {"3 ships: nothing left, location behind", kShips, {straps, frames}, {}, true, false, -1},
+        {"4 location: fish in the bag", 0, {fish}, {}, false, false, 152},
+        {"4 location: horseshoe waiting", 0, {fish, straps}, {fish}, false, false, 152},
+        {"5 location: control element in the bag", 0, {fish, shoe, p2, straps}, {fish}, false, false, 157},
+        {"5 location: frames after the puzzle", 0, {fish, shoe, straps}, {fish}, true, false, 157},
+        {"6 location: straps", 0, {}, {}, false, false, 157},
+        {"7 location: the crystal in phase B", 0, {straps}, {}, false, true, 194},
+        {"8 nothing in phase A", 0, {straps}, {}, false, false, -1},
+        {"8 nothing once the crystal is taken", 0, {straps, crystal}, {}, false, true, -1},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -551,13 +548,13 @@ TEST_F(cScene85Test, HintRulesInOrder)
         if (c.open)
             Gui().ShowGroup(c.open, false, false);
         AskHint();
-        if (c.x < 0) {
+        if (c.spot < 0) {
             const sRecordedEvent* none = Recorder().Last(EVT_HINT_NONE);
             ASSERT_NE(none, nullptr);
             EXPECT_EQ(none->param, 85);
             EXPECT_EQ(Recorder().Count(EVT_HINT_SHOW_POS), 0);
         } else {
-            ExpectHintAtScenePoint(c.x, c.y);
+            ExpectHintAnswer(Recorder(), HintOn(c.open ? c.open : kGuid, c.spot));
         }
         LeaveScene();
         Run(0.05);
@@ -570,9 +567,9 @@ TEST_F(cScene85Test, CollectiblePiecesShowWhileTheirBitIsClearAndFlyToTheBook)
 {
     Profile().Bit(S::kSceneNumber, 13);
     EnterScene();
-    EXPECT_FALSE(Shown(kGuid, 159)) << "a piece already taken stays as the file made it";
+    EXPECT_FALSE(Visible(kGuid, 159)) << "a piece already taken stays as the file made it";
     EXPECT_FALSE(Enabled(kGuid, 159));
-    EXPECT_TRUE(Shown(kGuid, 160));
+    EXPECT_TRUE(Visible(kGuid, 160));
     EXPECT_EQ(Find(kGuid, 160)->GetClickEvent(0.0f, 0.0f), 172301);
     EXPECT_EQ(Find(kGuid, 161)->GetClickEvent(0.0f, 0.0f), 172302);
 

@@ -27,11 +27,6 @@ constexpr int kPrison = SceneGroupId(86, 1);
 constexpr double kStep = 1.0 / 60.0; // the fixture's frame
 constexpr int kMusicCategory = 0;   // the sound engine's music modifiers
 
-int Private(int k)
-{
-    return ScenePrivateEvent(86, k);
-}
-
 class cScene86Test : public HandBuiltSceneTest<cScene86> {
 protected:
     void SetUp() override
@@ -72,8 +67,6 @@ protected:
     bool Interest(int n) { return (Profile().Get().GetSceneRecord(86).map_sceneDiscoveredInterests >> n) & 1; }
     bool Playing(int sound) { return cSoundEngine::Instance().IsSfxPlaying(sound); }
     iGUIComponent* At(int id) { return Component(kLocation, id); }
-    bool Enabled(int id) { return At(id) && At(id)->IsEnabled(); }
-    float Alpha(int id) { return At(id) ? At(id)->GetAlpha() : -1.0f; }
     cSpriteRenderEngine& Batch() { return *Gui().GetSpriteBatch(); }
     // The camera's offset in logical pixels and its zoom.
     void ExpectCamera(float px, float py, float zoom)
@@ -119,7 +112,7 @@ protected:
     double SecondsOf(int k, int param, int from)
     {
         for (const sRecordedEvent& e : Recorder().All())
-            if (e.id == Private(k) && e.param == param)
+            if (e.id == Step(k) && e.param == param)
                 return (e.frame - from) * kStep;
         return -1.0;
     }
@@ -261,7 +254,7 @@ TEST_F(cScene86Test, TheCameraSweepsLayerTenAndReleasePutsItBack)
 {
     Profile().Bit(86, S::kBitWallBroken);
     EnterScene();
-    Post(Private(S::kCameraSweep));
+    Post(Step(S::kCameraSweep));
     Run(1.5 + kStep);
     ExpectCamera(171.0f, 16.0f, 0.6f);
     Run(0.25 + 1.2);
@@ -271,7 +264,7 @@ TEST_F(cScene86Test, TheCameraSweepsLayerTenAndReleasePutsItBack)
     Run(0.1);
     EXPECT_FALSE(m_scene.GetCamera().IsRunning());
 
-    Post(Private(S::kCameraSweep));
+    Post(Step(S::kCameraSweep));
     Run(1.0);
     ASSERT_FALSE(LayersNeutral());
     LeaveScene();
@@ -351,7 +344,7 @@ TEST_F(cScene86Test, TheCrystalShowsAtOnceWhenTheIceIsBrokenAndTakingItStopsItsG
     Run(1.0);
     EXPECT_TRUE(TransformOf(At(S::kCrystalRing2))->IsSizing());
     Run(3.0);
-    EXPECT_TRUE(cEventQueue::Instance().IsPending(Private(S::kCrystalGlow)));
+    EXPECT_TRUE(cEventQueue::Instance().IsPending(Step(S::kCrystalGlow)));
 
     Recorder().Clear();
     Click(kLocation, S::kIceCrystal);
@@ -362,7 +355,7 @@ TEST_F(cScene86Test, TheCrystalShowsAtOnceWhenTheIceIsBrokenAndTakingItStopsItsG
     ASSERT_NE(collect, nullptr);
     EXPECT_EQ(collect->data, At(S::kIceCrystal));
     for (int step : {S::kCrystalGlow, S::kRingIn, S::kRingOut})
-        EXPECT_FALSE(cEventQueue::Instance().IsPending(Private(step))) << step;
+        EXPECT_FALSE(cEventQueue::Instance().IsPending(Step(step))) << step;
     for (int id : {S::kShard, S::kShardGlow, S::kCrystalRing1, S::kCrystalRing2})
         EXPECT_FALSE(At(id)->IsVisible()) << id;
     for (int id : {S::kCrystalRing1, S::kCrystalRing2})
@@ -377,7 +370,7 @@ TEST_F(cScene86Test, TheCrystalShowsAtOnceWhenTheIceIsBrokenAndTakingItStopsItsG
     EXPECT_FALSE(Enabled(S::kIceCrystal));
     EXPECT_FALSE(Recorder().Saw(EVT_COLLECT_ITEM));
     EXPECT_FALSE(Playing(S::kCrystalSound));
-    EXPECT_FALSE(cEventQueue::Instance().IsPending(Private(S::kCrystalGlow)));
+    EXPECT_FALSE(cEventQueue::Instance().IsPending(Step(S::kCrystalGlow)));
 }
 
 TEST_F(cScene86Test, TheCrystalOfIceBrokenInThisVisitIsRevealedWhenTheLocationTakesInputAgain)
@@ -394,12 +387,12 @@ TEST_F(cScene86Test, TheCrystalOfIceBrokenInThisVisitIsRevealedWhenTheLocationTa
         ASSERT_FALSE(Enabled(S::kIceCrystal));
         // The ice breaks in this visit; the flight takes the location's input and gives it back.
         Profile().Bit(86, S::kBitIceBroken);
-        Post(Private(S::kLocationInputOff));
+        Post(Step(S::kLocationInputOff));
         EXPECT_FALSE(Enabled(S::kCloseUpSpot));
         for (int id : {S::kFigure1, S::kFigure2, S::kFigure3})
             EXPECT_FALSE(Enabled(id)) << id;
         Recorder().Clear();
-        Post(Private(S::kLocationInputOn));
+        Post(Step(S::kLocationInputOn));
         EXPECT_TRUE(Enabled(S::kCloseUpSpot));
         EXPECT_TRUE(Recorder().Saw(EVT_SHOW_SPARKLE));
         for (int id : {S::kFigure1, S::kFigure2, S::kFigure3})
@@ -408,7 +401,7 @@ TEST_F(cScene86Test, TheCrystalOfIceBrokenInThisVisitIsRevealedWhenTheLocationTa
         EXPECT_EQ(TransformOf(At(S::kShard))->IsScalingAboutPoint(), c.revealed);
         Run(1.0);
         // A second return of the input does not start the reveal again.
-        Post(Private(S::kLocationInputOn));
+        Post(Step(S::kLocationInputOn));
         Run(0.9);
         EXPECT_EQ(Enabled(S::kIceCrystal), c.revealed);
         EXPECT_NEAR(Alpha(S::kShard), c.revealed ? 1.0f : 0.0f, 1e-3f);
@@ -427,7 +420,7 @@ TEST_F(cScene86Test, ThePortalGapAlternatesTheLineAndTheTextFromTheLineAtEveryVi
     Click(kLocation, S::kPortalGap);
     Frame(kStep);
     EXPECT_TRUE(Playing(S::kPortalGapSound));
-    EXPECT_TRUE(Recorder().Saw(Private(S::kJaneLine)));
+    EXPECT_TRUE(Recorder().Saw(Step(S::kJaneLine)));
     EXPECT_FALSE(Recorder().Saw(EVT_SHOW_TEXT));
     Click(kLocation, S::kPortalGap);
     Frame(kStep);
@@ -435,13 +428,13 @@ TEST_F(cScene86Test, ThePortalGapAlternatesTheLineAndTheTextFromTheLineAtEveryVi
     Recorder().Clear();
     Click(kLocation, S::kPortalGap);
     Frame(kStep);
-    EXPECT_TRUE(Recorder().Saw(Private(S::kJaneLine)));
+    EXPECT_TRUE(Recorder().Saw(Step(S::kJaneLine)));
     Click(kLocation, S::kPortalGap);
     LeaveScene();
     EnterScene();
     Recorder().Clear();
     Click(kLocation, S::kPortalGap);
-    EXPECT_TRUE(Recorder().Saw(Private(S::kJaneLine)));
+    EXPECT_TRUE(Recorder().Saw(Step(S::kJaneLine)));
 }
 
 TEST_F(cScene86Test, EntryStatesFollowTheWallTheIceAndTheInstruments)
@@ -503,7 +496,7 @@ TEST_F(cScene86Test, EntryStatesFollowTheWallTheIceAndTheInstruments)
         const auto entry = Recorder().LocationEvents(true);
         ASSERT_FALSE(entry.empty());
         EXPECT_EQ(std::get<0>(entry.front()), EVT_SET_BACK_TARGET);
-        EXPECT_EQ(std::get<2>(entry.front()), Private(S::kBack));
+        EXPECT_EQ(std::get<2>(entry.front()), Step(S::kBack));
         EXPECT_NE(std::find(entry.begin(), entry.end(), std::tuple<int, void*, int>{EVT_SCENE_STATE_CHANGED, nullptr, 86}),
                   entry.end());
         LeaveScene();
@@ -524,7 +517,7 @@ TEST_F(cScene86Test, TheHiddenFiguresGoToTheBookAndTheFirstStaysTakenOnTheNextVi
                  {S::kFigure3Press, S::kFigure3, 12}};
     for (const Case& c : cases) {
         Recorder().Clear();
-        Post(Private(c.step), At(c.window), -1);
+        Post(Step(c.step), At(c.window), -1);
         const sRecordedEvent* found = Recorder().Last(EVT_COLLECTIBLE_FOUND);
         ASSERT_NE(found, nullptr) << c.window;
         ASSERT_NE(found->Payload<CollectibleFound>(), nullptr);
@@ -555,31 +548,31 @@ TEST_F(cScene86Test, HintsFollowTheWallTheCloseUpAndTheCrystal)
         {"fork to the wall", [](ProfileBuilder& p) { p.Found(S::kTuningFork); }, false, HintAt(0.0f, 0.0f)},
         {"wall without instruments", [](ProfileBuilder&) {}, false, NoHint(86)},
         {"bag key waits", [](ProfileBuilder& p) { p.Bit(86, S::kBitWallBroken); }, false,
-         HintKeptAt(0.5631f, 0.3436f)},
+         HintKeptOn(kLocation, S::kCloseUpSpot)},
         {"pick axe waits",
          [](ProfileBuilder& p) { p.Bit(86, S::kBitWallBroken).Found(S::kBagKey).Found(S::kHack); }, false,
-         HintKeptAt(0.5631f, 0.3436f)},
+         HintKeptOn(kLocation, S::kCloseUpSpot)},
         {"button waits",
          [](ProfileBuilder& p) { p.Bit(86, S::kBitWallBroken).Found(S::kBagKey).Found(S::kHack).Used(S::kHack); },
-         false, HintKeptAt(0.5631f, 0.3436f)},
+         false, HintKeptOn(kLocation, S::kCloseUpSpot)},
         {"crystal waits",
          [](ProfileBuilder& p) {
              p.Bit(86, S::kBitWallBroken).Bit(86, S::kBitIceBroken).Found(S::kBagKey).Found(S::kVentilatorButton);
          },
-         false, HintAt(-0.1015f, -0.088f)},
+         false, HintOn(kLocation, S::kIceCrystal)},
         {"all done",
          [](ProfileBuilder& p) {
              p.Bit(86, S::kBitWallBroken).Bit(86, S::kBitIceBroken).Found(S::kBagKey).Found(S::kVentilatorButton);
              p.Found(S::kIceCrystal);
          },
          false, NoHint(86)},
-        {"close-up: the key", [](ProfileBuilder& p) { p.Bit(86, S::kBitWallBroken); }, true, HintAt(0.124f, -0.1466f)},
+        {"close-up: the key", [](ProfileBuilder& p) { p.Bit(86, S::kBitWallBroken); }, true, HintOn(kPrison, S::kBagKey)},
         {"close-up: the ice",
          [](ProfileBuilder& p) { p.Bit(86, S::kBitWallBroken).Found(S::kBagKey).Found(S::kHack); }, true,
          HintAt(0.0083f, 0.1601f)},
         {"close-up: the button",
          [](ProfileBuilder& p) { p.Bit(86, S::kBitWallBroken).Found(S::kBagKey).Found(S::kHack).Used(S::kHack); },
-         true, HintAt(0.3721f, -0.0113f)},
+         true, HintOn(kPrison, S::kVentilatorButton)},
         {"close-up: nothing left",
          [](ProfileBuilder& p) {
              p.Bit(86, S::kBitWallBroken).Found(S::kBagKey).Found(S::kHack).Used(S::kHack);
@@ -644,7 +637,7 @@ TEST_F(cScene86Test, TheCloseUpHotSpotOpensTheIcePrisonAndMarksItsWork)
     Click(kLocation, S::kCloseUpSpot);
     EXPECT_TRUE(m_scene.IsCloseUpOpen());
     EXPECT_TRUE(Interest(S::kInterestCloseUp));
-    EXPECT_TRUE(Recorder().Saw(Private(S::kCloseUpDialogue)));
+    EXPECT_TRUE(Recorder().Saw(Step(S::kCloseUpDialogue)));
     const sRecordedEvent* zoom = Recorder().Last(EVT_OPEN_ZOOM);
     ASSERT_NE(zoom, nullptr);
     ASSERT_NE(zoom->Payload<ZoomRequest>(), nullptr);
@@ -782,8 +775,8 @@ TEST_F(cScene86Test, TheFlightPlaysOnceAndTheLocationTakesInputAgainAfterThePort
     SwingPickAxe();
     Until([&] { return Recorder().Saw(EVT_ZOOM_CLOSE); }, 20.0);
     Gui().HideGroup(kPrison);
-    ASSERT_EQ(Recorder().Count(Private(S::kFlight)), 2); // from the last escape and from the close
-    EXPECT_EQ(Recorder().Count(Private(S::kLocationInputOff)), 1);
+    ASSERT_EQ(Recorder().Count(Step(S::kFlight)), 2); // from the last escape and from the close
+    EXPECT_EQ(Recorder().Count(Step(S::kLocationInputOff)), 1);
     EXPECT_TRUE(Bit(S::kBitFlightPlayed));
     EXPECT_TRUE(Playing(S::kFlightSound));
     EXPECT_TRUE(cSoundEngine::Instance().IsSceneMusicPlaying(S::kFlightTheme));
@@ -795,17 +788,17 @@ TEST_F(cScene86Test, TheFlightPlaysOnceAndTheLocationTakesInputAgainAfterThePort
     // Each fairy flies its own path across the cave, and shows.
     EXPECT_NE(m_scene.GetFairy(0).GetWindow()->GetCentre().x, m_scene.GetFairy(3).GetWindow()->GetCentre().x);
     EXPECT_GT(m_scene.GetFairy(0).GetWindow()->GetAlpha(), 0.3f);
-    Until([&] { return Recorder().Saw(Private(S::kPortalCloses)); }, 8.0);
-    EXPECT_EQ(Recorder().Count(Private(S::kFlightEnd)), 1);
+    Until([&] { return Recorder().Saw(Step(S::kPortalCloses)); }, 8.0);
+    EXPECT_EQ(Recorder().Count(Step(S::kFlightEnd)), 1);
     EXPECT_NEAR(SecondsOf(S::kFlightEnd, -1, start) - flight, 4.8, 2.5 * kStep);
     EXPECT_NEAR(SecondsOf(S::kPortalCloses, -1, start) - flight, 6.8, 2.5 * kStep);
     EXPECT_TRUE(Dialogues().IsPlaying(S::kClosingVideo));
     int bursts = 0;
     for (const sRecordedEvent& e : Recorder().All())
-        bursts += e.id == Private(S::kDustOn) && (e.frame - start) * kStep > flight + 4.8 ? 1 : 0;
+        bursts += e.id == Step(S::kDustOn) && (e.frame - start) * kStep > flight + 4.8 ? 1 : 0;
     EXPECT_EQ(bursts, 7);
     EXPECT_FLOAT_EQ(m_scene.GetLastDustVolume(), 1.0f);
-    Until([&] { return Recorder().Saw(Private(S::kLocationInputOn)); }, 6.0);
+    Until([&] { return Recorder().Saw(Step(S::kLocationInputOn)); }, 6.0);
     Frame(kStep);
     EXPECT_FALSE(m_scene.AreFairiesShown());
     EXPECT_TRUE(Enabled(S::kCloseUpSpot));
@@ -816,11 +809,11 @@ TEST_F(cScene86Test, TheFlightPlaysOnceAndTheLocationTakesInputAgainAfterThePort
     Recorder().Clear();
     OpenPrison();
     ClosePrison();
-    Post(Private(S::kFlight));
+    Post(Step(S::kFlight));
     Run(5.0);
-    EXPECT_EQ(Recorder().Count(Private(S::kFlight)), 1);
-    EXPECT_FALSE(Recorder().Saw(Private(S::kLocationInputOff)));
-    EXPECT_FALSE(Recorder().Saw(Private(S::kFlightEnd)));
+    EXPECT_EQ(Recorder().Count(Step(S::kFlight)), 1);
+    EXPECT_FALSE(Recorder().Saw(Step(S::kLocationInputOff)));
+    EXPECT_FALSE(Recorder().Saw(Step(S::kFlightEnd)));
     EXPECT_TRUE(Enabled(S::kCloseUpSpot));
     LeaveScene();
     Frame(kStep);
@@ -842,9 +835,9 @@ TEST_F(cScene86Test, AnEntryAfterTheIceBrokeWithoutTheFlightPlaysTheWholeFlightW
     Frame(kStep);
     EXPECT_TRUE(Bit(S::kBitFlightPlayed));
     EXPECT_FALSE(Enabled(S::kCloseUpSpot));
-    Until([&] { return Recorder().Saw(Private(S::kLocationInputOn)); }, 15.0);
+    Until([&] { return Recorder().Saw(Step(S::kLocationInputOn)); }, 15.0);
     EXPECT_NEAR(SecondsOf(S::kFlightEnd, -1, start) - SecondsOf(S::kFlight, -1, start), 4.8, 2.5 * kStep);
-    EXPECT_TRUE(Recorder().Saw(Private(S::kPortalCloses)));
+    EXPECT_TRUE(Recorder().Saw(Step(S::kPortalCloses)));
     Frame(kStep);
     EXPECT_TRUE(Enabled(S::kCloseUpSpot));
     EXPECT_TRUE(Enabled(S::kPortalGap));
@@ -859,8 +852,8 @@ TEST_F(cScene86Test, ABrokenIceIsShownAtOnceWithoutSwingShakeOrSound)
     EXPECT_EQ(m_scene.GetPickAxeStep(), 5);
     EXPECT_FALSE(Playing(S::kPickAxeSound));
     EXPECT_FALSE(m_scene.GetSmallShake().IsActive());
-    EXPECT_FALSE(Recorder().Saw(Private(S::kSmallShake)));
-    EXPECT_FALSE(Recorder().Saw(Private(S::kPixiesFree)));
+    EXPECT_FALSE(Recorder().Saw(Step(S::kSmallShake)));
+    EXPECT_FALSE(Recorder().Saw(Step(S::kPixiesFree)));
     for (int id = S::kFirstIcePixieWindow; id < S::kIceOutline; ++id)
         EXPECT_FALSE(In(id)->IsVisible()) << id;
     EXPECT_FALSE(PrisonEnabled(S::kIceSpot));
@@ -886,11 +879,11 @@ TEST_F(cScene86Test, DustBurstsAreQuietWhileTheCloseUpShows)
     Profile().Bit(86, S::kBitWallBroken);
     EnterScene();
     Run(3.0);
-    ASSERT_TRUE(Recorder().Saw(Private(S::kDustOn)));
+    ASSERT_TRUE(Recorder().Saw(Step(S::kDustOn)));
     EXPECT_FLOAT_EQ(m_scene.GetLastDustVolume(), 1.0f);
     OpenPrison();
     Recorder().Clear();
-    Post(Private(S::kDustOn), Component(kLocation, S::kPortalPixieDust));
+    Post(Step(S::kDustOn), Component(kLocation, S::kPortalPixieDust));
     EXPECT_FLOAT_EQ(m_scene.GetLastDustVolume(), 0.1f);
     EXPECT_TRUE(Playing(S::kDustSound));
     LeaveScene();
@@ -906,7 +899,7 @@ TEST_F(cScene86Test, LeavingDuringTheEscapeLeavesNothingAndTheNextVisitShowsTheB
     EXPECT_TRUE(cSoundEngine::Instance().IsLoaded(S::kDialogueVideo));
     SwingPickAxe();
     Run(7.0);
-    ASSERT_GT(Recorder().Count(Private(S::kEscapeGrow)), 0);
+    ASSERT_GT(Recorder().Count(Step(S::kEscapeGrow)), 0);
     LeaveScene();
     RunWithSound(0.1);
     EXPECT_TRUE(NothingOfTheScenePending());

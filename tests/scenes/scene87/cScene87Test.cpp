@@ -252,14 +252,14 @@ TEST_F(cScene87Test, TheHintPointsAtTheFigurineThenAtTheSpotThenNowhere)
         const char* name;
         std::vector<int> found;
         std::vector<int> used;
-        int x, y; // -1: no hint
+        int spot; // -1: no hint
     };
     const sCase cases[] = {
-        {"figurine not found", {}, {}, 255, 492},
-        {"figurine not found, snowshoes in the bag", {S::kSnowshoes}, {}, 255, 492},
-        {"snowshoes in the bag", {S::kBirdFigurine, S::kSnowshoes}, {}, 474, 405},
-        {"snowshoes not yet found", {S::kBirdFigurine}, {}, -1, -1},
-        {"snowshoes used", {S::kBirdFigurine}, {S::kSnowshoes}, -1, -1},
+        {"figurine not found", {}, {}, S::kFigurineSpot},
+        {"figurine not found, snowshoes in the bag", {S::kSnowshoes}, {}, S::kFigurineSpot},
+        {"snowshoes in the bag", {S::kBirdFigurine, S::kSnowshoes}, {}, S::kSnowshoeSpot},
+        {"snowshoes not yet found", {S::kBirdFigurine}, {}, -1},
+        {"snowshoes used", {S::kBirdFigurine}, {S::kSnowshoes}, -1},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,8 +271,8 @@ TEST_F(cScene87Test, TheHintPointsAtTheFigurineThenAtTheSpotThenNowhere)
             Profile().Used(id);
         EnterScene();
         AskHint();
-        if (c.x >= 0) {
-            ExpectHintAtScenePoint(c.x, c.y);
+        if (c.spot >= 0) {
+            ExpectHintAnswer(Recorder(), HintOn(kGuid, c.spot));
         } else {
             ASSERT_EQ(Recorder().Count(EVT_HINT_NONE), 1);
             EXPECT_EQ(Recorder().Last(EVT_HINT_NONE)->param, kScene);

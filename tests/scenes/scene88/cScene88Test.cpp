@@ -442,37 +442,37 @@ TEST_F(cScene88Test, HintsFollowTheOrderOfTheTasks)
         const char* what;
         Setup setup;
         bool closeUp;
-        int x;
-        int y;
+        int group; // kNone: no hint
+        int spot;
     } cases[] = {
-        {"the control element lies there", [] {}, false, 866, 541},
-        {"the wrench in the bag", [this] { Profile().Found(S::kWrench); }, false, 484, 225},
-        {"the fragment waits", [this] { Profile().Used(S::kWrench); }, false, 484, 225},
-        {"the chain in the bag", [this] { Profile().Found(S::kChain); }, false, 878, 338},
+        {"the control element lies there", [] {}, false, kGuid, kControlSpot},
+        {"the wrench in the bag", [this] { Profile().Found(S::kWrench); }, false, kGuid, kCloseUpSpot},
+        {"the fragment waits", [this] { Profile().Used(S::kWrench); }, false, kGuid, kCloseUpSpot},
+        {"the chain in the bag", [this] { Profile().Found(S::kChain); }, false, kGuid, kMechanismSpot},
         {"the turning mechanism in the bag",
-         [this] { Profile().Used(S::kChain).Found(S::kTurningMechanism); }, false, 878, 338},
-        {"the hand spot", [this] { Profile().Used(S::kChain).Used(S::kTurningMechanism); }, false, 897, 308},
+         [this] { Profile().Used(S::kChain).Found(S::kTurningMechanism); }, false, kGuid, kMechanismSpot},
+        {"the hand spot", [this] { Profile().Used(S::kChain).Used(S::kTurningMechanism); }, false, kGuid, kHandSpot},
         {"the hack",
          [this] { Profile().Used(S::kChain).Used(S::kTurningMechanism).Bit(kScene, S::kBitHandSpotClicked); }, false,
-         1018, 375},
+         kGuid, kHackSpot},
         {"the compass in the bag",
-         [this] { Profile().Found(S::kControlElement).Found(S::kMagneticCompass); }, false, 583, 393},
+         [this] { Profile().Found(S::kControlElement).Found(S::kMagneticCompass); }, false, kGuid, 150},
         {"the round for the gas burner",
-         [this] { Profile().Found(S::kControlElement).Used(S::kMagneticCompass); }, false, 536, 495},
+         [this] { Profile().Found(S::kControlElement).Used(S::kMagneticCompass); }, false, kGuid, 151},
         {"the round for the circuit plate",
          [this] {
              Profile().Found(S::kControlElement).Used(S::kMagneticCompass).Found(S::kGasBurner);
              Profile().Found(S::kLockFragment3);
          },
-         false, 536, 495},
+         false, kGuid, 151},
         {"everything done",
          [this] {
              Profile().Found(S::kControlElement).Used(S::kMagneticCompass).Found(S::kGasBurner);
              Profile().Found(S::kLockFragment3).Found(S::kCircuitPlate);
          },
          false, kNone, kNone},
-        {"the wrench in the close-up", [this] { Profile().Found(S::kWrench); }, true, 719, 347},
-        {"the fragment in the close-up", [this] { Profile().Used(S::kWrench); }, true, 719, 347},
+        {"the wrench in the close-up", [this] { Profile().Found(S::kWrench); }, true, kCloseUp, kWrenchSpot},
+        {"the fragment in the close-up", [this] { Profile().Used(S::kWrench); }, true, kCloseUp, kFragmentSpot},
         {"the close-up done, the location behind it",
          [this] { Profile().Used(S::kWrench).Found(S::kLockFragment3); }, true, kNone, kNone},
     };
@@ -484,10 +484,10 @@ TEST_F(cScene88Test, HintsFollowTheOrderOfTheTasks)
         if (c.closeUp)
             OpenCloseUp();
         AskHint();
-        if (c.x == kNone)
+        if (c.group == kNone)
             ExpectHintAnswer(Recorder(), NoHint(kScene));
         else
-            ExpectHintAtScenePoint(c.x, c.y);
+            ExpectHintAnswer(Recorder(), HintOn(c.group, c.spot));
         LeaveScene();
     }
 }

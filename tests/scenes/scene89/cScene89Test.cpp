@@ -33,8 +33,6 @@ constexpr int kGotoScene90 = 107712;
 constexpr int kGotoScene94 = 107724;
 constexpr double kStep = 1.0 / 60.0; // the fixture's frame
 
-int Private(int k) { return ScenePrivateEvent(89, k); }
-
 class cScene89Test : public HandBuiltSceneTest<cScene89> {
 protected:
     void SetUp() override
@@ -79,9 +77,6 @@ protected:
         return entry && Playing(sound) ? entry->volume : -1.0f;
     }
     iGUIComponent* At(int id) { return Component(kLocation, id); }
-    bool Enabled(int group, int id) { return Component(group, id) && Component(group, id)->IsEnabled(); }
-    bool Visible(int group, int id) { return Component(group, id) && Component(group, id)->IsVisible(); }
-    float Alpha(int group, int id) { return Component(group, id) ? Component(group, id)->GetAlpha() : -1.0f; }
     // Opens a close-up as the HUD does after the click on its location spot.
     void Open(int spot, int group)
     {
@@ -138,10 +133,10 @@ TEST_F(cScene89Test, TheSkyIsFullAtOnceAndCloudsLaunchOnlyFromTheFreeQueue)
     std::sort(progress.begin(), progress.end());
     EXPECT_GT(progress.front(), 0.0f);
     EXPECT_EQ(std::adjacent_find(progress.begin(), progress.end()), progress.end()) << "clouds start apart";
-    EXPECT_EQ(Pending(Private(S::kCloudLanded)), S::kCloudCount);
+    EXPECT_EQ(Pending(Step(S::kCloudLanded)), S::kCloudCount);
     // The launches go on with parameters that outlive Start.
-    EXPECT_EQ(Pending(Private(S::kCloudLaunch)), 1);
-    EXPECT_EQ(Pending(Private(S::kCloudLaunch), &m_scene.GetCloudParams()), 1);
+    EXPECT_EQ(Pending(Step(S::kCloudLaunch)), 1);
+    EXPECT_EQ(Pending(Step(S::kCloudLaunch), &m_scene.GetCloudParams()), 1);
     EXPECT_FLOAT_EQ(m_scene.GetCloudParams().timeScale, 11.0f);
 
     // The snow: 306 flakes from window 185 on.
@@ -152,18 +147,18 @@ TEST_F(cScene89Test, TheSkyIsFullAtOnceAndCloudsLaunchOnlyFromTheFreeQueue)
 
     // With every window in flight a launch does nothing.
     m_scene.LaunchCloud(0.0f);
-    EXPECT_EQ(Pending(Private(S::kCloudLanded)), S::kCloudCount);
+    EXPECT_EQ(Pending(Step(S::kCloudLanded)), S::kCloudCount);
 
     // Landed windows come back in the order they landed.
     iGUIComponent* first = At(S::kFirstCloud + 7);
     iGUIComponent* second = At(S::kFirstCloud + 3);
-    Post(Private(S::kCloudLanded), first);
-    Post(Private(S::kCloudLanded), second);
+    Post(Step(S::kCloudLanded), first);
+    Post(Step(S::kCloudLanded), second);
     EXPECT_EQ(m_scene.GetFreeCloudCount(), 2);
     m_scene.LaunchCloud(0.0f);
     EXPECT_EQ(m_scene.GetFreeCloudCount(), 1);
-    EXPECT_EQ(Pending(Private(S::kCloudLanded), first), 2);
-    EXPECT_EQ(Pending(Private(S::kCloudLanded), second), 1);
+    EXPECT_EQ(Pending(Step(S::kCloudLanded), first), 2);
+    EXPECT_EQ(Pending(Step(S::kCloudLanded), second), 1);
     EXPECT_NEAR(TransformOf(first)->GetMoveTimer()->GetElapsed(), 0.0f, 1e-6f);
 }
 
@@ -175,7 +170,7 @@ TEST_F(cScene89Test, ANewCloudSetsOutEveryOneToTwoSeconds)
     Run(40.0);
     std::vector<int> frames;
     for (const sRecordedEvent& e : Recorder().All())
-        if (e.id == Private(S::kCloudLaunch))
+        if (e.id == Step(S::kCloudLaunch))
             frames.push_back(e.frame);
     ASSERT_GE(frames.size(), 18u);
     for (std::size_t i = 1; i < frames.size(); ++i) {
@@ -190,8 +185,8 @@ TEST_F(cScene89Test, LightningNeverRepeatsAPatternAndTakesTheThunderInTurn)
     WithSound();
     Seen();
     EnterScene();
-    EXPECT_EQ(Pending(Private(S::kLightning)), 1);
-    cEventQueue::Instance().CancelPending(Private(S::kLightning));
+    EXPECT_EQ(Pending(Step(S::kLightning)), 1);
+    cEventQueue::Instance().CancelPending(Step(S::kLightning));
 
     int last = m_scene.GetLastPattern();
     EXPECT_EQ(last, 0);
@@ -201,7 +196,7 @@ TEST_F(cScene89Test, LightningNeverRepeatsAPatternAndTakesTheThunderInTurn)
         EXPECT_EQ(S::kThunderFirst + m_scene.GetThunderCounter(), thunder);
         for (int id = S::kThunderFirst; id < S::kThunderFirst + 3; ++id)
             cSoundEngine::Instance().StopSfx(id, 0.0f);
-        Post(Private(S::kLightning));
+        Post(Step(S::kLightning));
         ASSERT_TRUE(Playing(thunder)) << round;
         const int pattern = m_scene.GetLastPattern();
         ASSERT_NE(pattern, last) << round;
@@ -212,7 +207,7 @@ TEST_F(cScene89Test, LightningNeverRepeatsAPatternAndTakesTheThunderInTurn)
             sawFive = true;
         }
         last = pattern;
-        cEventQueue::Instance().CancelPending(Private(S::kLightning));
+        cEventQueue::Instance().CancelPending(Step(S::kLightning));
         if (round % 50 == 0)
             Recorder().Clear();
     }
@@ -224,14 +219,14 @@ TEST_F(cScene89Test, ThunderIsQuietWhileACloseUpTakesInputAndTheLightsFlashBack)
     WithSound();
     Seen();
     EnterScene();
-    cEventQueue::Instance().CancelPending(Private(S::kLightning));
-    Post(Private(S::kLightning));
-    cEventQueue::Instance().CancelPending(Private(S::kLightning));
+    cEventQueue::Instance().CancelPending(Step(S::kLightning));
+    Post(Step(S::kLightning));
+    cEventQueue::Instance().CancelPending(Step(S::kLightning));
     EXPECT_NEAR(Volume(S::kThunderFirst), 1.0f, 1e-4f);
     Run(2.0);
     Open(S::kShelterSpot, kShelter);
-    Post(Private(S::kLightning));
-    cEventQueue::Instance().CancelPending(Private(S::kLightning));
+    Post(Step(S::kLightning));
+    cEventQueue::Instance().CancelPending(Step(S::kLightning));
     EXPECT_NEAR(Volume(S::kThunderFirst + 1), 0.2f, 1e-4f);
     // Every light rises and goes dark again by itself.
     Run(2.0);
@@ -380,7 +375,7 @@ TEST_F(cScene89Test, TheVaneStartsTheMechanismAndTheCompartmentLeadsToTheLinkPuz
     const double open = SecondsUntil([&] { return Enabled(kMechanism, S::kCompartmentSpot); }, 3.0);
     EXPECT_NEAR(0.3 + open, 2.4, 3 * kStep);
     EXPECT_FALSE(m_scene.IsMechanismRunning());
-    EXPECT_EQ(At(S::kMechanismSpot)->GetClickEvent(0.0f, 0.0f), Private(S::kToPuzzle));
+    EXPECT_EQ(At(S::kMechanismSpot)->GetClickEvent(0.0f, 0.0f), Step(S::kToPuzzle));
     Run(1.0);
     for (int id : {S::kFarCompartmentOpen, S::kFarEnergyDisk, S::kPaddlesSpinning})
         EXPECT_TRUE(Visible(kLocation, id)) << id;
@@ -398,7 +393,7 @@ TEST_F(cScene89Test, TheVaneStartsTheMechanismAndTheCompartmentLeadsToTheLinkPuz
     Recorder().Clear();
     Click(kLocation, S::kMechanismSpot);
     EXPECT_TRUE(Recorder().Saw(kGotoScene94));
-    Post(Private(S::kMechanismClick));
+    Post(Step(S::kMechanismClick));
     EXPECT_FALSE(Playing(S::kRunningSound));
 }
 
@@ -416,7 +411,7 @@ TEST_F(cScene89Test, ClosingTheMechanismDuringItsStartUpShowsTheFinalStateAtOnce
     Use(kMechanism, S::kVaneSpot, S::kVane);
     Run(0.1);
     Close(kMechanism);
-    EXPECT_EQ(At(S::kMechanismSpot)->GetClickEvent(0.0f, 0.0f), Private(S::kToPuzzle));
+    EXPECT_EQ(At(S::kMechanismSpot)->GetClickEvent(0.0f, 0.0f), Step(S::kToPuzzle));
     EXPECT_FALSE(Enabled(kMechanism, S::kCompartmentSpot));
     EXPECT_NEAR(Alpha(kLocation, S::kPaddleIdle), 0.0f, 1e-3f);
     for (int id : {S::kFarCompartmentOpen, S::kFarEnergyDisk, S::kPaddlesSpinning}) {
@@ -480,7 +475,7 @@ TEST_F(cScene89Test, TheNippersCutTheChainAndTheGateOpensOnTheNextBackPress)
     EXPECT_NEAR(Alpha(kLocation, S::kGateOpened), 1.0f, 1e-4f);
     iGUIComponent* exit = At(S::kTunnelSpot);
     EXPECT_EQ(exit->GetHoverEvent(0.0f, 0.0f), EVT_CURSOR_NORTHEAST);
-    EXPECT_EQ(exit->GetClickEvent(0.0f, 0.0f), Private(S::kThroughGate));
+    EXPECT_EQ(exit->GetClickEvent(0.0f, 0.0f), Step(S::kThroughGate));
     EXPECT_FALSE(exit->IsEnabled()) << "re-armed only in the next frame";
     Close(kTunnel);
     EXPECT_TRUE(exit->IsEnabled());
@@ -504,7 +499,7 @@ TEST_F(cScene89Test, ClosingTheTunnelMidCutGivesTheChainAtOnce)
     EXPECT_EQ(CollectedFrom(kTunnel, S::kChain), 1);
     EXPECT_FALSE(Visible(kLocation, S::kChainOnGate));
     EXPECT_TRUE(m_scene.IsGatePending());
-    EXPECT_EQ(Pending(Private(S::kCutting)) + Pending(Private(S::kChainFalls)), 0);
+    EXPECT_EQ(Pending(Step(S::kCutting)) + Pending(Step(S::kChainFalls)), 0);
     Run(6.0);
     EXPECT_EQ(CollectedFrom(kTunnel, S::kChain), 1) << "the fall is skipped";
     Post(EVT_BACK);
@@ -612,7 +607,7 @@ TEST_F(cScene89Test, AVisitAfterEverythingRebuildsTheFinalStateQuietly)
     EXPECT_FALSE(Visible(kLocation, S::kGateClosed));
     EXPECT_FALSE(Visible(kLocation, S::kChainOnGate));
     EXPECT_NEAR(Alpha(kLocation, S::kGateOpened), 1.0f, 1e-4f);
-    EXPECT_EQ(At(S::kTunnelSpot)->GetClickEvent(0.0f, 0.0f), Private(S::kThroughGate));
+    EXPECT_EQ(At(S::kTunnelSpot)->GetClickEvent(0.0f, 0.0f), Step(S::kThroughGate));
     EXPECT_EQ(At(S::kTunnelSpot)->GetHoverEvent(0.0f, 0.0f), EVT_CURSOR_NORTHEAST);
     // The mechanism: spinning, the compartment open.
     EXPECT_TRUE(Visible(kLocation, S::kFarCompartmentOpen));
@@ -668,33 +663,33 @@ TEST_F(cScene89Test, HintsPointAtWhatIsLeftInOrder)
             .Used(S::kGasBurner);
     };
     const sCase cases[] = {
-        {"compass left", 0, [](ProfileBuilder&) {}, HintKeptAt(-0.4653f, -0.2097f)},
+        {"compass left", 0, [](ProfileBuilder&) {}, HintKeptOn(kLocation, S::kShelterSpot)},
         {"key in the bag", 0, [](ProfileBuilder& p) { p.Found(S::kCompass).Found(S::kBagRingKey); },
-         HintKeptAt(-0.4653f, -0.2097f)},
-        {"nippers for the chain", 0, [&](ProfileBuilder& p) { done(p); }, HintKeptAt(0.3781f, -0.2007f)},
+         HintKeptOn(kLocation, S::kShelterSpot)},
+        {"nippers for the chain", 0, [&](ProfileBuilder& p) { done(p); }, HintKeptOn(kLocation, S::kTunnelSpot)},
         {"vane for the mechanism", 0, [&](ProfileBuilder& p) { done(p).Used(S::kNippers).Found(S::kVane); },
-         HintKeptAt(0.5165f, 0.0684f)},
+         HintKeptOn(kLocation, S::kMechanismSpot)},
         {"disk still to find", 0, [&](ProfileBuilder& p) { done(p).Used(S::kNippers).Found(S::kVane).Used(S::kVane); },
-         HintKeptAt(0.5165f, 0.0684f)},
+         HintKeptOn(kLocation, S::kMechanismSpot)},
         {"all done", 0,
          [&](ProfileBuilder& p) { done(p).Used(S::kNippers).Found(S::kVane).Used(S::kVane).Found(S::kEnergyDisk); },
          NoHint(89)},
-        {"shelter: compass", kShelter, [](ProfileBuilder&) {}, HintAt(-0.2067f, -0.0398f)},
+        {"shelter: compass", kShelter, [](ProfileBuilder&) {}, HintOn(kShelter, S::kCompass)},
         {"shelter: key", kShelter, [](ProfileBuilder& p) { p.Found(S::kCompass).Found(S::kBagRingKey); },
-         HintAt(-0.3375f, 0.3436f)},
+         HintOn(kShelter, S::kLockSpot)},
         {"shelter: burner", kShelter, [](ProfileBuilder& p) { p.Found(S::kCompass).Found(S::kGasBurner); },
-         HintAt(0.1782f, 0.1947f)},
+         HintOn(kShelter, S::kIceSpot)},
         {"shelter: nippers", kShelter,
          [](ProfileBuilder& p) { p.Found(S::kCompass).Found(S::kBagRingKey).Used(S::kBagRingKey); },
-         HintAt(-0.3315f, 0.3481f)},
+         HintOn(kShelter, S::kLockSpot)},
         {"shelter: fish", kShelter,
          [](ProfileBuilder& p) { p.Found(S::kCompass).Found(S::kGasBurner).Used(S::kGasBurner); },
-         HintAt(0.2007f, 0.1887f)},
-        {"tunnel: nippers", kTunnel, [&](ProfileBuilder& p) { done(p); }, HintAt(-0.0008f, 0.0985f)},
+         HintOn(kShelter, S::kFish)},
+        {"tunnel: nippers", kTunnel, [&](ProfileBuilder& p) { done(p); }, HintOn(kTunnel, S::kChainSpot)},
         {"tunnel: nothing", kTunnel, [](ProfileBuilder&) {}, NoHint(89)},
         {"mechanism: vane", kMechanism, [](ProfileBuilder& p) { p.Found(S::kVane); }, HintAt(-0.1511f, 0.2624f)},
         {"mechanism: disk", kMechanism, [](ProfileBuilder& p) { p.Found(S::kVane).Used(S::kVane); },
-         HintAt(0.0308f, 0.0459f)},
+         HintOn(kMechanism, S::kCompartmentSpot)},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -718,10 +713,10 @@ TEST_F(cScene89Test, TheBackTargetTheFigureAndTheTowerSpeak)
     EnterScene();
     const sRecordedEvent* back = Recorder().Last(EVT_SET_BACK_TARGET);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->param, Private(S::kBack));
+    EXPECT_EQ(back->param, Step(S::kBack));
     EXPECT_TRUE(Recorder().Saw(EVT_SCENE_STATE_CHANGED));
     Recorder().Clear();
-    Post(Private(S::kBack));
+    Post(Step(S::kBack));
     EXPECT_TRUE(Recorder().Saw(kGotoScene87));
     Click(kLocation, S::kTowerSpot);
     EXPECT_EQ(LastText(), L"tower");

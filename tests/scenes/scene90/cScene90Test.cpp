@@ -440,41 +440,40 @@ TEST_F(cScene90Test, HintsFollowTheOrderOfTheTasks)
         const char* what;
         Setup setup;
         int view;
-        int x;
-        int y;
+        int spot; // in the view's group
     } cases[] = {
-        {"the vane lies there", [] {}, kAtLocation, 470, 446},
-        {"the disk in the bag", [this] { Profile().Found(S::kVane).Found(S::kEnergyDisk); }, kAtLocation, 323, 181},
-        {"the wrench waits", [this] { Profile().Found(S::kVane).Used(S::kEnergyDisk); }, kAtLocation, 323, 181},
-        {"the plate in the bag", [this] { Profile().Found(S::kVane).Found(S::kCircuitPlate); }, kAtLocation, 923, 526},
-        {"the button in the bag", [this] { Profile().Found(S::kVane).Found(S::kFanButton); }, kAtLocation, 923, 526},
+        {"the vane lies there", [] {}, kAtLocation, S::kVaneSpot},
+        {"the disk in the bag", [this] { Profile().Found(S::kVane).Found(S::kEnergyDisk); }, kAtLocation, S::kWrenchSpot},
+        {"the wrench waits", [this] { Profile().Found(S::kVane).Used(S::kEnergyDisk); }, kAtLocation, S::kWrenchSpot},
+        {"the plate in the bag", [this] { Profile().Found(S::kVane).Found(S::kCircuitPlate); }, kAtLocation, S::kFanSpot},
+        {"the button in the bag", [this] { Profile().Found(S::kVane).Found(S::kFanButton); }, kAtLocation, S::kFanSpot},
         {"the fan to stop",
-         [this] { Profile().Found(S::kVane).Used(S::kFanButton).Used(S::kCircuitPlate); }, kAtLocation, 923, 526},
+         [this] { Profile().Found(S::kVane).Used(S::kFanButton).Used(S::kCircuitPlate); }, kAtLocation, S::kFanSpot},
         {"the fragment to take",
          [this] {
              Profile().Found(S::kVane).Used(S::kFanButton).Used(S::kCircuitPlate).Bit(kScene, S::kBitFanStopped);
          },
-         kAtLocation, 923, 526},
-        {"a fragment in the bag", [this] { Profile().Found(S::kVane).Found(S::kLockFragment1); }, kAtLocation, 691,
-         485},
+         kAtLocation, S::kFanSpot},
+        {"a fragment in the bag", [this] { Profile().Found(S::kVane).Found(S::kLockFragment1); }, kAtLocation,
+         S::kEntrance},
         {"the fragments used",
          [this] {
              Profile().Found(S::kVane).Used(S::kLockFragment1).Used(S::kLockFragment2).Used(S::kLockFragment3);
          },
-         kAtLocation, 691, 485},
-        {"nothing yet for the lock", [this] { Profile().Found(S::kVane); }, kAtLocation, kNone, kNone},
+         kAtLocation, S::kEntrance},
+        {"nothing yet for the lock", [this] { Profile().Found(S::kVane); }, kAtLocation, kNone},
         {"the puzzle solved, a fragment in the bag",
          [this] { Profile().Found(S::kVane).Found(S::kLockFragment1).Bit(95, 0).Bit(kScene, S::kBitGateOpen); },
-         kAtLocation, kNone, kNone},
-        {"the plate in the fan", [this] { Profile().Found(S::kCircuitPlate); }, kInFan, 837, 464},
-        {"the button in the fan", [this] { Profile().Used(S::kCircuitPlate).Found(S::kFanButton); }, kInFan, 870,
-         329},
-        {"the button to press", [this] { Profile().Used(S::kCircuitPlate).Used(S::kFanButton); }, kInFan, 870, 329},
+         kAtLocation, kNone},
+        {"the plate in the fan", [this] { Profile().Found(S::kCircuitPlate); }, kInFan, 150},
+        {"the button in the fan", [this] { Profile().Used(S::kCircuitPlate).Found(S::kFanButton); }, kInFan,
+         151},
+        {"the button to press", [this] { Profile().Used(S::kCircuitPlate).Used(S::kFanButton); }, kInFan, 152},
         {"the fragment in the fan",
          [this] { Profile().Used(S::kCircuitPlate).Used(S::kFanButton).Bit(kScene, S::kBitFanStopped); }, kInFan,
-         652, 425},
-        {"the disk in the device", [this] { Profile().Found(S::kEnergyDisk); }, kInWrench, 683, 341},
-        {"the wrench in the device", [this] { Profile().Used(S::kEnergyDisk); }, kInWrench, 702, 468},
+         153},
+        {"the disk in the device", [this] { Profile().Found(S::kEnergyDisk); }, kInWrench, 167},
+        {"the wrench in the device", [this] { Profile().Used(S::kEnergyDisk); }, kInWrench, 168},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -488,10 +487,11 @@ TEST_F(cScene90Test, HintsFollowTheOrderOfTheTasks)
         }
         Recorder().Clear();
         AskHint();
-        if (c.x == kNone)
+        if (c.spot == kNone)
             ExpectHintAnswer(Recorder(), NoHint(kScene));
         else
-            ExpectHintAtScenePoint(c.x, c.y);
+            ExpectHintAnswer(Recorder(),
+                             HintOn(c.view == kInFan ? kFan : c.view == kInWrench ? kWrenchUp : kGuid, c.spot));
         LeaveScene();
     }
 }

@@ -38,7 +38,6 @@ protected:
         cEventQueue::Instance().AddListener(&UseHeldItemAsTheHudDoes);
     }
 
-    cSceneRecord& Record() { return Profile().Get().GetSceneRecord(S::kScene); }
     bool Interest(int n) { return (Record().map_sceneDiscoveredInterests >> n) & 1; }
     bool Pending(int id)
     {
@@ -184,10 +183,10 @@ TEST_F(cScene91Test, HintsPointAtTheFirstEmptySocketWhileACrystalIsInTheBag)
     EXPECT_TRUE(Recorder().Saw(EVT_HINT_NONE)) << "no crystal yet";
     Profile().Found(S::kCrystal1);
     AskHint();
-    ExpectHintAtScenePoint(451, 289);
+    ExpectHintAnswer(Recorder(), HintOn(kGuid, 151));
     Profile().Bit(S::kScene, S::kBitSocket1);
     AskHint();
-    ExpectHintAtScenePoint(847, 289);
+    ExpectHintAnswer(Recorder(), HintOn(kGuid, 152));
 }
 
 // --- A second visit ---

@@ -489,7 +489,7 @@ TEST_F(cScene92Test, ASkipDuringASwapLeavesTheFinishedBoardOutOfInput)
         Frame(kFrameStep);
         ASSERT_FALSE(Scene92().AreTilesEnabled()) << t;
     }
-    EXPECT_EQ(Recorder().Count(ScenePrivateEvent(92, S::kWinTest)), 0);
+    EXPECT_EQ(Recorder().Count(Step(S::kWinTest)), 0);
     EXPECT_EQ(Recorder().Count(kGotoScene81), 1);
 }
 

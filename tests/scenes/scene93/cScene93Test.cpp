@@ -45,7 +45,6 @@ protected:
         ASSERT_GT(WriteSceneFiles(), 0);
     }
 
-    cSceneRecord& Record(int scene = S::kScene) { return Profile().Get().GetSceneRecord(scene); }
     iGUIComponent* Part(int id)
     {
         iGUIComponent* c = Find(kGuid, id);
@@ -535,18 +534,17 @@ TEST_F(cScene93Test, HintsFollowThePuzzlesState)
     struct sCase {
         std::vector<int> bits;
         std::vector<int> inBag;
-        int x;
-        int y; // -1: the redirect to scene 85
+        int spot; // -1: the redirect to scene 85
     };
     const sCase cases[] = {
-        {{}, {}, -1, -1},
-        {{}, {S::kPart2}, 686, 284},
-        {{}, {S::kPart1}, 686, 284},
-        {{S::kBitPart1Fitted}, {S::kPart2}, 592, 190},
-        {{S::kBitPart1Fitted}, {}, -1, -1},
-        {{S::kBitPart1Fitted, S::kBitPart2Fitted}, {}, -1, -1},
-        {{S::kBitSolved}, {}, 636, 242},
-        {{S::kBitSolved, S::kBitFramesTaken}, {}, -1, -1},
+        {{}, {}, -1},
+        {{}, {S::kPart2}, S::kPart1Slot},
+        {{}, {S::kPart1}, S::kPart1Slot},
+        {{S::kBitPart1Fitted}, {S::kPart2}, S::kPart2Slot},
+        {{S::kBitPart1Fitted}, {}, -1},
+        {{S::kBitPart1Fitted, S::kBitPart2Fitted}, {}, -1},
+        {{S::kBitSolved}, {}, S::kFramesSpot},
+        {{S::kBitSolved, S::kBitFramesTaken}, {}, -1},
     };
     EnterScene();
     for (const sCase& c : cases) {
@@ -558,13 +556,13 @@ TEST_F(cScene93Test, HintsFollowThePuzzlesState)
         for (int item : c.inBag)
             Profile().Found(item);
         AskHint();
-        SCOPED_TRACE(c.x);
-        if (c.x < 0) {
+        SCOPED_TRACE(c.spot);
+        if (c.spot < 0) {
             ASSERT_EQ(Recorder().Count(EVT_HINT_NONE_REDIRECT), 1);
             EXPECT_EQ(Recorder().Last(EVT_HINT_NONE_REDIRECT)->param, 85);
             EXPECT_FALSE(Recorder().Saw(EVT_HINT_SHOW_POS));
         } else {
-            ExpectHintAtScenePoint(c.x, c.y);
+            ExpectHintAnswer(Recorder(), HintOn(kGuid, c.spot));
         }
     }
 }

@@ -90,7 +90,6 @@ protected:
         DataDrivenSceneTest<cScene94>::TearDown();
     }
 
-    cSceneRecord& Record(int scene = S::kScene) { return Profile().Get().GetSceneRecord(scene); }
     iGUIComponent* Part(int id)
     {
         iGUIComponent* c = Find(kGuid, id);

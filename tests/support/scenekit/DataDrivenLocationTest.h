@@ -33,20 +33,8 @@ protected:
         ASSERT_GT(this->WriteSceneFiles(), 0);
     }
 
-    cSceneRecord& Record(int scene) { return this->Profile().Get().GetSceneRecord(scene); }
-    cSceneRecord& Record() { return Record(this->m_scene.GetSceneNumber()); }
-    bool Interest(int n) { return (Record().map_sceneDiscoveredInterests >> n) & 1; }
+    bool Interest(int n) { return (this->Record().map_sceneDiscoveredInterests >> n) & 1; }
     bool Running(int action) { return Actions::ActionList::Exists() && this->m_scene.IsActionRunning(action); }
-    bool Visible(int group, int id)
-    {
-        iGUIComponent* c = this->Find(group, id);
-        return c && c->IsVisible();
-    }
-    bool Enabled(int group, int id)
-    {
-        iGUIComponent* c = this->Find(group, id);
-        return c && c->IsEnabled();
-    }
     int PendingCount(int id)
     {
         int n = 0;
@@ -85,8 +73,8 @@ protected:
         this->Profile().Get().foundInvObjects.clear();
         this->Profile().Get().usedInvObjects.clear();
         this->Profile().Held(-1);
-        Record().bits = 0;
-        Record().map_sceneDiscoveredInterests = 0;
+        this->Record().bits = 0;
+        this->Record().map_sceneDiscoveredInterests = 0;
     }
 
 private:

@@ -141,7 +141,49 @@ protected:
         return none;
     }
     // A bit of the scene's record in the current profile.
-    bool Bit(int bit) { return Profile().Get().GetSceneRecord(m_scene.GetSceneNumber()).GetBit(bit); }
+    bool Bit(int bit) { return Record().GetBit(bit); }
+    // The record of the scene (another scene's when given) in the current profile.
+    cSceneRecord& Record(int scene) { return Profile().Get().GetSceneRecord(scene); }
+    cSceneRecord& Record() { return Record(m_scene.GetSceneNumber()); }
+
+    // The group id of the scene's view k (0: the location), as the scene itself counts it.
+    int Group(int k = 0) const
+    {
+        if constexpr (requires { m_scene.GetGroupId(k); })
+            return m_scene.GetGroupId(k);
+        else if constexpr (requires { m_scene.GetSceneGuid(); })
+            return k == 0 ? m_scene.GetSceneGuid() : SceneGroupId(m_scene.GetSceneNumber(), k);
+        else
+            return SceneGroupId(m_scene.GetSceneNumber(), k);
+    }
+    // The scene's private event k.
+    int Step(int k) const
+    {
+        if constexpr (requires { m_scene.GetPrivateEvent(k); })
+            return m_scene.GetPrivateEvent(k);
+        else
+            return ScenePrivateEvent(m_scene.GetSceneNumber(), k);
+    }
+    // The component of the group is there and shown / takes input; its alpha, -1 when it is
+    // missing. Without a group: the scene's location (Group(0)).
+    bool Visible(int group, int id)
+    {
+        iGUIComponent* c = Component(group, id);
+        return c && c->IsVisible();
+    }
+    bool Visible(int id) { return Visible(Group(), id); }
+    bool Enabled(int group, int id)
+    {
+        iGUIComponent* c = Component(group, id);
+        return c && c->IsEnabled();
+    }
+    bool Enabled(int id) { return Enabled(Group(), id); }
+    float Alpha(int group, int id)
+    {
+        iGUIComponent* c = Component(group, id);
+        return c ? c->GetAlpha() : -1.0f;
+    }
+    float Alpha(int id) { return Alpha(Group(), id); }
     // The text of the last EVT_SHOW_TEXT as the recorder copied it, empty when there was none.
     std::wstring LastText()
     {
