@@ -33,6 +33,7 @@
 #include <iterator>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace {
@@ -677,14 +678,21 @@ void cScene8::BuildTrees()
 
 void cScene8::BuildHotlinks()
 {
+    // A hotspot clicked inside its outline (world units).
+    auto outlined = [this](int id, std::span<const Vec2> outline, int hover, int click) {
+        cHotlink* h = AddHotlink(0, id);
+        if (h) {
+            for (const Vec2& p : outline)
+                h->AddHitPoint(p, true);
+            h->SetHoverEvent(hover);
+            h->SetClickEvent(click);
+        }
+        return h;
+    };
     static const Vec2 vines[8] = {{0.7014f, 0.4232f},  {0.5616f, 0.306f},   {0.542f, 0.0429f},
                                   {0.5992f, -0.1541f}, {0.6533f, -0.2909f}, {0.8848f, -0.3345f},
                                   {0.9435f, 0.2533f},  {0.7886f, 0.4473f}};
-    if (cHotlink* h = AddHotlink(0, kVinesHotspot)) {
-        for (const Vec2& p : vines)
-            h->AddHitPoint(p, true);
-        h->SetHoverEvent(EVT_CURSOR_GEARS);
-        h->SetClickEvent(GetPrivateEvent(kVinesClick));
+    if (cHotlink* h = outlined(kVinesHotspot, vines, EVT_CURSOR_GEARS, GetPrivateEvent(kVinesClick))) {
         h->SetEventTag(kItemTargetTag);
         const Vec2 sparkle = pixelToWorldF(1006.0f, 421.0f);
         PostSparkleAtComponent(h, sparkle.x, sparkle.y, 0);
@@ -697,22 +705,12 @@ void cScene8::BuildHotlinks()
     }
     static const Vec2 north[6] = {{-0.3962f, 0.303f},   {-0.4217f, -0.0624f}, {-0.33f, -0.1391f},
                                   {-0.1586f, -0.1255f}, {-0.1255f, 0.0098f},  {-0.1391f, 0.3165f}};
-    if (cHotlink* h = AddHotlink(0, kExitTen)) {
-        for (const Vec2& p : north)
-            h->AddHitPoint(p, true);
-        h->SetHoverEvent(EVT_CURSOR_NORTH);
-        h->SetClickEvent(GotoSceneEvent(10));
+    if (cHotlink* h = outlined(kExitTen, north, EVT_CURSOR_NORTH, GotoSceneEvent(10)))
         h->SetEnabled(false);
-    }
     static const Vec2 closeUp[5] = {
         {-0.1511f, -0.1962f}, {-0.1451f, -0.1015f}, {-0.1075f, -0.0008f}, {0.0098f, -0.0083f}, {0.088f, -0.2127f}};
-    if (cHotlink* h = AddHotlink(0, kCloseUp)) {
-        for (const Vec2& p : closeUp)
-            h->AddHitPoint(p, true);
-        h->SetHoverEvent(EVT_CURSOR_ZOOM);
-        h->SetClickEvent(GotoSceneEvent(56));
+    if (cHotlink* h = outlined(kCloseUp, closeUp, EVT_CURSOR_ZOOM, GotoSceneEvent(56)))
         h->SetEnabled(false);
-    }
     if (cHotlink* h = AddHotlink(0, kDoor)) {
         sSceneRect r;
         const float pixels[4] = {652.0f, 274.0f, 775.0f, 472.0f};
