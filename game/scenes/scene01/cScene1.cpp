@@ -16,6 +16,7 @@
 #include "Engine/dev/vfx/PostSparkleAtComponent.h"
 #include "Engine/dev/vfx/cVFXFireflySwarm.h"
 #include "game/scenekit/cSceneBuilder.h"
+#include "game/scenekit/sRenderStates.h"
 #include "game/scenekit/videoTiming.h"
 #include "game/scenes/scene01/cScene1Face.h"
 #include "game/scenes/scene52/cScene52.h"
@@ -319,7 +320,7 @@ void cScene1::BuildFire()
     m_fire.Load();
     m_fire.SetLooping(true);
     if (iGUIComponent* w = m_fire.GetWindow())
-        w->SetRenderStates(3, 5, 2, 4, 2, 0);
+        ApplyRenderStates(*w, kRenderAddedClamped);
 
     static constexpr sPicture pictures[] = {
         {38, L"light_small.png", 648, 316, kPictureLinear},
@@ -459,9 +460,8 @@ void cScene1::FillTutorialStep()
 
 void cScene1::Start()
 {
-    cEventQueue& queue = cEventQueue::Instance();
-    queue.Post(EVT_MAP_REVEAL, nullptr, -1, 0.0f);
-    queue.Post(EVT_MAP_BUTTON_UPDATE, nullptr, -1, 0.0f);
+    PostEvent(EVT_MAP_REVEAL);
+    PostEvent(EVT_MAP_BUTTON_UPDATE);
     m_released = false;
     m_hovered = m_held = -1;
     for (int i = 0; i < 10; ++i) {
@@ -593,7 +593,7 @@ void cScene1::OnSharedEvent(int eventId, void*, int)
         break;
     case EVT_MOUSE_LEFT_UP:
         if (!m_pressFlag)
-            cEventQueue::Instance().PostDeferred(GetPrivateEvent(kDrop), nullptr, -1);
+            PostStepNextFrame(kDrop);
         m_pressFlag = false;
         break;
     case kGateMusicEvent:
@@ -747,7 +747,7 @@ void cScene1::OnStep(int k, void* data, int param)
         break;
     case kNicheHover:
         if (m_held >= 0)
-            cEventQueue::Instance().Post(EVT_CURSOR_FINGER, nullptr, -1, 0.0f);
+            PostEvent(EVT_CURSOR_FINGER);
         break;
     case kNicheClick:
         CancelStep(kDrop);
@@ -769,8 +769,7 @@ void cScene1::OnStep(int k, void* data, int param)
         break;
     case kTextKey:
         if (data)
-            cEventQueue::Instance().Post(EVT_SHOW_TEXT,
-                                         const_cast<wchar_t*>(Text(static_cast<const wchar_t*>(data))), -1, 0.0f);
+            PostEvent(EVT_SHOW_TEXT, 0.0f, -1, const_cast<wchar_t*>(Text(static_cast<const wchar_t*>(data))));
         break;
     case kIntroDialogue:
         Intro().Play(param, static_cast<const wchar_t*>(data), kMelody);
@@ -850,7 +849,7 @@ void cScene1::OpenShell()
         }
     PostStep(kShadowBlink, 0.35f, 0);
     PostStep(kBlinkStop, d);
-    cEventQueue::Instance().Post(EVT_ZOOM_CLOSE, nullptr, -1, d + 0.85f);
+    PostEvent(EVT_ZOOM_CLOSE, d + 0.85f);
     PostStep(kShellOpen, d + 1.15f);
 }
 
@@ -940,7 +939,7 @@ void cScene1::Hover(iGUIComponent* target)
         m_hovered = j;
         Fade(m_highlights[j], -1.0f, 1.0f, 0.55f);
     }
-    cEventQueue::Instance().Post(EVT_CURSOR_FINGER, nullptr, -1, 0.0f);
+    PostEvent(EVT_CURSOR_FINGER);
 }
 
 void cScene1::PickUp(iGUIComponent* target)
@@ -1041,7 +1040,7 @@ void cScene1::StartGateOpening()
     Fade(Component(kMain, 59), -1.0f, 0.0f, 1.0f);
     PostStep(kGateOpening, 4.3f, 0);
     RestartSound(108);
-    cEventQueue::Instance().Post(kGateMusicEvent, nullptr, -1, 5.0f);
+    PostEvent(kGateMusicEvent, 5.0f);
     const struct {
         int item;
         int x, y;

@@ -1,6 +1,5 @@
 #include "game/scenes/scene02/cScene2.h"
 
-#include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cTexture.h"
@@ -16,6 +15,7 @@
 #include "Engine/dev/sound/cSoundSet.h"
 #include "Engine/dev/vfx/PostSparkleAtComponent.h"
 #include "Engine/dev/vfx/cEmitter.h"
+#include "game/scenekit/sRenderStates.h"
 #include "game/scenekit/sSwayRow.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/scenekit/videoTiming.h"
@@ -55,11 +55,6 @@ constexpr sSwayRow kSways[6] = {{kLocation, 23, 1300, 241, 5.4f, 0.0f, 0.6f},
                              {cScene2::kKnifeView, 101, 476, 560, 1.7f, 0.0f, 0.9f}};
 // Windows of the ferret close-up that breathe and sway together.
 constexpr int kFerretParts[8] = {104, 111, 106, 107, 108, 109, 110, 105};
-
-void Post(int id, void* data = nullptr, int param = -1, float delay = 0.0f)
-{
-    cEventQueue::Instance().Post(id, data, param, delay);
-}
 
 void* Key(const wchar_t* key)
 {
@@ -220,6 +215,13 @@ cScene2::cScene2() : cHandBuiltScene(2, L"data/Scene2/")
     OwnVideo(&m_dialogue);
     OwnVideo(&m_cutscene);
     SetFootstepSurface(0);
+    for (iGUIComponent*& part : m_ferretParts)
+        ResetOnRelease(part);
+    for (iGUIComponent*& part : m_swaying)
+        ResetOnRelease(part);
+    // The first-visit sounds are unloaded whether this visit loaded them or not.
+    for (int id : {kDialogueId, 2000, kMelody})
+        UnloadSoundOnRelease(id);
     SetRestoreRows(kRestore);
     SetPickUps(kPickUps);
     SetHintTable();
@@ -418,7 +420,7 @@ void cScene2::BuildPlant()
                    {0.5f, 1.25f}, {0.02f, 0.04f}, {0.03f, 0.06f}, {0.0f, 0.02f}, {0.0f, 0.035f}, {0.5f, 0.5f}, 0.75f,
                    300, 10, 0, {255.0f, 255.0f}, {205.0f, 205.0f}, {205.0f, 205.0f}, 300);
         dust->SetUpdateInterval(0.03f);
-        dust->SetRenderStates(3, 5, 6, 4, 2, 0);
+        ApplyRenderStates(*dust, kRenderLaidOverClamped);
         SetLinearFilter(dust);
         static const Vec2 polygon[17] = {
             {-0.2413f, -0.1842f}, {-0.1225f, -0.1962f}, {-0.0654f, -0.0504f}, {-0.1090f, 0.0444f},
@@ -722,7 +724,7 @@ void cScene2::StartFromRecord(bool wasVisited)
     const Vec2 a = pixelToWorld(22, 502);
     const Vec2 b = pixelToWorld(280, 665);
     m_ignoreRect = {a.x, a.y, b.x, b.y};
-    Post(EVT_HUD_IGNORE_RECT_ADD, &m_ignoreRect);
+    PostEvent(EVT_HUD_IGNORE_RECT_ADD, 0.0f, -1, &m_ignoreRect);
 
     if (cScene5::WasAskedAboutStar())
         for (int id : {68, 70, 71})
@@ -818,21 +820,6 @@ void cScene2::UpdateWind(float t)
     }
 }
 
-// --- Release ---
-
-void cScene2::Release()
-{
-    for (iGUIComponent*& part : m_ferretParts)
-        part = nullptr;
-    for (iGUIComponent*& part : m_swaying)
-        part = nullptr;
-    // The first-visit sounds are unloaded whether this visit loaded them or not.
-    cSoundEngine& sound = cSoundEngine::Instance();
-    for (int id : {kDialogueId, 2000, kMelody})
-        sound.UnloadSound(id);
-    cHandBuiltScene::Release();
-}
-
 // --- Events ---
 
 void cScene2::OnBack()
@@ -875,7 +862,7 @@ void cScene2::OnStep(int k, void* data, int param)
     case kExitNorthWest:
     case kExitNorthEast:
         if (GetBit(kBitPlantWithered))
-            Post(k == kExitNorthWest ? kToScene15 : kToScene18);
+            PostEvent(k == kExitNorthWest ? kToScene15 : kToScene18);
         else
             m_plant->Threaten();
         break;
@@ -1094,7 +1081,7 @@ void cScene2::CatchFerret(int param)
     ConsumeHeldItem();
     TakePickUp(kFerret, param);
     ShowSolved(kBitFerretCaught);
-    Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.4f);
+    PostEvent(EVT_ZOOM_CLOSE, 0.4f);
     cSoundEngine::Instance().StopSfx(112, 0.0f);
     CancelStep(kEarLoop);
 }
@@ -1104,9 +1091,9 @@ void cScene2::CatchFerret(int param)
 void cScene2::TakePaper()
 {
     SolveStep(kBitPaperTaken);
-    Post(EVT_RECIPE_PART_FOUND, Key(L"data/Bag/weed_killer_part_0.png"));
+    PostEvent(EVT_RECIPE_PART_FOUND, 0.0f, -1, Key(L"data/Bag/weed_killer_part_0.png"));
     ClearMapInterest(4);
-    Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.2f);
+    PostEvent(EVT_ZOOM_CLOSE, 0.2f);
 }
 
 void cScene2::PlaceCage()

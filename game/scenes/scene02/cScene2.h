@@ -201,7 +201,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     Plant& GetPlant() { return *m_plant; }
     Bird& GetBird() { return *m_bird; }

@@ -1,7 +1,6 @@
 #include "game/scenes/scene03/cScene3.h"
 
 #include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
-#include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/cTimer.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/utils.h"
@@ -66,11 +65,6 @@ constexpr sPickUp kPickUps[] = {
     {S::kBell, kBellView, 3067, S::kBitBellTaken},
     {S::kBell, kBellView, S::kBell, S::kBitBellTaken},
 };
-
-void Post(int id, void* data = nullptr, int param = -1, float delay = 0.0f)
-{
-    cEventQueue::Instance().Post(id, data, param, delay);
-}
 
 void SetInput(float l, float t, float r, float b)
 {
@@ -521,7 +515,7 @@ void cScene3::Start()
         if (cTutorialController::IsTutorialMode() && cTutorialController::GetTutBit(cTutorialController::kOnBit) &&
             !cTutorialController::GetTutBit(kTutorialDoneBit)) {
             SetInput(-1.0f, -1.0f, -1.0f, -1.0f);
-            Post(EVT_TUTORIAL_CHECK, nullptr, 0, 2.75f);
+            PostEvent(EVT_TUTORIAL_CHECK, 2.75f, 0);
         }
     }
 
@@ -745,7 +739,7 @@ void cScene3::OnStep(int k, void*, int param)
         TakePickUp(kSpikes, param);
         ClearMapInterest(1);
         Enable(kMain, 3, false);
-        Post(EVT_ZOOM_CLOSE, nullptr, -1, 1.0f);
+        PostEvent(EVT_ZOOM_CLOSE, 1.0f);
         break;
     default:
         break;
@@ -834,7 +828,7 @@ void cScene3::TakeBell()
         bell->SetEnabled(false);
     Enable(kMain, 2, false);
     CancelStep(kFishLeap);
-    Post(EVT_ZOOM_CLOSE, nullptr, -1, 1.0f);
+    PostEvent(EVT_ZOOM_CLOSE, 1.0f);
 }
 
 void cScene3::ClickPassage()

@@ -1,6 +1,5 @@
 #include "game/scenes/scene04/cScene4.h"
 
-#include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cTexture.h"
@@ -89,11 +88,6 @@ constexpr sSwing kSwings[15] = {
     {56, 372, 325, 1.0f, 0.0f, 0.8f},  {61, 372, 325, 1.0f, 0.0f, 0.8f},  {51, 372, 334, 1.0f, -0.2f, 1.1f},
 };
 
-void Post(int id, void* data = nullptr, int param = -1, float delay = 0.0f)
-{
-    cEventQueue::Instance().Post(id, data, param, delay);
-}
-
 void RestartLooped(int soundId)
 {
     cSoundEngine& sound = cSoundEngine::Instance();
@@ -126,7 +120,64 @@ constexpr sPickUp kPickUps[] = {
     {S::kDenBell, kDen, S::kDenBell, S::kBitDenBellTaken},
 };
 
+// The location's pictures in drawing order, between the fog videos, bells and figures.
+constexpr unsigned kLinear = kPictureLinear;
+constexpr unsigned kClear = kPictureClear;
+constexpr sPicture kBackdrop[] = {
+    {18, L"bg_0.jpg", -128, 0},
+    {19, L"bg_1.jpg", 896, 0},
+    {20, L"bg_2.jpg", -128, 512},
+};
+constexpr sPicture kMiddle[] = {
+    {32, L"leaf_5.png", 584, -93},
+    {25, L"mid_0.png", -128, 0},
+    {26, L"mid_1.png", 896, 0},
+    {27, L"mid_2.jpg", -128, 512},
+    {28, L"mid_3.jpg", 896, 512},
+    {29, L"mid_blue_myst.png", 109, 302},
+    {kFerretPicture, L"ferret_scene.png", 699, 409, kPictureHidden},
+};
+constexpr sPicture kForeground[] = {
+    {21, L"fore_0.png", -128, 0},
+    {22, L"fore_1.png", 896, 0},
+    {23, L"fore_2.png", -128, 512},
+    {24, L"fore_3.jpg", 896, 512},
+};
+constexpr sPicture kFront[] = {
+    {kTopazPicture, L"topaz_scene.png", 261, 495, kPictureAdditive},
+    {41, L"fern_2.png", 513, 463},
+    {kMushroomPicture, L"mushroom.png", 738, 313},
+    {kMushroomGlow, L"mushroom.png", 738, 313, kPictureAdditive},
+    {44, L"fern_1.png", -65, 472},
+    {47, L"bell_fore_clapper.png", 139, 193, kLinear},
+    {52, L"bell_fore_dome.png", 82, 107, kLinear},
+    {57, L"bell_fore_dome.png", 82, 107, kLinear | kPictureAdditive | kClear},
+    {62, L"bell_fore_dome.png", 82, 107, kLinear | kPictureAdditive | kClear},
+    {45, L"ray_0.png", -267, -244, kLinear | kClear},
+    {46, L"ray_1.png", -244, -11, kLinear | kClear},
+};
+
 } // namespace
+
+// A hanging bell of the location: its clapper, its dome with the glint and the wave over it (all
+// faded in when it rings) and its pole (none for bell 1).
+struct cScene4::sBell {
+    int n;
+    const wchar_t* clapper;
+    float clapperX, clapperY;
+    const wchar_t* dome;
+    float domeX, domeY;
+    int poleId;
+    const wchar_t* pole;
+    float poleX, poleY;
+};
+
+const cScene4::sBell cScene4::kBells[4] = {
+    {0, L"bell_0_clapper.png", 676, 229, L"bell_0_dome.png", 663, 186, 67, L"bell_0_pole.png", 607, 53},
+    {1, L"bell_1_clapper.png", 327, 268, L"bell_1_dome.png", 314, 234, -1, nullptr, 0, 0},
+    {2, L"bell_2_clapper.png", 627, 307, L"bell_2_dome.png", 621, 288, 68, L"bell_2_pole.png", 605, 255},
+    {3, L"bell_3_clapper.png", 369, 335, L"bell_3_dome.png", 364, 327, 69, L"bell_3_pole.png", 331, 254},
+};
 
 cScene4::cScene4() : cHandBuiltScene(4, L"data/Scene4/")
 {
@@ -202,69 +253,43 @@ void cScene4::BuildFogVideo(int n, int px, int py)
     }
 }
 
+void cScene4::AddBell(const sBell& bell)
+{
+    AddPicture(kMain, {kFirstClapper + bell.n, bell.clapper, bell.clapperX, bell.clapperY, kLinear | kClear});
+    for (int layer : {kFirstDome, kFirstGlint, kFirstWave})
+        AddPicture(kMain, {layer + bell.n, bell.dome, bell.domeX, bell.domeY,
+                           layer == kFirstDome ? kLinear | kClear : kLinear | kPictureAdditive | kClear});
+    if (bell.pole)
+        AddPicture(kMain, {bell.poleId, bell.pole, bell.poleX, bell.poleY});
+}
+
 void cScene4::BuildLocation()
 {
     AddSceneGroup(kMain);
-    AddPicture(kMain, {18, L"bg_0.jpg", -128, 0});
-    AddPicture(kMain, {19, L"bg_1.jpg", 896, 0});
-    AddPicture(kMain, {20, L"bg_2.jpg", -128, 512});
+    AddPictures(kMain, kBackdrop);
     BuildFogVideo(3, 345, 202);
-    AddPicture(kMain, {31, L"ray_3.png", 123, -101, kPictureLinear | kPictureClear});
-    AddPicture(kMain, {51, L"bell_3_clapper.png", 369, 335, kPictureLinear | kPictureClear});
-    AddPicture(kMain, {56, L"bell_3_dome.png", 364, 327, kPictureLinear | kPictureClear});
-    AddPicture(kMain, {61, L"bell_3_dome.png", 364, 327, kPictureLinear | kPictureAdditive | kPictureClear});
-    AddPicture(kMain, {66, L"bell_3_dome.png", 364, 327, kPictureLinear | kPictureAdditive | kPictureClear});
-    AddPicture(kMain, {69, L"bell_3_pole.png", 331, 254});
+    AddPicture(kMain, {31, L"ray_3.png", 123, -101, kLinear | kClear});
+    AddBell(kBells[3]);
     BuildFogVideo(2, 315, 209);
-    AddPicture(kMain, {50, L"bell_2_clapper.png", 627, 307, kPictureLinear | kPictureClear});
-    AddPicture(kMain, {55, L"bell_2_dome.png", 621, 288, kPictureLinear | kPictureClear});
-    AddPicture(kMain, {60, L"bell_2_dome.png", 621, 288, kPictureLinear | kPictureAdditive | kPictureClear});
-    AddPicture(kMain, {65, L"bell_2_dome.png", 621, 288, kPictureLinear | kPictureAdditive | kPictureClear});
-    AddPicture(kMain, {68, L"bell_2_pole.png", 605, 255});
+    AddBell(kBells[2]);
     BuildFogVideo(1, 245, 92);
-    AddPicture(kMain, {32, L"leaf_5.png", 584, -93});
-    AddPicture(kMain, {25, L"mid_0.png", -128, 0});
-    AddPicture(kMain, {26, L"mid_1.png", 896, 0});
-    AddPicture(kMain, {27, L"mid_2.jpg", -128, 512});
-    AddPicture(kMain, {28, L"mid_3.jpg", 896, 512});
-    AddPicture(kMain, {29, L"mid_blue_myst.png", 109, 302});
-    AddPicture(kMain, {kFerretPicture, L"ferret_scene.png", 699, 409, kPictureHidden});
-    AddPicture(kMain, {49, L"bell_1_clapper.png", 327, 268, kPictureLinear | kPictureClear});
-    AddPicture(kMain, {54, L"bell_1_dome.png", 314, 234, kPictureLinear | kPictureClear});
-    AddPicture(kMain, {59, L"bell_1_dome.png", 314, 234, kPictureLinear | kPictureAdditive | kPictureClear});
-    AddPicture(kMain, {64, L"bell_1_dome.png", 314, 234, kPictureLinear | kPictureAdditive | kPictureClear});
-    AddPicture(kMain, {33, L"ray_2.png", 127, -67, kPictureLinear | kPictureClear});
+    AddPictures(kMain, kMiddle);
+    AddBell(kBells[1]);
+    AddPicture(kMain, {33, L"ray_2.png", 127, -67, kLinear | kClear});
     static const sPixel leaves[5] = {{2, -139}, {518, -18}, {230, -17}, {751, 1}, {923, 97}};
     for (int i = 0; i < 5; ++i)
         AddPicture(kMain, 34 + i, (L"leaf_" + std::to_wstring(i) + L".png").c_str(), leaves[i].x, leaves[i].y);
     AddPicture(kMain, {39, L"fern_3.png", 137, 310});
-    AddPicture(kMain, {48, L"bell_0_clapper.png", 676, 229, kPictureLinear | kPictureClear});
-    AddPicture(kMain, {53, L"bell_0_dome.png", 663, 186, kPictureLinear | kPictureClear});
-    AddPicture(kMain, {58, L"bell_0_dome.png", 663, 186, kPictureLinear | kPictureAdditive | kPictureClear});
-    AddPicture(kMain, {63, L"bell_0_dome.png", 663, 186, kPictureLinear | kPictureAdditive | kPictureClear});
-    AddPicture(kMain, {67, L"bell_0_pole.png", 607, 53});
+    AddBell(kBells[0]);
     BuildFogVideo(0, 141, 24);
 
     AddClickablePicture(kMain, {13, L"zodod_3.png", 162, 311, 175, 347, 212, 402, kFigureMiddle});
-    AddPicture(kMain, {21, L"fore_0.png", -128, 0});
-    AddPicture(kMain, {22, L"fore_1.png", 896, 0});
-    AddPicture(kMain, {23, L"fore_2.png", -128, 512});
-    AddPicture(kMain, {24, L"fore_3.jpg", 896, 512});
+    AddPictures(kMain, kForeground);
     AddClickablePicture(kMain, {9, L"zodod_1.png", 971, 388, 988, 422, 1026, 480, kFigureRight});
     AddPicture(kMain, {10, L"zodod_1_mask.png", 982, 388});
     AddClickablePicture(kMain, {11, L"zodod_2.png", -23, 268, 15, 294, 59, 339, kFigureLeft});
     AddPicture(kMain, {12, L"zodod_2_mask.png", -38, 300});
-    AddPicture(kMain, {kTopazPicture, L"topaz_scene.png", 261, 495, kPictureAdditive});
-    AddPicture(kMain, {41, L"fern_2.png", 513, 463});
-    AddPicture(kMain, {kMushroomPicture, L"mushroom.png", 738, 313});
-    AddPicture(kMain, {kMushroomGlow, L"mushroom.png", 738, 313, kPictureAdditive});
-    AddPicture(kMain, {44, L"fern_1.png", -65, 472});
-    AddPicture(kMain, {47, L"bell_fore_clapper.png", 139, 193, kPictureLinear});
-    AddPicture(kMain, {52, L"bell_fore_dome.png", 82, 107, kPictureLinear});
-    AddPicture(kMain, {57, L"bell_fore_dome.png", 82, 107, kPictureLinear | kPictureAdditive | kPictureClear});
-    AddPicture(kMain, {62, L"bell_fore_dome.png", 82, 107, kPictureLinear | kPictureAdditive | kPictureClear});
-    AddPicture(kMain, {45, L"ray_0.png", -267, -244, kPictureLinear | kPictureClear});
-    AddPicture(kMain, {46, L"ray_1.png", -244, -11, kPictureLinear | kPictureClear});
+    AddPictures(kMain, kFront);
     // The rays are drawn at four times their pictures' size.
     for (int id : {31, 33, 45, 46})
         if (iGUIComponent* ray = W(id))
@@ -380,7 +405,7 @@ void cScene4::BuildDialogue()
 
 void cScene4::Start()
 {
-    Post(GetPrivateEvent(kSoundSet), nullptr, GetBit(kLastHookBit) ? 1 : 0);
+    PostStep(kSoundSet, 0.0f, GetBit(kLastHookBit) ? 1 : 0);
     ShowSceneGroup(kMain);
     PostLocationMode(kBackTarget);
     PostSceneStateChanged();
@@ -576,7 +601,7 @@ void cScene4::OnStep(int k, void* data, int param)
         break;
     case kDenClose:
         if (IsViewOpen(kDen) && IsItemFound(kDenBell))
-            Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.6f);
+            PostEvent(EVT_ZOOM_CLOSE, 0.6f);
         break;
     case kGlintIn:
         Glint(param, true);
@@ -587,7 +612,7 @@ void cScene4::OnStep(int k, void* data, int param)
     case kHookHover:
         m_bellHovered = true;
         PostStepNextFrame(kClearHovered);
-        Post(EVT_CURSOR_GEARS);
+        PostEvent(EVT_CURSOR_GEARS);
         break;
     case kHookClick:
         HangBell(data);
@@ -598,7 +623,7 @@ void cScene4::OnStep(int k, void* data, int param)
     case kBellHover:
         m_bellHovered = true;
         PostStepNextFrame(kClearHovered);
-        Post(EVT_CURSOR_FINGER);
+        PostEvent(EVT_CURSOR_FINGER);
         break;
     case kBellRing:
         Ring(data);
@@ -639,7 +664,7 @@ void cScene4::OnStep(int k, void* data, int param)
         break;
     case kFogHover:
         if (!m_bellHovered)
-            Post(EVT_CURSOR_ZOOM);
+            PostEvent(EVT_CURSOR_ZOOM);
         break;
     case kFogClick:
         ClickFog();
@@ -737,7 +762,7 @@ void cScene4::OpenWays()
         j->SetWidePolygon();
     MarkRevealed(5);
     MarkRevealed(6);
-    Post(GetPrivateEvent(kSoundSet), nullptr, 1);
+    PostStep(kSoundSet, 0.0f, 1);
     ClearMapInterest(2);
 }
 
@@ -966,7 +991,7 @@ void cScene4::CutMushroom()
     if (!IsItemFound(kTreeSap)) {
         if (cPlayerProfile* profile = Profile())
             profile->RemoveItem(kKnife);
-        Post(EVT_GIVE_ITEM, nullptr, kKnife);
+        PostEvent(EVT_GIVE_ITEM, 0.0f, kKnife);
     }
     ClearMapInterest(0);
     Enable(kMain, kMushroom, false);

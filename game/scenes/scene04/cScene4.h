@@ -116,6 +116,10 @@ private:
     iGUIComponent* W(int id) const { return FindComponent(0, id); }
     iGUIComponent* D(int id) const { return FindComponent(1, id); }
 
+    struct sBell;
+    static const sBell kBells[4];
+
+    void AddBell(const sBell& bell);
     void BuildLocation();
     void BuildFogVideo(int n, int px, int py);
     void BuildBells();

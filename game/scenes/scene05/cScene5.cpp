@@ -19,6 +19,7 @@
 #include "Engine/dev/core/sceneClock.h"
 #include "Engine/dev/gui/cMesh.h"
 #include "Engine/dev/gui/windowSourceRect.h"
+#include "game/scenekit/sRenderStates.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/scenekit/videoTiming.h"
 #include "game/scenes/scene54/cScene54.h"
@@ -232,6 +233,11 @@ cScene5::cScene5() : cHandBuiltScene(5, L"data/Scene5/")
     for (cVideo& video : m_videos)
         OwnVideo(&video);
     SetFootstepSurface(1);
+    // The idle loop never ends by itself: left playing, it would still run on the next visit
+    // and its late end would hide that visit's gnome.
+    for (int dialogue :
+         {kIdleDialogue, kGreetingDialogue, kStarDialogue, kPhoenixDialogue, kEggDialogue, kWhistleDialogue})
+        StopDialogueOnRelease(dialogue);
     SetRestoreRows(kRestore);
     SetPickUps(kPickUps);
     SetHintTable();
@@ -388,7 +394,7 @@ void cScene5::BuildIncubator()
     if (iGUIComponent* w = AddGlow(kIncubatorView, 3200, L"zi_gas.png", 302, 87))
         w->SetAlpha(0.0f);
     if (iGUIComponent* w = AddPicture(kIncubatorView, 3201, L"zi_glass_solved.png", 240, 252, true))
-        w->SetRenderStates(1, 5, 6, 4, 2, 0);
+        ApplyRenderStates(*w, kRenderLaidOverWrapped);
     AddPictures(kIncubatorView, kIncubatorCover);
     AddHotlinkPixelRect(kIncubatorView, 3192, 254, 111, 772, 533,
                         {GetPrivateEvent(kValveSeat), EVT_CURSOR_GEARS, true});
@@ -423,7 +429,7 @@ void cScene5::Start()
     PostStep(kOvenGlowUp);
     if (!GetBit(kBitGreetingStarted)) {
         LockInput(true);
-        cEventQueue::Instance().Post(108093, nullptr, -1, 1.0f);
+        PostEvent(108093, 1.0f);
         PostStep(kDialogue, 1.5f, kGreetingDialogue, const_cast<wchar_t*>(L"av_059"));
         PostStep(kInputBack, 1.6f);
         PostStep(kGreetingClip, 4.2f);
@@ -567,20 +573,6 @@ void cScene5::ShowEggPlaced()
 }
 
 
-// --- Release ---
-
-void cScene5::Release()
-{
-    // The idle loop never ends by itself: left playing, it would still run on the next visit
-    // and its late end would hide that visit's gnome.
-    if (cNPCDialogs* dialogs = cEventQueue::IsAlive() ? cNPCDialogs::IfExists() : nullptr)
-        for (int dialogue :
-             {kIdleDialogue, kGreetingDialogue, kStarDialogue, kPhoenixDialogue, kEggDialogue, kWhistleDialogue})
-            if (dialogs->IsPlaying(dialogue))
-                dialogs->Stop(dialogue);
-    cHandBuiltScene::Release();
-}
-
 // --- Events ---
 
 int cScene5::ChooseVent(int lastVent) const
@@ -624,7 +616,7 @@ void cScene5::PlaceTheEgg()
     RestartSound(225);
     ConsumeHeldItem();
     ShowEggPlaced();
-    cEventQueue::Instance().Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.5f);
+    PostEvent(EVT_ZOOM_CLOSE, 0.5f);
     SetBit(kBitEggPlaced);
     PostStep(kWhistleTalk, 1.0f);
 }
@@ -813,7 +805,7 @@ void cScene5::OnStep(int k, void* data, int param)
     case kPhoenixTalkOver: PostStep(kStarReward, 1.0f); break;
     case kStarReward:
         TakePickUp(kMetalStar);
-        cEventQueue::Instance().Post(EVT_HUD_IGNORE_RECTS_CLEAR, nullptr, -1, 0.0f);
+        PostEvent(EVT_HUD_IGNORE_RECTS_CLEAR);
         ClearMapInterest(8);
         break;
     case kWhistleTalk: cNPCDialogs::Instance().Play(kWhistleDialogue); break;
@@ -825,7 +817,7 @@ void cScene5::OnStep(int k, void* data, int param)
         break;
     case kCoal:
         Enable(kLocation, 3, false);
-        cEventQueue::Instance().Post(EVT_HUD_IGNORE_RECTS_CLEAR, nullptr, -1, 0.0f);
+        PostEvent(EVT_HUD_IGNORE_RECTS_CLEAR);
         TakePickUp(kRainbowCoal);
         PostStepNextFrame(kStarOffer);
         ClearMapInterest(1);

@@ -206,7 +206,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     // What other scenes read of its record: scene 2's phoenix remarks change once the player
     // has asked the gnome about the metal star.

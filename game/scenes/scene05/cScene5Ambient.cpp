@@ -7,6 +7,7 @@
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/cMesh.h"
 #include "Engine/dev/gui/cWindow.h"
+#include "game/scenekit/sRenderStates.h"
 #include "game/scenekit/sSwayRow.h"
 #include "game/scenekit/sceneUtils.h"
 
@@ -66,7 +67,7 @@ void cScene5::BuildFogAndDust()
     if (iGUIComponent* fog = AddPicture(kLocation, 12, L"fog.png", -128, 100, true)) {
         fog->SetSize(pixelSizeToWorld(1280, 768));
         fog->SetAlpha(0.8f);
-        fog->SetRenderStates(1, 5, 6, 4, 2, 0);
+        ApplyRenderStates(*fog, kRenderLaidOverWrapped);
         if (cGUITransform* t = fog->GetTransform())
             t->ScrollTexture({210.0f, 0.0f}, 100000.0f, -1, -1, 0.0f);
     }

@@ -1,7 +1,6 @@
 #include "game/scenes/scene06/cScene6.h"
 
 #include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
-#include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/sceneClock.h"
 #include "Engine/dev/core/utils.h"
@@ -829,7 +828,6 @@ bool cScene6::OnItemUsed(int target, int item)
 
 void cScene6::OnStep(int k, void* data, int param)
 {
-    cEventQueue& queue = cEventQueue::Instance();
     switch (k) {
     case kLightUp:
         if (param == 100)
@@ -849,7 +847,7 @@ void cScene6::OnStep(int k, void* data, int param)
         break;
     case kWayOn:
         if (IsItemUsed(kCapturedFireflies)) {
-            queue.Post(GotoSceneEvent(kFireflyScene), nullptr, -1, 0.0f);
+            PostEvent(GotoSceneEvent(kFireflyScene));
         } else {
             cNPCDialogs::Instance().Play(kWayDialogue);
             PostDialogAvatar(L"av_097", kWayDialogue);
@@ -880,7 +878,7 @@ void cScene6::OnStep(int k, void* data, int param)
         break;
     case kForestLit:
         Enable(kForest, kWayOnArea, true);
-        queue.Post(EVT_HUD_IGNORE_RECTS_CLEAR, nullptr, -1, 0.0f);
+        PostEvent(EVT_HUD_IGNORE_RECTS_CLEAR);
         {
             // On a later visit the light comes back with the forest's state restored: an entry
             // whose work is done stays shut, or the cart front's area would cover the cover's.
@@ -931,15 +929,8 @@ void cScene6::OnStep(int k, void* data, int param)
         PressCartFront();
         break;
     case kHookOnRope:
-        if (IsItemUsed(kRopeItem) && !IsItemUsed(kHook)) {
-            if (IsHolding(kHook)) {
-                RestartSound(340);
-                ConsumeHeldItem();
-                PostStep(kHookAttached);
-            } else {
-                PostStep(kShowText, 0.0f, -1, Key(L"need_hook_z"));
-            }
-        }
+        if (IsItemUsed(kRopeItem) && !IsItemUsed(kHook) && !TieOnHeld(true))
+            PostStep(kShowText, 0.0f, -1, Key(L"need_hook_z"));
         break;
     case kPullTight:
         PullRopeTight();
@@ -954,29 +945,22 @@ void cScene6::OnStep(int k, void* data, int param)
         ShowComment(L"need_coat_of_arms");
         break;
     case kMachete:
-        TakePickUp(kMacheteItem, param);
-        ClearMapInterest(4);
-        Enable(kCover, kMacheteItem, false);
+        TakeFrom(kCover, kMacheteItem, param, 4);
         CheckCoverEmptied(kMacheteItem);
         break;
     case kBarrel:
-        TakePickUp(kBarrelItem, param);
-        ClearMapInterest(5);
         // Net and barrel share one area: a barrel left clickable would be taken again with the net.
-        Enable(kCover, kBarrelItem, false);
+        TakeFrom(kCover, kBarrelItem, param, 5);
         Enable(kCover, kNetItem, true);
         SparkleOnComponent(kCover, kNetItem, 513, 218);
         break;
     case kNet:
-        TakePickUp(kNetItem, param);
-        ClearMapInterest(6);
-        Enable(kCover, kNetItem, false);
+        TakeFrom(kCover, kNetItem, param, 6);
         SetComponentAlpha(kForest, 30, 1.0f);
         CheckCoverEmptied(kNetItem);
         break;
     case kCoverBack:
-        if (IsViewOpen(kCover) && IsItemFound(kMacheteItem) && IsItemFound(kBarrelItem) && IsItemFound(kNetItem))
-            queue.Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.0f);
+        CloseWhenFound(kCover, {kMacheteItem, kBarrelItem, kNetItem});
         break;
     case kLatchLeft:
         Fade(kCover, 1095, 0.0f, 0.1f);
@@ -997,23 +981,18 @@ void cScene6::OnStep(int k, void* data, int param)
         break;
     case kRope:
         RestartSound(335);
-        TakePickUp(kRopeItem, param);
-        ClearMapInterest(1);
-        Enable(kBag, kRopeItem, false);
+        TakeFrom(kBag, kRopeItem, param, 1);
         ShowRopeTaken();
         break;
     case kSearchBag:
         SearchBag();
         break;
     case kIngot:
-        TakePickUp(kGoldenIngot, param);
-        ClearMapInterest(2);
-        Enable(kBag, kGoldenIngot, false);
+        TakeFrom(kBag, kGoldenIngot, param, 2);
         Enable(kForest, kBagEntry, false);
         break;
     case kBagBack:
-        if (IsViewOpen(kBag) && IsItemFound(kGoldenIngot))
-            queue.Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.0f);
+        CloseWhenFound(kBag, {kGoldenIngot});
         break;
     case kStucco:
         ShowComment(L"need_stucco");
@@ -1037,14 +1016,11 @@ void cScene6::OnStep(int k, void* data, int param)
         SparkleOnComponent(kChest, kMazeStoneItem, 368, 283);
         break;
     case kMazeStone:
-        TakePickUp(kMazeStoneItem, param);
-        ClearMapInterest(3);
-        Enable(kChest, kMazeStoneItem, false);
+        TakeFrom(kChest, kMazeStoneItem, param, 3);
         Enable(kForest, kChestEntry, false);
         break;
     case kChestBack:
-        if (IsViewOpen(kChest) && IsItemFound(kMazeStoneItem))
-            queue.Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.0f);
+        CloseWhenFound(kChest, {kMazeStoneItem});
         break;
     case kShowText:
         if (data)
@@ -1066,7 +1042,7 @@ void cScene6::OpenView(int k, bool consumeDrop)
     // The bag opens over a held object without taking its drop: the object goes back.
     ZoomRequest request;
     request.groupId = GetGroupId(k);
-    cEventQueue::Instance().Post(EVT_OPEN_ZOOM, &request, -1, 0.0f);
+    PostEvent(EVT_OPEN_ZOOM, 0.0f, -1, &request);
 }
 
 void cScene6::LightForest()
@@ -1086,7 +1062,7 @@ void cScene6::LightForest()
     sSceneRect screen;
     PixelRectToWorld(screen, -128, 0, 1152, 768);
     HudRect ignore{screen.left, screen.top, screen.right, screen.bottom};
-    cEventQueue::Instance().Post(EVT_HUD_IGNORE_RECT_ADD, &ignore, -1, 0.0f);
+    PostEvent(EVT_HUD_IGNORE_RECT_ADD, 0.0f, -1, &ignore);
     PostStep(kLightUp, 7.0f, 100);
     Enable(kForest, kWayOnArea, false);
     Enable(kForest, kDarkAreaHotlink, false);
@@ -1118,23 +1094,10 @@ void cScene6::ClickCart()
 {
     const bool ropeUsed = IsItemUsed(kRopeItem);
     const bool hookUsed = IsItemUsed(kHook);
-    if (!ropeUsed && !hookUsed) {
-        if (IsHolding(kRopeItem)) {
-            RestartSound(339);
-            ConsumeHeldItem();
-            PostStep(kRopeAttached);
-        } else {
-            RefuseOnCart(L"need_rope");
-        }
-    } else if (ropeUsed && !hookUsed) {
-        if (IsHolding(kHook)) {
-            RestartSound(340);
-            ConsumeHeldItem();
-            PostStep(kHookAttached);
-        } else {
-            RefuseOnCart(L"need_hook");
-        }
-    } else if (ropeUsed && hookUsed && HeldItemId() < 0) {
+    if (!hookUsed) {
+        if (!TieOnHeld(ropeUsed))
+            RefuseOnCart(ropeUsed ? L"need_hook" : L"need_rope");
+    } else if (ropeUsed && HeldItemId() < 0) {
         if (GetBit(kBitRopePulledTight)) {
             RestartSound(342);
             SetBit(kBitCartOut);
@@ -1215,30 +1178,45 @@ void cScene6::PressCartFront()
 {
     const bool ropeUsed = IsItemUsed(kRopeItem);
     const bool hookUsed = IsItemUsed(kHook);
-    auto talk = [] {
-        cNPCDialogs::Instance().Play(kCartDialogue);
-        cEventQueue::Instance().Post(EVT_DIALOG_AVATAR, const_cast<wchar_t*>(L"av_099"), kCartDialogue, 0.0f);
-    };
-    if (!ropeUsed && !hookUsed) {
-        if (IsHolding(kRopeItem)) {
-            RestartSound(339);
-            ConsumeHeldItem();
-            PostStep(kRopeAttached);
-        } else {
-            talk();
+    if (!hookUsed) {
+        if (!TieOnHeld(ropeUsed)) {
+            cNPCDialogs::Instance().Play(kCartDialogue);
+            PostEvent(EVT_DIALOG_AVATAR, 0.0f, kCartDialogue, const_cast<wchar_t*>(L"av_099"));
         }
-    } else if (ropeUsed && !hookUsed) {
-        if (IsHolding(kHook)) {
-            RestartSound(340);
-            ConsumeHeldItem();
-            PostStep(kHookAttached);
-        } else {
-            talk();
-        }
-    } else if (ropeUsed && hookUsed) {
+    } else if (ropeUsed) {
         const wchar_t* key = GetBit(kBitRopePulledTight) ? L"can_pull_cart_out" : L"attach_hook_to_cart_z";
         PostStep(kShowText, 0.0f, -1, Key(key));
     }
+}
+
+// The rope, or once it is tied on the hook, goes onto the cart when it is held: true then.
+bool cScene6::TieOnHeld(bool ropeUsed)
+{
+    if (!IsHolding(ropeUsed ? kHook : kRopeItem))
+        return false;
+    RestartSound(ropeUsed ? 340 : 339);
+    ConsumeHeldItem();
+    PostStep(ropeUsed ? kHookAttached : kRopeAttached);
+    return true;
+}
+
+// An object of close-up k taken: its click gone, its map mark cleared.
+void cScene6::TakeFrom(int k, int item, int param, int mapMark)
+{
+    TakePickUp(item, param);
+    ClearMapInterest(mapMark);
+    Enable(k, item, false);
+}
+
+// The back button closes close-up k once nothing of it is left to take.
+void cScene6::CloseWhenFound(int k, std::initializer_list<int> items)
+{
+    if (!IsViewOpen(k))
+        return;
+    for (int item : items)
+        if (!IsItemFound(item))
+            return;
+    PostEvent(EVT_ZOOM_CLOSE);
 }
 
 void cScene6::PullRopeTight()
@@ -1252,7 +1230,7 @@ void cScene6::PullRopeTight()
         rope->SetPosition(pixelToWorldF(kPulledRopeX, kPulledRopeY));
     SetComponentAlpha(kForest, 11, 0.0f);
     SetComponentAlpha(kForest, 52, 1.0f);
-    cEventQueue::Instance().Post(EVT_ZOOM_CLOSE, nullptr, -1, 2.4f);
+    PostEvent(EVT_ZOOM_CLOSE, 2.4f);
 }
 
 void cScene6::MoveHook(int step)

@@ -4,6 +4,7 @@
 #include "game/scenes/scene06/cScene6CrystalFirefly.h"
 #include "game/scenes/scene06/cScene6MossWave.h"
 
+#include <initializer_list>
 #include <vector>
 
 class cHotlink;
@@ -157,6 +158,9 @@ private:
     void SearchBag();
     void UseStucco();
     void RefuseOnCart(const wchar_t* textKey);
+    bool TieOnHeld(bool ropeUsed);
+    void TakeFrom(int k, int item, int param, int mapMark);
+    void CloseWhenFound(int k, std::initializer_list<int> items);
     void CheckCoverEmptied(int justTaken = -1);
     void ShowRopeTaken();
     void SetHintTable();

@@ -17,6 +17,7 @@
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/cSceneDust.h"
 #include "game/scenekit/cSequencePlayer.h"
+#include "game/scenekit/sRenderStates.h"
 #include "game/scenekit/sceneBuilderUtils.h"
 #include "game/scenekit/videoTiming.h"
 #include "game/scenekit/sceneUtils.h"
@@ -59,6 +60,18 @@ sHotlinkDesc Hotlink(int id, float x, float y, float width, float height, int cu
     return d;
 }
 
+// A clip of the location with alpha that plays as the dialogue of the same id.
+sVideoDesc SpeakingClip(int dialogueId, const wchar_t* file, const wchar_t* texture, Vec2 position)
+{
+    sVideoDesc d;
+    d.windowId = d.dialogueId = dialogueId;
+    d.videoFile = file;
+    d.textureName = texture;
+    d.position = position;
+    d.alpha = true;
+    return d;
+}
+
 // Hit quad x a .. b, y c .. d: the points (a, d), (a, c), (b, c), (b, d).
 void SetHitBox(iGUIComponent* w, float a, float b, float c, float d)
 {
@@ -84,7 +97,7 @@ void Glare(iGUIComponent* w)
 {
     if (!w)
         return;
-    w->SetRenderStates(3, 5, 2, 4, 2, 0);
+    ApplyRenderStates(*w, kRenderAddedClamped);
     w->SetHitRectScaled({0.1f, 0.1f}, false);
 }
 
@@ -141,6 +154,18 @@ cScene7::cScene7() : cHandBuiltScene(7, L"data/scene7/")
                             &m_bagSparkle, &m_mazeStoneSparkle, &m_bigCrystalSparkle, &m_littleCrystalSparkle})
         *s = {1.0f, 0.0f, 0.0f, 0, nullptr, nullptr, 0.9f, 1.0f};
     CancelOnRelease(kAmbientEvent);
+    // What a visit made is gone with it.
+    ResetOnRelease(m_puffs);
+    ResetOnRelease(m_freePuffs);
+    for (cSequencePlayer** player : {&m_shine, &m_waveA, &m_waveB, &m_snail})
+        ResetOnRelease(*player);
+    ResetOnRelease(m_dust);
+    for (cMeshRipple** ripple : {&m_poolBottom, &m_poolSurface, &m_waterBubbles, &m_reflection})
+        ResetOnRelease(*ripple);
+    for (cLibtheoraPlayer** player : {&m_littleStone, &m_bigStone, &m_shadow})
+        ResetOnRelease(*player);
+    for (cSceneBuilder** builder : {&m_location, &m_bag, &m_pool})
+        ResetOnRelease(*builder);
     SetFootstepSurface(6);
     OwnEventTimer(&m_cascadeTimer);
     for (int k = 0; k < kBubbles; ++k) {
@@ -220,19 +245,14 @@ void cScene7::BuildLocation()
     for (int i = 0; i < 4; ++i)
         b->AddImage((L"eyes" + std::to_wstring(i + 1) + L".png").c_str(), pixelToWorld(eyes[i][0], eyes[i][1]));
 
-    sVideoDesc shadow;
-    shadow.windowId = shadow.dialogueId = kShadowDialogue;
-    shadow.videoFile = L"video_shadow.ogv";
-    shadow.textureName = L"scene7_shadow_video";
-    shadow.position = {-0.6773f, 0.5781f};
-    shadow.alpha = true;
-    m_shadow = AddBuilderVideo(b, shadow);
+    m_shadow = AddBuilderVideo(
+        b, SpeakingClip(kShadowDialogue, L"video_shadow.ogv", L"scene7_shadow_video", {-0.6773f, 0.5781f}));
     m_dust->SpawnLayer(0);
 
     cWindow* fog1 = b->AddImageSizedCentred(L"fog1.jpg", {-0.018794f, -0.184181f}, 1312, 256);
     FilterLinear(fog1);
     if (fog1)
-        fog1->SetRenderStates(1, 5, 2, 4, 2, 0);
+        ApplyRenderStates(*fog1, kRenderAddedWrapped);
     b->AddImageCentred(L"leaves1_2.png", {0.6698f, 0.0789f});
     b->AddImageCentred(L"leaves1_1.png", {-0.6698f, 0.0865f});
     FilterLinear(b->AddImage(L"leaves2.png", pixelToWorld(26, 242)));
@@ -246,18 +266,12 @@ void cScene7::BuildLocation()
     b->AddImage(L"sec_back1.png", pixelToWorld(-128, 0));
     b->AddImage(L"sec_back2.png", pixelToWorld(896, 256));
 
-    if (!GetBit(kBitLittleCrystal)) {
-        sVideoDesc stone;
-        stone.windowId = stone.dialogueId = kLittleStoneDialogue;
-        stone.videoFile = L"video_little_stone.ogv";
-        stone.textureName = L"scene7_video_little_stone";
-        stone.position = {-0.6112f, 0.1195f};
-        stone.alpha = true;
-        m_littleStone = AddBuilderVideo(b, stone);
-    }
+    if (!GetBit(kBitLittleCrystal))
+        m_littleStone = AddBuilderVideo(b, SpeakingClip(kLittleStoneDialogue, L"video_little_stone.ogv",
+                                                        L"scene7_video_little_stone", {-0.6112f, 0.1195f}));
     if (cWindow* spring = b->AddImageSized(L"spring.png", {0.3345f, -0.002255f}, 21, 48)) {
         spring->SetFilter(2);
-        spring->SetRenderStates(1, 5, 6, 4, 2, 0);
+        ApplyRenderStates(*spring, kRenderLaidOverWrapped);
         ScrollForEver(spring, {0.0f, -120000.0f}, -1);
     }
     b->AddImage(L"closed_bag.png", pixelToWorld(72, 463));
@@ -268,7 +282,7 @@ void cScene7::BuildLocation()
     b->AddImage(L"hook_mask.png", pixelToWorld(80, 473))->SetVisible(false);
     if (cWindow* fog2 = b->AddImageSizedCentred(L"fog2.jpg", {0.00977288f, -0.2353f}, 1344, 512)) {
         fog2->SetFilter(2);
-        fog2->SetRenderStates(1, 5, 2, 4, 2, 0);
+        ApplyRenderStates(*fog2, kRenderAddedWrapped);
     }
 
     sSparklingPickUpDesc magnet;
@@ -307,7 +321,7 @@ void cScene7::BuildLocation()
     b->AddImage(L"crystals2.png", pixelToWorld(896, 256));
     if (cWindow* fog4 = b->AddImageSizedCentred(L"fog4.jpg", {-0.0669065f, 0.00826935f}, 1411, 256)) {
         fog4->SetFilter(2);
-        fog4->SetRenderStates(1, 5, 2, 4, 2, 0);
+        ApplyRenderStates(*fog4, kRenderAddedWrapped);
     }
     b->AddBlendedImageSized(L"crystal_lights.png", pixelToWorld(87, 503), 1024, 256);
     b->AddBlendedImageSized(L"leaf_pulsing_lights.jpg", pixelToWorld(-128, 0), 1280, 768);
@@ -372,7 +386,7 @@ void cScene7::BuildEmitters(bool pool)
         emitter->Init(0, e.id, texture, v.lifetime, v.startSize, v.endSize, v.velocityMin, v.velocityMax, v.fades,
                       v.burstInterval, v.rate, v.burstCount, 0, v.red, v.green, v.blue, v.maxParticles);
         emitter->LoadPath(kEmitterPaths, v.path, L"<end>");
-        emitter->SetRenderStates(3, 5, 6, 4, 2, 0);
+        ApplyRenderStates(*emitter, kRenderLaidOverClamped);
         emitter->SetFilter(v.filter);
         emitter->SetAlpha(v.alpha);
         if (e.group == kPoolCloseUp)
@@ -436,7 +450,7 @@ void cScene7::BuildPoolCloseUp()
         cascade->SetAlpha(0.7f);
         b->CropWindowHeight(609, 8);
         cascade->SetFilter(2);
-        cascade->SetRenderStates(1, 5, 6, 4, 2, 0);
+        ApplyRenderStates(*cascade, kRenderLaidOverWrapped);
         ScrollForEver(cascade, {0.0f, -90000.0f}, -1);
     }
     FilterLinear(b->AddImage(L"z_pool_cascade_upper_mask.png", {-0.08645f, 0.3225f}));
@@ -482,15 +496,9 @@ void cScene7::AddLocationHotlinks()
         h->SetClickEvent(GetPrivateEvent(kSteamClick));
         h->SetEventTag(kItemTargetTag);
     }
-    if (!GetBit(kBitBigCrystal)) {
-        sVideoDesc stone;
-        stone.windowId = stone.dialogueId = kBigStoneDialogue;
-        stone.videoFile = L"video_big_stone.ogv";
-        stone.textureName = L"scene7_video_big_stone";
-        stone.position = {-0.3075f, 0.1481f};
-        stone.alpha = true;
-        m_bigStone = AddBuilderVideo(b, stone);
-    }
+    if (!GetBit(kBitBigCrystal))
+        m_bigStone = AddBuilderVideo(b, SpeakingClip(kBigStoneDialogue, L"video_big_stone.ogv",
+                                                     L"scene7_video_big_stone", {-0.3075f, 0.1481f}));
     GetTextures().Load(L"data/Inventory/chess_crystal_2_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
     GetTextures().Load(L"data/Inventory/chess_crystal_3_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
     if (cHotlink* h = b->AddHotlink(Hotlink(kBigCrystalItem, 0.0f, 0.0f, 0.1f, 0.1f, EVT_CURSOR_HAND))) {
@@ -516,8 +524,7 @@ void cScene7::Start()
         SetBit(kBitThemeHeard);
         Intro().PlayMelody(kTheme, cDialogueIntro::kNoDialogue);
     }
-    cEventQueue& queue = cEventQueue::Instance();
-    queue.Post(kAmbientEvent, nullptr, 0, randomFloat(0.0f, 20.0f));
+    PostEvent(kAmbientEvent, randomFloat(0.0f, 20.0f), 0);
     CreatePuffs();
 
     PlaySceneSoundSet(105039);
@@ -536,7 +543,7 @@ void cScene7::Start()
         StartSteam();
         for (cSparkleInfo* s : {&m_magnetSparkle, &m_poolZoomSparkle, &m_bagZoomSparkle}) {
             s->associationType = 0;
-            queue.PostDeferred(EVT_SHOW_SPARKLE, s, -1);
+            cEventQueue::Instance().PostDeferred(EVT_SHOW_SPARKLE, s, -1);
         }
     }
     if (GetBit(kBitBagOpen))
@@ -623,18 +630,6 @@ void cScene7::Update()
             ripple->UpdateLongWave();
 }
 
-void cScene7::Release()
-{
-    cHandBuiltScene::Release();
-    m_puffs.clear();
-    m_freePuffs.clear();
-    m_shine = m_waveA = m_waveB = m_snail = nullptr;
-    m_dust = nullptr;
-    m_poolBottom = m_poolSurface = m_waterBubbles = m_reflection = nullptr;
-    m_littleStone = m_bigStone = m_shadow = nullptr;
-    m_location = m_bag = m_pool = nullptr;
-}
-
 // --- Task logic ---
 
 void cScene7::SetEnabled(int k, int id, bool on)
@@ -658,7 +653,7 @@ cEmitterP* cScene7::Emitter(int id)
 
 void cScene7::ShowSparkle(cSparkleInfo& record)
 {
-    cEventQueue::Instance().Post(EVT_SHOW_SPARKLE, &record, -1);
+    PostEvent(EVT_SHOW_SPARKLE, 0.0f, -1, &record);
 }
 
 void cScene7::ApplySteamCleared()
@@ -728,7 +723,7 @@ void cScene7::OnSharedEvent(int eventId, void*, int)
             sound.SetSfxSoundVolume(kPoolAmbience, 0.05f);
     } else if (eventId == kAmbientEvent) {
         RestartSound(325);
-        cEventQueue::Instance().Post(kAmbientEvent, nullptr, 0, randomFloat(20.0f, 40.0f));
+        PostEvent(kAmbientEvent, randomFloat(20.0f, 40.0f), 0);
     }
 }
 

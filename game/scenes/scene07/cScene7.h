@@ -25,7 +25,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     // Record bits.
     enum : int {

@@ -22,10 +22,10 @@
 #include "game/scenekit/cSceneDust.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/scenekit/videoTiming.h"
+#include "game/scenekit/sRenderStates.h"
 #include "game/scenekit/sSwayRow.h"
 #include "game/scenes/scene57/cScene57.h"
 #include "game/state/cPlayerProfile.h"
-#include "game/state/cPlayerProfileDB.h"
 #include "game/state/cSceneRecord.h"
 
 #include <algorithm>
@@ -33,6 +33,7 @@
 #include <iterator>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace {
@@ -43,7 +44,6 @@ constexpr int kLinear = 2;
 constexpr int kAmbience = 105006;
 constexpr int kBackTarget = 110064; // scene 2
 constexpr int kFootsteps = 6;
-constexpr int kOtherGroup = 128901;
 constexpr int kFirstScene57Item = 500130;
 constexpr int kSecondScene57Item = 500062;
 constexpr int kScene57Done = 500131;
@@ -62,11 +62,6 @@ constexpr float kFlowerTilt = -20.0f; // degrees
 
 const Vec2 kCloseUpSparkle{-0.0444f, -0.1661f};
 const Vec2 kEmeraldSparkle{-0.6292f, -0.1661f};
-
-void Post(int id, void* data = nullptr, int param = -1, float delay = 0.0f)
-{
-    cEventQueue::Instance().Post(id, data, param, delay);
-}
 
 void AlphaOf(iGUIComponent* c, float alpha)
 {
@@ -285,7 +280,7 @@ void cScene8::Machete::LaunchFragments()
         return;
     for (const sPiece& piece : kStrokePieces[m_swing])
         if (piece.path)
-            Post(ScenePrivateEvent(kSceneNumber, kVinePiece), const_cast<Point*>(piece.path), piece.k, 0.5f);
+            m_scene.PostStep(kVinePiece, 0.5f, piece.k, const_cast<Point*>(piece.path));
 }
 
 // --- Construction ---
@@ -417,8 +412,7 @@ int cScene8::GetFireflyCount() const
 
 void cScene8::MarkScene57Due()
 {
-    if (cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile())
-        profile->GetSceneRecord(kSceneNumber).SetMapInterest(1);
+    SetSceneMapMark(kSceneNumber, 1, true);
 }
 
 cScene8::cScene8() : cHandBuiltScene(kSceneNumber, L"data/Scene8/"), m_machete(*this)
@@ -429,6 +423,15 @@ cScene8::cScene8() : cHandBuiltScene(kSceneNumber, L"data/Scene8/"), m_machete(*
     OwnVideo(&m_cutscene);
     OwnVideo(&m_cobwebHead);
     OwnEventTimer(&m_cameraTimer);
+    ResetOnRelease(m_cameraTo);
+    ResetOnRelease(m_cameraFrom);
+    ResetOnRelease(m_dust);
+    ResetOnRelease(m_fireflies);
+    for (cMeshRipple*& ripple : m_ripples)
+        ResetOnRelease(ripple);
+    // The first-visit sounds go whether this visit loaded them or not.
+    for (int id : {kOpeningDialogue, 8000, kMelody})
+        UnloadSoundOnRelease(id);
     SetFootstepSurface(kFootsteps);
     SetRestoreRows(kRestore);
     SetPickUps(kPickUps);
@@ -536,7 +539,7 @@ void cScene8::BuildBackground()
     if (cWindow* sky = AddPicture(0, 0, L"sky.jpg", -128, 0)) {
         sky->SetSize(pixelSizeToWorld(1192, 300));
         SetLinearFilter(sky);
-        sky->SetRenderStates(1, 5, 6, 4, 2, 0);
+        ApplyRenderStates(*sky, kRenderLaidOverWrapped);
         if (cGUITransform* t = sky->GetTransform())
             t->ScrollTexture({400.0f, 0.0f}, 100000.0f, -1, -1, 0.0f);
     }
@@ -624,7 +627,7 @@ void cScene8::BuildSparkEmitter(int id, int n, int r, int g, int b, float lifeMi
             {0.01f, 0.1f}, {0.0f, riseMin}, {0.0f, riseMax}, {0.4f, 0.2f}, 0.75f, 2 * n, n / 5, 0, {fr, fr},
             {fg, fg}, {fb, fb}, 2000);
     e->SetUpdateInterval(0.03f);
-    e->SetRenderStates(3, 5, 6, 4, 2, 0);
+    ApplyRenderStates(*e, kRenderLaidOverClamped);
     e->SetFilter(kLinear);
     for (int i = 0; i < count; ++i)
         e->AddSpawnPolygonPoint(pixelToWorldF(static_cast<float>(polygon[i][0]), static_cast<float>(polygon[i][1])));
@@ -675,14 +678,21 @@ void cScene8::BuildTrees()
 
 void cScene8::BuildHotlinks()
 {
+    // A hotspot clicked inside its outline (world units).
+    auto outlined = [this](int id, std::span<const Vec2> outline, int hover, int click) {
+        cHotlink* h = AddHotlink(0, id);
+        if (h) {
+            for (const Vec2& p : outline)
+                h->AddHitPoint(p, true);
+            h->SetHoverEvent(hover);
+            h->SetClickEvent(click);
+        }
+        return h;
+    };
     static const Vec2 vines[8] = {{0.7014f, 0.4232f},  {0.5616f, 0.306f},   {0.542f, 0.0429f},
                                   {0.5992f, -0.1541f}, {0.6533f, -0.2909f}, {0.8848f, -0.3345f},
                                   {0.9435f, 0.2533f},  {0.7886f, 0.4473f}};
-    if (cHotlink* h = AddHotlink(0, kVinesHotspot)) {
-        for (const Vec2& p : vines)
-            h->AddHitPoint(p, true);
-        h->SetHoverEvent(EVT_CURSOR_GEARS);
-        h->SetClickEvent(GetPrivateEvent(kVinesClick));
+    if (cHotlink* h = outlined(kVinesHotspot, vines, EVT_CURSOR_GEARS, GetPrivateEvent(kVinesClick))) {
         h->SetEventTag(kItemTargetTag);
         const Vec2 sparkle = pixelToWorldF(1006.0f, 421.0f);
         PostSparkleAtComponent(h, sparkle.x, sparkle.y, 0);
@@ -695,22 +705,12 @@ void cScene8::BuildHotlinks()
     }
     static const Vec2 north[6] = {{-0.3962f, 0.303f},   {-0.4217f, -0.0624f}, {-0.33f, -0.1391f},
                                   {-0.1586f, -0.1255f}, {-0.1255f, 0.0098f},  {-0.1391f, 0.3165f}};
-    if (cHotlink* h = AddHotlink(0, kExitTen)) {
-        for (const Vec2& p : north)
-            h->AddHitPoint(p, true);
-        h->SetHoverEvent(EVT_CURSOR_NORTH);
-        h->SetClickEvent(GotoSceneEvent(10));
+    if (cHotlink* h = outlined(kExitTen, north, EVT_CURSOR_NORTH, GotoSceneEvent(10)))
         h->SetEnabled(false);
-    }
     static const Vec2 closeUp[5] = {
         {-0.1511f, -0.1962f}, {-0.1451f, -0.1015f}, {-0.1075f, -0.0008f}, {0.0098f, -0.0083f}, {0.088f, -0.2127f}};
-    if (cHotlink* h = AddHotlink(0, kCloseUp)) {
-        for (const Vec2& p : closeUp)
-            h->AddHitPoint(p, true);
-        h->SetHoverEvent(EVT_CURSOR_ZOOM);
-        h->SetClickEvent(GotoSceneEvent(56));
+    if (cHotlink* h = outlined(kCloseUp, closeUp, EVT_CURSOR_ZOOM, GotoSceneEvent(56)))
         h->SetEnabled(false);
-    }
     if (cHotlink* h = AddHotlink(0, kDoor)) {
         sSceneRect r;
         const float pixels[4] = {652.0f, 274.0f, 775.0f, 472.0f};
@@ -915,21 +915,10 @@ void cScene8::UpdateCamera()
 
 void cScene8::Release()
 {
-    m_cameraTo = nullptr;
-    m_cameraFrom = nullptr;
-    // The first-visit sounds go whether this visit loaded them or not.
-    cSoundEngine& sound = cSoundEngine::Instance();
-    for (int id : {kOpeningDialogue, 8000, kMelody})
-        sound.UnloadSound(id);
+    // The kit knows no ragdoll: the machete's windows went with the group, and the next
+    // visit's set-up must not reach for them.
     cHandBuiltScene::Release();
-    m_dust = nullptr;
-    m_fireflies = nullptr;
-    for (cMeshRipple*& ripple : m_ripples)
-        ripple = nullptr;
-    // Its windows went with the group; the next visit's set-up must not reach for them.
     m_machete.ForgetWindows();
-    if (cGUIManager* gui = cGUIManager::Instance(); gui && gui->FindGroup(kOtherGroup))
-        gui->RemoveGroup(kOtherGroup);
 }
 
 // --- Events ---
@@ -944,7 +933,7 @@ void cScene8::OnSharedEvent(int eventId, void* data, int param)
         if (AllDisksUsed()) {
             Show(0, 8, true);
             if (Profile() && !cScene57::WasVisited())
-                Post(EVT_UI_SOUND_HOVER);
+                PostEvent(EVT_UI_SOUND_HOVER);
         }
         break;
     default:
@@ -1269,7 +1258,7 @@ void cScene8::CutVines()
     // Back into the bag as found and not used: the machete is wanted again.
     if (cPlayerProfile* profile = Profile())
         profile->RemoveItem(kMachete);
-    Post(EVT_GIVE_ITEM, nullptr, kMachete);
+    PostEvent(EVT_GIVE_ITEM, 0.0f, kMachete);
     Enable(0, kVinesHotspot, false);
     m_machete.Start();
     ClearMapInterest(3);

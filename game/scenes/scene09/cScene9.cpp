@@ -1,7 +1,6 @@
 #include "game/scenes/scene09/cScene9.h"
 
 #include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
-#include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/ease.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/utils.h"
@@ -18,6 +17,7 @@
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/cSceneDust.h"
+#include "game/scenekit/sRenderStates.h"
 #include "game/scenekit/videoTiming.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/scenes/scene08/cScene8.h"
@@ -95,9 +95,31 @@ cHotlink* AddHotspot(cSceneBuilder* b, const sHotlinkDesc& desc, int clickEvent,
     return h;
 }
 
-void Post(int eventId, void* data = nullptr, int param = -1, float delay = 0.0f)
+// A clip that plays as the dialogue of its id.
+sVideoDesc DialogueClip(int id, const wchar_t* clip, const wchar_t* texture, Vec2 at, bool alpha)
 {
-    cEventQueue::Instance().Post(eventId, data, param, delay);
+    sVideoDesc d;
+    d.windowId = d.dialogueId = id;
+    d.videoFile = clip;
+    d.textureName = texture;
+    d.position = at;
+    d.alpha = alpha;
+    return d;
+}
+
+// A pick-up of the kings table with its sparkle at a point of its own (world units).
+sSparklingPickUpAtPointDesc TablePickUp(int item, const wchar_t* file, cSparkleInfo* sparkle, Vec2 sparkleAt,
+                                        Vec2 position, int clickEvent)
+{
+    sSparklingPickUpAtPointDesc d;
+    d.itemId = item;
+    d.file = file;
+    d.sparkle = sparkle;
+    d.sparkleX = sparkleAt.x;
+    d.sparkleY = sparkleAt.y;
+    d.position = position;
+    d.clickEvent = clickEvent;
+    return d;
 }
 
 // What a solved step shows on later visits.
@@ -136,6 +158,20 @@ const cScene9::sFlareStep cScene9::kFlareTable[kFlareSteps] = {
 
 cScene9::cScene9() : cHandBuiltScene(9, L"data/scene9/")
 {
+    // The fairy's voice is registered by the builder's video, not by LoadSceneSound.
+    UnloadSoundOnRelease(kFairyDialogue);
+    // The HUD runs no dialogue while the game is away from the scenes, so a clip of this visit
+    // would still count as playing on the next one, which then could not start it again.
+    for (int id : kSceneDialogues)
+        StopDialogueOnRelease(id);
+    ResetOnRelease(m_flareRunning);
+    ResetOnRelease(m_trembling);
+    ResetOnRelease(m_dust);
+    for (cMeshRipple*& ripple : m_ripples)
+        ResetOnRelease(ripple);
+    ResetOnRelease(m_location);
+    ResetOnRelease(m_table);
+    ResetOnRelease(m_panel);
     SetFootstepSurface(0);
     SetRestoreRows(kRestore);
     SetPickUps(kPickUps);
@@ -178,13 +214,7 @@ cScene9::~cScene9() = default;
 iGUIComponent* cScene9::AddLocationVideo(cSceneBuilder* b, int id, const wchar_t* clip, const wchar_t* texture,
                                          Vec2 at, bool alpha, int pixels)
 {
-    sVideoDesc d;
-    d.windowId = d.dialogueId = id;
-    d.videoFile = clip;
-    d.textureName = texture;
-    d.position = at;
-    d.alpha = alpha;
-    AddBuilderVideo(b, d);
+    AddBuilderVideo(b, DialogueClip(id, clip, texture, at, alpha));
     iGUIComponent* w = FindComponent(kLocation, id);
     if (w && pixels > 0)
         w->SetSize(pixelSizeToWorld(pixels, pixels));
@@ -243,7 +273,7 @@ void cScene9::BuildLocation()
     AddImages(b, kWaterBack, 1, none);
     if (cMesh* streams = b->AddMesh(L"fountain__streams.jpg", {-0.1451f, 0.005251f}, 185, 315, 8)) {
         streams->SetFilter(2);
-        streams->SetRenderStates(1, 5, 6, 4, 2, 0);
+        ApplyRenderStates(*streams, kRenderLaidOverWrapped);
         if (cGUITransform* t = streams->GetTransform())
             t->ScrollTexture({0.0f, -35000.0f}, 100000.0f, -1, -1, 0.0f);
     }
@@ -278,23 +308,19 @@ void cScene9::BuildLocation()
     AddRippleMesh(1, L"water_circle_b.png", 484, 521, 512, 128, 16);
     b->AddBlendedImageSized(L"ray_2.jpg", pixelToWorld(-128, 0), 1016, 768)->SetAlpha(0.7f);
     if (cMesh* fog = AddRippleMesh(3, L"fog.jpg", -128, 0, 1280, 768, 16))
-        fog->SetRenderStates(3, 5, 2, 4, 2, 0);
+        ApplyRenderStates(*fog, kRenderAddedClamped);
     AddRippleMesh(2, L"water_circle_2.png", -18, 475, 1024, 256, 16);
     b->AddBlendedImageSized(L"ray_3.jpg", Vec2{-0.6518f, 0.5796f} + pixelSizeToWorld(0, 50), 1071, 466)->SetAlpha(0.7f);
     if (iGUIComponent* lamp = AddLocationVideo(b, kLampFire, L"fire.ogv", L"scene9_video_fire_lamp", {0.0f, 0.0f}, false, 50)) {
         lamp->SetPosition({-0.4588f, 0.2369f});
-        lamp->SetRenderStates(3, 5, 2, 4, 2, 0);
+        ApplyRenderStates(*lamp, kRenderAddedClamped);
     }
     m_dust->SpawnLayer(0);
 
-    sVideoDesc fire;
-    fire.windowId = fire.dialogueId = kFountainFire;
-    fire.videoFile = L"fire.ogv";
-    fire.textureName = L"scene9_video_fire_fountain";
-    fire.position = {-0.09848f, 0.1406f};
-    AddBuilderVideo(b, fire);
+    AddBuilderVideo(b,
+                    DialogueClip(kFountainFire, L"fire.ogv", L"scene9_video_fire_fountain", {-0.09848f, 0.1406f}, false));
     if (iGUIComponent* w = FindComponent(kLocation, kFountainFire))
-        w->SetRenderStates(3, 5, 2, 4, 2, 0);
+        ApplyRenderStates(*w, kRenderAddedClamped);
 
     static const sImage kFront[] = {
         {L"back_2_a.png", -128, 0, false, false, 0},  {L"back_2_b.png", 896, 0, false, false, 0},
@@ -350,13 +376,9 @@ void cScene9::BuildLocation()
     b->AddBlendedImageSized(L"ray_4.jpg", pixelToWorld(-128, 0), 1280, 623)->SetAlpha(0.7f);
     if (!GetBit(kBitOpeningSeen)) {
         LoadSceneSound(L"video_fey_SFX.ogg", 442000);
-        sVideoDesc fey;
-        fey.windowId = fey.dialogueId = kFairyDialogue;
+        sVideoDesc fey =
+            DialogueClip(kFairyDialogue, L"video_fey.ogv", L"scene9_video_fey", pixelSizeToWorld(2048, 2048), true);
         fey.soundFile = L"video_fey.ogg";
-        fey.videoFile = L"video_fey.ogv";
-        fey.textureName = L"scene9_video_fey";
-        fey.position = pixelSizeToWorld(2048, 2048);
-        fey.alpha = true;
         AddBuilderVideo(b, fey);
     }
     AddLocationEmitters();
@@ -389,15 +411,9 @@ void cScene9::BuildKingsTable()
     AddImages(b, kKings, 2, offset);
 
     GetTextures().Load(L"data/Inventory/bronze_crown_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
-    sSparklingPickUpAtPointDesc crown;
-    crown.itemId = kBronzeCrown;
-    crown.file = L"tk_crown_down.png";
-    crown.sparkle = &m_sparkles[kSparkCrown];
-    crown.sparkleX = -0.2503f;
-    crown.sparkleY = -0.1857f;
-    crown.position = pixelToWorld(-50, 417) + offset;
-    crown.clickEvent = EVT_COLLECT_ITEM;
-    if (cWindow* w = b->AddSparklingPickUpWithPoint(crown))
+    if (cWindow* w = b->AddSparklingPickUpWithPoint(TablePickUp(kBronzeCrown, L"tk_crown_down.png",
+                                                                &m_sparkles[kSparkCrown], {-0.2503f, -0.1857f},
+                                                                pixelToWorld(-50, 417) + offset, EVT_COLLECT_ITEM)))
         w->SetHitQuad({-0.3195f, -0.1075f}, {-0.3195f, -0.2548f}, {-0.1601f, -0.2548f}, {-0.1601f, -0.1075f}, false);
 
     static const sImage kStands[] = {
@@ -409,15 +425,10 @@ void cScene9::BuildKingsTable()
     AddImages(b, kStands, 8, offset);
 
     GetTextures().Load(L"data/Inventory/scepter_ball_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
-    sSparklingPickUpAtPointDesc ball;
-    ball.itemId = kScepterBall;
-    ball.file = L"tk_globe.png";
-    ball.sparkle = &m_sparkles[kSparkScepter];
-    ball.sparkleX = 0.0143f;
-    ball.sparkleY = 0.1436f;
-    ball.position = pixelToWorld(138, 237) + offset;
-    ball.clickEvent = GetPrivateEvent(kScepterTaken);
-    if (cWindow* w = b->AddSparklingPickUpWithPoint(ball)) {
+    if (cWindow* w = b->AddSparklingPickUpWithPoint(TablePickUp(kScepterBall, L"tk_globe.png",
+                                                                &m_sparkles[kSparkScepter], {0.0143f, 0.1436f},
+                                                                pixelToWorld(138, 237) + offset,
+                                                                GetPrivateEvent(kScepterTaken)))) {
         w->SetEnabled(false);
         w->SetSize(pixelSizeToWorld(57, 57));
         w->SetPosition({-0.02932f, 0.1857f});
@@ -426,20 +437,14 @@ void cScene9::BuildKingsTable()
     if (cWindow* glow = b->AddImage(L"tk_globe.png", {-0.02932f, 0.1857f})) {
         glow->SetSize(pixelSizeToWorld(57, 57));
         glow->SetAlpha(0.0f);
-        glow->SetRenderStates(3, 5, 2, 4, 2, 0);
+        ApplyRenderStates(*glow, kRenderAddedClamped);
     }
     static const sImage kBranchImage[] = {{L"tk_branch_1.png", -80, 196, false, false, 2}};
     AddImages(b, kBranchImage, 1, offset);
 
     const bool red = GetBit(kBitBronzePlaced), blue = GetBit(kBitGoldenPlaced);
     auto video = [&](int id, const wchar_t* clip, const wchar_t* texture, Vec2 at, bool hidden) {
-        sVideoDesc d;
-        d.windowId = d.dialogueId = id;
-        d.videoFile = clip;
-        d.textureName = texture;
-        d.position = at;
-        d.alpha = true;
-        AddBuilderVideo(b, d);
+        AddBuilderVideo(b, DialogueClip(id, clip, texture, at, true));
         if (hidden)
             Show(kTable, id, false);
     };
@@ -648,23 +653,6 @@ void cScene9::UpdateFlare()
     }
 }
 
-void cScene9::Release()
-{
-    // The fairy's voice is registered by the builder's video, not by LoadSceneSound.
-    cSoundEngine::Instance().UnloadSound(kFairyDialogue);
-    // The HUD runs no dialogue while the game is away from the scenes, so a clip of this visit
-    // would still count as playing on the next one, which then could not start it again.
-    for (int id : kSceneDialogues)
-        cNPCDialogs::Instance().Stop(id);
-    m_flareRunning = false;
-    m_trembling = false;
-    cHandBuiltScene::Release();
-    m_dust = nullptr;
-    for (cMeshRipple*& ripple : m_ripples)
-        ripple = nullptr;
-    m_location = m_table = m_panel = nullptr;
-}
-
 // --- Events ---
 
 void cScene9::OnSharedEvent(int eventId, void* data, int)
@@ -710,7 +698,7 @@ void cScene9::OnStep(int k, void* data, int param)
     case kScepterReady:
         if (GetBit(kBitBronzePlaced) && GetBit(kBitGoldenPlaced)) {
             Enable(kTable, kScepterBall);
-            Post(EVT_SHOW_SPARKLE, &m_sparkles[kSparkScepter]);
+            PostEvent(EVT_SHOW_SPARKLE, 0.0f, -1, &m_sparkles[kSparkScepter]);
             if (param != 1)
                 PostStep(kGlowPulse);
         }
@@ -748,7 +736,7 @@ void cScene9::OnStep(int k, void* data, int param)
         break;
     case kPanelHotspot:
         if (GetBit(kBitFeather) && GetBit(kBitHeart)) {
-            Post(GotoSceneEvent(kScene58));
+            PostEvent(GotoSceneEvent(kScene58));
         } else {
             SetMapInterest(1);
             OpenCloseUp(kPanelView);
@@ -780,7 +768,7 @@ void cScene9::OnStep(int k, void* data, int param)
     case kTriangleSlide: OnTriangleSlide(data, param); break;
     case kOpeningReady:
         Enable(kPanelView, 5505);
-        Post(EVT_SHOW_SPARKLE, &m_sparkles[kSpark5505]);
+        PostEvent(EVT_SHOW_SPARKLE, 0.0f, -1, &m_sparkles[kSpark5505]);
         break;
     case kTremble: m_trembling = true; break;
     case kPanelClick: OnPanelClick(); break;
@@ -807,7 +795,7 @@ void cScene9::OnStep(int k, void* data, int param)
         break;
     case kFairy:
         cNPCDialogs::Instance().Play(kFairyDialogue);
-        Post(EVT_DIALOG_AVATAR, const_cast<wchar_t*>(L"scene9_video_fey"), kFairyDialogue);
+        PostEvent(EVT_DIALOG_AVATAR, 0.0f, kFairyDialogue, const_cast<wchar_t*>(L"scene9_video_fey"));
         PostStep(kFairyDone, VideoDuration(Player(kFairyDialogue)));
         break;
     case kFairyDone: Intro().FadeOutHudPicture(0.7f); break;
@@ -872,7 +860,7 @@ void cScene9::OnCrownStand(bool bronze)
         if (GetBit(bronze ? kBitGoldenPlaced : kBitBronzePlaced))
             Enable(kTable, 5509, false);
     } else if (held == wrong) {
-        Post(EVT_HELD_ITEM_CLEAR);
+        PostEvent(EVT_HELD_ITEM_CLEAR);
         ShowComment(L"hint7");
     } else {
         PostStep(kStandComment);
@@ -917,19 +905,14 @@ void cScene9::OnTwoRingsHandedOver()
             Show(kLocation, id);
         PostStep(kScepterReady);
         PostStep(kStartBobbing);
-    } else if (blue) {
-        cNPCDialogs::Instance().Play(kRedIdle);
-        if (cLibtheoraPlayer* p = Player(3020))
+    } else if (blue || red) {
+        // The ring of the placed crown flies to it; the other idles on alone.
+        cNPCDialogs::Instance().Play(blue ? kRedIdle : kBlueIdle);
+        const int flight = blue ? kBlueFlightClip : kRedFlightClip;
+        if (cLibtheoraPlayer* p = Player(flight))
             p->Play();
-        Show(kTable, 3020);
-        Show(kLocation, 108);
-        PostStep(kStartBobbing);
-    } else if (red) {
-        cNPCDialogs::Instance().Play(kBlueIdle);
-        if (cLibtheoraPlayer* p = Player(3019))
-            p->Play();
-        Show(kTable, 3019);
-        Show(kLocation, 106);
+        Show(kTable, flight);
+        Show(kLocation, blue ? 108 : 106);
         PostStep(kStartBobbing);
     } else {
         PostStep(kStartBobbing);
@@ -1020,9 +1003,9 @@ void cScene9::OnScepterTaken(void* data, int param)
     cScene57::ForgetVisit();
     cScene8::MarkScene57Due();
     Show(kLocation, 109, false);
-    Post(EVT_COLLECT_ITEM, data, param);
+    PostEvent(EVT_COLLECT_ITEM, 0.0f, param, data);
     if (GetBit(kBitThreadHanded)) {
-        Post(EVT_ZOOM_CLOSE);
+        PostEvent(EVT_ZOOM_CLOSE);
         Enable(kLocation, 5501, false);
         ClearMapInterest(0);
     }
@@ -1033,7 +1016,7 @@ void cScene9::OnTableDone()
     if (!GetBit(kBitBranchCut) || !GetBit(kBitScepterTaken))
         return;
     if (cGUIManager::Instance() && cGUIManager::Instance()->IsGroupActive(GetGroupId(kTable)))
-        Post(EVT_ZOOM_CLOSE);
+        PostEvent(EVT_ZOOM_CLOSE);
     Enable(kLocation, 5501, false);
     ClearMapInterest(0);
     for (int bob : {kGreenBob, kBlueBob, kRedBob})

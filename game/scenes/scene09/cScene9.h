@@ -82,7 +82,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     // The player of a dialogue's video made in this visit, or null.
     cLibtheoraPlayer* Player(int dialogueId) const;

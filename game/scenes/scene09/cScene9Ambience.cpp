@@ -15,6 +15,7 @@
 #include "Engine/dev/vfx/cMeshRipple.h"
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/cSceneDust.h"
+#include "game/scenekit/sRenderStates.h"
 #include "game/scenekit/videoTiming.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/scenekit/sSwingRow.h"
@@ -135,30 +136,31 @@ void AddGlitter(cGUIManager* gui, int groupId, int id, int rate, const sGlitter&
     e->Start();
 }
 
+// View k's two glitter emitters, born at their rates in the polygon: the first shown whole, the
+// second at half its alpha.
+void AddGlitterPair(cScene9& scene, int k, const int (&ids)[2], const int (&rates)[2], const Vec2* polygon,
+                    int points)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    cTexture* texture = SharedTexture(scene.GetTextures(), kGlitterTexture);
+    for (int i = 0; i < 2; ++i)
+        AddGlitter(gui, scene.GetGroupId(k), ids[i], rates[i], kGlitter[i], texture, polygon, points);
+    if (iGUIComponent* first = scene.FindComponent(k, ids[0]))
+        first->SetAlpha(1.0f);
+    if (iGUIComponent* second = scene.FindComponent(k, ids[1]))
+        second->AddAlphaMultiplier(0.5f, 0);
+}
+
 } // namespace
 
 void cScene9::AddLocationEmitters()
 {
-    cGUIManager* gui = cGUIManager::Instance();
-    cTexture* texture = SharedTexture(GetTextures(), kGlitterTexture);
-    AddGlitter(gui, GetGroupId(kLocation), kLocationEmitters[0], 130, kGlitter[0], texture, kLocationPolygon, 5);
-    AddGlitter(gui, GetGroupId(kLocation), kLocationEmitters[1], 25, kGlitter[1], texture, kLocationPolygon, 5);
-    if (iGUIComponent* first = FindComponent(kLocation, kLocationEmitters[0]))
-        first->SetAlpha(1.0f);
-    if (iGUIComponent* second = FindComponent(kLocation, kLocationEmitters[1]))
-        second->AddAlphaMultiplier(0.5f, 0);
+    AddGlitterPair(*this, kLocation, kLocationEmitters, {130, 25}, kLocationPolygon, 5);
 }
 
 void cScene9::AddTableEmitters()
 {
-    cGUIManager* gui = cGUIManager::Instance();
-    cTexture* texture = SharedTexture(GetTextures(), kGlitterTexture);
-    AddGlitter(gui, GetGroupId(kTable), kTableEmitters[0], 30, kGlitter[0], texture, kTablePolygon, 4);
-    AddGlitter(gui, GetGroupId(kTable), kTableEmitters[1], 10, kGlitter[1], texture, kTablePolygon, 4);
-    if (iGUIComponent* first = FindComponent(kTable, kTableEmitters[0]))
-        first->SetAlpha(1.0f);
-    if (iGUIComponent* second = FindComponent(kTable, kTableEmitters[1]))
-        second->AddAlphaMultiplier(0.5f, 0);
+    AddGlitterPair(*this, kTable, kTableEmitters, {30, 10}, kTablePolygon, 4);
 }
 
 // The golden sparks that run along the fitted pieces once the panel is solved.
@@ -176,7 +178,7 @@ void cScene9::AddPanelEmitters()
         e->Init(0, kPanelEmitters[i], texture, {1.0f, 2.0f}, {0.01f, 0.01f}, {0.02f, 0.02f}, {0.0f, 0.0f},
                 {0.0f, 0.0f}, {0.2f, 0.8f}, 0.75f, 7, 0, 0, {255.0f, 255.0f}, {215.0f, 215.0f}, {0.0f, 0.0f}, 256);
         e->LoadPath(L"data/scene9/emitter.txt", paths[i], L"<end>");
-        e->SetRenderStates(3, 5, 6, 4, 2, 0);
+        ApplyRenderStates(*e, kRenderLaidOverClamped);
         e->SetFilter(1);
         e->SetAlpha(1.0f);
     }

@@ -20,6 +20,7 @@
 #include "Engine/dev/vfx/PostSparkleAtComponent.h"
 #include "Engine/dev/vfx/cEmitter.h"
 #include "game/hud/hudRecords.h"
+#include "game/scenekit/sRenderStates.h"
 #include "game/scenekit/sceneBuilderUtils.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/scenekit/sSwayRow.h"
@@ -254,7 +255,7 @@ cWindow* cScene10::FlowingWater(int id, const wchar_t* file, int px, int py, int
     if (!water)
         return nullptr;
     water->SetSize(pixelSizeToWorld(w, h));
-    water->SetRenderStates(1, 5, 6, 4, 2, 0);
+    ApplyRenderStates(*water, kRenderLaidOverWrapped);
     if (cGUITransform* t = water->GetTransform())
         t->ScrollTexture({0.0f, -70000.0f}, 100000.0f, -1, -1, 0.0f);
     return water;
@@ -304,7 +305,7 @@ void cScene10::BuildGarden()
 
     if (cWindow* sky = Picture(kGarden, 4, L"sky.jpg", -128, 0)) {
         sky->SetSize(pixelSizeToWorld(1153, 279));
-        sky->SetRenderStates(1, 5, 6, 4, 2, 0);
+        ApplyRenderStates(*sky, kRenderLaidOverWrapped);
         if (cGUITransform* t = sky->GetTransform())
             t->ScrollTexture({-200.0f, 0.0f}, 100000.0f, -1, -1, 0.0f);
     }
@@ -516,7 +517,7 @@ void cScene10::PostIgnoreBox(const float* points, int count)
     const Vec2 a = pixelToWorldF(minX, minY);
     const Vec2 b = pixelToWorldF(maxX, maxY);
     HudRect rect{a.x, a.y, b.x, b.y};
-    cEventQueue::Instance().Post(EVT_HUD_IGNORE_RECT_ADD, &rect, -1, 0.0f);
+    PostEvent(EVT_HUD_IGNORE_RECT_ADD, 0.0f, -1, &rect);
 }
 
 void cScene10::Start()
@@ -724,7 +725,7 @@ void cScene10::UseBud()
     PostStep(kBudGrows);
     if (cPlayerProfile* profile = Profile())
         profile->RemoveItem(kPitcher);
-    cEventQueue::Instance().Post(EVT_GIVE_ITEM, nullptr, kPitcher, 0.0f);
+    PostEvent(EVT_GIVE_ITEM, 0.0f, kPitcher);
 }
 
 void cScene10::GrowBud()
@@ -748,7 +749,7 @@ void cScene10::UseSap()
         // The knife is still wanted for the mushroom: it goes back into the bag.
         if (cPlayerProfile* profile = Profile())
             profile->RemoveItem(kKnife);
-        cEventQueue::Instance().Post(EVT_GIVE_ITEM, nullptr, kKnife, 0.0f);
+        PostEvent(EVT_GIVE_ITEM, 0.0f, kKnife);
     }
     CollectItem(Component(kSapView, kTreeSap), kItemTargetTag);
 }
