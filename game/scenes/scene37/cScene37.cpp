@@ -6,6 +6,7 @@
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/sound/cSoundEngine.h"
+#include "game/scenekit/sceneHintPixels.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/state/mathUtils.h"
 
@@ -55,6 +56,18 @@ cScene37::cScene37() : cDataDrivenScene(37, kGuid, kParentScene, "data/Scene37/"
     CancelRangeOnRelease(16000, 16023);
     // The way on to scene 47 waits half a second; a player who leaves first is not followed.
     CancelOnRelease(kGotoScene47);
+    // The scene-object manager frees the Ent with the visit's objects.
+    ResetOnRelease(m_ent);
+    SetHints({
+        {kGuid, [this] { return !IsItemFound(kCrystalStar3) && (HasItem(kEyeOfTruth) || IsItemUsed(kEyeOfTruth)); },
+         ScenePixelHint(288, 209)},
+        {kGuid, [this] { return !IsItemFound(kCrystalStar1); }, ScenePixelHint(910, 428)},
+        {kGuid, [this] { return !IsItemFound(kArbalet); }, ScenePixelHint(1068, 413)},
+        {kGuid, [this] { return HasItem(kPowerStick) || (GetSceneBit(kBitStickUsed) && !GetSceneBit(kBitWayMayOpen)); },
+         ScenePixelHint(692, 403)},
+        {kCloseUpGroup, [this] { return !IsItemFound(kCrystalStar3) && HasItem(kEyeOfTruth); }, ScenePixelHint(522, 204)},
+        {kCloseUpGroup, [this] { return !IsItemFound(kCrystalStar3) && IsItemUsed(kEyeOfTruth); }, ScenePixelHint(638, 506)},
+    });
 }
 
 void cScene37::CreateObjects()
@@ -65,6 +78,7 @@ void cScene37::CreateObjects()
 void cScene37::Init()
 {
     m_noFootsteps = false;
+    SetFootstepSurface(kSurface);
     if (!GetSceneBit(kBitFirstVisit))
         LoadSceneSound(kMelody, "melody29.ogg");
     cDataDrivenScene::Init();
@@ -125,12 +139,6 @@ void cScene37::Update()
         if (!sound.IsSfxPlaying(kWayOpensSound))
             sound.PlaySfx(kWayOpensSound, 1.0f, 0.0f, 0.0f, 0, false);
     }
-}
-
-void cScene37::Release()
-{
-    SetFootstepSurface(m_noFootsteps ? -1 : kSurface);
-    cDataDrivenScene::Release();
 }
 
 // --- The look ---
@@ -294,9 +302,18 @@ bool cScene37::HandleOwnEvent(int eventId)
     }
 }
 
-void cScene37::OnSceneEvent(int eventId, void* data, int)
+void cScene37::OnSharedEvent(int eventId, void* data, int)
 {
     OnCollectibleClick(eventId, data);
+}
+
+// The back button also leaves the Ent's close-up.
+void cScene37::OnBack()
+{
+    if (!m_ent)
+        return;
+    RefreshScene();
+    m_ent->Close();
 }
 
 void cScene37::TryEnt()
@@ -324,6 +341,7 @@ void cScene37::UseItemOnEnt()
     if (held != kPowerStick)
         return;
     m_noFootsteps = true;
+    SetFootstepSurface(-1);
     RestartSound(kStickSound);
     UseHeldItem();
     PlayAction(kActionStick);
@@ -351,39 +369,6 @@ void cScene37::ReorderBranch(bool inFront)
     cGUIMenu* group = gui ? gui->FindGroup(kGuid) : nullptr;
     if (group && group->HasComponent(kBranch) && group->HasComponent(kEntBody))
         group->ReorderComponent(kBranch, kEntBody, inFront);
-}
-
-// --- Hints ---
-
-void cScene37::ShowHint()
-{
-    const bool star3Found = IsItemFound(kCrystalStar3);
-    const bool eyeUsed = IsItemUsed(kEyeOfTruth);
-    if (IsGroupActive(kGuid)) {
-        const bool eyeInBag = IsItemFound(kEyeOfTruth) && !eyeUsed;
-        if (!star3Found && (eyeInBag || eyeUsed))
-            AnswerHintAtScenePixel(288, 209);
-        else if (!IsItemFound(kCrystalStar1))
-            AnswerHintAtScenePixel(910, 428);
-        else if (!IsItemFound(kArbalet))
-            AnswerHintAtScenePixel(1068, 413);
-        else if (HasItem(kPowerStick) || (GetSceneBit(kBitStickUsed) && !GetSceneBit(kBitWayMayOpen)))
-            AnswerHintAtScenePixel(692, 403);
-        else
-            AnswerNoHint();
-        return;
-    }
-    if (IsGroupActive(kCloseUpGroup) && !star3Found) {
-        if (HasItem(kEyeOfTruth)) {
-            AnswerHintAtScenePixel(522, 204);
-            return;
-        }
-        if (eyeUsed) {
-            AnswerHintAtScenePixel(638, 506);
-            return;
-        }
-    }
-    AnswerNoHint();
 }
 
 // --- The Ent ---
@@ -449,10 +434,6 @@ bool cScene37::Ent::OnCloseUpEvent(int eventId, void*, int)
         break;
     case kEvtRefreshEnt:
         Refresh();
-        break;
-    case EVT_BACK:
-        owner->RefreshScene();
-        Close();
         break;
     default:
         break;

@@ -125,13 +125,11 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
     // The scene's own events end here; the rest go on to the actions, the Ent and the files'
     // objects.
     void OnEvent(int eventId, void* data, int param) override;
 
     void RefreshScene();
-    void ShowHint();
     void ShowCollectibles();
     void OnCollectibleClick(int eventId, void* data);
 
@@ -148,8 +146,8 @@ public:
 
 protected:
     void CreateObjects() override;
-    void OnHintRequest() override { ShowHint(); }
-    void OnSceneEvent(int eventId, void* data, int param) override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
+    void OnBack() override;
 
 private:
     // True for the events that the scene handles and keeps from the actions and objects.

@@ -58,6 +58,22 @@ void PreAgedBurst(cEmitter* e)
 cScene38::cScene38() : cHandBuiltScene(38, L"data/scene38/")
 {
     SetFootstepSurface(kSurface);
+    // A dialogue whose clip goes with the scene would never end by its clip.
+    StopDialogueOnRelease(kEntryDialogue);
+    StopDialogueOnRelease(kCutsceneDialogue);
+    // The clips' voices were loaded with their videos.
+    UnloadSoundOnRelease(kEntryDialogue);
+    UnloadSoundOnRelease(kCutsceneDialogue);
+    // Both players are the kit's to release, once.
+    ResetOnRelease(m_entryVideo);
+    ResetOnRelease(m_cutsceneVideo);
+    ResetOnRelease(m_revealWindow);
+    ResetOnRelease(m_revealRunning);
+    ResetOnRelease(m_closeUpEmitter1);
+    ResetOnRelease(m_closeUpEmitter2);
+    for (cSceneBuilder** builder : {&m_builderScene, &m_builderCloseUp, &m_builderCutscene})
+        ResetOnRelease(*builder);
+    ResetOnRelease(m_ending);
 }
 
 cScene38::~cScene38() = default;
@@ -175,28 +191,13 @@ void cScene38::UpdateReveal()
 
 void cScene38::Release()
 {
+    // The footsteps depend on the chapter on leaving, the fade's group is not one the kit made,
+    // and the scroller and the shake are owned here: the kit knows none of them.
     const cPlayerProfile* profile = Profile();
     SetFootstepSurface(profile && profile->chapterindex == 1 ? -1 : kSurface);
-    // A dialogue whose clip goes with the scene would never end by its clip.
-    if (cNPCDialogs* dialogs = cNPCDialogs::IfExists())
-        for (int id : {kEntryDialogue, kCutsceneDialogue})
-            if (dialogs->IsPlaying(id))
-                dialogs->Stop(id);
-    cSoundEngine& sound = cSoundEngine::Instance();
-    // The clips' voices were loaded with their videos.
-    sound.UnloadSound(kEntryDialogue);
-    sound.UnloadSound(kCutsceneDialogue);
-    // Both players are the kit's to release, once.
-    m_entryVideo = nullptr;
-    m_cutsceneVideo = nullptr;
     RemoveBlackCover(kFadeGroup);
     m_handScroller.reset();
     m_shake.reset();
-    m_revealWindow = nullptr;
-    m_revealRunning = false;
-    m_closeUpEmitter1 = m_closeUpEmitter2 = nullptr;
-    m_builderScene = m_builderCloseUp = m_builderCutscene = nullptr;
-    m_ending = false;
     cHandBuiltScene::Release();
 }
 

@@ -53,6 +53,15 @@ cScene39::cScene39() : cHandBuiltScene(39, L"data/scene39/")
     CancelOnRelease(kStopPortalMelody);
     AddTutorialStep();
     AddHints();
+    // The entry clip's voice was loaded with its video.
+    UnloadSoundOnRelease(3011);
+    ResetOnRelease(m_ripple);
+    for (cSequencePlayer** player : {&m_raise, &m_bob, &m_glow, &m_breathe, &m_hand})
+        ResetOnRelease(*player);
+    for (cLibtheoraPlayer*& player : m_players)
+        ResetOnRelease(player);
+    ResetOnRelease(m_location);
+    ResetOnRelease(m_cutScene);
 }
 
 void cScene39::AddTutorialStep()
@@ -92,7 +101,6 @@ cScene39::~cScene39() = default;
 
 void cScene39::Init()
 {
-    m_footsteps = 1;
     SetFootstepSurface(2);
     LoadSceneSound(L"187.ogg", 187);
     LoadSceneSound(L"188.ogg", 188);
@@ -296,7 +304,7 @@ void cScene39::Start()
     PostSceneStateChanged();
 
     if (GetBit(kBitThroughPortal)) {
-        m_footsteps = 0;
+        SetFootstepSurface(-1);
         GoToScene(1);
     }
     MakePlayers();
@@ -362,17 +370,6 @@ void cScene39::Update()
 }
 
 // --- Release ---
-
-void cScene39::Release()
-{
-    cSoundEngine::Instance().UnloadSound(3011);
-    m_ripple = nullptr;
-    m_raise = m_bob = m_glow = m_breathe = m_hand = nullptr;
-    std::fill(std::begin(m_players), std::end(m_players), nullptr);
-    m_location = m_cutScene = nullptr;
-    SetFootstepSurface(m_footsteps ? 2 : -1);
-    cHandBuiltScene::Release();
-}
 
 // --- Helpers ---
 
@@ -740,7 +737,7 @@ void cScene39::OnStep(int k, void* data, int param)
         break;
     }
     case kIntoPortal:
-        m_footsteps = 0;
+        SetFootstepSurface(-1);
         RestartSound(188);
         SetBit(kBitThroughPortal);
         if (heroine)

@@ -65,7 +65,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     cLibtheoraPlayer* GetVideoPlayer(int dialogueId) const;
     cSequencePlayer* GetRaisePlayer() const { return m_raise; }
@@ -121,7 +120,6 @@ private:
     cLibtheoraPlayer* m_players[8] = {}; // dialogues 3007 .. 3014
 
     Vec2 m_glowCurve[4];
-    unsigned char m_footsteps = 0;
     unsigned char m_commentToggle = 0;
     bool m_cutSceneStarted = false;
     bool m_raiseStarted = false;

@@ -89,6 +89,13 @@ cScene40::cScene40()
     OwnEventTimer(&m_camera.GetTimer());
     SetFootstepSurface(1);
     SetRestoreRows(kRestore);
+    // The builder's video registered the advisor's voice under the dialogue's id.
+    UnloadSoundOnRelease(kAdvisorDialogue);
+    for (cSceneBuilder** builder : {&m_room, &m_frame, &m_door})
+        ResetOnRelease(*builder);
+    ResetOnRelease(m_advisorPlayer);
+    ResetOnRelease(m_handlePlayer);
+    ResetOnRelease(m_picturePlayer);
     m_reopenFrame.groupId = GetGroupId(kFrameCloseUp);
     SetHints({
         {kRoom, [this] { return !GetBit(kBitAdvisorCame); }, sHintReply::World(-0.4262f, -0.1286f)},
@@ -506,15 +513,12 @@ void cScene40::Update()
 
 void cScene40::Release()
 {
+    // The kit cancels pending steps only: the camera's steps already heard this frame are
+    // forgotten too, and its path cleared, before the visit's timers stop.
     cEventQueue& queue = cEventQueue::Instance();
     for (int k : {kCameraPath, kCameraEnded, kCameraNext})
         queue.Consume(GetPrivateEvent(k));
     m_camera.Clear();
-    // The builder's video registered the advisor's voice under the dialogue's id.
-    cSoundEngine::Instance().UnloadSound(kAdvisorDialogue);
-    m_advisorPlayer = nullptr;
-    m_room = m_frame = m_door = nullptr;
-    m_handlePlayer = m_picturePlayer = nullptr;
     cHandBuiltScene::Release();
 }
 

@@ -56,6 +56,25 @@ cScene41::cScene41() : cHandBuiltScene(41, L"data/scene41/")
     // The flash's steps are the scene's own: leaving in the middle must not leave input shut.
     for (int id : {kFlashIn, kFlashOut, kFlashDone})
         CancelOnRelease(id);
+    // A loop or a speech left playing would run on without its window.
+    for (int id : {kHealedSpeech, kSphereSpeechDialogue, kGoodIdleLoop, kEvilIdleLoop, kTiaraIdleLoop, kEvilSpeech,
+                   kHintSpeechDialogue})
+        StopDialogueOnRelease(id);
+    // The builder loaded the speeches' voices; they go with the visit too.
+    for (int id : {kHealedSpeech, kSphereSpeechDialogue, kEvilSpeech, kHintSpeechDialogue})
+        UnloadSoundOnRelease(id);
+    // The kit stops the camera timer, cancels the flash, reopens input and puts the layers back
+    // at rest; the camera's and the visit's state go with them.
+    ResetOnRelease(m_shakes);
+    ResetOnRelease(m_cameraKey);
+    ResetOnRelease(m_nextCameraKey);
+    ResetOnRelease(m_cameraMoving);
+    ResetOnRelease(m_cameraOffset, Vec2{0.0f, 0.0f});
+    ResetOnRelease(m_cameraZoom, 1.0f);
+    ResetOnRelease(m_sphereShown);
+    ResetOnRelease(m_videos);
+    ResetOnRelease(m_mainBuilder);
+    ResetOnRelease(m_closeUpBuilder);
     m_returnMove[0] = {0.0f, &m_returnPose, 0.0f};
     m_returnMove[1] = {0.0f, &kRest, 1.0f};
     m_returnMove[2] = {0.0f, nullptr, 0.0f};
@@ -286,29 +305,6 @@ void cScene41::Update()
 }
 
 // --- Release ---
-
-void cScene41::Release()
-{
-    // A loop or a speech left playing would run on without its window.
-    for (int id : {kHealedSpeech, kSphereSpeechDialogue, kGoodIdleLoop, kEvilIdleLoop, kTiaraIdleLoop, kEvilSpeech,
-                   kHintSpeechDialogue})
-        if (GetVideo(id))
-            StopDialogue(id);
-    // The kit stops the camera timer, cancels the flash and reopens input, and puts the layers
-    // back at rest.
-    cHandBuiltScene::Release();
-    m_shakes.clear();
-    m_cameraKey = m_nextCameraKey = nullptr;
-    m_cameraMoving = false;
-    m_cameraOffset = {0.0f, 0.0f};
-    m_cameraZoom = 1.0f;
-    m_sphereShown = false;
-    // The builder loaded the speeches' voices; they go with the visit too.
-    for (int id : {kHealedSpeech, kSphereSpeechDialogue, kEvilSpeech, kHintSpeechDialogue})
-        Sound().UnloadSound(id);
-    m_videos = {};
-    m_mainBuilder = m_closeUpBuilder = nullptr;
-}
 
 // --- Events ---
 

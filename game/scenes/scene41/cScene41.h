@@ -187,7 +187,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     int GetVoiceIndex() const { return m_voiceIndex; }
     float GetBreathingFactor() const { return m_breathing; }

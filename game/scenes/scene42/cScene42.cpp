@@ -61,6 +61,8 @@ cScene42::cScene42() : cDataDrivenScene(42, kGuid, kParentScene, "data/Scene42/"
     SetAmbience(kAmbience);
     SetFootstepSurface(kFootsteps);
     CancelRangeOnRelease(16000, kLastObjectEvent);
+    // The scene-object manager frees the drag object with the others.
+    ResetOnRelease(m_drag);
     DefinePuzzle();
 }
 
@@ -129,7 +131,7 @@ void cScene42::Start()
     cEventQueue& queue = cEventQueue::Instance();
     queue.Post(EVT_SCENE_STATE_CHANGED, nullptr, kParentScene, 0.0f);
     if (GetSceneBit(kBitSolved)) {
-        SetBackTarget();
+        PostLocationMode(kGotoParent);
         if (IsItemFound(kMagicSeeds))
             PostStep(kGoBackStep, kGoBackDelay);
         else
@@ -138,28 +140,12 @@ void cScene42::Start()
         // A puzzle left half-way starts again at the first recipe.
         StartPuzzle();
     } else {
-        SetBackTarget();
+        PostLocationMode(kGotoParent);
     }
     UpdateView();
 }
 
-void cScene42::Release()
-{
-    cDataDrivenScene::Release();
-    // The scene-object manager freed it with the others.
-    m_drag = nullptr;
-}
-
 // --- Puzzle mode -----------------------------------------------------------------------------
-
-void cScene42::SetBackTarget()
-{
-    cEventQueue& queue = cEventQueue::Instance();
-    queue.Post(EVT_SET_BACK_TARGET, nullptr, kGotoParent, 0.0f);
-    queue.Post(EVT_PUZZLE_MODE_OFF, nullptr, -1, 0.0f);
-    queue.Post(EVT_SKIP_DISABLE, nullptr, -1, 0.0f);
-    queue.Post(EVT_HUD_NORMAL_MODE, nullptr, -1, 0.0f);
-}
 
 void cScene42::EnterPuzzleMode(const wchar_t* key, bool reset)
 {
@@ -196,23 +182,25 @@ void cScene42::WriteFruitKinds()
 
 // --- Events ----------------------------------------------------------------------------------
 
-void cScene42::OnSceneEvent(int eventId, void*, int param)
+void cScene42::OnStep(int k, void*, int)
+{
+    if (k == kClearIgnoreRectsStep)
+        ClearHudIgnoreRects();
+    else if (k == kGoBackStep)
+        PostEvent(kGotoParent);
+}
+
+void cScene42::OnBack()
+{
+    PostStep(kGoBackStep, kGoBackDelay);
+}
+
+void cScene42::OnSharedEvent(int eventId, void*, int param)
 {
     cEventQueue& queue = cEventQueue::Instance();
-    if (eventId == GetPrivateEvent(kClearIgnoreRectsStep)) {
-        ClearHudIgnoreRects();
-        return;
-    }
-    if (eventId == GetPrivateEvent(kGoBackStep)) {
-        queue.Post(kGotoParent, nullptr, -1, 0.0f);
-        return;
-    }
     switch (eventId) {
-    case EVT_BACK:
-        PostStep(kGoBackStep, kGoBackDelay);
-        break;
     case EVT_PUZZLE_SKIPPED:
-        SetBackTarget();
+        PostLocationMode(kGotoParent);
         queue.Post(kSolved, nullptr, 0, 0.0f);
         break;
     case kSolved:
@@ -284,7 +272,7 @@ void cScene42::OnSceneEvent(int eventId, void*, int param)
         PostStep(kClearIgnoreRectsStep, kIgnoreRectsClearDelay);
         break;
     case kSolvedShown:
-        SetBackTarget();
+        PostLocationMode(kGotoParent);
         UpdateView();
         break;
     case kAskForFruits:
@@ -641,5 +629,5 @@ void cScene42::ShowHint()
         AnswerHintAtScenePixel(kUseSpotHintX, kUseSpotHintY);
         return;
     }
-    cEventQueue::Instance().Post(EVT_HINT_NONE_REDIRECT, nullptr, kParentScene, 0.0f);
+    AnswerNoHintFromCloseUp(kParentScene);
 }

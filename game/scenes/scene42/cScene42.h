@@ -108,9 +108,7 @@ public:
 
     void Init() override;
     void Start() override;
-    void Release() override;
 
-    void SetBackTarget();
     void EnterPuzzleMode(const wchar_t* key, bool reset);
     int TryPlaceFruit(int fruit);
     void UpdateView();
@@ -121,8 +119,11 @@ public:
     cSOCursorHelper* GetDragObject() const { return m_drag; }
 
 protected:
+    // No hint rows: with nothing to hint here the search goes on in the parent's location.
     void OnHintRequest() override { ShowHint(); }
-    void OnSceneEvent(int eventId, void* data, int param) override;
+    void OnStep(int k, void* data, int param) override;
+    void OnBack() override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     bool IsPuzzleRunning() const;

@@ -67,6 +67,16 @@ const wchar_t* cScene43::BeakerCommentKey(int mask, int which)
 cScene43::cScene43() : cHandBuiltScene(43, L"data/Scene43/")
 {
     SetFootstepSurface(2);
+    ResetOnRelease(m_tweezers, int(kNoTweezers));
+    ResetOnRelease(m_heldPearl, -1);
+    ResetOnRelease(m_hoveredSocket, -1);
+    for (int i = 0; i < kBubblesPerSet; ++i) {
+        ResetOnRelease(m_beakerBubbles[i]);
+        ResetOnRelease(m_bottleBubbles[i]);
+    }
+    ResetOnRelease(m_curtain);
+    for (cMeshGrid16& rune : m_runes)
+        ResetOnRelease(rune);
 }
 
 void cScene43::Init()
@@ -123,17 +133,10 @@ void cScene43::Update()
 
 void cScene43::Release()
 {
-    // Tweezers in the hand hide the pointer; leaving must not take it away for good.
+    // The pointer comes back only if the tweezers in the hand hid it, which the kit cannot tell;
+    // leaving must not take it away for good.
     if (m_tweezers == kTweezersHeld || m_tweezers == kHoldingPearl || m_tweezers == kPuttingBack)
-        cEventQueue::Instance().Post(EVT_CURSOR_SHOW, nullptr, -1, 0.0f);
-    m_tweezers = kNoTweezers;
-    m_heldPearl = -1;
-    m_hoveredSocket = -1;
-    for (int i = 0; i < kBubblesPerSet; ++i)
-        m_beakerBubbles[i] = m_bottleBubbles[i] = nullptr;
-    m_curtain = cMeshGrid16();
-    for (cMeshGrid16& rune : m_runes)
-        rune = cMeshGrid16();
+        PostEvent(EVT_CURSOR_SHOW);
     cHandBuiltScene::Release();
 }
 

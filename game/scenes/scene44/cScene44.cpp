@@ -54,19 +54,18 @@ void cScene44::ShowCommentary(const wchar_t* key)
     ShowComment(key);
 }
 
-bool cScene44::OnSceneEvent(int eventId, void*, int)
+// The HUD's back goes through the back target, and the way back and the comment are the
+// scene's: none of them reaches the actions or the framework.
+bool cScene44::OnSceneEvent(int eventId, void* data, int param)
 {
-    switch (eventId) {
-    case EVT_BACK:
-        // The HUD's back goes through the back target; the scene's files never hear it.
-        return true;
-    case kLeaveToParent:
-        cEventQueue::Instance().Post(GotoSceneEvent(kParent), nullptr, -1);
-        return true;
-    case kCommentPressed:
+    cHiddenObjectScene::OnSceneEvent(eventId, data, param);
+    return eventId == EVT_BACK || eventId == kLeaveToParent || eventId == kCommentPressed;
+}
+
+void cScene44::OnSharedEvent(int eventId, void*, int)
+{
+    if (eventId == kLeaveToParent)
+        PostEvent(GotoSceneEvent(kParent));
+    else if (eventId == kCommentPressed)
         ShowCommentary(L"hint0");
-        return true;
-    default:
-        return false;
-    }
 }

@@ -6,6 +6,7 @@
 // Nine objects of set 1 give the cable-car handle; the visit after it is found, eight objects of
 // set 2 give the spyglass. Each round hides the other's scenery. With both found the scene
 // only sends the player back to scene 22. A spot comments with a sound and a text.
+// No hint rows: the round's hints are the framework's hint chain over the objects left.
 class cScene44 : public cHiddenObjectScene {
 public:
     static constexpr int kGuid = 164900;
@@ -53,4 +54,5 @@ protected:
     void OnRoundPrepared(int round) override;
     void OnAllRoundsDone() override;
     bool OnSceneEvent(int eventId, void* data, int param) override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 };

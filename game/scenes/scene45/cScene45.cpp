@@ -127,6 +127,10 @@ int cScene45::PebbleCell(int p)
 cScene45::cScene45() : cHandBuiltScene(45, L"data/scene45/")
 {
     SetFootstepSurface(6);
+    // The windows go with the group: nothing of this visit may be pointed at any more.
+    ResetOnRelease(m_flashTile);
+    ResetOnRelease(m_flashDriver);
+    ResetOnRelease(m_flashing);
     DefinePuzzle();
 }
 
@@ -346,15 +350,6 @@ void cScene45::Update()
     m_flashing = running;
 }
 
-void cScene45::Release()
-{
-    // The windows go with the group: nothing of this visit may be pointed at any more.
-    m_flashTile = nullptr;
-    m_flashDriver = nullptr;
-    m_flashing = false;
-    cHandBuiltScene::Release();
-}
-
 // --- Events ---
 
 void cScene45::OnBack()
@@ -522,7 +517,7 @@ void cScene45::OnHintRequest()
             AnswerHintAtWorld(-0.1451f, 0.0068f);
             return;
         }
-    cEventQueue::Instance().Post(EVT_HINT_NONE_REDIRECT, nullptr, kParentScene, 0.0f);
+    AnswerNoHintFromCloseUp(kParentScene);
 }
 
 // --- The wall ---

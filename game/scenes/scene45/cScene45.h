@@ -96,7 +96,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     const cScene45Board& GetBoard() const { return m_board; }
     int GetSelected() const { return m_selected; }
@@ -109,6 +108,7 @@ public:
 protected:
     void OnStep(int k, void* data, int param) override;
     bool OnItemUsed(int target, int item) override;
+    // No hint rows: with nothing to hint here the search goes on in the parent's location.
     void OnHintRequest() override;
     void OnBack() override;
     void OnSharedEvent(int eventId, void* data, int param) override;

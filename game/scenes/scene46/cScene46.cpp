@@ -140,14 +140,6 @@ void cScene46::PostOnce(int eventId, void* data, int param, float delay)
     queue.PostUnique(eventId, data, param, delay);
 }
 
-void cScene46::SetBackTarget()
-{
-    PostOnce(EVT_SET_BACK_TARGET, nullptr, kGotoParent);
-    PostOnce(EVT_PUZZLE_MODE_OFF);
-    PostOnce(EVT_SKIP_DISABLE);
-    PostOnce(EVT_HUD_NORMAL_MODE);
-}
-
 void cScene46::EnterPuzzleMode(const wchar_t* key, bool resetButton)
 {
     PostOnce(EVT_SET_BACK_TARGET, nullptr, kGotoParent);
@@ -212,8 +204,6 @@ void cScene46::Start()
             m_settledLeft = m_settledRight = kStartLevel;
             queue.Post(kSparkTick, nullptr, kLeft, 0.0f);
             queue.Post(kSparkTick, nullptr, kRight, 0.5f);
-        } else {
-            SetBackTarget();
         }
     } else {
         PlaySound(kSoundSolved, true);
@@ -226,7 +216,6 @@ void cScene46::Start()
             queue.Post(kSparkTick, nullptr, kRight, 0.5f);
             PlayAction(kActionCharging);
         }
-        SetBackTarget();
     }
 
     UpdateView();
@@ -407,7 +396,13 @@ void cScene46::ShowHint()
 
 // --- Events ---
 
-void cScene46::OnSceneEvent(int eventId, void*, int param)
+void cScene46::OnBack()
+{
+    if (IsItemFound(kBatteryCharged))
+        PostOnce(kGotoParent, nullptr, -1, 1.0f);
+}
+
+void cScene46::OnSharedEvent(int eventId, void*, int param)
 {
     if (const sValve* valve = ValveOf(eventId)) {
         OnValve(*valve, param);
@@ -478,10 +473,6 @@ void cScene46::OnSceneEvent(int eventId, void*, int param)
         break;
     case kHighlightRelease:
         ReleaseHighlight(param);
-        break;
-    case EVT_BACK:
-        if (IsItemFound(kBatteryCharged))
-            PostOnce(kGotoParent, nullptr, -1, 1.0f);
         break;
     case EVT_PUZZLE_SKIPPED:
         Skip();
@@ -661,7 +652,7 @@ void cScene46::RunSolvedSequence()
 {
     PlayAction(kActionLights, true);
     SetSceneBit(kBitSolved, true);
-    SetBackTarget();
+    PostLocationMode(kGotoParent);
     EnableValves(false);
     PlayAction(kActionSolved);
     if (!IsActionRunning(kActionSolved))
@@ -678,7 +669,7 @@ void cScene46::Skip()
     PlaySound(kSoundSolved, true);
     PlayAction(kActionLights, true);
     SetSceneBit(kBitSolved, true);
-    SetBackTarget();
+    PostLocationMode(kGotoParent);
     EnableValves(false);
     const float seconds = static_cast<float>(kTargetLevel - std::min(m_left, m_right)) * kSecondsPerResetStep;
     m_left = m_right = m_settledLeft = m_settledRight = kTargetLevel;
@@ -691,7 +682,7 @@ void cScene46::Skip()
 
 void cScene46::TakeBattery()
 {
-    SetBackTarget();
+    PostLocationMode(kGotoParent);
     if (PuzzleLifecycle().HandOutOnce(kBatteryCharged))
         CollectItem(Component(kChargedWindow));
     UpdateView();

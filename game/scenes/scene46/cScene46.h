@@ -143,13 +143,15 @@ public:
     int GetSettledLevel(eSide side) const { return side == kLeft ? m_settledLeft : m_settledRight; }
 
 protected:
+    // No hint rows: a slot is picked at random, and with nothing to hint here the search goes on
+    // in the parent's location.
     void OnHintRequest() override { ShowHint(); }
-    void OnSceneEvent(int eventId, void* data, int param) override;
+    void OnBack() override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     // Posted only when the id is neither pending nor already dispatched this frame.
     static void PostOnce(int eventId, void* data = nullptr, int param = -1, float delay = 0.0f);
-    void SetBackTarget();
     void EnterPuzzleMode(const wchar_t* key, bool resetButton);
     void ShowText(const wchar_t* key);
     void ArmValves();

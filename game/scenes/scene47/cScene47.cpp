@@ -62,11 +62,6 @@ void StopTweens(iGUIComponent* c)
         t->StopAll();
 }
 
-void Post(int id, void* data = nullptr, int param = -1, float delay = 0.0f)
-{
-    cEventQueue::Instance().Post(id, data, param, delay);
-}
-
 } // namespace
 
 cScene47::cScene47() : cDataDrivenScene(kScene, kGuid, kParentScene, "data/Scene47/")
@@ -106,7 +101,7 @@ void cScene47::LoadNoteSound(int soundId, const char* file)
     // The note sounds are in the folder as the scene spells it in lower case.
     const std::string path = std::string("data/scene47/") + file;
     cSoundEngine::Instance().LoadSound(std::wstring(path.begin(), path.end()).c_str(), soundId, false, 0);
-    m_noteSounds.push_back(soundId);
+    UnloadSoundOnRelease(soundId);
 }
 
 void cScene47::Init()
@@ -131,11 +126,11 @@ void cScene47::Start()
     cSoundEngine::Instance().PlaySoundSet(&set);
     if (cGUIManager* gui = cGUIManager::Instance())
         gui->ShowGroup(kGuid, false, false);
-    Post(EVT_SET_BACK_TARGET, nullptr, kGotoScene51);
-    Post(EVT_SCENE_STATE_CHANGED, nullptr, kScene);
+    PostEvent(EVT_SET_BACK_TARGET, 0.0f, kGotoScene51);
+    PostEvent(EVT_SCENE_STATE_CHANGED, 0.0f, kScene);
     // The kit's prologue would enter location mode; a puzzle screen enters puzzle mode instead.
     iFrameworkScene::Start();
-    Post(EVT_SCENE_STATE_CHANGED, nullptr, kParentScene);
+    PostEvent(EVT_SCENE_STATE_CHANGED, 0.0f, kParentScene);
     EnterPuzzleMode(L"help0", false);
     Actions::ActionList::Instance().AutoStart();
     m_round = 0;
@@ -164,10 +159,7 @@ void cScene47::Update()
 
 void cScene47::Release()
 {
-    cSoundEngine& sound = cSoundEngine::Instance();
-    for (int id : m_noteSounds)
-        sound.UnloadSound(id);
-    m_noteSounds.clear();
+    // The footsteps depend on the record as it is on leaving, which the kit does not read.
     // Solved, the player goes on to scene 37, whose entry has its own step.
     SetFootstepSurface(GetSceneBit(kBitSolved) ? -1 : kSurface);
     cDataDrivenScene::Release();
@@ -191,7 +183,7 @@ bool cScene47::HandleOwnEvent(int eventId, void* data, int param)
     switch (eventId) {
     case kEvtIntroOver:
         SetSceneBit(kBitIntroRun, true);
-        Post(kEvtPrepareRound);
+        PostEvent(kEvtPrepareRound);
         for (int id : {kStrip, kStripFrame}) {
             iGUIComponent* c = Part(id);
             if (c)
@@ -216,7 +208,7 @@ bool cScene47::HandleOwnEvent(int eventId, void* data, int param)
         return true;
     case kEvtNoteClick:
         if (param >= 0 && param < kNoteCount)
-            Post(kEvtNotePressed, &m_notes[static_cast<std::size_t>(param)], 0);
+            PostEvent(kEvtNotePressed, 0.0f, 0, &m_notes[static_cast<std::size_t>(param)]);
         return true;
     case kEvtNoteCounted:
         // The press that completes a note counts it and ends the round; the data's word of
@@ -227,11 +219,11 @@ bool cScene47::HandleOwnEvent(int eventId, void* data, int param)
         CancelAction(kActionIdle2);
         CancelAction(kActionIdle1);
         PlayAction(eventId == kEvtRoundCheered ? kActionCheer : kActionFail, true);
-        Post(kEvtWobbleOff);
+        PostEvent(kEvtWobbleOff);
         return true;
     case kEvtNextRound:
     case kEvtReplayRound:
-        Post(m_round >= kRounds ? kEvtSolved : kEvtPrepareRound);
+        PostEvent(m_round >= kRounds ? kEvtSolved : kEvtPrepareRound);
         return true;
     case kEvtQuake:
         StartEarthQuake(kQuakeSeconds, kQuakeAmplitude, static_cast<float>(param), 0, 1);
@@ -274,7 +266,7 @@ bool cScene47::HandleOwnEvent(int eventId, void* data, int param)
             play->SetEnabled(false);
         for (const sNote& note : m_notes)
             EnableNote(note, false);
-        Post(kEvtSolved);
+        PostEvent(kEvtSolved);
         return true;
     default:
         return false;
@@ -285,7 +277,7 @@ bool cScene47::HandleOwnEvent(int eventId, void* data, int param)
 
 void cScene47::EnterPuzzleMode(const wchar_t* key, bool showReset)
 {
-    Post(EVT_SET_BACK_TARGET, nullptr, kGotoScene51);
+    PostEvent(EVT_SET_BACK_TARGET, 0.0f, kGotoScene51);
     cDataDrivenScene::EnterPuzzleMode(key, showReset ? cPuzzleMode::kResetShown : cPuzzleMode::kNoReset);
 }
 
@@ -368,17 +360,17 @@ void cScene47::PrepareRound()
             play->SetHoverEvent(EVT_CURSOR_HAND);
             play->SetDragOverEvent(EVT_CURSOR_HAND);
         }
-        Post(kEvtWobble, nullptr, -1, kRoundDelay);
+        PostEvent(kEvtWobble, kRoundDelay, -1);
         return;
     }
-    Post(kEvtPlayMelody, nullptr, -1, kRoundDelay);
+    PostEvent(kEvtPlayMelody, kRoundDelay, -1);
     PuzzleLifecycle().Begin(m_melodyRun);
 }
 
 void cScene47::PlayMelody()
 {
     PuzzleLifecycle().Begin(m_melodyRun);
-    Post(kEvtWobbleOff);
+    PostEvent(kEvtWobbleOff);
     if (iGUIComponent* play = Part(kPlayButton))
         play->SetEnabled(false);
     for (const sNote& n : m_notes)
@@ -391,10 +383,10 @@ void cScene47::PlayMelody()
         const sNote* found = FindNoteByTone(tone);
         if (!found || found->pressed)
             continue;
-        Post(kEvtDemoNote, &m_notes[static_cast<std::size_t>(found->index)], tone, t);
+        PostEvent(kEvtDemoNote, t, tone, &m_notes[static_cast<std::size_t>(found->index)]);
         t += kDemoStep;
     }
-    Post(kEvtNotesOn, nullptr, -1, t);
+    PostEvent(kEvtNotesOn, t, -1);
 }
 
 void cScene47::PlayDemoNote(sNote& note)
@@ -421,13 +413,13 @@ void cScene47::PressNote(sNote& note)
         ++m_step;
         if (m_step >= MelodyLength()) {
             DisableNotesNotPressed();
-            Post(kEvtRoundComplete, nullptr, -1, kJudgeDelay);
+            PostEvent(kEvtRoundComplete, kJudgeDelay, -1);
             PuzzleLifecycle().Begin(m_judgeRun);
         }
     } else {
         cSoundEngine::Instance().PlaySfx(kWrongNote, 1.0f, 0.0f, 0.0f, 0, false);
         DisableNotesNotPressed();
-        Post(kEvtWrongMelody, nullptr, -1, kJudgeDelay);
+        PostEvent(kEvtWrongMelody, kJudgeDelay, -1);
         PuzzleLifecycle().Begin(m_judgeRun);
     }
     if (iGUIComponent* play = Part(kPlayButton))
@@ -449,7 +441,7 @@ void cScene47::CompleteRound()
         }
         EnableNote(n, false);
     }
-    Post(kEvtRoundCheered);
+    PostEvent(kEvtRoundCheered);
 }
 
 void cScene47::FailMelody()
@@ -465,7 +457,7 @@ void cScene47::FailMelody()
             EnableNote(n, false);
         }
     }
-    Post(kEvtRoundFailed);
+    PostEvent(kEvtRoundFailed);
 }
 
 void cScene47::Wobble()
@@ -479,7 +471,7 @@ void cScene47::Wobble()
         tween->ScaleAboutPoint(pivot, {1.0f, 1.0f}, {0.5f, 0.5f}, kWobbleSeconds, -1, 126, 0.0f);
         tween->Fade(0.0f, 0.5f, kWobbleSeconds, -1, 126, 0.0f, false);
     }
-    Post(kEvtWobble, nullptr, -1, kWobbleSeconds);
+    PostEvent(kEvtWobble, kWobbleSeconds, -1);
 }
 
 void cScene47::Progress()
@@ -490,7 +482,7 @@ void cScene47::Progress()
         return;
     for (int id : {kStrip, kStripFrame})
         FadeComponent(Part(id), 1.0f, 0.0f, 0.5f, -1, 0);
-    Post(kEvtSolved);
+    PostEvent(kEvtSolved);
 }
 
 void cScene47::Solve()
@@ -501,10 +493,10 @@ void cScene47::Solve()
         return;
     m_solvedThisVisit = true;
     m_round = kRounds;
-    Post(EVT_HUD_PANELS_CLOSE);
+    PostEvent(EVT_HUD_PANELS_CLOSE);
     SetSceneBit(kBitSolved, true);
     cScene37::SetPuzzleSolved();
-    Post(kGotoScene37, nullptr, -1, kSolvedTravelDelay);
+    PostEvent(kGotoScene37, kSolvedTravelDelay, -1);
 }
 
 // --- Helpers ---

@@ -115,6 +115,7 @@ public:
     const sNote* FindNoteByTone(int tone) const;
 
 protected:
+    // No hint rows: the hint is the framework's, from the objectives of the scene's files.
     void OnHintRequest() override { ShowObjectiveHint(); }
 
 private:
@@ -151,5 +152,4 @@ private:
     bool m_solvedThisVisit = false;
     int m_melodyRun = -1;
     int m_judgeRun = -1;
-    std::vector<int> m_noteSounds;
 };

@@ -12,7 +12,6 @@
 #include "game/framework/iScene.h"
 #include "game/framework/sceneCoords.h"
 #include "game/framework/sceneobjects/cSOCursorHelper.h"
-#include "game/scenekit/cHiddenObjectScene.h"
 #include "game/scenekit/cPuzzleStateReader.h"
 #include "game/scenekit/cPuzzleStateWriter.h"
 #include "game/state/cPlayerProfile.h"
@@ -121,11 +120,6 @@ cGUIMenu* Group()
     return gui ? gui->FindGroup(kGuid) : nullptr;
 }
 
-void Post(int id, int param = -1, float delay = 0.0f)
-{
-    cEventQueue::Instance().Post(id, nullptr, param, delay);
-}
-
 } // namespace
 
 cScene48::cScene48() : cDataDrivenScene(48, kGuid, kParentScene, "data/Scene48/")
@@ -134,6 +128,12 @@ cScene48::cScene48() : cDataDrivenScene(48, kGuid, kParentScene, "data/Scene48/"
     SetAmbience(105093);
     SetFootstepSurface(0);
     CancelRangeOnRelease(16000, kEvtLast);
+    ResetOnRelease(m_knots);
+    ResetOnRelease(m_vines);
+    ResetOnRelease(m_drag); // went with the objects
+    ResetOnRelease(m_opening);
+    ResetOnRelease(m_pulling);
+    ResetOnRelease(m_withering);
     DefinePuzzle();
 }
 
@@ -173,7 +173,7 @@ void cScene48::Start()
     // The prologue: sound set, group, back target, framework start, location mode.
     cDataDrivenScene::Start();
     // A puzzle screen reports the location it belongs to.
-    Post(EVT_SCENE_STATE_CHANGED, kParentScene);
+    PostEvent(EVT_SCENE_STATE_CHANGED, 0.0f, kParentScene);
     const bool solved = GetSceneBit(kBitSolved);
     if (solved)
         SetBackTarget();
@@ -196,16 +196,6 @@ void cScene48::Update()
     for (const Vine& vine : m_vines)
         UpdateVine(vine);
     AnimateGate();
-}
-
-void cScene48::Release()
-{
-    cDataDrivenScene::Release();
-    ClearGraph();
-    m_drag = nullptr; // went with the objects
-    m_opening = false;
-    m_pulling = false;
-    m_withering = false;
 }
 
 void cScene48::ClearGraph()
@@ -442,12 +432,12 @@ void cScene48::LoadLayout()
 
 void cScene48::SetBackTarget()
 {
-    cHiddenObjectScene::PostLocationMode(SceneNumberToTravelEvent(kParentScene));
+    PostLocationMode(SceneNumberToTravelEvent(kParentScene));
 }
 
 void cScene48::EnterPuzzleMode(const wchar_t* key, bool resetButton)
 {
-    Post(EVT_SET_BACK_TARGET, SceneNumberToTravelEvent(kParentScene));
+    PostEvent(EVT_SET_BACK_TARGET, 0.0f, SceneNumberToTravelEvent(kParentScene));
     cDataDrivenScene::EnterPuzzleMode(key, resetButton ? -1 : 0);
 }
 
@@ -503,18 +493,19 @@ void cScene48::ShowHint()
     if (GetSceneBit(kBitSolved) && !IsItemFound(kClockPendulum))
         AnswerHintAtScenePixel(kPendulumX, kPendulumY);
     else
-        Post(EVT_HINT_NONE_REDIRECT, kParentScene);
+        AnswerNoHintFromCloseUp(kParentScene);
 }
 
 // --- Events ---
 
-void cScene48::OnSceneEvent(int eventId, void* data, int param)
+void cScene48::OnStep(int k, void*, int)
 {
-    (void)data;
-    if (eventId == GetPrivateEvent(kStepClearIgnoreRects)) {
+    if (k == kStepClearIgnoreRects)
         ClearHudIgnoreRects();
-        return;
-    }
+}
+
+void cScene48::OnSharedEvent(int eventId, void*, int param)
+{
     switch (eventId) {
     case kEvtPickKnot:
         PickKnot(param);
@@ -544,7 +535,7 @@ void cScene48::OnSceneEvent(int eventId, void* data, int param)
         Wither();
         break;
     case kEvtPassage:
-        Post(SceneNumberToTravelEvent(36));
+        PostEvent(SceneNumberToTravelEvent(36));
         break;
     case kEvtPull:
         Pull();
@@ -554,7 +545,7 @@ void cScene48::OnSceneEvent(int eventId, void* data, int param)
         UpdateView();
         break;
     case EVT_PUZZLE_SKIPPED:
-        Post(kEvtSolved);
+        PostEvent(kEvtSolved);
         break;
     case EVT_PUZZLE_RESET:
         if (cPlayerProfile* profile = CurrentProfile())
@@ -599,7 +590,7 @@ void cScene48::PutKnotDown()
     PutKnotBack();
     SaveLayout();
     if (!GetSceneBit(kBitSolved) && !VinesCross() && !CrossesBorder())
-        Post(kEvtSolved);
+        PostEvent(kEvtSolved);
     PostStep(kStepClearIgnoreRects, kIgnoreRectsDelay);
 }
 
@@ -617,10 +608,10 @@ void cScene48::Solve()
 {
     RestartSound(kSoundSolved);
     SetSceneBit(kBitSolved, true);
-    Post(kEvtDisableKnots);
+    PostEvent(kEvtDisableKnots);
     SetBackTarget();
     m_withering = true;
-    Post(kEvtWither);
+    PostEvent(kEvtWither);
 }
 
 void cScene48::EnableKnots(bool on)
@@ -657,7 +648,7 @@ void cScene48::Wither()
         for (const Leaf& leaf : vine.leaves)
             fade(leaf.component);
     }
-    Post(kEvtWitherDone, -1, kWitherDoneDelay);
+    PostEvent(kEvtWitherDone, kWitherDoneDelay, -1);
 }
 
 bool cScene48::MouseOverKnot() const

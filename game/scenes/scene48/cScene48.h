@@ -127,7 +127,6 @@ public:
     void Start() override;
     void Stop() override;
     void Update() override;
-    void Release() override;
 
     // --- The graph ---
     void BuildGraph();
@@ -167,8 +166,10 @@ public:
     Vec2 KnotCentre(int number) const;
 
 protected:
+    // No hint rows: with nothing to hint here the search goes on in the parent's location.
     void OnHintRequest() override { ShowHint(); }
-    void OnSceneEvent(int eventId, void* data, int param) override;
+    void OnStep(int k, void* data, int param) override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     void PickKnot(int number);

@@ -35,11 +35,6 @@ constexpr float kLeanStep = 0.1f; // a constant step, not the frame time
 constexpr int kTwinklePasses = 8;
 constexpr int kPulsePasses = 10;
 
-void Post(int id, int param = -1, float delay = 0.0f)
-{
-    cEventQueue::Instance().Post(id, nullptr, param, delay);
-}
-
 cGUIMenu* Group()
 {
     cGUIManager* gui = cGUIManager::Instance();
@@ -79,6 +74,9 @@ cScene49::cScene49() : cDataDrivenScene(49, kGuid, kParentScene, "data/Scene49/"
     SetStateScene(kParentScene);
     SetFootstepSurface(0);
     CancelRangeOnRelease(kEvtFirst, kEvtLast);
+    ResetOnRelease(m_view); // went with the objects
+    ResetOnRelease(m_settling);
+    ResetOnRelease(m_done);
     m_fadeInTimer.SetSpeed(2.0f);
     m_visitTimer.SetSpeed(0.5f);
     DefinePuzzle();
@@ -120,7 +118,7 @@ void cScene49::Start()
         SetBackTarget();
         rockTempleHall::ClearParentMapMarker(kHallMapInterest);
         HideFigures();
-        Post(kEvtMarks, -1);
+        PostEvent(kEvtMarks, 0.0f, -1);
         // A solved puzzle sends the player straight back.
         PostStep(kGoBackStep, kGoBackDelay);
     } else {
@@ -135,7 +133,7 @@ void cScene49::Start()
         m_settling = false;
         m_done = false;
         rockTempleHall::SetParentMapMarker(kHallMapInterest);
-        Post(kEvtMarks, kLastMark - kFirstMark);
+        PostEvent(kEvtMarks, 0.0f, kLastMark - kFirstMark);
     }
     m_visitTimer.Reset();
     m_fadeInTimer.SetSpeed(2.0f);
@@ -161,14 +159,6 @@ void cScene49::Update()
         Lean();
     }
     UpdateTurningSound();
-}
-
-void cScene49::Release()
-{
-    cDataDrivenScene::Release();
-    m_view = nullptr; // went with the objects
-    m_settling = false;
-    m_done = false;
 }
 
 void cScene49::EnterPuzzleMode(const wchar_t* key, bool resetButton)
@@ -248,7 +238,7 @@ void cScene49::SetupFigure(int figure)
     m_rotation.reference = ToScenePoint(640, 384) + pixelSizeToWorld(dx, dy);
 
     for (int i = 0; i < kTwinkleChains; ++i)
-        Post(kEvtTwinkle, -1, kTwinkleStart);
+        PostEvent(kEvtTwinkle, kTwinkleStart, -1);
     m_settling = false;
     m_done = false;
 }
@@ -269,7 +259,7 @@ void cScene49::TurnByMouse()
     if (Within(r.angleX, kAlignedAngle) && Within(r.angleY, kAlignedAngle)) {
         r.targetX = 0.0f;
         r.targetY = 0.0f;
-        Post(kEvtAligned);
+        PostEvent(kEvtAligned);
     }
 }
 
@@ -281,7 +271,7 @@ void cScene49::Settle()
     r.angleX = SmoothDamp(r.angleX, r.targetX, r.velocityX, r.smoothX, r.maxSpeedX, dt);
     r.angleY = SmoothDamp(r.angleY, r.targetY, r.velocityY, r.smoothY, r.maxSpeedY, dt);
     if (!m_done && Within(r.angleX, kSettledAngle) && Within(r.angleY, kSettledAngle))
-        Post(kEvtSettled);
+        PostEvent(kEvtSettled);
 }
 
 void cScene49::Lean()
@@ -326,15 +316,22 @@ void cScene49::UpdateTurningSound()
 
 void cScene49::OnHintRequest()
 {
-    Post(EVT_HINT_NONE_REDIRECT, kParentScene);
+    AnswerNoHintFromCloseUp(kParentScene);
 }
 
-void cScene49::OnSceneEvent(int eventId, void*, int param)
+void cScene49::OnStep(int k, void*, int)
 {
-    if (eventId == GetPrivateEvent(kGoBackStep)) {
-        Post(GotoSceneEvent(kParentScene));
-        return;
-    }
+    if (k == kGoBackStep)
+        PostEvent(GotoSceneEvent(kParentScene));
+}
+
+void cScene49::OnBack()
+{
+    PostStep(kGoBackStep, kGoBackDelay);
+}
+
+void cScene49::OnSharedEvent(int eventId, void*, int param)
+{
     switch (eventId) {
     case kEvtAligned:
         Aligned();
@@ -342,7 +339,7 @@ void cScene49::OnSceneEvent(int eventId, void*, int param)
     case kEvtSettled:
         m_done = true;
         PuzzleLifecycle().Begin(m_figureEndRun);
-        Post(kEvtDissolve, -1, kSettleWait);
+        PostEvent(kEvtDissolve, kSettleWait, -1);
         break;
     case kEvtDissolve:
         Dissolve();
@@ -351,7 +348,7 @@ void cScene49::OnSceneEvent(int eventId, void*, int param)
         NextFigure();
         break;
     case kEvtLastFigureDone:
-        Post(kEvtSolved);
+        PostEvent(kEvtSolved);
         break;
     case kEvtSolved:
         Solve();
@@ -370,9 +367,6 @@ void cScene49::OnSceneEvent(int eventId, void*, int param)
         break;
     case kEvtMarkLift:
         PulseMark(param, false);
-        break;
-    case EVT_BACK:
-        PostStep(kGoBackStep, kGoBackDelay);
         break;
     case EVT_PUZZLE_SKIPPED:
         Skip();
@@ -415,14 +409,14 @@ void cScene49::Dissolve()
         iGUIComponent* window = Window(star);
         StopTweens(window);
         Fade(window, 1.0f, 0.0f, 1.0f);
-        Post(kEvtStarGrow, star, RandomUpTo(0.5f) + 0.2f);
+        PostEvent(kEvtStarGrow, RandomUpTo(0.5f) + 0.2f, star);
     }
     if (iGUIComponent* picture = Window(p)) {
         StopTweens(picture);
         Fade(picture, picture->GetAlpha(), 0.0f, 1.0f);
     }
     FadeLinesAndDust(1.0f, 1.0f);
-    Post(kEvtNextFigure, -1, 1.0f);
+    PostEvent(kEvtNextFigure, 1.0f, -1);
 }
 
 void cScene49::NextFigure()
@@ -433,12 +427,12 @@ void cScene49::NextFigure()
     ++m_figure;
     if (m_figure <= kFigureCount) {
         SetupFigure(m_figure);
-        Post(kEvtMarks, kFigureCount - m_figure);
+        PostEvent(kEvtMarks, 0.0f, kFigureCount - m_figure);
         return;
     }
     RestartSound(kSoundAllDone);
-    Post(kEvtLastFigureDone);
-    Post(kEvtMarks, -1);
+    PostEvent(kEvtLastFigureDone);
+    PostEvent(kEvtMarks, 0.0f, -1);
 }
 
 void cScene49::Solve()
@@ -470,7 +464,7 @@ void cScene49::Skip()
             Fade(picture, picture->GetAlpha(), 0.0f, 1.0f);
     }
     FadeLinesAndDust(0.5f, 1.0f);
-    Post(kEvtLastFigureDone);
+    PostEvent(kEvtLastFigureDone);
 }
 
 // --- Twinkles and marks ---
@@ -498,7 +492,7 @@ void cScene49::Twinkle(int star)
     iGUIComponent* window = Window(star);
     StopTweens(window);
     Fade(window, 1.0f, 0.35f, t, kTwinkleEasing);
-    Post(kEvtTwinkle, RandomStar(), t);
+    PostEvent(kEvtTwinkle, t, RandomStar());
 }
 
 void cScene49::GrowStar(int star)
@@ -538,7 +532,7 @@ void cScene49::ShowMarks(int k)
         Fade(mark, 0.0f, 1.0f, 0.5f);
         mark->GetTransform()->Scale({1.0f, 0.1f}, {1.0f, 1.0f}, 0.5f, -1, 0, 0.0f);
     }
-    Post(kEvtMarkDim, k, 1.0f);
+    PostEvent(kEvtMarkDim, 1.0f, k);
 }
 
 void cScene49::PulseMark(int k, bool dim)
@@ -549,5 +543,5 @@ void cScene49::PulseMark(int k, bool dim)
         Fade(Window(kFirstMark + k), 1.0f, 0.85f, 0.15f);
     else
         Fade(Window(kFirstMark + k), 0.85f, 1.0f, 0.15f);
-    Post(dim ? kEvtMarkLift : kEvtMarkDim, k, RandomUpTo(0.5f) + 0.15f);
+    PostEvent(dim ? kEvtMarkLift : kEvtMarkDim, RandomUpTo(0.5f) + 0.15f, k);
 }

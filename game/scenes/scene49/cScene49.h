@@ -177,7 +177,6 @@ public:
     void Start() override;
     void Stop() override;
     void Update() override;
-    void Release() override;
 
     CSO3DView* GetView() const { return m_view; }
     int GetFigure() const { return m_figure; }
@@ -193,8 +192,11 @@ public:
 
 protected:
     void CreateObjects() override;
+    // No hint rows: nothing here is hinted; the search goes on in the hall.
     void OnHintRequest() override;
-    void OnSceneEvent(int eventId, void* data, int param) override;
+    void OnStep(int k, void* data, int param) override;
+    void OnBack() override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     void TurnByMouse();

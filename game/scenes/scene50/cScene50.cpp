@@ -77,17 +77,18 @@ bool cScene50::OnRoundEnd(int)
     return true;
 }
 
+// The way back and a find are the scene's alone: neither the actions nor the scene objects hear
+// them.
 bool cScene50::OnSceneEvent(int eventId, void* data, int param)
 {
-    switch (eventId) {
-    case kBackToHall:
-        cEventQueue::Instance().Post(GotoSceneEvent(kParent), nullptr, -1);
-        return true;
-    case EVT_HO_OBJECT_CLICKED:
-        // A find is the scene's alone: neither the actions nor the scene objects hear it.
+    cHiddenObjectScene::OnSceneEvent(eventId, data, param);
+    return eventId == kBackToHall || eventId == EVT_HO_OBJECT_CLICKED;
+}
+
+void cScene50::OnSharedEvent(int eventId, void* data, int param)
+{
+    if (eventId == kBackToHall)
+        PostEvent(GotoSceneEvent(kParent));
+    else if (eventId == EVT_HO_OBJECT_CLICKED)
         cHOGameCartridge::FindObject(GetHiddenObjects(), GetSceneNumber(), data, param);
-        return true;
-    default:
-        return false;
-    }
 }

@@ -7,6 +7,7 @@
 // objects of set 1 (components 102-110 of the scene file), which gives the emerald pyramid.
 // While the round is open the hall's map marker 5 shows; once the pyramid is found the round's
 // objects are gone and every entry sends the player back to the hall after half a second.
+// No hint rows: the round's hints are the framework's hint chain over the objects left.
 class cScene50 : public cHiddenObjectScene {
 public:
     static constexpr int kGuid = 170900;
@@ -51,4 +52,5 @@ protected:
     void OnRoundPrepared(int round) override;
     bool OnRoundEnd(int reward) override;
     bool OnSceneEvent(int eventId, void* data, int param) override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 };

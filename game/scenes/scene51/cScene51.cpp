@@ -61,6 +61,8 @@ bool IsString(int id)
 cScene51::cScene51() : cHandBuiltScene(51, L"data/scene51/")
 {
     SetFootstepSurface(0);
+    // The ball's mesh goes with the group.
+    ResetOnRelease(m_ballRipple);
     SetRestoreRows(kRestore);
     SetPickUps(kPickUps);
     auto found = [this](int item) { return IsItemFound(item); };
@@ -122,12 +124,6 @@ void cScene51::StartSways()
 void cScene51::Update()
 {
     m_ballRipple.UpdateLongWave();
-}
-
-void cScene51::Release()
-{
-    m_ballRipple.Init(nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0);
-    cHandBuiltScene::Release();
 }
 
 // --- Events ---

@@ -118,7 +118,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     bool IsBusy() const { return m_busy; }
     bool RemembersArrowPickUp() const { return m_arrowPickUpWasOn; }

@@ -175,6 +175,9 @@ cScene53::cScene53() : cHandBuiltScene(53, L"data/Scene53/")
         m_gemPoints[k] = pixelToWorld(kGemPixels[k][0], kGemPixels[k][1]);
     for (int i = 0; i < 4; ++i)
         m_leafPivots[i] = pixelToWorld(kLeaves[i].pivotX, kLeaves[i].pivotY);
+    // A scene left mid-slide keeps no shake; the kit puts the layers back to neutral.
+    ResetOnRelease(m_shake);
+    ResetOnRelease(m_busy);
     DefinePuzzle();
 }
 
@@ -258,9 +261,7 @@ void cScene53::Start()
     RefreshWheels(false);
     CheckWin(false);
     ShowSceneGroup(kLock);
-    PostBackTarget(kBack);
-    PostNormalMode();
-    cEventQueue::Instance().Post(EVT_PUZZLE_MODE_OFF, nullptr, -1, 0.0f);
+    PostLocationMode(kBack);
     if (AllGemsPlaced() && !GetBit(kBitLockOpen))
         EnterPuzzleMode(L"help", 0);
     if (GetBit(kBitContentTaken) || IsItemFound(kPitcher))
@@ -271,14 +272,6 @@ void cScene53::Start()
     m_ignoreRect = {a.x, a.y, b.x, b.y};
     cEventQueue::Instance().Post(EVT_HUD_IGNORE_RECT_ADD, &m_ignoreRect, -1, 0.0f);
     cEventQueue::Instance().Post(EVT_SCENE_STATE_CHANGED, nullptr, kParentScene, 0.0f);
-}
-
-void cScene53::Release()
-{
-    // A scene left mid-slide keeps no shake; the kit puts the layers back to neutral.
-    m_shake = false;
-    m_busy = false;
-    cHandBuiltScene::Release();
 }
 
 // --- Update ---
@@ -440,7 +433,7 @@ void cScene53::OnHintRequest()
         AnswerHintAtPixel(kPitcherHint[0], kPitcherHint[1]);
         return;
     }
-    cEventQueue::Instance().Post(EVT_HINT_NONE_REDIRECT, nullptr, kParentScene, 0.0f);
+    AnswerNoHintFromCloseUp(kParentScene);
 }
 
 // --- Wheels ---

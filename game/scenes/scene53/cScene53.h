@@ -86,7 +86,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     int GetWheelPosition(int k) const { return m_wheels[k]; }
     int GetGearAngle(int g) const { return m_gears[g]; }
@@ -96,6 +95,7 @@ public:
 protected:
     void OnStep(int k, void* data, int param) override;
     bool OnItemUsed(int target, int item) override;
+    // No hint rows: with nothing to hint here the search goes on in scene 3's grove.
     void OnHintRequest() override;
     void OnBack() override;
     void OnSharedEvent(int eventId, void* data, int param) override;

@@ -136,6 +136,9 @@ cScene54::cScene54() : cHandBuiltScene(kScene, L"data/Scene54/")
     SetFootstepSurface(1);
     // A dead end's reset waits 1.7 s; leaving must not let it reach the next puzzle.
     CancelOnRelease(EVT_PUZZLE_RESET);
+    ResetOnRelease(m_restoring);
+    ResetOnRelease(m_returnQueued);
+    ResetOnRelease(m_current);
     BuildGrid();
     DefinePuzzle();
 }
@@ -344,14 +347,6 @@ void cScene54::Start()
     cEventQueue::Instance().Post(EVT_SCENE_STATE_CHANGED, nullptr, kParentScene, 0.0f);
     PostStep(kIgnoreRects);
     m_restoring = false;
-}
-
-void cScene54::Release()
-{
-    m_restoring = false;
-    m_returnQueued = false;
-    m_current = nullptr;
-    cHandBuiltScene::Release();
 }
 
 // The stored track replayed at once; anything it cannot follow resets the grid.
@@ -810,6 +805,8 @@ bool cScene54::WinCheck()
     if (GetBit(kBitLatchSolved) || AnyCellFree())
         return false;
     SetBit(kBitLatchSolved);
+    // Puzzle mode ends, but the HUD keeps its puzzle layout until the gate has opened and the
+    // player is back in scene 5: not the location mode.
     cEventQueue& queue = cEventQueue::Instance();
     queue.Post(EVT_PUZZLE_MODE_OFF, nullptr, -1, 0.0f);
     queue.Post(EVT_SKIP_DISABLE, nullptr, -1, 0.0f);

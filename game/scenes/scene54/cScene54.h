@@ -15,6 +15,7 @@ class cAnimatedWindowUV2;
 // With every open socket passed the rods and gears open the gate and the player goes back to
 // scene 5; a dead end flashes the track and resets the grid. The track is kept as text: the
 // start cell's column and row digits, then one letter (L, R, U, D) per move.
+// No hint rows: nothing of the latch grid is hinted; the hint button says there is nothing here.
 class cScene54 : public cHandBuiltScene {
 public:
     static constexpr int kScene = 54;
@@ -106,7 +107,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     // What other scenes read of its record: scene 5's incubator opens once the latch is solved.
     static bool IsLatchSolved() { return SceneRecordBit(kScene, kBitLatchSolved); }
