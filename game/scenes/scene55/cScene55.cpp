@@ -7,6 +7,8 @@
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "game/scenekit/cPuzzleStateReader.h"
 #include "game/scenekit/cPuzzleStateWriter.h"
+#include "game/scenekit/puzzleModeEnd.h"
+#include "game/scenekit/sRenderStates.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
 #include "game/state/cSceneRecord.h"
@@ -70,11 +72,6 @@ void StopTweens(iGUIComponent* c)
 {
     if (cGUITransform* t = c ? c->GetTransformIfMade() : nullptr)
         t->StopAll();
-}
-
-void Post(int id, void* data = nullptr, int param = -1, float delay = 0.0f)
-{
-    cEventQueue::Instance().Post(id, data, param, delay);
 }
 
 // The first cell of a line and the step between its cells.
@@ -217,7 +214,7 @@ void cScene55::UpdateHover()
 
 // --- Events ---
 
-void cScene55::OnSceneEvent(int eventId, void* data, int param)
+void cScene55::OnSharedEvent(int eventId, void* data, int param)
 {
     if (IsKeyboardEvent(param))
         return;
@@ -293,10 +290,10 @@ void cScene55::HandleGenericEvent(int eventId, int componentId)
         c->SetVisible(false);
         break;
     case kEvtAdditive:
-        c->SetRenderStates(3, 5, 2, 4, 2, 0);
+        ApplyRenderStates(*c, kRenderAddedClamped);
         break;
     case kEvtAlphaBlend:
-        c->SetRenderStates(3, 5, 6, 4, 2, 0);
+        ApplyRenderStates(*c, kRenderLaidOverClamped);
         break;
     case kEvtFadeOut:
         FadeComponent(c, 1.0f, 0.0f, kGenericFade, kEvtFadeDone, 125);
@@ -347,7 +344,7 @@ void cScene55::Disarm()
 {
     m_armed = false;
     EnableArrows(kFirstArrow, kLastArrow, false);
-    Post(EVT_HUD_IGNORE_RECTS_CLEAR);
+    PostEvent(EVT_HUD_IGNORE_RECTS_CLEAR);
 }
 
 void cScene55::LoadState()
@@ -371,12 +368,12 @@ void cScene55::PostLayout() const
 {
     // Each pair shifts a line and back: the arrangement stays, every tile lands on its cell.
     for (int row = 0; row < 3; ++row) {
-        Post(kEvtLayRowForward, nullptr, row);
-        Post(kEvtLayRowBack, nullptr, row);
+        PostEvent(kEvtLayRowForward, 0.0f, row);
+        PostEvent(kEvtLayRowBack, 0.0f, row);
     }
     for (int column = 0; column < 3; ++column) {
-        Post(kEvtLayColumnBack, nullptr, column);
-        Post(kEvtLayColumnForward, nullptr, column);
+        PostEvent(kEvtLayColumnBack, 0.0f, column);
+        PostEvent(kEvtLayColumnForward, 0.0f, column);
     }
 }
 
@@ -450,8 +447,8 @@ void cScene55::Slide(int eventId, bool pressed, int arrow)
         t->Move(start, out, kSlideSeconds, -1, 103, true, 0.0f);
         t->Fade(1.0f, 0.5f, kSlideSeconds, -1, 111, 0.0f, false);
         FadeComponent(wrap, 0.0f, 1.0f, kSlideSeconds, -1, 13);
-        Post(kEvtShow, nullptr, wrapTile + kCopyOffset);
-        Post(kEvtHide, nullptr, wrapTile + kCopyOffset, kSlideSeconds);
+        PostEvent(kEvtShow, 0.0f, wrapTile + kCopyOffset);
+        PostEvent(kEvtHide, kSlideSeconds, wrapTile + kCopyOffset);
     }
 
     switch (eventId) {
@@ -476,7 +473,7 @@ void cScene55::Slide(int eventId, bool pressed, int arrow)
 
     SaveState();
     const int endEvent = eventId + (kEvtRowForwardEnd - kEvtRowForward);
-    Post(endEvent, nullptr, arrow, kSlideSeconds);
+    PostEvent(endEvent, kSlideSeconds, arrow);
 }
 
 void cScene55::EndSlide(int eventId, int arrow)
@@ -517,16 +514,16 @@ void cScene55::CheckSolved()
     if (m_cells != kSolvedArrangement)
         return;
     RestartSound(kSoundSolved);
-    Post(kEvtSolved);
+    PostEvent(kEvtSolved);
 }
 
 void cScene55::ShowSolved()
 {
     SetSceneBit(kBitSolved, true);
-    Post(EVT_PUZZLE_MODE_OFF, nullptr, -1);
+    PostPuzzleModeEnd();
     for (int arrow = kFirstArrow; arrow <= kLastArrow; ++arrow) {
-        Post(kEvtFadeIn, nullptr, arrow + kHighlightOffset);
-        Post(kEvtFadeIn, nullptr, arrow + kHighlightOffset, kHighlightAgain);
+        PostEvent(kEvtFadeIn, 0.0f, arrow + kHighlightOffset);
+        PostEvent(kEvtFadeIn, kHighlightAgain, arrow + kHighlightOffset);
     }
     for (int tile = kFirstTile; tile <= kLastTile; ++tile) {
         iGUIComponent* glow = Part(tile + kGlowOffset);
@@ -538,8 +535,8 @@ void cScene55::ShowSolved()
         glow->SetVisible(true);
     }
     for (const sGlowStep& g : kGlowOrder)
-        Post(kEvtFadeIn, nullptr, g.tile + kGlowOffset, g.delay);
-    Post(kEvtSolvedShown, nullptr, -1, kSolvedShownDelay);
+        PostEvent(kEvtFadeIn, g.delay, g.tile + kGlowOffset);
+    PostEvent(kEvtSolvedShown, kSolvedShownDelay);
 }
 
 void cScene55::Reset(const Arrangement& to, float copySeconds)

@@ -112,8 +112,9 @@ public:
     Vec2 GetCellCentre(int cell) const { return m_centres[static_cast<std::size_t>(cell)]; }
 
 protected:
+    // No hint rows: the hint is the objective of its scene file.
     void OnHintRequest() override { ShowObjectiveHint(); }
-    void OnSceneEvent(int eventId, void* data, int param) override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     void HandleGenericEvent(int eventId, int componentId);

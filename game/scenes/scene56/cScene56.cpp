@@ -1,6 +1,5 @@
 #include "game/scenes/scene56/cScene56.h"
 
-#include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/sceneClock.h"
 #include "Engine/dev/core/utils.h"
@@ -19,6 +18,7 @@
 #include "Engine/dev/vfx/cEmitterDesc.h"
 #include "game/scenekit/cPuzzleMode.h"
 #include "game/scenekit/floatParam.h"
+#include "game/scenekit/puzzleModeEnd.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cSceneRecord.h"
@@ -99,11 +99,6 @@ void PlayOnce(int soundId)
     sound.PlaySfx(soundId, 1.0f, 0.0f, 0.0f, 0, false);
 }
 
-void Post(int id, void* data = nullptr, int param = -1, float delay = 0.0f)
-{
-    cEventQueue::Instance().Post(id, data, param, delay);
-}
-
 cTexture* LoadInto(cTextureGroup& textures, const wchar_t* path)
 {
     textures.Load(path, plat::PixelFormat::A8R8G8B8, nullptr);
@@ -123,6 +118,10 @@ cScene56::cScene56() : cHandBuiltScene(56, L"data/Scene56/")
 {
     SetFootstepSurface(kFootsteps);
     CancelOnRelease(kTutorialShow);
+    ResetOnRelease(m_selectedColumn, -1);
+    ResetOnRelease(m_selectedRow, -1);
+    ResetOnRelease(m_inputAllowed);
+    ResetOnRelease(m_cells);
     // The glints call themselves back; leaving cancels theirs and no one else's.
     for (WaterSparkle& sparkle : m_sparkles)
         OwnCallbacks(&sparkle);
@@ -427,8 +426,8 @@ void cScene56::Start()
         SetSceneMapMark(kParentScene, kParentMapInterest, true);
 
     SetWorldRect(m_ignoreRect, kBasinLeft, kBasinTop, kBasinRight, kBasinBottom);
-    Post(EVT_HUD_IGNORE_RECT_ADD, &m_ignoreRect);
-    Post(EVT_SCENE_STATE_CHANGED, nullptr, kParentScene);
+    PostEvent(EVT_HUD_IGNORE_RECT_ADD, 0.0f, -1, &m_ignoreRect);
+    PostEvent(EVT_SCENE_STATE_CHANGED, 0.0f, kParentScene);
     StartTutorial();
 }
 
@@ -438,7 +437,7 @@ void cScene56::StartTutorial()
         return;
     // No mouse input until the check has shown the step (or found none).
     Tutorial().HoldInput();
-    Post(EVT_TUTORIAL_CHECK, nullptr, 0);
+    PostEvent(EVT_TUTORIAL_CHECK, 0.0f, 0);
 }
 
 // --- Update ---
@@ -469,17 +468,13 @@ void cScene56::SwayTreeShadows(float t)
 
 void cScene56::Release()
 {
+    // The selected tile turns back, and the ripples and glints drop their windows through their
+    // own calls: no member reset of the kit does that.
     DeselectTile();
-    m_selectedColumn = m_selectedRow = -1;
-    m_inputAllowed = false;
-    for (ChannelCell& cell : m_cells)
-        cell = ChannelCell{};
     for (cMeshRipple& ripple : m_ripples)
         ripple.Init(nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0);
     for (WaterSparkle& sparkle : m_sparkles)
         sparkle.Forget();
-    // The kit cancels the scene's steps, its own glints' callbacks and the tutorial's show
-    // event, removes the group, unloads the sounds and posts the footsteps.
     cHandBuiltScene::Release();
 }
 
@@ -739,11 +734,11 @@ void cScene56::EnableSpear()
 
 void cScene56::PuzzleModeOff()
 {
-    Post(EVT_SKIP_DISABLE);
-    Post(EVT_PUZZLE_MODE_OFF);
-    Post(EVT_HUD_NORMAL_MODE);
+    PostEvent(EVT_SKIP_DISABLE);
+    PostPuzzleModeEnd();
+    PostEvent(EVT_HUD_NORMAL_MODE);
     SetWorldRect(m_puzzleIgnoreRect, kBasinLeft, kBasinTop, kBasinRight, kBasinBottom);
-    Post(EVT_HUD_IGNORE_RECT_ADD, &m_puzzleIgnoreRect);
+    PostEvent(EVT_HUD_IGNORE_RECT_ADD, 0.0f, -1, &m_puzzleIgnoreRect);
 }
 
 void cScene56::TakeSpear(void* data, int param)
@@ -752,7 +747,7 @@ void cScene56::TakeSpear(void* data, int param)
     iGUIComponent* spot = Part(kSpear);
     if (!spot || data != spot || !PuzzleLifecycle().HandOutOnce(kSpear))
         return;
-    Post(EVT_COLLECT_ITEM, data, param);
+    PostEvent(EVT_COLLECT_ITEM, 0.0f, param, data);
     spot->SetEnabled(false);
     Fade(kBasinSpear, -1.0f, 0.0f, 0.1f);
     SetSceneMapMark(kParentScene, kParentMapInterest, false);

@@ -1,7 +1,6 @@
 #include "game/scenes/scene57/cScene57.h"
 
 #include "Engine/dev/Vazaruvaru/cInventoryObject.h"
-#include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/iGUIComponent.h"
@@ -15,6 +14,7 @@
 #include "game/state/cPlayerProfileDB.h"
 #include "game/state/cSceneRecord.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 
@@ -60,6 +60,10 @@ const sOffering* OfferingOf(int item)
 }
 
 // The hints ask in this order, which is not the refresh's.
+// What stops at the scene: its files' events it answers and the hum's start.
+constexpr int kOwnEvents[] = {cScene57::kAreaFigure1Click, cScene57::kAreaFigure2Click, cScene57::kAreaAnyClick,
+                              cScene57::kRefresh,          cScene57::kHideSetOne,       cScene57::kOfferingsLaid,
+                              cScene57::kHumStart};
 constexpr int kHintOrder[] = {cScene57::kFigure3, cScene57::kFigure2, cScene57::kFigure1};
 
 // The spark curves (world units) and colours of objects 6000 and 7000-7003.
@@ -129,6 +133,9 @@ cScene57::cScene57()
     // The hum and the effects' steps would otherwise reach the next scene or freed objects.
     CancelOnRelease(kHumStart);
     CancelRangeOnRelease(kEffectIdle, kEffectStop);
+    // The objects go with the scene's objects, the texture with its textures.
+    ResetOnRelease(m_effects);
+    ResetOnRelease(m_sparkle);
 }
 
 void cScene57::ForgetVisit()
@@ -171,15 +178,7 @@ void cScene57::Start()
     }
     PlayAction(kEntryAction, false);
     RefreshOfferings();
-    cEventQueue::Instance().Post(EVT_SCENE_STATE_CHANGED, nullptr, kParent);
-}
-
-void cScene57::Release()
-{
-    cHiddenObjectScene::Release();
-    // The objects went with the scene's objects, the texture with its textures.
-    m_effects.fill(nullptr);
-    m_sparkle = nullptr;
+    PostEvent(EVT_SCENE_STATE_CHANGED, 0.0f, kParent);
 }
 
 void cScene57::PlaySoundSet()
@@ -234,9 +233,8 @@ void cScene57::PrepareHiddenObjects()
         RefreshOfferings();
         return;
     }
-    cEventQueue& queue = cEventQueue::Instance();
-    queue.Post(EVT_SET_BACK_TARGET_HO, nullptr, SceneNumberToTravelEvent(kParent));
-    queue.Post(EVT_HUD_NORMAL_MODE, nullptr, -1);
+    PostEvent(EVT_SET_BACK_TARGET_HO, 0.0f, SceneNumberToTravelEvent(kParent));
+    PostEvent(EVT_HUD_NORMAL_MODE);
     SetParentMark(true);
     cHiddenObjectScene::PrepareHiddenObjects();
     SetRewardObjectId(Rounds().GetReward());
@@ -306,11 +304,11 @@ void cScene57::LayOffering()
     if (!offering || Used(offering->item))
         return;
     RestartSound(offering->sound);
-    cEventQueue::Instance().Post(EVT_USE_HELD_ITEM, nullptr, -1);
+    PostEvent(EVT_USE_HELD_ITEM);
     PlayAction(offering->action, true);
     if (AreOfferingsComplete()) {
         RestartSound(kLaidSound);
-        cEventQueue::Instance().Post(kOfferingsLaid, nullptr, -1);
+        PostEvent(kOfferingsLaid);
     }
     RefreshOfferings();
 }
@@ -318,65 +316,68 @@ void cScene57::LayOffering()
 void cScene57::OnOfferingsLaid()
 {
     PlayAction(kLaidAction, true);
-    cEventQueue& queue = cEventQueue::Instance();
     for (std::size_t i = 0; i < std::size(kCurveEffects); ++i)
         if (m_effects[i])
-            queue.Post(kEffectStart, m_effects[i], -1, kCurveEffects[i].delay);
+            PostEvent(kEffectStart, kCurveEffects[i].delay, -1, m_effects[i]);
     if (m_effects[5])
-        queue.Post(kEffectStart, m_effects[5], -1, kBurstDelay);
+        PostEvent(kEffectStart, kBurstDelay, -1, m_effects[5]);
     SetSceneBit(kBitOfferingsLaid, true);
-    queue.Post(kHumStart, nullptr, -1, kHumDelay);
+    PostEvent(kHumStart, kHumDelay);
 }
 
 bool cScene57::ShowHint()
 {
-    cEventQueue& queue = cEventQueue::Instance();
     if (AreOfferingsComplete()) {
         if (!Rounds().AllRewardsFound())
             return false;
-        queue.Post(EVT_HINT_NONE_REDIRECT, nullptr, kParent);
+        AnswerNoHintFromCloseUp(kParent);
         return true;
     }
     for (int item : kHintOrder) {
         if (!InBag(item))
             continue;
         const sOffering* o = OfferingOf(item);
-        const Vec2 at = ToScenePoint(o->hintX, o->hintY);
-        PostHintTarget(EVT_HINT_SHOW_POS, at.x, at.y);
+        AnswerHintAtScenePixel(o->hintX, o->hintY);
         return true;
     }
-    queue.Post(EVT_HINT_NONE_REDIRECT, nullptr, kParent);
+    AnswerNoHintFromCloseUp(kParent);
     return true;
 }
 
-bool cScene57::OnSceneEvent(int eventId, void*, int)
+bool cScene57::OnSceneEvent(int eventId, void* data, int param)
+{
+    // The hint, the HUD's back and the scene's own events stop here: the actions and the
+    // framework never hear them (the framework's hint chain answers what ShowHint leaves).
+    if (eventId == EVT_HINT_REQUEST)
+        return ShowHint();
+    cHiddenObjectScene::OnSceneEvent(eventId, data, param);
+    return eventId == EVT_BACK ||
+           std::find(std::begin(kOwnEvents), std::end(kOwnEvents), eventId) != std::end(kOwnEvents);
+}
+
+void cScene57::OnSharedEvent(int eventId, void*, int)
 {
     switch (eventId) {
     case kAreaFigure1Click:
     case kAreaFigure2Click:
     case kAreaAnyClick:
         LayOffering();
-        return true;
+        break;
     case kRefresh:
         PrepareHiddenObjects();
         RefreshOfferings();
         PlayAction(kDoneAction, true);
-        return true;
+        break;
     case kHideSetOne:
         HideAndDisable(kSetOneFirst, kSetOneLast);
-        return true;
+        break;
     case kOfferingsLaid:
         OnOfferingsLaid();
-        return true;
-    case EVT_BACK:
-        // The HUD's back goes through the back target.
-        return true;
-    case EVT_HINT_REQUEST:
-        return ShowHint();
+        break;
     case kHumStart:
         StartHum(kHumFadeIn);
-        return true;
+        break;
     default:
-        return false;
+        break;
     }
 }

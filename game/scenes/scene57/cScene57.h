@@ -86,58 +86,72 @@ public:
     static constexpr int kAmbience = 105042;
     static constexpr int kFootsteps = 0;
 
-    // Sparks that fly along one curve to the middle of the screen while started.
-    class Sparkles : public iSceneObject {
+    // An effect object (data: the object): started, it stops itself after its delay; idle
+    // does nothing.
+    class Effect : public iSceneObject {
     public:
-        static constexpr float kMinLifetime = 4.0f;
         static constexpr float kStopDelay = 2.0f;
-        // Colours are bytes: red, green and blue from, then to.
-        Sparkles(int group, int emitterId, int rate, float minLifetime, const Vec2 (&curve)[4], cTexture* texture,
-                 const int (&from)[3], const int (&to)[3]);
-        // The emitter goes with the scene's group.
-        ~Sparkles() override = default;
 
         bool Init(const tinyxml2::XMLElement*, int, int) override { return false; }
         // The group ticks the emitter.
         void Update() override {}
         bool OnEvent(int eventId, void* data, int param) override;
 
-        cEmitterB* GetEmitter() const { return m_emitter; }
+        void SetStopDelay(float seconds) { m_stopDelay = seconds; }
         float GetStopDelay() const { return m_stopDelay; }
+
+    protected:
+        virtual void Begin() = 0;
+        virtual void Halt() = 0;
+
+    private:
+        float m_stopDelay = kStopDelay;
+    };
+
+    // Sparks that fly along one curve to the middle of the screen while started.
+    class Sparkles : public Effect {
+    public:
+        static constexpr float kMinLifetime = 4.0f;
+        // Colours are bytes: red, green and blue from, then to.
+        Sparkles(int group, int emitterId, int rate, float minLifetime, const Vec2 (&curve)[4], cTexture* texture,
+                 const int (&from)[3], const int (&to)[3]);
+        // The emitter goes with the scene's group.
+        ~Sparkles() override = default;
+
+        cEmitterB* GetEmitter() const { return m_emitter; }
+
+    protected:
+        void Begin() override;
+        void Halt() override;
 
     private:
         cTexture* m_texture;
         Vec2 m_curve[4];
         float m_minLifetime;
-        float m_stopDelay = kStopDelay;
         int m_group;
         int m_emitterId;
         cEmitterB* m_emitter = nullptr;
     };
 
     // The burst in the middle.
-    class Sparkles2 : public iSceneObject {
+    class Sparkles2 : public Effect {
     public:
         static constexpr int kEmitterId = 7004;
         static constexpr float kMinLifetime = 4.0f;
-        static constexpr float kStopDelay = 2.0f;
         Sparkles2(int group, cTexture* texture);
         ~Sparkles2() override = default;
 
-        bool Init(const tinyxml2::XMLElement*, int, int) override { return false; }
-        void Update() override {}
-        bool OnEvent(int eventId, void* data, int param) override;
-
-        void SetStopDelay(float seconds) { m_stopDelay = seconds; }
-        float GetStopDelay() const { return m_stopDelay; }
         cEmitter* GetEmitter() const { return m_emitter; }
+
+    protected:
+        void Begin() override;
+        void Halt() override;
 
     private:
         cTexture* m_texture;
         Vec2 m_centre;
         Vec2 m_area;
         float m_minLifetime = kMinLifetime;
-        float m_stopDelay = kStopDelay;
         int m_group;
         cEmitter* m_emitter = nullptr;
     };
@@ -146,7 +160,6 @@ public:
 
     void Init() override;
     void Start() override;
-    void Release() override;
     // Resumes or draws the round the rewards call for (nothing to draw once both are found).
     void PrepareHiddenObjects() override;
 
@@ -154,6 +167,8 @@ public:
     void RefreshOfferings();
     // Answers a hint request about the offerings or the scene's end; false leaves it to the
     // round's object hint.
+    // No hint rows: before the offerings lie it points at the first figure in the bag; after,
+    // the framework's hint chain answers a round.
     bool ShowHint();
     // Back to scene 8, no puzzle, the HUD's normal layout.
     void SetLocationMode();
@@ -171,6 +186,7 @@ public:
 protected:
     void OnRoundPrepared(int round) override;
     bool OnSceneEvent(int eventId, void* data, int param) override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     void PlaySoundSet();

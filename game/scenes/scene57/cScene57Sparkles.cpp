@@ -1,8 +1,8 @@
 #include "game/scenes/scene57/cScene57.h"
 
-#include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/vfx/cEmitterB.h"
+#include "game/scenekit/sRenderStates.h"
 
 namespace {
 
@@ -33,30 +33,21 @@ cScene57::Sparkles::Sparkles(int group, int emitterId, int rate, float minLifeti
     m_emitter->Init(kLayer, emitterId, texture, kPathEasing, kLifetime, kStartSize, kEndSize, kFades, 0.0f, rate, 0,
                     0, range(0), range(1), range(2), kMaxParticles);
     // Clamped and additive.
-    m_emitter->SetRenderStates(3, 5, 2, 4, 2, 0);
+    ApplyRenderStates(*m_emitter, kRenderAddedClamped);
 }
 
-bool cScene57::Sparkles::OnEvent(int eventId, void* data, int)
+void cScene57::Sparkles::Begin()
 {
-    if (data != this)
-        return false;
-    switch (eventId) {
-    case kEffectStart:
-        if (m_emitter) {
-            m_emitter->AddAlphaMultiplier(kStartedAlpha, 0);
-            m_emitter->AddCurve(m_curve[0], m_curve[1], m_curve[2], m_curve[3]);
-            m_emitter->Start();
-            m_emitter->SetFilter(kLinear);
-        }
-        cEventQueue::Instance().Post(kEffectStop, this, -1, m_stopDelay);
-        return true;
-    case kEffectStop:
-        if (m_emitter)
-            m_emitter->Stop();
-        return true;
-    case kEffectIdle:
-        return true;
-    default:
-        return false;
-    }
+    if (!m_emitter)
+        return;
+    m_emitter->AddAlphaMultiplier(kStartedAlpha, 0);
+    m_emitter->AddCurve(m_curve[0], m_curve[1], m_curve[2], m_curve[3]);
+    m_emitter->Start();
+    m_emitter->SetFilter(kLinear);
+}
+
+void cScene57::Sparkles::Halt()
+{
+    if (m_emitter)
+        m_emitter->Stop();
 }

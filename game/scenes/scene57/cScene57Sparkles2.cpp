@@ -1,10 +1,10 @@
 #include "game/scenes/scene57/cScene57.h"
 
-#include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/vfx/cEmitter.h"
 #include "game/framework/sceneCoords.h"
+#include "game/scenekit/sRenderStates.h"
 
 namespace {
 
@@ -43,29 +43,20 @@ cScene57::Sparkles2::Sparkles2(int group, cTexture* texture)
                     kVelocityMax, kFades, 0.0f, kRate, 0, 0, kWhite, kWhite, kWhite, kMaxParticles);
     m_emitter->SetFilter(kLinear);
     // Clamped and additive.
-    m_emitter->SetRenderStates(3, 5, 2, 4, 2, 0);
+    ApplyRenderStates(*m_emitter, kRenderAddedClamped);
     m_emitter->AddAlphaMultiplier(kAlpha, 0);
     for (const Vec2& p : kSpawnPolygon)
         m_emitter->AddSpawnPolygonPoint(p);
 }
 
-bool cScene57::Sparkles2::OnEvent(int eventId, void* data, int)
+void cScene57::Sparkles2::Begin()
 {
-    if (data != this)
-        return false;
-    switch (eventId) {
-    case kEffectStart:
-        if (m_emitter)
-            m_emitter->Start();
-        cEventQueue::Instance().Post(kEffectStop, this, -1, m_stopDelay);
-        return true;
-    case kEffectStop:
-        if (m_emitter)
-            m_emitter->Stop();
-        return true;
-    case kEffectIdle:
-        return true;
-    default:
-        return false;
-    }
+    if (m_emitter)
+        m_emitter->Start();
+}
+
+void cScene57::Sparkles2::Halt()
+{
+    if (m_emitter)
+        m_emitter->Stop();
 }

@@ -1,6 +1,5 @@
 #include "game/scenes/scene58/cScene58.h"
 
-#include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gui/cGUIManager.h"
@@ -53,11 +52,6 @@ float SectorDirection(int part)
     }
 }
 
-void Post(int eventId, int param = -1, void* data = nullptr)
-{
-    cEventQueue::Instance().Post(eventId, data, param, 0.0f);
-}
-
 void MoveBy(iGUIComponent* c, float distance, float direction, float seconds, int easing)
 {
     cGUITransform* t = TransformOf(c);
@@ -73,6 +67,10 @@ void MoveBy(iGUIComponent* c, float distance, float direction, float seconds, in
 cScene58::cScene58() : cHandBuiltScene(58, L"data/scene58/")
 {
     SetFootstepSurface(0);
+    ResetOnRelease(m_held);
+    ResetOnRelease(m_dragging);
+    ResetOnRelease(m_busy);
+    ResetOnRelease(m_opening);
     m_ringSparkle.period = 1.0f;
     m_ringSparkle.alphaFactor = 0.9f;
     m_ringSparkle.sizeFactor = 1.0f;
@@ -121,7 +119,7 @@ void cScene58::Start()
     PlaySceneSoundSet(105041);
     ShowSceneGroup(kLock);
     PostBackTarget(GetPrivateEvent(kLeave));
-    Post(EVT_SCENE_STATE_CHANGED, kParentScene);
+    PostEvent(EVT_SCENE_STATE_CHANGED, 0.0f, kParentScene);
     if (!GetBit(kBitLockOpen))
         EnterPuzzleMode(L"help", 0);
 
@@ -170,10 +168,7 @@ void cScene58::Update()
 
 void cScene58::Release()
 {
-    m_held = nullptr;
-    m_dragging = false;
-    m_busy = false;
-    m_opening = false;
+    // The discs' reservations are the discs' own state, cleared through their call.
     m_discs.ClearReservations();
     cHandBuiltScene::Release();
 }
@@ -190,7 +185,7 @@ void cScene58::OnHintRequest()
     if (GetBit(kBitLockOpen) && !IsItemFound(kRing))
         AnswerHintAtWorld(-0.0053f, 0.1255f);
     else
-        Post(EVT_HINT_NONE_REDIRECT, kParentScene);
+        AnswerNoHintFromCloseUp(kParentScene);
 }
 
 void cScene58::OnSharedEvent(int eventId, void*, int param)
@@ -699,7 +694,7 @@ void cScene58::Open()
     SetBit(kBitLockOpen);
     MoveFrontWindowsForward();
     PostLocationMode(GetPrivateEvent(kLeave));
-    Post(EVT_SCENE_STATE_CHANGED, kParentScene);
+    PostEvent(EVT_SCENE_STATE_CHANGED, 0.0f, kParentScene);
     PostStep(kDiscsInput, 0.0f, 0);
     PostStep(kWeightsInput, 0.0f, 0);
 
@@ -736,14 +731,13 @@ void cScene58::SlideSector(int part)
         ReportMissingData(__LINE__);
         return;
     }
-    const int slide = GetPrivateEvent(kSlidePart);
-    Post(slide, part, Component(kLock, sector->part));
-    Post(slide, part, Component(kLock, sector->centre));
+    PostStep(kSlidePart, 0.0f, part, Component(kLock, sector->part));
+    PostStep(kSlidePart, 0.0f, part, Component(kLock, sector->centre));
     for (int d : sector->discs) {
-        Post(slide, part, DiscWindow(d));
+        PostStep(kSlidePart, 0.0f, part, DiscWindow(d));
         for (const cScene58Discs::Slot& s : m_discs.Disc(d).slots)
             if (s.weight >= 0)
-                Post(slide, part, WeightWindow(s.weight));
+                PostStep(kSlidePart, 0.0f, part, WeightWindow(s.weight));
     }
 }
 
@@ -769,7 +763,7 @@ void cScene58::RevealRing()
     }
     ring->SetVisible(true);
     ring->SetEnabled(true);
-    Post(EVT_SHOW_SPARKLE, -1, &m_ringSparkle);
+    PostEvent(EVT_SHOW_SPARKLE, 0.0f, -1, &m_ringSparkle);
 }
 
 void cScene58::TakeRing(void* data, int param)
@@ -790,7 +784,7 @@ void cScene58::ShowOpened()
 {
     RevealRing();
     PostLocationMode(GetPrivateEvent(kLeave));
-    Post(EVT_SCENE_STATE_CHANGED, kParentScene);
+    PostEvent(EVT_SCENE_STATE_CHANGED, 0.0f, kParentScene);
     PostStep(kDiscsInput, 0.0f, 0);
     PostStep(kWeightsInput, 0.0f, 0);
     for (int id = kCentre1; id <= kMetal1; ++id)

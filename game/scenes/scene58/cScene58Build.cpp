@@ -10,6 +10,7 @@
 #include "Engine/dev/vfx/cEmitter.h"
 #include "Engine/dev/vfx/cEmitterP.h"
 #include "game/scenekit/cSceneBuilder.h"
+#include "game/scenekit/sRenderStates.h"
 
 #include <string>
 
@@ -79,7 +80,7 @@ void cScene58::BuildDiscs(cSceneBuilder& b)
                 discs[d] = w;
             else if (w) {
                 w->SetAlpha(0.0f);
-                w->SetRenderStates(3, 5, 2, 4, 2, 0);
+                ApplyRenderStates(*w, kRenderAddedClamped);
             }
         }
     for (iGUIComponent* disc : discs) {
@@ -133,7 +134,7 @@ cEmitter* cScene58::AddPathEmitter(int id, int path)
     }
     const std::wstring marker = L"emitter" + std::to_wstring(path);
     e->LoadPath(kEmitterPaths, marker.c_str(), L"<end>");
-    e->SetRenderStates(3, 5, 6, 4, 2, 0);
+    ApplyRenderStates(*e, kRenderLaidOverClamped);
     e->SetFilter(1);
     return e;
 }
@@ -148,7 +149,7 @@ void cScene58::BuildEmitters()
                 SharedSceneTexture(GetTextures(), kSparkleTexture), {1.5f, 2.0f}, {0.01f, 0.02f}, {0.01f, 0.02f},
                 {-0.03f, -0.03f}, {0.03f, 0.03f}, {0.2f, 0.8f}, 0.75f, 10, 5, 0, {255.0f, 255.0f},
                 {215.0f, 215.0f}, {50.0f, 50.0f}, 256);
-        e->SetRenderStates(3, 5, 6, 4, 2, 0);
+        ApplyRenderStates(*e, kRenderLaidOverClamped);
         e->SetFilter(1);
         e->SetAlpha(1.0f);
         e->SetEnabled(false);

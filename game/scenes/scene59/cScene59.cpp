@@ -13,6 +13,7 @@
 #include "game/framework/actions/ActionList.h"
 #include "game/framework/sceneCoords.h"
 #include "game/scenekit/cDataDrivenScene.h"
+#include "game/scenekit/sRenderStates.h"
 #include "game/scenekit/sSceneSoundSet.h"
 #include "game/scenekit/sceneBuilderUtils.h"
 #include "game/scenekit/sceneIds.h"
@@ -52,11 +53,6 @@ constexpr int kLockHintY = 472;
 constexpr int kKeyHintX = 1084;
 constexpr int kKeyHintY = 474;
 
-void Post(int id, void* data = nullptr, int param = -1, float delay = 0.0f)
-{
-    cEventQueue::Instance().Post(id, data, param, delay);
-}
-
 } // namespace
 
 cScene59::cScene59()
@@ -70,6 +66,9 @@ cScene59::cScene59()
     CancelRangeOnRelease(kFilesFirstEvent, kFilesLastEvent);
     // A check that is due shows its panel a second later; leaving first must not show it.
     CancelOnRelease(kTutorialShow);
+    ResetOnRelease(m_rodReady);
+    // The arrow goes with the scene's textures; Init finds it again.
+    ResetOnRelease(m_tutorialStep.marker1);
 
     cTutorialController::sStep step;
     step.record = &m_tutorialStep;
@@ -134,30 +133,22 @@ void cScene59::Start()
     for (int id = kEntryActionFirst; id <= kEntryActionLast; ++id)
         actions.Play(id, false);
     iHidenObjectScene::Start();
-    Post(EVT_SCENE_STATE_CHANGED, nullptr, kParent);
+    PostEvent(EVT_SCENE_STATE_CHANGED, 0.0f, kParent);
     if (!GetSceneBit(kBitSecondRoundWon)) {
-        Post(EVT_SET_BACK_TARGET_HO, nullptr, SceneNumberToTravelEvent(kParent));
-        Post(EVT_HUD_NORMAL_MODE);
+        PostEvent(EVT_SET_BACK_TARGET_HO, 0.0f, SceneNumberToTravelEvent(kParent));
+        PostEvent(EVT_HUD_NORMAL_MODE);
     }
     SetUpRod();
     if (cGUIManager* gui = cGUIManager::Instance())
         if (cGUIMenu* group = gui->FindGroup(kGuid))
             group->ReorderComponent(kDrawMoved, kDrawAnchor, true);
-    Post(EVT_TUTORIAL_CHECK);
+    PostEvent(EVT_TUTORIAL_CHECK);
 }
 
 void cScene59::Update()
 {
     cHiddenObjectScene::Update();
     UpdateRod();
-}
-
-void cScene59::Release()
-{
-    m_rodReady = false;
-    cHiddenObjectScene::Release();
-    // The arrow went with the scene's textures; Init finds it again.
-    m_tutorialStep.marker1 = nullptr;
 }
 
 void cScene59::SetLocationMode()
@@ -172,7 +163,7 @@ void cScene59::PrepareHiddenObjects()
     if (IsItemFound(kAnimalNet) && (IsItemFound(kKeyHalf) || GetSceneBit(kBitSecondRoundWon))) {
         if (cPlayerProfile* profile = Profile())
             GetHiddenObjects().LoadFromSceneRecord(profile->GetSceneRecord(kScene));
-        Post(kRoundsDone);
+        PostEvent(kRoundsDone);
         return;
     }
     SetRewardObjectId(IsItemFound(kAnimalNet) ? kKeyHalf : kAnimalNet);
@@ -182,7 +173,7 @@ void cScene59::PrepareHiddenObjects()
 
 void cScene59::OnRoundPrepared(int)
 {
-    Post(kHideOtherSets);
+    PostEvent(kHideOtherSets);
 }
 
 void cScene59::HideOtherSets()
@@ -206,9 +197,9 @@ void cScene59::EndRound(void* data, int param)
     if (rounds.GetReward() == kKeyHalf) {
         // The bit and the lock's place go into the save that closing the round makes.
         SetSceneBit(kBitSecondRoundWon, true);
-        Post(kRoundsDone);
+        PostEvent(kRoundsDone);
         rounds.CloseRound(lists, window);
-        Post(EVT_COLLECT_ITEM, Component(kOwlLock), -1);
+        PostEvent(EVT_COLLECT_ITEM, 0.0f, -1, Component(kOwlLock));
         return;
     }
     const int reward = rounds.GetReward();
@@ -219,7 +210,7 @@ void cScene59::EndRound(void* data, int param)
 
 void cScene59::AfterBothRounds()
 {
-    Post(kHideOtherSets);
+    PostEvent(kHideOtherSets);
     SetLocationMode();
     if (!GetSceneBit(kBitLockPlaced)) {
         SetSpot(kLockPlace, kLockPlaceClick, EVT_CURSOR_GEARS);
@@ -255,7 +246,7 @@ void cScene59::ClickLockPlace()
     if (held->GetId() != kOwlLock)
         return;
     RestartSound(kLockSound);
-    Post(EVT_USE_HELD_ITEM);
+    PostEvent(EVT_USE_HELD_ITEM);
     DisableComponent(Component(kLockPlace));
     SetSceneBit(kBitLockPlaced, true);
     Actions::ActionList::Instance().Play(kLockAction, false);
@@ -274,7 +265,7 @@ void cScene59::ShowKeyHalf(bool visible)
 void cScene59::TakeKeyHalf()
 {
     SetSceneBit(kBitKeyHalfTaken, true);
-    Post(EVT_COLLECT_ITEM, Component(kKeyHalf), -1);
+    PostEvent(EVT_COLLECT_ITEM, 0.0f, -1, Component(kKeyHalf));
     SetParentMark(false);
 }
 
@@ -290,7 +281,7 @@ void cScene59::SparkleAtCentre(int id)
     record.y = centre.y;
     record.target = spot;
     record.sparkleWindow = carrier;
-    Post(EVT_SHOW_SPARKLE, &record, -1);
+    PostEvent(EVT_SHOW_SPARKLE, 0.0f, -1, &record);
 }
 
 // --- Hints ---
@@ -299,15 +290,12 @@ bool cScene59::AnswerHint()
 {
     if (!GetSceneBit(kBitSecondRoundWon))
         return false; // the round's own hint
-    if (!GetSceneBit(kBitLockPlaced)) {
-        const Vec2 at = ToScenePoint(kLockHintX, kLockHintY);
-        PostHintTarget(EVT_HINT_SHOW_POS, at.x, at.y);
-    } else if (!GetSceneBit(kBitKeyHalfTaken)) {
-        const Vec2 at = ToScenePoint(kKeyHintX, kKeyHintY);
-        PostHintTarget(EVT_HINT_SHOW_POS, at.x, at.y);
-    } else {
-        Post(EVT_HINT_NONE, nullptr, kScene);
-    }
+    if (!GetSceneBit(kBitLockPlaced))
+        AnswerHintAtScenePixel(kLockHintX, kLockHintY);
+    else if (!GetSceneBit(kBitKeyHalfTaken))
+        AnswerHintAtScenePixel(kKeyHintX, kKeyHintY);
+    else
+        AnswerNoHint();
     return true;
 }
 
@@ -359,60 +347,66 @@ void cScene59::OnEvent(int eventId, void* data, int param)
 bool cScene59::OnSceneEvent(int eventId, void* data, int param)
 {
     const bool own = (eventId >= kEnable && eventId <= kHideOtherSets && eventId != kFadeEnded) ||
-                     eventId == EVT_BACK || eventId == ScenePrivateEvent(kScene, kLeaveStep) ||
+                     eventId == EVT_BACK || eventId == GetPrivateEvent(kLeaveStep) ||
                      (eventId == EVT_HINT_REQUEST && GetSceneBit(kBitSecondRoundWon));
     if (!own)
         return false;
-    // The running actions hear every event first.
+    // The running actions hear the scene's own events first; the framework never does.
     if (Actions::ActionList::Exists())
         Actions::ActionList::Instance().Broadcast(eventId, data, param);
-    return HandleOwnEvent(eventId, param);
+    cHiddenObjectScene::OnSceneEvent(eventId, data, param);
+    return true;
 }
 
-bool cScene59::HandleOwnEvent(int eventId, int param)
+void cScene59::OnBack()
+{
+    // The key half's reward window closed: back to scene 11, unless the data keeps the player
+    // here. The way back waits on the scene's own step, so leaving first drops it.
+    if (GetSceneBit(kBitKeyHalfTaken) && !GetSceneBit(kBitStayOnBack))
+        PostStep(kLeaveStep, kLeaveDelay);
+}
+
+void cScene59::OnStep(int k, void*, int)
+{
+    if (k == kLeaveStep)
+        PostEvent(SceneNumberToTravelEvent(kParent));
+}
+
+void cScene59::OnSharedEvent(int eventId, void*, int param)
 {
     switch (eventId) {
-    case EVT_BACK:
-        // The key half's reward window closed: back to scene 11, unless the data keeps the
-        // player here. The way back waits on the scene's own step, so leaving first drops it.
-        if (GetSceneBit(kBitKeyHalfTaken) && !GetSceneBit(kBitStayOnBack))
-            PostStep(kLeaveStep, kLeaveDelay);
-        return true;
     case EVT_HINT_REQUEST:
-        return AnswerHint();
+        AnswerHint();
+        return;
     case kRoundsDone:
         AfterBothRounds();
-        return true;
+        return;
     case kHideOtherSets:
         HideOtherSets();
-        return true;
+        return;
     case kLockPlaceClick:
         ClickLockPlace();
-        return true;
+        return;
     case kShowKeyHalf:
         ShowKeyHalf(false);
-        return true;
+        return;
     case kKeyHalfClick:
         TakeKeyHalf();
-        return true;
+        return;
     case kSetBit:
     case kClearBit:
         if (param >= 0 && param < 32)
             SetSceneBit(param, eventId == kSetBit);
-        return true;
+        return;
     case kDialogue:
         cNPCDialogs::Instance().Play(param);
-        return true;
+        return;
     default:
         break;
     }
-    if (eventId == ScenePrivateEvent(kScene, kLeaveStep)) {
-        Post(SceneNumberToTravelEvent(kParent));
-        return true;
-    }
     iGUIComponent* c = Component(param);
     if (!c)
-        return true;
+        return;
     switch (eventId) {
     case kEnable:
     case kDisable:
@@ -439,16 +433,15 @@ bool cScene59::HandleOwnEvent(int eventId, int param)
         FadeComponent(c, 1.0f, 0.0f, kFadeSeconds, eventId == kFadeOut ? -1 : kFadeEnded,
                       eventId == kFadeOut ? kFadeEasing : kFadeBackEasing);
         if (eventId == kFadeOut)
-            Post(kHide, nullptr, param, kFadeSeconds);
+            PostEvent(kHide, kFadeSeconds, param);
         break;
     case kAdditive:
-        c->SetRenderStates(3, 5, 2, 4, 2, 0);
+        ApplyRenderStates(*c, kRenderAddedClamped);
         break;
     case kNormalBlend:
-        c->SetRenderStates(3, 5, 6, 4, 2, 0);
+        ApplyRenderStates(*c, kRenderLaidOverClamped);
         break;
     default:
         break;
     }
-    return true;
 }

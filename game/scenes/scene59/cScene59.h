@@ -94,7 +94,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
     void OnEvent(int eventId, void* data, int param) override;
     // The round the profile calls for, or the state after both rounds (16016).
     void PrepareHiddenObjects() override;
@@ -114,15 +113,18 @@ public:
 protected:
     void OnRoundPrepared(int round) override;
     bool OnSceneEvent(int eventId, void* data, int param) override;
+    void OnBack() override;
+    void OnStep(int k, void* data, int param) override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
-    bool HandleOwnEvent(int eventId, int param);
     void EndRound(void* data, int param);
     void HideOtherSets();
     void AfterBothRounds();
     void ClickLockPlace();
     void ShowKeyHalf(bool visible);
     void TakeKeyHalf();
+    // No hint rows: until the second round is won the framework's hint chain answers.
     bool AnswerHint();
     void SparkleAtCentre(int id);
     void FillTutorialStep();

@@ -1,7 +1,6 @@
 #include "game/scenes/scene60/cScene60.h"
 
 #include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
-#include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cGUIMenu.h"
@@ -39,16 +38,16 @@ constexpr sKnob kRightKnob = {S::kKnobShadowRight, S::kKnobRight, -1.903996f, -1
 constexpr sKnob kLeftKnob = {S::kKnobShadowLeft, S::kKnobLeft, 1.942075f, 1.903996f,
                              {-0.071417f, -0.39768f}, {-0.071417f, -0.388659f}};
 
-void Post(int eventId, int param = -1, void* data = nullptr)
-{
-    cEventQueue::Instance().Post(eventId, data, param, 0.0f);
-}
-
 } // namespace
 
 cScene60::cScene60() : cHandBuiltScene(60, L"data/scene60/")
 {
     SetFootstepSurface(kSurface);
+    ResetOnRelease(m_busy);
+    ResetOnRelease(m_resetting);
+    ResetOnRelease(m_aligning);
+    ResetOnRelease(m_arrowsFlashing);
+    UnloadSoundOnRelease(kAdvisorDialogue);
     DefinePuzzle();
 }
 
@@ -104,7 +103,7 @@ void cScene60::Start()
     } else {
         PostLocationMode(GetPrivateEvent(kLeave));
     }
-    Post(EVT_SCENE_STATE_CHANGED, kParentScene);
+    PostEvent(EVT_SCENE_STATE_CHANGED, 0.0f, kParentScene);
     if (GetBit(kBitKeyTaken))
         PostStep(kLeave);
     else
@@ -162,16 +161,6 @@ void cScene60::Update()
         PulseAlpha(m_closedPulse, kPulsePeriod, At(kShine));
 }
 
-void cScene60::Release()
-{
-    m_busy = false;
-    m_resetting = false;
-    m_aligning = false;
-    m_arrowsFlashing = false;
-    cHandBuiltScene::Release();
-    cSoundEngine::Instance().UnloadSound(kAdvisorDialogue);
-}
-
 void cScene60::ShowRange(int first, int last, bool on)
 {
     for (int id = first; id <= last; ++id)
@@ -214,7 +203,7 @@ void cScene60::OnHintRequest()
     } else if (!IsItemFound(kKeyHalf) && GetBit(kBitSolved)) {
         return AnswerHintAtWorld(0.0323f, -0.1195f);
     }
-    Post(EVT_HINT_NONE_REDIRECT, kParentScene);
+    AnswerNoHintFromCloseUp(kParentScene);
 }
 
 void cScene60::OnSharedEvent(int eventId, void*, int)
@@ -302,7 +291,7 @@ void cScene60::OnStep(int k, void* data, int param)
         break;
     case kKeyReady:
         Enable(kBox, kKeyHalf, true);
-        Post(EVT_SHOW_SPARKLE, -1, &m_sparkles[4]);
+        PostEvent(EVT_SHOW_SPARKLE, 0.0f, -1, &m_sparkles[4]);
         break;
     case kTakeKey:
         TakeKey(data, param);
@@ -429,7 +418,7 @@ void cScene60::OnStep(int k, void* data, int param)
         Closing();
         break;
     case kSettleNextFrame:
-        cEventQueue::Instance().PostDeferred(GetPrivateEvent(kSettle), nullptr, param);
+        PostStepNextFrame(kSettle, param);
         break;
     default:
         break;
@@ -447,7 +436,7 @@ void cScene60::ShowHandle()
     Enable(kBox, kSocket, false);
     Show(kBox, kKnobPlate, true);
     Show(kBox, kKnobMask, true);
-    Post(EVT_SHOW_SPARKLE, -1, &m_sparkles[0]);
+    PostEvent(EVT_SHOW_SPARKLE, 0.0f, -1, &m_sparkles[0]);
 }
 
 void cScene60::CrankLift()
@@ -514,7 +503,7 @@ void cScene60::ShowOpenedBox(bool setKnobs)
 
     if (!GetBit(kBitLive)) {
         Enable(kBox, kTray, true);
-        Post(EVT_SHOW_SPARKLE, -1, &m_sparkles[3]);
+        PostEvent(EVT_SHOW_SPARKLE, 0.0f, -1, &m_sparkles[3]);
         if (group)
             group->MoveComponentToFront(kTraySparkle);
     }
@@ -548,10 +537,10 @@ void cScene60::TakeRecipe()
     if (GetBit(kBitRecipe))
         return;
     SetBit(kBitRecipe);
-    Post(EVT_RECIPE_PART_FOUND, -1, const_cast<wchar_t*>(kRecipePart));
+    PostEvent(EVT_RECIPE_PART_FOUND, 0.0f, -1, const_cast<wchar_t*>(kRecipePart));
     Enable(kBox, kRecipe, false);
     Show(kBox, kRecipe, false);
-    cEventQueue::Instance().PostDeferred(GetPrivateEvent(kWidenSocket), nullptr, -1);
+    PostStepNextFrame(kWidenSocket);
 }
 
 void cScene60::TakeKey(void* data, int param)
@@ -575,5 +564,5 @@ void cScene60::ShowSolved()
         return;
     Show(kBox, kKeyHalf, true);
     Enable(kBox, kKeyHalf, true);
-    Post(EVT_SHOW_SPARKLE, -1, &m_sparkles[4]);
+    PostEvent(EVT_SHOW_SPARKLE, 0.0f, -1, &m_sparkles[4]);
 }

@@ -147,7 +147,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     const cScene60Rows& Rows() const { return m_rows; }
     bool IsBusy() const { return m_busy; }
@@ -164,6 +163,7 @@ public:
 protected:
     void OnStep(int k, void* data, int param) override;
     bool OnItemUsed(int target, int item) override;
+    // No hint rows: with nothing to show here the hint points back to scene 12, which rows cannot say.
     void OnHintRequest() override;
     void OnBack() override;
     void OnSharedEvent(int eventId, void* data, int param) override;

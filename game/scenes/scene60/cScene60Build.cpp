@@ -6,6 +6,7 @@
 #include "Engine/dev/gui/cHotlink.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "game/scenekit/cSceneBuilder.h"
+#include "game/scenekit/sRenderStates.h"
 
 #include <string>
 
@@ -140,7 +141,7 @@ void cScene60::BuildBox(cSceneBuilder& b)
     Named(b.AddImage(L"opened_box_2.jpg", pixelToWorld(896, 0)), kOpenedRight);
     for (const auto& [id, y] : {std::pair{kRowBackLower, 338}, std::pair{kRowBackUpper, 53}})
         if (cWindow* back = Named(b.AddImage(L"low_back.png", pixelToWorld(15, y)), id))
-            back->SetRenderStates(1, 5, 6, 4, 2, 0);
+            ApplyRenderStates(*back, kRenderLaidOverWrapped);
     HideComponent(Named(b.AddImage(L"reward_compartment.png", pixelToWorld(273, 334)), kCompartment));
     SharedSceneTexture(GetTextures(), L"data/Inventory/garden_gate_key_half_2_big.png");
     b.AddSparklingPickUp(
@@ -160,7 +161,7 @@ void cScene60::BuildCards(cSceneBuilder& b)
                 m_cardSize[static_cast<std::size_t>(k)] = *w->GetSize();
             } else {
                 w->SetAlpha(0.0f);
-                w->SetRenderStates(3, 5, 2, 4, 2, 0);
+                ApplyRenderStates(*w, kRenderAddedClamped);
             }
         }
     Named(b.AddImage(L"lower_cards_mask.png", pixelToWorld(15, 337)), kMaskLower);
@@ -185,7 +186,7 @@ void cScene60::BuildArrows(cSceneBuilder& b)
         if (!w)
             continue;
         w->SetAlpha(0.0f);
-        w->SetRenderStates(3, 5, 2, 4, 2, 0);
+        ApplyRenderStates(*w, kRenderAddedClamped);
         SetLinearFilter(w);
         w->SetEnterEvent(GetPrivateEvent(kButtonEnter));
         w->SetLeaveEvent(GetPrivateEvent(kButtonLeave));

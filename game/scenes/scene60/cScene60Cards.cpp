@@ -1,11 +1,11 @@
 // The two card belts inside the opened box.
 #include "game/scenes/scene60/cScene60.h"
 
-#include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/iGUIComponent.h"
+#include "game/scenekit/puzzleModeEnd.h"
 #include "game/state/cSceneRecord.h"
 
 #include <algorithm>
@@ -356,7 +356,7 @@ void cScene60::WinTest()
         m_busy = false;
         return;
     }
-    cEventQueue::Instance().Post(EVT_PUZZLE_MODE_OFF, nullptr, -1, 0.0f);
+    PostPuzzleModeEnd();
     SetBit(kBitSolved);
     EnableRange(kFirstArrow, kLastButton, false);
     for (int id = kFirstButton; id <= kLastButton; ++id)
@@ -451,7 +451,7 @@ void cScene60::Skip()
         return;
     m_resetting = true;
     m_upperRight = m_upperLeft = m_lowerRight = m_lowerLeft = -1;
-    cEventQueue::Instance().Post(EVT_PUZZLE_MODE_OFF, nullptr, -1, 0.0f);
+    PostPuzzleModeEnd();
     SetBit(kBitSolved);
     RestartSound(kSoundSkipped);
     EnableRange(kFirstArrow, kLastButton, false);

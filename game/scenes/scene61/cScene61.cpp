@@ -13,6 +13,8 @@ cScene61::cScene61() : cDataDrivenScene(61, kGuid, kParent, "data/Scene61/")
     SetStateScene(kParent);
     SetFootstepSurface(1);
     CancelRangeOnRelease(kEvtSound139, kEvtSound144);
+    for (int id = kFirstSound; id <= kLastSound; ++id)
+        UnloadSoundOnRelease(id);
 }
 
 void cScene61::Init()
@@ -47,20 +49,12 @@ void cScene61::Update()
     cDataDrivenScene::Update();
 }
 
-void cScene61::Release()
-{
-    cSoundEngine& sound = cSoundEngine::Instance();
-    for (int id = kFirstSound; id <= kLastSound; ++id)
-        sound.UnloadSound(id);
-    cDataDrivenScene::Release();
-}
-
 void cScene61::OnHintRequest()
 {
     ShowObjectiveHint();
 }
 
-void cScene61::OnSceneEvent(int eventId, void*, int param)
+void cScene61::OnSharedEvent(int eventId, void*, int param)
 {
     switch (eventId) {
     case kEvtSound139: RestartSound(139); break;

@@ -38,7 +38,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     float GetLevel() const { return m_level.GetElapsed(); }
     // What (param) would raise the level to.
@@ -48,8 +47,9 @@ public:
     static bool IsCloseUpFinished() { return SceneRecordBit(61, kBitCloseUpFinished); }
 
 protected:
+    // No hint rows: the hint is the objective of its scene file.
     void OnHintRequest() override;
-    void OnSceneEvent(int eventId, void* data, int param) override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     void RaiseLevel(int param);

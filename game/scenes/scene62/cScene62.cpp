@@ -1,6 +1,5 @@
 #include "game/scenes/scene62/cScene62.h"
 
-#include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gui/cGUIManager.h"
@@ -13,8 +12,10 @@
 #include "game/scenekit/cPuzzleMode.h"
 #include "game/scenekit/cPuzzleStateReader.h"
 #include "game/scenekit/cPuzzleStateWriter.h"
+#include "game/scenekit/puzzleModeEnd.h"
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/cSceneDust.h"
+#include "game/scenekit/sRenderStates.h"
 #include "game/state/cSceneRecord.h"
 
 #include <algorithm>
@@ -104,6 +105,13 @@ int cScene62::PieceOf(int windowId)
 cScene62::cScene62() : cHandBuiltScene(kScene, L"data/scene62/")
 {
     SetFootstepSurface(kFootsteps);
+    // The windows go with the group.
+    ResetOnRelease(m_dragged);
+    ResetOnRelease(m_dragging);
+    ResetOnRelease(m_pieceHeld);
+    ResetOnRelease(m_highlightedGlow, -1);
+    ResetOnRelease(m_grid);
+    ResetOnRelease(m_pieces);
     DefinePuzzle();
 }
 
@@ -318,9 +326,9 @@ void cScene62::Init()
     if (cHotlink* area = b->AddHotlink({kPiece14Area, 0.0f, 0.1248f, 0.2075f, -1, 0.2503f, 0.09096f}))
         area->SetEnterEvent(GetPrivateEvent(kBoardGlowOff));
 
-    m_grid = std::make_unique<cCellGrid>(GetGroupId(kBoard), 0.0f, kRows, kColumns, kCellPixels, kCellPixels,
-                                         kBoardOrigin, kFirstCell, GetPrivateEvent(kCellPress),
-                                         GetPrivateEvent(kCellHover), -1, -1, 0.0f, 0.0f);
+    m_grid = &MakeForVisit<cCellGrid>(GetGroupId(kBoard), 0.0f, kRows, kColumns, kCellPixels, kCellPixels,
+                                      kBoardOrigin, kFirstCell, GetPrivateEvent(kCellPress),
+                                      GetPrivateEvent(kCellHover), -1, -1, 0.0f, 0.0f);
     BuildPieces(b);
     b->AddImageCentred(L"shadow.png", {-0.0038f, -0.0774f});
     b->AddImage(L"backShadow1.png", pixelToWorld(-128, 0));
@@ -382,7 +390,7 @@ void cScene62::BuildGlows(cSceneBuilder* b, const wchar_t* pattern)
         if (!glow)
             continue;
         glow->SetAlpha(0.0f);
-        glow->SetRenderStates(3, 5, 2, 4, 2, 0);
+        ApplyRenderStates(*glow, kRenderAddedClamped);
         glow->SetFilter(2);
     }
 }
@@ -418,7 +426,7 @@ void cScene62::ShowLoose(int k)
     }
 }
 
-// --- Start, Update, Release ---
+// --- Start and Update ---
 
 void cScene62::Start()
 {
@@ -429,7 +437,7 @@ void cScene62::Start()
     PlaySceneSoundSet(kAmbience);
     ShowSceneGroup(kBoard);
     PostBackTarget(GetPrivateEvent(kLeave));
-    cEventQueue::Instance().Post(EVT_SCENE_STATE_CHANGED, nullptr, kParentScene, 0.0f);
+    PostEvent(EVT_SCENE_STATE_CHANGED, 0.0f, kParentScene);
     EnterPuzzleMode(L"help", -1);
     m_dragged.fill(nullptr);
     m_dragging = false;
@@ -441,18 +449,6 @@ void cScene62::Start()
 void cScene62::Update()
 {
     FollowMouse();
-}
-
-void cScene62::Release()
-{
-    // The windows go with the group.
-    m_dragged.fill(nullptr);
-    m_dragging = false;
-    m_pieceHeld = false;
-    m_highlightedGlow = -1;
-    m_grid.reset();
-    m_pieces = nullptr;
-    cHandBuiltScene::Release();
 }
 
 // --- Events ---
@@ -514,7 +510,7 @@ void cScene62::OnStep(int k, void* data, int param)
         Win();
         break;
     case kLeave:
-        cEventQueue::Instance().Post(kGotoParent, nullptr, -1, 0.0f);
+        PostEvent(kGotoParent);
         break;
     case kFlash:
         Flash(param);
@@ -599,7 +595,7 @@ void cScene62::CancelFlights()
 void cScene62::Skip()
 {
     SetBit(kBitSolved);
-    cEventQueue::Instance().Post(EVT_PUZZLE_MODE_OFF, nullptr, -1, 0.0f);
+    PostPuzzleModeEnd();
     SetSceneMapMark(kParentScene, kParentMapInterest, false);
     LockPieces();
     CancelFlights();

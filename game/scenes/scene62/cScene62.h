@@ -141,10 +141,9 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     // For tests and the play-through's checks.
-    const cCellGrid* GetGrid() const { return m_grid.get(); }
+    const cCellGrid* GetGrid() const { return m_grid; }
     bool IsDragging() const { return m_dragging; }
     bool IsPieceHeld() const { return m_pieceHeld; }
     int GetHighlightedGlow() const { return m_highlightedGlow; }
@@ -152,6 +151,7 @@ public:
 
 protected:
     void OnStep(int k, void* data, int param) override;
+    // No hint rows: with nothing to show here the hint points back to scene 14, which rows cannot say.
     void OnHintRequest() override;
     void OnSharedEvent(int eventId, void* data, int param) override;
 
@@ -200,7 +200,7 @@ private:
     bool IsOnBoard(int placedId) const;
 
     // Of the visit: the board and the builders, made by Init and gone with Release.
-    std::unique_ptr<cCellGrid> m_grid;
+    cCellGrid* m_grid = nullptr;
     cSceneBuilder* m_pieces = nullptr;
 
     int m_highlightedGlow = -1;

@@ -10,6 +10,7 @@
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/scenekit/cSceneBuilder.h"
+#include "game/scenekit/puzzleModeEnd.h"
 #include "game/state/cSceneRecord.h"
 
 using S = cScene62;
@@ -99,7 +100,7 @@ void cScene62::FollowMouse()
             continue;
         piece->SetCentre({mouse.x + m_grabOffset.x, mouse.y + m_grabOffset.y});
         if (mouse.y < limit)
-            cEventQueue::Instance().Post(EVT_MOUSE_LEFT_UP, nullptr, i + kDropLimitParam, 0.0f);
+            PostEvent(EVT_MOUSE_LEFT_UP, 0.0f, i + kDropLimitParam);
     }
 }
 
@@ -135,7 +136,7 @@ void cScene62::DropPiece(int index, iGUIComponent* placed, int param)
         placed->SetEnabled(true);
         if (IsBoardFull()) {
             PostStep(kWin);
-            cEventQueue::Instance().Post(EVT_PUZZLE_MODE_OFF, nullptr, -1, 0.0f);
+            PostPuzzleModeEnd();
             SetSceneMapMark(kParentScene, kParentMapInterest, false);
         }
     }
@@ -268,7 +269,7 @@ void cScene62::BoardHighlight(iGUIComponent* cell, int param)
     const int value = m_grid->GetValue(index / kColumns, index % kColumns);
     const int k = PieceOf(value);
     if (value != 0 && k != 0) {
-        cEventQueue::Instance().Post(EVT_CURSOR_HAND, cell, param, 0.0f);
+        PostEvent(EVT_CURSOR_HAND, 0.0f, param, cell);
         const int glowId = PlacedGlowId(k);
         if (glowId == m_highlightedGlow)
             return;

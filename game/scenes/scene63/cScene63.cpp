@@ -1,6 +1,5 @@
 #include "game/scenes/scene63/cScene63.h"
 
-#include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gui/cGUIManager.h"
@@ -156,8 +155,7 @@ void cScene63::Start()
 {
     ShowSceneGroup(kMain);
     PlaySceneSoundSet(105044);
-    cEventQueue& queue = cEventQueue::Instance();
-    queue.Post(EVT_SCENE_STATE_CHANGED, nullptr, 15, 0.0f);
+    PostEvent(EVT_SCENE_STATE_CHANGED, 0.0f, 15);
     PostBackTarget(kGoToScene15);
     PostNormalMode();
     for (const sStone& stone : kStones)
@@ -172,6 +170,8 @@ void cScene63::Start()
 
 void cScene63::Release()
 {
+    // The ball leaves the physics world and the world goes before the windows it moves: the
+    // world's own teardown, which no member reset of the kit is.
     DestroyWorld();
     cHandBuiltScene::Release();
 }

@@ -13,6 +13,7 @@
 #include "game/scenekit/cPuzzleMode.h"
 #include "game/scenekit/cPuzzleStateReader.h"
 #include "game/scenekit/cPuzzleStateWriter.h"
+#include "game/scenekit/sRenderStates.h"
 #include "game/scenekit/sceneIds.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
@@ -60,11 +61,6 @@ constexpr std::size_t kMaxStateLength = 255;
 // The events of a held piece's animation, removed when it lands.
 constexpr int kAnimationEvents[] = {cScene64::kEvtBobDown, cScene64::kEvtBobDownAgain, cScene64::kEvtBobUp,
                                     cScene64::kEvtHighlightSquare, cScene64::kEvtHighlight};
-
-void Post(int id, void* data = nullptr, int param = -1, float delay = 0.0f)
-{
-    cEventQueue::Instance().Post(id, data, param, delay);
-}
 
 void DropEvent(int id)
 {
@@ -161,6 +157,8 @@ cScene64::cScene64() : cDataDrivenScene(kScene, kGuid, kParentScene, "data/Scene
     CancelRangeOnRelease(16000, 16028);
     m_scale.fill(1.0f);
     m_tweens.fill(nullptr);
+    ResetOnRelease(m_tweens);
+    ResetOnRelease(m_highlighted);
 }
 
 // --- Board ---
@@ -300,9 +298,9 @@ void cScene64::Start()
     cSoundEngine::Instance().PlaySoundSet(&set);
     if (cGUIManager* gui = cGUIManager::Instance())
         gui->ShowGroup(kGuid, false, false);
-    Post(EVT_SET_BACK_TARGET, nullptr, SceneNumberToTravelEvent(kParentScene));
+    PostEvent(EVT_SET_BACK_TARGET, 0.0f, SceneNumberToTravelEvent(kParentScene));
     iFrameworkScene::Start();
-    Post(EVT_SCENE_STATE_CHANGED, nullptr, kParentScene);
+    PostEvent(EVT_SCENE_STATE_CHANGED, 0.0f, kParentScene);
     OrderDepth();
     Rescale();
     const bool solved = std::all_of(m_goal.begin(), m_goal.end(), [](unsigned char g) { return g != 0; });
@@ -327,28 +325,16 @@ void cScene64::Update()
     iFrameworkScene::Update();
 }
 
-void cScene64::Release()
-{
-    cDataDrivenScene::Release();
-    m_tweens.fill(nullptr);
-    m_highlighted = {};
-}
-
 void cScene64::LocationMode()
 {
-    Post(EVT_SET_BACK_TARGET, nullptr, SceneNumberToTravelEvent(kParentScene));
-    Post(EVT_PUZZLE_MODE_OFF);
-    Post(EVT_SKIP_DISABLE);
-    Post(EVT_HUD_NORMAL_MODE);
+    PostLocationMode(SceneNumberToTravelEvent(kParentScene));
 }
 
 // --- Events ---
 
-void cScene64::OnEvent(int eventId, void* data, int param)
+void cScene64::OnSharedEvent(int eventId, void* data, int param)
 {
-    const bool keyboard = IsKeyboardEvent(param);
-    cDataDrivenScene::OnEvent(eventId, data, param);
-    if (!keyboard)
+    if (!IsKeyboardEvent(param))
         HandleOwnEvent(eventId, data, param);
 }
 
@@ -375,11 +361,11 @@ bool cScene64::HandleOwnEvent(int eventId, void* data, int param)
         return true;
     case kEvtAdditive:
         if (iGUIComponent* c = Part(param))
-            c->SetRenderStates(3, 5, 2, 4, 2, 0);
+            ApplyRenderStates(*c, kRenderAddedClamped);
         return true;
     case kEvtNormalBlend:
         if (iGUIComponent* c = Part(param))
-            c->SetRenderStates(3, 5, 6, 4, 2, 0);
+            ApplyRenderStates(*c, kRenderLaidOverClamped);
         return true;
     case kEvtFadeOut:
         FadeComponent(Part(param), 1.0f, 0.0f, 0.5f, kEvtFadeDone, 125);
@@ -475,7 +461,7 @@ void cScene64::Sound(int soundId)
 void cScene64::PostEach(int eventId)
 {
     for (int body : kBodies)
-        Post(eventId, nullptr, body);
+        PostEvent(eventId, 0.0f, body);
 }
 
 void cScene64::PrepareSquares()
@@ -543,8 +529,8 @@ void cScene64::PickUp(int bodyId)
     int y = 0;
     if (!SquareUnder(body->GetCentre(), x, y))
         return;
-    Post(kEvtHighlight, body, PackSquare(x, y));
-    Post(kEvtLift, nullptr, bodyId);
+    PostEvent(kEvtHighlight, 0.0f, PackSquare(x, y), body);
+    PostEvent(kEvtLift, 0.0f, bodyId);
     m_selX = x;
     m_selY = y;
     m_selectedBody = bodyId;
@@ -570,17 +556,17 @@ void cScene64::Highlight(void* data, int param)
     UnpackSquare(param, x, y);
     if (iGUIComponent* own = Part(SquareId(x, y))) {
         StopTweens(own);
-        Post(kEvtHighlightSquare, nullptr, own->GetId());
+        PostEvent(kEvtHighlightSquare, 0.0f, own->GetId());
     }
     m_highlighted = MovesOf(kind, x, y);
     for (int i = 0; i < m_highlighted.count; ++i) {
         const sSquare& s = m_highlighted.squares[static_cast<std::size_t>(i)];
-        Post(kEvtHighlightSquare, nullptr, SquareId(s.x, s.y));
+        PostEvent(kEvtHighlightSquare, 0.0f, SquareId(s.x, s.y));
         if (m_selected)
             if (iGUIComponent* c = Part(SquareId(s.x, s.y)))
                 c->SetEnabled(true);
     }
-    Post(kEvtHighlight, data, param, kHighlightSeconds);
+    PostEvent(kEvtHighlight, kHighlightSeconds, param, data);
 }
 
 void cScene64::Lift(int bodyId)
@@ -600,7 +586,7 @@ void cScene64::Lift(int bodyId)
     cGUITransform* s = shadow->GetTransform();
     s->Move(m_liftShadow, Plus(m_liftShadow, right), kLiftSeconds, -1, 13, true, 0.0f);
     s->Fade(1.0f, 0.6f, kLiftSeconds, -1, 13, 0.0f, false);
-    Post(kEvtBobDown, nullptr, bodyId, kLiftSeconds);
+    PostEvent(kEvtBobDown, kLiftSeconds, bodyId);
 }
 
 void cScene64::Bob(int eventId)
@@ -625,7 +611,7 @@ void cScene64::Bob(int eventId)
     const Vec2 from = shadow->GetCentre();
     s->Move(from, Plus(from, slide), kBobSeconds, -1, easing, true, 0.0f);
     s->Fade(down ? 0.6f : 0.65f, down ? 0.65f : 0.6f, kBobSeconds, -1, easing, 0.0f, false);
-    Post(down ? kEvtBobUp : kEvtBobDownAgain, nullptr, bodyId, kBobSeconds);
+    PostEvent(down ? kEvtBobUp : kEvtBobDownAgain, kBobSeconds, bodyId);
 }
 
 void cScene64::ClickWhileHeld()
@@ -634,10 +620,10 @@ void cScene64::ClickWhileHeld()
     int y = 0;
     const bool over = SquareUnder(getMouseWorldPos(), x, y);
     if (over && m_highlighted.Has(x, y) && !(x == m_selX && y == m_selY)) {
-        Post(kEvtMove, Part(m_selectedBody), PackSquare(x, y));
+        PostEvent(kEvtMove, 0.0f, PackSquare(x, y), Part(m_selectedBody));
         return;
     }
-    Post(kEvtPutBack, nullptr, m_selectedBody);
+    PostEvent(kEvtPutBack, 0.0f, m_selectedBody);
 }
 
 void cScene64::StopPieceTweens(int bodyId, bool overlayToo)
@@ -675,7 +661,7 @@ void cScene64::PutBack(int param)
             c->GetTransform()->Move(c->GetCentre(), b.to, kPutBackSeconds, -1, 103, true, 0.0f);
     if (iGUIComponent* shadow = Part(bodyId - 1))
         shadow->GetTransform()->Fade(shadow->GetAlpha(), 1.0f, kPutBackSeconds, -1, 103, 0.0f, false);
-    Post(kEvtPutBack, nullptr, kPutBackDone, kPutBackSeconds);
+    PostEvent(kEvtPutBack, kPutBackSeconds, kPutBackDone);
 }
 
 // --- Moving and placing ---
@@ -740,9 +726,9 @@ void cScene64::MovePiece(iGUIComponent* body, int param, bool animated)
     }
     GoalTest(kind, x, y, animated);
     if (animated)
-        Post(kEvtMove, nullptr, param, kMoveFadeSeconds);
+        PostEvent(kEvtMove, kMoveFadeSeconds, param);
     else
-        Post(kEvtPlace, nullptr, param);
+        PostEvent(kEvtPlace, 0.0f, param);
     WriteState();
 }
 
@@ -757,7 +743,7 @@ void cScene64::GoalTest(int kind, int x, int y, bool animated)
         goal = 1;
         StopTweens(overlay);
         if (animated)
-            Post(kEvtFlashOut, nullptr, overlayId, kFlashDelay);
+            PostEvent(kEvtFlashOut, kFlashDelay, overlayId);
         else if (overlay)
             overlay->SetAlpha(0.0f);
     } else if (!onGoal && goal) {
@@ -788,7 +774,7 @@ void cScene64::EndMove(int eventId)
     // Five placements in a row each end here; the notice goes out once for the five goals.
     if (!m_solvedNoticed) {
         m_solvedNoticed = true;
-        Post(kEvtSolvedNotice);
+        PostEvent(kEvtSolvedNotice);
     }
 }
 
@@ -802,7 +788,7 @@ void cScene64::StartPlay()
             c->SetHoverEvent(EVT_CURSOR_HAND);
             c->SetEventTag(body);
         }
-    Post(kEvtShimmer, nullptr, -1);
+    PostEvent(kEvtShimmer);
     Restore();
     Rescale();
 }
@@ -843,7 +829,7 @@ void cScene64::Restore()
     }
     for (int k = 0; k < kKinds; ++k) {
         const sSquare& s = read[static_cast<std::size_t>(k)];
-        Post(kEvtPlace, Part(kBodies[k]), PackSquare(s.x, s.y));
+        PostEvent(kEvtPlace, 0.0f, PackSquare(s.x, s.y), Part(kBodies[k]));
     }
 }
 
@@ -860,7 +846,7 @@ void cScene64::Reset(int param)
                     c->SetSizeKeepCentre(m_baseSizes[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)]);
         m_scale.fill(1.0f);
         for (int k = 0; k < kKinds; ++k)
-            Post(kEvtPlace, Part(kBodies[k]), PackSquare(kStarts[k].x, kStarts[k].y));
+            PostEvent(kEvtPlace, 0.0f, PackSquare(kStarts[k].x, kStarts[k].y), Part(kBodies[k]));
     }
     for (auto& column : m_board)
         column.fill(0);
@@ -875,7 +861,7 @@ void cScene64::Solve()
 {
     DropEvent(kEvtShimmer);
     for (int k = 0; k < kKinds; ++k)
-        Post(kEvtPlace, Part(kBodies[k]), PackSquare(kGoals[k].x, kGoals[k].y));
+        PostEvent(kEvtPlace, 0.0f, PackSquare(kGoals[k].x, kGoals[k].y), Part(kBodies[k]));
     PostEach(kEvtDisable);
     WriteState();
 }
@@ -899,7 +885,7 @@ void cScene64::Shimmer(int sign)
         if (cGUITransform* t = TransformOf(Part(kGoalMarks[k])))
             t->ScrollTexture({0.0f, 0.25f * static_cast<float>(sign)}, kShimmerSeconds, -1, 0, 0.0f);
     }
-    Post(kEvtShimmer, nullptr, -sign, kShimmerSeconds);
+    PostEvent(kEvtShimmer, kShimmerSeconds, -sign);
 }
 
 void cScene64::Reward()
@@ -909,14 +895,14 @@ void cScene64::Reward()
     constexpr int kPairs[kKinds][2] = {{1164, 1165}, {1167, 1168}, {1170, 1171}, {1173, 1174}, {1176, 1177}};
     for (int i = 0; i < kKinds; ++i)
         for (int id : kPairs[i])
-            Post(kEvtHighlightSquare, nullptr, id, 0.25f * static_cast<float>(i));
+            PostEvent(kEvtHighlightSquare, 0.25f * static_cast<float>(i), id);
     for (int id : {1161, 1162})
-        Post(kEvtHighlightSquare, nullptr, id, 1.25f);
+        PostEvent(kEvtHighlightSquare, 1.25f, id);
     for (int id : {1161, 1162})
-        Post(kEvtHighlightSquare, nullptr, id, 2.0f);
+        PostEvent(kEvtHighlightSquare, 2.0f, id);
     for (const auto& pair : kPairs)
         for (int id : pair)
-            Post(kEvtHighlightSquare, nullptr, id, 2.0f);
+            PostEvent(kEvtHighlightSquare, 2.0f, id);
     SetSceneMapMark(kParentScene, kParentInterest, false);
     LocationMode();
 }

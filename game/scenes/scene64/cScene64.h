@@ -107,8 +107,6 @@ public:
     void Start() override;
     void Stop() override;
     void Update() override;
-    void Release() override;
-    void OnEvent(int eventId, void* data, int param) override;
 
     static bool IsBoardSolved() { return SceneRecordBit(kScene, kBitBoardSolved); }
 
@@ -128,7 +126,9 @@ public:
     Vec2 PieceCentreOn(int x, int y) const;
 
 protected:
+    // No hint rows: the hint is the objective of its scene file.
     void OnHintRequest() override { ShowObjectiveHint(); }
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     static int Index(int kind) { return kind < 1 ? 0 : (kind > kKinds ? kKinds - 1 : kind - 1); }

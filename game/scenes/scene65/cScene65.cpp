@@ -11,8 +11,8 @@
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/vfx/cEmitter.h"
 #include "game/framework/sceneCoords.h"
+#include "game/scenekit/sRenderStates.h"
 #include "game/scenekit/sceneIds.h"
-#include "game/state/cHintTarget.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
 
@@ -67,9 +67,14 @@ int DataInt(void* data)
     return static_cast<int>(reinterpret_cast<std::intptr_t>(data));
 }
 
-void Post(int eventId, void* data, int param, float delay = 0.0f)
+// What stops at the scene: the events of its files and objects it answers, and the round's
+// readiness (the task bubble is the scene's own).
+bool IsOwnEvent(int eventId)
 {
-    cEventQueue::Instance().Post(eventId, data, param, delay);
+    using S = cScene65;
+    return (eventId >= S::kEnable && eventId <= S::kRockStep && eventId != S::kFlashDone) || eventId == S::kPairDone ||
+           (eventId >= S::kGlowOn && eventId <= S::kPanelStep) || eventId == EVT_HO_ROUND_READY ||
+           (eventId >= S::kObjectEventsFirst && eventId <= S::kObjectEventsLast);
 }
 
 } // namespace
@@ -87,6 +92,10 @@ cScene65::cScene65()
     CancelRangeOnRelease(kFilesFirstEvent, kFilesLastEvent);
     // The scene file's events of this block are the scene's alone: none may reach the next one.
     CancelRangeOnRelease(kObjectEventsFirst, kObjectEventsLast);
+    ResetOnRelease(m_objects);
+    ResetOnRelease(m_overlays);
+    ResetOnRelease(m_sparkle);
+    ResetOnRelease(m_selected, -1);
 }
 
 // --- Cartridge ---
@@ -108,7 +117,7 @@ void cScene65::Start()
     const bool open = IsRoundOffered();
     cHiddenObjectScene::Start();
     if (open)
-        Post(EVT_HO_ROUND_READY, nullptr, 0);
+        PostEvent(EVT_HO_ROUND_READY, 0.0f, 0);
 }
 
 bool cScene65::IsRoundOffered() const
@@ -175,14 +184,11 @@ void cScene65::Update()
 
 void cScene65::Release()
 {
-    // A round over whose mark clearing the leaving cancels still clears it.
+    // A round over whose mark clearing the leaving cancels still clears it: a step of the
+    // record before the visit ends, which no member reset of the kit is.
     if (GetSceneBit(kBitRoundOver))
         SetParentMark(false);
     cHiddenObjectScene::Release();
-    m_objects.fill(nullptr);
-    m_overlays.fill(nullptr);
-    m_sparkle = nullptr;
-    m_selected = -1;
 }
 
 // --- Lookups ---
@@ -246,6 +252,15 @@ int cScene65::NextTaskMark() const
 
 bool cScene65::OnSceneEvent(int eventId, void* data, int param)
 {
+    // An inactive scene neither answers the hint nor passes the request on.
+    if (eventId == EVT_HINT_REQUEST)
+        return !IsActive() || AnswerHint();
+    cHiddenObjectScene::OnSceneEvent(eventId, data, param);
+    return IsOwnEvent(eventId);
+}
+
+void cScene65::OnSharedEvent(int eventId, void* data, int param)
+{
     switch (eventId) {
     case kEnable:
     case kDisable:
@@ -258,63 +273,58 @@ bool cScene65::OnSceneEvent(int eventId, void* data, int param)
     case kFadeIn:
     case kFadeOut:
         ApplyToComponent(eventId, param);
-        return true;
+        break;
     case kObjectClick:
         OnObjectClick(param);
-        return true;
+        break;
     case kRockStep:
         RockStep(DataInt(data) < 0 ? -1 : 1, param);
-        return true;
+        break;
     case kPairDone:
         OnPairDone(param);
-        return true;
+        break;
     case kGlowOn:
         if (iGUIComponent* overlay = Overlay(param))
             overlay->SetUserFlags(1);
-        return true;
+        break;
     case kMarkStep:
         MarkStep(DataInt(data), param);
-        return true;
+        break;
     case kPanelStep:
         PanelStep(DataInt(data), param);
-        return true;
-    case EVT_HINT_REQUEST:
-        // An inactive scene neither answers nor passes the request on.
-        return !IsActive() || AnswerHint();
+        break;
     case EVT_HO_ROUND_READY:
         TaskBubble(param);
-        return true;
+        break;
     case kPairModeOn:
         m_pairMode = true;
         SetUpPairs();
-        Post(EVT_HO_ROUND_READY, nullptr, 0);
-        return true;
+        PostEvent(EVT_HO_ROUND_READY, 0.0f, 0);
+        break;
     case kPairModeOff:
         m_pairMode = false;
         SetUpPairs();
-        return true;
-    case kSwallowed:
-        return true;
+        break;
     case kRoundOver:
         EndRound();
-        return true;
+        break;
     case kClearParentMark:
         SetParentMark(false);
-        return true;
+        break;
     case kMatchWithSound:
         RestartSound(kMatchSound);
         DeselectObject();
         MatchPair(param);
-        return true;
+        break;
     case kSelectWithSound:
         RestartSound(kSelectSound);
         SelectObject(param);
-        return true;
+        break;
     case kDeselect:
         DeselectObject();
-        return true;
+        break;
     default:
-        return false;
+        break;
     }
 }
 
@@ -332,8 +342,8 @@ void cScene65::ApplyToComponent(int eventId, int id)
         c->SetVisible(true);
         break;
     case kHide: c->SetVisible(false); break;
-    case kAdditive: c->SetRenderStates(3, 5, 2, 4, 2, 0); break;
-    case kBlended: c->SetRenderStates(3, 5, 6, 4, 2, 0); break;
+    case kAdditive: ApplyRenderStates(*c, kRenderAddedClamped); break;
+    case kBlended: ApplyRenderStates(*c, kRenderLaidOverClamped); break;
     case kFlashOut: tween->Fade(1.0f, 0.0f, 0.5f, kFlashDone, 125, 0.0f, false); break;
     case kFlashIn:
         c->SetVisible(true);
@@ -431,7 +441,7 @@ void cScene65::SelectObject(int objectId)
     overlay->SetUserFlags(2);
     overlay->GetTransform()->StopAll();
     overlay->GetTransform()->RotateAboutPivot(pivot, 0.0f, tilt, 0.5f, -1, 103, 0.0f);
-    Post(kRockStep, IntData(1), objectId, 0.5f);
+    PostEvent(kRockStep, 0.5f, objectId, IntData(1));
 
     if (cGUIManager* gui = cGUIManager::Instance())
         if (cGUIMenu* menu = gui->FindGroup(kGuid))
@@ -456,7 +466,7 @@ void cScene65::RockStep(int sign, int objectId)
         c->GetTransform()->StopAll();
         c->GetTransform()->RotateAboutPivot(pivot, -t, t, 0.5f, -1, 104, 0.0f);
     }
-    Post(kRockStep, IntData(-sign), objectId, 0.5f);
+    PostEvent(kRockStep, 0.5f, objectId, IntData(-sign));
 }
 
 void cScene65::DeselectObject()
@@ -472,7 +482,7 @@ void cScene65::DeselectObject()
         c->GetTransform()->StopAll();
         c->GetTransform()->RotateAboutPivot(pivot, c->GetRotation(), 0.0f, 0.2f, -1, 111, 0.0f);
     }
-    Post(kGlowOn, nullptr, s, 0.2f);
+    PostEvent(kGlowOn, 0.2f, s);
     if (m_sparkle)
         m_sparkle->Stop();
 
@@ -510,7 +520,7 @@ void cScene65::MatchPair(int objectId)
         tween->Rotate(0.0f, id == b ? kSpin : -kSpin, 0.5f, -1, 0, 0.0f);
         tween->Fade(1.0f, 0.0f, 0.7f, -1, 13, 0.0f, false);
         if (id == b)
-            Post(kPairDone, nullptr, b, 0.5f);
+            PostEvent(kPairDone, 0.5f, b);
         c->SetEnabled(false);
         if (menu)
             menu->MoveComponentToFront(id);
@@ -525,8 +535,8 @@ void cScene65::MatchPair(int objectId)
         iGUIComponent* panel = Component(kTaskPanels[t]);
         if (CountTaskObjects(t) != 0 || !panel || !panel->IsEnabled())
             continue;
-        Post(kPanelStep, IntData(kTaskPanels[t]), 0);
-        Post(kMarkStep, IntData(NextTaskMark()), 0);
+        PostEvent(kPanelStep, 0.0f, 0, IntData(kTaskPanels[t]));
+        PostEvent(kMarkStep, 0.0f, 0, IntData(NextTaskMark()));
     }
 }
 
@@ -543,10 +553,10 @@ void cScene65::OnPairDone(int objectId)
     object->SetVisible(false);
     const int found = RoundObjectOf(objectId);
     if (iGUIComponent* window = Object(found))
-        Post(EVT_HO_OBJECT_CLICKED, window, found);
-    Post(EVT_HO_ROUND_READY, nullptr, 1, 0.5f);
+        PostEvent(EVT_HO_OBJECT_CLICKED, 0.0f, found, window);
+    PostEvent(EVT_HO_ROUND_READY, 0.5f, 1);
     if (GetHiddenObjects().GetActiveCount() == 0)
-        Post(kNothingLeft, nullptr, -1);
+        PostEvent(kNothingLeft);
 }
 
 // --- Tasks ---
@@ -562,7 +572,7 @@ void cScene65::MarkStep(int mark, int step)
     c->SetAlpha(0.0f);
     c->SetVisible(true);
     c->GetTransform()->Fade(0.0f, 1.0f, 0.5f, -1, step == 0 ? 0 : 125, 0.0f, false);
-    Post(kMarkStep, IntData(mark), step + 1, 0.51f);
+    PostEvent(kMarkStep, 0.51f, step + 1, IntData(mark));
 }
 
 void cScene65::PanelStep(int panel, int step)
@@ -578,7 +588,7 @@ void cScene65::PanelStep(int panel, int step)
     c->SetEnabled(false);
     if (iGUIComponent* flash = Component(panel + kPanelFlashOffset))
         flash->GetTransform()->Fade(0.0f, 1.0f, 0.5f, -1, 125, 0.0f, false);
-    Post(kPanelStep, IntData(panel), 1, 0.5f);
+    PostEvent(kPanelStep, 0.5f, 1, IntData(panel));
 }
 
 void cScene65::TaskBubble(int param)
@@ -600,20 +610,13 @@ bool cScene65::AnswerHint()
         return true;
     const Vec2 from = selected->GetCentre();
     const Vec2 to = partner->GetCentre();
-    cHintTarget target;
-    target.kind = 2;
-    target.x = from.x;
-    target.y = from.y;
-    target.x2 = to.x;
-    target.y2 = to.y;
-    target.last = -1;
-    Post(EVT_HINT_SHOW_POS, &target, -1);
+    AnswerHintFromToWorld(from.x, from.y, to.x, to.y);
     return true;
 }
 
 void cScene65::EndRound()
 {
-    Post(kPairModeOff, nullptr, -1);
+    PostEvent(kPairModeOff);
     auto fadeOut = [this](int id) {
         if (iGUIComponent* c = Component(id))
             c->GetTransform()->Fade(1.0f, 0.0f, 1.0f, -1, 0, 0.0f, false);
@@ -629,7 +632,7 @@ void cScene65::EndRound()
         done->SetVisible(true);
         done->GetTransform()->Fade(0.0f, 1.0f, 1.0f, -1, 0, 0.0f, false);
     }
-    Post(kClearParentMark, nullptr, -1, 1.0f);
+    PostEvent(kClearParentMark, 1.0f);
 
     // The round is over for good: no later visit draws it again, and scene 18's door no longer
     // leads here.
@@ -639,7 +642,7 @@ void cScene65::EndRound()
         GetHiddenObjects().ResetLists();
         GetHiddenObjects().SaveToSceneRecord(profile->GetSceneRecord(GetSceneNumber()));
     }
-    Post(EVT_SAVE_PROFILE, nullptr, -1);
+    PostEvent(EVT_SAVE_PROFILE);
 }
 
 // --- Glow ---

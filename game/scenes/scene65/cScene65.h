@@ -123,6 +123,7 @@ protected:
     bool IsRoundOffered() const override;
     void OnAllRoundsDone() override;
     bool OnSceneEvent(int eventId, void* data, int param) override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     static bool IsObject(int id) { return id >= kFirstObject && id <= kLastObject; }
@@ -140,6 +141,7 @@ private:
     void MarkStep(int mark, int step);
     void PanelStep(int panel, int step);
     void TaskBubble(int param);
+    // No hint rows: a selected object's partner, else the framework's hint chain.
     bool AnswerHint();
     void EndRound();
     void GlowPass();

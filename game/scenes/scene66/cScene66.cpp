@@ -42,11 +42,6 @@ constexpr Vec2 kRewardHint{0.0263f, -0.0128f};
 // The highlights in the order the scene walks them.
 constexpr int kHighlightOrder[kSets] = {188, 190, 189, 191};
 
-void Post(int eventId, int param = -1, void* data = nullptr)
-{
-    cEventQueue::Instance().Post(eventId, data, param, 0.0f);
-}
-
 void StopTweens(iGUIComponent* c)
 {
     if (cGUITransform* t = c ? c->GetTransformIfMade() : nullptr)
@@ -99,6 +94,9 @@ Vec2 Plus(const Vec2& a, const Vec2& b)
 cScene66::cScene66() : cHandBuiltScene(66, L"data/scene66/")
 {
     SetFootstepSurface(kSurface);
+    ResetOnRelease(m_busy);
+    ResetOnRelease(m_resetLock);
+    ResetOnRelease(m_selected);
     DefinePuzzle();
 }
 
@@ -141,7 +139,7 @@ void cScene66::Start()
     ShowSceneGroup(kNiche);
     PostBackTarget(GetPrivateEvent(kLeave));
     PostNormalMode();
-    Post(EVT_SCENE_STATE_CHANGED, kParentScene);
+    PostEvent(EVT_SCENE_STATE_CHANGED, 0.0f, kParentScene);
     if (GetBit(kBitOpen))
         OpenPuzzle(false);
     if (GetBit(kBitSolved))
@@ -166,14 +164,6 @@ void cScene66::Start()
     }
 }
 
-void cScene66::Release()
-{
-    m_busy = false;
-    m_resetLock = false;
-    m_selected = nullptr;
-    cHandBuiltScene::Release();
-}
-
 // --- Events ---
 
 void cScene66::OnBack()
@@ -188,7 +178,7 @@ void cScene66::OnHintRequest()
     else if (GetBit(kBitSolved) && !GetBit(kBitRewardTaken))
         AnswerHintAtWorld(kRewardHint.x, kRewardHint.y);
     else
-        Post(EVT_HINT_NONE_REDIRECT, kParentScene);
+        AnswerNoHintFromCloseUp(kParentScene);
 }
 
 void cScene66::OnSharedEvent(int eventId, void*, int)
@@ -663,7 +653,7 @@ void cScene66::RewardReady()
     if (!reward)
         return;
     reward->SetEnabled(true);
-    cEventQueue::Instance().Post(EVT_SHOW_SPARKLE, &m_rewardSparkle, -1, 0.0f);
+    PostEvent(EVT_SHOW_SPARKLE, 0.0f, -1, &m_rewardSparkle);
 }
 
 void cScene66::TakeReward(void* data, int param)

@@ -92,7 +92,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override {}
-    void Release() override;
 
     const cScene66Chips& Chips() const { return m_chips; }
     // The marked chip, null when none is.
@@ -106,6 +105,7 @@ public:
 
 protected:
     void OnStep(int k, void* data, int param) override;
+    // No hint rows: with nothing to show here the hint points back to scene 19, which rows cannot say.
     void OnHintRequest() override;
     void OnBack() override;
     void OnSharedEvent(int eventId, void* data, int param) override;

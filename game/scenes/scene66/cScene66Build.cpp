@@ -8,6 +8,7 @@
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/vfx/cEmitterP.h"
 #include "game/scenekit/cSceneBuilder.h"
+#include "game/scenekit/sRenderStates.h"
 
 #include <string>
 
@@ -138,7 +139,7 @@ void cScene66::BuildChips(cSceneBuilder& b)
         if (!copy)
             continue;
         copy->SetAlpha(0.0f);
-        copy->SetRenderStates(3, 5, 2, 4, 2, 0);
+        ApplyRenderStates(*copy, kRenderAddedClamped);
         copy->SetFilter(2);
         copy->SetEnterEvent(GetPrivateEvent(kGlowOn));
         copy->SetLeaveEvent(GetPrivateEvent(kGlowOff));
@@ -171,7 +172,7 @@ cEmitter* cScene66::AddPathEmitter(int id, int path)
     e->SetAlpha(d.alpha);
     const std::wstring marker = L"emitter" + std::to_wstring(path);
     e->LoadPath(kEmitterPaths, marker.c_str(), L"<end>");
-    e->SetRenderStates(3, 5, 6, 4, 2, 0);
+    ApplyRenderStates(*e, kRenderLaidOverClamped);
     e->SetFilter(1);
     return e;
 }

@@ -51,6 +51,9 @@ cScene67::cScene67() : cHandBuiltScene(67, L"data/Scene67/")
     SetFootstepSurface(0);
     OwnVideo(&m_smoke);
     CancelOnRelease(kTutorialShow);
+    StopDialogueOnRelease(kVoice);
+    ResetOnRelease(m_shaking);
+    ResetOnRelease(m_swaying);
     SetHints({
         {kLocation, [this] { return IsItemFound(kSlab) && !IsItemFound(kRuby); },
          sHintReply::Keep(pixelToWorld(628, 175).x, pixelToWorld(628, 175).y)},
@@ -147,15 +150,6 @@ void cScene67::Update()
 void cScene67::Sway(float t)
 {
     SwayComponents(kSways, m_swaying, t, {.pivot = eSwayPivot::kScenePixels});
-}
-
-void cScene67::Release()
-{
-    if (cNPCDialogs* dialogs = cNPCDialogs::IfExists())
-        dialogs->Stop(kVoice);
-    m_shaking = false;
-    m_swaying.fill(nullptr);
-    cHandBuiltScene::Release();
 }
 
 // --- Events ---

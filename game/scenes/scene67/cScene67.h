@@ -151,7 +151,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     bool AreFiguresArmed() const { return m_figuresArmed; }
     bool IsShaking() const { return m_shaking; }

@@ -13,6 +13,7 @@
 #include "Engine/dev/vfx/CreatePolygonEmitter.h"
 #include "Engine/dev/vfx/cEmitter.h"
 #include "game/scenekit/cSceneDust.h"
+#include "game/scenekit/sRenderStates.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/uikit/uiTexts.h"
 
@@ -170,7 +171,7 @@ void cScene67::BuildLocation()
         if (s.width > 0)
             w->SetSize(pixelSizeToWorld(s.width, s.height));
         w->SetRotation(s.degrees * kDegree);
-        w->SetRenderStates(1, 5, 6, 4, 2, 0);
+        ApplyRenderStates(*w, kRenderLaidOverWrapped);
         if (cGUITransform* t = w->GetTransform())
             t->ScrollTexture({s.du, s.dv}, kScrollSeconds, -1, 0, 0.0f);
     }

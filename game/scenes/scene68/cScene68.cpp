@@ -1,11 +1,12 @@
 #include "game/scenes/scene68/cScene68.h"
 
-#include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/vfx/cEmitter.h"
+#include "game/scenekit/puzzleModeEnd.h"
+#include "game/scenekit/sRenderStates.h"
 #include "game/state/cSceneRecord.h"
 
 #include <algorithm>
@@ -56,6 +57,10 @@ void MoveTo(iGUIComponent* c, const Vec2& to, float seconds, int easing)
 cScene68::cScene68() : cHandBuiltScene(kScene, L"data/scene68/")
 {
     SetFootstepSurface(3);
+    ResetOnRelease(m_webRippleA);
+    ResetOnRelease(m_webRippleB);
+    ResetOnRelease(m_selected, -1);
+    ResetOnRelease(m_sparkledPlace, -1);
     DefinePuzzle();
 }
 
@@ -87,7 +92,7 @@ void cScene68::DefinePuzzle()
                                    skipOrLeave});
 }
 
-// --- Start, Update, Release ---
+// --- Start and Update ---
 
 void cScene68::Start()
 {
@@ -95,7 +100,7 @@ void cScene68::Start()
     ShowSceneGroup();
     PostBackTarget(GetPrivateEvent(kBack));
     PostNormalMode();
-    cEventQueue::Instance().Post(EVT_SCENE_STATE_CHANGED, nullptr, kParentScene, 0.0f);
+    PostEvent(EVT_SCENE_STATE_CHANGED, 0.0f, kParentScene);
     if (IsSolved()) {
         PostStep(kLeave, 0.5f);
         Enable(kShelf, kShelfSpot, false);
@@ -134,7 +139,7 @@ void cScene68::Start()
         PostStep(kShadowsFade, 0.0f, -1);
         for (int b = kBookFirst; b <= kBookLast; ++b)
             if (iGUIComponent* h = C(b + 10)) {
-                h->SetRenderStates(3, 5, 2, 4, 2, 0);
+                ApplyRenderStates(*h, kRenderAddedClamped);
                 h->SetFilter(kLinear);
             }
         for (int k = 0; k < L::kPlaces; ++k)
@@ -169,15 +174,6 @@ void cScene68::Update()
         if (spider->IsMouseOver(pointer.x, pointer.y) && pointer.y > spider->GetPosition()->y - reach)
             CutThread(pointer);
     }
-}
-
-void cScene68::Release()
-{
-    m_webRippleA = {};
-    m_webRippleB = {};
-    m_selected = -1;
-    m_sparkledPlace = -1;
-    cHandBuiltScene::Release();
 }
 
 // --- Events ---
@@ -304,7 +300,7 @@ void cScene68::OnStep(int k, void* data, int param)
         m_swapRunning = false;
         if (m_resetPending) {
             m_resetPending = false;
-            cEventQueue::Instance().Post(EVT_PUZZLE_RESET, nullptr, -1, 0.0f);
+            PostEvent(EVT_PUZZLE_RESET);
         }
         break;
     case kResetFadeOut:
@@ -515,7 +511,7 @@ void cScene68::HighlightsGlow()
             continue;
         StopTweens(h);
         if (!solved) {
-            h->SetRenderStates(3, 5, 2, 4, 2, 0);
+            ApplyRenderStates(*h, kRenderAddedClamped);
             h->SetFilter(kLinear);
         }
         Fade(h, 0.5f, 1.2f, 125);
@@ -574,8 +570,8 @@ void cScene68::BookClick(iGUIComponent* book)
     if (m_shelf.IsSorted()) {
         RestartSound(kSoundSorted);
         SetParentMark(false);
-        cEventQueue::Instance().Post(EVT_PUZZLE_MODE_OFF, nullptr, -1, 0.0f);
-        cEventQueue::Instance().Post(EVT_SKIP_DISABLE, nullptr, -1, 0.0f);
+        PostPuzzleModeEnd();
+        PostEvent(EVT_SKIP_DISABLE);
         PostStep(kSolved);
     }
     m_swapRunning = true;
@@ -692,7 +688,7 @@ void cScene68::Skip()
     CancelStep(kBooksPickable);
     CancelStep(kHighlightsGlow);
     SetParentMark(false);
-    cEventQueue::Instance().Post(EVT_PUZZLE_MODE_OFF, nullptr, -1, 0.0f);
+    PostPuzzleModeEnd();
     StartEmitters(kPlaceMotes, false);
     m_shelf.SetSorted();
     EnableBooks(false);

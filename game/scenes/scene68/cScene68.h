@@ -126,7 +126,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     const cBookshelfLayout& GetShelf() const { return m_shelf; }
     int GetSelectedBook() const { return m_selected; }
@@ -148,6 +147,7 @@ public:
 
 protected:
     void OnStep(int k, void* data, int param) override;
+    // No hint rows: with nothing to show here the hint points back to scene 34, which rows cannot say.
     void OnHintRequest() override;
     void OnSharedEvent(int eventId, void* data, int param) override;
 

@@ -1,6 +1,5 @@
 #include "game/scenes/scene69/cScene69.h"
 
-#include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/iGUIComponent.h"
@@ -12,7 +11,6 @@
 #include "game/scenekit/cTaskBubble.h"
 #include "game/scenekit/sSceneSoundSet.h"
 #include "game/scenekit/sceneUtils.h"
-#include "game/state/cHintTarget.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
 #include "game/state/cSceneRecord.h"
@@ -40,36 +38,10 @@ constexpr sCellIds kCellIds[S::kRows][S::kColumns] = {
      {133, 132, 110}, {135, 134, 108}, {137, 136, 109}},
 };
 
-void Post(int id, int param = -1, float delay = 0.0f)
-{
-    cEventQueue::Instance().Post(id, nullptr, param, delay);
-}
-
 cSceneRecord* RecordOf(int scene)
 {
     cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
     return profile ? &profile->GetSceneRecord(scene) : nullptr;
-}
-
-void PostHintFromTo(const Vec2& from, const Vec2& to)
-{
-    cHintTarget target;
-    target.kind = 2;
-    target.x = from.x;
-    target.y = from.y;
-    target.x2 = to.x;
-    target.y2 = to.y;
-    target.last = -1;
-    cEventQueue::Instance().Post(EVT_HINT_SHOW_POS, &target, -1, 0.0f);
-}
-
-void PostHintAt(int x, int y)
-{
-    cHintTarget target;
-    const Vec2 at = ToScenePoint(x, y);
-    target.x = at.x;
-    target.y = at.y;
-    cEventQueue::Instance().Post(EVT_HINT_SHOW_POS, &target, -1, 0.0f);
 }
 
 } // namespace
@@ -81,6 +53,8 @@ cScene69::cScene69() : cDataDrivenScene(69, kGuid, kParentScene, "data/Scene69/"
     SetStateScene(kParentScene);
     SetFootstepSurface(2);
     CancelRangeOnRelease(kEvtTakeReward0, kEvtRowSolved);
+    // The drag helper goes with the objects.
+    ResetOnRelease(m_drag);
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kColumns; ++c)
             m_cells[r][c] = Cell{};
@@ -98,25 +72,19 @@ void cScene69::Start()
     MainSoundSet(kAmbience).Play();
     if (cGUIManager* gui = cGUIManager::Instance())
         gui->ShowGroup(kGuid, false, false);
-    Post(EVT_SET_BACK_TARGET_HO, kGoToScene23);
-    Post(EVT_HUD_NORMAL_MODE);
+    PostEvent(EVT_SET_BACK_TARGET_HO, 0.0f, kGoToScene23);
+    PostEvent(EVT_HUD_NORMAL_MODE);
     SetCurrentScene(this);
     SetupPuzzle();
     m_drag = new cSOCursorHelper();
     Add(m_drag, 15);
     PlayAction(kActionStart);
     StartAll();
-    Post(EVT_SCENE_STATE_CHANGED, kParentScene);
+    PostEvent(EVT_SCENE_STATE_CHANGED, 0.0f, kParentScene);
     if (!IsItemFound(kPinwheel) || !IsItemFound(kBattery))
         SetScene23Mark(true);
     if (!IsPuzzleOpen())
         SetBackTarget();
-}
-
-void cScene69::Release()
-{
-    cDataDrivenScene::Release();
-    m_drag = nullptr; // went with the objects
 }
 
 int cScene69::CurrentRow() const
@@ -174,7 +142,7 @@ void cScene69::SetupPuzzle()
         reward->SetEnabled(false);
         reward->SetClickEvent(row == 0 ? kEvtTakeReward0 : kEvtTakeReward1);
     }
-    Post(EVT_HO_ROUND_READY, 0);
+    PostEvent(EVT_HO_ROUND_READY, 0.0f, 0);
     UpdateView();
 }
 
@@ -272,10 +240,7 @@ bool cScene69::IsPuzzleOpen() const
 
 void cScene69::SetBackTarget()
 {
-    Post(EVT_SET_BACK_TARGET, kGoToScene23);
-    Post(EVT_PUZZLE_MODE_OFF);
-    Post(EVT_SKIP_DISABLE);
-    Post(EVT_HUD_NORMAL_MODE);
+    PostLocationMode(kGoToScene23);
 }
 
 void cScene69::ShowHint()
@@ -287,21 +252,24 @@ void cScene69::ShowHint()
                 continue;
             iGUIComponent* copy = Component(cell.copy);
             iGUIComponent* target = Component(cell.target);
-            if (copy && target)
-                PostHintFromTo(copy->GetCentre(), target->GetCentre());
+            if (copy && target) {
+                const Vec2 from = copy->GetCentre();
+                const Vec2 to = target->GetCentre();
+                AnswerHintFromToWorld(from.x, from.y, to.x, to.y);
+            }
             return;
         }
         return;
     }
     if (GetSceneBit(kBitRow1Solved) && !IsItemFound(kBattery)) {
-        PostHintAt(kReward1X, kReward1Y);
+        AnswerHintAtScenePixel(kReward1X, kReward1Y);
         return;
     }
     if (!GetSceneBit(kBitRow1Solved) && GetSceneBit(kBitRow0Solved) && !IsItemFound(kPinwheel)) {
-        PostHintAt(kReward0X, kReward0Y);
+        AnswerHintAtScenePixel(kReward0X, kReward0Y);
         return;
     }
-    Post(EVT_HINT_NONE_REDIRECT, kParentScene);
+    AnswerNoHintFromCloseUp(kParentScene);
 }
 
 void cScene69::SetScene23Mark(bool on)
@@ -321,13 +289,14 @@ void cScene69::ShowTaskBubble(int param)
 
 // --- Playing ---
 
-void cScene69::OnSceneEvent(int eventId, void* data, int param)
+void cScene69::OnBack()
 {
-    (void)data;
+    PostEvent(kGoToScene23, kBackDelay);
+}
+
+void cScene69::OnSharedEvent(int eventId, void*, int param)
+{
     switch (eventId) {
-    case EVT_BACK:
-        Post(kGoToScene23, -1, kBackDelay);
-        break;
     case EVT_HO_ROUND_READY:
         ShowTaskBubble(param);
         break;
@@ -406,7 +375,7 @@ void cScene69::Place()
         FadeComponent(glow, 0.0f, 1.0f, kGlowSeconds, -1, kGlowEasing);
     }
     SaveState();
-    Post(EVT_HO_ROUND_READY, 1);
+    PostEvent(EVT_HO_ROUND_READY, 0.0f, 1);
     iGUIComponent* marker = Component(kMarker);
     iGUIComponent* target = Component(cell->target);
     if (marker && target)
@@ -436,7 +405,7 @@ bool cScene69::CheckRowSolved()
     if (row == kNoRow || PlacedInRow(row) < kColumns)
         return false;
     SetSceneBit(row == 0 ? kBitRow0Solved : kBitRow1Solved, true);
-    Post(kEvtRowSolved, row);
+    PostEvent(kEvtRowSolved, 0.0f, row);
     return true;
 }
 

@@ -106,7 +106,6 @@ public:
 
     void Init() override;
     void Start() override;
-    void Release() override;
 
     virtual void SetupPuzzle();
     void RestoreCells();
@@ -128,8 +127,10 @@ public:
     static void ForgetVisit() { ForgetSceneVisit(69); }
 
 protected:
+    // No hint rows: the hint follows the open row's next piece, or points back to scene 23.
     void OnHintRequest() override { ShowHint(); }
-    void OnSceneEvent(int eventId, void* data, int param) override;
+    void OnBack() override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     void BuildCells();

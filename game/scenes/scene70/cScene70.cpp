@@ -62,6 +62,17 @@ cScene70::cScene70() : cHandBuiltScene(70, L"data/scene70/")
 {
     SetFootstepSurface(1);
     OwnEventTimer(&m_rideTimer);
+    // A talk of this visit would still count as playing on the next one, whose video is new.
+    StopDialogueOnRelease(kFairyDialogue);
+    // The voice is registered by the builder's video, not by LoadSoundPath.
+    UnloadSoundOnRelease(kFairyDialogue);
+    ResetOnRelease(m_ripple);
+    ResetOnRelease(m_builder);
+    ResetOnRelease(m_handle);
+    ResetOnRelease(m_stream);
+    ResetOnRelease(m_fadeTarget);
+    ResetOnRelease(m_shaking);
+    ResetOnRelease(m_lampsBusy);
     SetHints({
         {kStation, [this] { return !IsItemFound(kRune); }, sHintReply::World(-0.1556f, -0.2097f)},
         {kStation, [this] { return IsItemFound(kFuel) && !IsItemUsed(kFuel); }, sHintReply::World(-0.3691f, -0.2654f)},
@@ -112,7 +123,7 @@ void cScene70::Start()
     } else {
         SetMapInterest(0);
         if (AllPartsIn())
-            cEventQueue::Instance().Post(EVT_SHOW_SPARKLE, &m_handleSparkle, -1, 0.0f);
+            PostEvent(EVT_SHOW_SPARKLE, 0.0f, -1, &m_handleSparkle);
     }
 
     struct sCrop {
@@ -153,23 +164,6 @@ void cScene70::Update()
         Shake();
     if (m_stream && m_stream->GetAlpha() > 0.0f && m_ripple.GetMesh())
         m_ripple.UpdateLongWave();
-}
-
-void cScene70::Release()
-{
-    // A talk of this visit would still count as playing on the next one, whose video is new.
-    if (cNPCDialogs* dialogs = cNPCDialogs::IfExists())
-        dialogs->Stop(kFairyDialogue);
-    // The voice is registered by the builder's video, not by LoadSoundPath.
-    cSoundEngine::Instance().UnloadSound(kFairyDialogue);
-    m_ripple = {};
-    m_builder = nullptr;
-    m_handle = nullptr;
-    m_stream = nullptr;
-    m_fadeTarget = nullptr;
-    m_shaking = false;
-    m_lampsBusy = false;
-    cHandBuiltScene::Release();
 }
 
 // --- Events ---
@@ -409,7 +403,7 @@ void cScene70::FuelPoured()
         return;
     SetBit(kBitFairy);
     PostStep(kFairy);
-    cEventQueue::Instance().Post(EVT_SHOW_SPARKLE, &m_handleSparkle, -1, 0.0f);
+    PostEvent(EVT_SHOW_SPARKLE, 0.0f, -1, &m_handleSparkle);
 }
 
 // --- The handle and the ride ---

@@ -110,7 +110,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     bool IsShaking() const { return m_shaking; }
     bool IsFuelReady() const { return m_fuelReady; }

@@ -11,6 +11,7 @@
 #include "Engine/dev/gui/cWindow.h"
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/cSceneDust.h"
+#include "game/scenekit/sRenderStates.h"
 #include "game/scenekit/sceneUtils.h"
 
 using S = cScene70;
@@ -110,7 +111,7 @@ void cScene70::BuildLandscape(cSceneBuilder& b)
 
     if (cWindow* sky = b.AddImageSized(L"sky.jpg", Px(-128, 0), 1280, 512)) {
         sky->SetFilter(kLinear);
-        sky->SetRenderStates(1, 5, 6, 4, 2, 0);
+        ApplyRenderStates(*sky, kRenderLaidOverWrapped);
         if (cGUITransform* t = sky->GetTransform())
             t->ScrollTexture({-500.0f, 0.0f}, 100000.0f, -1, 0, 0.0f);
     }
@@ -195,7 +196,7 @@ void cScene70::BuildCabin(cSceneBuilder& b)
         stream->SetVisible(false);
         stream->SetAlpha(1.0f);
         stream->SetFilter(kLinear);
-        stream->SetRenderStates(1, 5, 6, 4, 2, 0);
+        ApplyRenderStates(*stream, kRenderLaidOverWrapped);
         m_ripple.Init(stream, 0.0293f, -0.1917f, 1090.0f, 13.7f, 1.1f, 10.0f, 1);
     }
     if (cWindow* front = b.AddImage(L"gas_can_mask.png", Px(288, 216))) {

@@ -12,6 +12,7 @@
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/vfx/cEmitter.h"
 #include "game/scenekit/cSceneBuilder.h"
+#include "game/scenekit/sRenderStates.h"
 #include "game/scenekit/sceneBuilderUtils.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/state/cSceneRecord.h"
@@ -89,6 +90,16 @@ cScene71::cScene71()
                  ScenePrivateEvent(71, kFishDone)})
 {
     SetFootstepSurface(0);
+    ResetOnRelease(m_ripples);
+    ResetOnRelease(m_bubbles);
+    ResetOnRelease(m_leaves[0]);
+    ResetOnRelease(m_leaves[1]);
+    ResetOnRelease(m_line);
+    ResetOnRelease(m_float);
+    ResetOnRelease(m_flash);
+    ResetOnRelease(m_builder);
+    ResetOnRelease(m_dragging);
+    ResetOnRelease(m_busy);
     // Caught, the puzzle takes no press on the line and no skip: the catch hands the clock hand out.
     cPuzzleLifecycle& puzzle = PuzzleLifecycle();
     puzzle.SetSolvedTest([this] { return GetBit(kBitCaught); });
@@ -133,7 +144,7 @@ void cScene71::BuildPond()
     for (cMesh* shine : {b->AddMesh(L"light_water_shine_1.jpg", Px(-106, 0), 409, 65, 8),
                          b->AddMesh(L"light_water_shine_2.jpg", Px(-128, 0), 497, 132, 8)})
         if (shine)
-            shine->SetRenderStates(3, 5, 2, 4, 2, 0);
+            ApplyRenderStates(*shine, kRenderAddedClamped);
     b->AddMesh(L"floating_leaf_1_shadow.png", {0.2413f, 0.5495f}, 358, 78, 8);
     b->AddMesh(L"floating_leaf_2_shadow.png", Px(-166, 82), 512, 128, 8);
     SetLinearFilter(b->AddImage(L"floating_leaf_1.png", Px(586, -14)));
@@ -183,7 +194,7 @@ void cScene71::BuildPond()
     for (cMesh* shine : {b->AddMesh(L"light_water_shine_3.jpg", Px(606, 295), 546, 211, 8),
                          b->AddMesh(L"light_water_shine_4.jpg", Px(-122, 389), 507, 261, 8)})
         if (shine) {
-            shine->SetRenderStates(3, 5, 2, 4, 2, 0);
+            ApplyRenderStates(*shine, kRenderAddedClamped);
             shine->SetAlpha(0.4f);
         }
     b->AddImageSized(L"ca_shadow.png", {-0.2082f, -0.2143f}, 82, 144);
@@ -277,7 +288,7 @@ void cScene71::Start()
     PlaySoundSet(MainSoundSet(105084));
     ShowSceneGroup(kPond);
     PostBackTarget(GetPrivateEvent(kBack));
-    cEventQueue::Instance().Post(EVT_SCENE_STATE_CHANGED, nullptr, kTempleScene, 0.0f);
+    PostEvent(EVT_SCENE_STATE_CHANGED, 0.0f, kTempleScene);
     if (caught)
         return;
 
@@ -507,7 +518,7 @@ void cScene71::OnStep(int k, void* data, int param)
     iGUIComponent* hand = Component(kPond, kClockHand);
     switch (k) {
     case kBack:
-        cEventQueue::Instance().Post(kGotoTemple, nullptr, -1, 0.0f);
+        PostEvent(kGotoTemple);
         break;
     case kLinePressed:
         if (!m_line)
@@ -612,14 +623,9 @@ void cScene71::OnStep(int k, void* data, int param)
 
 void cScene71::Release()
 {
+    // The schools hand their carriers back while the windows stand and forget them once the
+    // group is gone: calls of their own, around the kit's Release, which no member reset is.
     m_schools.ReturnAll();
     cHandBuiltScene::Release();
     m_schools.Clear();
-    m_ripples.fill(nullptr);
-    m_bubbles.fill(nullptr);
-    m_leaves[0] = m_leaves[1] = nullptr;
-    m_line = m_float = m_flash = nullptr;
-    m_builder = nullptr;
-    m_dragging = false;
-    m_busy = false;
 }

@@ -98,6 +98,7 @@ protected:
     void OnStep(int k, void* data, int param) override;
     void OnBack() override;
     void OnSharedEvent(int eventId, void* data, int param) override;
+    // No hint rows: the fishing puzzle leaves the hint unanswered.
     void OnHintRequest() override {}
 
 private:

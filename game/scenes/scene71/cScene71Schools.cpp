@@ -1,10 +1,10 @@
 #include "game/scenes/scene71/cScene71Schools.h"
 
-#include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/cHotlink.h"
 #include "Engine/dev/gui/cWindow.h"
+#include "game/scenekit/cSceneCore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,11 +49,6 @@ void cScene71Schools::AddCarrier(cHotlink* carrier)
         m_carrierPool.push_back(carrier);
 }
 
-void cScene71Schools::Post(int eventId, void* data, int param, float delay) const
-{
-    cEventQueue::Instance().Post(eventId, data, param, delay);
-}
-
 cScene71Schools::sPath cScene71Schools::PathOf(int lane, float length) const
 {
     const sLane& l = kLaneTable[lane];
@@ -82,7 +77,7 @@ void cScene71Schools::NewSchool(int lane)
     const sLane& l = kLaneTable[lane];
     cHotlink* carrier = TakeCarrier();
     if (!carrier) {
-        Post(m_events.nextSchool, nullptr, lane, 0.0f);
+        cSceneCore::PostEvent(m_events.nextSchool, 0.0f, lane);
         return;
     }
     const sPath p = PathOf(lane, l.lengthBase + Jitter(l.lengthJitter));
@@ -94,8 +89,8 @@ void cScene71Schools::NewSchool(int lane)
     if (cGUITransform* t = carrier->GetTransform())
         t->Move(from, to, seconds, -1, 0, false, 0.0f);
     FillCarrier(carrier, from, to, seconds, lane);
-    Post(m_events.nextSchool, nullptr, lane, l.time * p.fraction);
-    Post(m_events.carrierBack, static_cast<iGUIComponent*>(carrier), -1, seconds);
+    cSceneCore::PostEvent(m_events.nextSchool, l.time * p.fraction, lane);
+    cSceneCore::PostEvent(m_events.carrierBack, seconds, -1, static_cast<iGUIComponent*>(carrier));
 }
 
 void cScene71Schools::NextSchool(int lane)
@@ -104,7 +99,7 @@ void cScene71Schools::NextSchool(int lane)
         return;
     const sLane& l = kLaneTable[lane];
     const float gap = l.gapBase + Jitter(l.gapJitter);
-    Post(m_events.newSchool, nullptr, lane, gap / WorldXOfPixel(1280) * l.time);
+    cSceneCore::PostEvent(m_events.newSchool, gap / WorldXOfPixel(1280) * l.time, lane);
 }
 
 float cScene71Schools::PlaceSchool(int lane, float t)
@@ -124,7 +119,7 @@ float cScene71Schools::PlaceSchool(int lane, float t)
     if (cGUITransform* tr = carrier->GetTransform())
         tr->Move(start, exit, seconds, -1, 0, false, 0.0f);
     FillCarrier(carrier, start, exit, seconds, lane);
-    Post(m_events.carrierBack, static_cast<iGUIComponent*>(carrier), -1, seconds);
+    cSceneCore::PostEvent(m_events.carrierBack, seconds, -1, static_cast<iGUIComponent*>(carrier));
     return p.fraction;
 }
 
@@ -162,7 +157,7 @@ void cScene71Schools::FillCarrier(iGUIComponent* carrier, const Vec2& from, cons
         iGUIComponent* fish = pool.back();
         pool.pop_back();
         m_taken.push_back({fish, right ? 1 : 0});
-        Post(m_events.fishBack, fish, right ? 1 : 0, seconds);
+        cSceneCore::PostEvent(m_events.fishBack, seconds, right ? 1 : 0, fish);
         fish->SaveState();
         cGUITransform* t = fish->GetTransform();
         if (t) {
@@ -183,7 +178,7 @@ void cScene71Schools::FillCarrier(iGUIComponent* carrier, const Vec2& from, cons
             t->Move(place, {place.x + travel.x, place.y + travel.y}, seconds, -1, 0, false, 0.0f);
         fish->SetColour(randomFloat(0.8f, 1.0f), randomFloat(0.8f, 1.0f), randomFloat(0.7f, 1.0f));
         m_active.push_back(fish);
-        Post(m_events.fishDone, fish, -1, seconds);
+        cSceneCore::PostEvent(m_events.fishDone, seconds, -1, fish);
     }
 }
 

@@ -71,7 +71,6 @@ private:
     cHotlink* TakeCarrier();
     float PlaceSchool(int lane, float t);
     void FillCarrier(iGUIComponent* carrier, const Vec2& from, const Vec2& to, float seconds, int lane);
-    void Post(int eventId, void* data, int param, float delay) const;
 
     sEvents m_events;
     std::vector<iGUIComponent*> m_leftPool;
