@@ -1,11 +1,11 @@
 #include "game/scenes/scene87/cScene87.h"
 
-#include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/sceneClock.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/iGUIComponent.h"
+#include "game/scenekit/sRenderStates.h"
 
 namespace {
 
@@ -34,6 +34,12 @@ constexpr int kFigurineY = 492;
 constexpr int kSnowshoeX = 474;
 constexpr int kSnowshoeY = 405;
 
+// A hint at a point of the scene's pictures (128 pixels right of the logical screen's).
+sHintReply AtScenePixel(int x, int y)
+{
+    return sHintReply::Pixel(x - 128, y);
+}
+
 } // namespace
 
 cScene87::cScene87() : cDataDrivenScene(87, kGuid, 85, "data/CE/Scene87/"), m_pieces(kPieces)
@@ -43,6 +49,10 @@ cScene87::cScene87() : cDataDrivenScene(87, kGuid, 85, "data/CE/Scene87/"), m_pi
     SetFootstepSurface(kFootstepSurface);
     CancelRangeOnRelease(16000, 16007);
     OwnParticleSets(m_snowfall);
+    SetHints({
+        {kGuid, [this] { return !IsItemFound(kBirdFigurine); }, AtScenePixel(kFigurineX, kFigurineY)},
+        {kGuid, [this] { return HasItem(kSnowshoes); }, AtScenePixel(kSnowshoeX, kSnowshoeY)},
+    });
 }
 
 void cScene87::Init()
@@ -65,7 +75,7 @@ void cScene87::Start()
     RefreshLocation();
     // The field's picture repeats beyond its edges.
     if (iGUIComponent* field = Component(kSnowfield))
-        field->SetRenderStates(1, 5, 6, 4, 2, 0);
+        ApplyRenderStates(*field, kRenderLaidOverWrapped);
     LaunchFloatingParticles();
     m_pieces.Show(*this);
 }
@@ -137,7 +147,7 @@ void cScene87::ClickSnowshoeSpot()
         PlayAction(kActionCrossing, false);
         RefreshLocation();
     } else if (held == kSnowshoeFrames) {
-        cEventQueue::Instance().Post(EVT_HELD_ITEM_RETURN, nullptr, -1, 0.0f);
+        PostEvent(EVT_HELD_ITEM_RETURN);
         ShowComment(L"hint0a");
     } else if (held >= 0) {
         // Another item: the HUD takes it back.
@@ -150,7 +160,7 @@ void cScene87::ClickSnowshoeSpot()
     }
 }
 
-void cScene87::OnSceneEvent(int eventId, void* data, int param)
+void cScene87::OnSharedEvent(int eventId, void* data, int param)
 {
     switch (eventId) {
     case kRefresh:
@@ -168,7 +178,7 @@ void cScene87::OnSceneEvent(int eventId, void* data, int param)
         return;
     case kWayTo89:
         SetSceneBit(kBitWayTo89Taken, true);
-        cEventQueue::Instance().Post(SceneNumberToTravelEvent(89), nullptr, -1, 0.0f);
+        PostEvent(SceneNumberToTravelEvent(89));
         return;
     case kDialogueLine:
         ShowComment(L"dlg2_adv0");
@@ -177,14 +187,4 @@ void cScene87::OnSceneEvent(int eventId, void* data, int param)
         m_pieces.OnEvent(*this, eventId, data, param);
         return;
     }
-}
-
-void cScene87::ShowHint()
-{
-    if (!IsItemFound(kBirdFigurine))
-        AnswerHintAtScenePixel(kFigurineX, kFigurineY);
-    else if (HasItem(kSnowshoes))
-        AnswerHintAtScenePixel(kSnowshoeX, kSnowshoeY);
-    else
-        AnswerNoHint();
 }
