@@ -1120,16 +1120,16 @@ cScene84::sTableHint cScene84::FindTableHint() const
     return {};
 }
 
-void cScene84::AnswerTableHint(const sTableHint& hint)
+sHintReply cScene84::TableHintReply(const sTableHint& hint)
 {
     if (hint.kind == 2) {
         const Vec2 a = pixelToWorld(hint.x, hint.y);
         const Vec2 b = pixelToWorld(hint.x2, hint.y2);
-        AnswerHintFromToWorld(a.x, a.y, b.x, b.y);
-    } else if (hint.event == EVT_HINT_SHOW_POS_KEEP) {
-        const Vec2 a = pixelToWorld(hint.x, hint.y);
-        AnswerHintKeepWorld(a.x, a.y);
-    } else {
-        AnswerHintAtPixel(hint.x, hint.y);
+        return sHintReply::FromTo(a.x, a.y, b.x, b.y);
     }
+    if (hint.event == EVT_HINT_SHOW_POS_KEEP) {
+        const Vec2 a = pixelToWorld(hint.x, hint.y);
+        return sHintReply::Keep(a.x, a.y);
+    }
+    return sHintReply::Pixel(hint.x, hint.y);
 }
