@@ -138,8 +138,7 @@ private:
     void RestoreLamp();
     void RestoreWheel();
     void OpenGate(bool now);
-    bool LampHint(int& px, int& py) const;
-    bool WheelHint(int& px, int& py) const;
+    void SetHintRows();
     void DropHeldItemDrop();
     void BirdStep(int k, int bird);
     void WaveVines(float t);
