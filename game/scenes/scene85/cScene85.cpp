@@ -11,6 +11,7 @@
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/framework/iScene.h"
 #include "game/scenekit/sSceneSoundSet.h"
+#include "game/scenekit/sceneHintReplies.h"
 #include "game/scenes/scene86/cScene86.h"
 #include "game/scenes/scene93/cScene93.h"
 
@@ -71,12 +72,6 @@ void Arm(iGUIComponent* c, int click, int cursor)
     c->SetDragOverEvent(cursor);
 }
 
-// A hint at a point of the scene's pictures (128 pixels right of the logical screen's).
-sHintReply AtScenePixel(int x, int y)
-{
-    return sHintReply::Pixel(x - 128, y);
-}
-
 } // namespace
 
 cScene85::cScene85() : cDataDrivenScene(kSceneNumber, kGuid, kParentScene, "data/CE/Scene85/"), m_pieces(kPieces)
@@ -98,15 +93,16 @@ cScene85::cScene85() : cDataDrivenScene(kSceneNumber, kGuid, kParentScene, "data
                !IsItemFound(kLeatherStraps);
     };
     SetHints({
-        {kGremlinGroup, [this] { return HasItem(kFish); }, AtScenePixel(630, 383)},
-        {kGremlinGroup, [this] { return IsItemUsed(kFish) && !IsItemFound(kHorseshoe); }, AtScenePixel(650, 480)},
-        {kShipsGroup, [this] { return !cScene93::IsPuzzleSolved() && ControlElementsReady(); }, AtScenePixel(662, 231)},
+        {kGremlinGroup, [this] { return HasItem(kFish); }, ScenePixelHint(630, 383)},
+        {kGremlinGroup, [this] { return IsItemUsed(kFish) && !IsItemFound(kHorseshoe); }, ScenePixelHint(650, 480)},
+        {kShipsGroup, [this] { return !cScene93::IsPuzzleSolved() && ControlElementsReady(); },
+         ScenePixelHint(662, 231)},
         {kShipsGroup, [this] { return cScene93::IsPuzzleSolved() && !IsItemFound(kSnowshoeFrames); },
-         AtScenePixel(635, 277)},
-        {kShipsGroup, [this] { return !IsItemFound(kLeatherStraps); }, AtScenePixel(694, 497)},
-        {kGuid, fishWaits, AtScenePixel(268, 474)},
-        {kGuid, shipsWait, AtScenePixel(853, 499)},
-        {kGuid, [this] { return IsPhaseB() && !IsItemFound(kIceCrystal); }, AtScenePixel(516, 434)},
+         ScenePixelHint(635, 277)},
+        {kShipsGroup, [this] { return !IsItemFound(kLeatherStraps); }, ScenePixelHint(694, 497)},
+        {kGuid, fishWaits, ScenePixelHint(268, 474)},
+        {kGuid, shipsWait, ScenePixelHint(853, 499)},
+        {kGuid, [this] { return IsPhaseB() && !IsItemFound(kIceCrystal); }, ScenePixelHint(516, 434)},
     });
 }
 

@@ -6,6 +6,7 @@
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "game/scenekit/sRenderStates.h"
+#include "game/scenekit/sceneHintReplies.h"
 
 namespace {
 
@@ -34,12 +35,6 @@ constexpr int kFigurineY = 492;
 constexpr int kSnowshoeX = 474;
 constexpr int kSnowshoeY = 405;
 
-// A hint at a point of the scene's pictures (128 pixels right of the logical screen's).
-sHintReply AtScenePixel(int x, int y)
-{
-    return sHintReply::Pixel(x - 128, y);
-}
-
 } // namespace
 
 cScene87::cScene87() : cDataDrivenScene(87, kGuid, 85, "data/CE/Scene87/"), m_pieces(kPieces)
@@ -50,8 +45,8 @@ cScene87::cScene87() : cDataDrivenScene(87, kGuid, 85, "data/CE/Scene87/"), m_pi
     CancelRangeOnRelease(16000, 16007);
     OwnParticleSets(m_snowfall);
     SetHints({
-        {kGuid, [this] { return !IsItemFound(kBirdFigurine); }, AtScenePixel(kFigurineX, kFigurineY)},
-        {kGuid, [this] { return HasItem(kSnowshoes); }, AtScenePixel(kSnowshoeX, kSnowshoeY)},
+        {kGuid, [this] { return !IsItemFound(kBirdFigurine); }, ScenePixelHint(kFigurineX, kFigurineY)},
+        {kGuid, [this] { return HasItem(kSnowshoes); }, ScenePixelHint(kSnowshoeX, kSnowshoeY)},
     });
 }
 

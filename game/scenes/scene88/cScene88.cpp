@@ -11,6 +11,7 @@
 #include "Engine/dev/vfx/cVFXFireflySwarm.h"
 #include "game/framework/sceneCoords.h"
 #include "game/scenekit/sSceneSoundSet.h"
+#include "game/scenekit/sceneHintReplies.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/state/mathUtils.h"
 
@@ -97,12 +98,6 @@ constexpr int kSwarmX = 524;
 constexpr int kSwarmY = 504;
 constexpr int kSwarmSpread = 100;
 
-// A hint at a point of the scene's pictures (128 pixels right of the logical screen's).
-sHintReply AtScenePixel(int x, int y)
-{
-    return sHintReply::Pixel(x - 128, y);
-}
-
 void PlaceAt(iGUIComponent* c, int x, int y)
 {
     if (c)
@@ -125,22 +120,22 @@ cScene88::cScene88()
     ResetOnRelease(m_illuminator);
     SetHints({
         {kCloseUp, [this] { return HasItem(kWrench) || (IsItemUsed(kWrench) && !IsItemFound(kLockFragment3)); },
-         AtScenePixel(kCloseUpPointX, kCloseUpPointY)},
+         ScenePixelHint(kCloseUpPointX, kCloseUpPointY)},
         {kGuid, [this] { return !IsItemFound(kLockFragment3) && (IsItemUsed(kWrench) || HasItem(kWrench)); },
-         AtScenePixel(484, 225)},
+         ScenePixelHint(484, 225)},
         {kGuid,
          [this] {
              return !IsItemFound(kHack) && (HasItem(kChain) || (IsItemUsed(kChain) && HasItem(kTurningMechanism)));
          },
-         AtScenePixel(878, 338)},
+         ScenePixelHint(878, 338)},
         {kGuid, [this] { return !IsItemFound(kHack) && IsItemUsed(kChain) && IsItemUsed(kTurningMechanism); },
          sHintReply::None(),
-         [this] { return GetSceneBit(kBitHandSpotClicked) ? AtScenePixel(1018, 375) : AtScenePixel(897, 308); }},
-        {kGuid, [this] { return !IsItemFound(kControlElement); }, AtScenePixel(866, 541)},
+         [this] { return GetSceneBit(kBitHandSpotClicked) ? ScenePixelHint(1018, 375) : ScenePixelHint(897, 308); }},
+        {kGuid, [this] { return !IsItemFound(kControlElement); }, ScenePixelHint(866, 541)},
         {kGuid, [this] { return !IsItemUsed(kMagneticCompass) && HasItem(kMagneticCompass); },
-         AtScenePixel(kCompassPointX, kCompassPointY)},
+         ScenePixelHint(kCompassPointX, kCompassPointY)},
         {kGuid, [this] { return IsItemUsed(kMagneticCompass) && m_machine.EntranceShouldOpen(); },
-         AtScenePixel(kEntrancePointX, kEntrancePointY)},
+         ScenePixelHint(kEntrancePointX, kEntrancePointY)},
     });
 }
 
