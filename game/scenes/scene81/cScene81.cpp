@@ -740,7 +740,7 @@ void cScene81::OnStep(int k, void* data, int param)
         ShowComment(L"hint2");
         break;
     case kBlanketGiven:
-        cEventQueue::Instance().Post(EVT_MAP_REVEAL, nullptr, -1, 0.0f);
+        PostEvent(EVT_MAP_REVEAL);
         Enable(kCamp, kFey, false);
         cNPCDialogs::Instance().Stop(kFeyWaiting);
         cNPCDialogs::Instance().Play(kFeyRecovering);
@@ -757,12 +757,8 @@ void cScene81::OnStep(int k, void* data, int param)
     case kHouseTaken: HouseTaken(); break;
     case kCarriageLight: CarriageLight(); break;
     case kCollectibleClick: {
-        CollectibleFound record;
-        record.window = static_cast<iGUIComponent*>(data) ? static_cast<iGUIComponent*>(data) : Camp(kCollectible);
-        record.texture = nullptr;
-        record.lift = 3;
-        record.variant = -1;
-        cEventQueue::Instance().Post(EVT_COLLECTIBLE_FOUND, &record, -1, 0.0f);
+        auto* clicked = static_cast<iGUIComponent*>(data);
+        PostCollectibleFound(clicked ? clicked : Camp(kCollectible), nullptr, 3);
         break;
     }
     case kBlanketFades:

@@ -424,7 +424,7 @@ void cScene82::Start()
 {
     const bool gnomeCame = cScene81::GnomeSent();
     if (gnomeCame)
-        cEventQueue::Instance().Post(EVT_MAP_REVEAL);
+        PostEvent(EVT_MAP_REVEAL);
     StartPrologue(ChapterSoundSet(105125), kGotoScene81);
     for (int bird = 0; bird < 3; ++bird)
         PostStep(kBirdIdle, randomFloat(0.0f, 1.0f), bird);

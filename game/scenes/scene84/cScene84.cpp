@@ -501,13 +501,9 @@ void cScene84::OnStep(int k, void* data, int param)
         break;
     case kFigure1Press:
     case kFigure2Press: {
-        CollectibleFound record;
-        record.window = static_cast<iGUIComponent*>(data) ? static_cast<iGUIComponent*>(data)
-                                                          : Component(kLocation, k == kFigure1Press ? 62 : 63);
-        record.texture = nullptr;
-        record.lift = k == kFigure1Press ? 8 : 6;
-        record.variant = -1;
-        cEventQueue::Instance().Post(EVT_COLLECTIBLE_FOUND, &record, -1, 0.0f);
+        auto* clicked = static_cast<iGUIComponent*>(data);
+        PostCollectibleFound(clicked ? clicked : Component(kLocation, k == kFigure1Press ? 62 : 63), nullptr,
+                             k == kFigure1Press ? 8 : 6);
         break;
     }
     case kClearSnailGuard: s_snailGuard = false; break;
