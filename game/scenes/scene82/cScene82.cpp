@@ -39,9 +39,6 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-// Outlives the object for the whole run: the pick-up under the pointer (-1: none).
-int g_hoveredPickUp = -1;
-
 constexpr unsigned kLin = kPictureLinear;
 
 constexpr sPicture kLocationPictures[] = {
@@ -268,14 +265,14 @@ cScene82::cScene82() : cHandBuiltScene(82, L"data/CE/Scene82/")
 
 int cScene82::GetHoveredPickUp() const
 {
-    return g_hoveredPickUp;
+    return m_hoveredPickUp;
 }
 
 void cScene82::Init()
 {
     for (int id : {606, 607, 608, 609})
         LoadSoundPath((L"data/ce/Scene82/" + std::to_wstring(id) + L".ogg").c_str(), id);
-    g_hoveredPickUp = -1;
+    m_hoveredPickUp = -1;
     LoadSceneTexts();
     LoadSceneTexture(L"zb_wheel_anim.png", L"zb_wheel_anim.xml");
     LoadSceneTexture(L"zb_ladder_out_anim.png", L"zb_ladder_out_anim.xml");
@@ -604,19 +601,19 @@ void cScene82::OnStep(int k, void* data, int param)
         BirdStep(k, param);
         break;
     case kShovelEnter:
-        g_hoveredPickUp = kShovel;
+        m_hoveredPickUp = kShovel;
         break;
     case kShovelLeave:
-        g_hoveredPickUp = -1;
+        m_hoveredPickUp = -1;
         break;
     case kShovelClick:
         CollectItem(clicked, param);
         ClearMapInterest(1);
         Show(kLamp, kShovelPicture, false);
-        g_hoveredPickUp = -1;
+        m_hoveredPickUp = -1;
         break;
     case kSlotClick:
-        if (g_hoveredPickUp == -1)
+        if (m_hoveredPickUp == -1)
             ShowComment(L"need_bird_figurine");
         break;
     case kRodsFlash:
@@ -699,7 +696,7 @@ void cScene82::OnStep(int k, void* data, int param)
 bool cScene82::OnItemUsed(int target, int item)
 {
     if (target == kSlotClick) {
-        if (g_hoveredPickUp != -1)
+        if (m_hoveredPickUp != -1)
             return true;
         if (item != kBirdFigurine)
             return false;
