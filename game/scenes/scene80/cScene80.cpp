@@ -1,7 +1,6 @@
 #include "game/scenes/scene80/cScene80.h"
 
 #include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
-#include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cFont.h"
@@ -84,6 +83,13 @@ cScene80::cScene80()
     // the clearing of the private block spares: the pulse is named here, the camera path
     // drops its own.
     CancelOnRelease(GetPrivateEvent(kLightPulse));
+    UnloadSoundOnRelease(kCutScene);
+    ResetOnRelease(m_ripples);
+    ResetOnRelease(m_cutScenePlayer);
+    ResetOnRelease(m_portalPlayer);
+    ResetOnRelease(m_boatBuilder);
+    ResetOnRelease(m_curtainBuilder);
+    ResetOnRelease(m_cutSceneBuilder);
 }
 
 // Whatever is in front, the hint marks the portal.
@@ -322,7 +328,6 @@ void cScene80::OnStep(int k, void* data, int param)
 {
     if (m_camera.HandleEvent(GetPrivateEvent(k), data, param))
         return;
-    cEventQueue& queue = cEventQueue::Instance();
     cGUIManager* gui = Gui();
     switch (k) {
     case kCutSceneEnded:
@@ -436,7 +441,7 @@ void cScene80::OnStep(int k, void* data, int param)
         }
         break;
     case kTravel:
-        queue.Post(cSceneTable::SceneNumberToTravelEvent(81), nullptr, -1, 0.0f);
+        PostEvent(cSceneTable::SceneNumberToTravelEvent(81));
         break;
     default:
         break;
@@ -453,7 +458,7 @@ void cScene80::OnSharedEvent(int eventId, void*, int)
         break;
     case EVT_MOUSE_LEFT_UP:
         if (m_cutScenePlaying)
-            cEventQueue::Instance().PostDeferred(GetPrivateEvent(kEarlyClick), nullptr, -1);
+            PostStepNextFrame(kEarlyClick);
         break;
     default:
         break;
@@ -488,16 +493,4 @@ void cScene80::SetCurtainAlpha(float alpha)
 void cScene80::FadeCurtain(float from, float to, float seconds)
 {
     FadeComponent(Component(kCurtainView, kCurtain), from, to, seconds, -1, kFadeEasing);
-}
-
-// --- Release ---
-
-void cScene80::Release()
-{
-    cSoundEngine::Instance().UnloadSound(kCutScene);
-    m_ripples.fill(nullptr);
-    m_cutScenePlayer = nullptr;
-    m_portalPlayer = nullptr;
-    m_boatBuilder = m_curtainBuilder = m_cutSceneBuilder = nullptr;
-    cHandBuiltScene::Release();
 }

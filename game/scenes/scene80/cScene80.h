@@ -13,6 +13,7 @@ class cSceneBuilder;
 // cut-scene, then a boat on rippling water with drifting dust, swaying ropes and a pulsing
 // light before a portal. A click on the portal zooms the camera into it, fades to black and
 // travels to the snowy camp (scene 81); once it was used every entry travels on at once.
+// No hint rows: whatever is in front, the hint marks the portal.
 class cScene80 : public cHandBuiltScene {
 public:
     // Views: the boat scene, the black curtain with the title, the cut-scene.
@@ -88,7 +89,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     cLibtheoraPlayer* GetCutScenePlayer() const { return m_cutScenePlayer; }
     cLibtheoraPlayer* GetPortalPlayer() const { return m_portalPlayer; }

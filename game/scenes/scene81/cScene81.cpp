@@ -23,6 +23,7 @@
 #include "game/state/cSceneRecord.h"
 #include "game/scenes/scene82/cScene82.h"
 #include "game/scenes/scene92/cScene92.h"
+#include "game/scenekit/sRenderStates.h"
 
 #include <algorithm>
 #include <cmath>
@@ -138,6 +139,21 @@ cScene81::cScene81()
     std::copy(std::begin(kReturnPath), std::end(kReturnPath), m_returnPath);
     OwnCameraPath(m_camera);
     OwnParticleSets(m_snowfall);
+    for (cShakeGroup& shiver : m_shiver)
+        ResetOnRelease(shiver.active);
+    ResetOnRelease(m_flicker);
+    for (int id : {kFeyArriving, kFeyWaiting, kFeyRecovering, kSmoke})
+        StopDialogueOnRelease(id);
+    for (int id : {kFeyArriving, kFeyRecovering})
+        UnloadSoundOnRelease(id);
+    ResetOnRelease(m_smokeVideo);
+    ResetOnRelease(m_arrivingVideo);
+    ResetOnRelease(m_waitingVideo);
+    ResetOnRelease(m_recoveringVideo);
+    ResetOnRelease(m_campBuilder);
+    ResetOnRelease(m_carriageBuilder);
+    ResetOnRelease(m_houseBuilder);
+    SetHintRows();
 }
 
 cScene81::~cScene81() = default;
@@ -186,7 +202,7 @@ void cScene81::BuildCamp()
     b->SetTag(kLayer);
 
     if (cWindow* sky = b->AddImageSized(L"sky.jpg", Px(-128, 0), 1280, 512)) {
-        sky->SetRenderStates(1, 5, 6, 4, 2, 0);
+        ApplyRenderStates(*sky, kRenderLaidOverWrapped);
         if (cGUITransform* t = TransformOf(sky))
             t->ScrollTexture({-300.0f, 0.0f}, 100000.0f, -1, 0, 0.0f);
     }
@@ -206,9 +222,9 @@ void cScene81::BuildCamp()
         m_smokeVideo = AddBuilderVideo(b, smoke);
         if (iGUIComponent* w = Camp(kSmoke)) {
             w->SetSize(*w->GetSize() * 0.5f);
-            m_smokeCrop = std::make_unique<cUVScroller>(w);
-            m_smokeCrop->CropRight(0.34f);
-            m_smokeCrop->CropBottom(0.05f);
+            cUVScroller& crop = MakeForVisit<cUVScroller>(w);
+            crop.CropRight(0.34f);
+            crop.CropBottom(0.05f);
         }
         (void)next;
         b->AddImage(L"video_mask.jpg", Px(591, 9));
@@ -605,22 +621,6 @@ void cScene81::Update()
     m_camera.Update();
 }
 
-void cScene81::Release()
-{
-    StopShivers();
-    m_flicker = nullptr;
-    m_smokeCrop.reset();
-    if (cNPCDialogs* dialogs = cNPCDialogs::IfExists())
-        for (int id : {kFeyArriving, kFeyWaiting, kFeyRecovering, kSmoke})
-            dialogs->Stop(id);
-    cSoundEngine& sound = cSoundEngine::Instance();
-    for (int id : {kFeyArriving, kFeyRecovering})
-        sound.UnloadSound(id);
-    cHandBuiltScene::Release();
-    m_smokeVideo = m_arrivingVideo = m_waitingVideo = m_recoveringVideo = nullptr;
-    m_campBuilder = m_carriageBuilder = m_houseBuilder = nullptr;
-}
-
 // --- Events ---
 
 void cScene81::OnSharedEvent(int eventId, void* data, int param)
@@ -740,7 +740,7 @@ void cScene81::OnStep(int k, void* data, int param)
         ShowComment(L"hint2");
         break;
     case kBlanketGiven:
-        cEventQueue::Instance().Post(EVT_MAP_REVEAL, nullptr, -1, 0.0f);
+        PostEvent(EVT_MAP_REVEAL);
         Enable(kCamp, kFey, false);
         cNPCDialogs::Instance().Stop(kFeyWaiting);
         cNPCDialogs::Instance().Play(kFeyRecovering);
@@ -757,12 +757,8 @@ void cScene81::OnStep(int k, void* data, int param)
     case kHouseTaken: HouseTaken(); break;
     case kCarriageLight: CarriageLight(); break;
     case kCollectibleClick: {
-        CollectibleFound record;
-        record.window = static_cast<iGUIComponent*>(data) ? static_cast<iGUIComponent*>(data) : Camp(kCollectible);
-        record.texture = nullptr;
-        record.lift = 3;
-        record.variant = -1;
-        cEventQueue::Instance().Post(EVT_COLLECTIBLE_FOUND, &record, -1, 0.0f);
+        auto* clicked = static_cast<iGUIComponent*>(data);
+        PostCollectibleFound(clicked ? clicked : Camp(kCollectible), nullptr, 3);
         break;
     }
     case kBlanketFades:
@@ -1193,75 +1189,38 @@ void cScene81::HouseTaken()
 
 // --- Hints ---
 
-bool cScene81::HintCamp()
+// The camp's rows hold whenever a close-up's row would, so the close-ups' rows are asked only
+// with their close-up in front.
+void cScene81::SetHintRows()
 {
-    if (IsItemFound(kBlanket) && !IsItemUsed(kBlanket)) {
-        AnswerHintAtPixel(697, 474);
-        return true;
-    }
-    const bool roof = GetBit(kBitRoofOpen);
-    if ((IsItemFound(kLever) && !IsItemUsed(kLever)) || (IsItemFound(kLever) && !roof) ||
-        (roof && !IsItemFound(kControlElement)) || (roof && !IsItemFound(kTurningMechanism))) {
-        AnswerHintKeepWorld(Px(286, 383).x, Px(286, 383).y);
-        return true;
-    }
-    const bool partUnused = (IsItemFound(kHatPart) && !IsItemUsed(kHatPart)) ||
-                            (IsItemFound(kHatPart2) && !IsItemUsed(kHatPart2));
-    if ((IsItemFound(kShovel) && !IsItemUsed(kShovel)) ||
-        (!m_puzzleSolved && IsItemUsed(kHatPart) && IsItemUsed(kHatPart2)) || (m_puzzleSolved && !IsItemFound(kComb)) ||
-        partUnused || (IsItemUsed(kShovel) && !GetBit(kBitHatTaken))) {
-        AnswerHintKeepWorld(Px(879, 379).x, Px(879, 379).y);
-        return true;
-    }
-    return false;
-}
-
-bool cScene81::HintCarriage()
-{
-    const bool roof = GetBit(kBitRoofOpen);
-    int x = -1, y = -1;
-    if (IsItemFound(kLever) && !IsItemUsed(kLever))
-        x = 621, y = 508;
-    else if (IsItemFound(kLever) && !roof)
-        x = 753, y = 436;
-    else if (roof && !IsItemFound(kControlElement))
-        x = 530, y = 398;
-    else if (roof && !IsItemFound(kTurningMechanism))
-        x = 640, y = 393;
-    if (x < 0)
-        return false;
-    AnswerHintAtPixel(x, y);
-    return true;
-}
-
-bool cScene81::HintHouse()
-{
-    int x = -1, y = -1;
-    const bool partUnused = (IsItemFound(kHatPart) && !IsItemUsed(kHatPart)) ||
-                            (IsItemFound(kHatPart2) && !IsItemUsed(kHatPart2));
-    if (IsItemFound(kShovel) && !IsItemUsed(kShovel))
-        x = 555, y = 501;
-    else if ((!m_puzzleSolved && IsItemUsed(kHatPart) && IsItemUsed(kHatPart2)) || partUnused)
-        x = 483, y = 309;
-    else if (m_puzzleSolved && !IsItemFound(kComb))
-        x = 422, y = 152;
-    else if (IsItemUsed(kShovel) && !GetBit(kBitHatTaken))
-        x = 473, y = 459;
-    if (x < 0)
-        return false;
-    AnswerHintAtPixel(x, y);
-    return true;
-}
-
-void cScene81::OnHintRequest()
-{
-    // With the camp in front and none of its rows holding, the close-ups' rows are tried too.
-    const bool camp = IsViewOpen(kCamp);
-    if (camp && HintCamp())
-        return;
-    if ((camp || IsViewOpen(kCarriage)) && HintCarriage())
-        return;
-    if ((camp || IsViewOpen(kHouse)) && HintHouse())
-        return;
-    AnswerNoHint();
+    const auto waiting = [this](int item) { return IsItemFound(item) && !IsItemUsed(item); };
+    const auto leverWaits = [this, waiting] { return waiting(kLever); };
+    const auto roofShut = [this] { return IsItemFound(kLever) && !GetBit(kBitRoofOpen); };
+    const auto controlWaits = [this] { return GetBit(kBitRoofOpen) && !IsItemFound(kControlElement); };
+    const auto mechanismWaits = [this] { return GetBit(kBitRoofOpen) && !IsItemFound(kTurningMechanism); };
+    const auto shovelWaits = [this, waiting] { return waiting(kShovel); };
+    const auto hatPartsWait = [this, waiting] {
+        return (!m_puzzleSolved && IsItemUsed(kHatPart) && IsItemUsed(kHatPart2)) || waiting(kHatPart) ||
+               waiting(kHatPart2);
+    };
+    const auto combWaits = [this] { return m_puzzleSolved && !IsItemFound(kComb); };
+    const auto hatWaits = [this] { return IsItemUsed(kShovel) && !GetBit(kBitHatTaken); };
+    const auto keep = [](int x, int y) {
+        return [x, y] { return sHintReply::Keep(Px(x, y).x, Px(x, y).y); };
+    };
+    SetHints({
+        {kCamp, [waiting] { return waiting(kBlanket); }, sHintReply::Pixel(697, 474)},
+        {kCamp, [=] { return leverWaits() || roofShut() || controlWaits() || mechanismWaits(); }, sHintReply::None(),
+         keep(286, 383)},
+        {kCamp, [=] { return shovelWaits() || hatPartsWait() || combWaits() || hatWaits(); }, sHintReply::None(),
+         keep(879, 379)},
+        {kCarriage, leverWaits, sHintReply::Pixel(621, 508)},
+        {kCarriage, roofShut, sHintReply::Pixel(753, 436)},
+        {kCarriage, controlWaits, sHintReply::Pixel(530, 398)},
+        {kCarriage, mechanismWaits, sHintReply::Pixel(640, 393)},
+        {kHouse, shovelWaits, sHintReply::Pixel(555, 501)},
+        {kHouse, hatPartsWait, sHintReply::Pixel(483, 309)},
+        {kHouse, combWaits, sHintReply::Pixel(422, 152)},
+        {kHouse, hatWaits, sHintReply::Pixel(473, 459)},
+    });
 }

@@ -7,11 +7,8 @@
 #include "game/scenekit/cShakeGroup.h"
 #include "game/scenekit/sceneUtils.h"
 
-#include <memory>
-
 class cLibtheoraPlayer;
 class cSceneBuilder;
-class cUVScroller;
 
 // The snowy camp, second scene of the bonus chapter: the shivering fey wants a blanket, the
 // carriage opens with the lever from scene 82 and gives two objects, the hamster's house is dug
@@ -192,7 +189,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     // Read by scene 92: the hat-tile puzzle sets it when it is left.
     static bool CameBackFromPuzzle() { return SceneRecordBit(81, kBitBackFromPuzzle); }
@@ -213,7 +209,6 @@ public:
 protected:
     void OnStep(int k, void* data, int param) override;
     bool OnItemUsed(int target, int item) override;
-    void OnHintRequest() override;
     void OnBack() override;
     void OnSharedEvent(int eventId, void* data, int param) override;
 
@@ -241,10 +236,7 @@ private:
     void ClosetOpens(int param);
     void Blink(int k, void* data, float period);
     void CameraReturn();
-
-    bool HintCamp();
-    bool HintCarriage();
-    bool HintHouse();
+    void SetHintRows();
 
     iGUIComponent* Camp(int id) { return Component(kCamp, id); }
     iGUIComponent* Carriage(int id) { return Component(kCarriage, id); }
@@ -269,7 +261,6 @@ private:
     int m_digStep = 0;
     LayerCameraView m_returnStart;
     LayerCameraNode m_returnPath[3];
-    std::unique_ptr<cUVScroller> m_smokeCrop;
     cSceneBuilder* m_campBuilder = nullptr;
     cSceneBuilder* m_carriageBuilder = nullptr;
     cSceneBuilder* m_houseBuilder = nullptr;

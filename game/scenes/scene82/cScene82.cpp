@@ -26,6 +26,7 @@
 #include "game/scenekit/sceneUtils.h"
 #include "game/scenekit/sSwayRow.h"
 #include "game/scenes/scene81/cScene81.h"
+#include "game/scenekit/sRenderStates.h"
 
 #include <cmath>
 #include <iterator>
@@ -37,9 +38,6 @@ using S = cScene82;
 namespace {
 
 constexpr float kPi = 3.14159265f;
-
-// Outlives the object for the whole run: the pick-up under the pointer (-1: none).
-int g_hoveredPickUp = -1;
 
 constexpr unsigned kLin = kPictureLinear;
 
@@ -257,18 +255,24 @@ cScene82::cScene82() : cHandBuiltScene(82, L"data/CE/Scene82/")
 {
     SetFootstepSurface(8);
     OwnParticleSets(m_snow);
+    ResetOnRelease(m_canopy);
+    for (cMeshRipple*& rope : m_ropes)
+        ResetOnRelease(rope);
+    // The meshes go with the group.
+    ResetOnRelease(m_vines);
+    SetHintRows();
 }
 
 int cScene82::GetHoveredPickUp() const
 {
-    return g_hoveredPickUp;
+    return m_hoveredPickUp;
 }
 
 void cScene82::Init()
 {
     for (int id : {606, 607, 608, 609})
         LoadSoundPath((L"data/ce/Scene82/" + std::to_wstring(id) + L".ogg").c_str(), id);
-    g_hoveredPickUp = -1;
+    m_hoveredPickUp = -1;
     LoadSceneTexts();
     LoadSceneTexture(L"zb_wheel_anim.png", L"zb_wheel_anim.xml");
     LoadSceneTexture(L"zb_ladder_out_anim.png", L"zb_ladder_out_anim.xml");
@@ -293,7 +297,7 @@ void cScene82::BuildLocation()
     m_snow.InitSnowfall();
     AddPictures(kLocation, kLocationPictures);
     if (iGUIComponent* clouds = Component(kLocation, 10)) {
-        clouds->SetRenderStates(1, 5, 6, 4, 2, 0);
+        ApplyRenderStates(*clouds, kRenderLaidOverWrapped);
         if (cGUITransform* t = TransformOf(clouds))
             t->ScrollTexture({210.0f, 0.0f}, 50000.0f, -1, -1, 0.0f);
     }
@@ -417,7 +421,7 @@ void cScene82::Start()
 {
     const bool gnomeCame = cScene81::GnomeSent();
     if (gnomeCame)
-        cEventQueue::Instance().Post(EVT_MAP_REVEAL);
+        PostEvent(EVT_MAP_REVEAL);
     StartPrologue(ChapterSoundSet(105125), kGotoScene81);
     for (int bird = 0; bird < 3; ++bird)
         PostStep(kBirdIdle, randomFloat(0.0f, 1.0f), bird);
@@ -597,19 +601,19 @@ void cScene82::OnStep(int k, void* data, int param)
         BirdStep(k, param);
         break;
     case kShovelEnter:
-        g_hoveredPickUp = kShovel;
+        m_hoveredPickUp = kShovel;
         break;
     case kShovelLeave:
-        g_hoveredPickUp = -1;
+        m_hoveredPickUp = -1;
         break;
     case kShovelClick:
         CollectItem(clicked, param);
         ClearMapInterest(1);
         Show(kLamp, kShovelPicture, false);
-        g_hoveredPickUp = -1;
+        m_hoveredPickUp = -1;
         break;
     case kSlotClick:
-        if (g_hoveredPickUp == -1)
+        if (m_hoveredPickUp == -1)
             ShowComment(L"need_bird_figurine");
         break;
     case kRodsFlash:
@@ -692,7 +696,7 @@ void cScene82::OnStep(int k, void* data, int param)
 bool cScene82::OnItemUsed(int target, int item)
 {
     if (target == kSlotClick) {
-        if (g_hoveredPickUp != -1)
+        if (m_hoveredPickUp != -1)
             return true;
         if (item != kBirdFigurine)
             return false;
@@ -753,60 +757,42 @@ void cScene82::BirdStep(int k, int bird)
     }
 }
 
-bool cScene82::LampHint(int& px, int& py) const
+void cScene82::SetHintRows()
 {
-    if (!IsItemFound(kShovel)) {
-        px = 647, py = 421;
-        return true;
-    }
-    if (IsItemFound(kBirdFigurine) && !IsItemUsed(kBirdFigurine)) {
-        px = 529, py = 412;
-        return true;
-    }
-    if (IsItemUsed(kBirdFigurine) && !IsItemFound(kLever)) {
-        px = 359, py = 303;
-        return true;
-    }
-    return false;
-}
-
-bool cScene82::WheelHint(int& px, int& py) const
-{
-    if (IsItemFound(kRopeLadder) && !IsItemUsed(kRopeLadder)) {
-        px = 564, py = 522;
-        return true;
-    }
-    if (IsItemUsed(kRopeLadder) && !GetBit(kBitLadderDown)) {
-        px = 401, py = 378;
-        return true;
-    }
-    return false;
+    const auto waiting = [this](int item) { return IsItemFound(item) && !IsItemUsed(item); };
+    const auto shovelWaits = [this] { return !IsItemFound(kShovel); };
+    const auto figurineWaits = [waiting] { return waiting(kBirdFigurine); };
+    const auto leverWaits = [this] { return IsItemUsed(kBirdFigurine) && !IsItemFound(kLever); };
+    const auto ladderWaits = [waiting] { return waiting(kRopeLadder); };
+    const auto ladderUp = [this] { return IsItemUsed(kRopeLadder) && !GetBit(kBitLadderDown); };
+    const auto keep = [](int x, int y) {
+        return [x, y] { return sHintReply::Keep(pixelToWorld(x, y).x, pixelToWorld(x, y).y); };
+    };
+    SetHints({
+        {kLamp, shovelWaits, sHintReply::Pixel(647, 421)},
+        {kLamp, figurineWaits, sHintReply::Pixel(529, 412)},
+        {kLamp, leverWaits, sHintReply::Pixel(359, 303)},
+        {kWheel, ladderWaits, sHintReply::Pixel(564, 522)},
+        {kWheel, ladderUp, sHintReply::Pixel(401, 378)},
+        {kLocation, [=] { return shovelWaits() || figurineWaits() || leverWaits(); }, sHintReply::None(),
+         keep(562, 222)},
+        {kLocation, [=] { return ladderWaits() || ladderUp(); }, sHintReply::None(), keep(980, 196)},
+        {kLocation, [this] { return !IsItemFound(kBlanket); }, sHintReply::Pixel(935, 549)},
+    });
 }
 
 void cScene82::OnHintRequest()
 {
-    int px = 0, py = 0;
-    const bool locationActive = IsViewOpen(kLocation);
+    // Before the first talk, with the location not shown, the hint keeps the screen's corner
+    // whichever view is open; the rows need an open view.
     const cGUIManager* gui = cGUIManager::Instance();
     const bool locationVisible = gui && gui->IsGroupShown(GetGroupId(kLocation));
     if (cScene81::GnomeSent() && !locationVisible && !GetBit(kBitTalked)) {
         const Vec2 w = pixelToWorld(0, 0);
         AnswerHintKeepWorld(w.x, w.y);
-    } else if (IsViewOpen(kLamp) && LampHint(px, py)) {
-        AnswerHintAtPixel(px, py);
-    } else if (IsViewOpen(kWheel) && WheelHint(px, py)) {
-        AnswerHintAtPixel(px, py);
-    } else if (locationActive && LampHint(px, py)) {
-        const Vec2 w = pixelToWorld(562, 222);
-        AnswerHintKeepWorld(w.x, w.y);
-    } else if (locationActive && WheelHint(px, py)) {
-        const Vec2 w = pixelToWorld(980, 196);
-        AnswerHintKeepWorld(w.x, w.y);
-    } else if (locationActive && !IsItemFound(kBlanket)) {
-        AnswerHintAtPixel(935, 549);
-    } else {
-        AnswerNoHint();
+        return;
     }
+    cHandBuiltScene::OnHintRequest();
 }
 
 void cScene82::OnBack()
@@ -872,11 +858,7 @@ void cScene82::WaveVines(float t)
 
 void cScene82::Release()
 {
+    // The footsteps name the view left from, which a surface fixed beforehand cannot.
     SetFootstepSurface(IsViewOpen(kWheel) ? 10 : 8);
-    m_idleVideo.Release();
-    m_talkVideo.Release();
-    m_canopy = nullptr;
-    m_ropes[0] = m_ropes[1] = nullptr;
-    m_vines.fill(cMeshGrid16()); // the meshes go with the group
     cHandBuiltScene::Release();
 }

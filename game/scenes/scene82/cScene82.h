@@ -138,13 +138,14 @@ private:
     void RestoreLamp();
     void RestoreWheel();
     void OpenGate(bool now);
-    bool LampHint(int& px, int& py) const;
-    bool WheelHint(int& px, int& py) const;
+    void SetHintRows();
     void DropHeldItemDrop();
     void BirdStep(int k, int bird);
     void WaveVines(float t);
 
     FloatingParticleSets m_snow;
+    // The pick-up under the pointer (-1: none).
+    int m_hoveredPickUp = -1;
     cMeshRipple* m_canopy = nullptr;
     cMeshRipple* m_ropes[2] = {nullptr, nullptr};
     std::array<cMeshGrid16, 2> m_vines; // rest shapes of 1080 and 1081

@@ -22,6 +22,7 @@
 #include "game/scenekit/sSwayRow.h"
 #include "game/scenes/scene81/cScene81.h"
 #include "game/scenes/scene84/cScene84.h"
+#include "game/scenekit/sRenderStates.h"
 
 #include <cmath>
 #include <span>
@@ -188,6 +189,7 @@ cScene83::cScene83() : cHandBuiltScene(83, L"data/CE/Scene83/")
     OwnParticleSets(m_snow);
     OwnVideo(&m_voice);
     OwnVideo(&m_flameVideo);
+    ResetOnRelease(s_clickGuard);
     SetHints({
         {kLocation, [this] { return !IsItemFound(kCarrot); }, sHintReply::Pixel(355, 431)},
         {kLocation, [this] { int x, y; return FireHint(x, y); },
@@ -245,7 +247,7 @@ void cScene83::BuildLocation()
     }
     MakePolygonEmitter(group, kSmokeRow);
     if (iGUIComponent* smoke = Component(kLocation, 15)) {
-        smoke->SetRenderStates(3, 5, 6, 4, 2, 0);
+        ApplyRenderStates(*smoke, kRenderLaidOverClamped);
         smoke->SetFilter(1);
         smoke->SetAlpha(0.7f);
     }
@@ -313,7 +315,7 @@ void cScene83::BuildFire()
     if (cLibtheoraPlayer* player = m_flameVideo.GetPlayer()) {
         player->SetSpeed(0.9f);
         if (iGUIComponent* w = m_flameVideo.GetWindow()) {
-            w->SetRenderStates(3, 5, 2, 4, 2, 0);
+            ApplyRenderStates(*w, kRenderAddedClamped);
             w->SetSizeKeepCentre({w->GetSize()->x * 0.7f, w->GetSize()->y});
         }
     }
@@ -426,12 +428,6 @@ void cScene83::RestoreFire()
         Enable(kFire, kHatPart, false);
         Show(kFire, 1054, false);
     }
-}
-
-void cScene83::Release()
-{
-    s_clickGuard = false;
-    cHandBuiltScene::Release();
 }
 
 // --- Events ---

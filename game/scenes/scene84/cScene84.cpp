@@ -257,6 +257,13 @@ cScene84::cScene84() : cHandBuiltScene(84, L"data/CE/Scene84/")
     OwnVideo(&m_fey);
     OwnCallbacks(&m_needle);
     DefineToolRuns();
+    ResetOnRelease(s_snailGuard);
+    ResetOnRelease(m_fireflies);
+    ResetOnRelease(s_heldTool, -1);
+    ResetOnRelease(s_hoveredTool, -1);
+    ResetOnRelease(s_toolBusy);
+    ResetOnRelease(s_instructionsAnimating);
+    SetHintRows();
 }
 
 // --- Init ---
@@ -473,15 +480,10 @@ void cScene84::RestoreDoor()
 
 void cScene84::Release()
 {
-    s_snailGuard = false;
-    m_fireflies = nullptr;
-    // A tool in hand hid the cursor.
+    // A tool in hand hid the cursor, and the needle's ragdoll keeps windows of the groups that
+    // go: neither is the kit's to know.
     if (s_heldTool != -1)
-        cEventQueue::Instance().Post(EVT_CURSOR_SHOW, nullptr, -1, 0.0f);
-    s_heldTool = -1;
-    s_hoveredTool = -1;
-    s_toolBusy = false;
-    s_instructionsAnimating = false;
+        PostEvent(EVT_CURSOR_SHOW);
     m_needle.ForgetWindows();
     cHandBuiltScene::Release();
 }
@@ -499,13 +501,9 @@ void cScene84::OnStep(int k, void* data, int param)
         break;
     case kFigure1Press:
     case kFigure2Press: {
-        CollectibleFound record;
-        record.window = static_cast<iGUIComponent*>(data) ? static_cast<iGUIComponent*>(data)
-                                                          : Component(kLocation, k == kFigure1Press ? 62 : 63);
-        record.texture = nullptr;
-        record.lift = k == kFigure1Press ? 8 : 6;
-        record.variant = -1;
-        cEventQueue::Instance().Post(EVT_COLLECTIBLE_FOUND, &record, -1, 0.0f);
+        auto* clicked = static_cast<iGUIComponent*>(data);
+        PostCollectibleFound(clicked ? clicked : Component(kLocation, k == kFigure1Press ? 62 : 63), nullptr,
+                             k == kFigure1Press ? 8 : 6);
         break;
     }
     case kClearSnailGuard: s_snailGuard = false; break;
@@ -946,49 +944,26 @@ void cScene84::OnSharedEvent(int eventId, void*, int)
 
 // --- Hint ---
 
-void cScene84::OnHintRequest()
+void cScene84::SetHintRows()
 {
-    const sTableHint table = FindTableHint();
-    if (IsViewOpen(kWorktable) && table.event != 0) {
-        AnswerTableHint(table);
-        return;
-    }
-    const bool waterFound = IsItemFound(kBoiledWater);
-    const bool waterUsed = IsItemUsed(kBoiledWater);
-    const bool open = GetBit(kBitDoorOpen);
-    if (IsViewOpen(kDoor)) {
-        if (waterFound && !waterUsed) {
-            AnswerHintAtPixel(518, 291);
-            return;
-        }
-        if (waterUsed && !open) {
-            AnswerHintAtPixel(586, 298);
-            return;
-        }
-    }
-    if (IsViewOpen(kLocation)) {
-        const bool combUsed = IsItemUsed(kComb);
-        const bool carrotUsed = IsItemUsed(kCarrot);
-        if ((IsItemFound(kComb) && !combUsed) || (IsItemFound(kCarrot) && !carrotUsed)) {
-            AnswerHintAtPixel(460 + kStepPixels * s_steps, 394);
-            return;
-        }
-        if (combUsed && carrotUsed) {
-            if (!IsItemFound(kBowl)) {
-                AnswerHintAtPixel(215, 484);
-                return;
-            }
-            if (table.event != 0) {
-                AnswerHintAtPixel(354, 434);
-                return;
-            }
-        }
-        if ((waterFound && !waterUsed) || (waterUsed && !open) || (open && !cScene96::WasVisited())) {
-            AnswerHintAtPixel(848, 369);
-            return;
-        }
-    }
-    AnswerNoHint();
+    const auto waiting = [this](int item) { return IsItemFound(item) && !IsItemUsed(item); };
+    const auto tableWaits = [this] { return FindTableHint().event != 0; };
+    const auto waterWaits = [waiting] { return waiting(kBoiledWater); };
+    const auto doorShut = [this] { return IsItemUsed(kBoiledWater) && !GetBit(kBitDoorOpen); };
+    const auto snailFed = [this] { return IsItemUsed(kComb) && IsItemUsed(kCarrot); };
+    SetHints({
+        {kWorktable, tableWaits, sHintReply::None(), [this] { return TableHintReply(FindTableHint()); }},
+        {kDoor, waterWaits, sHintReply::Pixel(518, 291)},
+        {kDoor, doorShut, sHintReply::Pixel(586, 298)},
+        // The snail's treats: where the snail has crawled to.
+        {kLocation, [waiting] { return waiting(kComb) || waiting(kCarrot); }, sHintReply::None(),
+         [] { return sHintReply::Pixel(460 + kStepPixels * s_steps, 394); }},
+        {kLocation, [=, this] { return snailFed() && !IsItemFound(kBowl); }, sHintReply::Pixel(215, 484)},
+        {kLocation, [=] { return snailFed() && tableWaits(); }, sHintReply::Pixel(354, 434)},
+        {kLocation,
+         [=, this] { return waterWaits() || doorShut() || (GetBit(kBitDoorOpen) && !cScene96::WasVisited()); },
+         sHintReply::Pixel(848, 369)},
+    });
 }
 
 // --- Emitters ---

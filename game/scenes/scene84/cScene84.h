@@ -289,7 +289,6 @@ public:
 
 protected:
     void OnStep(int k, void* data, int param) override;
-    void OnHintRequest() override;
     void OnBack() override;
     void OnSharedEvent(int eventId, void* data, int param) override;
 
@@ -330,7 +329,8 @@ private:
     bool JustTaken() const;
     bool CanLace() const;
     bool CanCut() const;
-    void AnswerTableHint(const sTableHint& hint);
+    static sHintReply TableHintReply(const sTableHint& hint);
+    void SetHintRows();
     // Exit 5, the fireflies and map interest 0, while scene 96 is unvisited.
     void OpenWayToScene96();
     void OpenCloseUpHolding(int k);

@@ -518,7 +518,7 @@ void cScene84::OnWorktableStep(int k, void* data, int param)
         if (IsViewOpen(kWorktable) && IsItemFound(kSnowshoes) && IsItemFound(kTuningFork) &&
             IsItemFound(kLockFragment)) {
             Enable(kLocation, kTableSpot, false);
-            cEventQueue::Instance().Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.0f);
+            PostEvent(EVT_ZOOM_CLOSE);
         }
         break;
     case kInstructionsClick: EnlargeInstructions(); break;
@@ -609,7 +609,7 @@ void cScene84::OnWorktableStep(int k, void* data, int param)
             Fade(awl, -1.0f, 0.0f, 0.2f, 111);
         }
         PostStep(kAwlHome, 0.2f);
-        cEventQueue::Instance().Post(EVT_CURSOR_SHOW, nullptr, -1, 0.0f);
+        PostEvent(EVT_CURSOR_SHOW);
         break;
     case kAwlHome:
         Show(kWorktable, kAwl, false);
@@ -628,7 +628,7 @@ void cScene84::OnWorktableStep(int k, void* data, int param)
                 Fade(blade, -1.0f, 0.0f, 0.2f, 111);
             }
         PostStep(kScissorsHome, 0.2f);
-        cEventQueue::Instance().Post(EVT_CURSOR_SHOW, nullptr, -1, 0.0f);
+        PostEvent(EVT_CURSOR_SHOW);
         break;
     }
     case kScissorsHome:
@@ -646,7 +646,7 @@ void cScene84::OnWorktableStep(int k, void* data, int param)
         MoveCentre(Component(kWorktable, kNeedle), CentreOf(Component(kWorktable, 72)), 0.2f, 111);
         m_needle.FadeSegments(0, 2, -1.0f, 0.0f, 0.2f);
         PostStep(kNeedleHome, 0.2f);
-        cEventQueue::Instance().Post(EVT_CURSOR_SHOW, nullptr, -1, 0.0f);
+        PostEvent(EVT_CURSOR_SHOW);
         break;
     case kNeedleReshown:
         Show(kWorktable, kNeedle, true);
@@ -666,7 +666,7 @@ void cScene84::OnWorktableStep(int k, void* data, int param)
             Fade(strap, -1.0f, 0.0f, 0.2f, 111);
         }
         PostStep(kStrapHome, 0.2f);
-        cEventQueue::Instance().Post(EVT_CURSOR_SHOW, nullptr, -1, 0.0f);
+        PostEvent(EVT_CURSOR_SHOW);
         break;
     case kStrapHome:
         Show(kWorktable, kStrap, false);
@@ -689,7 +689,7 @@ void cScene84::OnWorktableStep(int k, void* data, int param)
     case kStrapFastened:
         s_heldTool = -1;
         s_toolBusy = false;
-        cEventQueue::Instance().Post(EVT_CURSOR_SHOW, nullptr, -1, 0.0f);
+        PostEvent(EVT_CURSOR_SHOW);
         PostStep(kTableRefresh);
         break;
 
@@ -900,7 +900,7 @@ void cScene84::TakeTool(int tool, int sound)
     s_hoveredTool = -1;
     s_pickUpTime = SceneClock();
     s_heldTool = tool;
-    cEventQueue::Instance().Post(EVT_CURSOR_HIDE, nullptr, -1, 0.0f);
+    PostEvent(EVT_CURSOR_HIDE);
     PostStep(kTableRefresh);
     CancelStep(kPutBackCheck);
 }
@@ -1120,16 +1120,16 @@ cScene84::sTableHint cScene84::FindTableHint() const
     return {};
 }
 
-void cScene84::AnswerTableHint(const sTableHint& hint)
+sHintReply cScene84::TableHintReply(const sTableHint& hint)
 {
     if (hint.kind == 2) {
         const Vec2 a = pixelToWorld(hint.x, hint.y);
         const Vec2 b = pixelToWorld(hint.x2, hint.y2);
-        AnswerHintFromToWorld(a.x, a.y, b.x, b.y);
-    } else if (hint.event == EVT_HINT_SHOW_POS_KEEP) {
-        const Vec2 a = pixelToWorld(hint.x, hint.y);
-        AnswerHintKeepWorld(a.x, a.y);
-    } else {
-        AnswerHintAtPixel(hint.x, hint.y);
+        return sHintReply::FromTo(a.x, a.y, b.x, b.y);
     }
+    if (hint.event == EVT_HINT_SHOW_POS_KEEP) {
+        const Vec2 a = pixelToWorld(hint.x, hint.y);
+        return sHintReply::Keep(a.x, a.y);
+    }
+    return sHintReply::Pixel(hint.x, hint.y);
 }

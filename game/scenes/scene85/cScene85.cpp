@@ -11,6 +11,7 @@
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/framework/iScene.h"
 #include "game/scenekit/sSceneSoundSet.h"
+#include "game/scenekit/sceneHintReplies.h"
 #include "game/scenes/scene86/cScene86.h"
 #include "game/scenes/scene93/cScene93.h"
 
@@ -80,6 +81,29 @@ cScene85::cScene85() : cDataDrivenScene(kSceneNumber, kGuid, kParentScene, "data
     SetFootstepSurface(kFootsteps);
     CancelRangeOnRelease(16000, kLastObjectEvent);
     OwnParticleSets(m_snow);
+    ResetOnRelease(m_gremlin);
+    ResetOnRelease(m_ships);
+    // The emitters go with the group: no later visit may reach them.
+    for (LightTrail& trail : m_trails)
+        ResetOnRelease(trail);
+    const auto fishWaits = [this] { return HasItem(kFish) || (IsItemUsed(kFish) && !IsItemFound(kHorseshoe)); };
+    const auto shipsWait = [this] {
+        const bool puzzleDone = cScene93::IsPuzzleSolved();
+        return (!puzzleDone && ControlElementsReady()) || (puzzleDone && !IsItemFound(kSnowshoeFrames)) ||
+               !IsItemFound(kLeatherStraps);
+    };
+    SetHints({
+        {kGremlinGroup, [this] { return HasItem(kFish); }, ScenePixelHint(630, 383)},
+        {kGremlinGroup, [this] { return IsItemUsed(kFish) && !IsItemFound(kHorseshoe); }, ScenePixelHint(650, 480)},
+        {kShipsGroup, [this] { return !cScene93::IsPuzzleSolved() && ControlElementsReady(); },
+         ScenePixelHint(662, 231)},
+        {kShipsGroup, [this] { return cScene93::IsPuzzleSolved() && !IsItemFound(kSnowshoeFrames); },
+         ScenePixelHint(635, 277)},
+        {kShipsGroup, [this] { return !IsItemFound(kLeatherStraps); }, ScenePixelHint(694, 497)},
+        {kGuid, fishWaits, ScenePixelHint(268, 474)},
+        {kGuid, shipsWait, ScenePixelHint(853, 499)},
+        {kGuid, [this] { return IsPhaseB() && !IsItemFound(kIceCrystal); }, ScenePixelHint(516, 434)},
+    });
 }
 
 bool cScene85::IsPhaseB()
@@ -130,7 +154,7 @@ void cScene85::StartPhaseA()
         Intro().PlayMelody(kIntroMelody, kIntroDialogue);
         Show(kGuid, kPhaseAAnimation, false);
         PlayAction(kActionIntro);
-        cEventQueue::Instance().Post(kLightRedTrail, nullptr, -1, kRedTrailDelay);
+        PostEvent(kLightRedTrail, kRedTrailDelay);
         PlayAction(kActionIntroTalk);
         RaiseWithForeground(kAnimated2038);
         RaiseWithForeground(kAnimated2035);
@@ -233,11 +257,8 @@ float cScene85::TrailSoundVolume() const
 
 void cScene85::Release()
 {
+    // Leaving is a record bit (the next visit skips the intro); the kit only resets members.
     SetSceneBit(kBitLeftOnce, true);
-    // The emitters go with the group: no later visit may reach them.
-    ForgetTrails();
-    m_gremlin = nullptr;
-    m_ships = nullptr;
     cDataDrivenScene::Release();
 }
 
@@ -249,7 +270,15 @@ void cScene85::ForgetTrails()
 
 // --- Events ---
 
-void cScene85::OnSceneEvent(int eventId, void* data, int param)
+void cScene85::OnBack()
+{
+    if (m_gremlin)
+        m_gremlin->OnBack();
+    if (m_ships)
+        m_ships->OnBack();
+}
+
+void cScene85::OnSharedEvent(int eventId, void* data, int param)
 {
     switch (eventId) {
     case kOpenGremlin:
@@ -388,64 +417,4 @@ bool cScene85::ControlElementsReady() const
 {
     return (IsItemUsed(kControlPart1) && IsItemUsed(kControlPart2)) || HasItem(kControlPart1) ||
            HasItem(kControlPart2);
-}
-
-bool cScene85::HintInGremlin()
-{
-    if (HasItem(kFish)) {
-        AnswerHintAtScenePixel(630, 383);
-        return true;
-    }
-    if (IsItemUsed(kFish) && !IsItemFound(kHorseshoe)) {
-        AnswerHintAtScenePixel(650, 480);
-        return true;
-    }
-    return false;
-}
-
-bool cScene85::HintInShips()
-{
-    const bool puzzleDone = cScene93::IsPuzzleSolved();
-    if (!puzzleDone && ControlElementsReady()) {
-        AnswerHintAtScenePixel(662, 231);
-        return true;
-    }
-    if (puzzleDone && !IsItemFound(kSnowshoeFrames)) {
-        AnswerHintAtScenePixel(635, 277);
-        return true;
-    }
-    if (!IsItemFound(kLeatherStraps)) {
-        AnswerHintAtScenePixel(694, 497);
-        return true;
-    }
-    return false;
-}
-
-bool cScene85::HintAtLocation()
-{
-    if (HasItem(kFish) || (IsItemUsed(kFish) && !IsItemFound(kHorseshoe))) {
-        AnswerHintAtScenePixel(268, 474);
-        return true;
-    }
-    const bool puzzleDone = cScene93::IsPuzzleSolved();
-    if ((!puzzleDone && ControlElementsReady()) || (puzzleDone && !IsItemFound(kSnowshoeFrames)) ||
-        !IsItemFound(kLeatherStraps)) {
-        AnswerHintAtScenePixel(853, 499);
-        return true;
-    }
-    if (IsPhaseB() && !IsItemFound(kIceCrystal)) {
-        AnswerHintAtScenePixel(516, 434);
-        return true;
-    }
-    return false;
-}
-
-void cScene85::ShowHint()
-{
-    if (IsGroupActive(kGremlinGroup) && HintInGremlin())
-        return;
-    if (IsGroupActive(kShipsGroup) && HintInShips())
-        return;
-    if (!IsGroupActive(kGuid) || !HintAtLocation())
-        AnswerNoHint();
 }

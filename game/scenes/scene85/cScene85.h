@@ -113,6 +113,8 @@ public:
         Gremlin() : cSceneCloseUp(kGremlinGroup) {}
         void Start() override;
         void Refresh() override;
+        // The back button shuts the close-up once the horseshoe is taken.
+        void OnBack();
 
     protected:
         bool OnCloseUpEvent(int eventId, void* data, int param) override;
@@ -126,6 +128,8 @@ public:
         Ships() : cSceneCloseUp(kShipsGroup) {}
         void Start() override { Refresh(); }
         void Refresh() override;
+        // The back button shuts the close-up once the puzzle is solved and the straps taken.
+        void OnBack();
 
     protected:
         bool OnCloseUpEvent(int eventId, void* data, int param) override;
@@ -139,7 +143,6 @@ public:
     void Release() override;
 
     void RefreshLocation();
-    void ShowHint();
     // Scene 86's ice prison is broken: the second phase.
     static bool IsPhaseB();
     // The volume a trail's sound starts at: full while the location takes input, quiet behind
@@ -153,8 +156,8 @@ public:
 
 protected:
     void CreateObjects() override;
-    void OnHintRequest() override { ShowHint(); }
-    void OnSceneEvent(int eventId, void* data, int param) override;
+    void OnBack() override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     void InitFloatingParticles(int firstWindowId);
@@ -168,9 +171,6 @@ private:
     void UpdateTrail(int k, float seconds);
     void LightRedTrail();
     void ForgetTrails();
-    bool HintInGremlin();
-    bool HintInShips();
-    bool HintAtLocation();
     bool ControlElementsReady() const;
 
     LightTrail m_trails[kTrailCount];

@@ -94,6 +94,15 @@ void cScene85::Gremlin::ClickGremlin()
     scene->RestartSound(kSoundFish);
 }
 
+void cScene85::Gremlin::OnBack()
+{
+    cScene85* scene = Owner();
+    if (scene && scene->IsItemFound(kHorseshoe) && IsShown(kGremlinGroup)) {
+        scene->RefreshLocation();
+        Close();
+    }
+}
+
 bool cScene85::Gremlin::OnCloseUpEvent(int eventId, void*, int)
 {
     cScene85* scene = Owner();
@@ -107,12 +116,6 @@ bool cScene85::Gremlin::OnCloseUpEvent(int eventId, void*, int)
         scene->CollectItem(scene->Component(kHorseshoe));
         scene->RefreshLocation();
         Refresh();
-        break;
-    case EVT_BACK:
-        if (scene->IsItemFound(kHorseshoe) && IsShown(kGremlinGroup)) {
-            scene->RefreshLocation();
-            Close();
-        }
         break;
     default:
         break;
@@ -165,6 +168,15 @@ void cScene85::Ships::Refresh()
     }
 }
 
+void cScene85::Ships::OnBack()
+{
+    cScene85* scene = Owner();
+    if (scene && IsShown(kShipsGroup) && cScene93::IsPuzzleSolved() && scene->IsItemFound(kLeatherStraps)) {
+        scene->RefreshLocation();
+        Close();
+    }
+}
+
 bool cScene85::Ships::OnCloseUpEvent(int eventId, void*, int)
 {
     cScene85* scene = Owner();
@@ -175,12 +187,6 @@ bool cScene85::Ships::OnCloseUpEvent(int eventId, void*, int)
         scene->CollectItem(scene->Component(kLeatherStraps));
         scene->RefreshLocation();
         Refresh();
-        break;
-    case EVT_BACK:
-        if (IsShown(kShipsGroup) && cScene93::IsPuzzleSolved() && scene->IsItemFound(kLeatherStraps)) {
-            scene->RefreshLocation();
-            Close();
-        }
         break;
     default:
         break;

@@ -157,6 +157,48 @@ cScene86::cScene86()
         OwnCallbacks(&p);
     for (Pixie& p : m_fairies)
         OwnCallbacks(&p);
+    SetReleaseResets();
+    SetHintRows();
+}
+
+void cScene86::SetReleaseResets()
+{
+    ResetOnRelease(m_smallShake.active);
+    ResetOnRelease(m_bigShake.active);
+    for (int id : {kIdleVideo, kClosingVideo, kDialogueVideo})
+        StopDialogueOnRelease(id);
+    // The video builder loaded the dialogue's voice outside the scene's sound list.
+    UnloadSoundOnRelease(kDialogueVideo);
+    ResetOnRelease(m_idleVideo);
+    ResetOnRelease(m_closingVideo);
+    ResetOnRelease(m_dialogueVideo);
+    ResetOnRelease(m_ownStepped);
+    for (auto& wings : m_wings)
+        for (iGUIComponent*& wing : wings)
+            ResetOnRelease(wing);
+    for (iGUIComponent*& trail : m_trails)
+        ResetOnRelease(trail);
+    ResetOnRelease(m_locationBuilder);
+    ResetOnRelease(m_closeUpBuilder);
+}
+
+void cScene86::SetHintRows()
+{
+    const auto waiting = [this](int item) { return IsItemFound(item) && !IsItemUsed(item); };
+    const auto prisonWaits = [this, waiting] {
+        return m_locationOpen &&
+               (waiting(kHack) || !IsItemFound(kBagKey) || (IsItemUsed(kHack) && !IsItemFound(kVentilatorButton)));
+    };
+    SetHints({
+        {kLocation, [waiting] { return waiting(kXylophone) || waiting(kTuningFork); }, sHintReply::World(0.0f, 0.0f)},
+        {kLocation, prisonWaits, sHintReply::Keep(0.5631f, 0.3436f)},
+        {kLocation, [this] { return m_locationOpen && GetBit(kBitIceBroken) && !IsItemFound(kIceCrystal); },
+         sHintReply::World(-0.1015f, -0.088f)},
+        {kIcePrison, [this] { return m_locationOpen && !IsItemFound(kBagKey); }, sHintReply::World(0.124f, -0.1466f)},
+        {kIcePrison, [this, waiting] { return m_locationOpen && waiting(kHack); }, sHintReply::World(0.0083f, 0.1601f)},
+        {kIcePrison, [this] { return m_locationOpen && IsItemUsed(kHack) && !IsItemFound(kVentilatorButton); },
+         sHintReply::World(0.3721f, -0.0113f)},
+    });
 }
 
 cScene86::~cScene86() = default;
@@ -442,24 +484,6 @@ void cScene86::Update()
         if (cGUITransform* t = TransformOf(p.GetWindow()))
             t->Update();
     m_camera.Update();
-}
-
-void cScene86::Release()
-{
-    m_smallShake.active = false;
-    m_bigShake.active = false;
-    if (cNPCDialogs* dialogs = cNPCDialogs::IfExists())
-        for (int id : {kIdleVideo, kClosingVideo, kDialogueVideo})
-            dialogs->Stop(id);
-    cHandBuiltScene::Release();
-    // The video builder loaded the dialogue's voice outside the scene's sound list.
-    cSoundEngine::Instance().UnloadSound(kDialogueVideo);
-    m_idleVideo = m_closingVideo = m_dialogueVideo = nullptr;
-    m_ownStepped.clear();
-    for (auto& wings : m_wings)
-        wings[0] = wings[1] = nullptr;
-    std::fill(std::begin(m_trails), std::end(m_trails), nullptr);
-    m_locationBuilder = m_closeUpBuilder = nullptr;
 }
 
 // --- Events ---
@@ -953,35 +977,3 @@ void cScene86::CameraSweep()
 
 // --- Hints ---
 
-void cScene86::OnHintRequest()
-{
-    const bool location = IsViewOpen(kLocation);
-    const auto waiting = [this](int item) { return IsItemFound(item) && !IsItemUsed(item); };
-    if (location && (waiting(kXylophone) || waiting(kTuningFork))) {
-        AnswerHintAtWorld(0.0f, 0.0f);
-        return;
-    }
-    const bool pickAxeUsed = IsItemUsed(kHack);
-    if (location && m_locationOpen) {
-        if (waiting(kHack) || !IsItemFound(kBagKey) || (pickAxeUsed && !IsItemFound(kVentilatorButton))) {
-            AnswerHintKeepWorld(0.5631f, 0.3436f);
-            return;
-        }
-        if (GetBit(kBitIceBroken) && !IsItemFound(kIceCrystal)) {
-            AnswerHintAtWorld(-0.1015f, -0.088f);
-            return;
-        }
-    }
-    if (IsViewOpen(kIcePrison) && m_locationOpen) {
-        if (!IsItemFound(kBagKey))
-            AnswerHintAtWorld(0.124f, -0.1466f);
-        else if (waiting(kHack))
-            AnswerHintAtWorld(0.0083f, 0.1601f);
-        else if (pickAxeUsed && !IsItemFound(kVentilatorButton))
-            AnswerHintAtWorld(0.3721f, -0.0113f);
-        else
-            AnswerNoHint();
-        return;
-    }
-    AnswerNoHint();
-}

@@ -228,7 +228,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     cLibtheoraPlayer* GetVideo(int dialogueId) const;
     const cLayerCameraPath& GetCamera() const { return m_camera; }
@@ -252,10 +251,11 @@ public:
 protected:
     void OnStep(int k, void* data, int param) override;
     bool OnItemUsed(int target, int item) override;
-    void OnHintRequest() override;
     void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
+    void SetReleaseResets();
+    void SetHintRows();
     void BuildLocation();
     void BuildIcePrison();
     void BuildWall();

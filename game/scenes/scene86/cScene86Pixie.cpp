@@ -13,6 +13,7 @@
 #include "Engine/dev/vfx/iParticleEmitter.h"
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/videoTiming.h"
+#include "game/scenekit/sRenderStates.h"
 
 #include <algorithm>
 #include <string>
@@ -213,12 +214,12 @@ void cScene86::AddPixieEmitter(int view, int id, bool dust, int pathNumber)
                 {0.003f, 0.006f}, {-0.01f, -0.02f}, {0.01f, 0.0f}, {0.2f, 0.5f}, 0.75f, 24, 4, 0,
                 {200.0f, 255.0f}, {220.0f, 255.0f}, {230.0f, 255.0f}, 96);
     e->LoadPath(kEmitterPaths, (L"emitter" + std::to_wstring(pathNumber)).c_str(), L"<end>");
-    e->SetRenderStates(3, 5, 6, 4, 2, 0);
+    ApplyRenderStates(*e, kRenderLaidOverClamped);
     e->SetFilter(1);
     if (dust) {
         e->SetAlpha(0.322f);
         e->AddAlphaMultiplier(0.8f, 0);
-        e->SetRenderStates(3, 5, 2, 4, 2, 0);
+        ApplyRenderStates(*e, kRenderAddedClamped);
     }
 }
 

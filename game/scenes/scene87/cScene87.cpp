@@ -1,11 +1,12 @@
 #include "game/scenes/scene87/cScene87.h"
 
-#include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/sceneClock.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/iGUIComponent.h"
+#include "game/scenekit/sRenderStates.h"
+#include "game/scenekit/sceneHintReplies.h"
 
 namespace {
 
@@ -43,6 +44,10 @@ cScene87::cScene87() : cDataDrivenScene(87, kGuid, 85, "data/CE/Scene87/"), m_pi
     SetFootstepSurface(kFootstepSurface);
     CancelRangeOnRelease(16000, 16007);
     OwnParticleSets(m_snowfall);
+    SetHints({
+        {kGuid, [this] { return !IsItemFound(kBirdFigurine); }, ScenePixelHint(kFigurineX, kFigurineY)},
+        {kGuid, [this] { return HasItem(kSnowshoes); }, ScenePixelHint(kSnowshoeX, kSnowshoeY)},
+    });
 }
 
 void cScene87::Init()
@@ -65,7 +70,7 @@ void cScene87::Start()
     RefreshLocation();
     // The field's picture repeats beyond its edges.
     if (iGUIComponent* field = Component(kSnowfield))
-        field->SetRenderStates(1, 5, 6, 4, 2, 0);
+        ApplyRenderStates(*field, kRenderLaidOverWrapped);
     LaunchFloatingParticles();
     m_pieces.Show(*this);
 }
@@ -137,7 +142,7 @@ void cScene87::ClickSnowshoeSpot()
         PlayAction(kActionCrossing, false);
         RefreshLocation();
     } else if (held == kSnowshoeFrames) {
-        cEventQueue::Instance().Post(EVT_HELD_ITEM_RETURN, nullptr, -1, 0.0f);
+        PostEvent(EVT_HELD_ITEM_RETURN);
         ShowComment(L"hint0a");
     } else if (held >= 0) {
         // Another item: the HUD takes it back.
@@ -150,7 +155,7 @@ void cScene87::ClickSnowshoeSpot()
     }
 }
 
-void cScene87::OnSceneEvent(int eventId, void* data, int param)
+void cScene87::OnSharedEvent(int eventId, void* data, int param)
 {
     switch (eventId) {
     case kRefresh:
@@ -168,7 +173,7 @@ void cScene87::OnSceneEvent(int eventId, void* data, int param)
         return;
     case kWayTo89:
         SetSceneBit(kBitWayTo89Taken, true);
-        cEventQueue::Instance().Post(SceneNumberToTravelEvent(89), nullptr, -1, 0.0f);
+        PostEvent(SceneNumberToTravelEvent(89));
         return;
     case kDialogueLine:
         ShowComment(L"dlg2_adv0");
@@ -177,14 +182,4 @@ void cScene87::OnSceneEvent(int eventId, void* data, int param)
         m_pieces.OnEvent(*this, eventId, data, param);
         return;
     }
-}
-
-void cScene87::ShowHint()
-{
-    if (!IsItemFound(kBirdFigurine))
-        AnswerHintAtScenePixel(kFigurineX, kFigurineY);
-    else if (HasItem(kSnowshoes))
-        AnswerHintAtScenePixel(kSnowshoeX, kSnowshoeY);
-    else
-        AnswerNoHint();
 }

@@ -62,13 +62,11 @@ public:
     void Update() override;
 
     void RefreshLocation();
-    void ShowHint();
 
     FloatingParticleSets& Snowfall() { return m_snowfall; }
 
 protected:
-    void OnHintRequest() override { ShowHint(); }
-    void OnSceneEvent(int eventId, void* data, int param) override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     void InitFloatingParticles(int firstId);

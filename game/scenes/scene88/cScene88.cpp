@@ -11,6 +11,7 @@
 #include "Engine/dev/vfx/cVFXFireflySwarm.h"
 #include "game/framework/sceneCoords.h"
 #include "game/scenekit/sSceneSoundSet.h"
+#include "game/scenekit/sceneHintReplies.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/state/mathUtils.h"
 
@@ -97,11 +98,6 @@ constexpr int kSwarmX = 524;
 constexpr int kSwarmY = 504;
 constexpr int kSwarmSpread = 100;
 
-void PostMachineStep(int eventId, int param, float delay)
-{
-    cEventQueue::Instance().Post(eventId, nullptr, param, delay);
-}
-
 void PlaceAt(iGUIComponent* c, int x, int y)
 {
     if (c)
@@ -121,6 +117,26 @@ cScene88::cScene88()
     CancelRangeOnRelease(16000, kEvtLast);
     CancelRangeOnRelease(kEvtPiece1, kEvtPiece4);
     OwnParticleSets(m_snow);
+    ResetOnRelease(m_illuminator);
+    SetHints({
+        {kCloseUp, [this] { return HasItem(kWrench) || (IsItemUsed(kWrench) && !IsItemFound(kLockFragment3)); },
+         ScenePixelHint(kCloseUpPointX, kCloseUpPointY)},
+        {kGuid, [this] { return !IsItemFound(kLockFragment3) && (IsItemUsed(kWrench) || HasItem(kWrench)); },
+         ScenePixelHint(484, 225)},
+        {kGuid,
+         [this] {
+             return !IsItemFound(kHack) && (HasItem(kChain) || (IsItemUsed(kChain) && HasItem(kTurningMechanism)));
+         },
+         ScenePixelHint(878, 338)},
+        {kGuid, [this] { return !IsItemFound(kHack) && IsItemUsed(kChain) && IsItemUsed(kTurningMechanism); },
+         sHintReply::None(),
+         [this] { return GetSceneBit(kBitHandSpotClicked) ? ScenePixelHint(1018, 375) : ScenePixelHint(897, 308); }},
+        {kGuid, [this] { return !IsItemFound(kControlElement); }, ScenePixelHint(866, 541)},
+        {kGuid, [this] { return !IsItemUsed(kMagneticCompass) && HasItem(kMagneticCompass); },
+         ScenePixelHint(kCompassPointX, kCompassPointY)},
+        {kGuid, [this] { return IsItemUsed(kMagneticCompass) && m_machine.EntranceShouldOpen(); },
+         ScenePixelHint(kEntrancePointX, kEntrancePointY)},
+    });
 }
 
 cScene88::~cScene88() = default;
@@ -162,10 +178,10 @@ void cScene88::Update()
 
 void cScene88::Release()
 {
-    // The fireflies take their pending flights with them before the group goes.
+    // The data-driven kit ends no visit objects: the fireflies and their pending flights go
+    // here, before the group.
     m_machine.EndVisit();
     cDataDrivenScene::Release();
-    m_illuminator = nullptr;
 }
 
 // --- Refresh of the location ---
@@ -249,7 +265,7 @@ void cScene88::RefreshMechanism()
 
 // --- Events ---
 
-void cScene88::OnSceneEvent(int eventId, void* data, int param)
+void cScene88::OnSharedEvent(int eventId, void* data, int param)
 {
     switch (eventId) {
     case kEvtOpenCloseUp:
@@ -291,12 +307,18 @@ void cScene88::OnSceneEvent(int eventId, void* data, int param)
     m_machine.OnEvent(eventId, data, param);
 }
 
+void cScene88::OnBack()
+{
+    if (m_illuminator)
+        m_illuminator->OnBack();
+}
+
 void cScene88::ClickMechanism()
 {
     const int held = HeldItemId();
     if (held == kTurningMechanism) {
         if (!IsItemUsed(kChain)) {
-            cEventQueue::Instance().Post(EVT_HELD_ITEM_RETURN, nullptr, -1, 0.0f);
+            PostEvent(EVT_HELD_ITEM_RETURN);
             ShowComment(L"hint_need_chain_first");
             return;
         }
@@ -347,52 +369,6 @@ void cScene88::ClickCompassSpot()
     ShowComment(L"hint_mech_incomplete");
 }
 
-// --- Hints ---
-
-void cScene88::ShowHint()
-{
-    if (IsGroupActive(kCloseUp) && HintInCloseUp())
-        return;
-    if (IsGroupActive(kGuid) && HintAtLocation())
-        return;
-    AnswerNoHint();
-}
-
-bool cScene88::HintInCloseUp()
-{
-    const bool wrenchUsed = IsItemUsed(kWrench);
-    if (HasItem(kWrench) || (wrenchUsed && !IsItemFound(kLockFragment3))) {
-        AnswerHintAtScenePixel(kCloseUpPointX, kCloseUpPointY);
-        return true;
-    }
-    return false;
-}
-
-bool cScene88::HintAtLocation()
-{
-    auto at = [this](int x, int y) {
-        AnswerHintAtScenePixel(x, y);
-        return true;
-    };
-    if (!IsItemFound(kLockFragment3) && (IsItemUsed(kWrench) || HasItem(kWrench)))
-        return at(484, 225);
-    if (!IsItemFound(kHack)) {
-        const bool chainUsed = IsItemUsed(kChain);
-        if (HasItem(kChain) || (chainUsed && HasItem(kTurningMechanism)))
-            return at(878, 338);
-        if (chainUsed && IsItemUsed(kTurningMechanism))
-            return GetSceneBit(kBitHandSpotClicked) ? at(1018, 375) : at(897, 308);
-    }
-    if (!IsItemFound(kControlElement))
-        return at(866, 541);
-    const bool compassUsed = IsItemUsed(kMagneticCompass);
-    if (!compassUsed && HasItem(kMagneticCompass))
-        return at(kCompassPointX, kCompassPointY);
-    if (compassUsed && m_machine.EntranceShouldOpen())
-        return at(kEntrancePointX, kEntrancePointY);
-    return false;
-}
-
 // --- The machine ---
 
 cScene88::Machine::Machine(cScene88& scene) : m_scene(scene) {}
@@ -426,7 +402,7 @@ void cScene88::Machine::SetState(int state)
 void cScene88::Machine::Enter(int state)
 {
     static constexpr int kFirstStep[] = {kEvtIdleBob, kEvtLightOff, kEvtSwingOut, kEvtClosing, kEvtFadeAway};
-    PostMachineStep(kFirstStep[state], -1, 0.0f);
+    PostEvent(kFirstStep[state]);
 }
 
 void cScene88::Machine::Leave(int state)
@@ -457,16 +433,16 @@ void cScene88::Machine::OnEvent(int eventId, void*, int param)
         for (int id : kBobbing)
             if (cGUITransform* t = transform(id))
                 t->MoveAtVelocity(pixelSizeToWorld(0, -1), 1.0f, -1, kEaseFlash, false, 0.0f);
-        PostMachineStep(kEvtIdleDraw, -1, 1.0f);
+        PostEvent(kEvtIdleDraw, 1.0f);
         break;
     case kEvtIdleDraw: {
         const float r = RandomUnit();
         if (r < 0.15f)
-            PostMachineStep(kEvtMachineState, kLight, 0.0f);
+            PostEvent(kEvtMachineState, 0.0f, kLight);
         else if (r < 0.25f)
-            PostMachineStep(kEvtMachineState, kSwing, 0.0f);
+            PostEvent(kEvtMachineState, 0.0f, kSwing);
         else
-            PostMachineStep(kEvtIdleBob, -1, RandomUpTo(0.5f));
+            PostEvent(kEvtIdleBob, RandomUpTo(0.5f));
         break;
     }
     case kEvtLightOff:
@@ -474,41 +450,41 @@ void cScene88::Machine::OnEvent(int eventId, void*, int param)
             t->Fade(1.0f, 0.0f, 0.2f, -1, 0, 0.0f, false);
         if (cGUITransform* t = transform(kLightOff))
             t->Fade(0.0f, 1.0f, 0.2f, -1, 0, 0.0f, false);
-        PostMachineStep(kEvtLightPulse, -1, 0.2f);
+        PostEvent(kEvtLightPulse, 0.2f);
         break;
     case kEvtLightPulse:
         if (cGUITransform* t = transform(kLightOff))
             t->ScaleTo({1.25f, 1.25f}, 0.5f, -1, kEaseFlash, 0.0f);
-        PostMachineStep(kEvtLightWait, -1, 0.5f);
+        PostEvent(kEvtLightWait, 0.5f);
         break;
     case kEvtLightWait:
-        PostMachineStep(kEvtLightOn, -1, RandomRange(0.25f, 1.0f));
+        PostEvent(kEvtLightOn, RandomRange(0.25f, 1.0f));
         break;
     case kEvtLightOn:
         if (cGUITransform* t = transform(kLightOn))
             t->Fade(0.0f, 1.0f, 0.2f, -1, 0, 0.0f, false);
         if (cGUITransform* t = transform(kLightOff))
             t->Fade(1.0f, 0.0f, 0.2f, -1, 0, 0.0f, false);
-        PostMachineStep(kEvtMachineState, kIdle, 0.2f);
+        PostEvent(kEvtMachineState, 0.2f, kIdle);
         break;
     case kEvtSwingOut:
         if (cGUITransform* t = transform(kSwinging)) {
             t->ScaleTo({1.25f, 1.25f}, 0.5f, -1, kEaseSwingOut, 0.0f);
             t->RotateBy(-kSwingAngle, 0.5f, -1, kEaseSwingOut, 0.0f);
         }
-        PostMachineStep(kEvtSwingShake, -1, 0.5f);
+        PostEvent(kEvtSwingShake, 0.5f);
         break;
     case kEvtSwingShake:
         if (cGUITransform* t = transform(kSwinging))
             t->RotateBy(kShakeAngle, 1.0f, -1, kEaseFlash, 0.0f);
-        PostMachineStep(kEvtSwingBack, -1, 1.0f);
+        PostEvent(kEvtSwingBack, 1.0f);
         break;
     case kEvtSwingBack:
         if (cGUITransform* t = transform(kSwinging)) {
             t->RotateBy(kSwingAngle, 1.0f, -1, kEaseSwingBack, 0.0f);
             t->ScaleTo({0.8f, 0.8f}, 1.0f, -1, kEaseSwingBack, 0.0f);
         }
-        PostMachineStep(kEvtMachineState, kIdle, 1.0f);
+        PostEvent(kEvtMachineState, 1.0f, kIdle);
         break;
     case kEvtClosing:
         m_scene.Show(kGuid, kLeverRest, false);
@@ -525,9 +501,9 @@ void cScene88::Machine::OnEvent(int eventId, void*, int param)
         if (cGUITransform* t = transform(kLever))
             t->Rotate(kQuarterTurn, kSixthTurn, 1.0f, -1, kEaseFlash, 0.0f);
         if (param > 0)
-            PostMachineStep(kEvtClosingRock, param - 1, 1.0f);
+            PostEvent(kEvtClosingRock, 1.0f, param - 1);
         else
-            PostMachineStep(kEvtClosingDone, -1, 1.0f);
+            PostEvent(kEvtClosingDone, 1.0f);
         break;
     case kEvtClosingDone:
         SetState(kFading);
@@ -536,7 +512,7 @@ void cScene88::Machine::OnEvent(int eventId, void*, int param)
         for (int id : kFadingAway)
             if (cGUITransform* t = transform(id))
                 t->Fade(1.0f, 0.0f, 1.0f, -1, 0, 0.0f, false);
-        PostMachineStep(kEvtEntranceDecision, -1, 1.0f);
+        PostEvent(kEvtEntranceDecision, 1.0f);
         break;
     case kEvtEntranceDecision:
         ApplyEntranceRule();
@@ -639,6 +615,14 @@ void cScene88::Illuminator::ClickWrenchSpot()
     owner->RefreshLocation();
 }
 
+void cScene88::Illuminator::OnBack()
+{
+    if (cScene88* owner = Owner()) {
+        owner->RefreshLocation();
+        Close();
+    }
+}
+
 bool cScene88::Illuminator::OnCloseUpEvent(int eventId, void*, int)
 {
     cScene88* owner = Owner();
@@ -655,10 +639,6 @@ bool cScene88::Illuminator::OnCloseUpEvent(int eventId, void*, int)
         owner->CollectItem(Component(kLockFragment3));
         owner->RefreshLocation();
         Refresh();
-        break;
-    case EVT_BACK:
-        owner->RefreshLocation();
-        Close();
         break;
     default:
         break;

@@ -169,6 +169,8 @@ public:
         // Made in code, never from the scene file.
         bool Init(const tinyxml2::XMLElement*, int, int) override { return false; }
         void Refresh() override;
+        // The back button: the close-up shuts and the location shows what changed.
+        void OnBack();
 
     protected:
         // Never consumes: the collectibles and the machine see every event too.
@@ -187,7 +189,6 @@ public:
     void Release() override;
 
     void RefreshLocation();
-    void ShowHint();
 
     Illuminator* GetIlluminator() const { return m_illuminator; }
     Machine& GetMachine() { return m_machine; }
@@ -195,8 +196,8 @@ public:
 
 protected:
     void CreateObjects() override;
-    void OnHintRequest() override { ShowHint(); }
-    void OnSceneEvent(int eventId, void* data, int param) override;
+    void OnBack() override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     void FillSnowfall();
@@ -204,8 +205,6 @@ private:
     void ClickCompassSpot();
     void ClickHandSpot();
     void RefreshMechanism();
-    bool HintInCloseUp();
-    bool HintAtLocation();
 
     Illuminator* m_illuminator = nullptr;
     Machine m_machine;
