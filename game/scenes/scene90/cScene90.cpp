@@ -77,11 +77,6 @@ constexpr sCollectiblePiece kPieces[] = {
     {183, S::kBitPiece2, S::kEvtPiece2, "2_f.png"},
 };
 
-void PostStepEvent(int eventId, float delay)
-{
-    cEventQueue::Instance().Post(eventId, nullptr, -1, delay);
-}
-
 // A hint at a point of the scene file (logical pixels 128 to the right).
 sHintReply ScenePixel(int x, int y)
 {
@@ -350,7 +345,7 @@ bool cScene90::Gate::OnEvent(int eventId)
             t->SizeTo(Found(1), Scaled(Found(1), kTopW, kTopH), 1.0f, -1, kEaseGate, 0.0f);
         }
         m_scene.EnableSpot(kGuid, kGateExit, false);
-        PostStepEvent(kEvtGateMoved, 1.0f);
+        PostEvent(kEvtGateMoved, 1.0f);
         return true;
     case kEvtGateMoved:
         return true;
@@ -379,7 +374,7 @@ bool cScene90::Gate::OnEvent(int eventId)
                 shade->Fade(0.0f, 1.0f, 4.0f, -1, 0, 0.0f, false);
             m_raised = 1;
         }
-        PostStepEvent(kEvtGateSwung, 4.0f);
+        PostEvent(kEvtGateSwung, 4.0f);
         return true;
     }
     case kEvtGateSwung:
@@ -396,7 +391,7 @@ bool cScene90::Gate::OnEvent(int eventId)
         m_scene.SetSceneBit(kBitGateOpen, true);
         OpenWings(0.5f);
         m_scene.EnableSpot(kGuid, kGateExit, false);
-        PostStepEvent(kEvtWingsOpened, 0.5f);
+        PostEvent(kEvtWingsOpened, 0.5f);
         return true;
     case kEvtWingsOpened:
         m_scene.EnableSpot(kGuid, kEntrance, false);
@@ -405,7 +400,7 @@ bool cScene90::Gate::OnEvent(int eventId)
     case kEvtGateExit: {
         const int toScene91 = SceneNumberToTravelEvent(91);
         if (!cEventQueue::Instance().IsPending(toScene91))
-            cEventQueue::Instance().Post(toScene91, nullptr, -1, 0.5f);
+            PostEvent(toScene91, 0.5f);
         return true;
     }
     case kEvtGateRemark:
@@ -543,7 +538,7 @@ void cScene90::Ventilator::PressInVain()
         if (cGUITransform* t = TransformOf(button))
             t->RotateAboutPivot(ToScenePoint(kButtonPivotX, kButtonPivotY), button->GetRotation(), kButtonAngle, 1.0f,
                                 -1, kEaseSwing, 0.0f);
-    PostStepEvent(kEvtRefresh, 1.0f);
+    PostEvent(kEvtRefresh, 1.0f);
     ShowPlateHint();
 }
 
