@@ -84,6 +84,7 @@ bool cChapterHOScreen::OnSceneEvent(int eventId, void* data, int param)
     case EVT_BACK:
         return true;
     default:
-        return false;
+        // The rest goes to the screen's handlers, and on to the actions and the framework.
+        return cHiddenObjectScene::OnSceneEvent(eventId, data, param);
     }
 }

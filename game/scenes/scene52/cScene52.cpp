@@ -95,25 +95,21 @@ const std::array<Vec2, 9>& JellyfishWater()
     return water;
 }
 
-cPlayerProfile* CurrentProfile()
-{
-    return cPlayerProfileDB::Instance().GetCurrentProfile();
-}
-
 } // namespace
 
-cScene52::cScene52() : m_rounds(kScene, {{kReward, kPieceCount, kPieceSet}})
+cScene52::cScene52() : cSceneCore(kScene), m_rounds(kScene, {{kReward, kPieceCount, kPieceSet}})
 {
-    m_ledger.CancelPrivateBlockOnLeave(kScene);
-    m_ledger.CancelOnLeave(kTutorialShow);
-    m_ledger.CancelOnLeave(EVT_TUTORIAL_CLICK);
+    SetFootstepSurface(kFootsteps);
+    Ledger().CancelPrivateBlockOnLeave(kScene);
+    CancelOnRelease(kTutorialShow);
+    CancelOnRelease(EVT_TUTORIAL_CLICK);
     // Only the scene's own effects stop calling back when it is left.
     for (cVFXBubble& bubble : m_bubbles)
-        m_ledger.OwnCallbacks(&bubble);
+        OwnCallbacks(&bubble);
     for (Jellyfish& jellyfish : m_jellyfish)
-        m_ledger.OwnCallbacks(&jellyfish);
+        OwnCallbacks(&jellyfish);
     for (cLoopingTexture& debris : m_debris)
-        m_ledger.OwnCallbacks(&debris);
+        OwnCallbacks(&debris);
 
     cTutorialController::sStep step;
     step.record = &m_tutorialStep;
@@ -123,7 +119,7 @@ cScene52::cScene52() : m_rounds(kScene, {{kReward, kPieceCount, kPieceSet}})
     step.groupArea = {true, -1.0f, -1.0f, -1.0f, -1.0f};
     step.hudArea = {true, -1.0f, -1.0f, -1.0f, -1.0f};
     step.completesOnClick = true;
-    m_tutorial.AddStep(step);
+    Tutorial().AddStep(step);
 }
 
 // Only the scene's own members go: the GUI manager and the sound engine may be gone.
@@ -363,17 +359,17 @@ void cScene52::Ripple(float t)
 
 void cScene52::Release()
 {
-    // Input a tutorial check still holds comes back; its show event goes with the ledger.
-    m_tutorial.OnLeave();
+    // Input a tutorial check still holds comes back; its show event goes with the visit.
+    EndRunningParts();
     m_textures.ReleaseAll();
     m_texts.Clear();
-    m_ledger.Leave();
+    LeaveVisit();
     if (cGUIManager* gui = cGUIManager::Instance())
         if (gui->FindGroup(kGroup))
             gui->RemoveGroup(kGroup);
-    if (cEventQueue::IsAlive())
-        cEventQueue::Instance().Post(EVT_FOOTSTEPS, nullptr, kFootsteps);
+    PostFootsteps();
     m_hiddenObjects.ClearAll();
+    ForgetVisitMembers();
 }
 
 // --- Events ---
@@ -383,56 +379,85 @@ void cScene52::OnEvent(int eventId, void* data, int param)
     if (IsKeyboardEvent(param))
         data = nullptr;
     else if (eventId == EVT_MOUSE_LEFT_UP)
-        m_tutorial.OnLeftRelease();
-    if (m_tutorial.HandleEvent(eventId, data, param))
+        Tutorial().OnLeftRelease();
+    if (Tutorial().HandleEvent(eventId, data, param))
         return;
+    if (eventId == EVT_HINT_REQUEST) {
+        OnHintRequest();
+        return;
+    }
+    Route(eventId, data, param);
+}
+
+void cScene52::OnHintRequest()
+{
+    const cPlayerProfile* profile = Profile();
+    // The chain's first step picks the object itself: it needs no sender.
+    if (profile && profile->hints > 0 && m_hiddenObjects.GetActiveCount() > 0)
+        HandleHintEvent(kHintChainStart, nullptr, -1);
+}
+
+void cScene52::OnSharedEvent(int eventId, void* data, int param)
+{
     switch (eventId) {
     case EVT_HO_OBJECT_DONE:
         OnObjectDone(data, param);
-        return;
-    case EVT_HINT_REQUEST: {
-        const cPlayerProfile* profile = CurrentProfile();
-        if (profile && profile->hints > 0 && m_hiddenObjects.GetActiveCount() > 0)
-            HandleHintEvent(kHintChainStart, data, param);
-        return;
-    }
+        break;
     case EVT_HO_OBJECT_CLICKED:
         FindPiece(data);
-        return;
+        break;
     case EVT_HO_ROUND_READY:
         ShowTaskBubble(param);
-        return;
-    case kRayIn:
-        FadeRay(param, 1.0f, kRayOut);
-        return;
-    case kRayOut:
-        FadeRay(param, 0.0f, kRayIn);
-        return;
+        break;
     default:
-        return;
+        break;
     }
+}
+
+void cScene52::OnStep(int k, void*, int param)
+{
+    switch (k) {
+    case kRayInStep:
+        FadeRay(param, 1.0f, kRayOutStep);
+        break;
+    case kRayOutStep:
+        FadeRay(param, 0.0f, kRayInStep);
+        break;
+    default:
+        break;
+    }
+}
+
+bool cScene52::IsViewOpen(int) const
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    return gui && gui->FindGroup(kGroup) && gui->IsGroupActive(kGroup);
+}
+
+const wchar_t* cScene52::LookUpText(const wchar_t* key)
+{
+    return key ? m_texts.Get(key) : nullptr;
 }
 
 void cScene52::StartRays()
 {
-    cEventQueue& queue = cEventQueue::Instance();
     for (int k = 0; k < kRayCount; ++k) {
         iGUIComponent* ray = Component(kRayFirst + k);
         const bool lit = randomInt(0, 100) > 49;
         if (ray)
             ray->SetAlpha(lit ? 1.0f : 0.0f);
-        queue.Post(lit ? kRayOut : kRayIn, nullptr, k, randomFloat(3.0f, 5.0f));
+        PostStep(lit ? kRayOutStep : kRayInStep, randomFloat(3.0f, 5.0f), k);
     }
 }
 
-void cScene52::FadeRay(int k, float to, int next)
+void cScene52::FadeRay(int k, float to, int nextStep)
 {
     if (k < 0 || k >= kRayCount)
         return;
     if (iGUIComponent* ray = Component(kRayFirst + k))
         if (cGUITransform* tween = ray->GetTransform())
             tween->Fade(-1.0f, to, kRayFade, -1, 0, 0.0f, false);
-    cEventQueue::Instance().Post(next, nullptr, k, randomFloat(2.0f, 6.0f));
+    PostStep(nextStep, randomFloat(2.0f, 6.0f), k);
 }
 
 void cScene52::FindPiece(void* data)

@@ -7,8 +7,7 @@
 #include "Engine/dev/vfx/cVFXBubble.h"
 #include "game/hud/hudRecords.h"
 #include "game/scenekit/cHORounds.h"
-#include "game/scenekit/cTutorialController.h"
-#include "game/scenekit/cVisitLedger.h"
+#include "game/scenekit/cSceneCore.h"
 #include "game/scenekit/sceneIds.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/scenes/scene52/cScene52Jellyfish.h"
@@ -24,15 +23,17 @@ class iGUIComponent;
 // one ends the round, which hands over the brass figurines that scene 1 takes. The water lives:
 // the sea floor, a sheen and a shine ripple, bubbles rise from seven sources, five jellyfish
 // roam and pulse, two debris layers drift and two light rays fade in and out. On a first visit
-// in the tutorial difficulty, tutorial step 6 shows over the round.
-class cScene52 : public cHOGameCartridge {
+// in the tutorial difficulty, tutorial step 6 shows over the round. The lists are the
+// cartridge's own; steps, tutorial and the visit are the scene core's.
+class cScene52 : public cHOGameCartridge, public cSceneCore {
 public:
     static constexpr int kScene = 52;
     static constexpr int kParentScene = 1;
     static constexpr int kGroup = SceneGroupId(kScene); // 172900
     // Private events: ray k (param) fades in or out.
-    static constexpr int kRayIn = ScenePrivateEvent(kScene, 0);  // 172000
-    static constexpr int kRayOut = ScenePrivateEvent(kScene, 1); // 172001
+    enum : int { kRayInStep = 0, kRayOutStep = 1 };
+    static constexpr int kRayIn = ScenePrivateEvent(kScene, kRayInStep);   // 172000
+    static constexpr int kRayOut = ScenePrivateEvent(kScene, kRayOutStep); // 172001
     static constexpr int kTutorialShow = 108061;
 
     // The brass figurines, the round's reward.
@@ -90,6 +91,14 @@ public:
     // Seconds of the clock that drives the ripple and the jellyfish.
     float GetClockTime() const { return m_clock.GetElapsed(); }
 
+protected:
+    void OnStep(int k, void* data, int param) override;
+    // No hint rows: the round's hint chain picks an object still hidden.
+    void OnHintRequest() override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
+    bool IsViewOpen(int view) const override;
+    const wchar_t* LookUpText(const wchar_t* key) override;
+
 private:
     cTexture* Texture(const wchar_t* file);
     iGUIComponent* Component(int id) const;
@@ -101,7 +110,7 @@ private:
     void FillTutorialStep();
 
     void StartRays();
-    void FadeRay(int k, float to, int next);
+    void FadeRay(int k, float to, int nextStep);
     void FindPiece(void* data);
     void ShowTaskBubble(int param);
     void OnObjectDone(void* data, int param);
@@ -111,8 +120,6 @@ private:
     cTextureGroup m_textures;
     cStringTable m_texts;
     cHORounds m_rounds;
-    cVisitLedger m_ledger;
-    cTutorialController m_tutorial;
     TutorialStepParams m_tutorialStep;
     cMeshGrid32 m_seaFloorGrid;
     cMeshGrid32 m_sheenGrid;

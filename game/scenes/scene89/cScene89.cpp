@@ -75,6 +75,19 @@ cScene89::cScene89()
 {
     SetFootstepSurface(12);
     OwnParticleSets(m_snowfall);
+    StopDialogueOnRelease(kFeyDialogueId);
+    // The video builder loads the dialogue's voice outside the scene's sound list.
+    UnloadSoundOnRelease(kFeyDialogueId);
+    ResetOnRelease(m_feyVideo);
+    ResetOnRelease(m_burnerLit);
+    ResetOnRelease(m_lastAnimated);
+    ResetOnRelease(m_freeCount);
+    ResetOnRelease(m_freeHead);
+    ResetOnRelease(m_freeClouds);
+    ResetOnRelease(m_sparkles);
+    for (cSceneBuilder** builder : {&m_tunnelBuilder, &m_mechanismBuilder, &m_shelterBuilder, &m_locationBuilder})
+        ResetOnRelease(*builder);
+    SetHints(HintRows());
     DefineCutRun();
 }
 
@@ -232,23 +245,6 @@ void cScene89::Update()
         return;
     m_flameRipple.UpdateLongWave();
     m_hazeRipple.UpdateLongWave();
-}
-
-void cScene89::Release()
-{
-    if (cNPCDialogs* dialogs = cNPCDialogs::IfExists())
-        dialogs->Stop(kFeyDialogueId);
-    cHandBuiltScene::Release();
-    // The video builder loaded the dialogue's voice outside the scene's sound list.
-    cSoundEngine::Instance().UnloadSound(kFeyDialogueId);
-    m_feyVideo = nullptr;
-    m_burnerLit = false;
-    m_lastAnimated = nullptr;
-    m_freeCount = 0;
-    m_freeHead = 0;
-    m_freeClouds.fill(nullptr);
-    m_sparkles.fill(cSparkleInfo {});
-    m_tunnelBuilder = m_mechanismBuilder = m_shelterBuilder = m_locationBuilder = nullptr;
 }
 
 // --- Events ---
@@ -463,65 +459,29 @@ void cScene89::OnSharedEvent(int eventId, void*, int)
         MechanismClosed();
 }
 
-void cScene89::OnHintRequest()
+std::vector<sHint> cScene89::HintRows()
 {
     const auto found = [this](int item) { return IsItemFound(item); };
     const auto used = [this](int item) { return IsItemUsed(item); };
-    const auto open = [&](int item) { return found(item) && !used(item); };
-    const bool shelterLeft = !found(kCompass) || open(kBagRingKey) || open(kGasBurner)
-        || (used(kBagRingKey) && !found(kNippers)) || (used(kGasBurner) && !found(kFish));
-    const bool mechanismLeft = open(kVane) || (used(kVane) && !found(kEnergyDisk));
-    if (IsViewOpen(kLocation)) {
-        if (shelterLeft) {
-            AnswerHintKeepWorld(-0.4653f, -0.2097f);
-            return;
-        }
-        if (open(kNippers)) {
-            AnswerHintKeepWorld(0.3781f, -0.2007f);
-            return;
-        }
-        if (mechanismLeft) {
-            AnswerHintKeepWorld(0.5165f, 0.0684f);
-            return;
-        }
-    }
-    if (IsViewOpen(kShelter)) {
-        if (!found(kCompass)) {
-            AnswerHintAtWorld(-0.2067f, -0.0398f);
-            return;
-        }
-        if (open(kBagRingKey)) {
-            AnswerHintAtWorld(-0.3375f, 0.3436f);
-            return;
-        }
-        if (open(kGasBurner)) {
-            AnswerHintAtWorld(0.1782f, 0.1947f);
-            return;
-        }
-        if (used(kBagRingKey) && !found(kNippers)) {
-            AnswerHintAtWorld(-0.3315f, 0.3481f);
-            return;
-        }
-        if (used(kGasBurner) && !found(kFish)) {
-            AnswerHintAtWorld(0.2007f, 0.1887f);
-            return;
-        }
-    }
-    if (IsViewOpen(kTunnel) && open(kNippers)) {
-        AnswerHintAtWorld(-0.0008f, 0.0985f);
-        return;
-    }
-    if (IsViewOpen(kMechanism)) {
-        if (open(kVane)) {
-            AnswerHintAtWorld(-0.1511f, 0.2624f);
-            return;
-        }
-        if (used(kVane) && !found(kEnergyDisk)) {
-            AnswerHintAtWorld(0.0308f, 0.0459f);
-            return;
-        }
-    }
-    AnswerNoHint();
+    const auto open = [=](int item) { return found(item) && !used(item); };
+    const auto shelterLeft = [=] {
+        return !found(kCompass) || open(kBagRingKey) || open(kGasBurner) || (used(kBagRingKey) && !found(kNippers))
+            || (used(kGasBurner) && !found(kFish));
+    };
+    return {
+        {kLocation, shelterLeft, sHintReply::Keep(-0.4653f, -0.2097f)},
+        {kLocation, [=] { return open(kNippers); }, sHintReply::Keep(0.3781f, -0.2007f)},
+        {kLocation, [=] { return open(kVane) || (used(kVane) && !found(kEnergyDisk)); },
+         sHintReply::Keep(0.5165f, 0.0684f)},
+        {kShelter, [=] { return !found(kCompass); }, sHintReply::World(-0.2067f, -0.0398f)},
+        {kShelter, [=] { return open(kBagRingKey); }, sHintReply::World(-0.3375f, 0.3436f)},
+        {kShelter, [=] { return open(kGasBurner); }, sHintReply::World(0.1782f, 0.1947f)},
+        {kShelter, [=] { return used(kBagRingKey) && !found(kNippers); }, sHintReply::World(-0.3315f, 0.3481f)},
+        {kShelter, [=] { return used(kGasBurner) && !found(kFish); }, sHintReply::World(0.2007f, 0.1887f)},
+        {kTunnel, [=] { return open(kNippers); }, sHintReply::World(-0.0008f, 0.0985f)},
+        {kMechanism, [=] { return open(kVane); }, sHintReply::World(-0.1511f, 0.2624f)},
+        {kMechanism, [=] { return used(kVane) && !found(kEnergyDisk); }, sHintReply::World(0.0308f, 0.0459f)},
+    };
 }
 
 // --- The sky ---

@@ -208,7 +208,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     // Progress p (0..1) already flown: a free cloud from the back of the queue starts part-way.
     void LaunchCloud(float p);
@@ -228,7 +227,6 @@ public:
 protected:
     void OnStep(int k, void* data, int param) override;
     bool OnItemUsed(int target, int item) override;
-    void OnHintRequest() override;
     void OnBack() override;
     void OnSharedEvent(int eventId, void* data, int param) override;
 
@@ -249,6 +247,7 @@ private:
         kSparkCount
     };
 
+    std::vector<sHint> HintRows();
     void BuildLocation();
     void BuildShelter();
     void BuildMechanism();

@@ -77,9 +77,10 @@ constexpr sCollectiblePiece kPieces[] = {
     {183, S::kBitPiece2, S::kEvtPiece2, "2_f.png"},
 };
 
-void PostStepEvent(int eventId, float delay)
+// A hint at a point of the scene file (logical pixels 128 to the right).
+sHintReply ScenePixel(int x, int y)
 {
-    cEventQueue::Instance().Post(eventId, nullptr, -1, delay);
+    return sHintReply::Pixel(x - 128, y);
 }
 
 Vec2 Scaled(Vec2 size, float w, float h)
@@ -103,6 +104,9 @@ cScene90::cScene90()
     SetSoundSet(ChapterSoundSet(kAmbience));
     SetFootstepSurface(kSurface);
     CancelRangeOnRelease(16000, kEvtLast);
+    ResetOnRelease(m_ventilator);
+    ResetOnRelease(m_wrench);
+    SetHints(HintRows());
 }
 
 void cScene90::Init()
@@ -133,13 +137,6 @@ void cScene90::Start()
     m_gate.Start();
     m_pieces.Show(*this);
     RefreshLocation();
-}
-
-void cScene90::Release()
-{
-    cDataDrivenScene::Release();
-    m_ventilator = nullptr;
-    m_wrench = nullptr;
 }
 
 bool cScene90::FragmentsAllUsed() const
@@ -192,7 +189,17 @@ void cScene90::RefreshLocation()
 
 // --- Events ---
 
-void cScene90::OnSceneEvent(int eventId, void* data, int param)
+void cScene90::OnBack()
+{
+    // Only the close-up in front closes.
+    for (cCloseUpObject* closeUp : {static_cast<cCloseUpObject*>(m_ventilator), static_cast<cCloseUpObject*>(m_wrench)})
+        if (closeUp && closeUp->IsOpen()) {
+            RefreshLocation();
+            closeUp->Close();
+        }
+}
+
+void cScene90::OnSharedEvent(int eventId, void* data, int param)
 {
     switch (eventId) {
     case kEvtOpenFan:
@@ -231,80 +238,36 @@ void cScene90::OnSceneEvent(int eventId, void* data, int param)
 
 // --- Hints ---
 
-void cScene90::ShowHint()
+std::vector<sHint> cScene90::HintRows()
 {
-    if (IsGroupActive(kFanGroup) && HintInFan())
-        return;
-    if (IsGroupActive(kWrenchGroup) && HintInWrench())
-        return;
-    if (IsGroupActive(kGuid) && HintAtLocation())
-        return;
-    AnswerNoHint();
-}
-
-bool cScene90::HintInFan()
-{
-    const bool plateUsed = IsItemUsed(kCircuitPlate);
-    const bool buttonUsed = IsItemUsed(kFanButton);
-    if (IsItemFound(kCircuitPlate) && !plateUsed) {
-        AnswerHintAtScenePixel(837, 464);
-        return true;
-    }
-    if (!buttonUsed) {
-        if (!HasItem(kFanButton))
-            return false;
-        AnswerHintAtScenePixel(870, 329);
-        return true;
-    }
-    if (!plateUsed)
-        return false;
-    if (!GetSceneBit(kBitFanStopped)) {
-        AnswerHintAtScenePixel(870, 329);
-        return true;
-    }
-    if (!IsItemFound(kLockFragment2)) {
-        AnswerHintAtScenePixel(652, 425);
-        return true;
-    }
-    return false;
-}
-
-bool cScene90::HintInWrench()
-{
-    if (!IsItemUsed(kEnergyDisk)) {
-        if (!HasItem(kEnergyDisk))
-            return false;
-        AnswerHintAtScenePixel(683, 341);
-        return true;
-    }
-    if (IsItemFound(kWrench))
-        return false;
-    AnswerHintAtScenePixel(702, 468);
-    return true;
-}
-
-bool cScene90::HintAtLocation()
-{
-    auto at = [this](int x, int y) {
-        AnswerHintAtScenePixel(x, y);
-        return true;
+    auto used = [this](int item) { return IsItemUsed(item); };
+    auto has = [this](int item) { return HasItem(item); };
+    auto found = [this](int item) { return IsItemFound(item); };
+    return {
+        {kFanGroup, [=] { return found(kCircuitPlate) && !used(kCircuitPlate); }, ScenePixel(837, 464)},
+        {kFanGroup, [=] { return !used(kFanButton) && has(kFanButton); }, ScenePixel(870, 329)},
+        {kFanGroup, [=, this] { return used(kFanButton) && used(kCircuitPlate) && !GetSceneBit(kBitFanStopped); },
+         ScenePixel(870, 329)},
+        {kFanGroup, [=] { return used(kFanButton) && used(kCircuitPlate) && !found(kLockFragment2); },
+         ScenePixel(652, 425)},
+        {kWrenchGroup, [=] { return !used(kEnergyDisk) && has(kEnergyDisk); }, ScenePixel(683, 341)},
+        {kWrenchGroup, [=] { return used(kEnergyDisk) && !found(kWrench); }, ScenePixel(702, 468)},
+        {kGuid, [=] { return !found(kVane); }, ScenePixel(470, 446)},
+        {kGuid, [=] { return has(kEnergyDisk) || (used(kEnergyDisk) && !found(kWrench)); }, ScenePixel(323, 181)},
+        {kGuid,
+         [=, this] {
+             return has(kCircuitPlate) || has(kFanButton)
+                 || (used(kFanButton) && used(kCircuitPlate)
+                     && (!GetSceneBit(kBitFanStopped) || !found(kLockFragment2)));
+         },
+         ScenePixel(923, 526)},
+        {kGuid,
+         [=, this] {
+             return !cScene95::IsSolved()
+                 && (FragmentsAllUsed() || has(kLockFragment1) || has(kLockFragment2) || has(kLockFragment3));
+         },
+         ScenePixel(kGatePointX, kGatePointY)},
     };
-    if (!IsItemFound(kVane))
-        return at(470, 446);
-    if (HasItem(kEnergyDisk) || (IsItemUsed(kEnergyDisk) && !IsItemFound(kWrench)))
-        return at(323, 181);
-    if (HasItem(kCircuitPlate))
-        return at(923, 526);
-    if (HasItem(kFanButton))
-        return at(923, 526);
-    if (IsItemUsed(kFanButton) && IsItemUsed(kCircuitPlate)
-        && (!GetSceneBit(kBitFanStopped) || !IsItemFound(kLockFragment2)))
-        return at(923, 526);
-    if (cScene95::IsSolved())
-        return false;
-    if (FragmentsAllUsed() || HasItem(kLockFragment1) || HasItem(kLockFragment2) || HasItem(kLockFragment3))
-        return at(kGatePointX, kGatePointY);
-    return false;
 }
 
 // --- The gate ---
@@ -382,7 +345,7 @@ bool cScene90::Gate::OnEvent(int eventId)
             t->SizeTo(Found(1), Scaled(Found(1), kTopW, kTopH), 1.0f, -1, kEaseGate, 0.0f);
         }
         m_scene.EnableSpot(kGuid, kGateExit, false);
-        PostStepEvent(kEvtGateMoved, 1.0f);
+        PostEvent(kEvtGateMoved, 1.0f);
         return true;
     case kEvtGateMoved:
         return true;
@@ -411,7 +374,7 @@ bool cScene90::Gate::OnEvent(int eventId)
                 shade->Fade(0.0f, 1.0f, 4.0f, -1, 0, 0.0f, false);
             m_raised = 1;
         }
-        PostStepEvent(kEvtGateSwung, 4.0f);
+        PostEvent(kEvtGateSwung, 4.0f);
         return true;
     }
     case kEvtGateSwung:
@@ -428,7 +391,7 @@ bool cScene90::Gate::OnEvent(int eventId)
         m_scene.SetSceneBit(kBitGateOpen, true);
         OpenWings(0.5f);
         m_scene.EnableSpot(kGuid, kGateExit, false);
-        PostStepEvent(kEvtWingsOpened, 0.5f);
+        PostEvent(kEvtWingsOpened, 0.5f);
         return true;
     case kEvtWingsOpened:
         m_scene.EnableSpot(kGuid, kEntrance, false);
@@ -437,7 +400,7 @@ bool cScene90::Gate::OnEvent(int eventId)
     case kEvtGateExit: {
         const int toScene91 = SceneNumberToTravelEvent(91);
         if (!cEventQueue::Instance().IsPending(toScene91))
-            cEventQueue::Instance().Post(toScene91, nullptr, -1, 0.5f);
+            PostEvent(toScene91, 0.5f);
         return true;
     }
     case kEvtGateRemark:
@@ -575,7 +538,7 @@ void cScene90::Ventilator::PressInVain()
         if (cGUITransform* t = TransformOf(button))
             t->RotateAboutPivot(ToScenePoint(kButtonPivotX, kButtonPivotY), button->GetRotation(), kButtonAngle, 1.0f,
                                 -1, kEaseSwing, 0.0f);
-    PostStepEvent(kEvtRefresh, 1.0f);
+    PostEvent(kEvtRefresh, 1.0f);
     ShowPlateHint();
 }
 
@@ -626,13 +589,6 @@ bool cScene90::Ventilator::OnCloseUpEvent(int eventId, void*, int)
         if (!owner->GetSceneBit(kBitDoubleTurnShown)) {
             owner->SetSceneBit(kBitDoubleTurnShown, true);
             Turn(2.0f, 0.995f, kEaseDoubleTurn);
-        }
-        break;
-    case EVT_BACK:
-        // Only the close-up in front closes; the other one sees the same back.
-        if (IsOpen()) {
-            owner->RefreshLocation();
-            Close();
         }
         break;
     default:
@@ -719,12 +675,6 @@ bool cScene90::Wrench::OnCloseUpEvent(int eventId, void*, int)
         break;
     case kEvtWrenchLook:
         owner->ShowComment(L"hint1");
-        break;
-    case EVT_BACK:
-        if (IsOpen()) {
-            owner->RefreshLocation();
-            Close();
-        }
         break;
     default:
         break;

@@ -192,10 +192,8 @@ public:
 
     void Init() override;
     void Start() override;
-    void Release() override;
 
     void RefreshLocation();
-    void ShowHint();
     // The location mode with scene 89 as the way back.
     static void SetBackTarget();
 
@@ -205,13 +203,11 @@ public:
 
 protected:
     void CreateObjects() override;
-    void OnHintRequest() override { ShowHint(); }
-    void OnSceneEvent(int eventId, void* data, int param) override;
+    void OnBack() override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
-    bool HintInFan();
-    bool HintInWrench();
-    bool HintAtLocation();
+    std::vector<sHint> HintRows();
     bool FragmentsAllUsed() const;
 
     Ventilator* m_ventilator = nullptr;

@@ -111,6 +111,8 @@ cScene91::cScene91() : cDataDrivenScene(kScene, kGuid, kParentScene, "data/CE/Sc
     SetSoundSet(LocationSoundSet());
     CancelRangeOnRelease(16000, kLastObjectEvent);
     OwnParticleSets(m_snow);
+    ResetOnRelease(m_talk);
+    ResetOnRelease(m_watched);
 }
 
 sSceneSoundSet cScene91::LocationSoundSet()
@@ -193,10 +195,10 @@ void cScene91::Update()
 
 void cScene91::Release()
 {
+    // The kit cannot: the black cover goes before the groups, the footsteps depend on how the
+    // player left, and the talk's group is not the scene file's.
     RemoveBlackCover(kBlackGroup);
     SetFootstepSurface(m_leftByBack ? kFootsteps : -1);
-    m_talk = nullptr;
-    m_watched = nullptr;
     cDataDrivenScene::Release();
     if (cGUIManager* gui = cGUIManager::Instance())
         if (gui->FindGroup(kTalkGroup))
@@ -205,7 +207,7 @@ void cScene91::Release()
 
 // --- Events ---
 
-void cScene91::OnSceneEvent(int eventId, void* data, int param)
+void cScene91::OnSharedEvent(int eventId, void* data, int param)
 {
     switch (eventId) {
     case kOpenTalk:

@@ -112,8 +112,9 @@ public:
 
 protected:
     void CreateObjects() override;
+    // No hint rows: the socket is pointed at whatever is in front, and rows ask for an open view.
     void OnHintRequest() override { ShowHint(); }
-    void OnSceneEvent(int eventId, void* data, int param) override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     void InitFloatingParticles(int firstWindowId);

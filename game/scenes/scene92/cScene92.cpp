@@ -29,16 +29,21 @@ constexpr Vec2 kGreenSparkle{-0.2984f, -0.0865f};
 constexpr Vec2 kRedHint{-0.5916f, 0.4368f};
 constexpr Vec2 kGreenHint{-0.3f, -0.0865f};
 
-void Post(int eventId, int param = -1, void* data = nullptr)
-{
-    cEventQueue::Instance().Post(eventId, data, param, 0.0f);
-}
 
 } // namespace
 
 cScene92::cScene92() : cHandBuiltScene(92, L"data/CE/scene92/")
 {
     SetFootstepSurface(kFootsteps);
+    ResetOnRelease(m_selA);
+    ResetOnRelease(m_selB);
+    ResetOnRelease(m_board);
+    ResetOnRelease(m_start);
+    ResetOnRelease(m_index);
+    ResetOnRelease(m_lastTweened);
+    ResetOnRelease(m_tilesEnabled);
+    ResetOnRelease(m_resetRunning);
+    ResetOnRelease(m_messageBusy);
     DefinePuzzle();
 }
 
@@ -104,7 +109,7 @@ void cScene92::Start()
     ShowSceneGroup(kBoard);
     PostBackTarget(GetPrivateEvent(kExit));
     PostNormalMode();
-    Post(EVT_SCENE_STATE_CHANGED, kParentScene);
+    PostEvent(EVT_SCENE_STATE_CHANGED, 0.0f, kParentScene);
     PostStep(kDisableTiles);
     m_resetRunning = false;
     m_solvedByPlay = false;
@@ -128,16 +133,8 @@ void cScene92::Start()
 
 void cScene92::Release()
 {
+    // The kit only resets members: scene 81 hears through its writer that the player comes back.
     cScene81::SetBackFromPuzzle();
-    m_selA = {};
-    m_selB = {};
-    m_board = {};
-    m_start = {};
-    m_index = {};
-    m_lastTweened = nullptr;
-    m_tilesEnabled = false;
-    m_resetRunning = false;
-    m_messageBusy = false;
     cHandBuiltScene::Release();
 }
 
@@ -153,12 +150,12 @@ bool cScene92::OnItemUsed(int target, int item)
 
 void cScene92::OnHintRequest()
 {
-    if (IsItemFound(kRedTile) && !IsItemUsed(kRedTile))
-        PostHintTarget(EVT_HINT_SHOW_POS, kRedHint.x, kRedHint.y);
-    else if (IsItemFound(kGreenTile) && !IsItemUsed(kGreenTile))
-        PostHintTarget(EVT_HINT_SHOW_POS, kGreenHint.x, kGreenHint.y);
+    if (HasItem(kRedTile))
+        AnswerHintAtWorld(kRedHint.x, kRedHint.y);
+    else if (HasItem(kGreenTile))
+        AnswerHintAtWorld(kGreenHint.x, kGreenHint.y);
     else
-        Post(EVT_HINT_NONE_REDIRECT, kParentScene);
+        AnswerNoHintFromCloseUp(kParentScene);
 }
 
 void cScene92::OnSharedEvent(int eventId, void*, int)
@@ -293,7 +290,7 @@ void cScene92::SetParentInterest(bool on)
     if (!Profile())
         return;
     SetSceneMapMark(kParentScene, kParentMapInterest, on);
-    Post(EVT_SCENE_STATE_CHANGED);
+    PostEvent(EVT_SCENE_STATE_CHANGED);
 }
 
 void cScene92::Drop(int item)

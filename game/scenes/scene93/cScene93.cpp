@@ -75,11 +75,6 @@ constexpr sArrow kArrows[] = {
 // The order in which the glows follow the pointer.
 constexpr int kGlowOrder[] = {S::kArrowLeft, S::kArrowRight, S::kArrowUp, S::kArrowDown};
 
-void Post(int id, void* data = nullptr, int param = -1, float delay = 0.0f)
-{
-    cEventQueue::Instance().Post(id, data, param, delay);
-}
-
 void StopTweens(iGUIComponent* c)
 {
     if (cGUITransform* t = c ? c->GetTransformIfMade() : nullptr)
@@ -117,6 +112,9 @@ cScene93::cScene93() : cDataDrivenScene(kScene, kGuid, kParentScene, "data/CE/Sc
     CancelRangeOnRelease(16000, 16013);
     // A player who leaves in the half second before the way back is not sent there later.
     CancelOnRelease(kGotoScene85);
+    ResetOnRelease(m_inputReady);
+    ResetOnRelease(m_moving);
+    ResetOnRelease(m_resetWaiting);
     DefinePuzzle();
 }
 
@@ -159,9 +157,9 @@ void cScene93::Start()
     ChapterSoundSet(kAmbience).Play();
     if (cGUIManager* gui = cGUIManager::Instance())
         gui->ShowGroup(kGuid, false, false);
-    Post(EVT_SET_BACK_TARGET, nullptr, kGotoScene85);
+    PostEvent(EVT_SET_BACK_TARGET, 0.0f, kGotoScene85);
     iFrameworkScene::Start();
-    Post(EVT_SCENE_STATE_CHANGED, nullptr, kParentScene);
+    PostEvent(EVT_SCENE_STATE_CHANGED, 0.0f, kParentScene);
 
     m_inputReady = false;
     m_moving = false;
@@ -185,7 +183,7 @@ void cScene93::Start()
         PlaceAtScenePixel(Part(kShipB), kShipBDockedX, kShipsDockedY);
         PlaceAtScenePixel(Part(kShipA), kShipADockedX, kShipsDockedY);
         if (GetSceneBit(kBitFramesTaken))
-            Post(kGotoScene85, nullptr, -1, kLeaveDelay);
+            PostEvent(kGotoScene85, kLeaveDelay);
     }
     Actions::ActionList::Instance().AutoStart();
     RefreshView();
@@ -197,14 +195,6 @@ void cScene93::Update()
     UpdateGlows();
 }
 
-void cScene93::Release()
-{
-    m_inputReady = false;
-    m_moving = false;
-    m_resetWaiting = false;
-    cDataDrivenScene::Release();
-}
-
 // --- Events ---
 
 void cScene93::OnEvent(int eventId, void* data, int param)
@@ -213,6 +203,7 @@ void cScene93::OnEvent(int eventId, void* data, int param)
     const bool cut = eventId == EVT_PUZZLE_SKIPPED || eventId == EVT_PUZZLE_RESET;
     if (!IsKeyboardEvent(param) && cut && !PuzzleLifecycle().Admit(eventId))
         return;
+    // The scene's own events end here: neither the actions nor the objects hear them.
     if (!IsKeyboardEvent(param) && HandleOwnEvent(eventId, data, param))
         return;
     cDataDrivenScene::OnEvent(eventId, data, param);
@@ -220,6 +211,10 @@ void cScene93::OnEvent(int eventId, void* data, int param)
 
 bool cScene93::HandleOwnEvent(int eventId, void*, int param)
 {
+    if (eventId == EVT_BACK) {
+        OnBack();
+        return true;
+    }
     switch (eventId) {
     case kEvtSolution:
         Solve();
@@ -247,7 +242,7 @@ bool cScene93::HandleOwnEvent(int eventId, void*, int param)
         m_moving = seconds > 0.0f;
         if (m_moving)
             PuzzleLifecycle().Begin(m_moveRun);
-        Post(kEvtMoveDone, nullptr, param, seconds);
+        PostEvent(kEvtMoveDone, seconds, param);
         return true;
     }
     case kEvtMoveDone:
@@ -262,9 +257,6 @@ bool cScene93::HandleOwnEvent(int eventId, void*, int param)
     case kEvtFlashPart:
         FlashMissingPart(param);
         return true;
-    case EVT_BACK:
-        Post(kGotoScene85, nullptr, -1, kLeaveDelay);
-        return true;
     case EVT_PUZZLE_SKIPPED:
         Skip();
         return true;
@@ -277,6 +269,11 @@ bool cScene93::HandleOwnEvent(int eventId, void*, int param)
 }
 
 // --- Modes ---
+
+void cScene93::OnBack()
+{
+    PostEvent(kGotoScene85, kLeaveDelay);
+}
 
 void cScene93::SetBackTarget()
 {
@@ -380,7 +377,7 @@ void cScene93::FitPart()
         if (!sound.IsSfxPlaying(kSoundNothingHeld))
             sound.PlaySfx(kSoundNothingHeld, 1.0f, 0.0f, 0.0f, 0, false);
         ShowComment(L"hint0");
-        Post(kEvtFlashPart, nullptr, -1);
+        PostEvent(kEvtFlashPart);
         return;
     }
     if (held != kPart1 && held != kPart2)
@@ -426,7 +423,7 @@ void cScene93::FlashMissingPart(int param)
                 c->SetVisible(true);
             FadeComponent(c, 0.0f, 1.0f, kFlashSeconds, -1, kFlashEasing);
         }
-        Post(kEvtFlashPart, nullptr, 0, kFlashRepeat);
+        PostEvent(kEvtFlashPart, kFlashRepeat, 0);
         return;
     }
     case 0: {
@@ -441,7 +438,7 @@ void cScene93::FlashMissingPart(int param)
             return;
         for (int id : flashing)
             FadeComponent(Part(id), 0.0f, 1.0f, kFlashSeconds, -1, kFlashEasing);
-        Post(kEvtFlashPart, nullptr, 1, kFlashRepeat);
+        PostEvent(kEvtFlashPart, kFlashRepeat, 1);
         return;
     }
     case 1:
@@ -580,7 +577,7 @@ void cScene93::PressArrow(int arrow, int direction)
     iGUIComponent* c = Part(arrow);
     StopTweens(c);
     FadeComponent(c, 1.0f, 0.0f, kArrowFlashSeconds, -1, kArrowFlashEasing);
-    Post(kEvtMove, nullptr, direction);
+    PostEvent(kEvtMove, 0.0f, direction);
 }
 
 void cScene93::AfterMove()
@@ -594,7 +591,7 @@ void cScene93::AfterMove()
     }
     UpdateDockMarks(true, true);
     if (IsSolved())
-        Post(kEvtSolution);
+        PostEvent(kEvtSolution);
     else
         m_inputReady = true;
 }
@@ -627,7 +624,7 @@ void cScene93::Skip()
     iGUIComponent* shipA = Part(kShipA);
     StopTweens(shipB);
     StopTweens(shipA);
-    Post(kEvtSolution);
+    PostEvent(kEvtSolution);
     for (auto [ship, x] : {std::pair{shipB, kShipBDockedX}, std::pair{shipA, kShipADockedX}}) {
         if (!ship)
             continue;
@@ -707,5 +704,5 @@ void cScene93::OnHintRequest()
             return;
         }
     }
-    Post(EVT_HINT_NONE_REDIRECT, nullptr, kParentScene);
+    AnswerNoHintFromCloseUp(kParentScene);
 }

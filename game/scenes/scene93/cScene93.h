@@ -124,7 +124,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
     // The scene's own events end here; the rest go on to the actions and the framework.
     void OnEvent(int eventId, void* data, int param) override;
 
@@ -149,7 +148,9 @@ public:
     sCell ShipB() const { return {m_shipBColumn, m_shipBRow}; }
 
 protected:
+    // No hint rows: with nothing left here the search starts from scene 85, which rows cannot say.
     void OnHintRequest() override;
+    void OnBack() override;
 
 private:
     bool HandleOwnEvent(int eventId, void* data, int param);

@@ -9,6 +9,7 @@
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "game/framework/actions/ActionList.h"
 #include "game/scenekit/cPuzzleMode.h"
+#include "game/scenekit/puzzleModeOff.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
 #include "game/state/cSceneRecord.h"
@@ -72,11 +73,6 @@ Vec2 PixelOffset(const sOffset& o)
     return {unit.x * static_cast<float>(o.x) / kScale, unit.y * static_cast<float>(o.y) / kScale};
 }
 
-void Post(int id, void* data = nullptr, int param = -1, float delay = 0.0f)
-{
-    cEventQueue::Instance().Post(id, data, param, delay);
-}
-
 void StopTweens(iGUIComponent* c)
 {
     if (cGUITransform* t = c ? c->GetTransformIfMade() : nullptr)
@@ -93,6 +89,9 @@ cScene94::cScene94()
     CancelRangeOnRelease(16000, 16019);
     // A player who leaves in the half second before the way back is not sent there later.
     CancelOnRelease(kGotoScene89);
+    ResetOnRelease(m_openingRunning);
+    ResetOnRelease(m_wheelTurning);
+    ResetOnRelease(m_chainSound);
     DefinePuzzle();
 }
 
@@ -141,9 +140,9 @@ void cScene94::Start()
     cGUIManager* gui = cGUIManager::Instance();
     if (gui)
         gui->ShowGroup(kGuid, false, false);
-    Post(EVT_SET_BACK_TARGET, nullptr, kGotoScene89);
+    PostEvent(EVT_SET_BACK_TARGET, 0.0f, kGotoScene89);
     iFrameworkScene::Start();
-    Post(EVT_SCENE_STATE_CHANGED, nullptr, kParentScene);
+    PostEvent(EVT_SCENE_STATE_CHANGED, 0.0f, kParentScene);
 
     m_openingRunning = false;
     m_wheelTurning = false;
@@ -160,15 +159,14 @@ void cScene94::Start()
         // cScene90::SetBackTarget: the location's way back to scene 89.
         PostLocationMode(kGotoScene89);
         HideEndCells();
-        Post(kGotoScene89, nullptr, -1, kLeaveDelay);
+        PostEvent(kGotoScene89, kLeaveDelay);
     } else {
         EnterPuzzleMode(L"help0", true);
-        Post(EVT_SKIP_DISABLE);
-        Post(EVT_PUZZLE_MODE_OFF);
+        PostPuzzleModeOff();
         SetEndCellsShown(true, 1.0f);
         cEventQueue::Instance().CancelPending(kEvtBlink);
         // The opening again, every step at once.
-        Post(kEvtOpening, nullptr, 0);
+        PostEvent(kEvtOpening, 0.0f, 0);
     }
     Actions::ActionList::Instance().AutoStart();
     RefreshView();
@@ -194,9 +192,8 @@ void cScene94::Update()
 
 void cScene94::Release()
 {
-    m_openingRunning = false;
-    m_wheelTurning = false;
-    m_chainSound = false;
+    // The kit resets members but calls nothing: the board's links let go of the group's windows
+    // before it goes.
     m_board.FreeLinks();
     cDataDrivenScene::Release();
 }
@@ -209,6 +206,7 @@ void cScene94::OnEvent(int eventId, void* data, int param)
     const bool cut = eventId == EVT_PUZZLE_SKIPPED || eventId == EVT_PUZZLE_RESET;
     if (!IsKeyboardEvent(param) && cut && !PuzzleLifecycle().Admit(eventId))
         return;
+    // The scene's own events end here: neither the actions nor the objects hear them.
     if (!IsKeyboardEvent(param) && HandleOwnEvent(eventId, data, param))
         return;
     cDataDrivenScene::OnEvent(eventId, data, param);
@@ -216,6 +214,10 @@ void cScene94::OnEvent(int eventId, void* data, int param)
 
 bool cScene94::HandleOwnEvent(int eventId, void* data, int param)
 {
+    if (eventId == EVT_BACK) {
+        OnBack();
+        return true;
+    }
     switch (eventId) {
     case kEvtTurn:
         Turn(param);
@@ -254,9 +256,6 @@ bool cScene94::HandleOwnEvent(int eventId, void* data, int param)
         if (m_chainSound)
             RestartSound(kSoundChain);
         return true;
-    case EVT_BACK:
-        Post(kGotoScene89, nullptr, -1, kLeaveDelay);
-        return true;
     case EVT_PUZZLE_SKIPPED:
         Skip();
         return true;
@@ -269,6 +268,11 @@ bool cScene94::HandleOwnEvent(int eventId, void* data, int param)
 }
 
 // --- Modes ---
+
+void cScene94::OnBack()
+{
+    PostEvent(kGotoScene89, kLeaveDelay);
+}
 
 void cScene94::EnterPuzzleMode(const wchar_t* key, bool showReset) { PostPuzzleMode(key, showReset, kGotoScene89); }
 
@@ -365,7 +369,7 @@ void cScene94::Turn(int number)
         return;
     RestartSound(kSoundTurn);
     PuzzleLifecycle().Begin(m_turnRun);
-    Post(kEvtTurnDone, cell, number, kTurnDelay);
+    PostEvent(kEvtTurnDone, kTurnDelay, number, cell);
 }
 
 void cScene94::EndTurn(HexCell* cell)
@@ -379,7 +383,7 @@ void cScene94::EndTurn(HexCell* cell)
     m_board.SaveRotations();
     if (m_board.CheckSolution()) {
         m_board.DisableCells();
-        Post(kEvtSolution);
+        PostEvent(kEvtSolution);
     }
 }
 
@@ -400,7 +404,7 @@ void cScene94::Skip()
     const std::wstring layout = HexBoard::kSolvedLayout;
     m_board.ApplyRotations(&layout);
     m_board.CheckSolution();
-    Post(kEvtSolution);
+    PostEvent(kEvtSolution);
 }
 
 // --- The solution and the opening ---
@@ -415,8 +419,7 @@ void cScene94::Solve()
     PuzzleLifecycle().Done(m_turnRun);
     RestartSound(kSoundSolved);
     SetSceneBit(kBitSolved, true);
-    Post(EVT_SKIP_DISABLE);
-    Post(EVT_PUZZLE_MODE_OFF);
+    PostPuzzleModeOff();
     cEventQueue& queue = cEventQueue::Instance();
     queue.CancelPending(kEvtPulse);
     // The end cells' glows go; so does their blinking.
@@ -431,7 +434,7 @@ void cScene94::Solve()
         else
             FadeComponent(glow, -1.0f, 0.0f, kGlowOutSeconds);
     }
-    Post(kEvtOpening, nullptr, -1);
+    PostEvent(kEvtOpening);
     RefreshView();
 }
 
@@ -463,8 +466,8 @@ void cScene94::OpeningStep(int eventId, int param)
             wheel->SetVisible(true);
             FadeComponent(wheel, 0.0f, 1.0f, t(0.25f));
         }
-        Post(kEvtOpeningFade, nullptr, param, t(0.25f));
-        Post(kEvtOpeningDoors, nullptr, param, t(0.25f));
+        PostEvent(kEvtOpeningFade, t(0.25f), param);
+        PostEvent(kEvtOpeningDoors, t(0.25f), param);
         return;
     case kEvtOpeningDoors:
         MoveParts({kDoorLeftTop, kDoorLeftBottom, kDoorRightTop, kDoorRightBottom}, 1, t(0.25f), kSlideEasing);
@@ -480,17 +483,17 @@ void cScene94::OpeningStep(int eventId, int param)
                 FadeComponent(c, 1.0f, 0.0f, t(0.25f));
             }
         }
-        Post(kEvtOpeningDrop, nullptr, param, t(0.25f));
+        PostEvent(kEvtOpeningDrop, t(0.25f), param);
         return;
     case kEvtOpeningDrop:
         MoveParts({kWheel, kDiskOnTray, kTray, kArm, kLowerArm}, 1, t(0.5f), kDropEasing);
-        Post(kEvtOpeningSlide, nullptr, param, t(0.5f));
+        PostEvent(kEvtOpeningSlide, t(0.5f), param);
         return;
     case kEvtOpeningSlide:
         m_wheelTurning = true;
         m_wheelTimer.Reset();
         MoveParts({kWheel, kDiskOnTray, kTray, kArm, kLowerArm}, 2, t(1.0f), kSlideEasing);
-        Post(kEvtOpeningSettle, nullptr, param, t(1.0f));
+        PostEvent(kEvtOpeningSettle, t(1.0f), param);
         return;
     case kEvtOpeningSettle:
         m_wheelTurning = false;
@@ -498,7 +501,7 @@ void cScene94::OpeningStep(int eventId, int param)
         if (iGUIComponent* wheel = Part(kWheel))
             wheel->SetRotation(kWheelTurn);
         MoveParts({kWheel, kDiskOnTray, kTray, kArm, kLowerArm}, 3, t(0.25f), kDropEasing);
-        Post(kEvtOpeningDone, nullptr, param, t(0.25f));
+        PostEvent(kEvtOpeningDone, t(0.25f), param);
         return;
     default:
         return;
@@ -533,7 +536,7 @@ void cScene94::Pulse(int id)
     if (!c)
         return;
     FadeComponent(c, 0.5f, 1.0f, kPulseSeconds, -1, kPulseEasing);
-    Post(kEvtPulse, nullptr, id, kPulseSeconds);
+    PostEvent(kEvtPulse, kPulseSeconds, id);
 }
 
 void cScene94::Blink(iGUIComponent* glow, int param)
@@ -546,10 +549,10 @@ void cScene94::Blink(iGUIComponent* glow, int param)
         return;
     if (param == 1) {
         glow->SetAlpha(kBlinkAlpha);
-        Post(kEvtBlink, glow, 0, kBlinkOnSeconds);
+        PostEvent(kEvtBlink, kBlinkOnSeconds, 0, glow);
     } else if (param == 0) {
         glow->SetAlpha(0.0f);
-        Post(kEvtBlink, glow, 1, kBlinkOffSeconds);
+        PostEvent(kEvtBlink, kBlinkOffSeconds, 1, glow);
     }
 }
 
@@ -558,7 +561,7 @@ void cScene94::Blink(iGUIComponent* glow, int param)
 void cScene94::ShowHint()
 {
     if (!GetSceneBit(kBitSolved) || GetSceneBit(kBitDiskTaken)) {
-        Post(EVT_HINT_NONE_REDIRECT, nullptr, kParentScene);
+        AnswerNoHintFromCloseUp(kParentScene);
         return;
     }
     AnswerHintAtScenePixel(kDiskX, kDiskY);

@@ -100,7 +100,9 @@ public:
     bool IsOpeningRunning() const { return m_openingRunning; }
 
 protected:
+    // No hint rows: the board's state is hinted from scene 89, and only the disk is pointed at.
     void OnHintRequest() override { ShowHint(); }
+    void OnBack() override;
 
 private:
     bool HandleOwnEvent(int eventId, void* data, int param);

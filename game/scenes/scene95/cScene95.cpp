@@ -30,11 +30,6 @@ int GotoParent()
     return SceneNumberToTravelEvent(cScene95::kParentScene);
 }
 
-void Post(int eventId, int param = -1, float delay = 0.0f, void* data = nullptr)
-{
-    cEventQueue::Instance().Post(eventId, data, param, delay);
-}
-
 void SetParentInterest(bool on)
 {
     SetSceneMapMark(cScene95::kParentScene, cScene95::kParentMapInterest, on);
@@ -52,6 +47,18 @@ cScene95::cScene95() : cDataDrivenScene(kScene, kGuid, kParentScene, "data/CE/Sc
     CancelRangeOnRelease(16000, 16021);
     // A way back still counting down would pull the player out of the next scene.
     CancelOnRelease(SceneNumberToTravelEvent(kParentScene));
+    // Turns still counted and the windows of the visit are forgotten when it ends.
+    ResetOnRelease(s_turnsInProgress);
+    for (Wheel& w : m_wheels) {
+        ResetOnRelease(w.turning);
+        for (iGUIComponent*& marker : w.markers)
+            ResetOnRelease(marker);
+    }
+    for (Piece& p : m_pieces)
+        for (iGUIComponent** c : {&p.main, &p.second, &p.highlight, &p.third, &p.cap, &p.glow})
+            ResetOnRelease(*c);
+    for (Link& l : m_links)
+        ResetOnRelease(l.component);
     DefinePuzzle();
 }
 
@@ -115,7 +122,7 @@ void cScene95::Start()
                 p.main->SetEnabled(false);
         EvaluateLinks(0.0f, true, true);
         if (!cEventQueue::Instance().IsPending(GotoParent()))
-            Post(GotoParent(), -1, kSolvedEntryDelay);
+            PostEvent(GotoParent(), kSolvedEntryDelay);
     }
     RefreshBoard();
 }
@@ -130,18 +137,6 @@ void cScene95::Update()
     for (int w = 0; w < 2; ++w)
         if (m_wheels[static_cast<std::size_t>(w)].turning)
             FollowMarkers(w, false);
-}
-
-void cScene95::Release()
-{
-    StopTurns();
-    cDataDrivenScene::Release();
-    for (Piece& p : m_pieces)
-        p.main = p.second = p.highlight = p.third = p.cap = p.glow = nullptr;
-    for (Wheel& w : m_wheels)
-        w.markers.fill(nullptr);
-    for (Link& l : m_links)
-        l.component = nullptr;
 }
 
 // --- HUD protocol ---
@@ -175,7 +170,7 @@ const cScene95::sFragment* cScene95::FragmentOf(int item) const
 void cScene95::OnHintRequest()
 {
     if (AllFragmentsPlaced()) {
-        Post(EVT_HINT_NONE_REDIRECT, kParentScene);
+        AnswerNoHintFromCloseUp(kParentScene);
         return;
     }
     for (const sFragment& f : kFragments)
@@ -183,7 +178,7 @@ void cScene95::OnHintRequest()
             AnswerHintAtScenePixel(f.x, f.y);
             return;
         }
-    Post(EVT_HINT_NONE_REDIRECT, kParentScene);
+    AnswerNoHintFromCloseUp(kParentScene);
 }
 
 // --- The board's look ---
@@ -256,43 +251,37 @@ void cScene95::RefreshBoard()
 
 // --- Events ---
 
-void cScene95::OnSceneEvent(int eventId, void* data, int param)
-{
-    if (!HandleEvent(eventId, data, param))
-        cDataDrivenScene::OnSceneEvent(eventId, data, param);
-}
-
-bool cScene95::HandleEvent(int eventId, void* data, int param)
+void cScene95::OnSharedEvent(int eventId, void*, int param)
 {
     switch (eventId) {
-    case kPieceClick: OnPieceClick(param); return true;
-    case kPieceTurnEnd: OnPieceTurnEnd(param); return true;
-    case kCentreClick: OnCentreClick(param); return true;
-    case kWheelTurnEnd: OnWheelTurnEnd(param); return true;
-    case kBoardClick: OnBoardClick(); return true;
-    case kReminder: OnReminder(); return true;
+    case kPieceClick: OnPieceClick(param); break;
+    case kPieceTurnEnd: OnPieceTurnEnd(param); break;
+    case kCentreClick: OnCentreClick(param); break;
+    case kWheelTurnEnd: OnWheelTurnEnd(param); break;
+    case kBoardClick: OnBoardClick(); break;
+    case kReminder: OnReminder(); break;
     case kReminderAgain:
         FlashMissing();
-        Post(kReminderEnd, -1, kFlashTime);
-        return true;
+        PostEvent(kReminderEnd, kFlashTime);
+        break;
     case kReminderEnd:
         for (const sFragment& f : kFragments)
             ShowPiece(GetPiece(f.piece), IsItemUsed(f.item));
-        Post(kReminderDone);
-        return true;
+        PostEvent(kReminderDone);
+        break;
     case kReminderDone:
         EnableSpot(kGuid, kBoardArea, true);
         m_state = kIdle;
-        return true;
-    case kPlace: OnPlace(param); return true;
-    case kPlaced: OnPlaced(); return true;
+        break;
+    case kPlace: OnPlace(param); break;
+    case kPlaced: OnPlaced(); break;
     case EVT_PUZZLE_RESET:
         m_state = kResetting;
         PuzzleLifecycle().Begin(m_resetRun);
-        Post(kResetFadeOut);
-        return true;
-    case kResetFadeOut: OnReset(); return true;
-    case kResetFadeIn: OnResetFadeIn(); return true;
+        PostEvent(kResetFadeOut);
+        break;
+    case kResetFadeOut: OnReset(); break;
+    case kResetFadeIn: OnResetFadeIn(); break;
     case kResetDone:
         PuzzleLifecycle().Done(m_resetRun);
         for (Piece& p : m_pieces)
@@ -300,23 +289,21 @@ bool cScene95::HandleEvent(int eventId, void* data, int param)
                 p.main->SetEnabled(true);
         EnableSpot(kGuid, kResetLock, true);
         m_state = kIdle;
-        return true;
+        break;
     case EVT_PUZZLE_SKIPPED:
         m_state = kSkipping;
-        Post(kSkipFadeOut);
-        return true;
-    case kSkipFadeOut: OnSkipFadeOut(); return true;
-    case kSkipFadeIn: OnSkipFadeIn(); return true;
+        PostEvent(kSkipFadeOut);
+        break;
+    case kSkipFadeOut: OnSkipFadeOut(); break;
+    case kSkipFadeIn: OnSkipFadeIn(); break;
     case kSkipDone:
-        Post(kSolved, -1, kBackDelay);
+        PostEvent(kSolved, kBackDelay);
         m_state = kIdle;
-        return true;
-    case kSolved: OnSolvedStep(); return true;
-    case kShimmer: Shimmer(param); return true;
+        break;
+    case kSolved: OnSolvedStep(); break;
+    case kShimmer: Shimmer(param); break;
     default: break;
     }
-    (void)data;
-    return false;
 }
 
 void cScene95::OnBoardClick()
@@ -326,14 +313,14 @@ void cScene95::OnBoardClick()
         if (!FragmentOf(held))
             return;
         RestartSound(kSoundPlaced);
-        Post(EVT_USE_HELD_ITEM);
-        Post(kPlace, held);
+        PostEvent(EVT_USE_HELD_ITEM);
+        PostEvent(kPlace, 0.0f, held);
         return;
     }
     if (AllFragmentsPlaced())
         return;
     RestartSound(kSoundNeedFragment);
-    Post(kReminder);
+    PostEvent(kReminder);
 }
 
 void cScene95::OnReminder()
@@ -343,7 +330,7 @@ void cScene95::OnReminder()
     m_state = kReminding;
     EnableSpot(kGuid, kBoardArea, false);
     FlashMissing();
-    Post(kReminderAgain, -1, kFlashTime);
+    PostEvent(kReminderAgain, kFlashTime);
     ShowComment(L"ihint_need_fragment");
 }
 
@@ -364,7 +351,7 @@ void cScene95::OnPlace(int item)
     for (iGUIComponent* c : {p.main, p.second, p.highlight, p.third})
         if (c)
             c->GetTransform()->RotateBy(-kPi / 6.0f, kPlaceTime, -1, kEasingSwing, 0.0f);
-    Post(kPlaced, item, kPlaceTime);
+    PostEvent(kPlaced, kPlaceTime, item);
 }
 
 void cScene95::OnPlaced()
@@ -415,7 +402,7 @@ void cScene95::OnReset()
     StopTurns();
     lock->SetEnabled(false);
     FadePiecesOut();
-    Post(kResetFadeIn, -1, kFadeStep);
+    PostEvent(kResetFadeIn, kFadeStep);
 }
 
 void cScene95::OnResetFadeIn()
@@ -425,7 +412,7 @@ void cScene95::OnResetFadeIn()
     Scramble();
     FadePiecesIn();
     EvaluateLinks(kFadeStep, true, false);
-    Post(kResetDone, -1, kFadeStep);
+    PostEvent(kResetDone, kFadeStep);
 }
 
 void cScene95::OnSkipFadeOut()
@@ -433,8 +420,8 @@ void cScene95::OnSkipFadeOut()
     StopTurns();
     SetSceneBit(kBitSolved, true);
     FadePiecesOut();
-    Post(kSkipFadeIn, -1, kFadeStep);
-    Post(EVT_SKIP_DISABLE);
+    PostEvent(kSkipFadeIn, kFadeStep);
+    PostEvent(EVT_SKIP_DISABLE);
     EnableSpot(kGuid, kResetLock, false);
 }
 
@@ -444,7 +431,7 @@ void cScene95::OnSkipFadeIn()
     HomeLayout();
     FadePiecesIn();
     EvaluateLinks(kFadeStep, true, false);
-    Post(kSkipDone, -1, kFadeStep);
+    PostEvent(kSkipDone, kFadeStep);
 }
 
 void cScene95::OnSolvedStep()
@@ -461,7 +448,7 @@ void cScene95::OnSolvedStep()
             FadeComponent(p.glow, 0.0f, 0.5f, 1.0f, -1, kEasingFlash);
     }
     if (!cEventQueue::Instance().IsPending(GotoParent()))
-        Post(GotoParent(), -1, kBackDelay);
+        PostEvent(GotoParent(), kBackDelay);
     RefreshBoard();
 }
 

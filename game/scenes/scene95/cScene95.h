@@ -126,7 +126,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     // The HUD protocol: the puzzle with its help text and reset button, and the way back to
     // scene 90 as a location's (also used by scene 91).
@@ -165,11 +164,11 @@ public:
     static int TurnsInProgress() { return s_turnsInProgress; }
 
 protected:
+    // No hint rows: with no fragment to place the search starts from scene 90, which rows cannot say.
     void OnHintRequest() override;
-    void OnSceneEvent(int eventId, void* data, int param) override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
-    bool HandleEvent(int eventId, void* data, int param);
     void OnBoardClick();
     void OnReminder();
     void OnPlace(int item);

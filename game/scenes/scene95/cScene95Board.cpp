@@ -70,11 +70,6 @@ int Mod6(int v)
     return ((v % 6) + 6) % 6;
 }
 
-void Post(int eventId, int param = -1, float delay = 0.0f)
-{
-    cEventQueue::Instance().Post(eventId, nullptr, param, delay);
-}
-
 iGUIComponent* Find(cGUIMenu* group, int id)
 {
     return group && id >= 0 && group->HasComponent(id) ? group->GetComponent(id) : nullptr;
@@ -121,7 +116,7 @@ void cScene95::Piece::StartTurn()
     for (iGUIComponent* c : {main, highlight, second, third})
         if (c)
             c->GetTransform()->RotateBy(kStep, kTurnTime, -1, kEasingPiece, 0.0f);
-    Post(kPieceTurnEnd, index, kTurnTime);
+    PostEvent(kPieceTurnEnd, kTurnTime, index);
 }
 
 void cScene95::Piece::EndTurn()
@@ -364,7 +359,7 @@ void cScene95::StartWheelTurn(int wheel)
             w.markers[i]->GetTransform()->RotateAboutPivot(pivot, from, w.markerAngle[i], kTurnTime, -1,
                                                            kEasingWheel, 0.0f);
     }
-    Post(kWheelTurnEnd, centre.index, kWheelEndDelay);
+    PostEvent(kWheelTurnEnd, kWheelEndDelay, centre.index);
 }
 
 void cScene95::FinishWheelTurn(int wheel)
@@ -492,10 +487,10 @@ void cScene95::ShowBar(Link& l, float seconds)
         t->StopAll();
     if (seconds <= 0.0f) {
         c->SetAlpha(1.0f);
-        Post(kShimmer, l.bar);
+        PostEvent(kShimmer, 0.0f, l.bar);
     } else {
         FadeComponent(c, c->GetAlpha(), 1.0f, seconds, -1, 0);
-        Post(kShimmer, l.bar, seconds);
+        PostEvent(kShimmer, seconds, l.bar);
     }
 }
 
@@ -521,7 +516,7 @@ void cScene95::Shimmer(int bar)
     const float h = RandomRange(0.1f, 0.3f);
     const float l = RandomRange(0.7f, 0.9f);
     FadeComponent(c, 1.0f, l, h, -1, 125);
-    Post(kShimmer, bar, h);
+    PostEvent(kShimmer, h, bar);
 }
 
 int cScene95::EvaluateLinks(float seconds, bool showLit, bool hideUnlit)
@@ -556,7 +551,7 @@ int cScene95::EvaluateLinks(float seconds, bool showLit, bool hideUnlit)
     }
     if (right == kLinks) {
         RestartSound(kSoundSolved);
-        Post(kSolved);
+        PostEvent(kSolved);
     }
     return right;
 }

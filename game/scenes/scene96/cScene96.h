@@ -7,6 +7,7 @@
 // found, ten objects of set 2 (120-129) give the xylophone. While a round is open the workshop's
 // map interest 0 shows. With both found every entry hides all objects and sends the player back
 // to the workshop after half a second. A spot (135) comments with a sound and a text.
+// No hint rows: the round's hint chain points at an object still hidden.
 class cScene96 : public cChapterHOScreen {
 public:
     static constexpr int kGuid = 216900;

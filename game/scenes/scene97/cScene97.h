@@ -7,6 +7,7 @@
 // after it is found, eight objects of set 2 (136-143) give the circuit plate. While a round is
 // open the valley's map interest 4, the mark of the round's entrance, shows. With both found
 // every entry hides all objects and sends the player back to the valley after half a second.
+// No hint rows: the round's hint chain points at an object still hidden.
 class cScene97 : public cChapterHOScreen {
 public:
     static constexpr int kGuid = 217900;

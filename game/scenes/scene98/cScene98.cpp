@@ -14,6 +14,8 @@
 #include "Engine/dev/vfx/cVFXFloatingParticle.h"
 #include "game/framework/actions/ActionList.h"
 #include "game/framework/sceneCoords.h"
+#include "game/scenekit/puzzleModeOff.h"
+#include "game/scenekit/sRenderStates.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
 #include "game/state/cSceneRecord.h"
@@ -68,11 +70,6 @@ constexpr sSnowfallSet kParticleRows[3] = {
 int GotoParent()
 {
     return SceneNumberToTravelEvent(cScene98::kParentScene);
-}
-
-void Post(int eventId, int param = -1, float delay = 0.0f, void* data = nullptr)
-{
-    cEventQueue::Instance().Post(eventId, data, param, delay);
 }
 
 void FadeTo(iGUIComponent* c, float from, float to, float seconds, int easing)
@@ -150,7 +147,7 @@ void cScene98::Start()
     for (int colour : kMeterInitOrder) {
         Meter& meter = GetMeter(colour);
         meter.Init(*this, kMeterRows[colour].a, kMeterRows[colour].b);
-        Post(kWobble, -1, 0.0f, &meter);
+        PostEvent(kWobble, 0.0f, -1, &meter);
     }
     m_energy = 1.0f;
     SetEnergy(1.0f);
@@ -165,8 +162,7 @@ void cScene98::Start()
         m_board.SetInputEnabled(false);
         for (int id : kHiddenWhenSolved)
             Show(kGuid, id, false);
-        Post(EVT_SKIP_DISABLE);
-        Post(EVT_PUZZLE_MODE_OFF);
+        PostPuzzleModeOff();
     }
     Actions::ActionList::Instance().AutoStart();
     SetParentInterest(!solved);
@@ -208,6 +204,7 @@ void cScene98::Update()
 
 void cScene98::Release()
 {
+    // The kit resets members but calls nothing: the board empties itself before the group goes.
     m_board.Free();
     cDataDrivenScene::Release();
 }
@@ -225,7 +222,7 @@ void cScene98::SetEnergy(float value)
     iGUIComponent* bar = Part(kEnergyBar);
     if (!bar)
         return;
-    bar->SetRenderStates(3, 5, 6, 4, 2, 0);
+    ApplyRenderStates(*bar, kRenderLaidOverClamped);
     bar->SetCornerUV(2, {m_energy, 1.0f});
     bar->SetCornerUV(3, {m_energy, 0.0f});
     bar->SetSize(pixelSizeToWorldF(m_energy * kEnergyWidthPx, static_cast<float>(kEnergyHeightPx)));
@@ -251,7 +248,7 @@ cEmitterB* cScene98::CreateMeterTrail(int emitterId, const Vec2 (&curve)[4], con
             {0.5f, 0.1f}, {0.25f, 0.75f}, 0.0f, 100, 0, 0, {from.r * 255.0f, to.r * 255.0f},
             {from.g * 255.0f, to.g * 255.0f}, {from.b * 255.0f, to.b * 255.0f}, 1024);
     e->AddCurve(curve[0], curve[1], curve[2], curve[3]);
-    e->SetRenderStates(3, 5, 2, 4, 2, 0);
+    ApplyRenderStates(*e, kRenderAddedClamped);
     e->SetFilter(2);
     e->SetVisible(true);
     e->SetAlpha(1.0f);
@@ -314,15 +311,22 @@ void cScene98::ResizeCrown(float seconds)
 
 void cScene98::OnHintRequest()
 {
-    Post(EVT_HINT_NONE_REDIRECT, kParentScene);
+    AnswerNoHintFromCloseUp(kParentScene);
 }
 
-void cScene98::OnSceneEvent(int eventId, void* data, int param)
+void cScene98::OnStep(int k, void*, int)
 {
-    if (eventId == GetPrivateEvent(kBackStep)) {
-        Post(GotoParent());
-        return;
-    }
+    if (k == kBackStep)
+        PostEvent(GotoParent());
+}
+
+void cScene98::OnBack()
+{
+    PostStep(kBackStep, 0.5f);
+}
+
+void cScene98::OnSharedEvent(int eventId, void* data, int param)
+{
     if (HandleMeterEvent(eventId, data, param))
         return;
     m_board.HandleEvent(eventId, data, param);
@@ -338,27 +342,27 @@ bool cScene98::HandleMeterEvent(int eventId, void* data, int param)
         if (Meter* m = MeterOf(param)) {
             m->UpdateFill();
             FadeTo(m->Flash(), 0.0f, 1.0f, 0.5f, 106);
-            Post(kMeterFlashDone, param, 0.55f);
+            PostEvent(kMeterFlashDone, 0.55f, param);
         }
         return true;
     case kMeterFull:
         if (Meter* m = MeterOf(param)) {
             if (m->Fill())
                 m->Fill()->SetSize(m->fullSize);
-            Post(kFullFlash, param, 0.55f);
-            Post(kMeterTrail, param, 0.55f);
+            PostEvent(kFullFlash, 0.55f, param);
+            PostEvent(kMeterTrail, 0.55f, param);
         }
         return true;
     case kFullFlash:
         if (Meter* m = MeterOf(param)) {
             FadeTo(m->Flash(), 0.0f, 1.0f, 0.5f, 106);
-            Post(kFullFlash, param, 0.55f);
+            PostEvent(kFullFlash, 0.55f, param);
         }
         return true;
     case kMeterTrail:
         if (cEmitterB* trail = m_board.Trail(param)) {
             trail->Start();
-            Post(kMeterFadeOut, param, 1.0f);
+            PostEvent(kMeterFadeOut, 1.0f, param);
             ResizeCrown(0.5f);
         }
         return true;
@@ -370,13 +374,13 @@ bool cScene98::HandleMeterEvent(int eventId, void* data, int param)
             for (int k : {0, 7, 4})
                 FadeTo(m->Part(k), 1.0f, 0.0f, 0.5f, 100);
             FadeTo(m->Fill(), 1.0f, 0.0f, 0.25f, 100);
-            Post(kAllFullCheck);
+            PostEvent(kAllFullCheck);
         }
         return true;
     case kAllFullCheck:
         if (FullMeterCount() == kColours && !GetSceneBit(kBitAllFull)) {
             SetSceneBit(kBitAllFull, true);
-            Post(kWon, -1, 1.0f);
+            PostEvent(kWon, 1.0f);
         }
         return true;
     case kWobble:
@@ -387,7 +391,7 @@ bool cScene98::HandleMeterEvent(int eventId, void* data, int param)
             cSoundEngine::Instance().PlaySfx(kSoundRemovedFirst + param, 1.0f, 0.0f, 0.0f, 0, false);
             if (cEmitterB* trail = m_board.Trail(param))
                 trail->Start();
-            Post(kGainTrailEnd, param, 0.25f);
+            PostEvent(kGainTrailEnd, 0.25f, param);
             PlayAction(kActionGain, true);
         }
         return true;
@@ -403,7 +407,7 @@ bool cScene98::HandleMeterEvent(int eventId, void* data, int param)
         m_board.SetInputEnabled(true);
         return true;
     case kNoRun:
-        Post(kMiss, -1);
+        PostEvent(kMiss);
         return true;
     case kEnergyLoss:
         OnEnergyLoss(param);
@@ -430,11 +434,8 @@ bool cScene98::HandleMeterEvent(int eventId, void* data, int param)
     case kEnd:
         OnEnd();
         return true;
-    case EVT_BACK:
-        PostStep(kBackStep, 0.5f);
-        return true;
     case EVT_PUZZLE_SKIPPED:
-        Post(kWon);
+        PostEvent(kWon);
         return true;
     case EVT_PUZZLE_RESET:
         OnReset();
@@ -451,10 +452,10 @@ void cScene98::OnPieceRemoved(int colour)
         return;
     m->Add(kGainPerPiece);
     SetEnergy(m_energy + kEnergyPerPiece);
-    Post(kGainTrail, colour);
-    Post(kMeterGain, colour);
+    PostEvent(kGainTrail, 0.0f, colour);
+    PostEvent(kMeterGain, 0.0f, colour);
     if (m->IsFull())
-        Post(kMeterFull, colour);
+        PostEvent(kMeterFull, 0.0f, colour);
 }
 
 void cScene98::Wobble(void* data)
@@ -469,7 +470,7 @@ void cScene98::Wobble(void* data)
             if (iGUIComponent* c = m->Part(k))
                 c->GetTransform()->ScaleAboutPoint(centre, {1.0f, 1.0f}, {0.5f, 1.0f}, d, -1, 125, 0.0f);
     }
-    Post(kWobble, -1, d + 0.05f, m);
+    PostEvent(kWobble, d + 0.05f, -1, m);
 }
 
 void cScene98::PlayPenaltyAnimation()
@@ -489,7 +490,7 @@ void cScene98::OnMiss(int param)
             PlayPenaltyAnimation();
             m_board.SetMissCounter(kMissReload);
         }
-        Post(kEnergyLoss, -1);
+        PostEvent(kEnergyLoss);
         return;
     }
     cSoundEngine::Instance().PlaySfx(kSoundPenalty, 1.0f, 0.0f, 0.0f, 0, false);
@@ -497,7 +498,7 @@ void cScene98::OnMiss(int param)
     m_board.SetMissCounter(0);
     PlayAction(kActionPenalty, true);
     PlayPenaltyAnimation();
-    Post(kEnergyLoss, 4);
+    PostEvent(kEnergyLoss, 0.0f, 4);
 }
 
 void cScene98::OnEnergyLoss(int param)
@@ -505,7 +506,7 @@ void cScene98::OnEnergyLoss(int param)
     FadeTo(Part(kEnergyBar), 1.0f, 0.0f, 0.25f, 125);
     SetEnergy(m_energy - (param < 0 ? 1.0f : 3.0f) / 11.0f);
     if (m_energy == 0.0f)
-        Post(kGameOver);
+        PostEvent(kGameOver);
 }
 
 void cScene98::OnGameOver()
@@ -528,7 +529,7 @@ void cScene98::OnRestart()
     m_energy = 1.0f;
     SetEnergy(1.0f);
     SetShortfallBar(1.0f);
-    Post(kMetersReset);
+    PostEvent(kMetersReset);
     if (iGUIComponent* crown = Part(kCrown))
         crown->SetSizeKeepCentre({0.0f, 0.0f});
     m_board.NewBoard();
@@ -556,8 +557,7 @@ void cScene98::OnWon()
         return;
     cSoundEngine::Instance().PlaySfx(kSoundWon, 1.0f, 0.0f, 0.0f, 0, false);
     SetSceneBit(kBitSolved, true);
-    Post(EVT_SKIP_DISABLE);
-    Post(EVT_PUZZLE_MODE_OFF);
+    PostPuzzleModeOff();
     LockInput(true);
     m_board.SetInputEnabled(false);
     m_board.Deselect();
@@ -574,7 +574,7 @@ void cScene98::OnWon()
             trail->Start();
     }
     PlayAction(kActionGain);
-    Post(kEnd, -1, 2.0f);
+    PostEvent(kEnd, 2.0f);
 }
 
 void cScene98::OnEnd()
@@ -582,13 +582,12 @@ void cScene98::OnEnd()
     SetParentInterest(false);
     SetSceneBit(kBitSolved, true);
     m_board.SetInputEnabled(false);
-    Post(EVT_SKIP_DISABLE);
-    Post(EVT_PUZZLE_MODE_OFF);
+    PostPuzzleModeOff();
     if (iGUIComponent* glow = Part(kWinGlow)) {
         ShowAt(glow, 0.0f);
         FadeTo(glow, 0.0f, 1.0f, 1.0f, 0);
     }
-    Post(kInputOn, -1, 0.99f);
+    PostEvent(kInputOn, 0.99f);
     PostStep(kBackStep, 1.0f);
 }
 
@@ -597,6 +596,6 @@ void cScene98::OnReset()
     m_board.NewBoard();
     if (m_board.IsLocked())
         return;
-    Post(kMiss, 0);
-    Post(kEnergyLoss, -1);
+    PostEvent(kMiss, 0.0f, 0);
+    PostEvent(kEnergyLoss);
 }

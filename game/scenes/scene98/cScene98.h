@@ -230,7 +230,6 @@ public:
         Piece* Owned(void* data) const;
         static int CellIndex(int col, int row) { return col + kCols * row; }
         Piece*& Cell(int col, int row) { return m_cells[static_cast<std::size_t>(CellIndex(col, row))]; }
-        void Post(int eventId, void* data, int param, float delay) const;
 
         cScene98& m_scene;
         std::vector<std::unique_ptr<Piece>> m_pieces;
@@ -283,8 +282,11 @@ public:
     FloatingParticleSets& Snowfall() { return m_snow; }
 
 protected:
+    // No hint rows: the board has nothing to point at, so the search starts from scene 91.
     void OnHintRequest() override;
-    void OnSceneEvent(int eventId, void* data, int param) override;
+    void OnStep(int k, void* data, int param) override;
+    void OnBack() override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     void DefinePuzzle();

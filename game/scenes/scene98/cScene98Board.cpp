@@ -10,6 +10,7 @@
 #include "Engine/dev/vfx/cEmitter.h"
 #include "Engine/dev/vfx/cEmitterB.h"
 #include "game/framework/sceneCoords.h"
+#include "game/scenekit/sRenderStates.h"
 #include "game/state/mathUtils.h"
 #include "platform/os/Random.h"
 
@@ -178,11 +179,6 @@ Piece* Board::Owned(void* data) const
     return nullptr;
 }
 
-void Board::Post(int eventId, void* data, int param, float delay) const
-{
-    cEventQueue::Instance().Post(eventId, data, param, delay);
-}
-
 int Board::DrawColourApartFrom(int col, int row)
 {
     const Piece* left = PieceAt(col - 1, row);
@@ -231,7 +227,7 @@ void Board::Build()
                 {255.0f, 255.0f}, {255.0f, 255.0f}, 256);
         e->SetFilter(2);
         e->AddAlphaMultiplier(0.8f, 0);
-        e->SetRenderStates(3, 5, 2, 4, 2, 0);
+        ApplyRenderStates(*e, kRenderAddedClamped);
         e->SetVisible(false);
     }
     for (int colour = 0; colour < kColours; ++colour)
@@ -312,7 +308,7 @@ void Board::Select(Piece* piece)
     if (!m_first) {
         m_first = piece;
         piece->selected = true;
-        Post(kWiggle, piece, -1, 0.0f);
+        PostEvent(kWiggle, 0.0f, -1, piece);
         return;
     }
     if (m_second)
@@ -340,7 +336,7 @@ void Board::Deselect()
     if (m_first) {
         Piece* first = m_first;
         cEventQueue::Instance().CancelPending(kWiggle);
-        Post(kWiggle, first, 3, 0.0f);
+        PostEvent(kWiggle, 0.0f, 3, first);
         first->selected = false;
         m_first = nullptr;
     }
@@ -364,7 +360,7 @@ void Board::Wiggle(Piece* piece, int phase)
             t->Rotate(kTurns[phase + 1].from, kTurns[phase + 1].to, kWiggleStep, -1, 0, 0.0f);
     }
     if (phase >= -1 && phase <= 2)
-        Post(kWiggle, piece, kTurns[phase + 1].next, kWiggleStep);
+        PostEvent(kWiggle, kWiggleStep, kTurns[phase + 1].next, piece);
 }
 
 void Board::UpdateHover()
@@ -403,7 +399,7 @@ void Board::SwapAnimation()
         MoveTo(c, toB, kSwapTime, 103);
     for (iGUIComponent* c : {b->main, b->glow})
         MoveTo(c, toA, kSwapTime, 103);
-    Post(kSwapTest, a, b->slot, kSwapWait);
+    PostEvent(kSwapTest, kSwapWait, b->slot, a);
 }
 
 void Board::SwapCells(Piece* a, Piece* b)
@@ -463,7 +459,7 @@ bool Board::RemoveRun(Piece* piece)
     const std::size_t n = std::min<std::size_t>(m_run.size(), kCells);
     std::copy_n(m_run.begin(), n, run);
     for (std::size_t i = 0; i < n; ++i)
-        Post(kRemove, run[i], -1, 0.0f);
+        PostEvent(kRemove, 0.0f, -1, run[i]);
     return true;
 }
 
@@ -493,7 +489,7 @@ void Board::StartSparkle(Piece* piece)
             e->SetVisible(true);
             e->Start();
         }
-        Post(kSparkleEnd, nullptr, slot, kSparkleTime);
+        PostEvent(kSparkleEnd, kSparkleTime, slot);
         return;
     }
 }
@@ -515,8 +511,8 @@ void Board::RemovePiece(Piece* piece, float d)
     Deselect();
     Fade(piece->main, 1.0f, 0.0f, d / 2.0f, 0);
     Fade(piece->glow, 0.0f, 1.0f, d / 2.0f, 125);
-    Post(kPieceRemoved, nullptr, piece->colour, 0.0f);
-    Post(kPark, piece, -1, d);
+    PostEvent(kPieceRemoved, 0.0f, piece->colour);
+    PostEvent(kPark, d, -1, piece);
 }
 
 void Board::ParkPiece(Piece* piece)
@@ -537,7 +533,7 @@ void Board::FallOne(Piece* piece, float d)
         Cell(piece->col, piece->row) = nullptr;
     piece->row += 1;
     Cell(piece->col, piece->row) = piece;
-    Post(kLanded, piece, -1, d);
+    PostEvent(kLanded, d, -1, piece);
 }
 
 void Board::JumpDown(Piece* piece, int targetRow, float d)
@@ -548,7 +544,7 @@ void Board::JumpDown(Piece* piece, int targetRow, float d)
     Cell(piece->col, targetRow) = piece;
     Fade(piece->main, 1.0f, 0.0f, d, 0);
     SetGlowIdle(piece);
-    Post(kJumpEnd, piece, -1, kJumpHalf);
+    PostEvent(kJumpEnd, kJumpHalf, -1, piece);
 }
 
 void Board::FinishJump(Piece* piece)
@@ -556,7 +552,7 @@ void Board::FinishJump(Piece* piece)
     piece->PlaceAtCell(piece->col, piece->row, false, true);
     Fade(piece->main, 0.0f, 1.0f, kJumpHalf, 0);
     SetGlowIdle(piece);
-    Post(kLanded, piece, -1, kJumpHalf);
+    PostEvent(kLanded, kJumpHalf, -1, piece);
 }
 
 void Board::SpawnAtTop(int col, float d)
@@ -620,7 +616,7 @@ void Board::Settle(float d)
             puzzle.Begin(m_cascadeRun);
     }
     if (moved) {
-        Post(kSettle, nullptr, -1, d + 0.05f);
+        PostEvent(kSettle, d + 0.05f);
         return;
     }
     if (!m_matchQueue.empty()) {
@@ -629,7 +625,7 @@ void Board::Settle(float d)
             if (IsOnBoard(m_matchQueue[i]))
                 RemoveRun(m_matchQueue[i]);
         m_matchQueue.clear();
-        Post(kSettle, nullptr, -1, d + 0.05f);
+        PostEvent(kSettle, d + 0.05f);
         return;
     }
     bool found = false;
@@ -641,7 +637,7 @@ void Board::Settle(float d)
     if (found) {
         if (!puzzle.IsRunning(m_cascadeRun))
             puzzle.Begin(m_cascadeRun);
-        Post(kSettle, nullptr, -1, d + 0.05f);
+        PostEvent(kSettle, d + 0.05f);
         return;
     }
     puzzle.Done(m_cascadeRun);
@@ -729,7 +725,7 @@ bool Board::HandleEvent(int eventId, void* data, int param)
             Restart(kSoundSwap);
             ++m_swaps;
             m_scene.PuzzleLifecycle().Begin(m_swapRun);
-            Post(kSwap, nullptr, -1, 0.0f);
+            PostEvent(kSwap);
         } else {
             Restart(kSoundSelect);
         }
@@ -754,12 +750,12 @@ bool Board::HandleEvent(int eventId, void* data, int param)
             Restart(kSoundRun);
             SetInputEnabled(false);
             m_scene.PuzzleLifecycle().Begin(m_cascadeRun);
-            Post(kSettle, nullptr, -1, kSwapWait);
+            PostEvent(kSettle, kSwapWait);
         } else {
             Restart(kSoundNoRun);
             EnableMain(a, true);
             EnableMain(b, true);
-            Post(kNoRun, nullptr, -1, 0.0f);
+            PostEvent(kNoRun);
         }
         return true;
     }

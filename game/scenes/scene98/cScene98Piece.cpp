@@ -7,6 +7,7 @@
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/cWindow.h"
+#include "game/scenekit/sRenderStates.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void cScene98::Piece::Init(int id, int pieceColour, int atCol, int atRow)
             g->SetVisible(true);
             g->SetEnabled(false);
             g->SetFilter(kLinearFilter);
-            g->SetRenderStates(3, 5, 2, 4, 2, 0);
+            ApplyRenderStates(*g, kRenderAddedClamped);
             group->ReorderComponent(glowId, id, true);
         }
     }
