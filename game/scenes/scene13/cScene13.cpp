@@ -203,6 +203,9 @@ cScene13::cScene13() : cHandBuiltScene(13, L"data/Scene13/")
     SetRestoreRows(kRestore);
     SetPickUps(kPickUps);
     m_petals.reserve(kPetalCount);
+    // The petals and the ripple end with the visit.
+    ResetOnRelease(m_petals);
+    ResetOnRelease(m_ripple);
     AddHints();
 }
 
@@ -448,14 +451,6 @@ void cScene13::ShowSide()
 }
 
 // --- Release ---
-
-void cScene13::Release()
-{
-    // The petals and the ripple end with the visit.
-    m_petals.clear();
-    m_ripple = nullptr;
-    cHandBuiltScene::Release();
-}
 
 // --- Update ---
 
