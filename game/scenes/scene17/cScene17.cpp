@@ -106,11 +106,6 @@ constexpr sFigure kFigures[] = {
     {kFigure2Click, cScene17::kBitFigure2, 212, 213, "2_f.png"},
 };
 
-void Post(int eventId, int param = -1)
-{
-    cEventQueue::Instance().Post(eventId, nullptr, param, 0.0f);
-}
-
 } // namespace
 
 cScene17::Zoomer1::Zoomer1() : CrystalZoomer(kZoomerRows[0]) {}
@@ -407,7 +402,7 @@ bool cScene17::CrystalZoomer::OnEvent(int eventId, void* data, int param)
     if (eventId == m_row.click) {
         UseCrystal();
     } else if (eventId == EVT_ZOOM_CLOSE && wasOpen && GetSceneBit(m_row.bit)) {
-        Post(EVT_SOVIDEO_STOP, m_row.video);
+        PostEvent(EVT_SOVIDEO_STOP, 0.0f, m_row.video);
     }
     return false;
 }
