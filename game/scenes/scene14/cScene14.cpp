@@ -24,6 +24,7 @@
 #include "Engine/dev/vfx/cEmitter.h"
 #include "game/state/cHintTarget.h"
 #include "game/state/cSceneTable.h"
+#include "game/scenekit/sRenderStates.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -329,7 +330,7 @@ void cScene14::BuildGarden()
 
     if (cWindow* sky = AddPicture(kGarden, 3, L"sky.jpg", 0, 0, true)) {
         sky->SetSize(pixelSizeToWorld(1014, 310));
-        sky->SetRenderStates(1, 5, 6, 4, 2, 0);
+        ApplyRenderStates(*sky, kRenderLaidOverWrapped);
         if (cGUITransform* t = sky->GetTransform())
             t->ScrollTexture({-400.0f, 0.0f}, 100000.0f, -1, -1, 0.0f); // drifting clouds
     }

@@ -21,6 +21,7 @@
 #include "game/scenekit/sSwayRow.h"
 #include "game/scenes/scene27/cScene27.h"
 #include "game/scenes/scene32/cScene32.h"
+#include "game/scenekit/sRenderStates.h"
 
 #include <cmath>
 #include <cstring>
@@ -151,7 +152,7 @@ void ScrollForever(cWindow* w, float du)
 {
     if (!w)
         return;
-    w->SetRenderStates(1, 5, 6, 4, 2, 0);
+    ApplyRenderStates(*w, kRenderLaidOverWrapped);
     if (cGUITransform* t = w->GetTransform())
         t->ScrollTexture({du, 0.0f}, 1000000.0f, -1, -1, 0.0f);
 }

@@ -22,6 +22,7 @@
 #include "game/scenes/scene25/cScene25.h"
 #include "game/scenes/scene44/cScene44.h"
 #include "game/scenekit/sSwayRow.h"
+#include "game/scenekit/sRenderStates.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,7 +107,7 @@ void ScrollForever(cWindow* w, float du, float dv)
 {
     if (!w)
         return;
-    w->SetRenderStates(1, 5, 6, 4, 2, 0);
+    ApplyRenderStates(*w, kRenderLaidOverWrapped);
     if (cGUITransform* t = w->GetTransform())
         t->ScrollTexture({du, dv}, 100000.0f, -1, -1, 0.0f);
 }
@@ -317,12 +318,12 @@ void cScene22::BuildFloodgate()
     if (cWindow* rope = AddPicture(kFloodgate, {kRopes[0], L"zf_rope.png", 236, 258, kLinear})) {
         rope->SetSize(pixelSizeToWorld(200, 8));
         rope->SetRotation(1.62f);
-        rope->SetRenderStates(1, 5, 6, 4, 2, 0);
+        ApplyRenderStates(*rope, kRenderLaidOverWrapped);
     }
     if (cWindow* rope = AddPicture(kFloodgate, {kRopes[1], L"zf_rope.png", 313, 242, kLinear})) {
         rope->SetSize(rope->GetTexture()->GetWorldSize() * 1.1f);
         rope->SetRotation(-0.72f);
-        rope->SetRenderStates(1, 5, 6, 4, 2, 0);
+        ApplyRenderStates(*rope, kRenderLaidOverWrapped);
     }
     constexpr sPicture cabinet[] = {
         {1057, L"zf_rope_mask.png", 322, 130},
