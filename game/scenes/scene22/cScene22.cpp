@@ -45,6 +45,12 @@ constexpr int kClear = kPictureClear;
 constexpr int kSceneLayer = 1;
 
 constexpr int kAmbience = 105024;
+
+// The rake, once found: its animation hidden and its hotspot off.
+constexpr sPickUp kPickUps[] = {
+    {S::kRake, kLocation, S::kRakeAnimation},
+    {S::kRake, kLocation, S::kRake},
+};
 constexpr int kCameraEasing = 103;
 constexpr float kCameraTick = 0.1f;
 
@@ -139,6 +145,7 @@ cScene22::cScene22() : cHandBuiltScene(22, L"data/Scene22/")
         OwnVideo(&video);
     OwnEventTimer(&m_cameraTimer);
     SetFootstepSurface(0);
+    SetPickUps(kPickUps);
     SetHintRows();
     ResetOnRelease(m_ripples);
     ResetOnRelease(m_fireflies);
@@ -421,10 +428,8 @@ void cScene22::Start()
     ShowPinwheelsSet();
     if (GetBit(kBitWaterRuns))
         ShowWaterRunning();
-    if (IsItemFound(kRake)) {
-        Show(kLocation, kRakeAnimation, false);
-        Enable(kLocation, kRake, false);
-    }
+    // Again after the water's frames, where the rake has always been put away.
+    RestoreFromRecord();
     if (!cScene25::HasGnomeComeToWaterfall()) {
         PostStep(kRefresh);
         return;
