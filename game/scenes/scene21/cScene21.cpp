@@ -50,6 +50,11 @@ constexpr sFlash kFlashes[5] = {
 // The numbers the HUD counts figures 1-3 under.
 constexpr int kFigureNumbers[3] = {11, 10, 4};
 
+// The wagon key, once taken, is gone from the compartment.
+constexpr sRestore kRestore[] = {
+    {cScene21::kBitKeyTaken, cScene21::kCart, cScene21::kWagonKey, 0, 0},
+};
+
 } // namespace
 
 // --- Class-wide values ---
@@ -90,6 +95,7 @@ cScene21::cScene21() : cHandBuiltScene(21, L"data/Scene21/")
 {
     SetFootstepSurface(7);
     CancelOnRelease(kAmbientEvent);
+    SetRestoreRows(kRestore);
     SetHintRows();
     // What the visit made goes with it (the kit ends the objects and cancels their callbacks).
     ResetOnRelease(m_builders);
@@ -144,10 +150,8 @@ void cScene21::Start()
         PostStep(kFigureInPlace);
     if (GetBit(kBitCompartmentOpen))
         PostStep(kCompartmentOpen);
-    if (GetBit(kBitKeyTaken)) {
-        Enable(kCart, kWagonKey, false);
-        Show(kCart, kWagonKey, false);
-    }
+    // The open compartment's step, run at once above, shows the key again.
+    RestoreFromRecord();
     if (GetBit(kBitKeyTaken) && GetBit(kBitPebbleTaken))
         Enable(kLocation, kCartSpot, false);
 
