@@ -47,10 +47,6 @@ cScene19::cScene19() : cHandBuiltScene(19, L"data/scene19/")
     OwnEventTimer(&m_camera);
     OwnEventTimer(&m_tremble);
     SetHintRows();
-    // The HUD runs no dialogue between scenes: a talk of this visit would still count as
-    // playing on the next one, which then could not start it again.
-    for (int id : kDialogues)
-        StopDialogueOnRelease(id);
     // The voices are registered by the builder's videos, not by LoadSceneSound.
     UnloadSoundOnRelease(kFirstTalk);
     UnloadSoundOnRelease(kSecondTalkDialogue);
@@ -192,8 +188,14 @@ void cScene19::Flicker()
 void cScene19::Release()
 {
     // The shake and the jitters move the visit's windows and layers: they stop before the kit
-    // puts the layers back and removes the groups.
+    // puts the layers back and removes the groups. The talks stop first of all, while the intro
+    // still holds the melody that a talk's end fades.
     m_shake.Deactivate();
+    // The HUD runs no dialogue between scenes: a talk of this visit would still count as
+    // playing on the next one, which then could not start it again.
+    if (cNPCDialogs* dialogs = cNPCDialogs::IfExists())
+        for (int id : kDialogues)
+            dialogs->Stop(id);
     m_rightJitter.reset();
     m_leftJitter.reset();
     m_bodyJitter.reset();
