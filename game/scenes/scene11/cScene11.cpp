@@ -253,6 +253,10 @@ cScene11::cScene11() : cHandBuiltScene(11, L"data/Scene11/")
         OwnCallbacks(&bug);
     OwnVideo(&m_smoke);
     OwnVideo(&m_speaker);
+    ResetOnRelease(m_gateOpening);
+    ResetOnRelease(m_dust);
+    ResetOnRelease(m_vine);
+    ResetOnRelease(m_fireflies);
     SetFootstepSurface(7);
     SetRestoreRows(kRestore);
     SetPickUps(kPickUps);
@@ -653,15 +657,6 @@ void cScene11::Start()
 }
 
 // --- Release ---
-
-void cScene11::Release()
-{
-    m_gateOpening = false;
-    cHandBuiltScene::Release();
-    m_dust = nullptr;
-    m_vine = nullptr;
-    m_fireflies = nullptr;
-}
 
 // --- Update ---
 

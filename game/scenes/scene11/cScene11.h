@@ -100,7 +100,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     // The angle after a swing step of the given angle, 0 when the swing ends there.
     static float NextBellAngle(float angle);

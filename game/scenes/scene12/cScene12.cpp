@@ -218,6 +218,12 @@ bool ReadChar(const std::wstring& text, size_t& pos, wchar_t ch)
 cScene12::cScene12() : cHandBuiltScene(12, L"data/Scene12/")
 {
     SetFootstepSurface(2);
+    ResetOnRelease(m_drawerLamp);
+    ResetOnRelease(m_yellowCurtain);
+    ResetOnRelease(m_redCurtainLeft);
+    ResetOnRelease(m_redCurtainRight);
+    ResetOnRelease(m_fire);
+    ResetOnRelease(m_petals);
     SetRestoreRows(kRestore);
     SetPickUps(kPickUps);
     AddHints();
@@ -595,15 +601,6 @@ void cScene12::Start()
 }
 
 // --- Release ---
-
-void cScene12::Release()
-{
-    m_drawerLamp = nullptr;
-    m_yellowCurtain = m_redCurtainLeft = m_redCurtainRight = nullptr;
-    m_fire = nullptr;
-    m_petals = {};
-    cHandBuiltScene::Release();
-}
 
 // --- Update ---
 

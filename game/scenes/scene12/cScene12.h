@@ -105,7 +105,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     // The twelve values of a stored text, only when the whole text has the stored form with
     // every value in range; out is left alone otherwise.

@@ -18,6 +18,7 @@
 #include "game/scenekit/sceneUtils.h"
 #include "game/scenes/scene61/cScene61.h"
 #include "game/state/cSceneRecord.h"
+#include "game/scenekit/sRenderStates.h"
 
 #include <cmath>
 #include <cstdint>
@@ -203,6 +204,9 @@ cScene13::cScene13() : cHandBuiltScene(13, L"data/Scene13/")
     SetRestoreRows(kRestore);
     SetPickUps(kPickUps);
     m_petals.reserve(kPetalCount);
+    // The petals and the ripple end with the visit.
+    ResetOnRelease(m_petals);
+    ResetOnRelease(m_ripple);
     AddHints();
 }
 
@@ -264,7 +268,7 @@ void cScene13::BuildLake()
     if (cWindow* sky = gui ? gui->AddWindow(lake) : nullptr) {
         sky->Init(0, 2, LoadSceneTexture(L"sky.jpg"), pixelToWorld(-128, 0), pixelSizeToWorld(1280, 512));
         sky->SetFilter(kLinear);
-        sky->SetRenderStates(1, 5, 6, 4, 2, 0);
+        ApplyRenderStates(*sky, kRenderLaidOverWrapped);
         if (cGUITransform* t = sky->GetTransform())
             t->ScrollTexture({-370.0f, 0.0f}, 100000.0f, -1, 0, 0.0f);
     }
@@ -448,14 +452,6 @@ void cScene13::ShowSide()
 }
 
 // --- Release ---
-
-void cScene13::Release()
-{
-    // The petals and the ripple end with the visit.
-    m_petals.clear();
-    m_ripple = nullptr;
-    cHandBuiltScene::Release();
-}
 
 // --- Update ---
 

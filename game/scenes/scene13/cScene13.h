@@ -82,7 +82,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     int GetSwanSide() const { return m_side; }
     bool IsSwanSwimming(int index) const { return index >= 0 && index < 2 && m_swimming[index] != 0; }

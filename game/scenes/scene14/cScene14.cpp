@@ -24,6 +24,7 @@
 #include "Engine/dev/vfx/cEmitter.h"
 #include "game/state/cHintTarget.h"
 #include "game/state/cSceneTable.h"
+#include "game/scenekit/sRenderStates.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -241,6 +242,9 @@ cScene14::cScene14() : cHandBuiltScene(14, L"data/Scene14/")
     CancelOnRelease(kSceneReturnEvent);
     CancelOnRelease(kFirstVisitSound);
     SetFootstepSurface(0);
+    ResetOnRelease(m_butterfliesPresent);
+    ResetOnRelease(m_dust);
+    ResetOnRelease(m_ivy);
     SetRestoreRows(kRestore);
     SetPickUps(kPickUps);
     AddHints();
@@ -326,7 +330,7 @@ void cScene14::BuildGarden()
 
     if (cWindow* sky = AddPicture(kGarden, 3, L"sky.jpg", 0, 0, true)) {
         sky->SetSize(pixelSizeToWorld(1014, 310));
-        sky->SetRenderStates(1, 5, 6, 4, 2, 0);
+        ApplyRenderStates(*sky, kRenderLaidOverWrapped);
         if (cGUITransform* t = sky->GetTransform())
             t->ScrollTexture({-400.0f, 0.0f}, 100000.0f, -1, -1, 0.0f); // drifting clouds
     }
@@ -566,17 +570,10 @@ void cScene14::Update()
 
 void cScene14::Release()
 {
-    // The windows go with the groups: the butterflies keep their state but no window, and the
-    // dust goes now instead of at the next Init, so none of its callbacks outlives the visit.
-    m_butterfliesPresent = false;
+    // The butterflies outlive the visit and only their windows go with the groups: no reset
+    // row forgets part of an object.
     for (Butterfly& b : m_butterflies)
         b.ForgetWindows();
-    m_dust = nullptr;
-    m_ivy = nullptr;
-    // The talking heads' players go with the videos: no dialogue binding may keep them.
-    if (cNPCDialogs* dialogs = cNPCDialogs::IfExists())
-        for (cVideo* v : {&m_greetingLater, &m_greetingFirst, &m_treeSpeaker, &m_frogSpeaker})
-            dialogs->ForgetVideo(v->GetPlayer());
     cHandBuiltScene::Release();
 }
 

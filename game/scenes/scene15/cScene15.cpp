@@ -110,6 +110,7 @@ cScene15::cScene15() : cDataDrivenScene(15, kGuid, 2, "data/Scene15/")
     CancelRangeOnRelease(16201, 16204);
     CancelRangeOnRelease(190101, 190118);
     CancelRangeOnRelease(1090101, 1090103);
+    SetHintRows();
 }
 
 void cScene15::CreateObjects()
@@ -312,7 +313,7 @@ void cScene15::FindCollectible(int eventId, void* data)
     }
 }
 
-void cScene15::OnSceneEvent(int eventId, void* data, int param)
+void cScene15::OnSharedEvent(int eventId, void* data, int param)
 {
     switch (eventId) {
     case kEnable:
@@ -363,115 +364,73 @@ void cScene15::OnSceneEvent(int eventId, void* data, int param)
         FindCollectible(eventId, data);
         break;
     default:
-        if (eventId == GetPrivateEvent(kForgeToggleStep))
-            m_forge->ToggleSmelting();
-        else if (eventId == GetPrivateEvent(kForgeHeatStep))
-            m_forge->Heat();
         break;
     }
 }
 
+void cScene15::OnStep(int k, void*, int)
+{
+    if (k == kForgeToggleStep)
+        m_forge->ToggleSmelting();
+    else if (k == kForgeHeatStep)
+        m_forge->Heat();
+}
+
 // --- Hints ---
 
-void cScene15::ShowHint()
-{
-    bool answered = false;
-    if (IsGroupActive(kGuid))
-        answered = HintAtLocation();
-    else if (IsGroupActive(kBasketGroup) && HintInBasket())
-        answered = true;
-    else if (IsGroupActive(kKeysGroup) && HintAtKeys())
-        answered = true;
-    else if (IsGroupActive(kForgeGroup) && !GetSceneBit(kFeatherMade))
-        answered = HintAtForge();
-    if (!answered)
-        AnswerNoHint();
-}
-
-bool cScene15::HintAtLocation()
-{
-    auto at = [this](int x, int y) {
-        AnswerHintAtScenePixel(x, y);
-        return true;
-    };
-    // The basket and the fruit's place.
-    if (IsItemUsed(kShrinkWater)) {
-        if (!IsItemUsed(kGreenFruit))
-            return HasItem(kGreenFruit) ? at(952, 476) : at(805, 587);
-    } else if (IsItemFound(kShrinkWater)) {
-        return at(805, 587);
-    }
-    // The pick-ups and the keys.
-    if (!IsItemFound(kFigureItem))
-        return at(676, 260);
-    if (!IsItemFound(kPodItem))
-        return at(206, 342);
-    if ((GetSceneBit(kKey1Placed) || GetSceneBit(kKey2Placed)) && !IsItemFound(kCrown))
-        return at(764, 553);
-    if (!(GetSceneBit(kKey1Placed) && GetSceneBit(kKey2Placed)) && (HasItem(kStatueKey1) || HasItem(kStatueKey2)))
-        return at(445, 556);
-    // The forge.
-    if (!GetSceneBit(kFeatherMade)) {
-        if (IsItemUsed(kButton)) {
-            if (IsItemUsed(kIngot) || IsItemFound(kIngot))
-                return at(811, 155);
-        } else if (IsItemFound(kButton)) {
-            return at(811, 155);
-        }
-    }
-    // The maze.
-    if (HasItem(kStone1) || HasItem(kStone2) || HasItem(kStone3))
-        return at(286, 494);
-    if (IsItemUsed(kStone1) && IsItemUsed(kStone2) && IsItemUsed(kStone3) && !GetSceneBit(kMazeSolved))
-        return at(286, 494);
-    return false;
-}
-
-bool cScene15::HintInBasket()
+// The location's rows end in one without a point: with the location in front, no close-up's
+// row answers.
+void cScene15::SetHintRows()
 {
     constexpr int kWaterPoured = 4;
-    if ((GetSceneBit(kWaterPoured) && !GetSceneBit(kFruitTaken)) ||
-        (!GetSceneBit(kWaterPoured) && HasItem(kShrinkWater))) {
-        AnswerHintAtScenePixel(627, 255);
-        return true;
-    }
-    return false;
-}
-
-bool cScene15::HintAtKeys()
-{
-    const bool holdsKey = HasItem(kStatueKey1) || HasItem(kStatueKey2);
-    if (!holdsKey)
-        return false;
-    if (!GetSceneBit(kKey2Placed)) {
-        AnswerHintAtScenePixel(558, 305);
-        return true;
-    }
-    if (!GetSceneBit(kKey1Placed)) {
-        AnswerHintAtScenePixel(558, 140);
-        return true;
-    }
-    return false;
-}
-
-bool cScene15::HintAtForge()
-{
     constexpr int kBellowsPulled = 16;
-    if (!IsItemUsed(kButton)) {
-        if (!IsItemFound(kButton))
-            return false;
-        AnswerHintAtScenePixel(848, 270);
-        return true;
-    }
-    if (IsItemUsed(kIngot)) {
-        if (GetSceneBit(kBellowsPulled))
-            AnswerHintAtScenePixel(600, 257);
-        else
-            AnswerHintAtScenePixel(848, 270);
-        return true;
-    }
-    if (!IsItemFound(kIngot))
-        return false;
-    AnswerHintAtScenePixel(600, 257);
-    return true;
+    const auto at = [](int x, int y) { return sHintReply::Pixel(x - 128, y); };
+    const auto keyHeld = [this] { return HasItem(kStatueKey1) || HasItem(kStatueKey2); };
+    const auto forgeOpen = [this] { return !GetSceneBit(kFeatherMade); };
+    SetHints({
+        // The basket and the fruit's place.
+        {kGuid, [this] { return IsItemUsed(kShrinkWater) && !IsItemUsed(kGreenFruit) && HasItem(kGreenFruit); },
+         at(952, 476)},
+        {kGuid,
+         [this] {
+             return IsItemUsed(kShrinkWater) ? !IsItemUsed(kGreenFruit) : IsItemFound(kShrinkWater);
+         },
+         at(805, 587)},
+        // The pick-ups and the keys.
+        {kGuid, [this] { return !IsItemFound(kFigureItem); }, at(676, 260)},
+        {kGuid, [this] { return !IsItemFound(kPodItem); }, at(206, 342)},
+        {kGuid, [this] { return (GetSceneBit(kKey1Placed) || GetSceneBit(kKey2Placed)) && !IsItemFound(kCrown); },
+         at(764, 553)},
+        {kGuid, [this, keyHeld] { return !(GetSceneBit(kKey1Placed) && GetSceneBit(kKey2Placed)) && keyHeld(); },
+         at(445, 556)},
+        // The forge.
+        {kGuid,
+         [this] {
+             if (GetSceneBit(kFeatherMade))
+                 return false;
+             return IsItemUsed(kButton) ? IsItemUsed(kIngot) || IsItemFound(kIngot) : IsItemFound(kButton);
+         },
+         at(811, 155)},
+        // The maze.
+        {kGuid,
+         [this] {
+             return HasItem(kStone1) || HasItem(kStone2) || HasItem(kStone3) ||
+                    (IsItemUsed(kStone1) && IsItemUsed(kStone2) && IsItemUsed(kStone3) && !GetSceneBit(kMazeSolved));
+         },
+         at(286, 494)},
+        {kGuid, nullptr, sHintReply::None()},
+        {kBasketGroup,
+         [this] {
+             return GetSceneBit(kWaterPoured) ? !GetSceneBit(kFruitTaken) : HasItem(kShrinkWater);
+         },
+         at(627, 255)},
+        {kKeysGroup, [this, keyHeld] { return keyHeld() && !GetSceneBit(kKey2Placed); }, at(558, 305)},
+        {kKeysGroup, [this, keyHeld] { return keyHeld() && !GetSceneBit(kKey1Placed); }, at(558, 140)},
+        {kForgeGroup, [this, forgeOpen] { return forgeOpen() && !IsItemUsed(kButton) && IsItemFound(kButton); },
+         at(848, 270)},
+        {kForgeGroup, [this, forgeOpen] { return forgeOpen() && IsItemUsed(kButton) && IsItemUsed(kIngot); }, {},
+         [this, at] { return GetSceneBit(kBellowsPulled) ? at(600, 257) : at(848, 270); }},
+        {kForgeGroup, [this, forgeOpen] { return forgeOpen() && IsItemUsed(kButton) && IsItemFound(kIngot); },
+         at(600, 257)},
+    });
 }

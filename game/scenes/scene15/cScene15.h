@@ -88,7 +88,6 @@ public:
 
     void Start() override;
     void RefreshLocation();
-    void ShowHint();
     // Both keys placed and their actions over.
     bool KeysComplete() const;
     // One key is enough for the crown: the second comes from beyond the bridge the crown opens.
@@ -101,17 +100,14 @@ public:
 
 protected:
     void CreateObjects() override;
-    void OnHintRequest() override { ShowHint(); }
-    void OnSceneEvent(int eventId, void* data, int param) override;
+    void OnStep(int k, void* data, int param) override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     void UseGreenFruitPlace();
     void FindCollectible(int eventId, void* data);
     void RestoreCollectibles();
-    bool HintAtLocation();
-    bool HintInBasket();
-    bool HintAtKeys();
-    bool HintAtForge();
+    void SetHintRows();
 
     Basket* m_basket = nullptr;
     Forge* m_forge = nullptr;

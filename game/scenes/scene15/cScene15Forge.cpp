@@ -42,11 +42,6 @@ constexpr int kClickBellows = 190115;
 constexpr int kClickIngotPlace = 190117;
 constexpr int kClickFeatherPlace = 190118;
 
-void Post(int eventId, int param = -1)
-{
-    cEventQueue::Instance().Post(eventId, nullptr, param, 0.0f);
-}
-
 } // namespace
 
 cScene15* cScene15::Forge::Owner() const
@@ -198,7 +193,7 @@ void cScene15::Forge::ClickForge()
         for (int action : {109, 110, 111, 117})
             if (scene->IsActionRunning(action))
                 return;
-        Post(kToggle);
+        PostEvent(kToggle);
         if (scene->IsItemUsed(kIngot) && !GetSceneBit(kIngotMelted)) {
             scene->PostStep(kForgeHeatStep, 1.2f);
             return;
@@ -212,7 +207,7 @@ void cScene15::Forge::ClickForge()
     if (held == kButton) {
         scene->RestartSound(412);
         scene->UseHeldItem();
-        Post(kToggle);
+        PostEvent(kToggle);
         Refresh();
     } else if (held < 0 && !scene->IsActionRunning(117)) {
         scene->RestartSound(411);
@@ -285,7 +280,7 @@ bool cScene15::Forge::ClickFeatherPlace()
         scene->CollectItem(scene->Component(kGuid, kGoldenFeather));
         Refresh();
     } else if (held >= 0) {
-        Post(EVT_HELD_ITEM_RETURN);
+        PostEvent(EVT_HELD_ITEM_RETURN);
         scene->ShowComment(L"hint9");
     } else {
         scene->ShowComment(L"hint6");
@@ -304,7 +299,7 @@ void cScene15::Forge::SetIngotInCrucible()
         // press would be offered the ingot a second time.
         EnableSpot(kIngotPlace, false);
         Show(kIngot, true);
-        Post(kToggle);
+        PostEvent(kToggle);
         scene->PostStep(kForgeHeatStep, 1.2f);
         scene->RestartSound(414);
     } else if (held < 0) {
@@ -323,7 +318,7 @@ void cScene15::Forge::MakeFeatherAtForge()
         SetSceneBit(kFeatherMade, true);
         scene->RefreshLocation();
     } else if (held >= 0) {
-        Post(EVT_HELD_ITEM_RETURN);
+        PostEvent(EVT_HELD_ITEM_RETURN);
         scene->ShowComment(L"hint9");
     } else {
         scene->ShowComment(L"hint6");
@@ -372,14 +367,14 @@ bool cScene15::Forge::OnCloseUpEvent(int eventId, void*, int param)
         MakeFeatherAtForge();
         return false;
     case kShowButton:
-        Post(kEnable, kButton);
-        Post(kEnable, 2106);
+        PostEvent(kEnable, 0.0f, kButton);
+        PostEvent(kEnable, 0.0f, 2106);
         cEventQueue::Instance().Post(16022, nullptr, 2, 0.0f);
         return false;
     case kHideButton1:
     case kHideButton2:
-        Post(kDisable, kButton);
-        Post(kDisable, 2106);
+        PostEvent(kDisable, 0.0f, kButton);
+        PostEvent(kDisable, 0.0f, 2106);
         return false;
     case kClickButtonPlace:
         return ClickButtonPlace();

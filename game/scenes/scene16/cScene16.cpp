@@ -55,6 +55,23 @@ float cScene16::H(float pixels)
 cScene16::cScene16() : cHandBuiltScene(16, L"data/Scene16/")
 {
     SetFootstepSurface(7);
+    SetHintRows();
+    // The croppers, bugs, builders and birds were the visit's; the kit ends them with it.
+    ResetOnRelease(m_lionUpperCrop);
+    ResetOnRelease(m_lionLowerCrop);
+    ResetOnRelease(m_griffonUpperCrop);
+    ResetOnRelease(m_griffonLowerCrop);
+    ResetOnRelease(m_bugs);
+    ResetOnRelease(m_bugsCreated);
+    ResetOnRelease(m_bugsUpdate);
+    ResetOnRelease(m_ripples);
+    ResetOnRelease(m_builders);
+    ResetOnRelease(m_firstBird);
+    ResetOnRelease(m_secondBird);
+    ResetOnRelease(m_lionOpening);
+    ResetOnRelease(m_griffonOpening);
+    ResetOnRelease(m_firstBirdFlying);
+    ResetOnRelease(m_secondBirdFlying);
 }
 
 cScene16::~cScene16() = default;
@@ -99,20 +116,6 @@ void cScene16::Start()
     m_griffonTwitchBusy = false;
     m_griffonOpenPending = false;
     m_lionOpenPending = false;
-}
-
-void cScene16::Release()
-{
-    // The croppers and bugs were the visit's; the kit ends them with it.
-    m_lionUpperCrop = m_lionLowerCrop = m_griffonUpperCrop = m_griffonLowerCrop = nullptr;
-    m_bugs.fill(nullptr);
-    m_bugsCreated = false;
-    m_bugsUpdate = false;
-    m_ripples = {};
-    m_builders.fill(nullptr);
-    m_firstBird = m_secondBird = nullptr;
-    m_lionOpening = m_griffonOpening = m_firstBirdFlying = m_secondBirdFlying = false;
-    cHandBuiltScene::Release();
 }
 
 void cScene16::FillCurves()
@@ -484,47 +487,37 @@ void cScene16::WhistleDone()
 
 // --- Hints ---
 
-void cScene16::OnHintRequest()
+// Each view's rows end in one without a point, so a view in front never falls through to
+// another's rows.
+void cScene16::SetHintRows()
 {
-    const bool crownHeld = Found(kCrown) && !Used(kCrown);
-    const bool ringHeld = Found(kRing) && !Used(kRing);
-    if (IsViewOpen(kLocation)) {
-        if (Found(kWhistle) && !Used(kWhistle)) {
-            ShowComment(L"hint3");
-            AnswerHintAtWorld(0.0459f, 0.0759f);
-        } else if (!Used(kWhistle)) {
-            AnswerNoHint();
-        } else if (!Found(kBook)) {
-            AnswerHintAtWorld(-0.1616f, -0.2864f);
-        } else if (crownHeld || (Used(kCrown) && (!Found(kFigurine) || !Found(kHandle))) ||
-                   (!Used(kCrown) && !Found(kHandle))) {
-            AnswerHintKeepWorld(-0.4548f, -0.1706f);
-        } else if (ringHeld || (Used(kRing) && (!Found(kRivet) || !Found(kPebble)))) {
-            AnswerHintKeepWorld(0.6397f, -0.1722f);
-        } else {
-            AnswerNoHint();
-        }
-    } else if (IsViewOpen(kLion)) {
-        if (!Found(kHandle))
-            AnswerHintAtWorld(-0.2052f, -0.1737f);
-        else if (crownHeld)
-            AnswerHintAtWorld(-0.0429f, 0.2744f);
-        else if (Used(kCrown) && !Found(kFigurine))
-            AnswerHintAtWorld(0.0308f, -0.0413f);
-        else
-            AnswerNoHint();
-    } else if (IsViewOpen(kGriffon)) {
-        if (ringHeld)
-            AnswerHintAtWorld(0.091f, 0.2684f);
-        else if (Used(kRing) && !Found(kRivet))
-            AnswerHintAtWorld(-0.0549f, 0.0128f);
-        else if (Used(kRing) && !Found(kPebble))
-            AnswerHintAtWorld(0.0594f, -0.0368f);
-        else
-            AnswerNoHint();
-    } else {
-        AnswerNoHint();
-    }
+    const auto crownHeld = [this] { return Found(kCrown) && !Used(kCrown); };
+    const auto ringHeld = [this] { return Found(kRing) && !Used(kRing); };
+    SetHints({
+        {kLocation, [this] { return Found(kWhistle) && !Used(kWhistle); }, {},
+         [this] {
+             ShowComment(L"hint3");
+             return sHintReply::World(0.0459f, 0.0759f);
+         }},
+        {kLocation, [this] { return !Used(kWhistle); }, sHintReply::None()},
+        {kLocation, [this] { return !Found(kBook); }, sHintReply::World(-0.1616f, -0.2864f)},
+        {kLocation,
+         [this, crownHeld] {
+             return crownHeld() || (Used(kCrown) && (!Found(kFigurine) || !Found(kHandle))) ||
+                    (!Used(kCrown) && !Found(kHandle));
+         },
+         sHintReply::Keep(-0.4548f, -0.1706f)},
+        {kLocation, [this, ringHeld] { return ringHeld() || (Used(kRing) && (!Found(kRivet) || !Found(kPebble))); },
+         sHintReply::Keep(0.6397f, -0.1722f)},
+        {kLocation, nullptr, sHintReply::None()},
+        {kLion, [this] { return !Found(kHandle); }, sHintReply::World(-0.2052f, -0.1737f)},
+        {kLion, crownHeld, sHintReply::World(-0.0429f, 0.2744f)},
+        {kLion, [this] { return Used(kCrown) && !Found(kFigurine); }, sHintReply::World(0.0308f, -0.0413f)},
+        {kLion, nullptr, sHintReply::None()},
+        {kGriffon, ringHeld, sHintReply::World(0.091f, 0.2684f)},
+        {kGriffon, [this] { return Used(kRing) && !Found(kRivet); }, sHintReply::World(-0.0549f, 0.0128f)},
+        {kGriffon, [this] { return Used(kRing) && !Found(kPebble); }, sHintReply::World(0.0594f, -0.0368f)},
+    });
 }
 
 // --- Helpers ---

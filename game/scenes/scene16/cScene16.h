@@ -127,7 +127,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     // Set 5 s after the whistle: every bug that starts a path from then on leaves to the right.
     // Program-wide and unsaved; Start clears it.
@@ -145,10 +144,10 @@ public:
 
 protected:
     void OnStep(int k, void* data, int param) override;
-    void OnHintRequest() override;
     void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
+    void SetHintRows();
     // Building (Init).
     void BuildLocation();
     void BuildLion();

@@ -16,6 +16,7 @@
 #include "game/scenekit/cSceneDust.h"
 #include "game/scenekit/cUVScroller.h"
 #include "game/scenekit/sceneUtils.h"
+#include "game/scenekit/sRenderStates.h"
 
 #include <cmath>
 #include <numbers>
@@ -109,7 +110,7 @@ void cScene16::BuildLocation()
 
     if (cWindow* sky = b->AddImageSized(L"sky.jpg", {-0.745f, 0.5781f}, 1039, 149)) {
         sky->SetFilter(kLinear);
-        sky->SetRenderStates(1, 5, 6, 4, 2, 0);
+        ApplyRenderStates(*sky, kRenderLaidOverWrapped);
         if (cGUITransform* t = sky->GetTransform())
             t->ScrollTexture({-200.0f, 0.0f}, 100000.0f, -1, 0, 0.0f);
     }
@@ -123,7 +124,7 @@ void cScene16::BuildLocation()
     m_ripples[2].Init(reflection, -0.0819f, 0.3766f, 5000.0f, 7.35f, 0.75f, 10.0f, 1);
     if (cWindow* fog = b->AddBlendedImageSized(L"fog.jpg", {-0.9803f, 0.112f}, 1285, 220)) {
         fog->SetAlpha(0.5f);
-        fog->SetRenderStates(1, 5, 2, 4, 2, 0);
+        ApplyRenderStates(*fog, kRenderAddedWrapped);
         fog->SetFilter(kLinear);
         if (cGUITransform* t = fog->GetTransform())
             t->ScrollTexture({1000.0f, 0.0f}, 100000.0f, -1, 0, 0.0f);
@@ -279,7 +280,7 @@ void cScene16::BuildSmoke(int k, int id, const wchar_t* pathName)
             {-0.001f, -0.02f}, {0.001f, -0.02f}, {0.2f, 0.8f}, 0.75f, 50, 50, 0, {148.0f, 148.0f}, {146.0f, 146.0f},
             {123.0f, 123.0f}, 256);
     e->LoadPath(kEmitterPaths, pathName, L"<end>");
-    e->SetRenderStates(3, 5, 6, 4, 2, 0);
+    ApplyRenderStates(*e, kRenderLaidOverClamped);
     e->SetFilter(1);
     e->SetAlpha(0.25f);
 }

@@ -106,11 +106,6 @@ constexpr sFigure kFigures[] = {
     {kFigure2Click, cScene17::kBitFigure2, 212, 213, "2_f.png"},
 };
 
-void Post(int eventId, int param = -1)
-{
-    cEventQueue::Instance().Post(eventId, nullptr, param, 0.0f);
-}
-
 } // namespace
 
 cScene17::Zoomer1::Zoomer1() : CrystalZoomer(kZoomerRows[0]) {}
@@ -129,6 +124,10 @@ cScene17::cScene17() : cDataDrivenScene(17, kGuid, 15, "data/Scene17/")
     // The object events of its files and the board's late sound.
     CancelRangeOnRelease(16014, 16039);
     CancelOnRelease(kBoardReadyEvent);
+    // Its talking head goes with the visit, so a dialogue cut short ends there.
+    StopDialogueOnRelease(kDialogue);
+    ResetOnRelease(m_timesChime);
+    SetHintRows();
 }
 
 void cScene17::Init()
@@ -180,15 +179,6 @@ void cScene17::Start()
     RefreshLocation();
     RestoreCollectibles();
     m_timesChime = IsActionRunning(kDialogue) && cNPCDialogs::Instance().FindBinding(kDialogue);
-}
-
-void cScene17::Release()
-{
-    // Its talking head goes with the visit, so a dialogue cut short ends here.
-    if (cNPCDialogs* dialogs = cNPCDialogs::IfExists())
-        dialogs->Stop(kDialogue);
-    m_timesChime = false;
-    cDataDrivenScene::Release();
 }
 
 void cScene17::Update()
@@ -306,7 +296,7 @@ void cScene17::OpenCloseUp(cCloseUpObject* closeUp)
         closeUp->Open();
 }
 
-void cScene17::OnSceneEvent(int eventId, void* data, int param)
+void cScene17::OnSharedEvent(int eventId, void* data, int param)
 {
     if (eventId >= kOpenZoomer1 && eventId < kOpenZoomer1 + 4) {
         OpenCloseUp(m_zoomers[eventId - kOpenZoomer1]);
@@ -365,54 +355,27 @@ void cScene17::OnSceneEvent(int eventId, void* data, int param)
 
 // --- Hints ---
 
-void cScene17::OnHintRequest()
+// The hall's rows end in one without a point: with the hall in front, no close-up's row
+// answers.
+void cScene17::SetHintRows()
 {
-    const bool answered = IsGroupActive(kGuid) ? HintInHall() : HintInCloseUp();
-    if (!answered)
-        AnswerNoHint();
-}
-
-bool cScene17::HintInCloseUp()
-{
-    const bool crystal = HasCrystal();
-    for (int k = 0; k < 4; ++k) {
-        const sCrystalZoomer& z = kZoomerRows[k];
-        if (IsGroupActive(z.group) && !GetSceneBit(z.bit) && crystal) {
-            AnswerHintAtScenePixel(kCloseUpHints[k].x, kCloseUpHints[k].y);
-            return true;
-        }
-    }
-    if (!IsGroupActive(kChamberGroup))
-        return false;
-    if (!IsItemFound(kCrown)) {
-        AnswerHintAtScenePixel(632, 108);
-        return true;
-    }
-    if (!IsItemFound(kRivetPart)) {
-        AnswerHintAtScenePixel(739, 465);
-        return true;
-    }
-    return false;
-}
-
-bool cScene17::HintInHall()
-{
-    if (HasCrystal())
-        for (const sHallSpot& s : kHallSpots)
-            if (!GetSceneBit(s.bit)) {
-                AnswerHintAtScenePixel(s.hintX, s.hintY);
-                return true;
-            }
-    const bool solved = cScene64::IsBoardSolved();
-    if (AllCrystalsUsed() && !solved) {
-        AnswerHintAtScenePixel(810, 484);
-        return true;
-    }
-    if (solved && (!IsItemFound(kCrown) || !IsItemFound(kRivetPart))) {
-        AnswerHintAtScenePixel(315, 202);
-        return true;
-    }
-    return false;
+    const auto at = [](int x, int y) { return sHintReply::Pixel(x - 128, y); };
+    std::vector<sHint> rows;
+    for (const sHallSpot& s : kHallSpots)
+        rows.push_back({kGuid, [this, bit = s.bit] { return HasCrystal() && !GetSceneBit(bit); }, at(s.hintX, s.hintY)});
+    rows.push_back({kGuid, [this] { return AllCrystalsUsed() && !cScene64::IsBoardSolved(); }, at(810, 484)});
+    rows.push_back({kGuid,
+                    [this] {
+                        return cScene64::IsBoardSolved() && (!IsItemFound(kCrown) || !IsItemFound(kRivetPart));
+                    },
+                    at(315, 202)});
+    rows.push_back({kGuid, nullptr, sHintReply::None()});
+    for (int k = 0; k < 4; ++k)
+        rows.push_back({kZoomerRows[k].group, [this, bit = kZoomerRows[k].bit] { return !GetSceneBit(bit) && HasCrystal(); },
+                        at(kCloseUpHints[k].x, kCloseUpHints[k].y)});
+    rows.push_back({kChamberGroup, [this] { return !IsItemFound(kCrown); }, at(632, 108)});
+    rows.push_back({kChamberGroup, [this] { return !IsItemFound(kRivetPart); }, at(739, 465)});
+    SetHints(std::move(rows));
 }
 
 // --- The crystal close-ups ---
@@ -439,7 +402,7 @@ bool cScene17::CrystalZoomer::OnEvent(int eventId, void* data, int param)
     if (eventId == m_row.click) {
         UseCrystal();
     } else if (eventId == EVT_ZOOM_CLOSE && wasOpen && GetSceneBit(m_row.bit)) {
-        Post(EVT_SOVIDEO_STOP, m_row.video);
+        PostEvent(EVT_SOVIDEO_STOP, 0.0f, m_row.video);
     }
     return false;
 }

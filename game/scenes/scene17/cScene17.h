@@ -109,7 +109,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
     // Brings the hall in line with the record, the board and the bag.
     void RefreshLocation();
 
@@ -124,14 +123,12 @@ public:
 
 protected:
     void CreateObjects() override;
-    void OnHintRequest() override;
-    void OnSceneEvent(int eventId, void* data, int param) override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     void OpenCloseUp(cCloseUpObject* closeUp);
     void RestoreCollectibles();
-    bool HintInCloseUp();
-    bool HintInHall();
+    void SetHintRows();
 
     CrystalZoomer* m_zoomers[4] = {};
     King* m_king = nullptr;

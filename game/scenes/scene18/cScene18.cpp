@@ -121,6 +121,12 @@ cScene18::cScene18() : cDataDrivenScene(kScene, kGuid, 2, "data/Scene18/")
     CancelRangeOnRelease(kPodPlace, kFullPod);
     CancelRangeOnRelease(kDoorClick, kHandlePulled);
     CancelRangeOnRelease(kMachetePlace, kDragEnd);
+    UnloadSoundOnRelease(kSoundBuzzing);
+    ResetOnRelease(m_stone);
+    ResetOnRelease(m_door);
+    ResetOnRelease(m_fireflyes);
+    ResetOnRelease(m_guide);
+    SetHintRows();
 }
 
 cScene18::~cScene18() = default;
@@ -268,6 +274,8 @@ void cScene18::Shimmer()
 
 void cScene18::Release()
 {
+    // The fireflies, the swarm and the guide's pending removal must go before the kit ends the
+    // visit's objects: their callbacks name windows and objects that go with it.
     CancelFireflyCallbacks();
     // The swarm's fireflies take their pending flights with them.
     m_swarm.reset();
@@ -275,11 +283,6 @@ void cScene18::Release()
     if (m_guide)
         cEventQueue::Instance().CancelPendingWithData(EVT_REMOVE_SCENE_OBJECT, m_guide);
     cDataDrivenScene::Release();
-    cSoundEngine::Instance().UnloadSound(kSoundBuzzing);
-    m_stone = nullptr;
-    m_door = nullptr;
-    m_fireflyes = nullptr;
-    m_guide = nullptr;
 }
 
 // --- Refresh of the main view ---
@@ -471,7 +474,7 @@ void cScene18::ClickWeb()
     }
 }
 
-void cScene18::OnSceneEvent(int eventId, void* data, int param)
+void cScene18::OnSharedEvent(int eventId, void* data, int param)
 {
     switch (eventId) {
     case kRefresh:
@@ -541,61 +544,44 @@ void cScene18::OnSceneEvent(int eventId, void* data, int param)
 
 // --- Hints ---
 
-void cScene18::ShowHint()
+// The rows of each view end in one without a point, so a view in front never falls through to
+// another's rows.
+void cScene18::SetHintRows()
 {
-    if (IsGroupActive(kGuid)) {
-        if (!HintAtLocation())
-            AnswerNoHint();
-        return;
-    }
-    if (IsGroupActive(kStoneGroup) && !GetSceneBit(kBitSharpened)) {
-        if (HasItem(kDullMachete)) {
-            AnswerHintAtScenePixel(690, 249);
-            return;
-        }
-        if (IsItemUsed(kDullMachete)) {
-            // The text says what to do; the crank is shown without spending a hint.
-            ShowComment(RandomBool() ? L"hint3_a" : L"hint3_b");
-            const Vec2 crank = ToScenePoint(690, 251);
-            PostHintTarget(EVT_HINT_SHOW_POS_KEEP, crank.x, crank.y);
-            return;
-        }
-    } else if (IsGroupActive(kDoorGroup) && !GetSceneBit(kBitDoorOpen)) {
-        if (IsItemUsed(kDoorHandle) || HasItem(kDoorHandle)) {
-            AnswerHintAtScenePixel(671, 350);
-            return;
-        }
-    } else if (IsGroupActive(kFirefliesGroup) && !IsItemFound(kCapturedFireflies)) {
+    const auto podReady = [this] {
         const bool podUsed = IsItemUsed(kFireflyPod);
-        if ((podUsed && (HasItem(kSweetSyrup) || IsItemUsed(kSweetSyrup))) || (!podUsed && HasItem(kFireflyPod))) {
-            AnswerHintAtScenePixel(723, 395);
-            return;
-        }
-    }
-    AnswerNoHint();
-}
-
-bool cScene18::HintAtLocation()
-{
-    auto at = [this](int x, int y) {
-        AnswerHintAtScenePixel(x, y);
-        return true;
+        return (podUsed && (HasItem(kSweetSyrup) || IsItemUsed(kSweetSyrup))) || (!podUsed && HasItem(kFireflyPod));
     };
-    if (!IsItemFound(kFigureHideout))
-        return at(430, 538);
-    if (!GetSceneBit(kBitSporesTaken))
-        return RandomBool() ? at(151, 425) : at(1148, 387);
-    const bool doorOpen = GetSceneBit(kBitDoorOpen);
-    if ((!doorOpen && (IsItemUsed(kDoorHandle) || HasItem(kDoorHandle))) || (doorOpen && !cScene65::WasVisited()))
-        return at(310, 426);
-    if (!GetSceneBit(kBitSharpened) && (HasItem(kDullMachete) || IsItemUsed(kDullMachete)))
-        return at(924, 483);
-    if (!GetSceneBit(kBitEggGiven) && HasItem(kWebThread))
-        return at(872, 54);
-    if (IsItemFound(kCapturedFireflies))
-        return false;
-    const bool podUsed = IsItemUsed(kFireflyPod);
-    if ((podUsed && (HasItem(kSweetSyrup) || IsItemUsed(kSweetSyrup))) || (!podUsed && HasItem(kFireflyPod)))
-        return at(556, 561);
-    return false;
+    const auto at = [](int x, int y) { return sHintReply::Pixel(x - 128, y); };
+    SetHints({
+        {kGuid, [this] { return !IsItemFound(kFigureHideout); }, at(430, 538)},
+        {kGuid, [this] { return !GetSceneBit(kBitSporesTaken); }, {},
+         [at] { return RandomBool() ? at(151, 425) : at(1148, 387); }},
+        {kGuid,
+         [this] {
+             const bool doorOpen = GetSceneBit(kBitDoorOpen);
+             return (!doorOpen && (IsItemUsed(kDoorHandle) || HasItem(kDoorHandle))) ||
+                    (doorOpen && !cScene65::WasVisited());
+         },
+         at(310, 426)},
+        {kGuid, [this] { return !GetSceneBit(kBitSharpened) && (HasItem(kDullMachete) || IsItemUsed(kDullMachete)); },
+         at(924, 483)},
+        {kGuid, [this] { return !GetSceneBit(kBitEggGiven) && HasItem(kWebThread); }, at(872, 54)},
+        {kGuid, [this, podReady] { return !IsItemFound(kCapturedFireflies) && podReady(); }, at(556, 561)},
+        {kGuid, nullptr, sHintReply::None()},
+        {kStoneGroup, [this] { return !GetSceneBit(kBitSharpened) && HasItem(kDullMachete); }, at(690, 249)},
+        // The text says what to do; the crank is shown without spending a hint.
+        {kStoneGroup, [this] { return !GetSceneBit(kBitSharpened) && IsItemUsed(kDullMachete); }, {},
+         [this] {
+             ShowComment(RandomBool() ? L"hint3_a" : L"hint3_b");
+             const Vec2 crank = ToScenePoint(690, 251);
+             return sHintReply::Keep(crank.x, crank.y);
+         }},
+        {kStoneGroup, [this] { return !GetSceneBit(kBitSharpened); }, sHintReply::None()},
+        {kDoorGroup,
+         [this] { return !GetSceneBit(kBitDoorOpen) && (IsItemUsed(kDoorHandle) || HasItem(kDoorHandle)); },
+         at(671, 350)},
+        {kDoorGroup, [this] { return !GetSceneBit(kBitDoorOpen); }, sHintReply::None()},
+        {kFirefliesGroup, [this, podReady] { return !IsItemFound(kCapturedFireflies) && podReady(); }, at(723, 395)},
+    });
 }

@@ -265,7 +265,6 @@ public:
     void Release() override;
 
     void RefreshLocation();
-    void ShowHint();
 
     Stone* GetStone() const { return m_stone; }
     Door* GetDoor() const { return m_door; }
@@ -278,8 +277,7 @@ public:
 
 protected:
     void CreateObjects() override;
-    void OnHintRequest() override { ShowHint(); }
-    void OnSceneEvent(int eventId, void* data, int param) override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     void MakeFireflies();
@@ -291,7 +289,7 @@ private:
     void RefreshFigure();
     void ClickWeb();
     void RestoreCollectibles();
-    bool HintAtLocation();
+    void SetHintRows();
 
     Stone* m_stone = nullptr;
     Door* m_door = nullptr;

@@ -46,6 +46,18 @@ cScene19::cScene19() : cHandBuiltScene(19, L"data/scene19/")
     SetFootstepSurface(0);
     OwnEventTimer(&m_camera);
     OwnEventTimer(&m_tremble);
+    SetHintRows();
+    // The voices are registered by the builder's videos, not by LoadSceneSound.
+    UnloadSoundOnRelease(kFirstTalk);
+    UnloadSoundOnRelease(kSecondTalkDialogue);
+    ResetOnRelease(m_armShaking);
+    ResetOnRelease(m_leftTrembling);
+    ResetOnRelease(m_rightTrembling);
+    ResetOnRelease(m_lava);
+    ResetOnRelease(m_builders);
+    ResetOnRelease(m_recipe);
+    ResetOnRelease(m_syrupPending);
+    ResetOnRelease(m_wellOpen);
 }
 
 cScene19::~cScene19() = default;
@@ -175,24 +187,18 @@ void cScene19::Flicker()
 
 void cScene19::Release()
 {
+    // The shake and the jitters move the visit's windows and layers: they stop before the kit
+    // puts the layers back and removes the groups. The talks stop first of all, while the intro
+    // still holds the melody that a talk's end fades.
     m_shake.Deactivate();
-    m_armShaking = m_leftTrembling = m_rightTrembling = false;
     // The HUD runs no dialogue between scenes: a talk of this visit would still count as
     // playing on the next one, which then could not start it again.
     if (cNPCDialogs* dialogs = cNPCDialogs::IfExists())
         for (int id : kDialogues)
             dialogs->Stop(id);
-    // The voices are registered by the builder's videos, not by LoadSceneSound.
-    cSoundEngine::Instance().UnloadSound(kFirstTalk);
-    cSoundEngine::Instance().UnloadSound(kSecondTalkDialogue);
     m_rightJitter.reset();
     m_leftJitter.reset();
     m_bodyJitter.reset();
-    m_lava = {};
-    m_builders.fill(nullptr);
-    m_recipe = nullptr;
-    m_syrupPending = false;
-    m_wellOpen = false;
     cHandBuiltScene::Release();
 }
 
@@ -542,56 +548,41 @@ void cScene19::Blink()
 
 // --- Hints ---
 
-void cScene19::OnHintRequest()
+// Each view's rows end in one without a point, so a view in front never falls through to
+// another's rows.
+void cScene19::SetHintRows()
 {
-    const bool barrelWaits = InBag(kBarrel);
-    const bool wireWaits = InBag(kWire) && Used(kBarrel);
-    const bool detonatorWaits = InBag(kDetonator) && Used(kBarrel) && Used(kWire);
-    const bool handleWaits = InBag(kHandle);
-    const bool ballWaits = Used(kHandle) && InBag(kBall);
-    const bool scepterWhole = Used(kBall) && Used(kHandle);
-    if (IsViewOpen(kLocation)) {
-        const Vec2 niche{0.1075f, 0.1105f};
-        const Vec2 gargoyle{-0.1706f, 0.1255f};
-        if (!GetBit(kBitRecipeTaken))
-            AnswerHintAtWorld(0.0398f, -0.1932f);
-        else if (InBag(kSunSymbol) || (Used(kSunSymbol) && !Found(kMazeStone)))
-            AnswerHintKeepWorld(0.5465f, 0.1466f);
-        else if (barrelWaits || wireWaits || detonatorWaits)
-            AnswerHintKeepWorld(niche.x, niche.y);
-        else if (handleWaits || ballWaits || (scepterWhole && (!Found(kSign) || !Found(kHeart))))
-            AnswerHintKeepWorld(gargoyle.x, gargoyle.y);
-        else if (InBag(kMagnet))
-            AnswerHintKeepWorld(0.3947f, -0.1436f);
-        else if (Used(kDetonator) && Used(kBarrel) && Used(kWire) && !GetBit(kBitBlown))
-            AnswerHintAtWorld(0.2368f, -0.2729f);
-        else
-            AnswerNoHint();
-    } else if (IsViewOpen(kNiche)) {
-        if (barrelWaits)
-            AnswerHintAtWorld(-0.0278f, 0.0323f);
-        else if (wireWaits)
-            AnswerHintAtWorld(0.0308f, 0.0639f);
-        else if (detonatorWaits)
-            AnswerHintAtWorld(-0.0068f, 0.0504f);
-        else
-            AnswerNoHint();
-    } else if (IsViewOpen(kGargoyle)) {
-        if (handleWaits)
-            AnswerHintAtWorld(-0.1015f, -0.0248f);
-        else if (ballWaits)
-            AnswerHintAtWorld(-0.2699f, 0.0699f);
-        else if (scepterWhole && !Found(kSign))
-            AnswerHintAtWorld(-0.0474f, 0.3075f);
-        else if (scepterWhole && !Found(kHeart))
-            AnswerHintAtWorld(0.0248f, 0.3105f);
-        else
-            AnswerNoHint();
-    } else if (IsViewOpen(kWell) && InBag(kMagnet)) {
-        AnswerHintAtWorld(-0.0699f, -0.2173f);
-    } else {
-        AnswerNoHint();
-    }
+    const auto barrelWaits = [this] { return InBag(kBarrel); };
+    const auto wireWaits = [this] { return InBag(kWire) && Used(kBarrel); };
+    const auto detonatorWaits = [this] { return InBag(kDetonator) && Used(kBarrel) && Used(kWire); };
+    const auto handleWaits = [this] { return InBag(kHandle); };
+    const auto ballWaits = [this] { return Used(kHandle) && InBag(kBall); };
+    const auto scepterWhole = [this] { return Used(kBall) && Used(kHandle); };
+    const Vec2 niche{0.1075f, 0.1105f};
+    const Vec2 gargoyle{-0.1706f, 0.1255f};
+    SetHints({
+        {kLocation, [this] { return !GetBit(kBitRecipeTaken); }, sHintReply::World(0.0398f, -0.1932f)},
+        {kLocation, [this] { return InBag(kSunSymbol) || (Used(kSunSymbol) && !Found(kMazeStone)); },
+         sHintReply::Keep(0.5465f, 0.1466f)},
+        {kLocation, [=] { return barrelWaits() || wireWaits() || detonatorWaits(); }, sHintReply::Keep(niche.x, niche.y)},
+        {kLocation,
+         [=, this] { return handleWaits() || ballWaits() || (scepterWhole() && (!Found(kSign) || !Found(kHeart))); },
+         sHintReply::Keep(gargoyle.x, gargoyle.y)},
+        {kLocation, [this] { return InBag(kMagnet); }, sHintReply::Keep(0.3947f, -0.1436f)},
+        {kLocation, [this] { return Used(kDetonator) && Used(kBarrel) && Used(kWire) && !GetBit(kBitBlown); },
+         sHintReply::World(0.2368f, -0.2729f)},
+        {kLocation, nullptr, sHintReply::None()},
+        {kNiche, barrelWaits, sHintReply::World(-0.0278f, 0.0323f)},
+        {kNiche, wireWaits, sHintReply::World(0.0308f, 0.0639f)},
+        {kNiche, detonatorWaits, sHintReply::World(-0.0068f, 0.0504f)},
+        {kNiche, nullptr, sHintReply::None()},
+        {kGargoyle, handleWaits, sHintReply::World(-0.1015f, -0.0248f)},
+        {kGargoyle, ballWaits, sHintReply::World(-0.2699f, 0.0699f)},
+        {kGargoyle, [=, this] { return scepterWhole() && !Found(kSign); }, sHintReply::World(-0.0474f, 0.3075f)},
+        {kGargoyle, [=, this] { return scepterWhole() && !Found(kHeart); }, sHintReply::World(0.0248f, 0.3105f)},
+        {kGargoyle, nullptr, sHintReply::None()},
+        {kWell, [this] { return InBag(kMagnet); }, sHintReply::World(-0.0699f, -0.2173f)},
+    });
 }
 
 // --- Helpers ---

@@ -158,11 +158,11 @@ public:
 
 protected:
     void OnStep(int k, void* data, int param) override;
-    void OnHintRequest() override;
     void OnBack() override;
     void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
+    void SetHintRows();
     // Building (Init).
     void BuildLocation();
     void BuildSporeSparkles(cSceneBuilder* b);
@@ -197,6 +197,8 @@ private:
     void UseRope();
     void RideUp();
     void UseNiche();
+    // The sparkle's window and point moved, the spot enabled, the window pulsed and sparkled.
+    void MoveSparkle(cSparkleInfo& sparkle, const Vec2& point, int view, int spot);
     void MoveNicheSparkle(const Vec2& point);
     void UseScepter();
     void ApplyHandleState();

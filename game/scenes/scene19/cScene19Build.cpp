@@ -14,6 +14,7 @@
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/state/cSceneTable.h"
+#include "game/scenekit/sRenderStates.h"
 
 using S = cScene19;
 
@@ -29,7 +30,7 @@ constexpr const wchar_t* kBigSmoke = L"data/ui/smoke128.dds";
 void Glow(iGUIComponent* c)
 {
     if (c)
-        c->SetRenderStates(3, 5, 2, 4, 2, 0);
+        ApplyRenderStates(*c, kRenderAddedClamped);
 }
 
 // The spore sparkles: an emitter row and its spawn polygon.
@@ -102,7 +103,7 @@ void AddSmoke(cTextureGroup& textures, int groupId, int layer, const sSmokeRow& 
             row.velocityMin, row.velocityMax, row.fade, 0.75f, row.rate, row.burst, 0, row.red, row.green, row.blue,
             256);
     e->LoadPath(kEmitterPaths, row.path, L"<end>");
-    e->SetRenderStates(3, 5, 6, 4, 2, 0);
+    ApplyRenderStates(*e, kRenderLaidOverClamped);
     e->SetFilter(1);
     e->SetAlpha(row.alpha);
     if (row.started)
@@ -135,7 +136,7 @@ void cScene19::BuildLocation()
 
     if (cMesh* lava = b->AddMeshCentred(L"lava.jpg", {-0.6879f, 0.1601f}, 110, 298, 8)) {
         lava->SetFilter(kLinear);
-        lava->SetRenderStates(1, 5, 6, 4, 2, 0);
+        ApplyRenderStates(*lava, kRenderLaidOverWrapped);
         if (cGUITransform* t = lava->GetTransform())
             t->ScrollTexture({0.0f, -34000.0f}, 100000.0f, -1, -1, 0.0f);
         m_lava.Init(lava, -0.751f, 0.1992f, 5000.0f, 3.25f, 0.3f, 10.0f, 1);

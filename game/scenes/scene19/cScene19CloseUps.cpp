@@ -134,17 +134,22 @@ void cScene19::UseNiche()
     }
 }
 
+void cScene19::MoveSparkle(cSparkleInfo& sparkle, const Vec2& point, int view, int spot)
+{
+    if (iGUIComponent* window = sparkle.sparkleWindow)
+        window->SetCentre(point);
+    sparkle.x = point.x;
+    sparkle.y = point.y;
+    Enable(view, spot, true);
+    if (sparkle.sparkleWindow)
+        cEventQueue::Instance().Post(EVT_PULSE_WINDOW, sparkle.sparkleWindow, -1, 0.0f);
+    PostSparkle(sparkle);
+}
+
 void cScene19::MoveNicheSparkle(const Vec2& point)
 {
     Enable(kNiche, 692, false);
-    if (iGUIComponent* sparkle = m_nicheSpotSparkle.sparkleWindow)
-        sparkle->SetCentre(point);
-    m_nicheSpotSparkle.x = point.x;
-    m_nicheSpotSparkle.y = point.y;
-    Enable(kNiche, 692, true);
-    if (m_nicheSpotSparkle.sparkleWindow)
-        cEventQueue::Instance().Post(EVT_PULSE_WINDOW, m_nicheSpotSparkle.sparkleWindow, -1, 0.0f);
-    PostSparkle(m_nicheSpotSparkle);
+    MoveSparkle(m_nicheSpotSparkle, point, kNiche, 692);
 }
 
 // --- The gargoyle ---
@@ -177,15 +182,7 @@ void cScene19::ApplyHandleState()
     Show(kGargoyle, 409, true);
     Show(kLocation, 126, true);
     Enable(kGargoyle, 4001, false);
-    const Vec2 point{-0.2203f, 0.0444f};
-    if (iGUIComponent* sparkle = m_scepterSparkle.sparkleWindow)
-        sparkle->SetCentre(point);
-    m_scepterSparkle.x = point.x;
-    m_scepterSparkle.y = point.y;
-    Enable(kGargoyle, 4001, true);
-    if (m_scepterSparkle.sparkleWindow)
-        cEventQueue::Instance().Post(EVT_PULSE_WINDOW, m_scepterSparkle.sparkleWindow, -1, 0.0f);
-    PostSparkle(m_scepterSparkle);
+    MoveSparkle(m_scepterSparkle, {-0.2203f, 0.0444f}, kGargoyle, 4001);
 }
 
 void cScene19::StartBallSequence()

@@ -21,6 +21,7 @@
 #include "game/scenekit/sSwayRow.h"
 #include "game/scenes/scene27/cScene27.h"
 #include "game/scenes/scene32/cScene32.h"
+#include "game/scenekit/sRenderStates.h"
 
 #include <cmath>
 #include <cstring>
@@ -151,7 +152,7 @@ void ScrollForever(cWindow* w, float du)
 {
     if (!w)
         return;
-    w->SetRenderStates(1, 5, 6, 4, 2, 0);
+    ApplyRenderStates(*w, kRenderLaidOverWrapped);
     if (cGUITransform* t = w->GetTransform())
         t->ScrollTexture({du, 0.0f}, 1000000.0f, -1, -1, 0.0f);
 }
@@ -199,6 +200,9 @@ cScene20::cScene20() : cHandBuiltScene(20, L"data/Scene20/")
         OwnVideo(&video);
     SetFootstepSurface(7);
     SetPickUps(kPickUps);
+    SetHintRows();
+    ResetOnRelease(m_ripples);
+    ResetOnRelease(m_scarfGrid);
 }
 
 cScene20::~cScene20() = default;
@@ -616,12 +620,12 @@ void cScene20::UpdateAura(float t)
 
 void cScene20::Release()
 {
+    // The dust sets and the tree outlive the visit and only what they hold of it goes: no reset
+    // row frees or forgets part of an object.
     for (cFloatingParticleArray& set : m_dust)
         set.Allocate(0);
     cHandBuiltScene::Release();
     m_tree.ForgetWindows();
-    m_ripples.fill(nullptr);
-    m_scarfGrid = cMeshGrid16();
 }
 
 // --- Events ---
@@ -943,30 +947,27 @@ bool cScene20::OnItemUsed(int target, int item)
     return false;
 }
 
-void cScene20::OnHintRequest()
+// Each view's rows end in one without a point, so a view in front never falls through to
+// another's rows.
+void cScene20::SetHintRows()
 {
-    const bool scarfLeft = IsItemFound(kScarf) && !IsItemUsed(kScarf);
-    const bool wormsLeft = IsItemUsed(kScarf) && IsItemFound(kWorms) && !IsItemUsed(kWorms);
-    if (IsViewOpen(kLocation)) {
+    const auto scarfLeft = [this] { return IsItemFound(kScarf) && !IsItemUsed(kScarf); };
+    const auto wormsLeft = [this] { return IsItemUsed(kScarf) && IsItemFound(kWorms) && !IsItemUsed(kWorms); };
+    const auto keyFound = [this] { return IsItemFound(kKey); };
+    // The nest, kept on the screen while something is to be given to the bird.
+    const auto nestKept = [] {
         const Vec2 nest = pixelToWorldF(907.0f, 390.0f);
-        if (scarfLeft || wormsLeft)
-            AnswerHintKeepWorld(nest.x, nest.y);
-        else if (IsItemFound(kKey))
-            AnswerNoHint();
-        else
-            AnswerHintAtWorld(nest.x, nest.y);
-    } else if (IsViewOpen(kCloseUp)) {
-        if (scarfLeft)
-            AnswerHintAtPixel(531, 378);
-        else if (wormsLeft)
-            AnswerHintAtPixel(469, 313);
-        else if (IsItemFound(kKey))
-            AnswerNoHint();
-        else
-            AnswerHintAtPixel(332, 372);
-    } else {
-        AnswerNoHint();
-    }
+        return sHintReply::Keep(nest.x, nest.y);
+    };
+    SetHints({
+        {kLocation, [=] { return scarfLeft() || wormsLeft(); }, {}, nestKept},
+        {kLocation, keyFound, sHintReply::None()},
+        {kLocation, nullptr, sHintReply::Pixel(907, 390)},
+        {kCloseUp, scarfLeft, sHintReply::Pixel(531, 378)},
+        {kCloseUp, wormsLeft, sHintReply::Pixel(469, 313)},
+        {kCloseUp, keyFound, sHintReply::None()},
+        {kCloseUp, nullptr, sHintReply::Pixel(332, 372)},
+    });
 }
 
 void cScene20::OnBack()

@@ -113,11 +113,11 @@ public:
 protected:
     void OnStep(int k, void* data, int param) override;
     bool OnItemUsed(int target, int item) override;
-    void OnHintRequest() override;
     void OnBack() override;
     void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
+    void SetHintRows();
     void SetUpDust();
     void BuildLocation();
     void BuildCloseUp();

@@ -50,6 +50,11 @@ constexpr sFlash kFlashes[5] = {
 // The numbers the HUD counts figures 1-3 under.
 constexpr int kFigureNumbers[3] = {11, 10, 4};
 
+// The wagon key, once taken, is gone from the compartment.
+constexpr sRestore kRestore[] = {
+    {cScene21::kBitKeyTaken, cScene21::kCart, cScene21::kWagonKey, 0, 0},
+};
+
 } // namespace
 
 // --- Class-wide values ---
@@ -90,6 +95,18 @@ cScene21::cScene21() : cHandBuiltScene(21, L"data/Scene21/")
 {
     SetFootstepSurface(7);
     CancelOnRelease(kAmbientEvent);
+    SetRestoreRows(kRestore);
+    SetHintRows();
+    // What the visit made goes with it (the kit ends the objects and cancels their callbacks).
+    ResetOnRelease(m_builders);
+    ResetOnRelease(m_ripple);
+    ResetOnRelease(m_bugs);
+    ResetOnRelease(m_glintCarriers);
+    ResetOnRelease(m_glints);
+    ResetOnRelease(m_flicker);
+    ResetOnRelease(m_lockRattle);
+    ResetOnRelease(m_beetleBusy);
+    ResetOnRelease(m_lampsLit);
 }
 
 cScene21::~cScene21() = default;
@@ -133,10 +150,8 @@ void cScene21::Start()
         PostStep(kFigureInPlace);
     if (GetBit(kBitCompartmentOpen))
         PostStep(kCompartmentOpen);
-    if (GetBit(kBitKeyTaken)) {
-        Enable(kCart, kWagonKey, false);
-        Show(kCart, kWagonKey, false);
-    }
+    // The open compartment's step, run at once above, shows the key again.
+    RestoreFromRecord();
     if (GetBit(kBitKeyTaken) && GetBit(kBitPebbleTaken))
         Enable(kLocation, kCartSpot, false);
 
@@ -185,21 +200,6 @@ void cScene21::Update()
     TestBeetleHover();
     if (m_lampsLit)
         FlickerLamp(t);
-}
-
-void cScene21::Release()
-{
-    // What the visit made goes with it (the kit ends the objects and cancels their callbacks).
-    m_builders.fill(nullptr);
-    m_ripple = nullptr;
-    m_bugs.fill(nullptr);
-    m_glintCarriers.fill(nullptr);
-    m_glints.fill(nullptr);
-    m_flicker = nullptr;
-    m_lockRattle = false;
-    m_beetleBusy = false;
-    m_lampsLit = false;
-    cHandBuiltScene::Release();
 }
 
 // --- Events ---
@@ -358,40 +358,28 @@ void cScene21::OnSharedEvent(int eventId, void*, int)
 
 // --- Hints ---
 
-void cScene21::OnHintRequest()
+// Each view's rows end in one without a point, so a view in front never falls through to
+// another's rows.
+void cScene21::SetHintRows()
 {
-    const bool humanInBag = IsItemFound(kHumanFigurine) && !IsItemUsed(kHumanFigurine);
-    const bool horseInBag = IsItemFound(kHorseFigurine) && !IsItemUsed(kHorseFigurine);
-    const bool horsePlaced = IsItemUsed(kHorseFigurine) && !GetBit(kBitCompartmentOpen);
-    const bool keyWaits = GetBit(kBitCompartmentOpen) && !IsItemFound(kWagonKey);
-    const bool pebbleWaits = !IsItemFound(kRunePebble);
-    if (IsViewOpen(kLocation)) {
-        if (humanInBag)
-            AnswerHintKeepWorld(0.3751f, -0.0624f);
-        else if (horseInBag || horsePlaced || keyWaits || pebbleWaits)
-            AnswerHintKeepWorld(-0.0459f, -0.106f);
-        else
-            AnswerNoHint();
-    } else if (IsViewOpen(kDoor)) {
-        if (humanInBag)
-            AnswerHintAtWorld(-0.0023f, 0.1706f);
-        else
-            AnswerNoHint();
-    } else if (IsViewOpen(kCart)) {
+    const auto humanInBag = [this] { return IsItemFound(kHumanFigurine) && !IsItemUsed(kHumanFigurine); };
+    const auto horseInBag = [this] { return IsItemFound(kHorseFigurine) && !IsItemUsed(kHorseFigurine); };
+    const auto horsePlaced = [this] { return IsItemUsed(kHorseFigurine) && !GetBit(kBitCompartmentOpen); };
+    const auto keyWaits = [this] { return GetBit(kBitCompartmentOpen) && !IsItemFound(kWagonKey); };
+    const auto pebbleWaits = [this] { return !IsItemFound(kRunePebble); };
+    SetHints({
+        {kLocation, humanInBag, sHintReply::Keep(0.3751f, -0.0624f)},
+        {kLocation, [=] { return horseInBag() || horsePlaced() || keyWaits() || pebbleWaits(); },
+         sHintReply::Keep(-0.0459f, -0.106f)},
+        {kLocation, nullptr, sHintReply::None()},
+        {kDoor, humanInBag, sHintReply::World(-0.0023f, 0.1706f)},
+        {kDoor, nullptr, sHintReply::None()},
         // One answer per request: the pebble first, then the compartment's next step.
-        if (pebbleWaits)
-            AnswerHintAtWorld(-0.0834f, 0.1722f);
-        else if (horseInBag)
-            AnswerHintAtWorld(0.1045f, 0.0173f);
-        else if (horsePlaced)
-            AnswerHintAtWorld(0.1195f, 0.0008f);
-        else if (keyWaits)
-            AnswerHintAtWorld(0.0849f, -0.0158f);
-        else
-            AnswerNoHint();
-    } else {
-        AnswerNoHint();
-    }
+        {kCart, pebbleWaits, sHintReply::World(-0.0834f, 0.1722f)},
+        {kCart, horseInBag, sHintReply::World(0.1045f, 0.0173f)},
+        {kCart, horsePlaced, sHintReply::World(0.1195f, 0.0008f)},
+        {kCart, keyWaits, sHintReply::World(0.0849f, -0.0158f)},
+    });
 }
 
 // --- The bridge door ---

@@ -116,7 +116,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     static sCartBeetle& CartBeetle();
     // The cart beetle as a new run finds it.
@@ -134,10 +133,10 @@ public:
 protected:
     void OnStep(int k, void* data, int param) override;
     bool OnItemUsed(int target, int item) override;
-    void OnHintRequest() override;
     void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
+    void SetHintRows();
     // Building (Init).
     void BuildLocation();
     void BuildGlints(cSceneBuilder* b);

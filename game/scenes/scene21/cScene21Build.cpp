@@ -16,6 +16,7 @@
 #include "game/scenekit/cSceneDust.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/scenekit/sSwingRow.h"
+#include "game/scenekit/sRenderStates.h"
 
 #include <cmath>
 #include <string>
@@ -40,7 +41,7 @@ void Scroll(cWindow* w, const Vec2& uv)
     if (!w)
         return;
     w->SetFilter(kLinear);
-    w->SetRenderStates(1, 5, 6, 4, 2, 0);
+    ApplyRenderStates(*w, kRenderLaidOverWrapped);
     if (cGUITransform* t = w->GetTransform())
         t->ScrollTexture(uv, kForever, -1, -1, 0.0f);
 }

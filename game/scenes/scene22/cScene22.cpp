@@ -22,6 +22,7 @@
 #include "game/scenes/scene25/cScene25.h"
 #include "game/scenes/scene44/cScene44.h"
 #include "game/scenekit/sSwayRow.h"
+#include "game/scenekit/sRenderStates.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +45,12 @@ constexpr int kClear = kPictureClear;
 constexpr int kSceneLayer = 1;
 
 constexpr int kAmbience = 105024;
+
+// The rake, once found: its animation hidden and its hotspot off.
+constexpr sPickUp kPickUps[] = {
+    {S::kRake, kLocation, S::kRakeAnimation},
+    {S::kRake, kLocation, S::kRake},
+};
 constexpr int kCameraEasing = 103;
 constexpr float kCameraTick = 0.1f;
 
@@ -106,7 +113,7 @@ void ScrollForever(cWindow* w, float du, float dv)
 {
     if (!w)
         return;
-    w->SetRenderStates(1, 5, 6, 4, 2, 0);
+    ApplyRenderStates(*w, kRenderLaidOverWrapped);
     if (cGUITransform* t = w->GetTransform())
         t->ScrollTexture({du, dv}, 100000.0f, -1, -1, 0.0f);
 }
@@ -138,6 +145,12 @@ cScene22::cScene22() : cHandBuiltScene(22, L"data/Scene22/")
         OwnVideo(&video);
     OwnEventTimer(&m_cameraTimer);
     SetFootstepSurface(0);
+    SetPickUps(kPickUps);
+    SetHintRows();
+    ResetOnRelease(m_ripples);
+    ResetOnRelease(m_fireflies);
+    ResetOnRelease(m_cameraLeg);
+    ResetOnRelease(m_cameraTarget);
 }
 
 cScene22::~cScene22() = default;
@@ -312,12 +325,12 @@ void cScene22::BuildFloodgate()
     if (cWindow* rope = AddPicture(kFloodgate, {kRopes[0], L"zf_rope.png", 236, 258, kLinear})) {
         rope->SetSize(pixelSizeToWorld(200, 8));
         rope->SetRotation(1.62f);
-        rope->SetRenderStates(1, 5, 6, 4, 2, 0);
+        ApplyRenderStates(*rope, kRenderLaidOverWrapped);
     }
     if (cWindow* rope = AddPicture(kFloodgate, {kRopes[1], L"zf_rope.png", 313, 242, kLinear})) {
         rope->SetSize(rope->GetTexture()->GetWorldSize() * 1.1f);
         rope->SetRotation(-0.72f);
-        rope->SetRenderStates(1, 5, 6, 4, 2, 0);
+        ApplyRenderStates(*rope, kRenderLaidOverWrapped);
     }
     constexpr sPicture cabinet[] = {
         {1057, L"zf_rope_mask.png", 322, 130},
@@ -415,10 +428,8 @@ void cScene22::Start()
     ShowPinwheelsSet();
     if (GetBit(kBitWaterRuns))
         ShowWaterRunning();
-    if (IsItemFound(kRake)) {
-        Show(kLocation, kRakeAnimation, false);
-        Enable(kLocation, kRake, false);
-    }
+    // Again after the water's frames, where the rake has always been put away.
+    RestoreFromRecord();
     if (!cScene25::HasGnomeComeToWaterfall()) {
         PostStep(kRefresh);
         return;
@@ -552,15 +563,6 @@ void cScene22::UpdateCamera()
 }
 
 // --- Release ---
-
-void cScene22::Release()
-{
-    cHandBuiltScene::Release();
-    m_ripples.fill(nullptr);
-    m_fireflies = nullptr;
-    m_cameraLeg = nullptr;
-    m_cameraTarget = nullptr;
-}
 
 // --- Steps ---
 
@@ -930,42 +932,32 @@ void cScene22::OnStep(int k, void* data, int param)
     }
 }
 
-void cScene22::OnHintRequest()
+// Each view's rows end in one without a point, so a view in front never falls through to
+// another's rows.
+void cScene22::SetHintRows()
 {
     const auto inBag = [this](int item) { return IsItemFound(item) && !IsItemUsed(item); };
-    const bool bothSet = IsItemUsed(kPinwheel1) && IsItemUsed(kPinwheel2);
-    const bool water = GetBit(kBitWaterRuns);
-    const auto keep = [this](float x, float y) {
-        const Vec2 p = pixelToWorldF(x, y);
-        AnswerHintKeepWorld(p.x, p.y);
+    const auto bothSet = [this] { return IsItemUsed(kPinwheel1) && IsItemUsed(kPinwheel2); };
+    const auto water = [this] { return GetBit(kBitWaterRuns); };
+    // A point kept on the screen, worked out when asked (logical pixels).
+    const auto keep = [](float x, float y) {
+        return [x, y] {
+            const Vec2 p = pixelToWorldF(x, y);
+            return sHintReply::Keep(p.x, p.y);
+        };
     };
-    const auto show = [this](float x, float y) {
-        const Vec2 p = pixelToWorldF(x, y);
-        AnswerHintAtWorld(p.x, p.y);
-    };
-    if (IsViewOpen(kLocation)) {
-        if (cScene25::HasGnomeComeToWaterfall() && !cScene44::WasVisited())
-            keep(112.0f, 426.0f);
-        else if (!IsItemFound(kRake) && !GetBit(kBitWheelWords) && cScene23::IsWheelWorthAHint())
-            keep(550.0f, 481.0f);
-        else if (inBag(kPinwheel1) || inBag(kPinwheel2) || (bothSet && !water))
-            keep(539.0f, 103.0f);
-        else if (water && !IsItemFound(kRake))
-            show(544.0f, 473.0f);
-        else if (inBag(kPotion))
-            show(708.0f, 437.0f);
-        else
-            AnswerNoHint();
-    } else if (IsViewOpen(kFloodgate)) {
-        if (inBag(kPinwheel1))
-            show(606.0f, 356.0f);
-        else if (inBag(kPinwheel2))
-            show(651.0f, 386.0f);
-        else if (bothSet && !water)
-            show(682.0f, 229.0f);
-        else
-            AnswerNoHint();
-    } else {
-        AnswerNoHint();
-    }
+    SetHints({
+        {kLocation, [] { return cScene25::HasGnomeComeToWaterfall() && !cScene44::WasVisited(); }, {}, keep(112.0f, 426.0f)},
+        {kLocation,
+         [this] { return !IsItemFound(kRake) && !GetBit(kBitWheelWords) && cScene23::IsWheelWorthAHint(); }, {},
+         keep(550.0f, 481.0f)},
+        {kLocation, [=] { return inBag(kPinwheel1) || inBag(kPinwheel2) || (bothSet() && !water()); }, {},
+         keep(539.0f, 103.0f)},
+        {kLocation, [=, this] { return water() && !IsItemFound(kRake); }, sHintReply::Pixel(544, 473)},
+        {kLocation, [=] { return inBag(kPotion); }, sHintReply::Pixel(708, 437)},
+        {kLocation, nullptr, sHintReply::None()},
+        {kFloodgate, [=] { return inBag(kPinwheel1); }, sHintReply::Pixel(606, 356)},
+        {kFloodgate, [=] { return inBag(kPinwheel2); }, sHintReply::Pixel(651, 386)},
+        {kFloodgate, [=] { return bothSet() && !water(); }, sHintReply::Pixel(682, 229)},
+    });
 }

@@ -129,7 +129,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     const sCameraLeg* GetCameraLeg() const { return m_cameraLeg; }
     const sCameraLeg* GetCameraTarget() const { return m_cameraTarget; }
@@ -138,9 +137,9 @@ public:
 
 protected:
     void OnStep(int k, void* data, int param) override;
-    void OnHintRequest() override;
 
 private:
+    void SetHintRows();
     void LoadTextures();
     void BuildLocation();
     void BuildFloodgate();
