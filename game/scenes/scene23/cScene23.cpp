@@ -1,6 +1,5 @@
 #include "game/scenes/scene23/cScene23.h"
 
-#include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cGUIMenu.h"
@@ -8,6 +7,7 @@
 #include "Engine/dev/vfx/cVFXFireflySwarm.h"
 #include "game/framework/sceneCoords.h"
 #include "game/scenekit/sceneBuilderUtils.h"
+#include "game/scenekit/sceneHintPixels.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/scenes/scene22/cScene22.h"
 #include "game/scenes/scene25/cScene25.h"
@@ -62,6 +62,9 @@ cScene23::cScene23() : cDataDrivenScene(23, kGuid, 22, "data/Scene23/")
     SetFootstepSurface(4);
     CancelRangeOnRelease(16000, 16020);
     CancelOnRelease(kTakeBugToy);
+    ResetOnRelease(m_kids);
+    ResetOnRelease(m_workshop);
+    SetHintRows();
 }
 
 cScene23::~cScene23() = default;
@@ -95,7 +98,7 @@ void cScene23::Start()
     m_fireflies->SetGroup(kGuid).SetFirstId(kFirstFireflyWindow).SetPosition(home.x, home.y).SetSpread(70).SetCount(
         kFireflyCount);
     if (IsScene69Pending())
-        cEventQueue::Instance().Post(kFireflies, nullptr, -1, 0.0f);
+        PostEvent(kFireflies);
     ShowCollectibles();
     RefreshScene();
 }
@@ -124,12 +127,11 @@ void cScene23::Arrive()
 
 void cScene23::Release()
 {
-    // The swarm's fireflies take their pending flights with them.
+    // The kit knows neither the kids' melody (a second intro) nor the swarm (the data-driven
+    // base ends no visit objects); the fireflies take their pending flights with them.
     m_fireflies.reset();
     m_kidsMelody.OnLeave();
     cDataDrivenScene::Release();
-    m_kids = nullptr;
-    m_workshop = nullptr;
 }
 
 bool cScene23::IsScene69Pending()
@@ -271,7 +273,7 @@ void cScene23::StopMelodies()
     m_kidsMelody.OnDialogueEnded();
 }
 
-void cScene23::OnSceneEvent(int eventId, void* data, int param)
+void cScene23::OnSharedEvent(int eventId, void* data, int param)
 {
     switch (eventId) {
     case kOpenKids:
@@ -321,63 +323,23 @@ void cScene23::OnSceneEvent(int eventId, void* data, int param)
 
 // --- Hints ---
 
-void cScene23::HintKeptAt(int x, int y)
+void cScene23::SetHintRows()
 {
-    const Vec2 at = ToScenePoint(x, y);
-    PostHintTarget(EVT_HINT_SHOW_POS_KEEP, at.x, at.y);
-}
-
-void cScene23::ShowHint()
-{
-    bool answered = false;
-    if (IsGroupActive(kGuid))
-        answered = HintAtLocation();
-    else if (IsGroupActive(kKidsGroup) && HintInKids())
-        answered = true;
-    else if (IsGroupActive(kWorkshopGroup))
-        answered = HintInWorkshop();
-    if (!answered)
-        AnswerNoHint();
-}
-
-bool cScene23::HintAtLocation()
-{
-    if (!GetSceneBit(kBitBugToy))
-        HintKeptAt(506, 591);
-    else if (!IsItemFound(kPinwheel1))
-        AnswerHintAtScenePixel(171, 396);
-    else if (!IsItemFound(kBook))
-        AnswerHintAtScenePixel(627, 594);
-    else if (IsScene69Pending())
-        AnswerHintAtScenePixel(922, 221);
-    else if (!GetSceneBit(kBitRecipePart) || (!GetSceneBit(kBitDoorOpen) && IsItemFound(kDoorPart)) ||
-             !IsItemFound(kMagicBean))
-        AnswerHintAtScenePixel(335, 150);
-    else
-        return false;
-    return true;
-}
-
-bool cScene23::HintInKids()
-{
-    if (!GetSceneBit(kBitBugToy))
-        AnswerHintAtScenePixel(599, 437);
-    else if (!IsItemFound(kBook))
-        AnswerHintAtScenePixel(901, 505);
-    else
-        return false;
-    return true;
-}
-
-bool cScene23::HintInWorkshop()
-{
-    if (!GetSceneBit(kBitRecipePart))
-        AnswerHintAtScenePixel(402, 259);
-    else if (!GetSceneBit(kBitDoorOpen) && IsItemFound(kDoorPart))
-        AnswerHintAtScenePixel(649, 323);
-    else if (!IsItemFound(kMagicBean))
-        AnswerHintAtScenePixel(869, 310);
-    else
-        return false;
-    return true;
+    auto bit = [this](int b) { return GetSceneBit(b); };
+    auto found = [this](int item) { return IsItemFound(item); };
+    auto doorPartWaits = [=] { return !bit(kBitDoorOpen) && found(kDoorPart); };
+    SetHints({
+        {kGuid, [=] { return !bit(kBitBugToy); }, {}, KeptAtScenePixel(506, 591)},
+        {kGuid, [=] { return !found(kPinwheel1); }, ScenePixelHint(171, 396)},
+        {kGuid, [=] { return !found(kBook); }, ScenePixelHint(627, 594)},
+        {kGuid, IsScene69Pending, ScenePixelHint(922, 221)},
+        {kGuid, [=] { return !bit(kBitRecipePart) || doorPartWaits() || !found(kMagicBean); }, ScenePixelHint(335, 150)},
+        // Nothing at the location: the close-ups are not asked.
+        {kGuid, nullptr, sHintReply::None()},
+        {kKidsGroup, [=] { return !bit(kBitBugToy); }, ScenePixelHint(599, 437)},
+        {kKidsGroup, [=] { return !found(kBook); }, ScenePixelHint(901, 505)},
+        {kWorkshopGroup, [=] { return !bit(kBitRecipePart); }, ScenePixelHint(402, 259)},
+        {kWorkshopGroup, doorPartWaits, ScenePixelHint(649, 323)},
+        {kWorkshopGroup, [=] { return !found(kMagicBean); }, ScenePixelHint(869, 310)},
+    });
 }

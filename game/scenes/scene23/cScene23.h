@@ -141,7 +141,6 @@ public:
     void Release() override;
 
     void RefreshScene();
-    void ShowHint();
     void ShowCollectibles();
     void OnCollectibleClick(int eventId, void* data);
     // Scene 69 still has work left: its spot and the fireflies are there.
@@ -167,18 +166,14 @@ public:
 
 protected:
     void CreateObjects() override;
-    void OnHintRequest() override { ShowHint(); }
-    void OnSceneEvent(int eventId, void* data, int param) override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     void Arrive();
     void MakeFireflies();
     void StopMelodies();
     void SetCommentSpots();
-    bool HintAtLocation();
-    bool HintInKids();
-    bool HintInWorkshop();
-    void HintKeptAt(int x, int y);
+    void SetHintRows();
 
     Kids* m_kids = nullptr;
     Workshop* m_workshop = nullptr;

@@ -51,6 +51,17 @@ float cScene24::FlickerAt(float t)
 cScene24::cScene24() : cHandBuiltScene(24, L"data/scene24/")
 {
     SetFootstepSurface(kFootsteps);
+    // The fire's dialogue would otherwise play on without its player until the next update.
+    StopDialogueOnRelease(kFireVideo);
+    ResetOnRelease(m_candleLight);
+    ResetOnRelease(m_gasFlow);
+    ResetOnRelease(m_gasScroller);
+    ResetOnRelease(m_firePlayer);
+    ResetOnRelease(m_gasRipple);
+    for (cSceneBuilder** builder : {&m_roomBuilder, &m_safeBuilder, &m_barrelBuilder})
+        ResetOnRelease(*builder);
+    ResetOnRelease(m_jiggleBusy);
+    SetHintRows();
 }
 
 cScene24::~cScene24() = default;
@@ -167,21 +178,6 @@ void cScene24::Update()
         m_candleLight->RemoveAlphaMultiplier(0);
         m_candleLight->AddAlphaMultiplier(LastFlicker() / 2.3f, 0);
     }
-}
-
-void cScene24::Release()
-{
-    // The fire's dialogue would otherwise play on without its player until the next update.
-    if (cNPCDialogs* dialogs = cNPCDialogs::IfExists())
-        dialogs->Stop(kFireVideo);
-    m_candleLight = nullptr;
-    m_gasFlow = nullptr;
-    m_gasScroller = nullptr;
-    m_firePlayer = nullptr;
-    m_gasRipple = {};
-    m_roomBuilder = m_safeBuilder = m_barrelBuilder = nullptr;
-    m_jiggleBusy = false;
-    cHandBuiltScene::Release();
 }
 
 // --- Helpers ---

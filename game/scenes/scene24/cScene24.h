@@ -109,7 +109,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     bool IsJiggling() const { return m_jiggleBusy; }
     cLibtheoraPlayer* GetFirePlayer() const { return m_firePlayer; }
@@ -117,7 +116,6 @@ public:
 
 protected:
     void OnStep(int k, void* data, int param) override;
-    void OnHintRequest() override;
 
 private:
     // Building (Init).
@@ -157,6 +155,7 @@ private:
     bool Found(int item) const { return IsItemFound(item); }
     bool Used(int item) const { return IsItemUsed(item); }
     bool InBag(int item) const { return Found(item) && !Used(item); }
+    void SetHintRows();
     // A fade from the component's current alpha.
     void FadeTo(int k, int id, float to, float seconds, int easing);
     // Alpha 0, shown, then faded to 1.

@@ -341,51 +341,27 @@ void cScene24::FindFigure(int bit, int picture, int window, int lift)
     PostCollectibleFound(Component(kRoom, window), nullptr, lift);
 }
 
-void cScene24::OnHintRequest()
+void cScene24::SetHintRows()
 {
-    struct sCase {
-        bool holds;
-        float x;
-        float y;
-    };
-    const bool handlePlaced = GetBit(kBitHandlePlaced);
-    if (IsViewOpen(kRoom)) {
-        const sCase cases[] = {
-            {InBag(kSafeHandle) || (handlePlaced && !Found(kHorseFigurine)) || (handlePlaced && !Found(kWoodenRose)),
-             0.318f, -0.1436f},
-            {InBag(kTapHandle) || (Used(kTapHandle) && !GetBit(kBitDrained)) ||
-                 (Used(kTapHandle) && GetBit(kBitDrained) && !Found(kFuelCanister)),
-             -0.1301f, -0.2353f},
-            {InBag(kMagicFruits) || (Used(kMagicFruits) && !Found(kMagicSeeds)), -0.4834f, -0.0368f},
-        };
-        for (const sCase& c : cases)
-            if (c.holds) {
-                AnswerHintKeepWorld(c.x, c.y);
-                return;
-            }
-    } else if (IsViewOpen(kSafe)) {
-        const sCase cases[] = {
-            {Used(kSafeHandle) && !GetBit(kBitSafeOpen), 0.0173f, 0.2729f},
-            {InBag(kSafeHandle), 0.0413f, 0.2849f},
-            {handlePlaced && !Found(kHorseFigurine), 0.0308f, 0.0624f},
-            {handlePlaced && !Found(kWoodenRose), -0.1f, 0.0729f},
-        };
-        for (const sCase& c : cases)
-            if (c.holds) {
-                AnswerHintAtWorld(c.x, c.y);
-                return;
-            }
-    } else if (IsViewOpen(kBarrel)) {
-        const sCase cases[] = {
-            {InBag(kTapHandle), -0.0519f, 0.3405f},
-            {Used(kTapHandle) && !GetBit(kBitDrained), 0.0263f, 0.3796f},
-            {Used(kTapHandle) && GetBit(kBitDrained) && !Found(kFuelCanister), -0.0368f, 0.0353f},
-        };
-        for (const sCase& c : cases)
-            if (c.holds) {
-                AnswerHintAtWorld(c.x, c.y);
-                return;
-            }
-    }
-    AnswerNoHint();
+    auto handlePlaced = [this] { return GetBit(kBitHandlePlaced); };
+    auto tapTurned = [this] { return Used(kTapHandle) && !GetBit(kBitDrained); };
+    auto fuelWaits = [this] { return Used(kTapHandle) && GetBit(kBitDrained) && !Found(kFuelCanister); };
+    auto figurineWaits = [=] { return handlePlaced() && !Found(kHorseFigurine); };
+    auto roseWaits = [=] { return handlePlaced() && !Found(kWoodenRose); };
+    SetHints({
+        {kRoom, [=] { return InBag(kSafeHandle) || figurineWaits() || roseWaits(); }, sHintReply::Keep(0.318f, -0.1436f)},
+        {kRoom, [=] { return InBag(kTapHandle) || tapTurned() || fuelWaits(); }, sHintReply::Keep(-0.1301f, -0.2353f)},
+        {kRoom, [this] { return InBag(kMagicFruits) || (Used(kMagicFruits) && !Found(kMagicSeeds)); },
+         sHintReply::Keep(-0.4834f, -0.0368f)},
+        // Only the first open view is asked.
+        {kRoom, nullptr, sHintReply::None()},
+        {kSafe, [this] { return Used(kSafeHandle) && !GetBit(kBitSafeOpen); }, sHintReply::World(0.0173f, 0.2729f)},
+        {kSafe, [this] { return InBag(kSafeHandle); }, sHintReply::World(0.0413f, 0.2849f)},
+        {kSafe, figurineWaits, sHintReply::World(0.0308f, 0.0624f)},
+        {kSafe, roseWaits, sHintReply::World(-0.1f, 0.0729f)},
+        {kSafe, nullptr, sHintReply::None()},
+        {kBarrel, [this] { return InBag(kTapHandle); }, sHintReply::World(-0.0519f, 0.3405f)},
+        {kBarrel, tapTurned, sHintReply::World(0.0263f, 0.3796f)},
+        {kBarrel, fuelWaits, sHintReply::World(-0.0368f, 0.0353f)},
+    });
 }

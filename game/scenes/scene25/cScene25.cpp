@@ -81,6 +81,18 @@ cScene25::cScene25() : cHandBuiltScene(25, L"data/scene25/")
     SetFootstepSurface(kFootsteps);
     OwnEventTimer(&m_lineTimer);
     OwnCallbacks(&m_hook);
+    // The builder loaded the talking heads' voices; they go with the visit too.
+    for (int id : {kEntryDialogue, kFeyDialogue})
+        UnloadSoundOnRelease(id);
+    ResetOnRelease(m_water);
+    ResetOnRelease(m_waterWindow, {-1, -1});
+    ResetOnRelease(m_longShadow);
+    for (cUVScroller** crop : {&m_coralCrop, &m_upperCrop, &m_sickleCrop})
+        ResetOnRelease(*crop);
+    for (cSequencePlayer** sequence : {&m_cutSequence, &m_playSequence, &m_stopSequence})
+        ResetOnRelease(*sequence);
+    ResetOnRelease(m_lakeBuilder);
+    ResetOnRelease(m_coralBuilder);
     for (cSparkleInfo& s : m_sparkles)
         s = {1.0f, 0.0f, 0.0f, 0, nullptr, nullptr, 0.9f, 1.0f};
 
@@ -328,22 +340,6 @@ void cScene25::FollowSickle()
         if (m_upperCrop)
             m_upperCrop->ShowRightPart(v);
     }
-}
-
-// --- Release ---
-
-void cScene25::Release()
-{
-    cHandBuiltScene::Release();
-    // The builder loaded the talking heads' voices; they go with the visit too.
-    for (int id : {kEntryDialogue, kFeyDialogue})
-        Sound().UnloadSound(id);
-    m_water = {};
-    m_waterWindow = {-1, -1};
-    m_longShadow = nullptr;
-    m_coralCrop = m_upperCrop = m_sickleCrop = nullptr;
-    m_cutSequence = m_playSequence = m_stopSequence = nullptr;
-    m_lakeBuilder = m_coralBuilder = nullptr;
 }
 
 // --- The water loop ---

@@ -122,7 +122,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     Hook& GetHook() { return m_hook; }
     // The water loop's two copies of this visit (null when a clip is missing).

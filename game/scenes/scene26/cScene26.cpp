@@ -67,6 +67,26 @@ cScene26::cScene26() : cHandBuiltScene(26, L"data/scene26/")
     OwnEventTimer(&m_treeTimer);
     for (cSparkleInfo& s : m_sparkles)
         s = {1.0f, 0.0f, 0.0f, 0, nullptr, nullptr, 0.9f, 1.0f};
+    // A cut-scene cut short: its dialogues would go on talking over the next scene.
+    for (int dialogue : {kShadowDialogue, kFeyDialogue})
+        StopDialogueOnRelease(dialogue);
+    // The fey video's sound is loaded by the builder, not through the kit.
+    UnloadSoundOnRelease(kFeyDialogue);
+    ResetOnRelease(m_shadowVideo);
+    ResetOnRelease(m_feyVideo);
+    ResetOnRelease(m_smokeWindow);
+    ResetOnRelease(m_draggedWindow);
+    ResetOnRelease(m_dragging);
+    ResetOnRelease(m_potRippleOn);
+    for (cMeshRipple* ripple : {&m_clothRipple1, &m_clothRipple2, &m_potRipple})
+        ResetOnRelease(*ripple);
+    ResetOnRelease(m_builders);
+    // The sparkle records point into the groups that go with the visit.
+    for (cSparkleInfo& s : m_sparkles) {
+        ResetOnRelease(s.target);
+        ResetOnRelease(s.sparkleWindow);
+    }
+    SetHintRows();
 }
 
 cScene26::~cScene26() = default;
@@ -250,31 +270,6 @@ void cScene26::Update()
         DragWindowWithMouse(2, m_draggedWindow, 0.0f, 0.0f);
     if (m_potRippleOn)
         m_potRipple.UpdateLongWave();
-}
-
-void cScene26::Release()
-{
-    // A cut-scene cut short: its dialogues would go on talking over the next scene.
-    if (cEventQueue::IsAlive())
-        if (cNPCDialogs* dialogs = cNPCDialogs::IfExists())
-            for (int dialogue : {kShadowDialogue, kFeyDialogue})
-                if (dialogs->IsPlaying(dialogue))
-                    dialogs->Stop(dialogue);
-    // The fey video's sound is loaded by the builder, not through the kit.
-    cSoundEngine::Instance().UnloadSound(kFeyDialogue);
-    m_shadowVideo = nullptr;
-    m_feyVideo = nullptr;
-    m_smokeWindow = nullptr;
-    m_draggedWindow = nullptr;
-    m_dragging = false;
-    m_potRippleOn = false;
-    m_clothRipple1 = {};
-    m_clothRipple2 = {};
-    m_potRipple = {};
-    m_builders.fill(nullptr);
-    for (cSparkleInfo& s : m_sparkles)
-        s.target = s.sparkleWindow = nullptr;
-    cHandBuiltScene::Release();
 }
 
 void cScene26::OnStep(int k, void* data, int param)

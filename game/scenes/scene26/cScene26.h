@@ -229,7 +229,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     // wagon_key, metal_tulip and wooden_rose all found: the cut-scene can be prepared.
     static bool HasLockKeys();
@@ -273,12 +272,8 @@ private:
     void StartCutScene();
     void BarrelStep(int shown, int next);
     void FindFigure(int window, int lift);
-    void OnHintRequest() override;
     void OnSharedEvent(int eventId, void* data, int param) override;
-    bool HintMain();
-    bool HintGarden(bool fromMain);
-    bool HintBox();
-    bool HintBar();
+    void SetHintRows();
 
     // The garden bed.
     bool OnBedStep(int k, void* data, int param);

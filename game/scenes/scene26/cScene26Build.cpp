@@ -14,6 +14,8 @@
 #include "Engine/dev/vfx/cEmitterP.h"
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/cSceneDust.h"
+#include "game/scenekit/sCloseUpFrame.h"
+#include "game/scenekit/sharedTexture.h"
 #include "game/scenekit/sceneUtils.h"
 
 using S = cScene26;
@@ -36,21 +38,6 @@ void Cursor(iGUIComponent* c, int cursor)
     c->SetHoverEvent(cursor);
     c->SetDragOverEvent(cursor);
 }
-
-cTexture* SharedTexture(cTextureGroup& textures, const wchar_t* path)
-{
-    if (cTexture* t = FindTexture(path))
-        return t;
-    textures.Load(path, plat::PixelFormat::A8R8G8B8, nullptr);
-    cTexture* t = FindTexture(path);
-    return t ? t : &GetNullTexture();
-}
-
-// A close-up's pixel: logical pixels shifted by the frame's offset.
-struct sFrame {
-    Vec2 offset;
-    Vec2 operator()(int x, int y) const { return pixelToWorld(x, y) + offset; }
-};
 
 constexpr sQuad kFirstFigureQuad = {{{0.2939f, -0.115f}, {0.2939f, -0.2338f}, {0.3841f, -0.2338f}, {0.3841f, -0.115f}}};
 constexpr sQuad kSecondFigureQuad = {
@@ -289,7 +276,7 @@ void cScene26::BuildGarden()
     AddSceneGroup(kGarden);
     cSceneBuilder* b = MakeBuilder(kGarden, 200, 0);
     m_builders[kGarden] = b;
-    const sFrame at{pixelSizeToWorld(127, -54)};
+    const sCloseUpFrame at{pixelSizeToWorld(127, -54)};
 
     if (cWindow* back = b->AddImage(L"g_back.jpg", at(-128, 0)))
         b->SetClipRect(163, 861, 0, 512, back);
@@ -499,7 +486,7 @@ void cScene26::BuildBox()
     AddSceneGroup(kBox);
     cSceneBuilder* b = MakeBuilder(kBox, 300, 0);
     m_builders[kBox] = b;
-    const sFrame at{pixelSizeToWorld(246, -54)};
+    const sCloseUpFrame at{pixelSizeToWorld(246, -54)};
 
     if (cWindow* back = b->AddImage(L"b_back.jpg", {0.0f, 0.0f})) {
         b->SetClipRect(0, 785, 0, 512, back);
@@ -593,7 +580,7 @@ void cScene26::BuildBar()
     AddSceneGroup(kBar);
     cSceneBuilder* b = MakeBuilder(kBar, 400, 0);
     m_builders[kBar] = b;
-    const sFrame at{pixelSizeToWorld(285, -54)};
+    const sCloseUpFrame at{pixelSizeToWorld(285, -54)};
 
     if (cWindow* back = b->AddImage(L"bar_back.jpg", at(-286, 0)))
         b->SetClipRect(159, 865, 0, 512, back);

@@ -12,6 +12,10 @@
 #include "game/scenekit/sceneUtils.h"
 #include "game/scenekit/videoTiming.h"
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace {
 
 constexpr float kLightStep = 2.4f;
@@ -201,123 +205,62 @@ void cScene26::OnSharedEvent(int eventId, void* data, int param)
         PotDropped(param);
 }
 
-void cScene26::OnHintRequest()
+void cScene26::SetHintRows()
 {
-    constexpr int kViews[] = {kMain, kGarden, kBox, kBar};
-    for (int view : kViews) {
-        if (!IsViewOpen(view))
-            continue;
-        bool answered = false;
-        switch (view) {
-        case kMain:
-            answered = HintMain();
-            break;
-        case kGarden:
-            answered = HintGarden(false);
-            break;
-        case kBox:
-            answered = HintBox();
-            break;
-        default:
-            answered = HintBar();
-            break;
-        }
-        if (!answered)
-            AnswerNoHint();
-        return;
-    }
-    AnswerNoHint();
-}
-
-namespace {
-
-// The rules the main view and the garden share, in order; each names the garden point it hints.
-struct sGardenRule {
-    bool holds;
-    Vec2 closeUpPoint;
-};
-
-} // namespace
-
-bool cScene26::HintMain()
-{
-    auto keep = [this](const Vec2& p) {
-        AnswerHintKeepWorld(p.x, p.y);
-        return true;
+    auto found = [this](int item) { return IsItemFound(item); };
+    auto used = [this](int item) { return IsItemUsed(item); };
+    auto bit = [this](int b) { return GetBit(b); };
+    auto waiting = [=](int item) { return found(item) && !used(item); };
+    auto gaugeWaiting = [=] {
+        return bit(kBitSickleTaken) && bit(kBitTulipIn) && bit(kBitWagonKeyIn) && bit(kBitRoseIn) && !found(kGauge);
     };
-    if (GetBit(kBitCutScenePlayed) && !IsItemFound(kTapHandle))
-        return keep(kBarSpot);
-    if (!IsItemFound(kBook)) {
-        AnswerHintAtWorld(kBookSpot.x, kBookSpot.y);
-        return true;
-    }
-    const bool keysWaiting = (IsItemFound(kMetalTulip) && !IsItemUsed(kMetalTulip)) ||
-                             (IsItemFound(kWagonKey) && !IsItemUsed(kWagonKey)) ||
-                             (IsItemFound(kWoodenRose) && !IsItemUsed(kWoodenRose));
-    const bool gaugeWaiting = GetBit(kBitSickleTaken) && GetBit(kBitTulipIn) && GetBit(kBitWagonKeyIn) &&
-                              GetBit(kBitRoseIn) && !IsItemFound(kGauge);
-    if (!IsItemFound(kSickle) || keysWaiting || gaugeWaiting)
-        return keep(kBoxSpot);
-    return HintGarden(true);
-}
-
-bool cScene26::HintGarden(bool fromMain)
-{
-    // The main view points every garden rule at the garden spot and keeps it; the close-up
-    // points at the spot itself.
-    auto answer = [this, fromMain](const Vec2& p) {
-        if (fromMain)
-            AnswerHintKeepWorld(kGardenSpot.x, kGardenSpot.y);
-        else
-            AnswerHintAtWorld(p.x, p.y);
-        return true;
+    // The rules the main view and the garden share, in order; each names the garden point it
+    // hints. The main view points every one at the garden spot and keeps it.
+    const std::pair<std::function<bool()>, Vec2> gardenRules[] = {
+        {[=] { return waiting(kCoral); }, {-0.0143f, 0.3556f}},
+        {[=] { return waiting(kBugToy); }, {-0.0053f, 0.0729f}},
+        {[=] { return used(kCoral) && !bit(kBitCoralGround); }, {-0.1316f, 0.3345f}},
+        {[=] { return bit(kBitCoralGround) && !found(kCoralDust); }, {-0.0113f, 0.3586f}},
+        {[=] { return bit(kBitBugToy) && waiting(kRake); }, {0.2473f, 0.0053f}},
+        {[=] { return used(kRake) && !bit(kBitBugWalked); }, {0.1706f, 0.1255f}},
+        {[=] { return bit(kBitBugWalked) && !bit(kBitWingTaken); }, {0.0203f, -0.0534f}},
+        {[=] { return bit(kBitWingTaken) && !bit(kBitHoleOpen); }, {-0.0038f, 0.0534f}},
+        {[=] { return bit(kBitHoleOpen) && waiting(kMagicBean); }, {-0.0038f, 0.0534f}},
+        {[=] { return bit(kBitBeanPlanted) && bit(kBitCoralDustTaken) && !used(kCoralDust); }, {-0.0038f, 0.0534f}},
+        {[=] { return bit(kBitDusted) && !bit(kBitWatered); }, {-0.3466f, 0.4052f}},
+        {[=] { return bit(kBitWatered) && !bit(kBitFruitsTaken); }, {0.0203f, 0.306f}},
     };
-    auto waiting = [this](int item) { return IsItemFound(item) && !IsItemUsed(item); };
-    const sGardenRule rules[] = {
-        {waiting(kCoral), {-0.0143f, 0.3556f}},
-        {waiting(kBugToy), {-0.0053f, 0.0729f}},
-        {IsItemUsed(kCoral) && !GetBit(kBitCoralGround), {-0.1316f, 0.3345f}},
-        {GetBit(kBitCoralGround) && !IsItemFound(kCoralDust), {-0.0113f, 0.3586f}},
-        {GetBit(kBitBugToy) && waiting(kRake), {0.2473f, 0.0053f}},
-        {IsItemUsed(kRake) && !GetBit(kBitBugWalked), {0.1706f, 0.1255f}},
-        {GetBit(kBitBugWalked) && !GetBit(kBitWingTaken), {0.0203f, -0.0534f}},
-        {GetBit(kBitWingTaken) && !GetBit(kBitHoleOpen), {-0.0038f, 0.0534f}},
-        {GetBit(kBitHoleOpen) && waiting(kMagicBean), {-0.0038f, 0.0534f}},
-        {GetBit(kBitBeanPlanted) && GetBit(kBitCoralDustTaken) && !IsItemUsed(kCoralDust), {-0.0038f, 0.0534f}},
-        {GetBit(kBitDusted) && !GetBit(kBitWatered), {-0.3466f, 0.4052f}},
-        {GetBit(kBitWatered) && !GetBit(kBitFruitsTaken), {0.0203f, 0.306f}},
+    std::vector<std::function<bool()>> gardenTests;
+    for (const auto& rule : gardenRules)
+        gardenTests.push_back(rule.first);
+    auto gardenWork = [gardenTests] {
+        for (const auto& holds : gardenTests)
+            if (holds())
+                return true;
+        return false;
     };
-    for (const sGardenRule& rule : rules)
-        if (rule.holds)
-            return answer(rule.closeUpPoint);
-    return false;
-}
+    auto keysWaiting = [=] { return waiting(kMetalTulip) || waiting(kWagonKey) || waiting(kWoodenRose); };
 
-bool cScene26::HintBox()
-{
-    auto at = [this](float x, float y) {
-        AnswerHintAtWorld(x, y);
-        return true;
+    std::vector<sHint> rows = {
+        {kMain, [=] { return bit(kBitCutScenePlayed) && !found(kTapHandle); }, sHintReply::Keep(kBarSpot.x, kBarSpot.y)},
+        {kMain, [=] { return !found(kBook); }, sHintReply::World(kBookSpot.x, kBookSpot.y)},
+        {kMain, [=] { return !found(kSickle) || keysWaiting() || gaugeWaiting(); }, sHintReply::Keep(kBoxSpot.x, kBoxSpot.y)},
+        {kMain, gardenWork, sHintReply::Keep(kGardenSpot.x, kGardenSpot.y)},
+        // Only the first open view is asked.
+        {kMain, nullptr, sHintReply::None()},
     };
-    if (!IsItemFound(kSickle))
-        return at(-0.1421f, 0.2488f);
-    if (IsItemFound(kMetalTulip) && !IsItemUsed(kMetalTulip))
-        return at(0.2909f, 0.2323f);
-    if (IsItemFound(kWagonKey) && !IsItemUsed(kWagonKey))
-        return at(0.0654f, 0.0368f);
-    if (IsItemFound(kWoodenRose) && !IsItemUsed(kWoodenRose))
-        return at(0.1872f, 0.1421f);
-    if (GetBit(kBitSickleTaken) && GetBit(kBitTulipIn) && GetBit(kBitWagonKeyIn) && GetBit(kBitRoseIn) &&
-        !IsItemFound(kGauge))
-        return at(-0.118f, 0.1496f);
-    return false;
-}
-
-bool cScene26::HintBar()
-{
-    if (IsItemFound(kBook) && IsItemFound(kWagonKey) && !IsItemFound(kTapHandle)) {
-        AnswerHintAtWorld(0.3811f, 0.124f);
-        return true;
-    }
-    return false;
+    for (const auto& [holds, at] : gardenRules)
+        rows.push_back({kGarden, holds, sHintReply::World(at.x, at.y)});
+    rows.push_back({kGarden, nullptr, sHintReply::None()});
+    rows.insert(rows.end(), {
+                                {kBox, [=] { return !found(kSickle); }, sHintReply::World(-0.1421f, 0.2488f)},
+                                {kBox, [=] { return waiting(kMetalTulip); }, sHintReply::World(0.2909f, 0.2323f)},
+                                {kBox, [=] { return waiting(kWagonKey); }, sHintReply::World(0.0654f, 0.0368f)},
+                                {kBox, [=] { return waiting(kWoodenRose); }, sHintReply::World(0.1872f, 0.1421f)},
+                                {kBox, gaugeWaiting, sHintReply::World(-0.118f, 0.1496f)},
+                                {kBox, nullptr, sHintReply::None()},
+                                {kBar, [=] { return found(kBook) && found(kWagonKey) && !found(kTapHandle); },
+                                 sHintReply::World(0.3811f, 0.124f)},
+                            });
+    SetHints(std::move(rows));
 }

@@ -12,6 +12,7 @@
 #include "game/framework/sceneobjects/cSOEarthQuake.h"
 #include "game/scenes/scene45/cScene45.h"
 #include "game/state/mathUtils.h"
+#include "game/scenekit/sceneHintPixels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +50,8 @@ constexpr int kWaySpot = 153;
 constexpr int kNorthExit = 154;
 constexpr int kFlockSpot = 1400;
 constexpr int kStillBirds[] = {300, 301, 302, 400, 401};
+// The clock opens; its hand can be taken once it has.
+constexpr int kClockOpensAction = 300;
 constexpr int kWardMeshes[] = {102, 103, 217};
 constexpr int kDoorMeshes[] = {161, 162, 163, 164, 165};
 
@@ -83,6 +86,7 @@ cScene27::cScene27() : cDataDrivenScene(27, kGuid, 21, "data/Scene27/")
     // The object events of its files, and the birds' sound fading after the shot.
     CancelRangeOnRelease(16000, 16029);
     CancelOnRelease(kBirdsSoundFadeEvent);
+    SetHintRows();
 }
 
 void cScene27::Init()
@@ -288,7 +292,7 @@ void cScene27::OnCollectibleClick(int eventId, void* data)
 
 // The events the close-up objects handle reach them before this handler (the kit offers
 // every event to the objects first); what they leave is the location's.
-void cScene27::OnSceneEvent(int eventId, void* data, int param)
+void cScene27::OnSharedEvent(int eventId, void* data, int param)
 {
     switch (eventId) {
     case kOpenClock:
@@ -424,77 +428,38 @@ void cScene27::UpdateSink()
 
 // --- Hints ---
 
+void cScene27::SetHintRows()
+{
+    auto bit = [this](int b) { return GetSceneBit(b); };
+    auto has = [this](int item) { return HasItem(item); };
+    auto pebbleWaits = [=] { return has(kRunePebbles[0]) || has(kRunePebbles[1]) || has(kRunePebbles[2]); };
+    auto cuckooWaits = [=](int cuckooBit, int cuckoo) { return !bit(cuckooBit) && has(cuckoo); };
+    auto bothCuckoos = [=] { return bit(kBitCuckoo1) && bit(kBitCuckoo2); };
+    SetHints({
+        {kGuid, [=] { return !cScene45::IsSolved() && pebbleWaits(); }, ScenePixelHint(1084, 434)},
+        {kGuid,
+         [=] {
+             return cuckooWaits(kBitCuckoo1, kCuckoo) || cuckooWaits(kBitCuckoo2, kCuckoo1) ||
+                    (bothCuckoos() && !IsClockHandFound());
+         },
+         ScenePixelHint(247, 370)},
+        {kGuid, [=] { return !IsGunFired() && (IsBatteryUsed() || has(kBatteryCharged)); }, ScenePixelHint(790, 434)},
+        // Nothing at the location: the close-ups are not asked.
+        {kGuid, nullptr, sHintReply::None()},
+        {kClockGroup, [=] { return cuckooWaits(kBitCuckoo1, kCuckoo); }, ScenePixelHint(440, 262)},
+        {kClockGroup, [=] { return cuckooWaits(kBitCuckoo2, kCuckoo1); }, ScenePixelHint(777, 377)},
+        {kClockGroup, [=] { return bothCuckoos() && !IsActionRunning(kClockOpensAction) && !IsClockHandFound(); },
+         ScenePixelHint(538, 344)},
+        {kGunGroup, [=] { return !IsBatteryUsed() && has(kBatteryCharged); }, ScenePixelHint(699, 495)},
+        {kGunGroup, [this] { return IsBatteryUsed() && !IsGunFired(); }, ScenePixelHint(842, 265)},
+    });
+}
+
 void cScene27::OnHintRequest()
 {
-    bool answered = false;
-    if (IsGroupActive(kGuid))
-        answered = HintAtLocation();
-    else if (IsGroupActive(kClockGroup))
-        answered = HintInClock() || HintInGun();
-    else
-        answered = HintInGun();
-    if (!answered)
-        AnswerNoHint();
-}
-
-bool cScene27::HintAtLocation()
-{
-    const bool pebble = (IsItemFound(kRunePebbles[0]) && !IsItemUsed(kRunePebbles[0])) ||
-                        HasItem(kRunePebbles[1]) || HasItem(kRunePebbles[2]);
-    if (!cScene45::IsSolved() && pebble) {
-        AnswerHintAtScenePixel(1084, 434);
-        return true;
-    }
-    const bool cuckoo1 = GetSceneBit(kBitCuckoo1);
-    const bool cuckoo2 = GetSceneBit(kBitCuckoo2);
-    if ((!cuckoo1 && HasItem(kCuckoo)) || (!cuckoo2 && HasItem(kCuckoo1)) ||
-        (cuckoo1 && cuckoo2 && !IsClockHandFound())) {
-        AnswerHintAtScenePixel(247, 370);
-        return true;
-    }
-    if (IsGunFired())
-        return false;
-    if (IsBatteryUsed() || HasItem(kBatteryCharged)) {
-        AnswerHintAtScenePixel(790, 434);
-        return true;
-    }
-    return false;
-}
-
-bool cScene27::HintInClock()
-{
-    const bool cuckoo1 = GetSceneBit(kBitCuckoo1);
-    const bool cuckoo2 = GetSceneBit(kBitCuckoo2);
-    if (!cuckoo1 && HasItem(kCuckoo)) {
-        AnswerHintAtScenePixel(440, 262);
-        return true;
-    }
-    if (!cuckoo2 && HasItem(kCuckoo1)) {
-        AnswerHintAtScenePixel(777, 377);
-        return true;
-    }
-    if (!cuckoo1 || !cuckoo2)
-        return false;
     // While the clock opens the request stays unanswered: the hand is not yet there to take.
-    if (IsActionRunning(300))
-        return true;
-    if (IsClockHandFound())
-        return false;
-    AnswerHintAtScenePixel(538, 344);
-    return true;
-}
-
-bool cScene27::HintInGun()
-{
-    if (!IsGroupActive(kGunGroup))
-        return false;
-    if (!IsBatteryUsed() && HasItem(kBatteryCharged)) {
-        AnswerHintAtScenePixel(699, 495);
-        return true;
-    }
-    if (IsBatteryUsed() && !IsGunFired()) {
-        AnswerHintAtScenePixel(842, 265);
-        return true;
-    }
-    return false;
+    if (!IsGroupActive(kGuid) && IsGroupActive(kClockGroup) && GetSceneBit(kBitCuckoo1) && GetSceneBit(kBitCuckoo2) &&
+        IsActionRunning(kClockOpensAction))
+        return;
+    cDataDrivenScene::OnHintRequest();
 }

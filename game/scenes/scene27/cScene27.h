@@ -156,16 +156,14 @@ public:
 protected:
     void CreateObjects() override;
     void OnHintRequest() override;
-    void OnSceneEvent(int eventId, void* data, int param) override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     void OnCollectibleClick(int eventId, void* data);
     void ScheduleFlights();
     void BirdsVanish();
     void CloseUpClosed();
-    bool HintAtLocation();
-    bool HintInClock();
-    bool HintInGun();
+    void SetHintRows();
     // A table's points in world units, converted the first time a flight of its kind starts.
     const std::array<Vec2, 4>& PathPoints(eFlight kind, int path);
 

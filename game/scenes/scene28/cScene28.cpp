@@ -137,7 +137,7 @@ void cScene28::ShowCollectibles()
     }
 }
 
-void cScene28::OnSceneEvent(int eventId, void* data, int param)
+void cScene28::OnSharedEvent(int eventId, void* data, int param)
 {
     switch (eventId) {
     case kEvtToScene46:
@@ -214,7 +214,7 @@ void cScene28::OnCollectibleClick(int eventId, void* data)
 
 // --- Hints ---
 
-void cScene28::ShowHint()
+void cScene28::OnHintRequest()
 {
     if (!IsItemFound(kScarf)) {
         AnswerHintAtScenePixel(kScarfX, kScarfY);

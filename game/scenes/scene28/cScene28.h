@@ -53,11 +53,12 @@ public:
     void RefreshScene();
     // The collectible pieces not yet found become clickable.
     void ShowCollectibles();
-    void ShowHint();
 
 protected:
-    void OnHintRequest() override { ShowHint(); }
-    void OnSceneEvent(int eventId, void* data, int param) override;
+    // No hint rows: the scene has one view and answers even while its group takes no input,
+    // which rows (asked only for an open view) would not.
+    void OnHintRequest() override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     void OnCollectibleClick(int eventId, void* data);

@@ -120,6 +120,13 @@ cScene29::cScene29() : cHandBuiltScene(29, L"data/scene29/")
     OwnEventTimer(&m_grassTimer);
     SetPickUps(kPickUps);
     SetFootstepSurface(0);
+    // The marker, the ripples and the builders were the visit's; the kit ends them with it.
+    ResetOnRelease(m_rod);
+    ResetOnRelease(m_ripples);
+    ResetOnRelease(m_builders);
+    for (iGUIComponent** window : {&m_frog, &m_string, &m_ripple})
+        ResetOnRelease(*window);
+    SetHintRows();
 }
 
 cScene29::~cScene29() = default;
@@ -208,16 +215,6 @@ void cScene29::Start()
 void cScene29::StartSways()
 {
     StartSwings(kSways, [this](int view, int id) { return Component(view, id); });
-}
-
-void cScene29::Release()
-{
-    // The marker, the ripples and the builders were the visit's; the kit ends them with it.
-    m_rod = nullptr;
-    m_ripples.fill(nullptr);
-    m_builders.fill(nullptr);
-    m_frog = m_string = m_ripple = nullptr;
-    cHandBuiltScene::Release();
 }
 
 // --- Update and the ambient motion ---
@@ -546,38 +543,27 @@ void cScene29::OnStep(int k, void* data, int param)
     }
 }
 
-void cScene29::OnHintRequest()
+void cScene29::SetHintRows()
 {
     auto waiting = [this](int item) { return IsItemFound(item) && !IsItemUsed(item); };
+    auto used = [this](int item) { return IsItemUsed(item); };
     constexpr Vec2 kPond{0.2924f, -0.2669f};
-    if (IsViewOpen(kGarden)) {
-        if (!IsItemFound(kCockoo))
-            AnswerHintAtWorld(-0.3045f, -0.2579f);
-        else if (waiting(kFishingRod) || (IsItemUsed(kFishingRod) && waiting(kHookAndString)))
-            AnswerHintAtWorld(kPond.x, kPond.y);
-        else if (waiting(kSaturn))
-            AnswerHintKeepWorld(-0.1496f, -0.1421f);
-        else if (waiting(kCrescent))
-            AnswerHintKeepWorld(-0.3706f, -0.097f);
-        else if (GetBit(kBitSaturn) && GetBit(kBitCrescent) && !GetBit(kBitPlate))
-            AnswerHintKeepWorld(-0.1f, -0.0699f);
-        else if (IsItemUsed(kFishingRod) && IsItemUsed(kHookAndString) && !IsItemFound(kClockHand1))
-            AnswerHintKeepWorld(kPond.x, kPond.y);
-        else
-            AnswerNoHint();
-    } else if (IsViewOpen(kCometView)) {
-        if (waiting(kSaturn))
-            AnswerHintAtWorld(-0.0053f, 0.2428f);
-        else
-            AnswerNoHint();
-    } else if (IsViewOpen(kCrescentView)) {
-        if (waiting(kCrescent))
-            AnswerHintAtWorld(-0.0714f, 0.2022f);
-        else
-            AnswerNoHint();
-    } else if (IsViewOpen(kTabletView)) {
-        AnswerHintAtWorld(-0.0429f, 0.1812f);
-    } else {
-        AnswerNoHint();
-    }
+    SetHints({
+        {kGarden, [this] { return !IsItemFound(kCockoo); }, sHintReply::World(-0.3045f, -0.2579f)},
+        {kGarden, [=] { return waiting(kFishingRod) || (used(kFishingRod) && waiting(kHookAndString)); },
+         sHintReply::World(kPond.x, kPond.y)},
+        {kGarden, [=] { return waiting(kSaturn); }, sHintReply::Keep(-0.1496f, -0.1421f)},
+        {kGarden, [=] { return waiting(kCrescent); }, sHintReply::Keep(-0.3706f, -0.097f)},
+        {kGarden, [this] { return GetBit(kBitSaturn) && GetBit(kBitCrescent) && !GetBit(kBitPlate); },
+         sHintReply::Keep(-0.1f, -0.0699f)},
+        {kGarden, [=] { return used(kFishingRod) && used(kHookAndString) && !IsItemFound(kClockHand1); },
+         sHintReply::Keep(kPond.x, kPond.y)},
+        // Only the first open view is asked.
+        {kGarden, nullptr, sHintReply::None()},
+        {kCometView, [=] { return waiting(kSaturn); }, sHintReply::World(-0.0053f, 0.2428f)},
+        {kCometView, nullptr, sHintReply::None()},
+        {kCrescentView, [=] { return waiting(kCrescent); }, sHintReply::World(-0.0714f, 0.2022f)},
+        {kCrescentView, nullptr, sHintReply::None()},
+        {kTabletView, nullptr, sHintReply::World(-0.0429f, 0.1812f)},
+    });
 }

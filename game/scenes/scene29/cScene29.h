@@ -132,7 +132,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     // The floating passes at the game clock's seconds.
     void FloatStones(float clock);
@@ -149,9 +148,9 @@ public:
 
 protected:
     void OnStep(int k, void* data, int param) override;
-    void OnHintRequest() override;
 
 private:
+    void SetHintRows();
     void BuildGarden();
     void BuildEmitters(int view);
     void BuildTablet();

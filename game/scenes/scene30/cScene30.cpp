@@ -7,6 +7,7 @@
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/state/mathUtils.h"
+#include "game/scenekit/sceneHintPixels.h"
 
 #include <cmath>
 
@@ -74,6 +75,9 @@ cScene30::cScene30() : cDataDrivenScene(30, kGuid, kParentScene, "data/Scene30/"
     SetAmbience(kAmbience);
     SetFootstepSurface(kFootsteps);
     CancelRangeOnRelease(16000, kEvtLastObjectEvent);
+    ResetOnRelease(m_statue);
+    ResetOnRelease(m_homeKnown);
+    SetHintRows();
 }
 
 void cScene30::CreateObjects()
@@ -94,11 +98,7 @@ void cScene30::Start()
 
 void cScene30::SetBackTarget()
 {
-    cEventQueue& queue = cEventQueue::Instance();
-    queue.Post(EVT_SET_BACK_TARGET, nullptr, SceneNumberToTravelEvent(kParentScene), 0.0f);
-    queue.Post(EVT_PUZZLE_MODE_OFF, nullptr, -1, 0.0f);
-    queue.Post(EVT_SKIP_DISABLE, nullptr, -1, 0.0f);
-    queue.Post(EVT_HUD_NORMAL_MODE, nullptr, -1, 0.0f);
+    PostLocationMode(SceneNumberToTravelEvent(kParentScene));
 }
 
 void cScene30::Stop()
@@ -108,13 +108,6 @@ void cScene30::Stop()
         CancelEventsById(pair.event, 10);
     CancelEventsById(kEvtFilesStep, 10);
     cDataDrivenScene::Stop();
-}
-
-void cScene30::Release()
-{
-    m_statue = nullptr;
-    m_homeKnown.fill(false);
-    cDataDrivenScene::Release();
 }
 
 // --- State ---
@@ -204,7 +197,7 @@ void cScene30::OnCollectibleClick(int eventId, void* data)
 
 // --- Events ---
 
-void cScene30::OnSceneEvent(int eventId, void* data, int param)
+void cScene30::OnSharedEvent(int eventId, void* data, int param)
 {
     if (eventId == kEvtFloat || (eventId >= kEvtFloatPairFirst && eventId <= kEvtFloatPairLast)) {
         Float(eventId, param);
@@ -310,36 +303,22 @@ void cScene30::FloatWindow(int id, Vec2 offset, float seconds)
 
 // --- Hints ---
 
-void cScene30::ShowHint()
+void cScene30::SetHintRows()
 {
-    if (IsGroupActive(kGuid)) {
-        if (!IsItemFound(kUmbrella))
-            AnswerHintAtScenePixel(kUmbrellaX, kUmbrellaY);
-        else if (IsItemFound(kPowerStick))
-            AnswerNoHint();
-        else if (AreAllStarsUsed() || HasAnyStar())
-            AnswerHintAtScenePixel(kStatueHintX, kStatueHintY);
-        else
-            AnswerNoHint();
-        return;
-    }
-    if (!IsGroupActive(kStatueGroup) || IsItemFound(kPowerStick)) {
-        AnswerNoHint();
-        return;
-    }
-    if (AreAllStarsUsed()) {
-        AnswerHintAtScenePixel(636, 277);
-        return;
-    }
-    if (!HasAnyStar()) {
-        AnswerNoHint();
-        return;
-    }
+    auto found = [this](int item) { return IsItemFound(item); };
+    auto starsToPlace = [this] { return AreAllStarsUsed() || HasAnyStar(); };
+    std::vector<sHint> rows = {
+        {kGuid, [=] { return !found(kUmbrella); }, ScenePixelHint(kUmbrellaX, kUmbrellaY)},
+        {kGuid, [=] { return found(kPowerStick); }, sHintReply::None()},
+        {kGuid, starsToPlace, ScenePixelHint(kStatueHintX, kStatueHintY)},
+        {kGuid, nullptr, sHintReply::None()},
+        {kStatueGroup, [=] { return found(kPowerStick); }, sHintReply::None()},
+        {kStatueGroup, [this] { return AreAllStarsUsed(); }, ScenePixelHint(636, 277)},
+        {kStatueGroup, [this] { return !HasAnyStar(); }, sHintReply::None()},
+    };
     static constexpr int kSocketHints[3][2] = {{459, 217}, {448, 401}, {845, 303}};
     for (int socket = 0; socket < 3; ++socket)
-        if (!IsSocketFilled(socket)) {
-            AnswerHintAtScenePixel(kSocketHints[socket][0], kSocketHints[socket][1]);
-            return;
-        }
-    AnswerNoHint();
+        rows.push_back({kStatueGroup, [this, socket] { return !IsSocketFilled(socket); },
+                        ScenePixelHint(kSocketHints[socket][0], kSocketHints[socket][1])});
+    SetHints(std::move(rows));
 }

@@ -85,12 +85,10 @@ public:
 
     void Start() override;
     void Stop() override;
-    void Release() override;
 
     // Brings the location in line with the record and the bag.
     void RefreshScene();
     void ShowCollectible();
-    void ShowHint();
     void SetBackTarget();
     // All three crystal stars have been used.
     bool AreAllStarsUsed() const;
@@ -101,10 +99,10 @@ public:
 
 protected:
     void CreateObjects() override;
-    void OnHintRequest() override { ShowHint(); }
-    void OnSceneEvent(int eventId, void* data, int param) override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
+    void SetHintRows();
     void OnCollectibleClick(int eventId, void* data);
     void FlashComment(int param);
     void StartFloats();

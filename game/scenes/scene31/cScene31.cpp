@@ -109,6 +109,26 @@ cScene31::cScene31() : cHandBuiltScene(31, L"data/scene31/")
 {
     SetFootstepSurface(kFootsteps);
     OwnEventTimer(&m_cameraTimer);
+    ResetOnRelease(m_cubeSide);
+    ResetOnRelease(m_fireflies);
+    for (cUVScroller*& cropper : m_croppers)
+        ResetOnRelease(cropper);
+    for (cSceneBuilder*& builder : m_builders)
+        ResetOnRelease(builder);
+    // A dialogue cut short would go on talking over the next scene; the kit releases the
+    // videos, and the builder loaded their sounds.
+    for (int dialogue : {kCuckooDialogueId, kFiguresDialogueId}) {
+        StopDialogueOnRelease(dialogue);
+        UnloadSoundOnRelease(dialogue);
+    }
+    for (cLibtheoraPlayer** player : {&m_snakePlayer, &m_cuckooPlayer, &m_figuresPlayer})
+        ResetOnRelease(*player);
+    ResetOnRelease(m_dragging);
+    ResetOnRelease(m_draggedHand);
+    ResetOnRelease(m_hookPending);
+    ResetOnRelease(m_currentKey);
+    ResetOnRelease(m_nextKey);
+    ResetOnRelease(m_zoomRunning);
     for (cSparkleInfo* s :
          {&m_pieceSparkle, &m_cubeSparkle, &m_lockSparkle, &m_potionSparkle, &m_telescopeSparkle, &m_eyepieceSparkle,
           &m_bookSparkle, &m_runesSparkle, &m_compassSlotSparkle, &m_brokenFiguresSparkle, &m_sunClockSparkle,
@@ -352,32 +372,6 @@ void cScene31::Update()
         m_snakePlayer->Update();
     if (m_dragging && m_draggedHand)
         UpdateDrag();
-}
-
-void cScene31::Release()
-{
-    m_cubeSide = nullptr;
-    m_fireflies = nullptr;
-    for (cUVScroller*& c : m_croppers)
-        c = nullptr;
-    for (cSceneBuilder*& b : m_builders)
-        b = nullptr;
-    // A dialogue cut short would go on talking over the next scene; the kit releases the
-    // videos, and the builder loaded their sounds.
-    if (cEventQueue::IsAlive())
-        if (cNPCDialogs* dialogs = cNPCDialogs::IfExists())
-            for (int dialogue : {kCuckooDialogueId, kFiguresDialogueId})
-                if (dialogs->IsPlaying(dialogue))
-                    dialogs->Stop(dialogue);
-    for (int sound : {kCuckooDialogueId, kFiguresDialogueId})
-        cSoundEngine::Instance().UnloadSound(sound);
-    m_snakePlayer = m_cuckooPlayer = m_figuresPlayer = nullptr;
-    m_dragging = false;
-    m_draggedHand = nullptr;
-    m_hookPending = false;
-    m_currentKey = m_nextKey = nullptr;
-    m_zoomRunning = false;
-    cHandBuiltScene::Release();
 }
 
 // --- Helpers ---

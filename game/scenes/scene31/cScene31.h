@@ -255,7 +255,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     // The hands into the record's text, and back.
     void SaveSunClock();

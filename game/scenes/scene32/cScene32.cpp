@@ -89,6 +89,21 @@ cScene32::cScene32() : cHandBuiltScene(32, L"data/scene32/")
     CancelOnRelease(kKickSoundEvent);
     for (cSparkleInfo& s : m_sparkles)
         s = {1.0f, 0.0f, 0.0f, 0, nullptr, nullptr, 0.9f, 1.0f};
+    for (bool* running : {&m_rockMaskSinking, &m_brokenGlowRevealing, &m_sunLightRevealing, &m_pendulumLightRevealing,
+                          &m_janeLineRunning})
+        ResetOnRelease(*running);
+    ResetOnRelease(m_cameraFrom);
+    ResetOnRelease(m_cameraTo);
+    ResetOnRelease(m_builders);
+    // The sparkle records point into the groups that go with the visit.
+    for (cSparkleInfo& s : m_sparkles) {
+        ResetOnRelease(s.target);
+        ResetOnRelease(s.sparkleWindow);
+    }
+    // Loaded only while the arrival was to come; unloading an id never loaded does nothing.
+    UnloadSoundOnRelease(kMelody);
+    UnloadSoundOnRelease(kVoiceLine);
+    SetHintRows();
 }
 
 cScene32::~cScene32() = default;
@@ -348,21 +363,8 @@ void cScene32::FreeCrops()
 
 void cScene32::Release()
 {
+    // The kit cannot reset the scene's own crops (unique owners); they go before their groups.
     FreeCrops();
-    m_rockMaskSinking = false;
-    m_brokenGlowRevealing = false;
-    m_sunLightRevealing = false;
-    m_pendulumLightRevealing = false;
-    m_cameraFrom = nullptr;
-    m_cameraTo = nullptr;
-    m_janeLineRunning = false;
-    m_builders = {};
-    // The sparkle records pointed into the groups that go now.
-    for (cSparkleInfo& s : m_sparkles)
-        s.target = s.sparkleWindow = nullptr;
-    // Loaded only while the arrival was to come; unloading an id never loaded does nothing.
-    cSoundEngine::Instance().UnloadSound(kMelody);
-    cSoundEngine::Instance().UnloadSound(kVoiceLine);
     cHandBuiltScene::Release();
 }
 
@@ -441,53 +443,33 @@ void cScene32::OnSharedEvent(int eventId, void*, int)
     }
 }
 
-void cScene32::OnHintRequest()
+void cScene32::SetHintRows()
 {
     const auto inBag = [this](int item) { return IsItemFound(item) && !IsItemUsed(item); };
-    const bool sunPending = !GetBit(kBitSunClockDone) && IsItemFound(kSunClockPiece);
-    const bool shardPending = GetBit(kBitSunClockDone) && inBag(kGlassShard);
-    const bool lensPending = GetBit(kBitBushCut) && !IsItemFound(kLens);
-    const bool leverPending = GetBit(kBitPendulumHung) && !GetBit(kBitLeverPulled);
-    const bool figurinePending = GetBit(kBitLeverPulled) && !IsItemFound(kSaturnFigurine);
-    const bool starPending = !IsItemFound(kCrystalStar);
-    // Only the first of the groups that takes input is asked.
-    if (IsViewOpen(kLocation)) {
-        if (!IsItemFound(kMetalSnake))
-            AnswerHintAtWorld(-0.2278f, -0.2924f);
-        else if (sunPending)
-            AnswerHintKeepWorld(0.094f, -0.0985f);
-        else if (shardPending || lensPending)
-            AnswerHintKeepWorld(0.7059f, -0.2533f);
-        else if (inBag(kClockPendulum) || (GetBit(kBitPendulumHung) && !IsItemFound(kSaturnFigurine)))
-            AnswerHintKeepWorld(-0.3706f, -0.0594f);
-        else if (starPending && GetBit(kBitGriffonArrived))
-            AnswerHintKeepWorld(0.7089f, 0.1722f);
-        else
-            AnswerNoHint();
-    } else if (IsViewOpen(kPendulumWall)) {
-        if (inBag(kClockPendulum))
-            AnswerHintAtWorld(-0.0474f, 0.2774f);
-        else if (leverPending)
-            AnswerHintAtWorld(-0.0459f, 0.1782f);
-        else if (figurinePending)
-            AnswerHintAtWorld(-0.0068f, -0.1962f);
-        else
-            AnswerNoHint();
-    } else if (IsViewOpen(kSunWall)) {
-        if (sunPending)
-            AnswerHintAtWorld(0.0804f, 0.0293f);
-        else
-            AnswerNoHint();
-    } else if (IsViewOpen(kBush)) {
-        if (shardPending)
-            AnswerHintAtWorld(0.0338f, 0.0654f);
-        else if (lensPending)
-            AnswerHintAtWorld(0.1541f, 0.0985f);
-        else
-            AnswerNoHint();
-    } else if (IsViewOpen(kGriffon) && starPending && m_starHintEnabled) {
-        AnswerHintAtWorld(0.1541f, -0.1571f);
-    } else {
-        AnswerNoHint();
-    }
+    const auto sunPending = [this] { return !GetBit(kBitSunClockDone) && IsItemFound(kSunClockPiece); };
+    const auto shardPending = [=] { return GetBit(kBitSunClockDone) && inBag(kGlassShard); };
+    const auto lensPending = [this] { return GetBit(kBitBushCut) && !IsItemFound(kLens); };
+    const auto leverPending = [this] { return GetBit(kBitPendulumHung) && !GetBit(kBitLeverPulled); };
+    const auto figurinePending = [this] { return GetBit(kBitLeverPulled) && !IsItemFound(kSaturnFigurine); };
+    const auto starPending = [this] { return !IsItemFound(kCrystalStar); };
+    SetHints({
+        {kLocation, [this] { return !IsItemFound(kMetalSnake); }, sHintReply::World(-0.2278f, -0.2924f)},
+        {kLocation, sunPending, sHintReply::Keep(0.094f, -0.0985f)},
+        {kLocation, [=] { return shardPending() || lensPending(); }, sHintReply::Keep(0.7059f, -0.2533f)},
+        {kLocation, [=] { return inBag(kClockPendulum) || (GetBit(kBitPendulumHung) && !IsItemFound(kSaturnFigurine)); },
+         sHintReply::Keep(-0.3706f, -0.0594f)},
+        {kLocation, [=] { return starPending() && GetBit(kBitGriffonArrived); }, sHintReply::Keep(0.7089f, 0.1722f)},
+        // Only the first of the groups that takes input is asked.
+        {kLocation, nullptr, sHintReply::None()},
+        {kPendulumWall, [=] { return inBag(kClockPendulum); }, sHintReply::World(-0.0474f, 0.2774f)},
+        {kPendulumWall, leverPending, sHintReply::World(-0.0459f, 0.1782f)},
+        {kPendulumWall, figurinePending, sHintReply::World(-0.0068f, -0.1962f)},
+        {kPendulumWall, nullptr, sHintReply::None()},
+        {kSunWall, sunPending, sHintReply::World(0.0804f, 0.0293f)},
+        {kSunWall, nullptr, sHintReply::None()},
+        {kBush, shardPending, sHintReply::World(0.0338f, 0.0654f)},
+        {kBush, lensPending, sHintReply::World(0.1541f, 0.0985f)},
+        {kBush, nullptr, sHintReply::None()},
+        {kGriffon, [=] { return starPending() && m_starHintEnabled; }, sHintReply::World(0.1541f, -0.1571f)},
+    });
 }

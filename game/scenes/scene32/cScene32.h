@@ -186,9 +186,9 @@ public:
 protected:
     void OnStep(int k, void* data, int param) override;
     void OnSharedEvent(int eventId, void* data, int param) override;
-    void OnHintRequest() override;
 
 private:
+    void SetHintRows();
     // Building (Init).
     void BuildLocation();
     void BuildLocationHotspots();

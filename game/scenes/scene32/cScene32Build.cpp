@@ -16,6 +16,8 @@
 #include "game/scenekit/sceneUtils.h"
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/cSceneDust.h"
+#include "game/scenekit/sCloseUpFrame.h"
+#include "game/scenekit/sharedTexture.h"
 
 #include <initializer_list>
 
@@ -30,21 +32,6 @@ constexpr const wchar_t* kSparkleTexture = L"data/ui/tolv_sparkle.png";
 
 struct sQuad {
     Vec2 p[4];
-};
-
-cTexture* SharedTexture(cTextureGroup& textures, const wchar_t* path)
-{
-    if (cTexture* t = FindTexture(path))
-        return t;
-    textures.Load(path, plat::PixelFormat::A8R8G8B8, nullptr);
-    cTexture* t = FindTexture(path);
-    return t ? t : &GetNullTexture();
-}
-
-// A close-up's pixel: logical pixels shifted by the frame's offset.
-struct sFrame {
-    Vec2 offset;
-    Vec2 operator()(int x, int y) const { return pixelToWorld(x, y) + offset; }
 };
 
 struct sPlaced {
@@ -234,7 +221,7 @@ void cScene32::BuildPendulumWall()
     AddSceneGroup(kPendulumWall);
     cSceneBuilder* b = MakeBuilder(kPendulumWall, 200, 0);
     m_builders[kPendulumWall] = b;
-    const sFrame at{pixelSizeToWorld(385, 221)};
+    const sCloseUpFrame at{pixelSizeToWorld(385, 221)};
 
     if (cWindow* back = b->AddImage(L"pw_back.png", at(-128, 40)))
         b->SetClipRect(3, 509, 267, 835, back);
@@ -295,7 +282,7 @@ void cScene32::BuildSunWall()
     AddSceneGroup(kSunWall);
     cSceneBuilder* b = MakeBuilder(kSunWall, 300, 0);
     m_builders[kSunWall] = b;
-    const sFrame at{pixelSizeToWorld(380, 100)};
+    const sCloseUpFrame at{pixelSizeToWorld(380, 100)};
 
     for (const wchar_t* file : {L"sw_back.jpg", L"sw_light.jpg", L"sw_column.png"}) {
         if (file == std::wstring_view(L"sw_light.jpg")) {
@@ -420,7 +407,7 @@ void cScene32::BuildGriffon()
     AddSceneGroup(kGriffon);
     cSceneBuilder* b = MakeBuilder(kGriffon, 500, 0);
     m_builders[kGriffon] = b;
-    const sFrame at{pixelSizeToWorld(382, 172)};
+    const sCloseUpFrame at{pixelSizeToWorld(382, 172)};
     const Vec2 o = pixelSizeToWorld(0, -30);
 
     if (cWindow* back = b->AddImage(L"g_back.jpg", at(-128, 0)))

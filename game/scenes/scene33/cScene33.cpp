@@ -11,6 +11,7 @@
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/framework/sceneobjects/cSOCursorHelper.h"
+#include "game/scenekit/sceneHintPixels.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ cScene33::cScene33() : cDataDrivenScene(kScene, kGuid, 32, "data/Scene33/")
                                       if (m_mirror)
                                           m_mirror->AbandonDrag(cut);
                                   }});
+    SetHintRows();
 }
 
 void cScene33::Init()
@@ -241,11 +243,7 @@ void cScene33::LensSocket::EnableHotspot(cScene33& scene, bool on) const
 
 void cScene33::EnterLocationMode()
 {
-    cEventQueue& queue = cEventQueue::Instance();
-    queue.Post(EVT_SET_BACK_TARGET, nullptr, GotoSceneEvent(GetParentScene()), 0.0f);
-    queue.Post(EVT_PUZZLE_MODE_OFF, nullptr, -1, 0.0f);
-    queue.Post(EVT_SKIP_DISABLE, nullptr, -1, 0.0f);
-    queue.Post(EVT_HUD_NORMAL_MODE, nullptr, -1, 0.0f);
+    PostLocationMode(GotoSceneEvent(GetParentScene()));
 }
 
 void cScene33::EnterPuzzleMode(const wchar_t* key, bool showReset)
@@ -415,14 +413,14 @@ bool cScene33::HandleOwnEvent(int eventId)
         CutIntroShort();
         return true;
     case EVT_HINT_REQUEST:
-        ShowHint();
+        OnHintRequest();
         return true;
     default:
         return false;
     }
 }
 
-void cScene33::OnSceneEvent(int eventId, void* data, int)
+void cScene33::OnSharedEvent(int eventId, void* data, int)
 {
     OnCollectibleClick(eventId, data);
 }
@@ -436,57 +434,31 @@ bool cScene33::GlueOrLensDue() const
     return GetBit(kBitGlueSpread) ? IsItemUsed(kGrassGlue) : HasItem(kGrassGlue);
 }
 
-void cScene33::ShowHint()
+const cScene33::LensSocket* cScene33::FirstEmptySocket() const
 {
-    const bool answered = IsGroupActive(kGuid) ? HintAtLocation() : HintInCloseUp();
-    if (!answered)
-        AnswerNoHint();
+    for (const LensSocket& socket : m_sockets)
+        if (!IsSocketFilled(socket.index))
+            return &socket;
+    return nullptr;
 }
 
-bool cScene33::HintAtLocation()
+void cScene33::SetHintRows()
 {
-    if (!IsItemFound(kGlassShard) || GlueOrLensDue()) {
-        AnswerHintAtScenePixel(472, 505);
-        return true;
-    }
-    if (!AnySocketEmpty()) {
-        if (!GetBit(kBitDoorOpen) && (GetBit(kBitLillyUsed) || HasItem(kLilly))) {
-            AnswerHintAtScenePixel(471, 187);
-            return true;
-        }
-        return false;
-    }
-    for (const LensSocket& socket : m_sockets) {
-        if (IsSocketFilled(socket.index))
-            continue;
-        if (!HasUnusedLens())
-            return false;
-        AnswerHintAtScenePixel(socket.sparkleX, socket.sparkleY);
-        return true;
-    }
-    return false;
-}
-
-bool cScene33::HintInCloseUp()
-{
-    if (IsGroupActive(kMirrorGroup)) {
-        if (!IsItemFound(kGlassShard)) {
-            AnswerHintAtScenePixel(822, 467);
-            return true;
-        }
-        if (GlueOrLensDue()) {
-            AnswerHintAtScenePixel(654, 259);
-            return true;
-        }
-    }
-    const bool doorDue = !GetBit(kBitDoorOpen) && (GetBit(kBitLillyUsed) || HasItem(kLilly));
-    if (IsGroupActive(kDoorGroup) && doorDue) {
-        AnswerHintAtScenePixel(638, 466);
-        return true;
-    }
-    if (IsGroupActive(kLockGroup) && doorDue) {
-        AnswerHintAtScenePixel(636, 281);
-        return true;
-    }
-    return false;
+    auto doorDue = [this] { return !GetBit(kBitDoorOpen) && (GetBit(kBitLillyUsed) || HasItem(kLilly)); };
+    auto shardMissing = [this] { return !IsItemFound(kGlassShard); };
+    SetHints({
+        {kGuid, [=] { return shardMissing() || GlueOrLensDue(); }, ScenePixelHint(472, 505)},
+        {kGuid, [=] { return !AnySocketEmpty() && doorDue(); }, ScenePixelHint(471, 187)},
+        {kGuid, [this] { return AnySocketEmpty() && HasUnusedLens() && FirstEmptySocket(); }, {},
+         [this] {
+             const LensSocket* socket = FirstEmptySocket();
+             return ScenePixelHint(socket->sparkleX, socket->sparkleY);
+         }},
+        // Nothing at the location: the close-ups are not asked.
+        {kGuid, nullptr, sHintReply::None()},
+        {kMirrorGroup, shardMissing, ScenePixelHint(822, 467)},
+        {kMirrorGroup, [this] { return GlueOrLensDue(); }, ScenePixelHint(654, 259)},
+        {kDoorGroup, doorDue, ScenePixelHint(638, 466)},
+        {kLockGroup, doorDue, ScenePixelHint(636, 281)},
+    });
 }

@@ -185,7 +185,6 @@ public:
     void RefreshScene();
     void EnterLocationMode();
     void EnterPuzzleMode(const wchar_t* key, bool showReset);
-    void ShowHint();
     void ShowCollectibles();
     void OnCollectibleClick(int eventId, void* data);
 
@@ -205,7 +204,7 @@ public:
 protected:
     void OnSceneFileLoaded() override;
     void CreateObjects() override;
-    void OnSceneEvent(int eventId, void* data, int param) override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
     // True for the events the scene handles itself.
@@ -214,8 +213,8 @@ private:
     void ClickSocket(int eventId);
     void CutIntroShort();
     void ShowMirrorAfterIntro();
-    bool HintAtLocation();
-    bool HintInCloseUp();
+    void SetHintRows();
+    const LensSocket* FirstEmptySocket() const;
     // The glue and lens spot of the mirror has something to do.
     bool GlueOrLensDue() const;
 

@@ -10,6 +10,7 @@
 #include "game/framework/sceneCoords.h"
 #include "game/scenes/scene68/cScene68.h"
 #include "game/state/mathUtils.h"
+#include "game/scenekit/sceneHintPixels.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ cScene34::cScene34() : cDataDrivenScene(34, kGuid, kParentScene, "data/Scene34/"
     // The object events of the spots and files; the base already drops queued 172300-172303,
     // the glint among them, so that none reaches the next scene as a click on its piece.
     CancelRangeOnRelease(16000, 16006);
+    SetHintRows();
 }
 
 void cScene34::Init()
@@ -65,11 +67,7 @@ void cScene34::Start()
 
 void cScene34::EnterLocationMode()
 {
-    cEventQueue& queue = cEventQueue::Instance();
-    queue.Post(EVT_SET_BACK_TARGET, nullptr, SceneNumberToTravelEvent(kParentScene), 0.0f);
-    queue.Post(EVT_PUZZLE_MODE_OFF, nullptr, -1, 0.0f);
-    queue.Post(EVT_SKIP_DISABLE, nullptr, -1, 0.0f);
-    queue.Post(EVT_HUD_NORMAL_MODE, nullptr, -1, 0.0f);
+    PostLocationMode(SceneNumberToTravelEvent(kParentScene));
 }
 
 void cScene34::RefreshScene()
@@ -173,7 +171,7 @@ void cScene34::OnCollectibleClick(int eventId, void* data)
     }
 }
 
-void cScene34::OnSceneEvent(int eventId, void* data, int)
+void cScene34::OnSharedEvent(int eventId, void* data, int)
 {
     switch (eventId) {
     case kEvtToScene68:
@@ -217,20 +215,15 @@ bool cScene34::ShouldVisitBookshelf() const
     return false;
 }
 
-void cScene34::ShowHint()
+void cScene34::SetHintRows()
 {
-    if (IsGroupActive(kGuid)) {
-        if (ShouldVisitBookshelf())
-            AnswerHintAtScenePixel(kShelfX, kShelfY);
-        else if (!GetSceneBit(kBitLillyTaken))
-            AnswerHintAtScenePixel(kPaintingX, kPaintingY);
-        else
-            AnswerNoHint();
-    } else if (IsGroupActive(kPaintingGroup) && !GetSceneBit(kBitLillyTaken)) {
-        AnswerHintAtScenePixel(kLillyX, kLillyY);
-    } else {
-        AnswerNoHint();
-    }
+    auto lillyThere = [this] { return !GetSceneBit(kBitLillyTaken); };
+    SetHints({
+        {kGuid, [this] { return ShouldVisitBookshelf(); }, ScenePixelHint(kShelfX, kShelfY)},
+        {kGuid, lillyThere, ScenePixelHint(kPaintingX, kPaintingY)},
+        {kGuid, nullptr, sHintReply::None()},
+        {kPaintingGroup, lillyThere, ScenePixelHint(kLillyX, kLillyY)},
+    });
 }
 
 iGUIComponent* cScene34::LillyPickUp() const

@@ -105,7 +105,6 @@ public:
     void RefreshScene();
     // The back target to scene 33, puzzle mode and skip off, the HUD's normal layout.
     void EnterLocationMode();
-    void ShowHint();
     // The pieces not yet found become clickable; piece 1 starts glinting.
     void ShowCollectibles();
     void OnCollectibleClick(int eventId, void* data);
@@ -117,10 +116,10 @@ public:
 
 protected:
     void CreateObjects() override;
-    void OnHintRequest() override { ShowHint(); }
-    void OnSceneEvent(int eventId, void* data, int param) override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
+    void SetHintRows();
     bool ShouldVisitBookshelf() const;
     void Glint();
 

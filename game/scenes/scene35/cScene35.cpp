@@ -7,6 +7,7 @@
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/scenes/scene48/cScene48.h"
+#include "game/scenekit/sceneHintPixels.h"
 
 #include <numbers>
 
@@ -72,6 +73,9 @@ cScene35::cScene35() : cDataDrivenScene(35, kGuid, kParentScene, "data/Scene35/"
     SetFootstepSurface(0);
     // The object events of its files and spots.
     CancelRangeOnRelease(16000, 16007);
+    // The object manager deletes the eye with the other objects.
+    ResetOnRelease(m_eye);
+    SetHintRows();
 }
 
 void cScene35::Init()
@@ -103,20 +107,9 @@ void cScene35::Start()
     ShowCollectibles();
 }
 
-void cScene35::Release()
-{
-    cDataDrivenScene::Release();
-    // The object manager deleted the eye with the other objects.
-    m_eye = nullptr;
-}
-
 void cScene35::EnterLocationMode()
 {
-    cEventQueue& queue = cEventQueue::Instance();
-    queue.Post(EVT_SET_BACK_TARGET, nullptr, SceneNumberToTravelEvent(kParentScene), 0.0f);
-    queue.Post(EVT_PUZZLE_MODE_OFF, nullptr, -1, 0.0f);
-    queue.Post(EVT_SKIP_DISABLE, nullptr, -1, 0.0f);
-    queue.Post(EVT_HUD_NORMAL_MODE, nullptr, -1, 0.0f);
+    PostLocationMode(SceneNumberToTravelEvent(kParentScene));
 }
 
 // The eye's spot, the way to scene 48 and, once its puzzle is solved and the pendulum found,
@@ -223,7 +216,7 @@ void cScene35::OnEvent(int eventId, void* data, int param)
         FindFigure(data);
         return;
     case EVT_HINT_REQUEST:
-        ShowHint();
+        OnHintRequest();
         return;
     case kEvtSoundArea:
         PlayAreaSound();
@@ -237,41 +230,20 @@ void cScene35::OnEvent(int eventId, void* data, int param)
 
 // --- Hints ---
 
-void cScene35::ShowHint()
+void cScene35::SetHintRows()
 {
-    if (IsGroupActive(kGuid)) {
-        if (!HintAtLocation())
-            AnswerNoHint();
-    } else if (IsGroupActive(kEyeGroup)) {
-        HintInEye();
-    } else {
-        AnswerNoHint();
-    }
-}
-
-bool cScene35::HintAtLocation()
-{
-    if (!IsItemFound(kEyeOfTruth) && (HasItem(kEmeraldPyramid) || IsItemUsed(kEmeraldPyramid))) {
-        AnswerHintAtScenePixel(530, 388);
-        return true;
-    }
-    if (!cScene48::IsVinePuzzleSolved() || !IsItemFound(kClockPendulum)) {
-        AnswerHintAtScenePixel(777, 317);
-        return true;
-    }
-    return false;
-}
-
-void cScene35::HintInEye()
-{
-    if (IsItemFound(kEyeOfTruth))
-        AnswerNoHint();
-    else if (HasItem(kEmeraldPyramid))
-        AnswerHintAtScenePixel(707, 454);
-    else if (IsItemUsed(kEmeraldPyramid))
-        AnswerHintAtScenePixel(680, 195);
-    else
-        AnswerNoHint();
+    auto pyramidHeld = [this] { return HasItem(kEmeraldPyramid); };
+    auto pyramidUsed = [this] { return IsItemUsed(kEmeraldPyramid); };
+    auto eyeFound = [this] { return IsItemFound(kEyeOfTruth); };
+    SetHints({
+        {kGuid, [=] { return !eyeFound() && (pyramidHeld() || pyramidUsed()); }, ScenePixelHint(530, 388)},
+        {kGuid, [this] { return !cScene48::IsVinePuzzleSolved() || !IsItemFound(kClockPendulum); },
+         ScenePixelHint(777, 317)},
+        {kGuid, nullptr, sHintReply::None()},
+        {kEyeGroup, eyeFound, sHintReply::None()},
+        {kEyeGroup, pyramidHeld, ScenePixelHint(707, 454)},
+        {kEyeGroup, pyramidUsed, ScenePixelHint(680, 195)},
+    });
 }
 
 // --- The eye close-up ---

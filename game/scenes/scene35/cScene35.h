@@ -75,14 +75,12 @@ public:
 
     void Init() override;
     void Start() override;
-    void Release() override;
     void OnEvent(int eventId, void* data, int param) override;
 
     // The location's ways, pictures, sparkles and map marks from the bag and record 48.
     void RefreshScene();
     // The back target and the HUD's location mode.
     void EnterLocationMode();
-    void ShowHint();
     // The collectible pieces not yet found become clickable.
     void ShowCollectibles();
     // 172300-172302: the piece's bit and its flight to the book.
@@ -92,13 +90,11 @@ public:
 
 protected:
     void CreateObjects() override;
-    void OnHintRequest() override { ShowHint(); }
 
 private:
     void PlayAreaSound();
     void FindFigure(void* data);
-    bool HintAtLocation();
-    void HintInEye();
+    void SetHintRows();
 
     Eye* m_eye = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "game/framework/sceneCoords.h"
 #include "game/scenekit/sceneBuilderUtils.h"
+#include "game/scenekit/sceneHintPixels.h"
 
 namespace {
 
@@ -35,6 +36,9 @@ cScene36::cScene36() : cDataDrivenScene(36, kGuid, kParentScene, "data/Scene36/"
     AddDust({kGuid, 190201, 70, 0, 200, 0.013f, 0.028f, 150.0f, 200.0f, 0.4f, kBehindDust3, -1});
     SetFootstepSurface(0);
     CancelRangeOnRelease(16000, 16008);
+    // The objects go with the visit.
+    ResetOnRelease(m_compass);
+    SetHintRows();
 }
 
 void cScene36::Init()
@@ -50,13 +54,6 @@ void cScene36::Init()
 void cScene36::CreateObjects()
 {
     m_compass = AddObject<Compass>();
-}
-
-void cScene36::Release()
-{
-    cDataDrivenScene::Release();
-    // The objects went with the visit.
-    m_compass = nullptr;
 }
 
 void cScene36::Start()
@@ -108,7 +105,7 @@ void cScene36::OnCollectibleClick(int eventId, void* data)
     PostCollectibleFound(static_cast<iGUIComponent*>(data), "1_f.png", 40);
 }
 
-void cScene36::OnSceneEvent(int eventId, void* data, int)
+void cScene36::OnSharedEvent(int eventId, void* data, int)
 {
     switch (eventId) {
     case kEvtOpenCompass:
@@ -135,29 +132,17 @@ void cScene36::OnSceneEvent(int eventId, void* data, int)
 
 // --- Hints ---
 
-void cScene36::AnswerHintKeptAt(int x, int y)
+void cScene36::SetHintRows()
 {
-    const Vec2 at = ToScenePoint(x, y);
-    PostHintTarget(EVT_HINT_SHOW_POS_KEEP, at.x, at.y);
-}
-
-void cScene36::ShowHint()
-{
-    const bool taken = GetSceneBit(kBitCompassTaken);
-    const bool umbrellaReady = HasItem(kUmbrella) || GetSceneBit(kBitUmbrellaUsed);
-    if (IsGroupActive(kGuid)) {
-        if (!taken && umbrellaReady)
-            AnswerHintKeptAt(kSpotX, kSpotY);
-        else
-            AnswerNoHint();
-    } else if (IsGroupActive(kCompassGroup)) {
-        if (!taken && umbrellaReady)
-            AnswerHintKeptAt(kCompassX, kCompassY);
-        else
-            AnswerNoHint();
-    } else {
-        AnswerNoHint();
-    }
+    auto compassWaits = [this] {
+        const bool umbrellaReady = HasItem(kUmbrella) || GetSceneBit(kBitUmbrellaUsed);
+        return !GetSceneBit(kBitCompassTaken) && umbrellaReady;
+    };
+    SetHints({
+        {kGuid, compassWaits, {}, KeptAtScenePixel(kSpotX, kSpotY)},
+        {kGuid, nullptr, sHintReply::None()},
+        {kCompassGroup, compassWaits, {}, KeptAtScenePixel(kCompassX, kCompassY)},
+    });
 }
 
 // --- The compass close-up ---

@@ -83,10 +83,8 @@ public:
 
     void Init() override;
     void Start() override;
-    void Release() override;
     // Spots 147, 131 and 148 and map interest 0 from the record.
     void RefreshScene();
-    void ShowHint();
     // The collectible piece becomes clickable until it is found.
     void ShowCollectible();
     void OnCollectibleClick(int eventId, void* data);
@@ -95,11 +93,10 @@ public:
 
 protected:
     void CreateObjects() override;
-    void OnHintRequest() override { ShowHint(); }
-    void OnSceneEvent(int eventId, void* data, int param) override;
+    void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
-    void AnswerHintKeptAt(int x, int y);
+    void SetHintRows();
 
     Compass* m_compass = nullptr;
 };

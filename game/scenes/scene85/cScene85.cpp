@@ -11,7 +11,7 @@
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/framework/iScene.h"
 #include "game/scenekit/sSceneSoundSet.h"
-#include "game/scenekit/sceneHintReplies.h"
+#include "game/scenekit/sceneHintPixels.h"
 #include "game/scenes/scene86/cScene86.h"
 #include "game/scenes/scene93/cScene93.h"
 

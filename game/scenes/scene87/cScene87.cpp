@@ -6,7 +6,7 @@
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "game/scenekit/sRenderStates.h"
-#include "game/scenekit/sceneHintReplies.h"
+#include "game/scenekit/sceneHintPixels.h"
 
 namespace {
 

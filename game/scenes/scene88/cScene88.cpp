@@ -11,7 +11,7 @@
 #include "Engine/dev/vfx/cVFXFireflySwarm.h"
 #include "game/framework/sceneCoords.h"
 #include "game/scenekit/sSceneSoundSet.h"
-#include "game/scenekit/sceneHintReplies.h"
+#include "game/scenekit/sceneHintPixels.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/state/mathUtils.h"
 
