@@ -85,6 +85,8 @@ bool cCloseUpObject::OnEvent(int eventId, void* data, int param)
         if (request && request->groupId != m_group)
             m_open = false;
     }
+    if (eventId == EVT_BACK)
+        OnBack();
     return OnCloseUpEvent(eventId, data, param);
 }
 

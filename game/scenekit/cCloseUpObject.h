@@ -53,6 +53,8 @@ public:
 protected:
     // True when the event is consumed: the objects behind this one do not see it.
     virtual bool OnCloseUpEvent(int eventId, void* data, int param);
+    // EVT_BACK, heard before OnCloseUpEvent: the HUD's back button (or a reward window's close).
+    virtual void OnBack() {}
 
 private:
     int NextMarkerId();

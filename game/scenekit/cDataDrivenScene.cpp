@@ -309,7 +309,7 @@ bool cDataDrivenScene::LoadSceneSound(int soundId)
 
 bool cDataDrivenScene::LoadSceneSound(int soundId, const char* file)
 {
-    UnloadSoundOnRelease(soundId);
+    UnloadAfterVisit(soundId);
     return cSoundEngine::Instance().LoadSound(MakePath(file).c_str(), soundId, false, 0);
 }
 
@@ -334,6 +334,8 @@ void cDataDrivenScene::Release()
     EndRunningParts();
     cGUIManager* gui = cGUIManager::Instance();
     LeaveVisit();
+    // What the visit made goes before its groups.
+    VisitObjects().End();
     PutLayersBack();
     m_croppers.clear();
     m_builders.clear();

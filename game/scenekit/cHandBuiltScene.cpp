@@ -97,7 +97,7 @@ void cHandBuiltScene::SparkleOnComponent(int k, int id, int px, int py)
 
 bool cHandBuiltScene::LoadSoundPath(const wchar_t* path, int soundId, bool streamed, int unused)
 {
-    UnloadSoundOnRelease(soundId);
+    UnloadAfterVisit(soundId);
     return cSoundEngine::Instance().LoadSound(path, soundId, streamed, unused);
 }
 

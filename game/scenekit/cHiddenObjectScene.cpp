@@ -67,7 +67,7 @@ void cHiddenObjectScene::Init()
 
 bool cHiddenObjectScene::LoadSceneSound(int soundId)
 {
-    UnloadSoundOnRelease(soundId);
+    UnloadAfterVisit(soundId);
     return cSoundEngine::Instance().LoadSound(MakePath((std::to_string(soundId) + ".ogg").c_str()).c_str(), soundId,
                                               false, 0);
 }

@@ -27,6 +27,14 @@ void PostLocationMode(int backTarget)
     queue.Post(EVT_HUD_NORMAL_MODE, nullptr, -1, 0.0f);
 }
 
+void PostPuzzleOver(bool disableSkip)
+{
+    cEventQueue& queue = cEventQueue::Instance();
+    if (disableSkip)
+        queue.Post(EVT_SKIP_DISABLE, nullptr, -1, 0.0f);
+    queue.Post(EVT_PUZZLE_MODE_OFF, nullptr, -1, 0.0f);
+}
+
 void PostPuzzleMode(int sceneNumber, const wchar_t* text, bool showReset, int backTarget)
 {
     cEventQueue::Instance().Post(EVT_SET_BACK_TARGET, nullptr, backTarget, 0.0f);

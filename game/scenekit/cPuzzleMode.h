@@ -24,6 +24,9 @@ public:
 // 85, 88, 90, 93 and 95 call SetBackTarget (cScene85::SetBackTarget and so on) with their
 // parent's go-to event; scenes 87, 91 and 94 borrow it and pass their own parent.
 void PostLocationMode(int backTarget);
+// A puzzle is over while its screen stays in front: EVT_SKIP_DISABLE first when asked, then
+// EVT_PUZZLE_MODE_OFF; the back target and the HUD's layout stay as they are.
+void PostPuzzleOver(bool disableSkip);
 // A puzzle screen opens (the EnterPuzzleMode of every bonus puzzle screen): EVT_SET_BACK_TARGET
 // with the back target, then cPuzzleMode::Enter with the text (null: empty) and the reset button
 // shown (-1) or not (0).

@@ -400,6 +400,11 @@ void cSceneCore::UnloadSoundOnRelease(int soundId)
     sceneLeave::AddOnce(m_sounds, soundId);
 }
 
+void cSceneCore::UnloadAfterVisit(int soundId)
+{
+    sceneLeave::AddOnce(m_visitSounds, soundId);
+}
+
 void cSceneCore::SetLayerTransform(int firstLayer, int lastLayer, float zoom, Vec2 offset)
 {
     cGUIManager* gui = cGUIManager::Instance();
@@ -438,9 +443,11 @@ void cSceneCore::LeaveVisit()
 void cSceneCore::ForgetVisitMembers()
 {
     cSoundEngine& sound = cSoundEngine::Instance();
+    for (int id : m_visitSounds)
+        sound.UnloadSound(id);
+    m_visitSounds.clear();
     for (int id : m_sounds)
         sound.UnloadSound(id);
-    m_sounds.clear();
     for (const auto& reset : m_resets)
         reset();
 }

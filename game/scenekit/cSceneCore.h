@@ -145,8 +145,8 @@ public:
     void CancelRangeOnRelease(int first, int last) { m_ledger.CancelRangeOnLeave(first, last); }
     // The talking head's dialogue is stopped when the visit ends, if its video still plays.
     void StopDialogueOnRelease(int dialogueId);
-    // A sound loaded for this visit (by the base, or by a builder: a voice) is unloaded with
-    // it; registered when it is loaded.
+    // A sound the scene loads for its visits (a builder's voice) is unloaded when each ends;
+    // registered once, in the constructor, or whenever it is loaded.
     void UnloadSoundOnRelease(int soundId);
     // The member is put back to the value when the visit ends (a pointer into the visit's
     // groups, a flag of the visit). Registered once, in the constructor.
@@ -209,6 +209,8 @@ protected:
     void PutLayersBack();
     void PostFootsteps() const;
     void ClearRelay() { m_relay.Clear(); }
+    // A sound the base loaded for this visit only: unloaded and forgotten when it ends.
+    void UnloadAfterVisit(int soundId);
 
 private:
     void Answer(const sHintReply& answer);
@@ -221,6 +223,7 @@ private:
     std::vector<sHint> m_hints;
     std::vector<int> m_dialogues;
     std::vector<int> m_sounds;
+    std::vector<int> m_visitSounds;
     std::vector<std::function<void()>> m_resets;
     cVisitLedger m_ledger;
     cDialogueIntro m_intro;

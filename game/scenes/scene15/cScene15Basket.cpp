@@ -57,6 +57,14 @@ void cScene15::Basket::Refresh()
     Show(kEmptyBasket, false);
 }
 
+void cScene15::Basket::OnBack()
+{
+    cScene15* scene = Owner();
+    if (!scene)
+        return;
+    Close();
+}
+
 bool cScene15::Basket::OnCloseUpEvent(int eventId, void*, int param)
 {
     cScene15* scene = Owner();
@@ -83,9 +91,6 @@ bool cScene15::Basket::OnCloseUpEvent(int eventId, void*, int param)
         SetSceneBit(kFruitTaken, true);
         Refresh();
         scene->RefreshLocation();
-        break;
-    case EVT_BACK:
-        Close();
         break;
     default:
         break;

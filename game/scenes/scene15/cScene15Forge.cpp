@@ -325,21 +325,26 @@ void cScene15::Forge::MakeFeatherAtForge()
     }
 }
 
+void cScene15::Forge::OnBack()
+{
+    cScene15* scene = Owner();
+    if (!scene)
+        return;
+    if (GetSceneBit(kMadeWhileOpen)) {
+        SetSceneBit(kMadeWhileOpen, false);
+        if (scene->IsItemFound(kGoldenFeather)) {
+            scene->RefreshLocation();
+            scene->PostPopupClose();
+        }
+    }
+}
+
 bool cScene15::Forge::OnCloseUpEvent(int eventId, void*, int param)
 {
     cScene15* scene = Owner();
     if (!scene)
         return false;
     switch (eventId) {
-    case EVT_BACK:
-        if (GetSceneBit(kMadeWhileOpen)) {
-            SetSceneBit(kMadeWhileOpen, false);
-            if (scene->IsItemFound(kGoldenFeather)) {
-                scene->RefreshLocation();
-                scene->PostPopupClose();
-            }
-        }
-        return false;
     case kEnable:
     case kDisable:
         EnableSpot(param, eventId == kEnable);

@@ -463,6 +463,17 @@ void cScene17::King::Refresh()
     }
 }
 
+void cScene17::King::OnBack()
+{
+    cScene17* scene = Owner();
+    if (!scene)
+        return;
+    if (scene->IsItemFound(kCrown) && scene->IsItemFound(kRivetPart)) {
+        scene->RefreshLocation();
+        scene->PostPopupClose();
+    }
+}
+
 bool cScene17::King::OnCloseUpEvent(int eventId, void*, int)
 {
     cScene17* scene = Owner();
@@ -479,12 +490,6 @@ bool cScene17::King::OnCloseUpEvent(int eventId, void*, int)
         scene->CollectItem(scene->Component(kChamberGroup, kRivetPart));
         Refresh();
         scene->RefreshLocation();
-        break;
-    case EVT_BACK:
-        if (scene->IsItemFound(kCrown) && scene->IsItemFound(kRivetPart)) {
-            scene->RefreshLocation();
-            scene->PostPopupClose();
-        }
         break;
     default:
         break;

@@ -99,6 +99,7 @@ public:
 
     protected:
         bool OnCloseUpEvent(int eventId, void* data, int param) override;
+        void OnBack() override;
 
     private:
         cScene17* Owner() const;

@@ -175,18 +175,23 @@ void cScene18::Stone::HandOutMachete()
     scene->RefreshLocation();
 }
 
+void cScene18::Stone::OnBack()
+{
+    cScene18* scene = Owner();
+    if (!scene)
+        return;
+    // The machete's reward window closes the grindstone with it; other rewards leave the
+    // view as it is.
+    if (IsOpen())
+        Close();
+}
+
 bool cScene18::Stone::OnCloseUpEvent(int eventId, void* data, int param)
 {
     cScene18* scene = Owner();
     if (!scene)
         return false;
     switch (eventId) {
-    case EVT_BACK:
-        // The machete's reward window closes the grindstone with it; other rewards leave the
-        // view as it is.
-        if (IsOpen())
-            Close();
-        break;
     case kMachetePlace:
         ClickMachetePlace();
         break;

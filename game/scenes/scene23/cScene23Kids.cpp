@@ -90,6 +90,20 @@ void cScene23::Kids::CancelDialog()
         scene->CancelAction(kDialog);
 }
 
+void cScene23::Kids::OnBack()
+{
+    cScene23* scene = Owner();
+    if (!scene)
+        return;
+    cGUIManager* gui = cGUIManager::Instance();
+    if (!gui || !gui->IsGroupShown(kGroup) || !scene->IsItemFound(kBugToy) || !scene->IsItemFound(kBook))
+        return;
+    SetSceneBit(kBitKidsFinished, true);
+    scene->RefreshScene();
+    if (!scene->IsActionRunning(kDialog))
+        scene->PostPopupClose();
+}
+
 bool cScene23::Kids::OnCloseUpEvent(int eventId, void*, int)
 {
     cScene23* scene = Owner();
@@ -108,16 +122,6 @@ bool cScene23::Kids::OnCloseUpEvent(int eventId, void*, int)
         Refresh();
         scene->RefreshScene();
         break;
-    case EVT_BACK: {
-        cGUIManager* gui = cGUIManager::Instance();
-        if (!gui || !gui->IsGroupShown(kGroup) || !scene->IsItemFound(kBugToy) || !scene->IsItemFound(kBook))
-            break;
-        SetSceneBit(kBitKidsFinished, true);
-        scene->RefreshScene();
-        if (!scene->IsActionRunning(kDialog))
-            scene->PostPopupClose();
-        break;
-    }
     case EVT_ZOOM_CLOSE:
         // Whichever close-up closes.
         cSoundEngine::Instance().StopSfx(kWorkshopLoop, kLoopFadeOut);

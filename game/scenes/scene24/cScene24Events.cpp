@@ -346,11 +346,11 @@ void cScene24::SetHintRows()
     auto handlePlaced = [this] { return GetBit(kBitHandlePlaced); };
     auto tapTurned = [this] { return Used(kTapHandle) && !GetBit(kBitDrained); };
     auto fuelWaits = [this] { return Used(kTapHandle) && GetBit(kBitDrained) && !Found(kFuelCanister); };
-    auto figurineWaits = [=] { return handlePlaced() && !Found(kHorseFigurine); };
-    auto roseWaits = [=] { return handlePlaced() && !Found(kWoodenRose); };
+    auto figurineWaits = [=, this] { return handlePlaced() && !Found(kHorseFigurine); };
+    auto roseWaits = [=, this] { return handlePlaced() && !Found(kWoodenRose); };
     SetHints({
-        {kRoom, [=] { return InBag(kSafeHandle) || figurineWaits() || roseWaits(); }, sHintReply::Keep(0.318f, -0.1436f)},
-        {kRoom, [=] { return InBag(kTapHandle) || tapTurned() || fuelWaits(); }, sHintReply::Keep(-0.1301f, -0.2353f)},
+        {kRoom, [=, this] { return InBag(kSafeHandle) || figurineWaits() || roseWaits(); }, sHintReply::Keep(0.318f, -0.1436f)},
+        {kRoom, [=, this] { return InBag(kTapHandle) || tapTurned() || fuelWaits(); }, sHintReply::Keep(-0.1301f, -0.2353f)},
         {kRoom, [this] { return InBag(kMagicFruits) || (Used(kMagicFruits) && !Found(kMagicSeeds)); },
          sHintReply::Keep(-0.4834f, -0.0368f)},
         // Only the first open view is asked.

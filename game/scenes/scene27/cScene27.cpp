@@ -438,19 +438,19 @@ void cScene27::SetHintRows()
     SetHints({
         {kGuid, [=] { return !cScene45::IsSolved() && pebbleWaits(); }, ScenePixelHint(1084, 434)},
         {kGuid,
-         [=] {
+         [=, this] {
              return cuckooWaits(kBitCuckoo1, kCuckoo) || cuckooWaits(kBitCuckoo2, kCuckoo1) ||
                     (bothCuckoos() && !IsClockHandFound());
          },
          ScenePixelHint(247, 370)},
-        {kGuid, [=] { return !IsGunFired() && (IsBatteryUsed() || has(kBatteryCharged)); }, ScenePixelHint(790, 434)},
+        {kGuid, [=, this] { return !IsGunFired() && (IsBatteryUsed() || has(kBatteryCharged)); }, ScenePixelHint(790, 434)},
         // Nothing at the location: the close-ups are not asked.
         {kGuid, nullptr, sHintReply::None()},
         {kClockGroup, [=] { return cuckooWaits(kBitCuckoo1, kCuckoo); }, ScenePixelHint(440, 262)},
         {kClockGroup, [=] { return cuckooWaits(kBitCuckoo2, kCuckoo1); }, ScenePixelHint(777, 377)},
-        {kClockGroup, [=] { return bothCuckoos() && !IsActionRunning(kClockOpensAction) && !IsClockHandFound(); },
+        {kClockGroup, [=, this] { return bothCuckoos() && !IsActionRunning(kClockOpensAction) && !IsClockHandFound(); },
          ScenePixelHint(538, 344)},
-        {kGunGroup, [=] { return !IsBatteryUsed() && has(kBatteryCharged); }, ScenePixelHint(699, 495)},
+        {kGunGroup, [=, this] { return !IsBatteryUsed() && has(kBatteryCharged); }, ScenePixelHint(699, 495)},
         {kGunGroup, [this] { return IsBatteryUsed() && !IsGunFired(); }, ScenePixelHint(842, 265)},
     });
 }

@@ -87,6 +87,7 @@ public:
 
     protected:
         bool OnCloseUpEvent(int eventId, void* data, int param) override;
+        void OnBack() override;
 
     private:
         cScene27* Owner() const;

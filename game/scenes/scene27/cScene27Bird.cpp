@@ -114,6 +114,16 @@ void cScene27::Bird::PutCuckooBack(int bit, int otherBit)
     scene->RefreshScene();
 }
 
+void cScene27::Bird::OnBack()
+{
+    cScene27* scene = Owner();
+    if (!scene)
+        return;
+    // The reward window's close says EVT_BACK too; only an open close-up closes on it.
+    if (IsOpen() || (scene->GetGun() && scene->GetGun()->IsOpen()))
+        Close();
+}
+
 bool cScene27::Bird::OnCloseUpEvent(int eventId, void*, int)
 {
     cScene27* scene = Owner();
@@ -134,11 +144,6 @@ bool cScene27::Bird::OnCloseUpEvent(int eventId, void*, int)
         scene->CollectItem(scene->Component(kClockGroup, kClockHand));
         Refresh();
         scene->RefreshScene();
-        break;
-    case EVT_BACK:
-        // The reward window's close says EVT_BACK too; only an open close-up closes on it.
-        if (IsOpen() || (scene->GetGun() && scene->GetGun()->IsOpen()))
-            Close();
         break;
     default:
         break;

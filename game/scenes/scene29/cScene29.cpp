@@ -556,7 +556,7 @@ void cScene29::SetHintRows()
         {kGarden, [=] { return waiting(kCrescent); }, sHintReply::Keep(-0.3706f, -0.097f)},
         {kGarden, [this] { return GetBit(kBitSaturn) && GetBit(kBitCrescent) && !GetBit(kBitPlate); },
          sHintReply::Keep(-0.1f, -0.0699f)},
-        {kGarden, [=] { return used(kFishingRod) && used(kHookAndString) && !IsItemFound(kClockHand1); },
+        {kGarden, [=, this] { return used(kFishingRod) && used(kHookAndString) && !IsItemFound(kClockHand1); },
          sHintReply::Keep(kPond.x, kPond.y)},
         // Only the first open view is asked.
         {kGarden, nullptr, sHintReply::None()},

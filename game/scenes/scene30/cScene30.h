@@ -74,6 +74,7 @@ public:
 
     protected:
         bool OnCloseUpEvent(int eventId, void* data, int param) override;
+        void OnBack() override;
 
     private:
         cScene30* Owner() const;

@@ -173,6 +173,15 @@ void cScene30::Statue::TakeStick()
     scene->RefreshScene();
 }
 
+void cScene30::Statue::OnBack()
+{
+    cScene30* scene = Owner();
+    if (!scene)
+        return;
+    Close();
+    scene->RefreshScene();
+}
+
 bool cScene30::Statue::OnCloseUpEvent(int eventId, void*, int)
 {
     cScene30* scene = Owner();
@@ -190,10 +199,6 @@ bool cScene30::Statue::OnCloseUpEvent(int eventId, void*, int)
         break;
     case kEvtTakeStick:
         TakeStick();
-        break;
-    case EVT_BACK:
-        Close();
-        scene->RefreshScene();
         break;
     default:
         break;

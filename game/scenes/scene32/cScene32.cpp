@@ -447,7 +447,7 @@ void cScene32::SetHintRows()
 {
     const auto inBag = [this](int item) { return IsItemFound(item) && !IsItemUsed(item); };
     const auto sunPending = [this] { return !GetBit(kBitSunClockDone) && IsItemFound(kSunClockPiece); };
-    const auto shardPending = [=] { return GetBit(kBitSunClockDone) && inBag(kGlassShard); };
+    const auto shardPending = [=, this] { return GetBit(kBitSunClockDone) && inBag(kGlassShard); };
     const auto lensPending = [this] { return GetBit(kBitBushCut) && !IsItemFound(kLens); };
     const auto leverPending = [this] { return GetBit(kBitPendulumHung) && !GetBit(kBitLeverPulled); };
     const auto figurinePending = [this] { return GetBit(kBitLeverPulled) && !IsItemFound(kSaturnFigurine); };
@@ -456,9 +456,9 @@ void cScene32::SetHintRows()
         {kLocation, [this] { return !IsItemFound(kMetalSnake); }, sHintReply::World(-0.2278f, -0.2924f)},
         {kLocation, sunPending, sHintReply::Keep(0.094f, -0.0985f)},
         {kLocation, [=] { return shardPending() || lensPending(); }, sHintReply::Keep(0.7059f, -0.2533f)},
-        {kLocation, [=] { return inBag(kClockPendulum) || (GetBit(kBitPendulumHung) && !IsItemFound(kSaturnFigurine)); },
+        {kLocation, [=, this] { return inBag(kClockPendulum) || (GetBit(kBitPendulumHung) && !IsItemFound(kSaturnFigurine)); },
          sHintReply::Keep(-0.3706f, -0.0594f)},
-        {kLocation, [=] { return starPending() && GetBit(kBitGriffonArrived); }, sHintReply::Keep(0.7089f, 0.1722f)},
+        {kLocation, [=, this] { return starPending() && GetBit(kBitGriffonArrived); }, sHintReply::Keep(0.7089f, 0.1722f)},
         // Only the first of the groups that takes input is asked.
         {kLocation, nullptr, sHintReply::None()},
         {kPendulumWall, [=] { return inBag(kClockPendulum); }, sHintReply::World(-0.0474f, 0.2774f)},
@@ -470,6 +470,6 @@ void cScene32::SetHintRows()
         {kBush, shardPending, sHintReply::World(0.0338f, 0.0654f)},
         {kBush, lensPending, sHintReply::World(0.1541f, 0.0985f)},
         {kBush, nullptr, sHintReply::None()},
-        {kGriffon, [=] { return starPending() && m_starHintEnabled; }, sHintReply::World(0.1541f, -0.1571f)},
+        {kGriffon, [=, this] { return starPending() && m_starHintEnabled; }, sHintReply::World(0.1541f, -0.1571f)},
     });
 }

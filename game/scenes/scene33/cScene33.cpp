@@ -447,8 +447,8 @@ void cScene33::SetHintRows()
     auto doorDue = [this] { return !GetBit(kBitDoorOpen) && (GetBit(kBitLillyUsed) || HasItem(kLilly)); };
     auto shardMissing = [this] { return !IsItemFound(kGlassShard); };
     SetHints({
-        {kGuid, [=] { return shardMissing() || GlueOrLensDue(); }, ScenePixelHint(472, 505)},
-        {kGuid, [=] { return !AnySocketEmpty() && doorDue(); }, ScenePixelHint(471, 187)},
+        {kGuid, [=, this] { return shardMissing() || GlueOrLensDue(); }, ScenePixelHint(472, 505)},
+        {kGuid, [=, this] { return !AnySocketEmpty() && doorDue(); }, ScenePixelHint(471, 187)},
         {kGuid, [this] { return AnySocketEmpty() && HasUnusedLens() && FirstEmptySocket(); }, {},
          [this] {
              const LensSocket* socket = FirstEmptySocket();

@@ -426,6 +426,15 @@ void cScene33::Mirror::Skip()
     cEventQueue::Instance().Post(kMirrorSolved, nullptr, -1, 0.0f);
 }
 
+void cScene33::Mirror::OnBack()
+{
+    cScene33* scene = Owner();
+    if (!scene)
+        return;
+    if (IsOpen() && scene->IsItemFound(kLens3) && scene->IsItemFound(kGlassShard))
+        CloseByBack();
+}
+
 bool cScene33::Mirror::OnCloseUpEvent(int eventId, void*, int param)
 {
     cScene33* scene = Owner();
@@ -467,10 +476,6 @@ bool cScene33::Mirror::OnCloseUpEvent(int eventId, void*, int param)
         break;
     case kPlaceGlueLight:
         PlaceGlueLight();
-        break;
-    case EVT_BACK:
-        if (IsOpen() && scene->IsItemFound(kLens3) && scene->IsItemFound(kGlassShard))
-            CloseByBack();
         break;
     case EVT_ZOOM_CLOSE:
         OnZoomClosed();

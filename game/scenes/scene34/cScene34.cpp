@@ -257,16 +257,21 @@ void cScene34::Painting::Refresh()
     SetSpot(kPaintingCommentSpot, kEvtPaintingComment, EVT_CURSOR_ZOOM);
 }
 
+void cScene34::Painting::OnBack()
+{
+    cScene34* scene = Owner();
+    if (!scene)
+        return;
+    Close();
+    scene->RefreshScene();
+}
+
 bool cScene34::Painting::OnCloseUpEvent(int eventId, void*, int)
 {
     cScene34* scene = Owner();
     if (!scene)
         return false;
     switch (eventId) {
-    case EVT_BACK:
-        Close();
-        scene->RefreshScene();
-        break;
     case kEvtTakeLilly:
         if (iGUIComponent* lilly = scene->LillyPickUp()) {
             SetSceneBit(kBitLillyTaken, true);

@@ -92,6 +92,7 @@ public:
 
     protected:
         bool OnCloseUpEvent(int eventId, void* data, int param) override;
+        void OnBack() override;
 
     private:
         cScene34* Owner() const;

@@ -323,6 +323,16 @@ void cScene35::Eye::TakeEye()
     scene->RefreshScene();
 }
 
+void cScene35::Eye::OnBack()
+{
+    cScene35* scene = Owner();
+    if (!scene)
+        return;
+    Refresh();
+    scene->RefreshScene();
+    Close();
+}
+
 bool cScene35::Eye::OnCloseUpEvent(int eventId, void*, int)
 {
     cScene35* scene = Owner();
@@ -341,11 +351,6 @@ bool cScene35::Eye::OnCloseUpEvent(int eventId, void*, int)
     case kEvtRefresh:
         Refresh();
         scene->RefreshScene();
-        break;
-    case EVT_BACK:
-        Refresh();
-        scene->RefreshScene();
-        Close();
         break;
     default:
         break;

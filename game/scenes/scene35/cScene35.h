@@ -64,6 +64,7 @@ public:
 
     protected:
         bool OnCloseUpEvent(int eventId, void* data, int param) override;
+        void OnBack() override;
 
     private:
         cScene35* Owner() const;

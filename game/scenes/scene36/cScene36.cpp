@@ -206,6 +206,15 @@ void cScene36::Compass::UseHeldItem()
     }
 }
 
+void cScene36::Compass::OnBack()
+{
+    cScene36* scene = Owner();
+    if (!scene)
+        return;
+    scene->RefreshScene();
+    Close();
+}
+
 bool cScene36::Compass::OnCloseUpEvent(int eventId, void*, int param)
 {
     cScene36* scene = Owner();
@@ -223,10 +232,6 @@ bool cScene36::Compass::OnCloseUpEvent(int eventId, void*, int param)
         break;
     case kEvtExit:
         cEventQueue::Instance().Post(SceneNumberToTravelEvent(param), nullptr, -1, 0.0f);
-        break;
-    case EVT_BACK:
-        scene->RefreshScene();
-        Close();
         break;
     default:
         break;

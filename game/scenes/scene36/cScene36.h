@@ -72,6 +72,7 @@ public:
     protected:
         // Never consumes: the other objects see every event too.
         bool OnCloseUpEvent(int eventId, void* data, int param) override;
+        void OnBack() override;
 
     private:
         cScene36* Owner() const;

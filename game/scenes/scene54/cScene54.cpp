@@ -8,6 +8,7 @@
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/iGUIComponent.h"
+#include "game/scenekit/cPuzzleMode.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cSceneRecord.h"
@@ -807,9 +808,7 @@ bool cScene54::WinCheck()
     SetBit(kBitLatchSolved);
     // Puzzle mode ends, but the HUD keeps its puzzle layout until the gate has opened and the
     // player is back in scene 5: not the location mode.
-    cEventQueue& queue = cEventQueue::Instance();
-    queue.Post(EVT_PUZZLE_MODE_OFF, nullptr, -1, 0.0f);
-    queue.Post(EVT_SKIP_DISABLE, nullptr, -1, 0.0f);
+    PostPuzzleOver(true);
     DisableArrows();
     SetDragging(false);
     FadeTo(Part(kGlow), 1.0f, 0.6f, kEaseThereAndBack);

@@ -7,7 +7,7 @@
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "game/scenekit/cPuzzleStateReader.h"
 #include "game/scenekit/cPuzzleStateWriter.h"
-#include "game/scenekit/puzzleModeEnd.h"
+#include "game/scenekit/cPuzzleMode.h"
 #include "game/scenekit/sRenderStates.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
@@ -520,7 +520,7 @@ void cScene55::CheckSolved()
 void cScene55::ShowSolved()
 {
     SetSceneBit(kBitSolved, true);
-    PostPuzzleModeEnd();
+    PostPuzzleOver(false);
     for (int arrow = kFirstArrow; arrow <= kLastArrow; ++arrow) {
         PostEvent(kEvtFadeIn, 0.0f, arrow + kHighlightOffset);
         PostEvent(kEvtFadeIn, kHighlightAgain, arrow + kHighlightOffset);

@@ -18,7 +18,7 @@
 #include "Engine/dev/vfx/cEmitterDesc.h"
 #include "game/scenekit/cPuzzleMode.h"
 #include "game/scenekit/floatParam.h"
-#include "game/scenekit/puzzleModeEnd.h"
+#include "game/scenekit/cPuzzleMode.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cSceneRecord.h"
@@ -735,7 +735,7 @@ void cScene56::EnableSpear()
 void cScene56::PuzzleModeOff()
 {
     PostEvent(EVT_SKIP_DISABLE);
-    PostPuzzleModeEnd();
+    PostPuzzleOver(false);
     PostEvent(EVT_HUD_NORMAL_MODE);
     SetWorldRect(m_puzzleIgnoreRect, kBasinLeft, kBasinTop, kBasinRight, kBasinBottom);
     PostEvent(EVT_HUD_IGNORE_RECT_ADD, 0.0f, -1, &m_puzzleIgnoreRect);

@@ -5,7 +5,7 @@
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/iGUIComponent.h"
-#include "game/scenekit/puzzleModeEnd.h"
+#include "game/scenekit/cPuzzleMode.h"
 #include "game/state/cSceneRecord.h"
 
 #include <algorithm>
@@ -356,7 +356,7 @@ void cScene60::WinTest()
         m_busy = false;
         return;
     }
-    PostPuzzleModeEnd();
+    PostPuzzleOver(false);
     SetBit(kBitSolved);
     EnableRange(kFirstArrow, kLastButton, false);
     for (int id = kFirstButton; id <= kLastButton; ++id)
@@ -451,7 +451,7 @@ void cScene60::Skip()
         return;
     m_resetting = true;
     m_upperRight = m_upperLeft = m_lowerRight = m_lowerLeft = -1;
-    PostPuzzleModeEnd();
+    PostPuzzleOver(false);
     SetBit(kBitSolved);
     RestartSound(kSoundSkipped);
     EnableRange(kFirstArrow, kLastButton, false);

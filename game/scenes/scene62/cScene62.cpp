@@ -12,7 +12,7 @@
 #include "game/scenekit/cPuzzleMode.h"
 #include "game/scenekit/cPuzzleStateReader.h"
 #include "game/scenekit/cPuzzleStateWriter.h"
-#include "game/scenekit/puzzleModeEnd.h"
+#include "game/scenekit/cPuzzleMode.h"
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/cSceneDust.h"
 #include "game/scenekit/sRenderStates.h"
@@ -595,7 +595,7 @@ void cScene62::CancelFlights()
 void cScene62::Skip()
 {
     SetBit(kBitSolved);
-    PostPuzzleModeEnd();
+    PostPuzzleOver(false);
     SetSceneMapMark(kParentScene, kParentMapInterest, false);
     LockPieces();
     CancelFlights();

@@ -10,7 +10,7 @@
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/scenekit/cSceneBuilder.h"
-#include "game/scenekit/puzzleModeEnd.h"
+#include "game/scenekit/cPuzzleMode.h"
 #include "game/state/cSceneRecord.h"
 
 using S = cScene62;
@@ -136,7 +136,7 @@ void cScene62::DropPiece(int index, iGUIComponent* placed, int param)
         placed->SetEnabled(true);
         if (IsBoardFull()) {
             PostStep(kWin);
-            PostPuzzleModeEnd();
+            PostPuzzleOver(false);
             SetSceneMapMark(kParentScene, kParentMapInterest, false);
         }
     }

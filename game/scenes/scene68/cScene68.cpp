@@ -5,7 +5,7 @@
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/vfx/cEmitter.h"
-#include "game/scenekit/puzzleModeEnd.h"
+#include "game/scenekit/cPuzzleMode.h"
 #include "game/scenekit/sRenderStates.h"
 #include "game/state/cSceneRecord.h"
 
@@ -570,7 +570,7 @@ void cScene68::BookClick(iGUIComponent* book)
     if (m_shelf.IsSorted()) {
         RestartSound(kSoundSorted);
         SetParentMark(false);
-        PostPuzzleModeEnd();
+        PostPuzzleOver(false);
         PostEvent(EVT_SKIP_DISABLE);
         PostStep(kSolved);
     }
@@ -688,7 +688,7 @@ void cScene68::Skip()
     CancelStep(kBooksPickable);
     CancelStep(kHighlightsGlow);
     SetParentMark(false);
-    PostPuzzleModeEnd();
+    PostPuzzleOver(false);
     StartEmitters(kPlaceMotes, false);
     m_shelf.SetSorted();
     EnableBooks(false);

@@ -270,14 +270,6 @@ void cScene85::ForgetTrails()
 
 // --- Events ---
 
-void cScene85::OnBack()
-{
-    if (m_gremlin)
-        m_gremlin->OnBack();
-    if (m_ships)
-        m_ships->OnBack();
-}
-
 void cScene85::OnSharedEvent(int eventId, void* data, int param)
 {
     switch (eventId) {

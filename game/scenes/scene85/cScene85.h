@@ -114,7 +114,7 @@ public:
         void Start() override;
         void Refresh() override;
         // The back button shuts the close-up once the horseshoe is taken.
-        void OnBack();
+        void OnBack() override;
 
     protected:
         bool OnCloseUpEvent(int eventId, void* data, int param) override;
@@ -129,7 +129,7 @@ public:
         void Start() override { Refresh(); }
         void Refresh() override;
         // The back button shuts the close-up once the puzzle is solved and the straps taken.
-        void OnBack();
+        void OnBack() override;
 
     protected:
         bool OnCloseUpEvent(int eventId, void* data, int param) override;
@@ -156,7 +156,6 @@ public:
 
 protected:
     void CreateObjects() override;
-    void OnBack() override;
     void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:

@@ -307,12 +307,6 @@ void cScene88::OnSharedEvent(int eventId, void* data, int param)
     m_machine.OnEvent(eventId, data, param);
 }
 
-void cScene88::OnBack()
-{
-    if (m_illuminator)
-        m_illuminator->OnBack();
-}
-
 void cScene88::ClickMechanism()
 {
     const int held = HeldItemId();

@@ -170,7 +170,7 @@ public:
         bool Init(const tinyxml2::XMLElement*, int, int) override { return false; }
         void Refresh() override;
         // The back button: the close-up shuts and the location shows what changed.
-        void OnBack();
+        void OnBack() override;
 
     protected:
         // Never consumes: the collectibles and the machine see every event too.
@@ -196,7 +196,6 @@ public:
 
 protected:
     void CreateObjects() override;
-    void OnBack() override;
     void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:

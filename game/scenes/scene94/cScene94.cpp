@@ -9,7 +9,7 @@
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "game/framework/actions/ActionList.h"
 #include "game/scenekit/cPuzzleMode.h"
-#include "game/scenekit/puzzleModeOff.h"
+#include "game/scenekit/cPuzzleMode.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
 #include "game/state/cSceneRecord.h"
@@ -162,7 +162,7 @@ void cScene94::Start()
         PostEvent(kGotoScene89, kLeaveDelay);
     } else {
         EnterPuzzleMode(L"help0", true);
-        PostPuzzleModeOff();
+        PostPuzzleOver(true);
         SetEndCellsShown(true, 1.0f);
         cEventQueue::Instance().CancelPending(kEvtBlink);
         // The opening again, every step at once.
@@ -419,7 +419,7 @@ void cScene94::Solve()
     PuzzleLifecycle().Done(m_turnRun);
     RestartSound(kSoundSolved);
     SetSceneBit(kBitSolved, true);
-    PostPuzzleModeOff();
+    PostPuzzleOver(true);
     cEventQueue& queue = cEventQueue::Instance();
     queue.CancelPending(kEvtPulse);
     // The end cells' glows go; so does their blinking.

@@ -14,7 +14,7 @@
 #include "Engine/dev/vfx/cVFXFloatingParticle.h"
 #include "game/framework/actions/ActionList.h"
 #include "game/framework/sceneCoords.h"
-#include "game/scenekit/puzzleModeOff.h"
+#include "game/scenekit/cPuzzleMode.h"
 #include "game/scenekit/sRenderStates.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
@@ -162,7 +162,7 @@ void cScene98::Start()
         m_board.SetInputEnabled(false);
         for (int id : kHiddenWhenSolved)
             Show(kGuid, id, false);
-        PostPuzzleModeOff();
+        PostPuzzleOver(true);
     }
     Actions::ActionList::Instance().AutoStart();
     SetParentInterest(!solved);
@@ -557,7 +557,7 @@ void cScene98::OnWon()
         return;
     cSoundEngine::Instance().PlaySfx(kSoundWon, 1.0f, 0.0f, 0.0f, 0, false);
     SetSceneBit(kBitSolved, true);
-    PostPuzzleModeOff();
+    PostPuzzleOver(true);
     LockInput(true);
     m_board.SetInputEnabled(false);
     m_board.Deselect();
@@ -582,7 +582,7 @@ void cScene98::OnEnd()
     SetParentInterest(false);
     SetSceneBit(kBitSolved, true);
     m_board.SetInputEnabled(false);
-    PostPuzzleModeOff();
+    PostPuzzleOver(true);
     if (iGUIComponent* glow = Part(kWinGlow)) {
         ShowAt(glow, 0.0f);
         FadeTo(glow, 0.0f, 1.0f, 1.0f, 0);
