@@ -559,3 +559,29 @@ TEST_F(OtherFileSceneTest, TheNamedSceneFileIsReadAndNoActionsAreLoaded)
 }
 
 } // namespace
+
+// What the scene hands the kit for its visits is ended, unloaded and reset at every leaving,
+// not only the first.
+TEST_F(cDataDrivenSceneTest, EveryLeavingEndsTheVisitsObjectsUnloadsTheScenesSoundsAndResetsItsMembers)
+{
+    struct Counted {
+        explicit Counted(int* ends) : ends(ends) {}
+        ~Counted() { ++*ends; }
+        int* ends;
+    };
+    OpenSound();
+    int ends = 0;
+    m_scene.UnloadSoundOnRelease(15000);
+    m_scene.ResetOnRelease(m_scene.heardHintRequest);
+    for (int visit = 1; visit <= 2; ++visit) {
+        EnterScene();
+        m_scene.MakeForVisit<Counted>(&ends);
+        ASSERT_TRUE(cSoundEngine::Instance().LoadSound(L"data/Scene15/15000.ogg", 15000, false, 0));
+        m_scene.heardHintRequest = true;
+        LeaveScene();
+        RunWithSound(0.1);
+        EXPECT_EQ(ends, visit) << "visit " << visit;
+        EXPECT_FALSE(cSoundEngine::Instance().IsLoaded(15000)) << "visit " << visit;
+        EXPECT_FALSE(m_scene.heardHintRequest) << "visit " << visit;
+    }
+}
