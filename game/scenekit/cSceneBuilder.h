@@ -60,6 +60,21 @@ struct sVideoDesc {
     bool alpha = false;
 };
 
+// A talking head: the clip (with its voice, or none) in the window of the dialogue's id, played
+// as that dialogue.
+inline sVideoDesc DialogueClip(int dialogueId, const wchar_t* clip, const wchar_t* texture, Vec2 at, bool alpha,
+                               const wchar_t* voice = nullptr)
+{
+    sVideoDesc d;
+    d.windowId = d.dialogueId = dialogueId;
+    d.soundFile = voice;
+    d.videoFile = clip;
+    d.textureName = texture;
+    d.position = at;
+    d.alpha = alpha;
+    return d;
+}
+
 struct sFlyDesc {
     int windowId = 0;
     float x = 0.0f; // where the centre goes, world units

@@ -60,18 +60,6 @@ sHotlinkDesc Hotlink(int id, float x, float y, float width, float height, int cu
     return d;
 }
 
-// A clip of the location with alpha that plays as the dialogue of the same id.
-sVideoDesc SpeakingClip(int dialogueId, const wchar_t* file, const wchar_t* texture, Vec2 position)
-{
-    sVideoDesc d;
-    d.windowId = d.dialogueId = dialogueId;
-    d.videoFile = file;
-    d.textureName = texture;
-    d.position = position;
-    d.alpha = true;
-    return d;
-}
-
 // Hit quad x a .. b, y c .. d: the points (a, d), (a, c), (b, c), (b, d).
 void SetHitBox(iGUIComponent* w, float a, float b, float c, float d)
 {
@@ -246,7 +234,7 @@ void cScene7::BuildLocation()
         b->AddImage((L"eyes" + std::to_wstring(i + 1) + L".png").c_str(), pixelToWorld(eyes[i][0], eyes[i][1]));
 
     m_shadow = AddBuilderVideo(
-        b, SpeakingClip(kShadowDialogue, L"video_shadow.ogv", L"scene7_shadow_video", {-0.6773f, 0.5781f}));
+        b, DialogueClip(kShadowDialogue, L"video_shadow.ogv", L"scene7_shadow_video", {-0.6773f, 0.5781f}, true));
     m_dust->SpawnLayer(0);
 
     cWindow* fog1 = b->AddImageSizedCentred(L"fog1.jpg", {-0.018794f, -0.184181f}, 1312, 256);
@@ -267,8 +255,8 @@ void cScene7::BuildLocation()
     b->AddImage(L"sec_back2.png", pixelToWorld(896, 256));
 
     if (!GetBit(kBitLittleCrystal))
-        m_littleStone = AddBuilderVideo(b, SpeakingClip(kLittleStoneDialogue, L"video_little_stone.ogv",
-                                                        L"scene7_video_little_stone", {-0.6112f, 0.1195f}));
+        m_littleStone = AddBuilderVideo(b, DialogueClip(kLittleStoneDialogue, L"video_little_stone.ogv",
+                                                        L"scene7_video_little_stone", {-0.6112f, 0.1195f}, true));
     if (cWindow* spring = b->AddImageSized(L"spring.png", {0.3345f, -0.002255f}, 21, 48)) {
         spring->SetFilter(2);
         ApplyRenderStates(*spring, kRenderLaidOverWrapped);
@@ -497,8 +485,8 @@ void cScene7::AddLocationHotlinks()
         h->SetEventTag(kItemTargetTag);
     }
     if (!GetBit(kBitBigCrystal))
-        m_bigStone = AddBuilderVideo(b, SpeakingClip(kBigStoneDialogue, L"video_big_stone.ogv",
-                                                     L"scene7_video_big_stone", {-0.3075f, 0.1481f}));
+        m_bigStone = AddBuilderVideo(b, DialogueClip(kBigStoneDialogue, L"video_big_stone.ogv",
+                                                     L"scene7_video_big_stone", {-0.3075f, 0.1481f}, true));
     GetTextures().Load(L"data/Inventory/chess_crystal_2_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
     GetTextures().Load(L"data/Inventory/chess_crystal_3_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
     if (cHotlink* h = b->AddHotlink(Hotlink(kBigCrystalItem, 0.0f, 0.0f, 0.1f, 0.1f, EVT_CURSOR_HAND))) {

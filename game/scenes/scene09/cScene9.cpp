@@ -95,18 +95,6 @@ cHotlink* AddHotspot(cSceneBuilder* b, const sHotlinkDesc& desc, int clickEvent,
     return h;
 }
 
-// A clip that plays as the dialogue of its id.
-sVideoDesc DialogueClip(int id, const wchar_t* clip, const wchar_t* texture, Vec2 at, bool alpha)
-{
-    sVideoDesc d;
-    d.windowId = d.dialogueId = id;
-    d.videoFile = clip;
-    d.textureName = texture;
-    d.position = at;
-    d.alpha = alpha;
-    return d;
-}
-
 // A pick-up of the kings table with its sparkle at a point of its own (world units).
 sSparklingPickUpAtPointDesc TablePickUp(int item, const wchar_t* file, cSparkleInfo* sparkle, Vec2 sparkleAt,
                                         Vec2 position, int clickEvent)

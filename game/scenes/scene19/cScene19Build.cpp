@@ -320,14 +320,7 @@ void cScene19::BuildGnome(cSceneBuilder* b)
 cLibtheoraPlayer* cScene19::AddSceneVideo(cSceneBuilder* b, int id, const wchar_t* sound, const wchar_t* clip,
                                           const wchar_t* texture, Vec2 at, bool alpha)
 {
-    sVideoDesc d;
-    d.windowId = d.dialogueId = id;
-    d.soundFile = sound;
-    d.videoFile = clip;
-    d.textureName = texture;
-    d.position = at;
-    d.alpha = alpha;
-    return AddBuilderVideo(b, d);
+    return AddBuilderVideo(b, DialogueClip(id, clip, texture, at, alpha, sound));
 }
 
 void cScene19::BuildWell()

@@ -87,13 +87,8 @@ void cScene70::Init()
     BuildCabin(*m_builder);
     BuildHotlinks(*m_builder);
     if (!GetBit(kBitFairy)) {
-        sVideoDesc d;
-        d.windowId = d.dialogueId = kFairyDialogue;
-        d.soundFile = L"fey_great.ogg";
-        d.videoFile = L"fey_great.ogv";
-        d.textureName = L"scene_70_fey_video";
-        d.position = Px(-2048, 2048);
-        AddBuilderVideo(m_builder, d);
+        AddBuilderVideo(m_builder, DialogueClip(kFairyDialogue, L"fey_great.ogv", L"scene_70_fey_video",
+                                                Px(-2048, 2048), false, L"fey_great.ogg"));
     }
     BuildOverlay();
     for (int id : {110, 111, 113, 114, 115, 116, 122, 123, 124, 117, 118, 119, 121, 125, 126, 127, 128, 129, 130,
