@@ -13,3 +13,11 @@ void SceneUpdateWithActions(iFrameworkScene& scene)
     scene.iFrameworkScene::Update();
     Actions::ActionList::Instance().Update();
 }
+
+void SceneUpdate(iFrameworkScene& scene, bool withActions)
+{
+    if (withActions)
+        SceneUpdateWithActions(scene);
+    else
+        scene.iFrameworkScene::Update();
+}

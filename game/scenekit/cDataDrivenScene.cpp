@@ -133,11 +133,7 @@ void cDataDrivenScene::Start()
 
 void cDataDrivenScene::Update()
 {
-    if (m_actionsFile.empty()) {
-        iFrameworkScene::Update();
-        return;
-    }
-    SceneUpdateWithActions(*this);
+    SceneUpdate(*this, !m_actionsFile.empty());
 }
 
 // The scene's own handler sees every event, also one an object handled: a handled event only
@@ -321,14 +317,6 @@ cSceneBuilder* cDataDrivenScene::MakeBuilder(int group, int firstId, int layer)
     return m_builders.back().get();
 }
 
-cUVScroller* cDataDrivenScene::MakeCropper(iGUIComponent* window)
-{
-    if (!window)
-        return nullptr;
-    m_croppers.push_back(std::make_unique<cUVScroller>(window));
-    return m_croppers.back().get();
-}
-
 void cDataDrivenScene::Release()
 {
     EndRunningParts();
@@ -337,7 +325,6 @@ void cDataDrivenScene::Release()
     // What the visit made goes before its groups.
     VisitObjects().End();
     PutLayersBack();
-    m_croppers.clear();
     m_builders.clear();
     m_delayedTexts.clear();
 

@@ -121,11 +121,7 @@ void cHiddenObjectScene::Stop()
 
 void cHiddenObjectScene::Update()
 {
-    if (m_actionsFile.empty()) {
-        iFrameworkScene::Update();
-        return;
-    }
-    SceneUpdateWithActions(*this);
+    SceneUpdate(*this, !m_actionsFile.empty());
 }
 
 void cHiddenObjectScene::OnEvent(int eventId, void* data, int param)
