@@ -289,21 +289,6 @@ void Ragdoll::NudgePose(float degrees)
     DumpPositions();
 }
 
-void Ragdoll::NudgeSegment(float dx, float dy)
-{
-    if (m_pixelWidth == 0.0f)
-        m_pixelWidth = pixelSizeToWorldF(1.0f, 1.0f).x;
-    if (m_selection < 0 || m_selection >= GetSegmentCount())
-        return;
-    iGUIComponent* w = GetSegment(m_selection).GetWindow();
-    if (!w)
-        return;
-    const Vec2 p = *w->GetPosition();
-    w->SetPosition({p.x + dx * m_pixelWidth, p.y + dy * m_pixelWidth});
-    const Vec2 screen = worldToScreen(w->GetCentre());
-    plat::DebugOutput("D3DXVECTOR2(" + Fixed(screen.x, 1, 0) + "f," + Fixed(screen.y, 1, 0) + "f)\n");
-}
-
 void Ragdoll::DumpPositions()
 {
     std::string line = "{ ";

@@ -103,7 +103,6 @@ public:
 
     // Development aids: they write to the debug output.
     virtual void NudgePose(float degrees);
-    virtual void NudgeSegment(float dx, float dy);
     virtual void DumpPositions();
 
     // Turns every segment, in chain order, to its value.

@@ -27,8 +27,6 @@ public:
 
     int GetValue(int row, int column) const;
     void SetValue(int row, int column, int value);
-    int GetRows() const { return m_rows; }
-    int GetColumns() const { return m_columns; }
     int GetLastRow() const { return m_lastRow; }
     int GetLastColumn() const { return m_lastColumn; }
     iGUIComponent* GetLastCell() const { return m_lastCell; }

@@ -123,7 +123,6 @@ public:
     // with the soundtrack held until EVT_SCENE_SOUND_STOPPED reports it (or the scene goes).
     bool PlayFirstVisitMelody(int bit);
     cSceneBuilder* MakeBuilder(int group, int firstId, int layer);
-    cUVScroller* MakeCropper(iGUIComponent* window);
 
 protected:
     // --- Configuration (constructor) ---
@@ -182,6 +181,5 @@ private:
 
     std::vector<int> m_closeUpGroups;
     std::vector<std::unique_ptr<cSceneBuilder>> m_builders;
-    std::vector<std::unique_ptr<cUVScroller>> m_croppers;
     std::vector<std::wstring> m_delayedTexts;
 };

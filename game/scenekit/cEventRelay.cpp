@@ -29,10 +29,3 @@ void cEventRelay::Clear()
     m_held.clear();
 }
 
-int cEventRelay::GetHeldCount() const
-{
-    int n = 0;
-    for (const sHeld& held : m_held)
-        n += held.eventId >= 0 ? 1 : 0;
-    return n;
-}

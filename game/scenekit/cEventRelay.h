@@ -14,7 +14,6 @@ public:
     bool Pass(int slot);
     // Forgets every held event (the scene is left).
     void Clear();
-    int GetHeldCount() const;
 
 private:
     struct sHeld {

@@ -92,7 +92,6 @@ public:
     void OnEvent(int eventId, void* data, int param) override;
 
     int GetGroupId(int k = 0) const { return SceneGroupId(GetSceneNumber(), k); }
-    const char* GetSourceName() const { return m_sourceName.c_str(); }
     const std::wstring& GetFolder() const { return m_folder; }
     cTextureGroup& GetTextures() { return m_textures; }
     // What the visit made and Release ends (MakeForVisit, MakeSequencePlayer, MakeDust), and

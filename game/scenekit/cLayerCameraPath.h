@@ -56,7 +56,6 @@ public:
     // The last view applied (the start of a path that returns from where the camera is).
     const LayerCameraView& GetLiveView() const { return m_live; }
     cEventTimer& Timer() { return m_timer; }
-    const sCameraPathEvents& GetEvents() const { return m_events; }
 
 private:
     void PostNextAfter(const LayerCameraNode* node);

@@ -137,10 +137,8 @@ public:
     int GetSceneNumber() const { return m_sceneNumber; }
     cStringTable* GetText() const { return m_text; }
     int GetNextId() const { return m_nextId; }
-    int GetFirstId() const { return m_firstId; }
     int GetLayer() const { return m_layer; }
     const std::wstring& GetFolder() const { return m_folder; }
-    const int* GetClipRect() const { return m_clipRect; }
 
     // Forgets the height CropWindowHeight measured first (it is kept for the whole run).
     static void ResetCropHeight();

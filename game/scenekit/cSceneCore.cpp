@@ -77,11 +77,6 @@ void cSceneCore::ShowComment(const wchar_t* key)
         PostEvent(EVT_SHOW_TEXT, 0.0f, 0, const_cast<wchar_t*>(text));
 }
 
-int cSceneCore::GetRelayStep() const
-{
-    return m_privateLast - SceneEventBase(m_sceneNumber);
-}
-
 void cSceneCore::SetPrivateRange(int first, int last)
 {
     m_privateFirst = std::min(first, last);

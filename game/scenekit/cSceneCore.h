@@ -57,7 +57,6 @@ public:
     // A shared event with the scene's data after the delay, relayed through the scene's last
     // private step, so that leaving cancels it with the scene's steps.
     void PostSharedLater(int eventId, void* data, int param, float delay);
-    int GetRelayStep() const;
 
     // EVT_SHOW_TEXT with the key's text of the scene's table, param 0; a missing key is
     // reported and nothing is shown.

@@ -24,7 +24,6 @@ public:
 
     bool IsActive() const { return active; }
     float GetDuration() const { return duration; }
-    const std::vector<sEntry>& GetWindows() const { return m_windows; }
 
     float t = 0.0f;
     float duration = 0.0f;
