@@ -367,9 +367,13 @@ iGUIComponent* cSceneCore::MarkerWindow(int group, int windowId)
 
 void cSceneCore::PostSparkle(iGUIComponent* spot, iGUIComponent* window, int x, int y)
 {
+    PostSparkleAtWorld(spot, window, ToScenePoint(x, y));
+}
+
+void cSceneCore::PostSparkleAtWorld(iGUIComponent* spot, iGUIComponent* window, Vec2 at)
+{
     if (!spot || !window)
         return;
-    const Vec2 at = ToScenePoint(x, y);
     cSparkleRecord record;
     record.x = at.x;
     record.y = at.y;

@@ -123,6 +123,7 @@ public:
     static iGUIComponent* MarkerWindow(int group, int windowId);
     // EVT_SHOW_SPARKLE on the spot at ToScenePoint(x, y), drawn on the window.
     static void PostSparkle(iGUIComponent* spot, iGUIComponent* window, int x, int y);
+    static void PostSparkleAtWorld(iGUIComponent* spot, iGUIComponent* window, Vec2 at);
 
     // --- The visit ---
     template <class T, class... Args>

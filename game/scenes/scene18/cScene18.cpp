@@ -98,15 +98,7 @@ void cScene18::SparkleAt(int group, iGUIComponent* spot, Vec2 world)
 {
     if (!spot || !spot->IsEnabled())
         return;
-    iGUIComponent* window = MarkerWindow(group, 5000 + spot->GetId());
-    if (!window)
-        return;
-    cSparkleRecord record;
-    record.x = world.x;
-    record.y = world.y;
-    record.target = spot;
-    record.sparkleWindow = window;
-    cEventQueue::Instance().Post(EVT_SHOW_SPARKLE, &record, -1, 0.0f);
+    PostSparkleAtWorld(spot, MarkerWindow(group, 5000 + spot->GetId()), world);
 }
 
 cScene18::cScene18() : cDataDrivenScene(kScene, kGuid, 2, "data/Scene18/")
