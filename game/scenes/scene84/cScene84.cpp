@@ -247,6 +247,22 @@ void ScaleFromPicture(iGUIComponent* c, float factor)
         c->SetSize(*c->GetSize() * factor);
 }
 
+// What a solved step shows on later visits: the straps fastened on the shoes.
+constexpr sRestore kRestore[] = {
+    {S::kBitStrapA, S::kWorktable, 80, 1},
+    {S::kBitStrapB, S::kWorktable, 81, 1},
+};
+
+// The drawer's fork (66) and fragment (65) pictures go with their objects.
+constexpr sPickUp kPickUps[] = {
+    {S::kBowl, S::kLocation, 61},
+    {S::kBowl, S::kLocation, S::kBowl},
+    {S::kTuningFork, S::kWorktable, 66},
+    {S::kTuningFork, S::kWorktable, S::kTuningFork},
+    {S::kLockFragment, S::kWorktable, 65},
+    {S::kLockFragment, S::kWorktable, S::kLockFragment},
+};
+
 } // namespace
 
 cScene84::cScene84() : cHandBuiltScene(84, L"data/CE/Scene84/")
@@ -263,6 +279,8 @@ cScene84::cScene84() : cHandBuiltScene(84, L"data/CE/Scene84/")
     ResetOnRelease(s_hoveredTool, -1);
     ResetOnRelease(s_toolBusy);
     ResetOnRelease(s_instructionsAnimating);
+    SetRestoreRows(kRestore);
+    SetPickUps(kPickUps);
     SetHintRows();
 }
 
@@ -424,10 +442,6 @@ void cScene84::Start()
     PostStep(kFrontView);
     RestoreSnail();
     PostStep(kJaneRemark, 1.0f);
-    if (IsItemFound(kBowl)) {
-        Show(kLocation, 61, false);
-        Enable(kLocation, kBowl, false);
-    }
     if (IsItemFound(kSnowshoes) && IsItemFound(kTuningFork) && IsItemFound(kLockFragment))
         Enable(kLocation, kTableSpot, false);
     RestoreWorktable();
@@ -437,6 +451,7 @@ void cScene84::Start()
 
 void cScene84::RestoreSnail()
 {
+    // Rows cannot say it: positions, steps posted and map interests hang on objects used.
     const bool carrot = IsItemUsed(kCarrot);
     const bool comb = IsItemUsed(kComb);
     if (carrot) {
@@ -467,6 +482,7 @@ void cScene84::RestoreSnail()
 
 void cScene84::RestoreDoor()
 {
+    // Rows cannot say it: the door hangs on an object used, and its emitter and sparkle are code.
     if (!IsItemUsed(kBoiledWater))
         return;
     Enable(kDoor, kIceSpot, false);

@@ -366,27 +366,17 @@ void cScene84::BuildInstructions()
 
 void cScene84::RestoreWorktable()
 {
+    // Rows cannot say it: what hangs on objects used, a strap pile on an object and a bit, the
+    // shoe work shown before the finished shoe hides it, and the bench's refresh.
     if (IsItemUsed(kHorseshoe)) {
         Enable(kWorktable, kDrawerSpot, false);
         PostStep(kDrawerOpens, 0.0f, 1);
-    }
-    if (IsItemFound(kTuningFork)) {
-        Show(kWorktable, kFork, false);
-        Enable(kWorktable, kTuningFork, false);
-    }
-    if (IsItemFound(kLockFragment)) {
-        Show(kWorktable, kFragment, false);
-        Enable(kWorktable, kLockFragment, false);
     }
     ShowShoeWork();
     if (IsItemUsed(kLeatherStraps)) {
         Show(kWorktable, kStrapPile0, !GetBit(kBitFirstStrapTaken));
         Show(kWorktable, kStrapPile1, !GetBit(kBitSecondStrapTaken));
     }
-    if (GetBit(kBitStrapA))
-        Show(kWorktable, 80, true);
-    if (GetBit(kBitStrapB))
-        Show(kWorktable, 81, true);
     if (IsItemFound(kSnowshoes))
         for (int id : kFinishedShoe)
             Show(kWorktable, id, false);
