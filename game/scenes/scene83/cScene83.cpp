@@ -181,6 +181,13 @@ void ScaleFromPicture(iGUIComponent* c, float factor)
         c->SetSize(*c->GetSize() * factor);
 }
 
+constexpr sPickUp kPickUps[] = {
+    {S::kCarrot, S::kLocation, 8},
+    {S::kCarrot, S::kLocation, S::kCarrot},
+    {S::kHatPart, S::kFire, 1054},
+    {S::kHatPart, S::kFire, S::kHatPart},
+};
+
 } // namespace
 
 cScene83::cScene83() : cHandBuiltScene(83, L"data/CE/Scene83/")
@@ -190,6 +197,7 @@ cScene83::cScene83() : cHandBuiltScene(83, L"data/CE/Scene83/")
     OwnVideo(&m_voice);
     OwnVideo(&m_flameVideo);
     ResetOnRelease(s_clickGuard);
+    SetPickUps(kPickUps);
     SetHints({
         {kLocation, [this] { return !IsItemFound(kCarrot); }, sHintReply::Pixel(355, 431)},
         {kLocation, [this] { int x, y; return FireHint(x, y); },
@@ -376,12 +384,8 @@ void cScene83::Start()
             Show(kLocation, 11, true);
         }
     }
-    if (IsItemFound(kCarrot)) {
-        Show(kLocation, 8, false);
-        Enable(kLocation, kCarrot, false);
-    } else {
+    if (!IsItemFound(kCarrot))
         SetMapInterest(kInterestCarrot);
-    }
     PostStepNextFrame(kBlinkOpen);
     if (cScene81::GnomeSent()) {
         Show(kLocation, 31, true);
@@ -393,6 +397,8 @@ void cScene83::Start()
 
 void cScene83::RestoreFire()
 {
+    // Rows cannot say it: what hangs on objects used, the emitters, and the boiled water taken,
+    // which hides what the snow used shows and closes what the water's step opens before it.
     if (IsItemUsed(kBowl)) {
         Show(kFire, 1048, true);
         Enable(kFire, 1038, false);
@@ -423,10 +429,6 @@ void cScene83::RestoreFire()
         StartEmitter(kFire, 1053, false);
         Show(kFire, 1053, false);
         PrefillAndStart(kLocation, 15);
-    }
-    if (IsItemFound(kHatPart)) {
-        Enable(kFire, kHatPart, false);
-        Show(kFire, 1054, false);
     }
 }
 
