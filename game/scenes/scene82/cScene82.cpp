@@ -244,6 +244,13 @@ void MoveDown(iGUIComponent* c, int pixels, float seconds, int easing)
     t->Move(from, to, seconds, -1, easing, false, 0.0f);
 }
 
+constexpr sPickUp kPickUps[] = {
+    {S::kBlanket, S::kLocation, S::kBlanketPicture},
+    {S::kBlanket, S::kLocation, S::kBlanket},
+    {S::kShovel, S::kLamp, S::kShovelPicture},
+    {S::kShovel, S::kLamp, S::kShovel},
+};
+
 } // namespace
 
 bool cScene82::IsLadderDown()
@@ -260,6 +267,7 @@ cScene82::cScene82() : cHandBuiltScene(82, L"data/CE/Scene82/")
         ResetOnRelease(rope);
     // The meshes go with the group.
     ResetOnRelease(m_vines);
+    SetPickUps(kPickUps);
     SetHintRows();
 }
 
@@ -425,12 +433,8 @@ void cScene82::Start()
     StartPrologue(ChapterSoundSet(105125), kGotoScene81);
     for (int bird = 0; bird < 3; ++bird)
         PostStep(kBirdIdle, randomFloat(0.0f, 1.0f), bird);
-    if (IsItemFound(kBlanket)) {
-        Show(kLocation, kBlanketPicture, false);
-        Enable(kLocation, kBlanket, false);
-    } else {
+    if (!IsItemFound(kBlanket))
         SetMapInterest(0);
-    }
     RestoreLamp();
     RestoreWheel();
     if (!gnomeCame)
@@ -481,10 +485,8 @@ void cScene82::OpenGate(bool now)
 
 void cScene82::RestoreLamp()
 {
-    if (IsItemFound(kShovel)) {
-        Show(kLamp, kShovelPicture, false);
-        Enable(kLamp, kShovel, false);
-    }
+    // Rows cannot say it: what hangs on the figurine used (it shows the lever, so a lever taken
+    // is hidden after it) and a spot closed by two objects.
     if (IsItemUsed(kBirdFigurine)) {
         Show(kLamp, kFigurineIn, true);
         Enable(kLamp, kSlot, false);
@@ -507,6 +509,7 @@ void cScene82::RestoreLamp()
 
 void cScene82::RestoreWheel()
 {
+    // Rows cannot say it: the wheel hangs on the ladder used; its animation and path are code.
     if (!IsItemUsed(kRopeLadder))
         return;
     Show(kWheel, kLadderIn, true);
