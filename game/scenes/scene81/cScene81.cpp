@@ -127,6 +127,19 @@ float Jitter(float low, float high)
     return randomFloat(low, high);
 }
 
+// What a solved step shows on later visits: the snow dug out of the house, the warmed fey.
+constexpr sRestore kRestore[] = {
+    {S::kBitDug, S::kHouse, S::kFirstSnowPiece, 0},     {S::kBitDug, S::kHouse, S::kFirstSnowPiece + 1, 0},
+    {S::kBitDug, S::kHouse, S::kFirstSnowPiece + 2, 0}, {S::kBitDug, S::kHouse, S::kFirstSnowPiece + 3, 0},
+    {S::kBitDug, S::kHouse, S::kFirstSnowPiece + 4, 0}, {S::kBitBlanket, S::kCamp, S::kFey, -1, 0},
+};
+
+constexpr sPickUp kPickUps[] = {
+    {S::kHatPart, S::kCamp, S::kHamsterHat},
+    {S::kControlElement, S::kCarriage, S::kControlElement},
+    {S::kTurningMechanism, S::kCarriage, S::kTurningMechanism},
+};
+
 } // namespace
 
 cScene81::cScene81()
@@ -153,6 +166,8 @@ cScene81::cScene81()
     ResetOnRelease(m_campBuilder);
     ResetOnRelease(m_carriageBuilder);
     ResetOnRelease(m_houseBuilder);
+    SetRestoreRows(kRestore);
+    SetPickUps(kPickUps);
     SetHintRows();
 }
 
@@ -519,12 +534,8 @@ void cScene81::Start()
         SetMapInterest(kInterestFey);
     if (GetBit(kBitDug) && !IsItemFound(kShovelOfSnow))
         PostSharedLater(EVT_COLLECT_ITEM, House(kShovelOfSnow), -1, 0.5f);
-    if (IsItemFound(kHatPart))
-        Show(kCamp, kHamsterHat, false);
-    if (IsItemFound(kControlElement))
-        Enable(kCarriage, kControlElement, false);
-    if (IsItemFound(kTurningMechanism))
-        Enable(kCarriage, kTurningMechanism, false);
+    // After the replay, which opens what a taken object or a solved step closes again.
+    RestoreFromRecord();
     if (cScene82::IsLadderDown())
         Show(kCamp, kLadder, true);
 }
@@ -549,15 +560,10 @@ void cScene81::Replay()
         now(kClosetShown);
     if (GetBit(kBitCombTaken))
         now(kCombClick);
-    if (GetBit(kBitDug)) {
-        for (int id = kFirstSnowPiece; id < kFirstSnowPiece + 5; ++id)
-            Show(kHouse, id, false);
+    if (GetBit(kBitDug))
         now(kHamsterOut);
-    }
-    if (GetBit(kBitBlanket)) {
+    if (GetBit(kBitBlanket))
         now(kFeyWell);
-        Enable(kCamp, kFey, false);
-    }
     if (!GetBit(kBitClosetOpened) && m_puzzleSolved) {
         SetBit(kBitClosetOpened);
         PostStep(kOpenHouse, 0.5f);
