@@ -81,6 +81,12 @@ bool TweensRun(iGUIComponent* w)
     return t && t->IsRunning();
 }
 
+// Caught: the hand is out of the pond and the cover takes no clicks.
+constexpr sRestore kRestore[] = {
+    {S::kBitCaught, S::kPond, S::kClockHand, 0},
+    {S::kBitCaught, S::kPond, S::kCover, -1, 0},
+};
+
 } // namespace
 
 cScene71::cScene71()
@@ -100,6 +106,7 @@ cScene71::cScene71()
     ResetOnRelease(m_builder);
     ResetOnRelease(m_dragging);
     ResetOnRelease(m_busy);
+    SetRestoreRows(kRestore);
     // Caught, the puzzle takes no press on the line and no skip: the catch hands the clock hand out.
     cPuzzleLifecycle& puzzle = PuzzleLifecycle();
     puzzle.SetSolvedTest([this] { return GetBit(kBitCaught); });
@@ -278,9 +285,8 @@ void cScene71::Start()
 {
     iGUIComponent* hand = Component(kPond, kClockHand);
     const bool caught = GetBit(kBitCaught);
+    RestoreFromRecord();
     if (caught) {
-        HideComponent(hand);
-        DisableComponent(Component(kPond, kCover));
         if (PuzzleLifecycle().HandOutOnce(kClockHand))
             CollectItem(hand, -1);
         PostStepNextFrame(kBack);
