@@ -142,6 +142,28 @@ void StopEmitter(iGUIComponent* c)
         e->Stop();
 }
 
+// The ice broken, its pixies have flown: their bodies and wings are gone from the prison.
+constexpr sRestore kRestore[] = {
+    {S::kBitIceBroken, S::kIcePrison, S::kFirstIcePixieWindow + 0, 0},
+    {S::kBitIceBroken, S::kIcePrison, S::kFirstIcePixieWindow + 1, 0},
+    {S::kBitIceBroken, S::kIcePrison, S::kFirstIcePixieWindow + 2, 0},
+    {S::kBitIceBroken, S::kIcePrison, S::kFirstIcePixieWindow + 3, 0},
+    {S::kBitIceBroken, S::kIcePrison, S::kFirstIcePixieWindow + 4, 0},
+    {S::kBitIceBroken, S::kIcePrison, S::kFirstIcePixieWindow + 5, 0},
+    {S::kBitIceBroken, S::kIcePrison, S::kFirstIcePixieWindow + 6, 0},
+    {S::kBitIceBroken, S::kIcePrison, S::kFirstIcePixieWindow + 7, 0},
+    {S::kBitIceBroken, S::kIcePrison, S::kFirstIcePixieWindow + 8, 0},
+    {S::kBitIceBroken, S::kIcePrison, S::kFirstIcePixieWindow + 9, 0},
+    {S::kBitIceBroken, S::kIcePrison, S::kFirstIcePixieWindow + 10, 0},
+    {S::kBitIceBroken, S::kIcePrison, S::kFirstIcePixieWindow + 11, 0},
+    {S::kBitIceBroken, S::kIcePrison, S::kFirstIcePixieWindow + 12, 0},
+    {S::kBitIceBroken, S::kIcePrison, S::kFirstIcePixieWindow + 13, 0},
+    {S::kBitIceBroken, S::kIcePrison, S::kFirstIcePixieWindow + 14, 0},
+    {S::kBitIceBroken, S::kIcePrison, S::kFirstIcePixieWindow + 15, 0},
+    {S::kBitIceBroken, S::kIcePrison, S::kFirstIcePixieWindow + 16, 0},
+    {S::kBitIceBroken, S::kIcePrison, S::kFirstIcePixieWindow + 17, 0},
+};
+
 } // namespace
 
 cScene86::cScene86()
@@ -158,6 +180,7 @@ cScene86::cScene86()
     for (Pixie& p : m_fairies)
         OwnCallbacks(&p);
     SetReleaseResets();
+    SetRestoreRows(kRestore);
     SetHintRows();
 }
 
@@ -442,8 +465,6 @@ void cScene86::Replay()
     const cReplay::Scope replay(cHandBuiltScene::Replay());
     if (GetBit(kBitIceBroken)) {
         PostStep(kPickAxeStep, 0.0f, -1);
-        for (int id = kFirstIcePixieWindow; id < kIceOutline; ++id)
-            Show(kIcePrison, id, false);
         if (!GetBit(kBitVentilatorTaken))
             PostStep(kVentilatorTakeable);
         PostStep(kCrystalShown);
