@@ -68,6 +68,11 @@ constexpr sBlended kLights[] = {
     {L"light_4.jpg", 220, 90, 505, 326},
 };
 
+// The energy disk taken leaves the far view's compartment empty.
+constexpr sPickUp kPickUps[] = {
+    {S::kEnergyDisk, S::kLocation, S::kFarEnergyDisk},
+};
+
 } // namespace
 
 cScene89::cScene89()
@@ -87,6 +92,7 @@ cScene89::cScene89()
     ResetOnRelease(m_sparkles);
     for (cSceneBuilder** builder : {&m_tunnelBuilder, &m_mechanismBuilder, &m_shelterBuilder, &m_locationBuilder})
         ResetOnRelease(*builder);
+    SetPickUps(kPickUps);
     SetHints(HintRows());
     DefineCutRun();
 }
@@ -202,9 +208,10 @@ void cScene89::Start()
     m_lastPattern = 0;
     Replay();
 
+    // Again after the replay, whose start-up shows the far energy disk.
+    RestoreFromRecord();
     if (IsItemFound(kEnergyDisk)) {
         Enable(kLocation, kMechanismSpot, false);
-        Show(kLocation, kFarEnergyDisk, false);
         ClearMapInterest(kInterestMechanism);
     }
     PostStep(kFeyDialogue);
