@@ -534,7 +534,7 @@ void cScene81::Start()
         SetMapInterest(kInterestFey);
     if (GetBit(kBitDug) && !IsItemFound(kShovelOfSnow))
         PostSharedLater(EVT_COLLECT_ITEM, House(kShovelOfSnow), -1, 0.5f);
-    // After the replay, which opens what a taken object or a solved step closes again.
+    // Rows after the replay: its steps show the hamster's hat and open the carriage's objects again.
     RestoreFromRecord();
     if (cScene82::IsLadderDown())
         Show(kCamp, kLadder, true);
