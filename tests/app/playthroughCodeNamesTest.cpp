@@ -75,9 +75,10 @@ TEST(PlaythroughCodeNames, AreUniqueScriptWords)
         EXPECT_TRUE(seen.insert(name).second) << name << " is bound twice";
         ASSERT_FALSE(name.empty());
         EXPECT_TRUE(std::isupper(static_cast<unsigned char>(name[0]))) << name;
-        for (const char c : name)
-            EXPECT_TRUE(std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '_')
-                << name;
+        for (const char c : name) {
+            const auto u = static_cast<unsigned char>(c);
+            EXPECT_TRUE(std::isupper(u) || std::isdigit(u) || c == '_') << name;
+        }
     }
 }
 
