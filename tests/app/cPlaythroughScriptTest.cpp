@@ -1,5 +1,7 @@
 #include "game/app/playthrough/cPlaythroughScript.h"
 
+#include "Engine/dev/core/eventIds.h"
+#include "game/app/playthrough/playthroughCodeNames.h"
 #include "platform/os/WindowMessage.h"
 #include "support/TempDir.h"
 
@@ -136,8 +138,8 @@ TEST(PlaythroughScript, ADragNamesWhereThePointerGoesDownAndWhereUp)
 TEST(PlaythroughScript, NamesStandForTheirNumbersInIncludedFilesButNotInWords)
 {
     TempDir dir;
-    dir.Write("names.play", "name MAIN_MENU 103168\nname EVT_ZOOM_CLOSE 107045\nname KNIFE 500006\n");
-    dir.Write("section.play", "click MAIN_MENU 10\nwait-event EVT_ZOOM_CLOSE 3\nclick-item KNIFE\n"
+    dir.Write("names.play", "name MAIN_MENU 103168\nname ZOOM_CLOSED 107045\nname KNIFE 500006\n");
+    dir.Write("section.play", "click MAIN_MENU 10\nwait-event ZOOM_CLOSED 3\nclick-item KNIFE\n"
                               "type KNIFE\ncheckpoint KNIFE\npress Q\n");
     dir.Write("main.play", "seed 3\ninclude names.play\nname KNIFE 500006\ninclude section.play\n");
     cPlaythroughScript script;
@@ -159,6 +161,47 @@ TEST(PlaythroughScript, NamesStandForTheirNumbersInIncludedFilesButNotInWords)
     cPlaythroughScript clash;
     EXPECT_FALSE(clash.Parse("name KNIFE 500006\nwait 1\nname KNIFE 500007\n"));
     EXPECT_NE(clash.Error().find("line 3: name KNIFE is already 500006"), std::string::npos) << clash.Error();
+}
+
+// The code's own ids need no name line, and a name line cannot bind one of their names to a value
+// of its own, whether stale or still right: the script always plays what the code holds now.
+TEST(PlaythroughScript, CodeNamesStandForTheCodesIdsAndCannotBeDefined)
+{
+    cPlaythroughScript script;
+    ASSERT_TRUE(script.Parse("click OPTIONS_PAGE_GROUP 5\nwait-event EVT_BACK\nclick-item ITEM_KNIFE\n"
+                             "travel GOTO_SCENE_18\nclick S18_DOOR_GROUP 3\n"))
+        << script.Error();
+    const auto& names = PlaythroughCodeNames();
+    const std::vector<sPlaythroughStep>& steps = script.Steps();
+    ASSERT_EQ(steps.size(), 5u);
+    EXPECT_EQ(steps[0].a, names.at("OPTIONS_PAGE_GROUP"));
+    EXPECT_EQ(steps[1].a, EVT_BACK);
+    EXPECT_EQ(steps[2].a, names.at("ITEM_KNIFE"));
+    EXPECT_EQ(steps[3].a, names.at("GOTO_SCENE_18"));
+    EXPECT_EQ(steps[4].a, names.at("S18_DOOR_GROUP"));
+    EXPECT_EQ(steps[4].b, 3);
+
+    for (const char* line : {"name EVT_BACK 107045", "name EVT_BACK 107046", "name ITEM_KNIFE 500008",
+                             "name S18_DOOR_GROUP 170000", "name GOTO_SCENE_18 110096"}) {
+        cPlaythroughScript refused;
+        EXPECT_FALSE(refused.Parse(std::string("wait 1\n") + line + "\n")) << line;
+        EXPECT_EQ(refused.Error().rfind("line 2: name ", 0), 0u) << refused.Error();
+        EXPECT_NE(refused.Error().find("is the code's own"), std::string::npos) << refused.Error();
+    }
+
+    // The error names the file and the line, an included file's and the main script's.
+    TempDir dir;
+    dir.Write("scene.play", "wait 1\nname S18_DOOR_GROUP 180000\n");
+    dir.Write("main.play", "seed 3\ninclude scene.play\n");
+    dir.Write("own.play", "seed 3\nwait 1\nname EVT_BACK 107045\n");
+    cPlaythroughScript included;
+    EXPECT_FALSE(included.Load((dir.Path() / "main.play").string()));
+    EXPECT_NE(included.Error().find("main.play line 2: scene.play line 2: name S18_DOOR_GROUP is the code's own"),
+              std::string::npos)
+        << included.Error();
+    cPlaythroughScript own;
+    EXPECT_FALSE(own.Load((dir.Path() / "own.play").string()));
+    EXPECT_NE(own.Error().find("own.play line 3: name EVT_BACK is the code's own"), std::string::npos) << own.Error();
 }
 
 TEST(PlaythroughScript, PressMoveAndReleaseNameTheirPixels)
@@ -235,7 +278,7 @@ TEST(PlaythroughScript, BadIncludesAreRefusedWithTheFileAndLine)
 TEST(PlaythroughScript, StandInsAreFoundByNumberOrNameWithTheirFileAndLine)
 {
     TempDir dir;
-    dir.Write("names.play", "name EVT_GIVE_ITEM 107933\nname EVT_BACK 107045\nname KNIFE 500006\n");
+    dir.Write("names.play", "name KNIFE 500006\n");
     dir.Write("scenes/river.play", "wait 1\n"
                                    "post EVT_GIVE_ITEM KNIFE\n"   // 2
                                    "wait-event EVT_BACK\n"

@@ -1,5 +1,7 @@
 #include "game/app/playthrough/cPlaythroughScript.h"
 
+#include "game/app/playthrough/playthroughCodeNames.h"
+
 #include "Engine/dev/core/eventIds.h"
 #include "platform/os/WindowMessage.h"
 
@@ -87,9 +89,10 @@ bool cPlaythroughScript::LoadFile(const std::string& path, int depth)
 
 bool cPlaythroughScript::ParseText(const std::string& text, const std::string& path, int depth)
 {
-    // Included files name themselves in errors and in the log; the main script keeps bare
-    // line numbers.
-    const std::string where = depth > 0 ? std::filesystem::path(path).filename().string() + " " : "";
+    // Included files name themselves in errors and in the log; the main script keeps bare line
+    // numbers in the log, and names itself in errors when it was read from a file.
+    const std::string file = path.empty() ? "" : std::filesystem::path(path).filename().string() + " ";
+    const std::string where = depth > 0 ? file : "";
     std::istringstream in(text);
     std::string line;
     int number = 0;
@@ -105,14 +108,14 @@ bool cPlaythroughScript::ParseText(const std::string& text, const std::string& p
         line.erase(0, start);
         if (line.rfind("include", 0) == 0 && (line.size() == 7 || std::isspace(static_cast<unsigned char>(line[7])))) {
             if (!Include(line.substr(7), path, depth)) {
-                m_error = where + "line " + std::to_string(number) + ": " + m_error;
+                m_error = file + "line " + std::to_string(number) + ": " + m_error;
                 return false;
             }
             continue;
         }
         const size_t first = m_steps.size();
         if (!ParseLine(line, number)) {
-            m_error = where + "line " + std::to_string(number) + ": " + m_error;
+            m_error = file + "line " + std::to_string(number) + ": " + m_error;
             return false;
         }
         for (size_t i = first; i < m_steps.size(); ++i) {
@@ -181,6 +184,12 @@ bool cPlaythroughScript::DefineName(const std::vector<std::string>& args)
         m_error = "usage: name NAME NUMBER (a name is letters, digits and _, starting with a letter or _)";
         return false;
     }
+    // The code's own names are never defined again, so no script keeps a value the code has left.
+    if (const auto code = PlaythroughCodeNames().find(args[0]); code != PlaythroughCodeNames().end()) {
+        m_error = "name " + args[0] + " is the code's own (" + std::to_string(code->second)
+                  + "): remove the line, the name needs none";
+        return false;
+    }
     const auto [it, added] = m_names.emplace(args[0], value);
     if (!added && it->second != value) {
         m_error = "name " + args[0] + " is already " + std::to_string(it->second);
@@ -209,6 +218,10 @@ bool cPlaythroughScript::ParseLine(const std::string& line, int number)
         for (std::string& arg : args) {
             if (!IsName(arg))
                 continue;
+            if (const auto code = PlaythroughCodeNames().find(arg); code != PlaythroughCodeNames().end()) {
+                arg = std::to_string(code->second);
+                continue;
+            }
             const auto it = m_names.find(arg);
             if (it == m_names.end()) {
                 m_error = "unknown name \"" + arg + "\" (define it with: name " + arg + " NUMBER)";

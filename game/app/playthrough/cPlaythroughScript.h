@@ -82,6 +82,8 @@ private:
 
     unsigned m_seed = 1;
     std::vector<sPlaythroughStep> m_steps;
-    std::map<std::string, int> m_names; // from the name command, for the lines after it
+    // From the name command, for the lines after it; the code's own names (playthroughCodeNames.h)
+    // need no line and cannot be given one.
+    std::map<std::string, int> m_names;
     std::string m_error;
 };
