@@ -80,6 +80,30 @@ void SetAlphaNow(iGUIComponent* c, float alpha)
     FadeComponent(c, -1.0f, alpha, 0.0f);
 }
 
+// What the cut bush, the pulled lever and the things taken leave on later visits; Start
+// applies it once the lever is restored. The lever shows the figurine that its taking hides
+// again. The griffon and its star stay code: the griffon's arrival, run at once by Start, sets
+// its bit before its spot may open.
+constexpr sRestore kRestore[] = {
+    {S::kBitBushCut, S::kBush, 7, -1, 0},
+    {S::kBitBushCut, S::kBush, 410, 0},
+    {S::kBitBushCut, S::kBush, 409, 0},
+    {S::kBitBushCut, S::kBush, 408, 0},
+    {S::kBitBushCut, S::kBush, 411, 0},
+    {S::kBitBushCut, S::kBush, 412, 0},
+    {S::kBitBushCut, S::kBush, 413, 0},
+    {S::kBitBushCut, S::kBush, 414, 0},
+    {S::kBitBushCut, S::kBush, 415, 0},
+    {S::kBitLensTaken, S::kLocation, 4, -1, 0},
+    {S::kBitLensTaken, S::kLocation, 119, 0},
+    {S::kBitLeverPulled, S::kPendulumWall, 204, 0},
+    {S::kBitLeverPulled, S::kPendulumWall, 9, -1, 0},
+    {S::kBitLeverPulled, S::kLocation, 106, 1},
+    {S::kBitLeverPulled, S::kLocation, 127, 1},
+    {S::kBitFigurineTaken, S::kLocation, 3, -1, 0},
+    {S::kBitFigurineTaken, S::kLocation, 127, 0},
+};
+
 } // namespace
 
 cScene32::cScene32() : cHandBuiltScene(32, L"data/scene32/")
@@ -87,6 +111,7 @@ cScene32::cScene32() : cHandBuiltScene(32, L"data/scene32/")
     SetFootstepSurface(kFootsteps);
     OwnEventTimer(&m_cameraTimer);
     CancelOnRelease(kKickSoundEvent);
+    SetRestoreRows(kRestore);
     for (cSparkleInfo& s : m_sparkles)
         s = {1.0f, 0.0f, 0.0f, 0, nullptr, nullptr, 0.9f, 1.0f};
     for (bool* running : {&m_rockMaskSinking, &m_brokenGlowRevealing, &m_sunLightRevealing, &m_pendulumLightRevealing,
@@ -177,10 +202,8 @@ void cScene32::Start()
     PostStep(GetBit(kBitPendulumHung) ? kPendulumHung : kLeftRockDown, 0.0f, -1);
     if (GetBit(kBitLeverPulled))
         RestoreLever();
-    if (GetBit(kBitFigurineTaken)) {
-        Enable(kLocation, 3, false);
-        Show(kLocation, 127, false);
-    }
+    // The steps run at once above touch nothing the rows set.
+    RestoreFromRecord();
     m_rockMaskSinking = false;
     m_rockMaskCrop.reset();
     m_pendulumLightRevealing = false;
@@ -202,20 +225,15 @@ void cScene32::StartSways()
 
 void cScene32::RestoreBush()
 {
+    // Rows cannot post the lens's step nor stop the branches' swings.
     PostStep(kLensTakeable);
-    Enable(kBush, 7, false);
-    for (int id : {410, 409, 408})
-        Show(kBush, id, false);
-    for (int id = 411; id <= 415; ++id) {
-        Show(kBush, id, false);
+    for (int id = 411; id <= 415; ++id)
         StopTweens(Component(kBush, id));
-    }
 }
 
 void cScene32::RestoreLens()
 {
-    Enable(kLocation, 4, false);
-    Show(kLocation, 119, false);
+    // Rows cannot stop the glitter's emitter.
     if (iGUIComponent* glitter = Component(kLocation, 2800)) {
         if (cEmitter* e = glitter->AsEmitter())
             e->Stop();
@@ -225,13 +243,10 @@ void cScene32::RestoreLens()
 
 void cScene32::RestoreLever()
 {
-    Show(kPendulumWall, 204, false);
-    Enable(kPendulumWall, 9, false);
-    Show(kLocation, 106, true);
+    // Rows cannot fade, loop the clock's animations nor post steps.
     SetAlphaNow(Component(kLocation, 123), 1.0f);
     SetAlphaNow(Component(kPendulumWall, 206), 0.8f);
     SetAlphaNow(Component(kPendulumWall, 203), 0.8f);
-    Show(kLocation, 127, true);
     if (!IsItemFound(kSaturnFigurine))
         PostStep(kFigurineTakeable);
     for (int id : {201, 208})

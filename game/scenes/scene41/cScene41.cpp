@@ -37,6 +37,21 @@ const Vec2 kGnome5RightPivot = {0.6788f, -0.05488f};
 // The windows of the gnomes and their hands, hidden once the gnomes are free.
 constexpr int kGnomeWindows[] = {103, 104, 105, 106, 107, 108, 109, 110, 120, 121};
 
+// The healed mermaid's flowers and freed gnomes, the tiara's spot once the sphere is given.
+// The close-up's areas stay code: the healed mermaid's steps, run at once by Start after these
+// rows, open them again.
+constexpr sRestore kRestore[] = {
+    {S::kBitHealed, S::kLocation, S::kGnomesLeft, -1, 0},
+    {S::kBitHealed, S::kLocation, S::kGnomesRight, -1, 0},
+    {S::kBitHealed, S::kLocation, S::kFirstFlower, 1},
+    {S::kBitHealed, S::kLocation, S::kFirstFlower + 1, 1},
+    {S::kBitHealed, S::kLocation, S::kFirstFlower + 2, 1},
+    {S::kBitHealed, S::kLocation, S::kLastFlower, 1},
+    {S::kBitHealed, S::kLocation, 116, 0},
+    {S::kBitHealed, S::kLocation, 117, 0},
+    {S::kBitSphereGiven, S::kLocation, S::kTiaraSpot, -1, 1},
+};
+
 cSoundEngine& Sound()
 {
     return cSoundEngine::Instance();
@@ -52,6 +67,7 @@ cGUITransform* Transform(iGUIComponent* c)
 cScene41::cScene41() : cHandBuiltScene(41, L"data/scene41/")
 {
     SetFootstepSurface(0);
+    SetRestoreRows(kRestore);
     OwnEventTimer(&m_cameraTimer);
     // The flash's steps are the scene's own: leaving in the middle must not leave input shut.
     for (int id : {kFlashIn, kFlashOut, kFlashDone})
@@ -124,7 +140,6 @@ void cScene41::Start()
         }
         StopDialogue(kGoodIdleLoop);
         PlayDialogue(kTiaraIdleLoop);
-        Enable(kLocation, kTiaraSpot, true);
     }
     m_sphereShown = false;
     PostStep(kGlowPulse, randomFloat(0.0f, 8.0f), 0);
@@ -260,16 +275,11 @@ void cScene41::StartEvilLife()
 
 void cScene41::StartHealed()
 {
-    Enable(kLocation, kGnomesLeft, false);
-    Enable(kLocation, kGnomesRight, false);
+    // Rows cannot tell the gone evil form, play the idle loop nor start the ripples and breath.
     m_evilHairRipple = false;
     HideGnomes();
     PlayDialogue(kGoodIdleLoop);
-    for (int id = kFirstFlower; id <= kLastFlower; ++id)
-        Show(kLocation, id, true);
     m_flowersRipple = true;
-    Show(kLocation, 116, false);
-    Show(kLocation, 117, false);
     m_breathing = kGoodBreath;
     PostStep(kBreath, 0.0f, -1, Component(kLocation, kGoodTorso));
 }

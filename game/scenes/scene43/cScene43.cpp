@@ -45,6 +45,24 @@ constexpr const wchar_t* kBeakerComments[16][2] = {
     {L"need_fire", L"need_fire"},
 };
 
+// The brewed weed killer waits in its bottle, the beaker and the flame done with; taken, the
+// bottle is gone. RestoreWorkbench applies them where the brew's look comes back.
+constexpr sRestore kRestore[] = {
+    {S::kBitBrewed, S::kBench, S::kBottleFillLast, -1, -1, 1.0f},
+    {S::kBitBrewed, S::kBench, S::kBeakerArea, -1, 0},
+    {S::kBitBrewed, S::kBench, S::kFlameArea, -1, 0},
+    {S::kBitBrewed, S::kBench, S::kWeedKiller, -1, 1, -1.0f, false, 338, 523},
+    {S::kBitBrewed, S::kBench, S::kBeakerFlow, -1, -1, 0.0f},
+    {S::kBitBrewed, S::kBench, S::kBeakerFlowMask, -1, -1, 0.0f},
+};
+
+constexpr sPickUp kPickUps[] = {
+    {S::kWeedKiller, S::kBench, S::kBottleFull},
+    {S::kWeedKiller, S::kBench, S::kWeedKiller},
+    {S::kWeedKiller, S::kBench, S::kBottleEmpty},
+    {S::kWeedKiller, S::kBench, S::kBottleFillLast},
+};
+
 } // namespace
 
 Vec2 cScene43::GripPoint(int i)
@@ -67,6 +85,8 @@ const wchar_t* cScene43::BeakerCommentKey(int mask, int which)
 cScene43::cScene43() : cHandBuiltScene(43, L"data/Scene43/")
 {
     SetFootstepSurface(2);
+    SetRestoreRows(kRestore);
+    SetPickUps(kPickUps);
     ResetOnRelease(m_tweezers, int(kNoTweezers));
     ResetOnRelease(m_heldPearl, -1);
     ResetOnRelease(m_hoveredSocket, -1);

@@ -158,26 +158,17 @@ void cScene43::RestoreWorkbench()
     if (m_ingredients > 0)
         Alpha(kBench, kColourFirst + m_ingredients - 1, 0.0f);
 
-    if (GetBit(kBitBrewed)) {
+    // Rows cannot say the colour the ingredients left, the bottle's glow nor the flame put out.
+    if (GetBit(kBitBrewed))
         Alpha(kBench, kColourFirst + m_ingredients, 0.0f);
-        Alpha(kBench, kBottleFillLast, 1.0f);
-        Enable(kBench, kBeakerArea, false);
-        Enable(kBench, kFlameArea, false);
-        Enable(kBench, kWeedKiller, true);
-        SparkleOnComponent(kBench, kWeedKiller, 338, 523);
-        Alpha(kBench, kBeakerFlow, 0.0f);
-        Alpha(kBench, kBeakerFlowMask, 0.0f);
+    RestoreFromRecord();
+    if (GetBit(kBitBrewed)) {
         if (!IsItemFound(kWeedKiller)) // the glow loop ends with the bottle taken
             PostStepNextFrame(kBottleGlow);
         SetBit(kBitFlameLit, false);
     }
-    if (IsItemFound(kWeedKiller)) {
+    if (IsItemFound(kWeedKiller))
         CancelStep(kBottleGlow);
-        Show(kBench, kBottleFull, false);
-        Enable(kBench, kWeedKiller, false);
-        Show(kBench, kBottleEmpty, false);
-        Show(kBench, kBottleFillLast, false);
-    }
 }
 
 // --- The flame ---

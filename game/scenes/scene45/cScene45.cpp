@@ -94,6 +94,15 @@ void SetVisibleOf(iGUIComponent* c, bool on)
         c->SetVisible(on);
 }
 
+// The solved wall keeps no key and takes no clicks of the squirrel's; the pebble place takes
+// none once the pebbles are set.
+constexpr sRestore kRestore[] = {
+    {S::kBitSolved, S::kBoard, S::kSquirrelKey, 0},
+    {S::kBitSolved, S::kBoard, S::kPebblePlace, -1, 0},
+    {S::kBitSolved, S::kBoard, S::kSquirrelArea, -1, 0},
+    {S::kBitPlayable, S::kBoard, S::kPebblePlace, -1, 0},
+};
+
 } // namespace
 
 int cScene45::RockOfCell(int cell)
@@ -127,6 +136,7 @@ int cScene45::PebbleCell(int p)
 cScene45::cScene45() : cHandBuiltScene(45, L"data/scene45/")
 {
     SetFootstepSurface(6);
+    SetRestoreRows(kRestore);
     // The windows go with the group: nothing of this visit may be pointed at any more.
     ResetOnRelease(m_flashTile);
     ResetOnRelease(m_flashDriver);
@@ -290,7 +300,6 @@ void cScene45::Start()
     PostNormalMode();
 
     if (GetBit(kBitSolved)) {
-        Show(kBoard, kSquirrelKey, false);
         PostBackTarget(GetPrivateEvent(kBackTarget));
         PostNormalMode();
         if (IsItemFound(kStatueKey2))
@@ -315,17 +324,9 @@ void cScene45::Start()
 
     if (AllPebblesSet())
         SetBit(kBitPlayable);
-    if (GetBit(kBitSolved)) {
-        // A solved wall never goes back into puzzle mode: no skip or reset for it.
-        Enable(kBoard, kPebblePlace, false);
-        Enable(kBoard, kSquirrelArea, false);
-        PostStep(kLockTiles);
-    } else if (GetBit(kBitPlayable)) {
-        Enable(kBoard, kPebblePlace, false);
-        PostStep(kPuzzleMode);
-    } else {
-        PostStep(kLockTiles);
-    }
+    RestoreFromRecord();
+    // A solved wall never goes back into puzzle mode: no skip or reset for it.
+    PostStep(!GetBit(kBitSolved) && GetBit(kBitPlayable) ? kPuzzleMode : kLockTiles);
 
     for (int p = 0; p < 3; ++p)
         if (!GetBit(kBitPebble1 + p)) {

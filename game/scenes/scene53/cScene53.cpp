@@ -138,6 +138,14 @@ void SetEvents(iGUIComponent* c, int click, int hover)
 // The present alpha, for fades that go on from where a component stands.
 float AlphaOf(iGUIComponent* c) { return c ? c->GetAlpha() : 0.0f; }
 
+// A placed gem's mask is gone from its wheel.
+constexpr sRestore kRestore[] = {
+    {S::kBitGemFirst, S::kLock, S::kMaskFirst, 0, 0},
+    {S::kBitGemFirst + 1, S::kLock, S::kMaskFirst + 1, 0, 0},
+    {S::kBitGemFirst + 2, S::kLock, S::kMaskFirst + 2, 0, 0},
+    {S::kBitGemFirst + 3, S::kLock, S::kMaskFirst + 3, 0, 0},
+};
+
 } // namespace
 
 int cScene53::ReadTurns(const char* text, sTurn* out, int capacity)
@@ -171,6 +179,7 @@ int cScene53::ReadTurns(const char* text, sTurn* out, int capacity)
 cScene53::cScene53() : cHandBuiltScene(53, L"data/Scene53/")
 {
     SetFootstepSurface(0);
+    SetRestoreRows(kRestore);
     for (int k = 0; k < kWheels; ++k)
         m_gemPoints[k] = pixelToWorld(kGemPixels[k][0], kGemPixels[k][1]);
     for (int i = 0; i < 4; ++i)
@@ -503,10 +512,7 @@ void cScene53::RefreshWheels(bool animated)
     for (int k = 0; k < kWheels; ++k) {
         if (!GetBit(kBitGemFirst + k))
             continue;
-        if (iGUIComponent* mask = Component(kLock, kMaskFirst + k)) {
-            mask->SetVisible(false);
-            mask->SetEnabled(false);
-        }
+        ShowSolved(kBitGemFirst + k);
         iGUIComponent* wheel = Component(kLock, kWheelFirst + k);
         SetEvents(wheel, -1, -1);
         SetEvents(wheel, GetPrivateEvent(kTurnWheel), EVT_CURSOR_FINGER);
