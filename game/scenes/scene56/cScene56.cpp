@@ -137,6 +137,9 @@ cScene56::cScene56() : cHandBuiltScene(56, L"data/Scene56/")
     step.completesOnClick = true;
     Tutorial().AddStep(step);
     DefinePuzzle();
+    SetHints({{sHint::kAnyView, [this] { return GetBit(kBitSolved) && !IsItemFound(kSpear); },
+               sHintReply::Pixel(kSpearPointX, kSpearPointY)},
+              {sHint::kAnyView, nullptr, sHintReply::NoneFrom(kParentScene)}});
 }
 
 void cScene56::DefinePuzzle()
@@ -489,14 +492,6 @@ void cScene56::OnSharedEvent(int eventId, void*, int)
 {
     if (eventId == EVT_PUZZLE_SKIPPED)
         Skip();
-}
-
-void cScene56::OnHintRequest()
-{
-    if (GetBit(kBitSolved) && !IsItemFound(kSpear))
-        AnswerHintAtPixel(kSpearPointX, kSpearPointY);
-    else
-        AnswerNoHintFromCloseUp(kParentScene);
 }
 
 void cScene56::OnStep(int k, void* data, int param)
