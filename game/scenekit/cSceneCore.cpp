@@ -174,7 +174,7 @@ void cSceneCore::PostPuzzleMode(const wchar_t* key, bool showReset, int backTarg
 void cSceneCore::OnHintRequest()
 {
     for (const sHint& row : m_hints) {
-        if (!IsViewOpen(row.view) || (row.when && !row.when()))
+        if ((row.view != sHint::kAnyView && !IsViewOpen(row.view)) || (row.when && !row.when()))
             continue;
         Answer(row.answerOf ? row.answerOf() : row.answer);
         return;
@@ -199,6 +199,9 @@ void cSceneCore::Answer(const sHintReply& answer)
         break;
     case sHintReply::kNone:
         AnswerNoHint();
+        break;
+    case sHintReply::kNoneFrom:
+        AnswerNoHintFromCloseUp(answer.scene);
         break;
     }
 }

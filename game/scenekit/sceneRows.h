@@ -102,27 +102,38 @@ struct sPickUp {
 };
 
 // What a hint shows: a logical pixel, a point in world units (kept on the screen with Keep), an
-// arrow from one world point to another, or nothing (the hint button says there is nothing here).
+// arrow from one world point to another, nothing (the hint button says there is nothing here),
+// or nothing here with the search going on from another scene (a close-up's location, shown
+// as the arrow out of it).
 struct sHintReply {
-    enum eKind { kPixel, kWorld, kFromTo, kNone, kWorldKeep };
+    enum eKind { kPixel, kWorld, kFromTo, kNone, kWorldKeep, kNoneFrom };
     eKind kind = kNone;
     float x = 0.0f;
     float y = 0.0f;
     float x2 = 0.0f;
     float y2 = 0.0f;
+    int scene = -1; // kNoneFrom: where the search goes on
 
     static sHintReply Pixel(int px, int py) { return {kPixel, float(px), float(py), 0.0f, 0.0f}; }
     static sHintReply World(float x, float y) { return {kWorld, x, y, 0.0f, 0.0f}; }
     static sHintReply Keep(float x, float y) { return {kWorldKeep, x, y, 0.0f, 0.0f}; }
     static sHintReply FromTo(float x1, float y1, float x2, float y2) { return {kFromTo, x1, y1, x2, y2}; }
     static sHintReply None() { return {}; }
+    static sHintReply NoneFrom(int sceneNumber)
+    {
+        sHintReply reply;
+        reply.kind = kNoneFrom;
+        reply.scene = sceneNumber;
+        return reply;
+    }
 };
 
-// A row of a scene's hint table: while the view is open and the condition holds (none:
-// always), the answer is given, or the one answerOf works out when the row names one. The kit
-// walks the rows in order; the first that holds answers, and when none does there is nothing
-// to hint.
+// A row of a scene's hint table: while the view is open (kAnyView: whatever is in front) and the
+// condition holds (none: always), the answer is given, or the one answerOf works out when the
+// row names one. The kit walks the rows in order; the first that holds answers, and when none
+// does there is nothing to hint.
 struct sHint {
+    static constexpr int kAnyView = -1;
     sHint(int view, std::function<bool()> when, sHintReply answer, std::function<sHintReply()> answerOf = nullptr)
         : view(view), when(std::move(when)), answer(answer), answerOf(std::move(answerOf))
     {

@@ -314,6 +314,85 @@ TEST_F(cSceneShapeTest, HintsWalkTheTableOfTheOpenViewInOrder)
     EXPECT_TRUE(Recorder().Saw(EVT_HINT_NONE)) << "no row holds in the location";
 }
 
+// A close-up of scene 8 on the kit: a row for its inner view, one for whatever is in front
+// while the coin is held, and else the search goes on from scene 8.
+class CloseUpHintScene : public cHandBuiltScene {
+public:
+    CloseUpHintScene() : cHandBuiltScene(kScene, L"data/scene40/")
+    {
+        SetHints({
+            {1, nullptr, sHintReply::World(0.5f, -0.5f)},
+            {sHint::kAnyView, [this] { return HasItem(kCoin); }, {}, [] { return sHintReply::Pixel(300, 400); }},
+            {sHint::kAnyView, nullptr, sHintReply::NoneFrom(8)},
+        });
+    }
+    void Init() override
+    {
+        AddSceneGroup(0);
+        AddSceneGroup(1);
+    }
+    void Start() override { StartLocation(105040, GotoSceneEvent(8)); }
+    void Update() override {}
+};
+
+class cCloseUpHintTest : public HandBuiltSceneTest<CloseUpHintScene> {
+protected:
+    const sRecordedEvent* Ask()
+    {
+        Recorder().Clear();
+        Post(EVT_HINT_REQUEST);
+        Frame(kFrameStep);
+        for (int id : {EVT_HINT_SHOW_POS, EVT_HINT_NONE, EVT_HINT_NONE_REDIRECT})
+            if (const sRecordedEvent* e = Recorder().Last(id))
+                return e;
+        return nullptr;
+    }
+};
+
+TEST_F(cCloseUpHintTest, AnyViewRowsHoldWhateverIsInFrontAndNoneFromSendsTheSearchOn)
+{
+    EnterScene();
+    const sRecordedEvent* none = Ask();
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->id, EVT_HINT_NONE_REDIRECT) << "not the scene's own 'nothing here'";
+    EXPECT_EQ(none->param, 8);
+    EXPECT_EQ(Recorder().Count(EVT_HINT_NONE), 0);
+
+    Profile().Found(kCoin);
+    const sRecordedEvent* coin = Ask();
+    ASSERT_NE(coin, nullptr);
+    ASSERT_EQ(coin->id, EVT_HINT_SHOW_POS);
+    const Vec2 at = pixelToWorld(300, 400);
+    EXPECT_FLOAT_EQ(coin->Payload<cHintTarget>()->x, at.x);
+    EXPECT_FLOAT_EQ(coin->Payload<cHintTarget>()->y, at.y);
+
+    // With no view taking input the any-view rows still answer; the inner view's row does not.
+    cGUIManager::Instance()->HideGroup(Group(0));
+    ASSERT_FALSE(cGUIManager::Instance()->IsGroupActive(Group(0)));
+    const sRecordedEvent* hidden = Ask();
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_EQ(hidden->id, EVT_HINT_SHOW_POS);
+    EXPECT_FLOAT_EQ(hidden->Payload<cHintTarget>()->x, at.x);
+    Profile().Used(kCoin);
+    const sRecordedEvent* usedUp = Ask();
+    ASSERT_NE(usedUp, nullptr);
+    EXPECT_EQ(usedUp->id, EVT_HINT_NONE_REDIRECT);
+    EXPECT_EQ(usedUp->param, 8);
+}
+
+TEST_F(cCloseUpHintTest, AnOpenViewsRowComesBeforeTheAnyViewRowsAfterIt)
+{
+    EnterScene();
+    Profile().Found(kCoin);
+    cGUIManager::Instance()->ShowGroup(Group(1), false, false);
+    ASSERT_TRUE(cGUIManager::Instance()->IsGroupActive(Group(1)));
+    const sRecordedEvent* inner = Ask();
+    ASSERT_NE(inner, nullptr);
+    ASSERT_EQ(inner->id, EVT_HINT_SHOW_POS);
+    EXPECT_FLOAT_EQ(inner->Payload<cHintTarget>()->x, 0.5f);
+    EXPECT_FLOAT_EQ(inner->Payload<cHintTarget>()->y, -0.5f);
+}
+
 // --- What the visit owns ---
 
 TEST_F(cSceneShapeTest, LeavingEndsEveryObjectOfTheVisitAndItsPendingCalls)

@@ -1,4 +1,5 @@
 #include "game/scenes/scene01/cScene1.h"
+#include "game/scenekit/sTutorialRow.h"
 #include "game/scenekit/sceneUtils.h"
 
 #include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
@@ -434,26 +435,11 @@ void cScene1::FillTutorialStep()
 {
     LoadSceneTexture(L"arrow0.png");
     LoadSceneTexture(L"hint.png");
-    cStringTable& ui = GetUITextTable();
-    TutorialStepParams& s = m_tutorialStep;
-    s = TutorialStepParams{};
-    s.panelX = 480;
-    s.panelY = 430;
-    s.body = ui.Get(L"tutorial5");
-    s.bodyY = 44;
-    s.bodyFont = 101008;
-    s.second = ui.Get(L"tutorial5a");
-    s.secondY = -84;
-    s.anim1Frames[0] = FindTexture(L"data/scene1/hint.png");
-    s.anim1Y = -37;
-    s.anim2Y = -37;
-    s.marker1 = FindTexture(L"data/scene1/arrow0.png");
-    s.marker1X = -290;
-    s.marker1Y = -190;
-    s.title = ui.Get(L"tutorialtitlebar");
-    s.titleY = 158;
-    s.onTop = 1;
-    s.passesInput = 1;
+    static constexpr sTutorialRow kRow{
+        .panelX = 480, .panelY = 430, .bodyKey = L"tutorial5", .bodyY = 44, .bodyFont = 101008,
+        .secondKey = L"tutorial5a", .secondY = -84, .anim1 = {.files = {L"data/scene1/hint.png"}, .y = -37},
+        .anim2 = {.y = -37}, .marker1 = {L"data/scene1/arrow0.png", -290, -190}, .onTop = 1};
+    FillTutorialParams(m_tutorialStep, kRow, GetUITextTable());
 }
 
 // --- Start ---

@@ -17,6 +17,7 @@
 #include "Engine/dev/vfx/cEmitter.h"
 #include "game/scenekit/sRenderStates.h"
 #include "game/scenekit/sSwayRow.h"
+#include "game/scenekit/sTutorialRow.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/scenekit/videoTiming.h"
 #include "game/scenes/scene05/cScene5.h"
@@ -610,26 +611,12 @@ void cScene2::FillTutorialStep()
 {
     LoadSceneTexture(L"arrow0.png");
     LoadSceneTexture(L"bag.png");
-    cStringTable& ui = GetUITextTable();
-    TutorialStepParams& s = m_step;
-    s = TutorialStepParams{};
-    s.panelX = 600;
-    s.panelY = 370;
-    s.body = ui.Get(L"tutorial9");
-    s.bodyY = 57;
-    s.bodyFont = 101008;
-    s.second = ui.Get(L"tutorial9a");
-    s.secondY = -104;
-    s.anim1Frames[0] = FindTexture(L"data/scene2/bag.png");
-    s.anim1Y = -40;
-    s.anim1Scale = 0.8f;
-    s.marker1 = FindTexture(L"data/scene2/arrow0.png");
-    s.marker1X = 260;
-    s.marker1Y = -200;
-    s.title = ui.Get(L"tutorialtitlebar");
-    s.titleY = 158;
-    s.onTop = 1;
-    s.passesInput = 1;
+    static constexpr sTutorialRow kRow{
+        .panelX = 600, .panelY = 370, .bodyKey = L"tutorial9", .bodyY = 57, .bodyFont = 101008,
+        .secondKey = L"tutorial9a", .secondY = -104,
+        .anim1 = {.files = {L"data/scene2/bag.png"}, .y = -40, .scale = 0.8f},
+        .marker1 = {L"data/scene2/arrow0.png", 260, -200}, .onTop = 1};
+    FillTutorialParams(m_step, kRow, GetUITextTable());
 }
 
 // --- Start ---

@@ -17,6 +17,7 @@
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/vfx/PostSparkleAtComponent.h"
 #include "game/scenekit/cTutorialController.h"
+#include "game/scenekit/sTutorialRow.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/scenes/scene53/cScene53.h"
@@ -451,24 +452,11 @@ void cScene3::FillTutorialStep()
 {
     LoadSceneTexture(L"arrow0.png");
     GetTextures().Load(L"data/ui/razavo.png", plat::PixelFormat::A8R8G8B8, nullptr);
-    cStringTable& ui = GetUITextTable();
-    TutorialStepParams& s = m_step;
-    s = TutorialStepParams{};
-    s.panelX = 420;
-    s.panelY = 260;
-    s.body = ui.Get(L"tutorial8");
-    s.bodyY = 55;
-    s.bodyFont = 101004;
-    s.second = ui.Get(L"tutorial8a");
-    s.secondY = -100;
-    s.anim2Frames[0] = FindTexture(L"data/ui/razavo.png");
-    s.anim2Y = -51;
-    s.marker1 = FindTexture(L"data/Scene3/arrow0.png");
-    s.marker1X = 300;
-    s.marker1Y = -160;
-    s.title = ui.Get(L"tutorialtitlebar");
-    s.titleY = 158;
-    s.passesInput = 1;
+    static constexpr sTutorialRow kRow{
+        .panelX = 420, .panelY = 260, .bodyKey = L"tutorial8", .bodyY = 55, .bodyFont = 101004,
+        .secondKey = L"tutorial8a", .secondY = -100, .anim2 = {.files = {L"data/ui/razavo.png"}, .y = -51},
+        .marker1 = {L"data/Scene3/arrow0.png", 300, -160}};
+    FillTutorialParams(m_step, kRow, GetUITextTable());
 }
 
 // --- Start ---

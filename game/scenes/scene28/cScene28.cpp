@@ -3,6 +3,7 @@
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/gui/iGUIComponent.h"
+#include "game/scenekit/sceneHintPixels.h"
 #include "game/scenes/scene46/cScene46.h"
 
 namespace {
@@ -53,6 +54,17 @@ cScene28::cScene28() : cDataDrivenScene(28, kGuid, kParentScene, "data/Scene28/"
     SetAmbience(105030);
     SetFootstepSurface(0);
     CancelRangeOnRelease(16000, 16010);
+    // The scene has one view, and its rows hold even while its group takes no input.
+    const sHintReply closeUp = ScenePixelHint(kCloseUpX, kCloseUpY);
+    SetHints({{sHint::kAnyView, [this] { return !IsItemFound(kScarf); }, ScenePixelHint(kScarfX, kScarfY)},
+              {sHint::kAnyView, [this] { return !IsItemFound(kBook); }, ScenePixelHint(kBookX, kBookY)},
+              {sHint::kAnyView, [this] { return cScene46::IsTaskDone() && IsItemFound(kBatteryCharged); },
+               sHintReply::None()},
+              {sHint::kAnyView, [] { return cScene46::IsTaskDone(); }, closeUp},
+              {sHint::kAnyView, [this] { return HasItem(kBattery) || HasItem(kEnergyBall); }, closeUp},
+              {sHint::kAnyView, [this] { return !IsItemUsed(kBattery) || !IsItemUsed(kEnergyBall); },
+               sHintReply::None()},
+              {sHint::kAnyView, nullptr, closeUp}});
 }
 
 void cScene28::Init()
@@ -210,26 +222,4 @@ void cScene28::OnCollectibleClick(int eventId, void* data)
         return;
     }
     PostCollectibleFound(static_cast<iGUIComponent*>(data), picture, 40);
-}
-
-// --- Hints ---
-
-void cScene28::OnHintRequest()
-{
-    if (!IsItemFound(kScarf)) {
-        AnswerHintAtScenePixel(kScarfX, kScarfY);
-    } else if (!IsItemFound(kBook)) {
-        AnswerHintAtScenePixel(kBookX, kBookY);
-    } else if (cScene46::IsTaskDone()) {
-        if (IsItemFound(kBatteryCharged))
-            AnswerNoHint();
-        else
-            AnswerHintAtScenePixel(kCloseUpX, kCloseUpY);
-    } else if (HasItem(kBattery) || HasItem(kEnergyBall)) {
-        AnswerHintAtScenePixel(kCloseUpX, kCloseUpY);
-    } else if (!IsItemUsed(kBattery) || !IsItemUsed(kEnergyBall)) {
-        AnswerNoHint();
-    } else {
-        AnswerHintAtScenePixel(kCloseUpX, kCloseUpY);
-    }
 }

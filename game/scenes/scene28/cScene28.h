@@ -55,9 +55,6 @@ public:
     void ShowCollectibles();
 
 protected:
-    // No hint rows: the scene has one view and answers even while its group takes no input,
-    // which rows (asked only for an open view) would not.
-    void OnHintRequest() override;
     void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:

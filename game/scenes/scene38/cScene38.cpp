@@ -74,6 +74,9 @@ cScene38::cScene38() : cHandBuiltScene(38, L"data/scene38/")
     for (cSceneBuilder** builder : {&m_builderScene, &m_builderCloseUp, &m_builderCutscene})
         ResetOnRelease(*builder);
     ResetOnRelease(m_ending);
+    // The location's point, else the other one whatever view is in front.
+    SetHints({{kLocation, nullptr, sHintReply::Keep(-0.0098f, -0.1451f)},
+              {sHint::kAnyView, nullptr, sHintReply::World(0.0008f, 0.2052f)}});
 }
 
 cScene38::~cScene38() = default;
@@ -329,14 +332,6 @@ void cScene38::OnSharedEvent(int eventId, void* data, int)
     default:
         break;
     }
-}
-
-void cScene38::OnHintRequest()
-{
-    if (IsViewOpen(kLocation))
-        AnswerHintKeepWorld(-0.0098f, -0.1451f);
-    else
-        AnswerHintAtWorld(0.0008f, 0.2052f);
 }
 
 void cScene38::FadeWindow(int k, int id, float to, float seconds, int easing)

@@ -120,9 +120,6 @@ public:
 protected:
     void OnStep(int k, void* data, int param) override;
     void OnSharedEvent(int eventId, void* data, int param) override;
-    // No hint rows: the location's point, else the other point whatever view is in front (rows
-    // need an open view).
-    void OnHintRequest() override;
 
 private:
     // Building (Init).

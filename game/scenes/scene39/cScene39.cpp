@@ -17,6 +17,7 @@
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/cSequencePlayer.h"
 #include "game/scenekit/cTutorialController.h"
+#include "game/scenekit/sTutorialRow.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/scenekit/videoTiming.h"
 #include "game/uikit/uiTexts.h"
@@ -257,25 +258,12 @@ void cScene39::BuildCutSceneLayer()
 
 void cScene39::FillTutorialRecord()
 {
-    cStringTable& ui = GetUITextTable();
-    m_step = TutorialStepParams{};
-    m_step.panelX = 300;
-    m_step.panelY = 210;
-    m_step.body = ui.Get(L"tutorial4");
-    m_step.bodyY = 68;
-    m_step.bodyFont = 101006;
-    m_step.second = ui.Get(L"tutorial4a");
-    m_step.secondY = -110;
-    m_step.title = ui.Get(L"tutorialtitlebar");
-    m_step.titleY = 158;
-    m_step.anim2Frames[0] = FindTexture(L"data/scene39/feys_pendant_big.png");
-    m_step.anim2Y = -30;
-    m_step.anim2Duration = 1.25f;
-    m_step.marker1 = FindTexture(L"data/scene39/arrow0.png");
-    m_step.marker1X = 100;
-    m_step.marker1Y = -200;
-    m_step.onTop = 1;
-    m_step.passesInput = 1;
+    static constexpr sTutorialRow kRow{
+        .panelX = 300, .panelY = 210, .bodyKey = L"tutorial4", .bodyY = 68, .bodyFont = 101006,
+        .secondKey = L"tutorial4a", .secondY = -110,
+        .anim2 = {.files = {L"data/scene39/feys_pendant_big.png"}, .y = -30, .duration = 1.25f},
+        .marker1 = {L"data/scene39/arrow0.png", 100, -200}, .onTop = 1};
+    FillTutorialParams(m_step, kRow, GetUITextTable());
 }
 
 // --- Start ---

@@ -14,6 +14,7 @@
 #include "Engine/dev/vfx/cEmitter.h"
 #include "game/scenekit/cSceneBuilder.h"
 #include "game/scenekit/cSequencePlayer.h"
+#include "game/scenekit/sTutorialRow.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/scenekit/videoTiming.h"
 #include "game/uikit/uiTexts.h"
@@ -288,82 +289,31 @@ void cScene40::BuildDoorCloseUp()
 
 void cScene40::FillTutorialRecords()
 {
-    cStringTable& ui = GetUITextTable();
-    const wchar_t* title = ui.Get(L"tutorialtitlebar");
-    for (TutorialStepParams& s : m_steps) {
-        s = TutorialStepParams{};
-        s.title = title;
-        s.titleX = 0;
-        s.titleY = 158;
-    }
-
-    TutorialStepParams& question = m_steps[0];
-    question.panelX = 512;
-    question.panelY = 384;
-    question.body = ui.Get(L"tutorial0");
-    question.bodyY = 36;
-    question.yesEvent = kQuestionYes;
-    question.yesX = -109;
-    question.yesY = -47;
-    question.noEvent = kQuestionNo;
-    question.noX = 109;
-    question.noY = -47;
-    question.dimAlpha = 0.0f;
-    question.onTop = 1;
-    question.showSkip = 0;
-
-    TutorialStepParams& closeUp = m_steps[1];
-    closeUp.panelX = 650;
-    closeUp.panelY = 290;
-    closeUp.body = ui.Get(L"tutorial1");
-    closeUp.bodyY = 52;
-    closeUp.bodyFont = kTutorialFont;
-    closeUp.second = ui.Get(L"tutorial1a");
-    closeUp.secondY = -100;
-    closeUp.anim2Frames[0] = FindTexture(L"data/common/zoom0.png");
-    closeUp.anim2Frames[1] = FindTexture(L"data/common/zoom1.png");
-    closeUp.anim2Frames[2] = FindTexture(L"data/common/zoom2.png");
-    closeUp.anim2Y = -37;
-    closeUp.marker1 = FindTexture(L"data/scene40/arrow0.png");
-    closeUp.marker1X = -300;
-    closeUp.marker1Y = -100;
-    closeUp.passesInput = 1;
-
-    TutorialStepParams& take = m_steps[2];
-    take.panelX = 260;
-    take.panelY = 263;
-    take.body = ui.Get(L"tutorial2");
-    take.bodyY = 62;
-    take.bodyFont = kTutorialFont;
-    take.second = ui.Get(L"tutorial2a");
-    take.secondY = -100;
-    take.anim1Frames[0] = FindTexture(L"data/scene40/turtle_key.png");
-    take.anim1X = -32;
-    take.anim1Y = -28;
-    take.anim2Frames[0] = FindTexture(L"data/common/hand0.png");
-    take.anim2Frames[1] = FindTexture(L"data/common/hand1.png");
-    take.anim2X = 20;
-    take.anim2Y = -17;
-    take.marker1 = FindTexture(L"data/scene40/arrow1.png");
-    take.marker1X = 260;
-    take.marker1Y = -170;
-    take.passesInput = 1;
-
-    TutorialStepParams& exit = m_steps[3];
-    exit.panelX = 260;
-    exit.panelY = 470;
-    exit.body = ui.Get(L"tutorial3");
-    exit.bodyY = 52;
-    exit.bodyFont = kTutorialFont;
-    exit.second = ui.Get(L"tutorial3a");
-    exit.secondY = -89;
+    static constexpr sTutorialRow kRows[4] = {
+        // The opening question.
+        {.bodyKey = L"tutorial0", .bodyY = 36, .yesEvent = kQuestionYes, .yesX = -109, .yesY = -47,
+         .noEvent = kQuestionNo, .noX = 109, .noY = -47, .showSkip = 0, .onTop = 1, .passesInput = 0},
+        // The close-up.
+        {.panelX = 650, .panelY = 290, .bodyKey = L"tutorial1", .bodyY = 52, .bodyFont = kTutorialFont,
+         .secondKey = L"tutorial1a", .secondY = -100,
+         .anim2 = {.files = {L"data/common/zoom0.png", L"data/common/zoom1.png", L"data/common/zoom2.png"}, .y = -37},
+         .marker1 = {L"data/scene40/arrow0.png", -300, -100}},
+        // Taking the key.
+        {.panelX = 260, .panelY = 263, .bodyKey = L"tutorial2", .bodyY = 62, .bodyFont = kTutorialFont,
+         .secondKey = L"tutorial2a", .secondY = -100,
+         .anim1 = {.files = {L"data/scene40/turtle_key.png"}, .x = -32, .y = -28},
+         .anim2 = {.files = {L"data/common/hand0.png", L"data/common/hand1.png"}, .x = 20, .y = -17},
+         .marker1 = {L"data/scene40/arrow1.png", 260, -170}},
+        // The exit.
+        {.panelX = 260, .panelY = 470, .bodyKey = L"tutorial3", .bodyY = 52, .bodyFont = kTutorialFont,
+         .secondKey = L"tutorial3a", .secondY = -89,
+         .anim2 = {.files = {L"data/common/north0.png", L"data/common/north1.png", L"data/common/north2.png",
+                             L"data/common/north3.png"},
+                   .y = -37},
+         .marker1 = {L"data/scene40/arrow2.png", 230, 190}},
+    };
     for (int i = 0; i < 4; ++i)
-        exit.anim2Frames[i] = FindTexture((L"data/common/north" + std::to_wstring(i) + L".png").c_str());
-    exit.anim2Y = -37;
-    exit.marker1 = FindTexture(L"data/scene40/arrow2.png");
-    exit.marker1X = 230;
-    exit.marker1Y = 190;
-    exit.passesInput = 1;
+        FillTutorialParams(m_steps[i], kRows[i], GetUITextTable());
 }
 
 void cScene40::AddTutorialSteps()

@@ -10,6 +10,7 @@
 #include "game/framework/iScene.h"
 #include "game/framework/sceneCoords.h"
 #include "game/framework/sceneobjects/cSOCursorHelper.h"
+#include "game/scenekit/sceneHintPixels.h"
 
 #include <cmath>
 
@@ -64,6 +65,11 @@ cScene42::cScene42() : cDataDrivenScene(42, kGuid, kParentScene, "data/Scene42/"
     // The scene-object manager frees the drag object with the others.
     ResetOnRelease(m_drag);
     DefinePuzzle();
+    SetHints({{sHint::kAnyView, [this] { return GetSceneBit(kBitSolved) && !IsItemFound(kMagicSeeds); },
+               ScenePixelHint(kSeedsHintX, kSeedsHintY)},
+              {sHint::kAnyView, [this] { return !GetSceneBit(kBitSolved) && HasItem(kMagicFruits); },
+               ScenePixelHint(kUseSpotHintX, kUseSpotHintY)},
+              {sHint::kAnyView, nullptr, sHintReply::NoneFrom(kParentScene)}});
 }
 
 void cScene42::DefinePuzzle()
@@ -614,20 +620,4 @@ void cScene42::ShowSolvedView()
         Show(kGuid, id, false);
     EnableSpot(kGuid, kSeedsSpot, false);
     SetParentMark(false);
-}
-
-// --- Hints -----------------------------------------------------------------------------------
-
-void cScene42::ShowHint()
-{
-    const bool solved = GetSceneBit(kBitSolved);
-    if (solved && !IsItemFound(kMagicSeeds)) {
-        AnswerHintAtScenePixel(kSeedsHintX, kSeedsHintY);
-        return;
-    }
-    if (!solved && HasItem(kMagicFruits)) {
-        AnswerHintAtScenePixel(kUseSpotHintX, kUseSpotHintY);
-        return;
-    }
-    AnswerNoHintFromCloseUp(kParentScene);
 }

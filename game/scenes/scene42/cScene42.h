@@ -112,15 +112,12 @@ public:
     void EnterPuzzleMode(const wchar_t* key, bool reset);
     int TryPlaceFruit(int fruit);
     void UpdateView();
-    void ShowHint();
 
     int GetLevel() const { return m_level; }
     int GetPlacedCount() const { return m_placedCount; }
     cSOCursorHelper* GetDragObject() const { return m_drag; }
 
 protected:
-    // No hint rows: with nothing to hint here the search goes on in the parent's location.
-    void OnHintRequest() override { ShowHint(); }
     void OnStep(int k, void* data, int param) override;
     void OnBack() override;
     void OnSharedEvent(int eventId, void* data, int param) override;

@@ -188,8 +188,8 @@ public:
 
 protected:
     void OnStep(int k, void* data, int param) override;
-    // No hint rows: the bench's hint follows the brewing order, a grinding under way has no answer at
-    // all, and with nothing here the search goes on in the parent's location.
+    // No hint rows: the bench's hint follows the brewing order, and a grinding under way gets no
+    // answer at all, which rows cannot say.
     void OnHintRequest() override;
     void OnBack() override;
     void OnSharedEvent(int eventId, void* data, int param) override;

@@ -142,6 +142,10 @@ cScene45::cScene45() : cHandBuiltScene(45, L"data/scene45/")
     ResetOnRelease(m_flashDriver);
     ResetOnRelease(m_flashing);
     DefinePuzzle();
+    SetHints({{sHint::kAnyView,
+               [this] { return HasItem(kRunePebble1) || HasItem(kRunePebble2) || HasItem(kRunePebble3); },
+               sHintReply::World(-0.1451f, 0.0068f)},
+              {sHint::kAnyView, nullptr, sHintReply::NoneFrom(kParentScene)}});
 }
 
 void cScene45::DefinePuzzle()
@@ -509,16 +513,6 @@ void cScene45::OnStep(int k, void* data, int param)
     default:
         break;
     }
-}
-
-void cScene45::OnHintRequest()
-{
-    for (int item : {kRunePebble1, kRunePebble2, kRunePebble3})
-        if (IsItemFound(item) && !IsItemUsed(item)) {
-            AnswerHintAtWorld(-0.1451f, 0.0068f);
-            return;
-        }
-    AnswerNoHintFromCloseUp(kParentScene);
 }
 
 // --- The wall ---

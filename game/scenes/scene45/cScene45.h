@@ -108,8 +108,6 @@ public:
 protected:
     void OnStep(int k, void* data, int param) override;
     bool OnItemUsed(int target, int item) override;
-    // No hint rows: with nothing to hint here the search goes on in the parent's location.
-    void OnHintRequest() override;
     void OnBack() override;
     void OnSharedEvent(int eventId, void* data, int param) override;
 

@@ -14,6 +14,7 @@
 #include "game/framework/sceneobjects/cSOCursorHelper.h"
 #include "game/scenekit/cPuzzleStateReader.h"
 #include "game/scenekit/cPuzzleStateWriter.h"
+#include "game/scenekit/sceneHintPixels.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
 #include "game/state/cSceneRecord.h"
@@ -135,6 +136,9 @@ cScene48::cScene48() : cDataDrivenScene(48, kGuid, kParentScene, "data/Scene48/"
     ResetOnRelease(m_pulling);
     ResetOnRelease(m_withering);
     DefinePuzzle();
+    SetHints({{sHint::kAnyView, [this] { return GetSceneBit(kBitSolved) && !IsItemFound(kClockPendulum); },
+               ScenePixelHint(kPendulumX, kPendulumY)},
+              {sHint::kAnyView, nullptr, sHintReply::NoneFrom(kParentScene)}});
 }
 
 void cScene48::DefinePuzzle()
@@ -486,14 +490,6 @@ void cScene48::UpdateView()
 void cScene48::SetScene35Mark(bool on)
 {
     SetSceneMapMark(kParentScene, kScene35WayOn, on);
-}
-
-void cScene48::ShowHint()
-{
-    if (GetSceneBit(kBitSolved) && !IsItemFound(kClockPendulum))
-        AnswerHintAtScenePixel(kPendulumX, kPendulumY);
-    else
-        AnswerNoHintFromCloseUp(kParentScene);
 }
 
 // --- Events ---

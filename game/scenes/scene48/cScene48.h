@@ -146,7 +146,6 @@ public:
     void SetBackTarget();
     void EnterPuzzleMode(const wchar_t* key, bool resetButton);
     void UpdateView();
-    void ShowHint();
 
     // --- The gate's arms ---
     void MakeArm(Arm& arm, int endA, int endB, int vine, int direction, Arm* next);
@@ -166,8 +165,6 @@ public:
     Vec2 KnotCentre(int number) const;
 
 protected:
-    // No hint rows: with nothing to hint here the search goes on in the parent's location.
-    void OnHintRequest() override { ShowHint(); }
     void OnStep(int k, void* data, int param) override;
     void OnSharedEvent(int eventId, void* data, int param) override;
 

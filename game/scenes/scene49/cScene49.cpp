@@ -80,6 +80,8 @@ cScene49::cScene49() : cDataDrivenScene(49, kGuid, kParentScene, "data/Scene49/"
     m_fadeInTimer.SetSpeed(2.0f);
     m_visitTimer.SetSpeed(0.5f);
     DefinePuzzle();
+    // Nothing here is hinted; the search goes on in the hall.
+    SetHints({{sHint::kAnyView, nullptr, sHintReply::NoneFrom(kParentScene)}});
 }
 
 void cScene49::DefinePuzzle()
@@ -313,11 +315,6 @@ void cScene49::UpdateTurningSound()
 }
 
 // --- Events ---
-
-void cScene49::OnHintRequest()
-{
-    AnswerNoHintFromCloseUp(kParentScene);
-}
 
 void cScene49::OnStep(int k, void*, int)
 {

@@ -192,8 +192,6 @@ public:
 
 protected:
     void CreateObjects() override;
-    // No hint rows: nothing here is hinted; the search goes on in the hall.
-    void OnHintRequest() override;
     void OnStep(int k, void* data, int param) override;
     void OnBack() override;
     void OnSharedEvent(int eventId, void* data, int param) override;

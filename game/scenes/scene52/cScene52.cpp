@@ -12,6 +12,7 @@
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/sound/cSoundSet.h"
 #include "game/scenekit/cTaskBubble.h"
+#include "game/scenekit/sTutorialRow.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
 #include "game/uikit/uiTexts.h"
@@ -225,22 +226,11 @@ void cScene52::AddJellyfish()
 
 void cScene52::FillTutorialStep()
 {
-    cStringTable& ui = GetUITextTable();
-    TutorialStepParams& s = m_tutorialStep;
-    s = TutorialStepParams{};
-    s.panelX = 512;
-    s.panelY = 330;
-    s.body = ui.Get(L"tutorial6");
-    s.bodyY = 32;
-    s.bodyFont = 101008;
-    s.second = ui.Get(L"tutorial6a");
-    s.secondY = -55;
-    s.anim1Y = -37;
-    s.marker1 = FindTexture(L"data/scene52/arrow0.png");
-    s.marker1Y = -230;
-    s.title = ui.Get(L"tutorialtitlebar");
-    s.titleY = 158;
-    s.passesInput = 1;
+    static constexpr sTutorialRow kRow{
+        .panelX = 512, .panelY = 330, .bodyKey = L"tutorial6", .bodyY = 32, .bodyFont = 101008,
+        .secondKey = L"tutorial6a", .secondY = -55, .anim1 = {.y = -37},
+        .marker1 = {L"data/scene52/arrow0.png", 0, -230}};
+    FillTutorialParams(m_tutorialStep, kRow, GetUITextTable());
 }
 
 // --- Cartridge ---

@@ -188,6 +188,26 @@ cScene53::cScene53() : cHandBuiltScene(53, L"data/Scene53/")
     ResetOnRelease(m_shake);
     ResetOnRelease(m_busy);
     DefinePuzzle();
+    // The first gem in the bag whose wheel still lacks it, or -1.
+    const auto gemToSet = [this] {
+        for (int k = 0; k < kWheels; ++k)
+            if (HasItem(kEmerald + k) && !GetBit(kBitGemFirst + k))
+                return k;
+        return -1;
+    };
+    SetHints({{sHint::kAnyView, [gemToSet] { return gemToSet() >= 0; },
+               {},
+               [this, gemToSet] {
+                   const Vec2 at = m_gemPoints[gemToSet()];
+                   return sHintReply::World(at.x, at.y);
+               }},
+              {sHint::kAnyView,
+               [this] {
+                   iGUIComponent* pitcher = Component(kLock, kPitcher);
+                   return GetBit(kBitLockOpen) && !GetBit(kBitContentTaken) && pitcher && pitcher->IsEnabled();
+               },
+               sHintReply::Pixel(kPitcherHint[0], kPitcherHint[1])},
+              {sHint::kAnyView, nullptr, sHintReply::NoneFrom(kParentScene)}});
 }
 
 void cScene53::DefinePuzzle()
@@ -426,23 +446,6 @@ void cScene53::OnStep(int k, void* data, int param)
     default:
         break;
     }
-}
-
-void cScene53::OnHintRequest()
-{
-    for (int k = 0; k < kWheels; ++k) {
-        const int gem = kEmerald + k;
-        if (IsItemFound(gem) && !IsItemUsed(gem) && !GetBit(kBitGemFirst + k)) {
-            AnswerHintAtWorld(m_gemPoints[k].x, m_gemPoints[k].y);
-            return;
-        }
-    }
-    iGUIComponent* pitcher = Component(kLock, kPitcher);
-    if (GetBit(kBitLockOpen) && !GetBit(kBitContentTaken) && pitcher && pitcher->IsEnabled()) {
-        AnswerHintAtPixel(kPitcherHint[0], kPitcherHint[1]);
-        return;
-    }
-    AnswerNoHintFromCloseUp(kParentScene);
 }
 
 // --- Wheels ---

@@ -95,8 +95,6 @@ public:
 protected:
     void OnStep(int k, void* data, int param) override;
     bool OnItemUsed(int target, int item) override;
-    // No hint rows: with nothing to hint here the search goes on in scene 3's grove.
-    void OnHintRequest() override;
     void OnBack() override;
     void OnSharedEvent(int eventId, void* data, int param) override;
 

@@ -19,6 +19,7 @@
 #include "game/scenekit/cPuzzleMode.h"
 #include "game/scenekit/floatParam.h"
 #include "game/scenekit/cPuzzleMode.h"
+#include "game/scenekit/sTutorialRow.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cSceneRecord.h"
@@ -137,6 +138,9 @@ cScene56::cScene56() : cHandBuiltScene(56, L"data/Scene56/")
     step.completesOnClick = true;
     Tutorial().AddStep(step);
     DefinePuzzle();
+    SetHints({{sHint::kAnyView, [this] { return GetBit(kBitSolved) && !IsItemFound(kSpear); },
+               sHintReply::Pixel(kSpearPointX, kSpearPointY)},
+              {sHint::kAnyView, nullptr, sHintReply::NoneFrom(kParentScene)}});
 }
 
 void cScene56::DefinePuzzle()
@@ -323,32 +327,15 @@ void cScene56::BuildHotspots()
 
 void cScene56::FillTutorialStep()
 {
-    cStringTable& ui = GetUITextTable();
-    TutorialStepParams& s = m_steps[0];
-    s = TutorialStepParams{};
-    s.panelX = 550;
-    s.panelY = 420;
-    s.body = ui.Get(L"tutorial11");
-    s.bodyX = 0;
-    s.bodyY = 70;
-    s.bodyFont = 101004;
-    s.second = ui.Get(L"tutorial11a");
-    s.secondX = 0;
-    s.secondY = -90;
-    s.anim1Frames[0] = LoadInto(GetTextures(), L"data/ui/uiskip3.png");
-    s.anim1X = 50;
-    s.anim1Y = -24;
-    s.anim2Frames[0] = LoadInto(GetTextures(), L"data/scene56/help0.png");
-    s.anim2X = -50;
-    s.anim2Y = -24;
-    s.marker1 = LoadInto(GetTextures(), L"data/scene56/arrow0.png");
-    s.marker1X = -250;
-    s.marker1Y = -200;
-    s.title = ui.Get(L"tutorialtitlebar");
-    s.titleX = 0;
-    s.titleY = 158;
-    s.onTop = 0;
-    s.passesInput = 1;
+    static constexpr sTutorialRow kRow{
+        .panelX = 550, .panelY = 420, .bodyKey = L"tutorial11", .bodyY = 70, .bodyFont = 101004,
+        .secondKey = L"tutorial11a", .secondY = -90,
+        .anim1 = {.files = {L"data/ui/uiskip3.png"}, .x = 50, .y = -24},
+        .anim2 = {.files = {L"data/scene56/help0.png"}, .x = -50, .y = -24},
+        .marker1 = {L"data/scene56/arrow0.png", -250, -200}};
+    // Each picture is loaded as it is asked for.
+    FillTutorialParams(m_steps[0], kRow, GetUITextTable(),
+                       [this](const wchar_t* file) { return LoadInto(GetTextures(), file); });
 }
 
 // --- Start ---
@@ -489,14 +476,6 @@ void cScene56::OnSharedEvent(int eventId, void*, int)
 {
     if (eventId == EVT_PUZZLE_SKIPPED)
         Skip();
-}
-
-void cScene56::OnHintRequest()
-{
-    if (GetBit(kBitSolved) && !IsItemFound(kSpear))
-        AnswerHintAtPixel(kSpearPointX, kSpearPointY);
-    else
-        AnswerNoHintFromCloseUp(kParentScene);
 }
 
 void cScene56::OnStep(int k, void* data, int param)

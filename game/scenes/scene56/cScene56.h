@@ -176,8 +176,6 @@ public:
 
 protected:
     void OnStep(int k, void* data, int param) override;
-    // No hint rows: with nothing to show here the hint points back to scene 8, which rows cannot say.
-    void OnHintRequest() override;
     void OnBack() override;
     void OnSharedEvent(int eventId, void* data, int param) override;
 

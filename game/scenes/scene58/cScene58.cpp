@@ -75,6 +75,9 @@ cScene58::cScene58() : cHandBuiltScene(58, L"data/scene58/")
     m_ringSparkle.alphaFactor = 0.9f;
     m_ringSparkle.sizeFactor = 1.0f;
     DefinePuzzle();
+    SetHints({{sHint::kAnyView, [this] { return GetBit(kBitLockOpen) && !IsItemFound(kRing); },
+               sHintReply::World(-0.0053f, 0.1255f)},
+              {sHint::kAnyView, nullptr, sHintReply::NoneFrom(kParentScene)}});
 }
 
 void cScene58::DefinePuzzle()
@@ -178,14 +181,6 @@ void cScene58::Release()
 void cScene58::OnBack()
 {
     PostStep(kLeave, 0.5f);
-}
-
-void cScene58::OnHintRequest()
-{
-    if (GetBit(kBitLockOpen) && !IsItemFound(kRing))
-        AnswerHintAtWorld(-0.0053f, 0.1255f);
-    else
-        AnswerNoHintFromCloseUp(kParentScene);
 }
 
 void cScene58::OnSharedEvent(int eventId, void*, int param)

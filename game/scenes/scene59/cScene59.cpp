@@ -15,6 +15,7 @@
 #include "game/scenekit/cDataDrivenScene.h"
 #include "game/scenekit/sRenderStates.h"
 #include "game/scenekit/sSceneSoundSet.h"
+#include "game/scenekit/sTutorialRow.h"
 #include "game/scenekit/sceneBuilderUtils.h"
 #include "game/scenekit/sceneIds.h"
 #include "game/state/cPlayerProfile.h"
@@ -99,28 +100,10 @@ void cScene59::Init()
 
 void cScene59::FillTutorialStep()
 {
-    cStringTable& ui = GetUITextTable();
-    TutorialStepParams& s = m_tutorialStep;
-    s = TutorialStepParams{};
-    s.panelX = 512;
-    s.panelY = 330;
-    s.body = ui.Get(L"tutorial10");
-    s.bodyX = 0;
-    s.bodyY = 32;
-    s.bodyFont = 101008;
-    s.second = ui.Get(L"tutorial10a");
-    s.secondX = 0;
-    s.secondY = -55;
-    s.anim2X = 0;
-    s.anim2Y = -37;
-    s.marker1 = FindTexture(kArrowName);
-    s.marker1X = 0;
-    s.marker1Y = -230;
-    s.title = ui.Get(L"tutorialtitlebar");
-    s.titleX = 0;
-    s.titleY = 158;
-    s.onTop = 0;
-    s.passesInput = 1;
+    static constexpr sTutorialRow kRow{
+        .panelX = 512, .panelY = 330, .bodyKey = L"tutorial10", .bodyY = 32, .bodyFont = 101008,
+        .secondKey = L"tutorial10a", .secondY = -55, .anim2 = {.y = -37}, .marker1 = {kArrowName, 0, -230}};
+    FillTutorialParams(m_tutorialStep, kRow, GetUITextTable());
 }
 
 void cScene59::Start()

@@ -49,6 +49,21 @@ cScene60::cScene60() : cHandBuiltScene(60, L"data/scene60/")
     ResetOnRelease(m_arrowsFlashing);
     UnloadSoundOnRelease(kAdvisorDialogue);
     DefinePuzzle();
+    // Before the slides live: the recipe, the handle, the box, then the slides in order.
+    const auto before = [this](std::function<bool()> when) {
+        return [this, when] { return !GetBit(kBitLive) && when(); };
+    };
+    const auto slide = [this](int item) { return [this, item] { return GetBit(kBitSlideBoxOpen) && HasItem(item); }; };
+    SetHints({{sHint::kAnyView, before([this] { return !GetBit(kBitRecipe); }), sHintReply::World(-0.4849f, 0.1646f)},
+              {sHint::kAnyView, before([this] { return HasItem(kSlideHandle); }), sHintReply::World(0.0083f, -0.2368f)},
+              {sHint::kAnyView, before([this] { return GetBit(kBitHandle) && !GetBit(kBitSlideBoxOpen); }),
+               sHintReply::World(0.0128f, -0.2849f)},
+              {sHint::kAnyView, before(slide(kSlide1)), sHintReply::World(0.0233f, 0.3105f)},
+              {sHint::kAnyView, before(slide(kSlide2)), sHintReply::World(-0.112f, 0.3105f)},
+              {sHint::kAnyView, before(slide(kSlide3)), sHintReply::World(-0.2383f, 0.3105f)},
+              {sHint::kAnyView, [this] { return GetBit(kBitLive) && !IsItemFound(kKeyHalf) && GetBit(kBitSolved); },
+               sHintReply::World(0.0323f, -0.1195f)},
+              {sHint::kAnyView, nullptr, sHintReply::NoneFrom(kParentScene)}});
 }
 
 void cScene60::DefinePuzzle()
@@ -180,30 +195,6 @@ void cScene60::EnableRange(int first, int last, bool on)
 void cScene60::OnBack()
 {
     PostStep(kLeave, 0.5f);
-}
-
-void cScene60::OnHintRequest()
-{
-    const auto waiting = [this](int item) { return IsItemFound(item) && !IsItemUsed(item); };
-    if (!GetBit(kBitLive)) {
-        if (!GetBit(kBitRecipe))
-            return AnswerHintAtWorld(-0.4849f, 0.1646f);
-        if (waiting(kSlideHandle))
-            return AnswerHintAtWorld(0.0083f, -0.2368f);
-        if (GetBit(kBitHandle) && !GetBit(kBitSlideBoxOpen))
-            return AnswerHintAtWorld(0.0128f, -0.2849f);
-        if (GetBit(kBitSlideBoxOpen)) {
-            if (waiting(kSlide1))
-                return AnswerHintAtWorld(0.0233f, 0.3105f);
-            if (waiting(kSlide2))
-                return AnswerHintAtWorld(-0.112f, 0.3105f);
-            if (waiting(kSlide3))
-                return AnswerHintAtWorld(-0.2383f, 0.3105f);
-        }
-    } else if (!IsItemFound(kKeyHalf) && GetBit(kBitSolved)) {
-        return AnswerHintAtWorld(0.0323f, -0.1195f);
-    }
-    AnswerNoHintFromCloseUp(kParentScene);
 }
 
 void cScene60::OnSharedEvent(int eventId, void*, int)

@@ -163,8 +163,6 @@ public:
 protected:
     void OnStep(int k, void* data, int param) override;
     bool OnItemUsed(int target, int item) override;
-    // No hint rows: with nothing to show here the hint points back to scene 12, which rows cannot say.
-    void OnHintRequest() override;
     void OnBack() override;
     void OnSharedEvent(int eventId, void* data, int param) override;
 

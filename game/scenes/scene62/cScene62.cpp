@@ -113,6 +113,7 @@ cScene62::cScene62() : cHandBuiltScene(kScene, L"data/scene62/")
     ResetOnRelease(m_grid);
     ResetOnRelease(m_pieces);
     DefinePuzzle();
+    SetHints({{sHint::kAnyView, nullptr, sHintReply::NoneFrom(kParentScene)}});
 }
 
 void cScene62::DefinePuzzle()
@@ -452,11 +453,6 @@ void cScene62::Update()
 }
 
 // --- Events ---
-
-void cScene62::OnHintRequest()
-{
-    AnswerNoHintFromCloseUp(kParentScene);
-}
 
 void cScene62::OnSharedEvent(int eventId, void*, int param)
 {

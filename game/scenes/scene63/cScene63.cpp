@@ -94,6 +94,16 @@ cScene63::cScene63() : cHandBuiltScene(63, L"data/Scene63/")
 {
     SetFootstepSurface(0);
     DefinePuzzle();
+    const auto stoneInBag = [this]() -> const sStone* {
+        for (const sStone& stone : kStones)
+            if (HasItem(stone.item))
+                return &stone;
+        return nullptr;
+    };
+    SetHints({{sHint::kAnyView, [stoneInBag] { return stoneInBag() != nullptr; },
+               {},
+               [stoneInBag] { return sHintReply::Pixel(stoneInBag()->hintX, stoneInBag()->hintY); }},
+              {sHint::kAnyView, nullptr, sHintReply::NoneFrom(15)}});
 }
 
 void cScene63::DefinePuzzle()
@@ -241,17 +251,6 @@ void cScene63::OnStep(int k, void* data, int param)
     default:
         break;
     }
-}
-
-void cScene63::OnHintRequest()
-{
-    for (const sStone& stone : kStones) {
-        if (IsItemFound(stone.item) && !IsItemUsed(stone.item)) {
-            AnswerHintAtPixel(stone.hintX, stone.hintY);
-            return;
-        }
-    }
-    AnswerNoHintFromCloseUp(15);
 }
 
 // --- Stones and the opening ---

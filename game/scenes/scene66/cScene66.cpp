@@ -98,6 +98,10 @@ cScene66::cScene66() : cHandBuiltScene(66, L"data/scene66/")
     ResetOnRelease(m_resetLock);
     ResetOnRelease(m_selected);
     DefinePuzzle();
+    SetHints({{sHint::kAnyView, [this] { return HasItem(kSunSymbol); }, sHintReply::World(kSocketHint.x, kSocketHint.y)},
+              {sHint::kAnyView, [this] { return GetBit(kBitSolved) && !GetBit(kBitRewardTaken); },
+               sHintReply::World(kRewardHint.x, kRewardHint.y)},
+              {sHint::kAnyView, nullptr, sHintReply::NoneFrom(kParentScene)}});
 }
 
 void cScene66::DefinePuzzle()
@@ -169,16 +173,6 @@ void cScene66::Start()
 void cScene66::OnBack()
 {
     PostStep(kLeave, kBackDelay);
-}
-
-void cScene66::OnHintRequest()
-{
-    if (IsItemFound(kSunSymbol) && !IsItemUsed(kSunSymbol))
-        AnswerHintAtWorld(kSocketHint.x, kSocketHint.y);
-    else if (GetBit(kBitSolved) && !GetBit(kBitRewardTaken))
-        AnswerHintAtWorld(kRewardHint.x, kRewardHint.y);
-    else
-        AnswerNoHintFromCloseUp(kParentScene);
 }
 
 void cScene66::OnSharedEvent(int eventId, void*, int)

@@ -14,6 +14,7 @@
 #include "Engine/dev/vfx/cEmitter.h"
 #include "game/scenekit/cSceneDust.h"
 #include "game/scenekit/sRenderStates.h"
+#include "game/scenekit/sTutorialRow.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/uikit/uiTexts.h"
 
@@ -258,24 +259,10 @@ void cScene67::BuildExits()
 
 void cScene67::FillTutorialStep()
 {
-    cStringTable& ui = GetUITextTable();
-    TutorialStepParams& s = m_tutorialSteps[0];
-    s = TutorialStepParams{};
-    s.panelX = 540;
-    s.panelY = 370;
-    s.body = ui.Get(L"tutorial7");
-    s.bodyY = 57;
-    s.bodyFont = 101008;
-    s.second = ui.Get(L"tutorial7a");
-    s.secondY = -104;
-    s.anim1Frames[0] = FindTexture(L"data/ui/map1.png");
-    s.anim1Y = -40;
-    s.anim1Scale = 0.8f;
-    s.marker1 = FindTexture(L"data/scene67/arrow0.png");
-    s.marker1X = 260;
-    s.marker1Y = -220;
-    s.title = ui.Get(L"tutorialtitlebar");
-    s.titleY = 158;
-    s.onTop = 1;
-    s.passesInput = 1;
+    static constexpr sTutorialRow kRow{
+        .panelX = 540, .panelY = 370, .bodyKey = L"tutorial7", .bodyY = 57, .bodyFont = 101008,
+        .secondKey = L"tutorial7a", .secondY = -104,
+        .anim1 = {.files = {L"data/ui/map1.png"}, .y = -40, .scale = 0.8f},
+        .marker1 = {L"data/scene67/arrow0.png", 260, -220}, .onTop = 1};
+    FillTutorialParams(m_tutorialSteps[0], kRow, GetUITextTable());
 }

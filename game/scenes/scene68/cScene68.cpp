@@ -62,6 +62,15 @@ cScene68::cScene68() : cHandBuiltScene(kScene, L"data/scene68/")
     ResetOnRelease(m_selected, -1);
     ResetOnRelease(m_sparkledPlace, -1);
     DefinePuzzle();
+    SetHints({{sHint::kAnyView,
+               [this] {
+                   for (int item = kFirstBookItem; item <= kLastBookItem; ++item)
+                       if (HasItem(item))
+                           return true;
+                   return false;
+               },
+               sHintReply::World(0.0038f, 0.0895f)},
+              {sHint::kAnyView, nullptr, sHintReply::NoneFrom(kParentScene)}});
 }
 
 void cScene68::DefinePuzzle()
@@ -190,16 +199,6 @@ void cScene68::OnSharedEvent(int eventId, void*, int)
     default:
         break;
     }
-}
-
-void cScene68::OnHintRequest()
-{
-    for (int item = kFirstBookItem; item <= kLastBookItem; ++item)
-        if (IsItemFound(item) && !IsItemUsed(item)) {
-            AnswerHintAtWorld(0.0038f, 0.0895f);
-            return;
-        }
-    AnswerNoHintFromCloseUp(kParentScene);
 }
 
 void cScene68::OnStep(int k, void* data, int param)

@@ -127,7 +127,8 @@ public:
     static void ForgetVisit() { ForgetSceneVisit(69); }
 
 protected:
-    // No hint rows: the hint follows the open row's next piece, or points back to scene 23.
+    // No hint rows: while the puzzle is open the hint follows the open row's next piece, and with
+    // none it gets no answer at all, which rows cannot say.
     void OnHintRequest() override { ShowHint(); }
     void OnBack() override;
     void OnSharedEvent(int eventId, void* data, int param) override;

@@ -90,14 +90,11 @@ cScene80::cScene80()
     ResetOnRelease(m_boatBuilder);
     ResetOnRelease(m_curtainBuilder);
     ResetOnRelease(m_cutSceneBuilder);
+    // Whatever is in front, the hint marks the portal.
+    SetHints({{sHint::kAnyView, nullptr, sHintReply::Pixel(573, 391)}});
 }
 
 // Whatever is in front, the hint marks the portal.
-void cScene80::OnHintRequest()
-{
-    AnswerHintAtPixel(573, 391);
-}
-
 // --- Init ---
 
 void cScene80::Init()

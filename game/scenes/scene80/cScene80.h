@@ -13,7 +13,6 @@ class cSceneBuilder;
 // cut-scene, then a boat on rippling water with drifting dust, swaying ropes and a pulsing
 // light before a portal. A click on the portal zooms the camera into it, fades to black and
 // travels to the snowy camp (scene 81); once it was used every entry travels on at once.
-// No hint rows: whatever is in front, the hint marks the portal.
 class cScene80 : public cHandBuiltScene {
 public:
     // Views: the boat scene, the black curtain with the title, the cut-scene.
@@ -99,7 +98,6 @@ public:
 protected:
     void OnStep(int k, void* data, int param) override;
     void OnSharedEvent(int eventId, void* data, int param) override;
-    void OnHintRequest() override;
 
 private:
     void EnterChapter();

@@ -10,6 +10,7 @@
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/framework/iScene.h"
 #include "game/scenekit/blackCover.h"
+#include "game/scenekit/sceneHintPixels.h"
 #include "game/scenekit/sceneUtils.h"
 #include "game/scenekit/videoTiming.h"
 #include "game/scenes/scene98/cScene98.h"
@@ -113,6 +114,18 @@ cScene91::cScene91() : cDataDrivenScene(kScene, kGuid, kParentScene, "data/CE/Sc
     OwnParticleSets(m_snow);
     ResetOnRelease(m_talk);
     ResetOnRelease(m_watched);
+    // With a crystal in the bag, the first empty socket whatever is in front.
+    const auto socketToFill = [this]() -> const sSocket* {
+        if (IsEnding() || !(HasItem(kCrystal1) || HasItem(kCrystal2)))
+            return nullptr;
+        for (const sSocket& s : kSockets)
+            if (!GetSceneBit(s.bit))
+                return &s;
+        return nullptr;
+    };
+    SetHints({{sHint::kAnyView, [socketToFill] { return socketToFill() != nullptr; },
+               {},
+               [socketToFill] { return ScenePixelHint(socketToFill()->x, socketToFill()->y); }}});
 }
 
 sSceneSoundSet cScene91::LocationSoundSet()
@@ -322,21 +335,6 @@ void cScene91::RefreshLocation()
             ClearMapInterest(s.interest);
         }
     }
-}
-
-void cScene91::ShowHint()
-{
-    const bool crystalInHand = HasItem(kCrystal1) || HasItem(kCrystal2);
-    if (IsEnding() || !crystalInHand) {
-        AnswerNoHint();
-        return;
-    }
-    for (const sSocket& s : kSockets)
-        if (!GetSceneBit(s.bit)) {
-            AnswerHintAtScenePixel(s.x, s.y);
-            return;
-        }
-    AnswerNoHint();
 }
 
 // --- The ending ---

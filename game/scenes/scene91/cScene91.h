@@ -99,7 +99,6 @@ public:
     void Release() override;
 
     void RefreshLocation();
-    void ShowHint();
     bool IsEnding() const;
 
     Zking* GetTalk() const { return m_talk; }
@@ -112,8 +111,6 @@ public:
 
 protected:
     void CreateObjects() override;
-    // No hint rows: the socket is pointed at whatever is in front, and rows ask for an open view.
-    void OnHintRequest() override { ShowHint(); }
     void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:

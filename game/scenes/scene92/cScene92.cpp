@@ -45,6 +45,9 @@ cScene92::cScene92() : cHandBuiltScene(92, L"data/CE/scene92/")
     ResetOnRelease(m_resetRunning);
     ResetOnRelease(m_messageBusy);
     DefinePuzzle();
+    SetHints({{sHint::kAnyView, [this] { return HasItem(kRedTile); }, sHintReply::World(kRedHint.x, kRedHint.y)},
+              {sHint::kAnyView, [this] { return HasItem(kGreenTile); }, sHintReply::World(kGreenHint.x, kGreenHint.y)},
+              {sHint::kAnyView, nullptr, sHintReply::NoneFrom(kParentScene)}});
 }
 
 void cScene92::DefinePuzzle()
@@ -146,16 +149,6 @@ bool cScene92::OnItemUsed(int target, int item)
         return false;
     Drop(item);
     return true;
-}
-
-void cScene92::OnHintRequest()
-{
-    if (HasItem(kRedTile))
-        AnswerHintAtWorld(kRedHint.x, kRedHint.y);
-    else if (HasItem(kGreenTile))
-        AnswerHintAtWorld(kGreenHint.x, kGreenHint.y);
-    else
-        AnswerNoHintFromCloseUp(kParentScene);
 }
 
 void cScene92::OnSharedEvent(int eventId, void*, int)

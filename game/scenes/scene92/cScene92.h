@@ -120,8 +120,6 @@ public:
 protected:
     void OnStep(int k, void* data, int param) override;
     bool OnItemUsed(int target, int item) override;
-    // No hint rows: with no tile in the bag the search starts from scene 81, which rows cannot say.
-    void OnHintRequest() override;
     void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:

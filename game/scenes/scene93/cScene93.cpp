@@ -10,6 +10,7 @@
 #include "game/framework/actions/ActionList.h"
 #include "game/framework/sceneCoords.h"
 #include "game/scenekit/cPuzzleMode.h"
+#include "game/scenekit/sceneHintPixels.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
 #include "game/state/cSceneRecord.h"
@@ -116,6 +117,17 @@ cScene93::cScene93() : cDataDrivenScene(kScene, kGuid, kParentScene, "data/CE/Sc
     ResetOnRelease(m_moving);
     ResetOnRelease(m_resetWaiting);
     DefinePuzzle();
+    const auto fitting = [this](int fittedBit) {
+        return [this, fittedBit] {
+            return !GetSceneBit(kBitSolved) && !BothPartsFitted() && !GetSceneBit(fittedBit) &&
+                   (HasItem(kPart1) || HasItem(kPart2));
+        };
+    };
+    SetHints({{sHint::kAnyView, [this] { return GetSceneBit(kBitSolved) && !GetSceneBit(kBitFramesTaken); },
+               ScenePixelHint(636, 242)},
+              {sHint::kAnyView, fitting(kBitPart1Fitted), ScenePixelHint(686, 284)},
+              {sHint::kAnyView, fitting(kBitPart2Fitted), ScenePixelHint(592, 190)},
+              {sHint::kAnyView, nullptr, sHintReply::NoneFrom(kParentScene)}});
 }
 
 void cScene93::DefinePuzzle()
@@ -682,27 +694,4 @@ void cScene93::UpdateGlows()
             glow->SetUserFlags(0);
         }
     }
-}
-
-// --- Hints ---
-
-void cScene93::OnHintRequest()
-{
-    const bool hasPart = HasItem(kPart1) || HasItem(kPart2);
-    if (GetSceneBit(kBitSolved)) {
-        if (!GetSceneBit(kBitFramesTaken)) {
-            AnswerHintAtScenePixel(636, 242);
-            return;
-        }
-    } else if (!BothPartsFitted()) {
-        if (!GetSceneBit(kBitPart1Fitted) && hasPart) {
-            AnswerHintAtScenePixel(686, 284);
-            return;
-        }
-        if (!GetSceneBit(kBitPart2Fitted) && hasPart) {
-            AnswerHintAtScenePixel(592, 190);
-            return;
-        }
-    }
-    AnswerNoHintFromCloseUp(kParentScene);
 }

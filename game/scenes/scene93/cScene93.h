@@ -148,8 +148,6 @@ public:
     sCell ShipB() const { return {m_shipBColumn, m_shipBRow}; }
 
 protected:
-    // No hint rows: with nothing left here the search starts from scene 85, which rows cannot say.
-    void OnHintRequest() override;
     void OnBack() override;
 
 private:

@@ -10,6 +10,7 @@
 #include "game/framework/actions/ActionList.h"
 #include "game/scenekit/cPuzzleMode.h"
 #include "game/scenekit/cPuzzleMode.h"
+#include "game/scenekit/sceneHintPixels.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
 #include "game/state/cSceneRecord.h"
@@ -93,6 +94,9 @@ cScene94::cScene94()
     ResetOnRelease(m_wheelTurning);
     ResetOnRelease(m_chainSound);
     DefinePuzzle();
+    SetHints({{sHint::kAnyView, [this] { return GetSceneBit(kBitSolved) && !GetSceneBit(kBitDiskTaken); },
+               ScenePixelHint(kDiskX, kDiskY)},
+              {sHint::kAnyView, nullptr, sHintReply::NoneFrom(kParentScene)}});
 }
 
 void cScene94::DefinePuzzle()
@@ -554,15 +558,4 @@ void cScene94::Blink(iGUIComponent* glow, int param)
         glow->SetAlpha(0.0f);
         PostEvent(kEvtBlink, kBlinkOffSeconds, 1, glow);
     }
-}
-
-// --- Hints ---
-
-void cScene94::ShowHint()
-{
-    if (!GetSceneBit(kBitSolved) || GetSceneBit(kBitDiskTaken)) {
-        AnswerNoHintFromCloseUp(kParentScene);
-        return;
-    }
-    AnswerHintAtScenePixel(kDiskX, kDiskY);
 }

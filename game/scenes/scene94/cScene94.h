@@ -94,14 +94,11 @@ public:
     // The back target to scene 89, then the HUD's puzzle mode with the key's text.
     void EnterPuzzleMode(const wchar_t* key, bool showReset);
     void RefreshView();
-    void ShowHint();
 
     HexBoard& Board() { return m_board; }
     bool IsOpeningRunning() const { return m_openingRunning; }
 
 protected:
-    // No hint rows: the board's state is hinted from scene 89, and only the disk is pointed at.
-    void OnHintRequest() override { ShowHint(); }
     void OnBack() override;
 
 private:

@@ -8,6 +8,7 @@
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "game/framework/actions/ActionList.h"
 #include "game/scenekit/cPuzzleMode.h"
+#include "game/scenekit/sceneHintPixels.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
 #include "game/state/cSceneRecord.h"
@@ -60,6 +61,16 @@ cScene95::cScene95() : cDataDrivenScene(kScene, kGuid, kParentScene, "data/CE/Sc
     for (Link& l : m_links)
         ResetOnRelease(l.component);
     DefinePuzzle();
+    const auto fragmentInBag = [this]() -> const sFragment* {
+        for (const sFragment& f : kFragments)
+            if (HasItem(f.item))
+                return &f;
+        return nullptr;
+    };
+    SetHints({{sHint::kAnyView, [this, fragmentInBag] { return !AllFragmentsPlaced() && fragmentInBag() != nullptr; },
+               {},
+               [fragmentInBag] { return ScenePixelHint(fragmentInBag()->x, fragmentInBag()->y); }},
+              {sHint::kAnyView, nullptr, sHintReply::NoneFrom(kParentScene)}});
 }
 
 void cScene95::DefinePuzzle()
@@ -165,20 +176,6 @@ const cScene95::sFragment* cScene95::FragmentOf(int item) const
         if (f.item == item)
             return &f;
     return nullptr;
-}
-
-void cScene95::OnHintRequest()
-{
-    if (AllFragmentsPlaced()) {
-        AnswerNoHintFromCloseUp(kParentScene);
-        return;
-    }
-    for (const sFragment& f : kFragments)
-        if (HasItem(f.item)) {
-            AnswerHintAtScenePixel(f.x, f.y);
-            return;
-        }
-    AnswerNoHintFromCloseUp(kParentScene);
 }
 
 // --- The board's look ---

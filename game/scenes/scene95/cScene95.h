@@ -164,8 +164,6 @@ public:
     static int TurnsInProgress() { return s_turnsInProgress; }
 
 protected:
-    // No hint rows: with no fragment to place the search starts from scene 90, which rows cannot say.
-    void OnHintRequest() override;
     void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:

@@ -100,6 +100,8 @@ cScene98::cScene98() : cDataDrivenScene(kScene, kGuid, kParentScene, "data/CE/Sc
     CancelRangeOnRelease(16000, 16029);
     CancelRangeOnRelease(kPieceClick, kSparkleEnd);
     DefinePuzzle();
+    // The board has nothing to point at: the search starts from scene 91.
+    SetHints({{sHint::kAnyView, nullptr, sHintReply::NoneFrom(kParentScene)}});
 }
 
 void cScene98::DefinePuzzle()
@@ -308,11 +310,6 @@ void cScene98::ResizeCrown(float seconds)
 }
 
 // --- Events ---
-
-void cScene98::OnHintRequest()
-{
-    AnswerNoHintFromCloseUp(kParentScene);
-}
 
 void cScene98::OnStep(int k, void*, int)
 {

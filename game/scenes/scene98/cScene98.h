@@ -282,8 +282,6 @@ public:
     FloatingParticleSets& Snowfall() { return m_snow; }
 
 protected:
-    // No hint rows: the board has nothing to point at, so the search starts from scene 91.
-    void OnHintRequest() override;
     void OnStep(int k, void* data, int param) override;
     void OnBack() override;
     void OnSharedEvent(int eventId, void* data, int param) override;
