@@ -399,7 +399,7 @@ void cScene56::Start()
     PostStep(kRefreshInput);
 
     // After the smoke's first puffs: the rows, then what they cannot say (the glints, the
-    // pours and modes posted, the spear's sparkle, the basin's spear faded once it is taken).
+    // pours and modes posted, the spear's sparkle, the basin's spear cleared once it is found).
     RestoreFromRecord();
     if (GetBit(kBitWaterDone)) {
         for (int i = 0; i < kBowlSparkles; ++i)
