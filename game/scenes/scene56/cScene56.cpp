@@ -113,10 +113,34 @@ void SetWorldRect(HudRect& rect, int x1, int y1, int x2, int y2)
     rect = {a.x, a.y, b.x, b.y};
 }
 
+// What the poured bowls and the solved basin show on later visits.
+constexpr sRestore kRestore[] = {
+    {S::kBitWaterDone, S::kBoard, S::kWaterLiquidBack, -1, -1, 0.0f},
+    {S::kBitWaterDone, S::kBoard, S::kWaterLiquidFront, -1, -1, 0.0f},
+    {S::kBitWaterDone, S::kBoard, S::kBasinWater, -1, -1, 1.0f},
+    {S::kBitFireDone, S::kBoard, S::kFireLiquidBack, -1, -1, 0.0f},
+    {S::kBitFireDone, S::kBoard, S::kFireLiquidFront, -1, -1, 0.0f},
+    {S::kBitFireDone, S::kBoard, S::kBowlSmoke, -1, -1, 0.0f},
+    {S::kBitFireDone, S::kBoard, S::kBasinFire, -1, -1, 1.0f},
+    {S::kBitFireDone, S::kBoard, S::kBasinSmoke, -1, -1, 0.0f, true},
+    {S::kBitSolved, S::kBoard, S::kBasinFire, -1, -1, 0.0f},
+    {S::kBitSolved, S::kBoard, S::kBasinWater, -1, -1, 0.0f},
+    {S::kBitSolved, S::kBoard, S::kBasinSpear, -1, -1, 1.0f},
+    {S::kBitSolved, S::kBoard, S::kBasinSmoke, -1, -1, 0.0f},
+    {S::kBitSolved, S::kBoard, S::kFireBowlSpot, -1, 0},
+    {S::kBitSolved, S::kBoard, S::kWaterBowlSpot, -1, 0},
+};
+
+constexpr sPickUp kPickUps[] = {
+    {S::kSpear, S::kBoard, S::kSpear},
+};
+
 } // namespace
 
 cScene56::cScene56() : cHandBuiltScene(56, L"data/Scene56/")
 {
+    SetRestoreRows(kRestore);
+    SetPickUps(kPickUps);
     SetFootstepSurface(kFootsteps);
     CancelOnRelease(kTutorialShow);
     ResetOnRelease(m_selectedColumn, -1);
@@ -361,48 +385,32 @@ void cScene56::Start()
     Enable(kBoard, kEntrySpot, false);
     PostStep(kRefreshInput);
 
+    // After the smoke's first puffs: the rows, then what they cannot say (the glints, the
+    // pours and modes posted, the spear's sparkle, the basin's spear cleared once it is found).
+    RestoreFromRecord();
     if (GetBit(kBitWaterDone)) {
-        SetAlphaOf(Part(kWaterLiquidBack), 0.0f);
-        SetAlphaOf(Part(kWaterLiquidFront), 0.0f);
         for (int i = 0; i < kBowlSparkles; ++i)
             SetAlphaOf(m_sparkles[static_cast<std::size_t>(i)].GetMaster(), 0.0f);
-        SetAlphaOf(Part(kBasinWater), 1.0f);
         for (int i = kBowlSparkles; i < kSparkles; ++i)
             SetAlphaOf(m_sparkles[static_cast<std::size_t>(i)].GetMaster(), 1.0f);
     } else if (IsComplete(TraceFromStart(kWater))) {
         PostStep(kPourWater);
     }
 
-    if (GetBit(kBitFireDone)) {
-        SetAlphaOf(Part(kFireLiquidBack), 0.0f);
-        SetAlphaOf(Part(kFireLiquidFront), 0.0f);
-        SetAlphaOf(Part(kBowlSmoke), 0.0f);
-        SetAlphaOf(Part(kBasinFire), 1.0f);
-    } else {
-        if (IsComplete(TraceFromStart(kFire)))
-            PostStep(kPourFire);
-        SetAlphaOf(Part(kBasinSmoke), 0.0f);
-    }
+    if (!GetBit(kBitFireDone) && IsComplete(TraceFromStart(kFire)))
+        PostStep(kPourFire);
 
     if (GetBit(kBitSolved)) {
         m_inputAllowed = false;
-        SetAlphaOf(Part(kBasinFire), 0.0f);
-        SetAlphaOf(Part(kBasinWater), 0.0f);
-        SetAlphaOf(Part(kBasinSpear), 1.0f);
         for (int i = kBowlSparkles; i < kSparkles; ++i)
             SetAlphaOf(m_sparkles[static_cast<std::size_t>(i)].GetMaster(), 0.0f);
-        SetAlphaOf(Part(kBasinSmoke), 0.0f);
         EnableSpear();
         PostStep(kPuzzleModeOn);
         PostStep(kPuzzleModeOff);
-        Enable(kBoard, kFireBowlSpot, false);
-        Enable(kBoard, kWaterBowlSpot, false);
     }
 
-    if (IsItemFound(kSpear)) {
-        Enable(kBoard, kSpear, false);
+    if (IsItemFound(kSpear))
         SetAlphaOf(Part(kBasinSpear), 0.0f);
-    }
 
     if (m_inputAllowed)
         PostStep(kPuzzleModeOn);

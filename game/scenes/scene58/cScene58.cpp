@@ -13,8 +13,10 @@
 #include "game/state/cSceneRecord.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 using S = cScene58;
 
@@ -62,10 +64,38 @@ void MoveBy(iGUIComponent* c, float distance, float direction, float seconds, in
     t->Move(from, to, seconds, -1, easing, true, 0.0f);
 }
 
+// Row i of what the opened lock shows on later visits: the centre and sectors, the discs and
+// the weights gone, the solved shadow in place of the closed one.
+constexpr int kSectorRows = S::kMetal1 - S::kCentre1 + 1;
+constexpr int kRestoreRows = kSectorRows + cScene58Discs::kDiscs + cScene58Discs::kWeights + 2;
+constexpr sRestore RestoreRow(int i)
+{
+    if (i < kSectorRows)
+        return {S::kBitLockOpen, S::kLock, S::kCentre1 + i, 0};
+    i -= kSectorRows;
+    if (i < cScene58Discs::kDiscs)
+        return {S::kBitLockOpen, S::kLock, S::kDiscFirst + i, 0};
+    i -= cScene58Discs::kDiscs;
+    if (i < cScene58Discs::kWeights)
+        return {S::kBitLockOpen, S::kLock, S::kWeightFirst + i, 0};
+    i -= cScene58Discs::kWeights;
+    return i == 0 ? sRestore{S::kBitLockOpen, S::kLock, S::kShadowSolved, 1}
+                  : sRestore{S::kBitLockOpen, S::kLock, S::kShadow, 0};
+}
+
+template <std::size_t... I>
+constexpr std::array<sRestore, sizeof...(I)> RestoreTable(std::index_sequence<I...>)
+{
+    return {RestoreRow(static_cast<int>(I))...};
+}
+
+constexpr std::array<sRestore, kRestoreRows> kRestore = RestoreTable(std::make_index_sequence<kRestoreRows>{});
+
 } // namespace
 
 cScene58::cScene58() : cHandBuiltScene(58, L"data/scene58/")
 {
+    SetRestoreRows(kRestore);
     SetFootstepSurface(0);
     ResetOnRelease(m_held);
     ResetOnRelease(m_dragging);
@@ -777,17 +807,12 @@ void cScene58::TakeRing(void* data, int param)
 
 void cScene58::ShowOpened()
 {
+    // A step after an entry to the open lock, so its rows come here, not with the prologue; rows
+    // cannot say the ring (shown with its sparkle until taken), the mode or the inputs.
     RevealRing();
     PostLocationMode(GetPrivateEvent(kLeave));
     PostEvent(EVT_SCENE_STATE_CHANGED, 0.0f, kParentScene);
     PostStep(kDiscsInput, 0.0f, 0);
     PostStep(kWeightsInput, 0.0f, 0);
-    for (int id = kCentre1; id <= kMetal1; ++id)
-        Show(kLock, id, false);
-    for (int d = 0; d < cScene58Discs::kDiscs; ++d)
-        Show(kLock, kDiscFirst + d, false);
-    for (int k = 0; k < cScene58Discs::kWeights; ++k)
-        Show(kLock, kWeightFirst + k, false);
-    Show(kLock, kShadowSolved, true);
-    Show(kLock, kShadow, false);
+    ShowSolved(kBitLockOpen);
 }

@@ -38,10 +38,88 @@ constexpr sKnob kRightKnob = {S::kKnobShadowRight, S::kKnobRight, -1.903996f, -1
 constexpr sKnob kLeftKnob = {S::kKnobShadowLeft, S::kKnobLeft, 1.942075f, 1.903996f,
                              {-0.071417f, -0.39768f}, {-0.071417f, -0.388659f}};
 
+// What the steps done show on later visits, in the order they were done.
+constexpr sRestore kRestore[] = {
+    // The crank handle in its socket.
+    {S::kBitHandle, S::kBox, S::kHandle, 1, 1},
+    {S::kBitHandle, S::kBox, S::kSocket, -1, 0},
+    {S::kBitHandle, S::kBox, S::kKnobPlate, 1},
+    {S::kBitHandle, S::kBox, S::kKnobMask, 1},
+    // The lid open: the opened box, its rows and arrows (110 to 132), the three missing slides
+    // out, the compartment shut and the corner masks (226 to 229).
+    {S::kBitSlideBoxOpen, S::kBox, S::kHandle, 0, 0},
+    {S::kBitSlideBoxOpen, S::kBox, S::kKnobPlate, 0},
+    {S::kBitSlideBoxOpen, S::kBox, S::kKnobMask, 0},
+    {S::kBitSlideBoxOpen, S::kBox, S::kShine, 0},
+    {S::kBitSlideBoxOpen, S::kBox, S::kGuards, 0},
+    {S::kBitSlideBoxOpen, S::kBox, 110, 1},
+    {S::kBitSlideBoxOpen, S::kBox, 111, 1},
+    {S::kBitSlideBoxOpen, S::kBox, 112, 1},
+    {S::kBitSlideBoxOpen, S::kBox, 113, 1},
+    {S::kBitSlideBoxOpen, S::kBox, 114, 1},
+    {S::kBitSlideBoxOpen, S::kBox, 115, 1},
+    {S::kBitSlideBoxOpen, S::kBox, 116, 1},
+    {S::kBitSlideBoxOpen, S::kBox, 117, 1},
+    {S::kBitSlideBoxOpen, S::kBox, 118, 1},
+    {S::kBitSlideBoxOpen, S::kBox, 119, 1},
+    {S::kBitSlideBoxOpen, S::kBox, 120, 1},
+    {S::kBitSlideBoxOpen, S::kBox, 121, 1},
+    {S::kBitSlideBoxOpen, S::kBox, 122, 1},
+    {S::kBitSlideBoxOpen, S::kBox, 123, 1},
+    {S::kBitSlideBoxOpen, S::kBox, 124, 1},
+    {S::kBitSlideBoxOpen, S::kBox, 125, 1},
+    {S::kBitSlideBoxOpen, S::kBox, 126, 1},
+    {S::kBitSlideBoxOpen, S::kBox, 127, 1},
+    {S::kBitSlideBoxOpen, S::kBox, 128, 1},
+    {S::kBitSlideBoxOpen, S::kBox, 129, 1},
+    {S::kBitSlideBoxOpen, S::kBox, 130, 1},
+    {S::kBitSlideBoxOpen, S::kBox, 131, 1},
+    {S::kBitSlideBoxOpen, S::kBox, 132, 1},
+    {S::kBitSlideBoxOpen, S::kBox, S::kCompartment, 0},
+    {S::kBitSlideBoxOpen, S::kBox, S::kOpenedRight, 1},
+    {S::kBitSlideBoxOpen, S::kBox, 117, 0},
+    {S::kBitSlideBoxOpen, S::kBox, 120, 0},
+    {S::kBitSlideBoxOpen, S::kBox, 114, 0},
+    {S::kBitSlideBoxOpen, S::kBox, 226, 1},
+    {S::kBitSlideBoxOpen, S::kBox, 227, 1},
+    {S::kBitSlideBoxOpen, S::kBox, 228, 1},
+    {S::kBitSlideBoxOpen, S::kBox, 229, 1},
+    // The slides put in.
+    {S::kBitSlide1, S::kBox, 117, 1},
+    {S::kBitSlide2, S::kBox, 120, 1},
+    {S::kBitSlide3, S::kBox, 114, 1},
+    // Solved: the compartment open, the arrows and buttons still (127 to 138), the cards gone
+    // (114 to 120) and the key half there until taken.
+    {S::kBitSolved, S::kBox, S::kCompartment, 1},
+    {S::kBitSolved, S::kBox, 127, -1, 0},
+    {S::kBitSolved, S::kBox, 128, -1, 0},
+    {S::kBitSolved, S::kBox, 129, -1, 0},
+    {S::kBitSolved, S::kBox, 130, -1, 0},
+    {S::kBitSolved, S::kBox, 131, -1, 0},
+    {S::kBitSolved, S::kBox, 132, -1, 0},
+    {S::kBitSolved, S::kBox, 133, -1, 0},
+    {S::kBitSolved, S::kBox, 134, -1, 0},
+    {S::kBitSolved, S::kBox, 135, -1, 0},
+    {S::kBitSolved, S::kBox, 136, -1, 0},
+    {S::kBitSolved, S::kBox, 137, -1, 0},
+    {S::kBitSolved, S::kBox, 138, -1, 0},
+    {S::kBitSolved, S::kBox, 114, 0},
+    {S::kBitSolved, S::kBox, 115, 0},
+    {S::kBitSolved, S::kBox, 116, 0},
+    {S::kBitSolved, S::kBox, 117, 0},
+    {S::kBitSolved, S::kBox, 118, 0},
+    {S::kBitSolved, S::kBox, 119, 0},
+    {S::kBitSolved, S::kBox, 120, 0},
+    {S::kBitSolved, S::kBox, S::kKeyHalf, 1, 1},
+    {S::kBitKeyTaken, S::kBox, S::kKeyHalf, 0, 0},
+    {S::kBitRecipe, S::kBox, S::kRecipe, 0, 0},
+};
+
 } // namespace
 
 cScene60::cScene60() : cHandBuiltScene(60, L"data/scene60/")
 {
+    SetRestoreRows(kRestore);
     SetFootstepSurface(kSurface);
     ResetOnRelease(m_busy);
     ResetOnRelease(m_resetting);
@@ -126,23 +204,17 @@ void cScene60::Start()
 
     Show(kBox, kKeyHalf, false);
     Enable(kBox, kKeyHalf, false);
+    // Rows cannot say the sparkles, the open box's knobs, order, shine and tray, or the live puzzle.
+    RestoreFromRecord();
     if (GetBit(kBitHandle))
-        ShowHandle();
+        PostEvent(EVT_SHOW_SPARKLE, 0.0f, -1, &m_sparkles[0]);
     if (GetBit(kBitSlideBoxOpen))
         ShowOpenedBox(true);
-    const int slides[3][2] = {{kBitSlide1, 117}, {kBitSlide2, 120}, {kBitSlide3, 114}};
-    for (const auto& slide : slides)
-        if (GetBit(slide[0]))
-            Show(kBox, slide[1], true);
     // A solved puzzle is no puzzle any more: the skip and reset stay away.
     if (GetBit(kBitLive) && !GetBit(kBitSolved))
         StartCardPuzzle(true);
-    if (GetBit(kBitSolved))
-        ShowSolved();
-    if (GetBit(kBitRecipe)) {
-        Show(kBox, kRecipe, false);
-        Enable(kBox, kRecipe, false);
-    }
+    if (GetBit(kBitSolved) && !GetBit(kBitKeyTaken))
+        PostEvent(EVT_SHOW_SPARKLE, 0.0f, -1, &m_sparkles[4]);
 
     if (!GetBit(kBitAdvisor)) {
         SetBit(kBitAdvisor);
@@ -422,11 +494,7 @@ void cScene60::OnStep(int k, void* data, int param)
 
 void cScene60::ShowHandle()
 {
-    Show(kBox, kHandle, true);
-    Enable(kBox, kHandle, true);
-    Enable(kBox, kSocket, false);
-    Show(kBox, kKnobPlate, true);
-    Show(kBox, kKnobMask, true);
+    ShowSolved(kBitHandle);
     PostEvent(EVT_SHOW_SPARKLE, 0.0f, -1, &m_sparkles[0]);
 }
 
@@ -463,19 +531,18 @@ void cScene60::RockHandle(float angle)
         t->Rotate(0.0f, angle, 1.0f, -1, kEaseThereAndBack, 0.0f);
 }
 
-void cScene60::ShowOpenedBox(bool setKnobs)
+void cScene60::ShowOpenedBox(bool onEntry)
 {
-    if (setKnobs)
+    // On entry the rows have shown the open box: the knobs stand where the crank left them.
+    if (onEntry)
         for (const sKnob& k : {kRightKnob, kLeftKnob}) {
             if (iGUIComponent* c = At(k.shadow))
                 c->SetRotationAboutPivot(k.shadowAngle, k.shadowPivot);
             if (iGUIComponent* c = At(k.knob))
                 c->SetRotationAboutPivot(k.knobAngle, k.knobPivot);
         }
-    Show(kBox, kHandle, false);
-    Enable(kBox, kHandle, false);
-    for (int id : {kKnobPlate, kKnobMask, kShine, kGuards})
-        Show(kBox, id, false);
+    else
+        ShowSolved(kBitSlideBoxOpen);
     cGUIManager* gui = cGUIManager::Instance();
     cGUIMenu* group = gui ? gui->FindGroup(GetGroupId(kBox)) : nullptr;
     if (group)
@@ -484,13 +551,6 @@ void cScene60::ShowOpenedBox(bool setKnobs)
 
     m_shineId = kOpenedShine;
     m_pulse.Reset();
-
-    ShowRange(kOpenedLeft, kFirstArrow + 5, true);
-    Show(kBox, kCompartment, false);
-    Show(kBox, kOpenedRight, true);
-    for (int id : {117, 120, 114})
-        Show(kBox, id, false);
-    ShowRange(kFirstCornerMask, kLastCornerMask, true);
 
     if (!GetBit(kBitLive)) {
         Enable(kBox, kTray, true);
@@ -546,14 +606,3 @@ void cScene60::TakeKey(void* data, int param)
     SetSceneMapMark(kParentScene, 0, false);
 }
 
-void cScene60::ShowSolved()
-{
-    Show(kBox, kCompartment, true);
-    EnableRange(kFirstArrow, kLastButton, false);
-    ShowRange(kFirstCard, kFirstCard + cScene60Rows::kCards - 1, false);
-    if (GetBit(kBitKeyTaken))
-        return;
-    Show(kBox, kKeyHalf, true);
-    Enable(kBox, kKeyHalf, true);
-    PostEvent(EVT_SHOW_SPARKLE, 0.0f, -1, &m_sparkles[4]);
-}

@@ -181,7 +181,7 @@ private:
 
     // The box.
     void ShowHandle();
-    void ShowOpenedBox(bool setKnobs);
+    void ShowOpenedBox(bool onEntry);
     void CrankLift();
     void TurnKnob(int shadow, int knob, float shadowAngle, float knobAngle, Vec2 shadowPivot, Vec2 knobPivot);
     void RockHandle(float angle);
@@ -189,7 +189,6 @@ private:
     void SayCardsMissing();
     void TakeRecipe();
     void TakeKey(void* data, int param);
-    void ShowSolved();
 
     // The rows (cScene60Cards.cpp).
     void StartCardPuzzle(bool instant);

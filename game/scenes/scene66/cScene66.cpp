@@ -10,6 +10,9 @@
 #include "game/scenekit/sceneBuilderUtils.h"
 #include "game/state/cSceneRecord.h"
 
+#include <array>
+#include <utility>
+
 using S = cScene66;
 using Chips = cScene66Chips;
 
@@ -89,10 +92,42 @@ Vec2 Plus(const Vec2& a, const Vec2& b)
     return {a.x + b.x, a.y + b.y};
 }
 
+// Row i of what the open niche and the solved disc show on later visits: the niche opened (the
+// socket filled, the centre piece in, every chip uncovered), then the solved disc (every chip with
+// its copy, cover and shadow gone, the centre piece and the rims with them).
+constexpr int kOpenRows = 3 + Chips::kChips;
+constexpr int kRestoreRows = kOpenRows + 4 * Chips::kChips + 3;
+constexpr sRestore RestoreRow(int i)
+{
+    constexpr int kChipParts[4] = {S::kChipFirst, S::kCopyFirst, S::kCoverFirst, S::kShadowFirst};
+    constexpr int kSolvedParts[3] = {S::kCentrePiece, S::kUpperRim, S::kLowerRim};
+    if (i == 0)
+        return {S::kBitOpen, S::kNiche, S::kSocket, -1, 0};
+    if (i == 1)
+        return {S::kBitOpen, S::kNiche, S::kSocketShadow, 0};
+    if (i == 2)
+        return {S::kBitOpen, S::kNiche, S::kCentrePiece, 1, -1, 1.0f};
+    if (i < kOpenRows)
+        return {S::kBitOpen, S::kNiche, S::kCoverFirst + i - 3, -1, -1, 0.0f};
+    i -= kOpenRows;
+    if (i < 4 * Chips::kChips)
+        return {S::kBitSolved, S::kNiche, kChipParts[i / Chips::kChips] + i % Chips::kChips, 0};
+    return {S::kBitSolved, S::kNiche, kSolvedParts[i - 4 * Chips::kChips], 0};
+}
+
+template <std::size_t... I>
+constexpr std::array<sRestore, sizeof...(I)> RestoreTable(std::index_sequence<I...>)
+{
+    return {RestoreRow(static_cast<int>(I))...};
+}
+
+constexpr std::array<sRestore, kRestoreRows> kRestore = RestoreTable(std::make_index_sequence<kRestoreRows>{});
+
 } // namespace
 
 cScene66::cScene66() : cHandBuiltScene(66, L"data/scene66/")
 {
+    SetRestoreRows(kRestore);
     SetFootstepSurface(kSurface);
     ResetOnRelease(m_busy);
     ResetOnRelease(m_resetLock);
@@ -144,6 +179,7 @@ void cScene66::Start()
     PostBackTarget(GetPrivateEvent(kLeave));
     PostNormalMode();
     PostEvent(EVT_SCENE_STATE_CHANGED, 0.0f, kParentScene);
+    RestoreFromRecord();
     if (GetBit(kBitOpen))
         OpenPuzzle(false);
     if (GetBit(kBitSolved))
@@ -298,19 +334,14 @@ void cScene66::UseSocket()
 
 void cScene66::OpenPuzzle(bool animated)
 {
-    Enable(kNiche, kSocket, false);
-    Show(kNiche, kSocketShadow, false);
+    // On entry the rows have opened the niche: the centre's scale and the chips' input stay here.
     iGUIComponent* centre = At(kCentrePiece);
     if (!animated) {
-        if (centre) {
-            centre->SetVisible(true);
-            centre->SetAlpha(1.0f);
-        }
         ScaleBy(centre, 1.05f, 1.0f, 0.0f);
         PostStep(kChipsInput, 0.0f, 1);
-        for (int k = 0; k < Chips::kChips; ++k)
-            SetComponentAlpha(kNiche, kCoverFirst + k, 0.0f);
     } else {
+        Enable(kNiche, kSocket, false);
+        Show(kNiche, kSocketShadow, false);
         ScaleBy(centre, 1.05f, 1.0f, kOpenSeconds);
         if (centre) {
             centre->SetAlpha(0.0f);
@@ -630,12 +661,8 @@ void cScene66::OpenDisc()
 
 void cScene66::ShowSolvedState()
 {
+    // The rows have cleared the disc: the chips' input, the mode and the reward stay here.
     PostStep(kChipsInputAll, 0.0f, 0);
-    for (int first : {kChipFirst, kCopyFirst, kCoverFirst, kShadowFirst})
-        for (int k = 0; k < Chips::kChips; ++k)
-            Show(kNiche, first + k, false);
-    for (int id : {kCentrePiece, kUpperRim, kLowerRim})
-        Show(kNiche, id, false);
     PostLocationMode(GetPrivateEvent(kLeave));
     if (!GetBit(kBitRewardTaken))
         PostStep(kRewardReady, kRewardDelay);

@@ -44,10 +44,30 @@ constexpr sSwayRow kSways[26] = {
 // Tree 3 moves in front of the smoke video part by part, in this order.
 constexpr int kTree3[] = {35, 36, 37, 38, 40, 39};
 
+// The awake golem's cracked slab, writing and runes, and the ruby it lays bare.
+constexpr sRestore kRestore[] = {
+    {S::kBitAwake, S::kCloseUp, S::kCloseUpWhole, 0},
+    {S::kBitAwake, S::kCloseUp, S::kCloseUpCracked, 1},
+    {S::kBitAwake, S::kCloseUp, S::kCloseUpRuby, 1},
+    {S::kBitAwake, S::kCloseUp, S::kRubyGlow, 1},
+    {S::kBitAwake, S::kCloseUp, S::kRuby, -1, 1},
+    {S::kBitAwake, S::kLocation, S::kCrackedSlab, 1},
+    {S::kBitAwake, S::kLocation, S::kWriting, -1, -1, 0.45f},
+    {S::kBitAwake, S::kCloseUp, S::kCloseUpRunes, -1, -1, 0.65f},
+};
+
+constexpr sPickUp kPickUps[] = {
+    {S::kRuby, S::kCloseUp, S::kCloseUpRuby},
+    {S::kRuby, S::kCloseUp, S::kRubyGlow},
+    {S::kRuby, S::kCloseUp, S::kRuby},
+};
+
 } // namespace
 
 cScene67::cScene67() : cHandBuiltScene(67, L"data/Scene67/")
 {
+    SetRestoreRows(kRestore);
+    SetPickUps(kPickUps);
     SetFootstepSurface(0);
     OwnVideo(&m_smoke);
     CancelOnRelease(kTutorialShow);
@@ -107,24 +127,18 @@ void cScene67::StartFirstArrival()
 
 void cScene67::RestoreGolem()
 {
+    // Rows cannot say: the slab in (an object used, or the golem awake), the flicker posted,
+    // and what the ruby in the bag cancels, dims and closes beside its pick-up rows.
     const bool slabIn = IsItemUsed(kSlab) || GetBit(kBitAwake);
     if (slabIn) {
         SetComponentAlpha(kLocation, kPlacedSlab, 1.0f);
         SetComponentAlpha(kCloseUp, kCloseUpSlab, 1.0f);
         Enable(kCloseUp, kSocket, false);
     }
-    if (GetBit(kBitAwake)) {
-        RevealRuby(false);
-        Show(kLocation, kCrackedSlab, true);
-        SetComponentAlpha(kLocation, kWriting, 0.45f);
-        SetComponentAlpha(kCloseUp, kCloseUpRunes, 0.65f);
+    if (GetBit(kBitAwake))
         PostStepNextFrame(kFlickerBurst);
-    }
     if (IsItemFound(kRuby)) {
         CancelStep(kFlickerBurst);
-        Show(kCloseUp, kCloseUpRuby, false);
-        Show(kCloseUp, kRubyGlow, false);
-        Enable(kCloseUp, kRuby, false);
         SetComponentAlpha(kLocation, kWriting, 0.0f);
         Enable(kLocation, kGolem, false);
     }

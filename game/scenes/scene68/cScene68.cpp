@@ -52,10 +52,16 @@ void MoveTo(iGUIComponent* c, const Vec2& to, float seconds, int easing)
         t->Move(*c->GetPosition(), to, seconds, -1, easing, false, 0.0f);
 }
 
+// A sorted shelf is closed: the visit only leaves again.
+constexpr sRestore kRestore[] = {
+    {cScene68::kBitSorted, cScene68::kShelf, cScene68::kShelfSpot, -1, 0},
+};
+
 } // namespace
 
 cScene68::cScene68() : cHandBuiltScene(kScene, L"data/scene68/")
 {
+    SetRestoreRows(kRestore);
     SetFootstepSurface(3);
     ResetOnRelease(m_webRippleA);
     ResetOnRelease(m_webRippleB);
@@ -110,9 +116,9 @@ void cScene68::Start()
     PostBackTarget(GetPrivateEvent(kBack));
     PostNormalMode();
     PostEvent(EVT_SCENE_STATE_CHANGED, 0.0f, kParentScene);
+    RestoreFromRecord();
     if (IsSolved()) {
         PostStep(kLeave, 0.5f);
-        Enable(kShelf, kShelfSpot, false);
         return;
     }
     m_textBusy = false;

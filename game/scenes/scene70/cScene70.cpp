@@ -56,10 +56,20 @@ void Turn(iGUIComponent* c, const Vec2& pivot, float from, float to, float secon
         t->RotateAboutPivot(pivot, from, to, seconds, -1, easing, 0.0f);
 }
 
+// The fuel poured (its lamp lit, its place shut, the cap closed) and the ride taken once.
+constexpr sRestore kRestore[] = {
+    {cScene70::kBitFuel, cScene70::kStation, cScene70::kGreenLampFirst + 2, 1},
+    {cScene70::kBitFuel, cScene70::kStation, cScene70::kFuelPlace, -1, 0},
+    {cScene70::kBitFuel, cScene70::kStation, cScene70::kOpenCap, 0},
+    {cScene70::kBitFuel, cScene70::kStation, cScene70::kClosedCap, 1, -1, 1.0f},
+    {cScene70::kBitRidden, cScene70::kStation, cScene70::kRideAgain, -1, 1},
+};
+
 } // namespace
 
 cScene70::cScene70() : cHandBuiltScene(70, L"data/scene70/")
 {
+    SetRestoreRows(kRestore);
     SetFootstepSurface(1);
     OwnEventTimer(&m_rideTimer);
     // A talk of this visit would still count as playing on the next one, whose video is new.
@@ -107,19 +117,14 @@ void cScene70::Start()
     m_fuelReady = false;
     m_lastShakeTick = 0;
     m_stream = Station(kStream);
+    // The prologue has applied the rows; the needle's fade and the map marks stay here.
     if (GetBit(kBitFuel)) {
         m_fuelReady = true;
-        Show(kStation, kGreenLampFirst + 2, true);
-        Enable(kStation, kFuelPlace, false);
-        Show(kStation, kOpenCap, false);
-        Show(kStation, kClosedCap, true);
-        SetComponentAlpha(kStation, kClosedCap, 1.0f);
         PostStep(kCrossFadeOut, 0.0f, 0, Station(kFuelNeedle));
     }
     SetLayerTransform(kRideLayer, kRideLayer, 1.0f, {0.0f, 0.0f});
     if (GetBit(kBitRidden)) {
         ClearMapInterest(0);
-        Enable(kStation, kRideAgain, true);
     } else {
         SetMapInterest(0);
         if (AllPartsIn())
