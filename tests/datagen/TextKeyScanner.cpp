@@ -191,6 +191,14 @@ void TextKeyScanner::ScanSource(const std::string& text, const std::string& name
             const auto [start, callee] = IdentifierBefore(code, SkipBlanksBack(code, open - 1));
             found = kLookups.count(callee) && (callee != "Get" || IsTextTable(Receiver(code, start)));
         }
+        if (!found && open > 0 && code[open - 1] == '=' && (open < 2 || code[open - 2] != '=')) {
+            // A row's key field, `.bodyKey = L"tutorial5"`, or its default, `const wchar_t* titleKey = L"..."`.
+            const auto [start, field] = IdentifierBefore(code, SkipBlanksBack(code, open - 1));
+            const size_t before = SkipBlanksBack(code, start);
+            const bool designated = before > 0 && code[before - 1] == '.';
+            const bool pointer = before >= 8 && code.compare(before - 8, 8, "wchar_t*") == 0;
+            found = (designated || pointer) && field.size() > 3 && field.compare(field.size() - 3, 3, "Key") == 0;
+        }
         if (!found)
             continue;
         line += static_cast<int>(std::count(code.begin() + static_cast<std::ptrdiff_t>(counted),

@@ -6,7 +6,9 @@
 // - the first argument of a text lookup: a table's Get (not a texture's or the settings'),
 //   FindStringInAllTables, or one of the scene and HUD helpers that pass their key on to a table
 //   (kLookups in TextKeyScanner.cpp), or
-// - an entry of a key table: an array named kKeys, k...CommentKeys, k...TextKeys or k...Texts.
+// - an entry of a key table: an array named kKeys, k...CommentKeys, k...TextKeys or k...Texts, or
+// - the value of a row's field named ...Key, given (`.bodyKey = L"..."`) or its default
+//   (`const wchar_t* titleKey = L"..."`).
 // It cannot see keys built while the game runs (swprintf, appended numbers), keys passed on
 // through variables or other helpers, nor keys that data files name (scene XML, dialogues).
 #include <filesystem>

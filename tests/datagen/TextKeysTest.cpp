@@ -76,9 +76,10 @@ TEST(TextKeys, EveryKeyTheCodeReadsByNameIsInAManifestTable)
 {
     const datagen::Manifest manifest = datagen::LoadManifestFolder(DATAGEN_MANIFESTS_DIR);
     ASSERT_TRUE(manifest.Ok()) << manifest.errors[0].where << ": " << manifest.errors[0].message;
-    // The scanner must see the code at all: the tutorial's title is read in every tutorial step.
+    // The scanner must see the code at all: the tutorial rows' title and their own texts.
     const std::vector<std::string> keys = Keys(GameUses());
-    ASSERT_TRUE(std::count(keys.begin(), keys.end(), "tutorialtitlebar") > 1)
+    ASSERT_TRUE(std::count(keys.begin(), keys.end(), "tutorialtitlebar") >= 1
+                && std::count(keys.begin(), keys.end(), "tutorial5") >= 1)
         << "no text lookups found below " << SourceRoot();
     const std::vector<std::string> missing = Missing(GameUses(), manifest);
     EXPECT_TRUE(missing.empty()) << "text keys the code reads that no manifest table holds (add them to the "
@@ -124,6 +125,8 @@ TEST(TextKeys, TheScannerSeesLookupsAndKeyTablesButNotPathsCommentsOrOtherTables
         {"// ui.Get(L\"old\");\n/* ShowComment(L\"older\"); */", {}},
         {"PostDialogAvatar(L\"av_097\", 5); SetTextureName(L\"vid\");", {}},
         {"const wchar_t* kOther[] = {L\"abc\"}; const IntKey kIntKeys[] = {{L\"tutbits\", 1}};", {}},
+        {"{.bodyKey = L\"tutorial5\", .anim1 = {.files = {L\"hint\"}}}; const wchar_t* titleKey = L\"bar\";", {"tutorial5", "bar"}},
+        {"const wchar_t* file = L\"map\"; if (key == L\"same\") {} std::wstring textKey = L\"err\";", {}},
     };
     for (const auto& c : cases) {
         TextKeyScanner scanner;
