@@ -53,6 +53,16 @@ cAnimatedWindowUV2* AnimationOf(iGUIComponent* c)
     return c ? c->AsAnimatedWindowUV2() : nullptr;
 }
 
+// The gauge taken from the box, the tap handle from the bar, the book and the second figure.
+constexpr sRestore kRestore[] = {
+    {S::kBitGaugeTaken, S::kMain, 121, 0},
+    {S::kBitGaugeTaken, S::kMain, 4807, -1, 0},
+    {S::kBitTapHandleTaken, S::kMain, 4812, -1, 0},
+    {S::kBitBookTaken, S::kMain, S::kBook, 0, 0},
+    {S::kBitSecondFigure, S::kMain, 145, -1, 0},
+    {S::kBitSecondFigure, S::kMain, 144, 0, 0},
+};
+
 } // namespace
 
 cScene26::sHandlerState& cScene26::HandlerState()
@@ -64,6 +74,7 @@ cScene26::sHandlerState& cScene26::HandlerState()
 cScene26::cScene26() : cHandBuiltScene(26, L"data/scene26/")
 {
     SetFootstepSurface(kFootsteps);
+    SetRestoreRows(kRestore);
     OwnEventTimer(&m_treeTimer);
     for (cSparkleInfo& s : m_sparkles)
         s = {1.0f, 0.0f, 0.0f, 0, nullptr, nullptr, 0.9f, 1.0f};
@@ -148,11 +159,8 @@ void cScene26::Start()
     ReplayMain();
     m_draggedWindow = nullptr;
     m_potRippleOn = false;
-    if (GetBit(kBitSecondFigure)) {
-        Enable(kMain, 145, false);
-        Enable(kMain, 144, false);
-        Show(kMain, 144, false);
-    }
+    // After the replayed steps, which offer the bar's spot again.
+    RestoreFromRecord();
 }
 
 void cScene26::StartSways()
@@ -162,6 +170,7 @@ void cScene26::StartSways()
 
 void cScene26::ReplayGarden()
 {
+    // Rows cannot replay the bed's steps or set frames; the shows between them keep their place among the steps.
     constexpr int kReplay = 1;
     if (GetBit(kBitCoralInMortar))
         PostStep(kCoralInMortar, 0.0f, kReplay);
@@ -217,6 +226,7 @@ void cScene26::ReplayGarden()
 
 void cScene26::ReplayBox()
 {
+    // Rows cannot replay the keys' steps or say what a found sickle hides.
     constexpr int kReplay = 1;
     if (IsItemFound(kSickle)) {
         Enable(kBox, kSickle, false);
@@ -231,15 +241,12 @@ void cScene26::ReplayBox()
         PostStep(kArmSlide, 0.0f, kReplay, Component(kBox, key.arm));
     }
     PostStep(kLockTest, 0.0f, kReplay);
-    if (GetBit(kBitGaugeTaken)) {
-        Show(kMain, 121, false);
-        Enable(kMain, 4807, false);
-    }
     PostStep(kBoxLightDown, 3.0f);
 }
 
 void cScene26::ReplayMain()
 {
+    // Rows cannot replay the barrel or say what a found book and the lock's keys decide.
     if (IsItemFound(kBook)) {
         Enable(kMain, kBook, false);
         Show(kMain, kBook, false);
@@ -254,12 +261,6 @@ void cScene26::ReplayMain()
     }
     if (IsItemFound(kBook) && HasLockKeys() && !GetBit(kBitCutScenePlayed))
         PostStep(kCutScene);
-    if (GetBit(kBitTapHandleTaken))
-        Enable(kMain, 4812, false);
-    if (GetBit(kBitBookTaken)) {
-        Show(kMain, kBook, false);
-        Enable(kMain, kBook, false);
-    }
 }
 
 void cScene26::Update()
