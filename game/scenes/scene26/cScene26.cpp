@@ -53,8 +53,12 @@ cAnimatedWindowUV2* AnimationOf(iGUIComponent* c)
     return c ? c->AsAnimatedWindowUV2() : nullptr;
 }
 
-// The gauge taken from the box, the tap handle from the bar, the book and the second figure.
+// The coral ground (its pestle and coral gone), the gauge taken from the box, the tap handle
+// from the bar, the book and the second figure.
 constexpr sRestore kRestore[] = {
+    {S::kBitCoralGround, S::kGarden, 4803, -1, 0},
+    {S::kBitCoralGround, S::kGarden, 211, 0, 0},
+    {S::kBitCoralGround, S::kGarden, 215, 0},
     {S::kBitGaugeTaken, S::kMain, 121, 0},
     {S::kBitGaugeTaken, S::kMain, 4807, -1, 0},
     {S::kBitTapHandleTaken, S::kMain, 4812, -1, 0},
@@ -159,7 +163,7 @@ void cScene26::Start()
     ReplayMain();
     m_draggedWindow = nullptr;
     m_potRippleOn = false;
-    // After the replayed steps, which offer the bar's spot again.
+    // After the replayed steps, which offer the mortar's pestle and the bar's spot again.
     RestoreFromRecord();
 }
 
@@ -177,10 +181,6 @@ void cScene26::ReplayGarden()
     if (GetBit(kBitCoralGround)) {
         PostStep(kCoralDustReady);
         Show(kGarden, kCoralDust, true);
-        Enable(kGarden, 4803, false);
-        Show(kGarden, 211, false);
-        Enable(kGarden, 211, false);
-        Show(kGarden, 215, false);
     }
     if (IsItemFound(kCoralDust)) {
         Enable(kGarden, kCoralDust, false);
