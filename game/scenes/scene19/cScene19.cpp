@@ -41,10 +41,13 @@ void PlaySound(int id)
 
 using S = cScene19;
 
-// The ball raised in the gargoyle, its heart and sign taken, the barrel, wire and detonator in
+// The handle in the gargoyle's hand, the ball raised, its heart and sign taken, the barrel, wire and detonator in
 // the niche and the location, the figure found, the blast's end (after the niche's rows: it
 // hides what they show), the magnet's spot done with and the recipe taken.
 constexpr sRestore kRestore[] = {
+    {S::kBitHandle, S::kGargoyle, 408, 1},
+    {S::kBitHandle, S::kGargoyle, 409, 1},
+    {S::kBitHandle, S::kLocation, 126, 1},
     {S::kBitBall, S::kGargoyle, 411, 1},
     {S::kBitBall, S::kLocation, 127, 1},
     {S::kBitBall, S::kGargoyle, 4001, -1, 0},

@@ -178,9 +178,7 @@ void cScene19::UseScepter()
 
 void cScene19::ApplyHandleState()
 {
-    Show(kGargoyle, 408, true);
-    Show(kGargoyle, 409, true);
-    Show(kLocation, 126, true);
+    ShowSolved(kBitHandle);
     Enable(kGargoyle, 4001, false);
     MoveSparkle(m_scepterSparkle, {-0.2203f, 0.0444f}, kGargoyle, 4001);
 }
