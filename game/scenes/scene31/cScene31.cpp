@@ -29,10 +29,16 @@ constexpr int kFootsteps = 0;
 
 using S = cScene31;
 
-// The solved steps' ends: spots done with, the relief's tablet and the hand lowered once the
+// The solved steps' ends: the snake on the cube and the side it shows, the relief's tablet and the hand lowered once the
 // book is taken, the floating figures fallen (until then no broken ones), the beam of the second
 // hand, the open gate and the taken sun clock piece.
 constexpr sRestore kRestore[] = {
+    {S::kBitSnakePlaced, S::kHall, S::kSnakeOnCube, 1},
+    {S::kBitSnakePlaced, S::kHall, S::kCubeClosed, 0},
+    {S::kBitSnakePlaced, S::kHall, S::kCubeBottle, 1},
+    {S::kBitPotionTaken, S::kHall, S::kCubeClosed, 0},
+    {S::kBitPotionTaken, S::kHall, S::kCubeBottle, 0},
+    {S::kBitPotionTaken, S::kHall, S::kCubeNoBottle, 1},
     {S::kBitPotionTaken, S::kHall, S::kCubeSpot, -1, 0},
     {S::kBitEyepieceDone, S::kTelescope, S::kEyepiece, -1, 0},
     {S::kBitPlatePlaced, S::kHall, S::kReliefSpot, -1, 0},
@@ -240,20 +246,10 @@ void cScene31::Start()
     m_draggedHand = nullptr;
     m_breathing = true;
 
-    m_cubeSide = Component(kHall, kCubeClosed);
-    if (GetBit(kBitSnakePlaced)) {
-        Show(kHall, kSnakeOnCube, true);
-        if (m_cubeSide)
-            m_cubeSide->SetVisible(false);
-        m_cubeSide = Component(kHall, kCubeBottle);
-        Show(kHall, kCubeBottle, true);
-    }
-    if (GetBit(kBitPotionTaken)) {
-        if (m_cubeSide)
-            m_cubeSide->SetVisible(false);
-        m_cubeSide = Component(kHall, kCubeNoBottle);
-        Show(kHall, kCubeNoBottle, true);
-    }
+    // The side the rows show is the one that breathes.
+    m_cubeSide = Component(kHall, GetBit(kBitPotionTaken)   ? kCubeNoBottle
+                                   : GetBit(kBitSnakePlaced) ? kCubeBottle
+                                                             : kCubeClosed);
 
     PostStep(kBreathe, 0.0f, -1);
     StartSwaying();
