@@ -53,12 +53,25 @@ cAnimatedWindowUV2* AnimationOf(iGUIComponent* c)
     return c ? c->AsAnimatedWindowUV2() : nullptr;
 }
 
-// The coral ground (its pestle and coral gone), the gauge taken from the box, the tap handle
+// The coral ground (its pestle and coral gone), the bug's walk done (the bed and the bug in
+// the main view as it left them), the tree grown, the gauge taken from the box, the tap handle
 // from the bar, the book and the second figure.
 constexpr sRestore kRestore[] = {
     {S::kBitCoralGround, S::kGarden, 4803, -1, 0},
     {S::kBitCoralGround, S::kGarden, 211, 0, 0},
     {S::kBitCoralGround, S::kGarden, 215, 0},
+    {S::kBitBugWalked, S::kGarden, 230, 0, 0},
+    {S::kBitBugWalked, S::kGarden, 201, 0},
+    {S::kBitBugWalked, S::kGarden, 204, 0},
+    {S::kBitBugWalked, S::kGarden, 205, 0},
+    {S::kBitBugWalked, S::kGarden, 206, 0},
+    {S::kBitBugWalked, S::kGarden, 202, 0},
+    {S::kBitBugWalked, S::kGarden, 203, 0},
+    {S::kBitBugWalked, S::kGarden, 207, 0},
+    {S::kBitBugWalked, S::kMain, 117, 0},
+    {S::kBitBugWalked, S::kMain, 118, 0},
+    {S::kBitBugWalked, S::kMain, 112, 1},
+    {S::kBitWatered, S::kGarden, 221, 1},
     {S::kBitGaugeTaken, S::kMain, 121, 0},
     {S::kBitGaugeTaken, S::kMain, 4807, -1, 0},
     {S::kBitTapHandleTaken, S::kMain, 4812, -1, 0},
@@ -194,15 +207,9 @@ void cScene26::ReplayGarden()
     if (GetBit(kBitWingTaken))
         PostStep(kWingTaken, 0.0f, kReplay);
     if (GetBit(kBitBugWalked)) {
-        Show(kGarden, 230, false);
-        Enable(kGarden, 230, false);
-        for (int id : {201, 204, 205, 206, 202, 203, 207})
-            Show(kGarden, id, false);
         PostStep(kBugWalked);
-        Show(kMain, 117, false);
-        Show(kMain, 118, false);
+        // Not a row: the wing's step below hides it again once the wing is taken.
         Show(kMain, 116, true);
-        Show(kMain, 112, true);
     }
     if (GetBit(kBitWingTaken))
         PostStep(kWingTaken, 0.0f, kReplay);
@@ -214,7 +221,6 @@ void cScene26::ReplayGarden()
         PostStep(kBedDusted, 0.0f, kReplay);
     if (GetBit(kBitWatered)) {
         PostStep(kBedWatered, 0.0f, kReplay);
-        Show(kGarden, 221, true);
         if (cAnimatedWindowUV2* tree = AnimationOf(Component(kGarden, 221))) {
             tree->ClearFrames();
             tree->AddFrame(11, 1);
