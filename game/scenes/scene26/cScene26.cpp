@@ -35,17 +35,16 @@ constexpr sSwingRow kSways[] = {
     {cScene26::kMain, 123, {-0.969f, 0.5555f}, 0.0f, 0.04f, 101, 0.0f},
 };
 
-// A key in the lock: its bit, the flower that shows it, the sparkle anchor it frees and the arm.
+// A key in the lock: its bit, the flower that shows it and the arm.
 struct sKeyReplay {
     int bit;
     int flower;
-    int anchor;
     int arm;
 };
 constexpr sKeyReplay kKeyReplays[] = {
-    {S::kBitTulipIn, 312, 4811, 302},
-    {S::kBitWagonKeyIn, 310, 4809, 304},
-    {S::kBitRoseIn, 311, 4810, 303},
+    {S::kBitTulipIn, 312, 302},
+    {S::kBitWagonKeyIn, 310, 304},
+    {S::kBitRoseIn, 311, 303},
 };
 
 cAnimatedWindowUV2* AnimationOf(iGUIComponent* c)
@@ -54,8 +53,8 @@ cAnimatedWindowUV2* AnimationOf(iGUIComponent* c)
 }
 
 // The coral ground (its pestle and coral gone), the bug's walk done (the bed and the bug in
-// the main view as it left them), the tree grown, the gauge taken from the box, the tap handle
-// from the bar, the book and the second figure.
+// the main view as it left them), the tree grown, the keys' sparkle anchors in the lock freed,
+// the gauge taken from the box, the tap handle from the bar, the book and the second figure.
 constexpr sRestore kRestore[] = {
     {S::kBitCoralGround, S::kGarden, 4803, -1, 0},
     {S::kBitCoralGround, S::kGarden, 211, 0, 0},
@@ -72,6 +71,9 @@ constexpr sRestore kRestore[] = {
     {S::kBitBugWalked, S::kMain, 118, 0},
     {S::kBitBugWalked, S::kMain, 112, 1},
     {S::kBitWatered, S::kGarden, 221, 1},
+    {S::kBitTulipIn, S::kBox, 4811, -1, 0},
+    {S::kBitWagonKeyIn, S::kBox, 4809, -1, 0},
+    {S::kBitRoseIn, S::kBox, 4810, -1, 0},
     {S::kBitGaugeTaken, S::kMain, 121, 0},
     {S::kBitGaugeTaken, S::kMain, 4807, -1, 0},
     {S::kBitTapHandleTaken, S::kMain, 4812, -1, 0},
@@ -243,7 +245,6 @@ void cScene26::ReplayBox()
         if (!GetBit(key.bit))
             continue;
         PostStep(kFlowerIn, 0.0f, kReplay, Component(kBox, key.flower));
-        Enable(kBox, key.anchor, false);
         PostStep(kArmSlide, 0.0f, kReplay, Component(kBox, key.arm));
     }
     PostStep(kLockTest, 0.0f, kReplay);
