@@ -33,6 +33,45 @@ constexpr float kSecondFlight = 3.0f;
 constexpr Vec2 kFirstCurve[4] = {{1.2412f, 0.6066f}, {0.1318f, 0.0987f}, {-0.4776f, 0.0627f}, {-1.2871f, 0.0502f}};
 constexpr Vec2 kSecondCurve[4] = {{-1.1016f, 0.02481f}, {-0.3896f, -0.1533f}, {0.2877f, -0.1033f}, {1.2143f, 0.0533f}};
 
+// The statues stand open once their crown and ring are placed, what their claws held is gone
+// when taken, and the whistled birds have chased the flies away; before that, the claws wait.
+constexpr sRestore kRestore[] = {
+    {S::kBitCrown, S::kLion, 4802, -1, 0},
+    {S::kBitCrown, S::kLion, 209, 1},
+    {S::kBitCrown, S::kLocation, 117, 1},
+    {S::kBitCrown, S::kLocation, 115, 0},
+    {S::kBitCrown, S::kLion, 204, 0},
+    {S::kBitCrown, S::kLion, 201, 0},
+    {S::kBitCrown, S::kLion, 205, 0},
+    {S::kBitCrown, S::kLion, 203, 0},
+    {S::kBitCrown, S::kLion, 4807, -1, 0},
+    {S::kBitFigurine, S::kLocation, 113, 0},
+    {S::kBitFigurine, S::kLion, S::kFigurine, 0, 0},
+    {S::kBitHandle, S::kLocation, 112, 0},
+    {S::kBitHandle, S::kLion, S::kHandle, 0, 0},
+    {S::kBitWhistle, S::kLocation, 143, 0},
+    {S::kBitWhistle, S::kLocation, 144, 0},
+    {S::kBitWhistle, S::kLocation, 145, 0},
+    {S::kBitWhistle, S::kLocation, 146, 0},
+    {S::kBitWhistle, S::kLocation, 4803, -1, 0},
+    {S::kBitWhistle, S::kLocation, 4805, -1, 1},
+    {S::kBitWhistle, S::kLocation, 4806, -1, 1},
+    {S::kBitWhistle, S::kLocation, 124, -1, 1},
+    {S::kBitWhistle, S::kLocation, 4801, -1, 0, -1.0f, true},
+    {S::kBitWhistle, S::kLocation, 4800, -1, 0, -1.0f, true},
+    {S::kBitRing, S::kGriffon, 4804, -1, 0},
+    {S::kBitRing, S::kGriffon, 304, 1},
+    {S::kBitRing, S::kLocation, 116, 1},
+    {S::kBitRing, S::kLocation, 114, 0},
+    {S::kBitRing, S::kGriffon, 302, 0},
+    {S::kBitRing, S::kGriffon, 301, 0},
+    {S::kBitRing, S::kGriffon, 4808, -1, 0},
+    {S::kBitPebble, S::kLocation, 111, 0},
+    {S::kBitPebble, S::kGriffon, S::kPebble, 0, 0},
+    {S::kBitRivet, S::kLocation, 110, 0},
+    {S::kBitRivet, S::kGriffon, S::kRivet, 0, 0},
+};
+
 } // namespace
 
 bool& cScene16::FleeFlag()
@@ -55,6 +94,7 @@ float cScene16::H(float pixels)
 cScene16::cScene16() : cHandBuiltScene(16, L"data/Scene16/")
 {
     SetFootstepSurface(7);
+    SetRestoreRows(kRestore);
     SetHintRows();
     // The croppers, bugs, builders and birds were the visit's; the kit ends them with it.
     ResetOnRelease(m_lionUpperCrop);
@@ -130,52 +170,26 @@ void cScene16::FillCurves()
 
 void cScene16::RestoreFromBits()
 {
-    if (GetBit(kBitCrown)) {
-        RestoreLionOpen();
+    // Rows cannot replay steps, sparkle, play the buzz or say a condition on two bits or on the found book.
+    if (GetBit(kBitCrown))
         PostStep(kFigurineFree);
-    }
-    if (GetBit(kBitFigurine)) {
-        Show(kLocation, 113, false);
-        Show(kLion, kFigurine, false);
-        Enable(kLion, kFigurine, false);
-    }
-    if (GetBit(kBitHandle)) {
-        Show(kLocation, 112, false);
-        Show(kLion, kHandle, false);
-        Enable(kLion, kHandle, false);
-    }
+    // The figurine's step, run at once above, offered a taken figurine again.
+    RestoreFromRecord();
     if (GetBit(kBitFigurine) && GetBit(kBitHandle))
         Enable(kLocation, 4800, false);
     if (GetBit(kBitWhistle)) {
         Enable(kLocation, kBook, true);
         cEventQueue::Instance().Post(EVT_SHOW_SPARKLE, &m_bookSparkle, -1);
-        for (int id : {143, 144, 145, 146})
-            Show(kLocation, id, false);
-        Enable(kLocation, 4803, false);
-        for (int id : {4805, 4806, 124})
-            Enable(kLocation, id, true);
         m_bugsUpdate = false;
     } else {
         cSoundEngine::Instance().PlaySfx(kBuzz, 1.0f, 0.0f, 0.0f, 0, true);
         for (int row = 0; row < 4; ++row)
             PostStep(kFliesCircle, 0.0f, row);
-        Enable(kLocation, 4801, false);
-        Enable(kLocation, 4800, false);
         SetMapInterest(kInterestWhistle);
         m_bugsUpdate = true;
     }
     if (GetBit(kBitRing))
-        RestoreGriffonOpen();
-    if (GetBit(kBitPebble)) {
-        Show(kLocation, 111, false);
-        Show(kGriffon, kPebble, false);
-        Enable(kGriffon, kPebble, false);
-    }
-    if (GetBit(kBitRivet)) {
-        Show(kLocation, 110, false);
-        Show(kGriffon, kRivet, false);
-        Enable(kGriffon, kRivet, false);
-    }
+        PostStep(kGriffonFree);
     if (GetBit(kBitRivet) && GetBit(kBitPebble))
         Enable(kLocation, 4801, false);
     if (IsItemFound(kBook)) {

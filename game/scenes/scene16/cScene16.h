@@ -163,8 +163,6 @@ private:
     void MakeCroppers();
     void FillCurves();
     void RestoreFromBits();
-    void RestoreLionOpen();
-    void RestoreGriffonOpen();
 
     // The whistle and the birds.
     void UseSky();

@@ -122,29 +122,6 @@ void cScene16::FreeGriffonClaws()
     }
 }
 
-void cScene16::RestoreLionOpen()
-{
-    Enable(kLion, 4802, false);
-    Show(kLion, 209, true);
-    Show(kLocation, 117, true);
-    Show(kLocation, 115, false);
-    for (int id : {204, 201, 205, 203})
-        Show(kLion, id, false);
-    Enable(kLion, 4807, false);
-}
-
-void cScene16::RestoreGriffonOpen()
-{
-    Enable(kGriffon, 4804, false);
-    Show(kGriffon, 304, true);
-    Show(kLocation, 116, true);
-    Show(kLocation, 114, false);
-    Show(kGriffon, 302, false);
-    Show(kGriffon, 301, false);
-    PostStep(kGriffonFree);
-    Enable(kGriffon, 4808, false);
-}
-
 void cScene16::TakeFromClaws(int bit, int otherBit, int hotspot, int interest, int mainPicture, void* data, int param)
 {
     SetBit(bit);

@@ -39,11 +39,47 @@ void PlaySound(int id)
     cSoundEngine::Instance().PlaySfx(id, 1.0f, 0.0f, 0.0f, 0, false);
 }
 
+using S = cScene19;
+
+// The handle in the gargoyle's hand, the ball raised, its heart and sign taken, the barrel, wire and detonator in
+// the niche and the location, the figure found, the blast's end (after the niche's rows: it
+// hides what they show), the magnet's spot done with and the recipe taken.
+constexpr sRestore kRestore[] = {
+    {S::kBitHandle, S::kGargoyle, 408, 1},
+    {S::kBitHandle, S::kGargoyle, 409, 1},
+    {S::kBitHandle, S::kLocation, 126, 1},
+    {S::kBitBall, S::kGargoyle, 411, 1},
+    {S::kBitBall, S::kLocation, 127, 1},
+    {S::kBitBall, S::kGargoyle, 4001, -1, 0},
+    {S::kBitSign, S::kGargoyle, S::kSign, 0, 0},
+    {S::kBitHeart, S::kGargoyle, S::kHeart, 0, 0},
+    {S::kBitBarrel, S::kNiche, 301, 1},
+    {S::kBitBarrel, S::kLocation, 112, 1},
+    {S::kBitWire, S::kNiche, 302, 1},
+    {S::kBitDetonator, S::kLocation, 113, 1},
+    {S::kBitDetonator, S::kLocation, 110, 1},
+    {S::kBitDetonator, S::kLocation, 108, 1},
+    {S::kBitDetonator, S::kLocation, 3102, -1, 0},
+    {S::kBitFigure2, S::kLocation, 136, 0},
+    {S::kBitFigure2, S::kLocation, 134, 0},
+    {S::kBitFigure2, S::kLocation, 135, 0},
+    {S::kBitBlown, S::kLocation, 3105, -1, 0},
+    {S::kBitBlown, S::kLocation, 106, 0},
+    {S::kBitBlown, S::kLocation, 113, 0},
+    {S::kBitBlown, S::kLocation, 110, 0},
+    {S::kBitBlown, S::kLocation, 108, 0},
+    {S::kBitBlown, S::kLocation, 112, 0},
+    {S::kBitBlown, S::kLocation, 3208, -1, 1},
+    {S::kBitMagnet, S::kLocation, 3101, -1, 0},
+    {S::kBitRecipeTaken, S::kLocation, 138, 0, 0},
+};
+
 } // namespace
 
 cScene19::cScene19() : cHandBuiltScene(19, L"data/scene19/")
 {
     SetFootstepSurface(0);
+    SetRestoreRows(kRestore);
     OwnEventTimer(&m_camera);
     OwnEventTimer(&m_tremble);
     SetHintRows();
@@ -94,20 +130,8 @@ void cScene19::Start()
         Enable(kLocation, 3108, false);
 
     RestoreCloseUps();
-    if (GetBit(kBitFigure2))
-        for (int id : {136, 134, 135})
-            Show(kLocation, id, false);
-    if (GetBit(kBitBlown)) {
-        Enable(kLocation, 3105, false);
-        for (int id : {106, 113, 110, 108, 112})
-            Show(kLocation, id, false);
-        Enable(kLocation, 3208, true);
-    }
-    if (GetBit(kBitMagnet)) {
-        if (!Found(kRivet))
-            PostSharedLater(EVT_COLLECT_ITEM, Component(kWell, kRivet), kRivet, 0.5f);
-        Enable(kLocation, 3101, false);
-    }
+    if (GetBit(kBitMagnet) && !Found(kRivet))
+        PostSharedLater(EVT_COLLECT_ITEM, Component(kWell, kRivet), kRivet, 0.5f);
 
     m_armShaking = m_leftTrembling = m_rightTrembling = false;
     m_rightJitter.emplace(1.428f, 0.0007f, Component(kGargoyle, 404));
@@ -120,10 +144,9 @@ void cScene19::Start()
     StartGnome();
     if (GetBit(kBitRecipePlaced))
         PostStep(kRecipeFlight, 0.0f, 1);
-    if (GetBit(kBitRecipeTaken)) {
-        Enable(kLocation, 138, false);
-        Show(kLocation, 138, false);
-    }
+    // The steps above ran at once and offered the gargoyle's objects, the starter and the
+    // recipe again: the record's look goes over them.
+    RestoreFromRecord();
     PostStep(kBlink, 1.5f);
 }
 

@@ -178,9 +178,7 @@ void cScene19::UseScepter()
 
 void cScene19::ApplyHandleState()
 {
-    Show(kGargoyle, 408, true);
-    Show(kGargoyle, 409, true);
-    Show(kLocation, 126, true);
+    ShowSolved(kBitHandle);
     Enable(kGargoyle, 4001, false);
     MoveSparkle(m_scepterSparkle, {-0.2203f, 0.0444f}, kGargoyle, 4001);
 }
@@ -230,9 +228,6 @@ void cScene19::TurnWings()
 
 void cScene19::RestoreBallState()
 {
-    Show(kGargoyle, 411, true);
-    Show(kLocation, 127, true);
-    Enable(kGargoyle, 4001, false);
     TurnArm(kArmRaised, 0.0f, 0.0f, 0);
     iGUIComponent* right = Component(kGargoyle, 404);
     iGUIComponent* left = Component(kGargoyle, 405);
@@ -260,35 +255,19 @@ void cScene19::RestoreBallState()
 
 void cScene19::RestoreCloseUps()
 {
+    // Rows cannot move sparkles, turn the arm and wings, replay steps or say a condition on two bits.
     if (GetBit(kBitHandle))
         ApplyHandleState();
     if (GetBit(kBitBall))
         RestoreBallState();
-    if (GetBit(kBitSign)) {
-        Enable(kGargoyle, kSign, false);
-        Show(kGargoyle, kSign, false);
-    }
-    if (GetBit(kBitHeart)) {
-        Enable(kGargoyle, kHeart, false);
-        Show(kGargoyle, kHeart, false);
-    }
     if (GetBit(kBitSign) && GetBit(kBitHeart))
         Enable(kLocation, 3103, false);
-    if (GetBit(kBitBarrel)) {
-        Show(kNiche, 301, true);
-        Show(kLocation, 112, true);
+    if (GetBit(kBitBarrel))
         PostStep(kBarrelStands);
-    }
-    if (GetBit(kBitWire)) {
-        Show(kNiche, 302, true);
+    if (GetBit(kBitWire))
         PostStep(kWireLaid);
-    }
-    if (GetBit(kBitDetonator)) {
-        for (int id : {113, 110, 108})
-            Show(kLocation, id, true);
-        Enable(kLocation, 3102, false);
+    if (GetBit(kBitDetonator))
         PostStep(kStarterReady);
-    }
 }
 
 void cScene19::TakeFromGargoyle(int bit, int otherBit, void* data, int param)

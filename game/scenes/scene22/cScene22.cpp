@@ -66,6 +66,23 @@ constexpr int kFirstRod = 30;
 constexpr int kLastRod = 36;
 constexpr int kHouseLights[] = {25, 26, 27, 28, 29};
 
+// The water running: the wheel, floodgate and lever off, the shutter open, the gutter full
+// and the house lit.
+constexpr sRestore kRestore[] = {
+    {S::kBitWaterRuns, kLocation, S::kWheelSpot, -1, 0},
+    {S::kBitWaterRuns, kLocation, S::kFloodgateSpot, -1, 0},
+    {S::kBitWaterRuns, kFloodgate, S::kLeverSpot, -1, 0},
+    {S::kBitWaterRuns, kLocation, kShutterClosed, 0},
+    {S::kBitWaterRuns, kLocation, kShutterOpen, 1},
+    {S::kBitWaterRuns, kLocation, S::kGutterWater, 1},
+    {S::kBitWaterRuns, kLocation, kOpenDoor, -1, -1, 1.0f},
+    {S::kBitWaterRuns, kLocation, kHouseLights[0], -1, -1, 1.0f},
+    {S::kBitWaterRuns, kLocation, kHouseLights[1], -1, -1, 1.0f},
+    {S::kBitWaterRuns, kLocation, kHouseLights[2], -1, -1, 1.0f},
+    {S::kBitWaterRuns, kLocation, kHouseLights[3], -1, -1, 1.0f},
+    {S::kBitWaterRuns, kLocation, kHouseLights[4], -1, -1, 1.0f},
+};
+
 // Close-up windows.
 constexpr int kStreaks = 1054;
 constexpr int kRopes[] = {1055, 1056};
@@ -145,6 +162,7 @@ cScene22::cScene22() : cHandBuiltScene(22, L"data/Scene22/")
         OwnVideo(&video);
     OwnEventTimer(&m_cameraTimer);
     SetFootstepSurface(0);
+    SetRestoreRows(kRestore);
     SetPickUps(kPickUps);
     SetHintRows();
     ResetOnRelease(m_ripples);
@@ -479,27 +497,17 @@ void cScene22::ShowPinwheelsSet()
             Show(kFloodgate, id, true);
         Enable(kFloodgate, kGearTrainB, false);
     }
-    if (GetBit(kBitWaterRuns))
-        Enable(kFloodgate, kLeverSpot, false);
 }
 
 void cScene22::ShowWaterRunning()
 {
+    // Rows show the water's windows; the sound, the strips' frames and the rods' flicker stay here.
     PlayWaterLoop(0.0f);
-    Enable(kLocation, kWheelSpot, false);
-    Enable(kLocation, kFloodgateSpot, false);
-    Enable(kFloodgate, kLeverSpot, false);
-    Show(kLocation, kShutterClosed, false);
-    Show(kLocation, kShutterOpen, true);
-    Show(kLocation, kGutterWater, true);
     CutToLastFrame(kGutterWater, L"anim_gutter_water.png");
     for (int id : {kGutterFoam, kWheelWaterLooped, kWheelLooped})
         PlayStrip(id);
     for (int id = kFirstRod; id <= kLastRod; ++id)
         PostStep(kRodUp, 0.0f, -1, Component(kLocation, id));
-    SetComponentAlpha(kLocation, kOpenDoor, 1.0f);
-    for (int id : kHouseLights)
-        SetComponentAlpha(kLocation, id, 1.0f);
     CutToLastFrame(kRakeAnimation, L"anim_rake.png");
     PostStep(kRakeInFront);
     PostStep(kRakeLoose);

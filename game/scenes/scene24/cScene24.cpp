@@ -20,6 +20,18 @@ constexpr float kForever = 100000.0f;
 constexpr int kAmbience = 105026;
 constexpr int kFootsteps = 2;
 
+using S = cScene24;
+
+// What the safe and the barrel give is gone from them and from the room.
+constexpr sRestore kRestore[] = {
+    {S::kBitRoseTaken, S::kSafe, S::kWoodenRose, 0, 0},
+    {S::kBitRoseTaken, S::kRoom, 106, 0},
+    {S::kBitFigurineTaken, S::kSafe, S::kHorseFigurine, 0, 0},
+    {S::kBitFigurineTaken, S::kRoom, 107, 0},
+    {S::kBitCanisterTaken, S::kRoom, 4801, -1, 0},
+    {S::kBitCanisterTaken, S::kRoom, 111, 0},
+};
+
 } // namespace
 
 cScene24::sLightCycle& cScene24::LightCycle()
@@ -51,6 +63,7 @@ float cScene24::FlickerAt(float t)
 cScene24::cScene24() : cHandBuiltScene(24, L"data/scene24/")
 {
     SetFootstepSurface(kFootsteps);
+    SetRestoreRows(kRestore);
     // The fire's dialogue would otherwise play on without its player until the next update.
     StopDialogueOnRelease(kFireVideo);
     ResetOnRelease(m_candleLight);
@@ -132,20 +145,13 @@ void cScene24::StartIdleMotion()
 // later bits took away.
 void cScene24::RestoreFromBits()
 {
+    // Rows cannot replay steps, nor close the tap after its replay, nor say what the seeds and fruits show.
     if (GetBit(kBitHandlePlaced))
         PostStep(kHandleShown, 0.0f, 1);
     if (GetBit(kBitSafeOpen))
         PostStep(kTurn, 0.0f, 1);
-    if (GetBit(kBitRoseTaken)) {
-        Show(kSafe, kWoodenRose, false);
-        Enable(kSafe, kWoodenRose, false);
-        Show(kRoom, 106, false);
-    }
-    if (GetBit(kBitFigurineTaken)) {
-        Show(kSafe, kHorseFigurine, false);
-        Enable(kSafe, kHorseFigurine, false);
-        Show(kRoom, 107, false);
-    }
+    // The open door, run at once above, showed the safe's contents in the room again.
+    RestoreFromRecord();
     if (GetBit(kBitRoseTaken) && GetBit(kBitFigurineTaken))
         PostStep(kSafeEmptied);
     if (GetBit(kBitTapPlaced))
@@ -156,10 +162,6 @@ void cScene24::RestoreFromBits()
     if (GetBit(kBitDrained)) {
         Enable(kBarrel, 306, false);
         PostStep(kCanisterReady);
-    }
-    if (GetBit(kBitCanisterTaken)) {
-        Enable(kRoom, 4801, false);
-        Show(kRoom, 111, false);
     }
     if (Found(kMagicSeeds)) {
         Enable(kRoom, 4805, false);

@@ -74,11 +74,42 @@ cSoundEngine& Sound()
     return cSoundEngine::Instance();
 }
 
+// The healed lake without its prisoners; the gnomes' spot once they are back; the tulip taken;
+// the coral cut, its stump in the close-up and in the lake.
+constexpr sRestore kRestore[] = {
+    {S::kBitLakeHealed, S::kLake, 116, 0},
+    {S::kBitLakeHealed, S::kLake, 117, 0},
+    {S::kBitLakeHealed, S::kLake, 118, 0},
+    {S::kBitLakeHealed, S::kLake, 119, 0},
+    {S::kBitLakeHealed, S::kLake, 120, 0},
+    {S::kBitLakeHealed, S::kLake, 121, 0},
+    {S::kBitLakeHealed, S::kLake, 122, 0},
+    {S::kBitLakeHealed, S::kLake, 123, 0},
+    {S::kBitLakeHealed, S::kLake, 124, 0},
+    {S::kBitLakeHealed, S::kLake, 125, 0},
+    {S::kBitLakeHealed, S::kLake, 126, 0},
+    {S::kBitLakeHealed, S::kLake, 127, 0},
+    {S::kBitLakeHealed, S::kLake, 128, 0},
+    {S::kBitLakeHealed, S::kLake, 108, 1},
+    {S::kBitLakeHealed, S::kLake, 147, 1},
+    {S::kBitLakeHealed, S::kLake, 148, 1},
+    {S::kBitGnomesBack, S::kLake, S::kGnomeSpot, -1, 1},
+    {S::kBitTulipTaken, S::kCoral, S::kTulip, 0, 0},
+    {S::kBitCoralCut, S::kCoral, S::kSocketSpot, -1, 0},
+    {S::kBitCoralCut, S::kCoral, S::kCutUpper, 0},
+    {S::kBitCoralCut, S::kCoral, S::kCoralPicture, 0},
+    {S::kBitCoralCut, S::kCoral, 202, 1},
+    {S::kBitCoralCut, S::kLake, 113, 0},
+    {S::kBitCoralCut, S::kLake, 114, 0},
+    {S::kBitCoralCut, S::kLake, 112, 1},
+};
+
 } // namespace
 
 cScene25::cScene25() : cHandBuiltScene(25, L"data/scene25/")
 {
     SetFootstepSurface(kFootsteps);
+    SetRestoreRows(kRestore);
     OwnEventTimer(&m_lineTimer);
     OwnCallbacks(&m_hook);
     // The builder loaded the talking heads' voices; they go with the visit too.
@@ -158,21 +189,13 @@ void cScene25::Start()
         PostDialogAvatar(L"scene25_video_on_entry", kEntryDialogue);
         Intro().PlayMelody(kEntryMelody);
     }
-    if (GetBit(kBitLakeHealed)) {
-        for (int id = 116; id <= 128; ++id)
-            Show(kLake, id, false);
-        for (int id : {108, 147, 148})
-            Show(kLake, id, true);
-        if (!GetBit(kBitLakeLine) && !GetBit(kBitFeyVideo)) {
-            Intro().PlayMelody(kLakeMelody);
-            SetBit(kBitLakeLine);
-            PostStep(kLakeLine);
-        }
+    if (GetBit(kBitLakeHealed) && !GetBit(kBitLakeLine) && !GetBit(kBitFeyVideo)) {
+        Intro().PlayMelody(kLakeMelody);
+        SetBit(kBitLakeLine);
+        PostStep(kLakeLine);
     }
-    if (GetBit(kBitGnomesBack)) {
+    if (GetBit(kBitGnomesBack))
         SetUpFishingGnome();
-        Enable(kLake, kGnomeSpot, true);
-    }
     MakeWaterLoop();
     if (GetBit(kBitSnailCrawled)) {
         if (iGUIComponent* snail = Component(kCoral, 210))
@@ -181,21 +204,7 @@ void cScene25::Start()
             house->SetPosition({0.2085f, 0.1286f});
     }
     MakeCroppers();
-    if (GetBit(kBitTulipTaken)) {
-        Enable(kCoral, kTulip, false);
-        Show(kCoral, kTulip, false);
-    }
-    m_coralCut = false;
-    if (GetBit(kBitCoralCut)) {
-        Enable(kCoral, kSocketSpot, false);
-        Show(kCoral, kCutUpper, false);
-        Show(kCoral, kCoralPicture, false);
-        Show(kCoral, 202, true);
-        Show(kLake, 113, false);
-        Show(kLake, 114, false);
-        Show(kLake, 112, true);
-        m_coralCut = true;
-    }
+    m_coralCut = GetBit(kBitCoralCut);
     if (GetBit(kBitTulipTaken) && GetBit(kBitCoralCut))
         Enable(kLake, kCoralSpot, false);
     if (cGUITransform* t = TransformOf(Component(kCoral, kSickleWindow)))

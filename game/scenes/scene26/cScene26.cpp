@@ -35,23 +35,52 @@ constexpr sSwingRow kSways[] = {
     {cScene26::kMain, 123, {-0.969f, 0.5555f}, 0.0f, 0.04f, 101, 0.0f},
 };
 
-// A key in the lock: its bit, the flower that shows it, the sparkle anchor it frees and the arm.
+// A key in the lock: its bit, the flower that shows it and the arm.
 struct sKeyReplay {
     int bit;
     int flower;
-    int anchor;
     int arm;
 };
 constexpr sKeyReplay kKeyReplays[] = {
-    {S::kBitTulipIn, 312, 4811, 302},
-    {S::kBitWagonKeyIn, 310, 4809, 304},
-    {S::kBitRoseIn, 311, 4810, 303},
+    {S::kBitTulipIn, 312, 302},
+    {S::kBitWagonKeyIn, 310, 304},
+    {S::kBitRoseIn, 311, 303},
 };
 
 cAnimatedWindowUV2* AnimationOf(iGUIComponent* c)
 {
     return c ? c->AsAnimatedWindowUV2() : nullptr;
 }
+
+// The coral ground (its pestle and coral gone), the bug's walk done (the bed and the bug in
+// the main view as it left them), the tree grown, the keys' sparkle anchors in the lock freed,
+// the gauge taken from the box, the tap handle from the bar, the book and the second figure.
+constexpr sRestore kRestore[] = {
+    {S::kBitCoralGround, S::kGarden, 4803, -1, 0},
+    {S::kBitCoralGround, S::kGarden, 211, 0, 0},
+    {S::kBitCoralGround, S::kGarden, 215, 0},
+    {S::kBitBugWalked, S::kGarden, 230, 0, 0},
+    {S::kBitBugWalked, S::kGarden, 201, 0},
+    {S::kBitBugWalked, S::kGarden, 204, 0},
+    {S::kBitBugWalked, S::kGarden, 205, 0},
+    {S::kBitBugWalked, S::kGarden, 206, 0},
+    {S::kBitBugWalked, S::kGarden, 202, 0},
+    {S::kBitBugWalked, S::kGarden, 203, 0},
+    {S::kBitBugWalked, S::kGarden, 207, 0},
+    {S::kBitBugWalked, S::kMain, 117, 0},
+    {S::kBitBugWalked, S::kMain, 118, 0},
+    {S::kBitBugWalked, S::kMain, 112, 1},
+    {S::kBitWatered, S::kGarden, 221, 1},
+    {S::kBitTulipIn, S::kBox, 4811, -1, 0},
+    {S::kBitWagonKeyIn, S::kBox, 4809, -1, 0},
+    {S::kBitRoseIn, S::kBox, 4810, -1, 0},
+    {S::kBitGaugeTaken, S::kMain, 121, 0},
+    {S::kBitGaugeTaken, S::kMain, 4807, -1, 0},
+    {S::kBitTapHandleTaken, S::kMain, 4812, -1, 0},
+    {S::kBitBookTaken, S::kMain, S::kBook, 0, 0},
+    {S::kBitSecondFigure, S::kMain, 145, -1, 0},
+    {S::kBitSecondFigure, S::kMain, 144, 0, 0},
+};
 
 } // namespace
 
@@ -64,6 +93,7 @@ cScene26::sHandlerState& cScene26::HandlerState()
 cScene26::cScene26() : cHandBuiltScene(26, L"data/scene26/")
 {
     SetFootstepSurface(kFootsteps);
+    SetRestoreRows(kRestore);
     OwnEventTimer(&m_treeTimer);
     for (cSparkleInfo& s : m_sparkles)
         s = {1.0f, 0.0f, 0.0f, 0, nullptr, nullptr, 0.9f, 1.0f};
@@ -148,11 +178,8 @@ void cScene26::Start()
     ReplayMain();
     m_draggedWindow = nullptr;
     m_potRippleOn = false;
-    if (GetBit(kBitSecondFigure)) {
-        Enable(kMain, 145, false);
-        Enable(kMain, 144, false);
-        Show(kMain, 144, false);
-    }
+    // After the replayed steps, which offer the mortar's pestle and the bar's spot again.
+    RestoreFromRecord();
 }
 
 void cScene26::StartSways()
@@ -162,16 +189,13 @@ void cScene26::StartSways()
 
 void cScene26::ReplayGarden()
 {
+    // Rows cannot replay the bed's steps or set frames; the shows between them keep their place among the steps.
     constexpr int kReplay = 1;
     if (GetBit(kBitCoralInMortar))
         PostStep(kCoralInMortar, 0.0f, kReplay);
     if (GetBit(kBitCoralGround)) {
         PostStep(kCoralDustReady);
         Show(kGarden, kCoralDust, true);
-        Enable(kGarden, 4803, false);
-        Show(kGarden, 211, false);
-        Enable(kGarden, 211, false);
-        Show(kGarden, 215, false);
     }
     if (IsItemFound(kCoralDust)) {
         Enable(kGarden, kCoralDust, false);
@@ -185,15 +209,9 @@ void cScene26::ReplayGarden()
     if (GetBit(kBitWingTaken))
         PostStep(kWingTaken, 0.0f, kReplay);
     if (GetBit(kBitBugWalked)) {
-        Show(kGarden, 230, false);
-        Enable(kGarden, 230, false);
-        for (int id : {201, 204, 205, 206, 202, 203, 207})
-            Show(kGarden, id, false);
         PostStep(kBugWalked);
-        Show(kMain, 117, false);
-        Show(kMain, 118, false);
+        // Not a row: the wing's step below hides it again once the wing is taken.
         Show(kMain, 116, true);
-        Show(kMain, 112, true);
     }
     if (GetBit(kBitWingTaken))
         PostStep(kWingTaken, 0.0f, kReplay);
@@ -205,7 +223,6 @@ void cScene26::ReplayGarden()
         PostStep(kBedDusted, 0.0f, kReplay);
     if (GetBit(kBitWatered)) {
         PostStep(kBedWatered, 0.0f, kReplay);
-        Show(kGarden, 221, true);
         if (cAnimatedWindowUV2* tree = AnimationOf(Component(kGarden, 221))) {
             tree->ClearFrames();
             tree->AddFrame(11, 1);
@@ -217,6 +234,7 @@ void cScene26::ReplayGarden()
 
 void cScene26::ReplayBox()
 {
+    // Rows cannot replay the keys' steps or say what a found sickle hides.
     constexpr int kReplay = 1;
     if (IsItemFound(kSickle)) {
         Enable(kBox, kSickle, false);
@@ -227,19 +245,15 @@ void cScene26::ReplayBox()
         if (!GetBit(key.bit))
             continue;
         PostStep(kFlowerIn, 0.0f, kReplay, Component(kBox, key.flower));
-        Enable(kBox, key.anchor, false);
         PostStep(kArmSlide, 0.0f, kReplay, Component(kBox, key.arm));
     }
     PostStep(kLockTest, 0.0f, kReplay);
-    if (GetBit(kBitGaugeTaken)) {
-        Show(kMain, 121, false);
-        Enable(kMain, 4807, false);
-    }
     PostStep(kBoxLightDown, 3.0f);
 }
 
 void cScene26::ReplayMain()
 {
+    // Rows cannot replay the barrel or say what a found book and the lock's keys decide.
     if (IsItemFound(kBook)) {
         Enable(kMain, kBook, false);
         Show(kMain, kBook, false);
@@ -254,12 +268,6 @@ void cScene26::ReplayMain()
     }
     if (IsItemFound(kBook) && HasLockKeys() && !GetBit(kBitCutScenePlayed))
         PostStep(kCutScene);
-    if (GetBit(kBitTapHandleTaken))
-        Enable(kMain, 4812, false);
-    if (GetBit(kBitBookTaken)) {
-        Show(kMain, kBook, false);
-        Enable(kMain, kBook, false);
-    }
 }
 
 void cScene26::Update()

@@ -32,6 +32,12 @@ constexpr int kRiseEasing = 104;
 constexpr sPickUp kPickUps[] = {{S::kCockoo, S::kGarden, S::kCockoo},
                                 {S::kFormulaPlate, S::kTabletView, S::kFormulaPlate, S::kBitPlate}};
 
+// The plate taken: the tablet is gone from the column and its spot is off.
+constexpr sRestore kRestore[] = {
+    {S::kBitPlate, S::kGarden, S::kTabletSpot, -1, 0},
+    {S::kBitPlate, S::kGarden, S::kTablet, 0},
+};
+
 // One floating window: amplitudes, period (s) and phase (fraction of a cycle).
 struct sFloat {
     float a, b, period, phase;
@@ -118,6 +124,7 @@ cScene29::cScene29() : cHandBuiltScene(29, L"data/scene29/")
 {
     OwnEventTimer(&m_wipeTimer);
     OwnEventTimer(&m_grassTimer);
+    SetRestoreRows(kRestore);
     SetPickUps(kPickUps);
     SetFootstepSurface(0);
     // The marker, the ripples and the builders were the visit's; the kit ends them with it.
@@ -171,10 +178,8 @@ void cScene29::Start()
     } else {
         PostStep(kColumnLow);
     }
-    if (GetBit(kBitPlate)) {
-        Enable(kGarden, kTabletSpot, false);
-        Show(kGarden, kTablet, false);
-    }
+    // The column's rise, run at once above, offered the tablet's spot again.
+    RestoreFromRecord();
     // The kit only disables a taken pick-up; these are not drawn again either.
     for (const sPickUp& row : kPickUps)
         if (IsTaken(row))
@@ -400,9 +405,7 @@ void cScene29::WipeStep()
 
 void cScene29::TakePlate(void* data, int param)
 {
-    SetBit(kBitPlate);
-    Enable(kGarden, kTabletSpot, false);
-    Show(kGarden, kTablet, false);
+    SolveStep(kBitPlate);
     ClearMapInterest(kInterestTablet);
     cEventQueue::Instance().Post(EVT_COLLECT_ITEM, data, param, 0.0f);
     CloseCloseUp();

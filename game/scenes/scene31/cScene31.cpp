@@ -27,6 +27,37 @@ namespace {
 constexpr int kAmbience = 105085;
 constexpr int kFootsteps = 0;
 
+using S = cScene31;
+
+// The solved steps' ends: the snake on the cube and the side it shows, the relief's tablet and the hand lowered once the
+// book is taken, the floating figures fallen (until then no broken ones), the beam of the second
+// hand, the open gate and the taken sun clock piece.
+constexpr sRestore kRestore[] = {
+    {S::kBitSnakePlaced, S::kHall, S::kSnakeOnCube, 1},
+    {S::kBitSnakePlaced, S::kHall, S::kCubeClosed, 0},
+    {S::kBitSnakePlaced, S::kHall, S::kCubeBottle, 1},
+    {S::kBitPotionTaken, S::kHall, S::kCubeClosed, 0},
+    {S::kBitPotionTaken, S::kHall, S::kCubeBottle, 0},
+    {S::kBitPotionTaken, S::kHall, S::kCubeNoBottle, 1},
+    {S::kBitPotionTaken, S::kHall, S::kCubeSpot, -1, 0},
+    {S::kBitEyepieceDone, S::kTelescope, S::kEyepiece, -1, 0},
+    {S::kBitPlatePlaced, S::kHall, S::kReliefSpot, -1, 0},
+    {S::kBitPlatePlaced, S::kHall, S::kTablet, 1},
+    {S::kBitBookTaken, S::kHall, S::kFallenBook, 0, 0},
+    {S::kBitBookTaken, S::kHall, S::kLoweredHand, 1},
+    {S::kBitCompassPlaced, S::kHall, S::kFigureCube, 0},
+    {S::kBitCompassPlaced, S::kHall, S::kFigurePyramid, 0},
+    {S::kBitCompassPlaced, S::kHall, S::kFigureIcosahedron, 0},
+    {S::kBitCompassPlaced, S::kHall, S::kBrokenFigures, 0, -1, -1.0f, true},
+    {S::kBitCompassPlaced, S::kHall, S::kBrokenFiguresSpot, -1, 0, -1.0f, true},
+    {S::kBitSecondHand, S::kSunClock, S::kBeam, 1, -1, 1.0f},
+    {S::kBitGateOpen, S::kHall, S::kGateClosed, 0},
+    {S::kBitGateOpen, S::kHall, S::kGateOpened, 1},
+    {S::kBitGateOpen, S::kHall, S::kGateSpot, -1, 1},
+    {S::kBitGateOpen, S::kHall, S::kSunClockSpot, -1, 0},
+    {S::kBitPieceTaken, S::kRunes, S::kSunClockPiece, 0, 0},
+};
+
 // A decimal number of at most 65535 at pos (white space before it skipped); false leaves
 // value and pos alone.
 bool ReadNumber(const std::wstring& text, size_t& pos, std::uint16_t& value)
@@ -108,6 +139,7 @@ std::wstring cScene31::WriteSunClock(const sHands& hands)
 cScene31::cScene31() : cHandBuiltScene(31, L"data/scene31/")
 {
     SetFootstepSurface(kFootsteps);
+    SetRestoreRows(kRestore);
     OwnEventTimer(&m_cameraTimer);
     ResetOnRelease(m_cubeSide);
     ResetOnRelease(m_fireflies);
@@ -214,20 +246,10 @@ void cScene31::Start()
     m_draggedHand = nullptr;
     m_breathing = true;
 
-    m_cubeSide = Component(kHall, kCubeClosed);
-    if (GetBit(kBitSnakePlaced)) {
-        Show(kHall, kSnakeOnCube, true);
-        if (m_cubeSide)
-            m_cubeSide->SetVisible(false);
-        m_cubeSide = Component(kHall, kCubeBottle);
-        Show(kHall, kCubeBottle, true);
-    }
-    if (GetBit(kBitPotionTaken)) {
-        if (m_cubeSide)
-            m_cubeSide->SetVisible(false);
-        m_cubeSide = Component(kHall, kCubeNoBottle);
-        Show(kHall, kCubeNoBottle, true);
-    }
+    // The side the rows show is the one that breathes.
+    m_cubeSide = Component(kHall, GetBit(kBitPotionTaken)   ? kCubeNoBottle
+                                   : GetBit(kBitSnakePlaced) ? kCubeBottle
+                                                             : kCubeClosed);
 
     PostStep(kBreathe, 0.0f, -1);
     StartSwaying();
@@ -255,12 +277,11 @@ void cScene31::StartSwaying()
 // Steps 13-25 of the entry: the solved steps replay at once (param 1) or show their end.
 void cScene31::RestoreFromBits()
 {
+    // Rows cannot replay steps, set map marks, turn hit areas or say a condition on another scene or a found object.
     if (GetBit(kBitSnakePlaced))
         PostStep(kSnakeClimbs, 0.0f, 1);
-    if (GetBit(kBitPotionTaken)) {
-        Enable(kHall, kCubeSpot, false);
+    if (GetBit(kBitPotionTaken))
         ClearMapInterest(kInterestCube);
-    }
     if (GetBit(kBitSpyglassPlaced)) {
         PostStep(kSpyglassInPlace, 0.0f, 1);
         if (iGUIComponent* telescope = Component(kHall, kTelescopeSpot)) {
@@ -268,24 +289,17 @@ void cScene31::RestoreFromBits()
             telescope->SetClickEvent(GotoSceneEvent(49));
         }
     }
-    if (GetBit(kBitEyepieceDone)) {
-        Enable(kTelescope, 4803, false);
+    if (GetBit(kBitEyepieceDone))
         ClearMapInterest(kInterestTelescope);
-    }
     if (GetBit(kBitPlatePlaced)) {
-        Enable(kHall, kReliefSpot, false);
-        Show(kHall, 135, true);
         if (auto* book = dynamic_cast<cAnimatedWindowUV2*>(Component(kHall, kFallenBook))) {
             book->ClearFrames();
             book->AddFrame(12, 1);
         }
         PostStep(kBookReady, 0.0f, -1);
     }
-    if (GetBit(kBitBookTaken)) {
-        Enable(kHall, kFallenBook, false);
-        Show(kHall, kFallenBook, false);
-        Show(kHall, 119, true);
-    }
+    // The book's step, run at once above, offered a taken book again.
+    RestoreFromRecord();
     if (cScene49::IsPuzzleDone()) {
         Enable(kHall, kTelescopeSpot, false);
         ClearMapInterest(kInterestTelescope);
@@ -293,16 +307,12 @@ void cScene31::RestoreFromBits()
     if (GetBit(kBitCompassPlaced)) {
         m_figuresFallen = true;
         PostStep(kCompassInPlace, 0.0f, 1);
-        for (int id : {kFigureCube, kFigurePyramid, kFigureIcosahedron})
-            Show(kHall, id, false);
         if (Found(kEmeraldPyramid))
             ClearMapInterest(kInterestRound);
         else
             SetMapInterest(kInterestRound);
     } else {
         m_figuresFallen = false;
-        Show(kHall, kBrokenFigures, false);
-        Enable(kHall, kBrokenFiguresSpot, false);
     }
     if (GetBit(kBitCompassPlaced) && !Found(kEmeraldPyramid))
         MakeFireflies();
@@ -314,27 +324,14 @@ void cScene31::RestoreFromBits()
     const bool second = GetBit(kBitSecondHand);
     if (first)
         PostStepNextFrame(kFirstHandShown);
-    if (second) {
+    if (second)
         PostStepNextFrame(kSecondHandShown);
-        SetComponentAlpha(kSunClock, 504, 1.0f);
-        Show(kSunClock, 504, true);
-    }
     if (first && second) {
         PostStep(kBothHandsPlaced, 0.0f, 1);
-        SetComponentAlpha(kSunClock, 504, 1.0f);
-        Show(kSunClock, 504, true);
         PostStep(kWheel502Turn, 0.0f, -1);
         PostStep(kWheel501Turn, 0.0f, -1);
     }
-    if (GetBit(kBitGateOpen)) {
-        Show(kHall, kGateClosed, false);
-        Show(kHall, kGateOpened, true);
-        Enable(kHall, kGateSpot, true);
-        Enable(kHall, kSunClockSpot, false);
-    }
     if (GetBit(kBitPieceTaken)) {
-        Enable(kRunes, kSunClockPiece, false);
-        Show(kRunes, kSunClockPiece, false);
         if (iGUIComponent* slot = Component(kRunes, 4806))
             slot->ClearHitPolygon();
         if (!Found(kSunClockPiece))
