@@ -8,6 +8,8 @@
 #include "Engine/dev/gfx/textureDecodeWatch.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/cGUITransform.h"
+#include "Engine/dev/gui/cGUITransformPool.h"
 #include "Engine/dev/video/cLibtheoraPlayer.h"
 #include "game/app/cFramework.h"
 #include "game/app/mainWindow.h"
@@ -571,6 +573,10 @@ void cPlayBench::PrintSummary()
         if (it->entry.wallMs > slowestSwitch->entry.wallMs)
             slowestSwitch = it;
     }
+    // The memory made ahead for tween objects: one block per component alive at the most.
+    const cGUITransformPool& pool = cGUITransformPool::Instance();
+    std::printf("tween blocks: %zu (%.1f MB), %zu free\n", pool.GetBlockCount(),
+                pool.GetBlockCount() * sizeof(cGUITransform) / 1e6, pool.GetFreeCount());
     if (m_options.mode == eMode::Frames && m_options.recording) {
         auto most = std::max_element(m_rows.begin(), m_rows.end(),
                                      [](const sRow& a, const sRow& b) { return a.cpuMedian < b.cpuMedian; });
