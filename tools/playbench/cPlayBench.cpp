@@ -322,7 +322,8 @@ void cPlayBench::FrameBegins()
             recorder->SetPixelsKept(false);
         }
     m_allocationsBefore = AllocationCount();
-    TraceAllocations(m_phase == ePhase::Measuring);
+    // The recorder allocates for what it keeps; tracing it would only slow the frames it times.
+    TraceAllocations(m_phase == ePhase::Measuring && !m_options.recording);
     m_frameCpuStart = ThreadCpuSeconds();
     m_frameStart = Clock::now();
 }
