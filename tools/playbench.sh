@@ -4,6 +4,8 @@
 # rasteriser. With no arguments: every built scene's frames and warm switch, the cold
 # switches, and the idle main menu and first scene; otherwise the arguments go to one run of
 # playbench (`tools/playbench.sh --help`, `tools/playbench.sh frames --scenes 14,22`).
+# `frames` plays the scenes twice: first on the recording device (no pixels: the engine's own
+# work per frame), then on the rasteriser, which prints both per scene.
 # Run it on a quiet machine and say its load (uptime) with the figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,12 +27,23 @@ run() {
     XDG_CONFIG_HOME="$WORK/home/.config" XDG_RUNTIME_DIR="$WORK/home/runtime" \
     SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$BENCH" "$@")
 }
+# The frames on the recording device first, then on the rasteriser with their own work beside.
+frames() {
+  run frames --device recording "$@" > "$WORK/own-work.txt"
+  grep '^max-own-work=' "$WORK/own-work.txt" | sed 's/^/recording device: /'
+  run frames --own-work "$WORK/own-work.txt" "$@"
+}
 uptime
+if [ "${1:-}" = frames ] && [[ " $* " != *" --device "* ]] && [[ " $* " != *" --own-work "* ]]; then
+  shift
+  frames "$@"
+  exit
+fi
 if [ $# -gt 0 ]; then
   run "$@"
   exit
 fi
-run frames
+frames
 run cold
 run idle
 run idle --scene 1

@@ -211,25 +211,35 @@ void cCustomMouseCartridge::Init()
         animated->SaveState();
     }
 
+    // Everything a change of shape uses, made now: the pictures of every shape, the system
+    // pointers, room for the most frames and both sprites' tween objects.
+    const sShape* shapes = Shapes();
+    plat::SystemCursor& system = plat::GetSystemCursor();
+    for (int i = 0; i < kShapeCount; ++i) {
+        const sShape& shape = shapes[i];
+        for (size_t k = 0; k < shape.frames.size() && shape.frames[k]; ++k)
+            m_shapeFrames[i][k] = m_textures.Find(shape.frames[k]);
+        m_shapeSizes[i] = m_textures.Find(shape.sizeFile);
+        m_shapeCursors[i] = system.LoadFromFile(std::wstring(L"data/common/") + shape.cursorFile);
+    }
+    m_arrowCursor = system.LoadArrow();
+    if (cAnimatedWindow* animated = GetAnimatedSprite()) {
+        animated->ReserveFrames(kMaxFrames);
+        animated->GetTransform();
+    }
+    if (iGUIComponent* idle = GetIdleSprite())
+        idle->GetTransform();
+
     m_current = GetIdleSprite();
-    plat::GetSystemCursor().Show(false);
+    system.Show(false);
     m_systemCursorShown = false;
 }
 
-void cCustomMouseCartridge::SetSystemCursorKind(int kind, const wchar_t* file)
+void cCustomMouseCartridge::SetSystemCursorKind(int kind, plat::CursorHandle cursor)
 {
     m_systemCursorKind = kind;
-    plat::SystemCursor& system = plat::GetSystemCursor();
-    plat::CursorHandle cursor = nullptr;
-    if (file) {
-        std::wstring path = L"data/common/";
-        path += file;
-        cursor = system.LoadFromFile(path);
-    } else {
-        cursor = system.LoadArrow();
-    }
     if (cursor)
-        system.Set(cursor);
+        plat::GetSystemCursor().Set(cursor);
     else
         ReportErrorLineAndEvents(kSource, kLineCursorNotLoaded);
 }
@@ -256,15 +266,13 @@ void cCustomMouseCartridge::Rebuild(const sShape& shape)
     if (shape.pass != kPassSeconds)
         animated->SetDuration(shape.pass);
     animated->ClearFrames();
-    Vec2 size = textureWorldSize(m_textures.Find(shape.sizeFile));
+    const size_t index = static_cast<size_t>(&shape - Shapes());
+    Vec2 size = textureWorldSize(m_shapeSizes[index]);
     if (shape.talkStyle)
         size = Vec2{size.x * 0.85f, size.y * 0.85f};
     animated->SetSize(size);
-    for (const wchar_t* frame : shape.frames) {
-        if (!frame)
-            break;
-        animated->AddFrame(m_textures.Find(frame), 1);
-    }
+    for (size_t k = 0; k < shape.frames.size() && shape.frames[k]; ++k)
+        animated->AddFrame(m_shapeFrames[index][k], 1);
     animated->SetLoop(true);
     if (shape.mirrored) {
         animated->SetCornerUV(0, Vec2{1.0f, 1.0f});
@@ -287,7 +295,7 @@ void cCustomMouseCartridge::OnShape(const sShape& shape)
             return;
 
     if (m_systemCursorKind != shape.kind)
-        SetSystemCursorKind(shape.kind, shape.cursorFile);
+        SetSystemCursorKind(shape.kind, m_shapeCursors[static_cast<size_t>(&shape - Shapes())]);
 
     cAnimatedWindow* animated = GetAnimatedSprite();
     if (!animated || !m_current)
@@ -347,7 +355,7 @@ void cCustomMouseCartridge::Update()
     }
 
     if (m_current == idle && m_systemCursorShown && m_systemCursorKind != -1)
-        SetSystemCursorKind(-1, nullptr);
+        SetSystemCursorKind(-1, m_arrowCursor);
 
     animated->RemoveAlphaMultiplier(kSystemCursorKey);
     if (m_systemCursorShown)

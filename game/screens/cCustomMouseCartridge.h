@@ -1,9 +1,13 @@
 #pragma once
 #include "Engine/dev/core/iFrameworkCartridge.h"
 #include "Engine/dev/gfx/cTextureGroup.h"
+#include "platform/os/SystemCursor.h"
+
+#include <array>
 
 class iGUIComponent;
 class cAnimatedWindow;
+class cTexture;
 
 // The game's own mouse pointer (cartridge 102098): an idle sprite and an animated sprite in
 // group 103184, which the framework updates and draws above everything and which takes no
@@ -45,7 +49,8 @@ private:
     static const sShape* FindShape(int eventId);
     void OnShape(const sShape& shape);
     void Rebuild(const sShape& shape);
-    void SetSystemCursorKind(int kind, const wchar_t* file);
+    // The pointer picture of the kind (-1: the standard arrow); a null cursor is reported.
+    void SetSystemCursorKind(int kind, plat::CursorHandle cursor);
     void ShowSystemCursor(bool show);
     void BackToIdle();
 
@@ -56,4 +61,11 @@ private:
     iGUIComponent* m_current = nullptr;
     bool m_systemCursorShown = false;
     int m_systemCursorKind = -2;
+    // Each shape's pictures and system pointer, found in Init: a change of shape in play
+    // neither reads a file nor allocates.
+    static constexpr int kMaxFrames = 10;
+    std::array<std::array<cTexture*, kMaxFrames>, kShapeCount> m_shapeFrames {};
+    std::array<cTexture*, kShapeCount> m_shapeSizes {};
+    std::array<plat::CursorHandle, kShapeCount> m_shapeCursors {};
+    plat::CursorHandle m_arrowCursor = nullptr;
 };

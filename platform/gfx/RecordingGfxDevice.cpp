@@ -3,6 +3,8 @@
 #include "platform/os/GameWindow.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cstdio>
 
 namespace plat {
@@ -155,7 +157,8 @@ bool RecordingGfxDevice::DoClear(uint32_t argb)
     Image* img = TargetImage(m_current);
     if (!img)
         return false;
-    std::fill(img->pixels.begin(), img->pixels.end(), argb);
+    if (m_pixelsKept)
+        std::fill(img->pixels.begin(), img->pixels.end(), argb);
     return true;
 }
 
@@ -170,7 +173,7 @@ bool RecordingGfxDevice::DoColorFill(RenderTargetId target, const Rect* area, ui
     Rect r = area ? *area : Rect{0, 0, img->width, img->height};
     if (!Inside(r, img->width, img->height))
         return false;
-    for (int y = r.top; y < r.bottom; ++y)
+    for (int y = r.top; y < r.bottom && m_pixelsKept; ++y)
         std::fill_n(img->pixels.begin() + static_cast<ptrdiff_t>(y) * img->width + r.left, r.Width(), argb);
     return true;
 }
@@ -190,7 +193,7 @@ bool RecordingGfxDevice::DoStretchRect(RenderTargetId src, const Rect* srcRect, 
     Rect dr = dstRect ? *dstRect : Rect{0, 0, d->width, d->height};
     if (!Inside(sr, s->width, s->height) || !Inside(dr, d->width, d->height))
         return false;
-    for (int y = dr.top; y < dr.bottom; ++y) {
+    for (int y = dr.top; y < dr.bottom && m_pixelsKept; ++y) {
         int sy = sr.top + static_cast<int>((static_cast<int64_t>(y - dr.top) * 2 + 1) * sr.Height() / (2 * dr.Height()));
         for (int x = dr.left; x < dr.right; ++x) {
             int sx = sr.left
@@ -242,7 +245,17 @@ bool RecordingGfxDevice::DoUpdateTexture(TextureId texture, const Rect& area, co
     Image& img = it->second;
     if (!Inside(area, img.width, img.height))
         return false;
+    if (!m_pixelsKept)
+        return true;
     const auto* bytes = static_cast<const unsigned char*>(pixels);
+    if (layout == PixelLayout::BGRA && std::endian::native == std::endian::little) {
+        // B, G, R, A in memory is 0xAARRGGBB already: whole rows at once (a video's picture
+        // every frame costs a copy, as on a real device).
+        for (int y = 0; y < area.Height(); ++y)
+            std::memcpy(&img.pixels[static_cast<size_t>(area.top + y) * img.width + area.left],
+                        bytes + static_cast<size_t>(y) * pitch, static_cast<size_t>(area.Width()) * 4);
+        return true;
+    }
     for (int y = 0; y < area.Height(); ++y) {
         const unsigned char* row = bytes + static_cast<size_t>(y) * pitch;
         for (int x = 0; x < area.Width(); ++x) {

@@ -37,6 +37,10 @@ public:
     int PresentCount() const { return m_presents; }
     // Render targets wider or higher than this fail to be created.
     void SetRenderTargetLimit(int maxWidth, int maxHeight);
+    // Off: clears, fills, copies and texture updates are recorded and checked but change no
+    // pixel, so a frame costs what the engine does and not what a software copy of its pixels
+    // would (the real-play benchmark's own-work run). On by default.
+    void SetPixelsKept(bool keep) { m_pixelsKept = keep; }
     bool TextureExists(TextureId texture) const;
     bool RenderTargetExists(RenderTargetId target) const;
 
@@ -109,6 +113,7 @@ private:
     int m_presents = 0;
     int m_maxTargetWidth = 1 << 30;
     int m_maxTargetHeight = 1 << 30;
+    bool m_pixelsKept = true;
 };
 
 // "FF102030": an ARGB colour as the call lines show it.

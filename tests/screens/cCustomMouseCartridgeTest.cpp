@@ -8,6 +8,7 @@
 #include "game/screens/cCustomMouseCartridge.h"
 #include "game/screens/cIRCartridge.h"
 #include "game/state/cPlayerProfileDB.h"
+#include "support/AllocationCounter.h"
 
 using namespace shelltest;
 
@@ -25,8 +26,11 @@ protected:
             WritePicture("data/common/north" + std::to_string(i) + ".png", 16, 16);
             WritePicture("data/common/west" + std::to_string(i) + ".png", 32, 32);
         }
+        BeforeInit();
         m_mouse.Init();
     }
+    // What a test sets up before the pointer loads its files.
+    virtual void BeforeInit() {}
     void TearDown() override
     {
         cPlayerProfileDB::Instance().Clear();
@@ -128,9 +132,12 @@ TEST_F(CustomMouseTest, ShapeEventsAreIgnoredWhileAnItemIsHeld)
     cInventoryObject item;
     profiles.GetCurrentProfile()->heldItem = &item;
 
+    const size_t loadsAtInit = m_cursor->loads.size();
+    const int setsAtInit = m_cursor->sets;
     Frame({EVT_CURSOR_WEST});
     EXPECT_EQ(m_mouse.GetCurrentSprite(), m_mouse.GetIdleSprite());
-    EXPECT_TRUE(m_cursor->loads.empty());
+    EXPECT_EQ(m_cursor->loads.size(), loadsAtInit);
+    EXPECT_EQ(m_cursor->sets, setsAtInit);
     EXPECT_EQ(m_mouse.GetSystemCursorKind(), -2);
 
     m_mouse.OnEvent(EVT_HELD_ITEM_SET, nullptr, -1);
@@ -142,9 +149,14 @@ TEST_F(CustomMouseTest, ShapeEventsAreIgnoredWhileAnItemIsHeld)
     EXPECT_EQ(m_mouse.GetCurrentSprite(), m_mouse.GetAnimatedSprite());
 }
 
-TEST_F(CustomMouseTest, AMissingCursorFileIsReportedOncePerChangeOfKind)
+class CustomMouseMissingCursorTest : public CustomMouseTest {
+protected:
+    void BeforeInit() override { m_cursor->missing = L"data/common/talk.cur"; }
+};
+
+TEST_F(CustomMouseMissingCursorTest, AMissingCursorFileIsReportedOncePerChangeOfKind)
 {
-    m_cursor->missing = L"data/common/talk.cur";
+    EXPECT_EQ(m_log.ErrorsFrom("cCustomMouseCartridge"), 0) << "reported when the pointer takes that kind";
     Frame({EVT_CURSOR_TALK});
     Frame({EVT_CURSOR_TALK});
     EXPECT_EQ(m_log.ErrorsFrom("cCustomMouseCartridge"), 1);
@@ -152,6 +164,35 @@ TEST_F(CustomMouseTest, AMissingCursorFileIsReportedOncePerChangeOfKind)
     Frame({EVT_CURSOR_TALK_2});
     EXPECT_EQ(m_log.ErrorsFrom("cCustomMouseCartridge"), 2);
     EXPECT_TRUE(m_log.Contains("--->Error in file: cCustomMouseCartridge, on line:212"));
+}
+
+// Every shape in turn, each back to the idle sprite, then the system pointer above the screen
+// and back: what the pointer needs was made in Init, so none of it allocates or loads a file.
+TEST_F(CustomMouseTest, ChangesOfShapeAllocateNothingAndLoadNoFile)
+{
+    const int shapes[] = {EVT_CURSOR_SOUTH, EVT_CURSOR_NORTH, EVT_CURSOR_WEST, EVT_CURSOR_EAST, EVT_CURSOR_ZOOM,
+                          EVT_CURSOR_HAND, EVT_CURSOR_GEARS, EVT_CURSOR_FINGER, EVT_CURSOR_NORTHWEST,
+                          EVT_CURSOR_NORTHEAST, EVT_CURSOR_FINGER_CLOSED, EVT_CURSOR_ZOOM_FLIP, EVT_CURSOR_GRAB,
+                          EVT_CURSOR_TALK, EVT_CURSOR_TALK_2, EVT_CURSOR_TALK_3};
+    const size_t loadsAtInit = m_cursor->loads.size();
+    const int arrowsAtInit = m_cursor->arrows;
+    const int setsAtInit = m_cursor->sets;
+    CountAllocations allocations;
+    for (int shape : shapes) {
+        Frame({shape});
+        ASSERT_EQ(m_mouse.GetCurrentSprite(), m_mouse.GetAnimatedSprite());
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        ASSERT_EQ(m_mouse.GetCurrentSprite(), m_mouse.GetIdleSprite());
+    }
+    m_mouse.OnEvent(EVT_CURSOR_SYSTEM_ON, nullptr, -1);
+    Frame();
+    m_mouse.OnEvent(EVT_CURSOR_CUSTOM_ON, nullptr, -1);
+    const long made = allocations.Count();
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(m_cursor->loads.size(), loadsAtInit);
+    EXPECT_EQ(m_cursor->arrows, arrowsAtInit);
+    EXPECT_EQ(m_cursor->sets, setsAtInit + 17) << "one per kind, then the arrow";
 }
 
 TEST_F(CustomMouseTest, AlphaHideAndResetEvents)

@@ -8,6 +8,8 @@
 #include "Engine/dev/gfx/textureDecodeWatch.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/cGUITransform.h"
+#include "Engine/dev/gui/cGUITransformPool.h"
 #include "Engine/dev/video/cLibtheoraPlayer.h"
 #include "game/app/cFramework.h"
 #include "game/app/mainWindow.h"
@@ -134,7 +136,30 @@ cPlayBench::cPlayBench(sOptions options) : m_options(std::move(options))
 {
     Active() = this;
     m_frameMs.reserve(static_cast<size_t>(m_options.seconds / kFrameStep) + 64);
+    m_frameCpuMs.reserve(m_frameMs.capacity());
     SetTextureDecodeObserver(&cPlayBench::OnPictureDecoded);
+    if (!m_options.ownWorkFile.empty() && !ReadOwnWork()) {
+        std::fprintf(stderr, "playbench: no own-work lines in %s\n", m_options.ownWorkFile.c_str());
+        m_failed = true;
+    }
+}
+
+// The scene lines of a recording run: "scene N  own-work wall-median W ms  wall-p95 P ms
+// cpu-median C ms ...".
+bool cPlayBench::ReadOwnWork()
+{
+    std::ifstream in(m_options.ownWorkFile);
+    std::string line;
+    while (std::getline(in, line)) {
+        int scene = 0;
+        sOwnWork work;
+        double p95 = 0.0;
+        if (std::sscanf(line.c_str(), "scene %d own-work wall-median %lf ms wall-p95 %lf ms cpu-median %lf ms", &scene,
+                        &work.wallMedian, &p95, &work.cpuMedian)
+            == 4)
+            m_ownWork[scene] = work;
+    }
+    return !m_ownWork.empty();
 }
 
 cPlayBench::~cPlayBench()
@@ -263,6 +288,7 @@ bool cPlayBench::NextSteps(std::vector<sPlaythroughStep>& steps)
             return Steps("wait 0.5\n", steps);
         }
         m_frameMs.clear();
+        m_frameCpuMs.clear();
         m_framesAllocating = 0;
         m_allocationsAtStart = AllocationCount();
         m_phase = ePhase::Measuring;
@@ -289,8 +315,16 @@ void cPlayBench::FrameBegins()
     // player's does.
     if (cFramework* framework = cFramework::Instance())
         framework->SetUnchangedFramesSkipped(m_options.mode == eMode::Idle && !m_options.drawUnchanged);
+    // The recording device keeps what a frame sends until asked to forget it.
+    if (m_options.recording && resourceManager::Exists())
+        if (auto* recorder = dynamic_cast<plat::RecordingGfxDevice*>(resourceManager::Instance().GetDevice())) {
+            recorder->ClearRecord();
+            recorder->SetPixelsKept(false);
+        }
     m_allocationsBefore = AllocationCount();
-    TraceAllocations(m_phase == ePhase::Measuring);
+    // The recorder allocates for what it keeps; tracing it would only slow the frames it times.
+    TraceAllocations(m_phase == ePhase::Measuring && !m_options.recording);
+    m_frameCpuStart = ThreadCpuSeconds();
     m_frameStart = Clock::now();
 }
 
@@ -303,6 +337,10 @@ void cPlayBench::FrameEnds()
     if (plat::GfxDevice* device = resourceManager::Exists() ? resourceManager::Instance().GetDevice() : nullptr)
         device->ReadPixels(device->GetBackBuffer(), plat::Rect {0, 0, 1, 1}, pixel);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - m_frameStart).count();
+    const double cpuMs = (ThreadCpuSeconds() - m_frameCpuStart) * 1000.0;
+    if (m_options.recording && resourceManager::Exists())
+        if (auto* recorder = dynamic_cast<plat::RecordingGfxDevice*>(resourceManager::Instance().GetDevice()))
+            m_recordedDraws = static_cast<int>(recorder->Draws().size());
     m_gameSeconds += kFrameStep;
     if (m_phase == ePhase::Switching) {
         ++m_switch.frames;
@@ -310,8 +348,10 @@ void cPlayBench::FrameEnds()
         if (SceneShown())
             EndSwitch();
     } else if (m_phase == ePhase::Measuring) {
-        if (m_frameMs.size() < m_frameMs.capacity())
+        if (m_frameMs.size() < m_frameMs.capacity()) {
             m_frameMs.push_back(ms);
+            m_frameCpuMs.push_back(cpuMs);
+        }
         if (allocations > 0)
             ++m_framesAllocating;
     }
@@ -470,8 +510,15 @@ void cPlayBench::ReportScene()
         row.p95 = Percentile(m_frameMs, 0.95);
         row.allocationsPerFrame =
             static_cast<double>(AllocationCount() - m_allocationsAtStart) / static_cast<double>(m_frameMs.size());
+        row.cpuMedian = Percentile(m_frameCpuMs, 0.5);
+        if (const auto work = m_ownWork.find(m_scene); work != m_ownWork.end()) {
+            row.ownWorkKnown = true;
+            row.ownWorkCpu = work->second.cpuMedian;
+            row.ownWorkWall = work->second.wallMedian;
+        }
 
-        MeasureNextFrame(row);
+        if (!m_options.recording)
+            MeasureNextFrame(row);
         row.ratio = row.floorMs > 0.0 ? row.median / row.floorMs : 0.0;
     }
     if (m_rows.empty()) {
@@ -482,10 +529,29 @@ void cPlayBench::ReportScene()
     }
     m_rows.push_back(row);
     const sSwitch& s = row.entry;
+    if (m_options.mode == eMode::Frames && m_options.recording) {
+        // PLAYBENCH_CALLS=1: the device calls of the scene's last measured frame, drawn or not.
+        if (std::getenv("PLAYBENCH_CALLS"))
+            if (auto* recorder = dynamic_cast<plat::RecordingGfxDevice*>(resourceManager::Instance().GetDevice()))
+                for (const std::string& call : recorder->Calls())
+                    if (call.rfind("DrawTriangles", 0) != 0 && call.rfind("SetVertices", 0) != 0)
+                        std::printf("  %s\n", call.c_str());
+        // One line per scene, read back by --own-work.
+        std::printf("scene %3d  own-work wall-median %.3f ms  wall-p95 %.3f ms  cpu-median %.3f ms  draws %d  "
+                    "allocs/frame %.2f (the recorder's own included)\n",
+                    row.scene, row.median, row.p95, row.cpuMedian, m_recordedDraws, row.allocationsPerFrame);
+        std::fflush(stdout);
+        return;
+    }
+    if (m_options.mode == eMode::Frames) {
+        std::printf("scene %3d  CPU/frame %5.2f ms  ", row.scene, row.cpuMedian);
+        if (row.ownWorkKnown)
+            std::printf("own work %5.2f ms (wall %5.2f)  ", row.ownWorkCpu, row.ownWorkWall);
+    }
     if (m_options.mode == eMode::Frames)
-        std::printf("scene %3d  median %6.2f ms  p95 %6.2f ms  draws %4d  quads %5d  layers %5.2f  floor %6.2f ms  "
+        std::printf("median %6.2f ms  p95 %6.2f ms  draws %4d  quads %5d  layers %5.2f  floor %6.2f ms  "
                     "ratio %5.2f  allocs/frame %.2f (%ld frames)  ",
-                    row.scene, row.median, row.p95, row.draws, row.quads, row.layers, row.floorMs, row.ratio,
+                    row.median, row.p95, row.draws, row.quads, row.layers, row.floorMs, row.ratio,
                     row.allocationsPerFrame, m_framesAllocating);
     else
         std::printf("scene %3d  ", row.scene);
@@ -508,6 +574,17 @@ void cPlayBench::PrintSummary()
         if (it->entry.wallMs > slowestSwitch->entry.wallMs)
             slowestSwitch = it;
     }
+    // The memory made ahead for tween objects: one block per component alive at the most.
+    const cGUITransformPool& pool = cGUITransformPool::Instance();
+    std::printf("tween blocks: %zu (%.1f MB), %zu free\n", pool.GetBlockCount(),
+                pool.GetBlockCount() * sizeof(cGUITransform) / 1e6, pool.GetFreeCount());
+    if (m_options.mode == eMode::Frames && m_options.recording) {
+        auto most = std::max_element(m_rows.begin(), m_rows.end(),
+                                     [](const sRow& a, const sRow& b) { return a.cpuMedian < b.cpuMedian; });
+        std::printf("max-own-work=%.3f scene %d\n", most->cpuMedian, most->scene);
+        std::fflush(stdout);
+        return;
+    }
     std::printf("slowest switch: scene %d, %.1f ms\n", slowestSwitch->scene, slowestSwitch->entry.wallMs);
     if (m_options.mode == eMode::Frames) {
         auto worstP95 = std::max_element(m_rows.begin(), m_rows.end(),
@@ -516,6 +593,18 @@ void cPlayBench::PrintSummary()
         std::printf("slowest scene: %d, median %.2f ms, floor %.2f ms\n", slowest->scene, slowest->median,
                     slowest->floorMs);
         std::printf("ratio=%.3f\n", slowest->ratio);
+        // The engine's share: how far the slowest frames stand above what their pixels cost,
+        // and (from a recording run) the most work a frame takes without any pixels.
+        auto over = std::max_element(m_rows.begin(), m_rows.end(), [](const sRow& a, const sRow& b) {
+            return a.median - a.floorMs < b.median - b.floorMs;
+        });
+        std::printf("max-over-floor=%.3f scene %d\n", over->median - over->floorMs, over->scene);
+        const sRow* most = nullptr;
+        for (const sRow& row : m_rows)
+            if (row.ownWorkKnown && (!most || row.ownWorkCpu > most->ownWorkCpu))
+                most = &row;
+        if (most)
+            std::printf("max-own-work=%.3f scene %d\n", most->ownWorkCpu, most->scene);
     }
     std::fflush(stdout);
 }

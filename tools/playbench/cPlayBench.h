@@ -2,6 +2,7 @@
 #include "game/app/playthrough/cPlaythroughScript.h"
 
 #include <chrono>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -36,6 +37,11 @@ public:
         int idleScene = 0;
         // Idle: draws every frame, changed or not, as the game did before it left them out.
         bool drawUnchanged = false;
+        // Frames: the game runs on the recording device (no pixels, no fill floor) and each
+        // scene's line tells the engine's own work per frame.
+        bool recording = false;
+        // Frames: the lines of such a recording run, to print beside each scene's frames.
+        std::string ownWorkFile;
     };
 
     explicit cPlayBench(sOptions options);
@@ -82,6 +88,7 @@ private:
     void ReportScene();
     void DropPageCache();
     void PrintSummary();
+    bool ReadOwnWork();
 
     sOptions m_options;
     ePhase m_phase = ePhase::Opening;
@@ -93,6 +100,9 @@ private:
     using Clock = std::chrono::steady_clock;
     Clock::time_point m_frameStart;
     std::vector<double> m_frameMs; // reserved once: the measured frames allocate nothing here
+    std::vector<double> m_frameCpuMs; // the game thread's CPU per measured frame, reserved alike
+    double m_frameCpuStart = 0.0;
+    int m_recordedDraws = 0; // draws the last frame sent to the recording device
     long m_allocationsAtStart = 0;
     long m_framesAllocating = 0;
     long m_allocationsBefore = 0;
@@ -126,9 +136,19 @@ private:
         double floorCpuMs = 0.0; // the process's CPU per floor frame, every rasteriser thread
         double ratio = 0.0;
         double allocationsPerFrame = 0.0;
+        double cpuMedian = 0.0; // the game thread's CPU per frame
+        // The same scene's frames on the recording device (from the recording run).
+        bool ownWorkKnown = false;
+        double ownWorkCpu = 0.0;
+        double ownWorkWall = 0.0;
         sSwitch entry;
     };
     std::vector<sRow> m_rows;
+    struct sOwnWork {
+        double wallMedian = 0.0;
+        double cpuMedian = 0.0;
+    };
+    std::map<int, sOwnWork> m_ownWork; // by scene, from options.ownWorkFile
     // What the next frame draws (recorded, not drawn) and its fill floor.
     void MeasureNextFrame(sRow& row);
 

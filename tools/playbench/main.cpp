@@ -3,6 +3,8 @@
 //   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy playbench frames|cold|idle [options]
 #include "game/app/playthrough/cPlaythrough.h"
 #include "game/app/vortaengine.h"
+#include "platform/gfx/DesktopScaledModes.h"
+#include "platform/gfx/RecordingGfxAdapter.h"
 #include "platform/gfx/SdlGfxAdapter.h"
 #include "tools/playbench/cPlayBench.h"
 
@@ -77,12 +79,17 @@ namespace {
 const char* kHelp = "playbench: the game played through the play-through driver on the greybox data, every frame\n"
                     "drawn and timed, at 1366 x 768 (a 1920 x 1080 desktop's widescreen mode).\n"
                     "\n"
-                    "  playbench frames [--scenes N,N,...] [--seconds S]\n"
+                    "  playbench frames [--scenes N,N,...] [--seconds S] [--own-work FILE]\n"
                     "      for each built scene (or those named): the switch into it from `travel N`, then S game\n"
-                    "      seconds (10) of its first visit at 60 frames a second: median and 95th percentile frame,\n"
-                    "      draws, quads, full-screen layers filled, the fill floor (the same triangles in a bare\n"
-                    "      OpenGL loop) and the ratio of the two, allocations per frame; last `ratio=` of the\n"
-                    "      slowest scene\n"
+                    "      seconds (10) of its first visit at 60 frames a second: the game thread's CPU per frame,\n"
+                    "      median and 95th percentile frame, draws, quads, full-screen layers filled, the fill\n"
+                    "      floor (the same triangles in a bare OpenGL loop) and the ratio of the two, allocations\n"
+                    "      per frame; last `ratio=` of the slowest scene and `max-over-floor=` (the largest median\n"
+                    "      minus floor, ms, and its scene). With the output of a recording run as FILE, each\n"
+                    "      scene's own work beside its frames and `max-own-work=` (ms, and its scene)\n"
+                    "  playbench frames --device recording [--scenes N,N,...] [--seconds S]\n"
+                    "      the same frames on the recording device (no pixels): the engine's own work per frame,\n"
+                    "      the game thread's CPU (median) and the frame's wall time; last `max-own-work=`\n"
                     "  playbench cold [--scenes N,N,...]\n"
                     "      the switches alone, every file of the game folder dropped from the page cache first\n"
                     "  playbench idle [--scene N] [--seconds S] [--draw-unchanged 1]\n"
@@ -146,14 +153,29 @@ int main(int argc, char** argv)
             options.idleScene = std::atoi(argv[i + 1]);
         else if (key == "--draw-unchanged")
             options.drawUnchanged = std::atoi(argv[i + 1]) != 0;
+        else if (key == "--device" && std::strcmp(argv[i + 1], "recording") == 0)
+            options.recording = true;
+        else if (key == "--own-work")
+            options.ownWorkFile = argv[i + 1];
         else {
             std::fprintf(stderr, "playbench: unknown option %s\n", key.c_str());
             return 2;
         }
     }
+    if (options.recording && options.mode != cPlayBench::eMode::Frames) {
+        std::fputs("playbench: --device recording measures frames only\n", stderr);
+        return 2;
+    }
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    plat::SetGfxAdapter(std::make_shared<WideDesktop>());
+    if (options.recording) {
+        plat::RecordingGfxAdapter::Config config;
+        config.desktop = {1920, 1080, 0, plat::PixelFormat::X8R8G8B8};
+        config.modes = plat::WithDesktopScaledModes(config.desktop, {config.desktop});
+        plat::SetGfxAdapter(std::make_shared<plat::RecordingGfxAdapter>(config));
+    } else {
+        plat::SetGfxAdapter(std::make_shared<WideDesktop>());
+    }
     if (const char* trace = std::getenv("PLAYBENCH_ALLOC_TRACE")) {
         g_traceFd = open(trace, O_WRONLY | O_CREAT | O_TRUNC, 0644);
         void* warm[2];

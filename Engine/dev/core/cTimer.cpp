@@ -10,7 +10,9 @@ namespace {
 bool g_timerTableGone = false;
 
 struct TimerTable {
-    TimerTable() { timers.reserve(1024); }
+    // Room for the most timers ever registered (120 KB): a timer made in play, a tween
+    // object's say, never grows the table.
+    TimerTable() { timers.reserve(cTimer::kMaxRegistered); }
     ~TimerTable() { g_timerTableGone = true; }
     std::vector<cTimer*> timers;
 };

@@ -21,6 +21,8 @@ public:
     // Appends the texture repeat times (below 1 counts as 1) and shows the first frame.
     void AddFrame(cTexture* texture, int repeat);
     void ClearFrames() { m_frames.clear(); }
+    // Room for this many frames, so frames added later allocate nothing.
+    void ReserveFrames(int count) { m_frames.reserve(static_cast<size_t>(count > 0 ? count : 0)); }
     int GetFrameCount() const { return static_cast<int>(m_frames.size()); }
     void SetDuration(float seconds) { m_playback.SetDuration(seconds); }
     float GetDuration() const { return m_playback.GetDuration(); }

@@ -13,6 +13,7 @@
 #include "Engine/dev/gui/cCheckbox.h"
 #include "Engine/dev/gui/cEditbox.h"
 #include "Engine/dev/gui/cGUITransform.h"
+#include "Engine/dev/gui/cGUITransformPool.h"
 #include "Engine/dev/gui/cHotlink.h"
 #include "Engine/dev/gui/cMesh.h"
 #include "Engine/dev/gui/cText.h"
@@ -155,7 +156,7 @@ cGUIManager::~cGUIManager()
     // object that is about to go.
     iGUIComponent::SetTransformHooks({});
     for (cGUITransform* transform : m_transforms)
-        delete transform;
+        cGUITransformPool::Instance().Recycle(transform);
     m_transforms.clear();
     m_shown.clear();
     m_removalIds.clear();
@@ -616,7 +617,7 @@ cGUITransform* cGUIManager::CreateTransform(iGUIComponent* component)
         ReportErrorLine(kSource, kLineTransformWithoutComponent);
         return nullptr;
     }
-    cGUITransform* transform = new cGUITransform();
+    cGUITransform* transform = cGUITransformPool::Instance().Make();
     transform->Attach(component);
     m_transforms.push_back(transform);
     return transform;
@@ -661,10 +662,15 @@ void cGUIManager::Update()
         std::erase_if(m_transforms, [](cGUITransform* transform) {
             if (!transform->IsReleased())
                 return false;
-            delete transform;
+            cGUITransformPool::Instance().Recycle(transform);
             return true;
         });
         tweens = m_transforms.size();
+        // Room for a tween object of every block the groups' build made, so a component's first
+        // tween in play allocates nothing.
+        const size_t blocks = cGUITransformPool::Instance().GetBlockCount();
+        if (m_transforms.capacity() < blocks)
+            m_transforms.reserve(blocks);
     }
 
     Busy busy(*this);

@@ -4,6 +4,7 @@
 #include "Engine/dev/core/cLogger.h"
 #include "Engine/dev/gfx/cSpriteRenderEngine.h"
 #include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cGUITransformPool.h"
 #include "Engine/dev/gui/iGUIComponent.h"
 
 #include <algorithm>
@@ -96,6 +97,7 @@ void cGUIMenu::AddComponent(iGUIComponent* component)
     component->SetGroup(this);
     m_components.push_back(component);
     m_savedOrder.push_back(component);
+    cGUITransformPool::Instance().PrepareForComponents();
 }
 
 void cGUIMenu::CopyComponentOrder()

@@ -7,6 +7,7 @@
 #include "Engine/dev/gfx/cSpriteRenderEngine.h"
 #include "Engine/dev/gfx/cTexture.h"
 #include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cGUITransformPool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +67,7 @@ T* RefuseCast(int line)
 
 iGUIComponent::iGUIComponent()
 {
+    cGUITransformPool::ComponentMade();
     SetRotation(0.0f);
 }
 
@@ -75,6 +77,7 @@ iGUIComponent::~iGUIComponent()
     if (m_transform && hooks.detach)
         hooks.detach(m_transform);
     m_transform = nullptr;
+    cGUITransformPool::ComponentGone();
 }
 
 // --- Input ---

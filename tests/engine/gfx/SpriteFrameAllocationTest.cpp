@@ -1,4 +1,5 @@
-// Steady frames allocate nothing: the sprite batch with text, and lookups that keep missing.
+// Steady frames allocate nothing: the sprite batch with text, lookups that keep missing, and a
+// component's first tween in play.
 #include "Engine/dev/core/cScreenGeometry.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cFont.h"
@@ -7,50 +8,16 @@
 #include "Engine/dev/gfx/iTextDrawer.h"
 #include "Engine/dev/gfx/resourceManager.h"
 #include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cGUITransform.h"
+#include "Engine/dev/gui/cGUITransformPool.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "platform/gfx/GfxDevice.h"
+#include "support/AllocationCounter.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace {
-
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-void* Allocate(std::size_t size)
-{
-    if (g_counting)
-        ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -178,11 +145,11 @@ TEST(SpriteFrameAllocation, SteadyFrameAllocatesNothing)
     frame();
     frame();
     device.draws = 0;
-    g_allocations = 0;
-    g_counting = true;
-    frame();
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    {
+        CountAllocations allocations;
+        frame();
+        EXPECT_EQ(allocations.Count(), 0);
+    }
     EXPECT_GT(device.draws, 70);
     EXPECT_GT(device.userDraws, 0);
     resourceManager::DestroyInstance();
@@ -201,14 +168,56 @@ TEST(LookupMissAllocation, AMissRepeatedEveryFrameAllocatesNothingOnceReported)
         gui.GetGroup(99);
     };
     frame();
-    g_allocations = 0;
-    g_counting = true;
-    for (int i = 0; i < 100; ++i)
-        frame();
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    {
+        CountAllocations allocations;
+        for (int i = 0; i < 100; ++i)
+            frame();
+        EXPECT_EQ(allocations.Count(), 0);
+    }
     EXPECT_EQ(log.ErrorsFrom("cGUIMenu"), 2);
     EXPECT_EQ(log.ErrorsFrom("cGUIManager"), 1);
+    cGUIManager::Reset();
+    resourceManager::DestroyInstance();
+}
+
+// A scene's groups are built, then in play its components fade and move for the first time:
+// their tween objects take memory made while the groups were built. A second visit builds the
+// groups again and reuses the memory the first visit's tween objects let go.
+TEST(TransformFirstUseAllocation, FirstTweensInPlayAllocateNothingOnEveryVisit)
+{
+    cGUIManager::Reset();
+    cGUIManager& gui = *cGUIManager::Instance();
+    constexpr int kComponents = 300;
+    size_t blocksAfterFirstVisit = 0;
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        gui.AddGroup(7);
+        std::vector<cWindow*> windows;
+        for (int i = 0; i < kComponents; ++i)
+            windows.push_back(gui.AddWindow(7));
+        gui.Update();
+        {
+            CountAllocations allocations;
+            for (size_t i = 0; i < windows.size(); ++i) {
+                cGUITransform* tween = windows[i]->GetTransform();
+                ASSERT_NE(tween, nullptr);
+                if (i % 2)
+                    tween->Fade(1.0f, 0.0f, 0.5f, 0, 0, 0.0f, false);
+                else
+                    tween->Move({0.0f, 0.0f}, {0.1f, 0.1f}, 0.5f, 0, 0, false, 0.0f);
+            }
+            gui.Update();
+            EXPECT_EQ(allocations.Count(), 0);
+        }
+        EXPECT_EQ(gui.GetTransformCount(), kComponents);
+        if (visit == 0)
+            blocksAfterFirstVisit = cGUITransformPool::Instance().GetBlockCount();
+        else
+            EXPECT_EQ(cGUITransformPool::Instance().GetBlockCount(), blocksAfterFirstVisit) << "the memory grew";
+        gui.RemoveGroup(7);
+        gui.Update();
+        EXPECT_EQ(gui.GetTransformCount(), 0);
+    }
     cGUIManager::Reset();
     resourceManager::DestroyInstance();
 }

@@ -126,4 +126,51 @@ TEST(RecordingDevice, TexturesKeepTheirPixelsAndIdsAreNeverShared)
     EXPECT_FALSE(a.GetTextureSize(ta, w, h));
 }
 
+// Part of a target's texture updated from rows longer than the area, in both byte orders.
+TEST(RecordingDevice, TextureUpdatesTakeTheAreaOfEachRowInEitherByteOrder)
+{
+    struct sCase {
+        plat::PixelLayout layout;
+        unsigned char first[4]; // the bytes of 0xAARRGGBB = 0x44332211
+    };
+    for (const sCase& c : {sCase {plat::PixelLayout::BGRA, {0x11, 0x22, 0x33, 0x44}},
+                           sCase {plat::PixelLayout::RGBA, {0x33, 0x22, 0x11, 0x44}}}) {
+        SCOPED_TRACE(static_cast<int>(c.layout));
+        plat::RecordingGfxDevice d(Params(4, 4));
+        plat::RenderTargetId rt = d.CreateRenderTarget(3, 2, plat::PixelFormat::A8R8G8B8);
+        // Rows of three pixels; the area takes the first two of each.
+        unsigned char rows[24] = {};
+        for (int i = 0; i < 6; ++i)
+            for (int b = 0; b < 4; ++b)
+                rows[i * 4 + b] = static_cast<unsigned char>(c.first[b] + (b == 3 ? 0 : i));
+        ASSERT_TRUE(d.UpdateTexture(d.GetRenderTargetTexture(rt), {1, 0, 3, 2}, rows, 12, c.layout));
+        std::vector<uint32_t> pixels;
+        ASSERT_TRUE(d.ReadPixels(rt, {0, 0, 3, 2}, pixels));
+        const uint32_t K = 0xFF000000;
+        EXPECT_EQ(pixels, (std::vector<uint32_t> {K, 0x44332211, 0x44342312, K, 0x44362514, 0x44372615}));
+    }
+}
+
+// Without kept pixels every call is checked and recorded as before and no pixel changes.
+TEST(RecordingDevice, WithoutKeptPixelsCallsChangeNoPixel)
+{
+    plat::RecordingGfxDevice d(Params(4, 2));
+    plat::RenderTargetId rt = d.CreateRenderTarget(2, 2, plat::PixelFormat::A8R8G8B8);
+    d.SetPixelsKept(false);
+    const unsigned char white[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    EXPECT_TRUE(d.UpdateTexture(d.GetRenderTargetTexture(rt), {0, 0, 2, 2}, white, 8, plat::PixelLayout::BGRA));
+    EXPECT_FALSE(d.UpdateTexture(d.GetRenderTargetTexture(rt), {0, 0, 3, 2}, white, 12, plat::PixelLayout::BGRA));
+    EXPECT_TRUE(d.ColorFill(rt, nullptr, 0xFFFFFFFF));
+    const plat::Rect beyond {0, 0, 3, 1};
+    EXPECT_FALSE(d.ColorFill(rt, &beyond, 0xFFFFFFFF)) << "outside the target";
+    EXPECT_TRUE(d.StretchRect(rt, nullptr, d.GetBackBuffer(), nullptr, plat::TextureFilter::Point));
+    EXPECT_TRUE(d.Clear(0xFFFFFFFF));
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(d.ReadPixels(d.GetBackBuffer(), {0, 0, 4, 2}, pixels));
+    EXPECT_EQ(pixels, std::vector<uint32_t>(8, 0xFF000000));
+    ASSERT_TRUE(d.ReadPixels(rt, {0, 0, 2, 2}, pixels));
+    EXPECT_EQ(pixels, std::vector<uint32_t>(4, 0xFF000000));
+    EXPECT_EQ(d.Calls().back(), "Clear FFFFFFFF");
+}
+
 } // namespace
