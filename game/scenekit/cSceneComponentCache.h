@@ -1,5 +1,6 @@
 #pragma once
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 class iGUIComponent;
 
@@ -7,6 +8,9 @@ class iGUIComponent;
 // without walking the group. A miss asks the GUI manager (the group's GetComponent, which
 // falls back to the group's first component) and keeps the answer. The groups are rebuilt on
 // every visit, so the scene empties the cache in Release.
+//
+// The answers sit in one sorted array, made large enough for the whole group at the visit's
+// first lookup and kept from visit to visit: a lookup in play allocates nothing.
 //
 // Scene code knows the lookup as GetSceneComponent or GetCachedComponent; both are Get here.
 class cSceneComponentCache {
@@ -23,6 +27,11 @@ public:
     bool IsEmpty() const { return m_components.empty(); }
 
 private:
+    using Entry = std::pair<int, iGUIComponent*>;
+
+    std::vector<Entry>::iterator LowerBound(int id);
+    void Keep(std::vector<Entry>::iterator at, int id, iGUIComponent* component, int groupSize);
+
     int m_groupId;
-    std::unordered_map<int, iGUIComponent*> m_components;
+    std::vector<Entry> m_components;
 };

@@ -4,8 +4,11 @@
 #include "Engine/dev/gui/cWindow.h"
 #include "engine/gui/GuiManagerTestSupport.h"
 #include "game/scenekit/cSceneComponentCache.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -36,6 +39,26 @@ TEST_F(cSceneComponentCacheTest, FindAnswersOnlyForComponentsTheGroupHolds)
 
     cache.Clear();
     EXPECT_EQ(cSceneComponentCache(-5).Find(2), nullptr);
+}
+
+TEST_F(cSceneComponentCacheTest, LookupsInPlayAllocateNothingOnTheFirstVisitOrLater)
+{
+    Gui().AddGroup(kGroup);
+    std::vector<cWindow*> windows;
+    for (int id = 1; id <= 64; ++id)
+        windows.push_back(AddWindow(id));
+    cSceneComponentCache cache(kGroup);
+    // The visit's first lookup makes room for the whole group.
+    ASSERT_EQ(cache.Get(40), windows[39]);
+    for (int visit = 0; visit < 2; ++visit) {
+        CountAllocations allocations;
+        for (int id = 64; id >= 1; --id) {
+            EXPECT_EQ(cache.Find(id), windows[static_cast<size_t>(id - 1)]);
+            EXPECT_EQ(cache.Get(id), windows[static_cast<size_t>(id - 1)]) << "kept in order";
+        }
+        EXPECT_EQ(allocations.Count(), 0) << "visit " << visit;
+        cache.Clear();
+    }
 }
 
 } // namespace
