@@ -133,8 +133,7 @@ void cScene43::Update()
 
 void cScene43::Release()
 {
-    // The pointer comes back only if the tweezers in the hand hid it, which the kit cannot tell;
-    // leaving must not take it away for good.
+    // Only the tweezers' state tells whether they hid the pointer, which leaving must bring back.
     if (m_tweezers == kTweezersHeld || m_tweezers == kHoldingPearl || m_tweezers == kPuttingBack)
         PostEvent(EVT_CURSOR_SHOW);
     cHandBuiltScene::Release();

@@ -256,6 +256,8 @@ cScene84::cScene84() : cHandBuiltScene(84, L"data/CE/Scene84/")
     OwnVideo(&m_jane);
     OwnVideo(&m_fey);
     OwnCallbacks(&m_needle);
+    // The needle's ragdoll keeps windows of the groups that go.
+    EndOnRelease(m_needle, &Ragdoll::ForgetWindows, eVisitEnd::kFirst);
     DefineToolRuns();
     ResetOnRelease(s_snailGuard);
     ResetOnRelease(m_fireflies);
@@ -480,11 +482,9 @@ void cScene84::RestoreDoor()
 
 void cScene84::Release()
 {
-    // A tool in hand hid the cursor, and the needle's ragdoll keeps windows of the groups that
-    // go: neither is the kit's to know.
+    // Only the held tool's state tells whether it hid the cursor, which leaving must bring back.
     if (s_heldTool != -1)
         PostEvent(EVT_CURSOR_SHOW);
-    m_needle.ForgetWindows();
     cHandBuiltScene::Release();
 }
 
