@@ -410,6 +410,14 @@ void cSceneCore::RemoveGroupOnRelease(int groupId, eVisitEnd when)
     });
 }
 
+void cSceneCore::ShowCursorOnRelease(std::function<bool()> hiddenByScene)
+{
+    m_endings.Add(eVisitEnd::kFirst, [hidden = std::move(hiddenByScene)] {
+        if (hidden && hidden() && cEventQueue::IsAlive())
+            PostEvent(EVT_CURSOR_SHOW);
+    });
+}
+
 void cSceneCore::UnloadSoundOnRelease(int soundId)
 {
     sceneLeave::AddOnce(m_sounds, soundId);

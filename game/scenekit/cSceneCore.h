@@ -184,6 +184,9 @@ public:
     // A group the scene made beside the base's own (a black cover, a talk's group) goes at the
     // moment named, when it is there.
     void RemoveGroupOnRelease(int groupId, eVisitEnd when);
+    // The pointer a tool in the hand hid comes back (EVT_CURSOR_SHOW) when leaving begins and
+    // the scene's state says the pointer is hidden; registered once, in the constructor.
+    void ShowCursorOnRelease(std::function<bool()> hiddenByScene);
     // -1: no footsteps on leaving.
     void SetFootstepSurface(int surface) { m_footsteps = surface; }
     // The surface decided as leaving begins, from what the visit leaves (the view in front, the

@@ -204,4 +204,17 @@ TEST_F(cVisitEndingsTest, FootstepsDecidedAtLeavingReadTheVisitAsItIsLeft)
     }
 }
 
+// The pointer comes back only when the scene's state, as leaving begins, says it hid it.
+TEST_F(cVisitEndingsTest, ThePointerComesBackOnlyWhenTheSceneHidIt)
+{
+    m_scene.ShowCursorOnRelease([this] { return m_scene.flag; });
+    for (bool hidden : {true, false}) {
+        Enter(m_scene);
+        m_scene.flag = hidden;
+        Recorder().Clear();
+        Leave(m_scene);
+        EXPECT_EQ(Recorder().Count(EVT_CURSOR_SHOW), hidden ? 1 : 0) << "hidden " << hidden;
+    }
+}
+
 } // namespace

@@ -67,6 +67,10 @@ const wchar_t* cScene43::BeakerCommentKey(int mask, int which)
 cScene43::cScene43() : cHandBuiltScene(43, L"data/Scene43/")
 {
     SetFootstepSurface(2);
+    // The tweezers in the hand hid the pointer.
+    ShowCursorOnRelease([this] {
+        return m_tweezers == kTweezersHeld || m_tweezers == kHoldingPearl || m_tweezers == kPuttingBack;
+    });
     ResetOnRelease(m_tweezers, int(kNoTweezers));
     ResetOnRelease(m_heldPearl, -1);
     ResetOnRelease(m_hoveredSocket, -1);
@@ -129,14 +133,6 @@ void cScene43::Update()
     AnimateRunes(t);
     if (m_tweezers == kTweezersHeld || m_tweezers == kHoldingPearl)
         FollowPointer();
-}
-
-void cScene43::Release()
-{
-    // Only the tweezers' state tells whether they hid the pointer, which leaving must bring back.
-    if (m_tweezers == kTweezersHeld || m_tweezers == kHoldingPearl || m_tweezers == kPuttingBack)
-        PostEvent(EVT_CURSOR_SHOW);
-    cHandBuiltScene::Release();
 }
 
 void cScene43::OnBack()

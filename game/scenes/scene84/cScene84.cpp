@@ -256,6 +256,8 @@ cScene84::cScene84() : cHandBuiltScene(84, L"data/CE/Scene84/")
     OwnVideo(&m_jane);
     OwnVideo(&m_fey);
     OwnCallbacks(&m_needle);
+    // A tool in the hand hid the cursor.
+    ShowCursorOnRelease([] { return s_heldTool != -1; });
     // The needle's ragdoll keeps windows of the groups that go.
     EndOnRelease(m_needle, &Ragdoll::ForgetWindows, eVisitEnd::kFirst);
     DefineToolRuns();
@@ -478,14 +480,6 @@ void cScene84::RestoreDoor()
     StartEmitter(kDoor, 141, false);
     Enable(kDoor, kBoltSpot, true);
     SparkleOnComponent(kDoor, kBoltSpot, 586, 298);
-}
-
-void cScene84::Release()
-{
-    // Only the held tool's state tells whether it hid the cursor, which leaving must bring back.
-    if (s_heldTool != -1)
-        PostEvent(EVT_CURSOR_SHOW);
-    cHandBuiltScene::Release();
 }
 
 // --- Events ---
