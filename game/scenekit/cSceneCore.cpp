@@ -392,9 +392,33 @@ void cSceneCore::OwnParticleSets(FloatingParticleSets& sets)
     m_ledger.OwnLeaveStep(&sets, [](void* owner) { static_cast<FloatingParticleSets*>(owner)->CancelRelaunches(); });
 }
 
-void cSceneCore::StopDialogueOnRelease(int dialogueId)
+void cSceneCore::StopDialogueOnRelease(int dialogueId, eVisitEnd when)
 {
-    sceneLeave::AddOnce(m_dialogues, dialogueId);
+    if (when == eVisitEnd::kWithVisit) {
+        sceneLeave::AddOnce(m_dialogues, dialogueId);
+        return;
+    }
+    m_endings.Add(when, [dialogueId] {
+        if (cNPCDialogs* dialogs = cNPCDialogs::IfExists())
+            dialogs->Stop(dialogueId);
+    });
+}
+
+void cSceneCore::RemoveGroupOnRelease(int groupId, eVisitEnd when)
+{
+    m_endings.Add(when, [groupId] {
+        if (cGUIManager* gui = cGUIManager::Instance())
+            if (gui->FindGroup(groupId))
+                gui->RemoveGroup(groupId);
+    });
+}
+
+void cSceneCore::ShowCursorOnRelease(std::function<bool()> hiddenByScene)
+{
+    m_endings.Add(eVisitEnd::kFirst, [hidden = std::move(hiddenByScene)] {
+        if (hidden && hidden() && cEventQueue::IsAlive())
+            PostEvent(EVT_CURSOR_SHOW);
+    });
 }
 
 void cSceneCore::UnloadSoundOnRelease(int soundId)
@@ -428,6 +452,9 @@ void cSceneCore::RestartSound(int soundId)
 
 void cSceneCore::EndRunningParts()
 {
+    if (m_footstepsOnLeaving)
+        m_footsteps = m_footstepsOnLeaving();
+    m_endings.Run(eVisitEnd::kFirst);
     m_puzzle.Leave();
     // Leaving mid-intro: the music and the HUD's picture the intro holds come back now.
     m_intro.OnLeave();
@@ -439,6 +466,7 @@ void cSceneCore::LeaveVisit()
     if (cNPCDialogs* dialogs = cNPCDialogs::IfExists())
         for (int id : m_dialogues)
             dialogs->Stop(id);
+    m_endings.Run(eVisitEnd::kWithVisit);
     m_ledger.Leave();
 }
 
@@ -452,6 +480,7 @@ void cSceneCore::ForgetVisitMembers()
         sound.UnloadSound(id);
     for (const auto& reset : m_resets)
         reset();
+    m_endings.Run(eVisitEnd::kAfterGroups);
 }
 
 void cSceneCore::PutLayersBack()

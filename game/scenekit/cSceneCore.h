@@ -5,11 +5,15 @@
 #include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/scenekit/cReplay.h"
 #include "game/scenekit/cTutorialController.h"
+#include "game/scenekit/cVisitEndings.h"
 #include "game/scenekit/cVisitLedger.h"
 #include "game/scenekit/cVisitObjects.h"
 #include "game/scenekit/sceneRows.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 class CallbackTarget;
@@ -31,8 +35,8 @@ class iGUIComponent;
 // rows of SetHints by default.
 //
 // Release stays the bases' (each undoes what it builds), and each ends the visit through
-// LeaveVisit: what the scene registered to be stopped, unloaded or reset when a visit ends goes
-// then, so a scene needs no Release of its own for it.
+// LeaveVisit: what the scene registered to be stopped, unloaded, reset or ended when a visit ends
+// goes then, each at its point (eVisitEnd), so a scene needs no Release of its own for it.
 class cSceneCore : public iPuzzleLifecycleOwner {
 public:
     explicit cSceneCore(int sceneNumber);
@@ -143,8 +147,9 @@ public:
     void OwnSequencePlayer(cSequencePlayer* player) { m_ledger.OwnSequencePlayer(player); }
     void CancelOnRelease(int eventId) { m_ledger.CancelOnLeave(eventId); }
     void CancelRangeOnRelease(int first, int last) { m_ledger.CancelRangeOnLeave(first, last); }
-    // The talking head's dialogue is stopped when the visit ends, if its video still plays.
-    void StopDialogueOnRelease(int dialogueId);
+    // The talking head's dialogue is stopped when the visit ends, if its video still plays;
+    // kFirst while the intro still holds the melody that the talk's end fades.
+    void StopDialogueOnRelease(int dialogueId, eVisitEnd when = eVisitEnd::kWithVisit);
     // A sound the scene loads for its visits (a builder's voice) is unloaded when each ends;
     // registered once, in the constructor, or whenever it is loaded.
     void UnloadSoundOnRelease(int soundId);
@@ -155,8 +160,38 @@ public:
     {
         m_resets.emplace_back([&member, value] { member = value; });
     }
+    // An owner of one of the visit's objects (a crop, a swarm, a jitter): the object goes first
+    // of all, while the windows it holds still stand. Registered once, in the constructor.
+    template <class T>
+    void ResetOnRelease(std::unique_ptr<T>& owner)
+    {
+        m_endings.Add(eVisitEnd::kFirst, [&owner] { owner.reset(); });
+    }
+    template <class T>
+    void ResetOnRelease(std::optional<T>& owner)
+    {
+        m_endings.Add(eVisitEnd::kFirst, [&owner] { owner.reset(); });
+    }
+    // The object's own call ends its part of the visit (a board freed, a ragdoll forgetting the
+    // windows of the groups that went), at the moment named, with the arguments given.
+    // Registered once, in the constructor; the object outlives the scene's visits.
+    template <class T, class C, class R, class... Params, class... Args>
+    void EndOnRelease(T& object, R (C::*end)(Params...), eVisitEnd when, Args... args)
+    {
+        static_assert(std::is_base_of_v<C, T>, "the call is the object's own");
+        m_endings.Add(when, [&object, end, args...] { (object.*end)(args...); });
+    }
+    // A group the scene made beside the base's own (a black cover, a talk's group) goes at the
+    // moment named, when it is there.
+    void RemoveGroupOnRelease(int groupId, eVisitEnd when);
+    // The pointer a tool in the hand hid comes back (EVT_CURSOR_SHOW) when leaving begins and
+    // the scene's state says the pointer is hidden; registered once, in the constructor.
+    void ShowCursorOnRelease(std::function<bool()> hiddenByScene);
     // -1: no footsteps on leaving.
     void SetFootstepSurface(int surface) { m_footsteps = surface; }
+    // The surface decided as leaving begins, from what the visit leaves (the view in front, the
+    // record, how the player left), in place of a fixed one; posted at the end of Release.
+    void SetFootstepSurface(std::function<int()> surfaceOnLeaving) { m_footstepsOnLeaving = std::move(surfaceOnLeaving); }
     // Records that the scene moved layers, so leaving puts the neutral transform back.
     void SetLayerTransform(int firstLayer, int lastLayer, float zoom, Vec2 offset);
 
@@ -198,12 +233,15 @@ protected:
     void SetPrivateRange(int first, int last);
     cVisitLedger& Ledger() { return m_ledger; }
     cVisitObjects& VisitObjects() { return m_visit; }
-    // The lifecycle, the intro and the tutorial end what runs, while the visit's components
-    // still stand: the first step of every base's Release.
+    // The footsteps decided and the first endings run, then the lifecycle, the intro and the
+    // tutorial end what runs, while the visit's components still stand: the first step of every
+    // base's Release.
     void EndRunningParts();
-    // The registered dialogues stopped, then the ledger's leave: nothing of the visit runs on.
+    // The registered dialogues stopped and the endings with the visit run, then the ledger's
+    // leave: nothing of the visit runs on.
     void LeaveVisit();
-    // The visit's sounds unloaded and members reset: Release's last undoing.
+    // The visit's sounds unloaded, members reset and the endings after the groups run: Release's
+    // last undoing.
     void ForgetVisitMembers();
     // The neutral layer transform back when the scene moved it.
     void PutLayersBack();
@@ -225,6 +263,8 @@ private:
     std::vector<int> m_sounds;
     std::vector<int> m_visitSounds;
     std::vector<std::function<void()>> m_resets;
+    std::function<int()> m_footstepsOnLeaving;
+    cVisitEndings m_endings;
     cVisitLedger m_ledger;
     cDialogueIntro m_intro;
     cTutorialController m_tutorial;

@@ -585,3 +585,21 @@ TEST_F(cDataDrivenSceneTest, EveryLeavingEndsTheVisitsObjectsUnloadsTheScenesSou
         EXPECT_FALSE(m_scene.heardHintRequest) << "visit " << visit;
     }
 }
+
+// The base passes the same points of leaving: a first ending sees the scene file's group, one
+// after the groups does not.
+TEST_F(cDataDrivenSceneTest, EndingsSeeTheScenesGroupFirstAndNotAfterTheGroups)
+{
+    struct Probe {
+        void Note() { seen.push_back(cGUIManager::Instance()->FindGroup(kGuid) != nullptr); }
+        std::vector<bool> seen;
+    };
+    Probe first;
+    Probe after;
+    m_scene.EndOnRelease(first, &Probe::Note, eVisitEnd::kFirst);
+    m_scene.EndOnRelease(after, &Probe::Note, eVisitEnd::kAfterGroups);
+    EnterScene();
+    LeaveScene();
+    EXPECT_EQ(first.seen, std::vector<bool>{true});
+    EXPECT_EQ(after.seen, std::vector<bool>{false});
+}

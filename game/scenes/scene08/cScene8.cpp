@@ -418,6 +418,7 @@ void cScene8::MarkScene57Due()
 cScene8::cScene8() : cHandBuiltScene(kSceneNumber, L"data/Scene8/"), m_machete(*this)
 {
     OwnCallbacks(&m_machete);
+    EndOnRelease(m_machete, &Ragdoll::ForgetWindows, eVisitEnd::kAfterGroups);
     OwnVideo(&m_openingHead);
     OwnVideo(&m_smoke);
     OwnVideo(&m_cutscene);
@@ -909,16 +910,6 @@ void cScene8::UpdateCamera()
     const Vec2 from = pixelSizeToWorld(a.x, a.y);
     const Vec2 to = pixelSizeToWorld(b.x, b.y);
     SetLayerTransform(0, 0, lerp(a.zoom, b.zoom, t), {lerp(from.x, to.x, t), lerp(from.y, to.y, t)});
-}
-
-// --- Release ---
-
-void cScene8::Release()
-{
-    // The kit knows no ragdoll: the machete's windows went with the group, and the next
-    // visit's set-up must not reach for them.
-    cHandBuiltScene::Release();
-    m_machete.ForgetWindows();
 }
 
 // --- Events ---

@@ -162,7 +162,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     Machete& GetMachete() { return m_machete; }
     cVideo& GetSmokeVideo() { return m_smoke; }

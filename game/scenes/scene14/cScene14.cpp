@@ -233,8 +233,11 @@ const int cScene14::kLights[kLightCount][2] = {
 cScene14::cScene14() : cHandBuiltScene(14, L"data/Scene14/")
 {
     // Leaving cancels the butterflies' take-offs and wing beats with the scene's own steps.
-    for (Butterfly& b : m_butterflies)
+    // Only their windows go with the groups; the butterflies outlive the visit.
+    for (Butterfly& b : m_butterflies) {
         OwnCallbacks(&b);
+        EndOnRelease(b, &Butterfly::ForgetWindows, eVisitEnd::kFirst);
+    }
     for (cVideo* v : {&m_greetingLater, &m_greetingFirst, &m_treeSpeaker, &m_frogSpeaker}) {
         OwnVideo(v);
         OwnCallbacks(v);
@@ -566,15 +569,6 @@ void cScene14::Update()
     if (m_butterfliesPresent)
         for (Butterfly& b : m_butterflies)
             b.UpdateFrame(t, 0);
-}
-
-void cScene14::Release()
-{
-    // The butterflies outlive the visit and only their windows go with the groups: no reset
-    // row forgets part of an object.
-    for (Butterfly& b : m_butterflies)
-        b.ForgetWindows();
-    cHandBuiltScene::Release();
 }
 
 // --- Progress ---

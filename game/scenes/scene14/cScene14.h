@@ -96,7 +96,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     // The frog statues' next step: fills the record's point (world units) and gives
     // EVT_HINT_SHOW_POS, or 0 when the statues need nothing. (Also called FrogStatueHint.)

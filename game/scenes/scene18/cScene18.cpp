@@ -266,8 +266,8 @@ void cScene18::Shimmer()
 
 void cScene18::Release()
 {
-    // The fireflies, the swarm and the guide's pending removal must go before the kit ends the
-    // visit's objects: their callbacks name windows and objects that go with it.
+    // The fireflies are sized in Start and a pending event names this visit's guide: no registration.
+    // All go before the kit ends the visit's objects, whose windows their callbacks name.
     CancelFireflyCallbacks();
     // The swarm's fireflies take their pending flights with them.
     m_swarm.reset();

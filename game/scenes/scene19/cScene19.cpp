@@ -94,6 +94,16 @@ cScene19::cScene19() : cHandBuiltScene(19, L"data/scene19/")
     ResetOnRelease(m_recipe);
     ResetOnRelease(m_syrupPending);
     ResetOnRelease(m_wellOpen);
+    // The shake and the jitters move the visit's windows and layers: they stop before the
+    // layers go back and the groups go. The talks stop first of all, while the intro still holds
+    // the melody that a talk's end fades: the HUD runs no dialogue between scenes, and a talk
+    // left playing would block the next visit's.
+    EndOnRelease(m_shake, &cLayerShake::Deactivate, eVisitEnd::kFirst);
+    for (int id : kDialogues)
+        StopDialogueOnRelease(id, eVisitEnd::kFirst);
+    ResetOnRelease(m_rightJitter);
+    ResetOnRelease(m_leftJitter);
+    ResetOnRelease(m_bodyJitter);
 }
 
 cScene19::~cScene19() = default;
@@ -206,23 +216,6 @@ void cScene19::Flicker()
     SetComponentAlpha(kLocation, 122, 0.7f * l);
     SetComponentAlpha(kLocation, 123, glow);
     SetComponentAlpha(kLocation, 124, glow);
-}
-
-void cScene19::Release()
-{
-    // The shake and the jitters move the visit's windows and layers: they stop before the kit
-    // puts the layers back and removes the groups. The talks stop first of all, while the intro
-    // still holds the melody that a talk's end fades.
-    m_shake.Deactivate();
-    // The HUD runs no dialogue between scenes: a talk of this visit would still count as
-    // playing on the next one, which then could not start it again.
-    if (cNPCDialogs* dialogs = cNPCDialogs::IfExists())
-        for (int id : kDialogues)
-            dialogs->Stop(id);
-    m_rightJitter.reset();
-    m_leftJitter.reset();
-    m_bodyJitter.reset();
-    cHandBuiltScene::Release();
 }
 
 // --- Events ---

@@ -143,7 +143,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     const cLayerShake& GetShake() const { return m_shake; }
     bool IsArmShaking() const { return m_armShaking; }

@@ -203,6 +203,10 @@ cScene20::cScene20() : cHandBuiltScene(20, L"data/Scene20/")
     SetHintRows();
     ResetOnRelease(m_ripples);
     ResetOnRelease(m_scarfGrid);
+    // The dust sets and the tree outlive the visit; only what they hold of it goes.
+    for (cFloatingParticleArray& set : m_dust)
+        EndOnRelease(set, &cFloatingParticleArray::Allocate, eVisitEnd::kFirst, 0);
+    EndOnRelease(m_tree, &Ragdoll::ForgetWindows, eVisitEnd::kAfterGroups);
 }
 
 cScene20::~cScene20() = default;
@@ -614,18 +618,6 @@ void cScene20::UpdateAura(float t)
     aura->AddAlphaMultiplier(0.9f + 0.1f * a, 0);
     aura->AddAlphaMultiplier(carrier ? carrier->GetAlpha() : 0.0f, 0);
     aura->SetSizeKeepCentre(m_auraBase * (0.99f + 0.01f * a));
-}
-
-// --- Release ---
-
-void cScene20::Release()
-{
-    // The dust sets and the tree outlive the visit and only what they hold of it goes: no reset
-    // row frees or forgets part of an object.
-    for (cFloatingParticleArray& set : m_dust)
-        set.Allocate(0);
-    cHandBuiltScene::Release();
-    m_tree.ForgetWindows();
 }
 
 // --- Events ---

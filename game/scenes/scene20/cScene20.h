@@ -106,7 +106,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     Tree& GetTree() { return m_tree; }
 

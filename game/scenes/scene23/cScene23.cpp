@@ -64,6 +64,9 @@ cScene23::cScene23() : cDataDrivenScene(23, kGuid, 22, "data/Scene23/")
     CancelOnRelease(kTakeBugToy);
     ResetOnRelease(m_kids);
     ResetOnRelease(m_workshop);
+    // The fireflies take their pending flights with them; the kids' melody is a second intro.
+    ResetOnRelease(m_fireflies);
+    EndOnRelease(m_kidsMelody, &cDialogueIntro::OnLeave, eVisitEnd::kFirst);
     SetHintRows();
 }
 
@@ -123,15 +126,6 @@ void cScene23::Arrive()
             PlayAction(kArrivalFallback);
         SetSceneBit(kBitSecondArrival, true);
     }
-}
-
-void cScene23::Release()
-{
-    // The kit knows neither the kids' melody (a second intro) nor the swarm (the data-driven
-    // base ends no visit objects); the fireflies take their pending flights with them.
-    m_fireflies.reset();
-    m_kidsMelody.OnLeave();
-    cDataDrivenScene::Release();
 }
 
 bool cScene23::IsScene69Pending()

@@ -139,7 +139,6 @@ public:
 
     void Init() override;
     void Start() override;
-    void Release() override;
 
     void RefreshScene();
     void ShowCollectibles();

@@ -125,6 +125,10 @@ cScene32::cScene32() : cHandBuiltScene(32, L"data/scene32/")
         ResetOnRelease(s.target);
         ResetOnRelease(s.sparkleWindow);
     }
+    // The crops go before their groups.
+    for (std::unique_ptr<cUVScroller>* crop :
+         {&m_rockMaskCrop, &m_pendulumLightCrop, &m_pendulumLight2Crop, &m_sunLightCrop, &m_brokenGlowCrop})
+        ResetOnRelease(*crop);
     // Loaded only while the arrival was to come; unloading an id never loaded does nothing.
     UnloadSoundOnRelease(kMelody);
     UnloadSoundOnRelease(kVoiceLine);
@@ -365,22 +369,6 @@ void cScene32::WobbleSunWallRocks(float t)
         const Vec2 size = pixelSizeToWorld(w.dx, w.dy);
         rock->SetCentre(rock->GetCentre() + Vec2{s * size.x / 1000.0f, s * size.y / 1000.0f});
     }
-}
-
-void cScene32::FreeCrops()
-{
-    m_rockMaskCrop.reset();
-    m_pendulumLightCrop.reset();
-    m_pendulumLight2Crop.reset();
-    m_sunLightCrop.reset();
-    m_brokenGlowCrop.reset();
-}
-
-void cScene32::Release()
-{
-    // The kit cannot reset the scene's own crops (unique owners); they go before their groups.
-    FreeCrops();
-    cHandBuiltScene::Release();
 }
 
 void cScene32::OnStep(int k, void* data, int param)

@@ -164,7 +164,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     // Moves the nine rocks of the sun-clock wall by this frame's share of their sine.
     void WobbleSunWallRocks(float t);
@@ -223,7 +222,6 @@ private:
     // The restored or live ends of the two clock walls.
     void SunClockDone(int param);
     void PendulumHung(int param);
-    void FreeCrops();
 
     // The two clock walls and the bush (false for a step they do not own).
     bool OnWallStep(int k, void* data, int param);

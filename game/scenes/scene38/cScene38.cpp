@@ -57,7 +57,15 @@ void PreAgedBurst(cEmitter* e)
 
 cScene38::cScene38() : cHandBuiltScene(38, L"data/scene38/")
 {
-    SetFootstepSurface(kSurface);
+    // None at the chapter's end, where the player goes on without walking.
+    SetFootstepSurface([this] {
+        const cPlayerProfile* profile = Profile();
+        return profile && profile->chapterindex == 1 ? -1 : kSurface;
+    });
+    // The fade's group is the scene's own; the scroller and the shake go before their groups.
+    RemoveGroupOnRelease(kFadeGroup, eVisitEnd::kFirst);
+    ResetOnRelease(m_handScroller);
+    ResetOnRelease(m_shake);
     // A dialogue whose clip goes with the scene would never end by its clip.
     StopDialogueOnRelease(kEntryDialogue);
     StopDialogueOnRelease(kCutsceneDialogue);
@@ -190,18 +198,6 @@ void cScene38::UpdateReveal()
         m_handScroller->ShowBottomPart(m_revealHeight * eased);
     if (m_revealWindow)
         m_revealWindow->SetPosition(m_revealPosition);
-}
-
-void cScene38::Release()
-{
-    // The footsteps depend on the chapter on leaving, the fade's group is not one the kit made,
-    // and the scroller and the shake are owned here: the kit knows none of them.
-    const cPlayerProfile* profile = Profile();
-    SetFootstepSurface(profile && profile->chapterindex == 1 ? -1 : kSurface);
-    RemoveBlackCover(kFadeGroup);
-    m_handScroller.reset();
-    m_shake.reset();
-    cHandBuiltScene::Release();
 }
 
 // --- Events ---

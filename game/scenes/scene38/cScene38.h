@@ -105,7 +105,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     // Read by other scenes: the pendant is placed, the main game finished.
     static bool IsMainGameFinished() { return SceneRecordBit(38, kBitPendantPlaced); }

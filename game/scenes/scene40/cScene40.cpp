@@ -463,8 +463,8 @@ void cScene40::Update()
 
 void cScene40::Release()
 {
-    // The kit cancels pending steps only: the camera's steps already heard this frame are
-    // forgotten too, and its path cleared, before the visit's timers stop.
+    // The kit cancels pending steps only; the camera's steps heard this frame are forgotten too.
+    // Its path is cleared before the visit's timers stop.
     cEventQueue& queue = cEventQueue::Instance();
     for (int k : {kCameraPath, kCameraEnded, kCameraNext})
         queue.Consume(GetPrivateEvent(k));

@@ -87,6 +87,10 @@ cScene43::cScene43() : cHandBuiltScene(43, L"data/Scene43/")
     SetFootstepSurface(2);
     SetRestoreRows(kRestore);
     SetPickUps(kPickUps);
+    // The tweezers in the hand hid the pointer.
+    ShowCursorOnRelease([this] {
+        return m_tweezers == kTweezersHeld || m_tweezers == kHoldingPearl || m_tweezers == kPuttingBack;
+    });
     ResetOnRelease(m_tweezers, int(kNoTweezers));
     ResetOnRelease(m_heldPearl, -1);
     ResetOnRelease(m_hoveredSocket, -1);
@@ -149,15 +153,6 @@ void cScene43::Update()
     AnimateRunes(t);
     if (m_tweezers == kTweezersHeld || m_tweezers == kHoldingPearl)
         FollowPointer();
-}
-
-void cScene43::Release()
-{
-    // The pointer comes back only if the tweezers in the hand hid it, which the kit cannot tell;
-    // leaving must not take it away for good.
-    if (m_tweezers == kTweezersHeld || m_tweezers == kHoldingPearl || m_tweezers == kPuttingBack)
-        PostEvent(EVT_CURSOR_SHOW);
-    cHandBuiltScene::Release();
 }
 
 void cScene43::OnBack()

@@ -171,7 +171,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     int GetIngredientCount() const { return m_ingredients; }
     int GetTweezersState() const { return m_tweezers; }

@@ -66,7 +66,8 @@ void StopTweens(iGUIComponent* c)
 
 cScene47::cScene47() : cDataDrivenScene(kScene, kGuid, kParentScene, "data/Scene47/")
 {
-    SetFootstepSurface(kSurface);
+    // Solved, the player goes on to scene 37, whose entry has its own step.
+    SetFootstepSurface([this] { return GetSceneBit(kBitSolved) ? -1 : kSurface; });
     CancelRangeOnRelease(16000, 16027);
     // A player who leaves in the half second after solving is not taken back to scene 37.
     CancelOnRelease(kGotoScene37);
@@ -155,14 +156,6 @@ void cScene47::Update()
         sound.StopSfx(kIntroLoop, kIntroLoopFade);
     }
     cDataDrivenScene::Update();
-}
-
-void cScene47::Release()
-{
-    // The footsteps depend on the record as it is on leaving, which the kit does not read.
-    // Solved, the player goes on to scene 37, whose entry has its own step.
-    SetFootstepSurface(GetSceneBit(kBitSolved) ? -1 : kSurface);
-    cDataDrivenScene::Release();
 }
 
 // --- Events ---

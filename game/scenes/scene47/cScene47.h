@@ -102,7 +102,6 @@ public:
     void Start() override;
     void Stop() override;
     void Update() override;
-    void Release() override;
     // The scene's own events end here; the rest go on to the actions, the objects and the
     // framework.
     void OnEvent(int eventId, void* data, int param) override;

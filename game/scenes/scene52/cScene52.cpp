@@ -349,6 +349,7 @@ void cScene52::Ripple(float t)
 
 void cScene52::Release()
 {
+    // No kit base stands under this round (the cartridge's own windows): this is its base's Release.
     // Input a tutorial check still holds comes back; its show event goes with the visit.
     EndRunningParts();
     m_textures.ReleaseAll();

@@ -463,8 +463,8 @@ void cScene56::SwayTreeShadows(float t)
 
 void cScene56::Release()
 {
-    // The selected tile turns back, and the ripples and glints drop their windows through their
-    // own calls: no member reset of the kit does that.
+    // The selected tile turns back through the scene's own step, before the running parts end.
+    // The ripples and glints drop their windows right after it.
     DeselectTile();
     for (cMeshRipple& ripple : m_ripples)
         ripple.Init(nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0);

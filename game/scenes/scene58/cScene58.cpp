@@ -101,6 +101,7 @@ cScene58::cScene58() : cHandBuiltScene(58, L"data/scene58/")
     ResetOnRelease(m_dragging);
     ResetOnRelease(m_busy);
     ResetOnRelease(m_opening);
+    EndOnRelease(m_discs, &cScene58Discs::ClearReservations, eVisitEnd::kFirst);
     m_ringSparkle.period = 1.0f;
     m_ringSparkle.alphaFactor = 0.9f;
     m_ringSparkle.sizeFactor = 1.0f;
@@ -197,13 +198,6 @@ void cScene58::Update()
         if (m_dragging)
             DragWindowWithMouse(1, m_held, 0.0f, 0.0f);
     }
-}
-
-void cScene58::Release()
-{
-    // The discs' reservations are the discs' own state, cleared through their call.
-    m_discs.ClearReservations();
-    cHandBuiltScene::Release();
 }
 
 // --- Events ---

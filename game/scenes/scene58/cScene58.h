@@ -87,7 +87,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     // The puzzle's records; they keep their values from visit to visit.
     const cScene58Discs& Discs() const { return m_discs; }

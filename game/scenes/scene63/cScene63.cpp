@@ -180,8 +180,8 @@ void cScene63::Start()
 
 void cScene63::Release()
 {
-    // The ball leaves the physics world and the world goes before the windows it moves: the
-    // world's own teardown, which no member reset of the kit is.
+    // The world's teardown is the scene's own step, also run before each new world.
+    // The ball leaves the world and the world goes before the windows it moves.
     DestroyWorld();
     cHandBuiltScene::Release();
 }

@@ -184,8 +184,8 @@ void cScene65::Update()
 
 void cScene65::Release()
 {
-    // A round over whose mark clearing the leaving cancels still clears it: a step of the
-    // record before the visit ends, which no member reset of the kit is.
+    // A record write that depends on the record; the kit registers no record writes.
+    // A round over whose mark clearing the leaving cancels still clears it, before the visit ends.
     if (GetSceneBit(kBitRoundOver))
         SetParentMark(false);
     cHiddenObjectScene::Release();

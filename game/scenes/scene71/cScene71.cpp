@@ -107,6 +107,10 @@ cScene71::cScene71()
     ResetOnRelease(m_dragging);
     ResetOnRelease(m_busy);
     SetRestoreRows(kRestore);
+    // The schools hand their carriers back while the windows stand and forget them once the
+    // group is gone.
+    EndOnRelease(m_schools, &cScene71Schools::ReturnAll, eVisitEnd::kFirst);
+    EndOnRelease(m_schools, &cScene71Schools::Clear, eVisitEnd::kAfterGroups);
     // Caught, the puzzle takes no press on the line and no skip: the catch hands the clock hand out.
     cPuzzleLifecycle& puzzle = PuzzleLifecycle();
     puzzle.SetSolvedTest([this] { return GetBit(kBitCaught); });
@@ -625,13 +629,4 @@ void cScene71::OnStep(int k, void* data, int param)
     default:
         break;
     }
-}
-
-void cScene71::Release()
-{
-    // The schools hand their carriers back while the windows stand and forget them once the
-    // group is gone: calls of their own, around the kit's Release, which no member reset is.
-    m_schools.ReturnAll();
-    cHandBuiltScene::Release();
-    m_schools.Clear();
 }

@@ -86,7 +86,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     bool IsDragging() const { return m_dragging; }
     bool IsBusy() const { return m_busy; }

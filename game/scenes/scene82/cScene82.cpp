@@ -260,7 +260,8 @@ bool cScene82::IsLadderDown()
 
 cScene82::cScene82() : cHandBuiltScene(82, L"data/CE/Scene82/")
 {
-    SetFootstepSurface(8);
+    // The footsteps name the view left from.
+    SetFootstepSurface([this] { return IsViewOpen(kWheel) ? 10 : 8; });
     OwnParticleSets(m_snow);
     ResetOnRelease(m_canopy);
     for (cMeshRipple*& rope : m_ropes)
@@ -857,11 +858,4 @@ void cScene82::WaveVines(float t)
             }
         }
     }
-}
-
-void cScene82::Release()
-{
-    // The footsteps name the view left from, which a surface fixed beforehand cannot.
-    SetFootstepSurface(IsViewOpen(kWheel) ? 10 : 8);
-    cHandBuiltScene::Release();
 }

@@ -117,7 +117,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     int GetHoveredPickUp() const;
     using cHandBuiltScene::IsInputLocked;

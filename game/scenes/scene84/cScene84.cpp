@@ -272,6 +272,10 @@ cScene84::cScene84() : cHandBuiltScene(84, L"data/CE/Scene84/")
     OwnVideo(&m_jane);
     OwnVideo(&m_fey);
     OwnCallbacks(&m_needle);
+    // A tool in the hand hid the cursor.
+    ShowCursorOnRelease([] { return s_heldTool != -1; });
+    // The needle's ragdoll keeps windows of the groups that go.
+    EndOnRelease(m_needle, &Ragdoll::ForgetWindows, eVisitEnd::kFirst);
     DefineToolRuns();
     ResetOnRelease(s_snailGuard);
     ResetOnRelease(m_fireflies);
@@ -492,16 +496,6 @@ void cScene84::RestoreDoor()
     StartEmitter(kDoor, 141, false);
     Enable(kDoor, kBoltSpot, true);
     SparkleOnComponent(kDoor, kBoltSpot, 586, 298);
-}
-
-void cScene84::Release()
-{
-    // A tool in hand hid the cursor, and the needle's ragdoll keeps windows of the groups that
-    // go: neither is the kit's to know.
-    if (s_heldTool != -1)
-        PostEvent(EVT_CURSOR_SHOW);
-    m_needle.ForgetWindows();
-    cHandBuiltScene::Release();
 }
 
 // --- Events ---

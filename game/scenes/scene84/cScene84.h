@@ -285,7 +285,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
 protected:
     void OnStep(int k, void* data, int param) override;

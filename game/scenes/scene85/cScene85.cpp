@@ -257,7 +257,7 @@ float cScene85::TrailSoundVolume() const
 
 void cScene85::Release()
 {
-    // Leaving is a record bit (the next visit skips the intro); the kit only resets members.
+    // Leaving is a record bit (the next visit skips the intro); the kit registers no record writes.
     SetSceneBit(kBitLeftOnce, true);
     cDataDrivenScene::Release();
 }

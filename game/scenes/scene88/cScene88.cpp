@@ -118,6 +118,8 @@ cScene88::cScene88()
     CancelRangeOnRelease(kEvtPiece1, kEvtPiece4);
     OwnParticleSets(m_snow);
     ResetOnRelease(m_illuminator);
+    // The fireflies and their pending flights go before the group.
+    EndOnRelease(m_machine, &Machine::EndVisit, eVisitEnd::kFirst);
     SetHints({
         {kCloseUp, [this] { return HasItem(kWrench) || (IsItemUsed(kWrench) && !IsItemFound(kLockFragment3)); },
          ScenePixelHint(kCloseUpPointX, kCloseUpPointY)},
@@ -174,14 +176,6 @@ void cScene88::Update()
 {
     cDataDrivenScene::Update();
     SwayWindows(m_snow, SceneClock());
-}
-
-void cScene88::Release()
-{
-    // The data-driven kit ends no visit objects: the fireflies and their pending flights go
-    // here, before the group.
-    m_machine.EndVisit();
-    cDataDrivenScene::Release();
 }
 
 // --- Refresh of the location ---

@@ -186,7 +186,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     void RefreshLocation();
 

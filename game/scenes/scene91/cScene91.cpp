@@ -126,6 +126,11 @@ cScene91::cScene91() : cDataDrivenScene(kScene, kGuid, kParentScene, "data/CE/Sc
     SetHints({{sHint::kAnyView, [socketToFill] { return socketToFill() != nullptr; },
                {},
                [socketToFill] { return ScenePixelHint(socketToFill()->x, socketToFill()->y); }}});
+    // The black cover goes before the groups, the talk's group (not the scene file's) after
+    // them; footsteps only for a player who walked out by the back button.
+    RemoveGroupOnRelease(kBlackGroup, eVisitEnd::kFirst);
+    SetFootstepSurface([this] { return m_leftByBack ? kFootsteps : -1; });
+    RemoveGroupOnRelease(kTalkGroup, eVisitEnd::kAfterGroups);
 }
 
 sSceneSoundSet cScene91::LocationSoundSet()
@@ -160,7 +165,6 @@ void cScene91::Init()
     m_leftByBack = false;
     m_watched = nullptr;
     m_talk = nullptr;
-    SetFootstepSurface(-1);
     if (!GetSceneBit(kBitTalkDone))
         LoadSceneSound(kTalkMelody, "melody10.ogg");
     // Start plays the ending's set whenever the puzzle is solved, sockets filled or not.
@@ -204,18 +208,6 @@ void cScene91::Update()
     SwayWindows(m_snow, SceneClock());
     if (IsEnding())
         UpdateEnding();
-}
-
-void cScene91::Release()
-{
-    // The kit cannot: the black cover goes before the groups, the footsteps depend on how the
-    // player left, and the talk's group is not the scene file's.
-    RemoveBlackCover(kBlackGroup);
-    SetFootstepSurface(m_leftByBack ? kFootsteps : -1);
-    cDataDrivenScene::Release();
-    if (cGUIManager* gui = cGUIManager::Instance())
-        if (gui->FindGroup(kTalkGroup))
-            gui->RemoveGroup(kTalkGroup);
 }
 
 // --- Events ---

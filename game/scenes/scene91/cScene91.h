@@ -96,7 +96,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     void RefreshLocation();
     bool IsEnding() const;

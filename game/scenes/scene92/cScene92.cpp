@@ -136,7 +136,7 @@ void cScene92::Start()
 
 void cScene92::Release()
 {
-    // The kit only resets members: scene 81 hears through its writer that the player comes back.
+    // The kit registers no record writes: scene 81 hears through its writer that the player comes back.
     cScene81::SetBackFromPuzzle();
     cHandBuiltScene::Release();
 }

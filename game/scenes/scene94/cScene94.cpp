@@ -93,6 +93,8 @@ cScene94::cScene94()
     ResetOnRelease(m_openingRunning);
     ResetOnRelease(m_wheelTurning);
     ResetOnRelease(m_chainSound);
+    // The board's links let go of the group's windows before it goes.
+    EndOnRelease(m_board, &HexBoard::FreeLinks, eVisitEnd::kFirst);
     DefinePuzzle();
     SetHints({{sHint::kAnyView, [this] { return GetSceneBit(kBitSolved) && !GetSceneBit(kBitDiskTaken); },
                ScenePixelHint(kDiskX, kDiskY)},
@@ -192,14 +194,6 @@ void cScene94::Update()
         if (iGUIComponent* wheel = Part(kWheel))
             wheel->SetRotation(kWheelTurn * SmoothStep01(m_wheelTimer.GetElapsed()));
     }
-}
-
-void cScene94::Release()
-{
-    // The kit resets members but calls nothing: the board's links let go of the group's windows
-    // before it goes.
-    m_board.FreeLinks();
-    cDataDrivenScene::Release();
 }
 
 // --- Events ---

@@ -88,7 +88,6 @@ public:
     void Start() override;
     void Stop() override;
     void Update() override;
-    void Release() override;
     void OnEvent(int eventId, void* data, int param) override;
 
     // The back target to scene 89, then the HUD's puzzle mode with the key's text.

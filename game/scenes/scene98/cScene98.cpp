@@ -97,6 +97,8 @@ cScene98::cScene98() : cDataDrivenScene(kScene, kGuid, kParentScene, "data/CE/Sc
     SetSoundSet(set);
     SetStateScene(kParentScene);
     OwnParticleSets(m_snow);
+    // The board empties itself before the group goes.
+    EndOnRelease(m_board, &Board::Free, eVisitEnd::kFirst);
     CancelRangeOnRelease(16000, 16029);
     CancelRangeOnRelease(kPieceClick, kSparkleEnd);
     DefinePuzzle();
@@ -202,13 +204,6 @@ void cScene98::Update()
     cGUIManager* gui = cGUIManager::Instance();
     if (gui && gui->FindGroup(kGuid) && gui->IsGroupActive(kGuid))
         m_board.UpdateHover();
-}
-
-void cScene98::Release()
-{
-    // The kit resets members but calls nothing: the board empties itself before the group goes.
-    m_board.Free();
-    cDataDrivenScene::Release();
 }
 
 // --- Screen ---

@@ -262,7 +262,6 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
-    void Release() override;
 
     void EnterPuzzleMode(const wchar_t* key, bool showReset);
     void SetEnergy(float value);
