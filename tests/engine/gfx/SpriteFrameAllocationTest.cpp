@@ -1,6 +1,7 @@
 // Steady frames allocate nothing: the sprite batch with text, lookups that keep missing, and a
 // component's first tween in play.
 #include "Engine/dev/core/cScreenGeometry.h"
+#include "Engine/dev/core/cTimer.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cFont.h"
 #include "Engine/dev/gfx/cSpriteRenderEngine.h"
@@ -185,6 +186,9 @@ TEST(LookupMissAllocation, AMissRepeatedEveryFrameAllocatesNothingOnceReported)
 // groups again and reuses the memory the first visit's tween objects let go.
 TEST(TransformFirstUseAllocation, FirstTweensInPlayAllocateNothingOnEveryVisit)
 {
+    // The timer table comes with the game's first timer, at start-up; a test process run
+    // alone has none before its first tween.
+    const cTimer startUp;
     cGUIManager::Reset();
     cGUIManager& gui = *cGUIManager::Instance();
     constexpr int kComponents = 300;
