@@ -540,25 +540,50 @@ void cHandBuiltScene::Apply(const sRestore& row)
     }
 }
 
+bool cHandBuiltScene::Holds(const sRestore& row) const
+{
+    if (row.item < 0)
+        return GetBit(row.bit) != row.whenClear;
+    if (row.bit != sRestore::kNoBit && GetBit(row.bit) == row.whenClear)
+        return false;
+    switch (row.itemState) {
+    case kItemFound: return IsItemFound(row.item);
+    case kItemUsed: return IsItemUsed(row.item);
+    case kItemNotFound: return !IsItemFound(row.item);
+    case kItemNotUsed: return !IsItemUsed(row.item);
+    }
+    return false;
+}
+
 void cHandBuiltScene::RestoreFromRecord()
 {
     for (const sRestore& row : m_restoreRows)
-        if (GetBit(row.bit) != row.whenClear)
+        if (Holds(row))
             Apply(row);
     for (const sPickUp& row : m_pickUps) {
         if (!IsTaken(row))
             continue;
-        if (row.id == row.item)
-            Enable(row.view, row.id, false);
-        else
+        if (row.id != row.item)
             Show(row.view, row.id, false);
+        else {
+            Enable(row.view, row.id, false);
+            if (row.hideOwn)
+                Show(row.view, row.id, false);
+        }
     }
 }
 
 void cHandBuiltScene::ShowSolved(int bit)
 {
     for (const sRestore& row : m_restoreRows)
-        if (row.bit == bit && !row.whenClear)
+        if (row.bit == bit && !row.whenClear && Holds(row))
+            Apply(row);
+}
+
+void cHandBuiltScene::ShowItemRows(int item)
+{
+    for (const sRestore& row : m_restoreRows)
+        if (row.item == item && Holds(row))
             Apply(row);
 }
 

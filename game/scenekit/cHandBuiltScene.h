@@ -114,7 +114,7 @@ public:
 
 protected:
     // --- Tables (kept by the scene; see sceneRows.h) ---
-    // Applied by RestoreFromRecord: every row whose bit condition holds.
+    // Applied by RestoreFromRecord: every row whose conditions (bit, object) hold.
     void SetRestoreRows(std::span<const sRestore> rows) { m_restoreRows = rows; }
     void SetPickUps(std::span<const sPickUp> rows) { m_pickUps = rows; }
     // The rows of solved steps and taken pick-ups; StartLocation (and so StartPrologue) calls it.
@@ -123,6 +123,8 @@ protected:
     void SolveStep(int bit);
     // The rows of the bit applied, for a step whose bit was set before its effect ended.
     void ShowSolved(int bit);
+    // The rows hanging on the object applied where they now hold: it was found or used.
+    void ShowItemRows(int item);
     // The pick-up taken: its bits set, its other components hidden and its own component (the
     // one bearing the object's id) sent to the bag (EVT_COLLECT_ITEM with the param).
     void TakePickUp(int item, int param = -1);
@@ -255,6 +257,7 @@ protected:
 
 private:
     void Apply(const sRestore& row);
+    bool Holds(const sRestore& row) const;
 
     std::wstring m_folder;
     std::string m_sourceName;

@@ -67,16 +67,29 @@ struct sHotspot {
     int sparkleY = -1;
 };
 
+// The state of an inventory object a restore row can hang on.
+enum eItemState { kItemFound, kItemUsed, kItemNotFound, kItemNotUsed };
+
 // What one component of a view looks like once a step is solved: shown, enabled (-1: left
 // alone) and alpha (below 0: left alone). The row holds while the bit is set, or, with
 // whenClear, while it is clear: such a row is applied by Start only, never undone by SolveStep.
 // A row with a sparkle point (logical pixels) also sparkles on the component when applied.
+// OnItem(item, state) hangs the row on an object's state as well: it then holds only while both
+// conditions do, and a row with bit kNoBit hangs on the object alone.
 struct sRestore {
+    static constexpr int kNoBit = -1;
     constexpr sRestore(int bit, int view, int id, int shown = -1, int enabled = -1, float alpha = -1.0f,
                        bool whenClear = false, int sparkleX = -1, int sparkleY = -1)
         : bit(bit), view(view), id(id), shown(shown), enabled(enabled), alpha(alpha), whenClear(whenClear),
           sparkleX(sparkleX), sparkleY(sparkleY)
     {
+    }
+    constexpr sRestore OnItem(int object, eItemState state) const
+    {
+        sRestore row = *this;
+        row.item = object;
+        row.itemState = state;
+        return row;
     }
     int bit = 0;
     int view = 0;
@@ -87,18 +100,24 @@ struct sRestore {
     bool whenClear = false;
     int sparkleX = -1;
     int sparkleY = -1;
+    int item = -1; // -1: the row does not look at the bag
+    eItemState itemState = kItemFound;
 };
 
 // A thing the player takes: the inventory object, the view and a component that goes with it,
 // and the record bit set when it is taken (-1: taken means found in the bag). The component
-// that bears the object's id is the one that flies to the bag: taken, it is disabled; every
-// other component of the object is hidden.
+// that bears the object's id is the one that flies to the bag: taken, it is disabled (and
+// hidden too with hideOwn); every other component of the object is hidden.
 struct sPickUp {
-    constexpr sPickUp(int item, int view, int id, int bit = -1) : item(item), view(view), id(id), bit(bit) {}
+    constexpr sPickUp(int item, int view, int id, int bit = -1, bool hideOwn = false)
+        : item(item), view(view), id(id), bit(bit), hideOwn(hideOwn)
+    {
+    }
     int item = 0;
     int view = 0;
     int id = 0;
     int bit = -1;
+    bool hideOwn = false;
 };
 
 // What a hint shows: a logical pixel, a point in world units (kept on the screen with Keep), an

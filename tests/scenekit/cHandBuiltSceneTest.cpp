@@ -629,3 +629,120 @@ TEST_F(cHandBuiltSceneTest, HintAnswersAndCollectibleRecords)
 }
 
 } // namespace
+
+// --- Rows of the record ---
+
+namespace {
+
+constexpr int kRowBit = 3;
+constexpr int kJar = 500001;   // the object rows hang on
+constexpr int kKey = 500002;   // a pick-up hidden and disabled once taken
+constexpr int kCoin = 500003;  // a pick-up only disabled once taken
+
+// Windows 5..8 stand for a bit alone, a bit with the jar found, the jar used and the jar not
+// used; 9 and 10 go with the key, kKey and kCoin are the pick-ups' own windows.
+constexpr sRestore kRows[] = {
+    sRestore(kRowBit, 0, 5, 0),
+    sRestore(kRowBit, 0, 6, 0, 0).OnItem(kJar, kItemFound),
+    sRestore(sRestore::kNoBit, 0, 7, 0).OnItem(kJar, kItemUsed),
+    sRestore(sRestore::kNoBit, 0, 8, -1, -1, 0.25f).OnItem(kJar, kItemNotUsed),
+};
+constexpr sPickUp kTakes[] = {{kKey, 0, kKey, -1, true}, {kKey, 0, 9}, {kCoin, 0, kCoin}};
+
+class RowScene : public cHandBuiltScene {
+public:
+    RowScene() : cHandBuiltScene(kScene, L"data/scene40/")
+    {
+        SetRestoreRows(kRows);
+        SetPickUps(kTakes);
+    }
+    void Init() override
+    {
+        AddSceneGroup(0);
+        for (int id : {5, 6, 7, 8, 9, kKey, kCoin}) {
+            cWindow* w = cGUIManager::Instance()->AddWindow(GetGroupId(0));
+            w->Init(0, id, &GetNullTexture(), {0.0f, 0.0f}, {0.1f, 0.1f});
+        }
+    }
+    void Start() override { StartLocation(105040, GotoSceneEvent(39)); }
+    void Update() override {}
+    void OnEvent(int, void*, int) override {}
+
+    using cHandBuiltScene::ShowItemRows;
+    using cHandBuiltScene::ShowSolved;
+    using cHandBuiltScene::SolveStep;
+};
+
+struct sRowCase {
+    bool bit, found, used;
+    bool shown5, shown6, enabled6, shown7;
+    float alpha8;
+};
+
+class RestoreRowsTest : public SceneKitTest, public ::testing::WithParamInterface<sRowCase> {
+protected:
+    RowScene m_scene;
+};
+
+// A row on the bit and the jar holds only when both do; a row on the jar alone ignores the bit.
+const sRowCase kRowCases[] = {
+    {false, false, false, true, true, true, true, 0.25f},
+    {true, false, false, false, true, true, true, 0.25f},
+    {false, true, false, true, true, true, true, 0.25f},
+    {true, true, false, false, false, false, true, 0.25f},
+    {false, true, true, true, true, true, false, 1.0f},
+    {true, true, true, false, false, false, false, 1.0f},
+};
+
+} // namespace
+
+TEST_P(RestoreRowsTest, EntryAppliesTheRowsWhoseBitAndObjectConditionsHold)
+{
+    const sRowCase& c = GetParam();
+    Profile().Bit(kScene, kRowBit, c.bit);
+    if (c.used)
+        Profile().Used(kJar);
+    else if (c.found)
+        Profile().Found(kJar);
+    Enter(m_scene);
+    EXPECT_EQ(Component(kLocation, 5)->IsVisible(), c.shown5);
+    EXPECT_EQ(Component(kLocation, 6)->IsVisible(), c.shown6);
+    EXPECT_EQ(Component(kLocation, 6)->IsEnabled(), c.enabled6);
+    EXPECT_EQ(Component(kLocation, 7)->IsVisible(), c.shown7);
+    EXPECT_FLOAT_EQ(Component(kLocation, 8)->GetAlpha(), c.alpha8);
+    Leave(m_scene);
+}
+
+INSTANTIATE_TEST_SUITE_P(BitAndJar, RestoreRowsTest, ::testing::ValuesIn(kRowCases));
+
+TEST_F(cHandBuiltSceneTest, RowsOnAnObjectApplyLiveOnlyOnceEveryConditionHolds)
+{
+    RowScene scene;
+    Enter(scene);
+    scene.SolveStep(kRowBit);
+    EXPECT_FALSE(Component(kLocation, 5)->IsVisible());
+    EXPECT_TRUE(Component(kLocation, 6)->IsVisible()) << "the jar is not found yet";
+
+    Profile().Found(kJar);
+    scene.ShowItemRows(kJar);
+    EXPECT_FALSE(Component(kLocation, 6)->IsVisible());
+    EXPECT_TRUE(Component(kLocation, 7)->IsVisible()) << "found is not used";
+
+    Profile().Used(kJar);
+    scene.ShowItemRows(kJar);
+    EXPECT_FALSE(Component(kLocation, 7)->IsVisible());
+    Leave(scene);
+}
+
+TEST_F(cHandBuiltSceneTest, ATakenPickUpMarkedSoIsHiddenAsWellAsDisabledOnEntry)
+{
+    Profile().Found(kKey).Found(kCoin);
+    RowScene scene;
+    Enter(scene);
+    EXPECT_FALSE(Component(kLocation, kKey)->IsVisible());
+    EXPECT_FALSE(Component(kLocation, kKey)->IsEnabled());
+    EXPECT_FALSE(Component(kLocation, 9)->IsVisible());
+    EXPECT_TRUE(Component(kLocation, kCoin)->IsVisible());
+    EXPECT_FALSE(Component(kLocation, kCoin)->IsEnabled());
+    Leave(scene);
+}

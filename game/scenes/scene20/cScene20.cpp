@@ -139,7 +139,7 @@ constexpr sTalkingHead kTalkingHeads[3] = {
 };
 
 constexpr sPickUp kPickUps[] = {
-    {S::kKey, kCloseUp, S::kKey},
+    {S::kKey, kCloseUp, S::kKey, -1, true},
 };
 
 Vec2 TextureSize(iGUIComponent* c)
@@ -505,10 +505,8 @@ void cScene20::Start()
             PostStep(kLightning, randomFloat(0.0f, 2.0f), i);
     }
     const bool keyFound = IsItemFound(kKey);
-    if (keyFound) {
+    if (keyFound)
         Show(kLocation, kFarKey, false);
-        Show(kCloseUp, kKey, false);
-    }
     if (IsItemUsed(kScarf)) {
         ShowHatched();
         Show(kLocation, kEgg, false);

@@ -81,6 +81,15 @@ constexpr sRestore kRestore[] = {
     {S::kBitWaterRuns, kLocation, kHouseLights[2], -1, -1, 1.0f},
     {S::kBitWaterRuns, kLocation, kHouseLights[3], -1, -1, 1.0f},
     {S::kBitWaterRuns, kLocation, kHouseLights[4], -1, -1, 1.0f},
+    // A pinwheel set on the floodgate: its windows shown, its gear train done with.
+    sRestore(sRestore::kNoBit, kFloodgate, 1066, 1).OnItem(S::kPinwheel1, kItemUsed),
+    sRestore(sRestore::kNoBit, kFloodgate, 1065, 1).OnItem(S::kPinwheel1, kItemUsed),
+    sRestore(sRestore::kNoBit, kFloodgate, 1064, 1).OnItem(S::kPinwheel1, kItemUsed),
+    sRestore(sRestore::kNoBit, kFloodgate, S::kGearTrainA, -1, 0).OnItem(S::kPinwheel1, kItemUsed),
+    sRestore(sRestore::kNoBit, kFloodgate, 1069, 1).OnItem(S::kPinwheel2, kItemUsed),
+    sRestore(sRestore::kNoBit, kFloodgate, 1068, 1).OnItem(S::kPinwheel2, kItemUsed),
+    sRestore(sRestore::kNoBit, kFloodgate, 1067, 1).OnItem(S::kPinwheel2, kItemUsed),
+    sRestore(sRestore::kNoBit, kFloodgate, S::kGearTrainB, -1, 0).OnItem(S::kPinwheel2, kItemUsed),
 };
 
 // Close-up windows.
@@ -443,7 +452,6 @@ void cScene22::Start()
 {
     PostSceneStateChanged();
     StartLocation(kAmbience, GotoSceneEvent(21));
-    ShowPinwheelsSet();
     if (GetBit(kBitWaterRuns))
         ShowWaterRunning();
     // Again after the water's frames, where the rake has always been put away.
@@ -482,20 +490,6 @@ void cScene22::Start()
     } else if (IsItemUsed(kPotion)) {
         // Left before the gnome drank it: the potion was given all the same.
         PostStep(kDrinkPotion, 0.5f);
-    }
-}
-
-void cScene22::ShowPinwheelsSet()
-{
-    if (IsItemUsed(kPinwheel1)) {
-        for (int id : kPinwheel1Windows)
-            Show(kFloodgate, id, true);
-        Enable(kFloodgate, kGearTrainA, false);
-    }
-    if (IsItemUsed(kPinwheel2)) {
-        for (int id : kPinwheel2Windows)
-            Show(kFloodgate, id, true);
-        Enable(kFloodgate, kGearTrainB, false);
     }
 }
 

@@ -147,7 +147,6 @@ private:
     cWindow* AddStrip(int id, const wchar_t* file, int x, int y, float seconds, bool loop, bool hidden);
 
     void ShowWaterRunning();
-    void ShowPinwheelsSet();
     void SetPinwheelIn();
     void PullLever();
     void TurnGears(float lever0, float lever1, float seconds, int leverEasing, float turnFactor, int gearEasing);

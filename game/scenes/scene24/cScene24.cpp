@@ -30,6 +30,9 @@ constexpr sRestore kRestore[] = {
     {S::kBitFigurineTaken, S::kRoom, 107, 0},
     {S::kBitCanisterTaken, S::kRoom, 4801, -1, 0},
     {S::kBitCanisterTaken, S::kRoom, 111, 0},
+    // The seeds in the bag: the pot is done with.
+    sRestore(sRestore::kNoBit, S::kRoom, 4805, -1, 0).OnItem(S::kMagicSeeds, kItemFound),
+    sRestore(sRestore::kNoBit, S::kRoom, 112, 0).OnItem(S::kMagicSeeds, kItemFound),
 };
 
 } // namespace
@@ -145,7 +148,7 @@ void cScene24::StartIdleMotion()
 // later bits took away.
 void cScene24::RestoreFromBits()
 {
-    // Rows cannot replay steps, nor close the tap after its replay, nor say what the seeds and fruits show.
+    // Rows cannot replay steps, nor close the tap after its replay, nor show the fruits' window on two objects.
     if (GetBit(kBitHandlePlaced))
         PostStep(kHandleShown, 0.0f, 1);
     if (GetBit(kBitSafeOpen))
@@ -162,10 +165,6 @@ void cScene24::RestoreFromBits()
     if (GetBit(kBitDrained)) {
         Enable(kBarrel, 306, false);
         PostStep(kCanisterReady);
-    }
-    if (Found(kMagicSeeds)) {
-        Enable(kRoom, 4805, false);
-        Show(kRoom, 112, false);
     }
     Show(kRoom, 108, Used(kMagicFruits) && !Found(kMagicSeeds));
 }

@@ -104,12 +104,19 @@ constexpr sRestore kRestore[] = {
     {S::kBitCoralCut, S::kLake, 112, 1},
 };
 
+// The rod and the worms, once in the bag, are gone from the gnome's side.
+constexpr sPickUp kPickUps[] = {
+    {S::kFishingRod, S::kLake, S::kFishingRod, -1, true},
+    {S::kCanOfWorms, S::kLake, S::kCanOfWorms, -1, true},
+};
+
 } // namespace
 
 cScene25::cScene25() : cHandBuiltScene(25, L"data/scene25/")
 {
     SetFootstepSurface(kFootsteps);
     SetRestoreRows(kRestore);
+    SetPickUps(kPickUps);
     OwnEventTimer(&m_lineTimer);
     OwnCallbacks(&m_hook);
     // The builder loaded the talking heads' voices; they go with the visit too.
@@ -212,7 +219,8 @@ void cScene25::Start()
     m_cutDone = false;
     m_currentShadow = kShortShadow;
     PostStep(kShadowNext, 7.0f);
-    HidePickUpsFound();
+    // Again after the fishing gnome, which offers the rod and the worms again.
+    RestoreFromRecord();
 }
 
 void cScene25::StartPrisoners()
@@ -302,15 +310,6 @@ void cScene25::SetUpFishingGnome()
         PostStep(kFishBurst, randomFloat(0.0f, 4.0f) + 1.5f, 0, Component(kLake, id));
     PostStepNextFrame(kLineStart);
     Show(kLake, 146, true);
-}
-
-void cScene25::HidePickUpsFound()
-{
-    for (int item : {kFishingRod, kCanOfWorms})
-        if (IsItemFound(item)) {
-            Enable(kLake, item, false);
-            Show(kLake, item, false);
-        }
 }
 
 // --- Update ---

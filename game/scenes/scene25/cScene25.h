@@ -153,7 +153,6 @@ private:
     void MakeWaterLoop();
     void MakeCroppers();
     void SetUpFishingGnome();
-    void HidePickUpsFound();
 
     // The water loop.
     float PlayWaterClip(int copy);

@@ -82,6 +82,14 @@ constexpr sRestore kRestore[] = {
     {S::kBitSecondFigure, S::kMain, 144, 0, 0},
 };
 
+// What a found object leaves: its own window hidden and done with, the sickle's shadow too.
+constexpr sPickUp kPickUps[] = {
+    {S::kCoralDust, S::kGarden, S::kCoralDust, -1, true},
+    {S::kSickle, S::kBox, S::kSickle, -1, true},
+    {S::kSickle, S::kMain, 119},
+    {S::kBook, S::kMain, S::kBook, -1, true},
+};
+
 } // namespace
 
 cScene26::sHandlerState& cScene26::HandlerState()
@@ -94,6 +102,7 @@ cScene26::cScene26() : cHandBuiltScene(26, L"data/scene26/")
 {
     SetFootstepSurface(kFootsteps);
     SetRestoreRows(kRestore);
+    SetPickUps(kPickUps);
     OwnEventTimer(&m_treeTimer);
     for (cSparkleInfo& s : m_sparkles)
         s = {1.0f, 0.0f, 0.0f, 0, nullptr, nullptr, 0.9f, 1.0f};
@@ -197,10 +206,6 @@ void cScene26::ReplayGarden()
         PostStep(kCoralDustReady);
         Show(kGarden, kCoralDust, true);
     }
-    if (IsItemFound(kCoralDust)) {
-        Enable(kGarden, kCoralDust, false);
-        Show(kGarden, kCoralDust, false);
-    }
     // The bed's steps; their handlers come with the bed.
     if (GetBit(kBitBugToy))
         PostStep(kBugToyOnBed, 0.0f, kReplay);
@@ -234,13 +239,8 @@ void cScene26::ReplayGarden()
 
 void cScene26::ReplayBox()
 {
-    // Rows cannot replay the keys' steps or say what a found sickle hides.
+    // Rows cannot replay the keys' steps.
     constexpr int kReplay = 1;
-    if (IsItemFound(kSickle)) {
-        Enable(kBox, kSickle, false);
-        Show(kBox, kSickle, false);
-        Show(kMain, 119, false);
-    }
     for (const sKeyReplay& key : kKeyReplays) {
         if (!GetBit(key.bit))
             continue;
@@ -253,11 +253,7 @@ void cScene26::ReplayBox()
 
 void cScene26::ReplayMain()
 {
-    // Rows cannot replay the barrel or say what a found book and the lock's keys decide.
-    if (IsItemFound(kBook)) {
-        Enable(kMain, kBook, false);
-        Show(kMain, kBook, false);
-    }
+    // Rows cannot replay the barrel or say what a found book and the lock's keys decide together.
     if (GetBit(kBitCutScenePlayed)) {
         PostStep(kBarrelDone);
         Show(kMain, 141, true);

@@ -58,6 +58,11 @@ constexpr sRestore kRestore[] = {
     {S::kBitPieceTaken, S::kRunes, S::kSunClockPiece, 0, 0},
 };
 
+// The cuckoo, once in the bag, is gone from the hall.
+constexpr sPickUp kPickUps[] = {
+    {S::kCuckoo, S::kHall, S::kCuckoo, -1, true},
+};
+
 // A decimal number of at most 65535 at pos (white space before it skipped); false leaves
 // value and pos alone.
 bool ReadNumber(const std::wstring& text, size_t& pos, std::uint16_t& value)
@@ -140,6 +145,7 @@ cScene31::cScene31() : cHandBuiltScene(31, L"data/scene31/")
 {
     SetFootstepSurface(kFootsteps);
     SetRestoreRows(kRestore);
+    SetPickUps(kPickUps);
     OwnEventTimer(&m_cameraTimer);
     ResetOnRelease(m_cubeSide);
     ResetOnRelease(m_fireflies);
@@ -234,8 +240,6 @@ void cScene31::Start()
     m_formulaZoom = false;
     m_hookPending = false;
     if (Found(kCuckoo)) {
-        Show(kHall, kCuckoo, false);
-        Enable(kHall, kCuckoo, false);
         const cPlayerProfile* profile = Profile();
         if (!Found(kHookAndString) && !(profile && profile->IsItemInInventory(kHookAndString)))
             GiveHookLater(0.5f);

@@ -104,6 +104,11 @@ constexpr sRestore kRestore[] = {
     {S::kBitFigurineTaken, S::kLocation, 127, 0},
 };
 
+// A snake taken before is in the bag or used up, no longer on the ground to take.
+constexpr sPickUp kPickUps[] = {
+    {cScene32::kMetalSnake, cScene32::kLocation, cScene32::kMetalSnake, -1, true},
+};
+
 } // namespace
 
 cScene32::cScene32() : cHandBuiltScene(32, L"data/scene32/")
@@ -112,6 +117,7 @@ cScene32::cScene32() : cHandBuiltScene(32, L"data/scene32/")
     OwnEventTimer(&m_cameraTimer);
     CancelOnRelease(kKickSoundEvent);
     SetRestoreRows(kRestore);
+    SetPickUps(kPickUps);
     for (cSparkleInfo& s : m_sparkles)
         s = {1.0f, 0.0f, 0.0f, 0, nullptr, nullptr, 0.9f, 1.0f};
     for (bool* running : {&m_rockMaskSinking, &m_brokenGlowRevealing, &m_sunLightRevealing, &m_pendulumLightRevealing,
@@ -179,10 +185,6 @@ void cScene32::Start()
         static HudRect snakeRect = kSnakeRect;
         snakeRect = kSnakeRect;
         cEventQueue::Instance().Post(EVT_HUD_IGNORE_RECT_ADD, &snakeRect, -1, 0.0f);
-    } else {
-        // A snake taken before is in the bag or used up, no longer on the ground to take.
-        Show(kLocation, kMetalSnake, false);
-        Enable(kLocation, kMetalSnake, false);
     }
     PostStep(kLeftRockUp);
     StartSways();

@@ -41,6 +41,11 @@ const Vec2 kStepPolygon[6] = {{0.0579f, 0.4413f},  {0.0564f, 0.0308f},  {-0.2804
 const Vec2 kLeftHandPivot = {-0.0323f, -0.0669f};
 constexpr float kLeftHandAngle = 0.4759989f;
 
+// Once the fairy came and the pendant is in the bag, its glow is gone.
+constexpr sRestore kRestore[] = {
+    sRestore(cScene39::kBitFairyCame, kLocation, 109, 0).OnItem(cScene39::kPendant, kItemFound),
+};
+
 cGUIManager* Gui()
 {
     return cGUIManager::Instance();
@@ -50,6 +55,7 @@ cGUIManager* Gui()
 
 cScene39::cScene39() : cHandBuiltScene(39, L"data/scene39/")
 {
+    SetRestoreRows(kRestore);
     OwnEventTimer(&m_zoomTimer);
     CancelOnRelease(kStopPortalMelody);
     AddTutorialStep();
@@ -308,10 +314,10 @@ void cScene39::Start()
     } else if (GetBit(kBitFairyCame)) {
         Play(3013);
         Play(3012);
-        Show(kLocation, 109, false);
         if (iGUIComponent* hand = FindComponent(kLocation, 106))
             hand->SetRotationAboutPivot(kLeftHandAngle, kLeftHandPivot);
     }
+    RestoreFromRecord();
     if (GetBit(kBitPendantUsed)) {
         Play(3009);
         if (iGUIComponent* heroine = FindComponent(kLocation, kHeroine)) {

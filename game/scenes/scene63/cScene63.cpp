@@ -40,6 +40,16 @@ constexpr sStone kStones[] = {
     {S::kStone3, 15, 419, 239},
 };
 
+// A stone's window shows once the stone is set in the maze.
+constexpr sRestore kRestore[] = {
+    sRestore(sRestore::kNoBit, S::kMain, 13, 1).OnItem(S::kStone1, kItemUsed),
+    sRestore(sRestore::kNoBit, S::kMain, 13, 0).OnItem(S::kStone1, kItemNotUsed),
+    sRestore(sRestore::kNoBit, S::kMain, 14, 1).OnItem(S::kStone2, kItemUsed),
+    sRestore(sRestore::kNoBit, S::kMain, 14, 0).OnItem(S::kStone2, kItemNotUsed),
+    sRestore(sRestore::kNoBit, S::kMain, 15, 1).OnItem(S::kStone3, kItemUsed),
+    sRestore(sRestore::kNoBit, S::kMain, 15, 0).OnItem(S::kStone3, kItemNotUsed),
+};
+
 // In the order of drawing, after the background and the dust.
 constexpr sPicture kPictures[] = {
     {12, L"maze_whole.png", -2, -181, kPictureLinear},
@@ -92,6 +102,7 @@ float DurationOf(int param, float seconds) { return param != 0 ? seconds : 0.0f;
 
 cScene63::cScene63() : cHandBuiltScene(63, L"data/Scene63/")
 {
+    SetRestoreRows(kRestore);
     SetFootstepSurface(0);
     DefinePuzzle();
     const auto stoneInBag = [this]() -> const sStone* {
@@ -168,8 +179,7 @@ void cScene63::Start()
     PostEvent(EVT_SCENE_STATE_CHANGED, 0.0f, 15);
     PostBackTarget(kGoToScene15);
     PostNormalMode();
-    for (const sStone& stone : kStones)
-        Show(kMain, stone.window, IsItemUsed(stone.item));
+    RestoreFromRecord();
     m_frameTimer.Reset();
     PostStep(kOpening, 0.0f, 0);
     if (cScene15::IsMazeSolved())

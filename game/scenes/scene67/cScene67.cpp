@@ -54,6 +54,13 @@ constexpr sRestore kRestore[] = {
     {S::kBitAwake, S::kLocation, S::kCrackedSlab, 1},
     {S::kBitAwake, S::kLocation, S::kWriting, -1, -1, 0.45f},
     {S::kBitAwake, S::kCloseUp, S::kCloseUpRunes, -1, -1, 0.65f},
+    // The slab in: the golem awake, or the slab used.
+    {S::kBitAwake, S::kLocation, S::kPlacedSlab, -1, -1, 1.0f},
+    {S::kBitAwake, S::kCloseUp, S::kCloseUpSlab, -1, -1, 1.0f},
+    {S::kBitAwake, S::kCloseUp, S::kSocket, -1, 0},
+    sRestore(sRestore::kNoBit, S::kLocation, S::kPlacedSlab, -1, -1, 1.0f).OnItem(S::kSlab, kItemUsed),
+    sRestore(sRestore::kNoBit, S::kCloseUp, S::kCloseUpSlab, -1, -1, 1.0f).OnItem(S::kSlab, kItemUsed),
+    sRestore(sRestore::kNoBit, S::kCloseUp, S::kSocket, -1, 0).OnItem(S::kSlab, kItemUsed),
 };
 
 constexpr sPickUp kPickUps[] = {
@@ -127,14 +134,8 @@ void cScene67::StartFirstArrival()
 
 void cScene67::RestoreGolem()
 {
-    // Rows cannot say: the slab in (an object used, or the golem awake), the flicker posted,
-    // and what the ruby in the bag cancels, dims and closes beside its pick-up rows.
-    const bool slabIn = IsItemUsed(kSlab) || GetBit(kBitAwake);
-    if (slabIn) {
-        SetComponentAlpha(kLocation, kPlacedSlab, 1.0f);
-        SetComponentAlpha(kCloseUp, kCloseUpSlab, 1.0f);
-        Enable(kCloseUp, kSocket, false);
-    }
+    // Rows cannot say: the flicker posted, and what the ruby in the bag cancels, dims and
+    // closes beside its pick-up rows.
     if (GetBit(kBitAwake))
         PostStepNextFrame(kFlickerBurst);
     if (IsItemFound(kRuby)) {

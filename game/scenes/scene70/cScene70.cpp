@@ -65,11 +65,17 @@ constexpr sRestore kRestore[] = {
     {cScene70::kBitRidden, cScene70::kStation, cScene70::kRideAgain, -1, 1},
 };
 
+// The rune, once in the bag, is gone from the station.
+constexpr sPickUp kPickUps[] = {
+    {cScene70::kRune, cScene70::kStation, cScene70::kRune, -1, true},
+};
+
 } // namespace
 
 cScene70::cScene70() : cHandBuiltScene(70, L"data/scene70/")
 {
     SetRestoreRows(kRestore);
+    SetPickUps(kPickUps);
     SetFootstepSurface(1);
     OwnEventTimer(&m_rideTimer);
     // A talk of this visit would still count as playing on the next one, whose video is new.

@@ -175,13 +175,8 @@ void cScene70::BuildCabin(cSceneBuilder& b)
     Clear(b.AddBlendedImageSized(L"light_red_3.jpg", Px(723, 484), 52, 53));
 
     GetTextures().Load(L"data/Inventory/rune_pebble_1_big.png", plat::PixelFormat::A8R8G8B8, nullptr);
-    if (cWindow* rune = b.AddSparklingPickUp({kRune, L"rune.png", &m_runeSparkle, Px(380, 493), EVT_COLLECT_ITEM})) {
+    if (cWindow* rune = b.AddSparklingPickUp({kRune, L"rune.png", &m_runeSparkle, Px(380, 493), EVT_COLLECT_ITEM}))
         rune->SetHitCircle(rune->GetCentre(), pixelSizeToWorld(45, 0).x, true);
-        if (IsItemFound(kRune)) {
-            rune->SetVisible(false);
-            rune->SetEnabled(false);
-        }
-    }
 
     if (cWindow* can = b.AddImage(L"gas_can.png", Px(254, 207))) {
         can->SetVisible(false);

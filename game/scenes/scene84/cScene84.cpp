@@ -247,10 +247,18 @@ void ScaleFromPicture(iGUIComponent* c, float factor)
         c->SetSize(*c->GetSize() * factor);
 }
 
-// What a solved step shows on later visits: the straps fastened on the shoes.
+// What a solved step shows on later visits: the straps fastened on the shoes, the carrots
+// eaten, and the ice melted by the boiled water with the bolt free to draw.
 constexpr sRestore kRestore[] = {
     {S::kBitStrapA, S::kWorktable, 80, 1},
     {S::kBitStrapB, S::kWorktable, 81, 1},
+    sRestore(sRestore::kNoBit, S::kLocation, 48, 0).OnItem(S::kCarrot, kItemUsed),
+    sRestore(sRestore::kNoBit, S::kLocation, S::kCarrotPlaceSpot, -1, 0).OnItem(S::kCarrot, kItemUsed),
+    sRestore(sRestore::kNoBit, S::kDoor, S::kIceSpot, -1, 0).OnItem(S::kBoiledWater, kItemUsed),
+    sRestore(sRestore::kNoBit, S::kDoor, 136, 0).OnItem(S::kBoiledWater, kItemUsed),
+    sRestore(sRestore::kNoBit, S::kLocation, 52, 0).OnItem(S::kBoiledWater, kItemUsed),
+    sRestore(sRestore::kNoBit, S::kDoor, 141, 0).OnItem(S::kBoiledWater, kItemUsed),
+    sRestore(sRestore::kNoBit, S::kDoor, S::kBoltSpot, -1, 1).OnItem(S::kBoiledWater, kItemUsed),
 };
 
 // The drawer's fork (66) and fragment (65) pictures go with their objects.
@@ -458,12 +466,8 @@ void cScene84::RestoreSnail()
     // Rows cannot say it: positions, steps posted and map interests hang on objects used.
     const bool carrot = IsItemUsed(kCarrot);
     const bool comb = IsItemUsed(kComb);
-    if (carrot) {
-        Show(kLocation, 48, false);
-        Enable(kLocation, kCarrotPlaceSpot, false);
-    } else {
+    if (!carrot)
         SetMapInterest(kInterestCarrot);
-    }
     if (!comb)
         SetMapInterest(kInterestComb);
     if (carrot && !comb) {
@@ -486,15 +490,10 @@ void cScene84::RestoreSnail()
 
 void cScene84::RestoreDoor()
 {
-    // Rows cannot say it: the door hangs on an object used, and its emitter and sparkle are code.
+    // Rows cannot say it: the melted ice's emitter stopped and the bolt's sparkle.
     if (!IsItemUsed(kBoiledWater))
         return;
-    Enable(kDoor, kIceSpot, false);
-    Show(kDoor, 136, false);
-    Show(kLocation, 52, false);
-    Show(kDoor, 141, false);
     StartEmitter(kDoor, 141, false);
-    Enable(kDoor, kBoltSpot, true);
     SparkleOnComponent(kDoor, kBoltSpot, 586, 298);
 }
 
