@@ -203,7 +203,6 @@ private:
 
     // Start.
     void StartSways();
-    void RestoreSunClock();
     void RestoreBush();
     void RestoreLens();
     void RestoreLever();

@@ -9,7 +9,6 @@
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "game/framework/actions/ActionList.h"
 #include "game/scenekit/cPuzzleMode.h"
-#include "game/scenekit/cPuzzleMode.h"
 #include "game/scenekit/sceneHintPixels.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
