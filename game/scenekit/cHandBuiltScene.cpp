@@ -542,17 +542,19 @@ void cHandBuiltScene::Apply(const sRestore& row)
 
 bool cHandBuiltScene::Holds(const sRestore& row) const
 {
-    if (row.item < 0)
-        return GetBit(row.bit) != row.whenClear;
-    if (row.bit != sRestore::kNoBit && GetBit(row.bit) == row.whenClear)
-        return false;
-    switch (row.itemState) {
+    const bool bitHolds = row.bit == sRestore::kNoBit ? row.item >= 0 : GetBit(row.bit) != row.whenClear;
+    return bitHolds && ItemHolds(row);
+}
+
+bool cHandBuiltScene::ItemHolds(const sRestore& row) const
+{
+    switch (row.item < 0 ? -1 : row.itemState) {
     case kItemFound: return IsItemFound(row.item);
     case kItemUsed: return IsItemUsed(row.item);
     case kItemNotFound: return !IsItemFound(row.item);
     case kItemNotUsed: return !IsItemUsed(row.item);
+    default: return true;
     }
-    return false;
 }
 
 void cHandBuiltScene::RestoreFromRecord()
@@ -576,7 +578,7 @@ void cHandBuiltScene::RestoreFromRecord()
 void cHandBuiltScene::ShowSolved(int bit)
 {
     for (const sRestore& row : m_restoreRows)
-        if (row.bit == bit && !row.whenClear && Holds(row))
+        if (row.bit == bit && !row.whenClear && ItemHolds(row))
             Apply(row);
 }
 

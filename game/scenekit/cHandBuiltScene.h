@@ -257,7 +257,9 @@ protected:
 
 private:
     void Apply(const sRestore& row);
+    // Both conditions of the row; ItemHolds only its object's (true without one).
     bool Holds(const sRestore& row) const;
+    bool ItemHolds(const sRestore& row) const;
 
     std::wstring m_folder;
     std::string m_sourceName;
