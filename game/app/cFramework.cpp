@@ -302,6 +302,7 @@ bool cFramework::Render()
     }
     cDirect3D9Graphics* graphics = cDirect3D9Graphics::Exists() ? &cDirect3D9Graphics::Instance() : nullptr;
     if (!m_drawFrames && !m_captureTransition) {
+        m_signing.Forget();
         // The groups still run their render step, which changes more than pixels (a button's
         // hover picture lasts until it is drawn); only the pixels are left out. An undrawn frame
         // also tells the pages what a drawn one would.
@@ -317,10 +318,11 @@ bool cFramework::Render()
     QueueGroups();
 
     const bool offscreen = graphics && graphics->UsesOffscreenTarget() && graphics->GetOffscreenTarget();
-    if (m_skipUnchanged && !m_captureTransition && !m_repaint) {
+    if (m_skipUnchanged && !m_captureTransition && !m_repaint && m_signing.SignsFirst()) {
         // The whole frame once more with every pixel left alone, for its signature: when the
         // back buffer already holds that very frame and the window shows it, nothing is drawn
         // or presented, and the pacer lets the thread sleep.
+        ++m_signedFirst;
         device->SetDrawsDiscarded(true);
         device->BeginSignature();
         DrawFrame(*device, graphics, false);
@@ -329,18 +331,28 @@ bool cFramework::Render()
         if (device->BackBufferShows(frame)) {
             ClearQueued();
             ++m_unchangedFrames;
+            m_signing.OnLeftOut();
             if (!offscreen)
                 Post(EVT_RENDER_PLAIN);
             return true;
         }
     }
+    // A captured transition or a repaint draws what the frames around it do not.
+    const bool ordinary = !m_captureTransition && !m_repaint;
     m_repaint = false;
 
     if (m_skipUnchanged)
         device->BeginSignature();
     DrawFrame(*device, graphics, true);
-    if (m_skipUnchanged)
-        device->EndSignature();
+    if (m_skipUnchanged) {
+        const plat::FrameSignature::Result frame = device->EndSignature();
+        if (ordinary)
+            m_signing.OnDrawn(frame);
+        else
+            m_signing.Forget();
+    } else {
+        m_signing.Forget();
+    }
     if (!offscreen)
         Post(EVT_RENDER_PLAIN);
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "Engine/dev/core/cTimer.h"
+#include "game/app/cFrameSigning.h"
 #include "game/screens/cCustomMouseCartridge.h"
 #include "game/screens/cIRCartridge.h"
 #include "game/screens/cMainMenuCartridge.h"
@@ -69,6 +70,8 @@ public:
     bool AreUnchangedFramesSkipped() const { return m_skipUnchanged; }
     // Frames left out so far because nothing in them had changed.
     long GetUnchangedFrameCount() const { return m_unchangedFrames; }
+    // Frames run once without their pixels, for their signature, before being drawn or left out.
+    long GetSignedFirstCount() const { return m_signedFirst; }
     // The window lost its picture (exposed, resized, restored): the next frame is presented.
     void RequestRepaint() { m_repaint = true; }
     void OnWindowMoved();
@@ -136,6 +139,8 @@ private:
     bool m_skipUnchanged = true;
     bool m_repaint = false;
     long m_unchangedFrames = 0;
+    long m_signedFirst = 0;
+    cFrameSigning m_signing;
 };
 
 // The listener the framework adds to the event queue.

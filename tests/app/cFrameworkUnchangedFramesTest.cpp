@@ -196,6 +196,37 @@ TEST_F(UnchangedFrames, EveryChangeToThePictureIsDrawnAndPresented)
     }
 }
 
+TEST_F(UnchangedFrames, APictureThatKeepsChangingIsDrawnWithoutSigningFirstUntilItStops)
+{
+    Frames(1);
+    const auto moveAndFrame = [this](int count) {
+        for (int i = 0; i < count; ++i) {
+            flat->SetPosition(Vec2 {-0.3f + 0.01f * static_cast<float>(Presents()), 0.3f});
+            Frames(1);
+        }
+    };
+    const int presents = Presents();
+    const long signedBefore = framework->GetSignedFirstCount();
+    moveAndFrame(3 * cFrameSigning::kStreak);
+    EXPECT_EQ(Presents(), presents + 3 * cFrameSigning::kStreak) << "every moved frame drawn";
+    // The first frame drawn began the streak.
+    EXPECT_EQ(framework->GetSignedFirstCount() - signedBefore, cFrameSigning::kStreak - 1)
+        << "signed first only until the streak of changes";
+
+    // Standing still: one frame drawn in vain, then the frames are signed and left out again.
+    const long unchanged = framework->GetUnchangedFrameCount();
+    Frames(5);
+    EXPECT_EQ(Presents(), presents + 3 * cFrameSigning::kStreak + 1);
+    EXPECT_EQ(framework->GetUnchangedFrameCount() - unchanged, 4);
+
+    // A change between still frames is drawn at once.
+    flat->SetAlpha(0.5f);
+    Frames(1);
+    EXPECT_EQ(Presents(), presents + 3 * cFrameSigning::kStreak + 2);
+    Frames(2);
+    EXPECT_EQ(Presents(), presents + 3 * cFrameSigning::kStreak + 2);
+}
+
 } // namespace
 
 namespace {
