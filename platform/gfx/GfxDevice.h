@@ -118,6 +118,9 @@ public:
     // The picture the window shows is no longer known (the window was exposed or resized):
     // the next frame must be presented.
     void ForgetPresentedFrame();
+    // The texture's content version (a render target's texture: its target's): a new number
+    // after every change to its pixels.
+    uint64_t GetContentVersion(TextureId texture) const { return VersionOf(ContentKey(texture)); }
 
     // --- Threads ---
     // The device is driven by one thread. For a second thread that draws while the first

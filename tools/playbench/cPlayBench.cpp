@@ -615,6 +615,8 @@ bool cPlayBench::RealTimeFromNow()
         return false;
     m_handOver = false;
     m_idleStart = Clock::now();
+    if (std::getenv("PLAYBENCH_CHANGES"))
+        m_changes = std::make_unique<cIdleChanges>();
     return true;
 }
 
@@ -622,6 +624,11 @@ void cPlayBench::AfterRealFrame()
 {
     if (m_idleDone)
         return;
+    if (m_changes) {
+        const long unchanged = cFramework::Instance() ? cFramework::Instance()->GetUnchangedFrameCount() : 0;
+        m_changes->AfterFrame(unchanged == m_unchangedBefore);
+        m_unchangedBefore = unchanged;
+    }
     const Clock::time_point now = Clock::now();
     const double since = std::chrono::duration<double>(now - m_idleStart).count();
     if (!m_idleMeasuring) {
@@ -630,8 +637,10 @@ void cPlayBench::AfterRealFrame()
         m_idleMeasuring = true;
         m_idleMeasureFrom = now;
         m_cpuAtStart = CpuSeconds();
+        m_threadCpuAtStart = ThreadCpuSeconds();
         m_idleFrames = 0;
         m_unchangedAtStart = cFramework::Instance() ? cFramework::Instance()->GetUnchangedFrameCount() : 0;
+        m_signedAtStart = cFramework::Instance() ? cFramework::Instance()->GetSignedFirstCount() : 0;
         m_idleAllocationsAtStart = AllocationCount();
         return;
     }
@@ -641,21 +650,27 @@ void cPlayBench::AfterRealFrame()
         return;
     m_idleDone = true;
     const double cpu = CpuSeconds() - m_cpuAtStart;
+    const double threadCpu = ThreadCpuSeconds() - m_threadCpuAtStart;
     const plat::GameWindow* window = GetMainWindow();
     const cFramework* framework = cFramework::Instance();
     const long unchanged = framework ? framework->GetUnchangedFrameCount() - m_unchangedAtStart : 0;
+    const long signedFirst = framework ? framework->GetSignedFirstCount() - m_signedAtStart : 0;
     const double allocations
         = m_idleFrames > 0 ? static_cast<double>(AllocationCount() - m_idleAllocationsAtStart) / m_idleFrames : 0.0;
     sRow frame;
     MeasureNextFrame(frame);
-    std::printf("idle %s: %.3f core (%.2f s of CPU in %.2f s), %.1f frames/s (%.1f drawn), allocs/frame %.2f; "
+    std::printf("idle %s: %.3f core (%.2f s of CPU in %.2f s; the game thread %.3f core), %.1f frames/s (%.1f "
+                "drawn, %.1f signed before drawing), allocs/frame %.2f; "
                 "display %d Hz (0: unknown, paced at 60), frame interval %.4f s; a frame: draws %d, quads %d, "
                 "layers %.2f, floor %.2f ms (%.2f ms of CPU: the fill alone takes %.3f core at %.1f drawn frames/s)\n",
                 m_options.idleScene ? ("in scene " + std::to_string(m_options.idleScene)).c_str() : "main menu",
-                cpu / wall, cpu, wall, m_idleFrames / wall, (m_idleFrames - unchanged) / wall, allocations,
+                cpu / wall, cpu, wall, threadCpu / wall, m_idleFrames / wall, (m_idleFrames - unchanged) / wall, signedFirst / wall,
+                allocations,
                 window ? window->GetRefreshRate() : 0, framework ? framework->GetFrameInterval() : 0.0f, frame.draws,
                 frame.quads, frame.layers, frame.floorMs, frame.floorCpuMs,
                 frame.floorCpuMs / 1000.0 * (m_idleFrames - unchanged) / wall, (m_idleFrames - unchanged) / wall);
+    if (m_changes)
+        m_changes->Print();
     std::fflush(stdout);
     GetMessagePump().PostMessage(plat::WindowMessage {plat::WindowMessageType::Close, 0, 0});
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "game/app/playthrough/cPlaythroughScript.h"
+#include "tools/playbench/cIdleChanges.h"
 
 #include <chrono>
 #include <map>
@@ -156,9 +157,14 @@ private:
     Clock::time_point m_idleStart;
     Clock::time_point m_idleMeasureFrom;
     double m_cpuAtStart = 0.0;
+    double m_threadCpuAtStart = 0.0; // the game thread's
     long m_idleFrames = 0;
     long m_unchangedAtStart = 0;
+    long m_signedAtStart = 0;
     long m_idleAllocationsAtStart = 0;
     bool m_idleMeasuring = false;
     bool m_idleDone = false;
+    // PLAYBENCH_CHANGES=1: what changes from frame to frame while idle.
+    std::unique_ptr<cIdleChanges> m_changes;
+    long m_unchangedBefore = 0;
 };
