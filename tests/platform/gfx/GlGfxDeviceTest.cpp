@@ -1,6 +1,7 @@
 #include "platform/gfx/GlGfxDevice.h"
 #include "platform/os/GameWindow.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -479,6 +480,71 @@ TEST_F(GlDeviceTest, TextureMadeWithItsPixelsDrawsAsOneUpdatedAfterwards)
     Draw(Quad(m_space, 2, 2, 6, 6, 0xFFFFFFFF), state);
     EXPECT_EQ(Read(m_device->GetBackBuffer(), {2, 2, 6, 6}), std::vector<uint32_t>(16, 0u));
     EXPECT_EQ(0xFF336699u, Pixel(1, 1));
+}
+
+// A picture whose every pixel differs keeps its rows, colours and alpha through everything that
+// reads the back buffer: a read of the whole or of a part, a copy into a target, a fill of some
+// rows, and the present, after which the window shows it the right way up and the back buffer
+// still holds it.
+TEST_F(GlDeviceTest, TheBackBufferKeepsItsRowsOnTheWayToTheWindowAndIntoTargets)
+{
+    std::vector<uint32_t> picture(size_t(kW) * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            picture[size_t(y * kW + x)] = uint32_t(255 - y * 5) << 24 | uint32_t(x * 4) << 16 | uint32_t(y * 5) << 8
+                                          | uint32_t((x + y) & 0xFF);
+    auto part = [&](const std::vector<uint32_t>& all, plat::Rect r) {
+        std::vector<uint32_t> out;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                out.push_back(all[size_t(y * kW + x)]);
+        return out;
+    };
+    plat::DrawState state;
+    state.texture = Texture(kW, kH, picture);
+    state.alphaRef = 0;
+    state.blend = false;
+    m_device->Clear(0xFF000000);
+    Draw(Quad(m_space, 0, 0, kW, kH, 0xFFFFFFFF), state);
+    const plat::RenderTargetId back = m_device->GetBackBuffer();
+    ASSERT_EQ(Read(back, {0, 0, kW, kH}), picture);
+    const plat::Rect corner {3, 5, 19, 13};
+    EXPECT_EQ(Read(back, corner), part(picture, corner));
+
+    plat::RenderTargetId rt = m_device->CreateRenderTarget(kW, kH, plat::PixelFormat::A8R8G8B8);
+    ASSERT_NE(rt, 0u);
+    ASSERT_TRUE(m_device->StretchRect(back, nullptr, rt, nullptr, plat::TextureFilter::Point));
+    EXPECT_EQ(Read(rt, {0, 0, kW, kH}), picture);
+    ASSERT_TRUE(m_device->ColorFill(rt, nullptr, 0xFF000000u));
+    const plat::Rect placed {0, 0, corner.Width(), corner.Height()};
+    ASSERT_TRUE(m_device->StretchRect(back, &corner, rt, &placed, plat::TextureFilter::Point));
+    EXPECT_EQ(Read(rt, placed), part(picture, corner));
+    EXPECT_EQ(Read(rt, {0, placed.bottom, 1, placed.bottom + 1}).at(0), 0xFF000000u);
+
+    ASSERT_TRUE(m_device->Present());
+    EXPECT_EQ(Read(back, {0, 0, kW, kH}), picture) << "the present leaves the back buffer as it was";
+    // The window as it is shown: GL's first row is its bottom, and it may have no alpha.
+    GLint readBinding = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBinding);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_FRONT);
+    std::vector<uint32_t> shown(size_t(kW) * kH);
+    glReadPixels(0, 0, kW, kH, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, shown.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBinding));
+    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            ASSERT_EQ(shown[size_t((kH - 1 - y) * kW + x)] & 0xFFFFFFu, picture[size_t(y * kW + x)] & 0xFFFFFFu)
+                << "the window at " << x << "," << y;
+
+    // A fill of some rows of the back buffer lands on those rows.
+    const plat::Rect band {0, 40, kW, 44};
+    ASSERT_TRUE(m_device->ColorFill(back, &band, 0x80123456u));
+    const std::vector<uint32_t> after = Read(back, {0, 0, kW, kH});
+    for (int y = 0; y < kH; ++y)
+        ASSERT_EQ(after[size_t(y * kW + 7)], y >= band.top && y < band.bottom ? 0x80123456u : picture[size_t(y * kW + 7)])
+            << "row " << y;
+    m_device->DestroyRenderTarget(rt);
 }
 
 TEST_F(GlDeviceTest, ResetResizesTheBackBuffer)
