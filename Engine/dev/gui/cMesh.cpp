@@ -113,19 +113,16 @@ bool cMesh::HasVertex(int row, int column) const
 
 void cMesh::GetVertex(plat::Vec3& out, int row, int column)
 {
-    out = {};
     // Indices past the last column would alias vertices of the next row.
     if (HasVertex(row, column)) {
+        // The cell above and to the left holds it as its bottom-right corner; on the top row or
+        // the left column, the cell beside or below it holds it.
         const int n = m_resolution;
-        const sCell& cell = m_cells[static_cast<size_t>(std::max(row - 1, 0) * n + std::max(column - 1, 0))];
-        const int index = row * (n + 1) + column;
-        for (int k = 0; k < 4; ++k) {
-            if (cell.vertexIndex[k] == index) {
-                out = cell.vertex[k];
-                return;
-            }
-        }
+        const int corner = row > 0 ? (column > 0 ? 2 : 0) : (column > 0 ? 3 : 1);
+        out = m_cells[static_cast<size_t>(std::max(row - 1, 0) * n + std::max(column - 1, 0))].vertex[corner];
+        return;
     }
+    out = {};
     ReportErrorLineAndEvents(kSource, kLineNoSuchVertex);
 }
 
@@ -141,22 +138,18 @@ void cMesh::SetVertex(int row, int column, float x, float y, float z)
     if (!HasVertex(row, column))
         return;
     const int n = m_resolution;
-    const int index = row * (n + 1) + column;
-    const int centreRow = std::max(row - 1, 0);
-    const int centreColumn = std::max(column - 1, 0);
-    // The 3 x 3 block around the cell, cut to the grid at its edges.
-    const int firstRow = std::max(centreRow - 1, 0);
-    const int lastRow = std::min(centreRow + 1, n - 1);
-    const int firstColumn = std::max(centreColumn - 1, 0);
-    const int lastColumn = std::min(centreColumn + 1, n - 1);
-    for (int r = firstRow; r <= lastRow; ++r) {
-        for (int c = firstColumn; c <= lastColumn; ++c) {
-            sCell& cell = m_cells[static_cast<size_t>(r * n + c)];
-            for (int k = 0; k < 4; ++k)
-                if (cell.vertexIndex[k] == index)
-                    cell.vertex[k] = {x, y, z};
-        }
-    }
+    const plat::Vec3 v{x, y, z};
+    // The up to four cells meeting at the vertex, each with the corner that is it.
+    const size_t below = static_cast<size_t>(row) * n + column; // cell (row, column)
+    const bool up = row > 0, down = row < n, left = column > 0, right = column < n;
+    if (up && left)
+        m_cells[below - n - 1].vertex[2] = v;
+    if (up && right)
+        m_cells[below - n].vertex[0] = v;
+    if (down && left)
+        m_cells[below - 1].vertex[3] = v;
+    if (down && right)
+        m_cells[below].vertex[1] = v;
 }
 
 void cMesh::SetCellAlpha(int row, int column, float alpha)

@@ -8,6 +8,8 @@
 #include "Engine/dev/gui/cWindow.h"
 #include "platform/gfx/Math.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr float kPi = 3.1415927f;
@@ -221,12 +223,27 @@ void Butterfly::UpdateFrame(float, int)
         yaw = SamplePath(t, m_yaw, ButterflyField::kYaw);
         roll = SamplePath(t, m_roll, ButterflyField::kRoll);
     }
-    const plat::Matrix m = plat::MatrixScaling(m_scale, m_scale, m_scale)
-                           * plat::MatrixRotationYawPitchRoll(yaw, pitch, roll) * plat::MatrixTranslation(x, y, 0.0f);
-    const float f = m_flapDriver->GetPosition()->x;
-    m_body->SetTransformMatrix(m);
-    m_leftWing->SetTransformMatrix(plat::MatrixRotationYawPitchRoll(-f, 0.0f, 0.0f) * m);
-    m_rightWing->SetTransformMatrix(plat::MatrixRotationYawPitchRoll(f, 0.0f, 0.0f) * m);
+    Pose({x, y, pitch, yaw, roll, m_scale}, m_flapDriver->GetPosition()->x);
+    m_body->SetTransformMatrix(m_bodyMatrix);
+    m_leftWing->SetTransformMatrix(m_leftMatrix);
+    m_rightWing->SetTransformMatrix(m_rightMatrix);
     for (iGUIComponent* w : {m_body, m_leftWing, m_rightWing})
         w->SetColourBytes(m_red, m_green, m_blue);
+}
+
+void Butterfly::Pose(const std::array<float, 6>& pose, float flap)
+{
+    const bool samePose = m_posed && std::memcmp(pose.data(), m_posedFrom.data(), sizeof pose) == 0;
+    if (samePose && std::memcmp(&flap, &m_posedFlap, sizeof flap) == 0)
+        return;
+    if (!samePose) {
+        const auto [x, y, pitch, yaw, roll, scale] = pose;
+        m_bodyMatrix = plat::MatrixScaling(scale, scale, scale) * plat::MatrixRotationYawPitchRoll(yaw, pitch, roll)
+                       * plat::MatrixTranslation(x, y, 0.0f);
+    }
+    m_leftMatrix = plat::MatrixRotationYawPitchRoll(-flap, 0.0f, 0.0f) * m_bodyMatrix;
+    m_rightMatrix = plat::MatrixRotationYawPitchRoll(flap, 0.0f, 0.0f) * m_bodyMatrix;
+    m_posed = true;
+    m_posedFrom = pose;
+    m_posedFlap = flap;
 }

@@ -1,6 +1,9 @@
 #pragma once
 #include "Engine/dev/core/CallbackTarget.h"
 #include "game/scenes/scene14/ButterflyPath.h"
+#include "platform/gfx/Math.h"
+
+#include <array>
 
 class cTexture;
 class iGUIComponent;
@@ -86,6 +89,9 @@ public:
 private:
     iGUIComponent* CreatePicture(cTexture* texture, int x, int y, int offset, cTexture*& keptTexture);
     void MoveDriver(iGUIComponent* driver, float to, float seconds, int easing);
+    // The body's and the wings' matrices for a pose and wing angle, made again only when one of
+    // them changed: a seated butterfly keeps its pose for good.
+    void Pose(const std::array<float, 6>& pose, float flap);
 
     int m_kind = -1;
     float m_x = 0.0f;
@@ -112,4 +118,12 @@ private:
     iGUIComponent* m_progressDriver = nullptr;
     ButterflyFlapParams m_resting;
     ButterflyFlapParams m_flying;
+    // What the matrices were made from (x, y, pitch, yaw, roll, scale and the wing angle), by
+    // bit pattern; none until the first frame.
+    bool m_posed = false;
+    std::array<float, 6> m_posedFrom{};
+    float m_posedFlap = 0.0f;
+    plat::Matrix m_bodyMatrix;
+    plat::Matrix m_leftMatrix;
+    plat::Matrix m_rightMatrix;
 };

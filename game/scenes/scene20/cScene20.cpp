@@ -591,14 +591,13 @@ void cScene20::UpdateScarfWave(float t)
     const float wave = (std::sin(2.0f * kPi * t / 0.4f) + 1.0f) / 2.0f;
     const float reach = pixelSizeToWorldF(4.0f * gust, 0.0f).x * wave;
     const float along = degToRad(180.0f);
+    const float alongX = std::cos(along);
+    const float alongY = std::sin(along);
     for (int r = 0; r < cMeshGrid16::kSize; ++r)
         for (int c = 0; c < cMeshGrid16::kSize; ++c) {
-            const float dr = static_cast<float>(r - 10);
-            const float dc = static_cast<float>(c - 4);
-            const float falloff = std::pow(1.0f - std::sqrt(dr * dr + dc * dc) / 22.624f, 10.0f);
             const plat::Vec3& rest = m_scarfGrid.GetVertex(r, c);
-            const float s = reach * falloff;
-            mesh->SetVertex(r, c, rest.x + s * std::cos(along), rest.y + s * std::sin(along), rest.z);
+            const float s = reach * m_scarfFalloff.Weight(r - 10, c - 4);
+            mesh->SetVertex(r, c, rest.x + s * alongX, rest.y + s * alongY, rest.z);
         }
 }
 

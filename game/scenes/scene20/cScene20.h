@@ -1,4 +1,5 @@
 #pragma once
+#include "Engine/dev/gui/cGridFalloff.h"
 #include "Engine/dev/gui/cMeshGrid16.h"
 #include "Engine/dev/video/cVideo.h"
 #include "Engine/dev/vfx/cFloatingParticleArray.h"
@@ -154,6 +155,7 @@ private:
     sFloatingParticleIds m_dustIds;
     cFloatingParticleArray m_dust[3];
     cMeshGrid16 m_scarfGrid;
+    cGridFalloff m_scarfFalloff{10.0f};
     Vec2 m_auraBase{};
     bool m_departing = false;
 };

@@ -1044,10 +1044,7 @@ void cScene84::UpdateWobble(float t)
         const float shift = w.follows ? follow : 0.0f;
         for (int i = 0; i < cMeshGrid16::kSize; ++i)
             for (int j = 0; j < cMeshGrid16::kSize; ++j) {
-                const float di = static_cast<float>(i - w.row);
-                const float dj = static_cast<float>(j - w.column);
-                const float falloff = std::pow(1.0f - std::sqrt(di * di + dj * dj) / 22.624f, 6.0f);
-                const float l = envelope * flutter * falloff;
+                const float l = envelope * flutter * m_wobbleFalloff.Weight(i - w.row, j - w.column);
                 const plat::Vec3& rest = grid.GetVertex(i, j);
                 mesh->SetVertex(i, j, rest.x + dx * l + shift, rest.y + dy * l, rest.z);
             }

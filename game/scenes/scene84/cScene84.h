@@ -1,4 +1,5 @@
 #pragma once
+#include "Engine/dev/gui/cGridFalloff.h"
 #include "Engine/dev/gui/cMeshGrid16.h"
 #include "Engine/dev/video/cVideo.h"
 #include "Engine/dev/vfx/cMeshRipple.h"
@@ -357,6 +358,8 @@ private:
 
     FloatingParticleSets m_snow;
     std::array<cMeshGrid16, 3> m_ribbons;
+    // The snail's wobble, strongest at each table row's vertex.
+    cGridFalloff m_wobbleFalloff{6.0f};
     cMeshRipple m_canopy;
     cMeshRipple m_body;
     cVFXFireflySwarm* m_fireflies = nullptr;
