@@ -20,11 +20,6 @@ constexpr int kClickFruit = 16204;
 
 } // namespace
 
-cScene15* cScene15::Basket::Owner() const
-{
-    return static_cast<cScene15*>(Scene());
-}
-
 void cScene15::Basket::OpenBasket()
 {
     if (cScene15* scene = Owner())

@@ -58,11 +58,6 @@ void PutOut(iGUIComponent* highlight)
 
 } // namespace
 
-cScene33* cScene33::Mirror::Owner() const
-{
-    return static_cast<cScene33*>(Scene());
-}
-
 // --- The puzzle text ---
 
 std::wstring cScene33::Mirror::FormatStates(const std::array<int, kPieceCount>& states)
@@ -354,15 +349,8 @@ void cScene33::Mirror::SpreadGlue()
     cScene33* scene = Owner();
     if (!scene)
         return;
-    const int held = scene->HeldItemId();
-    if (held < 0) {
-        scene->ShowComment(L"hint3");
+    if (!UseHeldItemHere(kGrassGlue, kGlueSound, L"hint3"))
         return;
-    }
-    if (held != kGrassGlue)
-        return;
-    scene->RestartSound(kGlueSound);
-    scene->UseHeldItem();
     EnableSpot(kGlueSpotId, false);
     scene->SetBit(kBitGlueSpread);
     scene->RefreshScene();
