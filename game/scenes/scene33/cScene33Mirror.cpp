@@ -56,6 +56,15 @@ void PutOut(iGUIComponent* highlight)
     highlight->SetUserFlags(0);
 }
 
+// A window out of play: hidden, disabled and no longer pressed as a piece.
+void Retire(iGUIComponent* w)
+{
+    w->SetVisible(false);
+    w->SetEnabled(false);
+    w->SetEventTag(-1);
+    w->SetPressEvent(-1);
+}
+
 } // namespace
 
 // --- The puzzle text ---
@@ -160,10 +169,7 @@ void cScene33::Mirror::SetupPieces()
         if (!drag || !home || !placed)
             continue;
         if (solved) {
-            home->SetVisible(false);
-            home->SetEnabled(false);
-            home->SetEventTag(-1);
-            home->SetPressEvent(-1);
+            Retire(home);
             placed->SetVisible(true);
             placed->SetEnabled(false);
             drag->SetVisible(false);
@@ -183,10 +189,7 @@ void cScene33::Mirror::SetupPieces()
             drag->SetVisible(false);
             drag->SetEnabled(false);
         } else {
-            drag->SetVisible(false);
-            drag->SetEnabled(false);
-            drag->SetEventTag(-1);
-            drag->SetPressEvent(-1);
+            Retire(drag);
             placed->SetVisible(true);
             placed->SetEnabled(false);
             home->SetVisible(false);
