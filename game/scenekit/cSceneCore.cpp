@@ -276,6 +276,10 @@ void cSceneCore::Route(int eventId, void* data, int param)
         return;
     }
     if (eventId < m_privateFirst || eventId > m_privateLast) {
+        if (eventId == EVT_PUZZLE_SKIPPED)
+            OnPuzzleSkipped();
+        else if (eventId == EVT_PUZZLE_RESET)
+            OnPuzzleReset();
         OnSharedEvent(eventId, data, param);
         return;
     }
@@ -302,6 +306,10 @@ bool cSceneCore::OnItemUsed(int, int)
 void cSceneCore::OnBack() {}
 
 void cSceneCore::OnSharedEvent(int, void*, int) {}
+
+void cSceneCore::OnPuzzleSkipped() {}
+
+void cSceneCore::OnPuzzleReset() {}
 
 // --- Lookup by group ---
 

@@ -31,7 +31,8 @@ class iGUIComponent;
 //
 // The bases call Route with what their own order of handling leaves: EVT_BACK goes to OnBack,
 // a private step k to OnItemUsed (an item target clicked with an object held) or else OnStep,
-// and every other event to OnSharedEvent. Hint requests reach OnHintRequest, which walks the
+// and every other event to OnSharedEvent, a puzzle's skip and reset to OnPuzzleSkipped and
+// OnPuzzleReset first. Hint requests reach OnHintRequest, which walks the
 // rows of SetHints by default.
 //
 // Release stays the bases' (each undoes what it builds), and each ends the visit through
@@ -214,6 +215,9 @@ protected:
     virtual void OnHintRequest();
     virtual void OnBack();
     virtual void OnSharedEvent(int eventId, void* data, int param);
+    // EVT_PUZZLE_SKIPPED and EVT_PUZZLE_RESET, just before OnSharedEvent hears them.
+    virtual void OnPuzzleSkipped();
+    virtual void OnPuzzleReset();
 
     // The first word of every base's OnEvent: a keyboard event loses its data and always goes
     // on; any other goes on when the puzzle lifecycle admits it.

@@ -102,7 +102,10 @@ public:
     std::vector<int> steps;
     std::vector<int> stepParams;
     std::vector<std::pair<int, int>> used;
+    // Every other event in the order heard, the skip and reset hooks as these two marks.
     std::vector<int> shared;
+    static constexpr int kSkipHeard = -1;
+    static constexpr int kResetHeard = -2;
     int backs = 0;
 
 protected:
@@ -118,6 +121,8 @@ protected:
     }
     void OnBack() override { ++backs; }
     void OnSharedEvent(int eventId, void*, int) override { shared.push_back(eventId); }
+    void OnPuzzleSkipped() override { shared.push_back(kSkipHeard); }
+    void OnPuzzleReset() override { shared.push_back(kResetHeard); }
 };
 
 class cSceneShapeTest : public HandBuiltSceneTest<ShapeScene> {
@@ -288,6 +293,19 @@ TEST_F(cSceneShapeTest, PrivateEventsReachTheHandlersAndItemsTheirTargetFirst)
     Frame(kFrameStep);
     EXPECT_EQ(m_scene.backs, 1);
     EXPECT_EQ(m_scene.shared.back(), EVT_ZOOM_CLOSE);
+}
+
+TEST_F(cSceneShapeTest, APuzzlesSkipAndResetReachTheirHandlersJustBeforeTheSharedOne)
+{
+    EnterScene();
+    Frame(kFrameStep);
+    m_scene.shared.clear();
+    Post(EVT_PUZZLE_SKIPPED);
+    Post(EVT_PUZZLE_RESET);
+    Frame(kFrameStep);
+    const std::vector<int> expected{ShapeScene::kSkipHeard, EVT_PUZZLE_SKIPPED, ShapeScene::kResetHeard,
+                                    EVT_PUZZLE_RESET};
+    EXPECT_EQ(m_scene.shared, expected);
 }
 
 TEST_F(cSceneShapeTest, HintsWalkTheTableOfTheOpenViewInOrder)

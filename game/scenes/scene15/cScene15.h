@@ -1,6 +1,6 @@
 #pragma once
-#include "game/scenekit/cCloseUpObject.h"
 #include "game/scenekit/cDataDrivenScene.h"
+#include "game/scenekit/cSceneCloseUp.h"
 #include "game/scenekit/sceneUtils.h"
 
 // Scene 15: the clearing before the griffon gate, drawn from its "scene.mis" and
@@ -30,9 +30,9 @@ public:
         kForgeHeatStep = 2,
     };
 
-    class Basket : public cCloseUpObject {
+    class Basket : public cSceneCloseUp<cScene15> {
     public:
-        Basket() : cCloseUpObject(kBasketGroup) {}
+        Basket() : cSceneCloseUp(kBasketGroup) {}
         void Start() override { Refresh(); }
         void Refresh() override;
         void OpenBasket();
@@ -42,12 +42,11 @@ public:
         void OnBack() override;
 
     private:
-        cScene15* Owner() const;
     };
 
-    class Forge : public cCloseUpObject {
+    class Forge : public cSceneCloseUp<cScene15> {
     public:
-        Forge() : cCloseUpObject(kForgeGroup) {}
+        Forge() : cSceneCloseUp(kForgeGroup) {}
         void Start() override;
         void Refresh() override;
         void OpenForge();
@@ -59,7 +58,6 @@ public:
         void OnBack() override;
 
     private:
-        cScene15* Owner() const;
         void ClickForge();
         bool ClickButtonPlace();
         bool ClickBellows();
@@ -69,9 +67,9 @@ public:
         void MakeFeatherAtForge();
     };
 
-    class Keys : public cCloseUpObject {
+    class Keys : public cSceneCloseUp<cScene15> {
     public:
-        Keys() : cCloseUpObject(kKeysGroup) {}
+        Keys() : cSceneCloseUp(kKeysGroup) {}
         void Start() override {}
         void Refresh() override;
         void OpenKeys();
@@ -80,7 +78,6 @@ public:
         bool OnCloseUpEvent(int eventId, void* data, int param) override;
 
     private:
-        cScene15* Owner() const;
         void ClickKeyhole(int bit, int action);
         // The keys' markers are hotspot + 5000, made once.
         void Sparkle(int id, int x, int y);

@@ -20,11 +20,6 @@ constexpr int kClickFruit = 16204;
 
 } // namespace
 
-cScene15* cScene15::Basket::Owner() const
-{
-    return static_cast<cScene15*>(Scene());
-}
-
 void cScene15::Basket::OpenBasket()
 {
     if (cScene15* scene = Owner())
@@ -75,17 +70,10 @@ bool cScene15::Basket::OnCloseUpEvent(int eventId, void*, int param)
     case kDisable:
         EnableSpot(param, eventId == kEnable);
         break;
-    case kClickPlace: {
-        const int held = scene->HeldItemId();
-        if (held < 0) {
-            scene->ShowComment(L"hint1");
-        } else if (held == kShrinkWater) {
-            scene->RestartSound(409);
-            scene->UseHeldItem();
+    case kClickPlace:
+        if (UseHeldItemHere(kShrinkWater, 409, L"hint1"))
             Refresh();
-        }
         break;
-    }
     case kClickFruit:
         scene->CollectItem(Component(kGreenFruit));
         SetSceneBit(kFruitTaken, true);

@@ -44,11 +44,6 @@ constexpr int kClickFeatherPlace = 190118;
 
 } // namespace
 
-cScene15* cScene15::Forge::Owner() const
-{
-    return static_cast<cScene15*>(Scene());
-}
-
 void cScene15::Forge::Start()
 {
     cScene15* scene = Owner();

@@ -19,11 +19,6 @@ constexpr int kFinish = 1090103;
 
 } // namespace
 
-cScene15* cScene15::Keys::Owner() const
-{
-    return static_cast<cScene15*>(Scene());
-}
-
 void cScene15::Keys::OpenKeys()
 {
     cScene15* scene = Owner();

@@ -187,6 +187,8 @@ private:
     void FreeGriffonClaws();
     void ClawsClick(int sound, int twitchStep);
     void SetSmoke(int k, int id, bool on);
+    // The location's open statue fades in over the closed one, in the close-up's smoke.
+    void RevealOpenStatue(int open, int closed, int k, int smoke, int smokeOff);
 
     // Ambience.
     void LightPulse();

@@ -76,16 +76,21 @@ void cScene16::OpenLion()
     down(201, 0.11f);
     FadeComponent(Component(kLion, 203), -1.0f, 0.0f, 1.4f);
     FadeComponent(Component(kLion, 205), -1.0f, 0.0f, 0.8f);
-    if (iGUIComponent* lion = Component(kLocation, 117)) {
-        lion->SetAlpha(0.0f);
-        lion->SetVisible(true);
-        FadeComponent(lion, 0.0f, 1.0f, 2.0f);
-    }
-    FadeComponent(Component(kLocation, 115), -1.0f, 0.0f, 2.0f);
-    SetSmoke(kLion, 11502, true);
-    PostStep(kLionSmokeOff, 2.0f);
+    RevealOpenStatue(117, 115, kLion, 11502, kLionSmokeOff);
     PostStep(kLionOpened, 1.4f);
     PostStep(kFigurineFree, 1.0f);
+}
+
+void cScene16::RevealOpenStatue(int open, int closed, int k, int smoke, int smokeOff)
+{
+    if (iGUIComponent* statue = Component(kLocation, open)) {
+        statue->SetAlpha(0.0f);
+        statue->SetVisible(true);
+        FadeComponent(statue, 0.0f, 1.0f, 2.0f);
+    }
+    FadeComponent(Component(kLocation, closed), -1.0f, 0.0f, 2.0f);
+    SetSmoke(k, smoke, true);
+    PostStep(smokeOff, 2.0f);
 }
 
 void cScene16::OpenGriffon()
@@ -98,14 +103,7 @@ void cScene16::OpenGriffon()
             const Vec2 from = *lower->GetPosition();
             t->Move(from, {from.x, from.y - 0.36f}, 2.0f, -1, 104, false, 0.0f);
         }
-    if (iGUIComponent* griffon = Component(kLocation, 116)) {
-        griffon->SetAlpha(0.0f);
-        griffon->SetVisible(true);
-        FadeComponent(griffon, 0.0f, 1.0f, 2.0f);
-    }
-    FadeComponent(Component(kLocation, 114), -1.0f, 0.0f, 2.0f);
-    SetSmoke(kGriffon, 11507, true);
-    PostStep(kGriffonSmokeOff, 2.0f);
+    RevealOpenStatue(116, 114, kGriffon, 11507, kGriffonSmokeOff);
     PostStep(kGriffonFree, 0.9f);
     PostStep(kGriffonOpened, 1.4f);
 }

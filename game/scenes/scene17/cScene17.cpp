@@ -380,11 +380,6 @@ void cScene17::SetHintRows()
 
 // --- The crystal close-ups ---
 
-cScene17* cScene17::CrystalZoomer::Owner() const
-{
-    return static_cast<cScene17*>(Scene());
-}
-
 void cScene17::CrystalZoomer::Refresh()
 {
     if (GetSceneBit(m_row.bit)) {
@@ -436,11 +431,6 @@ void cScene17::CrystalZoomer::UseCrystal()
 }
 
 // --- The chamber ---
-
-cScene17* cScene17::King::Owner() const
-{
-    return static_cast<cScene17*>(Scene());
-}
 
 void cScene17::King::Refresh()
 {

@@ -1,6 +1,6 @@
 #pragma once
-#include "game/scenekit/cCloseUpObject.h"
 #include "game/scenekit/cDataDrivenScene.h"
+#include "game/scenekit/cSceneCloseUp.h"
 
 // Scene 17: the hall of the chess board, drawn from its "scene.mis" and "animations.anim".
 // Four close-ups each take one of the four chess crystals (any crystal fits any of them);
@@ -59,16 +59,14 @@ public:
 
     // A crystal close-up: an empty hand hears "hint0", a crystal is set, the close-up goes
     // onto layer 2 and the hall shakes; closing it with its crystal set stops its video.
-    class CrystalZoomer : public cCloseUpObject {
+    class CrystalZoomer : public cSceneCloseUp<cScene17> {
     public:
-        explicit CrystalZoomer(const sCrystalZoomer& row) : cCloseUpObject(row.group), m_row(row) {}
-        bool Init(const tinyxml2::XMLElement*, int, int) override { return false; }
+        explicit CrystalZoomer(const sCrystalZoomer& row) : cSceneCloseUp(row.group), m_row(row) {}
         void Refresh() override;
         bool OnEvent(int eventId, void* data, int param) override;
         const sCrystalZoomer& Row() const { return m_row; }
 
     private:
-        cScene17* Owner() const;
         void UseCrystal();
 
         sCrystalZoomer m_row;
@@ -91,10 +89,9 @@ public:
     };
 
     // The chamber: the crown and the rivet part to take.
-    class King : public cCloseUpObject {
+    class King : public cSceneCloseUp<cScene17> {
     public:
-        King() : cCloseUpObject(kChamberGroup) {}
-        bool Init(const tinyxml2::XMLElement*, int, int) override { return false; }
+        King() : cSceneCloseUp(kChamberGroup) {}
         void Refresh() override;
 
     protected:
@@ -102,7 +99,6 @@ public:
         void OnBack() override;
 
     private:
-        cScene17* Owner() const;
     };
 
     cScene17();

@@ -1,8 +1,8 @@
 #pragma once
 #include "Engine/dev/core/cTimer.h"
 #include "Engine/dev/vfx/cVFXRoamingCreature.h"
-#include "game/scenekit/cCloseUpObject.h"
 #include "game/scenekit/cDataDrivenScene.h"
+#include "game/scenekit/cSceneCloseUp.h"
 
 #include <memory>
 #include <vector>
@@ -179,11 +179,11 @@ public:
 
     // The grindstone close-up: the dull machete laid on the stone, the crank dragged until the
     // blade is sharp.
-    class Stone : public cCloseUpObject {
+    class Stone : public cSceneCloseUp<cScene18> {
     public:
         static constexpr float kFullProgress = 100.0f;
 
-        Stone() : cCloseUpObject(kStoneGroup) {}
+        Stone() : cSceneCloseUp(kStoneGroup) {}
         void Start() override;
         void Refresh() override;
         // The grinding sound's countdown: its elapsed value is the volume of sound 385.
@@ -198,7 +198,6 @@ public:
         void OnBack() override;
 
     private:
-        cScene18* Owner() const;
         void ClickMachetePlace();
         void HandOutMachete();
 
@@ -210,9 +209,9 @@ public:
     };
 
     // The door close-up: the handle fitted, then pulled; the door opens the way into scene 65.
-    class Door : public cCloseUpObject {
+    class Door : public cSceneCloseUp<cScene18> {
     public:
-        Door() : cCloseUpObject(kDoorGroup) {}
+        Door() : cSceneCloseUp(kDoorGroup) {}
         void Start() override;
         void Refresh() override;
 
@@ -220,7 +219,6 @@ public:
         bool OnCloseUpEvent(int eventId, void* data, int param) override;
 
     private:
-        cScene18* Owner() const;
         void ClickDoor();
         void PullHandle();
 
@@ -229,12 +227,12 @@ public:
     };
 
     // The fireflies close-up (spelt so): the pod placed, the syrup poured, the full pod taken.
-    class Fireflyes : public cCloseUpObject {
+    class Fireflyes : public cSceneCloseUp<cScene18> {
     public:
         static constexpr int kCount = 14;
         static constexpr int kFirstId = 1020;
 
-        Fireflyes() : cCloseUpObject(kFirefliesGroup) {}
+        Fireflyes() : cSceneCloseUp(kFirefliesGroup) {}
         void Start() override;
         void Update() override;
         void Refresh() override;
@@ -244,7 +242,6 @@ public:
         bool OnCloseUpEvent(int eventId, void* data, int param) override;
 
     private:
-        cScene18* Owner() const;
         void MakeFireflies();
         void Gather();
         void ClickPodPlace();

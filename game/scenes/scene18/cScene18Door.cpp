@@ -19,11 +19,6 @@ constexpr int kOpenShift = 35; // pixels the leaves move apart
 
 } // namespace
 
-cScene18* cScene18::Door::Owner() const
-{
-    return static_cast<cScene18*>(Scene());
-}
-
 void cScene18::Door::Start()
 {
     // The leaves' closed places, as the scene file put them in this visit.

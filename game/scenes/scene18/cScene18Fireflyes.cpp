@@ -36,11 +36,6 @@ constexpr float kSecondY = 417.0f;
 
 } // namespace
 
-cScene18* cScene18::Fireflyes::Owner() const
-{
-    return static_cast<cScene18*>(Scene());
-}
-
 void cScene18::Fireflyes::Start()
 {
     cScene18* scene = Owner();

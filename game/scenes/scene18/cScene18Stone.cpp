@@ -42,11 +42,6 @@ constexpr sWheel kWheels[] = {
 
 } // namespace
 
-cScene18* cScene18::Stone::Owner() const
-{
-    return static_cast<cScene18*>(Scene());
-}
-
 void cScene18::Stone::Start()
 {
     m_progress = 0.01f;

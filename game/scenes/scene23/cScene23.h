@@ -1,9 +1,9 @@
 #pragma once
 #include "Engine/dev/core/eventIds.h"
-#include "game/scenekit/cCloseUpObject.h"
 #include "game/scenekit/cDataDrivenScene.h"
 #include "game/scenekit/cDialogueIntro.h"
 #include "game/scenekit/cHiddenObjectScene.h"
+#include "game/scenekit/cSceneCloseUp.h"
 #include "game/scenekit/sceneUtils.h"
 
 #include <memory>
@@ -102,9 +102,9 @@ public:
     static constexpr int kFirstFireflyWindow = 100001;
     static constexpr int kFireflyCount = 20;
 
-    class Kids : public cCloseUpObject {
+    class Kids : public cSceneCloseUp<cScene23> {
     public:
-        Kids() : cCloseUpObject(kKidsGroup) {}
+        Kids() : cSceneCloseUp(kKidsGroup) {}
         void Start() override;
         void Refresh() override;
         void OpenZoom();
@@ -116,12 +116,11 @@ public:
         void OnBack() override;
 
     private:
-        cScene23* Owner() const;
     };
 
-    class Workshop : public cCloseUpObject {
+    class Workshop : public cSceneCloseUp<cScene23> {
     public:
-        Workshop() : cCloseUpObject(kWorkshopGroup) {}
+        Workshop() : cSceneCloseUp(kWorkshopGroup) {}
         void Start() override { Refresh(); }
         void Refresh() override;
         void OpenZoom();
@@ -130,7 +129,6 @@ public:
         bool OnCloseUpEvent(int eventId, void* data, int param) override;
 
     private:
-        cScene23* Owner() const;
         void UseDoorSpot();
     };
 

@@ -21,11 +21,6 @@ constexpr float kLoopFadeOut = 0.1f;
 
 } // namespace
 
-cScene23* cScene23::Kids::Owner() const
-{
-    return static_cast<cScene23*>(Scene());
-}
-
 void cScene23::Kids::Start()
 {
     cScene23* scene = Owner();

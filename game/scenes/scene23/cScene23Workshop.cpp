@@ -27,11 +27,6 @@ constexpr const wchar_t* kRecipePartPicture = L"data/Bag/magic_bush.png";
 
 } // namespace
 
-cScene23* cScene23::Workshop::Owner() const
-{
-    return static_cast<cScene23*>(Scene());
-}
-
 void cScene23::Workshop::OpenZoom()
 {
     cSoundEngine& sound = cSoundEngine::Instance();

@@ -43,15 +43,7 @@ void Clear(iGUIComponent* c)
 cLibtheoraPlayer* cScene25::AddVideo(cSceneBuilder* b, int id, const wchar_t* sound, const wchar_t* video,
                                      const wchar_t* texture, const Vec2& position, bool alpha)
 {
-    sVideoDesc desc;
-    desc.windowId = id;
-    desc.dialogueId = id;
-    desc.soundFile = sound;
-    desc.videoFile = video;
-    desc.textureName = texture;
-    desc.position = position;
-    desc.alpha = alpha;
-    return AddBuilderVideo(b, desc);
+    return AddBuilderVideo(b, DialogueClip(id, video, texture, position, alpha, sound));
 }
 
 void cScene25::Init()

@@ -225,19 +225,10 @@ void cScene26::BuildCutSceneVideos()
     if (!b)
         return;
     LoadSoundPath(L"data/Scene26/melody25.ogg", kMelody, false, 1);
-    sVideoDesc shadow;
-    shadow.windowId = shadow.dialogueId = kShadowDialogue;
-    shadow.videoFile = L"video_shadow.ogv";
-    shadow.textureName = L"scene26_shadow_video";
-    shadow.position = {-0.963f, 0.5781f};
-    m_shadowVideo = AddBuilderVideo(b, shadow);
-    sVideoDesc fey;
-    fey.windowId = fey.dialogueId = kFeyDialogue;
-    fey.soundFile = L"video_fey.ogg";
-    fey.videoFile = L"video_fey.ogv";
-    fey.textureName = L"scene26_fey_video";
-    fey.position = {0.0f, 0.0f};
-    m_feyVideo = AddBuilderVideo(b, fey);
+    m_shadowVideo = AddBuilderVideo(
+        b, DialogueClip(kShadowDialogue, L"video_shadow.ogv", L"scene26_shadow_video", {-0.963f, 0.5781f}, false));
+    m_feyVideo = AddBuilderVideo(
+        b, DialogueClip(kFeyDialogue, L"video_fey.ogv", L"scene26_fey_video", {0.0f, 0.0f}, false, L"video_fey.ogg"));
     for (cLibtheoraPlayer* player : {m_shadowVideo, m_feyVideo})
         if (player)
             player->SetAutoRestart(true);

@@ -1,8 +1,8 @@
 #pragma once
 #include "Engine/dev/core/cTimer.h"
 #include "Engine/dev/core/vectors.h"
-#include "game/scenekit/cCloseUpObject.h"
 #include "game/scenekit/cDataDrivenScene.h"
+#include "game/scenekit/cSceneCloseUp.h"
 #include "game/scenekit/sceneUtils.h"
 
 #include <array>
@@ -78,10 +78,9 @@ public:
 
     // The cuckoo clock: two perches take the metal cuckoos in either order; with both back the
     // clock opens (action 300) and its hand can be taken.
-    class Bird : public cCloseUpObject {
+    class Bird : public cSceneCloseUp<cScene27> {
     public:
-        Bird() : cCloseUpObject(kClockGroup) {}
-        bool Init(const tinyxml2::XMLElement*, int, int) override { return false; }
+        Bird() : cSceneCloseUp(kClockGroup) {}
         void Refresh() override;
         void OpenZoom();
 
@@ -90,15 +89,13 @@ public:
         void OnBack() override;
 
     private:
-        cScene27* Owner() const;
         void PutCuckooBack(int bit, int otherBit);
     };
 
     // The gun: the charged battery goes in, the trigger fires; the flock is seen through it.
-    class Gun : public cCloseUpObject {
+    class Gun : public cSceneCloseUp<cScene27> {
     public:
-        Gun() : cCloseUpObject(kGunGroup) {}
-        bool Init(const tinyxml2::XMLElement*, int, int) override { return false; }
+        Gun() : cSceneCloseUp(kGunGroup) {}
         void Start() override;
         void Refresh() override;
         void OpenZoom();
@@ -109,7 +106,6 @@ public:
         bool OnCloseUpEvent(int eventId, void* data, int param) override;
 
     private:
-        cScene27* Owner() const;
         bool PutBatteryIn();
         void Fire();
         void AfterShot();

@@ -28,11 +28,6 @@ constexpr sDoor kOpenDoors[] = {{164, 347, 237}, {163, 361, 202}, {161, 357, 257
 
 } // namespace
 
-cScene27* cScene27::Bird::Owner() const
-{
-    return static_cast<cScene27*>(Scene());
-}
-
 void cScene27::Bird::OpenZoom()
 {
     cScene27* scene = Owner();

@@ -40,11 +40,6 @@ constexpr int kLeverAction = 125;
 
 } // namespace
 
-cScene27* cScene27::Gun::Owner() const
-{
-    return static_cast<cScene27*>(Scene());
-}
-
 void cScene27::Gun::Start()
 {
     cScene27* scene = Owner();

@@ -206,7 +206,7 @@ void cScene30::OnSharedEvent(int eventId, void* data, int param)
     switch (eventId) {
     case kEvtOpenStatue:
         if (m_statue)
-            m_statue->OpenZoom();
+            m_statue->Open();
         break;
     case kEvtUmbrella:
         CollectItem(Component(kUmbrella));

@@ -1,7 +1,7 @@
 #pragma once
 #include "Engine/dev/core/vectors.h"
-#include "game/scenekit/cCloseUpObject.h"
 #include "game/scenekit/cDataDrivenScene.h"
+#include "game/scenekit/cSceneCloseUp.h"
 
 #include <array>
 
@@ -64,20 +64,17 @@ public:
 
     // The statue: three sockets that take any crystal star, the activation once all three are
     // in (sound 438 and action 109 the first time, action 106 later) and the power stick.
-    class Statue : public cCloseUpObject {
+    class Statue : public cSceneCloseUp<cScene30> {
     public:
-        Statue() : cCloseUpObject(kStatueGroup) {}
-        bool Init(const tinyxml2::XMLElement*, int, int) override { return false; }
+        Statue() : cSceneCloseUp(kStatueGroup) {}
         void Start() override;
         void Refresh() override;
-        void OpenZoom();
 
     protected:
         bool OnCloseUpEvent(int eventId, void* data, int param) override;
         void OnBack() override;
 
     private:
-        cScene30* Owner() const;
         void PutStar(int socket);
         void TakeStick();
     };

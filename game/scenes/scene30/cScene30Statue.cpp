@@ -49,11 +49,6 @@ constexpr int kLocationStatueLast = 222;
 
 } // namespace
 
-cScene30* cScene30::Statue::Owner() const
-{
-    return static_cast<cScene30*>(Scene());
-}
-
 void cScene30::Statue::Start()
 {
     cScene30* scene = Owner();
@@ -86,11 +81,6 @@ void cScene30::Statue::Start()
             scene->PlayAction(s.idleAction);
         }
     }
-}
-
-void cScene30::Statue::OpenZoom()
-{
-    Open();
 }
 
 void cScene30::Statue::Refresh()

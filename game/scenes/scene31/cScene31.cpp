@@ -383,6 +383,15 @@ void cScene31::FadeTo(int k, int id, float to, float seconds, int easing)
         t->Fade(-1.0f, to, seconds, -1, easing, 0.0f, false);
 }
 
+void cScene31::FadeInFromClear(int k, int id, float to, float seconds, int easing)
+{
+    if (iGUIComponent* c = Component(k, id)) {
+        c->SetAlpha(0.0f);
+        c->SetVisible(true);
+        FadeTo(k, id, to, seconds, easing);
+    }
+}
+
 void cScene31::MoveBy(int k, int id, Vec2 delta, float seconds)
 {
     iGUIComponent* c = Component(k, id);

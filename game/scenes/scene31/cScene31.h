@@ -349,6 +349,8 @@ private:
     bool Used(int item) const { return IsItemUsed(item); }
     bool InBag(int item) const { return Found(item) && !Used(item); }
     void FadeTo(int k, int id, float to, float seconds, int easing);
+    // Shows the window clear and fades it in to `to`.
+    void FadeInFromClear(int k, int id, float to, float seconds, int easing);
     void MoveBy(int k, int id, Vec2 delta, float seconds);
 
     // Sparkle records, by the spot they mark.

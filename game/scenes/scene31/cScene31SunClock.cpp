@@ -72,20 +72,12 @@ bool cScene31::OnSunClockStep(int k, void* data, int param)
         BothHandsPlaced(param);
         return true;
     case kBeamOn:
-        if (iGUIComponent* beam = Component(kSunClock, kBeam)) {
-            beam->SetAlpha(0.0f);
-            beam->SetVisible(true);
-            FadeTo(kSunClock, kBeam, 1.0f, 1.5f, 104);
-        }
+        FadeInFromClear(kSunClock, kBeam, 1.0f, 1.5f, 104);
         PostStep(kGlowsOn, 1.5f);
         return true;
     case kGlowsOn:
         for (int id : {kFirstGlow, kSecondGlow})
-            if (iGUIComponent* glow = Component(kSunClock, id)) {
-                glow->SetAlpha(0.0f);
-                glow->SetVisible(true);
-                FadeTo(kSunClock, id, 0.8f, 1.0f, 125);
-            }
+            FadeInFromClear(kSunClock, id, 0.8f, 1.0f, 125);
         PostStep(kGripsEnabled, 1.0f);
         return true;
     case kGripsEnabled:
@@ -108,11 +100,7 @@ bool cScene31::OnSunClockStep(int k, void* data, int param)
         PostStep(kGateOpenFades, 0.1f);
         return true;
     case kGateOpenFades:
-        if (iGUIComponent* gate = Component(kHall, kGateOpened)) {
-            gate->SetAlpha(0.0f);
-            gate->SetVisible(true);
-            FadeTo(kHall, kGateOpened, 1.0f, 0.6f, 104);
-        }
+        FadeInFromClear(kHall, kGateOpened, 1.0f, 0.6f, 104);
         PostStep(kGateReady, 0.6f);
         return true;
     case kGateReady:

@@ -9,7 +9,9 @@
 #include <initializer_list>
 #include <memory>
 
+class cHotlink;
 class cSceneBuilder;
+struct sHotlinkDesc;
 class cUVScroller;
 
 // The rock garden under an open sky: two levitating rocks with their glows, a broken right
@@ -200,6 +202,9 @@ private:
     void AddPolygonEmitter(int id, int view, const wchar_t* texture, std::initializer_list<Vec2> points, float interval,
                            int rate, int count, int max, float alpha, bool started);
     void StartSparkle(cSceneBuilder* b, eSparkle s, int windowId, float x, float y);
+    // A hot spot of the builder's group that takes items: the step k with the item target tag,
+    // and its sparkle at (x, y); null without a builder or a hot spot.
+    cHotlink* AddItemSpot(cSceneBuilder* b, const sHotlinkDesc& desc, int k, eSparkle s, float x, float y);
 
     // Start.
     void StartSways();

@@ -74,6 +74,17 @@ void cScene32::StartSparkle(cSceneBuilder* b, eSparkle s, int windowId, float x,
         b->StartSparkleAt(&Sparkle(s), x, y, windowId);
 }
 
+cHotlink* cScene32::AddItemSpot(cSceneBuilder* b, const sHotlinkDesc& desc, int k, eSparkle s, float x, float y)
+{
+    cHotlink* h = b ? b->AddHotlink(desc) : nullptr;
+    if (!h)
+        return nullptr;
+    h->SetClickEvent(GetPrivateEvent(k));
+    h->SetEventTag(kItemTargetTag);
+    StartSparkle(b, s, desc.id, x, y);
+    return h;
+}
+
 void cScene32::BuildLocation()
 {
     cSceneBuilder* b = m_builders[kLocation];
@@ -209,11 +220,8 @@ void cScene32::BuildLocationHotspots()
         }
     for (int id = 100; id <= 127; ++id)
         SetLinearFilter(Component(kLocation, id));
-    if (cHotlink* h = b->AddHotlink({3, 0.0f, 0.1774f, 0.2345f, EVT_CURSOR_ZOOM, -0.4488f, 0.05187f})) {
-        h->SetClickEvent(GetPrivateEvent(kOpenPendulumWall));
-        h->SetEventTag(kItemTargetTag);
-        StartSparkle(b, kSparklePendulumZoom, 3, -0.3721f, -0.0353f);
-    }
+    AddItemSpot(b, {3, 0.0f, 0.1774f, 0.2345f, EVT_CURSOR_ZOOM, -0.4488f, 0.05187f}, kOpenPendulumWall,
+                kSparklePendulumZoom, -0.3721f, -0.0353f);
 }
 
 void cScene32::BuildPendulumWall()
@@ -255,11 +263,8 @@ void cScene32::BuildPendulumWall()
                       {{-0.3841f, 0.5074f}, {-0.3857f, 0.2969f}, {-0.2624f, 0.09998f}, {0.01729f, 0.2248f},
                        {0.09096f, 0.5135f}},
                       0.75f, 30, 5, 256, 0.6f, true);
-    if (cHotlink* gears = b->AddHotlink({8, 0.0f, 0.3654f, 0.5503f, EVT_CURSOR_GEARS, -0.2278f, 0.5029f})) {
-        gears->SetClickEvent(GetPrivateEvent(kPendulumGearsClick));
-        gears->SetEventTag(kItemTargetTag);
-        StartSparkle(b, kSparklePendulumGears, 8, -0.0519f, 0.4112f);
-    }
+    AddItemSpot(b, {8, 0.0f, 0.3654f, 0.5503f, EVT_CURSOR_GEARS, -0.2278f, 0.5029f}, kPendulumGearsClick,
+                kSparklePendulumGears, -0.0519f, 0.4112f);
     if (cHotlink* lever = b->AddHotlink({9, 0.0f, 0.2376f, 0.4811f, EVT_CURSOR_HAND, -0.1601f, 0.4924f})) {
         lever->SetClickEvent(GetPrivateEvent(kLeverClick));
         StartSparkle(b, kSparkleLever, 9, -0.0474f, 0.1346f);
@@ -268,13 +273,8 @@ void cScene32::BuildPendulumWall()
     b->PostPopupWindow(530, 580, 299, 510, 325, EVT_ZOOM_CLOSE);
 
     // The location's opener of the sun-clock wall.
-    if (cHotlink* h = m_builders[kLocation]
-                          ? m_builders[kLocation]->AddHotlink({2, 0.0f, 0.1744f, 0.2361f, EVT_CURSOR_ZOOM, 0.0218f, 0.0203f})
-                          : nullptr) {
-        h->SetClickEvent(GetPrivateEvent(kOpenSunWall));
-        h->SetEventTag(kItemTargetTag);
-        StartSparkle(m_builders[kLocation], kSparkleSunZoom, 2, 0.088f, -0.1075f);
-    }
+    AddItemSpot(m_builders[kLocation], {2, 0.0f, 0.1744f, 0.2361f, EVT_CURSOR_ZOOM, 0.0218f, 0.0203f}, kOpenSunWall,
+                kSparkleSunZoom, 0.088f, -0.1075f);
 }
 
 void cScene32::BuildSunWall()
@@ -311,21 +311,14 @@ void cScene32::BuildSunWall()
     AddPolygonEmitter(2802, kSunWall, kMicroTexture,
                       {{0.6533f, -0.1887f}, {0.4819f, -0.324f}, {0.733f, -0.3496f}, {0.8457f, -0.2609f}}, 1.0f, 15, 3,
                       768, 0.5f, true);
-    if (cHotlink* gears = b->AddHotlink({6, 0.0f, 0.4496f, 0.4465f, EVT_CURSOR_GEARS, -0.1511f, 0.2443f})) {
-        gears->SetClickEvent(GetPrivateEvent(kSunGearsClick));
-        gears->SetEventTag(kItemTargetTag);
-        StartSparkle(b, kSparkleSunGears, 6, 0.0865f, 0.0233f);
-    }
+    AddItemSpot(b, {6, 0.0f, 0.4496f, 0.4465f, EVT_CURSOR_GEARS, -0.1511f, 0.2443f}, kSunGearsClick, kSparkleSunGears,
+                0.0865f, 0.0233f);
     b->PostPopupWindow(524, 580, 399, 510, 325, EVT_ZOOM_CLOSE);
 
     // The location's opener of the spiked bush, closed until the sun clock is done.
-    if (cHotlink* h = m_builders[kLocation]
-                          ? m_builders[kLocation]->AddHotlink({4, 0.0f, 0.1f, 0.1f, EVT_CURSOR_ZOOM, 0.0f, 0.0f})
-                          : nullptr) {
+    if (cHotlink* h = AddItemSpot(m_builders[kLocation], {4, 0.0f, 0.1f, 0.1f, EVT_CURSOR_ZOOM, 0.0f, 0.0f}, kOpenBush,
+                                  kSparkleBushZoom, 0.7465f, -0.2939f)) {
         SetHitQuadOf(h, kBushZoomQuad.p, false);
-        h->SetClickEvent(GetPrivateEvent(kOpenBush));
-        h->SetEventTag(kItemTargetTag);
-        StartSparkle(m_builders[kLocation], kSparkleBushZoom, 4, 0.7465f, -0.2939f);
         h->SetEnabled(false);
     }
 }
@@ -384,20 +377,13 @@ void cScene32::BuildBush()
     AddPolygonEmitter(2804, kBush, kMicroTexture,
                       {{-0.4653f, 0.4593f}, {-0.4623f, 0.2849f}, {0.002255f, 0.07142f}, {0.1601f, 0.2158f}}, 0.75f, 15,
                       5, 256, 0.6f, true);
-    if (cHotlink* gears = b->AddHotlink({7, 0.0f, 0.7833f, 0.5954f, EVT_CURSOR_GEARS, -0.3917f, 0.4082f})) {
-        gears->SetClickEvent(GetPrivateEvent(kBushGearsClick));
-        gears->SetEventTag(kItemTargetTag);
-        StartSparkle(b, kSparkleBushGears, 7, 0.0383f, 0.0534f);
-    }
+    AddItemSpot(b, {7, 0.0f, 0.7833f, 0.5954f, EVT_CURSOR_GEARS, -0.3917f, 0.4082f}, kBushGearsClick, kSparkleBushGears,
+                0.0383f, 0.0534f);
     b->PostPopupWindow(630, 480, 499, 510, 310, EVT_ZOOM_CLOSE);
 
     // The location's opener of the griffon, closed until it has arrived.
-    if (cHotlink* h = m_builders[kLocation]
-                          ? m_builders[kLocation]->AddHotlink({5, 0.0f, 0.2135f, 0.2496f, EVT_CURSOR_ZOOM, 0.6067f, 0.2759f})
-                          : nullptr) {
-        h->SetClickEvent(GetPrivateEvent(kOpenGriffon));
-        h->SetEventTag(kItemTargetTag);
-        StartSparkle(m_builders[kLocation], kSparkleGriffonZoom, 5, 0.7029f, 0.1571f);
+    if (cHotlink* h = AddItemSpot(m_builders[kLocation], {5, 0.0f, 0.2135f, 0.2496f, EVT_CURSOR_ZOOM, 0.6067f, 0.2759f},
+                                  kOpenGriffon, kSparkleGriffonZoom, 0.7029f, 0.1571f)) {
         h->SetEnabled(false);
     }
 }

@@ -384,7 +384,7 @@ bool cScene33::HandleOwnEvent(int eventId)
         m_mirror->OpenZoom();
         return true;
     case kOpenDoor:
-        m_door->OpenZoom();
+        m_door->Open();
         return true;
     case kOpenLock:
         m_lock->OpenZoom();

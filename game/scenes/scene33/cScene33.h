@@ -1,7 +1,7 @@
 #pragma once
 #include "Engine/dev/core/vectors.h"
-#include "game/scenekit/cCloseUpObject.h"
 #include "game/scenekit/cDataDrivenScene.h"
+#include "game/scenekit/cSceneCloseUp.h"
 
 #include <array>
 #include <string>
@@ -100,7 +100,7 @@ public:
         int HighlightWindowId() const { return dragWindowId + 300; }
     };
 
-    class Mirror : public cCloseUpObject {
+    class Mirror : public cSceneCloseUp<cScene33> {
     public:
         static constexpr int kPieceCount = 9;
         // The drag windows of the pieces in index order; home, placed and highlight windows
@@ -109,7 +109,7 @@ public:
         // Below this the drag area ends (world units).
         static constexpr float kDragAreaBottom = -0.4097f;
 
-        Mirror() : cCloseUpObject(kMirrorGroup) {}
+        Mirror() : cSceneCloseUp(kMirrorGroup) {}
         void Start() override;
         void Update() override;
         void Refresh() override;
@@ -136,7 +136,6 @@ public:
         void OnBack() override;
 
     private:
-        cScene33* Owner() const;
         void PressPiece(int index);
         void DropPiece();
         void SpreadGlue();
@@ -147,23 +146,21 @@ public:
         std::array<MirrorPiece, kPieceCount> m_pieces{};
     };
 
-    class Door : public cCloseUpObject {
+    class Door : public cSceneCloseUp<cScene33> {
     public:
-        Door() : cCloseUpObject(kDoorGroup) {}
+        Door() : cSceneCloseUp(kDoorGroup) {}
         void Start() override {}
         void Refresh() override;
-        void OpenZoom() { Open(); }
 
     protected:
         bool OnCloseUpEvent(int eventId, void* data, int param) override;
 
     private:
-        cScene33* Owner() const;
     };
 
-    class Lock : public cCloseUpObject {
+    class Lock : public cSceneCloseUp<cScene33> {
     public:
-        Lock() : cCloseUpObject(kLockGroup) {}
+        Lock() : cSceneCloseUp(kLockGroup) {}
         void Start() override {}
         void Refresh() override;
         void OpenZoom();
@@ -172,7 +169,6 @@ public:
         bool OnCloseUpEvent(int eventId, void* data, int param) override;
 
     private:
-        cScene33* Owner() const;
         void ClickLock();
         void ClickLatch();
     };

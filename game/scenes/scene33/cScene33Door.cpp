@@ -28,11 +28,6 @@ constexpr int kLatchSound = 535;
 
 // --- The door close-up ---
 
-cScene33* cScene33::Door::Owner() const
-{
-    return static_cast<cScene33*>(Scene());
-}
-
 void cScene33::Door::Refresh()
 {
     cScene33* scene = Owner();
@@ -64,11 +59,6 @@ bool cScene33::Door::OnCloseUpEvent(int eventId, void*, int param)
 }
 
 // --- The lock close-up ---
-
-cScene33* cScene33::Lock::Owner() const
-{
-    return static_cast<cScene33*>(Scene());
-}
 
 void cScene33::Lock::OpenZoom()
 {
@@ -163,7 +153,7 @@ bool cScene33::Lock::OnCloseUpEvent(int eventId, void*, int param)
         Close();
         scene->RefreshScene();
         if (Door* door = scene->GetDoor())
-            door->OpenZoom();
+            door->Open();
         break;
     default:
         break;

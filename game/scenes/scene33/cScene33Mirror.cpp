@@ -56,12 +56,16 @@ void PutOut(iGUIComponent* highlight)
     highlight->SetUserFlags(0);
 }
 
-} // namespace
-
-cScene33* cScene33::Mirror::Owner() const
+// A window out of play: hidden, disabled and no longer pressed as a piece.
+void Retire(iGUIComponent* w)
 {
-    return static_cast<cScene33*>(Scene());
+    w->SetVisible(false);
+    w->SetEnabled(false);
+    w->SetEventTag(-1);
+    w->SetPressEvent(-1);
 }
+
+} // namespace
 
 // --- The puzzle text ---
 
@@ -165,10 +169,7 @@ void cScene33::Mirror::SetupPieces()
         if (!drag || !home || !placed)
             continue;
         if (solved) {
-            home->SetVisible(false);
-            home->SetEnabled(false);
-            home->SetEventTag(-1);
-            home->SetPressEvent(-1);
+            Retire(home);
             placed->SetVisible(true);
             placed->SetEnabled(false);
             drag->SetVisible(false);
@@ -188,10 +189,7 @@ void cScene33::Mirror::SetupPieces()
             drag->SetVisible(false);
             drag->SetEnabled(false);
         } else {
-            drag->SetVisible(false);
-            drag->SetEnabled(false);
-            drag->SetEventTag(-1);
-            drag->SetPressEvent(-1);
+            Retire(drag);
             placed->SetVisible(true);
             placed->SetEnabled(false);
             home->SetVisible(false);
@@ -354,15 +352,8 @@ void cScene33::Mirror::SpreadGlue()
     cScene33* scene = Owner();
     if (!scene)
         return;
-    const int held = scene->HeldItemId();
-    if (held < 0) {
-        scene->ShowComment(L"hint3");
+    if (!UseHeldItemHere(kGrassGlue, kGlueSound, L"hint3"))
         return;
-    }
-    if (held != kGrassGlue)
-        return;
-    scene->RestartSound(kGlueSound);
-    scene->UseHeldItem();
     EnableSpot(kGlueSpotId, false);
     scene->SetBit(kBitGlueSpread);
     scene->RefreshScene();

@@ -179,7 +179,7 @@ void cScene34::OnSharedEvent(int eventId, void* data, int)
         break;
     case kEvtOpenPainting:
         if (m_painting)
-            m_painting->OpenZoom();
+            m_painting->Open();
         break;
     case kEvtFromFiles:
         // Only the running actions hear it, and they already have.
@@ -238,11 +238,6 @@ iGUIComponent* cScene34::LillyPickUp() const
 }
 
 // --- The painting ---
-
-cScene34* cScene34::Painting::Owner() const
-{
-    return static_cast<cScene34*>(Scene());
-}
 
 void cScene34::Painting::Refresh()
 {

@@ -1,6 +1,6 @@
 #pragma once
-#include "game/scenekit/cCloseUpObject.h"
 #include "game/scenekit/cDataDrivenScene.h"
+#include "game/scenekit/cSceneCloseUp.h"
 
 // Scene 34: the painting room, drawn from its "scene.mis" and "animations.anim". The painting
 // has a close-up (group 19000) where the lilly is taken; a spot leads to the bookshelf of
@@ -84,10 +84,9 @@ public:
 
     // The painting's close-up: the lilly and a comment. Every back-button click closes it and
     // refreshes the location, whether or not it is open.
-    class Painting : public cCloseUpObject {
+    class Painting : public cSceneCloseUp<cScene34> {
     public:
-        Painting() : cCloseUpObject(kPaintingGroup) {}
-        void OpenZoom() { Open(); }
+        Painting() : cSceneCloseUp(kPaintingGroup) {}
         void Refresh() override;
 
     protected:
@@ -95,7 +94,6 @@ public:
         void OnBack() override;
 
     private:
-        cScene34* Owner() const;
     };
 
     cScene34();

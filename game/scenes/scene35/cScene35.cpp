@@ -210,7 +210,7 @@ void cScene35::OnEvent(int eventId, void* data, int param)
     switch (eventId) {
     case kEvtOpenEye:
         if (m_eye)
-            m_eye->OpenZoom();
+            m_eye->Open();
         return;
     case kEvtHiddenFigure:
         FindFigure(data);
@@ -247,11 +247,6 @@ void cScene35::SetHintRows()
 }
 
 // --- The eye close-up ---
-
-cScene35* cScene35::Eye::Owner() const
-{
-    return static_cast<cScene35*>(Scene());
-}
 
 void cScene35::Eye::Start()
 {
@@ -297,16 +292,9 @@ void cScene35::Eye::UsePyramidSpot()
     cScene35* scene = Owner();
     if (!scene)
         return;
-    const int held = scene->HeldItemId();
-    if (held < 0) {
-        scene->ShowComment(L"hint0");
-        return;
-    }
     // Any other item goes back to the bag.
-    if (held != kEmeraldPyramid)
+    if (!UseHeldItemHere(kEmeraldPyramid, kSoundPyramid, L"hint0"))
         return;
-    scene->RestartSound(kSoundPyramid);
-    scene->UseHeldItem();
     scene->PlayAction(kActionPyramid);
     Refresh();
     scene->RefreshScene();

@@ -1,6 +1,6 @@
 #pragma once
-#include "game/scenekit/cCloseUpObject.h"
 #include "game/scenekit/cDataDrivenScene.h"
+#include "game/scenekit/cSceneCloseUp.h"
 
 // Scene 35: the eye room behind the door of scene 33, drawn from its "scene.mis" and
 // "animations.anim". The emerald pyramid goes on its spot in the eye close-up, the pyramid's
@@ -55,11 +55,10 @@ public:
     static constexpr int kSoundAreas[] = {12212, 12213};
 
     // The eye close-up (group 20110): the pyramid's spot, its comment spot and the eye's spot.
-    class Eye : public cCloseUpObject {
+    class Eye : public cSceneCloseUp<cScene35> {
     public:
-        Eye() : cCloseUpObject(kEyeGroup) {}
+        Eye() : cSceneCloseUp(kEyeGroup) {}
         void Start() override;
-        void OpenZoom() { Open(); }
         void Refresh() override;
 
     protected:
@@ -67,7 +66,6 @@ public:
         void OnBack() override;
 
     private:
-        cScene35* Owner() const;
         void UsePyramidSpot();
         void TakeEye();
     };

@@ -110,7 +110,7 @@ void cScene36::OnSharedEvent(int eventId, void* data, int)
     switch (eventId) {
     case kEvtOpenCompass:
         if (m_compass)
-            m_compass->OpenZoom();
+            m_compass->Open();
         break;
     case kEvtComment:
         RestartSound(kCommentSound);
@@ -146,11 +146,6 @@ void cScene36::SetHintRows()
 }
 
 // --- The compass close-up ---
-
-cScene36* cScene36::Compass::Owner() const
-{
-    return static_cast<cScene36*>(Scene());
-}
 
 void cScene36::Compass::Refresh()
 {
@@ -194,16 +189,11 @@ void cScene36::Compass::UseHeldItem()
     cScene36* scene = Owner();
     if (!scene)
         return;
-    const int held = scene->HeldItemId();
-    if (held < 0) {
-        scene->ShowComment(L"hint0");
-    } else if (held == kUmbrella) {
-        scene->RestartSound(kUseSound);
-        scene->cDataDrivenScene::UseHeldItem();
-        EnableSpot(kCompassTarget, false);
-        scene->PlayAction(kUmbrellaAction, true);
-        SetSceneBit(kBitUmbrellaUsed, true);
-    }
+    if (!UseHeldItemHere(kUmbrella, kUseSound, L"hint0"))
+        return;
+    EnableSpot(kCompassTarget, false);
+    scene->PlayAction(kUmbrellaAction, true);
+    SetSceneBit(kBitUmbrellaUsed, true);
 }
 
 void cScene36::Compass::OnBack()

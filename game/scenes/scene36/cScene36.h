@@ -1,6 +1,6 @@
 #pragma once
-#include "game/scenekit/cCloseUpObject.h"
 #include "game/scenekit/cDataDrivenScene.h"
+#include "game/scenekit/cSceneCloseUp.h"
 
 // Scene 36: the compass location, drawn from its "scene.mis" and "animations.anim". The compass
 // lies in a close-up (group 170000) opened from spot 147; the umbrella from scene 30 used on it
@@ -61,10 +61,9 @@ public:
 
     // The compass close-up: it opens from spot 147, takes the umbrella on 146 and hands the
     // compass over when the scene files say the umbrella's animation has freed it.
-    class Compass : public cCloseUpObject {
+    class Compass : public cSceneCloseUp<cScene36> {
     public:
-        Compass() : cCloseUpObject(kCompassGroup) {}
-        void OpenZoom() { Open(); }
+        Compass() : cSceneCloseUp(kCompassGroup) {}
         void Refresh() override;
         // A sparkle on the component at the scene pixel, its window made once per visit.
         void AddSparkle(int x, int y, int componentId);
@@ -75,7 +74,6 @@ public:
         void OnBack() override;
 
     private:
-        cScene36* Owner() const;
         void TakeCompass();
         void UseHeldItem();
     };

@@ -254,7 +254,7 @@ bool cScene37::HandleOwnEvent(int eventId)
     switch (eventId) {
     case kEvtOpenCloseUp:
         if (m_ent)
-            m_ent->OpenZoom();
+            m_ent->Open();
         return true;
     case kEvtTakeStar1:
         RestartSound(kPickUpSound);
@@ -373,21 +373,11 @@ void cScene37::ReorderBranch(bool inFront)
 
 // --- The Ent ---
 
-cScene37* cScene37::Ent::Owner() const
-{
-    return static_cast<cScene37*>(Scene());
-}
-
 void cScene37::Ent::Start()
 {
     cDataDrivenScene* scene = Scene();
     if (scene && scene->IsItemUsed(kEyeOfTruth))
         scene->PlayAction(kActionEntAwake);
-}
-
-void cScene37::Ent::OpenZoom()
-{
-    Open();
 }
 
 void cScene37::Ent::Refresh()
@@ -444,15 +434,8 @@ bool cScene37::Ent::OnCloseUpEvent(int eventId, void*, int)
 void cScene37::Ent::UseItemOnEye()
 {
     cScene37* owner = Owner();
-    const int held = owner->HeldItemId();
-    if (held < 0) {
-        owner->ShowComment(L"hint0");
+    if (!UseHeldItemHere(kEyeOfTruth, kEyeSound, L"hint0"))
         return;
-    }
-    if (held != kEyeOfTruth)
-        return;
-    owner->RestartSound(kEyeSound);
-    owner->UseHeldItem();
     EnableSpot(kEyeSpot, false);
     owner->PlayAction(kActionEye);
     Refresh();

@@ -1,6 +1,6 @@
 #pragma once
-#include "game/scenekit/cCloseUpObject.h"
 #include "game/scenekit/cDataDrivenScene.h"
+#include "game/scenekit/cSceneCloseUp.h"
 #include "game/scenekit/sceneUtils.h"
 
 // Scene 37: the tree creature (the Ent) that bars the way to the cut-scene place (scene 38),
@@ -102,21 +102,18 @@ public:
 
     // The Ent's close-up: the eye of truth goes on 130, then the third crystal star (131) can be
     // taken.
-    class Ent : public cCloseUpObject {
+    class Ent : public cSceneCloseUp<cScene37> {
     public:
-        Ent() : cCloseUpObject(kCloseUpGroup) {}
+        Ent() : cSceneCloseUp(kCloseUpGroup) {}
         // Made in code, never from the scene file.
-        bool Init(const tinyxml2::XMLElement*, int, int) override { return false; }
         void Start() override;
         void Refresh() override;
-        void OpenZoom();
 
     protected:
         // Never consumes: every object behind it sees the event too.
         bool OnCloseUpEvent(int eventId, void* data, int param) override;
 
     private:
-        cScene37* Owner() const;
         void UseItemOnEye();
     };
 

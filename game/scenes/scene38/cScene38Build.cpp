@@ -195,14 +195,8 @@ void cScene38::BuildLocation()
 
     m_entryVideo = nullptr;
     if (!GetBit(kBitEntryPlayed)) {
-        sVideoDesc video;
-        video.windowId = kEntryDialogue;
-        video.dialogueId = kEntryDialogue;
-        video.soundFile = L"entry_audio.ogg";
-        video.videoFile = L"entry_video.ogv";
-        video.textureName = L"scene_38_entry";
-        video.position = {0.0f, 0.0f};
-        m_entryVideo = AddBuilderVideo(b, video);
+        m_entryVideo = AddBuilderVideo(b, DialogueClip(kEntryDialogue, L"entry_video.ogv", L"scene_38_entry",
+                                                       {0.0f, 0.0f}, false, L"entry_audio.ogg"));
         // Seen only in the HUD's dialogue frame.
         if (iGUIComponent* w = Component(kLocation, kEntryDialogue))
             w->SetOffset(pixelSizeToWorld(2048, 2048), true);
@@ -317,14 +311,8 @@ void cScene38::BuildCutscene()
     const Vec2 size = pixelSizeToWorld(1280, 768);
     if (cHotlink* h = b->AddHotlink({kBlackCover, 0.0f, size.x, size.y, -1, origin.x, origin.y}))
         h->SetColour(0.0f, 0.0f, 0.0f);
-    sVideoDesc video;
-    video.windowId = kCutsceneDialogue;
-    video.dialogueId = kCutsceneDialogue;
-    video.soundFile = L"cutscene.ogg";
-    video.videoFile = L"cutscene.ogv";
-    video.textureName = L"scene38_cutscene";
-    video.position = origin;
-    m_cutsceneVideo = AddBuilderVideo(b, video);
+    m_cutsceneVideo = AddBuilderVideo(
+        b, DialogueClip(kCutsceneDialogue, L"cutscene.ogv", L"scene38_cutscene", origin, false, L"cutscene.ogg"));
 }
 
 void cScene38::BuildFade()

@@ -126,14 +126,7 @@ void cScene39::Init()
 cLibtheoraPlayer* cScene39::AddSceneVideo(cSceneBuilder* b, int id, const wchar_t* video, const wchar_t* texture,
                                           Vec2 position, const wchar_t* sound)
 {
-    sVideoDesc desc;
-    desc.windowId = id;
-    desc.dialogueId = id;
-    desc.soundFile = sound;
-    desc.videoFile = video;
-    desc.textureName = texture;
-    desc.position = position;
-    cLibtheoraPlayer* player = AddBuilderVideo(b, desc);
+    cLibtheoraPlayer* player = AddBuilderVideo(b, DialogueClip(id, video, texture, position, false, sound));
     m_players[id - kFirstVideo] = player;
     if (cGUIMenu* group = Gui() ? Gui()->FindGroup(b->GetGroupId()) : nullptr)
         if (group->HasComponent(id))

@@ -150,14 +150,8 @@ void cScene40::BuildRoom()
     if (!GetBit(kBitAdvisorPlayed)) {
         LoadSceneSound(L"melody1.ogg", kMelody);
         LoadSceneSound(L"advisor_SFX.ogg", 40000);
-        sVideoDesc video;
-        video.windowId = kAdvisorDialogue;
-        video.dialogueId = kAdvisorDialogue;
-        video.soundFile = L"advisor.ogg";
-        video.videoFile = L"advisor.ogv";
-        video.textureName = L"scene40_fey_video";
-        video.position = {-0.1f, 0.1646f};
-        m_advisorPlayer = AddBuilderVideo(b, video);
+        m_advisorPlayer = AddBuilderVideo(b, DialogueClip(kAdvisorDialogue, L"advisor.ogv", L"scene40_fey_video",
+                                                          {-0.1f, 0.1646f}, false, L"advisor.ogg"));
         if (iGUIComponent* w = FindComponent(kRoom, kAdvisorDialogue)) {
             w->SetSize(pixelSizeToWorld(515, 515));
             SetLinearFilter(w);

@@ -160,15 +160,8 @@ void cScene41::BuildVideos(cSceneBuilder* b, int from, int to)
 {
     for (int i = from; i < to; ++i) {
         const sVideo& v = kVideos[i];
-        sVideoDesc desc;
-        desc.windowId = v.id;
-        desc.dialogueId = v.id;
-        desc.soundFile = v.sound;
-        desc.videoFile = v.video;
-        desc.textureName = v.texture;
-        desc.position = v.position;
-        desc.alpha = true;
-        m_videos[static_cast<size_t>(i)] = AddBuilderVideo(b, desc);
+        m_videos[static_cast<size_t>(i)] =
+            AddBuilderVideo(b, DialogueClip(v.id, v.video, v.texture, v.position, true, v.sound));
         iGUIComponent* w = Component(kLocation, v.id);
         if (!w)
             continue;

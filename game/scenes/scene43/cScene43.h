@@ -216,6 +216,8 @@ private:
     void FlickerFlame(int k);
     void OpenDoor();
     void CloseDoor();
+    // Slides the door to the pixel point, its sound (the other one stopped) when it moves at all.
+    void MoveDoor(const int (&to)[2], int sound, int otherSound, float seconds);
     void OnGrinderEnter();
     void OnGrinderClick();
     void TurnGrinderHandle(int turns);

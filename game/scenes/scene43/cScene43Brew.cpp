@@ -220,34 +220,28 @@ void cScene43::FlickerFlame(int k)
 
 void cScene43::OpenDoor()
 {
-    cSoundEngine& sound = cSoundEngine::Instance();
-    sound.StopSfx(kSoundDoorCloses, 0.0f);
-    sound.StopSfx(kSoundDoorOpens, 0.0f);
-    iGUIComponent* door = Component(kBench, kDoor);
-    if (!door)
-        return;
-    const Vec2 from = *door->GetPosition();
-    const Vec2 to = pixelToWorld(kDoorOpen[0], kDoorOpen[1]);
-    if (distance2D(from, to) > 0.02f)
-        sound.PlaySfx(kSoundDoorOpens, 1.0f, 0.0f, 0.0f, 0, false);
-    if (cGUITransform* t = TransformOf(door))
-        t->Move(from, to, 0.4f, -1, 13, false, 0.0f);
+    MoveDoor(kDoorOpen, kSoundDoorOpens, kSoundDoorCloses, 0.4f);
 }
 
 void cScene43::CloseDoor()
 {
-    cSoundEngine& sound = cSoundEngine::Instance();
-    sound.StopSfx(kSoundDoorOpens, 0.0f);
-    sound.StopSfx(kSoundDoorCloses, 0.0f);
+    MoveDoor(kDoorClosed, kSoundDoorCloses, kSoundDoorOpens, 0.3f);
+}
+
+void cScene43::MoveDoor(const int (&to)[2], int sound, int otherSound, float seconds)
+{
+    cSoundEngine& engine = cSoundEngine::Instance();
+    engine.StopSfx(otherSound, 0.0f);
+    engine.StopSfx(sound, 0.0f);
     iGUIComponent* door = Component(kBench, kDoor);
     if (!door)
         return;
     const Vec2 from = *door->GetPosition();
-    const Vec2 to = pixelToWorld(kDoorClosed[0], kDoorClosed[1]);
-    if (distance2D(from, to) > 0.02f)
-        sound.PlaySfx(kSoundDoorCloses, 1.0f, 0.0f, 0.0f, 0, false);
+    const Vec2 point = pixelToWorld(to[0], to[1]);
+    if (distance2D(from, point) > 0.02f)
+        engine.PlaySfx(sound, 1.0f, 0.0f, 0.0f, 0, false);
     if (cGUITransform* t = TransformOf(door))
-        t->Move(from, to, 0.3f, -1, 13, false, 0.0f);
+        t->Move(from, point, seconds, -1, 13, false, 0.0f);
 }
 
 void cScene43::OnGrinderEnter()

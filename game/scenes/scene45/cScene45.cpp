@@ -366,23 +366,22 @@ void cScene45::OnBack()
 void cScene45::OnSharedEvent(int eventId, void*, int)
 {
     switch (eventId) {
-    case EVT_PUZZLE_SKIPPED:
-        // A skip after the wall is solved would hand the key out twice.
-        if (GetBit(kBitSolved))
-            return;
-        if (cSceneRecord* record = Record())
-            record->extrainfo.clear();
-        RunSolvedSteps();
-        break;
     case EVT_MOUSE_LEFT_UP:
         BlockedTest();
-        break;
-    case EVT_PUZZLE_RESET:
-        Reset();
         break;
     default:
         break;
     }
+}
+
+void cScene45::OnPuzzleSkipped()
+{
+    // A skip after the wall is solved would hand the key out twice.
+    if (GetBit(kBitSolved))
+        return;
+    if (cSceneRecord* record = Record())
+        record->extrainfo.clear();
+    RunSolvedSteps();
 }
 
 bool cScene45::OnItemUsed(int, int)

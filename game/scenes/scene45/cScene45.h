@@ -110,6 +110,8 @@ protected:
     bool OnItemUsed(int target, int item) override;
     void OnBack() override;
     void OnSharedEvent(int eventId, void* data, int param) override;
+    void OnPuzzleSkipped() override;
+    void OnPuzzleReset() override { Reset(); }
 
 private:
     // --- Building (cScene45.cpp) ---

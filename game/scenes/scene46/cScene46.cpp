@@ -588,12 +588,16 @@ void cScene46::Move(eSide rising, int amount)
         m_right = std::clamp(m_right + amount, 0, kMaxLevel);
         m_left = std::clamp(m_left - taken, 0, kMaxLevel);
     }
-    const float seconds = static_cast<float>(amount) * kSecondsPerValveStep;
+    MoveGauges(oldLeft, oldRight, static_cast<float>(amount) * kSecondsPerValveStep, kMoveEnded, m_moveRun, kValveMove);
+}
+
+void cScene46::MoveGauges(int oldLeft, int oldRight, float seconds, int endEvent, int run, int phase)
+{
     MoveGauge(kLeft, GaugePosition(kLeft, oldLeft), m_left, seconds);
     MoveGauge(kRight, GaugePosition(kRight, oldRight), m_right, seconds);
-    PostOnce(kMoveEnded, nullptr, -1, seconds);
-    PuzzleLifecycle().Begin(m_moveRun);
-    m_phase = kValveMove;
+    PostOnce(endEvent, nullptr, -1, seconds);
+    PuzzleLifecycle().Begin(run);
+    m_phase = phase;
 }
 
 void cScene46::MoveEnded()
@@ -632,11 +636,7 @@ void cScene46::Reset()
     const int oldLeft = m_left;
     const int oldRight = m_right;
     m_left = m_right = kStartLevel;
-    MoveGauge(kLeft, GaugePosition(kLeft, oldLeft), kStartLevel, seconds);
-    MoveGauge(kRight, GaugePosition(kRight, oldRight), kStartLevel, seconds);
-    PostOnce(kResetEnded, nullptr, -1, seconds);
-    PuzzleLifecycle().Begin(m_fallRun);
-    m_phase = kResetting;
+    MoveGauges(oldLeft, oldRight, seconds, kResetEnded, m_fallRun, kResetting);
 }
 
 void cScene46::EndReset()

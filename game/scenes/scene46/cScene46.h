@@ -183,6 +183,8 @@ private:
 
     void PlaceGauges(int level);
     void MoveGauge(eSide side, Vec2 from, int toLevel, float seconds);
+    // Both gauges from the old levels to the current ones; the run ends with endEvent.
+    void MoveGauges(int oldLeft, int oldRight, float seconds, int endEvent, int run, int phase);
     void UpdateHighlights();
     bool GetBit(int bit) const { return GetSceneBit(bit); }
     bool BothPlaced() const { return GetBit(kBitBatteryPlaced) && GetBit(kBitBallPlaced); }

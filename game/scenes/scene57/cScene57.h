@@ -92,7 +92,6 @@ public:
     public:
         static constexpr float kStopDelay = 2.0f;
 
-        bool Init(const tinyxml2::XMLElement*, int, int) override { return false; }
         // The group ticks the emitter.
         void Update() override {}
         bool OnEvent(int eventId, void* data, int param) override;

@@ -213,19 +213,18 @@ void cScene58::OnSharedEvent(int eventId, void*, int param)
     case EVT_MOUSE_LEFT_UP:
         Drop(param);
         break;
-    case EVT_PUZZLE_RESET:
-        Reset();
-        break;
-    case EVT_PUZZLE_SKIPPED:
-        // A second skip, or one while the lock already opens, changes nothing.
-        if (m_opening || GetBit(kBitLockOpen))
-            break;
-        RestartSound(kSoundSolved);
-        PostStep(kOpening);
-        break;
     default:
         break;
     }
+}
+
+void cScene58::OnPuzzleSkipped()
+{
+    // A second skip, or one while the lock already opens, changes nothing.
+    if (m_opening || GetBit(kBitLockOpen))
+        return;
+    RestartSound(kSoundSolved);
+    PostStep(kOpening);
 }
 
 void cScene58::OnStep(int k, void* data, int param)

@@ -104,6 +104,8 @@ protected:
     void OnStep(int k, void* data, int param) override;
     void OnBack() override;
     void OnSharedEvent(int eventId, void* data, int param) override;
+    void OnPuzzleSkipped() override;
+    void OnPuzzleReset() override { Reset(); }
 
 private:
     // cScene58Build.cpp

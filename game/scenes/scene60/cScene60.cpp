@@ -269,20 +269,6 @@ void cScene60::OnBack()
     PostStep(kLeave, 0.5f);
 }
 
-void cScene60::OnSharedEvent(int eventId, void*, int)
-{
-    switch (eventId) {
-    case EVT_PUZZLE_SKIPPED:
-        Skip();
-        break;
-    case EVT_PUZZLE_RESET:
-        Reset();
-        break;
-    default:
-        break;
-    }
-}
-
 bool cScene60::OnItemUsed(int target, int item)
 {
     if (target == kSocketClick && item == kSlideHandle && !GetBit(kBitHandle)) {

@@ -164,7 +164,8 @@ protected:
     void OnStep(int k, void* data, int param) override;
     bool OnItemUsed(int target, int item) override;
     void OnBack() override;
-    void OnSharedEvent(int eventId, void* data, int param) override;
+    void OnPuzzleSkipped() override { Skip(); }
+    void OnPuzzleReset() override { Reset(); }
 
 private:
     // cScene60Build.cpp
@@ -176,6 +177,13 @@ private:
 
     iGUIComponent* At(int id) { return Component(kBox, id); }
     iGUIComponent* CardWindow(int card) { return card >= 1 && card <= cScene60Rows::kCards ? At(113 + card) : nullptr; }
+    // A card's window and its cell in the layout; the window is null when either is missing.
+    struct sPlacedCard {
+        iGUIComponent* window = nullptr;
+        bool upper = false;
+        int cell = 0;
+    };
+    sPlacedCard PlacedCard(int card);
     void ShowRange(int first, int last, bool on);
     void EnableRange(int first, int last, bool on);
 

@@ -84,17 +84,22 @@ void cScene60::SaveLayout()
         record->extrainfo = m_rows.Format();
 }
 
+cScene60::sPlacedCard cScene60::PlacedCard(int card)
+{
+    sPlacedCard p;
+    iGUIComponent* w = CardWindow(card);
+    if (w && m_rows.Find(card, p.upper, p.cell))
+        p.window = w;
+    return p;
+}
+
 void cScene60::PlaceCards()
 {
-    for (int card = 1; card <= R::kCards; ++card) {
-        iGUIComponent* w = CardWindow(card);
-        bool upper = false;
-        int cell = 0;
-        if (!w || !m_rows.Find(card, upper, cell))
-            continue;
-        w->SetSize(m_cardSize[static_cast<std::size_t>(card)]);
-        w->SetPosition(CellPoint(upper, cell));
-    }
+    for (int card = 1; card <= R::kCards; ++card)
+        if (const sPlacedCard p = PlacedCard(card); p.window) {
+            p.window->SetSize(m_cardSize[static_cast<std::size_t>(card)]);
+            p.window->SetPosition(CellPoint(p.upper, p.cell));
+        }
 }
 
 void cScene60::SlideCard(iGUIComponent* card, Vec2 to, float seconds, int easing)
@@ -467,17 +472,13 @@ void cScene60::Skip()
 float cScene60::GatherCards()
 {
     float longest = 0.0f;
-    for (int card = 1; card <= R::kCards; ++card) {
-        iGUIComponent* w = CardWindow(card);
-        bool upper = false;
-        int cell = 0;
-        if (!w || !m_rows.Find(card, upper, cell))
-            continue;
-        const Vec2 to = CellPoint(upper, R::kSlots);
-        const float seconds = Distance(*w->GetPosition(), to) / 2.0f;
-        SlideCard(w, to, seconds);
-        longest = std::max(longest, seconds);
-    }
+    for (int card = 1; card <= R::kCards; ++card)
+        if (const sPlacedCard p = PlacedCard(card); p.window) {
+            const Vec2 to = CellPoint(p.upper, R::kSlots);
+            const float seconds = Distance(*p.window->GetPosition(), to) / 2.0f;
+            SlideCard(p.window, to, seconds);
+            longest = std::max(longest, seconds);
+        }
     return longest;
 }
 
@@ -500,10 +501,8 @@ int cScene60::DealCards(float spacing)
 
 void cScene60::DealCard(int card)
 {
-    iGUIComponent* w = CardWindow(card);
-    bool upper = false;
-    int cell = 0;
-    if (!w || !m_rows.Find(card, upper, cell))
+    const auto [w, upper, cell] = PlacedCard(card);
+    if (!w)
         return;
     Vec2 start = CellPoint(upper, 0);
     start.x -= pixelSizeToWorld(upper ? 94 : 87, 0).x;
@@ -558,12 +557,9 @@ void cScene60::FinishReset()
     SaveLayout();
     StopCards();
     PlaceCards();
-    for (int card = 1; card <= R::kCards; ++card) {
-        bool upper = false;
-        int cell = 0;
-        if (iGUIComponent* w = CardWindow(card); w && m_rows.Find(card, upper, cell))
+    for (int card = 1; card <= R::kCards; ++card)
+        if (iGUIComponent* w = PlacedCard(card).window)
             w->SetVisible(true);
-    }
     m_enlarged = false;
     m_resetting = false;
 }

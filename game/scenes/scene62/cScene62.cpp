@@ -461,12 +461,6 @@ void cScene62::OnSharedEvent(int eventId, void*, int param)
         if (m_pieceHeld)
             Drop(param);
         break;
-    case EVT_PUZZLE_SKIPPED:
-        Skip();
-        break;
-    case EVT_PUZZLE_RESET:
-        Reset();
-        break;
     default:
         break;
     }

@@ -152,6 +152,8 @@ public:
 protected:
     void OnStep(int k, void* data, int param) override;
     void OnSharedEvent(int eventId, void* data, int param) override;
+    void OnPuzzleSkipped() override { Skip(); }
+    void OnPuzzleReset() override { Reset(); }
 
 private:
     iGUIComponent* Window(int id) { return Component(kBoard, id); }

@@ -201,19 +201,18 @@ void cScene63::Release()
 void cScene63::OnSharedEvent(int eventId, void*, int)
 {
     switch (eventId) {
-    case EVT_PUZZLE_SKIPPED:
-        Skip();
-        break;
     case EVT_MOUSE_LEFT_UP:
         PostStep(kTurnStop);
-        break;
-    case EVT_PUZZLE_RESET:
-        if (m_live)
-            Reset();
         break;
     default:
         break;
     }
+}
+
+void cScene63::OnPuzzleReset()
+{
+    if (m_live)
+        Reset();
 }
 
 void cScene63::OnStep(int k, void* data, int param)

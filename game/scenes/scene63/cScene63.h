@@ -96,6 +96,8 @@ public:
 protected:
     void OnStep(int k, void* data, int param) override;
     void OnSharedEvent(int eventId, void* data, int param) override;
+    void OnPuzzleSkipped() override { Skip(); }
+    void OnPuzzleReset() override;
 
 private:
     void BuildWindows();

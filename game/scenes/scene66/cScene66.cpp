@@ -211,19 +211,10 @@ void cScene66::OnBack()
     PostStep(kLeave, kBackDelay);
 }
 
-void cScene66::OnSharedEvent(int eventId, void*, int)
+void cScene66::OnPuzzleReset()
 {
-    switch (eventId) {
-    case EVT_PUZZLE_SKIPPED:
-        Skip();
-        break;
-    case EVT_PUZZLE_RESET:
-        if (!m_resetLock)
-            Reset();
-        break;
-    default:
-        break;
-    }
+    if (!m_resetLock)
+        Reset();
 }
 
 void cScene66::OnStep(int k, void* data, int param)

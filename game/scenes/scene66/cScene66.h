@@ -106,7 +106,8 @@ public:
 protected:
     void OnStep(int k, void* data, int param) override;
     void OnBack() override;
-    void OnSharedEvent(int eventId, void* data, int param) override;
+    void OnPuzzleSkipped() override { Skip(); }
+    void OnPuzzleReset() override;
 
 private:
     // cScene66Build.cpp

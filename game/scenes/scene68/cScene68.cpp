@@ -193,20 +193,6 @@ void cScene68::Update()
 
 // --- Events ---
 
-void cScene68::OnSharedEvent(int eventId, void*, int)
-{
-    switch (eventId) {
-    case EVT_PUZZLE_SKIPPED:
-        Skip();
-        break;
-    case EVT_PUZZLE_RESET:
-        Reset();
-        break;
-    default:
-        break;
-    }
-}
-
 void cScene68::OnStep(int k, void* data, int param)
 {
     // The steps about one book carry it as data: one of the scene's own books, or nothing.

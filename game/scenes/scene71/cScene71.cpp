@@ -29,6 +29,8 @@ constexpr int kLinear = 2;
 constexpr int kGotoTemple = 110118;
 constexpr float kForever = 100000.0f;
 constexpr const wchar_t* kMistTexture = L"data/ui/smoke32.dds";
+// Leaf shadows and frog overlays (first) against their leaves (second).
+constexpr int kOnLeaf[4][2] = {{112, 114}, {113, 115}, {116, 115}, {117, 115}};
 
 Vec2 Px(int x, int y)
 {
@@ -317,16 +319,12 @@ void cScene71::Start()
         if (cGUITransform* tr = TransformOf(Component(kPond, t.id)))
             tr->RotateAboutPivot(t.pivot, t.from, t.to, kForever, -1, t.easing, 0.0f);
 
-    const int pairs[4][2] = {{112, 114}, {113, 115}, {116, 115}, {117, 115}};
-    for (int i = 0; i < 4; ++i) {
-        iGUIComponent* w = Component(kPond, pairs[i][0]);
-        iGUIComponent* leaf = Component(kPond, pairs[i][1]);
-        if (w && leaf) {
+    for (size_t i = 0; i < m_offsets.size(); ++i)
+        if (const auto [w, leaf] = OverlayOnLeaf(i); w && leaf) {
             const Vec2 a = leaf->GetCentre();
             const Vec2 c = w->GetCentre();
-            m_offsets[static_cast<size_t>(i)] = {a.x - c.x, a.y - c.y};
+            m_offsets[i] = {a.x - c.x, a.y - c.y};
         }
-    }
 
     PostStep(kLightCycle, 0.0f, 104);
     PostStep(kRayDrift);
@@ -358,6 +356,11 @@ void cScene71::Start()
     FadeComponent(m_float, -1.0f, 0.5f, kForever, -1, 102);
 }
 
+std::pair<iGUIComponent*, iGUIComponent*> cScene71::OverlayOnLeaf(size_t i)
+{
+    return {Component(kPond, kOnLeaf[i][0]), Component(kPond, kOnLeaf[i][1])};
+}
+
 void cScene71::Update()
 {
     for (int i = 0; i < 2; ++i) {
@@ -366,16 +369,11 @@ void cScene71::Update()
         if (leaf && creature)
             leaf->SetCentre(creature->GetCentre());
     }
-    const int pairs[4][2] = {{112, 114}, {113, 115}, {116, 115}, {117, 115}};
-    for (int i = 0; i < 4; ++i) {
-        iGUIComponent* w = Component(kPond, pairs[i][0]);
-        iGUIComponent* leaf = Component(kPond, pairs[i][1]);
-        if (w && leaf) {
+    for (size_t i = 0; i < m_offsets.size(); ++i)
+        if (const auto [w, leaf] = OverlayOnLeaf(i); w && leaf) {
             const Vec2 a = leaf->GetCentre();
-            const Vec2 o = m_offsets[static_cast<size_t>(i)];
-            w->SetCentre({a.x - o.x, a.y - o.y});
+            w->SetCentre({a.x - m_offsets[i].x, a.y - m_offsets[i].y});
         }
-    }
     for (cMeshRipple* r : m_ripples)
         if (r)
             r->UpdateLongWave();

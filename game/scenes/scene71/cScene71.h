@@ -8,6 +8,7 @@
 #include "game/scenes/scene71/cScene71Schools.h"
 
 #include <array>
+#include <utility>
 
 class cSceneBuilder;
 
@@ -109,6 +110,8 @@ private:
     void LightCycle(int g);
     void FishTouch();
     void SetPondInterest(bool on);
+    // Overlay i of m_offsets and the leaf it rides on (either may be null).
+    std::pair<iGUIComponent*, iGUIComponent*> OverlayOnLeaf(size_t i);
 
     cSceneBuilder* m_builder = nullptr;
     std::array<cMeshRipple*, 7> m_ripples{};

@@ -109,14 +109,9 @@ void cScene80::Init()
     if (!GetBit(kBitJaneSpoke))
         LoadSceneSound(L"video_jane_1.ogg", kJane0Sound);
     LoadSceneSound(L"video_jane_2.ogg", kJane1Sound);
-    sVideoDesc portal;
-    portal.windowId = kPortalIdle;
-    portal.dialogueId = kPortalIdle;
-    portal.videoFile = L"video_portal_idle.ogv";
-    portal.textureName = L"scene80_video_portal_idle";
-    portal.position = pixelToWorld(257, 81);
-    portal.alpha = true;
-    m_portalPlayer = AddBuilderVideo(m_boatBuilder, portal);
+    m_portalPlayer =
+        AddBuilderVideo(m_boatBuilder, DialogueClip(kPortalIdle, L"video_portal_idle.ogv", L"scene80_video_portal_idle",
+                                                    pixelToWorld(257, 81), true));
     for (int id = 100; id <= 110; ++id)
         SetLinearFilter(Component(kBoat, id));
 
@@ -249,15 +244,9 @@ void cScene80::BuildCutScene()
         return;
     LoadSceneSound(L"cutscene_music.ogg", kCutSceneMusic);
     LoadSceneSound(L"cutscene_sfx.ogg", kCutSceneSfx);
-    sVideoDesc cut;
-    cut.windowId = kCutScene;
-    cut.dialogueId = kCutScene;
-    cut.soundFile = L"cutscene_vo.ogg";
-    cut.videoFile = L"video_cutscene.ogv";
-    cut.textureName = L"scene80_cutscene";
-    cut.position = pixelToWorld(-128, 0);
-    cut.alpha = false;
-    m_cutScenePlayer = AddBuilderVideo(m_cutSceneBuilder, cut);
+    m_cutScenePlayer =
+        AddBuilderVideo(m_cutSceneBuilder, DialogueClip(kCutScene, L"video_cutscene.ogv", L"scene80_cutscene",
+                                                        pixelToWorld(-128, 0), false, L"cutscene_vo.ogg"));
 }
 
 // --- Start ---

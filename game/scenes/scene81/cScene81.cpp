@@ -226,15 +226,9 @@ void cScene81::BuildCamp()
     b->AddImage(L"big_back_b.png", Px(896, 0));
     m_smokeVideo = nullptr;
     if (!GetBit(kBitOpeningSeen)) {
-        sVideoDesc smoke;
-        smoke.windowId = kSmoke;
-        smoke.dialogueId = kSmoke;
-        smoke.videoFile = L"video_smoke.ogv";
-        smoke.textureName = L"scene81_smoke_video";
-        smoke.position = Px(591, 9);
-        smoke.alpha = true;
         const int next = b->GetNextId();
-        m_smokeVideo = AddBuilderVideo(b, smoke);
+        m_smokeVideo =
+            AddBuilderVideo(b, DialogueClip(kSmoke, L"video_smoke.ogv", L"scene81_smoke_video", Px(591, 9), true));
         if (iGUIComponent* w = Camp(kSmoke)) {
             w->SetSize(*w->GetSize() * 0.5f);
             cUVScroller& crop = MakeForVisit<cUVScroller>(w);
@@ -295,28 +289,15 @@ void cScene81::BuildCamp()
     AddHotlinkPixelRect(kCamp, kFey, 604, 338, 604 + 180, 338 + 316,
                         {GetPrivateEvent(kFeyClick), EVT_CURSOR_GEARS, true, kLayer});
     if (!GetBit(kBitOpeningSeen)) {
-        sVideoDesc v;
-        v.windowId = v.dialogueId = kFeyArriving;
-        v.soundFile = L"video_fey_1.ogg";
-        v.videoFile = L"video_fey_1.ogv";
-        v.textureName = L"scene81_entry_video";
-        v.position = Px(632, 359);
-        v.alpha = true;
-        m_arrivingVideo = AddBuilderVideo(b, v);
+        m_arrivingVideo = AddBuilderVideo(b, DialogueClip(kFeyArriving, L"video_fey_1.ogv", L"scene81_entry_video",
+                                                          Px(632, 359), true, L"video_fey_1.ogg"));
     }
     if (!GetBit(kBitBlanket)) {
-        sVideoDesc v;
-        v.windowId = v.dialogueId = kFeyWaiting;
-        v.videoFile = L"video_fey_idle.ogv";
-        v.textureName = L"scene81_fey_warmed_video";
-        v.position = Px(632, 359);
-        v.alpha = true;
-        m_waitingVideo = AddBuilderVideo(b, v);
-        v.windowId = v.dialogueId = kFeyRecovering;
-        v.soundFile = L"video_fey_2.ogg";
-        v.videoFile = L"video_fey_2.ogv";
-        v.textureName = L"scene81_fey_cured_video";
-        m_recoveringVideo = AddBuilderVideo(b, v);
+        m_waitingVideo = AddBuilderVideo(
+            b, DialogueClip(kFeyWaiting, L"video_fey_idle.ogv", L"scene81_fey_warmed_video", Px(632, 359), true));
+        m_recoveringVideo =
+            AddBuilderVideo(b, DialogueClip(kFeyRecovering, L"video_fey_2.ogv", L"scene81_fey_cured_video",
+                                            Px(632, 359), true, L"video_fey_2.ogg"));
     }
     if (cGUIManager* gui = cGUIManager::Instance())
         if (cEmitter* e = gui->AddEmitter(GetGroupId(kCamp))) {

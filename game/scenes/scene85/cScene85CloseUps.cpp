@@ -32,6 +32,14 @@ bool IsShown(int group)
     return gui && gui->IsGroupShown(group);
 }
 
+// The close-up's pick-up goes to the bag; the location and the close-up show it gone.
+void CollectFromCloseUp(cScene85& scene, cCloseUpObject& closeUp, int component)
+{
+    scene.CollectItem(scene.Component(component));
+    scene.RefreshLocation();
+    closeUp.Refresh();
+}
+
 } // namespace
 
 // --- Gremlin ---
@@ -113,9 +121,7 @@ bool cScene85::Gremlin::OnCloseUpEvent(int eventId, void*, int)
         ClickGremlin();
         break;
     case kHorseshoeClick:
-        scene->CollectItem(scene->Component(kHorseshoe));
-        scene->RefreshLocation();
-        Refresh();
+        CollectFromCloseUp(*scene, *this, kHorseshoe);
         break;
     default:
         break;
@@ -184,9 +190,7 @@ bool cScene85::Ships::OnCloseUpEvent(int eventId, void*, int)
         return false;
     switch (eventId) {
     case kStrapsClick:
-        scene->CollectItem(scene->Component(kLeatherStraps));
-        scene->RefreshLocation();
-        Refresh();
+        CollectFromCloseUp(*scene, *this, kLeatherStraps);
         break;
     default:
         break;

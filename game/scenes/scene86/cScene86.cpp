@@ -314,21 +314,13 @@ void cScene86::BuildLocation()
     const Vec2 portal{-0.7134f, 0.4398f};
     m_idleVideo = m_closingVideo = nullptr;
     if (!GetBit(kBitIceBroken)) {
-        sVideoDesc v;
-        v.windowId = v.dialogueId = kIdleVideo;
-        v.videoFile = L"video_portal_idle.ogv";
-        v.textureName = L"scene86_fight_idle_video";
-        v.position = portal;
-        m_idleVideo = AddBuilderVideo(b, v);
+        m_idleVideo = AddBuilderVideo(
+            b, DialogueClip(kIdleVideo, L"video_portal_idle.ogv", L"scene86_fight_idle_video", portal, false));
     }
     const bool instruments = IsItemFound(kXylophone) && IsItemFound(kTuningFork);
     if (instruments && !GetBit(kBitFlightPlayed)) {
-        sVideoDesc v;
-        v.windowId = v.dialogueId = kClosingVideo;
-        v.videoFile = L"video_portal_closing.ogv";
-        v.textureName = L"scene86_pixie_win_video";
-        v.position = portal;
-        m_closingVideo = AddBuilderVideo(b, v);
+        m_closingVideo = AddBuilderVideo(
+            b, DialogueClip(kClosingVideo, L"video_portal_closing.ogv", L"scene86_pixie_win_video", portal, false));
     }
     // The fairies fly only after the ice prison is opened; the portal pixie roams meanwhile.
     for (int k = 0; k < kFairies; ++k)

@@ -145,14 +145,10 @@ void cScene86::BuildIcePrisonParts()
 
     m_dialogueVideo = nullptr;
     if (!GetBit(kBitDialogueSeen)) {
-        sVideoDesc v;
-        v.windowId = v.dialogueId = kDialogueVideo;
-        v.videoFile = L"video_fey_jane_dialog.ogv";
-        v.soundFile = L"video_fey_jane_dialog.ogg";
-        v.textureName = L"scene86_fey_jane_dialog_video";
         // The HUD shows the picture in its dialogue frame; the window itself stays out of view.
-        v.position = pixelToWorld(2048, 2048);
-        m_dialogueVideo = AddBuilderVideo(b, v);
+        m_dialogueVideo = AddBuilderVideo(b, DialogueClip(kDialogueVideo, L"video_fey_jane_dialog.ogv",
+                                                          L"scene86_fey_jane_dialog_video", pixelToWorld(2048, 2048),
+                                                          false, L"video_fey_jane_dialog.ogg"));
     }
 }
 

@@ -167,7 +167,6 @@ public:
         {
         }
         // Made in code, never from the scene file.
-        bool Init(const tinyxml2::XMLElement*, int, int) override { return false; }
         void Refresh() override;
         // The back button: the close-up shuts and the location shows what changed.
         void OnBack() override;

@@ -167,14 +167,9 @@ void cScene89::BuildLocation()
 
     m_feyVideo = nullptr;
     if (!GetBit(kBitFeyTalked)) {
-        sVideoDesc v;
-        v.windowId = v.dialogueId = kFeyDialogueId;
-        v.soundFile = L"video_fey.ogg";
-        v.videoFile = L"video_fey.ogv";
-        v.textureName = L"scene89_fey_video";
         // The HUD shows the picture in its dialogue frame; the window itself stays out of view.
-        v.position = Px(2048, 2048);
-        m_feyVideo = AddBuilderVideo(b, v);
+        m_feyVideo = AddBuilderVideo(b, DialogueClip(kFeyDialogueId, L"video_fey.ogv", L"scene89_fey_video",
+                                                     Px(2048, 2048), false, L"video_fey.ogg"));
     }
     if (!GetBit(kBitJaneRemarked))
         LoadSceneSound(L"video_jane.ogg", kJaneLine);

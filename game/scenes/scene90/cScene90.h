@@ -148,7 +148,6 @@ public:
         {
         }
         // Made in code, never from the scene file.
-        bool Init(const tinyxml2::XMLElement*, int, int) override { return false; }
         void Start() override;
         void Refresh() override;
         // The fan loop back at full volume (or started while the fan runs), then the close-up.
@@ -175,7 +174,6 @@ public:
             : cSceneCloseUp(kWrenchGroup)
         {
         }
-        bool Init(const tinyxml2::XMLElement*, int, int) override { return false; }
         void Start() override;
         void Refresh() override;
 

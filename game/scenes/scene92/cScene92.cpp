@@ -151,20 +151,6 @@ bool cScene92::OnItemUsed(int target, int item)
     return true;
 }
 
-void cScene92::OnSharedEvent(int eventId, void*, int)
-{
-    switch (eventId) {
-    case EVT_PUZZLE_SKIPPED:
-        EndPuzzle();
-        break;
-    case EVT_PUZZLE_RESET:
-        Reset();
-        break;
-    default:
-        break;
-    }
-}
-
 void cScene92::OnStep(int k, void* data, int param)
 {
     auto* c = static_cast<iGUIComponent*>(data);

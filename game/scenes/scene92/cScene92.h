@@ -120,7 +120,8 @@ public:
 protected:
     void OnStep(int k, void* data, int param) override;
     bool OnItemUsed(int target, int item) override;
-    void OnSharedEvent(int eventId, void* data, int param) override;
+    void OnPuzzleSkipped() override { EndPuzzle(); }
+    void OnPuzzleReset() override { Reset(); }
 
 private:
     // cScene92Board.cpp

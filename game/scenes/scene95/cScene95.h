@@ -189,6 +189,8 @@ private:
     void FadePiecesOut();
     void FadePiecesIn();
     void FadeBarsOut(float seconds);
+    // The bar's window with its shimmer cancelled and its tweens stopped (null without one).
+    iGUIComponent* StillBar(Link& link);
     void ShowBar(Link& link, float seconds);
     void HideBar(Link& link, float seconds);
     void UpdateHover();

@@ -477,14 +477,21 @@ void cScene95::FadeBarsOut(float seconds)
         HideBar(l, seconds);
 }
 
-void cScene95::ShowBar(Link& l, float seconds)
+iGUIComponent* cScene95::StillBar(Link& l)
 {
     cEventQueue::Instance().CancelPendingMatching(kShimmer, nullptr, l.bar);
     iGUIComponent* c = l.component;
+    if (c)
+        if (cGUITransform* t = c->GetTransformIfMade())
+            t->StopAll();
+    return c;
+}
+
+void cScene95::ShowBar(Link& l, float seconds)
+{
+    iGUIComponent* c = StillBar(l);
     if (!c)
         return;
-    if (cGUITransform* t = c->GetTransformIfMade())
-        t->StopAll();
     if (seconds <= 0.0f) {
         c->SetAlpha(1.0f);
         PostEvent(kShimmer, 0.0f, l.bar);
@@ -496,12 +503,9 @@ void cScene95::ShowBar(Link& l, float seconds)
 
 void cScene95::HideBar(Link& l, float seconds)
 {
-    cEventQueue::Instance().CancelPendingMatching(kShimmer, nullptr, l.bar);
-    iGUIComponent* c = l.component;
+    iGUIComponent* c = StillBar(l);
     if (!c)
         return;
-    if (cGUITransform* t = c->GetTransformIfMade())
-        t->StopAll();
     if (seconds <= 0.0f)
         c->SetAlpha(0.0f);
     else

@@ -257,7 +257,7 @@ TEST_F(cScene34Test, TheLillyIsTakenInThePaintingAndFliesFromTheLocationsWindow)
     EXPECT_FALSE(Find(kGuid, S::kLillyInPainting)->IsVisible());
     EXPECT_TRUE(SparkleWindows(S::kPaintingSpot).empty());
     EXPECT_FALSE(Interest(S::kInterestLilly));
-    m_scene.GetPainting()->OpenZoom();
+    m_scene.GetPainting()->Open();
     EXPECT_FALSE(Find(kPainting, S::kLillySpot)->IsEnabled());
     EXPECT_FALSE(Find(kPainting, S::kLilly)->IsVisible());
     ExpectSpot(kPainting, S::kPaintingCommentSpot, S::kEvtPaintingComment, EVT_CURSOR_ZOOM);
@@ -300,8 +300,8 @@ TEST_F(cScene34Test, SparkleWindowsAreMadeOncePerVisit)
     EnterScene();
     m_scene.RefreshScene();
     m_scene.RefreshScene();
-    m_scene.GetPainting()->OpenZoom();
-    m_scene.GetPainting()->OpenZoom();
+    m_scene.GetPainting()->Open();
+    m_scene.GetPainting()->Open();
     EXPECT_EQ(CountInGroup(kGuid, 5150), 1);
     EXPECT_EQ(CountInGroup(kGuid, 5149), 1);
     EXPECT_EQ(CountInGroup(kPainting, 179100), 1);
@@ -312,7 +312,7 @@ TEST_F(cScene34Test, SparkleWindowsAreMadeOncePerVisit)
 
     // The next visit's marker takes the counter's next id.
     EnterScene();
-    m_scene.GetPainting()->OpenZoom();
+    m_scene.GetPainting()->Open();
     EXPECT_EQ(CountInGroup(kPainting, 179101), 1);
     EXPECT_EQ(CountInGroup(kGuid, 5149), 1);
 }
