@@ -18,7 +18,7 @@ endfunction()
 # to link; SHARDS n splits that whole run into n processes (each takes every n-th test, from
 # every fixture), so a large executable stays well inside the limit on a busy machine.
 function(vorta_add_test_suite name dir)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "SHARDS" "")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "GENERATED" "SHARDS" "")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT sources)
     return()
@@ -36,14 +36,21 @@ function(vorta_add_test_suite name dir)
   target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo>:${VORTA_TEST_COMPILE_OPTIONS}>")
   target_compile_definitions(${name} PRIVATE VORTA_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
   target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock)
+  # GENERATED: the suite's tests read placeholder files from the build's cache, which one test
+  # fills first (tests/CMakeLists.txt); started together on an empty cache, each made them all.
+  set(fixture "")
+  if(arg_GENERATED)
+    set(fixture FIXTURES_REQUIRED GeneratedFiles)
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60)
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ${fixture})
   # The same tests once more, all in one process: state one test leaves in a singleton, the
   # environment or the working folder fails here.
   if(NOT arg_SHARDS OR arg_SHARDS LESS_EQUAL 1)
     add_test(NAME ${name}.AllInOneProcess COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${name}.AllInOneProcess PROPERTIES TIMEOUT 900)
+    set_tests_properties(${name}.AllInOneProcess PROPERTIES TIMEOUT 900 ${fixture})
     return()
   endif()
   math(EXPR last "${arg_SHARDS} - 1")
@@ -51,7 +58,7 @@ function(vorta_add_test_suite name dir)
     math(EXPR number "${index} + 1")
     set(test ${name}.AllInOneProcess.${number}of${arg_SHARDS})
     add_test(NAME ${test} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${test} PROPERTIES TIMEOUT 900
+    set_tests_properties(${test} PROPERTIES TIMEOUT 900 ${fixture}
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${arg_SHARDS};GTEST_SHARD_INDEX=${index}")
   endforeach()
 endfunction()

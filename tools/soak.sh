@@ -65,7 +65,11 @@ launcher=()
 if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S . -B "$SOAK_BUILD_DIR" -G Ninja -DVORTA_SANITIZE=ON -DVORTA_TESTS=OFF "${launcher[@]}" >/dev/null
+# -Og with line tables: half the compile of -O2 -g, and every report still names its file and
+# line.
+cmake -S . -B "$SOAK_BUILD_DIR" -G Ninja -DVORTA_SANITIZE=ON -DVORTA_TESTS=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-Og -g1 -DNDEBUG" \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-Og -g1 -DNDEBUG" "${launcher[@]}" >/dev/null
 cmake --build "$SOAK_BUILD_DIR" ${BUILD_JOBS:+-j "$BUILD_JOBS"} --target vortaengine datagen
 
 GAME="$ROOT/$SOAK_BUILD_DIR/vortaengine"

@@ -51,11 +51,18 @@ RecordingGfxDevice::RecordingGfxDevice(const PresentParams& params, GameWindow* 
 {
     ApplyToWindow(params);
     SetStrictResets(true);
-    m_backBuffer.width = params.backBufferWidth;
-    m_backBuffer.height = params.backBufferHeight;
-    m_backBuffer.pixels.assign(static_cast<size_t>(std::max(0, params.backBufferWidth))
-                                   * static_cast<size_t>(std::max(0, params.backBufferHeight)),
-                               0xFF000000u);
+    MakeImage(m_backBuffer, std::max(0, params.backBufferWidth), std::max(0, params.backBufferHeight), 0xFF000000u);
+}
+
+void RecordingGfxDevice::MakeImage(Image& img, int width, int height, uint32_t blank) const
+{
+    img.width = width;
+    img.height = height;
+    img.blank = blank;
+    if (m_pixelsKept)
+        img.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), blank);
+    else
+        img.pixels.clear();
 }
 
 void RecordingGfxDevice::ClearRecord()
@@ -157,7 +164,7 @@ bool RecordingGfxDevice::DoClear(uint32_t argb)
     Image* img = TargetImage(m_current);
     if (!img)
         return false;
-    if (m_pixelsKept)
+    if (Stored(*img))
         std::fill(img->pixels.begin(), img->pixels.end(), argb);
     return true;
 }
@@ -173,7 +180,7 @@ bool RecordingGfxDevice::DoColorFill(RenderTargetId target, const Rect* area, ui
     Rect r = area ? *area : Rect{0, 0, img->width, img->height};
     if (!Inside(r, img->width, img->height))
         return false;
-    for (int y = r.top; y < r.bottom && m_pixelsKept; ++y)
+    for (int y = r.top; y < r.bottom && Stored(*img); ++y)
         std::fill_n(img->pixels.begin() + static_cast<ptrdiff_t>(y) * img->width + r.left, r.Width(), argb);
     return true;
 }
@@ -193,12 +200,13 @@ bool RecordingGfxDevice::DoStretchRect(RenderTargetId src, const Rect* srcRect, 
     Rect dr = dstRect ? *dstRect : Rect{0, 0, d->width, d->height};
     if (!Inside(sr, s->width, s->height) || !Inside(dr, d->width, d->height))
         return false;
-    for (int y = dr.top; y < dr.bottom && m_pixelsKept; ++y) {
+    for (int y = dr.top; y < dr.bottom && Stored(*d); ++y) {
         int sy = sr.top + static_cast<int>((static_cast<int64_t>(y - dr.top) * 2 + 1) * sr.Height() / (2 * dr.Height()));
         for (int x = dr.left; x < dr.right; ++x) {
             int sx = sr.left
                      + static_cast<int>((static_cast<int64_t>(x - dr.left) * 2 + 1) * sr.Width() / (2 * dr.Width()));
-            d->pixels[static_cast<size_t>(y) * d->width + x] = s->pixels[static_cast<size_t>(sy) * s->width + sx];
+            d->pixels[static_cast<size_t>(y) * d->width + x]
+                = s->pixels.empty() ? s->blank : s->pixels[static_cast<size_t>(sy) * s->width + sx];
         }
     }
     return true;
@@ -212,6 +220,10 @@ bool RecordingGfxDevice::ReadPixels(RenderTargetId target, const Rect& area, std
     if (!img || !Inside(area, img->width, img->height))
         return false;
     argb.resize(static_cast<size_t>(area.Width()) * area.Height());
+    if (img->pixels.empty()) {
+        std::fill(argb.begin(), argb.end(), img->blank);
+        return true;
+    }
     for (int y = area.top; y < area.bottom; ++y)
         std::copy_n(img->pixels.begin() + static_cast<ptrdiff_t>(y) * img->width + area.left, area.Width(),
                     argb.begin() + static_cast<ptrdiff_t>(y - area.top) * area.Width());
@@ -226,10 +238,8 @@ TextureId RecordingGfxDevice::DoCreateTexture(int width, int height, PixelFormat
         return 0;
     TextureId id = NewObjectId();
     Image& img = m_textures[id];
-    img.width = width;
-    img.height = height;
     img.format = format;
-    img.pixels.assign(static_cast<size_t>(width) * height, 0u);
+    MakeImage(img, width, height, 0u);
     Record("CreateTexture " + std::to_string(width) + "x" + std::to_string(height) + " -> " + std::to_string(id));
     return id;
 }
@@ -245,7 +255,7 @@ bool RecordingGfxDevice::DoUpdateTexture(TextureId texture, const Rect& area, co
     Image& img = it->second;
     if (!Inside(area, img.width, img.height))
         return false;
-    if (!m_pixelsKept)
+    if (!Stored(img))
         return true;
     const auto* bytes = static_cast<const unsigned char*>(pixels);
     if (layout == PixelLayout::BGRA && std::endian::native == std::endian::little) {
@@ -414,9 +424,7 @@ bool RecordingGfxDevice::DoReset(const PresentParams& params)
            + (params.windowed ? "windowed" : "fullscreen"));
     if (params.backBufferWidth < 1 || params.backBufferHeight < 1)
         return false;
-    m_backBuffer.width = params.backBufferWidth;
-    m_backBuffer.height = params.backBufferHeight;
-    m_backBuffer.pixels.assign(static_cast<size_t>(params.backBufferWidth) * params.backBufferHeight, 0xFF000000u);
+    MakeImage(m_backBuffer, params.backBufferWidth, params.backBufferHeight, 0xFF000000u);
     m_current = kBackBuffer;
     ApplyToWindow(params);
     return true;
@@ -434,10 +442,8 @@ RenderTargetId RecordingGfxDevice::DoCreateRenderTarget(int width, int height, P
     RenderTargetId id = NewObjectId();
     TextureId tex = NewObjectId();
     Image& img = m_textures[tex];
-    img.width = width;
-    img.height = height;
     img.format = format;
-    img.pixels.assign(static_cast<size_t>(width) * height, 0xFF000000u); // opaque black
+    MakeImage(img, width, height, 0xFF000000u); // opaque black
     m_targets[id].texture = tex;
     Record("CreateRenderTarget " + size + " -> " + std::to_string(id));
     return id;

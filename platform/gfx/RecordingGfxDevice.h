@@ -39,7 +39,8 @@ public:
     void SetRenderTargetLimit(int maxWidth, int maxHeight);
     // Off: clears, fills, copies and texture updates are recorded and checked but change no
     // pixel, so a frame costs what the engine does and not what a software copy of its pixels
-    // would (the real-play benchmark's own-work run). On by default.
+    // would (the real-play benchmark's own-work run, the scene tests); textures and targets made
+    // while off hold no pixels at all, and read as their first colour. On by default.
     void SetPixelsKept(bool keep) { m_pixelsKept = keep; }
     bool TextureExists(TextureId texture) const;
     bool RenderTargetExists(RenderTargetId target) const;
@@ -85,13 +86,18 @@ private:
         int width = 0;
         int height = 0;
         PixelFormat format = PixelFormat::A8R8G8B8;
-        std::vector<uint32_t> pixels;
+        uint32_t blank = 0; // the colour it was made with
+        std::vector<uint32_t> pixels; // empty when made while pixels were not kept
     };
     struct Target {
         TextureId texture = 0; // its pixels live in m_textures
     };
 
     Image* TargetImage(RenderTargetId target);
+    // Sizes the image, with a pixel store of its blank colour only while pixels are kept.
+    void MakeImage(Image& img, int width, int height, uint32_t blank) const;
+    // Whether the image's pixels are kept and may change.
+    bool Stored(const Image& img) const { return m_pixelsKept && !img.pixels.empty(); }
     void Record(std::string line);
     // Counts a device call from a thread other than the one that made the device.
     void NoteThread() const;

@@ -1,10 +1,12 @@
 // datagen: writes the placeholder ("greybox") data tree from the manifests. See README.md.
+#include "tools/datagen/GeneratedFileCache.h"
 #include "tools/datagen/GreyboxGenerator.h"
 #include "tools/datagen/Manifest.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -12,8 +14,9 @@ namespace {
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: datagen --out FOLDER [--manifests FOLDER] [--templates FOLDER] [--quiet]\n"
-                 "Writes the placeholder data tree (FOLDER/data/...) from every *.manifest file.\n");
+                 "usage: datagen --out FOLDER [--manifests FOLDER] [--templates FOLDER] [--cache] [--quiet]\n"
+                 "Writes the placeholder data tree (FOLDER/data/...) from every *.manifest file.\n"
+                 "--cache: reads and keeps the files in this build's cache, where the tests find them.\n");
     return 2;
 }
 
@@ -25,6 +28,7 @@ int main(int argc, char** argv)
     std::string manifests = DATAGEN_MANIFESTS_DIR;
     std::string templates = DATAGEN_TEMPLATES_DIR;
     bool quiet = false;
+    bool cache = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -36,6 +40,8 @@ int main(int argc, char** argv)
             templates = argv[++i];
         else if (arg == "--quiet")
             quiet = true;
+        else if (arg == "--cache")
+            cache = true;
         else
             return Usage();
     }
@@ -50,6 +56,11 @@ int main(int argc, char** argv)
         return 1;
 
     datagen::GreyboxGenerator generator(templates);
+    std::optional<datagen::GeneratedFileCache> kept;
+    if (cache) {
+        kept.emplace(DATAGEN_CACHE_DIR, DATAGEN_CACHE_STAMP);
+        generator.UseCache(&*kept);
+    }
     const datagen::GenerateReport report = generator.Generate(manifest.entries, out);
     for (const std::string& error : report.errors)
         std::fprintf(stderr, "%s\n", error.c_str());

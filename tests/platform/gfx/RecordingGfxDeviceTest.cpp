@@ -173,4 +173,32 @@ TEST(RecordingDevice, WithoutKeptPixelsCallsChangeNoPixel)
     EXPECT_EQ(d.Calls().back(), "Clear FFFFFFFF");
 }
 
+// Made while pixels are not kept, a texture and a target hold none: they read as the colour
+// they were made with, checks still refuse what lies outside them, and keeping pixels again
+// later copies from them as that colour without reading past their (empty) store.
+TEST(RecordingDevice, WhatIsMadeWithoutPixelsReadsAsItsFirstColourEvenOncePixelsAreKeptAgain)
+{
+    plat::RecordingGfxDevice d(Params(4, 2));
+    d.SetPixelsKept(false);
+    const plat::RenderTargetId rt = d.CreateRenderTarget(2, 2, plat::PixelFormat::A8R8G8B8);
+    const plat::TextureId texture = d.CreateTexture(3, 1, plat::PixelFormat::A8R8G8B8);
+    const unsigned char white[12] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    EXPECT_TRUE(d.UpdateTexture(texture, {0, 0, 3, 1}, white, 12, plat::PixelLayout::BGRA));
+    EXPECT_FALSE(d.UpdateTexture(texture, {0, 0, 4, 1}, white, 16, plat::PixelLayout::BGRA)) << "outside the texture";
+    EXPECT_TRUE(d.ColorFill(rt, nullptr, 0xFFFFFFFF));
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(d.ReadPixels(rt, {0, 0, 2, 2}, pixels));
+    EXPECT_EQ(pixels, std::vector<uint32_t>(4, 0xFF000000));
+
+    d.SetPixelsKept(true);
+    EXPECT_TRUE(d.ColorFill(rt, nullptr, 0xFFFFFFFF));
+    EXPECT_TRUE(d.UpdateTexture(texture, {0, 0, 3, 1}, white, 12, plat::PixelLayout::BGRA));
+    ASSERT_TRUE(d.ReadPixels(rt, {0, 0, 2, 2}, pixels));
+    EXPECT_EQ(pixels, std::vector<uint32_t>(4, 0xFF000000)) << "a target with no store stays as made";
+    EXPECT_TRUE(d.Clear(0xFF00FF00));
+    EXPECT_TRUE(d.StretchRect(rt, nullptr, d.GetBackBuffer(), nullptr, plat::TextureFilter::Point));
+    ASSERT_TRUE(d.ReadPixels(d.GetBackBuffer(), {0, 0, 4, 2}, pixels));
+    EXPECT_EQ(pixels, std::vector<uint32_t>(8, 0xFF000000)) << "copied from the target's first colour";
+}
+
 } // namespace

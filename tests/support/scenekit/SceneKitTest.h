@@ -50,6 +50,9 @@ protected:
     void SetUp() override
     {
         guimgr::GuiManagerGfxTest::SetUp();
+        // No scene test reads the device's pixels: keeping a copy of every loaded picture was
+        // much of a scene test's set-up.
+        m_scope->Device().SetPixelsKept(false);
         ASSERT_NE(getcwd(m_previous, sizeof m_previous), nullptr);
         ASSERT_EQ(chdir(m_tree.Path().c_str()), 0);
         plat::ClearDataPathCache();
