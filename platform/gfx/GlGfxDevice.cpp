@@ -180,6 +180,22 @@ unsigned Compile(GLenum type, const char* source, std::string* error)
     return shader;
 }
 
+// Whether the driver gave the texture eight bits in each of its four channels.
+bool EightBitsAChannel(unsigned texture)
+{
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    bool eight = true;
+    for (GLenum channel : {GL_TEXTURE_RED_SIZE, GL_TEXTURE_GREEN_SIZE, GL_TEXTURE_BLUE_SIZE, GL_TEXTURE_ALPHA_SIZE}) {
+        GLint bits = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, channel, &bits);
+        eight = eight && bits == 8;
+    }
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    return eight;
+}
+
 } // namespace
 
 // Admits a call: the owner thread, or (shared use) whoever gets the lock; the context is made
@@ -397,6 +413,8 @@ GlGfxDevice::~GlGfxDevice()
         glDeleteTextures(1, &m_white);
     if (m_scratchFbo)
         glDeleteFramebuffers(1, &m_scratchFbo);
+    if (m_backDepth)
+        glDeleteRenderbuffers(1, &m_backDepth);
     unsigned buffers[] = {m_streamVbo, m_userVbo};
     glDeleteBuffers(2, buffers);
     unsigned arrays[] = {m_streamVao, m_userVao};
@@ -504,7 +522,7 @@ unsigned GlGfxDevice::NewTextureWithin(unsigned sizeLimit, int width, int height
 }
 
 unsigned GlGfxDevice::NewTexture(int width, int height, PixelFormat format, const void* pixels, int pitch,
-                                 PixelLayout layout)
+                                 PixelLayout layout, unsigned internalFormat)
 {
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -513,7 +531,8 @@ unsigned GlGfxDevice::NewTexture(int width, int height, PixelFormat format, cons
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / 4);
     }
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, layout == PixelLayout::RGBA ? GL_RGBA : GL_BGRA,
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat ? static_cast<GLint>(internalFormat) : GL_RGBA8, width, height, 0,
+                 layout == PixelLayout::RGBA ? GL_RGBA : GL_BGRA,
                  GL_UNSIGNED_BYTE, pixels);
     if (pixels)
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -546,13 +565,30 @@ bool GlGfxDevice::ResizeBackBuffer(int width, int height)
         }
         back.texture = 0;
     }
-    unsigned name = NewTexture(width, height, PixelFormat::A8R8G8B8);
+    // Unsized RGBA given BGRA bytes: Mesa then stores the pixels in the window's own byte order,
+    // and the present is a plain copy instead of a shaded pass over the screen (several ms a
+    // frame on the software rasteriser). The pixels' values are the same as in RGBA8.
+    unsigned name = NewTexture(width, height, PixelFormat::A8R8G8B8, nullptr, 0, PixelLayout::BGRA, GL_RGBA);
+    if (name && !EightBitsAChannel(name)) {
+        glDeleteTextures(1, &name);
+        name = 0;
+    }
+    if (!name)
+        name = NewTexture(width, height, PixelFormat::A8R8G8B8);
     if (!name)
         return false;
     back.texture = NewObjectId();
     m_textures[back.texture] = Texture{name, width, height, PixelFormat::A8R8G8B8};
     glBindFramebuffer(GL_FRAMEBUFFER, back.fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+    // llvmpipe draws into a BGRA target without depth on a rasteriser of its own that rounds
+    // otherwise (a pixel centre on the edge between two texels may take the other texel); an
+    // unused depth buffer keeps the back buffer drawn exactly as every other target.
+    if (!m_backDepth)
+        glGenRenderbuffers(1, &m_backDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_backDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_backDepth);
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     ScissorOff();
     glClearColor(0, 0, 0, 1);

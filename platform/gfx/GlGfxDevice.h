@@ -84,9 +84,10 @@ private:
     bool Init(std::string* error);
     bool Acquire() const;
     void Release() const;
-    // Transparent black, or the given pixels (the whole texture) when there are some.
+    // Transparent black, or the given pixels (the whole texture) when there are some; GL's
+    // internal format 0 means RGBA8.
     unsigned NewTexture(int width, int height, PixelFormat format, const void* pixels = nullptr, int pitch = 0,
-                        PixelLayout layout = PixelLayout::BGRA);
+                        PixelLayout layout = PixelLayout::BGRA, unsigned internalFormat = 0);
     // As NewTexture; 0 when a side exceeds what the driver reports for sizeLimit (a GL limit name).
     unsigned NewTextureWithin(unsigned sizeLimit, int width, int height, PixelFormat format,
                               const void* pixels = nullptr, int pitch = 0, PixelLayout layout = PixelLayout::BGRA);
@@ -140,6 +141,7 @@ private:
     size_t m_userCapacity = 0;
     unsigned m_white = 0;
     unsigned m_scratchFbo = 0;
+    unsigned m_backDepth = 0; // the back buffer's depth buffer, never tested
     unsigned m_samplers[3][2] = {};
 
     std::map<TextureId, Texture> m_textures;

@@ -547,6 +547,41 @@ TEST_F(GlDeviceTest, TheBackBufferKeepsItsRowsOnTheWayToTheWindowAndIntoTargets)
     m_device->DestroyRenderTarget(rt);
 }
 
+// Pictures drawn into the back buffer come out exactly as in any other target: the same
+// rounding where a pixel centre falls on the edge between two texels (a picture placed half a
+// pixel off), where filtering mixes texels and along slanted edges.
+TEST_F(GlDeviceTest, TheBackBufferDrawsExactlyAsAnyTarget)
+{
+    std::vector<uint32_t> texels(size_t(kW) * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            texels[size_t(y * kW + x)] = 0xFF000000u | uint32_t(x * 37 & 0xFF) << 16 | uint32_t(y * 91 & 0xFF) << 8
+                                         | uint32_t((x * 13 + y * 7) & 0xFF);
+    plat::DrawState state;
+    state.texture = Texture(kW, kH, texels);
+    std::vector<plat::Vertex> slanted = Quad(m_space, 5.3f, 7.7f, 40.1f, 30.6f, 0xC0FFFFFF);
+    slanted[1].x += 0.031f;
+    slanted[4].x += 0.031f;
+    auto picture = [&](plat::RenderTargetId target) {
+        EXPECT_TRUE(m_device->SetRenderTarget(target));
+        m_device->Clear(0xFF000000);
+        state.filter = plat::TextureFilter::Point;
+        Draw(Quad(m_space, 0.5f, -0.5f, kW + 0.5f, kH - 0.5f, 0xFFFFFFFF), state);
+        state.filter = plat::TextureFilter::Linear;
+        Draw(Quad(m_space, 3.5f, 2.25f, 57.75f, 41.5f, 0xA0FFFFFF, 1.0f, 0.83f, 0.9f), state);
+        Draw(slanted, state);
+        return Read(target, {0, 0, kW, kH});
+    };
+    plat::RenderTargetId rt = m_device->CreateRenderTarget(kW, kH, plat::PixelFormat::A8R8G8B8);
+    ASSERT_NE(rt, 0u);
+    const std::vector<uint32_t> inTarget = picture(rt);
+    const std::vector<uint32_t> inBackBuffer = picture(m_device->GetBackBuffer());
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            ASSERT_EQ(inBackBuffer[size_t(y * kW + x)], inTarget[size_t(y * kW + x)]) << "at " << x << "," << y;
+    m_device->DestroyRenderTarget(rt);
+}
+
 TEST_F(GlDeviceTest, ResetResizesTheBackBuffer)
 {
     plat::PresentParams params = m_device->GetPresentParams();
