@@ -43,34 +43,6 @@ Vec3 Vec3Lerp(Vec3 a, Vec3 b, float s)
     return a + (b - a) * s;
 }
 
-Vec4 Vec4Transform(Vec4 v, const Matrix& m)
-{
-    return {v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0] + v.w * m.m[3][0],
-            v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1] + v.w * m.m[3][1],
-            v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2] + v.w * m.m[3][2],
-            v.x * m.m[0][3] + v.y * m.m[1][3] + v.z * m.m[2][3] + v.w * m.m[3][3]};
-}
-
-Vec2 Vec2TransformCoord(Vec2 v, const Matrix& m)
-{
-    Vec4 r = Vec4Transform({v.x, v.y, 0.0f, 1.0f}, m);
-    float inv = r.w != 0.0f ? 1.0f / r.w : 0.0f;
-    return {r.x * inv, r.y * inv};
-}
-
-Vec3 Vec3TransformCoord(Vec3 v, const Matrix& m)
-{
-    Vec4 r = Vec4Transform({v.x, v.y, v.z, 1.0f}, m);
-    float inv = r.w != 0.0f ? 1.0f / r.w : 0.0f;
-    return {r.x * inv, r.y * inv, r.z * inv};
-}
-
-Vec3 Vec3TransformNormal(Vec3 v, const Matrix& m)
-{
-    Vec4 r = Vec4Transform({v.x, v.y, v.z, 0.0f}, m);
-    return {r.x, r.y, r.z};
-}
-
 namespace {
 
 float CatmullRom(float p0, float p1, float p2, float p3, float s)

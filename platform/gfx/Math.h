@@ -43,12 +43,36 @@ Vec3 Vec3Normalize(Vec3 v);
 Vec2 Vec2Lerp(Vec2 a, Vec2 b, float s);
 Vec3 Vec3Lerp(Vec3 a, Vec3 b, float s);
 
+// Inline: the sprite batch transforms every corner of every mesh cell through these.
+inline Vec4 Vec4Transform(Vec4 v, const Matrix& m)
+{
+    return {v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0] + v.w * m.m[3][0],
+            v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1] + v.w * m.m[3][1],
+            v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2] + v.w * m.m[3][2],
+            v.x * m.m[0][3] + v.y * m.m[1][3] + v.z * m.m[2][3] + v.w * m.m[3][3]};
+}
+
 // (x, y, 0, 1) x m and (x, y, z, 1) x m, divided by the resulting w.
-Vec2 Vec2TransformCoord(Vec2 v, const Matrix& m);
-Vec3 Vec3TransformCoord(Vec3 v, const Matrix& m);
+inline Vec2 Vec2TransformCoord(Vec2 v, const Matrix& m)
+{
+    const Vec4 r = Vec4Transform({v.x, v.y, 0.0f, 1.0f}, m);
+    const float inv = r.w != 0.0f ? 1.0f / r.w : 0.0f;
+    return {r.x * inv, r.y * inv};
+}
+
+inline Vec3 Vec3TransformCoord(Vec3 v, const Matrix& m)
+{
+    const Vec4 r = Vec4Transform({v.x, v.y, v.z, 1.0f}, m);
+    const float inv = r.w != 0.0f ? 1.0f / r.w : 0.0f;
+    return {r.x * inv, r.y * inv, r.z * inv};
+}
+
 // (x, y, z, 0) x m: directions, no translation.
-Vec3 Vec3TransformNormal(Vec3 v, const Matrix& m);
-Vec4 Vec4Transform(Vec4 v, const Matrix& m);
+inline Vec3 Vec3TransformNormal(Vec3 v, const Matrix& m)
+{
+    const Vec4 r = Vec4Transform({v.x, v.y, v.z, 0.0f}, m);
+    return {r.x, r.y, r.z};
+}
 
 // The Catmull-Rom spline through p1 (s = 0) and p2 (s = 1).
 Vec2 Vec2CatmullRom(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, float s);

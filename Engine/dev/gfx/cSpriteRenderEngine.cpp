@@ -37,18 +37,6 @@ inline plat::Vec3 Scale3(const plat::Vec3& a, float s)
     return {a.x * s, a.y * s, a.z * s};
 }
 
-// plat::Vec3TransformCoord to the last rounding, but inlined: a turned mesh calls it for every
-// corner of every cell, and the call was the batch's largest cost.
-inline plat::Vec3 TransformCoord(const plat::Vec3& v, const plat::Matrix& m)
-{
-    const float x = v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0] + 1.0f * m.m[3][0];
-    const float y = v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1] + 1.0f * m.m[3][1];
-    const float z = v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2] + 1.0f * m.m[3][2];
-    const float w = v.x * m.m[0][3] + v.y * m.m[1][3] + v.z * m.m[2][3] + 1.0f * m.m[3][3];
-    const float inv = w != 0.0f ? 1.0f / w : 0.0f;
-    return {x * inv, y * inv, z * inv};
-}
-
 // Records that draw in one call: same texture and the same states but the filter.
 inline bool SameRun(const cSpriteQuad& a, const cSpriteQuad& b)
 {
@@ -181,7 +169,7 @@ void cSpriteRenderEngine::Corners(const cSpriteQuad& q, float x0, float x1, floa
         const float cy = q.ownRotationCentre ? q.ownRotationCentre->y : (q.top + q.bottom) * 0.5f;
         const plat::Vec3 c = Add3(origin, Add3(Scale3(right, cx), Scale3(up, cy)));
         for (int i = 0; i < 4; ++i)
-            p[i] = Add3(c, TransformCoord(p[i] - c, *q.ownRotation));
+            p[i] = Add3(c, plat::Vec3TransformCoord(p[i] - c, *q.ownRotation));
     }
 
     if (q.pivotRotation) {
@@ -190,13 +178,13 @@ void cSpriteRenderEngine::Corners(const cSpriteQuad& q, float x0, float x1, floa
             Add3(Add3(base, Scale3(depth, 1.0f + pivot.z)), Add3(Scale3(right, pivot.x), Scale3(up, pivot.y)));
         if (!q.orbitOnly) {
             for (int i = 0; i < 4; ++i)
-                p[i] = Add3(centre, TransformCoord(p[i] - centre, *q.pivotRotation));
+                p[i] = Add3(centre, plat::Vec3TransformCoord(p[i] - centre, *q.pivotRotation));
         } else {
             const plat::Vec3 middle = Add3(Add3(base, Scale3(depth, 1.0f + q.z)),
                                            Add3(Scale3(right, (q.left + q.right) * 0.5f),
                                                 Scale3(up, (q.top + q.bottom) * 0.5f)));
             const plat::Vec3 arm = middle - centre;
-            const plat::Vec3 shift = TransformCoord(arm, *q.pivotRotation) - arm;
+            const plat::Vec3 shift = plat::Vec3TransformCoord(arm, *q.pivotRotation) - arm;
             for (int i = 0; i < 4; ++i)
                 p[i] = Add3(p[i], shift);
         }
