@@ -39,13 +39,24 @@ function(vorta_add_test_suite name dir)
   # GENERATED: the suite's tests read placeholder files from the build's cache, which one test
   # fills first (tests/CMakeLists.txt); started together on an empty cache, each made them all.
   set(fixture "")
+  set(arg_GENERATED_FIXTURE "")
   if(arg_GENERATED)
     set(fixture FIXTURES_REQUIRED GeneratedFiles)
+    set(arg_GENERATED_FIXTURE GeneratedFiles)
   endif()
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ${fixture})
+  # One CTest test per suite of the executable, listed once it is linked: a process per test
+  # paid a scene's whole set-up (its pictures decoded anew) for each of about 3,500 tests.
+  set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${name}> -D TEST_PREFIX=${name}.
+      -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D CTEST_FILE=${suites_file} -D FIXTURE=${arg_GENERATED_FIXTURE}
+      -P ${CMAKE_SOURCE_DIR}/cmake/GTestSuites.cmake
+    BYPRODUCTS ${suites_file}
+    VERBATIM)
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+  file(WRITE ${include_file}
+    "if(EXISTS \"${suites_file}\")\n  include(\"${suites_file}\")\nelse()\n  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
   # The same tests once more, all in one process: state one test leaves in a singleton, the
   # environment or the working folder fails here.
   if(NOT arg_SHARDS OR arg_SHARDS LESS_EQUAL 1)

@@ -1,6 +1,7 @@
 #include "DatagenTestSupport.h"
 
 #include "platform/gfx/ImageDecoder.h"
+#include "support/KeptGeneratedFiles.h"
 #include "tools/datagen/TreeWriter.h"
 
 #include <algorithm>
@@ -165,6 +166,11 @@ TEST(Generator, GeneratingTwiceGivesTheSameBytes)
     for (const char* run : {"one", "two"}) {
         const datagen::GenerateReport report = generator.Generate(entries, dir / (std::string(run) + "/kinds"));
         ASSERT_TRUE(report.Ok()) << report.errors[0];
+        // The second project run takes what the build's cache kept, which the generator made in
+        // a process of its own (and makes the rest again): the bytes must not depend on the
+        // process either, and the project is made once instead of twice.
+        if (std::string(run) == "two")
+            projectGenerator.UseCache(&KeptGeneratedFiles());
         const datagen::GenerateReport own = projectGenerator.Generate(project.entries, dir / (std::string(run) + "/project"));
         ASSERT_TRUE(own.Ok()) << own.errors[0];
     }

@@ -19,6 +19,7 @@
 #include "platform/os/Clock.h"
 #include "platform/os/DataPath.h"
 #include "platform/os/TextConv.h"
+#include "support/KeptGeneratedFiles.h"
 #include "support/LogCapture.h"
 #include "support/RecordingDeviceScope.h"
 #include "tools/datagen/EntryKeys.h"
@@ -65,10 +66,13 @@ protected:
         plat::ClearDataPathCache();
     }
 
-    // Generates the entries and makes their tree the current folder, as the game's.
-    void GenerateAndEnter(const std::vector<ManifestEntry>& entries, const std::string& templates)
+    // Generates the entries and makes their tree the current folder, as the game's; with a
+    // cache, the files it keeps come from there.
+    void GenerateAndEnter(const std::vector<ManifestEntry>& entries, const std::string& templates,
+                          const datagen::GeneratedFileCache* cache = nullptr)
     {
         datagen::GreyboxGenerator generator(templates);
+        generator.UseCache(cache);
         const datagen::GenerateReport report = generator.Generate(entries, m_dir / "game");
         ASSERT_TRUE(report.Ok()) << report.errors[0];
         std::filesystem::current_path(m_dir / "game");
@@ -319,7 +323,9 @@ TEST_F(RoundTrip, EveryFileOfTheProjectManifestsLoads)
     const datagen::Manifest manifest = datagen::LoadManifestFolder(DATAGEN_MANIFESTS_DIR);
     ASSERT_TRUE(manifest.Ok()) << manifest.errors[0].where << ": " << manifest.errors[0].message;
     ASSERT_FALSE(manifest.entries.empty());
-    GenerateAndEnter(manifest.entries, DATAGEN_TEMPLATES_DIR);
+    // The build's kept files: this checks what the loaders make of them, not the generator's
+    // work, which the generator's own tests check.
+    GenerateAndEnter(manifest.entries, DATAGEN_TEMPLATES_DIR, &KeptGeneratedFiles());
     for (const ManifestEntry& entry : manifest.entries)
         EXPECT_EQ(Check(entry), "") << entry.where << ": " << entry.path;
 }
