@@ -13,7 +13,7 @@ function(vorta_add_layer name dir)
   endif()
 endfunction()
 
-# One GoogleTest executable per layer; every test runs in its own process, and the whole
+# One GoogleTest executable per layer; every test suite runs in its own process, and the whole
 # executable runs once more as one process. The arguments after the folder are the libraries
 # to link; SHARDS n splits that whole run into n processes (each takes every n-th test, from
 # every fixture), so a large executable stays well inside the limit on a busy machine.
@@ -38,18 +38,18 @@ function(vorta_add_test_suite name dir)
   target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock)
   # GENERATED: the suite's tests read placeholder files from the build's cache, which one test
   # fills first (tests/CMakeLists.txt); started together on an empty cache, each made them all.
+  set(required "")
   set(fixture "")
-  set(arg_GENERATED_FIXTURE "")
   if(arg_GENERATED)
-    set(fixture FIXTURES_REQUIRED GeneratedFiles)
-    set(arg_GENERATED_FIXTURE GeneratedFiles)
+    set(required GeneratedFiles)
+    set(fixture FIXTURES_REQUIRED ${required})
   endif()
   # One CTest test per suite of the executable, listed once it is linked: a process per test
   # paid a scene's whole set-up (its pictures decoded anew) for each of about 3,500 tests.
   set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${name}> -D TEST_PREFIX=${name}.
-      -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D CTEST_FILE=${suites_file} -D FIXTURE=${arg_GENERATED_FIXTURE}
+      -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D CTEST_FILE=${suites_file} -D FIXTURE=${required}
       -P ${CMAKE_SOURCE_DIR}/cmake/GTestSuites.cmake
     BYPRODUCTS ${suites_file}
     VERBATIM)
