@@ -512,13 +512,13 @@ void GlGfxDevice::ClearTexture(unsigned name)
 }
 
 unsigned GlGfxDevice::NewTextureWithin(unsigned sizeLimit, int width, int height, PixelFormat format,
-                                       const void* pixels, int pitch, PixelLayout layout)
+                                       const void* pixels, int pitch, PixelLayout layout, unsigned internalFormat)
 {
     GLint maxSize = 0;
     glGetIntegerv(static_cast<GLenum>(sizeLimit), &maxSize);
     if (width > maxSize || height > maxSize)
         return 0;
-    return NewTexture(width, height, format, pixels, pitch, layout);
+    return NewTexture(width, height, format, pixels, pitch, layout, internalFormat);
 }
 
 unsigned GlGfxDevice::NewTexture(int width, int height, PixelFormat format, const void* pixels, int pitch,
@@ -552,6 +552,21 @@ unsigned GlGfxDevice::NewTexture(int width, int height, PixelFormat format, cons
     return name;
 }
 
+// Unsized RGBA given BGRA bytes (our pictures' order and the window's): Mesa then stores the
+// pixels in that order, and an upload (a video's every frame) or the present is a plain copy
+// instead of a conversion of every pixel. The values read back are the same as from RGBA8. Not
+// for render targets: llvmpipe draws into a BGRA target without depth by other rounding rules.
+unsigned GlGfxDevice::NewTextureAsGiven(int width, int height, PixelFormat format, const void* pixels, int pitch,
+                                        PixelLayout layout)
+{
+    unsigned name = NewTextureWithin(GL_MAX_TEXTURE_SIZE, width, height, format, pixels, pitch, layout, GL_RGBA);
+    if (name && !EightBitsAChannel(name)) {
+        glDeleteTextures(1, &name);
+        name = 0;
+    }
+    return name ? name : NewTextureWithin(GL_MAX_TEXTURE_SIZE, width, height, format, pixels, pitch, layout);
+}
+
 bool GlGfxDevice::ResizeBackBuffer(int width, int height)
 {
     Target& back = m_targets[kBackBuffer];
@@ -565,16 +580,9 @@ bool GlGfxDevice::ResizeBackBuffer(int width, int height)
         }
         back.texture = 0;
     }
-    // Unsized RGBA given BGRA bytes: Mesa then stores the pixels in the window's own byte order,
-    // and the present is a plain copy instead of a shaded pass over the screen (several ms a
-    // frame on the software rasteriser). The pixels' values are the same as in RGBA8.
-    unsigned name = NewTexture(width, height, PixelFormat::A8R8G8B8, nullptr, 0, PixelLayout::BGRA, GL_RGBA);
-    if (name && !EightBitsAChannel(name)) {
-        glDeleteTextures(1, &name);
-        name = 0;
-    }
-    if (!name)
-        name = NewTexture(width, height, PixelFormat::A8R8G8B8);
+    // In the window's byte order the present is a plain copy instead of a shaded pass over the
+    // screen (several ms a frame on the software rasteriser).
+    unsigned name = NewTextureAsGiven(width, height, PixelFormat::A8R8G8B8);
     if (!name)
         return false;
     back.texture = NewObjectId();
@@ -763,7 +771,7 @@ TextureId GlGfxDevice::DoCreateTexture(int width, int height, PixelFormat format
         }
     }
     if (!name)
-        name = NewTextureWithin(GL_MAX_TEXTURE_SIZE, width, height, format);
+        name = NewTextureAsGiven(width, height, format);
     if (!name)
         return 0;
     TextureId id = NewObjectId();
@@ -792,7 +800,7 @@ TextureId GlGfxDevice::DoCreateTextureWithPixels(int width, int height, PixelFor
         }
     }
     if (!name)
-        name = NewTextureWithin(GL_MAX_TEXTURE_SIZE, width, height, format, pixels, pitch, layout);
+        name = NewTextureAsGiven(width, height, format, pixels, pitch, layout);
     if (!name)
         return 0;
     TextureId id = NewObjectId();

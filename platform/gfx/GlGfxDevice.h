@@ -90,7 +90,13 @@ private:
                         PixelLayout layout = PixelLayout::BGRA, unsigned internalFormat = 0);
     // As NewTexture; 0 when a side exceeds what the driver reports for sizeLimit (a GL limit name).
     unsigned NewTextureWithin(unsigned sizeLimit, int width, int height, PixelFormat format,
-                              const void* pixels = nullptr, int pitch = 0, PixelLayout layout = PixelLayout::BGRA);
+                              const void* pixels = nullptr, int pitch = 0, PixelLayout layout = PixelLayout::BGRA,
+                              unsigned internalFormat = 0);
+    // As NewTextureWithin(GL_MAX_TEXTURE_SIZE, ...), stored in the byte order of the pixels
+    // given where the driver keeps 8 bits a channel so: for the pictures and the back buffer,
+    // not render targets.
+    unsigned NewTextureAsGiven(int width, int height, PixelFormat format, const void* pixels = nullptr, int pitch = 0,
+                               PixelLayout layout = PixelLayout::BGRA);
     bool ResizeBackBuffer(int width, int height);
     bool ApplyPresentParams(const PresentParams& params);
     const Target* FindTarget(RenderTargetId target) const;
