@@ -346,6 +346,10 @@ bool GlGfxDevice::Init(std::string* error)
     glGenFramebuffers(1, &m_scratchFbo);
     glActiveTexture(GL_TEXTURE0);
     m_white = NewTexture(1, 1, PixelFormat::A8R8G8B8);
+    // Whether the driver keeps unsized RGBA at 8 bits a channel, asked once for every texture.
+    const unsigned probe = NewTexture(1, 1, PixelFormat::A8R8G8B8, nullptr, 0, PixelLayout::BGRA, GL_RGBA);
+    m_asGivenFormat = probe && EightBitsAChannel(probe) ? GL_RGBA : 0;
+    glDeleteTextures(1, &probe);
     const uint32_t white = 0xFFFFFFFFu;
     glBindTexture(GL_TEXTURE_2D, m_white);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &white);
@@ -559,12 +563,7 @@ unsigned GlGfxDevice::NewTexture(int width, int height, PixelFormat format, cons
 unsigned GlGfxDevice::NewTextureAsGiven(int width, int height, PixelFormat format, const void* pixels, int pitch,
                                         PixelLayout layout)
 {
-    unsigned name = NewTextureWithin(GL_MAX_TEXTURE_SIZE, width, height, format, pixels, pitch, layout, GL_RGBA);
-    if (name && !EightBitsAChannel(name)) {
-        glDeleteTextures(1, &name);
-        name = 0;
-    }
-    return name ? name : NewTextureWithin(GL_MAX_TEXTURE_SIZE, width, height, format, pixels, pitch, layout);
+    return NewTextureWithin(GL_MAX_TEXTURE_SIZE, width, height, format, pixels, pitch, layout, m_asGivenFormat);
 }
 
 bool GlGfxDevice::ResizeBackBuffer(int width, int height)

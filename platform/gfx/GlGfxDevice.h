@@ -146,6 +146,7 @@ private:
     unsigned m_userVbo = 0;
     size_t m_userCapacity = 0;
     unsigned m_white = 0;
+    unsigned m_asGivenFormat = 0; // GL_RGBA where the driver keeps it at 8 bits a channel, else 0 (RGBA8)
     unsigned m_scratchFbo = 0;
     unsigned m_backDepth = 0; // the back buffer's depth buffer, never tested
     unsigned m_samplers[3][2] = {};
