@@ -148,6 +148,15 @@ protected:
         Profile().ExtraInfo(45, two.Save());
         EnterScene();
     }
+    // The playable wall entered with its last pair, and that pair taken: the judgement is due.
+    void TakeTheLastPair()
+    {
+        Playable();
+        EnterWithTheLastPair();
+        Pick(RockAt(0, 0, 0));
+        Pick(RockAt(2, 1, 2));
+        Recorder().Clear();
+    }
     // The player points at the rock and clicks it, as the GUI reports it.
     void Pick(int rock)
     {
@@ -446,11 +455,7 @@ TEST_F(cScene45Test, TheSkipSolvesTheWallOnce)
 // handed out once and the judgement that was due finds the wall solved.
 TEST_F(cScene45Test, ASkipRightAfterTheLastPairHandsTheKeyOutOnce)
 {
-    Playable();
-    EnterWithTheLastPair();
-    Pick(RockAt(0, 0, 0));
-    Pick(RockAt(2, 1, 2));
-    Recorder().Clear();
+    TakeTheLastPair();
     Post(EVT_PUZZLE_SKIPPED);
     ASSERT_TRUE(Bit(S::kBitSolved));
     Run(1.0);
@@ -473,11 +478,7 @@ class cScene45LeaveTest : public cScene45Test, public testing::WithParamInterfac
 // and sends the player straight back to scene 27.
 TEST_P(cScene45LeaveTest, LeavingRightAfterTheLastPairKeepsTheJudgement)
 {
-    Playable();
-    EnterWithTheLastPair();
-    Pick(RockAt(0, 0, 0));
-    Pick(RockAt(2, 1, 2));
-    Recorder().Clear();
+    TakeTheLastPair();
     Run(GetParam().seconds);
     if (GetParam().byBackTarget)
         Post(Step(S::kBackTarget));
