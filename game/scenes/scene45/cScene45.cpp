@@ -164,9 +164,15 @@ void cScene45::DefinePuzzle()
                           [this] { return Record() ? Record()->extrainfo : std::wstring(); });
     puzzle.SetMoveSteps({kRockClick, kHighlightClick, kEnableRock});
     // A skip or a reset drops the judgement a pair left due: the skip solves the wall itself, and
-    // the reset's wall is not the one judged.
-    m_matchRun = puzzle.DefineRun({{kSolvedTest}, cPuzzleLifecycle::eEnding::kAbandon, nullptr,
-                                   static_cast<unsigned>(ePuzzleCut::kSkip) | static_cast<unsigned>(ePuzzleCut::kReset)});
+    // the reset's wall is not the one judged. Leaving judges at once: a wall emptied by play is
+    // solved, however soon the player goes.
+    m_matchRun = puzzle.DefineRun({{kSolvedTest}, cPuzzleLifecycle::eEnding::kAbandon,
+                                   [this](ePuzzleCut cut) {
+                                       if (cut == ePuzzleCut::kLeave && m_board.IsCleared())
+                                           MarkSolved();
+                                   },
+                                   static_cast<unsigned>(ePuzzleCut::kSkip) | static_cast<unsigned>(ePuzzleCut::kReset) |
+                                       static_cast<unsigned>(ePuzzleCut::kLeave)});
     // A skip drops the selection: its tile stops wobbling on the solved wall. A reset deselects
     // by itself.
     m_selectRun = puzzle.DefineRun({{kWobble}, cPuzzleLifecycle::eEnding::kAbandon, [this](ePuzzleCut) { DropSelection(); },
@@ -303,6 +309,10 @@ void cScene45::Start()
     cEventQueue::Instance().Post(EVT_SCENE_STATE_CHANGED, nullptr, kParentScene, 0.0f);
     PostNormalMode();
 
+    LoadBoardState();
+    // An empty wall is a solved one, also in a save whose judgement never came.
+    if (!GetBit(kBitSolved) && m_board.IsCleared())
+        SetBit(kBitSolved);
     if (GetBit(kBitSolved)) {
         PostBackTarget(GetPrivateEvent(kBackTarget));
         PostNormalMode();
@@ -322,7 +332,6 @@ void cScene45::Start()
 
     StartSquirrel();
 
-    LoadBoardState();
     m_blocked.clear();
     PostStep(kRefresh);
 
@@ -731,12 +740,17 @@ void cScene45::SolvedTest()
     RunSolvedSteps();
 }
 
-void cScene45::RunSolvedSteps()
+void cScene45::MarkSolved()
 {
     SetBit(kBitSolved);
-    Show(kBoard, kSquirrelKey, false);
     if (PuzzleLifecycle().HandOutOnce(kStatueKey2))
         CollectItem(Component(kBoard, kStatueKey2));
+}
+
+void cScene45::RunSolvedSteps()
+{
+    Show(kBoard, kSquirrelKey, false);
+    MarkSolved();
     // The location mode puts the back button on scene 27 and makes the skip unavailable.
     PostLocationMode(GetPrivateEvent(kBackTarget));
     PostStep(kLockTiles);

@@ -136,6 +136,8 @@ private:
     void AddToBlocked(int rock);
     void SolvedTest();
     void RunSolvedSteps();
+    // What a solved wall keeps past the visit: the bit, and the key handed out once.
+    void MarkSolved();
     // The pair's judgement as a run, the solved test, the board and the texts the soak reads.
     void DefinePuzzle();
     // A skip meets a selection: it ends, and its highlight goes out.

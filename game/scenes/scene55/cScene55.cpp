@@ -93,6 +93,25 @@ cScene55::cScene55() : cDataDrivenScene(kScene, kGuid, kParentScene, "data/Scene
     // them belong to others.
     CancelRangeOnRelease(16000, 16019);
     CancelRangeOnRelease(kEvtArm, 109010);
+    DefinePuzzle();
+}
+
+void cScene55::DefinePuzzle()
+{
+    cPuzzleLifecycle& puzzle = PuzzleLifecycle();
+    puzzle.SetSolvedTest([] { return IsSolved(); });
+    puzzle.SetBoard([this](std::vector<iGUIComponent*>& out) {
+        for (int arrow = kFirstArrow; arrow <= kLastArrow; ++arrow)
+            if (iGUIComponent* c = Part(arrow))
+                out.push_back(c);
+    });
+    puzzle.SetLayoutTexts([] { return FormatState(kStartArrangement); },
+                          [this] { return Record() ? Record()->extrainfo : std::wstring(); });
+    // The presses are the arrows' shared events, which the kit's move steps do not cover: Slide
+    // asks TakesMove itself. A skip or a reset lays the tiles anew: the slides under way end on
+    // their cells first, so that no late end gives arrows back or judges the new layout.
+    m_slideRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kFinish, [this](ePuzzleCut) { FinishSlides(); },
+                                   static_cast<unsigned>(ePuzzleCut::kSkip) | static_cast<unsigned>(ePuzzleCut::kReset)});
 }
 
 // --- Tables ---
@@ -354,7 +373,9 @@ void cScene55::LoadState()
         if (iGUIComponent* tile = Part(kFirstTile + i))
             m_centres[static_cast<std::size_t>(i)] = tile->GetCentre();
     cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
-    m_cells = ParseState(profile ? profile->GetSceneRecord(kScene).extrainfo : std::wstring());
+    // A solved picture shows whole, whatever a press after the solve once saved.
+    m_cells = IsSolved() ? kSolvedArrangement
+                         : ParseState(profile ? profile->GetSceneRecord(kScene).extrainfo : std::wstring());
     PostLayout();
 }
 
@@ -406,8 +427,11 @@ void cScene55::Slide(int eventId, bool pressed, int arrow)
 {
     const bool row = eventId == kEvtRowForward || eventId == kEvtRowBack;
     const int line = row ? RowOfArrow(arrow) : ColumnOfArrow(arrow);
-    if (line < 0)
+    // The solved picture takes no slide, whoever asks: a press that came before the arrows were
+    // disarmed, or the data.
+    if (line < 0 || !PuzzleLifecycle().TakesMove())
         return;
+    PuzzleLifecycle().Begin(m_slideRun);
     if (pressed)
         RestartSound(row ? kSoundRow : kSoundColumn);
     const Vec2 step = pixelSizeToWorld(kCellWidth, kCellHeight);
@@ -481,20 +505,54 @@ void cScene55::EndSlide(int eventId, int arrow)
     const bool row = eventId == kEvtRowForwardEnd || eventId == kEvtRowBackEnd;
     if ((row ? RowOfArrow(arrow) : ColumnOfArrow(arrow)) < 0)
         return;
-    if (iGUIComponent* c = Part(arrow)) {
-        c->SetEnabled(true);
-        c->SetUserFlag(kFlagSliding, false);
-        c->SetVisible(false);
-    }
-    if (iGUIComponent* twin = Part(MirrorArrow(arrow)))
-        twin->SetEnabled(true);
-    if (iGUIComponent* highlight = Part(arrow + kHighlightOffset))
-        highlight->SetVisible(true);
+    StopSliding(arrow);
+    if (!AnySliding(kFirstArrow, kLastArrow))
+        PuzzleLifecycle().Done(m_slideRun);
+    // Solved while this line still slid: its arrows stay disabled with the others, and the solve
+    // is not announced twice.
+    if (!PuzzleLifecycle().TakesMove())
+        return;
+    for (int id : {arrow, MirrorArrow(arrow)})
+        if (iGUIComponent* c = Part(id))
+            c->SetEnabled(true);
     if (row)
         GateColumnArrows();
     else
         GateRowArrows();
     CheckSolved();
+}
+
+void cScene55::StopSliding(int arrow)
+{
+    if (iGUIComponent* c = Part(arrow)) {
+        c->SetUserFlag(kFlagSliding, false);
+        c->SetVisible(false);
+    }
+    if (iGUIComponent* highlight = Part(arrow + kHighlightOffset))
+        highlight->SetVisible(true);
+}
+
+void cScene55::FinishSlides()
+{
+    cEventQueue& queue = cEventQueue::Instance();
+    queue.CancelPendingInRange(kEvtRowForwardEnd, kEvtColumnForwardEnd);
+    for (int id = kFirstTile; id <= kLastTile; ++id) {
+        queue.CancelPendingMatching(kEvtHide, nullptr, id + kCopyOffset);
+        iGUIComponent* copy = Part(id + kCopyOffset);
+        StopTweens(copy);
+        HideComponent(copy);
+    }
+    for (int i = 0; i < kCells; ++i)
+        if (iGUIComponent* tile = Part(m_cells[static_cast<std::size_t>(i)])) {
+            StopTweens(tile);
+            tile->SetAlpha(1.0f);
+            tile->SetCentre(m_centres[static_cast<std::size_t>(i)]);
+        }
+    for (int arrow = kFirstArrow; arrow <= kLastArrow; ++arrow)
+        if (const iGUIComponent* c = Part(arrow); c && c->GetUserFlag(kFlagSliding))
+            StopSliding(arrow);
+    if (m_armed && PuzzleLifecycle().TakesMove())
+        EnableArrows(kFirstArrow, kLastArrow, true);
 }
 
 void cScene55::GateColumnArrows()
@@ -541,6 +599,7 @@ void cScene55::ShowSolved()
 
 void cScene55::Reset(const Arrangement& to, float copySeconds)
 {
+    PuzzleLifecycle().EndRunning(ePuzzleCut::kReset);
     for (int arrow = kFirstArrow; arrow <= kLastArrow; ++arrow) {
         if (iGUIComponent* c = Part(arrow)) {
             StopTweens(c);

@@ -117,6 +117,7 @@ protected:
     void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
+    void DefinePuzzle();
     void HandleGenericEvent(int eventId, int componentId);
     void Arm();
     void Disarm();
@@ -126,6 +127,10 @@ private:
     void LayLine(int eventId, int line);
     void Slide(int eventId, bool pressed, int arrow);
     void EndSlide(int eventId, int arrow);
+    // The arrow's line has stopped: the arrow hides and its highlight shows again.
+    void StopSliding(int arrow);
+    // The slides under way end at once on their cells, their end events dropped.
+    void FinishSlides();
     void GateColumnArrows();
     void GateRowArrows();
     void CheckSolved();
@@ -138,6 +143,7 @@ private:
     bool AnySliding(int first, int last) const;
 
     bool m_armed = false;
+    int m_slideRun = -1;
     Arrangement m_cells = kSolvedArrangement;
     std::array<Vec2, kCells> m_centres{};
 };

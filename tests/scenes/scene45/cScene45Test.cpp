@@ -148,6 +148,15 @@ protected:
         Profile().ExtraInfo(45, two.Save());
         EnterScene();
     }
+    // The playable wall entered with its last pair, and that pair taken: the judgement is due.
+    void TakeTheLastPair()
+    {
+        Playable();
+        EnterWithTheLastPair();
+        Pick(RockAt(0, 0, 0));
+        Pick(RockAt(2, 1, 2));
+        Recorder().Clear();
+    }
     // The player points at the rock and clicks it, as the GUI reports it.
     void Pick(int rock)
     {
@@ -446,11 +455,7 @@ TEST_F(cScene45Test, TheSkipSolvesTheWallOnce)
 // handed out once and the judgement that was due finds the wall solved.
 TEST_F(cScene45Test, ASkipRightAfterTheLastPairHandsTheKeyOutOnce)
 {
-    Playable();
-    EnterWithTheLastPair();
-    Pick(RockAt(0, 0, 0));
-    Pick(RockAt(2, 1, 2));
-    Recorder().Clear();
+    TakeTheLastPair();
     Post(EVT_PUZZLE_SKIPPED);
     ASSERT_TRUE(Bit(S::kBitSolved));
     Run(1.0);
@@ -458,6 +463,64 @@ TEST_F(cScene45Test, ASkipRightAfterTheLastPairHandsTheKeyOutOnce)
     EXPECT_FALSE(Enabled(RockAt(0, 0, 0)));
     EXPECT_FALSE(Enabled(RockAt(2, 1, 2)));
     EXPECT_EQ(Recorder().Count(Step(S::kSolvedTest)), 0);
+}
+
+struct sLeaveCase {
+    const char* name;
+    double seconds;    // after the last pair
+    bool byBackTarget; // else by the map
+};
+
+class cScene45LeaveTest : public cScene45Test, public testing::WithParamInterface<sLeaveCase> {};
+
+// Left before the wall is judged, by the back button or the map: the wall is solved and the key
+// handed out as the scene goes, and the next visit, with the key in the bag, hands out nothing
+// and sends the player straight back to scene 27.
+TEST_P(cScene45LeaveTest, LeavingRightAfterTheLastPairKeepsTheJudgement)
+{
+    TakeTheLastPair();
+    Run(GetParam().seconds);
+    if (GetParam().byBackTarget)
+        Post(Step(S::kBackTarget));
+    LeaveScene();
+    EXPECT_TRUE(Bit(S::kBitSolved));
+    EXPECT_TRUE(IsItemFound(S::kStatueKey2));
+    EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 1);
+
+    Recorder().Clear();
+    EnterScene();
+    EXPECT_FALSE(Recorder().Saw(EVT_COLLECT_ITEM));
+    EXPECT_FALSE(Recorder().Saw(EVT_SKIP_ENABLE));
+    EXPECT_TRUE(Recorder().Saw(110114));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, cScene45LeaveTest,
+                         testing::Values(sLeaveCase{"byTheMapAtOnce", 0.0, false},
+                                         sLeaveCase{"byTheMapJustBeforeTheJudgement", 0.45, false},
+                                         sLeaveCase{"byTheBackButton", 0.1, true}),
+                         [](const testing::TestParamInfo<sLeaveCase>& info) { return info.param.name; });
+
+// A save whose wall is empty but not solved (left before the judgement by an older game) is
+// solved on entry: the key is handed out once and the wall takes no skip or reset.
+TEST_F(cScene45Test, AnEmptyWallSavedUnsolvedIsSolvedOnEntry)
+{
+    Playable();
+    B cleared;
+    for (int cell = 0; cell < B::kCells; ++cell)
+        cleared.Set(cell, false);
+    Profile().ExtraInfo(45, cleared.Save());
+    EnterScene();
+    EXPECT_TRUE(Bit(S::kBitSolved));
+    EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 1);
+    EXPECT_TRUE(IsItemFound(S::kStatueKey2));
+    EXPECT_FALSE(Recorder().Saw(EVT_SKIP_ENABLE));
+    EXPECT_FALSE(Visible(S::kSquirrelKey));
+    LeaveScene();
+
+    Recorder().Clear();
+    EnterScene();
+    EXPECT_FALSE(Recorder().Saw(EVT_COLLECT_ITEM));
+    EXPECT_TRUE(Recorder().Saw(110114));
 }
 
 // A skip with a tile selected ends the selection: the tile stops wobbling on the solved wall.

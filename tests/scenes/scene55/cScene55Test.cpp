@@ -6,6 +6,7 @@
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/sound/cSoundSet.h"
 #include "game/hud/hudRecords.h"
+#include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/scenekit/sceneIds.h"
 #include "game/scenes/scene55/cScene55.h"
 #include "game/state/cSceneRecord.h"
@@ -259,6 +260,92 @@ TEST_F(cScene55Test, FivePressesSolveTheStartAndTheTilesGlowInTurn)
     EXPECT_EQ(Recorder().Count(cScene55::kEvtSolved), 1);
 }
 
+// The solved picture takes no slide: the data disarms the arrows as the solve is announced, and a
+// press that still reaches the scene (queued before, or sent by the data) moves nothing and
+// saves nothing.
+TEST_F(cScene55Test, AnArrowPressedJustAfterTheSolvingSlideLeavesTheSolvedPicture)
+{
+    EnterScene();
+    for (int arrow : {109, 104, 109, 103})
+        PressAndSlide(arrow);
+    ASSERT_FALSE(HasFatalFailure());
+    Press(105);
+    ASSERT_GE(RunUntil(cScene55::kEvtSolved, 1.0), 0.0);
+    const std::wstring solved = Record().extrainfo;
+    EXPECT_EQ(solved, cScene55::FormatState(cScene55::kSolvedArrangement));
+    EXPECT_EQ(EnabledAmong(102, 113), 0);
+    for (int arrow : {105, 111, 102}) {
+        Click(kGuid, arrow);
+        Run(0.55);
+    }
+    EXPECT_EQ(m_scene.GetArrangement(), cScene55::kSolvedArrangement);
+    EXPECT_EQ(Record().extrainfo, solved);
+    ExpectTilesOnTheirCells();
+    EXPECT_TRUE(Bit(cScene55::kBitSolved));
+    EXPECT_EQ(EnabledAmong(102, 113), 0);
+    EXPECT_EQ(Recorder().Count(cScene55::kEvtSolved), 1);
+}
+
+// Two rows slide at once and the picture comes whole at the first one's end: the second one's
+// end gives no arrow back and announces no second solve.
+TEST_F(cScene55Test, ARowStillSlidingWhenThePictureComesWholeGivesNoArrowBack)
+{
+    Arrangement twoRowsOut = cScene55::kSolvedArrangement;
+    cScene55::ShiftRowBack(twoRowsOut, 1);
+    cScene55::ShiftRowBack(twoRowsOut, 2);
+    Record().extrainfo = cScene55::FormatState(twoRowsOut);
+    EnterScene();
+    Press(112);
+    Run(0.25);
+    Press(113);
+    ASSERT_GE(RunUntil(cScene55::kEvtSolved, 0.4), 0.0);
+    EXPECT_TRUE(Part(113)->GetUserFlag(cScene55::kFlagSliding));
+    Run(0.5);
+    EXPECT_EQ(Recorder().Count(cScene55::kEvtSolved), 1);
+    EXPECT_EQ(EnabledAmong(102, 113), 0);
+    EXPECT_FALSE(Part(113)->GetUserFlag(cScene55::kFlagSliding));
+    EXPECT_FALSE(Part(113)->IsVisible());
+    ExpectTilesOnTheirCells();
+}
+
+// What checks from outside read of the puzzle: the arrows are its board, all disabled once it is
+// solved, and the layout a reset saves is the start layout. A reset during a slide ends the
+// slide on the spot: no late end gives its arrows back over the new layout.
+TEST_F(cScene55Test, TheLifecycleKnowsTheBoardTheLayoutsAndTheSlides)
+{
+    const cPuzzleLifecycle* puzzle = cPuzzleLifecycle::Of(&m_scene);
+    ASSERT_NE(puzzle, nullptr);
+    EnterScene();
+    ASSERT_TRUE(puzzle->HasPuzzle());
+    EXPECT_FALSE(puzzle->IsSolved());
+    std::vector<iGUIComponent*> board;
+    puzzle->GetBoard(board);
+    std::vector<iGUIComponent*> arrows;
+    for (int arrow = 102; arrow <= 113; ++arrow)
+        arrows.push_back(Part(arrow));
+    EXPECT_EQ(board, arrows);
+    ASSERT_TRUE(puzzle->HasLayoutText());
+
+    Press(112);
+    EXPECT_TRUE(puzzle->IsAnyRunning());
+    EXPECT_NE(puzzle->GetSavedLayoutText(), puzzle->GetStartLayoutText());
+    Run(0.2);
+    Recorder().Clear();
+    Post(cScene55::kEvtReset);
+    EXPECT_FALSE(puzzle->IsAnyRunning());
+    EXPECT_EQ(puzzle->GetSavedLayoutText(), puzzle->GetStartLayoutText());
+    Run(0.55);
+    EXPECT_FALSE(Recorder().Saw(cScene55::kEvtRowForwardEnd));
+    EXPECT_FALSE(Part(112)->GetUserFlag(cScene55::kFlagSliding));
+    EXPECT_EQ(EnabledAmong(102, 113), 12);
+    ExpectTilesOnTheirCells();
+
+    Post(cScene55::kEvtSolveNow);
+    EXPECT_TRUE(puzzle->IsSolved());
+    for (const iGUIComponent* c : board)
+        EXPECT_FALSE(c->IsEnabled()) << c->GetId();
+}
+
 TEST_F(cScene55Test, ArrowElevenShiftsRowZeroAndSavesAtThePressAndTenPutsItBack)
 {
     Profile().Get().GetSceneRecord(kScene).extrainfo = L"118,119,120; 121,122,123; 124,125,126;";
@@ -449,18 +536,27 @@ TEST_F(cScene55Test, ASecondVisitRestoresTheArrangementFromTheRecord)
     EXPECT_TRUE(Recorder().Saw(cScene55::kEvtSolved));
 }
 
+// Also a record whose solved picture a late press scrambled shows it whole; its arrows take no
+// press.
 TEST_F(cScene55Test, ReenteringASolvedPuzzleShowsItSolvedAndStaysSilent)
 {
     OpenSound();
     Profile().Bit(kScene, cScene55::kBitSolved);
-    Record().extrainfo = L"118,119,120; 121,122,123; 124,125,126;";
-    EnterScene();
-    Run(2.5);
-    EXPECT_EQ(m_scene.GetArrangement(), cScene55::kSolvedArrangement);
-    ExpectTilesOnTheirCells();
-    EXPECT_FALSE(Recorder().Saw(cScene55::kEvtSolved));
-    EXPECT_FALSE(cSoundEngine::Instance().IsSfxPlaying(cScene55::kSoundSolved));
-    EXPECT_TRUE(Bit(cScene55::kBitSolved));
+    for (const wchar_t* text : {L"118,119,120; 121,122,123; 124,125,126;", L"120,118,119; 121,122,123; 124,125,126;"}) {
+        SCOPED_TRACE(std::string(text, text + std::wcslen(text)));
+        Record().extrainfo = text;
+        Recorder().Clear();
+        EnterScene();
+        Run(2.5);
+        EXPECT_EQ(m_scene.GetArrangement(), cScene55::kSolvedArrangement);
+        ExpectTilesOnTheirCells();
+        EXPECT_FALSE(Recorder().Saw(cScene55::kEvtSolved));
+        EXPECT_FALSE(cSoundEngine::Instance().IsSfxPlaying(cScene55::kSoundSolved));
+        EXPECT_TRUE(Bit(cScene55::kBitSolved));
+        EXPECT_FALSE(m_scene.IsArmed());
+        EXPECT_EQ(EnabledAmong(102, 113), 0);
+        LeaveScene();
+    }
 }
 
 TEST_F(cScene55Test, ReleaseDropsOnlyTheScenesOwnEventsAndLeavesNothingPending)
