@@ -1,11 +1,15 @@
 #include "game/framework/lua/cLuaHost.h"
 #include "game/framework/lua/luaDataChunks.h"
 #include "game/framework/lua/luaHostFunctions.h"
+#include "game/framework/lua/luaNoFinalizers.h"
+#include "game/framework/lua/luaPatternFunctions.h"
 
 #include "Engine/dev/core/cLogger.h"
 #include "platform/os/DebugOutput.h"
 
 #include <lua5.2/lua.hpp>
+
+#include <cstdio>
 
 namespace {
 
@@ -14,6 +18,32 @@ constexpr int kLineLoadFailed = 101;
 constexpr int kLineCallFailed = 102;
 constexpr int kLineStopped = 104;
 constexpr const char* kMainChunk = "(main chunk)";
+constexpr const char* kFailedLabel = "Lua script error";
+constexpr const char* kStoppedLabel = "Lua script stopped";
+
+// The error message on the top of the stack. Read without allocating in the state: a
+// report can come from inside a call that has used up the state's memory.
+std::string ErrorMessage(lua_State* L)
+{
+    switch (lua_type(L, -1)) {
+    case LUA_TSTRING: return lua_tostring(L, -1);
+    case LUA_TNUMBER: {
+        char text[64];
+        std::snprintf(text, sizeof text, LUA_NUMBER_FMT, lua_tonumber(L, -1));
+        return text;
+    }
+    default: return "(no message)";
+    }
+}
+
+// Lua calls it for an error outside any protected call, and then aborts.
+int Panic(lua_State* L)
+{
+    plat::DebugOutput("LUA: unprotected error: ");
+    plat::DebugOutput(ErrorMessage(L));
+    plat::DebugOutput("\n");
+    return 0;
+}
 
 void PushValue(lua_State* L, const cLuaValue& value)
 {
@@ -103,12 +133,15 @@ cLuaHost::~cLuaHost()
 bool cLuaHost::Init()
 {
     Close();
-    m_state = luaL_newstate();
+    m_state = lua_newstate(&cLuaMemoryLimit::Allocate, &m_memory);
     if (!m_state)
         return false;
     lua_State* L = m_state;
+    lua_atpanic(L, Panic);
+    m_memory.CountIn(&m_budget);
     // Scene scripts are data: they reach no files, start no programs and load no native code.
-    // Only the base library and require stand as globals; strings keep their methods.
+    // Only the base library and require stand as globals; strings keep their methods. Nothing
+    // they do runs where the budget cannot stop it: no finalizers, bounded pattern matching.
     OpenLibrary(L, luaopen_io, "io");
     lua_pushnil(L);
     lua_setfield(L, -2, "popen");
@@ -116,9 +149,11 @@ bool cLuaHost::Init()
     OpenLibrary(L, luaopen_base, "_G");
     lua_pop(L, 1);
     RestrictChunkLoading(L);
+    RefuseFinalizers(L);
     OpenLibrary(L, luaopen_table, "table");
     lua_pop(L, 1);
     OpenLibrary(L, luaopen_string, "string");
+    BoundPatternFunctions(L);
     lua_pop(L, 1);
     OpenLibrary(L, luaopen_math, "math");
     lua_pop(L, 1);
@@ -150,26 +185,29 @@ bool cLuaHost::RunFile(const char* path, bool* compiled)
         return false;
     lua_State* L = m_state;
     const int top = lua_gettop(L);
-    m_script = path ? path : "";
     int status = LoadDataScript(L, path);
-    if (status == LUA_OK) {
-        if (compiled)
-            *compiled = true;
+    const bool loaded = status == LUA_OK;
+    if (loaded) {
+        // The script that the functions called from now on come from.
+        m_script = path;
         m_budget.Restart();
+        m_memory.BeginRun();
         status = lua_pcall(L, 0, LUA_MULTRET, 0);
+        m_memory.EndRun();
     }
+    if (compiled)
+        *compiled = loaded;
     const bool stopped = m_budget.IsSpent();
     m_budget.Restart();
     if (status == LUA_OK)
         return true;
     plat::DebugOutput("LUA: Load file error\n");
-    const char* message = lua_tostring(L, -1);
-    plat::DebugOutput(message ? message : "(no message)");
+    plat::DebugOutput(ErrorMessage(L));
     plat::DebugOutput("\n");
     if (stopped)
         ReportStopped(kMainChunk);
     else
-        ReportErrorLine(kSource, kLineLoadFailed);
+        LogFailure(kFailedLabel, loaded ? m_script.c_str() : path, kMainChunk, status, kLineLoadFailed);
     lua_settop(L, top);
     return false;
 }
@@ -210,7 +248,9 @@ bool cLuaHost::RunProtected(lua_CFunction step, void* data, int results, const c
     lua_pushcfunction(L, step);
     lua_pushlightuserdata(L, data);
     m_budget.Restart();
+    m_memory.BeginRun();
     const int status = lua_pcall(L, 1, results, 0);
+    m_memory.EndRun();
     const bool stopped = m_budget.IsSpent();
     // Between calls the hook looks at a full budget again, not at every instruction.
     m_budget.Restart();
@@ -219,38 +259,38 @@ bool cLuaHost::RunProtected(lua_CFunction step, void* data, int results, const c
     if (stopped)
         ReportStopped(function);
     else
-        ReportCallError(function);
+        ReportCallError(function, status);
     return false;
 }
 
-void cLuaHost::ReportCallError(const char* name)
+void cLuaHost::ReportCallError(const char* name, int status)
 {
-    lua_State* L = m_state;
     // Once per function: a handler that fails every frame must not flood the output.
-    if (m_reportedCalls.find(std::string_view(name)) == m_reportedCalls.end()) {
-        m_reportedCalls.emplace(name);
-        const char* message = lua_tostring(L, -1);
-        plat::DebugOutput("LUA: Call error in '");
-        plat::DebugOutput(name);
-        plat::DebugOutput("': ");
-        plat::DebugOutput(message ? message : "(no message)");
-        plat::DebugOutput("\n");
-        ReportErrorLine(kSource, kLineCallFailed);
-    }
-    lua_pop(L, 1);
+    if (!m_reportedCalls.emplace(name).second)
+        return;
+    plat::DebugOutput("LUA: Call error in '");
+    plat::DebugOutput(name);
+    plat::DebugOutput("': ");
+    plat::DebugOutput(ErrorMessage(m_state));
+    plat::DebugOutput("\n");
+    LogFailure(kFailedLabel, m_script.c_str(), name, status, kLineCallFailed);
 }
 
 void cLuaHost::ReportStopped(const char* function)
 {
     // Once per function: a handler that runs away at every event must not flood the log.
-    if (m_stoppedCalls.find(std::string_view(function)) != m_stoppedCalls.end())
-        return;
-    m_stoppedCalls.emplace(function);
-    const char* message = lua_tostring(m_state, -1);
-    const std::string text = (m_script.empty() ? std::string("(no script)") : m_script) + ", " + function + ": " +
-                             (message ? message : "(no message)");
-    GetLogger().LogText("Lua script stopped", text.c_str());
-    ReportErrorLine(kSource, kLineStopped);
+    if (m_stoppedCalls.emplace(function).second)
+        LogFailure(kStoppedLabel, m_script.c_str(), function, LUA_ERRRUN, kLineStopped);
+}
+
+void cLuaHost::LogFailure(const char* label, const char* script, const char* function, int status, int line)
+{
+    std::string text =
+        std::string(script && *script ? script : "(no script)") + ", " + function + ": " + ErrorMessage(m_state);
+    if (status == LUA_ERRMEM && m_memory.HasRefused())
+        text += " (the script's limit is " + std::to_string(cLuaMemoryLimit::kBytes) + " bytes)";
+    GetLogger().LogText(label, text.c_str());
+    ReportErrorLine(kSource, line);
 }
 
 void cLuaHost::SetGlobal(const char* name, const cLuaValue& value)

@@ -1,5 +1,6 @@
 #pragma once
 #include "game/framework/lua/cLuaInstructionBudget.h"
+#include "game/framework/lua/cLuaMemoryLimit.h"
 #include "game/framework/lua/cLuaValue.h"
 
 #include <memory>
@@ -19,7 +20,10 @@ struct lua_State;
 // only; loadfile, dofile and require read the data folder only. os, debug, coroutine and
 // bit32 are not opened. Failed loads and calls leave nothing on the Lua stack. Each run of a
 // file and each call has an instruction budget (cLuaInstructionBudget): a script that runs too
-// long is stopped, logged with its script, function and reason, and the run or call fails.
+// long is stopped and the run or call fails. Nothing a script does escapes the budget: it
+// cannot set a finalizer (__gc), and pattern matching counts its steps. The state's memory is
+// limited (cLuaMemoryLimit): past it a script gets Lua's memory error. Every failed run or call
+// is logged with its script, function and reason, then an error line.
 class cLuaHost {
 public:
     // A host with a fresh state; null when no state can be made.
@@ -38,8 +42,8 @@ public:
 
     // Loads the text chunk at path (a file of the data folder, through the data-path
     // resolver) and runs it. On failure the message goes to the debug output after
-    // "LUA: Load file error" and an error line is logged. compiled (when given) says whether
-    // the chunk got as far as running.
+    // "LUA: Load file error", and the script, "(main chunk)" and the message are logged before
+    // an error line. compiled (when given) says whether the chunk got as far as running.
     bool RunFile(const char* path, bool* compiled = nullptr);
     // Calls the global function name with no arguments and no results. False (no message)
     // when the global is not a function; false when the call fails (message logged once
@@ -62,15 +66,20 @@ private:
     // results values on the stack; a failure or a stop is reported for function, and false.
     bool RunProtected(int (*step)(lua_State*), void* data, int results, const char* function);
     cLuaValue Read(int index) const;
-    // Pops the error message, writes it once per function name, logs an error line.
-    void ReportCallError(const char* name);
-    // Logs, once per function, a run or call the budget stopped: the script last run, the
-    // function and the message on the top of the stack (left there).
+    // Once per function name: writes the error message (on the top of the stack, left there)
+    // to the debug output and logs the failure.
+    void ReportCallError(const char* name, int status);
+    // Logs, once per function, a run or call the budget stopped.
     void ReportStopped(const char* function);
+    // Logs "<label>=<script>, <function>: <message on the top of the stack>" (with the memory
+    // limit when that was the failure), then the error line of line.
+    void LogFailure(const char* label, const char* script, const char* function, int status, int line);
 
-    lua_State* m_state = nullptr;
+    // Both outlive the state: the destructor closes it.
     cLuaInstructionBudget m_budget;
-    // The file of the last RunFile, for the log.
+    cLuaMemoryLimit m_memory;
+    lua_State* m_state = nullptr;
+    // The file of the last RunFile that loaded, for the log.
     std::string m_script;
     std::set<std::string, std::less<>> m_reportedCalls;
     std::set<std::string, std::less<>> m_stoppedCalls;

@@ -11,9 +11,7 @@ const char kRegistryKey = 0;
 
 bool IsSpent(lua_State* L)
 {
-    lua_rawgetp(L, LUA_REGISTRYINDEX, &kRegistryKey);
-    const auto* budget = static_cast<const cLuaInstructionBudget*>(lua_touserdata(L, -1));
-    lua_pop(L, 1);
+    const cLuaInstructionBudget* budget = cLuaInstructionBudget::Of(L);
     return budget && budget->IsSpent();
 }
 
@@ -47,6 +45,14 @@ int GuardedXpcall(lua_State* L)
 
 } // namespace
 
+cLuaInstructionBudget* cLuaInstructionBudget::Of(lua_State* L)
+{
+    lua_rawgetp(L, LUA_REGISTRYINDEX, &kRegistryKey);
+    auto* budget = static_cast<cLuaInstructionBudget*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return budget;
+}
+
 void cLuaInstructionBudget::Attach(lua_State* L)
 {
     m_state = L;
@@ -67,29 +73,67 @@ void cLuaInstructionBudget::Attach(lua_State* L)
 void cLuaInstructionBudget::Restart()
 {
     m_used = 0;
+    m_allocated = 0;
     m_spent = false;
+    m_doing = nullptr;
     if (m_state)
         lua_sethook(m_state, &cLuaInstructionBudget::Hook, LUA_MASKCOUNT, kStep);
 }
 
+void cLuaInstructionBudget::Spend(lua_State* L, int64_t instructions, const char* doing)
+{
+    m_used += instructions;
+    if (!m_spent && m_used <= kInstructions)
+        return;
+    if (!m_spent)
+        MarkSpent(eSpentOn::Instructions, doing);
+    luaL_where(L, 1);
+    PushStop(L, lua_tostring(L, -1));
+    lua_error(L);
+}
+
+void cLuaInstructionBudget::CountAllocation(size_t bytes)
+{
+    m_allocated += static_cast<int64_t>(bytes);
+    if (!m_spent && m_state && m_allocated > kAllocatedBytes)
+        MarkSpent(eSpentOn::Allocations, nullptr);
+}
+
+void cLuaInstructionBudget::MarkSpent(eSpentOn on, const char* doing)
+{
+    m_spent = true;
+    m_spentOn = on;
+    m_doing = doing;
+    // From now on at every instruction: whatever caught the error is left at once.
+    lua_sethook(m_state, &cLuaInstructionBudget::Hook, LUA_MASKCOUNT, 1);
+}
+
+void cLuaInstructionBudget::PushStop(lua_State* L, const char* where) const
+{
+    if (m_spentOn == eSpentOn::Allocations)
+        lua_pushfstring(L, "%sstopped: more than %d bytes allocated in one call", where,
+                        static_cast<int>(kAllocatedBytes));
+    else if (m_doing)
+        lua_pushfstring(L, "%sstopped: more than %d instructions in one call, %s", where,
+                        static_cast<int>(kInstructions), m_doing);
+    else
+        lua_pushfstring(L, "%sstopped: more than %d instructions in one call", where, static_cast<int>(kInstructions));
+}
+
 void cLuaInstructionBudget::Hook(lua_State* L, lua_Debug* ar)
 {
-    lua_rawgetp(L, LUA_REGISTRYINDEX, &kRegistryKey);
-    auto* self = static_cast<cLuaInstructionBudget*>(lua_touserdata(L, -1));
-    lua_pop(L, 1);
+    cLuaInstructionBudget* self = Of(L);
     if (!self)
         return;
     if (!self->m_spent) {
         self->m_used += kStep;
         if (self->m_used <= kInstructions)
             return;
-        self->m_spent = true;
-        // From now on at every instruction: whatever caught the error is left at once.
-        lua_sethook(L, &cLuaInstructionBudget::Hook, LUA_MASKCOUNT, 1);
+        self->MarkSpent(eSpentOn::Instructions, nullptr);
     }
     // Where it ran: the function the hook interrupted (luaL_error would name its caller).
     lua_getinfo(L, "Sl", ar);
-    lua_pushfstring(L, "%s:%d: stopped: more than %d instructions in one call", ar->short_src, ar->currentline,
-                    static_cast<int>(kInstructions));
+    lua_pushfstring(L, "%s:%d: ", ar->short_src, ar->currentline);
+    self->PushStop(L, lua_tostring(L, -1));
     lua_error(L);
 }

@@ -1,22 +1,31 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct lua_State;
 struct lua_Debug;
 
-// Bounds the Lua instructions of one run or call in a state: a count hook stops a script that
-// runs too long with a Lua error, which the host's protected call then catches. Once spent,
-// every further instruction fails again, so a script cannot catch the stop (pcall, xpcall, a
-// reader of load) and carry on.
+// Bounds the work of one run or call in a state: a count hook stops a script that runs too
+// long with a Lua error, which the host's protected call then catches. Library functions that
+// loop in C (pattern matching) count their steps as instructions, and the bytes the state
+// allocates are bounded too, since one instruction can copy a large string. Once spent, every
+// further instruction fails again, so a script cannot catch the stop (pcall, xpcall, a reader
+// of load) and carry on.
 class cLuaInstructionBudget {
 public:
     // The scripts of the game run a few dozen instructions per call; an endless loop is
     // stopped after a few hundredths of a second.
     static constexpr int64_t kInstructions = 10'000'000;
+    // What one call may allocate in all, freed or not: copying a large string again and again,
+    // or filling the state's memory limit again and again behind pcall, takes few instructions.
+    static constexpr int64_t kAllocatedBytes = int64_t{256} << 20;
 
     cLuaInstructionBudget() = default;
     cLuaInstructionBudget(const cLuaInstructionBudget&) = delete;
     cLuaInstructionBudget& operator=(const cLuaInstructionBudget&) = delete;
+
+    // The budget attached to L; null when none is.
+    static cLuaInstructionBudget* Of(lua_State* L);
 
     // Watches L from now on (and guards the message handlers of its xpcall); the budget must
     // outlive the state or be attached to another.
@@ -25,10 +34,25 @@ public:
     void Restart();
     bool IsSpent() const { return m_spent; }
 
+    // Counts instructions of work done in C for the running script; once the budget is spent
+    // the script is stopped there, with doing in the message (a Lua error: L must be running).
+    void Spend(lua_State* L, int64_t instructions, const char* doing);
+    // Counts bytes the state allocated; once too many, the script stops at its next instruction.
+    void CountAllocation(size_t bytes);
+
 private:
+    enum class eSpentOn { Instructions, Allocations };
+
     static void Hook(lua_State* L, lua_Debug* ar);
+    void MarkSpent(eSpentOn on, const char* doing);
+    // Pushes "<where>stopped: <what was spent>".
+    void PushStop(lua_State* L, const char* where) const;
 
     lua_State* m_state = nullptr;
     int64_t m_used = 0;
+    int64_t m_allocated = 0;
     bool m_spent = false;
+    eSpentOn m_spentOn = eSpentOn::Instructions;
+    // What C code was doing when it spent the budget; null for the script's own instructions.
+    const char* m_doing = nullptr;
 };

@@ -13,9 +13,15 @@
 
 #include <lua5.2/lua.hpp>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 using namespace scenetest;
@@ -26,6 +32,53 @@ namespace {
 
 constexpr int kHere = 121900;  // the current scene's group (scene 1)
 constexpr int kOther = 135900; // scene 15's group
+
+// Ends the test program when a step has not returned within a minute: a script that hangs
+// the host would otherwise stall the whole run without saying where.
+class Watchdog {
+public:
+    Watchdog()
+        : m_thread([this] { Watch(); })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+    void Step(std::string what)
+    {
+        std::lock_guard lock(m_mutex);
+        m_step = std::move(what);
+        m_started = std::chrono::steady_clock::now();
+    }
+
+private:
+    void Watch()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_wake.wait_for(lock, std::chrono::seconds(1), [this] { return m_done; })) {
+            if (std::chrono::steady_clock::now() - m_started > std::chrono::minutes(1)) {
+                std::fprintf(stderr, "Hung for a minute: %s\n", m_step.c_str());
+                std::_Exit(1);
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    std::string m_step = "(start)";
+    std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
+    std::thread m_thread;
+};
 
 class LuaHostTest : public SceneTest {
 protected:
@@ -105,6 +158,166 @@ TEST_F(LuaHostTest, LibrariesAreOpenedWithoutBecomingGlobals)
     // Strings keep their methods.
     EXPECT_EQ(Eval("('%d'):format(3)").text, "3");
     EXPECT_EQ(Eval("('abc'):upper() .. #('abcd'):sub(2)").text, "ABC3");
+}
+
+// The host's pattern functions count their steps, but answer as Lua's own library does:
+// every case gives the same results, or the same error, in a state with the standard library.
+TEST_F(LuaHostTest, PatternFunctionsAnswerAsLuasOwn)
+{
+    const char* helpers = R"(
+        function answer(...)
+          local out = tostring(select('#', ...))
+          for i = 1, select('#', ...) do
+            local v = select(i, ...)
+            out = out .. '|' .. type(v) .. ':' .. tostring(v)
+          end
+          return out
+        end
+        function collect(iterator)
+          local out = ''
+          for a, b, c in iterator do out = out .. '[' .. tostring(a) .. ',' .. tostring(b) .. ',' .. tostring(c) .. ']' end
+          return out
+        end)";
+    lua_State* reference = luaL_newstate();
+    luaL_openlibs(reference);
+    ASSERT_EQ(luaL_dostring(reference, helpers), LUA_OK);
+    ASSERT_TRUE(Run(helpers));
+    // The answer of one state, its error included.
+    auto answer = [](lua_State* L, const std::string& expression) {
+        const std::string chunk = "return answer(pcall(function() return " + expression + " end))";
+        const int top = lua_gettop(L);
+        std::string text = luaL_dostring(L, chunk.c_str()) == LUA_OK ? lua_tostring(L, -1) : "(failed to run)";
+        lua_settop(L, top);
+        return text;
+    };
+
+    const char* cases[] = {
+        // find: positions, plain text, anchors, captures.
+        "('hello world'):find('o w')",
+        "('hello world'):find('o', 6)",
+        "('hello world'):find('l', -3)",
+        "('hello world'):find('l', -30)",
+        "('hello'):find('', 10)",
+        "('hello'):find('', 6)",
+        "('hello'):find('')",
+        "('a.b'):find('.', 1, true)",
+        "('a+b'):find('+', 2, true)",
+        "('abcabc'):find('cab', 1, true)",
+        "('aab'):find('ab', 1, true)",
+        "('x\\0y\\0z'):find('\\0z')",
+        "('x\\0y'):find('[\\0]y')",
+        "('hello world'):find('(o)(r)')",
+        "('hello world'):find('()ll()')",
+        "('hello'):find('l+', 1, false)",
+        "('hello'):find('^h')",
+        "('hello'):find('^e')",
+        "('hello'):find('^e', 2)",
+        "('a'):find('a', 1.9)",
+        // match: classes, sets, repetitions, balances, frontiers, back references.
+        "('  key = value  '):match('^%s*(%w+)%s*=%s*(%w+)%s*$')",
+        "('abc'):match('b$')",
+        "('ab$c'):match('b$c')",
+        "('THE (quick) fox'):match('%((%a+)%)')",
+        "('f(a(b)c)d'):match('%b()')",
+        "('f(a(b c'):match('%b()')",
+        "('THE (quick) fox'):find('%f[%a]%a+', 5)",
+        "('hello'):match('%f[%l]')",
+        "('hello hello'):match('(h%a+) %1')",
+        "('[x]'):match('[]]')",
+        "('a-z'):match('[a%-z]+')",
+        "('b-y'):match('[a-z]+')",
+        "('abc123'):match('[^%d]+')",
+        "('x^y'):match('[%^x]+')",
+        "('x^y'):match('[x^]+')",
+        "('aaa'):match('a-b')",
+        "('aaab'):match('a-b')",
+        "('aaa'):match('a*')",
+        "('aaab'):match('a+b')",
+        "('ab'):match('a?b?c?')",
+        "('%d'):match('%%d')",
+        "('hello'):match('.-(l+)(.*)')",
+        "('date: 2024-05-01'):match('(%d+)-(%d+)-(%d+)')",
+        "('abc'):match('()', 4)",
+        "('abc'):match('', 5)",
+        "('abc'):match('(a)(b)', 2)",
+        "('abc'):match('((a)(b))')",
+        "('a\\0b'):match('%z')",
+        "('Hello World'):match('%u%l+')",
+        "(' \\t\\nx'):match('%s+')",
+        "('a,b'):match('%p')",
+        "('0xfF'):match('%x+$')",
+        "('a\\1'):match('%c')",
+        "('ab cd'):match('%g+')",
+        "('aBc'):match('%U+')",
+        "('x1 '):match('%W')",
+        "('x1'):match('%D')",
+        "('Ab1_'):match('[%w_]+')",
+        "('\\200\\255'):match('[\\128-\\255]+')",
+        // gsub: string, table and function replacements, counts, empty matches.
+        "('one two  three'):gsub('%s+', ' ')",
+        "('hello'):gsub('', '-')",
+        "('hello world'):gsub('o', '0', 1)",
+        "('hello world'):gsub('o', '0', 0)",
+        "('hello world'):gsub('(%w+)', '<%1>')",
+        "('hello world'):gsub('%w+', '%0 %0')",
+        "('abc'):gsub('%w', '%%')",
+        "('$name is $age'):gsub('%$(%w+)', {name = 'Ann', age = 7})",
+        "('abc'):gsub('%w', function(c) return c:byte() end)",
+        "('abc'):gsub('%w', function(c) if c == 'b' then return false end return c:upper() end)",
+        "('abc'):gsub('(%w)(%w)', function(a, b) return b .. a end)",
+        "('aaa'):gsub('^a', 'x')",
+        "('abc'):gsub('()', '%1')",
+        "('abc'):gsub('b', 5)",
+        "(''):gsub('x*', '-')",
+        "('abc'):gsub('x*', '-')",
+        "('abc'):gsub('.-', '-')",
+        "('a b'):gsub('%f[%w]%w+', 'W')",
+        // gmatch: a caret is no anchor there.
+        "collect(('one two three'):gmatch('%a+'))",
+        "collect(('k1=v1, k2=v2'):gmatch('(%w+)=(%w+)'))",
+        "collect(('abc'):gmatch(''))",
+        "collect(('^a^b'):gmatch('^%a'))",
+        "collect(('abc'):gmatch('()b()'))",
+        "collect(('ab12cd'):gmatch('%a*'))",
+        // Errors.
+        "('abc'):find('%')",
+        "('abc'):find('[a')",
+        "('abc'):find('[^')",
+        "('abc'):find('(a')",
+        "('abc'):find('a)')",
+        "('abc'):match('%1')",
+        "('abc'):match('(a%1)')",
+        "('abc'):match('%0')",
+        "('abc'):match('%f')",
+        "('abc'):match('%fx')",
+        "('abc'):match('%b')",
+        "('abc'):match('%ba')",
+        "('abc'):gsub('a', '%2')",
+        "('abc'):gsub('(a)', '%2')",
+        "('abc'):gsub('a', '%x')",
+        "('abc'):gsub('a', '%')",
+        "('abc'):gsub('a', {a = {}})",
+        "('abc'):gsub('a', true)",
+        "('abc'):gsub('a')",
+        "('abc'):find()",
+        "('abc'):find({})",
+        "('abc'):gmatch()",
+        "('a'):rep(300):match(('a?'):rep(300))",
+        "('a'):match(('('):rep(33))",
+        "('a'):match(('()'):rep(33))",
+        "('abc'):find('b', 'x')",
+        // Long subjects that take many steps, but fewer than a budget.
+        "(('x'):rep(100000) .. 'needle'):find('needle')",
+        "(('x'):rep(100000) .. 'needle'):find('n%a+')",
+        "select(2, ('ab'):rep(50000):gsub('b', 'c'))",
+        "#(('ab'):rep(50000):match('.-$'))",
+    };
+    for (const char* expression : cases) {
+        const std::string expected = answer(reference, expression);
+        ASSERT_NE(expected, "(failed to run)") << expression;
+        EXPECT_EQ(answer(m_host->GetState(), expression), expected) << expression;
+    }
+    lua_close(reference);
 }
 
 // The game folder is "game" inside the temp folder, so that files can lie just outside it.
@@ -314,11 +527,17 @@ TEST_F(LuaHostTest, BrokenScriptsReportOnceAndLeaveTheStackAsItWas)
     EXPECT_NE(m_debug.find("LUA: Load file error\n"), std::string::npos);
     EXPECT_EQ(lua_gettop(L), top);
     EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), 1);
+    EXPECT_NE(LogLine("Lua script error=data/broken.lua, (main chunk): ").find("broken.lua:1:"), std::string::npos)
+        << m_log.Text();
 
     EXPECT_FALSE(m_host->RunFile("DATA/FAILS.LUA", &compiled)); // through the resolver
     EXPECT_TRUE(compiled);
     EXPECT_EQ(m_host->GetGlobal("x").number, 1.0);
+    EXPECT_NE(LogLine("Lua script error=DATA/FAILS.LUA, (main chunk): ").find("fails.lua:3: late"), std::string::npos)
+        << m_log.Text();
     EXPECT_FALSE(m_host->RunFile("data/missing.lua"));
+    EXPECT_NE(LogLine("Lua script error=data/missing.lua, (main chunk): ").find("cannot open"), std::string::npos)
+        << m_log.Text();
     EXPECT_EQ(lua_gettop(L), top);
     EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), 3);
 
@@ -330,6 +549,8 @@ TEST_F(LuaHostTest, BrokenScriptsReportOnceAndLeaveTheStackAsItWas)
     size_t first = m_debug.find("boom");
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(m_debug.find("boom", first + 1), std::string::npos);
+    EXPECT_NE(LogLine("Lua script error=DATA/FAILS.LUA, Tick: ").find("fails.lua:2: boom"), std::string::npos)
+        << "the script last loaded: " << m_log.Text();
 
     EXPECT_FALSE(m_host->CallGlobal("Undefined"));
     EXPECT_TRUE(m_host->CallGlobal(nullptr));
@@ -350,9 +571,13 @@ TEST_F(LuaHostTest, CallGlobalPassesArgumentsAndReadsTheFirstResult)
 }
 
 // A script that runs too long is stopped within its instruction budget, whatever it does to
-// catch the stop; the log names the script, the function and the reason, and the next call runs.
+// catch the stop, and so is one that backtracks in a pattern or takes memory again and again;
+// one that takes too much memory at once fails with Lua's memory error, and one cannot set a
+// finalizer, which Lua would run where no budget reaches. The log names the script, the
+// function and the reason, the next call runs, and the state closes.
 TEST_F(LuaHostTest, ScriptsThatRunTooLongAreStoppedAndTheNextCallRuns)
 {
+    Watchdog watchdog;
     Write("data/runaway.lua", R"(
         function OnStart() while true do end end
         function InPcall() while true do pcall(function() while true do end end) end end
@@ -362,23 +587,82 @@ TEST_F(LuaHostTest, ScriptsThatRunTooLongAreStoppedAndTheNextCallRuns)
         function InLoadReader() while true do load(function() while true do end end) end end
         function InLibraryCallback() return ('aaa'):gsub('a', function() while true do end end) end
         function InTostring() return tostring(setmetatable({}, {__tostring = function() while true do end end})) end
+        function Finalizer() setmetatable({}, {__gc = function() while true do end end}) collectgarbage() end
+        function FinalizerSetLater()
+          local mt = setmetatable({}, {__gc = true})
+          mt.__gc = function() while true do end end
+        end
+        function FinalizerAddedLater()
+          local mt = {}
+          setmetatable({}, mt)
+          mt.__gc = function() while true do end end
+          collectgarbage()
+          return 'collected'
+        end
+        local slow, never = ('a?'):rep(40) .. ('a'):rep(40) .. 'c', ('a'):rep(40) .. 'b'
+        function Backtracking() return never:find(slow) end
+        function BacktrackingMatch() return never:match(slow) end
+        function BacktrackingGmatch() for m in never:gmatch(slow) do end end
+        function BacktrackingGsub() return never:gsub(slow, '') end
+        function PatternsInALoop()
+          local s = ('a'):rep(16) .. 'b'
+          while true do s:find(('a?'):rep(8) .. ('a'):rep(8) .. 'c') end
+        end
+        function PlainFind() return ('a'):rep(2^21):find(('a'):rep(2^20) .. 'b', 1, true) end
+        function Doubling() local s = 'x' while true do s = s .. s end end
+        function HugeRep() return ('x'):rep(2^30) end
+        function MemoryInPcall() while true do pcall(function() local s = 'x' while true do s = s .. s end end) end end
+        function CopyingInALoop() local big = ('x'):rep(2^20) while true do local copy = big .. 'y' end end
         function Recursing() return 1 + Recursing() end
         function Busy(n) local x = 0 for i = 1, n do x = x + i end return x end
         function OnEnd() DEBUG('end') return 7 end)");
     ASSERT_TRUE(m_host->RunFile("data/runaway.lua"));
 
-    const char* runaways[] = {"OnStart", "InPcall", "InXpcall", "InLoadReader", "InLibraryCallback", "InTostring"};
+    const std::string tooLong = "more than 10000000 instructions in one call";
+    const std::string tooMuch = "not enough memory (the script's limit is 16777216 bytes)";
+    const std::string finalizer = "a metatable with __gc: scene scripts cannot have finalizers";
+    struct Case {
+        const char* function;
+        bool stopped; // or failed
+        std::string reason;
+    } cases[] = {
+        {"OnStart", true, tooLong},
+        {"InPcall", true, tooLong},
+        {"InXpcall", true, tooLong},
+        {"InLoadReader", true, tooLong},
+        {"InLibraryCallback", true, tooLong},
+        {"InTostring", true, tooLong},
+        {"Finalizer", false, finalizer},
+        {"FinalizerSetLater", false, finalizer},
+        {"Backtracking", true, tooLong + ", matching a pattern"},
+        {"BacktrackingMatch", true, tooLong + ", matching a pattern"},
+        {"BacktrackingGmatch", true, tooLong + ", matching a pattern"},
+        {"BacktrackingGsub", true, tooLong + ", matching a pattern"},
+        {"PatternsInALoop", true, tooLong + ", matching a pattern"},
+        {"PlainFind", true, tooLong + ", matching a pattern"},
+        {"Doubling", false, tooMuch},
+        {"HugeRep", false, tooMuch},
+        {"MemoryInPcall", true, "more than 268435456 bytes allocated in one call"},
+        {"CopyingInALoop", true, "more than 268435456 bytes allocated in one call"},
+    };
     int reports = 0;
-    for (const char* function : runaways) {
-        SCOPED_TRACE(function);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        watchdog.Step(c.function);
         cLuaValue result = cLuaValue::Int(3);
-        EXPECT_FALSE(m_host->CallGlobal(function, {}, &result));
+        EXPECT_FALSE(m_host->CallGlobal(c.function, {}, &result));
         EXPECT_EQ(result.kind, cLuaValue::eKind::Nil) << "the scene gets no result";
         EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), ++reports);
-        const std::string line = LogLine(std::string("Lua script stopped=data/runaway.lua, ") + function + ": ");
-        EXPECT_NE(line.find("runaway.lua:"), std::string::npos) << "where it was stopped: " << m_log.Text();
-        EXPECT_NE(line.find("more than 10000000 instructions in one call"), std::string::npos) << line;
+        const std::string line =
+            LogLine(std::string(c.stopped ? "Lua script stopped" : "Lua script error") + "=data/runaway.lua, " +
+                    c.function + ": ");
+        EXPECT_NE(line.find(c.reason), std::string::npos) << m_log.Text();
+        // A memory error happens nowhere in particular.
+        if (c.reason != tooMuch) {
+            EXPECT_NE(line.find("runaway.lua:"), std::string::npos) << "where it was stopped: " << line;
+        }
 
+        watchdog.Step(std::string("OnEnd after ") + c.function);
         cLuaValue next;
         m_debug.clear();
         ASSERT_TRUE(m_host->CallGlobal("OnEnd", {}, &next));
@@ -388,17 +672,30 @@ TEST_F(LuaHostTest, ScriptsThatRunTooLongAreStoppedAndTheNextCallRuns)
     EXPECT_FALSE(m_host->CallGlobal("OnStart"));
     EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), reports) << "once per function";
 
+    // A field added after the metatable was set arms nothing.
+    watchdog.Step("FinalizerAddedLater");
+    cLuaValue collected;
+    EXPECT_TRUE(m_host->CallGlobal("FinalizerAddedLater", {}, &collected));
+    EXPECT_EQ(collected.text, "collected");
+
     // A deep recursion is an ordinary error; each call has a budget of its own.
+    watchdog.Step("Recursing");
     EXPECT_FALSE(m_host->CallGlobal("Recursing"));
     EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), ++reports);
-    EXPECT_EQ(m_log.Text().find("Recursing: "), std::string::npos);
+    EXPECT_NE(LogLine("Lua script error=data/runaway.lua, Recursing: "), "");
+    EXPECT_EQ(LogLine("Lua script stopped=data/runaway.lua, Recursing: "), "");
     const cLuaValue most[] = {cLuaValue::Int(cLuaInstructionBudget::kInstructions / 6)};
     for (int call = 0; call < 3; ++call) {
+        watchdog.Step("Busy");
         cLuaValue sum;
         EXPECT_TRUE(m_host->CallGlobal("Busy", most, &sum));
         EXPECT_GT(sum.number, 0.0);
     }
     EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), reports);
+
+    watchdog.Step("closing the state");
+    m_host->Close();
+    EXPECT_EQ(m_host->GetState(), nullptr);
 }
 
 // A file whose main chunk never ends, and metamethods of the globals that the host's own
