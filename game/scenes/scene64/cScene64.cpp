@@ -107,6 +107,21 @@ Vec2 Minus(const Vec2& a, const Vec2& b)
     return {a.x - b.x, a.y - b.y};
 }
 
+// The record's text of the squares of kinds 1-5.
+std::wstring LayoutText(const std::array<cScene64::sSquare, kKinds>& squares)
+{
+    cPuzzleStateWriter out;
+    for (int k = 0; k < kKinds; ++k) {
+        out.Int(squares[static_cast<std::size_t>(k)].x, L',').Int(squares[static_cast<std::size_t>(k)].y, L';');
+        if (k + 1 < kKinds)
+            out.Char(L' ');
+    }
+    std::wstring text = out.Get();
+    if (text.size() > kMaxStateLength)
+        text.resize(kMaxStateLength);
+    return text;
+}
+
 // The six windows of a piece: shadow, body, overlay and the second set.
 constexpr int kPieceOffsets[6] = {-1, 0, 1, 999, 1000, 1001};
 // Their base size slot: shadow, body, overlay.
@@ -159,6 +174,37 @@ cScene64::cScene64() : cDataDrivenScene(kScene, kGuid, kParentScene, "data/Scene
     m_tweens.fill(nullptr);
     ResetOnRelease(m_tweens);
     ResetOnRelease(m_highlighted);
+    DefinePuzzle();
+}
+
+void cScene64::DefinePuzzle()
+{
+    cPuzzleLifecycle& puzzle = PuzzleLifecycle();
+    puzzle.SetSolvedTest([] { return IsBoardSolved(); });
+    puzzle.SetBoard([this](std::vector<iGUIComponent*>& out) {
+        for (int body : kBodies)
+            if (iGUIComponent* c = Part(body))
+                out.push_back(c);
+        for (int id = kFirstSquare; id <= kLastSquare; ++id)
+            if (iGUIComponent* c = Part(id))
+                out.push_back(c);
+    });
+    puzzle.SetLayoutTexts([] { return StartLayoutText(); },
+                          [] {
+                              const cSceneRecord* record = RecordOf(kScene);
+                              return record ? record->extrainfo : std::wstring();
+                          });
+    // No move steps: a piece's press is the file's event, not a step of the scene, so PickUp
+    // asks TakesMove itself.
+    m_holdRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon, [this](ePuzzleCut cut) { SetDown(cut); }});
+    m_moveRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kFinish, [this](ePuzzleCut cut) { LandMove(cut); }});
+}
+
+std::wstring cScene64::StartLayoutText()
+{
+    std::array<sSquare, kKinds> starts{};
+    std::copy(std::begin(kStarts), std::end(kStarts), starts.begin());
+    return LayoutText(starts);
 }
 
 // --- Board ---
@@ -521,7 +567,7 @@ void cScene64::PickUp(int bodyId)
 {
     const int kind = KindOfBody(bodyId);
     iGUIComponent* body = Part(bodyId);
-    if (!kind || !body || m_selected)
+    if (!kind || !body || m_selected || !PuzzleLifecycle().TakesMove())
         return;
     Sound(kSoundPickUp);
     PostEach(kEvtDisable);
@@ -535,6 +581,7 @@ void cScene64::PickUp(int bodyId)
     m_selY = y;
     m_selectedBody = bodyId;
     m_selected = 1;
+    PuzzleLifecycle().Begin(m_holdRun);
     // The lift's clicks would put the piece straight back; its first bob frees them.
     m_busy = 1;
     for (int id = kFirstSquare; id <= kLastSquare; ++id)
@@ -643,6 +690,7 @@ void cScene64::RemoveAnimationEvents()
 void cScene64::PutBack(int param)
 {
     if (param == kPutBackDone) {
+        PuzzleLifecycle().Done(m_holdRun);
         ClearSelection();
         PostEach(kEvtEnable);
         return;
@@ -652,16 +700,37 @@ void cScene64::PutBack(int param)
     const int bodyId = m_selectedBody >= 0 ? m_selectedBody : param;
     StopPieceTweens(bodyId, false);
     RemoveAnimationEvents();
-    const struct {
-        int id;
-        Vec2 to;
-    } back[] = {{bodyId, m_liftBody}, {bodyId + 1, m_liftOverlay}, {bodyId - 1, m_liftShadow}};
-    for (const auto& b : back)
-        if (iGUIComponent* c = Part(b.id))
-            c->GetTransform()->Move(c->GetCentre(), b.to, kPutBackSeconds, -1, 103, true, 0.0f);
+    for (const auto& [id, home] : LiftHomes(bodyId))
+        if (iGUIComponent* c = Part(id))
+            c->GetTransform()->Move(c->GetCentre(), home, kPutBackSeconds, -1, 103, true, 0.0f);
     if (iGUIComponent* shadow = Part(bodyId - 1))
         shadow->GetTransform()->Fade(shadow->GetAlpha(), 1.0f, kPutBackSeconds, -1, 103, 0.0f, false);
     PostEvent(kEvtPutBack, kPutBackSeconds, kPutBackDone);
+}
+
+std::array<std::pair<int, Vec2>, 3> cScene64::LiftHomes(int bodyId) const
+{
+    return {{{bodyId, m_liftBody}, {bodyId + 1, m_liftOverlay}, {bodyId - 1, m_liftShadow}}};
+}
+
+// A cut puts a held piece down where it stood at once, as the put-back's end leaves it.
+void cScene64::SetDown(ePuzzleCut cut)
+{
+    // Leaving drops the scene's events, and the next visit builds the board anew.
+    if (cut == ePuzzleCut::kLeave)
+        return;
+    DropEvent(kEvtPutBack);
+    RemoveAnimationEvents();
+    const int bodyId = m_selectedBody;
+    if (bodyId >= 0) {
+        StopPieceTweens(bodyId, true);
+        for (const auto& [id, home] : LiftHomes(bodyId))
+            if (iGUIComponent* c = Part(id))
+                c->SetCentre(home);
+        ShowWhole(bodyId);
+        SettleOverlay(KindOfBody(bodyId));
+    }
+    PutBack(kPutBackDone);
 }
 
 // --- Moving and placing ---
@@ -687,6 +756,8 @@ void cScene64::MovePiece(iGUIComponent* body, int param, bool animated)
         return;
     }
     if (animated) {
+        PuzzleLifecycle().Done(m_holdRun);
+        PuzzleLifecycle().Begin(m_moveRun);
         Sound(kSoundMove);
         m_busy = 1;
         SetCell(m_selX, m_selY, kFree);
@@ -741,30 +812,78 @@ void cScene64::GoalTest(int kind, int x, int y, bool animated)
     const bool onGoal = target.x == x && target.y == y;
     if (onGoal && !goal) {
         goal = 1;
-        StopTweens(overlay);
-        if (animated)
+        if (animated) {
+            StopTweens(overlay);
             PostEvent(kEvtFlashOut, kFlashDelay, overlayId);
-        else if (overlay)
-            overlay->SetAlpha(0.0f);
+        }
     } else if (!onGoal && goal) {
         goal = 0;
         m_solvedNoticed = false;
-        StopTweens(overlay);
-        if (animated)
+        if (animated) {
+            StopTweens(overlay);
             FadeComponent(overlay, 0.0f, 1.0f, 1.0f, -1, 103);
-        else if (overlay)
-            overlay->SetAlpha(1.0f);
+        }
     }
+    // Placing stopped the overlay's tweens: a fade of an earlier move must not stay half done.
+    if (!animated)
+        SettleOverlay(kind);
+}
+
+// The overlay as its goal says: hidden on the goal, shown elsewhere.
+void cScene64::SettleOverlay(int kind)
+{
+    const int overlayId = kBodies[Index(kind)] + 1;
+    cEventQueue::Instance().CancelPendingMatching(kEvtFlashOut, nullptr, overlayId);
+    if (iGUIComponent* overlay = Part(overlayId)) {
+        StopTweens(overlay);
+        overlay->SetAlpha(IsGoalReached(kind) ? 0.0f : 1.0f);
+    }
+}
+
+void cScene64::ShowWhole(int bodyId)
+{
+    for (int id : {bodyId, bodyId - 1})
+        if (iGUIComponent* c = Part(id))
+            c->SetAlpha(1.0f);
 }
 
 void cScene64::EndMove(int eventId)
 {
-    if (eventId == kEvtMove && m_selectedBody >= 0)
-        for (int id : {m_selectedBody, m_selectedBody - 1})
-            if (iGUIComponent* c = Part(id))
-                c->SetAlpha(1.0f);
+    if (eventId == kEvtMove) {
+        PuzzleLifecycle().Done(m_moveRun);
+        if (m_selectedBody >= 0)
+            ShowWhole(m_selectedBody);
+    }
     ClearSelection();
     Rescale();
+    SettleBoard(true);
+}
+
+// A cut ends a move as its fades would: the board and the record already have its square.
+void cScene64::LandMove(ePuzzleCut cut)
+{
+    if (cut == ePuzzleCut::kLeave)
+        return;
+    DropEvent(kEvtMove);
+    const int bodyId = m_selectedBody;
+    if (bodyId >= 0) {
+        for (int offset : kPieceOffsets)
+            StopTweens(Part(bodyId + offset));
+        ShowWhole(bodyId);
+        for (int id : {bodyId + 1000, bodyId + 1001})
+            if (iGUIComponent* c = Part(id))
+                c->SetAlpha(1.0f);
+        SettleOverlay(KindOfBody(bodyId));
+    }
+    ClearSelection();
+    Rescale();
+    // No notice: the skip that cut the move solves the board itself, and a reset undoes it.
+    SettleBoard(false);
+}
+
+// Every piece takes presses again, unless all five stand on their goals.
+void cScene64::SettleBoard(bool notice)
+{
     const bool solved = std::all_of(m_goal.begin(), m_goal.end(), [](unsigned char g) { return g != 0; });
     if (!solved) {
         PostEach(kEvtEnable);
@@ -772,7 +891,7 @@ void cScene64::EndMove(int eventId)
     }
     PostEach(kEvtDisable);
     // Five placements in a row each end here; the notice goes out once for the five goals.
-    if (!m_solvedNoticed) {
+    if (notice && !m_solvedNoticed) {
         m_solvedNoticed = true;
         PostEvent(kEvtSolvedNotice);
     }
@@ -835,10 +954,8 @@ void cScene64::Restore()
 
 void cScene64::Reset(int param)
 {
-    if (m_selected) {
-        StopPieceTweens(m_selectedBody, true);
-        RemoveAnimationEvents();
-    }
+    // A piece held or moving is down on its square before the board starts again.
+    PuzzleLifecycle().EndRunning(ePuzzleCut::kReset);
     if (param == -1) {
         for (int k = 0; k < kKinds; ++k)
             for (int i = 0; i < 3; ++i)
@@ -859,6 +976,7 @@ void cScene64::Reset(int param)
 
 void cScene64::Solve()
 {
+    PuzzleLifecycle().EndRunning(ePuzzleCut::kSkip);
     DropEvent(kEvtShimmer);
     for (int k = 0; k < kKinds; ++k)
         PostEvent(kEvtPlace, 0.0f, PackSquare(kGoals[k].x, kGoals[k].y), Part(kBodies[k]));
@@ -962,17 +1080,12 @@ void cScene64::WriteState()
     cSceneRecord* record = RecordOf(kScene);
     if (!record)
         return;
-    cPuzzleStateWriter out;
+    std::array<sSquare, kKinds> squares{};
     for (int k = 0; k < kKinds; ++k) {
-        int x = 2;
-        int y = 0;
-        FindKind(k + 1, x, y);
-        out.Int(x, L',').Int(y, L';');
-        if (k + 1 < kKinds)
-            out.Char(L' ');
+        sSquare& s = squares[static_cast<std::size_t>(k)];
+        // A kind off the board is written as (2, 0).
+        s = {2, 0};
+        FindKind(k + 1, s.x, s.y);
     }
-    std::wstring text = out.Get();
-    if (text.size() > kMaxStateLength)
-        text.resize(kMaxStateLength);
-    record->extrainfo = text;
+    record->extrainfo = LayoutText(squares);
 }

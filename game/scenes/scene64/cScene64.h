@@ -3,6 +3,8 @@
 #include "game/scenekit/sceneUtils.h"
 
 #include <array>
+#include <string>
+#include <utility>
 
 class cGUITransform;
 class iGUIComponent;
@@ -109,6 +111,8 @@ public:
     void Update() override;
 
     static bool IsBoardSolved() { return SceneRecordBit(kScene, kBitBoardSolved); }
+    // The record's text of the pieces at their starts.
+    static std::wstring StartLayoutText();
 
     // The board, clamped to 0..7.
     int Cell(int x, int y) const;
@@ -133,6 +137,7 @@ protected:
 private:
     static int Index(int kind) { return kind < 1 ? 0 : (kind > kKinds ? kKinds - 1 : kind - 1); }
 
+    void DefinePuzzle();
     bool HandleOwnEvent(int eventId, void* data, int param);
     iGUIComponent* Part(int id) const;
     void Sound(int soundId);
@@ -151,10 +156,17 @@ private:
     void Bob(int eventId);
     void ClickWhileHeld();
     void PutBack(int param);
+    void SetDown(ePuzzleCut cut);
+    // The three windows a lift moves and the centres they had before it: body, overlay, shadow.
+    std::array<std::pair<int, Vec2>, 3> LiftHomes(int bodyId) const;
     void StopPieceTweens(int bodyId, bool overlayToo);
     void RemoveAnimationEvents();
     void MovePiece(iGUIComponent* body, int param, bool animated);
     void EndMove(int eventId);
+    void LandMove(ePuzzleCut cut);
+    void SettleBoard(bool notice);
+    void ShowWhole(int bodyId);
+    void SettleOverlay(int kind);
     void CentrePiece(int bodyId, const Vec2& centre);
     void GoalTest(int kind, int x, int y, bool animated);
     void StartPlay();
@@ -189,4 +201,8 @@ private:
     std::array<cGUITransform*, 3 * kKinds> m_tweens{};
     Vec2 m_offset{};
     std::array<int, 11> m_depthOrdered{};
+    // From the pick-up to the put-back's end or the move's start.
+    int m_holdRun = -1;
+    // From the move's start to its end 0.4 s later.
+    int m_moveRun = -1;
 };

@@ -114,6 +114,22 @@ protected:
         EXPECT_NEAR(at.x, want.x, 1e-4) << "kind " << kind;
         EXPECT_NEAR(at.y, want.y, 1e-4) << "kind " << kind;
     }
+    // Body and shadow fully drawn, the overlay shown off its goal and hidden on it.
+    void ExpectWhole(int kind)
+    {
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
+        EXPECT_TRUE(Part(Body(kind))->IsVisible());
+        EXPECT_FLOAT_EQ(Part(Body(kind))->GetAlpha(), 1.0f);
+        EXPECT_FLOAT_EQ(Part(Body(kind) - 1)->GetAlpha(), 1.0f);
+        EXPECT_FLOAT_EQ(Part(Body(kind) + 1)->GetAlpha(), m_scene.IsGoalReached(kind) ? 0.0f : 1.0f);
+    }
+    void ExpectSquaresDark()
+    {
+        for (int id = cScene64::kFirstSquare; id <= cScene64::kLastSquare; ++id) {
+            EXPECT_FALSE(Part(id)->IsEnabled()) << id;
+            EXPECT_FLOAT_EQ(Part(id)->GetAlpha(), 0.0f) << id;
+        }
+    }
     int Goals()
     {
         int n = 0;
@@ -393,6 +409,101 @@ TEST_F(cScene64Test, TheSkipAndTheResetOfTheHudReachTheBoardThroughItsFile)
     Post(EVT_PUZZLE_SKIPPED);
     Run(0.3);
     EXPECT_EQ(Goals(), 5);
+}
+
+// --- Cuts ---
+
+// A reset or a skip ends a move before it acts: the piece fading in stands whole, its goal flash
+// is dropped, and an overlay caught fading by the skip's placing ends as its goal says.
+TEST_F(cScene64Test, AResetOrASkipDuringAMoveLeavesEveryPieceWhole)
+{
+    const struct {
+        const char* what;
+        int cut;
+        int kind;
+        int x;
+        int y;
+        double after;
+    } cases[] = {
+        {"a reset one frame into a move", EVT_PUZZLE_RESET, 3, 3, 6, kFrameStep},
+        {"a skip one frame into a move", EVT_PUZZLE_SKIPPED, 3, 3, 6, kFrameStep},
+        {"a reset one frame into a move onto the goal", EVT_PUZZLE_RESET, 2, 1, 5, kFrameStep},
+        {"a skip while the goal's flash fades the overlay", EVT_PUZZLE_SKIPPED, 2, 1, 5, 0.6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Record().extrainfo.clear();
+        Record().SetBit(cScene64::kBitBoardSolved, false);
+        EnterAndPlay();
+        PickUp(c.kind);
+        ASSERT_FALSE(HasFatalFailure());
+        PressAtSquare(c.x, c.y);
+        Run(c.after);
+        ASSERT_LT(Part(Body(c.kind) + (c.after > 0.5 ? 1 : 0))->GetAlpha(), 0.9f) << "caught fading";
+        Post(c.cut);
+        Run(1.5);
+        EXPECT_EQ(Goals(), c.cut == EVT_PUZZLE_SKIPPED ? 5 : 0);
+        for (int k = 1; k <= cScene64::kKinds; ++k)
+            ExpectWhole(k);
+        EXPECT_FALSE(m_scene.IsSelected());
+        const cPuzzleLifecycle& puzzle = m_scene.PuzzleLifecycle();
+        EXPECT_EQ(puzzle.GetStartLayoutText(), kStartText);
+        if (c.cut == EVT_PUZZLE_RESET)
+            EXPECT_EQ(puzzle.GetSavedLayoutText(), kStartText);
+        LeaveScene();
+    }
+}
+
+// The HUD's skip pressed while a piece is held may reach the board as a press first, which starts
+// the put-back, or alone. Either way the solved board takes no press and lights nothing.
+TEST_F(cScene64Test, ASkipWhileAPieceIsHeldLeavesTheSolvedBoardTakingNoPressAndLightingNothing)
+{
+    const struct {
+        const char* what;
+        bool press;
+    } cases[] = {
+        {"the skip's press reaching the board first", true},
+        {"the skip alone", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Record().extrainfo.clear();
+        Record().SetBit(cScene64::kBitBoardSolved, false);
+        EnterAndPlay();
+        PickUp(5);
+        ASSERT_FALSE(HasFatalFailure());
+        if (c.press) {
+            PointAt(pixelToWorld(4, 4));
+            Post(EVT_MOUSE_LEFT_DOWN);
+            Frame(kFrameStep);
+            ASSERT_TRUE(m_scene.IsBusy()) << "putting back";
+        }
+        Post(EVT_PUZZLE_SKIPPED);
+        Run(2.0);
+        ASSERT_TRUE(Bit(cScene64::kBitBoardSolved));
+        EXPECT_TRUE(m_scene.PuzzleLifecycle().IsSolved());
+        std::vector<iGUIComponent*> board;
+        m_scene.PuzzleLifecycle().GetBoard(board);
+        EXPECT_EQ(board.size(), 48u) << "the pieces and the squares";
+        for (const iGUIComponent* c : board)
+            EXPECT_FALSE(c->IsEnabled()) << c->GetId();
+        EXPECT_FALSE(m_scene.IsSelected());
+        EXPECT_FALSE(cEventQueue::Instance().IsPending(cScene64::kEvtHighlight));
+        ExpectSquaresDark();
+        for (int k = 1; k <= cScene64::kKinds; ++k) {
+            ExpectPieceOn(k, cScene64::kGoals[k - 1].x, cScene64::kGoals[k - 1].y);
+            EXPECT_FALSE(Part(Body(k))->IsEnabled()) << k;
+            ExpectWhole(k);
+        }
+        // A press that reaches a piece all the same lifts nothing.
+        Post(cScene64::kEvtPickUp, Part(Body(1)), Body(1));
+        Run(1.0);
+        EXPECT_FALSE(m_scene.IsSelected());
+        ExpectSquaresDark();
+        ExpectPieceOn(1, cScene64::kGoals[0].x, cScene64::kGoals[0].y);
+        EXPECT_EQ(Record().extrainfo, L"4,2; 1,5; 3,3; 5,1; 2,4;");
+        LeaveScene();
+    }
 }
 
 // --- The saved board ---
