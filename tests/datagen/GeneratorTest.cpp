@@ -185,31 +185,77 @@ TEST(Generator, GeneratingTwiceGivesTheSameBytes)
     }
 }
 
+// The picture the project's manifests make for the path, decoded.
+plat::CpuImage ProjectPicture(const std::string& path)
+{
+    static const datagen::Manifest project = datagen::LoadManifestFolder(DATAGEN_MANIFESTS_DIR);
+    EXPECT_TRUE(project.Ok()) << project.errors[0].where << ": " << project.errors[0].message;
+    datagen::GreyboxGenerator generator(DATAGEN_TEMPLATES_DIR);
+    for (const datagen::ManifestEntry& entry : project.entries) {
+        if (entry.path != path)
+            continue;
+        std::vector<uint8_t> bytes;
+        std::string error;
+        EXPECT_TRUE(generator.Build(entry, bytes, error)) << error;
+        plat::ImageResult decoded = plat::DecodePng(bytes.data(), bytes.size());
+        EXPECT_TRUE(decoded.Ok()) << path << ": " << decoded.message;
+        return std::move(decoded.image);
+    }
+    ADD_FAILURE() << path << " is in no manifest";
+    return {};
+}
+
 // The HUD bar's mode plate (component 1002, top-left (390, 619)) is drawn after the task text,
 // whose box starts at y 661: a plate reaching below that hides a short task line whole.
 TEST(Generator, TheBarsModePlatesLeaveTheTaskTextClear)
 {
     constexpr int kTextTopInPlate = 661 - 619;
-    const datagen::Manifest project = datagen::LoadManifestFolder(DATAGEN_MANIFESTS_DIR);
-    ASSERT_TRUE(project.Ok()) << project.errors[0].where << ": " << project.errors[0].message;
-    datagen::GreyboxGenerator generator(DATAGEN_TEMPLATES_DIR);
-    int plates = 0;
-    for (const datagen::ManifestEntry& entry : project.entries) {
-        if (entry.path != "data/UI/mode0_idle.png" && entry.path != "data/UI/mode1_idle.png")
-            continue;
-        ++plates;
-        std::vector<uint8_t> bytes;
-        std::string error;
-        ASSERT_TRUE(generator.Build(entry, bytes, error)) << error;
-        const plat::ImageResult decoded = plat::DecodePng(bytes.data(), bytes.size());
-        ASSERT_TRUE(decoded.Ok()) << decoded.message;
+    for (const char* path : {"data/UI/mode0_idle.png", "data/UI/mode1_idle.png"}) {
+        const plat::CpuImage plate = ProjectPicture(path);
+        ASSERT_FALSE(plate.Empty());
         int covering = 0;
-        for (int y = kTextTopInPlate; y < decoded.image.height; ++y)
-            for (int x = 0; x < decoded.image.width; ++x)
-                covering += decoded.image.Row(y)[x * 4 + 3] != 0;
-        EXPECT_EQ(covering, 0) << entry.path << ": pixels over the task text";
+        for (int y = kTextTopInPlate; y < plate.height; ++y)
+            for (int x = 0; x < plate.width; ++x)
+                covering += plate.Row(y)[x * 4 + 3] != 0;
+        EXPECT_EQ(covering, 0) << path << ": pixels over the task text";
     }
-    EXPECT_EQ(plates, 2);
+}
+
+// A hidden picture that takes presses by its pixels in place of another picture drawn there
+// (each at its top-left, logical pixels) is opaque exactly where the drawn one is, so a press
+// counts where the player sees the thing.
+TEST(Generator, HiddenHitPicturesCoverWhatIsDrawnThere)
+{
+    struct Case {
+        const char* hit;
+        int hitX, hitY;
+        const char* drawn;
+        int drawnX, drawnY;
+    };
+    const Case cases[] = {
+        // Scene 3's bell close-up: the bell is taken where the bell with its shadow is drawn.
+        {"data/Scene3/bell_no_shadow.png", 301, 233, "data/Scene3/bell_with_shadow.png", 335, 254},
+    };
+    for (const Case& c : cases) {
+        const plat::CpuImage hit = ProjectPicture(c.hit);
+        const plat::CpuImage drawn = ProjectPicture(c.drawn);
+        ASSERT_FALSE(hit.Empty() || drawn.Empty());
+        auto opaque = [](const plat::CpuImage& image, int x, int y) {
+            return image.Contains(x, y) && image.Row(y)[x * 4 + 3] != 0;
+        };
+        int differing = 0, shown = 0;
+        const int left = std::min(c.hitX, c.drawnX), top = std::min(c.hitY, c.drawnY);
+        const int right = std::max(c.hitX + hit.width, c.drawnX + drawn.width);
+        const int bottom = std::max(c.hitY + hit.height, c.drawnY + drawn.height);
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const bool seen = opaque(drawn, x - c.drawnX, y - c.drawnY);
+                shown += seen;
+                differing += seen != opaque(hit, x - c.hitX, y - c.hitY);
+            }
+        EXPECT_GT(shown, 0) << c.drawn;
+        EXPECT_EQ(differing, 0) << c.hit << " over " << c.drawn;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "support/scenekit/HintAnswer.h"
 #include "support/Utf16Bytes.h"
 
+#include "Engine/dev/core/utils.h"
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/sound/cSoundSet.h"
@@ -235,6 +236,72 @@ TEST_F(cScene1Test, FiguresStayFiniteWhileBobbing)
         ASSERT_NE(f, nullptr);
         EXPECT_TRUE(std::isfinite(f->GetCentre().x) && std::isfinite(f->GetCentre().y));
         EXPECT_TRUE(f->IsVisible());
+    }
+}
+
+// A figurine is picked where it is drawn: its pick target, which never moves, lies under the
+// bobbing figurine and its highlight at their size, no further off than the bob's 2.5 pixels.
+TEST_F(cScene1Test, EachFigurineIsDrawnOverItsPickTarget)
+{
+    FloatingFigurines();
+    Run(1.3);
+    for (int i = 0; i < 10; ++i) {
+        iGUIComponent* target = Component(kMain, 80 + i);
+        ASSERT_NE(target, nullptr);
+        const Vec2 pressed = worldToPixel(target->GetCentre());
+        for (int id : {70 + i, 90 + i}) {
+            iGUIComponent* drawn = Component(kMain, id);
+            ASSERT_NE(drawn, nullptr);
+            const Vec2 seen = worldToPixel(drawn->GetCentre());
+            EXPECT_LE(std::hypot(seen.x - pressed.x, seen.y - pressed.y), 2.6f) << id;
+            EXPECT_NEAR(drawn->GetSize()->x, target->GetSize()->x, 1e-5f) << id;
+            EXPECT_NEAR(drawn->GetSize()->y, target->GetSize()->y, 1e-5f) << id;
+        }
+    }
+}
+
+// A placed figurine covers the middle of its niche, where the gate marks the niche, and its
+// highlight flies to the figurine's centre inside the niche.
+TEST_F(cScene1Test, EachNicheShowsItsFigurineOverItsMiddle)
+{
+    FloatingFigurines();
+    for (int s = 0; s < 10; ++s) {
+        iGUIComponent* placed = Component(kMain, 39 + s);
+        iGUIComponent* niche = Component(kMain, 5 + s);
+        ASSERT_NE(placed, nullptr);
+        ASSERT_NE(niche, nullptr);
+        const sWorldRect* area = niche->GetHitRect();
+        const Vec2 middle{(area->left + area->right) / 2.0f, (area->top + area->bottom) / 2.0f};
+        const Vec2 corner = *placed->GetPosition();
+        const Vec2 size = *placed->GetSize();
+        EXPECT_TRUE(middle.x >= corner.x && middle.x <= corner.x + size.x && middle.y <= corner.y
+                    && middle.y >= corner.y - size.y)
+            << s;
+        const Vec2 centre = placed->GetCentre();
+        EXPECT_TRUE(niche->IsMouseOver(centre.x, centre.y)) << s;
+    }
+}
+
+// The gate picture names each niche's kind in the niche, so a player sees where the figurines
+// go before any sits there.
+TEST_F(cScene1Test, TheGateMarksEveryNicheWithItsKind)
+{
+    FloatingFigurines();
+    const ManifestPictures::sPicture* picture = Manifests().Find("data/Scene1/gate_shut.png");
+    iGUIComponent* gate = Component(kMain, 22);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(gate, nullptr);
+    for (int s = 0; s < 10; ++s) {
+        iGUIComponent* niche = Component(kMain, 5 + s);
+        ASSERT_NE(niche, nullptr);
+        int marks = 0;
+        for (const ManifestPictures::sMark& mark : picture->marks) {
+            // The middle of the mark's line of text.
+            const Vec2 at = *gate->GetPosition() + pixelSizeToWorldF(float(mark.x), -float(mark.y + 7));
+            if (niche->IsMouseOver(at.x, at.y) && mark.text == (s < 5 ? "snail" : "turtle"))
+                ++marks;
+        }
+        EXPECT_EQ(marks, 1) << s;
     }
 }
 

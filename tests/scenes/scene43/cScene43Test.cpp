@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 
 using namespace scenekit_test;
@@ -365,6 +367,22 @@ TEST_F(cScene43Test, AFullGrindTurnsTheHandleThreeTimes)
     EXPECT_NEAR(done, 1.0 + 0.8 + 2 * 0.525 + 0.5, 0.05);
     EXPECT_TRUE(Bit(S::kBitMushroomGround));
     EXPECT_TRUE(Enabled(kBench, S::kGroundMushroom));
+}
+
+// A pearl on the tray is drawn where the tweezers' tip takes it and a dropped pearl falls back
+// to: its picture's middle near the point under the tip (the pictures differ by a few pixels).
+TEST_F(cScene43Test, EachTrayPearlIsDrawnWhereTheTweezersTakeIt)
+{
+    TweezersInHand();
+    for (int i = 0; i < 9; ++i) {
+        iGUIComponent* drawn = Component(kKeyView, S::kTrayPearlFirst + i);
+        iGUIComponent* touched = Component(kKeyView, S::kTrayAreaFirst + i);
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_NE(touched, nullptr);
+        const Vec2 a = worldToPixel(drawn->GetCentre());
+        const Vec2 b = worldToPixel(touched->GetCentre());
+        EXPECT_LE(std::hypot(a.x - b.x, a.y - b.y), 8.0f) << i;
+    }
 }
 
 // Pearl i picked and socket j clicked set bits 9 + i and 18 + j, whatever the pair.

@@ -22,15 +22,23 @@ namespace scenekit_test {
 // the sizes the code expects: a scene test writes the pictures of its folder at those sizes
 // into its temp data tree, so windows get the sizes they have in the game.
 //
-// A manifest line is "path kind key=value ..."; indented lines below it belong to the entry
-// and are skipped here. Pictures are the kinds png, jpg and dds; their size is "size=WxH".
+// A manifest line is "path kind key=value ..."; indented lines below it belong to the entry,
+// and below a picture they are its marks ("X,Y TEXT"). Pictures are the kinds png, jpg and dds;
+// their size is "size=WxH".
 class ManifestPictures {
 public:
+    // A text the generator writes on the picture, its top at pixel (x, y), centred on x.
+    struct sMark {
+        int x = 0;
+        int y = 0;
+        std::string text;
+    };
     struct sPicture {
         std::string path; // as the code spells it
         std::string kind;
         int width = 0;
         int height = 0;
+        std::vector<sMark> marks;
     };
 
     // The repository's manifests.
@@ -63,8 +71,19 @@ public:
     {
         std::istringstream in(text);
         std::string line;
+        sPicture* last = nullptr;
         while (std::getline(in, line)) {
-            if (line.empty() || line[0] == ' ' || line[0] == '\t' || line[0] == '#')
+            if (!line.empty() && (line[0] == ' ' || line[0] == '\t')) {
+                sMark mark;
+                char text[64] = {};
+                if (last && std::sscanf(line.c_str(), " %d,%d %63[^\r\n]", &mark.x, &mark.y, text) == 3) {
+                    mark.text = text;
+                    last->marks.push_back(std::move(mark));
+                }
+                continue;
+            }
+            last = nullptr;
+            if (line.empty() || line[0] == '#')
                 continue;
             std::istringstream words(line);
             sPicture p;
@@ -77,7 +96,7 @@ public:
                 if (word.rfind("size=", 0) == 0)
                     std::sscanf(word.c_str() + 5, "%dx%d", &p.width, &p.height);
             if (p.width > 0 && p.height > 0)
-                m_pictures[Key(p.path)] = p;
+                last = &(m_pictures[Key(p.path)] = p);
         }
     }
 
