@@ -1,17 +1,19 @@
 // The play-through's sight check on a drawn frame: what covers a pressed component, where a
-// drag drops, and presses no pointer can reach.
+// drag drops, presses no pointer can reach, and presses on hidden copies of a drawn picture.
 #include "game/app/playthrough/cSightCheck.h"
 
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/cScreenGeometry.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cDirect3D9Graphics.h"
+#include "Engine/dev/gfx/cTexture.h"
 #include "Engine/dev/gfx/resourceManager.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cHotlink.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "game/app/cFramework.h"
 #include "game/app/mainWindow.h"
+#include "platform/gfx/CpuImage.h"
 #include "platform/gfx/RecordingGfxAdapter.h"
 #include "platform/os/Clock.h"
 #include "platform/os/GameWindow.h"
@@ -31,6 +33,8 @@ constexpr int kSpot = 2;
 constexpr int kLayer = 3;
 constexpr int kHeld = 4;
 constexpr int kOver = 5;
+constexpr int kTwin = 6;
+constexpr int kCopy = 7;
 
 // The framework drawing on a recording adapter, with a scene group (a background and a hot
 // spot in the middle of the screen) and a group shown above it that takes no press.
@@ -96,6 +100,36 @@ protected:
         return spot;
     }
     static Vec2 Middle() { return pixelToWorld(512, 384); }
+
+    // A 64 x 64 picture named figurine.png: its left half transparent, its right half opaque.
+    static cTexture* Figurine()
+    {
+        cTexture* texture = resourceManager::Instance().CreateTexture();
+        EXPECT_TRUE(texture->Create(64, 64, plat::PixelFormat::A8R8G8B8));
+        plat::CpuImage image = plat::CpuImage::Make(64, 64);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                image.SetArgb(x, y, x < 32 ? 0x00000000u : 0xFFC08040u);
+        EXPECT_TRUE(texture->UpdatePixels({0, 0, 64, 64}, image.pixels.data(), image.Pitch()));
+        texture->SetName(L"figurine.png");
+        return texture;
+    }
+    // The picture at the pixel (left, top) of the scene group, at its own size.
+    static cWindow* Shown(cTexture* picture, int id, int left, int top)
+    {
+        cWindow* window = cGUIManager::Instance()->AddWindow(kScene);
+        window->Init(0, id, picture, pixelToWorld(left, top), pixelSizeToWorld(64, 64));
+        return window;
+    }
+    // A pressable copy of the picture that draws nothing, taking presses by its pixels.
+    static cWindow* HiddenCopy(cTexture* picture, int id, int left, int top)
+    {
+        cWindow* copy = Shown(picture, id, left, top);
+        copy->SetVisible(false);
+        copy->SetPixelHitTest(true, 0.0f);
+        copy->SetClickEvent(1);
+        return copy;
+    }
 
     // The frame after the pictures were asked for keeps them.
     void DrawKept()
@@ -241,6 +275,59 @@ TEST_F(SightCheck, ADragDropsOnlyWhereAPlayerSeesTheSpot)
             Picture(kAbove, kOver, 412, 284, 200, 200)->SetEnabled(false); // takes no press
         DrawKept();
         ExpectFinding(cSightCheck::CheckRelease(Middle(), atPress), c.finding);
+    }
+}
+
+// A hidden copy at the pixel (400, 300) takes presses for a twin that draws the same picture,
+// maybe moved: pressed where the twin does not show that picture, a player presses what they
+// cannot see. Copies sharing a picture that nothing shows are a hit shape and pass.
+TEST_F(SightCheck, APressOnAHiddenCopyOfAPictureLandsOnItsDrawnTwin)
+{
+    struct Case {
+        const char* what;
+        int twinLeft;   // -1: no twin; the copy's picture is a hit shape shared with a second copy
+        float twinAlpha;
+        int pressX;     // on the copy's opaque half, at y 332
+        const char* finding;
+    };
+    const Case cases[] = {
+        {"the twin drawn over the copy", 400, 1.0f, 440, ""},
+        {"the twin moved, pressed where both show", 416, 1.0f, 456, ""},
+        {"the twin moved, pressed on the copy alone", 416, 1.0f, 440,
+         "draws nothing there: its picture figurine.png is drawn by component 6 of group 4100 with that point at (456, 332), 16 px away"},
+        {"the twin far off", 700, 1.0f, 440,
+         "draws nothing there: its picture figurine.png is drawn by component 6 of group 4100 with that point at (740, 332), 300 px away"},
+        {"the twin too faint to see", 400, 0.3f, 440,
+         "draws nothing there: its picture figurine.png is not shown; component 6 of group 4100 has it"},
+        {"copies of a hit shape", -1, 1.0f, 440, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Background();
+        cTexture* figurine = Figurine();
+        if (c.twinLeft >= 0)
+            Shown(figurine, kTwin, c.twinLeft, 300)->SetAlpha(c.twinAlpha);
+        else
+            HiddenCopy(figurine, kTwin, 600, 300);
+        cWindow* copy = HiddenCopy(figurine, kCopy, 400, 300);
+        DrawKept();
+        const Vec2 point = pixelToWorld(c.pressX, 332);
+        ASSERT_TRUE(copy->IsMouseOver(point.x, point.y));
+        const std::string at = "(" + std::to_string(c.pressX) + ", 332)";
+        const std::string pressed = cSightCheck::Check(point, copy);
+        const std::string pixel = cSightCheck::Check(point, nullptr);
+        const std::string released = cSightCheck::CheckRelease(point, {});
+        ExpectFinding(pressed, c.finding);
+        ExpectFinding(pixel, c.finding);
+        ExpectFinding(released, c.finding);
+        if (!*c.finding)
+            continue;
+        EXPECT_EQ(pressed.rfind("component 7 of group 4100 pressed at " + at + " draws nothing there", 0), 0u) << pressed;
+        EXPECT_EQ(pixel.rfind("the press at " + at + " meets component 7 of group 4100, which draws", 0), 0u) << pixel;
+        EXPECT_EQ(released.rfind("the release at " + at + " meets component 7 of group 4100, which draws", 0), 0u)
+            << released;
     }
 }
 

@@ -44,6 +44,12 @@ public:
     // drawn alpha under a blend that covers (0 for additive and multiplying blends, outside
     // the picture, or when it cannot be placed).
     float HidingAt(int index, const plat::Vec2& guiPoint) const;
+    // The picture's drawn alpha at the GUI point, whatever its blend: its colour's alpha times
+    // its texture's there (0 outside the picture, or when it cannot be placed).
+    float AlphaAt(int index, const plat::Vec2& guiPoint) const;
+    // The GUI point where the picture shows the texture coordinates; false when it does not
+    // show them, or cannot be placed.
+    bool PointOf(int index, const plat::Vec2& uv, plat::Vec2& guiPoint) const;
     // The last-drawn picture hiding at least minHiding at the point, leaving out those ignore
     // answers true for; -1 when none.
     int TopmostAt(const plat::Vec2& guiPoint, float minHiding, const std::function<bool(const sPicture&)>& ignore) const;
@@ -52,6 +58,8 @@ public:
     bool Place(const plat::Vec2& guiPoint, float& x, float& y) const;
 
 private:
+    // The texture coordinates under the GUI point, as the picture is drawn; false outside it.
+    bool TexelAt(const sPicture& p, const plat::Vec2& guiPoint, float& u, float& v) const;
 
     std::vector<sPicture> m_pictures;
     plat::Matrix m_worldToClip;

@@ -44,11 +44,6 @@ void cButton::Render()
     m_buttonState = kNormal;
 }
 
-bool cButton::HitTestPixel(float x, float y)
-{
-    return HitTestTexture(m_normal, x, y);
-}
-
 void cButton::SaveState()
 {
     if (!m_backup) {

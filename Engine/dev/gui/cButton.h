@@ -22,8 +22,8 @@ public:
     int GetClickEvent(float x, float y) override;
     int GetDragOverEvent(float x, float y) override;
     void Render() override;
-    // Tests the normal texture, whatever look is shown.
-    bool HitTestPixel(float x, float y) override;
+    // The normal texture, whatever look is shown.
+    const cTexture* GetPicture() const override { return m_normal; }
     // The textures are saved only by the first save.
     void SaveState() override;
     void RestoreState() override;

@@ -25,11 +25,6 @@ void cCheckbox::Render()
     QueueWithTexture(ShownTexture());
 }
 
-bool cCheckbox::HitTestPixel(float x, float y)
-{
-    return HitTestTexture(ShownTexture(), x, y);
-}
-
 void cCheckbox::SaveState()
 {
     if (!m_backup) {

@@ -17,8 +17,8 @@ public:
 
     int GetClickEvent(float x, float y) override;
     void Render() override;
-    // Tests the texture the box shows.
-    bool HitTestPixel(float x, float y) override;
+    // The texture the box shows.
+    const cTexture* GetPicture() const override { return ShownTexture(); }
     // The checked flag is saved only by the first save.
     void SaveState() override;
     void RestoreState() override;

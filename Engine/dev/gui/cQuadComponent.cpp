@@ -17,8 +17,9 @@ void cQuadComponent::QueueWithTexture(cTexture* texture)
     QueueRecord(&m_record);
 }
 
-bool cQuadComponent::HitTestTexture(const cTexture* texture, float x, float y) const
+bool cQuadComponent::HitTestPixel(float x, float y)
 {
+    const cTexture* texture = GetPicture();
     if (!texture || texture->GetD3DTexture() == 0)
         return false;
     const Vec2 uv = PointToTextureUV(x, y);

@@ -15,6 +15,8 @@ public:
     void SetFilter(int filter) override { m_record.filter = filter; }
 
     const cSpriteQuad& GetRecord() const { return m_record; }
+    // Whether the picture is opaque enough under the point; false without one.
+    bool HitTestPixel(float x, float y) override;
 
 protected:
     cQuadComponent() = default;
@@ -22,8 +24,6 @@ protected:
     // Fills the record (without the 3D transform), gives it the texture and queues it;
     // nothing when too faint to draw.
     void QueueWithTexture(cTexture* texture);
-    // Whether the texture is opaque enough under the point; false without a picture.
-    bool HitTestTexture(const cTexture* texture, float x, float y) const;
 
     cSpriteQuad m_record;
 };

@@ -30,11 +30,6 @@ void cWindow::Render()
     QueueWindowRecord();
 }
 
-bool cWindow::HitTestPixel(float x, float y)
-{
-    return HitTestTexture(m_record.texture, x, y);
-}
-
 Vec3 cWindow::GetPixelColour(float x, float y)
 {
     if (!m_record.texture)

@@ -16,7 +16,7 @@ public:
     cTexture* GetTexture() const { return m_record.texture; }
 
     void Render() override;
-    bool HitTestPixel(float x, float y) override;
+    const cTexture* GetPicture() const override { return m_record.texture; }
     Vec3 GetPixelColour(float x, float y) override;
     void SaveState() override;
     void RestoreState() override;

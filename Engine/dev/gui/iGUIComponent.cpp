@@ -190,6 +190,12 @@ bool iGUIComponent::HitTestPixel(float, float)
     return false;
 }
 
+Vec2 iGUIComponent::TextureUVAt(float x, float y) const
+{
+    const Vec2 p = TurnedBack(x, y);
+    return PointToTextureUV(p.x, p.y);
+}
+
 Vec3 iGUIComponent::GetPixelColour(float, float)
 {
     return {1.0f, 1.0f, 1.0f};

@@ -10,6 +10,7 @@
 class cGUIMenu;
 class cGUITransform;
 class cSpriteRenderEngine;
+class cTexture;
 struct cSpriteQuad;
 class iGUIComponent;
 class cMesh;
@@ -123,6 +124,11 @@ public:
     // --- Hit tests ---
     virtual bool IsMouseOver(float x, float y);
     virtual bool HitTestPixel(float x, float y);
+    // The picture the component shows at rest, whose pixels the pixel test reads; null without
+    // one.
+    virtual const cTexture* GetPicture() const { return nullptr; }
+    // The texture coordinates the pixel test reads at the point.
+    Vec2 TextureUVAt(float x, float y) const;
     // The picture's colour under the point as the texture gives it (blue, green, red); white
     // without a picture.
     virtual Vec3 GetPixelColour(float x, float y);

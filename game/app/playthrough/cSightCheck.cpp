@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 
 namespace {
 
@@ -311,6 +312,115 @@ std::string CheckPixel(const cDrawnPictures& drawn, const cGroupOrder& order, in
         + Describe(cover);
 }
 
+bool SamePicture(const cTexture* a, const cTexture* b)
+{
+    if (a == b)
+        return true;
+    const wchar_t* nameA = a ? a->GetName() : nullptr;
+    const wchar_t* nameB = b ? b->GetName() : nullptr;
+    return nameA && nameB && std::wcscmp(nameA, nameB) == 0;
+}
+
+// The picture a component takes presses by, when it draws nothing at the point (hidden, or too
+// faint to draw); null for any other component.
+const cTexture* UnseenPressPicture(const cDrawnPictures& drawn, const iGUIComponent& c, const Vec2& point)
+{
+    if (!c.IsPixelHitTest() || c.IsHitRectEnabled() || c.HasHitPolygon())
+        return nullptr;
+    const cTexture* picture = c.GetPicture();
+    if (!picture || !picture->GetD3DTexture())
+        return nullptr;
+    for (int i = 0; i < drawn.GetCount(); ++i)
+        if (drawn.Get(i).owner == &c && drawn.AlphaAt(i, point) > 0.0f)
+            return nullptr;
+    return picture;
+}
+
+// A component of the shown groups with the picture that does not take presses by its pixels:
+// the twin that shows what a hidden copy is pressed for. Copies sharing a picture nothing
+// shows (a hit shape) have none. Null when there is none.
+iGUIComponent* TwinOf(const cGroupOrder& order, const iGUIComponent& copy, const cTexture* picture)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    for (const int id : order.Ids()) {
+        cGUIMenu* group = gui ? gui->FindGroup(id) : nullptr;
+        for (int i = 0; group && i < group->GetComponentCount(); ++i) {
+            iGUIComponent* c = group->GetComponentAt(i);
+            // Compared as the texture itself: a hidden component may still hold one released
+            // since (a hidden-object list slot after its round), whose name is gone.
+            if (c && c != &copy && !c->IsPixelHitTest() && c->GetPicture() == picture)
+                return c;
+        }
+    }
+    return nullptr;
+}
+
+float PixelDistance(const Vec2& a, const Vec2& b)
+{
+    const Vec2 pa = worldToPixel(a);
+    const Vec2 pb = worldToPixel(b);
+    return std::hypot(pa.x - pb.x, pa.y - pb.y);
+}
+
+// A press on a hidden copy of a picture must land where a visible component draws that picture;
+// lead names the press and the copy. Empty when it does, or when the component is no such copy.
+std::string TwinFinding(const cDrawnPictures& drawn, const cGroupOrder& order, iGUIComponent& copy,
+                        const Vec2& point, const std::string& lead)
+{
+    const cTexture* picture = UnseenPressPicture(drawn, copy, point);
+    iGUIComponent* twin = picture ? TwinOf(order, copy, picture) : nullptr;
+    if (!twin)
+        return {};
+    // Where each drawn twin shows the pixel of the picture the copy is pressed on.
+    const Vec2 uv = copy.TextureUVAt(point.x, point.y);
+    int nearest = -1;
+    float distance = 0.0f;
+    Vec2 nearestAt{0.0f, 0.0f};
+    for (int i = 0; i < drawn.GetCount(); ++i) {
+        const sPicture& p = drawn.Get(i);
+        if (p.owner == &copy || !SamePicture(p.texture, picture)
+            || static_cast<float>(p.colour >> 24) / 255.0f < cSightCheck::kHiding)
+            continue;
+        if (drawn.AlphaAt(i, point) > 0.0f)
+            return {};
+        Vec2 at{0.0f, 0.0f};
+        if (!drawn.PointOf(i, uv, at))
+            continue;
+        if (const float d = PixelDistance(point, at); nearest < 0 || d < distance) {
+            nearest = i;
+            distance = d;
+            nearestAt = at;
+        }
+    }
+    const std::string head = lead + ": its picture " + Narrow(picture->GetName());
+    if (nearest < 0)
+        return head + " is not shown; " + Name(twin, twin->GetGroup()) + " has it";
+    return head + " is drawn by " + Name(drawn.Get(nearest).owner, drawn.Get(nearest).group) + " with that point at "
+        + PointText(nearestAt) + ", " + std::to_string(std::lround(distance)) + " px away";
+}
+
+// What the button's change reaches in a component: a press, a release or the held button.
+bool TakesTheButton(const iGUIComponent& c)
+{
+    return ReactsToPress(c) || c.GetState().dragOverEvent >= 1;
+}
+
+// what: "the press" or "the release"; hits: the components it reaches at the point. Every
+// hidden copy among them that takes the button must be met on its drawn twin.
+std::string CheckHits(const cDrawnPictures& drawn, const cGroupOrder& order, const Vec2& point,
+                      const std::vector<iGUIComponent*>& hits, const std::string& what)
+{
+    for (iGUIComponent* c : hits) {
+        if (!TakesTheButton(*c))
+            continue;
+        const std::string lead = what + " at " + PointText(point) + " meets " + Name(c, c->GetGroup())
+            + ", which draws nothing there";
+        if (std::string finding = TwinFinding(drawn, order, *c, point, lead); !finding.empty())
+            return finding;
+    }
+    return {};
+}
+
 Vec2 Place(const iGUIComponent& c)
 {
     return *c.GetPosition();
@@ -341,8 +451,13 @@ std::string cSightCheck::Check(const Vec2& point, iGUIComponent* target)
     const cDrawnPictures& drawn = batch->GetDrawnPictures();
     const cGroupOrder order;
     const int top = drawn.TopmostAt(point, kHiding, [](const sPicture& p) { return FollowsPointer(p.group); });
-    return target ? CheckTarget(drawn, order, top, point, target)
-                  : CheckPixel(drawn, order, top, point, PressedAt(order, point), "the press");
+    const std::vector<iGUIComponent*> hits = PressedAt(order, point);
+    std::string finding = target ? CheckTarget(drawn, order, top, point, target)
+                                 : CheckPixel(drawn, order, top, point, hits, "the press");
+    if (finding.empty() && target)
+        finding = TwinFinding(drawn, order, *target, point,
+                              Name(target, target->GetGroup()) + " pressed at " + PointText(point) + " draws nothing there");
+    return finding.empty() ? CheckHits(drawn, order, point, hits, "the press") : finding;
 }
 
 void cSightCheck::NotePlaces(sPlaces& places)
@@ -383,7 +498,8 @@ std::string cSightCheck::CheckRelease(const Vec2& point, const sPlaces& atPress)
     });
     std::vector<iGUIComponent*> hits = PressedAt(order, point);
     hits.erase(std::remove_if(hits.begin(), hits.end(), carried), hits.end());
-    return CheckPixel(drawn, order, top, point, hits, "the release");
+    const std::string finding = CheckPixel(drawn, order, top, point, hits, "the release");
+    return finding.empty() ? CheckHits(drawn, order, point, hits, "the release") : finding;
 }
 
 bool cSightCheck::OnScreen(const Vec2& point)

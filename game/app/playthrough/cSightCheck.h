@@ -15,7 +15,9 @@ class iGUIComponent;
 // layer that hides it when drawn over its picture or, for a component without a picture
 // there, drawn after it. Pictures that follow the pointer (the cursor, the held object's icon)
 // and texts (letters leave what lies between them visible) are looked through. A press or a
-// release outside the window is one no player can make.
+// release outside the window is one no player can make. A component that takes presses by its
+// picture's pixels but draws nothing there (a hidden pressable copy of a picture that a twin
+// draws, maybe moved) must be met where a visible component draws that same picture.
 class cSightCheck {
 public:
     static constexpr float kHiding = 0.5f;

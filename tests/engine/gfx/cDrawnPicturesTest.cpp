@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -102,6 +103,50 @@ TEST_F(DrawnPicturesTest, ATurnedPictureIsFoundWhereItIsDrawn)
     Draw(true);
     EXPECT_EQ(TopAt(0.0f, 0.15f), 1) << "along its turned length";
     EXPECT_EQ(TopAt(0.15f, 0.0f), 0) << "where it lay before the turn";
+}
+
+// A picture's drawn alpha whatever its blend, and the point where it shows a pixel of its
+// texture: the half-clear picture 0.4 wide about the middle, moved, faded or turned.
+TEST_F(DrawnPicturesTest, APictureTellsItsAlphaAndWhereItShowsAPixelOfItsTexture)
+{
+    const plat::Matrix quarter = plat::MatrixRotationZ(1.5707964f);
+    struct Case {
+        const char* what;
+        float shift;        // moved to the right
+        uint32_t colour;
+        int destBlend;
+        bool turned;
+        float opaqueAlpha;  // at the middle of its opaque half
+    };
+    const Case cases[] = {
+        {"in the middle", 0.0f, 0xFFFFFFFFu, 6, false, 1.0f},
+        {"moved", 0.5f, 0xFFFFFFFFu, 6, false, 1.0f},
+        {"faded", 0.0f, 0x40FFFFFFu, 6, false, 0x40 / 255.0f},
+        {"an additive glow", 0.0f, 0xFFFFFFFFu, 2, false, 1.0f},
+        {"turned a quarter", 0.0f, 0xFFFFFFFFu, 6, true, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cSpriteQuad picture = Quad(m_halfClear, -0.2f + c.shift, 0.2f, 0.2f + c.shift, -0.2f);
+        picture.colour = c.colour;
+        picture.destBlend = c.destBlend;
+        if (c.turned)
+            picture.ownRotation = &quarter;
+        m_engine->Queue(&picture);
+        Draw(true);
+        const cDrawnPictures& drawn = m_engine->GetDrawnPictures();
+        plat::Vec2 opaque{}, clear{};
+        ASSERT_TRUE(drawn.PointOf(0, {0.25f, 0.5f}, opaque));
+        ASSERT_TRUE(drawn.PointOf(0, {0.75f, 0.5f}, clear));
+        if (!c.turned) {
+            EXPECT_NEAR(opaque.x, -0.1f + c.shift, 1e-4f);
+            EXPECT_NEAR(opaque.y, 0.0f, 1e-4f);
+        }
+        EXPECT_NEAR(std::hypot(clear.x - opaque.x, clear.y - opaque.y), 0.2f, 1e-4f);
+        EXPECT_NEAR(drawn.AlphaAt(0, opaque), c.opaqueAlpha, 1e-3f);
+        EXPECT_EQ(drawn.AlphaAt(0, clear), 0.0f);
+        EXPECT_EQ(drawn.AlphaAt(0, {0.9f, 0.9f}), 0.0f) << "outside it";
+    }
 }
 
 TEST_F(DrawnPicturesTest, EachPictureKnowsTheComponentAndGroupThatQueuedIt)
