@@ -3,6 +3,7 @@
 #include "game/framework/lua/luaHostFunctions.h"
 #include "game/framework/lua/luaNoFinalizers.h"
 #include "game/framework/lua/luaPatternFunctions.h"
+#include "game/framework/lua/luaStringRep.h"
 
 #include "Engine/dev/core/cLogger.h"
 #include "platform/os/DebugOutput.h"
@@ -34,6 +35,12 @@ std::string ErrorMessage(lua_State* L)
     }
     default: return "(no message)";
     }
+}
+
+// Fails a run or call that would nest deeper than the budget allows.
+int RefuseNesting(lua_State* L)
+{
+    return luaL_error(L, "runs and calls nest more than %d deep", cLuaInstructionBudget::kMostNested);
 }
 
 // Lua calls it for an error outside any protected call, and then aborts.
@@ -154,6 +161,7 @@ bool cLuaHost::Init()
     lua_pop(L, 1);
     OpenLibrary(L, luaopen_string, "string");
     BoundPatternFunctions(L);
+    BoundStringRep(L);
     lua_pop(L, 1);
     OpenLibrary(L, luaopen_math, "math");
     lua_pop(L, 1);
@@ -185,29 +193,26 @@ bool cLuaHost::RunFile(const char* path, bool* compiled)
         return false;
     lua_State* L = m_state;
     const int top = lua_gettop(L);
-    int status = LoadDataScript(L, path);
+    const int status = LoadDataScript(L, path);
     const bool loaded = status == LUA_OK;
+    if (compiled)
+        *compiled = loaded;
+    sRun run{status, false, true, {}};
     if (loaded) {
         // The script that the functions called from now on come from.
         m_script = path;
-        m_budget.Restart();
-        m_memory.BeginRun();
-        status = lua_pcall(L, 0, LUA_MULTRET, 0);
-        m_memory.EndRun();
+        run = Run(0, LUA_MULTRET);
     }
-    if (compiled)
-        *compiled = loaded;
-    const bool stopped = m_budget.IsSpent();
-    m_budget.Restart();
-    if (status == LUA_OK)
+    if (run.status == LUA_OK && !run.stopped)
         return true;
     plat::DebugOutput("LUA: Load file error\n");
-    plat::DebugOutput(ErrorMessage(L));
+    plat::DebugOutput(run.stopped ? run.stop : ErrorMessage(L));
     plat::DebugOutput("\n");
-    if (stopped)
-        ReportStopped(kMainChunk);
-    else
-        LogFailure(kFailedLabel, loaded ? m_script.c_str() : path, kMainChunk, status, kLineLoadFailed);
+    if (!run.stopped)
+        LogFailure(kFailedLabel, loaded ? m_script.c_str() : path, kMainChunk, FailureMessage(run.status),
+                   kLineLoadFailed);
+    else if (run.outermost)
+        ReportStopped(kMainChunk, run.stop);
     lua_settop(L, top);
     return false;
 }
@@ -244,23 +249,34 @@ bool cLuaHost::CallGlobal(const char* name, std::span<const cLuaValue> args, cLu
 
 bool cLuaHost::RunProtected(lua_CFunction step, void* data, int results, const char* function)
 {
-    lua_State* L = m_state;
-    lua_pushcfunction(L, step);
-    lua_pushlightuserdata(L, data);
-    m_budget.Restart();
-    m_memory.BeginRun();
-    const int status = lua_pcall(L, 1, results, 0);
-    m_memory.EndRun();
-    const bool stopped = m_budget.IsSpent();
-    // Between calls the hook looks at a full budget again, not at every instruction.
-    m_budget.Restart();
-    if (status == LUA_OK)
+    lua_pushcfunction(m_state, step);
+    lua_pushlightuserdata(m_state, data);
+    const sRun run = Run(1, results);
+    if (run.status == LUA_OK && !run.stopped)
         return true;
-    if (stopped)
-        ReportStopped(function);
-    else
-        ReportCallError(function, status);
+    if (!run.stopped)
+        ReportCallError(function, run.status);
+    else if (run.outermost)
+        ReportStopped(function, run.stop);
     return false;
+}
+
+cLuaHost::sRun cLuaHost::Run(int args, int results)
+{
+    lua_State* L = m_state;
+    if (!m_budget.Begin()) {
+        lua_pop(L, args + 1);
+        lua_pushcfunction(L, RefuseNesting);
+        return {lua_pcall(L, 0, 0, 0), false, true, {}};
+    }
+    m_memory.BeginRun();
+    const int status = lua_pcall(L, args, results, 0);
+    m_memory.EndRun();
+    sRun run{status, m_budget.IsSpent(), false, {}};
+    if (run.stopped)
+        run.stop = run.status == LUA_OK ? m_budget.Reason() : ErrorMessage(L);
+    run.outermost = m_budget.End();
+    return run;
 }
 
 void cLuaHost::ReportCallError(const char* name, int status)
@@ -273,22 +289,28 @@ void cLuaHost::ReportCallError(const char* name, int status)
     plat::DebugOutput("': ");
     plat::DebugOutput(ErrorMessage(m_state));
     plat::DebugOutput("\n");
-    LogFailure(kFailedLabel, m_script.c_str(), name, status, kLineCallFailed);
+    LogFailure(kFailedLabel, m_script.c_str(), name, FailureMessage(status), kLineCallFailed);
 }
 
-void cLuaHost::ReportStopped(const char* function)
+void cLuaHost::ReportStopped(const char* function, const std::string& message)
 {
     // Once per function: a handler that runs away at every event must not flood the log.
     if (m_stoppedCalls.emplace(function).second)
-        LogFailure(kStoppedLabel, m_script.c_str(), function, LUA_ERRRUN, kLineStopped);
+        LogFailure(kStoppedLabel, m_script.c_str(), function, message, kLineStopped);
 }
 
-void cLuaHost::LogFailure(const char* label, const char* script, const char* function, int status, int line)
+std::string cLuaHost::FailureMessage(int status) const
 {
-    std::string text =
-        std::string(script && *script ? script : "(no script)") + ", " + function + ": " + ErrorMessage(m_state);
+    std::string text = ErrorMessage(m_state);
     if (status == LUA_ERRMEM && m_memory.HasRefused())
         text += " (the script's limit is " + std::to_string(cLuaMemoryLimit::kBytes) + " bytes)";
+    return text;
+}
+
+void cLuaHost::LogFailure(const char* label, const char* script, const char* function, const std::string& message,
+                          int line)
+{
+    const std::string text = std::string(script && *script ? script : "(no script)") + ", " + function + ": " + message;
     GetLogger().LogText(label, text.c_str());
     ReportErrorLine(kSource, line);
 }

@@ -21,9 +21,12 @@ struct lua_State;
 // bit32 are not opened. Failed loads and calls leave nothing on the Lua stack. Each run of a
 // file and each call has an instruction budget (cLuaInstructionBudget): a script that runs too
 // long is stopped and the run or call fails. Nothing a script does escapes the budget: it
-// cannot set a finalizer (__gc), and pattern matching counts its steps. The state's memory is
+// cannot set a finalizer (__gc), pattern matching counts its steps, rep makes an empty string
+// at once, and a run or call made from inside another (a host function calling back into a
+// script) spends the outermost one's budget and nests only so deep. The state's memory is
 // limited (cLuaMemoryLimit): past it a script gets Lua's memory error. Every failed run or call
-// is logged with its script, function and reason, then an error line.
+// is logged with its script, function and reason, then an error line; a stopped one by the
+// outermost run or call of the state only.
 class cLuaHost {
 public:
     // A host with a fresh state; null when no state can be made.
@@ -62,18 +65,33 @@ public:
     void RegisterFunctions();
 
 private:
-    // Runs step (data as its one argument) in protected mode within a full budget, leaving
+    // How a run or call under the budget ended.
+    struct sRun {
+        int status;
+        // The budget was spent, in this run or call or in the one it is nested in.
+        bool stopped;
+        bool outermost;
+        // Why, when stopped.
+        std::string stop;
+    };
+
+    // Runs step (data as its one argument) in protected mode within the budget, leaving
     // results values on the stack; a failure or a stop is reported for function, and false.
     bool RunProtected(int (*step)(lua_State*), void* data, int results, const char* function);
+    // Calls the function under its args on the stack in protected mode within the budget; a
+    // failure leaves its message on the stack. A call nested too deep fails without running.
+    sRun Run(int args, int results);
     cLuaValue Read(int index) const;
     // Once per function name: writes the error message (on the top of the stack, left there)
     // to the debug output and logs the failure.
     void ReportCallError(const char* name, int status);
-    // Logs, once per function, a run or call the budget stopped.
-    void ReportStopped(const char* function);
-    // Logs "<label>=<script>, <function>: <message on the top of the stack>" (with the memory
-    // limit when that was the failure), then the error line of line.
-    void LogFailure(const char* label, const char* script, const char* function, int status, int line);
+    // Logs, once per function, an outermost run or call the budget stopped (the ones nested in
+    // it are stopped with it).
+    void ReportStopped(const char* function, const std::string& message);
+    // The error message on the top of the stack, with the memory limit when that was the failure.
+    std::string FailureMessage(int status) const;
+    // Logs "<label>=<script>, <function>: <message>", then the error line of line.
+    void LogFailure(const char* label, const char* script, const char* function, const std::string& message, int line);
 
     // Both outlive the state: the destructor closes it.
     cLuaInstructionBudget m_budget;

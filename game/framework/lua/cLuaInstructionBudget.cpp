@@ -1,13 +1,39 @@
 #include "game/framework/lua/cLuaInstructionBudget.h"
 
+#include "platform/os/Clock.h"
+
 #include <lua5.2/lua.hpp>
+
+#include <cinttypes>
+#include <cstdio>
 
 namespace {
 
-// Instructions between two looks at the budget.
-constexpr int kStep = 1000;
+// Instructions between two looks at the budget and the clock: few, since one instruction can
+// compare two strings of megabytes, which takes up to a tenth of a second.
+constexpr int kStep = 20;
 // Its address keys the budget in the state's registry.
 const char kRegistryKey = 0;
+
+// The runs and calls under way over all states (scripts run on the main thread only), and the
+// game's clock when the outermost of them began.
+struct sNesting {
+    int runs = 0;
+    int64_t started = 0;
+};
+
+sNesting& Nesting()
+{
+    static sNesting nesting;
+    return nesting;
+}
+
+bool IsPastTheDeadline()
+{
+    const sNesting& nesting = Nesting();
+    return nesting.runs > 0 &&
+           plat::ClockCounter() - nesting.started > cLuaInstructionBudget::kSeconds * plat::ClockFrequency();
+}
 
 bool IsSpent(lua_State* L)
 {
@@ -67,10 +93,34 @@ void cLuaInstructionBudget::Attach(lua_State* L)
     } else {
         lua_pop(L, 1);
     }
-    Restart();
+    Reset();
 }
 
-void cLuaInstructionBudget::Restart()
+bool cLuaInstructionBudget::Begin()
+{
+    sNesting& nesting = Nesting();
+    if (nesting.runs >= kMostNested)
+        return false;
+    if (nesting.runs++ == 0)
+        nesting.started = plat::ClockCounter();
+    if (m_runs++ == 0)
+        Reset();
+    return true;
+}
+
+bool cLuaInstructionBudget::End()
+{
+    if (m_runs == 0)
+        return true;
+    --Nesting().runs;
+    if (--m_runs > 0)
+        return false;
+    // Between calls the hook looks at a full budget again, not at every instruction.
+    Reset();
+    return true;
+}
+
+void cLuaInstructionBudget::Reset()
 {
     m_used = 0;
     m_allocated = 0;
@@ -108,16 +158,33 @@ void cLuaInstructionBudget::MarkSpent(eSpentOn on, const char* doing)
     lua_sethook(m_state, &cLuaInstructionBudget::Hook, LUA_MASKCOUNT, 1);
 }
 
+std::string cLuaInstructionBudget::Reason() const
+{
+    char text[kReasonSize];
+    FormatReason(text);
+    return text;
+}
+
+void cLuaInstructionBudget::FormatReason(char (&text)[kReasonSize]) const
+{
+    switch (m_spentOn) {
+    case eSpentOn::Allocations:
+        std::snprintf(text, sizeof text, "stopped: more than %" PRId64 " bytes allocated in one call", kAllocatedBytes);
+        break;
+    case eSpentOn::Time: std::snprintf(text, sizeof text, "stopped: more than %d s in one call", kSeconds); break;
+    case eSpentOn::Instructions:
+        std::snprintf(text, sizeof text, "stopped: more than %" PRId64 " instructions in one call%s%s", kInstructions,
+                      m_doing ? ", " : "", m_doing ? m_doing : "");
+        break;
+    }
+}
+
 void cLuaInstructionBudget::PushStop(lua_State* L, const char* where) const
 {
-    if (m_spentOn == eSpentOn::Allocations)
-        lua_pushfstring(L, "%sstopped: more than %d bytes allocated in one call", where,
-                        static_cast<int>(kAllocatedBytes));
-    else if (m_doing)
-        lua_pushfstring(L, "%sstopped: more than %d instructions in one call, %s", where,
-                        static_cast<int>(kInstructions), m_doing);
-    else
-        lua_pushfstring(L, "%sstopped: more than %d instructions in one call", where, static_cast<int>(kInstructions));
+    // Formatted outside the state: pushing may fail with a memory error, which leaves by longjmp.
+    char reason[kReasonSize];
+    FormatReason(reason);
+    lua_pushfstring(L, "%s%s", where, reason);
 }
 
 void cLuaInstructionBudget::Hook(lua_State* L, lua_Debug* ar)
@@ -127,9 +194,12 @@ void cLuaInstructionBudget::Hook(lua_State* L, lua_Debug* ar)
         return;
     if (!self->m_spent) {
         self->m_used += kStep;
-        if (self->m_used <= kInstructions)
+        if (self->m_used > kInstructions)
+            self->MarkSpent(eSpentOn::Instructions, nullptr);
+        else if (IsPastTheDeadline())
+            self->MarkSpent(eSpentOn::Time, nullptr);
+        else
             return;
-        self->MarkSpent(eSpentOn::Instructions, nullptr);
     }
     // Where it ran: the function the hook interrupted (luaL_error would name its caller).
     lua_getinfo(L, "Sl", ar);

@@ -6,6 +6,7 @@
 #include "game/framework/iScene.h"
 
 #include "platform/os/DataPath.h"
+#include "support/Watchdog.h"
 
 #include <filesystem>
 #include <optional>
@@ -242,4 +243,32 @@ TEST_F(ScriptNodesTest, EachScriptNodeHasItsOwnGlobalsThatLastBetweenRuns)
     Child("b")->Activate();
     EXPECT_FLOAT_EQ(Child("a")->GetValue("n")->AsFloat(), 2.0f);
     EXPECT_FLOAT_EQ(Child("b")->GetValue("n")->AsFloat(), 1.0f);
+}
+
+// A script that fires its own node's output in an endless loop, into a Call node of the same
+// script: the calls nested in the run spend its instruction budget, so the run is stopped and
+// logged, the flow goes on, and the next run and call work.
+TEST_F(ScriptNodesTest, AScriptLoopingThroughACallBackIntoItselfIsStopped)
+{
+    Watchdog watchdog;
+    WriteScript("loop", "function Again() calls = (calls or 0) + 1 end\n"
+                        "if not looped then looped = true while true do SYNC('out') end end\n");
+    LoadInScene(Start() + Script("sc", "loop", In("In") + Out("Sync") + Out("out")) + Ref("r", "sc") + Call("c", "Again") +
+                    Text("done", "done") + Print("p"),
+                Link("s", "Out", "sc", "In") + Link("sc", "out", "c", "In") + Link("r", "ref", "c", "scriptRef") +
+                    Link("sc", "Sync", "p", "In") + Link("done", "Value", "p", "text"));
+    m_graph->Start();
+    const std::string log = m_log.Text();
+    const size_t line = log.find("Lua script stopped=data/scene/loop.lua, (main chunk): ");
+    ASSERT_NE(line, std::string::npos) << log;
+    EXPECT_NE(log.find("stopped: more than 10000000 instructions in one call", line), std::string::npos) << log;
+    EXPECT_EQ(Printed(), (std::vector<std::string>{ "done" }));
+    const float calls = Child("sc")->GetValue("calls")->AsFloat();
+    EXPECT_GT(calls, 0.0f);
+
+    watchdog.Step("the next run");
+    Child("sc")->Activate();
+    Child("c")->Activate();
+    EXPECT_FLOAT_EQ(Child("sc")->GetValue("calls")->AsFloat(), calls + 1.0f);
+    EXPECT_EQ(Printed(), (std::vector<std::string>{ "done", "done" }));
 }

@@ -10,19 +10,17 @@
 #include "game/framework/sceneCoords.h"
 #include "platform/os/DebugOutput.h"
 #include "support/LogCapture.h"
+#include "support/Watchdog.h"
 
 #include <lua5.2/lua.hpp>
 
-#include <chrono>
+#include <algorithm>
 #include <climits>
 #include <cmath>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
-#include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace scenetest;
 using guimgr::Events;
@@ -32,53 +30,6 @@ namespace {
 
 constexpr int kHere = 121900;  // the current scene's group (scene 1)
 constexpr int kOther = 135900; // scene 15's group
-
-// Ends the test program when a step has not returned within a minute: a script that hangs
-// the host would otherwise stall the whole run without saying where.
-class Watchdog {
-public:
-    Watchdog()
-        : m_thread([this] { Watch(); })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_done = true;
-        }
-        m_wake.notify_one();
-        m_thread.join();
-    }
-    Watchdog(const Watchdog&) = delete;
-    Watchdog& operator=(const Watchdog&) = delete;
-
-    void Step(std::string what)
-    {
-        std::lock_guard lock(m_mutex);
-        m_step = std::move(what);
-        m_started = std::chrono::steady_clock::now();
-    }
-
-private:
-    void Watch()
-    {
-        std::unique_lock lock(m_mutex);
-        while (!m_wake.wait_for(lock, std::chrono::seconds(1), [this] { return m_done; })) {
-            if (std::chrono::steady_clock::now() - m_started > std::chrono::minutes(1)) {
-                std::fprintf(stderr, "Hung for a minute: %s\n", m_step.c_str());
-                std::_Exit(1);
-            }
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_done = false;
-    std::string m_step = "(start)";
-    std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
-    std::thread m_thread;
-};
 
 class LuaHostTest : public SceneTest {
 protected:
@@ -160,9 +111,10 @@ TEST_F(LuaHostTest, LibrariesAreOpenedWithoutBecomingGlobals)
     EXPECT_EQ(Eval("('abc'):upper() .. #('abcd'):sub(2)").text, "ABC3");
 }
 
-// The host's pattern functions count their steps, but answer as Lua's own library does:
-// every case gives the same results, or the same error, in a state with the standard library.
-TEST_F(LuaHostTest, PatternFunctionsAnswerAsLuasOwn)
+// The host's pattern functions count their steps, and its rep makes an empty result at once,
+// but they answer as Lua's own library does: every case gives the same results, or the same
+// error, in a state with the standard library.
+TEST_F(LuaHostTest, StringFunctionsAnswerAsLuasOwn)
 {
     const char* helpers = R"(
         function answer(...)
@@ -311,6 +263,18 @@ TEST_F(LuaHostTest, PatternFunctionsAnswerAsLuasOwn)
         "(('x'):rep(100000) .. 'needle'):find('n%a+')",
         "select(2, ('ab'):rep(50000):gsub('b', 'c'))",
         "#(('ab'):rep(50000):match('.-$'))",
+        // rep, which makes an empty result at once.
+        "(''):rep(5)",
+        "(''):rep(2^20, '')",
+        "(''):rep(0)",
+        "(''):rep(-1, ',')",
+        "(''):rep(3, ',')",
+        "('ab'):rep(3)",
+        "('ab'):rep(3, ',')",
+        "('ab'):rep(0, ',')",
+        "(''):rep()",
+        "(''):rep('x')",
+        "(''):rep(1, {})",
     };
     for (const char* expression : cases) {
         const std::string expected = answer(reference, expression);
@@ -570,10 +534,46 @@ TEST_F(LuaHostTest, CallGlobalPassesArgumentsAndReadsTheFirstResult)
     EXPECT_EQ(result.number, 2.5);
 }
 
+// A node whose activation calls a function of a host, as a Call node does.
+class CallingNode : public INode {
+public:
+    CallingNode(cLuaHost& host, const char* function)
+        : INode("Call"), m_host(host), m_function(function)
+    {
+        AddInput("in");
+    }
+    void Activate() override { m_host.CallGlobal(m_function); }
+
+private:
+    cLuaHost& m_host;
+    const char* m_function;
+};
+
+// The real clock while it lives, then the fake one again.
+class RealClock {
+public:
+    explicit RealClock(const plat::FakeClock& fake)
+        : m_fake(fake)
+    {
+        plat::SetClockSource(nullptr, 0);
+    }
+    ~RealClock()
+    {
+        plat::SetClockSource([&fake = m_fake] { return fake.Now(); }, 1'000'000);
+    }
+    RealClock(const RealClock&) = delete;
+    RealClock& operator=(const RealClock&) = delete;
+
+private:
+    const plat::FakeClock& m_fake;
+};
+
 // A script that runs too long is stopped within its instruction budget, whatever it does to
-// catch the stop, and so is one that backtracks in a pattern or takes memory again and again;
-// one that takes too much memory at once fails with Lua's memory error, and one cannot set a
-// finalizer, which Lua would run where no budget reaches. The log names the script, the
+// catch the stop, and so is one that backtracks in a pattern or takes memory again and again,
+// or calls itself back through a host function, whose nested calls spend the same budget; one
+// whose instructions each take long (comparing long strings, collecting) is stopped on the
+// clock; one that takes too much memory at once fails with Lua's memory error, and one cannot
+// set a finalizer, which Lua would run where no budget reaches. The log names the script, the
 // function and the reason, the next call runs, and the state closes.
 TEST_F(LuaHostTest, ScriptsThatRunTooLongAreStoppedAndTheNextCallRuns)
 {
@@ -613,18 +613,36 @@ TEST_F(LuaHostTest, ScriptsThatRunTooLongAreStoppedAndTheNextCallRuns)
         function HugeRep() return ('x'):rep(2^30) end
         function MemoryInPcall() while true do pcall(function() local s = 'x' while true do s = s .. s end end) end end
         function CopyingInALoop() local big = ('x'):rep(2^20) while true do local copy = big .. 'y' end end
+        function Again() end
+        function Reentering() while true do SYNC('again') end end
+        function RepeatingNothing() while true do local nothing = (''):rep(2^31 - 1, '') end end
+        function ComparingLongStrings()
+          local a = ('x'):rep(2^21)
+          local b = a:sub(1)
+          while true do local same = a == b end
+        end
+        function OrderingLongStrings() local zeros = ('\0'):rep(2^21) repeat until zeros < zeros end
+        function Collecting() local t = {} for i = 1, 5e4 do t[i] = {} end while true do collectgarbage() end end
         function Recursing() return 1 + Recursing() end
         function Busy(n) local x = 0 for i = 1, n do x = x + i end return x end
         function OnEnd() DEBUG('end') return 7 end)");
     ASSERT_TRUE(m_host->RunFile("data/runaway.lua"));
+    // SYNC('again') calls back into the script, as a Call node linked to the script's own node does.
+    INode script("Script");
+    CallingNode again(*m_host, "Again");
+    script.AddOutput("again")->Connect(again.FindInput("in"));
+    m_host->SetGlobal("__NODE__", cLuaValue::Int(script.GetHandle()));
 
     const std::string tooLong = "more than 10000000 instructions in one call";
+    const std::string tooSlow = "stopped: more than 1 s in one call";
     const std::string tooMuch = "not enough memory (the script's limit is 16777216 bytes)";
     const std::string finalizer = "a metatable with __gc: scene scripts cannot have finalizers";
     struct Case {
         const char* function;
         bool stopped; // or failed
         std::string reason;
+        // Its instructions take long: it runs on the real clock.
+        bool slow = false;
     } cases[] = {
         {"OnStart", true, tooLong},
         {"InPcall", true, tooLong},
@@ -640,17 +658,26 @@ TEST_F(LuaHostTest, ScriptsThatRunTooLongAreStoppedAndTheNextCallRuns)
         {"BacktrackingGsub", true, tooLong + ", matching a pattern"},
         {"PatternsInALoop", true, tooLong + ", matching a pattern"},
         {"PlainFind", true, tooLong + ", matching a pattern"},
+        {"ComparingLongStrings", true, tooSlow, true},
+        {"OrderingLongStrings", true, tooSlow, true},
+        {"Collecting", true, tooSlow, true},
         {"Doubling", false, tooMuch},
         {"HugeRep", false, tooMuch},
         {"MemoryInPcall", true, "more than 268435456 bytes allocated in one call"},
         {"CopyingInALoop", true, "more than 268435456 bytes allocated in one call"},
+        {"Reentering", true, tooLong},
+        {"RepeatingNothing", true, tooLong},
     };
     int reports = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.function);
         watchdog.Step(c.function);
         cLuaValue result = cLuaValue::Int(3);
+        std::optional<RealClock> realClock;
+        if (c.slow)
+            realClock.emplace(m_clock);
         EXPECT_FALSE(m_host->CallGlobal(c.function, {}, &result));
+        realClock.reset();
         EXPECT_EQ(result.kind, cLuaValue::eKind::Nil) << "the scene gets no result";
         EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), ++reports);
         const std::string line =
@@ -696,6 +723,50 @@ TEST_F(LuaHostTest, ScriptsThatRunTooLongAreStoppedAndTheNextCallRuns)
     watchdog.Step("closing the state");
     m_host->Close();
     EXPECT_EQ(m_host->GetState(), nullptr);
+}
+
+// Scripts that call back into themselves or into each other through a host function (here an
+// event dispatched at once to the next state of a ring) nest only so deep, in one state or
+// across many (a ring long enough to overflow the C stack otherwise): the run or call that
+// would go deeper fails with its log line, the ones above it return, and every state runs on.
+TEST_F(LuaHostTest, ScriptsCallingBackIntoScriptsNestOnlySoDeep)
+{
+    Watchdog watchdog;
+    Write("data/ring.lua", "function Down() SEND_EVENT(16003, following) end\n"
+                           "function OnEnd() return 'still here' end");
+    for (const int states : {1, 256}) {
+        SCOPED_TRACE(states);
+        watchdog.Step("a ring of " + std::to_string(states));
+        LogCapture log;
+        std::vector<std::unique_ptr<cLuaHost>> ring;
+        for (int i = 0; i < states; ++i) {
+            ring.push_back(cLuaHost::New());
+            ASSERT_TRUE(ring.back()->RunFile("data/ring.lua"));
+            ring.back()->SetGlobal("following", cLuaValue::Int((i + 1) % states));
+        }
+        int depth = 0;
+        int deepest = 0;
+        guimgr::OnEvent() = [&](int id, void*, int param) {
+            if (id != 16003)
+                return;
+            deepest = std::max(deepest, ++depth);
+            ring[static_cast<size_t>(param)]->CallGlobal("Down");
+            --depth;
+        };
+        EXPECT_TRUE(ring[0]->CallGlobal("Down"));
+        guimgr::OnEvent() = nullptr;
+
+        EXPECT_LE(deepest, cLuaInstructionBudget::kMostNested);
+        EXPECT_EQ(log.ErrorsFrom("cLuaHost"), 1);
+        EXPECT_NE(log.Text().find("Lua script error=data/ring.lua, Down: runs and calls nest more than 64 deep"),
+                  std::string::npos)
+            << log.Text();
+        for (const auto& host : ring) {
+            cLuaValue result;
+            EXPECT_TRUE(host->CallGlobal("OnEnd", {}, &result));
+            EXPECT_EQ(result.text, "still here");
+        }
+    }
 }
 
 // A file whose main chunk never ends, and metamethods of the globals that the host's own
