@@ -448,8 +448,9 @@ TEST_F(cScene64Test, AResetOrASkipDuringAMoveLeavesEveryPieceWhole)
         EXPECT_FALSE(m_scene.IsSelected());
         const cPuzzleLifecycle& puzzle = m_scene.PuzzleLifecycle();
         EXPECT_EQ(puzzle.GetStartLayoutText(), kStartText);
-        if (c.cut == EVT_PUZZLE_RESET)
+        if (c.cut == EVT_PUZZLE_RESET) {
             EXPECT_EQ(puzzle.GetSavedLayoutText(), kStartText);
+        }
         LeaveScene();
     }
 }
