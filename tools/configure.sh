@@ -19,7 +19,7 @@ configure_build() {
 build_targets() {
   local targets=()
   [ $# -eq 0 ] || targets=(--target "$@")
-  cmake --build "$BUILD_DIR" ${BUILD_JOBS:+-j "$BUILD_JOBS"} "${targets[@]}"
+  cmake --build "${BUILD_DIR:-build}" ${BUILD_JOBS:+-j "$BUILD_JOBS"} "${targets[@]}"
 }
 
 # make_greybox DATAGEN FOLDER: the generated placeholder data in FOLDER, made again when missing
