@@ -15,7 +15,7 @@ REFERENCE=${2:-}
 SCRIPT=$(realpath "${SCRIPT:-tests/playthrough/greybox.play}")
 source tools/configure.sh
 configure_build >/dev/null
-cmake --build "$BUILD_DIR" --target vortaengine datagen
+build_targets vortaengine datagen
 make_greybox "$BUILD_DIR/tools/datagen/datagen" "$BUILD_DIR/greybox"
 
 GAME="$(pwd)/$BUILD_DIR/vortaengine"

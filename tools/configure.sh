@@ -1,7 +1,7 @@
-# Sourced by the build commands (tools/test.sh, tools/run.sh): configure_build configures
-# $BUILD_DIR (default build) with CMake and Ninja, through the compiler cache when there is one,
-# always with the same options, so that one command after the other finds the tree built and
-# compiles nothing. Its arguments go to CMake's configure step.
+# Sourced by the build commands (tools/test.sh, tools/run.sh, tools/scene-tests.sh):
+# configure_build configures $BUILD_DIR (default build) with CMake and Ninja, through the
+# compiler cache when there is one, always with the same options, so that one command after the
+# other finds the tree built and compiles nothing. Its arguments go to CMake's configure step.
 configure_build() {
   BUILD_DIR=${BUILD_DIR:-build}
   local launcher=()
@@ -12,6 +12,14 @@ configure_build() {
     export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(pwd)} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
   fi
   cmake -S . -B "$BUILD_DIR" -G Ninja "${launcher[@]}" "$@"
+}
+
+# build_targets [TARGET...]: builds the targets in $BUILD_DIR (everything when none is named),
+# BUILD_JOBS compiles at once when it is set, else as many as Ninja picks (the cores and two).
+build_targets() {
+  local targets=()
+  [ $# -eq 0 ] || targets=(--target "$@")
+  cmake --build "${BUILD_DIR:-build}" ${BUILD_JOBS:+-j "$BUILD_JOBS"} "${targets[@]}"
 }
 
 # make_greybox DATAGEN FOLDER: the generated placeholder data in FOLDER, made again when missing

@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 [ -f "$BUILD_DIR/build.ninja" ] || cmake -S . -B "$BUILD_DIR" -G Ninja
-cmake --build "$BUILD_DIR" --target playbench datagen >/dev/null
+cmake --build "$BUILD_DIR" ${BUILD_JOBS:+-j "$BUILD_JOBS"} --target playbench datagen >/dev/null
 BENCH="$(pwd)/$BUILD_DIR/tools/playbench/playbench"
 if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
   exec "$BENCH" --help

@@ -9,7 +9,7 @@ bash tools/bootstrap.sh
 # Configured and cached as the test command does: after it, nothing is compiled again.
 source tools/configure.sh
 configure_build
-cmake --build "$BUILD_DIR" --target vortaengine datagen
+build_targets vortaengine datagen
 GAME="$(pwd)/$BUILD_DIR/vortaengine"
 if [ -z "${GAME_DIR:-}" ]; then
   GAME_DIR="$BUILD_DIR/greybox"

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash tools/bootstrap.sh
 source tools/configure.sh
 configure_build "$@"
-cmake --build "$BUILD_DIR"
+build_targets
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"
 # A random player over every built scene under the sanitizers, for a short fixed budget.

@@ -246,6 +246,7 @@ protected:
     void CloseCloseUp();
     // The group takes input now (the location, or which close-up is open).
     bool IsViewOpen(int k) const override;
+    int ViewGroup(int k) const override { return GetGroupId(k); }
     void PostCollectibleFound(iGUIComponent* window, cTexture* foundPicture, int lift);
     void PostDialogAvatar(const wchar_t* name, int dialogueId);
     void PostTutorialCheck();

@@ -174,12 +174,24 @@ void cSceneCore::PostPuzzleMode(const wchar_t* key, bool showReset, int backTarg
 void cSceneCore::OnHintRequest()
 {
     for (const sHint& row : m_hints) {
-        if ((row.view != sHint::kAnyView && !IsViewOpen(row.view)) || (row.when && !row.when()))
+        if ((row.view != sHint::kAnyView && !IsViewOpen(row.view)) || (row.when && !row.when()) || !TargetReady(row))
             continue;
         Answer(row.answerOf ? row.answerOf() : row.answer);
         return;
     }
     AnswerNoHint();
+}
+
+bool cSceneCore::TargetReady(const sHint& row) const
+{
+    if (row.target < 0 || row.view == sHint::kAnyView)
+        return true;
+    const cGUIManager* gui = cGUIManager::Instance();
+    cGUIMenu* group = gui ? gui->FindGroup(ViewGroup(row.view)) : nullptr;
+    if (!group)
+        return true;
+    iGUIComponent* target = group->HasComponent(row.target) ? group->GetComponent(row.target) : nullptr;
+    return target && target->IsVisible() && target->IsEnabled();
 }
 
 void cSceneCore::Answer(const sHintReply& answer)

@@ -230,6 +230,8 @@ protected:
     void Route(int eventId, void* data, int param);
     // The view takes input now (the location, or which close-up is in front).
     virtual bool IsViewOpen(int view) const = 0;
+    // The window group of the view (the group id itself unless the base numbers its views).
+    virtual int ViewGroup(int view) const { return view; }
     // The key's text of the scene's table; null for a null or missing key (reported by the base).
     virtual const wchar_t* LookUpText(const wchar_t* key) = 0;
 
@@ -256,6 +258,8 @@ protected:
 
 private:
     void Answer(const sHintReply& answer);
+    // What the row points at can be clicked now, or its view is not built (asked from afar).
+    bool TargetReady(const sHint& row) const;
 
     int m_sceneNumber;
     int m_privateFirst;

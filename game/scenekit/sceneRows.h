@@ -151,14 +151,24 @@ struct sHintReply {
 // condition holds (none: always), the answer is given, or the one answerOf works out when the
 // row names one. The kit walks the rows in order; the first that holds answers, and when none
 // does there is nothing to hint.
+// A row that names what it points at (On, a component of the row's view) also waits for that
+// to be there, shown and taking clicks while the view is built: a hint uses up the button, so it
+// never marks what the player cannot act on yet. Asked from another scene (the view not built),
+// the condition alone decides.
 struct sHint {
     static constexpr int kAnyView = -1;
     sHint(int view, std::function<bool()> when, sHintReply answer, std::function<sHintReply()> answerOf = nullptr)
         : view(view), when(std::move(when)), answer(answer), answerOf(std::move(answerOf))
     {
     }
+    sHint& On(int componentId)
+    {
+        target = componentId;
+        return *this;
+    }
     int view = 0;
     std::function<bool()> when;
     sHintReply answer;
     std::function<sHintReply()> answerOf;
+    int target = -1;
 };

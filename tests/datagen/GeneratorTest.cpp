@@ -258,4 +258,36 @@ TEST(Generator, HiddenHitPicturesCoverWhatIsDrawnThere)
     }
 }
 
+// The subtitle box draws its end pieces (centred on the box's two ends, the right one mirrored)
+// and the line's picture (centred 38 pixels inside the left end) after the words, which start
+// 73.2 pixels right of the left end and stop 33.2 pixels short of the right one: what either
+// picture has there hides the words.
+TEST(Generator, TheSubtitleBoxPicturesLeaveTheWordsClear)
+{
+    struct sClear {
+        const char* path;
+        int fromCentre; // pixels right of the picture's centre that the words may take
+    };
+    const datagen::Manifest project = datagen::LoadManifestFolder(DATAGEN_MANIFESTS_DIR);
+    ASSERT_TRUE(project.Ok()) << project.errors[0].where << ": " << project.errors[0].message;
+    datagen::GreyboxGenerator generator(DATAGEN_TEMPLATES_DIR);
+    for (const sClear& c : {sClear{"data/ui/uinpcdialogsdecor.png", 33}, sClear{"data/ui/c0.png", 35},
+                            sClear{"data/ui/c15.png", 35}}) {
+        SCOPED_TRACE(c.path);
+        const auto entry = std::find_if(project.entries.begin(), project.entries.end(),
+                                        [&](const datagen::ManifestEntry& e) { return e.path == c.path; });
+        ASSERT_NE(entry, project.entries.end());
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(generator.Build(*entry, bytes, error)) << error;
+        const plat::ImageResult decoded = plat::DecodePng(bytes.data(), bytes.size());
+        ASSERT_TRUE(decoded.Ok()) << decoded.message;
+        int covering = 0;
+        for (int y = 0; y < decoded.image.height; ++y)
+            for (int x = decoded.image.width / 2 + c.fromCentre; x < decoded.image.width; ++x)
+                covering += decoded.image.Row(y)[x * 4 + 3] != 0;
+        EXPECT_EQ(covering, 0) << "pixels over the words";
+    }
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "support/scenekit/HandBuiltSceneTest.h"
+#include "support/scenekit/HintAnswer.h"
 
 #include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
 #include "Engine/dev/core/CallbackTarget.h"
@@ -409,6 +410,70 @@ TEST_F(cCloseUpHintTest, AnOpenViewsRowComesBeforeTheAnyViewRowsAfterIt)
     ASSERT_EQ(inner->id, EVT_HINT_SHOW_POS);
     EXPECT_FLOAT_EQ(inner->Payload<cHintTarget>()->x, 0.5f);
     EXPECT_FLOAT_EQ(inner->Payload<cHintTarget>()->y, -0.5f);
+}
+
+// Rows that name what they point at: a button that can be hidden or disabled, and a row before
+// it naming a component the location does not have.
+class TargetHintScene : public cHandBuiltScene {
+public:
+    static constexpr int kButton = 13;
+    TargetHintScene() : cHandBuiltScene(kScene, L"data/scene40/")
+    {
+        SetHints({
+            sHint(0, nullptr, sHintReply::World(0.3f, 0.4f)).On(99),
+            sHint(0, nullptr, sHintReply::World(0.1f, 0.2f)).On(kButton),
+        });
+    }
+    void Init() override
+    {
+        AddSceneGroup(0);
+        AddPicture(0, {kButton, L"button.png", 200, 300});
+    }
+    void Start() override { StartLocation(105040, GotoSceneEvent(39)); }
+    void Update() override {}
+};
+
+class cTargetHintTest : public HandBuiltSceneTest<TargetHintScene> {
+protected:
+    void Ask()
+    {
+        Recorder().Clear();
+        Post(EVT_HINT_REQUEST);
+    }
+};
+
+TEST_F(cTargetHintTest, ARowWaitsForWhatItPointsAtToTakeClicks)
+{
+    struct sCase {
+        const char* name;
+        bool visible, enabled;
+        sHintAnswer answer;
+    };
+    const sCase cases[] = {
+        {"shown and taking clicks", true, true, HintAt(0.1f, 0.2f)},
+        {"hidden", false, true, NoHint(kScene)},
+        {"disabled", true, false, NoHint(kScene)},
+    };
+    EnterScene();
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        iGUIComponent* button = Component(Group(), TargetHintScene::kButton);
+        ASSERT_NE(button, nullptr);
+        button->SetVisible(c.visible);
+        button->SetEnabled(c.enabled);
+        Ask();
+        ExpectHintAnswer(Recorder(), c.answer);
+    }
+}
+
+// The search asks scenes that are not built: their rows answer on their conditions.
+TEST_F(cTargetHintTest, AskedWhileItsViewIsNotBuiltTheConditionAloneDecides)
+{
+    cGUIManager::Instance()->SetInputMode(1);
+    Recorder().Clear();
+    m_scene.OnEvent(EVT_HINT_REQUEST, nullptr, kScene);
+    cGUIManager::Instance()->SetInputMode(-1);
+    ExpectHintAnswer(Recorder(), HintAt(0.3f, 0.4f));
 }
 
 // --- What the visit owns ---

@@ -87,19 +87,20 @@ void cScene39::AddTutorialStep()
     Tutorial().AddStep(step);
 }
 
-// The same answers over the location and over the cut-scene layer in front of it.
+// Each answer marks what the player clicks next and holds only while that takes clicks: over the
+// cut-scene layer, and while the heroine waits out the pendant's video and the portal's
+// opening, there is nothing to hint.
 void cScene39::AddHints()
 {
-    std::vector<sHint> hints;
-    for (int view : {kLocation, kCutSceneLayer}) {
-        hints.push_back({view, [this] { return PendantUsed(); }, sHintReply::World(-0.0293f, 0.0008f)});
-        hints.push_back({view, [this] { return GetBit(kBitFairyCame) && !PendantFound(); },
-                         sHintReply::World(0.0098f, -0.0293f)});
-        hints.push_back({view, [this] { return PendantFound(); }, sHintReply::World(0.0053f, -0.0278f)});
-        hints.push_back({view, [this] { return !GetBit(kBitFairyCame); }, sHintReply::Keep(0.0098f, -0.0293f)});
-        hints.push_back({view, nullptr, sHintReply::None()});
-    }
-    SetHints(std::move(hints));
+    SetHints({
+        sHint(kLocation, [this] { return PendantUsed(); }, sHintReply::World(-0.0293f, 0.0008f)).On(kHeroine),
+        sHint(kLocation, [this] { return GetBit(kBitFairyCame) && !PendantFound(); },
+              sHintReply::World(0.0098f, -0.0293f))
+            .On(kPendant),
+        sHint(kLocation, [this] { return PendantFound() && !PendantUsed(); }, sHintReply::World(0.0053f, -0.0278f))
+            .On(kHeroine),
+        {kLocation, [this] { return !GetBit(kBitFairyCame); }, sHintReply::Keep(0.0098f, -0.0293f)},
+    });
 }
 
 cScene39::~cScene39() = default;

@@ -1,4 +1,5 @@
 #include "support/scenekit/HandBuiltSceneTest.h"
+#include "support/scenekit/HintAnswer.h"
 
 #include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
 #include "Engine/dev/gfx/cSpriteRenderEngine.h"
@@ -347,6 +348,32 @@ TEST_F(cScene39Test, HintsFollowThePendant)
         Frame(kStep);
         Profile().Get().RemoveItem(cScene39::kPendant);
     }
+}
+
+// A hint uses up the button: while the pendant's video runs and the portal opens the heroine
+// takes no click, so there is nothing to hint until she is the portal, and then she is marked.
+TEST_F(cScene39Test, AfterThePendantIsUsedTheHintWaitsForThePortalAndMarksTheHeroine)
+{
+    Profile().Bit(39, 2).Bit(39, 3).Bit(39, 5).Found(cScene39::kPendant).Held(cScene39::kPendant);
+    EnterScene();
+    Frame(kStep);
+    ClickHeroine();
+    ASSERT_TRUE(Bit(0));
+    // The HUD marks the held pendant used.
+    Profile().Used(cScene39::kPendant);
+    auto ask = [this](const char* when, const sHintAnswer& expected) {
+        SCOPED_TRACE(when);
+        Recorder().Clear();
+        cEventQueue::Instance().Post(EVT_HINT_REQUEST, nullptr, -1, 0.0f);
+        ExpectHintAnswer(Recorder(), expected);
+    };
+    ask("during the pendant's video", NoHint(39));
+    Run(4.1);
+    ASSERT_TRUE(Recorder().Saw(Step(cScene39::kPendantVideoDone)));
+    ask("while the portal opens", NoHint(39));
+    Run(3.1);
+    ASSERT_TRUE(Recorder().Saw(Step(cScene39::kPortalReady)));
+    ask("once she is the portal", HintAt(-0.0293f, 0.0008f));
 }
 
 } // namespace
