@@ -24,9 +24,9 @@
 # A finding prints its seed, the input log that replays it and the command that does, keeps
 # them in $SOAK_BUILD_DIR/soak-findings/ (with the story point's profiles beside the log, which
 # the replay takes) and ends with exit code 1. At the end a run prints its frames, its aimed
-# presses by kind and where its seeds started. SOAK_BUILD_DIR is build-soak; BUILD_JOBS limits
-# the build's parallel jobs; SOAK_KEEP=1 keeps the runs' folders. gcc's sanitizers come with
-# build-essential.
+# presses by kind, where its seeds started and the board scenes whose puzzle checks ran.
+# SOAK_BUILD_DIR is build-soak; BUILD_JOBS limits the build's parallel jobs; SOAK_KEEP=1 keeps
+# the runs' folders. gcc's sanitizers come with build-essential.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -194,9 +194,14 @@ starts=()
 AIM_KINDS=(skip reset back close hint leave)
 declare -A AIMED=()
 AIMED_TOTAL=0
-# Adds up the run's aimed presses and notes where it started.
+declare -A PUZZLES_READ=()
+# Adds up the run's aimed presses and the scenes whose puzzle checks ran, and notes where it
+# started.
 count_run() {
-    local line kind
+    local line kind scene
+    for scene in $(sed -n 's/^Soak: puzzle checks read scenes:\(.*\)/\1/p' "$RUN_DIR/stderr.txt" | tail -1); do
+        [ "$scene" = none ] || PUZZLES_READ[$scene]=1
+    done
     line=$(sed -n 's/^Soak: started from \(.*\); aimed presses \([0-9]*\):\(.*\)/\1|\2|\3/p' "$RUN_DIR/stderr.txt" | tail -1)
     [ -n "$line" ] || return 0
     starts+=("${line%%|*}")
@@ -252,6 +257,8 @@ for kind in "${AIM_KINDS[@]}"; do
     aimed+="${aimed:+, }$kind ${AIMED[$kind]:-0}"
 done
 echo "soak: $AIMED_TOTAL aimed presses ($aimed)"
+read_scenes=$(printf '%s\n' "${!PUZZLES_READ[@]}" | sort -n | paste -sd' ')
+echo "soak: the puzzle checks read ${#PUZZLES_READ[@]} board scene(s): ${read_scenes:-none}"
 story_starts=0
 for start in "${starts[@]}"; do
     [[ $start == "story point "* ]] && story_starts=$((story_starts + 1))

@@ -4,9 +4,13 @@
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/iFrameworkCartridge.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/iGUIComponent.h"
 #include "game/scenekit/sceneIds.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
+#include "game/state/cSceneTable.h"
 
 #include <algorithm>
 
@@ -27,6 +31,13 @@ void cPuzzleLifecycle::SetSolvedTest(std::function<bool()> solved) { m_solved = 
 void cPuzzleLifecycle::SetBoard(std::function<void(std::vector<iGUIComponent*>&)> board)
 {
     m_board = std::move(board);
+}
+
+void cPuzzleLifecycle::AddBoardComponent(int group, int id, std::vector<iGUIComponent*>& out)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    if (cGUIMenu* menu = gui ? gui->FindGroup(group) : nullptr; menu && menu->HasComponent(id))
+        out.push_back(menu->GetComponent(id));
 }
 
 void cPuzzleLifecycle::SetLayoutTexts(std::function<std::wstring()> start, std::function<std::wstring()> saved)
@@ -131,6 +142,24 @@ void cPuzzleLifecycle::GetBoard(std::vector<iGUIComponent*>& out) const
         m_board(out);
 }
 
+bool cPuzzleLifecycle::TakesPress(iGUIComponent* component)
+{
+    if (!component || !component->IsEnabled())
+        return false;
+    const cGUIMenu* group = component->GetGroup();
+    const cGUIManager* gui = cGUIManager::Instance();
+    return group && group->IsVisible() && group->IsEnabled() && gui && gui->IsGroupShown(group->GetId());
+}
+
+bool cPuzzleLifecycle::IsStuck(bool puzzleMode) const
+{
+    if (!HasPuzzle() || !HasBoard() || !(puzzleMode || IsShown()) || IsSolved() || IsAnyRunning())
+        return false;
+    m_boardNow.clear();
+    GetBoard(m_boardNow);
+    return std::none_of(m_boardNow.begin(), m_boardNow.end(), &TakesPress);
+}
+
 std::wstring cPuzzleLifecycle::GetStartLayoutText() const { return m_startText ? m_startText() : std::wstring(); }
 
 std::wstring cPuzzleLifecycle::GetSavedLayoutText() const { return m_savedText ? m_savedText() : std::wstring(); }
@@ -143,5 +172,7 @@ cPuzzleLifecycle* cPuzzleLifecycle::Of(iFrameworkCartridge* scene)
 
 cPuzzleLifecycle* cPuzzleLifecycle::OfScene(int sceneNumber)
 {
-    return Of(cCartridgeManager::Instance().Find(SceneCartridgeId(sceneNumber)));
+    // Scenes from 60 on have cartridge ids of their own.
+    const sSceneTableRow* row = cSceneTable::FindScene(sceneNumber);
+    return Of(cCartridgeManager::Instance().Find(row ? row->cartridgeId : SceneCartridgeId(sceneNumber)));
 }

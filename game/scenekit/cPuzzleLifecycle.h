@@ -21,8 +21,9 @@ enum class ePuzzleCut : unsigned { kSkip = 1u, kReset = 2u, kClose = 4u, kLeave 
 // close reaches the scene, and when it leaves.
 //
 // The queries at the end are what checks from outside read (the soak): whether the puzzle is
-// solved, which components are its board (disabled once solved), and its start layout text
-// against the text it saved.
+// solved, which components are its board (disabled once solved), its start layout text against
+// the text it saved, and whether it is stuck: in front, not solved, and nothing of it the player
+// can still change.
 class cPuzzleLifecycle {
 public:
     enum class eEnding { kAbandon, kFinish };
@@ -48,11 +49,17 @@ public:
     void SetSolvedTest(std::function<bool()> solved);
     // Adds the components of the board, those that take the puzzle's moves.
     void SetBoard(std::function<void(std::vector<iGUIComponent*>&)> board);
+    // For a board: appends component id of the group when the group holds it (nothing, and no
+    // report, before the scene has built it).
+    static void AddBoardComponent(int group, int id, std::vector<iGUIComponent*>& out);
     // The text a new puzzle starts from and the text the record holds now, for scenes that save
     // their layout.
     void SetLayoutTexts(std::function<std::wstring()> start, std::function<std::wstring()> saved);
     // The private steps that start a move (a click on the board): dropped once the puzzle is solved.
     void SetMoveSteps(std::vector<int> steps) { m_moveSteps = std::move(steps); }
+    // Whether the board is in front, for a puzzle that the HUD's puzzle mode does not announce
+    // (no skip): its close-up open, its pieces laid out. Otherwise the puzzle mode tells.
+    void SetShownTest(std::function<bool()> shown) { m_shown = std::move(shown); }
 
     // --- Running ---
     // The run starts (again).
@@ -84,6 +91,18 @@ public:
     bool IsSolved() const { return m_solved && m_solved(); }
     // The board's components (appended); none without a board.
     void GetBoard(std::vector<iGUIComponent*>& out) const;
+    bool HasBoard() const { return static_cast<bool>(m_board); }
+    // The shown test's answer; false without one.
+    bool HasShownTest() const { return static_cast<bool>(m_shown); }
+    bool IsShown() const { return m_shown && m_shown(); }
+    // The puzzle is in front (puzzleMode: the HUD's puzzle mode is on for the scene; or the shown
+    // test says so), not solved, no run is running, and no component of its board takes a press:
+    // the player can no longer change it. Between two moves a board may be so for a moment; a
+    // check from outside waits before it calls the puzzle stuck.
+    bool IsStuck(bool puzzleMode) const;
+    // Enabled, in a group that is shown, visible and enabled: the GUI gives it presses, hidden or
+    // not (a hit copy over a picture is hidden).
+    static bool TakesPress(iGUIComponent* component);
     bool HasLayoutText() const { return m_startText && m_savedText; }
     std::wstring GetStartLayoutText() const;
     std::wstring GetSavedLayoutText() const;
@@ -91,7 +110,7 @@ public:
 
     // The lifecycle of a scene object, or null when its class has none.
     static cPuzzleLifecycle* Of(iFrameworkCartridge* scene);
-    // That of scene N's cartridge (SceneCartridgeId), or null.
+    // That of scene N's cartridge (the scene table's id), or null.
     static cPuzzleLifecycle* OfScene(int sceneNumber);
 
 private:
@@ -108,6 +127,9 @@ private:
     std::vector<int> m_moveSteps;
     std::function<bool()> m_solved;
     std::function<void(std::vector<iGUIComponent*>&)> m_board;
+    std::function<bool()> m_shown;
+    // IsStuck's copy of the board, kept so that asking every frame allocates nothing.
+    mutable std::vector<iGUIComponent*> m_boardNow;
     std::function<std::wstring()> m_startText;
     std::function<std::wstring()> m_savedText;
     const void* m_rewardProfile = nullptr;

@@ -83,6 +83,18 @@ protected:
             EXPECT_EQ(found[31], "");
         EXPECT_EQ(found[32], "") << "a leaving is checked once";
     }
+    // A fresh GUI with one piece, component 5, in the scene's location group.
+    static cWindow* PieceOnBoard(int scene, bool groupShown = true)
+    {
+        cGUIManager::Reset();
+        const int group = SceneGroupId(scene, 0);
+        cGUIManager::Instance()->AddGroup(group);
+        if (groupShown)
+            cGUIManager::Instance()->ShowGroup(group);
+        cWindow* piece = cGUIManager::Instance()->AddWindow(group);
+        piece->Init(0, 5, nullptr, pixelToWorld(300, 300), pixelSizeToWorld(40, 40));
+        return piece;
+    }
     std::vector<std::string> Visit(Scene& scene, cSoakWatch& watch, int cartridge = SceneCartridgeId(kScene))
     {
         cCartridgeManager& cartridges = cCartridgeManager::Instance();
@@ -260,10 +272,14 @@ TEST_F(SoakWatchTest, AnItemHandedOutFromTheBagOrTheHandOrAfterItsUseOrTwiceIsAF
 // A scene with a one-tile puzzle whose state the case sets.
 class PuzzleScene : public Scene, public iPuzzleLifecycleOwner {
 public:
-    PuzzleScene() : lifecycle(kScene)
+    explicit PuzzleScene(int scene = kScene) : lifecycle(scene)
     {
         lifecycle.SetSolvedTest([this] { return solved; });
-        lifecycle.SetBoard([this](std::vector<iGUIComponent*>& out) { out.push_back(tile); });
+        // The tile while it is on the board; none once it is gone.
+        lifecycle.SetBoard([this](std::vector<iGUIComponent*>& out) {
+            if (tile)
+                out.push_back(tile);
+        });
         lifecycle.SetLayoutTexts([] { return std::wstring(L"start"); }, [this] { return saved; });
     }
     cPuzzleLifecycle& PuzzleLifecycle() override { return lifecycle; }
@@ -298,11 +314,7 @@ TEST_F(SoakWatchTest, ASolvedPuzzlesBoardLeftOnOrAResetThatDoesNotSaveTheStartLa
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Clean();
-        cGUIManager::Reset();
-        const int group = SceneGroupId(kScene, 0);
-        cGUIManager::Instance()->AddGroup(group);
-        cWindow* tile = cGUIManager::Instance()->AddWindow(group);
-        tile->Init(0, 5, nullptr, pixelToWorld(300, 300), pixelSizeToWorld(40, 40));
+        cWindow* tile = PieceOnBoard(kScene);
         tile->SetEnabled(c.tileOn);
         PuzzleScene scene;
         scene.tile = tile;
@@ -322,6 +334,154 @@ TEST_F(SoakWatchTest, ASolvedPuzzlesBoardLeftOnOrAResetThatDoesNotSaveTheStartLa
                 found = f;
         }
         EXPECT_EQ(found, c.finding);
+        cCartridgeManager::Instance().Shutdown();
+        cGUIManager::Reset();
+    }
+}
+
+// The watch over a scene on stage, whatever its number: scenes from 60 on have cartridge ids of
+// their own.
+class SoakPuzzleTest : public SoakWatchTest {
+protected:
+    void SetUp() override
+    {
+        SoakWatchTest::SetUp();
+        cGUIManager::Reset();
+    }
+    void TearDown() override
+    {
+        cCartridgeManager::Instance().Shutdown();
+        cGUIManager::Reset();
+        SoakWatchTest::TearDown();
+    }
+    static int CartridgeOf(int scene) { return cSceneTable::FindScene(scene)->cartridgeId; }
+    static void OnStage(iFrameworkCartridge& scene, int number)
+    {
+        cCartridgeManager::Instance().Register(&scene, CartridgeOf(number));
+        cCartridgeManager::Instance().Start(CartridgeOf(number));
+    }
+    // The HUD's puzzle mode opens for the scene, as EnterPuzzleMode posts it.
+    static void OpenPuzzleMode(int scene)
+    {
+        cPuzzleInfo info;
+        info.sceneNumber = scene;
+        cEventQueue::Instance().Post(EVT_SKIP_ENABLE, &info, -1);
+        cEventQueue::Instance().Post(EVT_RESET_BUTTON, nullptr, -1);
+    }
+    // The first finding of the frames from..to.
+    static std::string FirstFound(cSoakWatch& watch, long from, long to)
+    {
+        std::string found;
+        for (long frame = from; frame <= to; ++frame) {
+            const std::string f = watch.AfterFrame(frame);
+            if (found.empty())
+                found = f;
+        }
+        return found;
+    }
+};
+
+// A scene that shows a puzzle's skip declares the puzzle on its lifecycle, or the puzzle checks
+// could never read its board; scenes with cartridge ids of their own are read as well.
+TEST_F(SoakPuzzleTest, APuzzleTheHudOpensIsReadThroughItsLifecycleOrItIsAFinding)
+{
+    struct Case {
+        const char* name;
+        int scene;
+        bool lifecycle;
+        bool declared;
+        int modeFor;
+        const char* finding; // empty: clean
+    };
+    const Case cases[] = {
+        {"a puzzle on the lifecycle", 62, true, true, 62, ""},
+        {"a scene from 60 on, read by its own cartridge id", 93, true, true, 93, ""},
+        {"a lifecycle without the puzzle", 64, true, false, 64,
+         "scene 64 shows a puzzle's skip, yet its lifecycle declares no puzzle"},
+        {"a class without a lifecycle", 45, false, false, 45,
+         "scene 45 shows a puzzle's skip, yet its lifecycle declares no puzzle"},
+        {"another scene's skip", 62, true, true, 45, "the HUD's puzzle mode opened for scene 45 while scene 62 is on stage"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clean();
+        cSoakWatch watch;
+        PuzzleScene withLifecycle(c.scene);
+        Scene without;
+        if (!c.declared)
+            withLifecycle.lifecycle = cPuzzleLifecycle(c.scene);
+        OnStage(c.lifecycle ? static_cast<iFrameworkCartridge&>(withLifecycle) : without, c.scene);
+        EXPECT_EQ(watch.AfterFrame(1), "");
+        OpenPuzzleMode(c.modeFor);
+        const std::string found = FirstFound(watch, 2, 3);
+        if (*c.finding)
+            EXPECT_NE(found.find(c.finding), std::string::npos) << found;
+        else
+            EXPECT_EQ(found, "");
+        EXPECT_EQ(watch.GetPuzzlesRead().count(c.scene), c.declared ? 1u : 0u);
+        cCartridgeManager::Instance().Shutdown();
+    }
+}
+
+// A stuck puzzle: in front, not solved, no run running and nothing of its board the player can
+// press. Scene 45's wall once came back so: a visit left within half a second of the last pair
+// kept the cleared wall but not the solved bit, and the next entry opened the puzzle mode over an
+// empty wall with no key to win.
+TEST_F(SoakPuzzleTest, APuzzleInFrontThatThePlayerCanNoLongerChangeIsReportedStuck)
+{
+    constexpr int kWall = 45;
+    struct Case {
+        const char* name;
+        bool tileLeft;     // a rock still on the wall
+        bool tileEnabled;
+        bool tileHidden;   // enabled and hidden: a hit copy, it takes presses
+        bool groupShown;
+        bool solved;
+        bool running;      // a pair's judgement is due
+        bool puzzleMode;   // the HUD's skip is shown for the wall
+        bool shownTest;    // the scene says its board is in front
+        const char* finding; // empty: clean
+    };
+    const char* stuck = "scene 45's puzzle is stuck: in front and not solved, yet since frame 1 no run";
+    const Case cases[] = {
+        {"the cleared wall, not solved, in puzzle mode", false, false, false, true, false, false, true, false, stuck},
+        {"the cleared wall, solved", false, false, false, true, true, false, true, false, ""},
+        {"a rock left to press", true, true, false, true, false, false, true, false, ""},
+        {"a hidden rock that takes presses", true, true, true, true, false, false, true, false, ""},
+        {"every rock disabled", true, false, false, true, false, false, true, false, stuck},
+        {"a rock in a group that is not shown", true, true, false, false, false, false, true, false, stuck},
+        {"the cleared wall while a pair is judged", false, false, false, true, false, true, true, false, ""},
+        {"the cleared wall with the location in front", false, false, false, true, false, false, false, false, ""},
+        {"the cleared wall its scene says is in front", false, false, false, true, false, false, false, true, stuck},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clean();
+        cWindow* rock = PieceOnBoard(kWall, c.groupShown);
+        rock->SetEnabled(c.tileEnabled);
+        rock->SetVisible(!c.tileHidden);
+        PuzzleScene wall(kWall);
+        wall.tile = c.tileLeft ? rock : nullptr;
+        wall.solved = c.solved;
+        if (c.shownTest)
+            wall.lifecycle.SetShownTest([] { return true; });
+        const int judgement = wall.lifecycle.DefineRun({{1}, cPuzzleLifecycle::eEnding::kAbandon, nullptr});
+        if (c.running)
+            wall.lifecycle.Begin(judgement);
+        cSoakWatch watch;
+        OnStage(wall, kWall);
+        if (c.puzzleMode)
+            OpenPuzzleMode(kWall);
+        // Ten seconds at 60 frames a second: a puzzle stuck that long is found, once.
+        std::string found = FirstFound(watch, 1, 600);
+        if (*c.finding) {
+            EXPECT_EQ(found, "");
+            found = watch.AfterFrame(601);
+            EXPECT_NE(found.find(c.finding), std::string::npos) << found;
+            EXPECT_EQ(FirstFound(watch, 602, 1300), "");
+        } else {
+            EXPECT_EQ(found + FirstFound(watch, 601, 1300), "");
+        }
         cCartridgeManager::Instance().Shutdown();
         cGUIManager::Reset();
     }

@@ -1,14 +1,21 @@
 #include "support/scenekit/SceneKitTest.h"
 
 #include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/cCartridgeManager.h"
 #include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/core/utils.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "Engine/dev/gui/cGUIMenu.h"
+#include "Engine/dev/gui/cWindow.h"
 #include "game/scenekit/cHandBuiltScene.h"
 #include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/scenekit/sceneIds.h"
 #include "game/state/cPlayerProfile.h"
+#include "game/state/cSceneTable.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -208,6 +215,78 @@ TEST_F(cPuzzleLifecycleTest, ASceneObjectAnswersWithItsLifecycleAndItsQueries)
     EXPECT_EQ(puzzle.GetSavedLayoutText(), L"ab");
     puzzle.GetBoard(board);
     EXPECT_EQ(board.size(), 1u);
+}
+
+// Scene N's cartridge is the scene table's: from scene 60 on its id is not 110000 + N.
+TEST_F(cPuzzleLifecycleTest, TheLifecycleOfASceneIsFoundUnderTheCartridgeIdOfItsTableRow)
+{
+    for (int number : {45, 62, 69, 93}) {
+        SCOPED_TRACE(number);
+        BareScene scene;
+        cCartridgeManager& cartridges = cCartridgeManager::Instance();
+        cartridges.Register(&scene, cSceneTable::FindScene(number)->cartridgeId);
+        EXPECT_EQ(cPuzzleLifecycle::OfScene(number), &scene.PuzzleLifecycle());
+        cartridges.Shutdown();
+        EXPECT_EQ(cPuzzleLifecycle::OfScene(number), nullptr);
+    }
+}
+
+// Stuck: in front, not solved, no run running, and no component of the board takes a press (an
+// enabled one in a group shown, visible and enabled; hidden or not). Without a board, or while
+// the board is not in front, nothing can tell.
+TEST_F(cPuzzleLifecycleTest, APuzzleIsStuckInFrontUnsolvedIdleWithNoPieceThatTakesAPress)
+{
+    const int groupId = SceneGroupId(kScene, 0);
+    cGUIManager* gui = cGUIManager::Instance();
+    cGUIMenu* group = gui->AddGroup(groupId);
+    gui->ShowGroup(groupId);
+    cWindow* piece = gui->AddWindow(groupId);
+    piece->Init(0, 5, nullptr, pixelToWorld(300, 300), pixelSizeToWorld(40, 40));
+    bool shown = false;
+    bool withBoard = true;
+    cPuzzleLifecycle puzzle(kScene);
+    puzzle.SetSolvedTest([this] { return m_solved; });
+    puzzle.SetShownTest([&] { return shown; });
+    const int run = puzzle.DefineRun({{1}, cPuzzleLifecycle::eEnding::kAbandon, nullptr});
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        bool stuck;             // with its shown test saying it is in front
+        bool stuckInPuzzleMode; // with the HUD's puzzle mode on for it instead
+    };
+    const Case cases[] = {
+        {"a piece that takes presses", [] {}, false, false},
+        {"the piece disabled", [&] { piece->SetEnabled(false); }, true, true},
+        {"the piece hidden but enabled", [&] { piece->SetVisible(false); }, false, false},
+        {"its group hidden", [&] { gui->HideGroup(groupId); }, true, true},
+        {"its group disabled", [&] { group->SetEnabled(false); }, true, true},
+        {"its group invisible", [&] { group->SetVisible(false); }, true, true},
+        {"disabled, solved", [&] { piece->SetEnabled(false); m_solved = true; }, false, false},
+        {"disabled, a run running", [&] { piece->SetEnabled(false); puzzle.Begin(run); }, false, false},
+        {"disabled, not in front", [&] { piece->SetEnabled(false); shown = false; }, false, true},
+        {"no board", [&] { withBoard = false; }, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        piece->SetEnabled(true);
+        piece->SetVisible(true);
+        gui->ShowGroup(groupId);
+        group->SetEnabled(true);
+        group->SetVisible(true);
+        m_solved = false;
+        puzzle.Done(run);
+        shown = true;
+        withBoard = true;
+        c.set();
+        cPuzzleLifecycle copy = puzzle;
+        if (withBoard)
+            copy.SetBoard([&](std::vector<iGUIComponent*>& out) { out.push_back(piece); });
+        const bool inFront = shown;
+        EXPECT_EQ(copy.IsStuck(false), c.stuck);
+        shown = false;
+        EXPECT_EQ(copy.IsStuck(true), c.stuckInPuzzleMode);
+        shown = inFront;
+    }
 }
 
 } // namespace

@@ -161,6 +161,14 @@ cSoak::~cSoak()
                   m_watch.GetProfilesChecked(), m_failed ? ", ended by a finding" : "");
     std::fputs(text, stderr);
     GetLogger().Log(text);
+    std::string read = "Soak: puzzle checks read scenes:";
+    for (int scene : m_watch.GetPuzzlesRead())
+        read += " " + std::to_string(scene);
+    if (m_watch.GetPuzzlesRead().empty())
+        read += " none";
+    read += "\n";
+    std::fputs(read.c_str(), stderr);
+    GetLogger().Log(read.c_str());
     if (!m_generate)
         return;
     std::string aims = "Soak: started from " + m_startName + "; aimed presses ";

@@ -4,6 +4,7 @@
 #include "Engine/dev/core/cCartridgeManager.h"
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/cLogger.h"
+#include "Engine/dev/core/cTimer.h"
 #include "Engine/dev/gfx/cSpriteRenderEngine.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/sound/cSoundEngine.h"
@@ -16,6 +17,7 @@
 #include "game/scenekit/sceneLeaveSteps.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
+#include "game/state/cPuzzleInfo.h"
 #include "game/state/cSceneTable.h"
 #include "game/state/sItemReceived.h"
 
@@ -108,8 +110,19 @@ void cSoakWatch::OnEvent(int eventId, void* data, int param)
     case EVT_MOUSE_LEFT_DOWN:
         watch->m_clickedSinceReset = true;
         return;
-    case EVT_OPEN_ZOOM:
     case EVT_SKIP_ENABLE:
+        if (const auto* info = EventPayload<cPuzzleInfo>(data, param)) {
+            watch->m_puzzleModeScene = info->sceneNumber;
+            watch->m_puzzleModeOpened = true;
+        }
+        watch->Moment(cSoakPlayer::eMoment::CloseUp);
+        return;
+    case EVT_SKIP_DISABLE:
+    case EVT_PUZZLE_MODE_OFF:
+        watch->m_puzzleModeScene = 0;
+        watch->m_puzzleModeOpened = false;
+        return;
+    case EVT_OPEN_ZOOM:
         watch->Moment(cSoakPlayer::eMoment::CloseUp);
         return;
     default:
@@ -146,25 +159,42 @@ void cSoakWatch::CheckArrival(int itemId)
         Find(item + "'s reward comes a second time");
 }
 
-void cSoakWatch::CheckPuzzle()
+int cSoakWatch::SceneOnStage(int& cartridge) const
 {
     int scene = 0;
+    cartridge = 0;
     for (const sVisit& visit : m_visits)
-        if (visit.leftAt < 0)
+        if (visit.leftAt < 0) {
             scene = visit.scene;
-    cPuzzleLifecycle* puzzle = scene > 0 ? cPuzzleLifecycle::OfScene(scene) : nullptr;
+            cartridge = visit.cartridge;
+        }
+    return scene;
+}
+
+void cSoakWatch::CheckPuzzle()
+{
+    int cartridge = 0;
+    const int scene = SceneOnStage(cartridge);
+    // Scenes from 60 on have cartridge ids of their own: the visit's is the one to ask.
+    cPuzzleLifecycle* puzzle = scene > 0 ? cPuzzleLifecycle::Of(cCartridgeManager::Instance().Find(cartridge)) : nullptr;
+    if (m_puzzleModeOpened && scene > 0) {
+        m_puzzleModeOpened = false;
+        CheckPuzzleDeclared(scene, puzzle);
+    }
     if (!puzzle || !puzzle->HasPuzzle()) {
         m_boardOpenSince = -1;
+        m_stuckSince = -1;
         m_resetScene = 0;
         return;
     }
+    m_puzzlesRead.insert(scene);
     const std::string name = "scene " + std::to_string(scene);
     const iGUIComponent* open = nullptr;
     if (puzzle->IsSolved()) {
         m_board.clear();
         puzzle->GetBoard(m_board);
-        for (const iGUIComponent* c : m_board)
-            if (c && c->IsVisible() && c->IsEnabled()) {
+        for (iGUIComponent* c : m_board)
+            if (c && c->IsVisible() && cPuzzleLifecycle::TakesPress(c)) {
                 open = c;
                 break;
             }
@@ -177,6 +207,7 @@ void cSoakWatch::CheckPuzzle()
         Find(name + "'s puzzle is solved, yet its board's component " + std::to_string(open->GetId()) +
              " has taken moves since frame " + std::to_string(m_boardOpenSince));
     }
+    CheckStuck(scene, *puzzle);
     if (m_resetScene < 0)
         m_resetScene = scene;
     if (m_resetScene == scene && m_frame >= m_resetAt + kResetSettleFrames) {
@@ -186,6 +217,32 @@ void cSoakWatch::CheckPuzzle()
             Find(name + " was reset at frame " + std::to_string(m_resetAt) +
                  ", yet the layout it saved is not its start layout");
     }
+}
+
+void cSoakWatch::CheckPuzzleDeclared(int scene, const cPuzzleLifecycle* puzzle)
+{
+    // The skip names the scene whose puzzle it skips; that is the scene on stage.
+    if (m_puzzleModeScene != scene)
+        Find("the HUD's puzzle mode opened for scene " + std::to_string(m_puzzleModeScene) + " while scene " +
+             std::to_string(scene) + " is on stage");
+    else if (!puzzle || !puzzle->HasPuzzle())
+        Find("scene " + std::to_string(scene) +
+             " shows a puzzle's skip, yet its lifecycle declares no puzzle: the puzzle checks cannot read it");
+}
+
+void cSoakWatch::CheckStuck(int scene, const cPuzzleLifecycle& puzzle)
+{
+    // The in-game menu freezes the game, and a locked input waits for a sequence: neither is a
+    // board the player lost.
+    if (!puzzle.IsStuck(m_puzzleModeScene == scene) || InputLocked() || cTimer::IsMostlyFrozen()) {
+        m_stuckSince = -1;
+        return;
+    }
+    if (m_stuckSince < 0)
+        m_stuckSince = m_frame;
+    else if (m_frame - m_stuckSince == kStuckSettleFrames)
+        Find("scene " + std::to_string(scene) + "'s puzzle is stuck: in front and not solved, yet since frame " +
+             std::to_string(m_stuckSince) + " no run has run and no component of its board takes a press");
 }
 
 void cSoakWatch::Find(const std::string& text)
@@ -215,6 +272,8 @@ void cSoakWatch::TrackScenes(long frame)
             m_visits.push_back(entered);
         } else if (!scene && visit != m_visits.end()) {
             visit->leftAt = frame;
+            if (m_puzzleModeScene == row.scene)
+                m_puzzleModeScene = 0;
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class cPuzzleLifecycle;
 class iGUIComponent;
 
 // What the soak checks while the game runs: no error report beyond a short list (the
@@ -16,8 +17,10 @@ class iGUIComponent;
 // is pending, the layers are back to the neutral transform, the music has no modifier and
 // input does not stay locked; every saved profile loads; no item is handed out while it is in
 // the bag or held, or after it was used up, and no item's reward comes twice to one profile;
-// a solved puzzle's board takes no move (its components stay disabled), and after a reset
-// the puzzle's saved layout is its start layout (cPuzzleLifecycle's queries).
+// a solved puzzle's board takes no move (its components stay disabled), after a reset the
+// puzzle's saved layout is its start layout, and no puzzle is stuck: in front, not solved, and
+// nothing of it the player can still change (cPuzzleLifecycle's queries). A scene whose puzzle
+// the HUD opens (its skip) declares the puzzle on its lifecycle, so that these checks read it.
 // It tells the player of the moments a press may meet half done. Findings are answered by
 // AfterFrame, one at a time.
 class cSoakWatch {
@@ -37,6 +40,8 @@ public:
 
     int GetLeavesChecked() const { return m_leavesChecked; }
     int GetProfilesChecked() const { return m_profilesChecked; }
+    // The scenes whose puzzle checks ran: on stage with a puzzle on their lifecycle.
+    const std::set<int>& GetPuzzlesRead() const { return m_puzzlesRead; }
 
     // Reports that say nothing is wrong with the game: about the machine, or a click the game
     // refuses as it should.
@@ -67,6 +72,10 @@ private:
     void CheckArrival(int itemId);
     void Moment(cSoakPlayer::eMoment moment);
     void CheckPuzzle();
+    // The scene on stage and its lifecycle (null: none, or a class without one).
+    int SceneOnStage(int& cartridge) const;
+    void CheckPuzzleDeclared(int scene, const cPuzzleLifecycle* puzzle);
+    void CheckStuck(int scene, const cPuzzleLifecycle& puzzle);
     void Find(const std::string& text);
 
     std::function<void(const cHintTarget&)> m_hintListener;
@@ -83,6 +92,15 @@ private:
     int m_resetScene = 0;
     long m_resetAt = -1;
     bool m_clickedSinceReset = false;
+    // The scene the HUD's puzzle mode is on for (its skip shown), 0: off; opened: not yet checked
+    // for a puzzle on its lifecycle.
+    int m_puzzleModeScene = 0;
+    bool m_puzzleModeOpened = false;
+    // A puzzle stuck this long (10 s at 60 frames a second, the game running and input open) is a
+    // finding: longer than any sequence between two moves that is not a run of its lifecycle.
+    static constexpr long kStuckSettleFrames = 600;
+    long m_stuckSince = -1;
+    std::set<int> m_puzzlesRead;
     std::vector<sVisit> m_visits; // registered scenes, and left ones not yet checked
     std::vector<std::string> m_findings;
     std::vector<std::string> m_reports; // error reports since the last frame

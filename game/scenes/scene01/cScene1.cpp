@@ -126,6 +126,7 @@ cScene1::cScene1() : cHandBuiltScene(1, L"data/Scene1/")
     SetFootstepSurface(0);
     SetRestoreRows(kRestore);
     SetPickUps(kPickUps);
+    DefinePuzzle();
 
     cTutorialController::sStep step;
     step.record = &m_tutorialStep;
@@ -860,6 +861,31 @@ sHintReply cScene1::PuzzleHint() const
 
 // --- The figurine gate puzzle ---
 
+void cScene1::DefinePuzzle()
+{
+    cPuzzleLifecycle& puzzle = PuzzleLifecycle();
+    puzzle.SetSolvedTest([this] { return IsGateOpen(); });
+    // A press picks a floating figurine; with one picked, a click on a niche places it.
+    puzzle.SetBoard([this](std::vector<iGUIComponent*>& out) {
+        for (int i = 0; i < 10; ++i)
+            cPuzzleLifecycle::AddBoardComponent(GetGroupId(kMain), 80 + i, out);
+        if (m_held >= 0)
+            for (int s = 0; s < 10; ++s)
+                cPuzzleLifecycle::AddBoardComponent(GetGroupId(kMain), 5 + s, out);
+    });
+    // The HUD shows no puzzle mode here: the puzzle is in front while the figurines float.
+    puzzle.SetShownTest([this] { return m_released; });
+    puzzle.SetMoveSteps({kFigurinePress, kNicheClick});
+    // The bits are set as the figurine goes in; leaving before it arrives skips the gate's opening
+    // sequence, but not what the opening writes to the record.
+    m_placeRun = puzzle.DefineRun({{kPlaced}, cPuzzleLifecycle::eEnding::kFinish,
+                                   [this](ePuzzleCut) {
+                                       if (IsGateOpen())
+                                           RevealBeyondGate();
+                                   },
+                                   static_cast<unsigned>(ePuzzleCut::kLeave)});
+}
+
 void cScene1::ReleaseFigurines(bool atOnce)
 {
     if (m_released)
@@ -997,6 +1023,7 @@ void cScene1::Place(iGUIComponent* niche)
     Fade(Component(kMain, 60 + held), -1.0f, 0.0f, 0.125f);
     Enable(kMain, 39 + s, false);
     PostStep(kPlaced, 0.2f, s);
+    PuzzleLifecycle().Begin(m_placeRun);
     m_hovered = -1;
     for (int i = 0; i < 10; ++i)
         Enable(kMain, 80 + i, false);
@@ -1004,6 +1031,7 @@ void cScene1::Place(iGUIComponent* niche)
 
 void cScene1::Placed(int s)
 {
+    PuzzleLifecycle().Done(m_placeRun);
     if (s < 0 || s >= 10)
         return;
     m_held = -1;
@@ -1016,11 +1044,16 @@ void cScene1::Placed(int s)
         StartGateOpening();
 }
 
-void cScene1::StartGateOpening()
+void cScene1::RevealBeyondGate()
 {
     for (int scene : {67, 3, 2, 8})
         MarkRevealed(scene);
     ClearMapInterest(2);
+}
+
+void cScene1::StartGateOpening()
+{
+    RevealBeyondGate();
     Enable(kMain, 22, false);
     PostStep(kFaceLast);
     Fade(Component(kMain, 59), -1.0f, 0.0f, 1.0f);

@@ -126,6 +126,7 @@ private:
     sHintReply PuzzleHint() const;
 
     // The figurine gate puzzle.
+    void DefinePuzzle();
     void ReleaseFigurines(bool atOnce);
     void GlowPulse(int i, bool up);
     void Bob(float t);
@@ -135,6 +136,8 @@ private:
     void Place(iGUIComponent* niche);
     void Placed(int s);
     void StartGateOpening();
+    // What the gate's opening changes in the record: the scenes beyond it on the travel map.
+    void RevealBeyondGate();
     void OpenGate(bool atOnce);
     int FilledNiches() const;
 
@@ -146,6 +149,8 @@ private:
     bool m_released = false;
     int m_hovered = -1;
     int m_held = -1;
+    // A figurine on its way into its niche.
+    int m_placeRun = -1;
     std::map<int, Vec2> m_figurineSizes;
     bool m_pressFlag = false;
     // The next niche chime, 0-2, kept for the whole run.

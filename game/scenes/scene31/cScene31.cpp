@@ -161,6 +161,7 @@ cScene31::cScene31() : cHandBuiltScene(31, L"data/scene31/")
     }
     for (cLibtheoraPlayer** player : {&m_snakePlayer, &m_cuckooPlayer, &m_figuresPlayer})
         ResetOnRelease(*player);
+    DefinePuzzle();
     ResetOnRelease(m_dragging);
     ResetOnRelease(m_draggedHand);
     ResetOnRelease(m_hookPending);

@@ -343,7 +343,10 @@ private:
     void StartDrag(void* data);
     void UpdateDrag();
     void EndDrag();
+    // The dragged hand is let go where it stands: it and both grips take presses again.
+    void LetGoOfHand();
     void Win();
+    void DefinePuzzle();
 
     bool Found(int item) const { return IsItemFound(item); }
     bool Used(int item) const { return IsItemUsed(item); }
@@ -380,6 +383,7 @@ private:
     cTimer m_frameClock;
     bool m_dragging = false;
     iGUIComponent* m_draggedHand = nullptr;
+    int m_dragRun = -1;
     Vec2 m_shadowOffset;
     cLibtheoraPlayer* m_snakePlayer = nullptr;
     cLibtheoraPlayer* m_cuckooPlayer = nullptr;

@@ -10,8 +10,10 @@
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/iGUIComponent.h"
+#include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/scenekit/cUVScroller.h"
 #include "game/scenekit/sceneUtils.h"
+#include "game/state/cSceneRecord.h"
 
 #include <cmath>
 
@@ -25,6 +27,27 @@ constexpr int kSolvedSound = 483;
 constexpr int kOpeningSound = 479;
 
 } // namespace
+
+void cScene31::DefinePuzzle()
+{
+    cPuzzleLifecycle& puzzle = PuzzleLifecycle();
+    puzzle.SetSolvedTest([this] { return GetBit(kBitGateOpen); });
+    // The slots take the hands, then the grips turn them.
+    puzzle.SetBoard([this](std::vector<iGUIComponent*>& out) {
+        for (int id : {kHandSlots, kFirstGrip, kSecondGrip})
+            cPuzzleLifecycle::AddBoardComponent(GetGroupId(kSunClock), id, out);
+    });
+    // The HUD shows no puzzle mode here: the dial is in front while its close-up is open.
+    puzzle.SetShownTest([this] { return IsViewOpen(kSunClock); });
+    // A new puzzle's record holds no text.
+    puzzle.SetLayoutTexts([] { return std::wstring(); },
+                          [this] { return Record() ? Record()->extrainfo : std::wstring(); });
+    puzzle.SetMoveSteps({kDragStart});
+    // A drag lasts until the button is let go; a close or leaving lets go of the hand first, so
+    // that it never turns with the pointer behind a closed close-up.
+    m_dragRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon, [this](ePuzzleCut) { LetGoOfHand(); },
+                                  static_cast<unsigned>(ePuzzleCut::kClose) | static_cast<unsigned>(ePuzzleCut::kLeave)});
+}
 
 bool cScene31::OnSunClockStep(int k, void* data, int param)
 {
@@ -282,6 +305,7 @@ void cScene31::StartDrag(void* data)
     Enable(kSunClock, kFirstGrip, false);
     Enable(kSunClock, kSecondGrip, false);
     m_dragging = true;
+    PuzzleLifecycle().Begin(m_dragRun);
 }
 
 void cScene31::UpdateDrag()
@@ -305,6 +329,17 @@ void cScene31::UpdateDrag()
 
 void cScene31::EndDrag()
 {
+    PuzzleLifecycle().Done(m_dragRun);
+    if (!m_draggedHand) {
+        m_dragging = false;
+        return;
+    }
+    LetGoOfHand();
+    ShowComment(L"hint6");
+}
+
+void cScene31::LetGoOfHand()
+{
     m_dragging = false;
     if (!m_draggedHand)
         return;
@@ -312,7 +347,6 @@ void cScene31::EndDrag()
     Enable(kSunClock, kFirstGrip, true);
     Enable(kSunClock, kSecondGrip, true);
     m_draggedHand = nullptr;
-    ShowComment(L"hint6");
 }
 
 void cScene31::Win()

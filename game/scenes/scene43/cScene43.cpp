@@ -101,6 +101,7 @@ cScene43::cScene43() : cHandBuiltScene(43, L"data/Scene43/")
     ResetOnRelease(m_curtain);
     for (cMeshGrid16& rune : m_runes)
         ResetOnRelease(rune);
+    DefinePuzzle();
 }
 
 void cScene43::Init()

@@ -232,6 +232,8 @@ private:
     void Alpha(int k, int id, float alpha);
 
     // --- The pearl-key close-up (cScene43Key.cpp) ---
+    // The key's sockets are the scene's puzzle board; the brewing takes objects, not moves.
+    void DefinePuzzle();
     void RestoreKeyView();
     void OpenKeyView();
     void LayPart();

@@ -9,6 +9,7 @@
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/sound/cSoundEngine.h"
+#include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/state/cSceneRecord.h"
 
 #include <numbers>
@@ -48,6 +49,29 @@ Vec2 WorldOfPixel(const Vec2& p)
 }
 
 } // namespace
+
+void cScene43::DefinePuzzle()
+{
+    cPuzzleLifecycle& puzzle = PuzzleLifecycle();
+    puzzle.SetSolvedTest([this] {
+        for (int j = 0; j < kPearlCount; ++j)
+            if (!GetBit(kBitSocketFirst + j))
+                return false;
+        return true;
+    });
+    // The place for the key's parts, the tweezers, and each pearl's grip, tray place and socket.
+    puzzle.SetBoard([this](std::vector<iGUIComponent*>& out) {
+        const int group = GetGroupId(kKeyView);
+        cPuzzleLifecycle::AddBoardComponent(group, kPartsArea, out);
+        cPuzzleLifecycle::AddBoardComponent(group, kTweezersArea, out);
+        for (int i = 0; i < kPearlCount; ++i)
+            for (int first : {kGripFirst, kTrayAreaFirst, kSocketAreaFirst})
+                cPuzzleLifecycle::AddBoardComponent(group, first + i, out);
+    });
+    // The HUD shows no puzzle mode here: the key is in front while its close-up is open.
+    puzzle.SetShownTest([this] { return IsViewOpen(kKeyView); });
+    puzzle.SetMoveSteps({kPickTweezers, kPickPearl, kSetPearl});
+}
 
 bool cScene43::PartsUsed() const
 {

@@ -6,6 +6,7 @@
 #include "game/framework/iScene.h"
 #include "game/framework/sceneCoords.h"
 #include "game/framework/sceneobjects/cSOCursorHelper.h"
+#include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/scenekit/cPuzzleStateReader.h"
 #include "game/scenekit/cPuzzleStateWriter.h"
 #include "game/scenekit/cTaskBubble.h"
@@ -58,6 +59,34 @@ cScene69::cScene69() : cDataDrivenScene(69, kGuid, kParentScene, "data/Scene69/"
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kColumns; ++c)
             m_cells[r][c] = Cell{};
+    DefinePuzzle();
+}
+
+void cScene69::DefinePuzzle()
+{
+    cPuzzleLifecycle& puzzle = PuzzleLifecycle();
+    puzzle.SetSolvedTest([this] { return CurrentRow() == kNoRow; });
+    // The pieces: a press on one starts its drag.
+    puzzle.SetBoard([](std::vector<iGUIComponent*>& out) {
+        for (const auto& row : kCellIds)
+            for (const sCellIds& ids : row)
+                cPuzzleLifecycle::AddBoardComponent(kGuid, ids.piece, out);
+    });
+    // The HUD shows no puzzle mode here. The row laid out at the entry is in front until it is
+    // solved; the next row waits for the next entry.
+    puzzle.SetShownTest([this] { return m_visitRow != kNoRow && CurrentRow() == m_visitRow; });
+    // A new puzzle's record holds no text.
+    puzzle.SetLayoutTexts([] { return std::wstring(); }, [this] {
+        const cSceneRecord* record = RecordOf(GetSceneNumber());
+        return record ? record->extrainfo : std::wstring();
+    });
+    // Leaving ends a drag where it stands, with none of its events.
+    m_dragRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon,
+                                  [this](ePuzzleCut) {
+                                      if (m_drag)
+                                          m_drag->Cancel();
+                                  },
+                                  static_cast<unsigned>(ePuzzleCut::kLeave)});
 }
 
 void cScene69::Init()
@@ -137,6 +166,7 @@ void cScene69::SetupPuzzle()
     BuildCells();
     RestoreCells();
     const int row = CurrentRow();
+    m_visitRow = row;
     const int picture = row == 0 ? kReward0Picture : kReward1Picture;
     if (iGUIComponent* reward = Component(picture)) {
         reward->SetEnabled(false);
@@ -301,6 +331,7 @@ void cScene69::OnSharedEvent(int eventId, void*, int param)
         ShowTaskBubble(param);
         break;
     case kEvtFlewHome:
+        PuzzleLifecycle().Done(m_dragRun);
         RestartSound(kSoundFlewHome);
         break;
     case kEvtTakeReward0:
@@ -333,7 +364,7 @@ void cScene69::TakeReward(int item)
 void cScene69::PickUp(int column)
 {
     Cell* cell = CellOf(CurrentRow(), column);
-    if (!cell || cell->placed || !m_drag)
+    if (!cell || cell->placed || !m_drag || !PuzzleLifecycle().TakesMove())
         return;
     RestartSound(kSoundPickUp);
     CursorDragInfo info;
@@ -353,10 +384,13 @@ void cScene69::PickUp(int column)
     if (!info.dragged || !info.source || !info.target)
         return;
     BeginCursorDrag(&info);
+    if (m_drag->IsDragging())
+        PuzzleLifecycle().Begin(m_dragRun);
 }
 
 void cScene69::Place()
 {
+    PuzzleLifecycle().Done(m_dragRun);
     RestartSound(kSoundPlaced);
     EndCursorDrag();
     Cell* cell = m_drag ? CellOf(CurrentRow(), m_drag->GetInfo().reserved2) : nullptr;

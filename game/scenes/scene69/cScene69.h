@@ -126,6 +126,9 @@ public:
     // Scene 41 opens the puzzle again once it hands over the energy ball.
     static void ForgetVisit() { ForgetSceneVisit(69); }
 
+    // The row Start laid out to play; kNoRow before the first Start and once both are solved.
+    int GetVisitRow() const { return m_visitRow; }
+
 protected:
     // No hint rows: while the puzzle is open the hint follows the open row's next piece, and with
     // none it gets no answer at all, which rows cannot say.
@@ -134,6 +137,7 @@ protected:
     void OnSharedEvent(int eventId, void* data, int param) override;
 
 private:
+    void DefinePuzzle();
     void BuildCells();
     void PickUp(int column);
     void Place();
@@ -146,4 +150,6 @@ private:
 
     Cell m_cells[kRows][kColumns];
     cSOCursorHelper* m_drag = nullptr; // owned by the object manager
+    int m_visitRow = kNoRow;
+    int m_dragRun = -1;
 };

@@ -284,7 +284,7 @@ cScene84::cScene84() : cHandBuiltScene(84, L"data/CE/Scene84/")
     ShowCursorOnRelease([] { return s_heldTool != -1; });
     // The needle's ragdoll keeps windows of the groups that go.
     EndOnRelease(m_needle, &Ragdoll::ForgetWindows, eVisitEnd::kFirst);
-    DefineToolRuns();
+    DefinePuzzle();
     ResetOnRelease(s_snailGuard);
     ResetOnRelease(m_fireflies);
     ResetOnRelease(s_heldTool, -1);

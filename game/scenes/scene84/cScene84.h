@@ -308,8 +308,9 @@ private:
     void RestoreWorktable();
     // The holes, laces and cut ends the bits say, on the frames laid.
     void ShowShoeWork();
-    // The tools' runs on a shoe, which closing the worktable finishes at once.
-    void DefineToolRuns();
+    // The snowshoe work on the lifecycle, and the tools' runs on a shoe, which closing the
+    // worktable finishes at once.
+    void DefinePuzzle();
     // A run's end at the close: its steps are gone, the shoe shows what its bits say.
     void FinishToolRun(int tool);
     sBench ReadBench() const;

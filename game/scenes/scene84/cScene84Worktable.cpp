@@ -402,9 +402,20 @@ void cScene84::ShowShoeWork()
     }
 }
 
-void cScene84::DefineToolRuns()
+void cScene84::DefinePuzzle()
 {
     cPuzzleLifecycle& puzzle = PuzzleLifecycle();
+    puzzle.SetSolvedTest([] { return IsSnowshoeWorkDone(); });
+    // The bench that takes the frames and the straps, the tools' spots and the shoes' spots.
+    puzzle.SetBoard([this](std::vector<iGUIComponent*>& out) {
+        cPuzzleLifecycle::AddBoardComponent(GetGroupId(kWorktable), kBenchSpot, out);
+        for (int id = kStrapSpot; id <= kStrapTargetA + 1; ++id)
+            cPuzzleLifecycle::AddBoardComponent(GetGroupId(kWorktable), id, out);
+    });
+    // The HUD shows no puzzle mode here: the bench is in front while the worktable is open.
+    puzzle.SetShownTest([this] { return IsViewOpen(kWorktable); });
+    puzzle.SetMoveSteps({kStrapPress, kAwlPress, kScissorsPress, kNeedlePress, kAwlTarget, kNeedleTarget,
+                         kScissorsTarget, kStrapTarget});
     const unsigned close = static_cast<unsigned>(ePuzzleCut::kClose);
     const auto finish = cPuzzleLifecycle::eEnding::kFinish;
     m_punchRun = puzzle.DefineRun({{kPunch, kAwlAbove, kAwlIn, kHolePunched, kPunchDone, kAwlReturns}, finish,

@@ -6,6 +6,7 @@
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/sound/cSoundSet.h"
+#include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/scenes/scene01/cScene1.h"
 #include "game/state/cSceneRecord.h"
 #include "platform/audio/SoundSystem.h"
@@ -185,6 +186,45 @@ TEST_F(cScene1Test, TenthPlacementOpensTheGate)
     cSoundEngine::Instance().Init(cSoundEngine::kModeFMOD);
     Post(cScene1::kGateMusicEvent);
     EXPECT_EQ(SetAmbience(), 105001);
+}
+
+// Checks from outside read the gate puzzle through its lifecycle: in front while the figurines
+// float (no puzzle mode tells), its board the figurines' pick targets and, with one picked, the
+// niches, solved with the tenth in. The tenth placement is a run: leaving before the figurine has
+// arrived still puts the scenes beyond the gate on the travel map.
+TEST_F(cScene1Test, TheGatePuzzleIsReadThroughItsLifecycleAndLeavingAsTheTenthArrivesKeepsTheReveal)
+{
+    const cPuzzleLifecycle& puzzle = m_scene.PuzzleLifecycle();
+    Profile().Bit(1, 0).Bit(1, 3).Bit(1, 4).Bit(1, 25);
+    for (int i = 0; i < 9; ++i)
+        Profile().Bit(1, 5 + i).Bit(1, 15 + i);
+    EnterScene();
+    Run(0.1);
+    EXPECT_TRUE(puzzle.HasPuzzle());
+    EXPECT_TRUE(puzzle.IsShown());
+    EXPECT_FALSE(puzzle.IsSolved());
+    std::vector<iGUIComponent*> board;
+    puzzle.GetBoard(board);
+    EXPECT_EQ(board.size(), 10u);
+    EXPECT_FALSE(puzzle.IsStuck(false)) << "the last figurine takes a press";
+
+    Post(Step(27), Component(kMain, 89), -1);
+    Run(0.05);
+    Post(EVT_MOUSE_LEFT_UP);
+    Run(0.05);
+    ASSERT_EQ(m_scene.GetHeld(), 9);
+    board.clear();
+    puzzle.GetBoard(board);
+    EXPECT_EQ(board.size(), 20u);
+    EXPECT_FALSE(puzzle.IsStuck(false)) << "picked, it goes into a niche";
+
+    Post(Step(31), Component(kMain, 5 + 9), -1);
+    EXPECT_TRUE(puzzle.IsSolved());
+    EXPECT_TRUE(puzzle.IsAnyRunning());
+    LeaveScene();
+    for (int scene : {67, 3, 2, 8})
+        EXPECT_FALSE(Profile().Get().GetSceneRecord(scene).MarkMapRevealed()) << scene << " not revealed";
+    EXPECT_FALSE((Profile().Get().GetSceneRecord(1).map_sceneDiscoveredInterests >> 2) & 1);
 }
 
 TEST_F(cScene1Test, HintPointsFromTheFirstFreeFigurineToItsNiche)

@@ -12,6 +12,7 @@
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/vfx/cVFXFireflySwarm.h"
 #include "game/scenekit/sceneLeaveSteps.h"
+#include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/scenes/scene31/cScene31.h"
 #include "game/state/cSceneRecord.h"
 #include "platform/os/Mouse.h"
@@ -992,6 +993,49 @@ TEST_F(cScene31Test, DraggingTheHandsToOneAndThirteenOpensTheGate)
     EXPECT_NEAR(Rotation(kSunClock, S::kFirstHandWindow), HandAngle(1), 1e-5f);
     DragHandTo(S::kSecondGrip, at(down));
     EXPECT_TRUE(Bit(S::kBitGateOpen));
+}
+
+// Checks from outside read the sun clock through its lifecycle: in front while its close-up is
+// open (no puzzle mode tells), its board the slots and the grips, the record's text, solved with
+// the gate open. A drag is a run; a close lets go of the hand, which then no longer turns with
+// the pointer behind the closed close-up.
+TEST_F(cScene31Test, TheSunClockIsReadThroughItsLifecycleAndAClosedCloseUpLetsGoOfTheHand)
+{
+    const cPuzzleLifecycle& puzzle = m_scene.PuzzleLifecycle();
+    Record().bits = (1u << S::kBitFirstHand) | (1u << S::kBitSecondHand) | (1u << S::kBitZoomShown);
+    EnterScene();
+    Run(0.3);
+    EXPECT_TRUE(puzzle.HasPuzzle());
+    EXPECT_FALSE(puzzle.IsShown());
+    Front(kSunClock);
+    EXPECT_TRUE(puzzle.IsShown());
+    EXPECT_FALSE(puzzle.IsSolved());
+    std::vector<iGUIComponent*> board;
+    puzzle.GetBoard(board);
+    EXPECT_EQ(board, (std::vector<iGUIComponent*>{Component(kSunClock, S::kHandSlots),
+                                                  Component(kSunClock, S::kFirstGrip),
+                                                  Component(kSunClock, S::kSecondGrip)}));
+    EXPECT_FALSE(puzzle.IsStuck(false));
+    EXPECT_EQ(puzzle.GetSavedLayoutText(), Record().extrainfo);
+
+    auto at = [](Vec2 d) { return Vec2{S::kDialCentre.x + d.x, S::kDialCentre.y + d.y}; };
+    DragHandTo(S::kFirstGrip, at({0.0f, -0.1f}), false);
+    ASSERT_TRUE(m_scene.IsDragging());
+    EXPECT_TRUE(puzzle.IsAnyRunning());
+    EXPECT_FALSE(puzzle.IsStuck(false)) << "both grips are off while a hand is held";
+    Recorder().Clear();
+    Post(EVT_ZOOM_CLOSE);
+    Gui().HideGroup(kSunClock);
+    EXPECT_FALSE(m_scene.IsDragging());
+    EXPECT_FALSE(puzzle.IsAnyRunning());
+    EXPECT_TRUE(Enabled(kSunClock, S::kFirstGrip));
+    EXPECT_TRUE(Enabled(kSunClock, S::kSecondGrip));
+    const std::wstring saved = Record().extrainfo;
+    PointerAt(at({0.1f, 0.0f}));
+    Frame(kFrameStep);
+    EXPECT_EQ(Record().extrainfo, saved) << "the hand stays where it was let go";
+    Post(EVT_MOUSE_LEFT_UP, nullptr, 0);
+    EXPECT_EQ(Recorder().Count(EVT_SHOW_TEXT), 0);
 }
 
 TEST_F(cScene31Test, AHandOutsideTheDialInTheSavedTextIsNotTakenAndLeavingLetsGoOfAHand)

@@ -9,6 +9,7 @@
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/vfx/cSparkleInfo.h"
+#include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/scenes/scene43/cScene43.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
@@ -16,9 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-
 #include <string>
+#include <vector>
 
 using namespace scenekit_test;
 
@@ -484,6 +486,33 @@ TEST_F(cScene43Test, TheNinthPearlFinishesTheKey)
     EnterScene();
     EXPECT_FALSE(Enabled(kBench, S::kKeyArea));
     EXPECT_FALSE(Component(kBench, S::kBenchKey)->IsVisible());
+}
+
+// Checks from outside read the pearl key through its lifecycle: in front while its close-up is
+// open (no puzzle mode tells), its board the parts' place, the tweezers and each pearl's grip,
+// tray place and socket, solved with the ninth pearl in, when none of them takes a press.
+TEST_F(cScene43Test, ThePearlKeyIsReadThroughItsLifecycle)
+{
+    const cPuzzleLifecycle& puzzle = m_scene.PuzzleLifecycle();
+    for (int i = 0; i < 8; ++i)
+        Profile().Bit(43, S::kBitPearlFirst + i).Bit(43, S::kBitSocketFirst + i);
+    TweezersInHand();
+    EXPECT_TRUE(puzzle.HasPuzzle());
+    EXPECT_TRUE(puzzle.IsShown());
+    EXPECT_FALSE(puzzle.IsSolved());
+    std::vector<iGUIComponent*> board;
+    puzzle.GetBoard(board);
+    EXPECT_EQ(board.size(), 2u + 3u * S::kPearlCount);
+    EXPECT_FALSE(puzzle.IsStuck(false)) << "the last pearl's grip";
+    PickPearl(8);
+    EXPECT_FALSE(puzzle.IsStuck(false)) << "the last socket";
+    SetInto(8);
+    Frame(0.3);
+    EXPECT_TRUE(puzzle.IsSolved());
+    EXPECT_TRUE(std::none_of(board.begin(), board.end(), &cPuzzleLifecycle::TakesPress));
+    Gui().HideGroup(kKeyView);
+    Frame(kFrameStep);
+    EXPECT_FALSE(puzzle.IsShown());
 }
 
 // The parts go on the key in any order; the tweezers are offered after the third.

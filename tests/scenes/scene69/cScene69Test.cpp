@@ -10,6 +10,7 @@
 #include "game/framework/sceneCoords.h"
 #include "game/framework/sceneobjects/cSOCursorHelper.h"
 #include "game/hud/hudRecords.h"
+#include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/scenes/scene69/cScene69.h"
 #include "game/state/TaskPopupParams.h"
 #include "game/state/cPlayerProfile.h"
@@ -436,6 +437,63 @@ TEST_F(cScene69Test, TheHintFollowsTheRowsAndTheRewards)
         LeaveScene();
         Profile().Get().foundInvObjects.clear();
     }
+}
+
+// --- The puzzle's lifecycle ---
+
+// Checks from outside read the puzzle through its lifecycle: solved with both rows, the pieces as
+// its board, in front while the row the entry laid out is still to solve (no puzzle mode tells),
+// the record's text, and a drag as a run until its drop.
+TEST_F(cScene69Test, ThePuzzleIsReadThroughItsLifecycle)
+{
+    const cPuzzleLifecycle& puzzle = m_scene.PuzzleLifecycle();
+    EXPECT_TRUE(puzzle.HasPuzzle());
+    EXPECT_FALSE(puzzle.IsShown()) << "nothing laid out before the entry";
+    EightOfRow0Placed(4);
+    EnterScene();
+    std::vector<iGUIComponent*> board;
+    puzzle.GetBoard(board);
+    std::vector<iGUIComponent*> pieces;
+    for (int r = 0; r < S::kRows; ++r)
+        for (int c = 0; c < S::kColumns; ++c)
+            pieces.push_back(Find(kGuid, Cell(r, c).piece));
+    EXPECT_EQ(board, pieces);
+    EXPECT_TRUE(puzzle.IsShown());
+    EXPECT_FALSE(puzzle.IsSolved());
+    EXPECT_FALSE(puzzle.IsStuck(false));
+    EXPECT_EQ(puzzle.GetSavedLayoutText(), Record().extrainfo);
+    EXPECT_EQ(puzzle.GetStartLayoutText(), L"");
+
+    // The last piece held: no other piece takes a press, yet the drag runs.
+    iGUIComponent* piece = Find(kGuid, Cell(0, 4).piece);
+    m_pointer.PointAt(piece->GetCentre());
+    Post(S::kEvtPickUp, piece, piece->GetEventTag());
+    Frame(kFrameStep);
+    EXPECT_TRUE(puzzle.IsAnyRunning());
+    EXPECT_FALSE(puzzle.IsStuck(false));
+    m_pointer.PointAt(Centre(Cell(0, 4).target));
+    Frame(kFrameStep);
+    Post(EVT_MOUSE_LEFT_UP);
+    Frame(kFrameStep);
+    EXPECT_FALSE(puzzle.IsAnyRunning());
+    // Row 1 waits for the next entry: nothing is in front that could be stuck.
+    EXPECT_FALSE(puzzle.IsShown());
+    EXPECT_FALSE(puzzle.IsSolved());
+    LeaveScene();
+    EnterScene();
+    EXPECT_TRUE(puzzle.IsShown());
+    EXPECT_FALSE(puzzle.IsStuck(false));
+    LeaveScene();
+
+    Profile().Bit(kScene, S::kBitRow1Solved).Bit(kScene, S::kBitBothSolved);
+    Record().extrainfo = kAllPlaced;
+    EnterScene();
+    EXPECT_TRUE(puzzle.IsSolved());
+    EXPECT_FALSE(puzzle.IsShown());
+    board.clear();
+    puzzle.GetBoard(board);
+    EXPECT_EQ(board.size(), pieces.size());
+    EXPECT_TRUE(std::none_of(board.begin(), board.end(), &cPuzzleLifecycle::TakesPress));
 }
 
 // --- Leaving ---

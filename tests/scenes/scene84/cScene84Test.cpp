@@ -9,6 +9,7 @@
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/vfx/cEmitter.h"
 #include "Engine/dev/vfx/cVFXFireflySwarm.h"
+#include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/scenes/scene84/cScene84.h"
 
 #include <gtest/gtest.h>
@@ -996,6 +997,35 @@ TEST_F(cScene84BenchTest, WithoutTheHorseshoeTheDrawerAsksForItAndTheBenchTakesF
 
 // The snowshoes taken, the close button: 0.9 s later the close-up closes and the worktable is
 // done for good. A visit with bits 1-10 shows the bench as they say, silently.
+// Checks from outside read the snowshoe work through its lifecycle: in front while the worktable
+// is open (no puzzle mode tells), its board the bench, the tools' and the shoes' spots, solved
+// with the work done, when none of them takes a press any more.
+TEST_F(cScene84BenchTest, TheSnowshoeWorkIsReadThroughItsLifecycle)
+{
+    const cPuzzleLifecycle& puzzle = m_scene.PuzzleLifecycle();
+    std::vector<iGUIComponent*> board;
+    Bench({1, 2});
+    OpenTable();
+    EXPECT_TRUE(puzzle.HasPuzzle());
+    EXPECT_TRUE(puzzle.IsShown());
+    EXPECT_FALSE(puzzle.IsSolved());
+    puzzle.GetBoard(board);
+    EXPECT_EQ(board.size(), 13u);
+    EXPECT_FALSE(puzzle.IsStuck(false));
+    Gui().HideGroup(kWorktable);
+    Frame(kFrameStep);
+    EXPECT_FALSE(puzzle.IsShown());
+
+    NextCase();
+    Bench({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, true);
+    OpenTable();
+    EXPECT_TRUE(puzzle.IsSolved());
+    board.clear();
+    puzzle.GetBoard(board);
+    EXPECT_EQ(board.size(), 13u);
+    EXPECT_TRUE(std::none_of(board.begin(), board.end(), &cPuzzleLifecycle::TakesPress));
+}
+
 TEST_F(cScene84BenchTest, TakingTheSnowshoesThenClosingShutsTheWorktableForGood)
 {
     Bench({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, true);
