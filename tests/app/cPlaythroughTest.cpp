@@ -326,6 +326,20 @@ TEST_F(PlaythroughDriver, WaitEventEndsWhenTheEventIsDispatched)
     EXPECT_FALSE(driver->Failed()) << log.Text();
 }
 
+// The group goes between the aim and the press: the press reaches nothing a player sees.
+TEST_F(PlaythroughDriver, APressOnAComponentGoneWithItsGroupFails)
+{
+    Start("click 5000 1\n");
+    Frame();
+    cGUIManager::Instance()->RemoveGroup(kGroup);
+    Frame();
+    EXPECT_TRUE(driver->Failed());
+    EXPECT_NE(log.Text().find("a player does not see what is pressed: component 1 of group 5000 is not shown: it is "
+                              "gone with its group"),
+              std::string::npos)
+        << log.Text();
+}
+
 struct FailingScript {
     const char* script;
     const char* reason;

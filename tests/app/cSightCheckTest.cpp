@@ -1,5 +1,6 @@
 // The play-through's sight check on a drawn frame: what covers a pressed component, where a
-// drag drops, presses no pointer can reach, and presses on hidden copies of a drawn picture.
+// drag drops, presses no pointer can reach, presses on hidden copies of a drawn picture, and
+// presses on what is not shown at all.
 #include "game/app/playthrough/cSightCheck.h"
 
 #include "Engine/dev/core/cEventQueue.h"
@@ -28,6 +29,7 @@ namespace {
 
 constexpr int kScene = 4100;
 constexpr int kAbove = 4200;
+constexpr int kPanel = 4300;
 constexpr int kBackground = 1;
 constexpr int kSpot = 2;
 constexpr int kLayer = 3;
@@ -328,6 +330,75 @@ TEST_F(SightCheck, APressOnAHiddenCopyOfAPictureLandsOnItsDrawnTwin)
         EXPECT_EQ(pixel.rfind("the press at " + at + " meets component 7 of group 4100, which draws", 0), 0u) << pixel;
         EXPECT_EQ(released.rfind("the release at " + at + " meets component 7 of group 4100, which draws", 0), 0u)
             << released;
+    }
+}
+
+// A named component is pressed only while a player sees it: its group shown and visible, its
+// picture drawn. A hidden or transparent one that is enabled and reacts to the press is a press
+// area in place of what the scene draws there; a hot spot has no picture of its own to hide.
+TEST_F(SightCheck, APressOnAComponentThatIsNotShownFails)
+{
+    struct Case {
+        const char* what;
+        bool groupOnStack;
+        bool groupVisible;
+        bool visible;
+        float alpha;
+        bool enabled;
+        bool reacts;
+        const char* finding;
+    };
+    const Case cases[] = {
+        {"shown", true, true, true, 1.0f, true, true, ""},
+        {"shown, taking no press", true, true, true, 1.0f, false, false, ""},
+        {"its group hidden", false, true, true, 1.0f, true, true,
+         "component 7 of group 4300 pressed at (440, 332) is not shown: its group is not among the shown groups"},
+        {"its group shown but made invisible", true, false, true, 1.0f, true, true,
+         "component 7 of group 4300 pressed at (440, 332) is not shown: its group is shown but made invisible"},
+        {"hidden and disabled", true, true, false, 1.0f, false, true,
+         "component 7 of group 4300 pressed at (440, 332) is not shown: it is hidden and disabled"},
+        {"transparent, reacting to no press", true, true, true, 0.0f, true, false,
+         "component 7 of group 4300 pressed at (440, 332) is not shown: it is fully transparent and reacts to no press"},
+        {"a hidden press area", true, true, false, 1.0f, true, true, ""},
+        {"a transparent press area", true, true, true, 0.0f, true, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Background();
+        cGUIManager* gui = cGUIManager::Instance();
+        gui->AddGroup(kPanel);
+        if (c.groupOnStack)
+            gui->ShowGroup(kPanel);
+        gui->FindGroup(kPanel)->SetVisible(c.groupVisible);
+        cWindow* panel = gui->AddWindow(kPanel);
+        panel->Init(0, kCopy, Figurine(), pixelToWorld(400, 300), pixelSizeToWorld(64, 64));
+        panel->SetVisible(c.visible);
+        panel->SetAlpha(c.alpha);
+        panel->SetEnabled(c.enabled);
+        if (c.reacts)
+            panel->SetClickEvent(1);
+        DrawKept();
+        ExpectFinding(cSightCheck::Check(pixelToWorld(440, 332), panel), c.finding);
+    }
+}
+
+// A hot spot has no picture: hidden or transparent, what a player aims at is what its group
+// draws there.
+TEST_F(SightCheck, AHiddenOrTransparentHotSpotIsPressedOnWhatItsGroupDraws)
+{
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "hidden" : "transparent");
+        TearDown();
+        SetUp();
+        Background();
+        cHotlink* spot = Spot();
+        spot->SetAlpha(0.0f);
+        spot->SetVisible(!hidden);
+        spot->SetEnabled(false);
+        DrawKept();
+        EXPECT_EQ(cSightCheck::Check(Middle(), spot), "");
     }
 }
 

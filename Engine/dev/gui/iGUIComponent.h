@@ -281,6 +281,8 @@ public:
     void InvertHitTest() { m_base.invertHit = true; }
     // Alpha times every taken multiplier.
     float GetEffectiveAlpha() const;
+    // So faint that drawing it is left out.
+    bool IsTooFaintToDraw() const { return GetDrawAlpha() <= kMinDrawAlpha; }
     // The point as texture coordinates of the unrotated rectangle (0..1 across it).
     Vec2 PointToUV(float x, float y) const;
 

@@ -504,10 +504,12 @@ void cPlaythrough::CheckSight()
     if (m_sightOfRelease) {
         finding = cSightCheck::CheckRelease(m_sightPoint, m_placesAtPress);
     } else {
-        iGUIComponent* target = nullptr;
-        if (m_sightGroup >= 0 && !(target = FindComponent(m_sightGroup, m_sightComponent)))
-            return; // gone with its group; the steps after say what that means
-        finding = cSightCheck::Check(m_sightPoint, target);
+        iGUIComponent* target = m_sightGroup >= 0 ? FindComponent(m_sightGroup, m_sightComponent) : nullptr;
+        if (m_sightGroup >= 0 && !target)
+            finding = ComponentName(m_sightGroup, m_sightComponent) + " is not shown: it is gone"
+                + (GroupShown(m_sightGroup) ? "" : " with its group");
+        else
+            finding = cSightCheck::Check(m_sightPoint, target);
         cSightCheck::NotePlaces(m_placesAtPress);
     }
     if (finding.empty())

@@ -362,13 +362,22 @@ float PixelDistance(const Vec2& a, const Vec2& b)
     return std::hypot(pa.x - pb.x, pa.y - pb.y);
 }
 
+// The twin whose picture the component takes presses for while it draws nothing at the point,
+// with that picture; null when the component is no such copy.
+iGUIComponent* DrawnTwin(const cDrawnPictures& drawn, const cGroupOrder& order, iGUIComponent& copy,
+                         const Vec2& point, const cTexture*& picture)
+{
+    picture = UnseenPressPicture(drawn, copy, point);
+    return picture ? TwinOf(order, copy, picture) : nullptr;
+}
+
 // A press on a hidden copy of a picture must land where a visible component draws that picture;
 // lead names the press and the copy. Empty when it does, or when the component is no such copy.
 std::string TwinFinding(const cDrawnPictures& drawn, const cGroupOrder& order, iGUIComponent& copy,
                         const Vec2& point, const std::string& lead)
 {
-    const cTexture* picture = UnseenPressPicture(drawn, copy, point);
-    iGUIComponent* twin = picture ? TwinOf(order, copy, picture) : nullptr;
+    const cTexture* picture = nullptr;
+    iGUIComponent* twin = DrawnTwin(drawn, order, copy, point, picture);
     if (!twin)
         return {};
     // Where each drawn twin shows the pixel of the picture the copy is pressed on.
@@ -421,6 +430,38 @@ std::string CheckHits(const cDrawnPictures& drawn, const cGroupOrder& order, con
     return {};
 }
 
+// Whether the component has a look of its own to show: a picture or words. A hot spot's look
+// is whatever its group draws there.
+bool HasOwnLook(iGUIComponent& c)
+{
+    const cTexture* picture = c.GetPicture();
+    return (picture && picture->GetD3DTexture()) || dynamic_cast<cText*>(&c);
+}
+
+// Why a player does not see the component at all, or empty: its group off the shown stack or
+// hidden, or its own look hidden or too faint to draw while it is no press area (scenes press
+// hidden components, enabled, in place of what they draw otherwise). A hidden copy of a picture
+// that a twin draws is the twin rule's to judge.
+std::string NotShown(const cDrawnPictures& drawn, const cGroupOrder& order, iGUIComponent& target,
+                     const Vec2& point)
+{
+    cGUIMenu* group = target.GetGroup();
+    const std::vector<int>& shown = order.Ids();
+    if (!group || std::find(shown.begin(), shown.end(), group->GetId()) == shown.end())
+        return "its group is not among the shown groups";
+    if (!group->IsVisible())
+        return "its group is shown but made invisible";
+    if ((target.IsVisible() && !target.IsTooFaintToDraw()) || !HasOwnLook(target))
+        return {};
+    if (target.IsEnabled() && ReactsToPress(target))
+        return {};
+    const cTexture* picture = nullptr;
+    if (DrawnTwin(drawn, order, target, point, picture))
+        return {};
+    return std::string(target.IsVisible() ? "it is fully transparent" : "it is hidden")
+        + (target.IsEnabled() ? " and reacts to no press" : " and disabled");
+}
+
 Vec2 Place(const iGUIComponent& c)
 {
     return *c.GetPosition();
@@ -451,6 +492,9 @@ std::string cSightCheck::Check(const Vec2& point, iGUIComponent* target)
     const cDrawnPictures& drawn = batch->GetDrawnPictures();
     const cGroupOrder order;
     const int top = drawn.TopmostAt(point, kHiding, [](const sPicture& p) { return FollowsPointer(p.group); });
+    if (target)
+        if (const std::string why = NotShown(drawn, order, *target, point); !why.empty())
+            return Name(target, target->GetGroup()) + " pressed at " + PointText(point) + " is not shown: " + why;
     const std::vector<iGUIComponent*> hits = PressedAt(order, point);
     std::string finding = target ? CheckTarget(drawn, order, top, point, target)
                                  : CheckPixel(drawn, order, top, point, hits, "the press");

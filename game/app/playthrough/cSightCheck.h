@@ -17,7 +17,10 @@ class iGUIComponent;
 // and texts (letters leave what lies between them visible) are looked through. A press or a
 // release outside the window is one no player can make. A component that takes presses by its
 // picture's pixels but draws nothing there (a hidden pressable copy of a picture that a twin
-// draws, maybe moved) must be met where a visible component draws that same picture.
+// draws, maybe moved) must be met where a visible component draws that same picture. A
+// component a step aims at must be shown: its group on the shown stack and visible, and its own
+// picture or words drawn, unless it is a press area (hidden or transparent, enabled, reacting to
+// a press) or such a copy.
 class cSightCheck {
 public:
     static constexpr float kHiding = 0.5f;
