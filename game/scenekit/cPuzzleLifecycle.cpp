@@ -46,6 +46,12 @@ void cPuzzleLifecycle::SetLayoutTexts(std::function<std::wstring()> start, std::
     m_savedText = std::move(saved);
 }
 
+void cPuzzleLifecycle::SetJudgement(std::function<bool()> layoutSolved, std::function<void()> solve)
+{
+    m_layoutSolved = std::move(layoutSolved);
+    m_solve = std::move(solve);
+}
+
 void cPuzzleLifecycle::Begin(int run)
 {
     if (run < 0 || run >= static_cast<int>(m_runs.size()))
@@ -112,9 +118,18 @@ bool cPuzzleLifecycle::Admit(int eventId)
     return std::find(m_moveSteps.begin(), m_moveSteps.end(), k) == m_moveSteps.end() || !IsSolved();
 }
 
+bool cPuzzleLifecycle::Judge()
+{
+    if (!HasJudgement() || !HasPuzzle() || IsSolved() || !m_layoutSolved())
+        return false;
+    m_solve();
+    return true;
+}
+
 void cPuzzleLifecycle::Leave()
 {
     EndRunning(ePuzzleCut::kLeave);
+    Judge();
     for (sState& s : m_runs)
         s.running = false;
     m_handedOut.clear();

@@ -20,6 +20,11 @@ enum class ePuzzleCut : unsigned { kSkip = 1u, kReset = 2u, kClose = 4u, kLeave 
 // runs (their pending steps cancelled, then the scene's end called) before a skip, a reset or a
 // close reaches the scene, and when it leaves.
 //
+// The move that solves the board and the judgement are one thing, whatever ends the visit: the
+// scene names its judgement (SetJudgement), leaving judges once the runs have landed, and the
+// scene judges the layout it restored on entering (Judge), so a solved layout with the bit clear
+// is solved, with its reward once.
+//
 // The queries at the end are what checks from outside read (the soak): whether the puzzle is
 // solved, which components are its board (disabled once solved), its start layout text against
 // the text it saved, and whether it is stuck: in front, not solved, and nothing of it the player
@@ -55,6 +60,13 @@ public:
     // The text a new puzzle starts from and the text the record holds now, for scenes that save
     // their layout.
     void SetLayoutTexts(std::function<std::wstring()> start, std::function<std::wstring()> saved);
+    // The board judged as it lies: whether its layout (in memory, as the scene shows it) is a solved
+    // one, and what solving it does at once, with no animation: the solved bit, the reward through
+    // HandOutOnce, the marks the record keeps. It may run while the visit ends.
+    void SetJudgement(std::function<bool()> layoutSolved, std::function<void()> solve);
+    // For a scene that saves its layout: a text of a solved layout (what a check from outside
+    // writes to see that entering judges it).
+    void SetSolvedLayoutText(std::function<std::wstring()> solved) { m_solvedText = std::move(solved); }
     // The private steps that start a move (a click on the board): dropped once the puzzle is solved.
     void SetMoveSteps(std::vector<int> steps) { m_moveSteps = std::move(steps); }
     // Whether the board is in front, for a puzzle that the HUD's puzzle mode does not announce
@@ -77,8 +89,13 @@ public:
     bool Admit(int eventId);
     // A solved puzzle takes no move.
     bool TakesMove() const { return !IsSolved(); }
-    // The scene leaves: the runs leaving ends are ended, the others forgotten, and so are the
-    // rewards of the visit (the profile's found list keeps them from then on).
+    // A board laid out solved while the solved test says not is solved now (the judgement's solve).
+    // The scene calls it on entering, once its layout is restored; leaving calls it. Answers
+    // whether it solved the board.
+    bool Judge();
+    // The scene leaves: the runs leaving ends are ended (a move that leaving ends lands, so that
+    // the judgement reads the board it made), the board judged, the other runs forgotten, and so
+    // are the rewards of the visit (the profile's found list keeps them from then on).
     void Leave();
 
     // --- Rewards ---
@@ -103,7 +120,12 @@ public:
     // Enabled, in a group that is shown, visible and enabled: the GUI gives it presses, hidden or
     // not (a hit copy over a picture is hidden).
     static bool TakesPress(iGUIComponent* component);
+    bool HasJudgement() const { return m_layoutSolved && m_solve; }
+    // The judgement's reading of the board now; false without one.
+    bool IsLayoutSolved() const { return m_layoutSolved && m_layoutSolved(); }
     bool HasLayoutText() const { return m_startText && m_savedText; }
+    bool HasSolvedLayoutText() const { return static_cast<bool>(m_solvedText); }
+    std::wstring GetSolvedLayoutText() const { return m_solvedText ? m_solvedText() : std::wstring(); }
     std::wstring GetStartLayoutText() const;
     std::wstring GetSavedLayoutText() const;
     int GetSceneNumber() const { return m_sceneNumber; }
@@ -132,6 +154,9 @@ private:
     mutable std::vector<iGUIComponent*> m_boardNow;
     std::function<std::wstring()> m_startText;
     std::function<std::wstring()> m_savedText;
+    std::function<std::wstring()> m_solvedText;
+    std::function<bool()> m_layoutSolved;
+    std::function<void()> m_solve;
     const void* m_rewardProfile = nullptr;
     std::wstring m_rewardProfileName;
     std::vector<int> m_handedOut;

@@ -134,6 +134,62 @@ TEST_F(cPuzzleLifecycleTest, RunsEndInTheOrderTheyBeganAndADoneRunIsLeftAlone)
     EXPECT_TRUE(m_ends.empty());
 }
 
+// Leaving lands the move first and then judges the board it made: the solving move cut by the
+// leave solves the puzzle once; a board not solved, one already solved, or a lifecycle without a
+// judgement solves nothing.
+TEST_F(cPuzzleLifecycleTest, LeavingLandsTheMoveThenJudgesTheBoard)
+{
+    bool laidSolved = false;
+    int solves = 0;
+    std::vector<std::string> order;
+    const int move = m_puzzle.DefineRun({{5}, cPuzzleLifecycle::eEnding::kFinish,
+                                         [&](ePuzzleCut) {
+                                             order.push_back("land");
+                                             laidSolved = true;
+                                         },
+                                         static_cast<unsigned>(ePuzzleCut::kLeave)});
+    EXPECT_FALSE(m_puzzle.Judge()) << "no judgement declared";
+    m_puzzle.Begin(move);
+    m_puzzle.Leave();
+    EXPECT_FALSE(m_solved);
+
+    m_puzzle.SetJudgement([&] { return laidSolved; }, [&] {
+        order.push_back("solve");
+        m_solved = true;
+        ++solves;
+    });
+    struct sCase {
+        const char* name;
+        bool moving;
+        bool solvedBefore;
+        std::vector<std::string> order;
+    };
+    const sCase cases[] = {
+        {"the solving move cut", true, false, {"land", "solve"}},
+        {"idle on an unsolved board", false, false, {}},
+        {"the move cut on a solved puzzle", true, true, {"land"}},
+    };
+    for (const sCase& c : cases) {
+        laidSolved = false;
+        m_solved = c.solvedBefore;
+        solves = 0;
+        order.clear();
+        if (c.moving)
+            m_puzzle.Begin(move);
+        m_puzzle.Leave();
+        EXPECT_EQ(order, c.order) << c.name;
+        EXPECT_EQ(m_puzzle.IsSolved(), c.moving || c.solvedBefore) << c.name;
+    }
+    // Entering judges what was restored: a solved layout with the test false, once.
+    laidSolved = true;
+    m_solved = false;
+    solves = 0;
+    EXPECT_TRUE(m_puzzle.Judge());
+    EXPECT_FALSE(m_puzzle.Judge());
+    EXPECT_EQ(solves, 1);
+    EXPECT_TRUE(m_puzzle.IsLayoutSolved());
+}
+
 // Solved, the puzzle takes no move, no skip and no reset; what is not a move passes.
 TEST_F(cPuzzleLifecycleTest, ASolvedPuzzleTakesNoMoveNoSkipAndNoReset)
 {
