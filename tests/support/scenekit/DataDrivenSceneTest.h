@@ -15,6 +15,7 @@
 #include "support/KeptGeneratedFiles.h"
 #include "support/scenekit/HandBuiltSceneTest.h"
 #include "support/scenekit/HintAnswer.h"
+#include "support/scenekit/ManifestFiles.h"
 #include "tools/datagen/GreyboxGenerator.h"
 #include "tools/datagen/Manifest.h"
 
@@ -51,9 +52,7 @@ protected:
     void TearDown() override
     {
         HandBuiltSceneTest<TScene>::TearDown();
-        for (auto undo = m_undoParts.rbegin(); undo != m_undoParts.rend(); ++undo)
-            (*undo)();
-        m_undoParts.clear();
+        m_parts.Undo();
         Actions::ReleaseActions();
         cDataDrivenScene::SetLookupMissHandler(nullptr);
         cHiddenObjectScene::SetLookupMissHandler(nullptr);
@@ -61,67 +60,21 @@ protected:
     }
 
     // The parts of the game that scene files call on, as the game installs them at start-up;
-    // undone at tear-down. Exits always travel as in the game.
+    // undone at tear-down.
     enum GamePart : unsigned {
-        kGameObjects = 1u << 0,
-        kFlowgraphs = 1u << 1,
-        kVideos = 1u << 2,
-        kDialogues = 1u << 3,
+        kGameObjects = GameParts::kGameObjects,
+        kFlowgraphs = GameParts::kFlowgraphs,
+        kVideos = GameParts::kVideos,
+        kDialogues = GameParts::kDialogues,
     };
-    void InstallGameParts(unsigned parts)
-    {
-        SetSceneTravelEventMapper(&cSceneTable::SceneNumberToTravelEvent);
-        m_undoParts.push_back([] { SetSceneTravelEventMapper(nullptr); });
-        if (parts & kGameObjects) {
-            cSOGameObject::InstallFactory();
-            m_undoParts.push_back([] { iFrameworkScene::SetGameObjectFactory(nullptr); });
-        }
-        if (parts & kFlowgraphs) {
-            InstallFlowgraphFactory();
-            m_undoParts.push_back([] { iFrameworkScene::SetFlowgraphFactory(nullptr); });
-        }
-        if (parts & kVideos) {
-            CSOVideo::InstallFactory();
-            m_undoParts.push_back([] {
-                iFrameworkScene::SetVideoObjectFactory(nullptr);
-                Actions::SetVideoClipLookup(nullptr);
-            });
-        }
-        if (parts & kDialogues) {
-            cNPCDialogsAdapter::Install();
-            m_undoParts.push_back([] { Actions::SetDialoguePlayer(nullptr); });
-        }
-    }
+    void InstallGameParts(unsigned parts) { m_parts.Install(parts); }
 
     // Tests of the scene base bring a manifest of their own instead of the repository's.
-    void UseManifest(const std::string& text)
-    {
-        datagen::Manifest manifest = datagen::ParseManifest(text, "test");
-        ASSERT_TRUE(manifest.Ok()) << manifest.errors.front().where << ": " << manifest.errors.front().message;
-        m_entries = std::move(manifest.entries);
-        m_loaded = true;
-    }
+    void UseManifest(const std::string& text) { m_files.Use(text); }
     // Every manifest file under the scene's folder; answers how many were written.
     int WriteSceneFiles() { return WriteManifestFiles(this->m_scene.GetFolder()); }
     // Every manifest file under the folder (spelt as any manifest spells it).
-    int WriteManifestFiles(const std::string& folder)
-    {
-        LoadManifests();
-        datagen::GreyboxGenerator generator(DATAGEN_TEMPLATES_DIR);
-        generator.UseCache(&KeptGeneratedFiles());
-        const std::string prefix = Folded(folder);
-        int written = 0;
-        for (const datagen::ManifestEntry& entry : m_entries) {
-            if (Folded(entry.path).rfind(prefix, 0) != 0)
-                continue;
-            const std::string* bytes = Generated(generator, entry);
-            if (!bytes)
-                continue;
-            this->Tree().Write(SpeltAsInTree(entry.path), *bytes);
-            ++written;
-        }
-        return written;
-    }
+    int WriteManifestFiles(const std::string& folder) { return m_files.Write(this->Tree(), folder); }
 
     // The component of the group, or null (no failure).
     iGUIComponent* Find(int group, int id) { return this->Component(group, id); }
@@ -161,69 +114,8 @@ private:
     {
         ADD_FAILURE() << "the scene files lack component " << id << " of group " << group;
     }
-    void LoadManifests()
-    {
-        if (m_loaded)
-            return;
-        // Read once a process: many tests in one process would otherwise parse every manifest
-        // again each.
-        static const datagen::Manifest manifest = datagen::LoadManifestFolder(DATAGEN_MANIFESTS_DIR);
-        EXPECT_TRUE(manifest.Ok());
-        m_entries = manifest.entries;
-        m_loaded = true;
-    }
-    // The entry's file as the generator makes it, made once a process for each distinct entry
-    // (the generator is deterministic); null after reporting the generator's error.
-    static const std::string* Generated(datagen::GreyboxGenerator& generator, const datagen::ManifestEntry& entry)
-    {
-        static std::map<std::string, std::string> made;
-        std::string key = entry.path + '\n' + entry.kind;
-        for (const auto& [name, value] : entry.keys)
-            key += '\n' + name + '=' + value;
-        for (const std::string& line : entry.block)
-            key += "\n|" + line;
-        if (auto it = made.find(key); it != made.end())
-            return &it->second;
-        std::vector<uint8_t> bytes;
-        std::string error;
-        if (!generator.Build(entry, bytes, error)) {
-            ADD_FAILURE() << entry.where << ": " << error;
-            return nullptr;
-        }
-        return &made.emplace(std::move(key), std::string(bytes.begin(), bytes.end())).first->second;
-    }
-    // The path with each folder spelt as the tree already has it: a folder the code spells
-    // two ways is one folder, as the generator makes it.
-    std::string SpeltAsInTree(const std::string& path) const
-    {
-        namespace fs = std::filesystem;
-        fs::path spelt;
-        const fs::path whole(path);
-        const fs::path file = whole.filename();
-        for (const fs::path& element : whole.parent_path()) {
-            fs::path chosen = element;
-            std::error_code ec;
-            const fs::path dir = this->Tree().Path() / spelt;
-            for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-                if (it->is_directory() && Folded(it->path().filename().string()) == Folded(element.string())) {
-                    chosen = it->path().filename();
-                    break;
-                }
-            spelt /= chosen;
-        }
-        return (spelt / file).generic_string();
-    }
-    static std::string Folded(std::string path)
-    {
-        std::replace(path.begin(), path.end(), '\\', '/');
-        for (char& c : path)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return path;
-    }
-
-    std::vector<datagen::ManifestEntry> m_entries;
-    bool m_loaded = false;
-    std::vector<void (*)()> m_undoParts;
+    ManifestFiles m_files;
+    GameParts m_parts;
 };
 
 } // namespace scenekit_test
