@@ -506,10 +506,12 @@ TEST_F(cScene62Test, AFullBoardSavedUnwonOrAWonJigsawWithAnyTextEntersWon)
         {"a full board saved unwon", false},
         {"won, the text the fresh layout", true},
     };
+    const std::wstring solved = S::FormatBoard(SolvedBoard({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}));
+    EXPECT_EQ(m_scene.PuzzleLifecycle().GetSolvedLayoutText(), solved);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Profile().Bit(62, S::kBitSolved, c.won);
-        Text() = c.won ? std::wstring() : S::FormatBoard(S::SolvedBoard());
+        Text() = c.won ? std::wstring() : solved;
         for (int visit = 0; visit < 2; ++visit) {
             Recorder().Clear();
             EnterScene();
