@@ -13,6 +13,7 @@
 #include "game/state/cSceneRecord.h"
 
 using S = cScene60;
+using R = cScene60Rows;
 
 namespace {
 
@@ -158,9 +159,17 @@ void cScene60::DefinePuzzle()
         initial.SetInitial();
         return initial.Format();
     }, [this] { return Record() ? Record()->extrainfo : std::wstring(); });
+    puzzle.SetSolvedLayoutText([] {
+        cScene60Rows solved;
+        solved.SetSolved();
+        return solved.Format();
+    });
+    // The layout is saved as each card comes down: the lower row read is the one the player made.
+    puzzle.SetJudgement([this] { return R::IsSolved(m_rows.Lower()); }, [this] { SetBit(kBitSolved); });
     using L = cPuzzleLifecycle;
     constexpr unsigned kSkip = static_cast<unsigned>(ePuzzleCut::kSkip);
     constexpr unsigned kReset = static_cast<unsigned>(ePuzzleCut::kReset);
+    constexpr unsigned kLeave = static_cast<unsigned>(ePuzzleCut::kLeave);
     // The arrows' first flash: a skip leaves them out of input, a reset deals and lights them.
     m_flashRun = puzzle.DefineRun({{kFlashArrows, kArrowsReady}, L::eEnding::kAbandon,
                                    [this](ePuzzleCut) { EndFlash(); }, kSkip | kReset});
@@ -169,7 +178,7 @@ void cScene60::DefinePuzzle()
     m_moveRun = puzzle.DefineRun({{kLowerButton, kLowerTurnEnd, kUpperTurn, kNotBusy, kSettle, kUpperButton,
                                    kMoveDown, kMoveUp, kNudgeLower, kNudgeUpper, kWinTest, kWrapIn, kIssueMoves,
                                    kSettleNextFrame},
-                                  L::eEnding::kFinish, [this](ePuzzleCut) { StandCards(); }, kSkip | kReset});
+                                  L::eEnding::kFinish, [this](ePuzzleCut) { StandCards(); }, kSkip | kReset | kLeave});
     // A reset's gathering and dealing: the skip finds the initial layout dealt.
     m_resetRun = puzzle.DefineRun({{kResetShrink, kResetGather, kDeal, kDealCard, kDealt, kArrowsReady},
                                    L::eEnding::kFinish, [this](ePuzzleCut) { FinishReset(); }, kSkip});
@@ -187,6 +196,15 @@ void cScene60::Init()
 
 void cScene60::Start()
 {
+    // The layout first: a solved row whose win test a leave cut short is solved now, and a solved
+    // box lays its row out solved whatever its text.
+    LoadLayout();
+    PuzzleLifecycle().Judge();
+    if (GetBit(kBitSolved) && !R::IsSolved(m_rows.Lower())) {
+        m_rows.SetSolved();
+        SaveLayout();
+        PlaceCards();
+    }
     PlaySceneSoundSet(kAmbience);
     ShowSceneGroup(kBox);
     // A live puzzle keeps its skip: the location mode would lock it.
@@ -224,7 +242,6 @@ void cScene60::Start()
 
     m_pulse.Reset();
     m_closedPulse.Reset();
-    LoadLayout();
     m_busy = false;
     m_crankToggle = false;
     m_enlarged = true;

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 using S = cScene62;
@@ -132,6 +133,12 @@ void cScene62::DefinePuzzle()
     // A reset clears the text: the next visit starts from the fresh layout.
     puzzle.SetLayoutTexts([] { return std::wstring(); },
                           [this] { return Record() ? Record()->extrainfo : std::wstring(); });
+    puzzle.SetSolvedLayoutText([] { return FormatBoard(SolvedBoard()); });
+    // A full board is a solved one: each drop kept clear of its kind.
+    puzzle.SetJudgement([this] { return IsBoardFull(); }, [this] {
+        SetBit(kBitSolved);
+        SetSceneMapMark(kParentScene, kParentMapInterest, false);
+    });
     puzzle.SetMoveSteps({kPickUp, kCellPress});
     // A reset meeting the fixed pieces on their way back puts them in place first, so that the
     // new reset's snap finds their cells free and no earlier snap lands on them twice.
@@ -147,6 +154,22 @@ void cScene62::DefinePuzzle()
 }
 
 // --- The board text ---
+
+cScene62::sBoardText cScene62::SolvedBoard()
+{
+    sBoardText board;
+    const Vec2 cell = pixelSizeToWorld(kCellPixels, kCellPixels);
+    for (int k = 1; k <= kPieces; ++k) {
+        const sPiece& p = kPieceTable[k - 1];
+        const int column = static_cast<int>(std::lround((p.solved.x - kBoardOrigin.x) / cell.x - p.width / 2.0f));
+        const int row = static_cast<int>(std::lround((kBoardOrigin.y - p.solved.y) / cell.y - p.height / 2.0f));
+        for (int r = row; r < row + p.height; ++r)
+            for (int c = column; c < column + p.width; ++c)
+                board.cells[r * kColumns + c] = PlacedId(k);
+        board.entries.push_back({PlacedId(k), p.solved.x, p.solved.y});
+    }
+    return board;
+}
 
 std::wstring cScene62::FormatBoard(const sBoardText& board)
 {
@@ -431,15 +454,29 @@ void cScene62::ShowLoose(int k)
 
 void cScene62::Start()
 {
-    if (GetBit(kBitSolved))
+    // A full board whose win a leave cut short is won now; a won one lies solved and shut,
+    // whatever its text.
+    PuzzleLifecycle().Judge();
+    if (GetBit(kBitSolved)) {
+        if (!IsBoardFull()) {
+            if (cSceneRecord* record = Record())
+                record->extrainfo = FormatBoard(SolvedBoard());
+            LoadBoard();
+        }
+        LockPieces();
         PostStep(kLeave);
-    else
+    } else {
         SetSceneMapMark(kParentScene, kParentMapInterest, true);
+    }
     PlaySceneSoundSet(kAmbience);
     ShowSceneGroup(kBoard);
-    PostBackTarget(GetPrivateEvent(kLeave));
     PostEvent(EVT_SCENE_STATE_CHANGED, 0.0f, kParentScene);
-    EnterPuzzleMode(L"help", -1);
+    if (GetBit(kBitSolved)) {
+        PostLocationMode(GetPrivateEvent(kLeave));
+    } else {
+        PostBackTarget(GetPrivateEvent(kLeave));
+        EnterPuzzleMode(L"help", -1);
+    }
     m_dragged.fill(nullptr);
     m_dragging = false;
     m_pieceHeld = false;

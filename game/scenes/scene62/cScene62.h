@@ -135,6 +135,8 @@ public:
     // placed window id, the cells of each id exactly its piece's rectangle, and entries only
     // for ids that lie on the board, once each.
     static std::optional<sBoardText> ParseBoard(const std::wstring& text);
+    // The solution: every piece on its cells, at its solved centre.
+    static sBoardText SolvedBoard();
 
     cScene62();
 

@@ -128,6 +128,15 @@ void cScene63::DefinePuzzle()
                 out.push_back(c);
     });
     puzzle.SetMoveSteps({kTurnStart});
+    // The ball out of the ring wins in the same step of the world that takes it out: the maze
+    // restarts on every visit and keeps no layout.
+    puzzle.SetJudgement([this] {
+        const Vec2 p = GetBallPosition();
+        return m_ballBody && std::hypot(p.x, p.y) > kWinDistance;
+    }, [this] {
+        cScene15::SetMazeSolved();
+        SetSceneMapMark(15, cScene15::kMapInterestMaze, false);
+    });
     // A skip during the opening (a reset runs it again) ends it: the maze never comes live again.
     m_openingRun = puzzle.DefineRun({{kStonesFade, kShuttersOpen, kBallIn, kBallRelease, kShuttersClose, kLive},
                                      cPuzzleLifecycle::eEnding::kAbandon, nullptr,
@@ -180,6 +189,7 @@ void cScene63::Start()
     PostBackTarget(kGoToScene15);
     PostNormalMode();
     RestoreFromRecord();
+    PuzzleLifecycle().Judge();
     m_frameTimer.Reset();
     PostStep(kOpening, 0.0f, 0);
     if (cScene15::IsMazeSolved())

@@ -89,6 +89,15 @@ void cScene68::DefinePuzzle()
                 out.push_back(c);
     });
     puzzle.SetMoveSteps({kBookClick});
+    // A reset with every book in lays out the initial order, each book upright.
+    puzzle.SetLayoutTexts([] { return ResetShelf().Write(); },
+                          [this] { return Record() ? Record()->extrainfo : std::wstring(); });
+    puzzle.SetSolvedLayoutText([] { return SortedShelf().Write(); });
+    // The swap writes the shelf as it starts: the order read is the one the player made.
+    puzzle.SetJudgement([this] { return m_shelf.IsSorted(); }, [this] {
+        SetBit(kBitSorted);
+        SetParentMark(false);
+    });
     const unsigned skipOrLeave = static_cast<unsigned>(ePuzzleCut::kSkip) | static_cast<unsigned>(ePuzzleCut::kLeave);
     // A skip drops the swap under way (the skip lays every book out) and the reset waiting for it.
     m_swapRun = puzzle.DefineRun({{kSwapOut, kSwapIn, kSwapSettled, kSwapEnded, kPlaceSparkleOff},
@@ -116,18 +125,6 @@ void cScene68::Start()
     PostBackTarget(GetPrivateEvent(kBack));
     PostNormalMode();
     PostEvent(EVT_SCENE_STATE_CHANGED, 0.0f, kParentScene);
-    RestoreFromRecord();
-    if (IsSolved()) {
-        PostStep(kLeave, 0.5f);
-        return;
-    }
-    m_textBusy = false;
-    m_selected = -1;
-    m_sparkledPlace = -1;
-    m_resetPending = false;
-    m_swapRunning = false;
-    m_firstDescent = true;
-
     const cSceneRecord* record = Record();
     const std::wstring text = record ? record->extrainfo : std::wstring();
     if (text.empty() || !m_shelf.Read(text)) {
@@ -139,6 +136,26 @@ void cScene68::Start()
             if (GetBit(s.bit))
                 m_shelf[m_shelf.PlaceOf(s.arrives)].present = true;
     }
+    // A sorted shelf whose solving a leave cut short is solved now; a solved one stands sorted,
+    // whatever its text, and sends the player back.
+    PuzzleLifecycle().Judge();
+    RestoreFromRecord();
+    if (IsSolved()) {
+        if (m_shelf.Write() != SortedShelf().Write()) {
+            m_shelf = SortedShelf();
+            WriteShelf();
+        }
+        LayOutPlaces();
+        EnableBooks(false);
+        PostStep(kLeave, 0.5f);
+        return;
+    }
+    m_textBusy = false;
+    m_selected = -1;
+    m_sparkledPlace = -1;
+    m_resetPending = false;
+    m_swapRunning = false;
+    m_firstDescent = true;
     struct sCleared {
         int bit;
         int book;
@@ -727,12 +744,27 @@ void cScene68::Reset()
     StartEmitters(kShelfMotes, true);
 }
 
+cBookshelfLayout cScene68::SortedShelf()
+{
+    cBookshelfLayout shelf = ResetShelf();
+    shelf.SetSorted();
+    return shelf;
+}
+
+cBookshelfLayout cScene68::ResetShelf()
+{
+    // Every book is in by then, and no book leans once all are.
+    cBookshelfLayout shelf;
+    for (int k = 0; k < L::kPlaces; ++k)
+        shelf[k] = {L::InitialBook(k), k, true, L::kUpright, 0};
+    return shelf;
+}
+
 void cScene68::ResetLayOut()
 {
+    m_shelf = ResetShelf();
     for (int k = 0; k < L::kPlaces; ++k) {
         const int b = L::InitialBook(k);
-        m_shelf[k].book = b;
-        m_shelf[k].place = k;
         iGUIComponent* book = C(b);
         if (!book)
             continue;

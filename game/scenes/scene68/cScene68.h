@@ -201,6 +201,9 @@ private:
     iGUIComponent* C(int id) { return Component(kShelf, id); }
     cEmitter* Emitter(int id);
     bool IsSolved() const { return GetBit(kBitSorted); }
+    // The shelf a reset lays out, and the sorted one: every book in and upright.
+    static cBookshelfLayout ResetShelf();
+    static cBookshelfLayout SortedShelf();
 
     cBookshelfLayout m_shelf;
     cSparkleInfo m_shelfSparkle{};

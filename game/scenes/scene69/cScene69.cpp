@@ -80,6 +80,22 @@ void cScene69::DefinePuzzle()
         const cSceneRecord* record = RecordOf(GetSceneNumber());
         return record ? record->extrainfo : std::wstring();
     });
+    puzzle.SetSolvedLayoutText([] {
+        cPuzzleStateWriter out;
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kColumns; ++c)
+                out.Int(1, c + 1 < kColumns ? L',' : L';');
+        return out.Get();
+    });
+    // The row in play, full: each drop judges its row at once; entering judges what the text holds.
+    puzzle.SetJudgement([this] { return IsRowInPlayFull(); }, [this] {
+        for (int row = CurrentRow(); row != kNoRow && PlacedInRow(row) == kColumns; row = CurrentRow()) {
+            SetSceneBit(row == 0 ? kBitRow0Solved : kBitRow1Solved, true);
+            if (row == 1)
+                SetSceneBit(kBitBothSolved, true);
+        }
+        SetScene23Mark(false);
+    });
     // Leaving ends a drag where it stands, with none of its events.
     m_dragRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon,
                                   [this](ePuzzleCut) {
@@ -161,10 +177,21 @@ void cScene69::BuildCells()
     }
 }
 
+bool cScene69::IsRowInPlayFull() const
+{
+    const int row = CurrentRow();
+    if (row == kNoRow)
+        return PlacedInRow(0) == kColumns && PlacedInRow(1) == kColumns;
+    return PlacedInRow(row) == kColumns;
+}
+
 void cScene69::SetupPuzzle()
 {
     BuildCells();
     RestoreCells();
+    // A full row whose bit is clear is solved now, and the table is laid out for the next row.
+    if (PuzzleLifecycle().Judge())
+        RestoreCells();
     const int row = CurrentRow();
     m_visitRow = row;
     const int picture = row == 0 ? kReward0Picture : kReward1Picture;
@@ -191,6 +218,16 @@ void cScene69::RestoreCells()
                     m_cells[r][c].placed = placed;
             }
     }
+    // A solved row lies full, whatever the text says.
+    bool filled = false;
+    for (int r = 0; r < kRows; ++r)
+        if (GetSceneBit(r == 0 ? kBitRow0Solved : kBitRow1Solved))
+            for (Cell& cell : m_cells[r]) {
+                filled = filled || !cell.placed;
+                cell.placed = 1;
+            }
+    if (filled)
+        SaveState();
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kColumns; ++c) {
             Cell& cell = m_cells[r][c];

@@ -120,6 +120,8 @@ public:
     // 0, 1, or kNoRow once both are solved.
     int CurrentRow() const;
     int PlacedInRow(int row) const;
+    // The row in play has all its pieces placed (both rows, once both are solved).
+    bool IsRowInPlayFull() const;
     const Cell& GetCell(int row, int column) const { return m_cells[row][column]; }
     const cSOCursorHelper* GetDragObject() const { return m_drag; }
 

@@ -121,6 +121,23 @@ cScene71::cScene71()
             out.push_back(m_line);
     });
     puzzle.SetMoveSteps({kLinePressed});
+    // The line dragged below the catch is caught on the next frame; leaving in between, it is
+    // caught then.
+    puzzle.SetJudgement([this] { return m_line && m_line->GetPosition()->y < kCatchY; }, [this] {
+        SetBit(kBitCaught);
+        SetPondInterest(false);
+        HandOutClockHand();
+    });
+    // The catch pulls the clock hand out before it reaches the bag: leaving, it lands there at once.
+    m_catchRun = puzzle.DefineRun({{kCatchStart, kCatchSwing, kCatchPull, kCatchEnd}, cPuzzleLifecycle::eEnding::kFinish,
+                                   [this](ePuzzleCut) { HandOutClockHand(); },
+                                   static_cast<unsigned>(ePuzzleCut::kLeave)});
+}
+
+void cScene71::HandOutClockHand()
+{
+    if (PuzzleLifecycle().HandOutOnce(kClockHand))
+        CollectItem(Component(kPond, kClockHand), -1);
 }
 
 void cScene71::Init()
@@ -293,8 +310,7 @@ void cScene71::Start()
     const bool caught = GetBit(kBitCaught);
     RestoreFromRecord();
     if (caught) {
-        if (PuzzleLifecycle().HandOutOnce(kClockHand))
-            CollectItem(hand, -1);
+        HandOutClockHand();
         PostStepNextFrame(kBack);
     }
     PlaySoundSet(MainSoundSet(105084));
@@ -437,6 +453,7 @@ void cScene71::Caught()
     // Solved, the line takes no press while the catch runs.
     if (m_line)
         m_line->SetEnabled(false);
+    PuzzleLifecycle().Begin(m_catchRun);
     PostStep(kCatchStart);
 }
 
@@ -577,9 +594,9 @@ void cScene71::OnStep(int k, void* data, int param)
             FadeComponent(w, -1.0f, 0.0f, 1.0f, -1, 121);
         break;
     case kCatchEnd:
+        PuzzleLifecycle().Done(m_catchRun);
         HideComponent(m_line);
-        if (PuzzleLifecycle().HandOutOnce(kClockHand))
-            CollectItem(hand, -1);
+        HandOutClockHand();
         PostLocationMode(GetPrivateEvent(kBack));
         break;
     case kIdleBob:

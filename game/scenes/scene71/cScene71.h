@@ -102,6 +102,8 @@ protected:
     void OnHintRequest() override {}
 
 private:
+    // Once per profile, however the catch ends.
+    void HandOutClockHand();
     void BuildPond();
     void BuildBubbles();
     void BuildMist();
@@ -120,6 +122,7 @@ private:
     Leaf* m_leaves[2] = {nullptr, nullptr};
     bool m_busy = false;
     bool m_dragging = false;
+    int m_catchRun = -1;
     Vec2 m_dragOffset{};
     iGUIComponent* m_line = nullptr;
     iGUIComponent* m_float = nullptr;

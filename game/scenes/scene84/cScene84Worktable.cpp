@@ -412,6 +412,9 @@ void cScene84::DefinePuzzle()
         for (int id = kStrapSpot; id <= kStrapTargetA + 1; ++id)
             cPuzzleLifecycle::AddBoardComponent(GetGroupId(kWorktable), id, out);
     });
+    // Each tool's use sets its bit as it starts, and the bits are the bench's whole layout: the
+    // bench as it lies is solved exactly when the work is done, with nothing left to do then.
+    puzzle.SetJudgement([] { return IsSnowshoeWorkDone(); }, [] {});
     // The HUD shows no puzzle mode here: the bench is in front while the worktable is open.
     puzzle.SetShownTest([this] { return IsViewOpen(kWorktable); });
     puzzle.SetMoveSteps({kStrapPress, kAwlPress, kScissorsPress, kNeedlePress, kAwlTarget, kNeedleTarget,

@@ -231,11 +231,12 @@ void cScene89::DefineCutRun()
     m_cutRun = PuzzleLifecycle().DefineRun({{kCutting, kChainFalls, kChainHandOut},
                                             cPuzzleLifecycle::eEnding::kFinish,
                                             [this](ePuzzleCut) { TunnelClosed(); },
-                                            static_cast<unsigned>(ePuzzleCut::kClose)});
+                                            static_cast<unsigned>(ePuzzleCut::kClose) |
+                                                static_cast<unsigned>(ePuzzleCut::kLeave)});
 }
 
-// Closed while the cut runs (its steps are cancelled): the chain is given at once and the fall is
-// skipped; the gate opens on the next back press.
+// Closed or left while the cut runs (its steps are cancelled): the chain is given at once and the
+// fall is skipped; the gate opens on the next back press, or with the next visit.
 void cScene89::TunnelClosed()
 {
     m_cutting = false;

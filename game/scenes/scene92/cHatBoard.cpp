@@ -21,6 +21,14 @@ const cHatBoard::Cells& cHatBoard::StartLayout()
     return kStart;
 }
 
+cHatBoard::Cells cHatBoard::SolvedLayout()
+{
+    Cells cells{};
+    for (int k = 0; k < kCells; ++k)
+        cells[static_cast<std::size_t>(k)] = {(k / kSide + 2 * (k % kSide)) % kSide, (2 * (k / kSide) + k % kSide) % kSide};
+    return cells;
+}
+
 bool cHatBoard::Parse(const std::wstring& text, Cells& out)
 {
     cPuzzleStateReader in(text);

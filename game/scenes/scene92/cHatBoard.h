@@ -17,6 +17,8 @@ public:
     using Cells = std::array<sHatPair, kCells>;
 
     static const Cells& StartLayout();
+    // A board with no clash: shape (row + 2 column) % 5, colour (2 row + column) % 5.
+    static Cells SolvedLayout();
     // The board of the text: 25 distinct pairs with shape and colour 0-4 and nothing else;
     // false (out untouched) for any other text, so a damaged save falls back to the start.
     static bool Parse(const std::wstring& text, Cells& out);

@@ -63,11 +63,21 @@ void cScene92::DefinePuzzle()
     // A reset clears the text: the board starts from its start layout.
     puzzle.SetLayoutTexts([] { return std::wstring(); },
                           [this] { return Record() ? Record()->extrainfo : std::wstring(); });
+    puzzle.SetSolvedLayoutText([] { return cHatBoard::Format(cHatBoard::SolvedLayout()); });
+    puzzle.SetJudgement([this] { return cHatBoard::ConflictCount(Pairs()) == 0; }, [this] {
+        SetBit(kBitFinished);
+        SetParentInterest(false);
+    });
     puzzle.SetMoveSteps({kTileClick});
     // A skip during a swap drops its win test: the tiles finish trading places and stay out of
-    // input, and the finished board is not judged again.
-    m_swapRun = puzzle.DefineRun({{kWinTest, kAfterTest}, cPuzzleLifecycle::eEnding::kAbandon, nullptr,
-                                  static_cast<unsigned>(ePuzzleCut::kSkip)});
+    // input, and the finished board is not judged again. Leaving, the two tiles trade places at
+    // once if they have not yet, and the board they make is judged.
+    m_swapRun = puzzle.DefineRun({{kWinTest, kAfterTest}, cPuzzleLifecycle::eEnding::kAbandon,
+                                  [this](ePuzzleCut cut) {
+                                      if (cut == ePuzzleCut::kLeave && m_exchangePending)
+                                          Exchange();
+                                  },
+                                  static_cast<unsigned>(ePuzzleCut::kSkip) | static_cast<unsigned>(ePuzzleCut::kLeave)});
 }
 
 void cScene92::Init()
@@ -87,6 +97,13 @@ void cScene92::Init()
     b->AddImage(L"green_hat_tile_back.png", CellCorner(3, 1));
 
     LoadBoardState();
+    // A finished board lies solved, whatever its text says.
+    if (GetBit(kBitFinished) && cHatBoard::ConflictCount(Pairs()) > 0) {
+        const cHatBoard::Cells solved = cHatBoard::SolvedLayout();
+        for (std::size_t i = 0; i < solved.size(); ++i)
+            m_board[i] = HatTile{solved[i].shape, solved[i].colour};
+        SaveBoardState();
+    }
     BuildTiles(*b);
     for (int cell : {kRedCell, kGreenCell}) {
         SetAlphaOf(TileAt(cell)->base, 0.0f);
@@ -117,6 +134,9 @@ void cScene92::Start()
     m_resetRunning = false;
     m_solvedByPlay = false;
     m_exitPosted = false;
+    m_exchangePending = false;
+    // A board saved without a clash whose win test a leave cut short is finished now.
+    PuzzleLifecycle().Judge();
     if (GetBit(kBitFinished)) {
         m_exitPosted = true;
         PostStep(kExit, kFinishedExitDelay);

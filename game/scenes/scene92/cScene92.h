@@ -155,6 +155,8 @@ private:
 
     bool m_solvedByPlay = false;
     bool m_exitPosted = false;
+    // Two tiles chosen whose places have not been traded yet.
+    bool m_exchangePending = false;
     bool m_tilesEnabled = false;
     bool m_resetRunning = false;
     bool m_messageBusy = false;

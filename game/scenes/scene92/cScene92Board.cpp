@@ -197,6 +197,7 @@ void cScene92::ClickTile(int cell)
     }
     RestartSound(kSoundSwap);
     PuzzleLifecycle().Begin(m_swapRun);
+    m_exchangePending = true;
     m_selB = {cell / cHatBoard::kSide, cell % cHatBoard::kSide, t};
     for (const HatTileSelection* s : {&m_selA, &m_selB})
         if (iGUIComponent* g = s->tile.overlayGlow) {
@@ -253,6 +254,7 @@ void cScene92::Exchange()
     HatTile& b = m_selB.tile;
     if (!m_selA.IsSet() || !m_selB.IsSet() || !a.base || !b.base || !a.glow || !b.glow)
         return;
+    m_exchangePending = false;
     const Vec2 baseA = *a.base->GetPosition();
     a.base->SetPosition(*b.base->GetPosition());
     b.base->SetPosition(baseA);

@@ -139,6 +139,9 @@ void cScene93::DefinePuzzle()
             if (iGUIComponent* c = Part(a.id))
                 out.push_back(c);
     });
+    // The ships take their new cells as a move starts: leaving during the move that docks both,
+    // the board they stand on is solved at once. The board restarts on every visit.
+    puzzle.SetJudgement([this] { return IsSolved(); }, [this] { SetSceneBit(kBitSolved, true); });
     // A skip ends the move under way: its end would test a board the skip has docked. (A reset
     // waits for the move's end instead.)
     m_moveRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon,
@@ -194,6 +197,7 @@ void cScene93::Start()
             SetAlphaOf(Part(id), 0.0f);
         PlaceAtScenePixel(Part(kShipB), kShipBDockedX, kShipsDockedY);
         PlaceAtScenePixel(Part(kShipA), kShipADockedX, kShipsDockedY);
+        DockShips();
         if (GetSceneBit(kBitFramesTaken))
             PostEvent(kGotoScene85, kLeaveDelay);
     }
@@ -500,6 +504,21 @@ void cScene93::ResetShips()
             StopTweens(mark);
             mark->SetAlpha(0.0f);
             mark->SetUserFlags(0);
+        }
+    }
+}
+
+void cScene93::DockShips()
+{
+    m_grid = kStartGrid;
+    for (int k = 0; k < kRows * kColumns; ++k) {
+        const int value = m_grid[static_cast<std::size_t>(k)];
+        if (value == kDockA) {
+            m_shipAColumn = k % kColumns;
+            m_shipARow = k / kColumns;
+        } else if (value == kDockB) {
+            m_shipBColumn = k % kColumns;
+            m_shipBRow = k / kColumns;
         }
     }
 }

@@ -136,6 +136,8 @@ public:
     void RefreshView();
     void ResetBoard();
     void ResetShips();
+    // The ships on their docks, as a solved board lies.
+    void DockShips();
     // The grid value, kBlocked outside the grid.
     int CellValue(int column, int row) const;
     // Starts the move of both ships; answers its seconds (0 when neither moved).

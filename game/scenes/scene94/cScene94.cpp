@@ -92,8 +92,8 @@ cScene94::cScene94()
     ResetOnRelease(m_openingRunning);
     ResetOnRelease(m_wheelTurning);
     ResetOnRelease(m_chainSound);
-    // The board's links let go of the group's windows before it goes.
-    EndOnRelease(m_board, &HexBoard::FreeLinks, eVisitEnd::kFirst);
+    // The board's links let go of the group's windows before it goes, once leaving has judged it.
+    EndOnRelease(m_board, &HexBoard::FreeLinks, eVisitEnd::kWithVisit);
     DefinePuzzle();
     SetHints({{sHint::kAnyView, [this] { return GetSceneBit(kBitSolved) && !GetSceneBit(kBitDiskTaken); },
                ScenePixelHint(kDiskX, kDiskY)},
@@ -109,14 +109,33 @@ void cScene94::DefinePuzzle()
             if (iGUIComponent* c = m_board.Cell(n).Picture())
                 out.push_back(c);
     });
+    // The chains as last traced, after every change of the counts. The reset saves nothing (the
+    // next visit shows the last turned layout), so the scene declares no start text.
+    puzzle.SetJudgement([this] { return m_chainsJoined; }, [this] { SetSceneBit(kBitSolved, true); });
+    puzzle.SetSolvedLayoutText([] { return std::wstring(HexBoard::kSolvedLayout); });
     // A reset or the skip puts a layout on the board at once: turns still under way end first,
-    // uncounted, so that none of them lowers a count of the new layout later.
-    m_turnRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon, [this](ePuzzleCut) {
+    // uncounted, so that none of them lowers a count of the new layout later. Leaving, they are
+    // counted and saved, and the board they make is traced for the judgement.
+    m_turnRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon, [this](ePuzzleCut cut) {
                                       cEventQueue::Instance().CancelPending(kEvtTurnDone);
-                                      m_board.CancelTurns();
+                                      if (cut != ePuzzleCut::kLeave) {
+                                          m_board.CancelTurns();
+                                          return;
+                                      }
+                                      m_chainSound = false;
+                                      for (int n = 0; n < HexBoard::kTurningCells; ++n)
+                                          m_board.Cell(n).EndTurn();
+                                      m_board.SaveRotations();
+                                      Trace();
                                   },
                                   static_cast<unsigned>(ePuzzleCut::kSkip) | static_cast<unsigned>(ePuzzleCut::kReset) |
                                       static_cast<unsigned>(ePuzzleCut::kLeave)});
+}
+
+bool cScene94::Trace()
+{
+    m_chainsJoined = m_board.CheckSolution();
+    return m_chainsJoined;
 }
 
 bool cScene94::AnyCellTurning() const
@@ -156,7 +175,16 @@ void cScene94::Start()
             m_home[i] = *c->GetPosition();
 
     m_board.Build(gui ? gui->FindGroup(kGuid) : nullptr);
-    m_board.CheckSolution();
+    Trace();
+    // Joined chains whose solution a leave cut short are solved now; a solved board lies solved,
+    // whatever its text.
+    PuzzleLifecycle().Judge();
+    if (GetSceneBit(kBitSolved) && !m_chainsJoined) {
+        const std::wstring solved = HexBoard::kSolvedLayout;
+        m_board.ApplyRotations(&solved);
+        m_board.SaveRotations();
+        Trace();
+    }
 
     if (!GetSceneBit(kBitSolved)) {
         EnterPuzzleMode(L"help0", true);
@@ -176,12 +204,6 @@ void cScene94::Start()
     Actions::ActionList::Instance().AutoStart();
     RefreshView();
     m_chainSound = true;
-}
-
-void cScene94::Stop()
-{
-    cDataDrivenScene::Stop();
-    m_board.FreeLinks();
 }
 
 void cScene94::Update()
@@ -378,7 +400,7 @@ void cScene94::EndTurn(HexCell* cell)
     if (!AnyCellTurning())
         PuzzleLifecycle().Done(m_turnRun);
     m_board.SaveRotations();
-    if (m_board.CheckSolution()) {
+    if (Trace()) {
         m_board.DisableCells();
         PostEvent(kEvtSolution);
     }
@@ -391,7 +413,7 @@ void cScene94::Reset()
         return;
     const std::wstring layout = HexBoard::kStartLayout;
     m_board.ApplyRotations(&layout);
-    m_board.CheckSolution();
+    Trace();
 }
 
 void cScene94::Skip()
@@ -400,7 +422,7 @@ void cScene94::Skip()
         return;
     const std::wstring layout = HexBoard::kSolvedLayout;
     m_board.ApplyRotations(&layout);
-    m_board.CheckSolution();
+    Trace();
     PostEvent(kEvtSolution);
 }
 

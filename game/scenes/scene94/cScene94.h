@@ -86,7 +86,6 @@ public:
 
     void Init() override;
     void Start() override;
-    void Stop() override;
     void Update() override;
     void OnEvent(int eventId, void* data, int param) override;
 
@@ -109,6 +108,8 @@ private:
     // The solved test, the board and the turns' run.
     void DefinePuzzle();
     bool AnyCellTurning() const;
+    // Traces the chains (the ends and links light as they join); answers whether all are joined.
+    bool Trace();
     void Reset();
     void TakeDisk();
     void Pulse(int id);
@@ -126,6 +127,8 @@ private:
     cTimer m_wheelTimer;
     HexBoard m_board;
     bool m_chainSound = false;
+    // Every chain joined, as the board was last traced.
+    bool m_chainsJoined = false;
     int m_turnRun = -1;
     // Where the opening's moving parts stood at the visit's start (top-left corners).
     std::array<Vec2, 9> m_home {};

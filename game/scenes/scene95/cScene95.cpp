@@ -14,6 +14,7 @@
 #include "game/state/cSceneRecord.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -83,8 +84,13 @@ void cScene95::DefinePuzzle()
             if (p.main)
                 out.push_back(p.main);
     });
+    // Every link in its colour. The board is scrambled on every visit and keeps no layout.
+    puzzle.SetJudgement([this] { return AllLinksRight(); }, [this] { SetSceneBit(kBitSolved, true); });
     // The turns under way end with their pictures where they stand: the new layout places them.
-    m_turnRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon, [this](ePuzzleCut) {
+    // Leaving, they are counted first, so that the judgement reads the board they make.
+    m_turnRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon, [this](ePuzzleCut cut) {
+                                      if (cut == ePuzzleCut::kLeave)
+                                          LandTurns();
                                       StopTurns();
                                       StopTurnTweens();
                                   },
@@ -357,6 +363,31 @@ void cScene95::OnPlaced()
     RefreshBoard();
     if (AllFragmentsPlaced())
         RestartSound(kSoundAllPlaced);
+}
+
+void cScene95::LandTurns()
+{
+    std::vector<int> turning;
+    cEventQueue::Instance().ForEachLivePending([&turning](const sPendingEvent& e) {
+        if (e.id == kPieceTurnEnd)
+            turning.push_back(e.param);
+    });
+    for (int index : turning)
+        if (Piece* p = FindPiece(index))
+            p->EndTurn();
+    for (int w = 0; w < 2; ++w)
+        if (GetWheel(w).turning) {
+            FollowMarkers(w, true);
+            FinishWheelTurn(w);
+        }
+}
+
+bool cScene95::AllLinksRight() const
+{
+    for (int i = 0; i < kLinks; ++i)
+        if (!IsLinkRight(i))
+            return false;
+    return true;
 }
 
 // A turn still running would end on the rebuilt board: its end steps go with it.

@@ -150,6 +150,8 @@ public:
     void HomeLayout();
     bool IsLinkLit(int link, int* colour = nullptr) const;
     bool IsLinkRight(int link) const;
+    // Every link lit in its own colour: the board is solved.
+    bool AllLinksRight() const;
     // The colour of the link's edge on its first (or second) cell.
     int EdgeOf(const Link& link, bool first) const;
 
@@ -182,6 +184,8 @@ private:
     void OnSolvedStep();
     void Shimmer(int bar);
     void StopTurns();
+    // The turns under way counted at once, as their ends would (leaving).
+    void LandTurns();
     // The turns' rotations stopped where they stand.
     void StopTurnTweens();
     // The solved test, the board, and the turns' and the reset's runs.

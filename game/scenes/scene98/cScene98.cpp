@@ -115,6 +115,13 @@ void cScene98::DefinePuzzle()
             if (const Piece* p = m_board.PieceOfSlot(slot); p && p->main)
                 out.push_back(p->main);
     });
+    // The meters fill as the pieces go, and the win follows the full set by seconds of flashes
+    // and trails: the set as it stands is judged. The board and the meters restart on every visit.
+    puzzle.SetJudgement([this] { return FullMeterCount() == kColours; }, [this] {
+        SetSceneBit(kBitAllFull, true);
+        SetSceneBit(kBitSolved, true);
+        SetParentInterest(false);
+    });
     m_board.DefineRuns(puzzle);
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,12 @@ protected:
     {
         cGUITransform* t = c ? c->GetTransformIfMade() : nullptr;
         return t && t->IsMoving();
+    }
+    bool BoardTakesPress()
+    {
+        std::vector<iGUIComponent*> board;
+        m_scene.PuzzleLifecycle().GetBoard(board);
+        return std::any_of(board.begin(), board.end(), &cPuzzleLifecycle::TakesPress);
     }
     void ExpectAt(int card, bool upper, int cell)
     {
@@ -471,6 +478,61 @@ TEST_F(cScene60Test, ASkipOrResetMidMoveFlashOrResetActsAtOnce)
         EXPECT_FALSE(m_scene.IsBusy());
         LeaveScene();
     }
+}
+
+// The card that completes the row is saved in the lower row as it starts down and judged as it
+// lands: a leave at any moment in between, or a saved solved row with the bit clear, comes back
+// solved: the compartment open, the key half offered, no arrow taking a press.
+TEST_F(cScene60Test, ASolvedRowCutShortByALeaveOrSavedUnjudgedEntersSolved)
+{
+    struct sCase {
+        const char* name;
+        double leaveAt; // after the press of down; below zero: the solved row saved, never judged
+    };
+    const sCase cases[] = {
+        {"one frame into the fall", 0.2 + kFrameStep},
+        {"mid-fall", 0.45},
+        {"the frame before the win test", 0.2 + 0.48 - kFrameStep},
+        {"a saved solved row", -1.0},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Profile().Bit(60, S::kBitSolved, false);
+        if (c.leaveAt >= 0.0) {
+            Live(Slots({-1, -1, -1, 6, -1, -1, -1}), Slots({3, 4, 5, -1, 7, 1, 2}));
+            EnterScene();
+            Button(S::kFirstButton + 3);
+            Run(c.leaveAt);
+            ASSERT_FALSE(Bit(S::kBitSolved));
+            LeaveScene();
+            EXPECT_TRUE(Bit(S::kBitSolved));
+        } else {
+            Live(R::kEmpty, Slots({3, 4, 5, 6, 7, 1, 2}));
+        }
+        for (int visit = 0; visit < 2; ++visit) {
+            Recorder().Clear();
+            EnterScene();
+            EXPECT_TRUE(Bit(S::kBitSolved));
+            EXPECT_TRUE(R::IsSolved(m_scene.Rows().Lower()));
+            EXPECT_FALSE(BoardTakesPress());
+            EXPECT_TRUE(At(S::kCompartment)->IsVisible());
+            EXPECT_TRUE(At(S::kKeyHalf)->IsEnabled());
+            EXPECT_EQ(Recorder().Count(EVT_SKIP_ENABLE), 0);
+            LeaveScene();
+        }
+    }
+}
+
+// A solved box is laid out solved whatever its text says.
+TEST_F(cScene60Test, ASolvedBoxShowsItsRowSolvedWhateverItsText)
+{
+    Live(R::kInitialUpper, R::kEmpty);
+    Profile().Bit(60, S::kBitSolved);
+    EnterScene();
+    EXPECT_TRUE(R::IsSolved(m_scene.Rows().Lower()));
+    EXPECT_TRUE(m_scene.PuzzleLifecycle().IsLayoutSolved());
+    EXPECT_EQ(Text(), Layout(R::kEmpty, R::kSolvedLower));
+    EXPECT_FALSE(BoardTakesPress());
 }
 
 // The key half: bit 9, scene 59 to be visited again, the garden's mark on and the room's off;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 using namespace scenekit_test;
 
@@ -491,6 +492,41 @@ TEST_F(cScene62Test, TheLastPieceFillsTheBoardAndTheSceneSparklesBackToSceneFour
     EXPECT_NEAR(RunUntil(Step(S::kStopSparkle), 3.0), 0.5, 0.05);
     EXPECT_FALSE(W(S::kSparkle)->AsParticleEmitter()->IsStarted());
     EXPECT_NEAR(RunUntil(110088, 3.0), 1.5, 0.05);
+}
+
+// The last drop wins at once, but a full board saved with the bit clear (an older save) and a
+// won jigsaw whose text is the fresh layout both come back won: the bit set, scene 14's mark
+// off, the board full and shut, the player sent back.
+TEST_F(cScene62Test, AFullBoardSavedUnwonOrAWonJigsawWithAnyTextEntersWon)
+{
+    const struct {
+        const char* name;
+        bool won;
+    } cases[] = {
+        {"a full board saved unwon", false},
+        {"won, the text the fresh layout", true},
+    };
+    const std::wstring solved = S::FormatBoard(SolvedBoard({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}));
+    EXPECT_EQ(m_scene.PuzzleLifecycle().GetSolvedLayoutText(), solved);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Profile().Bit(62, S::kBitSolved, c.won);
+        Text() = c.won ? std::wstring() : solved;
+        for (int visit = 0; visit < 2; ++visit) {
+            Recorder().Clear();
+            EnterScene();
+            EXPECT_TRUE(Bit(S::kBitSolved));
+            EXPECT_TRUE(m_scene.IsBoardFull());
+            EXPECT_FALSE(Profile().Get().GetSceneRecord(14).map_sceneDiscoveredInterests & 1);
+            std::vector<iGUIComponent*> board;
+            m_scene.PuzzleLifecycle().GetBoard(board);
+            EXPECT_TRUE(std::none_of(board.begin(), board.end(), &cPuzzleLifecycle::TakesPress));
+            EXPECT_FALSE(Recorder().Saw(EVT_SKIP_ENABLE));
+            Frame(kFrameStep);
+            EXPECT_TRUE(Recorder().Saw(110088));
+            LeaveScene();
+        }
+    }
 }
 
 TEST_F(cScene62Test, TheSkipSetsTheBitAtOnceAndWinsWhenThePiecesHaveFlownIn)

@@ -390,6 +390,48 @@ TEST_F(cScene68Test, TheSwapThatSortsTheShelfSolvesItAndLeavesForScene34)
     EXPECT_FALSE(cEventQueue::Instance().IsPending(Step(S::kSpiderDown)));
 }
 
+// The sorting swap solves at once, but a sorted shelf saved with the bit clear (an older save)
+// and a solved shelf whose text is unsorted both come back solved: the bit set, scene 34's mark
+// off, the books sorted and out of input, the player sent back.
+TEST_F(cScene68Test, ASortedShelfSavedUnsolvedOrASolvedOneWithAnyTextEntersSolved)
+{
+    const struct {
+        const char* name;
+        bool solved;
+        std::wstring text;
+    } cases[] = {
+        {"a sorted shelf saved unsolved", false, [] {
+             L shelf;
+             for (int k = 0; k < L::kPlaces; ++k)
+                 shelf[k] = {112 + k, k, true, -1, 0};
+             return shelf.Write();
+         }()},
+        {"solved, the text almost sorted", true, AlmostSorted()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AllBooksIn(c.text);
+        Profile().Bit(kScene, S::kBitSorted, c.solved);
+        for (int visit = 0; visit < 2; ++visit) {
+            Recorder().Clear();
+            EnterScene();
+            EXPECT_TRUE(Bit(S::kBitSorted));
+            EXPECT_FALSE(ParentMark());
+            EXPECT_TRUE(m_scene.GetShelf().IsSorted());
+            L written;
+            ASSERT_TRUE(written.Read(Record().extrainfo));
+            EXPECT_TRUE(written.IsSorted());
+            for (int k = 0; k < L::kPlaces; ++k) {
+                EXPECT_NEAR(At(112 + k).x, L::BookPosition(k).x, 1e-4f);
+                EXPECT_FALSE(Enabled(112 + k));
+            }
+            EXPECT_FALSE(Recorder().Saw(EVT_SKIP_ENABLE));
+            EXPECT_NEAR(RunUntil(kGotoScene34, 2.0), 0.5, 0.03);
+            LeaveScene();
+        }
+    }
+}
+
 TEST_F(cScene68Test, TheSkipPutsEveryBookInItsPlaceAndLeaves)
 {
     AllBooksIn(kFullText);

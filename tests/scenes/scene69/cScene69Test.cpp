@@ -385,6 +385,46 @@ TEST_F(cScene69Test, BothRowsSolvedArmNothingAndMakeEachSparkleWindowOnce)
     EXPECT_EQ(CountInGroup(kGuid, S::kSparkle0), 1);
 }
 
+// Each drop judges its row at once, but a full row saved with its bit clear (an older save)
+// enters solved: its bit set, its reward offered, the next row (or none) in play, never a row
+// with nothing left to drag; and solved rows lie full whatever the text says.
+TEST_F(cScene69Test, AFullRowSavedUnsolvedOrASolvedRowWithAnyTextEntersSolved)
+{
+    const struct {
+        const char* name;
+        std::vector<int> bits;
+        std::wstring text;
+        int rowInPlay;
+    } cases[] = {
+        {"row 0 full, unsolved", {}, L"1,1,1,1,1,1,1,1,1;0,0,0,0,0,0,0,0,0;", 1},
+        {"both rows full, unsolved", {}, kAllPlaced, S::kNoRow},
+        {"row 1 full, only row 0 solved", {S::kBitRow0Solved}, kAllPlaced, S::kNoRow},
+        {"both solved, the text empty", {S::kBitRow0Solved, S::kBitRow1Solved, S::kBitBothSolved}, L"", S::kNoRow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int bit : {S::kBitBothSolved, S::kBitRow0Solved, S::kBitRow1Solved})
+            Profile().Bit(kScene, bit, std::find(c.bits.begin(), c.bits.end(), bit) != c.bits.end());
+        Record().extrainfo = c.text;
+        for (int visit = 0; visit < 2; ++visit) {
+            EnterScene();
+            EXPECT_EQ(m_scene.CurrentRow(), c.rowInPlay);
+            EXPECT_TRUE(Bit(S::kBitRow0Solved));
+            EXPECT_EQ(Bit(S::kBitBothSolved), c.rowInPlay == S::kNoRow);
+            EXPECT_EQ(m_scene.PlacedInRow(0), S::kColumns);
+            ExpectRowPlayable(0, false);
+            ExpectRowPlayable(1, c.rowInPlay == 1);
+            ExpectSpot(kGuid, S::kReward0Spot, S::kEvtTakeReward0, EVT_CURSOR_HAND);
+            if (c.rowInPlay == S::kNoRow) {
+                EXPECT_EQ(Record().extrainfo, kAllPlaced);
+                EXPECT_TRUE(m_scene.PuzzleLifecycle().IsLayoutSolved());
+                ExpectSpot(kGuid, S::kReward1Spot, S::kEvtTakeReward1, EVT_CURSOR_HAND);
+            }
+            LeaveScene();
+        }
+    }
+}
+
 // --- Hints ---
 
 TEST_F(cScene69Test, TheHintFollowsTheRowsAndTheRewards)

@@ -1,4 +1,5 @@
 #include "support/scenekit/HandBuiltSceneTest.h"
+#include "support/scenekit/HudStandIns.h"
 #include "support/scenekit/TestPointer.h"
 
 #include "Engine/dev/gui/cGUITransform.h"
@@ -196,6 +197,42 @@ TEST_F(cScene71Test, ASkipDuringTheCatchHandsTheClockHandOutOnce)
     Run(3.0);
     EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 1);
     EXPECT_EQ(Recorder().Last(EVT_COLLECT_ITEM)->data, Component(kPond, S::kClockHand));
+}
+
+// The line below the catch is caught on the next frame, and the catch pulls the clock hand out
+// before it reaches the bag: a leave at any moment in between lands it there at once, once, with
+// the pond solved and the temple's mark off.
+TEST_F(cScene71Test, ALeaveBeforeTheCatchEndsHandsTheClockHandOutAtOnce)
+{
+    const struct {
+        const char* name;
+        int framesAfterGrab; // 1: the line below the catch, not yet caught
+    } cases[] = {
+        {"the line below the catch", 1},
+        {"one frame into the catch", 2},
+        {"mid-pull", 60},
+        {"the frame before the hand flies", 101},
+    };
+    cEventQueue::Instance().AddListener(&CollectAsTheHudDoes);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Profile().Get().GetSceneRecord(71).SetBit(S::kBitCaught, false);
+        std::vector<int>& found = Profile().Get().foundInvObjects;
+        found.erase(std::remove(found.begin(), found.end(), S::kClockHand), found.end());
+        Recorder().Clear();
+        EnterScene();
+        Grab(m_pointer, {-0.5f, -0.45f});
+        CalmFrames(kFrameStep * c.framesAfterGrab);
+        ASSERT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 0);
+        LeaveScene();
+        EXPECT_TRUE(Bit(S::kBitCaught));
+        EXPECT_FALSE(TempleMarked());
+        ASSERT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 1);
+        EXPECT_TRUE(Profile().Get().IsItemFound(S::kClockHand));
+        EnterScene();
+        EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 1);
+        LeaveScene();
+    }
 }
 
 TEST_F(cScene71Test, ALaneWithoutCarriersWaitsOneGapAndEveryFishComesBackWithItsState)

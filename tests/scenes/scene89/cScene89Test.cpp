@@ -1,5 +1,6 @@
 #include "support/scenekit/HandBuiltSceneTest.h"
 #include "support/scenekit/HintAnswer.h"
+#include "support/scenekit/HudStandIns.h"
 
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/sound/cFMODPlayer.h"
@@ -506,6 +507,46 @@ TEST_F(cScene89Test, ClosingTheTunnelMidCutGivesTheChainAtOnce)
     Frame(kStep);
     EXPECT_NEAR(Alpha(kLocation, S::kGateOpened), 1.0f, 1e-4f);
     EXPECT_TRUE(Enabled(kLocation, S::kTunnelSpot));
+}
+
+// The chain falls into the bag at the cut's end: a leave at any moment before, the cut's or the
+// replay's on a later visit, hands it out at once, and only once.
+TEST_F(cScene89Test, LeavingMidCutGivesTheChainAtOnceAndOnce)
+{
+    cEventQueue::Instance().AddListener(&CollectAsTheHudDoes);
+    const struct {
+        const char* name;
+        bool replay;
+        double leaveAt;
+    } cases[] = {
+        {"one frame into the cut", false, kStep},
+        {"mid-cut", false, 1.0},
+        {"as the chain falls", false, 4.0},
+        {"before the replay hands it out", true, 0.3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshProfile();
+        Seen().Found(S::kNippers);
+        if (c.replay)
+            Profile().Bit(89, S::kBitChainCut);
+        EnterScene();
+        if (!c.replay) {
+            Open(S::kTunnelSpot, kTunnel);
+            Use(kTunnel, S::kChainSpot, S::kNippers);
+        }
+        Run(c.leaveAt);
+        Recorder().Clear();
+        ASSERT_FALSE(Profile().Get().IsItemFound(S::kChain));
+        LeaveScene();
+        EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 1);
+        EXPECT_TRUE(Profile().Get().IsItemFound(S::kChain));
+        EXPECT_TRUE(Bit(S::kBitChainCut));
+        EnterScene();
+        Run(1.0);
+        EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 1);
+        LeaveScene();
+    }
 }
 
 TEST_F(cScene89Test, TheChainAnswersOtherObjectsWithItsText)

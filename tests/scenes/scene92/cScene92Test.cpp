@@ -256,7 +256,11 @@ TEST_F(cScene92Test, ASwapIsSavedWhenTheTilesChangePlaces)
         if (!stay) {
             LeaveScene();
             Run(0.3);
-            EXPECT_TRUE(Text().empty()) << "left at 0.17 s";
+            // Left at 0.17 s, the swap lands: the two tiles trade places in the saved board.
+            cHatBoard::Cells swapped = cHatBoard::StartLayout();
+            std::swap(swapped[0], swapped[24]);
+            EXPECT_EQ(Text(), cHatBoard::Format(swapped));
+            Profile().ExtraInfo(92, L"");
             EXPECT_TRUE(NothingOfTheScenePending());
             continue;
         }
@@ -358,6 +362,62 @@ TEST_F(cScene92Test, AConflictFreeMoveEndsThePuzzleAndTheTilesGoDarkInOrder)
     EnterScene();
     const double again = RunUntil(kGotoScene81, 1.0);
     EXPECT_NEAR(again, 0.3, 0.05);
+}
+
+// The swap that clears the last clash trades the tiles after 0.175 s and tests the board 0.21 s
+// after the click: a leave at any moment before the test lands the swap and finishes the board
+// at once; a board saved without a clash (the tiles not yet placed, so no entry test runs) enters
+// finished; a finished board lies solved whatever its text.
+TEST_F(cScene92Test, ALeaveBeforeTheWinTestOrASavedSolvedBoardFinishesIt)
+{
+    cHatBoard::Cells nearly = Solved();
+    std::swap(nearly[6], nearly[18]);
+    const struct {
+        const char* name;
+        double leaveAt; // after the second click; below zero: no play
+        bool finished;
+        std::wstring text;
+    } cases[] = {
+        {"one frame after the click", 0.0, false, cHatBoard::Format(nearly)},
+        {"between the trade and the test", 0.17, false, cHatBoard::Format(nearly)},
+        {"a solved board saved unfinished", -1.0, false, cHatBoard::Format(Solved())},
+        {"finished, the start layout", -1.0, true, L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cSceneRecord& record = Profile().Get().GetSceneRecord(92);
+        for (int bit = 0; bit < 3; ++bit)
+            record.SetBit(bit, false);
+        Profile().Bit(92, S::kBitFinished, c.finished);
+        Text() = c.text;
+        if (c.leaveAt >= 0.0) {
+            BothPlaced();
+            EnterScene();
+            Run(0.3);
+            ClickCell(6);
+            ClickCell(18);
+            Run(c.leaveAt);
+            ASSERT_FALSE(Bit(S::kBitFinished));
+            LeaveScene();
+            EXPECT_TRUE(Bit(S::kBitFinished));
+            EXPECT_FALSE(Interest81());
+        }
+        for (int visit = 0; visit < 2; ++visit) {
+            Recorder().Clear();
+            EnterScene();
+            EXPECT_TRUE(Bit(S::kBitFinished));
+            EXPECT_FALSE(Interest81());
+            EXPECT_EQ(cHatBoard::ConflictCount(Scene92().Pairs()), 0);
+            std::wstring text = Text();
+            cHatBoard::Cells saved{};
+            ASSERT_TRUE(cHatBoard::Parse(text, saved));
+            EXPECT_EQ(cHatBoard::ConflictCount(saved), 0);
+            Frame(kFrameStep);
+            EXPECT_FALSE(Scene92().AreTilesEnabled());
+            EXPECT_GE(RunUntil(kGotoScene81, 1.0), 0.0);
+            LeaveScene();
+        }
+    }
 }
 
 TEST_F(cScene92Test, TheSkipRunsTheFinishingRunWithoutTheWait)

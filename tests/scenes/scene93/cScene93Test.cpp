@@ -293,6 +293,32 @@ TEST_F(cScene93Test, BothShipsDockedSolveThePuzzleAndTheFramesAreOfferedAfterThe
     EXPECT_TRUE(ParentMarked());
 }
 
+// The ships take their docks as the last move starts and the board is judged as it ends: a leave
+// at any moment in between keeps the solve, and the next visit shows the ships docked, the
+// arrows out of input and the frames offered, where it used to restart the board.
+TEST_F(cScene93Test, ALeaveDuringTheDockingMoveKeepsTheSolve)
+{
+    for (double leaveAt : {0.0, 0.1, 0.25 - kFrameStep}) {
+        SCOPED_TRACE(leaveAt);
+        Record().SetBit(S::kBitSolved, false);
+        EnterWithBothParts();
+        const std::vector<int> way = PlayAllButLast();
+        Post(EventOf(way.back()));
+        Run(leaveAt);
+        ASSERT_FALSE(Bit(S::kBitSolved));
+        LeaveScene();
+        EXPECT_TRUE(Bit(S::kBitSolved));
+        Recorder().Clear();
+        EnterScene();
+        EXPECT_TRUE(m_scene.PuzzleLifecycle().IsLayoutSolved());
+        EXPECT_FALSE(Recorder().Saw(EVT_SKIP_ENABLE));
+        for (int id : {S::kArrowRight, S::kArrowDown, S::kArrowLeft, S::kArrowUp})
+            EXPECT_FALSE(Enabled(id)) << id;
+        ExpectSpot(kGuid, S::kFramesSpot, S::kEvtTakeFrames, EVT_CURSOR_HAND);
+        LeaveScene();
+    }
+}
+
 TEST_F(cScene93Test, TakingTheFramesSendsThemToTheBagAndClosingTheRewardLeavesForScene85)
 {
     Profile().Bit(S::kScene, S::kBitSolved).Bit(S::kScene, S::kBitPart1Fitted).Bit(S::kScene, S::kBitPart2Fitted);

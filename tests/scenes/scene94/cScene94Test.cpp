@@ -475,6 +475,36 @@ TEST_F(cScene94Test, TheLastChainSolvesThePuzzleOpensTheMechanismAndOffersTheDis
 
 // --- Skip and reset ---
 
+// The turn that joins the last chain is counted, saved and traced 0.4 s after the click: a leave
+// at any moment before counts it there and then, solves the board, and the next visit shows it
+// solved with the disk offered; a solved board with any text lies solved.
+TEST_F(cScene94Test, ALeaveDuringTheSolvingTurnSolvesTheBoard)
+{
+    for (double leaveAt : {0.0, 0.2, 0.35}) {
+        SCOPED_TRACE(leaveAt);
+        Record().SetBit(S::kBitSolved, false);
+        EnterWith(Layout({{35, 1}}));
+        ClickCell(35);
+        Run(leaveAt);
+        ASSERT_FALSE(Bit(S::kBitSolved));
+        LeaveScene();
+        EXPECT_TRUE(Bit(S::kBitSolved));
+        EXPECT_EQ(Record().extrainfo, Layout({}));
+        Recorder().Clear();
+        EnterScene();
+        EXPECT_TRUE(m_scene.PuzzleLifecycle().IsLayoutSolved());
+        for (int n = 0; n < HexBoard::kTurningCells; ++n)
+            EXPECT_FALSE(Enabled(108 + n)) << n;
+        Run(0.1);
+        ExpectSpot(kGuid, S::kDiskSpot, S::kEvtTakeDisk, EVT_CURSOR_HAND);
+        LeaveScene();
+    }
+    Record().extrainfo = HexBoard::kStartLayout;
+    EnterScene();
+    EXPECT_TRUE(m_scene.PuzzleLifecycle().IsLayoutSolved());
+    EXPECT_EQ(Counts(m_scene.Board()), (std::array<int, HexBoard::kCells>{}));
+}
+
 TEST_F(cScene94Test, TheSkipSolvesWithTheSolutionLayoutAndSavesNothing)
 {
     OpenSound();

@@ -209,6 +209,42 @@ TEST_F(cScene95Test, TenWheelTurnsAndEightPieceTurnsSolveTheScrambleAndLeadTo90)
     EXPECT_GE(RunUntil(kGoto90, 2.0), 0.0);
 }
 
+// The last turn is counted and judged as it ends; the board is scrambled again on every visit:
+// a leave at any moment of that turn counts it there and then and keeps the solve, and the next
+// visit shows the board home and solved.
+TEST_F(cScene95Test, ALeaveDuringTheSolvingTurnKeepsTheSolve)
+{
+    for (double leaveAt : {0.0, 0.2, 0.45}) {
+        SCOPED_TRACE(leaveAt);
+        Profile().Bit(95, S::kBitSolved, false);
+        AllPlaced();
+        EnterScene();
+        Run(0.6);
+        for (char wheel : std::string("AAABBABBAB")) {
+            Click(kGuid, m_scene.GetPiece(wheel == 'A' ? 0 : 1).mainId);
+            Run(0.7);
+        }
+        for (int piece : {2, 3})
+            for (int n = 0; n < 4; ++n) {
+                Click(kGuid, m_scene.GetPiece(piece).mainId);
+                if (piece == 3 && n == 3)
+                    break;
+                Run(0.6);
+            }
+        Run(leaveAt);
+        ASSERT_FALSE(Bit(S::kBitSolved));
+        LeaveScene();
+        EXPECT_TRUE(Bit(S::kBitSolved));
+        Recorder().Clear();
+        EnterScene();
+        ExpectHome();
+        EXPECT_TRUE(m_scene.PuzzleLifecycle().IsLayoutSolved());
+        EXPECT_FALSE(Find(kGuid, m_scene.GetPiece(0).mainId)->IsEnabled());
+        EXPECT_GE(RunUntil(kGoto90, 2.0), 0.0);
+        LeaveScene();
+    }
+}
+
 TEST_F(cScene95Test, FragmentsInAnyOrderSwingInAndTheThirdOpensThePuzzle)
 {
     OpenSound();

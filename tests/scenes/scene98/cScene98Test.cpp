@@ -431,23 +431,41 @@ TEST_F(cScene98Test, SixFullMetersWinOnceEvenFillingTogetherAndLeadBackTo91)
     EXPECT_TRUE(S::IsSolved());
 }
 
-TEST_F(cScene98Test, LeftInTheSecondBeforeTheWinTheNextVisitStillWinsByAFullSet)
+// The win follows the full set by seconds of flashes and trails: a leave at any moment between
+// the removal that fills the last meter and the win wins there and then, and the next visit
+// finds the puzzle solved, its board locked, with no second win.
+TEST_F(cScene98Test, LeftBetweenTheFullSetAndItsWinThePuzzleIsWon)
 {
-    EnterStill();
-    FillAllMeters();
-    ASSERT_GE(RunUntilTrue([&] { return Bit(S::kBitAllFull); }, 4.0), 0.0);
-    LeaveScene();
-    Frame(kFrameStep);
-    EXPECT_FALSE(Bit(S::kBitSolved));
-    EXPECT_TRUE(NothingOfTheScenePending(16000, 16029));
+    const struct {
+        const char* name;
+        bool waitForTheSet;
+    } cases[] = {
+        {"the frame the last meter fills", false},
+        {"the second before the win", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Profile().Bit(98, S::kBitSolved, false).Bit(98, S::kBitAllFull, false);
+        EnterStill();
+        FillAllMeters();
+        if (c.waitForTheSet)
+            ASSERT_GE(RunUntilTrue([&] { return Bit(S::kBitAllFull); }, 4.0), 0.0);
+        ASSERT_FALSE(Bit(S::kBitSolved));
+        LeaveScene();
+        Frame(kFrameStep);
+        EXPECT_TRUE(Bit(S::kBitSolved));
+        EXPECT_FALSE(Interest91());
+        EXPECT_TRUE(NothingOfTheScenePending(16000, 16029));
 
-    EnterStill();
-    EXPECT_FALSE(Bit(S::kBitAllFull));
-    Recorder().Clear();
-    FillAllMeters();
-    EXPECT_GT(RunUntil(S::kWon, 5.0), 0.0);
-    EXPECT_GT(RunUntil(kGotoScene91, 4.0), 0.0);
-    EXPECT_TRUE(Bit(S::kBitSolved));
+        Recorder().Clear();
+        EnterScene();
+        Run(0.1);
+        EXPECT_TRUE(B().IsLocked());
+        Run(3.0);
+        EXPECT_EQ(Count(S::kWon), 0);
+        EXPECT_FALSE(Interest91());
+        LeaveScene();
+    }
 }
 
 TEST_F(cScene98Test, TheSkipWinsAtOnce)
