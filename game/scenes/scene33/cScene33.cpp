@@ -12,6 +12,7 @@
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/framework/sceneobjects/cSOCursorHelper.h"
 #include "game/scenekit/sceneHintPixels.h"
+#include "game/state/cSceneRecord.h"
 
 namespace {
 
@@ -103,6 +104,20 @@ cScene33::cScene33() : cDataDrivenScene(kScene, kGuid, 32, "data/Scene33/")
             if (iGUIComponent* home = Component(kMirrorGroup, id + 100))
                 out.push_back(home);
     });
+    // The close-ups go with the visit's objects.
+    ResetOnRelease(m_mirror);
+    ResetOnRelease(m_door);
+    ResetOnRelease(m_lock);
+    // A fresh mirror starts with every piece loose: an empty text.
+    puzzle.SetLayoutTexts([] { return std::wstring(); }, [this] { return Record() ? Record()->extrainfo : std::wstring(); });
+    puzzle.SetSolvedLayoutText([] {
+        std::array<int, Mirror::kPieceCount> placed{};
+        return Mirror::FormatStates(placed);
+    });
+    // The mirror as it lies: the last piece's drop solves it at once. A save with all nine pieces
+    // placed and the bit clear is solved on entry.
+    puzzle.SetJudgement([this] { return m_mirror && m_mirror->AllPiecesPlaced(); },
+                        [this] { SetBit(kBitMirrorSolved); });
     m_dragRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon, [this](ePuzzleCut cut) {
                                       if (m_mirror)
                                           m_mirror->AbandonDrag(cut);
@@ -154,6 +169,9 @@ void cScene33::Start()
 {
     // Sound set, group, back target, the objects and their start, location mode.
     cDataDrivenScene::Start();
+    // The mirror has read its pieces: nine placed with the bit clear is a solved mirror.
+    if (PuzzleLifecycle().Judge() && m_mirror)
+        m_mirror->SetupPieces();
 
     if (GetBit(kBitVisited)) {
         SetBit(kBitIntroOver);

@@ -169,6 +169,8 @@ void cScene33::Mirror::SetupPieces()
         if (!drag || !home || !placed)
             continue;
         if (solved) {
+            // The solved mirror holds every piece, whatever the text kept.
+            piece.state = 0;
             Retire(home);
             placed->SetVisible(true);
             placed->SetEnabled(false);

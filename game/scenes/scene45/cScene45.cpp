@@ -105,6 +105,14 @@ constexpr sRestore kRestore[] = {
 
 } // namespace
 
+cScene45Board cScene45::EmptyWall()
+{
+    B wall;
+    for (int cell = 0; cell < B::kCells; ++cell)
+        wall.Set(cell, false);
+    return wall;
+}
+
 int cScene45::RockOfCell(int cell)
 {
     const int tile = B::TileOf(cell);
@@ -162,15 +170,14 @@ void cScene45::DefinePuzzle()
     // A reset clears the text: the wall starts from its start layout.
     puzzle.SetLayoutTexts([] { return std::wstring(); },
                           [this] { return Record() ? Record()->extrainfo : std::wstring(); });
+    puzzle.SetSolvedLayoutText([] { return EmptyWall().Save(); });
     puzzle.SetMoveSteps({kRockClick, kHighlightClick, kEnableRock});
+    // The wall as it lies: a pair leaves the board at once, so an empty wall is solved however
+    // soon the player goes, and a saved empty wall is solved on entry.
+    puzzle.SetJudgement([this] { return m_board.IsCleared(); }, [this] { MarkSolved(); });
     // A skip or a reset drops the judgement a pair left due: the skip solves the wall itself, and
-    // the reset's wall is not the one judged. Leaving judges at once: a wall emptied by play is
-    // solved, however soon the player goes.
-    m_matchRun = puzzle.DefineRun({{kSolvedTest}, cPuzzleLifecycle::eEnding::kAbandon,
-                                   [this](ePuzzleCut cut) {
-                                       if (cut == ePuzzleCut::kLeave && m_board.IsCleared())
-                                           MarkSolved();
-                                   },
+    // the reset's wall is not the one judged. Leaving drops it too: the lifecycle judges the wall.
+    m_matchRun = puzzle.DefineRun({{kSolvedTest}, cPuzzleLifecycle::eEnding::kAbandon, nullptr,
                                    static_cast<unsigned>(ePuzzleCut::kSkip) | static_cast<unsigned>(ePuzzleCut::kReset) |
                                        static_cast<unsigned>(ePuzzleCut::kLeave)});
     // A skip drops the selection: its tile stops wobbling on the solved wall. A reset deselects
@@ -310,10 +317,14 @@ void cScene45::Start()
     PostNormalMode();
 
     LoadBoardState();
-    // An empty wall is a solved one, also in a save whose judgement never came.
-    if (!GetBit(kBitSolved) && m_board.IsCleared())
-        SetBit(kBitSolved);
+    // A solved wall is an empty one, whatever the text kept (the skip empties it); an empty wall
+    // is a solved one, also in a save whose judgement never came.
+    if (GetBit(kBitSolved))
+        m_board = EmptyWall();
+    else
+        PuzzleLifecycle().Judge();
     if (GetBit(kBitSolved)) {
+        SetSceneMapMark(kParentScene, kParentMapInterest, false);
         PostBackTarget(GetPrivateEvent(kBackTarget));
         PostNormalMode();
         if (IsItemFound(kStatueKey2))
@@ -743,6 +754,8 @@ void cScene45::SolvedTest()
 void cScene45::MarkSolved()
 {
     SetBit(kBitSolved);
+    // Scene 27's way here has nothing more to do, however the visit ends.
+    SetSceneMapMark(kParentScene, kParentMapInterest, false);
     if (PuzzleLifecycle().HandOutOnce(kStatueKey2))
         CollectItem(Component(kBoard, kStatueKey2));
 }

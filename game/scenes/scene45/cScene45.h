@@ -90,6 +90,8 @@ public:
     static int CellOfRock(int rockId);
     // The cell of pebble p (0..2), whose tile shows only once the pebble is set.
     static int PebbleCell(int p);
+    // The wall with every tile taken: the solved one.
+    static cScene45Board EmptyWall();
 
     cScene45();
 
@@ -136,9 +138,11 @@ private:
     void AddToBlocked(int rock);
     void SolvedTest();
     void RunSolvedSteps();
-    // What a solved wall keeps past the visit: the bit, and the key handed out once.
+    // What a solved wall keeps past the visit: the bit, scene 27's mark cleared, and the key
+    // handed out once.
     void MarkSolved();
-    // The pair's judgement as a run, the solved test, the board and the texts the soak reads.
+    // The pair's judgement as a run, the wall's judgement, the solved test, the board and the
+    // texts the soak reads.
     void DefinePuzzle();
     // A skip meets a selection: it ends, and its highlight goes out.
     void DropSelection();

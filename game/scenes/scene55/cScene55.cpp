@@ -107,11 +107,16 @@ void cScene55::DefinePuzzle()
     });
     puzzle.SetLayoutTexts([] { return FormatState(kStartArrangement); },
                           [this] { return Record() ? Record()->extrainfo : std::wstring(); });
+    puzzle.SetSolvedLayoutText([] { return FormatState(kSolvedArrangement); });
+    // The picture as it lies: a slide shifts the arrangement at its press, so a leave during the
+    // slide that makes it whole finds it solved.
+    puzzle.SetJudgement([this] { return m_cells == kSolvedArrangement; },
+                        [] { SetSceneRecordBit(kScene, kBitSolved, true); });
     // The presses are the arrows' shared events, which the kit's move steps do not cover: Slide
     // asks TakesMove itself. A skip or a reset lays the tiles anew: the slides under way end on
-    // their cells first, so that no late end gives arrows back or judges the new layout.
-    m_slideRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kFinish, [this](ePuzzleCut) { FinishSlides(); },
-                                   static_cast<unsigned>(ePuzzleCut::kSkip) | static_cast<unsigned>(ePuzzleCut::kReset)});
+    // their cells first, so that no late end gives arrows back or judges the new layout. Leaving
+    // ends them too, and the picture they made is judged.
+    m_slideRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kFinish, [this](ePuzzleCut) { FinishSlides(); }});
 }
 
 // --- Tables ---
@@ -201,6 +206,15 @@ void cScene55::Init()
 {
     cDataDrivenScene::Init();
     m_armed = false;
+}
+
+void cScene55::Start()
+{
+    // The saved picture is judged before the data asks whether it was solved before: a whole
+    // picture left before its slide ended is solved, and the data disarms it.
+    m_cells = IsSolved() ? kSolvedArrangement : ParseState(Record() ? Record()->extrainfo : std::wstring());
+    PuzzleLifecycle().Judge();
+    cDataDrivenScene::Start();
 }
 
 void cScene55::Update()

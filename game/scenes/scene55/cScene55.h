@@ -88,6 +88,7 @@ public:
     cScene55();
 
     void Init() override;
+    void Start() override;
     void Update() override;
 
     // What other scenes read of its record: scene 6's chest opens once the puzzle is solved.

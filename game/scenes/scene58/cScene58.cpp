@@ -19,6 +19,7 @@
 #include <utility>
 
 using S = cScene58;
+using D = cScene58Discs;
 
 namespace {
 
@@ -123,15 +124,27 @@ void cScene58::DefinePuzzle()
     // A reset empties the text: the default layout.
     puzzle.SetLayoutTexts([] { return std::wstring(); },
                           [this] { return Record() ? Record()->extrainfo : std::wstring(); });
+    puzzle.SetSolvedLayoutText([] {
+        D solved;
+        solved.LoadSolved();
+        return solved.Save();
+    });
     puzzle.SetMoveSteps({kPickUp});
-    constexpr unsigned kSkip = static_cast<unsigned>(ePuzzleCut::kSkip);
-    // A skip while a weight is held or flies home: every weight is back on its disc at once, so
-    // the lock opens with the layout the record holds.
+    // The lock as it lies: open, or its discs balanced with every weight on them. The last
+    // weight's drop balances them at once and the lock opens 0.56 s later; a leave meanwhile
+    // opens it for good. An open lock keeps the layout it was opened with (the skip opens any).
+    puzzle.SetJudgement([this] { return GetBit(kBitLockOpen) || (WeightsSettled() && m_discs.IsSolved()); }, [this] {
+        SaveState();
+        SetBit(kBitLockOpen);
+    });
+    constexpr unsigned kSkipOrLeave = static_cast<unsigned>(ePuzzleCut::kSkip) | static_cast<unsigned>(ePuzzleCut::kLeave);
+    // A skip or a leave while a weight is held or flies home: every weight is back on its disc
+    // at once, so the lock opens, or is judged, with the layout the record holds.
     m_weightRun = puzzle.DefineRun({{kFlyBack, kLand}, cPuzzleLifecycle::eEnding::kFinish,
-                                    [this](ePuzzleCut) { SettleWeightsAtOnce(); }, kSkip});
-    // A skip during a reset: the default layout stands at once.
+                                    [this](ePuzzleCut) { SettleWeightsAtOnce(); }, kSkipOrLeave});
+    // A skip or a leave during a reset: the default layout stands at once.
     m_resetRun = puzzle.DefineRun({{kResetPlace, kResetSettle, kResetDone}, cPuzzleLifecycle::eEnding::kFinish,
-                                   [this](ePuzzleCut) { FinishReset(); }, kSkip});
+                                   [this](ePuzzleCut) { FinishReset(); }, kSkipOrLeave});
 }
 
 void cScene58::Init()
@@ -154,11 +167,13 @@ void cScene58::Start()
     ShowSceneGroup(kLock);
     PostBackTarget(GetPrivateEvent(kLeave));
     PostEvent(EVT_SCENE_STATE_CHANGED, 0.0f, kParentScene);
-    if (!GetBit(kBitLockOpen))
-        EnterPuzzleMode(L"help", 0);
 
     LoadState();
     PlaceWeights();
+    // Balanced discs saved before the lock opened open it now.
+    PuzzleLifecycle().Judge();
+    if (!GetBit(kBitLockOpen))
+        EnterPuzzleMode(L"help", 0);
     m_busy = false;
     m_dragging = false;
     m_held = nullptr;

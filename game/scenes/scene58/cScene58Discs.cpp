@@ -191,6 +191,16 @@ void cScene58Discs::LoadDefault()
     std::copy(std::begin(kDefaultPlaces), std::end(kDefaultPlaces), m_places);
 }
 
+void cScene58Discs::LoadSolved()
+{
+    // Counts the win table takes, the weights in order, each disc filled from its first slot.
+    constexpr int kSolvedCounts[kDiscs] = {6, 1, 5, 2, 3, 4};
+    int k = 0;
+    for (int d = 0; d < kDiscs; ++d)
+        for (int s = 0; s < kSolvedCounts[d]; ++s)
+            m_places[k++] = {d, s};
+}
+
 bool cScene58Discs::Load(const std::wstring& text)
 {
     if (text.empty()) {

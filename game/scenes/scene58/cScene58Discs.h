@@ -65,6 +65,8 @@ public:
     bool IsSolved() const;
 
     void LoadDefault();
+    // A balanced layout: every disc at a count the win table takes.
+    void LoadSolved();
     // The stored text: empty is the default layout. False (and the default layout) when the
     // text is not 21 groups "disc,slot|" with discs and slots 0-5 and at most six weights a
     // disc.

@@ -194,6 +194,10 @@ void cScene64::DefinePuzzle()
                               const cSceneRecord* record = RecordOf(kScene);
                               return record ? record->extrainfo : std::wstring();
                           });
+    puzzle.SetSolvedLayoutText([] { return GoalLayoutText(); });
+    // The board as it lies: a move puts its piece on its square at once, so a leave during the
+    // move that puts the fifth piece on its goal finds the board solved.
+    puzzle.SetJudgement([this] { return AllOnGoals(); }, [this] { MarkBoardSolved(); });
     // No move steps: a piece's press is the file's event, not a step of the scene, so PickUp
     // asks TakesMove itself.
     m_holdRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon, [this](ePuzzleCut cut) { SetDown(cut); }});
@@ -205,6 +209,27 @@ std::wstring cScene64::StartLayoutText()
     std::array<sSquare, kKinds> starts{};
     std::copy(std::begin(kStarts), std::end(kStarts), starts.begin());
     return LayoutText(starts);
+}
+
+std::wstring cScene64::GoalLayoutText()
+{
+    std::array<sSquare, kKinds> goals{};
+    std::copy(std::begin(kGoals), std::end(kGoals), goals.begin());
+    return LayoutText(goals);
+}
+
+void cScene64::MarkBoardSolved()
+{
+    SetSceneBit(kBitBoardSolved, true);
+    SetSceneMapMark(kParentScene, kParentInterest, false);
+}
+
+bool cScene64::AllOnGoals() const
+{
+    for (int k = 0; k < kKinds; ++k)
+        if (Cell(kGoals[k].x, kGoals[k].y) != k + 1)
+            return false;
+    return true;
 }
 
 // --- Board ---
@@ -345,11 +370,14 @@ void cScene64::Start()
     if (cGUIManager* gui = cGUIManager::Instance())
         gui->ShowGroup(kGuid, false, false);
     PostEvent(EVT_SET_BACK_TARGET, 0.0f, SceneNumberToTravelEvent(kParentScene));
+    // Judged before the file starts play, which restores the pieces from the record's text.
+    LayOutSaved();
+    PuzzleLifecycle().Judge();
     iFrameworkScene::Start();
     PostEvent(EVT_SCENE_STATE_CHANGED, 0.0f, kParentScene);
     OrderDepth();
     Rescale();
-    const bool solved = std::all_of(m_goal.begin(), m_goal.end(), [](unsigned char g) { return g != 0; });
+    const bool solved = IsBoardSolved();
     SetSceneMapMark(kParentScene, kParentInterest, !solved);
     // The HUD's skip and reset reach the board through the scene's file.
     if (solved)
@@ -912,10 +940,9 @@ void cScene64::StartPlay()
     Rescale();
 }
 
-void cScene64::Restore()
+bool cScene64::ReadSaved(std::array<sSquare, kKinds>& read)
 {
     const cSceneRecord* record = RecordOf(kScene);
-    std::array<sSquare, kKinds> read{};
     bool ok = false;
     if (record && !record->extrainfo.empty()) {
         cPuzzleStateReader in(record->extrainfo);
@@ -934,17 +961,49 @@ void cScene64::Restore()
                 if (read[static_cast<std::size_t>(j)].x == s.x && read[static_cast<std::size_t>(j)].y == s.y)
                     ok = false;
         }
-        if (!ok)
-            GetLogger().Log("cScene64: the saved board is not a board; the pieces start again");
     }
-    if (ok) {
+    if (!ok)
+        for (int k = 0; k < kKinds; ++k)
+            read[static_cast<std::size_t>(k)] = kStarts[k];
+    return ok;
+}
+
+// The board as the record leaves it, before play starts and places the windows: entering judges
+// it. A rewarded board stands solved whatever its text says, and its text says so from now on.
+void cScene64::LayOutSaved()
+{
+    std::array<sSquare, kKinds> squares{};
+    if (IsBoardSolved()) {
+        std::copy(std::begin(kGoals), std::end(kGoals), squares.begin());
+        if (cSceneRecord* record = RecordOf(kScene))
+            record->extrainfo = GoalLayoutText();
+    } else {
+        ReadSaved(squares);
+    }
+    WriteInitialBoard();
+    for (int x = 0; x < kSize; ++x)
+        for (int y = 0; y < kSize; ++y)
+            if (Cell(x, y) >= 1 && Cell(x, y) <= kKinds)
+                SetCell(x, y, kFree);
+    for (int k = 0; k < kKinds; ++k) {
+        const sSquare& s = squares[static_cast<std::size_t>(k)];
+        SetCell(s.x, s.y, k + 1);
+        m_goal[static_cast<std::size_t>(k)] = s.x == kGoals[k].x && s.y == kGoals[k].y ? 1 : 0;
+    }
+    m_solvedNoticed = false;
+}
+
+void cScene64::Restore()
+{
+    std::array<sSquare, kKinds> read{};
+    const cSceneRecord* record = RecordOf(kScene);
+    if (ReadSaved(read)) {
         for (int x = 0; x < kSize; ++x)
             for (int y = 0; y < kSize; ++y)
                 if (Cell(x, y) != kNoSquare && Cell(x, y) != kObstacle)
                     SetCell(x, y, kFree);
-    } else {
-        for (int k = 0; k < kKinds; ++k)
-            read[static_cast<std::size_t>(k)] = kStarts[k];
+    } else if (record && !record->extrainfo.empty()) {
+        GetLogger().Log("cScene64: the saved board is not a board; the pieces start again");
     }
     for (int k = 0; k < kKinds; ++k) {
         const sSquare& s = read[static_cast<std::size_t>(k)];
@@ -1009,7 +1068,7 @@ void cScene64::Shimmer(int sign)
 void cScene64::Reward()
 {
     Sound(kSoundReward);
-    SetSceneBit(kBitBoardSolved, true);
+    MarkBoardSolved();
     constexpr int kPairs[kKinds][2] = {{1164, 1165}, {1167, 1168}, {1170, 1171}, {1173, 1174}, {1176, 1177}};
     for (int i = 0; i < kKinds; ++i)
         for (int id : kPairs[i])
@@ -1021,7 +1080,6 @@ void cScene64::Reward()
     for (const auto& pair : kPairs)
         for (int id : pair)
             PostEvent(kEvtHighlightSquare, 2.0f, id);
-    SetSceneMapMark(kParentScene, kParentInterest, false);
     LocationMode();
 }
 

@@ -111,8 +111,9 @@ public:
     void Update() override;
 
     static bool IsBoardSolved() { return SceneRecordBit(kScene, kBitBoardSolved); }
-    // The record's text of the pieces at their starts.
+    // The record's text of the pieces at their starts, and on their goals.
     static std::wstring StartLayoutText();
+    static std::wstring GoalLayoutText();
 
     // The board, clamped to 0..7.
     int Cell(int x, int y) const;
@@ -121,6 +122,8 @@ public:
     // Where a piece of the kind may go from (x, y) on the current board.
     sMoves MovesOf(int kind, int x, int y) const;
     bool IsGoalReached(int kind) const { return m_goal[Index(kind)] != 0; }
+    // Every piece on its goal square of the board.
+    bool AllOnGoals() const;
     bool IsSelected() const { return m_selected != 0; }
     bool IsBusy() const { return m_busy != 0; }
     int SelectedBody() const { return m_selectedBody; }
@@ -170,12 +173,18 @@ private:
     void CentrePiece(int bodyId, const Vec2& centre);
     void GoalTest(int kind, int x, int y, bool animated);
     void StartPlay();
+    // The squares of the record's text; false (and the starts) when it names no board.
+    static bool ReadSaved(std::array<sSquare, kKinds>& read);
+    void LayOutSaved();
     void Restore();
     void Reset(int param);
     void Solve();
     void SetSolvedBoard();
     void Shimmer(int sign);
     void Reward();
+    // What solving keeps past the visit: bit 4, which opens scene 17's chamber, and scene 17's
+    // mark cleared.
+    void MarkBoardSolved();
 
     void OrderDepth();
     void Rescale();

@@ -42,6 +42,8 @@ constexpr float kResetFadeSeconds = 0.15f;
 constexpr float kResetSettleDelay = 0.25f;
 constexpr Vec2 kSocketHint{0.0368f, 0.0383f};
 constexpr Vec2 kRewardHint{0.0263f, -0.0128f};
+// Chip k on slot k: every set in its quarter.
+constexpr Chips::Arrangement kSolvedArrangement = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
 // The highlights in the order the scene walks them.
 constexpr int kHighlightOrder[kSets] = {188, 190, 189, 191};
 
@@ -132,6 +134,8 @@ cScene66::cScene66() : cHandBuiltScene(66, L"data/scene66/")
     ResetOnRelease(m_busy);
     ResetOnRelease(m_resetLock);
     ResetOnRelease(m_selected);
+    ResetOnRelease(m_swapTarget);
+    ResetOnRelease(m_swapPlaced);
     DefinePuzzle();
     SetHints({{sHint::kAnyView, [this] { return HasItem(kSunSymbol); }, sHintReply::World(kSocketHint.x, kSocketHint.y)},
               {sHint::kAnyView, [this] { return GetBit(kBitSolved) && !GetBit(kBitRewardTaken); },
@@ -152,12 +156,25 @@ void cScene66::DefinePuzzle()
     // A reset clears the text: the chips start from the default arrangement.
     puzzle.SetLayoutTexts([] { return std::wstring(); },
                           [this] { return Record() ? Record()->extrainfo : std::wstring(); });
+    puzzle.SetSolvedLayoutText([] { return SolvedLayoutText(); });
     puzzle.SetMoveSteps({kChipClick, kChipPress});
-    // A skip or a reset drops the swap under way: its chips show whole where they stand.
-    m_swapRun = puzzle.DefineRun({{kSwapPlaces, kSwapGrow, kSwapEnd},
-                                  cPuzzleLifecycle::eEnding::kAbandon,
-                                  [this](ePuzzleCut) { AbandonSwap(); },
-                                  static_cast<unsigned>(ePuzzleCut::kSkip) | static_cast<unsigned>(ePuzzleCut::kReset)});
+    // The chips as they stand: the swap that completes the seasons is judged as it lands, also
+    // when a leave lands it.
+    puzzle.SetJudgement([this] { return m_chips.IsSolved(ChipCorners()); }, [this] {
+        SaveState();
+        // A solved disc stands in an opened niche.
+        SetBit(kBitOpen);
+        SetBit(kBitSolved);
+    });
+    // A skip or a reset drops the swap under way: its chips show whole where they stand. Leaving
+    // lands it: the two chips trade places, and the arrangement is judged.
+    m_swapRun = puzzle.DefineRun({{kSwapPlaces, kSwapGrow, kSwapEnd}, cPuzzleLifecycle::eEnding::kAbandon,
+                                  [this](ePuzzleCut cut) {
+                                      if (cut == ePuzzleCut::kLeave)
+                                          LandSwap();
+                                      else
+                                          AbandonSwap();
+                                  }});
 }
 
 void cScene66::Init()
@@ -179,6 +196,13 @@ void cScene66::Start()
     PostBackTarget(GetPrivateEvent(kLeave));
     PostNormalMode();
     PostEvent(EVT_SCENE_STATE_CHANGED, 0.0f, kParentScene);
+    // A solved disc holds every chip in its season whatever the text kept (the skip keeps the
+    // arrangement it met); chips saved in their seasons before the judgement came are solved now.
+    if (GetBit(kBitSolved))
+        PlaceChips(kSolvedArrangement);
+    else
+        RestoreState();
+    PuzzleLifecycle().Judge();
     RestoreFromRecord();
     if (GetBit(kBitOpen))
         OpenPuzzle(false);
@@ -191,7 +215,6 @@ void cScene66::Start()
     m_busy = false;
     m_resetLock = false;
     m_selected = nullptr;
-    RestoreState();
     for (int id : kHighlightOrder)
         SetComponentAlpha(kNiche, id, 0.0f);
     if (!GetBit(kBitSolved)) {
@@ -342,7 +365,9 @@ void cScene66::OpenPuzzle(bool animated)
         PostStep(kUncover, kOpenSeconds);
         StartEmitter(At(kOpeningDust), true);
     }
-    EnterPuzzleMode(L"help", -1);
+    // A solved disc takes no skip or reset.
+    if (!GetBit(kBitSolved))
+        EnterPuzzleMode(L"help", -1);
 }
 
 void cScene66::Uncover()
@@ -412,6 +437,8 @@ void cScene66::Swap(iGUIComponent* b)
         return;
     RestartSound(kSoundSwap);
     m_busy = true;
+    m_swapTarget = b;
+    m_swapPlaced = false;
     PuzzleLifecycle().Begin(m_swapRun);
     PostStep(kChipsInputAll, 0.0f, 0);
     for (iGUIComponent* chip : {a, b}) {
@@ -435,6 +462,7 @@ void cScene66::SwapPlaces(iGUIComponent* b)
         ReportMissingData(__LINE__);
         return;
     }
+    m_swapPlaced = true;
     const Vec2 centreA = a->GetCentre();
     const Vec2 centreB = b->GetCentre();
     a->SetCentre(centreB);
@@ -621,6 +649,23 @@ void cScene66::AbandonSwap()
         StopTweens(shadow);
         shadow->SetAlpha(1.0f);
     }
+}
+
+void cScene66::LandSwap()
+{
+    if (m_busy && m_selected && m_swapTarget && !m_swapPlaced)
+        SwapPlaces(m_swapTarget);
+    // Whole and at full size, each chip's corner stands on its slot again. The judgement saves
+    // the chips it finds solved; a swap that solves nothing is kept only once it has grown back.
+    AbandonSwap();
+}
+
+std::wstring cScene66::SolvedLayoutText()
+{
+    std::wstring text;
+    for (int slot : kSolvedArrangement)
+        text += std::to_wstring(slot) + L"|";
+    return text;
 }
 
 void cScene66::FadeHighlightsUp()

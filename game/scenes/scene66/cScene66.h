@@ -141,6 +141,10 @@ private:
     void Skip();
     // A skip or a reset during a swap: its chips shown whole where they stand and its steps dropped.
     void AbandonSwap();
+    // A leave during a swap: its chips trade places at once and stand whole, for the judgement.
+    void LandSwap();
+    // The record's text of every chip in its season.
+    static std::wstring SolvedLayoutText();
     // The swap's run, the solved test, the board and the texts the soak reads.
     void DefinePuzzle();
     void OpenDisc();
@@ -155,5 +159,8 @@ private:
     int m_swapRun = -1;
     bool m_resetLock = false;
     iGUIComponent* m_selected = nullptr;
+    // The swap under way: the chip clicked second, and whether the two have traded places yet.
+    iGUIComponent* m_swapTarget = nullptr;
+    bool m_swapPlaced = false;
     cScene66Chips m_chips;
 };

@@ -336,6 +336,8 @@ TEST_F(cScene33Test, ThePuzzleTextIsReadAsFarAsItGoes)
     for (const sCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "\"" << std::string(c.text, c.text + std::wcslen(c.text)) << "\"");
         Record().extrainfo = c.text;
+        // Nine placed pieces solve the mirror on entry: the next text is read afresh.
+        Record().SetBit(S::kBitMirrorSolved, false);
         Returning();
         EnterScene();
         for (int i = 0; i < 9; ++i) {
@@ -360,6 +362,37 @@ TEST_F(cScene33Test, OnceSolvedThePuzzleTextIsNotRead)
     }
     EXPECT_EQ(Recorder().Count(EVT_SKIP_ENABLE), 0) << "no puzzle mode once solved";
     EXPECT_TRUE(Visible(kGuid, 1)) << "the background stays";
+}
+
+// Nine pieces placed with the bit clear (a save from before the judgement) is a solved mirror:
+// entering sets the bit, lays the mirror out whole with nothing to move, no puzzle mode, and the
+// glue's spot waits.
+TEST_F(cScene33Test, NinePlacedPiecesSavedUnsolvedAreSolvedOnEntry)
+{
+    Returning();
+    Profile().ExtraInfo(kScene, L"T0,0,0,0,0,0,0,0,0;");
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        EnterScene();
+        OpenMirror();
+        EXPECT_TRUE(Bit(S::kBitMirrorSolved));
+        const cPuzzleLifecycle& puzzle = m_scene.PuzzleLifecycle();
+        EXPECT_TRUE(puzzle.IsSolved());
+        EXPECT_TRUE(puzzle.IsLayoutSolved());
+        for (int i = 0; i < 9; ++i)
+            ExpectPlaced(i);
+        std::vector<iGUIComponent*> board;
+        puzzle.GetBoard(board);
+        EXPECT_EQ(board.size(), 9u);
+        for (iGUIComponent* c : board)
+            EXPECT_FALSE(cPuzzleLifecycle::TakesPress(c)) << c->GetId();
+        EXPECT_EQ(Recorder().Count(EVT_SKIP_ENABLE), 0) << "no puzzle mode once solved";
+        iGUIComponent* glue = Find(kMirror, 362);
+        EXPECT_TRUE(glue->IsEnabled());
+        EXPECT_EQ(glue->GetPressEvent(0.0f, 0.0f), S::kGluePress);
+        LeaveScene();
+        Recorder().Clear();
+    }
 }
 
 TEST_F(cScene33Test, ADropOffItsPlaceOrADragLeavingTheAreaFliesBackAndWritesNothing)

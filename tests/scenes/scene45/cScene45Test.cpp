@@ -500,6 +500,54 @@ INSTANTIATE_TEST_SUITE_P(Moments, cScene45LeaveTest,
                                          sLeaveCase{"byTheBackButton", 0.1, true}),
                          [](const testing::TestParamInfo<sLeaveCase>& info) { return info.param.name; });
 
+// However the wall is solved and the visit ends (the map takes the player away, no back
+// button), scene 27's mark for the wall goes; a solved wall entered with the mark still set (an
+// older game) clears it.
+TEST_F(cScene45Test, SolvingTheWallClearsSceneTwentySevensMarkWhateverEndsTheVisit)
+{
+    enum eHow { kLastPairJudged, kLastPairLeftAtOnce, kSkip, kEnteredSolved };
+    const struct {
+        const char* what;
+        eHow how;
+    } cases[] = {
+        {"the last pair judged, then the map", kLastPairJudged},
+        {"the last pair, the map before the judgement", kLastPairLeftAtOnce},
+        {"the skip, then the map", kSkip},
+        {"a solved wall entered with the mark set", kEnteredSolved},
+    };
+    const cSceneRecord& parent = Profile().Get().GetSceneRecord(S::kParentScene);
+    auto marked = [&parent] { return (parent.map_sceneDiscoveredInterests >> S::kParentMapInterest) & 1; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Profile().Bit(45, S::kBitSolved, false);
+        Profile().Get().foundInvObjects.clear();
+        Profile().Get().GetSceneRecord(S::kParentScene).SetMapInterest(S::kParentMapInterest);
+        if (c.how == kEnteredSolved) {
+            Profile().Bit(45, S::kBitSolved).ExtraInfo(45, L"");
+            EnterScene();
+            Run(0.1);
+            // The skip kept no wall: the solved one stands empty, nothing of it takes a press.
+            const cPuzzleLifecycle& puzzle = m_scene.PuzzleLifecycle();
+            EXPECT_TRUE(puzzle.IsLayoutSolved());
+            std::vector<iGUIComponent*> board;
+            puzzle.GetBoard(board);
+            for (iGUIComponent* rock : board)
+                EXPECT_FALSE(cPuzzleLifecycle::TakesPress(rock)) << rock->GetId();
+        } else if (c.how == kSkip) {
+            Playable();
+            Profile().ExtraInfo(45, L"");
+            EnterScene();
+            Post(EVT_PUZZLE_SKIPPED);
+        } else {
+            TakeTheLastPair();
+            Run(c.how == kLastPairJudged ? 0.6 : kFrameStep);
+        }
+        LeaveScene();
+        EXPECT_TRUE(Bit(S::kBitSolved));
+        EXPECT_FALSE(marked());
+    }
+}
+
 // A save whose wall is empty but not solved (left before the judgement by an older game) is
 // solved on entry: the key is handed out once and the wall takes no skip or reset.
 TEST_F(cScene45Test, AnEmptyWallSavedUnsolvedIsSolvedOnEntry)

@@ -94,6 +94,23 @@ protected:
         plat::SetCursorPosSource([x, y] { return plat::ScreenPoint{x, y}; });
     }
     void PointAway() { plat::SetCursorPosSource([] { return plat::ScreenPoint{2, 2}; }); }
+    // The whole picture, solved: no slide, no solve announced again, the arrows disarmed.
+    void ExpectSolvedPicture()
+    {
+        EXPECT_TRUE(Bit(cScene55::kBitSolved));
+        EXPECT_EQ(m_scene.GetArrangement(), cScene55::kSolvedArrangement);
+        ExpectTilesOnTheirCells();
+        EXPECT_FALSE(m_scene.IsArmed());
+        EXPECT_EQ(EnabledAmong(102, 113), 0);
+        EXPECT_FALSE(Recorder().Saw(cScene55::kEvtSolved));
+        const cPuzzleLifecycle& puzzle = m_scene.PuzzleLifecycle();
+        EXPECT_TRUE(puzzle.IsSolved());
+        EXPECT_TRUE(puzzle.IsLayoutSolved());
+        std::vector<iGUIComponent*> board;
+        puzzle.GetBoard(board);
+        for (iGUIComponent* c : board)
+            EXPECT_FALSE(cPuzzleLifecycle::TakesPress(c)) << c->GetId();
+    }
     void ExpectNothingPending()
     {
         Frame(kFrameStep);
@@ -346,17 +363,21 @@ TEST_F(cScene55Test, TheLifecycleKnowsTheBoardTheLayoutsAndTheSlides)
         EXPECT_FALSE(c->IsEnabled()) << c->GetId();
 }
 
+// Row 1 is one step out (a whole picture saved unsolved would be solved on entry), so that arrow
+// 12 completes the picture at the end.
 TEST_F(cScene55Test, ArrowElevenShiftsRowZeroAndSavesAtThePressAndTenPutsItBack)
 {
-    Profile().Get().GetSceneRecord(kScene).extrainfo = L"118,119,120; 121,122,123; 124,125,126;";
+    Arrangement rowOneOut = cScene55::kSolvedArrangement;
+    cScene55::ShiftRowBack(rowOneOut, 1);
+    Profile().Get().GetSceneRecord(kScene).extrainfo = L"118,119,120; 122,123,121; 124,125,126;";
     OpenSound();
     EnterScene();
-    EXPECT_EQ(m_scene.GetArrangement(), cScene55::kSolvedArrangement);
+    EXPECT_EQ(m_scene.GetArrangement(), rowOneOut);
     EXPECT_FALSE(Recorder().Saw(cScene55::kEvtSolved)) << "arming never tests the win";
 
     Press(111);
     EXPECT_TRUE(cSoundEngine::Instance().IsSfxPlaying(cScene55::kSoundRow));
-    EXPECT_EQ(Record().extrainfo, L"120,118,119; 121,122,123; 124,125,126;");
+    EXPECT_EQ(Record().extrainfo, L"120,118,119; 122,123,121; 124,125,126;");
     const Arrangement shifted = m_scene.GetArrangement();
     EXPECT_EQ((std::vector<int>{shifted[0], shifted[1], shifted[2]}), (std::vector<int>{120, 118, 119}));
     // The line's arrows wait for the slide; the other rows do not.
@@ -374,8 +395,13 @@ TEST_F(cScene55Test, ArrowElevenShiftsRowZeroAndSavesAtThePressAndTenPutsItBack)
     EXPECT_TRUE(Enabled(111));
     EXPECT_TRUE(Enabled(110));
 
-    Recorder().Clear();
     Press(110);
+    EXPECT_EQ(Record().extrainfo, L"118,119,120; 122,123,121; 124,125,126;");
+    Run(0.55);
+    ExpectTilesOnTheirCells();
+
+    Recorder().Clear();
+    Press(112);
     EXPECT_EQ(Record().extrainfo, L"118,119,120; 121,122,123; 124,125,126;");
     EXPECT_FALSE(Recorder().Saw(cScene55::kEvtSolved)) << "not at the press";
     Run(0.45);
@@ -557,6 +583,66 @@ TEST_F(cScene55Test, ReenteringASolvedPuzzleShowsItSolvedAndStaysSilent)
         EXPECT_EQ(EnabledAmong(102, 113), 0);
         LeaveScene();
     }
+}
+
+// --- The judgement ---
+
+// A leave, by the map or the back button, during the slide that makes the picture whole: the
+// puzzle is solved as the scene goes, and the next entry shows the whole picture with its bit set,
+// silent, disarmed and taking no press.
+TEST_F(cScene55Test, LeavingDuringTheSolvingSlideSolvesThePuzzle)
+{
+    Arrangement oneSlideLeft = cScene55::kSolvedArrangement;
+    cScene55::ShiftColumnBack(oneSlideLeft, 0);
+    const struct {
+        const char* what;
+        double after;
+        bool byBack;
+    } cases[] = {
+        {"one frame into the slide, by the map", kFrameStep, false},
+        {"halfway through the slide, by the map", 0.25, false},
+        {"as the slide ends, by the back button", 0.48, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Record().extrainfo = cScene55::FormatState(oneSlideLeft);
+        Record().SetBit(cScene55::kBitSolved, false);
+        EnterScene();
+        Press(105);
+        Run(c.after);
+        ASSERT_EQ(m_scene.GetArrangement(), cScene55::kSolvedArrangement);
+        ASSERT_FALSE(Recorder().Saw(cScene55::kEvtSolved));
+        if (c.byBack) {
+            const sRecordedEvent* back = Recorder().Last(EVT_SET_BACK_TARGET);
+            ASSERT_NE(back, nullptr);
+            Post(back->param);
+        }
+        LeaveScene();
+        EXPECT_TRUE(Bit(cScene55::kBitSolved));
+        EXPECT_TRUE(cScene55::IsSolved());
+
+        Recorder().Clear();
+        EnterScene();
+        Run(2.5);
+        ExpectSolvedPicture();
+        LeaveScene();
+    }
+}
+
+// Entering judges the picture the record keeps: a whole one saved with the bit clear is solved.
+TEST_F(cScene55Test, AWholePictureSavedUnsolvedIsSolvedOnEntry)
+{
+    Record().extrainfo = cScene55::FormatState(cScene55::kSolvedArrangement);
+    EnterScene();
+    Run(2.5);
+    EXPECT_TRUE(Bit(cScene55::kBitSolved));
+    ExpectSolvedPicture();
+    LeaveScene();
+
+    Recorder().Clear();
+    EnterScene();
+    Run(2.5);
+    ExpectSolvedPicture();
 }
 
 TEST_F(cScene55Test, ReleaseDropsOnlyTheScenesOwnEventsAndLeavesNothingPending)

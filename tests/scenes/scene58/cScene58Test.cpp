@@ -132,6 +132,30 @@ protected:
         return true;
     }
 
+    // The lock open on entry: no puzzle mode, the discs gone, no weight takes a press, and the
+    // ring waits, taken once.
+    void ExpectOpenLock()
+    {
+        EXPECT_TRUE(Bit(S::kBitLockOpen));
+        EXPECT_FALSE(Recorder().Saw(EVT_SKIP_ENABLE));
+        for (int d = 0; d < D::kDiscs; ++d)
+            EXPECT_FALSE(Disc(d)->IsVisible()) << d;
+        const cPuzzleLifecycle& puzzle = m_scene.PuzzleLifecycle();
+        EXPECT_TRUE(puzzle.IsSolved());
+        EXPECT_TRUE(puzzle.IsLayoutSolved());
+        std::vector<iGUIComponent*> board;
+        puzzle.GetBoard(board);
+        for (iGUIComponent* c : board)
+            EXPECT_FALSE(cPuzzleLifecycle::TakesPress(c)) << c->GetId();
+        if (Bit(S::kBitRingTaken))
+            return;
+        ASSERT_TRUE(At(S::kRing)->IsEnabled());
+        Click(kGroup, S::kRing);
+        Click(kGroup, S::kRing);
+        EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 1);
+        EXPECT_TRUE(IsItemFound(S::kRing));
+    }
+
     TestPointer m_pointer;
 };
 
@@ -621,6 +645,71 @@ TEST_F(cScene58Test, AMalformedStoredLayoutGivesTheDefault)
     Text() = LayoutText({7, 4, 2, 6, 1, 1}).substr(0, 84);
     EnterScene();
     EXPECT_EQ(CountsNow(), (Counts{6, 5, 2, 6, 1, 1}));
+}
+
+// --- The judgement ---
+
+// A leave, by the map or the back button, between the last weight's drop and the lock's opening
+// 0.56 s later: the lock is opened as the scene goes, the balanced layout kept, and the next
+// entry shows it open with the ring to take.
+TEST_F(cScene58Test, LeavingBeforeTheLockOpensOpensItForGood)
+{
+    cEventQueue::Instance().AddListener(&CollectAsTheHudDoes);
+    const struct {
+        const char* what;
+        double after;
+        bool byBack;
+    } cases[] = {
+        {"in the frame of the drop, by the map", 0.0, false},
+        {"while the discs turn, by the map", 0.3, false},
+        {"just before the opening, by the back button", 0.53, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Profile().Bit(58, S::kBitLockOpen, false).Bit(58, S::kBitRingTaken, false);
+        Profile().Get().foundInvObjects.clear();
+        Text() = LayoutText({6, 1, 5, 2, 4, 3});
+        EnterScene();
+        Press(TopWeight(4));
+        Frame(kFrameStep);
+        ReleaseAt(Disc(5)->GetCentre());
+        Run(c.after);
+        ASSERT_TRUE(m_scene.IsSolved());
+        ASSERT_FALSE(Bit(S::kBitLockOpen));
+        if (c.byBack)
+            Post(Step(S::kLeave));
+        LeaveScene();
+        EXPECT_TRUE(Bit(S::kBitLockOpen));
+        EXPECT_TRUE(S::IsLockOpen());
+        D saved;
+        ASSERT_TRUE(saved.Load(Text()));
+        saved.PlaceAll();
+        EXPECT_TRUE(saved.IsSolved()) << "the balanced layout is kept";
+
+        Recorder().Clear();
+        EnterScene();
+        Run(0.1);
+        ExpectOpenLock();
+        LeaveScene();
+    }
+}
+
+// Entering judges the layout the record keeps: balanced discs saved with the lock shut open it.
+TEST_F(cScene58Test, BalancedDiscsSavedShutOpenTheLockOnEntry)
+{
+    cEventQueue::Instance().AddListener(&CollectAsTheHudDoes);
+    Text() = LayoutText({0, 4, 5, 5, 3, 4});
+    EnterScene();
+    Run(0.1);
+    EXPECT_TRUE(Bit(S::kBitLockOpen));
+    ExpectOpenLock();
+    LeaveScene();
+
+    Recorder().Clear();
+    EnterScene();
+    Run(0.1);
+    ExpectOpenLock();
+    EXPECT_EQ(Text(), LayoutText({0, 4, 5, 5, 3, 4}));
 }
 
 // Leaving at any moment leaves nothing of the scene pending: mid-drag, mid-flight, mid-reset,

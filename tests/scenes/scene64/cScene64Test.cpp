@@ -137,6 +137,26 @@ protected:
             n += m_scene.IsGoalReached(k);
         return n;
     }
+    // The board stands solved: five goals, every piece on its goal and whole, nothing of the
+    // board takes a press, no puzzle mode, bit 4 set and scene 17's mark cleared.
+    void ExpectSolvedBoard()
+    {
+        EXPECT_TRUE(Bit(cScene64::kBitBoardSolved));
+        EXPECT_FALSE(ParentMarked());
+        EXPECT_EQ(Goals(), 5);
+        const cPuzzleLifecycle& puzzle = m_scene.PuzzleLifecycle();
+        EXPECT_TRUE(puzzle.IsSolved());
+        EXPECT_TRUE(puzzle.IsLayoutSolved());
+        std::vector<iGUIComponent*> board;
+        puzzle.GetBoard(board);
+        for (iGUIComponent* c : board)
+            EXPECT_FALSE(cPuzzleLifecycle::TakesPress(c)) << c->GetId();
+        for (int k = 1; k <= cScene64::kKinds; ++k) {
+            ExpectPieceOn(k, cScene64::kGoals[k - 1].x, cScene64::kGoals[k - 1].y);
+            ExpectWhole(k);
+        }
+        EXPECT_FALSE(Recorder().Saw(EVT_SKIP_ENABLE)) << "no puzzle mode";
+    }
     void ExpectNothingPending()
     {
         Frame(kFrameStep);
@@ -579,6 +599,98 @@ TEST_F(cScene64Test, ASolvedBoardStaysSolvedWithoutASecondRewardAndClearsTheMark
     EXPECT_EQ(Goals(), 5);
     for (int k = 1; k <= cScene64::kKinds; ++k)
         EXPECT_FALSE(Part(Body(k))->IsEnabled()) << k;
+}
+
+// --- The judgement ---
+
+// The last of the eleven moves, from the knight's square to its goal.
+constexpr wchar_t kOneMoveLeft[] = L"4,2; 1,5; 3,3; 5,1; 3,6;";
+constexpr wchar_t kGoalText[] = L"4,2; 1,5; 3,3; 5,1; 2,4;";
+
+// A leave, by the map or the back button, at any moment of the move that puts the fifth piece on
+// its goal: the board is solved as the scene goes, and the next entry shows it solved with no
+// second reward, out of input and out of puzzle mode, so scene 17's chamber opens.
+TEST_F(cScene64Test, LeavingDuringTheSolvingMoveSolvesTheBoard)
+{
+    const struct {
+        const char* what;
+        double after;
+        bool byBack;
+    } cases[] = {
+        {"one frame into the move, by the map", kFrameStep, false},
+        {"halfway through the move's fades, by the map", 0.2, false},
+        {"as the move's fades end, by the back button", 0.38, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Record().extrainfo = kOneMoveLeft;
+        Record().SetBit(cScene64::kBitBoardSolved, false);
+        Record(17).SetMapInterest(cScene64::kParentInterest);
+        EnterAndPlay();
+        PickUp(5);
+        ASSERT_FALSE(HasFatalFailure());
+        PressAtSquare(2, 4);
+        Run(c.after);
+        ASSERT_TRUE(m_scene.IsBusy()) << "the move still runs";
+        ASSERT_EQ(Recorder().Count(cScene64::kEvtReward), 0);
+        if (c.byBack) {
+            const sRecordedEvent* back = Recorder().Last(EVT_SET_BACK_TARGET);
+            ASSERT_NE(back, nullptr);
+            Post(back->param);
+        }
+        LeaveScene();
+        EXPECT_TRUE(Bit(cScene64::kBitBoardSolved));
+        EXPECT_TRUE(cScene64::IsBoardSolved());
+        EXPECT_FALSE(ParentMarked());
+        EXPECT_EQ(Record().extrainfo, kGoalText);
+
+        Recorder().Clear();
+        EnterAndPlay();
+        Run(1.0);
+        ExpectSolvedBoard();
+        EXPECT_EQ(Recorder().Count(cScene64::kEvtReward), 0) << "the leave gave it";
+        LeaveScene();
+    }
+}
+
+// Entering judges the board the record leaves: the solved layout saved with bit 4 clear (an older
+// game, or a leave before the judgement) is solved with its reward once, and a rewarded board
+// stands solved whatever its text says, its pieces on their goals.
+TEST_F(cScene64Test, EnteringJudgesTheSavedBoard)
+{
+    const struct {
+        const char* what;
+        const wchar_t* text;
+        bool rewarded;
+    } cases[] = {
+        {"the solved layout, bit 4 clear", kGoalText, false},
+        {"bit 4 set, a piece off its goal", kOneMoveLeft, true},
+        {"bit 4 set, the start layout", kStartText, true},
+        {"bit 4 set, no text", L"", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Record().extrainfo = c.text;
+        Record().SetBit(cScene64::kBitBoardSolved, c.rewarded);
+        Record(17).SetMapInterest(cScene64::kParentInterest);
+        Recorder().Clear();
+        EnterAndPlay();
+        Run(1.0);
+        ExpectSolvedBoard();
+        EXPECT_EQ(Record().extrainfo, kGoalText);
+        EXPECT_EQ(Recorder().Count(cScene64::kEvtReward), 0);
+        // A piece pressed all the same lifts nothing.
+        Post(cScene64::kEvtPickUp, Part(Body(3)), Body(3));
+        Run(1.0);
+        EXPECT_FALSE(m_scene.IsSelected());
+        LeaveScene();
+
+        Recorder().Clear();
+        EnterAndPlay();
+        Run(1.0);
+        ExpectSolvedBoard();
+        LeaveScene();
+    }
 }
 
 // --- Leaving ---

@@ -13,6 +13,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace scenekit_test;
 
@@ -142,6 +143,26 @@ protected:
     {
         iParticleEmitter* e = At(emitterId)->AsParticleEmitter();
         return e && e->IsStarted();
+    }
+
+    // The disc solved on entry: out of puzzle mode, its chips gone and out of input, and the
+    // reward ready to take once.
+    void ExpectSolvedDisc()
+    {
+        EXPECT_TRUE(Bit(S::kBitSolved));
+        EXPECT_FALSE(Recorder().Saw(EVT_SKIP_ENABLE));
+        EXPECT_FALSE(Chip(124)->IsVisible());
+        const cPuzzleLifecycle& puzzle = m_scene.PuzzleLifecycle();
+        EXPECT_TRUE(puzzle.IsSolved());
+        EXPECT_TRUE(puzzle.IsLayoutSolved());
+        std::vector<iGUIComponent*> board;
+        puzzle.GetBoard(board);
+        for (iGUIComponent* c : board)
+            EXPECT_FALSE(cPuzzleLifecycle::TakesPress(c)) << c->GetId();
+        ASSERT_TRUE(At(S::kMazeStonePart)->IsEnabled());
+        Click(kGroup, S::kMazeStonePart);
+        EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 1);
+        EXPECT_TRUE(Bit(S::kBitRewardTaken));
     }
 
     TestPointer m_pointer;
@@ -648,6 +669,58 @@ TEST_F(cScene66Test, LeavingMidwayLeavesNothingPendingAndTheNextVisitComesFromTh
     EXPECT_FALSE(Chip(124)->IsVisible());
     Run(0.7);
     EXPECT_TRUE(At(S::kMazeStonePart)->IsEnabled());
+}
+
+// A leave, by the map or the back button, at any moment of the swap that completes the seasons
+// (before the chips trade places, before the arrangement is saved, before it is judged): the swap
+// lands, the disc is solved as the scene goes, and the next entry shows it solved with the reward.
+TEST_F(cScene66Test, LeavingDuringTheSolvingSwapSolvesTheDisc)
+{
+    const struct {
+        const char* what;
+        double after;
+        bool byBack;
+    } cases[] = {
+        {"one frame into the swap, by the map", kFrameStep, false},
+        {"the chips traded, not yet saved, by the map", 0.22, false},
+        {"saved, not yet judged, by the back button", 0.3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Profile().Bit(66, S::kBitSolved, false).Bit(66, S::kBitRewardTaken, false);
+        EnterOpen(TextOf(SolvedBut(124, 129)));
+        Press(124);
+        Click(kGroup, 129);
+        Run(c.after);
+        ASSERT_TRUE(m_scene.IsBusy());
+        ASSERT_FALSE(Bit(S::kBitSolved));
+        if (c.byBack)
+            Post(Step(S::kLeave));
+        LeaveScene();
+        EXPECT_TRUE(Bit(S::kBitSolved));
+        EXPECT_TRUE(S::IsSolved());
+        EXPECT_EQ(Text(), TextOf(Solved()));
+
+        Recorder().Clear();
+        EnterScene();
+        Run(0.7);
+        ExpectSolvedDisc();
+        LeaveScene();
+    }
+}
+
+// Entering judges the chips the record keeps: every season in its quarter with the bit clear is
+// a solved disc.
+TEST_F(cScene66Test, ChipsSavedInTheirSeasonsAreSolvedOnEntry)
+{
+    EnterOpen(TextOf(Solved()));
+    Run(0.7);
+    ExpectSolvedDisc();
+    LeaveScene();
+
+    Recorder().Clear();
+    EnterScene();
+    EXPECT_EQ(Recorder().Count(kGotoScene19), 1) << "the reward taken, the niche sends the player back";
 }
 
 // A reset one frame into a swap drops the swap: the chips come back in the default arrangement,
