@@ -1,6 +1,7 @@
 #pragma once
 #include "game/framework/lua/cLuaInstructionBudget.h"
 #include "game/framework/lua/cLuaMemoryLimit.h"
+#include "game/framework/lua/cLuaPostedEvents.h"
 #include "game/framework/lua/cLuaValue.h"
 
 #include <memory>
@@ -93,9 +94,10 @@ private:
     // Logs "<label>=<script>, <function>: <message>", then the error line of line.
     void LogFailure(const char* label, const char* script, const char* function, const std::string& message, int line);
 
-    // Both outlive the state: the destructor closes it.
+    // All three outlive the state: the destructor closes it.
     cLuaInstructionBudget m_budget;
     cLuaMemoryLimit m_memory;
+    cLuaPostedEvents m_posted;
     lua_State* m_state = nullptr;
     // The file of the last RunFile that loaded, for the log.
     std::string m_script;
