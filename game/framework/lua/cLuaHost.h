@@ -25,9 +25,10 @@ struct lua_State;
 // cannot set a finalizer (__gc), pattern matching counts its steps, rep makes an empty string
 // at once, and a run or call made from inside another (a host function calling back into a
 // script) spends the outermost one's budget and nests only so deep. The state's memory is
-// limited (cLuaMemoryLimit): past it a script gets Lua's memory error. Every failed run or call
-// is logged with its script, function and reason, then an error line; a stopped one by the
-// outermost run or call of the state only.
+// limited (cLuaMemoryLimit): past it a script gets Lua's memory error. The delayed events it
+// posts are bounded and cancelled when the state closes (cLuaPostedEvents). Every failed run or
+// call is logged with its script, function and reason (cut after 1 KiB, with its length), then
+// an error line; a stopped one by the outermost run or call of the state only.
 class cLuaHost {
 public:
     // A host with a fresh state; null when no state can be made.
