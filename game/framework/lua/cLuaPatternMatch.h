@@ -11,6 +11,10 @@ class cLuaInstructionBudget;
 // loop and a long set tried at many places (a step is a byte of subject or set read).
 // Subject and pattern are Lua strings (they end in a zero byte past their length).
 //
+// The one difference from Lua 5.2.4's answers: a call the budget stops fails where Lua would go
+// on (for minutes). gsub with a negative count replaces every match, as Lua 5.2 does. The
+// fuzz target "pattern" (tests/fuzz) holds the rest to the system library's answers.
+//
 // Errors and stops leave by Lua's longjmp: the object holds nothing that needs destroying.
 class cLuaPatternMatch {
 public:
