@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the loaders' libFuzzer targets with clang, under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs each on its seed corpus (tests/fuzz/corpus/<target>/)
-# for the given time; the XML targets also take the dictionary tests/fuzz/xml.dict.
+# Builds the libFuzzer targets of the loaders and of the scripts' pattern matcher with clang,
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and runs each on its seed corpus
+# (tests/fuzz/corpus/<target>/) for the given time; the XML targets also take the dictionary
+# tests/fuzz/xml.dict.
 #
 #   bash tools/fuzz.sh [seconds per target (60)] [target ...]   all targets when none is named
 #   bash tools/fuzz.sh --list                                   the targets
@@ -18,7 +19,7 @@ BUILD_DIR=${BUILD_DIR:-build-fuzz-clang}
 JOBS=${JOBS:-1}
 CORPUS=tests/fuzz/corpus
 TARGETS=(dialogues atlas map recipe guide streamingConfig objectives stringTable profile image vorbis theora
-         scene flowgraph actions)
+         scene flowgraph actions pattern)
 # The XML targets mutate with the pieces of tests/fuzz/xml.dict.
 XML_TARGETS=" dialogues atlas map recipe guide streamingConfig objectives scene flowgraph actions "
 

@@ -86,17 +86,23 @@ void cEventQueue::Dispatch(int eventId, void* data, int param)
         m_listeners[i](eventId, data, param);
 }
 
-void cEventQueue::AppendDelayed(int eventId, void* data, int param, float delay, int countdown)
+void cEventQueue::AppendDelayed(int eventId, void* data, int param, float delay, int countdown,
+                                const void* poster)
 {
-    m_delayed.push_back({true, eventId, data, param, delay, 0.0f, countdown, g_eventOwner});
+    m_delayed.push_back({true, eventId, data, param, delay, 0.0f, countdown, g_eventOwner, poster});
 }
 
 void cEventQueue::Post(int eventId, void* data, int param, float delaySeconds)
 {
+    PostFrom(nullptr, eventId, data, param, delaySeconds);
+}
+
+void cEventQueue::PostFrom(const void* poster, int eventId, void* data, int param, float delaySeconds)
+{
     if (eventId < 1)
         return;
     if (delaySeconds >= kMinDelay)
-        AppendDelayed(eventId, data, param, delaySeconds, -1);
+        AppendDelayed(eventId, data, param, delaySeconds, -1, poster);
     else
         Dispatch(eventId, data, param);
 }
@@ -178,6 +184,24 @@ void cEventQueue::CancelScenePrivateRange(int first, int last)
         if (r.id >= first && r.id <= last && !IsSharedEventInSceneBlocks(r.id))
             r.live = false;
     }
+}
+
+void cEventQueue::CancelPendingFrom(const void* poster)
+{
+    if (!poster)
+        return;
+    for (auto& r : m_delayed) {
+        if (r.poster == poster)
+            r.live = false;
+    }
+}
+
+int cEventQueue::CountPendingFrom(const void* poster) const
+{
+    if (!poster)
+        return 0;
+    return static_cast<int>(std::count_if(m_delayed.begin(), m_delayed.end(),
+                                          [poster](const Delayed& r) { return r.live && r.poster == poster; }));
 }
 
 bool cEventQueue::IsPending(int eventId) const

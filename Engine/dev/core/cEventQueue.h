@@ -37,6 +37,9 @@ public:
     void PostUnique(int eventId, void* data = nullptr, int param = -1, float delaySeconds = 0.0f);
     // As Post, but an undelayed event first takes the earlier record of its id off the frame list.
     void Repost(int eventId, void* data = nullptr, int param = -1, float delaySeconds = 0.0f);
+    // As Post; a delayed record remembers poster (null: none), so that what one poster keeps
+    // waiting can be counted and cancelled.
+    void PostFrom(const void* poster, int eventId, void* data, int param, float delaySeconds);
     // Dispatched by the next Update (even while the pause freezes time).
     void PostDeferred(int eventId, void* data = nullptr, int param = -1);
     // Dispatched by the frames-th following Update; frames below 1 dispatch at once.
@@ -51,8 +54,12 @@ public:
     void CancelPendingInRange(int first, int last);
     // A scene's block of private events, sparing the shared events whose ids fall in it.
     void CancelScenePrivateRange(int first, int last);
+    // Every pending record that poster posted (not null).
+    void CancelPendingFrom(const void* poster);
     // A delayed record with this id exists, live or cancelled.
     bool IsPending(int eventId) const;
+    // The live delayed records that poster posted (not null).
+    int CountPendingFrom(const void* poster) const;
 
     bool WasPostedThisFrame(int eventId) const;
     void Consume(int eventId);
@@ -115,6 +122,7 @@ private:
         float elapsed;
         int countdown;
         int owner;
+        const void* poster;
     };
     struct Dispatched {
         int id;
@@ -123,7 +131,8 @@ private:
     };
 
     void Dispatch(int eventId, void* data, int param);
-    void AppendDelayed(int eventId, void* data, int param, float delay, int countdown);
+    void AppendDelayed(int eventId, void* data, int param, float delay, int countdown,
+                       const void* poster = nullptr);
     void Fire(std::size_t index);
 
     std::vector<Delayed> m_delayed;

@@ -11,6 +11,8 @@
 #include <lua5.2/lua.hpp>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -22,12 +24,32 @@ constexpr const char* kMainChunk = "(main chunk)";
 constexpr const char* kFailedLabel = "Lua script error";
 constexpr const char* kStoppedLabel = "Lua script stopped";
 
+// A longer error message is cut in the log and the debug output: a script can raise one of
+// megabytes in every handler.
+constexpr size_t kLongestMessage = 1024;
+
+// The message cut after kLongestMessage bytes (not inside a UTF-8 sequence), saying how long
+// it was.
+std::string CutMessage(const char* text, size_t length)
+{
+    if (length <= kLongestMessage)
+        return std::string(text, length);
+    size_t cut = kLongestMessage;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return std::string(text, cut) + "... (cut, " + std::to_string(length) + " bytes)";
+}
+
 // The error message on the top of the stack. Read without allocating in the state: a
 // report can come from inside a call that has used up the state's memory.
 std::string ErrorMessage(lua_State* L)
 {
     switch (lua_type(L, -1)) {
-    case LUA_TSTRING: return lua_tostring(L, -1);
+    case LUA_TSTRING: {
+        // Up to a zero byte, as the log writes it.
+        const char* text = lua_tostring(L, -1);
+        return CutMessage(text, std::strlen(text));
+    }
     case LUA_TNUMBER: {
         char text[64];
         std::snprintf(text, sizeof text, LUA_NUMBER_FMT, lua_tonumber(L, -1));
@@ -170,6 +192,7 @@ bool cLuaHost::Init()
     lua_pop(L, 1);
     RegisterFunctions();
     m_budget.Attach(L);
+    m_posted.Attach(L);
     return true;
 }
 
@@ -180,6 +203,9 @@ void cLuaHost::Close()
     lua_close(m_state);
     m_state = nullptr;
     m_budget.Attach(nullptr);
+    // The state's delayed events would outlive its scene.
+    m_posted.CancelWaiting();
+    m_posted.Attach(nullptr);
     m_script.clear();
     m_reportedCalls.clear();
     m_stoppedCalls.clear();

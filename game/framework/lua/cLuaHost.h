@@ -1,6 +1,7 @@
 #pragma once
 #include "game/framework/lua/cLuaInstructionBudget.h"
 #include "game/framework/lua/cLuaMemoryLimit.h"
+#include "game/framework/lua/cLuaPostedEvents.h"
 #include "game/framework/lua/cLuaValue.h"
 
 #include <memory>
@@ -24,9 +25,10 @@ struct lua_State;
 // cannot set a finalizer (__gc), pattern matching counts its steps, rep makes an empty string
 // at once, and a run or call made from inside another (a host function calling back into a
 // script) spends the outermost one's budget and nests only so deep. The state's memory is
-// limited (cLuaMemoryLimit): past it a script gets Lua's memory error. Every failed run or call
-// is logged with its script, function and reason, then an error line; a stopped one by the
-// outermost run or call of the state only.
+// limited (cLuaMemoryLimit): past it a script gets Lua's memory error. The delayed events it
+// posts are bounded and cancelled when the state closes (cLuaPostedEvents). Every failed run or
+// call is logged with its script, function and reason (cut after 1 KiB, with its length), then
+// an error line; a stopped one by the outermost run or call of the state only.
 class cLuaHost {
 public:
     // A host with a fresh state; null when no state can be made.
@@ -93,9 +95,10 @@ private:
     // Logs "<label>=<script>, <function>: <message>", then the error line of line.
     void LogFailure(const char* label, const char* script, const char* function, const std::string& message, int line);
 
-    // Both outlive the state: the destructor closes it.
+    // All three outlive the state: the destructor closes it.
     cLuaInstructionBudget m_budget;
     cLuaMemoryLimit m_memory;
+    cLuaPostedEvents m_posted;
     lua_State* m_state = nullptr;
     // The file of the last RunFile that loaded, for the log.
     std::string m_script;

@@ -1,9 +1,8 @@
 #include "game/framework/lua/cLuaInstructionBudget.h"
 
-#include "platform/os/Clock.h"
-
 #include <lua5.2/lua.hpp>
 
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 
@@ -12,14 +11,19 @@ namespace {
 // Instructions between two looks at the budget and the clock: few, since one instruction can
 // compare two strings of megabytes, which takes up to a tenth of a second.
 constexpr int kStep = 20;
+// Steps counted between two looks at the clock (reading it costs more than a step).
+constexpr int64_t kClockLook = kStep;
 // Its address keys the budget in the state's registry.
 const char kRegistryKey = 0;
 
-// The runs and calls under way over all states (scripts run on the main thread only), and the
-// game's clock when the outermost of them began.
+using RealClock = std::chrono::steady_clock;
+
+// The runs and calls under way over all states (scripts run on the main thread only), and
+// when the outermost of them began. A guard against a frozen game measures real time, not the
+// game's clock, which a stepped clock holds still within a frame.
 struct sNesting {
     int runs = 0;
-    int64_t started = 0;
+    RealClock::time_point started;
 };
 
 sNesting& Nesting()
@@ -32,7 +36,7 @@ bool IsPastTheDeadline()
 {
     const sNesting& nesting = Nesting();
     return nesting.runs > 0 &&
-           plat::ClockCounter() - nesting.started > cLuaInstructionBudget::kSeconds * plat::ClockFrequency();
+           RealClock::now() - nesting.started > std::chrono::seconds(cLuaInstructionBudget::kSeconds);
 }
 
 bool IsSpent(lua_State* L)
@@ -102,7 +106,7 @@ bool cLuaInstructionBudget::Begin()
     if (nesting.runs >= kMostNested)
         return false;
     if (nesting.runs++ == 0)
-        nesting.started = plat::ClockCounter();
+        nesting.started = RealClock::now();
     if (m_runs++ == 0)
         Reset();
     return true;
@@ -123,6 +127,7 @@ bool cLuaInstructionBudget::End()
 void cLuaInstructionBudget::Reset()
 {
     m_used = 0;
+    m_nextClockLook = kClockLook;
     m_allocated = 0;
     m_spent = false;
     m_doing = nullptr;
@@ -130,13 +135,24 @@ void cLuaInstructionBudget::Reset()
         lua_sethook(m_state, &cLuaInstructionBudget::Hook, LUA_MASKCOUNT, kStep);
 }
 
-void cLuaInstructionBudget::Spend(lua_State* L, int64_t instructions, const char* doing)
+void cLuaInstructionBudget::Count(int64_t instructions, const char* doing)
 {
     m_used += instructions;
-    if (!m_spent && m_used <= kInstructions)
-        return;
-    if (!m_spent)
+    if (m_used > kInstructions) {
         MarkSpent(eSpentOn::Instructions, doing);
+    } else if (m_used >= m_nextClockLook) {
+        m_nextClockLook = m_used + kClockLook;
+        if (IsPastTheDeadline())
+            MarkSpent(eSpentOn::Time, doing);
+    }
+}
+
+void cLuaInstructionBudget::Spend(lua_State* L, int64_t instructions, const char* doing)
+{
+    if (!m_spent)
+        Count(instructions, doing);
+    if (!m_spent)
+        return;
     luaL_where(L, 1);
     PushStop(L, lua_tostring(L, -1));
     lua_error(L);
@@ -171,7 +187,10 @@ void cLuaInstructionBudget::FormatReason(char (&text)[kReasonSize]) const
     case eSpentOn::Allocations:
         std::snprintf(text, sizeof text, "stopped: more than %" PRId64 " bytes allocated in one call", kAllocatedBytes);
         break;
-    case eSpentOn::Time: std::snprintf(text, sizeof text, "stopped: more than %d s in one call", kSeconds); break;
+    case eSpentOn::Time:
+        std::snprintf(text, sizeof text, "stopped: more than %d s in one call%s%s", kSeconds, m_doing ? ", " : "",
+                      m_doing ? m_doing : "");
+        break;
     case eSpentOn::Instructions:
         std::snprintf(text, sizeof text, "stopped: more than %" PRId64 " instructions in one call%s%s", kInstructions,
                       m_doing ? ", " : "", m_doing ? m_doing : "");
@@ -193,12 +212,8 @@ void cLuaInstructionBudget::Hook(lua_State* L, lua_Debug* ar)
     if (!self)
         return;
     if (!self->m_spent) {
-        self->m_used += kStep;
-        if (self->m_used > kInstructions)
-            self->MarkSpent(eSpentOn::Instructions, nullptr);
-        else if (IsPastTheDeadline())
-            self->MarkSpent(eSpentOn::Time, nullptr);
-        else
+        self->Count(kStep, nullptr);
+        if (!self->m_spent)
             return;
     }
     // Where it ran: the function the hook interrupted (luaL_error would name its caller).

@@ -10,7 +10,9 @@ struct lua_Debug;
 // long with a Lua error, which the host's protected call then catches. Library functions that
 // loop in C (pattern matching) count their steps as instructions, and the bytes the state
 // allocates are bounded too, since one instruction can copy a large string. One instruction can
-// also compare two long strings, so the run or call is bounded on the game's clock as well.
+// also compare two long strings, so the run or call is bounded on the real (monotonic) clock as
+// well, looked at wherever instructions or steps are counted: the game's clock may stand still
+// within a frame.
 // Once spent, every further instruction fails again, so a script cannot catch the stop (pcall,
 // xpcall, a reader of load) and carry on.
 //
@@ -26,7 +28,7 @@ public:
     // What one call may allocate in all, freed or not: copying a large string again and again,
     // or filling the state's memory limit again and again behind pcall, takes few instructions.
     static constexpr int64_t kAllocatedBytes = int64_t{256} << 20;
-    // What one outermost run or call may last on the game's clock, nested ones included. Within
+    // What one outermost run or call may last in real time, nested ones included. Within
     // the instruction budget only instructions that each take long come near it: comparing
     // strings of megabytes, collecting a full state.
     static constexpr int kSeconds = 1;
@@ -54,8 +56,9 @@ public:
     // "stopped: <what was spent>", once spent.
     std::string Reason() const;
 
-    // Counts instructions of work done in C for the running script; once the budget is spent
-    // the script is stopped there, with doing in the message (a Lua error: L must be running).
+    // Counts instructions of work done in C for the running script; once the budget or the
+    // time is spent the script is stopped there, with doing in the message (a Lua error: L
+    // must be running).
     void Spend(lua_State* L, int64_t instructions, const char* doing);
     // Counts bytes the state allocated; once too many, the script stops at its next instruction.
     void CountAllocation(size_t bytes);
@@ -68,6 +71,8 @@ private:
     static void Hook(lua_State* L, lua_Debug* ar);
     // A full budget, looked at every few instructions.
     void Reset();
+    // Adds to the instructions used, and every few of them looks at the clock.
+    void Count(int64_t instructions, const char* doing);
     void MarkSpent(eSpentOn on, const char* doing);
     void FormatReason(char (&text)[kReasonSize]) const;
     // Pushes "<where><Reason>".
@@ -76,6 +81,8 @@ private:
     lua_State* m_state = nullptr;
     int m_runs = 0;
     int64_t m_used = 0;
+    // Where m_used next looks at the clock.
+    int64_t m_nextClockLook = 0;
     int64_t m_allocated = 0;
     bool m_spent = false;
     eSpentOn m_spentOn = eSpentOn::Instructions;

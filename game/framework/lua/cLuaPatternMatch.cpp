@@ -41,30 +41,6 @@ bool MatchClass(int c, int cl)
     return std::isupper(cl) ? !res : res;
 }
 
-// p is the '[' of a set whose ']' is at ec.
-bool MatchBracketClass(int c, const char* p, const char* ec)
-{
-    bool matches = true;
-    if (*(p + 1) == '^') {
-        matches = false;
-        p++;
-    }
-    while (++p < ec) {
-        if (*p == kEscape) {
-            p++;
-            if (MatchClass(c, Byte(*p)))
-                return matches;
-        } else if (*(p + 1) == '-' && p + 2 < ec) {
-            p += 2;
-            if (Byte(*(p - 2)) <= c && c <= Byte(*p))
-                return matches;
-        } else if (Byte(*p) == c) {
-            return matches;
-        }
-    }
-    return !matches;
-}
-
 } // namespace
 
 cLuaPatternMatch::cLuaPatternMatch(lua_State* L, const char* subject, size_t subjectLength, const char* pattern,
@@ -127,7 +103,7 @@ void cLuaPatternMatch::Settle()
         luaL_error(m_L, "pattern too complex");
 }
 
-const char* cLuaPatternMatch::ClassEnd(const char* p) const
+const char* cLuaPatternMatch::ClassEnd(const char* p)
 {
     if (*p++ == kEscape) {
         if (p == m_patternEnd)
@@ -135,6 +111,7 @@ const char* cLuaPatternMatch::ClassEnd(const char* p) const
         return p + 1;
     }
     if (*(p - 1) == '[') {
+        const char* set = p;
         if (*p == '^')
             p++;
         // The first character is in the set even when it is ']'.
@@ -144,6 +121,8 @@ const char* cLuaPatternMatch::ClassEnd(const char* p) const
             if (*(p++) == kEscape && p < m_patternEnd)
                 p++;
         } while (*p != ']');
+        // A set is read again for every item it ends; a long one costs its length.
+        Step(p - set);
         return p + 1;
     }
     return p;
@@ -158,9 +137,35 @@ bool cLuaPatternMatch::SingleMatch(const char* s, const char* p, const char* ep)
     switch (*p) {
     case '.': return true;
     case kEscape: return MatchClass(c, Byte(*(p + 1)));
-    case '[': return MatchBracketClass(c, p, ep - 1);
+    case '[': return MatchSet(c, p, ep - 1);
     default: return Byte(*p) == c;
     }
+}
+
+bool cLuaPatternMatch::MatchSet(int c, const char* p, const char* ec)
+{
+    // Counted by what the scan reads: a set of many bytes tried at many places is long work.
+    const char* const start = p;
+    bool matches = true;
+    if (*(p + 1) == '^') {
+        matches = false;
+        p++;
+    }
+    while (++p < ec) {
+        if (*p == kEscape) {
+            p++;
+            if (MatchClass(c, Byte(*p)))
+                break;
+        } else if (*(p + 1) == '-' && p + 2 < ec) {
+            p += 2;
+            if (Byte(*(p - 2)) <= c && c <= Byte(*p))
+                break;
+        } else if (Byte(*p) == c) {
+            break;
+        }
+    }
+    Step(p - start);
+    return p < ec ? matches : !matches;
 }
 
 const char* cLuaPatternMatch::Match(const char* s, const char* p)
@@ -200,8 +205,7 @@ const char* cLuaPatternMatch::Match(const char* s, const char* p)
                     luaL_error(m_L, "missing '[' after '%%f' in pattern");
                 const char* ep = ClassEnd(p);
                 const int previous = s == m_subject ? 0 : Byte(*(s - 1));
-                Step();
-                if (!MatchBracketClass(previous, p, ep - 1) && MatchBracketClass(Byte(*s), p, ep - 1)) {
+                if (!MatchSet(previous, p, ep - 1) && MatchSet(Byte(*s), p, ep - 1)) {
                     p = ep;
                     continue;
                 }

@@ -8,7 +8,12 @@ class cLuaInstructionBudget;
 // Matches a Lua pattern against a subject as Lua's string library does (the same syntax,
 // captures and errors), but counts its steps in the state's instruction budget: a pattern
 // that backtracks without end is stopped like an endless loop, and so are many matches in a
-// loop. Subject and pattern are Lua strings (they end in a zero byte past their length).
+// loop and a long set tried at many places (a step is a byte of subject or set read).
+// Subject and pattern are Lua strings (they end in a zero byte past their length).
+//
+// The one difference from Lua 5.2.4's answers: a call the budget stops fails where Lua would go
+// on (for minutes). gsub with a negative count replaces every match, as Lua 5.2 does. The
+// fuzz target "pattern" (tests/fuzz) holds the rest to the system library's answers.
 //
 // Errors and stops leave by Lua's longjmp: the object holds nothing that needs destroying.
 class cLuaPatternMatch {
@@ -41,8 +46,10 @@ private:
     };
 
     const char* Match(const char* s, const char* p);
-    const char* ClassEnd(const char* p) const;
+    const char* ClassEnd(const char* p);
     bool SingleMatch(const char* s, const char* p, const char* ep);
+    // Whether c is in the set whose '[' is at p and whose ']' is at ec.
+    bool MatchSet(int c, const char* p, const char* ec);
     const char* MaxExpand(const char* s, const char* p, const char* ep);
     const char* MinExpand(const char* s, const char* p, const char* ep);
     const char* StartCapture(const char* s, const char* p, ptrdiff_t what);

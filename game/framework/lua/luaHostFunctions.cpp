@@ -1,6 +1,5 @@
 #include "game/framework/lua/luaHostFunctions.h"
 
-#include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/cLogger.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/gui/cGUIManager.h"
@@ -12,6 +11,7 @@
 #include "game/framework/flowgraph/nodeHandles.h"
 #include "game/framework/iScene.h"
 #include "game/framework/lua/cLuaHost.h"
+#include "game/framework/lua/cLuaPostedEvents.h"
 #include "game/framework/sceneCoords.h"
 #include "platform/os/DebugOutput.h"
 
@@ -148,7 +148,7 @@ int SendEvent(lua_State* L)
     if (delay < 0.0f)
         delay = 0.0f;
     // No data: handlers that read a typed payload must not get the Lua state.
-    cEventQueue::Instance().Post(eventId, nullptr, param, delay);
+    cLuaPostedEvents::Post(L, eventId, nullptr, param, delay);
     return 0;
 }
 
@@ -317,7 +317,7 @@ int Sync(lua_State* L)
         return 0;
     if (delay < 0.0f)
         delay = 0.0f;
-    cEventQueue::Instance().Post(EVT_NODE_SYNC, node, SyncParamOfPort(*node, port), delay);
+    cLuaPostedEvents::Post(L, EVT_NODE_SYNC, node, SyncParamOfPort(*node, port), delay);
     return 0;
 }
 

@@ -199,7 +199,8 @@ int Gsub(lua_State* L)
     const char* src = luaL_checklstring(L, 1, &ls);
     const char* p = luaL_checklstring(L, 2, &lp);
     const int type = lua_type(L, 3);
-    const lua_Integer most = luaL_optinteger(L, 4, static_cast<lua_Integer>(ls + 1));
+    // Unsigned as in Lua 5.2: a negative count replaces every match.
+    const auto most = static_cast<size_t>(luaL_optinteger(L, 4, static_cast<lua_Integer>(ls + 1)));
     luaL_argcheck(L, type == LUA_TNUMBER || type == LUA_TSTRING || type == LUA_TFUNCTION || type == LUA_TTABLE, 3,
                   "string/function/table expected");
     const bool anchor = *p == '^';
@@ -210,7 +211,7 @@ int Gsub(lua_State* L)
     luaL_Buffer b;
     luaL_buffinit(L, &b);
     cLuaPatternMatch match(L, src, ls, p, lp);
-    lua_Integer count = 0;
+    size_t count = 0;
     while (count < most) {
         const char* end = match.MatchAt(src, p);
         if (end) {
@@ -230,7 +231,7 @@ int Gsub(lua_State* L)
     match.Settle();
     luaL_addlstring(&b, src, static_cast<size_t>(match.SubjectEnd() - src));
     luaL_pushresult(&b);
-    lua_pushinteger(L, count);
+    lua_pushinteger(L, static_cast<lua_Integer>(count));
     return 2;
 }
 

@@ -189,6 +189,31 @@ TEST_F(EventQueueTest, CancelVariantsMatchWhatTheyName)
     EXPECT_EQ(Seen().size(), 3u);
 }
 
+// What one poster keeps waiting is counted and cancelled apart from the same events of others
+// and of no poster; an undelayed post waits for nothing.
+TEST_F(EventQueueTest, APostersWaitingEventsAreCountedAndCancelledByPoster)
+{
+    int first = 0;
+    int second = 0;
+    Queue().PostFrom(&first, 40, nullptr, 1, 0.1f);
+    Queue().PostFrom(&first, 41, &second, 2, 0.5f);
+    Queue().PostFrom(&second, 40, nullptr, 3, 0.1f);
+    Queue().Post(40, nullptr, 4, 0.1f);
+    Queue().PostFrom(&first, 42, nullptr, 5, 0.0f);
+    EXPECT_EQ(Seen(), (std::vector<std::string>{"A:42/5"}));
+    EXPECT_EQ(Queue().CountPendingFrom(&first), 2);
+    EXPECT_EQ(Queue().CountPendingFrom(&second), 1);
+    EXPECT_EQ(Queue().CountPendingFrom(nullptr), 0);
+
+    Queue().CancelPendingFrom(&first);
+    Queue().CancelPendingFrom(nullptr);
+    EXPECT_EQ(Queue().CountPendingFrom(&first), 0);
+    EXPECT_EQ(Queue().CountPendingFrom(&second), 1);
+    Frames(40);
+    EXPECT_EQ(Seen(), (std::vector<std::string>{"A:42/5", "A:40/3", "A:40/4"}));
+    EXPECT_EQ(Queue().CountPendingFrom(&second), 0) << "a dispatched record no longer waits";
+}
+
 TEST_F(EventQueueTest, AScenesPrivateBlockIsClearedButTheSharedEventsInItSurvive)
 {
     // Scene 80's block holds the flowgraph sprites' events, scene 52's the collectible pieces.

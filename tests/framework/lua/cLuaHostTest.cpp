@@ -6,6 +6,7 @@
 #include "game/framework/flowgraph/INode.h"
 #include "game/framework/iScene.h"
 #include "game/framework/lua/cLuaHost.h"
+#include "game/framework/lua/cLuaPostedEvents.h"
 #include "game/framework/lua/luaHostFunctions.h"
 #include "game/framework/sceneCoords.h"
 #include "platform/os/DebugOutput.h"
@@ -15,10 +16,11 @@
 #include <lua5.2/lua.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
-#include <optional>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -204,12 +206,21 @@ TEST_F(LuaHostTest, StringFunctionsAnswerAsLuasOwn)
         "('x1 '):match('%W')",
         "('x1'):match('%D')",
         "('Ab1_'):match('[%w_]+')",
+        "('b'):rep(300):find('[' .. ('a'):rep(300) .. 'b]')",
+        "('b'):rep(300):find('[^' .. ('a'):rep(300) .. ']+$')",
+        "(('b'):rep(300) .. 'a'):find('%f[' .. ('a'):rep(300) .. ']')",
+        "('ab'):match('%f[^%l]')",
         "('\\200\\255'):match('[\\128-\\255]+')",
         // gsub: string, table and function replacements, counts, empty matches.
         "('one two  three'):gsub('%s+', ' ')",
         "('hello'):gsub('', '-')",
         "('hello world'):gsub('o', '0', 1)",
         "('hello world'):gsub('o', '0', 0)",
+        "('hello world'):gsub('o', '0', -1)",
+        "('hello world'):gsub('', '-', -5)",
+        "('hello world'):gsub('^h', 'H', -1)",
+        "('abc'):gsub('[a', 'x', -1)",
+        "('abc'):gsub('[a', 'x', 0)",
         "('hello world'):gsub('(%w+)', '<%1>')",
         "('hello world'):gsub('%w+', '%0 %0')",
         "('abc'):gsub('%w', '%%')",
@@ -439,6 +450,15 @@ TEST_F(LuaHostTest, SendEventPostsNullDataAtOnceOrAfterTheDelay)
     Step(0.2);
     ASSERT_EQ(Events().size(), 1u);
     EXPECT_EQ(Events()[0], (sSeen{16003, nullptr, 2}));
+    Events().clear();
+
+    // A delay past the longest comes after the longest.
+    ASSERT_TRUE(Run("SEND_EVENT(16003, 3, 1e30)"));
+    Step(cLuaPostedEvents::kLongestDelay - 1.0);
+    EXPECT_TRUE(Events().empty());
+    Step(1.5);
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0], (sSeen{16003, nullptr, 3}));
 }
 
 TEST_F(LuaHostTest, SceneIdsAndComponentReadings)
@@ -549,32 +569,37 @@ private:
     const char* m_function;
 };
 
-// The real clock while it lives, then the fake one again.
-class RealClock {
-public:
-    explicit RealClock(const plat::FakeClock& fake)
-        : m_fake(fake)
-    {
-        plat::SetClockSource(nullptr, 0);
+// Work done in C that counts its steps in the budget but takes long for each: it ends by itself
+// after a few seconds when nothing stops it.
+int SlowSteps(lua_State* L)
+{
+    cLuaInstructionBudget* budget = cLuaInstructionBudget::Of(L);
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+        budget->Spend(L, 1, "counting slow steps");
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
-    ~RealClock()
-    {
-        plat::SetClockSource([&fake = m_fake] { return fake.Now(); }, 1'000'000);
-    }
-    RealClock(const RealClock&) = delete;
-    RealClock& operator=(const RealClock&) = delete;
+    return 0;
+}
 
-private:
-    const plat::FakeClock& m_fake;
-};
+// The delayed events with this id that still wait in the queue.
+int Waiting(int eventId)
+{
+    int count = 0;
+    cEventQueue::Instance().ForEachLivePending([&](const sPendingEvent& e) { count += e.id == eventId ? 1 : 0; });
+    return count;
+}
 
 // A script that runs too long is stopped within its instruction budget, whatever it does to
-// catch the stop, and so is one that backtracks in a pattern or takes memory again and again,
-// or calls itself back through a host function, whose nested calls spend the same budget; one
-// whose instructions each take long (comparing long strings, collecting) is stopped on the
-// clock; one that takes too much memory at once fails with Lua's memory error, and one cannot
-// set a finalizer, which Lua would run where no budget reaches. The log names the script, the
-// function and the reason, the next call runs, and the state closes.
+// catch the stop, and so is one that backtracks in a pattern, tries a long set at many places,
+// takes memory again and again, posts delayed events in a loop, or calls itself back through a
+// host function, whose nested calls spend the same budget; one whose instructions or counted
+// steps in C each take long (comparing long strings, collecting) is stopped on the real clock
+// within about a second, while the game's clock stands still; one that takes too much memory
+// at once fails with Lua's memory error, and one cannot set a finalizer, which Lua would run
+// where no budget reaches. The log names the script, the function and the reason, in a short
+// line however long the script's message; a state keeps only so many delayed events waiting
+// and none once closed. The next call runs, and the state closes.
 TEST_F(LuaHostTest, ScriptsThatRunTooLongAreStoppedAndTheNextCallRuns)
 {
     Watchdog watchdog;
@@ -624,9 +649,18 @@ TEST_F(LuaHostTest, ScriptsThatRunTooLongAreStoppedAndTheNextCallRuns)
         function OrderingLongStrings() local zeros = ('\0'):rep(2^21) repeat until zeros < zeros end
         function Collecting() local t = {} for i = 1, 5e4 do t[i] = {} end while true do collectgarbage() end end
         function Recursing() return 1 + Recursing() end
+        local b, a = ('b'):rep(2^16), ('a'):rep(2^16)
+        function LargeSet() return b:find('[' .. a .. ']') end
+        function LargeFrontier() return b:find('%f[' .. a .. ']') end
+        function LargeSetRepeated() return b:match('[' .. a .. ']*$') end
+        function SlowWorkInC() SlowSteps() end
+        function PostingLoop() while true do SEND_EVENT(16004, 0, 1e30) end end
+        function SyncLoop() while true do SYNC('again', 1e30) end end
+        function HugeError() error(('x'):rep(3 * 2^20)) end
         function Busy(n) local x = 0 for i = 1, n do x = x + i end return x end
         function OnEnd() DEBUG('end') return 7 end)");
     ASSERT_TRUE(m_host->RunFile("data/runaway.lua"));
+    lua_register(m_host->GetState(), "SlowSteps", SlowSteps);
     // SYNC('again') calls back into the script, as a Call node linked to the script's own node does.
     INode script("Script");
     CallingNode again(*m_host, "Again");
@@ -637,12 +671,13 @@ TEST_F(LuaHostTest, ScriptsThatRunTooLongAreStoppedAndTheNextCallRuns)
     const std::string tooSlow = "stopped: more than 1 s in one call";
     const std::string tooMuch = "not enough memory (the script's limit is 16777216 bytes)";
     const std::string finalizer = "a metatable with __gc: scene scripts cannot have finalizers";
+    const std::string refused = "more than 256 delayed events waiting, posts refused";
     struct Case {
         const char* function;
         bool stopped; // or failed
         std::string reason;
-        // Its instructions take long: it runs on the real clock.
-        bool slow = false;
+        // The error lines it writes: a refused post has one of its own.
+        int errorLines = 1;
     } cases[] = {
         {"OnStart", true, tooLong},
         {"InPcall", true, tooLong},
@@ -658,9 +693,16 @@ TEST_F(LuaHostTest, ScriptsThatRunTooLongAreStoppedAndTheNextCallRuns)
         {"BacktrackingGsub", true, tooLong + ", matching a pattern"},
         {"PatternsInALoop", true, tooLong + ", matching a pattern"},
         {"PlainFind", true, tooLong + ", matching a pattern"},
-        {"ComparingLongStrings", true, tooSlow, true},
-        {"OrderingLongStrings", true, tooSlow, true},
-        {"Collecting", true, tooSlow, true},
+        {"ComparingLongStrings", true, tooSlow},
+        {"OrderingLongStrings", true, tooSlow},
+        {"Collecting", true, tooSlow},
+        {"SlowWorkInC", true, tooSlow + ", counting slow steps"},
+        {"LargeSet", true, tooLong + ", matching a pattern"},
+        {"LargeFrontier", true, tooLong + ", matching a pattern"},
+        {"LargeSetRepeated", true, tooLong + ", matching a pattern"},
+        {"PostingLoop", true, tooLong, 2},
+        {"SyncLoop", true, tooLong},
+        {"HugeError", false, ": xxxxxxxx"},
         {"Doubling", false, tooMuch},
         {"HugeRep", false, tooMuch},
         {"MemoryInPcall", true, "more than 268435456 bytes allocated in one call"},
@@ -673,17 +715,18 @@ TEST_F(LuaHostTest, ScriptsThatRunTooLongAreStoppedAndTheNextCallRuns)
         SCOPED_TRACE(c.function);
         watchdog.Step(c.function);
         cLuaValue result = cLuaValue::Int(3);
-        std::optional<RealClock> realClock;
-        if (c.slow)
-            realClock.emplace(m_clock);
+        // The game's clock stands still throughout, as within a frame of the stepped clock.
+        const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(m_host->CallGlobal(c.function, {}, &result));
-        realClock.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << "about a second at most";
         EXPECT_EQ(result.kind, cLuaValue::eKind::Nil) << "the scene gets no result";
-        EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), ++reports);
+        reports += c.errorLines;
+        EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), reports);
         const std::string line =
             LogLine(std::string(c.stopped ? "Lua script stopped" : "Lua script error") + "=data/runaway.lua, " +
                     c.function + ": ");
-        EXPECT_NE(line.find(c.reason), std::string::npos) << m_log.Text();
+        EXPECT_NE(line.find(c.reason), std::string::npos) << m_log.Text().substr(0, 4096);
+        EXPECT_LT(line.size(), 1200u) << "a short line";
         // A memory error happens nowhere in particular.
         if (c.reason != tooMuch) {
             EXPECT_NE(line.find("runaway.lua:"), std::string::npos) << "where it was stopped: " << line;
@@ -698,6 +741,22 @@ TEST_F(LuaHostTest, ScriptsThatRunTooLongAreStoppedAndTheNextCallRuns)
     }
     EXPECT_FALSE(m_host->CallGlobal("OnStart"));
     EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), reports) << "once per function";
+
+    // Both posting loops together left the bound waiting, with one line for the state.
+    const std::string refusedLine = LogLine("Lua script refused=");
+    EXPECT_NE(refusedLine.find("runaway.lua:"), std::string::npos) << refusedLine;
+    EXPECT_NE(refusedLine.find(refused), std::string::npos) << refusedLine;
+    EXPECT_EQ(Waiting(16004), cLuaPostedEvents::kMostPending);
+    EXPECT_EQ(Waiting(EVT_NODE_SYNC), 0);
+    // The huge message was cut, saying how long it was.
+    const std::string hugeLine = LogLine("Lua script error=data/runaway.lua, HugeError: ");
+    const size_t cut = hugeLine.find("xxx... (cut, ");
+    ASSERT_NE(cut, std::string::npos) << hugeLine.substr(0, 200);
+    // Its place ("data/runaway.lua:<line>: "), then the three mebibytes.
+    const size_t place = hugeLine.find("data/runaway.lua:", hugeLine.find("HugeError: "));
+    const size_t length = hugeLine.find(": x", place) + 2 - place + 3 * (1u << 20);
+    EXPECT_EQ(hugeLine.substr(cut + 3), "... (cut, " + std::to_string(length) + " bytes)");
+    EXPECT_LT(m_debug.size(), 4096u) << "the debug output is cut too";
 
     // A field added after the metatable was set arms nothing.
     watchdog.Step("FinalizerAddedLater");
@@ -723,6 +782,7 @@ TEST_F(LuaHostTest, ScriptsThatRunTooLongAreStoppedAndTheNextCallRuns)
     watchdog.Step("closing the state");
     m_host->Close();
     EXPECT_EQ(m_host->GetState(), nullptr);
+    EXPECT_EQ(Waiting(16004), 0) << "a closed state's events wait no more";
 }
 
 // Scripts that call back into themselves or into each other through a host function (here an
@@ -826,6 +886,15 @@ TEST_F(LuaHostTest, SyncFiresTheScriptNodesPortAtOnceOrThroughTheQueue)
     EXPECT_EQ(Events()[0].data, &script);
     EXPECT_EQ(PortOfSyncParam(script, Events()[0].param), out);
     EXPECT_EQ(PortOfSyncParam(script, 0), nullptr);
+    Events().clear();
+
+    // A delay past the longest comes after the longest.
+    ASSERT_TRUE(Run("SYNC('out', 1e30)"));
+    Step(cLuaPostedEvents::kLongestDelay - 1.0);
+    EXPECT_TRUE(Events().empty());
+    Step(1.5);
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0].data, &script);
 }
 
 TEST_F(LuaHostTest, NaNAndInfiniteNumbersAreRefusedWithAnErrorLine)
