@@ -458,6 +458,7 @@ void cScene1::Start()
     m_lightBig = Component(kMain, 37);
     m_reflection = Component(kMain, 36);
 
+    PuzzleLifecycle().Judge();
     const bool gateOpen = IsGateOpen();
     int firstTrack = -1;
     if (!gateOpen && !GetBit(kBitMusicStarted)) {
@@ -884,6 +885,8 @@ void cScene1::DefinePuzzle()
                                            RevealBeyondGate();
                                    },
                                    static_cast<unsigned>(ePuzzleCut::kLeave)});
+    // The board is the record's bits, set as each figurine goes in: laid out solved is solved.
+    puzzle.SetJudgement([this] { return IsGateOpen(); }, [this] { RevealBeyondGate(); });
 }
 
 void cScene1::ReleaseFigurines(bool atOnce)

@@ -241,6 +241,15 @@ void cScene12::DefinePuzzle()
     });
     // The glow posts the hover steps itself; only a click is a move.
     puzzle.SetMoveSteps({kPieceClick});
+    puzzle.SetLayoutTexts([] { return std::wstring(kDefaultDiscText); },
+                          [this] { return Record() ? Record()->extrainfo : std::wstring(); });
+    puzzle.SetSolvedLayoutText([] { return FormatDiscText(Turns{}); });
+    // An exchange turns the disc and judges it at once; entering judges the disc it restores.
+    puzzle.SetJudgement([this] { return IsDiscWhole(m_turns); },
+                        [this] {
+                            SetBit(kBitHourglassSolved);
+                            ClearMapInterest(1);
+                        });
 }
 
 cScene12::~cScene12() = default;
@@ -557,7 +566,15 @@ void cScene12::Start()
     if (IsItemFound(kWeedKiller))
         Show(kRoom, kBottle, false);
 
+    LoadDisc();
+    PuzzleLifecycle().Judge();
     if (GetBit(kBitHourglassSolved)) {
+        // Solved is shown whole, whatever disc the record kept.
+        if (!IsDiscWhole(m_turns)) {
+            m_turns = {};
+            SaveDisc();
+            LoadDisc();
+        }
         HideDisc(1);
         PostStep(kCageReady);
         if (IsItemFound(kBirdCage)) {
@@ -592,7 +609,6 @@ void cScene12::Start()
 
     PostStep(kBlinkShut0, 0.5f);
     PostStep(kBlinkShut1, 0.5f);
-    LoadDisc();
     HudRect exit{kExitSlideBoxRect[0], kExitSlideBoxRect[1], kExitSlideBoxRect[2], kExitSlideBoxRect[3]};
     cEventQueue::Instance().Post(EVT_HUD_IGNORE_RECT_ADD, &exit, -1, 0.0f);
     // The steps above ran at once and offered the slide again: the record's look goes over them.

@@ -260,6 +260,12 @@ void cScene31::Start()
     StartSwaying();
     PostStep(kLightCycle, 0.0f, kFirstRay);
     RestoreSunClock();
+    PuzzleLifecycle().Judge();
+    // The open gate shows the hands where they opened it, whatever the record kept.
+    if (GetBit(kBitGateOpen) && !AreHandsSolved(Hands())) {
+        Hands() = {1, 13};
+        SaveSunClock();
+    }
 
     m_runesPulseStarted = false;
     m_frameClock.Reset();

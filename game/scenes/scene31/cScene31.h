@@ -194,6 +194,8 @@ public:
     // reading there.
     static void ReadSunClock(const std::wstring& text, sHands& hands);
     static std::wstring WriteSunClock(const sHands& hands);
+    // One hand at 1 and the other at 13.
+    static bool AreHandsSolved(const sHands& hands);
 
     // The sun clock: the dial's sectors, 1 straight up and clockwise through 7, 13 and 19, with
     // 25 a narrow strip just anticlockwise of up; a hand at sector n stands (n - 1) x 15 degrees
@@ -346,6 +348,8 @@ private:
     // The dragged hand is let go where it stands: it and both grips take presses again.
     void LetGoOfHand();
     void Win();
+    // What opening the gate writes: the solved bit, the scenes beyond on the map, the mark cleared.
+    void OpenGateInRecord();
     void DefinePuzzle();
 
     bool Found(int item) const { return IsItemFound(item); }

@@ -43,6 +43,10 @@ void cScene31::DefinePuzzle()
     puzzle.SetLayoutTexts([] { return std::wstring(); },
                           [this] { return Record() ? Record()->extrainfo : std::wstring(); });
     puzzle.SetMoveSteps({kDragStart});
+    puzzle.SetSolvedLayoutText([] { return WriteSunClock({1, 13}); });
+    // A drag saves each mark the hand reaches and wins in the same frame; entering judges the
+    // hands the record kept.
+    puzzle.SetJudgement([] { return AreHandsSolved(Hands()); }, [this] { OpenGateInRecord(); });
     // A drag lasts until the button is let go; a close or leaving lets go of the hand first, so
     // that it never turns with the pointer behind a closed close-up.
     m_dragRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon, [this](ePuzzleCut) { LetGoOfHand(); },
@@ -322,8 +326,7 @@ void cScene31::UpdateDrag()
         SaveSunClock();
         PostStep(kTurnHand, 0.0f, sector, m_draggedHand);
     }
-    const sHands& h = Hands();
-    if ((h.first == 1 && h.second == 13) || (h.first == 13 && h.second == 1))
+    if (AreHandsSolved(Hands()))
         Win();
 }
 
@@ -356,12 +359,22 @@ void cScene31::Win()
     if (GetBit(kBitGateOpen))
         return;
     RestartSound(kSolvedSound);
-    MarkRevealed(32);
-    MarkRevealed(33);
-    SetBit(kBitGateOpen);
+    OpenGateInRecord();
     PostStep(kGlowsOn, 0.0f, -1);
     PostStep(kSunClockClose, 1.0f, -1);
     PostStep(kGateClosedFades, 1.5f, -1);
     Enable(kHall, kSunClockSpot, false);
+}
+
+bool cScene31::AreHandsSolved(const sHands& h)
+{
+    return (h.first == 1 && h.second == 13) || (h.first == 13 && h.second == 1);
+}
+
+void cScene31::OpenGateInRecord()
+{
+    MarkRevealed(32);
+    MarkRevealed(33);
+    SetBit(kBitGateOpen);
     ClearMapInterest(kInterestSunClock);
 }

@@ -84,6 +84,9 @@ void cScene42::DefinePuzzle()
     // A skip shows the solved view at once: a fruit on its way and a press under way end there.
     m_fruitRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon, [this](ePuzzleCut cut) { AbandonFruit(cut); }});
     m_pressRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon, [this](ePuzzleCut cut) { AbandonPress(cut); }});
+    // The sixth press solves: from the pull to the press's end and the solved step, a leave
+    // lands it and solves the puzzle there.
+    puzzle.SetJudgement([this] { return m_allPressed; }, [this] { SetSceneBit(kBitSolved, true); });
 }
 
 void cScene42::AbandonFruit(ePuzzleCut cut)
@@ -107,6 +110,8 @@ void cScene42::AbandonFruit(ePuzzleCut cut)
 
 void cScene42::AbandonPress(ePuzzleCut cut)
 {
+    if (cut == ePuzzleCut::kLeave && m_level == kLevelCount - 1)
+        m_allPressed = true;
     for (int action : {kPressAction, kLevelActionFirst + m_level, kLevelEndActionFirst + m_level})
         CancelAction(action);
     cEventQueue& queue = cEventQueue::Instance();
@@ -134,6 +139,8 @@ void cScene42::Init()
 void cScene42::Start()
 {
     cDataDrivenScene::Start();
+    m_allPressed = false;
+    PuzzleLifecycle().Judge();
     cEventQueue& queue = cEventQueue::Instance();
     queue.Post(EVT_SCENE_STATE_CHANGED, nullptr, kParentScene, 0.0f);
     if (GetSceneBit(kBitSolved)) {
@@ -175,6 +182,7 @@ void cScene42::StartPuzzle()
     }
     m_level = 0;
     m_placedCount = 0;
+    m_allPressed = false;
     WriteFruitKinds();
     cEventQueue::Instance().Post(kStartLevel, nullptr, 0, 0.0f);
 }
@@ -206,6 +214,7 @@ void cScene42::OnSharedEvent(int eventId, void*, int param)
     cEventQueue& queue = cEventQueue::Instance();
     switch (eventId) {
     case EVT_PUZZLE_SKIPPED:
+        m_allPressed = true;
         PostLocationMode(kGotoParent);
         queue.Post(kSolved, nullptr, 0, 0.0f);
         break;
@@ -264,6 +273,7 @@ void cScene42::OnSharedEvent(int eventId, void*, int param)
         break;
     case kLastPressDone:
         PuzzleLifecycle().Done(m_pressRun);
+        m_allPressed = true;
         queue.Post(kSolved, nullptr, -1, 0.0f);
         break;
     case kTakeSeeds:

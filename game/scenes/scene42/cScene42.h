@@ -151,6 +151,8 @@ private:
     cSOCursorHelper* m_drag = nullptr;
     int m_level = 0;
     int m_placedCount = 0;
+    // The sixth recipe pressed (or the puzzle skipped): the puzzle is solved once it is judged.
+    bool m_allPressed = false;
     std::array<int, 2> m_placedKinds{-1, -1};
     std::array<Vec2, kFruitCount> m_copyOffsets{};
     // Where the file puts the placed-fruit pictures: each press moves them down.

@@ -133,6 +133,7 @@ void cScene43::Start()
     cEventQueue::Instance().Post(EVT_SCENE_STATE_CHANGED, nullptr, kParentScene, 0.0f);
 
     RestoreWorkbench();
+    PuzzleLifecycle().Judge();
     RestoreKeyView();
 
     const bool keyFound = IsItemFound(kGardenKey);

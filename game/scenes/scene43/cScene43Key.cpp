@@ -53,12 +53,13 @@ Vec2 WorldOfPixel(const Vec2& p)
 void cScene43::DefinePuzzle()
 {
     cPuzzleLifecycle& puzzle = PuzzleLifecycle();
-    puzzle.SetSolvedTest([this] {
+    const auto socketsFilled = [this] {
         for (int j = 0; j < kPearlCount; ++j)
             if (!GetBit(kBitSocketFirst + j))
                 return false;
         return true;
-    });
+    };
+    puzzle.SetSolvedTest(socketsFilled);
     // The place for the key's parts, the tweezers, and each pearl's grip, tray place and socket.
     puzzle.SetBoard([this](std::vector<iGUIComponent*>& out) {
         const int group = GetGroupId(kKeyView);
@@ -71,6 +72,8 @@ void cScene43::DefinePuzzle()
     // The HUD shows no puzzle mode here: the key is in front while its close-up is open.
     puzzle.SetShownTest([this] { return IsViewOpen(kKeyView); });
     puzzle.SetMoveSteps({kPickTweezers, kPickPearl, kSetPearl});
+    // The board is the sockets' bits, each set as its pearl goes in: laid out solved is solved.
+    puzzle.SetJudgement(socketsFilled, [this] { SetBit(kBitAllSockets); });
 }
 
 bool cScene43::PartsUsed() const

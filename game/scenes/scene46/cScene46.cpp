@@ -97,9 +97,14 @@ void cScene46::DefinePuzzle()
     // A skip takes the gauges to twenty itself: the move under way ends unjudged, and an overflow's
     // flash and its fall back to three end where they stand.
     const unsigned skip = static_cast<unsigned>(ePuzzleCut::kSkip);
+    // Leaving lands the move: the levels it goes to are set as it starts, and the judgement reads
+    // them, so a leave before the gauges arrive at twenty and twenty solves the puzzle there.
     m_moveRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon,
-                                  [](ePuzzleCut) { cEventQueue::Instance().CancelPending(kMoveEnded); }, skip});
+                                  [](ePuzzleCut) { cEventQueue::Instance().CancelPending(kMoveEnded); },
+                                  skip | static_cast<unsigned>(ePuzzleCut::kLeave)});
     m_fallRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon, [this](ePuzzleCut) { AbandonFall(); }, skip});
+    puzzle.SetJudgement([this] { return m_left == kTargetLevel && m_right == kTargetLevel; },
+                        [this] { SetSceneBit(kBitSolved, true); });
 }
 
 void cScene46::AbandonFall()
@@ -189,6 +194,8 @@ void cScene46::Start()
     cDataDrivenScene::Start();
     m_settledLeft = m_settledRight = m_left = m_right = 0;
     m_phase = kIdle;
+    // The gauges start again on every visit: there is no kept layout to judge.
+    PuzzleLifecycle().Judge();
     cEventQueue& queue = cEventQueue::Instance();
 
     if (!GetBit(kBitSolved)) {

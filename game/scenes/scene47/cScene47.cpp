@@ -91,8 +91,14 @@ void cScene47::DefinePuzzle()
     };
     m_melodyRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon,
                                     [cancel](ePuzzleCut) { cancel({kEvtPlayMelody, kEvtDemoNote, kEvtNotesOn}); }, skip});
+    // Leaving ends the judgement due as well; the notes it would judge are counted already.
     m_judgeRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon,
-                                   [cancel](ePuzzleCut) { cancel({kEvtRoundComplete, kEvtWrongMelody}); }, skip});
+                                   [cancel](ePuzzleCut) { cancel({kEvtRoundComplete, kEvtWrongMelody}); },
+                                   skip | static_cast<unsigned>(ePuzzleCut::kLeave)});
+    // The last round's last note solves: from that press through the cheer and the progress
+    // strip to the solved step, a leave solves the puzzle there.
+    puzzle.SetJudgement([this] { return m_round >= kRounds || (m_round == kRounds - 1 && m_step >= MelodyLength()); },
+                        [this] { SolveInRecord(); });
 }
 
 // --- Cartridge ---
@@ -136,6 +142,8 @@ void cScene47::Start()
     Actions::ActionList::Instance().AutoStart();
     m_round = 0;
     InitNotes();
+    // The rounds start again on every visit: there is no kept layout to judge.
+    PuzzleLifecycle().Judge();
 }
 
 void cScene47::Stop()
@@ -259,6 +267,8 @@ bool cScene47::HandleOwnEvent(int eventId, void* data, int param)
             play->SetEnabled(false);
         for (const sNote& note : m_notes)
             EnableNote(note, false);
+        // Every round counts as played: a leave before the solved step solves there.
+        m_round = kRounds;
         PostEvent(kEvtSolved);
         return true;
     default:
@@ -484,12 +494,17 @@ void cScene47::Solve()
     // the end; the puzzle ends once a visit.
     if (m_solvedThisVisit)
         return;
+    SolveInRecord();
+    PostEvent(EVT_HUD_PANELS_CLOSE);
+    PostEvent(kGotoScene37, kSolvedTravelDelay, -1);
+}
+
+void cScene47::SolveInRecord()
+{
     m_solvedThisVisit = true;
     m_round = kRounds;
-    PostEvent(EVT_HUD_PANELS_CLOSE);
     SetSceneBit(kBitSolved, true);
     cScene37::SetPuzzleSolved();
-    PostEvent(kGotoScene37, kSolvedTravelDelay, -1);
 }
 
 // --- Helpers ---

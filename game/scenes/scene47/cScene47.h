@@ -135,6 +135,8 @@ private:
     void Wobble();
     void Progress();
     void Solve();
+    // What solving writes: the bit, scene 37's word, every round counted.
+    void SolveInRecord();
 
     iGUIComponent* Part(int id) const;
     void EnableNote(const sNote& note, bool on) const;

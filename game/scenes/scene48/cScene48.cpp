@@ -51,6 +51,18 @@ constexpr bool IsFixedKnot(int number)
     return number == 2 || number == 4 || number == 6 || number == 10 || number == 12;
 }
 
+// The free knots untangled: each centre from where the default layout has it to a place where no
+// vine crosses another or the gate's frame (scene pixels).
+struct sKnotMove {
+    int number;
+    int fromX, fromY, toX, toY;
+};
+constexpr sKnotMove kUntangling[] = {
+    {1, 593, 553, 57, 256},  {3, 293, 50, 725, 66},    {5, 356, 518, 883, 58},   {7, 315, 167, 762, 398},
+    {8, 711, 155, 866, 245}, {9, 167, 441, 233, 249},  {11, 510, 195, 977, 444}, {13, 814, 585, 176, 411},
+    {14, 560, 316, 53, 135}, {15, 882, 345, 885, 367}, {16, 17, 330, 208, 72},
+};
+
 // Vines in creation order: the two knots, the random leaves and up to two placed leaves
 // (variant, t).
 struct sVineRow {
@@ -155,15 +167,25 @@ void cScene48::DefinePuzzle()
         cPlayerProfile* profile = CurrentProfile();
         return profile ? profile->GetSceneRecord(GetSceneNumber()).extrainfo : std::wstring();
     });
+    puzzle.SetSolvedLayoutText([] { return SolvedLayoutText(); });
     // A skip or a reset lets go of the knot being dragged: no drop follows, so nothing of the drag
-    // is saved over the reset's layout.
+    // is saved over the reset's layout. Leaving drops it where it is, as a release would, so that
+    // the judgement reads the layout the record keeps.
     m_dragRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon,
-                                  [this](ePuzzleCut) {
+                                  [this](ePuzzleCut cut) {
+                                      if (cut == ePuzzleCut::kLeave) {
+                                          SaveLayout();
+                                          return;
+                                      }
                                       EndCursorDrag();
                                       PutKnotBack();
                                       ClearHudIgnoreRects();
                                   },
-                                  static_cast<unsigned>(ePuzzleCut::kSkip) | static_cast<unsigned>(ePuzzleCut::kReset)});
+                                  static_cast<unsigned>(ePuzzleCut::kSkip) | static_cast<unsigned>(ePuzzleCut::kReset) |
+                                      static_cast<unsigned>(ePuzzleCut::kLeave)});
+    // The drop saves the layout and solves a step later; a leave in between solves there, and
+    // entering judges the layout the record kept.
+    puzzle.SetJudgement([this] { return IsUntangled(); }, [this] { SetSceneBit(kBitSolved, true); });
 }
 
 void cScene48::Init()
@@ -178,21 +200,29 @@ void cScene48::Start()
     cDataDrivenScene::Start();
     // A puzzle screen reports the location it belongs to.
     PostEvent(EVT_SCENE_STATE_CHANGED, 0.0f, kParentScene);
-    const bool solved = GetSceneBit(kBitSolved);
-    if (solved)
-        SetBackTarget();
-    else
-        EnterPuzzleMode(L"help0", true);
-    InitArms(solved);
     BuildGraph();
+    PuzzleLifecycle().Judge();
+    const bool solved = GetSceneBit(kBitSolved);
+    if (solved) {
+        // Solved is shown untangled, whatever layout the record kept.
+        if (!IsUntangled()) {
+            if (cPlayerProfile* profile = CurrentProfile())
+                profile->GetSceneRecord(GetSceneNumber()).extrainfo = SolvedLayoutText();
+            LoadLayout();
+            for (const Vine& vine : m_vines)
+                UpdateVine(vine);
+        }
+        EnableKnots(false);
+        SetBackTarget();
+    } else {
+        EnterPuzzleMode(L"help0", true);
+    }
+    InitArms(solved);
     UpdateView();
 }
 
-void cScene48::Stop()
-{
-    iFrameworkScene::Stop();
-    ClearGraph();
-}
+// The graph stays until Release: leaving judges the layout it holds.
+void cScene48::Stop() { iFrameworkScene::Stop(); }
 
 void cScene48::Update()
 {
@@ -395,6 +425,30 @@ bool cScene48::CrossesBorder() const
                                     m_tolerance))
                 return true;
     return false;
+}
+
+bool cScene48::IsUntangled() const { return !m_knots.empty() && !VinesCross() && !CrossesBorder(); }
+
+std::wstring cScene48::SolvedLayoutText()
+{
+    std::vector<Vec2> at;
+    for (const std::wstring& part : SplitWideString(kDefaultLayout, L';')) {
+        if (part.empty())
+            continue;
+        cPuzzleStateReader in(part);
+        const float x = in.Float(-kLayoutLimit, kLayoutLimit, L',');
+        const float y = in.Float(-kLayoutLimit, kLayoutLimit);
+        at.push_back(in.Finish() ? Vec2{x, y} : Vec2{0.0f, 0.0f});
+    }
+    for (const sKnotMove& move : kUntangling)
+        if (move.number >= 1 && move.number <= static_cast<int>(at.size())) {
+            Vec2& p = at[static_cast<std::size_t>(move.number - 1)];
+            p = p + ToScenePoint(move.toX, move.toY) - ToScenePoint(move.fromX, move.fromY);
+        }
+    cPuzzleStateWriter out;
+    for (const Vec2& p : at)
+        out.Float(p.x, 4, L',').Float(p.y, 4, L';');
+    return out.Get();
 }
 
 void cScene48::SaveLayout()

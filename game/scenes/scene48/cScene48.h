@@ -139,6 +139,11 @@ public:
     static float LeafLift(float t);
     bool VinesCross() const;
     bool CrossesBorder() const;
+    // The knots built and no vine crossing another or the gate's frame.
+    bool IsUntangled() const;
+    // A layout text in the saved form with the free knots where no vine crosses: the default
+    // layout with each free knot moved as the play-through moves it.
+    static std::wstring SolvedLayoutText();
     void SaveLayout();
     void LoadLayout();
 

@@ -95,7 +95,17 @@ void cScene49::DefinePuzzle()
                                            CancelEventsById(kEvtDissolve, kTwinklePasses);
                                            CancelEventsById(kEvtNextFigure, kTwinklePasses);
                                        },
-                                       static_cast<unsigned>(ePuzzleCut::kSkip)});
+                                       static_cast<unsigned>(ePuzzleCut::kSkip) |
+                                           static_cast<unsigned>(ePuzzleCut::kLeave)});
+    // The tenth figure turned straight solves: through its settling, its dissolve and the solved
+    // step a leave solves the puzzle there, the lens given to the bag without its flight.
+    puzzle.SetJudgement(
+        [this] {
+            const bool aligned = Within(m_rotation.angleX, kAlignedAngle) && Within(m_rotation.angleY, kAlignedAngle);
+            return m_skipped || m_figure > kFigureCount ||
+                   (m_figure == kFigureCount && (m_settling || m_done || aligned));
+        },
+        [this] { SolveInRecord(false); });
 }
 
 // --- Cartridge ---
@@ -111,6 +121,7 @@ void cScene49::Start()
     m_view = nullptr;
     m_settling = false;
     m_done = false;
+    m_skipped = false;
     // The first step of a visit is not the time since the last one.
     m_rotation.timer.Reset();
     // The prologue: sound set, group, back target, the view, the framework start (which starts
@@ -140,6 +151,8 @@ void cScene49::Start()
     m_visitTimer.Reset();
     m_fadeInTimer.SetSpeed(2.0f);
     m_visitTimer.SetSpeed(0.5f);
+    // The figures start again on every visit: there is no kept layout to judge.
+    PuzzleLifecycle().Judge();
 }
 
 void cScene49::Stop()
@@ -438,9 +451,18 @@ void cScene49::Solve()
     if (GetSceneBit(kBitSolved))
         return;
     SetBackTarget();
+    SolveInRecord(true);
+}
+
+void cScene49::SolveInRecord(bool flight)
+{
     rockTempleHall::ClearParentMapMarker(kHallMapInterest);
-    if (PuzzleLifecycle().HandOutOnce(kLens))
-        CollectItem(Window(kLens));
+    if (PuzzleLifecycle().HandOutOnce(kLens)) {
+        if (flight)
+            CollectItem(Window(kLens));
+        else
+            PostEvent(EVT_GIVE_ITEM, 0.0f, kLens);
+    }
     SetSceneBit(kBitSolved, true);
 }
 
@@ -462,6 +484,8 @@ void cScene49::Skip()
     }
     FadeLinesAndDust(0.5f, 1.0f);
     PostEvent(kEvtLastFigureDone);
+    // A leave before the solved step solves there.
+    m_skipped = true;
 }
 
 // --- Twinkles and marks ---

@@ -205,6 +205,9 @@ private:
     void Dissolve();
     void NextFigure();
     void Solve();
+    // What solving writes: the hall's mark cleared, the lens handed out (flying to the bag, or
+    // given at once while the visit ends), the solved bit.
+    void SolveInRecord(bool flight);
     void Skip();
     void Twinkle(int star);
     void GrowStar(int star);
@@ -224,6 +227,8 @@ private:
     CSO3DView* m_view = nullptr; // owned by the object manager
     bool m_settling = false;
     bool m_done = false;
+    // Skipped this visit, the solved step on its way.
+    bool m_skipped = false;
     int m_figure = 1;
     float m_signA = 1.0f;
     float m_signB = 1.0f;

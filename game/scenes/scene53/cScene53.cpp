@@ -221,9 +221,26 @@ void cScene53::DefinePuzzle()
     });
     // A click on a wheel that reaches the open lock turns nothing: the skip keeps the wheels.
     puzzle.SetMoveSteps({kTurnWheel});
-    // A skip during a turn ends it where it was going, before the lock opens.
+    // A skip during a turn ends it where it was going, before the lock opens; leaving keeps the
+    // wheels where it was taking them.
     m_turnRun = puzzle.DefineRun({{kTurnEnded}, cPuzzleLifecycle::eEnding::kFinish,
-                                  [this](ePuzzleCut) { FinishTurn(); }, static_cast<unsigned>(ePuzzleCut::kSkip)});
+                                  [this](ePuzzleCut cut) {
+                                      if (cut == ePuzzleCut::kLeave)
+                                          SaveWheels();
+                                      else
+                                          FinishTurn();
+                                  },
+                                  static_cast<unsigned>(ePuzzleCut::kSkip) | static_cast<unsigned>(ePuzzleCut::kLeave)});
+    // The turn that brings every gem to the top opens the lock when it ends, and 0.2 s later; a
+    // leave before solves there, and entering judges the wheels the record kept.
+    puzzle.SetJudgement(
+        [this] {
+            for (int p : m_wheels)
+                if (p != 3)
+                    return false;
+            return true;
+        },
+        [this] { SetBit(kBitLockOpen); });
 }
 
 void cScene53::Init()
@@ -266,6 +283,7 @@ void cScene53::Start()
 {
     PlaySceneSoundSet(105005);
     LoadWheels();
+    PuzzleLifecycle().Judge();
     for (int k = 0; k < kWheels; ++k) {
         const float angle = -m_wheels[k] * kQuarter;
         if (iGUIComponent* wheel = Component(kLock, kWheelFirst + k)) {

@@ -157,6 +157,10 @@ void cScene54::DefinePuzzle()
     });
     // A reset empties the track text.
     puzzle.SetLayoutTexts([] { return std::wstring(); }, [this] { return GetTrackText(); });
+    puzzle.SetSolvedLayoutText([] { return std::wstring(kSolvedTrack); });
+    // A slide passes its cells and writes its letter as it starts and is judged as it ends; a
+    // leave during the last slide solves there, and entering judges the track the record kept.
+    puzzle.SetJudgement([this] { return !AnyCellFree(); }, [this] { SetBit(kBitLatchSolved); });
     puzzle.SetMoveSteps({kCrossPress, kCrossClick, kArrowClick});
     // The reset a dead end has on its way is the last of it: a skip or the player's own reset
     // meant sooner drops it, so it never wipes a solved board or a track begun since.
@@ -334,8 +338,16 @@ void cScene54::Start()
     PostBackTarget(GotoSceneEvent(kParentScene));
     PostNormalMode();
     EnterPuzzleMode(L"help", -1);
-    if (GetBit(kBitOnGrid))
+    if (GetBit(kBitOnGrid) || !GetTrackText().empty())
         Replay();
+    PuzzleLifecycle().Judge();
+    // The solved latch shows the whole track, whatever the record kept.
+    if (solved && AnyCellFree()) {
+        Reset(false);
+        if (cSceneRecord* record = Record())
+            record->extrainfo = kSolvedTrack;
+        Replay();
+    }
     if (solved) {
         DisableArrows();
         SetDragging(false);
@@ -363,6 +375,7 @@ void cScene54::Replay()
         Reset(false);
         return;
     }
+    SetBit(kBitOnGrid);
     start->flags |= kFlagPassed;
     m_current = start;
     m_cross = kCrossOnGrid;

@@ -98,6 +98,8 @@ public:
     // Bits of the scene record: 0 the cross stands on the grid, 1 the gate is open.
     static constexpr int kBitOnGrid = 0;
     static constexpr int kBitLatchSolved = 1;
+    // A track that passes every open cell: dropped on column 1, row 2, then the slides.
+    static constexpr const wchar_t* kSolvedTrack = L"12DLURDRDLURD";
 
     // Lowest point the carried cross may reach (logical y 690), world units.
     static constexpr float kLowestCarry = -0.46f;

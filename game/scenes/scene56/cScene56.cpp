@@ -192,6 +192,23 @@ void cScene56::DefinePuzzle()
                                            cPuzzleLifecycle::eEnding::kAbandon,
                                            [this](ePuzzleCut) { EndPour(kWater); },
                                            skip});
+    // The swapped tiles are saved as they land; leaving lands them at once.
+    m_swapRun = puzzle.DefineRun(
+        {{}, cPuzzleLifecycle::eEnding::kFinish, [this](ePuzzleCut) { SaveLayout(); }, static_cast<unsigned>(ePuzzleCut::kLeave)});
+    puzzle.SetSolvedLayoutText([] {
+        const std::u16string solved(kSolvedLayout);
+        return std::wstring(solved.begin(), solved.end());
+    });
+    // The swap that completes the second channel solves once its liquid has run to the basin; a
+    // leave during the swap or the pours solves there, and entering judges the layout the record
+    // kept.
+    puzzle.SetJudgement([this] { return AreBothChannelsComplete(); },
+                        [this] {
+                            SetBit(kBitFireDone);
+                            SetBit(kBitWaterDone);
+                            SetBit(kBitSolved);
+                            SaveLayout();
+                        });
 }
 
 // --- Init ---
@@ -208,6 +225,16 @@ void cScene56::Init()
 
     AddSceneGroup(kBoard);
     AddPictures(kBoard, kBackground);
+    // Solved is shown with both channels running, whatever layout the record kept.
+    if (cSceneRecord* record = Record(); record && GetBit(kBitSolved)) {
+        const std::u16string kept = CheckedLayout(record->extrainfo);
+        for (int k = 0; k < kCells; ++k)
+            m_cells[static_cast<std::size_t>(k)].kind = kept[static_cast<std::size_t>(k)];
+        if (!AreBothChannelsComplete()) {
+            const std::u16string solved(kSolvedLayout);
+            record->extrainfo.assign(solved.begin(), solved.end());
+        }
+    }
     BuildBoard();
     BuildBowls();
     BuildBridges();
@@ -387,6 +414,7 @@ void cScene56::Start()
 
     // After the smoke's first puffs: the rows, then what they cannot say (the glints, the
     // pours and modes posted, the spear's sparkle, the basin's spear cleared once it is found).
+    PuzzleLifecycle().Judge();
     RestoreFromRecord();
     if (GetBit(kBitWaterDone)) {
         for (int i = 0; i < kBowlSparkles; ++i)

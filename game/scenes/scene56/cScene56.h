@@ -129,6 +129,9 @@ public:
     static constexpr int kSparkles = kBowlSparkles + kBottomSparkles;
 
     // The layout a new game starts with and the cells that never move, in cell order.
+    // The initial layout with tiles swapped until both channels run through.
+    static constexpr const char16_t* kSolvedLayout =
+        u"═╗┌┐╝╗╗╗┌┌╫┘│║╚╝╔││╚╗└╫─┐╚│└┐╚╗╚╚└╫┘┌┘└╫│╔╗╚╚│┌┌╚╪╗╗╔╗└┐└┘│║╗║║┌┘││┘║║║║┘┐┌┐┘╚═╝╚";
     static constexpr const char16_t* kInitialLayout =
         u"═╗┐┌╚╚╔║┌┌╫┌│║╚╝╗││╝╔└╫┐┌║│┘│╚║╚╚└╫└┐┌└╫┘╗╗╚╚│┘┌╚╪╗╗╗╗┘┐└┘│╗╗║║┘└││┘╚║╔║┐┐┌─┘╚═╝╗";
     static constexpr const char* kImmovableMask =
@@ -172,6 +175,8 @@ public:
     std::pair<int, int> FindCell(const iGUIComponent* window) const;
     // The tracer of the element run from its start over the present layout until it stops.
     ChannelTracer TraceFromStart(int element) const;
+    // Both channels run through the cells' kinds from their bowls to the basin.
+    bool AreBothChannelsComplete() const;
     void StepTracer(ChannelTracer& tracer) const;
 
 protected:
@@ -250,4 +255,6 @@ private:
     HudRect m_puzzleIgnoreRect{};
     // The pours' runs, by element.
     std::array<int, 2> m_pourRuns{-1, -1};
+    // A swap on its way: the cells have changed, the record not yet.
+    int m_swapRun = -1;
 };

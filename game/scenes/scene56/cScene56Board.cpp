@@ -341,6 +341,7 @@ void cScene56::SwapTiles(int ac, int ar, int bc, int br)
     move(b.waterLiquid, cellA, -1);
     std::swap(a, b);
     m_inputAllowed = false;
+    PuzzleLifecycle().Begin(m_swapRun);
 }
 
 void cScene56::NudgeTiles(int ac, int ar, int bc, int br)
@@ -372,6 +373,7 @@ void cScene56::SaveLayout()
 
 void cScene56::OnMoveDone()
 {
+    PuzzleLifecycle().Done(m_swapRun);
     m_inputAllowed = true;
     SaveLayout();
     // One move changes tiles of one element only, so it never completes both channels.
@@ -418,6 +420,11 @@ void cScene56::StepTracer(ChannelTracer& t) const
     }
     t.stopped = 0;
     t.direction = next;
+}
+
+bool cScene56::AreBothChannelsComplete() const
+{
+    return IsComplete(TraceFromStart(kFire)) && IsComplete(TraceFromStart(kWater));
 }
 
 ChannelTracer cScene56::TraceFromStart(int element) const

@@ -651,3 +651,29 @@ TEST_F(cScene12SkipTest, SolvingTheHourglassEndsItsSkip)
 }
 
 } // namespace
+
+// Entering judges the disc the record kept: a whole disc with the bit clear opens the door, and an
+// open door shows the disc whole whatever the text says; either way no piece takes a click.
+TEST_F(cScene12Test, EnteringJudgesTheKeptDisc)
+{
+    const struct {
+        const char* name;
+        bool solved;
+        const wchar_t* text;
+    } cases[] = {
+        {"whole, the bit clear", false, L"A:2,0,2,0;B:0,0,0,0;C:0,0,0,0"},
+        {"broken, the bit set", true, cScene12::kDefaultDiscText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Record().SetBit(cScene12::kBitHourglassSolved, c.solved);
+        Profile().ExtraInfo(12, c.text);
+        EnterScene();
+        EXPECT_TRUE(Bit(cScene12::kBitHourglassSolved));
+        EXPECT_TRUE(cScene12::IsDiscWhole(m_scene.GetTurns()));
+        EXPECT_EQ(Component(kRoom, 19)->GetAlpha(), 1.0f) << "the door stands open";
+        for (int k = 0; k < cScene12::kPieceCount; ++k)
+            EXPECT_FALSE(Piece(k)->IsEnabled()) << k;
+        LeaveScene();
+    }
+}

@@ -151,14 +151,15 @@ TEST_F(cScene31Test, TheHandsGoIntoTheRecordAndComeBackOnTheNextVisit)
     EnterScene();
     EXPECT_EQ(S::Hands().first, 8);
     EXPECT_EQ(S::Hands().second, 2);
-    S::Hands() = {13, 1};
+    // Hands that open no gate: entering judges a solved pair.
+    S::Hands() = {12, 1};
     m_scene.SaveSunClock();
-    EXPECT_EQ(Record().extrainfo, L"13|1");
+    EXPECT_EQ(Record().extrainfo, L"12|1");
     LeaveScene();
 
     S::Hands() = {20, 20};
     EnterScene();
-    EXPECT_EQ(S::Hands().first, 13);
+    EXPECT_EQ(S::Hands().first, 12);
     EXPECT_EQ(S::Hands().second, 1);
 
     LeaveScene();
@@ -1148,3 +1149,31 @@ TEST_F(cScene31Test, LeavingMidWayThroughEveryChainLeavesNothingPending)
 }
 
 } // namespace
+
+// Entering judges the hands the record kept: one at 1 and the other at 13 with the bit clear opens
+// the gate and shows the scenes beyond; an open gate shows its hands there whatever the text.
+TEST_F(cScene31Test, EnteringJudgesTheKeptHands)
+{
+    const struct {
+        const char* name;
+        bool open;
+        const wchar_t* text;
+    } cases[] = {
+        {"solved hands, the bit clear", false, L"13|1"},
+        {"other hands, the bit set", true, L"8|2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Record().SetBit(S::kBitGateOpen, c.open);
+        Record().extrainfo = c.text;
+        EnterScene();
+        EXPECT_TRUE(Bit(S::kBitGateOpen));
+        EXPECT_TRUE(m_scene.PuzzleLifecycle().IsLayoutSolved());
+        const bool oneAndThirteen = (S::Hands().first == 1 && S::Hands().second == 13) ||
+                                    (S::Hands().first == 13 && S::Hands().second == 1);
+        EXPECT_TRUE(oneAndThirteen);
+        for (int scene : {32, 33})
+            EXPECT_TRUE(Profile().Get().GetSceneRecord(scene).IsOnMap()) << scene;
+        LeaveScene();
+    }
+}

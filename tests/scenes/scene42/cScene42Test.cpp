@@ -13,6 +13,7 @@
 #include "game/framework/sceneCoords.h"
 #include "game/framework/sceneobjects/cSOCursorHelper.h"
 #include "game/hud/hudRecords.h"
+#include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/scenekit/sceneIds.h"
 #include "game/scenes/scene42/cScene42.h"
 #include "game/state/cSceneRecord.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -600,3 +602,45 @@ TEST_F(cScene42Test, ReleaseLeavesNothingOfTheScenePending)
 }
 
 } // namespace
+
+// The sixth press solves the puzzle once its animation has run (2 s) and the solved step has
+// come: a leave at any moment of it solves it there, and the next visit shows the seeds with no
+// fruit taking a press.
+TEST_F(cScene42Test, ALeaveDuringTheLastPressSolvesThePuzzle)
+{
+    struct sMoment {
+        const char* name;
+        std::function<void()> wait;
+    };
+    const sMoment moments[] = {
+        {"a frame into the press", [this] { Frame(kFrameStep); }},
+        {"half-way", [this] { Run(1.0); }},
+        {"just before the press's end", [this] { Run(1.9); }},
+    };
+    for (const sMoment& m : moments) {
+        SCOPED_TRACE(m.name);
+        Record().bits = 0;
+        EnterPuzzle();
+        PlayRecipe({kKind0[0]});
+        PlayRecipe({kKind2[0]});
+        PlayRecipe({kKind1[0]});
+        PlayRecipe({kKind0[1], kKind1[1]});
+        PlayRecipe({kKind2[1], kKind1[2]});
+        for (int fruit : {kKind0[2], kKind2[2]})
+            DropOnBowl(fruit);
+        Press(S::kPress);
+        m.wait();
+        ASSERT_FALSE(Bit(S::kBitSolved)) << "not yet judged";
+        LeaveScene();
+        EXPECT_TRUE(Bit(S::kBitSolved));
+        EnterScene();
+        Frame(kFrameStep);
+        EXPECT_TRUE(m_scene.PuzzleLifecycle().IsSolved());
+        EXPECT_TRUE(Enabled(S::kSeedsSpot)) << "the seeds wait to be taken";
+        std::vector<iGUIComponent*> board;
+        m_scene.PuzzleLifecycle().GetBoard(board);
+        for (iGUIComponent* c : board)
+            EXPECT_FALSE(cPuzzleLifecycle::TakesPress(c)) << c->GetId();
+        LeaveScene();
+    }
+}

@@ -8,6 +8,7 @@
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/framework/sceneCoords.h"
 #include "game/hud/hudRecords.h"
+#include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/scenekit/sceneIds.h"
 #include "game/scenes/scene46/cScene46.h"
 #include "game/state/cHintTarget.h"
@@ -660,3 +661,32 @@ TEST_F(cScene46Test, EachSparkleWindowIsMadeOncePerVisit)
 }
 
 } // namespace
+
+// The last move's gauges reach twenty and twenty 0.15 s after the click, and the solved sequence
+// follows: a leave during the move solves the puzzle there, and the next visit shows the charged
+// battery with no valve taking a press.
+TEST_F(cScene46Test, ALeaveDuringTheSolvingMoveSolvesThePuzzle)
+{
+    for (double moment : {kFrameStep, 0.1}) {
+        SCOPED_TRACE(moment);
+        Profile().Get().GetSceneRecord(kScene).bits = 0;
+        EnterPuzzle();
+        for (int spot : {153, 147, 149, 151, 149, 151, 149, 151, 149})
+            Turn(spot);
+        ExpectLevels(20, 17);
+        Click(kGuid, 151);
+        Run(moment);
+        ASSERT_FALSE(Bit(S::kBitSolved)) << "not yet judged";
+        LeaveScene();
+        EXPECT_TRUE(Bit(S::kBitSolved));
+        EnterScene();
+        Frame(kFrameStep);
+        EXPECT_TRUE(m_scene.PuzzleLifecycle().IsSolved());
+        std::vector<iGUIComponent*> board;
+        m_scene.PuzzleLifecycle().GetBoard(board);
+        EXPECT_FALSE(board.empty());
+        for (iGUIComponent* c : board)
+            EXPECT_FALSE(cPuzzleLifecycle::TakesPress(c)) << c->GetId();
+        LeaveScene();
+    }
+}

@@ -6,6 +6,7 @@
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/sound/cSoundSet.h"
 #include "game/framework/sceneobjects/cSOEarthQuake.h"
+#include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/scenekit/sceneLeaveSteps.h"
 #include "game/scenes/scene37/cScene37.h"
 #include "game/scenes/scene47/cScene47.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <vector>
@@ -585,3 +587,41 @@ TEST_F(cScene47Test, ReleaseLeavesNothingOfTheScenePending)
 }
 
 } // namespace
+
+// The last round's last note solves the puzzle once the judgement, the cheer and the progress
+// strip have run: a leave at any moment in between solves it there, and scene 37 hears of it.
+TEST_F(cScene47Test, ALeaveAfterTheLastRoundsLastNoteSolvesThePuzzle)
+{
+    struct sMoment {
+        const char* name;
+        std::function<void()> wait;
+    };
+    const sMoment moments[] = {
+        {"a frame after the note", [this] { Frame(kFrameStep); }},
+        {"the judgement", [this] { ASSERT_GE(RunUntil(cScene47::kEvtRoundComplete, 2.0), 0.0); }},
+        {"the cheer", [this] { Run(1.0); }},
+    };
+    for (const sMoment& m : moments) {
+        SCOPED_TRACE(m.name);
+        Record().bits = 0;
+        ReachRound(6);
+        ASSERT_FALSE(HasFatalFailure());
+        const int last = cScene47::kRounds - 1;
+        for (int i = 0; i < cScene47::kMelodyLengths[last]; ++i)
+            PressTone(cScene47::kMelodies[last][i]);
+        m.wait();
+        ASSERT_FALSE(Bit(cScene47::kBitSolved)) << "not yet judged";
+        LeaveScene();
+        EXPECT_TRUE(Bit(cScene47::kBitSolved));
+        for (int bit : cScene37::kBitsOfSolvedPuzzle)
+            EXPECT_TRUE(Record(37).GetBit(bit)) << bit;
+        EnterScene();
+        Frame(kFrameStep);
+        EXPECT_TRUE(m_scene.PuzzleLifecycle().IsSolved());
+        std::vector<iGUIComponent*> board;
+        m_scene.PuzzleLifecycle().GetBoard(board);
+        for (iGUIComponent* c : board)
+            EXPECT_FALSE(cPuzzleLifecycle::TakesPress(c)) << c->GetId();
+        LeaveScene();
+    }
+}

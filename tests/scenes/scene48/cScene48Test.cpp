@@ -11,6 +11,7 @@
 #include "game/framework/sceneCoords.h"
 #include "game/framework/sceneobjects/cSOCursorHelper.h"
 #include "game/hud/hudRecords.h"
+#include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/scenes/scene48/cScene48.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cSceneRecord.h"
@@ -639,3 +640,61 @@ TEST_F(cScene48Test, ReleaseLeavesNothingOfTheScenePending)
 }
 
 } // namespace
+
+// --- Leaving and entering judge the knots ---
+
+// The last knot carried to its place and the visit left before it is let go: leaving drops it
+// there, saves the layout and solves the puzzle; the next visit is solved, nothing to drag.
+TEST_F(cScene48Test, ALeaveWithTheLastKnotCarriedToItsPlaceSolves)
+{
+    EnterScene();
+    PlaceSolution();
+    Place(kThreeInTheGate);
+    Frame(kFrameStep);
+    iGUIComponent* knot = Knot(3);
+    m_pointer.PointAt(knot->GetCentre());
+    Post(S::kEvtPickKnot, knot, knot->GetEventTag());
+    Frame(kFrameStep);
+    m_pointer.PointAt(pixelToWorld(725, 66));
+    Frame(kFrameStep);
+    ASSERT_FALSE(Bit(S::kBitSolved));
+    LeaveScene();
+    EXPECT_TRUE(Bit(S::kBitSolved));
+    EXPECT_NE(Record().extrainfo, S::kDefaultLayout) << "the layout the leave dropped";
+    EnterScene();
+    EXPECT_TRUE(m_scene.PuzzleLifecycle().IsLayoutSolved());
+    for (const S::Knot& k : m_scene.GetKnots())
+        EXPECT_FALSE(cPuzzleLifecycle::TakesPress(Knot(k.number))) << k.number;
+}
+
+// A record that keeps an untangled layout with the bit clear enters solved; one whose bit is set
+// with a tangled layout enters untangled; either way no knot takes a drag.
+TEST_F(cScene48Test, EnteringJudgesTheKeptLayout)
+{
+    // The text of an untangled layout, as the scene saves it.
+    EnterScene();
+    PlaceSolution();
+    m_scene.SaveLayout();
+    const std::wstring untangled = Record().extrainfo;
+    LeaveScene();
+    const struct {
+        const char* name;
+        bool bit;
+        std::wstring text;
+    } cases[] = {
+        {"untangled, the bit clear", false, untangled},
+        {"the solved text the scene names, the bit clear", false, m_scene.PuzzleLifecycle().GetSolvedLayoutText()},
+        {"tangled, the bit set", true, S::kDefaultLayout},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Record().bits = c.bit ? 1 << S::kBitSolved : 0;
+        Record().extrainfo = c.text;
+        EnterScene();
+        EXPECT_TRUE(Bit(S::kBitSolved));
+        EXPECT_TRUE(m_scene.PuzzleLifecycle().IsLayoutSolved());
+        for (const S::Knot& k : m_scene.GetKnots())
+            EXPECT_FALSE(cPuzzleLifecycle::TakesPress(Knot(k.number))) << k.number;
+        LeaveScene();
+    }
+}

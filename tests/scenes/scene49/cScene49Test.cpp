@@ -624,3 +624,33 @@ TEST_F(cScene49Test, ReleaseLeavesNothingOfTheScenePending)
 }
 
 } // namespace
+
+// The tenth figure turned straight solves the puzzle once it has settled and dissolved: a leave
+// at any moment in between solves it there and gives the lens to the bag, once.
+TEST_F(cScene49Test, ALeaveAfterTheTenthFigureIsAlignedSolvesThePuzzle)
+{
+    for (int moment : {S::kEvtAligned, S::kEvtSettled, S::kEvtDissolve}) {
+        SCOPED_TRACE(moment);
+        Record().bits = 0;
+        EnterScene();
+        for (int n = 2; n <= S::kFigureCount; ++n)
+            NextFigure();
+        ASSERT_EQ(m_scene.GetFigure(), S::kFigureCount);
+        m_pointer.PointAt(m_scene.GetRotation().reference);
+        ASSERT_GE(RunUntil(S::kEvtAligned, 10.0), 0.0);
+        if (moment != S::kEvtAligned)
+            ASSERT_GE(RunUntil(moment, 5.0), 0.0);
+        ASSERT_FALSE(Bit(S::kBitSolved)) << "not yet judged";
+        Recorder().Clear();
+        LeaveScene();
+        EXPECT_TRUE(Bit(S::kBitSolved));
+        EXPECT_FALSE(HallMarked());
+        const sRecordedEvent* give = Recorder().Last(EVT_GIVE_ITEM);
+        ASSERT_NE(give, nullptr);
+        EXPECT_EQ(give->param, S::kLens);
+        EnterScene();
+        Run(0.1);
+        LeaveScene();
+        EXPECT_EQ(Recorder().Count(EVT_GIVE_ITEM), 1) << "the lens is given once";
+    }
+}

@@ -5,6 +5,7 @@
 #include "Engine/dev/gfx/cSpriteRenderEngine.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/sound/cSoundEngine.h"
+#include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/scenes/scene53/cScene53.h"
 
 #include <gtest/gtest.h>
@@ -417,3 +418,32 @@ TEST_F(cScene53Test, EnteringTellsTheHudOfSceneThreeAndBackLeadsThere)
 }
 
 } // namespace
+
+// The twelfth turn opens the lock 0.5 s after the click, when the turn ends, and 0.2 s later: a
+// leave at any moment in between keeps the wheels where the turn took them and opens the lock;
+// the next visit finds it open with no wheel taking a click.
+TEST_F(cScene53Test, ALeaveDuringTheLastTurnOpensTheLock)
+{
+    for (double moment : {kFrameStep, 0.3, 0.5 + 2 * kFrameStep}) {
+        SCOPED_TRACE(moment);
+        ClearRecord();
+        GemsIn();
+        EnterScene();
+        for (int k : {0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3})
+            Turn(k);
+        Click(kGroup, S::kWheelFirst + 3);
+        Run(moment);
+        ASSERT_FALSE(Bit(S::kBitLockOpen)) << "not yet judged";
+        LeaveScene();
+        EXPECT_TRUE(Bit(S::kBitLockOpen));
+        EnterScene();
+        Frame(kFrameStep);
+        EXPECT_TRUE(m_scene.PuzzleLifecycle().IsSolved());
+        for (int k = 0; k < S::kWheels; ++k) {
+            EXPECT_EQ(m_scene.GetWheelPosition(k), 3) << k;
+            EXPECT_FALSE(cPuzzleLifecycle::TakesPress(Component(kGroup, S::kWheelFirst + k))) << k;
+        }
+        LeaveScene();
+    }
+}
+

@@ -5,6 +5,7 @@
 #include "Engine/dev/gui/cAnimatedWindowUV2.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/scenekit/cPuzzleMode.h"
+#include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/scenes/scene54/cScene54.h"
 
 #include <gtest/gtest.h>
@@ -593,3 +594,41 @@ TEST_F(cScene54Test, TheCrossAndArrowsGlowUnderThePointer)
 }
 
 } // namespace
+
+// The last slide passes its cells and writes its letter as it starts, and the latch is judged as
+// it ends: a leave at any moment of it solves the latch there, and the next visit finds it
+// solved, the whole track laid out and nothing to steer.
+TEST_F(cScene54Test, ALeaveDuringTheLastSlideSolvesTheLatch)
+{
+    for (double moment : {kFrameStep, 0.1}) {
+        SCOPED_TRACE(moment);
+        ClearRecord();
+        EnterScene();
+        DropOn(1, 2);
+        SteerAll(L"DLURDRDLUR");
+        Click(kGroup, ArrowOf(L'D'));
+        Run(moment);
+        ASSERT_FALSE(Bit(S::kBitLatchSolved)) << "not yet judged";
+        LeaveScene();
+        EXPECT_TRUE(Bit(S::kBitLatchSolved));
+        EnterScene();
+        EXPECT_TRUE(m_scene.PuzzleLifecycle().IsLayoutSolved());
+        EXPECT_FALSE(CrossDraggable());
+        for (int id = S::kCross; id <= S::kArrowDown; ++id)
+            if (id != S::kGlow)
+                EXPECT_FALSE(ArrowOn(id)) << id;
+        LeaveScene();
+    }
+}
+
+// A solved latch whose record kept no track is shown with the whole track.
+TEST_F(cScene54Test, TheSolvedLatchShowsTheWholeTrack)
+{
+    Profile().Bit(54, S::kBitLatchSolved);
+    EnterScene();
+    EXPECT_TRUE(m_scene.PuzzleLifecycle().IsLayoutSolved());
+    for (int r = 0; r < S::kRows; ++r)
+        for (int c = 0; c < S::kColumns; ++c)
+            EXPECT_EQ(m_scene.IsPassed(c, r), m_scene.IsOpen(c, r)) << c << "," << r;
+    EXPECT_EQ(Text(), L"12DLURDRDLURD");
+}

@@ -7,6 +7,7 @@
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/sound/cSoundEngine.h"
+#include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/scenekit/floatParam.h"
 #include "game/scenes/scene56/cScene56.h"
 #include "game/state/cPlayerProfile.h"
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +35,9 @@ const std::u16string kFireDone =
     u"═╗┐┌╝╗╗╗┌┌╫┌│║╚╝╔││╚╗└╫┐┌╚│┘│╚╗╚╚└╫└┐┌└╫┘╔╗╚╚│┘┌╚╪╗╗╔╗┘┐└┘│║╗║║┘└││┘║║║║┐┐┌─┘╚═╝╚";
 const std::u16string kWaterOneSwapShort =
     u"═╗┌┐╝╗╗╗┌┌╫┘│║╚╝╔││╚╗└╫─┐╚│└┐╚╗╚╚└╫┘┌┘└╫┘╔╗╚╚│┌┌╚╪╗╗╔╗└┐└┘│║╗║║┌┘││┘║║║║│┐┌┐┘╚═╝╚";
+// The same with that swap made: both channels complete.
+const std::u16string kBothDone =
+    u"═╗┌┐╝╗╗╗┌┌╫┘│║╚╝╔││╚╗└╫─┐╚│└┐╚╗╚╚└╫┘┌┘└╫│╔╗╚╚│┌┌╚╪╗╗╔╗└┐└┘│║╗║║┌┘││┘║║║║┘┐┌┐┘╚═╝╚";
 
 std::wstring Wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
 
@@ -304,8 +309,10 @@ TEST_F(cScene56Test, AFireAndAWaterTileBumpSaveTheLayoutUnchangedAndTestAgain)
     std::swap(complete[40], complete[72]);
     StoreLayout(complete);
     EnterScene();
+    // Entering judged the complete channels solved: the record is opened again whole.
     Record().SetBit(S::kBitWaterDone, false);
     Record().SetBit(S::kBitFireDone, false);
+    Record().SetBit(S::kBitSolved, false);
     Post(Step(S::kRefreshInput));
     Record().extrainfo.clear();
 
@@ -643,3 +650,65 @@ TEST_F(cScene56Test, ASkipDuringAPourEndsItAndTheSolvedBoardTakesNoMove)
 }
 
 } // namespace
+
+// --- Leaving and entering judge the channels ---
+
+// The swap that completes the water channel solves once the water has run to the basin: a leave
+// during the swap, before its pour or during it solves the board there with the swap kept, and
+// the next visit offers the spear with no tile or bowl taking a click.
+TEST_F(cScene56Test, ALeaveBetweenTheSolvingSwapAndTheWatersArrivalSolves)
+{
+    struct sMoment {
+        const char* name;
+        std::function<void()> wait;
+    };
+    const sMoment moments[] = {
+        {"a frame into the swap", [this] { Frame(kFrameStep); }},
+        {"the swap's end", [this] { ASSERT_GE(RunUntil(Step(S::kMoveDone), 1.0), 0.0); }},
+        {"the pour", [this] {
+             ASSERT_GE(RunUntil(Step(S::kPourWater), 1.0), 0.0);
+             Run(0.3);
+         }},
+    };
+    for (const sMoment& m : moments) {
+        SCOPED_TRACE(m.name);
+        Record().bits = 0;
+        StoreLayout(kWaterOneSwapShort);
+        EnterScene();
+        ASSERT_GE(RunUntil(Step(S::kArrivalFaded), 6.0), 0.0);
+        Frame(kFrameStep);
+        ClickTile(4, 4);
+        ClickTile(0, 8);
+        m.wait();
+        ASSERT_FALSE(Bit(S::kBitSolved)) << "not yet judged";
+        LeaveScene();
+        EXPECT_TRUE(Bit(S::kBitSolved));
+        EXPECT_EQ(Record().extrainfo, Wide(kBothDone));
+        EnterScene();
+        Frame(kFrameStep);
+        EXPECT_TRUE(Enabled(S::kSpear));
+        std::vector<iGUIComponent*> board;
+        m_scene.PuzzleLifecycle().GetBoard(board);
+        EXPECT_FALSE(board.empty());
+        for (iGUIComponent* c : board)
+            EXPECT_FALSE(cPuzzleLifecycle::TakesPress(c)) << c->GetId();
+        LeaveScene();
+    }
+}
+
+// A record that keeps both channels complete with the bit clear enters solved, with nothing
+// poured again; one solved by a skip over the first layout enters with both channels laid.
+TEST_F(cScene56Test, EnteringJudgesTheKeptLayout)
+{
+    StoreLayout(kBothDone);
+    EnterScene();
+    EXPECT_TRUE(Bit(S::kBitSolved));
+    EXPECT_EQ(Recorder().Count(Step(S::kPourFire)) + Recorder().Count(Step(S::kPourWater)), 0);
+    LeaveScene();
+
+    Record().bits = 1 << S::kBitSolved;
+    StoreLayout(S::kInitialLayout);
+    EnterScene();
+    EXPECT_TRUE(m_scene.PuzzleLifecycle().IsLayoutSolved());
+    EXPECT_EQ(Record().extrainfo, Wide(kBothDone));
+}
