@@ -83,8 +83,8 @@ protected:
             EXPECT_EQ(found[31], "");
         EXPECT_EQ(found[32], "") << "a leaving is checked once";
     }
-    // A fresh GUI with one piece, component 5, in the scene's location group.
-    static cWindow* PieceOnBoard(int scene, bool groupShown = true)
+    // A fresh GUI with one piece, component id, in the scene's location group.
+    static cWindow* PieceOnBoard(int scene, bool groupShown = true, int id = 5)
     {
         cGUIManager::Reset();
         const int group = SceneGroupId(scene, 0);
@@ -92,7 +92,7 @@ protected:
         if (groupShown)
             cGUIManager::Instance()->ShowGroup(group);
         cWindow* piece = cGUIManager::Instance()->AddWindow(group);
-        piece->Init(0, 5, nullptr, pixelToWorld(300, 300), pixelSizeToWorld(40, 40));
+        piece->Init(0, id, nullptr, pixelToWorld(300, 300), pixelSizeToWorld(40, 40));
         return piece;
     }
     std::vector<std::string> Visit(Scene& scene, cSoakWatch& watch, int cartridge = SceneCartridgeId(kScene))
@@ -292,37 +292,47 @@ public:
 
 TEST_F(SoakWatchTest, ASolvedPuzzlesBoardLeftOnOrAResetThatDoesNotSaveTheStartLayoutIsAFinding)
 {
+    // Scene 55's arrows are hidden press areas over the drawn ones.
+    constexpr int kSlides = 55;
+    constexpr int kArrow = 102;
     struct Case {
         const char* name;
+        int scene;
+        int tileId;
         bool solved;
         bool tileOn;
+        bool tileHidden;
         bool reset;
         const wchar_t* saved;
         bool clickAfterReset;
         const char* finding; // empty: clean
     };
     const Case cases[] = {
-        {"solved, the board off", true, false, false, L"start", false, ""},
-        {"solved, a tile left on", true, true, false, L"start", false,
+        {"solved, the board off", kScene, 5, true, false, false, false, L"start", false, ""},
+        {"solved, a tile left on", kScene, 5, true, true, false, false, L"start", false,
          "scene 7's puzzle is solved, yet its board's component 5 has taken moves since frame 1"},
-        {"unsolved, the board on", false, true, false, L"moved", false, ""},
-        {"reset to the start layout", false, true, true, L"start", false, ""},
-        {"reset keeping the moved layout", false, true, true, L"moved", false,
+        {"the solved picture, a hidden arrow left on", kSlides, kArrow, true, true, true, false, L"start", false,
+         "scene 55's puzzle is solved, yet its board's component 102 has taken moves since frame 1"},
+        {"the solved picture, the hidden arrows off", kSlides, kArrow, true, false, true, false, L"start", false, ""},
+        {"unsolved, the board on", kScene, 5, false, true, false, false, L"moved", false, ""},
+        {"reset to the start layout", kScene, 5, false, true, false, true, L"start", false, ""},
+        {"reset keeping the moved layout", kScene, 5, false, true, false, true, L"moved", false,
          "scene 7 was reset at frame 1, yet the layout it saved is not its start layout"},
-        {"reset, then a move of the player's", false, true, true, L"moved", true, ""},
+        {"reset, then a move of the player's", kScene, 5, false, true, false, true, L"moved", true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Clean();
-        cWindow* tile = PieceOnBoard(kScene);
+        cWindow* tile = PieceOnBoard(c.scene, true, c.tileId);
         tile->SetEnabled(c.tileOn);
-        PuzzleScene scene;
+        tile->SetVisible(!c.tileHidden);
+        PuzzleScene scene(c.scene);
         scene.tile = tile;
         scene.solved = c.solved;
         scene.saved = c.saved;
         cSoakWatch watch;
-        cCartridgeManager::Instance().Register(&scene, SceneCartridgeId(kScene));
-        cCartridgeManager::Instance().Start(SceneCartridgeId(kScene));
+        cCartridgeManager::Instance().Register(&scene, SceneCartridgeId(c.scene));
+        cCartridgeManager::Instance().Start(SceneCartridgeId(c.scene));
         std::string found = watch.AfterFrame(1);
         if (c.reset)
             cEventQueue::Instance().Post(EVT_PUZZLE_RESET, nullptr, -1);

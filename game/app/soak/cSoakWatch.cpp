@@ -193,8 +193,9 @@ void cSoakWatch::CheckPuzzle()
     if (puzzle->IsSolved()) {
         m_board.clear();
         puzzle->GetBoard(m_board);
+        // Hidden or not: a hidden press area (scene 55's arrows) takes presses all the same.
         for (iGUIComponent* c : m_board)
-            if (c && c->IsVisible() && cPuzzleLifecycle::TakesPress(c)) {
+            if (cPuzzleLifecycle::TakesPress(c)) {
                 open = c;
                 break;
             }
