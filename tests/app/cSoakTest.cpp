@@ -13,6 +13,7 @@
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cWindow.h"
+#include "game/framework/actions/actionUtils.h"
 #include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/scenekit/sceneIds.h"
 #include "game/hud/cSkipButton.h"
@@ -215,6 +216,45 @@ TEST_F(SoakWatchTest, NoSoundSetToStopIsAFinding)
     cSoakWatch watch;
     ReportErrorLine("cSoundEngine", 3653);
     EXPECT_EQ(watch.AfterFrame(1), "error report: cSoundEngine, on line:3653");
+}
+
+// The soak's player waits out a lock as a player must: one that does not end within two minutes
+// of play is found, not waited on for the rest of the run.
+TEST_F(SoakWatchTest, InputLockedForTwoMinutesOfPlayIsAFinding)
+{
+    struct Case {
+        const char* name;
+        long openAt; // the frame input opens again; 0: never
+        const char* finding; // empty: clean
+    };
+    const Case cases[] = {
+        {"a sequence's lock that ends", 7000, ""},
+        {"a lock that holds", 0, "input has stayed locked since frame 1 (in scene 7): for 7200 frames of play"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clean();
+        cGUIManager::Reset();
+        cSoakWatch watch;
+        Scene scene;
+        scene.onStart = [] { cGUIManager::Instance()->SetInputRect(-1.0f, -1.0f, -1.0f, -1.0f); };
+        cCartridgeManager::Instance().Register(&scene, SceneCartridgeId(kScene));
+        cCartridgeManager::Instance().Start(SceneCartridgeId(kScene));
+        std::string found;
+        for (long frame = 1; frame <= 7300; ++frame) {
+            if (frame == c.openAt)
+                cGUIManager::Instance()->SetInputRect(-1.0f, 1.0f, 1.0f, -1.0f);
+            const std::string f = watch.AfterFrame(frame);
+            if (found.empty() && !f.empty())
+                found = "frame " + std::to_string(frame) + ": " + f;
+        }
+        if (*c.finding)
+            EXPECT_NE(found.find(std::string("frame 7200: ") + c.finding), std::string::npos) << found;
+        else
+            EXPECT_EQ(found, "");
+        cCartridgeManager::Instance().Shutdown();
+        cGUIManager::Reset();
+    }
 }
 
 TEST_F(SoakWatchTest, AnItemHandedOutFromTheBagOrTheHandOrAfterItsUseOrTwiceIsAFinding)
@@ -624,6 +664,52 @@ TEST_F(SoakPlayerTest, NoTravelWhileTheGameIsPaused)
     EXPECT_EQ(travels(7), 0);
     cTimer::SetChannelFrozen(false, 0, 0, 0);
     EXPECT_GT(travels(7), 0);
+}
+
+// While the game takes no press (scene 3 holds the mouse for its first seconds; an action blocks
+// input while it zooms) a player can only wait: no click, post, travel or key. What a moment made
+// due meanwhile comes once input opens.
+TEST_F(SoakPlayerTest, OnlyWaitsWhileTheGameTakesNoPress)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    gui->HideGroup(kMainPageGroup);
+    const int location = SceneGroupId(3, 0);
+    gui->AddGroup(location);
+    gui->ShowGroup(location);
+    gui->AddWindow(location)->Init(0, 5, nullptr, pixelToWorld(300, 300), pixelSizeToWorld(80, 40));
+    struct Case {
+        const char* name;
+        std::function<void()> lock;
+        std::function<void()> unlock;
+    };
+    const Case cases[] = {
+        {"the input rectangles hold no point", [gui] { gui->SetInputRect(-1.0f, -1.0f, -1.0f, -1.0f); },
+         [gui] { gui->SetInputRect(-1.0f, 1.0f, 1.0f, -1.0f); }},
+        {"an action blocks input", [] { Actions::BlockInput(); }, [] { Actions::UnblockInput(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            SCOPED_TRACE(seed);
+            cSoakPlayer player(seed, {3});
+            c.lock();
+            ASSERT_TRUE(cSoakPlayer::InputLocked());
+            for (int call = 0; call < 200; ++call) {
+                if (call % 10 == 0)
+                    player.OnMoment(cSoakPlayer::eMoment::Sequence);
+                for (const std::string& line : player.Next())
+                    EXPECT_EQ(line.rfind("wait ", 0), 0u) << line;
+            }
+            EXPECT_EQ(player.AimedTotal(), 0);
+            c.unlock();
+            ASSERT_FALSE(cSoakPlayer::InputLocked());
+            bool acted = false;
+            for (int call = 0; call < 200 && !acted; ++call)
+                for (const std::string& line : player.Next())
+                    acted = acted || line.rfind("wait ", 0) != 0;
+            EXPECT_TRUE(acted);
+        }
+    }
 }
 
 // The HUD's skip stays locked for a minute after a puzzle opens. A skip aimed in that time waits
