@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the scene tests and runs every fixture of scene N (cSceneNTest, cSceneNLeaveTest, ...)
-# headless, as the test command runs them; fails when no test of the scene exists. Extra
+# headless, as the test command runs them; says so and fails when the scene has no test. Extra
 # arguments go to CTest (for example -V).
 #
 #   bash tools/scene-tests.sh N [ctest argument ...]
@@ -17,6 +17,11 @@ source tools/configure.sh
 configure_build >/dev/null
 # The generator fills the build's cache of placeholder files the scene tests read.
 build_targets test_scenes datagen
+PATTERN="^test_scenes\.cScene${SCENE}[A-Z]"
+listed=$(ctest --test-dir "$BUILD_DIR" -N -R "$PATTERN" | sed -n 's/^Total Tests: *\([0-9]*\).*/\1/p')
+if [ "${listed:-0}" -eq 0 ]; then
+  echo "scene-tests: scene $SCENE has no tests (no fixture cScene${SCENE}... in test_scenes)" >&2
+  exit 1
+fi
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-ctest --test-dir "$BUILD_DIR" -R "^test_scenes\.cScene${SCENE}[A-Z]" --no-tests=error --output-on-failure \
-  -j "$(nproc)" "$@"
+ctest --test-dir "$BUILD_DIR" -R "$PATTERN" --no-tests=error --output-on-failure -j "$(nproc)" "$@"

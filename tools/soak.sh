@@ -5,7 +5,8 @@
 # pending, layers, music and input given back, every saved profile loadable, no item handed
 # out twice. The player aims presses (skip, reset, back, a close-up's close, a hint, leaving)
 # at the moments a move, a reward, a hand-out, a close-up or a sequence has just begun; a skip
-# aimed while the puzzle's skip lock counts waits on the puzzle until the skip is ready.
+# aimed while the puzzle's skip lock counts waits on the puzzle until the skip is ready. While
+# the game takes no press the player only waits, as a player must.
 #
 #   bash tools/soak.sh SECONDS [SEED]   one run of SEED for SECONDS; without SEED, runs of
 #                                       successive seeds from a random one, each at most
@@ -38,7 +39,7 @@ CI_SEED=1
 CI_FRAMES=9000
 
 usage() {
-    sed -n '2,29p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,30p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 }
 

@@ -13,6 +13,7 @@
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cWindow.h"
+#include "game/framework/actions/actionUtils.h"
 #include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/scenekit/sceneIds.h"
 #include "game/hud/cSkipButton.h"
@@ -83,8 +84,8 @@ protected:
             EXPECT_EQ(found[31], "");
         EXPECT_EQ(found[32], "") << "a leaving is checked once";
     }
-    // A fresh GUI with one piece, component 5, in the scene's location group.
-    static cWindow* PieceOnBoard(int scene, bool groupShown = true)
+    // A fresh GUI with one piece, component id, in the scene's location group.
+    static cWindow* PieceOnBoard(int scene, bool groupShown = true, int id = 5)
     {
         cGUIManager::Reset();
         const int group = SceneGroupId(scene, 0);
@@ -92,7 +93,7 @@ protected:
         if (groupShown)
             cGUIManager::Instance()->ShowGroup(group);
         cWindow* piece = cGUIManager::Instance()->AddWindow(group);
-        piece->Init(0, 5, nullptr, pixelToWorld(300, 300), pixelSizeToWorld(40, 40));
+        piece->Init(0, id, nullptr, pixelToWorld(300, 300), pixelSizeToWorld(40, 40));
         return piece;
     }
     std::vector<std::string> Visit(Scene& scene, cSoakWatch& watch, int cartridge = SceneCartridgeId(kScene))
@@ -217,6 +218,45 @@ TEST_F(SoakWatchTest, NoSoundSetToStopIsAFinding)
     EXPECT_EQ(watch.AfterFrame(1), "error report: cSoundEngine, on line:3653");
 }
 
+// The soak's player waits out a lock as a player must: one that does not end within two minutes
+// of play is found, not waited on for the rest of the run.
+TEST_F(SoakWatchTest, InputLockedForTwoMinutesOfPlayIsAFinding)
+{
+    struct Case {
+        const char* name;
+        long openAt; // the frame input opens again; 0: never
+        const char* finding; // empty: clean
+    };
+    const Case cases[] = {
+        {"a sequence's lock that ends", 7000, ""},
+        {"a lock that holds", 0, "input has stayed locked since frame 1 (in scene 7): for 7200 frames of play"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clean();
+        cGUIManager::Reset();
+        cSoakWatch watch;
+        Scene scene;
+        scene.onStart = [] { cGUIManager::Instance()->SetInputRect(-1.0f, -1.0f, -1.0f, -1.0f); };
+        cCartridgeManager::Instance().Register(&scene, SceneCartridgeId(kScene));
+        cCartridgeManager::Instance().Start(SceneCartridgeId(kScene));
+        std::string found;
+        for (long frame = 1; frame <= 7300; ++frame) {
+            if (frame == c.openAt)
+                cGUIManager::Instance()->SetInputRect(-1.0f, 1.0f, 1.0f, -1.0f);
+            const std::string f = watch.AfterFrame(frame);
+            if (found.empty() && !f.empty())
+                found = "frame " + std::to_string(frame) + ": " + f;
+        }
+        if (*c.finding)
+            EXPECT_NE(found.find(std::string("frame 7200: ") + c.finding), std::string::npos) << found;
+        else
+            EXPECT_EQ(found, "");
+        cCartridgeManager::Instance().Shutdown();
+        cGUIManager::Reset();
+    }
+}
+
 TEST_F(SoakWatchTest, AnItemHandedOutFromTheBagOrTheHandOrAfterItsUseOrTwiceIsAFinding)
 {
     testsupport::ResetGameState();
@@ -292,37 +332,47 @@ public:
 
 TEST_F(SoakWatchTest, ASolvedPuzzlesBoardLeftOnOrAResetThatDoesNotSaveTheStartLayoutIsAFinding)
 {
+    // Scene 55's arrows are hidden press areas over the drawn ones.
+    constexpr int kSlides = 55;
+    constexpr int kArrow = 102;
     struct Case {
         const char* name;
+        int scene;
+        int tileId;
         bool solved;
         bool tileOn;
+        bool tileHidden;
         bool reset;
         const wchar_t* saved;
         bool clickAfterReset;
         const char* finding; // empty: clean
     };
     const Case cases[] = {
-        {"solved, the board off", true, false, false, L"start", false, ""},
-        {"solved, a tile left on", true, true, false, L"start", false,
+        {"solved, the board off", kScene, 5, true, false, false, false, L"start", false, ""},
+        {"solved, a tile left on", kScene, 5, true, true, false, false, L"start", false,
          "scene 7's puzzle is solved, yet its board's component 5 has taken moves since frame 1"},
-        {"unsolved, the board on", false, true, false, L"moved", false, ""},
-        {"reset to the start layout", false, true, true, L"start", false, ""},
-        {"reset keeping the moved layout", false, true, true, L"moved", false,
+        {"the solved picture, a hidden arrow left on", kSlides, kArrow, true, true, true, false, L"start", false,
+         "scene 55's puzzle is solved, yet its board's component 102 has taken moves since frame 1"},
+        {"the solved picture, the hidden arrows off", kSlides, kArrow, true, false, true, false, L"start", false, ""},
+        {"unsolved, the board on", kScene, 5, false, true, false, false, L"moved", false, ""},
+        {"reset to the start layout", kScene, 5, false, true, false, true, L"start", false, ""},
+        {"reset keeping the moved layout", kScene, 5, false, true, false, true, L"moved", false,
          "scene 7 was reset at frame 1, yet the layout it saved is not its start layout"},
-        {"reset, then a move of the player's", false, true, true, L"moved", true, ""},
+        {"reset, then a move of the player's", kScene, 5, false, true, false, true, L"moved", true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Clean();
-        cWindow* tile = PieceOnBoard(kScene);
+        cWindow* tile = PieceOnBoard(c.scene, true, c.tileId);
         tile->SetEnabled(c.tileOn);
-        PuzzleScene scene;
+        tile->SetVisible(!c.tileHidden);
+        PuzzleScene scene(c.scene);
         scene.tile = tile;
         scene.solved = c.solved;
         scene.saved = c.saved;
         cSoakWatch watch;
-        cCartridgeManager::Instance().Register(&scene, SceneCartridgeId(kScene));
-        cCartridgeManager::Instance().Start(SceneCartridgeId(kScene));
+        cCartridgeManager::Instance().Register(&scene, SceneCartridgeId(c.scene));
+        cCartridgeManager::Instance().Start(SceneCartridgeId(c.scene));
         std::string found = watch.AfterFrame(1);
         if (c.reset)
             cEventQueue::Instance().Post(EVT_PUZZLE_RESET, nullptr, -1);
@@ -614,6 +664,52 @@ TEST_F(SoakPlayerTest, NoTravelWhileTheGameIsPaused)
     EXPECT_EQ(travels(7), 0);
     cTimer::SetChannelFrozen(false, 0, 0, 0);
     EXPECT_GT(travels(7), 0);
+}
+
+// While the game takes no press (scene 3 holds the mouse for its first seconds; an action blocks
+// input while it zooms) a player can only wait: no click, post, travel or key. What a moment made
+// due meanwhile comes once input opens.
+TEST_F(SoakPlayerTest, OnlyWaitsWhileTheGameTakesNoPress)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    gui->HideGroup(kMainPageGroup);
+    const int location = SceneGroupId(3, 0);
+    gui->AddGroup(location);
+    gui->ShowGroup(location);
+    gui->AddWindow(location)->Init(0, 5, nullptr, pixelToWorld(300, 300), pixelSizeToWorld(80, 40));
+    struct Case {
+        const char* name;
+        std::function<void()> lock;
+        std::function<void()> unlock;
+    };
+    const Case cases[] = {
+        {"the input rectangles hold no point", [gui] { gui->SetInputRect(-1.0f, -1.0f, -1.0f, -1.0f); },
+         [gui] { gui->SetInputRect(-1.0f, 1.0f, 1.0f, -1.0f); }},
+        {"an action blocks input", [] { Actions::BlockInput(); }, [] { Actions::UnblockInput(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            SCOPED_TRACE(seed);
+            cSoakPlayer player(seed, {3});
+            c.lock();
+            ASSERT_TRUE(cSoakPlayer::InputLocked());
+            for (int call = 0; call < 200; ++call) {
+                if (call % 10 == 0)
+                    player.OnMoment(cSoakPlayer::eMoment::Sequence);
+                for (const std::string& line : player.Next())
+                    EXPECT_EQ(line.rfind("wait ", 0), 0u) << line;
+            }
+            EXPECT_EQ(player.AimedTotal(), 0);
+            c.unlock();
+            ASSERT_FALSE(cSoakPlayer::InputLocked());
+            bool acted = false;
+            for (int call = 0; call < 200 && !acted; ++call)
+                for (const std::string& line : player.Next())
+                    acted = acted || line.rfind("wait ", 0) != 0;
+            EXPECT_TRUE(acted);
+        }
+    }
 }
 
 // The HUD's skip stays locked for a minute after a puzzle opens. A skip aimed in that time waits

@@ -11,6 +11,7 @@
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/gui/iGUIComponent.h"
+#include "game/framework/actions/actionUtils.h"
 #include "game/hud/cBackNavigation.h"
 #include "game/hud/cInventoryBag.h"
 #include "game/hud/cPuzzleButtons.h"
@@ -216,6 +217,20 @@ std::vector<std::string> cSoakPlayer::ClickAnywhere()
     if (Group(kMainPageGroup))
         return {Wait(0.5)};
     return {"click-at " + std::to_string(Below(1024)) + " " + std::to_string(Below(768)), Wait(1.0)};
+}
+
+bool cSoakPlayer::InputLocked()
+{
+    if (Actions::GetInputBlockCount() > 0)
+        return true;
+    cGUIManager* gui = cGUIManager::Instance();
+    if (!gui)
+        return false;
+    for (float x : {-0.9f, 0.0f, 0.9f})
+        for (float y : {-0.9f, 0.0f, 0.9f})
+            if (gui->IsPointInInputRects(x, y))
+                return false;
+    return true;
 }
 
 bool cSoakPlayer::GamePaused()
@@ -503,6 +518,9 @@ std::vector<std::string> cSoakPlayer::Next()
 
 std::vector<std::string> cSoakPlayer::NextLines()
 {
+    // Time passes for the wait under way; whatever is due waits for input to open.
+    if (InputLocked())
+        return {m_waitLeft > 0 ? NextSlice() : Line("wait %.4f", kSliceFrames / 60.0)};
     if (m_confirmSkip) {
         m_confirmSkip = false;
         if (Usable(cSkipConfirmBuilder::kGroup, kSkipYes)) {

@@ -15,7 +15,8 @@
 // sequence's start it often presses skip, reset, back, a close-up's close or a hint, or
 // leaves, 0 to 2 seconds later; its waits run in short slices so that it hears of such a
 // moment in time. Everything it decides comes from its own seeded generator and the game's
-// state, so the lines it wrote replay the run as a play-through script.
+// state, so the lines it wrote replay the run as a play-through script. While the game takes no
+// press it only waits, as a player must; a moment heard meanwhile is answered once input opens.
 class cSoakPlayer {
 public:
     // What just happened that a press may meet half done.
@@ -38,6 +39,11 @@ public:
     // Aimed presses made so far, by kind.
     const std::array<int, kAimKinds>& AimedPresses() const { return m_aimed; }
     int AimedTotal() const;
+
+    // The game takes no press: an action holds the block, or no point of the screen lies in the
+    // input rectangles (a scene's or the HUD's lock). A player can then only wait, so the soak
+    // neither clicks, types, posts nor travels.
+    static bool InputLocked();
 
 private:
     struct sChoice {

@@ -193,8 +193,9 @@ void cSoakWatch::CheckPuzzle()
     if (puzzle->IsSolved()) {
         m_board.clear();
         puzzle->GetBoard(m_board);
+        // Hidden or not: a hidden press area (scene 55's arrows) takes presses all the same.
         for (iGUIComponent* c : m_board)
-            if (c && c->IsVisible() && cPuzzleLifecycle::TakesPress(c)) {
+            if (cPuzzleLifecycle::TakesPress(c)) {
                 open = c;
                 break;
             }
@@ -234,7 +235,7 @@ void cSoakWatch::CheckStuck(int scene, const cPuzzleLifecycle& puzzle)
 {
     // The in-game menu freezes the game, and a locked input waits for a sequence: neither is a
     // board the player lost.
-    if (!puzzle.IsStuck(m_puzzleModeScene == scene) || InputLocked() || cTimer::IsMostlyFrozen()) {
+    if (!puzzle.IsStuck(m_puzzleModeScene == scene) || cSoakPlayer::InputLocked() || cTimer::IsMostlyFrozen()) {
         m_stuckSince = -1;
         return;
     }
@@ -295,23 +296,9 @@ void cSoakWatch::CheckState(const sVisit& visit)
     m_inputWatchLeftAt = visit.leftAt;
 }
 
-bool cSoakWatch::InputLocked()
-{
-    if (Actions::GetInputBlockCount() > 0)
-        return true;
-    cGUIManager* gui = cGUIManager::Instance();
-    if (!gui)
-        return false;
-    for (float x : {-0.9f, 0.0f, 0.9f})
-        for (float y : {-0.9f, 0.0f, 0.9f})
-            if (gui->IsPointInInputRects(x, y))
-                return false;
-    return true;
-}
-
 void cSoakWatch::WatchInput()
 {
-    const bool locked = InputLocked();
+    const bool locked = cSoakPlayer::InputLocked();
     if (!locked) {
         m_lockedSince = -1;
     } else if (m_lockedSince < 0) {
@@ -321,6 +308,14 @@ void cSoakWatch::WatchInput()
             if (visit.leftAt < 0)
                 m_lockedIn = visit.scene;
     }
+    // The player waits a lock out, as a player must: one that does not end is a game nobody can
+    // go on with.
+    if (!locked)
+        m_lockedFrames = 0;
+    else if (!cTimer::IsMostlyFrozen() && ++m_lockedFrames == kHeldLockFrames)
+        Find("input has stayed locked since frame " + std::to_string(m_lockedSince) + " (in scene " +
+             std::to_string(m_lockedIn) + "): for " + std::to_string(kHeldLockFrames) +
+             " frames of play nothing took a press");
     if (m_inputWatchFrom < 0 || m_frame < m_inputWatchFrom)
         return;
     if (!locked) {

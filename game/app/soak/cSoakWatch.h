@@ -15,7 +15,7 @@ class iGUIComponent;
 // machine's own, a refused click); after a scene is left, once the next screen has started,
 // none of its private events, none of its callbacks and no delayed event of its carrying data
 // is pending, the layers are back to the neutral transform, the music has no modifier and
-// input does not stay locked; every saved profile loads; no item is handed out while it is in
+// input does not stay locked, there or anywhere for long; every saved profile loads; no item is handed out while it is in
 // the bag or held, or after it was used up, and no item's reward comes twice to one profile;
 // a solved puzzle's board takes no move (its components stay disabled), after a reset the
 // puzzle's saved layout is its start layout, and no puzzle is stuck: in front, not solved, and
@@ -64,7 +64,6 @@ private:
     // At the next scene's entry, before its Start: what the left scene shared with everyone.
     // Input is watched from then on: locked for good, it is a finding.
     void CheckState(const sVisit& visit);
-    static bool InputLocked();
     void WatchInput();
     void CheckPending(const sVisit& visit);
     void CheckProfiles();
@@ -116,6 +115,10 @@ private:
     long m_inputWatchLeftAt = 0;
     long m_lockedSince = -1; // the frame input became locked, and the scene shown then
     int m_lockedIn = 0;
+    // Frames of play (the clocks running) input has stayed locked; this long (two minutes at 60
+    // frames a second, longer than any sequence that holds the mouse) is a finding.
+    long m_lockedFrames = 0;
+    static constexpr long kHeldLockFrames = 7200;
     int m_leavesChecked = 0;
     int m_profilesChecked = 0;
 };
