@@ -534,8 +534,12 @@ void cPlaythrough::CheckSight()
         cSightCheck::NotePlaces(m_placesAtPress);
     }
     std::string covered;
-    if (m_coverPending && finding.empty())
-        covered = cSightCheck::CheckCovered();
+    if (m_coverPending && finding.empty()) {
+        cSightCheck::sBoard board;
+        if (cPuzzleLifecycle* puzzle = m_scene > 0 ? cPuzzleLifecycle::OfScene(m_scene) : nullptr)
+            puzzle->GetBoard(board);
+        covered = cSightCheck::CheckCovered(board);
+    }
     m_coverPending = false;
     if (!covered.empty())
         finding = covered;

@@ -561,6 +561,22 @@ sGuiBox PressBox(const cDrawnPictures& drawn, iGUIComponent& c)
     return box;
 }
 
+// Whether a press at the point reaches the component's group (and the input filter lets it
+// through to the component).
+bool ReachesGroupAt(const cGroupOrder& order, const iGUIComponent& c, const Vec2& point)
+{
+    const int tag = GetGUIInputTagFilter();
+    if (tag >= 0 && tag != c.GetEventTag())
+        return false;
+    const cGUIMenu* group = const_cast<iGUIComponent&>(c).GetGroup();
+    for (cGUIMenu* g : InputGroups(order, point))
+        if (g == group) {
+            const sWorldRect& r = g->GetRect();
+            return r.left < point.x && point.x < r.right && r.bottom < point.y && point.y < r.top;
+        }
+    return false;
+}
+
 // Whether the component takes the press at the point: it is under the pointer, in a group the
 // press reaches there.
 bool TakesPressAt(const cGroupOrder& order, iGUIComponent& c, const Vec2& point)
@@ -580,12 +596,17 @@ bool TakesPressAt(const cGroupOrder& order, iGUIComponent& c, const Vec2& point)
 // Whether the picture on top at the point hides the component from a player there: a picture
 // of a group drawn above, or a layer of its own group over it; never its own picture, nor its
 // twin's when it is a hidden copy of it.
-bool CoveredBy(const cDrawnPictures& drawn, const cGroupOrder& order, iGUIComponent& c, int top, const Vec2& point)
+bool CoveredBy(const cDrawnPictures& drawn, const cGroupOrder& order, const cSightCheck::sBoard& board,
+               iGUIComponent& c, int top, const Vec2& point)
 {
     if (top < 0)
         return false;
     const sPicture& cover = drawn.Get(top);
     if (cover.owner == &c)
+        return false;
+    // A board's piece on one of its targets is the board's state: the target is taken.
+    auto onBoard = [&board](const iGUIComponent* x) { return std::find(board.begin(), board.end(), x) != board.end(); };
+    if (onBoard(cover.owner) && onBoard(&c))
         return false;
     if (const cTexture* picture = UnseenPressPicture(drawn, c, point); picture && SamePicture(cover.texture, picture))
         return false;
@@ -620,7 +641,7 @@ constexpr float kWholeScreen = 0.95f;
 // Empty when a player sees at least kHiding of where the component takes a press, else what
 // covers it and how much.
 std::string CoveredFinding(const cDrawnPictures& drawn, const cGroupOrder& order, const cCoverMap& map,
-                           iGUIComponent& c)
+                           const cSightCheck::sBoard& board, iGUIComponent& c)
 {
     sGuiBox box = PressBox(drawn, c);
     const cScreenGeometry& g = cScreenGeometry::Get();
@@ -656,11 +677,14 @@ std::string CoveredFinding(const cDrawnPictures& drawn, const cGroupOrder& order
         for (int ix = 0; ix < kSteps; ++ix) {
             const Vec2 point{box.left + (box.right - box.left) * (ix + 0.5f) / kSteps,
                              box.bottom + (box.top - box.bottom) * (iy + 0.5f) / kSteps};
-            if (!cSightCheck::OnScreen(point) || !(own.empty() ? TakesPressAt(order, c, point) : ownAt(point)))
+            // Where the press does not reach (a panel in front that takes every press), the
+            // component waits for the panel to go.
+            if (!cSightCheck::OnScreen(point)
+                || !(own.empty() ? TakesPressAt(order, c, point) : ownAt(point) && ReachesGroupAt(order, c, point)))
                 continue;
             ++taken;
             const int top = map.TopAt(point);
-            if (!CoveredBy(drawn, order, c, top, point))
+            if (!CoveredBy(drawn, order, board, c, top, point))
                 continue;
             ++covered;
             const auto at = std::find_if(covers.begin(), covers.end(), [top](const auto& e) { return e.first == top; });
@@ -769,7 +793,7 @@ std::string cSightCheck::CheckRelease(const Vec2& point, const sPlaces& atPress)
     return finding.empty() ? CheckHits(drawn, order, point, hits, "the release") : finding;
 }
 
-std::string cSightCheck::CheckCovered()
+std::string cSightCheck::CheckCovered(const sBoard& board)
 {
     const auto lock = cGUIManager::Lock();
     cSpriteRenderEngine* batch = Batch();
@@ -788,7 +812,7 @@ std::string cSightCheck::CheckCovered()
             iGUIComponent* c = group->GetComponentAt(i);
             if (!c || !TakesPresses(*c))
                 continue;
-            if (const std::string finding = CoveredFinding(drawn, order, map, *c); !finding.empty())
+            if (const std::string finding = CoveredFinding(drawn, order, map, board, *c); !finding.empty())
                 findings += (findings.empty() ? "" : "\n") + finding;
         }
     }
