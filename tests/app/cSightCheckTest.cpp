@@ -405,7 +405,7 @@ TEST_F(SightCheck, AHiddenOrTransparentHotSpotIsPressedOnWhatItsGroupDraws)
 // What takes a press must show most of its picture, or of where it takes the press without
 // one: a button or a hot spot under a
 // picture that takes no press for it fails, named with how much lies under what; a faint or
-// small cover, one that takes the press itself, a picture the spot lies on, a hidden copy's drawn twin and a backdrop over the
+// small cover, one that takes the press itself, a spot in sight that sends the same press, a picture the spot lies on, a hidden copy's drawn twin and a backdrop over the
 // whole screen pass, and so does what takes no press.
 TEST_F(SightCheck, WhatTakesAPressLyingMostlyCoveredFails)
 {
@@ -420,6 +420,7 @@ TEST_F(SightCheck, WhatTakesAPressLyingMostlyCoveredFails)
         float coverAlpha;
         const char* finding;
         bool coverTakesPress = false;
+        bool samePressSpot = false; // a spot sending the button's press, added over the cover
     };
     const Case cases[] = {
         {"a button in sight", Kind::Button, true, 0, false, 0, 0, 0, 1.0f, ""},
@@ -433,6 +434,10 @@ TEST_F(SightCheck, WhatTakesAPressLyingMostlyCoveredFails)
         {"a button under a faint picture", Kind::Button, true, kAbove, false, 470, 340, 90, 0.3f, ""},
         {"a button under a picture that takes the press", Kind::Button, true, kAbove, false, 470, 340, 90, 1.0f, "",
          true},
+        {"a button under a layer of its group", Kind::Button, true, kScene, false, 412, 284, 200, 1.0f,
+         "shows 0% of its picture: 100% lies under picture a flat quad (component 5 of group 4100)"},
+        {"the same, on a spot in sight that sends its press", Kind::Button, true, kScene, false, 412, 284, 200, 1.0f,
+         "", false, true},
         {"a disabled button under it", Kind::Button, false, kAbove, false, 470, 340, 90, 1.0f, ""},
         {"a hot spot under a layer of its group", Kind::Spot, true, kScene, false, 212, 84, 600, 1.0f,
          "component 2 of group 4100 (within x 482-542, y 354-414) shows 0%"},
@@ -469,6 +474,11 @@ TEST_F(SightCheck, WhatTakesAPressLyingMostlyCoveredFails)
         if (c.coverGroup && !c.coverFirst)
             Picture(c.coverGroup, kOver, c.coverLeft, c.coverTop, c.coverSize, c.coverSize, c.coverAlpha)
                 ->SetClickEvent(c.coverTakesPress ? 1 : 0);
+        if (c.samePressSpot) {
+            cHotlink* spot = cGUIManager::Instance()->AddHotlink(kScene);
+            spot->Init(0, kLayer, pixelToWorld(482, 354), pixelSizeToWorld(60, 60));
+            spot->SetClickEvent(1);
+        }
         DrawKept();
         ExpectFinding(cSightCheck::CheckCovered(), c.finding);
     }

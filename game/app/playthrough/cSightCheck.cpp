@@ -638,6 +638,30 @@ std::string Percent(int part, int whole)
 
 constexpr float kWholeScreen = 0.95f;
 
+// The event a press on the component sends: its click's, else its press's.
+int PressEvent(const iGUIComponent& c)
+{
+    const sGUIComponentState& state = c.GetState();
+    return state.clickEvent >= 1 ? state.clickEvent : state.pressEvent;
+}
+
+// Whether a press at the point, covered for the component, does what a press on it does there
+// anyway: another of its group reached there, in sight, sends the same event (a leaf on the
+// puzzle area it answers for).
+bool SamePressInSight(const cDrawnPictures& drawn, const cGroupOrder& order, const cSightCheck::sBoard& board,
+                      iGUIComponent& c, int top, const Vec2& point)
+{
+    const int click = PressEvent(c);
+    cGUIMenu* group = c.GetGroup();
+    for (int i = 0; click >= 1 && group && i < group->GetComponentCount(); ++i) {
+        iGUIComponent* other = group->GetComponentAt(i);
+        if (other && other != &c && other->IsEnabled() && PressEvent(*other) == click
+            && TakesPressAt(order, *other, point) && !CoveredBy(drawn, order, board, *other, top, point))
+            return true;
+    }
+    return false;
+}
+
 // Empty when a player sees at least kHiding of where the component takes a press, else what
 // covers it and how much.
 std::string CoveredFinding(const cDrawnPictures& drawn, const cGroupOrder& order, const cCoverMap& map,
@@ -684,7 +708,7 @@ std::string CoveredFinding(const cDrawnPictures& drawn, const cGroupOrder& order
                 continue;
             ++taken;
             const int top = map.TopAt(point);
-            if (!CoveredBy(drawn, order, board, c, top, point))
+            if (!CoveredBy(drawn, order, board, c, top, point) || SamePressInSight(drawn, order, board, c, top, point))
                 continue;
             ++covered;
             const auto at = std::find_if(covers.begin(), covers.end(), [top](const auto& e) { return e.first == top; });
