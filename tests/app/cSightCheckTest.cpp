@@ -402,4 +402,86 @@ TEST_F(SightCheck, AHiddenOrTransparentHotSpotIsPressedOnWhatItsGroupDraws)
     }
 }
 
+// What takes a press must show most of its picture, or of where it takes the press without
+// one: a button or a hot spot under a
+// picture that takes no press for it fails, named with how much lies under what; a faint or
+// small cover, one that takes the press itself, a spot in sight that sends the same press, a picture the spot lies on, a hidden copy's drawn twin and a backdrop over the
+// whole screen pass, and so does what takes no press.
+TEST_F(SightCheck, WhatTakesAPressLyingMostlyCoveredFails)
+{
+    enum class Kind { Button, Spot, Copy, Backdrop };
+    struct Case {
+        const char* what;
+        Kind kind;
+        bool enabled;
+        int coverGroup; // 0: none
+        bool coverFirst;
+        int coverLeft, coverTop, coverSize; // pixels
+        float coverAlpha;
+        const char* finding;
+        bool coverTakesPress = false;
+        bool samePressSpot = false; // a spot sending the button's press, added over the cover
+    };
+    const Case cases[] = {
+        {"a button in sight", Kind::Button, true, 0, false, 0, 0, 0, 1.0f, ""},
+        {"a button under a picture of a group above", Kind::Button, true, kAbove, false, 470, 340, 90, 1.0f,
+         "component 2 of group 4100 (within x 480-544, y 352-416) shows 0% of its picture: 100% lies under "
+         "picture a flat quad (component 5 of group 4200) (100%)"},
+        // Its picture is drawn on its right half, x 512-544.
+        {"a button a quarter under it", Kind::Button, true, kAbove, false, 536, 300, 200, 1.0f, ""},
+        {"a button half under it", Kind::Button, true, kAbove, false, 528, 300, 200, 1.0f,
+         "shows 50% of its picture: 50% lies under"},
+        {"a button under a faint picture", Kind::Button, true, kAbove, false, 470, 340, 90, 0.3f, ""},
+        {"a button under a picture that takes the press", Kind::Button, true, kAbove, false, 470, 340, 90, 1.0f, "",
+         true},
+        {"a button under a layer of its group", Kind::Button, true, kScene, false, 412, 284, 200, 1.0f,
+         "shows 0% of its picture: 100% lies under picture a flat quad (component 5 of group 4100)"},
+        {"the same, on a spot in sight that sends its press", Kind::Button, true, kScene, false, 412, 284, 200, 1.0f,
+         "", false, true},
+        {"a disabled button under it", Kind::Button, false, kAbove, false, 470, 340, 90, 1.0f, ""},
+        {"a hot spot under a layer of its group", Kind::Spot, true, kScene, false, 212, 84, 600, 1.0f,
+         "component 2 of group 4100 (within x 482-542, y 354-414) shows 0%"},
+        {"a hot spot on a picture drawn before it", Kind::Spot, true, kScene, true, 212, 84, 600, 1.0f, ""},
+        {"a hidden copy under its drawn twin", Kind::Copy, true, 0, false, 0, 0, 0, 1.0f, ""},
+        {"a backdrop under a picture above", Kind::Backdrop, true, kAbove, false, 112, 84, 800, 1.0f, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Background();
+        if (c.coverGroup && c.coverFirst)
+            Picture(c.coverGroup, kOver, c.coverLeft, c.coverTop, c.coverSize, c.coverSize, c.coverAlpha);
+        iGUIComponent* pressed = nullptr;
+        switch (c.kind) {
+        case Kind::Button:
+            pressed = Shown(Figurine(), kSpot, 480, 352);
+            pressed->SetClickEvent(1);
+            break;
+        case Kind::Spot:
+            pressed = Spot();
+            break;
+        case Kind::Copy:
+            Shown(Figurine(), kTwin, 480, 352)->SetEnabled(false);
+            pressed = HiddenCopy(Figurine(), kCopy, 480, 352);
+            break;
+        case Kind::Backdrop:
+            pressed = Picture(kScene, kSpot, 0, 0, 1024, 768);
+            pressed->SetClickEvent(1);
+            break;
+        }
+        pressed->SetEnabled(c.enabled);
+        if (c.coverGroup && !c.coverFirst)
+            Picture(c.coverGroup, kOver, c.coverLeft, c.coverTop, c.coverSize, c.coverSize, c.coverAlpha)
+                ->SetClickEvent(c.coverTakesPress ? 1 : 0);
+        if (c.samePressSpot) {
+            cHotlink* spot = cGUIManager::Instance()->AddHotlink(kScene);
+            spot->Init(0, kLayer, pixelToWorld(482, 354), pixelSizeToWorld(60, 60));
+            spot->SetClickEvent(1);
+        }
+        DrawKept();
+        ExpectFinding(cSightCheck::CheckCovered(), c.finding);
+    }
+}
+
 } // namespace

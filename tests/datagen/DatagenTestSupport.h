@@ -30,6 +30,7 @@ inline const char* EveryKind()
            "data/Sounds/quiet.ogg ogg length=1.5 tone=silence channels=2 rate=44100\n"
            "data/Video/clip.ogv ogv size=96x64 frames=12 fps=25\n"
            "data/Video/masked.ogv ogv size=64x48 frames=5 fps=30000/1001 alpha=side\n"
+           "data/Video/figure.ogv ogv size=64x48 frames=5 alpha=side left=8 right=32\n"
            "data/Text/ui.txt table\n"
            "    MENU_PLAY=Play\n"
            "    MENU_QUIT\n"

@@ -202,6 +202,12 @@ protected:
         keys.Int("frames", frames, 1, 100000);
         keys.Ratio("fps", num, den);
         const bool side = keys.Text("alpha", "none") == "side";
+        // The mask's ellipse fills what its edges leave inside; the rest is clear.
+        int top = 0, left = 0, right = 0, bottom = 0;
+        keys.Int("top", top, 0, 4096);
+        keys.Int("left", left, 0, 4096);
+        keys.Int("right", right, 0, 4096);
+        keys.Int("bottom", bottom, 0, 4096);
         cTexture* texture = resourceManager::Instance().CreateTexture();
         cLibtheoraPlayer* player = resourceManager::Instance().CreateVideo();
         std::ostringstream problem;
@@ -215,10 +221,14 @@ protected:
                 problem << " lasts " << player->GetDuration() << " s";
             player->Play();
             const plat::CpuImage& pixels = texture->GetPixels();
-            const int middle = static_cast<int>(pixels.GetArgb(width / 2, height / 2) >> 24);
+            const int middle = static_cast<int>(
+                pixels.GetArgb((left + width - right) / 2, (top + height - bottom) / 2) >> 24);
             const int corner = static_cast<int>(pixels.GetArgb(0, 0) >> 24);
             if (middle < 240 || (side ? corner > 15 : corner < 240))
                 problem << " alpha " << middle << " in the middle, " << corner << " in the corner";
+            const int margin = static_cast<int>(pixels.GetArgb(width - 1 - right / 2, height / 2) >> 24);
+            if (right > 1 && margin > 15)
+                problem << " alpha " << margin << " in the right edge's margin";
         }
         resourceManager::Instance().Release(player);
         resourceManager::Instance().Release(texture);

@@ -335,6 +335,16 @@ bool GreyboxGenerator::BuildVideo(const ManifestEntry& entry, std::vector<uint8_
     keys.Ratio("fps", spec.fpsNumerator, spec.fpsDenominator);
     keys.Colour("colour", colour, alpha);
     const std::string layout = keys.Text("alpha", "none");
+    PictureSpec maskSpec;
+    maskSpec.width = width;
+    maskSpec.height = height;
+    maskSpec.shape = Shape::Mask;
+    maskSpec.inset = 0;
+    // The mask's own edges: a figure that leaves part of its window clear.
+    keys.Int("top", maskSpec.top, 0, 4096);
+    keys.Int("left", maskSpec.left, 0, 4096);
+    keys.Int("right", maskSpec.right, 0, 4096);
+    keys.Int("bottom", maskSpec.bottom, 0, 4096);
     std::string label = keys.Text("label", FileName(entry.path));
     if (label == "none")
         label.clear();
@@ -346,11 +356,6 @@ bool GreyboxGenerator::BuildVideo(const ManifestEntry& entry, std::vector<uint8_
     spec.width = side ? width * 2 : width;
     spec.height = height;
     const int frames = spec.frames;
-    PictureSpec maskSpec;
-    maskSpec.width = width;
-    maskSpec.height = height;
-    maskSpec.shape = Shape::Mask;
-    maskSpec.inset = 0;
     // Everything but the frame number is the same in every frame.
     plat::CpuImage base = plat::CpuImage::Make(spec.width, spec.height);
     for (int y = 0; y < height; ++y) {

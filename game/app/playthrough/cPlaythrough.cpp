@@ -17,6 +17,7 @@
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/video/cLibtheoraPlayer.h"
 #include "game/app/mainWindow.h"
+#include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
 #include "game/state/cSceneTable.h"
@@ -225,6 +226,8 @@ void cPlaythrough::OnEvent(int eventId, void*, int param)
         return;
     if (const sSceneTableRow* row = cSceneTable::FindByEntered(eventId))
         playthrough->OnSceneEntered(row->scene);
+    if (eventId == EVT_SKIP_ENABLE || eventId == EVT_RESET_BUTTON)
+        playthrough->m_coverDue = true;
     else if (eventId == EVT_SCENES_UNLOADED)
         playthrough->OnScenesUnloaded();
     if (!IsKeyboardEvent(param))
@@ -244,9 +247,21 @@ void cPlaythrough::OnSceneEntered(int scene)
     if (m_scene >= 0 && m_scene != scene)
         Log("left " + SceneName(m_scene));
     m_scene = scene;
+    m_coverDue = true;
     Log("entered " + SceneName(scene));
     if (m_scenesSeen.insert(scene).second)
         m_scenesEntered.push_back(scene);
+}
+
+// A puzzle the HUD shows no mode for (the gate's floating figurines) opens too when the
+// scene's puzzle comes in front.
+void cPlaythrough::NotePuzzleInFront()
+{
+    const cPuzzleLifecycle* puzzle = m_scene > 0 ? cPuzzleLifecycle::OfScene(m_scene) : nullptr;
+    const bool shown = puzzle && puzzle->IsShown();
+    if (shown && !m_puzzleInFront)
+        m_coverDue = true;
+    m_puzzleInFront = shown;
 }
 
 void cPlaythrough::OnScenesUnloaded()
@@ -321,6 +336,7 @@ void cPlaythrough::LogMissingFiles()
 void cPlaythrough::BeforeFrame()
 {
     LogMissingFiles();
+    NotePuzzleInFront();
     while (!m_finished) {
         if (m_index >= m_steps.size() && m_driver && m_driver->NextSteps(m_steps) && !m_steps.empty()) {
             m_index = 0;
@@ -487,12 +503,17 @@ void cPlaythrough::CheckSightOfPress()
     m_sightPoint = m_aimWorld;
     m_sightGroup = m_aimGroup;
     m_sightComponent = m_aimComponent;
+    m_coverPending = m_coverDue;
+    m_coverDue = false;
 }
 
 void cPlaythrough::CheckSightOfRelease()
 {
+    const bool due = m_coverDue;
     CheckSightOfPress();
     m_sightOfRelease = true;
+    m_coverPending = false;
+    m_coverDue = due;
 }
 
 void cPlaythrough::CheckSight()
@@ -512,6 +533,16 @@ void cPlaythrough::CheckSight()
             finding = cSightCheck::Check(m_sightPoint, target);
         cSightCheck::NotePlaces(m_placesAtPress);
     }
+    std::string covered;
+    if (m_coverPending && finding.empty()) {
+        cSightCheck::sBoard board;
+        if (cPuzzleLifecycle* puzzle = m_scene > 0 ? cPuzzleLifecycle::OfScene(m_scene) : nullptr)
+            puzzle->GetBoard(board);
+        covered = cSightCheck::CheckCovered(board);
+    }
+    m_coverPending = false;
+    if (!covered.empty())
+        finding = covered;
     if (finding.empty())
         return;
     // FENMARCH_SIGHT=report lists every such press in the log instead of failing at the first.
@@ -519,11 +550,13 @@ void cPlaythrough::CheckSight()
         const char* mode = std::getenv("FENMARCH_SIGHT");
         return mode && std::string(mode) == "report";
     }();
+    const std::string what = !covered.empty() ? "a player does not see what takes a press: "
+        : m_sightOfRelease                     ? "a player does not see where the drag drops: "
+                                               : "a player does not see what is pressed: ";
     if (reportOnly)
         Log("sight: line " + std::to_string(m_steps[m_index].line) + " of " + m_steps[m_index].file + ": " + finding);
     else
-        Fail((m_sightOfRelease ? "a player does not see where the drag drops: " : "a player does not see what is pressed: ")
-             + finding);
+        Fail(what + finding);
 }
 
 void cPlaythrough::AimAtWorld(const Vec2& world)

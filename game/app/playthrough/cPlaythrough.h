@@ -37,6 +37,8 @@ public:
 //
 // Every press, and the release that ends a drag, is checked against what a player sees there
 // (cSightCheck); a press on something hidden, or off the screen, fails like a failed expectation.
+// So does, at the first press after a scene's entry or a puzzle's opening, anything that takes a
+// press while it lies mostly covered.
 //
 // Asked for by the environment: FENMARCH_PLAYTHROUGH names the script, FENMARCH_CHECKPOINTS
 // the folder for the pictures (default "checkpoints" in the current folder); FENMARCH_SIGHT=report
@@ -93,6 +95,7 @@ private:
     bool ExpectEveryRecord(const std::string& excepted);
     void OnSceneEntered(int scene);
     void OnScenesUnloaded();
+    void NotePuzzleInFront();
     std::string ScenesEnteredText() const;
     void LogHeartbeat();
     void MixFrameSound();
@@ -124,6 +127,11 @@ private:
     int m_sightGroup = -1;
     int m_sightComponent = -1;
     bool m_sightOfRelease = false;
+    // A scene was entered or a puzzle opened since the last press: the frame of the next one
+    // is also checked for what takes a press and lies covered (cSightCheck::CheckCovered).
+    bool m_coverDue = false;
+    bool m_coverPending = false;
+    bool m_puzzleInFront = false;
     // Where the components stood after the last press: what a drag moves is looked through
     // where it drops.
     cSightCheck::sPlaces m_placesAtPress;

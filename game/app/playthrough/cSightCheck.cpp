@@ -462,6 +462,277 @@ std::string NotShown(const cDrawnPictures& drawn, const cGroupOrder& order, iGUI
         + (target.IsEnabled() ? " and reacts to no press" : " and disabled");
 }
 
+// The pictures of the frame with their boxes on the target, to find the one on top at many
+// points at little cost.
+class cCoverMap {
+public:
+    explicit cCoverMap(const cDrawnPictures& drawn) : m_drawn(drawn)
+    {
+        m_boxes.reserve(static_cast<size_t>(drawn.GetCount()));
+        for (int i = 0; i < drawn.GetCount(); ++i) {
+            const sPicture& p = drawn.Get(i);
+            sBox box;
+            box.skip = FollowsPointer(p.group);
+            for (int k = 0; k < 4 && !box.skip; ++k) {
+                if (!(p.clip[k].z > 0.0f)) {
+                    box.skip = true;
+                    break;
+                }
+                const float x = p.clip[k].x / p.clip[k].z;
+                const float y = p.clip[k].y / p.clip[k].z;
+                box.left = k ? std::min(box.left, x) : x;
+                box.right = k ? std::max(box.right, x) : x;
+                box.bottom = k ? std::min(box.bottom, y) : y;
+                box.top = k ? std::max(box.top, y) : y;
+            }
+            m_boxes.push_back(box);
+        }
+    }
+    // As TopmostAt with the pointer's pictures left out.
+    int TopAt(const Vec2& point) const
+    {
+        float x = 0.0f, y = 0.0f;
+        if (!m_drawn.Place(point, x, y))
+            return -1;
+        for (int i = m_drawn.GetCount(); i-- > 0;) {
+            const sBox& b = m_boxes[static_cast<size_t>(i)];
+            if (!b.skip && b.left <= x && x <= b.right && b.bottom <= y && y <= b.top
+                && m_drawn.HidingAt(i, point) >= cSightCheck::kHiding)
+                return i;
+        }
+        return -1;
+    }
+
+private:
+    struct sBox {
+        float left = 0.0f, right = 0.0f, bottom = 0.0f, top = 0.0f;
+        bool skip = false;
+    };
+    const cDrawnPictures& m_drawn;
+    std::vector<sBox> m_boxes;
+};
+
+// A box in GUI units that grows round the points put in it.
+struct sGuiBox {
+    float left = 0.0f, right = 0.0f, bottom = 0.0f, top = 0.0f;
+    bool empty = true;
+    void Add(const Vec2& p)
+    {
+        left = empty ? p.x : std::min(left, p.x);
+        right = empty ? p.x : std::max(right, p.x);
+        bottom = empty ? p.y : std::min(bottom, p.y);
+        top = empty ? p.y : std::max(top, p.y);
+        empty = false;
+    }
+};
+
+// Where the component may take a press: its own drawn pictures, its box, its hit rectangle and
+// polygon (kept fixed or relative to its place: both are taken), all moved by its offset.
+sGuiBox PressBox(const cDrawnPictures& drawn, iGUIComponent& c)
+{
+    sGuiBox box;
+    for (int i = 0; i < drawn.GetCount(); ++i) {
+        const sPicture& p = drawn.Get(i);
+        if (p.owner != &c)
+            continue;
+        for (const plat::Vec2& uv : p.uv) {
+            Vec2 at{0.0f, 0.0f};
+            if (drawn.PointOf(i, uv, at))
+                box.Add(at);
+        }
+    }
+    const Vec2 offset = *c.GetOffset();
+    const Vec2 place = *c.GetPosition();
+    auto add = [&box, &offset, &place](float x, float y) {
+        box.Add({x + offset.x, y + offset.y});
+        box.Add({x + offset.x + place.x, y + offset.y + place.y});
+    };
+    const Vec2 size = *c.GetSize();
+    box.Add({place.x + offset.x, place.y + offset.y});
+    box.Add({place.x + offset.x + size.x, place.y + offset.y - size.y});
+    if (c.IsHitRectEnabled()) {
+        const sWorldRect& r = *c.GetHitRect();
+        add(r.left, r.top);
+        add(r.right, r.bottom);
+    }
+    if (c.HasHitPolygon())
+        for (const Vec2& p : c.GetHitPolygon())
+            add(p.x, p.y);
+    return box;
+}
+
+// Whether a press at the point reaches the component's group (and the input filter lets it
+// through to the component).
+bool ReachesGroupAt(const cGroupOrder& order, const iGUIComponent& c, const Vec2& point)
+{
+    const int tag = GetGUIInputTagFilter();
+    if (tag >= 0 && tag != c.GetEventTag())
+        return false;
+    const cGUIMenu* group = const_cast<iGUIComponent&>(c).GetGroup();
+    for (cGUIMenu* g : InputGroups(order, point))
+        if (g == group) {
+            const sWorldRect& r = g->GetRect();
+            return r.left < point.x && point.x < r.right && r.bottom < point.y && point.y < r.top;
+        }
+    return false;
+}
+
+// Whether the component takes the press at the point: it is under the pointer, in a group the
+// press reaches there.
+bool TakesPressAt(const cGroupOrder& order, iGUIComponent& c, const Vec2& point)
+{
+    const int tag = GetGUIInputTagFilter();
+    if ((tag >= 0 && tag != c.GetEventTag()) || !c.IsMouseOver(point.x, point.y))
+        return false;
+    const cGUIMenu* group = c.GetGroup();
+    for (cGUIMenu* g : InputGroups(order, point))
+        if (g == group) {
+            const sWorldRect& r = g->GetRect();
+            return r.left < point.x && point.x < r.right && r.bottom < point.y && point.y < r.top;
+        }
+    return false;
+}
+
+// Whether the picture on top at the point hides the component from a player there: a picture
+// of a group drawn above, or a layer of its own group over it; never its own picture, nor its
+// twin's when it is a hidden copy of it.
+bool CoveredBy(const cDrawnPictures& drawn, const cGroupOrder& order, const cSightCheck::sBoard& board,
+               iGUIComponent& c, int top, const Vec2& point)
+{
+    if (top < 0)
+        return false;
+    const sPicture& cover = drawn.Get(top);
+    if (cover.owner == &c)
+        return false;
+    // A board's piece on one of its targets is the board's state: the target is taken.
+    auto onBoard = [&board](const iGUIComponent* x) { return std::find(board.begin(), board.end(), x) != board.end(); };
+    if (onBoard(cover.owner) && onBoard(&c))
+        return false;
+    if (const cTexture* picture = UnseenPressPicture(drawn, c, point); picture && SamePicture(cover.texture, picture))
+        return false;
+    // What a player sees there takes the press itself (a piece lying on a target).
+    if (iGUIComponent* owner = const_cast<iGUIComponent*>(cover.owner);
+        owner && owner->IsEnabled() && TakesTheButton(*owner) && TakesPressAt(order, *owner, point))
+        return false;
+    const cGUIMenu* group = c.GetGroup();
+    if (cover.group == group)
+        return LayerOver(drawn, c, top, point);
+    return order.Of(cover.group) > order.Of(group);
+}
+
+// Whether the check judges the component: enabled in a shown, visible and enabled group, taking
+// the button, and shown, or a press area in place of what its group draws.
+bool TakesPresses(iGUIComponent& c)
+{
+    if (!c.IsEnabled() || !TakesTheButton(c))
+        return false;
+    if (dynamic_cast<cText*>(&c) && (!c.IsVisible() || c.IsTooFaintToDraw()))
+        return false; // hidden words are no press area
+    return true;
+}
+
+std::string Percent(int part, int whole)
+{
+    return std::to_string(whole > 0 ? std::lround(100.0 * part / whole) : 0) + "%";
+}
+
+constexpr float kWholeScreen = 0.95f;
+
+// The event a press on the component sends: its click's, else its press's.
+int PressEvent(const iGUIComponent& c)
+{
+    const sGUIComponentState& state = c.GetState();
+    return state.clickEvent >= 1 ? state.clickEvent : state.pressEvent;
+}
+
+// Whether a press at the point, covered for the component, does what a press on it does there
+// anyway: another of its group reached there, in sight, sends the same event (a leaf on the
+// puzzle area it answers for).
+bool SamePressInSight(const cDrawnPictures& drawn, const cGroupOrder& order, const cSightCheck::sBoard& board,
+                      iGUIComponent& c, int top, const Vec2& point)
+{
+    const int click = PressEvent(c);
+    cGUIMenu* group = c.GetGroup();
+    for (int i = 0; click >= 1 && group && i < group->GetComponentCount(); ++i) {
+        iGUIComponent* other = group->GetComponentAt(i);
+        if (other && other != &c && other->IsEnabled() && PressEvent(*other) == click
+            && TakesPressAt(order, *other, point) && !CoveredBy(drawn, order, board, *other, top, point))
+            return true;
+    }
+    return false;
+}
+
+// Empty when a player sees at least kHiding of where the component takes a press, else what
+// covers it and how much.
+std::string CoveredFinding(const cDrawnPictures& drawn, const cGroupOrder& order, const cCoverMap& map,
+                           const cSightCheck::sBoard& board, iGUIComponent& c)
+{
+    sGuiBox box = PressBox(drawn, c);
+    const cScreenGeometry& g = cScreenGeometry::Get();
+    const Vec2 screenTopLeft = pixelToWorld(0, 0);
+    const Vec2 screenBottomRight = pixelToWorld(static_cast<int>(g.displayedWidth) - 1,
+                                                static_cast<int>(g.displayedHeight) - 1);
+    box.left = std::max(box.left, screenTopLeft.x);
+    box.right = std::min(box.right, screenBottomRight.x);
+    box.top = std::min(box.top, screenTopLeft.y);
+    box.bottom = std::max(box.bottom, screenBottomRight.y);
+    if (box.empty || box.left >= box.right || box.bottom >= box.top)
+        return {};
+    // A backdrop that takes presses over the whole screen (one that closes a close-up) asks for
+    // no aim: what lies over it is what it is for.
+    const float screenWidth = screenBottomRight.x - screenTopLeft.x;
+    const float screenHeight = screenTopLeft.y - screenBottomRight.y;
+    if (box.right - box.left >= kWholeScreen * screenWidth && box.top - box.bottom >= kWholeScreen * screenHeight)
+        return {};
+    // A component with a picture of its own is known by that picture: a player sees it there.
+    std::vector<int> own;
+    for (int i = 0; i < drawn.GetCount(); ++i)
+        if (drawn.Get(i).owner == &c && (drawn.Get(i).colour >> 24) >= 128)
+            own.push_back(i);
+    auto ownAt = [&drawn, &own](const Vec2& point) {
+        return std::any_of(own.begin(), own.end(),
+                           [&](int i) { return drawn.HidingAt(i, point) >= cSightCheck::kHiding; });
+    };
+    constexpr int kSteps = 16;
+    int taken = 0;
+    int covered = 0;
+    std::vector<std::pair<int, int>> covers; // picture, points
+    for (int iy = 0; iy < kSteps; ++iy)
+        for (int ix = 0; ix < kSteps; ++ix) {
+            const Vec2 point{box.left + (box.right - box.left) * (ix + 0.5f) / kSteps,
+                             box.bottom + (box.top - box.bottom) * (iy + 0.5f) / kSteps};
+            // Where the press does not reach (a panel in front that takes every press), the
+            // component waits for the panel to go.
+            if (!cSightCheck::OnScreen(point)
+                || !(own.empty() ? TakesPressAt(order, c, point) : ownAt(point) && ReachesGroupAt(order, c, point)))
+                continue;
+            ++taken;
+            const int top = map.TopAt(point);
+            if (!CoveredBy(drawn, order, board, c, top, point) || SamePressInSight(drawn, order, board, c, top, point))
+                continue;
+            ++covered;
+            const auto at = std::find_if(covers.begin(), covers.end(), [top](const auto& e) { return e.first == top; });
+            if (at == covers.end())
+                covers.emplace_back(top, 1);
+            else
+                ++at->second;
+        }
+    // Most of it shows: more than half.
+    if (taken == 0 || static_cast<float>(taken - covered) > cSightCheck::kHiding * static_cast<float>(taken))
+        return {};
+    std::sort(covers.begin(), covers.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    const Vec2 topLeft = worldToPixel({box.left, box.top});
+    const Vec2 bottomRight = worldToPixel({box.right, box.bottom});
+    std::string text = Name(&c, c.GetGroup()) + " (within x " + std::to_string(std::lround(topLeft.x)) + "-"
+        + std::to_string(std::lround(bottomRight.x)) + ", y " + std::to_string(std::lround(topLeft.y)) + "-"
+        + std::to_string(std::lround(bottomRight.y)) + ") shows " + Percent(taken - covered, taken)
+        + (own.empty() ? " of where it takes a press: " : " of its picture: ") + Percent(covered, taken)
+        + " lies under ";
+    for (size_t i = 0; i < covers.size() && i < 3; ++i)
+        text += (i ? ", " : "") + Describe(drawn.Get(covers[i].first)) + " (" + Percent(covers[i].second, taken) + ")";
+    return text;
+}
+
 Vec2 Place(const iGUIComponent& c)
 {
     return *c.GetPosition();
@@ -544,6 +815,32 @@ std::string cSightCheck::CheckRelease(const Vec2& point, const sPlaces& atPress)
     hits.erase(std::remove_if(hits.begin(), hits.end(), carried), hits.end());
     const std::string finding = CheckPixel(drawn, order, top, point, hits, "the release");
     return finding.empty() ? CheckHits(drawn, order, point, hits, "the release") : finding;
+}
+
+std::string cSightCheck::CheckCovered(const sBoard& board)
+{
+    const auto lock = cGUIManager::Lock();
+    cSpriteRenderEngine* batch = Batch();
+    cGUIManager* gui = cGUIManager::Instance();
+    if (!batch || !gui || batch->IsKeepPending())
+        return {};
+    const cDrawnPictures& drawn = batch->GetDrawnPictures();
+    const cGroupOrder order;
+    const cCoverMap map(drawn);
+    std::string findings;
+    for (const int id : order.Ids()) {
+        cGUIMenu* group = gui->FindGroup(id);
+        if (!group || FollowsPointer(group) || !group->IsVisible() || !group->IsEnabled())
+            continue;
+        for (int i = 0; i < group->GetComponentCount(); ++i) {
+            iGUIComponent* c = group->GetComponentAt(i);
+            if (!c || !TakesPresses(*c))
+                continue;
+            if (const std::string finding = CoveredFinding(drawn, order, map, board, *c); !finding.empty())
+                findings += (findings.empty() ? "" : "\n") + finding;
+        }
+    }
+    return findings;
 }
 
 bool cSightCheck::OnScreen(const Vec2& point)

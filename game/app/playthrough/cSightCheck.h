@@ -43,6 +43,16 @@ public:
     // moved since the press, which the drag carries there), else what covers it.
     static std::string CheckRelease(const Vec2& point, const sPlaces& atPress);
 
+    // After the frame kept: every component of the shown groups that takes a press (enabled,
+    // reacting to the button, and shown or a press area in place of what its group draws) must
+    // show most (more than kHiding) of its picture, or without one of where it takes the press,
+    // on the screen: not lie under pictures drawn over it that take no press themselves. A
+    // backdrop over the whole screen is left out. Empty when all do, else a line for each that
+    // does not, with how much lies under what. board: the scene's puzzle board, whose pieces
+    // lying on its targets take them, not hide them.
+    using sBoard = std::vector<iGUIComponent*>;
+    static std::string CheckCovered(const sBoard& board = {});
+
     // Whether a player's pointer can be at the GUI point: inside the window's client area.
     static bool OnScreen(const Vec2& point);
 };
