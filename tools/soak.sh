@@ -65,6 +65,8 @@ esac
 launcher=()
 if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    # Hashed relative to the tree, as configure.sh does, so another clone hits the same objects.
+    export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(pwd)} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 fi
 # -Og with line tables: half the compile of -O2 -g, and every report still names its file and
 # line.
