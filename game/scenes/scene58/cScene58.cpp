@@ -613,7 +613,9 @@ void cScene58::FlyWeightBack(int weightId)
 void cScene58::Reset()
 {
     // Nothing while a weight is held, moves or the lock opens: the layout would change under it.
-    if (m_busy || m_held || m_dragging || AnyWeightMoving() || m_opening || GetBit(kBitLockOpen))
+    // Balanced discs wait only for their opening, so a reset then would open the lock on the
+    // default layout.
+    if (m_busy || m_held || m_dragging || AnyWeightMoving() || m_opening || PuzzleLifecycle().IsLayoutSolved())
         return;
     m_busy = true;
     PuzzleLifecycle().Begin(m_resetRun);

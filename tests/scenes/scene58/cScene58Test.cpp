@@ -694,6 +694,32 @@ TEST_F(cScene58Test, LeavingBeforeTheLockOpensOpensItForGood)
     }
 }
 
+// A reset pressed while the balanced discs wait for their opening is refused: the lock opens on
+// the layout that balanced it.
+TEST_F(cScene58Test, AResetBeforeTheLockOpensIsRefused)
+{
+    for (double after : {0.0, 0.3, 0.53}) {
+        SCOPED_TRACE(after);
+        Profile().Bit(58, S::kBitLockOpen, false);
+        Text() = LayoutText({6, 1, 5, 2, 4, 3});
+        EnterScene();
+        Press(TopWeight(4));
+        Frame(kFrameStep);
+        ReleaseAt(Disc(5)->GetCentre());
+        Run(after);
+        ASSERT_FALSE(Bit(S::kBitLockOpen));
+        Post(EVT_PUZZLE_RESET);
+        Run(1.5);
+        EXPECT_TRUE(Bit(S::kBitLockOpen));
+        EXPECT_EQ(CountsNow(), (Counts{6, 1, 5, 2, 3, 4}));
+        D saved;
+        ASSERT_TRUE(saved.Load(Text()));
+        saved.PlaceAll();
+        EXPECT_TRUE(saved.IsSolved()) << "the balanced layout is kept";
+        LeaveScene();
+    }
+}
+
 // Entering judges the layout the record keeps: balanced discs saved with the lock shut open it.
 TEST_F(cScene58Test, BalancedDiscsSavedShutOpenTheLockOnEntry)
 {
