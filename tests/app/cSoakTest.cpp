@@ -558,6 +558,17 @@ protected:
         cEventQueue::Instance().Reset();
     }
 
+    // Scene 3's location in front of the main menu, with one spot to click.
+    static void ShowSceneThreeWithOneSpot()
+    {
+        cGUIManager* gui = cGUIManager::Instance();
+        gui->HideGroup(kMainPageGroup);
+        const int location = SceneGroupId(3, 0);
+        gui->AddGroup(location);
+        gui->ShowGroup(location);
+        gui->AddWindow(location)->Init(0, 5, nullptr, pixelToWorld(300, 300), pixelSizeToWorld(80, 40));
+    }
+
     static std::vector<std::string> Play(unsigned seed, int actions)
     {
         cSoakPlayer player(seed, {1, 3, 40});
@@ -643,12 +654,7 @@ TEST_F(SoakPlayerTest, AMomentInASceneIsOftenAnsweredByAnAimedPressWithinTwoSeco
 // the soak (a scene entered with the clocks frozen never hears its delayed steps).
 TEST_F(SoakPlayerTest, NoTravelWhileTheGameIsPaused)
 {
-    cGUIManager* gui = cGUIManager::Instance();
-    gui->HideGroup(kMainPageGroup);
-    const int location = SceneGroupId(3, 0);
-    gui->AddGroup(location);
-    gui->ShowGroup(location);
-    gui->AddWindow(location)->Init(0, 5, nullptr, pixelToWorld(300, 300), pixelSizeToWorld(80, 40));
+    ShowSceneThreeWithOneSpot();
     auto travels = [](unsigned seed) {
         cSoakPlayer player(seed, {3});
         int n = 0;
@@ -671,12 +677,8 @@ TEST_F(SoakPlayerTest, NoTravelWhileTheGameIsPaused)
 // due meanwhile comes once input opens.
 TEST_F(SoakPlayerTest, OnlyWaitsWhileTheGameTakesNoPress)
 {
+    ShowSceneThreeWithOneSpot();
     cGUIManager* gui = cGUIManager::Instance();
-    gui->HideGroup(kMainPageGroup);
-    const int location = SceneGroupId(3, 0);
-    gui->AddGroup(location);
-    gui->ShowGroup(location);
-    gui->AddWindow(location)->Init(0, 5, nullptr, pixelToWorld(300, 300), pixelSizeToWorld(80, 40));
     struct Case {
         const char* name;
         std::function<void()> lock;

@@ -637,10 +637,7 @@ TEST_F(cScene42Test, ALeaveDuringTheLastPressSolvesThePuzzle)
         Frame(kFrameStep);
         EXPECT_TRUE(m_scene.PuzzleLifecycle().IsSolved());
         EXPECT_TRUE(Enabled(S::kSeedsSpot)) << "the seeds wait to be taken";
-        std::vector<iGUIComponent*> board;
-        m_scene.PuzzleLifecycle().GetBoard(board);
-        for (iGUIComponent* c : board)
-            EXPECT_FALSE(cPuzzleLifecycle::TakesPress(c)) << c->GetId();
+        ExpectNoBoardPress(m_scene.PuzzleLifecycle());
         LeaveScene();
     }
 }

@@ -529,10 +529,7 @@ TEST_F(cScene45Test, SolvingTheWallClearsSceneTwentySevensMarkWhateverEndsTheVis
             // The skip kept no wall: the solved one stands empty, nothing of it takes a press.
             const cPuzzleLifecycle& puzzle = m_scene.PuzzleLifecycle();
             EXPECT_TRUE(puzzle.IsLayoutSolved());
-            std::vector<iGUIComponent*> board;
-            puzzle.GetBoard(board);
-            for (iGUIComponent* rock : board)
-                EXPECT_FALSE(cPuzzleLifecycle::TakesPress(rock)) << rock->GetId();
+            ExpectNoBoardPress(puzzle);
         } else if (c.how == kSkip) {
             Playable();
             Profile().ExtraInfo(45, L"");

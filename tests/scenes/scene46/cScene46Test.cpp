@@ -682,11 +682,7 @@ TEST_F(cScene46Test, ALeaveDuringTheSolvingMoveSolvesThePuzzle)
         EnterScene();
         Frame(kFrameStep);
         EXPECT_TRUE(m_scene.PuzzleLifecycle().IsSolved());
-        std::vector<iGUIComponent*> board;
-        m_scene.PuzzleLifecycle().GetBoard(board);
-        EXPECT_FALSE(board.empty());
-        for (iGUIComponent* c : board)
-            EXPECT_FALSE(cPuzzleLifecycle::TakesPress(c)) << c->GetId();
+        EXPECT_GT(ExpectNoBoardPress(m_scene.PuzzleLifecycle()), 0u);
         LeaveScene();
     }
 }

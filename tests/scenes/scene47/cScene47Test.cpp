@@ -618,10 +618,7 @@ TEST_F(cScene47Test, ALeaveAfterTheLastRoundsLastNoteSolvesThePuzzle)
         EnterScene();
         Frame(kFrameStep);
         EXPECT_TRUE(m_scene.PuzzleLifecycle().IsSolved());
-        std::vector<iGUIComponent*> board;
-        m_scene.PuzzleLifecycle().GetBoard(board);
-        for (iGUIComponent* c : board)
-            EXPECT_FALSE(cPuzzleLifecycle::TakesPress(c)) << c->GetId();
+        ExpectNoBoardPress(m_scene.PuzzleLifecycle());
         LeaveScene();
     }
 }

@@ -106,10 +106,7 @@ protected:
         const cPuzzleLifecycle& puzzle = m_scene.PuzzleLifecycle();
         EXPECT_TRUE(puzzle.IsSolved());
         EXPECT_TRUE(puzzle.IsLayoutSolved());
-        std::vector<iGUIComponent*> board;
-        puzzle.GetBoard(board);
-        for (iGUIComponent* c : board)
-            EXPECT_FALSE(cPuzzleLifecycle::TakesPress(c)) << c->GetId();
+        ExpectNoBoardPress(puzzle);
     }
     void ExpectNothingPending()
     {

@@ -687,11 +687,7 @@ TEST_F(cScene56Test, ALeaveBetweenTheSolvingSwapAndTheWatersArrivalSolves)
         EnterScene();
         Frame(kFrameStep);
         EXPECT_TRUE(Enabled(S::kSpear));
-        std::vector<iGUIComponent*> board;
-        m_scene.PuzzleLifecycle().GetBoard(board);
-        EXPECT_FALSE(board.empty());
-        for (iGUIComponent* c : board)
-            EXPECT_FALSE(cPuzzleLifecycle::TakesPress(c)) << c->GetId();
+        EXPECT_GT(ExpectNoBoardPress(m_scene.PuzzleLifecycle()), 0u);
         LeaveScene();
     }
 }

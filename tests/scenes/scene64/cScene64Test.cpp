@@ -147,10 +147,7 @@ protected:
         const cPuzzleLifecycle& puzzle = m_scene.PuzzleLifecycle();
         EXPECT_TRUE(puzzle.IsSolved());
         EXPECT_TRUE(puzzle.IsLayoutSolved());
-        std::vector<iGUIComponent*> board;
-        puzzle.GetBoard(board);
-        for (iGUIComponent* c : board)
-            EXPECT_FALSE(cPuzzleLifecycle::TakesPress(c)) << c->GetId();
+        ExpectNoBoardPress(puzzle);
         for (int k = 1; k <= cScene64::kKinds; ++k) {
             ExpectPieceOn(k, cScene64::kGoals[k - 1].x, cScene64::kGoals[k - 1].y);
             ExpectWhole(k);

@@ -155,10 +155,7 @@ protected:
         const cPuzzleLifecycle& puzzle = m_scene.PuzzleLifecycle();
         EXPECT_TRUE(puzzle.IsSolved());
         EXPECT_TRUE(puzzle.IsLayoutSolved());
-        std::vector<iGUIComponent*> board;
-        puzzle.GetBoard(board);
-        for (iGUIComponent* c : board)
-            EXPECT_FALSE(cPuzzleLifecycle::TakesPress(c)) << c->GetId();
+        ExpectNoBoardPress(puzzle);
         ASSERT_TRUE(At(S::kMazeStonePart)->IsEnabled());
         Click(kGroup, S::kMazeStonePart);
         EXPECT_EQ(Recorder().Count(EVT_COLLECT_ITEM), 1);

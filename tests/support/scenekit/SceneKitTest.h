@@ -7,6 +7,7 @@
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "engine/gui/GuiManagerTestSupport.h"
+#include "game/scenekit/cPuzzleLifecycle.h"
 #include "platform/os/DataPath.h"
 #include "platform/os/Random.h"
 #include "support/TempDir.h"
@@ -20,6 +21,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace scenekit_test {
 
@@ -34,6 +36,17 @@ inline void ExpectHitRectAtPixels(iGUIComponent* c, int x1, int y1, int x2, int 
     EXPECT_FLOAT_EQ(rect->top, a.y);
     EXPECT_FLOAT_EQ(rect->right, b.x);
     EXPECT_FLOAT_EQ(rect->bottom, b.y);
+}
+
+// Fails for each component of the puzzle's board that the GUI would give a press; answers how
+// many components the board has.
+inline std::size_t ExpectNoBoardPress(const cPuzzleLifecycle& puzzle)
+{
+    std::vector<iGUIComponent*> board;
+    puzzle.GetBoard(board);
+    for (iGUIComponent* c : board)
+        EXPECT_FALSE(cPuzzleLifecycle::TakesPress(c)) << c->GetId();
+    return board.size();
 }
 
 // What every scene test starts from: the GUI manager over a recording graphics device, the
