@@ -23,6 +23,7 @@
 #include "game/app/appGlobals.h"
 #include "game/app/frameworkEventIds.h"
 #include "game/app/mainWindow.h"
+#include "game/framework/lua/cLuaInstructionBudget.h"
 #include "game/state/cAtomicIniWriter.h"
 #include "game/state/cGameSettings.h"
 #include "game/state/cPlayerProfile.h"
@@ -210,6 +211,8 @@ void cFramework::ThawWorld(bool resyncTimers)
 
 void cFramework::Frame()
 {
+    // Whatever the scene scripts do, this frame's input, drawing and a quit request come soon.
+    const cLuaInstructionBudget::cFrameScope scriptTime;
     if (m_deferredPause)
         CompletePause();
 

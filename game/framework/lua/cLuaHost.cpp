@@ -10,6 +10,7 @@
 
 #include <lua5.2/lua.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -23,21 +24,30 @@ constexpr int kLineStopped = 104;
 constexpr const char* kMainChunk = "(main chunk)";
 constexpr const char* kFailedLabel = "Lua script error";
 constexpr const char* kStoppedLabel = "Lua script stopped";
+constexpr const char* kHaltedLabel = "Lua script halted";
+constexpr const char* kDroppedLabel = "Lua scripts dropped";
 
 // A longer error message is cut in the log and the debug output: a script can raise one of
 // megabytes in every handler.
 constexpr size_t kLongestMessage = 1024;
 
-// The message cut after kLongestMessage bytes (not inside a UTF-8 sequence), saying how long
-// it was.
+// The message cut after about kLongestMessage bytes (not inside a UTF-8 sequence), saying how
+// long it was, zero bytes included. A zero byte is written as a backslash and 0: the log would
+// end the line there.
 std::string CutMessage(const char* text, size_t length)
 {
-    if (length <= kLongestMessage)
-        return std::string(text, length);
-    size_t cut = kLongestMessage;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    return std::string(text, cut) + "... (cut, " + std::to_string(length) + " bytes)";
+    std::string kept;
+    size_t i = 0;
+    // A sequence begun is kept whole.
+    for (; i < length && (kept.size() < kLongestMessage || (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80); ++i) {
+        if (text[i] == '\0')
+            kept += "\\0";
+        else
+            kept += text[i];
+    }
+    if (i == length)
+        return kept;
+    return kept + "... (cut, " + std::to_string(length) + " bytes)";
 }
 
 // The error message on the top of the stack. Read without allocating in the state: a
@@ -46,9 +56,9 @@ std::string ErrorMessage(lua_State* L)
 {
     switch (lua_type(L, -1)) {
     case LUA_TSTRING: {
-        // Up to a zero byte, as the log writes it.
-        const char* text = lua_tostring(L, -1);
-        return CutMessage(text, std::strlen(text));
+        size_t length = 0;
+        const char* text = lua_tolstring(L, -1, &length);
+        return CutMessage(text, length);
     }
     case LUA_TNUMBER: {
         char text[64];
@@ -208,14 +218,14 @@ void cLuaHost::Close()
     m_posted.Attach(nullptr);
     m_script.clear();
     m_reportedCalls.clear();
-    m_stoppedCalls.clear();
+    m_halted = false;
 }
 
 bool cLuaHost::RunFile(const char* path, bool* compiled)
 {
     if (compiled)
         *compiled = false;
-    if (!m_state)
+    if (!m_state || m_halted)
         return false;
     lua_State* L = m_state;
     const int top = lua_gettop(L);
@@ -223,11 +233,16 @@ bool cLuaHost::RunFile(const char* path, bool* compiled)
     const bool loaded = status == LUA_OK;
     if (compiled)
         *compiled = loaded;
-    sRun run{status, false, true, {}};
+    sRun run{status, false, true, false, {}};
     if (loaded) {
         // The script that the functions called from now on come from.
         m_script = path;
         run = Run(0, LUA_MULTRET);
+    }
+    if (run.dropped) {
+        ReportDropped(kMainChunk);
+        lua_settop(L, top);
+        return false;
     }
     if (run.status == LUA_OK && !run.stopped)
         return true;
@@ -238,7 +253,7 @@ bool cLuaHost::RunFile(const char* path, bool* compiled)
         LogFailure(kFailedLabel, loaded ? m_script.c_str() : path, kMainChunk, FailureMessage(run.status),
                    kLineLoadFailed);
     else if (run.outermost)
-        ReportStopped(kMainChunk, run.stop);
+        Halt(kMainChunk, run.stop);
     lua_settop(L, top);
     return false;
 }
@@ -254,7 +269,7 @@ bool cLuaHost::CallGlobal(const char* name, std::span<const cLuaValue> args, cLu
         *result = cLuaValue{};
     if (!name)
         return true;
-    if (!m_state)
+    if (!m_state || m_halted)
         return false;
     lua_State* L = m_state;
     const int top = lua_gettop(L);
@@ -278,27 +293,36 @@ bool cLuaHost::RunProtected(lua_CFunction step, void* data, int results, const c
     lua_pushcfunction(m_state, step);
     lua_pushlightuserdata(m_state, data);
     const sRun run = Run(1, results);
+    if (run.dropped) {
+        ReportDropped(function);
+        return false;
+    }
     if (run.status == LUA_OK && !run.stopped)
         return true;
     if (!run.stopped)
         ReportCallError(function, run.status);
     else if (run.outermost)
-        ReportStopped(function, run.stop);
+        Halt(function, run.stop);
     return false;
 }
 
 cLuaHost::sRun cLuaHost::Run(int args, int results)
 {
     lua_State* L = m_state;
-    if (!m_budget.Begin()) {
+    switch (m_budget.Begin()) {
+    case cLuaInstructionBudget::eBegin::kBegun: break;
+    case cLuaInstructionBudget::eBegin::kTooDeep:
         lua_pop(L, args + 1);
         lua_pushcfunction(L, RefuseNesting);
-        return {lua_pcall(L, 0, 0, 0), false, true, {}};
+        return {lua_pcall(L, 0, 0, 0), false, true, false, {}};
+    case cLuaInstructionBudget::eBegin::kFrameSpent:
+        lua_pop(L, args + 1);
+        return {LUA_OK, false, true, true, {}};
     }
     m_memory.BeginRun();
     const int status = lua_pcall(L, args, results, 0);
     m_memory.EndRun();
-    sRun run{status, m_budget.IsSpent(), false, {}};
+    sRun run{status, m_budget.IsSpent(), false, false, {}};
     if (run.stopped)
         run.stop = run.status == LUA_OK ? m_budget.Reason() : ErrorMessage(L);
     run.outermost = m_budget.End();
@@ -318,11 +342,28 @@ void cLuaHost::ReportCallError(const char* name, int status)
     LogFailure(kFailedLabel, m_script.c_str(), name, FailureMessage(status), kLineCallFailed);
 }
 
-void cLuaHost::ReportStopped(const char* function, const std::string& message)
+void cLuaHost::Halt(const char* function, const std::string& message)
 {
-    // Once per function: a handler that runs away at every event must not flood the log.
-    if (m_stoppedCalls.emplace(function).second)
-        LogFailure(kStoppedLabel, m_script.c_str(), function, message, kLineStopped);
+    // A script that ran away once would run away at every event: its state sleeps until the
+    // scene loads it again, and its delayed events go with it.
+    m_halted = true;
+    m_posted.CancelWaiting();
+    LogFailure(kStoppedLabel, m_script.c_str(), function, message, kLineStopped);
+    const std::string script = m_script.empty() ? "(no script)" : m_script;
+    GetLogger().LogText(kHaltedLabel,
+                        (script + ": not called again, its delayed events cancelled, until it is loaded again").c_str());
+}
+
+void cLuaHost::ReportDropped(const char* function)
+{
+    // Once per frame over all states.
+    if (!cLuaInstructionBudget::TakeFrameSpentReport())
+        return;
+    char spent[96];
+    std::snprintf(spent, sizeof spent, ": the scripts' %g s of this frame are spent, calls dropped until the next frame",
+                  std::chrono::duration<double>(cLuaInstructionBudget::GetFrameTime()).count());
+    const std::string text = std::string(m_script.empty() ? "(no script)" : m_script) + ", " + function + spent;
+    GetLogger().LogText(kDroppedLabel, text.c_str());
 }
 
 std::string cLuaHost::FailureMessage(int status) const
@@ -343,7 +384,7 @@ void cLuaHost::LogFailure(const char* label, const char* script, const char* fun
 
 void cLuaHost::SetGlobal(const char* name, const cLuaValue& value)
 {
-    if (!m_state || !name)
+    if (!m_state || m_halted || !name)
         return;
     sSetGlobal set{name, &value, nullptr};
     const int top = lua_gettop(m_state);
@@ -353,7 +394,7 @@ void cLuaHost::SetGlobal(const char* name, const cLuaValue& value)
 
 void cLuaHost::SetGlobalPointer(const char* name, void* pointer)
 {
-    if (!m_state || !name)
+    if (!m_state || m_halted || !name)
         return;
     sSetGlobal set{name, nullptr, pointer};
     const int top = lua_gettop(m_state);
@@ -363,7 +404,7 @@ void cLuaHost::SetGlobalPointer(const char* name, void* pointer)
 
 cLuaValue cLuaHost::GetGlobal(const char* name)
 {
-    if (!m_state || !name)
+    if (!m_state || m_halted || !name)
         return {};
     const int top = lua_gettop(m_state);
     cLuaValue value;

@@ -29,6 +29,11 @@ struct lua_State;
 // posts are bounded and cancelled when the state closes (cLuaPostedEvents). Every failed run or
 // call is logged with its script, function and reason (cut after 1 KiB, with its length), then
 // an error line; a stopped one by the outermost run or call of the state only.
+//
+// A state whose run or call was stopped (instructions, time or memory) is halted: it is not
+// run or called again, and what it posted is cancelled, until Init opens a new one (its scene's
+// next visit loads it afresh); one line says so. Any other failure leaves it running. A call
+// made once the frame's script time is spent is dropped, with one line per frame.
 class cLuaHost {
 public:
     // A host with a fresh state; null when no state can be made.
@@ -39,11 +44,15 @@ public:
     cLuaHost(const cLuaHost&) = delete;
     cLuaHost& operator=(const cLuaHost&) = delete;
 
-    // Closes an existing state and opens a new one. False when none can be made.
+    // Closes an existing state and opens a new one (not halted). False when none can be made.
     bool Init();
     // Closes the state; nothing without one.
     void Close();
     lua_State* GetState() const { return m_state; }
+    // A run or call of the state was stopped: nothing of it runs until Init.
+    bool IsHalted() const { return m_halted; }
+    // For this state's runs and calls from now on.
+    void SetLimits(const cLuaInstructionBudget::sLimits& limits) { m_budget.SetLimits(limits); }
 
     // Loads the text chunk at path (a file of the data folder, through the data-path
     // resolver) and runs it. On failure the message goes to the debug output after
@@ -52,7 +61,8 @@ public:
     bool RunFile(const char* path, bool* compiled = nullptr);
     // Calls the global function name with no arguments and no results. False (no message)
     // when the global is not a function; false when the call fails (message logged once
-    // per function). A null name: true, nothing called.
+    // per function), and false when the state is halted or the frame's script time is spent.
+    // A null name: true, nothing called.
     bool CallGlobal(const char* name);
     // The same with arguments; with result given, the first result is stored there (nil when
     // the function returned none).
@@ -73,6 +83,8 @@ private:
         // The budget was spent, in this run or call or in the one it is nested in.
         bool stopped;
         bool outermost;
+        // Not run: the frame's script time was spent.
+        bool dropped;
         // Why, when stopped.
         std::string stop;
     };
@@ -87,9 +99,11 @@ private:
     // Once per function name: writes the error message (on the top of the stack, left there)
     // to the debug output and logs the failure.
     void ReportCallError(const char* name, int status);
-    // Logs, once per function, an outermost run or call the budget stopped (the ones nested in
-    // it are stopped with it).
-    void ReportStopped(const char* function, const std::string& message);
+    // An outermost run or call the budget stopped (the ones nested in it are stopped with it):
+    // logs it and halts the state.
+    void Halt(const char* function, const std::string& message);
+    // A run or call dropped for the frame: logs it, once per frame over all states.
+    void ReportDropped(const char* function);
     // The error message on the top of the stack, with the memory limit when that was the failure.
     std::string FailureMessage(int status) const;
     // Logs "<label>=<script>, <function>: <message>", then the error line of line.
@@ -103,5 +117,5 @@ private:
     // The file of the last RunFile that loaded, for the log.
     std::string m_script;
     std::set<std::string, std::less<>> m_reportedCalls;
-    std::set<std::string, std::less<>> m_stoppedCalls;
+    bool m_halted = false;
 };

@@ -16,27 +16,45 @@ constexpr int64_t kClockLook = kStep;
 // Its address keys the budget in the state's registry.
 const char kRegistryKey = 0;
 
-using RealClock = std::chrono::steady_clock;
+int64_t SteadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
-// The runs and calls under way over all states (scripts run on the main thread only), and
-// when the outermost of them began. A guard against a frozen game measures real time, not the
-// game's clock, which a stepped clock holds still within a frame.
-struct sNesting {
+// What all states share (scripts run on the main thread only): the runs and calls under way,
+// when the outermost of them began and must end, the frame's script time, and the limits and
+// clock new budgets take. A guard against a frozen game measures real time, not the game's
+// clock, which a stepped clock holds still within a frame.
+struct sShared {
     int runs = 0;
-    RealClock::time_point started;
+    int64_t started = 0;
+    int64_t deadline = 0;
+    // The deadline is the end of the frame's script time, not of the call's own.
+    bool deadlineIsFrame = false;
+    bool inFrame = false;
+    int64_t frameUsed = 0;
+    bool frameSpentReported = false;
+    std::chrono::nanoseconds frameTime = cLuaInstructionBudget::kFrameTime;
+    cLuaInstructionBudget::sLimits defaults;
+    cLuaInstructionBudget::ClockFunction clock = SteadyNanoseconds;
 };
 
-sNesting& Nesting()
+sShared& Shared()
 {
-    static sNesting nesting;
-    return nesting;
+    static sShared shared;
+    return shared;
+}
+
+int64_t Now()
+{
+    return Shared().clock();
 }
 
 bool IsPastTheDeadline()
 {
-    const sNesting& nesting = Nesting();
-    return nesting.runs > 0 &&
-           RealClock::now() - nesting.started > std::chrono::seconds(cLuaInstructionBudget::kSeconds);
+    const sShared& shared = Shared();
+    return shared.runs > 0 && Now() > shared.deadline;
 }
 
 bool IsSpent(lua_State* L)
@@ -75,6 +93,58 @@ int GuardedXpcall(lua_State* L)
 
 } // namespace
 
+cLuaInstructionBudget::cLuaInstructionBudget()
+    : m_limits(Shared().defaults)
+{
+}
+
+void cLuaInstructionBudget::SetDefaultLimits(const sLimits& limits)
+{
+    Shared().defaults = limits;
+}
+
+cLuaInstructionBudget::sLimits cLuaInstructionBudget::DefaultLimits()
+{
+    return Shared().defaults;
+}
+
+void cLuaInstructionBudget::SetFrameTime(std::chrono::nanoseconds time)
+{
+    Shared().frameTime = time;
+}
+
+std::chrono::nanoseconds cLuaInstructionBudget::GetFrameTime()
+{
+    return Shared().frameTime;
+}
+
+void cLuaInstructionBudget::SetClock(ClockFunction clock)
+{
+    Shared().clock = clock ? clock : SteadyNanoseconds;
+}
+
+void cLuaInstructionBudget::BeginFrame()
+{
+    sShared& shared = Shared();
+    shared.inFrame = true;
+    shared.frameUsed = 0;
+    shared.frameSpentReported = false;
+}
+
+void cLuaInstructionBudget::EndFrame()
+{
+    Shared().inFrame = false;
+}
+
+bool cLuaInstructionBudget::TakeFrameSpentReport()
+{
+    sShared& shared = Shared();
+    if (!shared.inFrame || shared.frameSpentReported || shared.frameUsed < shared.frameTime.count())
+        return false;
+    shared.frameSpentReported = true;
+    return true;
+}
+
 cLuaInstructionBudget* cLuaInstructionBudget::Of(lua_State* L)
 {
     lua_rawgetp(L, LUA_REGISTRYINDEX, &kRegistryKey);
@@ -100,23 +170,35 @@ void cLuaInstructionBudget::Attach(lua_State* L)
     Reset();
 }
 
-bool cLuaInstructionBudget::Begin()
+cLuaInstructionBudget::eBegin cLuaInstructionBudget::Begin()
 {
-    sNesting& nesting = Nesting();
-    if (nesting.runs >= kMostNested)
-        return false;
-    if (nesting.runs++ == 0)
-        nesting.started = RealClock::now();
+    sShared& shared = Shared();
+    if (shared.runs >= kMostNested)
+        return eBegin::kTooDeep;
+    if (shared.runs == 0) {
+        int64_t allowed = m_limits.callTime.count();
+        const int64_t left = shared.frameTime.count() - shared.frameUsed;
+        if (shared.inFrame && left <= 0)
+            return eBegin::kFrameSpent;
+        shared.deadlineIsFrame = shared.inFrame && left < allowed;
+        if (shared.deadlineIsFrame)
+            allowed = left;
+        shared.started = Now();
+        shared.deadline = shared.started + allowed;
+    }
+    ++shared.runs;
     if (m_runs++ == 0)
         Reset();
-    return true;
+    return eBegin::kBegun;
 }
 
 bool cLuaInstructionBudget::End()
 {
     if (m_runs == 0)
         return true;
-    --Nesting().runs;
+    sShared& shared = Shared();
+    if (--shared.runs == 0 && shared.inFrame)
+        shared.frameUsed += Now() - shared.started;
     if (--m_runs > 0)
         return false;
     // Between calls the hook looks at a full budget again, not at every instruction.
@@ -138,12 +220,12 @@ void cLuaInstructionBudget::Reset()
 void cLuaInstructionBudget::Count(int64_t instructions, const char* doing)
 {
     m_used += instructions;
-    if (m_used > kInstructions) {
+    if (m_used > m_limits.instructions) {
         MarkSpent(eSpentOn::Instructions, doing);
     } else if (m_used >= m_nextClockLook) {
         m_nextClockLook = m_used + kClockLook;
         if (IsPastTheDeadline())
-            MarkSpent(eSpentOn::Time, doing);
+            MarkSpent(Shared().deadlineIsFrame ? eSpentOn::FrameTime : eSpentOn::CallTime, doing);
     }
 }
 
@@ -161,7 +243,7 @@ void cLuaInstructionBudget::Spend(lua_State* L, int64_t instructions, const char
 void cLuaInstructionBudget::CountAllocation(size_t bytes)
 {
     m_allocated += static_cast<int64_t>(bytes);
-    if (!m_spent && m_state && m_allocated > kAllocatedBytes)
+    if (!m_spent && m_state && m_allocated > m_limits.allocatedBytes)
         MarkSpent(eSpentOn::Allocations, nullptr);
 }
 
@@ -170,6 +252,8 @@ void cLuaInstructionBudget::MarkSpent(eSpentOn on, const char* doing)
     m_spent = true;
     m_spentOn = on;
     m_doing = doing;
+    const sShared& shared = Shared();
+    m_spentTime = std::chrono::nanoseconds(shared.deadline - shared.started);
     // From now on at every instruction: whatever caught the error is left at once.
     lua_sethook(m_state, &cLuaInstructionBudget::Hook, LUA_MASKCOUNT, 1);
 }
@@ -183,17 +267,24 @@ std::string cLuaInstructionBudget::Reason() const
 
 void cLuaInstructionBudget::FormatReason(char (&text)[kReasonSize]) const
 {
+    const char* comma = m_doing ? ", " : "";
+    const char* doing = m_doing ? m_doing : "";
+    const double seconds = std::chrono::duration<double>(m_spentTime).count();
     switch (m_spentOn) {
     case eSpentOn::Allocations:
-        std::snprintf(text, sizeof text, "stopped: more than %" PRId64 " bytes allocated in one call", kAllocatedBytes);
+        std::snprintf(text, sizeof text, "stopped: more than %" PRId64 " bytes allocated in one call",
+                      m_limits.allocatedBytes);
         break;
-    case eSpentOn::Time:
-        std::snprintf(text, sizeof text, "stopped: more than %d s in one call%s%s", kSeconds, m_doing ? ", " : "",
-                      m_doing ? m_doing : "");
+    case eSpentOn::CallTime:
+        std::snprintf(text, sizeof text, "stopped: more than %g s in one call%s%s", seconds, comma, doing);
+        break;
+    case eSpentOn::FrameTime:
+        std::snprintf(text, sizeof text, "stopped: more than %g s of scripts in one frame%s%s",
+                      std::chrono::duration<double>(Shared().frameTime).count(), comma, doing);
         break;
     case eSpentOn::Instructions:
-        std::snprintf(text, sizeof text, "stopped: more than %" PRId64 " instructions in one call%s%s", kInstructions,
-                      m_doing ? ", " : "", m_doing ? m_doing : "");
+        std::snprintf(text, sizeof text, "stopped: more than %" PRId64 " instructions in one call%s%s",
+                      m_limits.instructions, comma, doing);
         break;
     }
 }

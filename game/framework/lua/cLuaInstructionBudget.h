@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,35 +21,89 @@ struct lua_Debug;
 // A nested one spends what is left of the outermost one's budget in its state, and the clock
 // runs from the outermost one over all states, so a script that calls itself back in a loop
 // is stopped all the same.
+//
+// Within a frame (cFrameScope) the scripts of every state share one more bound: an outermost
+// run or call may last no longer than what is left of the frame's script time, and once that
+// is spent no further one begins until the next frame, so input, drawing and a quit request are
+// served whatever the scripts do.
+//
+// Which limit a runaway script meets first depends on the machine's speed; the limits are
+// values (the game's by default) that a test can set, for one budget or for the budgets made
+// from then on.
 class cLuaInstructionBudget {
 public:
-    // The scripts of the game run a few dozen instructions per call; an endless loop is
-    // stopped after a few hundredths of a second.
+    // The scripts of the game run a few dozen instructions per call; an endless loop of cheap
+    // instructions is stopped after a small part of a second on a fast machine.
     static constexpr int64_t kInstructions = 10'000'000;
     // What one call may allocate in all, freed or not: copying a large string again and again,
     // or filling the state's memory limit again and again behind pcall, takes few instructions.
     static constexpr int64_t kAllocatedBytes = int64_t{256} << 20;
     // What one outermost run or call may last in real time, nested ones included. Within
-    // the instruction budget only instructions that each take long come near it: comparing
-    // strings of megabytes, collecting a full state.
-    static constexpr int kSeconds = 1;
+    // the instruction budget only instructions that each take long come near it on a fast
+    // machine: comparing strings of megabytes, collecting a full state.
+    static constexpr std::chrono::nanoseconds kCallTime = std::chrono::seconds(1);
+    // What the scripts of one frame may take together, over all states.
+    static constexpr std::chrono::nanoseconds kFrameTime = std::chrono::milliseconds(250);
     // How deep runs and calls may nest over all states: each level holds C stack.
     static constexpr int kMostNested = 64;
 
-    cLuaInstructionBudget() = default;
+    struct sLimits {
+        int64_t instructions = kInstructions;
+        int64_t allocatedBytes = kAllocatedBytes;
+        std::chrono::nanoseconds callTime = kCallTime;
+    };
+
+    enum class eBegin {
+        kBegun,
+        // kMostNested runs and calls are already under way.
+        kTooDeep,
+        // The frame's script time is spent: nothing more runs in this frame.
+        kFrameSpent,
+    };
+
+    // The scripts' time of one frame: what runs from its construction to its destruction shares
+    // the frame's bound. Frames do not nest.
+    class cFrameScope {
+    public:
+        cFrameScope() { BeginFrame(); }
+        ~cFrameScope() { EndFrame(); }
+        cFrameScope(const cFrameScope&) = delete;
+        cFrameScope& operator=(const cFrameScope&) = delete;
+    };
+
+    // The real clock's reading in nanoseconds.
+    using ClockFunction = int64_t (*)();
+
+    // With the limits set as defaults now.
+    cLuaInstructionBudget();
     cLuaInstructionBudget(const cLuaInstructionBudget&) = delete;
     cLuaInstructionBudget& operator=(const cLuaInstructionBudget&) = delete;
 
     // The budget attached to L; null when none is.
     static cLuaInstructionBudget* Of(lua_State* L);
 
+    void SetLimits(const sLimits& limits) { m_limits = limits; }
+    const sLimits& GetLimits() const { return m_limits; }
+    // The limits budgets made from now on start with.
+    static void SetDefaultLimits(const sLimits& limits);
+    static sLimits DefaultLimits();
+    static void SetFrameTime(std::chrono::nanoseconds time);
+    static std::chrono::nanoseconds GetFrameTime();
+    // clock == nullptr restores the real monotonic clock.
+    static void SetClock(ClockFunction clock);
+
+    static void BeginFrame();
+    static void EndFrame();
+    // True the first time it is asked in a frame whose script time is spent: the one log line of
+    // the calls the frame drops.
+    static bool TakeFrameSpentReport();
+
     // Watches L from now on (and guards the message handlers of its xpcall); the budget must
     // outlive the state or be attached to another.
     void Attach(lua_State* L);
     // A run or call begins: the outermost one in the state gets a full budget, a nested one
-    // goes on spending it. False, with nothing begun, when kMostNested runs and calls are
-    // already under way.
-    bool Begin();
+    // goes on spending it. Anything but kBegun leaves nothing begun.
+    eBegin Begin();
     // The run or call that Begin began ends; true when it was the outermost one in the state,
     // whose budget is full again.
     bool End();
@@ -64,7 +119,7 @@ public:
     void CountAllocation(size_t bytes);
 
 private:
-    enum class eSpentOn { Instructions, Allocations, Time };
+    enum class eSpentOn { Instructions, Allocations, CallTime, FrameTime };
 
     static constexpr size_t kReasonSize = 160;
 
@@ -78,6 +133,7 @@ private:
     // Pushes "<where><Reason>".
     void PushStop(lua_State* L, const char* where) const;
 
+    sLimits m_limits;
     lua_State* m_state = nullptr;
     int m_runs = 0;
     int64_t m_used = 0;
@@ -86,6 +142,8 @@ private:
     int64_t m_allocated = 0;
     bool m_spent = false;
     eSpentOn m_spentOn = eSpentOn::Instructions;
+    // The time limit that was spent, for the reason.
+    std::chrono::nanoseconds m_spentTime{0};
     // What C code was doing when it spent the budget; null for the script's own instructions.
     const char* m_doing = nullptr;
 };

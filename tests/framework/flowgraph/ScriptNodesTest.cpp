@@ -6,6 +6,7 @@
 #include "game/framework/iScene.h"
 
 #include "platform/os/DataPath.h"
+#include "support/ScopedLuaLimits.h"
 #include "support/Watchdog.h"
 
 #include <filesystem>
@@ -247,28 +248,42 @@ TEST_F(ScriptNodesTest, EachScriptNodeHasItsOwnGlobalsThatLastBetweenRuns)
 
 // A script that fires its own node's output in an endless loop, into a Call node of the same
 // script: the calls nested in the run spend its instruction budget, so the run is stopped and
-// logged, the flow goes on, and the next run and call work.
+// logged and the flow goes on; the stopped script's runs and calls are skipped for the rest of
+// the visit, and the next visit runs it afresh.
 TEST_F(ScriptNodesTest, AScriptLoopingThroughACallBackIntoItselfIsStopped)
 {
     Watchdog watchdog;
+    // Only the instruction count can stop it, however slow the machine.
+    const ScopedLuaLimits limits(ScopedLuaLimits::InstructionsOnly());
     WriteScript("loop", "function Again() calls = (calls or 0) + 1 end\n"
                         "if not looped then looped = true while true do SYNC('out') end end\n");
-    LoadInScene(Start() + Script("sc", "loop", In("In") + Out("Sync") + Out("out")) + Ref("r", "sc") + Call("c", "Again") +
-                    Text("done", "done") + Print("p"),
-                Link("s", "Out", "sc", "In") + Link("sc", "out", "c", "In") + Link("r", "ref", "c", "scriptRef") +
-                    Link("sc", "Sync", "p", "In") + Link("done", "Value", "p", "text"));
+    const auto load = [&] {
+        LoadInScene(Start() + Script("sc", "loop", In("In") + Out("Sync") + Out("out")) + Ref("r", "sc") +
+                        Call("c", "Again") + Text("done", "done") + Print("p"),
+                    Link("s", "Out", "sc", "In") + Link("sc", "out", "c", "In") + Link("r", "ref", "c", "scriptRef") +
+                        Link("sc", "Sync", "p", "In") + Link("done", "Value", "p", "text"));
+    };
+    load();
     m_graph->Start();
     const std::string log = m_log.Text();
     const size_t line = log.find("Lua script stopped=data/scene/loop.lua, (main chunk): ");
     ASSERT_NE(line, std::string::npos) << log;
     EXPECT_NE(log.find("stopped: more than 10000000 instructions in one call", line), std::string::npos) << log;
+    EXPECT_NE(log.find("Lua script halted=data/scene/loop.lua: "), std::string::npos) << log;
     EXPECT_EQ(Printed(), (std::vector<std::string>{ "done" }));
-    const float calls = Child("sc")->GetValue("calls")->AsFloat();
-    EXPECT_GT(calls, 0.0f);
+    EXPECT_EQ(Child("sc")->GetValue("calls"), nullptr) << "a halted script's globals read as the node's own";
 
     watchdog.Step("the next run");
     Child("sc")->Activate();
     Child("c")->Activate();
-    EXPECT_FLOAT_EQ(Child("sc")->GetValue("calls")->AsFloat(), calls + 1.0f);
-    EXPECT_EQ(Printed(), (std::vector<std::string>{ "done", "done" }));
+    EXPECT_EQ(Printed(), (std::vector<std::string>{ "done", "done" })) << "the flow goes on";
+    EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), 1) << "skipped without a line";
+
+    watchdog.Step("the next visit");
+    WriteScript("loop", "function Again() calls = (calls or 0) + 1 end\n");
+    load();
+    m_graph->Start();
+    Child("c")->Activate();
+    ASSERT_NE(Child("sc")->GetValue("calls"), nullptr);
+    EXPECT_FLOAT_EQ(Child("sc")->GetValue("calls")->AsFloat(), 1.0f);
 }

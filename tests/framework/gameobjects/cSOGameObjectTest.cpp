@@ -5,8 +5,11 @@
 #include "game/framework/gameobjects/cSOGameObject.h"
 #include "game/framework/gameobjects/gameObjectEvents.h"
 #include "game/framework/gameobjects/iGameObjectComponent.h"
+#include "game/framework/lua/cLuaInstructionBudget.h"
 #include "platform/os/DebugOutput.h"
 #include "platform/os/Random.h"
+#include "support/ScopedLuaLimits.h"
+#include "support/Watchdog.h"
 
 #include <tinyxml2.h>
 
@@ -120,29 +123,175 @@ TEST_F(GameObjectTest, UnknownKindsAndBrokenScriptsAreSkippedWithAnErrorLine)
     EXPECT_NE(m_debug.find("LUA: 'end'"), std::string::npos);
 }
 
-// A scene script whose OnStart never returns is stopped with the error line; the scene starts
-// and its next script calls run.
+// A scene script whose OnStart never returns is stopped with the error line; the scene starts,
+// the stopped script is not called again during the visit, and the next visit loads it afresh.
 TEST_F(GameObjectTest, AScriptThatNeverReturnsIsStoppedAndTheSceneGoesOn)
 {
+    Watchdog watchdog;
+    const ScopedLuaLimits limits(ScopedLuaLimits::InstructionsOnly());
     Write("data/Scene15/endless.lua", R"(
-        function OnStart() while true do end end
+        function OnStart() if not GET_ALPHA(11) then return end while true do end end
         function OnEnable() DEBUG('enable') end
         function OnMouseUp() SHOW(11) end)");
     Load(SceneWith(R"(<component type="script" name="brain" src="endless.lua"/>)"));
     Window(11)->SetVisible(false);
-    const auto before = std::chrono::steady_clock::now();
     Start();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
-    RecordProperty("start_seconds", std::to_string(seconds));
     EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), 1);
     EXPECT_NE(m_log.Text().find("Lua script stopped=data/Scene15/endless.lua, OnStart: "), std::string::npos)
         << m_log.Text();
-    EXPECT_EQ(m_debug, "\nLUA: 'enable'\n") << "the next call of the start";
+    EXPECT_NE(m_log.Text().find("Lua script halted=data/Scene15/endless.lua: "), std::string::npos) << m_log.Text();
+    EXPECT_EQ(m_debug, "") << "the start's next call is skipped";
 
     const Vec2 centre = Window(10)->GetCentre();
     Gui().GetGroup(kGroup)->OnLeftUp(centre.x, centre.y);
-    EXPECT_TRUE(Window(11)->IsVisible());
+    EXPECT_FALSE(Window(11)->IsVisible()) << "so is a click";
     EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), 1);
+
+    watchdog.Step("the next visit");
+    Write("data/Scene15/endless.lua", R"(
+        function OnEnable() DEBUG('enable') end
+        function OnMouseUp() SHOW(11) end)");
+    Load(SceneWith(R"(<component type="script" name="brain" src="endless.lua"/>)"));
+    Window(11)->SetVisible(false);
+    Start();
+    EXPECT_EQ(m_debug, "\nLUA: 'enable'\n");
+    Gui().GetGroup(kGroup)->OnLeftUp(centre.x, centre.y);
+    EXPECT_TRUE(Window(11)->IsVisible());
+}
+
+std::string Repeat(const std::string& text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+int Count(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// Scripts that run away in the game's own event loop, frame after frame: a stopped state is not
+// called again in the visit (its handlers skipped, its delayed posts cancelled, two lines), the
+// other scripts go on, and in every frame the scripts of all states together take no more than
+// the frame's script time, so that the frame ends and the game draws and serves a quit. The
+// budget's clock ticks at each look, so a frame's script time is counted in looks whatever the
+// machine's speed.
+TEST_F(GameObjectTest, RunawayScriptsAreHaltedForTheVisitAndBoundedInEveryFrame)
+{
+    constexpr int kLooksPerFrame = 40; // the frame's script time, in looks at the ticking clock
+    constexpr int kFrames = 30;
+    const std::string up = std::to_string(EVT_GO_MOUSE_UP);
+    const std::string over = std::to_string(EVT_GO_MOUSE_OVER);
+    struct sEvent {
+        int frame; // -1: every frame
+        int id;
+        int guid;
+    };
+    struct Case {
+        const char* name;
+        // The scripts of objects 10 to 14 (empty: none).
+        std::vector<std::string> scripts;
+        std::vector<sEvent> events;
+        // Each handler writes its object's guid; what the whole run wrote.
+        std::string calls;
+        int stopped;
+        // Frames that ran out of script time and dropped calls.
+        int droppedFrames;
+    } cases[] = {
+        {"a handler stopped, then its next events",
+         {"function OnMouseOver() DEBUG(10) while true do SEND_EVENT(999999, 0) end end",
+          "function OnMouseOver() DEBUG(11) end"},
+         {{-1, EVT_GO_MOUSE_OVER, 10}, {-1, EVT_GO_MOUSE_OVER, 11}},
+         // The first frame's time went to the stop: 11's first hover is dropped.
+         Repeat("10", 1) + Repeat("11", kFrames - 1),
+         1,
+         1},
+        {"delayed self-posts in a loop",
+         {"function OnMouseUp() DEBUG(10) SEND_EVENT(" + up + ", 10, 0.01) SEND_EVENT(" + up +
+          ", 10, 0.01) while true do end end"},
+         {{0, EVT_GO_MOUSE_UP, 10}},
+         "10",
+         1,
+         0},
+        {"two scripts posting to each other",
+         {"function OnMouseUp() DEBUG(10) SEND_EVENT(" + up + ", 11, 0.01) while true do end end",
+          "function OnMouseUp() DEBUG(11) SEND_EVENT(" + up + ", 10, 0.01) while true do end end"},
+         {{0, EVT_GO_MOUSE_UP, 10}, {1, EVT_GO_MOUSE_UP, 11}},
+         "1011",
+         2,
+         0},
+        {"many states running away in the same frames",
+         std::vector<std::string>(5, "function OnMouseOver() DEBUG('x') while true do end end"),
+         {{-1, EVT_GO_MOUSE_OVER, 10},
+          {-1, EVT_GO_MOUSE_OVER, 11},
+          {-1, EVT_GO_MOUSE_OVER, 12},
+          {-1, EVT_GO_MOUSE_OVER, 13},
+          {-1, EVT_GO_MOUSE_OVER, 14}},
+         // One stops in each frame; the others wait.
+         "xxxxx",
+         5,
+         4},
+    };
+    Watchdog watchdog;
+    const ScopedLuaLimits limits(cLuaInstructionBudget::sLimits{}, std::chrono::milliseconds(kLooksPerFrame));
+    const LuaTickingClock clock;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        watchdog.Step(c.name);
+        const size_t logStart = m_log.Text().size();
+        std::string sprites;
+        for (size_t i = 0; i < c.scripts.size(); ++i) {
+            const std::string guid = std::to_string(10 + i);
+            Write("data/Scene15/s" + guid + ".lua", c.scripts[i]);
+            if (i >= 2)
+                sprites += R"(<sprite guid=")" + guid + R"(" x="600" y="300" texture="pic.png"><components>)"
+                           R"(<component type="script" name="brain" src="s)" + guid + R"(.lua"/></components></sprite>)";
+        }
+        std::string first = R"(<component type="script" name="brain" src="s10.lua"/>)";
+        std::string scene = SceneWith(first, sprites);
+        if (c.scripts.size() >= 2) {
+            const std::string plain = R"(<sprite guid="11" x="400" y="100" texture="pic.png"/>)";
+            scene.replace(scene.find(plain), plain.size(),
+                          R"(<sprite guid="11" x="400" y="100" texture="pic.png"><components>)"
+                          R"(<component type="script" name="brain" src="s11.lua"/></components></sprite>)");
+        }
+        Load(scene);
+        Start();
+        m_debug.clear();
+        for (int frame = 0; frame < kFrames; ++frame) {
+            const int64_t before = LuaTickingClock::Looks();
+            {
+                const cLuaInstructionBudget::cFrameScope scriptTime;
+                for (const sEvent& e : c.events)
+                    if (e.frame == -1 || e.frame == frame)
+                        cEventQueue::Instance().Post(e.id, nullptr, e.guid);
+                Step(1.0 / 30.0);
+            }
+            // The frame's time, a look to begin and one to end a call, and the stop's look.
+            EXPECT_LE(LuaTickingClock::Looks() - before, kLooksPerFrame + 4) << "frame " << frame;
+        }
+        std::string calls;
+        for (size_t at = m_debug.find("LUA: '"); at != std::string::npos; at = m_debug.find("LUA: '", at + 1))
+            calls += m_debug.substr(at + 6, m_debug.find('\'', at + 6) - at - 6);
+        EXPECT_EQ(calls, c.calls);
+        const std::string text = m_log.Text().substr(logStart);
+        EXPECT_EQ(Count(text, "Lua script stopped="), c.stopped) << text;
+        EXPECT_EQ(Count(text, "Lua script halted="), c.stopped) << text;
+        EXPECT_EQ(Count(text, "Lua scripts dropped="), c.droppedFrames) << text;
+        int waiting = 0;
+        cEventQueue::Instance().ForEachLivePending([&](const sPendingEvent& e) {
+            waiting += e.id == EVT_GO_MOUSE_UP || e.id == 999999 ? 1 : 0;
+        });
+        EXPECT_EQ(waiting, 0) << "a halted state's posts are cancelled";
+        m_scene.reset();
+        cEventQueue::Instance().Reset();
+        cEventQueue::Instance().AddListener(&guimgr::Listener);
+    }
 }
 
 // Each glow goes out to maxAlpha and back (the curve returns), each hover out and home again.

@@ -11,6 +11,7 @@
 #include "game/framework/sceneCoords.h"
 #include "platform/os/DebugOutput.h"
 #include "support/LogCapture.h"
+#include "support/ScopedLuaLimits.h"
 #include "support/Watchdog.h"
 
 #include <lua5.2/lua.hpp>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <functional>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -594,13 +596,17 @@ int Waiting(int eventId)
 // catch the stop, and so is one that backtracks in a pattern, tries a long set at many places,
 // takes memory again and again, posts delayed events in a loop, or calls itself back through a
 // host function, whose nested calls spend the same budget; one whose instructions or counted
-// steps in C each take long (comparing long strings, collecting) is stopped on the real clock
-// within about a second, while the game's clock stands still; one that takes too much memory
-// at once fails with Lua's memory error, and one cannot set a finalizer, which Lua would run
-// where no budget reaches. The log names the script, the function and the reason, in a short
-// line however long the script's message; a state keeps only so many delayed events waiting
-// and none once closed. The next call runs, and the state closes.
-TEST_F(LuaHostTest, ScriptsThatRunTooLongAreStoppedAndTheNextCallRuns)
+// steps in C each take long (comparing long strings, collecting) is stopped on the real clock,
+// while the game's clock stands still; one that takes too much memory at once fails with Lua's
+// memory error, and one cannot set a finalizer, which Lua would run where no budget reaches.
+// The log names the script, the function and the reason, in a short line however long the
+// script's message; a state keeps only so many delayed events waiting. A stopped state is
+// halted: its next call does not run, what it posted is cancelled, and it runs again once
+// loaded again; after any other failure the next call runs.
+// Each row sets the limits so that only the one it names can stop it (the time rows have an
+// instruction count far beyond reach), so no row races another limit on a slower or faster
+// machine.
+TEST_F(LuaHostTest, ScriptsThatRunTooLongAreStoppedAndTheirStateHalted)
 {
     Watchdog watchdog;
     Write("data/runaway.lua", R"(
@@ -655,70 +661,80 @@ TEST_F(LuaHostTest, ScriptsThatRunTooLongAreStoppedAndTheNextCallRuns)
         function LargeSetRepeated() return b:match('[' .. a .. ']*$') end
         function SlowWorkInC() SlowSteps() end
         function PostingLoop() while true do SEND_EVENT(16004, 0, 1e30) end end
+        function PostingTwo() SEND_EVENT(16004, 0, 1e30) SEND_EVENT(16004, 0, 1e30) end
         function SyncLoop() while true do SYNC('again', 1e30) end end
         function HugeError() error(('x'):rep(3 * 2^20)) end
+        function ZeroInError() error('before\0after' .. ('x'):rep(2^11)) end
         function Busy(n) local x = 0 for i = 1, n do x = x + i end return x end
         function OnEnd() DEBUG('end') return 7 end)");
-    ASSERT_TRUE(m_host->RunFile("data/runaway.lua"));
-    lua_register(m_host->GetState(), "SlowSteps", SlowSteps);
     // SYNC('again') calls back into the script, as a Call node linked to the script's own node does.
     INode script("Script");
     CallingNode again(*m_host, "Again");
     script.AddOutput("again")->Connect(again.FindInput("in"));
-    m_host->SetGlobal("__NODE__", cLuaValue::Int(script.GetHandle()));
+    const auto load = [&](const cLuaInstructionBudget::sLimits& limits) {
+        ASSERT_TRUE(m_host->Init());
+        m_host->SetLimits(limits);
+        ASSERT_TRUE(m_host->RunFile("data/runaway.lua"));
+        lua_register(m_host->GetState(), "SlowSteps", SlowSteps);
+        m_host->SetGlobal("__NODE__", cLuaValue::Int(script.GetHandle()));
+    };
 
     const std::string tooLong = "more than 10000000 instructions in one call";
-    const std::string tooSlow = "stopped: more than 1 s in one call";
+    const std::string tooSlow = "stopped: more than 0.1 s in one call";
     const std::string tooMuch = "not enough memory (the script's limit is 16777216 bytes)";
     const std::string finalizer = "a metatable with __gc: scene scripts cannot have finalizers";
     const std::string refused = "more than 256 delayed events waiting, posts refused";
+    const cLuaInstructionBudget::sLimits counted = ScopedLuaLimits::InstructionsOnly();
+    const cLuaInstructionBudget::sLimits timed = ScopedLuaLimits::TimeOnly(std::chrono::milliseconds(100));
     struct Case {
         const char* function;
         bool stopped; // or failed
         std::string reason;
+        // Only this limit can stop it.
+        cLuaInstructionBudget::sLimits limits;
         // The error lines it writes: a refused post has one of its own.
         int errorLines = 1;
     } cases[] = {
-        {"OnStart", true, tooLong},
-        {"InPcall", true, tooLong},
-        {"InXpcall", true, tooLong},
-        {"InLoadReader", true, tooLong},
-        {"InLibraryCallback", true, tooLong},
-        {"InTostring", true, tooLong},
-        {"Finalizer", false, finalizer},
-        {"FinalizerSetLater", false, finalizer},
-        {"Backtracking", true, tooLong + ", matching a pattern"},
-        {"BacktrackingMatch", true, tooLong + ", matching a pattern"},
-        {"BacktrackingGmatch", true, tooLong + ", matching a pattern"},
-        {"BacktrackingGsub", true, tooLong + ", matching a pattern"},
-        {"PatternsInALoop", true, tooLong + ", matching a pattern"},
-        {"PlainFind", true, tooLong + ", matching a pattern"},
-        {"ComparingLongStrings", true, tooSlow},
-        {"OrderingLongStrings", true, tooSlow},
-        {"Collecting", true, tooSlow},
-        {"SlowWorkInC", true, tooSlow + ", counting slow steps"},
-        {"LargeSet", true, tooLong + ", matching a pattern"},
-        {"LargeFrontier", true, tooLong + ", matching a pattern"},
-        {"LargeSetRepeated", true, tooLong + ", matching a pattern"},
-        {"PostingLoop", true, tooLong, 2},
-        {"SyncLoop", true, tooLong},
-        {"HugeError", false, ": xxxxxxxx"},
-        {"Doubling", false, tooMuch},
-        {"HugeRep", false, tooMuch},
-        {"MemoryInPcall", true, "more than 268435456 bytes allocated in one call"},
-        {"CopyingInALoop", true, "more than 268435456 bytes allocated in one call"},
-        {"Reentering", true, tooLong},
-        {"RepeatingNothing", true, tooLong},
+        {"OnStart", true, tooLong, counted},
+        {"InPcall", true, tooLong, counted},
+        {"InXpcall", true, tooLong, counted},
+        {"InLoadReader", true, tooLong, counted},
+        {"InLibraryCallback", true, tooLong, counted},
+        {"InTostring", true, tooLong, counted},
+        {"Finalizer", false, finalizer, counted},
+        {"FinalizerSetLater", false, finalizer, counted},
+        {"Backtracking", true, tooLong + ", matching a pattern", counted},
+        {"BacktrackingMatch", true, tooLong + ", matching a pattern", counted},
+        {"BacktrackingGmatch", true, tooLong + ", matching a pattern", counted},
+        {"BacktrackingGsub", true, tooLong + ", matching a pattern", counted},
+        {"PatternsInALoop", true, tooLong + ", matching a pattern", counted},
+        {"PlainFind", true, tooLong + ", matching a pattern", counted},
+        {"ComparingLongStrings", true, tooSlow, timed},
+        {"OrderingLongStrings", true, tooSlow, timed},
+        {"Collecting", true, tooSlow, timed},
+        {"SlowWorkInC", true, tooSlow + ", counting slow steps", timed},
+        {"LargeSet", true, tooLong + ", matching a pattern", counted},
+        {"LargeFrontier", true, tooLong + ", matching a pattern", counted},
+        {"LargeSetRepeated", true, tooLong + ", matching a pattern", counted},
+        {"PostingLoop", true, tooLong, counted, 2},
+        {"SyncLoop", true, tooLong, counted, 2},
+        {"HugeError", false, ": xxxxxxxx", counted},
+        {"ZeroInError", false, ": before\\0afterxxx", counted},
+        {"Doubling", false, tooMuch, counted},
+        {"HugeRep", false, tooMuch, counted},
+        {"MemoryInPcall", true, "more than 268435456 bytes allocated in one call", counted},
+        {"CopyingInALoop", true, "more than 268435456 bytes allocated in one call", counted},
+        {"Reentering", true, tooLong, counted},
+        {"RepeatingNothing", true, tooLong, counted},
     };
     int reports = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.function);
         watchdog.Step(c.function);
+        load(c.limits);
         cLuaValue result = cLuaValue::Int(3);
         // The game's clock stands still throughout, as within a frame of the stepped clock.
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(m_host->CallGlobal(c.function, {}, &result));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << "about a second at most";
         EXPECT_EQ(result.kind, cLuaValue::eKind::Nil) << "the scene gets no result";
         reports += c.errorLines;
         EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), reports);
@@ -731,22 +747,29 @@ TEST_F(LuaHostTest, ScriptsThatRunTooLongAreStoppedAndTheNextCallRuns)
         if (c.reason != tooMuch) {
             EXPECT_NE(line.find("runaway.lua:"), std::string::npos) << "where it was stopped: " << line;
         }
+        EXPECT_EQ(m_host->IsHalted(), c.stopped);
+        EXPECT_EQ(Waiting(16004), 0) << "a stopped state's delayed events are cancelled";
 
         watchdog.Step(std::string("OnEnd after ") + c.function);
         cLuaValue next;
         m_debug.clear();
-        ASSERT_TRUE(m_host->CallGlobal("OnEnd", {}, &next));
-        EXPECT_EQ(next.number, 7.0);
-        EXPECT_EQ(m_debug, "\nLUA: 'end'\n");
+        EXPECT_EQ(m_host->CallGlobal("OnEnd", {}, &next), !c.stopped);
+        EXPECT_EQ(next.number, c.stopped ? 0.0 : 7.0);
+        EXPECT_EQ(m_debug, c.stopped ? "" : "\nLUA: 'end'\n");
+        EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), reports) << "a halted state is skipped without a line";
     }
-    EXPECT_FALSE(m_host->CallGlobal("OnStart"));
-    EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), reports) << "once per function";
+    // One line for each halted state.
+    const std::string halted = "Lua script halted=data/runaway.lua: not called again";
+    int haltedLines = 0;
+    for (size_t at = m_log.Text().find(halted); at != std::string::npos; at = m_log.Text().find(halted, at + 1))
+        ++haltedLines;
+    EXPECT_EQ(haltedLines, static_cast<int>(std::count_if(std::begin(cases), std::end(cases),
+                                                          [](const Case& c) { return c.stopped; })));
 
-    // Both posting loops together left the bound waiting, with one line for the state.
+    // The posting loops left the bound waiting until their stop, with one line for each state.
     const std::string refusedLine = LogLine("Lua script refused=");
     EXPECT_NE(refusedLine.find("runaway.lua:"), std::string::npos) << refusedLine;
     EXPECT_NE(refusedLine.find(refused), std::string::npos) << refusedLine;
-    EXPECT_EQ(Waiting(16004), cLuaPostedEvents::kMostPending);
     EXPECT_EQ(Waiting(EVT_NODE_SYNC), 0);
     // The huge message was cut, saying how long it was.
     const std::string hugeLine = LogLine("Lua script error=data/runaway.lua, HugeError: ");
@@ -757,9 +780,15 @@ TEST_F(LuaHostTest, ScriptsThatRunTooLongAreStoppedAndTheNextCallRuns)
     const size_t length = hugeLine.find(": x", place) + 2 - place + 3 * (1u << 20);
     EXPECT_EQ(hugeLine.substr(cut + 3), "... (cut, " + std::to_string(length) + " bytes)");
     EXPECT_LT(m_debug.size(), 4096u) << "the debug output is cut too";
+    // A zero byte neither ends the message nor its length.
+    const std::string zeroLine = LogLine("Lua script error=data/runaway.lua, ZeroInError: ");
+    const size_t zeroPlace = zeroLine.find("data/runaway.lua:", zeroLine.find("ZeroInError: "));
+    const size_t zeroLength = zeroLine.find(": before", zeroPlace) + 2 - zeroPlace + 12 + 2048;
+    EXPECT_NE(zeroLine.find("xxx... (cut, " + std::to_string(zeroLength) + " bytes)"), std::string::npos) << zeroLine;
 
     // A field added after the metatable was set arms nothing.
     watchdog.Step("FinalizerAddedLater");
+    load(counted);
     cLuaValue collected;
     EXPECT_TRUE(m_host->CallGlobal("FinalizerAddedLater", {}, &collected));
     EXPECT_EQ(collected.text, "collected");
@@ -770,6 +799,7 @@ TEST_F(LuaHostTest, ScriptsThatRunTooLongAreStoppedAndTheNextCallRuns)
     EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), ++reports);
     EXPECT_NE(LogLine("Lua script error=data/runaway.lua, Recursing: "), "");
     EXPECT_EQ(LogLine("Lua script stopped=data/runaway.lua, Recursing: "), "");
+    EXPECT_FALSE(m_host->IsHalted());
     const cLuaValue most[] = {cLuaValue::Int(cLuaInstructionBudget::kInstructions / 6)};
     for (int call = 0; call < 3; ++call) {
         watchdog.Step("Busy");
@@ -780,6 +810,8 @@ TEST_F(LuaHostTest, ScriptsThatRunTooLongAreStoppedAndTheNextCallRuns)
     EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), reports);
 
     watchdog.Step("closing the state");
+    EXPECT_TRUE(m_host->CallGlobal("PostingTwo"));
+    EXPECT_EQ(Waiting(16004), 2);
     m_host->Close();
     EXPECT_EQ(m_host->GetState(), nullptr);
     EXPECT_EQ(Waiting(16004), 0) << "a closed state's events wait no more";
@@ -830,28 +862,48 @@ TEST_F(LuaHostTest, ScriptsCallingBackIntoScriptsNestOnlySoDeep)
 }
 
 // A file whose main chunk never ends, and metamethods of the globals that the host's own
-// lookups run, are stopped in the same way.
+// lookups run, are stopped in the same way, and halt the state until it is opened again.
 TEST_F(LuaHostTest, RunawayChunksAndMetamethodsAreStopped)
 {
+    Watchdog watchdog;
+    m_host->SetLimits(ScopedLuaLimits::InstructionsOnly());
     Write("data/endless.lua", "x = 1\nwhile true do end");
     bool compiled = false;
     EXPECT_FALSE(m_host->RunFile("data/endless.lua", &compiled));
     EXPECT_TRUE(compiled);
-    EXPECT_EQ(m_host->GetGlobal("x").number, 1.0);
+    EXPECT_TRUE(m_host->IsHalted());
     EXPECT_NE(LogLine("Lua script stopped=data/endless.lua, (main chunk): ").find("endless.lua:2:"), std::string::npos)
         << m_log.Text();
     EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), 1);
+    EXPECT_EQ(m_host->GetGlobal("x").kind, cLuaValue::eKind::Nil) << "nothing of a halted state runs";
+    EXPECT_FALSE(m_host->RunFile("data/endless.lua", &compiled));
+    EXPECT_FALSE(compiled);
+    EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), 1);
 
-    ASSERT_TRUE(Run("function OnEnd() return 'still here' end "
-                    "setmetatable(_G, {__index = function() while true do end end, "
-                    "__newindex = function() while true do end end})"));
-    EXPECT_FALSE(m_host->CallGlobal("Missing"));
-    EXPECT_EQ(m_host->GetGlobal("missing").kind, cLuaValue::eKind::Nil);
-    m_host->SetGlobal("fresh", cLuaValue::Int(1));
-    EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), 4);
-    cLuaValue result;
-    ASSERT_TRUE(m_host->CallGlobal("OnEnd", {}, &result));
-    EXPECT_EQ(result.text, "still here");
+    Write("data/lookups.lua", "function OnEnd() return 'still here' end "
+                              "setmetatable(_G, {__index = function() while true do end end, "
+                              "__newindex = function() while true do end end})");
+    const std::pair<const char*, std::function<void()>> lookups[] = {
+        {"Missing", [&] { EXPECT_FALSE(m_host->CallGlobal("Missing")); }},
+        {"missing", [&] { EXPECT_EQ(m_host->GetGlobal("missing").kind, cLuaValue::eKind::Nil); }},
+        {"fresh", [&] { m_host->SetGlobal("fresh", cLuaValue::Int(1)); }},
+    };
+    int reports = 1;
+    for (const auto& [name, lookup] : lookups) {
+        SCOPED_TRACE(name);
+        watchdog.Step(name);
+        ASSERT_TRUE(m_host->Init());
+        EXPECT_FALSE(m_host->IsHalted());
+        ASSERT_TRUE(m_host->RunFile("data/lookups.lua"));
+        cLuaValue result;
+        ASSERT_TRUE(m_host->CallGlobal("OnEnd", {}, &result));
+        EXPECT_EQ(result.text, "still here");
+        lookup();
+        EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), ++reports);
+        EXPECT_NE(LogLine(std::string("Lua script stopped=data/lookups.lua, ") + name + ": "), "");
+        EXPECT_TRUE(m_host->IsHalted());
+        EXPECT_FALSE(m_host->CallGlobal("OnEnd"));
+    }
 }
 
 // A node that counts its activations.
