@@ -26,6 +26,12 @@ int cPuzzleLifecycle::DefineRun(sRun run)
     return static_cast<int>(m_runs.size()) - 1;
 }
 
+void cPuzzleLifecycle::SetLandsSolved(int run, std::function<bool()> landsSolved)
+{
+    if (run >= 0 && run < static_cast<int>(m_runs.size()))
+        m_runs[static_cast<std::size_t>(run)].landsSolved = std::move(landsSolved);
+}
+
 void cPuzzleLifecycle::SetSolvedTest(std::function<bool()> solved) { m_solved = std::move(solved); }
 
 void cPuzzleLifecycle::SetBoard(std::function<void(std::vector<iGUIComponent*>&)> board)
@@ -101,13 +107,21 @@ bool cPuzzleLifecycle::Admit(int eventId)
 {
     switch (eventId) {
     case EVT_PUZZLE_SKIPPED:
-    case EVT_PUZZLE_RESET:
         if (IsSolved())
             return false;
-        EndRunning(eventId == EVT_PUZZLE_SKIPPED ? ePuzzleCut::kSkip : ePuzzleCut::kReset);
+        EndRunning(ePuzzleCut::kSkip);
+        return true;
+    case EVT_PUZZLE_RESET:
+        // A reset between the solving move and its judgement would throw away a solve the player
+        // saw happen: it meets a solved puzzle.
+        if (IsSolved() || IsSolveUnderWay())
+            return false;
+        EndRunning(ePuzzleCut::kReset);
         return true;
     case EVT_ZOOM_CLOSE:
-        EndRunning(ePuzzleCut::kClose);
+        // The close goes on (the HUD closes its frame whatever the scene does); the move lands.
+        if (!IsSolveUnderWay())
+            EndRunning(ePuzzleCut::kClose);
         return true;
     default:
         break;
@@ -116,6 +130,16 @@ bool cPuzzleLifecycle::Admit(int eventId)
     if (k < 0 || k > 999 || m_moveSteps.empty())
         return true;
     return std::find(m_moveSteps.begin(), m_moveSteps.end(), k) == m_moveSteps.end() || !IsSolved();
+}
+
+bool cPuzzleLifecycle::IsSolveUnderWay() const
+{
+    if (!HasPuzzle() || IsSolved())
+        return false;
+    if (IsLayoutSolved())
+        return true;
+    return std::any_of(m_runs.begin(), m_runs.end(),
+                       [](const sState& s) { return s.running && s.landsSolved && s.landsSolved(); });
 }
 
 bool cPuzzleLifecycle::Judge()
@@ -164,6 +188,24 @@ bool cPuzzleLifecycle::TakesPress(iGUIComponent* component)
     const cGUIMenu* group = component->GetGroup();
     const cGUIManager* gui = cGUIManager::Instance();
     return group && group->IsVisible() && group->IsEnabled() && gui && gui->IsGroupShown(group->GetId());
+}
+
+bool cPuzzleLifecycle::PostPress(iGUIComponent* component)
+{
+    const int event = TakesPress(component) ? component->GetPressEvent(0.0f, 0.0f) : 0;
+    if (event <= 0 || !cEventQueue::IsAlive())
+        return false;
+    cEventQueue::Instance().Post(event, component, component->GetEventTag(), 0.0f);
+    return true;
+}
+
+bool cPuzzleLifecycle::PostClick(iGUIComponent* component)
+{
+    const int event = TakesPress(component) ? component->GetClickEvent(0.0f, 0.0f) : 0;
+    if (event <= 0 || !cEventQueue::IsAlive())
+        return false;
+    cEventQueue::Instance().Post(event, component, component->GetEventTag(), 0.0f);
+    return true;
 }
 
 bool cPuzzleLifecycle::IsStuck(bool puzzleMode) const

@@ -23,7 +23,10 @@ enum class ePuzzleCut : unsigned { kSkip = 1u, kReset = 2u, kClose = 4u, kLeave 
 // The move that solves the board and the judgement are one thing, whatever ends the visit: the
 // scene names its judgement (SetJudgement), leaving judges once the runs have landed, and the
 // scene judges the layout it restored on entering (Judge), so a solved layout with the bit clear
-// is solved, with its reward once.
+// is solved, with its reward once. Nor does a cut in the visit throw a solve away: while the
+// solve is under way (a running move whose landing solves the board, or a board laid out solved
+// that the judgement has not reached yet) a reset is refused as for a solved puzzle, and a close
+// ends no run, so the move lands and is judged as it would have been.
 //
 // The queries at the end are what checks from outside read (the soak): whether the puzzle is
 // solved, which components are its board (disabled once solved), its start layout text against
@@ -50,6 +53,9 @@ public:
     // --- Declared by the scene (constructor) ---
     // Answers the run's handle for Begin, Done and IsRunning.
     int DefineRun(sRun run);
+    // For a run whose move changes the layout the judgement reads only as it lands: whether the
+    // board is solved once it has landed. While the run runs and says so, the solve is under way.
+    void SetLandsSolved(int run, std::function<bool()> landsSolved);
     // Whether the puzzle is solved (a bit of the record, most often). None: the scene has no puzzle.
     void SetSolvedTest(std::function<bool()> solved);
     // Adds the components of the board, those that take the puzzle's moves.
@@ -69,6 +75,22 @@ public:
     void SetSolvedLayoutText(std::function<std::wstring()> solved) { m_solvedText = std::move(solved); }
     // The private steps that start a move (a click on the board): dropped once the puzzle is solved.
     void SetMoveSteps(std::vector<int> steps) { m_moveSteps = std::move(steps); }
+    // For checks from outside (the board table test): the move that solves the board, from one
+    // move short. Prepare writes the record before the scene is entered, as a player leaves the
+    // board one move short of solved (its bits, its layout text, what the puzzle needs found or
+    // used). Make runs in the visit: it lays out whatever the record does not restore (a board
+    // new on every visit), brings the board in front and makes the move as the player's presses
+    // do; false while the board cannot take it yet (a view still opening, a piece still rising):
+    // the check runs a frame and asks again.
+    void SetSolvingMove(std::function<void()> prepare, std::function<bool()> make)
+    {
+        m_prepareSolvingMove = std::move(prepare);
+        m_solvingMove = std::move(make);
+    }
+    // For a solving move: a press or a click of the component as the GUI posts it, when the GUI
+    // would give it one (TakesPress, and it posts an event); false otherwise.
+    static bool PostPress(iGUIComponent* component);
+    static bool PostClick(iGUIComponent* component);
     // Whether the board is in front, for a puzzle that the HUD's puzzle mode does not announce
     // (no skip): its close-up open, its pieces laid out. Otherwise the puzzle mode tells.
     void SetShownTest(std::function<bool()> shown) { m_shown = std::move(shown); }
@@ -85,8 +107,12 @@ public:
     int EndRunning(ePuzzleCut cut);
     // The scene kit's dispatch, before the scene sees the event: a skip, a reset or a close ends
     // the runs first. False for what the scene must not see: a skip or a reset of a solved
-    // puzzle, and a step that starts a move (SetMoveSteps) once it is solved.
+    // puzzle, a reset while the solve is under way, and a step that starts a move (SetMoveSteps)
+    // once it is solved. A close while the solve is under way ends no run.
     bool Admit(int eventId);
+    // Not solved yet, but a running move lands it solved (SetLandsSolved) or the board lies
+    // solved already: what is left is the landing and the judgement, which no cut may undo.
+    bool IsSolveUnderWay() const;
     // A solved puzzle takes no move.
     bool TakesMove() const { return !IsSolved(); }
     // A board laid out solved while the solved test says not is solved now (the judgement's solve).
@@ -125,6 +151,13 @@ public:
     bool IsLayoutSolved() const { return m_layoutSolved && m_layoutSolved(); }
     bool HasLayoutText() const { return m_startText && m_savedText; }
     bool HasSolvedLayoutText() const { return static_cast<bool>(m_solvedText); }
+    bool HasSolvingMove() const { return static_cast<bool>(m_solvingMove); }
+    void PrepareSolvingMove()
+    {
+        if (m_prepareSolvingMove)
+            m_prepareSolvingMove();
+    }
+    bool MakeSolvingMove() { return m_solvingMove && m_solvingMove(); }
     std::wstring GetSolvedLayoutText() const { return m_solvedText ? m_solvedText() : std::wstring(); }
     std::wstring GetStartLayoutText() const;
     std::wstring GetSavedLayoutText() const;
@@ -138,6 +171,7 @@ public:
 private:
     struct sState {
         sRun run;
+        std::function<bool()> landsSolved = nullptr;
         bool running = false;
         unsigned order = 0;
     };
@@ -157,6 +191,8 @@ private:
     std::function<std::wstring()> m_solvedText;
     std::function<bool()> m_layoutSolved;
     std::function<void()> m_solve;
+    std::function<void()> m_prepareSolvingMove;
+    std::function<bool()> m_solvingMove;
     const void* m_rewardProfile = nullptr;
     std::wstring m_rewardProfileName;
     std::vector<int> m_handedOut;

@@ -389,6 +389,34 @@ TEST_F(SoakWatchTest, ASolvedPuzzlesBoardLeftOnOrAResetThatDoesNotSaveTheStartLa
     }
 }
 
+// A reset pressed while the moved layout solves the board, before its judgement, is refused: the
+// layout it keeps is no finding, while the same reset over a layout that solves nothing is one.
+TEST_F(SoakWatchTest, AResetThatMetASolveUnderWayMayKeepTheLayoutThatSolves)
+{
+    for (bool laidSolved : {true, false}) {
+        SCOPED_TRACE(laidSolved ? "the moved layout solves" : "the moved layout solves nothing");
+        Clean();
+        cWindow* tile = PieceOnBoard(kScene, true, 5);
+        PuzzleScene scene;
+        scene.tile = tile;
+        scene.saved = L"moved";
+        scene.lifecycle.SetJudgement([laidSolved] { return laidSolved; }, [] {});
+        cSoakWatch watch;
+        cCartridgeManager::Instance().Register(&scene, SceneCartridgeId(kScene));
+        cCartridgeManager::Instance().Start(SceneCartridgeId(kScene));
+        std::string found = watch.AfterFrame(1);
+        cEventQueue::Instance().Post(EVT_PUZZLE_RESET, nullptr, -1);
+        for (long frame = 2; frame <= 90; ++frame) {
+            const std::string f = watch.AfterFrame(frame);
+            if (found.empty())
+                found = f;
+        }
+        EXPECT_EQ(found, laidSolved ? "" : "scene 7 was reset at frame 1, yet the layout it saved is not its start layout");
+        cCartridgeManager::Instance().Shutdown();
+        cGUIManager::Reset();
+    }
+}
+
 // The watch over a scene on stage, whatever its number: scenes from 60 on have cartridge ids of
 // their own.
 class SoakPuzzleTest : public SoakWatchTest {

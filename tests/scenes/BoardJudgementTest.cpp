@@ -1,8 +1,11 @@
 #include "support/scenekit/ManifestFiles.h"
 #include "support/scenekit/SceneKitTest.h"
+#include "support/scenekit/TestPointer.h"
 
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/gui/cGUIManager.h"
+#include "game/hud/hudRecords.h"
 #include "game/scenekit/cCloseUpObject.h"
 #include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/scenes/installGameScenes.h"
@@ -15,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,16 +40,27 @@ std::vector<int> EveryScene()
     return scenes;
 }
 
+// Each item handed out, with how often.
+std::map<int, int>& HandedOut()
+{
+    static std::map<int, int> items;
+    return items;
+}
+
 // What the HUD does with a reward: the item is found from then on.
 void FindRewardsAsTheHudDoes(int eventId, void* data, int param)
 {
     cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile();
-    if (!profile)
-        return;
+    int item = -1;
     if (eventId == EVT_COLLECT_ITEM && data)
-        profile->MarkItemFound(param > 0 ? param : static_cast<iGUIComponent*>(data)->GetId());
+        item = param > 0 ? param : static_cast<iGUIComponent*>(data)->GetId();
     else if (eventId == EVT_ITEM_RECEIVED && data)
-        profile->MarkItemFound(static_cast<const sItemReceived*>(data)->itemId);
+        item = static_cast<const sItemReceived*>(data)->itemId;
+    if (item < 0)
+        return;
+    ++HandedOut()[item];
+    if (profile)
+        profile->MarkItemFound(item);
 }
 
 // Whether the HUD's puzzle mode is on, as its skip and location-mode events leave it.
@@ -61,6 +77,26 @@ void FollowPuzzleMode(int eventId, void*, int)
         PuzzleModeOn() = false;
 }
 
+// What the HUD's zoom does with a close-up: shown in front when asked for, hidden when closed.
+int& OpenZoomGroup()
+{
+    static int group = -1;
+    return group;
+}
+void ZoomAsTheHudDoes(int eventId, void* data, int)
+{
+    cGUIManager* gui = cGUIManager::Instance();
+    if (!gui)
+        return;
+    if (eventId == EVT_OPEN_ZOOM && data) {
+        OpenZoomGroup() = static_cast<const ZoomRequest*>(data)->groupId;
+        gui->ShowGroup(OpenZoomGroup(), false, true);
+    } else if (eventId == EVT_ZOOM_CLOSE && OpenZoomGroup() != -1) {
+        gui->HideGroup(OpenZoomGroup());
+        OpenZoomGroup() = -1;
+    }
+}
+
 // A board scene made by the game's own factory, on the placeholder data of its manifest, entered
 // and left as the scene container does it.
 class BoardJudgementTest : public SceneKitTest, public ::testing::WithParamInterface<int> {
@@ -72,7 +108,10 @@ protected:
         m_parts.Install(GameParts::kAll);
         cEventQueue::Instance().AddListener(&FindRewardsAsTheHudDoes);
         cEventQueue::Instance().AddListener(&FollowPuzzleMode);
+        cEventQueue::Instance().AddListener(&ZoomAsTheHudDoes);
         PuzzleModeOn() = false;
+        OpenZoomGroup() = -1;
+        HandedOut().clear();
         cCloseUpObject::ResetMarkerCounters();
         if (cEntryCartridge::SceneFactory make = cEntryCartridge::GetSceneFactory(GetParam()))
             m_scene = make();
@@ -89,7 +128,9 @@ protected:
         SceneKitTest::TearDown();
     }
 
-    bool IsBoard() const { return m_puzzle && m_puzzle->HasPuzzle() && m_puzzle->HasBoard(); }
+    // A scene that names a board or a judgement: a judgement without a board is a board the
+    // checks from outside would miss.
+    bool IsBoard() const { return m_puzzle && (m_puzzle->HasBoard() || m_puzzle->HasJudgement()); }
 
     // The scene's own manifest and the folders every scene shares.
     void WriteFiles()
@@ -112,10 +153,36 @@ protected:
     {
         Leave(*m_scene);
         m_in = false;
+        OpenZoomGroup() = -1;
         Run(0.2);
     }
     cSceneRecord& Record() { return Profile().Get().GetSceneRecord(GetParam()); }
     int Rewards() { return Recorder().Count(EVT_COLLECT_ITEM) + Recorder().Count(EVT_ITEM_RECEIVED); }
+    // No item handed out twice since the progress was last put back.
+    void ExpectEachRewardOnce(const std::string& when)
+    {
+        for (const auto& [item, times] : HandedOut())
+            EXPECT_LE(times, 1) << when << ": item " << item << " handed out " << times << " times";
+    }
+    // The progress as a new profile has it, each visit's rewards forgotten.
+    void PutProgressBack(const cPlayerProfile& fresh)
+    {
+        Profile().Get() = fresh;
+        HandedOut().clear();
+        PuzzleModeOn() = false;
+        OpenZoomGroup() = -1;
+    }
+    // The scene's solving move made, the frames it asks for run first.
+    void MakeSolvingMove()
+    {
+        constexpr int kMostFramesToWait = 600;
+        for (int i = 0; i < kMostFramesToWait; ++i) {
+            if (m_puzzle->MakeSolvingMove())
+                return;
+            Frame(kFrameStep);
+        }
+        FAIL() << "scene " << GetParam() << ": the solving move could not be made in 10 s";
+    }
     // The first component of the board that the GUI would give a press, or null.
     iGUIComponent* PressableOfBoard() const
     {
@@ -130,8 +197,9 @@ protected:
     void ExpectShownSolved(const std::string& when)
     {
         EXPECT_TRUE(m_puzzle->IsSolved()) << when;
-        if (m_puzzle->HasLayoutText())
+        if (m_puzzle->HasLayoutText()) {
             EXPECT_TRUE(m_puzzle->IsLayoutSolved()) << when;
+        }
         const iGUIComponent* pressable = PressableOfBoard();
         EXPECT_EQ(pressable, nullptr) << when << ": component " << (pressable ? pressable->GetId() : 0)
                                       << " of the board takes a press";
@@ -141,6 +209,8 @@ protected:
     cPuzzleLifecycle* m_puzzle = nullptr;
     GameParts m_parts;
     ManifestFiles m_files;
+    // The player's pointer rests over the middle of the screen, where the boards lie.
+    TestPointer m_pointer{{600, 300}};
     bool m_in = false;
 };
 
@@ -150,7 +220,10 @@ TEST_P(BoardJudgementTest, EveryBoardIsJudgedByTheKit)
     ASSERT_NE(m_scene, nullptr) << "scene " << GetParam() << " has no factory";
     if (!IsBoard())
         return;
+    EXPECT_TRUE(m_puzzle->HasPuzzle()) << "scene " << GetParam() << " declares a board but no solved test";
+    EXPECT_TRUE(m_puzzle->HasBoard()) << "scene " << GetParam() << " declares a judgement but no board";
     EXPECT_TRUE(m_puzzle->HasJudgement()) << "scene " << GetParam() << " declares a board but no judgement";
+    EXPECT_TRUE(m_puzzle->HasSolvingMove()) << "scene " << GetParam() << " declares a board but no solving move";
     if (m_puzzle->HasLayoutText()) {
         EXPECT_TRUE(m_puzzle->HasSolvedLayoutText()) << "scene " << GetParam() << " saves its layout but names no solved one";
     }
@@ -171,6 +244,7 @@ TEST_P(BoardJudgementTest, ASavedLayoutIsJudgedOnEntering)
 
     In();
     ExpectShownSolved("the solved layout saved with the solved test false");
+    ExpectEachRewardOnce("the first entry");
     const int rewards = Rewards();
     Out();
 
@@ -211,6 +285,87 @@ TEST_P(BoardJudgementTest, ASkipMetByALeaveIsKept)
         ExpectShownSolved("entered after " + when);
         Out();
     }
+}
+
+// The cuts a player can make between the solving move and its judgement: leaving, the HUD's
+// reset, a close (the HUD's, or the two a hint posts when it points the way out) and the hint.
+struct sCut {
+    const char* name;
+    int eventId; // 0: leaving
+};
+constexpr sCut kCuts[] = {
+    {"a leave", 0},
+    {"a reset", EVT_PUZZLE_RESET},
+    {"a close", EVT_ZOOM_CLOSE},
+    {"a hint", EVT_HINT_REQUEST},
+};
+
+// Made from one move short, the solving move solves the board with its reward once, however the
+// visit goes on: a leave, a reset, a close or a hint in the move's first frames, halfway through
+// it, once it has landed with the judgement still to come, or in the last frame before the
+// judgement, keeps the solve. A leave judges the board it lands; the other cuts leave the solve
+// to come in the visit.
+TEST_P(BoardJudgementTest, TheSolvingMoveIsKeptWhateverCutsIt)
+{
+    if (!IsBoard() || !m_puzzle->HasSolvingMove())
+        return;
+    WriteFiles();
+    const cPlayerProfile fresh = Profile().Get();
+    constexpr int kMostFrames = 1800;
+
+    // The move uncut: how many frames it takes to be judged, and the first with no run left.
+    m_puzzle->PrepareSolvingMove();
+    In();
+    MakeSolvingMove();
+    ASSERT_FALSE(HasFatalFailure());
+    int judged = 0;
+    int landed = -1;
+    bool ran = false;
+    for (; judged < kMostFrames && !m_puzzle->IsSolved(); ++judged) {
+        ran = ran || m_puzzle->IsAnyRunning();
+        if (ran && landed < 0 && !m_puzzle->IsAnyRunning())
+            landed = judged;
+        Frame(kFrameStep);
+    }
+    ASSERT_TRUE(m_puzzle->IsSolved()) << "scene " << GetParam() << ": the solving move solves nothing in 30 s";
+    ExpectEachRewardOnce("the solving move uncut");
+    Out();
+
+    std::vector<int> moments = {0, 1, judged / 2, landed, judged - 1};
+    moments.erase(std::remove_if(moments.begin(), moments.end(), [&](int m) { return m < 0 || m >= judged; }),
+                  moments.end());
+    std::sort(moments.begin(), moments.end());
+    moments.erase(std::unique(moments.begin(), moments.end()), moments.end());
+    if (moments.empty())
+        moments.push_back(0);
+    for (const sCut& cut : kCuts)
+        for (int moment : moments) {
+            const std::string when = std::string(cut.name) + " " + std::to_string(moment) + " frames after the move (" +
+                                     std::to_string(judged) + " to its judgement)";
+            SCOPED_TRACE(when);
+            PutProgressBack(fresh);
+            m_puzzle->PrepareSolvingMove();
+            In();
+            MakeSolvingMove();
+            ASSERT_FALSE(HasFatalFailure());
+            for (int i = 0; i < moment; ++i)
+                Frame(kFrameStep);
+            if (cut.eventId == 0) {
+                Out();
+                EXPECT_TRUE(m_puzzle->IsSolved()) << "the leave did not judge the board the move made";
+            } else {
+                cEventQueue::Instance().Post(cut.eventId, nullptr, -1, 0.0f);
+                for (int i = 0; i < kMostFrames && !m_puzzle->IsSolved(); ++i)
+                    Frame(kFrameStep);
+                EXPECT_TRUE(m_puzzle->IsSolved()) << "the solve was thrown away";
+                Run(1.0);
+                Out();
+            }
+            In();
+            ExpectShownSolved("entered again");
+            ExpectEachRewardOnce(when);
+            Out();
+        }
 }
 
 std::string SceneName(const ::testing::TestParamInfo<int>& info) { return "Scene" + std::to_string(info.param); }

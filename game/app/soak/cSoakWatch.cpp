@@ -213,7 +213,8 @@ void cSoakWatch::CheckPuzzle()
         m_resetScene = scene;
     if (m_resetScene == scene && m_frame >= m_resetAt + kResetSettleFrames) {
         m_resetScene = 0;
-        if (!m_clickedSinceReset && !puzzle->IsSolved() && puzzle->HasLayoutText() &&
+        // A reset that met a solve under way was refused: the board keeps the layout that solves it.
+        if (!m_clickedSinceReset && !puzzle->IsSolved() && !puzzle->IsSolveUnderWay() && puzzle->HasLayoutText() &&
             puzzle->GetSavedLayoutText() != puzzle->GetStartLayoutText())
             Find(name + " was reset at frame " + std::to_string(m_resetAt) +
                  ", yet the layout it saved is not its start layout");

@@ -887,6 +887,26 @@ void cScene1::DefinePuzzle()
                                    static_cast<unsigned>(ePuzzleCut::kLeave)});
     // The board is the record's bits, set as each figurine goes in: laid out solved is solved.
     puzzle.SetJudgement([this] { return IsGateOpen(); }, [this] { RevealBeyondGate(); });
+    // The figurines out and nine of them in their niches: the tenth, picked up, goes into the
+    // last niche.
+    puzzle.SetSolvingMove(
+        [this] {
+            for (int bit : {0, 3, 4, 25})
+                SetBit(bit);
+            for (int i = 0; i < 9; ++i) {
+                SetBit(kBitFigurinePlaced + i);
+                SetBit(kBitNicheFilled + i);
+            }
+        },
+        [this] {
+            if (m_held < 0) {
+                // The press with the pointer over the figurine, as its drag-over posts it.
+                if (iGUIComponent* figurine = Component(kMain, 80 + 9); cPuzzleLifecycle::TakesPress(figurine))
+                    PostStep(kFigurinePress, 0.0f, -1, figurine);
+                return false;
+            }
+            return m_held == 9 && cPuzzleLifecycle::PostClick(Component(kMain, 5 + 9));
+        });
 }
 
 void cScene1::ReleaseFigurines(bool atOnce)

@@ -250,6 +250,31 @@ void cScene12::DefinePuzzle()
                             SetBit(kBitHourglassSolved);
                             ClearMapInterest(1);
                         });
+    // Rings B and C whole but for two pieces of B a quarter turn out each way, ring A half
+    // turned: the hourglass opened, those two exchanged.
+    puzzle.SetSolvingMove(
+        [this] {
+            if (cSceneRecord* record = Record())
+                record->extrainfo = L"A:0,2,0,2;B:1,-1,0,0;C:0,0,0,0";
+        },
+        [this] {
+            const cGUIManager* gui = cGUIManager::Instance();
+            if (!gui || !gui->IsGroupShown(GetGroupId(kHourglassView))) {
+                if (!IsViewOpen(kHourglassView))
+                    cPuzzleLifecycle::PostClick(Component(kRoom, kHourglassArea));
+                return false;
+            }
+            if (m_busy)
+                return false;
+            const int piece = m_selected == 4 ? 5 : 4;
+            iGUIComponent* c = Component(kHourglassView, kFirstPiece + piece);
+            if (!cPuzzleLifecycle::TakesPress(c))
+                return false;
+            // The pointer enters the piece, then the button goes up over it.
+            PostStep(kPieceEnter, 0.0f, -1, c);
+            cPuzzleLifecycle::PostClick(c);
+            return piece == 5;
+        });
 }
 
 cScene12::~cScene12() = default;

@@ -379,7 +379,7 @@ void cScene31::Update()
     if (m_snakePlayer)
         m_snakePlayer->Update();
     if (m_dragging && m_draggedHand)
-        UpdateDrag();
+        UpdateDrag(SectorOf(getMouseWorldPos()));
 }
 
 // --- Helpers ---

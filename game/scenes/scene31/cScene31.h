@@ -343,7 +343,8 @@ private:
     void BothHandsPlaced(int param);
     void TurnWheel(int step);
     void StartDrag(void* data);
-    void UpdateDrag();
+    // The dragged hand follows the pointer to the sector.
+    void UpdateDrag(int sector);
     void EndDrag();
     // The dragged hand is let go where it stands: it and both grips take presses again.
     void LetGoOfHand();

@@ -51,6 +51,31 @@ void cScene31::DefinePuzzle()
     // that it never turns with the pointer behind a closed close-up.
     m_dragRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon, [this](ePuzzleCut) { LetGoOfHand(); },
                                   static_cast<unsigned>(ePuzzleCut::kClose) | static_cast<unsigned>(ePuzzleCut::kLeave)});
+    // Both hands in their slots, at 13 and 2: the dial opened, the second hand dragged up to 1.
+    puzzle.SetSolvingMove(
+        [this] {
+            for (int bit : {kBitFirstHand, kBitSecondHand, kBitZoomShown})
+                SetBit(bit);
+            if (cSceneRecord* record = Record())
+                record->extrainfo = WriteSunClock({13, 2});
+        },
+        [this] {
+            const cGUIManager* gui = cGUIManager::Instance();
+            if (!gui || !gui->IsGroupShown(GetGroupId(kSunClock))) {
+                if (!IsViewOpen(kSunClock))
+                    cPuzzleLifecycle::PostClick(Component(kHall, kSunClockSpot));
+                return false;
+            }
+            if (!m_dragging) {
+                cPuzzleLifecycle::PostPress(Component(kSunClock, kSecondGrip));
+                return false;
+            }
+            if (!m_draggedHand)
+                return false;
+            // The pointer reaches the mark at the top of the dial.
+            UpdateDrag(1);
+            return true;
+        });
 }
 
 bool cScene31::OnSunClockStep(int k, void* data, int param)
@@ -312,9 +337,8 @@ void cScene31::StartDrag(void* data)
     PuzzleLifecycle().Begin(m_dragRun);
 }
 
-void cScene31::UpdateDrag()
+void cScene31::UpdateDrag(int sector)
 {
-    const int sector = SectorOf(getMouseWorldPos());
     const int id = m_draggedHand->GetId();
     if (id == kFirstHandWindow)
         m_lastHand = 0;

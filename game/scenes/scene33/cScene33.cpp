@@ -122,6 +122,31 @@ cScene33::cScene33() : cDataDrivenScene(kScene, kGuid, 32, "data/Scene33/")
                                       if (m_mirror)
                                           m_mirror->AbandonDrag(cut);
                                   }});
+    // Eight pieces in the mirror: the mirror opened, the ninth carried to its place and let go.
+    puzzle.SetSolvingMove(
+        [this] {
+            SetBit(kBitVisited);
+            SetBit(kBitIntroOver);
+            if (cSceneRecord* record = Record())
+                record->extrainfo = L"T0,0,0,0,0,0,0,1,0;";
+        },
+        [this] {
+            constexpr int kLastPiece = 7;
+            cGUIManager* gui = cGUIManager::Instance();
+            cGUIMenu* mirror = gui ? gui->FindGroup(kMirrorGroup) : nullptr;
+            if (!m_mirror || !mirror || !gui->IsGroupShown(kMirrorGroup)) {
+                cPuzzleLifecycle::PostClick(Component(kMirrorSpot));
+                return false;
+            }
+            if (!PuzzleLifecycle().IsRunning(m_dragRun)) {
+                const int home = m_mirror->GetPiece(kLastPiece).homeWindowId;
+                cPuzzleLifecycle::PostPress(mirror->HasComponent(home) ? mirror->GetComponent(home) : nullptr);
+                return false;
+            }
+            // As the helper posts it when the button goes up over the piece's place.
+            PostEvent(kPieceDropped);
+            return true;
+        });
     SetHintRows();
 }
 

@@ -11,6 +11,8 @@
 #include "game/framework/sceneCoords.h"
 #include "game/framework/sceneobjects/cSOCursorHelper.h"
 #include "game/scenekit/sceneHintPixels.h"
+#include "game/state/cPlayerProfile.h"
+#include "game/state/cPlayerProfileDB.h"
 
 #include <cmath>
 
@@ -87,6 +89,38 @@ void cScene42::DefinePuzzle()
     // The sixth press solves: from the pull to the press's end and the solved step, a leave
     // lands it and solves the puzzle there.
     puzzle.SetJudgement([this] { return m_allPressed; }, [this] { SetSceneBit(kBitSolved, true); });
+    puzzle.SetLandsSolved(m_pressRun, [this] { return m_level == kLevelCount - 1; });
+    // The fruits given, five recipes pressed and the last one's fruits in the bowl: the press
+    // pulled.
+    puzzle.SetSolvingMove(
+        [] {
+            if (cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile()) {
+                profile->MarkItemFound(kMagicFruits);
+                profile->MarkItemUsed(kMagicFruits);
+            }
+        },
+        [this] {
+            constexpr int kLast = kLevelCount - 1;
+            if (PuzzleLifecycle().IsAnyRunning())
+                return false;
+            if (m_level != kLast) {
+                StartLevel(kLast);
+                return false;
+            }
+            iGUIComponent* press = Component(kPress);
+            if (!cPuzzleLifecycle::TakesPress(press) || press->GetPressEvent(0.0f, 0.0f) != kPressPulled) {
+                if (m_placedCount == 0)
+                    for (int kind : kRecipe[kLast])
+                        if (kind >= 0) {
+                            m_placedKinds[static_cast<std::size_t>(m_placedCount++)] = kind;
+                            Show(kGuid, kPlacedPictureFirst + kind, true);
+                        }
+                if (!cEventQueue::Instance().IsPending(kRecipeComplete))
+                    cEventQueue::Instance().Post(kRecipeComplete, nullptr, -1, 0.0f);
+                return false;
+            }
+            return cPuzzleLifecycle::PostPress(press);
+        });
 }
 
 void cScene42::AbandonFruit(ePuzzleCut cut)

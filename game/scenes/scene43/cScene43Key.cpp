@@ -6,10 +6,13 @@
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/sceneClock.h"
 #include "Engine/dev/core/utils.h"
+#include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/scenekit/cPuzzleLifecycle.h"
+#include "game/state/cPlayerProfile.h"
+#include "game/state/cPlayerProfileDB.h"
 #include "game/state/cSceneRecord.h"
 
 #include <numbers>
@@ -74,6 +77,47 @@ void cScene43::DefinePuzzle()
     puzzle.SetMoveSteps({kPickTweezers, kPickPearl, kSetPearl});
     // The board is the sockets' bits, each set as its pearl goes in: laid out solved is solved.
     puzzle.SetJudgement(socketsFilled, [this] { SetBit(kBitAllSockets); });
+    // The key's parts laid and eight pearls in their sockets: the key opened, the tweezers taken,
+    // the last pearl picked and set into the last socket.
+    puzzle.SetSolvingMove(
+        [this] {
+            if (cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile())
+                for (int item : {kPearls, kKeyHalf1, kKeyHalf2}) {
+                    profile->MarkItemFound(item);
+                    profile->MarkItemUsed(item);
+                }
+            for (int i = 0; i + 1 < kPearlCount; ++i) {
+                SetBit(kBitPearlFirst + i);
+                SetBit(kBitSocketFirst + i);
+            }
+        },
+        [this] {
+            constexpr int kLast = kPearlCount - 1;
+            const cGUIManager* gui = cGUIManager::Instance();
+            if (!gui || !gui->IsGroupShown(GetGroupId(kKeyView))) {
+                if (iGUIComponent* key = Component(kBench, kKeyArea); !IsViewOpen(kKeyView))
+                    cPuzzleLifecycle::PostClick(key) || cPuzzleLifecycle::PostPress(key);
+                return false;
+            }
+            switch (m_tweezers) {
+            case kNoTweezers:
+                cPuzzleLifecycle::PostPress(Component(kKeyView, kTweezersArea));
+                return false;
+            case kTweezersHeld:
+                cPuzzleLifecycle::PostPress(Component(kKeyView, kGripFirst + kLast));
+                return false;
+            case kHoldingPearl: {
+                iGUIComponent* socket = Component(kKeyView, kSocketAreaFirst + kLast);
+                if (!cPuzzleLifecycle::TakesPress(socket))
+                    return false;
+                // The pointer over the socket, then the button let go there.
+                PostStep(kSocketEnter, 0.0f, -1, socket);
+                return cPuzzleLifecycle::PostClick(socket);
+            }
+            default:
+                return false;
+            }
+        });
 }
 
 bool cScene43::PartsUsed() const

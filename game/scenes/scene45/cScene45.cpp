@@ -15,6 +15,7 @@
 #include "game/state/cSceneRecord.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 using S = cScene45;
@@ -184,6 +185,33 @@ void cScene45::DefinePuzzle()
     // by itself.
     m_selectRun = puzzle.DefineRun({{kWobble}, cPuzzleLifecycle::eEnding::kAbandon, [this](ePuzzleCut) { DropSelection(); },
                                     static_cast<unsigned>(ePuzzleCut::kSkip)});
+    // The pebbles placed and the wall down to its last pair: one rock clicked, then the other.
+    const std::array<int, 2> lastPair = {cScene45Board::CellOf(0, 0, 0), cScene45Board::CellOf(2, 1, 2)};
+    puzzle.SetSolvingMove(
+        [this, lastPair] {
+            for (int bit = kBitPebble1; bit <= kBitPlayable; ++bit)
+                SetBit(bit);
+            cScene45Board two;
+            for (int cell = 0; cell < cScene45Board::kCells; ++cell)
+                two.Set(cell, false);
+            for (int cell : lastPair)
+                two.Set(cell, true);
+            if (cSceneRecord* record = Record())
+                record->extrainfo = two.Save();
+        },
+        [this, lastPair] {
+            const bool second = m_selected >= 0;
+            const int rock = RockOfCell(lastPair[second ? 1 : 0]);
+            iGUIComponent* c = Rock(rock);
+            if (!cPuzzleLifecycle::TakesPress(c))
+                c = Rock(rock + 1);
+            if (!cPuzzleLifecycle::TakesPress(c))
+                return false;
+            // The pointer over the rock, then the button let go there.
+            PostStep(kRockEnter, 0.0f, -1, Rock(rock));
+            cPuzzleLifecycle::PostClick(c);
+            return second;
+        });
 }
 
 void cScene45::DropSelection()

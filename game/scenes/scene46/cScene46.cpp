@@ -8,6 +8,8 @@
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/framework/sceneCoords.h"
+#include "game/state/cPlayerProfile.h"
+#include "game/state/cPlayerProfileDB.h"
 #include "game/state/cPuzzleInfo.h"
 #include "game/state/mathUtils.h"
 #include "game/scenekit/cPuzzleMode.h"
@@ -105,6 +107,30 @@ void cScene46::DefinePuzzle()
     m_fallRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon, [this](ePuzzleCut) { AbandonFall(); }, skip});
     puzzle.SetJudgement([this] { return m_left == kTargetLevel && m_right == kTargetLevel; },
                         [this] { SetSceneBit(kBitSolved, true); });
+    // The battery and the ball in place, the gauges at twenty and seventeen: three more on the
+    // right fills both.
+    puzzle.SetSolvingMove(
+        [this] {
+            SetSceneBit(kBitBatteryPlaced, true);
+            SetSceneBit(kBitBallPlaced, true);
+            if (cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile())
+                for (int item : {kBattery, kEnergyBall}) {
+                    profile->MarkItemFound(item);
+                    profile->MarkItemUsed(item);
+                }
+        },
+        [this] {
+            constexpr int kShortRight = kTargetLevel - 3;
+            iGUIComponent* valve = Component(151);
+            if (m_phase != kIdle || !cPuzzleLifecycle::TakesPress(valve))
+                return false;
+            PlaceGauges(kShortRight);
+            if (iGUIComponent* gauge = Component(kLeftGauge))
+                gauge->SetPosition(GaugePosition(kLeft, kTargetLevel));
+            m_left = m_settledLeft = kTargetLevel;
+            m_settledRight = kShortRight;
+            return cPuzzleLifecycle::PostClick(valve);
+        });
 }
 
 void cScene46::AbandonFall()

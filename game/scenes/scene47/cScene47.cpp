@@ -99,6 +99,28 @@ void cScene47::DefinePuzzle()
     // strip to the solved step, a leave solves the puzzle there.
     puzzle.SetJudgement([this] { return m_round >= kRounds || (m_round == kRounds - 1 && m_step >= MelodyLength()); },
                         [this] { SolveInRecord(); });
+    // The first melody heard and the rounds played up to the last one: its melody played back
+    // to its last note.
+    puzzle.SetSolvingMove(nullptr, [this] {
+        constexpr int kLast = kRounds - 1;
+        if (!m_melodyStarted)
+            return false;
+        // The first melody asked for with the play button.
+        if (cPuzzleLifecycle::PostClick(Part(kPlayButton)))
+            return false;
+        if (PuzzleLifecycle().IsAnyRunning())
+            return false;
+        if (m_round != kLast) {
+            m_round = kLast;
+            m_step = 0;
+        }
+        const sNote* note = FindNoteByTone(MelodyTone(m_step));
+        if (!note || !cPuzzleLifecycle::TakesPress(Part(note->note)))
+            return false;
+        const bool last = m_step + 1 >= MelodyLength();
+        cPuzzleLifecycle::PostClick(Part(note->note));
+        return last;
+    });
 }
 
 // --- Cartridge ---

@@ -186,6 +186,35 @@ void cScene48::DefinePuzzle()
     // The drop saves the layout and solves a step later; a leave in between solves there, and
     // entering judges the layout the record kept.
     puzzle.SetJudgement([this] { return IsUntangled(); }, [this] { SetSceneBit(kBitSolved, true); });
+    // The untangled layout but for knot 3, pulled into the gate: picked up, carried back to its
+    // place and let go there.
+    puzzle.SetSolvingMove(nullptr, [this, placed = Vec2{}]() mutable {
+        constexpr int kLast = 3;
+        iGUIComponent* knot = KnotComponent(kLast);
+        if (!knot)
+            return false;
+        if (PuzzleLifecycle().IsRunning(m_dragRun)) {
+            // The pointer brings it to its place and the button goes up.
+            knot->SetPosition(placed);
+            PostEvent(kEvtKnotDown);
+            return true;
+        }
+        const Vec2 gate = pixelToWorld(500, 300);
+        const Vec2 at = knot->GetCentre();
+        if (std::fabs(at.x - gate.x) > 1e-4f || std::fabs(at.y - gate.y) > 1e-4f) {
+            if (cPlayerProfile* profile = CurrentProfile())
+                profile->GetSceneRecord(GetSceneNumber()).extrainfo = SolvedLayoutText();
+            LoadLayout();
+            placed = *knot->GetPosition();
+            knot->SetCentre(gate);
+            SaveLayout();
+            for (const Vine& vine : m_vines)
+                UpdateVine(vine);
+            return false;
+        }
+        cPuzzleLifecycle::PostPress(knot);
+        return false;
+    });
 }
 
 void cScene48::Init()

@@ -106,6 +106,28 @@ void cScene49::DefinePuzzle()
                    (m_figure == kFigureCount && (m_settling || m_done || aligned));
         },
         [this] { SolveInRecord(false); });
+    // The board is the sky the pointer turns, behind the frame: it takes the pointer while the
+    // figures wait.
+    puzzle.SetBoard([](std::vector<iGUIComponent*>& out) {
+        if (iGUIComponent* sky = Window(kFrame))
+            out.push_back(sky);
+    });
+    // The nine figures before the last one ended; the last brought straight by the pointer, which
+    // stays where it stands, as a player's turn ends.
+    puzzle.SetSolvingMove(nullptr, [this] {
+        if (!m_view || m_settling || m_done)
+            return false;
+        if (m_figure < kFigureCount) {
+            if (!cEventQueue::Instance().IsPending(kEvtNextFigure))
+                PostEvent(kEvtNextFigure);
+            return false;
+        }
+        m_rotation.reference = getMouseWorldPos();
+        m_rotation.angleX = m_rotation.angleY = 0.0f;
+        m_rotation.targetX = m_rotation.targetY = 0.0f;
+        m_rotation.velocityX = m_rotation.velocityY = 0.0f;
+        return true;
+    });
 }
 
 // --- Cartridge ---
@@ -136,6 +158,8 @@ void cScene49::Start()
         PostStep(kGoBackStep, kGoBackDelay);
     } else {
         EnterPuzzleMode(L"help0", false);
+        if (iGUIComponent* sky = Window(kFrame))
+            sky->SetEnabled(true);
         m_signA = 1.0f;
         m_signB = 1.0f;
         m_figure = 1;
@@ -464,6 +488,8 @@ void cScene49::SolveInRecord(bool flight)
             PostEvent(EVT_GIVE_ITEM, 0.0f, kLens);
     }
     SetSceneBit(kBitSolved, true);
+    if (iGUIComponent* sky = Window(kFrame))
+        sky->SetEnabled(false);
 }
 
 void cScene49::Skip()

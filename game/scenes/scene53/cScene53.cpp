@@ -9,6 +9,7 @@
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/vfx/PostSparkleAtComponent.h"
 #include "game/state/cPlayerProfile.h"
+#include "game/state/cPlayerProfileDB.h"
 
 #include <cmath>
 #include <numbers>
@@ -241,6 +242,30 @@ void cScene53::DefinePuzzle()
             return true;
         },
         [this] { SetBit(kBitLockOpen); });
+    // The gems in and every wheel's gem at the top but for what a last turn of wheel 3 brings
+    // there: that turn.
+    puzzle.SetSolvingMove(
+        [this] {
+            constexpr int kLast = kWheels - 1;
+            if (cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile())
+                for (int k = 0; k < kWheels; ++k) {
+                    profile->MarkItemFound(kEmerald + k);
+                    profile->MarkItemUsed(kEmerald + k);
+                }
+            for (int k = 0; k < kWheels; ++k)
+                SetBit(kBitGemFirst + k);
+            SetBit(kBitActivated);
+            for (int& p : m_wheels)
+                p = 3;
+            m_wheels[kLast] = 2;
+            sTurn turns[4];
+            const int coupled = ReadTurns(kCoupling[kLast], turns, 4);
+            for (int i = 0; i < coupled; ++i)
+                if (turns[i].index >= 0 && turns[i].index < kWheels)
+                    m_wheels[turns[i].index] = ((3 - turns[i].value) % 4 + 4) % 4;
+            SaveWheels();
+        },
+        [this] { return !m_busy && cPuzzleLifecycle::PostClick(Component(kLock, kWheelFirst + kWheels - 1)); });
 }
 
 void cScene53::Init()

@@ -14,6 +14,7 @@
 #include "game/state/cSceneRecord.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -169,6 +170,20 @@ void cScene54::DefinePuzzle()
                                          cEventQueue::Instance().CancelPendingMatching(EVT_PUZZLE_RESET, nullptr, -1);
                                      },
                                      static_cast<unsigned>(ePuzzleCut::kSkip) | static_cast<unsigned>(ePuzzleCut::kReset)});
+    // The whole track but its last slide, down from the cell it ends on.
+    puzzle.SetSolvingMove(
+        [this] {
+            if (cSceneRecord* record = Record()) {
+                record->extrainfo = kSolvedTrack;
+                record->extrainfo.pop_back();
+            }
+        },
+        [this] {
+            for (const sArrow& a : kArrowTable)
+                if (a.letter == kSolvedTrack[std::wcslen(kSolvedTrack) - 1])
+                    return cPuzzleLifecycle::PostClick(Part(a.id));
+            return false;
+        });
 }
 
 // --- Grid ---

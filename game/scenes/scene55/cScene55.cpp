@@ -117,6 +117,15 @@ void cScene55::DefinePuzzle()
     // their cells first, so that no late end gives arrows back or judges the new layout. Leaving
     // ends them too, and the picture they made is judged.
     m_slideRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kFinish, [this](ePuzzleCut) { FinishSlides(); }});
+    // The picture whole but for its first column, one slide back: the arrow that slides it on.
+    puzzle.SetSolvingMove(
+        [this] {
+            Arrangement oneSlideLeft = kSolvedArrangement;
+            ShiftColumnBack(oneSlideLeft, 0);
+            if (cSceneRecord* record = Record())
+                record->extrainfo = FormatState(oneSlideLeft);
+        },
+        [this] { return cPuzzleLifecycle::PostClick(Part(105)); });
 }
 
 // --- Tables ---

@@ -27,6 +27,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <utility>
 
 using S = cScene56;
 
@@ -209,6 +211,25 @@ void cScene56::DefinePuzzle()
                             SetBit(kBitSolved);
                             SaveLayout();
                         });
+    // The solved layout but for two tiles of the water channel on each other's cells: once the
+    // fire channel has poured, the one clicked, then the other.
+    static constexpr int kSwapped[2][2] = {{4, 4}, {0, 8}};
+    puzzle.SetSolvingMove(
+        [this] {
+            const std::u16string solved(kSolvedLayout);
+            std::wstring text(solved.begin(), solved.end());
+            std::swap(text[Index(kSwapped[0][0], kSwapped[0][1])], text[Index(kSwapped[1][0], kSwapped[1][1])]);
+            if (cSceneRecord* record = Record())
+                record->extrainfo = text;
+        },
+        [this] {
+            iGUIComponent* first = GetCell(kSwapped[0][0], kSwapped[0][1]).tile;
+            iGUIComponent* second = GetCell(kSwapped[1][0], kSwapped[1][1]).tile;
+            if (!m_inputAllowed || !cPuzzleLifecycle::TakesPress(second) || !cPuzzleLifecycle::PostClick(first))
+                return false;
+            cPuzzleLifecycle::PostClick(second);
+            return true;
+        });
 }
 
 // --- Init ---

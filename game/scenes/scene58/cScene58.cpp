@@ -145,6 +145,34 @@ void cScene58::DefinePuzzle()
     // A skip or a leave during a reset: the default layout stands at once.
     m_resetRun = puzzle.DefineRun({{kResetPlace, kResetSettle, kResetDone}, cPuzzleLifecycle::eEnding::kFinish,
                                    [this](ePuzzleCut) { FinishReset(); }, kSkipOrLeave});
+    // Six, one, five, two, four and three weights on the discs: the top weight of the fifth disc,
+    // carried to the sixth, balances them.
+    puzzle.SetSolvingMove(
+        [this] {
+            constexpr int kCounts[cScene58Discs::kDiscs] = {6, 1, 5, 2, 4, 3};
+            std::wstring text;
+            for (int d = 0; d < cScene58Discs::kDiscs; ++d)
+                for (int s = 0; s < kCounts[d]; ++s)
+                    text += std::to_wstring(d) + L"," + std::to_wstring(s) + L"|";
+            if (cSceneRecord* record = Record())
+                record->extrainfo = text;
+        },
+        [this] {
+            if (m_busy || m_opening)
+                return false;
+            if (!m_dragging) {
+                const cScene58Discs::DiscRecord& disc = m_discs.Disc(4);
+                for (int s = cScene58Discs::kSlots - 1; s >= 0; --s)
+                    if (disc.slots[s].weight >= 0) {
+                        cPuzzleLifecycle::PostPress(WeightWindow(disc.slots[s].weight));
+                        break;
+                    }
+                return false;
+            }
+            // As the button let go over the sixth disc.
+            Drop(0, 5);
+            return true;
+        });
 }
 
 void cScene58::Init()
@@ -226,7 +254,7 @@ void cScene58::OnSharedEvent(int eventId, void*, int param)
 {
     switch (eventId) {
     case EVT_MOUSE_LEFT_UP:
-        Drop(param);
+        Drop(param, DiscUnderMouse());
         break;
     default:
         break;
@@ -541,7 +569,7 @@ void cScene58::PickUp(void* data)
     }
 }
 
-void cScene58::Drop(int param)
+void cScene58::Drop(int param, int disc)
 {
     if (!m_dragging)
         return;
@@ -563,7 +591,6 @@ void cScene58::Drop(int param)
     }
 
     m_held = nullptr;
-    const int disc = DiscUnderMouse();
     if (param != 1 && disc >= 0 && AddWeight(disc, weight)) {
         if (WeightsSettled())
             PuzzleLifecycle().Done(m_weightRun);
@@ -613,9 +640,8 @@ void cScene58::FlyWeightBack(int weightId)
 void cScene58::Reset()
 {
     // Nothing while a weight is held, moves or the lock opens: the layout would change under it.
-    // Balanced discs wait only for their opening, so a reset then would open the lock on the
-    // default layout.
-    if (m_busy || m_held || m_dragging || AnyWeightMoving() || m_opening || PuzzleLifecycle().IsLayoutSolved())
+    // (Balanced discs waiting for their opening never see the reset: the kit refuses it.)
+    if (m_busy || m_held || m_dragging || AnyWeightMoving() || m_opening)
         return;
     m_busy = true;
     PuzzleLifecycle().Begin(m_resetRun);

@@ -136,7 +136,8 @@ private:
     void SaveState();
 
     void PickUp(void* data);
-    void Drop(int param);
+    // The held weight let go over the disc (-1: over none).
+    void Drop(int param, int disc);
     void FlyWeightBack(int weightId);
     void EnableWeights(bool on);
     void EnableDiscs(bool on);

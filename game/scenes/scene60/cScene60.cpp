@@ -123,6 +123,7 @@ cScene60::cScene60() : cHandBuiltScene(60, L"data/scene60/")
     SetRestoreRows(kRestore);
     SetFootstepSurface(kSurface);
     ResetOnRelease(m_busy);
+    ResetOnRelease(m_cardGoingDown);
     ResetOnRelease(m_resetting);
     ResetOnRelease(m_aligning);
     ResetOnRelease(m_arrowsFlashing);
@@ -178,10 +179,33 @@ void cScene60::DefinePuzzle()
     m_moveRun = puzzle.DefineRun({{kLowerButton, kLowerTurnEnd, kUpperTurn, kNotBusy, kSettle, kUpperButton,
                                    kMoveDown, kMoveUp, kNudgeLower, kNudgeUpper, kWinTest, kWrapIn, kIssueMoves,
                                    kSettleNextFrame},
-                                  L::eEnding::kFinish, [this](ePuzzleCut) { StandCards(); }, kSkip | kReset | kLeave});
+                                  L::eEnding::kFinish,
+                                  [this](ePuzzleCut cut) {
+                                      // Leaving, a card on its way down lands in the gap, so the
+                                      // judgement reads the row it completes.
+                                      if (cut == ePuzzleCut::kLeave && m_cardGoingDown) {
+                                          m_rows = RowsAfterTheFall();
+                                          SaveLayout();
+                                      }
+                                      StandCards();
+                                  },
+                                  kSkip | kReset | kLeave});
+    puzzle.SetLandsSolved(m_moveRun, [this] { return m_cardGoingDown && R::IsSolved(RowsAfterTheFall().Lower()); });
     // A reset's gathering and dealing: the skip finds the initial layout dealt.
     m_resetRun = puzzle.DefineRun({{kResetShrink, kResetGather, kDeal, kDealCard, kDealt, kArrowsReady},
                                    L::eEnding::kFinish, [this](ePuzzleCut) { FinishReset(); }, kSkip});
+    // The live puzzle one card short: card 6 waits above the gap it completes, and down sends it.
+    puzzle.SetSolvingMove(
+        [this] {
+            for (int bit : {kBitHandle, kBitSlideBoxOpen, kBitSlide1, kBitSlide2, kBitSlide3, kBitLive})
+                SetBit(bit);
+            cScene60Rows rows;
+            rows.Upper() = {-1, -1, -1, 6, -1, -1, -1, -1, -1};
+            rows.Lower() = {3, 4, 5, -1, 7, 1, 2, -1, -1};
+            if (cSceneRecord* record = Record())
+                record->extrainfo = rows.Format();
+        },
+        [this] { return !m_busy && cPuzzleLifecycle::PostPress(At(kFirstButton + 3)); });
 }
 
 void cScene60::Init()

@@ -206,6 +206,8 @@ private:
     void SlideCard(iGUIComponent* card, Vec2 to, float seconds, int easing = 0);
     void ScaleCardTo(int card, float factor, float seconds);
     int UpperMiddle() const { return m_rows.Upper()[cScene60Rows::kMiddle]; }
+    // The upper middle card in the gap below it, as its fall leaves the rows.
+    cScene60Rows RowsAfterTheFall() const;
     int LowerMiddle() const { return m_rows.Lower()[cScene60Rows::kMiddle]; }
     int* Queue(bool upper, int tag);
     const int* Queue(bool upper, int tag) const;
@@ -247,6 +249,8 @@ private:
     std::array<Vec2, cScene60Rows::kCards + 1> m_cardSize{};
     float m_rowOffset = 0.0f;
     bool m_busy = false;
+    // Down pressed over the gap: the card shrinks before it falls.
+    bool m_cardGoingDown = false;
     bool m_enlarged = false;
     int m_upperRight = -1;
     int m_upperLeft = -1;

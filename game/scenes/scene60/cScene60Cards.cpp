@@ -271,6 +271,7 @@ void cScene60::UpperButton(int tag)
     ScaleCardTo(card, 1.0f, kScaleSeconds);
     m_enlarged = false;
     if (tag == kDown) {
+        m_cardGoingDown = LowerMiddle() <= 0;
         PostStep(kMoveDown, kScaleSeconds);
         RestartSound(LowerMiddle() <= 0 ? kSoundCardMoves : kSoundBump);
     } else if (tag == kUp) {
@@ -284,8 +285,19 @@ void cScene60::UpperButton(int tag)
     }
 }
 
+cScene60Rows cScene60::RowsAfterTheFall() const
+{
+    cScene60Rows rows = m_rows;
+    if (UpperMiddle() > 0 && LowerMiddle() <= 0) {
+        rows.Lower()[R::kMiddle] = UpperMiddle();
+        rows.Upper()[R::kMiddle] = -1;
+    }
+    return rows;
+}
+
 void cScene60::MoveDown()
 {
+    m_cardGoingDown = false;
     const int card = UpperMiddle();
     iGUIComponent* w = CardWindow(card);
     if (!w) {
@@ -543,6 +555,7 @@ void cScene60::EndFlash()
 // Every card on its cell of the layout at its own size; no move waits.
 void cScene60::StandCards()
 {
+    m_cardGoingDown = false;
     m_upperRight = m_upperLeft = m_lowerRight = m_lowerLeft = -1;
     StopCards();
     PlaceCards();

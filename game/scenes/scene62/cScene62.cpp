@@ -151,6 +151,34 @@ void cScene62::DefinePuzzle()
                                     },
                                     static_cast<unsigned>(ePuzzleCut::kReset) | static_cast<unsigned>(ePuzzleCut::kSkip) |
                                         static_cast<unsigned>(ePuzzleCut::kLeave)});
+    // Every piece on its place but piece 12, loose beside the board: picked up, carried to its
+    // place and let go there.
+    static constexpr int kLastPiece = 12;
+    puzzle.SetSolvingMove(
+        [this] {
+            sBoardText board = SolvedBoard();
+            const int last = PlacedId(kLastPiece);
+            std::replace(board.cells.begin(), board.cells.end(), last, 0);
+            board.entries.erase(std::remove_if(board.entries.begin(), board.entries.end(),
+                                               [last](const sBoardText::sEntry& e) { return e.id == last; }),
+                                board.entries.end());
+            if (cSceneRecord* record = Record())
+                record->extrainfo = FormatBoard(board);
+        },
+        [this] {
+            constexpr int kLast = kLastPiece - 1;
+            if (!m_pieceHeld) {
+                cPuzzleLifecycle::PostPress(Window(LooseId(kLastPiece)));
+                return false;
+            }
+            iGUIComponent* held = m_dragged[kLast];
+            if (!held)
+                return false;
+            // The pointer brings it over its place and the button goes up.
+            held->SetCentre(kPieceTable[kLast].solved);
+            PostEvent(EVT_MOUSE_LEFT_UP);
+            return true;
+        });
 }
 
 // --- The board text ---

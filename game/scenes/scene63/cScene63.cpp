@@ -12,6 +12,8 @@
 #include "game/scenekit/sceneUtils.h"
 #include "game/scenes/scene15/cScene15.h"
 #include "game/scenes/scene63/cScene63Walls.h"
+#include "game/state/cPlayerProfile.h"
+#include "game/state/cPlayerProfileDB.h"
 
 #include <algorithm>
 #include <cmath>
@@ -141,6 +143,21 @@ void cScene63::DefinePuzzle()
     m_openingRun = puzzle.DefineRun({{kStonesFade, kShuttersOpen, kBallIn, kBallRelease, kShuttersClose, kLive},
                                      cPuzzleLifecycle::eEnding::kAbandon, nullptr,
                                      static_cast<unsigned>(ePuzzleCut::kSkip) | static_cast<unsigned>(ePuzzleCut::kLeave)});
+    // The stones in and the maze live: the ball rolls out through the ring's gap.
+    puzzle.SetSolvingMove(
+        [] {
+            if (cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile())
+                for (int stone : {kStone1, kStone2, kStone3}) {
+                    profile->MarkItemFound(stone);
+                    profile->MarkItemUsed(stone);
+                }
+        },
+        [this] {
+            if (!m_live || !m_ballBody)
+                return false;
+            m_ballBody->SetPosition({3.0f, kWinDistance + 60.0f});
+            return true;
+        });
 }
 
 cScene63::~cScene63() = default;
@@ -201,7 +218,9 @@ void cScene63::Start()
 void cScene63::Release()
 {
     // The world's teardown is the scene's own step, also run before each new world.
-    // The ball leaves the world and the world goes before the windows it moves.
+    // The ball leaves the world and the world goes before the windows it moves: the ball is
+    // judged where it lies first, as leaving would judge it.
+    PuzzleLifecycle().Judge();
     DestroyWorld();
     cHandBuiltScene::Release();
 }

@@ -20,6 +20,7 @@
 #include "game/state/cSceneRecord.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -202,6 +203,33 @@ void cScene64::DefinePuzzle()
     // asks TakesMove itself.
     m_holdRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon, [this](ePuzzleCut cut) { SetDown(cut); }});
     m_moveRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kFinish, [this](ePuzzleCut cut) { LandMove(cut); }});
+    puzzle.SetSolvingMove(
+        [] {
+            if (cSceneRecord* record = RecordOf(kScene)) {
+                std::array<sSquare, kKinds> squares{};
+                std::copy(std::begin(kGoals), std::end(kGoals), squares.begin());
+                squares[kKinds - 1] = kOneShort;
+                record->extrainfo = LayoutText(squares);
+            }
+        },
+        [this] { return MakeSolvingMove(); });
+}
+
+bool cScene64::MakeSolvingMove()
+{
+    const int bodyId = kBodies[kKinds - 1];
+    iGUIComponent* body = Part(bodyId);
+    if (!body || m_busy)
+        return false;
+    if (!m_selected) {
+        const Vec2 at = PieceCentreOn(kOneShort.x, kOneShort.y);
+        if (body->IsEnabled() && std::abs(body->GetCentre().x - at.x) < 1e-4f && std::abs(body->GetCentre().y - at.y) < 1e-4f)
+            PostEvent(kEvtPickUp, 0.0f, bodyId, body);
+        return false;
+    }
+    // As a press on the goal's lit square sends the held piece there.
+    PostEvent(kEvtMove, 0.0f, PackSquare(kGoals[kKinds - 1].x, kGoals[kKinds - 1].y), body);
+    return true;
 }
 
 std::wstring cScene64::StartLayoutText()

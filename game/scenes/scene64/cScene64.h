@@ -91,6 +91,8 @@ public:
     static constexpr int kBodies[kKinds] = {173, 164, 170, 176, 167};
     static constexpr sSquare kStarts[kKinds] = {{0, 2}, {1, 6}, {4, 6}, {5, 7}, {6, 2}};
     static constexpr sSquare kGoals[kKinds] = {{4, 2}, {1, 5}, {3, 3}, {5, 1}, {2, 4}};
+    // Where the fifth piece stands one move short of the goals (the others on theirs).
+    static constexpr sSquare kOneShort = {3, 6};
     static constexpr int kGoalMarks[kKinds] = {104, 102, 105, 106, 103};
     static constexpr int kObstacles[6] = {153, 154, 155, 156, 157, 158};
     static constexpr int kFirstSquare = 110;
@@ -141,6 +143,9 @@ private:
     static int Index(int kind) { return kind < 1 ? 0 : (kind > kKinds ? kKinds - 1 : kind - 1); }
 
     void DefinePuzzle();
+    // The last of the solution's moves, for checks from outside: the fifth piece picked up from
+    // one square short, then sent to its goal.
+    bool MakeSolvingMove();
     bool HandleOwnEvent(int eventId, void* data, int param);
     iGUIComponent* Part(int id) const;
     void Sound(int soundId);

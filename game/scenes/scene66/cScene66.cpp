@@ -175,6 +175,49 @@ void cScene66::DefinePuzzle()
                                       else
                                           AbandonSwap();
                                   }});
+    puzzle.SetLandsSolved(m_swapRun, [this] { return SwapLandsSolved(); });
+    // Every chip in its season but the first of the first two sets, each on the other's slot: a
+    // click on the one, then on the other, swaps them home.
+    puzzle.SetSolvingMove(
+        [this] {
+            SetBit(kBitOpen);
+            Chips::Arrangement slots{};
+            for (int k = 0; k < Chips::kChips; ++k)
+                slots[static_cast<std::size_t>(k)] = k;
+            std::swap(slots[0], slots[Chips::kPerSet]);
+            if (cSceneRecord* record = Record()) {
+                record->extrainfo.clear();
+                for (int slot : slots)
+                    record->extrainfo += std::to_wstring(slot) + L"|";
+            }
+        },
+        [this] {
+            iGUIComponent* other = At(kChipFirst + Chips::kPerSet);
+            if (m_busy || m_selected || !cPuzzleLifecycle::TakesPress(other) ||
+                !cPuzzleLifecycle::PostPress(At(kChipFirst)))
+                return false;
+            cPuzzleLifecycle::PostClick(At(kChipFirst));
+            cPuzzleLifecycle::PostPress(other);
+            cPuzzleLifecycle::PostClick(other);
+            return true;
+        });
+}
+
+// The chips where the swap under way leaves them: the copies keep their size while the chips
+// shrink and grow, and trade places with them.
+bool cScene66::SwapLandsSolved()
+{
+    if (!m_busy || !m_selected || !m_swapTarget || !Chips::IsChip(m_selected->GetId()) ||
+        !Chips::IsChip(m_swapTarget->GetId()))
+        return false;
+    Chips::Corners corners{};
+    for (int k = 0; k < Chips::kChips; ++k)
+        if (iGUIComponent* copy = At(kCopyFirst + k))
+            corners[static_cast<std::size_t>(k)] = *copy->GetPosition();
+    if (!m_swapPlaced)
+        std::swap(corners[static_cast<std::size_t>(m_selected->GetId() - kChipFirst)],
+                  corners[static_cast<std::size_t>(m_swapTarget->GetId() - kChipFirst)]);
+    return m_chips.IsSolved(corners);
 }
 
 void cScene66::Init()

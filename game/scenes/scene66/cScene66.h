@@ -147,6 +147,7 @@ private:
     static std::wstring SolvedLayoutText();
     // The swap's run, the solved test, the board and the texts the soak reads.
     void DefinePuzzle();
+    bool SwapLandsSolved();
     void OpenDisc();
     void ShowSolvedState();
     void RewardReady();

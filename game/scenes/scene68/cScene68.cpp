@@ -7,10 +7,13 @@
 #include "Engine/dev/vfx/cEmitter.h"
 #include "game/scenekit/cPuzzleMode.h"
 #include "game/scenekit/sRenderStates.h"
+#include "game/state/cPlayerProfile.h"
+#include "game/state/cPlayerProfileDB.h"
 #include "game/state/cSceneRecord.h"
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 using L = cBookshelfLayout;
 
@@ -114,6 +117,29 @@ void cScene68::DefinePuzzle()
                                        StartEmitters(kShelfMotes, false);
                                    },
                                    skipOrLeave});
+    // Every book in and the shelf sorted but for the first two, each in the other's place: the
+    // one clicked, then the other.
+    puzzle.SetSolvingMove(
+        [this] {
+            if (cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile())
+                for (int item = kFirstBookItem; item <= kLastBookItem; ++item) {
+                    profile->MarkItemFound(item);
+                    profile->MarkItemUsed(item);
+                }
+            for (int bit = 1; bit <= 6; ++bit)
+                SetBit(bit);
+            cBookshelfLayout shelf = SortedShelf();
+            std::swap(shelf[0].book, shelf[1].book);
+            if (cSceneRecord* record = Record())
+                record->extrainfo = shelf.Write();
+        },
+        [this] {
+            const cBookshelfLayout sorted = SortedShelf();
+            const bool second = m_selected >= 0;
+            if (m_swapRunning || !cPuzzleLifecycle::PostClick(C(sorted[second ? 0 : 1].book)))
+                return false;
+            return second;
+        });
 }
 
 // --- Start and Update ---

@@ -103,6 +103,28 @@ void cScene69::DefinePuzzle()
                                           m_drag->Cancel();
                                   },
                                   static_cast<unsigned>(ePuzzleCut::kLeave)});
+    // Row 0 solved and its pinwheel taken, row 1 full but for its eighth piece: that piece
+    // carried onto its place.
+    puzzle.SetSolvingMove(
+        [this] {
+            SetSceneBit(kBitRow0Solved, true);
+            if (cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile())
+                profile->MarkItemFound(kPinwheel);
+            if (cSceneRecord* record = RecordOf(GetSceneNumber()))
+                record->extrainfo = L"1,1,1,1,1,1,1,1,1;1,1,1,1,1,1,1,0,1;";
+        },
+        [this] {
+            constexpr int kRow = 1;
+            constexpr int kColumn = 7;
+            if (PuzzleLifecycle().IsRunning(m_dragRun)) {
+                // As the helper posts it when the button goes up over the piece's place.
+                PostEvent(kEvtPlace);
+                return true;
+            }
+            if (const Cell* cell = CellOf(kRow, kColumn))
+                cPuzzleLifecycle::PostPress(Component(cell->piece));
+            return false;
+        });
 }
 
 void cScene69::Init()

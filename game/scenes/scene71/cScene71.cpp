@@ -132,6 +132,17 @@ cScene71::cScene71()
     m_catchRun = puzzle.DefineRun({{kCatchStart, kCatchSwing, kCatchPull, kCatchEnd}, cPuzzleLifecycle::eEnding::kFinish,
                                    [this](ePuzzleCut) { HandOutClockHand(); },
                                    static_cast<unsigned>(ePuzzleCut::kLeave)});
+    // The line grabbed and pulled down below the catch.
+    puzzle.SetSolvingMove(nullptr, [this] {
+        if (!m_line)
+            return false;
+        if (!m_dragging) {
+            cPuzzleLifecycle::PostPress(m_line);
+            return false;
+        }
+        m_line->SetPosition({m_line->GetPosition()->x, kCatchY - 0.01f});
+        return true;
+    });
 }
 
 void cScene71::HandOutClockHand()

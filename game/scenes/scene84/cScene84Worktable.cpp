@@ -15,6 +15,8 @@
 #include "game/scenekit/sPolygonEmitterRow.h"
 #include "game/scenekit/sceneBuilderUtils.h"
 #include "game/scenes/scene96/cScene96.h"
+#include "game/state/cPlayerProfile.h"
+#include "game/state/cPlayerProfileDB.h"
 
 #include <cmath>
 #include <numbers>
@@ -427,6 +429,32 @@ void cScene84::DefinePuzzle()
                                     [this](ePuzzleCut) { FinishToolRun(kNeedle); }, close});
     m_cutRun = puzzle.DefineRun({{kCut, kCutSwing, kCutDone, kLaceEndFlies, kScissorsReturn}, finish,
                                  [this](ePuzzleCut) { FinishToolRun(kScissors); }, close});
+    // The snail asleep and the frames on the bench, the work done but the second shoe's cut:
+    // the worktable opened, the scissors taken and put to that shoe.
+    puzzle.SetSolvingMove(
+        [this] {
+            if (cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile())
+                for (int item : {kCarrot, kComb, kSnowshoeFrames}) {
+                    profile->MarkItemFound(item);
+                    profile->MarkItemUsed(item);
+                }
+            for (int bit : {1, 2, 3, 4, 5, 9, 10})
+                SetBit(bit);
+        },
+        [this] {
+            const cGUIManager* gui = cGUIManager::Instance();
+            if (!gui || !gui->IsGroupShown(GetGroupId(kWorktable))) {
+                if (iGUIComponent* table = Component(kLocation, kTableSpot); !IsViewOpen(kWorktable))
+                    cPuzzleLifecycle::PostClick(table) || cPuzzleLifecycle::PostPress(table);
+                return false;
+            }
+            if (s_heldTool != kScissors) {
+                if (s_heldTool == -1)
+                    cPuzzleLifecycle::PostPress(Component(kWorktable, kScissorsSpot));
+                return false;
+            }
+            return !s_toolBusy && !JustTaken() && cPuzzleLifecycle::PostClick(Component(kWorktable, kScissorsTargetA + 1));
+        });
 }
 
 void cScene84::FinishToolRun(int tool)

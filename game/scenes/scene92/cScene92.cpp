@@ -13,6 +13,7 @@
 #include "game/state/cSceneRecord.h"
 
 #include <string>
+#include <utility>
 
 using S = cScene92;
 
@@ -78,6 +79,26 @@ void cScene92::DefinePuzzle()
                                           Exchange();
                                   },
                                   static_cast<unsigned>(ePuzzleCut::kSkip) | static_cast<unsigned>(ePuzzleCut::kLeave)});
+    // Both hats placed, the board solved but for two tiles on each other's cells: a click on the
+    // one, then on the other, trades them home.
+    puzzle.SetSolvingMove(
+        [this] {
+            SetBit(kBitRedPlaced);
+            SetBit(kBitGreenPlaced);
+            cHatBoard::Cells nearly = cHatBoard::SolvedLayout();
+            std::swap(nearly[kSolvingCells[0]], nearly[kSolvingCells[1]]);
+            if (cSceneRecord* record = Record())
+                record->extrainfo = cHatBoard::Format(nearly);
+        },
+        [this] {
+            if (!m_tilesEnabled || m_exchangePending)
+                return false;
+            if (!m_selA.IsSet()) {
+                cPuzzleLifecycle::PostClick(TileAt(kSolvingCells[0])->glow);
+                return false;
+            }
+            return cPuzzleLifecycle::PostClick(TileAt(kSolvingCells[1])->glow);
+        });
 }
 
 void cScene92::Init()

@@ -95,6 +95,8 @@ public:
     static constexpr int kBitFinished = 0;
     static constexpr int kBitRedPlaced = 1;
     static constexpr int kBitGreenPlaced = 2;
+    // The two cells whose tiles the last swap of a check from outside trades.
+    static constexpr int kSolvingCells[2] = {6, 18};
 
 
     cScene92();

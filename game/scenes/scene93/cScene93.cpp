@@ -153,6 +153,25 @@ void cScene93::DefinePuzzle()
                                       StopTweens(Part(kShipA));
                                   },
                                   static_cast<unsigned>(ePuzzleCut::kSkip) | static_cast<unsigned>(ePuzzleCut::kLeave)});
+    // Both parts fitted, each ship one cell left of its dock: the right arrow docks both.
+    puzzle.SetSolvingMove(
+        [this] {
+            SetSceneBit(kBitPart1Fitted, true);
+            SetSceneBit(kBitPart2Fitted, true);
+        },
+        [this] {
+            if (!m_inputReady || m_moving)
+                return false;
+            DockShips();
+            --m_shipAColumn;
+            --m_shipBColumn;
+            StopTweens(Part(kShipA));
+            StopTweens(Part(kShipB));
+            PlaceAtScenePixel(Part(kShipA), kShipADockedX - kCellPixels, kShipsDockedY);
+            PlaceAtScenePixel(Part(kShipB), kShipBDockedX - kCellPixels, kShipsDockedY);
+            UpdateDockMarks(false, true);
+            return cPuzzleLifecycle::PostPress(Part(kArrowRight));
+        });
 }
 
 // --- Cartridge ---

@@ -130,6 +130,33 @@ void cScene94::DefinePuzzle()
                                   },
                                   static_cast<unsigned>(ePuzzleCut::kSkip) | static_cast<unsigned>(ePuzzleCut::kReset) |
                                       static_cast<unsigned>(ePuzzleCut::kLeave)});
+    puzzle.SetLandsSolved(m_turnRun, [this] { return TurnsLandSolved(); });
+    // The solved layout but for one cell a turn short: its click joins the last chain.
+    puzzle.SetSolvingMove(
+        [this] {
+            std::wstring text;
+            for (int n = 0; n < HexBoard::kCells; ++n)
+                text += n == kSolvingCell ? L"1," : L"0,";
+            if (cSceneRecord* record = Record())
+                record->extrainfo = text;
+        },
+        [this] {
+            const HexCell* cell = m_board.FindCell(kSolvingCell);
+            return cell && !AnyCellTurning() && cPuzzleLifecycle::PostClick(cell->Picture());
+        });
+}
+
+// The chains of a board without windows, its counts as the turns under way leave this one's.
+bool cScene94::TurnsLandSolved() const
+{
+    std::wstring landed;
+    for (int n = 0; n < HexBoard::kCells; ++n) {
+        const HexCell& cell = m_board.Cell(n);
+        landed += std::to_wstring(HexCell::NormaliseSide(cell.Rotation() - (cell.IsTurning() ? 1 : 0))) + L",";
+    }
+    HexBoard board;
+    board.Build(nullptr, &landed);
+    return board.CheckSolution();
 }
 
 bool cScene94::Trace()

@@ -79,6 +79,8 @@ public:
 
     // From the click to the end of a turn.
     static constexpr float kTurnDelay = HexCell::kTurnSeconds + 0.25f;
+    // The cell whose last turn a check from outside makes.
+    static constexpr int kSolvingCell = 35;
     static constexpr int kDiskX = 642;
     static constexpr int kDiskY = 350;
 
@@ -107,6 +109,7 @@ private:
     void Skip();
     // The solved test, the board and the turns' run.
     void DefinePuzzle();
+    bool TurnsLandSolved() const;
     bool AnyCellTurning() const;
     // Traces the chains (the ends and links light as they join); answers whether all are joined.
     bool Trace();

@@ -105,6 +105,51 @@ void cScene95::DefinePuzzle()
                                        m_state = kIdle;
                                    },
                                    static_cast<unsigned>(ePuzzleCut::kSkip) | static_cast<unsigned>(ePuzzleCut::kLeave)});
+    puzzle.SetLandsSolved(m_turnRun, [this] { return TurnsLandSolved(); });
+    // The fragments placed and the board home but for a ring piece five turns round: its sixth
+    // turn solves it.
+    puzzle.SetSolvingMove(
+        [] {
+            if (cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile())
+                for (const sFragment& f : kFragments) {
+                    profile->MarkItemFound(f.item);
+                    profile->MarkItemUsed(f.item);
+                }
+        },
+        [this] {
+            Piece& piece = m_pieces[static_cast<std::size_t>(kSolvingPiece)];
+            if (m_state != kIdle || s_turnsInProgress > 0 || !cPuzzleLifecycle::TakesPress(piece.main))
+                return false;
+            HomeLayout();
+            for (int turn = 1; turn < 6; ++turn)
+                piece.TurnInstantly();
+            EvaluateLinks(0.0f, true, true);
+            return cPuzzleLifecycle::PostClick(piece.main);
+        });
+}
+
+// The turns under way counted on the pieces and the wheels, the links read, and all put back.
+bool cScene95::TurnsLandSolved()
+{
+    const std::array<Wheel, 2> wheels = m_wheels;
+    std::array<int, kPieces> turns{};
+    for (std::size_t i = 0; i < m_pieces.size(); ++i)
+        turns[i] = m_pieces[i].turns;
+    cEventQueue::Instance().ForEachLivePending([this](const sPendingEvent& e) {
+        if (e.id == kPieceTurnEnd)
+            if (Piece* p = FindPiece(e.param))
+                --p->turns;
+    });
+    for (int w = 0; w < 2; ++w)
+        if (m_wheels[static_cast<std::size_t>(w)].turning) {
+            --m_pieces[static_cast<std::size_t>(m_wheels[static_cast<std::size_t>(w)].centre)].turns;
+            SyncSharedCells(w);
+        }
+    const bool solved = AllLinksRight();
+    m_wheels = wheels;
+    for (std::size_t i = 0; i < m_pieces.size(); ++i)
+        m_pieces[i].turns = turns[i];
+    return solved;
 }
 
 cScene95::~cScene95() = default;

@@ -17,6 +17,8 @@ public:
     static constexpr int kGuid = 215900;
     static constexpr int kParentScene = 90;
     static constexpr int kPieces = 12;
+    // The ring piece whose last turn a check from outside makes.
+    static constexpr int kSolvingPiece = 3;
     static constexpr int kLinks = 23;
     static constexpr int kCentre = 6;
 
@@ -190,6 +192,7 @@ private:
     void StopTurnTweens();
     // The solved test, the board, and the turns' and the reset's runs.
     void DefinePuzzle();
+    bool TurnsLandSolved();
     void FadePiecesOut();
     void FadePiecesIn();
     void FadeBarsOut(float seconds);

@@ -24,6 +24,8 @@
 #include "game/uikit/SoundSetPresets.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -97,8 +99,8 @@ cScene98::cScene98() : cDataDrivenScene(kScene, kGuid, kParentScene, "data/CE/Sc
     SetSoundSet(set);
     SetStateScene(kParentScene);
     OwnParticleSets(m_snow);
-    // The board empties itself before the group goes.
-    EndOnRelease(m_board, &Board::Free, eVisitEnd::kFirst);
+    // The board empties itself before the group goes, once leaving has landed its swap.
+    EndOnRelease(m_board, &Board::Free, eVisitEnd::kWithVisit);
     CancelRangeOnRelease(16000, 16029);
     CancelRangeOnRelease(kPieceClick, kSparkleEnd);
     DefinePuzzle();
@@ -123,6 +125,35 @@ void cScene98::DefinePuzzle()
         SetParentInterest(false);
     });
     m_board.DefineRuns(puzzle);
+    // Five meters full and the sixth three pieces short, on a board of no runs but the one the
+    // swap of two neighbours makes in that colour.
+    puzzle.SetSolvingMove(nullptr, [this] {
+        constexpr int kColour = 3;
+        if (m_board.IsLocked())
+            return false;
+        if (!GetMeter(kColour + 1).IsFull()) {
+            for (int colour = 0; colour < kColours; ++colour) {
+                const int pieces = static_cast<int>(std::ceil(1.0f / kGainPerPiece)) - (colour == kColour ? 3 : 0);
+                for (int n = 0; n < pieces; ++n)
+                    PostEvent(kPieceRemoved, 0.0f, colour);
+            }
+            return false;
+        }
+        for (int col = 0; col < Board::kCols; ++col)
+            for (int row = 0; row < Board::kRows; ++row)
+                if (Piece* p = m_board.PieceAt(col, row))
+                    p->SetColour((col + 2 * row) % kColours);
+        for (const auto& [col, row] : {std::pair{6, 6}, std::pair{7, 6}})
+            if (Piece* p = m_board.PieceAt(col, row))
+                p->SetColour(kColour);
+        Piece* a = m_board.PieceAt(5, 5);
+        Piece* b = m_board.PieceAt(5, 6);
+        if (!a || !b || a->colour != kColour || !cPuzzleLifecycle::TakesPress(b->main) ||
+            !cPuzzleLifecycle::PostClick(a->main))
+            return false;
+        cPuzzleLifecycle::PostClick(b->main);
+        return true;
+    });
 }
 
 cScene98::~cScene98() = default;
@@ -442,6 +473,28 @@ bool cScene98::HandleMeterEvent(int eventId, void* data, int param)
     default:
         return false;
     }
+}
+
+bool cScene98::SwapFillsEveryMeter()
+{
+    std::vector<int> colours;
+    m_board.SwapTakes(colours, false);
+    std::array<float, kColours> levels{};
+    for (int c = 0; c < kColours; ++c)
+        levels[static_cast<std::size_t>(c)] = GetMeter(c).level;
+    for (int colour : colours)
+        if (colour >= 0 && colour < kColours && levels[static_cast<std::size_t>(colour)] < 1.0f)
+            levels[static_cast<std::size_t>(colour)] += kGainPerPiece;
+    return std::all_of(levels.begin(), levels.end(), [](float level) { return level >= 1.0f; });
+}
+
+void cScene98::LandSwap()
+{
+    std::vector<int> colours;
+    m_board.SwapTakes(colours, true);
+    for (int colour : colours)
+        if (Meter* m = MeterOf(colour); m && !m->IsFull())
+            m->Add(kGainPerPiece);
 }
 
 void cScene98::OnPieceRemoved(int colour)

@@ -185,6 +185,10 @@ public:
         void Free();
 
         bool IsLocked() const { return m_locked; }
+        // The colours of the pieces the swap waiting for its test takes off the board once it
+        // lands (its two pieces traded); traded for good and its test dropped with land, else
+        // traded back.
+        void SwapTakes(std::vector<int>& colours, bool land);
         Piece* PieceAt(int col, int row) const;
         Piece* PieceOfSlot(int slot) const;
         Piece* First() const { return m_first; }
@@ -287,6 +291,10 @@ protected:
 
 private:
     void DefinePuzzle();
+    // Whether the pieces the swap under way takes off fill every meter.
+    bool SwapFillsEveryMeter();
+    // The swap under way landed: its pieces counted into the meters at once.
+    void LandSwap();
     bool HandleMeterEvent(int eventId, void* data, int param);
     void OnPieceRemoved(int colour);
     void OnMiss(int param);

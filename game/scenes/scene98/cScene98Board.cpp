@@ -103,8 +103,17 @@ void Board::DefineRuns(cPuzzleLifecycle& puzzle)
     constexpr auto kSkip = static_cast<unsigned>(ePuzzleCut::kSkip);
     constexpr auto kReset = static_cast<unsigned>(ePuzzleCut::kReset);
     // The board's events are the data's ids, not private steps: the ends cancel them.
-    m_swapRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon, [this](ePuzzleCut) { AbandonSwap(); },
-                                  kSkip | kReset});
+    constexpr auto kLeave = static_cast<unsigned>(ePuzzleCut::kLeave);
+    // Leaving, the swap lands: its pieces are counted into the meters, which the judgement reads.
+    m_swapRun = puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kAbandon,
+                                  [this](ePuzzleCut cut) {
+                                      if (cut == ePuzzleCut::kLeave)
+                                          m_scene.LandSwap();
+                                      else
+                                          AbandonSwap();
+                                  },
+                                  kSkip | kReset | kLeave});
+    puzzle.SetLandsSolved(m_swapRun, [this] { return m_scene.SwapFillsEveryMeter(); });
     m_cascadeRun =
         puzzle.DefineRun({{}, cPuzzleLifecycle::eEnding::kFinish, [this](ePuzzleCut) { RestAtOnce(); }, kSkip});
 }
@@ -657,6 +666,39 @@ void Board::AbandonSwap()
     for (Piece* p : m_cells)
         if (p)
             Still(p);
+}
+
+void Board::SwapTakes(std::vector<int>& colours, bool land)
+{
+    Piece* a = nullptr;
+    Piece* b = nullptr;
+    cEventQueue::Instance().ForEachLivePending([&](const sPendingEvent& e) {
+        if (e.id == kSwapTest) {
+            a = Owned(const_cast<void*>(e.data));
+            b = PieceOfSlot(e.param);
+        }
+    });
+    if (!IsOnBoard(a) || !IsOnBoard(b))
+        return;
+    SwapCells(a, b);
+    std::vector<Piece*> taken;
+    for (Piece* p : {a, b}) {
+        // As the test: a same-colour swap tests its first piece only.
+        if (p == b && a->colour == b->colour)
+            break;
+        if (RunTest(p, m_run))
+            for (Piece* q : m_run)
+                if (std::find(taken.begin(), taken.end(), q) == taken.end())
+                    taken.push_back(q);
+    }
+    for (const Piece* q : taken)
+        colours.push_back(q->colour);
+    if (land) {
+        m_swaps = 0;
+        cEventQueue::Instance().CancelPending(kSwapTest);
+    } else {
+        SwapCells(a, b);
+    }
 }
 
 void Board::RestAtOnce()

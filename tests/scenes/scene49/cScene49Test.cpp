@@ -638,8 +638,9 @@ TEST_F(cScene49Test, ALeaveAfterTheTenthFigureIsAlignedSolvesThePuzzle)
         ASSERT_EQ(m_scene.GetFigure(), S::kFigureCount);
         m_pointer.PointAt(m_scene.GetRotation().reference);
         ASSERT_GE(RunUntil(S::kEvtAligned, 10.0), 0.0);
-        if (moment != S::kEvtAligned)
+        if (moment != S::kEvtAligned) {
             ASSERT_GE(RunUntil(moment, 5.0), 0.0);
+        }
         ASSERT_FALSE(Bit(S::kBitSolved)) << "not yet judged";
         Recorder().Clear();
         LeaveScene();

@@ -615,8 +615,9 @@ TEST_F(cScene54Test, ALeaveDuringTheLastSlideSolvesTheLatch)
         EXPECT_TRUE(m_scene.PuzzleLifecycle().IsLayoutSolved());
         EXPECT_FALSE(CrossDraggable());
         for (int id = S::kCross; id <= S::kArrowDown; ++id)
-            if (id != S::kGlow)
+            if (id != S::kGlow) {
                 EXPECT_FALSE(ArrowOn(id)) << id;
+            }
         LeaveScene();
     }
 }

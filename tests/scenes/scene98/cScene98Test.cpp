@@ -448,8 +448,9 @@ TEST_F(cScene98Test, LeftBetweenTheFullSetAndItsWinThePuzzleIsWon)
         Profile().Bit(98, S::kBitSolved, false).Bit(98, S::kBitAllFull, false);
         EnterStill();
         FillAllMeters();
-        if (c.waitForTheSet)
+        if (c.waitForTheSet) {
             ASSERT_GE(RunUntilTrue([&] { return Bit(S::kBitAllFull); }, 4.0), 0.0);
+        }
         ASSERT_FALSE(Bit(S::kBitSolved));
         LeaveScene();
         Frame(kFrameStep);
