@@ -20,7 +20,7 @@ void cFramePacer::HoldNextPass(double seconds)
     m_hold = static_cast<int64_t>(held * static_cast<double>(plat::ClockFrequency()));
 }
 
-void cFramePacer::BeginPass()
+void cFramePacer::BeginPass(bool messageWaiting)
 {
     const int64_t interval = Interval();
     int64_t now = plat::ClockCounter();
@@ -31,7 +31,8 @@ void cFramePacer::BeginPass()
         m_hold = 0;
         return;
     }
-    const int64_t due = std::max(m_nextBeat, m_passStart + m_hold);
+    const int64_t held = m_passStart + m_hold;
+    const int64_t due = messageWaiting ? held : std::max(m_nextBeat, held);
     if (now < due) {
         // Rounded up: waking a little late is harmless, waking early would need a second wait.
         const int64_t frequency = plat::ClockFrequency();

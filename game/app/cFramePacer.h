@@ -15,8 +15,8 @@ public:
     int GetRefreshRate() const { return m_refreshRate; }
 
     // Sleeps until the next pass is due; the first pass (and the first after Restart) is due
-    // at once.
-    void BeginPass();
+    // at once. A pass for messages already waiting waits only for a hold, not for the beat.
+    void BeginPass(bool messageWaiting = false);
     // The next pass must not begin sooner than this many seconds (at most one) after the one
     // that began last: the streaming mode's frame limit still running.
     void HoldNextPass(double seconds);

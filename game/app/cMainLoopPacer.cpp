@@ -32,7 +32,9 @@ void cMainLoopPacer::BeforeFrame()
         m_pacer.SetRefreshRate(window ? window->GetRefreshRate() : 0);
         m_refreshRateKnown = true;
     }
-    m_pacer.BeginPass();
+    // Input held back behind a button change is not kept waiting for the display as well; the
+    // frame limit still holds, or the frame would pass without handling what it took.
+    m_pacer.BeginPass(GetMessagePump().HasMessage());
 }
 
 void cMainLoopPacer::AfterFrame(const cFramework& framework)

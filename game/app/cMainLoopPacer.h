@@ -19,7 +19,7 @@ public:
     // Every message the loop takes: minimising and restoring, and a move or a display change
     // that may change the refresh rate.
     void OnMessage(const plat::WindowMessage& msg);
-    // Before a frame: sleeps until it is due.
+    // Before a frame: sleeps until it is due; while a message waits, only for the frame limit.
     void BeforeFrame();
     // After a frame: holds the next one back while the frame limit still runs.
     void AfterFrame(const cFramework& framework);

@@ -88,7 +88,8 @@ int RunMainLoop(std::unique_ptr<cPlaythrough>& playthrough)
     plat::WindowMessage msg;
     cMainLoopPacer pacer;
     for (;;) {
-        if (pump.PeekMessage(msg)) {
+        // Up to the first button change: the frame reads the pointer where the button changed.
+        if (pump.PeekFrameMessage(msg)) {
             if (msg.type == plat::WindowMessageType::Quit)
                 return static_cast<int>(msg.wParam);
             pacer.OnMessage(msg);
@@ -125,6 +126,7 @@ int RunMainLoop(std::unique_ptr<cPlaythrough>& playthrough)
                     Hooks().afterRealFrame();
             }
         }
+        pump.NextFrame();
     }
 }
 } // namespace

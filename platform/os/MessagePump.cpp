@@ -66,6 +66,8 @@ struct MessagePump::Impl {
     bool hasWindow = false;
     bool quitPosted = false;
     int exitCode = 0;
+    // A button change was taken this frame: the rest waits for the next.
+    bool frameInputEnded = false;
 
     // Translates SDL events until at least one message is waiting or SDL has no more.
     void Fill()
@@ -123,6 +125,25 @@ bool MessagePump::PeekMessage(WindowMessage& out)
         return true;
     }
     return false;
+}
+
+bool MessagePump::PeekFrameMessage(WindowMessage& out)
+{
+    if (m->frameInputEnded || !PeekMessage(out))
+        return false;
+    m->frameInputEnded = IsMouseButtonChange(out.type);
+    return true;
+}
+
+void MessagePump::NextFrame()
+{
+    m->frameInputEnded = false;
+}
+
+bool MessagePump::HasMessage()
+{
+    m->Fill();
+    return !m->posted.Empty() || !m->input.Empty() || m->quitPosted;
 }
 
 bool MessagePump::WaitMessage(std::uint32_t timeoutMs)

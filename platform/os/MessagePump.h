@@ -31,6 +31,16 @@ public:
     // Takes the next message, if one is waiting: posted messages first, then input, then
     // the quit message once posted. False when nothing is waiting.
     bool PeekMessage(WindowMessage& out);
+    // As PeekMessage, for the main loop: a mouse button change (either button going down or
+    // up) is the last message of its frame, and after it the answer is false until NextFrame.
+    // The window procedure records the pointer from every mouse message and the frame reads it
+    // there, so the frame handles the change where the button changed, not where a later move
+    // took the pointer; each change also gets a frame of its own.
+    bool PeekFrameMessage(WindowMessage& out);
+    // The frame has run: PeekFrameMessage takes the messages held back for the next one.
+    void NextFrame();
+    // Whether a message is waiting, held back for the next frame or not.
+    bool HasMessage();
     // Sleeps until a message is waiting or the time is up; true when one is waiting. Without
     // a window it only sleeps (plat::SleepMs).
     bool WaitMessage(std::uint32_t timeoutMs);

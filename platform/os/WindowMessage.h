@@ -40,6 +40,13 @@ struct WindowMessage {
     bool operator==(const WindowMessage&) const = default;
 };
 
+// A press or release of the left or right button.
+constexpr bool IsMouseButtonChange(WindowMessageType type)
+{
+    return type == WindowMessageType::LButtonDown || type == WindowMessageType::LButtonUp
+        || type == WindowMessageType::RButtonDown || type == WindowMessageType::RButtonUp;
+}
+
 // Virtual-key codes carried by the key messages.
 namespace vk {
 inline constexpr int Back = 8;

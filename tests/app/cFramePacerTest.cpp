@@ -88,6 +88,28 @@ TEST_F(FramePacerTest, ALatePassIsFollowedAtOnceWithoutABurstToCatchUp)
     EXPECT_NEAR(Now() - late, 2.0 / 60.0, 0.002);
 }
 
+// A pass for messages that already wait (held back behind a button change) does not wait for
+// the display, and the beat goes on as if it had not been; the frame limit still holds it.
+TEST_F(FramePacerTest, APassForWaitingMessagesWaitsOnlyForTheFrameLimit)
+{
+    pacer.SetRefreshRate(60);
+    pacer.BeginPass();
+    const double beatStart = Now();
+    clock.Advance(0.002);
+    sleeps.clear();
+    pacer.BeginPass(true);
+    EXPECT_TRUE(sleeps.empty());
+    clock.Advance(0.002);
+    pacer.BeginPass();
+    EXPECT_NEAR(Now() - beatStart, 1.0 / 60.0, 0.001);
+
+    const double renderStart = Now();
+    pacer.HoldNextPass(0.040);
+    clock.Advance(0.002);
+    pacer.BeginPass(true);
+    EXPECT_NEAR(Now() - renderStart, 0.040, 0.001);
+}
+
 TEST_F(FramePacerTest, AHeldPassWaitsForTheFrameLimitAndRestartDropsTheWait)
 {
     // The streaming mode at 24 frames per second on a 60 Hz display: every pass renders.

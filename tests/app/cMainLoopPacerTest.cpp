@@ -61,9 +61,11 @@ TEST_F(MainLoopPacerTest, MinimisedPassesWaitForMessagesAndRestoringGoesBackToTh
     EXPECT_TRUE(pacer.IsMinimized());
     EXPECT_EQ(Passes(3), (std::vector<uint32_t>(3, cMainLoopPacer::kMinimizedWaitMs)));
 
-    // A message waiting ends the wait at once.
+    // A message waiting ends the wait at once; the loop takes it before the next pass.
     GetMessagePump().PostMessage(WindowMessage{WindowMessageType::Paint, 0, 0});
     EXPECT_TRUE(Passes(1).empty());
+    WindowMessage taken;
+    ASSERT_TRUE(GetMessagePump().PeekMessage(taken));
 
     // Restored: a new beat at the display rate, the first pass at once.
     pacer.OnMessage(WindowMessage{WindowMessageType::Size, plat::kSizeRestored, 0});
@@ -74,6 +76,21 @@ TEST_F(MainLoopPacerTest, MinimisedPassesWaitForMessagesAndRestoringGoesBackToTh
         EXPECT_GE(ms, 15u);
         EXPECT_LE(ms, 16u);
     }
+}
+
+// The loop leaves input waiting behind a button change for the next frame, which then comes
+// without waiting for the display; once nothing waits, the display's beat is kept again.
+TEST_F(MainLoopPacerTest, AFrameWithAMessageWaitingDoesNotSleep)
+{
+    Passes(2);
+    GetMessagePump().PostMessage(WindowMessage{WindowMessageType::MouseMove, 0, 0});
+    EXPECT_TRUE(Passes(1).empty());
+    WindowMessage taken;
+    ASSERT_TRUE(GetMessagePump().PeekMessage(taken));
+    const std::vector<uint32_t> slept = Passes(1);
+    ASSERT_EQ(slept.size(), 1u);
+    EXPECT_GE(slept[0], 13u);
+    EXPECT_LE(slept[0], 15u);
 }
 
 } // namespace

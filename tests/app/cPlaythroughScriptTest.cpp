@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -202,6 +204,45 @@ TEST(PlaythroughScript, CodeNamesStandForTheCodesIdsAndCannotBeDefined)
     cPlaythroughScript own;
     EXPECT_FALSE(own.Load((dir.Path() / "own.play").string()));
     EXPECT_NE(own.Error().find("own.play line 3: name EVT_BACK is the code's own"), std::string::npos) << own.Error();
+}
+
+// Every step that releases the button can move the pointer on in the release's frame; the
+// other steps refuse it.
+TEST(PlaythroughScript, AReleaseCanMoveThePointerOnInItsFrame)
+{
+    struct Case {
+        const char* line;
+        Kind kind;
+        std::vector<int> args; // a, b, c, d
+    };
+    const Case cases[] = {
+        {"click 103050 7 then-move-to 60 640", Kind::Click, {103050, 7, 0, 0}},
+        {"click-at 512 300 then-move-to 60 640", Kind::ClickAt, {512, 300, 0, 0}},
+        {"drag-at 1 2 3 4 then-move-to 60 640", Kind::DragAt, {1, 2, 3, 4}},
+        {"release-at 5 6 then-move-to 60 640", Kind::ReleaseAt, {5, 6, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        cPlaythroughScript script;
+        ASSERT_TRUE(script.Parse(std::string(c.line) + "\n")) << script.Error();
+        ASSERT_EQ(script.Steps().size(), 1u);
+        const sPlaythroughStep& step = script.Steps()[0];
+        EXPECT_EQ(step.kind, c.kind);
+        EXPECT_EQ((std::vector<int>{step.a, step.b, step.c, step.d}), c.args);
+        EXPECT_TRUE(step.moveAfterRelease);
+        EXPECT_EQ(step.moveX, 60);
+        EXPECT_EQ(step.moveY, 640);
+    }
+    cPlaythroughScript plain;
+    ASSERT_TRUE(plain.Parse("click-at 512 300\n"));
+    EXPECT_FALSE(plain.Steps()[0].moveAfterRelease);
+    for (const char* bad : {"click-at 1 2 then-move-to 3", "click-at 1 2 then-move-to 3 4.5", "hover-at 1 2 then-move-to 3 4",
+                            "press-at 1 2 then-move-to 3 4", "move-to 1 2 then-move-to 3 4", "click-item 5 then-move-to 3 4",
+                            "drag-at 1 2 then-move-to 3 4"}) {
+        cPlaythroughScript script;
+        EXPECT_FALSE(script.Parse(std::string(bad) + "\n")) << bad;
+        EXPECT_NE(script.Error().find("usage"), std::string::npos) << bad << ": " << script.Error();
+    }
 }
 
 TEST(PlaythroughScript, PressMoveAndReleaseNameTheirPixels)

@@ -1,6 +1,7 @@
 #include "game/app/playthrough/cPlaythrough.h"
 
 #include "Engine/dev/core/cEventQueue.h"
+#include "Engine/dev/core/cScreenGeometry.h"
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gui/cGUIManager.h"
@@ -12,6 +13,7 @@
 #include "platform/os/Clock.h"
 #include "platform/os/DataPath.h"
 #include "platform/os/MessagePump.h"
+#include "platform/os/Mouse.h"
 #include "platform/os/Random.h"
 #include "support/GameStateReset.h"
 #include "support/LogCapture.h"
@@ -80,6 +82,22 @@ protected:
         driver->BeforeFrame();
         driver->AfterFrame();
         return Drain();
+    }
+
+    // The game's pointer as a mouse message carries it: in the window's client area.
+    static std::intptr_t AtPointer()
+    {
+        const plat::ScreenPoint p = plat::GetCursorScreenPos();
+        const sScreenRect& client = cScreenGeometry::Get().clientArea;
+        return plat::MakeLParam(p.x - client.left, p.y - client.top);
+    }
+
+    static bool PointerAt(int x, int y)
+    {
+        const Vec2 pointer = getMouseWorldPos();
+        const Vec2 want = pixelToWorld(x, y);
+        const Vec2 pixel = pixelSizeToWorld(1, 1);
+        return std::abs(pointer.x - want.x) <= pixel.x && std::abs(pointer.y - want.y) <= pixel.y;
     }
 
     static bool Has(const std::vector<WindowMessage>& messages, WindowMessageType type, std::uintptr_t wParam = 0)
@@ -193,37 +211,58 @@ INSTANTIATE_TEST_SUITE_P(Areas, PlaythroughHitArea,
 TEST_F(PlaythroughDriver, ADragPressesAtOnePointAndReleasesAtTheOther)
 {
     Start("drag-at 100 200 600 500\n");
-    auto pointerAt = [](int x, int y) {
-        const Vec2 pointer = getMouseWorldPos();
-        const Vec2 want = pixelToWorld(x, y);
-        const Vec2 pixel = pixelSizeToWorld(1, 1);
-        return std::abs(pointer.x - want.x) <= pixel.x && std::abs(pointer.y - want.y) <= pixel.y;
-    };
     EXPECT_TRUE(Frame().empty());
-    EXPECT_TRUE(pointerAt(100, 200));
-    EXPECT_EQ(Frame(), (std::vector<WindowMessage>{{WindowMessageType::LButtonDown, plat::kMouseLeft, 0}}));
+    EXPECT_TRUE(PointerAt(100, 200));
+    const std::intptr_t pressed = AtPointer();
+    EXPECT_EQ(Frame(), (std::vector<WindowMessage>{{WindowMessageType::LButtonDown, plat::kMouseLeft, pressed}}));
     EXPECT_TRUE(Frame().empty()); // the press is handled where it happened
-    EXPECT_TRUE(pointerAt(100, 200));
+    EXPECT_TRUE(PointerAt(100, 200));
     EXPECT_TRUE(Frame().empty());
-    EXPECT_TRUE(pointerAt(600, 500)); // moved with the button held
-    EXPECT_EQ(Frame(), (std::vector<WindowMessage>{{WindowMessageType::LButtonUp, 0, 0}}));
+    EXPECT_TRUE(PointerAt(600, 500)); // moved with the button held
+    const std::intptr_t released = AtPointer();
+    EXPECT_NE(released, pressed);
+    EXPECT_EQ(Frame(), (std::vector<WindowMessage>{{WindowMessageType::LButtonUp, 0, released}}));
     EXPECT_TRUE(Frame().empty());
     EXPECT_TRUE(Has(Frame(), WindowMessageType::Close));
+}
+
+// A player who moves on at once: the release and the move away come in one frame's messages,
+// the release at the pointer and the move at the new point, as the window would post them.
+TEST_F(PlaythroughDriver, AReleaseThenMoveToPostsTheMoveInTheReleasesFrame)
+{
+    for (const char* line : {"click-at 100 200 then-move-to 600 500\n", "drag-at 300 300 100 200 then-move-to 600 500\n",
+                             "press-at 300 300\nrelease-at 100 200 then-move-to 600 500\n"}) {
+        SCOPED_TRACE(line);
+        driver.reset(); // before the next one takes the pointer
+        Start(line);
+        std::vector<WindowMessage> released;
+        for (int i = 0; i < 10 && released.empty(); ++i)
+            for (const WindowMessage& m : Frame())
+                if (m.type != WindowMessageType::LButtonDown)
+                    released.push_back(m);
+        ASSERT_EQ(released.size(), 2u);
+        EXPECT_EQ(released[0].type, WindowMessageType::LButtonUp);
+        EXPECT_EQ(released[1].type, WindowMessageType::MouseMove);
+        // The game's pointer follows the messages as the window procedure handles them.
+        WndProc(released[0]);
+        EXPECT_TRUE(PointerAt(100, 200));
+        WndProc(released[1]);
+        EXPECT_TRUE(PointerAt(600, 500));
+        EXPECT_TRUE(Frame().empty());
+        EXPECT_TRUE(Has(Frame(), WindowMessageType::Close));
+        EXPECT_FALSE(driver->Failed()) << log.Text();
+        g_leftButtonDown = 0;
+    }
 }
 
 // A held press: down at one point, held through a wait and moves, up at another.
 TEST_F(PlaythroughDriver, APressIsHeldThroughWaitsAndMovesUntilItsRelease)
 {
     Start("frame-step 0.1\npress-at 100 200\nwait 0.3\nmove-to 300 250\nmove-to 600 500\nrelease-at 620 510\n");
-    auto pointerAt = [](int x, int y) {
-        const Vec2 pointer = getMouseWorldPos();
-        const Vec2 want = pixelToWorld(x, y);
-        const Vec2 pixel = pixelSizeToWorld(1, 1);
-        return std::abs(pointer.x - want.x) <= pixel.x && std::abs(pointer.y - want.y) <= pixel.y;
-    };
+    auto pointerAt = &PointerAt;
     EXPECT_TRUE(Frame().empty());
     EXPECT_TRUE(pointerAt(100, 200));
-    EXPECT_EQ(Frame(), (std::vector<WindowMessage>{{WindowMessageType::LButtonDown, plat::kMouseLeft, 0}}));
+    EXPECT_EQ(Frame(), (std::vector<WindowMessage>{{WindowMessageType::LButtonDown, plat::kMouseLeft, AtPointer()}}));
     EXPECT_TRUE(Frame().empty()); // the press is handled where it happened
     for (int i = 0; i < 3; ++i) // the wait: no button change
         EXPECT_TRUE(Frame().empty());
@@ -233,7 +272,7 @@ TEST_F(PlaythroughDriver, APressIsHeldThroughWaitsAndMovesUntilItsRelease)
     EXPECT_TRUE(pointerAt(600, 500));
     EXPECT_TRUE(Frame().empty());
     EXPECT_TRUE(pointerAt(620, 510));
-    EXPECT_EQ(Frame(), (std::vector<WindowMessage>{{WindowMessageType::LButtonUp, 0, 0}}));
+    EXPECT_EQ(Frame(), (std::vector<WindowMessage>{{WindowMessageType::LButtonUp, 0, AtPointer()}}));
     EXPECT_TRUE(Frame().empty());
     EXPECT_TRUE(Has(Frame(), WindowMessageType::Close));
     EXPECT_FALSE(driver->Failed());

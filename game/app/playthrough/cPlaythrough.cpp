@@ -173,7 +173,9 @@ cPlaythrough::cPlaythrough(const cPlaythroughScript& script, std::string checkpo
         m_random = m_random * 214013u + 2531011u;
         return static_cast<int>((m_random >> 16) & 0x7fff);
     });
-    plat::SetCursorPosSource([this] { return plat::ScreenPoint{m_pointerX, m_pointerY}; });
+    // The game reads the pointer the window procedure records from the mouse messages, so a
+    // move posted after a release reaches the game as a player's would.
+    plat::TrackCursorScreenPos({m_pointerX, m_pointerY});
     // Game time stands still during a sleep, so sleeping would only wait out the wall clock;
     // a wait on another thread still lets that thread run.
     plat::SetSleepFunction([](uint32_t) { std::this_thread::yield(); });
@@ -201,7 +203,7 @@ cPlaythrough::~cPlaythrough()
     plat::SetDataPathMissObserver(nullptr);
     SetTheoraDecodeMode(plat::TheoraDecodeMode::Threaded);
     plat::sound::SetOutput(plat::sound::Output::Device);
-    plat::SetCursorPosSource(nullptr);
+    plat::ForgetTrackedCursorPos();
     plat::SetSleepFunction(nullptr);
     plat::SetRandomSource(nullptr);
     Active() = nullptr;
@@ -564,12 +566,35 @@ void cPlaythrough::AimAtWorld(const Vec2& world)
     m_aimWorld = world;
     m_aimGroup = -1;
     m_aimComponent = -1;
+    PlacePointer(world);
+    // As if the window procedure had handled a move there before this frame.
+    plat::TrackCursorScreenPos({m_pointerX, m_pointerY});
+}
+
+void cPlaythrough::PlacePointer(const Vec2& world)
+{
     // The inverse of the engine's pointer-to-world mapping for a window.
     const cScreenGeometry& g = cScreenGeometry::Get();
     const double x = (world.x * g.p11 + 1.0) * g.displayedWidth / 2.0 + 0.5;
     const double y = (1.0 - world.y * g.p22) * g.displayedHeight / 2.0 + 0.5;
     m_pointerX = g.clientArea.left + static_cast<int>(std::lround(x));
     m_pointerY = g.clientArea.top + static_cast<int>(std::lround(y));
+}
+
+void cPlaythrough::PostMouse(plat::WindowMessageType type, std::uintptr_t buttons)
+{
+    const sScreenRect& client = cScreenGeometry::Get().clientArea;
+    Post(type, buttons, plat::MakeLParam(m_pointerX - client.left, m_pointerY - client.top));
+}
+
+void cPlaythrough::Release(const sPlaythroughStep& step)
+{
+    PostMouse(plat::WindowMessageType::LButtonUp, 0);
+    if (!step.moveAfterRelease)
+        return;
+    // The player moves on at once: the move's message comes in the same frame as the release's.
+    PlacePointer(pixelToWorld(step.moveX, step.moveY));
+    PostMouse(plat::WindowMessageType::MouseMove, 0);
 }
 
 bool cPlaythrough::AimAtComponent(int group, int component)
@@ -603,7 +628,7 @@ int cPlaythrough::NextBagArrow()
 }
 
 // Phase 0 has placed the pointer; the button goes down and up in the frames after.
-bool cPlaythrough::Click(bool press)
+bool cPlaythrough::Click(const sPlaythroughStep& step, bool press)
 {
     switch (m_phase) {
     case 0:
@@ -612,12 +637,12 @@ bool cPlaythrough::Click(bool press)
     case 1:
         if (press) {
             CheckSightOfPress();
-            Post(plat::WindowMessageType::LButtonDown, plat::kMouseLeft);
+            PostMouse(plat::WindowMessageType::LButtonDown, plat::kMouseLeft);
         }
         return true;
     case 2:
         if (press)
-            Post(plat::WindowMessageType::LButtonUp);
+            Release(step);
         return true;
     case 3:
         return true; // the frame that handles the release
@@ -686,12 +711,12 @@ bool cPlaythrough::Step(const sPlaythroughStep& step)
     case Kind::Hover:
         if (m_phase == 0 && !AimAtComponent(step.a, step.b))
             return false;
-        return Click(step.kind == Kind::Click);
+        return Click(step, step.kind == Kind::Click);
     case Kind::ClickAt:
     case Kind::HoverAt:
         if (m_phase == 0)
             AimAtWorld(pixelToWorld(step.a, step.b));
-        return Click(step.kind == Kind::ClickAt);
+        return Click(step, step.kind == Kind::ClickAt);
     case Kind::DragAt:
         // Down at the first point, moved while held, up at the second.
         switch (m_phase) {
@@ -701,7 +726,7 @@ bool cPlaythrough::Step(const sPlaythroughStep& step)
             return true;
         case 1:
             CheckSightOfPress();
-            Post(plat::WindowMessageType::LButtonDown, plat::kMouseLeft);
+            PostMouse(plat::WindowMessageType::LButtonDown, plat::kMouseLeft);
             return true;
         case 2:
             return true; // the frame that handles the press where it happened
@@ -710,7 +735,7 @@ bool cPlaythrough::Step(const sPlaythroughStep& step)
             return true;
         case 4:
             CheckSightOfRelease();
-            Post(plat::WindowMessageType::LButtonUp);
+            Release(step);
             return true;
         case 5:
             return true;
@@ -733,10 +758,10 @@ bool cPlaythrough::Step(const sPlaythroughStep& step)
         case 1:
             if (step.kind != Kind::ReleaseAt) {
                 CheckSightOfPress();
-                Post(plat::WindowMessageType::LButtonDown, plat::kMouseLeft);
+                PostMouse(plat::WindowMessageType::LButtonDown, plat::kMouseLeft);
             } else {
                 CheckSightOfRelease();
-                Post(plat::WindowMessageType::LButtonUp);
+                Release(step);
             }
             return true;
         case 2:
@@ -773,7 +798,7 @@ bool cPlaythrough::Step(const sPlaythroughStep& step)
             m_phase = -1; // the arrow's release is handled: look again
             return true;
         }
-        return Click(true);
+        return Click(step, true);
     case Kind::Press:
         if (m_phase == 0) {
             m_events.clear();

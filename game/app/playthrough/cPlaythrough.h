@@ -5,6 +5,7 @@
 #include "game/app/playthrough/cSightCheck.h"
 #include "game/app/playthrough/cSteppedClock.h"
 #include "game/hud/cInventoryBag.h"
+#include "platform/os/WindowMessage.h"
 
 class cPlayerProfile;
 
@@ -30,7 +31,8 @@ public:
 
 // Plays the game from a script, headless and the same way every time: the real frame loop
 // with a stepped clock, a seeded random generator, a pointer the script places and window
-// messages posted as the SDL pump would post them. The main loop calls BeforeFrame and
+// messages posted as the SDL pump would post them, a button's carrying the pointer, which the
+// game reads where the window procedure last recorded it. The main loop calls BeforeFrame and
 // AfterFrame around every frame, and draws only the frames that DrawsNextFrame asks for; no
 // sleep waits for real. Checkpoints save the back buffer as PNG (written on threads of their own). A failed
 // expectation is written to the log and stderr and ends the game with kExitFailed.
@@ -78,11 +80,17 @@ private:
     // True while the current step needs the coming frame; false once it is done.
     bool Step(const sPlaythroughStep& step);
     bool WaitFor(const sPlaythroughStep& step, bool done, const std::string& what);
-    bool Click(bool press);
+    bool Click(const sPlaythroughStep& step, bool press);
     bool Expect(bool condition, const std::string& what);
     void Fail(const std::string& reason);
     bool AimAtComponent(int group, int component);
     void AimAtWorld(const Vec2& world);
+    // Sets the pointer's desktop pixel for a GUI point; the game does not see it move yet.
+    void PlacePointer(const Vec2& world);
+    // A mouse message at the pointer, as the window would post it.
+    void PostMouse(plat::WindowMessageType type, std::uintptr_t buttons);
+    // The left button comes up at the pointer, and the pointer moves on if the step says so.
+    void Release(const sPlaythroughStep& step);
     // The button goes down in this frame's messages: the frame keeps its pictures, and after it
     // the sight check looks at what the player sees where the pointer is.
     void CheckSightOfPress();

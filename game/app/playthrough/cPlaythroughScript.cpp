@@ -239,6 +239,13 @@ bool cPlaythroughScript::ParseLine(const std::string& line, int number)
         m_error = message;
         return false;
     };
+    static const std::set<std::string> kReleases{"click", "click-at", "drag-at", "release-at"};
+    if (kReleases.count(command) && args.size() >= 3 && args[args.size() - 3] == "then-move-to") {
+        if (!ToInt(args[args.size() - 2], step.moveX) || !ToInt(args[args.size() - 1], step.moveY))
+            return fail("usage: " + command + " ... then-move-to X Y");
+        step.moveAfterRelease = true;
+        args.resize(args.size() - 3);
+    }
     auto wantArgs = [&](size_t min, size_t max, const char* usage) {
         if (args.size() < min || args.size() > max) {
             m_error = "usage: " + std::string(usage);
@@ -301,15 +308,15 @@ bool cPlaythroughScript::ParseLine(const std::string& line, int number)
             return fail("usage: expect-no-event EVENT");
     } else if (command == "click" || command == "hover") {
         step.kind = command == "click" ? Kind::Click : Kind::Hover;
-        if (!twoInts("click|hover GROUP COMPONENT"))
+        if (!twoInts("click GROUP COMPONENT [then-move-to X Y], hover GROUP COMPONENT"))
             return false;
     } else if (command == "click-at" || command == "hover-at") {
         step.kind = command == "click-at" ? Kind::ClickAt : Kind::HoverAt;
-        if (!twoInts("click-at|hover-at X Y"))
+        if (!twoInts("click-at X Y [then-move-to X Y], hover-at X Y"))
             return false;
     } else if (command == "drag-at") {
         step.kind = Kind::DragAt;
-        const char* usage = "drag-at X Y X2 Y2";
+        const char* usage = "drag-at X Y X2 Y2 [then-move-to X Y]";
         if (!wantArgs(4, 4, usage) || !ToInt(args[0], step.a) || !ToInt(args[1], step.b) || !ToInt(args[2], step.c)
             || !ToInt(args[3], step.d))
             return fail(std::string("usage: ") + usage);
@@ -319,7 +326,7 @@ bool cPlaythroughScript::ParseLine(const std::string& line, int number)
             return false;
     } else if (command == "press-at" || command == "move-to" || command == "release-at") {
         step.kind = command == "press-at" ? Kind::PressAt : command == "move-to" ? Kind::MoveTo : Kind::ReleaseAt;
-        if (!twoInts("press-at|move-to|release-at X Y"))
+        if (!twoInts("press-at|move-to X Y, release-at X Y [then-move-to X Y]"))
             return false;
     } else if (command == "click-item") {
         step.kind = Kind::ClickItem;

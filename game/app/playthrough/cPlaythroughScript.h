@@ -50,6 +50,11 @@ struct sPlaythroughStep {
     int d = 0;
     double seconds = 0.0;
     std::string text;
+    // click, click-at, drag-at, release-at: the pointer moves to this logical pixel in the same
+    // frame as the release, its move message right after the release's.
+    bool moveAfterRelease = false;
+    int moveX = 0;
+    int moveY = 0;
 };
 
 class cPlaythroughScript {

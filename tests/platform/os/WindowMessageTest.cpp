@@ -334,6 +334,54 @@ TEST_F(MessagePumpTest, CloseDestroysOnceAndEndsTheLoopWithTheQuitCode)
     EXPECT_FALSE(pump.PeekMessage(m)); // the quit message is delivered once
 }
 
+// The main loop's frames: each ends with its first button change, so the frame reads the
+// pointer where the button changed; what follows waits, in order, keys and the quit included.
+TEST_F(MessagePumpTest, AButtonChangeIsTheLastMessageOfItsFrame)
+{
+    pump.AttachWindow(1, nullptr);
+    for (const SDL_Event& e : {Motion(1, 1), Button(true, SDL_BUTTON_LEFT, 2, 2), Motion(3, 3),
+                               Key(false, SDLK_ESCAPE), Button(false, SDL_BUTTON_LEFT, 4, 4), Motion(5, 5),
+                               Button(true, SDL_BUTTON_RIGHT, 6, 6), Button(false, SDL_BUTTON_RIGHT, 7, 7),
+                               Motion(8, 8)})
+        Push(e);
+    pump.PostQuitMessage(4);
+    const std::vector<std::vector<WindowMessage>> frames{
+        {M(T::MouseMove, 0, MakeLParam(1, 1)), M(T::LButtonDown, 1, MakeLParam(2, 2))},
+        {M(T::MouseMove, 1, MakeLParam(3, 3)), M(T::KeyUp, 27, kUp), M(T::LButtonUp, 0, MakeLParam(4, 4))},
+        {M(T::MouseMove, 0, MakeLParam(5, 5)), M(T::RButtonDown, 2, MakeLParam(6, 6))},
+        {M(T::RButtonUp, 0, MakeLParam(7, 7))},
+        {M(T::MouseMove, 0, MakeLParam(8, 8)), M(T::Quit, 4)},
+    };
+    for (size_t frame = 0; frame < frames.size(); ++frame) {
+        SCOPED_TRACE(frame);
+        std::vector<WindowMessage> got;
+        WindowMessage m;
+        while (pump.PeekFrameMessage(m))
+            got.push_back(m);
+        EXPECT_EQ(got, frames[frame]);
+        EXPECT_EQ(pump.HasMessage(), frame + 1 < frames.size()) << "held for the next frame";
+        pump.NextFrame();
+    }
+}
+
+// The loading screen answers the window while a frame builds the game, and that frame may be
+// the one a click on Play began: what waits behind that click still reaches the window.
+TEST_F(MessagePumpTest, PeekMessageTakesWhatWaitsBehindAFramesButtonChange)
+{
+    pump.AttachWindow(1, nullptr);
+    Push(Button(false, SDL_BUTTON_LEFT, 2, 2));
+    Push(Window(SDL_WINDOWEVENT_CLOSE));
+    WindowMessage m;
+    ASSERT_TRUE(pump.PeekFrameMessage(m));
+    EXPECT_EQ(m.type, T::LButtonUp);
+    EXPECT_FALSE(pump.PeekFrameMessage(m));
+    EXPECT_TRUE(pump.WaitMessage(1000)) << "a minimised frame does not wait for what is held";
+    int code = -1;
+    EXPECT_FALSE(RunWaiting(&code));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(seen, (std::vector<WindowMessage>{M(T::Close), M(T::Destroy)}));
+}
+
 TEST_F(MessagePumpTest, PostedMessagesComeBeforeInputAndQuitComesLast)
 {
     pump.AttachWindow(0, nullptr);
