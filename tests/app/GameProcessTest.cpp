@@ -135,7 +135,10 @@ std::string Utf16File(const std::u16string& text)
     return bytes;
 }
 
-constexpr auto kLimit = 30s;
+// Every wait ends as soon as the game has done what it waits for; the cap only ends a game that
+// hangs. A slow machine with every core busy takes a good share of a minute to start the game,
+// so the cap is far above that.
+constexpr auto kLimit = 300s;
 
 TEST(GameProcess, FirstStartReachesTheMainMenuAndCloseSaves)
 {
@@ -372,7 +375,7 @@ TEST(GameProcess, WithoutADisplayTheGameEndsWithAMessage)
         GameHome home;
         GameProcess game(home, home.dir / "stderr.txt", "", c.display);
         ASSERT_TRUE(game.Started());
-        EXPECT_EQ(game.WaitForExit(10s), 1);
+        EXPECT_EQ(game.WaitForExit(kLimit), 1);
         const std::string err = TempDir::Read(home.dir / "stderr.txt");
         EXPECT_NE(err.find("Fatal error"), std::string::npos) << err;
         EXPECT_NE(err.find(c.says), std::string::npos) << err;

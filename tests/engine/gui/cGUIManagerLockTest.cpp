@@ -10,8 +10,12 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
+#include <iterator>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <unistd.h>
 
 using namespace guimgr;
 
@@ -68,6 +72,17 @@ DrawCheck* AddCheck(cGUIMenu* group, int clickId = -1)
     c->SetClickEvent(clickId);
     group->AddComponent(c);
     return c;
+}
+
+// Whether a thread of this process sleeps in the kernel. The deleter below does nothing that
+// sleeps but wait for the lock.
+bool Asleep(pid_t thread)
+{
+    std::ifstream file("/proc/self/task/" + std::to_string(thread) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // "tid (name) state ...": the name may hold spaces and brackets, the state follows the last.
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S';
 }
 
 // The loading screen's side: draws through the manager in a loop until stopped, holding the
@@ -234,14 +249,20 @@ TEST_F(GuiManagerLockTest, DeletionWaitsForTheDrawUnderWay)
     while (!drawing)
         std::this_thread::yield();
     std::atomic<bool> deleted{false};
+    std::atomic<pid_t> deleterId{0};
     std::thread deleter([&] {
+        deleterId = gettid();
         cGUIManager::Instance()->DeleteGroupNow(3);
         deleted = true;
     });
-    // Give the deleter time to reach the lock; a deletion that did not wait is seen by the
-    // component's destructor whatever the timing.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Until the deleter waits for the lock, or has deleted without waiting; the cap only ends a
+    // test that went wrong.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    bool waiting = false;
+    while (!deleted && !(waiting = deleterId != 0 && Asleep(deleterId)) && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::yield();
     EXPECT_FALSE(deleted.load());
+    EXPECT_TRUE(waiting) << "the deleter reached the lock";
     release = true;
     drawer.join();
     deleter.join();
