@@ -190,22 +190,27 @@ bool cPuzzleLifecycle::TakesPress(iGUIComponent* component)
     return group && group->IsVisible() && group->IsEnabled() && gui && gui->IsGroupShown(group->GetId());
 }
 
-bool cPuzzleLifecycle::PostPress(iGUIComponent* component)
+namespace {
+
+// The component's event as the GUI posts it; false for none.
+bool PostAsTheGui(iGUIComponent* component, int event)
 {
-    const int event = TakesPress(component) ? component->GetPressEvent(0.0f, 0.0f) : 0;
     if (event <= 0 || !cEventQueue::IsAlive())
         return false;
     cEventQueue::Instance().Post(event, component, component->GetEventTag(), 0.0f);
     return true;
 }
 
+} // namespace
+
+bool cPuzzleLifecycle::PostPress(iGUIComponent* component)
+{
+    return PostAsTheGui(component, TakesPress(component) ? component->GetPressEvent(0.0f, 0.0f) : 0);
+}
+
 bool cPuzzleLifecycle::PostClick(iGUIComponent* component)
 {
-    const int event = TakesPress(component) ? component->GetClickEvent(0.0f, 0.0f) : 0;
-    if (event <= 0 || !cEventQueue::IsAlive())
-        return false;
-    cEventQueue::Instance().Post(event, component, component->GetEventTag(), 0.0f);
-    return true;
+    return PostAsTheGui(component, TakesPress(component) ? component->GetClickEvent(0.0f, 0.0f) : 0);
 }
 
 bool cPuzzleLifecycle::IsStuck(bool puzzleMode) const
