@@ -15,8 +15,11 @@ namespace {
 
 using namespace std::chrono_literals;
 // The game counts as hung when its log stands still this long: every script step writes a
-// line, and so does every 600th frame. A busy machine makes the run longer, never hung.
-constexpr auto kStallLimit = 120s;
+// line, and so does every 600th frame. A busy machine makes the run longer, never hung: the
+// longest still stretch of the whole-game script (in scene 68) took 6 s on a fast machine and
+// 33 s at a quarter of its speed, so a machine four times slower running the tests eight at a
+// time on two cores needs a few minutes.
+constexpr auto kStallLimit = 600s;
 
 // Reports about the machine rather than the data: the off-screen video driver lists no
 // display modes.

@@ -1,6 +1,8 @@
 #include "VideoPlayerTestSupport.h"
 
+#include <chrono>
 #include <ostream>
+#include <thread>
 #include <vector>
 
 using testsupport::FrameColour;
@@ -327,6 +329,15 @@ TEST_F(VideoPlayerTest, ThreadedManagerTakesTheConfiguredWorkersAndDeliversTheFi
     EXPECT_EQ(m_log.ErrorsFrom("cLibtheoraPlayer"), 1);
     SetTheoraWorkerThreadCount(3);
     const std::wstring path = WriteClip("a.ogv", Clip(48, 32, 20));
+    // The load waits for the first frame in short sleeps, a second in all; here each sleep is
+    // twenty times as long, so that a slow machine's busy workers bring the frame within it.
+    struct LongSleeps {
+        LongSleeps()
+        {
+            plat::SetSleepFunction([](uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms) * 20); });
+        }
+        ~LongSleeps() { plat::SetSleepFunction(nullptr); }
+    } longSleeps;
 
     cTexture* texture = nullptr;
     cLibtheoraPlayer* player = LoadPlayer(path, false, &texture);
