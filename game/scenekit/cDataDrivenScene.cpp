@@ -121,13 +121,14 @@ void cDataDrivenScene::Start()
         MainSoundSet(m_ambience).Play();
     if (cGUIManager* gui = cGUIManager::Instance())
         gui->ShowGroup(GetSceneGuid(), false, false);
-    cEventQueue& queue = cEventQueue::Instance();
-    const int back = SceneNumberToTravelEvent(m_parentScene);
-    queue.Post(EVT_SET_BACK_TARGET, nullptr, back, 0.0f);
+    // The location mode comes before anything of the scene starts: its back target resets the
+    // HUD's layout, and what the objects and the flow hand the HUD as they start (an area the
+    // back button leaves alone, a puzzle mode) must outlive it.
+    PostLocationMode(SceneNumberToTravelEvent(m_parentScene));
     CreateObjects();
     iFrameworkScene::Start();
-    queue.Post(EVT_SCENE_STATE_CHANGED, nullptr, m_stateScene >= 0 ? m_stateScene : GetSceneNumber(), 0.0f);
-    PostLocationMode(back);
+    cEventQueue::Instance().Post(EVT_SCENE_STATE_CHANGED, nullptr,
+                                 m_stateScene >= 0 ? m_stateScene : GetSceneNumber(), 0.0f);
     Actions::ActionList::Instance().AutoStart();
 }
 

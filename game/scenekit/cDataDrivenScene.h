@@ -43,8 +43,9 @@ struct sDustRow {
 // (cCloseUpObject).
 //
 // Init registers the sounds, loads both scene files and adds the dust. Start is the
-// prologue (sound set, main group, back target, the close-up objects, the framework start,
-// location mode, auto-started actions); the scene's own Start calls it and then restores.
+// prologue (sound set, main group, location mode with the back target, the close-up objects,
+// the framework start, auto-started actions); the scene's own Start calls it and then restores.
+// Nothing the objects or the flow post as they start is followed by a back target of the kit.
 // Update runs the objects, then the actions. OnEvent hands every event to the actions first,
 // answers EVT_HINT_REQUEST through OnHintRequest (the scene files' objectives are never
 // read), offers the rest to the objects and then to OnSceneEvent.

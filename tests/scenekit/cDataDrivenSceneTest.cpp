@@ -190,8 +190,8 @@ TEST_F(cDataDrivenSceneTest, InitLoadsTheSceneFilesAndStartEntersTheLocation)
     EXPECT_NE(Find(kGuid, 190001), nullptr) << "the dust's first mote";
     EXPECT_EQ(Recorder().Ids({EVT_SET_BACK_TARGET, EVT_SCENE_STATE_CHANGED, EVT_PUZZLE_MODE_OFF, EVT_SKIP_DISABLE,
                               EVT_HUD_NORMAL_MODE}),
-              (std::vector<int>{EVT_SET_BACK_TARGET, EVT_SCENE_STATE_CHANGED, EVT_SCENE_STATE_CHANGED,
-                                EVT_SET_BACK_TARGET, EVT_PUZZLE_MODE_OFF, EVT_SKIP_DISABLE, EVT_HUD_NORMAL_MODE}));
+              (std::vector<int>{EVT_SET_BACK_TARGET, EVT_PUZZLE_MODE_OFF, EVT_SKIP_DISABLE, EVT_HUD_NORMAL_MODE,
+                                EVT_SCENE_STATE_CHANGED, EVT_SCENE_STATE_CHANGED}));
     EXPECT_EQ(Recorder().Last(EVT_SET_BACK_TARGET)->param, SceneNumberToTravelEvent(2));
     EXPECT_EQ(Recorder().Last(EVT_SCENE_STATE_CHANGED)->param, kScene);
     // The spot takes its click and cursor.

@@ -634,11 +634,24 @@ void cScene12::Start()
 
     PostStep(kBlinkShut0, 0.5f);
     PostStep(kBlinkShut1, 0.5f);
-    HudRect exit{kExitSlideBoxRect[0], kExitSlideBoxRect[1], kExitSlideBoxRect[2], kExitSlideBoxRect[3]};
-    cEventQueue::Instance().Post(EVT_HUD_IGNORE_RECT_ADD, &exit, -1, 0.0f);
+    FenceOffSlideBoxExit();
     // The steps above ran at once and offered the slide again: the record's look goes over them.
     RestoreFromRecord();
     PostSceneStateChanged();
+}
+
+// The slide box's exit reaches down over the back area: a press there goes to the box only.
+void cScene12::FenceOffSlideBoxExit()
+{
+    HudRect exit{kExitSlideBoxRect[0], kExitSlideBoxRect[1], kExitSlideBoxRect[2], kExitSlideBoxRect[3]};
+    cEventQueue::Instance().Post(EVT_HUD_IGNORE_RECT_ADD, &exit, -1, 0.0f);
+}
+
+// The location mode empties the HUD's fenced-off areas: the exit's goes back at once.
+void cScene12::EnterRoomMode()
+{
+    PostLocationMode(GotoSceneEvent(11));
+    FenceOffSlideBoxExit();
 }
 
 // --- Release ---
@@ -845,7 +858,7 @@ void cScene12::CheckSolution()
     PostStep(kHideDisc, 0.8f, 0);
     PostStep(kShowDoor, 1.0f, 0);
     PostStep(kCageReady, 1.0f);
-    PostLocationMode(GotoSceneEvent(11));
+    EnterRoomMode();
 }
 
 void cScene12::HideDisc(int param)
@@ -955,7 +968,7 @@ void cScene12::OnSharedEvent(int eventId, void*, int)
 {
     switch (eventId) {
     case EVT_ZOOM_CLOSE:
-        PostLocationMode(GotoSceneEvent(11));
+        EnterRoomMode();
         break;
     case EVT_PUZZLE_SKIPPED:
         SkipPuzzle();

@@ -146,6 +146,8 @@ private:
     void HideDisc(int param);
     void ShowDoor(int param);
     void SkipPuzzle();
+    void FenceOffSlideBoxExit();
+    void EnterRoomMode();
     // The solved test, the board and the click that is a move.
     void DefinePuzzle();
     void OpenHourglass();

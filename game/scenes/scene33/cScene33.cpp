@@ -192,7 +192,7 @@ void cScene33::CreateObjects()
 
 void cScene33::Start()
 {
-    // Sound set, group, back target, the objects and their start, location mode.
+    // Sound set, group, location mode with the back target, the objects and their start.
     cDataDrivenScene::Start();
     // The mirror has read its pieces: nine placed with the bit clear is a solved mirror.
     if (PuzzleLifecycle().Judge() && m_mirror)

@@ -225,7 +225,7 @@ void cScene48::Init()
 
 void cScene48::Start()
 {
-    // The prologue: sound set, group, back target, framework start, location mode.
+    // The prologue: sound set, group, location mode with the back target, framework start.
     cDataDrivenScene::Start();
     // A puzzle screen reports the location it belongs to.
     PostEvent(EVT_SCENE_STATE_CHANGED, 0.0f, kParentScene);

@@ -146,8 +146,8 @@ void cScene49::Start()
     m_skipped = false;
     // The first step of a visit is not the time since the last one.
     m_rotation.timer.Reset();
-    // The prologue: sound set, group, back target, the view, the framework start (which starts
-    // the view), the state change for scene 31, location mode.
+    // The prologue: sound set, group, location mode with the back target, the view, the
+    // framework start (which starts the view), the state change for scene 31.
     cDataDrivenScene::Start();
     if (GetSceneBit(kBitSolved)) {
         SetBackTarget();
