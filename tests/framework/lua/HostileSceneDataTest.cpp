@@ -206,15 +206,16 @@ TEST_F(HostileSceneDataTest, EachRowIsBoundedAndWhatKeptItsLimitsGoesOn)
     const sRow rows[] = {
         // The frame's script time ---------------------------------------------------------
         {"three clicks of about a third of the frame's script time each, in every frame",
-         {{"s10.lua", "function OnMouseUp() DEBUG(10)" + Busy(700) + "end"},
-          {"s11.lua", "function OnMouseUp() DEBUG(11)" + Busy(700) + "end"},
-          {"s12.lua", "function OnMouseUp() DEBUG(12)" + Busy(700) + "end"}},
+         {{"s10.lua", "function OnMouseUp()" + Busy(700) + "DEBUG(10) end"},
+          {"s11.lua", "function OnMouseUp()" + Busy(700) + "DEBUG(11) end"},
+          {"s12.lua", "function OnMouseUp()" + Busy(700) + "DEBUG(12) end"}},
          Scripted(10) + Scripted(11) + Scripted(12),
          "",
          "",
          {Click(kEveryFrame, 10), Click(kEveryFrame, 11), Click(kEveryFrame, 12)},
          "the frame's script time, spent by the three together: none of them spent it alone",
-         // The third, begun with less than its run left of the frame, runs to its end.
+         // Each writes once done: the third, begun with less than its run left of the frame, runs
+         // to its end.
          "101112101112101112101112",
          0,
          0},
