@@ -30,7 +30,7 @@ struct sShared {
     int runs = 0;
     int64_t started = 0;
     int64_t deadline = 0;
-    // The deadline is the end of the frame's script time, not of the call's own.
+    // The deadline is the frame's script time, shorter than the call's own time limit.
     bool deadlineIsFrame = false;
     bool inFrame = false;
     // The frame scopes alive.

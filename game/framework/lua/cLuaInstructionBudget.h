@@ -24,13 +24,12 @@ struct lua_Debug;
 //
 // Within a frame (cFrameScope) the scripts of every state share one more bound, so input,
 // drawing and a quit request are served whatever the scripts do. An outermost run or call may
-// last the frame's script time at most, whatever the others spent before it: one that runs so
-// long alone has spent the frame, and is stopped as by its own limits. One that begins late,
-// with little of the frame left, runs to its end all the same, so no script is stopped for the
-// time others spent, and a frame's scripts take less than twice its script time. Once that time
-// is spent no further call begins until the next frame; a scene's loading (eRun::kLoading)
-// begins all the same, within its own limits, since what it leaves out would be missing for the
-// whole visit.
+// last the frame's whole script time, whatever the calls before it spent: one that runs so long
+// alone has spent the frame, and is stopped as by its own limits. One that begins late, with
+// little of the frame left, is not cut short for the time others spent, so a frame's calls take
+// less than twice its script time. Once that time is spent no further call begins until the
+// next frame, but a scene's loading (eRun::kLoading) does, within its own limits: what it left
+// out would be missing for the whole visit.
 //
 // Which limit a runaway script meets first depends on the machine's speed; the limits are
 // values (the game's by default) that a test can set, for one budget or for the budgets made
