@@ -32,6 +32,7 @@
 #include "platform/gfx/GfxDevice.h"
 #include "platform/os/Clock.h"
 #include "platform/os/GameWindow.h"
+#include "platform/os/MessagePump.h"
 
 #include <algorithm>
 
@@ -209,10 +210,19 @@ void cFramework::ThawWorld(bool resyncTimers)
     Post(EVT_GAME_RESUMED);
 }
 
+void cFramework::DispatchFrameMessage(plat::MessagePump& pump, const plat::WindowMessage& msg)
+{
+    if (!m_messagesScriptTime)
+        m_messagesScriptTime.emplace();
+    pump.DispatchMessage(msg);
+}
+
 void cFramework::Frame()
 {
     // Whatever the scene scripts do, this frame's input, drawing and a quit request come soon.
+    // The scripts its messages ran count in its time: the two scopes make one frame.
     const cLuaInstructionBudget::cFrameScope scriptTime;
+    m_messagesScriptTime.reset();
     if (m_deferredPause)
         CompletePause();
 

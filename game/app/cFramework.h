@@ -1,15 +1,20 @@
 #pragma once
 #include "Engine/dev/core/cTimer.h"
 #include "game/app/cFrameSigning.h"
+#include "game/framework/lua/cLuaInstructionBudget.h"
 #include "game/screens/cCustomMouseCartridge.h"
 #include "game/screens/cIRCartridge.h"
 #include "game/screens/cMainMenuCartridge.h"
 #include "game/screens/cSplashScreenCartridge.h"
 
+#include <optional>
+
 class cDirect3D9Graphics;
 namespace plat {
 class GameWindow;
 class GfxDevice;
+class MessagePump;
+struct WindowMessage;
 } // namespace plat
 
 // The game's one framework object: owns the shell cartridges, listens to the event queue, runs
@@ -49,6 +54,9 @@ public:
     // graphics device cannot be set up.
     int Init(plat::GameWindow* window, bool windowed);
     void StartShell();
+    // The main loop hands the window procedure a message of the coming frame: the scripts it
+    // runs share that frame's script time with the frame's own.
+    void DispatchFrameMessage(plat::MessagePump& pump, const plat::WindowMessage& msg);
     void Frame();
     void Update();
     void OnEvent(int eventId, void* data, int param);
@@ -141,6 +149,8 @@ private:
     long m_unchangedFrames = 0;
     long m_signedFirst = 0;
     cFrameSigning m_signing;
+    // The coming frame's script time, begun by its first message; Frame ends it.
+    std::optional<cLuaInstructionBudget::cFrameScope> m_messagesScriptTime;
 };
 
 // The listener the framework adds to the event queue.

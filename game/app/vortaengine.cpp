@@ -93,7 +93,10 @@ int RunMainLoop(std::unique_ptr<cPlaythrough>& playthrough)
             if (msg.type == plat::WindowMessageType::Quit)
                 return static_cast<int>(msg.wParam);
             pacer.OnMessage(msg);
-            pump.DispatchMessage(msg);
+            if (cFramework* framework = cFramework::Instance())
+                framework->DispatchFrameMessage(pump, msg);
+            else
+                pump.DispatchMessage(msg);
             continue;
         }
         cFramework* framework = cFramework::Instance();

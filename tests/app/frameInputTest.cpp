@@ -9,14 +9,19 @@
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "game/app/mainWindow.h"
+#include "game/framework/lua/cLuaHost.h"
 #include "platform/os/Clock.h"
 #include "platform/os/MessagePump.h"
 #include "support/GameStateReset.h"
 #include "support/RecordingDeviceScope.h"
+#include "support/ScopedLuaLimits.h"
 
 #include <gtest/gtest.h>
+#include <lua5.2/lua.hpp>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -207,6 +212,50 @@ TEST_F(FrameInputTest, ClicksQuickerThanAFrameEachPressAndClick)
         for (const Posted& p : Frame())
             posted.push_back(p);
     EXPECT_EQ(posted, (std::vector<Posted>{{kPress, a}, {kClick, a}, {kPress, a}, {kClick, a}}));
+}
+
+// The scripts a frame's messages run (here at each typed character) share the frame's script
+// time with the scripts of its logic, as the main loop hands the messages over: two characters
+// whose handlers spend it leave the frame's own call dropped, and the next frame has its whole
+// time again.
+TEST_F(FrameInputTest, ScriptsThatAFramesMessagesRunShareItsScriptTime)
+{
+    constexpr int kLooksPerFrame = 40;
+    constexpr int kLater = 990210;
+    const ScopedLuaLimits limits(cLuaInstructionBudget::sLimits{}, std::chrono::milliseconds(kLooksPerFrame));
+    const LuaTickingClock ticking;
+    std::unique_ptr<cLuaHost> host = cLuaHost::New();
+    ASSERT_NE(host, nullptr);
+    // About 30 looks each: neither spends the frame alone.
+    ASSERT_EQ(luaL_dostring(host->GetState(), "typed = 0 function Typed() typed = typed + 1 for i = 1, 600 do end end "
+                                              "function Later() end"),
+              LUA_OK);
+    bool later = false;
+    static std::function<void(int, int)> onEvent;
+    onEvent = [&](int id, int param) {
+        if (id == 'a' && param == EVT_KEY_CHAR)
+            host->CallGlobal("Typed");
+        else if (id == kLater)
+            later = host->CallGlobal("Later");
+    };
+    cEventQueue::Instance().AddListener([](int id, void*, int param) { onEvent(id, param); });
+    const auto frame = [&] {
+        later = false;
+        cEventQueue::Instance().PostDeferred(kLater);
+        WindowMessage m;
+        while (pump.PeekFrameMessage(m))
+            framework->DispatchFrameMessage(pump, m);
+        framework->Frame();
+        pump.NextFrame();
+        return later;
+    };
+
+    Push({WindowMessage{T::Char, 'a', 0}, WindowMessage{T::Char, 'a', 0}});
+    EXPECT_FALSE(frame()) << "the frame's own call is dropped";
+    EXPECT_EQ(host->GetGlobal("typed").number, 2.0);
+    EXPECT_FALSE(host->IsHalted());
+    EXPECT_TRUE(frame());
+    onEvent = nullptr;
 }
 
 } // namespace

@@ -70,6 +70,9 @@ bool cGameObjectScript::Load(const tinyxml2::XMLElement* element)
     m_host = cLuaHost::New();
     if (!m_host)
         return false;
+    // However much of the frame the scene's other scripts spent: without its main chunk the
+    // script would have no handlers for the whole visit.
+    const cLuaHost::cLoading loading(*m_host);
     m_host->SetGlobalPointer(kObjectRef, m_owner);
     lua_State* L = m_host->GetState();
     lua_pushcclosure(L, LuaSetEnabled, 0);

@@ -309,7 +309,8 @@ bool cLuaHost::RunProtected(lua_CFunction step, void* data, int results, const c
 cLuaHost::sRun cLuaHost::Run(int args, int results)
 {
     lua_State* L = m_state;
-    switch (m_budget.Begin()) {
+    using eRun = cLuaInstructionBudget::eRun;
+    switch (m_budget.Begin(m_loading ? eRun::kLoading : eRun::kCall)) {
     case cLuaInstructionBudget::eBegin::kBegun: break;
     case cLuaInstructionBudget::eBegin::kTooDeep:
         lua_pop(L, args + 1);

@@ -30,12 +30,26 @@ struct lua_State;
 // call is logged with its script, function and reason (cut after 1 KiB, with its length), then
 // an error line; a stopped one by the outermost run or call of the state only.
 //
-// A state whose run or call was stopped (instructions, time or memory) is halted: it is not
-// run or called again, and what it posted is cancelled, until Init opens a new one (its scene's
-// next visit loads it afresh); one line says so. Any other failure leaves it running. A call
-// made once the frame's script time is spent is dropped, with one line per frame.
+// A state whose run or call was stopped (instructions, time, the frame's whole script time or
+// memory) is halted: it is not run or called again, and what it posted is cancelled, until Init
+// opens a new one (its scene's next visit loads it afresh); one line says so. Any other failure
+// leaves it running. A call made once the frame's script time is spent is dropped, with one line
+// per frame; a scene's loading (cLoading) is not.
 class cLuaHost {
 public:
+    // While it lives, the host's runs and calls load its scene: they are never dropped for the
+    // frame, and run within their own limits.
+    class cLoading {
+    public:
+        explicit cLoading(cLuaHost& host) : m_host(host) { m_host.m_loading = true; }
+        ~cLoading() { m_host.m_loading = false; }
+        cLoading(const cLoading&) = delete;
+        cLoading& operator=(const cLoading&) = delete;
+
+    private:
+        cLuaHost& m_host;
+    };
+
     // A host with a fresh state; null when no state can be made.
     static std::unique_ptr<cLuaHost> New();
 
@@ -118,4 +132,5 @@ private:
     std::string m_script;
     std::set<std::string, std::less<>> m_reportedCalls;
     bool m_halted = false;
+    bool m_loading = false;
 };

@@ -30,9 +30,11 @@ struct sShared {
     int runs = 0;
     int64_t started = 0;
     int64_t deadline = 0;
-    // The deadline is the end of the frame's script time, not of the call's own.
+    // The deadline is the frame's script time, shorter than the call's own time limit.
     bool deadlineIsFrame = false;
     bool inFrame = false;
+    // The frame scopes alive.
+    int frameScopes = 0;
     int64_t frameUsed = 0;
     bool frameSpentReported = false;
     std::chrono::nanoseconds frameTime = cLuaInstructionBudget::kFrameTime;
@@ -126,6 +128,8 @@ void cLuaInstructionBudget::SetClock(ClockFunction clock)
 void cLuaInstructionBudget::BeginFrame()
 {
     sShared& shared = Shared();
+    if (shared.frameScopes++ > 0)
+        return;
     shared.inFrame = true;
     shared.frameUsed = 0;
     shared.frameSpentReported = false;
@@ -133,7 +137,9 @@ void cLuaInstructionBudget::BeginFrame()
 
 void cLuaInstructionBudget::EndFrame()
 {
-    Shared().inFrame = false;
+    sShared& shared = Shared();
+    if (shared.frameScopes > 0 && --shared.frameScopes == 0)
+        shared.inFrame = false;
 }
 
 bool cLuaInstructionBudget::TakeFrameSpentReport()
@@ -170,19 +176,21 @@ void cLuaInstructionBudget::Attach(lua_State* L)
     Reset();
 }
 
-cLuaInstructionBudget::eBegin cLuaInstructionBudget::Begin()
+cLuaInstructionBudget::eBegin cLuaInstructionBudget::Begin(eRun run)
 {
     sShared& shared = Shared();
     if (shared.runs >= kMostNested)
         return eBegin::kTooDeep;
     if (shared.runs == 0) {
-        int64_t allowed = m_limits.callTime.count();
-        const int64_t left = shared.frameTime.count() - shared.frameUsed;
-        if (shared.inFrame && left <= 0)
+        const int64_t frameTime = shared.frameTime.count();
+        if (shared.inFrame && shared.frameUsed >= frameTime && run == eRun::kCall)
             return eBegin::kFrameSpent;
-        shared.deadlineIsFrame = shared.inFrame && left < allowed;
+        // The frame's whole script time, not what is left of it: only a call that alone ran
+        // so long spent the frame (and its state is halted for it).
+        int64_t allowed = m_limits.callTime.count();
+        shared.deadlineIsFrame = shared.inFrame && frameTime < allowed;
         if (shared.deadlineIsFrame)
-            allowed = left;
+            allowed = frameTime;
         shared.started = Now();
         shared.deadline = shared.started + allowed;
     }
@@ -279,7 +287,7 @@ void cLuaInstructionBudget::FormatReason(char (&text)[kReasonSize]) const
         std::snprintf(text, sizeof text, "stopped: more than %g s in one call%s%s", seconds, comma, doing);
         break;
     case eSpentOn::FrameTime:
-        std::snprintf(text, sizeof text, "stopped: more than %g s of scripts in one frame%s%s",
+        std::snprintf(text, sizeof text, "stopped: more than %g s in one call, a frame's whole script time%s%s",
                       std::chrono::duration<double>(Shared().frameTime).count(), comma, doing);
         break;
     case eSpentOn::Instructions:

@@ -22,10 +22,14 @@ struct lua_Debug;
 // runs from the outermost one over all states, so a script that calls itself back in a loop
 // is stopped all the same.
 //
-// Within a frame (cFrameScope) the scripts of every state share one more bound: an outermost
-// run or call may last no longer than what is left of the frame's script time, and once that
-// is spent no further one begins until the next frame, so input, drawing and a quit request are
-// served whatever the scripts do.
+// Within a frame (cFrameScope) the scripts of every state share one more bound, so input,
+// drawing and a quit request are served whatever the scripts do. An outermost run or call may
+// last the frame's whole script time, whatever the calls before it spent: one that runs so long
+// alone has spent the frame, and is stopped as by its own limits. One that begins late, with
+// little of the frame left, is not cut short for the time others spent, so a frame's calls take
+// less than twice its script time. Once that time is spent no further call begins until the
+// next frame, but a scene's loading (eRun::kLoading) does, within its own limits: what it left
+// out would be missing for the whole visit.
 //
 // Which limit a runaway script meets first depends on the machine's speed; the limits are
 // values (the game's by default) that a test can set, for one budget or for the budgets made
@@ -57,12 +61,20 @@ public:
         kBegun,
         // kMostNested runs and calls are already under way.
         kTooDeep,
-        // The frame's script time is spent: nothing more runs in this frame.
+        // The frame's script time is spent: no further call runs in this frame.
         kFrameSpent,
     };
 
+    // What a run or call is to the frame's script time.
+    enum class eRun {
+        kCall,
+        // A scene's loading: a script's main chunk and what is set before it. Never dropped.
+        kLoading,
+    };
+
     // The scripts' time of one frame: what runs from its construction to its destruction shares
-    // the frame's bound. Frames do not nest.
+    // the frame's bound. Scopes may overlap (the main loop's for a frame's messages, the frame's
+    // own): the frame lasts from the first one's construction to the last one's destruction.
     class cFrameScope {
     public:
         cFrameScope() { BeginFrame(); }
@@ -103,7 +115,7 @@ public:
     void Attach(lua_State* L);
     // A run or call begins: the outermost one in the state gets a full budget, a nested one
     // goes on spending it. Anything but kBegun leaves nothing begun.
-    eBegin Begin();
+    eBegin Begin(eRun run = eRun::kCall);
     // The run or call that Begin began ends; true when it was the outermost one in the state,
     // whose budget is full again.
     bool End();
