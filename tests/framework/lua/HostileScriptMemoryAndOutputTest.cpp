@@ -151,9 +151,16 @@ TEST_F(HostileScriptMemoryAndOutputTest, EachRowMeetsItsBoundAndTheRestStillHapp
                   "function Kept() return keep and #keep or 0 end\nkeep = ('x'):rep(" + std::to_string(kKept) + ")");
             components += "<component type=\"script\" name=\"hog" + n + "\" src=\"hog" + n + ".lua\"/>";
         }
+        // What the first scripts left of the scene's bytes, taken to the last few.
+        Write("data/Scene15/filler.lua", R"(
+            t = {}
+            local function fill(size) repeat until not pcall(function() t[#t + 1] = ('x'):rep(size) end) end
+            fill(2^16) fill(2^10) fill(2^4))");
+        for (int i = 0; i < 3; ++i)
+            components += "<component type=\"script\" name=\"filler" + std::to_string(i) + "\" src=\"filler.lua\"/>";
         Write("data/Scene15/plain.lua",
-              "function OnMouseUp() local t = {} for i = 1, 500 do t[i] = 'item ' .. i end "
-              "if #t[500] == 8 then SHOW(12) end end");
+              "function OnMouseUp() local t = {} for i = 1, 2000 do t[i] = 'item ' .. i end "
+              "if #t[2000] == 9 then SHOW(12) end end");
         const std::string scene =
             R"(<scene><layers><layer><sprite guid="10" x="200" y="100" texture="pic.png"><components>)" + components +
             R"(</components></sprite><sprite guid="11" x="400" y="100" texture="pic.png"><components>)"
@@ -162,13 +169,14 @@ TEST_F(HostileScriptMemoryAndOutputTest, EachRowMeetsItsBoundAndTheRestStillHapp
         const std::string refused = ", (main chunk): not enough memory (the scene's scripts' limit is " +
                                     std::to_string(cLuaMemoryLimit::kSceneBytes) + " bytes together beyond " +
                                     std::to_string(cLuaMemoryLimit::kOwnBytes) + " each)\r\n";
-        int firstVisitKept = -1;
         for (int visit = 0; visit < 2; ++visit) {
             SCOPED_TRACE("visit " + std::to_string(visit));
             watchdog.Step("hogs, visit " + std::to_string(visit));
             LogCapture log;
             Visit(scene);
             EXPECT_LE(cLuaMemoryLimit::SharedInUse(), cLuaMemoryLimit::kSceneBytes);
+            EXPECT_GT(cLuaMemoryLimit::SharedInUse(), cLuaMemoryLimit::kSceneBytes - 16 * 1024)
+                << "the scene's bytes are taken";
             int kept = 0;
             for (int i = 0; i < kHogs; ++i) {
                 cLuaHost* host = ScriptHost("hog" + std::to_string(i));
@@ -188,14 +196,10 @@ TEST_F(HostileScriptMemoryAndOutputTest, EachRowMeetsItsBoundAndTheRestStillHapp
                 }
             }
             // A string and, until it is collected, the buffer it was built in, each beyond the
-            // state's own part.
+            // state's own part (in the next visit too: the last one's gave theirs back).
             EXPECT_GE(kept, static_cast<int>(cLuaMemoryLimit::kSceneBytes / (2 * kKept)));
             EXPECT_LE(kept, static_cast<int>(cLuaMemoryLimit::kSceneBytes / (kKept - cLuaMemoryLimit::kOwnBytes)));
             EXPECT_EQ(log.ErrorsFrom("cLuaHost"), kHogs - kept);
-            if (visit == 0)
-                firstVisitKept = kept;
-            else
-                EXPECT_EQ(kept, firstVisitKept) << "the next visit's scripts get their memory anew";
 
             Click(11);
             EXPECT_TRUE(Window(12)->IsVisible()) << "a script within its own part runs whatever the others hold";
@@ -309,7 +313,7 @@ TEST_F(HostileScriptMemoryAndOutputTest, EachRowMeetsItsBoundAndTheRestStillHapp
                  EXPECT_LE(written.size(), cLuaDebugOutput::kFrameBytes + dropped.size()) << frame;
                  EXPECT_EQ(written.rfind("\nLUA: '1'\n\nLUA: '2'\n\nLUA: '3'\n", 0), 0u) << frame;
                  EXPECT_EQ(Count(written, dropped), 1) << frame;
-                 EXPECT_EQ(written.substr(written.size() - dropped.size()), dropped) << "nothing after it: " << frame;
+                 EXPECT_TRUE(written.ends_with(dropped)) << "nothing after it: " << frame;
                  EXPECT_EQ(Frame([&] { EXPECT_TRUE(host->CallGlobal("Plain")); }), plain) << frame;
              }
          }},
