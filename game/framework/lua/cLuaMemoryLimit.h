@@ -21,15 +21,13 @@ class cLuaMemoryLimit {
 public:
     // The scripts of the game take a few dozen kilobytes.
     static constexpr size_t kBytes = size_t{16} << 20;
-    // A state with the libraries open and a script of the game loaded holds about 30 KiB; a
-    // script that keeps a table of a few thousand entries, a few times that.
+    // A state of the game holds at most about 16 KiB (the libraries open, its script loaded and
+    // run); one that keeps a table of a few thousand strings, a few times that.
     static constexpr size_t kOwnBytes = size_t{256} << 10;
-    // Four scripts at their own limit, hundreds of times what the scripts of the largest scene
-    // of the game hold together, and far below the machine's memory.
+    // Four scripts at their own limit, and two thousand times what the scripts of a scene of the
+    // game hold together (about 32 KiB at most, in two states). A scene's scripts then hold no
+    // more than this and kOwnBytes each.
     static constexpr size_t kSceneBytes = size_t{64} << 20;
-
-    // Which bound refused a growth.
-    enum class eRefused { kNone, kState, kScene };
 
     cLuaMemoryLimit() = default;
     // Gives back its part of the shared bound.
@@ -46,16 +44,17 @@ public:
     // Runs may nest (a host function can call back into the same state).
     void BeginRun();
     void EndRun();
-    // The bound that refused the last growth since the outermost run began.
-    eRefused Refused() const { return m_refused; }
-    // " (the script's limit is ... bytes)", or the scene's, to end the memory error with; empty
-    // when nothing was refused.
+    // " (the script's limit is ... bytes)", or the scene's, for the bound that refused the last
+    // growth since the outermost run began; empty when none was refused.
     std::string RefusalNote() const;
     size_t InUse() const { return m_inUse; }
     // What all states hold beyond kOwnBytes each.
     static size_t SharedInUse();
 
 private:
+    // Which bound refused a growth.
+    enum class eRefused { kNone, kState, kScene };
+
     // The part of inUse that counts in the shared bound.
     static size_t Shared(size_t inUse) { return inUse > kOwnBytes ? inUse - kOwnBytes : 0; }
     void SetInUse(size_t inUse);
