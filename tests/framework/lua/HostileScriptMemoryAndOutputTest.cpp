@@ -275,7 +275,7 @@ TEST_F(HostileScriptMemoryAndOutputTest, EachRowMeetsItsBoundAndTheRestStillHapp
         {"a Script node whose file raises an error at every run, run every 0.02 s for 20 s, in two visits",
          "one failure line, one error line and one load error in the debug output per visit",
          "the flow goes on at every run, a sound Script node beside it runs its file at every run",
-         failingNode("raising", "error(('x'):rep(2^20))")},
+         failingNode("raising", "runs = (runs or 0) + 1 error('failing at run ' .. runs)")},
         {"a Script node whose file takes more than its state's memory at every run, every 0.02 s for 20 s",
          "one failure line, one error line and one load error in the debug output per visit",
          "the flow goes on at every run, a sound Script node beside it runs its file at every run",
