@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/gui/GuiManagerTestSupport.h"
 #include "game/framework/iFrameworkScene.h"
+#include "game/framework/lua/cLuaDebugOutput.h"
 #include "game/state/cPlayerProfileDB.h"
 #include "platform/os/DataPath.h"
 #include "support/GameStateReset.h"
@@ -41,6 +42,8 @@ protected:
         plat::ClearDataPathCache();
         SetCurrentScene(nullptr);
         testsupport::ResetGameState();
+        // A test begins a frame of its own: the scripts' DEBUG texts of a frame are bounded.
+        cLuaDebugOutput::EndFrame();
     }
     void TearDown() override
     {

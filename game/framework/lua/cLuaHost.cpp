@@ -1,4 +1,5 @@
 #include "game/framework/lua/cLuaHost.h"
+#include "game/framework/lua/luaCutText.h"
 #include "game/framework/lua/luaDataChunks.h"
 #include "game/framework/lua/luaHostFunctions.h"
 #include "game/framework/lua/luaNoFinalizers.h"
@@ -27,29 +28,6 @@ constexpr const char* kStoppedLabel = "Lua script stopped";
 constexpr const char* kHaltedLabel = "Lua script halted";
 constexpr const char* kDroppedLabel = "Lua scripts dropped";
 
-// A longer error message is cut in the log and the debug output: a script can raise one of
-// megabytes in every handler.
-constexpr size_t kLongestMessage = 1024;
-
-// The message cut after about kLongestMessage bytes (not inside a UTF-8 sequence), saying how
-// long it was, zero bytes included. A zero byte is written as a backslash and 0: the log would
-// end the line there.
-std::string CutMessage(const char* text, size_t length)
-{
-    std::string kept;
-    size_t i = 0;
-    // A sequence begun is kept whole.
-    for (; i < length && (kept.size() < kLongestMessage || (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80); ++i) {
-        if (text[i] == '\0')
-            kept += "\\0";
-        else
-            kept += text[i];
-    }
-    if (i == length)
-        return kept;
-    return kept + "... (cut, " + std::to_string(length) + " bytes)";
-}
-
 // The error message on the top of the stack. Read without allocating in the state: a
 // report can come from inside a call that has used up the state's memory.
 std::string ErrorMessage(lua_State* L)
@@ -58,7 +36,7 @@ std::string ErrorMessage(lua_State* L)
     case LUA_TSTRING: {
         size_t length = 0;
         const char* text = lua_tolstring(L, -1, &length);
-        return CutMessage(text, length);
+        return CutScriptText(text, length);
     }
     case LUA_TNUMBER: {
         char text[64];
@@ -218,6 +196,7 @@ void cLuaHost::Close()
     m_posted.Attach(nullptr);
     m_script.clear();
     m_reportedCalls.clear();
+    m_reportedLoads.clear();
     m_halted = false;
 }
 
@@ -246,6 +225,11 @@ bool cLuaHost::RunFile(const char* path, bool* compiled)
     }
     if (run.status == LUA_OK && !run.stopped)
         return true;
+    // Once per file and visit: a Script node runs its file again at every activation.
+    if (!run.stopped && !m_reportedLoads.emplace(path).second) {
+        lua_settop(L, top);
+        return false;
+    }
     plat::DebugOutput("LUA: Load file error\n");
     plat::DebugOutput(run.stopped ? run.stop : ErrorMessage(L));
     plat::DebugOutput("\n");
@@ -370,8 +354,8 @@ void cLuaHost::ReportDropped(const char* function)
 std::string cLuaHost::FailureMessage(int status) const
 {
     std::string text = ErrorMessage(m_state);
-    if (status == LUA_ERRMEM && m_memory.HasRefused())
-        text += " (the script's limit is " + std::to_string(cLuaMemoryLimit::kBytes) + " bytes)";
+    if (status == LUA_ERRMEM)
+        text += m_memory.RefusalNote();
     return text;
 }
 

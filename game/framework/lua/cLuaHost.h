@@ -25,10 +25,11 @@ struct lua_State;
 // cannot set a finalizer (__gc), pattern matching counts its steps, rep makes an empty string
 // at once, and a run or call made from inside another (a host function calling back into a
 // script) spends the outermost one's budget and nests only so deep. The state's memory is
-// limited (cLuaMemoryLimit): past it a script gets Lua's memory error. The delayed events it
-// posts are bounded and cancelled when the state closes (cLuaPostedEvents). Every failed run or
-// call is logged with its script, function and reason (cut after 1 KiB, with its length), then
-// an error line; a stopped one by the outermost run or call of the state only.
+// limited, alone and with the other states of its scene (cLuaMemoryLimit): past either limit a
+// script gets Lua's memory error. The delayed events it posts are bounded and cancelled when
+// the state closes (cLuaPostedEvents). A failed run or call is logged with its script, function
+// and reason (cut after 1 KiB, with its length), then an error line, once per file or function
+// until Init; a stopped one by the outermost run or call of the state only.
 //
 // A state whose run or call was stopped (instructions, time, the frame's whole script time or
 // memory) is halted: it is not run or called again, and what it posted is cancelled, until Init
@@ -71,7 +72,8 @@ public:
     // Loads the text chunk at path (a file of the data folder, through the data-path
     // resolver) and runs it. On failure the message goes to the debug output after
     // "LUA: Load file error", and the script, "(main chunk)" and the message are logged before
-    // an error line. compiled (when given) says whether the chunk got as far as running.
+    // an error line, once per file until Init. compiled (when given) says whether the chunk
+    // got as far as running.
     bool RunFile(const char* path, bool* compiled = nullptr);
     // Calls the global function name with no arguments and no results. False (no message)
     // when the global is not a function; false when the call fails (message logged once
@@ -131,6 +133,8 @@ private:
     // The file of the last RunFile that loaded, for the log.
     std::string m_script;
     std::set<std::string, std::less<>> m_reportedCalls;
+    // The files whose failed run was logged.
+    std::set<std::string, std::less<>> m_reportedLoads;
     bool m_halted = false;
     bool m_loading = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <string>
 
 class cLuaInstructionBudget;
 
@@ -7,12 +8,30 @@ class cLuaInstructionBudget;
 // grow past kBytes, so a script that takes memory without end gets Lua's ordinary memory error
 // (after an emergency collection) instead of the machine's memory. Between runs the host's own
 // few allocations always succeed: Lua has no protected call around them.
+//
+// The states also share one bound: what they hold beyond kOwnBytes each may not grow past
+// kSceneBytes together, or many scripts of one scene, each within its own limit, would take
+// the machine's memory between them. Script states live only while their scene's visit does
+// (game objects' scripts and flowgraph Script nodes are made as the scene loads and go with its
+// release, before the next scene loads; the HUD and the menus run no scripts), so what all live
+// states hold is what the scene's scripts hold. A growth past the shared bound gets the same
+// memory error, and a script that stays within kOwnBytes never meets it, whatever the others
+// hold.
 class cLuaMemoryLimit {
 public:
     // The scripts of the game take a few dozen kilobytes.
     static constexpr size_t kBytes = size_t{16} << 20;
+    // A state of the game holds at most about 16 KiB (the libraries open, its script loaded and
+    // run); one that keeps a table of a few thousand strings, a few times that.
+    static constexpr size_t kOwnBytes = size_t{256} << 10;
+    // Four scripts at their own limit, and two thousand times what the scripts of a scene of the
+    // game hold together (about 32 KiB at most, in two states). A scene's scripts then hold no
+    // more than this and kOwnBytes each.
+    static constexpr size_t kSceneBytes = size_t{64} << 20;
 
     cLuaMemoryLimit() = default;
+    // Gives back its part of the shared bound.
+    ~cLuaMemoryLimit();
     cLuaMemoryLimit(const cLuaMemoryLimit&) = delete;
     cLuaMemoryLimit& operator=(const cLuaMemoryLimit&) = delete;
 
@@ -25,13 +44,23 @@ public:
     // Runs may nest (a host function can call back into the same state).
     void BeginRun();
     void EndRun();
-    // Whether a growth was refused since the outermost run began.
-    bool HasRefused() const { return m_refused; }
+    // " (the script's limit is ... bytes)", or the scene's, for the bound that refused the last
+    // growth since the outermost run began; empty when none was refused.
+    std::string RefusalNote() const;
     size_t InUse() const { return m_inUse; }
+    // What all states hold beyond kOwnBytes each.
+    static size_t SharedInUse();
 
 private:
+    // Which bound refused a growth.
+    enum class eRefused { kNone, kState, kScene };
+
+    // The part of inUse that counts in the shared bound.
+    static size_t Shared(size_t inUse) { return inUse > kOwnBytes ? inUse - kOwnBytes : 0; }
+    void SetInUse(size_t inUse);
+
     size_t m_inUse = 0;
     int m_runs = 0;
-    bool m_refused = false;
+    eRefused m_refused = eRefused::kNone;
     cLuaInstructionBudget* m_budget = nullptr;
 };

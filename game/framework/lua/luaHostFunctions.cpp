@@ -10,15 +10,16 @@
 #include "game/framework/flowgraph/INode.h"
 #include "game/framework/flowgraph/nodeHandles.h"
 #include "game/framework/iScene.h"
+#include "game/framework/lua/cLuaDebugOutput.h"
 #include "game/framework/lua/cLuaHost.h"
 #include "game/framework/lua/cLuaPostedEvents.h"
 #include "game/framework/sceneCoords.h"
-#include "platform/os/DebugOutput.h"
 
 #include <lua5.2/lua.hpp>
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 // Host functions are called by Lua from C: they keep no C++ objects with destructors alive
@@ -156,17 +157,15 @@ int Debug(lua_State* L)
 {
     if (lua_gettop(L) != 1)
         return 0;
+    size_t length = 0;
     const char* text = nullptr;
-    if (lua_type(L, 1) == LUA_TSTRING || lua_type(L, 1) == LUA_TNUMBER)
-        text = lua_tostring(L, 1);
-    else if (lua_type(L, 1) == LUA_TBOOLEAN)
-        text = lua_toboolean(L, 1) ? "true" : "false";
-    else
-        text = luaL_typename(L, 1);
-    plat::DebugOutput("\n");
-    plat::DebugOutput("LUA: '");
-    plat::DebugOutput(text ? text : "");
-    plat::DebugOutput("'\n");
+    if (lua_type(L, 1) == LUA_TSTRING || lua_type(L, 1) == LUA_TNUMBER) {
+        text = lua_tolstring(L, 1, &length);
+    } else {
+        text = lua_type(L, 1) == LUA_TBOOLEAN ? (lua_toboolean(L, 1) ? "true" : "false") : luaL_typename(L, 1);
+        length = std::strlen(text);
+    }
+    cLuaDebugOutput::Write(text ? text : "", text ? length : 0);
     return 0;
 }
 
