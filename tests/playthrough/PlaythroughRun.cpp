@@ -44,6 +44,7 @@ PlaythroughResult PlaythroughRun::Run(std::chrono::seconds stallLimit)
         "FENMARCH_PLAYTHROUGH=" + m_script,
         "FENMARCH_CHECKPOINTS=" + Checkpoints(),
     };
+    env.insert(env.end(), m_environment.begin(), m_environment.end());
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
         const std::string key = entry.substr(0, entry.find('='));

@@ -22,6 +22,9 @@ public:
     // gameFolder holds the data; the script is a file; checkpoints go to Checkpoints().
     PlaythroughRun(const TempDir& dir, std::string gameFolder, std::string script);
 
+    // A setting of the game's environment besides the run's own ("FENMARCH_SIGHT=report").
+    void AddEnvironment(std::string entry) { m_environment.push_back(std::move(entry)); }
+
     // Ends the game when it stalls: when its log (every script step, and a line every few
     // hundred frames) has not grown for stallLimit. A slow machine only takes longer.
     PlaythroughResult Run(std::chrono::seconds stallLimit);
@@ -31,4 +34,5 @@ private:
     const TempDir& m_dir;
     std::string m_gameFolder;
     std::string m_script;
+    std::vector<std::string> m_environment;
 };

@@ -211,6 +211,66 @@ TEST(Playthrough, AClickOnAComponentAPlayerCannotSeeFailsNamingWhatCoversIt)
     }
 }
 
+// One press, one action. Scene 55's lower arrows lie over the HUD's back area, which the scene
+// fences off while they take presses; with the fence taken down (the HUD's ignore rectangles
+// cleared), a press on an arrow there slides a column and leaves the scene as well. The run fails
+// naming both, or, asked to report, logs it and plays on. A press on the back area beside the
+// arrows, or on an arrow above it, does one thing.
+struct OnePressCase {
+    const char* name;
+    const char* steps; // in scene 55, once it is shown
+    bool report;
+    const char* found; // in stderr when the run fails, else in the log; empty: nothing found
+};
+
+TEST(OnePressOneAction, APressThatAlsoLeavesTheSceneIsFound)
+{
+    constexpr const char* kDoubled = "one press, two actions: at (500, 630) the release goes to component 106 of "
+                                     "group 175900 (event 16015), and the back area leaves for scene 6 (event 110072) too";
+    const OnePressCase cases[] = {
+        {"an arrow over the unfenced back area", "post EVT_HUD_IGNORE_RECTS_CLEAR\nclick-at 500 630\n", false, kDoubled},
+        {"the same, reported", "post EVT_HUD_IGNORE_RECTS_CLEAR\nclick-at 500 630\nwait 1\n", true, kDoubled},
+        {"the unfenced back area beside the arrows",
+         "post EVT_HUD_IGNORE_RECTS_CLEAR\nclick-at 220 640\nwait-event GOTO_SCENE_6 3\n", false, ""},
+        {"an arrow above the back area", "click S55_GUID 104\nwait-event S55_EVT_COLUMN_BACK_END 2\n", false, ""},
+    };
+    // A new profile in the middle mode (no tutorial), the opening room's greeting skipped, then
+    // scene 55 at once.
+    const std::string names = (std::filesystem::path(PLAYTHROUGH_SCRIPT).parent_path() / "names.play").string();
+    const std::string start = "include " + names + "\n"
+        "wait-event EVT_START_MAIN_MENU 30\nwait-shown MAIN_PAGE_GROUP 10\nwait 3\nclick MAIN_PAGE_GROUP 10\n"
+        "wait-shown PLAYER_PROFILE_PAGES_NEW_PLAYER_GROUP 5\nwait 0.3\n"
+        "press Back\npress Back\npress Back\npress Back\npress Back\npress Back\ntype Mila\npress Return\n"
+        "wait-event EVT_CREATE_FIRST\nwait-shown DIFFICULTY_PAGE_GROUP 5\nwait 0.3\n"
+        "click DIFFICULTY_PAGE_GROUP DIFFICULTY_PAGE_MEDIUM_BOX\nwait 0.2\nclick DIFFICULTY_PAGE_GROUP 4\n"
+        "wait-shown HUD_MAIN_GROUP 30\nwait-shown S40_ROOM 30\n"
+        "wait-event EVT_DIALOG_EXCLUSIVE 5\nwait 0.8\nclick DIALOGUE_FRAME_GROUP 102\n"
+        "wait-event EVT_DIALOG_EXCLUSIVE_FOLLOWED 2\nwait 1\n"
+        "travel 55\nwait-shown S55_GUID 30\nwait 1\n";
+    const std::vector<datagen::ManifestEntry> entries = ProjectManifests().entries;
+    for (const OnePressCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        PlaythroughRun run(dir, Generate(dir, entries), dir.Write("press.play", start + c.steps + "quit\n"));
+        if (c.report)
+            run.AddEnvironment("FENMARCH_SIGHT=report");
+        const PlaythroughResult result = run.Run(kStallLimit);
+        EXPECT_NE(result.log.find("Playthrough: one press, one action: "), std::string::npos)
+            << "the run's figures are missing";
+        if (*c.found && !c.report) {
+            EXPECT_EQ(result.exitCode, 3) << Explain(result);
+            EXPECT_NE(result.errors.find(std::string("(click-at 500 630): ") + c.found), std::string::npos)
+                << result.errors;
+            continue;
+        }
+        EXPECT_EQ(result.exitCode, 0) << Explain(result);
+        if (*c.found)
+            EXPECT_NE(result.log.find(std::string("press.play: ") + c.found), std::string::npos) << result.log;
+        else
+            EXPECT_EQ(result.log.find("one press, two actions"), std::string::npos) << result.log;
+    }
+}
+
 TEST(Playthrough, ABadScriptIsRefusedBeforeTheGameStarts)
 {
     TempDir dir;

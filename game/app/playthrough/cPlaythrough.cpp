@@ -200,6 +200,7 @@ cPlaythrough::~cPlaythrough()
 {
     // However the game ended: by the script, by the player's quit or by a failure.
     Log(ScenesEnteredText());
+    Log(m_onePress.Summary());
     plat::SetDataPathMissObserver(nullptr);
     SetTheoraDecodeMode(plat::TheoraDecodeMode::Threaded);
     plat::sound::SetOutput(plat::sound::Output::Device);
@@ -221,7 +222,7 @@ bool cPlaythrough::Seen(int eventId) const
     return std::binary_search(m_events.begin(), m_events.end(), eventId);
 }
 
-void cPlaythrough::OnEvent(int eventId, void*, int param)
+void cPlaythrough::OnEvent(int eventId, void* data, int param)
 {
     cPlaythrough* playthrough = Active();
     if (!playthrough)
@@ -234,6 +235,13 @@ void cPlaythrough::OnEvent(int eventId, void*, int param)
         playthrough->OnScenesUnloaded();
     if (!IsKeyboardEvent(param))
         playthrough->NoteEvent(eventId);
+    playthrough->m_onePress.First(eventId, data, param);
+}
+
+void cPlaythrough::OnEventHandled(int eventId, void* data, int param)
+{
+    if (cPlaythrough* playthrough = Active())
+        playthrough->m_onePress.Last(eventId, data, param);
 }
 
 namespace {
@@ -337,6 +345,11 @@ void cPlaythrough::LogMissingFiles()
 
 void cPlaythrough::BeforeFrame()
 {
+    // Once the framework listens: after its listener, this one hears what the handlers did.
+    if (!m_hearsHandledEvents) {
+        cEventQueue::Instance().AddListener(&cPlaythrough::OnEventHandled);
+        m_hearsHandledEvents = true;
+    }
     LogMissingFiles();
     NotePuzzleInFront();
     while (!m_finished) {
@@ -447,6 +460,9 @@ void cPlaythrough::AfterFrame()
 {
     LogMissingFiles();
     CheckSight();
+    const std::string doubled = m_onePress.AfterFrame();
+    if (!doubled.empty() && !m_failed)
+        SightFinding({}, doubled);
     if (!m_failed)
         for (const std::string& path : m_writer.TakeFailures())
             Fail("cannot write " + path);
@@ -547,18 +563,25 @@ void cPlaythrough::CheckSight()
         finding = covered;
     if (finding.empty())
         return;
+    SightFinding(!covered.empty()       ? "a player does not see what takes a press: "
+                 : m_sightOfRelease     ? "a player does not see where the drag drops: "
+                                        : "a player does not see what is pressed: ",
+                 finding);
+}
+
+void cPlaythrough::SightFinding(const std::string& lead, const std::string& finding)
+{
     // FENMARCH_SIGHT=report lists every such press in the log instead of failing at the first.
     static const bool reportOnly = [] {
         const char* mode = std::getenv("FENMARCH_SIGHT");
         return mode && std::string(mode) == "report";
     }();
-    const std::string what = !covered.empty() ? "a player does not see what takes a press: "
-        : m_sightOfRelease                     ? "a player does not see where the drag drops: "
-                                               : "a player does not see what is pressed: ";
-    if (reportOnly)
+    if (!reportOnly)
+        Fail(lead + finding);
+    else if (m_index < m_steps.size())
         Log("sight: line " + std::to_string(m_steps[m_index].line) + " of " + m_steps[m_index].file + ": " + finding);
     else
-        Fail(what + finding);
+        Log("sight: " + finding);
 }
 
 void cPlaythrough::AimAtWorld(const Vec2& world)

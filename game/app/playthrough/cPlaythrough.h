@@ -1,6 +1,7 @@
 #pragma once
 #include "Engine/dev/core/vectors.h"
 #include "game/app/playthrough/cCheckpointWriter.h"
+#include "game/app/playthrough/cOnePressOneAction.h"
 #include "game/app/playthrough/cPlaythroughScript.h"
 #include "game/app/playthrough/cSightCheck.h"
 #include "game/app/playthrough/cSteppedClock.h"
@@ -40,7 +41,8 @@ public:
 // Every press, and the release that ends a drag, is checked against what a player sees there
 // (cSightCheck); a press on something hidden, or off the screen, fails like a failed expectation.
 // So does, at the first press after a scene's entry or a puzzle's opening, anything that takes a
-// press while it lies mostly covered.
+// press while it lies mostly covered, and a press that a component takes while the HUD's back
+// area leaves too (cOnePressOneAction).
 //
 // Asked for by the environment: FENMARCH_PLAYTHROUGH names the script, FENMARCH_CHECKPOINTS
 // the folder for the pictures (default "checkpoints" in the current folder); FENMARCH_SIGHT=report
@@ -97,6 +99,9 @@ private:
     // The button goes up likewise: the sight check looks at where the drag drops.
     void CheckSightOfRelease();
     void CheckSight();
+    // A press a player could not make as scripted: the run fails (lead before the finding), or
+    // with FENMARCH_SIGHT=report the log lists the finding and play goes on.
+    void SightFinding(const std::string& lead, const std::string& finding);
     bool Checkpoint(const std::string& name);
     bool FinishCheckpoints();
     bool CheckpointMayFollow() const;
@@ -112,6 +117,8 @@ private:
     void PostKey(bool down, int key, int character);
 
     static void OnEvent(int eventId, void* data, int param);
+    // Hears every event after the game's handlers (OnEvent hears it before them).
+    static void OnEventHandled(int eventId, void* data, int param);
     void NoteEvent(int eventId);
     bool Seen(int eventId) const;
 
@@ -143,6 +150,8 @@ private:
     // Where the components stood after the last press: what a drag moves is looked through
     // where it drops.
     cSightCheck::sPlaces m_placesAtPress;
+    cOnePressOneAction m_onePress;
+    bool m_hearsHandledEvents = false;
     bool m_finished = false;
     bool m_failed = false;
     bool m_drawNext = true;
