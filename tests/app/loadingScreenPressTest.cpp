@@ -156,11 +156,16 @@ protected:
     void RunShell()
     {
         framework->StartShell();
-        for (int i = 0; i < 60 * 30 && !hidden; ++i)
+        cGUIManager* gui = cGUIManager::Instance();
+        for (int i = 0; i < 60 * 30 && !hidden; ++i) {
             Frame();
+            // No frame draws the menu uncovered before it takes presses.
+            if (gui->IsGroupShown(kMainPageGroup))
+                EXPECT_TRUE(hidden || gui->IsGroupShown(cFramework::kLoadingGroup));
+        }
         ASSERT_TRUE(hidden) << "the main menu never came";
-        EXPECT_FALSE(cGUIManager::Instance()->IsGroupShown(cFramework::kLoadingGroup));
-        EXPECT_TRUE(cGUIManager::Instance()->IsGroupShown(kMainPageGroup));
+        EXPECT_FALSE(gui->IsGroupShown(cFramework::kLoadingGroup));
+        EXPECT_TRUE(gui->IsGroupShown(kMainPageGroup));
         Deliver(kOnLiveMenu);
         for (int i = 0; i < 10; ++i)
             Frame();
