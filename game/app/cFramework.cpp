@@ -92,6 +92,11 @@ cFramework* cFramework::Instance()
     return framework;
 }
 
+cFramework* cFramework::Existing()
+{
+    return DestroyedFlag() ? nullptr : FrameworkPointer();
+}
+
 void cFramework::Destroy()
 {
     DestroyedFlag() = true;

@@ -1,6 +1,7 @@
 #pragma once
 #include "Engine/dev/core/cTimer.h"
 #include "game/app/cFrameSigning.h"
+#include "game/app/cWithheldPresses.h"
 #include "game/framework/lua/cLuaInstructionBudget.h"
 #include "game/screens/cCustomMouseCartridge.h"
 #include "game/screens/cIRCartridge.h"
@@ -39,6 +40,8 @@ public:
 
     // Made on first use; null once Destroy has begun.
     static cFramework* Instance();
+    // The framework when one has been made and is not being destroyed; never makes one.
+    static cFramework* Existing();
     static void Destroy();
     static bool IsDestroyed();
     // Destroy, then allow a fresh framework to be made. Tests start from here.
@@ -89,6 +92,14 @@ public:
     bool IsActive() const { return m_active; }
     bool IsIgnoringDisplayChange() const { return m_ignoreDisplayChange; }
     void SetIgnoreDisplayChange(bool ignore) { m_ignoreDisplayChange = ignore; }
+
+    // Asked by the window procedure at every change of a mouse button. The loading screen shows
+    // nothing to press: a press made while it shows, and the release that ends it, are withheld.
+    bool TakesPress(cWithheldPresses::Button button)
+    {
+        return m_withheldPresses.TakeDown(button, !m_loadingScreen.IsActive());
+    }
+    bool TakesRelease(cWithheldPresses::Button button) { return m_withheldPresses.TakeUp(button); }
 
     bool IsPaused() const { return m_paused; }
     bool IsMovePaused() const { return m_movePaused; }
@@ -151,6 +162,7 @@ private:
     cFrameSigning m_signing;
     // The coming frame's script time, begun by its first message; Frame ends it.
     std::optional<cLuaInstructionBudget::cFrameScope> m_messagesScriptTime;
+    cWithheldPresses m_withheldPresses;
 };
 
 // The listener the framework adds to the event queue.

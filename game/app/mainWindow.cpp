@@ -46,6 +46,19 @@ void TrackPointer(std::intptr_t lParam)
         {client.left + plat::SignedLowWord(lParam), client.top + plat::SignedHighWord(lParam)});
 }
 
+// Whether the game takes this press, or this release (cFramework::TakesPress).
+bool TakesPress(cWithheldPresses::Button button)
+{
+    cFramework* framework = cFramework::Existing();
+    return !framework || framework->TakesPress(button);
+}
+
+bool TakesRelease(cWithheldPresses::Button button)
+{
+    cFramework* framework = cFramework::Existing();
+    return !framework || framework->TakesRelease(button);
+}
+
 void DestroyMainWindow()
 {
     plat::MessagePump& pump = GetMessagePump();
@@ -109,6 +122,8 @@ std::intptr_t WndProc(const plat::WindowMessage& msg)
         return 0;
     case WindowMessageType::LButtonDown:
         TrackPointer(msg.lParam);
+        if (!TakesPress(cWithheldPresses::kLeft))
+            return 0;
         if (!g_leftButtonDown)
             PostOnce(EVT_MOUSE_LEFT_DOWN);
         g_leftButtonDown = 1;
@@ -116,11 +131,15 @@ std::intptr_t WndProc(const plat::WindowMessage& msg)
         return 0;
     case WindowMessageType::LButtonUp:
         TrackPointer(msg.lParam);
+        if (!TakesRelease(cWithheldPresses::kLeft))
+            return 0;
         g_leftButtonDown = 0;
         PostOnce(EVT_MOUSE_LEFT_UP);
         return 0;
     case WindowMessageType::RButtonDown:
         TrackPointer(msg.lParam);
+        if (!TakesPress(cWithheldPresses::kRight))
+            return 0;
         if (!g_rightButtonDown)
             PostOnce(EVT_MOUSE_RIGHT_DOWN);
         g_rightButtonDown = 1;
@@ -128,6 +147,8 @@ std::intptr_t WndProc(const plat::WindowMessage& msg)
         return 0;
     case WindowMessageType::RButtonUp:
         TrackPointer(msg.lParam);
+        if (!TakesRelease(cWithheldPresses::kRight))
+            return 0;
         g_rightButtonDown = 0;
         PostOnce(EVT_MOUSE_RIGHT_UP);
         return 0;
