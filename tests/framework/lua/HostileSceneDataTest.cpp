@@ -593,6 +593,24 @@ TEST_F(HostileSceneDataTest, EachRowIsBoundedAndWhatKeptItsLimitsGoesOn)
             .looksPerFrame = kRoomyLooksPerFrame,
         },
         {
+            .data = "hovers passing NaN and an infinity to host functions in every frame, on two sprites, in two "
+                    "visits",
+            .files = {{"s10.lua", "function OnMouseOver() SHOW(0/0) SEND_EVENT(1/0) SHOW(0/0) SHOW(12) DEBUG('h') end"},
+                      {"s11.lua", "function OnMouseOver() SHOW(-1/0) DEBUG('i') end"}},
+            .layer = Scripted(10) + Scripted(11) + Hidden(12),
+            .input = {Hover(kEveryFrame, 10), Hover(kEveryFrame, 11)},
+            .bound = "the error line of a number that is not finite, once per host function and script state",
+            .still = "the calls do nothing and the hovers run on in every frame: a sound SHOW beside them shows",
+            .calls = "hihihihi",
+            .also =
+                [this](const sOutcome& out) {
+                    EXPECT_EQ(ErrorsFrom(out.log, "cLuaHost"), 3) << "SHOW and SEND_EVENT of one state, SHOW of the "
+                                                                   "other";
+                    EXPECT_TRUE(C(12)->IsVisible());
+                },
+            .visits = 2,
+        },
+        {
             .data = "two short DEBUG texts in a hover, in every frame for 300 frames (benign)",
             .files = {{"s10.lua", "function OnMouseOver() DEBUG('hello') DEBUG(12) end"}},
             .layer = Scripted(10),
