@@ -109,19 +109,17 @@ struct sRow {
     int stopped = 0;
     int droppedFrames = 0;
     std::function<void(const sOutcome&)> also = nullptr;
-    // How it is played: frames and visits, the frame's script time, and the most looks a frame
-    // may take (none: twice the frame's script time and a few).
+    // How it is played: frames and visits, and the frame's script time.
     int frames = kFrames;
     int visits = 1;
     int looksPerFrame = kLooksPerFrame;
-    int mostLooksPerFrame = 0;
 };
 
 // What a frame may take: a call that begins late runs on up to the frame's script time of its
 // own; a look to begin and one to end each call, and the stop's.
 int MostLooksPerFrame(const sRow& row)
 {
-    return row.mostLooksPerFrame > 0 ? row.mostLooksPerFrame : 2 * row.looksPerFrame + 8;
+    return 2 * row.looksPerFrame + 8;
 }
 
 int Count(const std::string& text, const std::string& what)
