@@ -29,6 +29,18 @@ namespace {
 constexpr const char* kSource = "cLuaHost";
 constexpr int kLineNotFinite = 103;
 
+// Once per host function and state (its upvalue says whether it did): a script that passes NaN
+// at every frame must not fill the log. The scene's next visit loads its scripts in new states.
+void ReportNotFinite(lua_State* L)
+{
+    const int reported = lua_upvalueindex(1);
+    if (lua_toboolean(L, reported))
+        return;
+    lua_pushboolean(L, 1);
+    lua_replace(L, reported);
+    ReportErrorLine(kSource, kLineNotFinite);
+}
+
 // The one reading of a number argument for every host function: false for a non-number (the
 // call then does nothing), and for NaN or an infinity, which is also reported. A float
 // argument too large for a float is infinite as one, and refused the same way.
@@ -39,7 +51,7 @@ bool ReadNumber(lua_State* L, int index, lua_Number& out, lua_Number limit)
     if (!isNumber)
         return false;
     if (!std::isfinite(n) || std::fabs(n) > limit) {
-        ReportErrorLine(kSource, kLineNotFinite);
+        ReportNotFinite(L);
         return false;
     }
     out = n;
@@ -346,7 +358,9 @@ void RegisterLuaHostFunctions(lua_State* L)
         {"SYNC", Sync},
     };
     for (const luaL_Reg& f : kFunctions) {
-        lua_pushcclosure(L, f.func, 0);
+        // Nothing reported yet.
+        lua_pushboolean(L, 0);
+        lua_pushcclosure(L, f.func, 1);
         lua_setglobal(L, f.name);
     }
 }

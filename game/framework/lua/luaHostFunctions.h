@@ -16,9 +16,10 @@ class IAnchor;
 // A component is named by [group,] id; the group defaults to the current scene's. A call with
 // a number of arguments the function does not take, or with a non-number where a number is
 // due, does nothing (and returns nothing); so does one with NaN or an infinite number, which
-// also writes an error line. SEND_EVENT and SYNC with a delay post through cLuaPostedEvents:
-// the delay is cut to an hour, and a state keeps only so many waiting. DEBUG writes through
-// cLuaDebugOutput: a long text is cut, and a frame's texts are bounded in bytes.
+// also writes an error line, once per function in the state. SEND_EVENT and SYNC with a delay
+// post through cLuaPostedEvents: the delay is cut to an hour, and a state keeps only so many
+// waiting. DEBUG writes through cLuaDebugOutput: a long text is cut, and a frame's texts are
+// bounded in bytes.
 void RegisterLuaHostFunctions(lua_State* L);
 
 // SYNC with a delay posts EVT_NODE_SYNC with the node as data and this parameter: the

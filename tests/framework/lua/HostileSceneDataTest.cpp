@@ -1,12 +1,18 @@
 // Hostile scene data, one row each: what a scene's files hold, the bound it meets and what must
-// still happen, played in the game's frames over the stepped clock. The scripts' real clock is
-// LuaTickingClock, so the frame's script time is counted in looks at it, whatever the machine's
-// speed.
+// still happen, played in the game's frames over the stepped clock, in one visit or more. The
+// scripts' real clock is LuaTickingClock, so the frame's script time is counted in looks at it,
+// whatever the machine's speed.
 #include "framework/flowgraph/SceneNodesTestSupport.h"
 
 #include "Engine/dev/core/eventIds.h"
+#include "game/framework/flowgraph/Value.h"
+#include "game/framework/flowgraph/script/CScript.h"
+#include "game/framework/gameobjects/cGameObjectScript.h"
 #include "game/framework/gameobjects/cSOGameObject.h"
+#include "game/framework/lua/cLuaDebugOutput.h"
+#include "game/framework/lua/cLuaHost.h"
 #include "game/framework/lua/cLuaInstructionBudget.h"
+#include "game/framework/lua/cLuaMemoryLimit.h"
 #include "platform/os/DebugOutput.h"
 #include "support/ScopedLuaLimits.h"
 #include "support/Watchdog.h"
@@ -22,9 +28,9 @@ namespace {
 
 // The frame's script time, in looks at the ticking clock.
 constexpr int kLooksPerFrame = 100;
-// What one frame may take: a call that begins late runs on up to the frame's script time of its
-// own; a look to begin and one to end each call, and the stop's.
-constexpr int kMostLooksPerFrame = 2 * kLooksPerFrame + 8;
+// A frame's script time for rows whose bound is not time: their scripts' own calls take up to a
+// second (the call limit), more than the frame's usual share.
+constexpr int kRoomyLooksPerFrame = 1000;
 // Frame 0 loads the scene, frame 1 starts it (as a travel's switch and entry come in two
 // frames), the rest take the row's input.
 constexpr int kFrames = 6;
@@ -34,10 +40,14 @@ constexpr int kTypedA = 'a';
 const std::string kUp = std::to_string(EVT_GO_MOUSE_UP);
 
 // Sprite guid of the scene with the given components.
-std::string Sprite(int guid, const std::string& components)
+std::string Sprite(int guid, const std::string& components, const std::string& attributes = "")
 {
     return "<sprite guid=\"" + std::to_string(guid) + "\" x=\"" + std::to_string(100 + 150 * (guid - 10)) +
-           "\" y=\"100\" texture=\"pic.png\"><components>" + components + "</components></sprite>";
+           "\" y=\"100\" texture=\"pic.png\"" + attributes + "><components>" + components + "</components></sprite>";
+}
+std::string Hidden(int guid)
+{
+    return Sprite(guid, "", " visible=\"false\"");
 }
 std::string ScriptComponent(const std::string& name, const std::string& src)
 {
@@ -65,34 +75,52 @@ sInput Hover(int frame, int guid) { return {frame, false, EVT_GO_MOUSE_OVER, gui
 sInput Click(int frame, int guid) { return {frame, false, EVT_GO_MOUSE_UP, guid}; }
 sInput Typed(int frame, int character) { return {frame, true, character, EVT_KEY_CHAR}; }
 
-// What a row's run left behind.
+// What one visit of a row left behind, taken while its scene still lives.
 struct sOutcome {
+    int visit;
     // The texts the scripts wrote with DEBUG, in order.
     std::string calls;
     std::string log;
     std::string debug;
-    std::vector<int64_t> looks; // per frame
+    // Per frame: the debug output written, the looks at the clock, and what the scripts' states
+    // held together beyond their own parts at its end.
+    std::vector<std::string> written;
+    std::vector<int64_t> looks;
+    std::vector<size_t> shared;
 };
 
 struct sRow {
-    const char* name;
-    // The data: files of the scene's folder, its sprites, its flowgraph.
-    std::vector<std::pair<std::string, std::string>> files;
-    std::string layer;
-    std::string nodes;
-    std::string links;
-    std::vector<sInput> input;
+    // The data: in words, then the files of the scene's folder, its sprites, its flowgraph and
+    // the input of its frames.
+    const char* data = "";
+    std::vector<std::pair<std::string, std::string>> files = {};
+    std::string layer = "";
+    std::string nodes = "";
+    std::string links = "";
+    std::vector<sInput> input = {};
     // The bound it meets.
-    const char* bound;
-    // What must still happen: the calls, the states stopped (each halted with two lines), the
-    // frames that dropped calls once their script time was spent, and whatever else the row
-    // checks over the outcome.
-    std::string calls;
-    int stopped;
-    int droppedFrames;
+    const char* bound = "";
+    // What must still happen: in words, then the DEBUG texts of each visit (unset: the row checks
+    // its output itself), the states stopped (each halted with two lines), the frames that
+    // dropped calls once their script time was spent, and whatever else the row checks at the
+    // end of each visit, its scene still there.
+    const char* still = "";
+    std::optional<std::string> calls = std::nullopt;
+    int stopped = 0;
+    int droppedFrames = 0;
     std::function<void(const sOutcome&)> also = nullptr;
-    int mostLooksPerFrame = kMostLooksPerFrame;
+    // How it is played: frames and visits, and the frame's script time.
+    int frames = kFrames;
+    int visits = 1;
+    int looksPerFrame = kLooksPerFrame;
 };
+
+// What a frame may take: a call that begins late runs on up to the frame's script time of its
+// own; a look to begin and one to end each call, and the stop's.
+int MostLooksPerFrame(const sRow& row)
+{
+    return 2 * row.looksPerFrame + 8;
+}
 
 int Count(const std::string& text, const std::string& what)
 {
@@ -100,6 +128,12 @@ int Count(const std::string& text, const std::string& what)
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
         ++n;
     return n;
+}
+
+// The error lines of the log that name the source.
+int ErrorsFrom(const std::string& log, const std::string& source)
+{
+    return Count(log, "--->Error in file: " + source + ",");
 }
 
 // The DEBUG texts of the debug output, in order.
@@ -126,6 +160,68 @@ int Waiting(int id)
     cEventQueue::Instance().ForEachLivePending([&](const sPendingEvent& e) { n += e.id == id; });
     return n;
 }
+
+// Many script components on one sprite, each keeping a string of kKept bytes, and a few that
+// fill what the first ones left of the scene's bytes to the last few.
+constexpr int kHogs = 150;
+constexpr int kKept = 7'000'000;
+
+std::string Hog(int i)
+{
+    return "hog" + std::to_string(i);
+}
+std::vector<std::pair<std::string, std::string>> HogFiles()
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < kHogs; ++i)
+        files.emplace_back(Hog(i) + ".lua", "function Kept() return keep and #keep or 0 end\nkeep = ('x'):rep(" +
+                                                std::to_string(kKept) + ")");
+    files.emplace_back("filler.lua", R"(
+        t = {}
+        local function fill(size) repeat until not pcall(function() t[#t + 1] = ('x'):rep(size) end) end
+        fill(2^16) fill(2^10) fill(2^4))");
+    files.emplace_back("plain.lua", "function OnMouseUp() local t = {} for i = 1, 2000 do t[i] = 'item ' .. i end "
+                                    "if #t[2000] == 9 then SHOW(12) end end");
+    return files;
+}
+std::string HogLayer()
+{
+    std::string components;
+    for (int i = 0; i < kHogs; ++i)
+        components += ScriptComponent(Hog(i), Hog(i) + ".lua");
+    for (int i = 0; i < 3; ++i)
+        components += ScriptComponent("filler" + std::to_string(i), "filler.lua");
+    return Sprite(10, components) + Sprite(11, ScriptComponent("plain", "plain.lua")) + Hidden(12);
+}
+
+// A Script node run at each typed character, its Sync output leading on to a node that counts
+// its runs, beside a sound node that counts its own.
+constexpr int kNodeRuns = 1000;
+const std::string kCounting = "runs = (runs or 0) + 1";
+
+std::string NodesOfFailingScript(const std::string& src)
+{
+    const auto script = [](const std::string& guid, const std::string& file) {
+        return Node("Script", guid, In("In") + Out("Sync"), "src=\"" + file + "\"");
+    };
+    return Start() + Number("key", std::to_string(kTypedA)) +
+           Node("OnEvent", "on", In("In") + In("eventId") + Out("Sync") + Out("onEvent")) + script("sc", src) +
+           script("after", "counting") + script("sound", "counting");
+}
+std::string LinksOfFailingScript()
+{
+    return Link("s", "Out", "on", "In") + Link("key", "Value", "on", "eventId") + Link("on", "onEvent", "sc", "In") +
+           Link("on", "onEvent", "sound", "In") + Link("sc", "Sync", "after", "In");
+}
+
+// What DEBUG writes for a text, and once a frame's bytes are spent.
+std::string Written(const std::string& text)
+{
+    return "\nLUA: '" + text + "'\n";
+}
+const std::string kPlain = Written("hello") + Written("12");
+const std::string kDropped = "\nLUA: DEBUG texts past " + std::to_string(cLuaDebugOutput::kFrameBytes) +
+                             " bytes in this frame, the frame's others dropped\n";
 
 class HostileSceneDataTest : public nodetest::SceneNodesTest {
 protected:
@@ -158,7 +254,8 @@ protected:
         logic();
     }
 
-    sOutcome Play(const sRow& row)
+    // One visit: the scene loaded, started and played; it is still there after.
+    sOutcome Play(const sRow& row, int visit)
     {
         for (const auto& [name, text] : row.files)
             Write("data/Scene15/" + name, text);
@@ -166,8 +263,10 @@ protected:
         m_debug.clear();
         guimgr::Events().clear();
         sOutcome outcome;
-        for (int frame = 0; frame < kFrames; ++frame) {
+        outcome.visit = visit;
+        for (int frame = 0; frame < row.frames; ++frame) {
             const int64_t before = LuaTickingClock::Looks();
+            const size_t written = m_debug.size();
             const auto post = [&](bool messages) {
                 for (const sInput& in : row.input)
                     if (in.message == messages && (in.frame == frame || (in.frame == kEveryFrame && frame >= 2)))
@@ -183,6 +282,8 @@ protected:
                          Frame(1.0 / 30.0);
                      });
             outcome.looks.push_back(LuaTickingClock::Looks() - before);
+            outcome.written.push_back(m_debug.substr(written));
+            outcome.shared.push_back(cLuaMemoryLimit::SharedInUse());
         }
         outcome.debug = m_debug;
         outcome.calls = Calls(m_debug);
@@ -198,156 +299,359 @@ protected:
         cEventQueue::Instance().AddListener(&guimgr::Listener);
     }
 
+    // The host of the script component of that name; null when there is none.
+    cLuaHost* ScriptHost(const std::string& name) const
+    {
+        for (iSceneObject* o : m_scene->GetOwnedList())
+            if (auto* object = dynamic_cast<cSOGameObject*>(o))
+                if (auto* script = dynamic_cast<cGameObjectScript*>(object->FindComponent(name)))
+                    return script->GetHost();
+        return nullptr;
+    }
+    int NodeRuns(const std::string& guid)
+    {
+        const Value* runs = N(guid) ? N(guid)->GetValue("runs") : nullptr;
+        return runs ? runs->AsInt() : -1;
+    }
+
     std::string m_debug;
 };
 
 TEST_F(HostileSceneDataTest, EachRowIsBoundedAndWhatKeptItsLimitsGoesOn)
 {
+    // A Script node whose file fails at every run, run at every frame.
+    const auto failingNode = [this](const char* data, const std::string& src, const std::string& text) {
+        std::vector<std::pair<std::string, std::string>> files = {{"counting.lua", kCounting}};
+        if (!text.empty())
+            files.emplace_back(src + ".lua", text);
+        return sRow{
+            .data = data,
+            .files = files,
+            .nodes = NodesOfFailingScript(src),
+            .links = LinksOfFailingScript(),
+            .input = {Typed(kEveryFrame, kTypedA)},
+            .bound = "one failure line, one error line and one load error in the debug output per visit",
+            .still = "the flow goes on at every run, a sound Script node beside it runs its file at every run, and "
+                     "the node's state opened again logs its failure again",
+            .calls = "",
+            .also =
+                [this, src](const sOutcome& out) {
+                    EXPECT_EQ(Count(out.log, "Lua script error=data/Scene15/" + src + ".lua, (main chunk): "), 1)
+                        << out.log;
+                    EXPECT_EQ(ErrorsFrom(out.log, "cLuaHost"), 1);
+                    EXPECT_EQ(Count(out.debug, "LUA: Load file error"), 1);
+                    EXPECT_EQ(NodeRuns("after"), kNodeRuns) << "the flow goes on at every run";
+                    EXPECT_EQ(NodeRuns("sound"), kNodeRuns) << "a sound node beside it runs at every run";
+
+                    // The same node's state opened again is a new visit's.
+                    auto* failing = dynamic_cast<Main::Script::CScript*>(N("sc"));
+                    ASSERT_NE(failing, nullptr);
+                    const int before = ErrorsFrom(m_log.Text(), "cLuaHost");
+                    ASSERT_TRUE(failing->GetHost()->Init());
+                    failing->Activate();
+                    failing->Activate();
+                    EXPECT_EQ(ErrorsFrom(m_log.Text(), "cLuaHost"), before + 1);
+                },
+            .frames = 2 + kNodeRuns,
+            .visits = 2,
+        };
+    };
+    const std::string refused = ", (main chunk): not enough memory (the scene's scripts' limit is " +
+                                std::to_string(cLuaMemoryLimit::kSceneBytes) + " bytes together beyond " +
+                                std::to_string(cLuaMemoryLimit::kOwnBytes) + " each)\r\n";
+    const std::string cut = Written(std::string(1024, 'x') + "... (cut, 1048576 bytes)");
+
     const sRow rows[] = {
         // The frame's script time ---------------------------------------------------------
-        {"three clicks of about a third of the frame's script time each, in every frame",
-         {{"s10.lua", "function OnMouseUp()" + Busy(700) + "DEBUG(10) end"},
-          {"s11.lua", "function OnMouseUp()" + Busy(700) + "DEBUG(11) end"},
-          {"s12.lua", "function OnMouseUp()" + Busy(700) + "DEBUG(12) end"}},
-         Scripted(10) + Scripted(11) + Scripted(12),
-         "",
-         "",
-         {Click(kEveryFrame, 10), Click(kEveryFrame, 11), Click(kEveryFrame, 12)},
-         "the frame's script time, spent by the three together: none of them spent it alone",
-         // Each writes once done: the third, begun with less than its run left of the frame, runs
-         // to its end.
-         "101112101112101112101112",
-         0,
-         0},
-        {"a runaway hover that begins late in every frame, after a short one",
-         {{"s10.lua", "function OnMouseOver() DEBUG(10) end"},
-          {"s11.lua", "function OnMouseOver() DEBUG(11) while true do end end"}},
-         Scripted(10) + Scripted(11),
-         "",
-         "",
-         {Hover(kEveryFrame, 10), Hover(kEveryFrame, 11)},
-         "the frame's whole script time in one call: halted, not cut short frame after frame",
-         "10111010" "10",
-         1,
-         0},
-        {"a runaway main chunk before a second script on the same sprite",
-         {{"a.lua", "while true do end"},
-          {"b.lua", "function OnStart() DEBUG('start') end function OnMouseUp() DEBUG('up') end"}},
-         Sprite(10, ScriptComponent("a", "a.lua") + ScriptComponent("b", "b.lua")),
-         "",
-         "",
-         {Click(3, 10)},
-         "the load frame's script time, spent by the first: the second's loading is not dropped",
-         "startup",
-         1,
-         0},
-        {"a key-driven Script node that runs 0.55 s at each typed character, beside a hover",
-         {{"typed.lua", "DEBUG('k')" + Busy(20 * 550) + "DEBUG('done')"},
-          {"s10.lua", "function OnMouseOver() DEBUG('h') end"}},
-         Scripted(10),
-         Start() + Number("key", std::to_string(kTypedA)) +
-             Node("OnEvent", "on", In("In") + In("eventId") + Out("Sync") + Out("onEvent")) +
-             Node("Script", "sc", In("In") + Out("Sync"), "src=\"typed\""),
-         Link("s", "Out", "on", "In") + Link("key", "Value", "on", "eventId") + Link("on", "onEvent", "sc", "In"),
-         {Typed(2, kTypedA), Typed(3, kTypedA), Hover(kEveryFrame, 10)},
-         "the frame's script time, shared by the frame's messages and its logic",
-         // The first character's run spends its frame: that frame's hover is dropped.
-         "k" "hhh",
-         1,
-         1},
+        {
+            .data = "three clicks of about a third of the frame's script time each, in every frame",
+            .files = {{"s10.lua", "function OnMouseUp()" + Busy(700) + "DEBUG(10) end"},
+                      {"s11.lua", "function OnMouseUp()" + Busy(700) + "DEBUG(11) end"},
+                      {"s12.lua", "function OnMouseUp()" + Busy(700) + "DEBUG(12) end"}},
+            .layer = Scripted(10) + Scripted(11) + Scripted(12),
+            .input = {Click(kEveryFrame, 10), Click(kEveryFrame, 11), Click(kEveryFrame, 12)},
+            .bound = "the frame's script time, spent by the three together: none of them spent it alone",
+            .still = "each click runs to its end in every frame, none halted",
+            // Each writes once done: the third, begun with less than its run left of the frame,
+            // runs to its end.
+            .calls = "101112101112101112101112",
+        },
+        {
+            .data = "a runaway hover that begins late in every frame, after a short one",
+            .files = {{"s10.lua", "function OnMouseOver() DEBUG(10) end"},
+                      {"s11.lua", "function OnMouseOver() DEBUG(11) while true do end end"}},
+            .layer = Scripted(10) + Scripted(11),
+            .input = {Hover(kEveryFrame, 10), Hover(kEveryFrame, 11)},
+            .bound = "the frame's whole script time in one call: halted, not cut short frame after frame",
+            .still = "the short hover runs in every frame",
+            .calls = "10111010" "10",
+            .stopped = 1,
+        },
+        {
+            .data = "a runaway main chunk before a second script on the same sprite",
+            .files = {{"a.lua", "while true do end"},
+                      {"b.lua", "function OnStart() DEBUG('start') end function OnMouseUp() DEBUG('up') end"}},
+            .layer = Sprite(10, ScriptComponent("a", "a.lua") + ScriptComponent("b", "b.lua")),
+            .input = {Click(3, 10)},
+            .bound = "the load frame's script time, spent by the first: the second's loading is not dropped",
+            .still = "the second loads, starts and takes its click",
+            .calls = "startup",
+            .stopped = 1,
+        },
+        {
+            .data = "a key-driven Script node that runs 0.55 s at each typed character, beside a hover",
+            .files = {{"typed.lua", "DEBUG('k')" + Busy(20 * 550) + "DEBUG('done')"},
+                      {"s10.lua", "function OnMouseOver() DEBUG('h') end"}},
+            .layer = Scripted(10),
+            .nodes = Start() + Number("key", std::to_string(kTypedA)) +
+                     Node("OnEvent", "on", In("In") + In("eventId") + Out("Sync") + Out("onEvent")) +
+                     Node("Script", "sc", In("In") + Out("Sync"), "src=\"typed\""),
+            .links = Link("s", "Out", "on", "In") + Link("key", "Value", "on", "eventId") +
+                     Link("on", "onEvent", "sc", "In"),
+            .input = {Typed(2, kTypedA), Typed(3, kTypedA), Hover(kEveryFrame, 10)},
+            .bound = "the frame's script time, shared by the frame's messages and its logic",
+            .still = "the hover runs in the frames after the first character's",
+            // The first character's run spends its frame: that frame's hover is dropped.
+            .calls = "k" "hhh",
+            .stopped = 1,
+            .droppedFrames = 1,
+        },
         // Last rounds' scripts ---------------------------------------------------------------
-        {"a pattern with a large set, clicked in two frames, beside a hover",
-         {{"s10.lua", "local b, a = ('b'):rep(2^16), ('a'):rep(2^16)\n"
-                      "function OnMouseUp() DEBUG('set') return b:find('[' .. a .. ']') end"},
-          {"s11.lua", "function OnMouseOver() DEBUG(11) end"}},
-         Scripted(10) + Scripted(11),
-         "",
-         "",
-         {Hover(kEveryFrame, 11), Click(2, 10), Click(3, 10)},
-         "the frame's script time, counted in pattern steps",
-         "11set111111",
-         1,
-         0},
-        {"a click posting delayed clicks in a loop",
-         {{"s10.lua", "function OnMouseUp() DEBUG('post') while true do SEND_EVENT(" + kUp + ", 10, 0.01) end end"}},
-         Scripted(10),
-         "",
-         "",
-         {Click(2, 10)},
-         "each post counts the queue's length as work: the frame's script time, then the halt",
-         "post",
-         1,
-         0,
-         [](const sOutcome&) {
-             EXPECT_EQ(Dispatched(EVT_GO_MOUSE_UP, 10), 1) << "the halted state's posts were cancelled";
-             EXPECT_EQ(Waiting(EVT_GO_MOUSE_UP), 0);
-         }},
-        {"a hover that fails with an error text of three mebibytes in every frame",
-         {{"s10.lua", "function OnMouseOver() DEBUG('e') error(('x'):rep(3 * 2^20)) end"}},
-         Scripted(10),
-         "",
-         "",
-         {Hover(kEveryFrame, 10)},
-         "the error line, cut after a kibibyte, once per handler",
-         "eeee",
-         0,
-         0,
-         [](const sOutcome& out) {
-             EXPECT_EQ(Count(out.log, "Lua script error="), 1) << "a failure is no stop: the handler runs on";
-             const size_t at = out.log.find("Lua script error=");
-             ASSERT_NE(at, std::string::npos);
-             EXPECT_LT(out.log.find('\n', at) - at, 1200u) << "a short line";
-             EXPECT_LT(out.debug.size(), 4096u) << "the debug output is cut too";
-         }},
-        {"a hover that never returns, beside another hover",
-         {{"s10.lua", "function OnMouseOver() DEBUG(10) while true do end end"},
-          {"s11.lua", "function OnMouseOver() DEBUG(11) end"}},
-         Scripted(10) + Scripted(11),
-         "",
-         "",
-         {Hover(kEveryFrame, 10), Hover(kEveryFrame, 11)},
-         "the frame's script time, spent alone by the first hover",
-         // Its frame's time went to the stop: 11's first hover is dropped.
-         "10" "111111",
-         1,
-         1},
-        {"a click that posts itself twice and never returns",
-         {{"s10.lua", "function OnMouseUp() DEBUG(10) SEND_EVENT(" + kUp + ", 10, 0.01) SEND_EVENT(" + kUp +
-                          ", 10, 0.01) while true do end end"}},
-         Scripted(10),
-         "",
-         "",
-         {Click(2, 10)},
-         "the frame's script time, then the halt of its state",
-         "10",
-         1,
-         0,
-         [](const sOutcome&) {
-             EXPECT_EQ(Dispatched(EVT_GO_MOUSE_UP, 10), 1) << "a halted state's posts are cancelled";
-         }},
-        // Rows to come, in the same form: memory over all the scripts of a scene, the logs and
-        // the debug output of failing Script nodes, a burst of travel posts.
+        {
+            .data = "a pattern with a large set, clicked in two frames, beside a hover",
+            .files = {{"s10.lua", "local b, a = ('b'):rep(2^16), ('a'):rep(2^16)\n"
+                                  "function OnMouseUp() DEBUG('set') return b:find('[' .. a .. ']') end"},
+                      {"s11.lua", "function OnMouseOver() DEBUG(11) end"}},
+            .layer = Scripted(10) + Scripted(11),
+            .input = {Hover(kEveryFrame, 11), Click(2, 10), Click(3, 10)},
+            .bound = "the frame's script time, counted in pattern steps",
+            .still = "the hover runs in every frame",
+            .calls = "11set111111",
+            .stopped = 1,
+        },
+        {
+            .data = "a click posting delayed clicks in a loop",
+            .files = {{"s10.lua",
+                       "function OnMouseUp() DEBUG('post') while true do SEND_EVENT(" + kUp + ", 10, 0.01) end end"}},
+            .layer = Scripted(10),
+            .input = {Click(2, 10)},
+            .bound = "each post counts the queue's length as work: the frame's script time, then the halt",
+            .still = "none of its posts comes or waits",
+            .calls = "post",
+            .stopped = 1,
+            .also =
+                [](const sOutcome&) {
+                    EXPECT_EQ(Dispatched(EVT_GO_MOUSE_UP, 10), 1) << "the halted state's posts were cancelled";
+                    EXPECT_EQ(Waiting(EVT_GO_MOUSE_UP), 0);
+                },
+        },
+        {
+            .data = "a hover that fails with an error text of three mebibytes in every frame",
+            .files = {{"s10.lua", "function OnMouseOver() DEBUG('e') error(('x'):rep(3 * 2^20)) end"}},
+            .layer = Scripted(10),
+            .input = {Hover(kEveryFrame, 10)},
+            .bound = "the error line, cut after a kibibyte, once per handler",
+            .still = "a failure is no stop: the handler runs at every hover",
+            .calls = "eeee",
+            .also =
+                [](const sOutcome& out) {
+                    EXPECT_EQ(Count(out.log, "Lua script error="), 1);
+                    const size_t at = out.log.find("Lua script error=");
+                    ASSERT_NE(at, std::string::npos);
+                    EXPECT_LT(out.log.find('\n', at) - at, 1200u) << "a short line";
+                    EXPECT_LT(out.debug.size(), 4096u) << "the debug output is cut too";
+                },
+        },
+        {
+            .data = "a hover that never returns, beside another hover",
+            .files = {{"s10.lua", "function OnMouseOver() DEBUG(10) while true do end end"},
+                      {"s11.lua", "function OnMouseOver() DEBUG(11) end"}},
+            .layer = Scripted(10) + Scripted(11),
+            .input = {Hover(kEveryFrame, 10), Hover(kEveryFrame, 11)},
+            .bound = "the frame's script time, spent alone by the first hover",
+            .still = "the other hover runs in every frame after the first",
+            // Its frame's time went to the stop: 11's first hover is dropped.
+            .calls = "10" "111111",
+            .stopped = 1,
+            .droppedFrames = 1,
+        },
+        {
+            .data = "a click that posts itself twice and never returns",
+            .files = {{"s10.lua", "function OnMouseUp() DEBUG(10) SEND_EVENT(" + kUp + ", 10, 0.01) SEND_EVENT(" +
+                                      kUp + ", 10, 0.01) while true do end end"}},
+            .layer = Scripted(10),
+            .input = {Click(2, 10)},
+            .bound = "the frame's script time, then the halt of its state",
+            .still = "none of its posts comes",
+            .calls = "10",
+            .stopped = 1,
+            .also =
+                [](const sOutcome&) {
+                    EXPECT_EQ(Dispatched(EVT_GO_MOUSE_UP, 10), 1) << "a halted state's posts are cancelled";
+                },
+        },
+        // Memory over all the scripts of a scene ----------------------------------------------
+        {
+            .data = "150 script components on one sprite, each keeping a 7 MB string, and a plain script on "
+                    "another sprite",
+            .files = HogFiles(),
+            .layer = HogLayer(),
+            .input = {Click(2, 11)},
+            .bound = "the scene's scripts hold no more than the scene's bytes beyond each one's own part: the later "
+                     "ones get the memory error, one line each naming the script",
+            .still = "the first scripts keep their strings and every state runs on, the plain script takes its "
+                     "click, and the next visit's scripts get their memory anew",
+            .calls = "",
+            .also =
+                [this, &refused](const sOutcome& out) {
+                    EXPECT_GT(cLuaMemoryLimit::SharedInUse(), cLuaMemoryLimit::kSceneBytes - 16 * 1024)
+                        << "the scene's bytes are taken";
+                    int kept = 0;
+                    for (int i = 0; i < kHogs; ++i) {
+                        cLuaHost* host = ScriptHost(Hog(i));
+                        ASSERT_NE(host, nullptr) << i;
+                        cLuaValue length;
+                        EXPECT_TRUE(host->CallGlobal("Kept", {}, &length)) << "every state runs on: " << i;
+                        EXPECT_FALSE(host->IsHalted()) << i;
+                        if (length.number == kKept) {
+                            EXPECT_EQ(kept, i) << "the first scripts get their memory";
+                            ++kept;
+                        } else {
+                            EXPECT_EQ(length.number, 0.0) << i;
+                            EXPECT_EQ(Count(out.log, "Lua script error=data/Scene15/" + Hog(i) + ".lua" + refused), 1)
+                                << "one line names the script: " << i;
+                        }
+                    }
+                    // A string and, until it is collected, the buffer it was built in, each beyond
+                    // the state's own part (in the next visit too: the last one's gave theirs back).
+                    EXPECT_GE(kept, static_cast<int>(cLuaMemoryLimit::kSceneBytes / (2 * kKept)));
+                    EXPECT_LE(kept,
+                              static_cast<int>(cLuaMemoryLimit::kSceneBytes / (kKept - cLuaMemoryLimit::kOwnBytes)));
+                    // The plain script's click, taken with the scene's bytes spent, adds none.
+                    EXPECT_EQ(ErrorsFrom(out.log, "cLuaHost"), kHogs - kept);
+                    EXPECT_TRUE(C(12)->IsVisible()) << "a script within its own part runs whatever the others hold";
+                },
+            .visits = 2,
+            .looksPerFrame = kRoomyLooksPerFrame,
+        },
+        // Logs and output ----------------------------------------------------------------------
+        failingNode("a Script node whose file does not compile, run at every frame for 1000 frames, in two visits",
+                    "broken", "function Run( end"),
+        failingNode("a Script node whose file raises an error at every run, run at every frame for 1000 frames, in "
+                    "two visits",
+                    "raising", "runs = (runs or 0) + 1 error('failing at run ' .. runs)"),
+        failingNode("a Script node whose file takes more than its state's memory at every run, run at every frame "
+                    "for 1000 frames, in two visits",
+                    "greedy", "keep = ('x'):rep(2^25)"),
+        failingNode("a Script node whose file is missing, run at every frame for 1000 frames, in two visits",
+                    "missing", ""),
+        {
+            .data = "DEBUG of 1 MiB in a hover, in every frame for 50 frames",
+            .files = {{"s10.lua", "big = ('x'):rep(2^20) function OnMouseOver() DEBUG(big) DEBUG('on') end"}},
+            .layer = Scripted(10),
+            .input = {Hover(kEveryFrame, 10)},
+            .bound = "each text cut after 1 KiB, saying its length",
+            .still = "every hover writes its cut text and goes on",
+            .also =
+                [&cut](const sOutcome& out) {
+                    for (size_t frame = 2; frame < out.written.size(); ++frame)
+                        EXPECT_EQ(out.written[frame], cut + Written("on")) << frame;
+                },
+            .frames = 2 + 50,
+        },
+        {
+            .data = "DEBUG of a thousand short texts in a hover, in each of three frames, before another hover "
+                    "of two short texts in every frame",
+            .files = {{"s10.lua", "function OnMouseOver() for i = 1, 1000 do DEBUG(i) end loops = (loops or 0) + 1 end"},
+                      {"s11.lua", "function OnMouseOver() DEBUG('hello') DEBUG(12) end"}},
+            .layer = Sprite(10, ScriptComponent("loop", "s10.lua")) + Scripted(11),
+            .input = {Hover(2, 10), Hover(4, 10), Hover(6, 10), Hover(kEveryFrame, 11)},
+            .bound = "a frame's DEBUG texts within the frame's bytes, then one line says the frame's others are "
+                     "dropped",
+            .still = "the loop runs to its end, the frame's first texts come whole and in order, and the next frame "
+                     "writes again",
+            .also =
+                [this](const sOutcome& out) {
+                    for (size_t frame = 2; frame < out.written.size(); ++frame) {
+                        const std::string& written = out.written[frame];
+                        if (frame % 2 == 1) {
+                            EXPECT_EQ(written, kPlain) << frame;
+                            continue;
+                        }
+                        EXPECT_LE(written.size(), cLuaDebugOutput::kFrameBytes + kDropped.size()) << frame;
+                        EXPECT_EQ(written.rfind(Written("1") + Written("2") + Written("3"), 0), 0u) << frame;
+                        EXPECT_EQ(Count(written, kDropped), 1) << frame;
+                        EXPECT_TRUE(written.ends_with(kDropped)) << "nothing after it: " << frame;
+                    }
+                    cLuaHost* loop = ScriptHost("loop");
+                    ASSERT_NE(loop, nullptr);
+                    EXPECT_EQ(loop->GetGlobal("loops").number, 3.0);
+                },
+            .frames = 8,
+            .looksPerFrame = kRoomyLooksPerFrame,
+        },
+        {
+            .data = "hovers passing NaN and an infinity to host functions in every frame, on two sprites, in two "
+                    "visits",
+            .files = {{"s10.lua", "function OnMouseOver() SHOW(0/0) SEND_EVENT(1/0) SHOW(0/0) SHOW(12) DEBUG('h') end"},
+                      {"s11.lua", "function OnMouseOver() SHOW(-1/0) DEBUG('i') end"}},
+            .layer = Scripted(10) + Scripted(11) + Hidden(12),
+            .input = {Hover(kEveryFrame, 10), Hover(kEveryFrame, 11)},
+            .bound = "the error line of a number that is not finite, once per host function and script state",
+            .still = "the calls do nothing and the hovers run on in every frame: a sound SHOW beside them shows",
+            .calls = "hihihihi",
+            .also =
+                [this](const sOutcome& out) {
+                    EXPECT_EQ(ErrorsFrom(out.log, "cLuaHost"), 3) << "SHOW and SEND_EVENT of one state, SHOW of the "
+                                                                   "other";
+                    EXPECT_TRUE(C(12)->IsVisible());
+                },
+            .visits = 2,
+        },
+        {
+            .data = "two short DEBUG texts in a hover, in every frame for 300 frames (benign)",
+            .files = {{"s10.lua", "function OnMouseOver() DEBUG('hello') DEBUG(12) end"}},
+            .layer = Scripted(10),
+            .input = {Hover(kEveryFrame, 10)},
+            .bound = "none: a frame's few texts stay far within its bytes",
+            .still = "every text written as it always was, and no line of dropped texts",
+            .also =
+                [](const sOutcome& out) {
+                    for (size_t frame = 2; frame < out.written.size(); ++frame)
+                        EXPECT_EQ(out.written[frame], kPlain) << frame;
+                },
+            .frames = 2 + 300,
+        },
+        // Rows to come, in the same form: a burst of travel posts.
     };
 
     Watchdog watchdog;
     cLuaInstructionBudget::sLimits limits;
     limits.callTime = std::chrono::seconds(1);
-    const ScopedLuaLimits scoped(limits, std::chrono::milliseconds(kLooksPerFrame));
     const LuaTickingClock clock;
     for (const sRow& row : rows) {
-        SCOPED_TRACE(row.name);
-        SCOPED_TRACE(row.bound);
-        watchdog.Step(row.name);
-        const sOutcome out = Play(row);
-        EXPECT_EQ(out.calls, row.calls);
-        EXPECT_EQ(Count(out.log, "Lua script stopped="), row.stopped) << out.log.substr(0, 4096);
-        EXPECT_EQ(Count(out.log, "Lua script halted="), row.stopped) << out.log.substr(0, 4096);
-        EXPECT_EQ(Count(out.log, "Lua scripts dropped="), row.droppedFrames) << out.log.substr(0, 4096);
-        for (size_t frame = 0; frame < out.looks.size(); ++frame)
-            EXPECT_LE(out.looks[frame], row.mostLooksPerFrame) << "frame " << frame;
-        if (row.also)
-            row.also(out);
-        Done();
+        SCOPED_TRACE(row.data);
+        SCOPED_TRACE(std::string("bound: ") + row.bound + " | still: " + row.still);
+        const ScopedLuaLimits scoped(limits, std::chrono::milliseconds(row.looksPerFrame));
+        for (int visit = 0; visit < row.visits; ++visit) {
+            SCOPED_TRACE("visit " + std::to_string(visit));
+            watchdog.Step(std::string(row.data) + ", visit " + std::to_string(visit));
+            const sOutcome out = Play(row, visit);
+            if (row.calls) {
+                EXPECT_EQ(out.calls, *row.calls);
+            }
+            EXPECT_EQ(Count(out.log, "Lua script stopped="), row.stopped) << out.log.substr(0, 4096);
+            EXPECT_EQ(Count(out.log, "Lua script halted="), row.stopped) << out.log.substr(0, 4096);
+            EXPECT_EQ(Count(out.log, "Lua scripts dropped="), row.droppedFrames) << out.log.substr(0, 4096);
+            for (size_t frame = 0; frame < out.looks.size(); ++frame) {
+                EXPECT_LE(out.looks[frame], MostLooksPerFrame(row)) << "frame " << frame;
+                EXPECT_LE(out.shared[frame], cLuaMemoryLimit::kSceneBytes) << "frame " << frame;
+            }
+            if (row.also)
+                row.also(out);
+            Done();
+            EXPECT_EQ(cLuaMemoryLimit::SharedInUse(), 0u) << "the visit's scripts gave it all back";
+        }
     }
 }
 

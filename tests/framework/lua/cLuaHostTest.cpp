@@ -956,14 +956,13 @@ TEST_F(LuaHostTest, NaNAndInfiniteNumbersAreRefusedWithAnErrorLine)
     CountingNode target;
     out->Connect(target.FindInput("in"));
     const std::string node = std::to_string(script.GetHandle());
-    m_host->SetGlobal("__NODE__", cLuaValue::Int(script.GetHandle()));
     m_here->SetPosition({0.25f, 0.5f});
     const Vec2 before = *m_here->GetPosition();
     const bool enabled = m_here->IsEnabled();
     const int hover = m_here->GetHoverEvent(0.0f, 0.0f);
 
     // Each call or reading takes one number that is NaN or infinite (1e39 is infinite as a
-    // float) and so does nothing.
+    // float) and so does nothing, with one error line in its state however often it is made.
     const std::string calls[] = {
         "SHOW(0/0)",
         "SHOW(1/0, 5)",
@@ -993,7 +992,10 @@ TEST_F(LuaHostTest, NaNAndInfiniteNumbersAreRefusedWithAnErrorLine)
     for (const std::string& call : calls) {
         SCOPED_TRACE(call);
         LogCapture log;
+        ASSERT_TRUE(m_host->Init());
+        m_host->SetGlobal("__NODE__", cLuaValue::Int(script.GetHandle()));
         m_host->SetGlobal("__result", cLuaValue::Int(7));
+        ASSERT_TRUE(Run(call.c_str()));
         ASSERT_TRUE(Run(call.c_str()));
         Step(1.0);
         EXPECT_EQ(log.ErrorsFrom("cLuaHost"), 1);
