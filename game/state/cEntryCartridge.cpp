@@ -78,6 +78,14 @@ iGUIComponent* TransitionPicture()
     cGUIMenu* group = gui ? gui->FindGroup(cEntryCartridge::kTransitionGroup) : nullptr;
     return group ? group->GetComponentAt(0) : nullptr;
 }
+
+// A delayed record of this id that will still be dispatched.
+bool IsQueued(int eventId)
+{
+    bool queued = false;
+    cEventQueue::Instance().ForEachLivePending([&](const sPendingEvent& e) { queued = queued || e.id == eventId; });
+    return queued;
+}
 } // namespace
 
 // --- Factories -----------------------------------------------------------------------------
@@ -166,6 +174,7 @@ void cEntryCartridge::Start()
 
 void cEntryCartridge::PrepareStart()
 {
+    ForgetTravel();
     UnloadAllScenes();
     cEventQueue::Instance().Post(kRebuildInventoryPanel, nullptr, -1);
     if (cGUIManager* gui = cGUIManager::Instance())
@@ -300,6 +309,16 @@ void cEntryCartridge::GoTo(const sSceneTableRow& row, int eventId)
         queue.Consume(eventId);
         queue.CancelPending(eventId);
     }
+    // One switch per transition: whatever asks for travel while a switch is on its way (a script
+    // posting in a loop, say) is turned away, so a burst of any size switches scenes once. Turned
+    // away rather than taking the switch's place: the captured picture and the recorded move stay
+    // those of the switch that runs, and a request every frame cannot put it off for ever.
+    if (IsSwitchPending()) {
+        if (!m_refusalReported)
+            ReportErrorLine("cEntryCartridge", __LINE__);
+        m_refusalReported = true;
+        return;
+    }
     if (Redirect(eventId))
         return;
     // A scene the game was built without: stay where we are rather than unload into nothing.
@@ -312,11 +331,42 @@ void cEntryCartridge::GoTo(const sSceneTableRow& row, int eventId)
         profile->RecordTravel(recorded, eventId);
     queue.Post(EVT_SCENE_TRANSITION, nullptr, -1);
     queue.PostAfterFrames(row.switchEvent, nullptr, 0, 2);
+    m_scheduledSwitch = row.switchEvent;
+    m_refusalReported = false;
     ShowTransition(0.0f);
+}
+
+bool cEntryCartridge::IsSwitchPending() const
+{
+    if (m_scheduledSwitch == 0)
+        return false;
+    // While its record is being dispatched, whoever hears it before the container must not
+    // start a travel that the container would then drop; a record that reached no container
+    // stops counting when the frame ends.
+    return IsQueued(m_scheduledSwitch) || cEventQueue::Instance().WasPostedThisFrame(m_scheduledSwitch);
+}
+
+void cEntryCartridge::ForgetTravel()
+{
+    m_scheduledSwitch = 0;
+    m_scheduledEntered = 0;
+    m_refusalReported = false;
+}
+
+// Only the step the container queued itself acts, once, when the queue dispatches it: the same
+// id posted by anyone else, while it waits or after it ran, is not another switch or entry.
+bool cEntryCartridge::TakeScheduled(int& scheduled, int eventId)
+{
+    if (eventId != scheduled || IsQueued(eventId))
+        return false;
+    scheduled = 0;
+    return true;
 }
 
 void cEntryCartridge::Switch(const sSceneTableRow& row)
 {
+    if (!TakeScheduled(m_scheduledSwitch, row.switchEvent))
+        return;
     iFrameworkCartridge* scene = SceneObject(row);
     if (!scene) {
         ReportErrorLine("cEntryCartridge", __LINE__);
@@ -327,11 +377,14 @@ void cEntryCartridge::Switch(const sSceneTableRow& row)
         gui->HideAllGroups();
     cCartridgeManager::Instance().Register(scene, row.cartridgeId);
     cEventQueue::Instance().PostDeferred(row.enteredEvent, nullptr, -1);
+    m_scheduledEntered = row.enteredEvent;
     ShowTransition(1.0f);
 }
 
 void cEntryCartridge::Entered(const sSceneTableRow& row)
 {
+    if (!TakeScheduled(m_scheduledEntered, row.enteredEvent))
+        return;
     cCartridgeManager& cartridges = cCartridgeManager::Instance();
     cGUIManager* gui = cGUIManager::Instance();
     if (row.enteredEvent == kIntroEntered) {

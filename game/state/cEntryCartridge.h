@@ -11,7 +11,8 @@ struct sSceneTableRow;
 
 // The scene container (cartridge 102102): holds every scene object for the whole run and moves
 // the player between them in three steps (go-to request, switch two updates later, entered at
-// the update after). Started, it resumes where the current profile left off.
+// the update after), one move at a time: a request made while a switch waits is turned away.
+// Started, it resumes where the current profile left off.
 //
 // The scene classes live in the layer above, so they reach the container through a factory
 // table that layer fills before the container is built (InstallGameScenes). A factory answers
@@ -65,6 +66,12 @@ private:
     void GoTo(const sSceneTableRow& row, int eventId);
     // True when the request was turned into another one.
     bool Redirect(int eventId);
+    // A go-to request's switch is queued and has not run yet.
+    bool IsSwitchPending() const;
+    void ForgetTravel();
+    // True, and the slot emptied, when eventId is the step held there and the queue is
+    // dispatching it now.
+    static bool TakeScheduled(int& scheduled, int eventId);
     void Switch(const sSceneTableRow& row);
     void Entered(const sSceneTableRow& row);
     void AskSceneForHint(void* data, int scene);
@@ -76,4 +83,9 @@ private:
     cTextureGroup m_inventoryTextures;
     cStringTable m_inventoryTexts;
     float m_fadeInDuration = 0.3f;
+    // The switch and entered events of the travel under way (0: none).
+    int m_scheduledSwitch = 0;
+    int m_scheduledEntered = 0;
+    // A refused request of this transition has been reported.
+    bool m_refusalReported = false;
 };

@@ -1,5 +1,10 @@
 #include "PlaythroughRun.h"
 
+#include "support/KeptGeneratedFiles.h"
+#include "tools/datagen/GreyboxGenerator.h"
+
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -9,6 +14,22 @@
 #include <unistd.h>
 
 extern char** environ;
+
+datagen::Manifest ProjectManifests()
+{
+    datagen::Manifest manifest = datagen::LoadManifestFolder(DATAGEN_MANIFESTS_DIR);
+    EXPECT_TRUE(manifest.Ok()) << manifest.errors[0].where << ": " << manifest.errors[0].message;
+    return manifest;
+}
+
+std::string Generate(const TempDir& dir, const std::vector<datagen::ManifestEntry>& entries)
+{
+    datagen::GreyboxGenerator generator(DATAGEN_TEMPLATES_DIR);
+    generator.UseCache(&KeptGeneratedFiles());
+    const datagen::GenerateReport report = generator.Generate(entries, dir / "game");
+    EXPECT_TRUE(report.Ok()) << (report.errors.empty() ? "" : report.errors[0]);
+    return dir / "game";
+}
 
 std::vector<std::string> PlaythroughResult::ErrorReports() const
 {
@@ -26,7 +47,7 @@ PlaythroughRun::PlaythroughRun(const TempDir& dir, std::string gameFolder, std::
 {
 }
 
-PlaythroughResult PlaythroughRun::Run(std::chrono::seconds stallLimit)
+PlaythroughResult PlaythroughRun::Run(std::chrono::seconds stallLimit, std::optional<std::chrono::seconds> runLimit)
 {
     namespace fs = std::filesystem;
     const std::string home = m_dir / "home";
@@ -71,7 +92,8 @@ PlaythroughResult PlaythroughRun::Run(std::chrono::seconds stallLimit)
     PlaythroughResult result;
     if (started) {
         using Clock = std::chrono::steady_clock;
-        auto lastProgress = Clock::now();
+        const auto begun = Clock::now();
+        auto lastProgress = begun;
         std::uintmax_t logSize = 0;
         bool exited = false;
         while (!exited) {
@@ -88,6 +110,10 @@ PlaythroughResult PlaythroughRun::Run(std::chrono::seconds stallLimit)
                 lastProgress = Clock::now();
             } else if (Clock::now() - lastProgress > stallLimit) {
                 result.stalled = true;
+                break;
+            }
+            if (runLimit && Clock::now() - begun > *runLimit) {
+                result.overran = true;
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -2,14 +2,22 @@
 // Runs the built game on a folder with a play-through script, headless, with every per-user
 // folder inside a temporary folder, and reads what it left behind.
 #include "support/TempDir.h"
+#include "tools/datagen/Manifest.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
+
+// The project's manifests, read from the source tree.
+datagen::Manifest ProjectManifests();
+// The game folder with the entries' data, generated in dir.
+std::string Generate(const TempDir& dir, const std::vector<datagen::ManifestEntry>& entries);
 
 struct PlaythroughResult {
     int exitCode = -1; // -1: killed, or stalled
     bool stalled = false; // the game wrote nothing to its log for the stall limit
+    bool overran = false; // the game was still running at the caller's limit on the whole run
     std::string log;   // the game's log file
     std::string errors; // what the game wrote to stderr
 
@@ -26,8 +34,10 @@ public:
     void AddEnvironment(std::string entry) { m_environment.push_back(std::move(entry)); }
 
     // Ends the game when it stalls: when its log (every script step, and a line every few
-    // hundred frames) has not grown for stallLimit. A slow machine only takes longer.
-    PlaythroughResult Run(std::chrono::seconds stallLimit);
+    // hundred frames) has not grown for stallLimit. A slow machine only takes longer. A game
+    // whose log keeps growing while it never gets on (a frame that logs as it goes) is ended
+    // at runLimit when one is given.
+    PlaythroughResult Run(std::chrono::seconds stallLimit, std::optional<std::chrono::seconds> runLimit = std::nullopt);
     std::string Checkpoints() const { return m_dir / "checkpoints"; }
 
 private:

@@ -2,9 +2,6 @@
 #include "PlaythroughRun.h"
 
 #include "platform/gfx/ImageDecoder.h"
-#include "support/KeptGeneratedFiles.h"
-#include "tools/datagen/GreyboxGenerator.h"
-#include "tools/datagen/Manifest.h"
 
 #include <gtest/gtest.h>
 
@@ -75,23 +72,6 @@ std::string Explain(const PlaythroughResult& result)
     for (size_t at = result.log.find(hint); at != std::string::npos; at = result.log.find(hint, at + 1))
         text += "not in the manifests: " + result.log.substr(at + hint.size(), result.log.find('\r', at) - at - hint.size()) + "\n";
     return text;
-}
-
-datagen::Manifest ProjectManifests()
-{
-    datagen::Manifest manifest = datagen::LoadManifestFolder(DATAGEN_MANIFESTS_DIR);
-    EXPECT_TRUE(manifest.Ok()) << manifest.errors[0].where << ": " << manifest.errors[0].message;
-    return manifest;
-}
-
-// The game folder with the entries' data.
-std::string Generate(const TempDir& dir, const std::vector<datagen::ManifestEntry>& entries)
-{
-    datagen::GreyboxGenerator generator(DATAGEN_TEMPLATES_DIR);
-    generator.UseCache(&KeptGeneratedFiles());
-    const datagen::GenerateReport report = generator.Generate(entries, dir / "game");
-    EXPECT_TRUE(report.Ok()) << (report.errors.empty() ? "" : report.errors[0]);
-    return dir / "game";
 }
 
 bool Uniform(const plat::CpuImage& image)

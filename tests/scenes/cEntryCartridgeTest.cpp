@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -191,6 +193,143 @@ TEST_F(SceneContainerTest, ARequestCancelsItsOwnPendingCopiesUnlessExempt)
         EXPECT_EQ(CountEvents(request), c.dispatched) << c.scene;
         EXPECT_EQ(CountEvents(EVT_SCENE_TRANSITION), c.dispatched) << c.scene;
     }
+}
+
+// Answers the first dispatch of one event with a burst of go-to requests: a scene's script or
+// flowgraph posting travel in a loop, heard in the frame where the container switches.
+class BurstPoster : public iFrameworkCartridge {
+public:
+    static constexpr int kId = 999001;
+    int answers = 0; // the event answered (0: none)
+    std::function<void()> burst;
+
+    void Init() override {}
+    void Start() override {}
+    void Stop() override {}
+    void Update() override {}
+    void Release() override {}
+    void OnEvent(int eventId, void*, int) override
+    {
+        if (eventId != answers)
+            return;
+        answers = 0;
+        burst();
+    }
+};
+
+TEST_F(SceneContainerTest, ABurstOfRequestsSwitchesOnceWhenAndWhereverItIsPosted)
+{
+    enum class When {
+        kAtOnce,              // every request in one frame, nothing under way before
+        kWhileTheSwitchWaits, // after a travel to 5, over the frames until its switch
+        kWithTheSwitchBefore, // heard with 5's switch by a cartridge ahead of the container
+        kWithTheSwitchAfter,  // heard with 5's switch after the container ran it
+    };
+    struct Case {
+        const char* what;
+        When when;
+        int size;
+        std::vector<int> scenes; // the requests' destinations, taken in turn
+        int switches;
+        std::vector<std::pair<int, int>> entered; // scene, times entered
+        int landsIn;
+        int refusalReports;
+    };
+    const std::vector<Case> cases = {
+        {"one request", When::kAtOnce, 1, {5}, 1, {{5, 1}}, 5, 0},
+        {"two to one scene", When::kAtOnce, 2, {5}, 1, {{5, 1}}, 5, 1},
+        {"3000 to one scene", When::kAtOnce, 3000, {5}, 1, {{5, 1}}, 5, 1},
+        {"two to two scenes", When::kAtOnce, 2, {7, 5}, 1, {{7, 1}, {5, 0}}, 7, 1},
+        {"3000 to two scenes", When::kAtOnce, 3000, {7, 5}, 1, {{7, 1}, {5, 0}}, 7, 1},
+        {"3000 while the switch waits", When::kWhileTheSwitchWaits, 3000, {7, 5}, 1, {{5, 1}, {7, 0}}, 5, 1},
+        {"3000 with the switch, before it runs", When::kWithTheSwitchBefore, 3000, {7, 5}, 1, {{5, 1}, {7, 0}}, 5, 1},
+        {"3000 with the switch, once it ran", When::kWithTheSwitchAfter, 3000, {7, 5}, 2, {{5, 1}, {7, 1}}, 7, 1},
+    };
+    SeenIntro();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        BurstPoster poster;
+        Cartridges().Remove(cEntryCartridge::kCartridgeId);
+        if (c.when == When::kWithTheSwitchBefore)
+            Cartridges().Register(&poster, BurstPoster::kId);
+        Cartridges().Register(m_container.get(), cEntryCartridge::kCartridgeId);
+        if (c.when != When::kWithTheSwitchBefore)
+            Cartridges().Register(&poster, BurstPoster::kId);
+        poster.SetActive(true);
+        Activate();
+        Frames(3);
+        Events().clear();
+
+        int heldMost = 0; // delayed records the queue gained in a burst
+        const auto post = [&](int first, int count) {
+            const int before = cEventQueue::Instance().GetPendingCount();
+            for (int i = first; i < first + count; ++i)
+                cEventQueue::Instance().Post(SceneNumberToTravelEvent(c.scenes[i % c.scenes.size()]), nullptr, -1);
+            heldMost = std::max(heldMost, cEventQueue::Instance().GetPendingCount() - before);
+        };
+        switch (c.when) {
+        case When::kAtOnce:
+            post(0, c.size);
+            break;
+        case When::kWhileTheSwitchWaits:
+            cEventQueue::Instance().Post(SceneNumberToTravelEvent(5), nullptr, -1);
+            post(0, c.size / 2);
+            Frame();
+            post(c.size / 2, c.size - c.size / 2);
+            break;
+        case When::kWithTheSwitchBefore:
+        case When::kWithTheSwitchAfter:
+            poster.answers = cSceneTable::FindScene(5)->switchEvent;
+            poster.burst = [&] { post(0, c.size); };
+            cEventQueue::Instance().Post(SceneNumberToTravelEvent(5), nullptr, -1);
+            break;
+        }
+        Frames(8);
+
+        int switches = 0;
+        for (const sSceneTableRow& row : cSceneTable::Rows())
+            switches += CountEvents(row.switchEvent);
+        EXPECT_EQ(switches, c.switches);
+        EXPECT_EQ(CountEvents(107740), c.switches);
+        for (auto [scene, times] : c.entered)
+            EXPECT_EQ(CountEvents(cSceneTable::FindScene(scene)->enteredEvent), times) << scene;
+        EXPECT_EQ(CurrentScene(), c.landsIn);
+        EXPECT_LE(heldMost, 1);
+        EXPECT_EQ(log.ErrorsFrom("cEntryCartridge"), c.refusalReports);
+        EXPECT_EQ(log.ErrorsFrom("cTimer"), 0);
+    }
+}
+
+TEST_F(SceneContainerTest, ItsOwnStepsPostedByOthersNeitherSwitchNorEnter)
+{
+    SeenIntro();
+    Activate();
+    const sSceneTableRow& five = *cSceneTable::FindScene(5);
+    const auto postSteps = [&] {
+        for (int i = 0; i < 3; ++i) {
+            cEventQueue::Instance().Post(five.switchEvent, nullptr, 0);
+            cEventQueue::Instance().Post(five.enteredEvent, nullptr, -1);
+        }
+    };
+    postSteps();
+    Frames(3);
+    EXPECT_EQ(CountEvents(EVT_SCENES_UNLOADED), 0);
+    EXPECT_EQ(CountEvents(107740), 0);
+    EXPECT_EQ(CurrentScene(), -1);
+
+    // Posted while the container's own switch waits (which still comes on its frame), and again
+    // once the scene is in.
+    cEventQueue::Instance().Post(five.gotoEvent, nullptr, -1);
+    postSteps();
+    Frame();
+    EXPECT_EQ(CountEvents(EVT_SCENES_UNLOADED), 0);
+    Frames(2);
+    postSteps();
+    Frames(3);
+    EXPECT_EQ(CountEvents(EVT_SCENES_UNLOADED), 1);
+    EXPECT_EQ(CountEvents(107740), 1);
+    EXPECT_EQ(CurrentScene(), 5);
 }
 
 TEST_F(SceneContainerTest, RequestsWithoutASceneAreIgnored)
