@@ -177,8 +177,15 @@ bool cPuzzleLifecycle::HandOutOnce(int item)
 
 void cPuzzleLifecycle::GetBoard(std::vector<iGUIComponent*>& out) const
 {
-    if (m_board)
-        m_board(out);
+    if (!m_board)
+        return;
+    const std::size_t first = out.size();
+    m_board(out);
+    // A scene may keep its board's pointers from visit to visit: between its leave and the next
+    // build they name components that went with their groups, which no query may read.
+    const cGUIManager* gui = cGUIManager::Instance();
+    const auto gone = [gui](const iGUIComponent* c) { return c && !(gui && gui->HoldsComponent(c)); };
+    out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), gone), out.end());
 }
 
 bool cPuzzleLifecycle::TakesPress(iGUIComponent* component)

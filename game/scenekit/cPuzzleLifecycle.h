@@ -132,7 +132,7 @@ public:
     // --- Queries (stable: checks from outside read them) ---
     bool HasPuzzle() const { return static_cast<bool>(m_solved); }
     bool IsSolved() const { return m_solved && m_solved(); }
-    // The board's components (appended); none without a board.
+    // The board's components (appended); none without a board, and none whose group is gone.
     void GetBoard(std::vector<iGUIComponent*>& out) const;
     bool HasBoard() const { return static_cast<bool>(m_board); }
     // The shown test's answer; false without one.

@@ -345,4 +345,68 @@ TEST_F(cPuzzleLifecycleTest, APuzzleIsStuckInFrontUnsolvedIdleWithNoPieceThatTak
     }
 }
 
+// A scene may keep its board's pointers from visit to visit: once the board's group is gone
+// (removed by the visit's release, deleted, or its id taken by a new group) no query hands out
+// its components nor reads them; those of a group still standing, shown or not, are handed out
+// as before, after what the caller's list holds.
+TEST_F(cPuzzleLifecycleTest, NoQueryHandsOutAComponentWhoseGroupIsGone)
+{
+    const int boardId = SceneGroupId(kScene, 0);
+    const int keptId = SceneGroupId(kScene, 1);
+    cGUIManager* gui = cGUIManager::Instance();
+    struct Case {
+        const char* name;
+        std::function<void()> release;
+        bool piecesGone;
+    };
+    const Case cases[] = {
+        {"the group stands", [] {}, false},
+        {"the group hidden", [&] { gui->HideGroup(boardId); }, false},
+        {"the group removed, not deleted yet", [&] { gui->RemoveGroup(boardId); }, true},
+        {"the group removed and deleted at the update", [&] {
+             gui->RemoveGroup(boardId);
+             gui->Update();
+         }, true},
+        {"the group deleted at once", [&] { gui->DeleteGroupNow(boardId); }, true},
+        {"a new group takes the removed one's id", [&] {
+             gui->RemoveGroup(boardId);
+             gui->AddGroup(boardId);
+         }, true},
+    };
+    const auto addPiece = [gui](int groupId, int id) {
+        cWindow* piece = gui->AddWindow(groupId);
+        piece->Init(0, id, nullptr, pixelToWorld(300, 300), pixelSizeToWorld(40, 40));
+        return piece;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int id : {boardId, keptId}) {
+            gui->AddGroup(id);
+            gui->ShowGroup(id);
+        }
+        iGUIComponent* first = addPiece(boardId, 5);
+        iGUIComponent* kept = addPiece(keptId, 6);
+        iGUIComponent* second = addPiece(boardId, 7);
+        cPuzzleLifecycle puzzle(kScene);
+        puzzle.SetSolvedTest([this] { return m_solved; });
+        puzzle.SetShownTest([] { return true; });
+        puzzle.SetBoard([&](std::vector<iGUIComponent*>& out) {
+            for (iGUIComponent* piece : {first, kept, second})
+                out.push_back(piece);
+        });
+        c.release();
+        std::vector<iGUIComponent*> board = {nullptr};
+        puzzle.GetBoard(board);
+        const std::vector<iGUIComponent*> expected =
+            c.piecesGone ? std::vector<iGUIComponent*>{nullptr, kept} : std::vector<iGUIComponent*>{nullptr, first, kept, second};
+        // Stopped here otherwise: the next query would read what is gone.
+        ASSERT_EQ(board, expected);
+        EXPECT_FALSE(puzzle.IsStuck(false));
+        for (int id : {boardId, keptId})
+            if (gui->FindGroup(id))
+                gui->RemoveGroup(id);
+        gui->Update();
+    }
+}
+
 } // namespace

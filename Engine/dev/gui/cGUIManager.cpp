@@ -253,6 +253,14 @@ cGUIMenu* cGUIManager::FindGroup(int id) const
     return FirstGroupWithId(id);
 }
 
+bool cGUIManager::HoldsComponent(const iGUIComponent* component) const
+{
+    const auto lock = Lock();
+    return component && std::any_of(m_groups.begin(), m_groups.end(), [&](const cGUIMenu* group) {
+               return !IsMarkedForRemoval(group->GetId()) && group->Contains(component);
+           });
+}
+
 cGUIMenu* cGUIManager::GetGroup(int id)
 {
     const auto lock = Lock();

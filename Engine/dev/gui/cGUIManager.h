@@ -74,6 +74,9 @@ public:
     cGUIMenu* AddGroup(int id);
     // Null when no group has the id or it is marked for removal.
     cGUIMenu* FindGroup(int id) const;
+    // Whether a group that FindGroup finds holds the component: a pointer kept from earlier may
+    // name one that went with its group (it is compared, never read).
+    bool HoldsComponent(const iGUIComponent* component) const;
     // As FindGroup; when that finds nothing, the first group (creation order) that is not
     // marked for removal and holds a component, with the error logged (once per missing id).
     // Null only when there is no such group.
