@@ -195,6 +195,26 @@ void cFramework::CompletePause()
     FreezeWorld();
 }
 
+void cFramework::EndPauseByClick()
+{
+    if (!m_paused)
+        return;
+    m_resumeCountdown = kResumeMouseDelay;
+    m_paused = false;
+    // A click before the frame that completes the pause cancels that pause.
+    m_deferredPause = false;
+    ThawWorld(false);
+}
+
+bool cFramework::TakesRelease(cWithheldPresses::Button button)
+{
+    if (m_withheldPresses.TakeUp(button))
+        return true;
+    if (button == cWithheldPresses::kLeft)
+        EndPauseByClick();
+    return false;
+}
+
 void cFramework::FreezeWorld()
 {
     Sound().PauseSoundSetMusic(true);
@@ -685,13 +705,7 @@ void cFramework::OnEvent(int eventId, void* /*data*/, int param)
         Post(EVT_BUILD_MAIN_MENU);
         break;
     case EVT_MOUSE_LEFT_UP:
-        if (!m_paused)
-            break;
-        m_resumeCountdown = kResumeMouseDelay;
-        m_paused = false;
-        // A click before the frame that completes the pause cancels that pause.
-        m_deferredPause = false;
-        ThawWorld(false);
+        EndPauseByClick();
         break;
     case EVT_QUIT:
         m_quit = true;

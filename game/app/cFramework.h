@@ -99,7 +99,9 @@ public:
     {
         return m_withheldPresses.TakeDown(button, !m_loadingScreen.IsActive());
     }
-    bool TakesRelease(cWithheldPresses::Button button) { return m_withheldPresses.TakeUp(button); }
+    // A withheld click still ends what only a click ends: the pause, which holds the loading
+    // screen's timer and so would keep the presses withheld for good.
+    bool TakesRelease(cWithheldPresses::Button button);
 
     bool IsPaused() const { return m_paused; }
     bool IsMovePaused() const { return m_movePaused; }
@@ -127,6 +129,8 @@ private:
     void DrawQueued(bool keepQueue);
     void ClearQueued();
     void CompletePause();
+    // The player's click ends a pause by a lost focus; the mouse rests a few updates after it.
+    void EndPauseByClick();
     // Music, game timers and videos stop (EVT_GAME_PAUSED) or go on (EVT_GAME_RESUMED).
     void FreezeWorld();
     void ThawWorld(bool resyncTimers);

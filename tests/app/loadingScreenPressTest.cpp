@@ -1,18 +1,21 @@
 // The start-up loading screen shows nothing to press: a press made while it shows presses
 // nothing, then or later on the main menu that follows, while the menu, once drawn without the
-// loading screen over it, takes its presses. The whole shell runs here, from the splash to the
-// main menu, on a stepped clock, and its messages go through the game's own queue and window
-// procedure: while the main menu builds, the loading thread takes them, as for a player.
+// loading screen over it, takes its presses, and a pause begun on the way ends at a click. The
+// whole shell runs here, from the splash to the main menu, on a stepped clock, and its messages
+// go through the game's own queue and window procedure: while the main menu builds, the loading
+// thread takes them, as for a player.
 #include "game/app/cFramework.h"
 
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/cScreenGeometry.h"
+#include "Engine/dev/core/cTimer.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "game/app/frameworkEventIds.h"
 #include "game/app/mainWindow.h"
 #include "game/screens/mainMenuEventIds.h"
 #include "game/screens/mainPage.h"
 #include "platform/os/Clock.h"
+#include "platform/os/DataPath.h"
 #include "platform/os/MessagePump.h"
 #include "support/GameStateReset.h"
 #include "support/RecordingDeviceScope.h"
@@ -30,11 +33,16 @@ using T = plat::WindowMessageType;
 // The middle of the play button's hit area, in pixels of the window (the game's own 1024 x 768).
 constexpr int kPlayX = 509;
 constexpr int kPlayY = 604;
+// A point of the main page where nothing is pressed.
+constexpr int kBlankX = 150;
+constexpr int kBlankY = 300;
 constexpr double kFrameStep = 1.0 / 60.0;
 
 // Where the shell is when messages reach the game's queue.
 enum Phase {
+    kOnSplash,        // the splash screens show
     kWhileLoading,    // the main menu builds and the loading thread draws (and takes them)
+    kLoadingPausable, // the same, once the main menu has built the pause overlay
     kAfterLoading,    // built: the frame loop takes them under the loading screen
     kOverStartedMenu, // the menu has started, the loading screen still lies over it
     kOnLiveMenu,      // the loading screen is gone
@@ -54,9 +62,19 @@ LoadingScreenPressTest*& Running()
     return running;
 }
 
+WindowMessage At(T type, int x, int y)
+{
+    return WindowMessage{type, 0, plat::MakeLParam(x, y)};
+}
+
 WindowMessage AtPlay(T type)
 {
-    return WindowMessage{type, 0, plat::MakeLParam(kPlayX, kPlayY)};
+    return At(type, kPlayX, kPlayY);
+}
+
+WindowMessage Activation(bool active)
+{
+    return WindowMessage{T::ActivateApp, active ? 1u : 0u, 0};
 }
 
 class LoadingScreenPressTest : public ::testing::Test {
@@ -64,6 +82,7 @@ protected:
     void SetUp() override
     {
         plat::SetSleepFunction([](uint32_t) {});
+        plat::SetDataPathMissObserver(&OnFileMissed);
         savedClient = cScreenGeometry::Get().clientArea;
         Start();
     }
@@ -71,6 +90,7 @@ protected:
     {
         Stop();
         cScreenGeometry::Get().clientArea = savedClient;
+        plat::SetDataPathMissObserver(nullptr);
         plat::SetSleepFunction(nullptr);
     }
 
@@ -89,6 +109,7 @@ protected:
         for (std::vector<WindowMessage>& phase : messages)
             phase.clear();
         takenWhileLoading = false;
+        loading = false;
         hidden = false;
         Running() = this;
         framework = cFramework::Instance();
@@ -108,6 +129,8 @@ protected:
         cFramework::Reset();
         cGUIManager::Reset();
         cEventQueue::Instance().Reset();
+        // A game left paused leaves the queue's clock frozen; the next one starts it afresh.
+        cTimer::SetChannelFrozen(false, 0, 1, 0);
         testsupport::ResetGameState();
         device.reset();
     }
@@ -120,16 +143,27 @@ protected:
         LoadingScreenPressTest* test = Running();
         if (!test)
             return;
-        if (eventId == EVT_BUILD_MAIN_MENU)
+        if (eventId == EVT_BUILD_MAIN_MENU) {
+            test->loading = true;
             test->Deliver(kWhileLoading);
-        else if (eventId == EVT_MAIN_MENU_BUILT) {
+        } else if (eventId == EVT_MAIN_MENU_BUILT) {
             // What was handed over while loading was taken then.
             test->takenWhileLoading = !GetMessagePump().HasMessage();
+            test->loading = false;
             test->Deliver(kAfterLoading);
         } else if (eventId == EVT_START_MAIN_MENU)
             test->Deliver(kOverStartedMenu);
         else if (eventId == EVT_HIDE_LOADING_SCREEN)
             test->hidden = true;
+    }
+
+    // The loading asks for files this test has none of; once the pause overlay is built, each
+    // ask is a moment inside the loading with more of it, and of its message pumping, to come.
+    static void OnFileMissed(const std::string&)
+    {
+        LoadingScreenPressTest* test = Running();
+        if (test && test->loading && cGUIManager::Instance()->FindGroup(cFramework::kPauseOverlayGroup))
+            test->Deliver(kLoadingPausable);
     }
 
     void Deliver(Phase phase)
@@ -151,24 +185,46 @@ protected:
         pump.NextFrame();
     }
 
+    void RunFrames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Frame();
+    }
+
     // From the splash until the frame that removed the loading screen has run and the messages
-    // of the live menu have been handled.
-    void RunShell()
+    // of the live menu have been handled, or until the game has stood paused for a second.
+    void RunStartUp()
     {
         framework->StartShell();
+        Deliver(kOnSplash);
         cGUIManager* gui = cGUIManager::Instance();
-        for (int i = 0; i < 60 * 30 && !hidden; ++i) {
+        for (int i = 0, paused = 0; i < 60 * 30 && !hidden && paused < 60; ++i) {
             Frame();
+            paused = framework->IsPaused() ? paused + 1 : 0;
             // No frame draws the menu uncovered before it takes presses.
-            if (gui->IsGroupShown(kMainPageGroup))
+            if (gui->IsGroupShown(kMainPageGroup)) {
                 EXPECT_TRUE(hidden || gui->IsGroupShown(cFramework::kLoadingGroup));
+            }
         }
-        ASSERT_TRUE(hidden) << "the main menu never came";
+        if (!hidden)
+            return;
         EXPECT_FALSE(gui->IsGroupShown(cFramework::kLoadingGroup));
         EXPECT_TRUE(gui->IsGroupShown(kMainPageGroup));
         Deliver(kOnLiveMenu);
-        for (int i = 0; i < 10; ++i)
-            Frame();
+        RunFrames(10);
+    }
+
+    void RunShell()
+    {
+        RunStartUp();
+        ASSERT_TRUE(hidden) << "the main menu never came";
+    }
+
+    // A click the game's next frames take.
+    static void Click(int x, int y)
+    {
+        for (T type : {T::MouseMove, T::LButtonDown, T::LButtonUp})
+            GetMessagePump().PostMessage(At(type, x, y));
     }
 
     static int CountHeard(int eventId)
@@ -182,11 +238,13 @@ protected:
     sScreenRect savedClient{};
     std::vector<WindowMessage> messages[kPhaseCount];
     bool takenWhileLoading = false;
+    bool loading = false;
     bool hidden = false;
 };
 
 // A press made while the loading screen shows, released then or on the live menu, with the
-// pointer on the play button all along: the game hears nothing of it and nothing is pressed.
+// pointer on the play button all along: the game hears nothing of it and nothing is pressed,
+// not even when it is the click that ends a pause.
 TEST_F(LoadingScreenPressTest, APressMadeWhileTheLoadingScreenShowsPressesNothingLater)
 {
     struct Case {
@@ -195,6 +253,7 @@ TEST_F(LoadingScreenPressTest, APressMadeWhileTheLoadingScreenShowsPressesNothin
         Phase press;
         Phase release;
         int clicks;
+        bool focusLostFirst = false;
     };
     const Case cases[] = {
         {"a click while the loading thread draws", false, kWhileLoading, kWhileLoading, 1},
@@ -205,19 +264,27 @@ TEST_F(LoadingScreenPressTest, APressMadeWhileTheLoadingScreenShowsPressesNothin
         {"a press on the loading screen over the started menu, released on the live menu", false,
          kOverStartedMenu, kOnLiveMenu, 1},
         {"a right press while loading, released on the live menu", true, kWhileLoading, kOnLiveMenu, 1},
+        {"the focus lost and given back while loading, then a click", false, kLoadingPausable, kLoadingPausable, 1,
+         true},
+        {"the focus lost and given back on the loading screen over the started menu, then a click", false,
+         kOverStartedMenu, kOverStartedMenu, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Stop();
         Start();
+        if (c.focusLostFirst)
+            messages[c.press] = {Activation(false), Activation(true)};
         for (int i = 0; i < c.clicks; ++i) {
             messages[c.press].push_back(AtPlay(T::MouseMove));
             messages[c.press].push_back(AtPlay(c.right ? T::RButtonDown : T::LButtonDown));
             messages[c.release].push_back(AtPlay(c.right ? T::RButtonUp : T::LButtonUp));
         }
         RunShell();
-        if (c.press == kWhileLoading)
+        if (c.press == kWhileLoading || c.press == kLoadingPausable) {
             EXPECT_TRUE(takenWhileLoading);
+        }
+        EXPECT_FALSE(framework->IsPaused());
 
         EXPECT_EQ(CountHeard(EVT_MENU_PLAY), 0);
         for (int id : {EVT_MOUSE_LEFT_DOWN, EVT_MOUSE_LEFT_HELD, EVT_MOUSE_LEFT_UP, EVT_MOUSE_RIGHT_DOWN,
@@ -226,10 +293,52 @@ TEST_F(LoadingScreenPressTest, APressMadeWhileTheLoadingScreenShowsPressesNothin
 
         // Nothing of it lingers: the next click on the menu presses play.
         Heard().clear();
-        for (T type : {T::LButtonDown, T::LButtonUp})
-            GetMessagePump().PostMessage(AtPlay(type));
-        for (int i = 0; i < 4; ++i)
-            Frame();
+        Click(kPlayX, kPlayY);
+        RunFrames(4);
+        EXPECT_EQ(CountHeard(EVT_MENU_PLAY), 1);
+    }
+}
+
+// The focus lost and given back at any moment of the start-up: a pause it began holds the
+// loading screen's timer, while the loading screen withholds presses; one click ends the pause
+// all the same, the loading screen goes, and the next click presses play. Before the main menu
+// has built the pause overlay, a lost focus pauses nothing.
+TEST_F(LoadingScreenPressTest, APauseBegunDuringTheStartUpEndsAtTheNextClick)
+{
+    struct Case {
+        const char* name;
+        Phase focusLost;
+        bool pauses;
+    };
+    const Case cases[] = {
+        {"on the splash", kOnSplash, false},
+        {"while loading, before the pause overlay is built", kWhileLoading, false},
+        {"while loading, once the pause overlay is built", kLoadingPausable, true},
+        {"built, under the loading screen", kAfterLoading, true},
+        {"on the loading screen over the started menu", kOverStartedMenu, true},
+        {"just after the loading screen went", kOnLiveMenu, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stop();
+        Start();
+        messages[c.focusLost] = {Activation(false), Activation(true)};
+        RunStartUp();
+        EXPECT_TRUE(messages[c.focusLost].empty()) << "the focus never changed";
+        if (c.focusLost == kWhileLoading || c.focusLost == kLoadingPausable) {
+            EXPECT_TRUE(takenWhileLoading);
+        }
+        EXPECT_EQ(framework->IsPaused(), c.pauses);
+
+        Click(kBlankX, kBlankY);
+        RunFrames(60);
+        EXPECT_FALSE(framework->IsPaused());
+        EXPECT_TRUE(hidden) << "the loading screen stays";
+        EXPECT_EQ(CountHeard(EVT_MENU_PLAY), 0);
+
+        Heard().clear();
+        Click(kPlayX, kPlayY);
+        RunFrames(4);
         EXPECT_EQ(CountHeard(EVT_MENU_PLAY), 1);
     }
 }
