@@ -72,6 +72,10 @@ std::unique_ptr<GameWindow> GameWindow::Create(std::wstring_view title, int left
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    // The click that gives the window the focus is the player's click too. Without this, SDL
+    // on X11 drops a press that comes with the focus, and the release with it: a player back
+    // from another window pressed a button, hovered and drawn, and nothing happened.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 
     SDL_Window* w = SDL_CreateWindow(WideToUtf8(title).c_str(), left, top, clientWidth > 0 ? clientWidth : 1,
                                      clientHeight > 0 ? clientHeight : 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);

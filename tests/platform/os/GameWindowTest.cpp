@@ -1,6 +1,7 @@
 #include "platform/os/GameWindow.h"
 #include "platform/os/MessageBox.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -44,6 +45,18 @@ TEST(GameWindow, RealWindowOnTheHeadlessDriver)
     w->Show();
     ASSERT_TRUE(w->SetWindowRect(w->AdjustRect({0, 0, 400, 300}, w->GetStyle()), true));
     EXPECT_EQ(w->GetClientRect().Width(), 400);
+}
+
+// SDL on X11 drops a press that comes with the focus, and its release with it: a player back
+// from another window clicked a button, hovered and drawn, and nothing happened. The game's
+// window takes that click.
+TEST(GameWindow, TakesTheClickThatGivesItTheFocus)
+{
+    SDL_ResetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH);
+    std::string error;
+    auto w = plat::GameWindow::Create(L"Fenmarch", 20, 30, 320, 200, &error);
+    ASSERT_TRUE(w) << "SDL video is needed (SDL_VIDEODRIVER=offscreen): " << error;
+    EXPECT_TRUE(SDL_GetHintBoolean(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, SDL_FALSE));
 }
 
 // Right after full screen the window manager reports no frame until it has framed the window
