@@ -187,6 +187,45 @@ TEST_F(CloseUpTest, ACloseUpTheSceneHidItselfIsForgotten)
     EXPECT_FALSE(ClickGoesBack(kClearX, kClearY));
 }
 
+struct HeldCase {
+    std::string what;
+    int eventId;
+    int param;
+    // Where the back area leads once the close-up has closed.
+    int after;
+};
+
+// The back area below an open close-up only closes it: a way back a scene sets meanwhile (its
+// location mode after a puzzle solved in the close-up) waits for the close.
+TEST_F(CloseUpTest, AWayBackSetWhileACloseUpIsOpenWaitsForItToClose)
+{
+    constexpr int kOther = 110020;
+    const HeldCase cases[] = {
+        {"location mode", EVT_SET_BACK_TARGET, kOther, kOther},
+        {"hidden-object layout", EVT_SET_BACK_TARGET_HO, kOther, kOther},
+        {"plain back target", EVT_BACK_TARGET_SET_PLAIN, kOther, kOther},
+        {"puzzle buttons swung in", EVT_RESET_BUTTON, -1, kTarget},
+        {"back target cleared", EVT_BACK_TARGET_CLEAR, -1, -1},
+    };
+    for (const HeldCase& c : cases) {
+        Post(EVT_SET_BACK_TARGET, nullptr, kTarget);
+        Open(kFirst);
+        Frame();
+        Post(c.eventId, nullptr, c.param);
+        Frame();
+        const int before = CountEvents(kTarget) + CountEvents(kOther);
+        PointAt(kClearX, kClearY);
+        Post(EVT_BACK_AREA_HOVER, BarComponent(999), -1);
+        Post(EVT_BACK_AREA_CLICK, BarComponent(999), -1);
+        EXPECT_EQ(CountEvents(kTarget) + CountEvents(kOther), before) << c.what << ": the press left";
+        EXPECT_EQ(CountEvents(EVT_CURSOR_SOUTH), 0) << c.what << ": the back cursor showed";
+        PointAt(100, 100);
+        Post(EVT_ZOOM_BACKDROP_CLICK);
+        ASSERT_EQ(State().openZoomGroup, -1) << c.what;
+        EXPECT_EQ(BarComponent(999)->GetEventTag(), c.after) << c.what;
+    }
+}
+
 struct OutsideCase {
     std::string what;
     int layer;          // of the close-up's window
