@@ -214,16 +214,34 @@ TEST_F(CloseUpTest, AWayBackSetWhileACloseUpIsOpenWaitsForItToClose)
         Post(c.eventId, nullptr, c.param);
         Frame();
         const int before = CountEvents(kTarget) + CountEvents(kOther);
+        const int cursors = CountEvents(EVT_CURSOR_SOUTH);
         PointAt(kClearX, kClearY);
         Post(EVT_BACK_AREA_HOVER, BarComponent(999), -1);
         Post(EVT_BACK_AREA_CLICK, BarComponent(999), -1);
         EXPECT_EQ(CountEvents(kTarget) + CountEvents(kOther), before) << c.what << ": the press left";
-        EXPECT_EQ(CountEvents(EVT_CURSOR_SOUTH), 0) << c.what << ": the back cursor showed";
+        EXPECT_EQ(CountEvents(EVT_CURSOR_SOUTH), cursors) << c.what << ": the back cursor showed";
         PointAt(100, 100);
         Post(EVT_ZOOM_BACKDROP_CLICK);
         ASSERT_EQ(State().openZoomGroup, -1) << c.what;
         EXPECT_EQ(BarComponent(999)->GetEventTag(), c.after) << c.what;
     }
+}
+
+// The next scene posts its way back before the HUD starts again: a close-up left open with the
+// scene it belonged to holds nothing.
+TEST_F(CloseUpTest, ACloseUpLeftOpenWithItsSceneHoldsNothingForTheNext)
+{
+    constexpr int kNext = 110020;
+    Open(kFirst);
+    Frame();
+    Post(EVT_SCENES_UNLOADED);
+    Post(EVT_SET_BACK_TARGET, nullptr, kNext);
+    StartHud();
+    Frame();
+    PointAt(kClearX, kClearY);
+    const int before = CountEvents(kNext);
+    Post(EVT_BACK_AREA_CLICK, BarComponent(999), kNext);
+    EXPECT_EQ(CountEvents(kNext), before + 1);
 }
 
 struct OutsideCase {
