@@ -58,11 +58,44 @@ int cBackNavigation::GetBackTarget() const
     return hotlink ? hotlink->GetEventTag() : -1;
 }
 
-void cBackNavigation::SetBackTarget(int target)
+void cBackNavigation::SetHotlinkTarget(int target)
 {
     cGUIMenu* bar = Bar();
     if (iGUIComponent* hotlink = bar ? BarComponent(*bar, kHotlink) : nullptr)
         hotlink->SetEventTag(target);
+}
+
+void cBackNavigation::SetBackTarget(int target)
+{
+    if (m_state.backHeld)
+        m_state.savedBackTarget = target;
+    else
+        SetHotlinkTarget(target);
+}
+
+int cBackNavigation::LocationBackTarget() const
+{
+    return m_state.backHeld ? m_state.savedBackTarget : GetBackTarget();
+}
+
+void cBackNavigation::HoldForCloseUp()
+{
+    m_state.savedBackTarget = GetBackTarget();
+    m_state.backHeld = true;
+    SetHotlinkTarget(-1);
+}
+
+void cBackNavigation::ReleaseFromCloseUp()
+{
+    if (m_state.backHeld && m_state.savedBackTarget >= 0)
+        SetHotlinkTarget(m_state.savedBackTarget);
+    DropHold();
+}
+
+void cBackNavigation::DropHold()
+{
+    m_state.backHeld = false;
+    m_state.savedBackTarget = -1;
 }
 
 void cBackNavigation::SetLocationLayout(int target)
@@ -83,10 +116,9 @@ void cBackNavigation::SetLocationLayout(int target)
         SetOffset(*bar, id, {0.0f, 0.0f});
     m_ignoreRects.clear();
 
-    if (iGUIComponent* hotlink = BarComponent(*bar, kHotlink)) {
+    if (iGUIComponent* hotlink = BarComponent(*bar, kHotlink))
         hotlink->SetHitRect({-0.4638f, m_state.backStripHeight - 0.4026f, 0.4353f, -0.5751f}, false);
-        hotlink->SetEventTag(target);
-    }
+    SetBackTarget(target);
 
     iGUIComponent* help = BarComponent(*bar, kHelpButton);
     if (help && help->IsVisible()) {
@@ -116,10 +148,9 @@ void cBackNavigation::SetHiddenObjectLayout(int target)
         SetOffset(*bar, id, away);
     for (int id : {0, 1002, 5050})
         SetOffset(*bar, id, {0.0f, 0.0f});
-    if (iGUIComponent* hotlink = BarComponent(*bar, kHotlink)) {
+    if (iGUIComponent* hotlink = BarComponent(*bar, kHotlink))
         hotlink->SetHitRect({-0.4593f, -0.4228f, 0.4503f, -0.5992f}, false);
-        hotlink->SetEventTag(target);
-    }
+    SetBackTarget(target);
     HidePuzzleButtons(*bar);
 }
 

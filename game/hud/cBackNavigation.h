@@ -25,8 +25,18 @@ public:
     // owner: the HUD, whose own handlers some steps run at once.
     cBackNavigation(sHudState& state, cPanelSlide& slide, iFrameworkCartridge& owner);
 
+    // What a click in the back area posts now: -1 while a close-up is open.
     int GetBackTarget() const;
+    // The location's way back. While a close-up is open the back area belongs to the close-up:
+    // what a scene sets then (its location mode after a puzzle solved inside, say) waits until
+    // the close-up closes.
     void SetBackTarget(int target);
+    int LocationBackTarget() const;
+    // 107365 and 107368: the close-up takes the back area and gives it back.
+    void HoldForCloseUp();
+    void ReleaseFromCloseUp();
+    // Its scene gone, the close-up gives nothing back.
+    void DropHold();
 
     // 107573 and 107572.
     void SetLocationLayout(int target);
@@ -48,6 +58,7 @@ private:
     // True when a click in the back area at the pointer was meant for something else.
     bool Blocked(cGUIMenu& bar, const Vec2& pointer, bool cursor) const;
     bool InIgnoreRect(const Vec2& pointer) const;
+    void SetHotlinkTarget(int target);
 
     sHudState& m_state;
     cPanelSlide& m_slide;

@@ -80,7 +80,7 @@ bool cPuzzleButtons::OnEvent(int eventId, void* /*data*/, int param)
 
 void cPuzzleButtons::SwingIn(bool withReset)
 {
-    m_back.SetHiddenObjectLayout(m_back.GetBackTarget());
+    m_back.SetHiddenObjectLayout(m_back.LocationBackTarget());
     m_state.panelLayout = kPuzzleLayout;
     for (int id : {0, 1002, 5050})
         if (iGUIComponent* c = BarComponent(id))

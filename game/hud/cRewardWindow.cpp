@@ -200,7 +200,7 @@ void cRewardWindow::Close()
             m_slide.Update();
             m_flight.SetBackAfterFlight(true);
         } else {
-            queue.Post(EVT_SET_BACK_TARGET, nullptr, m_back.GetBackTarget());
+            queue.Post(EVT_SET_BACK_TARGET, nullptr, m_back.LocationBackTarget());
             queue.Post(EVT_PANEL_HOLD, nullptr, -1);
             m_slide.Update();
             m_flight.SetBackAfterFlight(false);

@@ -84,7 +84,7 @@ cUICartridge::cUICartridge()
     , m_slide(m_state)
     , m_gears(m_state, m_slide)
     , m_back(m_state, m_slide, *this)
-    , m_zoom(m_state, m_back, *this)
+    , m_zoom(m_state, m_back)
     , m_sparkles(m_state, m_textures)
     , m_bag(m_state, m_textures)
     , m_skip(m_state)
@@ -175,6 +175,7 @@ void cUICartridge::Start()
     m_state.openZoomGroup = -1;
     m_state.zoomClosing = false;
     m_state.savedBackTarget = -1;
+    m_state.backHeld = false;
     m_textWindow.Reset();
     InventorySnapshotFlag() = false;
 
@@ -386,6 +387,8 @@ void cUICartridge::OnScenesUnloaded()
     // The skip and its confirmation belong to the puzzle that went with the scenes: a yes
     // answered later would skip nothing.
     m_state.currentPuzzleScene = -1;
+    // So does a close-up left open: the next scene's way back is set before the HUD starts.
+    m_back.DropHold();
     m_hoFlight.Drop();
     ClosePanels();
     cEventQueue::Instance().Post(EVT_HUD_RESET_LAYOUT, nullptr, -1);

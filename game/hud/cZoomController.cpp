@@ -3,7 +3,6 @@
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/cLogger.h"
 #include "Engine/dev/core/eventIds.h"
-#include "Engine/dev/core/iFrameworkCartridge.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/iGUIComponent.h"
@@ -19,10 +18,9 @@ iGUIComponent* Find(cGUIMenu* group, int id)
 }
 } // namespace
 
-cZoomController::cZoomController(sHudState& state, cBackNavigation& back, iFrameworkCartridge& owner)
+cZoomController::cZoomController(sHudState& state, cBackNavigation& back)
     : m_state(state)
     , m_back(back)
-    , m_owner(owner)
 {
 }
 
@@ -63,11 +61,7 @@ void cZoomController::Open(const ZoomRequest* request)
     queue.PostDeferred(EVT_ZOOM_BACKDROP_ENABLE, nullptr, -1);
     gui->ShowGroupBelow(m_state.openZoomGroup, kBar, false, true);
 
-    const int target = m_back.GetBackTarget();
-    if (target >= 0) {
-        m_state.savedBackTarget = target;
-        m_owner.OnEvent(EVT_BACK_TARGET_CLEAR, nullptr, -1);
-    }
+    m_back.HoldForCloseUp();
     FadeTextWindow();
 }
 
@@ -149,10 +143,7 @@ void cZoomController::BeginClose()
         // The scene hid its close-up itself: finish here, or the close-up would stay
         // remembered and every later request would wait for it forever.
         FinishClose();
-    if (m_state.savedBackTarget >= 0) {
-        m_back.SetBackTarget(m_state.savedBackTarget);
-        m_state.savedBackTarget = -1;
-    }
+    m_back.ReleaseFromCloseUp();
     if ((gui = cGUIManager::Instance()) != nullptr)
         gui->HideGroup(kHelpPanel);
 }

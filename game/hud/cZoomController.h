@@ -3,7 +3,6 @@
 
 class cBackNavigation;
 class cGUIMenu;
-class iFrameworkCartridge;
 struct sHudState;
 
 // Close-ups: a scene asks for one of its groups to be shown as a close-up; the HUD puts the dark
@@ -18,7 +17,7 @@ public:
     static constexpr int kTutorial = 103400;
     static constexpr float kRetryDelay = 0.01f;
 
-    cZoomController(sHudState& state, cBackNavigation& back, iFrameworkCartridge& owner);
+    cZoomController(sHudState& state, cBackNavigation& back);
 
     // 107365.
     void Open(const ZoomRequest* request);
@@ -38,5 +37,4 @@ private:
 
     sHudState& m_state;
     cBackNavigation& m_back;
-    iFrameworkCartridge& m_owner;
 };

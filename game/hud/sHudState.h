@@ -28,6 +28,7 @@ struct sHudState {
     ZoomRequest pendingZoom;
     bool zoomClosing = false;    // S
     int savedBackTarget = -1;    // S
+    bool backHeld = false;       // S: the close-up has the back area
 
     // Bottom bar layout and slide.
     int panelLayout = 0;         // 0 location, 1 hidden-object round, 2 puzzle

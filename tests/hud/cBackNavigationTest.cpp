@@ -187,6 +187,63 @@ TEST_F(CloseUpTest, ACloseUpTheSceneHidItselfIsForgotten)
     EXPECT_FALSE(ClickGoesBack(kClearX, kClearY));
 }
 
+struct HeldCase {
+    std::string what;
+    int eventId;
+    int param;
+    // Where the back area leads once the close-up has closed.
+    int after;
+};
+
+// The back area below an open close-up only closes it: a way back a scene sets meanwhile (its
+// location mode after a puzzle solved in the close-up) waits for the close.
+TEST_F(CloseUpTest, AWayBackSetWhileACloseUpIsOpenWaitsForItToClose)
+{
+    constexpr int kOther = 110020;
+    const HeldCase cases[] = {
+        {"location mode", EVT_SET_BACK_TARGET, kOther, kOther},
+        {"hidden-object layout", EVT_SET_BACK_TARGET_HO, kOther, kOther},
+        {"plain back target", EVT_BACK_TARGET_SET_PLAIN, kOther, kOther},
+        {"puzzle buttons swung in", EVT_RESET_BUTTON, -1, kTarget},
+        {"back target cleared", EVT_BACK_TARGET_CLEAR, -1, -1},
+    };
+    for (const HeldCase& c : cases) {
+        Post(EVT_SET_BACK_TARGET, nullptr, kTarget);
+        Open(kFirst);
+        Frame();
+        Post(c.eventId, nullptr, c.param);
+        Frame();
+        const int before = CountEvents(kTarget) + CountEvents(kOther);
+        const int cursors = CountEvents(EVT_CURSOR_SOUTH);
+        PointAt(kClearX, kClearY);
+        Post(EVT_BACK_AREA_HOVER, BarComponent(999), -1);
+        Post(EVT_BACK_AREA_CLICK, BarComponent(999), -1);
+        EXPECT_EQ(CountEvents(kTarget) + CountEvents(kOther), before) << c.what << ": the press left";
+        EXPECT_EQ(CountEvents(EVT_CURSOR_SOUTH), cursors) << c.what << ": the back cursor showed";
+        PointAt(100, 100);
+        Post(EVT_ZOOM_BACKDROP_CLICK);
+        ASSERT_EQ(State().openZoomGroup, -1) << c.what;
+        EXPECT_EQ(BarComponent(999)->GetEventTag(), c.after) << c.what;
+    }
+}
+
+// The next scene posts its way back before the HUD starts again: a close-up left open with the
+// scene it belonged to holds nothing.
+TEST_F(CloseUpTest, ACloseUpLeftOpenWithItsSceneHoldsNothingForTheNext)
+{
+    constexpr int kNext = 110020;
+    Open(kFirst);
+    Frame();
+    Post(EVT_SCENES_UNLOADED);
+    Post(EVT_SET_BACK_TARGET, nullptr, kNext);
+    StartHud();
+    Frame();
+    PointAt(kClearX, kClearY);
+    const int before = CountEvents(kNext);
+    Post(EVT_BACK_AREA_CLICK, BarComponent(999), kNext);
+    EXPECT_EQ(CountEvents(kNext), before + 1);
+}
+
 struct OutsideCase {
     std::string what;
     int layer;          // of the close-up's window

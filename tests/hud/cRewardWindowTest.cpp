@@ -180,6 +180,24 @@ TEST_F(RewardWindowTest, AHiddenObjectRoundsRewardGoesBackThroughTheBackTargetAf
     EXPECT_EQ(CountEvents(EVT_PANEL_HOLD_RELEASE), 0);
 }
 
+// Over an open close-up the round's way back waits for the close-up, and the reward's layout
+// switch hands on that way back, not the held back area's nothing.
+TEST_F(RewardWindowTest, ARoundsRewardClosedOverACloseUpKeepsTheRoundsWayBack)
+{
+    Item(kTaken);
+    StartHud();
+    Post(EVT_SET_BACK_TARGET_HO, nullptr, kRoundBack);
+    SceneWindow(kSceneGroup + 1, 1, 300, 200, 400, 300);
+    ZoomRequest request{kSceneGroup + 1, -1};
+    Post(EVT_OPEN_ZOOM, &request);
+    Receive(kTaken, sItemReceived::kRoundRewardFlags);
+    Post(EVT_BACK);
+    RunFor(1.0f);
+    EXPECT_EQ(CountEvents(kRoundBack), 0);
+    Post(EVT_ZOOM_CLOSE);
+    EXPECT_EQ(BarComponent(999)->GetEventTag(), kRoundBack);
+}
+
 struct BurstCase {
     const char* what;
     std::vector<float> arrivals; // seconds after the first reward

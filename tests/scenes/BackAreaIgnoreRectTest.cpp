@@ -1,17 +1,10 @@
-#include "support/scenekit/ManifestFiles.h"
-#include "support/scenekit/SceneKitTest.h"
-#include "support/scenekit/TestPointer.h"
+#include "support/scenekit/SceneWithHudTest.h"
 
-#include "Engine/dev/core/cCartridgeManager.h"
 #include "Engine/dev/core/cEventQueue.h"
-#include "Engine/dev/core/eventIds.h"
-#include "Engine/dev/core/frameTime.h"
 #include "Engine/dev/core/utils.h"
 #include "game/hud/cUICartridge.h"
 #include "game/hud/hudRecords.h"
-#include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/scenekit/sceneIds.h"
-#include "game/scenes/installGameScenes.h"
 #include "game/scenes/scene02/cScene2.h"
 #include "game/scenes/scene05/cScene5.h"
 #include "game/scenes/scene06/cScene6.h"
@@ -19,16 +12,11 @@
 #include "game/scenes/scene12/cScene12.h"
 #include "game/scenes/scene42/cScene42.h"
 #include "game/scenes/scene48/cScene48.h"
-#include "game/state/cEntryCartridge.h"
-#include "game/state/cGameSettings.h"
-#include "game/state/cPlayerProfile.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -37,16 +25,6 @@ using namespace scenekit_test;
 
 namespace {
 
-// Game pixels.
-struct sPoint {
-    int x, y;
-};
-struct sPixelRect {
-    float left, top, right, bottom;
-};
-
-class BackAreaIgnoreRectTest;
-
 // A scene in a state where a rectangle it handed the HUD's back area should hold.
 struct sIgnoreRow {
     const char* name;
@@ -54,7 +32,7 @@ struct sIgnoreRow {
     // The progress before entering (null: a new profile's).
     void (*prepare)(ProfileBuilder&);
     // From entered to the state (null: entered is the state).
-    void (*step)(BackAreaIgnoreRectTest&);
+    void (*step)(SceneWithHudTest&);
     // In the HUD's list in that state.
     std::vector<sPixelRect> rects;
     // Presses inside a rectangle where the back area lies: they leave nothing.
@@ -68,135 +46,19 @@ struct sIgnoreRow {
 
 void PrintTo(const sIgnoreRow& row, std::ostream* out) { *out << row.name; }
 
-void BroadcastToCartridges(int eventId, void* data, int param)
-{
-    cCartridgeManager::Instance().Broadcast(eventId, data, param);
-}
-
-// A scene made by the game's own factory on the placeholder data of its manifest, with the HUD
-// the game runs beside it: every event reaches both, and a press goes through the GUI to the
-// scene's components and to the back area alike. Each press is made in a visit of its own, in
-// the row's state: a press that leaves ends the visit in the game.
-class BackAreaIgnoreRectTest : public SceneKitTest, public ::testing::WithParamInterface<sIgnoreRow> {
-public:
-    // Frames of the HUD and the scene.
-    void Play(double seconds)
-    {
-        for (double t = 0.0; t < seconds - 1e-9; t += kFrameStep) {
-            m_hud->Update();
-            Frame(kFrameStep);
-        }
-    }
-    iGUIComponent* Part(int group, int id)
-    {
-        iGUIComponent* c = Component(group, id);
-        EXPECT_NE(c, nullptr) << "group " << group << ", id " << id;
-        return c;
-    }
-    // A click of the component as the GUI posts it.
-    void Click(int group, int id)
-    {
-        if (iGUIComponent* c = Part(group, id))
-            cEventQueue::Instance().Post(c->GetClickEvent(0.0f, 0.0f), c, c->GetEventTag(), 0.0f);
-    }
-    // A press that picks the component up to drag it, the pointer on it.
-    void PressToDrag(int group, int id)
-    {
-        iGUIComponent* c = Part(group, id);
-        if (!c)
-            return;
-        m_pointer.PointAt(c->GetCentre());
-        EXPECT_TRUE(cPuzzleLifecycle::PostPress(c)) << "id " << id;
-        Play(kFrameStep);
-    }
-
+// Each press is made in a visit of its own, in the row's state.
+class BackAreaIgnoreRectTest : public SceneWithHudTest, public ::testing::WithParamInterface<sIgnoreRow> {
 protected:
     void SetUp() override
     {
-        SceneKitTest::SetUp();
-        SetFrameTime(static_cast<float>(kFrameStep));
-        m_savedLock = cGameSettings::Live().lockinv;
-        cGameSettings::Live().lockinv = !GetParam().barHides;
-        InstallGameScenes();
-        m_parts.Install(GameParts::kAll);
-        if (GetParam().prepare)
-            GetParam().prepare(Profile());
-        m_start = Profile().Get();
-        cEntryCartridge::SceneFactory make = cEntryCartridge::GetSceneFactory(GetParam().scene);
-        ASSERT_NE(make, nullptr) << "scene " << GetParam().scene;
-        m_scene = make();
-        WriteFiles();
-        cCartridgeManager::Instance().Shutdown();
-        cEventQueue::Instance().AddListener(&BroadcastToCartridges);
-        m_hud = std::make_unique<cUICartridge>();
-        cCartridgeManager::Instance().Register(m_hud.get(), cUICartridge::kCartridgeId);
-        cCartridgeManager::Instance().Start(cUICartridge::kCartridgeId);
+        SceneWithHudTest::SetUp();
+        SetUpScene(GetParam().scene, GetParam().prepare, GetParam().barHides);
     }
-    void TearDown() override
-    {
-        if (m_in)
-            Leave(*m_scene);
-        cCartridgeManager::Instance().Shutdown();
-        m_hud.reset();
-        m_scene.reset();
-        m_parts.Undo();
-        Actions::ReleaseActions();
-        cGameSettings::Live().lockinv = m_savedLock;
-        SetFrameTime(0.0f);
-        SceneKitTest::TearDown();
-    }
-
-    // The scene's own manifest and the folders every scene and the HUD share.
-    void WriteFiles()
-    {
-        char own[32];
-        std::snprintf(own, sizeof own, "scene%02d.manifest:", GetParam().scene);
-        const int written = m_files.WriteIf(Tree(), [&](const datagen::ManifestEntry& entry) {
-            const std::string path = ManifestFiles::Folded(entry.path);
-            return entry.where.rfind(own, 0) == 0 || path.rfind("data/common/", 0) == 0 || path.rfind("data/ui/", 0) == 0;
-        });
-        ASSERT_GT(written, 0);
-    }
-
-    // As the scene container travels: the scene left and the HUD told, every group hidden, the
-    // scene started while the HUD hears it, then the HUD started again, which shows its bar
-    // over the scene's group. The progress is the row's each time.
     void Visit()
     {
-        if (m_in) {
-            Leave(*m_scene);
-            m_in = false;
-            cEventQueue::Instance().Post(EVT_SCENES_UNLOADED, nullptr, -1, 0.0f);
-            Play(0.2);
-        }
-        Profile().Get() = m_start;
-        Gui().HideAllGroups();
-        Enter(*m_scene);
-        m_in = true;
-        cCartridgeManager::Instance().Start(cUICartridge::kCartridgeId);
-        m_pointer.PointAt(pixelToWorld(kRestX, kRestY));
-        Play(1.0);
+        SceneWithHudTest::Visit();
         if (GetParam().step)
             GetParam().step(*this);
-    }
-
-    int BackTarget() const { return m_hud->GetBackNavigation().GetBackTarget(); }
-    // A press and release at the game pixel, as the player makes them: true when the back area
-    // posted the way back.
-    bool PressLeaves(sPoint at)
-    {
-        const int back = BackTarget();
-        EXPECT_GE(back, 0) << "the back area leads nowhere";
-        const int before = Recorder().Count(back);
-        m_pointer.PointAt(pixelToWorld(at.x, at.y));
-        const Vec2 p = getMouseWorldPos();
-        EXPECT_TRUE(Gui().IsPointInInputRects(p.x, p.y)) << "the GUI takes no press";
-        Gui().OnMouseMove(p.x, p.y);
-        Gui().OnLeftDown(p.x, p.y);
-        Play(kFrameStep);
-        Gui().OnLeftUp(p.x, p.y);
-        Play(kFrameStep);
-        return Recorder().Count(back) > before;
     }
     // The HUD's list holds the rectangle, to within a pixel.
     bool InHudList(const sPixelRect& r) const
@@ -211,19 +73,6 @@ protected:
                 return true;
         return false;
     }
-
-    // Where the pointer rests: over the scene, clear of the bar.
-    static constexpr int kRestX = 600;
-    static constexpr int kRestY = 300;
-
-    std::unique_ptr<iFrameworkCartridge> m_scene;
-    std::unique_ptr<cUICartridge> m_hud;
-    cPlayerProfile m_start;
-    GameParts m_parts;
-    ManifestFiles m_files;
-    TestPointer m_pointer{{kRestX, kRestY}};
-    bool m_savedLock = true;
-    bool m_in = false;
 };
 
 // --- The states ---
@@ -236,21 +85,21 @@ void Scene12Greeted(ProfileBuilder& p) { p.Bit(12, cScene12::kBitGreeted); }
 void Scene42FruitsGiven(ProfileBuilder& p) { p.Used(cScene42::kMagicFruits); }
 
 // The fireflies let go over the dark forest: until it is lit, no press leaves.
-void LightTheForest(BackAreaIgnoreRectTest& t)
+void LightTheForest(SceneWithHudTest& t)
 {
     t.Click(SceneGroupId(6), 1);
     t.Play(1.0);
 }
 // The hourglass's close-up opened and closed: the room is in front again.
-void OpenAndCloseTheHourglass(BackAreaIgnoreRectTest& t)
+void OpenAndCloseTheHourglass(SceneWithHudTest& t)
 {
     t.Click(SceneGroupId(12), 2);
     t.Play(1.0);
     cEventQueue::Instance().Post(EVT_ZOOM_CLOSE, nullptr, -1, 0.0f);
     t.Play(1.0);
 }
-void DragAFruit(BackAreaIgnoreRectTest& t) { t.PressToDrag(cScene42::kGuid, cScene42::kFirstFruit); }
-void DragAKnot(BackAreaIgnoreRectTest& t) { t.PressToDrag(cScene48::kGuid, 166 - 9); }
+void DragAFruit(SceneWithHudTest& t) { t.PressToDrag(cScene42::kGuid, cScene42::kFirstFruit); }
+void DragAKnot(SceneWithHudTest& t) { t.PressToDrag(cScene48::kGuid, 166 - 9); }
 
 // The back area lies over game pixels x 204-801 from y 614 down, less the bar's opaque part
 // (from y 656 while the bar is up). In puzzle mode the back area takes no press at all: those
