@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Builds the scene tests and runs every fixture of scene N (cSceneNTest, cSceneNLeaveTest, ...)
-# headless, as the test command runs them; says so and fails when the scene has no test. Extra
-# arguments go to CTest (for example -V).
+# Builds the scene tests and runs every test that names scene N, headless, as the test command
+# runs them; says so and fails when the scene has none. A test names scene N when its suite's,
+# its own or its table row's name holds "SceneN" or "sceneN" with no digit after N: the fixtures
+# (cScene55Test, Orders/cScene17OrderTest) and the rows of the tables over many scenes
+# (BackAreaIgnoreRectTest's Scene55ArmedOnTheStartBoard, BoardJudgementTest's Scene55). A new
+# table names each row after its scene that way. Whole suites run through CTest, the rows of
+# the tables in one run of the test program. Extra arguments go to CTest (for example -V).
 #
 #   bash tools/scene-tests.sh N [ctest argument ...]
 set -euo pipefail
@@ -11,17 +15,57 @@ if ! [[ $SCENE =~ ^[0-9]+$ ]]; then
   echo "usage: bash tools/scene-tests.sh N [ctest argument ...]   (N: the scene's number)" >&2
   exit 2
 fi
+SCENE=$((10#$SCENE))
 shift
 bash tools/bootstrap.sh
 source tools/configure.sh
 configure_build >/dev/null
 # The generator fills the build's cache of placeholder files the scene tests read.
 build_targets test_scenes datagen
-PATTERN="^test_scenes\.cScene${SCENE}[A-Z]"
-listed=$(ctest --test-dir "$BUILD_DIR" -N -R "$PATTERN" | sed -n 's/^Total Tests: *\([0-9]*\).*/\1/p')
-if [ "${listed:-0}" -eq 0 ]; then
-  echo "scene-tests: scene $SCENE has no tests (no fixture cScene${SCENE}... in test_scenes)" >&2
+TESTS_DIR="$BUILD_DIR/tests"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+
+# The tests that name the scene, by suite: "suite NAME" for a suite all of whose tests do (it runs
+# whole, as CTest lists it), else "row SUITE.TEST/ROW" for each that does.
+selection=$(cd "$TESTS_DIR" && ./test_scenes --gtest_list_tests | awk -v scene="$SCENE" '
+  /^[^ ]/ { suite = $1; sub(/\.$/, "", suite); next }
+  {
+    name = suite "." $1
+    ++total[suite]
+    if (name ~ ("[Ss]cene0*" scene "([^0-9]|$)")) {
+      ++named[suite]
+      rows[suite] = rows[suite] " " name
+    }
+  }
+  END {
+    for (s in named) {
+      if (named[s] == total[s]) { print "suite " s; continue }
+      n = split(rows[s], list, " ")
+      for (i = 1; i <= n; ++i) print "row " list[i]
+    }
+  }' | sort)
+if [ -z "$selection" ]; then
+  echo "scene-tests: no test names scene $SCENE (no suite, test or row of test_scenes holds Scene$SCENE)" >&2
   exit 1
 fi
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-ctest --test-dir "$BUILD_DIR" -R "$PATTERN" --no-tests=error --output-on-failure -j "$(nproc)" "$@"
+suites=()
+rows=()
+while read -r kind name; do
+  if [ "$kind" = suite ]; then suites+=("$name"); else rows+=("$name"); fi
+done <<<"$selection"
+
+status=0
+if [ ${#suites[@]} -gt 0 ]; then
+  pattern=$(printf '%s\n' "${suites[@]}" | sed 's/[].[*^$()+?{}|\\]/\\&/g' | paste -sd'|')
+  ctest --test-dir "$BUILD_DIR" -R "^test_scenes\\.($pattern)\$" --no-tests=error --output-on-failure \
+    -j "$(nproc)" "$@" || status=$?
+else
+  # The rows alone still need the cache of placeholder files.
+  ctest --test-dir "$BUILD_DIR" -R '^datagen\.FillsTheBuildsCache$' --no-tests=error --output-on-failure >/dev/null
+fi
+if [ ${#rows[@]} -gt 0 ]; then
+  echo "scene-tests: ${#rows[@]} row(s) of the tables over many scenes:"
+  printf '  %s\n' "${rows[@]}"
+  (cd "$TESTS_DIR" && ./test_scenes --gtest_filter="$(printf '%s\n' "${rows[@]}" | paste -sd:)") || status=1
+fi
+exit "$status"

@@ -28,6 +28,14 @@
 # presses by kind, where its seeds started and the board scenes whose puzzle checks ran.
 # SOAK_BUILD_DIR is build-soak; BUILD_JOBS limits the build's parallel jobs; SOAK_KEEP=1 keeps
 # the runs' folders. gcc's sanitizers come with build-essential.
+#
+# The player also lets the window lose the focus, as a player switching windows would: at the
+# start-up (successive seeds take its moments in turn: the main menu just built under the
+# loading screen, the splash, the loading screen just shown, the main menu just started, the
+# loading screen just gone, or none) and now and then during a move, a video, a dialogue or a
+# scene switch; it comes back a while later and clicks into the window. After that click the
+# game must not stay paused, and must take the presses made a few seconds later. A run prints how
+# often its losses of the focus met each moment, and the end adds them up.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -39,7 +47,7 @@ CI_SEED=1
 CI_FRAMES=9000
 
 usage() {
-    sed -n '2,30p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,39p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 }
 
@@ -198,6 +206,9 @@ AIM_KINDS=(skip reset back close hint leave)
 declare -A AIMED=()
 AIMED_TOTAL=0
 declare -A PUZZLES_READ=()
+FOCUS_MOMENTS=("start-up" "loading screen" "move" "video" "dialogue" "scene switch" "elsewhere")
+declare -A FOCUS=()
+FOCUS_TOTAL=0
 # Adds up the run's aimed presses and the scenes whose puzzle checks ran, and notes where it
 # started.
 count_run() {
@@ -205,6 +216,13 @@ count_run() {
     for scene in $(sed -n 's/^Soak: puzzle checks read scenes:\(.*\)/\1/p' "$RUN_DIR/stderr.txt" | tail -1); do
         [ "$scene" = none ] || PUZZLES_READ[$scene]=1
     done
+    line=$(sed -n 's/^Soak: focus lost \([0-9]*\) (\(.*\))$/\1|\2/p' "$RUN_DIR/stderr.txt" | tail -1)
+    if [ -n "$line" ]; then
+        FOCUS_TOTAL=$((FOCUS_TOTAL + ${line%%|*}))
+        for kind in "${FOCUS_MOMENTS[@]}"; do
+            FOCUS[$kind]=$(( ${FOCUS[$kind]:-0} + $(sed -n "s/.*$kind \([0-9]*\).*/\1/p" <<<"${line#*|}") ))
+        done
+    fi
     line=$(sed -n 's/^Soak: started from \(.*\); aimed presses \([0-9]*\):\(.*\)/\1|\2|\3/p' "$RUN_DIR/stderr.txt" | tail -1)
     [ -n "$line" ] || return 0
     starts+=("${line%%|*}")
@@ -260,6 +278,11 @@ for kind in "${AIM_KINDS[@]}"; do
     aimed+="${aimed:+, }$kind ${AIMED[$kind]:-0}"
 done
 echo "soak: $AIMED_TOTAL aimed presses ($aimed)"
+focus=""
+for kind in "${FOCUS_MOMENTS[@]}"; do
+    focus+="${focus:+, }$kind ${FOCUS[$kind]:-0}"
+done
+echo "soak: the focus lost $FOCUS_TOTAL times, meeting: $focus"
 read_scenes=$(printf '%s\n' "${!PUZZLES_READ[@]}" | sort -n | paste -sd' ')
 echo "soak: the puzzle checks read ${#PUZZLES_READ[@]} board scene(s): ${read_scenes:-none}"
 story_starts=0

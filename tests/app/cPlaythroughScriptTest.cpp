@@ -78,6 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodLine{"post 107453", Kind::Post, 107453, -1, 0.0, ""},
                       GoodLine{"post 107918 40", Kind::Post, 107918, 40, 0.0, ""},
                       GoodLine{"travel 40", Kind::Travel, 40, 0, 0.0, ""},
+                      GoodLine{"focus lost", Kind::Focus, 0, 0, 0.0, ""},
+                      GoodLine{"focus back", Kind::Focus, 1, 0, 0.0, ""},
                       GoodLine{"recipe-part data/Bag/r_1.png", Kind::RecipePart, 0, 0, 0.0, "data/Bag/r_1.png"},
                       GoodLine{"expect-every-scene-record", Kind::ExpectEveryRecord, 0, 0, 0.0, ""},
                       GoodLine{"expect-every-scene-record except 44 5", Kind::ExpectEveryRecord, 0, 0, 0.0, "44 5"},
@@ -125,7 +127,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadScriptLines,
                                            BadLine{"expect-every-scene-record except", "usage"},
                                            BadLine{"expect-every-scene-record except 0", "usage"},
                                            BadLine{"expect-every-scene-record except 4x", "usage"},
-                                           BadLine{"expect-no-event", "usage"}));
+                                           BadLine{"expect-no-event", "usage"}, BadLine{"focus", "usage: focus"},
+                                           BadLine{"focus away", "usage: focus"},
+                                           BadLine{"focus lost back", "usage: focus"}));
 
 TEST(PlaythroughScript, ADragNamesWhereThePointerGoesDownAndWhereUp)
 {

@@ -341,6 +341,23 @@ TEST_F(PlaythroughDriver, AKeyIsPressedTypedAndReleased)
     EXPECT_EQ(Frame(), (std::vector<WindowMessage>{{WindowMessageType::Char, 'b', 1}}));
 }
 
+// A switch to another window and back, as the desktop tells the window; waits run between, and
+// the events seen before it still count for the steps after it.
+TEST_F(PlaythroughDriver, TheFocusGoesAndComesBackAsTheDesktopTellsTheWindow)
+{
+    Start("wait-event 4242\nfocus lost\nframe-step 0.1\nwait 0.2\nfocus back\nexpect-event 4242\n");
+    EXPECT_TRUE(Frame().empty());
+    cEventQueue::Instance().Post(4242);
+    EXPECT_EQ(Frame(), (std::vector<WindowMessage>{{WindowMessageType::ActivateApp, 0, 0}}));
+    EXPECT_TRUE(Frame().empty());
+    // The script ends with it: the window is closed in the same frame.
+    const std::vector<WindowMessage> back = Frame();
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0], (WindowMessage{WindowMessageType::ActivateApp, 1, 0}));
+    EXPECT_EQ(back[1].type, WindowMessageType::Close);
+    EXPECT_FALSE(driver->Failed()) << log.Text();
+}
+
 TEST_F(PlaythroughDriver, WaitsRunFramesOfTheSteppedClock)
 {
     Start("frame-step 0.1\nwait 0.5\nframe-step 0.25\nwait 1\n");

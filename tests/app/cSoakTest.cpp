@@ -742,6 +742,80 @@ TEST_F(SoakPlayerTest, OnlyWaitsWhileTheGameTakesNoPress)
     }
 }
 
+int WaitFrames(const std::string& wait)
+{
+    return static_cast<int>(std::lround(std::strtod(wait.c_str() + 5, nullptr) * 60.0));
+}
+
+// A video, a dialogue line, a scene switch or a move now and then sends the player to another
+// window within half a second, whether the game takes a press or not (a video or a switch often
+// holds the input); a fifth of a second to three seconds later it comes back and clicks into the
+// window. Nothing else comes while it is away, and what was heard meanwhile is past.
+TEST_F(SoakPlayerTest, AMomentSometimesSendsThePlayerAwayAndBackWithAClickIntoTheWindow)
+{
+    ShowSceneThreeWithOneSpot();
+    const cSoakPlayer::eMoment kinds[] = {cSoakPlayer::eMoment::Move, cSoakPlayer::eMoment::Video,
+                                          cSoakPlayer::eMoment::Dialogue, cSoakPlayer::eMoment::SceneSwitch};
+    for (bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "input locked" : "input open");
+        if (locked)
+            Actions::BlockInput();
+        int switches = 0;
+        for (unsigned seed = 1; seed <= 400; ++seed) {
+            SCOPED_TRACE(seed);
+            cSoakPlayer player(seed, {3});
+            player.OnMoment(kinds[seed % 4]);
+            int waited = 0;
+            std::vector<std::string> lines;
+            for (int call = 0; call < 10 && lines.empty(); ++call) {
+                const std::vector<std::string> next = player.Next();
+                if (next.front() == "focus lost")
+                    lines = next;
+                else if (next.front().rfind("wait ", 0) == 0)
+                    waited += WaitFrames(next.front());
+                else
+                    break; // not sent away: the player went on as before
+            }
+            if (lines.empty())
+                continue;
+            ++switches;
+            EXPECT_LE(waited, 30 + 6);
+            ASSERT_GE(lines.size(), 5u);
+            EXPECT_GE(WaitFrames(lines[1]), 12);
+            EXPECT_LE(WaitFrames(lines[1]), 180);
+            EXPECT_EQ(lines[2], "focus back");
+            EXPECT_EQ(lines[4].rfind("click-at ", 0), 0u) << lines[4];
+            // Away, the player heard a moment: it is past, and play goes on as before.
+            player.OnMoment(cSoakPlayer::eMoment::Dialogue);
+            for (int call = 0; call < 12; ++call)
+                EXPECT_NE(player.Next().front(), "focus lost");
+        }
+        EXPECT_GT(switches, 10);
+        EXPECT_LT(switches, 80);
+        if (locked)
+            Actions::UnblockInput();
+    }
+}
+
+// On the main page a click into the window goes to a blank spot, never near the quit button.
+TEST_F(SoakPlayerTest, BackOnTheMainPageTheClickGoesToABlankSpot)
+{
+    int seen = 0;
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        cSoakPlayer player(seed, {3});
+        player.OnMoment(cSoakPlayer::eMoment::Video);
+        for (int call = 0; call < 10; ++call) {
+            const std::vector<std::string> lines = player.Next();
+            if (lines.front() != "focus lost")
+                continue;
+            ++seen;
+            EXPECT_EQ(lines[4], "click-at 200 300");
+            break;
+        }
+    }
+    EXPECT_GT(seen, 0);
+}
+
 // The HUD's skip stays locked for a minute after a puzzle opens. A skip aimed in that time waits
 // for it: the player stays on the puzzle, and once the skip is ready it presses it within two
 // seconds of a move.
@@ -756,10 +830,6 @@ protected:
         StartHud();
         SceneWindow(SceneGroupId(kPuzzle, 0), 5, 300, 300, 80, 40);
         Gui().ShowGroup(SceneGroupId(kPuzzle, 0));
-    }
-    static int FramesOf(const std::string& wait)
-    {
-        return static_cast<int>(std::lround(std::strtod(wait.c_str() + 5, nullptr) * 60.0));
     }
 };
 
@@ -785,7 +855,7 @@ TEST_F(SoakSkipAimTest, AnAimedSkipWaitsForTheLockAndComesWithinTwoSecondsOfAMov
         for (int call = 0; call < 3000 && !over; ++call) {
             for (const std::string& line : player.Next()) {
                 if (line.rfind("wait ", 0) == 0) {
-                    const int frames = FramesOf(line);
+                    const int frames = WaitFrames(line);
                     Frames(frames);
                     sinceMove += frames;
                 } else if (line.rfind(sceneClick, 0) == 0) {

@@ -606,6 +606,8 @@ void cPlaythrough::PlacePointer(const Vec2& world)
 
 void cPlaythrough::PostMouse(plat::WindowMessageType type, std::uintptr_t buttons)
 {
+    if (type == plat::WindowMessageType::LButtonDown && m_driver)
+        m_driver->OnPress(m_frames + 1);
     const sScreenRect& client = cScreenGeometry::Get().clientArea;
     Post(type, buttons, plat::MakeLParam(m_pointerX - client.left, m_pointerY - client.top));
 }
@@ -871,6 +873,10 @@ bool cPlaythrough::Step(const sPlaythroughStep& step)
         return false;
     case Kind::Travel:
         cEventQueue::Instance().Post(cSceneTable::SceneNumberToTravelEvent(step.a), nullptr, -1);
+        return false;
+    case Kind::Focus:
+        // As the desktop tells the window when the player switches to another window and back.
+        Post(plat::WindowMessageType::ActivateApp, static_cast<std::uintptr_t>(step.a));
         return false;
     case Kind::RecipePart: {
         // Read while the event is dispatched, inside Post.

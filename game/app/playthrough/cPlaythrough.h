@@ -28,6 +28,9 @@ public:
     virtual bool DrawsFrame(long frame) const = 0;
     // After every frame: what went wrong, or empty. A finding fails the run.
     virtual std::string AfterFrame(long frame) = 0;
+    // The left button goes down in the messages after the frame numbered frame (as AfterFrame
+    // numbers them): the window hears it before the next one.
+    virtual void OnPress(long frame) { (void)frame; }
 };
 
 // Plays the game from a script, headless and the same way every time: the real frame loop

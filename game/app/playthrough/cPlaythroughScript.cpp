@@ -381,6 +381,11 @@ bool cPlaythroughScript::ParseLine(const std::string& line, int number)
         for (char c : step.text)
             if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7e)
                 return fail("a recipe part is a printable ASCII path");
+    } else if (command == "focus") {
+        step.kind = Kind::Focus;
+        if (!wantArgs(1, 1, "focus lost|back") || (args[0] != "lost" && args[0] != "back"))
+            return fail("usage: focus lost|back");
+        step.a = args[0] == "back" ? 1 : 0;
     } else if (command == "expect-every-scene-record") {
         // Scenes whose record the game empties on purpose are named after "except".
         step.kind = Kind::ExpectEveryRecord;

@@ -38,6 +38,7 @@ struct sPlaythroughStep {
         Post,           // a: event id, b: parameter (null data), as a scene or the HUD would
         Travel,         // a: scene number: the travel event the map and exits post
         RecipePart,     // text: the part's picture path, as a scene that gives it announces it
+        Focus,          // a: 1 the window gets the focus back, 0 it loses it
         Quit,
     };
     Kind kind = Kind::Wait;

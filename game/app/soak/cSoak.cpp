@@ -33,39 +33,27 @@ long EnvNumber(const char* name)
 
 } // namespace
 
-namespace {
-
-// Start-up to the main menu, then the profile the game finds chosen.
-constexpr const char* kToTheChosenProfile = "wait-event 107542 60\n"
-                                            "wait-event 107543 60\n"
-                                            "wait 1\n"
-                                            "wait-shown 103168 10\n"
-                                            "wait 3\n"
-                                            "click 103168 10\n";
-
-} // namespace
-
-std::string cSoak::Opening()
+std::string cSoak::Opening(unsigned seed)
 {
     // A new profile, the middle mode, and play until the HUD shows over the first scene.
-    return std::string(kToTheChosenProfile) + "wait-shown 103185 5\n"
-                                              "wait 0.3\n"
-                                              "press Back\npress Back\npress Back\npress Back\npress Back\npress Back\n"
-                                              "type Soak\n"
-                                              "press Return\n"
-                                              "wait-event 107411\n"
-                                              "wait 0.7\n"
-                                              "wait-shown 103033 5\n"
-                                              "wait 0.3\n"
-                                              "click 103033 3\n"
-                                              "click 103033 4\n"
-                                              "wait-shown 103000 60\n";
+    return cSoakPlayer::StartUp(seed) + "wait-shown 103185 5\n"
+                                        "wait 0.3\n"
+                                        "press Back\npress Back\npress Back\npress Back\npress Back\npress Back\n"
+                                        "type Soak\n"
+                                        "press Return\n"
+                                        "wait-event 107411\n"
+                                        "wait 0.7\n"
+                                        "wait-shown 103033 5\n"
+                                        "wait 0.3\n"
+                                        "click 103033 3\n"
+                                        "click 103033 4\n"
+                                        "wait-shown 103000 60\n";
 }
 
-std::string cSoak::ResumeOpening()
+std::string cSoak::ResumeOpening(unsigned seed)
 {
     // The saved profile chosen; play goes on where it was left.
-    return std::string(kToTheChosenProfile) + "wait-shown 103000 60\n";
+    return cSoakPlayer::StartUp(seed) + "wait-shown 103000 60\n";
 }
 
 std::vector<int> cSoak::BuiltScenes()
@@ -114,7 +102,7 @@ std::unique_ptr<cPlaythrough> cSoak::FromEnvironment(std::string& error)
     // A story point's profiles are not in the log: the replay needs them in its profile folder.
     const std::string script = "# The soak's input log: a play-through script that plays the run again\n# from " +
                                startName + "\nseed " + std::to_string(seed) + "\n" +
-                               (story.empty() ? Opening() : ResumeOpening()) + start;
+                               (story.empty() ? Opening(seed) : ResumeOpening(seed)) + start;
     cPlaythroughScript parsed;
     if (!parsed.Parse(script)) {
         error = "the soak's opening: " + parsed.Error();
@@ -179,6 +167,9 @@ cSoak::~cSoak()
     aims += "\n";
     std::fputs(aims.c_str(), stderr);
     GetLogger().Log(aims.c_str());
+    const std::string focus = "Soak: focus lost " + m_watch.GetFocus().Summary() + "\n";
+    std::fputs(focus.c_str(), stderr);
+    GetLogger().Log(focus.c_str());
 }
 
 bool cSoak::NextSteps(std::vector<sPlaythroughStep>& steps)
@@ -211,6 +202,11 @@ bool cSoak::NextSteps(std::vector<sPlaythroughStep>& steps)
     m_log << text;
     m_log.flush();
     return true;
+}
+
+void cSoak::OnPress(long frame)
+{
+    m_watch.OnPress(frame);
 }
 
 bool cSoak::DrawsFrame(long frame) const

@@ -10,7 +10,8 @@
 #include <string>
 
 // The soak: a play-through whose steps a seeded random player makes while the game runs
-// (cSoakPlayer), with the soak's checks after every frame (cSoakWatch). Every line it plays is
+// (cSoakPlayer), with the soak's checks after every frame (cSoakWatch, which also hears every
+// press the play-through makes, for its watch over the focus). Every line it plays is
 // written to the input log, which is itself a play-through script: played with the checks
 // (FENMARCH_SOAK_WATCH) it runs the same frames again. A finding fails the run as a failed
 // play-through step does, with its line.
@@ -43,11 +44,13 @@ public:
     bool NextSteps(std::vector<sPlaythroughStep>& steps) override;
     bool DrawsFrame(long frame) const override;
     std::string AfterFrame(long frame) override;
+    void OnPress(long frame) override;
 
-    // The fixed opening: from start-up to the first scene with a new profile.
-    static std::string Opening();
+    // The opening: from start-up (the seed's, cSoakPlayer::StartUp; seed 0 keeps the focus) to
+    // the first scene with a new profile.
+    static std::string Opening(unsigned seed = 0);
     // From start-up to the scene of the profile the game finds saved (a story point's).
-    static std::string ResumeOpening();
+    static std::string ResumeOpening(unsigned seed);
 
 private:
     unsigned m_seed;

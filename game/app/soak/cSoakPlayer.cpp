@@ -11,6 +11,7 @@
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/gui/iGUIComponent.h"
+#include "game/app/frameworkEventIds.h"
 #include "game/framework/actions/actionUtils.h"
 #include "game/hud/cBackNavigation.h"
 #include "game/hud/cInventoryBag.h"
@@ -50,6 +51,17 @@ constexpr int kAimPercent = 60;
 constexpr int kAimLatestFrames = 120;
 // The longest a skip aim waits for the skip's lock: a minute's lock at the slowest rate, and more.
 constexpr int kAwaitSkipFrames = 4 * 60 * 60;
+// How often a move, a video, a dialogue line or a scene switch sends the player to another
+// window, how soon (half a second), for how long (a fifth of a second to three seconds) and how
+// soon after coming back it clicks into the window (a tenth to half a second).
+constexpr int kFocusPercent = 8;
+constexpr int kFocusLatestFrames = 30;
+constexpr int kAwayFirstFrames = 12;
+constexpr int kAwayLastFrames = 180;
+constexpr int kBackFirstFrames = 6;
+constexpr int kBackLastFrames = 30;
+// A spot of the main page with nothing on it: a click into the window there presses nothing.
+constexpr const char* kBlankClick = "click-at 200 300";
 
 cGUIMenu* Group(int id)
 {
@@ -132,9 +144,22 @@ int cSoakPlayer::AimedTotal() const
     return total;
 }
 
-void cSoakPlayer::OnMoment(eMoment)
+void cSoakPlayer::OnMoment(eMoment moment)
 {
-    m_moment = true;
+    switch (moment) {
+    case eMoment::Move:
+        m_focusMoment = true;
+        m_moment = true;
+        break;
+    case eMoment::Video:
+    case eMoment::Dialogue:
+    case eMoment::SceneSwitch:
+        m_focusMoment = true;
+        break;
+    default:
+        m_moment = true;
+        break;
+    }
 }
 
 void cSoakPlayer::OnHintShown(const cHintTarget& target)
@@ -217,6 +242,85 @@ std::vector<std::string> cSoakPlayer::ClickAnywhere()
     if (Group(kMainPageGroup))
         return {Wait(0.5)};
     return {"click-at " + std::to_string(Below(1024)) + " " + std::to_string(Below(768)), Wait(1.0)};
+}
+
+std::vector<std::string> cSoakPlayer::AwayAndBack(const std::string& click)
+{
+    const int away = kAwayFirstFrames + Below(kAwayLastFrames - kAwayFirstFrames + 1);
+    const int back = kBackFirstFrames + Below(kBackLastFrames - kBackFirstFrames + 1);
+    return {"focus lost", Line("wait %.4f", away / 60.0), "focus back", Line("wait %.4f", back / 60.0), click};
+}
+
+std::vector<std::string> cSoakPlayer::SwitchAway()
+{
+    m_away = true;
+    m_holding = false;
+    // Paused by the switch, the game takes the click whatever lies there; but for the main page's
+    // quit button, where a blank spot is clicked instead.
+    const std::string click = Group(kMainPageGroup) ? kBlankClick
+                                                   : "click-at " + std::to_string(Below(1024)) + " " +
+                                                         std::to_string(Below(768));
+    std::vector<std::string> lines = AwayAndBack(click);
+    lines.push_back(Wait(1.0));
+    return lines;
+}
+
+std::vector<std::string> cSoakPlayer::FocusLines()
+{
+    // What happened while away, or while a switch was on its way, is past when the player is back.
+    if (m_away) {
+        m_away = false;
+        m_focusMoment = false;
+        m_moment = false;
+    }
+    if (m_focusMoment) {
+        m_focusMoment = false;
+        // An aimed press due keeps the player here: its moment is the one it aims at.
+        if (m_focusIn < 0 && !m_aimDue && !m_awaitSkip && !m_confirmSkip && Chance(kFocusPercent))
+            m_focusIn = Below(kFocusLatestFrames + 1);
+    }
+    if (m_focusIn < 0)
+        return {};
+    m_moment = false;
+    if (m_focusIn > 0) {
+        const int frames = std::min(m_focusIn, kSliceFrames);
+        m_focusIn -= frames;
+        return {Line("wait %.4f", frames / 60.0)};
+    }
+    m_focusIn = -1;
+    std::vector<std::string> lines = SwitchAway();
+    SliceWait(lines);
+    return lines;
+}
+
+std::string cSoakPlayer::StartUp(unsigned seed)
+{
+    // The main menu shown, then a while to look at it before the press on Play.
+    static constexpr const char* kPlay = "wait 3\n"
+                                         "click 103168 10\n";
+    // Where the focus goes, by seed: after the event (0: nowhere, -1: on the splash, a time from
+    // the start), in the order successive seeds take them.
+    static constexpr int kAfter[kStartUpMoments] = {
+        0, EVT_MAIN_MENU_BUILT, -1, EVT_LOADING_SCREEN_SHOWN, EVT_START_MAIN_MENU, EVT_HIDE_LOADING_SCREEN};
+    const int after = kAfter[seed % kStartUpMoments];
+    if (after == 0)
+        return "wait-event " + std::to_string(EVT_MAIN_MENU_BUILT) + " 60\nwait-event " +
+               std::to_string(EVT_START_MAIN_MENU) + " 60\nwait 1\nwait-shown 103168 10\n" + kPlay;
+    cSoakPlayer player(seed, {});
+    std::string text;
+    if (after < 0) {
+        text = Line("wait %.4f\n", (1 + player.Below(60)) / 60.0);
+    } else {
+        text = "wait-event " + std::to_string(after) + " 60\n";
+        // Up to two frames late; once the loading screen is gone, up to a second.
+        const int late = player.Below(after == EVT_HIDE_LOADING_SCREEN ? 61 : 3);
+        if (late > 0)
+            text += Line("wait %.4f\n", late / 60.0);
+    }
+    // The events of the start-up may have gone by meanwhile: the main page shown is what counts.
+    for (const std::string& line : player.AwayAndBack(kBlankClick))
+        text += line + "\n";
+    return text + "wait-shown 103168 60\nwait 1\n" + kPlay;
 }
 
 bool cSoakPlayer::InputLocked()
@@ -518,6 +622,9 @@ std::vector<std::string> cSoakPlayer::Next()
 
 std::vector<std::string> cSoakPlayer::NextLines()
 {
+    // A switch to another window comes whether the game takes a press or not.
+    if (std::vector<std::string> lines = FocusLines(); !lines.empty())
+        return lines;
     // Time passes for the wait under way; whatever is due waits for input to open.
     if (InputLocked())
         return {m_waitLeft > 0 ? NextSlice() : Line("wait %.4f", kSliceFrames / 60.0)};

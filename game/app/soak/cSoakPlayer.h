@@ -17,10 +17,14 @@
 // moment in time. Everything it decides comes from its own seeded generator and the game's
 // state, so the lines it wrote replay the run as a play-through script. While the game takes no
 // press it only waits, as a player must; a moment heard meanwhile is answered once input opens.
+// As a player switching windows would, it now and then lets the window lose the focus during a
+// move, a video, a dialogue or a scene switch, whether input is open or not, comes back a while
+// later and clicks into the window to go on; the seed decides where the start-up meets the same.
 class cSoakPlayer {
 public:
-    // What just happened that a press may meet half done.
-    enum class eMoment { Move, Reward, HandOut, CloseUp, Sequence };
+    // What just happened that a press may meet half done (Move to Sequence), or a switch to
+    // another window (Move, Video, Dialogue, SceneSwitch).
+    enum class eMoment { Move, Reward, HandOut, CloseUp, Sequence, Video, Dialogue, SceneSwitch };
     // The presses aimed at such a moment.
     enum eAim { kSkip, kReset, kBack, kClose, kHint, kLeave, kAimKinds };
     static const char* AimName(int aim);
@@ -30,6 +34,14 @@ public:
 
     // The next lines, each without its line break.
     std::vector<std::string> Next();
+
+    // From start-up to the press on Play of the main menu. Successive seeds take the start-up's
+    // moments in turn, the test command's seed (1) the main menu just built under the loading
+    // screen: there the window loses the focus, gets it back a while later, and a click into the
+    // window goes first.
+    static std::string StartUp(unsigned seed);
+    // The start-up's moments, by seed % kStartUpMoments: 0 keeps the focus.
+    static constexpr int kStartUpMoments = 6;
 
     // A hint marker was shown there (world units); the player may go and click it.
     void OnHintShown(const cHintTarget& target);
@@ -69,6 +81,12 @@ private:
     std::vector<std::string> TypeName(int group);
     std::vector<std::string> ClickIn(const std::vector<int>& groups);
     std::vector<std::string> ClickAnywhere();
+    // The focus lost, a while away, the focus back, and soon the click into the window.
+    std::vector<std::string> AwayAndBack(const std::string& click);
+    // Away to another window and back, then a click into the window to go on.
+    std::vector<std::string> SwitchAway();
+    // Before the moments of input: the focus lost that a moment made due.
+    std::vector<std::string> FocusLines();
     std::vector<std::string> Travel();
     static bool GamePaused();
     std::vector<std::string> FollowHint();
@@ -110,4 +128,9 @@ private:
     int m_awaitFrames = 0;
     bool m_skipDue = false;
     std::array<int, kAimKinds> m_aimed{};
+    // A moment a switch to another window may meet was heard; the switch comes in this many
+    // frames (-1: none due); the lines of one were handed out last.
+    bool m_focusMoment = false;
+    int m_focusIn = -1;
+    bool m_away = false;
 };

@@ -1,6 +1,7 @@
 #include "game/app/soak/cSoakWatch.h"
 
 #include "Engine/dev/Vazaruvaru/cInventoryObject.h"
+#include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
 #include "Engine/dev/core/cCartridgeManager.h"
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/cLogger.h"
@@ -8,6 +9,8 @@
 #include "Engine/dev/gfx/cSpriteRenderEngine.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/sound/cSoundEngine.h"
+#include "game/app/cFramework.h"
+#include "game/app/frameworkEventIds.h"
 #include "game/framework/actions/actionUtils.h"
 #include "game/hud/bagEventIds.h"
 #include "Engine/dev/gui/iGUIComponent.h"
@@ -109,6 +112,38 @@ void cSoakWatch::OnEvent(int eventId, void* data, int param)
         return;
     case EVT_MOUSE_LEFT_DOWN:
         watch->m_clickedSinceReset = true;
+        watch->m_focus.PressTaken(watch->m_frame);
+        // A press on an open puzzle is a move, whatever it meets.
+        if (watch->m_puzzleModeScene != 0)
+            watch->m_focus.Heard(cSoakFocusWatch::kMove, watch->m_frame);
+        return;
+    case EVT_MOUSE_LEFT_UP:
+        watch->m_focus.PressTaken(watch->m_frame);
+        return;
+    case EVT_APP_DEACTIVATED:
+        watch->m_focus.FocusLost(watch->m_frame, watch->UnderWay());
+        return;
+    case EVT_APP_ACTIVATED:
+        watch->m_focus.FocusBack(watch->m_frame);
+        return;
+    case EVT_START_MAIN_MENU:
+        watch->m_menuStarted = true;
+        return;
+    case EVT_SOVIDEO_PLAY:
+        watch->m_focus.Heard(cSoakFocusWatch::kVideo, watch->m_frame);
+        watch->Moment(cSoakPlayer::eMoment::Video);
+        return;
+    case EVT_DIALOG_STEP: {
+        // A dialogue whose speaker talks in a video is a video too.
+        const auto* voice = EventPayload<cNPCDialogVoice>(data, param);
+        const bool video = voice && voice->dialog && voice->dialog->video;
+        watch->m_focus.Heard(video ? cSoakFocusWatch::kVideo : cSoakFocusWatch::kDialogue, watch->m_frame);
+        watch->Moment(video ? cSoakPlayer::eMoment::Video : cSoakPlayer::eMoment::Dialogue);
+        return;
+    }
+    case EVT_SCENE_TRANSITION:
+        watch->m_focus.Heard(cSoakFocusWatch::kSceneSwitch, watch->m_frame);
+        watch->Moment(cSoakPlayer::eMoment::SceneSwitch);
         return;
     case EVT_SKIP_ENABLE:
         if (const auto* info = EventPayload<cPuzzleInfo>(data, param)) {
@@ -128,7 +163,11 @@ void cSoakWatch::OnEvent(int eventId, void* data, int param)
     default:
         break;
     }
-    if (cSceneTable::FindByEntered(eventId)) {
+    if (const sSceneTableRow* row = cSceneTable::FindByEntered(eventId)) {
+        if (row->scene == cSceneTable::kIntroMovie) {
+            watch->m_focus.Heard(cSoakFocusWatch::kVideo, watch->m_frame);
+            watch->Moment(cSoakPlayer::eMoment::Video);
+        }
         for (sVisit& visit : watch->m_visits)
             if (visit.leftAt >= 0 && !visit.stateChecked) {
                 watch->CheckState(visit);
@@ -141,6 +180,19 @@ void cSoakWatch::Moment(cSoakPlayer::eMoment moment)
 {
     if (m_momentListener)
         m_momentListener(moment);
+}
+
+unsigned cSoakWatch::UnderWay() const
+{
+    unsigned underWay = 0;
+    const iFrameworkCartridge* loading = cCartridgeManager::Instance().Find(cFramework::kLoadingCartridge);
+    if (loading && loading->IsActive())
+        underWay |= cSoakFocusWatch::Bit(cSoakFocusWatch::kLoadingScreen);
+    else if (!m_menuStarted)
+        underWay |= cSoakFocusWatch::Bit(cSoakFocusWatch::kStartUp);
+    if (const cNPCDialogs* dialogs = cNPCDialogs::IfExists(); dialogs && dialogs->CountPlaying() > 0)
+        underWay |= cSoakFocusWatch::Bit(cSoakFocusWatch::kDialogue);
+    return underWay;
 }
 
 void cSoakWatch::CheckArrival(int itemId)
@@ -388,6 +440,9 @@ std::string cSoakWatch::AfterFrame(long frame)
     TrackScenes(frame);
     WatchInput();
     CheckPuzzle();
+    const cFramework* framework = cFramework::Existing();
+    if (std::string focus = m_focus.AfterFrame(frame, framework && framework->IsPaused()); !focus.empty())
+        Find(focus);
     const bool blocked = Actions::GetInputBlockCount() > 0;
     if (blocked && !m_inputBlocked)
         Moment(cSoakPlayer::eMoment::Sequence);

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/app/soak/cSoakFocusWatch.h"
 #include "game/app/soak/cSoakPlayer.h"
 #include "game/state/cHintTarget.h"
 
@@ -21,8 +22,9 @@ class iGUIComponent;
 // puzzle's saved layout is its start layout, and no puzzle is stuck: in front, not solved, and
 // nothing of it the player can still change (cPuzzleLifecycle's queries). A scene whose puzzle
 // the HUD opens (its skip) declares the puzzle on its lifecycle, so that these checks read it.
-// It tells the player of the moments a press may meet half done. Findings are answered by
-// AfterFrame, one at a time.
+// After the focus came back and a click was made, the game does not stay paused and takes
+// presses (cSoakFocusWatch). It tells the player of the moments a press or a switch to another
+// window may meet half done. Findings are answered by AfterFrame, one at a time.
 class cSoakWatch {
 public:
     cSoakWatch();
@@ -32,8 +34,11 @@ public:
 
     // Told of every hint marker the HUD is asked to show.
     void OnHint(std::function<void(const cHintTarget&)> listener) { m_hintListener = std::move(listener); }
-    // Told of a puzzle move's, a reward's, a hand-out's, a close-up's and a sequence's start.
+    // Told of a puzzle move's, a reward's, a hand-out's, a close-up's, a sequence's, a video's, a
+    // dialogue line's and a scene switch's start.
     void OnMoment(std::function<void(cSoakPlayer::eMoment)> listener) { m_momentListener = std::move(listener); }
+    // The left button goes down in the messages after the frame (cPlaythrough's driver hook).
+    void OnPress(long frame) { m_focus.PressMade(frame); }
 
     // After every frame: the first finding, or empty.
     std::string AfterFrame(long frame);
@@ -42,6 +47,7 @@ public:
     int GetProfilesChecked() const { return m_profilesChecked; }
     // The scenes whose puzzle checks ran: on stage with a puzzle on their lifecycle.
     const std::set<int>& GetPuzzlesRead() const { return m_puzzlesRead; }
+    const cSoakFocusWatch& GetFocus() const { return m_focus; }
 
     // Reports that say nothing is wrong with the game: about the machine, or a click the game
     // refuses as it should.
@@ -70,6 +76,8 @@ private:
     // An item arrives for the reward window (before the HUD takes it).
     void CheckArrival(int itemId);
     void Moment(cSoakPlayer::eMoment moment);
+    // What the game shows or plays as the focus goes (cSoakFocusWatch::Bit of each).
+    unsigned UnderWay() const;
     void CheckPuzzle();
     // The scene on stage and its lifecycle (null: none, or a class without one).
     int SceneOnStage(int& cartridge) const;
@@ -121,4 +129,7 @@ private:
     static constexpr long kHeldLockFrames = 7200;
     int m_leavesChecked = 0;
     int m_profilesChecked = 0;
+    cSoakFocusWatch m_focus;
+    // The main menu has started once: what comes before it is the start-up.
+    bool m_menuStarted = false;
 };
