@@ -4,6 +4,7 @@
 
 #include "Engine/dev/core/CallbackTarget.h"
 #include "Engine/dev/core/iFrameworkCartridge.h"
+#include "support/ListeningCartridge.h"
 
 #include <functional>
 #include <memory>
@@ -99,22 +100,6 @@ private:
     bool m_leaving = false;
 };
 
-// The shell: hears kLeave and acts on the scene by id, as the menu and the scene container do.
-class Shell : public iFrameworkCartridge {
-public:
-    void Init() override {}
-    void Start() override {}
-    void Stop() override {}
-    void Update() override {}
-    void Release() override {}
-    void OnEvent(int eventId, void*, int) override
-    {
-        if (eventId == kLeave && onLeave)
-            onLeave();
-    }
-    std::function<void()> onLeave;
-};
-
 using Strings = std::vector<std::string>;
 
 class CartridgeReleaseTest : public EventFixture {
@@ -125,6 +110,15 @@ protected:
         Queue().AddListener(&BroadcastToCartridges);
         shell.SetActive(true);
         Manager().Register(&shell, kShell);
+    }
+
+    // The shell hears kLeave and acts on the scene by id, as the menu and the scene container do.
+    void OnLeave(std::function<void()> act)
+    {
+        shell.onEvent = [act = std::move(act)](int eventId, void*, int) {
+            if (eventId == kLeave && act)
+                act();
+        };
     }
 
     // The scene registered and started: its Init, Start and first callback each enter it.
@@ -145,7 +139,7 @@ protected:
         scene.Enter(eEntry::kDirect);
     }
 
-    Shell shell;
+    ListeningCartridge shell;
     Scene scene;
 };
 
@@ -211,7 +205,7 @@ TEST_F(CartridgeReleaseTest, ACartridgeRemovedInsideItsOwnCallIsReleasedOnceWhen
                 // Nothing reaches it any more, though its call still runs.
                 Queue().Post(kLeave);
             };
-            shell.onLeave = [&] { leave.onLeave(Manager(), scene); };
+            OnLeave([&] { leave.onLeave(Manager(), scene); });
             Seen().clear();
             const std::string logBefore = ReadLog();
 
@@ -228,7 +222,7 @@ TEST_F(CartridgeReleaseTest, ACartridgeRemovedInsideItsOwnCallIsReleasedOnceWhen
             EXPECT_EQ(ReadLog().size() > logBefore.size(), leave.registersAgain) << "the refused registration is reported";
 
             // The next visit is a whole one: nothing of the last release is left to free it.
-            shell.onLeave = nullptr;
+            OnLeave(nullptr);
             Seen().clear();
             Visit();
             Frames(5);
@@ -245,7 +239,7 @@ TEST_F(CartridgeReleaseTest, AStopThatAsksForItsOwnRemovalDuringTheRemovalIsRele
     Visit();
     scene.hookAt = eEntry::kStop;
     scene.hook = [this] { Queue().Post(kLeave); };
-    shell.onLeave = [this] { Manager().Remove(kScene); };
+    OnLeave([this] { Manager().Remove(kScene); });
     Seen().clear();
     Manager().Remove(kScene);
     EXPECT_EQ(Seen(), (Strings{"scene.Stop", "scene.Release"}));
@@ -258,7 +252,7 @@ TEST_F(CartridgeReleaseTest, AStopThatAsksForItsOwnRemovalDuringTheRemovalIsRele
 TEST_F(CartridgeReleaseTest, ARemovalFromOutsideItsCallsStopsAndReleasesAtOnceAsBefore)
 {
     Visit();
-    shell.onLeave = [this] { Manager().Remove(kScene); };
+    OnLeave([this] { Manager().Remove(kScene); });
     Seen().clear();
     Queue().Post(kLeave); // heard by the shell alone: no call of the scene runs
     EXPECT_EQ(Seen(), (Strings{"scene.Stop", "scene.Release"}));
