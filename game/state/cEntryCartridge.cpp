@@ -259,8 +259,12 @@ void cEntryCartridge::AskSceneForHint(void* data, int scene)
     if (gui)
         gui->SetInputMode(1);
     if (RoutesHint(chapter, scene))
-        if (iFrameworkCartridge* target = GetScene(scene))
+        if (iFrameworkCartridge* target = GetScene(scene)) {
+            // Called past the manager, so counted as its calls are: the scene's answer may
+            // reach a handler that removes it.
+            const cCartridgeManager::CallScope call(target);
             target->OnEvent(EVT_HINT_REQUEST, data, scene);
+        }
     // The scene's answer may have taken the manager down at exit.
     if (cGUIManager* after = cGUIManager::Instance())
         after->SetInputMode(-1);

@@ -2,10 +2,15 @@
 // short script into that scene and says what must still happen there.
 #include "PlaythroughRun.h"
 
+#include "game/app/playthrough/playthroughCodeNames.h"
+#include "game/state/cSceneTable.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <ostream>
+#include <string>
 
 namespace {
 
@@ -54,6 +59,13 @@ struct HostileRow {
     const char* script; // played after kIntoTheHall; ends with quit
     int scene;          // the scene the data sends the player to
     int enteredAtMost;  // times that scene may be entered
+    // A file the data adds beside the one replaced (null: none).
+    const char* addedPath = nullptr;
+    const char* addedText = nullptr;
+    // Written by the data's script (DEBUG) once the post returned (null: nothing looked for).
+    const char* debugAfter = nullptr;
+    // The error reports the row may leave.
+    size_t reportsAtMost = 4;
 };
 
 void PrintTo(const HostileRow& row, std::ostream* os)
@@ -69,6 +81,107 @@ int Count(const std::string& text, const std::string& what)
     return n;
 }
 
+// The hall's figure (sprite 214) posts the event when clicked.
+HostileRow LeavingFromAClick(const char* name, int eventId, int enteredAtMost)
+{
+    static std::deque<std::string> texts; // the rows point into it
+    texts.push_back("function OnMouseUp() SEND_EVENT(" + std::to_string(eventId) + ") DEBUG('after') end");
+    return {name,    "data/Scene17/zodod1.lua", texts.back().c_str(), "wait 5\nclick S17_GUID 214\nwait 3\nquit\n",
+            17,      enteredAtMost,             nullptr,              nullptr,
+            "after"};
+}
+
+// The cable car's flow (scene 28) runs a Script node that posts the event as it starts, and goes
+// on by the node's Sync to the flow it had.
+constexpr int kRestartsAtMost = 100;
+constexpr const char* kScene28FlowWithScriptNode = R"(<flowgraph><node><nodes>
+  <node name="Start" guid="start"><output name="Out"/></node>
+  <node name="Script" guid="leave" src="leave"><input name="In"/><output name="Sync"/></node>
+  <node name="Number" guid="inputOn" value="16008"><output name="Value"/></node>
+  <node name="Number" guid="openingBit" value="5"><output name="Value"/></node>
+  <node name="OnEvent" guid="openingOver"><input name="In"/><input name="eventId"/><output name="Sync"/><output name="onEvent"/></node>
+  <node name="TrueBit" guid="markPlayed"><input name="In"/><input name="bitId"/><input name="sceneId"/><output name="Sync"/></node>
+</nodes><links>
+  <link node1="start" anchor1="Out" node2="leave" anchor2="In"/>
+  <link node1="leave" anchor1="Sync" node2="openingOver" anchor2="In"/>
+  <link node1="inputOn" anchor1="Value" node2="openingOver" anchor2="eventId"/>
+  <link node1="openingOver" anchor1="onEvent" node2="markPlayed" anchor2="In"/>
+  <link node1="openingBit" anchor1="Value" node2="markPlayed" anchor2="bitId"/>
+</links></node></flowgraph>)";
+
+HostileRow LeavingFromAScriptNode(const char* name, int eventId, int enteredAtMost)
+{
+    static std::deque<std::string> texts; // the rows point into it
+    texts.push_back("SEND_EVENT(" + std::to_string(eventId) + ") DEBUG('after')");
+    return {name,
+            "data/Scene28/flow.xml",
+            kScene28FlowWithScriptNode,
+            "travel 28\n# scene 28 entered\nwait-event 116432 10\nwait 3\nquit\n",
+            28,
+            enteredAtMost,
+            "data/Scene28/leave.lua",
+            texts.back().c_str(),
+            "after"};
+}
+
+// Every event id the game knows (its EVT_ constants and every scene's go-to, switch and entered
+// events) as a Lua list, each posted in turn by SEND_EVENT with the given further arguments.
+std::string PostEveryId(const std::string& arguments)
+{
+    std::string ids;
+    const auto add = [&ids](int id) { ids += std::to_string(id) + ","; };
+    for (const auto& [name, id] : PlaythroughCodeNameRows())
+        if (name.rfind("EVT_", 0) == 0)
+            add(id);
+    for (const sSceneTableRow& row : cSceneTable::Rows()) {
+        add(row.gotoEvent);
+        add(row.switchEvent);
+        add(row.enteredEvent);
+    }
+    return "for _, id in ipairs({" + ids + "}) do SEND_EVENT(id" + arguments + ") end DEBUG('after')";
+}
+
+// Whatever the ids do (the menu, a restart, the quit, travel, pages and notices opened on
+// nothing), the game goes on to its quit and reports what it refused in a few lines. Posted at
+// once, their handlers' work counts in the posting call's time: the call may be stopped at the
+// frame's script time before the list's end (where depends on the machine; the quit does not).
+constexpr size_t kEveryIdReportsAtMost = 40;
+
+HostileRow EveryIdFromAClick(const char* name, const std::string& arguments, const char* debugAfter)
+{
+    static std::deque<std::string> texts;
+    texts.push_back("function OnMouseUp() " + PostEveryId(arguments) + " end");
+    HostileRow row = LeavingFromAClick(name, 0, kRestartsAtMost);
+    row.text = texts.back().c_str();
+    row.debugAfter = debugAfter;
+    row.reportsAtMost = kEveryIdReportsAtMost;
+    return row;
+}
+
+HostileRow EveryIdFromAScriptNode(const char* name)
+{
+    static std::deque<std::string> texts;
+    texts.push_back(PostEveryId(""));
+    HostileRow row = LeavingFromAScriptNode(name, 0, kRestartsAtMost);
+    row.addedText = texts.back().c_str();
+    row.debugAfter = nullptr;
+    row.reportsAtMost = kEveryIdReportsAtMost;
+    return row;
+}
+
+// What the log says of the scripts.
+std::string LuaLines(const std::string& log)
+{
+    std::string lines;
+    for (size_t at = log.find("Lua"); at != std::string::npos; at = log.find("Lua", at + 1)) {
+        const size_t begin = log.rfind('\n', at) + 1;
+        const size_t end = log.find('\n', at);
+        lines += log.substr(begin, end - begin) + "\n";
+        at = end == std::string::npos ? log.size() : end;
+    }
+    return lines;
+}
+
 class HostileSceneData : public ::testing::TestWithParam<HostileRow> {};
 
 TEST_P(HostileSceneData, IsBoundedAndTheGameGoesOnToItsQuit)
@@ -79,6 +192,8 @@ TEST_P(HostileSceneData, IsBoundedAndTheGameGoesOnToItsQuit)
                                    [&](const datagen::ManifestEntry& e) { return e.path == row.path; });
     ASSERT_NE(file, entries.end()) << row.path;
     file->block = {row.text};
+    if (row.addedPath)
+        entries.push_back({row.addedPath, "text", {}, {row.addedText}, "hostile row"});
     TempDir dir;
     PlaythroughRun run(dir, Generate(dir, entries), dir.Write("hostile.play", std::string(kIntoTheHall) + row.script));
     const PlaythroughResult result = run.Run(kStallLimit, kRunLimit);
@@ -87,12 +202,16 @@ TEST_P(HostileSceneData, IsBoundedAndTheGameGoesOnToItsQuit)
     const int entered = Count(result.log, "Playthrough: entered scene " + std::to_string(row.scene) + "\r\n");
     EXPECT_GE(entered, 1);
     EXPECT_LE(entered, row.enteredAtMost);
+    if (row.debugAfter) {
+        EXPECT_NE(result.errors.find(std::string("LUA: '") + row.debugAfter + "'"), std::string::npos)
+            << "the script that asked ran on to its end\n" << LuaLines(result.log);
+    }
     // What the data set off is reported in a line or two, not a line for each thing it did.
     const std::vector<std::string> reports = result.ErrorReports();
     const auto fromTimers = std::count_if(reports.begin(), reports.end(),
                                           [](const std::string& r) { return r.rfind("cTimer,", 0) == 0; });
     EXPECT_EQ(fromTimers, 0);
-    EXPECT_LE(reports.size(), 4u);
+    EXPECT_LE(reports.size(), row.reportsAtMost);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,7 +220,28 @@ INSTANTIATE_TEST_SUITE_P(
         // 3000 travel posts to scene 27 as the hall starts: one switch, and on to the quit.
         HostileRow{"TravelBurst", "data/Scene17/zodod1.lua",
                    "function OnStart() for i = 1, 3000 do SEND_EVENT(110114) end end",
-                   "# scene 27 entered\nwait-event 116431 10\nwait 2\nquit\n", 27, 2}),
+                   "# scene 27 entered\nwait-event 116431 10\nwait 2\nquit\n", 27, 2},
+        // The shell's events that unload, restart or leave the scenes, asked for from inside a call
+        // of the scene they unload: the hall's figure's click handler, and a Script node as the
+        // cable car's flow starts. The game goes on (to the menu, or back into the scene) to its
+        // quit. A restart from the flow's start restarts again at each entry, until the quit.
+        LeavingFromAClick("UnloadAllScenesFromAClick", 107478, 1),
+        LeavingFromAClick("RestoreMenuFromAClick", 107509, 1),
+        LeavingFromAClick("RestartScenesFromAClick", 107507, 2),
+        LeavingFromAClick("EnterPlayFromAClick", 107442, 2),
+        LeavingFromAClick("MenuPlayFromAClick", 107446, 2),
+        LeavingFromAClick("DifficultyConfirmedFromAClick", 107595, 2),
+        LeavingFromAScriptNode("UnloadAllScenesFromAScriptNode", 107478, 1),
+        LeavingFromAScriptNode("RestoreMenuFromAScriptNode", 107509, 1),
+        LeavingFromAScriptNode("RestartScenesFromAScriptNode", 107507, kRestartsAtMost),
+        LeavingFromAScriptNode("EnterPlayFromAScriptNode", 107442, kRestartsAtMost),
+        LeavingFromAScriptNode("MenuPlayFromAScriptNode", 107446, kRestartsAtMost),
+        LeavingFromAScriptNode("DifficultyConfirmedFromAScriptNode", 107595, kRestartsAtMost),
+        // Every id the game knows, one after the other from one handler: from the click, from the
+        // Script node, and posted by the click with a delay (dispatched by the queue's step).
+        EveryIdFromAClick("EveryIdFromAClick", "", nullptr),
+        EveryIdFromAScriptNode("EveryIdFromAScriptNode"),
+        EveryIdFromAClick("EveryIdDelayedFromAClick", ", -1, 0.01", "after")),
     [](const ::testing::TestParamInfo<HostileRow>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Engine/dev/core/CallbackTarget.h"
 
+#include "Engine/dev/core/cCartridgeManager.h"
 #include "Engine/dev/core/cEventQueue.h"
 
 #include <unordered_set>
@@ -24,6 +25,15 @@ LiveTargets& Targets()
 const void* Key(const CallbackTarget* target)
 {
     return static_cast<const void*>(target);
+}
+
+// The cartridge on whose behalf the callback was asked for: the target is one of its objects.
+iFrameworkCartridge* AskingCartridge()
+{
+    const int owner = cEventQueue::CurrentOwner();
+    if (owner == 0 || !cCartridgeManager::IsAlive())
+        return nullptr;
+    return cCartridgeManager::Instance().Find(owner);
 }
 
 } // namespace
@@ -75,5 +85,7 @@ void CallbackDispatcher(int eventId, void* data, int param)
     auto* target = EventPayload<CallbackTarget>(data, param);
     if (!CallbackTarget::IsLive(target))
         return;
+    // A removal of that cartridge from inside the callback waits for the callback to return.
+    const cCartridgeManager::CallScope call(AskingCartridge());
     target->OnCallback(param);
 }

@@ -4,6 +4,7 @@
 // whatever the machine's speed.
 #include "framework/flowgraph/SceneNodesTestSupport.h"
 
+#include "Engine/dev/core/cCartridgeManager.h"
 #include "Engine/dev/core/eventIds.h"
 #include "game/framework/flowgraph/Value.h"
 #include "game/framework/flowgraph/script/CScript.h"
@@ -14,6 +15,7 @@
 #include "game/framework/lua/cLuaInstructionBudget.h"
 #include "game/framework/lua/cLuaMemoryLimit.h"
 #include "platform/os/DebugOutput.h"
+#include "support/ListeningCartridge.h"
 #include "support/ScopedLuaLimits.h"
 #include "support/Watchdog.h"
 
@@ -651,6 +653,179 @@ TEST_F(HostileSceneDataTest, EachRowIsBoundedAndWhatKeptItsLimitsGoesOn)
                 row.also(out);
             Done();
             EXPECT_EQ(cLuaMemoryLimit::SharedInUse(), 0u) << "the visit's scripts gave it all back";
+        }
+    }
+}
+
+// Scripts and flows asking, from inside a call of their own scene, for what removes that scene:
+// the shell's events that unload every scene, restart them or leave to the menu. Here the scene
+// is a cartridge behind a shell that removes it on those events, as the game's menu does (and,
+// for a restart, registers and starts it again two frames later, as the scene container's switch
+// does); every entry into the scene's data is tried: a main chunk, OnStart, a click, OnEnd, a
+// Script node as the flow starts and on an event, and a delayed post.
+namespace leaving {
+
+constexpr int kSceneCartridge = 110015;
+constexpr int kShellCartridge = 1;
+constexpr int kReload = 990017;
+// The menu's events: unload every scene, back to the menu; then the four that restart them.
+constexpr int kUnloadIds[] = {107478, 107509};
+constexpr int kRestartIds[] = {107507, 107442, 107446, 107595};
+
+// Removes the scene on its event; for a restart, registers and starts it again two frames later.
+struct sShell {
+    sShell(iFrameworkCartridge& scene, int leaveId, bool restarts)
+    {
+        cartridge.onEvent = [this, &scene, leaveId, restarts](int eventId, void*, int param) {
+            if (IsKeyboardEvent(param))
+                return;
+            cCartridgeManager& cartridges = cCartridgeManager::Instance();
+            if (eventId == leaveId) {
+                ++leaves;
+                cartridges.Remove(kSceneCartridge);
+                // A scene that restarts at each start would do so for ever: twice is enough.
+                if (restarts && reloads < 2)
+                    cEventQueue::Instance().PostAfterFrames(kReload, nullptr, -1, 2);
+            } else if (eventId == kReload) {
+                ++reloads;
+                cartridges.Register(&scene, kSceneCartridge);
+                cartridges.Start(kSceneCartridge);
+            }
+        };
+    }
+    ListeningCartridge cartridge;
+    int leaves = 0;
+    int reloads = 0;
+};
+
+struct sEntryRow {
+    const char* entry;
+    // The scene's files, with ID for the event's number; its sprites, flow and input.
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string layer = Scripted(10);
+    std::string nodes = "";
+    std::string links = "";
+    std::vector<sInput> input = {};
+};
+
+std::string WithId(std::string text, int id)
+{
+    for (size_t at = text.find("ID"); at != std::string::npos; at = text.find("ID", at))
+        text.replace(at, 2, std::to_string(id));
+    return text;
+}
+
+const std::string kAfter = "DEBUG('after')";
+std::string ScriptNode(const std::string& guid)
+{
+    return Node("Script", guid, In("In") + Out("Sync"), "src=\"" + guid + "\"");
+}
+
+} // namespace leaving
+
+TEST_F(HostileSceneDataTest, ASceneRemovedFromInsideItsOwnCallIsReleasedWhenTheCallReturns)
+{
+    using namespace leaving;
+    const sEntryRow entries[] = {
+        {.entry = "its main chunk, as the scene loads", .files = {{"s10.lua", "SEND_EVENT(ID) " + kAfter}}},
+        {.entry = "OnStart", .files = {{"s10.lua", "function OnStart() SEND_EVENT(ID) " + kAfter + " end"}}},
+        {.entry = "a click handler",
+         .files = {{"s10.lua", "function OnMouseUp() SEND_EVENT(ID) " + kAfter + " end"}},
+         .input = {Click(2, 10)}},
+        {.entry = "OnEnd, as a click's removal stops the scene",
+         .files = {{"s10.lua", "function OnEnd() SEND_EVENT(ID) " + kAfter + " end"},
+                   {"s11.lua", "function OnMouseUp() SEND_EVENT(ID) end"}},
+         .layer = Scripted(10) + Scripted(11),
+         .input = {Click(2, 11)}},
+        {.entry = "a Script node as the flow starts, its Sync leading on",
+         .files = {{"leave.lua", "SEND_EVENT(ID)"}, {"after.lua", kAfter}},
+         .layer = "",
+         .nodes = Start() + ScriptNode("leave") + ScriptNode("after"),
+         .links = Link("s", "Out", "leave", "In") + Link("leave", "Sync", "after", "In")},
+        {.entry = "a Script node on a typed character, its Sync leading on",
+         .files = {{"leave.lua", "SEND_EVENT(ID)"}, {"after.lua", kAfter}},
+         .layer = "",
+         .nodes = Start() + Number("key", std::to_string(kTypedA)) +
+                  Node("OnEvent", "on", In("In") + In("eventId") + Out("Sync") + Out("onEvent")) +
+                  ScriptNode("leave") + ScriptNode("after"),
+         .links = Link("s", "Out", "on", "In") + Link("key", "Value", "on", "eventId") +
+                  Link("on", "onEvent", "leave", "In") + Link("leave", "Sync", "after", "In"),
+         .input = {Typed(2, kTypedA)}},
+        {.entry = "a delayed post from a click (dispatched by the queue's step, outside the scene's calls)",
+         .files = {{"s10.lua", "function OnMouseUp() SEND_EVENT(ID, -1, 0.01) " + kAfter + " end"}},
+         .input = {Click(2, 10)}},
+    };
+    std::vector<std::pair<int, bool>> ids;
+    for (int id : kUnloadIds)
+        ids.emplace_back(id, false);
+    for (int id : kRestartIds)
+        ids.emplace_back(id, true);
+
+    Watchdog watchdog;
+    cLuaInstructionBudget::sLimits limits;
+    limits.callTime = std::chrono::seconds(1);
+    const LuaTickingClock clock;
+    const ScopedLuaLimits scoped(limits, std::chrono::milliseconds(kRoomyLooksPerFrame));
+    for (const sEntryRow& entry : entries) {
+        for (const auto& [id, restarts] : ids) {
+            const std::string what = std::string(entry.entry) + ", event " + std::to_string(id);
+            SCOPED_TRACE(what);
+            watchdog.Step(what);
+            for (const auto& [name, text] : entry.files)
+                Write("data/Scene15/" + name, WithId(text, id));
+            Write("data/Scene15/scene.mis", "<scene><layers><layer>" + entry.layer +
+                                                "</layer></layers><flowgraph src=\"flow.xml\"/></scene>");
+            Write("data/Scene15/flow.xml", "<flowgraph><node><nodes>" + entry.nodes + "</nodes><links>" +
+                                               entry.links + "</links></node></flowgraph>");
+            const size_t logStart = m_log.Text().size();
+            m_debug.clear();
+            m_scene = std::make_unique<scenetest::TestScene>();
+            sShell shell(*m_scene, id, restarts);
+            cCartridgeManager& cartridges = cCartridgeManager::Instance();
+            shell.cartridge.SetActive(true);
+            cartridges.Register(&shell.cartridge, kShellCartridge);
+            guimgr::OnEvent() = [](int eventId, void* data, int param) {
+                cCartridgeManager::Instance().Broadcast(eventId, data, param);
+            };
+
+            for (int frame = 0; frame < 10; ++frame) {
+                const auto post = [&](bool messages) {
+                    for (const sInput& in : entry.input)
+                        if (in.message == messages && in.frame == frame)
+                            cEventQueue::Instance().Post(in.id, nullptr, in.param);
+                };
+                RunFrame([&] { post(true); },
+                         [&] {
+                             if (frame == 0)
+                                 cartridges.Register(m_scene.get(), kSceneCartridge);
+                             else if (frame == 1)
+                                 cartridges.Start(kSceneCartridge);
+                             post(false);
+                             cartridges.Update();
+                             Step(1.0 / 30.0);
+                         });
+            }
+            const std::string calls = Calls(m_debug);
+            const std::string log = m_log.Text().substr(logStart);
+
+            EXPECT_GE(shell.leaves, 1) << "the data's event reached the shell";
+            EXPECT_GE(Count(calls, "after"), 1) << "the run that asked goes on to its end";
+            EXPECT_EQ(ErrorsFrom(log, "cCartridgeManager"), 0) << log;
+            if (restarts) {
+                EXPECT_GE(shell.reloads, 1) << "the scene came back";
+            }
+            if (cartridges.IsRegistered(m_scene.get())) {
+                EXPECT_FALSE(m_scene->GetOwnedList().empty()) << "its new visit stands whole";
+            } else {
+                EXPECT_TRUE(m_scene->GetOwnedList().empty()) << "the scene was released";
+                EXPECT_EQ(cLuaMemoryLimit::SharedInUse(), 0u) << "its scripts' states were closed";
+            }
+            cartridges.Shutdown();
+            guimgr::OnEvent() = nullptr;
+            m_scene.reset();
+            cEventQueue::Instance().Reset();
+            cEventQueue::Instance().AddListener(&guimgr::Listener);
+            EXPECT_EQ(cLuaMemoryLimit::SharedInUse(), 0u);
         }
     }
 }
