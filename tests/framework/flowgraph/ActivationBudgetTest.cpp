@@ -55,6 +55,13 @@ std::string EndOf(const std::string& guid)
     return Link(guid + "End", "Value", guid, "end");
 }
 
+std::string ThreeEntries(const std::string& guid)
+{
+    return Node("Table", guid, In("In") + Out("tableRef") + Out("count") + Out("Sync"), "",
+                "<array><item type=\"number\" value=\"1\"/><item type=\"number\" value=\"2\"/>"
+                "<item type=\"number\" value=\"3\"/></array>");
+}
+
 const std::string kTriggerLine = "Flowgraph work dropped=more than " + std::to_string(ActivationBudget::kPerTrigger) +
                                  " activations in one trigger, the rest of it dropped\r\n";
 const std::string kFrameLine = "Flowgraph work dropped=more than " + std::to_string(ActivationBudget::kPerFrame) +
@@ -137,14 +144,21 @@ INSTANTIATE_TEST_SUITE_P(
                  Link("s", "Out", "f", "In") + EndOf("f"), 0, 0, 0, 1},
         // Three rounds, each into the ForEach again: 3^200.
         LoopCase{"ForEachWhoseSyncLeadsToItself",
-                 Start() + Node("Table", "t", In("In") + Out("tableRef") + Out("count") + Out("Sync"), "",
-                                "<array><item type=\"number\" value=\"1\"/><item type=\"number\" value=\"2\"/>"
-                                "<item type=\"number\" value=\"3\"/></array>") +
+                 Start() + ThreeEntries("t") +
                      Node("ForEach", "each", In("In") + In("tableRef") + Out("Sync") + Out("onFinish")) +
                      Counter("c"),
                  Link("s", "Out", "each", "In") + Link("t", "tableRef", "each", "tableRef") +
                      Link("each", "Sync", "each", "In") + Link("each", "onFinish", "c", "In"),
                  -1, 0, 1, 1},
+        // Each round of the For: the round, the ForEach, its three rounds (leading nowhere) and the
+        // counter after them.
+        LoopCase{"ForToTheLargestEndIntoAForEachOfThree",
+                 Start() + ForToTheLargestEnd("f") + ThreeEntries("t") +
+                     Node("ForEach", "each", In("In") + In("tableRef") + Out("Sync") + Out("onFinish")) +
+                     Counter("c"),
+                 Link("s", "Out", "f", "In") + EndOf("f") + Link("f", "Sync", "each", "In") +
+                     Link("t", "tableRef", "each", "tableRef") + Link("each", "onFinish", "c", "In"),
+                 (ActivationBudget::kPerTrigger - 1) / 6, 0, 0, 1},
         // Benign: a thousand rounds run whole, without a line.
         LoopCase{"ForOfAThousandRounds", Start() + For("f") + Number("first", "1") + Number("last", "1000") +
                                              Counter("c"),
