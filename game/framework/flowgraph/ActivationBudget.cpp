@@ -48,31 +48,26 @@ void ActivationBudget::Close()
 bool ActivationBudget::Take()
 {
     ActivationBudget& budget = Instance();
+    if (!budget.m_triggerSpent) {
+        if (budget.m_triggerUsed >= kPerTrigger)
+            budget.Spend(budget.m_triggerReported, kPerTrigger, "in one trigger, the rest of it dropped");
+        else if (budget.m_frameUsed >= kPerFrame)
+            budget.Spend(budget.m_frameReported, kPerFrame, "in this frame, the rest dropped until the next frame");
+    }
     if (budget.m_triggerSpent)
         return false;
-    if (budget.m_triggerUsed >= kPerTrigger) {
-        budget.m_triggerSpent = true;
-        if (!budget.m_triggerReported) {
-            budget.m_triggerReported = true;
-            GetLogger().LogText(kDroppedLabel, ("more than " + std::to_string(kPerTrigger) +
-                                                " activations in one trigger, the rest of it dropped")
-                                                   .c_str());
-        }
-        return false;
-    }
-    if (budget.m_frameUsed >= kPerFrame) {
-        budget.m_triggerSpent = true;
-        if (!budget.m_frameReported) {
-            budget.m_frameReported = true;
-            GetLogger().LogText(kDroppedLabel, ("more than " + std::to_string(kPerFrame) +
-                                                " activations in this frame, the rest dropped until the next frame")
-                                                   .c_str());
-        }
-        return false;
-    }
     ++budget.m_triggerUsed;
     ++budget.m_frameUsed;
     return true;
+}
+
+void ActivationBudget::Spend(bool& reported, int bound, const char* rest)
+{
+    m_triggerSpent = true;
+    if (reported)
+        return;
+    reported = true;
+    GetLogger().LogText(kDroppedLabel, ("more than " + std::to_string(bound) + " activations " + rest).c_str());
 }
 
 bool ActivationBudget::TakeDepthReport()

@@ -12,9 +12,9 @@
 // is written at most once a frame: a flow that loops at every event would otherwise fill the log.
 class ActivationBudget : public iFrameUpdatable {
 public:
-    // The greybox game's flows reach a few dozen activations in one trigger; a For of a few
-    // thousand rounds into a few nodes still runs whole. A trigger that ran this far runs
-    // away: each activation may run a script, so its rest takes no more than a frame's share.
+    // The greybox game's flows reach 13 activations in one trigger and in one frame (87 in the
+    // whole game); a For of a few thousand rounds into a node still runs whole. A trigger that
+    // runs this far runs away, and each activation may run a script.
     static constexpr int kPerTrigger = 10'000;
     // Room for many triggers that each run close to the bound, in the frame's few milliseconds.
     static constexpr int kPerFrame = 100'000;
@@ -50,6 +50,9 @@ private:
     static ActivationBudget& Instance();
     static void Open();
     static void Close();
+    // The trigger is spent on a bound: the rest of it is dropped, and the bound's line written
+    // unless it was in this frame.
+    void Spend(bool& reported, int bound, const char* rest);
 
     // The triggers open, nested.
     int m_open = 0;
