@@ -2,8 +2,8 @@
 #include "Engine/dev/core/iFrameUpdatable.h"
 
 // Bounds the flowgraph's work as the script budget bounds the scripts'. Whatever sets a graph
-// going from outside (a scene's start, an event, a delay's end, a script's SYNC, a value asked
-// for) opens a trigger; every activation it leads to, and every round of a For, counts against
+// going from outside (a scene's start, an event, a delay's end, a script's SYNC) opens a
+// trigger; every activation it leads to, and every round of a For or a ForEach, counts against
 // the trigger's bound and the frame's. Past either, the rest of that trigger (or of the frame)
 // is dropped, and one log line says so. The depth bound alone stops one path through a loop of
 // links, but two links into one node double the work at every level, and a For counts to any end.
@@ -16,11 +16,12 @@ public:
     // whole game); a For of a few thousand rounds into a node still runs whole. A trigger that
     // runs this far runs away, and each activation may run a script.
     static constexpr int kPerTrigger = 10'000;
-    // Room for many triggers that each run close to the bound, in the frame's few milliseconds.
+    // Ten triggers that each run to their bound. A plain activation takes well under a
+    // microsecond, and the scripts that Script nodes run share the frame's script time.
     static constexpr int kPerFrame = 100'000;
 
     // The flowgraph's work while one lives; the outermost one opens a new trigger, one opened
-    // inside it (a signal, a request, a For) goes on counting in it.
+    // inside it (a signal, a For's rounds) goes on counting in it.
     class cTrigger {
     public:
         cTrigger() { Open(); }
