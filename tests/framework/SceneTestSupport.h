@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/gui/GuiManagerTestSupport.h"
+#include "game/framework/flowgraph/ActivationBudget.h"
 #include "game/framework/iFrameworkScene.h"
 #include "game/framework/lua/cLuaDebugOutput.h"
 #include "game/state/cPlayerProfileDB.h"
@@ -42,8 +43,10 @@ protected:
         plat::ClearDataPathCache();
         SetCurrentScene(nullptr);
         testsupport::ResetGameState();
-        // A test begins a frame of its own: the scripts' DEBUG texts of a frame are bounded.
+        // A test begins a frame of its own: the scripts' DEBUG texts and the flowgraph's
+        // activations of a frame are bounded.
         cLuaDebugOutput::EndFrame();
+        ActivationBudget::EndFrame();
     }
     void TearDown() override
     {

@@ -22,6 +22,8 @@ constexpr auto kStallLimit = 600s;
 // reach their quit in a few seconds; a slow machine starting the game under load takes a good
 // share of a minute, far below this.
 constexpr auto kRunLimit = 300s;
+// A play into a scene and on to the quit logs a small part of this.
+constexpr size_t kLogAtMost = 2 << 20;
 
 // A new player from the main page into the opening room (scene 40), then the hall (scene 17);
 // the hall's figure script runs as the hall starts.
@@ -212,7 +214,46 @@ TEST_P(HostileSceneData, IsBoundedAndTheGameGoesOnToItsQuit)
                                           [](const std::string& r) { return r.rfind("cTimer,", 0) == 0; });
     EXPECT_EQ(fromTimers, 0);
     EXPECT_LE(reports.size(), row.reportsAtMost);
+    // Nor does it fill the log.
+    EXPECT_LT(result.log.size(), kLogAtMost);
 }
+
+// Scene 28's flowgraph as the game has it, with nodes and links added.
+std::string Scene28Flow(const std::string& nodes, const std::string& links)
+{
+    return R"(<flowgraph><node><nodes>
+<node name="Start" guid="start"><output name="Out"/></node>
+<node name="Number" guid="inputOn" value="16008"><output name="Value"/></node>
+<node name="Number" guid="openingBit" value="5"><output name="Value"/></node>
+<node name="OnEvent" guid="openingOver"><input name="In"/><input name="eventId"/><output name="Sync"/><output name="onEvent"/></node>
+<node name="TrueBit" guid="markPlayed"><input name="In"/><input name="bitId"/><input name="sceneId"/><output name="Sync"/></node>
+)" + nodes + R"(</nodes><links>
+<link node1="start" anchor1="Out" node2="openingOver" anchor2="In"/>
+<link node1="inputOn" anchor1="Value" node2="openingOver" anchor2="eventId"/>
+<link node1="openingOver" anchor1="onEvent" node2="markPlayed" anchor2="In"/>
+<link node1="openingBit" anchor1="Value" node2="markPlayed" anchor2="bitId"/>
+)" + links + "</links></node></flowgraph>";
+}
+const std::string kLoopNode = R"(<node name="For" guid="loop"><input name="In"/><input name="start"/><input name="end"/>)"
+                              R"(<output name="Sync"/><output name="value"/></node>)";
+const std::string kScriptNode = R"(<node name="Script" guid="run" src="zodod1"><input name="In"/>)"
+                                R"(<output name="Sync"/></node>)";
+const std::string kStartsLoop = R"(<link node1="start" anchor1="Out" node2="loop" anchor2="In"/>)";
+// A For from 0 to 0 whose Sync is linked twice to its own In.
+const std::string kForLinkedTwiceToItself =
+    Scene28Flow(kLoopNode, kStartsLoop + R"(<link node1="loop" anchor1="Sync" node2="loop" anchor2="In"/>)"
+                                         R"(<link node1="loop" anchor1="Sync" node2="loop" anchor2="In"/>)");
+// A Script node (running the figure's script file) whose Sync is linked twice to its own In.
+const std::string kScriptLinkedTwiceToItself =
+    Scene28Flow(kScriptNode, R"(<link node1="start" anchor1="Out" node2="run" anchor2="In"/>)"
+                             R"(<link node1="run" anchor1="Sync" node2="run" anchor2="In"/>)"
+                             R"(<link node1="run" anchor1="Sync" node2="run" anchor2="In"/>)");
+// A For from 0 to 2147483647 into that Script node.
+const std::string kForToTheLargestEndIntoAScript =
+    Scene28Flow(kLoopNode + kScriptNode + R"(<node name="Number" guid="last" value="2147483647"><output name="Value"/></node>)",
+                kStartsLoop + R"(<link node1="last" anchor1="Value" node2="loop" anchor2="end"/>)"
+                              R"(<link node1="loop" anchor1="Sync" node2="run" anchor2="In"/>)");
+constexpr const char* kIntoScene28 = "travel 28\n# scene 28 entered\nwait-event 116432 10\nwait 2\nquit\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, HostileSceneData,
@@ -241,7 +282,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Script node, and posted by the click with a delay (dispatched by the queue's step).
         EveryIdFromAClick("EveryIdFromAClick", "", nullptr),
         EveryIdFromAScriptNode("EveryIdFromAScriptNode"),
-        EveryIdFromAClick("EveryIdDelayedFromAClick", ", -1, 0.01", "after")),
+        EveryIdFromAClick("EveryIdDelayedFromAClick", ", -1, 0.01", "after"),
+        // Flowgraph loops in scene 28's flow, set off as it starts: each ends within its frame.
+        HostileRow{"FlowForLinkedTwiceToItself", "data/Scene28/flow.xml", kForLinkedTwiceToItself.c_str(),
+                   kIntoScene28, 28, 1},
+        HostileRow{"FlowScriptLinkedTwiceToItself", "data/Scene28/flow.xml", kScriptLinkedTwiceToItself.c_str(),
+                   kIntoScene28, 28, 1},
+        HostileRow{"FlowForToTheLargestEndIntoAScript", "data/Scene28/flow.xml",
+                   kForToTheLargestEndIntoAScript.c_str(), kIntoScene28, 28, 1}),
     [](const ::testing::TestParamInfo<HostileRow>& info) { return std::string(info.param.name); });
 
 } // namespace

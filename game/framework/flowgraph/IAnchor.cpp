@@ -1,6 +1,7 @@
 #include "game/framework/flowgraph/IAnchor.h"
 
 #include "Engine/dev/core/cLogger.h"
+#include "game/framework/flowgraph/ActivationBudget.h"
 #include "game/framework/flowgraph/INode.h"
 
 #include <algorithm>
@@ -22,17 +23,23 @@ void Erase(std::vector<IAnchor*>& list, IAnchor* anchor)
 
 void IAnchor::Fire()
 {
+    const ActivationBudget::cTrigger trigger;
     int& depth = FireDepth();
     if (depth >= kMaxDepth) {
         // A loop of links with nothing that waits: stop rather than run out of stack.
-        ReportErrorLine("IAnchor", __LINE__);
+        if (ActivationBudget::TakeDepthReport())
+            ReportErrorLine("IAnchor", __LINE__);
         return;
     }
     ++depth;
     // By index: the list does not change during a signal (deletion is deferred), but stay safe.
     for (std::size_t i = 0; i < m_links.size(); ++i) {
-        if (INode* target = m_links[i]->GetOwner())
-            target->Activate();
+        INode* target = m_links[i]->GetOwner();
+        if (!target)
+            continue;
+        if (!ActivationBudget::Take())
+            break;
+        target->Activate();
     }
     --depth;
 }
@@ -45,12 +52,18 @@ void IAnchor::DisposeLinked()
     }
 }
 
-void IAnchor::Connect(IAnchor* input)
+bool IAnchor::Connect(IAnchor* input)
 {
     if (!input)
-        return;
+        return false;
+    // Looked up in the shorter list: a port may lead to many others, or many to it.
+    const std::vector<IAnchor*>& shorter = m_links.size() <= input->m_backLinks.size() ? m_links : input->m_backLinks;
+    const IAnchor* other = &shorter == &m_links ? input : this;
+    if (std::find(shorter.begin(), shorter.end(), other) != shorter.end())
+        return false;
     m_links.push_back(input);
     input->m_backLinks.push_back(this);
+    return true;
 }
 
 void IAnchor::UnlinkAll()

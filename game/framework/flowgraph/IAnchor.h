@@ -17,12 +17,14 @@ public:
     IAnchor(const IAnchor&) = delete;
     IAnchor& operator=(const IAnchor&) = delete;
 
-    // Activates the owner of every linked port, in link order, each to its end.
+    // Activates the owner of every linked port, in link order, each to its end, as far as the
+    // trigger's activations go (see ActivationBudget).
     virtual void Fire();
     // Disposes the owner of every linked port, in link order.
     virtual void DisposeLinked();
-    // Called on an output port.
-    void Connect(IAnchor* input);
+    // Called on an output port. A second link to the same input is refused (false): each
+    // would activate its owner again at every level of a loop.
+    bool Connect(IAnchor* input);
     // Takes this port out of the lists of every port it is joined to.
     void UnlinkAll();
 

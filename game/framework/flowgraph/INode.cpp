@@ -2,6 +2,7 @@
 
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/cLogger.h"
+#include "game/framework/flowgraph/ActivationBudget.h"
 #include "game/framework/flowgraph/IAnchor.h"
 #include "game/framework/flowgraph/flowText.h"
 #include "game/framework/flowgraph/nodeHandles.h"
@@ -58,7 +59,8 @@ Value* INode::GetValue(std::string_view name)
         int& depth = RequestDepth();
         if (depth >= IAnchor::kMaxDepth) {
             // Values asked around a loop of links: answer nothing instead of recursing.
-            ReportErrorLine("INode", __LINE__);
+            if (ActivationBudget::TakeDepthReport())
+                ReportErrorLine("INode", __LINE__);
             return nullptr;
         }
         ++depth;

@@ -10,8 +10,8 @@
 
 namespace {
 
-// Written in these pieces, the text between the last two.
-constexpr std::string_view kPieces[] = {"\n", "LUA: '", "'\n"};
+// The text is written after its writer's pieces, and this after it.
+constexpr std::string_view kEnd = "'\n";
 
 } // namespace
 
@@ -35,6 +35,18 @@ cLuaDebugOutput::~cLuaDebugOutput()
 
 void cLuaDebugOutput::Write(const char* text, size_t length)
 {
+    static constexpr sWriter kDebug{{"\n", "LUA: '"}, "LUA: DEBUG"};
+    Write(kDebug, text, length);
+}
+
+void cLuaDebugOutput::WritePrint(const char* text, size_t length)
+{
+    static constexpr sWriter kPrint{{"\nPrint: '", ""}, "Print:"};
+    Write(kPrint, text, length);
+}
+
+void cLuaDebugOutput::Write(const sWriter& writer, const char* text, size_t length)
+{
     cLuaDebugOutput& output = Instance();
     // A short text is written as it is, without making a copy.
     std::string cut;
@@ -43,20 +55,21 @@ void cLuaDebugOutput::Write(const char* text, size_t length)
         cut = CutScriptText(text, length);
         shown = cut;
     }
-    const size_t bytes = kPieces[0].size() + kPieces[1].size() + shown.size() + kPieces[2].size();
+    const size_t bytes = writer.before[0].size() + writer.before[1].size() + shown.size() + kEnd.size();
     if (output.m_written + bytes > kFrameBytes) {
         if (!output.m_dropped) {
             output.m_dropped = true;
-            plat::DebugOutput("\nLUA: DEBUG texts past " + std::to_string(kFrameBytes) +
+            plat::DebugOutput("\n" + std::string(writer.name) + " texts past " + std::to_string(kFrameBytes) +
                               " bytes in this frame, the frame's others dropped\n");
         }
         return;
     }
     output.m_written += bytes;
-    plat::DebugOutput(kPieces[0]);
-    plat::DebugOutput(kPieces[1]);
+    for (std::string_view piece : writer.before)
+        if (!piece.empty())
+            plat::DebugOutput(piece);
     plat::DebugOutput(shown);
-    plat::DebugOutput(kPieces[2]);
+    plat::DebugOutput(kEnd);
 }
 
 void cLuaDebugOutput::EndFrame()

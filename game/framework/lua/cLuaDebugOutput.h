@@ -2,11 +2,13 @@
 #include "Engine/dev/core/iFrameUpdatable.h"
 
 #include <cstddef>
+#include <string_view>
 
-// Where the scripts' DEBUG texts go: the debug output, each text cut as a script's error
-// message is, and at most kFrameBytes in a frame over all states; past that, one line says that
-// the rest of the frame's texts are dropped. A script writing megabytes at every event, or
-// short texts in a loop, would otherwise fill the disk behind standard error.
+// Where the scripts' DEBUG texts and the flowgraph's Print texts go: the debug output, each
+// text cut as a script's error message is, and at most kFrameBytes in a frame over all states
+// and nodes together; past that, one line says that the rest of the frame's texts are dropped.
+// A script writing megabytes at every event, short texts in a loop, or a For into a Print node
+// would otherwise fill the disk behind standard error.
 class cLuaDebugOutput : public iFrameUpdatable {
 public:
     // Room for three texts cut to their longest in one frame, and for hundreds of short ones.
@@ -14,6 +16,8 @@ public:
 
     // Writes "\nLUA: '<text>'\n" when the frame's bytes hold it.
     static void Write(const char* text, size_t length);
+    // Writes a Print node's "\nPrint: '<text>'\n" when the frame's bytes hold it.
+    static void WritePrint(const char* text, size_t length);
     // The frame ends: the next one has its bytes whole (the GUI manager's update steps it).
     static void EndFrame();
 
@@ -23,6 +27,15 @@ public:
     cLuaDebugOutput& operator=(const cLuaDebugOutput&) = delete;
 
 private:
+    // How a writer's texts are written: the pieces before the text, and who the line of
+    // dropped texts names.
+    struct sWriter {
+        std::string_view before[2];
+        std::string_view name;
+    };
+
+    static void Write(const sWriter& writer, const char* text, size_t length);
+
     cLuaDebugOutput();
     ~cLuaDebugOutput() override;
     static cLuaDebugOutput& Instance();

@@ -21,11 +21,14 @@ TEST_F(FlowgraphTest, StartPrintsANumberAsThreeWrites)
     EXPECT_TRUE(m_graph->GetRoot()->IsRunning());
 }
 
-TEST_F(FlowgraphTest, LinkOrderDecidesActivationOrderAndRepeatsCount)
+TEST_F(FlowgraphTest, LinkOrderDecidesActivationOrderAndANodeReachedTwiceRunsTwice)
 {
-    Load(Start() + Print("a") + Print("b") + Number("na", "1") + Number("nb", "2"),
-         Link("s", "Out", "b", "In") + Link("s", "Out", "a", "In") + Link("s", "Out", "b", "In") +
-             Link("na", "Value", "a", "text") + Link("nb", "Value", "b", "text"));
+    // b is reached through two of its inputs; the same link again is refused with a line.
+    Load(Start() + Print("a") + Node("Print", "b", In("In") + In("again") + In("text") + Out("Sync")) +
+             Number("na", "1") + Number("nb", "2"),
+         Link("s", "Out", "b", "In") + Link("s", "Out", "a", "In") + Link("s", "Out", "b", "again") +
+             Link("s", "Out", "a", "In") + Link("na", "Value", "a", "text") + Link("nb", "Value", "b", "text"));
+    EXPECT_EQ(m_log.ErrorsFrom("Group"), 1);
     m_graph->Start();
     EXPECT_EQ(Printed(), (std::vector<std::string>{ "2", "1", "2" }));
 }

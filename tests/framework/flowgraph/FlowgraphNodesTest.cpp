@@ -4,6 +4,7 @@
 #include "game/framework/flowgraph/IAnchor.h"
 #include "game/framework/flowgraph/Value.h"
 #include "game/framework/flowgraph/data/CTable.h"
+#include "game/framework/lua/cLuaDebugOutput.h"
 
 #include <cmath>
 #include <ostream>
@@ -72,6 +73,34 @@ INSTANTIATE_TEST_SUITE_P(Ranges, FlowgraphForTest,
                                            ForCase{ "", "", { "0" }, 1 },
                                            ForCase{ "2147483647", "2147483647", { "2147483647" }, -2147483647 - 1 }));
 
+TEST_F(FlowgraphTest, PrintTextsShareTheFramesBytesWithTheScriptsDebugTexts)
+{
+    // A For of 200,000 rounds printing its count.
+    Load(Start() + Node("For", "f", In("In") + In("end") + Out("Sync") + Out("value")) + Number("n", "199999") +
+             Print("p"),
+         Link("s", "Out", "f", "In") + Link("n", "Value", "f", "end") + Link("f", "Sync", "p", "In") +
+             Link("f", "value", "p", "text"));
+    const std::string dropped = "\nPrint: texts past " + std::to_string(cLuaDebugOutput::kFrameBytes) +
+                                " bytes in this frame, the frame's others dropped\n";
+    m_graph->Start();
+    cLuaDebugOutput::Write("debug", 5);
+    std::string written;
+    for (const std::string& w : Writes())
+        written += w;
+    EXPECT_LE(written.size(), cLuaDebugOutput::kFrameBytes + dropped.size());
+    const std::vector<std::string> printed = Printed();
+    ASSERT_GE(printed.size(), 2u);
+    EXPECT_EQ(printed[0], "0");
+    EXPECT_EQ(printed[1], "1");
+    EXPECT_TRUE(written.ends_with(dropped)) << "one line, and nothing after it: not the script's text either";
+    EXPECT_EQ(std::count(Writes().begin(), Writes().end(), dropped), 1);
+
+    cLuaDebugOutput::EndFrame();
+    Writes().clear();
+    cLuaDebugOutput::Write("debug", 5);
+    EXPECT_EQ(Writes(), (std::vector<std::string>{ "\n", "LUA: '", "debug", "'\n" })) << "the next frame writes again";
+}
+
 TEST_F(FlowgraphTest, DelayFiresAfterItsTimeOfQueueTime)
 {
     Load(Start() + Node("Delay", "d", In("In") + In("time") + Out("Sync")) + Float("t", "1.5") + Print("p"),
@@ -92,8 +121,9 @@ TEST_F(FlowgraphTest, DelayFiresAfterItsTimeOfQueueTime)
 
 TEST_F(FlowgraphTest, DelayOfZeroFiresInsideTheActivationAndTwiceWhenActivatedTwice)
 {
-    Load(Start() + Node("Delay", "d", In("In") + Out("Sync")) + Print("p"),
-         Link("s", "Out", "d", "In") + Link("s", "Out", "d", "In") + Link("d", "Sync", "p", "In"));
+    // Reached through two inputs: the same link twice would be refused.
+    Load(Start() + Node("Delay", "d", In("In") + In("again") + Out("Sync")) + Print("p"),
+         Link("s", "Out", "d", "In") + Link("s", "Out", "d", "again") + Link("d", "Sync", "p", "In"));
     m_graph->Start();
     EXPECT_EQ(Printed().size(), 2u);
 }

@@ -1,8 +1,10 @@
 #pragma once
 #include "Engine/dev/core/cEventQueue.h"
+#include "game/framework/flowgraph/ActivationBudget.h"
 #include "game/framework/flowgraph/Graph.h"
 #include "game/framework/flowgraph/INode.h"
 #include "game/framework/flowgraph/common/Group.h"
+#include "game/framework/lua/cLuaDebugOutput.h"
 #include "platform/os/Clock.h"
 #include "platform/os/DebugOutput.h"
 #include "support/LogCapture.h"
@@ -24,6 +26,9 @@ protected:
         cEventQueue::Instance().AddListener(&Forward);
         Writes().clear();
         plat::SetDebugOutputSink([](std::string_view text) { Writes().emplace_back(text); });
+        // A test begins a frame of its own: a frame's activations and printed bytes are bounded.
+        ActivationBudget::EndFrame();
+        cLuaDebugOutput::EndFrame();
     }
     void TearDown() override
     {

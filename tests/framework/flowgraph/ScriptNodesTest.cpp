@@ -253,8 +253,11 @@ TEST_F(ScriptNodesTest, EachScriptNodeHasItsOwnGlobalsThatLastBetweenRuns)
 TEST_F(ScriptNodesTest, AScriptLoopingThroughACallBackIntoItselfIsStopped)
 {
     Watchdog watchdog;
-    // Only the instruction count can stop it, however slow the machine.
-    const ScopedLuaLimits limits(ScopedLuaLimits::InstructionsOnly());
+    // Only the instruction count can stop it, however slow the machine; few of them, so that the
+    // script is stopped before its calls back spend the flow's activations.
+    ScopedLuaLimits::sLimits few = ScopedLuaLimits::InstructionsOnly();
+    few.instructions = 20'000;
+    const ScopedLuaLimits limits(few);
     WriteScript("loop", "function Again() calls = (calls or 0) + 1 end\n"
                         "if not looped then looped = true while true do SYNC('out') end end\n");
     const auto load = [&] {
@@ -268,7 +271,7 @@ TEST_F(ScriptNodesTest, AScriptLoopingThroughACallBackIntoItselfIsStopped)
     const std::string log = m_log.Text();
     const size_t line = log.find("Lua script stopped=data/scene/loop.lua, (main chunk): ");
     ASSERT_NE(line, std::string::npos) << log;
-    EXPECT_NE(log.find("stopped: more than 10000000 instructions in one call", line), std::string::npos) << log;
+    EXPECT_NE(log.find("stopped: more than 20000 instructions in one call", line), std::string::npos) << log;
     EXPECT_NE(log.find("Lua script halted=data/scene/loop.lua: "), std::string::npos) << log;
     EXPECT_EQ(Printed(), (std::vector<std::string>{ "done" }));
     EXPECT_EQ(Child("sc")->GetValue("calls"), nullptr) << "a halted script's globals read as the node's own";

@@ -6,6 +6,8 @@
 
 #include "Engine/dev/core/cCartridgeManager.h"
 #include "Engine/dev/core/eventIds.h"
+#include "game/framework/flowgraph/ActivationBudget.h"
+#include "game/framework/flowgraph/IAnchor.h"
 #include "game/framework/flowgraph/Value.h"
 #include "game/framework/flowgraph/script/CScript.h"
 #include "game/framework/gameobjects/cGameObjectScript.h"
@@ -224,6 +226,27 @@ std::string Written(const std::string& text)
 const std::string kPlain = Written("hello") + Written("12");
 const std::string kDropped = "\nLUA: DEBUG texts past " + std::to_string(cLuaDebugOutput::kFrameBytes) +
                              " bytes in this frame, the frame's others dropped\n";
+
+// Flowgraph work: a For node, the lines of a trigger's and a frame's spent activations, and what
+// a Print node writes once a frame's bytes are spent.
+std::string ForNode(const std::string& guid)
+{
+    return Node("For", guid, In("In") + In("start") + In("end") + Out("Sync") + Out("value"));
+}
+std::string LargestEnd(const std::string& forGuid)
+{
+    return Number(forGuid + "End", "2147483647");
+}
+std::string LinkLargestEnd(const std::string& forGuid)
+{
+    return Link(forGuid + "End", "Value", forGuid, "end");
+}
+const std::string kTriggerSpent = "Flowgraph work dropped=more than " + std::to_string(ActivationBudget::kPerTrigger) +
+                                  " activations in one trigger, the rest of it dropped\r\n";
+const std::string kFrameSpent = "Flowgraph work dropped=more than " + std::to_string(ActivationBudget::kPerFrame) +
+                                " activations in this frame, the rest dropped until the next frame\r\n";
+const std::string kPrintDropped = "\nPrint: texts past " + std::to_string(cLuaDebugOutput::kFrameBytes) +
+                                  " bytes in this frame, the frame's others dropped\n";
 
 class HostileSceneDataTest : public nodetest::SceneNodesTest {
 protected:
@@ -625,6 +648,135 @@ TEST_F(HostileSceneDataTest, EachRowIsBoundedAndWhatKeptItsLimitsGoesOn)
             .frames = 2 + 300,
         },
         // Rows to come, in the same form: a burst of travel posts.
+
+        // Flowgraph work per trigger and per frame, and Print's output --------------------------
+        {
+            .data = "a For from 0 to 0 whose Sync is linked twice to its own In, started with the scene, beside a "
+                    "hover",
+            .files = {{"s10.lua", "function OnMouseOver() DEBUG('h') end"}},
+            .layer = Scripted(10),
+            .nodes = Start() + ForNode("f"),
+            .links = Link("s", "Out", "f", "In") + Link("f", "Sync", "f", "In") + Link("f", "Sync", "f", "In"),
+            .input = {Hover(kEveryFrame, 10)},
+            .bound = "the second link refused at load with one line; the loop left stops at the depth bound with "
+                     "one line",
+            .still = "the frame ends and the hover runs in every frame after",
+            .calls = "hhhh",
+            .also =
+                [](const sOutcome& out) {
+                    EXPECT_EQ(ErrorsFrom(out.log, "Group"), 1);
+                    EXPECT_EQ(ErrorsFrom(out.log, "IAnchor"), 1);
+                    EXPECT_EQ(Count(out.log, "Flowgraph work dropped="), 0);
+                },
+        },
+        {
+            .data = "a For from 0 to 0 whose Sync leads to its own In and to its own start, started with the scene",
+            .files = {{"s10.lua", "function OnMouseOver() DEBUG('h') end"}},
+            .layer = Scripted(10),
+            .nodes = Start() + ForNode("f"),
+            .links = Link("s", "Out", "f", "In") + Link("f", "Sync", "f", "In") + Link("f", "Sync", "f", "start"),
+            .input = {Hover(kEveryFrame, 10)},
+            .bound = "the trigger's activations, with one line, and the depth line once",
+            .still = "the frame ends and the hover runs in every frame after",
+            .calls = "hhhh",
+            .also =
+                [](const sOutcome& out) {
+                    EXPECT_EQ(Count(out.log, kTriggerSpent), 1);
+                    EXPECT_EQ(Count(out.log, kFrameSpent), 0);
+                    EXPECT_EQ(ErrorsFrom(out.log, "IAnchor"), 1);
+                },
+        },
+        {
+            .data = "a Script node whose Sync is linked twice to its own In, started with the scene",
+            .files = {{"again.lua", kCounting}},
+            .nodes = Start() + Node("Script", "sc", In("In") + Out("Sync"), "src=\"again\""),
+            .links = Link("s", "Out", "sc", "In") + Link("sc", "Sync", "sc", "In") + Link("sc", "Sync", "sc", "In"),
+            .bound = "the second link refused at load with one line; the loop left stops at the depth bound with "
+                     "one line, its scripts within the frame's script time",
+            .still = "the frame ends",
+            .calls = "",
+            .droppedFrames = 1,
+            .also =
+                [this](const sOutcome& out) {
+                    EXPECT_EQ(ErrorsFrom(out.log, "Group"), 1);
+                    EXPECT_EQ(ErrorsFrom(out.log, "IAnchor"), 1);
+                    EXPECT_GT(NodeRuns("sc"), 0);
+                    EXPECT_LT(NodeRuns("sc"), IAnchor::kMaxDepth);
+                },
+        },
+        {
+            .data = "a For from 0 to 2147483647 into a Script node, started with the scene",
+            .files = {{"counting.lua", kCounting}},
+            .nodes = Start() + ForNode("f") + LargestEnd("f") + Node("Script", "sc", In("In") + Out("Sync"),
+                                                                    "src=\"counting\""),
+            .links = Link("s", "Out", "f", "In") + LinkLargestEnd("f") + Link("f", "Sync", "sc", "In"),
+            .bound = "the trigger's activations, each round one and each run of the node one, with one line; the "
+                     "frame's script time",
+            .still = "the frame ends",
+            .calls = "",
+            .droppedFrames = 1,
+            .also =
+                [this](const sOutcome& out) {
+                    EXPECT_EQ(Count(out.log, kTriggerSpent), 1);
+                    EXPECT_GT(NodeRuns("sc"), 0);
+                },
+        },
+        {
+            .data = "a For from 0 to 2147483647 leading nowhere, started with the scene",
+            .nodes = Start() + ForNode("f") + LargestEnd("f"),
+            .links = Link("s", "Out", "f", "In") + LinkLargestEnd("f"),
+            .bound = "the trigger's activations, each round one, with one line",
+            .still = "the frame ends",
+            .calls = "",
+            .also = [](const sOutcome& out) { EXPECT_EQ(Count(out.log, kTriggerSpent), 1); },
+        },
+        {
+            .data = "a For from 0 to 2147483647 set off by each of twelve typed characters in one frame and by one "
+                    "in the next",
+            .nodes = Start() + Number("key", std::to_string(kTypedA)) +
+                     Node("OnEvent", "on", In("In") + In("eventId") + Out("Sync") + Out("onEvent")) + ForNode("f") +
+                     LargestEnd("f"),
+            .links = Link("s", "Out", "on", "In") + Link("key", "Value", "on", "eventId") +
+                     Link("on", "onEvent", "f", "In") + LinkLargestEnd("f"),
+            .input = {Typed(2, kTypedA), Typed(2, kTypedA), Typed(2, kTypedA), Typed(2, kTypedA),
+                      Typed(2, kTypedA), Typed(2, kTypedA), Typed(2, kTypedA), Typed(2, kTypedA),
+                      Typed(2, kTypedA), Typed(2, kTypedA), Typed(2, kTypedA), Typed(2, kTypedA),
+                      Typed(3, kTypedA)},
+            .bound = "each trigger's activations, and the frame's over them all: one line of each in the frame",
+            .still = "the next frame's character sets the For off again",
+            .calls = "",
+            .also =
+                [](const sOutcome& out) {
+                    EXPECT_EQ(Count(out.log, kFrameSpent), 1);
+                    EXPECT_EQ(Count(out.log, kTriggerSpent), 2) << "one in each frame";
+                },
+        },
+        {
+            .data = "a For of 200,000 rounds into a Print node, set off by a typed character, before a hover's DEBUG "
+                    "in the same frame and in every frame",
+            .files = {{"s10.lua", "function OnMouseOver() DEBUG('h') end"}},
+            .layer = Scripted(10),
+            .nodes = Start() + Number("key", std::to_string(kTypedA)) +
+                     Node("OnEvent", "on", In("In") + In("eventId") + Out("Sync") + Out("onEvent")) + ForNode("f") +
+                     Number("last", "199999") + Print("p"),
+            .links = Link("s", "Out", "on", "In") + Link("key", "Value", "on", "eventId") +
+                     Link("on", "onEvent", "f", "In") + Link("last", "Value", "f", "end") +
+                     Link("f", "Sync", "p", "In") + Link("f", "value", "p", "text"),
+            .input = {Typed(2, kTypedA), Hover(kEveryFrame, 10)},
+            .bound = "the frame's bytes of the debug output, shared by Print and DEBUG, then one line",
+            .still = "the Print node's first texts come whole, and the hover writes again from the next frame",
+            .calls = "hhh",
+            .also =
+                [](const sOutcome& out) {
+                    const std::string& written = out.written[2];
+                    EXPECT_LE(written.size(), cLuaDebugOutput::kFrameBytes + kPrintDropped.size());
+                    EXPECT_EQ(written.rfind("\nPrint: '0'\n\nPrint: '1'\n", 0), 0u);
+                    EXPECT_EQ(Count(written, kPrintDropped), 1);
+                    EXPECT_TRUE(written.ends_with(kPrintDropped)) << "the hover's DEBUG text in that frame dropped";
+                    for (size_t frame = 3; frame < out.written.size(); ++frame)
+                        EXPECT_EQ(out.written[frame], Written("h")) << frame;
+                },
+        },
     };
 
     Watchdog watchdog;

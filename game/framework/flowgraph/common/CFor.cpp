@@ -1,5 +1,6 @@
 #include "game/framework/flowgraph/common/CFor.h"
 
+#include "game/framework/flowgraph/ActivationBudget.h"
 #include "game/framework/flowgraph/IAnchor.h"
 #include "game/framework/flowgraph/flowText.h"
 
@@ -22,8 +23,11 @@ void CFor::Activate()
     m_counter.Set(start);
     if (end < start)
         return;
+    // Each round counts as an activation, whatever Sync leads to: the rounds a trigger has
+    // room for run, the rest are dropped with it.
+    const ActivationBudget::cTrigger trigger;
     // Counted wide so an end of INT_MAX still stops.
-    for (std::int64_t count = start; count <= end; ++count) {
+    for (std::int64_t count = start; count <= end && ActivationBudget::Take(); ++count) {
         m_counter.Set(static_cast<int>(count));
         if (m_sync)
             m_sync->Fire();

@@ -4,7 +4,8 @@
 
 namespace Main::Common {
 
-// Fires "Sync" once per count from "start" to "end" inclusive; "value" is the count.
+// Fires "Sync" once per count from "start" to "end" inclusive, each round an activation of the
+// trigger (see ActivationBudget); "value" is the count.
 class CFor : public INode {
 public:
     CFor() = default;

@@ -2,7 +2,9 @@
 
 #include "game/framework/flowgraph/IAnchor.h"
 #include "game/framework/flowgraph/Value.h"
-#include "platform/os/DebugOutput.h"
+#include "game/framework/lua/cLuaDebugOutput.h"
+
+#include <cstring>
 
 namespace Main::Common {
 
@@ -16,9 +18,9 @@ void CPrint::Activate()
 {
     const Value* value = GetValue("text");
     const char* text = value ? value->AsString() : nullptr;
-    plat::DebugOutput("\nPrint: '");
-    plat::DebugOutput(text ? text : "");
-    plat::DebugOutput("'\n");
+    if (!text)
+        text = "";
+    cLuaDebugOutput::WritePrint(text, std::strlen(text));
     if (m_sync)
         m_sync->Fire();
 }

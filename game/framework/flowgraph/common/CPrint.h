@@ -3,7 +3,8 @@
 
 namespace Main::Common {
 
-// Writes its "text" input to the debugger output, then fires "Sync".
+// Writes its "text" input to the debugger output within the frame's bytes that the scripts'
+// DEBUG texts count in too (cLuaDebugOutput), then fires "Sync".
 class CPrint : public INode {
 public:
     CPrint()

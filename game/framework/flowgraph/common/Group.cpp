@@ -146,7 +146,10 @@ void Group::LoadLinks(const tinyxml2::XMLElement* links)
             ReportErrorLine("Group", __LINE__);
             continue;
         }
-        output->Connect(input);
+        if (!output->Connect(input)) {
+            // The same link again: it would only activate its node twice at every signal.
+            ReportErrorLine("Group", __LINE__);
+        }
     }
 }
 

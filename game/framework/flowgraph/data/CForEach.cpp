@@ -1,5 +1,6 @@
 #include "game/framework/flowgraph/data/CForEach.h"
 
+#include "game/framework/flowgraph/ActivationBudget.h"
 #include "game/framework/flowgraph/IAnchor.h"
 #include "game/framework/flowgraph/data/CTable.h"
 #include "game/framework/flowgraph/flowText.h"
@@ -15,10 +16,12 @@ void CForEach::Load(const tinyxml2::XMLElement* element)
 
 void CForEach::Activate()
 {
+    // Each round counts as an activation, as a For's does.
+    const ActivationBudget::cTrigger trigger;
     if (m_sync) {
         if (CTable* table = CTable::Resolve(*this, true)) {
             // The count is read anew each round; tables never change size, but stay safe.
-            for (int i = 0; i < table->GetEntryCount(); ++i) {
+            for (int i = 0; i < table->GetEntryCount() && ActivationBudget::Take(); ++i) {
                 m_index.Set(i);
                 m_sync->Fire();
             }

@@ -4,7 +4,8 @@
 
 namespace Main::Data {
 
-// Fires "Sync" once per table entry ("index" and "value" follow), then "onFinish".
+// Fires "Sync" once per table entry ("index" and "value" follow), each round an activation of the
+// trigger (see ActivationBudget), then "onFinish".
 class CForEach : public INode {
 public:
     CForEach()

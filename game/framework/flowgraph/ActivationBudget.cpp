@@ -1,0 +1,89 @@
+#include "game/framework/flowgraph/ActivationBudget.h"
+
+#include "Engine/dev/core/cFrameUpdateList.h"
+#include "Engine/dev/core/cLogger.h"
+
+#include <string>
+
+namespace {
+
+constexpr const char* kDroppedLabel = "Flowgraph work dropped";
+
+} // namespace
+
+ActivationBudget& ActivationBudget::Instance()
+{
+    static ActivationBudget budget;
+    return budget;
+}
+
+ActivationBudget::ActivationBudget()
+{
+    if (cFrameUpdateList::IsAlive())
+        cFrameUpdateList::Instance().Add(this);
+}
+
+ActivationBudget::~ActivationBudget()
+{
+    if (cFrameUpdateList::IsAlive())
+        cFrameUpdateList::Instance().Remove(this);
+}
+
+void ActivationBudget::Open()
+{
+    ActivationBudget& budget = Instance();
+    if (budget.m_open++ > 0)
+        return;
+    budget.m_triggerUsed = 0;
+    budget.m_triggerSpent = false;
+}
+
+void ActivationBudget::Close()
+{
+    ActivationBudget& budget = Instance();
+    if (budget.m_open > 0)
+        --budget.m_open;
+}
+
+bool ActivationBudget::Take()
+{
+    ActivationBudget& budget = Instance();
+    if (!budget.m_triggerSpent) {
+        if (budget.m_triggerUsed >= kPerTrigger)
+            budget.Spend(budget.m_triggerReported, kPerTrigger, "in one trigger, the rest of it dropped");
+        else if (budget.m_frameUsed >= kPerFrame)
+            budget.Spend(budget.m_frameReported, kPerFrame, "in this frame, the rest dropped until the next frame");
+    }
+    if (budget.m_triggerSpent)
+        return false;
+    ++budget.m_triggerUsed;
+    ++budget.m_frameUsed;
+    return true;
+}
+
+void ActivationBudget::Spend(bool& reported, int bound, const char* rest)
+{
+    m_triggerSpent = true;
+    if (reported)
+        return;
+    reported = true;
+    GetLogger().LogText(kDroppedLabel, ("more than " + std::to_string(bound) + " activations " + rest).c_str());
+}
+
+bool ActivationBudget::TakeDepthReport()
+{
+    ActivationBudget& budget = Instance();
+    if (budget.m_depthReported)
+        return false;
+    budget.m_depthReported = true;
+    return true;
+}
+
+void ActivationBudget::EndFrame()
+{
+    ActivationBudget& budget = Instance();
+    budget.m_frameUsed = 0;
+    budget.m_frameReported = false;
+    budget.m_triggerReported = false;
+    budget.m_depthReported = false;
+}
