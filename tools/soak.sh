@@ -32,8 +32,8 @@
 # The player also lets the window lose the focus, as a player switching windows would: at the
 # start-up (successive seeds take its moments in turn: the main menu just built under the
 # loading screen, the splash, the loading screen just shown, the main menu just started, the
-# loading screen just gone, or none) and now and then during a move, a video, a dialogue or a
-# scene switch; it comes back a while later and clicks into the window. After that click the
+# loading screen just gone, or none) and at one in five of the moves, videos, dialogue lines
+# and scene switches; it comes back a while later and clicks into the window. After that click the
 # game must not stay paused, and must take the presses made a few seconds later. A run prints how
 # often its losses of the focus met each moment, and the end adds them up.
 set -euo pipefail

@@ -790,8 +790,9 @@ TEST_F(SoakPlayerTest, AMomentSometimesSendsThePlayerAwayAndBackWithAClickIntoTh
             for (int call = 0; call < 12; ++call)
                 EXPECT_NE(player.Next().front(), "focus lost");
         }
-        EXPECT_GT(switches, 10);
-        EXPECT_LT(switches, 80);
+        // One moment in five.
+        EXPECT_GT(switches, 50);
+        EXPECT_LT(switches, 110);
         if (locked)
             Actions::UnblockInput();
     }

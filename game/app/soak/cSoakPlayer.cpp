@@ -54,7 +54,7 @@ constexpr int kAwaitSkipFrames = 4 * 60 * 60;
 // How often a move, a video, a dialogue line or a scene switch sends the player to another
 // window, how soon (half a second), for how long (a fifth of a second to three seconds) and how
 // soon after coming back it clicks into the window (a tenth to half a second).
-constexpr int kFocusPercent = 8;
+constexpr int kFocusPercent = 20;
 constexpr int kFocusLatestFrames = 30;
 constexpr int kAwayFirstFrames = 12;
 constexpr int kAwayLastFrames = 180;

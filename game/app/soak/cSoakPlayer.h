@@ -17,9 +17,10 @@
 // moment in time. Everything it decides comes from its own seeded generator and the game's
 // state, so the lines it wrote replay the run as a play-through script. While the game takes no
 // press it only waits, as a player must; a moment heard meanwhile is answered once input opens.
-// As a player switching windows would, it now and then lets the window lose the focus during a
-// move, a video, a dialogue or a scene switch, whether input is open or not, comes back a while
-// later and clicks into the window to go on; the seed decides where the start-up meets the same.
+// As a player switching windows would, it lets the window lose the focus during one in five of
+// the moves, videos, dialogue lines and scene switches, whether input is open or not, comes back
+// a while later and clicks into the window to go on (the pause takes that click, wherever it
+// lands); the seed decides where the start-up meets the same.
 class cSoakPlayer {
 public:
     // What just happened that a press may meet half done (Move to Sequence), or a switch to
