@@ -70,17 +70,19 @@ bool cGameObjectScript::Load(const tinyxml2::XMLElement* element)
     m_host = cLuaHost::New();
     if (!m_host)
         return false;
-    // However much of the frame the scene's other scripts spent: without its main chunk the
-    // script would have no handlers for the whole visit.
-    const cLuaHost::cLoading loading(*m_host);
-    m_host->SetGlobalPointer(kObjectRef, m_owner);
-    lua_State* L = m_host->GetState();
-    lua_pushcclosure(L, LuaSetEnabled, 0);
-    lua_setglobal(L, "SetEnabled");
-    iScene* scene = GetCurrentScene();
-    const std::string path = scene ? scene->JoinPath(src) : m_src;
     bool compiled = false;
-    m_host->RunFile(path.c_str(), &compiled);
+    {
+        // However much of the frame the scene's other scripts spent: without its main chunk the
+        // script would have no handlers for the whole visit. Ended before a failed host goes.
+        const cLuaHost::cLoading loading(*m_host);
+        m_host->SetGlobalPointer(kObjectRef, m_owner);
+        lua_State* L = m_host->GetState();
+        lua_pushcclosure(L, LuaSetEnabled, 0);
+        lua_setglobal(L, "SetEnabled");
+        iScene* scene = GetCurrentScene();
+        const std::string path = scene ? scene->JoinPath(src) : m_src;
+        m_host->RunFile(path.c_str(), &compiled);
+    }
     if (!compiled) {
         m_host.reset();
         return false;
