@@ -1,4 +1,5 @@
 #include "support/scenekit/SceneKitTest.h"
+#include "support/ListeningCartridge.h"
 
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/cCartridgeManager.h"
@@ -236,21 +237,11 @@ public:
     void Update() override {}
 };
 
-class NoPuzzleCartridge : public iFrameworkCartridge {
-public:
-    void Init() override {}
-    void Start() override {}
-    void Stop() override {}
-    void Update() override {}
-    void Release() override {}
-    void OnEvent(int, void*, int) override {}
-};
-
 // What checks from outside read: the lifecycle of a scene object, its board and its texts.
 TEST_F(cPuzzleLifecycleTest, ASceneObjectAnswersWithItsLifecycleAndItsQueries)
 {
     BareScene scene;
-    NoPuzzleCartridge other;
+    ListeningCartridge other;
     EXPECT_EQ(cPuzzleLifecycle::Of(&scene), &scene.PuzzleLifecycle());
     EXPECT_EQ(cPuzzleLifecycle::Of(&other), nullptr);
     EXPECT_EQ(cPuzzleLifecycle::Of(nullptr), nullptr);
