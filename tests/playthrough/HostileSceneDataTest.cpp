@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -68,6 +70,9 @@ struct HostileRow {
     const char* debugAfter = nullptr;
     // The error reports the row may leave.
     size_t reportsAtMost = 4;
+    // Further changes to the data, and what else its run must show.
+    std::function<void(std::vector<datagen::ManifestEntry>&)> edit = nullptr;
+    std::function<void(const PlaythroughResult&)> also = nullptr;
 };
 
 void PrintTo(const HostileRow& row, std::ostream* os)
@@ -196,6 +201,8 @@ TEST_P(HostileSceneData, IsBoundedAndTheGameGoesOnToItsQuit)
     file->block = {row.text};
     if (row.addedPath)
         entries.push_back({row.addedPath, "text", {}, {row.addedText}, "hostile row"});
+    if (row.edit)
+        row.edit(entries);
     TempDir dir;
     PlaythroughRun run(dir, Generate(dir, entries), dir.Write("hostile.play", std::string(kIntoTheHall) + row.script));
     const PlaythroughResult result = run.Run(kStallLimit, kRunLimit);
@@ -216,6 +223,54 @@ TEST_P(HostileSceneData, IsBoundedAndTheGameGoesOnToItsQuit)
     EXPECT_LE(reports.size(), row.reportsAtMost);
     // Nor does it fill the log.
     EXPECT_LT(result.log.size(), kLogAtMost);
+    if (row.also)
+        row.also(result);
+}
+
+// Script text: the hall's figure given kTexts script components naming its script, made a file
+// of 7 MB (a hover returning a string of that size).
+constexpr int kTexts = 150;
+constexpr size_t kTextBytes = 7'000'000;
+
+const std::string& LongLiteral()
+{
+    static const std::string text = [] {
+        const std::string before = "function OnMouseOver() return '";
+        const std::string after = "' end";
+        return before + std::string(kTextBytes - before.size() - after.size(), 'x') + after;
+    }();
+    return text;
+}
+
+void FigureOfManyScripts(std::vector<datagen::ManifestEntry>& entries)
+{
+    const auto scene = std::find_if(entries.begin(), entries.end(),
+                                    [](const datagen::ManifestEntry& e) { return e.path == "data/Scene17/scene.mis"; });
+    ASSERT_NE(scene, entries.end());
+    const std::string figure = "<component type=\"script\" src=\"zodod1.lua\"/>";
+    std::string more;
+    for (int i = 1; i < kTexts; ++i)
+        more += "<component type=\"script\" name=\"text" + std::to_string(i) + "\" src=\"zodod1.lua\"/>";
+    int found = 0;
+    for (std::string& line : scene->block) {
+        if (const size_t at = line.find(figure); at != std::string::npos) {
+            line.insert(at + figure.size(), more);
+            ++found;
+        }
+    }
+    ASSERT_EQ(found, 1);
+}
+
+// The first ones keep their text within the load's script time and the scene's scripts' shared
+// bytes, far from what all the texts would take; the others are stopped or refused, one line
+// each naming the file (and the error reports of the script and of its dropped component).
+void AtMostAFewKeepTheirText(const PlaythroughResult& result)
+{
+    EXPECT_LT(result.peakKilobytes, static_cast<long>(kTexts * kTextBytes / 1024));
+    const int lines = Count(result.log, "=data/Scene17/zodod1.lua, (main chunk): ");
+    constexpr int kMostKept = 9; // 64 MiB shared, 7 MB each beyond a part of 256 KiB
+    EXPECT_GE(lines, kTexts - kMostKept) << result.log.substr(0, 4096);
+    EXPECT_LE(lines, kTexts);
 }
 
 // Scene 28's flowgraph as the game has it, with nodes and links added.
@@ -289,7 +344,11 @@ INSTANTIATE_TEST_SUITE_P(
         HostileRow{"FlowScriptLinkedTwiceToItself", "data/Scene28/flow.xml", kScriptLinkedTwiceToItself.c_str(),
                    kIntoScene28, 28, 1},
         HostileRow{"FlowForToTheLargestEndIntoAScript", "data/Scene28/flow.xml",
-                   kForToTheLargestEndIntoAScript.c_str(), kIntoScene28, 28, 1}),
+                   kForToTheLargestEndIntoAScript.c_str(), kIntoScene28, 28, 1},
+
+        // Script text ---------------------------------------------------------------------------
+        HostileRow{"ScriptTextOf7MB", "data/Scene17/zodod1.lua", LongLiteral().c_str(), "wait 2\nquit\n", 17, 1,
+                   nullptr, nullptr, nullptr, 2 * kTexts + 4, FigureOfManyScripts, AtMostAFewKeepTheirText}),
     [](const ::testing::TestParamInfo<HostileRow>& info) { return std::string(info.param.name); });
 
 } // namespace

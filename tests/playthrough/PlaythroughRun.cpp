@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -98,9 +99,11 @@ PlaythroughResult PlaythroughRun::Run(std::chrono::seconds stallLimit, std::opti
         bool exited = false;
         while (!exited) {
             int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
+            rusage usage{};
+            if (wait4(pid, &status, WNOHANG, &usage) == pid) {
                 exited = true;
                 result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                result.peakKilobytes = usage.ru_maxrss;
                 break;
             }
             std::error_code ec;

@@ -20,6 +20,7 @@ struct PlaythroughResult {
     bool overran = false; // the game was still running at the caller's limit on the whole run
     std::string log;   // the game's log file
     std::string errors; // what the game wrote to stderr
+    long peakKilobytes = 0; // the most memory the game held (resident), once it exited
 
     // The error reports in the log, each with its source and report site.
     std::vector<std::string> ErrorReports() const;

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <limits>
 
-// The script budget's limits for the budgets made while it lives (and the frame's script time),
-// so that a test of one limit does not race another on a slower machine; the game's come back
-// after.
+// The script budget's limits for the budgets made while it lives (and the frame's and the load's
+// script time), so that a test of one limit does not race another on a slower machine; the
+// game's come back after.
 class ScopedLuaLimits {
 public:
     using sLimits = cLuaInstructionBudget::sLimits;
@@ -29,16 +29,19 @@ public:
     }
 
     explicit ScopedLuaLimits(const sLimits& limits,
-                             std::chrono::nanoseconds frameTime = cLuaInstructionBudget::kFrameTime)
+                             std::chrono::nanoseconds frameTime = cLuaInstructionBudget::kFrameTime,
+                             std::chrono::nanoseconds loadTime = cLuaInstructionBudget::kLoadTime)
         : m_previous(cLuaInstructionBudget::DefaultLimits())
     {
         cLuaInstructionBudget::SetDefaultLimits(limits);
         cLuaInstructionBudget::SetFrameTime(frameTime);
+        cLuaInstructionBudget::SetLoadTime(loadTime, cLuaInstructionBudget::kLoadShare);
     }
     ~ScopedLuaLimits()
     {
         cLuaInstructionBudget::SetDefaultLimits(m_previous);
         cLuaInstructionBudget::SetFrameTime(cLuaInstructionBudget::kFrameTime);
+        cLuaInstructionBudget::SetLoadTime(cLuaInstructionBudget::kLoadTime, cLuaInstructionBudget::kLoadShare);
     }
     ScopedLuaLimits(const ScopedLuaLimits&) = delete;
     ScopedLuaLimits& operator=(const ScopedLuaLimits&) = delete;

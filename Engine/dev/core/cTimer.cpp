@@ -79,6 +79,7 @@ void cTimer::Register()
     if (static_cast<int>(timers.size()) >= kMaxRegistered) {
         ReportErrorLine("cTimer", 55);
         m_slot = -1;
+        m_refused = true;
         return;
     }
     m_slot = static_cast<int>(timers.size());
@@ -87,7 +88,8 @@ void cTimer::Register()
 
 void cTimer::Unregister()
 {
-    if (g_timerTableGone)
+    // A timer refused a slot was reported when it was made.
+    if (g_timerTableGone || m_refused)
         return;
     auto& timers = Table().timers;
     if (m_slot < 0 || m_slot >= static_cast<int>(timers.size()) || timers[m_slot] != this) {

@@ -52,6 +52,8 @@ private:
 
     int m_group = 0;
     int m_slot = -1;
+    // The table was full when it was made: it runs unregistered.
+    bool m_refused = false;
     float m_elapsed = 0.0f;
     float m_delta = 0.0f;
     int64_t m_lastCounter = 0;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -123,6 +124,40 @@ int ProtectedSetGlobal(lua_State* L)
     return 0;
 }
 
+// The registry holds the chunk of the file the host read last under this key's address.
+const char kReadChunk = 0;
+
+struct sRunFile {
+    const char* path;
+    // The registry holds the file's chunk: it runs without being read again.
+    bool kept;
+    // The file was read, and its status.
+    bool read;
+    int readStatus;
+    bool compiled;
+};
+
+// Reads the file (its text parsed within the run's limits) and keeps its chunk, or takes the
+// kept one, and runs it. A file that fails to load raises its message.
+int ProtectedRunFile(lua_State* L)
+{
+    auto* file = static_cast<sRunFile*>(lua_touserdata(L, 1));
+    lua_settop(L, 0);
+    if (file->kept) {
+        lua_rawgetp(L, LUA_REGISTRYINDEX, &kReadChunk);
+    } else {
+        file->read = true;
+        file->readStatus = LoadDataScript(L, file->path);
+        if (file->readStatus != LUA_OK)
+            return lua_error(L);
+        lua_pushvalue(L, -1);
+        lua_rawsetp(L, LUA_REGISTRYINDEX, &kReadChunk);
+    }
+    file->compiled = true;
+    lua_call(L, 0, 0);
+    return 0;
+}
+
 // Opens a library by calling its open function; what the function returns is left on the
 // stack, not stored as a global.
 void OpenLibrary(lua_State* L, lua_CFunction open, const char* name)
@@ -195,6 +230,8 @@ void cLuaHost::Close()
     m_posted.CancelWaiting();
     m_posted.Attach(nullptr);
     m_script.clear();
+    m_readFile.reset();
+    m_readCompiled = false;
     m_reportedCalls.clear();
     m_reportedLoads.clear();
     m_halted = false;
@@ -206,40 +243,49 @@ bool cLuaHost::RunFile(const char* path, bool* compiled)
         *compiled = false;
     if (!m_state || m_halted)
         return false;
+    const bool kept = path && m_readFile == path;
+    // Its failure was reported when it was read.
+    if (kept && !m_readCompiled)
+        return false;
     lua_State* L = m_state;
     const int top = lua_gettop(L);
-    const int status = LoadDataScript(L, path);
-    const bool loaded = status == LUA_OK;
-    if (compiled)
-        *compiled = loaded;
-    sRun run{status, false, true, false, {}};
-    if (loaded) {
-        // The script that the functions called from now on come from.
-        m_script = path;
-        run = Run(0, LUA_MULTRET);
+    // The script that the functions called from now on come from.
+    std::string previous = std::exchange(m_script, path ? path : "");
+    sRunFile file{path, kept, false, LUA_OK, false};
+    lua_pushcfunction(L, ProtectedRunFile);
+    lua_pushlightuserdata(L, &file);
+    const sRun run = Run(1, 0);
+    if (file.read) {
+        m_readFile = path;
+        m_readCompiled = file.compiled;
     }
+    if (compiled)
+        *compiled = file.compiled;
+    const bool ran = !run.dropped && run.status == LUA_OK && !run.stopped;
+    if (!ran)
+        ReportRunFile(run, file.readStatus != LUA_OK ? file.readStatus : run.status, path);
+    if (!file.compiled)
+        m_script = std::move(previous);
+    lua_settop(L, top);
+    return ran;
+}
+
+void cLuaHost::ReportRunFile(const sRun& run, int status, const char* path)
+{
     if (run.dropped) {
         ReportDropped(kMainChunk);
-        lua_settop(L, top);
-        return false;
+        return;
     }
-    if (run.status == LUA_OK && !run.stopped)
-        return true;
     // Once per file and visit: a Script node runs its file again at every activation.
-    if (!run.stopped && !m_reportedLoads.emplace(path).second) {
-        lua_settop(L, top);
-        return false;
-    }
+    if (!run.stopped && !m_reportedLoads.emplace(path ? path : "").second)
+        return;
     plat::DebugOutput("LUA: Load file error\n");
-    plat::DebugOutput(run.stopped ? run.stop : ErrorMessage(L));
+    plat::DebugOutput(run.stopped ? run.stop : ErrorMessage(m_state));
     plat::DebugOutput("\n");
     if (!run.stopped)
-        LogFailure(kFailedLabel, loaded ? m_script.c_str() : path, kMainChunk, FailureMessage(run.status),
-                   kLineLoadFailed);
+        LogFailure(kFailedLabel, path, kMainChunk, FailureMessage(status), kLineLoadFailed);
     else if (run.outermost)
         Halt(kMainChunk, run.stop);
-    lua_settop(L, top);
-    return false;
 }
 
 bool cLuaHost::CallGlobal(const char* name)

@@ -5,6 +5,7 @@
 #include "game/framework/lua/cLuaValue.h"
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -21,25 +22,27 @@ struct lua_State;
 // only; loadfile, dofile and require read the data folder only. os, debug, coroutine and
 // bit32 are not opened. Failed loads and calls leave nothing on the Lua stack. Each run of a
 // file and each call has an instruction budget (cLuaInstructionBudget): a script that runs too
-// long is stopped and the run or call fails. Nothing a script does escapes the budget: it
-// cannot set a finalizer (__gc), pattern matching counts its steps, rep makes an empty string
-// at once, and a run or call made from inside another (a host function calling back into a
-// script) spends the outermost one's budget and nests only so deep. The state's memory is
-// limited, alone and with the other states of its scene (cLuaMemoryLimit): past either limit a
-// script gets Lua's memory error. The delayed events it posts are bounded and cancelled when
-// the state closes (cLuaPostedEvents). A failed run or call is logged with its script, function
-// and reason (cut after 1 KiB, with its length), then an error line, once per file or function
-// until Init; a stopped one by the outermost run or call of the state only.
+// long is stopped and the run or call fails. Nothing a script does escapes the budget: its
+// text is parsed within the run of its file, it cannot set a finalizer (__gc), pattern
+// matching counts its steps, rep makes an empty string at once, and a run or call made from
+// inside another (a host function calling back into a script) spends the outermost one's
+// budget and nests only so deep. The state's memory is limited, alone and with the other
+// states of its scene (cLuaMemoryLimit): past either limit a script gets Lua's memory error.
+// The delayed events it posts are bounded and cancelled when the state closes
+// (cLuaPostedEvents). A failed run or call is logged with its script, function and reason (cut
+// after 1 KiB, with its length), then an error line, once per file or function until Init; a
+// stopped one by the outermost run or call of the state only.
 //
-// A state whose run or call was stopped (instructions, time, the frame's whole script time or
-// memory) is halted: it is not run or called again, and what it posted is cancelled, until Init
-// opens a new one (its scene's next visit loads it afresh); one line says so. Any other failure
-// leaves it running. A call made once the frame's script time is spent is dropped, with one line
-// per frame; a scene's loading (cLoading) is not.
+// A state whose run or call was stopped (instructions, time, the frame's whole script time, its
+// share of its load's, or memory) is halted: it is not run or called again, and what it posted
+// is cancelled, until Init opens a new one (its scene's next visit loads it afresh); one line
+// says so. Any other failure leaves it running. A call made once the frame's script time is
+// spent is dropped, with one line per frame; a scene's loading (cLoading) is not.
 class cLuaHost {
 public:
     // While it lives, the host's runs and calls load its scene: they are never dropped for the
-    // frame, and run within their own limits.
+    // frame, and run within their own limits and what is left of their load's script time
+    // (cLuaInstructionBudget::kLoadTime), or a small share of it once it is spent.
     class cLoading {
     public:
         explicit cLoading(cLuaHost& host) : m_host(host) { m_host.m_loading = true; }
@@ -73,7 +76,9 @@ public:
     // resolver) and runs it. On failure the message goes to the debug output after
     // "LUA: Load file error", and the script, "(main chunk)" and the message are logged before
     // an error line, once per file until Init. compiled (when given) says whether the chunk
-    // got as far as running.
+    // got as far as running. The file's text is read and parsed within the run's limits
+    // (cLuaInstructionBudget, cLuaMemoryLimit), once until Init: the same file run again (a
+    // Script node's at each activation) runs the chunk kept from then, or fails again at once.
     bool RunFile(const char* path, bool* compiled = nullptr);
     // Calls the global function name with no arguments and no results. False (no message)
     // when the global is not a function; false when the call fails (message logged once
@@ -112,6 +117,9 @@ private:
     // failure leaves its message on the stack. A call nested too deep fails without running.
     sRun Run(int args, int results);
     cLuaValue Read(int index) const;
+    // A RunFile of path that did not run (status: the load's failure, else the run's): logs it
+    // as RunFile says.
+    void ReportRunFile(const sRun& run, int status, const char* path);
     // Once per function name: writes the error message (on the top of the stack, left there)
     // to the debug output and logs the failure.
     void ReportCallError(const char* name, int status);
@@ -132,6 +140,9 @@ private:
     lua_State* m_state = nullptr;
     // The file of the last RunFile that loaded, for the log.
     std::string m_script;
+    // The file the state read last, and whether it compiled: the registry keeps its chunk.
+    std::optional<std::string> m_readFile;
+    bool m_readCompiled = false;
     std::set<std::string, std::less<>> m_reportedCalls;
     // The files whose failed run was logged.
     std::set<std::string, std::less<>> m_reportedLoads;

@@ -2,6 +2,7 @@
 
 #include <lua5.2/lua.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -22,22 +23,29 @@ int64_t SteadyNanoseconds()
         .count();
 }
 
+// Which time limit sets the outermost run's deadline.
+enum class eDeadline { Call, Frame, Load };
+
 // What all states share (scripts run on the main thread only): the runs and calls under way,
-// when the outermost of them began and must end, the frame's script time, and the limits and
-// clock new budgets take. A guard against a frozen game measures real time, not the game's
-// clock, which a stepped clock holds still within a frame.
+// when the outermost of them began and must end, the frame's and its load's script time, and
+// the limits and clock new budgets take. A guard against a frozen game measures real time, not
+// the game's clock, which a stepped clock holds still within a frame.
 struct sShared {
     int runs = 0;
     int64_t started = 0;
     int64_t deadline = 0;
-    // The deadline is the frame's script time, shorter than the call's own time limit.
-    bool deadlineIsFrame = false;
+    eDeadline deadlineOn = eDeadline::Call;
+    // The outermost run loads a scene.
+    bool loading = false;
     bool inFrame = false;
     // The frame scopes alive.
     int frameScopes = 0;
     int64_t frameUsed = 0;
+    int64_t loadUsed = 0;
     bool frameSpentReported = false;
     std::chrono::nanoseconds frameTime = cLuaInstructionBudget::kFrameTime;
+    std::chrono::nanoseconds loadTime = cLuaInstructionBudget::kLoadTime;
+    std::chrono::nanoseconds loadShare = cLuaInstructionBudget::kLoadShare;
     cLuaInstructionBudget::sLimits defaults;
     cLuaInstructionBudget::ClockFunction clock = SteadyNanoseconds;
 };
@@ -120,6 +128,12 @@ std::chrono::nanoseconds cLuaInstructionBudget::GetFrameTime()
     return Shared().frameTime;
 }
 
+void cLuaInstructionBudget::SetLoadTime(std::chrono::nanoseconds time, std::chrono::nanoseconds share)
+{
+    Shared().loadTime = time;
+    Shared().loadShare = share;
+}
+
 void cLuaInstructionBudget::SetClock(ClockFunction clock)
 {
     Shared().clock = clock ? clock : SteadyNanoseconds;
@@ -132,6 +146,7 @@ void cLuaInstructionBudget::BeginFrame()
         return;
     shared.inFrame = true;
     shared.frameUsed = 0;
+    shared.loadUsed = 0;
     shared.frameSpentReported = false;
 }
 
@@ -188,9 +203,19 @@ cLuaInstructionBudget::eBegin cLuaInstructionBudget::Begin(eRun run)
         // The frame's whole script time, not what is left of it: only a call that alone ran
         // so long spent the frame (and its state is halted for it).
         int64_t allowed = m_limits.callTime.count();
-        shared.deadlineIsFrame = shared.inFrame && frameTime < allowed;
-        if (shared.deadlineIsFrame)
+        shared.deadlineOn = eDeadline::Call;
+        if (shared.inFrame && frameTime < allowed) {
             allowed = frameTime;
+            shared.deadlineOn = eDeadline::Frame;
+        }
+        // What is left of the load's time, or at least a share of it.
+        shared.loading = shared.inFrame && run == eRun::kLoading;
+        const int64_t loadLeft =
+            std::max(shared.loadTime.count() - shared.loadUsed, shared.loadShare.count());
+        if (shared.loading && loadLeft < allowed) {
+            allowed = loadLeft;
+            shared.deadlineOn = eDeadline::Load;
+        }
         shared.started = Now();
         shared.deadline = shared.started + allowed;
     }
@@ -205,8 +230,12 @@ bool cLuaInstructionBudget::End()
     if (m_runs == 0)
         return true;
     sShared& shared = Shared();
-    if (--shared.runs == 0 && shared.inFrame)
-        shared.frameUsed += Now() - shared.started;
+    if (--shared.runs == 0 && shared.inFrame) {
+        const int64_t used = Now() - shared.started;
+        shared.frameUsed += used;
+        if (shared.loading)
+            shared.loadUsed += used;
+    }
     if (--m_runs > 0)
         return false;
     // Between calls the hook looks at a full budget again, not at every instruction.
@@ -232,8 +261,13 @@ void cLuaInstructionBudget::Count(int64_t instructions, const char* doing)
         MarkSpent(eSpentOn::Instructions, doing);
     } else if (m_used >= m_nextClockLook) {
         m_nextClockLook = m_used + kClockLook;
-        if (IsPastTheDeadline())
-            MarkSpent(Shared().deadlineIsFrame ? eSpentOn::FrameTime : eSpentOn::CallTime, doing);
+        if (IsPastTheDeadline()) {
+            const eDeadline on = Shared().deadlineOn;
+            MarkSpent(on == eDeadline::Frame  ? eSpentOn::FrameTime
+                      : on == eDeadline::Load ? eSpentOn::LoadTime
+                                              : eSpentOn::CallTime,
+                      doing);
+        }
     }
 }
 
@@ -289,6 +323,10 @@ void cLuaInstructionBudget::FormatReason(char (&text)[kReasonSize]) const
     case eSpentOn::FrameTime:
         std::snprintf(text, sizeof text, "stopped: more than %g s in one call, a frame's whole script time%s%s",
                       std::chrono::duration<double>(Shared().frameTime).count(), comma, doing);
+        break;
+    case eSpentOn::LoadTime:
+        std::snprintf(text, sizeof text, "stopped: more than %g s in one call, its share of a load's %g s%s%s",
+                      seconds, std::chrono::duration<double>(Shared().loadTime).count(), comma, doing);
         break;
     case eSpentOn::Instructions:
         std::snprintf(text, sizeof text, "stopped: more than %" PRId64 " instructions in one call%s%s",

@@ -31,6 +31,10 @@ struct lua_Debug;
 // next frame, but a scene's loading (eRun::kLoading) does, within its own limits: what it left
 // out would be missing for the whole visit.
 //
+// A scene loads within one frame, so the loading runs of a frame are its load's: together they
+// may last the load's script time. Past it each further one still runs, with a small share, so
+// a scene of many runaway scripts loads (and the window's close is served) soon after.
+//
 // Which limit a runaway script meets first depends on the machine's speed; the limits are
 // values (the game's by default) that a test can set, for one budget or for the budgets made
 // from then on.
@@ -48,6 +52,13 @@ public:
     static constexpr std::chrono::nanoseconds kCallTime = std::chrono::seconds(1);
     // What the scripts of one frame may take together, over all states.
     static constexpr std::chrono::nanoseconds kFrameTime = std::chrono::milliseconds(250);
+    // What the loading runs of one frame may take together: two frames' script time. The
+    // largest script of the game loads in some 20 microseconds.
+    static constexpr std::chrono::nanoseconds kLoadTime = std::chrono::milliseconds(500);
+    // What each loading run may take once the load's time is spent: some fifty times what the
+    // largest script of the game takes. 150 runaway ones add 0.15 s: a close asked for during
+    // such a load is served within about a second.
+    static constexpr std::chrono::nanoseconds kLoadShare = std::chrono::milliseconds(1);
     // How deep runs and calls may nest over all states: each level holds C stack.
     static constexpr int kMostNested = 64;
 
@@ -101,6 +112,8 @@ public:
     static sLimits DefaultLimits();
     static void SetFrameTime(std::chrono::nanoseconds time);
     static std::chrono::nanoseconds GetFrameTime();
+    // The load's script time and each loading run's share past it.
+    static void SetLoadTime(std::chrono::nanoseconds time, std::chrono::nanoseconds share);
     // clock == nullptr restores the real monotonic clock.
     static void SetClock(ClockFunction clock);
 
@@ -131,7 +144,7 @@ public:
     void CountAllocation(size_t bytes);
 
 private:
-    enum class eSpentOn { Instructions, Allocations, CallTime, FrameTime };
+    enum class eSpentOn { Instructions, Allocations, CallTime, FrameTime, LoadTime };
 
     static constexpr size_t kReasonSize = 160;
 

@@ -1,12 +1,15 @@
 #include "game/framework/lua/cLuaMemoryLimit.h"
 #include "game/framework/lua/cLuaInstructionBudget.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
 
-// What all states hold beyond their own part (scripts run on the main thread only).
+// What all states hold beyond their own part (scripts run on the main thread only), and the
+// most they held.
 size_t g_shared = 0;
+size_t g_sharedPeak = 0;
 
 } // namespace
 
@@ -52,6 +55,7 @@ void* cLuaMemoryLimit::Allocate(void* self, void* block, size_t oldSize, size_t 
 void cLuaMemoryLimit::SetInUse(size_t inUse)
 {
     g_shared = g_shared - Shared(m_inUse) + Shared(inUse);
+    g_sharedPeak = std::max(g_sharedPeak, g_shared);
     m_inUse = inUse;
 }
 
@@ -82,4 +86,14 @@ std::string cLuaMemoryLimit::RefusalNote() const
 size_t cLuaMemoryLimit::SharedInUse()
 {
     return g_shared;
+}
+
+size_t cLuaMemoryLimit::SharedPeak()
+{
+    return g_sharedPeak;
+}
+
+void cLuaMemoryLimit::ResetSharedPeak()
+{
+    g_sharedPeak = g_shared;
 }

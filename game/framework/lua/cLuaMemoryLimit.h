@@ -50,6 +50,10 @@ public:
     size_t InUse() const { return m_inUse; }
     // What all states hold beyond kOwnBytes each.
     static size_t SharedInUse();
+    // The most they held since ResetSharedPeak: a growth of the shared part is refused before it
+    // is made, so this stays within kSceneBytes too.
+    static size_t SharedPeak();
+    static void ResetSharedPeak();
 
 private:
     // Which bound refused a growth.

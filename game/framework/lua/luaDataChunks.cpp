@@ -1,9 +1,13 @@
 #include "game/framework/lua/luaDataChunks.h"
+#include "game/framework/lua/cLuaInstructionBudget.h"
 
 #include "platform/os/DataPath.h"
 
 #include <lua5.2/lua.hpp>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -12,9 +16,105 @@ namespace {
 // A Lua error leaves a frame by longjmp: the functions that raise one hold no C++ object
 // then (their texts live in helpers that have returned).
 
-// load (chunk [, chunkname [, mode [, env]]]): the library's own, told to take text only.
+constexpr const char* kReading = "reading a script's text";
+
+// Lexing a byte of text costs about what an instruction does: what the parser reads counts as
+// instructions of the run it is read in, so a script's text is parsed within the run's limits,
+// and the clock is looked at between two pieces.
+void CountText(lua_State* L, size_t bytes)
+{
+    if (cLuaInstructionBudget* budget = cLuaInstructionBudget::Of(L))
+        budget->Spend(L, static_cast<int64_t>(bytes), kReading);
+}
+
+// A script file as the parser reads it, a piece at a time.
+struct sTextFile {
+    FILE* file = nullptr;
+    // Bytes of buffer read ahead, handed out before the file's next piece.
+    size_t ahead = 0;
+    char buffer[LUAL_BUFFERSIZE];
+};
+
+// The lua_Reader of a script file: every piece is counted before the parser lexes it (a stop
+// raised here ends the load with its message).
+const char* ReadText(lua_State* L, void* data, size_t* size)
+{
+    auto* text = static_cast<sTextFile*>(data);
+    size_t bytes = text->ahead;
+    text->ahead = 0;
+    if (bytes == 0 && !std::feof(text->file))
+        bytes = std::fread(text->buffer, 1, sizeof text->buffer, text->file);
+    *size = bytes;
+    if (bytes == 0)
+        return nullptr;
+    CountText(L, bytes);
+    return text->buffer;
+}
+
+// As the library's loadfile: a UTF-8 byte order mark is skipped (a part of one is kept), and
+// a first line starting with '#' is read as a line break. What was read ahead is left in the
+// buffer.
+void SkipFileStart(sTextFile& text)
+{
+    const unsigned char mark[] = {0xEF, 0xBB, 0xBF};
+    int c = EOF;
+    size_t matched = 0;
+    for (; matched < sizeof mark; ++matched) {
+        c = std::getc(text.file);
+        if (c == EOF || c != mark[matched])
+            break;
+        text.buffer[text.ahead++] = static_cast<char>(c);
+    }
+    if (matched == sizeof mark) {
+        text.ahead = 0;
+        c = std::getc(text.file);
+    }
+    if (c == '#') {
+        do
+            c = std::getc(text.file);
+        while (c != EOF && c != '\n');
+        text.buffer[text.ahead++] = '\n';
+        c = std::getc(text.file);
+    }
+    if (c != EOF)
+        text.buffer[text.ahead++] = static_cast<char>(c);
+}
+
+// Loads the file at real (a resolved path) as a text chunk named "@<real>" and pushes it, or
+// an error message.
+int LoadTextFile(lua_State* L, const char* real)
+{
+    lua_pushfstring(L, "@%s", real);
+    const int name = lua_gettop(L);
+    sTextFile text;
+    text.file = std::fopen(real, "r");
+    if (!text.file) {
+        const int error = errno;
+        lua_pushfstring(L, "cannot open %s: %s", real, std::strerror(error));
+        lua_remove(L, name);
+        return LUA_ERRFILE;
+    }
+    SkipFileStart(text);
+    const int status = lua_load(L, ReadText, &text, lua_tostring(L, name), "t");
+    const bool unread = std::ferror(text.file) != 0;
+    std::fclose(text.file);
+    if (unread) {
+        lua_settop(L, name);
+        lua_pushfstring(L, "cannot read %s", real);
+        lua_remove(L, name);
+        return LUA_ERRFILE;
+    }
+    lua_remove(L, name);
+    return status;
+}
+
+// load (chunk [, chunkname [, mode [, env]]]): the library's own, told to take text only. A
+// text given whole counts as read (a reader function's instructions count themselves).
 int TextLoad(lua_State* L)
 {
+    size_t length = 0;
+    if (lua_type(L, 1) == LUA_TSTRING && lua_tolstring(L, 1, &length))
+        CountText(L, length);
     // An absent environment differs from a nil one.
     const int args = lua_gettop(L) >= 4 ? 4 : 3;
     lua_settop(L, args);
@@ -73,7 +173,7 @@ int FindModule(lua_State* L, const char* name)
             tried += "\n\tno file '" + path + "' in the data folder";
             continue;
         }
-        if (luaL_loadfilex(L, real->c_str(), "t") != LUA_OK) {
+        if (LoadTextFile(L, real->c_str()) != LUA_OK) {
             lua_pushfstring(L, "error loading module '%s' from file '%s':\n\t%s", name, path.c_str(),
                             lua_tostring(L, -1));
             lua_remove(L, -2);
@@ -124,7 +224,7 @@ int LoadDataScript(lua_State* L, const char* path)
         lua_pushfstring(L, "cannot open %s", path);
         return LUA_ERRFILE;
     }
-    return luaL_loadfilex(L, real->c_str(), "t");
+    return LoadTextFile(L, real->c_str());
 }
 
 void RestrictChunkLoading(lua_State* L)

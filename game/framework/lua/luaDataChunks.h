@@ -7,6 +7,9 @@ struct lua_State;
 
 // Loads the script file at path (a data path, through the resolver) as a text chunk and
 // pushes it; otherwise pushes an error message. Answers the Lua status (LUA_OK on success).
+// Made inside a run, the load is part of it: what the parser keeps counts in the state's
+// memory, and the bytes it reads count in the budget (a stop ends the load with its message).
+// The same for the files of loadfile, dofile and require, and the text given to load.
 int LoadDataScript(lua_State* L, const char* path);
 
 // Replaces the base library's load, loadstring, loadfile and dofile with text-only ones that

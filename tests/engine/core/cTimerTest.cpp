@@ -126,7 +126,8 @@ TEST_F(TimerTest, TableLimitLeavesExtraTimersUnregisteredButWorking)
         EXPECT_FLOAT_EQ(extra.GetElapsed(), 0.5f);
     }
     EXPECT_EQ(cTimer::GetRegisteredCount(), cTimer::kMaxRegistered);
-    EXPECT_EQ(ReadLog(), "--->Error in file: cTimer, on line:55\r\n--->Error in file: cTimer, on line:96\r\n");
+    // Reported once, when it was made.
+    EXPECT_EQ(ReadLog(), "--->Error in file: cTimer, on line:55\r\n");
 }
 
 // --- cEventTimer ---------------------------------------------------------------------------

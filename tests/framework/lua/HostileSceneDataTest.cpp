@@ -35,6 +35,9 @@ constexpr int kLooksPerFrame = 100;
 // A frame's script time for rows whose bound is not time: their scripts' own calls take up to a
 // second (the call limit), more than the frame's usual share.
 constexpr int kRoomyLooksPerFrame = 1000;
+// The load's script time, in looks: the game's, and one for rows whose bound is not time.
+constexpr int kLoadLooks = static_cast<int>(cLuaInstructionBudget::kLoadTime / std::chrono::milliseconds(1));
+constexpr int kVastLoadLooks = 1'000'000;
 // Frame 0 loads the scene, frame 1 starts it (as a travel's switch and entry come in two
 // frames), the rest take the row's input.
 constexpr int kFrames = 6;
@@ -86,8 +89,8 @@ struct sOutcome {
     std::string calls;
     std::string log;
     std::string debug;
-    // Per frame: the debug output written, the looks at the clock, and what the scripts' states
-    // held together beyond their own parts at its end.
+    // Per frame: the debug output written, the looks at the clock, and the most the scripts'
+    // states held together beyond their own parts within it.
     std::vector<std::string> written;
     std::vector<int64_t> looks;
     std::vector<size_t> shared;
@@ -117,6 +120,7 @@ struct sRow {
     int frames = kFrames;
     int visits = 1;
     int looksPerFrame = kLooksPerFrame;
+    int loadLooks = kLoadLooks;
 };
 
 // What a frame may take: a call that begins late runs on up to the frame's script time of its
@@ -132,6 +136,14 @@ int Count(const std::string& text, const std::string& what)
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
         ++n;
     return n;
+}
+
+// The load frame also takes its scripts' loading: the load's script time, then a share for each
+// script, with a look to begin, one to end, one to read its text and the stop's.
+int MostLooksOfLoadFrame(const sRow& row)
+{
+    const int share = static_cast<int>(cLuaInstructionBudget::kLoadShare / std::chrono::milliseconds(1));
+    return MostLooksPerFrame(row) + row.loadLooks + Count(row.layer, "type=\"script\"") * (share + 4);
 }
 
 // The error lines of the log that name the source.
@@ -165,6 +177,10 @@ int Waiting(int id)
     return n;
 }
 
+// A script within its own part of memory: a click that shows 12.
+const std::string kPlainScript = "function OnMouseUp() local t = {} for i = 1, 2000 do t[i] = 'item ' .. i end "
+                                 "if #t[2000] == 9 then SHOW(12) end end";
+
 // Many script components on one sprite, each keeping a string of kKept bytes, and a few that
 // fill what the first ones left of the scene's bytes to the last few.
 constexpr int kHogs = 150;
@@ -184,8 +200,7 @@ std::vector<std::pair<std::string, std::string>> HogFiles()
         t = {}
         local function fill(size) repeat until not pcall(function() t[#t + 1] = ('x'):rep(size) end) end
         fill(2^16) fill(2^10) fill(2^4))");
-    files.emplace_back("plain.lua", "function OnMouseUp() local t = {} for i = 1, 2000 do t[i] = 'item ' .. i end "
-                                    "if #t[2000] == 9 then SHOW(12) end end");
+    files.emplace_back("plain.lua", kPlainScript);
     return files;
 }
 std::string HogLayer()
@@ -248,6 +263,52 @@ const std::string kFrameSpent = "Flowgraph work dropped=more than " + std::to_st
 const std::string kPrintDropped = "\nPrint: texts past " + std::to_string(cLuaDebugOutput::kFrameBytes) +
                                   " bytes in this frame, the frame's others dropped\n";
 
+// Script text and a load's total: many script components on one sprite, each naming the same file,
+// after them a script that starts and takes a click.
+constexpr int kMany = 150;
+constexpr size_t kTextBytes = 7'000'000;
+const std::string kStartAndClick = "function OnStart() DEBUG('start') end function OnMouseUp() DEBUG('up') end";
+
+std::string Many(int i)
+{
+    return "many" + std::to_string(i);
+}
+std::string ManyScriptsLayer(const std::string& file)
+{
+    std::string components;
+    for (int i = 0; i < kMany; ++i)
+        components += ScriptComponent(Many(i), file);
+    return Sprite(10, components + ScriptComponent("last", "last.lua"));
+}
+// A hover returning a string literal of kLiteralBytes: the file is kTextBytes long.
+constexpr size_t kLiteralBytes = kTextBytes - (sizeof("function OnMouseOver() return '' end") - 1);
+std::string LongLiteral()
+{
+    return "function OnMouseOver() return '" + std::string(kLiteralBytes, 'x') + "' end";
+}
+// Comment lines: no memory, only reading.
+std::string Comments(size_t bytes)
+{
+    const std::string line = "-- " + std::string(66, '-') + "\n";
+    std::string text;
+    while (text.size() + line.size() <= bytes)
+        text += line;
+    return text;
+}
+// A Script node's file, run kNodeReads times: what it runs, and comment lines of kNodeTextBytes.
+constexpr int kNodeReads = 20;
+constexpr size_t kNodeTextBytes = 256 * 1024;
+const std::string kNodeText = "version = 'first' runs = (runs or 0) + 1\n" + Comments(kNodeTextBytes);
+
+// Played from frame 2 on: its first run read the text, a look at least for each 64 KiB; later
+// ones read nothing.
+void ExpectTextReadAtTheFirstRunOnly(const sOutcome& out)
+{
+    for (size_t frame = 3; frame < out.looks.size(); ++frame)
+        EXPECT_GE(out.looks[2] - out.looks[frame], static_cast<int64_t>(kNodeTextBytes >> 16))
+            << "its text read at its first run only: " << frame;
+}
+
 class HostileSceneDataTest : public nodetest::SceneNodesTest {
 protected:
     void SetUp() override
@@ -292,6 +353,7 @@ protected:
         for (int frame = 0; frame < row.frames; ++frame) {
             const int64_t before = LuaTickingClock::Looks();
             const size_t written = m_debug.size();
+            cLuaMemoryLimit::ResetSharedPeak();
             const auto post = [&](bool messages) {
                 for (const sInput& in : row.input)
                     if (in.message == messages && (in.frame == frame || (in.frame == kEveryFrame && frame >= 2)))
@@ -308,7 +370,7 @@ protected:
                      });
             outcome.looks.push_back(LuaTickingClock::Looks() - before);
             outcome.written.push_back(m_debug.substr(written));
-            outcome.shared.push_back(cLuaMemoryLimit::SharedInUse());
+            outcome.shared.push_back(cLuaMemoryLimit::SharedPeak());
         }
         outcome.debug = m_debug;
         outcome.calls = Calls(m_debug);
@@ -378,6 +440,28 @@ TEST_F(HostileSceneDataTest, EachRowIsBoundedAndWhatKeptItsLimitsGoesOn)
                     EXPECT_EQ(ErrorsFrom(m_log.Text(), "cLuaHost"), before + 1);
                 },
             .frames = 2 + kNodeRuns,
+            .visits = 2,
+        };
+    };
+    // A Script node run at each typed character whose file (reader.lua) holds text, in two
+    // visits: its text is read at its first run of each visit only.
+    const auto readingNode = [](const char* data, const std::string& text, const char* bound, const char* still,
+                                std::function<void(const sOutcome&)> also) {
+        return sRow{
+            .data = data,
+            .files = {{"reader.lua", text}, {"counting.lua", kCounting}},
+            .nodes = NodesOfFailingScript("reader"),
+            .links = LinksOfFailingScript(),
+            .input = {Typed(kEveryFrame, kTypedA)},
+            .bound = bound,
+            .still = still,
+            .calls = "",
+            .also =
+                [also](const sOutcome& out) {
+                    ExpectTextReadAtTheFirstRunOnly(out);
+                    also(out);
+                },
+            .frames = 2 + kNodeReads,
             .visits = 2,
         };
     };
@@ -558,6 +642,7 @@ TEST_F(HostileSceneDataTest, EachRowIsBoundedAndWhatKeptItsLimitsGoesOn)
                 },
             .visits = 2,
             .looksPerFrame = kRoomyLooksPerFrame,
+            .loadLooks = kVastLoadLooks,
         },
         // Logs and output ----------------------------------------------------------------------
         failingNode("a Script node whose file does not compile, run at every frame for 1000 frames, in two visits",
@@ -777,6 +862,103 @@ TEST_F(HostileSceneDataTest, EachRowIsBoundedAndWhatKeptItsLimitsGoesOn)
                         EXPECT_EQ(out.written[frame], Written("h")) << frame;
                 },
         },
+        // Script text and a load's total --------------------------------------------------------
+        {
+            .data = "150 script components on one sprite, each naming the same script file of 7 MB (a hover "
+                    "returning a 7 MB string), after them a script, and a plain script on another sprite",
+            .files = {{"big.lua", LongLiteral()}, {"last.lua", kStartAndClick}, {"plain.lua", kPlainScript}},
+            .layer = ManyScriptsLayer("big.lua") + Sprite(11, ScriptComponent("plain", "plain.lua")) + Hidden(12),
+            .input = {Click(2, 10), Click(2, 11)},
+            .bound = "a file's text is parsed within its state's memory: past the scene's bytes its load fails, one "
+                     "line each naming the file, and the component is dropped",
+            .still = "the first ones keep their text and answer their hover, the script after them and the plain "
+                     "script load and take their clicks",
+            .calls = "startup",
+            .also =
+                [this, &refused](const sOutcome& out) {
+                    int kept = 0;
+                    for (int i = 0; i < kMany; ++i) {
+                        cLuaHost* host = ScriptHost(Many(i));
+                        if (!host)
+                            continue;
+                        EXPECT_EQ(kept, i) << "the first ones get their memory";
+                        ++kept;
+                        cLuaValue text;
+                        EXPECT_TRUE(host->CallGlobal("OnMouseOver", {}, &text)) << i;
+                        EXPECT_EQ(text.text.size(), kLiteralBytes) << i;
+                    }
+                    // The text, and while it is parsed the buffer it is read into, beyond each
+                    // state's own part.
+                    EXPECT_GE(kept, static_cast<int>(cLuaMemoryLimit::kSceneBytes / (2 * kTextBytes)));
+                    EXPECT_LE(kept, static_cast<int>(cLuaMemoryLimit::kSceneBytes /
+                                                     (kTextBytes - cLuaMemoryLimit::kOwnBytes)));
+                    EXPECT_EQ(Count(out.log, "Lua script error=data/Scene15/big.lua" + refused), kMany - kept);
+                    EXPECT_EQ(ErrorsFrom(out.log, "cLuaHost"), kMany - kept);
+                    EXPECT_TRUE(C(12)->IsVisible()) << "a script within its own part runs whatever the others hold";
+                },
+            .looksPerFrame = kRoomyLooksPerFrame,
+            .loadLooks = kVastLoadLooks,
+        },
+        {
+            .data = "150 script components on one sprite, each naming the same file of 7 MB of comment lines, "
+                    "after them a script",
+            .files = {{"blank.lua", Comments(kTextBytes)}, {"last.lua", kStartAndClick}},
+            .layer = ManyScriptsLayer("blank.lua"),
+            .input = {Click(2, 10)},
+            .bound = "the text read counts in the run of its file: the frame's script time for each, the load's in "
+                     "all, then a share each; the components whose text was never parsed are dropped",
+            .still = "the script after them loads, starts and takes its click",
+            .calls = "startup",
+            .stopped = kMany,
+            .also =
+                [this](const sOutcome& out) {
+                    EXPECT_EQ(Count(out.log, ", reading a script's text"), kMany) << out.log.substr(0, 4096);
+                    for (int i = 0; i < kMany; ++i)
+                        EXPECT_EQ(ScriptHost(Many(i)), nullptr) << i;
+                },
+        },
+        {
+            .data = "150 runaway main chunks on one sprite, after them a script",
+            .files = {{"runaway.lua", "while true do end"}, {"last.lua", kStartAndClick}},
+            .layer = ManyScriptsLayer("runaway.lua"),
+            .input = {Click(2, 10)},
+            .bound = "the load's script time: the frame's script time for each until it is spent, then a small "
+                     "share each",
+            .still = "the script after them loads, starts and takes its click",
+            .calls = "startup",
+            .stopped = kMany,
+            .also =
+                [](const sOutcome& out) {
+                    EXPECT_GE(Count(out.log, "share of a load's"), kMany - kLoadLooks / kLooksPerFrame)
+                        << out.log.substr(0, 4096);
+                },
+        },
+        readingNode("a Script node whose file holds 256 KiB of comment lines, run at each typed character, in two "
+                    "visits",
+                    kNodeText, "the node's file read and parsed at its first run of the visit only",
+                    "it runs at every typed character, and the flow goes on",
+                    [this](const sOutcome& /*out*/) {
+                        EXPECT_EQ(NodeRuns("sc"), kNodeReads);
+                        EXPECT_EQ(NodeRuns("after"), kNodeReads);
+                        // Its file changed on the disk: the node runs what it read.
+                        Write("data/Scene15/reader.lua", "version = 'second' runs = (runs or 0) + 1");
+                        N("sc")->Activate();
+                        EXPECT_EQ(NodeRuns("sc"), kNodeReads + 1);
+                        EXPECT_STREQ(N("sc")->GetValue("version")->AsString(), "first");
+                    }),
+        readingNode("a Script node whose file fails to compile at the end of 256 KiB of comment lines, run at each "
+                    "typed character, in two visits",
+                    "runs = (runs or 0) + 1\n" + Comments(kNodeTextBytes) + "x = = 1",
+                    "the node's file read and parsed at its first run of the visit only, its failure kept",
+                    "one failure line per visit, and the flow goes on",
+                    [this](const sOutcome& out) {
+                        EXPECT_EQ(ErrorsFrom(out.log, "cLuaHost"), 1);
+                        EXPECT_EQ(NodeRuns("after"), kNodeReads);
+                        // Mended on the disk: the node is not read again until its next visit.
+                        Write("data/Scene15/reader.lua", "runs = (runs or 0) + 1");
+                        N("sc")->Activate();
+                        EXPECT_EQ(NodeRuns("sc"), -1);
+                    }),
     };
 
     Watchdog watchdog;
@@ -786,7 +968,8 @@ TEST_F(HostileSceneDataTest, EachRowIsBoundedAndWhatKeptItsLimitsGoesOn)
     for (const sRow& row : rows) {
         SCOPED_TRACE(row.data);
         SCOPED_TRACE(std::string("bound: ") + row.bound + " | still: " + row.still);
-        const ScopedLuaLimits scoped(limits, std::chrono::milliseconds(row.looksPerFrame));
+        const ScopedLuaLimits scoped(limits, std::chrono::milliseconds(row.looksPerFrame),
+                                     std::chrono::milliseconds(row.loadLooks));
         for (int visit = 0; visit < row.visits; ++visit) {
             SCOPED_TRACE("visit " + std::to_string(visit));
             watchdog.Step(std::string(row.data) + ", visit " + std::to_string(visit));
@@ -798,7 +981,8 @@ TEST_F(HostileSceneDataTest, EachRowIsBoundedAndWhatKeptItsLimitsGoesOn)
             EXPECT_EQ(Count(out.log, "Lua script halted="), row.stopped) << out.log.substr(0, 4096);
             EXPECT_EQ(Count(out.log, "Lua scripts dropped="), row.droppedFrames) << out.log.substr(0, 4096);
             for (size_t frame = 0; frame < out.looks.size(); ++frame) {
-                EXPECT_LE(out.looks[frame], MostLooksPerFrame(row)) << "frame " << frame;
+                EXPECT_LE(out.looks[frame], frame == 0 ? MostLooksOfLoadFrame(row) : MostLooksPerFrame(row))
+                    << "frame " << frame;
                 EXPECT_LE(out.shared[frame], cLuaMemoryLimit::kSceneBytes) << "frame " << frame;
             }
             if (row.also)

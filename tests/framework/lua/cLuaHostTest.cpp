@@ -9,6 +9,7 @@
 #include "game/framework/lua/cLuaPostedEvents.h"
 #include "game/framework/lua/luaHostFunctions.h"
 #include "game/framework/sceneCoords.h"
+#include "platform/os/DataPath.h"
 #include "platform/os/DebugOutput.h"
 #include "support/LogCapture.h"
 #include "support/ScopedLuaLimits.h"
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <climits>
 #include <functional>
+#include <optional>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -398,6 +400,104 @@ TEST_F(LuaDataFolderTest, FilesOutsideTheDataFolderAreNeverLoaded)
     for (const char* module : modules)
         EXPECT_FALSE(Eval(std::string("pcall(require, [[") + module + "]])").boolean) << module;
     EXPECT_TRUE(m_host->GetGlobal("escaped").IsNil());
+}
+
+// A script file is read as Lua's own loadfile reads it: a UTF-8 byte order mark skipped, a first
+// line starting with '#' read as a line break, a precompiled chunk refused; every case loads and
+// runs with the same result, or fails with the same message, as in a state of the standard library.
+TEST_F(LuaDataFolderTest, AScriptFileIsReadAsLuasOwnLoadfileReadsIt)
+{
+    const std::string texts[] = {
+        "return 'plain'",
+        "",
+        "#",
+        "#!/usr/bin/lua",
+        "#!/usr/bin/lua\nreturn 'after a first line'",
+        "#!/usr/bin/lua\nx = 1\nerror('on line three')",
+        "\xEF\xBB\xBFreturn 'after a mark'",
+        "\xEF\xBB\xBF#!lua\nerror('on line two')",
+        "\xEF\xBBreturn 'part of a mark'",
+        "\xEFreturn 1",
+        "\x1bLua",
+        "return 'one' end",
+        std::string(20000, '\n') + "error('far down')",
+        "return '" + std::string(20000, 'x') + "'",
+    };
+    const auto own = [](const std::string& real) {
+        lua_State* L = luaL_newstate();
+        luaL_openlibs(L);
+        std::string result;
+        if (luaL_loadfilex(L, real.c_str(), "t") != LUA_OK)
+            result = std::string("load: ") + lua_tostring(L, -1);
+        else if (lua_pcall(L, 0, 1, 0) != LUA_OK)
+            result = std::string("error: ") + lua_tostring(L, -1);
+        else
+            result = std::string("ran: ") + (lua_isnil(L, -1) ? "nil" : lua_tostring(L, -1));
+        lua_close(L);
+        return result;
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
+        Write("game/data/start.lua", text);
+        plat::ClearDataPathCache();
+        const std::optional<std::string> real = plat::ResolveDataPathFromData(std::string_view("data/start.lua"));
+        ASSERT_TRUE(real);
+        const std::string ours = Eval("(function() local f, e = loadfile('data/start.lua') "
+                                      "if not f then return 'load: ' .. e end local ok, r = pcall(f) "
+                                      "return (ok and 'ran: ' or 'error: ') .. tostring(r) end)()")
+                                     .text;
+        EXPECT_EQ(ours, own(*real));
+    }
+}
+
+// Whatever reads a script's text (its file's own run, loadfile, dofile, require or load) counts
+// it in the run it is read in, a byte an instruction: past the budget the load is stopped and
+// the state halted; within it the text loads and runs as ever.
+TEST_F(LuaDataFolderTest, ScriptTextCountsInTheBudgetWhereverItIsRead)
+{
+    constexpr int64_t kInstructions = 100'000;
+    std::string text;
+    while (text.size() < 2 * kInstructions)
+        text += "-- a comment line of a long script text\n";
+    text += "read = (read or 0) + 1 return true";
+    Write("game/data/long.lua", text);
+    const std::pair<const char*, const char*> readers[] = {
+        {"data/long.lua", nullptr},
+        {"data/loadfile.lua", "loadfile('data/long.lua')()"},
+        {"data/dofile.lua", "dofile('data/long.lua')"},
+        {"data/require.lua", "require('data.long')"},
+        {"data/load.lua", "load(long)()"},
+        {"data/caught.lua", "pcall(dofile, 'data/long.lua')"},
+    };
+    for (const auto& [file, code] : readers) {
+        if (code)
+            Write(std::string("game/") + file, code);
+    }
+    plat::ClearDataPathCache();
+    int reports = 0;
+    for (const auto& [file, code] : readers) {
+        SCOPED_TRACE(file);
+        for (const int64_t instructions : {4 * kInstructions, kInstructions}) {
+            ASSERT_TRUE(m_host->Init());
+            cLuaInstructionBudget::sLimits limits = ScopedLuaLimits::InstructionsOnly();
+            limits.instructions = instructions;
+            m_host->SetLimits(limits);
+            m_host->SetGlobal("long", cLuaValue::Str(text));
+            const bool within = instructions > static_cast<int64_t>(text.size());
+            EXPECT_EQ(m_host->RunFile(file), within);
+            EXPECT_EQ(m_host->IsHalted(), !within);
+            if (within) {
+                EXPECT_EQ(m_host->GetGlobal("read").number, 1.0);
+                EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), reports);
+                continue;
+            }
+            EXPECT_EQ(m_log.ErrorsFrom("cLuaHost"), ++reports);
+            const std::string line = LogLine("Lua script stopped=" + std::string(file) + ", (main chunk): ");
+            EXPECT_NE(line.find("stopped: more than 100000 instructions in one call, reading a script's text"),
+                      std::string::npos)
+                << m_log.Text();
+        }
+    }
 }
 
 TEST_F(LuaHostTest, ShowHideActivateTakeTheCurrentSceneGroupOrAnExplicitOne)
