@@ -249,8 +249,13 @@ bool cLuaHost::RunFile(const char* path, bool* compiled)
         return false;
     lua_State* L = m_state;
     const int top = lua_gettop(L);
-    // The script that the functions called from now on come from.
-    std::string previous = std::exchange(m_script, path ? path : "");
+    // The script that the functions called from now on come from. A kept chunk compiled, so
+    // its file stays the script (a Script node's run at each activation allocates nothing).
+    std::string previous;
+    if (kept)
+        m_script = path;
+    else
+        previous = std::exchange(m_script, path ? path : "");
     sRunFile file{path, kept, false, LUA_OK, false};
     lua_pushcfunction(L, ProtectedRunFile);
     lua_pushlightuserdata(L, &file);
