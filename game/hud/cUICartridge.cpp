@@ -174,8 +174,7 @@ void cUICartridge::Start()
     m_held.Reset();
     m_state.openZoomGroup = -1;
     m_state.zoomClosing = false;
-    m_state.savedBackTarget = -1;
-    m_state.backHeld = false;
+    m_back.DropHold();
     m_textWindow.Reset();
     InventorySnapshotFlag() = false;
 

@@ -241,7 +241,12 @@ std::vector<std::string> cSoakPlayer::ClickAnywhere()
     // Never while the main page is under the pointer: its quit button ends the game.
     if (Group(kMainPageGroup))
         return {Wait(0.5)};
-    return {"click-at " + std::to_string(Below(1024)) + " " + std::to_string(Below(768)), Wait(1.0)};
+    return {ClickAtRandom(), Wait(1.0)};
+}
+
+std::string cSoakPlayer::ClickAtRandom()
+{
+    return "click-at " + std::to_string(Below(1024)) + " " + std::to_string(Below(768));
 }
 
 std::vector<std::string> cSoakPlayer::AwayAndBack(const std::string& click)
@@ -257,9 +262,7 @@ std::vector<std::string> cSoakPlayer::SwitchAway()
     m_holding = false;
     // Paused by the switch, the game takes the click whatever lies there; but for the main page's
     // quit button, where a blank spot is clicked instead.
-    const std::string click = Group(kMainPageGroup) ? kBlankClick
-                                                   : "click-at " + std::to_string(Below(1024)) + " " +
-                                                         std::to_string(Below(768));
+    const std::string click = Group(kMainPageGroup) ? kBlankClick : ClickAtRandom();
     std::vector<std::string> lines = AwayAndBack(click);
     lines.push_back(Wait(1.0));
     return lines;

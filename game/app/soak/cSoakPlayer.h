@@ -82,6 +82,8 @@ private:
     std::vector<std::string> TypeName(int group);
     std::vector<std::string> ClickIn(const std::vector<int>& groups);
     std::vector<std::string> ClickAnywhere();
+    // A click at a spot the generator picks on the screen.
+    std::string ClickAtRandom();
     // The focus lost, a while away, the focus back, and soon the click into the window.
     std::vector<std::string> AwayAndBack(const std::string& click);
     // Away to another window and back, then a click into the window to go on.

@@ -130,19 +130,16 @@ void cSoakWatch::OnEvent(int eventId, void* data, int param)
         watch->m_menuStarted = true;
         return;
     case EVT_SOVIDEO_PLAY:
-        watch->m_focus.Heard(cSoakFocusWatch::kVideo, watch->m_frame);
         watch->Moment(cSoakPlayer::eMoment::Video);
         return;
     case EVT_DIALOG_STEP: {
         // A dialogue whose speaker talks in a video is a video too.
         const auto* voice = EventPayload<cNPCDialogVoice>(data, param);
         const bool video = voice && voice->dialog && voice->dialog->video;
-        watch->m_focus.Heard(video ? cSoakFocusWatch::kVideo : cSoakFocusWatch::kDialogue, watch->m_frame);
         watch->Moment(video ? cSoakPlayer::eMoment::Video : cSoakPlayer::eMoment::Dialogue);
         return;
     }
     case EVT_SCENE_TRANSITION:
-        watch->m_focus.Heard(cSoakFocusWatch::kSceneSwitch, watch->m_frame);
         watch->Moment(cSoakPlayer::eMoment::SceneSwitch);
         return;
     case EVT_SKIP_ENABLE:
@@ -164,10 +161,8 @@ void cSoakWatch::OnEvent(int eventId, void* data, int param)
         break;
     }
     if (const sSceneTableRow* row = cSceneTable::FindByEntered(eventId)) {
-        if (row->scene == cSceneTable::kIntroMovie) {
-            watch->m_focus.Heard(cSoakFocusWatch::kVideo, watch->m_frame);
+        if (row->scene == cSceneTable::kIntroMovie)
             watch->Moment(cSoakPlayer::eMoment::Video);
-        }
         for (sVisit& visit : watch->m_visits)
             if (visit.leftAt >= 0 && !visit.stateChecked) {
                 watch->CheckState(visit);
@@ -178,6 +173,20 @@ void cSoakWatch::OnEvent(int eventId, void* data, int param)
 
 void cSoakWatch::Moment(cSoakPlayer::eMoment moment)
 {
+    // A switch to another window during these meets them.
+    switch (moment) {
+    case cSoakPlayer::eMoment::Video:
+        m_focus.Heard(cSoakFocusWatch::kVideo, m_frame);
+        break;
+    case cSoakPlayer::eMoment::Dialogue:
+        m_focus.Heard(cSoakFocusWatch::kDialogue, m_frame);
+        break;
+    case cSoakPlayer::eMoment::SceneSwitch:
+        m_focus.Heard(cSoakFocusWatch::kSceneSwitch, m_frame);
+        break;
+    default:
+        break;
+    }
     if (m_momentListener)
         m_momentListener(moment);
 }

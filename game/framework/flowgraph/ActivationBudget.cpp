@@ -1,6 +1,5 @@
 #include "game/framework/flowgraph/ActivationBudget.h"
 
-#include "Engine/dev/core/cFrameUpdateList.h"
 #include "Engine/dev/core/cLogger.h"
 
 #include <string>
@@ -15,18 +14,6 @@ ActivationBudget& ActivationBudget::Instance()
 {
     static ActivationBudget budget;
     return budget;
-}
-
-ActivationBudget::ActivationBudget()
-{
-    if (cFrameUpdateList::IsAlive())
-        cFrameUpdateList::Instance().Add(this);
-}
-
-ActivationBudget::~ActivationBudget()
-{
-    if (cFrameUpdateList::IsAlive())
-        cFrameUpdateList::Instance().Remove(this);
 }
 
 void ActivationBudget::Open()

@@ -1,5 +1,5 @@
 #pragma once
-#include "Engine/dev/core/iFrameUpdatable.h"
+#include "Engine/dev/core/cFrameStepped.h"
 
 // Bounds the flowgraph's work as the script budget bounds the scripts'. Whatever sets a graph
 // going from outside (a scene's start, an event, a delay's end, a script's SYNC) opens a
@@ -10,7 +10,7 @@
 //
 // Each line (a trigger's bound, the frame's, a signal or request nested past the depth bound)
 // is written at most once a frame: a flow that loops at every event would otherwise fill the log.
-class ActivationBudget : public iFrameUpdatable {
+class ActivationBudget : public cFrameStepped {
 public:
     // The greybox game's flows reach 13 activations in one trigger and in one frame (87 in the
     // whole game); a For of a few thousand rounds into a node still runs whole. A trigger that
@@ -42,12 +42,8 @@ public:
 
     void Update() override { EndFrame(); }
 
-    ActivationBudget(const ActivationBudget&) = delete;
-    ActivationBudget& operator=(const ActivationBudget&) = delete;
-
 private:
-    ActivationBudget();
-    ~ActivationBudget() override;
+    ActivationBudget() = default;
     static ActivationBudget& Instance();
     static void Open();
     static void Close();

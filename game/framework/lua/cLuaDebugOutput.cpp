@@ -1,7 +1,6 @@
 #include "game/framework/lua/cLuaDebugOutput.h"
 #include "game/framework/lua/luaCutText.h"
 
-#include "Engine/dev/core/cFrameUpdateList.h"
 #include "platform/os/DebugOutput.h"
 
 #include <cstring>
@@ -19,18 +18,6 @@ cLuaDebugOutput& cLuaDebugOutput::Instance()
 {
     static cLuaDebugOutput output;
     return output;
-}
-
-cLuaDebugOutput::cLuaDebugOutput()
-{
-    if (cFrameUpdateList::IsAlive())
-        cFrameUpdateList::Instance().Add(this);
-}
-
-cLuaDebugOutput::~cLuaDebugOutput()
-{
-    if (cFrameUpdateList::IsAlive())
-        cFrameUpdateList::Instance().Remove(this);
 }
 
 void cLuaDebugOutput::Write(const char* text, size_t length)

@@ -1,5 +1,5 @@
 #pragma once
-#include "Engine/dev/core/iFrameUpdatable.h"
+#include "Engine/dev/core/cFrameStepped.h"
 
 #include <cstddef>
 #include <string_view>
@@ -9,7 +9,7 @@
 // and nodes together; past that, one line says that the rest of the frame's texts are dropped.
 // A script writing megabytes at every event, short texts in a loop, or a For into a Print node
 // would otherwise fill the disk behind standard error.
-class cLuaDebugOutput : public iFrameUpdatable {
+class cLuaDebugOutput : public cFrameStepped {
 public:
     // Room for three texts cut to their longest in one frame, and for hundreds of short ones.
     static constexpr size_t kFrameBytes = 4096;
@@ -23,9 +23,6 @@ public:
 
     void Update() override { EndFrame(); }
 
-    cLuaDebugOutput(const cLuaDebugOutput&) = delete;
-    cLuaDebugOutput& operator=(const cLuaDebugOutput&) = delete;
-
 private:
     // How a writer's texts are written: the pieces before the text, and who the line of
     // dropped texts names.
@@ -36,8 +33,7 @@ private:
 
     static void Write(const sWriter& writer, const char* text, size_t length);
 
-    cLuaDebugOutput();
-    ~cLuaDebugOutput() override;
+    cLuaDebugOutput() = default;
     static cLuaDebugOutput& Instance();
 
     size_t m_written = 0;
