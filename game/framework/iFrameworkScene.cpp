@@ -87,6 +87,7 @@ iFrameworkScene::~iFrameworkScene()
 void iFrameworkScene::Load(const char* folder, const char* file, int sceneGuid)
 {
     SetCurrentScene(this);
+    m_scriptVisit.emplace();
     tinyxml2::XMLDocument document;
     const tinyxml2::XMLElement* root = BeginLoad(document, folder, file, sceneGuid);
     if (!root)
@@ -290,6 +291,8 @@ void iFrameworkScene::Release()
     CancelOwnCallbacks();
     iSOManager::Clear();
     m_graph = nullptr;
+    // Its scripts' states went with their objects.
+    m_scriptVisit.reset();
     m_textures.ReleaseAll();
     m_textTable.Clear();
     if (cGUIManager* gui = cGUIManager::Instance())

@@ -2,7 +2,9 @@
 #include "Engine/dev/core/iFrameworkCartridge.h"
 #include "game/framework/sceneobjects/iSOManager.h"
 #include "game/framework/iScene.h"
+#include "game/framework/lua/cLuaSceneStates.h"
 
+#include <optional>
 #include <string>
 
 // The base of the data-driven scenes: the scene-file loader, the scene-object manager and a
@@ -72,4 +74,6 @@ private:
 
     // Owned through the manager's owned list.
     iSceneObject* m_graph = nullptr;
+    // From the load to the release: the scripts' states the scene makes are counted in it.
+    std::optional<cLuaSceneStates::cVisit> m_scriptVisit;
 };

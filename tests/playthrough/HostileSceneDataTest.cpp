@@ -262,15 +262,56 @@ void FigureOfManyScripts(std::vector<datagen::ManifestEntry>& entries)
 }
 
 // The first ones keep their text within the load's script time and the scene's scripts' shared
-// bytes, far from what all the texts would take; the others are stopped or refused, one line
-// each naming the file (and the error reports of the script and of its dropped component).
+// bytes, far from what all the texts would take; the others are stopped or refused memory, their
+// states closed, one line naming the file for the first of each kind (with its error report).
+constexpr size_t kTextReportsAtMost = 4;
 void AtMostAFewKeepTheirText(const PlaythroughResult& result)
 {
     EXPECT_LT(result.peakKilobytes, static_cast<long>(kTexts * kTextBytes / 1024));
     const int lines = Count(result.log, "=data/Scene17/zodod1.lua, (main chunk): ");
-    constexpr int kMostKept = 9; // 64 MiB shared, 7 MB each beyond a part of 256 KiB
-    EXPECT_GE(lines, kTexts - kMostKept) << result.log.substr(0, 4096);
-    EXPECT_LE(lines, kTexts);
+    EXPECT_GE(lines, 1) << result.log.substr(0, 4096);
+    EXPECT_LE(lines, 2) << result.log.substr(0, 4096);
+}
+
+// The scene's states as a whole: the hall's figure given kStates script components more after
+// its own, each keeping a string of 240,000 bytes (about a state's own part), or running away.
+// The figure's own script, its press posting 16015, says when it has started.
+constexpr int kStates = 10'000;
+constexpr const char* kFigureScript = "function OnStart() SET_ON_MOUSE_LEFTCLICK_EVENT(137900, 214, 16015) "
+                                      "SET_ON_MOUSEOVER_EVENT(137900, 214, 107029) DEBUG('figure') end";
+constexpr const char* kPressTheFigure = "wait 2\nclick S17_GUID 214\nwait-event 16015 5\nquit\n";
+// Today's game plays into the hall within some 400 MB; a visit's states hold 128 MiB at most.
+constexpr long kStatesPeakKilobytes = 700 * 1024;
+
+template <const char* kFile>
+void FigureOfManyStates(std::vector<datagen::ManifestEntry>& entries)
+{
+    const auto scene = std::find_if(entries.begin(), entries.end(),
+                                    [](const datagen::ManifestEntry& e) { return e.path == "data/Scene17/scene.mis"; });
+    ASSERT_NE(scene, entries.end());
+    const std::string figure = "<component type=\"script\" src=\"zodod1.lua\"/>";
+    std::string more;
+    for (int i = 0; i < kStates; ++i)
+        more += "<component type=\"script\" name=\"s" + std::to_string(i) + "\" src=\"" + kFile + "\"/>";
+    int found = 0;
+    for (std::string& line : scene->block) {
+        if (const size_t at = line.find(figure); at != std::string::npos) {
+            line.insert(at + figure.size(), more);
+            ++found;
+        }
+    }
+    ASSERT_EQ(found, 1);
+}
+constexpr char kKeeping[] = "keeping.lua";
+constexpr char kRunaway[] = "runaway.lua";
+
+// A visit's states within their bound, far below what all would take, and a few lines for all.
+void FewStatesAndLines(const PlaythroughResult& result)
+{
+    EXPECT_LT(result.peakKilobytes, kStatesPeakKilobytes);
+    EXPECT_EQ(Count(result.log, "Lua states refused=the scene's visit made its "), 1) << LuaLines(result.log);
+    EXPECT_LE(Count(result.log, "Lua states refused="), 3) << LuaLines(result.log);
+    EXPECT_LT(result.log.size(), size_t{64} << 10);
 }
 
 // Scene 28's flowgraph as the game has it, with nodes and links added.
@@ -348,7 +389,15 @@ INSTANTIATE_TEST_SUITE_P(
 
         // Script text ---------------------------------------------------------------------------
         HostileRow{"ScriptTextOf7MB", "data/Scene17/zodod1.lua", LongLiteral().c_str(), "wait 2\nquit\n", 17, 1,
-                   nullptr, nullptr, nullptr, 2 * kTexts + 4, FigureOfManyScripts, AtMostAFewKeepTheirText}),
+                   nullptr, nullptr, nullptr, kTextReportsAtMost, FigureOfManyScripts, AtMostAFewKeepTheirText},
+
+        // The scene's states as a whole ---------------------------------------------------------
+        HostileRow{"ManyScriptStatesKeepingTheirOwnPart", "data/Scene17/zodod1.lua", kFigureScript, kPressTheFigure, 17,
+                   1, "data/Scene17/keeping.lua", "X = ('x'):rep(240000)", "figure", 4, FigureOfManyStates<kKeeping>,
+                   FewStatesAndLines},
+        HostileRow{"ManyRunawayScriptStates", "data/Scene17/zodod1.lua", kFigureScript, kPressTheFigure, 17, 1,
+                   "data/Scene17/runaway.lua", "while true do end", "figure", 4, FigureOfManyStates<kRunaway>,
+                   FewStatesAndLines}),
     [](const ::testing::TestParamInfo<HostileRow>& info) { return std::string(info.param.name); });
 
 } // namespace

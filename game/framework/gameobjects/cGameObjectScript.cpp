@@ -67,21 +67,26 @@ bool cGameObjectScript::Load(const tinyxml2::XMLElement* element)
         return false;
     }
     m_src = src;
-    m_host = cLuaHost::New();
-    if (!m_host)
-        return false;
+    m_host = std::make_unique<cLuaHost>();
     bool compiled = false;
-    {
+    if (m_host->Init()) {
         // However much of the frame the scene's other scripts spent: without its main chunk the
         // script would have no handlers for the whole visit. Ended before a failed host goes.
         const cLuaHost::cLoading loading(*m_host);
         m_host->SetGlobalPointer(kObjectRef, m_owner);
-        lua_State* L = m_host->GetState();
-        lua_pushcclosure(L, LuaSetEnabled, 0);
-        lua_setglobal(L, "SetEnabled");
-        iScene* scene = GetCurrentScene();
-        const std::string path = scene ? scene->JoinPath(src) : m_src;
-        m_host->RunFile(path.c_str(), &compiled);
+        if (lua_State* L = m_host->GetState()) {
+            lua_pushcclosure(L, LuaSetEnabled, 0);
+            lua_setglobal(L, "SetEnabled");
+            iScene* scene = GetCurrentScene();
+            const std::string path = scene ? scene->JoinPath(src) : m_src;
+            m_host->RunFile(path.c_str(), &compiled);
+        }
+    }
+    if (m_host->IsRefused()) {
+        // The host reported it, once for all the scene's refused scripts: the component stays,
+        // without a state, rather than add a line of its own for each.
+        m_host.reset();
+        return true;
     }
     if (!compiled) {
         m_host.reset();

@@ -16,7 +16,9 @@ public:
     ~cGameObjectScript() override;
 
     // False (the component is dropped) without "src", without a Lua state, or when the file
-    // cannot be read or compiled; a script that fails while running is kept.
+    // cannot be read or compiled; a script that fails while running is kept. One that a bound of
+    // the scene's scripts refused (cLuaHost::IsRefused) stays without a state: the host
+    // reported it.
     bool Load(const tinyxml2::XMLElement* element) override;
     bool OnEvent(int eventId, void* data, int param) override;
 

@@ -1,4 +1,5 @@
 #include "game/framework/lua/cLuaHost.h"
+#include "game/framework/lua/cLuaSceneStates.h"
 #include "game/framework/lua/luaCutText.h"
 #include "game/framework/lua/luaDataChunks.h"
 #include "game/framework/lua/luaHostFunctions.h"
@@ -23,11 +24,13 @@ constexpr const char* kSource = "cLuaHost";
 constexpr int kLineLoadFailed = 101;
 constexpr int kLineCallFailed = 102;
 constexpr int kLineStopped = 104;
+constexpr int kLineNotMade = 106;
 constexpr const char* kMainChunk = "(main chunk)";
 constexpr const char* kFailedLabel = "Lua script error";
 constexpr const char* kStoppedLabel = "Lua script stopped";
 constexpr const char* kHaltedLabel = "Lua script halted";
 constexpr const char* kDroppedLabel = "Lua scripts dropped";
+constexpr const char* kRefusedLabel = "Lua states refused";
 
 // The error message on the top of the stack. Read without allocating in the state: a
 // report can come from inside a call that has used up the state's memory.
@@ -185,6 +188,17 @@ cLuaHost::~cLuaHost()
 bool cLuaHost::Init()
 {
     Close();
+    if (!cLuaSceneStates::TakeState()) {
+        m_halted = true;
+        m_refused = true;
+        if (cLuaSceneStates::Refuse(cLuaSceneStates::eRefusal::kNotMade)) {
+            const std::string text = "the scene's visit made its " + std::to_string(cLuaSceneStates::kMostStates) +
+                                     " Lua states: the scripts past them are not loaded";
+            GetLogger().LogText(kRefusedLabel, text.c_str());
+            ReportErrorLine(kSource, kLineNotMade);
+        }
+        return false;
+    }
     m_state = lua_newstate(&cLuaMemoryLimit::Allocate, &m_memory);
     if (!m_state)
         return false;
@@ -221,6 +235,19 @@ bool cLuaHost::Init()
 
 void cLuaHost::Close()
 {
+    CloseState();
+    m_halted = false;
+    m_refused = false;
+}
+
+void cLuaHost::CloseIfRefused()
+{
+    if (m_refused)
+        CloseState();
+}
+
+void cLuaHost::CloseState()
+{
     if (!m_state)
         return;
     lua_close(m_state);
@@ -234,7 +261,6 @@ void cLuaHost::Close()
     m_readCompiled = false;
     m_reportedCalls.clear();
     m_reportedLoads.clear();
-    m_halted = false;
 }
 
 bool cLuaHost::RunFile(const char* path, bool* compiled)
@@ -272,6 +298,7 @@ bool cLuaHost::RunFile(const char* path, bool* compiled)
     if (!file.compiled)
         m_script = std::move(previous);
     lua_settop(L, top);
+    CloseIfRefused();
     return ran;
 }
 
@@ -281,16 +308,22 @@ void cLuaHost::ReportRunFile(const sRun& run, int status, const char* path)
         ReportDropped(kMainChunk);
         return;
     }
-    // Once per file and visit: a Script node runs its file again at every activation.
-    if (!run.stopped && !m_reportedLoads.emplace(path ? path : "").second)
+    if (run.outermost && (run.stopped || status == LUA_ERRMEM)) {
+        // Met a bound as it loaded: whatever it defined, its state goes at once.
+        const auto kind = run.stopped ? cLuaSceneStates::eRefusal::kStopped : cLuaSceneStates::eRefusal::kMemory;
+        if (!Refuse(kind))
+            return;
+    } else if (!run.stopped && !m_reportedLoads.emplace(path ? path : "").second) {
+        // Once per file and visit: a Script node runs its file again at every activation.
         return;
+    }
     plat::DebugOutput("LUA: Load file error\n");
     plat::DebugOutput(run.stopped ? run.stop : ErrorMessage(m_state));
     plat::DebugOutput("\n");
     if (!run.stopped)
         LogFailure(kFailedLabel, path, kMainChunk, FailureMessage(status), kLineLoadFailed);
     else if (run.outermost)
-        Halt(kMainChunk, run.stop);
+        LogHalt(kMainChunk, run.stop);
 }
 
 bool cLuaHost::CallGlobal(const char* name)
@@ -309,18 +342,12 @@ bool cLuaHost::CallGlobal(const char* name, std::span<const cLuaValue> args, cLu
     lua_State* L = m_state;
     const int top = lua_gettop(L);
     sCall call{name, args, result ? 1 : 0, false};
-    if (!RunProtected(ProtectedCall, &call, call.results, name)) {
-        lua_settop(L, top);
-        return false;
-    }
-    if (!call.isFunction) {
-        lua_settop(L, top);
-        return false;
-    }
-    if (result)
+    const bool called = RunProtected(ProtectedCall, &call, call.results, name) && call.isFunction;
+    if (called && result)
         *result = Read(-1);
     lua_settop(L, top);
-    return true;
+    CloseIfRefused();
+    return called;
 }
 
 bool cLuaHost::RunProtected(lua_CFunction step, void* data, int results, const char* function)
@@ -336,8 +363,8 @@ bool cLuaHost::RunProtected(lua_CFunction step, void* data, int results, const c
         return true;
     if (!run.stopped)
         ReportCallError(function, run.status);
-    else if (run.outermost)
-        Halt(function, run.stop);
+    else if (run.outermost && Refuse(cLuaSceneStates::eRefusal::kStopped))
+        LogHalt(function, run.stop);
     return false;
 }
 
@@ -378,16 +405,25 @@ void cLuaHost::ReportCallError(const char* name, int status)
     LogFailure(kFailedLabel, m_script.c_str(), name, FailureMessage(status), kLineCallFailed);
 }
 
-void cLuaHost::Halt(const char* function, const std::string& message)
+bool cLuaHost::Refuse(cLuaSceneStates::eRefusal kind)
 {
-    // A script that ran away once would run away at every event: its state sleeps until the
-    // scene loads it again, and its delayed events go with it.
+    // A script that ran away once would run away at every event, and one that met its memory
+    // bound as it loaded has not what it defines: its state goes when the run or call returns
+    // (what it holds with it), its delayed events at once, until the scene loads it again.
     m_halted = true;
+    m_refused = true;
     m_posted.CancelWaiting();
+    return cLuaSceneStates::Refuse(kind);
+}
+
+void cLuaHost::LogHalt(const char* function, const std::string& message)
+{
     LogFailure(kStoppedLabel, m_script.c_str(), function, message, kLineStopped);
     const std::string script = m_script.empty() ? "(no script)" : m_script;
-    GetLogger().LogText(kHaltedLabel,
-                        (script + ": not called again, its delayed events cancelled, until it is loaded again").c_str());
+    GetLogger().LogText(
+        kHaltedLabel,
+        (script + ": not called again, its state closed and its delayed events cancelled, until it is loaded again")
+            .c_str());
 }
 
 void cLuaHost::ReportDropped(const char* function)
@@ -426,6 +462,7 @@ void cLuaHost::SetGlobal(const char* name, const cLuaValue& value)
     const int top = lua_gettop(m_state);
     RunProtected(ProtectedSetGlobal, &set, 0, name);
     lua_settop(m_state, top);
+    CloseIfRefused();
 }
 
 void cLuaHost::SetGlobalPointer(const char* name, void* pointer)
@@ -436,6 +473,7 @@ void cLuaHost::SetGlobalPointer(const char* name, void* pointer)
     const int top = lua_gettop(m_state);
     RunProtected(ProtectedSetGlobal, &set, 0, name);
     lua_settop(m_state, top);
+    CloseIfRefused();
 }
 
 cLuaValue cLuaHost::GetGlobal(const char* name)
@@ -447,6 +485,7 @@ cLuaValue cLuaHost::GetGlobal(const char* name)
     if (RunProtected(ProtectedGetGlobal, const_cast<char*>(name), 1, name))
         value = Read(-1);
     lua_settop(m_state, top);
+    CloseIfRefused();
     return value;
 }
 

@@ -2,6 +2,7 @@
 #include "game/framework/lua/cLuaInstructionBudget.h"
 #include "game/framework/lua/cLuaMemoryLimit.h"
 #include "game/framework/lua/cLuaPostedEvents.h"
+#include "game/framework/lua/cLuaSceneStates.h"
 #include "game/framework/lua/cLuaValue.h"
 
 #include <memory>
@@ -34,10 +35,13 @@ struct lua_State;
 // stopped one by the outermost run or call of the state only.
 //
 // A state whose run or call was stopped (instructions, time, the frame's whole script time, its
-// share of its load's, or memory) is halted: it is not run or called again, and what it posted
-// is cancelled, until Init opens a new one (its scene's next visit loads it afresh); one line
-// says so. Any other failure leaves it running. A call made once the frame's script time is
-// spent is dropped, with one line per frame; a scene's loading (cLoading) is not.
+// share of its load's, or the bytes allocated), or whose main chunk was refused memory, is
+// refused: what it posted is cancelled and the state closed when that run or call returns, and
+// nothing of it runs until Init opens a new one (its scene's next visit loads it afresh); one
+// line says so. Any other failure leaves it running. A scene's visit makes only so many states
+// (cLuaSceneStates): past them Init refuses to make one. Refusals are reported once per kind
+// and visit, with their count when it ends. A call made once the frame's script time is spent
+// is dropped, with one line per frame; a scene's loading (cLoading) is not.
 class cLuaHost {
 public:
     // While it lives, the host's runs and calls load its scene: they are never dropped for the
@@ -62,13 +66,18 @@ public:
     cLuaHost(const cLuaHost&) = delete;
     cLuaHost& operator=(const cLuaHost&) = delete;
 
-    // Closes an existing state and opens a new one (not halted). False when none can be made.
+    // Closes an existing state and opens a new one (not halted). False when none can be made,
+    // refused when its scene's visit made its states.
     bool Init();
-    // Closes the state; nothing without one.
+    // Closes the state; nothing without one. Not halted nor refused after.
     void Close();
+    // Null without a state: before Init, after Close, and once refused.
     lua_State* GetState() const { return m_state; }
-    // A run or call of the state was stopped: nothing of it runs until Init.
+    // A run or call of the state was stopped, or it was refused: nothing of it runs until Init.
     bool IsHalted() const { return m_halted; }
+    // A bound of the scene's scripts refused the state (not made, stopped, or its main chunk
+    // refused memory): it is closed, and the host reported it.
+    bool IsRefused() const { return m_refused; }
     // For this state's runs and calls from now on.
     void SetLimits(const cLuaInstructionBudget::sLimits& limits) { m_budget.SetLimits(limits); }
 
@@ -123,9 +132,16 @@ private:
     // Once per function name: writes the error message (on the top of the stack, left there)
     // to the debug output and logs the failure.
     void ReportCallError(const char* name, int status);
-    // An outermost run or call the budget stopped (the ones nested in it are stopped with it):
-    // logs it and halts the state.
-    void Halt(const char* function, const std::string& message);
+    // An outermost run or call met a bound (the ones nested in it are stopped with it): halts
+    // the state and cancels what it posted; the public call closes it as it returns. True when
+    // its lines are to be written: the first of the kind in the scene's visit.
+    bool Refuse(cLuaSceneStates::eRefusal kind);
+    // The lines of a stopped run or call.
+    void LogHalt(const char* function, const std::string& message);
+    // Closes the state without changing whether it is halted or refused.
+    void CloseState();
+    // At the end of each public call: a refused state goes.
+    void CloseIfRefused();
     // A run or call dropped for the frame: logs it, once per frame over all states.
     void ReportDropped(const char* function);
     // The error message on the top of the stack, with the memory limit when that was the failure.
@@ -147,5 +163,6 @@ private:
     // The files whose failed run was logged.
     std::set<std::string, std::less<>> m_reportedLoads;
     bool m_halted = false;
+    bool m_refused = false;
     bool m_loading = false;
 };

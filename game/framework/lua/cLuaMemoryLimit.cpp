@@ -10,6 +10,9 @@ namespace {
 // most they held.
 size_t g_shared = 0;
 size_t g_sharedPeak = 0;
+// What all states hold, their own parts too, and the most they held.
+size_t g_all = 0;
+size_t g_allPeak = 0;
 
 } // namespace
 
@@ -56,6 +59,8 @@ void cLuaMemoryLimit::SetInUse(size_t inUse)
 {
     g_shared = g_shared - Shared(m_inUse) + Shared(inUse);
     g_sharedPeak = std::max(g_sharedPeak, g_shared);
+    g_all = g_all - m_inUse + inUse;
+    g_allPeak = std::max(g_allPeak, g_all);
     m_inUse = inUse;
 }
 
@@ -96,4 +101,15 @@ size_t cLuaMemoryLimit::SharedPeak()
 void cLuaMemoryLimit::ResetSharedPeak()
 {
     g_sharedPeak = g_shared;
+    g_allPeak = g_all;
+}
+
+size_t cLuaMemoryLimit::AllInUse()
+{
+    return g_all;
+}
+
+size_t cLuaMemoryLimit::AllPeak()
+{
+    return g_allPeak;
 }

@@ -16,7 +16,8 @@ class cLuaInstructionBudget;
 // release, before the next scene loads; the HUD and the menus run no scripts), so what all live
 // states hold is what the scene's scripts hold. A growth past the shared bound gets the same
 // memory error, and a script that stays within kOwnBytes never meets it, whatever the others
-// hold.
+// hold. Since each state keeps its own part, a scene's visit makes only so many
+// (cLuaSceneStates).
 class cLuaMemoryLimit {
 public:
     // The scripts of the game take a few dozen kilobytes.
@@ -26,7 +27,7 @@ public:
     static constexpr size_t kOwnBytes = size_t{256} << 10;
     // Four scripts at their own limit, and two thousand times what the scripts of a scene of the
     // game hold together (about 32 KiB at most, in two states). A scene's scripts then hold no
-    // more than this and kOwnBytes each.
+    // more than this and kOwnBytes each (each state's making included).
     static constexpr size_t kSceneBytes = size_t{64} << 20;
 
     cLuaMemoryLimit() = default;
@@ -53,6 +54,10 @@ public:
     // The most they held since ResetSharedPeak: a growth of the shared part is refused before it
     // is made, so this stays within kSceneBytes too.
     static size_t SharedPeak();
+    // What all states hold, their own parts and what Lua takes to make a state too, and the
+    // most they held since ResetSharedPeak (which resets both peaks).
+    static size_t AllInUse();
+    static size_t AllPeak();
     static void ResetSharedPeak();
 
 private:

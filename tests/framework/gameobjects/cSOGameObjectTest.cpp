@@ -6,6 +6,7 @@
 #include "game/framework/gameobjects/gameObjectEvents.h"
 #include "game/framework/gameobjects/iGameObjectComponent.h"
 #include "game/framework/lua/cLuaInstructionBudget.h"
+#include "game/framework/lua/cLuaSceneStates.h"
 #include "platform/os/DebugOutput.h"
 #include "platform/os/Random.h"
 #include "support/ScopedLuaLimits.h"
@@ -13,6 +14,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <chrono>
 
 using namespace scenetest;
@@ -176,8 +178,8 @@ int Count(const std::string& text, const std::string& what)
 }
 
 // Scripts that run away in the game's own event loop, frame after frame: a stopped state is not
-// called again in the visit (its handlers skipped, its delayed posts cancelled, two lines), the
-// other scripts go on, and in every frame the scripts of all states together take no more than
+// called again in the visit (its handlers skipped, its delayed posts cancelled; the visit's first
+// stop in two lines, the others counted in one as the visit ends), the other scripts go on, and in every frame the scripts of all states together take no more than
 // the frame's script time, so that the frame ends and the game draws and serves a quit. The
 // budget's clock ticks at each look, so a frame's script time is counted in looks whatever the
 // machine's speed.
@@ -280,8 +282,9 @@ TEST_F(GameObjectTest, RunawayScriptsAreHaltedForTheVisitAndBoundedInEveryFrame)
             calls += m_debug.substr(at + 6, m_debug.find('\'', at + 6) - at - 6);
         EXPECT_EQ(calls, c.calls);
         const std::string text = m_log.Text().substr(logStart);
-        EXPECT_EQ(Count(text, "Lua script stopped="), c.stopped) << text;
-        EXPECT_EQ(Count(text, "Lua script halted="), c.stopped) << text;
+        EXPECT_EQ(Count(text, "Lua script stopped="), std::min(c.stopped, 1)) << text;
+        EXPECT_EQ(Count(text, "Lua script halted="), std::min(c.stopped, 1)) << text;
+        EXPECT_EQ(cLuaSceneStates::Refused(cLuaSceneStates::eRefusal::kStopped), c.stopped);
         EXPECT_EQ(Count(text, "Lua scripts dropped="), c.droppedFrames) << text;
         int waiting = 0;
         cEventQueue::Instance().ForEachLivePending([&](const sPendingEvent& e) {
@@ -289,6 +292,8 @@ TEST_F(GameObjectTest, RunawayScriptsAreHaltedForTheVisitAndBoundedInEveryFrame)
         });
         EXPECT_EQ(waiting, 0) << "a halted state's posts are cancelled";
         m_scene.reset();
+        const std::string counted = "Lua states refused=" + std::to_string(c.stopped) + " states stopped and closed";
+        EXPECT_EQ(Count(m_log.Text().substr(logStart), counted), c.stopped > 1 ? 1 : 0) << m_log.Text();
         cEventQueue::Instance().Reset();
         cEventQueue::Instance().AddListener(&guimgr::Listener);
     }

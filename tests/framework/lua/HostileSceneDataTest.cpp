@@ -16,6 +16,7 @@
 #include "game/framework/lua/cLuaHost.h"
 #include "game/framework/lua/cLuaInstructionBudget.h"
 #include "game/framework/lua/cLuaMemoryLimit.h"
+#include "game/framework/lua/cLuaSceneStates.h"
 #include "platform/os/DebugOutput.h"
 #include "support/ListeningCartridge.h"
 #include "support/ScopedLuaLimits.h"
@@ -94,6 +95,8 @@ struct sOutcome {
     std::vector<std::string> written;
     std::vector<int64_t> looks;
     std::vector<size_t> shared;
+    // Per frame: the most all the states held, their own parts too.
+    std::vector<size_t> all;
 };
 
 struct sRow {
@@ -309,6 +312,25 @@ void ExpectTextReadAtTheFirstRunOnly(const sOutcome& out)
             << "its text read at its first run only: " << frame;
 }
 
+// More script components than a visit makes states, on one sprite after a plain script's sprite.
+constexpr int kStates = cLuaSceneStates::kMostStates + 44;
+constexpr int kStatesMade = cLuaSceneStates::kMostStates - 1;
+
+std::string State(int i)
+{
+    return "state" + std::to_string(i);
+}
+std::string StatesLayer(const std::string& file)
+{
+    std::string components;
+    for (int i = 0; i < kStates; ++i)
+        components += ScriptComponent(State(i), file);
+    return Sprite(11, ScriptComponent("plain", "plain.lua")) + Hidden(12) + Sprite(10, components);
+}
+const std::string kNotMade = "Lua states refused=the scene's visit made its " +
+                             std::to_string(cLuaSceneStates::kMostStates) +
+                             " Lua states: the scripts past them are not loaded\r\n";
+
 class HostileSceneDataTest : public nodetest::SceneNodesTest {
 protected:
     void SetUp() override
@@ -371,6 +393,7 @@ protected:
             outcome.looks.push_back(LuaTickingClock::Looks() - before);
             outcome.written.push_back(m_debug.substr(written));
             outcome.shared.push_back(cLuaMemoryLimit::SharedPeak());
+            outcome.all.push_back(cLuaMemoryLimit::AllPeak());
         }
         outcome.debug = m_debug;
         outcome.calls = Calls(m_debug);
@@ -433,6 +456,7 @@ TEST_F(HostileSceneDataTest, EachRowIsBoundedAndWhatKeptItsLimitsGoesOn)
                     // The same node's state opened again is a new visit's.
                     auto* failing = dynamic_cast<Main::Script::CScript*>(N("sc"));
                     ASSERT_NE(failing, nullptr);
+                    const cLuaSceneStates::cVisit next;
                     const int before = ErrorsFrom(m_log.Text(), "cLuaHost");
                     ASSERT_TRUE(failing->GetHost()->Init());
                     failing->Activate();
@@ -607,8 +631,8 @@ TEST_F(HostileSceneDataTest, EachRowIsBoundedAndWhatKeptItsLimitsGoesOn)
             .layer = HogLayer(),
             .input = {Click(2, 11)},
             .bound = "the scene's scripts hold no more than the scene's bytes beyond each one's own part: the later "
-                     "ones get the memory error, one line each naming the script",
-            .still = "the first scripts keep their strings and every state runs on, the plain script takes its "
+                     "ones get the memory error and their states are closed at once, one line naming the first",
+            .still = "the first scripts keep their strings and their states run on, the plain script takes its "
                      "click, and the next visit's scripts get their memory anew",
             .calls = "",
             .also =
@@ -617,27 +641,27 @@ TEST_F(HostileSceneDataTest, EachRowIsBoundedAndWhatKeptItsLimitsGoesOn)
                         << "the scene's bytes are taken";
                     int kept = 0;
                     for (int i = 0; i < kHogs; ++i) {
+                        // A refused one's state was closed as its main chunk returned.
                         cLuaHost* host = ScriptHost(Hog(i));
-                        ASSERT_NE(host, nullptr) << i;
+                        if (!host)
+                            continue;
+                        EXPECT_EQ(kept, i) << "the first scripts get their memory";
+                        ++kept;
                         cLuaValue length;
-                        EXPECT_TRUE(host->CallGlobal("Kept", {}, &length)) << "every state runs on: " << i;
-                        EXPECT_FALSE(host->IsHalted()) << i;
-                        if (length.number == kKept) {
-                            EXPECT_EQ(kept, i) << "the first scripts get their memory";
-                            ++kept;
-                        } else {
-                            EXPECT_EQ(length.number, 0.0) << i;
-                            EXPECT_EQ(Count(out.log, "Lua script error=data/Scene15/" + Hog(i) + ".lua" + refused), 1)
-                                << "one line names the script: " << i;
-                        }
+                        EXPECT_TRUE(host->CallGlobal("Kept", {}, &length)) << "its state runs on: " << i;
+                        EXPECT_EQ(length.number, kKept) << i;
                     }
+                    EXPECT_EQ(cLuaSceneStates::Refused(cLuaSceneStates::eRefusal::kMemory), kHogs - kept);
+                    EXPECT_EQ(Count(out.log, "Lua script error=data/Scene15/" + Hog(kept) + ".lua" + refused), 1)
+                        << "one line names the first refused";
+                    EXPECT_EQ(Count(out.log, "Lua script error="), 1);
                     // A string and, until it is collected, the buffer it was built in, each beyond
                     // the state's own part (in the next visit too: the last one's gave theirs back).
                     EXPECT_GE(kept, static_cast<int>(cLuaMemoryLimit::kSceneBytes / (2 * kKept)));
                     EXPECT_LE(kept,
                               static_cast<int>(cLuaMemoryLimit::kSceneBytes / (kKept - cLuaMemoryLimit::kOwnBytes)));
                     // The plain script's click, taken with the scene's bytes spent, adds none.
-                    EXPECT_EQ(ErrorsFrom(out.log, "cLuaHost"), kHogs - kept);
+                    EXPECT_EQ(ErrorsFrom(out.log, "cLuaHost"), 1);
                     EXPECT_TRUE(C(12)->IsVisible()) << "a script within its own part runs whatever the others hold";
                 },
             .visits = 2,
@@ -869,8 +893,8 @@ TEST_F(HostileSceneDataTest, EachRowIsBoundedAndWhatKeptItsLimitsGoesOn)
             .files = {{"big.lua", LongLiteral()}, {"last.lua", kStartAndClick}, {"plain.lua", kPlainScript}},
             .layer = ManyScriptsLayer("big.lua") + Sprite(11, ScriptComponent("plain", "plain.lua")) + Hidden(12),
             .input = {Click(2, 10), Click(2, 11)},
-            .bound = "a file's text is parsed within its state's memory: past the scene's bytes its load fails, one "
-                     "line each naming the file, and the component is dropped",
+            .bound = "a file's text is parsed within its state's memory: past the scene's bytes its load fails and "
+                     "its state is closed, one line naming the file for them all",
             .still = "the first ones keep their text and answer their hover, the script after them and the plain "
                      "script load and take their clicks",
             .calls = "startup",
@@ -892,8 +916,9 @@ TEST_F(HostileSceneDataTest, EachRowIsBoundedAndWhatKeptItsLimitsGoesOn)
                     EXPECT_GE(kept, static_cast<int>(cLuaMemoryLimit::kSceneBytes / (2 * kTextBytes)));
                     EXPECT_LE(kept, static_cast<int>(cLuaMemoryLimit::kSceneBytes /
                                                      (kTextBytes - cLuaMemoryLimit::kOwnBytes)));
-                    EXPECT_EQ(Count(out.log, "Lua script error=data/Scene15/big.lua" + refused), kMany - kept);
-                    EXPECT_EQ(ErrorsFrom(out.log, "cLuaHost"), kMany - kept);
+                    EXPECT_EQ(Count(out.log, "Lua script error=data/Scene15/big.lua" + refused), 1);
+                    EXPECT_EQ(ErrorsFrom(out.log, "cLuaHost"), 1);
+                    EXPECT_EQ(cLuaSceneStates::Refused(cLuaSceneStates::eRefusal::kMemory), kMany - kept);
                     EXPECT_TRUE(C(12)->IsVisible()) << "a script within its own part runs whatever the others hold";
                 },
             .looksPerFrame = kRoomyLooksPerFrame,
@@ -909,10 +934,11 @@ TEST_F(HostileSceneDataTest, EachRowIsBoundedAndWhatKeptItsLimitsGoesOn)
                      "all, then a share each; the components whose text was never parsed are dropped",
             .still = "the script after them loads, starts and takes its click",
             .calls = "startup",
-            .stopped = kMany,
+            .stopped = 1,
             .also =
                 [this](const sOutcome& out) {
-                    EXPECT_EQ(Count(out.log, ", reading a script's text"), kMany) << out.log.substr(0, 4096);
+                    EXPECT_EQ(Count(out.log, ", reading a script's text"), 1) << out.log.substr(0, 4096);
+                    EXPECT_EQ(cLuaSceneStates::Refused(cLuaSceneStates::eRefusal::kStopped), kMany);
                     for (int i = 0; i < kMany; ++i)
                         EXPECT_EQ(ScriptHost(Many(i)), nullptr) << i;
                 },
@@ -923,14 +949,15 @@ TEST_F(HostileSceneDataTest, EachRowIsBoundedAndWhatKeptItsLimitsGoesOn)
             .layer = ManyScriptsLayer("runaway.lua"),
             .input = {Click(2, 10)},
             .bound = "the load's script time: the frame's script time for each until it is spent, then a small "
-                     "share each",
+                     "share each; one stop logged, the others counted",
             .still = "the script after them loads, starts and takes its click",
             .calls = "startup",
-            .stopped = kMany,
+            .stopped = 1,
             .also =
-                [](const sOutcome& out) {
-                    EXPECT_GE(Count(out.log, "share of a load's"), kMany - kLoadLooks / kLooksPerFrame)
-                        << out.log.substr(0, 4096);
+                [this](const sOutcome&) {
+                    EXPECT_EQ(cLuaSceneStates::Refused(cLuaSceneStates::eRefusal::kStopped), kMany);
+                    for (int i = 0; i < kMany; ++i)
+                        EXPECT_EQ(ScriptHost(Many(i)), nullptr) << "closed at once: " << i;
                 },
         },
         readingNode("a Script node whose file holds 256 KiB of comment lines, run at each typed character, in two "
@@ -959,6 +986,85 @@ TEST_F(HostileSceneDataTest, EachRowIsBoundedAndWhatKeptItsLimitsGoesOn)
                         N("sc")->Activate();
                         EXPECT_EQ(NodeRuns("sc"), -1);
                     }),
+        // The scene's states as a whole ---------------------------------------------------------
+        {
+            .data = "300 script components on one sprite, each keeping a string of 240,000 bytes (about its own "
+                    "part), after a plain script on a sprite before them",
+            .files = {{"keeping.lua", "X = ('x'):rep(240000)"}, {"plain.lua", kPlainScript}},
+            .layer = StatesLayer("keeping.lua"),
+            .input = {Click(2, 11)},
+            .bound = "a visit makes so many states: the scripts past them are not loaded, one line for them all",
+            .still = "the states made keep their strings, and the plain script takes its click",
+            .calls = "",
+            .also =
+                [this](const sOutcome& out) {
+                    for (int i = 0; i < kStates; ++i) {
+                        cLuaHost* host = ScriptHost(State(i));
+                        EXPECT_EQ(host != nullptr, i < kStatesMade) << i;
+                        if (host) {
+                            EXPECT_EQ(host->GetGlobal("X").text.size(), 240000u) << i;
+                        }
+                    }
+                    EXPECT_EQ(cLuaSceneStates::Refused(cLuaSceneStates::eRefusal::kNotMade), kStates - kStatesMade);
+                    EXPECT_EQ(Count(out.log, kNotMade), 1) << out.log.substr(0, 4096);
+                    EXPECT_EQ(Count(out.log, "Lua states refused="), 1);
+                    EXPECT_EQ(ErrorsFrom(out.log, "cLuaHost"), 1);
+                    EXPECT_LT(out.log.size(), 1024u) << out.log.substr(0, 4096);
+                    EXPECT_TRUE(C(12)->IsVisible()) << "the plain script's click";
+                },
+            .visits = 2,
+            .looksPerFrame = kRoomyLooksPerFrame,
+            .loadLooks = kVastLoadLooks,
+        },
+        {
+            .data = "300 tiny script components on one sprite (a handler each), after a plain script on a sprite "
+                    "before them",
+            .files = {{"tiny.lua", "function OnMouseUp() SHOW(12) end"}, {"plain.lua", kPlainScript}},
+            .layer = StatesLayer("tiny.lua"),
+            .input = {Click(2, 11)},
+            .bound = "a visit makes so many states, each state's making within its own part",
+            .still = "the plain script takes its click, the tiny ones made answer",
+            .calls = "",
+            .also =
+                [this](const sOutcome& out) {
+                    EXPECT_LE(out.all[0], cLuaSceneStates::kMostStates * cLuaMemoryLimit::kOwnBytes)
+                        << "no state went past its own part";
+                    int made = 0;
+                    for (int i = 0; i < kStates; ++i)
+                        made += ScriptHost(State(i)) != nullptr;
+                    EXPECT_EQ(made, kStatesMade);
+                    EXPECT_TRUE(ScriptHost(State(0))->CallGlobal("OnMouseUp"));
+                    EXPECT_EQ(Count(out.log, kNotMade), 1) << out.log.substr(0, 4096);
+                    EXPECT_LT(out.log.size(), 1024u) << out.log.substr(0, 4096);
+                    EXPECT_TRUE(C(12)->IsVisible());
+                },
+            .looksPerFrame = kRoomyLooksPerFrame,
+        },
+        {
+            .data = "300 runaway main chunks on one sprite, each keeping 100,000 bytes first, after a plain script "
+                    "on a sprite before them",
+            .files = {{"runaway.lua", "X = ('x'):rep(100000) while true do end"}, {"plain.lua", kPlainScript}},
+            .layer = StatesLayer("runaway.lua"),
+            .input = {Click(2, 11)},
+            .bound = "the load's script time, and a visit makes so many states; each stopped one is closed at "
+                     "once, one line for the first stop and one for the states not made",
+            .still = "the plain script takes its click",
+            .calls = "",
+            .stopped = 1,
+            .also =
+                [this](const sOutcome& out) {
+                    for (int i = 0; i < kStates; ++i)
+                        EXPECT_EQ(ScriptHost(State(i)), nullptr) << "closed at once: " << i;
+                    EXPECT_EQ(cLuaSceneStates::Refused(cLuaSceneStates::eRefusal::kStopped), kStatesMade);
+                    EXPECT_EQ(cLuaSceneStates::Refused(cLuaSceneStates::eRefusal::kNotMade), kStates - kStatesMade);
+                    EXPECT_LT(out.all[0], 4 * cLuaMemoryLimit::kOwnBytes) << "none kept what it took";
+                    EXPECT_EQ(Count(out.log, kNotMade), 1) << out.log.substr(0, 4096);
+                    EXPECT_EQ(ErrorsFrom(out.log, "cLuaHost"), 2);
+                    EXPECT_LT(out.log.size(), 2048u) << out.log.substr(0, 4096);
+                    EXPECT_TRUE(C(12)->IsVisible());
+                },
+            .looksPerFrame = kRoomyLooksPerFrame,
+        },
     };
 
     Watchdog watchdog;
@@ -984,6 +1090,7 @@ TEST_F(HostileSceneDataTest, EachRowIsBoundedAndWhatKeptItsLimitsGoesOn)
                 EXPECT_LE(out.looks[frame], frame == 0 ? MostLooksOfLoadFrame(row) : MostLooksPerFrame(row))
                     << "frame " << frame;
                 EXPECT_LE(out.shared[frame], cLuaMemoryLimit::kSceneBytes) << "frame " << frame;
+                EXPECT_LE(out.all[frame], cLuaSceneStates::kMostBytes) << "frame " << frame;
             }
             if (row.also)
                 row.also(out);

@@ -27,10 +27,14 @@ cLuaValue ToLua(const Value& value)
 } // namespace
 
 CScript::CScript()
-    : INode("Script"), m_host(cLuaHost::New())
+    : INode("Script"), m_host(std::make_unique<cLuaHost>())
 {
-    if (!m_host)
+    if (m_host->Init())
+        return;
+    // A state the scene's bound refused is reported by the host, once for all of them.
+    if (!m_host->IsRefused())
         ReportErrorLine("CScript", __LINE__);
+    m_host.reset();
 }
 
 CScript::~CScript()
