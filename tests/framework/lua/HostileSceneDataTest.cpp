@@ -327,6 +327,21 @@ std::string StatesLayer(const std::string& file)
         components += ScriptComponent(State(i), file);
     return Sprite(11, ScriptComponent("plain", "plain.lua")) + Hidden(12) + Sprite(10, components);
 }
+// As many Script nodes, each run once as the flow starts.
+std::string StateNodes(const std::string& src)
+{
+    std::string nodes = Start();
+    for (int i = 0; i < kStates; ++i)
+        nodes += Node("Script", State(i), In("In") + Out("Sync"), "src=\"" + src + "\"");
+    return nodes;
+}
+std::string StateNodeLinks()
+{
+    std::string links;
+    for (int i = 0; i < kStates; ++i)
+        links += Link("s", "Out", State(i), "In");
+    return links;
+}
 const std::string kNotMade = "Lua states refused=the scene's visit made its " +
                              std::to_string(cLuaSceneStates::kMostStates) +
                              " Lua states: the scripts past them are not loaded\r\n";
@@ -1064,6 +1079,43 @@ TEST_F(HostileSceneDataTest, EachRowIsBoundedAndWhatKeptItsLimitsGoesOn)
                     EXPECT_TRUE(C(12)->IsVisible());
                 },
             .looksPerFrame = kRoomyLooksPerFrame,
+        },
+        {
+            .data = "300 Script nodes run as the flow starts, each keeping 100,000 bytes and running away, after a "
+                    "plain script",
+            .files = {{"greedy.lua", "X = ('x'):rep(100000) while true do end"}, {"plain.lua", kPlainScript}},
+            .layer = Sprite(11, ScriptComponent("plain", "plain.lua")) + Hidden(12),
+            .nodes = StateNodes("greedy"),
+            .links = StateNodeLinks(),
+            .input = {Click(2, 11)},
+            .bound = "each run's time, and a visit makes so many states: each stopped node's state is closed as its "
+                     "run returns, one line for the first stop and one for the states not made",
+            .still = "the nodes keep no memory, and the plain script takes its click",
+            .calls = "",
+            .stopped = 1,
+            .also =
+                [this](const sOutcome& out) {
+                    int made = 0;
+                    for (int i = 0; i < kStates; ++i) {
+                        auto* node = dynamic_cast<Main::Script::CScript*>(N(State(i)));
+                        ASSERT_NE(node, nullptr) << i;
+                        if (cLuaHost* host = node->GetHost()) {
+                            ++made;
+                            EXPECT_TRUE(host->IsRefused()) << i;
+                            EXPECT_EQ(host->GetState(), nullptr) << "closed at once: " << i;
+                        }
+                    }
+                    EXPECT_EQ(made, kStatesMade);
+                    EXPECT_LT(cLuaMemoryLimit::AllInUse(), 4 * cLuaMemoryLimit::kOwnBytes)
+                        << "the stopped states gave their memory back";
+                    EXPECT_EQ(cLuaSceneStates::Refused(cLuaSceneStates::eRefusal::kStopped), kStatesMade);
+                    EXPECT_EQ(cLuaSceneStates::Refused(cLuaSceneStates::eRefusal::kNotMade), kStates - kStatesMade);
+                    EXPECT_EQ(Count(out.log, kNotMade), 1) << out.log.substr(0, 4096);
+                    EXPECT_LT(out.log.size(), 2048u) << out.log.substr(0, 4096);
+                    EXPECT_TRUE(C(12)->IsVisible());
+                },
+            // Only each run's own time stops it.
+            .looksPerFrame = kVastLoadLooks,
         },
     };
 
