@@ -197,7 +197,7 @@ void cFramework::CompletePause()
 
 void cFramework::EndPauseByClick()
 {
-    if (!m_paused)
+    if (!m_resumeClick.OnRelease() || !m_paused)
         return;
     m_resumeCountdown = kResumeMouseDelay;
     m_paused = false;
@@ -725,6 +725,7 @@ void cFramework::OnEvent(int eventId, void* /*data*/, int param)
         Post(EVT_SHOW_LOADING_SCREEN);
         break;
     case EVT_APP_DEACTIVATED:
+        m_resumeClick.OnFocusLost();
         if (!gui || !gui->FindGroup(kPauseOverlayGroup) || m_paused)
             break;
         m_paused = true;
