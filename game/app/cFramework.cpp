@@ -577,7 +577,8 @@ void cFramework::DispatchMouse()
         gui->OnMouseDragOver(pos.x, pos.y);
         return;
     }
-    gui->OnMouseMove(pos.x, pos.y);
+    if (m_pointerOver)
+        gui->OnMouseMove(pos.x, pos.y);
     if (queue.WasPostedThisFrame(EVT_MOUSE_RIGHT_UP)) {
         gui->OnRightUp(pos.x, pos.y);
     } else if (queue.WasPostedThisFrame(EVT_MOUSE_RIGHT_DOWN)) {

@@ -90,6 +90,10 @@ public:
 
     // Written by the window procedure.
     void SetActive(bool active) { m_active = active; }
+    // Whether the pointer is over the window (false from a leave until the next move). While it is
+    // not, nothing shows as hovered: the game's last pointer position is not where a press would go.
+    void SetPointerOver(bool over) { m_pointerOver = over; }
+    bool IsPointerOver() const { return m_pointerOver; }
     bool IsActive() const { return m_active; }
     bool IsIgnoringDisplayChange() const { return m_ignoreDisplayChange; }
     void SetIgnoreDisplayChange(bool ignore) { m_ignoreDisplayChange = ignore; }
@@ -161,6 +165,7 @@ private:
     bool m_deferredPause = false;
     bool m_inUpdate = false;
     bool m_active = true;
+    bool m_pointerOver = true;
     bool m_ignoreDisplayChange = false;
     bool m_drawFrames = true;
     bool m_skipUnchanged = true;

@@ -265,6 +265,39 @@ TEST_F(FrameworkTest, OnlyAClickBegunInThePauseEndsIt)
     }
 }
 
+// Once the pointer has left the window, or another window has come over it, nothing shows as
+// hovered: a press there goes to the other window, not to the button the game last saw under it.
+TEST_F(FrameworkTest, NothingIsHoveredWhileThePointerIsOffTheWindow)
+{
+    constexpr int kGroup = 990100;
+    constexpr int kHover = 990101;
+    cGUIManager* gui = cGUIManager::Instance();
+    gui->AddGroup(kGroup);
+    cWindow* everywhere = gui->AddWindow(kGroup);
+    everywhere->Init(0, 1, nullptr, Vec2{-100.0f, 100.0f}, Vec2{200.0f, 200.0f});
+    everywhere->SetHoverEvent(kHover);
+    gui->ShowGroup(kGroup);
+    const auto hoveredAfter = [&](std::vector<WindowMessage> messages) {
+        for (const WindowMessage& m : messages)
+            WndProc(m);
+        const int before = CountSeen(kHover);
+        framework->Frame();
+        return CountSeen(kHover) > before;
+    };
+    const WindowMessage move{WindowMessageType::MouseMove, 0, plat::MakeLParam(40, 30)};
+    const WindowMessage leave{WindowMessageType::MouseLeave, 0, 0};
+    EXPECT_TRUE(hoveredAfter({move}));
+    EXPECT_TRUE(hoveredAfter({}));
+    EXPECT_FALSE(hoveredAfter({leave}));
+    EXPECT_FALSE(hoveredAfter({}));
+    EXPECT_TRUE(hoveredAfter({move}));
+    EXPECT_FALSE(hoveredAfter({move, leave}));
+    // A press is made where the pointer is: over the window.
+    hoveredAfter({{WindowMessageType::LButtonDown, plat::kMouseLeft, plat::MakeLParam(40, 30)}});
+    hoveredAfter({{WindowMessageType::LButtonUp, 0, plat::MakeLParam(40, 30)}});
+    EXPECT_TRUE(hoveredAfter({}));
+}
+
 TEST_F(FrameworkTest, DeactivationWithoutOverlayPausesNothingButSavesOnce)
 {
     Send(WindowMessageType::ActivateApp, 0);
