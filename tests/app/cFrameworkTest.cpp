@@ -262,6 +262,10 @@ TEST_F(FrameworkTest, OnlyAClickBegunInThePauseEndsIt)
         play(row.during);
         EXPECT_EQ(framework->IsPaused(), row.paused);
         EXPECT_EQ(cTimer::IsMostlyFrozen(), row.paused);
+        // Whatever came before, the player's click goes on.
+        play({back, down, up});
+        EXPECT_FALSE(framework->IsPaused());
+        EXPECT_FALSE(cTimer::IsMostlyFrozen());
     }
 }
 
