@@ -197,7 +197,7 @@ void cFramework::CompletePause()
 
 void cFramework::EndPauseByClick()
 {
-    if (!m_paused)
+    if (!m_resumeClick.OnRelease() || !m_paused)
         return;
     m_resumeCountdown = kResumeMouseDelay;
     m_paused = false;
@@ -577,7 +577,8 @@ void cFramework::DispatchMouse()
         gui->OnMouseDragOver(pos.x, pos.y);
         return;
     }
-    gui->OnMouseMove(pos.x, pos.y);
+    if (m_pointerOver)
+        gui->OnMouseMove(pos.x, pos.y);
     if (queue.WasPostedThisFrame(EVT_MOUSE_RIGHT_UP)) {
         gui->OnRightUp(pos.x, pos.y);
     } else if (queue.WasPostedThisFrame(EVT_MOUSE_RIGHT_DOWN)) {
@@ -725,6 +726,7 @@ void cFramework::OnEvent(int eventId, void* /*data*/, int param)
         Post(EVT_SHOW_LOADING_SCREEN);
         break;
     case EVT_APP_DEACTIVATED:
+        m_resumeClick.OnFocusLost();
         if (!gui || !gui->FindGroup(kPauseOverlayGroup) || m_paused)
             break;
         m_paused = true;

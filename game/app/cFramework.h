@@ -1,6 +1,7 @@
 #pragma once
 #include "Engine/dev/core/cTimer.h"
 #include "game/app/cFrameSigning.h"
+#include "game/app/cResumeClick.h"
 #include "game/app/cWithheldPresses.h"
 #include "game/framework/lua/cLuaInstructionBudget.h"
 #include "game/screens/cCustomMouseCartridge.h"
@@ -89,6 +90,10 @@ public:
 
     // Written by the window procedure.
     void SetActive(bool active) { m_active = active; }
+    // Whether the pointer is over the window (false from a leave until the next move). While it is
+    // not, nothing shows as hovered: the game's last pointer position is not where a press would go.
+    void SetPointerOver(bool over) { m_pointerOver = over; }
+    bool IsPointerOver() const { return m_pointerOver; }
     bool IsActive() const { return m_active; }
     bool IsIgnoringDisplayChange() const { return m_ignoreDisplayChange; }
     void SetIgnoreDisplayChange(bool ignore) { m_ignoreDisplayChange = ignore; }
@@ -97,6 +102,8 @@ public:
     // nothing to press: a press made while it shows, and the release that ends it, are withheld.
     bool TakesPress(cWithheldPresses::Button button)
     {
+        if (button == cWithheldPresses::kLeft)
+            m_resumeClick.OnPress(m_paused);
         return m_withheldPresses.TakeDown(button, !m_loadingScreen.IsActive());
     }
     // A withheld click still ends what only a click ends: the pause, which holds the loading
@@ -130,6 +137,7 @@ private:
     void ClearQueued();
     void CompletePause();
     // The player's click ends a pause by a lost focus; the mouse rests a few updates after it.
+    // Only a click begun in the pause does (cResumeClick).
     void EndPauseByClick();
     // Music, game timers and videos stop (EVT_GAME_PAUSED) or go on (EVT_GAME_RESUMED).
     void FreezeWorld();
@@ -157,6 +165,7 @@ private:
     bool m_deferredPause = false;
     bool m_inUpdate = false;
     bool m_active = true;
+    bool m_pointerOver = true;
     bool m_ignoreDisplayChange = false;
     bool m_drawFrames = true;
     bool m_skipUnchanged = true;
@@ -167,6 +176,7 @@ private:
     // The coming frame's script time, begun by its first message; Frame ends it.
     std::optional<cLuaInstructionBudget::cFrameScope> m_messagesScriptTime;
     cWithheldPresses m_withheldPresses;
+    cResumeClick m_resumeClick;
 };
 
 // The listener the framework adds to the event queue.

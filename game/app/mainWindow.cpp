@@ -38,9 +38,17 @@ void PostOnce(int eventId)
     cEventQueue::Instance().PostUnique(eventId, nullptr, -1);
 }
 
+void SetPointerOver(bool over)
+{
+    if (cFramework* framework = cFramework::Existing())
+        framework->SetPointerOver(over);
+}
+
 // The game reads the pointer in desktop pixels and takes the client area's corner off again.
+// Every mouse message but a leave says the pointer is over the window.
 void TrackPointer(std::intptr_t lParam)
 {
+    SetPointerOver(true);
     const sScreenRect& client = cScreenGeometry::Get().clientArea;
     plat::TrackCursorScreenPos(
         {client.left + plat::SignedLowWord(lParam), client.top + plat::SignedHighWord(lParam)});
@@ -119,6 +127,9 @@ std::intptr_t WndProc(const plat::WindowMessage& msg)
     switch (msg.type) {
     case WindowMessageType::MouseMove:
         TrackPointer(msg.lParam);
+        return 0;
+    case WindowMessageType::MouseLeave:
+        SetPointerOver(false);
         return 0;
     case WindowMessageType::LButtonDown:
         TrackPointer(msg.lParam);

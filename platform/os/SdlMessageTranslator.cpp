@@ -230,6 +230,9 @@ void SdlMessageTranslator::TranslateWindowEvent(const SDL_WindowEvent& e, std::v
     case SDL_WINDOWEVENT_EXPOSED:
         out.push_back(Msg(WindowMessageType::Paint));
         break;
+    case SDL_WINDOWEVENT_LEAVE:
+        out.push_back(Msg(WindowMessageType::MouseLeave));
+        break;
     case SDL_WINDOWEVENT_CLOSE:
         out.push_back(Msg(WindowMessageType::Close));
         break;

@@ -13,6 +13,8 @@ enum class WindowMessageType {
     LButtonUp,
     RButtonDown,
     RButtonUp,
+    MouseLeave,    // the pointer left the client area, or another window came over it there; no
+                   // move comes until it is back
     MouseWheel,    // high word of wParam = signed distance (120 a notch, + away from the user)
     Char,          // wParam = one UTF-16 code unit
     KeyDown,       // wParam = virtual-key code; lParam = key flags below

@@ -215,6 +215,93 @@ TEST_F(FrameworkTest, ClickBeforeThePauseCompletesLeavesTheGameRunning)
     EXPECT_EQ(CountSeen(kProbeEvent), 1);
 }
 
+// Only a click begun in the pause ends it. A button held when the focus goes (a piece being
+// dragged) comes up wherever the player is by then, and X still hands that release to the game's
+// window; the player has not come back, and the game must stay paused until a click.
+TEST_F(FrameworkTest, OnlyAClickBegunInThePauseEndsIt)
+{
+    using T = WindowMessageType;
+    struct sRow {
+        const char* name;
+        std::vector<WindowMessage> before; // before the focus goes
+        std::vector<WindowMessage> during; // after the pause has completed
+        bool paused;                       // after both
+    };
+    const WindowMessage down{T::LButtonDown, plat::kMouseLeft, 0};
+    const WindowMessage up{T::LButtonUp, 0, 0};
+    const WindowMessage back{T::ActivateApp, 1, 0};
+    const sRow rows[] = {
+        {"a held button let go in the other window", {down}, {up}, true},
+        {"a held button let go after the focus came back", {down}, {back, up}, true},
+        {"a held button let go, then a click", {down}, {up, back, down, up}, false},
+        {"a click in the pause", {}, {back, down, up}, false},
+        {"a click that gives the window the focus", {}, {down, back, up}, false},
+        {"a click before the pause", {down, up}, {}, true},
+        {"a press in the pause held while the focus went again", {}, {back, down, {T::ActivateApp, 0, 0}, up}, true},
+        {"a right click in the pause", {}, {back, {T::RButtonDown, plat::kMouseRight, 0}, {T::RButtonUp, 0, 0}}, true},
+    };
+    for (const sRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        Fresh();
+        framework = cFramework::Instance();
+        MakePauseOverlay();
+        framework->Frame();
+        // As in the main loop, a button change is the last message of its frame.
+        const auto play = [this](const std::vector<WindowMessage>& messages) {
+            for (const WindowMessage& m : messages) {
+                WndProc(m);
+                if (plat::IsMouseButtonChange(m.type))
+                    framework->Frame();
+            }
+            framework->Frame();
+        };
+        play(row.before);
+        Send(T::ActivateApp, 0);
+        framework->Frame(); // completes the pause
+        ASSERT_TRUE(framework->IsPaused());
+        play(row.during);
+        EXPECT_EQ(framework->IsPaused(), row.paused);
+        EXPECT_EQ(cTimer::IsMostlyFrozen(), row.paused);
+        // Whatever came before, the player's click goes on.
+        play({back, down, up});
+        EXPECT_FALSE(framework->IsPaused());
+        EXPECT_FALSE(cTimer::IsMostlyFrozen());
+    }
+}
+
+// Once the pointer has left the window, or another window has come over it, nothing shows as
+// hovered: a press there goes to the other window, not to the button the game last saw under it.
+TEST_F(FrameworkTest, NothingIsHoveredWhileThePointerIsOffTheWindow)
+{
+    constexpr int kGroup = 990100;
+    constexpr int kHover = 990101;
+    cGUIManager* gui = cGUIManager::Instance();
+    gui->AddGroup(kGroup);
+    cWindow* everywhere = gui->AddWindow(kGroup);
+    everywhere->Init(0, 1, nullptr, Vec2{-100.0f, 100.0f}, Vec2{200.0f, 200.0f});
+    everywhere->SetHoverEvent(kHover);
+    gui->ShowGroup(kGroup);
+    const auto hoveredAfter = [&](std::vector<WindowMessage> messages) {
+        for (const WindowMessage& m : messages)
+            WndProc(m);
+        const int before = CountSeen(kHover);
+        framework->Frame();
+        return CountSeen(kHover) > before;
+    };
+    const WindowMessage move{WindowMessageType::MouseMove, 0, plat::MakeLParam(40, 30)};
+    const WindowMessage leave{WindowMessageType::MouseLeave, 0, 0};
+    EXPECT_TRUE(hoveredAfter({move}));
+    EXPECT_TRUE(hoveredAfter({}));
+    EXPECT_FALSE(hoveredAfter({leave}));
+    EXPECT_FALSE(hoveredAfter({}));
+    EXPECT_TRUE(hoveredAfter({move}));
+    EXPECT_FALSE(hoveredAfter({move, leave}));
+    // A press is made where the pointer is: over the window.
+    hoveredAfter({{WindowMessageType::LButtonDown, plat::kMouseLeft, plat::MakeLParam(40, 30)}});
+    hoveredAfter({{WindowMessageType::LButtonUp, 0, plat::MakeLParam(40, 30)}});
+    EXPECT_TRUE(hoveredAfter({}));
+}
+
 TEST_F(FrameworkTest, DeactivationWithoutOverlayPausesNothingButSavesOnce)
 {
     Send(WindowMessageType::ActivateApp, 0);
