@@ -3,6 +3,7 @@
 #include "PlaythroughRun.h"
 
 #include "game/app/playthrough/playthroughCodeNames.h"
+#include "game/framework/flowgraph/ActivationBudget.h"
 #include "game/state/cSceneTable.h"
 
 #include <gtest/gtest.h>
@@ -350,6 +351,45 @@ const std::string kForToTheLargestEndIntoAScript =
                 kStartsLoop + R"(<link node1="last" anchor1="Value" node2="loop" anchor2="end"/>)"
                               R"(<link node1="loop" anchor1="Sync" node2="run" anchor2="In"/>)");
 constexpr const char* kIntoScene28 = "travel 28\n# scene 28 entered\nwait-event 116432 10\nwait 2\nquit\n";
+// Forty Add nodes a0..a39, each one's value linked to both inputs of the one before (a39's to a
+// Number): asking a0's value makes 2^41 requests unbounded.
+std::string DoublingNodes()
+{
+    std::string nodes = R"(<node name="Number" guid="one" value="1"><output name="Value"/></node>)";
+    for (int k = 0; k < 40; ++k)
+        nodes += "<node name=\"Add\" guid=\"a" + std::to_string(k) +
+                 R"("><input name="A"/><input name="B"/><output name="Value"/></node>)";
+    return nodes;
+}
+std::string DoublingLinks()
+{
+    std::string links;
+    for (int k = 0; k < 40; ++k) {
+        const std::string next = k < 39 ? "a" + std::to_string(k + 1) : "one";
+        for (const char* input : {"A", "B"})
+            links += "<link node1=\"" + next + "\" anchor1=\"Value\" node2=\"a" + std::to_string(k) +
+                     "\" anchor2=\"" + input + "\"/>";
+    }
+    return links;
+}
+// The chain into a For's end, the For started as the flow starts.
+const std::string kDoublingIntoAForEnd =
+    Scene28Flow(kLoopNode + DoublingNodes(), kStartsLoop + DoublingLinks() +
+                                                 R"(<link node1="a0" anchor1="Value" node2="loop" anchor2="end"/>)");
+// The chain into a Script node's input, the node (running a file that says so) started as the
+// flow starts.
+const std::string kDoublingIntoAScriptInput = Scene28Flow(
+    R"(<node name="Script" guid="doubled" src="doubled"><input name="In"/><input name="x"/><output name="Sync"/></node>)" +
+        DoublingNodes(),
+    R"(<link node1="start" anchor1="Out" node2="doubled" anchor2="In"/>)" + DoublingLinks() +
+        R"(<link node1="a0" anchor1="Value" node2="doubled" anchor2="x"/>)");
+
+void OneLineOfValueRequests(const PlaythroughResult& result)
+{
+    EXPECT_EQ(Count(result.log, "Flowgraph work dropped=more than " + std::to_string(ActivationBudget::kRequestsPerTrigger) +
+                                    " value requests in one trigger, the rest of it dropped"),
+              1);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, HostileSceneData,
@@ -386,6 +426,13 @@ INSTANTIATE_TEST_SUITE_P(
                    kIntoScene28, 28, 1},
         HostileRow{"FlowForToTheLargestEndIntoAScript", "data/Scene28/flow.xml",
                    kForToTheLargestEndIntoAScript.c_str(), kIntoScene28, 28, 1},
+        // Value requests that double at each of forty nodes, into a For's end and into a Script
+        // node's input: each ends within its frame with one line; the node runs its file.
+        HostileRow{"FlowDoublingValuesIntoAForEnd", "data/Scene28/flow.xml", kDoublingIntoAForEnd.c_str(),
+                   kIntoScene28, 28, 1, nullptr, nullptr, nullptr, 4, nullptr, OneLineOfValueRequests},
+        HostileRow{"FlowDoublingValuesIntoAScriptInput", "data/Scene28/flow.xml", kDoublingIntoAScriptInput.c_str(),
+                   kIntoScene28, 28, 1, "data/Scene28/doubled.lua", "DEBUG('ran with ' .. tostring(x))",
+                   "ran with nil", 4, nullptr, OneLineOfValueRequests},
 
         // Script text ---------------------------------------------------------------------------
         HostileRow{"ScriptTextOf7MB", "data/Scene17/zodod1.lua", LongLiteral().c_str(), "wait 2\nquit\n", 17, 1,

@@ -7,6 +7,8 @@
 namespace {
 
 constexpr const char* kDroppedLabel = "Flowgraph work dropped";
+constexpr const char* kTriggerRest = "in one trigger, the rest of it dropped";
+constexpr const char* kFrameRest = "in this frame, the rest dropped until the next frame";
 
 } // namespace
 
@@ -22,6 +24,7 @@ void ActivationBudget::Open()
     if (budget.m_open++ > 0)
         return;
     budget.m_triggerUsed = 0;
+    budget.m_triggerRequests = 0;
     budget.m_triggerSpent = false;
 }
 
@@ -37,9 +40,9 @@ bool ActivationBudget::Take()
     ActivationBudget& budget = Instance();
     if (!budget.m_triggerSpent) {
         if (budget.m_triggerUsed >= kPerTrigger)
-            budget.Spend(budget.m_triggerReported, kPerTrigger, "in one trigger, the rest of it dropped");
+            budget.Spend(budget.m_triggerReported, kPerTrigger, "activations", kTriggerRest);
         else if (budget.m_frameUsed >= kPerFrame)
-            budget.Spend(budget.m_frameReported, kPerFrame, "in this frame, the rest dropped until the next frame");
+            budget.Spend(budget.m_frameReported, kPerFrame, "activations", kFrameRest);
     }
     if (budget.m_triggerSpent)
         return false;
@@ -48,13 +51,35 @@ bool ActivationBudget::Take()
     return true;
 }
 
-void ActivationBudget::Spend(bool& reported, int bound, const char* rest)
+bool ActivationBudget::TakeRequest()
+{
+    ActivationBudget& budget = Instance();
+    if (!budget.m_triggerSpent) {
+        if (budget.m_triggerRequests >= kRequestsPerTrigger)
+            budget.Spend(budget.m_triggerRequestsReported, kRequestsPerTrigger, "value requests", kTriggerRest);
+        else if (budget.m_frameRequests >= kRequestsPerFrame)
+            budget.Spend(budget.m_frameRequestsReported, kRequestsPerFrame, "value requests", kFrameRest);
+    }
+    if (budget.m_triggerSpent)
+        return false;
+    ++budget.m_triggerRequests;
+    ++budget.m_frameRequests;
+    return true;
+}
+
+bool ActivationBudget::Spent()
+{
+    return Instance().m_triggerSpent;
+}
+
+void ActivationBudget::Spend(bool& reported, int bound, const char* what, const char* rest)
 {
     m_triggerSpent = true;
     if (reported)
         return;
     reported = true;
-    GetLogger().LogText(kDroppedLabel, ("more than " + std::to_string(bound) + " activations " + rest).c_str());
+    GetLogger().LogText(kDroppedLabel,
+                        ("more than " + std::to_string(bound) + " " + what + " " + rest).c_str());
 }
 
 bool ActivationBudget::TakeDepthReport()
@@ -72,5 +97,8 @@ void ActivationBudget::EndFrame()
     budget.m_frameUsed = 0;
     budget.m_frameReported = false;
     budget.m_triggerReported = false;
+    budget.m_frameRequests = 0;
+    budget.m_frameRequestsReported = false;
+    budget.m_triggerRequestsReported = false;
     budget.m_depthReported = false;
 }

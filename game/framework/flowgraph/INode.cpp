@@ -63,10 +63,16 @@ Value* INode::GetValue(std::string_view name)
                 ReportErrorLine("INode", __LINE__);
             return nullptr;
         }
+        // A request made outside any signal (a node's frame update) is a trigger of its own.
+        const ActivationBudget::cTrigger trigger;
+        if (!ActivationBudget::TakeRequest())
+            return nullptr;
         ++depth;
         Value* value = owner->GetValue(source->GetName());
         --depth;
-        return value;
+        // Cut short by the bound, the request answers nothing rather than a value made of
+        // whatever answered before the cut.
+        return ActivationBudget::Spent() ? nullptr : value;
     }
     return nullptr;
 }

@@ -1,15 +1,18 @@
-// The flowgraph's work per trigger and per frame: loops of links and long For loops end within
-// the bounds, with one line each; benign flows run whole.
+// The flowgraph's work per trigger and per frame: loops of links, long For loops and value
+// requests that double at every node end within the bounds, with one line each; benign flows
+// run whole.
 #include "FlowgraphTestSupport.h"
 
 #include "game/framework/flowgraph/ActivationBudget.h"
 #include "game/framework/flowgraph/CreateNode.h"
 #include "game/framework/flowgraph/IAnchor.h"
+#include "game/framework/flowgraph/Value.h"
 #include "support/Watchdog.h"
 
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -203,6 +206,111 @@ TEST_F(ActivationBudgetTest, TheDepthLineComesOnceAFrame)
     ActivationBudget::EndFrame();
     m_graph->Start();
     EXPECT_EQ(m_log.ErrorsFrom("IAnchor"), 2);
+}
+
+// Value requests ---------------------------------------------------------------------------
+
+constexpr int kRequestsOf15 = (1 << 16) - 1;
+static_assert(kRequestsOf15 < ActivationBudget::kRequestsPerTrigger, "15 levels run whole");
+static_assert((1 << 17) - 1 > ActivationBudget::kRequestsPerTrigger, "16 levels meet the trigger's bound");
+
+const std::string kRequestTriggerLine = "Flowgraph work dropped=more than " +
+                                        std::to_string(ActivationBudget::kRequestsPerTrigger) +
+                                        " value requests in one trigger, the rest of it dropped\r\n";
+const std::string kRequestFrameLine = "Flowgraph work dropped=more than " +
+                                      std::to_string(ActivationBudget::kRequestsPerFrame) +
+                                      " value requests in this frame, the rest dropped until the next frame\r\n";
+
+// A Print of d0, then a Print of "after" and a counter, all from the start in that order.
+std::string PrintedChain(int n)
+{
+    return Start() + DoublingNodes(n) + Print("p") + Print("after") + Node("Text", "afterText", Out("Value"), "value=\"after\"") +
+           Counter("c");
+}
+std::string PrintedChainLinks(int n)
+{
+    return DoublingLinks(n) + Link("d0", "Value", "p", "text") + Link("afterText", "Value", "after", "text") +
+           Link("s", "Out", "p", "In") + Link("s", "Out", "after", "In") + Link("s", "Out", "c", "In");
+}
+
+struct ChainCase {
+    const char* name;
+    int levels;
+    std::vector<std::string> printed;
+    int counted;
+    int lines;
+};
+
+void PrintTo(const ChainCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ValueRequestChainTest : public ActivationBudgetTest, public ::testing::WithParamInterface<ChainCase> {};
+
+TEST_P(ValueRequestChainTest, GivesTheValueWithinTheBoundOrNothingWithOneLine)
+{
+    const ChainCase& c = GetParam();
+    Watchdog watchdog;
+    watchdog.Step(c.name);
+    Load(PrintedChain(c.levels), PrintedChainLinks(c.levels));
+    m_graph->Start();
+    EXPECT_EQ(Printed(), c.printed);
+    EXPECT_EQ(CountNode::Activations(), c.counted);
+    EXPECT_EQ(Count(m_log.Text(), kRequestTriggerLine), c.lines) << m_log.Text().substr(0, 2000);
+    EXPECT_EQ(Count(m_log.Text(), "Flowgraph work dropped="), c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chains, ValueRequestChainTest,
+    ::testing::Values(
+        // Shared subexpressions as deep as the bound has room for: the value whole, the flow on.
+        ChainCase{"FifteenLevelsGiveTheirValue", 15, {"32768.000000", "after"}, 1, 0},
+        ChainCase{"ThreeLevelsGiveTheirValue", 3, {"8.000000", "after"}, 1, 0},
+        // Past the bound: the Print has no value, and what the trigger had left is dropped.
+        ChainCase{"SixteenLevelsMeetTheBound", 16, {""}, 0, 1},
+        // The forty levels: 2^41 requests unbounded.
+        ChainCase{"FortyLevelsMeetTheBound", 40, {""}, 0, 1}),
+    [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ActivationBudgetTest, ValueRequestsHaveTheTriggersBoundAndTheFramesOverThemAll)
+{
+    Watchdog watchdog;
+    Load(PrintedChain(40), PrintedChainLinks(40));
+    constexpr int kWholeTriggers = ActivationBudget::kRequestsPerFrame / ActivationBudget::kRequestsPerTrigger;
+    for (int i = 1; i <= kWholeTriggers; ++i)
+        m_graph->Start();
+    EXPECT_EQ(Count(m_log.Text(), kRequestTriggerLine), 1) << "one line in a frame";
+    EXPECT_EQ(Count(m_log.Text(), kRequestFrameLine), 0);
+    EXPECT_EQ(CountNode::Activations(), 0);
+
+    // The frame's requests are spent: a flow of one request is dropped whole, with one line.
+    Writes().clear();
+    Load(PrintedChain(1), PrintedChainLinks(1));
+    m_graph->Start();
+    m_graph->Start();
+    EXPECT_EQ(Printed(), (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(CountNode::Activations(), 0);
+    EXPECT_EQ(Count(m_log.Text(), kRequestFrameLine), 1);
+
+    ActivationBudget::EndFrame();
+    m_graph->Start();
+    EXPECT_EQ(Printed(), (std::vector<std::string>{"", "", "2.000000", "after"})) << "the next frame runs again";
+    EXPECT_EQ(CountNode::Activations(), 1);
+    EXPECT_EQ(Count(m_log.Text(), "Flowgraph work dropped="), 2);
+}
+
+TEST_F(ActivationBudgetTest, AValueRequestOutsideAnyFlowIsBoundedAsATriggerOfItsOwn)
+{
+    Watchdog watchdog;
+    Load(Start() + DoublingNodes(40) + Node("Add", "top", In("A") + In("B") + Out("Value")),
+         DoublingLinks(40) + Link("d0", "Value", "top", "A"));
+    // As a node's frame update asks: no signal is open.
+    EXPECT_EQ(Child("top")->GetValue("Value")->AsFloat(), 0.0f);
+    EXPECT_EQ(Count(m_log.Text(), kRequestTriggerLine), 1);
+    Load(Start() + DoublingNodes(3) + Node("Add", "top", In("A") + In("B") + Out("Value")),
+         DoublingLinks(3) + Link("d0", "Value", "top", "A"));
+    EXPECT_EQ(Child("top")->GetValue("Value")->AsFloat(), 8.0f) << "the next request is a trigger of its own";
 }
 
 } // namespace

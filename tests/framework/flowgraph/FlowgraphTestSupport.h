@@ -113,3 +113,22 @@ inline std::string Number(const std::string& guid, const std::string& value)
 {
     return Node("Number", guid, Out("Value"), "value=\"" + value + "\"");
 }
+// Add nodes d0..d<n-1>, each one's inputs A and B linked to the next one's value, the last one's
+// to a Number of 1: d0's value is 2^n, asked for with 2^(n+1) - 1 value requests along links.
+inline std::string DoublingNodes(int n)
+{
+    std::string nodes = Number("one", "1");
+    for (int k = 0; k < n; ++k)
+        nodes += Node("Add", "d" + std::to_string(k), In("A") + In("B") + Out("Value"));
+    return nodes;
+}
+inline std::string DoublingLinks(int n)
+{
+    std::string links;
+    for (int k = 0; k < n; ++k) {
+        const std::string self = "d" + std::to_string(k);
+        const std::string next = k + 1 < n ? "d" + std::to_string(k + 1) : "one";
+        links += Link(next, "Value", self, "A") + Link(next, "Value", self, "B");
+    }
+    return links;
+}

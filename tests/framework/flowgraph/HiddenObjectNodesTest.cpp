@@ -11,6 +11,7 @@
 #include "game/state/sItemReceived.h"
 #include "platform/os/Mouse.h"
 #include "platform/os/Random.h"
+#include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -515,6 +516,27 @@ TEST_F(HiddenObjectNodesElsewhereTest, NodesInAnotherKindOfSceneAreRefused)
     EXPECT_EQ(guimgr::CountEvents(EVT_HO_OBJECT_CLICKED), 0);
     Frame(0.02);
     EXPECT_NE(N("a"), nullptr);
+}
+
+// A round's input whose value requests double at each of forty nodes: the round's trigger meets
+// its bound of value requests with one line, and what its Sync leads to is dropped.
+TEST_F(HiddenObjectNodesTest, AnInputWhoseRequestsDoubleMeetsTheTriggersBoundWithOneLine)
+{
+    Watchdog watchdog;
+    const Say synced = SayOn("hs", "Sync", "synced");
+    LoadScene(Obj(1001, 200, 100),
+              Start() + DoublingNodes(40) +
+                  Node("HiddenObjectScene", "hs", In("In") + In("mainSceneId") + Out("Sync") + Out("onFinish")) +
+                  synced.nodes,
+              Link("s", "Out", "hs", "In") + DoublingLinks(40) + Link("d0", "Value", "hs", "mainSceneId") +
+                  synced.links);
+    const std::string line = "Flowgraph work dropped=more than " +
+                             std::to_string(ActivationBudget::kRequestsPerTrigger) +
+                             " value requests in one trigger, the rest of it dropped";
+    const std::string log = m_log.Text();
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << "one line";
+    EXPECT_EQ(std::count(m_writes.begin(), m_writes.end(), "synced"), 0);
 }
 
 } // namespace

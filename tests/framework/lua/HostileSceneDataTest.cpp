@@ -265,6 +265,11 @@ const std::string kFrameSpent = "Flowgraph work dropped=more than " + std::to_st
                                 " activations in this frame, the rest dropped until the next frame\r\n";
 const std::string kPrintDropped = "\nPrint: texts past " + std::to_string(cLuaDebugOutput::kFrameBytes) +
                                   " bytes in this frame, the frame's others dropped\n";
+// Forty Add nodes whose value requests double at each (DoublingNodes): 2^41 unbounded.
+constexpr int kDoublings = 40;
+const std::string kRequestsSpent = "Flowgraph work dropped=more than " +
+                                   std::to_string(ActivationBudget::kRequestsPerTrigger) +
+                                   " value requests in one trigger, the rest of it dropped\r\n";
 
 // Script text and a load's total: many script components on one sprite, each naming the same file,
 // after them a script that starts and takes a click.
@@ -899,6 +904,64 @@ TEST_F(HostileSceneDataTest, EachRowIsBoundedAndWhatKeptItsLimitsGoesOn)
                     EXPECT_TRUE(written.ends_with(kPrintDropped)) << "the hover's DEBUG text in that frame dropped";
                     for (size_t frame = 3; frame < out.written.size(); ++frame)
                         EXPECT_EQ(out.written[frame], Written("h")) << frame;
+                },
+        },
+        {
+            .data = "forty Add nodes, each one's value linked to both inputs of the one before, the first one's value "
+                    "into a For's end, started with the scene, beside a hover",
+            .files = {{"s10.lua", "function OnMouseOver() DEBUG('h') end"}},
+            .layer = Scripted(10),
+            .nodes = Start() + ForNode("f") + DoublingNodes(kDoublings),
+            .links = Link("s", "Out", "f", "In") + DoublingLinks(kDoublings) + Link("d0", "Value", "f", "end"),
+            .input = {Hover(kEveryFrame, 10)},
+            .bound = "the trigger's value requests, with one line; the For has no end and its rounds are dropped",
+            .still = "the frame ends and the hover runs in every frame after",
+            .calls = "hhhh",
+            .also =
+                [this](const sOutcome& out) {
+                    EXPECT_EQ(Count(out.log, kRequestsSpent), 1);
+                    EXPECT_EQ(Count(out.log, "Flowgraph work dropped="), 1);
+                    EXPECT_EQ(N("f")->GetValue("value")->AsInt(), 1) << "no round ran";
+                },
+        },
+        {
+            .data = "the same forty Add nodes into a Script node's input, its Sync into a second Script node, "
+                    "started with the scene",
+            .files = {{"counting.lua", kCounting}},
+            .nodes = Start() + DoublingNodes(kDoublings) +
+                     Node("Script", "sc", In("In") + In("x") + Out("Sync"), "src=\"counting\"") +
+                     Node("Script", "next", In("In") + Out("Sync"), "src=\"counting\""),
+            .links = Link("s", "Out", "sc", "In") + DoublingLinks(kDoublings) + Link("d0", "Value", "sc", "x") +
+                     Link("sc", "Sync", "next", "In"),
+            .bound = "the trigger's value requests, with one line; the input has no value",
+            .still = "the frame ends; the node runs its file once, without the input, and what its Sync leads to "
+                     "is dropped",
+            .calls = "",
+            .also =
+                [this](const sOutcome& out) {
+                    EXPECT_EQ(Count(out.log, kRequestsSpent), 1);
+                    EXPECT_EQ(NodeRuns("sc"), 1);
+                    EXPECT_EQ(NodeRuns("next"), -1);
+                },
+        },
+        {
+            .data = "the same forty Add nodes into a Script node's input, the node set off by every typed "
+                    "character, beside a hover",
+            .files = {{"counting.lua", kCounting}, {"s10.lua", "function OnMouseOver() DEBUG('h') end"}},
+            .layer = Scripted(10),
+            .nodes = Start() + Number("key", std::to_string(kTypedA)) +
+                     Node("OnEvent", "on", In("In") + In("eventId") + Out("Sync") + Out("onEvent")) +
+                     DoublingNodes(kDoublings) + Node("Script", "sc", In("In") + In("x") + Out("Sync"), "src=\"counting\""),
+            .links = Link("s", "Out", "on", "In") + Link("key", "Value", "on", "eventId") +
+                     Link("on", "onEvent", "sc", "In") + DoublingLinks(kDoublings) + Link("d0", "Value", "sc", "x"),
+            .input = {Typed(kEveryFrame, kTypedA), Typed(kEveryFrame, kTypedA), Hover(kEveryFrame, 10)},
+            .bound = "each trigger's value requests; the line once a frame",
+            .still = "every frame ends, the node runs at every character and the hover in every frame",
+            .calls = "hhhh",
+            .also =
+                [this](const sOutcome& out) {
+                    EXPECT_EQ(Count(out.log, kRequestsSpent), 4) << "one in each frame of two characters";
+                    EXPECT_EQ(NodeRuns("sc"), 8);
                 },
         },
         // Script text and a load's total --------------------------------------------------------
