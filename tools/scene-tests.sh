@@ -4,8 +4,10 @@
 # its own or its table row's name holds "SceneN" or "sceneN" with no digit after N: the fixtures
 # (cScene55Test, Orders/cScene17OrderTest) and the rows of the tables over many scenes
 # (BackAreaIgnoreRectTest's Scene55ArmedOnTheStartBoard, BoardJudgementTest's Scene55). A new
-# table names each row after its scene that way. Whole suites run through CTest, the rows of
-# the tables in one run of the test program. Extra arguments go to CTest (for example -V).
+# table names each row after its scene that way. Whole suites run through CTest, on BUILD_JOBS
+# jobs when it is set (else one per core), the rows of the tables in one run of the test
+# program. Extra arguments go to CTest (for example -V). The last line says what ran and
+# whether all of it passed.
 #
 #   bash tools/scene-tests.sh N [ctest argument ...]
 set -euo pipefail
@@ -54,18 +56,48 @@ while read -r kind name; do
   if [ "$kind" = suite ]; then suites+=("$name"); else rows+=("$name"); fi
 done <<<"$selection"
 
+# What ran and what failed, for the closing line.
+ran=()
+failed=()
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
 status=0
 if [ ${#suites[@]} -gt 0 ]; then
   pattern=$(printf '%s\n' "${suites[@]}" | sed 's/[].[*^$()+?{}|\\]/\\&/g' | paste -sd'|')
   ctest --test-dir "$BUILD_DIR" -R "^test_scenes\\.($pattern)\$" --no-tests=error --output-on-failure \
-    -j "$(nproc)" "$@" || status=$?
+    -j "${BUILD_JOBS:-$(nproc)}" "$@" | tee "$out" || status=$?
+  # CTest's own summary: "NN% tests passed, F tests failed out of T".
+  summary=$(sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\1 \2/p' "$out" | tail -1)
+  if [ -n "$summary" ]; then
+    ran+=("${#suites[@]} suite(s) through CTest (${summary#* } CTest test(s), the placeholder cache's fill among them)")
+    [ "${summary% *}" -eq 0 ] || failed+=("${summary% *} of the CTest tests")
+  else
+    ran+=("CTest over ${#suites[@]} suite(s), which ran no test")
+    failed+=("CTest (exit code $status)")
+  fi
+  [ "$status" -eq 0 ] || [ ${#failed[@]} -gt 0 ] || failed+=("CTest (exit code $status)")
 else
   # The rows alone still need the cache of placeholder files.
-  ctest --test-dir "$BUILD_DIR" -R '^datagen\.FillsTheBuildsCache$' --no-tests=error --output-on-failure >/dev/null
+  ctest --test-dir "$BUILD_DIR" -R '^datagen\.FillsTheBuildsCache$' --no-tests=error --output-on-failure >/dev/null ||
+    { status=$?; failed+=("datagen.FillsTheBuildsCache"); }
 fi
 if [ ${#rows[@]} -gt 0 ]; then
   echo "scene-tests: ${#rows[@]} row(s) of the tables over many scenes:"
   printf '  %s\n' "${rows[@]}"
-  (cd "$TESTS_DIR" && ./test_scenes --gtest_filter="$(printf '%s\n' "${rows[@]}" | paste -sd:)") || status=1
+  rows_status=0
+  (cd "$TESTS_DIR" && ./test_scenes --gtest_filter="$(printf '%s\n' "${rows[@]}" | paste -sd:)") | tee "$out" ||
+    rows_status=$?
+  ran+=("${#rows[@]} table row(s)")
+  if [ "$rows_status" -ne 0 ]; then
+    status=1
+    rows_failed=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\{0,1\}, listed below.*/\1/p' "$out" | tail -1)
+    failed+=("${rows_failed:-some} of the table rows (exit code $rows_status)")
+  fi
 fi
-exit "$status"
+what=$(printf '%s\n' "${ran[@]}" | paste -sd'|' | sed 's/|/ and /g')
+if [ "$status" -eq 0 ] && [ ${#failed[@]} -eq 0 ]; then
+  echo "scene-tests: scene $SCENE: $what ran: all passed"
+  exit 0
+fi
+echo "scene-tests: scene $SCENE: $what ran: FAILED: $(printf '%s\n' "${failed[@]}" | paste -sd'|' | sed 's/|/, /g')"
+exit 1

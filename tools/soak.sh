@@ -16,9 +16,10 @@
 #   bash tools/soak.sh --replay LOG     plays an input log again, with the checks
 #
 # Story points: before its first run a build plays the whole-game script
-# (tests/playthrough/greybox.play) once and keeps the saved profiles at every return to the
-# main menu but the last, after the game's end ($SOAK_BUILD_DIR/story-points/, made again when
-# the scripts or the data change).
+# (tests/playthrough/greybox.play) once and keeps the saved profiles where each scene's section
+# begins (NNN-at-sceneNN..., resuming in that scene) and at every return to the main menu but
+# the last, after the game's end (NNN-sceneS) ($SOAK_BUILD_DIR/story-points/, made again when
+# the scripts, the data or the way they are kept change).
 # Three seeds in four start from one of them, successive seeds taking the points in turn, the
 # fourth from a new profile; SOAK_STORY=0 starts every seed from a new profile and makes none.
 #
@@ -47,7 +48,7 @@ CI_SEED=1
 CI_FRAMES=9000
 
 usage() {
-    sed -n '2,39p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,40p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 }
 
@@ -177,11 +178,14 @@ if [ "$MODE" = replay ]; then
     exit 0
 fi
 
-# The story points: the profiles at every return to the main menu of the whole-game script.
+# The story points: the profiles where each scene's section of the whole-game script begins and
+# at its returns to the main menu, in the order kept.
 STORY="$ROOT/$SOAK_BUILD_DIR/story-points"
+# What the folder holds, in its .made: one an older game made holds other points and is made anew.
+STORY_KIND="story points at every scene section's start and every return to the main menu"
 story_points=()
 if [ "$MODE" = run ] && [ "${SOAK_STORY:-1}" != 0 ]; then
-    if [ ! -f "$STORY/.made" ] ||
+    if [ ! -f "$STORY/.made" ] || [ "$(cat "$STORY/.made")" != "$STORY_KIND" ] ||
         [ -n "$(find tests/playthrough "$GREYBOX/.greybox" -newer "$STORY/.made" -print -quit)" ]; then
         echo "soak: making the story points: the whole-game script, once for this build and data"
         rm -rf "$STORY"
@@ -194,8 +198,10 @@ if [ "$MODE" = run ] && [ "${SOAK_STORY:-1}" != 0 ]; then
             grep -m3 -e 'Playthrough: FAILED' -e '^==[0-9]*==ERROR:' -e 'runtime error:' "$RUN_DIR/stderr.txt" |
                 sed 's/^/  /' || true
         fi
-        touch "$STORY/.made"
-        echo "soak: $(find "$STORY" -mindepth 1 -maxdepth 1 -type d | wc -l) story points in $(($(date +%s) - made_at)) s"
+        echo "$STORY_KIND" >"$STORY/.made"
+        echo "soak: $(find "$STORY" -mindepth 1 -maxdepth 1 -type d | wc -l) story points" \
+            "($(find "$STORY" -mindepth 1 -maxdepth 1 -type d -name '*-at-*' | wc -l) where a scene's section begins)" \
+            "in $(($(date +%s) - made_at)) s"
     fi
     while IFS= read -r point; do
         story_points+=("$point")

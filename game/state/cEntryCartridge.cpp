@@ -185,44 +185,69 @@ void cEntryCartridge::PrepareStart()
     LoadInventoryTexts(m_inventoryTextures, m_inventoryTexts);
     RegisterInventoryItems(m_inventoryTextures, m_inventoryTexts);
 
-    cPlayerProfile* profile = CurrentProfile();
-    if (!profile)
-        return;
-    if (profile->lastChapter != profile->chapterindex) {
-        profile->lastChapter = profile->chapterindex;
-        profile->lastScene = -1;
-        profile->lastSceneEvent = -1;
-        profile->prevLastScene = -1;
-        profile->prevLastSceneEvent = -1;
+    if (cPlayerProfile* profile = CurrentProfile())
+        ForgetStalePlace(*profile);
+}
+
+void cEntryCartridge::ForgetStalePlace(cPlayerProfile& profile)
+{
+    if (profile.lastChapter != profile.chapterindex) {
+        profile.lastChapter = profile.chapterindex;
+        profile.lastScene = -1;
+        profile.lastSceneEvent = -1;
+        profile.prevLastScene = -1;
+        profile.prevLastSceneEvent = -1;
     }
-    if (profile->lastScene < 0)
+    if (profile.lastScene < 0)
         return;
-    if (profile->IsSceneVisited(profile->lastScene)) {
-        profile->lastScene = -1;
-        profile->lastSceneEvent = -1;
+    if (profile.IsSceneVisited(profile.lastScene)) {
+        profile.lastScene = -1;
+        profile.lastSceneEvent = -1;
     }
-    if (profile->prevLastScene >= 0 && profile->IsSceneVisited(profile->prevLastScene)) {
-        profile->prevLastScene = -1;
-        profile->prevLastSceneEvent = -1;
+    if (profile.prevLastScene >= 0 && profile.IsSceneVisited(profile.prevLastScene)) {
+        profile.prevLastScene = -1;
+        profile.prevLastSceneEvent = -1;
     }
 }
 
 void cEntryCartridge::Resume()
 {
-    cPlayerProfile* profile = CurrentProfile();
-    if (!profile || profile->chapterExtraDesc != 0)
-        return;
-    int request = -1;
-    if (profile->lastSceneEvent != -1)
-        request = profile->lastSceneEvent;
-    else if (profile->prevLastSceneEvent != -1)
-        request = profile->prevLastSceneEvent;
-    else if (profile->chapterindex == 0)
-        request = kGotoScene40;
-    else if (profile->chapterindex == 1)
-        request = kGotoScene80;
+    const cPlayerProfile* profile = CurrentProfile();
+    const int request = profile ? ResumeRequest(*profile) : -1;
     if (request != -1)
         cEventQueue::Instance().Post(request, nullptr, -1);
+}
+
+int cEntryCartridge::ResumeRequest(const cPlayerProfile& profile)
+{
+    if (profile.chapterExtraDesc != 0)
+        return -1;
+    if (profile.lastSceneEvent != -1)
+        return profile.lastSceneEvent;
+    if (profile.prevLastSceneEvent != -1)
+        return profile.prevLastSceneEvent;
+    if (profile.chapterindex == 0)
+        return kGotoScene40;
+    if (profile.chapterindex == 1)
+        return kGotoScene80;
+    return -1;
+}
+
+int cEntryCartridge::ResumedScene(const cPlayerProfile& saved)
+{
+    cPlayerProfile profile = saved;
+    ForgetStalePlace(profile);
+    int request = ResumeRequest(profile);
+    // Each redirection is a request of its own, which may be redirected again; none loops, but
+    // the walk is bounded all the same.
+    for (int hops = 0; request != -1 && hops < 8; ++hops) {
+        const int redirect = RedirectOf(profile, request);
+        if (redirect == -1)
+            break;
+        request = redirect;
+    }
+    const sSceneTableRow* row = request == -1 ? nullptr : cSceneTable::FindByGoto(request);
+    return row ? row->scene : -1;
 }
 
 // --- Events --------------------------------------------------------------------------------
@@ -273,37 +298,30 @@ void cEntryCartridge::AskSceneForHint(void* data, int scene)
 bool cEntryCartridge::Redirect(int eventId)
 {
     cPlayerProfile* profile = CurrentProfile();
-    if (!profile)
-        return false;
-    int redirect = -1;
-    switch (eventId) {
-    case kGotoScene40:
-        if (!SceneBit(*profile, 40, 31))
-            redirect = kGotoIntro;
-        break;
-    case kGotoScene37:
-        if (profile->IsItemUsed(500154) && !SceneBit(*profile, 37, 2))
-            redirect = kGotoScene47;
-        break;
-    case kGotoScene47:
-        if (SceneBit(*profile, 37, 2))
-            redirect = kGotoScene37;
-        break;
-    case kGotoScene91:
-        if (profile->IsItemUsed(500198) && profile->IsItemUsed(500207) && !SceneBit(*profile, 98, 0))
-            redirect = kGotoScene98;
-        break;
-    case kGotoScene98:
-        if (SceneBit(*profile, 98, 0))
-            redirect = kGotoScene91;
-        break;
-    default:
-        break;
-    }
+    const int redirect = profile ? RedirectOf(*profile, eventId) : -1;
     if (redirect == -1)
         return false;
     cEventQueue::Instance().Post(redirect, nullptr, -1);
     return true;
+}
+
+int cEntryCartridge::RedirectOf(cPlayerProfile& profile, int eventId)
+{
+    switch (eventId) {
+    case kGotoScene40:
+        return SceneBit(profile, 40, 31) ? -1 : kGotoIntro;
+    case kGotoScene37:
+        return profile.IsItemUsed(500154) && !SceneBit(profile, 37, 2) ? kGotoScene47 : -1;
+    case kGotoScene47:
+        return SceneBit(profile, 37, 2) ? kGotoScene37 : -1;
+    case kGotoScene91:
+        return profile.IsItemUsed(500198) && profile.IsItemUsed(500207) && !SceneBit(profile, 98, 0) ? kGotoScene98
+                                                                                                     : -1;
+    case kGotoScene98:
+        return SceneBit(profile, 98, 0) ? kGotoScene91 : -1;
+    default:
+        return -1;
+    }
 }
 
 void cEntryCartridge::GoTo(const sSceneTableRow& row, int eventId)

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+class cPlayerProfile;
 struct sSceneTableRow;
 
 // The scene container (cartridge 102102): holds every scene object for the whole run and moves
@@ -47,6 +48,11 @@ public:
     void PrepareStart();
     void Resume();
 
+    // The scene that Start resumes this saved profile in (cSceneTable::kIntroMovie: the intro
+    // movie), with the clean-up of PrepareStart, the request of Resume and the redirections of
+    // a go-to request; -1 when Start requests none. The profile itself is not changed.
+    static int ResumedScene(const cPlayerProfile& profile);
+
     // The registered object of a scene number (cSceneTable::kIntroMovie: the intro movie);
     // null when the scene has none.
     iFrameworkCartridge* GetScene(int scene) const;
@@ -61,6 +67,13 @@ private:
         SceneSlots(const SceneSlots&) = delete;
         SceneSlots& operator=(const SceneSlots&) = delete;
     };
+
+    // The saved place a start forgets: one of another chapter, or a finished round's scene.
+    static void ForgetStalePlace(cPlayerProfile& profile);
+    // The go-to request a start makes for the profile (-1: none).
+    static int ResumeRequest(const cPlayerProfile& profile);
+    // The request the container makes instead of eventId for this profile (-1: none).
+    static int RedirectOf(cPlayerProfile& profile, int eventId);
 
     iFrameworkCartridge* SceneObject(const sSceneTableRow& row) const;
     void GoTo(const sSceneTableRow& row, int eventId);

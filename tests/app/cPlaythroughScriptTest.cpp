@@ -290,6 +290,12 @@ TEST(PlaythroughScript, IncludedFilesAreReadInPlaceRelativeToTheirScript)
     EXPECT_EQ(script.Steps()[2].line, 2);
     EXPECT_EQ(script.Steps()[3].kind, Kind::Quit);
     EXPECT_EQ(script.Steps()[3].source, "quit");
+    // The section is the main script's include, whatever that file includes in turn.
+    const std::string river = (dir.Path() / "scenes/river.play").string();
+    EXPECT_EQ(script.Steps()[0].section, "");
+    EXPECT_EQ(script.Steps()[1].section, river);
+    EXPECT_EQ(script.Steps()[2].section, river);
+    EXPECT_EQ(script.Steps()[3].section, "");
 }
 
 TEST(PlaythroughScript, BadIncludesAreRefusedWithTheFileAndLine)

@@ -36,6 +36,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -679,8 +680,10 @@ TEST_F(SoakPlayerTest, AMomentInASceneIsOftenAnsweredByAnAimedPressWithinTwoSeco
 }
 
 // The in-game menu freezes the game's clocks: a player cannot travel from it, so neither does
-// the soak (a scene entered with the clocks frozen never hears its delayed steps).
-TEST_F(SoakPlayerTest, NoTravelWhileTheGameIsPaused)
+// the soak (a scene entered with the clocks frozen never hears its delayed steps). Nor while a
+// travel is under way: the container turns a request away until the scene it switches to is
+// entered, and reports it.
+TEST_F(SoakPlayerTest, NoTravelWhileTheGameIsPausedOrATravelIsUnderWay)
 {
     ShowSceneThreeWithOneSpot();
     auto travels = [](unsigned seed) {
@@ -698,6 +701,18 @@ TEST_F(SoakPlayerTest, NoTravelWhileTheGameIsPaused)
     EXPECT_EQ(travels(7), 0);
     cTimer::SetChannelFrozen(false, 0, 0, 0);
     EXPECT_GT(travels(7), 0);
+
+    const sSceneTableRow* eleven = cSceneTable::FindScene(11);
+    ASSERT_NE(eleven, nullptr);
+    for (const auto& [what, step, frames] : {std::tuple{"the switch", eleven->switchEvent, 2},
+                                             std::tuple{"the entry", eleven->enteredEvent, 1}}) {
+        SCOPED_TRACE(what);
+        cEventQueue::Instance().PostAfterFrames(step, nullptr, -1, frames);
+        EXPECT_EQ(travels(7), 0);
+        cEventQueue::Instance().CancelPending(step);
+        cEventQueue::Instance().Update();
+        EXPECT_GT(travels(7), 0);
+    }
 }
 
 // While the game takes no press (scene 3 holds the mouse for its first seconds; an action blocks

@@ -1,12 +1,16 @@
 // The play-through: the real game on freshly generated greybox data, driven by its script.
 #include "PlaythroughRun.h"
 
+#include "game/app/playthrough/cPlaythroughScript.h"
+#include "game/state/cEntryCartridge.h"
+#include "game/state/cPlayerProfile.h"
 #include "platform/gfx/ImageDecoder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 
 namespace {
 
@@ -84,10 +88,65 @@ bool Uniform(const plat::CpuImage& image)
     return true;
 }
 
+// Where each scene's section of the whole-game script begins (a file it includes named after
+// its scene, scenes/scene33-door.play), the story points hold one ("NNN-at-scene33-door"), in
+// the script's order, whose saved profile Play resumes in that scene; or, for a scene whose
+// round the profile has finished (a second round's section), which the game resumes in no
+// profile, in the scene the player came from.
+void ExpectAPointWhereEverySceneSectionBegins(const std::string& script, const std::string& points)
+{
+    namespace fs = std::filesystem;
+    cPlaythroughScript parsed;
+    ASSERT_TRUE(parsed.Load(script)) << parsed.Error();
+    const std::regex sceneSection("scene0*([0-9]+)(-.*)?");
+    std::vector<std::string> sections;
+    std::string last;
+    for (const sPlaythroughStep& step : parsed.Steps()) {
+        if (step.section == last)
+            continue;
+        last = step.section;
+        const std::string stem = fs::path(step.section).stem().string();
+        if (std::regex_match(stem, sceneSection))
+            sections.push_back(stem);
+    }
+    ASSERT_GT(sections.size(), 100u) << "the script's scene sections";
+
+    std::vector<fs::path> kept;
+    for (const fs::directory_entry& entry : fs::directory_iterator(points))
+        kept.push_back(entry.path());
+    std::sort(kept.begin(), kept.end());
+    const std::regex sectionPoint("[0-9]{3}-at-(.*)");
+    std::vector<std::string> pointSections;
+    for (const fs::path& point : kept) {
+        std::smatch match;
+        const std::string name = point.filename().string();
+        if (!std::regex_match(name, match, sectionPoint))
+            continue;
+        pointSections.push_back(match[1]);
+        std::smatch scene;
+        const std::string section = match[1];
+        ASSERT_TRUE(std::regex_match(section, scene, sceneSection)) << name;
+        std::vector<fs::path> profiles;
+        for (const fs::directory_entry& entry : fs::directory_iterator(point))
+            if (entry.path().extension() == ".pro")
+                profiles.push_back(entry.path());
+        ASSERT_EQ(profiles.size(), 1u) << name << ": the script's one profile";
+        cPlayerProfile profile;
+        ASSERT_EQ(profile.LoadFile(profiles[0].wstring()), cPlayerProfile::eLoadResult::kLoaded) << name;
+        const int sectionScene = std::stoi(scene[1]);
+        const int cameFrom = profile.lastScene == sectionScene ? profile.prevLastScene : -1;
+        const int resumes = profile.IsSceneVisited(sectionScene) ? cameFrom : sectionScene;
+        EXPECT_NE(resumes, -1) << name << ": the scene the player came from";
+        EXPECT_EQ(cEntryCartridge::ResumedScene(profile), resumes) << name << ": where Play resumes";
+    }
+    EXPECT_EQ(pointSections, sections);
+}
+
 TEST(Playthrough, PlaysTheGreyboxGameFromStartUpToTheMainMenu)
 {
     TempDir dir;
     PlaythroughRun run(dir, Generate(dir, ProjectManifests().entries), PLAYTHROUGH_SCRIPT);
+    run.AddEnvironment("FENMARCH_SOAK_STORY_POINTS=" + (dir / "story"));
     const PlaythroughResult result = run.Run(kStallLimit);
     ASSERT_EQ(result.exitCode, 0) << Explain(result);
     EXPECT_TRUE(DataErrors(result).empty()) << Explain(result);
@@ -102,6 +161,7 @@ TEST(Playthrough, PlaysTheGreyboxGameFromStartUpToTheMainMenu)
     if (result.log.find("Main menu built (placeholder") == std::string::npos) {
         EXPECT_FALSE(Uniform(picture.image)) << "the main menu's picture is blank";
     }
+    ExpectAPointWhereEverySceneSectionBegins(PLAYTHROUGH_SCRIPT, dir / "story");
 }
 
 // The other modes from a new profile, each by a short script of the first scenes: the hardest,

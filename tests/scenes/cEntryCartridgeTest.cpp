@@ -437,6 +437,66 @@ TEST_F(SceneContainerTest, RedirectionsFollowTheProfile)
     }
 }
 
+// Where a saved profile resumes, as the story points and their checks read it without starting
+// the game, is where Start lands with that profile.
+TEST_F(SceneContainerTest, TheSceneAProfileResumesInIsWhereStartLands)
+{
+    struct Case {
+        const char* what;
+        int chapter;
+        int lastChapter;
+        std::pair<int, int> last;     // scene, request (-1, -1: none)
+        std::pair<int, int> previous; // likewise
+        std::vector<int> visited;     // scenes whose round is over
+        std::vector<int> usedItems;
+        bool seenIntro;
+        int extraChapter;
+        int resumesIn;
+    };
+    const int to12 = SceneNumberToTravelEvent(12);
+    const int to52 = SceneNumberToTravelEvent(52);
+    const int to1 = SceneNumberToTravelEvent(1);
+    const std::vector<Case> cases = {
+        {"a new main game after the intro", 0, -1, {-1, -1}, {-1, -1}, {}, {}, true, 0, 40},
+        {"a saved request", 0, 0, {12, to12}, {-1, -1}, {}, {}, true, 0, 12},
+        {"a saved request of the other chapter", 1, 0, {12, to12}, {-1, -1}, {}, {}, true, 0, 80},
+        {"a finished round's scene falls back", 0, 0, {52, to52}, {1, to1}, {52}, {}, true, 0, 1},
+        {"a round not finished", 0, 0, {52, to52}, {1, to1}, {}, {}, true, 0, 52},
+        {"a redirected request", 0, 0, {37, 110134}, {-1, -1}, {}, {500154}, true, 0, 47},
+        {"the bonus chapter's end", 1, 1, {91, 107715}, {-1, -1}, {}, {500198, 500207}, true, 0, 98},
+        {"an extra chapter", 0, 0, {12, to12}, {-1, -1}, {}, {}, true, 1, -1},
+        // Last: the intro goes on to scene 40 by itself.
+        {"a new main game", 0, -1, {-1, -1}, {-1, -1}, {}, {}, false, 0, cSceneTable::kIntroMovie},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cPlayerProfile& profile = *m_profile;
+        for (int scene : {1, 12, 37, 52, 91, 98})
+            profile.GetSceneRecord(scene) = cSceneRecord();
+        profile.usedInvObjects.clear();
+        profile.chapterindex = c.chapter;
+        profile.lastChapter = c.lastChapter;
+        std::tie(profile.lastScene, profile.lastSceneEvent) = c.last;
+        std::tie(profile.prevLastScene, profile.prevLastSceneEvent) = c.previous;
+        for (int scene : c.visited)
+            profile.MarkSceneVisited(scene);
+        for (int item : c.usedItems)
+            profile.MarkItemUsed(item);
+        profile.GetSceneRecord(40).SetBit(31, c.seenIntro);
+        profile.chapterExtraDesc = c.extraChapter;
+        const cPlayerProfile saved = profile;
+
+        const int resumed = cEntryCartridge::ResumedScene(saved);
+        EXPECT_EQ(resumed, c.resumesIn);
+        Activate();
+        m_container->Start();
+        Frames(3);
+        EXPECT_EQ(CurrentScene(), resumed);
+        m_container->UnloadAllScenes();
+        Frames(1);
+    }
+}
+
 TEST_F(SceneContainerTest, HintRequestsReachScenesThatNeverRan)
 {
     LogCapture log;

@@ -261,6 +261,8 @@ void cPlaythrough::OnSceneEntered(int scene)
     Log("entered " + SceneName(scene));
     if (m_scenesSeen.insert(scene).second)
         m_scenesEntered.push_back(scene);
+    if (m_driver)
+        m_driver->OnSceneEntered(scene);
 }
 
 // A puzzle the HUD shows no mode for (the gate's floating figurines) opens too when the
@@ -369,6 +371,8 @@ void cPlaythrough::BeforeFrame()
         if (m_phase == 0) {
             Log("line " + std::to_string(step.line) + ": " + step.source);
             m_stepStart = m_clock.Seconds();
+            if (m_driver)
+                m_driver->OnStep(step, m_scene);
         }
         if (Step(step)) {
             ++m_phase;

@@ -31,6 +31,15 @@ public:
     // The left button goes down in the messages after the frame numbered frame (as AfterFrame
     // numbers them): the window hears it before the next one.
     virtual void OnPress(long frame) { (void)frame; }
+    // A step begins; scene: the scene the container entered last and has not left (-1: none).
+    virtual void OnStep(const sPlaythroughStep& step, int scene)
+    {
+        (void)step;
+        (void)scene;
+    }
+    // The container enters the scene, before the scene starts: the switch there has saved the
+    // profile.
+    virtual void OnSceneEntered(int scene) { (void)scene; }
 };
 
 // Plays the game from a script, headless and the same way every time: the real frame loop

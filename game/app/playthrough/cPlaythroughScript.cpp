@@ -121,6 +121,7 @@ bool cPlaythroughScript::ParseText(const std::string& text, const std::string& p
         for (size_t i = first; i < m_steps.size(); ++i) {
             m_steps[i].source.insert(0, where);
             m_steps[i].file = path;
+            m_steps[i].section = m_section;
         }
     }
     return true;
@@ -146,7 +147,12 @@ bool cPlaythroughScript::Include(const std::string& rest, const std::string& pat
     }
     // Relative to the including script, so the script folder can move as a whole.
     const std::filesystem::path included = std::filesystem::path(path).parent_path() / name;
-    return LoadFile(included.string(), depth + 1);
+    if (depth > 0)
+        return LoadFile(included.string(), depth + 1);
+    m_section = included.string();
+    const bool loaded = LoadFile(m_section, depth + 1);
+    m_section.clear();
+    return loaded;
 }
 
 bool cPlaythroughScript::IsStandIn(const sPlaythroughStep& step)

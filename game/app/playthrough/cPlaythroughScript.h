@@ -44,6 +44,9 @@ struct sPlaythroughStep {
     Kind kind = Kind::Wait;
     int line = 0;       // in the script file
     std::string file;   // the script (or included) file of the line; empty for parsed text
+    // The section: the file the main script includes that holds the line, directly or through
+    // includes of its own; empty for the main script's own lines.
+    std::string section;
     std::string source; // the line as written, for the log
     int a = 0;
     int b = 0;
@@ -91,5 +94,7 @@ private:
     // From the name command, for the lines after it; the code's own names (playthroughCodeNames.h)
     // need no line and cannot be given one.
     std::map<std::string, int> m_names;
+    // The main script's include being read (empty: none).
+    std::string m_section;
     std::string m_error;
 };

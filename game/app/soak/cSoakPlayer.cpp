@@ -24,6 +24,7 @@
 #include "game/screens/mainPage.h"
 #include "game/scenekit/sceneIds.h"
 #include "game/state/cPlayerProfileDB.h"
+#include "game/state/cSceneTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -346,9 +347,18 @@ bool cSoakPlayer::GamePaused()
     return cEventQueue::Instance().GetTimer().GetChannelSpeed(0) <= 0.0f;
 }
 
+bool cSoakPlayer::TravelUnderWay()
+{
+    const cEventQueue& queue = cEventQueue::Instance();
+    for (const sSceneTableRow& row : cSceneTable::Rows())
+        if (queue.IsPending(row.switchEvent) || queue.IsPending(row.enteredEvent))
+            return true;
+    return false;
+}
+
 std::vector<std::string> cSoakPlayer::Travel()
 {
-    if (m_scenes.empty() || GamePaused())
+    if (m_scenes.empty() || GamePaused() || TravelUnderWay())
         return {Wait(0.5)};
     const int scene = m_scenes[static_cast<size_t>(Below(static_cast<int>(m_scenes.size())))];
     m_hintShown = false;

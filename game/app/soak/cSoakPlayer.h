@@ -92,6 +92,9 @@ private:
     std::vector<std::string> FocusLines();
     std::vector<std::string> Travel();
     static bool GamePaused();
+    // The container's switch to a scene, or its entry, is queued: the container turns another
+    // travel away until the scene is entered.
+    static bool TravelUnderWay();
     std::vector<std::string> FollowHint();
     std::vector<std::string> Choose();
     // The aimed press, or none when nothing aimed at is there to press.
