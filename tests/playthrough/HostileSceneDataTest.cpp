@@ -4,11 +4,13 @@
 
 #include "game/app/playthrough/playthroughCodeNames.h"
 #include "game/state/cSceneTable.h"
+#include "support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -350,5 +352,54 @@ INSTANTIATE_TEST_SUITE_P(
         HostileRow{"ScriptTextOf7MB", "data/Scene17/zodod1.lua", LongLiteral().c_str(), "wait 2\nquit\n", 17, 1,
                    nullptr, nullptr, nullptr, 2 * kTexts + 4, FigureOfManyScripts, AtMostAFewKeepTheirText}),
     [](const ::testing::TestParamInfo<HostileRow>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// A FIFO nobody writes to in place of a file of the hall's data: the hall starts without it (one
+// line, as for a missing file) and the game goes on to its quit within seconds.
+struct SpecialFileRow {
+    const char* name;
+    const char* path; // made a FIFO in the generated game folder
+    const char* said; // the log names it so
+};
+
+void PrintTo(const SpecialFileRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class SpecialFileInSceneData : public ::testing::TestWithParam<SpecialFileRow> {};
+
+TEST_P(SpecialFileInSceneData, IsRefusedAndTheGameGoesOnToItsQuit)
+{
+    const SpecialFileRow& row = GetParam();
+    TempDir dir;
+    const std::string game = Generate(dir, ProjectManifests().entries);
+    const std::string fifo = game + "/" + row.path;
+    ASSERT_TRUE(std::filesystem::is_regular_file(fifo)) << row.path;
+    ASSERT_TRUE(specialfiles::Make(fifo, specialfiles::eKind::kFifo));
+    // Into the hall as the other rows go, without waiting on its entered event: a hall without
+    // its scene file may start otherwise.
+    const std::string intoTheHall = kIntoTheHall;
+    const std::string script = intoTheHall.substr(0, intoTheHall.find("# scene 17 entered")) + "wait 5\nquit\n";
+    PlaythroughRun run(dir, game, dir.Write("special.play", script));
+    // A game blocked in the open logs nothing more: the stall limit, generous for any machine,
+    // ends it.
+    const PlaythroughResult result = run.Run(std::chrono::seconds(120), kRunLimit);
+
+    ASSERT_EQ(result.exitCode, 0) << (result.stalled ? "blocked: the log stood still for two minutes\n" : "")
+                                  << (result.overran ? "still running at the limit\n" : "") << result.errors;
+    EXPECT_GE(Count(result.log, "Playthrough: entered scene 17\r\n"), 1);
+    EXPECT_NE(result.log.find(row.said), std::string::npos) << "the file is refused in a line";
+    EXPECT_LE(result.ErrorReports().size(), 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SpecialFileInSceneData,
+    ::testing::Values(SpecialFileRow{"FigureScript", "data/Scene17/zodod1.lua", "zodod1.lua"},
+                      SpecialFileRow{"SceneFile", "data/Scene17/scene.mis", "iScene"}),
+    [](const ::testing::TestParamInfo<SpecialFileRow>& info) { return std::string(info.param.name); });
 
 } // namespace
