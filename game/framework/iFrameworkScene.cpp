@@ -16,6 +16,7 @@
 #include "game/framework/sceneCoords.h"
 #include "game/state/cEvalConditionList.h"
 #include "game/state/cPlayerProfileDB.h"
+#include "game/state/xmlDataFile.h"
 #include "game/state/xmlUtils.h"
 #include "platform/os/DataPath.h"
 
@@ -390,9 +391,10 @@ bool iFrameworkScene::ShowObjectiveHint()
     bool matched = false;
     tinyxml2::XMLDocument document;
     std::optional<std::string> path = plat::ResolveDataPath(JoinPath("objectives.xml"));
-    if (!path) {
+    const eXmlFileLoad loaded = path ? LoadXmlDataFile(document, *path) : eXmlFileLoad::kNoFile;
+    if (loaded == eXmlFileLoad::kNoFile) {
         ReportErrorLine(kSource, kLineNoObjectives);
-    } else if (document.LoadFile(path->c_str()) != tinyxml2::XML_SUCCESS || !document.RootElement()) {
+    } else if (loaded != eXmlFileLoad::kLoaded || !document.RootElement()) {
         ReportErrorLine(kSource, kLineBadObjectives);
     } else {
         for (const tinyxml2::XMLElement* o = document.RootElement()->FirstChildElement("objective"); o;

@@ -17,6 +17,7 @@
 #include "game/framework/sceneCoords.h"
 #include "game/state/cEvalConditionList.h"
 #include "game/state/cPlayerProfileDB.h"
+#include "game/state/xmlDataFile.h"
 #include "game/state/xmlUtils.h"
 #include "platform/os/DataPath.h"
 
@@ -204,11 +205,12 @@ const tinyxml2::XMLElement* iScene::BeginLoad(tinyxml2::XMLDocument& document, c
     SetFolder(folder);
     std::string path = m_folder + (file ? file : "");
     std::optional<std::string> resolved = plat::ResolveDataPath(path);
-    if (!resolved) {
+    const eXmlFileLoad loaded = resolved ? LoadXmlDataFile(document, *resolved) : eXmlFileLoad::kNoFile;
+    if (loaded == eXmlFileLoad::kNoFile) {
         ReportErrorLine(kSource, kLineNoFile);
         return nullptr;
     }
-    if (document.LoadFile(resolved->c_str()) != tinyxml2::XML_SUCCESS) {
+    if (loaded != eXmlFileLoad::kLoaded) {
         ReportErrorLine(kSource, kLineBadFile);
         return nullptr;
     }

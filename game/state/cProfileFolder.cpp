@@ -1,5 +1,6 @@
 #include "game/state/cProfileFolder.h"
 
+#include "platform/os/DataFile.h"
 #include "platform/os/DataPath.h"
 #include "platform/os/TextConv.h"
 
@@ -165,13 +166,7 @@ int64_t cProfileFolder::CreationTime(const std::wstring& path)
 
 bool cProfileFolder::IsReadable(const std::wstring& path)
 {
-    int fd = ::open(DiskPath(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    ::close(fd);
-    return regular;
+    return plat::DataFile::Open(DiskPath(path)).IsOpen();
 }
 
 bool cProfileFolder::IsEmpty(const std::wstring& path)

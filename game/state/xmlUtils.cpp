@@ -1,6 +1,7 @@
 #include "game/state/xmlUtils.h"
 
 #include "Engine/dev/core/utils.h"
+#include "platform/os/DataFile.h"
 #include "platform/os/DataPath.h"
 #include "platform/os/DebugOutput.h"
 #include "platform/os/TextConv.h"
@@ -12,7 +13,6 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <filesystem>
 
 namespace {
 
@@ -384,10 +384,7 @@ std::optional<std::string> ReadWholeTextFile(const char* path)
     auto resolved = plat::ResolveDataPath(std::string_view(path));
     if (!resolved)
         return std::nullopt;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(*resolved, ec))
-        return std::nullopt;
-    FILE* file = std::fopen(resolved->c_str(), "rb");
+    FILE* file = plat::OpenDataFileForReading(*resolved);
     if (!file)
         return std::nullopt;
     std::string bytes;

@@ -1,12 +1,13 @@
 #include "platform/audio/AudioMixer.h"
 
 #include "platform/audio/VorbisSource.h"
+#include "platform/os/DataFile.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 
 namespace plat {
 
@@ -133,8 +134,7 @@ AudioStream* AudioMixer::OpenStream(const std::string& path)
     stream->path = path;
     stream->rate = src->Rate();
     stream->totalFrames = src->TotalFrames();
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    stream->encodedBytes = in ? static_cast<int64_t>(in.tellg()) : 0;
+    stream->encodedBytes = DataFile::Open(path).Size();
     std::lock_guard lock(m_mutex);
     m_streams.push_back(std::move(stream));
     return m_streams.back().get();
@@ -245,7 +245,12 @@ AudioSample* AudioMixer::LoadSample(const std::string& path)
 {
     auto sample = DecodeVorbisSample(VorbisSource::OpenFile(path));
     if (!sample)
-        sample = DecodeWavSample(SDL_RWFromFile(path.c_str(), "rb"));
+        if (FILE* file = OpenDataFileForReading(path)) {
+            SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
+            if (!rw)
+                std::fclose(file);
+            sample = DecodeWavSample(rw);
+        }
     if (!sample || sample->rate <= 0)
         return nullptr;
     std::lock_guard lock(m_mutex);

@@ -1,8 +1,13 @@
 #include "platform/audio/OggProbe.h"
 
-#include <oggz/oggz.h>
+#include "platform/os/DataFile.h"
 
+#include <oggz/oggz.h>
+#include <oggz/oggz_io.h>
+
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace plat {
 
@@ -43,13 +48,39 @@ int OnPacket(OGGZ*, oggz_packet*, long, void*)
     return OGGZ_CONTINUE;
 }
 
+// The file stays ours: oggz reads it through these and never closes it.
+size_t IoRead(void* file, void* buffer, size_t n)
+{
+    return std::fread(buffer, 1, n, static_cast<std::FILE*>(file));
+}
+
+int IoSeek(void* file, long offset, int whence)
+{
+    return std::fseek(static_cast<std::FILE*>(file), offset, whence);
+}
+
+long IoTell(void* file)
+{
+    return std::ftell(static_cast<std::FILE*>(file));
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
 } // namespace
 
 int64_t OggDurationMs(const std::string& path)
 {
-    OGGZ* oggz = oggz_open(path.c_str(), OGGZ_READ | OGGZ_AUTO);
+    std::unique_ptr<std::FILE, FileCloser> file(OpenDataFileForReading(path));
+    if (!file)
+        return -1;
+    OGGZ* oggz = oggz_new(OGGZ_READ | OGGZ_AUTO);
     if (!oggz)
         return -1;
+    oggz_io_set_read(oggz, IoRead, file.get());
+    oggz_io_set_seek(oggz, IoSeek, file.get());
+    oggz_io_set_tell(oggz, IoTell, file.get());
     ProbeState state;
     oggz_set_read_page(oggz, -1, OnPage, &state);
     oggz_set_read_callback(oggz, -1, OnPacket, &state);

@@ -1,5 +1,7 @@
 #include "platform/audio/VorbisSource.h"
 
+#include "platform/os/DataFile.h"
+
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -96,7 +98,7 @@ VorbisSource::~VorbisSource() = default;
 std::unique_ptr<VorbisSource> VorbisSource::OpenFile(const std::string& path)
 {
     auto impl = std::make_unique<Impl>();
-    impl->file = std::fopen(path.c_str(), "rb");
+    impl->file = OpenDataFileForReading(path);
     if (!impl->file)
         return nullptr;
     ov_callbacks cb{FileRead, FileSeek, FileClose, FileTell};

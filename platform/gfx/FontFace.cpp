@@ -1,5 +1,6 @@
 #include "platform/gfx/FontFace.h"
 
+#include "platform/gfx/FontFileStream.h"
 #include "platform/gfx/FreeTypeShared.h"
 #include "platform/os/TextConv.h"
 
@@ -15,6 +16,7 @@ namespace plat {
 
 struct FontFace::Impl {
     std::shared_ptr<detail::FreeTypeHandle> freeType;
+    std::unique_ptr<detail::FontFileStream> file; // read by face, freed after it
     FT_Face face = nullptr;
     bool symbolMap = false; // a symbol font: characters live at U+F000 + code
     FT_Bitmap converted;
@@ -62,9 +64,10 @@ std::unique_ptr<FontFace> FontFace::OpenLocation(const FontLocation& location, i
     if (!impl.freeType->library) {
         return fail("FreeType could not start");
     }
-    {
+    impl.file = detail::FontFileStream::Open(location.path);
+    if (impl.file) {
         std::lock_guard lock(impl.freeType->mutex);
-        if (FT_New_Face(impl.freeType->library, location.path.c_str(), location.faceIndex, &impl.face) != 0) {
+        if (impl.file->OpenFace(impl.freeType->library, location.faceIndex, &impl.face) != 0) {
             impl.face = nullptr;
         }
     }

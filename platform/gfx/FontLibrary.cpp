@@ -1,5 +1,6 @@
 #include "platform/gfx/FontLibrary.h"
 
+#include "platform/gfx/FontFileStream.h"
 #include "platform/gfx/FreeTypeShared.h"
 #include "platform/os/TextConv.h"
 
@@ -241,18 +242,21 @@ bool FontLibrary::RegisterFontFile(const std::string& path, std::vector<std::wst
     if (families) {
         families->clear();
     }
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec) || !m_impl->freeType->library) {
+    if (!m_impl->freeType->library) {
         return false;
     }
     const std::string canonical = CanonicalPath(path);
+    const std::unique_ptr<detail::FontFileStream> file = detail::FontFileStream::Open(canonical);
+    if (!file) {
+        return false;
+    }
     std::vector<RegisteredFace> faces;
     {
         std::lock_guard lock(m_impl->freeType->mutex);
         FT_Long faceCount = 1;
         for (FT_Long index = 0; index < faceCount; ++index) {
             FT_Face face = nullptr;
-            if (FT_New_Face(m_impl->freeType->library, canonical.c_str(), index, &face) != 0) {
+            if (file->OpenFace(m_impl->freeType->library, index, &face) != 0) {
                 break;
             }
             faceCount = std::min<FT_Long>(face->num_faces, 64);

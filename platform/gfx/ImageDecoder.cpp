@@ -1,12 +1,12 @@
 #include "platform/gfx/ImageDecoder.h"
 
 #include "platform/gfx/DdsImage.h"
+#include "platform/os/DataFile.h"
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -35,26 +35,13 @@ ImageFormat DetectImageFormat(const uint8_t* data, size_t size)
 ImageError ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
     bytes.clear();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        return ImageError::FileNotFound;
+    DataFile file = DataFile::Open(path);
+    if (!file) {
+        return file.Refusal() == DataFile::eRefusal::kNotRegular || !std::filesystem::exists(path)
+                   ? ImageError::FileNotFound
+                   : ImageError::ReadFailed;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return ImageError::ReadFailed;
-    }
-    in.seekg(0, std::ios::end);
-    const std::streamoff length = in.tellg();
-    if (length < 0) {
-        return ImageError::ReadFailed;
-    }
-    in.seekg(0, std::ios::beg);
-    bytes.resize(static_cast<size_t>(length));
-    if (length > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), length)) {
-        bytes.clear();
-        return ImageError::ReadFailed;
-    }
-    return ImageError::None;
+    return file.ReadAll(bytes) ? ImageError::None : ImageError::ReadFailed;
 }
 
 ImageResult DecodeImageFile(const std::string& path)

@@ -1,9 +1,11 @@
 #include "platform/os/FileOps.h"
 
+#include "platform/os/DataFile.h"
 #include "platform/os/DataPath.h"
 #include "platform/os/TextConv.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,13 +76,38 @@ bool CopyFileOver(std::wstring_view from, std::wstring_view to)
     std::optional<std::string> source = ResolveDataPath(from);
     if (!source)
         return false;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(*source, ec))
+    DataFile in = DataFile::Open(*source);
+    struct stat sourceStat {};
+    if (!in || ::fstat(in.Descriptor(), &sourceStat) != 0)
         return false;
-    std::string dest = Native(to);
+    const std::string dest = Native(to);
     // Fails (rather than truncating the file) when both name the same file.
-    return std::filesystem::copy_file(*source, dest, std::filesystem::copy_options::overwrite_existing, ec)
-           && !ec;
+    struct stat existing {};
+    if (::stat(dest.c_str(), &existing) == 0 && existing.st_dev == sourceStat.st_dev && existing.st_ino == sourceStat.st_ino)
+        return false;
+    const int out = ::open(dest.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out < 0)
+        return false;
+    bool ok = true;
+    char chunk[65536];
+    for (int64_t offset = 0;;) {
+        const long got = in.ReadAt(offset, chunk, sizeof chunk);
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        offset += got;
+        for (long written = 0; written < got && ok;) {
+            const ssize_t put = ::write(out, chunk + written, static_cast<size_t>(got - written));
+            if (put < 0 && errno == EINTR)
+                continue;
+            ok = put > 0;
+            written += put > 0 ? put : 0;
+        }
+        if (!ok)
+            break;
+    }
+    return ::close(out) == 0 && ok;
 }
 
 } // namespace plat

@@ -1,12 +1,13 @@
 #include "platform/os/SystemCursor.h"
 
+#include "platform/os/DataFile.h"
 #include "platform/os/DataPath.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -14,12 +15,11 @@ namespace plat {
 namespace {
 
 // The hot spot of the first image of a .cur file (ICONDIR, then the first ICONDIRENTRY).
-void ReadHotSpot(const std::string& path, int& x, int& y)
+void ReadHotSpot(const DataFile& file, int& x, int& y)
 {
     x = y = 0;
-    std::ifstream in(path, std::ios::binary);
     unsigned char header[14] = {};
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header))
+    if (file.ReadAt(0, header, sizeof header) != static_cast<long>(sizeof header))
         return;
     if (header[2] != 2) // type 2: cursor
         return;
@@ -56,12 +56,19 @@ public:
             return nullptr;
         if (auto found = m_files.find(*real); found != m_files.end())
             return found->second;
-        SDL_Surface* picture = IMG_Load(real->c_str());
-        if (!picture)
+        DataFile file = DataFile::Open(*real);
+        if (!file)
             return nullptr;
         int hotX = 0;
         int hotY = 0;
-        ReadHotSpot(*real, hotX, hotY);
+        ReadHotSpot(file, hotX, hotY);
+        std::FILE* stream = file.ReleaseToStdio();
+        SDL_RWops* rw = stream ? SDL_RWFromFP(stream, SDL_TRUE) : nullptr;
+        if (!rw && stream)
+            std::fclose(stream);
+        SDL_Surface* picture = rw ? IMG_Load_RW(rw, 1) : nullptr;
+        if (!picture)
+            return nullptr;
         if (hotX >= picture->w)
             hotX = 0;
         if (hotY >= picture->h)

@@ -1,5 +1,7 @@
 #include "platform/video/TheoraStream.h"
 
+#include "platform/os/DataFile.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -23,7 +25,7 @@ std::unique_ptr<TheoraStream> TheoraStream::Open(const std::string& path, std::s
     std::unique_ptr<TheoraStream> s(new TheoraStream());
     ogg_sync_init(&s->m_sync);
     th_info_init(&s->m_info);
-    s->m_file = std::fopen(path.c_str(), "rb");
+    s->m_file = OpenDataFileForReading(path);
     if (!s->m_file) {
         error = "cannot open the file";
         return nullptr;

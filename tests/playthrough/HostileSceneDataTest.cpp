@@ -5,11 +5,13 @@
 #include "game/app/playthrough/playthroughCodeNames.h"
 #include "game/framework/flowgraph/ActivationBudget.h"
 #include "game/state/cSceneTable.h"
+#include "support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -446,5 +448,62 @@ INSTANTIATE_TEST_SUITE_P(
                    "data/Scene17/runaway.lua", "while true do end", "figure", 4, FigureOfManyStates<kRunaway>,
                    FewStatesAndLines}),
     [](const ::testing::TestParamInfo<HostileRow>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// A FIFO nobody writes to in place of a file of the hall's data: it is refused as a missing file
+// is (the same lines) and the game goes on to its quit within seconds.
+struct SpecialFileRow {
+    const char* name;
+    const char* path; // made a FIFO in the generated game folder
+    const char* said; // the line that refuses it, as a missing file's
+};
+
+void PrintTo(const SpecialFileRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class SpecialFileInSceneData : public ::testing::TestWithParam<SpecialFileRow> {};
+
+// Plays into the hall with the file at path made missing or a FIFO.
+PlaythroughResult PlayWithout(const char* path, specialfiles::eKind kind)
+{
+    TempDir dir;
+    const std::string game = Generate(dir, ProjectManifests().entries);
+    const std::string file = game + "/" + path;
+    EXPECT_TRUE(std::filesystem::is_regular_file(file)) << path;
+    EXPECT_TRUE(specialfiles::Make(file, kind));
+    // Into the hall as the other rows go, without waiting on its entered event: a hall without
+    // its scene file may start otherwise.
+    const std::string intoTheHall = kIntoTheHall;
+    const std::string script = intoTheHall.substr(0, intoTheHall.find("# scene 17 entered")) + "wait 3\nquit\n";
+    PlaythroughRun run(dir, game, dir.Write("special.play", script));
+    // A game blocked in the open logs nothing more: the stall limit, generous for any machine,
+    // ends it.
+    return run.Run(std::chrono::seconds(120), kRunLimit);
+}
+
+TEST_P(SpecialFileInSceneData, IsRefusedAsAMissingFileAndTheGameGoesOnToItsQuit)
+{
+    const SpecialFileRow& row = GetParam();
+    const PlaythroughResult missing = PlayWithout(row.path, specialfiles::eKind::kMissing);
+    ASSERT_EQ(missing.exitCode, 0) << missing.errors;
+    const PlaythroughResult fifo = PlayWithout(row.path, specialfiles::eKind::kFifo);
+    ASSERT_EQ(fifo.exitCode, 0) << (fifo.stalled ? "blocked: the log stood still for two minutes\n" : "")
+                                << (fifo.overran ? "still running at the limit\n" : "") << fifo.errors;
+    EXPECT_GE(Count(fifo.log, "Playthrough: entered scene 17\r\n"), 1);
+    EXPECT_NE(fifo.log.find(row.said), std::string::npos) << "the file is refused in a line";
+    EXPECT_EQ(fifo.ErrorReports(), missing.ErrorReports()) << "the reports of a missing file, no more";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SpecialFileInSceneData,
+    ::testing::Values(SpecialFileRow{"FigureScript", "data/Scene17/zodod1.lua",
+                                     "(main chunk): cannot open data/Scene17/zodod1.lua\r\n"},
+                      SpecialFileRow{"SceneFile", "data/Scene17/scene.mis", "--->Error in file: iScene, on line:101\r\n"}),
+    [](const ::testing::TestParamInfo<SpecialFileRow>& info) { return std::string(info.param.name); });
 
 } // namespace

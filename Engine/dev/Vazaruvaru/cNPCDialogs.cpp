@@ -9,6 +9,7 @@
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/video/cLibtheoraPlayer.h"
+#include "platform/os/DataFile.h"
 #include "platform/os/DataPath.h"
 #include "platform/os/TextConv.h"
 
@@ -181,8 +182,9 @@ void cNPCDialogs::Reload()
 
     std::string text;
     if (auto path = plat::ResolveDataPath(std::string_view("data/scripts/npcdialogsdb.xml"))) {
-        std::ifstream in(*path, std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::vector<uint8_t> bytes;
+        if (plat::DataFile file = plat::DataFile::Open(*path); file && file.ReadAll(bytes))
+            text.assign(bytes.begin(), bytes.end());
     }
     if (text.empty()) {
         ReportErrorLine(kSource, 252);

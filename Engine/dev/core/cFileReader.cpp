@@ -1,12 +1,12 @@
 #include "Engine/dev/core/cFileReader.h"
 
 #include "Engine/dev/core/cLogger.h"
+#include "platform/os/DataFile.h"
 #include "platform/os/DataPath.h"
 
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
@@ -18,14 +18,7 @@ std::FILE* OpenForReading(const wchar_t* path)
     std::optional<std::string> real = plat::ResolveDataPath(std::wstring_view(path));
     if (!real)
         return nullptr;
-    std::FILE* file = std::fopen(real->c_str(), "rb");
-    // A folder opens under Linux but is no file to read.
-    struct stat st {};
-    if (file && (fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode))) {
-        std::fclose(file);
-        return nullptr;
-    }
-    return file;
+    return plat::OpenDataFileForReading(*real);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Engine/dev/core/cPAKFile.h"
 
 #include "Engine/dev/core/cLogger.h"
+#include "platform/os/DataFile.h"
 #include "platform/os/DataPath.h"
 #include "platform/os/TextConv.h"
 
@@ -60,7 +61,7 @@ bool cPAKFile::Open(const wchar_t* path)
         return false;
     }
     std::optional<std::string> real = plat::ResolveDataPath(std::wstring_view(path));
-    std::FILE* f = real ? std::fopen(real->c_str(), "rb") : nullptr;
+    std::FILE* f = real ? plat::OpenDataFileForReading(*real) : nullptr;
     if (!f) {
         ReportErrorLine("cPAKFile", __LINE__);
         return false;
@@ -136,7 +137,7 @@ int cPAKFile::Read(const wchar_t* name)
         ReportErrorLine("cPAKFile", __LINE__);
         return 0;
     }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(m_path.c_str(), "rb"));
+    std::unique_ptr<std::FILE, FileCloser> file(plat::OpenDataFileForReading(m_path));
     if (!file) {
         ReportErrorLine("cPAKFile", __LINE__);
         return 0;

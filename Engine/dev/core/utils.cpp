@@ -2,6 +2,7 @@
 
 #include "Engine/dev/core/cLogger.h"
 #include "Engine/dev/core/cScreenGeometry.h"
+#include "platform/os/DataFile.h"
 #include "platform/os/DataPath.h"
 #include "platform/os/Mouse.h"
 #include "platform/os/Random.h"
@@ -11,7 +12,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace {
 
@@ -147,15 +147,11 @@ FILE* OpenDataFile(std::wstring_view path, long& size)
     auto resolved = plat::ResolveDataPath(path);
     if (!resolved)
         return nullptr;
-    FILE* file = std::fopen(resolved->c_str(), "rb");
-    if (!file)
-        return nullptr;
-    struct stat st {};
-    if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(file);
-        return nullptr;
-    }
-    size = static_cast<long>(st.st_size);
+    plat::DataFile opened = plat::DataFile::Open(*resolved);
+    const int64_t bytes = opened.Size();
+    FILE* file = opened.ReleaseToStdio();
+    if (file)
+        size = static_cast<long>(bytes);
     return file;
 }
 

@@ -3,6 +3,7 @@
 #include "Engine/dev/core/cEventQueue.h"
 #include "game/framework/actions/CreateAction.h"
 #include "game/framework/dataFilePaths.h"
+#include "game/state/xmlDataFile.h"
 
 #include <tinyxml2.h>
 
@@ -79,7 +80,7 @@ bool ActionList::Load(const char* path)
     if (!resolved)
         return false;
     tinyxml2::XMLDocument document;
-    if (document.LoadFile(resolved->c_str()) != tinyxml2::XML_SUCCESS)
+    if (LoadXmlDataFile(document, *resolved) != eXmlFileLoad::kLoaded)
         return false;
     const tinyxml2::XMLElement* root = document.FirstChildElement("actions");
     if (!root)

@@ -5,6 +5,7 @@
 #include "game/framework/actions/actionUtils.h"
 #include "game/framework/dataFilePaths.h"
 #include "game/framework/iScene.h"
+#include "game/state/xmlDataFile.h"
 #include "game/state/xmlUtils.h"
 
 #include <tinyxml2.h>
@@ -22,7 +23,7 @@ void CEmit::Load(const tinyxml2::XMLElement* element)
         iScene* scene = GetCurrentScene();
         const std::optional<std::string> resolved = ResolveDataFilePath(CurrentScenePath(file), "CEmit", __LINE__);
         tinyxml2::XMLDocument document;
-        if (scene && resolved && document.LoadFile(resolved->c_str()) == tinyxml2::XML_SUCCESS) {
+        if (scene && resolved && LoadXmlDataFile(document, *resolved) == eXmlFileLoad::kLoaded) {
             const tinyxml2::XMLElement* description = document.FirstChildElement();
             if (const char* path = element->Attribute("path"))
                 description = FindXmlPath(description, path);

@@ -2,6 +2,7 @@
 
 #include "Engine/dev/core/cLogger.h"
 #include "game/framework/flowgraph/common/Group.h"
+#include "game/state/xmlDataFile.h"
 #include "platform/os/DataPath.h"
 
 #include <tinyxml2.h>
@@ -34,12 +35,13 @@ void Graph::Load(const std::string& path)
     m_root->Attach(this, nullptr);
 
     std::optional<std::string> resolved = plat::ResolveDataPath(path);
-    if (!resolved) {
+    tinyxml2::XMLDocument document;
+    const eXmlFileLoad loaded = resolved ? LoadXmlDataFile(document, *resolved) : eXmlFileLoad::kNoFile;
+    if (loaded == eXmlFileLoad::kNoFile) {
         ReportErrorLine("Graph", __LINE__);
         return;
     }
-    tinyxml2::XMLDocument document;
-    if (document.LoadFile(resolved->c_str()) != tinyxml2::XML_SUCCESS) {
+    if (loaded != eXmlFileLoad::kLoaded) {
         ReportErrorLine("Graph", __LINE__);
         return;
     }

@@ -1,6 +1,7 @@
 #include "game/framework/lua/luaDataChunks.h"
 #include "game/framework/lua/cLuaInstructionBudget.h"
 
+#include "platform/os/DataFile.h"
 #include "platform/os/DataPath.h"
 
 #include <lua5.2/lua.hpp>
@@ -80,16 +81,16 @@ void SkipFileStart(sTextFile& text)
         text.buffer[text.ahead++] = static_cast<char>(c);
 }
 
-// Loads the file at real (a resolved path) as a text chunk named "@<real>" and pushes it, or
-// an error message.
-int LoadTextFile(lua_State* L, const char* real)
+// Loads the file opened at real (a resolved path) as a text chunk named "@<real>" and pushes
+// it, or an error message.
+int LoadTextFile(lua_State* L, const char* real, plat::DataFile file)
 {
+    const int error = errno; // of the open, when it failed
     lua_pushfstring(L, "@%s", real);
     const int name = lua_gettop(L);
     sTextFile text;
-    text.file = std::fopen(real, "r");
+    text.file = file.ReleaseToStdio("r");
     if (!text.file) {
-        const int error = errno;
         lua_pushfstring(L, "cannot open %s: %s", real, std::strerror(error));
         lua_remove(L, name);
         return LUA_ERRFILE;
@@ -169,11 +170,13 @@ int FindModule(lua_State* L, const char* name)
         std::optional<std::string> real;
         if (plat::IsInsideDataFolder(path))
             real = plat::ResolveDataPathFromData(path);
-        if (!real) {
+        plat::DataFile file = real ? plat::DataFile::Open(*real) : plat::DataFile();
+        // A FIFO, a folder or a device by that name is no module file, as if missing.
+        if (!real || file.Refusal() == plat::DataFile::eRefusal::kNotRegular) {
             tried += "\n\tno file '" + path + "' in the data folder";
             continue;
         }
-        if (LoadTextFile(L, real->c_str()) != LUA_OK) {
+        if (LoadTextFile(L, real->c_str(), std::move(file)) != LUA_OK) {
             lua_pushfstring(L, "error loading module '%s' from file '%s':\n\t%s", name, path.c_str(),
                             lua_tostring(L, -1));
             lua_remove(L, -2);
@@ -220,11 +223,13 @@ int LoadDataScript(lua_State* L, const char* path)
         return LUA_ERRFILE;
     }
     const std::optional<std::string> real = plat::ResolveDataPathFromData(std::string_view(path));
-    if (!real) {
+    plat::DataFile file = real ? plat::DataFile::Open(*real) : plat::DataFile();
+    // A FIFO, a folder or a device by that name is refused as a missing file, and never waited on.
+    if (!real || file.Refusal() == plat::DataFile::eRefusal::kNotRegular) {
         lua_pushfstring(L, "cannot open %s", path);
         return LUA_ERRFILE;
     }
-    return LoadTextFile(L, real->c_str());
+    return LoadTextFile(L, real->c_str(), std::move(file));
 }
 
 void RestrictChunkLoading(lua_State* L)

@@ -5,6 +5,7 @@
 #include "game/framework/flowgraph/nodeInputs.h"
 #include "game/framework/flowgraph/vfx/nodeTextures.h"
 #include "game/framework/sceneCoords.h"
+#include "game/state/xmlDataFile.h"
 #include "game/state/xmlUtils.h"
 
 #include <tinyxml2.h>
@@ -91,7 +92,7 @@ void Roaming::ApplyDefinition(const std::string& path)
 {
     const std::optional<std::string> resolved = ResolveDataFilePath(path, kSource, __LINE__);
     tinyxml2::XMLDocument document;
-    if (!resolved || document.LoadFile(resolved->c_str()) != tinyxml2::XML_SUCCESS) {
+    if (!resolved || LoadXmlDataFile(document, *resolved) != eXmlFileLoad::kLoaded) {
         ReportErrorLine(kSource, __LINE__);
         return;
     }

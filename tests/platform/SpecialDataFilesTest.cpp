@@ -1,0 +1,132 @@
+// Every platform reader of a data file, given a FIFO nobody writes to or a folder in the file's
+// place: it returns at once with what a missing file gives.
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/OggProbe.h"
+#include "platform/audio/VorbisSource.h"
+#include "platform/gfx/FontFace.h"
+#include "platform/gfx/FontLibrary.h"
+#include "platform/gfx/ImageDecoder.h"
+#include "platform/os/DataPath.h"
+#include "platform/os/FileOps.h"
+#include "platform/os/SystemCursor.h"
+#include "platform/os/TextConv.h"
+#include "platform/video/TheoraStream.h"
+
+#include "support/ImageTestFiles.h"
+#include "support/SpecialFiles.h"
+#include "support/TempDir.h"
+#include "support/TheoraTestClip.h"
+#include "support/VorbisTestFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+using specialfiles::eKind;
+
+namespace {
+
+class SpecialDataFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previous = std::filesystem::current_path();
+        std::filesystem::current_path(m_dir.Path());
+        plat::ClearDataPathCache();
+        plat::SetSystemCursor(nullptr);
+    }
+    void TearDown() override
+    {
+        plat::SetSystemCursor(nullptr);
+        std::filesystem::current_path(m_previous);
+        plat::ClearDataPathCache();
+    }
+
+    TempDir m_dir;
+    std::filesystem::path m_previous;
+};
+
+TEST_F(SpecialDataFilesTest, EveryReaderRefusesAFifoOrAFolderAsAMissingFile)
+{
+    const std::string vorbis = testsupport::MakeVorbis({});
+    testsupport::TheoraClipSpec clip;
+    const std::string theora = testsupport::MakeTheoraClip(clip);
+    ASSERT_FALSE(theora.empty());
+    plat::CpuImage image = plat::CpuImage::Make(8, 8);
+    image.Fill(0xFF336699u);
+    const std::string png = testsupport::AsString(testsupport::MakePng(image));
+    const auto font = plat::FontLibrary::Get().FindFont(L"Liberation Sans", false, false);
+    ASSERT_TRUE(font.has_value()) << "the Liberation fonts are installed with the build's packages";
+    const std::string fontBytes = TempDir::Read(font->path);
+    // A RIFF WAVE of four silent 16-bit mono frames.
+    std::string wav = "RIFF";
+    const unsigned char wavRest[] = {40, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0,
+                                     0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a', 8, 0, 0, 0,
+                                     0, 0, 0, 0, 0, 0, 0, 0};
+    wav.append(reinterpret_cast<const char*>(wavRest), sizeof wavRest);
+
+    plat::AudioMixer mixer(44100);
+    struct Row {
+        const char* what;
+        std::string file;     // relative to the working folder
+        std::string contents; // a good file, which loads
+        std::function<bool(const std::string& path)> load; // true when it loaded
+    };
+    const Row rows[] = {
+        {"picture", "data/pic.png", png,
+         [](const std::string& p) { return plat::DecodeImageFile(p).error == plat::ImageError::None; }},
+        {"Vorbis source", "data/a.ogg", vorbis, [](const std::string& p) { return plat::VorbisSource::OpenFile(p) != nullptr; }},
+        {"sound sample", "data/a.ogg", vorbis, [&](const std::string& p) { return mixer.LoadSample(p) != nullptr; }},
+        {"WAVE sample", "data/a.wav", wav, [&](const std::string& p) { return mixer.LoadSample(p) != nullptr; }},
+        {"music stream", "data/a.ogg", vorbis, [&](const std::string& p) { return mixer.OpenStream(p) != nullptr; }},
+        {"voice length", "data/a.ogg", vorbis, [](const std::string& p) { return plat::OggDurationMs(p) > 0; }},
+        {"video", "data/a.ogv", theora,
+         [](const std::string& p) {
+             std::string error;
+             return plat::TheoraStream::Open(p, error) != nullptr;
+         }},
+        {"font file", "data/a.ttf", fontBytes,
+         [](const std::string& p) {
+             const bool registered = plat::FontLibrary::Get().RegisterFontFile(p);
+             plat::FontLibrary::Get().UnregisterFontFile(p);
+             return registered;
+         }},
+        {"font face", "data/a.ttf", fontBytes,
+         [](const std::string& p) {
+             plat::FontLocation location;
+             location.path = p;
+             return plat::FontFace::OpenLocation(location, 16, false, false) != nullptr;
+         }},
+        {"cursor", "data/a.cur", png,
+         [](const std::string& p) {
+             plat::SetSystemCursor(nullptr); // a fresh cache of loaded files
+             return plat::GetSystemCursor().LoadFromFile(plat::Utf8ToWide(p)) != nullptr;
+         }},
+        {"file copy", "data/a.mp3", vorbis,
+         [this](const std::string& p) {
+             return plat::CopyFileOver(plat::Utf8ToWide(p), plat::Utf8ToWide(m_dir / "copy.mp3"));
+         }},
+    };
+    specialfiles::HangGuard guard;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        m_dir.Write(row.file, row.contents);
+        plat::ClearDataPathCache();
+        EXPECT_TRUE(row.load(row.file)) << "a good file loads";
+        for (eKind kind : {eKind::kMissing, eKind::kFifo, eKind::kFolder}) {
+            SCOPED_TRACE(specialfiles::Name(kind));
+            ASSERT_TRUE(specialfiles::Make(m_dir / row.file, kind));
+            plat::ClearDataPathCache();
+            guard.Begin(std::string(row.what) + " from a " + specialfiles::Name(kind), {m_dir / row.file});
+            const bool loaded = row.load(row.file);
+            EXPECT_TRUE(guard.End()) << "the load waited on the FIFO until the guard released it after "
+                                     << guard.Limit().count() << " s";
+            EXPECT_FALSE(loaded);
+        }
+        std::filesystem::remove_all(m_dir / row.file);
+    }
+}
+
+} // namespace
