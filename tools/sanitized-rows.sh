@@ -9,7 +9,8 @@
 #
 # Needs the test build's test_playthrough ($BUILD_DIR, default build; CTest's
 # datagen.FillsTheBuildsCache has filled its cache) and the soak's game ($SOAK_BUILD_DIR,
-# default build-soak; tools/soak.sh builds it). The rows run in SHARDS processes at once (3).
+# default build-soak; tools/soak.sh builds it). The rows run in SHARDS processes at once (3);
+# FILTER picks other rows (a GoogleTest filter).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -21,7 +22,7 @@ GAME="$ROOT/$SOAK_BUILD_DIR/vortaengine"
 for file in "$TESTS" "$GAME"; do
     [ -x "$file" ] || { echo "sanitized-rows: $file is not built" >&2; exit 2; }
 done
-FILTER='Rows/HostileSceneData.*/*From*'
+FILTER=${FILTER:-'Rows/HostileSceneData.*/*From*'}
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy FENMARCH_TEST_GAME="$GAME"
