@@ -42,7 +42,7 @@ for ((i = 0; i < SHARDS; i++)); do
     fi
 done
 rows=$(cat "$WORK"/shard-*.txt | grep -c '^\[       OK \]' || true)
-failed=$(cat "$WORK"/shard-*.txt | grep -c '^\[  FAILED  \].*/' || true)
+failed=$(cat "$WORK"/shard-*.txt | grep -c '^\[  FAILED  \].* ms)$' || true)
 echo "sanitized-rows: $rows rows passed, $failed failed, on $GAME in $((SECONDS - start)) s"
 [ "$rows" -gt 0 ] || status=1
 exit "$status"
