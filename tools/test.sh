@@ -12,3 +12,5 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"
 # A random player over every built scene under the sanitizers, for a short fixed budget.
 bash tools/soak.sh --ci
+# The hostile scene data's game rows again, on the soak's sanitized game.
+BUILD_DIR="$BUILD_DIR" bash tools/sanitized-rows.sh

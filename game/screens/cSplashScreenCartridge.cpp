@@ -6,6 +6,7 @@
 #include "Engine/dev/core/eventIds.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cFont.h"
+#include "Engine/dev/gfx/cRetiredResources.h"
 #include "Engine/dev/gfx/cTexture.h"
 #include "Engine/dev/gfx/resourceManager.h"
 #include "Engine/dev/gui/cGUIManager.h"
@@ -181,9 +182,10 @@ void cSplashScreenCartridge::Release()
     m_group = nullptr;
     m_texts.Clear();
     m_textures.ReleaseAll();
+    // Its texts are drawn to the end of the frame.
     if (resourceManager::Exists())
         if (cFont* font = FindFontById(kFontId))
-            resourceManager::Instance().Release(font);
+            cRetiredResources::Retire(font);
 }
 
 void cSplashScreenCartridge::FadeIn(int id, int endEvent)

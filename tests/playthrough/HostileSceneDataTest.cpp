@@ -134,6 +134,55 @@ HostileRow LeavingFromAScriptNode(const char* name, int eventId, int enteredAtMo
             "after"};
 }
 
+// The hall's figure posts the event as the hall starts.
+HostileRow LeavingFromOnStart(const char* name, int eventId, int enteredAtMost)
+{
+    static std::deque<std::string> texts; // the rows point into it
+    texts.push_back("function OnStart() SEND_EVENT(" + std::to_string(eventId) + ") DEBUG('after') end");
+    HostileRow row = LeavingFromAClick(name, eventId, enteredAtMost);
+    row.text = texts.back().c_str();
+    row.script = "wait 3\nquit\n";
+    return row;
+}
+
+// The figure's click posts the event with a delay: the queue's step dispatches it.
+HostileRow LeavingFromADelayedPost(const char* name, int eventId, int enteredAtMost)
+{
+    static std::deque<std::string> texts; // the rows point into it
+    texts.push_back("function OnMouseUp() SEND_EVENT(" + std::to_string(eventId) + ", -1, 0.01) DEBUG('after') end");
+    HostileRow row = LeavingFromAClick(name, eventId, enteredAtMost);
+    row.text = texts.back().c_str();
+    return row;
+}
+
+// As LeavingFromAScriptNode, with the Script node run by a Delay half a second after the start:
+// the queue's step fires it.
+constexpr const char* kScene28FlowWithDelayedScriptNode = R"(<flowgraph><node><nodes>
+  <node name="Start" guid="start"><output name="Out"/></node>
+  <node name="Number" guid="later" value="0.5"><output name="Value"/></node>
+  <node name="Delay" guid="wait"><input name="In"/><input name="time"/><output name="Sync"/></node>
+  <node name="Script" guid="leave" src="leave"><input name="In"/><output name="Sync"/></node>
+  <node name="Number" guid="inputOn" value="16008"><output name="Value"/></node>
+  <node name="Number" guid="openingBit" value="5"><output name="Value"/></node>
+  <node name="OnEvent" guid="openingOver"><input name="In"/><input name="eventId"/><output name="Sync"/><output name="onEvent"/></node>
+  <node name="TrueBit" guid="markPlayed"><input name="In"/><input name="bitId"/><input name="sceneId"/><output name="Sync"/></node>
+</nodes><links>
+  <link node1="start" anchor1="Out" node2="wait" anchor2="In"/>
+  <link node1="later" anchor1="Value" node2="wait" anchor2="time"/>
+  <link node1="wait" anchor1="Sync" node2="leave" anchor2="In"/>
+  <link node1="leave" anchor1="Sync" node2="openingOver" anchor2="In"/>
+  <link node1="inputOn" anchor1="Value" node2="openingOver" anchor2="eventId"/>
+  <link node1="openingOver" anchor1="onEvent" node2="markPlayed" anchor2="In"/>
+  <link node1="openingBit" anchor1="Value" node2="markPlayed" anchor2="bitId"/>
+</links></node></flowgraph>)";
+
+HostileRow LeavingFromADelayedScriptNode(const char* name, int eventId, int enteredAtMost)
+{
+    HostileRow row = LeavingFromAScriptNode(name, eventId, enteredAtMost);
+    row.text = kScene28FlowWithDelayedScriptNode;
+    return row;
+}
+
 // Every event id the game knows (its EVT_ constants and every scene's go-to, switch and entered
 // events) as a Lua list, each posted in turn by SEND_EVENT with the given further arguments.
 std::string PostEveryId(const std::string& arguments)
@@ -179,6 +228,26 @@ HostileRow EveryIdFromAScriptNode(const char* name)
     return row;
 }
 
+HostileRow EveryIdFromADelayedScriptNode(const char* name)
+{
+    HostileRow row = EveryIdFromAScriptNode(name);
+    row.text = kScene28FlowWithDelayedScriptNode;
+    return row;
+}
+
+// The first report of a sanitized game (FENMARCH_TEST_GAME) in what it wrote to stderr; empty
+// when there is none.
+std::string SanitizerReport(const std::string& errors)
+{
+    for (const char* marker : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"}) {
+        if (const size_t at = errors.find(marker); at != std::string::npos) {
+            const size_t begin = errors.rfind('\n', at);
+            return errors.substr(begin == std::string::npos ? 0 : begin + 1, 8192);
+        }
+    }
+    return {};
+}
+
 // What the log says of the scripts.
 std::string LuaLines(const std::string& log)
 {
@@ -210,6 +279,7 @@ TEST_P(HostileSceneData, IsBoundedAndTheGameGoesOnToItsQuit)
     PlaythroughRun run(dir, Generate(dir, entries), dir.Write("hostile.play", std::string(kIntoTheHall) + row.script));
     const PlaythroughResult result = run.Run(kStallLimit, kRunLimit);
 
+    EXPECT_EQ(SanitizerReport(result.errors), "");
     ASSERT_EQ(result.exitCode, 0) << (result.overran ? "still running at the limit\n" : "") << result.errors;
     const int entered = Count(result.log, "Playthrough: entered scene " + std::to_string(row.scene) + "\r\n");
     EXPECT_GE(entered, 1);
@@ -421,6 +491,29 @@ INSTANTIATE_TEST_SUITE_P(
         EveryIdFromAClick("EveryIdFromAClick", "", nullptr),
         EveryIdFromAScriptNode("EveryIdFromAScriptNode"),
         EveryIdFromAClick("EveryIdDelayedFromAClick", ", -1, 0.01", "after"),
+        // The same shell events as the hall starts (its figure's OnStart), from a Script node a
+        // Delay runs after the cable car's flow starts, and posted with a delay by the click:
+        // the last two are dispatched by the queue's step, in the frame whose end still draws
+        // the scene they let go. Then every id from that delayed Script node.
+        LeavingFromOnStart("UnloadAllScenesFromOnStart", 107478, 1),
+        LeavingFromOnStart("RestoreMenuFromOnStart", 107509, 1),
+        LeavingFromOnStart("RestartScenesFromOnStart", 107507, kRestartsAtMost),
+        LeavingFromOnStart("EnterPlayFromOnStart", 107442, kRestartsAtMost),
+        LeavingFromOnStart("MenuPlayFromOnStart", 107446, kRestartsAtMost),
+        LeavingFromOnStart("DifficultyConfirmedFromOnStart", 107595, kRestartsAtMost),
+        LeavingFromADelayedScriptNode("UnloadAllScenesFromADelayedScriptNode", 107478, 1),
+        LeavingFromADelayedScriptNode("RestoreMenuFromADelayedScriptNode", 107509, 1),
+        LeavingFromADelayedScriptNode("RestartScenesFromADelayedScriptNode", 107507, kRestartsAtMost),
+        LeavingFromADelayedScriptNode("EnterPlayFromADelayedScriptNode", 107442, kRestartsAtMost),
+        LeavingFromADelayedScriptNode("MenuPlayFromADelayedScriptNode", 107446, kRestartsAtMost),
+        LeavingFromADelayedScriptNode("DifficultyConfirmedFromADelayedScriptNode", 107595, kRestartsAtMost),
+        LeavingFromADelayedPost("UnloadAllScenesFromADelayedPost", 107478, 1),
+        LeavingFromADelayedPost("RestoreMenuFromADelayedPost", 107509, 1),
+        LeavingFromADelayedPost("RestartScenesFromADelayedPost", 107507, 2),
+        LeavingFromADelayedPost("EnterPlayFromADelayedPost", 107442, 2),
+        LeavingFromADelayedPost("MenuPlayFromADelayedPost", 107446, 2),
+        LeavingFromADelayedPost("DifficultyConfirmedFromADelayedPost", 107595, 2),
+        EveryIdFromADelayedScriptNode("EveryIdFromADelayedScriptNode"),
         // Flowgraph loops in scene 28's flow, set off as it starts: each ends within its frame.
         HostileRow{"FlowForLinkedTwiceToItself", "data/Scene28/flow.xml", kForLinkedTwiceToItself.c_str(),
                    kIntoScene28, 28, 1},

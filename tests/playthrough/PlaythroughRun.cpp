@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
@@ -41,6 +42,12 @@ std::vector<std::string> PlaythroughResult::ErrorReports() const
         reports.push_back(log.substr(at + marker.size(), end == std::string::npos ? std::string::npos : end - at - marker.size()));
     }
     return reports;
+}
+
+std::string GameExecutable()
+{
+    const char* game = std::getenv("FENMARCH_TEST_GAME");
+    return game && *game ? game : VORTA_GAME_EXE;
 }
 
 PlaythroughRun::PlaythroughRun(const TempDir& dir, std::string gameFolder, std::string script)
@@ -83,7 +90,7 @@ PlaythroughResult PlaythroughRun::Run(std::chrono::seconds stallLimit, std::opti
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, m_gameFolder.c_str());
-    std::string exe = VORTA_GAME_EXE;
+    std::string exe = GameExecutable();
     char* argv[] = {exe.data(), nullptr};
     pid_t pid = -1;
     const bool started = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data()) == 0;

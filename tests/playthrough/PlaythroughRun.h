@@ -26,6 +26,10 @@ struct PlaythroughResult {
     std::vector<std::string> ErrorReports() const;
 };
 
+// The game a run starts: FENMARCH_TEST_GAME when set (the soak's sanitized build, say), else
+// this build's.
+std::string GameExecutable();
+
 class PlaythroughRun {
 public:
     // gameFolder holds the data; the script is a file; checkpoints go to Checkpoints().

@@ -3,6 +3,7 @@
 #include "Engine/dev/core/cLogger.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cD3DXSprite.h"
+#include "Engine/dev/gfx/cRetiredResources.h"
 #include "Engine/dev/gfx/resourceManager.h"
 #include "platform/gfx/FontFace.h"
 #include "platform/gfx/FontLibrary.h"
@@ -388,8 +389,9 @@ plat::Rect cFont::DrawText(plat::Rect& rect, const wchar_t* text, float x, float
 
 cFont* FindFontById(int fontId)
 {
+    // A retired font is still drawn to the frame's end, but a new text must not take it.
     for (cFont* font : Registry())
-        if (font->GetId() == fontId)
+        if (font->GetId() == fontId && !cRetiredResources::IsWaiting(font))
             return font;
     return nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "Engine/dev/core/cStringTable.h"
 #include "Engine/dev/gfx/cMultiTexture.h"
+#include "Engine/dev/gfx/cRetiredResources.h"
 #include "Engine/dev/gfx/cTexture.h"
 #include "Engine/dev/gfx/resourceManager.h"
 
@@ -100,11 +101,11 @@ cTexture* cTextureGroup::GetAt(int i) const
 void cTextureGroup::ReleaseAll()
 {
     // The textures are not touched here: after the manager is gone they no longer exist.
-    if (resourceManager::Exists()) {
-        resourceManager& rm = resourceManager::Instance();
+    // Lookups stop finding them at once; the memory waits while groups that show them may
+    // still be drawn this frame.
+    if (resourceManager::Exists())
         for (cTexture* texture : m_textures)
-            rm.Release(texture);
-    }
+            cRetiredResources::Retire(texture);
     m_textures.clear();
 }
 

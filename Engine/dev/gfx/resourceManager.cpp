@@ -2,6 +2,7 @@
 
 #include "Engine/dev/core/cLogger.h"
 #include "Engine/dev/gfx/cRenderTargetTexture.h"
+#include "Engine/dev/gfx/cRetiredResources.h"
 #include "platform/gfx/GfxDevice.h"
 
 #include <algorithm>
@@ -47,6 +48,7 @@ resourceManager::~resourceManager() = default;
 
 void resourceManager::DeleteAll()
 {
+    cRetiredResources::ForgetAll();
     // Newest first: a resource may use one made before it (fonts share a sprite made by the
     // first font).
     while (!m_resources.empty()) {
@@ -132,6 +134,7 @@ void resourceManager::Release(iResource* resource)
     auto it = std::find(m_resources.begin(), m_resources.end(), resource);
     if (it == m_resources.end())
         return;
+    cRetiredResources::Forget(resource);
     if (m_broadcastDepth > 0)
         *it = nullptr;
     else

@@ -5,6 +5,7 @@
 #include "Engine/dev/core/cLogger.h"
 #include "Engine/dev/core/cTimer.h"
 #include "Engine/dev/gfx/cDirect3D9Graphics.h"
+#include "Engine/dev/gfx/cRetiredResources.h"
 #include "Engine/dev/gfx/cSpriteRenderEngine.h"
 #include "Engine/dev/gfx/resourceManager.h"
 #include "Engine/dev/gui/cAnimatedWindow.h"
@@ -134,6 +135,7 @@ cGUIManager::cGUIManager()
     m_passThrough.reserve(16);
     m_parked.reserve(8);
     m_replaced.reserve(8);
+    cRetiredResources::SetRetiring(true);
     m_spriteBatch = resourceManager::Instance().CreateSpriteRenderEngine();
     iGUIComponent::SetSpriteBatch(m_spriteBatch);
     iGUIComponent::SetTransformHooks({&CreateTransformHook, &DetachTransformHook});
@@ -152,6 +154,8 @@ cGUIManager::~cGUIManager()
     m_groups.clear();
     m_parked.clear();
     m_replaced.clear();
+    // Nothing is left to draw what the screens retired.
+    cRetiredResources::SetRetiring(false);
     // From here on a component (a backup, one made outside any group) must not reach a tween
     // object that is about to go.
     iGUIComponent::SetTransformHooks({});
@@ -664,6 +668,11 @@ void cGUIManager::Update()
         for (int id : m_removalWork)
             DeleteGroupNow(id);
         m_removalWork.clear();
+        // What the screens let go with those groups (their textures, fonts) could be drawn up
+        // to now: a removed group stays on the stack to the end of its frame. A group whose own
+        // walk still runs keeps it another frame.
+        if (m_parked.empty())
+            cRetiredResources::ReleaseWaiting();
 
         // 2. Tweens: those whose component has gone are deleted, the others step. One that was
         // only detached stays: its component still holds it and may attach it again.

@@ -143,6 +143,10 @@ TEST_F(VideoTest, ReleaseCancelsTheEndOfClipCallback)
     video.Release();
     EXPECT_EQ(video.GetPlayer(), nullptr);
     EXPECT_EQ(FindTexture(L"vid"), &GetNullTexture());
+    // The player at once; the texture once the GUI manager's next update has deleted the groups
+    // that could still draw it this frame.
+    EXPECT_EQ(resourceManager::Instance().GetCount(), resources - 1);
+    cGUIManager::Instance()->Update();
     EXPECT_EQ(resourceManager::Instance().GetCount(), resources - 2); // the texture and the player
     EXPECT_EQ(cLibtheoraPlayer::GetSharedManager(), nullptr);
     // The window stays with its group but no longer shows the texture that went.
