@@ -309,6 +309,27 @@ const std::string kForToTheLargestEndIntoAScript =
                 kStartsLoop + R"(<link node1="last" anchor1="Value" node2="loop" anchor2="end"/>)"
                               R"(<link node1="loop" anchor1="Sync" node2="run" anchor2="In"/>)");
 constexpr const char* kIntoScene28 = "travel 28\n# scene 28 entered\nwait-event 116432 10\nwait 2\nquit\n";
+// A Delay of no time that starts itself again and, at each end, a For to the largest end: the
+// flow meets its trigger's bound at every frame for as long as the scene is open.
+const std::string kBoundMetEveryFrame = Scene28Flow(
+    kLoopNode + R"(<node name="Delay" guid="tick"><input name="In"/><input name="time"/><output name="Sync"/></node>)"
+                R"(<node name="Number" guid="none" value="0"><output name="Value"/></node>)"
+                R"(<node name="Number" guid="last" value="2147483647"><output name="Value"/></node>)",
+    R"(<link node1="start" anchor1="Out" node2="tick" anchor2="In"/>)"
+    R"(<link node1="none" anchor1="Value" node2="tick" anchor2="time"/>)"
+    R"(<link node1="tick" anchor1="Sync" node2="tick" anchor2="In"/>)"
+    R"(<link node1="tick" anchor1="Sync" node2="loop" anchor2="In"/>)"
+    R"(<link node1="last" anchor1="Value" node2="loop" anchor2="end"/>)");
+constexpr const char* kAMinuteInScene28 = "travel 28\n# scene 28 entered\nwait-event 116432 10\nwait 60\nquit\n";
+// A minute of it: the bound's line a few times, then its count now and then, not a line a frame.
+void TheBoundsLineIsCounted(const PlaythroughResult& result)
+{
+    const std::string line = "Flowgraph work dropped=more than 10000 activations in one trigger, the rest of it dropped";
+    EXPECT_GE(Count(result.log, line + "\r\n"), 1);
+    EXPECT_LE(Count(result.log, line), 20);
+    EXPECT_GE(Count(result.log, line + " ... repeated "), 1);
+    EXPECT_LT(result.log.size(), 64u << 10);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, HostileSceneData,
@@ -345,6 +366,8 @@ INSTANTIATE_TEST_SUITE_P(
                    kIntoScene28, 28, 1},
         HostileRow{"FlowForToTheLargestEndIntoAScript", "data/Scene28/flow.xml",
                    kForToTheLargestEndIntoAScript.c_str(), kIntoScene28, 28, 1},
+        HostileRow{"FlowMeetsItsBoundEveryFrameForAMinute", "data/Scene28/flow.xml", kBoundMetEveryFrame.c_str(),
+                   kAMinuteInScene28, 28, 1, nullptr, nullptr, nullptr, 4, nullptr, TheBoundsLineIsCounted},
 
         // Script text ---------------------------------------------------------------------------
         HostileRow{"ScriptTextOf7MB", "data/Scene17/zodod1.lua", LongLiteral().c_str(), "wait 2\nquit\n", 17, 1,
