@@ -82,6 +82,8 @@ cLogger& cLogger::operator=(const cLogger& other)
 void cLogger::SetPath(const wchar_t* path)
 {
     std::lock_guard lock(m_mutex);
+    // The counts belong to the file their lines went to; the new one starts afresh.
+    m_repeats.Flush(*this);
     m_path = path ? path : L"";
     if (m_path.size() > kMaxPathLength)
         m_path.resize(kMaxPathLength);

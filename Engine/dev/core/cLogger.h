@@ -23,6 +23,7 @@ public:
     cLogger& operator=(const cLogger& other);
     ~cLogger() = default;
 
+    // Writes the counts waiting to the old path first.
     void SetPath(const wchar_t* path);
     const std::wstring& GetPath() const { return m_path; }
     // Clears the enabled flag for good.
