@@ -309,14 +309,14 @@ const std::string kForToTheLargestEndIntoAScript =
                 kStartsLoop + R"(<link node1="last" anchor1="Value" node2="loop" anchor2="end"/>)"
                               R"(<link node1="loop" anchor1="Sync" node2="run" anchor2="In"/>)");
 constexpr const char* kIntoScene28 = "travel 28\n# scene 28 entered\nwait-event 116432 10\nwait 2\nquit\n";
-// A Delay of no time that starts itself again and, at each end, a For to the largest end: the
-// flow meets its trigger's bound at every frame for as long as the scene is open.
+// A Delay shorter than a frame that starts itself again and, at each end, a For to the largest
+// end: the flow meets its trigger's bound at every frame for as long as the scene is open.
 const std::string kBoundMetEveryFrame = Scene28Flow(
     kLoopNode + R"(<node name="Delay" guid="tick"><input name="In"/><input name="time"/><output name="Sync"/></node>)"
-                R"(<node name="Number" guid="none" value="0"><output name="Value"/></node>)"
+                R"(<node name="Float" guid="soon" value="0.01"><output name="Value"/></node>)"
                 R"(<node name="Number" guid="last" value="2147483647"><output name="Value"/></node>)",
     R"(<link node1="start" anchor1="Out" node2="tick" anchor2="In"/>)"
-    R"(<link node1="none" anchor1="Value" node2="tick" anchor2="time"/>)"
+    R"(<link node1="soon" anchor1="Value" node2="tick" anchor2="time"/>)"
     R"(<link node1="tick" anchor1="Sync" node2="tick" anchor2="In"/>)"
     R"(<link node1="tick" anchor1="Sync" node2="loop" anchor2="In"/>)"
     R"(<link node1="last" anchor1="Value" node2="loop" anchor2="end"/>)");
