@@ -463,6 +463,28 @@ void OneLineOfValueRequests(const PlaythroughResult& result)
               1);
 }
 
+// A Delay shorter than a frame that starts itself again and, at each end, a For to the largest
+// end: the flow meets its trigger's bound at every frame for as long as the scene is open.
+const std::string kBoundMetEveryFrame = Scene28Flow(
+    kLoopNode + R"(<node name="Delay" guid="tick"><input name="In"/><input name="time"/><output name="Sync"/></node>)"
+                R"(<node name="Float" guid="soon" value="0.01"><output name="Value"/></node>)"
+                R"(<node name="Number" guid="last" value="2147483647"><output name="Value"/></node>)",
+    R"(<link node1="start" anchor1="Out" node2="tick" anchor2="In"/>)"
+    R"(<link node1="soon" anchor1="Value" node2="tick" anchor2="time"/>)"
+    R"(<link node1="tick" anchor1="Sync" node2="tick" anchor2="In"/>)"
+    R"(<link node1="tick" anchor1="Sync" node2="loop" anchor2="In"/>)"
+    R"(<link node1="last" anchor1="Value" node2="loop" anchor2="end"/>)");
+constexpr const char* kAMinuteInScene28 = "travel 28\n# scene 28 entered\nwait-event 116432 10\nwait 60\nquit\n";
+// A minute of it: the bound's line a few times, then its count now and then, not a line a frame.
+void TheBoundsLineIsCounted(const PlaythroughResult& result)
+{
+    const std::string line = "Flowgraph work dropped=more than 10000 activations in one trigger, the rest of it dropped";
+    EXPECT_GE(Count(result.log, line + "\r\n"), 1);
+    EXPECT_LE(Count(result.log, line), 20);
+    EXPECT_GE(Count(result.log, line + " ... repeated "), 1);
+    EXPECT_LT(result.log.size(), 64u << 10);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rows, HostileSceneData,
     ::testing::Values(
@@ -528,6 +550,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostileRow{"FlowDoublingValuesIntoAScriptInput", "data/Scene28/flow.xml", kDoublingIntoAScriptInput.c_str(),
                    kIntoScene28, 28, 1, "data/Scene28/doubled.lua", "DEBUG('ran with ' .. tostring(x))",
                    "ran with nil", 4, nullptr, OneLineOfValueRequests},
+        HostileRow{"FlowMeetsItsBoundEveryFrameForAMinute", "data/Scene28/flow.xml", kBoundMetEveryFrame.c_str(),
+                   kAMinuteInScene28, 28, 1, nullptr, nullptr, nullptr, 4, nullptr, TheBoundsLineIsCounted},
 
         // Script text ---------------------------------------------------------------------------
         HostileRow{"ScriptTextOf7MB", "data/Scene17/zodod1.lua", LongLiteral().c_str(), "wait 2\nquit\n", 17, 1,

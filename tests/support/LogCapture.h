@@ -5,7 +5,8 @@
 #include <string>
 
 // Points the engine log, enabled, at a file of its own for the life of the object; the logger
-// is then put back as it was.
+// is then put back as it was. Every line reaches the file, repeats too, so that a test counts
+// what its code logs whatever the clock says.
 class LogCapture {
 public:
     LogCapture()
@@ -13,6 +14,7 @@ public:
     {
         m_path = m_dir / "log.txt";
         GetLogger() = cLogger();
+        GetLogger().WriteEveryLine();
         GetLogger().SetPath(std::wstring(m_path.begin(), m_path.end()).c_str());
     }
     ~LogCapture() { GetLogger() = m_previous; }

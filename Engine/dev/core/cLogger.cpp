@@ -1,7 +1,9 @@
 #include "Engine/dev/core/cLogger.h"
 
+#include "platform/os/Clock.h"
 #include "platform/os/TextConv.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -10,93 +12,238 @@ constexpr size_t kMaxPathLength = 511;
 void (*g_lastFrameEventDump)() = nullptr;
 void (*g_errorLineObserver)(const char*, int) = nullptr;
 
-std::wstring Widen(const char* text)
+// 8-bit text: characters above 255 do not survive.
+void AppendWide(std::string& out, const wchar_t* text)
 {
-    std::wstring out;
     if (!text)
-        return out;
-    for (const char* p = text; *p; ++p)
-        out += static_cast<wchar_t>(static_cast<unsigned char>(*p));
-    return out;
+        return;
+    for (const wchar_t* p = text; *p; ++p)
+        out += static_cast<unsigned>(*p) <= 0xFF ? static_cast<char>(*p) : '?';
+}
+
+void AppendNarrow(std::string& out, const char* text)
+{
+    if (text)
+        out += text;
+}
+
+void AppendInt(std::string& out, int value)
+{
+    char digits[16];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+int64_t Microseconds()
+{
+    const int64_t counter = plat::ClockCounter();
+    const int64_t frequency = plat::ClockFrequency();
+    return counter / frequency * 1'000'000 + counter % frequency * 1'000'000 / frequency;
+}
+
+std::string CapLine(size_t capBytes)
+{
+    return "Log: this run's log has reached its cap of " + std::to_string(capBytes)
+        + " bytes; nothing more is written until the game starts again";
 }
 
 } // namespace
 
 cLogger::cLogger()
     : m_path(L"VORTAENGINE-LOG.txt")
+    , m_pathBytes(plat::WideToUtf8(m_path))
+    , m_capLine(CapLine(m_capBytes))
 {
+}
+
+cLogger::cLogger(const cLogger& other)
+{
+    *this = other;
+}
+
+cLogger& cLogger::operator=(const cLogger& other)
+{
+    if (this == &other)
+        return *this;
+    std::scoped_lock lock(m_mutex, other.m_mutex);
+    m_enabled = other.m_enabled;
+    m_holding = other.m_holding;
+    m_everyLine = other.m_everyLine;
+    m_held = other.m_held;
+    m_path = other.m_path;
+    m_pathBytes = other.m_pathBytes;
+    m_repeats = other.m_repeats;
+    m_capBytes = other.m_capBytes;
+    m_capLine = other.m_capLine;
+    m_written = other.m_written;
+    m_capped = other.m_capped;
+    return *this;
 }
 
 void cLogger::SetPath(const wchar_t* path)
 {
+    std::lock_guard lock(m_mutex);
+    // The counts belong to the file their lines went to; the new one starts afresh.
+    m_repeats.Flush(*this);
     m_path = path ? path : L"";
     if (m_path.size() > kMaxPathLength)
         m_path.resize(kMaxPathLength);
+    m_pathBytes = plat::WideToUtf8(m_path);
+}
+
+void cLogger::Disable()
+{
+    std::lock_guard lock(m_mutex);
+    m_enabled = false;
+}
+
+bool cLogger::IsEnabled() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_enabled;
+}
+
+void cLogger::HoldLines()
+{
+    std::lock_guard lock(m_mutex);
+    m_holding = true;
 }
 
 void cLogger::ReleaseHeldLines()
 {
+    std::lock_guard lock(m_mutex);
     m_holding = false;
-    std::vector<std::wstring> held;
+    std::vector<std::string> held;
     held.swap(m_held);
-    for (const std::wstring& line : held)
-        WriteLine(line);
+    if (m_enabled)
+        for (const std::string& line : held)
+            Append(line);
 }
 
-void cLogger::WriteLine(const std::wstring& line)
+void cLogger::Flush()
+{
+    std::lock_guard lock(m_mutex);
+    m_repeats.Flush(*this);
+}
+
+void cLogger::WriteEveryLine()
+{
+    std::lock_guard lock(m_mutex);
+    m_repeats.Flush(*this);
+    m_everyLine = true;
+}
+
+void cLogger::SetLimits(const cLogRepeats::sRule& rule, size_t capBytes)
+{
+    std::lock_guard lock(m_mutex);
+    m_repeats.Flush(*this);
+    m_repeats = cLogRepeats(rule);
+    m_capBytes = capBytes;
+    m_capLine = CapLine(capBytes);
+}
+
+// With m_mutex held and m_line filled.
+void cLogger::Offer()
 {
     if (!m_enabled)
         return;
-    if (m_holding) {
-        m_held.push_back(line);
+    if (!m_everyLine && !m_repeats.Offer(m_line, Microseconds(), *this))
+        return;
+    WriteLine(m_line);
+}
+
+void cLogger::WriteLine(std::string_view line)
+{
+    if (!m_enabled || m_capped)
+        return;
+    const size_t bytes = line.size() + 2;
+    // Room is kept for the line that says the log stops.
+    if (!m_everyLine && m_capBytes > 0 && m_written + bytes + m_capLine.size() + 2 > m_capBytes) {
+        m_capped = true;
+        Append(m_capLine);
         return;
     }
-    FILE* f = std::fopen(plat::WideToUtf8(m_path).c_str(), "ab");
+    m_written += bytes;
+    Append(line);
+}
+
+void cLogger::Append(std::string_view line)
+{
+    if (m_holding) {
+        m_held.emplace_back(line);
+        return;
+    }
+    FILE* f = std::fopen(m_pathBytes.c_str(), "ab");
     if (!f)
         return;
-    // 8-bit text: characters above 255 do not survive.
-    std::string bytes;
-    bytes.reserve(line.size() + 2);
-    for (wchar_t c : line)
-        bytes += static_cast<unsigned>(c) <= 0xFF ? static_cast<char>(c) : '?';
-    bytes += "\r\n";
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    m_out.assign(line);
+    m_out += "\r\n";
+    std::fwrite(m_out.data(), 1, m_out.size(), f);
     std::fclose(f);
 }
 
 void cLogger::Log(const wchar_t* text)
 {
-    WriteLine(text ? text : L"");
+    std::lock_guard lock(m_mutex);
+    m_line.clear();
+    AppendWide(m_line, text);
+    Offer();
 }
 
 void cLogger::Log(const char* text)
 {
-    WriteLine(Widen(text));
+    std::lock_guard lock(m_mutex);
+    m_line.clear();
+    AppendNarrow(m_line, text);
+    Offer();
 }
 
 void cLogger::LogInt(const wchar_t* label, int value)
 {
-    WriteLine(std::wstring(label ? label : L"") + L"=" + std::to_wstring(value));
+    std::lock_guard lock(m_mutex);
+    m_line.clear();
+    AppendWide(m_line, label);
+    m_line += '=';
+    AppendInt(m_line, value);
+    Offer();
 }
 
 void cLogger::LogInt(const char* label, int value)
 {
-    LogInt(Widen(label).c_str(), value);
+    std::lock_guard lock(m_mutex);
+    m_line.clear();
+    AppendNarrow(m_line, label);
+    m_line += '=';
+    AppendInt(m_line, value);
+    Offer();
 }
 
 void cLogger::LogText(const wchar_t* label, const wchar_t* text)
 {
-    WriteLine(std::wstring(label ? label : L"") + L"=" + (text ? text : L""));
+    std::lock_guard lock(m_mutex);
+    m_line.clear();
+    AppendWide(m_line, label);
+    m_line += '=';
+    AppendWide(m_line, text);
+    Offer();
 }
 
 void cLogger::LogText(const char* label, const char* text)
 {
-    LogText(Widen(label).c_str(), Widen(text).c_str());
+    std::lock_guard lock(m_mutex);
+    m_line.clear();
+    AppendNarrow(m_line, label);
+    m_line += '=';
+    AppendNarrow(m_line, text);
+    Offer();
 }
 
 cLogger& GetLogger()
 {
     static cLogger logger;
+    // Counts still waiting when the program ends are written before the log goes.
+    static const struct sFlushAtExit {
+        ~sFlushAtExit() { logger.Flush(); }
+    } flushAtExit;
     return logger;
 }
 

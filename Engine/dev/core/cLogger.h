@@ -1,21 +1,37 @@
 #pragma once
+#include "Engine/dev/core/cLogRepeats.h"
+
+#include <cstddef>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The engine's one text log. Every line opens the file for appending and closes it again, so
 // the log is complete up to the last line even when the process dies.
-class cLogger {
+//
+// Data that goes wrong at every frame must not fill the disk: a line that repeats is written
+// once and then counted (cLogRepeats, timed by the engine's clock), and a run writes at most
+// kCapBytes, the last of them a line that says the log stops there. Any thread may log.
+class cLogger : private cLogRepeats::iSink {
 public:
-    cLogger();
+    // Ten times what a whole play of the greybox game writes.
+    static constexpr size_t kCapBytes = 8u << 20;
 
+    cLogger();
+    cLogger(const cLogger& other);
+    cLogger& operator=(const cLogger& other);
+    ~cLogger() = default;
+
+    // Writes the counts waiting to the old path first.
     void SetPath(const wchar_t* path);
     const std::wstring& GetPath() const { return m_path; }
     // Clears the enabled flag for good.
-    void Disable() { m_enabled = false; }
-    bool IsEnabled() const { return m_enabled; }
+    void Disable();
+    bool IsEnabled() const;
     // Keeps the lines from now on instead of writing them, until ReleaseHeldLines: start-up
     // reads files before it knows where the log goes.
-    void HoldLines() { m_holding = true; }
+    void HoldLines();
     // Writes the kept lines to the path now set (none when disabled), then writes on as usual.
     void ReleaseHeldLines();
 
@@ -26,13 +42,34 @@ public:
     void LogText(const wchar_t* label, const wchar_t* text);
     void LogText(const char* label, const char* text);
 
-private:
-    void WriteLine(const std::wstring& line);
+    // Writes the counts of repeats not yet written (the game's end does it too).
+    void Flush();
+    // Every line written as it comes and no cap (tests that count what their code logs).
+    void WriteEveryLine();
+    // The repeat rule and the cap in place of the defaults (0: no cap).
+    void SetLimits(const cLogRepeats::sRule& rule, size_t capBytes);
 
+private:
+    void Offer();
+    void WriteLine(std::string_view line) override;
+    void Append(std::string_view line);
+
+    mutable std::mutex m_mutex;
     bool m_enabled = true;
     bool m_holding = false;
-    std::vector<std::wstring> m_held;
+    bool m_everyLine = false;
+    std::vector<std::string> m_held;
     std::wstring m_path;
+    std::string m_pathBytes;
+    // The line being logged, as written: one byte a character.
+    std::string m_line;
+    // Line and line end, handed to the file in one write.
+    std::string m_out;
+    cLogRepeats m_repeats;
+    size_t m_capBytes = kCapBytes;
+    std::string m_capLine;
+    size_t m_written = 0;
+    bool m_capped = false;
 };
 
 cLogger& GetLogger();

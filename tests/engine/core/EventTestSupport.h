@@ -44,8 +44,9 @@ class EventFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // Error reports of the test go to a log of its own.
+        // Error reports of the test go to a log of its own, every one of them.
         const std::string path = LogPath();
+        GetLogger().WriteEveryLine();
         GetLogger().SetPath(std::wstring(path.begin(), path.end()).c_str());
         Clean();
     }

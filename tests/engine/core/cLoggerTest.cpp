@@ -1,12 +1,15 @@
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/cException.h"
 #include "Engine/dev/core/cLogger.h"
+#include "platform/os/Clock.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -95,6 +98,236 @@ TEST_F(LoggerTest, UnwritablePathLosesTheLineQuietly)
     m_logger.SetPath(std::wstring(m_logPath.begin(), m_logPath.end()).c_str());
     m_logger.Log("kept");
     EXPECT_EQ(TempDir::Read(m_logPath), "kept\r\n");
+}
+
+// Repeats and the cap, on the engine's clock stepped by the test. Each row logs its steps in
+// order and then flushes (as the game's end does); the file must read as the row says.
+struct sLogStep {
+    std::vector<std::string> lines; // logged in turn at every frame
+    int frames = 1;
+    double secondsPerFrame = 0; // the clock steps after each frame
+};
+
+struct sRepeatRow {
+    const char* name;
+    std::vector<sLogStep> steps;
+    std::vector<std::string> expected;
+    bool flush = true;
+};
+
+void PrintTo(const sRepeatRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+std::string Lines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+class LoggerRepeats : public LoggerTest, public ::testing::WithParamInterface<sRepeatRow> {
+protected:
+    void Play(const std::vector<sLogStep>& steps)
+    {
+        for (const sLogStep& step : steps) {
+            for (int frame = 0; frame < step.frames; ++frame) {
+                for (const std::string& line : step.lines)
+                    m_logger.Log(line.c_str());
+                m_clock.Advance(step.secondsPerFrame);
+            }
+        }
+    }
+
+    plat::FakeClock m_clock;
+};
+
+constexpr double kFrame = 0.02; // whole microseconds, so the counts below are exact
+const std::string kBound = "Flowgraph work dropped=more than 10000 activations in one trigger, the rest of it dropped";
+const std::string kDepth = "--->Error in file: IAnchor, on line:30";
+
+TEST_P(LoggerRepeats, WritesAsTheRowSays)
+{
+    const sRepeatRow& row = GetParam();
+    Play(row.steps);
+    if (row.flush)
+        m_logger.Flush();
+    EXPECT_EQ(TempDir::Read(m_logPath), Lines(row.expected));
+}
+
+// A run writes this many copies in full: more than the game's own log has in a row.
+constexpr int kInFull = 10;
+
+std::vector<std::string> Copies(std::vector<std::string> lines, int times)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < times; ++i)
+        out.insert(out.end(), lines.begin(), lines.end());
+    return out;
+}
+
+std::vector<std::string> Then(std::vector<std::string> first, const std::vector<std::string>& more)
+{
+    first.insert(first.end(), more.begin(), more.end());
+    return first;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LoggerRepeats,
+    ::testing::Values(
+        sRepeatRow{"OneLineManyTimesWithinTheWindow",
+                   {{{"Texture not found"}, 100, kFrame}},
+                   Then(Copies({"Texture not found"}, kInFull), {"Texture not found ... repeated 90 times"})},
+        // Scene 19 opens one video three times as it loads: the game's own runs are kept whole.
+        sRepeatRow{"AShortRunIsKeptWhole",
+                   {{{"Creating video from data source: data/scene19/video_charge.ogv"}, 3, 0}},
+                   Copies({"Creating video from data source: data/scene19/video_charge.ogv"}, 3)},
+        sRepeatRow{"CopiesFartherApartThanTheWindowAreEachWritten",
+                   {{{"Texture not found"}, 12, 10.0}},
+                   Copies({"Texture not found"}, 12)},
+        // The flow that meets its bound every frame: its line and the depth report take turns.
+        sRepeatRow{"TwoLinesTakingTurnsEveryFrame",
+                   {{{kBound, kDepth}, 300, kFrame}},
+                   Then(Copies({kBound, kDepth}, kInFull),
+                        {kBound + " ... repeated 290 times", kDepth + " ... repeated 290 times"})},
+        sRepeatRow{"DifferentLinesAreEachWritten",
+                   {{{"one", "two", "three", "two=2", "one "}, 1, 0}},
+                   {"one", "two", "three", "two=2", "one "}},
+        // The count goes out with the first line after the window passed without a copy.
+        sRepeatRow{"TheCountIsWrittenWhenTheWindowPasses",
+                   {{{"a"}, 15, 0.1}, {{}, 1, 20}, {{"b"}, 1, 0}},
+                   Then(Copies({"a"}, kInFull), {"a ... repeated 5 times", "b"}),
+                   false},
+        // A run that never ends gives its count once a window (501 copies of 10 s at 50 frames a
+        // second), and the rest at the flush.
+        sRepeatRow{"AFloodGivesItsCountOnceAWindow",
+                   {{{kBound}, 3000, kFrame}},
+                   Then(Copies({kBound}, kInFull),
+                        Then(Copies({kBound + " ... repeated 501 times"}, 5), {kBound + " ... repeated 485 times"}))},
+        // A line pushed out of the distinct lines looked back on gives its count then.
+        sRepeatRow{"ALinePushedOutByNewerOnesGivesItsCount",
+                   [] {
+                       std::vector<sLogStep> steps{{{"a"}, 12, 0.01}};
+                       for (int i = 0; i < 40; ++i)
+                           steps.push_back({{"line " + std::to_string(i)}, 1, 0.01});
+                       return steps;
+                   }(),
+                   [] {
+                       std::vector<std::string> lines = Copies({"a"}, kInFull);
+                       for (int i = 0; i < 40; ++i) {
+                           if (i == 31) // "a" and 31 lines fill the 32 looked back on
+                               lines.push_back("a ... repeated 2 times");
+                           lines.push_back("line " + std::to_string(i));
+                       }
+                       return lines;
+                   }(),
+                   false},
+        // Unflushed, the count waits.
+        sRepeatRow{"TheCountWaitsForTheFlush", {{{"a"}, 15, kFrame}}, Copies({"a"}, kInFull), false}),
+    [](const ::testing::TestParamInfo<sRepeatRow>& info) { return std::string(info.param.name); });
+
+TEST_F(LoggerTest, FlushWritesThePendingCountAndTheNextCopyStartsAfresh)
+{
+    plat::FakeClock clock;
+    for (int i = 0; i < kInFull + 4; ++i)
+        m_logger.Log("a");
+    m_logger.Flush();
+    m_logger.Flush();
+    for (int i = 0; i < kInFull + 1; ++i)
+        m_logger.Log("a");
+    m_logger.Flush();
+    EXPECT_EQ(TempDir::Read(m_logPath),
+              Lines(Then(Copies({"a"}, kInFull),
+                         Then({"a ... repeated 4 times"}, Then(Copies({"a"}, kInFull), {"a ... repeated 1 time"})))));
+}
+
+// The game's log counts what is still waiting when the program ends.
+TEST(LoggerAtExit, TheGlobalLoggerWritesThePendingCount)
+{
+    TempDir dir;
+    const std::string path = dir / "log.txt";
+    EXPECT_EXIT(
+        {
+            plat::FakeClock clock;
+            GetLogger() = cLogger();
+            GetLogger().SetPath(std::wstring(path.begin(), path.end()).c_str());
+            for (int i = 0; i < kInFull + 3; ++i)
+                GetLogger().Log("Sound:SE_NOENGINE");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(TempDir::Read(path),
+              Lines(Then(Copies({"Sound:SE_NOENGINE"}, kInFull), {"Sound:SE_NOENGINE ... repeated 3 times"})));
+}
+
+// The cap holds whatever is logged: the last line says so, nothing comes after it, the file
+// never passes the cap, and a count waiting at the cap is not written either.
+TEST_F(LoggerTest, TheCapEndsTheRunsLogWithOneLineSayingSo)
+{
+    plat::FakeClock clock;
+    constexpr size_t kCap = 300;
+    m_logger.SetLimits(cLogRepeats::sRule{}, kCap);
+    m_logger.Log("x");
+    m_logger.Log("x");
+    for (int i = 0; i < 100; ++i)
+        m_logger.LogInt("line", i);
+    m_logger.Log("after");
+    m_logger.Flush();
+    const std::string text = TempDir::Read(m_logPath);
+    EXPECT_LE(text.size(), kCap);
+    EXPECT_EQ(text.rfind("x\r\nx\r\nline=0\r\nline=1\r\n", 0), 0u) << text;
+    const std::string last = "Log: this run's log has reached its cap of 300 bytes; nothing more is written until "
+                             "the game starts again\r\n";
+    ASSERT_GE(text.size(), last.size());
+    EXPECT_EQ(text.substr(text.size() - last.size()), last);
+    EXPECT_EQ(text.find("after"), std::string::npos);
+    EXPECT_EQ(text.find("repeated"), std::string::npos);
+    EXPECT_GT(text.size(), kCap - 20) << "the cap is reached, not stopped short of";
+
+    // A file removed behind the logger's back does not give the run a new allowance.
+    std::filesystem::remove(m_logPath);
+    m_logger.Log("more");
+    EXPECT_FALSE(std::filesystem::exists(m_logPath));
+}
+
+TEST_F(LoggerTest, TheDefaultCapIsAFewMegabytes)
+{
+    plat::FakeClock clock;
+    const std::string line(200, 'x');
+    for (int i = 0; i < 50'000; ++i)
+        m_logger.LogText(line.c_str(), std::to_string(i).c_str());
+    const auto size = std::filesystem::file_size(m_logPath);
+    EXPECT_LE(size, cLogger::kCapBytes);
+    EXPECT_GT(size, cLogger::kCapBytes - 256);
+    EXPECT_GE(cLogger::kCapBytes, 2u << 20);
+    EXPECT_LE(cLogger::kCapBytes, 16u << 20);
+}
+
+// Video, sound and loading threads log beside the main one: every line arrives whole, once.
+TEST_F(LoggerTest, LinesFromSeveralThreadsArriveWholeAndOnce)
+{
+    constexpr int kThreads = 4;
+    constexpr int kLines = 400;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([this, t] {
+            for (int i = 0; i < kLines; ++i)
+                m_logger.LogInt(("thread " + std::to_string(t) + " line").c_str(), i);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    const std::string text = TempDir::Read(m_logPath);
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kLines; i += 37) {
+            const std::string line = "thread " + std::to_string(t) + " line=" + std::to_string(i) + "\r\n";
+            EXPECT_NE(text.find(line), std::string::npos) << line;
+        }
+    size_t lines = 0;
+    for (const char c : text)
+        lines += c == '\n';
+    EXPECT_EQ(lines, static_cast<size_t>(kThreads * kLines));
 }
 
 TEST(ErrorReport, GlobalLoggerWritesTheErrorLineAndTheFramesEvents)

@@ -26,6 +26,7 @@ protected:
     {
         m_log = m_dir / "log.txt";
         std::wstring wide(m_log.begin(), m_log.end());
+        GetLogger().WriteEveryLine();
         GetLogger().SetPath(wide.c_str());
         cScreenGeometry::Reset();
     }

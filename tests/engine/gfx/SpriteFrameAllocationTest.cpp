@@ -13,11 +13,14 @@
 #include "Engine/dev/gui/cGUITransformPool.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "platform/gfx/GfxDevice.h"
+#include "platform/os/Clock.h"
 #include "support/AllocationCounter.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -224,6 +227,35 @@ TEST(TransformFirstUseAllocation, FirstTweensInPlayAllocateNothingOnEveryVisit)
     }
     cGUIManager::Reset();
     resourceManager::DestroyInstance();
+}
+
+// A log line that comes again at every frame (a bound met every frame) is counted, not written,
+// and counting it allocates nothing.
+TEST(LogRepeatAllocation, ALineLoggedAgainEveryFrameAllocatesNothing)
+{
+    plat::FakeClock clock;
+    TempDir dir;
+    const std::string path = dir / "log.txt";
+    cLogger logger;
+    logger.SetPath(std::wstring(path.begin(), path.end()).c_str());
+    auto frame = [&] {
+        logger.LogText("Flowgraph work dropped", "more than 10000 activations in one trigger");
+        logger.LogInt("Event id:", 107416);
+        logger.Log(L"--->Error in file: IAnchor, on line:30");
+        clock.Advance(0.02);
+    };
+    // The first copies of a run are written in full.
+    for (int i = 0; i < 10; ++i)
+        frame();
+    const std::string written = TempDir::Read(path);
+    {
+        CountAllocations allocations;
+        for (int i = 0; i < 100; ++i)
+            frame();
+        EXPECT_EQ(allocations.Count(), 0);
+    }
+    EXPECT_EQ(TempDir::Read(path), written);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 30);
 }
 
 } // namespace

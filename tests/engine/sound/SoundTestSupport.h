@@ -51,6 +51,7 @@ protected:
 
     void SetUp() override
     {
+        GetLogger().WriteEveryLine();
         GetLogger().SetPath(Wide(dir / "log.txt").c_str());
         plat::sound::SetOutput(plat::sound::Output::Manual);
         cEventQueue::Instance().Reset();
