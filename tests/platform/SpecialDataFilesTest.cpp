@@ -14,6 +14,7 @@
 
 #include "support/ImageTestFiles.h"
 #include "support/SpecialFiles.h"
+#include "support/DataFolderTest.h"
 #include "support/TempDir.h"
 #include "support/TheoraTestClip.h"
 #include "support/VorbisTestFile.h"
@@ -28,25 +29,7 @@ using specialfiles::eKind;
 
 namespace {
 
-class SpecialDataFilesTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(m_dir.Path());
-        plat::ClearDataPathCache();
-        plat::SetSystemCursor(nullptr);
-    }
-    void TearDown() override
-    {
-        plat::SetSystemCursor(nullptr);
-        std::filesystem::current_path(m_previous);
-        plat::ClearDataPathCache();
-    }
-
-    TempDir m_dir;
-    std::filesystem::path m_previous;
-};
+using SpecialDataFilesTest = DataFolderTest;
 
 TEST_F(SpecialDataFilesTest, EveryReaderRefusesAFifoOrAFolderAsAMissingFile)
 {

@@ -104,20 +104,29 @@ HostileRow LeavingFromAClick(const char* name, int eventId, int enteredAtMost)
 // The cable car's flow (scene 28) runs a Script node that posts the event as it starts, and goes
 // on by the node's Sync to the flow it had.
 constexpr int kRestartsAtMost = 100;
-constexpr const char* kScene28FlowWithScriptNode = R"(<flowgraph><node><nodes>
+// The cable car's flow with a Script node "leave" that the given nodes and links start; the
+// node's Sync goes on to the flow the scene had.
+std::string Scene28FlowThroughScriptNode(const std::string& nodes, const std::string& links)
+{
+    return R"(<flowgraph><node><nodes>
   <node name="Start" guid="start"><output name="Out"/></node>
   <node name="Script" guid="leave" src="leave"><input name="In"/><output name="Sync"/></node>
   <node name="Number" guid="inputOn" value="16008"><output name="Value"/></node>
   <node name="Number" guid="openingBit" value="5"><output name="Value"/></node>
   <node name="OnEvent" guid="openingOver"><input name="In"/><input name="eventId"/><output name="Sync"/><output name="onEvent"/></node>
   <node name="TrueBit" guid="markPlayed"><input name="In"/><input name="bitId"/><input name="sceneId"/><output name="Sync"/></node>
-</nodes><links>
-  <link node1="start" anchor1="Out" node2="leave" anchor2="In"/>
+)" + nodes + R"(</nodes><links>
+)" + links + R"(
   <link node1="leave" anchor1="Sync" node2="openingOver" anchor2="In"/>
   <link node1="inputOn" anchor1="Value" node2="openingOver" anchor2="eventId"/>
   <link node1="openingOver" anchor1="onEvent" node2="markPlayed" anchor2="In"/>
   <link node1="openingBit" anchor1="Value" node2="markPlayed" anchor2="bitId"/>
 </links></node></flowgraph>)";
+}
+
+// The node runs as the flow starts.
+const std::string kScene28FlowWithScriptNode =
+    Scene28FlowThroughScriptNode("", R"(  <link node1="start" anchor1="Out" node2="leave" anchor2="In"/>)");
 
 HostileRow LeavingFromAScriptNode(const char* name, int eventId, int enteredAtMost)
 {
@@ -125,7 +134,7 @@ HostileRow LeavingFromAScriptNode(const char* name, int eventId, int enteredAtMo
     texts.push_back("SEND_EVENT(" + std::to_string(eventId) + ") DEBUG('after')");
     return {name,
             "data/Scene28/flow.xml",
-            kScene28FlowWithScriptNode,
+            kScene28FlowWithScriptNode.c_str(),
             "travel 28\n# scene 28 entered\nwait-event 116432 10\nwait 3\nquit\n",
             28,
             enteredAtMost,
@@ -157,29 +166,18 @@ HostileRow LeavingFromADelayedPost(const char* name, int eventId, int enteredAtM
 
 // As LeavingFromAScriptNode, with the Script node run by a Delay half a second after the start:
 // the queue's step fires it.
-constexpr const char* kScene28FlowWithDelayedScriptNode = R"(<flowgraph><node><nodes>
-  <node name="Start" guid="start"><output name="Out"/></node>
-  <node name="Number" guid="later" value="0.5"><output name="Value"/></node>
+const std::string kScene28FlowWithDelayedScriptNode = Scene28FlowThroughScriptNode(
+    R"(  <node name="Number" guid="later" value="0.5"><output name="Value"/></node>
   <node name="Delay" guid="wait"><input name="In"/><input name="time"/><output name="Sync"/></node>
-  <node name="Script" guid="leave" src="leave"><input name="In"/><output name="Sync"/></node>
-  <node name="Number" guid="inputOn" value="16008"><output name="Value"/></node>
-  <node name="Number" guid="openingBit" value="5"><output name="Value"/></node>
-  <node name="OnEvent" guid="openingOver"><input name="In"/><input name="eventId"/><output name="Sync"/><output name="onEvent"/></node>
-  <node name="TrueBit" guid="markPlayed"><input name="In"/><input name="bitId"/><input name="sceneId"/><output name="Sync"/></node>
-</nodes><links>
-  <link node1="start" anchor1="Out" node2="wait" anchor2="In"/>
+)",
+    R"(  <link node1="start" anchor1="Out" node2="wait" anchor2="In"/>
   <link node1="later" anchor1="Value" node2="wait" anchor2="time"/>
-  <link node1="wait" anchor1="Sync" node2="leave" anchor2="In"/>
-  <link node1="leave" anchor1="Sync" node2="openingOver" anchor2="In"/>
-  <link node1="inputOn" anchor1="Value" node2="openingOver" anchor2="eventId"/>
-  <link node1="openingOver" anchor1="onEvent" node2="markPlayed" anchor2="In"/>
-  <link node1="openingBit" anchor1="Value" node2="markPlayed" anchor2="bitId"/>
-</links></node></flowgraph>)";
+  <link node1="wait" anchor1="Sync" node2="leave" anchor2="In"/>)");
 
 HostileRow LeavingFromADelayedScriptNode(const char* name, int eventId, int enteredAtMost)
 {
     HostileRow row = LeavingFromAScriptNode(name, eventId, enteredAtMost);
-    row.text = kScene28FlowWithDelayedScriptNode;
+    row.text = kScene28FlowWithDelayedScriptNode.c_str();
     return row;
 }
 
@@ -231,7 +229,7 @@ HostileRow EveryIdFromAScriptNode(const char* name)
 HostileRow EveryIdFromADelayedScriptNode(const char* name)
 {
     HostileRow row = EveryIdFromAScriptNode(name);
-    row.text = kScene28FlowWithDelayedScriptNode;
+    row.text = kScene28FlowWithDelayedScriptNode.c_str();
     return row;
 }
 

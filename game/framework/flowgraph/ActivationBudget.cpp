@@ -23,8 +23,8 @@ void ActivationBudget::Open()
     ActivationBudget& budget = Instance();
     if (budget.m_open++ > 0)
         return;
-    budget.m_triggerUsed = 0;
-    budget.m_triggerRequests = 0;
+    budget.m_activations.trigger = 0;
+    budget.m_requests.trigger = 0;
     budget.m_triggerSpent = false;
 }
 
@@ -38,32 +38,27 @@ void ActivationBudget::Close()
 bool ActivationBudget::Take()
 {
     ActivationBudget& budget = Instance();
-    if (!budget.m_triggerSpent) {
-        if (budget.m_triggerUsed >= kPerTrigger)
-            budget.Spend(budget.m_triggerReported, kPerTrigger, "activations", kTriggerRest);
-        else if (budget.m_frameUsed >= kPerFrame)
-            budget.Spend(budget.m_frameReported, kPerFrame, "activations", kFrameRest);
-    }
-    if (budget.m_triggerSpent)
-        return false;
-    ++budget.m_triggerUsed;
-    ++budget.m_frameUsed;
-    return true;
+    return budget.TakeOne(budget.m_activations, kPerTrigger, kPerFrame, "activations");
 }
 
 bool ActivationBudget::TakeRequest()
 {
     ActivationBudget& budget = Instance();
-    if (!budget.m_triggerSpent) {
-        if (budget.m_triggerRequests >= kRequestsPerTrigger)
-            budget.Spend(budget.m_triggerRequestsReported, kRequestsPerTrigger, "value requests", kTriggerRest);
-        else if (budget.m_frameRequests >= kRequestsPerFrame)
-            budget.Spend(budget.m_frameRequestsReported, kRequestsPerFrame, "value requests", kFrameRest);
+    return budget.TakeOne(budget.m_requests, kRequestsPerTrigger, kRequestsPerFrame, "value requests");
+}
+
+bool ActivationBudget::TakeOne(sCount& count, int perTrigger, int perFrame, const char* what)
+{
+    if (!m_triggerSpent) {
+        if (count.trigger >= perTrigger)
+            Spend(count.triggerReported, perTrigger, what, kTriggerRest);
+        else if (count.frame >= perFrame)
+            Spend(count.frameReported, perFrame, what, kFrameRest);
     }
-    if (budget.m_triggerSpent)
+    if (m_triggerSpent)
         return false;
-    ++budget.m_triggerRequests;
-    ++budget.m_frameRequests;
+    ++count.trigger;
+    ++count.frame;
     return true;
 }
 
@@ -94,11 +89,10 @@ bool ActivationBudget::TakeDepthReport()
 void ActivationBudget::EndFrame()
 {
     ActivationBudget& budget = Instance();
-    budget.m_frameUsed = 0;
-    budget.m_frameReported = false;
-    budget.m_triggerReported = false;
-    budget.m_frameRequests = 0;
-    budget.m_frameRequestsReported = false;
-    budget.m_triggerRequestsReported = false;
+    for (sCount* count : {&budget.m_activations, &budget.m_requests}) {
+        count->frame = 0;
+        count->frameReported = false;
+        count->triggerReported = false;
+    }
     budget.m_depthReported = false;
 }

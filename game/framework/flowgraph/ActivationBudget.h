@@ -63,16 +63,20 @@ private:
     // unless it was in this frame.
     void Spend(bool& reported, int bound, const char* what, const char* rest);
 
+    // What one kind of work used in the open trigger and in this frame, and whether its lines
+    // were written this frame.
+    struct sCount {
+        int trigger = 0;
+        int frame = 0;
+        bool triggerReported = false;
+        bool frameReported = false;
+    };
+    bool TakeOne(sCount& count, int perTrigger, int perFrame, const char* what);
+
     // The triggers open, nested.
     int m_open = 0;
-    int m_triggerUsed = 0;
     bool m_triggerSpent = false;
-    int m_frameUsed = 0;
-    bool m_triggerReported = false;
-    bool m_frameReported = false;
-    int m_triggerRequests = 0;
-    int m_frameRequests = 0;
-    bool m_triggerRequestsReported = false;
-    bool m_frameRequestsReported = false;
+    sCount m_activations;
+    sCount m_requests;
     bool m_depthReported = false;
 };

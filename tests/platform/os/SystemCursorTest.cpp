@@ -1,5 +1,6 @@
 #include "platform/os/DataPath.h"
 #include "platform/os/SystemCursor.h"
+#include "support/DataFolderTest.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -55,25 +56,7 @@ std::string MakeCursorFile()
 
 // The SDL pointer layer on files of a data folder (the working folder), with or without a
 // display that can show pointer pictures.
-class SystemCursorTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(m_dir.Path());
-        plat::ClearDataPathCache();
-        plat::SetSystemCursor(nullptr);
-    }
-    void TearDown() override
-    {
-        plat::SetSystemCursor(nullptr);
-        std::filesystem::current_path(m_previous);
-        plat::ClearDataPathCache();
-    }
-
-    TempDir m_dir;
-    std::filesystem::path m_previous;
-};
+using SystemCursorTest = DataFolderTest;
 
 TEST_F(SystemCursorTest, ACursorFileLoadsOnceAndABadOrMissingOneDoesNot)
 {
