@@ -313,15 +313,19 @@ const std::string& LongLiteral()
     return text;
 }
 
-void FigureOfManyScripts(std::vector<datagen::ManifestEntry>& entries)
+// The hall's figure given `count` script components more after its own, named prefix0.. and
+// running `file`.
+void AddFigureScripts(std::vector<datagen::ManifestEntry>& entries, int first, int count, const char* prefix,
+                      const std::string& file)
 {
     const auto scene = std::find_if(entries.begin(), entries.end(),
                                     [](const datagen::ManifestEntry& e) { return e.path == "data/Scene17/scene.mis"; });
     ASSERT_NE(scene, entries.end());
     const std::string figure = "<component type=\"script\" src=\"zodod1.lua\"/>";
     std::string more;
-    for (int i = 1; i < kTexts; ++i)
-        more += "<component type=\"script\" name=\"text" + std::to_string(i) + "\" src=\"zodod1.lua\"/>";
+    for (int i = first; i < first + count; ++i)
+        more += "<component type=\"script\" name=\"" + std::string(prefix) + std::to_string(i) + "\" src=\"" + file +
+                "\"/>";
     int found = 0;
     for (std::string& line : scene->block) {
         if (const size_t at = line.find(figure); at != std::string::npos) {
@@ -330,6 +334,11 @@ void FigureOfManyScripts(std::vector<datagen::ManifestEntry>& entries)
         }
     }
     ASSERT_EQ(found, 1);
+}
+
+void FigureOfManyScripts(std::vector<datagen::ManifestEntry>& entries)
+{
+    AddFigureScripts(entries, 1, kTexts - 1, "text", "zodod1.lua");
 }
 
 // The first ones keep their text within the load's script time and the scene's scripts' shared
@@ -357,21 +366,7 @@ constexpr long kStatesPeakKilobytes = 700 * 1024;
 template <const char* kFile>
 void FigureOfManyStates(std::vector<datagen::ManifestEntry>& entries)
 {
-    const auto scene = std::find_if(entries.begin(), entries.end(),
-                                    [](const datagen::ManifestEntry& e) { return e.path == "data/Scene17/scene.mis"; });
-    ASSERT_NE(scene, entries.end());
-    const std::string figure = "<component type=\"script\" src=\"zodod1.lua\"/>";
-    std::string more;
-    for (int i = 0; i < kStates; ++i)
-        more += "<component type=\"script\" name=\"s" + std::to_string(i) + "\" src=\"" + kFile + "\"/>";
-    int found = 0;
-    for (std::string& line : scene->block) {
-        if (const size_t at = line.find(figure); at != std::string::npos) {
-            line.insert(at + figure.size(), more);
-            ++found;
-        }
-    }
-    ASSERT_EQ(found, 1);
+    AddFigureScripts(entries, 0, kStates, "s", kFile);
 }
 constexpr char kKeeping[] = "keeping.lua";
 constexpr char kRunaway[] = "runaway.lua";
