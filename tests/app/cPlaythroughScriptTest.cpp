@@ -296,6 +296,8 @@ TEST(PlaythroughScript, IncludedFilesAreReadInPlaceRelativeToTheirScript)
     EXPECT_EQ(script.Steps()[1].section, river);
     EXPECT_EQ(script.Steps()[2].section, river);
     EXPECT_EQ(script.Steps()[3].section, "");
+    // The files read, nested ones too, for a check of the script folder.
+    EXPECT_EQ(script.Files(), (std::vector<std::string>{main, river, (dir.Path() / "scenes/deeper/one.play").string()}));
 }
 
 TEST(PlaythroughScript, BadIncludesAreRefusedWithTheFileAndLine)

@@ -1,5 +1,6 @@
 // The play-through: the real game on freshly generated greybox data, driven by its script.
 #include "PlaythroughRun.h"
+#include "SceneSections.h"
 
 #include "game/app/playthrough/cPlaythroughScript.h"
 #include "game/state/cEntryCartridge.h"
@@ -92,24 +93,18 @@ bool Uniform(const plat::CpuImage& image)
 // its scene, scenes/scene33-door.play), the story points hold one ("NNN-at-scene33-door"), in
 // the script's order, whose saved profile Play resumes in that scene; or, for a scene whose
 // round the profile has finished (a second round's section), which the game resumes in no
-// profile, in the scene the player came from.
+// profile, in the scene the player came from. The sections are the scene table's
+// (SceneSections.h): a section lost from the script takes its point along, and fails here.
 void ExpectAPointWhereEverySceneSectionBegins(const std::string& script, const std::string& points)
 {
     namespace fs = std::filesystem;
     cPlaythroughScript parsed;
     ASSERT_TRUE(parsed.Load(script)) << parsed.Error();
+    const std::vector<std::string> sections = SceneSectionsOf(parsed);
+    const std::vector<std::string> expected = ExpectedSceneSections();
+    for (const std::string& fault : SceneSectionFaults(parsed, expected))
+        ADD_FAILURE() << fault;
     const std::regex sceneSection("scene0*([0-9]+)(-.*)?");
-    std::vector<std::string> sections;
-    std::string last;
-    for (const sPlaythroughStep& step : parsed.Steps()) {
-        if (step.section == last)
-            continue;
-        last = step.section;
-        const std::string stem = fs::path(step.section).stem().string();
-        if (std::regex_match(stem, sceneSection))
-            sections.push_back(stem);
-    }
-    ASSERT_GT(sections.size(), 100u) << "the script's scene sections";
 
     std::vector<fs::path> kept;
     for (const fs::directory_entry& entry : fs::directory_iterator(points))
@@ -140,6 +135,10 @@ void ExpectAPointWhereEverySceneSectionBegins(const std::string& script, const s
         EXPECT_EQ(cEntryCartridge::ResumedScene(profile), resumes) << name << ": where Play resumes";
     }
     EXPECT_EQ(pointSections, sections);
+    std::sort(pointSections.begin(), pointSections.end());
+    std::vector<std::string> sortedExpected = expected;
+    std::sort(sortedExpected.begin(), sortedExpected.end());
+    EXPECT_EQ(pointSections, sortedExpected) << "the points where the scene table's sections begin";
 }
 
 TEST(Playthrough, PlaysTheGreyboxGameFromStartUpToTheMainMenu)

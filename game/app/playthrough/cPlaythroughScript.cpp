@@ -65,6 +65,7 @@ bool ToKey(const std::string& word, int& key, int& character)
 bool cPlaythroughScript::Load(const std::string& path)
 {
     m_steps.clear();
+    m_files.clear();
     m_error.clear();
     return LoadFile(path, 0);
 }
@@ -72,6 +73,7 @@ bool cPlaythroughScript::Load(const std::string& path)
 bool cPlaythroughScript::Parse(const std::string& text)
 {
     m_steps.clear();
+    m_files.clear();
     m_error.clear();
     return ParseText(text, "", 0);
 }
@@ -84,6 +86,7 @@ bool cPlaythroughScript::LoadFile(const std::string& path, int depth)
         return false;
     }
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    m_files.push_back(path);
     return ParseText(text, path, depth);
 }
 

@@ -72,6 +72,8 @@ public:
 
     unsigned Seed() const { return m_seed; }
     const std::vector<sPlaythroughStep>& Steps() const { return m_steps; }
+    // Every file read, the main script first, in the order read (a file included twice, twice).
+    const std::vector<std::string>& Files() const { return m_files; }
     const std::string& Error() const { return m_error; }
 
     // Whether the step does what a player cannot: a travel, or a post of an event that hands an
@@ -91,6 +93,7 @@ private:
 
     unsigned m_seed = 1;
     std::vector<sPlaythroughStep> m_steps;
+    std::vector<std::string> m_files;
     // From the name command, for the lines after it; the code's own names (playthroughCodeNames.h)
     // need no line and cannot be given one.
     std::map<std::string, int> m_names;
