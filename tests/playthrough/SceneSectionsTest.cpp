@@ -55,12 +55,15 @@ TEST(SceneSections, ASectionLostFromTheScriptOrItsFolderFailsTheCheck)
         {"the door's section renamed with its file", "scene01 scene33 scene33-gate scene01-return scene33-return",
          "scene01 scene01-return scene33 scene33-gate scene33-return",
          {kDoorWanted, "scene33-gate.play: a section the scene table has no place for"}},
-        {"a section file that nothing includes", kIncludes, "scene01 scene01-return scene33 scene33-door scene33-return scene33-old",
+        {"a section file that nothing includes", kIncludes,
+         "scene01 scene01-return scene33 scene33-door scene33-return scene33-old",
          {"scenes/scene33-old.play: no include reads it"}},
         {"a section begun twice", "scene01 scene33 scene33-door scene01-return scene33-return scene33", kFiles,
          {"scene33.play: begun 2 times"}},
-        {"a section of the opening room, played in the main script", "scene01 scene40 scene33 scene33-door scene01-return scene33-return",
-         "scene01 scene01-return scene33 scene33-door scene33-return scene40", {"scene40.play: a section the scene table has no place for"}},
+        {"a section of the opening room, played in the main script",
+         "scene01 scene40 scene33 scene33-door scene01-return scene33-return",
+         "scene01 scene01-return scene33 scene33-door scene33-return scene40",
+         {"scene40.play: a section the scene table has no place for"}},
         {"a scene added to the table", kIncludes, kFiles, {"scene72.play: a section the scene table wants"}, 72},
     };
     for (const SectionCase& c : cases) {
@@ -74,7 +77,8 @@ TEST(SceneSections, ASectionLostFromTheScriptOrItsFolderFailsTheCheck)
         dir.Write("hard.play", "# another script, no section\nquit\n");
         dir.Write("scenes/scene33-search.play", "wait 1\n");
         for (const std::string& stem : Words(c.files))
-            dir.Write("scenes/" + stem + ".play", stem == "scene33" ? "wait 1\ninclude scene33-search.play\n" : "wait 1\n");
+            dir.Write("scenes/" + stem + ".play",
+                      stem == "scene33" ? "wait 1\ninclude scene33-search.play\n" : "wait 1\n");
         std::string main = "seed 1\ninclude names.play\nwait 1\n";
         for (const std::string& stem : Words(c.includes))
             main += "include scenes/" + stem + ".play\nwait 1\n";
