@@ -298,8 +298,9 @@ TEST_F(LoggerTest, FlushWritesThePendingCountAndTheNextCopyStartsAfresh)
                          Then({"a ... repeated 4 times"}, Then(Copies({"a"}, kInFull), {"a ... repeated 1 time"})))));
 }
 
-// The game's log counts what is still waiting when the program ends.
-TEST(LoggerAtExit, TheGlobalLoggerWritesThePendingCount)
+// The log a child process leaves: the global logger at a file of its own, a run of one line
+// past the copies written in full, then the child's end.
+std::string LogLeftBy(void (*end)())
 {
     TempDir dir;
     const std::string path = dir / "log.txt";
@@ -310,10 +311,16 @@ TEST(LoggerAtExit, TheGlobalLoggerWritesThePendingCount)
             GetLogger().SetPath(std::wstring(path.begin(), path.end()).c_str());
             for (int i = 0; i < kInFull + 3; ++i)
                 GetLogger().Log("Sound:SE_NOENGINE");
-            std::exit(0);
+            end();
         },
-        ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(TempDir::Read(path),
+        ::testing::ExitedWithCode(3), "");
+    return TempDir::Read(path);
+}
+
+// The game's log counts what is still waiting when the program ends.
+TEST(LoggerAtExit, TheGlobalLoggerWritesThePendingCount)
+{
+    EXPECT_EQ(LogLeftBy([] { std::exit(3); }),
               Lines(Then(Copies({"Sound:SE_NOENGINE"}, kInFull), {"Sound:SE_NOENGINE ... repeated 3 times"})));
 }
 
@@ -562,26 +569,16 @@ TEST_F(ReportUnderTheRule, CountsWaitingAreWrittenBeforeTheReport)
 // are in the file all the same.
 TEST(ReportAtACrash, TheCountsWaitingBeforeTheReportAreNotLost)
 {
-    TempDir dir;
-    const std::string path = dir / "log.txt";
-    EXPECT_EXIT(
-        {
-            plat::FakeClock clock;
-            GetLogger() = cLogger();
-            GetLogger().SetPath(std::wstring(path.begin(), path.end()).c_str());
-            for (int i = 0; i < kInFull + 3; ++i)
-                GetLogger().Log("Sound:SE_NOENGINE");
-            cEventQueue::Instance().Reset();
-            cEventQueue::Instance().Post(5);
-            ReportErrorLineAndEvents("cFramework", 301);
-            std::_Exit(3);
-        },
-        ::testing::ExitedWithCode(3), "");
-    EXPECT_EQ(TempDir::Read(path),
-              Lines(Then(Copies({"Sound:SE_NOENGINE"}, kInFull),
-                         {"Sound:SE_NOENGINE ... repeated 3 times", "--->Error in file: cFramework, on line:301",
-                          "Last frame event log:", "Event id:=5", "Event extra desc:=-1", "Event extra data:=NULL",
-                          "End event log"})));
+    const std::string log = LogLeftBy([] {
+        cEventQueue::Instance().Reset();
+        cEventQueue::Instance().Post(5);
+        ReportErrorLineAndEvents("cFramework", 301);
+        std::_Exit(3);
+    });
+    EXPECT_EQ(log, Lines(Then(Copies({"Sound:SE_NOENGINE"}, kInFull),
+                              {"Sound:SE_NOENGINE ... repeated 3 times", "--->Error in file: cFramework, on line:301",
+                               "Last frame event log:", "Event id:=5", "Event extra desc:=-1", "Event extra data:=NULL",
+                               "End event log"})));
 }
 
 TEST(Exception, NullMessageIsUnknownAndLongOnesAreCut)
