@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
@@ -382,19 +383,26 @@ TEST_F(LoggerTest, TheDefaultCapIsAFewMegabytes)
     EXPECT_LE(cLogger::kCapBytes, 16u << 20);
 }
 
+constexpr int kThreads = 4;
+
+// Runs work(t) on each of kThreads threads at once.
+void OnThreads(const std::function<void(int)>& work)
+{
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(work, t);
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
 // Video, sound and loading threads log beside the main one: every line arrives whole, once.
 TEST_F(LoggerTest, LinesFromSeveralThreadsArriveWholeAndOnce)
 {
-    constexpr int kThreads = 4;
     constexpr int kLines = 400;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([this, t] {
-            for (int i = 0; i < kLines; ++i)
-                m_logger.LogInt(("thread " + std::to_string(t) + " line").c_str(), i);
-        });
-    for (std::thread& thread : threads)
-        thread.join();
+    OnThreads([this](int t) {
+        for (int i = 0; i < kLines; ++i)
+            m_logger.LogInt(("thread " + std::to_string(t) + " line").c_str(), i);
+    });
     const std::string text = TempDir::Read(m_logPath);
     for (int t = 0; t < kThreads; ++t)
         for (int i = 0; i < kLines; i += 37) {
@@ -410,21 +418,16 @@ TEST_F(LoggerTest, LinesFromSeveralThreadsArriveWholeAndOnce)
 // Blocks logged by several threads at once arrive whole: no other line comes between a block's.
 TEST_F(LoggerTest, BlocksFromSeveralThreadsArriveWhole)
 {
-    constexpr int kThreads = 4;
     constexpr int kBlocks = 200;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([this, t] {
-            const std::string label = "thread " + std::to_string(t) + " block";
-            for (int i = 0; i < kBlocks; ++i) {
-                const cLogger::cBlock block(m_logger);
-                m_logger.LogInt(label.c_str(), i);
-                m_logger.Log("in between");
-                m_logger.LogInt("end of thread", t);
-            }
-        });
-    for (std::thread& thread : threads)
-        thread.join();
+    OnThreads([this](int t) {
+        const std::string label = "thread " + std::to_string(t) + " block";
+        for (int i = 0; i < kBlocks; ++i) {
+            const cLogger::cBlock block(m_logger);
+            m_logger.LogInt(label.c_str(), i);
+            m_logger.Log("in between");
+            m_logger.LogInt("end of thread", t);
+        }
+    });
     std::istringstream text(TempDir::Read(m_logPath));
     std::vector<std::string> lines;
     for (std::string line; std::getline(text, line);)
