@@ -290,16 +290,22 @@ void cFramework::Frame()
 
     if (m_deviceLost && level == plat::DeviceState::NotReset) {
         bool restored = false;
+        std::wstring thrown;
         try {
             restored = cDirect3D9Graphics::Exists() ? cDirect3D9Graphics::Instance().RestoreDevice()
                                                     : resources.ResetDevice();
         } catch (const cException& e) {
-            GetLogger().Log(e.GetMessage());
+            thrown = e.GetMessage();
         }
-        if (restored)
+        if (restored) {
             m_deviceLost = false;
-        else
+        } else {
+            // What the device threw leads the report it caused.
+            const cLogger::cBlock block(GetLogger());
+            if (!thrown.empty())
+                GetLogger().Log(thrown.c_str());
             ReportErrorLineAndEvents(kSource, 301);
+        }
         ResetSpriteStates();
         cTimer::ResyncAll();
         m_presentFailures = 0;

@@ -6,15 +6,19 @@
 
 // Points the engine log, enabled, at a file of its own for the life of the object; the logger
 // is then put back as it was. Every line reaches the file, repeats too, so that a test counts
-// what its code logs whatever the clock says.
+// what its code logs whatever the clock says; or, asked for, the game's repeat rule holds, on
+// the engine's clock.
 class LogCapture {
 public:
-    LogCapture()
+    enum class eRepeats { kEveryLine, kCounted };
+
+    explicit LogCapture(eRepeats repeats = eRepeats::kEveryLine)
         : m_previous(GetLogger())
     {
         m_path = m_dir / "log.txt";
         GetLogger() = cLogger();
-        GetLogger().WriteEveryLine();
+        if (repeats == eRepeats::kEveryLine)
+            GetLogger().WriteEveryLine();
         GetLogger().SetPath(std::wstring(m_path.begin(), m_path.end()).c_str());
     }
     ~LogCapture() { GetLogger() = m_previous; }

@@ -282,6 +282,7 @@ void cEventQueue::DumpLastFrameLog()
     if (g_eventQueueGone)
         return;
     cLogger& log = GetLogger();
+    const cLogger::cBlock block(log);
     log.Log("Last frame event log:");
     for (const auto& r : Instance().m_frameLog) {
         log.LogInt("Event id:", r.id);

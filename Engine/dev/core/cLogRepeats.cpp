@@ -19,6 +19,12 @@ uint64_t Hash(std::string_view text)
     return hash ^ text.size();
 }
 
+void AppendNumber(std::string& out, int value)
+{
+    char digits[16];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
 } // namespace
 
 cLogRepeats::cLogRepeats()
@@ -35,8 +41,13 @@ cLogRepeats::cLogRepeats(const sRule& rule)
 
 bool cLogRepeats::Offer(std::string_view line, int64_t now, iSink& sink)
 {
-    const uint64_t hash = Hash(line);
-    const std::string_view kept = line.substr(0, kKeptBytes);
+    return Offer(sBlock{line, line.size(), 1}, now, sink);
+}
+
+bool cLogRepeats::Offer(const sBlock& block, int64_t now, iSink& sink)
+{
+    const uint64_t hash = Hash(block.text);
+    const std::string_view kept = block.text.substr(0, kKeptBytes);
     sLine* match = nullptr;
     sLine* unused = nullptr;
     sLine* oldest = nullptr;
@@ -49,7 +60,7 @@ bool cLogRepeats::Offer(std::string_view line, int64_t now, iSink& sink)
         if (!entry.used) {
             if (!unused)
                 unused = &entry;
-        } else if (!match && entry.hash == hash && entry.text == kept) {
+        } else if (!match && entry.hash == hash && entry.lines == block.lines && entry.text == kept) {
             match = &entry;
         } else if (!oldest || entry.lastSeen < oldest->lastSeen) {
             oldest = &entry;
@@ -73,11 +84,20 @@ bool cLogRepeats::Offer(std::string_view line, int64_t now, iSink& sink)
     End(slot, sink);
     slot.text.assign(kept);
     slot.hash = hash;
+    slot.firstLineBytes = std::min(block.firstLineBytes, kept.size());
+    slot.lines = block.lines;
     slot.lastSeen = now;
     slot.written = 1;
     slot.counted = 0;
     slot.used = true;
     return true;
+}
+
+void cLogRepeats::WritePending(iSink& sink)
+{
+    for (sLine& entry : m_lines)
+        if (entry.used && entry.counted > 0)
+            WriteCount(entry, sink);
 }
 
 void cLogRepeats::Flush(iSink& sink)
@@ -95,11 +115,16 @@ void cLogRepeats::End(sLine& entry, iSink& sink)
 
 void cLogRepeats::WriteCount(sLine& entry, iSink& sink)
 {
-    char number[16];
-    const auto end = std::to_chars(number, number + sizeof number, entry.counted).ptr;
-    m_summary.assign(entry.text);
+    m_summary.assign(entry.text, 0, entry.firstLineBytes);
+    if (entry.lines == 2) {
+        m_summary += " (and the line after it)";
+    } else if (entry.lines > 2) {
+        m_summary += " (and the ";
+        AppendNumber(m_summary, entry.lines - 1);
+        m_summary += " lines after it)";
+    }
     m_summary += " ... repeated ";
-    m_summary.append(number, end);
+    AppendNumber(m_summary, entry.counted);
     m_summary += entry.counted == 1 ? " time" : " times";
     entry.counted = 0;
     sink.WriteLine(m_summary);

@@ -20,6 +20,10 @@
 // ten in full. A bound met at every frame then writes ten lines and a count every ten seconds
 // instead of six hundred lines.
 //
+// A block of lines that belong together (an error report and the frame's events) is offered as
+// one piece and is a repeat only as a whole: a count never stands for some of its lines, and the
+// block's count line names its first line and how many follow.
+//
 // The time is in microseconds of whatever clock the caller reads; one that goes back ends
 // every run.
 class cLogRepeats {
@@ -40,12 +44,22 @@ public:
         int tracked = 32;
     };
 
+    // Lines joined by line ends, the first of them firstLineBytes long.
+    struct sBlock {
+        std::string_view text;
+        size_t firstLineBytes = 0;
+        int lines = 1;
+    };
+
     cLogRepeats();
     explicit cLogRepeats(const sRule& rule);
 
     // False: the line is a repeat, counted instead of written. Counts that are due go to the
     // sink first.
     bool Offer(std::string_view line, int64_t microseconds, iSink& sink);
+    bool Offer(const sBlock& block, int64_t microseconds, iSink& sink);
+    // Every count not yet written goes to the sink; the runs go on, their next copies counted.
+    void WritePending(iSink& sink);
     // Every count not yet written goes to the sink; the next line starts afresh.
     void Flush(iSink& sink);
 
@@ -55,6 +69,8 @@ private:
     struct sLine {
         std::string text; // keeps its capacity from one line to the next
         uint64_t hash = 0;
+        size_t firstLineBytes = 0; // of the text kept
+        int lines = 1;
         int64_t lastSeen = 0;
         int64_t countedSince = 0;
         int written = 0;

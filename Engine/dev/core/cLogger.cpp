@@ -141,11 +141,42 @@ void cLogger::SetLimits(const cLogRepeats::sRule& rule, size_t capBytes)
     m_capLine = CapLine(capBytes);
 }
 
+void cLogger::BeginBlock()
+{
+    m_mutex.lock();
+    if (m_blockDepth++ == 0) {
+        m_block.clear();
+        m_blockLines = 0;
+    }
+}
+
+void cLogger::EndBlock()
+{
+    std::lock_guard lock(m_mutex, std::adopt_lock);
+    if (--m_blockDepth > 0 || m_blockLines == 0 || !m_enabled)
+        return;
+    if (!m_everyLine) {
+        if (!m_repeats.Offer(cLogRepeats::sBlock{m_block, m_blockFirstLine, m_blockLines}, Microseconds(), *this))
+            return;
+        // What was counted before the block came before it.
+        m_repeats.WritePending(*this);
+    }
+    WriteLine(m_block);
+}
+
 // With m_mutex held and m_line filled.
 void cLogger::Offer()
 {
     if (!m_enabled)
         return;
+    if (m_blockDepth > 0) {
+        if (m_blockLines++ == 0)
+            m_blockFirstLine = m_line.size();
+        else
+            m_block += "\r\n";
+        m_block += m_line;
+        return;
+    }
     if (!m_everyLine && !m_repeats.Offer(m_line, Microseconds(), *this))
         return;
     WriteLine(m_line);
@@ -247,13 +278,31 @@ cLogger& GetLogger()
     return logger;
 }
 
+namespace {
+
+// The report, and with it the frame's events when asked, as one block; the observer hears of it
+// once it is logged.
+void Report(const char* source, int line, bool withEvents)
+{
+    if (!source)
+        source = "";
+    {
+        const cLogger::cBlock block(GetLogger());
+        char buffer[256];
+        std::snprintf(buffer, sizeof buffer, "--->Error in file: %s, on line:%i", source, line);
+        GetLogger().Log(buffer);
+        if (withEvents && g_lastFrameEventDump)
+            g_lastFrameEventDump();
+    }
+    if (g_errorLineObserver)
+        g_errorLineObserver(source, line);
+}
+
+} // namespace
+
 void ReportErrorLine(const char* source, int line)
 {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, "--->Error in file: %s, on line:%i", source ? source : "", line);
-    GetLogger().Log(buffer);
-    if (g_errorLineObserver)
-        g_errorLineObserver(source ? source : "", line);
+    Report(source, line, false);
 }
 
 void SetErrorLineObserver(void (*observer)(const char* source, int line))
@@ -263,9 +312,7 @@ void SetErrorLineObserver(void (*observer)(const char* source, int line))
 
 void ReportErrorLineAndEvents(const char* source, int line)
 {
-    ReportErrorLine(source, line);
-    if (g_lastFrameEventDump)
-        g_lastFrameEventDump();
+    Report(source, line, true);
 }
 
 void SetLastFrameEventDump(void (*dump)())

@@ -13,8 +13,30 @@
 // Data that goes wrong at every frame must not fill the disk: a line that repeats is written
 // once and then counted (cLogRepeats, timed by the engine's clock), and a run writes at most
 // kCapBytes, the last of them a line that says the log stops there. Any thread may log.
+//
+// Lines that belong together (a report and the frame's events, the adapter log) are logged
+// inside a cBlock: they reach the file as one piece, whole and uninterrupted by other threads,
+// and the repeat rule counts the block only as a whole. The counts waiting go out before a
+// block is written, so the log keeps its order and a crash after a report loses none of them.
 class cLogger : private cLogRepeats::iSink {
 public:
+    // Holds the logger's lines for its life and writes them as one block when it ends. Blocks
+    // opened inside it join it. Other threads' lines wait until it ends.
+    class cBlock {
+    public:
+        explicit cBlock(cLogger& logger)
+            : m_logger(logger)
+        {
+            m_logger.BeginBlock();
+        }
+        ~cBlock() { m_logger.EndBlock(); }
+        cBlock(const cBlock&) = delete;
+        cBlock& operator=(const cBlock&) = delete;
+
+    private:
+        cLogger& m_logger;
+    };
+
     // Ten times what a whole play of the greybox game writes.
     static constexpr size_t kCapBytes = 8u << 20;
 
@@ -50,11 +72,14 @@ public:
     void SetLimits(const cLogRepeats::sRule& rule, size_t capBytes);
 
 private:
+    void BeginBlock();
+    void EndBlock();
     void Offer();
     void WriteLine(std::string_view line) override;
     void Append(std::string_view line);
 
-    mutable std::mutex m_mutex;
+    // Recursive: an open block holds it, and its lines take it again.
+    mutable std::recursive_mutex m_mutex;
     bool m_enabled = true;
     bool m_holding = false;
     bool m_everyLine = false;
@@ -65,6 +90,11 @@ private:
     std::string m_line;
     // Line and line end, handed to the file in one write.
     std::string m_out;
+    // The open block's lines, joined by line ends.
+    std::string m_block;
+    size_t m_blockFirstLine = 0;
+    int m_blockLines = 0;
+    int m_blockDepth = 0;
     cLogRepeats m_repeats;
     size_t m_capBytes = kCapBytes;
     std::string m_capLine;
@@ -79,7 +109,8 @@ cLogger& GetLogger();
 void ReportErrorLine(const char* source, int line);
 // Told of every report after it is logged (the soak watches them); null: nobody.
 void SetErrorLineObserver(void (*observer)(const char* source, int line));
-// As above, then the last frame's event log (when the event queue has installed its dump).
+// As above, then the last frame's event log (when the event queue has installed its dump), all
+// of it one block.
 void ReportErrorLineAndEvents(const char* source, int line);
 // The event queue installs the function that writes the last frame's events to the log.
 void SetLastFrameEventDump(void (*dump)());

@@ -10,6 +10,7 @@ bool AcceptDataPath(std::string_view path, const char* source, int line)
 {
     if (plat::IsInsideGameFolder(path))
         return true;
+    const cLogger::cBlock block(GetLogger());
     ReportErrorLine(source, line);
     GetLogger().LogText("Data path outside the game folder refused", std::string(path).c_str());
     return false;

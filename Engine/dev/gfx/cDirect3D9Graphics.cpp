@@ -71,6 +71,7 @@ bool& FallbackForced()
 
 void LogLines(const std::vector<std::string>& lines)
 {
+    const cLogger::cBlock block(GetLogger());
     for (const std::string& line : lines)
         GetLogger().Log(line.c_str());
 }
@@ -209,9 +210,12 @@ void cDirect3D9Graphics::DetectWidescreenPatch()
         throw cException(kE004);
     sWidescreenPatch patch = cDisplayModeRules::DetectWidescreenPatch(desktop.width, desktop.height,
                                                                       m_adapter->ListModes(), FallbackForced());
-    if (patch.noModes)
-        ReportErrorLine(kSource, kLineNoModesPatch);
-    LogLines(patch.log);
+    {
+        const cLogger::cBlock block(GetLogger());
+        if (patch.noModes)
+            ReportErrorLine(kSource, kLineNoModesPatch);
+        LogLines(patch.log);
+    }
     m_widescreenPatch = patch.widescreenPatch;
     m_emulatedWidescreen = patch.emulatedWidescreen;
     m_fallback1024x768Available = patch.fallback1024x768Available;
@@ -448,6 +452,7 @@ void cDirect3D9Graphics::CreateFrameTargets()
             if (m_transitionTarget->Create(w, h, format)) {
                 made = true;
                 if (step > 0) {
+                    const cLogger::cBlock block(GetLogger());
                     GetLogger().Log("Transition render target created with lower resolution");
                     GetLogger().LogInt("width", w);
                     GetLogger().LogInt("height", h);
@@ -605,6 +610,7 @@ bool cDirect3D9Graphics::TryToggleFullscreen(bool forceWindowed) noexcept
     try {
         return ToggleFullscreen(forceWindowed);
     } catch (const cException& e) {
+        const cLogger::cBlock block(GetLogger());
         ReportErrorLine(kSource, kLineToggleThrew);
         GetLogger().Log(e.GetMessage());
     } catch (const std::exception&) {
@@ -750,6 +756,7 @@ void cDirect3D9Graphics::PublishGeometry()
 void cDirect3D9Graphics::LogAdapterInfo()
 {
     cLogger& log = GetLogger();
+    const cLogger::cBlock block(log);
     log.Log("Here is the video adapter log:");
     if (!m_adapterOpen) {
         log.Log("The DX9 interface was not initialized");

@@ -34,6 +34,7 @@ bool cRenderTargetTexture::Create(int width, int height, plat::PixelFormat forma
     plat::GfxDevice* device = Device();
     plat::RenderTargetId target = device ? device->CreateRenderTarget(width, height, format) : 0;
     if (target == 0) {
+        const cLogger::cBlock block(GetLogger());
         GetLogger().Log("cRenderTargetTexture - FAILED/UNSPECIFIED REASON");
         ReportErrorLine(kSource, 52);
         return false;

@@ -138,6 +138,7 @@ bool cTexture::LoadDecoded(const wchar_t* path, plat::PixelFormat format, bool k
     plat::ImageResult& decoded = picture.decoded;
     bool loaded = false;
     if (!decoded.Ok()) {
+        const cLogger::cBlock block(GetLogger());
         ReportErrorLine(kSource, kLineLoadFailed);
         GetLogger().LogText("Texture not loaded", (plat::WideToUtf8(path) + " (" + decoded.message + ")").c_str());
     } else {

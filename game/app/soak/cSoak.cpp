@@ -147,6 +147,8 @@ cSoak::~cSoak()
                   "checked%s\n",
                   m_seed, m_frames, seconds, seconds > 0.0 ? m_frames / seconds : 0.0, m_watch.GetLeavesChecked(),
                   m_watch.GetProfilesChecked(), m_failed ? ", ended by a finding" : "");
+    // The summary's lines are one block of the log.
+    const cLogger::cBlock block(GetLogger());
     std::fputs(text, stderr);
     GetLogger().Log(text);
     std::string read = "Soak: puzzle checks read scenes:";

@@ -194,6 +194,7 @@ bool cLuaHost::Init()
         if (cLuaSceneStates::Refuse(cLuaSceneStates::eRefusal::kNotMade)) {
             const std::string text = "the scene's visit made its " + std::to_string(cLuaSceneStates::kMostStates) +
                                      " Lua states: the scripts past them are not loaded";
+            const cLogger::cBlock block(GetLogger());
             GetLogger().LogText(kRefusedLabel, text.c_str());
             ReportErrorLine(kSource, kLineNotMade);
         }
@@ -418,6 +419,7 @@ bool cLuaHost::Refuse(cLuaSceneStates::eRefusal kind)
 
 void cLuaHost::LogHalt(const char* function, const std::string& message)
 {
+    const cLogger::cBlock block(GetLogger());
     LogFailure(kStoppedLabel, m_script.c_str(), function, message, kLineStopped);
     const std::string script = m_script.empty() ? "(no script)" : m_script;
     GetLogger().LogText(
@@ -450,6 +452,7 @@ void cLuaHost::LogFailure(const char* label, const char* script, const char* fun
                           int line)
 {
     const std::string text = std::string(script && *script ? script : "(no script)") + ", " + function + ": " + message;
+    const cLogger::cBlock block(GetLogger());
     GetLogger().LogText(label, text.c_str());
     ReportErrorLine(kSource, line);
 }

@@ -74,6 +74,7 @@ void cLuaPostedEvents::Post(lua_State* L, int eventId, void* data, int param, fl
     const size_t where = std::char_traits<char>::length(text);
     std::snprintf(text + where, sizeof text - where, "more than %d delayed events waiting, posts refused",
                   kMostPending);
+    const cLogger::cBlock block(GetLogger());
     GetLogger().LogText("Lua script refused", text);
     ReportErrorLine(kSource, kLineRefused);
 }

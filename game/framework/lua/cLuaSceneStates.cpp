@@ -43,6 +43,7 @@ const char* Counted(int kind)
 
 void WriteCounts(const sVisit& visit)
 {
+    const cLogger::cBlock block(GetLogger());
     for (int kind = 0; kind < kKinds; ++kind) {
         if (visit.refused[kind] < 2)
             continue;

@@ -7,7 +7,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,6 +109,7 @@ struct sLogStep {
     std::vector<std::string> lines; // logged in turn at every frame
     int frames = 1;
     double secondsPerFrame = 0; // the clock steps after each frame
+    bool block = false;         // the frame's lines are one block
 };
 
 struct sRepeatRow {
@@ -134,8 +138,12 @@ protected:
     {
         for (const sLogStep& step : steps) {
             for (int frame = 0; frame < step.frames; ++frame) {
+                std::optional<cLogger::cBlock> block;
+                if (step.block)
+                    block.emplace(m_logger);
                 for (const std::string& line : step.lines)
                     m_logger.Log(line.c_str());
+                block.reset();
                 m_clock.Advance(step.secondsPerFrame);
             }
         }
@@ -225,7 +233,55 @@ INSTANTIATE_TEST_SUITE_P(
                    }(),
                    false},
         // Unflushed, the count waits.
-        sRepeatRow{"TheCountWaitsForTheFlush", {{{"a"}, 15, kFrame}}, Copies({"a"}, kInFull), false}),
+        sRepeatRow{"TheCountWaitsForTheFlush", {{{"a"}, 15, kFrame}}, Copies({"a"}, kInFull), false},
+        // A block (a report and its dump) is one piece: counted whole, its count naming its first
+        // line and how many follow it.
+        sRepeatRow{"ABlockComingAgainIsCountedWhole",
+                   {{{"report", "event", "end"}, 15, kFrame, true}},
+                   Then(Copies({"report", "event", "end"}, kInFull),
+                        {"report (and the 2 lines after it) ... repeated 5 times"})},
+        sRepeatRow{"ABlockOfTwoLines",
+                   {{{"report", "end"}, 11, kFrame, true}},
+                   Then(Copies({"report", "end"}, kInFull), {"report (and the line after it) ... repeated 1 time"})},
+        sRepeatRow{"ABlockOfOneLineIsCountedAsTheLine",
+                   {{{"report"}, 12, kFrame, true}},
+                   Then(Copies({"report"}, kInFull), {"report ... repeated 2 times"})},
+        // Blocks that share lines but differ in one are each written whole: the shared lines are
+        // no run of their own.
+        sRepeatRow{"BlocksSharingLinesAreEachWhole",
+                   [] {
+                       std::vector<sLogStep> steps;
+                       for (int i = 0; i < 25; ++i)
+                           steps.push_back({{"report", "param=" + std::to_string(i), "end"}, 1, kFrame, true});
+                       return steps;
+                   }(),
+                   [] {
+                       std::vector<std::string> lines;
+                       for (int i = 0; i < 25; ++i)
+                           lines = Then(lines, {"report", "param=" + std::to_string(i), "end"});
+                       return lines;
+                   }()},
+        // The block's own lines are a run of its own, apart from the same lines logged alone.
+        sRepeatRow{"ABlocksLinesAreNotTheLinesAlone",
+                   {{{"report", "end"}, 6, kFrame, true}, {{"report", "end"}, 6, kFrame}},
+                   Then(Copies({"report", "end"}, 6), Copies({"report", "end"}, 6))},
+        // Counts waiting go out before a block is written, so the log reads in the order things
+        // happened ...
+        sRepeatRow{"ACountWaitingGoesOutBeforeABlock",
+                   {{{"a"}, 15, kFrame}, {{"report", "end"}, 1, kFrame, true}, {{"a"}, 2, kFrame}},
+                   Then(Copies({"a"}, kInFull), {"a ... repeated 5 times", "report", "end", "a ... repeated 2 times"})},
+        // ... while a block that is itself counted writes nothing, and the counts wait on.
+        sRepeatRow{"ACountedBlockLeavesTheCountsWaiting",
+                   [] {
+                       std::vector<sLogStep> steps{{{"a"}, kInFull, 0}, {{"report", "end"}, kInFull, 0, true}};
+                       for (int i = 0; i < 5; ++i) {
+                           steps.push_back({{"a"}, 1, kFrame});
+                           steps.push_back({{"report", "end"}, 1, kFrame, true});
+                       }
+                       return steps;
+                   }(),
+                   Then(Then(Copies({"a"}, kInFull), Copies({"report", "end"}, kInFull)),
+                        {"a ... repeated 5 times", "report (and the line after it) ... repeated 5 times"})}),
     [](const ::testing::TestParamInfo<sRepeatRow>& info) { return std::string(info.param.name); });
 
 TEST_F(LoggerTest, FlushWritesThePendingCountAndTheNextCopyStartsAfresh)
@@ -243,8 +299,9 @@ TEST_F(LoggerTest, FlushWritesThePendingCountAndTheNextCopyStartsAfresh)
                          Then({"a ... repeated 4 times"}, Then(Copies({"a"}, kInFull), {"a ... repeated 1 time"})))));
 }
 
-// The game's log counts what is still waiting when the program ends.
-TEST(LoggerAtExit, TheGlobalLoggerWritesThePendingCount)
+// The log a child process leaves: the global logger at a file of its own, a run of one line
+// past the copies written in full, then the child's end.
+std::string LogLeftBy(void (*end)())
 {
     TempDir dir;
     const std::string path = dir / "log.txt";
@@ -255,10 +312,16 @@ TEST(LoggerAtExit, TheGlobalLoggerWritesThePendingCount)
             GetLogger().SetPath(std::wstring(path.begin(), path.end()).c_str());
             for (int i = 0; i < kInFull + 3; ++i)
                 GetLogger().Log("Sound:SE_NOENGINE");
-            std::exit(0);
+            end();
         },
-        ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(TempDir::Read(path),
+        ::testing::ExitedWithCode(3), "");
+    return TempDir::Read(path);
+}
+
+// The game's log counts what is still waiting when the program ends.
+TEST(LoggerAtExit, TheGlobalLoggerWritesThePendingCount)
+{
+    EXPECT_EQ(LogLeftBy([] { std::exit(3); }),
               Lines(Then(Copies({"Sound:SE_NOENGINE"}, kInFull), {"Sound:SE_NOENGINE ... repeated 3 times"})));
 }
 
@@ -292,6 +355,21 @@ TEST_F(LoggerTest, TheCapEndsTheRunsLogWithOneLineSayingSo)
     EXPECT_FALSE(std::filesystem::exists(m_logPath));
 }
 
+// A block that does not fit under the cap is left out whole, for the line that says the log stops.
+TEST_F(LoggerTest, ABlockMeetingTheCapIsNotCut)
+{
+    plat::FakeClock clock;
+    m_logger.SetLimits(cLogRepeats::sRule{}, 300);
+    m_logger.Log("first");
+    {
+        const cLogger::cBlock block(m_logger);
+        for (const char* label : {"one", "two", "three"})
+            m_logger.LogText(label, std::string(60, 'x').c_str());
+    }
+    EXPECT_EQ(TempDir::Read(m_logPath), "first\r\nLog: this run's log has reached its cap of 300 bytes; nothing more is "
+                                        "written until the game starts again\r\n");
+}
+
 TEST_F(LoggerTest, TheDefaultCapIsAFewMegabytes)
 {
     plat::FakeClock clock;
@@ -305,19 +383,26 @@ TEST_F(LoggerTest, TheDefaultCapIsAFewMegabytes)
     EXPECT_LE(cLogger::kCapBytes, 16u << 20);
 }
 
+constexpr int kThreads = 4;
+
+// Runs work(t) on each of kThreads threads at once.
+void OnThreads(const std::function<void(int)>& work)
+{
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(work, t);
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
 // Video, sound and loading threads log beside the main one: every line arrives whole, once.
 TEST_F(LoggerTest, LinesFromSeveralThreadsArriveWholeAndOnce)
 {
-    constexpr int kThreads = 4;
     constexpr int kLines = 400;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([this, t] {
-            for (int i = 0; i < kLines; ++i)
-                m_logger.LogInt(("thread " + std::to_string(t) + " line").c_str(), i);
-        });
-    for (std::thread& thread : threads)
-        thread.join();
+    OnThreads([this](int t) {
+        for (int i = 0; i < kLines; ++i)
+            m_logger.LogInt(("thread " + std::to_string(t) + " line").c_str(), i);
+    });
     const std::string text = TempDir::Read(m_logPath);
     for (int t = 0; t < kThreads; ++t)
         for (int i = 0; i < kLines; i += 37) {
@@ -328,6 +413,32 @@ TEST_F(LoggerTest, LinesFromSeveralThreadsArriveWholeAndOnce)
     for (const char c : text)
         lines += c == '\n';
     EXPECT_EQ(lines, static_cast<size_t>(kThreads * kLines));
+}
+
+// Blocks logged by several threads at once arrive whole: no other line comes between a block's.
+TEST_F(LoggerTest, BlocksFromSeveralThreadsArriveWhole)
+{
+    constexpr int kBlocks = 200;
+    OnThreads([this](int t) {
+        const std::string label = "thread " + std::to_string(t) + " block";
+        for (int i = 0; i < kBlocks; ++i) {
+            const cLogger::cBlock block(m_logger);
+            m_logger.LogInt(label.c_str(), i);
+            m_logger.Log("in between");
+            m_logger.LogInt("end of thread", t);
+        }
+    });
+    std::istringstream text(TempDir::Read(m_logPath));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kThreads * kBlocks * 3));
+    for (size_t i = 0; i < lines.size(); i += 3) {
+        const std::string thread = lines[i].substr(0, lines[i].find(" block="));
+        ASSERT_EQ(thread.rfind("thread ", 0), 0u) << lines[i];
+        ASSERT_EQ(lines[i + 1], "in between\r");
+        ASSERT_EQ(lines[i + 2], "end of thread=" + thread.substr(7) + "\r");
+    }
 }
 
 TEST(ErrorReport, GlobalLoggerWritesTheErrorLineAndTheFramesEvents)
@@ -367,6 +478,110 @@ TEST(ErrorReport, TheObserverHearsEveryReportAfterItIsLoggedUntilItIsTakenAway)
     ReportErrorLine("cTimer", 97);
     EXPECT_EQ(Observed(), (std::vector<std::string>{"cTimer:96 logged 1", ":3 logged 1"}));
     EXPECT_NE(log.Text().find("cTimer, on line:97"), std::string::npos);
+}
+
+// Error reports with the frame's events under the game's repeat rule, on the stepped clock.
+class ReportUnderTheRule : public ::testing::Test {
+protected:
+    using Events = std::vector<std::pair<int, int>>; // id and parameter, posted in turn
+
+    void SetUp() override { cEventQueue::Instance().Reset(); }
+    void TearDown() override { cEventQueue::Instance().Reset(); }
+
+    static void Report(int line, const Events& events)
+    {
+        cEventQueue& queue = cEventQueue::Instance();
+        queue.ClearFrameLog();
+        for (const auto& [id, param] : events)
+            queue.Post(id, nullptr, param);
+        ReportErrorLineAndEvents("cHOList", line);
+    }
+    // What the report writes in full.
+    static std::vector<std::string> Written(int line, const Events& events)
+    {
+        std::vector<std::string> lines{"--->Error in file: cHOList, on line:" + std::to_string(line),
+                                       "Last frame event log:"};
+        for (const auto& [id, param] : events)
+            lines = Then(lines, {"Event id:=" + std::to_string(id), "Event extra desc:=" + std::to_string(param),
+                                 "Event extra data:=NULL"});
+        lines.push_back("End event log");
+        return lines;
+    }
+    static Events Numbered(int count, int param)
+    {
+        Events events;
+        for (int i = 0; i < count; ++i)
+            events.push_back({107400 + i, param});
+        return events;
+    }
+
+    plat::FakeClock m_clock;
+    LogCapture m_log{LogCapture::eRepeats::kCounted};
+};
+
+// Fourteen events of one parameter: the parameter's line comes fourteen times in the one dump,
+// and every one of them is written.
+TEST_F(ReportUnderTheRule, ADumpOfFourteenEventsIsWrittenWhole)
+{
+    Report(31, Numbered(14, 7));
+    GetLogger().Flush();
+    const std::vector<std::string> written = Written(31, Numbered(14, 7));
+    ASSERT_EQ(written.size(), 45u);
+    EXPECT_EQ(m_log.Text(), Lines(written));
+}
+
+// The same report once a second is counted as a whole after its tenth copy; reports that differ
+// in one event's parameter are each written whole.
+TEST_F(ReportUnderTheRule, AReportOnceASecondIsWholeOrCountedWhole)
+{
+    for (int second = 0; second < 12; ++second) {
+        Report(31, Numbered(3, 7));
+        m_clock.Advance(1.0);
+    }
+    GetLogger().Flush();
+    const std::vector<std::string> report = Written(31, Numbered(3, 7));
+    ASSERT_EQ(report.size(), 12u);
+    EXPECT_EQ(m_log.Text(), Lines(Then(Copies(report, kInFull),
+                                       {report[0] + " (and the 11 lines after it) ... repeated 2 times"})));
+
+    LogCapture differing(LogCapture::eRepeats::kCounted);
+    std::vector<std::string> expected;
+    for (int second = 0; second < 12; ++second) {
+        Report(31, {{107400, 7}, {107401, second}, {107402, 7}});
+        expected = Then(expected, Written(31, {{107400, 7}, {107401, second}, {107402, 7}}));
+        m_clock.Advance(1.0);
+    }
+    GetLogger().Flush();
+    EXPECT_EQ(differing.Text(), Lines(expected));
+}
+
+// A count waiting goes out before the report that follows its run: the log reads in the order
+// things happened, and the count is on disk before the report, with no flush.
+TEST_F(ReportUnderTheRule, CountsWaitingAreWrittenBeforeTheReport)
+{
+    for (int i = 0; i < kInFull + 5; ++i) {
+        GetLogger().Log("Texture not found");
+        m_clock.Advance(kFrame);
+    }
+    Report(31, Numbered(2, 7));
+    EXPECT_EQ(m_log.Text(), Lines(Then(Copies({"Texture not found"}, kInFull),
+                                       Then({"Texture not found ... repeated 5 times"}, Written(31, Numbered(2, 7))))));
+}
+
+// The game dies right after a report (no flush, no exit handlers): the counts waiting before it
+// are in the file all the same.
+TEST(ReportAtACrash, TheCountsWaitingBeforeTheReportAreNotLost)
+{
+    const std::string log = LogLeftBy([] {
+        cEventQueue::Instance().Reset();
+        cEventQueue::Instance().Post(5);
+        ReportErrorLineAndEvents("cFramework", 301);
+        std::_Exit(3);
+    });
+    EXPECT_EQ(log, Lines(Then(Copies({"Sound:SE_NOENGINE"}, kInFull),
+                              {"Sound:SE_NOENGINE ... repeated 3 times", "--->Error in file: cFramework, on line:301",
+                               "Last frame event log:", "Event id:=5", "Event extra desc:=-1", "Event extra data:=NULL",
+                               "End event log"})));
 }
 
 TEST(Exception, NullMessageIsUnknownAndLongOnesAreCut)

@@ -1,5 +1,6 @@
 // Steady frames allocate nothing: the sprite batch with text, lookups that keep missing, and a
 // component's first tween in play.
+#include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/cScreenGeometry.h"
 #include "Engine/dev/core/cTimer.h"
 #include "Engine/dev/core/utils.h"
@@ -256,6 +257,35 @@ TEST(LogRepeatAllocation, ALineLoggedAgainEveryFrameAllocatesNothing)
     }
     EXPECT_EQ(TempDir::Read(path), written);
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 30);
+}
+
+// The same error report with the frame's events at every frame is counted as a whole, and
+// counting it allocates nothing either.
+TEST(LogRepeatAllocation, AReportWithTheFramesEventsEveryFrameAllocatesNothing)
+{
+    plat::FakeClock clock;
+    LogCapture log(LogCapture::eRepeats::kCounted);
+    cEventQueue& queue = cEventQueue::Instance();
+    queue.Reset();
+    auto frame = [&] {
+        queue.ClearFrameLog();
+        for (int id = 107416; id < 107420; ++id)
+            queue.Post(id, nullptr, 7);
+        ReportErrorLineAndEvents("cHOList", 31);
+        clock.Advance(0.02);
+    };
+    for (int i = 0; i < 10; ++i)
+        frame();
+    const std::string written = log.Text();
+    {
+        CountAllocations allocations;
+        for (int i = 0; i < 100; ++i)
+            frame();
+        EXPECT_EQ(allocations.Count(), 0);
+    }
+    EXPECT_EQ(log.Text(), written);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 10 * 15);
+    queue.Reset();
 }
 
 } // namespace
