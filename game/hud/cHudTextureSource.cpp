@@ -11,3 +11,11 @@ cTexture* cHudTextureSource::Get(const wchar_t* path)
     cTexture* loaded = m_group.Find(path);
     return loaded ? loaded : &GetNullTexture();
 }
+
+cTexture* cHudTextureSource::Keep(const wchar_t* path)
+{
+    cTexture* texture = Get(path);
+    if (texture != &GetNullTexture())
+        m_kept.emplace_back(texture);
+    return texture;
+}
