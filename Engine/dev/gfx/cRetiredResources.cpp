@@ -3,6 +3,7 @@
 #include "Engine/dev/gfx/resourceManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <utility>
 
@@ -15,7 +16,8 @@ struct sRetired {
     std::vector<std::pair<const iResource*, int>> holds;
     iResourceUsers* users = nullptr;
     std::thread::id usersThread;
-    bool changed = false;
+    // Groups may change on another thread than the one that settles.
+    std::atomic<bool> changed = false;
     bool settling = false;
 };
 
