@@ -77,12 +77,12 @@ void PlayRestarted(int sound)
 
 void cHintMarker::Build(cHudTextureSource& textures)
 {
-    m_ring = textures.Get(L"data/ui/hintwindow1.png");
-    m_ringBonus = textures.Get(L"data/ui/hintwindow1ce.png");
+    m_ring = textures.Keep(L"data/ui/hintwindow1.png");
+    m_ringBonus = textures.Keep(L"data/ui/hintwindow1ce.png");
     for (int a = 0; a < kArrowCount; ++a)
         for (int frame = 0; frame < 3; ++frame) {
             const std::wstring path = std::wstring(L"data/common/") + kDirections[a] + std::to_wstring(frame) + L".png";
-            m_arrows[a][frame] = textures.Get(path.c_str());
+            m_arrows[a][frame] = textures.Keep(path.c_str());
         }
 
     cGUIManager* gui = cGUIManager::Instance();

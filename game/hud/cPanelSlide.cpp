@@ -24,8 +24,8 @@ cPanelSlide::cPanelSlide(sHudState& state)
 
 void cPanelSlide::LoadTextures(cHudTextureSource& textures)
 {
-    m_locationMode = textures.Get(L"data/ui/mode0_idle.png");
-    m_roundMode = textures.Get(L"data/ui/mode1_idle.png");
+    m_locationMode = textures.Keep(L"data/ui/mode0_idle.png");
+    m_roundMode = textures.Keep(L"data/ui/mode1_idle.png");
 }
 
 void cPanelSlide::StartDown()

@@ -101,8 +101,8 @@ cTexture* cTextureGroup::GetAt(int i) const
 void cTextureGroup::ReleaseAll()
 {
     // The textures are not touched here: after the manager is gone they no longer exist.
-    // Lookups stop finding them at once; the memory waits while groups that show them may
-    // still be drawn this frame.
+    // Lookups stop finding them at once; the memory waits while a group that can still be
+    // drawn shows them (this screen's removed groups to the end of the frame, or a borrower's).
     if (resourceManager::Exists())
         for (cTexture* texture : m_textures)
             cRetiredResources::Retire(texture);

@@ -1,4 +1,5 @@
 #pragma once
+#include "Engine/dev/gfx/cRetiredResources.h"
 #include "Engine/dev/gfx/iResource.h"
 #include "platform/gfx/GfxTypes.h"
 
@@ -61,6 +62,9 @@ public:
     template <class T, class... Args>
     T* Create(Args&&... args)
     {
+        // What was handed back and nothing can draw any more goes before the new one takes
+        // memory: the next scene's pictures land where the last one's were.
+        cRetiredResources::Settle();
         T* resource = new T(std::forward<Args>(args)...);
         m_resources.push_back(resource);
         return resource;

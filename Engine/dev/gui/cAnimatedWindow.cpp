@@ -1,4 +1,5 @@
 #include "Engine/dev/gui/cAnimatedWindow.h"
+#include "Engine/dev/gfx/cTexture.h"
 
 #include "Engine/dev/gfx/cTextureGroup.h"
 
@@ -54,4 +55,12 @@ void cAnimatedWindow::RestoreState()
     if (const auto* backup = dynamic_cast<const cAnimatedWindow*>(m_backup.get()))
         SetDuration(backup->GetDuration());
     cWindow::RestoreState();
+}
+
+void cAnimatedWindow::CollectResources(std::vector<const iResource*>& out) const
+{
+    for (const cTexture* frame : m_frames)
+        if (frame)
+            out.push_back(frame);
+    cWindow::CollectResources(out);
 }

@@ -36,6 +36,7 @@ public:
     void Update() override;
     // Nothing without frames.
     void Render() override;
+    void CollectResources(std::vector<const iResource*>& out) const override;
     // Keeps the duration of the first save beside the window's state.
     void SaveState() override;
     void RestoreState() override;

@@ -160,3 +160,10 @@ void cAnimatedWindowUV2::RestoreState()
 {
     iGUIComponent::RestoreState();
 }
+
+void cAnimatedWindowUV2::CollectResources(std::vector<const iResource*>& out) const
+{
+    if (m_atlas)
+        out.push_back(m_atlas);
+    cWindow::CollectResources(out);
+}

@@ -43,6 +43,7 @@ public:
 
     void Update() override;
     void Render() override;
+    void CollectResources(std::vector<const iResource*>& out) const override;
     // Only the component's base state: neither the draw record nor the animation.
     void SaveState() override;
     void RestoreState() override;

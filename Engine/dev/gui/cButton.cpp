@@ -62,3 +62,11 @@ void cButton::RestoreState()
     if (const cButton* backup = dynamic_cast<const cButton*>(m_backup.get()))
         SetTextures(backup->m_normal, backup->m_hover, backup->m_pressed);
 }
+
+void cButton::CollectResources(std::vector<const iResource*>& out) const
+{
+    for (const cTexture* texture : {m_normal, m_hover, m_pressed})
+        if (texture)
+            out.push_back(texture);
+    cQuadComponent::CollectResources(out);
+}

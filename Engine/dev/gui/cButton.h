@@ -24,6 +24,7 @@ public:
     void Render() override;
     // The normal texture, whatever look is shown.
     const cTexture* GetPicture() const override { return m_normal; }
+    void CollectResources(std::vector<const iResource*>& out) const override;
     // The textures are saved only by the first save.
     void SaveState() override;
     void RestoreState() override;

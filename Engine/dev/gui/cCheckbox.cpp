@@ -43,3 +43,11 @@ void cCheckbox::RestoreState()
     if (const cCheckbox* backup = dynamic_cast<const cCheckbox*>(m_backup.get()))
         m_checked = backup->m_checked;
 }
+
+void cCheckbox::CollectResources(std::vector<const iResource*>& out) const
+{
+    for (const cTexture* texture : {m_checkedTexture, m_uncheckedTexture})
+        if (texture)
+            out.push_back(texture);
+    cQuadComponent::CollectResources(out);
+}

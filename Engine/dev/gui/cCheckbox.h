@@ -19,6 +19,7 @@ public:
     void Render() override;
     // The texture the box shows.
     const cTexture* GetPicture() const override { return ShownTexture(); }
+    void CollectResources(std::vector<const iResource*>& out) const override;
     // The checked flag is saved only by the first save.
     void SaveState() override;
     void RestoreState() override;

@@ -120,3 +120,11 @@ void cCompoundComponent::RestoreState()
     if (m_backup)
         iGUIComponent::RestoreState();
 }
+
+void cCompoundComponent::CollectResources(std::vector<const iResource*>& out) const
+{
+    for (const iGUIComponent* part : m_parts)
+        if (part)
+            part->CollectResources(out);
+    iGUIComponent::CollectResources(out);
+}

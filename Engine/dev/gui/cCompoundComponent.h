@@ -15,6 +15,7 @@ public:
     ~cCompoundComponent() override = default;
 
     void Render() override;
+    void CollectResources(std::vector<const iResource*>& out) const override;
     bool IsMouseOver(float x, float y) override { return m_parts[0]->IsMouseOver(x, y); }
     void SetRenderStates(int addressMode, int srcBlend, int destBlend, int colourOp, int colourArg1,
                          int colourArg2) override;

@@ -80,9 +80,10 @@ std::vector<cGUIMenu*>& CopyAt(std::deque<std::vector<cGUIMenu*>>& stack, int de
     return stack[static_cast<size_t>(depth)];
 }
 
-bool Contains(const std::vector<int>& ids, int id)
+template <class T>
+bool Contains(const std::vector<T>& list, const T& item)
 {
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
+    return std::find(list.begin(), list.end(), item) != list.end();
 }
 
 } // namespace
@@ -135,7 +136,7 @@ cGUIManager::cGUIManager()
     m_passThrough.reserve(16);
     m_parked.reserve(8);
     m_replaced.reserve(8);
-    cRetiredResources::SetRetiring(true);
+    cRetiredResources::SetUsers(this);
     m_spriteBatch = resourceManager::Instance().CreateSpriteRenderEngine();
     iGUIComponent::SetSpriteBatch(m_spriteBatch);
     iGUIComponent::SetTransformHooks({&CreateTransformHook, &DetachTransformHook});
@@ -155,7 +156,7 @@ cGUIManager::~cGUIManager()
     m_parked.clear();
     m_replaced.clear();
     // Nothing is left to draw what the screens retired.
-    cRetiredResources::SetRetiring(false);
+    cRetiredResources::SetUsers(nullptr);
     // From here on a component (a backup, one made outside any group) must not reach a tween
     // object that is about to go.
     iGUIComponent::SetTransformHooks({});
@@ -203,6 +204,7 @@ void cGUIManager::DeleteParked()
         if (group->IsWalking())
             return false;
         delete group;
+        cRetiredResources::MarkChanged();
         return true;
     });
 }
@@ -288,6 +290,7 @@ void cGUIManager::RemoveGroup(int id)
 {
     const auto lock = Lock();
     m_removalIds.push_back(id);
+    cRetiredResources::MarkChanged();
 }
 
 void cGUIManager::DeleteGroupNow(int id)
@@ -318,6 +321,7 @@ void cGUIManager::Retire(cGUIMenu* group, bool untilNextUpdate)
         return;
     }
     delete group;
+    cRetiredResources::MarkChanged();
 }
 
 // --- The shown stack ---
@@ -358,21 +362,26 @@ void cGUIManager::HideGroup(int id)
 {
     const auto lock = Lock();
     auto it = std::find_if(m_shown.begin(), m_shown.end(), [id](cGUIMenu* g) { return g->GetId() == id; });
-    if (it != m_shown.end())
+    if (it != m_shown.end()) {
         m_shown.erase(it);
+        cRetiredResources::MarkChanged();
+    }
 }
 
 void cGUIManager::HideTopGroup()
 {
     const auto lock = Lock();
-    if (!m_shown.empty())
+    if (!m_shown.empty()) {
         m_shown.pop_back();
+        cRetiredResources::MarkChanged();
+    }
 }
 
 void cGUIManager::HideAllGroups()
 {
     const auto lock = Lock();
     m_shown.clear();
+    cRetiredResources::MarkChanged();
 }
 
 void cGUIManager::BringGroupToTop(int id)
@@ -669,10 +678,9 @@ void cGUIManager::Update()
             DeleteGroupNow(id);
         m_removalWork.clear();
         // What the screens let go with those groups (their textures, fonts) could be drawn up
-        // to now: a removed group stays on the stack to the end of its frame. A group whose own
-        // walk still runs keeps it another frame.
-        if (m_parked.empty())
-            cRetiredResources::ReleaseWaiting();
+        // to now: a removed group stays on the stack to the end of its frame. What a group
+        // that stays (or one whose own walk still runs) holds waits on.
+        cRetiredResources::Settle();
 
         // 2. Tweens: those whose component has gone are deleted, the others step. One that was
         // only detached stays: its component still holds it and may attach it again.
@@ -750,6 +758,41 @@ void cGUIManager::DrawSprites()
         m_spriteBatch->DrawBatch(graphics.GetCamera().GetEye(), graphics.GetViewMatrix());
     }
     m_spriteBatch->ClearQueue();
+}
+
+// --- What the groups can still draw ---
+
+bool cGUIManager::CanReleaseNow() const
+{
+    const auto lock = Lock();
+    return !m_spriteBatch || m_spriteBatch->GetQueuedCount() == 0;
+}
+
+bool cGUIManager::InWalkCopy(const cGUIMenu* group) const
+{
+    const int depth = std::min(static_cast<int>(m_walkCopies.size()), m_busyDepth.load());
+    for (int i = 0; i < depth; ++i) {
+        const std::vector<cGUIMenu*>& copy = m_walkCopies[static_cast<size_t>(i)];
+        if (std::find(copy.begin(), copy.end(), group) != copy.end())
+            return true;
+    }
+    return false;
+}
+
+void cGUIManager::CollectInUse(std::vector<const iResource*>& out) const
+{
+    const auto lock = Lock();
+    for (const cGUIMenu* group : m_groups) {
+        const bool gone = IsMarkedForRemoval(group->GetId()) && !Contains<cGUIMenu*>(m_shown, const_cast<cGUIMenu*>(group)) &&
+                          !group->IsWalking() && !InWalkCopy(group);
+        if (!gone)
+            group->CollectResources(out);
+    }
+    // Out of every list, but a walk may still reach them.
+    for (const std::vector<cGUIMenu*>* list : {&m_parked, &m_replaced})
+        for (const cGUIMenu* group : *list)
+            if (group->IsWalking() || InWalkCopy(group))
+                group->CollectResources(out);
 }
 
 // --- Input ---

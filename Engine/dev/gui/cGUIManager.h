@@ -1,4 +1,5 @@
 #pragma once
+#include "Engine/dev/gfx/cRetiredResources.h"
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/cLookupMissLog.h"
 #include "Engine/dev/gui/sWorldRect.h"
@@ -52,7 +53,7 @@ struct cSpriteQuad;
 //   its group is shown, or hold Lock around the factory call and the Init.
 // - Instance is not guarded: make the manager before the drawing thread starts and stop that
 //   thread before Destroy.
-class cGUIManager {
+class cGUIManager : public iResourceUsers {
 public:
     // The lock described above. Structural changes take it themselves; hold it to make several
     // of them (or a render pass) one step as seen from another thread.
@@ -195,12 +196,19 @@ public:
     void OnChar(wchar_t character);
     void OnKeyUp(int key);
 
+    // --- What its groups can still draw (for the resources screens hand back) ---
+    // False between queueing a frame's records and drawing them.
+    bool CanReleaseNow() const override;
+    // What every group that can still be drawn or updated holds: all but a group that is
+    // removed, hidden and not being walked.
+    void CollectInUse(std::vector<const iResource*>& out) const override;
+
     cGUIManager(const cGUIManager&) = delete;
     cGUIManager& operator=(const cGUIManager&) = delete;
 
 private:
     cGUIManager();
-    ~cGUIManager();
+    ~cGUIManager() override;
 
     struct sLayout {
         int key = 0;
@@ -229,6 +237,7 @@ private:
     // with untilNextUpdate, until the next Update).
     void Retire(cGUIMenu* group, bool untilNextUpdate = false);
     void DeleteParked();
+    bool InWalkCopy(const cGUIMenu* group) const;
     template <class Deliver>
     void Route(bool mouse, float x, float y, Deliver&& deliver);
 

@@ -89,6 +89,12 @@ cGUIMenu::~cGUIMenu()
     m_cachedComponent = nullptr;
 }
 
+void cGUIMenu::CollectResources(std::vector<const iResource*>& out) const
+{
+    for (const iGUIComponent* component : m_components)
+        component->CollectResources(out);
+}
+
 void cGUIMenu::AddComponent(iGUIComponent* component)
 {
     if (!component)

@@ -7,6 +7,7 @@
 #include <vector>
 
 class iGUIComponent;
+class iResource;
 
 // The input tag filter: while it is 0 or more, only components whose event tag equals it
 // react to mouse input (right-held events excepted). -1 = no filter.
@@ -42,6 +43,8 @@ public:
     // Null when the index is out of range.
     iGUIComponent* GetComponentAt(int index) const;
     bool HasComponent(int id) const;
+    // Appends what its components can draw.
+    void CollectResources(std::vector<const iResource*>& out) const;
     // The first component with the id. An id that no component has answers the first
     // component of the group (the error is logged once per missing id), so callers never get
     // null from a live, non-empty group.

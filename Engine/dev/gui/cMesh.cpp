@@ -1,4 +1,5 @@
 #include "Engine/dev/gui/cMesh.h"
+#include "Engine/dev/gfx/cTexture.h"
 
 #include "Engine/dev/core/cLogger.h"
 #include "Engine/dev/core/utils.h"
@@ -305,4 +306,11 @@ void cMesh::SetDepth(float z)
 {
     iGUIComponent::SetDepth(z);
     Layout();
+}
+
+void cMesh::CollectResources(std::vector<const iResource*>& out) const
+{
+    if (m_template.texture)
+        out.push_back(m_template.texture);
+    iGUIComponent::CollectResources(out);
 }

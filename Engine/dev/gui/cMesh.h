@@ -47,6 +47,7 @@ public:
     const cSpriteQuad& GetQuad(int index) const { return m_quads[static_cast<size_t>(index)]; }
 
     void Render() override;
+    void CollectResources(std::vector<const iResource*>& out) const override;
     void Update() override {}
     void SetRenderStates(int addressMode, int srcBlend, int destBlend, int colourOp, int colourArg1,
                          int colourArg2) override;

@@ -25,3 +25,11 @@ bool cQuadComponent::HitTestPixel(float x, float y)
     const Vec2 uv = PointToTextureUV(x, y);
     return !texture->IsTransparentAt(uv.x, uv.y, m_base.alphaThreshold);
 }
+
+void cQuadComponent::CollectResources(std::vector<const iResource*>& out) const
+{
+    // The record keeps what it drew last, which the kind may since have changed.
+    if (m_record.texture)
+        out.push_back(m_record.texture);
+    iGUIComponent::CollectResources(out);
+}

@@ -17,6 +17,7 @@ public:
     const cSpriteQuad& GetRecord() const { return m_record; }
     // Whether the picture is opaque enough under the point; false without one.
     bool HitTestPixel(float x, float y) override;
+    void CollectResources(std::vector<const iResource*>& out) const override;
 
 protected:
     cQuadComponent() = default;

@@ -186,3 +186,10 @@ void cText::RestoreState()
     if (const cText* backup = dynamic_cast<const cText*>(m_backup.get()))
         CopyTextState(*backup);
 }
+
+void cText::CollectResources(std::vector<const iResource*>& out) const
+{
+    if (m_font)
+        out.push_back(m_font);
+    iGUIComponent::CollectResources(out);
+}

@@ -48,6 +48,7 @@ public:
     plat::Rect MeasureText();
 
     void Render() override;
+    void CollectResources(std::vector<const iResource*>& out) const override;
     // The font draws: outline, shadow, then the text.
     void Draw() override;
     void SetFilter(int filter) override { m_record.filter = filter; }

@@ -690,3 +690,11 @@ void AddRegionPoints(const float* first, const float* last)
     for (; last - first >= 2; first += 2)
         component->AddHitPoint(pixelToWorldF(first[0], first[1]), true);
 }
+
+void iGUIComponent::CollectResources(std::vector<const iResource*>& out) const
+{
+    if (const cTexture* picture = GetPicture())
+        out.push_back(picture);
+    if (m_backup)
+        m_backup->CollectResources(out);
+}

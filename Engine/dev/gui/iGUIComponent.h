@@ -11,6 +11,7 @@ class cGUIMenu;
 class cGUITransform;
 class cSpriteRenderEngine;
 class cTexture;
+class iResource;
 struct cSpriteQuad;
 class iGUIComponent;
 class cMesh;
@@ -127,6 +128,9 @@ public:
     // The picture the component shows at rest, whose pixels the pixel test reads; null without
     // one.
     virtual const cTexture* GetPicture() const { return nullptr; }
+    // Appends every picture and font the component can draw, its saved state's too: while a
+    // group that can still be drawn holds them, a screen that hands them back keeps them.
+    virtual void CollectResources(std::vector<const iResource*>& out) const;
     // The texture coordinates the pixel test reads at the point.
     Vec2 TextureUVAt(float x, float y) const;
     // The picture's colour under the point as the texture gives it (blue, green, red); white

@@ -365,3 +365,15 @@ void cEmitter::Update()
     }
     m_particles.resize(kept);
 }
+
+void cEmitter::CollectResources(std::vector<const iResource*>& out) const
+{
+    for (const cTexture* texture : m_textures)
+        if (texture)
+            out.push_back(texture);
+    // A particle keeps the texture it was born with.
+    for (const cParticle& particle : m_particles)
+        if (particle.draw.texture)
+            out.push_back(particle.draw.texture);
+    iParticleEmitter::CollectResources(out);
+}

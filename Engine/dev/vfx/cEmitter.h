@@ -30,6 +30,7 @@ public:
 
     // Emits (when started) and ages the particles.
     void Update() override;
+    void CollectResources(std::vector<const iResource*>& out) const override;
     void Emit() override;
     // The emission centre, not the component position.
     Vec2 GetCentre() override { return m_centre; }
