@@ -1,5 +1,7 @@
 #include "game/hud/cHudTextureSource.h"
 
+#include "Engine/dev/gfx/cTexture.h"
+
 cTexture* cHudTextureSource::Get(const wchar_t* path)
 {
     if (!path)
