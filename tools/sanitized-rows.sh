@@ -2,10 +2,12 @@
 # Plays the game-level rows of the hostile scene data table (tests/playthrough/
 # HostileSceneDataTest.cpp: every row that leaves or restarts the scenes from the scene's own
 # code, a burst of travels, the every-id sweeps, the flowgraph rows and the special files in a
-# scene's place) again on the soak's sanitized game, so that a read of freed memory the release
-# game gets away with fails them. The rows that bound the game's peak memory stay out: the
-# sanitizers' own memory would meet their bounds. Any AddressSanitizer or
-# UndefinedBehaviorSanitizer report ends the game and fails its row.
+# scene's place) and of the borrowed HUD pictures (tests/playthrough/BorrowedHudPictureTest.cpp:
+# each HUD part showing a picture a scene lent it while every scene is unloaded) again on the
+# soak's sanitized game, so that a read of freed memory the release game gets away with fails
+# them. The rows that bound the game's peak memory stay out: the sanitizers' own memory would
+# meet their bounds. Any AddressSanitizer or UndefinedBehaviorSanitizer report ends the game
+# and fails its row.
 #
 #   bash tools/sanitized-rows.sh
 #
@@ -24,7 +26,7 @@ GAME="$ROOT/$SOAK_BUILD_DIR/vortaengine"
 for file in "$TESTS" "$GAME"; do
     [ -x "$file" ] || { echo "sanitized-rows: $file is not built" >&2; exit 2; }
 done
-FILTER=${FILTER:-'Rows/HostileSceneData.*/*From*:Rows/HostileSceneData.*/Flow*:Rows/HostileSceneData.*/TravelBurst:Rows/SpecialFileInSceneData.*'}
+FILTER=${FILTER:-'Rows/HostileSceneData.*/*From*:Rows/HostileSceneData.*/Flow*:Rows/HostileSceneData.*/TravelBurst:Rows/SpecialFileInSceneData.*:Rows/BorrowedHudPicture.*'}
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy FENMARCH_TEST_GAME="$GAME"

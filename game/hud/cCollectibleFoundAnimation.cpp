@@ -85,8 +85,8 @@ void cCollectibleFoundAnimation::OnFound(void* data, int param)
         ReportErrorLineAndEvents(kSource, 3190);
         return;
     }
-    m_found = *info;
-    iGUIComponent* figure = m_found.window;
+    m_lift = info->lift;
+    iGUIComponent* figure = info->window;
     if (!figure) {
         ReportErrorLineAndEvents(kSource, 3199);
         return;
@@ -101,8 +101,8 @@ void cCollectibleFoundAnimation::OnFound(void* data, int param)
     m_counter.Refresh(true);
 
     int variant = m_flightVariant + 1;
-    if (m_found.variant >= 0)
-        variant = m_found.variant;
+    if (info->variant >= 0)
+        variant = info->variant;
     if (variant >= kVariantCount)
         variant = 0;
     m_flightVariant = variant;
@@ -110,7 +110,7 @@ void cCollectibleFoundAnimation::OnFound(void* data, int param)
     // A hop still waiting from the last figure must not cut this one short.
     queue.CancelPending(kStep4);
 
-    cTexture* picture = m_found.texture;
+    cTexture* picture = info->texture;
     if (!picture) {
         cWindow* own = figure->AsWindow();
         picture = own ? own->GetTexture() : &GetNullTexture();
@@ -150,7 +150,7 @@ Vec2 cCollectibleFoundAnimation::Pivot() const
     if (!figure)
         return {0.0f, 0.0f};
     const Vec2 centre = figure->GetCentre();
-    const Vec2 lift = Up(0.0f, static_cast<float>(m_found.lift));
+    const Vec2 lift = Up(0.0f, static_cast<float>(m_lift));
     return {centre.x, centre.y - figure->GetSize()->y / 2.0f + lift.y};
 }
 

@@ -44,7 +44,9 @@ private:
     void ShowTip();
 
     cCollectibleCounter& m_counter;
-    CollectibleFoundInfo m_found;
+    // Of the found record only the lift is read after the find: its window and picture are
+    // the scene's, gone with it, and the bar's windows show the picture meanwhile.
+    int m_lift = 0;
     int m_flightVariant = 0;
     int m_hopSide = 0;
     bool m_flightRunning = false;

@@ -30,31 +30,9 @@ constexpr auto kRunLimit = 300s;
 // A play into a scene and on to the quit logs a small part of this.
 constexpr size_t kLogAtMost = 2 << 20;
 
-// A new player from the main page into the opening room (scene 40), then the hall (scene 17);
-// the hall's figure script runs as the hall starts.
-constexpr const char* kIntoTheHall = R"(
-wait-event EVT_START_MAIN_MENU 30
-wait-shown MAIN_PAGE_GROUP 10
-wait 3
-click MAIN_PAGE_GROUP 10
-wait-shown PLAYER_PROFILE_PAGES_NEW_PLAYER_GROUP 5
-wait 0.3
-press Back
-press Back
-press Back
-press Back
-press Back
-press Back
-type Anna
-press Return
-# the profile is made (EVT_CREATE_FIRST); play goes on with the top mode
-wait-event 107411
-wait-shown DIFFICULTY_PAGE_GROUP 5
-wait 0.3
-click DIFFICULTY_PAGE_GROUP 4
-wait-shown S40_ROOM 30
-wait 1
-travel 17
+// A new player into the opening room (scene 40), then the hall (scene 17); the hall's figure
+// script runs as the hall starts.
+const std::string kIntoTheHall = std::string(kNewPlayerInTheOpeningRoom) + R"(travel 17
 # scene 17 entered
 wait-event 116421 10
 )";
@@ -231,19 +209,6 @@ HostileRow EveryIdFromADelayedScriptNode(const char* name)
     HostileRow row = EveryIdFromAScriptNode(name);
     row.text = kScene28FlowWithDelayedScriptNode.c_str();
     return row;
-}
-
-// The first report of a sanitized game (FENMARCH_TEST_GAME) in what it wrote to stderr; empty
-// when there is none.
-std::string SanitizerReport(const std::string& errors)
-{
-    for (const char* marker : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"}) {
-        if (const size_t at = errors.find(marker); at != std::string::npos) {
-            const size_t begin = errors.rfind('\n', at);
-            return errors.substr(begin == std::string::npos ? 0 : begin + 1, 8192);
-        }
-    }
-    return {};
 }
 
 // What the log says of the scripts.

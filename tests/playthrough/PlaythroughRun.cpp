@@ -50,6 +50,41 @@ std::string GameExecutable()
     return game && *game ? game : VORTA_GAME_EXE;
 }
 
+std::string SanitizerReport(const std::string& errors)
+{
+    for (const char* marker : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"}) {
+        if (const size_t at = errors.find(marker); at != std::string::npos) {
+            const size_t begin = errors.rfind('\n', at);
+            return errors.substr(begin == std::string::npos ? 0 : begin + 1, 8192);
+        }
+    }
+    return {};
+}
+
+const char* const kNewPlayerInTheOpeningRoom = R"(
+wait-event EVT_START_MAIN_MENU 30
+wait-shown MAIN_PAGE_GROUP 10
+wait 3
+click MAIN_PAGE_GROUP 10
+wait-shown PLAYER_PROFILE_PAGES_NEW_PLAYER_GROUP 5
+wait 0.3
+press Back
+press Back
+press Back
+press Back
+press Back
+press Back
+type Anna
+press Return
+# the profile is made (EVT_CREATE_FIRST); play goes on with the top mode
+wait-event 107411
+wait-shown DIFFICULTY_PAGE_GROUP 5
+wait 0.3
+click DIFFICULTY_PAGE_GROUP 4
+wait-shown S40_ROOM 30
+wait 1
+)";
+
 PlaythroughRun::PlaythroughRun(const TempDir& dir, std::string gameFolder, std::string script)
     : m_dir(dir), m_gameFolder(std::move(gameFolder)), m_script(std::move(script))
 {

@@ -30,6 +30,14 @@ struct PlaythroughResult {
 // this build's.
 std::string GameExecutable();
 
+// The first report of a sanitized game (FENMARCH_TEST_GAME) in what it wrote to stderr; empty
+// when there is none.
+std::string SanitizerReport(const std::string& errors);
+
+// A new player from the main page into the opening room (scene 40), in the mode with
+// tutorials; the room has been shown for a second. A script goes on from there.
+extern const char* const kNewPlayerInTheOpeningRoom;
+
 class PlaythroughRun {
 public:
     // gameFolder holds the data; the script is a file; checkpoints go to Checkpoints().
