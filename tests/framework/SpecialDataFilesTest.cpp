@@ -41,22 +41,34 @@ using specialfiles::eKind;
 
 namespace {
 
-// What one load left: its result in words, its error lines and how many lines it logged.
+// What one load left: its result in words, its error lines, how many lines it logged and what
+// it wrote to the debug output (the scripts' messages).
 struct sOutcome {
     std::string result;
     std::vector<std::string> errors;
     size_t lines = 0;
+    std::string debug;
     std::string log; // shown, not compared
 
-    bool operator==(const sOutcome& o) const { return result == o.result && errors == o.errors && lines == o.lines; }
+    bool operator==(const sOutcome& o) const
+    {
+        return result == o.result && errors == o.errors && lines == o.lines && debug == o.debug;
+    }
 };
+
+// The debug output since it was last read.
+std::string& DebugText()
+{
+    static std::string text;
+    return text;
+}
 
 std::ostream& operator<<(std::ostream& os, const sOutcome& o)
 {
     os << "result \"" << o.result << "\", " << o.lines << " lines";
     for (const std::string& e : o.errors)
         os << "; " << e;
-    return os << "\n" << o.log;
+    return os << "\ndebug output: " << o.debug << "\n" << o.log;
 }
 
 int Count(const std::string& text, const std::string& what)
@@ -71,6 +83,7 @@ sOutcome Read(const LogCapture& log, std::string result)
 {
     sOutcome outcome;
     outcome.result = std::move(result);
+    outcome.debug.swap(DebugText());
     outcome.log = log.Text();
     std::istringstream text(outcome.log);
     for (std::string line; std::getline(text, line);) {
@@ -90,7 +103,7 @@ protected:
     void SetUp() override
     {
         SceneTest::SetUp();
-        plat::SetDebugOutputSink([](std::string_view) {});
+        plat::SetDebugOutputSink([](std::string_view text) { DebugText() += text; });
         InstallFlowgraphFactory();
         cSOGameObject::InstallFactory();
         WritePng("data/Scene15/pic.png", 16, 16);
@@ -262,6 +275,7 @@ TEST_F(SpecialDataFilesTest, EveryLoadRefusesAFifoAFolderOrAFileOverItsBoundAsAM
             SCOPED_TRACE(specialfiles::Name(kind));
             ASSERT_TRUE(specialfiles::Make(path, kind));
             LogCapture log;
+            DebugText().clear();
             guard.Begin(std::string(row.what) + " from a " + specialfiles::Name(kind), {path});
             const std::string result = row.load();
             EXPECT_TRUE(guard.End()) << "the load waited on the FIFO or read the file until the guard gave up after "
