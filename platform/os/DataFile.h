@@ -40,12 +40,10 @@ public:
     int64_t Size() const { return m_size; }
     // What a whole read may take: the kind's bound (below 0 for a stream).
     int64_t MaxBytes() const { return m_kind.maxBytes; }
-    const DataKind& Kind() const { return m_kind; }
-    const std::string& Path() const { return m_path; }
 
     // Reads from the current position to the end. False on a read error, for a stream, and
-    // when the file has grown past its kind's bound since it was opened (that is refused as
-    // at the open, with the same line); out then holds nothing.
+    // when the file has grown past its kind's bound since it was opened (refused then as at
+    // the open, with a line that says so); out then holds nothing.
     bool ReadAll(std::vector<uint8_t>& out);
     // Reads up to size bytes at offset without moving the position; the count read, -1 on error.
     long ReadAt(int64_t offset, void* buffer, size_t size) const;
