@@ -174,7 +174,8 @@ void cExtrasDesktopActions::CopyTrack(void* data, int param)
     if (std::optional<std::wstring> documents = plat::GetKnownFolderPath(plat::KnownFolder::Documents)) {
         // Made at start-up; made again here should the player have removed it since.
         const plat::FolderChain folder = plat::CreateFolderChain(*documents, {kCopyFolder});
-        copied = folder.Ok() && plat::CopyFileOver(kExtrasFullFolder + fileName, folder.path + fileName);
+        copied = folder.Ok() && plat::CopyFileOver(kExtrasFullFolder + fileName, folder.path + fileName,
+                                                     plat::datakind::kSoundtrack);
     }
     if (!copied)
         GetLogger().Log("cExtras: the soundtrack file could not be copied into the documents folder");

@@ -166,7 +166,7 @@ int64_t cProfileFolder::CreationTime(const std::wstring& path)
 
 bool cProfileFolder::IsReadable(const std::wstring& path)
 {
-    return plat::DataFile::Open(DiskPath(path)).IsOpen();
+    return plat::DataFile::Open(DiskPath(path), plat::datakind::kText).IsOpen();
 }
 
 bool cProfileFolder::IsEmpty(const std::wstring& path)

@@ -44,7 +44,7 @@ public:
     // Birth time where the file system records it, else the modification time; 0 when the
     // file cannot be examined.
     static int64_t CreationTime(const std::wstring& path);
-    // The file exists and opens for reading.
+    // The file exists, opens for reading and is within a text table's bound.
     static bool IsReadable(const std::wstring& path);
     // The file exists and holds no byte.
     static bool IsEmpty(const std::wstring& path);

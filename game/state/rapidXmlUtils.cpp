@@ -14,7 +14,7 @@ bool Matches(const RapidNode* node, std::string_view name)
 bool ReadXmlFileBuffer(std::wstring_view path, std::vector<char>& buffer)
 {
     buffer.clear();
-    if (readFileToBuffer(path, &buffer) != 0 || buffer.size() <= 1) {
+    if (readFileToBuffer(path, &buffer, plat::datakind::kXml) != 0 || buffer.size() <= 1) {
         buffer.assign(1, '\0');
         return false;
     }

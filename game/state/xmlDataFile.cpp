@@ -4,15 +4,18 @@
 
 #include <tinyxml2.h>
 
-#include <cstdio>
+#include <cstdint>
+#include <vector>
 
 eXmlFileLoad LoadXmlDataFile(tinyxml2::XMLDocument& document, const std::string& resolvedPath)
 {
     document.Clear();
-    std::FILE* file = plat::OpenDataFileForReading(resolvedPath);
-    if (!file)
-        return eXmlFileLoad::kNoFile;
-    const tinyxml2::XMLError error = document.LoadFile(file);
-    std::fclose(file);
+    plat::DataFile file = plat::DataFile::Open(resolvedPath, plat::datakind::kXml);
+    std::vector<uint8_t> bytes;
+    // Read here, within the bound, rather than by the parser, which sizes its buffer by the
+    // file as it finds it.
+    if (!file || !file.ReadAll(bytes))
+        return file.IsOpen() && !file.RefusedAsMissing() ? eXmlFileLoad::kBadXml : eXmlFileLoad::kNoFile;
+    const tinyxml2::XMLError error = document.Parse(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return error == tinyxml2::XML_SUCCESS ? eXmlFileLoad::kLoaded : eXmlFileLoad::kBadXml;
 }

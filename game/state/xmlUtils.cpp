@@ -384,19 +384,11 @@ std::optional<std::string> ReadWholeTextFile(const char* path)
     auto resolved = plat::ResolveDataPath(std::string_view(path));
     if (!resolved)
         return std::nullopt;
-    FILE* file = plat::OpenDataFileForReading(*resolved);
-    if (!file)
+    plat::DataFile file = plat::DataFile::Open(*resolved, plat::datakind::kXml);
+    std::vector<uint8_t> bytes;
+    if (!file || !file.ReadAll(bytes))
         return std::nullopt;
-    std::string bytes;
-    char chunk[16384];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.append(chunk, got);
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
-        return std::nullopt;
-    return bytes;
+    return std::string(bytes.begin(), bytes.end());
 }
 
 std::optional<std::string> ReadWholeTextFile(std::wstring_view path)

@@ -90,7 +90,8 @@ tinyxml2::XMLElement* FindXmlPath(tinyxml2::XMLElement* element, const char* pat
 
 // printf-style text to the debug output.
 void DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// The whole file as bytes (the string keeps a terminating zero after them for in-place
-// parsers). Nothing when the file cannot be found or read.
+// The whole file, an XML text, as bytes (the string keeps a terminating zero after them for
+// in-place parsers). Nothing when the file cannot be found or read, or is over an XML file's
+// bound.
 std::optional<std::string> ReadWholeTextFile(const char* path);
 std::optional<std::string> ReadWholeTextFile(std::wstring_view path);

@@ -58,25 +58,39 @@ struct AudioMixer::Voice {
 
 namespace {
 
-std::unique_ptr<AudioSample> DecodeVorbisSample(std::unique_ptr<VorbisSource> src)
+// The samples a sound may decode to: its length in frames is read from the file and may lie.
+constexpr size_t kMaxSampleFloats = static_cast<size_t>(datakind::kDecodedSoundBytes) / sizeof(float);
+
+void ReportDecodedTooLarge(const std::string& name)
+{
+    LogDataFileLine("Sound refused, it decodes to more than " + std::to_string(datakind::kDecodedSoundBytes) +
+                    " bytes: " + name);
+}
+
+// name: the file, for the line of a sound that decodes to too much.
+std::unique_ptr<AudioSample> DecodeVorbisSample(std::unique_ptr<VorbisSource> src, const std::string& name)
 {
     if (!src)
         return nullptr;
     auto sample = std::make_unique<AudioSample>();
     sample->rate = src->Rate();
-    sample->pcm.reserve(static_cast<size_t>(src->TotalFrames()) * 2);
+    sample->pcm.reserve(static_cast<size_t>(std::min<int64_t>(src->TotalFrames(), kMaxSampleFloats / 2)) * 2);
     std::vector<float> chunk(static_cast<size_t>(kWindowFrames) * 2);
     for (;;) {
         int n = src->ReadStereo(chunk.data(), kWindowFrames);
         if (n <= 0)
             break;
+        if (sample->pcm.size() + static_cast<size_t>(n) * 2 > kMaxSampleFloats) {
+            ReportDecodedTooLarge(name);
+            return nullptr;
+        }
         sample->pcm.insert(sample->pcm.end(), chunk.begin(), chunk.begin() + static_cast<ptrdiff_t>(n) * 2);
     }
     sample->frames = static_cast<int64_t>(sample->pcm.size() / 2);
     return sample;
 }
 
-std::unique_ptr<AudioSample> DecodeWavSample(SDL_RWops* rw)
+std::unique_ptr<AudioSample> DecodeWavSample(SDL_RWops* rw, const std::string& name)
 {
     if (!rw)
         return nullptr;
@@ -88,6 +102,13 @@ std::unique_ptr<AudioSample> DecodeWavSample(SDL_RWops* rw)
     SDL_AudioCVT cvt{};
     if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, spec.freq) < 0) {
         SDL_FreeWAV(buf);
+        return nullptr;
+    }
+    // Eight-bit mono grows eightfold on its way to float stereo.
+    if (static_cast<uint64_t>(len) * static_cast<uint64_t>(std::max(cvt.len_mult, 1)) >
+        static_cast<uint64_t>(datakind::kDecodedSoundBytes)) {
+        SDL_FreeWAV(buf);
+        ReportDecodedTooLarge(name);
         return nullptr;
     }
     std::vector<uint8_t> work(static_cast<size_t>(len) * static_cast<size_t>(std::max(cvt.len_mult, 1)));
@@ -127,14 +148,14 @@ AudioMixer::~AudioMixer()
 AudioStream* AudioMixer::OpenStream(const std::string& path)
 {
     // Read the facts once, then close the file again until the stream plays.
-    auto src = VorbisSource::OpenFile(path);
+    auto src = VorbisSource::OpenFile(path, datakind::kStream);
     if (!src)
         return nullptr;
     auto stream = std::make_unique<AudioStream>();
     stream->path = path;
     stream->rate = src->Rate();
     stream->totalFrames = src->TotalFrames();
-    stream->encodedBytes = DataFile::Open(path).Size();
+    stream->encodedBytes = DataFile::Open(path, datakind::kStream).Size();
     std::lock_guard lock(m_mutex);
     m_streams.push_back(std::move(stream));
     return m_streams.back().get();
@@ -189,7 +210,7 @@ int AudioMixer::StreamPlay(int voice, AudioStream* stream)
     // The file is opened before the lock is taken, so the device never waits on the disk.
     std::unique_ptr<VorbisSource> decoder = stream->fromMemory
         ? VorbisSource::OpenMemory(stream->bytes.data(), stream->bytes.size())
-        : VorbisSource::OpenFile(stream->path);
+        : VorbisSource::OpenFile(stream->path, datakind::kStream);
     if (!decoder)
         return -1;
     std::lock_guard lock(m_mutex);
@@ -243,13 +264,16 @@ bool AudioMixer::StreamSetTimeMs(AudioStream* stream, int64_t ms)
 
 AudioSample* AudioMixer::LoadSample(const std::string& path)
 {
-    auto sample = DecodeVorbisSample(VorbisSource::OpenFile(path));
+    // One look first, so that a file over the bound is refused in one line, not one per decoder.
+    if (!DataFile::Open(path, datakind::kSound))
+        return nullptr;
+    auto sample = DecodeVorbisSample(VorbisSource::OpenFile(path, datakind::kSound), path);
     if (!sample)
-        if (FILE* file = OpenDataFileForReading(path)) {
+        if (FILE* file = OpenDataFileForReading(path, datakind::kSound)) {
             SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
             if (!rw)
                 std::fclose(file);
-            sample = DecodeWavSample(rw);
+            sample = DecodeWavSample(rw, path);
         }
     if (!sample || sample->rate <= 0)
         return nullptr;
@@ -262,9 +286,9 @@ AudioSample* AudioMixer::LoadSampleMemory(const void* data, size_t size)
 {
     if (!data || size == 0)
         return nullptr;
-    auto sample = DecodeVorbisSample(VorbisSource::OpenMemory(static_cast<const uint8_t*>(data), size));
+    auto sample = DecodeVorbisSample(VorbisSource::OpenMemory(static_cast<const uint8_t*>(data), size), "a sound in memory");
     if (!sample)
-        sample = DecodeWavSample(SDL_RWFromConstMem(data, static_cast<int>(size)));
+        sample = DecodeWavSample(SDL_RWFromConstMem(data, static_cast<int>(size)), "a sound in memory");
     if (!sample || sample->rate <= 0)
         return nullptr;
     std::lock_guard lock(m_mutex);

@@ -95,10 +95,10 @@ VorbisSource::VorbisSource(std::unique_ptr<Impl> impl)
 
 VorbisSource::~VorbisSource() = default;
 
-std::unique_ptr<VorbisSource> VorbisSource::OpenFile(const std::string& path)
+std::unique_ptr<VorbisSource> VorbisSource::OpenFile(const std::string& path, const DataKind& kind)
 {
     auto impl = std::make_unique<Impl>();
-    impl->file = OpenDataFileForReading(path);
+    impl->file = OpenDataFileForReading(path, kind);
     if (!impl->file)
         return nullptr;
     ov_callbacks cb{FileRead, FileSeek, FileClose, FileTell};

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/os/DataKind.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -10,8 +12,9 @@ namespace plat {
 // is doubled, a third channel and beyond are dropped).
 class VorbisSource {
 public:
-    // nullptr when the file is missing or not Ogg Vorbis.
-    static std::unique_ptr<VorbisSource> OpenFile(const std::string& path);
+    // nullptr when the file is missing, over the kind's bound or not Ogg Vorbis. A stream's
+    // kind for music, kSound for a sound decoded whole.
+    static std::unique_ptr<VorbisSource> OpenFile(const std::string& path, const DataKind& kind);
     // The bytes must stay alive and unchanged as long as the source.
     static std::unique_ptr<VorbisSource> OpenMemory(const uint8_t* data, size_t size);
 

@@ -4,7 +4,7 @@ namespace plat::detail {
 
 std::unique_ptr<FontFileStream> FontFileStream::Open(const std::string& path)
 {
-    DataFile file = DataFile::Open(path);
+    DataFile file = DataFile::Open(path, datakind::kFont);
     if (!file)
         return nullptr;
     return std::unique_ptr<FontFileStream>(new FontFileStream(std::move(file)));

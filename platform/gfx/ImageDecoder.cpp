@@ -35,13 +35,14 @@ ImageFormat DetectImageFormat(const uint8_t* data, size_t size)
 ImageError ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
     bytes.clear();
-    DataFile file = DataFile::Open(path);
+    DataFile file = DataFile::Open(path, datakind::kPicture);
     if (!file) {
-        return file.Refusal() == DataFile::eRefusal::kNotRegular || !std::filesystem::exists(path)
-                   ? ImageError::FileNotFound
-                   : ImageError::ReadFailed;
+        return file.RefusedAsMissing() || !std::filesystem::exists(path) ? ImageError::FileNotFound
+                                                                         : ImageError::ReadFailed;
     }
-    return file.ReadAll(bytes) ? ImageError::None : ImageError::ReadFailed;
+    if (file.ReadAll(bytes))
+        return ImageError::None;
+    return file.RefusedAsMissing() ? ImageError::FileNotFound : ImageError::ReadFailed;
 }
 
 ImageResult DecodeImageFile(const std::string& path)

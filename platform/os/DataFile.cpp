@@ -1,5 +1,8 @@
 #include "platform/os/DataFile.h"
 
+#include "platform/os/DebugOutput.h"
+
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +10,42 @@
 
 namespace plat {
 
-DataFile DataFile::Open(const std::string& path)
+namespace {
+
+std::atomic<DataFileLineSink> g_lineSink{nullptr};
+
+void ReportRefused(const std::string& path, const std::string& held, const DataKind& kind)
+{
+    LogDataFileLine("Data file refused, larger than " + std::string(kind.name) + " may be: " + path + " holds " + held +
+                    " (at most " + std::to_string(kind.maxBytes) + " bytes)");
+}
+
+} // namespace
+
+void LogDataFileLine(const std::string& line)
+{
+    if (DataFileLineSink sink = g_lineSink.load())
+        sink(line);
+    else
+        DebugOutput(line + "\n");
+}
+
+DataFileLineSink SetDataFileLineSink(DataFileLineSink sink)
+{
+    return g_lineSink.exchange(sink);
+}
+
+void DataFile::ReportOverBound(const std::string& path, int64_t bytes, const DataKind& kind)
+{
+    ReportRefused(path, std::to_string(static_cast<long long>(bytes)) + " bytes", kind);
+}
+
+void DataFile::ReportGrown(const std::string& path, const DataKind& kind)
+{
+    ReportRefused(path, "more bytes than when it was opened", kind);
+}
+
+DataFile DataFile::Open(const std::string& path, const DataKind& kind)
 {
     DataFile file;
     if (path.empty() || path.find('\0') != std::string::npos)
@@ -30,6 +68,12 @@ DataFile DataFile::Open(const std::string& path)
         file.m_refusal = eRefusal::kNotRegular;
         return file;
     }
+    if (kind.maxBytes >= 0 && st.st_size > kind.maxBytes) {
+        ::close(fd);
+        file.m_refusal = eRefusal::kOverBound;
+        ReportOverBound(path, static_cast<int64_t>(st.st_size), kind);
+        return file;
+    }
     // Reads of a regular file ignore the flag, but the file is handed on to readers that
     // may expect a plain descriptor.
     const int flags = ::fcntl(fd, F_GETFL);
@@ -38,6 +82,8 @@ DataFile DataFile::Open(const std::string& path)
     file.m_fd = fd;
     file.m_size = static_cast<int64_t>(st.st_size);
     file.m_refusal = eRefusal::kNone;
+    file.m_kind = kind;
+    file.m_path = path;
     return file;
 }
 
@@ -50,6 +96,8 @@ DataFile::DataFile(DataFile&& other) noexcept
     : m_fd(other.m_fd)
     , m_size(other.m_size)
     , m_refusal(other.m_refusal)
+    , m_kind(other.m_kind)
+    , m_path(std::move(other.m_path))
 {
     other.m_fd = -1;
     other.m_size = 0;
@@ -63,6 +111,8 @@ DataFile& DataFile::operator=(DataFile&& other) noexcept
         m_fd = other.m_fd;
         m_size = other.m_size;
         m_refusal = other.m_refusal;
+        m_kind = other.m_kind;
+        m_path = std::move(other.m_path);
         other.m_fd = -1;
         other.m_size = 0;
         other.m_refusal = eRefusal::kMissing;
@@ -78,13 +128,15 @@ void DataFile::Close()
     m_size = 0;
 }
 
-bool DataFile::ReadAll(std::vector<uint8_t>& out, size_t maxBytes)
+bool DataFile::ReadAll(std::vector<uint8_t>& out)
 {
     out.clear();
-    if (m_fd < 0)
+    if (m_fd < 0 || m_kind.maxBytes < 0)
         return false;
-    // The size is a hint only: the file may grow or shrink while it is read.
-    if (m_size > 0 && static_cast<uint64_t>(m_size) <= maxBytes)
+    const size_t maxBytes = static_cast<size_t>(m_kind.maxBytes);
+    // The size is a hint only: the file may grow or shrink while it is read. Open has kept it
+    // within the bound.
+    if (m_size > 0)
         out.reserve(static_cast<size_t>(m_size));
     uint8_t chunk[65536];
     for (;;) {
@@ -100,6 +152,8 @@ bool DataFile::ReadAll(std::vector<uint8_t>& out, size_t maxBytes)
         if (out.size() + static_cast<size_t>(got) > maxBytes) {
             out.clear();
             out.shrink_to_fit();
+            m_refusal = eRefusal::kOverBound;
+            ReportGrown(m_path, m_kind);
             return false;
         }
         out.insert(out.end(), chunk, chunk + got);
@@ -129,9 +183,9 @@ std::FILE* DataFile::ReleaseToStdio(const char* mode)
     return stream;
 }
 
-std::FILE* OpenDataFileForReading(const std::string& path, const char* mode)
+std::FILE* OpenDataFileForReading(const std::string& path, const DataKind& kind, const char* mode)
 {
-    return DataFile::Open(path).ReleaseToStdio(mode);
+    return DataFile::Open(path, kind).ReleaseToStdio(mode);
 }
 
 } // namespace plat

@@ -69,14 +69,14 @@ bool RemoveFile(std::wstring_view path)
     return ::unlink(p.c_str()) == 0;
 }
 
-bool CopyFileOver(std::wstring_view from, std::wstring_view to)
+bool CopyFileOver(std::wstring_view from, std::wstring_view to, const DataKind& kind)
 {
     if (from.empty() || to.empty())
         return false;
     std::optional<std::string> source = ResolveDataPath(from);
     if (!source)
         return false;
-    DataFile in = DataFile::Open(*source);
+    DataFile in = DataFile::Open(*source, kind);
     struct stat sourceStat {};
     if (!in || ::fstat(in.Descriptor(), &sourceStat) != 0)
         return false;
@@ -94,6 +94,11 @@ bool CopyFileOver(std::wstring_view from, std::wstring_view to)
         const long got = in.ReadAt(offset, chunk, sizeof chunk);
         if (got <= 0) {
             ok = got == 0;
+            break;
+        }
+        if (kind.maxBytes >= 0 && offset + got > kind.maxBytes) {
+            DataFile::ReportGrown(*source, kind);
+            ok = false;
             break;
         }
         offset += got;

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/os/DataKind.h"
+
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -21,8 +23,9 @@ FolderChain CreateFolderChain(std::wstring_view base, std::initializer_list<std:
 // Deletes a file (never a folder). False when nothing was deleted.
 bool RemoveFile(std::wstring_view path);
 
-// Copies a file, replacing what is at the destination. The source is a game data file and is
-// looked up without regard to case; the destination folder must exist.
-bool CopyFileOver(std::wstring_view from, std::wstring_view to);
+// Copies a file, replacing what is at the destination. The source is a game data file of the
+// kind given (refused over its bound) and is looked up without regard to case; the destination
+// folder must exist.
+bool CopyFileOver(std::wstring_view from, std::wstring_view to, const DataKind& kind);
 
 } // namespace plat

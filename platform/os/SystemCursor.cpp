@@ -56,7 +56,7 @@ public:
             return nullptr;
         if (auto found = m_files.find(*real); found != m_files.end())
             return found->second;
-        DataFile file = DataFile::Open(*real);
+        DataFile file = DataFile::Open(*real, datakind::kPicture);
         if (!file)
             return nullptr;
         int hotX = 0;

@@ -25,7 +25,7 @@ std::unique_ptr<TheoraStream> TheoraStream::Open(const std::string& path, std::s
     std::unique_ptr<TheoraStream> s(new TheoraStream());
     ogg_sync_init(&s->m_sync);
     th_info_init(&s->m_info);
-    s->m_file = OpenDataFileForReading(path);
+    s->m_file = OpenDataFileForReading(path, datakind::kStream);
     if (!s->m_file) {
         error = "cannot open the file";
         return nullptr;

@@ -181,7 +181,7 @@ protected:
         const float duration = getOggFileDuration(Wide(entry.path).c_str());
         if (std::fabs(duration - length) > 0.02)
             problem << "plays " << duration << " s";
-        std::unique_ptr<plat::VorbisSource> source = plat::VorbisSource::OpenFile(*plat::ResolveDataPath(entry.path));
+        std::unique_ptr<plat::VorbisSource> source = plat::VorbisSource::OpenFile(*plat::ResolveDataPath(entry.path), plat::datakind::kStream);
         if (!source)
             return "not Ogg Vorbis";
         std::vector<float> buffer(2 * 4096);

@@ -1,5 +1,7 @@
-// Every kind of data file the game reads, with a FIFO nobody writes to or a folder in its
-// place: the load returns at once, with the result and the log lines a missing file gives.
+// Every kind of data file the game reads, with a FIFO nobody writes to, a folder or a file over
+// every bound in its place: the load returns at once, with the result and the log lines a
+// missing file gives; a file read whole that is over its kind's bound adds one line, which
+// names it and its size.
 #include "SceneTestSupport.h"
 
 #include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
@@ -7,6 +9,8 @@
 #include "Engine/dev/gfx/cTexture.h"
 #include "Engine/dev/gfx/cTextureGroup.h"
 #include "Engine/dev/gfx/resourceManager.h"
+#include "Engine/dev/sound/cFMODPlayer.h"
+#include "Engine/dev/sound/getOggFileDuration.h"
 #include "Engine/dev/video/cLibtheoraPlayer.h"
 #include "game/framework/actions/ActionList.h"
 #include "game/framework/flowgraph/sceneGraphFactory.h"
@@ -16,11 +20,13 @@
 #include "game/state/cRecipeDatabase.h"
 #include "game/state/xmlDataFile.h"
 #include "game/state/xmlUtils.h"
+#include "platform/audio/SoundSystem.h"
 #include "platform/os/DebugOutput.h"
 
 #include "support/LogCapture.h"
 #include "support/SpecialFiles.h"
 #include "support/TheoraTestClip.h"
+#include "support/VorbisTestFile.h"
 
 #include <tinyxml2.h>
 
@@ -35,28 +41,49 @@ using specialfiles::eKind;
 
 namespace {
 
-// What one load left: its result in words, its error lines and how many lines it logged.
+// What one load left: its result in words, its error lines, how many lines it logged and what
+// it wrote to the debug output (the scripts' messages).
 struct sOutcome {
     std::string result;
     std::vector<std::string> errors;
     size_t lines = 0;
+    std::string debug;
     std::string log; // shown, not compared
 
-    bool operator==(const sOutcome& o) const { return result == o.result && errors == o.errors && lines == o.lines; }
+    bool operator==(const sOutcome& o) const
+    {
+        return result == o.result && errors == o.errors && lines == o.lines && debug == o.debug;
+    }
 };
+
+// The debug output since it was last read.
+std::string& DebugText()
+{
+    static std::string text;
+    return text;
+}
 
 std::ostream& operator<<(std::ostream& os, const sOutcome& o)
 {
     os << "result \"" << o.result << "\", " << o.lines << " lines";
     for (const std::string& e : o.errors)
         os << "; " << e;
-    return os << "\n" << o.log;
+    return os << "\ndebug output: " << o.debug << "\n" << o.log;
+}
+
+int Count(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
 }
 
 sOutcome Read(const LogCapture& log, std::string result)
 {
     sOutcome outcome;
     outcome.result = std::move(result);
+    outcome.debug.swap(DebugText());
     outcome.log = log.Text();
     std::istringstream text(outcome.log);
     for (std::string line; std::getline(text, line);) {
@@ -76,7 +103,7 @@ protected:
     void SetUp() override
     {
         SceneTest::SetUp();
-        plat::SetDebugOutputSink([](std::string_view) {});
+        plat::SetDebugOutputSink([](std::string_view text) { DebugText() += text; });
         InstallFlowgraphFactory();
         cSOGameObject::InstallFactory();
         WritePng("data/Scene15/pic.png", 16, 16);
@@ -111,6 +138,24 @@ protected:
         Gui().Update();
         return result;
     }
+    // Loads data/Scene15/sound.ogg as the game does: whole, or as a stream (loaded whole when it
+    // does not stream); "loaded" when it did.
+    static std::string LoadSound(bool stream)
+    {
+        plat::sound::SetOutput(plat::sound::Output::Manual);
+        if (!plat::sound::Init(44100, 32))
+            return "no sound";
+        bool loaded = false;
+        {
+            cFMODPlayer player;
+            const wchar_t* path = L"data/Scene15/sound.ogg";
+            loaded = stream ? player.OpenStream(1, 0, path, true) : player.LoadSample(1, 0, path, true);
+            player.ReleaseAll();
+        }
+        plat::sound::Close();
+        plat::sound::SetOutput(plat::sound::Output::Device);
+        return loaded ? "loaded" : "";
+    }
     // Runs a script that reaches mod.lua; "ran" when it ran through, then the global value.
     std::string RunScript(const std::string& text)
     {
@@ -125,10 +170,11 @@ protected:
     }
 };
 
-TEST_F(SpecialDataFilesTest, EveryLoadRefusesAFifoOrAFolderAsAMissingFileAndNeverWaits)
+TEST_F(SpecialDataFilesTest, EveryLoadRefusesAFifoAFolderOrAFileOverItsBoundAsAMissingFileAndNeverWaits)
 {
     const std::string clip = testsupport::MakeTheoraClip({});
     ASSERT_FALSE(clip.empty());
+    const std::string sound = testsupport::MakeVorbis({});
     const std::string sprite = R"(<sprite guid="1" x="0" y="0" texture="pic.png"/>)";
     auto scene = [](const std::string& root, const std::string& layer, const std::string& tail = "") {
         return "<scene " + root + "><layers><layer>" + layer + "</layer></layers>" + tail + "</scene>";
@@ -139,6 +185,9 @@ TEST_F(SpecialDataFilesTest, EveryLoadRefusesAFifoOrAFolderAsAMissingFileAndNeve
         std::string file;                // the file replaced, in the game folder
         std::optional<std::string> good; // a good file's bytes; its load differs from a missing one's
         std::function<std::string()> load;
+        // Read an entry or a frame at a time, so never refused for its size: a file over every
+        // bound is only a file that does not load, and is found so at once.
+        bool stream = false;
     };
     const Row rows[] = {
         {"scene file", "data/Scene15/scene.mis", scene("", sprite), [&] { return LoadScene(std::nullopt); }},
@@ -192,7 +241,8 @@ TEST_F(SpecialDataFilesTest, EveryLoadRefusesAFifoOrAFolderAsAMissingFileAndNeve
          [] {
              cPAKFile pak;
              return std::string(pak.Open(L"data/a.pak") ? "opened" : "");
-         }},
+         },
+         true},
         {"video", "data/Scene15/clip.ogv", clip,
          [] {
              cTexture* target = resourceManager::Instance().CreateTexture();
@@ -201,7 +251,12 @@ TEST_F(SpecialDataFilesTest, EveryLoadRefusesAFifoOrAFolderAsAMissingFileAndNeve
              resourceManager::Instance().Release(player);
              resourceManager::Instance().Release(target);
              return std::string(loaded ? "loaded" : "");
-         }},
+         },
+         true},
+        {"sound", "data/Scene15/sound.ogg", sound, [] { return LoadSound(false); }},
+        {"music", "data/Scene15/sound.ogg", sound, [] { return LoadSound(true); }},
+        {"voice length", "data/Scene15/sound.ogg", sound,
+         [] { return std::string(getOggFileDuration(L"data/Scene15/sound.ogg") > 0 ? "length" : ""); }},
         {"profile", "profiles/tester.pro", std::nullopt,
          [this] {
              cPlayerProfile profile;
@@ -216,19 +271,26 @@ TEST_F(SpecialDataFilesTest, EveryLoadRefusesAFifoOrAFolderAsAMissingFileAndNeve
         SCOPED_TRACE(row.what);
         const std::string path = m_dir / row.file;
         std::optional<sOutcome> missing;
-        for (eKind kind : {eKind::kMissing, eKind::kFifo, eKind::kFolder}) {
+        for (eKind kind : {eKind::kMissing, eKind::kFifo, eKind::kFolder, eKind::kOverBound}) {
             SCOPED_TRACE(specialfiles::Name(kind));
             ASSERT_TRUE(specialfiles::Make(path, kind));
             LogCapture log;
+            DebugText().clear();
             guard.Begin(std::string(row.what) + " from a " + specialfiles::Name(kind), {path});
             const std::string result = row.load();
-            EXPECT_TRUE(guard.End()) << "the load waited on the FIFO until the guard released it after "
+            EXPECT_TRUE(guard.End()) << "the load waited on the FIFO or read the file until the guard gave up after "
                                      << guard.Limit().count() << " s";
-            const sOutcome outcome = Read(log, result);
+            sOutcome outcome = Read(log, result);
             if (!missing) {
                 missing = outcome;
-            } else {
+            } else if (kind != eKind::kOverBound) {
                 EXPECT_EQ(outcome, *missing) << "the same result and lines as a missing file";
+            } else if (!row.stream) {
+                const std::string said = row.file + " holds " + specialfiles::kOverBoundSize;
+                EXPECT_EQ(Count(outcome.log, "Data file refused, larger than "), 1) << outcome.log;
+                EXPECT_EQ(Count(outcome.log, said), 1) << "the line names the file and its size\n" << outcome.log;
+                --outcome.lines;
+                EXPECT_EQ(outcome, *missing) << "the same result and lines as a missing file, and that one line";
             }
         }
         if (row.good) {

@@ -528,12 +528,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// A FIFO nobody writes to in place of a file of the hall's data: it is refused as a missing file
-// is (the same lines) and the game goes on to its quit within seconds.
+// A FIFO nobody writes to, or a file larger than any data file may be (sparse, as a scene pack
+// may carry one), in place of a file of a scene's data: it is refused as a missing file is (the
+// same lines, and for the large file a line that names it and its size each time) and the game
+// goes on to its quit within seconds.
 struct SpecialFileRow {
     const char* name;
-    const char* path; // made a FIFO in the generated game folder
+    const char* path; // made a FIFO or a large file in the generated game folder
     const char* said; // the line that refuses it, as a missing file's
+    int scene = 17;   // the scene it belongs to, played into from the hall
 };
 
 void PrintTo(const SpecialFileRow& row, std::ostream* os)
@@ -543,18 +546,21 @@ void PrintTo(const SpecialFileRow& row, std::ostream* os)
 
 class SpecialFileInSceneData : public ::testing::TestWithParam<SpecialFileRow> {};
 
-// Plays into the hall with the file at path made missing or a FIFO.
-PlaythroughResult PlayWithout(const char* path, specialfiles::eKind kind)
+// Plays into the row's scene with its file made missing, a FIFO or a file over its bound.
+PlaythroughResult PlayWithout(const SpecialFileRow& row, specialfiles::eKind kind)
 {
     TempDir dir;
     const std::string game = Generate(dir, ProjectManifests().entries);
-    const std::string file = game + "/" + path;
-    EXPECT_TRUE(std::filesystem::is_regular_file(file)) << path;
+    const std::string file = game + "/" + row.path;
+    EXPECT_TRUE(std::filesystem::is_regular_file(file)) << row.path;
     EXPECT_TRUE(specialfiles::Make(file, kind));
     // Into the hall as the other rows go, without waiting on its entered event: a hall without
     // its scene file may start otherwise.
+    // Another scene is travelled to once the hall has been entered.
     const std::string intoTheHall = kIntoTheHall;
-    const std::string script = intoTheHall.substr(0, intoTheHall.find("# scene 17 entered")) + "wait 3\nquit\n";
+    const std::string script = row.scene == 17
+        ? intoTheHall.substr(0, intoTheHall.find("# scene 17 entered")) + "wait 3\nquit\n"
+        : intoTheHall + "travel " + std::to_string(row.scene) + "\nwait 3\nquit\n";
     PlaythroughRun run(dir, game, dir.Write("special.play", script));
     // A game blocked in the open logs nothing more: the stall limit, generous for any machine,
     // ends it.
@@ -564,21 +570,33 @@ PlaythroughResult PlayWithout(const char* path, specialfiles::eKind kind)
 TEST_P(SpecialFileInSceneData, IsRefusedAsAMissingFileAndTheGameGoesOnToItsQuit)
 {
     const SpecialFileRow& row = GetParam();
-    const PlaythroughResult missing = PlayWithout(row.path, specialfiles::eKind::kMissing);
+    const PlaythroughResult missing = PlayWithout(row, specialfiles::eKind::kMissing);
     ASSERT_EQ(missing.exitCode, 0) << missing.errors;
-    const PlaythroughResult fifo = PlayWithout(row.path, specialfiles::eKind::kFifo);
-    ASSERT_EQ(fifo.exitCode, 0) << (fifo.stalled ? "blocked: the log stood still for two minutes\n" : "")
-                                << (fifo.overran ? "still running at the limit\n" : "") << fifo.errors;
-    EXPECT_GE(Count(fifo.log, "Playthrough: entered scene 17\r\n"), 1);
-    EXPECT_NE(fifo.log.find(row.said), std::string::npos) << "the file is refused in a line";
-    EXPECT_EQ(fifo.ErrorReports(), missing.ErrorReports()) << "the reports of a missing file, no more";
+    const int refusals = Count(missing.log, row.said);
+    EXPECT_GE(refusals, 1) << "the missing file is refused in a line";
+    const std::string entered = "Playthrough: entered scene " + std::to_string(row.scene) + "\r\n";
+    for (specialfiles::eKind kind : {specialfiles::eKind::kFifo, specialfiles::eKind::kOverBound}) {
+        SCOPED_TRACE(specialfiles::Name(kind));
+        const PlaythroughResult run = PlayWithout(row, kind);
+        ASSERT_EQ(run.exitCode, 0) << (run.stalled ? "blocked: the log stood still for two minutes\n" : "")
+                                   << (run.overran ? "still running at the limit\n" : "") << run.errors;
+        EXPECT_GE(Count(run.log, entered), 1);
+        EXPECT_EQ(Count(run.log, row.said), refusals) << "the file is refused in the missing file's lines";
+        EXPECT_EQ(run.ErrorReports(), missing.ErrorReports()) << "the reports of a missing file, no more";
+        const int sized = Count(run.log, std::string(row.path) + " holds " + specialfiles::kOverBoundSize);
+        EXPECT_EQ(sized, kind == specialfiles::eKind::kOverBound ? refusals : 0)
+            << "a line names the large file and its size at each refusal";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, SpecialFileInSceneData,
     ::testing::Values(SpecialFileRow{"FigureScript", "data/Scene17/zodod1.lua",
                                      "(main chunk): cannot open data/Scene17/zodod1.lua\r\n"},
-                      SpecialFileRow{"SceneFile", "data/Scene17/scene.mis", "--->Error in file: iScene, on line:101\r\n"}),
+                      SpecialFileRow{"SceneFile", "data/Scene17/scene.mis", "--->Error in file: iScene, on line:101\r\n"},
+                      SpecialFileRow{"Background", "data/Scene17/bg_0.jpg",
+                                     "Texture not loaded=data/Scene17/bg_0.jpg (no such file)\r\n"},
+                      SpecialFileRow{"CableCarFlow", "data/Scene28/flow.xml", "--->Error in file: Graph, on line:41\r\n", 28}),
     [](const ::testing::TestParamInfo<SpecialFileRow>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -13,11 +13,16 @@
 #include <unistd.h>
 #include <vector>
 
-// What a data file's place may hold instead of a file: a FIFO nobody ever writes to, or a
-// folder. Make replaces whatever is at the path.
+// What a data file's place may hold instead of a file: a FIFO nobody ever writes to, a folder,
+// or a file larger than any data file may be. Make replaces whatever is at the path.
 namespace specialfiles {
 
-enum class eKind { kMissing, kFifo, kFolder };
+enum class eKind { kMissing, kFifo, kFolder, kOverBound };
+
+// The file over every kind's bound, as a scene pack may carry one (it zips to a few MiB). Made
+// sparse: it takes no disk and is made at once.
+constexpr off_t kOverBoundBytes = off_t(2) << 30;
+constexpr const char* kOverBoundSize = "2147483648 bytes";
 
 inline const char* Name(eKind kind)
 {
@@ -28,6 +33,8 @@ inline const char* Name(eKind kind)
         return "FIFO";
     case eKind::kFolder:
         return "folder";
+    case eKind::kOverBound:
+        return "file over its bound";
     }
     return "?";
 }
@@ -44,14 +51,22 @@ inline bool Make(const std::string& path, eKind kind)
         return ::mkfifo(path.c_str(), 0600) == 0;
     case eKind::kFolder:
         return std::filesystem::create_directory(path, ec);
+    case eKind::kOverBound: {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const bool made = fd >= 0 && ::ftruncate(fd, kOverBoundBytes) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return made;
+    }
     }
     return false;
 }
 
 // Watches the test thread's loads. A load that has not returned within a generous limit is
-// blocked on a FIFO (no test load comes near the limit otherwise): the guard marks the step
-// hung and lets the open through by opening the FIFOs for writing, so that the test fails
-// with a message instead of hanging. A step still stuck a minute later ends the program.
+// blocked on a FIFO or reading a file it should have refused (no test load comes near the
+// limit otherwise): the guard marks the step hung and lets an open through by opening the FIFOs
+// for writing, so that the test fails with a message instead of hanging. A step still stuck a
+// minute later ends the program.
 class HangGuard {
 public:
     explicit HangGuard(std::chrono::seconds limit = std::chrono::seconds(20))
@@ -101,7 +116,7 @@ private:
             if (spent < m_limit)
                 continue;
             if (!m_hung)
-                std::fprintf(stderr, "Blocked for %llds, releasing the FIFO: %s\n",
+                std::fprintf(stderr, "Blocked for %llds, releasing any FIFO: %s\n",
                              static_cast<long long>(m_limit.count()), m_step.c_str());
             m_hung = true;
             for (const std::string& fifo : m_fifos) {
@@ -112,7 +127,7 @@ private:
                     ::close(fd);
             }
             if (spent > m_limit + std::chrono::minutes(1)) {
-                std::fprintf(stderr, "Still blocked after releasing the FIFO: %s\n", m_step.c_str());
+                std::fprintf(stderr, "Still blocked after releasing any FIFO: %s\n", m_step.c_str());
                 std::_Exit(1);
             }
         }

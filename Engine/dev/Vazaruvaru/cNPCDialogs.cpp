@@ -183,7 +183,7 @@ void cNPCDialogs::Reload()
     std::string text;
     if (auto path = plat::ResolveDataPath(std::string_view("data/scripts/npcdialogsdb.xml"))) {
         std::vector<uint8_t> bytes;
-        if (plat::DataFile file = plat::DataFile::Open(*path); file && file.ReadAll(bytes))
+        if (plat::DataFile file = plat::DataFile::Open(*path, plat::datakind::kXml); file && file.ReadAll(bytes))
             text.assign(bytes.begin(), bytes.end());
     }
     if (text.empty()) {

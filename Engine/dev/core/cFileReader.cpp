@@ -10,15 +10,13 @@
 
 namespace {
 
-// A text file this large is not one of ours; refuse it rather than exhaust memory.
-constexpr size_t kMaxFileBytes = 256u * 1024u * 1024u;
-
-std::FILE* OpenForReading(const wchar_t* path)
+// A text table, refused (as a missing one) over its bound.
+plat::DataFile OpenForReading(const wchar_t* path)
 {
     std::optional<std::string> real = plat::ResolveDataPath(std::wstring_view(path));
     if (!real)
-        return nullptr;
-    return plat::OpenDataFileForReading(*real);
+        return plat::DataFile();
+    return plat::DataFile::Open(*real, plat::datakind::kText);
 }
 
 } // namespace
@@ -31,34 +29,18 @@ bool cFileReader::Load(const wchar_t* path, int cipherMode)
         ReportErrorLine("cFileReader", __LINE__);
         return false;
     }
-    std::FILE* file = OpenForReading(path);
+    plat::DataFile file = OpenForReading(path);
     if (!file) {
         ReportErrorLine("cFileReader", __LINE__);
         return false;
     }
-
     // Bytes, never fgetwc: the file is UTF-16LE whatever the C library thinks wchar_t is.
-    std::vector<unsigned char> bytes;
-    unsigned char chunk[65536];
-    bool tooLarge = false;
-    for (;;) {
-        size_t got = std::fread(chunk, 1, sizeof chunk, file);
-        if (got == 0)
-            break;
-        if (bytes.size() + got > kMaxFileBytes) {
-            tooLarge = true;
-            break;
-        }
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    bool readError = std::ferror(file) != 0;
-    std::fclose(file);
-    if (tooLarge) {
+    std::vector<uint8_t> bytes;
+    if (!file.ReadAll(bytes)) {
+        // A read error, or the file grew past its bound while it was read.
         ReportErrorLine("cFileReader", __LINE__);
         return false;
     }
-    if (readError)
-        ReportErrorLine("cFileReader", __LINE__); // keep what was read, as a short read
 
     if (bytes.size() % 2 != 0)
         ReportErrorLine("cFileReader", __LINE__); // odd length: the trailing byte is no unit
@@ -85,11 +67,7 @@ bool cFileReader::Exists(const wchar_t* path)
 {
     if (!path)
         return false;
-    std::FILE* file = OpenForReading(path);
-    if (!file)
-        return false;
-    std::fclose(file);
-    return true;
+    return OpenForReading(path).IsOpen();
 }
 
 void cFileReader::Seek(int position)

@@ -1,6 +1,7 @@
 #include "Engine/dev/core/cLogger.h"
 
 #include "platform/os/Clock.h"
+#include "platform/os/DataFile.h"
 #include "platform/os/TextConv.h"
 
 #include <charconv>
@@ -271,6 +272,12 @@ void cLogger::LogText(const char* label, const char* text)
 cLogger& GetLogger()
 {
     static cLogger logger;
+    // The platform's lines about refused data files belong in this log.
+    static const bool dataFileLines = [] {
+        plat::SetDataFileLineSink([](std::string_view line) { GetLogger().Log(std::string(line).c_str()); });
+        return true;
+    }();
+    (void)dataFileLines;
     // Counts still waiting when the program ends are written before the log goes.
     static const struct sFlushAtExit {
         ~sFlushAtExit() { logger.Flush(); }

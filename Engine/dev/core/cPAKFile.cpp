@@ -61,7 +61,8 @@ bool cPAKFile::Open(const wchar_t* path)
         return false;
     }
     std::optional<std::string> real = plat::ResolveDataPath(std::wstring_view(path));
-    std::FILE* f = real ? plat::OpenDataFileForReading(*real) : nullptr;
+    // Read an entry at a time: each entry has a bound, the archive none.
+    std::FILE* f = real ? plat::OpenDataFileForReading(*real, plat::datakind::kStream) : nullptr;
     if (!f) {
         ReportErrorLine("cPAKFile", __LINE__);
         return false;
@@ -133,11 +134,16 @@ int cPAKFile::Read(const wchar_t* name)
     }
     FreeData();
     const Entry* entry = Find(plat::WideToUtf8(name));
+    // An entry the size of which is read from the archive: over the bound, refused as missing.
+    if (entry && entry->size > plat::datakind::kArchiveEntry.maxBytes) {
+        plat::DataFile::ReportOverBound(m_path + ": " + entry->name, entry->size, plat::datakind::kArchiveEntry);
+        entry = nullptr;
+    }
     if (!entry) {
         ReportErrorLine("cPAKFile", __LINE__);
         return 0;
     }
-    std::unique_ptr<std::FILE, FileCloser> file(plat::OpenDataFileForReading(m_path));
+    std::unique_ptr<std::FILE, FileCloser> file(plat::OpenDataFileForReading(m_path, plat::datakind::kStream));
     if (!file) {
         ReportErrorLine("cPAKFile", __LINE__);
         return 0;

@@ -141,25 +141,12 @@ void ParseInts(std::basic_string_view<Ch> text, std::vector<int>& out)
 
 // ---- files ----
 
-// Opens a data file; on success also gives its current size.
-FILE* OpenDataFile(std::wstring_view path, long& size)
+// Opens a data file of the kind given: not open when missing, no regular file or over the
+// kind's bound.
+plat::DataFile OpenDataFile(std::wstring_view path, const plat::DataKind& kind)
 {
     auto resolved = plat::ResolveDataPath(path);
-    if (!resolved)
-        return nullptr;
-    plat::DataFile opened = plat::DataFile::Open(*resolved);
-    const int64_t bytes = opened.Size();
-    FILE* file = opened.ReleaseToStdio();
-    if (file)
-        size = static_cast<long>(bytes);
-    return file;
-}
-
-// Reads at most limit bytes; false on a read error.
-bool ReadAtMost(FILE* file, char* dest, size_t limit, size_t& got)
-{
-    got = std::fread(dest, 1, limit, file);
-    return !std::ferror(file);
+    return resolved ? plat::DataFile::Open(*resolved, kind) : plat::DataFile();
 }
 
 // ---- coordinates ----
@@ -373,55 +360,53 @@ bool fileExists(std::wstring_view path)
     return plat::ResolveDataPath(path).has_value();
 }
 
-long readFileToBuffer(std::wstring_view path, std::vector<char>* buffer)
+long readFileToBuffer(std::wstring_view path, std::vector<char>* buffer, const plat::DataKind& kind)
 {
-    long size = 0;
-    FILE* file = OpenDataFile(path, size);
+    plat::DataFile file = OpenDataFile(path, kind);
     if (!file) {
         ReportErrorLine(kSource, 340);
         return -1;
     }
-    if (!buffer) {
-        std::fclose(file);
-        return size;
-    }
-    buffer->resize(static_cast<size_t>(size) + 1);
-    size_t got = 0;
-    bool ok = ReadAtMost(file, buffer->data(), static_cast<size_t>(size), got);
-    std::fclose(file);
-    if (!ok) {
+    if (!buffer)
+        return static_cast<long>(file.Size());
+    std::vector<uint8_t> bytes;
+    if (!file.ReadAll(bytes)) {
         buffer->clear();
-        ReportErrorLine(kSource, 352);
+        // A file that grew past its bound while it was read is refused as a missing one.
+        ReportErrorLine(kSource, file.RefusedAsMissing() ? 340 : 352);
         return -1;
     }
-    // A file that shrank meanwhile gives what was there.
-    buffer->resize(got + 1);
-    (*buffer)[got] = '\0';
+    // A file that shrank or grew meanwhile gives what is there.
+    buffer->assign(bytes.begin(), bytes.end());
+    buffer->push_back('\0');
     return 0;
 }
 
-long readFileToBuffer(std::wstring_view path, char* buffer, size_t capacity)
+long readFileToBuffer(std::wstring_view path, char* buffer, size_t capacity, const plat::DataKind& kind)
 {
-    long size = 0;
-    FILE* file = OpenDataFile(path, size);
+    plat::DataFile file = OpenDataFile(path, kind);
     if (!file) {
         ReportErrorLine(kSource, 361);
         return -1;
     }
-    if (!buffer) {
-        std::fclose(file);
-        return size;
-    }
+    if (!buffer)
+        return static_cast<long>(file.Size());
     if (capacity == 0) {
-        std::fclose(file);
         ReportErrorLine(kSource, 372);
         return -1;
     }
     // A file that grew since its size was asked for is cut at what the buffer holds.
-    size_t limit = std::min(static_cast<size_t>(size), capacity - 1);
+    const size_t limit = std::min(static_cast<size_t>(file.Size()), capacity - 1);
     size_t got = 0;
-    bool ok = ReadAtMost(file, buffer, limit, got);
-    std::fclose(file);
+    bool ok = true;
+    while (got < limit) {
+        const long n = file.ReadAt(static_cast<int64_t>(got), buffer + got, limit - got);
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
     if (!ok) {
         buffer[0] = '\0';
         ReportErrorLine(kSource, 381);

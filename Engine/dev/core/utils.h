@@ -1,5 +1,6 @@
 #pragma once
 #include "Engine/dev/core/vectors.h"
+#include "platform/os/DataKind.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -55,9 +56,10 @@ void splitPath(const wchar_t* path, std::wstring* folder, std::wstring* fileName
 bool fileExists(std::wstring_view path);
 // buffer == nullptr: returns the file size. Otherwise reads the file, appends a zero byte and
 // returns 0. Failure: error report and -1.
-long readFileToBuffer(std::wstring_view path, std::vector<char>* buffer);
+// A file over the kind's bound is refused as a missing one (plat::DataFile).
+long readFileToBuffer(std::wstring_view path, std::vector<char>* buffer, const plat::DataKind& kind);
 // As above into caller memory: at most capacity - 1 bytes are read, then the zero byte.
-long readFileToBuffer(std::wstring_view path, char* buffer, size_t capacity);
+long readFileToBuffer(std::wstring_view path, char* buffer, size_t capacity, const plat::DataKind& kind);
 
 // Coordinates: logical pixels (1024 x 768, y down) <-> world units (centre origin, y up).
 Vec2 pixelToWorld(int x, int y);

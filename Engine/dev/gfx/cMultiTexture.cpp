@@ -122,7 +122,7 @@ bool cMultiTexture::LoadAtlas(const wchar_t* path, plat::PixelFormat format, boo
         return false;
     }
     std::vector<char> text;
-    if (readFileToBuffer(atlasPath, &text) != 0 || text.size() <= 1) {
+    if (readFileToBuffer(atlasPath, &text, plat::datakind::kXml) != 0 || text.size() <= 1) {
         ReportErrorLine(kSource, kLineAtlasUnreadable);
         return false;
     }

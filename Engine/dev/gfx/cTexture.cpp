@@ -107,7 +107,9 @@ sDecodedPicture cTexture::DecodePicture(const wchar_t* path, plat::PixelFormat f
     std::optional<std::string> resolved = plat::ResolveDataPath(getLocalizedPath(path));
     if (resolved)
         decoded = plat::DecodeImageFile(*resolved);
-    else
+    // What the decoder refuses as a missing file (a FIFO, a folder, a file over a picture's
+    // bound) is said as a missing one is.
+    if (!resolved || decoded.error == plat::ImageError::FileNotFound)
         decoded = plat::ImageResult::Fail(plat::ImageFormat::Unknown, plat::ImageError::FileNotFound, "no such file");
     if (!decoded.Ok())
         return picture;

@@ -31,6 +31,9 @@ void CountText(lua_State* L, size_t bytes)
 // A script file as the parser reads it, a piece at a time.
 struct sTextFile {
     FILE* file = nullptr;
+    // Bytes it may still give: the file may grow while it is read.
+    int64_t left = 0;
+    bool grew = false;
     // Bytes of buffer read ahead, handed out before the file's next piece.
     size_t ahead = 0;
     char buffer[LUAL_BUFFERSIZE];
@@ -43,8 +46,14 @@ const char* ReadText(lua_State* L, void* data, size_t* size)
     auto* text = static_cast<sTextFile*>(data);
     size_t bytes = text->ahead;
     text->ahead = 0;
-    if (bytes == 0 && !std::feof(text->file))
+    if (bytes == 0 && !std::feof(text->file)) {
         bytes = std::fread(text->buffer, 1, sizeof text->buffer, text->file);
+        if (static_cast<int64_t>(bytes) > text->left) {
+            text->grew = true;
+            bytes = 0;
+        }
+        text->left -= static_cast<int64_t>(bytes);
+    }
     *size = bytes;
     if (bytes == 0)
         return nullptr;
@@ -57,25 +66,35 @@ const char* ReadText(lua_State* L, void* data, size_t* size)
 // buffer.
 void SkipFileStart(sTextFile& text)
 {
+    // Counted as the pieces are: a first line may be long.
+    auto next = [&text](FILE* file) {
+        if (text.left <= 0) {
+            text.grew = std::getc(file) != EOF;
+            return EOF;
+        }
+        const int c = std::getc(file);
+        text.left -= c != EOF;
+        return c;
+    };
     const unsigned char mark[] = {0xEF, 0xBB, 0xBF};
     int c = EOF;
     size_t matched = 0;
     for (; matched < sizeof mark; ++matched) {
-        c = std::getc(text.file);
+        c = next(text.file);
         if (c == EOF || c != mark[matched])
             break;
         text.buffer[text.ahead++] = static_cast<char>(c);
     }
     if (matched == sizeof mark) {
         text.ahead = 0;
-        c = std::getc(text.file);
+        c = next(text.file);
     }
     if (c == '#') {
         do
-            c = std::getc(text.file);
+            c = next(text.file);
         while (c != EOF && c != '\n');
         text.buffer[text.ahead++] = '\n';
-        c = std::getc(text.file);
+        c = next(text.file);
     }
     if (c != EOF)
         text.buffer[text.ahead++] = static_cast<char>(c);
@@ -89,6 +108,7 @@ int LoadTextFile(lua_State* L, const char* real, plat::DataFile file)
     lua_pushfstring(L, "@%s", real);
     const int name = lua_gettop(L);
     sTextFile text;
+    text.left = file.MaxBytes();
     text.file = file.ReleaseToStdio("r");
     if (!text.file) {
         lua_pushfstring(L, "cannot open %s: %s", real, std::strerror(error));
@@ -99,6 +119,13 @@ int LoadTextFile(lua_State* L, const char* real, plat::DataFile file)
     const int status = lua_load(L, ReadText, &text, lua_tostring(L, name), "t");
     const bool unread = std::ferror(text.file) != 0;
     std::fclose(text.file);
+    if (text.grew) {
+        plat::DataFile::ReportGrown(real, plat::datakind::kScript);
+        lua_settop(L, name);
+        lua_pushfstring(L, "cannot open %s", real);
+        lua_remove(L, name);
+        return LUA_ERRFILE;
+    }
     if (unread) {
         lua_settop(L, name);
         lua_pushfstring(L, "cannot read %s", real);
@@ -170,9 +197,10 @@ int FindModule(lua_State* L, const char* name)
         std::optional<std::string> real;
         if (plat::IsInsideDataFolder(path))
             real = plat::ResolveDataPathFromData(path);
-        plat::DataFile file = real ? plat::DataFile::Open(*real) : plat::DataFile();
-        // A FIFO, a folder or a device by that name is no module file, as if missing.
-        if (!real || file.Refusal() == plat::DataFile::eRefusal::kNotRegular) {
+        plat::DataFile file = real ? plat::DataFile::Open(*real, plat::datakind::kScript) : plat::DataFile();
+        // A FIFO, a folder, a device or a file over a script's bound by that name is no module
+        // file, as if missing.
+        if (!real || file.RefusedAsMissing()) {
             tried += "\n\tno file '" + path + "' in the data folder";
             continue;
         }
@@ -223,9 +251,10 @@ int LoadDataScript(lua_State* L, const char* path)
         return LUA_ERRFILE;
     }
     const std::optional<std::string> real = plat::ResolveDataPathFromData(std::string_view(path));
-    plat::DataFile file = real ? plat::DataFile::Open(*real) : plat::DataFile();
-    // A FIFO, a folder or a device by that name is refused as a missing file, and never waited on.
-    if (!real || file.Refusal() == plat::DataFile::eRefusal::kNotRegular) {
+    plat::DataFile file = real ? plat::DataFile::Open(*real, plat::datakind::kScript) : plat::DataFile();
+    // A FIFO, a folder, a device or a file over a script's bound by that name is refused as a
+    // missing file, and never waited on.
+    if (!real || file.RefusedAsMissing()) {
         lua_pushfstring(L, "cannot open %s", path);
         return LUA_ERRFILE;
     }

@@ -3,8 +3,11 @@
 #include "support/TempDir.h"
 #include "support/Utf16Bytes.h"
 
+#include "platform/os/DataKind.h"
+
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -139,6 +142,36 @@ TEST_F(PAKFileTest, EntryOutsideTheArchiveIsNotRead)
     ASSERT_TRUE(m_pak.Open(WriteArchive(negative).c_str()));
     EXPECT_EQ(m_pak.Read(L"a.bin"), 0);
     EXPECT_EQ(m_log.ErrorsFrom("cPAKFile"), 2);
+}
+
+// The index gives an entry's size, and the entry is read whole: an entry larger than any data
+// file may be is refused as a missing one is, with one line that names it and its size. The
+// archive holds it, sparse.
+TEST_F(PAKFileTest, EntryOverItsBoundIsRefusedAsAMissingOne)
+{
+    constexpr uint32_t kHuge = 0x7FFFFFF0;
+    std::string archive = MakeArchive({{"huge.bin", "abcdef"}}, 3, 0);
+    const size_t sizeField = cPAKFile::kHeaderBytes + cPAKFile::kNameBytes;
+    std::string size;
+    PutU32(size, kHuge);
+    archive.replace(sizeField, 4, size);
+    const std::wstring path = WriteArchive(archive);
+    ASSERT_EQ(::truncate((m_dir / "data.pak").c_str(), cPAKFile::kHeaderBytes + cPAKFile::kEntryBytes + kHuge), 0);
+    ASSERT_TRUE(m_pak.Open(path.c_str()));
+
+    LogCapture missing;
+    EXPECT_EQ(m_pak.Read(L"other.bin"), 0);
+    const std::string missingLog = missing.Text();
+    LogCapture huge;
+    EXPECT_EQ(m_pak.Read(L"huge.bin"), 0);
+    EXPECT_EQ(m_pak.GetSize(), 0);
+    const std::string hugeLog = huge.Text();
+    const std::string said = "Data file refused, larger than an archive entry may be: " + (m_dir / "data.pak") +
+                             ": huge.bin holds 2147483632 bytes (at most " +
+                             std::to_string(plat::datakind::kArchiveEntry.maxBytes) + " bytes)\r\n";
+    const size_t at = hugeLog.find(said);
+    ASSERT_NE(at, std::string::npos) << hugeLog;
+    EXPECT_EQ(std::string(hugeLog).erase(at, said.size()), missingLog) << "the lines of a missing entry, and that one";
 }
 
 } // namespace

@@ -343,17 +343,17 @@ TEST_F(UtilsTest, MissingFileIsReportedAndGivesMinusOne)
 {
     const std::wstring missing = Wide(m_dir / "nothing.txt");
     EXPECT_FALSE(fileExists(missing));
-    EXPECT_EQ(readFileToBuffer(missing, nullptr), -1);
+    EXPECT_EQ(readFileToBuffer(missing, nullptr, plat::datakind::kXml), -1);
     std::vector<char> buffer{'x'};
-    EXPECT_EQ(readFileToBuffer(missing, &buffer), -1);
+    EXPECT_EQ(readFileToBuffer(missing, &buffer, plat::datakind::kXml), -1);
     char raw[4] = "abc";
-    EXPECT_EQ(readFileToBuffer(missing, raw, sizeof raw), -1);
+    EXPECT_EQ(readFileToBuffer(missing, raw, sizeof raw, plat::datakind::kXml), -1);
     EXPECT_STREQ(raw, "abc");
     EXPECT_EQ(Log(), "--->Error in file: utils, on line:340\r\n"
                      "--->Error in file: utils, on line:340\r\n"
                      "--->Error in file: utils, on line:361\r\n");
     // A folder is not a file to read.
-    EXPECT_EQ(readFileToBuffer(Wide(m_dir.Path().string()), nullptr), -1);
+    EXPECT_EQ(readFileToBuffer(Wide(m_dir.Path().string()), nullptr, plat::datakind::kXml), -1);
 }
 
 TEST_F(UtilsTest, FileReadsWholeWithAClosingZero)
@@ -363,22 +363,22 @@ TEST_F(UtilsTest, FileReadsWholeWithAClosingZero)
     // Found whatever the case of its path elements, with either separator.
     const std::wstring path = Wide(m_dir / "data\\scene1\\text.bin");
     EXPECT_TRUE(fileExists(path));
-    EXPECT_EQ(readFileToBuffer(path, nullptr), 19);
+    EXPECT_EQ(readFileToBuffer(path, nullptr, plat::datakind::kXml), 19);
 
     std::vector<char> buffer;
-    ASSERT_EQ(readFileToBuffer(path, &buffer), 0);
+    ASSERT_EQ(readFileToBuffer(path, &buffer, plat::datakind::kXml), 0);
     ASSERT_EQ(buffer.size(), 20u);
     EXPECT_EQ(std::string(buffer.data(), 19), bytes);
     EXPECT_EQ(buffer[19], '\0');
 
     std::vector<char> raw(20, 'x');
-    ASSERT_EQ(readFileToBuffer(path, raw.data(), raw.size()), 0);
+    ASSERT_EQ(readFileToBuffer(path, raw.data(), raw.size(), plat::datakind::kXml), 0);
     EXPECT_EQ(std::string(raw.data(), 19), bytes);
     EXPECT_EQ(raw[19], '\0');
 
     m_dir.Write("empty.txt", "");
-    EXPECT_EQ(readFileToBuffer(Wide(m_dir / "empty.txt"), nullptr), 0);
-    ASSERT_EQ(readFileToBuffer(Wide(m_dir / "empty.txt"), &buffer), 0);
+    EXPECT_EQ(readFileToBuffer(Wide(m_dir / "empty.txt"), nullptr, plat::datakind::kXml), 0);
+    ASSERT_EQ(readFileToBuffer(Wide(m_dir / "empty.txt"), &buffer, plat::datakind::kXml), 0);
     EXPECT_EQ(buffer, std::vector<char>{'\0'});
     EXPECT_EQ(Log(), "");
 }
@@ -387,17 +387,17 @@ TEST_F(UtilsTest, FileThatGrewAfterItsSizeWasAskedStaysInsideTheBuffer)
 {
     const std::string path = m_dir.Write("grow.txt", "12345");
     const std::wstring wide = Wide(path);
-    long size = readFileToBuffer(wide, nullptr);
+    long size = readFileToBuffer(wide, nullptr, plat::datakind::kXml);
     ASSERT_EQ(size, 5);
     m_dir.Write("grow.txt", "1234567890ABCDEF");
 
     // The buffer is what the size asked for, then guard bytes that must stay untouched.
     std::vector<char> memory(static_cast<size_t>(size) + 1 + 8, '#');
-    ASSERT_EQ(readFileToBuffer(wide, memory.data(), static_cast<size_t>(size) + 1), 0);
+    ASSERT_EQ(readFileToBuffer(wide, memory.data(), static_cast<size_t>(size) + 1, plat::datakind::kXml), 0);
     EXPECT_EQ(std::string(memory.data()), "12345");
     EXPECT_EQ(std::string(memory.data() + size + 1, 8), "########");
 
-    EXPECT_EQ(readFileToBuffer(wide, memory.data(), 0), -1);
+    EXPECT_EQ(readFileToBuffer(wide, memory.data(), 0, plat::datakind::kXml), -1);
     EXPECT_EQ(Log(), "--->Error in file: utils, on line:372\r\n");
 }
 
@@ -407,7 +407,7 @@ TEST_F(UtilsTest, WidePathsAboveByteRangeAreUtf8Names)
     const std::wstring path = Wide(m_dir.Path().string()) + L"/caf\u00e9 \u4e2d.txt";
     EXPECT_TRUE(fileExists(path));
     std::vector<char> buffer;
-    ASSERT_EQ(readFileToBuffer(path, &buffer), 0);
+    ASSERT_EQ(readFileToBuffer(path, &buffer, plat::datakind::kXml), 0);
     EXPECT_STREQ(buffer.data(), "ok");
     // Keeping only the low byte would have named another file.
     EXPECT_FALSE(fileExists(Wide(m_dir.Path().string()) + L"/caf\u00e9 \u002d.txt"));

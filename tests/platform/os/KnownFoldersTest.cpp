@@ -138,14 +138,14 @@ TEST_F(KnownFoldersTest, RemoveAndCopyFiles)
     dir.Write("data/ce/extrasfull/track01.mp3", "new music");
     std::string dest = dir.Write("home/Docs/track01.mp3", "an older, longer copy");
     std::wstring source = plat::Utf8ToWide(dir.Path().string()) + L"\\data\\CE\\ExtrasFull\\track01.mp3";
-    EXPECT_TRUE(plat::CopyFileOver(source, plat::Utf8ToWide(dest)));
+    EXPECT_TRUE(plat::CopyFileOver(source, plat::Utf8ToWide(dest), plat::datakind::kSoundtrack));
     EXPECT_EQ(TempDir::Read(dest), "new music");
-    EXPECT_TRUE(plat::CopyFileOver(source, plat::Utf8ToWide(dest))); // twice: success both times
+    EXPECT_TRUE(plat::CopyFileOver(source, plat::Utf8ToWide(dest), plat::datakind::kSoundtrack)); // twice: success both times
 
-    EXPECT_FALSE(plat::CopyFileOver(source + L".missing", plat::Utf8ToWide(dest)));
-    EXPECT_FALSE(plat::CopyFileOver(source, plat::Utf8ToWide(home + "/NoSuchFolder/track01.mp3")));
+    EXPECT_FALSE(plat::CopyFileOver(source + L".missing", plat::Utf8ToWide(dest), plat::datakind::kSoundtrack));
+    EXPECT_FALSE(plat::CopyFileOver(source, plat::Utf8ToWide(home + "/NoSuchFolder/track01.mp3"), plat::datakind::kSoundtrack));
     // Copying a file onto itself must not truncate it.
-    EXPECT_FALSE(plat::CopyFileOver(plat::Utf8ToWide(dest), plat::Utf8ToWide(dest)));
+    EXPECT_FALSE(plat::CopyFileOver(plat::Utf8ToWide(dest), plat::Utf8ToWide(dest), plat::datakind::kSoundtrack));
     EXPECT_EQ(TempDir::Read(dest), "new music");
 }
 
