@@ -16,6 +16,7 @@
 #include "game/framework/actions/actionUtils.h"
 #include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/scenekit/sceneIds.h"
+#include "game/hud/cCollectiblesBook.h"
 #include "game/hud/cSkipButton.h"
 #include "game/screens/mainPage.h"
 #include "game/state/cPlayerProfile.h"
@@ -505,7 +506,9 @@ TEST_F(SoakPuzzleTest, APuzzleTheHudOpensIsReadThroughItsLifecycleOrItIsAFinding
 // A stuck puzzle: in front, not solved, no run running and nothing of its board the player can
 // press. Scene 45's wall once came back so: a visit left within half a second of the last pair
 // kept the cleared wall but not the solved bit, and the next entry opened the puzzle mode over an
-// empty wall with no key to win.
+// empty wall with no key to win. A HUD window over the board (the collectibles book, browsed for
+// long) changes nothing: the game runs on under it and the player closes it with a click, so the
+// board is read as it lies beneath.
 TEST_F(SoakPuzzleTest, APuzzleInFrontThatThePlayerCanNoLongerChangeIsReportedStuck)
 {
     constexpr int kWall = 45;
@@ -519,19 +522,22 @@ TEST_F(SoakPuzzleTest, APuzzleInFrontThatThePlayerCanNoLongerChangeIsReportedStu
         bool running;      // a pair's judgement is due
         bool puzzleMode;   // the HUD's skip is shown for the wall
         bool shownTest;    // the scene says its board is in front
+        bool bookOver;     // the collectibles book is open over the board
         const char* finding; // empty: clean
     };
     const char* stuck = "scene 45's puzzle is stuck: in front and not solved, yet since frame 1 no run";
     const Case cases[] = {
-        {"the cleared wall, not solved, in puzzle mode", false, false, false, true, false, false, true, false, stuck},
-        {"the cleared wall, solved", false, false, false, true, true, false, true, false, ""},
-        {"a rock left to press", true, true, false, true, false, false, true, false, ""},
-        {"a hidden rock that takes presses", true, true, true, true, false, false, true, false, ""},
-        {"every rock disabled", true, false, false, true, false, false, true, false, stuck},
-        {"a rock in a group that is not shown", true, true, false, false, false, false, true, false, stuck},
-        {"the cleared wall while a pair is judged", false, false, false, true, false, true, true, false, ""},
-        {"the cleared wall with the location in front", false, false, false, true, false, false, false, false, ""},
-        {"the cleared wall its scene says is in front", false, false, false, true, false, false, false, true, stuck},
+        {"the cleared wall, not solved, in puzzle mode", false, false, false, true, false, false, true, false, false, stuck},
+        {"the cleared wall, solved", false, false, false, true, true, false, true, false, false, ""},
+        {"a rock left to press", true, true, false, true, false, false, true, false, false, ""},
+        {"a hidden rock that takes presses", true, true, true, true, false, false, true, false, false, ""},
+        {"every rock disabled", true, false, false, true, false, false, true, false, false, stuck},
+        {"a rock in a group that is not shown", true, true, false, false, false, false, true, false, false, stuck},
+        {"the cleared wall while a pair is judged", false, false, false, true, false, true, true, false, false, ""},
+        {"the cleared wall with the location in front", false, false, false, true, false, false, false, false, false, ""},
+        {"the cleared wall its scene says is in front", false, false, false, true, false, false, false, true, false, stuck},
+        {"a rock left to press, the book over it", true, true, false, true, false, false, true, false, true, ""},
+        {"the cleared wall, the book over it", false, false, false, true, false, false, true, false, true, stuck},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -539,6 +545,13 @@ TEST_F(SoakPuzzleTest, APuzzleInFrontThatThePlayerCanNoLongerChangeIsReportedStu
         cWindow* rock = PieceOnBoard(kWall, c.groupShown);
         rock->SetEnabled(c.tileEnabled);
         rock->SetVisible(!c.tileHidden);
+        if (c.bookOver) {
+            cGUIManager* gui = cGUIManager::Instance();
+            gui->AddGroup(cCollectiblesBook::kGroup);
+            gui->AddWindow(cCollectiblesBook::kGroup)
+                ->Init(0, cCollectiblesBook::kDark, nullptr, pixelToWorld(0, 0), pixelSizeToWorld(1024, 768));
+            gui->ShowGroup(cCollectiblesBook::kGroup);
+        }
         PuzzleScene wall(kWall);
         wall.tile = c.tileLeft ? rock : nullptr;
         wall.solved = c.solved;

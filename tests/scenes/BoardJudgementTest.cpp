@@ -183,6 +183,18 @@ protected:
         }
         FAIL() << "scene " << GetParam() << ": the solving move could not be made in 10 s";
     }
+    // The scene's solving move begun: made, or asked for until a run of it runs.
+    void BeginSolvingMove()
+    {
+        constexpr int kMostFramesToWait = 600;
+        for (int i = 0; i < kMostFramesToWait; ++i) {
+            const bool made = m_puzzle->MakeSolvingMove();
+            Frame(kFrameStep);
+            if (made || m_puzzle->IsAnyRunning())
+                return;
+        }
+        FAIL() << "scene " << GetParam() << ": the solving move did not begin in 10 s";
+    }
     // The first component of the board that the GUI would give a press, or null.
     iGUIComponent* PressableOfBoard() const
     {
@@ -366,6 +378,47 @@ TEST_P(BoardJudgementTest, TheSolvingMoveIsKeptWhateverCutsIt)
             ExpectEachRewardOnce(when);
             Out();
         }
+}
+
+// A board the player has not solved always offers something to press, or runs toward it: left
+// alone in front for as long as the soak's watch allows (10 s), it is never stuck the whole time,
+// whether the visit is new or comes back after one that was left just as the solving move began
+// (scene 47's first melody, asked for and walked away from).
+TEST_P(BoardJudgementTest, ABoardLeftAloneInFrontIsNeverStuck)
+{
+    if (!IsBoard())
+        return;
+    WriteFiles();
+    const cPlayerProfile fresh = Profile().Get();
+    constexpr int kStuckFrames = 600;
+    constexpr int kMostFrames = 3 * kStuckFrames;
+    struct sVisit {
+        const char* name;
+        bool leftAsTheMoveBegan;
+    };
+    constexpr sVisit kVisits[] = {{"a new visit", false}, {"a visit after one left as the solving move began", true}};
+    for (const sVisit& visit : kVisits) {
+        SCOPED_TRACE(visit.name);
+        PutProgressBack(fresh);
+        if (visit.leftAsTheMoveBegan) {
+            m_puzzle->PrepareSolvingMove();
+            In();
+            BeginSolvingMove();
+            ASSERT_FALSE(HasFatalFailure());
+            Out();
+            if (m_puzzle->IsSolved())
+                continue;
+        }
+        In();
+        int stuck = 0;
+        for (int frame = 0; frame < kMostFrames && stuck < kStuckFrames && !m_puzzle->IsSolved(); ++frame) {
+            stuck = m_puzzle->IsStuck(PuzzleModeOn()) ? stuck + 1 : 0;
+            Frame(kFrameStep);
+        }
+        EXPECT_LT(stuck, kStuckFrames) << "scene " << GetParam()
+                                       << ": in front and not solved, no run and nothing of the board takes a press";
+        Out();
+    }
 }
 
 std::string SceneName(const ::testing::TestParamInfo<int>& info) { return "Scene" + std::to_string(info.param); }

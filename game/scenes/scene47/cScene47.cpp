@@ -78,7 +78,10 @@ void cScene47::DefinePuzzle()
 {
     cPuzzleLifecycle& puzzle = PuzzleLifecycle();
     puzzle.SetSolvedTest([this] { return m_solvedThisVisit || GetSceneBit(kBitSolved); });
+    // The play button is the first move of a visit: while it waits, the notes take no press.
     puzzle.SetBoard([this](std::vector<iGUIComponent*>& out) {
+        if (iGUIComponent* play = Part(kPlayButton))
+            out.push_back(play);
         for (const sNote& n : m_notes)
             if (iGUIComponent* c = Part(n.note))
                 out.push_back(c);
@@ -361,8 +364,9 @@ cScene47::sNote* cScene47::NoteOf(void* data)
 
 void cScene47::PrepareRound()
 {
-    // The introduction's end after a skip prepares no round: the solved puzzle offers no play.
-    if (m_solvedThisVisit)
+    // The introduction's end after a skip, or on a visit to the solved puzzle, prepares no round:
+    // a solved puzzle offers no play.
+    if (PuzzleLifecycle().IsSolved())
         return;
     m_step = 0;
     iGUIComponent* play = Part(kPlayButton);

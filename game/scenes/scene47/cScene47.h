@@ -8,7 +8,8 @@
 // "scene.mis" and "animations.anim". In each of seven rounds the scene plays a melody on seven
 // notes and the player repeats it; a wrong note replays the round, the seventh round solves the
 // puzzle, opens the way in scene 37 and travels there. The first melody of a visit waits for the
-// play button; the puzzle keeps nothing between visits. The back button leads to scene 51.
+// play button (on the board with the notes); the puzzle keeps nothing between visits but its
+// solved bit, and once solved offers no play. The back button leads to scene 51.
 class cScene47 : public cDataDrivenScene {
 public:
     static constexpr int kScene = 47;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -538,6 +539,54 @@ TEST_F(cScene47Test, ASecondVisitBeginsAgainAtRoundZeroWithThePlayButton)
     PressTone(7);
     ASSERT_GE(RunUntil(cScene47::kEvtRoundComplete, 1.0), 0.0);
     EXPECT_EQ(m_scene.GetRound(), 1);
+}
+
+// While the first melody of a visit waits for the play button, the notes take no press: the play
+// button is what the player can change the puzzle with, so the board holds it and the puzzle is
+// not stuck, also on a visit after one left during the melody. A visit to the solved puzzle
+// offers no play, and its board takes no press once the introduction is over.
+TEST_F(cScene47Test, ThePlayButtonIsOnTheBoardWhileItWaitsAndASolvedPuzzleOffersNoPlay)
+{
+    cPuzzleLifecycle& puzzle = m_scene.PuzzleLifecycle();
+    const struct {
+        const char* what;
+        bool leftDuringTheMelody;
+        bool solved;
+    } cases[] = {
+        {"a new visit", false, false},
+        {"back after a visit left during the melody", true, false},
+        {"a visit to the solved puzzle", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Record().bits = 0;
+        if (c.leftDuringTheMelody) {
+            EnterAndWaitForPlay();
+            ASSERT_FALSE(HasFatalFailure());
+            Click(kGuid, cScene47::kPlayButton);
+            Run(0.3);
+            ASSERT_TRUE(puzzle.IsAnyRunning()) << "the melody plays";
+            LeaveScene();
+        }
+        Record().SetBit(cScene47::kBitSolved, c.solved);
+        EnterScene();
+        ASSERT_GE(RunUntil(cScene47::kEvtIntroOver, 5.0), 0.0);
+        Run(10.0);
+        std::vector<iGUIComponent*> board;
+        puzzle.GetBoard(board);
+        EXPECT_NE(std::find(board.begin(), board.end(), Find(kGuid, cScene47::kPlayButton)), board.end());
+        EXPECT_EQ(Enabled(cScene47::kPlayButton), !c.solved);
+        EXPECT_EQ(EnabledNotes(), 0);
+        EXPECT_FALSE(puzzle.IsStuck(true));
+        if (c.solved) {
+            ExpectNoBoardPress(puzzle);
+        } else {
+            PlayFirstMelody();
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(EnabledNotes(), 7);
+        }
+        LeaveScene();
+    }
 }
 
 TEST_F(cScene47Test, ReleaseLeavesNothingOfTheScenePending)
