@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -69,6 +70,17 @@ int Count(const std::string& text, const std::string& what)
     return n;
 }
 
+// The copies of a line in the log: those written in full, and those its repeat rule only counted
+// ("<line> ... repeated N times").
+int Copies(const std::string& log, const std::string& line)
+{
+    int n = Count(log, line + "\r\n");
+    const std::string repeated = line + " ... repeated ";
+    for (size_t at = log.find(repeated); at != std::string::npos; at = log.find(repeated, at + 1))
+        n += std::atoi(log.c_str() + at + repeated.size());
+    return n;
+}
+
 // The hall's figure (sprite 214) posts the event when clicked.
 HostileRow LeavingFromAClick(const char* name, int eventId, int enteredAtMost)
 {
@@ -78,6 +90,13 @@ HostileRow LeavingFromAClick(const char* name, int eventId, int enteredAtMost)
             17,      enteredAtMost,             nullptr,              nullptr,
             "after"};
 }
+
+// What a row plays once in its scene: a few seconds there, then the quit. A row whose scenes
+// start afresh within a few frames of each entry stays half a second: some ten restarts, each a
+// whole load of the scene (a second or two on the sanitized game), where three seconds would be
+// sixty.
+constexpr const char* kStayAndQuit = "wait 3\nquit\n";
+constexpr const char* kAFewRestartsAndQuit = "wait 0.5\nquit\n";
 
 // The cable car's flow (scene 28) runs a Script node that posts the event as it starts, and goes
 // on by the node's Sync to the flow it had.
@@ -106,14 +125,16 @@ std::string Scene28FlowThroughScriptNode(const std::string& nodes, const std::st
 const std::string kScene28FlowWithScriptNode =
     Scene28FlowThroughScriptNode("", R"(  <link node1="start" anchor1="Out" node2="leave" anchor2="In"/>)");
 
-HostileRow LeavingFromAScriptNode(const char* name, int eventId, int enteredAtMost)
+HostileRow LeavingFromAScriptNode(const char* name, int eventId, int enteredAtMost,
+                                  const char* stay = kStayAndQuit)
 {
-    static std::deque<std::string> texts; // the rows point into it
+    static std::deque<std::string> texts, scripts; // the rows point into them
     texts.push_back("SEND_EVENT(" + std::to_string(eventId) + ") DEBUG('after')");
+    scripts.push_back(std::string("travel 28\n# scene 28 entered\nwait-event 116432 10\n") + stay);
     return {name,
             "data/Scene28/flow.xml",
             kScene28FlowWithScriptNode.c_str(),
-            "travel 28\n# scene 28 entered\nwait-event 116432 10\nwait 3\nquit\n",
+            scripts.back().c_str(),
             28,
             enteredAtMost,
             "data/Scene28/leave.lua",
@@ -122,13 +143,13 @@ HostileRow LeavingFromAScriptNode(const char* name, int eventId, int enteredAtMo
 }
 
 // The hall's figure posts the event as the hall starts.
-HostileRow LeavingFromOnStart(const char* name, int eventId, int enteredAtMost)
+HostileRow LeavingFromOnStart(const char* name, int eventId, int enteredAtMost, const char* stay = kStayAndQuit)
 {
     static std::deque<std::string> texts; // the rows point into it
     texts.push_back("function OnStart() SEND_EVENT(" + std::to_string(eventId) + ") DEBUG('after') end");
     HostileRow row = LeavingFromAClick(name, eventId, enteredAtMost);
     row.text = texts.back().c_str();
-    row.script = "wait 3\nquit\n";
+    row.script = stay;
     return row;
 }
 
@@ -143,9 +164,11 @@ HostileRow LeavingFromADelayedPost(const char* name, int eventId, int enteredAtM
 }
 
 // As LeavingFromAScriptNode, with the Script node run by a Delay half a second after the start:
-// the queue's step fires it.
+// the queue's step fires it. A restart waits that half second again: in the row's three seconds
+// in the scene, the first entry and six restarts at most.
+constexpr int kDelayedRestartsAtMost = 7;
 const std::string kScene28FlowWithDelayedScriptNode = Scene28FlowThroughScriptNode(
-    R"(  <node name="Number" guid="later" value="0.5"><output name="Value"/></node>
+    R"(  <node name="Float" guid="later" value="0.5"><output name="Value"/></node>
   <node name="Delay" guid="wait"><input name="In"/><input name="time"/><output name="Sync"/></node>
 )",
     R"(  <link node1="start" anchor1="Out" node2="wait" anchor2="In"/>
@@ -244,7 +267,7 @@ TEST_P(HostileSceneData, IsBoundedAndTheGameGoesOnToItsQuit)
 
     EXPECT_EQ(SanitizerReport(result.errors), "");
     ASSERT_EQ(result.exitCode, 0) << (result.overran ? "still running at the limit\n" : "") << result.errors;
-    const int entered = Count(result.log, "Playthrough: entered scene " + std::to_string(row.scene) + "\r\n");
+    const int entered = Copies(result.log, "Playthrough: entered scene " + std::to_string(row.scene));
     EXPECT_GE(entered, 1);
     EXPECT_LE(entered, row.enteredAtMost);
     if (row.debugAfter) {
@@ -462,8 +485,8 @@ INSTANTIATE_TEST_SUITE_P(
         LeavingFromAClick("DifficultyConfirmedFromAClick", 107595, 2),
         LeavingFromAScriptNode("UnloadAllScenesFromAScriptNode", 107478, 1),
         LeavingFromAScriptNode("RestoreMenuFromAScriptNode", 107509, 1),
-        LeavingFromAScriptNode("RestartScenesFromAScriptNode", 107507, kRestartsAtMost),
-        LeavingFromAScriptNode("EnterPlayFromAScriptNode", 107442, kRestartsAtMost),
+        LeavingFromAScriptNode("RestartScenesFromAScriptNode", 107507, kRestartsAtMost, kAFewRestartsAndQuit),
+        LeavingFromAScriptNode("EnterPlayFromAScriptNode", 107442, kRestartsAtMost, kAFewRestartsAndQuit),
         LeavingFromAScriptNode("MenuPlayFromAScriptNode", 107446, kRestartsAtMost),
         LeavingFromAScriptNode("DifficultyConfirmedFromAScriptNode", 107595, kRestartsAtMost),
         // Every id the game knows, one after the other from one handler: from the click, from the
@@ -477,16 +500,16 @@ INSTANTIATE_TEST_SUITE_P(
         // the scene they let go. Then every id from that delayed Script node.
         LeavingFromOnStart("UnloadAllScenesFromOnStart", 107478, 1),
         LeavingFromOnStart("RestoreMenuFromOnStart", 107509, 1),
-        LeavingFromOnStart("RestartScenesFromOnStart", 107507, kRestartsAtMost),
-        LeavingFromOnStart("EnterPlayFromOnStart", 107442, kRestartsAtMost),
+        LeavingFromOnStart("RestartScenesFromOnStart", 107507, kRestartsAtMost, kAFewRestartsAndQuit),
+        LeavingFromOnStart("EnterPlayFromOnStart", 107442, kRestartsAtMost, kAFewRestartsAndQuit),
         LeavingFromOnStart("MenuPlayFromOnStart", 107446, kRestartsAtMost),
         LeavingFromOnStart("DifficultyConfirmedFromOnStart", 107595, kRestartsAtMost),
         LeavingFromADelayedScriptNode("UnloadAllScenesFromADelayedScriptNode", 107478, 1),
         LeavingFromADelayedScriptNode("RestoreMenuFromADelayedScriptNode", 107509, 1),
-        LeavingFromADelayedScriptNode("RestartScenesFromADelayedScriptNode", 107507, kRestartsAtMost),
-        LeavingFromADelayedScriptNode("EnterPlayFromADelayedScriptNode", 107442, kRestartsAtMost),
-        LeavingFromADelayedScriptNode("MenuPlayFromADelayedScriptNode", 107446, kRestartsAtMost),
-        LeavingFromADelayedScriptNode("DifficultyConfirmedFromADelayedScriptNode", 107595, kRestartsAtMost),
+        LeavingFromADelayedScriptNode("RestartScenesFromADelayedScriptNode", 107507, kDelayedRestartsAtMost),
+        LeavingFromADelayedScriptNode("EnterPlayFromADelayedScriptNode", 107442, kDelayedRestartsAtMost),
+        LeavingFromADelayedScriptNode("MenuPlayFromADelayedScriptNode", 107446, kDelayedRestartsAtMost),
+        LeavingFromADelayedScriptNode("DifficultyConfirmedFromADelayedScriptNode", 107595, kDelayedRestartsAtMost),
         LeavingFromADelayedPost("UnloadAllScenesFromADelayedPost", 107478, 1),
         LeavingFromADelayedPost("RestoreMenuFromADelayedPost", 107509, 1),
         LeavingFromADelayedPost("RestartScenesFromADelayedPost", 107507, 2),
