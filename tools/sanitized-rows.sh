@@ -13,14 +13,18 @@
 #
 # Needs the test build's test_playthrough ($BUILD_DIR, default build; CTest's
 # datagen.FillsTheBuildsCache has filled its cache) and the soak's game ($SOAK_BUILD_DIR,
-# default build-soak; tools/soak.sh builds it). The rows run in SHARDS processes at once (3);
-# FILTER picks other rows (a GoogleTest filter).
+# default build-soak; tools/soak.sh builds it). The rows run in SHARDS processes at once (the
+# cores this script may use, at most 3: a shard more than the cores only slows every row down);
+# FILTER picks other rows (a GoogleTest filter). At the end each row's game run is listed against
+# its run limit, slowest first: a row past half its limit leaves too little margin for a slower
+# machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 BUILD_DIR=${BUILD_DIR:-build}
 SOAK_BUILD_DIR=${SOAK_BUILD_DIR:-build-soak}
-SHARDS=${SHARDS:-3}
+CORES=$(nproc)
+SHARDS=${SHARDS:-$((CORES < 3 ? CORES : 3))}
 TESTS="$ROOT/$BUILD_DIR/tests/test_playthrough"
 GAME="$ROOT/$SOAK_BUILD_DIR/vortaengine"
 for file in "$TESTS" "$GAME"; do
@@ -47,6 +51,18 @@ for ((i = 0; i < SHARDS; i++)); do
 done
 rows=$(cat "$WORK"/shard-*.txt | grep -c '^\[       OK \]' || true)
 failed=$(cat "$WORK"/shard-*.txt | grep -c '^\[  FAILED  \].* ms)$' || true)
-echo "sanitized-rows: $rows rows passed, $failed failed, on $GAME in $((SECONDS - start)) s"
+# Each run prints "Playthrough run: S s of L s"; a row with two runs counts its slower one.
+margins=$(cat "$WORK"/shard-*.txt | awk '
+    /^\[ RUN      \] / { n = split($4, part, "/"); sub(/\..*/, "", part[2]); row = part[2] "/" part[n] }
+    /^Playthrough run: / && row != "" && (!(row in share) || $3 / $6 > share[row]) {
+        share[row] = $3 / $6
+        text[row] = sprintf("%7.1f s of %s s (%2d%%)  %s", $3, $6, 100 * $3 / $6, row)
+    }
+    END { for (row in share) printf "%.4f\t%s\n", share[row], text[row] }' | sort -rn)
+echo "sanitized-rows: each row's game run against its limit, slowest first:"
+printf '%s\n' "$margins" | cut -f2- | sed 's/^/  /'
+over=$(printf '%s\n' "$margins" | awk '$1 >= 0.5' | wc -l)
+[ "$over" -eq 0 ] || echo "sanitized-rows: $over rows took half their limit or more: too little margin for a slower machine"
+echo "sanitized-rows: $rows rows passed, $failed failed, on $GAME in $((SECONDS - start)) s ($SHARDS shards on $CORES cores)"
 [ "$rows" -gt 0 ] || status=1
 exit "$status"

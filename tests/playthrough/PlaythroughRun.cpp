@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -167,6 +168,10 @@ PlaythroughResult PlaythroughRun::Run(std::chrono::seconds stallLimit, std::opti
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
+        result.ran = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begun);
+        if (runLimit)
+            std::printf("Playthrough run: %.1f s of %lld s\n", static_cast<double>(result.ran.count()) / 1000.0,
+                        static_cast<long long>(runLimit->count()));
     }
     result.log = TempDir::Read(logPath);
     result.errors = TempDir::Read(stderrPath);

@@ -21,6 +21,7 @@ struct PlaythroughResult {
     std::string log;   // the game's log file
     std::string errors; // what the game wrote to stderr
     long peakKilobytes = 0; // the most memory the game held (resident), once it exited
+    std::chrono::milliseconds ran{0}; // wall time from the start to the exit or the kill
 
     // The error reports in the log, each with its source and report site.
     std::vector<std::string> ErrorReports() const;
@@ -49,7 +50,8 @@ public:
     // Ends the game when it stalls: when its log (every script step, and a line every few
     // hundred frames) has not grown for stallLimit. A slow machine only takes longer. A game
     // whose log keeps growing while it never gets on (a frame that logs as it goes) is ended
-    // at runLimit when one is given.
+    // at runLimit when one is given; the run then prints its time against that limit
+    // ("Playthrough run: 12.3 s of 300 s"), for tools/sanitized-rows.sh to sum up the margins.
     PlaythroughResult Run(std::chrono::seconds stallLimit, std::optional<std::chrono::seconds> runLimit = std::nullopt);
     std::string Checkpoints() const { return m_dir / "checkpoints"; }
 
