@@ -244,6 +244,10 @@ void cRewardWindow::PickUpToBag(iGUIComponent* picture)
     }
     picture->SetVisible(false);
     picture->SetEnabled(false);
+    // The big picture is the scene's: a hidden window still pointing at it would keep it (and
+    // every reward's before it) for the rest of the game. The next reward sets its own.
+    if (cWindow* shown = picture->AsWindow())
+        shown->SetTexture(&GetNullTexture());
     iGUIComponent* icon = m_flight.RaiseIcon();
     if (cWindow* w = icon ? icon->AsWindow() : nullptr) {
         w->RestoreState();

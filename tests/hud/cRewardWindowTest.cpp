@@ -107,6 +107,25 @@ TEST_F(RewardWindowTest, ClosingBlocksInputForAMomentAndFliesTheObjectToTheFirst
     EXPECT_TRUE(InputFree());
 }
 
+// The big picture is the scene's: once the object is in the bag, the hidden reward window must
+// not keep it, or every reward's picture would stay for the rest of the game.
+TEST_F(RewardWindowTest, TheRewardWindowLetsTheScenesPictureGoOnceTheObjectIsInTheBag)
+{
+    Carry(2);
+    Item(kTaken);
+    StartHud();
+    Post(EVT_COLLECT_ITEM, Pickable(kTaken), -1);
+    const cTexture* big = RewardComponent(kTaken)->AsWindow()->GetTexture();
+    ASSERT_STREQ(big->GetName(), L"data/Inventory/big500050.png");
+
+    Post(EVT_BACK, RewardComponent(cRewardWindow::kCloseButton), -1);
+    Frames(60);
+    std::vector<const iResource*> held;
+    Gui().FindGroup(cRewardWindow::kGroup)->CollectResources(held);
+    EXPECT_EQ(std::count(held.begin(), held.end(), big), 0);
+    EXPECT_TRUE(m_profile->IsItemInInventory(kTaken));
+}
+
 TEST_F(RewardWindowTest, WithSixSlotsFullTheRowJumpsToItsEnd)
 {
     Carry(6);
