@@ -80,10 +80,9 @@ std::vector<cGUIMenu*>& CopyAt(std::deque<std::vector<cGUIMenu*>>& stack, int de
     return stack[static_cast<size_t>(depth)];
 }
 
-template <class T>
-bool Contains(const std::vector<T>& list, const T& item)
+bool Contains(const std::vector<int>& ids, int id)
 {
-    return std::find(list.begin(), list.end(), item) != list.end();
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 } // namespace
@@ -783,7 +782,7 @@ void cGUIManager::CollectInUse(std::vector<const iResource*>& out) const
 {
     const auto lock = Lock();
     for (const cGUIMenu* group : m_groups) {
-        const bool gone = IsMarkedForRemoval(group->GetId()) && !Contains<cGUIMenu*>(m_shown, const_cast<cGUIMenu*>(group)) &&
+        const bool gone = IsMarkedForRemoval(group->GetId()) && std::find(m_shown.begin(), m_shown.end(), group) == m_shown.end() &&
                           !group->IsWalking() && !InWalkCopy(group);
         if (!gone)
             group->CollectResources(out);
