@@ -22,16 +22,17 @@ build_targets() {
   cmake --build "${BUILD_DIR:-build}" ${BUILD_JOBS:+-j "$BUILD_JOBS"} "${targets[@]}"
 }
 
-# make_greybox DATAGEN FOLDER: the generated placeholder data in FOLDER, made again when missing
-# or older than the generator or its templates. Several commands may share a folder: one makes
-# the data while the others wait, so no game reads a file that is being written.
+# make_greybox DATAGEN FOLDER [--progress]: the generated placeholder data in FOLDER, made again
+# when missing or older than the generator or its templates; --progress says so and counts the
+# files as they are made. Several commands may share a folder: one makes the data while the
+# others wait, so no game reads a file that is being written.
 make_greybox() {
-  local datagen=$1 folder=$2
+  local datagen=$1 folder=$2 say=${3:---quiet}
   mkdir -p "$folder"
   (
     flock 9
     if [ ! -f "$folder/.greybox" ] || [ -n "$(find tools/datagen "$datagen" -newer "$folder/.greybox" -print -quit)" ]; then
-      ASAN_OPTIONS=detect_leaks=0 "$datagen" --out "$folder" --quiet
+      ASAN_OPTIONS=detect_leaks=0 "$datagen" --out "$folder" "$say"
     fi
   ) 9>"$folder.lock"
 }

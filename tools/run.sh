@@ -13,7 +13,7 @@ build_targets vortaengine datagen
 GAME="$(pwd)/$BUILD_DIR/vortaengine"
 if [ -z "${GAME_DIR:-}" ]; then
   GAME_DIR="$BUILD_DIR/greybox"
-  make_greybox "$BUILD_DIR/tools/datagen/datagen" "$GAME_DIR"
+  make_greybox "$BUILD_DIR/tools/datagen/datagen" "$GAME_DIR" --progress
 fi
 cd "$GAME_DIR"
 exec "$GAME" "$@"

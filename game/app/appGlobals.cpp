@@ -4,6 +4,7 @@
 
 std::wstring g_userDataFolder;
 std::wstring g_settingsFilePath;
+cFileStamp g_settingsStamp;
 std::wstring g_windowTitle;
 std::wstring g_windowClassName;
 

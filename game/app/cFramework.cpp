@@ -824,15 +824,19 @@ void cFramework::SaveSettings()
     const std::wstring& path = g_settingsFilePath;
     if (!path.empty()) {
         cAtomicIniWriter writer;
-        if (writer.Open(path)) {
+        if (writer.Open(path, g_settingsStamp)) {
             bool ok = true;
             if (cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile())
                 ok = writer.Write(L"lastprofile", profile->name.c_str());
             else if (const wchar_t* last = GetSettingsTable().Get(L"lastprofile"))
                 ok = writer.Write(L"lastprofile", last);
-            if (!ok || !writer.Commit()) {
+            if (ok && writer.Commit()) {
+                g_settingsStamp = writer.Written();
+            } else {
                 writer.Abandon();
-                ReportErrorLine(kSource, 601);
+                // A file the game could not read was left as it is, and said so.
+                if (!writer.WasHeld())
+                    ReportErrorLine(kSource, 601);
             }
         } else {
             ReportErrorLine(kSource, 602);

@@ -142,7 +142,8 @@ void SetScriptedRunHooks(const sScriptedRunHooks& hooks)
 void CreateDefaultSettingsFile()
 {
     cAtomicIniWriter writer;
-    if (!writer.Open(g_settingsFilePath) || !writer.WriteInt(L"Dummy", 0) || !writer.Commit()) {
+    // Only where nothing is: a file put there meanwhile stays.
+    if (!writer.Open(g_settingsFilePath, cFileStamp()) || !writer.WriteInt(L"Dummy", 0) || !writer.Commit()) {
         writer.Abandon();
         ReportErrorLine(kSource, 140);
     }
@@ -237,14 +238,24 @@ int RunGame(const std::wstring& commandLine)
     log.LogText("Game folder", gameFolder.c_str());
     log.Log("Generating settings filename...");
     g_settingsFilePath = g_userDataFolder + L"settings.ini";
-    if (!cFileReader::Exists(g_settingsFilePath.c_str())) {
+    if (!cFileStamp::IsTaken(g_settingsFilePath)) {
         log.Log("Settings file not found, creating file...");
         CreateDefaultSettingsFile();
     }
 
     log.Log("Loading settings...");
     cStringTable& settings = GetSettingsTable();
-    settings.Load(g_settingsFilePath.c_str());
+    g_settingsStamp = cFileStamp();
+    if (cFileReader::Exists(g_settingsFilePath.c_str())) {
+        g_settingsStamp = cFileStamp::Of(g_settingsFilePath);
+        settings.Load(g_settingsFilePath.c_str());
+    } else {
+        // Too large, not ours to read, not a file: the player's file stays, the game runs on
+        // the defaults.
+        const cLogger::cBlock block(log);
+        log.LogText("Settings file could not be read, left as it is; the defaults are used",
+                    plat::WideToUtf8(g_settingsFilePath).c_str());
+    }
 
     log.Log("Loading profiles...");
     cPlayerProfileDB::Instance().SetSettingsTable(&settings);
@@ -277,6 +288,8 @@ int RunGame(const std::wstring& commandLine)
         framework->Init(GetMainWindow(), cGameSettings::Live().windowed);
         cDirect3D9Graphics::Instance().LogAdapterInfo();
     } catch (const cException& e) {
+        // The box goes with the window; the log keeps why the game could not start.
+        log.LogText(L"Fatal error", e.GetMessage());
         cFramework::Destroy();
         plat::ShowMessageBox(GetMainWindow(), e.GetMessage(), L"Fatal error", plat::MessageBoxIcon::Error);
         ReleaseMainWindow();

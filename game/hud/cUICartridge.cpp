@@ -30,6 +30,7 @@
 #include "game/hud/hudSounds.h"
 #include "game/hud/inventorySnapshotFlag.h"
 #include "game/state/cGameSettings.h"
+#include "game/state/cHiddenObjectManager.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
 #include "game/state/TaskPopupParams.h"
@@ -91,9 +92,17 @@ cUICartridge::cUICartridge()
     , m_hint(m_state)
 {
     InventorySnapshotFlag() = false;
+    // The round the found list shows goes with its scene.
+    cHiddenObjectManager::SetGoneListener([this](const cHiddenObjectManager* round) {
+        if (m_state.hoListSource == round)
+            m_state.hoListSource = nullptr;
+    });
 }
 
-cUICartridge::~cUICartridge() = default;
+cUICartridge::~cUICartridge()
+{
+    cHiddenObjectManager::SetGoneListener(nullptr);
+}
 
 void cUICartridge::Init()
 {

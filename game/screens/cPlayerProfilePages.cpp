@@ -23,7 +23,9 @@
 #include "game/state/cPlayerProfileDB.h"
 #include "game/uikit/uiTexts.h"
 
+#include <algorithm>
 #include <cwctype>
+#include <vector>
 
 using namespace pagekit;
 
@@ -121,6 +123,44 @@ bool IsAcceptableName(const wchar_t* text)
         if (*p != L' ')
             blank = false;
     return !blank && !cPlayerProfileDB::Instance().HasProfileNamed(text);
+}
+
+// An interface text the game's own text files may lack (they predate it): English then.
+const wchar_t* UIText(const wchar_t* key, const wchar_t* fallback)
+{
+    return GetUITextTable().Has(key) ? GetUITextTable().Get(key) : fallback;
+}
+
+const wchar_t* ReadProblemText(cProfileFolder::eReadProblem problem)
+{
+    switch (problem) {
+    case cProfileFolder::eReadProblem::kTooLarge:
+        return UIText(L"unreadablelarge", L"too large");
+    case cProfileFolder::eReadProblem::kNoPermission:
+        return UIText(L"unreadableaccess", L"no permission to read it");
+    case cProfileFolder::eReadProblem::kNotAFile:
+        return UIText(L"unreadablenotfile", L"not a file");
+    case cProfileFolder::eReadProblem::kOther:
+        break;
+    }
+    return UIText(L"unreadableother", L"it could not be read");
+}
+
+// "<unreadable0> Tess (too large), Bob (no permission to read it). <unreadable1>": the first
+// four, each without ".pro".
+std::wstring UnreadableNotice(const std::vector<cPlayerProfileDB::sUnreadableFile>& files)
+{
+    constexpr size_t kShown = 4;
+    std::wstring text = UIText(L"unreadable0", L"These player files could not be read and were left as they are:");
+    text += L' ';
+    const size_t shown = std::min(files.size(), kShown);
+    for (size_t i = 0; i < shown; ++i) {
+        const std::wstring& file = files[i].fileName;
+        text += file.size() > 4 ? file.substr(0, file.size() - 4) : file;
+        text += std::wstring(L" (") + ReadProblemText(files[i].problem) + L")";
+        text += i + 1 < shown ? L", " : L". ";
+    }
+    return text + UIText(L"unreadable1", L"No new player can take their names.");
 }
 
 void ShadowedText(cText* text, int r, int g, int b, float shadowAlpha)
@@ -256,20 +296,29 @@ void cPlayerProfilePages::BuildNewPlayer()
 void cPlayerProfilePages::PrepareCorruptedNotice()
 {
     cPlayerProfileDB& db = cPlayerProfileDB::Instance();
-    if (!db.HasCorruptedProfiles())
+    if (!db.HasCorruptedProfiles() && db.GetUnreadableFiles().empty())
         return;
     if (Gui())
         Gui()->SetInputRect(-1.0f, -1.0f, -1.0f, -1.0f);
     // Grows with the names: long file names must not cut the notice short.
-    const wchar_t* before = GetUITextTable().Get(L"corrupted0");
-    const wchar_t* after = GetUITextTable().Get(L"corrupted1");
-    std::wstring names;
-    db.FormatCorruptedNames(names);
-    m_corruptedText = std::wstring(before ? before : L"") + names + (after ? after : L"");
+    m_corruptedText.clear();
+    if (db.HasCorruptedProfiles()) {
+        const wchar_t* before = GetUITextTable().Get(L"corrupted0");
+        const wchar_t* after = GetUITextTable().Get(L"corrupted1");
+        std::wstring names;
+        db.FormatCorruptedNames(names);
+        m_corruptedText = std::wstring(before ? before : L"") + names + (after ? after : L"");
+    }
+    if (!db.GetUnreadableFiles().empty()) {
+        if (!m_corruptedText.empty())
+            m_corruptedText += L'\n';
+        m_corruptedText += UnreadableNotice(db.GetUnreadableFiles());
+    }
     Queue().Post(EVT_SHOW_CORRUPTED_NOTICE, nullptr, -1, kCorruptedNoticeDelay);
     if (cText* text = Text(kNoticeGroup, 2, kLineMissing))
         text->SetText(m_corruptedText.c_str());
     db.ClearCorruptedNames();
+    db.ClearUnreadableFiles();
 }
 
 void cPlayerProfilePages::OpenList(int param)
@@ -432,7 +481,12 @@ void cPlayerProfilePages::Create()
     if (!typed)
         return;
     const std::wstring name = typed;
-    cPlayerProfileDB::Instance().CreateProfile(name.c_str());
+    if (!cPlayerProfileDB::Instance().CreateProfile(name.c_str())) {
+        // The name's file is one the game left as it found it: the player picks another.
+        SetCreateEnabled(kListGroup, false, kListDim);
+        box->SetEditing(true);
+        return;
+    }
     FillRows();
     box->ClearText();
     SetGroupEnabled(kListGroup, false);
@@ -490,7 +544,11 @@ void cPlayerProfilePages::CreateFirst()
         return;
     const std::wstring name = typed;
     cPlayerProfileDB& db = cPlayerProfileDB::Instance();
-    db.CreateProfile(name.c_str());
+    if (!db.CreateProfile(name.c_str())) {
+        SetCreateEnabled(kNewPlayerGroup, false, kNewPlayerDim);
+        box->SetEditing(true);
+        return;
+    }
     if (db.DeleteProfile(cPlayerProfileDB::kDefaultProfileName) == -1)
         ReportErrorLineAndEvents(kSource, kLinePlaceholderNotDeleted);
     Dim(box->GetTextComponent(), kNewPlayerDim);

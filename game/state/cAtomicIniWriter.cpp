@@ -5,6 +5,7 @@
 #include "platform/os/DataPath.h"
 #include "platform/os/TextConv.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,6 +13,27 @@
 namespace {
 
 constexpr const char* kSource = "cAtomicIniWriter";
+constexpr int kLineNotPlaced = 126;
+constexpr int kLineHeld = 127;
+
+enum class ePlaced { kDone, kHeld, kFailed };
+
+// Puts temp at target only while nothing is there, in one step, so that a file that appears
+// meanwhile is not replaced either.
+ePlaced PlaceNew(const std::string& temp, const std::string& target)
+{
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return ePlaced::kDone;
+    if (errno == EEXIST)
+        return ePlaced::kHeld;
+    if (errno != EINVAL && errno != ENOSYS)
+        return ePlaced::kFailed;
+    // A file system without the flag: a hard link is made only where nothing is.
+    if (::link(temp.c_str(), target.c_str()) != 0)
+        return errno == EEXIST ? ePlaced::kHeld : ePlaced::kFailed;
+    ::unlink(temp.c_str());
+    return ePlaced::kDone;
+}
 
 cAtomicIniWriter::LineFault& Fault()
 {
@@ -57,10 +79,13 @@ cAtomicIniWriter::~cAtomicIniWriter()
     Abandon();
 }
 
-bool cAtomicIniWriter::Open(const std::wstring& path)
+bool cAtomicIniWriter::Open(const std::wstring& path, const cFileStamp& replaces)
 {
     Abandon();
     m_path = path;
+    m_replaces = replaces;
+    m_written = cFileStamp();
+    m_held = false;
     m_tempPath = TempPathFor(path);
     m_failed = false;
     m_lines = 0;
@@ -122,12 +147,24 @@ bool cAtomicIniWriter::Commit()
     }
     SyncFile(temp);
     const std::string target = DiskPath(m_path);
-    if (std::rename(temp.c_str(), target.c_str()) != 0) {
-        ReportErrorLine(kSource, __LINE__);
+    const cFileStamp there = cFileStamp::OfDiskPath(target);
+    ePlaced placed = ePlaced::kHeld;
+    if (there.IsNone())
+        placed = PlaceNew(temp, target);
+    else if (there == m_replaces)
+        placed = std::rename(temp.c_str(), target.c_str()) == 0 ? ePlaced::kDone : ePlaced::kFailed;
+    if (placed != ePlaced::kDone) {
         ::unlink(temp.c_str());
+        m_held = placed == ePlaced::kHeld;
+        const cLogger::cBlock block(GetLogger());
+        ReportErrorLine(kSource, m_held ? kLineHeld : kLineNotPlaced);
+        if (m_held)
+            GetLogger().LogText("Not written over, a file the game did not read stands there",
+                                plat::WideToUtf8(m_path).c_str());
         return false;
     }
     SyncFolderOf(target);
+    m_written = cFileStamp::OfDiskPath(target);
     return true;
 }
 

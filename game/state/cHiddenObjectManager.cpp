@@ -44,9 +44,24 @@ Vec2 HitCentre(iGUIComponent* window)
 }
 } // namespace
 
+namespace {
+cHiddenObjectManager::GoneListener& GoneListenerSlot()
+{
+    static cHiddenObjectManager::GoneListener listener;
+    return listener;
+}
+} // namespace
+
 cHiddenObjectManager::~cHiddenObjectManager()
 {
     ClearAll();
+    if (GoneListenerSlot())
+        GoneListenerSlot()(this);
+}
+
+void cHiddenObjectManager::SetGoneListener(GoneListener listener)
+{
+    GoneListenerSlot() = std::move(listener);
 }
 
 cHiddenObject* cHiddenObjectManager::GetLastAdded()

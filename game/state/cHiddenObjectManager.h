@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,9 @@ public:
     cHiddenObject* AddDuplicate(iGUIComponent* window, cTexture* clearImage, int groupId);
     // The record the latest AddObject / AddObjectSimple appended (any manager); null when gone.
     static cHiddenObject* GetLastAdded();
+    // Told of a round as it goes, so that whoever keeps a pointer to it lets it go. Null: none.
+    using GoneListener = std::function<void(const cHiddenObjectManager* round)>;
+    static void SetGoneListener(GoneListener listener);
 
     cHiddenObject* FindById(int id) const;
     bool IsActive(int id) const;

@@ -218,7 +218,7 @@ bool cPlayerProfile::Save(const std::wstring& folder)
     }
 
     cAtomicIniWriter file;
-    file.Open(path);
+    file.Open(path, m_fileStamp);
     file.WriteInt(L"gameDifficulty", gameDifficulty);
     file.WriteInt(L"chapterindex", chapterindex);
     file.WriteInt(L"chapterExtraDesc", chapterExtraDesc);
@@ -310,6 +310,7 @@ bool cPlayerProfile::Save(const std::wstring& folder)
     if (!file.Commit())
         return false;
     m_fileName = fileName;
+    m_fileStamp = file.Written();
     return true;
 }
 
@@ -331,6 +332,7 @@ cPlayerProfile::eLoadResult cPlayerProfile::LoadFile(const std::wstring& path)
     cIniFileReader reader;
     if (!reader.Open(path.c_str(), cBinaryCipher::kPlain))
         return cProfileFolder::IsEmpty(path) ? eLoadResult::kInvalid : eLoadResult::kUnreadable;
+    m_fileStamp = cFileStamp::Of(path);
 
     sLoadState state;
     while (cIniFileReader* line = reader.NextLine()) {

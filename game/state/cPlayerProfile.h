@@ -1,4 +1,5 @@
 #pragma once
+#include "game/state/cFileStamp.h"
 #include "game/state/cGameSettings.h"
 #include "game/state/cSceneRecord.h"
 #include "game/state/iEvalProgress.h"
@@ -58,8 +59,11 @@ public:
     // Writes "<folder><name>.pro" with the live settings (which then replace the profile's
     // copy); a profile loaded from a file goes back into that file, so that a file whose name
     // line names another profile never overwrites that profile's file. The file is written
-    // beside the old one and renamed over it, so a failed save leaves the old file whole.
-    // False when the name is unsafe as a file name or the file could not be written.
+    // beside the old one and renamed over it, so a failed save leaves the old file whole. It
+    // replaces only the file this profile read or wrote last: a new profile never writes over a
+    // file that is there, nor a profile over a file put in place of its own.
+    // False when the name is unsafe as a file name, the file could not be written or the
+    // file there is not this profile's.
     bool Save(const std::wstring& folder);
     // Replaces this profile with the file's content; false unless it is a valid profile.
     bool Load(const std::wstring& path);
@@ -67,6 +71,8 @@ public:
     // The name within the profile folder of the file this profile was loaded from or saved
     // to; empty for a profile that has no file yet.
     const std::wstring& GetFileName() const { return m_fileName; }
+    // The file this profile read or wrote last (none without a file).
+    const cFileStamp& GetFileStamp() const { return m_fileStamp; }
     // The progress reset of a new profile (reward ids, difficulty and hint timers stay).
     void ResetProgress();
 
@@ -170,4 +176,6 @@ private:
 
     cSceneRecord m_spareRecord;
     std::wstring m_fileName;
+    // The file read or last written: the only one a save may replace.
+    cFileStamp m_fileStamp;
 };

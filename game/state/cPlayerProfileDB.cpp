@@ -3,6 +3,7 @@
 #include "Engine/dev/core/cLogger.h"
 #include "Engine/dev/core/cStringTable.h"
 #include "game/state/cProfileFolder.h"
+#include "platform/os/TextConv.h"
 
 #include <algorithm>
 
@@ -43,6 +44,7 @@ void cPlayerProfileDB::SetFolder(const wchar_t* folder)
         folder = L"data/core/";
     }
     m_folder = cProfileFolder::NormalizeFolder(folder);
+    m_keptFiles.clear();
 }
 
 cPlayerProfile* cPlayerProfileDB::GetProfileAt(int index)
@@ -71,7 +73,17 @@ bool cPlayerProfileDB::HasProfileNamed(const wchar_t* name)
     if (!name)
         return true;
     return std::any_of(m_profiles.begin(), m_profiles.end(),
-                       [name](const cPlayerProfile& p) { return SameName(p.name, name); });
+                       [name](const cPlayerProfile& p) { return SameName(p.name, name); }) ||
+           IsKeptFileName(cProfileFolder::ProfileFileName(name));
+}
+
+bool cPlayerProfileDB::IsKeptFileName(const std::wstring& fileName) const
+{
+    // Without regard to case, as names are: two players told apart by case alone would
+    // claim one profile when both load.
+    return !fileName.empty() && std::any_of(m_keptFiles.begin(), m_keptFiles.end(), [&](const std::wstring& kept) {
+        return FoldKeyCase(kept) == FoldKeyCase(fileName);
+    });
 }
 
 bool cPlayerProfileDB::SaveCurrent()
@@ -103,16 +115,26 @@ bool cPlayerProfileDB::CreateProfile(const wchar_t* name)
     if (!cProfileFolder::IsValidProfileName(name))
         return false;
     const std::wstring fileName = cProfileFolder::ProfileFileName(name);
-    if (std::any_of(m_profiles.begin(), m_profiles.end(),
-                    [&](const cPlayerProfile& p) { return p.GetFileName() == fileName; })) {
+    if (IsKeptFileName(fileName) || std::any_of(m_profiles.begin(), m_profiles.end(), [&](const cPlayerProfile& p) {
+            return p.GetFileName() == fileName;
+        })) {
         ReportErrorLine(kSource, kLineFileTaken);
         return false;
     }
     cPlayerProfile& profile = m_profiles.emplace_back();
     profile.name = name;
     SaveCurrent();
+    cPlayerProfile* previous = m_current;
     m_current = &profile;
-    SaveCurrent();
+    if (!SaveCurrent() && cFileStamp::IsTaken(cProfileFolder::FilePath(m_folder, fileName))) {
+        // A file the listing did not show (or one put there since) holds the name: it stays,
+        // and so does the player who was current.
+        m_current = previous;
+        m_profiles.pop_back();
+        m_keptFiles.push_back(fileName);
+        ReportErrorLine(kSource, kLineFileTaken);
+        return false;
+    }
     return true;
 }
 
@@ -124,9 +146,12 @@ int cPlayerProfileDB::DeleteProfile(const wchar_t* name)
                            [name](const cPlayerProfile& p) { return SameName(p.name, name); });
     if (it == m_profiles.end())
         return 0;
-    // Only ever a file of the profile folder: the one the profile lives in.
-    const bool removed = it->GetFileName().empty() ? cProfileFolder::RemoveProfileFile(m_folder, it->name)
-                                                   : cProfileFolder::RemoveFile(m_folder, it->GetFileName());
+    // Only ever the file the profile lives in, and only while it is the one it read or wrote:
+    // a profile that never got a file has none to remove.
+    const std::wstring& fileName = it->GetFileName();
+    const bool removed = fileName.empty() ||
+                         (cFileStamp::Of(cProfileFolder::FilePath(m_folder, fileName)) == it->GetFileStamp() &&
+                          cProfileFolder::RemoveFile(m_folder, fileName));
     if (!removed)
         ReportErrorLine(kSource, kLineDeleteFailed);
     if (&*it != m_current) {
@@ -143,6 +168,8 @@ void cPlayerProfileDB::Clear()
 {
     m_profiles.clear();
     m_current = nullptr;
+    // Found by the listing, as the profiles were.
+    m_keptFiles.clear();
 }
 
 void cPlayerProfileDB::LoadAll()
@@ -152,6 +179,8 @@ void cPlayerProfileDB::LoadAll()
     std::vector<sProfileFileEntry> files = cProfileFolder::List(m_folder);
     // A listing may only name files of this folder.
     std::erase_if(files, [](const sProfileFileEntry& e) { return !cProfileFolder::IsProfileFileName(e.fileName); });
+    m_keptFiles.clear();
+    m_unreadable.clear();
 
     if (!files.empty()) {
         Clear();
@@ -161,7 +190,9 @@ void cPlayerProfileDB::LoadAll()
             for (auto it = files.begin(); it != files.end(); ++it)
                 if (it->creationTime >= newest->creationTime)
                     newest = it;
-            if (GetProfileCount() < kMaxProfiles) {
+            if (GetProfileCount() >= kMaxProfiles) {
+                m_keptFiles.push_back(newest->fileName);
+            } else {
                 cPlayerProfile& profile = m_profiles.emplace_back();
                 switch (profile.LoadFile(m_folder + newest->fileName)) {
                 case cPlayerProfile::eLoadResult::kLoaded:
@@ -171,13 +202,14 @@ void cPlayerProfileDB::LoadAll()
                             return SameName(p.name, profile.name.c_str());
                         }) > 1) {
                         m_profiles.pop_back();
+                        m_keptFiles.push_back(newest->fileName);
                         ReportErrorLine(kSource, kLineNameClaimedTwice);
                     }
                     break;
                 case cPlayerProfile::eLoadResult::kUnreadable:
-                    // Not the player's data gone bad: leave it for another start.
+                    // Not the player's data gone bad: leave it for another start, and say so.
                     m_profiles.pop_back();
-                    ReportErrorLine(kSource, kLineUnreadable);
+                    ReportUnreadable(newest->fileName);
                     break;
                 case cPlayerProfile::eLoadResult::kInvalid:
                     m_profiles.pop_back();
@@ -192,8 +224,23 @@ void cPlayerProfileDB::LoadAll()
         }
     }
 
-    if (m_profiles.empty())
-        CreateProfile(kDefaultProfileName);
+    if (m_profiles.empty() && !CreateProfile(kDefaultProfileName)) {
+        // Its file is one the game could not read: the stand-in lives without a file until the
+        // player makes a player.
+        m_current = &m_profiles.emplace_back();
+        m_current->name = kDefaultProfileName;
+    }
+}
+
+void cPlayerProfileDB::ReportUnreadable(const std::wstring& fileName)
+{
+    const cProfileFolder::eReadProblem problem = cProfileFolder::ReadProblem(m_folder + fileName);
+    m_keptFiles.push_back(fileName);
+    m_unreadable.push_back({fileName, problem});
+    const cLogger::cBlock block(GetLogger());
+    ReportErrorLine(kSource, kLineUnreadable);
+    GetLogger().LogText("Profile file could not be read, left as it is",
+                        (plat::WideToUtf8(m_folder + fileName) + " (" + cProfileFolder::Describe(problem) + ")").c_str());
 }
 
 void cPlayerProfileDB::Reload()

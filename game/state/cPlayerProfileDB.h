@@ -1,5 +1,6 @@
 #pragma once
 #include "game/state/cPlayerProfile.h"
+#include "game/state/cProfileFolder.h"
 
 #include <list>
 #include <string>
@@ -8,8 +9,10 @@
 class cStringTable;
 
 // The store of player profiles: the folder of the profile files, at most four loaded
-// profiles (newest file first), the current one, and the files found damaged. The rest of the
-// game reaches the player's progress only through GetCurrentProfile.
+// profiles (newest file first), the current one, the files found damaged and the files that
+// could not be read. The rest of the game reaches the player's progress only through
+// GetCurrentProfile. A profile file that is there and was not loaded is never written over,
+// moved or deleted (only a damaged one is moved aside).
 class cPlayerProfileDB {
 public:
     static constexpr int kMaxProfiles = 4;
@@ -36,20 +39,23 @@ public:
     cPlayerProfile* GetProfileAt(int index);
     // Compared without regard to case; null for a null name or no match.
     cPlayerProfile* FindProfile(const wchar_t* name);
-    // True for a null name.
+    // True for a null name, and for a name whose file is one the game left as it found it
+    // (it could not be read, or was not loaded): a new player may not take it.
     bool HasProfileNamed(const wchar_t* name);
     // Makes the named profile current (saving the one that was, when asked); null and no
     // change when there is none.
     cPlayerProfile* SelectProfile(const wchar_t* name, bool saveCurrent);
     // Switches to the named profile, or adds it and saves it at once; nothing for a null name,
-    // a name unfit for a file name, or four profiles. True when that profile is now current.
+    // a name unfit for a file name, four profiles, or a name whose file is already there (a
+    // file the game did not load). True when that profile is now current.
     bool CreateProfile(const wchar_t* name);
     // -1: fewer than two profiles or no name; 0: no such profile, or a profile that was not
     // current was deleted; 1: the current one was deleted and its neighbour is current.
     int DeleteProfile(const wchar_t* name);
     void Clear();
     // Loads up to four "*.pro" files, newest first. Damaged files are named in the corrupted
-    // list and moved aside to "<file>.corrupt"; files that cannot be read stay where they are.
+    // list and moved aside to "<file>.corrupt"; files that cannot be read are named in the
+    // unreadable list and stay where they are, as do the files not loaded.
     void LoadAll();
     // Clear, LoadAll, then select the "lastprofile" of the settings table or the first profile.
     void Reload();
@@ -62,11 +68,26 @@ public:
     // " name1, name2. ": a blank, then the first four damaged file names without ".pro".
     void FormatCorruptedNames(std::wstring& out) const;
 
+    // A profile file left where it is because it could not be read.
+    struct sUnreadableFile {
+        std::wstring fileName;
+        cProfileFolder::eReadProblem problem;
+    };
+    const std::vector<sUnreadableFile>& GetUnreadableFiles() const { return m_unreadable; }
+    void ClearUnreadableFiles() { m_unreadable.clear(); }
+
 private:
+    bool IsKeptFileName(const std::wstring& fileName) const;
+    // Keeps the file where it is, names it for the notice and says why in the log.
+    void ReportUnreadable(const std::wstring& fileName);
+
     std::wstring m_folder;
     std::list<cPlayerProfile> m_profiles;
     cPlayerProfile* m_current = nullptr;
     std::vector<std::wstring> m_corruptedNames;
+    std::vector<sUnreadableFile> m_unreadable;
+    // Every profile file of the folder that is there and was not loaded.
+    std::vector<std::wstring> m_keptFiles;
     const cStringTable* m_settings = nullptr;
 };
 

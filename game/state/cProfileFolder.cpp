@@ -4,6 +4,7 @@
 #include "platform/os/DataPath.h"
 #include "platform/os/TextConv.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -167,6 +168,39 @@ int64_t cProfileFolder::CreationTime(const std::wstring& path)
 bool cProfileFolder::IsReadable(const std::wstring& path)
 {
     return plat::DataFile::Open(DiskPath(path), plat::datakind::kText).IsOpen();
+}
+
+cProfileFolder::eReadProblem cProfileFolder::ReadProblem(const std::wstring& path)
+{
+    const std::string disk = DiskPath(path);
+    const int fd = ::open(disk.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return errno == EACCES || errno == EPERM ? eReadProblem::kNoPermission : eReadProblem::kOther;
+    struct stat st {};
+    const bool examined = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (!examined)
+        return eReadProblem::kOther;
+    if (!S_ISREG(st.st_mode))
+        return eReadProblem::kNotAFile;
+    if (st.st_size > plat::datakind::kText.maxBytes)
+        return eReadProblem::kTooLarge;
+    return eReadProblem::kOther;
+}
+
+const char* cProfileFolder::Describe(eReadProblem problem)
+{
+    switch (problem) {
+    case eReadProblem::kTooLarge:
+        return "too large";
+    case eReadProblem::kNoPermission:
+        return "no permission";
+    case eReadProblem::kNotAFile:
+        return "not a file";
+    case eReadProblem::kOther:
+        break;
+    }
+    return "a read error";
 }
 
 bool cProfileFolder::IsEmpty(const std::wstring& path)

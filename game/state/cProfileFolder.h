@@ -46,6 +46,11 @@ public:
     static int64_t CreationTime(const std::wstring& path);
     // The file exists, opens for reading and is within a text table's bound.
     static bool IsReadable(const std::wstring& path);
+    // Why a file that is there could not be read, as the player is told.
+    enum class eReadProblem { kTooLarge, kNoPermission, kNotAFile, kOther };
+    static eReadProblem ReadProblem(const std::wstring& path);
+    // "too large", "no permission", ... for the log.
+    static const char* Describe(eReadProblem problem);
     // The file exists and holds no byte.
     static bool IsEmpty(const std::wstring& path);
 

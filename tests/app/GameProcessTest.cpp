@@ -1,5 +1,6 @@
 // Runs the built game as a child process, headless, with every per-user folder in a temporary
 // folder.
+#include "support/HeldFiles.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -223,6 +224,51 @@ TEST(GameProcess, AWindowPositionOffTheDesktopIsBroughtBackAndSavedAsANumber)
         ASSERT_FALSE(value.empty()) << key;
         EXPECT_EQ(value.find_first_not_of("0123456789"), std::string::npos) << key << value;
         EXPECT_LE(std::stol(value), 32767 - 768) << key << value;
+    }
+}
+
+// A settings file the game cannot read is not taken for a missing one: the game starts on the
+// defaults, and neither the start nor the close's save writes over it.
+TEST(GameProcess, ASettingsFileTheGameCannotReadIsLeftAsItIs)
+{
+    for (heldfiles::eHeld held : heldfiles::kAll) {
+        SCOPED_TRACE(heldfiles::Name(held));
+        GameHome home;
+        ASSERT_TRUE(heldfiles::Make(home.SettingsPath(), held, Utf16File(u"lastprofile=Anna\n")));
+        const std::string before = heldfiles::Snapshot(home.SettingsPath());
+        std::string exe = VORTA_GAME_EXE;
+        std::vector<std::string> args;
+        if (held == heldfiles::eHeld::kNoPermission) {
+            // Another user's file in the player's folder, the game run by the player.
+            std::vector<std::string> command = heldfiles::AsThePlayer();
+            if (!command.empty()) {
+                std::filesystem::create_directories(home.Runtime());
+                heldfiles::GiveTreeToThePlayer(home.dir.Path(), home.SettingsPath());
+                exe = command[0];
+                args.assign(command.begin() + 1, command.end());
+                args.push_back(VORTA_GAME_EXE);
+            }
+        }
+        {
+            GameProcess game(home, home.dir / "stderr.txt", "offscreen", std::nullopt, exe, args);
+            ASSERT_TRUE(game.Started());
+            ASSERT_TRUE(WaitForText(home.LogPath(), "Main menu started", kLimit))
+                << TempDir::Read(home.dir / "stderr.txt");
+            game.Signal(SIGTERM);
+            EXPECT_EQ(game.WaitForExit(kLimit), 0);
+        }
+        EXPECT_EQ(heldfiles::Snapshot(home.SettingsPath()), before);
+        EXPECT_FALSE(std::filesystem::exists(home.SettingsPath() + ".tmp"));
+        const std::string log = TempDir::Read(home.LogPath());
+        EXPECT_NE(log.find("Settings file could not be read, left as it is; the defaults are used=" + home.SettingsPath()),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("Settings file not found"), std::string::npos) << log;
+        EXPECT_NE(log.find("Not written over, a file the game did not read stands there=" + home.SettingsPath()),
+                  std::string::npos)
+            << log;
+        // The game ran on: the profiles beside it were made and saved.
+        EXPECT_TRUE(std::filesystem::exists(home.UserFolder() + "tq__.pro"));
     }
 }
 

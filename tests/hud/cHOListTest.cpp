@@ -14,6 +14,7 @@
 #include "support/VorbisTestFile.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -461,6 +462,19 @@ TEST_F(HOListTest, TheResetAfterARoundHidesTheListAndPutsTheTaskTextsBack)
         EXPECT_FALSE(Slot(j)->IsVisible());
     EXPECT_FALSE(BarComponent(100)->IsVisible());
     EXPECT_FALSE(BarComponent(200)->IsVisible());
+}
+
+// The list's round is the scene's: when it goes, the HUD keeps no pointer to it.
+TEST_F(HOListTest, TheListSourceGoesWithItsRound)
+{
+    auto round = std::make_unique<cHiddenObjectManager>();
+    auto other = std::make_unique<cHiddenObjectManager>();
+    Post(EVT_HO_LIST_SOURCE, round.get());
+    ASSERT_EQ(m_hud->GetState().hoListSource, round.get());
+    other.reset();
+    EXPECT_EQ(m_hud->GetState().hoListSource, round.get()) << "another round going leaves it";
+    round.reset();
+    EXPECT_EQ(m_hud->GetState().hoListSource, nullptr);
 }
 
 TEST_F(HOListTest, TheRewardWindowClosingHidesAShownListAtOnce)

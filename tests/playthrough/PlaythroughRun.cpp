@@ -126,10 +126,14 @@ PlaythroughResult PlaythroughRun::Run(std::chrono::seconds stallLimit, std::opti
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, m_gameFolder.c_str());
-    std::string exe = GameExecutable();
-    char* argv[] = {exe.data(), nullptr};
+    std::vector<std::string> command = m_prefix;
+    command.push_back(GameExecutable());
+    std::vector<char*> argv;
+    for (std::string& arg : command)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
     pid_t pid = -1;
-    const bool started = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data()) == 0;
+    const bool started = posix_spawn(&pid, command[0].c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
 
     const std::string logPath = home + "/.local/share/Quillforge/Fenmarch CE/FENMARCH-log.txt";

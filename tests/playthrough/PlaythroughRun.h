@@ -46,6 +46,8 @@ public:
 
     // A setting of the game's environment besides the run's own ("FENMARCH_SIGHT=report").
     void AddEnvironment(std::string entry) { m_environment.push_back(std::move(entry)); }
+    // A command the game is started by ("setpriv ... --", say); none: the game itself.
+    void SetCommandPrefix(std::vector<std::string> prefix) { m_prefix = std::move(prefix); }
 
     // Ends the game when it stalls: when its log (every script step, and a line every few
     // hundred frames) has not grown for stallLimit. A slow machine only takes longer. A game
@@ -60,4 +62,5 @@ private:
     std::string m_gameFolder;
     std::string m_script;
     std::vector<std::string> m_environment;
+    std::vector<std::string> m_prefix;
 };

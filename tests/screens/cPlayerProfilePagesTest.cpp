@@ -66,7 +66,10 @@ TEST_F(PlayerProfilePagesTest, NameRules)
     Build();
     for (const sNameCase& c : kNameCases) {
         SCOPED_TRACE(c.what);
+        // A fresh folder: the last case's files are no one's to write over.
         cPlayerProfileDB::Instance().Clear();
+        std::filesystem::remove_all(m_dir.Path() / "profiles");
+        std::filesystem::create_directories(m_dir.Path() / "profiles");
         for (const wchar_t* name : c.existing)
             MakeProfile(name);
         OpenList();
@@ -237,6 +240,34 @@ TEST_F(PlayerProfilePagesTest, ACorruptedProfileIsNamedMovedAsideAndNothingElseI
     Step(0.6);
     EXPECT_TRUE(Shown(Pages::kNoticeGroup));
     EXPECT_TRUE(Gui().IsPointInInputRects(0.0f, 0.0f));
+}
+
+// A profile that could not be read is named with why, after the damaged ones, in the texts the
+// game's own text files lack; its name cannot be taken by a new player.
+TEST_F(PlayerProfilePagesTest, AnUnreadableProfileIsNamedWithWhyAndItsNameStaysTaken)
+{
+    MakeProfiles({L"Anna"});
+    m_dir.Write("profiles/Bad.pro", std::string("\x01\x02 not a profile", 16));
+    const std::string big = m_dir.Write("profiles/Big.pro", "x");
+    std::filesystem::resize_file(big, (std::uintmax_t{16} << 20) + 2);
+    cPlayerProfileDB& db = cPlayerProfileDB::Instance();
+    db.Clear();
+    db.LoadAll();
+    Build();
+    m_menu->Start();
+
+    const std::wstring notice = m_menu->GetProfilePages().GetCorruptedNotice();
+    EXPECT_EQ(notice, L"Damaged: Bad. Moved aside.\nThese player files could not be read and were left as they "
+                      L"are: Big (too large). No new player can take their names.");
+    EXPECT_EQ(Text(Pages::kNoticeGroup, 2), notice);
+    EXPECT_TRUE(db.GetUnreadableFiles().empty());
+    EXPECT_EQ(std::filesystem::file_size(big), (std::uintmax_t{16} << 20) + 2);
+
+    OpenList();
+    Type(NameBox(), L"big");
+    Queue().Post(EVT_PLAYER_NAME_TYPED);
+    Step(0.02);
+    EXPECT_FALSE(CreateButton()->IsEnabled());
 }
 
 TEST_F(PlayerProfilePagesTest, TypingSoundsGoRoundThreeEffects)

@@ -21,6 +21,7 @@ inline void ResetGameState()
     cPlayerProfileDB& db = cPlayerProfileDB::Instance();
     db.Clear();
     db.ClearCorruptedNames();
+    db.ClearUnreadableFiles();
     db.SetSettingsTable(nullptr);
     db.SetFolder(L"");
     cInventoryObjectManager::Instance().Clear();

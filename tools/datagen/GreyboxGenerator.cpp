@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace datagen {
@@ -484,10 +485,16 @@ GenerateReport GreyboxGenerator::Generate(const std::vector<ManifestEntry>& entr
         order[i] = i;
     std::stable_partition(order.begin(), order.end(), [&](size_t i) { return entries[i].kind == "ogv"; });
     std::atomic<size_t> next{0};
+    size_t done = 0;
+    std::mutex progressMutex;
     auto work = [&](GreyboxGenerator& generator) {
         for (size_t k; (k = next++) < order.size();) {
             Built& out = built[order[k]];
             out.ok = generator.Build(entries[order[k]], out.bytes, out.error);
+            if (m_progress) {
+                const std::lock_guard lock(progressMutex);
+                m_progress(++done, order.size());
+            }
         }
     };
     const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);

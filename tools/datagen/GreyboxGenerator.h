@@ -3,6 +3,7 @@
 #include "tools/datagen/Manifest.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ public:
     // At most this many entries are built at once.
     static constexpr unsigned kMaxThreads = 4;
 
+    // Told after each entry is built, one call at a time, with how many are done of how many.
+    using Progress = std::function<void(size_t done, size_t total)>;
+    void SetProgress(Progress progress) { m_progress = std::move(progress); }
+
     // Every entry into a fresh tree at outFolder (see TreeWriter).
     GenerateReport Generate(const std::vector<ManifestEntry>& entries, const std::string& outFolder);
 
@@ -50,6 +55,7 @@ private:
     std::string m_templates;
     LabelPainter m_labels;
     const GeneratedFileCache* m_cache = nullptr;
+    Progress m_progress;
 };
 
 } // namespace datagen

@@ -3,20 +3,23 @@
 #include "tools/datagen/GreyboxGenerator.h"
 #include "tools/datagen/Manifest.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: datagen --out FOLDER [--manifests FOLDER] [--templates FOLDER] [--cache] [--quiet]\n"
+                 "usage: datagen --out FOLDER [--manifests FOLDER] [--templates FOLDER] [--cache] [--quiet] [--progress]\n"
                  "Writes the placeholder data tree (FOLDER/data/...) from every *.manifest file.\n"
-                 "--cache: reads and keeps the files in this build's cache, where the tests find them.\n");
+                 "--cache: reads and keeps the files in this build's cache, where the tests find them.\n"
+                 "--progress: says what it makes and counts the files as they are made.\n");
     return 2;
 }
 
@@ -28,6 +31,7 @@ int main(int argc, char** argv)
     std::string manifests = DATAGEN_MANIFESTS_DIR;
     std::string templates = DATAGEN_TEMPLATES_DIR;
     bool quiet = false;
+    bool progress = false;
     bool cache = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -40,6 +44,8 @@ int main(int argc, char** argv)
             templates = argv[++i];
         else if (arg == "--quiet")
             quiet = true;
+        else if (arg == "--progress")
+            progress = true;
         else if (arg == "--cache")
             cache = true;
         else
@@ -60,6 +66,21 @@ int main(int argc, char** argv)
     if (cache) {
         kept.emplace(DATAGEN_CACHE_DIR, DATAGEN_CACHE_STAMP);
         generator.UseCache(&*kept);
+    }
+    if (progress) {
+        // A first start makes every file: a minute or more with nothing else to show for it.
+        std::fprintf(stderr, "datagen: making %zu placeholder files in %s\n", manifest.entries.size(), out.c_str());
+        const bool terminal = ::isatty(STDERR_FILENO) != 0;
+        generator.SetProgress([terminal, shown = size_t{0}](size_t done, size_t total) mutable {
+            // On a terminal one line counts up; in a log, a line at every tenth.
+            const size_t step = terminal ? std::max<size_t>(total / 200, 1) : std::max<size_t>(total / 10, 1);
+            if (done != total && done < shown + step)
+                return;
+            shown = done;
+            std::fprintf(stderr, terminal ? "\rdatagen: %zu of %zu files" : "datagen: %zu of %zu files\n", done, total);
+            if (terminal && done == total)
+                std::fputc('\n', stderr);
+        });
     }
     const datagen::GenerateReport report = generator.Generate(manifest.entries, out);
     for (const std::string& error : report.errors)

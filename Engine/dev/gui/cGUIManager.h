@@ -37,8 +37,9 @@ struct cSpriteQuad;
 // Removing a group takes effect at once for lookups and at the next Update for the group
 // itself: it stays on the stack (drawn, hit-testable) until then.
 //
-// Threads: the loading screen draws on its own thread while the main thread builds groups.
-// One recursive lock (Lock) guards the manager's lists and the groups' component lists: every
+// Threads: the loading screen draws on the main thread, between the steps of the code that
+// builds groups (its file work runs on another thread, which hands every change back). One
+// recursive lock (Lock) guards the manager's lists and the groups' component lists: every
 // change to them and every read of them takes it, and so does a whole Render and DrawSprites.
 // Uncontended, it costs an atomic exchange. Rules that keep it deadlock-free:
 // - Handlers never run under it. Input routing and Update take it only to copy the stack or

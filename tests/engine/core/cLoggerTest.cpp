@@ -5,6 +5,8 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -416,6 +418,29 @@ TEST_F(LoggerTest, LinesFromSeveralThreadsArriveWholeAndOnce)
 }
 
 // Blocks logged by several threads at once arrive whole: no other line comes between a block's.
+// The other thread is started from inside the open block, so its line always comes while the
+// block is open: it must wait for the block's end, not land inside it or before it.
+TEST_F(LoggerTest, ALineOfAnotherThreadWaitsForTheBlockOpenWhenItCame)
+{
+    std::atomic<bool> logged{false};
+    std::thread other;
+    {
+        const cLogger::cBlock block(m_logger);
+        m_logger.Log("block first");
+        other = std::thread([&] {
+            m_logger.Log("other thread");
+            logged = true;
+        });
+        // Time for the other line to get through, were the block not holding it back; the
+        // block holding it, the wait runs out and the order below holds however slow the machine.
+        for (int i = 0; i < 50 && !logged; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        m_logger.Log("block last");
+    }
+    other.join();
+    EXPECT_EQ(TempDir::Read(m_logPath), "block first\r\nblock last\r\nother thread\r\n");
+}
+
 TEST_F(LoggerTest, BlocksFromSeveralThreadsArriveWhole)
 {
     constexpr int kBlocks = 200;
