@@ -18,9 +18,18 @@ using heldfiles::eHeld;
 constexpr auto kStallLimit = 600s;
 constexpr auto kRunLimit = 300s;
 
+// Clears the name box (its greeting's text, or a name typed).
+std::string ClearTheName(int presses)
+{
+    std::string keys;
+    for (int i = 0; i < presses; ++i)
+        keys += "press Back\n";
+    return keys;
+}
+
 // The notice shows, is closed; Play opens the new player page (the unreadable player is not
 // offered); the same name cannot be created, another can.
-const char* const kSecondStart = R"(
+const std::string kSecondStart = R"(
 name PROFILE_NOTICE_GROUP 103191
 wait-event EVT_START_MAIN_MENU 30
 wait-shown PROFILE_NOTICE_GROUP 10
@@ -31,23 +40,13 @@ wait 1
 click MAIN_PAGE_GROUP 10
 wait-shown PLAYER_PROFILE_PAGES_NEW_PLAYER_GROUP 5
 wait 0.3
-press Back
-press Back
-press Back
-press Back
-press Back
-press Back
-type Anna
+)" + ClearTheName(6) + R"(type Anna
 wait 0.3
 expect-disabled PLAYER_PROFILE_PAGES_NEW_PLAYER_GROUP 2
 press Return
 wait 1
 expect-shown PLAYER_PROFILE_PAGES_NEW_PLAYER_GROUP
-press Back
-press Back
-press Back
-press Back
-type Tess
+)" + ClearTheName(4) + R"(type Tess
 press Return
 wait-event 107411
 wait-shown DIFFICULTY_PAGE_GROUP 5
