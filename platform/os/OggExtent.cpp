@@ -44,6 +44,58 @@ size_t WholePageAt(const unsigned char* p, size_t avail)
     return std::memcmp(header + 22, p + 22, 4) == 0 ? length : 0;
 }
 
+// The length of the page whose header is at offset at, reading the header alone (0: none).
+size_t PageLengthAt(const OggExtent::ReadAt& read, int64_t at, int64_t size)
+{
+    unsigned char header[kMaxHeaderBytes];
+    if (size - at < static_cast<int64_t>(kHeaderBytes) || read(at, header, kHeaderBytes) != static_cast<long>(kHeaderBytes))
+        return 0;
+    const size_t segments = header[26];
+    if (size - at < static_cast<int64_t>(kHeaderBytes + segments)
+        || read(at + static_cast<int64_t>(kHeaderBytes), header + kHeaderBytes, segments) != static_cast<long>(segments))
+        return 0;
+    return PageLength(header, kHeaderBytes + segments);
+}
+
+// The length of the whole page at offset at, its checksum right; 0 when there is none. page
+// holds it afterwards.
+size_t WholePageAt(const OggExtent::ReadAt& read, int64_t at, int64_t size, std::vector<unsigned char>& page)
+{
+    const size_t length = PageLengthAt(read, at, size);
+    if (length == 0 || static_cast<int64_t>(length) > size - at)
+        return 0;
+    page.resize(length);
+    return read(at, page.data(), length) == static_cast<long>(length) ? WholePageAt(page.data(), length) : 0;
+}
+
+struct Walk {
+    int64_t end = 0;      // where the pages stop
+    int64_t lastPage = 0; // where the last of them begins
+    int64_t pages = 0;
+    bool capped = false;
+};
+
+// The pages that follow each other from the start, whole (their checksums right) or by their
+// headers alone.
+Walk WalkPages(const OggExtent::ReadAt& read, int64_t size, bool whole)
+{
+    Walk walk;
+    std::vector<unsigned char> page;
+    while (walk.end < size) {
+        if (walk.pages == OggExtent::kMaxWalkPages || (whole && walk.end >= OggExtent::kMaxWholeWalkBytes)) {
+            walk.capped = true;
+            break;
+        }
+        const size_t length = whole ? WholePageAt(read, walk.end, size, page) : PageLengthAt(read, walk.end, size);
+        if (length == 0 || static_cast<int64_t>(length) > size - walk.end)
+            break;
+        walk.lastPage = walk.end;
+        walk.end += static_cast<int64_t>(length);
+        ++walk.pages;
+    }
+    return walk;
+}
+
 // The end of the last whole page among the last look bytes; -1 when none is there.
 int64_t LastPageEnd(const OggExtent::ReadAt& read, int64_t size, int64_t look)
 {
@@ -77,24 +129,17 @@ int64_t OggExtent::Find(const ReadAt& read, int64_t size, const std::string& nam
         if (look >= size)
             break;
     }
-    // No page near the end: the pages from the start, each header read alone.
-    int64_t end = 0;
-    int64_t pages = 0;
-    unsigned char header[kMaxHeaderBytes];
-    while (end < size && pages < kMaxWalkPages) {
-        const long got = read(end, header, static_cast<size_t>(std::min<int64_t>(kMaxHeaderBytes, size - end)));
-        const size_t length = got > 0 ? PageLength(header, static_cast<size_t>(got)) : 0;
-        if (length == 0 || static_cast<int64_t>(length) > size - end)
-            break;
-        end += static_cast<int64_t>(length);
-        ++pages;
-    }
-    if (end < size)
-        LogDataFileLine("Ogg data read up to byte " + std::to_string(end) + " of " + std::to_string(size) +
-                        (pages == kMaxWalkPages ? ", after its first " + std::to_string(pages) + " pages: "
-                                                : ", where no page follows: ") +
-                        name);
-    return end;
+    // No page near the end: the pages from the start, each header read alone. Headers only
+    // may lead on into junk that holds what looks like one; the last page then fails its
+    // checksum, and the pages are walked again read whole, as far as they hold.
+    Walk walk = WalkPages(read, size, false);
+    std::vector<unsigned char> page;
+    if (walk.pages > 0 && static_cast<int64_t>(WholePageAt(read, walk.lastPage, size, page)) != walk.end - walk.lastPage)
+        walk = WalkPages(read, size, true);
+    if (walk.end < size)
+        LogDataFileLine("Ogg data read up to byte " + std::to_string(walk.end) + " of " + std::to_string(size) +
+                        (walk.capped ? ", after as many pages as it walks: " : ", where no page follows: ") + name);
+    return walk.end;
 }
 
 } // namespace plat

@@ -23,10 +23,13 @@ public:
     // The pages whose headers the walk from the start reads at most: a long soundtrack track
     // or a video has a few thousand. The walk reads a page's header only.
     static constexpr int64_t kMaxWalkPages = 1 << 16;
+    // How far the pages are walked read whole, when their headers alone led into junk.
+    static constexpr int64_t kMaxWholeWalkBytes = 64 << 20;
 
     // The end of the Ogg data among the first size bytes: the end of the last whole page near
-    // the end, else the first place with no page when walking the pages from the start. One
-    // line names the data (name) when bytes past that end are left unread.
+    // the end, else the first place with no page when walking the pages from the start (or
+    // where the walk gives up). One line names the data (name) when bytes past that end are
+    // left unread.
     static int64_t Find(const ReadAt& read, int64_t size, const std::string& name);
 };
 
