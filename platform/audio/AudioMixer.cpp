@@ -282,12 +282,12 @@ bool AudioMixer::StreamSetTimeMs(AudioStream* stream, int64_t ms)
 AudioSample* AudioMixer::LoadSample(const std::string& path)
 {
     // One look first, so that a file over the bound is refused in one line, not one per decoder.
-    const DataFile file = DataFile::Open(path, datakind::kSound);
-    if (!file)
+    const DataFile opened = DataFile::Open(path, datakind::kSound);
+    if (!opened)
         return nullptr;
     char first[4] = {};
     std::unique_ptr<AudioSample> sample;
-    if (!IsRiff(first, static_cast<size_t>(std::max(file.ReadAt(0, first, sizeof first), 0L))))
+    if (!IsRiff(first, static_cast<size_t>(std::max(opened.ReadAt(0, first, sizeof first), 0L))))
         sample = DecodeVorbisSample(VorbisSource::OpenFile(path, datakind::kSound), path);
     if (!sample)
         if (FILE* file = OpenDataFileForReading(path, datakind::kSound)) {
