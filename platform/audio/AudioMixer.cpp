@@ -1,6 +1,7 @@
 #include "platform/audio/AudioMixer.h"
 
 #include "platform/audio/VorbisSource.h"
+#include "platform/audio/WavLayout.h"
 #include "platform/os/DataFile.h"
 
 #include <SDL.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace plat {
 
@@ -67,6 +69,12 @@ void ReportDecodedTooLarge(const std::string& name)
                     " bytes: " + name);
 }
 
+// A RIFF file is a WAVE sound, never Ogg Vorbis.
+bool IsRiff(const void* first, size_t size)
+{
+    return size >= 4 && std::memcmp(first, "RIFF", 4) == 0;
+}
+
 // name: the file, for the line of a sound that decodes to too much.
 std::unique_ptr<AudioSample> DecodeVorbisSample(std::unique_ptr<VorbisSource> src, const std::string& name)
 {
@@ -94,6 +102,15 @@ std::unique_ptr<AudioSample> DecodeWavSample(SDL_RWops* rw, const std::string& n
 {
     if (!rw)
         return nullptr;
+    // SDL decodes the whole file before its size is known: the header tells it first.
+    const std::optional<WavLayout> layout = WavLayout::Read(rw);
+    const int64_t frames = layout ? layout->Frames() : -1;
+    if (frames < 0 || frames > static_cast<int64_t>(kMaxSampleFloats / 2)) {
+        SDL_RWclose(rw);
+        if (frames >= 0)
+            ReportDecodedTooLarge(name);
+        return nullptr;
+    }
     SDL_AudioSpec spec{};
     Uint8* buf = nullptr;
     Uint32 len = 0;
@@ -265,9 +282,13 @@ bool AudioMixer::StreamSetTimeMs(AudioStream* stream, int64_t ms)
 AudioSample* AudioMixer::LoadSample(const std::string& path)
 {
     // One look first, so that a file over the bound is refused in one line, not one per decoder.
-    if (!DataFile::Open(path, datakind::kSound))
+    const DataFile opened = DataFile::Open(path, datakind::kSound);
+    if (!opened)
         return nullptr;
-    auto sample = DecodeVorbisSample(VorbisSource::OpenFile(path, datakind::kSound), path);
+    char first[4] = {};
+    std::unique_ptr<AudioSample> sample;
+    if (!IsRiff(first, static_cast<size_t>(std::max(opened.ReadAt(0, first, sizeof first), 0L))))
+        sample = DecodeVorbisSample(VorbisSource::OpenFile(path, datakind::kSound), path);
     if (!sample)
         if (FILE* file = OpenDataFileForReading(path, datakind::kSound)) {
             SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
@@ -286,7 +307,9 @@ AudioSample* AudioMixer::LoadSampleMemory(const void* data, size_t size)
 {
     if (!data || size == 0)
         return nullptr;
-    auto sample = DecodeVorbisSample(VorbisSource::OpenMemory(static_cast<const uint8_t*>(data), size), "a sound in memory");
+    std::unique_ptr<AudioSample> sample;
+    if (!IsRiff(data, size))
+        sample = DecodeVorbisSample(VorbisSource::OpenMemory(static_cast<const uint8_t*>(data), size), "a sound in memory");
     if (!sample)
         sample = DecodeWavSample(SDL_RWFromConstMem(data, static_cast<int>(size)), "a sound in memory");
     if (!sample || sample->rate <= 0)

@@ -1,14 +1,12 @@
 #include "platform/audio/OggProbe.h"
 
-#include "platform/os/DataFile.h"
+#include "platform/os/OggDataFile.h"
 
 #include <oggz/oggz.h>
 #include <oggz/oggz_io.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace plat {
 
@@ -49,69 +47,41 @@ int OnPacket(OGGZ*, oggz_packet*, long, void*)
     return OGGZ_CONTINUE;
 }
 
-// The file read to its end, never past its kind's bound even should it grow meanwhile.
-struct ProbedFile {
-    std::FILE* file = nullptr;
-    int64_t left = 0; // bytes it may still give
-    bool grew = false;
-};
-
 // The file stays ours: oggz reads it through these and never closes it.
 size_t IoRead(void* user, void* buffer, size_t n)
 {
-    auto* probed = static_cast<ProbedFile*>(user);
-    if (probed->left <= 0) {
-        // One byte more than the bound allows: the file has grown since it was opened.
-        char extra = 0;
-        probed->grew = std::fread(&extra, 1, 1, probed->file) == 1;
-        return 0;
-    }
-    const size_t got = std::fread(buffer, 1, std::min<int64_t>(static_cast<int64_t>(n), probed->left), probed->file);
-    probed->left -= static_cast<int64_t>(got);
-    return got;
+    return static_cast<OggDataFile*>(user)->Read(buffer, n);
 }
 
 int IoSeek(void* user, long offset, int whence)
 {
-    return std::fseek(static_cast<ProbedFile*>(user)->file, offset, whence);
+    return static_cast<OggDataFile*>(user)->Seek(offset, whence) ? 0 : -1;
 }
 
 long IoTell(void* user)
 {
-    return std::ftell(static_cast<ProbedFile*>(user)->file);
+    return static_cast<long>(static_cast<OggDataFile*>(user)->Tell());
 }
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 } // namespace
 
 int64_t OggDurationMs(const std::string& path)
 {
-    // The whole file is read for its length: a sound's bound.
-    DataFile opened = DataFile::Open(path, datakind::kSound);
-    ProbedFile probed;
-    probed.left = opened.MaxBytes();
-    std::unique_ptr<std::FILE, FileCloser> file(opened.ReleaseToStdio());
+    // Every page is read for the length: a sound's bound. Reads end with the Ogg data, which
+    // lies within the size the file had when opened, however it changes meanwhile.
+    OggDataFile file = OggDataFile::Open(path, datakind::kSound);
     if (!file)
         return -1;
-    probed.file = file.get();
     OGGZ* oggz = oggz_new(OGGZ_READ | OGGZ_AUTO);
     if (!oggz)
         return -1;
-    oggz_io_set_read(oggz, IoRead, &probed);
-    oggz_io_set_seek(oggz, IoSeek, &probed);
-    oggz_io_set_tell(oggz, IoTell, &probed);
+    oggz_io_set_read(oggz, IoRead, &file);
+    oggz_io_set_seek(oggz, IoSeek, &file);
+    oggz_io_set_tell(oggz, IoTell, &file);
     ProbeState state;
     oggz_set_read_page(oggz, -1, OnPage, &state);
     oggz_set_read_callback(oggz, -1, OnPacket, &state);
     while (oggz_read(oggz, kChunkBytes) > 0) {
-    }
-    if (probed.grew) {
-        oggz_close(oggz);
-        DataFile::ReportGrown(path, datakind::kSound);
-        return -1;
     }
     int64_t durationMs = oggz_tell_units(oggz);
     // A skeleton whose denominator is 0 carries no usable presentation time.

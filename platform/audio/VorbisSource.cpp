@@ -1,6 +1,7 @@
 #include "platform/audio/VorbisSource.h"
 
-#include "platform/os/DataFile.h"
+#include "platform/os/OggDataFile.h"
+#include "platform/os/OggExtent.h"
 
 #include <vorbis/vorbisfile.h>
 
@@ -13,41 +14,36 @@ namespace plat {
 struct VorbisSource::Impl {
     OggVorbis_File vf{};
     bool vfOpen = false;
-    FILE* file = nullptr;
+    OggDataFile file;
     const uint8_t* data = nullptr;
-    size_t size = 0;
+    size_t size = 0; // up to the end of the Ogg data
     size_t pos = 0;
 
     ~Impl()
     {
-        // ov_clear closes the file through the close callback.
         if (vfOpen)
             ov_clear(&vf);
-        else if (file)
-            std::fclose(file);
     }
 };
 
 namespace {
 
+// The file is the source's own and closes with it.
 size_t FileRead(void* ptr, size_t size, size_t count, void* source)
 {
-    return std::fread(ptr, size, count, static_cast<FILE*>(source));
+    if (size == 0)
+        return 0;
+    return static_cast<OggDataFile*>(source)->Read(ptr, size * count) / size;
 }
 
 int FileSeek(void* source, ogg_int64_t offset, int whence)
 {
-    return fseeko(static_cast<FILE*>(source), static_cast<off_t>(offset), whence);
-}
-
-int FileClose(void* source)
-{
-    return std::fclose(static_cast<FILE*>(source));
+    return static_cast<OggDataFile*>(source)->Seek(offset, whence) ? 0 : -1;
 }
 
 long FileTell(void* source)
 {
-    return static_cast<long>(ftello(static_cast<FILE*>(source)));
+    return static_cast<long>(static_cast<OggDataFile*>(source)->Tell());
 }
 
 size_t MemRead(void* ptr, size_t size, size_t count, void* source)
@@ -98,14 +94,12 @@ VorbisSource::~VorbisSource() = default;
 std::unique_ptr<VorbisSource> VorbisSource::OpenFile(const std::string& path, const DataKind& kind)
 {
     auto impl = std::make_unique<Impl>();
-    impl->file = OpenDataFileForReading(path, kind);
+    impl->file = OggDataFile::Open(path, kind);
     if (!impl->file)
         return nullptr;
-    ov_callbacks cb{FileRead, FileSeek, FileClose, FileTell};
-    if (ov_open_callbacks(impl->file, &impl->vf, nullptr, 0, cb) != 0) {
-        // On failure libvorbisfile leaves the file to us.
+    ov_callbacks cb{FileRead, FileSeek, nullptr, FileTell};
+    if (ov_open_callbacks(&impl->file, &impl->vf, nullptr, 0, cb) != 0)
         return nullptr;
-    }
     impl->vfOpen = true;
     std::unique_ptr<VorbisSource> src(new VorbisSource(std::move(impl)));
     if (!src->ReadInfo())
@@ -119,7 +113,15 @@ std::unique_ptr<VorbisSource> VorbisSource::OpenMemory(const uint8_t* data, size
         return nullptr;
     auto impl = std::make_unique<Impl>();
     impl->data = data;
-    impl->size = size;
+    impl->size = static_cast<size_t>(OggExtent::Find(
+        [data, size](int64_t offset, void* buffer, size_t bytes) -> long {
+            if (offset < 0 || static_cast<uint64_t>(offset) >= size)
+                return 0;
+            const size_t n = std::min(bytes, size - static_cast<size_t>(offset));
+            std::memcpy(buffer, data + offset, n);
+            return static_cast<long>(n);
+        },
+        static_cast<int64_t>(size), "a sound in memory"));
     ov_callbacks cb{MemRead, MemSeek, MemClose, MemTell};
     if (ov_open_callbacks(impl.get(), &impl->vf, nullptr, 0, cb) != 0)
         return nullptr;

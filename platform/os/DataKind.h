@@ -27,6 +27,9 @@ inline constexpr DataKind kXml{"an XML file", 16 * kMiB};
 inline constexpr DataKind kScript{"a script", 16 * kMiB};
 // UTF-16 text tables, settings and profiles.
 inline constexpr DataKind kText{"a text table", 16 * kMiB};
+// The desktop's own settings read at every start (the folder list, user-dirs.dirs): under a
+// KiB.
+inline constexpr DataKind kDesktopText{"a desktop settings file", 1 * kMiB};
 // A sound decoded whole into memory (Vorbis or WAVE) or read to its end for its length:
 // effects and voice lines, well under a minute each.
 inline constexpr DataKind kSound{"a sound", 128 * kMiB};

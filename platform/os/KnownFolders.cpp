@@ -1,11 +1,10 @@
 #include "platform/os/KnownFolders.h"
 
+#include "platform/os/DataFile.h"
 #include "platform/os/TextConv.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,9 +69,10 @@ std::optional<std::string> DocumentsDir()
     if (!home)
         return std::nullopt;
     std::string config = AbsoluteEnv("XDG_CONFIG_HOME").value_or(*home + "/.config");
-    std::ifstream in(config + "/user-dirs.dirs", std::ios::binary);
-    if (in) {
-        std::string text((std::istreambuf_iterator<char>(in)), {});
+    // Read at every start before the log opens: a FIFO or a huge file there is taken as none.
+    std::vector<uint8_t> bytes;
+    if (DataFile::Open(config + "/user-dirs.dirs", datakind::kDesktopText).ReadAll(bytes)) {
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         if (auto dir = ParseDocumentsDir(text, *home))
             return dir;
     }

@@ -1,7 +1,5 @@
 #include "platform/video/TheoraStream.h"
 
-#include "platform/os/DataFile.h"
-
 #include <algorithm>
 #include <climits>
 
@@ -25,7 +23,7 @@ std::unique_ptr<TheoraStream> TheoraStream::Open(const std::string& path, std::s
     std::unique_ptr<TheoraStream> s(new TheoraStream());
     ogg_sync_init(&s->m_sync);
     th_info_init(&s->m_info);
-    s->m_file = OpenDataFileForReading(path, datakind::kStream);
+    s->m_file = OggDataFile::Open(path, datakind::kStream);
     if (!s->m_file) {
         error = "cannot open the file";
         return nullptr;
@@ -49,13 +47,11 @@ TheoraStream::~TheoraStream()
     if (m_streamInit)
         ogg_stream_clear(&m_stream);
     ogg_sync_clear(&m_sync);
-    if (m_file)
-        std::fclose(m_file);
 }
 
-bool TheoraStream::ReadPage(ogg_page& page, int64_t& offset)
+bool TheoraStream::ReadPage(ogg_page& page, int64_t& offset, int64_t stopAt)
 {
-    for (;;) {
+    while (m_syncPos <= stopAt) {
         const long r = ogg_sync_pageseek(&m_sync, &page);
         if (r > 0) {
             offset = m_syncPos;
@@ -69,11 +65,12 @@ bool TheoraStream::ReadPage(ogg_page& page, int64_t& offset)
         char* buffer = ogg_sync_buffer(&m_sync, kReadChunk);
         if (!buffer)
             return false;
-        const size_t n = std::fread(buffer, 1, static_cast<size_t>(kReadChunk), m_file);
+        const size_t n = m_file.Read(buffer, static_cast<size_t>(kReadChunk));
         if (n == 0)
             return false;
         ogg_sync_wrote(&m_sync, static_cast<long>(n));
     }
+    return false;
 }
 
 bool TheoraStream::ReadHeaders(std::string& error)
@@ -86,7 +83,7 @@ bool TheoraStream::ReadHeaders(std::string& error)
     int64_t offset = 0;
     error.clear();
     while (headers < 3 && error.empty()) {
-        if (m_syncPos > kHeaderBudget || !ReadPage(page, offset)) {
+        if (!ReadPage(page, offset, kHeaderBudget)) {
             error = m_streamInit ? "the headers are cut short" : "no Theora stream";
             break;
         }
@@ -172,9 +169,7 @@ int TheoraStream::GranuleFrame(int64_t granule) const
 
 int TheoraStream::FrameCountFromTail()
 {
-    if (std::fseek(m_file, 0, SEEK_END) != 0)
-        return 0;
-    const int64_t size = std::ftell(m_file);
+    const int64_t size = m_file.End();
     if (size <= 0)
         return 0;
     int last = -1;
@@ -198,7 +193,7 @@ int TheoraStream::FrameCountFromTail()
 
 void TheoraStream::Reposition(int64_t offset)
 {
-    std::fseek(m_file, static_cast<long>(offset), SEEK_SET);
+    m_file.Seek(offset, SEEK_SET);
     ogg_sync_reset(&m_sync);
     if (m_streamInit)
         ogg_stream_reset(&m_stream);

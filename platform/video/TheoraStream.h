@@ -1,5 +1,6 @@
 #pragma once
 // Internal to platform/video: the only header here that sees libogg and libtheora.
+#include "platform/os/OggDataFile.h"
 #include "platform/video/YuvConverter.h"
 
 #include <ogg/ogg.h>
@@ -7,7 +8,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,12 +65,14 @@ private:
     bool ReadHeaders(std::string& error);
     int FrameCountFromTail();
     void BuildIndex();
-    bool ReadPage(ogg_page& page, int64_t& offset);
+    // False at the end of the data, and once the bytes skipped looking for a page reach
+    // stopAt (a file offset).
+    bool ReadPage(ogg_page& page, int64_t& offset, int64_t stopAt = INT64_MAX);
     bool PumpPage();
     void Reposition(int64_t offset);
     int GranuleFrame(int64_t granule) const;
 
-    FILE* m_file = nullptr;
+    OggDataFile m_file; // read up to the end of its Ogg data only
     ogg_sync_state m_sync{};
     ogg_stream_state m_stream{};
     bool m_streamInit = false;

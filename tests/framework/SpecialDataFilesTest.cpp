@@ -1,7 +1,8 @@
 // Every kind of data file the game reads, with a FIFO nobody writes to, a folder or a file over
 // every bound in its place: the load returns at once, with the result and the log lines a
 // missing file gives; a file read whole that is over its kind's bound adds one line, which
-// names it and its size.
+// names it and its size, and a file of zeros tried as an Ogg stream one that says its Ogg data
+// stops at once.
 #include "SceneTestSupport.h"
 
 #include "Engine/dev/Vazaruvaru/cNPCDialogs.h"
@@ -188,6 +189,9 @@ TEST_F(SpecialDataFilesTest, EveryLoadRefusesAFifoAFolderOrAFileOverItsBoundAsAM
         // Read an entry or a frame at a time, so never refused for its size: a file over every
         // bound is only a file that does not load, and is found so at once.
         bool stream = false;
+        // Tried as a stream before it is read whole: a file of zeros says once more, in a line,
+        // that its Ogg data stops at once.
+        bool streamedFirst = false;
     };
     const Row rows[] = {
         {"scene file", "data/Scene15/scene.mis", scene("", sprite), [&] { return LoadScene(std::nullopt); }},
@@ -254,7 +258,7 @@ TEST_F(SpecialDataFilesTest, EveryLoadRefusesAFifoAFolderOrAFileOverItsBoundAsAM
          },
          true},
         {"sound", "data/Scene15/sound.ogg", sound, [] { return LoadSound(false); }},
-        {"music", "data/Scene15/sound.ogg", sound, [] { return LoadSound(true); }},
+        {"music", "data/Scene15/sound.ogg", sound, [] { return LoadSound(true); }, false, true},
         {"voice length", "data/Scene15/sound.ogg", sound,
          [] { return std::string(getOggFileDuration(L"data/Scene15/sound.ogg") > 0 ? "length" : ""); }},
         {"profile", "profiles/tester.pro", std::nullopt,
@@ -290,6 +294,9 @@ TEST_F(SpecialDataFilesTest, EveryLoadRefusesAFifoAFolderOrAFileOverItsBoundAsAM
                 EXPECT_EQ(Count(outcome.log, "Data file refused, larger than "), 1) << outcome.log;
                 EXPECT_EQ(Count(outcome.log, said), 1) << "the line names the file and its size\n" << outcome.log;
                 --outcome.lines;
+                const int stopped = Count(outcome.log, "Ogg data read up to byte 0 of 2147483648, where no page follows: " + row.file);
+                EXPECT_EQ(stopped, row.streamedFirst ? 1 : 0) << outcome.log;
+                outcome.lines -= static_cast<size_t>(stopped);
                 EXPECT_EQ(outcome, *missing) << "the same result and lines as a missing file, and that one line";
             }
         }

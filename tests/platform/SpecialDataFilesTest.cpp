@@ -1,6 +1,7 @@
 // Every platform reader of a data file, given a FIFO nobody writes to, a folder or a file over
-// every bound in the file's place: it returns at once with what a missing file gives, and a
-// reader that takes its file whole says in one line which file it refused for its size.
+// every bound in the file's place: it returns at once with what a missing file gives, a reader
+// that takes its file whole says in one line which file it refused for its size, and a stream
+// which file holds no Ogg data.
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/OggProbe.h"
 #include "platform/audio/VorbisSource.h"
@@ -127,6 +128,10 @@ TEST_F(SpecialDataFilesTest, EveryReaderRefusesAFifoAFolderOrAFileOverItsBoundAs
                 ASSERT_EQ(said.size(), 1u) << "one line refuses the file";
                 EXPECT_NE(said[0].find(row.file + " holds " + specialfiles::kOverBoundSize), std::string::npos)
                     << said[0];
+            } else if (kind == eKind::kOverBound) {
+                // Zeros hold no Ogg data: a stream says so in one line, at once.
+                ASSERT_EQ(said.size(), 1u) << "one line says where the file's Ogg data stops";
+                EXPECT_NE(said[0].find(row.file), std::string::npos) << said[0];
             } else {
                 EXPECT_EQ(said, std::vector<std::string>{});
             }

@@ -1,5 +1,6 @@
 #include "PlaythroughRun.h"
 
+#include "support/BytesRead.h"
 #include "support/KeptGeneratedFiles.h"
 #include "tools/datagen/GreyboxGenerator.h"
 
@@ -147,6 +148,10 @@ PlaythroughResult PlaythroughRun::Run(std::chrono::seconds stallLimit, std::opti
         while (!exited) {
             int status = 0;
             rusage usage{};
+            // Its reads are counted while the exited game is still there to be asked.
+            siginfo_t info{};
+            if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+                result.bytesRead = BytesRead(std::to_string(pid));
             if (wait4(pid, &status, WNOHANG, &usage) == pid) {
                 exited = true;
                 result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -21,6 +21,7 @@ struct PlaythroughResult {
     std::string log;   // the game's log file
     std::string errors; // what the game wrote to stderr
     long peakKilobytes = 0; // the most memory the game held (resident), once it exited
+    long long bytesRead = -1; // what the game read over its run (from files, the cache, pipes), once it exited
     std::chrono::milliseconds ran{0}; // wall time from the start to the exit or the kill
 
     // The error reports in the log, each with its source and report site.

@@ -1,7 +1,10 @@
 #include "platform/os/FileOps.h"
 #include "platform/os/KnownFolders.h"
 #include "platform/os/TextConv.h"
+#include "support/BytesRead.h"
+#include "support/DataFileLines.h"
 #include "support/ScopedEnv.h"
+#include "support/SpecialFiles.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
@@ -69,6 +72,31 @@ TEST_F(KnownFoldersTest, DocumentsComeFromUserDirsWithHomeExpansion)
     dir.Write("cfg/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"" + dir.Path().string() + "/elsewhere\"\n");
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     EXPECT_EQ(Narrow(plat::GetKnownFolderPath(plat::KnownFolder::Documents)), dir.Path().string() + "/elsewhere");
+}
+
+// The folder list is read at every start, before the log opens: a FIFO, a folder or a file
+// over every bound in its place is taken as no list, at once and without reading it.
+TEST_F(KnownFoldersTest, AUserDirsFileThatIsNoSmallFileIsTakenAsNone)
+{
+    const std::string file = home + "/.config/user-dirs.dirs";
+    DataFileLines lines;
+    specialfiles::HangGuard guard;
+    for (specialfiles::eKind kind : {specialfiles::eKind::kFifo, specialfiles::eKind::kFolder, specialfiles::eKind::kOverBound}) {
+        SCOPED_TRACE(specialfiles::Name(kind));
+        ASSERT_TRUE(specialfiles::Make(file, kind));
+        guard.Begin(std::string("the documents folder with a ") + specialfiles::Name(kind), {file});
+        const long long before = BytesRead();
+        EXPECT_EQ(Narrow(plat::GetKnownFolderPath(plat::KnownFolder::Documents)), home + "/Documents");
+        EXPECT_LT(BytesRead() - before, 1 << 20);
+        EXPECT_TRUE(guard.End()) << "the start waited on the FIFO or read the file";
+        const std::vector<std::string> said = lines.Take();
+        if (kind == specialfiles::eKind::kOverBound) {
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_NE(said[0].find(file + " holds " + specialfiles::kOverBoundSize), std::string::npos) << said[0];
+        } else {
+            EXPECT_EQ(said, std::vector<std::string>{});
+        }
+    }
 }
 
 TEST(KnownFolders, UserDirsLinesAreReadAsTheShellWouldReadThem)

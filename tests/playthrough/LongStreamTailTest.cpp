@@ -1,0 +1,122 @@
+// The greybox game with the main menu's music or its background video made a long stream: its
+// real pages followed by gigabytes of zeros, or zeros alone. The game builds the main menu,
+// plays there for a minute of game time and quits as it does with the real files, reading a
+// bounded amount more, and its log names the file it stopped short in.
+#include "PlaythroughRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A game held in an open logs nothing more: this ends it. The run itself logs every few hundred
+// frames.
+constexpr auto kStallLimit = 120s;
+// A frame that runs on and on while it logs: this ends that game.
+constexpr auto kRunLimit = 300s;
+// A long stream's tail is a hole in the file: it costs no disk.
+constexpr off_t kTailBytes = off_t(2) << 30;
+// What the long streams may cost the run on top of the real files: each open looks a few
+// hundred KiB back from the end and walks the page headers from the start.
+constexpr long long kTailCost = 64ll << 20;
+
+const char* const kAMinuteAtTheMainMenu = R"(
+wait-event EVT_START_MAIN_MENU 30
+wait-shown MAIN_PAGE_GROUP 10
+wait 60
+quit
+)";
+
+struct TailRow {
+    const char* name;
+    const char* path;    // in the game folder
+    bool keepsItsPages;  // the real file then zeros; else zeros alone
+};
+
+void PrintTo(const TailRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+std::vector<std::string> LinesWith(const std::string& log, const std::string& what)
+{
+    std::vector<std::string> lines;
+    for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) {
+        const size_t begin = log.rfind('\n', at);
+        lines.push_back(log.substr(begin == std::string::npos ? 0 : begin + 1, log.find_first_of("\r\n", at) - begin - 1));
+    }
+    return lines;
+}
+
+// The frames the run played, from its last heartbeat line.
+long Frames(const std::string& log)
+{
+    const size_t at = log.rfind("Playthrough: frame ");
+    return at == std::string::npos ? 0 : std::atol(log.c_str() + at + 19);
+}
+
+// A minute at the main menu, with the row's file made a long stream (none: the real files).
+PlaythroughResult PlayAtTheMainMenu(const TailRow* row)
+{
+    TempDir dir;
+    const std::string game = Generate(dir, ProjectManifests().entries);
+    if (row) {
+        const std::string file = game + "/" + row->path;
+        EXPECT_TRUE(std::filesystem::is_regular_file(file)) << row->path;
+        const off_t pages = row->keepsItsPages ? static_cast<off_t>(std::filesystem::file_size(file)) : 0;
+        EXPECT_EQ(::truncate(file.c_str(), pages), 0);
+        EXPECT_EQ(::truncate(file.c_str(), pages + kTailBytes), 0);
+    }
+    PlaythroughRun run(dir, game, dir.Write("menu.play", kAMinuteAtTheMainMenu));
+    return run.Run(kStallLimit, kRunLimit);
+}
+
+const PlaythroughResult& WithTheRealFiles()
+{
+    static const PlaythroughResult result = PlayAtTheMainMenu(nullptr);
+    return result;
+}
+
+class LongStreamAtTheMainMenu : public ::testing::TestWithParam<TailRow> {};
+
+TEST_P(LongStreamAtTheMainMenu, PlaysAsWithTheRealFileReadingABoundedAmountMore)
+{
+    const TailRow& row = GetParam();
+    const PlaythroughResult& real = WithTheRealFiles();
+    ASSERT_EQ(real.exitCode, 0) << real.errors;
+    ASSERT_GT(real.bytesRead, 0) << "the game's reads are counted";
+
+    const PlaythroughResult run = PlayAtTheMainMenu(&row);
+    ASSERT_EQ(run.exitCode, 0) << (run.stalled ? "held: the log stood still for two minutes\n" : "")
+                               << (run.overran ? "still running at the limit\n" : "") << run.errors;
+    EXPECT_EQ(SanitizerReport(run.errors), "");
+    std::printf("Read %lld bytes, %lld with the real files\n", run.bytesRead, real.bytesRead);
+    EXPECT_LE(run.bytesRead, real.bytesRead + kTailCost)
+        << "read " << run.bytesRead << " bytes; with the real files " << real.bytesRead;
+    // The script's minute is game time: the same frames, give or take a heartbeat.
+    EXPECT_NEAR(Frames(run.log), Frames(real.log), 600) << run.log.substr(run.log.size() > 4000 ? run.log.size() - 4000 : 0);
+
+    const std::string stopped = "Ogg data read up to byte ";
+    const std::vector<std::string> said = LinesWith(run.log, stopped);
+    EXPECT_GE(said.size(), 1u) << "a line says where the file's Ogg data stops\n" << run.log;
+    for (const std::string& line : said)
+        EXPECT_NE(line.find(row.path), std::string::npos) << "the line names the file: " << line;
+    EXPECT_EQ(LinesWith(real.log, stopped), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LongStreamAtTheMainMenu,
+    ::testing::Values(TailRow{"MainThemeWithLongZeroTail", "data/Audio/Cues/Ost/12 - Main Theme.ogg", true},
+                      TailRow{"MenuVideoWithLongZeroTail", "data/mainmenu/back.ogv", true},
+                      TailRow{"MenuVideoZerosOnly", "data/mainmenu/back.ogv", false}),
+    [](const ::testing::TestParamInfo<TailRow>& info) { return std::string(info.param.name); });
+
+} // namespace
