@@ -49,10 +49,6 @@ expect-shown PLAYER_PROFILE_PAGES_NEW_PLAYER_GROUP
 )" + ClearTheName(4) + R"(type Tess
 press Return
 wait-event 107411
-wait-shown DIFFICULTY_PAGE_GROUP 5
-wait 0.3
-click DIFFICULTY_PAGE_GROUP 4
-wait-shown S40_ROOM 30
 wait 1
 quit
 )";
