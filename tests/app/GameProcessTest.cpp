@@ -246,7 +246,7 @@ TEST(GameProcess, ASettingsFileTheGameCannotReadIsLeftAsItIs)
                 heldfiles::GiveTreeToThePlayer(home.dir.Path(), home.SettingsPath());
                 exe = command[0];
                 args.assign(command.begin() + 1, command.end());
-                args.push_back(VORTA_GAME_EXE);
+                args.push_back(heldfiles::GameThePlayerMayRun(VORTA_GAME_EXE, home.dir.Path()));
             }
         }
         {

@@ -128,7 +128,7 @@ PlaythroughResult PlaythroughRun::Run(std::chrono::seconds stallLimit, std::opti
     posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, m_gameFolder.c_str());
     std::vector<std::string> command = m_prefix;
-    command.push_back(GameExecutable());
+    command.push_back(m_game.empty() ? GameExecutable() : m_game);
     std::vector<char*> argv;
     for (std::string& arg : command)
         argv.push_back(arg.data());

@@ -49,6 +49,8 @@ public:
     void AddEnvironment(std::string entry) { m_environment.push_back(std::move(entry)); }
     // A command the game is started by ("setpriv ... --", say); none: the game itself.
     void SetCommandPrefix(std::vector<std::string> prefix) { m_prefix = std::move(prefix); }
+    // The game to start in place of GameExecutable() (a copy of it, say).
+    void SetGame(std::string exe) { m_game = std::move(exe); }
 
     // Ends the game when it stalls: when its log (every script step, and a line every few
     // hundred frames) has not grown for stallLimit. A slow machine only takes longer. A game
@@ -64,4 +66,5 @@ private:
     std::string m_script;
     std::vector<std::string> m_environment;
     std::vector<std::string> m_prefix;
+    std::string m_game;
 };

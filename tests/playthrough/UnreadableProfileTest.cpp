@@ -75,6 +75,7 @@ TEST_P(UnreadableProfile, IsNamedLeftAsItIsAndKeepsItsName)
 
     PlaythroughRun second(dir, game, dir.Write("second.play", kSecondStart));
     if (held == eHeld::kNoPermission && heldfiles::RunningAsRoot()) {
+        second.SetGame(heldfiles::GameThePlayerMayRun(GameExecutable(), dir.Path()));
         heldfiles::GiveTreeToThePlayer(dir.Path(), anna);
         second.SetCommandPrefix(heldfiles::AsThePlayer());
     }

@@ -135,6 +135,24 @@ inline void GiveTreeToThePlayer(const std::filesystem::path& root, const std::st
             ::lchown(it->path().c_str(), kPlayerId, kPlayerId);
 }
 
+// The game where the player may run it: a copy in dir when the tests run as root, since the
+// build may lie in a folder only root may enter.
+inline std::string GameThePlayerMayRun(const std::string& exe, const std::filesystem::path& dir)
+{
+    if (!RunningAsRoot())
+        return exe;
+    const std::filesystem::path copy = dir / "player-bin" / std::filesystem::path(exe).filename();
+    std::error_code ec;
+    std::filesystem::create_directories(copy.parent_path(), ec);
+    std::filesystem::copy_file(exe, copy, std::filesystem::copy_options::overwrite_existing, ec);
+    std::filesystem::permissions(copy.parent_path(), std::filesystem::perms::all, ec);
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                           std::filesystem::perms::others_exec,
+                                 ec);
+    return copy.string();
+}
+
 // How a game is started as the player: the command in front of the game's own (none when the
 // tests do not run as root).
 inline std::vector<std::string> AsThePlayer()
