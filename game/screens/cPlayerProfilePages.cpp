@@ -23,9 +23,7 @@
 #include "game/state/cPlayerProfileDB.h"
 #include "game/uikit/uiTexts.h"
 
-#include <algorithm>
 #include <cwctype>
-#include <vector>
 
 using namespace pagekit;
 
@@ -144,23 +142,6 @@ const wchar_t* ReadProblemText(cProfileFolder::eReadProblem problem)
         break;
     }
     return UIText(L"unreadableother", L"it could not be read");
-}
-
-// "<unreadable0> Tess (too large), Bob (no permission to read it). <unreadable1>": the first
-// four, each without ".pro".
-std::wstring UnreadableNotice(const std::vector<cPlayerProfileDB::sUnreadableFile>& files)
-{
-    constexpr size_t kShown = 4;
-    std::wstring text = UIText(L"unreadable0", L"These player files could not be read and were left as they are:");
-    text += L' ';
-    const size_t shown = std::min(files.size(), kShown);
-    for (size_t i = 0; i < shown; ++i) {
-        const std::wstring& file = files[i].fileName;
-        text += file.size() > 4 ? file.substr(0, file.size() - 4) : file;
-        text += std::wstring(L" (") + ReadProblemText(files[i].problem) + L")";
-        text += i + 1 < shown ? L", " : L". ";
-    }
-    return text + UIText(L"unreadable1", L"No new player can take their names.");
 }
 
 void ShadowedText(cText* text, int r, int g, int b, float shadowAlpha)
@@ -312,7 +293,10 @@ void cPlayerProfilePages::PrepareCorruptedNotice()
     if (!db.GetUnreadableFiles().empty()) {
         if (!m_corruptedText.empty())
             m_corruptedText += L'\n';
-        m_corruptedText += UnreadableNotice(db.GetUnreadableFiles());
+        std::wstring names;
+        db.FormatUnreadableNames(names, ReadProblemText);
+        m_corruptedText += UIText(L"unreadable0", L"These player files could not be read and were left as they are:") +
+                           names + UIText(L"unreadable1", L"No new player can take their names.");
     }
     Queue().Post(EVT_SHOW_CORRUPTED_NOTICE, nullptr, -1, kCorruptedNoticeDelay);
     if (cText* text = Text(kNoticeGroup, 2, kLineMissing))

@@ -18,6 +18,23 @@ constexpr int kLineNameClaimedTwice = 902;
 constexpr int kLineFileTaken = 903;
 constexpr int kCorruptedNamesShown = 4;
 
+// " a, b. ": a blank, then the first few of count names (named(i)).
+void FormatFileNames(size_t count, const std::function<std::wstring(size_t)>& named, std::wstring& out)
+{
+    out = L" ";
+    const size_t shown = std::min(count, static_cast<size_t>(kCorruptedNamesShown));
+    for (size_t i = 0; i < shown; ++i) {
+        out += named(i);
+        out += i + 1 < shown ? L", " : L". ";
+    }
+}
+
+// A profile file's name without its ".pro".
+std::wstring WithoutExtension(const std::wstring& file)
+{
+    return file.size() > 4 ? file.substr(0, file.size() - 4) : file;
+}
+
 bool SameName(const std::wstring& a, const wchar_t* b)
 {
     return FoldKeyCase(a) == FoldKeyCase(b);
@@ -79,11 +96,15 @@ bool cPlayerProfileDB::HasProfileNamed(const wchar_t* name)
 
 bool cPlayerProfileDB::IsKeptFileName(const std::wstring& fileName) const
 {
+    return !fileName.empty() &&
+           std::find(m_keptFiles.begin(), m_keptFiles.end(), FoldKeyCase(fileName)) != m_keptFiles.end();
+}
+
+void cPlayerProfileDB::Keep(const std::wstring& fileName)
+{
     // Without regard to case, as names are: two players told apart by case alone would
     // claim one profile when both load.
-    return !fileName.empty() && std::any_of(m_keptFiles.begin(), m_keptFiles.end(), [&](const std::wstring& kept) {
-        return FoldKeyCase(kept) == FoldKeyCase(fileName);
-    });
+    m_keptFiles.push_back(FoldKeyCase(fileName));
 }
 
 bool cPlayerProfileDB::SaveCurrent()
@@ -131,7 +152,7 @@ bool cPlayerProfileDB::CreateProfile(const wchar_t* name)
         // and so does the player who was current.
         m_current = previous;
         m_profiles.pop_back();
-        m_keptFiles.push_back(fileName);
+        Keep(fileName);
         ReportErrorLine(kSource, kLineFileTaken);
         return false;
     }
@@ -191,7 +212,7 @@ void cPlayerProfileDB::LoadAll()
                 if (it->creationTime >= newest->creationTime)
                     newest = it;
             if (GetProfileCount() >= kMaxProfiles) {
-                m_keptFiles.push_back(newest->fileName);
+                Keep(newest->fileName);
             } else {
                 cPlayerProfile& profile = m_profiles.emplace_back();
                 switch (profile.LoadFile(m_folder + newest->fileName)) {
@@ -202,7 +223,7 @@ void cPlayerProfileDB::LoadAll()
                             return SameName(p.name, profile.name.c_str());
                         }) > 1) {
                         m_profiles.pop_back();
-                        m_keptFiles.push_back(newest->fileName);
+                        Keep(newest->fileName);
                         ReportErrorLine(kSource, kLineNameClaimedTwice);
                     }
                     break;
@@ -235,7 +256,7 @@ void cPlayerProfileDB::LoadAll()
 void cPlayerProfileDB::ReportUnreadable(const std::wstring& fileName)
 {
     const cProfileFolder::eReadProblem problem = cProfileFolder::ReadProblem(m_folder + fileName);
-    m_keptFiles.push_back(fileName);
+    Keep(fileName);
     m_unreadable.push_back({fileName, problem});
     const cLogger::cBlock block(GetLogger());
     ReportErrorLine(kSource, kLineUnreadable);
@@ -256,13 +277,16 @@ void cPlayerProfileDB::Reload()
 
 void cPlayerProfileDB::FormatCorruptedNames(std::wstring& out) const
 {
-    out = L" ";
-    const size_t shown = std::min(m_corruptedNames.size(), static_cast<size_t>(kCorruptedNamesShown));
-    for (size_t i = 0; i < shown; ++i) {
-        const std::wstring& file = m_corruptedNames[i];
-        out += file.size() > 4 ? file.substr(0, file.size() - 4) : file;
-        out += i + 1 < shown ? L", " : L". ";
-    }
+    FormatFileNames(m_corruptedNames.size(), [&](size_t i) { return WithoutExtension(m_corruptedNames[i]); }, out);
+}
+
+void cPlayerProfileDB::FormatUnreadableNames(
+    std::wstring& out, const std::function<std::wstring(cProfileFolder::eReadProblem)>& why) const
+{
+    FormatFileNames(
+        m_unreadable.size(),
+        [&](size_t i) { return WithoutExtension(m_unreadable[i].fileName) + L" (" + why(m_unreadable[i].problem) + L")"; },
+        out);
 }
 
 bool HasInventoryObject(int id)

@@ -2,6 +2,7 @@
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cProfileFolder.h"
 
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -75,9 +76,13 @@ public:
     };
     const std::vector<sUnreadableFile>& GetUnreadableFiles() const { return m_unreadable; }
     void ClearUnreadableFiles() { m_unreadable.clear(); }
+    // As FormatCorruptedNames, each name followed by " (<why>)".
+    void FormatUnreadableNames(std::wstring& out,
+                               const std::function<std::wstring(cProfileFolder::eReadProblem)>& why) const;
 
 private:
     bool IsKeptFileName(const std::wstring& fileName) const;
+    void Keep(const std::wstring& fileName);
     // Keeps the file where it is, names it for the notice and says why in the log.
     void ReportUnreadable(const std::wstring& fileName);
 
@@ -86,7 +91,8 @@ private:
     cPlayerProfile* m_current = nullptr;
     std::vector<std::wstring> m_corruptedNames;
     std::vector<sUnreadableFile> m_unreadable;
-    // Every profile file of the folder that is there and was not loaded.
+    // Every profile file of the folder that is there and was not loaded, its case folded as
+    // names are compared.
     std::vector<std::wstring> m_keptFiles;
     const cStringTable* m_settings = nullptr;
 };

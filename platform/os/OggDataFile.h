@@ -20,7 +20,6 @@ public:
 
     bool IsOpen() const { return m_file.IsOpen(); }
     explicit operator bool() const { return IsOpen(); }
-    const DataFile& File() const { return m_file; }
     // Where the Ogg data ends: reads stop there.
     int64_t End() const { return m_end; }
     int64_t Tell() const { return m_pos; }

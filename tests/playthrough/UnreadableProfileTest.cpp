@@ -93,12 +93,6 @@ TEST_P(UnreadableProfile, IsNamedLeftAsItIsAndKeepsItsName)
 
 INSTANTIATE_TEST_SUITE_P(Rows, UnreadableProfile,
                          ::testing::Values(eHeld::kJustOverBound, eHeld::kHuge, eHeld::kNoPermission),
-                         [](const ::testing::TestParamInfo<eHeld>& info) {
-                             std::string name = heldfiles::Name(info.param);
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<eHeld>& info) { return heldfiles::TestName(info.param); });
 
 } // namespace

@@ -38,11 +38,11 @@ const char* PlaceName(ePlace place)
 {
     switch (place) {
     case ePlace::kNewPlayer:
-        return "a new player of its name";
+        return "a_new_player_of_its_name_";
     case ePlace::kStandIn:
-        return "the stand-in profile";
+        return "the_stand_in_profile_";
     case ePlace::kOwnFileTakenDuringTheRun:
-        return "the profile whose file it replaced";
+        return "the_profile_whose_file_it_replaced_";
     }
     return "?";
 }
@@ -54,11 +54,7 @@ struct Row {
 
 std::string RowName(const testing::TestParamInfo<Row>& info)
 {
-    std::string name = std::string(PlaceName(info.param.place)) + " " + heldfiles::Name(info.param.held);
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
+    return std::string(PlaceName(info.param.place)) + heldfiles::TestName(info.param.held);
 }
 
 class HeldProfileFile : public ProfileFixture, public testing::WithParamInterface<Row> {

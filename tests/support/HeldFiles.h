@@ -3,6 +3,9 @@
 // cannot read: a file over a text's bound (just over, and 2 GiB, sparse), a file of another
 // user the player may not read, a folder, a FIFO, a dangling link. Whatever the game does next,
 // such a file must stay as it was; Snapshot tells whether it did.
+#include "support/SpecialFiles.h"
+
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -23,7 +26,6 @@ inline constexpr eHeld kAll[] = {eHeld::kJustOverBound, eHeld::kHuge,  eHeld::kN
 
 // Over the 16 MiB a text may hold, by two bytes.
 inline constexpr off_t kJustOverBoundBytes = (off_t(16) << 20) + 2;
-inline constexpr off_t kHugeBytes = off_t(2) << 30;
 // The player, when the tests run as root: the file of "another user" is root's.
 inline constexpr uid_t kPlayerId = 65534;
 
@@ -44,6 +46,16 @@ inline const char* Name(eHeld held)
         return "dangling link";
     }
     return "?";
+}
+
+// Name(held) as a test's name.
+inline std::string TestName(eHeld held)
+{
+    std::string name = Name(held);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
 }
 
 // Listed by a folder listing of regular files, and named then as a file that could not be read.
@@ -77,15 +89,15 @@ inline bool Make(const std::string& path, eHeld held, const std::string& bytes)
     case eHeld::kJustOverBound:
         return writeFile(kJustOverBoundBytes, 0644);
     case eHeld::kHuge:
-        return writeFile(kHugeBytes, 0644);
+        return writeFile(specialfiles::kOverBoundBytes, 0644);
     case eHeld::kNoPermission:
         // As root the file is root's and the reader runs as the player (RunAsPlayer); as anyone
         // else, a mode that lets nobody read it does the same.
         return writeFile(0, RunningAsRoot() ? 0600 : 0000);
     case eHeld::kFolder:
-        return std::filesystem::create_directory(path, ec);
+        return specialfiles::Make(path, specialfiles::eKind::kFolder);
     case eHeld::kFifo:
-        return ::mkfifo(path.c_str(), 0600) == 0;
+        return specialfiles::Make(path, specialfiles::eKind::kFifo);
     case eHeld::kDanglingLink:
         return ::symlink("gone-elsewhere.pro", path.c_str()) == 0;
     }
