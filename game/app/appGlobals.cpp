@@ -4,7 +4,7 @@
 
 std::wstring g_userDataFolder;
 std::wstring g_settingsFilePath;
-cFileStamp g_settingsStamp;
+plat::FileStamp g_settingsStamp;
 std::wstring g_windowTitle;
 std::wstring g_windowClassName;
 

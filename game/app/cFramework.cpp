@@ -25,6 +25,7 @@
 #include "game/app/mainWindow.h"
 #include "game/framework/lua/cLuaInstructionBudget.h"
 #include "game/state/cAtomicIniWriter.h"
+#include "game/state/cSaveNotices.h"
 #include "game/state/cGameSettings.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
@@ -483,6 +484,7 @@ void cFramework::QueueGroups()
     if (m_paused)
         if (cGUIMenu* overlay = gui->FindGroup(kPauseOverlayGroup))
             overlay->Render();
+    m_saveNotice.Render();
     if (cGUIMenu* cursor = gui->FindGroup(kCursorGroup))
         cursor->Render();
 }
@@ -544,6 +546,7 @@ void cFramework::Update()
         if (cGUIMenu* cursor = gui->FindGroup(kCursorGroup))
             cursor->Update();
     }
+    m_saveNotice.Update(FrameDelta());
 
     cEventQueue& queue = cEventQueue::Instance();
     Sound().Update();
@@ -841,6 +844,9 @@ void cFramework::SaveSettings()
         } else {
             ReportErrorLine(kSource, 602);
         }
+        if (writer.Problem() != eSaveProblem::kNone)
+            cSaveNotices::Instance().Report(
+                {cSaveNotices::eWhat::kSettings, L"", path, writer.Problem(), writer.Error(), L""});
     }
     StoreSettings();
 }

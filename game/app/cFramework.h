@@ -2,6 +2,7 @@
 #include "Engine/dev/core/cTimer.h"
 #include "game/app/cFrameSigning.h"
 #include "game/app/cResumeClick.h"
+#include "game/app/cSaveNoticeLine.h"
 #include "game/app/cWithheldPresses.h"
 #include "game/framework/lua/cLuaInstructionBudget.h"
 #include "game/screens/cCustomMouseCartridge.h"
@@ -177,6 +178,7 @@ private:
     std::optional<cLuaInstructionBudget::cFrameScope> m_messagesScriptTime;
     cWithheldPresses m_withheldPresses;
     cResumeClick m_resumeClick;
+    cSaveNoticeLine m_saveNotice;
 };
 
 // The listener the framework adds to the event queue.

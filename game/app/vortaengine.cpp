@@ -21,6 +21,7 @@
 #include "game/framework/gameobjects/cSOGameObject.h"
 #include "game/scenes/installGameScenes.h"
 #include "game/state/cAtomicIniWriter.h"
+#include "game/state/cSaveNotices.h"
 #include "game/state/cGameSettings.h"
 #include "game/state/cPlayerProfileDB.h"
 #include "game/state/cProfileCartridge.h"
@@ -143,7 +144,7 @@ void CreateDefaultSettingsFile()
 {
     cAtomicIniWriter writer;
     // Only where nothing is: a file put there meanwhile stays.
-    if (!writer.Open(g_settingsFilePath, cFileStamp()) || !writer.WriteInt(L"Dummy", 0) || !writer.Commit()) {
+    if (!writer.Open(g_settingsFilePath, plat::FileStamp()) || !writer.WriteInt(L"Dummy", 0) || !writer.Commit()) {
         writer.Abandon();
         ReportErrorLine(kSource, 140);
     }
@@ -172,8 +173,16 @@ void PrepareUserFolders()
     std::optional<std::wstring> documents = plat::GetKnownFolderPath(plat::KnownFolder::Documents);
     if (!documents)
         return;
-    if (!plat::CreateFolderChain(*documents, {L"Fenmarch CE"}).Ok())
+    const plat::FolderChain kept = plat::CreateFolderChain(*documents, {L"Fenmarch CE"});
+    if (!kept.Ok()) {
         ReportErrorLine(kSource, 113);
+        return;
+    }
+    // Where the player's progress goes when its own folder takes no save.
+    std::wstring aside = kept.path;
+    if (aside.back() != L'/')
+        aside += L'/';
+    cSaveNotices::Instance().SetAsideFolders({aside});
 }
 
 int RunGame(const std::wstring& commandLine)
@@ -238,17 +247,18 @@ int RunGame(const std::wstring& commandLine)
     log.LogText("Game folder", gameFolder.c_str());
     log.Log("Generating settings filename...");
     g_settingsFilePath = g_userDataFolder + L"settings.ini";
-    if (!cFileStamp::IsTaken(g_settingsFilePath)) {
+    // What a save of the settings cut short left behind.
+    cAtomicIniWriter::RemoveStaleTemp(g_settingsFilePath);
+    if (!plat::FileStamp::IsTaken(g_settingsFilePath)) {
         log.Log("Settings file not found, creating file...");
         CreateDefaultSettingsFile();
     }
 
     log.Log("Loading settings...");
     cStringTable& settings = GetSettingsTable();
-    g_settingsStamp = cFileStamp();
+    g_settingsStamp = plat::FileStamp();
     if (cFileReader::Exists(g_settingsFilePath.c_str())) {
-        g_settingsStamp = cFileStamp::Of(g_settingsFilePath);
-        settings.Load(g_settingsFilePath.c_str());
+        g_settingsStamp = settings.Load(g_settingsFilePath.c_str());
     } else {
         // Too large, not ours to read, not a file: the player's file stays, the game runs on
         // the defaults.

@@ -138,10 +138,32 @@ const wchar_t* ReadProblemText(cProfileFolder::eReadProblem problem)
         return UIText(L"unreadableaccess", L"no permission to read it");
     case cProfileFolder::eReadProblem::kNotAFile:
         return UIText(L"unreadablenotfile", L"not a file");
+    case cProfileFolder::eReadProblem::kBrokenLink:
+        return UIText(L"unreadablelink", L"a link to nothing");
     case cProfileFolder::eReadProblem::kOther:
         break;
     }
     return UIText(L"unreadableother", L"it could not be read");
+}
+
+// Why a new player may not take the name, as the page says it; empty when nothing is to be said.
+std::wstring RefusalText(const wchar_t* typed)
+{
+    if (!typed || !*typed)
+        return {};
+    const cPlayerProfileDB::sNameRefusal why = cPlayerProfileDB::Instance().WhyNameRefused(typed);
+    switch (why.reason) {
+    case cPlayerProfileDB::eNameRefusal::kNone:
+        break;
+    case cPlayerProfileDB::eNameRefusal::kPlayerExists:
+        return UIText(L"nameplayerexists", L"There is already a player of that name.");
+    case cPlayerProfileDB::eNameRefusal::kFileKept:
+        return UIText(L"namefilekept", L"A player file of that name is in the folder and stays as it is: please choose another name.");
+    case cPlayerProfileDB::eNameRefusal::kFileUnreadable:
+        return std::wstring(UIText(L"namefileunreadable", L"That name's file could not be read and stays as it is")) +
+               L" (" + ReadProblemText(why.problem) + L"): " + UIText(L"namechooseanother", L"please choose another name.");
+    }
+    return {};
 }
 
 void ShadowedText(cText* text, int r, int g, int b, float shadowAlpha)
@@ -234,7 +256,10 @@ void cPlayerProfilePages::BuildPlayerList()
     if (cButton* close = AddButton(kListGroup, 3, L"data/MainMenu/close0.png", L"data/MainMenu/close1.png",
                                    L"data/MainMenu/close2.png", 592.5f, 572.5f, EVT_CLOSE_LIST))
         close->SetPixelHitTest(true, 0.0f);
-    AddPicture(kListGroup, 4, L"data/MainMenu/p_create.png", 511.5f, 446.5f);
+    AddPicture(kListGroup, kNewPlayerLabel, L"data/MainMenu/p_create.png", 511.5f, 446.5f);
+    // In the place of the new player's label, which it stands in for while it shows.
+    ShadowedText(AddText(kListGroup, kRefusal, nullptr, 101006, 21, 511.5f, 446.5f, 480.0f, 60.0f, false), 218, 201, 156,
+                 0.75f);
     ShadowedText(AddText(kListGroup, kWarning, L"prowarn", 101006, 21, 513.5f, 472.5f, 399.0f, 200.0f, false), 218,
                  201, 156, 0.45f);
     for (int r = 0; r < 4; ++r)
@@ -270,6 +295,8 @@ void cPlayerProfilePages::BuildNewPlayer()
         create->BindKeyEvent(kEnterKey, EVT_CREATE_FIRST);
     }
     ShadowedText(AddText(kNewPlayerGroup, 0, L"newplayer", 101007, 21, 512.0f, 322.5f, 399.0f, 33.0f, false), 218,
+                 201, 156, 0.75f);
+    ShadowedText(AddText(kNewPlayerGroup, kRefusal, nullptr, 101006, 21, 512.0f, 566.0f, 460.0f, 60.0f, false), 218,
                  201, 156, 0.75f);
     BuildMenuPageFrame(kNewPlayerGroup);
 }
@@ -323,7 +350,7 @@ void cPlayerProfilePages::OpenList(int param)
     Queue().Post(EVT_MENU_GROUP_SHOW, nullptr, kListGroup);
 
     SetCreateEnabled(kListGroup, false, kListDim);
-    iGUIComponent* entry = Find(kListGroup, 4);
+    iGUIComponent* entry = Find(kListGroup, kNewPlayerLabel);
     iGUIComponent* warning = Find(kListGroup, kWarning);
     if (box) {
         box->SetEnabled(false);
@@ -469,6 +496,7 @@ void cPlayerProfilePages::Create()
         // The name's file is one the game left as it found it: the player picks another.
         SetCreateEnabled(kListGroup, false, kListDim);
         box->SetEditing(true);
+        ShowRefusal(kListGroup);
         return;
     }
     FillRows();
@@ -495,6 +523,7 @@ void cPlayerProfilePages::ValidateListName(bool again)
     }
     const bool acceptable = IsAcceptableName(box->GetText());
     SetCreateEnabled(kListGroup, acceptable, kListDim);
+    ShowRefusal(kListGroup);
     if (acceptable && !again)
         Queue().PostDeferred(EVT_VALIDATE_AGAIN);
 }
@@ -507,6 +536,7 @@ void cPlayerProfilePages::CheckNewPlayerName()
         return;
     box->SetEditing(true);
     SetCreateEnabled(kNewPlayerGroup, IsAcceptableName(box->GetText()), kNewPlayerDim);
+    ShowRefusal(kNewPlayerGroup);
 }
 
 void cPlayerProfilePages::CreateFirst()
@@ -531,6 +561,7 @@ void cPlayerProfilePages::CreateFirst()
     if (!db.CreateProfile(name.c_str())) {
         SetCreateEnabled(kNewPlayerGroup, false, kNewPlayerDim);
         box->SetEditing(true);
+        ShowRefusal(kNewPlayerGroup);
         return;
     }
     if (db.DeleteProfile(cPlayerProfileDB::kDefaultProfileName) == -1)
@@ -566,6 +597,24 @@ void cPlayerProfilePages::ConfirmDelete()
     SetGroupEnabled(kDeleteGroup, true);
     Queue().PostAfterFrames(EVT_MENU_GROUP_SHOW, nullptr, kDeleteGroup, 2);
     Queue().Post(EVT_MENU_GROUP_HIDE, nullptr, kListGroup);
+}
+
+void cPlayerProfilePages::ShowRefusal(int group)
+{
+    cText* line = Text(group, kRefusal, kLineMissing);
+    cEditbox* box = NameBox(group);
+    if (!line || !box)
+        return;
+    std::wstring& shown = m_refusalText[group == kListGroup ? 0 : 1];
+    std::wstring text = box->IsEditing() ? RefusalText(box->GetText()) : std::wstring();
+    if (text == shown)
+        return;
+    shown = std::move(text);
+    line->SetText(shown.c_str());
+    line->SetVisible(!shown.empty());
+    if (group == kListGroup && box->IsEditing())
+        if (iGUIComponent* label = Find(kListGroup, kNewPlayerLabel))
+            label->SetVisible(shown.empty());
 }
 
 void cPlayerProfilePages::PlayTypingSound()

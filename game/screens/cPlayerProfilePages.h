@@ -19,6 +19,9 @@ public:
     static constexpr int kFirstDelete = 30;
     static constexpr int kFirstName = 10;
     static constexpr int kWarning = 44;
+    static constexpr int kNewPlayerLabel = 4;
+    // Why the name typed cannot be taken, on the list and the new player's page.
+    static constexpr int kRefusal = 45;
     // Names: at most this many characters, and this many pixels wide in font 101008.
     static constexpr int kMaxNameLength = 15;
     static constexpr int kNameWidth = 200;
@@ -46,9 +49,13 @@ private:
     void CreateFirst();
     void ConfirmDelete();
     void PlayTypingSound();
+    // Says on the page why the name in its box is refused (nothing when it is not).
+    void ShowRefusal(int group);
 
     bool& m_playAfterCreate;
     iGUIComponent* m_pendingDelete = nullptr;
     int m_typingSound = 0;
     std::wstring m_corruptedText;
+    // What each page's refusal line says now, so it is set only when it changes.
+    std::wstring m_refusalText[2];
 };

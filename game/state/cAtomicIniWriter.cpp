@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -15,25 +17,7 @@ namespace {
 constexpr const char* kSource = "cAtomicIniWriter";
 constexpr int kLineNotPlaced = 126;
 constexpr int kLineHeld = 127;
-
-enum class ePlaced { kDone, kHeld, kFailed };
-
-// Puts temp at target only while nothing is there, in one step, so that a file that appears
-// meanwhile is not replaced either.
-ePlaced PlaceNew(const std::string& temp, const std::string& target)
-{
-    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-        return ePlaced::kDone;
-    if (errno == EEXIST)
-        return ePlaced::kHeld;
-    if (errno != EINVAL && errno != ENOSYS)
-        return ePlaced::kFailed;
-    // A file system without the flag: a hard link is made only where nothing is.
-    if (::link(temp.c_str(), target.c_str()) != 0)
-        return errno == EEXIST ? ePlaced::kHeld : ePlaced::kFailed;
-    ::unlink(temp.c_str());
-    return ePlaced::kDone;
-}
+constexpr int kMaxAsideCopies = 20;
 
 cAtomicIniWriter::LineFault& Fault()
 {
@@ -46,14 +30,17 @@ std::string DiskPath(const std::wstring& path)
     return plat::NormalizeSeparators(plat::WideToUtf8(path));
 }
 
-// The data must be on the disk before the rename makes it the file of record.
-void SyncFile(const std::string& path)
+// The data must be on the disk before the rename makes it the file of record; the file is
+// stamped from the same descriptor, as what the next save may replace. 0, or the errno.
+int SyncFile(const std::string& path, plat::FileStamp& stamp)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return;
-    ::fsync(fd);
+        return errno;
+    const int error = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS ? 0 : errno;
+    stamp = plat::FileStamp::OfDescriptor(fd);
     ::close(fd);
+    return error;
 }
 
 void SyncFolderOf(const std::string& path)
@@ -65,6 +52,25 @@ void SyncFolderOf(const std::string& path)
         return;
     ::fsync(fd);
     ::close(fd);
+}
+
+eSaveProblem ProblemOf(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return eSaveProblem::kNoPermission;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return eSaveProblem::kDiskFull;
+    case ENOENT:
+    case ENOTDIR:
+        return eSaveProblem::kNoFolder;
+    default:
+        return eSaveProblem::kOther;
+    }
 }
 
 } // namespace
@@ -79,19 +85,31 @@ cAtomicIniWriter::~cAtomicIniWriter()
     Abandon();
 }
 
-bool cAtomicIniWriter::Open(const std::wstring& path, const cFileStamp& replaces)
+void cAtomicIniWriter::Fail(int error)
+{
+    m_failed = true;
+    if (m_problem != eSaveProblem::kNone)
+        return;
+    m_error = error;
+    m_problem = ProblemOf(error);
+}
+
+bool cAtomicIniWriter::Open(const std::wstring& path, const plat::FileStamp& replaces)
 {
     Abandon();
     m_path = path;
     m_replaces = replaces;
-    m_written = cFileStamp();
-    m_held = false;
+    m_written = plat::FileStamp();
+    m_temp = plat::FileStamp();
+    m_lines.clear();
+    m_problem = eSaveProblem::kNone;
+    m_error = 0;
     m_tempPath = TempPathFor(path);
     m_failed = false;
-    m_lines = 0;
     m_writer.Open(m_tempPath.c_str(), false, cBinaryCipher::kPlain);
     m_open = m_writer.IsOpen();
-    m_failed = !m_open;
+    if (!m_open)
+        Fail(m_writer.LastError());
     return m_open;
 }
 
@@ -99,72 +117,128 @@ bool cAtomicIniWriter::BeforeLine()
 {
     if (m_failed)
         return false;
-    if (Fault() && Fault()(m_lines)) {
-        m_failed = true;
+    if (Fault() && Fault()(static_cast<int>(m_lines.size()) - 1)) {
+        Fail(ENOSPC);
         return false;
     }
     return true;
 }
 
-bool cAtomicIniWriter::Step(bool written)
-{
-    ++m_lines;
-    if (!written)
-        m_failed = true;
-    return written;
-}
-
 bool cAtomicIniWriter::Write(const wchar_t* key, const wchar_t* text)
 {
-    return BeforeLine() && Step(m_writer.Write(key, text));
+    if (!key || !text) {
+        m_failed = true;
+        return false;
+    }
+    m_lines.emplace_back(key, text);
+    if (!BeforeLine())
+        return false;
+    if (!m_writer.Write(key, text)) {
+        Fail(m_writer.LastError());
+        return false;
+    }
+    return true;
 }
 
 bool cAtomicIniWriter::WriteInt(const wchar_t* key, int value)
 {
-    return BeforeLine() && Step(m_writer.WriteInt(key, value));
+    return Write(key, FormatWideString(L"%i", value).c_str());
 }
 
 bool cAtomicIniWriter::WriteFloat(const wchar_t* key, double value)
 {
-    return BeforeLine() && Step(m_writer.WriteFloat(key, value));
+    return Write(key, FormatWideString(L"%.3f", value).c_str());
 }
 
 bool cAtomicIniWriter::WriteString(const wchar_t* key, const wchar_t* text)
 {
-    return BeforeLine() && Step(m_writer.WriteString(key, text));
+    return text ? Write(key, (L"\"" + std::wstring(text) + L"\"").c_str()) : Write(key, nullptr);
+}
+
+// Over the file the caller read: a plain rename.
+bool cAtomicIniWriter::Place(const std::string& temp, const std::string& target)
+{
+    if (std::rename(temp.c_str(), target.c_str()) == 0)
+        return true;
+    Fail(errno);
+    return false;
+}
+
+// Puts temp at target only while nothing is there, in one step, so that a file that appears
+// meanwhile is not replaced either. Not every file system takes a rename that refuses to
+// replace, nor a hard link (FAT, some shares and FUSE mounts): each is tried in turn, and last
+// a file made there exclusively, which a plain rename then replaces while it is still ours.
+bool cAtomicIniWriter::PlaceNew(const std::string& temp, const std::string& target)
+{
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EEXIST) {
+        if (::link(temp.c_str(), target.c_str()) == 0) {
+            ::unlink(temp.c_str());
+            return true;
+        }
+    }
+    if (errno == EEXIST) {
+        m_problem = eSaveProblem::kHeld;
+        return false;
+    }
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            m_problem = eSaveProblem::kHeld;
+        else
+            Fail(errno);
+        return false;
+    }
+    const plat::FileStamp made = plat::FileStamp::OfDescriptor(fd);
+    ::close(fd);
+    if (!(plat::FileStamp::OfDiskPath(target) == made)) {
+        m_problem = eSaveProblem::kHeld;
+        return false;
+    }
+    if (Place(temp, target))
+        return true;
+    if (plat::FileStamp::OfDiskPath(target) == made)
+        ::unlink(target.c_str());
+    return false;
 }
 
 bool cAtomicIniWriter::Commit()
 {
     if (!m_open)
         return false;
-    m_writer.Close();
+    const bool closed = m_writer.Close();
     m_open = false;
     const std::string temp = DiskPath(m_tempPath);
-    if (m_failed) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    SyncFile(temp);
+    if (!closed)
+        Fail(m_writer.LastError());
+    if (!m_failed)
+        if (const int error = SyncFile(temp, m_temp))
+            Fail(error);
     const std::string target = DiskPath(m_path);
-    const cFileStamp there = cFileStamp::OfDiskPath(target);
-    ePlaced placed = ePlaced::kHeld;
-    if (there.IsNone())
-        placed = PlaceNew(temp, target);
-    else if (there == m_replaces)
-        placed = std::rename(temp.c_str(), target.c_str()) == 0 ? ePlaced::kDone : ePlaced::kFailed;
-    if (placed != ePlaced::kDone) {
+    bool placed = false;
+    if (!m_failed) {
+        const plat::FileStamp there = plat::FileStamp::OfDiskPath(target);
+        if (there.IsNone())
+            placed = PlaceNew(temp, target);
+        else if (there == m_replaces)
+            placed = Place(temp, target);
+        else
+            m_problem = eSaveProblem::kHeld;
+    }
+    if (!placed) {
         ::unlink(temp.c_str());
-        m_held = placed == ePlaced::kHeld;
         const cLogger::cBlock block(GetLogger());
-        ReportErrorLine(kSource, m_held ? kLineHeld : kLineNotPlaced);
-        if (m_held)
+        ReportErrorLine(kSource, WasHeld() ? kLineHeld : kLineNotPlaced);
+        if (WasHeld())
             GetLogger().LogText("Not written over, a file the game did not read stands there",
                                 plat::WideToUtf8(m_path).c_str());
+        else
+            GetLogger().LogText("Not saved", (target + " (" + std::strerror(m_error) + ")").c_str());
         return false;
     }
     SyncFolderOf(target);
-    m_written = cFileStamp::OfDiskPath(target);
+    m_written = m_temp;
     return true;
 }
 
@@ -175,4 +249,41 @@ void cAtomicIniWriter::Abandon()
     m_writer.Close();
     m_open = false;
     ::unlink(DiskPath(m_tempPath).c_str());
+}
+
+bool cAtomicIniWriter::RemoveStaleTemp(const std::wstring& path)
+{
+    const std::string temp = DiskPath(TempPathFor(path));
+    struct stat st {};
+    return ::lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(temp.c_str()) == 0;
+}
+
+bool cAtomicIniWriter::KeepAside(const std::vector<std::wstring>& folders, const std::wstring& fileName,
+                                 sAside& aside) const
+{
+    const auto writeTo = [&](const std::wstring& path, const plat::FileStamp& replaces) {
+        cAtomicIniWriter copy;
+        if (!copy.Open(path, replaces))
+            return false;
+        for (const auto& [key, text] : m_lines)
+            copy.Write(key.c_str(), text.c_str());
+        if (!copy.Commit())
+            return false;
+        aside = {path, copy.Written()};
+        return true;
+    };
+    // The same file through a run: later saves that fail replace what the first one kept.
+    if (!aside.path.empty() && writeTo(aside.path, aside.stamp))
+        return true;
+    for (const std::wstring& folder : folders) {
+        for (int copy = 1; copy <= kMaxAsideCopies; ++copy) {
+            const std::wstring path = folder + fileName + L".unsaved" + (copy > 1 ? std::to_wstring(copy) : L"");
+            if (plat::FileStamp::IsTaken(path))
+                continue;
+            if (writeTo(path, plat::FileStamp()))
+                return true;
+            break;
+        }
+    }
+    return false;
 }

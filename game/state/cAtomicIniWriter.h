@@ -1,15 +1,28 @@
 #pragma once
 #include "Engine/dev/core/cIniFileWriter.h"
-#include "game/state/cFileStamp.h"
+#include "platform/os/FileStamp.h"
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
+
+// Why a save did not land.
+enum class eSaveProblem {
+    kNone,
+    kHeld,         // a file the game did not read stands where it would go
+    kNoPermission, // the folder or the file may not be written (or is read-only)
+    kDiskFull,     // no room left, or over the player's quota
+    kNoFolder,     // the folder is gone, or is no folder
+    kOther,        // any other error of the system (Error() says which)
+};
 
 // Writes key=value lines (UTF-16LE with a byte-order mark, as cIniFileWriter does) into a
 // temporary file beside the target, and only Commit renames it over the target. A crash or a
 // failed write therefore never leaves a half-written file where the old one was. Commit puts
 // the file only in place of the one the caller read there (its stamp) or where nothing is: a
-// file the game could not read or refused stays as it is.
+// file the game could not read or refused stays as it is. A save that does not land can be
+// kept aside (KeepAside), so what it held is not lost.
 class cAtomicIniWriter {
 public:
     cAtomicIniWriter() = default;
@@ -20,8 +33,9 @@ public:
 
     // Starts "<path>.tmp"; false when it cannot be created. replaces: the file read at path,
     // the only one Commit may replace; none: Commit only creates.
-    bool Open(const std::wstring& path, const cFileStamp& replaces);
-    // Each is false once any line has failed; later lines are not written.
+    bool Open(const std::wstring& path, const plat::FileStamp& replaces);
+    // Each is false once any line has failed; later lines are not written (but are kept for
+    // KeepAside).
     bool Write(const wchar_t* key, const wchar_t* text);
     bool WriteInt(const wchar_t* key, int value);
     bool WriteFloat(const wchar_t* key, double value);
@@ -32,14 +46,31 @@ public:
     // True when the target now holds the new lines.
     bool Commit();
     // The last Commit found a file there it may not replace.
-    bool WasHeld() const { return m_held; }
+    bool WasHeld() const { return m_problem == eSaveProblem::kHeld; }
+    // Why the last Open or Commit failed; kNone when it did not.
+    eSaveProblem Problem() const { return m_problem; }
+    // The system's error number behind Problem() (0 for kHeld).
+    int Error() const { return m_error; }
     // The file the last successful Commit put at the target: what the next write may replace.
-    const cFileStamp& Written() const { return m_written; }
+    const plat::FileStamp& Written() const { return m_written; }
     // Drops the temporary file; the target is untouched.
     void Abandon();
 
+    // Where the lines of a save that did not land were kept.
+    struct sAside {
+        std::wstring path; // empty: nowhere yet
+        plat::FileStamp stamp;
+    };
+    // Writes every line given since Open into aside: in place of the file it names when that
+    // is still the one written there, else into a new file "<fileName>.unsaved" (or
+    // ".unsaved2" ...) in the first of the folders that takes one. False when none does.
+    bool KeepAside(const std::vector<std::wstring>& folders, const std::wstring& fileName, sAside& aside) const;
+
     bool HasFailed() const { return m_failed; }
     static std::wstring TempPathFor(const std::wstring& path) { return path + L".tmp"; }
+    // Deletes the temporary file a save of path cut short left behind (a regular file only);
+    // true when one went.
+    static bool RemoveStaleTemp(const std::wstring& path);
 
     // Test seam: asked before each line with its index (0 = first); true makes that line's
     // write fail as a full disk would, leaving the temporary file half written. Null: none.
@@ -47,16 +78,20 @@ public:
     static void SetLineFault(LineFault fault);
 
 private:
-    bool Step(bool written);
     bool BeforeLine();
+    void Fail(int error);
+    bool Place(const std::string& temp, const std::string& target);
+    bool PlaceNew(const std::string& temp, const std::string& target);
 
     cIniFileWriter m_writer;
     std::wstring m_path;
     std::wstring m_tempPath;
-    cFileStamp m_replaces;
-    cFileStamp m_written;
-    bool m_held = false;
+    plat::FileStamp m_replaces;
+    plat::FileStamp m_written;
+    plat::FileStamp m_temp;
+    std::vector<std::pair<std::wstring, std::wstring>> m_lines;
+    eSaveProblem m_problem = eSaveProblem::kNone;
+    int m_error = 0;
     bool m_open = false;
     bool m_failed = false;
-    int m_lines = 0;
 };

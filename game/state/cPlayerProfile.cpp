@@ -7,6 +7,7 @@
 #include "Engine/dev/core/cStringTable.h"
 #include "Engine/dev/core/utils.h"
 #include "game/state/cAtomicIniWriter.h"
+#include "game/state/cSaveNotices.h"
 #include "game/state/cMapDatabase.h"
 #include "game/state/cProfileFolder.h"
 #include "game/state/cRecipeDatabase.h"
@@ -307,8 +308,14 @@ bool cPlayerProfile::Save(const std::wstring& folder)
     }
     if (cleaned)
         ReportErrorLine(kSource, kLineExtraInfoCleaned);
-    if (!file.Commit())
+    if (!file.Commit()) {
+        // Not thrown away: kept where the game can write, and the player told.
+        cSaveNotices& notices = cSaveNotices::Instance();
+        const bool kept = file.KeepAside(notices.AsideFoldersFor(cProfileFolder::NormalizeFolder(folder)), fileName, m_aside);
+        notices.Report({cSaveNotices::eWhat::kProgress, name, path, file.Problem(), file.Error(),
+                        kept ? m_aside.path : std::wstring()});
         return false;
+    }
     m_fileName = fileName;
     m_fileStamp = file.Written();
     return true;
@@ -332,7 +339,7 @@ cPlayerProfile::eLoadResult cPlayerProfile::LoadFile(const std::wstring& path)
     cIniFileReader reader;
     if (!reader.Open(path.c_str(), cBinaryCipher::kPlain))
         return cProfileFolder::IsEmpty(path) ? eLoadResult::kInvalid : eLoadResult::kUnreadable;
-    m_fileStamp = cFileStamp::Of(path);
+    m_fileStamp = reader.Stamp();
 
     sLoadState state;
     while (cIniFileReader* line = reader.NextLine()) {

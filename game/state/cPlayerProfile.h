@@ -1,8 +1,9 @@
 #pragma once
-#include "game/state/cFileStamp.h"
+#include "game/state/cAtomicIniWriter.h"
 #include "game/state/cGameSettings.h"
 #include "game/state/cSceneRecord.h"
 #include "game/state/iEvalProgress.h"
+#include "platform/os/FileStamp.h"
 
 #include <array>
 #include <functional>
@@ -72,7 +73,7 @@ public:
     // to; empty for a profile that has no file yet.
     const std::wstring& GetFileName() const { return m_fileName; }
     // The file this profile read or wrote last (none without a file).
-    const cFileStamp& GetFileStamp() const { return m_fileStamp; }
+    const plat::FileStamp& GetFileStamp() const { return m_fileStamp; }
     // The progress reset of a new profile (reward ids, difficulty and hint timers stay).
     void ResetProgress();
 
@@ -177,5 +178,7 @@ private:
     cSceneRecord m_spareRecord;
     std::wstring m_fileName;
     // The file read or last written: the only one a save may replace.
-    cFileStamp m_fileStamp;
+    plat::FileStamp m_fileStamp;
+    // Where saves that did not land were kept in this run.
+    cAtomicIniWriter::sAside m_aside;
 };

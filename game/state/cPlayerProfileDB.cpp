@@ -94,17 +94,44 @@ bool cPlayerProfileDB::HasProfileNamed(const wchar_t* name)
            IsKeptFileName(cProfileFolder::ProfileFileName(name));
 }
 
+const cPlayerProfileDB::sKeptFile* cPlayerProfileDB::FindKept(const std::wstring& fileName) const
+{
+    if (fileName.empty())
+        return nullptr;
+    const std::wstring folded = FoldKeyCase(fileName);
+    auto it = std::find_if(m_keptFiles.begin(), m_keptFiles.end(),
+                           [&](const sKeptFile& kept) { return kept.foldedName == folded; });
+    return it == m_keptFiles.end() ? nullptr : &*it;
+}
+
 bool cPlayerProfileDB::IsKeptFileName(const std::wstring& fileName) const
 {
-    return !fileName.empty() &&
-           std::find(m_keptFiles.begin(), m_keptFiles.end(), FoldKeyCase(fileName)) != m_keptFiles.end();
+    return FindKept(fileName) != nullptr;
 }
 
 void cPlayerProfileDB::Keep(const std::wstring& fileName)
 {
     // Without regard to case, as names are: two players told apart by case alone would
-    // claim one profile when both load.
-    m_keptFiles.push_back(FoldKeyCase(fileName));
+    // claim one profile when both load. Why it stays is found once, for the new player's page.
+    const std::wstring path = m_folder + fileName;
+    sKeptFile kept{FoldKeyCase(fileName)};
+    kept.readable = cProfileFolder::IsReadable(path);
+    if (!kept.readable)
+        kept.problem = cProfileFolder::ReadProblem(path);
+    m_keptFiles.push_back(std::move(kept));
+}
+
+cPlayerProfileDB::sNameRefusal cPlayerProfileDB::WhyNameRefused(const wchar_t* name) const
+{
+    if (!name)
+        return {eNameRefusal::kPlayerExists};
+    if (std::any_of(m_profiles.begin(), m_profiles.end(),
+                    [name](const cPlayerProfile& p) { return SameName(p.name, name); }))
+        return {eNameRefusal::kPlayerExists};
+    const sKeptFile* kept = FindKept(cProfileFolder::ProfileFileName(name));
+    if (!kept)
+        return {};
+    return kept->readable ? sNameRefusal{eNameRefusal::kFileKept} : sNameRefusal{eNameRefusal::kFileUnreadable, kept->problem};
 }
 
 bool cPlayerProfileDB::SaveCurrent()
@@ -142,14 +169,21 @@ bool cPlayerProfileDB::CreateProfile(const wchar_t* name)
         ReportErrorLine(kSource, kLineFileTaken);
         return false;
     }
+    if (plat::FileStamp::IsTaken(cProfileFolder::FilePath(m_folder, fileName))) {
+        // A file the listing did not show (a folder, a FIFO, a link to nothing, or one put
+        // there since) holds the name: it stays, and the name is refused.
+        Keep(fileName);
+        ReportErrorLine(kSource, kLineFileTaken);
+        return false;
+    }
     cPlayerProfile& profile = m_profiles.emplace_back();
     profile.name = name;
     SaveCurrent();
     cPlayerProfile* previous = m_current;
     m_current = &profile;
-    if (!SaveCurrent() && cFileStamp::IsTaken(cProfileFolder::FilePath(m_folder, fileName))) {
-        // A file the listing did not show (or one put there since) holds the name: it stays,
-        // and so does the player who was current.
+    if (!SaveCurrent() && plat::FileStamp::IsTaken(cProfileFolder::FilePath(m_folder, fileName))) {
+        // A file put there meanwhile holds the name: it stays, and so does the player who was
+        // current.
         m_current = previous;
         m_profiles.pop_back();
         Keep(fileName);
@@ -171,7 +205,7 @@ int cPlayerProfileDB::DeleteProfile(const wchar_t* name)
     // a profile that never got a file has none to remove.
     const std::wstring& fileName = it->GetFileName();
     const bool removed = fileName.empty() ||
-                         (cFileStamp::Of(cProfileFolder::FilePath(m_folder, fileName)) == it->GetFileStamp() &&
+                         (plat::FileStamp::Of(cProfileFolder::FilePath(m_folder, fileName)) == it->GetFileStamp() &&
                           cProfileFolder::RemoveFile(m_folder, fileName));
     if (!removed)
         ReportErrorLine(kSource, kLineDeleteFailed);

@@ -43,6 +43,13 @@ public:
     // True for a null name, and for a name whose file is one the game left as it found it
     // (it could not be read, or was not loaded): a new player may not take it.
     bool HasProfileNamed(const wchar_t* name);
+    // Why a new player may not take a name, as the new player's page tells it.
+    enum class eNameRefusal { kNone, kPlayerExists, kFileKept, kFileUnreadable };
+    struct sNameRefusal {
+        eNameRefusal reason = eNameRefusal::kNone;
+        cProfileFolder::eReadProblem problem = cProfileFolder::eReadProblem::kOther; // kFileUnreadable
+    };
+    sNameRefusal WhyNameRefused(const wchar_t* name) const;
     // Makes the named profile current (saving the one that was, when asked); null and no
     // change when there is none.
     cPlayerProfile* SelectProfile(const wchar_t* name, bool saveCurrent);
@@ -92,8 +99,14 @@ private:
     std::vector<std::wstring> m_corruptedNames;
     std::vector<sUnreadableFile> m_unreadable;
     // Every profile file of the folder that is there and was not loaded, its case folded as
-    // names are compared.
-    std::vector<std::wstring> m_keptFiles;
+    // names are compared, and why it was not (a file the game can read, or not and why).
+    struct sKeptFile {
+        std::wstring foldedName;
+        bool readable = true;
+        cProfileFolder::eReadProblem problem = cProfileFolder::eReadProblem::kOther;
+    };
+    const sKeptFile* FindKept(const std::wstring& fileName) const;
+    std::vector<sKeptFile> m_keptFiles;
     const cStringTable* m_settings = nullptr;
 };
 

@@ -174,8 +174,12 @@ cProfileFolder::eReadProblem cProfileFolder::ReadProblem(const std::wstring& pat
 {
     const std::string disk = DiskPath(path);
     const int fd = ::open(disk.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return errno == EACCES || errno == EPERM ? eReadProblem::kNoPermission : eReadProblem::kOther;
+    if (fd < 0) {
+        if (errno == EACCES || errno == EPERM)
+            return eReadProblem::kNoPermission;
+        // There (the listing or a look found it), yet nothing to open: a link to nothing.
+        return errno == ENOENT || errno == ELOOP ? eReadProblem::kBrokenLink : eReadProblem::kOther;
+    }
     struct stat st {};
     const bool examined = ::fstat(fd, &st) == 0;
     ::close(fd);
@@ -197,6 +201,8 @@ const char* cProfileFolder::Describe(eReadProblem problem)
         return "no permission";
     case eReadProblem::kNotAFile:
         return "not a file";
+    case eReadProblem::kBrokenLink:
+        return "a link to nothing";
     case eReadProblem::kOther:
         break;
     }

@@ -47,7 +47,7 @@ public:
     // The file exists, opens for reading and is within a text table's bound.
     static bool IsReadable(const std::wstring& path);
     // Why a file that is there could not be read, as the player is told.
-    enum class eReadProblem { kTooLarge, kNoPermission, kNotAFile, kOther };
+    enum class eReadProblem { kTooLarge, kNoPermission, kNotAFile, kBrokenLink, kOther };
     static eReadProblem ReadProblem(const std::wstring& path);
     // "too large", "no permission", ... for the log.
     static const char* Describe(eReadProblem problem);

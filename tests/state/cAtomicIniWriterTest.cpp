@@ -34,21 +34,21 @@ TEST_P(AtomicIniWriterTarget, IsWrittenOnlyWhereNothingIsOrOverTheFileRead)
     const Row row = GetParam();
     const std::string path = m_dir / "settings.ini";
     const std::wstring widePath = WidePath(path);
-    cFileStamp read;
+    plat::FileStamp read;
     switch (row.there) {
     case eThere::kNothing:
     case eThere::kAppearsWhileWriting:
         break;
     case eThere::kTheFileRead:
         m_dir.Write("settings.ini", "old");
-        read = cFileStamp::Of(widePath);
+        read = plat::FileStamp::Of(widePath);
         break;
     case eThere::kAFileNotRead:
         m_dir.Write("settings.ini", "old");
         break;
     case eThere::kAnotherInPlaceOfTheOneRead:
         m_dir.Write("settings.ini", "old");
-        read = cFileStamp::Of(widePath);
+        read = plat::FileStamp::Of(widePath);
         m_dir.Write("other", "theirs");
         std::filesystem::rename(m_dir / "other", path);
         break;
@@ -67,7 +67,7 @@ TEST_P(AtomicIniWriterTarget, IsWrittenOnlyWhereNothingIsOrOverTheFileRead)
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp")) << "no temporary file left";
     if (row.written) {
         EXPECT_EQ(TempDir::Read(path), Utf16LeWithBom(u"Dummy=0\n"));
-        EXPECT_EQ(writer.Written(), cFileStamp::Of(widePath));
+        EXPECT_EQ(writer.Written(), plat::FileStamp::Of(widePath));
         // What it wrote, it may write over next time.
         cAtomicIniWriter again;
         ASSERT_TRUE(again.Open(widePath, writer.Written()));

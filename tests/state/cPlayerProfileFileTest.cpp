@@ -523,7 +523,9 @@ TEST_F(ProfileFileTest, AFailedSaveLeavesTheOldFileByteForByte)
     EXPECT_FALSE(p.Save(Folder()));
     cAtomicIniWriter::SetLineFault(nullptr);
 
-    EXPECT_EQ(linesTried, 201);  // nothing more is written after the failure
+    // Nothing more is written after the failure; the copy kept aside meets the same full disk.
+    EXPECT_EQ(linesTried, 2 * 201);
+    EXPECT_FALSE(std::filesystem::exists(PathOf("mia.pro.unsaved")));
     EXPECT_EQ(TempDir::Read(PathOf("mia.pro")), before);
     EXPECT_FALSE(std::filesystem::exists(PathOf("mia.pro.tmp")));
     cPlayerProfile loaded;

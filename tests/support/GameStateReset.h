@@ -5,6 +5,7 @@
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
 #include "game/state/cProfileFolder.h"
+#include "game/state/cSaveNotices.h"
 #include "game/state/cStreamingConfig.h"
 #include "game/state/iEvalProgress.h"
 #include "platform/os/Mouse.h"
@@ -29,6 +30,7 @@ inline void ResetGameState()
     cStreamingConfig::Instance() = cStreamingConfig();
     cProfileFolder::SetLister(nullptr);
     cAtomicIniWriter::SetLineFault(nullptr);
+    cSaveNotices::Instance().Reset();
     cPlayerProfile::SetPickupWindowHider(nullptr);
     plat::ForgetTrackedCursorPos();
     // As the database installs it on first use.

@@ -41,6 +41,7 @@ bool cFileReader::Load(const wchar_t* path, int cipherMode)
         ReportErrorLine("cFileReader", __LINE__);
         return false;
     }
+    m_stamp = plat::FileStamp::OfOpenFile(file.Descriptor(), bytes);
 
     if (bytes.size() % 2 != 0)
         ReportErrorLine("cFileReader", __LINE__); // odd length: the trailing byte is no unit
@@ -86,4 +87,5 @@ void cFileReader::Release()
     m_data.clear();
     m_data.shrink_to_fit();
     m_position = 0;
+    m_stamp = plat::FileStamp();
 }

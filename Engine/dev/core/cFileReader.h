@@ -1,5 +1,6 @@
 #pragma once
 #include "Engine/dev/core/cBinaryCipher.h"
+#include "platform/os/FileStamp.h"
 
 #include <cstddef>
 #include <vector>
@@ -26,6 +27,8 @@ public:
     int GetCount() const { return Count(); }
     int GetPosition() const { return m_position; }
     int GetCipherMode() const { return m_cipherMode; }
+    // The file the last Load read, as it was when read; none when nothing was.
+    const plat::FileStamp& Stamp() const { return m_stamp; }
 
 private:
     int Count() const { return static_cast<int>(m_data.size()); }
@@ -34,4 +37,5 @@ private:
     int m_position = 0;
     cBinaryCipher m_cipher;
     int m_cipherMode = cBinaryCipher::kPlain;
+    plat::FileStamp m_stamp;
 };

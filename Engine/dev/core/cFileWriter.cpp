@@ -4,6 +4,7 @@
 #include "platform/os/DataPath.h"
 #include "platform/os/TextConv.h"
 
+#include <cerrno>
 #include <string>
 
 cFileWriter::cFileWriter()
@@ -22,9 +23,11 @@ void cFileWriter::Open(const wchar_t* path, bool append, int cipherMode)
         return;
     m_cipherMode = cipherMode;
     m_buffer.clear();
+    m_error = 0;
     std::string real = plat::NormalizeSeparators(plat::WideToUtf8(path));
     m_file = std::fopen(real.c_str(), append ? "ab" : "wb");
     if (!m_file) {
+        m_error = errno;
         ReportErrorLine("cFileWriter", __LINE__);
         return;
     }
@@ -54,17 +57,23 @@ bool cFileWriter::Flush()
     m_buffer.clear();
     size_t written = std::fwrite(bytes.data(), 1, bytes.size(), m_file);
     bool ok = written == bytes.size() && std::fflush(m_file) == 0;
-    if (!ok)
+    if (!ok) {
+        m_error = errno;
         ReportErrorLine("cFileWriter", __LINE__);
+    }
     return ok;
 }
 
-void cFileWriter::Close()
+bool cFileWriter::Close()
 {
     m_buffer.clear();
     if (!m_file)
-        return;
-    if (std::fclose(m_file) != 0)
-        ReportErrorLine("cFileWriter", __LINE__);
+        return true;
+    const bool closed = std::fclose(m_file) == 0;
     m_file = nullptr;
+    if (!closed) {
+        m_error = errno;
+        ReportErrorLine("cFileWriter", __LINE__);
+    }
+    return closed;
 }

@@ -23,8 +23,11 @@ public:
     // Writes the buffered units through to the file; false when no file is open or the
     // write fails.
     bool Flush();
-    // Closes the file; units not yet flushed are dropped.
-    void Close();
+    // Closes the file; units not yet flushed are dropped. False when the close failed (data
+    // held back by the system could not be written).
+    bool Close();
+    // errno of the last open, write or close that failed; 0 when none has.
+    int LastError() const { return m_error; }
 
     int GetBufferedCount() const { return static_cast<int>(m_buffer.size()); }
 
@@ -35,4 +38,5 @@ private:
     std::vector<char16_t> m_buffer;
     cBinaryCipher m_cipher;
     int m_cipherMode = cBinaryCipher::kPlain;
+    int m_error = 0;
 };

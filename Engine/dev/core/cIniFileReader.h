@@ -16,6 +16,8 @@ public:
     // file of only a byte-order mark) gives one last result with empty key and value.
     cIniFileReader* NextLine();
     void Rewind();
+    // The file Open read, as it was when read.
+    const plat::FileStamp& Stamp() const { return m_reader.Stamp(); }
 
     // Valid until the next NextLine.
     const std::wstring& GetKey() const { return m_key; }

@@ -133,7 +133,7 @@ bool cIniFileWriter::WriteString(const wchar_t* key, const wchar_t* text)
     return Write(key, quoted.c_str());
 }
 
-void cIniFileWriter::Close()
+bool cIniFileWriter::Close()
 {
-    m_writer.Close();
+    return m_writer.Close();
 }

@@ -16,7 +16,9 @@ public:
     bool WriteInt(const wchar_t* key, int value);
     // The text inside double quotes; the reader hands the quotes back as part of the value.
     bool WriteString(const wchar_t* key, const wchar_t* text);
-    void Close();
+    // False when the close failed.
+    bool Close();
+    int LastError() const { return m_writer.LastError(); }
 
 private:
     cFileWriter m_writer;

@@ -115,9 +115,9 @@ cStringTable::~cStringTable()
     tables.erase(std::remove(tables.begin(), tables.end(), this), tables.end());
 }
 
-void cStringTable::Load(const wchar_t* path)
+plat::FileStamp cStringTable::Load(const wchar_t* path)
 {
-    LoadInternal(path, false, L'\0');
+    return LoadInternal(path, false, L'\0');
 }
 
 void cStringTable::LoadWithNewline(const wchar_t* path, wchar_t ch)
@@ -125,13 +125,14 @@ void cStringTable::LoadWithNewline(const wchar_t* path, wchar_t ch)
     LoadInternal(path, true, ch);
 }
 
-void cStringTable::LoadInternal(const wchar_t* path, bool replace, wchar_t ch)
+plat::FileStamp cStringTable::LoadInternal(const wchar_t* path, bool replace, wchar_t ch)
 {
     if (!path)
-        return;
+        return {};
     cIniFileReader reader;
+    // An empty file was read too, and holds nothing.
     if (!reader.Open(getLocalizedPath(path).c_str(), cBinaryCipher::kPlain))
-        return;
+        return reader.Stamp();
     // Every result counts, an empty key included: a CR LF file ends in an empty entry.
     while (reader.NextLine()) {
         Entry entry{reader.GetValue(), reader.GetKey()};
@@ -140,6 +141,7 @@ void cStringTable::LoadInternal(const wchar_t* path, bool replace, wchar_t ch)
         m_index.emplace(FoldKeyCase(entry.key), m_entries.size()); // the first one wins
         m_entries.push_back(std::move(entry));
     }
+    return reader.Stamp();
 }
 
 const wchar_t* cStringTable::Find(const wchar_t* key) const

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/os/FileStamp.h"
+
 #include <deque>
 #include <string>
 #include <string_view>
@@ -14,8 +16,8 @@ public:
     cStringTable& operator=(const cStringTable&) = delete;
 
     // Appends the file's entries in file order (several loads accumulate). A missing file
-    // adds nothing.
-    void Load(const wchar_t* path);
+    // adds nothing. Answers the file read (none when none was).
+    plat::FileStamp Load(const wchar_t* path);
     // As Load, with every ch in a value turned into a line feed (the tables use '^').
     void LoadWithNewline(const wchar_t* path, wchar_t ch);
     // The value of the first entry whose key matches ignoring case, or null. The pointer
@@ -33,7 +35,7 @@ private:
         std::wstring value;
         std::wstring key;
     };
-    void LoadInternal(const wchar_t* path, bool replace, wchar_t ch);
+    plat::FileStamp LoadInternal(const wchar_t* path, bool replace, wchar_t ch);
     const wchar_t* Find(const wchar_t* key) const;
     friend const wchar_t* FindStringInAllTables(const wchar_t* key);
 

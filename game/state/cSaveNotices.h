@@ -1,0 +1,42 @@
+#pragma once
+#include "game/state/cAtomicIniWriter.h"
+
+#include <string>
+#include <vector>
+
+// What the player is told of saves that did not land: each kind of file (a player's progress,
+// the settings) and cause once in a run, not at every save, with where the progress was kept
+// instead. Screens take the new notices and show them.
+class cSaveNotices {
+public:
+    enum class eWhat { kProgress, kSettings };
+    struct sNotice {
+        eWhat what = eWhat::kProgress;
+        std::wstring name;   // the player's, for progress
+        std::wstring file;   // the file that was not written
+        eSaveProblem problem = eSaveProblem::kNone;
+        int error = 0;       // the system's error number behind the problem
+        std::wstring keptAt; // where the progress was kept instead; empty: nowhere
+    };
+
+    static cSaveNotices& Instance();
+
+    // Where a save that did not land is kept, after its own folder: folders the game may
+    // write to (the player's documents, say).
+    void SetAsideFolders(std::vector<std::wstring> folders) { m_asideFolders = std::move(folders); }
+    // The folder of the save first, then the others.
+    std::vector<std::wstring> AsideFoldersFor(const std::wstring& folder) const;
+
+    // A save did not land. True when it is new for the player (this what, name and cause);
+    // the same again is not.
+    bool Report(const sNotice& notice);
+    bool HasNew() const { return !m_new.empty(); }
+    // The notices not shown yet, which then count as shown.
+    std::vector<sNotice> TakeNew();
+    void Reset();
+
+private:
+    std::vector<sNotice> m_told;
+    std::vector<sNotice> m_new;
+    std::vector<std::wstring> m_asideFolders;
+};

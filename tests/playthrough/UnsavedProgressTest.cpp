@@ -1,0 +1,332 @@
+// Saves of a real play on the file systems the game meets, and where a save cannot land: on a
+// folder without a rename that refuses to replace or hard links (FAT, some shares), on one
+// without birth times where another program touches the profile meanwhile, in a folder the
+// game may not write to, and with nowhere at all to write. The progress lands, or is kept
+// aside and the player is told on screen; a name held by something the game cannot read is
+// refused with why.
+#include "PlaythroughRun.h"
+
+#include "game/state/cPlayerProfile.h"
+#include "platform/gfx/ImageDecoder.h"
+#include "platform/os/TextConv.h"
+#include "support/HeldFiles.h"
+#include "support/SpecialFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr auto kStallLimit = 600s;
+constexpr auto kRunLimit = 300s;
+
+// A new player into the opening room, then the hall (scene 17, entered: a save), then quit (a
+// save).
+const std::string kIntoTheHall = std::string(kNewPlayerInTheOpeningRoom) + R"(travel 17
+wait-event 116421 10
+wait 1
+quit
+)";
+
+// Play resumes in the opening room; then the hall, where the save does not land.
+const std::string kResumeIntoTheHall = R"(
+wait-event EVT_START_MAIN_MENU 30
+wait-shown MAIN_PAGE_GROUP 10
+wait 3
+checkpoint before
+click MAIN_PAGE_GROUP 10
+wait-shown S40_ROOM 30
+wait 1
+travel 17
+wait-event 116421 10
+wait 1
+checkpoint notice
+wait 20
+checkpoint gone
+quit
+)";
+
+std::string Folder(const TempDir& dir)
+{
+    return dir / "home/.local/share/Quillforge/Fenmarch CE/";
+}
+
+std::string Documents(const TempDir& dir)
+{
+    return dir / "home/Documents/Fenmarch CE/";
+}
+
+// The scene the profile file at path resumes in; -2 when it does not load.
+int LastScene(const std::string& path)
+{
+    cPlayerProfile profile;
+    return profile.LoadFile(plat::Utf8ToWide(path)) == cPlayerProfile::eLoadResult::kLoaded ? profile.lastScene : -2;
+}
+
+// The share of dark pixels, and the count of bright ones, in a box of the 1024 x 768 screen.
+struct Box {
+    double dark = 0;
+    int bright = 0;
+};
+Box Look(const std::string& picture, int x0, int y0, int x1, int y1)
+{
+    const plat::ImageResult shot = plat::DecodeImageFile(picture);
+    Box box;
+    if (!shot.Ok())
+        return box;
+    const plat::CpuImage& image = shot.image;
+    const double sx = image.width / 1024.0, sy = image.height / 768.0;
+    int pixels = 0, dark = 0;
+    for (int y = static_cast<int>(y0 * sy); y < static_cast<int>(y1 * sy); ++y)
+        for (int x = static_cast<int>(x0 * sx); x < static_cast<int>(x1 * sx); ++x) {
+            const uint32_t argb = image.GetArgb(x, y);
+            const int r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+            ++pixels;
+            dark += r < 60 && g < 60 && b < 60;
+            box.bright += r > 200 && g > 180;
+        }
+    box.dark = pixels ? static_cast<double>(dark) / pixels : 0;
+    return box;
+}
+
+// The line at the top of the screen: a dark band with light text.
+bool ShowsTheNoticeLine(const std::string& picture)
+{
+    const Box box = Look(picture, 60, 16, 960, 150);
+    return box.dark > 0.6 && box.bright > 200;
+}
+
+// The game started with the file system model preloaded (and, as the player, a copy of it
+// the player may load).
+void ModelTheFileSystem(PlaythroughRun& run, const TempDir& dir, const std::string& model, const std::string& meanwhile)
+{
+    std::string lib = VORTA_FSMODEL_LIB;
+    if (heldfiles::RunningAsRoot()) {
+        const fs::path copy = dir.Path() / "player-bin" / fs::path(lib).filename();
+        fs::create_directories(copy.parent_path());
+        fs::copy_file(lib, copy, fs::copy_options::overwrite_existing);
+        fs::permissions(copy.parent_path(), fs::perms::all);
+        fs::permissions(copy, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec |
+                                  fs::perms::group_read | fs::perms::group_exec);
+        lib = copy.string();
+    }
+    run.AddEnvironment("LD_PRELOAD=" + lib);
+    run.AddEnvironment("FENMARCH_FS_MODEL=" + model);
+    if (!meanwhile.empty())
+        run.AddEnvironment("FENMARCH_FS_MEANWHILE=" + meanwhile);
+    // A sanitized game would refuse a library loaded ahead of its runtime.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    run.AddEnvironment(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                       "verify_asan_link_order=0");
+}
+
+PlaythroughResult Play(PlaythroughRun& run)
+{
+    const PlaythroughResult result = run.Run(kStallLimit, kRunLimit);
+    EXPECT_EQ(SanitizerReport(result.errors), "");
+    EXPECT_EQ(result.exitCode, 0) << (result.overran ? "still running at the limit\n" : "") << result.errors;
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct FileSystemRow {
+    const char* name;
+    const char* model;
+    const char* meanwhile;
+};
+
+class SavesLandOn : public testing::TestWithParam<FileSystemRow> {};
+
+TEST_P(SavesLandOn, AFileSystemWithoutWhatOthersHave)
+{
+    const FileSystemRow row = GetParam();
+    TempDir dir;
+    const std::string game = Generate(dir, ProjectManifests().entries);
+    PlaythroughRun run(dir, game, dir.Write("hall.play", kIntoTheHall));
+    ModelTheFileSystem(run, dir, row.model, row.meanwhile);
+    const PlaythroughResult result = Play(run);
+    const std::string anna = Folder(dir) + "Anna.pro";
+    EXPECT_EQ(LastScene(anna), 17) << "the player resumes in the hall";
+    EXPECT_TRUE(fs::is_regular_file(Folder(dir) + "settings.ini"));
+    EXPECT_FALSE(fs::exists(anna + ".unsaved"));
+    EXPECT_EQ(result.log.find("Save kept aside"), std::string::npos) << result.log;
+    EXPECT_EQ(result.log.find("Not written over"), std::string::npos) << result.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SavesLandOn,
+                         testing::Values(FileSystemRow{"NoRenameNoReplaceNoLink", "no-noreplace,no-link", ""},
+                                         FileSystemRow{"NoBirthTimeChmodMeanwhile", "no-birth", "chmod:Anna.pro"},
+                                         FileSystemRow{"NoBirthTimeTouchMeanwhile", "no-birth", "touch:Anna.pro"},
+                                         FileSystemRow{"NoBirthTimeAttributeMeanwhile", "no-birth", "xattr:Anna.pro"},
+                                         FileSystemRow{"NoBirthTimeLinkMeanwhile", "no-birth,no-link",
+                                                       "link:Anna.pro"}),
+                         [](const testing::TestParamInfo<FileSystemRow>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+
+struct UnwritableRow {
+    const char* name;
+    bool documentsWritable; // where the progress may be kept instead
+};
+
+class UnsavedProgress : public testing::TestWithParam<UnwritableRow> {};
+
+TEST_P(UnsavedProgress, IsKeptAsideAndThePlayerTold)
+{
+    const UnwritableRow row = GetParam();
+    TempDir dir;
+    const std::string game = Generate(dir, ProjectManifests().entries);
+    {
+        PlaythroughRun first(dir, game, dir.Write("first.play", std::string(kNewPlayerInTheOpeningRoom) + "quit\n"));
+        ASSERT_EQ(first.Run(kStallLimit, kRunLimit).exitCode, 0);
+    }
+    const std::string anna = Folder(dir) + "Anna.pro";
+    ASSERT_EQ(LastScene(anna), 40);
+
+    PlaythroughRun second(dir, game, dir.Write("second.play", kResumeIntoTheHall));
+    if (heldfiles::RunningAsRoot()) {
+        second.SetGame(heldfiles::GameThePlayerMayRun(GameExecutable(), dir.Path()));
+        heldfiles::GiveTreeToThePlayer(dir.Path(), "");
+        second.SetCommandPrefix(heldfiles::AsThePlayer());
+    }
+    const std::string before = heldfiles::Snapshot(anna);
+    // The player's own folders, which the game may no longer write to.
+    ASSERT_EQ(::chmod(Folder(dir).c_str(), 0555), 0);
+    if (!row.documentsWritable) {
+        ASSERT_EQ(::chmod(Documents(dir).c_str(), 0555), 0);
+    }
+    const PlaythroughResult result = Play(second);
+    ::chmod(Folder(dir).c_str(), 0755);
+    ::chmod(Documents(dir).c_str(), 0755);
+
+    EXPECT_TRUE(heldfiles::Snapshot(anna) == before) << "nothing written where the game may not write";
+    const std::string kept = Documents(dir) + "Anna.pro.unsaved";
+    if (row.documentsWritable) {
+        EXPECT_EQ(LastScene(kept), 17) << "the progress is kept where the game can write";
+        EXPECT_NE(result.log.find("Save kept aside=" + Folder(dir) + "Anna.pro -> " + kept), std::string::npos)
+            << result.log;
+    } else {
+        EXPECT_FALSE(fs::exists(kept));
+        EXPECT_NE(result.log.find("Save not kept anywhere=" + Folder(dir) + "Anna.pro -> "), std::string::npos)
+            << result.log;
+    }
+    // Told on screen, once, and then gone.
+    EXPECT_FALSE(ShowsTheNoticeLine(second.Checkpoints() + "/before.png"));
+    EXPECT_TRUE(ShowsTheNoticeLine(second.Checkpoints() + "/notice.png"));
+    EXPECT_FALSE(ShowsTheNoticeLine(second.Checkpoints() + "/gone.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UnsavedProgress,
+                         testing::Values(UnwritableRow{"KeptInTheDocuments", true},
+                                         UnwritableRow{"NowhereToKeepIt", false}),
+                         [](const testing::TestParamInfo<UnwritableRow>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+
+// Something the listing does not show holds the name (a folder, a FIFO, a link to nothing):
+// Create is refused, the page says why, the thing stays; another name is made.
+const std::string kRefusedName = R"(
+wait-event EVT_START_MAIN_MENU 30
+wait-shown MAIN_PAGE_GROUP 10
+wait 3
+click MAIN_PAGE_GROUP 10
+wait-shown PLAYER_PROFILE_PAGES_NEW_PLAYER_GROUP 5
+wait 0.3
+press Back
+press Back
+press Back
+press Back
+press Back
+press Back
+type Anna
+wait 0.5
+checkpoint typed
+press Return
+wait 1
+expect-shown PLAYER_PROFILE_PAGES_NEW_PLAYER_GROUP
+expect-disabled PLAYER_PROFILE_PAGES_NEW_PLAYER_GROUP 2
+checkpoint refused
+press Back
+press Back
+press Back
+press Back
+type Tess
+press Return
+wait-event 107411
+wait 1
+quit
+)";
+
+class RefusedName : public testing::TestWithParam<heldfiles::eHeld> {};
+
+TEST_P(RefusedName, SaysWhyOnTheNewPlayersPage)
+{
+    TempDir dir;
+    const std::string game = Generate(dir, ProjectManifests().entries);
+    const std::string anna = Folder(dir) + "Anna.pro";
+    ASSERT_TRUE(heldfiles::Make(anna, GetParam(), ""));
+    const std::string before = heldfiles::Snapshot(anna);
+    PlaythroughRun run(dir, game, dir.Write("refused.play", kRefusedName));
+    const PlaythroughResult result = Play(run);
+    EXPECT_TRUE(heldfiles::Snapshot(anna) == before);
+    EXPECT_NE(LastScene(Folder(dir) + "Tess.pro"), -2) << "another name is made";
+    // The line under the Create button: nothing there until the name is refused.
+    const Box typed = Look(run.Checkpoints() + "/typed.png", 300, 540, 724, 592);
+    const Box refused = Look(run.Checkpoints() + "/refused.png", 300, 540, 724, 592);
+    EXPECT_GT(refused.bright, typed.bright + 100) << "the page says why the name is refused";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RefusedName,
+                         testing::Values(heldfiles::eHeld::kFolder, heldfiles::eHeld::kFifo,
+                                         heldfiles::eHeld::kDanglingLink),
+                         [](const testing::TestParamInfo<heldfiles::eHeld>& info) {
+                             return heldfiles::TestName(info.param);
+                         });
+
+// The same on the list of players, where a player exists already.
+const std::string kRefusedOnTheList = R"(
+wait-event EVT_START_MAIN_MENU 30
+wait-shown MAIN_PAGE_GROUP 10
+wait 3
+click MAIN_PAGE_GROUP 107426
+wait-shown PLAYER_PROFILE_PAGES_LIST_GROUP 5
+wait 0.5
+type Tess
+wait 0.5
+checkpoint typed
+press Return
+wait 1
+expect-shown PLAYER_PROFILE_PAGES_LIST_GROUP
+expect-disabled PLAYER_PROFILE_PAGES_LIST_GROUP 2
+checkpoint refused
+quit
+)";
+
+TEST(RefusedNameOnTheList, SaysWhyUnderTheNameBox)
+{
+    TempDir dir;
+    const std::string game = Generate(dir, ProjectManifests().entries);
+    {
+        PlaythroughRun first(dir, game, dir.Write("first.play", std::string(kNewPlayerInTheOpeningRoom) + "quit\n"));
+        ASSERT_EQ(first.Run(kStallLimit, kRunLimit).exitCode, 0);
+    }
+    const std::string tess = Folder(dir) + "Tess.pro";
+    ASSERT_TRUE(heldfiles::Make(tess, heldfiles::eHeld::kFolder, ""));
+    PlaythroughRun run(dir, game, dir.Write("refused.play", kRefusedOnTheList));
+    Play(run);
+    EXPECT_TRUE(fs::is_directory(tess));
+    const Box typed = Look(run.Checkpoints() + "/typed.png", 300, 420, 724, 472);
+    const Box refused = Look(run.Checkpoints() + "/refused.png", 300, 420, 724, 472);
+    EXPECT_GT(refused.bright, typed.bright + 100) << "the list says why the name is refused";
+    fs::copy(run.Checkpoints(), "/tmp/shots-list", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+} // namespace

@@ -1,0 +1,282 @@
+// Every place that saves a player's file, on every kind of file system the game meets (the
+// same table runs again with tests/support/fsmodel preloaded: without a rename that refuses to
+// replace, without hard links, without birth times): a save lands wherever nothing is or over
+// the very file the game read, whatever was done to that file meanwhile short of putting
+// another in its place; a file the game did not read stays byte for byte, the progress that
+// could not land is kept aside, and the player is told once.
+#include "Engine/dev/core/cStringTable.h"
+#include "game/state/cAtomicIniWriter.h"
+#include "game/state/cPlayerProfile.h"
+#include "game/state/cPlayerProfileDB.h"
+#include "game/state/cSaveNotices.h"
+#include "platform/os/TextConv.h"
+#include "support/GameStateReset.h"
+#include "support/HeldFiles.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+using heldfiles::eHeld;
+
+namespace {
+
+enum class ePlace { kProfile, kSettings, kNewPlayer };
+
+enum class eMeanwhile {
+    kNothingThere,   // no file yet
+    kUntouched,      // the file read, as it was
+    kChmod,          // another program changed its mode
+    kTouch,          // ... its times
+    kAttribute,      // ... gave it an extended attribute
+    kHardLink,       // ... made a second name for it
+    kReplaced,       // another file renamed into its place
+    kRemade,         // it was removed and another written at its name
+    kHeld,           // a file the game never read (held says what)
+};
+
+struct Row {
+    const char* name;
+    ePlace place;
+    eMeanwhile meanwhile;
+    eHeld held = eHeld::kFolder; // for kHeld
+};
+
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+bool Lands(eMeanwhile meanwhile)
+{
+    return meanwhile != eMeanwhile::kReplaced && meanwhile != eMeanwhile::kRemade && meanwhile != eMeanwhile::kHeld;
+}
+
+class SaveLands : public testing::TestWithParam<Row> {
+protected:
+    void SetUp() override
+    {
+        testsupport::ResetGameState();
+        m_folder = plat::Utf8ToWide(m_dir.Path().string() + "/");
+    }
+    void TearDown() override { testsupport::ResetGameState(); }
+
+    std::string Path(const std::string& name) const { return m_dir / name; }
+
+    // What another program does to the file at path after the game read it.
+    void Meanwhile(const Row& row, const std::string& path)
+    {
+        switch (row.meanwhile) {
+        case eMeanwhile::kNothingThere:
+        case eMeanwhile::kUntouched:
+            break;
+        case eMeanwhile::kChmod:
+            ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+            break;
+        case eMeanwhile::kTouch: {
+            const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+            break;
+        }
+        case eMeanwhile::kAttribute:
+            if (::setxattr(path.c_str(), "user.backup", "1", 1, 0) != 0)
+                GTEST_SKIP() << "no extended attributes here: " << std::strerror(errno);
+            break;
+        case eMeanwhile::kHardLink:
+            // Past the C library, which a preloaded file system model may answer for.
+            ASSERT_EQ(::syscall(SYS_linkat, AT_FDCWD, path.c_str(), AT_FDCWD, (path + ".backup").c_str(), 0), 0);
+            break;
+        case eMeanwhile::kReplaced:
+            m_dir.Write("theirs", "another program's file");
+            std::filesystem::rename(m_dir / "theirs", path);
+            break;
+        case eMeanwhile::kRemade:
+            std::filesystem::remove(path);
+            m_dir.Write(std::filesystem::path(path).filename().string(), "another program's file");
+            break;
+        case eMeanwhile::kHeld:
+            ASSERT_TRUE(heldfiles::Make(path, row.held, "theirs"));
+            break;
+        }
+    }
+
+    LogCapture m_log;
+    TempDir m_dir;
+    std::wstring m_folder;
+};
+
+TEST_P(SaveLands, WhereNothingIsOrOverTheFileRead)
+{
+    const Row row = GetParam();
+    const bool lands = Lands(row.meanwhile);
+    cSaveNotices& notices = cSaveNotices::Instance();
+
+    if (row.place == ePlace::kProfile) {
+        const std::string path = Path("Tess.pro");
+        cPlayerProfile tess;
+        tess.name = L"Tess";
+        if (row.meanwhile != eMeanwhile::kNothingThere && row.meanwhile != eMeanwhile::kHeld) {
+            ASSERT_TRUE(tess.Save(m_folder));
+            ASSERT_EQ(tess.LoadFile(plat::Utf8ToWide(path)), cPlayerProfile::eLoadResult::kLoaded);
+        }
+        Meanwhile(row, path);
+        if (testing::Test::IsSkipped())
+            return;
+        const std::string before = heldfiles::Snapshot(path);
+        tess.hints = 7;
+        EXPECT_EQ(tess.Save(m_folder), lands);
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+        if (lands) {
+            cPlayerProfile loaded;
+            ASSERT_EQ(loaded.LoadFile(plat::Utf8ToWide(path)), cPlayerProfile::eLoadResult::kLoaded);
+            EXPECT_EQ(loaded.hints, 7);
+            // What it wrote is its own: the next save lands too.
+            tess.hints = 8;
+            EXPECT_TRUE(tess.Save(m_folder));
+            ASSERT_EQ(loaded.LoadFile(plat::Utf8ToWide(path)), cPlayerProfile::eLoadResult::kLoaded);
+            EXPECT_EQ(loaded.hints, 8);
+            EXPECT_FALSE(notices.HasNew());
+            EXPECT_FALSE(std::filesystem::exists(path + ".unsaved"));
+            return;
+        }
+        EXPECT_EQ(heldfiles::Snapshot(path), before) << "the file the game did not read stays as it was";
+        // The progress is kept beside it, and the player told once, however often it fails.
+        cPlayerProfile kept;
+        ASSERT_EQ(kept.LoadFile(plat::Utf8ToWide(path + ".unsaved")), cPlayerProfile::eLoadResult::kLoaded);
+        EXPECT_EQ(kept.hints, 7);
+        tess.hints = 9;
+        EXPECT_FALSE(tess.Save(m_folder));
+        ASSERT_EQ(kept.LoadFile(plat::Utf8ToWide(path + ".unsaved")), cPlayerProfile::eLoadResult::kLoaded);
+        EXPECT_EQ(kept.hints, 9) << "a later save that fails updates what was kept";
+        EXPECT_FALSE(std::filesystem::exists(path + ".unsaved2"));
+        const std::vector<cSaveNotices::sNotice> told = notices.TakeNew();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].problem, eSaveProblem::kHeld);
+        EXPECT_EQ(told[0].name, L"Tess");
+        EXPECT_EQ(told[0].keptAt, plat::Utf8ToWide(path + ".unsaved"));
+        EXPECT_EQ(heldfiles::Snapshot(path), before);
+        return;
+    }
+
+    if (row.place == ePlace::kSettings) {
+        const std::string path = Path("settings.ini");
+        const std::wstring widePath = plat::Utf8ToWide(path);
+        plat::FileStamp read;
+        if (row.meanwhile != eMeanwhile::kNothingThere && row.meanwhile != eMeanwhile::kHeld) {
+            cAtomicIniWriter first;
+            ASSERT_TRUE(first.Open(widePath, plat::FileStamp()));
+            first.Write(L"lastprofile", L"Anna");
+            ASSERT_TRUE(first.Commit());
+            cStringTable table;
+            read = table.Load(widePath.c_str());
+            ASSERT_FALSE(read.IsNone());
+        }
+        Meanwhile(row, path);
+        if (testing::Test::IsSkipped())
+            return;
+        const std::string before = heldfiles::Snapshot(path);
+        cAtomicIniWriter writer;
+        ASSERT_TRUE(writer.Open(widePath, read));
+        writer.Write(L"lastprofile", L"Tess");
+        EXPECT_EQ(writer.Commit(), lands);
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+        if (lands) {
+            cStringTable table;
+            table.Load(widePath.c_str());
+            ASSERT_NE(table.Get(L"lastprofile"), nullptr);
+            EXPECT_STREQ(table.Get(L"lastprofile"), L"Tess");
+            cAtomicIniWriter again;
+            ASSERT_TRUE(again.Open(widePath, writer.Written()));
+            again.Write(L"lastprofile", L"Anna");
+            EXPECT_TRUE(again.Commit()) << "what it wrote is its own";
+        } else {
+            EXPECT_EQ(writer.Problem(), eSaveProblem::kHeld);
+            EXPECT_EQ(heldfiles::Snapshot(path), before);
+        }
+        return;
+    }
+
+    // A new player: made where nothing is, refused with why where something the game did not
+    // read holds the name, and nothing kept aside or told then (there is no progress yet).
+    cPlayerProfileDB& db = cPlayerProfileDB::Instance();
+    db.SetFolder(m_folder.c_str());
+    db.LoadAll();
+    const std::string path = Path("Tess.pro");
+    Meanwhile(row, path);
+    const std::string before = heldfiles::Snapshot(path);
+    EXPECT_EQ(db.CreateProfile(L"Tess"), lands);
+    if (lands) {
+        cPlayerProfile loaded;
+        EXPECT_EQ(loaded.LoadFile(plat::Utf8ToWide(path)), cPlayerProfile::eLoadResult::kLoaded);
+        EXPECT_EQ(db.WhyNameRefused(L"Tess").reason, cPlayerProfileDB::eNameRefusal::kPlayerExists);
+    } else {
+        EXPECT_EQ(heldfiles::Snapshot(path), before);
+        EXPECT_NE(db.WhyNameRefused(L"Tess").reason, cPlayerProfileDB::eNameRefusal::kNone);
+        EXPECT_FALSE(std::filesystem::exists(path + ".unsaved"));
+    }
+    EXPECT_FALSE(notices.HasNew());
+}
+
+constexpr Row kRows[] = {
+    {"ProfileNothingThere", ePlace::kProfile, eMeanwhile::kNothingThere},
+    {"ProfileUntouched", ePlace::kProfile, eMeanwhile::kUntouched},
+    {"ProfileChmod", ePlace::kProfile, eMeanwhile::kChmod},
+    {"ProfileTouch", ePlace::kProfile, eMeanwhile::kTouch},
+    {"ProfileAttribute", ePlace::kProfile, eMeanwhile::kAttribute},
+    {"ProfileHardLink", ePlace::kProfile, eMeanwhile::kHardLink},
+    {"ProfileReplaced", ePlace::kProfile, eMeanwhile::kReplaced},
+    {"ProfileRemade", ePlace::kProfile, eMeanwhile::kRemade},
+    {"ProfileOverAFolder", ePlace::kProfile, eMeanwhile::kHeld, eHeld::kFolder},
+    {"ProfileOverAFifo", ePlace::kProfile, eMeanwhile::kHeld, eHeld::kFifo},
+    {"ProfileOverADanglingLink", ePlace::kProfile, eMeanwhile::kHeld, eHeld::kDanglingLink},
+    {"ProfileOverAFileOverTheBound", ePlace::kProfile, eMeanwhile::kHeld, eHeld::kJustOverBound},
+    {"SettingsNothingThere", ePlace::kSettings, eMeanwhile::kNothingThere},
+    {"SettingsUntouched", ePlace::kSettings, eMeanwhile::kUntouched},
+    {"SettingsChmod", ePlace::kSettings, eMeanwhile::kChmod},
+    {"SettingsTouch", ePlace::kSettings, eMeanwhile::kTouch},
+    {"SettingsAttribute", ePlace::kSettings, eMeanwhile::kAttribute},
+    {"SettingsHardLink", ePlace::kSettings, eMeanwhile::kHardLink},
+    {"SettingsReplaced", ePlace::kSettings, eMeanwhile::kReplaced},
+    {"SettingsRemade", ePlace::kSettings, eMeanwhile::kRemade},
+    {"SettingsOverAFolder", ePlace::kSettings, eMeanwhile::kHeld, eHeld::kFolder},
+    {"SettingsOverADanglingLink", ePlace::kSettings, eMeanwhile::kHeld, eHeld::kDanglingLink},
+    {"NewPlayerNothingThere", ePlace::kNewPlayer, eMeanwhile::kNothingThere},
+    {"NewPlayerOverAFolder", ePlace::kNewPlayer, eMeanwhile::kHeld, eHeld::kFolder},
+    {"NewPlayerOverAFifo", ePlace::kNewPlayer, eMeanwhile::kHeld, eHeld::kFifo},
+    {"NewPlayerOverADanglingLink", ePlace::kNewPlayer, eMeanwhile::kHeld, eHeld::kDanglingLink},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, SaveLands, testing::ValuesIn(kRows),
+                         [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+// The file system model a run of this table was given is the one its calls meet: a table that
+// ran on the machine's own calls would prove nothing of the others.
+TEST(SaveLandsFileSystemModel, IsTheOneTheCallsMeet)
+{
+    const char* model = std::getenv("FENMARCH_FS_MODEL");
+    const std::string wanted = model ? model : "";
+    TempDir dir;
+    const std::string a = dir.Write("a", "a");
+    const std::string b = dir / "b";
+    const bool noLink = ::link(a.c_str(), b.c_str()) != 0;
+    EXPECT_EQ(noLink, wanted.find("no-link") != std::string::npos) << std::strerror(errno);
+    const bool noNoReplace = ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, (dir / "c").c_str(), RENAME_NOREPLACE) != 0;
+    EXPECT_EQ(noNoReplace, wanted.find("no-noreplace") != std::string::npos);
+    struct statx stx {};
+    ASSERT_EQ(::statx(AT_FDCWD, dir.Path().c_str(), 0, STATX_BTIME, &stx), 0);
+    if (wanted.find("no-birth") != std::string::npos) {
+        EXPECT_EQ(stx.stx_mask & STATX_BTIME, 0u);
+    }
+}
+
+} // namespace
