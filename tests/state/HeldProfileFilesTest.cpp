@@ -126,10 +126,11 @@ TEST_P(HeldProfileFile, StaysAsItIs)
     });
     EXPECT_EQ(result, "");
     // Looked at as it was made: as the test, not the player, who may not read it.
-    if (row.place == ePlace::kNewPlayer)
+    if (row.place == ePlace::kNewPlayer) {
         EXPECT_EQ(heldfiles::Snapshot(PathOf("Tess.pro")), before) << "the file stays as it was";
-    else if (row.place == ePlace::kStandIn)
+    } else if (row.place == ePlace::kStandIn) {
         EXPECT_EQ(heldfiles::Snapshot(PathOf("tq__.pro")), before) << "the file stays as it was";
+    }
 }
 
 std::vector<Row> Rows()
