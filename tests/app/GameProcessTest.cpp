@@ -439,6 +439,9 @@ TEST(GameProcess, NoWindowIsAFatalErrorWithExitCodeOne)
     EXPECT_EQ(game.WaitForExit(kLimit), 1);
     const std::string err = TempDir::Read(home.dir / "stderr.txt");
     EXPECT_NE(err.find("Fatal error"), std::string::npos) << err;
-    EXPECT_EQ(TempDir::Read(home.LogPath()).find("Entering game loop..."), std::string::npos);
+    // The log keeps why, as it does for the other fatal errors.
+    const std::string log = TempDir::Read(home.LogPath());
+    EXPECT_NE(log.find("Fatal error=The game window could not be created."), std::string::npos) << log;
+    EXPECT_EQ(log.find("Entering game loop..."), std::string::npos);
 }
 } // namespace
