@@ -18,7 +18,7 @@ configure_build >/dev/null
 build_targets vortaengine datagen
 make_greybox "$BUILD_DIR/tools/datagen/datagen" "$BUILD_DIR/greybox"
 
-GAME="$(pwd)/$BUILD_DIR/vortaengine"
+GAME="$(realpath "$BUILD_DIR")/vortaengine"
 rm -rf "$OUT"
 mkdir -p "$OUT"
 OUT=$(realpath "$OUT")

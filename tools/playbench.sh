@@ -9,10 +9,11 @@
 # Run it on a quiet machine and say its load (uptime) with the figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD_DIR=${BUILD_DIR:-build}
+# Absolute or relative to the tree, as the other tools take it.
+BUILD_DIR=$(realpath -m "${BUILD_DIR:-build}")
 [ -f "$BUILD_DIR/build.ninja" ] || cmake -S . -B "$BUILD_DIR" -G Ninja
 cmake --build "$BUILD_DIR" ${BUILD_JOBS:+-j "$BUILD_JOBS"} --target playbench datagen >/dev/null
-BENCH="$(pwd)/$BUILD_DIR/tools/playbench/playbench"
+BENCH="$BUILD_DIR/tools/playbench/playbench"
 if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
   exec "$BENCH" --help
 fi

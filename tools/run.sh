@@ -10,7 +10,7 @@ bash tools/bootstrap.sh
 source tools/configure.sh
 configure_build
 build_targets vortaengine datagen
-GAME="$(pwd)/$BUILD_DIR/vortaengine"
+GAME="$(realpath "$BUILD_DIR")/vortaengine"
 if [ -z "${GAME_DIR:-}" ]; then
   GAME_DIR="$BUILD_DIR/greybox"
   make_greybox "$BUILD_DIR/tools/datagen/datagen" "$GAME_DIR" --progress

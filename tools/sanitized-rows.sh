@@ -20,13 +20,13 @@
 # machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-ROOT=$(pwd)
-BUILD_DIR=${BUILD_DIR:-build}
-SOAK_BUILD_DIR=${SOAK_BUILD_DIR:-build-soak}
+# Absolute or relative to the tree.
+BUILD_DIR=$(realpath -m "${BUILD_DIR:-build}")
+SOAK_BUILD_DIR=$(realpath -m "${SOAK_BUILD_DIR:-build-soak}")
 CORES=$(nproc)
 SHARDS=${SHARDS:-$((CORES < 3 ? CORES : 3))}
-TESTS="$ROOT/$BUILD_DIR/tests/test_playthrough"
-GAME="$ROOT/$SOAK_BUILD_DIR/vortaengine"
+TESTS="$BUILD_DIR/tests/test_playthrough"
+GAME="$SOAK_BUILD_DIR/vortaengine"
 for file in "$TESTS" "$GAME"; do
     [ -x "$file" ] || { echo "sanitized-rows: $file is not built" >&2; exit 2; }
 done

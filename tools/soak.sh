@@ -40,7 +40,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
-SOAK_BUILD_DIR=${SOAK_BUILD_DIR:-build-soak}
+# Absolute or relative to the tree.
+SOAK_BUILD_DIR=$(realpath -m "${SOAK_BUILD_DIR:-build-soak}")
 SEED_FRAMES=${SOAK_SEED_FRAMES:-200000}
 # The test command's budget: one seed, a fixed number of frames, from the progress of
 # tools/soak/ci-start.play.
@@ -84,9 +85,9 @@ cmake -S . -B "$SOAK_BUILD_DIR" -G Ninja -DVORTA_SANITIZE=ON -DVORTA_TESTS=OFF \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-Og -g1 -DNDEBUG" "${launcher[@]}" >/dev/null
 cmake --build "$SOAK_BUILD_DIR" ${BUILD_JOBS:+-j "$BUILD_JOBS"} --target vortaengine datagen
 
-GAME="$ROOT/$SOAK_BUILD_DIR/vortaengine"
-GREYBOX="$ROOT/$SOAK_BUILD_DIR/greybox"
-DATAGEN="$ROOT/$SOAK_BUILD_DIR/tools/datagen/datagen"
+GAME="$SOAK_BUILD_DIR/vortaengine"
+GREYBOX="$SOAK_BUILD_DIR/greybox"
+DATAGEN="$SOAK_BUILD_DIR/tools/datagen/datagen"
 # Several soaks may share a build: one makes the data while the others wait, so no game reads
 # a file that is being written.
 mkdir -p "$GREYBOX"
@@ -96,7 +97,7 @@ if [ ! -f "$GREYBOX/.greybox" ] || [ -n "$(find tools/datagen "$DATAGEN" -newer 
     ASAN_OPTIONS=detect_leaks=0 "$DATAGEN" --out "$GREYBOX" --quiet
 fi
 flock -u 9
-FINDINGS="$ROOT/$SOAK_BUILD_DIR/soak-findings"
+FINDINGS="$SOAK_BUILD_DIR/soak-findings"
 WORK=$(mktemp -d)
 [ -n "${SOAK_KEEP:-}" ] || trap 'rm -rf "$WORK"' EXIT
 
@@ -180,7 +181,7 @@ fi
 
 # The story points: the profiles where each scene's section of the whole-game script begins and
 # at its returns to the main menu, in the order kept.
-STORY="$ROOT/$SOAK_BUILD_DIR/story-points"
+STORY="$SOAK_BUILD_DIR/story-points"
 # What the folder holds, in its .made: one an older game made holds other points and is made anew.
 STORY_KIND="story points at every scene section's start and every return to the main menu"
 story_points=()

@@ -289,8 +289,9 @@ int RunGame(const std::wstring& commandLine)
         }
         // Without a window there is no game: say so and fail rather than end as if all went well.
         if (!CreateMainWindow(true)) {
-            plat::ShowMessageBox(nullptr, L"The game window could not be created.", L"Fatal error",
-                                 plat::MessageBoxIcon::Error);
+            const wchar_t* noWindow = L"The game window could not be created.";
+            log.LogText(L"Fatal error", noWindow);
+            plat::ShowMessageBox(nullptr, noWindow, L"Fatal error", plat::MessageBoxIcon::Error);
             return 1;
         }
         log.Log("Initializing Direct3D9...");

@@ -231,6 +231,7 @@ TEST(GameProcess, AWindowPositionOffTheDesktopIsBroughtBackAndSavedAsANumber)
 // defaults, and neither the start nor the close's save writes over it.
 TEST(GameProcess, ASettingsFileTheGameCannotReadIsLeftAsItIs)
 {
+    std::string notRun;
     for (heldfiles::eHeld held : heldfiles::kAll) {
         SCOPED_TRACE(heldfiles::Name(held));
         GameHome home;
@@ -243,10 +244,15 @@ TEST(GameProcess, ASettingsFileTheGameCannotReadIsLeftAsItIs)
             std::vector<std::string> command = heldfiles::AsThePlayer();
             if (!command.empty()) {
                 std::filesystem::create_directories(home.Runtime());
+                const std::string game = heldfiles::GameThePlayerMayRun(VORTA_GAME_EXE, home.dir.Path());
                 heldfiles::GiveTreeToThePlayer(home.dir.Path(), home.SettingsPath());
+                if (const std::string why = heldfiles::WhyThePlayerCannotRun(home.dir.Path(), game); !why.empty()) {
+                    notRun = std::string(heldfiles::Name(held)) + ": " + why;
+                    continue;
+                }
                 exe = command[0];
                 args.assign(command.begin() + 1, command.end());
-                args.push_back(heldfiles::GameThePlayerMayRun(VORTA_GAME_EXE, home.dir.Path()));
+                args.push_back(game);
             }
         }
         {
@@ -270,6 +276,8 @@ TEST(GameProcess, ASettingsFileTheGameCannotReadIsLeftAsItIs)
         // The game ran on: the profiles beside it were made and saved.
         EXPECT_TRUE(std::filesystem::exists(home.UserFolder() + "tq__.pro"));
     }
+    if (!notRun.empty())
+        GTEST_SKIP() << notRun;
 }
 
 // A copy of the game in a folder of its own, so that what lies beside it is the test's.
@@ -439,6 +447,9 @@ TEST(GameProcess, NoWindowIsAFatalErrorWithExitCodeOne)
     EXPECT_EQ(game.WaitForExit(kLimit), 1);
     const std::string err = TempDir::Read(home.dir / "stderr.txt");
     EXPECT_NE(err.find("Fatal error"), std::string::npos) << err;
-    EXPECT_EQ(TempDir::Read(home.LogPath()).find("Entering game loop..."), std::string::npos);
+    // The log keeps why, as it does for the other fatal errors.
+    const std::string log = TempDir::Read(home.LogPath());
+    EXPECT_NE(log.find("Fatal error=The game window could not be created."), std::string::npos) << log;
+    EXPECT_EQ(log.find("Entering game loop..."), std::string::npos);
 }
 } // namespace

@@ -287,8 +287,9 @@ TEST_P(LogBlockWriters, DifferingBlocksAreEachWhole)
     std::string expected;
     for (size_t i = 0; i < blocks.size(); ++i) {
         ASSERT_FALSE(blocks[i].empty());
-        if (i > 0)
+        if (i > 0) {
             ASSERT_NE(blocks[i], blocks[i - 1]) << "the copies differ";
+        }
         expected += blocks[i];
     }
     EXPECT_EQ(Written(copies), expected);

@@ -75,8 +75,11 @@ TEST_P(UnreadableProfile, IsNamedLeftAsItIsAndKeepsItsName)
 
     PlaythroughRun second(dir, game, dir.Write("second.play", kSecondStart));
     if (held == eHeld::kNoPermission && heldfiles::RunningAsRoot()) {
-        second.SetGame(heldfiles::GameThePlayerMayRun(GameExecutable(), dir.Path()));
+        const std::string game = heldfiles::GameThePlayerMayRun(GameExecutable(), dir.Path());
         heldfiles::GiveTreeToThePlayer(dir.Path(), anna);
+        if (const std::string why = heldfiles::WhyThePlayerCannotRun(dir.Path(), game); !why.empty())
+            GTEST_SKIP() << why;
+        second.SetGame(game);
         second.SetCommandPrefix(heldfiles::AsThePlayer());
     }
     const PlaythroughResult result = second.Run(kStallLimit, kRunLimit);

@@ -69,6 +69,8 @@ TEST_P(HeldProfileFile, StaysAsItIs)
 {
     const Row row = GetParam();
     heldfiles::OpenToThePlayer(m_dir.Path());
+    if (const std::string why = heldfiles::WhyThePlayerCannotRun(m_dir.Path()); !why.empty())
+        GTEST_SKIP() << why;
     // What the player's own file held; the big ones keep it at their start.
     const std::string tessBytes = Encode(MinimalProfile(L"Tess"));
     const bool named = heldfiles::IsListedFile(row.held);
@@ -126,10 +128,11 @@ TEST_P(HeldProfileFile, StaysAsItIs)
     });
     EXPECT_EQ(result, "");
     // Looked at as it was made: as the test, not the player, who may not read it.
-    if (row.place == ePlace::kNewPlayer)
+    if (row.place == ePlace::kNewPlayer) {
         EXPECT_EQ(heldfiles::Snapshot(PathOf("Tess.pro")), before) << "the file stays as it was";
-    else if (row.place == ePlace::kStandIn)
+    } else if (row.place == ePlace::kStandIn) {
         EXPECT_EQ(heldfiles::Snapshot(PathOf("tq__.pro")), before) << "the file stays as it was";
+    }
 }
 
 std::vector<Row> Rows()
@@ -147,6 +150,8 @@ INSTANTIATE_TEST_SUITE_P(EveryPlace, HeldProfileFile, testing::ValuesIn(Rows()),
 TEST_F(ProfileFixture, AnUnreadableFileIsNamedWithWhyAndLogged)
 {
     heldfiles::OpenToThePlayer(m_dir.Path());
+    if (const std::string why = heldfiles::WhyThePlayerCannotRun(m_dir.Path()); !why.empty())
+        GTEST_SKIP() << why;
     const std::string bytes = Encode(MinimalProfile(L"x"));
     heldfiles::Make(PathOf("Big.pro"), eHeld::kJustOverBound, bytes);
     heldfiles::Make(PathOf("Theirs.pro"), eHeld::kNoPermission, bytes);

@@ -6,8 +6,10 @@
 #include "support/SpecialFiles.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -28,6 +30,8 @@ inline constexpr eHeld kAll[] = {eHeld::kJustOverBound, eHeld::kHuge,  eHeld::kN
 inline constexpr off_t kJustOverBoundBytes = (off_t(16) << 20) + 2;
 // The player, when the tests run as root: the file of "another user" is root's.
 inline constexpr uid_t kPlayerId = 65534;
+// What starts the game as the player.
+inline constexpr const char* kSetpriv = "/usr/bin/setpriv";
 
 inline const char* Name(eHeld held)
 {
@@ -171,8 +175,20 @@ inline std::vector<std::string> AsThePlayer()
 {
     if (!RunningAsRoot())
         return {};
-    return {"/usr/bin/setpriv", "--reuid=" + std::to_string(kPlayerId), "--regid=" + std::to_string(kPlayerId),
+    return {kSetpriv, "--reuid=" + std::to_string(kPlayerId), "--regid=" + std::to_string(kPlayerId),
             "--clear-groups", "--"};
+}
+
+// What body answers, or that it threw.
+inline std::string AnswerOf(const std::function<std::string()>& body)
+{
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        return std::string("the player's run threw: ") + e.what();
+    } catch (...) {
+        return "the player's run threw";
+    }
 }
 
 // Runs body as the player (a process of its own as uid 65534 when the tests run as root, in
@@ -180,27 +196,33 @@ inline std::vector<std::string> AsThePlayer()
 inline std::string RunAsPlayer(const std::function<std::string()>& body)
 {
     if (!RunningAsRoot())
-        return body();
+        return AnswerOf(body);
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
         return "no pipe";
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::close(pipeFds[0]);
-        std::string result;
-        if (::setgid(kPlayerId) != 0 || ::setuid(kPlayerId) != 0)
-            result = "could not become the player";
-        else
-            result = body();
-        const char* p = result.data();
-        for (size_t left = result.size(); left > 0;) {
-            const ssize_t n = ::write(pipeFds[1], p, left);
-            if (n <= 0)
-                break;
-            p += n;
-            left -= static_cast<size_t>(n);
-        }
+        // The player's process ends here whatever body does: anything escaping it would run the
+        // rest of the suite as the player. Should even the answer throw, noexcept ends it.
+        [&]() noexcept {
+            ::close(pipeFds[0]);
+            std::string result;
+            if (::setgid(kPlayerId) != 0 || ::setuid(kPlayerId) != 0) {
+                const int error = errno;
+                result = "could not become the player (uid " + std::to_string(kPlayerId) + "): " + std::strerror(error);
+            } else {
+                result = AnswerOf(body);
+            }
+            const char* p = result.data();
+            for (size_t left = result.size(); left > 0;) {
+                const ssize_t n = ::write(pipeFds[1], p, left);
+                if (n <= 0)
+                    break;
+                p += n;
+                left -= static_cast<size_t>(n);
+            }
+        }();
         ::_exit(0);
     }
     ::close(pipeFds[1]);
@@ -214,6 +236,30 @@ inline std::string RunAsPlayer(const std::function<std::string()>& body)
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         result += " (the player's process did not end well)";
     return result;
+}
+
+// Why the player cannot run here, empty when it can: as root the player's uid must be one this
+// process may take, folder one the player may enter and write in, and a game (when named) one
+// the player may start through setpriv. A row that runs as the player skips with it.
+inline std::string WhyThePlayerCannotRun(const std::filesystem::path& folder, const std::string& game = "")
+{
+    if (!RunningAsRoot())
+        return "";
+    // errno read at once: building the answer may change it.
+    const auto refused = [](const std::string& path, int mode) { return ::access(path.c_str(), mode) == 0 ? 0 : errno; };
+    if (const int error = game.empty() ? 0 : refused(kSetpriv, X_OK))
+        return std::string(kSetpriv) + ", which starts the game as the player, cannot be run: " + std::strerror(error);
+    return RunAsPlayer([&] {
+        std::string why;
+        if (const int folderError = refused(folder.string(), R_OK | W_OK | X_OK))
+            why = "work in " + folder.string() + ": " + std::strerror(folderError);
+        else if (const int gameError = game.empty() ? 0 : refused(game, X_OK))
+            why = "run " + game + ": " + std::strerror(gameError);
+        if (why.empty())
+            return why;
+        return "the player (uid " + std::to_string(kPlayerId) + ") cannot " + why +
+               " (give TMPDIR a folder every user may enter)";
+    });
 }
 
 } // namespace heldfiles

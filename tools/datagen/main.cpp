@@ -2,11 +2,13 @@
 #include "tools/datagen/GeneratedFileCache.h"
 #include "tools/datagen/GreyboxGenerator.h"
 #include "tools/datagen/Manifest.h"
+#include "tools/datagen/TreePublisher.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -68,8 +70,6 @@ int main(int argc, char** argv)
         generator.UseCache(&*kept);
     }
     if (progress) {
-        // A first start makes every file: a minute or more with nothing else to show for it.
-        std::fprintf(stderr, "datagen: making %zu placeholder files in %s\n", manifest.entries.size(), out.c_str());
         const bool terminal = ::isatty(STDERR_FILENO) != 0;
         generator.SetProgress([terminal, shown = size_t{0}](size_t done, size_t total) mutable {
             // On a terminal one line counts up; in a log, a line at every tenth.
@@ -82,14 +82,31 @@ int main(int argc, char** argv)
                 std::fputc('\n', stderr);
         });
     }
-    const datagen::GenerateReport report = generator.Generate(manifest.entries, out);
-    for (const std::string& error : report.errors)
+    // The same generator, manifests and templates make the same tree: one in place is kept (and so
+    // is the cache it filled, named after the generator's build).
+    std::error_code ec;
+    const std::string stamp = datagen::StampOf(
+        {std::filesystem::read_symlink("/proc/self/exe", ec), manifests, templates}, kept ? kept->Folder().string() : "");
+    int files = 0;
+    const datagen::PublishReport published =
+        datagen::PublishTree(out, stamp, [&](const std::string& folder) {
+            // A first start makes every file: a minute or more with nothing else to show for it.
+            if (progress)
+                std::fprintf(stderr, "datagen: making %zu placeholder files in %s\n", manifest.entries.size(), out.c_str());
+            const datagen::GenerateReport report = generator.Generate(manifest.entries, folder);
+            files = report.files;
+            return report.errors;
+        });
+    for (const std::string& error : published.errors)
         std::fprintf(stderr, "%s\n", error.c_str());
-    if (!report.Ok())
+    if (!published.Ok())
         return 1;
     if (!quiet) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("datagen: %d placeholder files in %s (%.2f s)\n", report.files, out.c_str(), seconds);
+        if (published.made)
+            std::printf("datagen: %d placeholder files in %s (%.2f s)\n", files, out.c_str(), seconds);
+        else
+            std::printf("datagen: the placeholder files in %s are current (%.2f s)\n", out.c_str(), seconds);
     }
     return 0;
 }
