@@ -30,6 +30,7 @@ struct AudioStream {
     int rate = 0;
     int64_t totalFrames = 0;
     int64_t encodedBytes = 0;
+    int64_t dataEnd = -1; // where its Ogg data ends, found at the open and kept for each play
     bool loop = false;
     int voice = -1;
     int64_t startFrame = 0; // where the next start begins
@@ -173,6 +174,7 @@ AudioStream* AudioMixer::OpenStream(const std::string& path)
     stream->rate = src->Rate();
     stream->totalFrames = src->TotalFrames();
     stream->encodedBytes = DataFile::Open(path, datakind::kStream).Size();
+    stream->dataEnd = src->DataEnd();
     std::lock_guard lock(m_mutex);
     m_streams.push_back(std::move(stream));
     return m_streams.back().get();
@@ -227,7 +229,7 @@ int AudioMixer::StreamPlay(int voice, AudioStream* stream)
     // The file is opened before the lock is taken, so the device never waits on the disk.
     std::unique_ptr<VorbisSource> decoder = stream->fromMemory
         ? VorbisSource::OpenMemory(stream->bytes.data(), stream->bytes.size())
-        : VorbisSource::OpenFile(stream->path, datakind::kStream);
+        : VorbisSource::OpenFile(stream->path, datakind::kStream, stream->dataEnd);
     if (!decoder)
         return -1;
     std::lock_guard lock(m_mutex);
