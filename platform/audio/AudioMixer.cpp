@@ -30,6 +30,7 @@ struct AudioStream {
     int rate = 0;
     int64_t totalFrames = 0;
     int64_t encodedBytes = 0;
+    int64_t dataEnd = -1; // where its Ogg data ends, found at the open and kept for each play
     bool loop = false;
     int voice = -1;
     int64_t startFrame = 0; // where the next start begins
@@ -75,6 +76,12 @@ bool IsRiff(const void* first, size_t size)
     return size >= 4 && std::memcmp(first, "RIFF", 4) == 0;
 }
 
+bool IsRiff(const DataFile& file)
+{
+    char first[4] = {};
+    return IsRiff(first, static_cast<size_t>(std::max(file.ReadAt(0, first, sizeof first), 0L)));
+}
+
 // name: the file, for the line of a sound that decodes to too much.
 std::unique_ptr<AudioSample> DecodeVorbisSample(std::unique_ptr<VorbisSource> src, const std::string& name)
 {
@@ -98,6 +105,27 @@ std::unique_ptr<AudioSample> DecodeVorbisSample(std::unique_ptr<VorbisSource> sr
     return sample;
 }
 
+void PutLe32(uint8_t* p, int64_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
+}
+
+// The file's bytes up to the end of its data, the data chunk saying as much as the file holds:
+// SDL takes a length the header claims past the file's end as what to read, and reads on.
+// Empty when it cannot be read. Closes rw.
+std::vector<uint8_t> WaveAsItHoldsIt(SDL_RWops* rw, const WavLayout& layout)
+{
+    std::vector<uint8_t> bytes(static_cast<size_t>(layout.DataEnd()));
+    const bool read = SDL_RWread(rw, bytes.data(), 1, bytes.size()) == bytes.size();
+    SDL_RWclose(rw);
+    if (!read)
+        return {};
+    PutLe32(bytes.data() + 4, static_cast<int64_t>(bytes.size()) - 8);
+    PutLe32(bytes.data() + layout.DataChunkAt() + 4, layout.DataBytes());
+    return bytes;
+}
+
 std::unique_ptr<AudioSample> DecodeWavSample(SDL_RWops* rw, const std::string& name)
 {
     if (!rw)
@@ -111,10 +139,11 @@ std::unique_ptr<AudioSample> DecodeWavSample(SDL_RWops* rw, const std::string& n
             ReportDecodedTooLarge(name);
         return nullptr;
     }
+    const std::vector<uint8_t> wave = WaveAsItHoldsIt(rw, *layout);
     SDL_AudioSpec spec{};
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len))
+    if (wave.empty() || !SDL_LoadWAV_RW(SDL_RWFromConstMem(wave.data(), static_cast<int>(wave.size())), 1, &spec, &buf, &len))
         return nullptr;
     SDL_AudioCVT cvt{};
     if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, spec.freq) < 0) {
@@ -164,6 +193,10 @@ AudioMixer::~AudioMixer()
 
 AudioStream* AudioMixer::OpenStream(const std::string& path)
 {
+    // A WAVE file is no Ogg data: the caller loads it whole, and it is never looked at as Ogg.
+    const DataFile opened = DataFile::Open(path, datakind::kStream);
+    if (!opened || IsRiff(opened))
+        return nullptr;
     // Read the facts once, then close the file again until the stream plays.
     auto src = VorbisSource::OpenFile(path, datakind::kStream);
     if (!src)
@@ -172,7 +205,8 @@ AudioStream* AudioMixer::OpenStream(const std::string& path)
     stream->path = path;
     stream->rate = src->Rate();
     stream->totalFrames = src->TotalFrames();
-    stream->encodedBytes = DataFile::Open(path, datakind::kStream).Size();
+    stream->encodedBytes = opened.Size();
+    stream->dataEnd = src->DataEnd();
     std::lock_guard lock(m_mutex);
     m_streams.push_back(std::move(stream));
     return m_streams.back().get();
@@ -227,7 +261,7 @@ int AudioMixer::StreamPlay(int voice, AudioStream* stream)
     // The file is opened before the lock is taken, so the device never waits on the disk.
     std::unique_ptr<VorbisSource> decoder = stream->fromMemory
         ? VorbisSource::OpenMemory(stream->bytes.data(), stream->bytes.size())
-        : VorbisSource::OpenFile(stream->path, datakind::kStream);
+        : VorbisSource::OpenFile(stream->path, datakind::kStream, stream->dataEnd);
     if (!decoder)
         return -1;
     std::lock_guard lock(m_mutex);
@@ -285,9 +319,8 @@ AudioSample* AudioMixer::LoadSample(const std::string& path)
     const DataFile opened = DataFile::Open(path, datakind::kSound);
     if (!opened)
         return nullptr;
-    char first[4] = {};
     std::unique_ptr<AudioSample> sample;
-    if (!IsRiff(first, static_cast<size_t>(std::max(opened.ReadAt(0, first, sizeof first), 0L))))
+    if (!IsRiff(opened))
         sample = DecodeVorbisSample(VorbisSource::OpenFile(path, datakind::kSound), path);
     if (!sample)
         if (FILE* file = OpenDataFileForReading(path, datakind::kSound)) {

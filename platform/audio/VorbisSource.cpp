@@ -91,10 +91,10 @@ VorbisSource::VorbisSource(std::unique_ptr<Impl> impl)
 
 VorbisSource::~VorbisSource() = default;
 
-std::unique_ptr<VorbisSource> VorbisSource::OpenFile(const std::string& path, const DataKind& kind)
+std::unique_ptr<VorbisSource> VorbisSource::OpenFile(const std::string& path, const DataKind& kind, int64_t dataEnd)
 {
     auto impl = std::make_unique<Impl>();
-    impl->file = OggDataFile::Open(path, kind);
+    impl->file = OggDataFile::Open(path, kind, dataEnd);
     if (!impl->file)
         return nullptr;
     ov_callbacks cb{FileRead, FileSeek, nullptr, FileTell};
@@ -130,6 +130,11 @@ std::unique_ptr<VorbisSource> VorbisSource::OpenMemory(const uint8_t* data, size
     if (!src->ReadInfo())
         return nullptr;
     return src;
+}
+
+int64_t VorbisSource::DataEnd() const
+{
+    return m_impl->data ? static_cast<int64_t>(m_impl->size) : m_impl->file.End();
 }
 
 bool VorbisSource::ReadInfo()

@@ -80,6 +80,7 @@ std::optional<WavLayout> WavLayout::Read(SDL_RWops* rw)
                 if (!haveFormat)
                     break;
                 layout.m_dataBytes = std::min<int64_t>(length, size - body);
+                layout.m_dataChunkAt = at - start;
                 found = layout;
             }
             at = body + length + (length & 1);

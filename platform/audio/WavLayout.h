@@ -17,6 +17,11 @@ public:
 
     // The frames the data decodes to at most; -1 for a format SDL does not decode.
     int64_t Frames() const;
+    // From the stream's position Read() began at: where the data chunk's header is, and where
+    // the data ends as far as the file holds it.
+    int64_t DataChunkAt() const { return m_dataChunkAt; }
+    int64_t DataEnd() const { return m_dataChunkAt + 8 + m_dataBytes; }
+    int64_t DataBytes() const { return m_dataBytes; }
 
 private:
     int m_format = 0; // the format code; an extensible file's sub-format
@@ -25,6 +30,7 @@ private:
     int m_blockAlign = 0;
     int m_samplesPerBlock = 0; // ADPCM
     int64_t m_dataBytes = 0;   // what the data chunk says, as far as the file holds it
+    int64_t m_dataChunkAt = 0;
 };
 
 } // namespace plat

@@ -7,13 +7,17 @@
 
 namespace plat {
 
-OggDataFile OggDataFile::Open(const std::string& path, const DataKind& kind)
+OggDataFile OggDataFile::Open(const std::string& path, const DataKind& kind, int64_t knownEnd)
 {
     OggDataFile ogg;
     ogg.m_file = DataFile::Open(path, kind);
     if (!ogg.m_file)
         return ogg;
     const DataFile& file = ogg.m_file;
+    if (knownEnd >= 0) {
+        ogg.m_end = std::min(knownEnd, file.Size());
+        return ogg;
+    }
     ogg.m_end = OggExtent::Find(
         [&file](int64_t offset, void* buffer, size_t bytes) { return file.ReadAt(offset, buffer, bytes); },
         file.Size(), path);

@@ -11,8 +11,9 @@ namespace plat {
 
 class OggDataFile {
 public:
-    // Refused as DataFile refuses (see its Refusal()); the end is found at the open.
-    static OggDataFile Open(const std::string& path, const DataKind& kind);
+    // Refused as DataFile refuses (see its Refusal()); the end is found at the open, or taken
+    // as known (an end found at an earlier open of the same file, within its size now).
+    static OggDataFile Open(const std::string& path, const DataKind& kind, int64_t knownEnd = -1);
 
     OggDataFile() = default;
     OggDataFile(OggDataFile&&) noexcept = default;

@@ -16,20 +16,16 @@ public:
     // Reads up to bytes at offset: the count read, below 0 on an error.
     using ReadAt = std::function<long(int64_t offset, void* buffer, size_t bytes)>;
 
-    // How far back from the end the last page is looked for. A page is at most 64 KiB, so the
-    // first look finds a sound file's last page and the second one behind some junk.
-    static constexpr int64_t kFirstLook = 64 * 1024;
-    static constexpr int64_t kTailLook = 256 * 1024;
     // The pages whose headers the walk from the start reads at most: a long soundtrack track
     // or a video has a few thousand. The walk reads a page's header only.
     static constexpr int64_t kMaxWalkPages = 1 << 16;
     // How far the pages are walked read whole, when their headers alone led into junk.
     static constexpr int64_t kMaxWholeWalkBytes = 64 << 20;
 
-    // The end of the Ogg data among the first size bytes: the end of the last whole page near
-    // the end, else the first place with no page when walking the pages from the start (or
-    // where the walk gives up). One line names the data (name) when bytes past that end are
-    // left unread.
+    // The end of the Ogg data among the first size bytes: where the pages from the start stop
+    // following each other on the streams the data begins (or where the walk gives up). A page
+    // found nearer the end counts only when they lead to it. One line names the data (name)
+    // when bytes past that end are left unread.
     static int64_t Find(const ReadAt& read, int64_t size, const std::string& name);
 };
 

@@ -1,13 +1,16 @@
-// The greybox game with the main menu's music or its background video made a long stream: its
-// real pages followed by gigabytes of zeros, or zeros alone. The game builds the main menu,
+// The greybox game with the main menu's music, an ambience or its background video made a long
+// stream: its real pages followed by gigabytes of zeros (and then, as the last bytes, a whole
+// page of another stream), or zeros alone. The game builds the main menu,
 // plays there for a minute of game time and quits as it does with the real files, reading a
 // bounded amount more, and its log names the file it stopped short in.
 #include "PlaythroughRun.h"
 
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <unistd.h>
@@ -35,11 +38,26 @@ wait 60
 quit
 )";
 
+enum class eTail { kZeros, kZerosOnly, kZerosThenAnotherStreamsPage };
+
 struct TailRow {
     const char* name;
-    const char* path;    // in the game folder
-    bool keepsItsPages;  // the real file then zeros; else zeros alone
+    const char* path; // in the game folder
+    eTail tail;       // after the real file, or in its place
 };
+
+// The file's last page as a page of another stream, its checksum right.
+std::string LastPageOfAnotherStream(const std::string& file)
+{
+    std::string page = TempDir::Read(file);
+    page.erase(0, page.rfind("OggS"));
+    page[14] ^= 0x5A;
+    const size_t headerBytes = 27 + static_cast<unsigned char>(page[26]);
+    auto* bytes = reinterpret_cast<unsigned char*>(page.data());
+    ogg_page og{bytes, static_cast<long>(headerBytes), bytes + headerBytes, static_cast<long>(page.size() - headerBytes)};
+    ogg_page_checksum_set(&og);
+    return page;
+}
 
 void PrintTo(const TailRow& row, std::ostream* os)
 {
@@ -71,9 +89,11 @@ PlaythroughResult PlayAtTheMainMenu(const TailRow* row)
     if (row) {
         const std::string file = game + "/" + row->path;
         EXPECT_TRUE(std::filesystem::is_regular_file(file)) << row->path;
-        const off_t pages = row->keepsItsPages ? static_cast<off_t>(std::filesystem::file_size(file)) : 0;
+        const std::string atTheEnd = row->tail == eTail::kZerosThenAnotherStreamsPage ? LastPageOfAnotherStream(file) : "";
+        const off_t pages = row->tail != eTail::kZerosOnly ? static_cast<off_t>(std::filesystem::file_size(file)) : 0;
         EXPECT_EQ(::truncate(file.c_str(), pages), 0);
-        EXPECT_EQ(::truncate(file.c_str(), pages + kTailBytes), 0);
+        EXPECT_EQ(::truncate(file.c_str(), pages + kTailBytes - static_cast<off_t>(atTheEnd.size())), 0);
+        std::ofstream(file, std::ios::binary | std::ios::app) << atTheEnd;
     }
     PlaythroughRun run(dir, game, dir.Write("menu.play", kAMinuteAtTheMainMenu));
     return run.Run(kStallLimit, kRunLimit);
@@ -114,9 +134,15 @@ TEST_P(LongStreamAtTheMainMenu, PlaysAsWithTheRealFileReadingABoundedAmountMore)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, LongStreamAtTheMainMenu,
-    ::testing::Values(TailRow{"MainThemeWithLongZeroTail", "data/Audio/Cues/Ost/12 - Main Theme.ogg", true},
-                      TailRow{"MenuVideoWithLongZeroTail", "data/mainmenu/back.ogv", true},
-                      TailRow{"MenuVideoZerosOnly", "data/mainmenu/back.ogv", false}),
+    ::testing::Values(TailRow{"MainThemeWithLongZeroTail", "data/Audio/Cues/Ost/12 - Main Theme.ogg", eTail::kZeros},
+                      TailRow{"MenuVideoWithLongZeroTail", "data/mainmenu/back.ogv", eTail::kZeros},
+                      TailRow{"MenuVideoZerosOnly", "data/mainmenu/back.ogv", eTail::kZerosOnly},
+                      TailRow{"MainThemeWithAnotherStreamsPageAfterZeros", "data/Audio/Cues/Ost/12 - Main Theme.ogg",
+                              eTail::kZerosThenAnotherStreamsPage},
+                      TailRow{"AmbienceWithAnotherStreamsPageAfterZeros", "data/Audio/Cues/Amb/1_closed.ogg",
+                              eTail::kZerosThenAnotherStreamsPage},
+                      TailRow{"MenuVideoWithAnotherStreamsPageAfterZeros", "data/mainmenu/back.ogv",
+                              eTail::kZerosThenAnotherStreamsPage}),
     [](const ::testing::TestParamInfo<TailRow>& info) { return std::string(info.param.name); });
 
 } // namespace

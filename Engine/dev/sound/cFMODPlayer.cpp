@@ -2,6 +2,7 @@
 
 #include "Engine/dev/core/cEventQueue.h"
 #include "Engine/dev/core/cLogger.h"
+#include "platform/os/DataFile.h"
 #include "platform/os/DataPath.h"
 #include "platform/os/TextConv.h"
 
@@ -238,8 +239,11 @@ bool cFMODPlayer::LoadSample(int soundId, int userValue, const wchar_t* path, bo
         Report(396);
         return false;
     }
-    snd::Sample* sample = snd::SampleLoad(NarrowPath(path));
+    const std::string file = NarrowPath(path);
+    snd::Sample* sample = snd::SampleLoad(file);
     if (!sample) {
+        // The error lines give only where they were raised: this one says which file.
+        plat::LogDataFileLine("Sound not loaded, neither streamed nor decoded: " + file);
         Report(441);
         return false;
     }

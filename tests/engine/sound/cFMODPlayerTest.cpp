@@ -1,6 +1,11 @@
 #include "Engine/dev/sound/cFMODPlayer.h"
 #include "SoundTestSupport.h"
 
+#include "support/DataFileLines.h"
+#include "support/VorbisTestFile.h"
+#include "support/WaveTestFile.h"
+
+#include <algorithm>
 #include <memory>
 
 using namespace soundtest;
@@ -291,3 +296,33 @@ TEST_F(PlayerTest, UpdateIntervalThinsTheUpdates)
 }
 
 } // namespace
+
+// A WAVE file opened as a stream is loaded whole without a word about Ogg data; a file neither
+// streams nor decodes says which it is in a line of its own beside the error's.
+TEST_F(PlayerTest, AWaveStreamSaysNothingOfOggAndAFailedOneNamesItsFile)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"tone.wav", testsupport::Wave({1, 1, 16, 2, 0}, 2 * 2205, true), true},
+        {"cut.ogg", testsupport::MakeVorbis({}).substr(0, 200), false},
+        {"text.ogg", std::string(4000, 'x'), false},
+    };
+    int id = 1;
+    for (const Case& c : cases) {
+        DataFileLines lines;
+        const std::wstring path = Wide(dir.Write(c.name, c.bytes));
+        EXPECT_EQ(player.OpenStream(id, 0, path.c_str(), true), c.opens) << c.name;
+        const std::vector<std::string> said = lines.Take();
+        if (c.opens)
+            EXPECT_EQ(said, std::vector<std::string>{}) << c.name;
+        const bool named = std::any_of(said.begin(), said.end(), [&](const std::string& line) {
+            return line.rfind("Sound not loaded", 0) == 0 && line.find(c.name) != std::string::npos;
+        });
+        EXPECT_EQ(named, !c.opens) << c.name;
+        ++id;
+    }
+}

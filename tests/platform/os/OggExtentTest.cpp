@@ -1,6 +1,5 @@
 // The walk over the page headers from the start gives up after as many pages as it may walk:
-// what it read stays within those pages' headers and the look back from the end, and one line
-// names the data.
+// what it read stays within those pages' headers, and one line names the data.
 #include "platform/os/OggExtent.h"
 
 #include "support/DataFileLines.h"
@@ -29,11 +28,11 @@ std::string EmptyPage(long sequence)
 
 TEST(OggExtent, TheWalkOverPagesGivesUpAfterAsManyAsItWalks)
 {
-    // More pages than the walk takes, then zeros longer than the look back from the end.
+    // More pages than the walk takes, then zeros longer than a page.
     std::string data;
     for (long page = 0; page < plat::OggExtent::kMaxWalkPages + 100; ++page)
         data += EmptyPage(page);
-    data.append(2 * plat::OggExtent::kTailLook, '\0');
+    data.append(512 * 1024, '\0');
     int64_t read = 0;
     const plat::OggExtent::ReadAt readAt = [&](int64_t offset, void* buffer, size_t bytes) -> long {
         if (offset < 0 || offset >= static_cast<int64_t>(data.size()))
@@ -46,8 +45,8 @@ TEST(OggExtent, TheWalkOverPagesGivesUpAfterAsManyAsItWalks)
     DataFileLines lines;
     EXPECT_EQ(plat::OggExtent::Find(readAt, static_cast<int64_t>(data.size()), "the pages"),
               plat::OggExtent::kMaxWalkPages * 27);
-    // Every header once, the last page once more read whole to check it, and the look back.
-    EXPECT_LE(read, (plat::OggExtent::kMaxWalkPages + 2) * 27 + plat::OggExtent::kFirstLook + plat::OggExtent::kTailLook);
+    // Every header once, the last page once more read whole to check it.
+    EXPECT_LE(read, (plat::OggExtent::kMaxWalkPages + 2) * 27);
     const std::vector<std::string> said = lines.Take();
     ASSERT_EQ(said.size(), 1u);
     EXPECT_NE(said[0].find("after as many pages as it walks: the pages"), std::string::npos) << said[0];
