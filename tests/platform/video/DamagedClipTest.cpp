@@ -1,9 +1,15 @@
 #include "VideoTestSupport.h"
+#include "platform/os/OggDataFile.h"
+#include "platform/video/TheoraStream.h"
+#include "support/BytesRead.h"
 #include "support/VorbisTestFile.h"
 
 #include <gtest/gtest.h>
 
 #include <ogg/ogg.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <functional>
@@ -179,6 +185,98 @@ TEST_P(RefusedClip, IsRefusedWithAReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RefusedClip, ::testing::ValuesIn(RefusedCases()),
+    [](const auto& info) { return std::string(info.param.name); });
+
+constexpr int64_t kMiB = int64_t(1) << 20;
+// How far the stream looks for its headers before it gives the file up.
+constexpr int64_t kHeaderBudget = 16 * kMiB;
+
+void PutLE32(char* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<char>(v >> (8 * i));
+}
+
+// Writes at path the clip's first page, then pages of its stream numbered on after it, whole but
+// with their checksums wrong (so none yields a header), chainBytes of them, then the clip's
+// other pages numbered on after those, their checksums right: the file's Ogg data runs to its
+// end, and the comment and setup headers lie past the chain. The chain's bodies are holes in
+// the file, so a long one costs no disk. The file's size; 0 when it could not be written.
+int64_t WriteClipWithBrokenChain(const std::string& path, std::string clip, int64_t chainBytes)
+{
+    const std::vector<PageRef> pages = Pages(clip);
+    constexpr size_t kHeaderLen = 27 + 255;
+    static const std::string zeros(255 * 255, '\0');
+    std::string fake(kHeaderLen, static_cast<char>(255));
+    fake.replace(0, 27, clip, 0, 27); // the identification page's header: its serial
+    fake[5] = 0;                      // neither first nor last of its stream
+    fake[26] = static_cast<char>(255);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return 0;
+    const int64_t chainStart = static_cast<int64_t>(pages[1].offset);
+    bool written = ::pwrite(fd, clip.data(), static_cast<size_t>(chainStart), 0) == chainStart;
+    int64_t at = chainStart;
+    uint32_t sequence = 1;
+    for (; at - chainStart < chainBytes; at += static_cast<int64_t>(kHeaderLen + zeros.size())) {
+        PutLE32(fake.data() + 18, sequence++);
+        auto* header = reinterpret_cast<unsigned char*>(fake.data());
+        ogg_page page{header, kHeaderLen, reinterpret_cast<unsigned char*>(const_cast<char*>(zeros.data())),
+                      static_cast<long>(zeros.size())};
+        ogg_page_checksum_set(&page);
+        fake[22] ^= 1;
+        written = written && ::pwrite(fd, fake.data(), kHeaderLen, at) == static_cast<ssize_t>(kHeaderLen);
+    }
+    for (size_t i = 1; i < pages.size(); ++i) {
+        PutLE32(clip.data() + pages[i].offset + 18, sequence++);
+        FixCrc(clip, pages[i]);
+    }
+    const std::string rest = clip.substr(pages[1].offset);
+    written = written && ::pwrite(fd, rest.data(), rest.size(), at) == static_cast<ssize_t>(rest.size());
+    return ::close(fd) == 0 && written ? at + static_cast<int64_t>(rest.size()) : 0;
+}
+
+struct ChainOpener {
+    const char* name;
+    std::function<std::string(const std::string& path)> refusal; // empty when the clip opens
+};
+
+std::ostream& operator<<(std::ostream& os, const ChainOpener& o)
+{
+    return os << o.name;
+}
+
+class HeadersPastBrokenPages : public ::testing::TestWithParam<ChainOpener> {};
+
+// Pages that chain on but fail their checksums, far more of them than the header budget, lie
+// between the identification header and the others: the file is refused once the budget is
+// spent, not after scanning the whole chain.
+TEST_P(HeadersPastBrokenPages, AreLookedForNoFurtherThanTheBudget)
+{
+    TempDir dir;
+    const std::string path = dir / "chained.ogv";
+    const int64_t size = WriteClipWithBrokenChain(path, testsupport::MakeTheoraClip(Clip()), 8 * kHeaderBudget);
+    ASSERT_GT(size, 8 * kHeaderBudget);
+    // The chain is Ogg data as far as the file's extent goes: only the budget can stop the reads.
+    ASSERT_EQ(plat::OggDataFile::Open(path, plat::datakind::kStream).End(), size);
+
+    const long long before = BytesRead();
+    EXPECT_EQ(GetParam().refusal(path), "the headers are cut short");
+    const long long read = BytesRead() - before;
+    EXPECT_LT(read, kHeaderBudget + 4 * kMiB) << "read " << read << " of " << size << " bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Openers, HeadersPastBrokenPages,
+    ::testing::Values(ChainOpener{"Stream",
+                          [](const std::string& path) {
+                              std::string error;
+                              return plat::TheoraStream::Open(path, error) ? std::string() : error;
+                          }},
+        ChainOpener{"Manager",
+            [](const std::string& path) {
+                TheoraVideoManager manager(1, plat::TheoraDecodeMode::Synchronous);
+                return manager.CreateVideoClip(path, TheoraOutputMode::BGRX) ? std::string() : manager.GetLastError();
+            }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Plays the clip to its end (with a seek on the way) and returns the numbers handed out.
