@@ -211,10 +211,12 @@ void cLoadingThread::PumpMessages()
         return;
     plat::WindowMessage msg;
     while (m_pump->PeekMessage(msg)) {
-        // The main loop ends on it, after the loading.
+        // The main loop ends on it, after the loading, which reads no more files.
         if (msg.type == plat::WindowMessageType::Quit) {
             m_quitTaken = true;
             m_quitCode = static_cast<int>(msg.wParam);
+            if (m_progress)
+                m_progress->Cancel();
             return;
         }
         m_pump->DispatchMessage(msg);

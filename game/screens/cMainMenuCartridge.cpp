@@ -193,6 +193,11 @@ void cMainMenuCartridge::Init()
     DefineSoundSetPresets();
     RegisterPreloadSounds(m_progress);
     LoadPreloadTextures(m_shellTextures, m_progress);
+    if (m_progress.IsCancelled()) {
+        // The game ends next: pages of pictures never loaded would only be read from disk now.
+        loading.Join();
+        return;
+    }
 
     BuildPages();
 
@@ -238,6 +243,9 @@ void cMainMenuCartridge::BuildPages()
 
 void cMainMenuCartridge::Start()
 {
+    // A quit cut the loading short: nothing was built to show.
+    if (m_progress.IsCancelled())
+        return;
     m_playAfterCreate = false;
     m_hoveredButton = -1;
     m_profilePages.PrepareCorruptedNotice();

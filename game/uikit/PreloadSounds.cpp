@@ -193,6 +193,8 @@ void RegisterPreloadSounds(cLoadingProgress& progress)
     cSoundEngine& sound = cSoundEngine::Instance();
     for (const sPreloadSoundRun& run : kPreloadSoundRuns) {
         for (const sPreloadSound& row : run.rows) {
+            if (progress.IsCancelled())
+                return;
             sound.LoadSound(row.path, row.id, row.ownStream, row.flag);
             progress.KeepAlive();
         }

@@ -332,10 +332,14 @@ void LoadPreloadTextures(cTextureGroup& group, cLoadingProgress& progress)
 {
     constexpr plat::PixelFormat kFormat = plat::PixelFormat::A8R8G8B8;
     for (const sPreloadTextureRun& run : kPreloadTextureRuns) {
+        if (progress.IsCancelled())
+            return;
         progress.Set(run.progressStep);
         // Files are read and decoded off this thread; the textures are made here, in order.
         progress.RunOffThread([&group, &progress, &run] {
             for (const wchar_t* path : run.paths) {
+                if (progress.IsCancelled())
+                    return;
                 auto picture = std::make_shared<sDecodedPicture>(cTexture::DecodePicture(path, kFormat));
                 progress.PostToMainThread(
                     [&group, path, picture] { group.LoadDecoded(path, kFormat, std::move(*picture)); });

@@ -36,8 +36,14 @@ public:
     void RunOffThread(const std::function<void()>& work);
     void PostToMainThread(std::function<void()> task);
 
+    // The player asked to quit while loading: what is left of the load is not read, so the
+    // game ends at once instead of after the whole load. Any thread may ask.
+    void Cancel() { m_cancelled.store(true, std::memory_order_release); }
+    bool IsCancelled() const { return m_cancelled.load(std::memory_order_acquire); }
+
 private:
     std::atomic<int> m_steps{0};
+    std::atomic<bool> m_cancelled{false};
     Listener m_listener = nullptr;
     void* m_context = nullptr;
     iLoadingWorker* m_worker = nullptr;

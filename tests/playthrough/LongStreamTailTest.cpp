@@ -9,6 +9,8 @@
 #include <ogg/ogg.h>
 
 #include <cstdio>
+#include <cstring>
+#include <sstream>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -59,6 +61,17 @@ std::string LastPageOfAnotherStream(const std::string& file)
     return page;
 }
 
+// The file's pages (none for kZerosOnly), then the tail.
+void MakeLongStream(const std::string& file, eTail tail)
+{
+    EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+    const std::string atTheEnd = tail == eTail::kZerosThenAnotherStreamsPage ? LastPageOfAnotherStream(file) : "";
+    const off_t pages = tail != eTail::kZerosOnly ? static_cast<off_t>(std::filesystem::file_size(file)) : 0;
+    EXPECT_EQ(::truncate(file.c_str(), pages), 0);
+    EXPECT_EQ(::truncate(file.c_str(), pages + kTailBytes - static_cast<off_t>(atTheEnd.size())), 0);
+    std::ofstream(file, std::ios::binary | std::ios::app) << atTheEnd;
+}
+
 void PrintTo(const TailRow& row, std::ostream* os)
 {
     *os << row.name;
@@ -86,15 +99,8 @@ PlaythroughResult PlayAtTheMainMenu(const TailRow* row)
 {
     TempDir dir;
     const std::string game = Generate(dir, ProjectManifests().entries);
-    if (row) {
-        const std::string file = game + "/" + row->path;
-        EXPECT_TRUE(std::filesystem::is_regular_file(file)) << row->path;
-        const std::string atTheEnd = row->tail == eTail::kZerosThenAnotherStreamsPage ? LastPageOfAnotherStream(file) : "";
-        const off_t pages = row->tail != eTail::kZerosOnly ? static_cast<off_t>(std::filesystem::file_size(file)) : 0;
-        EXPECT_EQ(::truncate(file.c_str(), pages), 0);
-        EXPECT_EQ(::truncate(file.c_str(), pages + kTailBytes - static_cast<off_t>(atTheEnd.size())), 0);
-        std::ofstream(file, std::ios::binary | std::ios::app) << atTheEnd;
-    }
+    if (row)
+        MakeLongStream(game + "/" + row->path, row->tail);
     PlaythroughRun run(dir, game, dir.Write("menu.play", kAMinuteAtTheMainMenu));
     return run.Run(kStallLimit, kRunLimit);
 }
@@ -144,5 +150,34 @@ INSTANTIATE_TEST_SUITE_P(
                       TailRow{"MenuVideoWithAnotherStreamsPageAfterZeros", "data/mainmenu/back.ogv",
                               eTail::kZerosThenAnotherStreamsPage}),
     [](const ::testing::TestParamInfo<TailRow>& info) { return std::string(info.param.name); });
+
+// SIGTERM while the start loads its sounds, the main theme a long stream: the game ends after
+// the file it was reading, opening none of the rest of the load.
+TEST(QuitWhileLoading, EndsWithoutReadingTheRestOfTheLoad)
+{
+    TempDir dir;
+    const std::string game = Generate(dir, ProjectManifests().entries);
+    MakeLongStream(game + "/data/Audio/Cues/Ost/12 - Main Theme.ogg", eTail::kZerosThenAnotherStreamsPage);
+    PlaythroughRun run(dir, game, dir.Write("menu.play", kAMinuteAtTheMainMenu));
+    const std::string opens = dir / "opens.txt";
+    run.PreloadFileSystemModel({"FENMARCH_FS_TERM_AT=Amb/5.ogg", "FENMARCH_FS_OPENS=" + opens});
+    const PlaythroughResult result = run.Run(kStallLimit, kRunLimit);
+    EXPECT_EQ(SanitizerReport(result.errors), "");
+    ASSERT_FALSE(result.stalled || result.overran) << result.errors;
+    EXPECT_NE(result.exitCode, -1) << "the game ended by itself";
+
+    // Every file the game opened from the one the signal came at on: that one alone.
+    const std::string trigger = "data/Audio/Cues/Amb/5.ogg";
+    std::istringstream opened(TempDir::Read(opens));
+    bool signalled = false;
+    for (std::string line; std::getline(opened, line);) {
+        signalled = signalled || line == trigger;
+        if (signalled && line != trigger) {
+            EXPECT_EQ(line.find("data/"), std::string::npos) << "opened after the signal: " << line;
+        }
+    }
+    EXPECT_TRUE(signalled) << "the load reached the file the signal came at";
+    EXPECT_EQ(result.log.find("Main menu started"), std::string::npos) << result.log;
+}
 
 } // namespace

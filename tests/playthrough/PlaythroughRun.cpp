@@ -63,20 +63,19 @@ std::string SanitizerReport(const std::string& errors)
     return {};
 }
 
-const char* const kNewPlayerInTheOpeningRoom = R"(
-wait-event EVT_START_MAIN_MENU 30
-wait-shown MAIN_PAGE_GROUP 10
-wait 3
-click MAIN_PAGE_GROUP 10
-wait-shown PLAYER_PROFILE_PAGES_NEW_PLAYER_GROUP 5
-wait 0.3
-press Back
-press Back
-press Back
-press Back
-press Back
-press Back
-type Anna
+// A literal, so that both are whole before any test's own constants are made from them.
+#define TO_THE_NEW_PLAYERS_PAGE                                                                     \
+    "\nwait-event EVT_START_MAIN_MENU 30\n"                                                          \
+    "wait-shown MAIN_PAGE_GROUP 10\n"                                                                \
+    "wait 3\n"                                                                                       \
+    "click MAIN_PAGE_GROUP 10\n"                                                                     \
+    "wait-shown PLAYER_PROFILE_PAGES_NEW_PLAYER_GROUP 5\n"                                           \
+    "wait 0.3\n"                                                                                     \
+    "press Back\npress Back\npress Back\npress Back\npress Back\npress Back\n"
+
+const char* const kToTheNewPlayersPage = TO_THE_NEW_PLAYERS_PAGE;
+
+const char* const kNewPlayerInTheOpeningRoom = TO_THE_NEW_PLAYERS_PAGE R"(type Anna
 press Return
 # the profile is made (EVT_CREATE_FIRST); play goes on with the top mode
 wait-event 107411
@@ -86,6 +85,27 @@ click DIFFICULTY_PAGE_GROUP 4
 wait-shown S40_ROOM 30
 wait 1
 )";
+
+void PlaythroughRun::PreloadFileSystemModel(const std::vector<std::string>& settings)
+{
+    namespace fs = std::filesystem;
+    std::string lib = VORTA_FSMODEL_LIB;
+    if (::geteuid() == 0) {
+        const fs::path copy = m_dir.Path() / "player-bin" / fs::path(lib).filename();
+        fs::create_directories(copy.parent_path());
+        fs::copy_file(lib, copy, fs::copy_options::overwrite_existing);
+        fs::permissions(copy.parent_path(), fs::perms::all);
+        fs::permissions(copy, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec |
+                                  fs::perms::group_read | fs::perms::group_exec);
+        lib = copy.string();
+    }
+    AddEnvironment("LD_PRELOAD=" + lib);
+    for (const std::string& setting : settings)
+        AddEnvironment(setting);
+    // A sanitized game would refuse a library loaded ahead of its runtime.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    AddEnvironment(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "verify_asan_link_order=0");
+}
 
 PlaythroughRun::PlaythroughRun(const TempDir& dir, std::string gameFolder, std::string script)
     : m_dir(dir), m_gameFolder(std::move(gameFolder)), m_script(std::move(script))

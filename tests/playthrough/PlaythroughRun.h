@@ -39,6 +39,8 @@ std::string SanitizerReport(const std::string& errors);
 // A new player from the main page into the opening room (scene 40), in the mode with
 // tutorials; the room has been shown for a second. A script goes on from there.
 extern const char* const kNewPlayerInTheOpeningRoom;
+// From the main page to the new player's page, its name box cleared. A script goes on from there.
+extern const char* const kToTheNewPlayersPage;
 
 class PlaythroughRun {
 public:
@@ -51,6 +53,9 @@ public:
     void SetCommandPrefix(std::vector<std::string> prefix) { m_prefix = std::move(prefix); }
     // The game to start in place of GameExecutable() (a copy of it, say).
     void SetGame(std::string exe) { m_game = std::move(exe); }
+    // Starts the game with tests/support/fsmodel preloaded, set by the FENMARCH_FS_* entries
+    // given (a copy the player may load when the tests run as root).
+    void PreloadFileSystemModel(const std::vector<std::string>& settings);
 
     // Ends the game when it stalls: when its log (every script step, and a line every few
     // hundred frames) has not grown for stallLimit. A slow machine only takes longer. A game

@@ -103,30 +103,6 @@ bool ShowsTheNoticeLine(const std::string& picture)
     return box.dark > 0.6 && box.bright > 200;
 }
 
-// The game started with the file system model preloaded (and, as the player, a copy of it
-// the player may load).
-void ModelTheFileSystem(PlaythroughRun& run, const TempDir& dir, const std::string& model, const std::string& meanwhile)
-{
-    std::string lib = VORTA_FSMODEL_LIB;
-    if (heldfiles::RunningAsRoot()) {
-        const fs::path copy = dir.Path() / "player-bin" / fs::path(lib).filename();
-        fs::create_directories(copy.parent_path());
-        fs::copy_file(lib, copy, fs::copy_options::overwrite_existing);
-        fs::permissions(copy.parent_path(), fs::perms::all);
-        fs::permissions(copy, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec |
-                                  fs::perms::group_read | fs::perms::group_exec);
-        lib = copy.string();
-    }
-    run.AddEnvironment("LD_PRELOAD=" + lib);
-    run.AddEnvironment("FENMARCH_FS_MODEL=" + model);
-    if (!meanwhile.empty())
-        run.AddEnvironment("FENMARCH_FS_MEANWHILE=" + meanwhile);
-    // A sanitized game would refuse a library loaded ahead of its runtime.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    run.AddEnvironment(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
-                       "verify_asan_link_order=0");
-}
-
 PlaythroughResult Play(PlaythroughRun& run)
 {
     const PlaythroughResult result = run.Run(kStallLimit, kRunLimit);
@@ -151,7 +127,8 @@ TEST_P(SavesLandOn, AFileSystemWithoutWhatOthersHave)
     TempDir dir;
     const std::string game = Generate(dir, ProjectManifests().entries);
     PlaythroughRun run(dir, game, dir.Write("hall.play", kIntoTheHall));
-    ModelTheFileSystem(run, dir, row.model, row.meanwhile);
+    run.PreloadFileSystemModel({std::string("FENMARCH_FS_MODEL=") + row.model,
+                                std::string("FENMARCH_FS_MEANWHILE=") + row.meanwhile});
     const PlaythroughResult result = Play(run);
     const std::string anna = Folder(dir) + "Anna.pro";
     EXPECT_EQ(LastScene(anna), 17) << "the player resumes in the hall";
@@ -193,8 +170,12 @@ TEST_P(UnsavedProgress, IsKeptAsideAndThePlayerTold)
 
     PlaythroughRun second(dir, game, dir.Write("second.play", kResumeIntoTheHall));
     if (heldfiles::RunningAsRoot()) {
-        second.SetGame(heldfiles::GameThePlayerMayRun(GameExecutable(), dir.Path()));
+        // Root writes anywhere: the game runs as the player.
+        const std::string player = heldfiles::GameThePlayerMayRun(GameExecutable(), dir.Path());
         heldfiles::GiveTreeToThePlayer(dir.Path(), "");
+        if (const std::string why = heldfiles::WhyThePlayerCannotRun(dir.Path(), player); !why.empty())
+            GTEST_SKIP() << why;
+        second.SetGame(player);
         second.SetCommandPrefix(heldfiles::AsThePlayer());
     }
     const std::string before = heldfiles::Snapshot(anna);
@@ -233,20 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, UnsavedProgress,
 
 // Something the listing does not show holds the name (a folder, a FIFO, a link to nothing):
 // Create is refused, the page says why, the thing stays; another name is made.
-const std::string kRefusedName = R"(
-wait-event EVT_START_MAIN_MENU 30
-wait-shown MAIN_PAGE_GROUP 10
-wait 3
-click MAIN_PAGE_GROUP 10
-wait-shown PLAYER_PROFILE_PAGES_NEW_PLAYER_GROUP 5
-wait 0.3
-press Back
-press Back
-press Back
-press Back
-press Back
-press Back
-type Anna
+const std::string kRefusedName = std::string(kToTheNewPlayersPage) + R"(type Anna
 wait 0.5
 checkpoint typed
 press Return

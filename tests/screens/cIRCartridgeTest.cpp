@@ -253,12 +253,34 @@ TEST_F(LoadingScreenTest, TheWindowsMessagesAreAnsweredWhileLoadingAndAQuitWaits
     progress.RunOffThread([] {});
     EXPECT_EQ(seen, (std::vector<plat::WindowMessageType>{plat::WindowMessageType::Paint,
                                                           plat::WindowMessageType::Move}));
+    EXPECT_TRUE(progress.IsCancelled()) << "the rest of the load is not read";
     plat::WindowMessage msg;
     EXPECT_FALSE(pump.PeekMessage(msg)) << "the quit is held while loading";
     loading.Join();
     ASSERT_TRUE(pump.PeekMessage(msg));
     EXPECT_EQ(msg.type, plat::WindowMessageType::Quit);
     EXPECT_EQ(msg.wParam, 3u);
+    resourceManager::Instance().Release(video);
+}
+
+TEST_F(LoadingScreenTest, AQuitWhileLoadingLeavesThePicturesLeftUnread)
+{
+    WritePicture("data/MainMenu/changeplayer.png", 100, 50);
+    plat::MessagePump pump;
+    pump.SetWindowProc([](const plat::WindowMessage&) { return std::intptr_t{0}; });
+    cLibtheoraPlayer* video = resourceManager::Instance().CreateVideo();
+    cLoadingProgress progress;
+    cTextureGroup group;
+    {
+        cLoadingThread loading;
+        loading.SetMessagePump(&pump);
+        ASSERT_TRUE(loading.StartLoading(&m_screen, video, progress));
+        pump.PostQuitMessage(0);
+        LoadPreloadTextures(group, progress);
+    }
+    EXPECT_TRUE(progress.IsCancelled());
+    EXPECT_EQ(group.GetCount(), 0);
+    group.ReleaseAll();
     resourceManager::Instance().Release(video);
 }
 

@@ -7,10 +7,15 @@
 // FENMARCH_FS_MEANWHILE=ACTION:NAME, another program acts on the file NAME (a file name) each
 // time the caller looks at it with statx, just before: "chmod" changes its mode, "touch" its
 // times, "xattr" gives it an extended attribute, "link" makes a new hard link to it.
+// FENMARCH_FS_OPENS=PATH writes every path opened with open or openat to PATH, one a line, and
+// FENMARCH_FS_TERM_AT=END sends the process SIGTERM as it first opens a file whose path ends in
+// END (whole names: "Amb/5.ogg").
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -132,4 +137,57 @@ int statx(int dirfd, const char* path, int flags, unsigned int mask, struct stat
         memset(&buffer->stx_btime, 0, sizeof buffer->stx_btime);
     }
     return result;
+}
+
+// Past the C library's own calls, which are not to be seen here again.
+static void Opened(const char* path)
+{
+    const char* log = getenv("FENMARCH_FS_OPENS");
+    if (log) {
+        const int fd = (int)syscall(SYS_openat, AT_FDCWD, log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            syscall(SYS_write, fd, path, strlen(path));
+            syscall(SYS_write, fd, "\n", 1);
+            syscall(SYS_close, fd);
+        }
+    }
+    static int termSent;
+    const char* termAt = getenv("FENMARCH_FS_TERM_AT");
+    const size_t length = strlen(path), tail = termAt ? strlen(termAt) : 0;
+    if (termAt && !termSent && length >= tail && strcmp(path + length - tail, termAt) == 0 &&
+        (length == tail || path[length - tail - 1] == '/')) {
+        termSent = 1;
+        raise(SIGTERM);
+    }
+}
+
+static mode_t ModeOf(int flags, va_list args)
+{
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? (mode_t)va_arg(args, int) : 0;
+}
+
+int open(const char* path, int flags, ...)
+{
+    static int (*real)(const char*, int, ...);
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = ModeOf(flags, args);
+    va_end(args);
+    if (!real)
+        real = (int (*)(const char*, int, ...))Real("open");
+    Opened(path);
+    return real(path, flags, mode);
+}
+
+int openat(int dirfd, const char* path, int flags, ...)
+{
+    static int (*real)(int, const char*, int, ...);
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = ModeOf(flags, args);
+    va_end(args);
+    if (!real)
+        real = (int (*)(int, const char*, int, ...))Real("openat");
+    Opened(path);
+    return real(dirfd, path, flags, mode);
 }
