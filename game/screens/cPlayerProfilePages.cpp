@@ -605,16 +605,23 @@ void cPlayerProfilePages::ShowRefusal(int group)
     cEditbox* box = NameBox(group);
     if (!line || !box)
         return;
-    std::wstring& shown = m_refusalText[group == kListGroup ? 0 : 1];
-    std::wstring text = box->IsEditing() ? RefusalText(box->GetText()) : std::wstring();
-    if (text == shown)
+    sRefusalShown& shown = m_refusal[group == kListGroup ? 0 : 1];
+    const wchar_t* typed = box->GetText() ? box->GetText() : L"";
+    const unsigned version = cPlayerProfileDB::Instance().NamesVersion();
+    if (shown.version == version && shown.editing == box->IsEditing() && shown.typed == typed)
         return;
-    shown = std::move(text);
-    line->SetText(shown.c_str());
-    line->SetVisible(!shown.empty());
-    if (group == kListGroup && box->IsEditing())
+    shown.version = version;
+    shown.editing = box->IsEditing();
+    shown.typed = typed;
+    std::wstring text = shown.editing ? RefusalText(typed) : std::wstring();
+    if (text == shown.text)
+        return;
+    shown.text = std::move(text);
+    line->SetText(shown.text.c_str());
+    line->SetVisible(!shown.text.empty());
+    if (group == kListGroup && shown.editing)
         if (iGUIComponent* label = Find(kListGroup, kNewPlayerLabel))
-            label->SetVisible(shown.empty());
+            label->SetVisible(shown.text.empty());
 }
 
 void cPlayerProfilePages::PlayTypingSound()

@@ -56,6 +56,13 @@ private:
     iGUIComponent* m_pendingDelete = nullptr;
     int m_typingSound = 0;
     std::wstring m_corruptedText;
-    // What each page's refusal line says now, so it is set only when it changes.
-    std::wstring m_refusalText[2];
+    // What each page's refusal line says now, and for which name and players: the pages ask
+    // every frame, and the line is found anew only when one of them changes.
+    struct sRefusalShown {
+        std::wstring text;
+        std::wstring typed;
+        bool editing = false;
+        unsigned version = ~0u;
+    };
+    sRefusalShown m_refusal[2];
 };

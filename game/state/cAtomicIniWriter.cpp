@@ -127,7 +127,7 @@ bool cAtomicIniWriter::BeforeLine()
 bool cAtomicIniWriter::Write(const wchar_t* key, const wchar_t* text)
 {
     if (!key || !text) {
-        m_failed = true;
+        Fail(EINVAL);
         return false;
     }
     m_lines.emplace_back(key, text);

@@ -119,6 +119,7 @@ void cPlayerProfileDB::Keep(const std::wstring& fileName)
     if (!kept.readable)
         kept.problem = cProfileFolder::ReadProblem(path);
     m_keptFiles.push_back(std::move(kept));
+    ++m_namesVersion;
 }
 
 cPlayerProfileDB::sNameRefusal cPlayerProfileDB::WhyNameRefused(const wchar_t* name) const
@@ -178,6 +179,7 @@ bool cPlayerProfileDB::CreateProfile(const wchar_t* name)
     }
     cPlayerProfile& profile = m_profiles.emplace_back();
     profile.name = name;
+    ++m_namesVersion;
     SaveCurrent();
     cPlayerProfile* previous = m_current;
     m_current = &profile;
@@ -209,6 +211,7 @@ int cPlayerProfileDB::DeleteProfile(const wchar_t* name)
                           cProfileFolder::RemoveFile(m_folder, fileName));
     if (!removed)
         ReportErrorLine(kSource, kLineDeleteFailed);
+    ++m_namesVersion;
     if (&*it != m_current) {
         m_profiles.erase(it);
         return 0;
@@ -225,6 +228,7 @@ void cPlayerProfileDB::Clear()
     m_current = nullptr;
     // Found by the listing, as the profiles were.
     m_keptFiles.clear();
+    ++m_namesVersion;
 }
 
 void cPlayerProfileDB::LoadAll()
@@ -279,6 +283,7 @@ void cPlayerProfileDB::LoadAll()
         }
     }
 
+    ++m_namesVersion;
     if (m_profiles.empty() && !CreateProfile(kDefaultProfileName)) {
         // Its file is one the game could not read: the stand-in lives without a file until the
         // player makes a player.

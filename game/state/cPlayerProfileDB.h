@@ -50,6 +50,9 @@ public:
         cProfileFolder::eReadProblem problem = cProfileFolder::eReadProblem::kOther; // kFileUnreadable
     };
     sNameRefusal WhyNameRefused(const wchar_t* name) const;
+    // Changes whenever a name may be refused otherwise (players made, deleted or loaded, files
+    // kept), so a page that asks every frame asks again only then.
+    unsigned NamesVersion() const { return m_namesVersion; }
     // Makes the named profile current (saving the one that was, when asked); null and no
     // change when there is none.
     cPlayerProfile* SelectProfile(const wchar_t* name, bool saveCurrent);
@@ -108,6 +111,7 @@ private:
     const sKeptFile* FindKept(const std::wstring& fileName) const;
     std::vector<sKeptFile> m_keptFiles;
     const cStringTable* m_settings = nullptr;
+    unsigned m_namesVersion = 0;
 };
 
 // Shortcuts on the current profile (false when there is none).

@@ -24,8 +24,13 @@ std::vector<std::wstring> cSaveNotices::AsideFoldersFor(const std::wstring& fold
 bool cSaveNotices::Report(const sNotice& notice)
 {
     const cLogger::cBlock block(GetLogger());
-    GetLogger().LogText(notice.keptAt.empty() ? "Save not kept anywhere" : "Save kept aside",
-                        (plat::WideToUtf8(notice.file) + " -> " + plat::WideToUtf8(notice.keptAt)).c_str());
+    const std::string file = plat::WideToUtf8(notice.file);
+    if (notice.what == eWhat::kSettings)
+        GetLogger().LogText("Settings not saved", file.c_str());
+    else if (notice.keptAt.empty())
+        GetLogger().LogText("Progress not saved, nor kept anywhere", file.c_str());
+    else
+        GetLogger().LogText("Progress not saved, kept aside", (file + " -> " + plat::WideToUtf8(notice.keptAt)).c_str());
     const auto same = [&](const sNotice& told) {
         return told.what == notice.what && told.problem == notice.problem &&
                FoldKeyCase(told.name) == FoldKeyCase(notice.name);

@@ -134,7 +134,7 @@ TEST_P(SavesLandOn, AFileSystemWithoutWhatOthersHave)
     EXPECT_EQ(LastScene(anna), 17) << "the player resumes in the hall";
     EXPECT_TRUE(fs::is_regular_file(Folder(dir) + "settings.ini"));
     EXPECT_FALSE(fs::exists(anna + ".unsaved"));
-    EXPECT_EQ(result.log.find("Save kept aside"), std::string::npos) << result.log;
+    EXPECT_EQ(result.log.find("not saved"), std::string::npos) << result.log;
     EXPECT_EQ(result.log.find("Not written over"), std::string::npos) << result.log;
 }
 
@@ -192,11 +192,12 @@ TEST_P(UnsavedProgress, IsKeptAsideAndThePlayerTold)
     const std::string kept = Documents(dir) + "Anna.pro.unsaved";
     if (row.documentsWritable) {
         EXPECT_EQ(LastScene(kept), 17) << "the progress is kept where the game can write";
-        EXPECT_NE(result.log.find("Save kept aside=" + Folder(dir) + "Anna.pro -> " + kept), std::string::npos)
+        EXPECT_NE(result.log.find("Progress not saved, kept aside=" + Folder(dir) + "Anna.pro -> " + kept),
+                  std::string::npos)
             << result.log;
     } else {
         EXPECT_FALSE(fs::exists(kept));
-        EXPECT_NE(result.log.find("Save not kept anywhere=" + Folder(dir) + "Anna.pro -> "), std::string::npos)
+        EXPECT_NE(result.log.find("Progress not saved, nor kept anywhere=" + Folder(dir) + "Anna.pro"), std::string::npos)
             << result.log;
     }
     // Told on screen, once, and then gone.
