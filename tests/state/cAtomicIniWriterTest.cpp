@@ -95,4 +95,22 @@ INSTANTIATE_TEST_SUITE_P(
                     Row{"DanglingLink", eThere::kHeld, eHeld::kDanglingLink, false}),
     [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
+// What a save cut short left beside its file is swept at the start; anything else of that name
+// (a folder, a link) is not the game's and stays.
+TEST(AtomicIniWriterStaleTemp, OnlyALeftTemporaryFileIsSwept)
+{
+    TempDir dir;
+    const std::wstring settings = WidePath(dir / "settings.ini");
+    dir.Write("settings.ini.tmp", "half a save");
+    EXPECT_TRUE(cAtomicIniWriter::RemoveStaleTemp(settings));
+    EXPECT_FALSE(std::filesystem::exists(dir / "settings.ini.tmp"));
+    EXPECT_FALSE(cAtomicIniWriter::RemoveStaleTemp(settings)) << "nothing left to sweep";
+    for (const eHeld held : {eHeld::kFolder, eHeld::kDanglingLink, eHeld::kFifo}) {
+        ASSERT_TRUE(heldfiles::Make(dir / "settings.ini.tmp", held, ""));
+        const std::string before = heldfiles::Snapshot(dir / "settings.ini.tmp");
+        EXPECT_FALSE(cAtomicIniWriter::RemoveStaleTemp(settings)) << heldfiles::Name(held);
+        EXPECT_EQ(heldfiles::Snapshot(dir / "settings.ini.tmp"), before) << heldfiles::Name(held);
+    }
+}
+
 } // namespace
