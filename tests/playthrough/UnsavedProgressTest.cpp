@@ -295,7 +295,6 @@ TEST(RefusedNameOnTheList, SaysWhyUnderTheNameBox)
     const Box typed = Look(run.Checkpoints() + "/typed.png", 300, 420, 724, 472);
     const Box refused = Look(run.Checkpoints() + "/refused.png", 300, 420, 724, 472);
     EXPECT_GT(refused.bright, typed.bright + 100) << "the list says why the name is refused";
-    fs::copy(run.Checkpoints(), "/tmp/shots-list", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
 } // namespace
