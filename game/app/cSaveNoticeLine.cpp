@@ -18,12 +18,6 @@ constexpr int kFontId = 101006;
 constexpr float kTop = 8.0f;
 constexpr float kHeight = 156.0f;
 
-// A text the game's own text files may lack (they predate it): English then.
-std::wstring UIText(const wchar_t* key, const wchar_t* fallback)
-{
-    return GetUITextTable().Has(key) ? GetUITextTable().Get(key) : fallback;
-}
-
 std::wstring Why(const cSaveNotices::sNotice& notice)
 {
     switch (notice.problem) {
@@ -39,7 +33,7 @@ std::wstring Why(const cSaveNotices::sNotice& notice)
     case eSaveProblem::kOther:
         break;
     }
-    return UIText(L"savenoterror", L"the system said:") + L" " + plat::Utf8ToWide(std::strerror(notice.error));
+    return std::wstring(UIText(L"savenoterror", L"the system said:")) + L" " + plat::Utf8ToWide(std::strerror(notice.error));
 }
 
 std::wstring Sentence(const cSaveNotices::sNotice& notice)
@@ -50,12 +44,16 @@ std::wstring Sentence(const cSaveNotices::sNotice& notice)
     else if (FoldKeyCase(notice.name) == FoldKeyCase(cPlayerProfileDB::kDefaultProfileName))
         text = UIText(L"savenotprogress", L"The progress");
     else
-        text = UIText(L"savenotplayer", L"The progress of") + L" " + notice.name;
-    text += L" " + UIText(L"savenotsavedto", L"could not be saved to") + L" " + notice.file + L": " + Why(notice) + L".";
-    if (notice.what == cSaveNotices::eWhat::kProgress)
-        text += L" " + (notice.keptAt.empty()
-                            ? UIText(L"savenotkeptnowhere", L"It could not be kept anywhere else either.")
-                            : UIText(L"savenotkept", L"It was kept in") + L" " + notice.keptAt + L".");
+        text = std::wstring(UIText(L"savenotplayer", L"The progress of")) + L" " + notice.name;
+    text += std::wstring(L" ") + UIText(L"savenotsavedto", L"could not be saved to") + L" " + notice.file + L": " +
+            Why(notice) + L".";
+    if (notice.what == cSaveNotices::eWhat::kProgress) {
+        text += L" ";
+        if (notice.keptAt.empty())
+            text += UIText(L"savenotkeptnowhere", L"It could not be kept anywhere else either.");
+        else
+            text += std::wstring(UIText(L"savenotkept", L"It was kept in")) + L" " + notice.keptAt + L".";
+    }
     return text;
 }
 

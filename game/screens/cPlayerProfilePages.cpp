@@ -123,12 +123,6 @@ bool IsAcceptableName(const wchar_t* text)
     return !blank && !cPlayerProfileDB::Instance().HasProfileNamed(text);
 }
 
-// An interface text the game's own text files may lack (they predate it): English then.
-const wchar_t* UIText(const wchar_t* key, const wchar_t* fallback)
-{
-    return GetUITextTable().Has(key) ? GetUITextTable().Get(key) : fallback;
-}
-
 const wchar_t* ReadProblemText(cProfileFolder::eReadProblem problem)
 {
     switch (problem) {

@@ -87,11 +87,7 @@ cPlayerProfile* cPlayerProfileDB::FindProfile(const wchar_t* name)
 
 bool cPlayerProfileDB::HasProfileNamed(const wchar_t* name)
 {
-    if (!name)
-        return true;
-    return std::any_of(m_profiles.begin(), m_profiles.end(),
-                       [name](const cPlayerProfile& p) { return SameName(p.name, name); }) ||
-           IsKeptFileName(cProfileFolder::ProfileFileName(name));
+    return WhyNameRefused(name).reason != eNameRefusal::kNone;
 }
 
 const cPlayerProfileDB::sKeptFile* cPlayerProfileDB::FindKept(const std::wstring& fileName) const
@@ -109,17 +105,23 @@ bool cPlayerProfileDB::IsKeptFileName(const std::wstring& fileName) const
     return FindKept(fileName) != nullptr;
 }
 
-void cPlayerProfileDB::Keep(const std::wstring& fileName)
+void cPlayerProfileDB::Keep(const std::wstring& fileName, std::optional<cProfileFolder::eReadProblem> unreadable)
 {
     // Without regard to case, as names are: two players told apart by case alone would
-    // claim one profile when both load. Why it stays is found once, for the new player's page.
-    const std::wstring path = m_folder + fileName;
+    // claim one profile when both load. Why it stays is kept for the new player's page.
     sKeptFile kept{FoldKeyCase(fileName)};
-    kept.readable = cProfileFolder::IsReadable(path);
-    if (!kept.readable)
-        kept.problem = cProfileFolder::ReadProblem(path);
+    kept.readable = !unreadable;
+    if (unreadable)
+        kept.problem = *unreadable;
     m_keptFiles.push_back(std::move(kept));
     ++m_namesVersion;
+}
+
+void cPlayerProfileDB::KeepFound(const std::wstring& fileName)
+{
+    const std::wstring path = m_folder + fileName;
+    Keep(fileName, cProfileFolder::IsReadable(path) ? std::nullopt
+                                                     : std::optional(cProfileFolder::ReadProblem(path)));
 }
 
 cPlayerProfileDB::sNameRefusal cPlayerProfileDB::WhyNameRefused(const wchar_t* name) const
@@ -173,7 +175,7 @@ bool cPlayerProfileDB::CreateProfile(const wchar_t* name)
     if (plat::FileStamp::IsTaken(cProfileFolder::FilePath(m_folder, fileName))) {
         // A file the listing did not show (a folder, a FIFO, a link to nothing, or one put
         // there since) holds the name: it stays, and the name is refused.
-        Keep(fileName);
+        KeepFound(fileName);
         ReportErrorLine(kSource, kLineFileTaken);
         return false;
     }
@@ -188,7 +190,7 @@ bool cPlayerProfileDB::CreateProfile(const wchar_t* name)
         // current.
         m_current = previous;
         m_profiles.pop_back();
-        Keep(fileName);
+        KeepFound(fileName);
         ReportErrorLine(kSource, kLineFileTaken);
         return false;
     }
@@ -295,7 +297,7 @@ void cPlayerProfileDB::LoadAll()
 void cPlayerProfileDB::ReportUnreadable(const std::wstring& fileName)
 {
     const cProfileFolder::eReadProblem problem = cProfileFolder::ReadProblem(m_folder + fileName);
-    Keep(fileName);
+    Keep(fileName, problem);
     m_unreadable.push_back({fileName, problem});
     const cLogger::cBlock block(GetLogger());
     ReportErrorLine(kSource, kLineUnreadable);

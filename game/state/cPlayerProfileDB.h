@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,10 @@ public:
 
 private:
     bool IsKeptFileName(const std::wstring& fileName) const;
-    void Keep(const std::wstring& fileName);
+    // unreadable: why the game could not read it; none when it could (or did not try).
+    void Keep(const std::wstring& fileName, std::optional<cProfileFolder::eReadProblem> unreadable = std::nullopt);
+    // Keeps what a look at the folder found holding the name, finding whether it can be read.
+    void KeepFound(const std::wstring& fileName);
     // Keeps the file where it is, names it for the notice and says why in the log.
     void ReportUnreadable(const std::wstring& fileName);
 

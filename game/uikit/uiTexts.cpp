@@ -7,3 +7,8 @@ cStringTable& GetUITextTable()
     static cStringTable table;
     return table;
 }
+
+const wchar_t* UIText(const wchar_t* key, const wchar_t* fallback)
+{
+    return GetUITextTable().Has(key) ? GetUITextTable().Get(key) : fallback;
+}
