@@ -33,7 +33,7 @@ foreach(line IN LISTS lines)
   string(APPEND script
     "add_test([==[${test}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==] "
     "--gtest_shuffle --gtest_random_seed=1)\n"
-    "set_tests_properties([==[${test}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==] TIMEOUT 3600")
+    "set_tests_properties([==[${test}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==] TIMEOUT 3600 SKIP_RETURN_CODE 77")
   if(FIXTURE)
     string(APPEND script " FIXTURES_REQUIRED ${FIXTURE}")
   endif()

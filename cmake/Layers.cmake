@@ -61,7 +61,7 @@ function(vorta_add_test_suite name dir)
   # environment or the working folder fails here.
   if(NOT arg_SHARDS OR arg_SHARDS LESS_EQUAL 1)
     add_test(NAME ${name}.AllInOneProcess COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${name}.AllInOneProcess PROPERTIES TIMEOUT 900 ${fixture})
+    set_tests_properties(${name}.AllInOneProcess PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77 ${fixture})
     return()
   endif()
   math(EXPR last "${arg_SHARDS} - 1")
@@ -69,7 +69,7 @@ function(vorta_add_test_suite name dir)
     math(EXPR number "${index} + 1")
     set(test ${name}.AllInOneProcess.${number}of${arg_SHARDS})
     add_test(NAME ${test} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${test} PROPERTIES TIMEOUT 900 ${fixture}
+    set_tests_properties(${test} PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77 ${fixture}
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${arg_SHARDS};GTEST_SHARD_INDEX=${index}")
   endforeach()
 endfunction()

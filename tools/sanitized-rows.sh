@@ -44,7 +44,12 @@ for ((i = 0; i < SHARDS; i++)); do
 done
 status=0
 for ((i = 0; i < SHARDS; i++)); do
-    if ! wait "${pids[$i]}"; then
+    code=0
+    wait "${pids[$i]}" || code=$?
+    # 77: every row passed or skipped, some skipped (the shard lists them with their reasons).
+    if [ "$code" -eq 77 ]; then
+        sed -n '/^Skipped (/,$p' "$WORK/shard-$i.txt"
+    elif [ "$code" -ne 0 ]; then
         status=1
         cat "$WORK/shard-$i.txt"
     fi

@@ -88,7 +88,8 @@ if [ ${#rows[@]} -gt 0 ]; then
   (cd "$TESTS_DIR" && ./test_scenes --gtest_filter="$(printf '%s\n' "${rows[@]}" | paste -sd:)") | tee "$out" ||
     rows_status=$?
   ran+=("${#rows[@]} table row(s)")
-  if [ "$rows_status" -ne 0 ]; then
+  # 77: the rows passed but some skipped (listed with their reasons above).
+  if [ "$rows_status" -ne 0 ] && [ "$rows_status" -ne 77 ]; then
     status=1
     rows_failed=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\{0,1\}, listed below.*/\1/p' "$out" | tail -1)
     failed+=("${rows_failed:-some} of the table rows (exit code $rows_status)")

@@ -23,6 +23,7 @@
 #include "game/state/cAtomicIniWriter.h"
 #include "game/state/cGameSettings.h"
 #include "game/state/cPlayerProfileDB.h"
+#include "game/state/cProfileFolder.h"
 #include "game/state/cProfileCartridge.h"
 #include "game/state/cSaveNotices.h"
 #include "game/state/cStreamingConfig.h"
@@ -183,6 +184,8 @@ void PrepareUserFolders()
     if (aside.back() != L'/')
         aside += L'/';
     cSaveNotices::Instance().SetAsideFolders({aside});
+    // What a save kept there and cut short left behind.
+    cProfileFolder::RemoveStaleTempFiles(aside);
 }
 
 int RunGame(const std::wstring& commandLine)
@@ -248,7 +251,7 @@ int RunGame(const std::wstring& commandLine)
     log.Log("Generating settings filename...");
     g_settingsFilePath = g_userDataFolder + L"settings.ini";
     // What a save of the settings cut short left behind.
-    cAtomicIniWriter::RemoveStaleTemp(g_settingsFilePath);
+    cAtomicIniWriter::RecoverStaged(g_settingsFilePath);
     if (!plat::FileStamp::IsTaken(g_settingsFilePath)) {
         log.Log("Settings file not found, creating file...");
         CreateDefaultSettingsFile();

@@ -3,6 +3,7 @@
 #include "Engine/dev/core/cBinaryCipher.h"
 #include "Engine/dev/core/cLogger.h"
 #include "platform/os/DataPath.h"
+#include "platform/os/FileOps.h"
 #include "platform/os/TextConv.h"
 
 #include <cerrno>
@@ -23,6 +24,20 @@ cAtomicIniWriter::LineFault& Fault()
 {
     static cAtomicIniWriter::LineFault fault;
     return fault;
+}
+
+cAtomicIniWriter::StepHook& Hook()
+{
+    static cAtomicIniWriter::StepHook hook;
+    return hook;
+}
+
+// 0 when the step may run; else the errno it fails with.
+int Refused(cAtomicIniWriter::eStep step)
+{
+    const int error = Hook() ? Hook()(step) : 0;
+    errno = error;
+    return error;
 }
 
 std::string DiskPath(const std::wstring& path)
@@ -80,6 +95,11 @@ void cAtomicIniWriter::SetLineFault(LineFault fault)
     Fault() = std::move(fault);
 }
 
+void cAtomicIniWriter::SetStepHook(StepHook hook)
+{
+    Hook() = std::move(hook);
+}
+
 cAtomicIniWriter::~cAtomicIniWriter()
 {
     Abandon();
@@ -106,6 +126,11 @@ bool cAtomicIniWriter::Open(const std::wstring& path, const plat::FileStamp& rep
     m_error = 0;
     m_tempPath = TempPathFor(path);
     m_failed = false;
+    // The name is the game's own: whatever stands there (a stale file, a link, a FIFO) goes.
+    if (Refused(eStep::kMakeTemp) || !plat::ClearOwnName(DiskPath(m_tempPath))) {
+        Fail(errno);
+        return false;
+    }
     m_writer.Open(m_tempPath.c_str(), false, cBinaryCipher::kPlain);
     m_open = m_writer.IsOpen();
     if (!m_open)
@@ -158,7 +183,7 @@ bool cAtomicIniWriter::WriteString(const wchar_t* key, const wchar_t* text)
 // Over the file the caller read: a plain rename.
 bool cAtomicIniWriter::Place(const std::string& temp, const std::string& target)
 {
-    if (std::rename(temp.c_str(), target.c_str()) == 0)
+    if (!Refused(eStep::kRename) && std::rename(temp.c_str(), target.c_str()) == 0)
         return true;
     Fail(errno);
     return false;
@@ -170,11 +195,13 @@ bool cAtomicIniWriter::Place(const std::string& temp, const std::string& target)
 // a file made there exclusively, which a plain rename then replaces while it is still ours.
 bool cAtomicIniWriter::PlaceNew(const std::string& temp, const std::string& target)
 {
-    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+    if (!Refused(eStep::kRenameNoReplace) &&
+        ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EEXIST) {
-        if (::link(temp.c_str(), target.c_str()) == 0) {
-            ::unlink(temp.c_str());
+        if (!Refused(eStep::kLink) && ::link(temp.c_str(), target.c_str()) == 0) {
+            if (!Refused(eStep::kUnlinkTemp))
+                ::unlink(temp.c_str());
             return true;
         }
     }
@@ -182,25 +209,40 @@ bool cAtomicIniWriter::PlaceNew(const std::string& temp, const std::string& targ
         m_problem = eSaveProblem::kHeld;
         return false;
     }
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    return PlaceByPlaceholder(temp, target);
+}
+
+// The whole file first goes under its staged name, which only a complete file ever bears: a
+// crash while the empty placeholder stands at the target leaves the staged file, which the
+// next start puts in the placeholder's place (RecoverStaged).
+bool cAtomicIniWriter::PlaceByPlaceholder(const std::string& temp, const std::string& target)
+{
+    const std::string staged = target + kStagedSuffix;
+    if (Refused(eStep::kStage) || !plat::ClearOwnName(staged) || std::rename(temp.c_str(), staged.c_str()) != 0) {
+        Fail(errno);
+        return false;
+    }
+    SyncFolderOf(staged);
+    bool placed = false;
+    const int fd = Refused(eStep::kMakePlaceholder) ? -1 : plat::CreateNewFile(target);
     if (fd < 0) {
         if (errno == EEXIST)
             m_problem = eSaveProblem::kHeld;
         else
             Fail(errno);
-        return false;
+    } else {
+        const plat::FileStamp made = plat::FileStamp::OfDescriptor(fd);
+        ::close(fd);
+        if (!(plat::FileStamp::OfDiskPath(target) == made))
+            m_problem = eSaveProblem::kHeld;
+        else if (Place(staged, target))
+            placed = true;
+        else if (plat::FileStamp::OfDiskPath(target) == made)
+            ::unlink(target.c_str());
     }
-    const plat::FileStamp made = plat::FileStamp::OfDescriptor(fd);
-    ::close(fd);
-    if (!(plat::FileStamp::OfDiskPath(target) == made)) {
-        m_problem = eSaveProblem::kHeld;
-        return false;
-    }
-    if (Place(temp, target))
-        return true;
-    if (plat::FileStamp::OfDiskPath(target) == made)
-        ::unlink(target.c_str());
-    return false;
+    if (!placed)
+        ::unlink(staged.c_str());
+    return placed;
 }
 
 bool cAtomicIniWriter::Commit()
@@ -213,7 +255,7 @@ bool cAtomicIniWriter::Commit()
     if (!closed)
         Fail(m_writer.LastError());
     if (!m_failed)
-        if (const int error = SyncFile(temp, m_temp))
+        if (const int error = Refused(eStep::kSyncTemp) ? errno : SyncFile(temp, m_temp))
             Fail(error);
     const std::string target = DiskPath(m_path);
     bool placed = false;
@@ -251,11 +293,25 @@ void cAtomicIniWriter::Abandon()
     ::unlink(DiskPath(m_tempPath).c_str());
 }
 
-bool cAtomicIniWriter::RemoveStaleTemp(const std::wstring& path)
+bool cAtomicIniWriter::RecoverStaged(const std::wstring& path)
 {
+    const std::string target = DiskPath(path);
     const std::string temp = DiskPath(TempPathFor(path));
+    const std::string staged = target + kStagedSuffix;
+    // A temporary file may be cut short anywhere: it is never taken for a save.
+    plat::ClearOwnName(temp);
     struct stat st {};
-    return ::lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(temp.c_str()) == 0;
+    if (::lstat(staged.c_str(), &st) != 0)
+        return false;
+    struct stat there {};
+    const bool placeholder = ::lstat(target.c_str(), &there) != 0 ? errno == ENOENT
+                                                                     : S_ISREG(there.st_mode) && there.st_size == 0;
+    if (S_ISREG(st.st_mode) && placeholder && std::rename(staged.c_str(), target.c_str()) == 0) {
+        SyncFolderOf(target);
+        return true;
+    }
+    plat::ClearOwnName(staged);
+    return false;
 }
 
 bool cAtomicIniWriter::KeepAside(const std::vector<std::wstring>& folders, const std::wstring& fileName,

@@ -68,20 +68,30 @@ public:
 
     bool HasFailed() const { return m_failed; }
     static std::wstring TempPathFor(const std::wstring& path) { return path + L".tmp"; }
-    // Deletes the temporary file a save of path cut short left behind (a regular file only);
-    // true when one went.
-    static bool RemoveStaleTemp(const std::wstring& path);
+    // Where a whole file waits while the last way of placing it runs (see PlaceByPlaceholder).
+    static constexpr const char* kStagedSuffix = ".new";
+    static std::wstring StagedPathFor(const std::wstring& path) { return path + L".new"; }
+    // What a save of path cut short left behind, at the start: whatever stands at the temporary
+    // name goes; a staged file (always whole) takes the target's place when nothing or only the
+    // empty placeholder stands there, else it goes too. True when it took the place.
+    static bool RecoverStaged(const std::wstring& path);
 
     // Test seam: asked before each line with its index (0 = first); true makes that line's
     // write fail as a full disk would, leaving the temporary file half written. Null: none.
     using LineFault = std::function<bool(int lineIndex)>;
     static void SetLineFault(LineFault fault);
+    // Test seam: asked before each step that changes the folder; 0 lets it run, an errno makes
+    // it fail so (a file system without that call). Null: none.
+    enum class eStep { kMakeTemp, kSyncTemp, kRenameNoReplace, kLink, kUnlinkTemp, kStage, kMakePlaceholder, kRename };
+    using StepHook = std::function<int(eStep)>;
+    static void SetStepHook(StepHook hook);
 
 private:
     bool BeforeLine();
     void Fail(int error);
     bool Place(const std::string& temp, const std::string& target);
     bool PlaceNew(const std::string& temp, const std::string& target);
+    bool PlaceByPlaceholder(const std::string& temp, const std::string& target);
 
     cIniFileWriter m_writer;
     std::wstring m_path;

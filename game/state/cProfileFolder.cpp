@@ -1,9 +1,12 @@
 #include "game/state/cProfileFolder.h"
 
+#include "game/state/cAtomicIniWriter.h"
+
 #include "platform/os/DataFile.h"
 #include "platform/os/DataPath.h"
 #include "platform/os/TextConv.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -250,6 +253,17 @@ bool cProfileFolder::RemoveFile(const std::wstring& folder, std::wstring_view fi
     return ::unlink(DiskPath(path).c_str()) == 0;
 }
 
+bool cProfileFolder::IsKeptAsideFileName(std::wstring_view fileName)
+{
+    constexpr std::wstring_view kAside = L".unsaved";
+    const size_t at = fileName.rfind(kAside);
+    if (at == std::wstring_view::npos || !IsProfileFileName(fileName.substr(0, at)))
+        return false;
+    const std::wstring_view number = fileName.substr(at + kAside.size());
+    return std::all_of(number.begin(), number.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; }) &&
+           (number.empty() || number.front() != L'0');
+}
+
 int cProfileFolder::RemoveStaleTempFiles(const std::wstring& folder)
 {
     const std::wstring base = NormalizeFolder(folder);
@@ -257,22 +271,24 @@ int cProfileFolder::RemoveStaleTempFiles(const std::wstring& folder)
     DIR* dir = ::opendir(diskFolder.c_str());
     if (!dir)
         return 0;
-    std::vector<std::string> stale;
+    // Whatever kind of thing stands at one of the names the game's saves use for their files in
+    // the making: its temporary files and the staged whole ones.
+    std::vector<std::wstring> saved;
     while (dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        constexpr std::string_view kTemp = ".tmp";
-        if (name.size() <= kTemp.size() || !name.ends_with(kTemp))
-            continue;
-        if (!IsProfileFileName(plat::Utf8ToWide(std::string_view(name).substr(0, name.size() - kTemp.size()))))
-            continue;
-        struct stat st {};
-        if (::lstat((diskFolder + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            stale.push_back(diskFolder + name);
+        const std::wstring name = plat::Utf8ToWide(entry->d_name);
+        for (const std::wstring_view suffix : {std::wstring_view(L".tmp"), std::wstring_view(L".new")}) {
+            if (name.size() <= suffix.size() || !name.ends_with(suffix))
+                continue;
+            const std::wstring target = name.substr(0, name.size() - suffix.size());
+            if ((IsProfileFileName(target) || IsKeptAsideFileName(target)) &&
+                std::find(saved.begin(), saved.end(), target) == saved.end())
+                saved.push_back(target);
+        }
     }
     ::closedir(dir);
-    int removed = 0;
-    for (const std::string& path : stale)
-        if (::unlink(path.c_str()) == 0)
-            ++removed;
-    return removed;
+    int recovered = 0;
+    for (const std::wstring& target : saved)
+        if (cAtomicIniWriter::RecoverStaged(base + target))
+            ++recovered;
+    return recovered;
 }

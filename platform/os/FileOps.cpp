@@ -5,6 +5,7 @@
 #include "platform/os/TextConv.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -69,6 +70,36 @@ bool RemoveFile(std::wstring_view path)
     return ::unlink(p.c_str()) == 0;
 }
 
+int CreateNewFile(const std::string& path)
+{
+    // O_EXCL with O_CREAT follows no link and opens nothing that is already there.
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+int OpenToAppend(const std::string& path)
+{
+    // Non-blocking, so that a FIFO with no reader fails at once instead of holding the game.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, O_APPEND);
+    return fd;
+}
+
+bool ClearOwnName(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT;
+    return (S_ISDIR(st.st_mode) ? ::rmdir(path.c_str()) : ::unlink(path.c_str())) == 0 || errno == ENOENT;
+}
+
 bool CopyFileOver(std::wstring_view from, std::wstring_view to, const DataKind& kind)
 {
     if (from.empty() || to.empty())
@@ -85,7 +116,12 @@ bool CopyFileOver(std::wstring_view from, std::wstring_view to, const DataKind& 
     struct stat existing {};
     if (::stat(dest.c_str(), &existing) == 0 && existing.st_dev == sourceStat.st_dev && existing.st_ino == sourceStat.st_ino)
         return false;
-    const int out = ::open(dest.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Written beside it and renamed over it: the name is replaced whatever stands there, and a
+    // copy cut short never leaves half a file under it.
+    const std::string temp = dest + ".tmp";
+    if (!ClearOwnName(temp))
+        return false;
+    const int out = CreateNewFile(temp);
     if (out < 0)
         return false;
     bool ok = true;
@@ -112,7 +148,10 @@ bool CopyFileOver(std::wstring_view from, std::wstring_view to, const DataKind& 
         if (!ok)
             break;
     }
-    return ::close(out) == 0 && ok;
+    ok = ::close(out) == 0 && ok && std::rename(temp.c_str(), dest.c_str()) == 0;
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
 }
 
 } // namespace plat

@@ -23,7 +23,21 @@ FolderChain CreateFolderChain(std::wstring_view base, std::initializer_list<std:
 // Deletes a file (never a folder). False when nothing was deleted.
 bool RemoveFile(std::wstring_view path);
 
-// Copies a file, replacing what is at the destination. The source is a game data file of the
+// The game's own files are opened by these only: a name it writes is input like any other, so
+// a link there is never followed and a FIFO or a device never waited on.
+// Makes a new file at path and opens it for writing; -1 with errno (EEXIST when anything at
+// all stands there, a dangling link included).
+int CreateNewFile(const std::string& path);
+// Opens the regular file at path to append to it, making it when missing; -1 with errno (ELOOP
+// for a link, EINVAL for anything but a regular file).
+int OpenToAppend(const std::string& path);
+// Clears a name the game keeps for a file of its own making (a temporary file): removes a
+// file, a link (not what it names), a FIFO, a socket or device node, or an empty folder. True
+// when nothing stands there afterwards; a folder with something in it stays.
+bool ClearOwnName(const std::string& path);
+
+// Copies a file, replacing what is at the destination (the name itself: a link there is
+// replaced, not followed). The source is a game data file of the
 // kind given (refused over its bound) and is looked up without regard to case; the destination
 // folder must exist.
 bool CopyFileOver(std::wstring_view from, std::wstring_view to, const DataKind& kind);

@@ -49,27 +49,25 @@ FileStamp FileStamp::Make(int fd, const uint8_t* bytes, size_t count, bool readW
     FileStamp stamp;
     stamp.m_kind = eKind::kUnreadable;
     struct statx stx {};
-    if (fd < 0 || ::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_SIZE | STATX_BTIME, &stx) != 0 ||
+    if (fd < 0 || ::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_SIZE | STATX_BTIME, &stx) != 0 ||
         !S_ISREG(stx.stx_mode))
         return stamp;
     stamp.m_device = (static_cast<uint64_t>(stx.stx_dev_major) << 32) | stx.stx_dev_minor;
-    stamp.m_inode = stx.stx_ino;
     stamp.m_hasBirth = (stx.stx_mask & STATX_BTIME) != 0;
     if (stamp.m_hasBirth) {
         stamp.m_birthSeconds = stx.stx_btime.tv_sec;
         stamp.m_birthNanoseconds = stx.stx_btime.tv_nsec;
-    } else {
-        // Without a birth time the bytes tell the file apart: read them when no reader did.
-        std::vector<uint8_t> read;
-        if (readWhenNeeded) {
-            if (!ReadWhole(fd, stx.stx_size, read))
-                return stamp;
-            bytes = read.data();
-            count = read.size();
-        }
-        stamp.m_size = count;
-        stamp.m_digest = Digest(bytes, count);
     }
+    // Read the bytes when no reader did: the game's files are small texts.
+    std::vector<uint8_t> read;
+    if (readWhenNeeded) {
+        if (!ReadWhole(fd, stx.stx_size, read))
+            return stamp;
+        bytes = read.data();
+        count = read.size();
+    }
+    stamp.m_size = count;
+    stamp.m_digest = Digest(bytes, count);
     stamp.m_kind = eKind::kFile;
     return stamp;
 }
@@ -120,11 +118,10 @@ bool FileStamp::operator==(const FileStamp& other) const
         return false;
     if (m_kind == eKind::kNone)
         return true;
-    if (m_kind == eKind::kUnreadable || m_device != other.m_device || m_inode != other.m_inode)
+    if (m_kind == eKind::kUnreadable || m_device != other.m_device || m_size != other.m_size ||
+        m_digest != other.m_digest || m_hasBirth != other.m_hasBirth)
         return false;
-    if (m_hasBirth && other.m_hasBirth)
-        return m_birthSeconds == other.m_birthSeconds && m_birthNanoseconds == other.m_birthNanoseconds;
-    return !m_hasBirth && !other.m_hasBirth && m_size == other.m_size && m_digest == other.m_digest;
+    return !m_hasBirth || (m_birthSeconds == other.m_birthSeconds && m_birthNanoseconds == other.m_birthNanoseconds);
 }
 
 } // namespace plat

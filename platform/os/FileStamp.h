@@ -5,11 +5,13 @@
 #include <string>
 
 // Which file the game read at a path, so that a writer puts its file only in place of that
-// one. A file is its directory entry's device and inode, and when it was made, since a file
-// made after another was removed may get its inode. Where the file system keeps no birth time
-// (ext2 with small inodes, NFS, some FUSE mounts), the bytes read stand in for it: a chmod, a
-// touch, an extended attribute or a new hard link leave a file the game's own, another file
-// put in its place is not (and one that happens to hold the very bytes loses nothing).
+// one. A file is told by what every file system keeps while the game runs: its device and its
+// bytes (size and digest), and when it was made where the file system records that, since a
+// file made after another was removed may hold the same bytes. Inode numbers are not used: FAT,
+// exFAT and some FUSE drivers and shares make them up anew whenever the kernel forgets a file.
+// So a chmod, a touch, an extended attribute or a new hard link leave a file the game's own;
+// another file put in its place, or its bytes changed by another program, do not (and one that
+// happens to hold the very bytes loses nothing).
 namespace plat {
 
 class FileStamp {
@@ -39,7 +41,6 @@ private:
 
     eKind m_kind = eKind::kNone;
     uint64_t m_device = 0;
-    uint64_t m_inode = 0;
     bool m_hasBirth = false;
     int64_t m_birthSeconds = 0;
     uint32_t m_birthNanoseconds = 0;

@@ -276,10 +276,20 @@ TEST_P(LogBlockWriters, TheSameBlockIsWholeAndCountedWhole)
     EXPECT_EQ(Written(copies), expected);
 }
 
-TEST_P(LogBlockWriters, DifferingBlocksAreEachWhole)
+// The places whose block can differ from one copy to the next.
+class LogBlockWritersThatDiffer : public LogBlockWriters {};
+
+std::vector<sWriterRow> WritersThatDiffer()
 {
-    if (!GetParam().differs)
-        GTEST_SKIP() << "the block is always the same";
+    std::vector<sWriterRow> rows;
+    for (const sWriterRow& row : kWriters)
+        if (row.differs)
+            rows.push_back(row);
+    return rows;
+}
+
+TEST_P(LogBlockWritersThatDiffer, DifferingBlocksAreEachWhole)
+{
     std::vector<int> copies;
     for (int i = 0; i < kCopies; ++i)
         copies.push_back(i);
@@ -296,6 +306,8 @@ TEST_P(LogBlockWriters, DifferingBlocksAreEachWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, LogBlockWriters, ::testing::ValuesIn(kWriters),
+                         [](const ::testing::TestParamInfo<sWriterRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Places, LogBlockWritersThatDiffer, ::testing::ValuesIn(WritersThatDiffer()),
                          [](const ::testing::TestParamInfo<sWriterRow>& info) { return std::string(info.param.name); });
 
 } // namespace

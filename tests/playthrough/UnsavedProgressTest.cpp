@@ -144,7 +144,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, SavesLandOn,
                                          FileSystemRow{"NoBirthTimeTouchMeanwhile", "no-birth", "touch:Anna.pro"},
                                          FileSystemRow{"NoBirthTimeAttributeMeanwhile", "no-birth", "xattr:Anna.pro"},
                                          FileSystemRow{"NoBirthTimeLinkMeanwhile", "no-birth,no-link",
-                                                       "link:Anna.pro"}),
+                                                       "link:Anna.pro"},
+                                         // FAT, exFAT: inode numbers made up anew once the kernel
+                                         // forgets a file, with or without birth times.
+                                         FileSystemRow{"FatRenumbering", "no-noreplace,no-link,no-birth,renumber", ""},
+                                         FileSystemRow{"RenumberingWithBirthTimes", "renumber", ""}),
                          [](const testing::TestParamInfo<FileSystemRow>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
@@ -295,6 +299,61 @@ TEST(RefusedNameOnTheList, SaysWhyUnderTheNameBox)
     const Box typed = Look(run.Checkpoints() + "/typed.png", 300, 420, 724, 472);
     const Box refused = Look(run.Checkpoints() + "/refused.png", 300, 420, 724, 472);
     EXPECT_GT(refused.bright, typed.bright + 100) << "the list says why the name is refused";
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// The names the game writes its files in the making under, held by what a link or a FIFO put
+// there: the start clears them, nothing is written through a link, nothing waits on a FIFO.
+TEST(OwnNamesHeld, NeitherLeadNorHoldTheGame)
+{
+    TempDir dir;
+    const std::string game = Generate(dir, ProjectManifests().entries);
+    fs::create_directories(Folder(dir));
+    const std::string victim = dir.Write("victim.txt", "another program's file");
+    ASSERT_TRUE(specialfiles::Make(Folder(dir) + "settings.ini.tmp", specialfiles::eKind::kFifo));
+    ASSERT_TRUE(specialfiles::Make(Folder(dir) + "Anna.pro.tmp", specialfiles::eKind::kFifo));
+    for (const char* name : {"Anna.pro.new", "Anna.pro.unsaved.tmp", "settings.ini.new"})
+        ASSERT_EQ(::symlink(victim.c_str(), (Folder(dir) + name).c_str()), 0) << name;
+    PlaythroughRun run(dir, game, dir.Write("hall.play", kIntoTheHall));
+    const PlaythroughResult result = Play(run);
+    EXPECT_EQ(LastScene(Folder(dir) + "Anna.pro"), 17);
+    EXPECT_EQ(TempDir::Read(victim), "another program's file");
+    for (const char* name : {"settings.ini.tmp", "Anna.pro.tmp", "Anna.pro.new", "Anna.pro.unsaved.tmp", "settings.ini.new"})
+        EXPECT_FALSE(fs::exists(fs::symlink_status(Folder(dir) + name))) << name;
+}
+
+// A save cut short by a crash while the last way of placing it ran (no rename that refuses to
+// replace, no link): the empty file made in its place and the whole one staged beside it. The
+// next start plays the whole one; nothing is moved aside as damaged.
+TEST(SaveCutShortInTheFallback, ResumesFromTheWholeSave)
+{
+    TempDir dir;
+    const std::string game = Generate(dir, ProjectManifests().entries);
+    {
+        PlaythroughRun first(dir, game, dir.Write("first.play", std::string(kNewPlayerInTheOpeningRoom) + "quit\n"));
+        first.PreloadFileSystemModel({"FENMARCH_FS_MODEL=no-noreplace,no-link"});
+        ASSERT_EQ(first.Run(kStallLimit, kRunLimit).exitCode, 0);
+    }
+    const std::string anna = Folder(dir) + "Anna.pro";
+    ASSERT_EQ(LastScene(anna), 40);
+    fs::rename(anna, anna + ".new");
+    dir.Write(fs::relative(anna, dir.Path()).string(), "");
+    PlaythroughRun second(dir, game, dir.Write("resume.play", R"(
+wait-event EVT_START_MAIN_MENU 30
+wait-shown MAIN_PAGE_GROUP 10
+wait 1
+click MAIN_PAGE_GROUP 10
+wait-shown S40_ROOM 30
+wait 1
+quit
+)"));
+    second.PreloadFileSystemModel({"FENMARCH_FS_MODEL=no-noreplace,no-link"});
+    Play(second);
+    EXPECT_EQ(LastScene(anna), 40);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(anna + ".new")));
+    for (const auto& entry : fs::directory_iterator(Folder(dir)))
+        EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << entry.path();
 }
 
 } // namespace

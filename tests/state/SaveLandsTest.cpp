@@ -1,9 +1,9 @@
 // Every place that saves a player's file, on every kind of file system the game meets (the
 // same table runs again with tests/support/fsmodel preloaded: without a rename that refuses to
-// replace, without hard links, without birth times): a save lands wherever nothing is or over
-// the very file the game read, whatever was done to that file meanwhile short of putting
-// another in its place; a file the game did not read stays byte for byte, the progress that
-// could not land is kept aside, and the player is told once.
+// replace, without hard links, without birth times, with inode numbers made up at every look):
+// a save lands wherever nothing is or over the very file the game read, whatever was done to
+// that file meanwhile short of putting another in its place; a file the game did not read stays
+// byte for byte, the progress that could not land is kept aside, and the player is told once.
 #include "Engine/dev/core/cStringTable.h"
 #include "game/state/cAtomicIniWriter.h"
 #include "game/state/cPlayerProfile.h"
@@ -24,6 +24,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -277,6 +278,73 @@ TEST(SaveLandsFileSystemModel, IsTheOneTheCallsMeet)
     if (wanted.find("no-birth") != std::string::npos) {
         EXPECT_EQ(stx.stx_mask & STATX_BTIME, 0u);
     }
+    struct statx again {};
+    ASSERT_EQ(::statx(AT_FDCWD, dir.Path().c_str(), 0, STATX_INO, &again), 0);
+    EXPECT_EQ(again.stx_ino != stx.stx_ino, wanted.find("renumber") != std::string::npos);
+}
+
+// Which file the game read is taken from the descriptor it read, not from the path afterwards:
+// another file put at the path between the read and the stamp is not taken for it, and stays.
+// The file system model puts it there as the reader stamps, in a child run of this test.
+TEST(SaveLandsStamp, IsOfTheFileReadNotOfThePathAfterwards)
+{
+    if (!std::getenv("FENMARCH_FS_MEANWHILE")) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setenv("LD_PRELOAD", VORTA_FSMODEL_LIB, 1);
+            ::setenv("FENMARCH_FS_MEANWHILE", "replace:Tess.pro", 1);
+            const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+            ::execl(self.c_str(), self.c_str(), "--gtest_filter=SaveLandsStamp.IsOfTheFileReadNotOfThePathAfterwards",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run with the model failed";
+        return;
+    }
+    testsupport::ResetGameState();
+    LogCapture log;
+    TempDir dir;
+    const std::wstring folder = plat::Utf8ToWide(dir.Path().string() + "/");
+    cPlayerProfile tess;
+    tess.name = L"Tess";
+    tess.hints = 3;
+    ASSERT_TRUE(tess.Save(folder));
+    dir.Write("Tess.pro.theirs", "another program's file");
+    ASSERT_EQ(tess.LoadFile(folder + L"Tess.pro"), cPlayerProfile::eLoadResult::kLoaded);
+    ASSERT_FALSE(std::filesystem::exists(dir / "Tess.pro.theirs")) << "the model put nothing in its place";
+    tess.hints = 7;
+    EXPECT_FALSE(tess.Save(folder));
+    EXPECT_EQ(TempDir::Read(dir / "Tess.pro"), "another program's file");
+    cPlayerProfile kept;
+    ASSERT_EQ(kept.LoadFile(folder + L"Tess.pro.unsaved"), cPlayerProfile::eLoadResult::kLoaded);
+    EXPECT_EQ(kept.hints, 7);
+    testsupport::ResetGameState();
+}
+
+// Progress kept aside in an earlier run is never written over: a later run keeps its own beside.
+TEST(SaveLandsAside, NeverOverAnEarlierRunsKeptFile)
+{
+    testsupport::ResetGameState();
+    LogCapture log;
+    TempDir dir;
+    const std::wstring folder = plat::Utf8ToWide(dir.Path().string() + "/");
+    dir.Write("Tess.pro", "a file the game never read");
+    dir.Write("Tess.pro.unsaved", "an earlier run's progress");
+    const std::string earlier = heldfiles::Snapshot(dir / "Tess.pro.unsaved");
+    cPlayerProfile tess;
+    tess.name = L"Tess";
+    for (const int hints : {7, 8}) {
+        tess.hints = hints;
+        EXPECT_FALSE(tess.Save(folder));
+        cPlayerProfile kept;
+        ASSERT_EQ(kept.LoadFile(folder + L"Tess.pro.unsaved2"), cPlayerProfile::eLoadResult::kLoaded);
+        EXPECT_EQ(kept.hints, hints);
+        EXPECT_EQ(heldfiles::Snapshot(dir / "Tess.pro.unsaved"), earlier);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "Tess.pro.unsaved3"));
+    testsupport::ResetGameState();
 }
 
 } // namespace

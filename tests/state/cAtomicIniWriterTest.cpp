@@ -95,21 +95,27 @@ INSTANTIATE_TEST_SUITE_P(
                     Row{"DanglingLink", eThere::kHeld, eHeld::kDanglingLink, false}),
     [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
-// What a save cut short left beside its file is swept at the start; anything else of that name
-// (a folder, a link) is not the game's and stays.
-TEST(AtomicIniWriterStaleTemp, OnlyALeftTemporaryFileIsSwept)
+// A staged file is whole: it takes the target's place where only nothing or the empty
+// placeholder stands, and never replaces a file that holds a save.
+TEST(AtomicIniWriterStaged, TakesOnlyThePlaceholdersPlace)
 {
-    TempDir dir;
-    const std::wstring settings = WidePath(dir / "settings.ini");
-    dir.Write("settings.ini.tmp", "half a save");
-    EXPECT_TRUE(cAtomicIniWriter::RemoveStaleTemp(settings));
-    EXPECT_FALSE(std::filesystem::exists(dir / "settings.ini.tmp"));
-    EXPECT_FALSE(cAtomicIniWriter::RemoveStaleTemp(settings)) << "nothing left to sweep";
-    for (const eHeld held : {eHeld::kFolder, eHeld::kDanglingLink, eHeld::kFifo}) {
-        ASSERT_TRUE(heldfiles::Make(dir / "settings.ini.tmp", held, ""));
-        const std::string before = heldfiles::Snapshot(dir / "settings.ini.tmp");
-        EXPECT_FALSE(cAtomicIniWriter::RemoveStaleTemp(settings)) << heldfiles::Name(held);
-        EXPECT_EQ(heldfiles::Snapshot(dir / "settings.ini.tmp"), before) << heldfiles::Name(held);
+    struct Case {
+        const char* name;
+        bool targetThere;
+        const char* target;
+        bool takesPlace;
+    };
+    for (const Case c : {Case{"nothing there", false, "", true}, Case{"the placeholder", true, "", true},
+                         Case{"a save", true, "a save", false}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::wstring settings = WidePath(dir / "settings.ini");
+        if (c.targetThere)
+            dir.Write("settings.ini", c.target);
+        dir.Write("settings.ini.new", "the whole file");
+        EXPECT_EQ(cAtomicIniWriter::RecoverStaged(settings), c.takesPlace);
+        EXPECT_EQ(TempDir::Read(dir / "settings.ini"), c.takesPlace ? "the whole file" : c.target);
+        EXPECT_FALSE(std::filesystem::exists(dir / "settings.ini.new"));
     }
 }
 

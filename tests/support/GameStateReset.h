@@ -30,6 +30,7 @@ inline void ResetGameState()
     cStreamingConfig::Instance() = cStreamingConfig();
     cProfileFolder::SetLister(nullptr);
     cAtomicIniWriter::SetLineFault(nullptr);
+    cAtomicIniWriter::SetStepHook(nullptr);
     cSaveNotices::Instance().Reset();
     cPlayerProfile::SetPickupWindowHider(nullptr);
     plat::ForgetTrackedCursorPos();

@@ -1,6 +1,34 @@
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <malloc.h>
+
+namespace {
+
+// What CTest takes for a test that did not run (SKIP_RETURN_CODE).
+constexpr int kSkipped = 77;
+
+// Rows that skipped, each with its reason: CTest shows only the run's code.
+void ListSkipped(const testing::UnitTest& unit)
+{
+    std::printf("Skipped (%d of %d run):\n", unit.skipped_test_count(), unit.test_to_run_count());
+    for (int s = 0; s < unit.total_test_suite_count(); ++s) {
+        const testing::TestSuite& suite = *unit.GetTestSuite(s);
+        for (int t = 0; t < suite.total_test_count(); ++t) {
+            const testing::TestInfo& test = *suite.GetTestInfo(t);
+            const testing::TestResult& result = *test.result();
+            if (!test.should_run() || !result.Skipped())
+                continue;
+            std::string why;
+            for (int p = 0; p < result.total_part_count(); ++p)
+                if (result.GetTestPartResult(p).skipped())
+                    why += result.GetTestPartResult(p).message();
+            std::printf("  %s.%s: %s\n", suite.name(), test.name(), why.empty() ? "(no reason given)" : why.c_str());
+        }
+    }
+}
+
+} // namespace
 
 // Every suite runs headless unless the caller chose otherwise.
 int main(int argc, char** argv)
@@ -12,5 +40,12 @@ int main(int argc, char** argv)
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
+    // A run whose rows all passed but some skipped is shown as skipped, not as passed.
+    if (failed == 0 && unit.skipped_test_count() > 0) {
+        ListSkipped(unit);
+        return kSkipped;
+    }
+    return failed;
 }

@@ -2,10 +2,12 @@
 
 #include "Engine/dev/core/cLogger.h"
 #include "platform/os/DataPath.h"
+#include "platform/os/FileOps.h"
 #include "platform/os/TextConv.h"
 
 #include <cerrno>
 #include <string>
+#include <unistd.h>
 
 cFileWriter::cFileWriter()
 {
@@ -25,9 +27,12 @@ void cFileWriter::Open(const wchar_t* path, bool append, int cipherMode)
     m_buffer.clear();
     m_error = 0;
     std::string real = plat::NormalizeSeparators(plat::WideToUtf8(path));
-    m_file = std::fopen(real.c_str(), append ? "ab" : "wb");
+    const int fd = append ? plat::OpenToAppend(real) : plat::CreateNewFile(real);
+    m_file = fd < 0 ? nullptr : ::fdopen(fd, append ? "ab" : "wb");
     if (!m_file) {
         m_error = errno;
+        if (fd >= 0)
+            ::close(fd);
         ReportErrorLine("cFileWriter", __LINE__);
         return;
     }

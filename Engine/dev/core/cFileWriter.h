@@ -13,9 +13,10 @@ public:
     cFileWriter(const cFileWriter&) = delete;
     cFileWriter& operator=(const cFileWriter&) = delete;
 
-    // Creates (or, with append, extends) the file at the given path; '\' counts as '/'.
-    // Nothing happens for a null path or while a file is open; a failed open leaves the
-    // writer closed.
+    // Makes a new file at the given path (or, with append, extends the regular file there);
+    // '\' counts as '/'. Never through a link, onto a FIFO or over anything that stands there
+    // (the caller clears the name first). Nothing happens for a null path or while a file is
+    // open; a failed open leaves the writer closed.
     void Open(const wchar_t* path, bool append, int cipherMode);
     bool IsOpen() const { return m_file != nullptr; }
     // Buffers one unit; dropped while no file is open.

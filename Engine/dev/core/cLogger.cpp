@@ -2,10 +2,13 @@
 
 #include "platform/os/Clock.h"
 #include "platform/os/DataFile.h"
+#include "platform/os/FileOps.h"
 #include "platform/os/TextConv.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -204,13 +207,20 @@ void cLogger::Append(std::string_view line)
         m_held.emplace_back(line);
         return;
     }
-    FILE* f = std::fopen(m_pathBytes.c_str(), "ab");
-    if (!f)
+    const int fd = plat::OpenToAppend(m_pathBytes);
+    if (fd < 0)
         return;
     m_out.assign(line);
     m_out += "\r\n";
-    std::fwrite(m_out.data(), 1, m_out.size(), f);
-    std::fclose(f);
+    for (size_t done = 0; done < m_out.size();) {
+        const ssize_t put = ::write(fd, m_out.data() + done, m_out.size() - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            break;
+        done += static_cast<size_t>(put);
+    }
+    ::close(fd);
 }
 
 void cLogger::Log(const wchar_t* text)

@@ -4,8 +4,13 @@
 #include "support/TempDir.h"
 #include "support/Utf16Bytes.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -173,7 +178,8 @@ TEST_F(FileWriterTest, CloseDropsUnflushedUnitsAndReopenStartsClean)
     m_writer.Close();
     EXPECT_EQ(TempDir::Read(path), "");
 
-    // A second Open while open is ignored; after Close it truncates and starts anew.
+    // A second Open while open is ignored; after Close a new file starts anew.
+    std::filesystem::remove(path);
     m_writer.Open(WidePath(path).c_str(), false, -1);
     m_writer.Open(WidePath(m_dir / "other.txt").c_str(), false, -1);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "other.txt"));
@@ -185,14 +191,45 @@ TEST_F(FileWriterTest, CloseDropsUnflushedUnitsAndReopenStartsClean)
     EXPECT_EQ(TempDir::Read(path), Utf16LeWithBom(u"kept"));
 }
 
+// A new file is made only where nothing stands: whatever is there (a file, a link to one) stays
+// as it was and receives nothing.
+TEST_F(FileWriterTest, MakesANewFileOnlyWhereNothingStands)
+{
+    const std::string other = m_dir.Write("other.txt", "another program's");
+    const std::string file = m_dir.Write("there.txt", "there before");
+    const std::string link = m_dir / "link.txt";
+    ASSERT_EQ(::symlink(other.c_str(), link.c_str()), 0);
+    for (const std::string& path : {file, link}) {
+        m_writer.Open(WidePath(path).c_str(), false, -1);
+        EXPECT_FALSE(m_writer.IsOpen()) << path;
+        EXPECT_EQ(m_writer.LastError(), EEXIST) << path;
+    }
+    EXPECT_EQ(TempDir::Read(file), "there before");
+    EXPECT_EQ(TempDir::Read(other), "another program's");
+}
+
+// A write the system refuses (over the file size limit, as a full disk would) is reported, not
+// claimed as written.
 TEST_F(FileWriterTest, FullDiskIsReportedNotClaimedAsWritten)
 {
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    m_writer.Open(L"/dev/full", false, -1);
+    m_writer.Open(WidePath(m_dir / "full.txt").c_str(), false, -1);
     ASSERT_TRUE(m_writer.IsOpen());
-    PutAll(u"data");
-    EXPECT_FALSE(m_writer.Flush());
+    // The file is well on when the limit comes, which leaves the short log room for its line.
+    PutAll(std::u16string(2048, u'x'));
+    ASSERT_TRUE(m_writer.Flush());
+    rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = before;
+    tiny.rlim_cur = 4100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    PutAll(std::u16string(1024, u'y'));
+    const bool flushed = m_writer.Flush();
+    const int error = m_writer.LastError();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(flushed);
+    EXPECT_EQ(error, EFBIG);
     EXPECT_GE(m_log.ErrorsFrom("cFileWriter"), 1);
     m_writer.Close();
 }

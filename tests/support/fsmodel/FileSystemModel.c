@@ -3,10 +3,14 @@
 //   no-noreplace  a rename that refuses to replace (renameat2's RENAME_NOREPLACE) answers EINVAL
 //   no-link       a hard link answers EPERM (FAT, some shares and FUSE mounts)
 //   no-birth      statx reports no birth time (ext2 with 128-byte inodes, NFS, some FUSE mounts)
+//   renumber      statx reports a new inode number at every look, as FAT, exFAT and some FUSE
+//                 drivers do once the kernel has forgotten a file (echo 2 > drop_caches)
 // Only the calls through the C library's exported names are changed. And, with
 // FENMARCH_FS_MEANWHILE=ACTION:NAME, another program acts on the file NAME (a file name) each
 // time the caller looks at it with statx, just before: "chmod" changes its mode, "touch" its
-// times, "xattr" gives it an extended attribute, "link" makes a new hard link to it.
+// times, "xattr" gives it an extended attribute, "link" makes a new hard link to it; and
+// "replace" renames the file NAME.theirs into its place just after the caller read from NAME
+// (once: then there is none), so that what the caller holds open is no longer at its path.
 // FENMARCH_FS_OPENS=PATH writes every path opened with open or openat to PATH, one a line, and
 // FENMARCH_FS_TERM_AT=END sends the process SIGTERM as it first opens a file whose path ends in
 // END (whole names: "Amb/5.ogg").
@@ -95,7 +99,7 @@ static int PathOf(int dirfd, const char* path, int flags, char* out, size_t size
     return 1;
 }
 
-static void Meanwhile(int dirfd, const char* path, int flags)
+static void Meanwhile(int dirfd, const char* path, int flags, int afterRead)
 {
     const char* meanwhile = getenv("FENMARCH_FS_MEANWHILE");
     const char* colon = meanwhile ? strchr(meanwhile, ':') : NULL;
@@ -106,9 +110,11 @@ static void Meanwhile(int dirfd, const char* path, int flags)
     base = base ? base + 1 : target;
     if (strcmp(base, colon + 1) != 0)
         return;
+    const size_t action = (size_t)(colon - meanwhile);
+    if (afterRead != (strncmp(meanwhile, "replace", action) == 0))
+        return;
     static unsigned count;
     ++count;
-    const size_t action = (size_t)(colon - meanwhile);
     if (strncmp(meanwhile, "chmod", action) == 0) {
         syscall(SYS_fchmodat, AT_FDCWD, target, (count % 2) ? 0600 : 0644);
     } else if (strncmp(meanwhile, "touch", action) == 0) {
@@ -118,6 +124,10 @@ static void Meanwhile(int dirfd, const char* path, int flags)
         char value[16];
         snprintf(value, sizeof value, "%u", count);
         syscall(SYS_setxattr, target, "user.meanwhile", value, strlen(value), 0);
+    } else if (strncmp(meanwhile, "replace", action) == 0) {
+        char theirs[4200];
+        snprintf(theirs, sizeof theirs, "%s.theirs", target);
+        syscall(SYS_renameat, AT_FDCWD, theirs, AT_FDCWD, target);
     } else if (strncmp(meanwhile, "link", action) == 0 && count <= 64) {
         char second[4200];
         snprintf(second, sizeof second, "%s.link%u", target, count);
@@ -130,11 +140,15 @@ int statx(int dirfd, const char* path, int flags, unsigned int mask, struct stat
     static int (*real)(int, const char*, int, unsigned int, struct statx*);
     if (!real)
         real = (int (*)(int, const char*, int, unsigned int, struct statx*))Real("statx");
-    Meanwhile(dirfd, path, flags);
+    Meanwhile(dirfd, path, flags, 0);
     const int result = real(dirfd, path, flags, mask, buffer);
     if (result == 0 && Lacks("no-birth")) {
         buffer->stx_mask &= ~(unsigned int)STATX_BTIME;
         memset(&buffer->stx_btime, 0, sizeof buffer->stx_btime);
+    }
+    if (result == 0 && Lacks("renumber")) {
+        static unsigned long long looks;
+        buffer->stx_ino += ++looks << 32;
     }
     return result;
 }
@@ -190,4 +204,15 @@ int openat(int dirfd, const char* path, int flags, ...)
         real = (int (*)(int, const char*, int, ...))Real("openat");
     Opened(path);
     return real(dirfd, path, flags, mode);
+}
+
+ssize_t read(int fd, void* buffer, size_t count)
+{
+    static ssize_t (*real)(int, void*, size_t);
+    if (!real)
+        real = (ssize_t(*)(int, void*, size_t))Real("read");
+    const ssize_t got = real(fd, buffer, count);
+    if (got > 0)
+        Meanwhile(fd, "", AT_EMPTY_PATH, 1);
+    return got;
 }
