@@ -65,4 +65,10 @@ public:
     // Deletes the "*.pro.tmp" files a save that never finished left in the folder; answers
     // how many went.
     static int RemoveStaleTempFiles(const std::wstring& folder);
+
+    // The files saves that did not land kept in the folder: "<name>.pro.unsaved" and
+    // "<name>.pro.unsaved<N>", regular files only, by file name in name order.
+    static std::vector<std::wstring> ListKeptAside(const std::wstring& folder);
+    // "<name>.pro" for the name of such a file, else empty.
+    static std::wstring KeptAsideProfileFileName(std::wstring_view fileName);
 };
