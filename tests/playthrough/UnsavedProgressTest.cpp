@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -394,6 +395,13 @@ TEST_P(RefusedName, SaysWhyOnTheNewPlayersPage)
     const Box typed = Look(run.Checkpoints() + "/typed.png", 300, 540, 724, 592);
     const Box refused = Look(run.Checkpoints() + "/refused.png", 300, 540, 724, 592);
     EXPECT_GT(refused.bright, typed.bright + 100) << "the page says why the name is refused";
+    // Within the page, under the frame that holds the name box and Create.
+    for (const auto& [x0, y0, x1, y1] : {std::array{200, 505, 284, 640}, std::array{740, 505, 824, 640},
+                                         std::array{256, 400, 768, 503}}) {
+        SCOPED_TRACE(testing::Message() << x0 << "," << y0 << " to " << x1 << "," << y1);
+        EXPECT_LT(Look(run.Checkpoints() + "/refused.png", x0, y0, x1, y1).bright,
+                  Look(run.Checkpoints() + "/typed.png", x0, y0, x1, y1).bright + 40);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RefusedName,
@@ -436,9 +444,17 @@ TEST(RefusedNameOnTheList, SaysWhyUnderTheNameBox)
     Play(run);
     EXPECT_TRUE(fs::is_directory(tess));
     KeepShots(run, "RefusedNameOnTheList");
-    const Box typed = Look(run.Checkpoints() + "/typed.png", 300, 420, 724, 472);
-    const Box refused = Look(run.Checkpoints() + "/refused.png", 300, 420, 724, 472);
+    const Box typed = Look(run.Checkpoints() + "/typed.png", 292, 398, 732, 456);
+    const Box refused = Look(run.Checkpoints() + "/refused.png", 292, 398, 732, 456);
     EXPECT_GT(refused.bright, typed.bright + 100) << "the list says why the name is refused";
+    // Nothing of it on the frame's side bars (272 to 282, 742 to 752) or over the name box (the
+    // caret may blink between the two pictures).
+    for (const auto& [x0, y0, x1, y1] : {std::array{256, 398, 284, 456}, std::array{740, 398, 768, 456},
+                                         std::array{256, 458, 768, 522}}) {
+        SCOPED_TRACE(testing::Message() << x0 << "," << y0 << " to " << x1 << "," << y1);
+        EXPECT_LT(Look(run.Checkpoints() + "/refused.png", x0, y0, x1, y1).bright,
+                  Look(run.Checkpoints() + "/typed.png", x0, y0, x1, y1).bright + 40);
+    }
 }
 
 } // namespace
