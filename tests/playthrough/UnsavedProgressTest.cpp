@@ -105,30 +105,27 @@ bool ShowsTheNoticeLine(const std::string& picture)
     return box.dark > 0.6 && box.bright > 200;
 }
 
-// The lines of text in the band at the top: runs of pixel rows with light text, from the band's
-// top down to where it ends (the first row that is no longer mostly dark).
+// Where the band at the top ends: the first pixel row below its top whose left margin, where
+// no text goes, is no longer dark.
+int BandBottom(const std::string& picture)
+{
+    int y = 12;
+    while (y < 384 && Look(picture, 0, y, 24, y + 1).dark >= 0.9)
+        ++y;
+    return y;
+}
+
+// The lines of text in the band: runs of pixel rows with light text.
 int TextLinesInTheBand(const std::string& picture)
 {
     int lines = 0;
     bool inLine = false;
-    for (int y = 12; y < 384; ++y) {
-        const Box row = Look(picture, 0, y, 1024, y + 1);
-        if (row.dark < 0.5)
-            break;
-        const bool text = row.bright > 0;
+    for (int y = 12, bottom = BandBottom(picture); y < bottom; ++y) {
+        const bool text = Look(picture, 0, y, 1024, y + 1).bright > 0;
         lines += text && !inLine;
         inLine = text;
     }
     return lines;
-}
-
-// Where the band ends: the first pixel row below its top that is no longer mostly dark.
-int BandBottom(const std::string& picture)
-{
-    int y = 12;
-    while (y < 384 && Look(picture, 0, y, 1024, y + 1).dark >= 0.5)
-        ++y;
-    return y;
 }
 
 // The line the game logged as shown ("Save notice shown=...", its lines joined by '|').
