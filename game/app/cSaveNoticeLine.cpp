@@ -1,5 +1,6 @@
 #include "game/app/cSaveNoticeLine.h"
 
+#include "Engine/dev/core/cLogger.h"
 #include "Engine/dev/core/cStringTable.h"
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cFont.h"
@@ -10,25 +11,76 @@
 #include "game/uikit/uiTexts.h"
 #include "platform/os/TextConv.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-constexpr int kFontId = 101006;
+// The largest that holds each line on one, as the player reads it at a glance.
+constexpr int kFontIds[] = {101006, 101004, 101002, 101000};
 constexpr float kTop = 8.0f;
-constexpr float kHeight = 156.0f;
+constexpr float kPadding = 8.0f;
+constexpr float kTextLeft = 32.0f;
+constexpr float kTextWidth = 960.0f;
+// Room for two lines of the largest font.
+constexpr float kTextHeight = 72.0f;
+// A file or folder name longer than this shows its two ends: the log has it whole.
+constexpr size_t kMaxShownName = 40;
 
-std::wstring Why(const cSaveNotices::sNotice& notice)
+using sNotice = cSaveNotices::sNotice;
+using eWhat = cSaveNotices::eWhat;
+
+std::wstring Shortened(const std::wstring& name)
+{
+    if (name.size() <= kMaxShownName)
+        return name;
+    const size_t end = (kMaxShownName - 3) / 2;
+    return name.substr(0, end) + L"..." + name.substr(name.size() - end);
+}
+
+std::wstring FileNameOf(const std::wstring& path)
+{
+    return Shortened(path.substr(cSaveNotices::FolderOf(path).size()));
+}
+
+// The folder's last two names ("Documents/Fenmarch CE"): enough to find it by.
+std::wstring ShortFolder(const std::wstring& folder)
+{
+    std::wstring path = folder;
+    while (!path.empty() && path.back() == L'/')
+        path.pop_back();
+    size_t cut = path.rfind(L'/');
+    if (cut != std::wstring::npos && cut > 0)
+        cut = path.rfind(L'/', cut - 1);
+    return Shortened(cut == std::wstring::npos ? path : path.substr(cut + 1));
+}
+
+bool KeptBesideTheProfile(const sNotice& notice)
+{
+    return cSaveNotices::FolderOf(notice.keptAt) == cSaveNotices::FolderOf(notice.file);
+}
+
+// "Anna.pro.unsaved beside the profile", "Anna.pro.unsaved in Documents/Fenmarch CE".
+std::wstring KeptFile(const sNotice& notice)
+{
+    const std::wstring where = KeptBesideTheProfile(notice)
+                                   ? std::wstring(UIText(L"savenotbeside", L"beside the profile"))
+                                   : UIText(L"savenotin", L"in") + std::wstring(L" ") +
+                                         ShortFolder(cSaveNotices::FolderOf(notice.keptAt));
+    return FileNameOf(notice.keptAt) + L" " + where;
+}
+
+std::wstring Why(const sNotice& notice)
 {
     switch (notice.problem) {
     case eSaveProblem::kHeld:
-        return UIText(L"savenotheld", L"another file stands in its place, one the game did not read, and it stays as it is");
+        return UIText(L"savenotheld", L"another file stands in its place");
     case eSaveProblem::kNoPermission:
         return UIText(L"savenotpermission", L"the game may not write there");
     case eSaveProblem::kDiskFull:
         return UIText(L"savenotfull", L"the disk is full");
     case eSaveProblem::kNoFolder:
-        return UIText(L"savenotfolder", L"its folder is missing or is not a folder");
+        return UIText(L"savenotfolder", L"its folder is missing");
     case eSaveProblem::kNone:
     case eSaveProblem::kOther:
         break;
@@ -36,41 +88,76 @@ std::wstring Why(const cSaveNotices::sNotice& notice)
     return std::wstring(UIText(L"savenoterror", L"the system said:")) + L" " + plat::Utf8ToWide(std::strerror(notice.error));
 }
 
-std::wstring Sentence(const cSaveNotices::sNotice& notice)
+std::wstring Subject(const sNotice& notice)
 {
-    std::wstring text;
-    if (notice.what == cSaveNotices::eWhat::kSettings)
-        text = UIText(L"savenotsettings", L"The settings");
-    else if (FoldKeyCase(notice.name) == FoldKeyCase(cPlayerProfileDB::kDefaultProfileName))
-        text = UIText(L"savenotprogress", L"The progress");
-    else
-        text = std::wstring(UIText(L"savenotplayer", L"The progress of")) + L" " + notice.name;
-    text += std::wstring(L" ") + UIText(L"savenotsavedto", L"could not be saved to") + L" " + notice.file + L": " +
-            Why(notice) + L".";
-    if (notice.what == cSaveNotices::eWhat::kProgress) {
-        text += L" ";
-        if (notice.keptAt.empty())
-            text += UIText(L"savenotkeptnowhere", L"It could not be kept anywhere else either.");
-        else
-            text += std::wstring(UIText(L"savenotkept", L"It was kept in")) + L" " + notice.keptAt + L".";
+    if (notice.what == eWhat::kSettings)
+        return UIText(L"savenotsettings", L"The settings");
+    if (FoldKeyCase(notice.name) == FoldKeyCase(cPlayerProfileDB::kDefaultProfileName))
+        return UIText(L"savenotprogress", L"The progress");
+    return std::wstring(UIText(L"savenotplayer", L"The progress of")) + L" " + Shortened(notice.name);
+}
+
+// What was not saved and why; for progress an earlier run kept, where it is.
+std::wstring WhatAndWhy(const sNotice& notice, bool andTheSettings)
+{
+    if (notice.what == eWhat::kKeptEarlier) {
+        std::wstring text = std::wstring(UIText(L"savenotearlier", L"Progress of an earlier run was kept as")) + L" " +
+                            KeptFile(notice);
+        if (notice.moreKept > 0)
+            text += L" " + std::wstring(UIText(L"savenotand", L"and")) + L" " + std::to_wstring(notice.moreKept) + L" " +
+                    UIText(L"savenotmore", L"more");
+        return text + L".";
     }
-    return text;
+    std::wstring text = Subject(notice);
+    if (andTheSettings)
+        text += L" " + std::wstring(UIText(L"savenotandsettings", L"and the settings"));
+    return text + L" " + UIText(L"savenotsaved", L"could not be saved:") + L" " + Why(notice) + L".";
+}
+
+// Where the progress is now and how it is taken up again; nothing for the settings.
+std::wstring WhereNow(const sNotice& notice)
+{
+    if (notice.what == eWhat::kSettings)
+        return {};
+    if (notice.what == eWhat::kProgress) {
+        if (notice.keptAt.empty())
+            return UIText(L"savenotkeptnowhere", L"It could not be kept anywhere else either.");
+        return std::wstring(UIText(L"savenotkept", L"It was kept as")) + L" " + KeptFile(notice) + L".";
+    }
+    // Renamed while the game runs, it would be written aside again at the next save.
+    const wchar_t* takeUp = KeptBesideTheProfile(notice)
+                                ? UIText(L"savenotrename", L"Close the game first, then rename it to")
+                                : UIText(L"savenotmove", L"Close the game first, then move it into the profile folder as");
+    return std::wstring(takeUp) + L" " + FileNameOf(notice.file) + L".";
 }
 
 } // namespace
 
 std::wstring cSaveNoticeLine::Compose(const std::vector<cSaveNotices::sNotice>& notices)
 {
-    std::wstring text;
-    for (const cSaveNotices::sNotice& notice : notices)
-        text += (text.empty() ? L"" : L"\n") + Sentence(notice);
-    return text;
+    if (notices.empty())
+        return {};
+    // The player's progress first; the settings of the same save and cause go with it.
+    const auto rank = [](const sNotice& n) { return n.what == eWhat::kProgress ? 0 : n.what == eWhat::kKeptEarlier ? 1 : 2; };
+    const sNotice& lead = *std::min_element(notices.begin(), notices.end(),
+                                            [&](const sNotice& a, const sNotice& b) { return rank(a) < rank(b); });
+    const bool andTheSettings =
+        lead.what == eWhat::kProgress && std::any_of(notices.begin(), notices.end(), [&](const sNotice& n) {
+            return n.what == eWhat::kSettings && n.problem == lead.problem;
+        });
+    std::wstring first = WhatAndWhy(lead, andTheSettings);
+    std::wstring second = WhereNow(lead);
+    const size_t more = notices.size() - (andTheSettings ? 2 : 1);
+    if (more > 0)
+        (second.empty() ? first : second) += L" (" + std::to_wstring(more) + L" " +
+                                             UIText(L"savenotmorelog", L"more in the log") + L")";
+    return second.empty() ? first : first + L"\n" + second;
 }
 
 bool cSaveNoticeLine::Build(const std::wstring& text)
 {
     cGUIManager* gui = cGUIManager::Instance();
-    cFont* font = FindFontById(kFontId);
+    cFont* font = FindFontById(kFontIds[0]);
     if (!gui || !font)
         return false;
     // Not one of the shown groups: the framework draws it over all of them.
@@ -78,20 +165,35 @@ bool cSaveNoticeLine::Build(const std::wstring& text)
     if (!group) {
         group = gui->AddGroup(kGroup);
         if (cWindow* shade = gui->AddWindow(kGroup)) {
-            shade->Init(0, 0, nullptr, pixelToWorldF(0.0f, kTop), pixelSizeToWorldF(1024.0f, kHeight));
+            shade->Init(0, kShadeId, nullptr, pixelToWorldF(0.0f, kTop), pixelSizeToWorldF(1024.0f, kTextHeight));
             shade->SetColourBytes(0, 0, 0);
             shade->SetAlpha(0.8f);
         }
         if (cText* line = gui->AddText(kGroup)) {
-            line->Init(1, kTextId, font, 21, pixelToWorldF(32.0f, kTop + 8.0f), pixelSizeToWorldF(960.0f, kHeight - 16.0f),
-                       nullptr);
+            line->Init(1, kTextId, font, DT_CENTER, pixelToWorldF(kTextLeft, kTop + kPadding),
+                       pixelSizeToWorldF(kTextWidth, kTextHeight), nullptr);
             line->SetColourBytes(255, 226, 160);
         }
     }
     if (!group || !group->HasComponent(kTextId))
         return false;
-    if (cText* line = group->GetComponent(kTextId)->AsText())
-        line->SetText(text.c_str());
+    cText* line = group->GetComponent(kTextId)->AsText();
+    if (!line)
+        return false;
+    line->SetText(text.c_str());
+    // Lines break only where the text breaks them: a line too wide takes a smaller font.
+    plat::Rect laid{};
+    for (int id : kFontIds) {
+        if (cFont* smaller = FindFontById(id)) {
+            line->SetFont(smaller);
+            laid = line->MeasureText();
+            if (laid.Width() <= static_cast<int>(kTextWidth))
+                break;
+        }
+    }
+    if (group->HasComponent(kShadeId))
+        if (iGUIComponent* shade = group->GetComponent(kShadeId))
+            shade->SetSize(pixelSizeToWorldF(1024.0f, static_cast<float>(laid.Height()) + 2.0f * kPadding));
     return true;
 }
 
@@ -100,10 +202,15 @@ void cSaveNoticeLine::Update(float frameSeconds)
     if (m_left > 0.0f)
         m_left -= frameSeconds;
     cSaveNotices& notices = cSaveNotices::Instance();
-    if (!notices.HasNew() || !FindFontById(kFontId))
+    if (!notices.HasNew() || !FindFontById(kFontIds[0]))
         return;
-    if (Build(Compose(notices.TakeNew())))
-        m_left = kShownSeconds;
+    const std::wstring text = Compose(notices.TakeNew());
+    if (!Build(text))
+        return;
+    m_left = kShownSeconds;
+    std::wstring logged = text;
+    std::replace(logged.begin(), logged.end(), L'\n', L'|');
+    GetLogger().LogText(L"Save notice shown", logged.c_str());
 }
 
 void cSaveNoticeLine::Render() const

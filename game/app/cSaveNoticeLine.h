@@ -9,6 +9,7 @@
 class cSaveNoticeLine {
 public:
     static constexpr int kGroup = 103198;
+    static constexpr int kShadeId = 0;
     static constexpr int kTextId = 1;
     static constexpr float kShownSeconds = 15.0f;
 
@@ -18,7 +19,8 @@ public:
     void Render() const;
     bool IsShown() const { return m_left > 0.0f; }
 
-    // What the player reads of the notices, one after the other.
+    // What the player reads of the notices at a glance, in two lines at most: what was not
+    // saved and why, then where it was kept; the log has the full paths and every notice.
     static std::wstring Compose(const std::vector<cSaveNotices::sNotice>& notices);
 
 private:

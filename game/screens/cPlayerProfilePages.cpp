@@ -152,10 +152,10 @@ std::wstring RefusalText(const wchar_t* typed)
     case cPlayerProfileDB::eNameRefusal::kPlayerExists:
         return UIText(L"nameplayerexists", L"There is already a player of that name.");
     case cPlayerProfileDB::eNameRefusal::kFileKept:
-        return UIText(L"namefilekept", L"A player file of that name is in the folder and stays as it is: please choose another name.");
+        return UIText(L"namefilekept", L"A file of that name stays in the folder: choose another name.");
     case cPlayerProfileDB::eNameRefusal::kFileUnreadable:
-        return std::wstring(UIText(L"namefileunreadable", L"That name's file could not be read and stays as it is")) +
-               L" (" + ReadProblemText(why.problem) + L"): " + UIText(L"namechooseanother", L"please choose another name.");
+        return std::wstring(UIText(L"namefileunreadable", L"That name's file cannot be read")) + L" (" +
+               ReadProblemText(why.problem) + L"): " + UIText(L"namechooseanother", L"choose another name.");
     }
     return {};
 }
@@ -251,9 +251,11 @@ void cPlayerProfilePages::BuildPlayerList()
                                    L"data/MainMenu/close2.png", 592.5f, 572.5f, EVT_CLOSE_LIST))
         close->SetPixelHitTest(true, 0.0f);
     AddPicture(kListGroup, kNewPlayerLabel, L"data/MainMenu/p_create.png", 511.5f, 446.5f);
-    // In the place of the new player's label, which it stands in for while it shows.
-    ShadowedText(AddText(kListGroup, kRefusal, nullptr, 101006, 21, 511.5f, 446.5f, 480.0f, 60.0f, false), 218, 201, 156,
-                 0.75f);
+    // In the place of the new player's label, which it stands in for while it shows: between
+    // the frame's side bars, from under the last row down to the name box.
+    ShadowedText(AddText(kListGroup, kRefusal, nullptr, 101004, DT_CENTER | DT_BOTTOM | DT_WORDBREAK, 512.0f, 427.0f,
+                         440.0f, 58.0f, false),
+                 218, 201, 156, 0.75f);
     ShadowedText(AddText(kListGroup, kWarning, L"prowarn", 101006, 21, 513.5f, 472.5f, 399.0f, 200.0f, false), 218,
                  201, 156, 0.45f);
     for (int r = 0; r < 4; ++r)

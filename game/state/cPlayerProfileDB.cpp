@@ -3,6 +3,7 @@
 #include "Engine/dev/core/cLogger.h"
 #include "Engine/dev/core/cStringTable.h"
 #include "game/state/cProfileFolder.h"
+#include "game/state/cSaveNotices.h"
 #include "platform/os/TextConv.h"
 
 #include <algorithm>
@@ -292,6 +293,16 @@ void cPlayerProfileDB::LoadAll()
         m_current = &m_profiles.emplace_back();
         m_current->name = kDefaultProfileName;
     }
+}
+
+bool cPlayerProfileDB::ReportKeptProgress() const
+{
+    cSaveNotices& notices = cSaveNotices::Instance();
+    std::vector<std::wstring> kept;
+    for (const std::wstring& folder : notices.AsideFoldersFor(cProfileFolder::NormalizeFolder(m_folder)))
+        for (const std::wstring& name : cProfileFolder::ListKeptAside(folder))
+            kept.push_back(folder + name);
+    return notices.ReportKeptEarlier(kept, m_folder);
 }
 
 void cPlayerProfileDB::ReportUnreadable(const std::wstring& fileName)

@@ -14,6 +14,8 @@ void cProfileCartridge::Init()
     cPlayerProfileDB& db = cPlayerProfileDB::Instance();
     db.SetFolder(m_hasUserFolder ? m_userFolder.c_str() : nullptr);
     db.Reload();
+    // A save that failed as the last run ended was never told: its progress is, now.
+    db.ReportKeptProgress();
 }
 
 void cProfileCartridge::OnEvent(int eventId, void* /*data*/, int /*param*/)

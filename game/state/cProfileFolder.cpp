@@ -18,6 +18,8 @@ namespace {
 
 constexpr std::wstring_view kExtension = L".pro";
 constexpr std::wstring_view kCorruptSuffix = L".corrupt";
+// What cAtomicIniWriter::KeepAside adds to a profile's file name, then a number from 2 on.
+constexpr std::wstring_view kUnsavedSuffix = L".unsaved";
 constexpr int kMaxCorruptCopies = 99;
 // Room for ".pro.corrupt99" and ".pro.tmp" within a 255-byte file name.
 constexpr size_t kMaxNameBytes = 240;
@@ -291,4 +293,37 @@ int cProfileFolder::RemoveStaleTempFiles(const std::wstring& folder)
         if (cAtomicIniWriter::RecoverStaged(base + target))
             ++recovered;
     return recovered;
+}
+
+std::wstring cProfileFolder::KeptAsideProfileFileName(std::wstring_view fileName)
+{
+    const size_t at = fileName.rfind(kUnsavedSuffix);
+    if (at == std::wstring_view::npos)
+        return {};
+    const std::wstring_view number = fileName.substr(at + kUnsavedSuffix.size());
+    if (!std::all_of(number.begin(), number.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
+        return {};
+    const std::wstring_view profile = fileName.substr(0, at);
+    return IsProfileFileName(profile) ? std::wstring(profile) : std::wstring();
+}
+
+std::vector<std::wstring> cProfileFolder::ListKeptAside(const std::wstring& folder)
+{
+    std::vector<std::wstring> kept;
+    const std::wstring base = NormalizeFolder(folder);
+    const std::string diskFolder = DiskPath(base.empty() ? std::wstring(L"./") : base);
+    DIR* dir = ::opendir(diskFolder.c_str());
+    if (!dir)
+        return kept;
+    while (dirent* entry = ::readdir(dir)) {
+        std::wstring name = plat::Utf8ToWide(entry->d_name);
+        if (KeptAsideProfileFileName(name).empty())
+            continue;
+        struct stat st {};
+        if (::lstat((diskFolder + entry->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            kept.push_back(std::move(name));
+    }
+    ::closedir(dir);
+    std::sort(kept.begin(), kept.end());
+    return kept;
 }

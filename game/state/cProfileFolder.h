@@ -67,4 +67,10 @@ public:
     // What saves of the folder's profiles and kept-aside files that never finished left there
     // (cAtomicIniWriter::RecoverStaged on each); answers how many staged files took their place.
     static int RemoveStaleTempFiles(const std::wstring& folder);
+
+    // The files saves that did not land kept in the folder: "<name>.pro.unsaved" and
+    // "<name>.pro.unsaved<N>", regular files only, by file name in name order.
+    static std::vector<std::wstring> ListKeptAside(const std::wstring& folder);
+    // "<name>.pro" for the name of such a file, else empty.
+    static std::wstring KeptAsideProfileFileName(std::wstring_view fileName);
 };

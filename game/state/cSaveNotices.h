@@ -9,7 +9,8 @@
 // instead. Screens take the new notices and show them.
 class cSaveNotices {
 public:
-    enum class eWhat { kProgress, kSettings };
+    // kKeptEarlier: progress an earlier run kept aside, found at the start.
+    enum class eWhat { kProgress, kSettings, kKeptEarlier };
     struct sNotice {
         eWhat what = eWhat::kProgress;
         std::wstring name;   // the player's, for progress
@@ -17,6 +18,7 @@ public:
         eSaveProblem problem = eSaveProblem::kNone;
         int error = 0;       // the system's error number behind the problem
         std::wstring keptAt; // where the progress was kept instead; empty: nowhere
+        int moreKept = 0;    // kKeptEarlier: the files kept besides keptAt
     };
 
     static cSaveNotices& Instance();
@@ -27,13 +29,19 @@ public:
     // The folder of the save first, then the others.
     std::vector<std::wstring> AsideFoldersFor(const std::wstring& folder) const;
 
-    // A save did not land. True when it is new for the player (this what, name and cause);
-    // the same again is not.
+    // A save did not land. True when it is new for the player (this what, name, cause and
+    // the folder it was kept in, or nowhere); the same again is not.
     bool Report(const sNotice& notice);
+    // Progress earlier runs kept aside (full paths, the first one told by name), each in the
+    // log; the player is told once a run. Nothing for none.
+    bool ReportKeptEarlier(const std::vector<std::wstring>& paths, const std::wstring& profileFolder);
     bool HasNew() const { return !m_new.empty(); }
     // The notices not shown yet, which then count as shown.
     std::vector<sNotice> TakeNew();
     void Reset();
+
+    // The folder part of a path, its last '/' included; empty for none.
+    static std::wstring FolderOf(const std::wstring& path);
 
 private:
     std::vector<sNotice> m_told;

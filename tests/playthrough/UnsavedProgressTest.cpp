@@ -14,10 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -99,8 +101,53 @@ Box Look(const std::string& picture, int x0, int y0, int x1, int y1)
 // The line at the top of the screen: a dark band with light text.
 bool ShowsTheNoticeLine(const std::string& picture)
 {
-    const Box box = Look(picture, 60, 16, 960, 150);
+    const Box box = Look(picture, 60, 16, 960, 60);
     return box.dark > 0.6 && box.bright > 200;
+}
+
+// Where the band at the top ends: the first pixel row below its top whose left margin, where
+// no text goes, is no longer dark.
+int BandBottom(const std::string& picture)
+{
+    int y = 12;
+    while (y < 384 && Look(picture, 0, y, 24, y + 1).dark >= 0.9)
+        ++y;
+    return y;
+}
+
+// The lines of text in the band: runs of pixel rows with light text.
+int TextLinesInTheBand(const std::string& picture)
+{
+    int lines = 0;
+    bool inLine = false;
+    for (int y = 12, bottom = BandBottom(picture); y < bottom; ++y) {
+        const bool text = Look(picture, 0, y, 1024, y + 1).bright > 0;
+        lines += text && !inLine;
+        inLine = text;
+    }
+    return lines;
+}
+
+// The line the game logged as shown ("Save notice shown=...", its lines joined by '|').
+std::string NoticeShown(const std::string& log)
+{
+    const std::string label = "Save notice shown=";
+    const size_t at = log.find(label);
+    if (at == std::string::npos)
+        return "";
+    const size_t end = log.find_first_of("\r\n", at);
+    return log.substr(at + label.size(), end == std::string::npos ? std::string::npos : end - at - label.size());
+}
+
+// FENMARCH_KEEP_SHOTS=<folder>: a run's checkpoints are copied there, to look at.
+void KeepShots(const PlaythroughRun& run, const std::string& name)
+{
+    const char* keep = std::getenv("FENMARCH_KEEP_SHOTS");
+    if (!keep || !*keep)
+        return;
+    const fs::path to = fs::path(keep) / name;
+    fs::create_directories(to);
+    fs::copy(run.Checkpoints(), to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
 PlaythroughResult Play(PlaythroughRun& run)
@@ -205,15 +252,108 @@ TEST_P(UnsavedProgress, IsKeptAsideAndThePlayerTold)
             << result.log;
     }
     // Told on screen, once, and then gone.
+    KeepShots(second, std::string("UnsavedProgress.") + row.name);
+    const std::string notice = second.Checkpoints() + "/notice.png";
     EXPECT_FALSE(ShowsTheNoticeLine(second.Checkpoints() + "/before.png"));
-    EXPECT_TRUE(ShowsTheNoticeLine(second.Checkpoints() + "/notice.png"));
+    EXPECT_TRUE(ShowsTheNoticeLine(notice));
     EXPECT_FALSE(ShowsTheNoticeLine(second.Checkpoints() + "/gone.png"));
+    // Read at a glance: two lines at most in a band that holds them and no more, short names
+    // on screen and the full paths in the log.
+    const int lines = TextLinesInTheBand(notice);
+    EXPECT_GE(lines, 1);
+    EXPECT_LE(lines, 2);
+    EXPECT_LE(BandBottom(notice), 90);
+    const std::string shown = NoticeShown(result.log);
+    EXPECT_EQ(shown.find(dir.Path().string()), std::string::npos) << shown;
+    EXPECT_NE(shown.find("could not be saved: the game may not write there."), std::string::npos) << shown;
+    EXPECT_NE(shown.find(row.documentsWritable ? "kept as Anna.pro.unsaved in Documents/Fenmarch CE."
+                                               : "could not be kept anywhere"),
+              std::string::npos)
+        << shown;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, UnsavedProgress,
                          testing::Values(UnwritableRow{"KeptInTheDocuments", true},
                                          UnwritableRow{"NowhereToKeepIt", false}),
                          [](const testing::TestParamInfo<UnwritableRow>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+
+// Progress an earlier run kept aside (a save that failed as the game ended is told nowhere
+// else): the next start tells of it, once, by file name and folder, and logs each file whole.
+struct KeptEarlierRow {
+    const char* name;
+    std::vector<std::string> kept; // from the profile folder ("Documents/": the documents')
+    const char* shown;             // what the line says of them
+};
+
+// The main menu of a start, for a while, then the line is gone.
+const std::string kStartAndWait = R"(
+wait-event EVT_START_MAIN_MENU 30
+wait-shown MAIN_PAGE_GROUP 10
+wait 1
+checkpoint start
+wait 20
+checkpoint gone
+quit
+)";
+
+void PrintTo(const KeptEarlierRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class UnsavedProgressAtTheStart : public testing::TestWithParam<KeptEarlierRow> {};
+
+TEST_P(UnsavedProgressAtTheStart, IsToldByNameAndFolder)
+{
+    const KeptEarlierRow& row = GetParam();
+    TempDir dir;
+    const std::string game = Generate(dir, ProjectManifests().entries);
+    {
+        PlaythroughRun first(dir, game, dir.Write("first.play", std::string(kNewPlayerInTheOpeningRoom) + "quit\n"));
+        ASSERT_EQ(first.Run(kStallLimit, kRunLimit).exitCode, 0);
+    }
+    const std::string anna = Folder(dir) + "Anna.pro";
+    ASSERT_EQ(LastScene(anna), 40);
+    std::vector<std::string> kept;
+    for (const std::string& name : row.kept) {
+        const bool documents = name.starts_with("Documents/");
+        kept.push_back((documents ? Documents(dir) + name.substr(10) : Folder(dir) + name));
+        fs::copy_file(anna, kept.back());
+    }
+    // Not progress kept aside: a save of one cut short, and a folder of the same name.
+    fs::copy_file(anna, Folder(dir) + "Anna.pro.unsaved9.tmp");
+    fs::create_directory(Folder(dir) + "Bob.pro.unsaved");
+
+    PlaythroughRun run(dir, game, dir.Write("start.play", kStartAndWait));
+    const PlaythroughResult result = Play(run);
+    KeepShots(run, std::string("UnsavedProgressAtTheStart.") + row.name);
+    EXPECT_TRUE(ShowsTheNoticeLine(run.Checkpoints() + "/start.png"));
+    EXPECT_LE(TextLinesInTheBand(run.Checkpoints() + "/start.png"), 2);
+    EXPECT_FALSE(ShowsTheNoticeLine(run.Checkpoints() + "/gone.png"));
+    EXPECT_EQ(NoticeShown(result.log), row.shown);
+    for (const std::string& path : kept)
+        EXPECT_NE(result.log.find("Progress kept aside by an earlier run=" + path), std::string::npos) << result.log;
+    EXPECT_EQ(result.log.find(".tmp", result.log.find("Progress kept aside")), std::string::npos) << result.log;
+    EXPECT_EQ(result.log.find("Bob.pro.unsaved"), std::string::npos) << result.log;
+    for (const std::string& path : kept)
+        EXPECT_TRUE(fs::is_regular_file(path)) << "left for the player to take up";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, UnsavedProgressAtTheStart,
+    testing::Values(
+        KeptEarlierRow{"BesideTheProfile", {"Anna.pro.unsaved"},
+                       "Progress of an earlier run was kept as Anna.pro.unsaved beside the profile."
+                       "|Close the game first, then rename it to Anna.pro."},
+        KeptEarlierRow{"InTheDocuments", {"Documents/Anna.pro.unsaved"},
+                       "Progress of an earlier run was kept as Anna.pro.unsaved in Documents/Fenmarch CE."
+                       "|Close the game first, then move it into the profile folder as Anna.pro."},
+        KeptEarlierRow{"SeveralInBoth", {"Anna.pro.unsaved", "Anna.pro.unsaved2", "Documents/Anna.pro.unsaved"},
+                       "Progress of an earlier run was kept as Anna.pro.unsaved beside the profile and 2 more."
+                       "|Close the game first, then rename it to Anna.pro."}),
+    [](const testing::TestParamInfo<KeptEarlierRow>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 
@@ -251,10 +391,18 @@ TEST_P(RefusedName, SaysWhyOnTheNewPlayersPage)
     const PlaythroughResult result = Play(run);
     EXPECT_TRUE(heldfiles::Snapshot(anna) == before);
     EXPECT_NE(LastScene(Folder(dir) + "Tess.pro"), -2) << "another name is made";
+    KeepShots(run, "RefusedName." + heldfiles::TestName(GetParam()));
     // The line under the Create button: nothing there until the name is refused.
     const Box typed = Look(run.Checkpoints() + "/typed.png", 300, 540, 724, 592);
     const Box refused = Look(run.Checkpoints() + "/refused.png", 300, 540, 724, 592);
     EXPECT_GT(refused.bright, typed.bright + 100) << "the page says why the name is refused";
+    // Within the page, under the frame that holds the name box and Create.
+    for (const auto& [x0, y0, x1, y1] : {std::array{200, 505, 284, 640}, std::array{740, 505, 824, 640},
+                                         std::array{256, 400, 768, 503}}) {
+        SCOPED_TRACE(testing::Message() << x0 << "," << y0 << " to " << x1 << "," << y1);
+        EXPECT_LT(Look(run.Checkpoints() + "/refused.png", x0, y0, x1, y1).bright,
+                  Look(run.Checkpoints() + "/typed.png", x0, y0, x1, y1).bright + 40);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RefusedName,
@@ -296,9 +444,18 @@ TEST(RefusedNameOnTheList, SaysWhyUnderTheNameBox)
     PlaythroughRun run(dir, game, dir.Write("refused.play", kRefusedOnTheList));
     Play(run);
     EXPECT_TRUE(fs::is_directory(tess));
-    const Box typed = Look(run.Checkpoints() + "/typed.png", 300, 420, 724, 472);
-    const Box refused = Look(run.Checkpoints() + "/refused.png", 300, 420, 724, 472);
+    KeepShots(run, "RefusedNameOnTheList");
+    const Box typed = Look(run.Checkpoints() + "/typed.png", 292, 398, 732, 456);
+    const Box refused = Look(run.Checkpoints() + "/refused.png", 292, 398, 732, 456);
     EXPECT_GT(refused.bright, typed.bright + 100) << "the list says why the name is refused";
+    // Nothing of it on the frame's side bars (272 to 282, 742 to 752) or over the name box (the
+    // caret may blink between the two pictures).
+    for (const auto& [x0, y0, x1, y1] : {std::array{256, 398, 284, 456}, std::array{740, 398, 768, 456},
+                                         std::array{256, 458, 768, 522}}) {
+        SCOPED_TRACE(testing::Message() << x0 << "," << y0 << " to " << x1 << "," << y1);
+        EXPECT_LT(Look(run.Checkpoints() + "/refused.png", x0, y0, x1, y1).bright,
+                  Look(run.Checkpoints() + "/typed.png", x0, y0, x1, y1).bright + 40);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,8 +1,10 @@
 #include "MenuPagesTestSupport.h"
 
 #include "game/screens/cPlayerProfilePages.h"
+#include "game/screens/mainMenuFrames.h"
 #include "game/screens/mainPage.h"
 #include "game/state/cGameSettings.h"
+#include "Engine/dev/core/utils.h"
 #include "Engine/dev/gfx/cFont.h"
 
 #include <filesystem>
@@ -268,6 +270,49 @@ TEST_F(PlayerProfilePagesTest, AnUnreadableProfileIsNamedWithWhyAndItsNameStaysT
     Queue().Post(EVT_PLAYER_NAME_TYPED);
     Step(0.02);
     EXPECT_FALSE(CreateButton()->IsEnabled());
+}
+
+// Why a name is refused, on the list in place of the new player's label: between the frame's
+// side bars and clear of the name box, whatever the reason.
+TEST_F(PlayerProfilePagesTest, TheListsRefusalLineStaysInsideTheFrameAboveTheNameBox)
+{
+    WriteTable("data/Text/ui.txt", u"player=Name\n");
+    MakeProfiles({L"Anna"});
+    namespace fs = std::filesystem;
+    const fs::path profiles = m_dir.Path() / "profiles";
+    // A second file claiming Anna's name, left as it is; a file too large to read.
+    fs::copy_file(profiles / "Anna.pro", profiles / "Twin.pro");
+    const std::string big = m_dir.Write("profiles/Big.pro", "x");
+    fs::resize_file(big, (std::uintmax_t{16} << 20) + 2);
+    fs::create_directory(profiles / "Dir.pro");
+    cPlayerProfileDB& db = cPlayerProfileDB::Instance();
+    db.Clear();
+    db.LoadAll();
+    // Something the listing does not show: found when the name is tried.
+    ASSERT_FALSE(db.CreateProfile(L"Dir"));
+    Build();
+
+    const sMenuPageFrame* frame = FindMenuPageFrame(kList);
+    ASSERT_NE(frame, nullptr);
+    // The frame's side bars are ten pixels wide.
+    const int inside[2] = {frame->centreX - frame->w / 2 + 10, frame->centreX + frame->w / 2 - 10};
+    for (const wchar_t* typed : {L"anna", L"Twin", L"Big", L"Dir"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(typed)));
+        OpenList();
+        NameBox()->ClearText();
+        Type(NameBox(), typed);
+        Queue().Post(EVT_PLAYER_NAME_TYPED);
+        Step(0.02);
+        cText* line = Get(kList, Pages::kRefusal)->AsText();
+        ASSERT_FALSE(Text(kList, Pages::kRefusal).empty());
+        EXPECT_TRUE(line->IsVisible());
+        const plat::Rect laid = line->MeasureText();
+        const Vec2 box = worldToPixel(*NameBox()->GetPosition() + *NameBox()->GetOffset());
+        EXPECT_GE(laid.left, inside[0]) << laid.left << ".." << laid.right;
+        EXPECT_LE(laid.right, inside[1]) << laid.left << ".." << laid.right;
+        EXPECT_LE(laid.bottom, static_cast<int>(box.y)) << "clear of the name box";
+        EXPECT_GE(laid.top, 400) << "clear of the last row";
+    }
 }
 
 TEST_F(PlayerProfilePagesTest, TypingSoundsGoRoundThreeEffects)

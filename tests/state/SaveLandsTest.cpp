@@ -348,3 +348,111 @@ TEST(SaveLandsAside, NeverOverAnEarlierRunsKeptFile)
 }
 
 } // namespace
+
+namespace {
+
+// Once per cause and per place the progress was kept: the same failure again is not news, one
+// whose progress now went elsewhere, or nowhere, is.
+struct NoticeKeyRow {
+    const char* name;
+    std::vector<const wchar_t*> keptAt; // one failed save each; empty: kept nowhere
+    std::vector<bool> told;
+};
+
+void PrintTo(const NoticeKeyRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class SaveNoticeKey : public testing::TestWithParam<NoticeKeyRow> {
+protected:
+    void SetUp() override { testsupport::ResetGameState(); }
+    void TearDown() override { testsupport::ResetGameState(); }
+    LogCapture m_log;
+};
+
+TEST_P(SaveNoticeKey, ToldOncePerCauseAndPlace)
+{
+    const NoticeKeyRow& row = GetParam();
+    cSaveNotices& notices = cSaveNotices::Instance();
+    for (size_t i = 0; i < row.keptAt.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(notices.Report({cSaveNotices::eWhat::kProgress, L"Tess", L"/home/p/profiles/Tess.pro",
+                                  eSaveProblem::kNoPermission, EACCES, row.keptAt[i]}),
+                  row.told[i]);
+    }
+    EXPECT_EQ(notices.TakeNew().size(), static_cast<size_t>(std::count(row.told.begin(), row.told.end(), true)));
+}
+
+const NoticeKeyRow kNoticeKeyRows[] = {
+    {"KeptThenNowhere", {L"/home/p/profiles/Tess.pro.unsaved", L""}, {true, true}},
+    {"NowhereThenKept", {L"", L"/home/p/Documents/Fenmarch CE/Tess.pro.unsaved"}, {true, true}},
+    {"NowhereAgain", {L"", L"", L""}, {true, false, false}},
+    {"KeptAgainInTheSameFolder", {L"/home/p/profiles/Tess.pro.unsaved", L"/home/p/profiles/Tess.pro.unsaved2"}, {true, false}},
+    {"KeptThenKeptElsewhere",
+     {L"/home/p/profiles/Tess.pro.unsaved", L"/home/p/Documents/Fenmarch CE/Tess.pro.unsaved"},
+     {true, true}},
+    {"KeptThenNowhereThenNowhere", {L"/home/p/profiles/Tess.pro.unsaved", L"", L""}, {true, true, false}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, SaveNoticeKey, testing::ValuesIn(kNoticeKeyRows),
+                         [](const testing::TestParamInfo<NoticeKeyRow>& info) { return std::string(info.param.name); });
+
+// Progress earlier runs kept aside, found where the profiles load: every regular
+// "<name>.pro.unsaved[N]" beside the profiles and in the folders it is kept in, told once,
+// each in the log; nothing else that looks like one.
+TEST(KeptProgressAtTheStart, IsFoundToldOnceAndLogged)
+{
+    testsupport::ResetGameState();
+    LogCapture log;
+    TempDir profiles;
+    TempDir documents;
+    const std::string folder = profiles.Path().string() + "/";
+    const std::string aside = documents.Path().string() + "/";
+    profiles.Write("Tess.pro", "x");
+    profiles.Write("Tess.pro.unsaved", "x");
+    profiles.Write("Tess.pro.unsaved3", "x");
+    profiles.Write("Tess.pro.unsaved.tmp", "x");
+    profiles.Write("Tess.pro.unsaved3.tmp", "x");
+    profiles.Write("Tess.pro.unsavedx", "x");
+    profiles.Write("Tess.unsaved", "x");
+    profiles.Write("Tess.pro.corrupt", "x");
+    std::filesystem::create_directory(profiles / "Bob.pro.unsaved");
+    std::filesystem::create_symlink(profiles / "Tess.pro.unsaved", profiles / "Link.pro.unsaved");
+    documents.Write("Anna.pro.unsaved", "x");
+
+    cSaveNotices& notices = cSaveNotices::Instance();
+    notices.SetAsideFolders({plat::Utf8ToWide(aside)});
+    cPlayerProfileDB& db = cPlayerProfileDB::Instance();
+    db.SetFolder(plat::Utf8ToWide(folder).c_str());
+    EXPECT_TRUE(db.ReportKeptProgress());
+    const std::vector<cSaveNotices::sNotice> told = notices.TakeNew();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].what, cSaveNotices::eWhat::kKeptEarlier);
+    EXPECT_EQ(told[0].keptAt, plat::Utf8ToWide(folder + "Tess.pro.unsaved"));
+    EXPECT_EQ(told[0].file, plat::Utf8ToWide(folder + "Tess.pro")) << "where it is taken up";
+    EXPECT_EQ(told[0].moreKept, 2);
+    for (const std::string& path : {folder + "Tess.pro.unsaved", folder + "Tess.pro.unsaved3", aside + "Anna.pro.unsaved"})
+        EXPECT_NE(log.Text().find("Progress kept aside by an earlier run=" + path), std::string::npos) << log.Text();
+    for (const char* not_kept : {".tmp", "unsavedx", "Bob.pro", "Link.pro", "Tess.unsaved", "corrupt"})
+        EXPECT_EQ(log.Text().find(not_kept), std::string::npos) << not_kept;
+
+    EXPECT_FALSE(db.ReportKeptProgress()) << "once a run";
+    EXPECT_FALSE(notices.HasNew());
+    testsupport::ResetGameState();
+}
+
+TEST(KeptProgressAtTheStart, NothingKeptTellsNothing)
+{
+    testsupport::ResetGameState();
+    TempDir profiles;
+    profiles.Write("Tess.pro", "x");
+    profiles.Write("Tess.pro.tmp", "x");
+    cPlayerProfileDB& db = cPlayerProfileDB::Instance();
+    db.SetFolder(plat::Utf8ToWide(profiles.Path().string() + "/").c_str());
+    EXPECT_FALSE(db.ReportKeptProgress());
+    EXPECT_FALSE(cSaveNotices::Instance().HasNew());
+    testsupport::ResetGameState();
+}
+
+} // namespace
