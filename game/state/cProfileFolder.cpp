@@ -30,6 +30,18 @@ cProfileFolder::Lister& CustomLister()
     return lister;
 }
 
+// The names in a folder, "." and ".." too; none when it cannot be listed.
+std::vector<std::string> NamesIn(const std::string& diskFolder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(diskFolder.c_str())) {
+        while (const dirent* entry = ::readdir(dir))
+            names.emplace_back(entry->d_name);
+        ::closedir(dir);
+    }
+    return names;
+}
+
 std::string DiskPath(const std::wstring& path)
 {
     return plat::NormalizeSeparators(plat::WideToUtf8(path));
@@ -138,19 +150,15 @@ std::vector<sProfileFileEntry> cProfileFolder::ListFromDisk(const std::wstring& 
     std::vector<sProfileFileEntry> entries;
     const std::wstring base = NormalizeFolder(folder);
     const std::string diskFolder = DiskPath(base.empty() ? std::wstring(L"./") : base);
-    DIR* dir = ::opendir(diskFolder.c_str());
-    if (!dir)
-        return entries;
-    while (dirent* entry = ::readdir(dir)) {
-        std::wstring name = plat::Utf8ToWide(entry->d_name);
+    for (const std::string& diskName : NamesIn(diskFolder)) {
+        std::wstring name = plat::Utf8ToWide(diskName);
         if (!IsProfileFileName(name))
             continue;
         struct stat st {};
-        if (::stat((diskFolder + entry->d_name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (::stat((diskFolder + diskName).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
         entries.push_back({name, CreationTime(base + name)});
     }
-    ::closedir(dir);
     return entries;
 }
 
@@ -255,39 +263,24 @@ bool cProfileFolder::RemoveFile(const std::wstring& folder, std::wstring_view fi
     return ::unlink(DiskPath(path).c_str()) == 0;
 }
 
-bool cProfileFolder::IsKeptAsideFileName(std::wstring_view fileName)
-{
-    constexpr std::wstring_view kAside = L".unsaved";
-    const size_t at = fileName.rfind(kAside);
-    if (at == std::wstring_view::npos || !IsProfileFileName(fileName.substr(0, at)))
-        return false;
-    const std::wstring_view number = fileName.substr(at + kAside.size());
-    return std::all_of(number.begin(), number.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; }) &&
-           (number.empty() || number.front() != L'0');
-}
-
 int cProfileFolder::RemoveStaleTempFiles(const std::wstring& folder)
 {
     const std::wstring base = NormalizeFolder(folder);
     const std::string diskFolder = DiskPath(base.empty() ? std::wstring(L"./") : base);
-    DIR* dir = ::opendir(diskFolder.c_str());
-    if (!dir)
-        return 0;
     // Whatever kind of thing stands at one of the names the game's saves use for their files in
     // the making: its temporary files and the staged whole ones.
     std::vector<std::wstring> saved;
-    while (dirent* entry = ::readdir(dir)) {
-        const std::wstring name = plat::Utf8ToWide(entry->d_name);
+    for (const std::string& diskName : NamesIn(diskFolder)) {
+        const std::wstring name = plat::Utf8ToWide(diskName);
         for (const std::wstring_view suffix : {std::wstring_view(L".tmp"), std::wstring_view(L".new")}) {
             if (name.size() <= suffix.size() || !name.ends_with(suffix))
                 continue;
             const std::wstring target = name.substr(0, name.size() - suffix.size());
-            if ((IsProfileFileName(target) || IsKeptAsideFileName(target)) &&
+            if ((IsProfileFileName(target) || !KeptAsideProfileFileName(target).empty()) &&
                 std::find(saved.begin(), saved.end(), target) == saved.end())
                 saved.push_back(target);
         }
     }
-    ::closedir(dir);
     int recovered = 0;
     for (const std::wstring& target : saved)
         if (cAtomicIniWriter::RecoverStaged(base + target))
@@ -312,18 +305,14 @@ std::vector<std::wstring> cProfileFolder::ListKeptAside(const std::wstring& fold
     std::vector<std::wstring> kept;
     const std::wstring base = NormalizeFolder(folder);
     const std::string diskFolder = DiskPath(base.empty() ? std::wstring(L"./") : base);
-    DIR* dir = ::opendir(diskFolder.c_str());
-    if (!dir)
-        return kept;
-    while (dirent* entry = ::readdir(dir)) {
-        std::wstring name = plat::Utf8ToWide(entry->d_name);
+    for (const std::string& diskName : NamesIn(diskFolder)) {
+        std::wstring name = plat::Utf8ToWide(diskName);
         if (KeptAsideProfileFileName(name).empty())
             continue;
         struct stat st {};
-        if (::lstat((diskFolder + entry->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        if (::lstat((diskFolder + diskName).c_str(), &st) == 0 && S_ISREG(st.st_mode))
             kept.push_back(std::move(name));
     }
-    ::closedir(dir);
     std::sort(kept.begin(), kept.end());
     return kept;
 }

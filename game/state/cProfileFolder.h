@@ -62,8 +62,6 @@ public:
     static bool RemoveProfileFile(const std::wstring& folder, std::wstring_view name);
     // Deletes "<folder><fileName>" for one of the folder's profile files; false otherwise.
     static bool RemoveFile(const std::wstring& folder, std::wstring_view fileName);
-    // "<profile file>.unsaved", "<profile file>.unsaved2" ...: progress kept aside.
-    static bool IsKeptAsideFileName(std::wstring_view fileName);
     // What saves of the folder's profiles and kept-aside files that never finished left there
     // (cAtomicIniWriter::RecoverStaged on each); answers how many staged files took their place.
     static int RemoveStaleTempFiles(const std::wstring& folder);
