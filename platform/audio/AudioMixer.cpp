@@ -200,9 +200,11 @@ AudioStream* AudioMixer::OpenStream(const std::string& path)
     const DataFile opened = DataFile::Open(path, datakind::kStream);
     if (!opened || IsRiff(opened))
         return nullptr;
-    // Read the facts once, then close the file again until the stream plays.
+    // Read the facts once, then close the file again until the stream plays. Data that ends
+    // before its first frame is nothing to stream: opened again at every play it would be read
+    // again at every play, and the caller's fallback answers for it instead.
     auto src = VorbisSource::OpenFile(path, datakind::kStream);
-    if (!src)
+    if (!src || src->TotalFrames() <= 0)
         return nullptr;
     auto stream = std::make_unique<AudioStream>();
     stream->path = path;

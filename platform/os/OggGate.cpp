@@ -24,7 +24,6 @@ int64_t OggGate::KnownEnd() const
 bool OggGate::Fill(const ReadAt& read, int64_t pos, Chunk& chunk)
 {
     std::lock_guard lock(m_mutex);
-    chunk.served = chunk.at;
     if (pos < 0 || pos >= Limit())
         return false;
     if (pos >= m_checked && !InLookedAt(pos)) {
@@ -70,7 +69,8 @@ bool OggGate::InLookedAt(int64_t pos) const
 
 void OggGate::ReadInto(const ReadAt& read, int64_t at, Chunk& chunk) const
 {
-    const size_t want = static_cast<size_t>(std::clamp<int64_t>(m_size - at, 0, static_cast<int64_t>(kChunkBytes)));
+    // Never a byte past where the data is known to end.
+    const size_t want = static_cast<size_t>(std::clamp<int64_t>(Limit() - at, 0, static_cast<int64_t>(kChunkBytes)));
     const long got = want > 0 ? read(at, chunk.bytes.data(), want) : 0;
     chunk.at = at;
     chunk.got = got > 0 ? static_cast<size_t>(got) : 0;
