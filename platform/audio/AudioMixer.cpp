@@ -3,6 +3,7 @@
 #include "platform/audio/VorbisSource.h"
 #include "platform/audio/WavLayout.h"
 #include "platform/os/DataFile.h"
+#include "platform/os/OggGate.h"
 
 #include <SDL.h>
 
@@ -30,7 +31,9 @@ struct AudioStream {
     int rate = 0;
     int64_t totalFrames = 0;
     int64_t encodedBytes = 0;
-    int64_t dataEnd = -1; // where its Ogg data ends, found at the open and kept for each play
+    // What the open and the plays learnt of its Ogg data, kept for each play so that nothing is
+    // looked for twice, nor read past where the data ends.
+    std::shared_ptr<OggGate> gate;
     bool loop = false;
     int voice = -1;
     int64_t startFrame = 0; // where the next start begins
@@ -197,16 +200,18 @@ AudioStream* AudioMixer::OpenStream(const std::string& path)
     const DataFile opened = DataFile::Open(path, datakind::kStream);
     if (!opened || IsRiff(opened))
         return nullptr;
-    // Read the facts once, then close the file again until the stream plays.
+    // Read the facts once, then close the file again until the stream plays. Data that ends
+    // before its first frame is nothing to stream: opened again at every play it would be read
+    // again at every play, and the caller's fallback answers for it instead.
     auto src = VorbisSource::OpenFile(path, datakind::kStream);
-    if (!src)
+    if (!src || src->TotalFrames() <= 0)
         return nullptr;
     auto stream = std::make_unique<AudioStream>();
     stream->path = path;
     stream->rate = src->Rate();
     stream->totalFrames = src->TotalFrames();
     stream->encodedBytes = opened.Size();
-    stream->dataEnd = src->DataEnd();
+    stream->gate = src->Gate();
     std::lock_guard lock(m_mutex);
     m_streams.push_back(std::move(stream));
     return m_streams.back().get();
@@ -226,6 +231,7 @@ AudioStream* AudioMixer::OpenStreamMemory(const void* data, size_t size)
     stream->rate = src->Rate();
     stream->totalFrames = src->TotalFrames();
     stream->encodedBytes = static_cast<int64_t>(size);
+    stream->gate = src->Gate();
     std::lock_guard lock(m_mutex);
     m_streams.push_back(std::move(stream));
     return m_streams.back().get();
@@ -260,8 +266,8 @@ int AudioMixer::StreamPlay(int voice, AudioStream* stream)
         return -1;
     // The file is opened before the lock is taken, so the device never waits on the disk.
     std::unique_ptr<VorbisSource> decoder = stream->fromMemory
-        ? VorbisSource::OpenMemory(stream->bytes.data(), stream->bytes.size())
-        : VorbisSource::OpenFile(stream->path, datakind::kStream, stream->dataEnd);
+        ? VorbisSource::OpenMemory(stream->bytes.data(), stream->bytes.size(), stream->gate)
+        : VorbisSource::OpenFile(stream->path, datakind::kStream, stream->gate);
     if (!decoder)
         return -1;
     std::lock_guard lock(m_mutex);
@@ -269,6 +275,7 @@ int AudioMixer::StreamPlay(int voice, AudioStream* stream)
     StopVoiceLocked(v);
     if (stream->voice >= 0)
         StopVoiceLocked(*m_voices[stream->voice]);
+    stream->gate = decoder->Gate();
     stream->decoder = std::move(decoder);
     StartVoice(voice, stream, nullptr);
     if (stream->startFrame > 0)

@@ -1,7 +1,6 @@
 #include "platform/audio/VorbisSource.h"
 
 #include "platform/os/OggDataFile.h"
-#include "platform/os/OggExtent.h"
 
 #include <vorbis/vorbisfile.h>
 
@@ -15,9 +14,6 @@ struct VorbisSource::Impl {
     OggVorbis_File vf{};
     bool vfOpen = false;
     OggDataFile file;
-    const uint8_t* data = nullptr;
-    size_t size = 0; // up to the end of the Ogg data
-    size_t pos = 0;
 
     ~Impl()
     {
@@ -46,42 +42,6 @@ long FileTell(void* source)
     return static_cast<long>(static_cast<OggDataFile*>(source)->Tell());
 }
 
-size_t MemRead(void* ptr, size_t size, size_t count, void* source)
-{
-    auto* impl = static_cast<VorbisSource::Impl*>(source);
-    if (size == 0 || impl->pos >= impl->size)
-        return 0;
-    size_t items = std::min(count, (impl->size - impl->pos) / size);
-    std::memcpy(ptr, impl->data + impl->pos, items * size);
-    impl->pos += items * size;
-    return items;
-}
-
-int MemSeek(void* source, ogg_int64_t offset, int whence)
-{
-    auto* impl = static_cast<VorbisSource::Impl*>(source);
-    int64_t base = 0;
-    if (whence == SEEK_CUR)
-        base = static_cast<int64_t>(impl->pos);
-    else if (whence == SEEK_END)
-        base = static_cast<int64_t>(impl->size);
-    int64_t target = base + offset;
-    if (target < 0 || target > static_cast<int64_t>(impl->size))
-        return -1;
-    impl->pos = static_cast<size_t>(target);
-    return 0;
-}
-
-int MemClose(void*)
-{
-    return 0;
-}
-
-long MemTell(void* source)
-{
-    return static_cast<long>(static_cast<VorbisSource::Impl*>(source)->pos);
-}
-
 } // namespace
 
 VorbisSource::VorbisSource(std::unique_ptr<Impl> impl)
@@ -91,50 +51,42 @@ VorbisSource::VorbisSource(std::unique_ptr<Impl> impl)
 
 VorbisSource::~VorbisSource() = default;
 
-std::unique_ptr<VorbisSource> VorbisSource::OpenFile(const std::string& path, const DataKind& kind, int64_t dataEnd)
+std::unique_ptr<VorbisSource> VorbisSource::OpenFile(const std::string& path, const DataKind& kind,
+                                                     std::shared_ptr<OggGate> gate)
 {
-    auto impl = std::make_unique<Impl>();
-    impl->file = OggDataFile::Open(path, kind, dataEnd);
-    if (!impl->file)
+    return Open(OggDataFile::Open(path, kind, std::move(gate)));
+}
+
+std::unique_ptr<VorbisSource> VorbisSource::OpenMemory(const uint8_t* data, size_t size, std::shared_ptr<OggGate> gate)
+{
+    if (!data || size == 0)
         return nullptr;
+    return Open(OggDataFile::OpenMemory(data, size, "a sound in memory", std::move(gate)));
+}
+
+std::unique_ptr<VorbisSource> VorbisSource::Open(OggDataFile file)
+{
+    if (!file)
+        return nullptr;
+    auto impl = std::make_unique<Impl>();
+    impl->file = std::move(file);
     ov_callbacks cb{FileRead, FileSeek, nullptr, FileTell};
     if (ov_open_callbacks(&impl->file, &impl->vf, nullptr, 0, cb) != 0)
         return nullptr;
     impl->vfOpen = true;
+    // libvorbisfile leaves a chain of links opened at its last link's data: a play starts at
+    // the first link's first frame.
+    if (ov_streams(&impl->vf) > 1 && ov_pcm_seek(&impl->vf, 0) != 0)
+        return nullptr;
     std::unique_ptr<VorbisSource> src(new VorbisSource(std::move(impl)));
     if (!src->ReadInfo())
         return nullptr;
     return src;
 }
 
-std::unique_ptr<VorbisSource> VorbisSource::OpenMemory(const uint8_t* data, size_t size)
+const std::shared_ptr<OggGate>& VorbisSource::Gate() const
 {
-    if (!data || size == 0)
-        return nullptr;
-    auto impl = std::make_unique<Impl>();
-    impl->data = data;
-    impl->size = static_cast<size_t>(OggExtent::Find(
-        [data, size](int64_t offset, void* buffer, size_t bytes) -> long {
-            if (offset < 0 || static_cast<uint64_t>(offset) >= size)
-                return 0;
-            const size_t n = std::min(bytes, size - static_cast<size_t>(offset));
-            std::memcpy(buffer, data + offset, n);
-            return static_cast<long>(n);
-        },
-        static_cast<int64_t>(size), "a sound in memory"));
-    ov_callbacks cb{MemRead, MemSeek, MemClose, MemTell};
-    if (ov_open_callbacks(impl.get(), &impl->vf, nullptr, 0, cb) != 0)
-        return nullptr;
-    impl->vfOpen = true;
-    std::unique_ptr<VorbisSource> src(new VorbisSource(std::move(impl)));
-    if (!src->ReadInfo())
-        return nullptr;
-    return src;
-}
-
-int64_t VorbisSource::DataEnd() const
-{
-    return m_impl->data ? static_cast<int64_t>(m_impl->size) : m_impl->file.End();
+    return m_impl->file.Gate();
 }
 
 bool VorbisSource::ReadInfo()

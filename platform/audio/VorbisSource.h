@@ -8,16 +8,21 @@
 
 namespace plat {
 
+class OggDataFile;
+class OggGate;
+
 // One Ogg Vorbis decoder over a file or a block of memory, giving stereo float frames (mono
 // is doubled, a third channel and beyond are dropped).
 class VorbisSource {
 public:
     // nullptr when the file is missing, over the kind's bound or not Ogg Vorbis. A stream's
-    // kind for music, kSound for a sound decoded whole. dataEnd: where its Ogg data ends, as an
-    // earlier open found (DataEnd()), so that it is not looked for again; -1 finds it.
-    static std::unique_ptr<VorbisSource> OpenFile(const std::string& path, const DataKind& kind, int64_t dataEnd = -1);
+    // kind for music, kSound for a sound decoded whole. gate: what an earlier open of the same
+    // stream learnt of its data (Gate()), so that nothing is looked for or checked again.
+    static std::unique_ptr<VorbisSource> OpenFile(const std::string& path, const DataKind& kind,
+                                                  std::shared_ptr<OggGate> gate = nullptr);
     // The bytes must stay alive and unchanged as long as the source.
-    static std::unique_ptr<VorbisSource> OpenMemory(const uint8_t* data, size_t size);
+    static std::unique_ptr<VorbisSource> OpenMemory(const uint8_t* data, size_t size,
+                                                    std::shared_ptr<OggGate> gate = nullptr);
 
     ~VorbisSource();
     VorbisSource(const VorbisSource&) = delete;
@@ -26,8 +31,8 @@ public:
     int Rate() const { return m_rate; }
     int Channels() const { return m_channels; }
     int64_t TotalFrames() const { return m_totalFrames; }
-    // Where the Ogg data it reads ends, in bytes.
-    int64_t DataEnd() const;
+    // What it learnt of its data, for the next open of the same stream.
+    const std::shared_ptr<OggGate>& Gate() const;
 
     // Decodes up to maxFrames frames into out (2 floats per frame). 0 at the end of the data,
     // negative on a damaged stream that cannot go on. Allocates nothing of its own.
@@ -38,6 +43,7 @@ public:
 
 private:
     explicit VorbisSource(std::unique_ptr<Impl> impl);
+    static std::unique_ptr<VorbisSource> Open(OggDataFile file);
     bool ReadInfo();
 
     std::unique_ptr<Impl> m_impl;

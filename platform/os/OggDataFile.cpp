@@ -1,39 +1,81 @@
 #include "platform/os/OggDataFile.h"
 
-#include "platform/os/OggExtent.h"
-
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace plat {
+namespace {
 
-OggDataFile OggDataFile::Open(const std::string& path, const DataKind& kind, int64_t knownEnd)
+std::shared_ptr<OggGate> GateFor(std::shared_ptr<OggGate> gate, const std::string& name, int64_t size)
+{
+    if (gate && gate->Size() == size)
+        return gate;
+    return std::make_shared<OggGate>(name, size);
+}
+
+} // namespace
+
+OggDataFile OggDataFile::Open(const std::string& path, const DataKind& kind, std::shared_ptr<OggGate> gate)
 {
     OggDataFile ogg;
     ogg.m_file = DataFile::Open(path, kind);
     if (!ogg.m_file)
         return ogg;
-    const DataFile& file = ogg.m_file;
-    if (knownEnd >= 0) {
-        ogg.m_end = std::min(knownEnd, file.Size());
-        return ogg;
-    }
-    ogg.m_end = OggExtent::Find(
-        [&file](int64_t offset, void* buffer, size_t bytes) { return file.ReadAt(offset, buffer, bytes); },
-        file.Size(), path);
+    ogg.m_gate = GateFor(std::move(gate), path, ogg.m_file.Size());
+    ogg.m_chunk = std::make_unique<OggGate::Chunk>();
     return ogg;
+}
+
+OggDataFile OggDataFile::OpenMemory(const uint8_t* data, size_t size, const std::string& name, std::shared_ptr<OggGate> gate)
+{
+    OggDataFile ogg;
+    if (!data)
+        return ogg;
+    ogg.m_data = data;
+    ogg.m_dataSize = size;
+    ogg.m_gate = GateFor(std::move(gate), name, static_cast<int64_t>(size));
+    ogg.m_chunk = std::make_unique<OggGate::Chunk>();
+    return ogg;
+}
+
+long OggDataFile::ReadAt(int64_t offset, void* buffer, size_t bytes) const
+{
+    if (!m_data)
+        return m_file.ReadAt(offset, buffer, bytes);
+    if (offset < 0 || static_cast<uint64_t>(offset) >= m_dataSize)
+        return 0;
+    const size_t n = std::min(bytes, m_dataSize - static_cast<size_t>(offset));
+    std::memcpy(buffer, m_data + offset, n);
+    return static_cast<long>(n);
+}
+
+OggGate::ReadAt OggDataFile::Source() const
+{
+    // Holds a pointer only: no allocation.
+    return [this](int64_t offset, void* buffer, size_t bytes) { return ReadAt(offset, buffer, bytes); };
+}
+
+int64_t OggDataFile::End()
+{
+    return m_gate ? m_gate->End(Source(), *m_chunk) : 0;
 }
 
 size_t OggDataFile::Read(void* buffer, size_t bytes)
 {
-    const int64_t left = m_end - m_pos;
-    if (left <= 0 || bytes == 0)
+    if (!m_gate)
         return 0;
-    const long got = m_file.ReadAt(m_pos, buffer, static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(bytes))));
-    if (got <= 0)
-        return 0;
-    m_pos += got;
-    return static_cast<size_t>(got);
+    auto* out = static_cast<unsigned char*>(buffer);
+    size_t done = 0;
+    while (done < bytes) {
+        if (!m_chunk->Holds(m_pos) && !m_gate->Fill(Source(), m_pos, *m_chunk))
+            break;
+        const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(bytes - done), m_chunk->served - m_pos));
+        std::memcpy(out + done, m_chunk->bytes.data() + (m_pos - m_chunk->at), n);
+        done += n;
+        m_pos += static_cast<int64_t>(n);
+    }
+    return done;
 }
 
 bool OggDataFile::Seek(int64_t offset, int whence)
@@ -42,10 +84,14 @@ bool OggDataFile::Seek(int64_t offset, int whence)
     if (whence == SEEK_CUR)
         base = m_pos;
     else if (whence == SEEK_END)
-        base = m_end;
+        base = End();
     else if (whence != SEEK_SET)
         return false;
     if (offset < -base)
+        return false;
+    // Past where the data is known to end there is nothing to find.
+    const int64_t known = m_gate ? m_gate->KnownEnd() : 0;
+    if (known >= 0 && base + offset > known)
         return false;
     m_pos = base + offset;
     return true;

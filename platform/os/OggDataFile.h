@@ -1,39 +1,55 @@
 #pragma once
 #include "platform/os/DataFile.h"
+#include "platform/os/OggGate.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
-// A data file read as Ogg: reads end where its Ogg data ends (OggExtent), so a tail of zeros or
-// junk after the last page is never read, whoever reads (libvorbisfile, liboggz, the video).
+// A data file (or a block of memory) read as Ogg through its gate (OggGate): reads go as far as
+// its pages hold, so a tail of zeros, junk or broken pages is never read, whoever reads
+// (libvorbisfile, liboggz, the video). Reads are served from one chunk at a time, so a reader
+// asking for a few KiB at a time costs one read call per chunk.
 namespace plat {
 
 class OggDataFile {
 public:
-    // Refused as DataFile refuses (see its Refusal()); the end is found at the open, or taken
-    // as known (an end found at an earlier open of the same file, within its size now).
-    static OggDataFile Open(const std::string& path, const DataKind& kind, int64_t knownEnd = -1);
+    // Refused as DataFile refuses (see its Refusal()). gate: the one an earlier open of the same
+    // stream used, so that what it learnt holds; a new one when none is given, or when the file's
+    // size is no longer the one it was made for.
+    static OggDataFile Open(const std::string& path, const DataKind& kind, std::shared_ptr<OggGate> gate = nullptr);
+    // The bytes must stay alive and unchanged as long as the reader; name is for the line.
+    static OggDataFile OpenMemory(const uint8_t* data, size_t size, const std::string& name,
+                                  std::shared_ptr<OggGate> gate = nullptr);
 
     OggDataFile() = default;
     OggDataFile(OggDataFile&&) noexcept = default;
     OggDataFile& operator=(OggDataFile&&) noexcept = default;
 
-    bool IsOpen() const { return m_file.IsOpen(); }
+    bool IsOpen() const { return m_gate != nullptr; }
     explicit operator bool() const { return IsOpen(); }
-    // Where the Ogg data ends: reads stop there.
-    int64_t End() const { return m_end; }
+    const std::shared_ptr<OggGate>& Gate() const { return m_gate; }
+    // Where the Ogg data ends (found when first asked): reads stop there.
+    int64_t End();
     int64_t Tell() const { return m_pos; }
 
-    // Reads from the position on, up to the end; the count read (0 at the end or on an error).
-    // Allocates nothing.
+    // Reads from the position on, as far as the data goes; the count read (0 at the end or on
+    // an error). Allocates nothing.
     size_t Read(void* buffer, size_t bytes);
-    // As fseek, with SEEK_END counting from End(); false for a place before the start.
+    // As fseek, with SEEK_END counting from End(); false for a place before the start, or past
+    // where the data is known to end.
     bool Seek(int64_t offset, int whence);
 
 private:
+    long ReadAt(int64_t offset, void* buffer, size_t bytes) const;
+    OggGate::ReadAt Source() const;
+
     DataFile m_file;
-    int64_t m_end = 0;
+    const uint8_t* m_data = nullptr;
+    size_t m_dataSize = 0;
+    std::shared_ptr<OggGate> m_gate;
+    std::unique_ptr<OggGate::Chunk> m_chunk;
     int64_t m_pos = 0;
 };
 

@@ -1,9 +1,13 @@
 // The greybox game with the main menu's music, an ambience or its background video made a long
 // stream: its real pages followed by gigabytes of zeros (and then, as the last bytes, a whole
-// page of another stream), or zeros alone. The game builds the main menu,
+// page of another stream), or zeros alone, or its header pages followed by a long run of broken
+// pages on its own stream before its sound. The game builds the main menu,
 // plays there for a minute of game time and quits as it does with the real files, reading a
-// bounded amount more, and its log names the file it stopped short in.
+// bounded amount more (no more than the real files, past broken pages), and its log names the
+// file it stopped short in.
 #include "PlaythroughRun.h"
+
+#include "support/OggPages.h"
 
 #include <gtest/gtest.h>
 #include <ogg/ogg.h>
@@ -33,6 +37,10 @@ constexpr off_t kTailBytes = off_t(2) << 30;
 // hundred KiB back from the end and walks the page headers from the start.
 constexpr long long kTailCost = 64ll << 20;
 
+// The open of the main theme at which the menu starts to play it: the load opens it twice (a
+// look at its kind, then its stream), the menu's play once more.
+const char* const kThemePlayOpen = "3";
+
 const char* const kAMinuteAtTheMainMenu = R"(
 wait-event EVT_START_MAIN_MENU 30
 wait-shown MAIN_PAGE_GROUP 10
@@ -40,13 +48,24 @@ wait 60
 quit
 )";
 
-enum class eTail { kZeros, kZerosOnly, kZerosThenAnotherStreamsPage };
+enum class eTail { kZeros, kZerosOnly, kZerosThenAnotherStreamsPage, kBrokenPagesAfterItsHeaders };
+
+// A run of broken pages as long as a long tail would be costs disk for its headers only.
+constexpr int64_t kBrokenPagesBytes = int64_t(256) << 20;
+// What broken pages after the headers may cost the run on top of the real files: the stream is
+// cut short there and plays nothing, so its pages are read less than the real one's are.
+constexpr long long kBrokenPagesCost = 1ll << 20;
 
 struct TailRow {
     const char* name;
     const char* path; // in the game folder
     eTail tail;       // after the real file, or in its place
 };
+
+long long Cost(const TailRow& row)
+{
+    return row.tail == eTail::kBrokenPagesAfterItsHeaders ? kBrokenPagesCost : kTailCost;
+}
 
 // The file's last page as a page of another stream, its checksum right.
 std::string LastPageOfAnotherStream(const std::string& file)
@@ -65,6 +84,11 @@ std::string LastPageOfAnotherStream(const std::string& file)
 void MakeLongStream(const std::string& file, eTail tail)
 {
     EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+    if (tail == eTail::kBrokenPagesAfterItsHeaders) {
+        const std::string real = TempDir::Read(file);
+        EXPECT_GT(testsupport::WriteWithBrokenChain(file, real, testsupport::HeaderPages(real), kBrokenPagesBytes), 0) << file;
+        return;
+    }
     const std::string atTheEnd = tail == eTail::kZerosThenAnotherStreamsPage ? LastPageOfAnotherStream(file) : "";
     const off_t pages = tail != eTail::kZerosOnly ? static_cast<off_t>(std::filesystem::file_size(file)) : 0;
     EXPECT_EQ(::truncate(file.c_str(), pages), 0);
@@ -125,7 +149,7 @@ TEST_P(LongStreamAtTheMainMenu, PlaysAsWithTheRealFileReadingABoundedAmountMore)
                                << (run.overran ? "still running at the limit\n" : "") << run.errors;
     EXPECT_EQ(SanitizerReport(run.errors), "");
     std::printf("Read %lld bytes, %lld with the real files\n", run.bytesRead, real.bytesRead);
-    EXPECT_LE(run.bytesRead, real.bytesRead + kTailCost)
+    EXPECT_LE(run.bytesRead, real.bytesRead + Cost(row))
         << "read " << run.bytesRead << " bytes; with the real files " << real.bytesRead;
     // The script's minute is game time: the same frames, give or take a heartbeat.
     EXPECT_NEAR(Frames(run.log), Frames(real.log), 600) << run.log.substr(run.log.size() > 4000 ? run.log.size() - 4000 : 0);
@@ -136,6 +160,10 @@ TEST_P(LongStreamAtTheMainMenu, PlaysAsWithTheRealFileReadingABoundedAmountMore)
     for (const std::string& line : said)
         EXPECT_NE(line.find(row.path), std::string::npos) << "the line names the file: " << line;
     EXPECT_EQ(LinesWith(real.log, stopped), std::vector<std::string>{});
+    // A seek that fails is told once per sound, naming it, not as an error line each time.
+    EXPECT_EQ(run.log.find("cFMODPlayer, on line:1194"), std::string::npos);
+    for (const std::string& line : LinesWith(run.log, "Sound not moved to "))
+        EXPECT_NE(line.find(row.path), std::string::npos) << "the line names the file: " << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,7 +176,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TailRow{"AmbienceWithAnotherStreamsPageAfterZeros", "data/Audio/Cues/Amb/1_closed.ogg",
                               eTail::kZerosThenAnotherStreamsPage},
                       TailRow{"MenuVideoWithAnotherStreamsPageAfterZeros", "data/mainmenu/back.ogv",
-                              eTail::kZerosThenAnotherStreamsPage}),
+                              eTail::kZerosThenAnotherStreamsPage},
+                      TailRow{"MainThemeWithBrokenPagesAfterItsHeaders", "data/Audio/Cues/Ost/12 - Main Theme.ogg",
+                              eTail::kBrokenPagesAfterItsHeaders},
+                      TailRow{"MenuVideoWithBrokenPagesAfterItsHeaders", "data/mainmenu/back.ogv",
+                              eTail::kBrokenPagesAfterItsHeaders}),
     [](const ::testing::TestParamInfo<TailRow>& info) { return std::string(info.param.name); });
 
 // SIGTERM while the start loads its sounds, the main theme a long stream: the game ends after
@@ -178,6 +210,48 @@ TEST(QuitWhileLoading, EndsWithoutReadingTheRestOfTheLoad)
     }
     EXPECT_TRUE(signalled) << "the load reached the file the signal came at";
     EXPECT_EQ(result.log.find("Main menu started"), std::string::npos) << result.log;
+}
+
+// SIGTERM as the main menu starts its theme, the theme's pages broken after its headers: the game
+// ends reading no more after the signal than with the real theme, and opens no data file after
+// it. The signal comes at the same open of the theme in both runs.
+PlaythroughResult QuitAsTheThemeStarts(bool broken, const std::string& opens)
+{
+    TempDir dir;
+    const std::string game = Generate(dir, ProjectManifests().entries);
+    if (broken)
+        MakeLongStream(game + "/data/Audio/Cues/Ost/12 - Main Theme.ogg", eTail::kBrokenPagesAfterItsHeaders);
+    PlaythroughRun run(dir, game, dir.Write("menu.play", kAMinuteAtTheMainMenu));
+    run.PreloadFileSystemModel({std::string("FENMARCH_FS_TERM_AT=Ost/12 - Main Theme.ogg@") + kThemePlayOpen,
+                                "FENMARCH_FS_OPENS=" + opens});
+    PlaythroughResult result = run.Run(kStallLimit, kRunLimit);
+    result.log += "\n" + TempDir::Read(opens);
+    return result;
+}
+
+TEST(QuitAsTheThemeStarts, EndsReadingNoMoreThanWithTheRealTheme)
+{
+    TempDir dir;
+    const PlaythroughResult real = QuitAsTheThemeStarts(false, dir / "real-opens.txt");
+    ASSERT_FALSE(real.stalled || real.overran) << real.errors;
+    const std::string opens = dir / "opens.txt";
+    const PlaythroughResult run = QuitAsTheThemeStarts(true, opens);
+    EXPECT_EQ(SanitizerReport(run.errors), "");
+    ASSERT_FALSE(run.stalled || run.overran) << run.errors;
+    EXPECT_NE(run.exitCode, -1) << "the game ended by itself";
+    EXPECT_LE(run.bytesRead, real.bytesRead + kBrokenPagesCost)
+        << "read " << run.bytesRead << " bytes; with the real theme " << real.bytesRead;
+
+    const std::string theme = "data/Audio/Cues/Ost/12 - Main Theme.ogg";
+    std::istringstream opened(TempDir::Read(opens));
+    int themeOpens = 0;
+    for (std::string line; std::getline(opened, line);) {
+        themeOpens += line.size() >= theme.size() && line.compare(line.size() - theme.size(), theme.size(), theme) == 0;
+        if (themeOpens >= std::atoi(kThemePlayOpen) && line.find(theme) == std::string::npos) {
+            EXPECT_EQ(line.find("data/"), std::string::npos) << "opened after the signal: " << line;
+        }
+    }
+    EXPECT_GE(themeOpens, std::atoi(kThemePlayOpen)) << "the menu reached its theme";
 }
 
 } // namespace

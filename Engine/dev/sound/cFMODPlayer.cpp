@@ -545,8 +545,13 @@ void cFMODPlayer::Seek(int soundId, float seconds)
     if (seconds < 0.0f)
         seconds = 0.0f;
     if (e->stream) {
-        if (!snd::StreamSetTime(e->stream, static_cast<int>(seconds * 1000.0f)))
-            Report(1194);
+        // A stream whose data ends early fails each seek past it, each loop and each play:
+        // once is enough to tell, and the file is named.
+        if (!snd::StreamSetTime(e->stream, static_cast<int>(seconds * 1000.0f)) && !e->seekFailTold) {
+            e->seekFailTold = true;
+            plat::LogDataFileLine("Sound not moved to " + std::to_string(seconds) + " s, its data does not reach there: " +
+                                  NarrowPath(e->path.c_str()));
+        }
     } else if (!snd::SetCurrentPosition(e->channel, static_cast<unsigned>(seconds * static_cast<float>(e->frequency)))) {
         Report(1185);
     }

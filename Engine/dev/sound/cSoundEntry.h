@@ -32,5 +32,6 @@ struct cSoundEntry {
     int systemPauseState = -1;             // -1 none; 0 paused by the system; 1 was already paused then
     bool keep = true;                      // false: released by the next release pass
     int channel = -1;
+    bool seekFailTold = false;             // a failed seek of the stream was told (once is enough)
     cFMODPlayer* owner = nullptr;          // the player that played it last
 };

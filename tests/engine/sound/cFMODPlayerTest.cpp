@@ -317,8 +317,9 @@ TEST_F(PlayerTest, AWaveStreamSaysNothingOfOggAndAFailedOneNamesItsFile)
         const std::wstring path = Wide(dir.Write(c.name, c.bytes));
         EXPECT_EQ(player.OpenStream(id, 0, path.c_str(), true), c.opens) << c.name;
         const std::vector<std::string> said = lines.Take();
-        if (c.opens)
+        if (c.opens) {
             EXPECT_EQ(said, std::vector<std::string>{}) << c.name;
+        }
         const bool named = std::any_of(said.begin(), said.end(), [&](const std::string& line) {
             return line.rfind("Sound not loaded", 0) == 0 && line.find(c.name) != std::string::npos;
         });

@@ -2,6 +2,8 @@
 #include "platform/os/OggDataFile.h"
 #include "platform/video/TheoraStream.h"
 #include "support/BytesRead.h"
+#include "support/DataFileLines.h"
+#include "support/OggPages.h"
 #include "support/VorbisTestFile.h"
 
 #include <gtest/gtest.h>
@@ -22,36 +24,9 @@ using testsupport::TheoraClipSpec;
 
 namespace {
 
-struct PageRef {
-    size_t offset = 0;
-    size_t headerLen = 0;
-    size_t bodyLen = 0;
-};
-
-std::vector<PageRef> Pages(const std::string& bytes)
-{
-    std::vector<PageRef> pages;
-    size_t at = 0;
-    while (at + 27 <= bytes.size() && bytes.compare(at, 4, "OggS") == 0) {
-        const size_t segments = static_cast<unsigned char>(bytes[at + 26]);
-        PageRef p{at, 27 + segments, 0};
-        for (size_t i = 0; i < segments; ++i)
-            p.bodyLen += static_cast<unsigned char>(bytes[at + 27 + i]);
-        pages.push_back(p);
-        at += p.headerLen + p.bodyLen;
-    }
-    return pages;
-}
-
-void FixCrc(std::string& bytes, const PageRef& p)
-{
-    ogg_page page;
-    page.header = reinterpret_cast<unsigned char*>(bytes.data() + p.offset);
-    page.header_len = static_cast<long>(p.headerLen);
-    page.body = reinterpret_cast<unsigned char*>(bytes.data() + p.offset + p.headerLen);
-    page.body_len = static_cast<long>(p.bodyLen);
-    ogg_page_checksum_set(&page);
-}
+using testsupport::FixCrc;
+using testsupport::PageRef;
+using testsupport::Pages;
 
 char* Body(std::string& bytes, const PageRef& p)
 {
@@ -191,49 +166,10 @@ constexpr int64_t kMiB = int64_t(1) << 20;
 // How far the stream looks for its headers before it gives the file up.
 constexpr int64_t kHeaderBudget = 16 * kMiB;
 
-void PutLE32(char* p, uint32_t v)
+// The clip's first page, a chain of broken pages of its stream chainBytes long, then the rest.
+int64_t WriteClipWithBrokenChain(const std::string& path, const std::string& clip, int64_t chainBytes)
 {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<char>(v >> (8 * i));
-}
-
-// Writes at path the clip's first page, then pages of its stream numbered on after it, whole but
-// with their checksums wrong (so none yields a header), chainBytes of them, then the clip's
-// other pages numbered on after those, their checksums right: the file's Ogg data runs to its
-// end, and the comment and setup headers lie past the chain. The chain's bodies are holes in
-// the file, so a long one costs no disk. The file's size; 0 when it could not be written.
-int64_t WriteClipWithBrokenChain(const std::string& path, std::string clip, int64_t chainBytes)
-{
-    const std::vector<PageRef> pages = Pages(clip);
-    constexpr size_t kHeaderLen = 27 + 255;
-    static const std::string zeros(255 * 255, '\0');
-    std::string fake(kHeaderLen, static_cast<char>(255));
-    fake.replace(0, 27, clip, 0, 27); // the identification page's header: its serial
-    fake[5] = 0;                      // neither first nor last of its stream
-    fake[26] = static_cast<char>(255);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        return 0;
-    const int64_t chainStart = static_cast<int64_t>(pages[1].offset);
-    bool written = ::pwrite(fd, clip.data(), static_cast<size_t>(chainStart), 0) == chainStart;
-    int64_t at = chainStart;
-    uint32_t sequence = 1;
-    for (; at - chainStart < chainBytes; at += static_cast<int64_t>(kHeaderLen + zeros.size())) {
-        PutLE32(fake.data() + 18, sequence++);
-        auto* header = reinterpret_cast<unsigned char*>(fake.data());
-        ogg_page page{header, kHeaderLen, reinterpret_cast<unsigned char*>(const_cast<char*>(zeros.data())),
-                      static_cast<long>(zeros.size())};
-        ogg_page_checksum_set(&page);
-        fake[22] ^= 1;
-        written = written && ::pwrite(fd, fake.data(), kHeaderLen, at) == static_cast<ssize_t>(kHeaderLen);
-    }
-    for (size_t i = 1; i < pages.size(); ++i) {
-        PutLE32(clip.data() + pages[i].offset + 18, sequence++);
-        FixCrc(clip, pages[i]);
-    }
-    const std::string rest = clip.substr(pages[1].offset);
-    written = written && ::pwrite(fd, rest.data(), rest.size(), at) == static_cast<ssize_t>(rest.size());
-    return ::close(fd) == 0 && written ? at + static_cast<int64_t>(rest.size()) : 0;
+    return testsupport::WriteWithBrokenChain(path, clip, 1, chainBytes);
 }
 
 struct ChainOpener {
@@ -257,8 +193,9 @@ TEST_P(HeadersPastBrokenPages, AreLookedForNoFurtherThanTheBudget)
     const std::string path = dir / "chained.ogv";
     const int64_t size = WriteClipWithBrokenChain(path, testsupport::MakeTheoraClip(Clip()), 8 * kHeaderBudget);
     ASSERT_GT(size, 8 * kHeaderBudget);
-    // The chain is Ogg data as far as the file's extent goes: only the budget can stop the reads.
-    ASSERT_EQ(plat::OggDataFile::Open(path, plat::datakind::kStream).End(), size);
+    // The data ends at the chain's first page, whose checksum fails.
+    plat::OggDataFile file = plat::OggDataFile::Open(path, plat::datakind::kStream);
+    ASSERT_EQ(file.End(), static_cast<int64_t>(testsupport::Pages(testsupport::MakeTheoraClip(Clip()))[1].offset));
 
     const long long before = BytesRead();
     EXPECT_EQ(GetParam().refusal(path), "the headers are cut short");
@@ -297,8 +234,9 @@ std::vector<int> PlayThrough(videotest::SyncVideo& v, int seekAt, int seekTo)
 
 class DamagedData : public ::testing::TestWithParam<bool> {};
 
-// Damaged frame data (with page checksums repaired, so the decoder itself sees the garbage,
-// or left broken, so whole pages drop out) plays on to the end without harm.
+// Damaged frame data with page checksums repaired (so the decoder itself sees the garbage) plays
+// on to the end without harm; left broken, the data ends at the first page whose checksum fails,
+// and the clip plays up to there and ends, saying so once.
 TEST_P(DamagedData, PlaysOnToTheEnd)
 {
     const bool repairChecksums = GetParam();
@@ -324,11 +262,16 @@ TEST_P(DamagedData, PlaysOnToTheEnd)
         if (repairChecksums)
             FixCrc(clip, p);
     }
+    DataFileLines lines;
     videotest::SyncVideo v(clip, 25.0);
     ASSERT_NE(v.clip, nullptr) << v.manager.GetLastError();
     const std::vector<int> numbers = PlayThrough(v, 15, 3);
     EXPECT_TRUE(v.clip->IsDone());
-    EXPECT_GT(numbers.size(), 10u);
+    if (repairChecksums)
+        EXPECT_GT(numbers.size(), 10u);
+    else
+        EXPECT_FALSE(numbers.empty());
+    EXPECT_EQ(lines.Take().size(), repairChecksums ? 0u : 1u);
     for (size_t i = 1; i < numbers.size(); ++i)
         if (numbers[i] == 3 && numbers[i - 1] > 3)
             continue; // the seek

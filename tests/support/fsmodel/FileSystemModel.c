@@ -13,7 +13,7 @@
 // (once: then there is none), so that what the caller holds open is no longer at its path.
 // FENMARCH_FS_OPENS=PATH writes every path opened with open or openat to PATH, one a line, and
 // FENMARCH_FS_TERM_AT=END sends the process SIGTERM as it first opens a file whose path ends in
-// END (whole names: "Amb/5.ogg").
+// END (whole names: "Amb/5.ogg"); END@N as it opens it the Nth time.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -165,11 +165,12 @@ static void Opened(const char* path)
             syscall(SYS_close, fd);
         }
     }
-    static int termSent;
+    static int termSent, opensOfIt;
     const char* termAt = getenv("FENMARCH_FS_TERM_AT");
-    const size_t length = strlen(path), tail = termAt ? strlen(termAt) : 0;
-    if (termAt && !termSent && length >= tail && strcmp(path + length - tail, termAt) == 0 &&
-        (length == tail || path[length - tail - 1] == '/')) {
+    const char* nth = termAt ? strchr(termAt, '@') : NULL;
+    const size_t length = strlen(path), tail = termAt ? (nth ? (size_t)(nth - termAt) : strlen(termAt)) : 0;
+    if (termAt && !termSent && length >= tail && strncmp(path + length - tail, termAt, tail) == 0 &&
+        (length == tail || path[length - tail - 1] == '/') && ++opensOfIt >= (nth ? atoi(nth + 1) : 1)) {
         termSent = 1;
         raise(SIGTERM);
     }

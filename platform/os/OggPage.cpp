@@ -1,0 +1,68 @@
+#include "platform/os/OggPage.h"
+
+#include <ogg/ogg.h>
+
+#include <cstring>
+
+namespace plat::oggpage {
+namespace {
+
+uint32_t Le32(const unsigned char* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16
+           | static_cast<uint32_t>(p[3]) << 24;
+}
+
+} // namespace
+
+bool HeaderReadable(const unsigned char* p, size_t avail)
+{
+    return avail >= kHeaderBytes && avail >= kHeaderBytes + p[26];
+}
+
+size_t Length(const unsigned char* p, size_t avail)
+{
+    if (!HeaderReadable(p, avail) || std::memcmp(p, "OggS", 4) != 0 || p[4] != 0)
+        return 0;
+    const size_t segments = p[26];
+    size_t length = kHeaderBytes + segments;
+    for (size_t i = 0; i < segments; ++i)
+        length += p[kHeaderBytes + i];
+    return length;
+}
+
+size_t WholeLength(const unsigned char* p, size_t avail)
+{
+    const size_t length = Length(p, avail);
+    if (length == 0 || length > avail)
+        return 0;
+    const size_t headerBytes = kHeaderBytes + p[26];
+    unsigned char header[kHeaderBytes + 255];
+    std::memcpy(header, p, headerBytes);
+    ogg_page page{header, static_cast<long>(headerBytes), const_cast<unsigned char*>(p + headerBytes),
+                  static_cast<long>(length - headerBytes)};
+    ogg_page_checksum_set(&page);
+    return std::memcmp(header + 22, p + 22, 4) == 0 ? length : 0;
+}
+
+uint32_t Serial(const unsigned char* header)
+{
+    return Le32(header + 14);
+}
+
+uint32_t Sequence(const unsigned char* header)
+{
+    return Le32(header + 18);
+}
+
+bool FirstOfStream(const unsigned char* header)
+{
+    return (header[5] & 0x02) != 0;
+}
+
+bool LastOfStream(const unsigned char* header)
+{
+    return (header[5] & 0x04) != 0;
+}
+
+} // namespace plat::oggpage

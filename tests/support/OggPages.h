@@ -1,0 +1,148 @@
+#pragma once
+// Cuts Ogg data into pages and writes crafted files from them: pages renumbered, given another
+// serial, or with a run of broken pages laid between them (tests only).
+#include <ogg/ogg.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct PageRef {
+    size_t offset = 0;
+    size_t headerLen = 0;
+    size_t bodyLen = 0;
+    size_t End() const { return offset + headerLen + bodyLen; }
+};
+
+inline std::vector<PageRef> Pages(const std::string& bytes)
+{
+    std::vector<PageRef> pages;
+    size_t at = 0;
+    while (at + 27 <= bytes.size() && bytes.compare(at, 4, "OggS") == 0) {
+        const size_t segments = static_cast<unsigned char>(bytes[at + 26]);
+        PageRef p{at, 27 + segments, 0};
+        for (size_t i = 0; i < segments; ++i)
+            p.bodyLen += static_cast<unsigned char>(bytes[at + 27 + i]);
+        pages.push_back(p);
+        at += p.headerLen + p.bodyLen;
+    }
+    return pages;
+}
+
+inline void FixCrc(std::string& bytes, const PageRef& p)
+{
+    ogg_page page;
+    page.header = reinterpret_cast<unsigned char*>(bytes.data() + p.offset);
+    page.header_len = static_cast<long>(p.headerLen);
+    page.body = reinterpret_cast<unsigned char*>(bytes.data() + p.offset + p.headerLen);
+    page.body_len = static_cast<long>(p.bodyLen);
+    ogg_page_checksum_set(&page);
+}
+
+inline void PutLE32(char* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<char>(v >> (8 * i));
+}
+
+// The data with every page moved to the given serial, checksums right.
+inline std::string WithSerial(std::string bytes, uint32_t serial)
+{
+    for (const PageRef& p : Pages(bytes)) {
+        PutLE32(bytes.data() + p.offset + 14, serial);
+        FixCrc(bytes, p);
+    }
+    return bytes;
+}
+
+// Writes at path the data's first `before` pages, then pages of the first page's stream numbered
+// on after them, whole but with their checksums wrong, chainBytes of them, then the data's other
+// pages numbered on after those, their checksums right: a walk over page headers takes it all
+// for one stream's data. The chain's bodies are holes in the file, so a long one costs no disk.
+// The file's size; 0 when it could not be written.
+inline int64_t WriteWithBrokenChain(const std::string& path, std::string data, size_t before, int64_t chainBytes)
+{
+    const std::vector<PageRef> pages = Pages(data);
+    if (pages.size() <= before)
+        return 0;
+    constexpr size_t kHeaderLen = 27 + 255;
+    static const std::string zeros(255 * 255, '\0');
+    std::string fake(kHeaderLen, static_cast<char>(255));
+    fake.replace(0, 27, data, 0, 27); // the first page's header: its serial
+    fake[5] = 0;                      // neither first nor last of its stream
+    fake[26] = static_cast<char>(255);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return 0;
+    const int64_t chainStart = static_cast<int64_t>(pages[before].offset);
+    bool written = ::pwrite(fd, data.data(), static_cast<size_t>(chainStart), 0) == chainStart;
+    int64_t at = chainStart;
+    uint32_t sequence = static_cast<uint32_t>(before);
+    for (; at - chainStart < chainBytes; at += static_cast<int64_t>(kHeaderLen + zeros.size())) {
+        PutLE32(fake.data() + 18, sequence++);
+        auto* header = reinterpret_cast<unsigned char*>(fake.data());
+        ogg_page page{header, kHeaderLen, reinterpret_cast<unsigned char*>(const_cast<char*>(zeros.data())),
+                      static_cast<long>(zeros.size())};
+        ogg_page_checksum_set(&page);
+        fake[22] ^= 1;
+        written = written && ::pwrite(fd, fake.data(), kHeaderLen, at) == static_cast<ssize_t>(kHeaderLen);
+    }
+    for (size_t i = before; i < pages.size(); ++i) {
+        PutLE32(data.data() + pages[i].offset + 18, sequence++);
+        FixCrc(data, pages[i]);
+    }
+    const std::string rest = data.substr(pages[before].offset);
+    written = written && ::pwrite(fd, rest.data(), rest.size(), at) == static_cast<ssize_t>(rest.size());
+    return ::close(fd) == 0 && written ? at + static_cast<int64_t>(rest.size()) : 0;
+}
+
+// The pages that carry the stream's headers: those before the first with a granule position
+// past 0 (header pages carry 0).
+inline size_t HeaderPages(const std::string& bytes)
+{
+    size_t count = 0;
+    for (const PageRef& p : Pages(bytes)) {
+        int64_t granule = 0;
+        for (int i = 7; i >= 0; --i)
+            granule = (granule << 8) | static_cast<unsigned char>(bytes[p.offset + 6 + static_cast<size_t>(i)]);
+        if (granule != 0)
+            break;
+        ++count;
+    }
+    return count;
+}
+
+// The data with count empty pages (no segments, no granule) of the first page's stream laid after
+// its first `before` pages, numbered on, the pages after them renumbered: a valid stream of more
+// pages than its packets need.
+inline std::string WithEmptyPages(std::string data, size_t before, uint32_t count)
+{
+    const std::vector<PageRef> pages = Pages(data);
+    if (pages.size() <= before)
+        return {};
+    std::string empty(27, '\0');
+    empty.replace(0, 27, data, 0, 27);
+    empty[5] = 0;
+    empty.replace(6, 8, std::string(8, '\xff'));
+    empty[26] = 0;
+    const PageRef emptyRef{0, 27, 0};
+    std::string out = data.substr(0, pages[before].offset);
+    uint32_t sequence = static_cast<uint32_t>(before);
+    for (uint32_t i = 0; i < count; ++i) {
+        PutLE32(empty.data() + 18, sequence++);
+        FixCrc(empty, emptyRef);
+        out += empty;
+    }
+    for (size_t i = before; i < pages.size(); ++i) {
+        PutLE32(data.data() + pages[i].offset + 18, sequence++);
+        FixCrc(data, pages[i]);
+    }
+    return out + data.substr(pages[before].offset);
+}
+
+} // namespace testsupport
