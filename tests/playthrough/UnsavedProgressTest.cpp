@@ -150,6 +150,16 @@ void KeepShots(const PlaythroughRun& run, const std::string& name)
     fs::copy(run.Checkpoints(), to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
+// A first run: a new player, Anna, into the opening room, then quit (on a file system model
+// when one is given).
+void NewPlayerInTheOpeningRoom(const TempDir& dir, const std::string& game, const std::vector<std::string>& model = {})
+{
+    PlaythroughRun first(dir, game, dir.Write("first.play", std::string(kNewPlayerInTheOpeningRoom) + "quit\n"));
+    if (!model.empty())
+        first.PreloadFileSystemModel(model);
+    ASSERT_EQ(first.Run(kStallLimit, kRunLimit).exitCode, 0);
+}
+
 PlaythroughResult Play(PlaythroughRun& run)
 {
     const PlaythroughResult result = run.Run(kStallLimit, kRunLimit);
@@ -212,10 +222,7 @@ TEST_P(UnsavedProgress, IsKeptAsideAndThePlayerTold)
     const UnwritableRow row = GetParam();
     TempDir dir;
     const std::string game = Generate(dir, ProjectManifests().entries);
-    {
-        PlaythroughRun first(dir, game, dir.Write("first.play", std::string(kNewPlayerInTheOpeningRoom) + "quit\n"));
-        ASSERT_EQ(first.Run(kStallLimit, kRunLimit).exitCode, 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(NewPlayerInTheOpeningRoom(dir, game));
     const std::string anna = Folder(dir) + "Anna.pro";
     ASSERT_EQ(LastScene(anna), 40);
 
@@ -310,10 +317,7 @@ TEST_P(UnsavedProgressAtTheStart, IsToldByNameAndFolder)
     const KeptEarlierRow& row = GetParam();
     TempDir dir;
     const std::string game = Generate(dir, ProjectManifests().entries);
-    {
-        PlaythroughRun first(dir, game, dir.Write("first.play", std::string(kNewPlayerInTheOpeningRoom) + "quit\n"));
-        ASSERT_EQ(first.Run(kStallLimit, kRunLimit).exitCode, 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(NewPlayerInTheOpeningRoom(dir, game));
     const std::string anna = Folder(dir) + "Anna.pro";
     ASSERT_EQ(LastScene(anna), 40);
     std::vector<std::string> kept;
@@ -435,10 +439,7 @@ TEST(RefusedNameOnTheList, SaysWhyUnderTheNameBox)
 {
     TempDir dir;
     const std::string game = Generate(dir, ProjectManifests().entries);
-    {
-        PlaythroughRun first(dir, game, dir.Write("first.play", std::string(kNewPlayerInTheOpeningRoom) + "quit\n"));
-        ASSERT_EQ(first.Run(kStallLimit, kRunLimit).exitCode, 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(NewPlayerInTheOpeningRoom(dir, game));
     const std::string tess = Folder(dir) + "Tess.pro";
     ASSERT_TRUE(heldfiles::Make(tess, heldfiles::eHeld::kFolder, ""));
     PlaythroughRun run(dir, game, dir.Write("refused.play", kRefusedOnTheList));
@@ -487,11 +488,7 @@ TEST(SaveCutShortInTheFallback, ResumesFromTheWholeSave)
 {
     TempDir dir;
     const std::string game = Generate(dir, ProjectManifests().entries);
-    {
-        PlaythroughRun first(dir, game, dir.Write("first.play", std::string(kNewPlayerInTheOpeningRoom) + "quit\n"));
-        first.PreloadFileSystemModel({"FENMARCH_FS_MODEL=no-noreplace,no-link"});
-        ASSERT_EQ(first.Run(kStallLimit, kRunLimit).exitCode, 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(NewPlayerInTheOpeningRoom(dir, game, {"FENMARCH_FS_MODEL=no-noreplace,no-link"}));
     const std::string anna = Folder(dir) + "Anna.pro";
     ASSERT_EQ(LastScene(anna), 40);
     fs::rename(anna, anna + ".new");

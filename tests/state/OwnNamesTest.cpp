@@ -122,19 +122,24 @@ constexpr PlaceRow kPlaces[] = {
     {"Log", ePlace::kLog, "log.txt"},
 };
 
-struct NameRow {
-    PlaceRow place;
+// Each of the names, with each kind of thing standing there.
+template <class Name>
+struct WithKind {
+    Name name;
     eKind kind;
 };
 
-std::vector<NameRow> NameRows()
+template <class Name, size_t N>
+std::vector<WithKind<Name>> EveryKindAt(const Name (&names)[N])
 {
-    std::vector<NameRow> rows;
-    for (const PlaceRow& place : kPlaces)
+    std::vector<WithKind<Name>> rows;
+    for (const Name& name : names)
         for (const eKind kind : kKinds)
-            rows.push_back({place, kind});
+            rows.push_back({name, kind});
     return rows;
 }
+
+using NameRow = WithKind<PlaceRow>;
 
 class OwnNameWritten : public testing::TestWithParam<NameRow> {
 protected:
@@ -154,26 +159,26 @@ protected:
 TEST_P(OwnNameWritten, NeitherFollowsALinkNorWaitsNorIsStopped)
 {
     const NameRow row = GetParam();
-    Put(m_dir, row.place.ownName, row.kind);
-    if (row.place.place == ePlace::kKeptAside)
+    Put(m_dir, row.name.ownName, row.kind);
+    if (row.name.place == ePlace::kKeptAside)
         m_dir.Write("Tess.pro", "a file the game never read");
     const std::string before = heldfiles::Snapshot(m_dir / "Tess.pro");
     const std::wstring folder = Folder();
     const std::string logPath = m_dir / "log.txt";
 
     const int code = InChild([&] {
-        switch (row.place.place) {
+        switch (row.name.place) {
         case ePlace::kProfileSave:
         case ePlace::kKeptAside:
         case ePlace::kStagedFallback: {
-            if (row.place.place == ePlace::kStagedFallback)
+            if (row.name.place == ePlace::kStagedFallback)
                 cAtomicIniWriter::SetStepHook([](eStep step) {
                     return step == eStep::kRenameNoReplace ? EINVAL : step == eStep::kLink ? EPERM : 0;
                 });
             cPlayerProfile tess;
             tess.name = L"Tess";
             tess.hints = 7;
-            return tess.Save(folder) || row.place.place == ePlace::kKeptAside ? 0 : 1;
+            return tess.Save(folder) || row.name.place == ePlace::kKeptAside ? 0 : 1;
         }
         case ePlace::kSettingsWrite: {
             cAtomicIniWriter writer;
@@ -192,23 +197,23 @@ TEST_P(OwnNameWritten, NeitherFollowsALinkNorWaitsNorIsStopped)
         return 1;
     });
 
-    ASSERT_NE(code, -1) << "the write waited on what stands at " << row.place.ownName;
+    ASSERT_NE(code, -1) << "the write waited on what stands at " << row.name.ownName;
     EXPECT_EQ(code, 0) << "the write failed";
     EXPECT_EQ(TempDir::Read(m_dir / kVictim), kVictimBytes) << "written through the link";
-    switch (row.place.place) {
+    switch (row.name.place) {
     case ePlace::kProfileSave:
     case ePlace::kStagedFallback:
         EXPECT_EQ(HintsIn(m_dir / "Tess.pro"), 7);
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(m_dir / row.place.ownName)));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(m_dir / row.name.ownName)));
         break;
     case ePlace::kKeptAside:
         EXPECT_EQ(heldfiles::Snapshot(m_dir / "Tess.pro"), before);
         EXPECT_EQ(HintsIn(m_dir / "Tess.pro.unsaved"), 7);
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(m_dir / row.place.ownName)));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(m_dir / row.name.ownName)));
         break;
     case ePlace::kSettingsWrite:
         EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(m_dir / "settings.ini")));
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(m_dir / row.place.ownName)));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(m_dir / row.name.ownName)));
         break;
     case ePlace::kLog:
         // A log that cannot be written drops its lines; it never writes elsewhere.
@@ -219,9 +224,9 @@ TEST_P(OwnNameWritten, NeitherFollowsALinkNorWaitsNorIsStopped)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, OwnNameWritten, testing::ValuesIn(NameRows()),
+INSTANTIATE_TEST_SUITE_P(Rows, OwnNameWritten, testing::ValuesIn(EveryKindAt(kPlaces)),
                          [](const testing::TestParamInfo<NameRow>& info) {
-                             return std::string(info.param.place.name) + KindName(info.param.kind);
+                             return std::string(info.param.name.name) + KindName(info.param.kind);
                          });
 
 // ---- the start clears them ----
@@ -237,19 +242,7 @@ constexpr SweepRow kSweeps[] = {
     {"settings.ini.new", true},
 };
 
-struct StartRow {
-    SweepRow sweep;
-    eKind kind;
-};
-
-std::vector<StartRow> StartRows()
-{
-    std::vector<StartRow> rows;
-    for (const SweepRow& sweep : kSweeps)
-        for (const eKind kind : kKinds)
-            rows.push_back({sweep, kind});
-    return rows;
-}
+using StartRow = WithKind<SweepRow>;
 
 class OwnNameAtTheStart : public testing::TestWithParam<StartRow> {
 protected:
@@ -273,10 +266,10 @@ TEST_P(OwnNameAtTheStart, IsClearedWhateverStandsThere)
     ASSERT_TRUE(std::filesystem::copy_file(m_dir / "Tess.pro", m_dir / "Tess.pro.unsaved"));
     m_dir.Write("settings.ini", "the settings");
     const std::string profileBefore = TempDir::Read(m_dir / "Tess.pro");
-    Put(m_dir, row.sweep.ownName, row.kind);
+    Put(m_dir, row.name.ownName, row.kind);
 
     const int code = InChild([&] {
-        if (row.sweep.settings) {
+        if (row.name.settings) {
             cAtomicIniWriter::RecoverStaged(folder + L"settings.ini");
         } else {
             cPlayerProfileDB::Instance().SetFolder(folder.c_str());
@@ -284,18 +277,18 @@ TEST_P(OwnNameAtTheStart, IsClearedWhateverStandsThere)
         }
         return 0;
     });
-    ASSERT_NE(code, -1) << "the start waited on what stands at " << row.sweep.ownName;
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(m_dir / row.sweep.ownName)))
-        << row.sweep.ownName << " left";
+    ASSERT_NE(code, -1) << "the start waited on what stands at " << row.name.ownName;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(m_dir / row.name.ownName)))
+        << row.name.ownName << " left";
     EXPECT_EQ(TempDir::Read(m_dir / kVictim), kVictimBytes);
     EXPECT_EQ(TempDir::Read(m_dir / "Tess.pro"), profileBefore);
     EXPECT_EQ(TempDir::Read(m_dir / "Tess.pro.unsaved"), profileBefore);
     EXPECT_EQ(TempDir::Read(m_dir / "settings.ini"), "the settings");
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, OwnNameAtTheStart, testing::ValuesIn(StartRows()),
+INSTANTIATE_TEST_SUITE_P(Rows, OwnNameAtTheStart, testing::ValuesIn(EveryKindAt(kSweeps)),
                          [](const testing::TestParamInfo<StartRow>& info) {
-                             std::string name = info.param.sweep.ownName;
+                             std::string name = info.param.name.ownName;
                              std::erase(name, '.');
                              return name + KindName(info.param.kind);
                          });
