@@ -18,11 +18,13 @@
 
 namespace {
 
+constexpr int kBackdrop = 103015;
 constexpr int kPanel = kTutorialPanelGroup;
 constexpr int kBar = kHudMainGroup;
 const int kScene = SceneGroupId(67);
 constexpr int kSkip = 108054;
 constexpr int kBagSlot = 107006;
+constexpr int kBackdropClick = 107371;
 constexpr int kToScene2 = 110064;
 constexpr int kItemClick = 700001;
 constexpr int kRuby = 500004;
@@ -43,10 +45,12 @@ protected:
         cGUIManager::Reset();
         cEventQueue::Instance().Reset();
         cGUIManager& gui = *cGUIManager::Instance();
-        for (int group : {kScene, kBar, kPanel}) {
+        // The close-up's backdrop lies under the scene's group, the bar and the panel over it.
+        for (int group : {kBackdrop, kScene, kBar, kPanel}) {
             gui.AddGroup(group);
-            gui.ShowGroup(group, false, group != kScene);
+            gui.ShowGroup(group, false, group != kScene && group != kBackdrop);
         }
+        m_backdrop = Add(kBackdrop, 0, kBackdropClick);
         m_skip = Add(kPanel, 6, kSkip);
         m_slot = Add(kBar, 1010, kBagSlot);
         m_way = Add(kScene, 1, kToScene2);
@@ -89,6 +93,7 @@ protected:
     }
 
     cOnePressOneAction m_rule;
+    iGUIComponent* m_backdrop = nullptr;
     iGUIComponent* m_skip = nullptr;
     iGUIComponent* m_slot = nullptr;
     iGUIComponent* m_way = nullptr;
@@ -109,7 +114,7 @@ TEST_F(OnePressOneAction, AHudPressThatTheSceneBeneathTakesTooIsFound)
     };
     const Case cases[] = {
         {"the skip button and the way beneath", {}, {{m_skip, kSkip}, {m_way, kToScene2}}, skipThenWay},
-        {"the way first, as the scene's group were above", {}, {{m_way, kToScene2}, {m_skip, kSkip}}, skipThenWay},
+        {"the way's event first", {}, {{m_way, kToScene2}, {m_skip, kSkip}}, skipThenWay},
         {"the bag slot on the press, the way on the release", {{m_slot, kBagSlot}}, {{m_way, kToScene2}},
          "a part of the HUD takes the press (component 1010 of group 103000, event 107006), and the scene beneath "
          "takes it too: its way to scene 2"},
@@ -124,6 +129,9 @@ TEST_F(OnePressOneAction, AHudPressThatTheSceneBeneathTakesTooIsFound)
         {"the skip button alone", {}, {{m_skip, kSkip}}, ""},
         {"the way alone", {}, {{m_way, kToScene2}}, ""},
         {"two parts of the HUD", {{m_slot, kBagSlot}}, {{m_skip, kSkip}}, ""},
+        {"the close-up's backdrop beneath the scene's group", {}, {{m_way, kToScene2}, {m_backdrop, kBackdropClick}}, ""},
+        {"the skip button over both", {}, {{m_way, kToScene2}, {m_backdrop, kBackdropClick}, {m_skip, kSkip}},
+         skipThenWay},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,7 +147,7 @@ TEST_F(OnePressOneAction, AHudPressThatTheSceneBeneathTakesTooIsFound)
     }
     // Each case is one press; the figures count those the HUD took and the doubled ones.
     const std::string summary = m_rule.Summary();
-    EXPECT_NE(summary.find(", 8 taken by a part of the HUD, 5 of these by the scene beneath too"), std::string::npos)
+    EXPECT_NE(summary.find(", 10 taken by a part of the HUD, 6 of these by the scene beneath too"), std::string::npos)
         << summary;
 }
 

@@ -48,7 +48,8 @@ bool cOnePressOneAction::FindTaker(int eventId, const void* data, int param, sTa
         return false;
     m_shown.clear();
     gui->GetShownGroupIds(m_shown);
-    for (const int id : m_shown) {
+    for (size_t level = 0; level < m_shown.size(); ++level) {
+        const int id = m_shown[level];
         const cGUIMenu* group = gui->FindGroup(id);
         for (int i = 0; group && i < group->GetComponentCount(); ++i) {
             const iGUIComponent* c = group->GetComponentAt(i);
@@ -58,7 +59,7 @@ bool cOnePressOneAction::FindTaker(int eventId, const void* data, int param, sTa
             if (param != c->GetEventTag() || (eventId != state.clickEvent && eventId != state.pressEvent)
                 || !Candidate(id, c->GetId()))
                 return false;
-            taker = {id, c->GetId(), eventId};
+            taker = {id, c->GetId(), eventId, static_cast<int>(level)};
             return true;
         }
     }
@@ -74,9 +75,9 @@ bool cOnePressOneAction::MayIgnore(int eventId, int tag) const
     return m_backClicked && (eventId == EVT_HO_OBJECT_CLICKED || eventId == vuzu::HiddenObject::EVT_HO_NODE_TAKE);
 }
 
-void cOnePressOneAction::sTaken::Take(const sTaker& t)
+void cOnePressOneAction::sTaken::Take(const sTaker& t, bool highest)
 {
-    if (held)
+    if (held && (highest ? t.level <= taker.level : t.level >= taker.level))
         return;
     taker = t;
     taker.quietData = nullptr;
@@ -95,8 +96,12 @@ void cOnePressOneAction::ForgetPress()
 
 void cOnePressOneAction::Take(const sTaker& taker)
 {
-    m_taken.Take(taker);
-    (IsSceneGroupId(taker.group) ? m_scene : m_hud).Take(taker);
+    if (!m_taken.held)
+        m_taken.Take(taker, true);
+    if (IsSceneGroupId(taker.group))
+        m_scene.Take(taker, false);
+    else
+        m_hud.Take(taker, true);
 }
 
 void cOnePressOneAction::First(int eventId, void* data, int param)
@@ -131,7 +136,7 @@ void cOnePressOneAction::First(int eventId, void* data, int param)
     if (m_backOpen && eventId == m_backTarget && !data)
         m_backFired = true;
     sTaker taker;
-    if (!data || (m_taken.held && m_hud.held && m_scene.held) || !FindTaker(eventId, data, param, taker))
+    if (!data || !FindTaker(eventId, data, param, taker))
         return;
     if (!MayIgnore(eventId, param))
         Take(taker);
@@ -154,6 +159,11 @@ void cOnePressOneAction::Last(int eventId, void* data, int param)
     if (m_quiet.acted || cEventQueue::Instance().GetPendingCount() > m_quiet.pendingBefore)
         Take(m_quiet);
     m_quiet = {};
+}
+
+bool cOnePressOneAction::HudOverScene() const
+{
+    return m_hud.held && m_scene.held && m_hud.taker.level > m_scene.taker.level;
 }
 
 std::string cOnePressOneAction::HudAndScene() const
@@ -185,7 +195,7 @@ std::string cOnePressOneAction::AfterFrame()
             + " (event " + std::to_string(taken.event) + "), and the back area leaves for "
             + (row ? "scene " + std::to_string(row->scene) : "its target") + " (event " + std::to_string(m_backTarget)
             + ") too";
-    } else if (m_hud.held && m_scene.held && !m_hudAndSceneFound) {
+    } else if (HudOverScene() && !m_hudAndSceneFound) {
         finding = HudAndScene();
         m_hudAndSceneFound = true;
     }
@@ -201,7 +211,7 @@ std::string cOnePressOneAction::AfterFrame()
         }
         if (m_hud.held) {
             ++m_pressesTakenByHud;
-            if (m_scene.held)
+            if (HudOverScene())
                 ++m_pressesTakenByHudAndScene;
         }
         ForgetPress();

@@ -8,7 +8,7 @@
 // GUI posts that component's press or click event, the HUD's back area (the bottom bar's
 // hotlink) must not also post its target's travel event; and a press (the button's press and
 // its release) that a part of the HUD takes must reach nothing of the scene beneath it: no way,
-// no item, no other component of a scene's window group. Two kinds of component take the press
+// no item, no other component of a scene's window group lower on the shown stack. Two kinds of component take the press
 // only when their handling posts something, as their scenes may ignore it: an item target while
 // no item is held, and a hidden object clicked after the back area in its frame (the
 // hidden-object scenes' own rule drops that find).
@@ -36,17 +36,19 @@ private:
         int group = -1;
         int component = -1;
         int event = -1;
+        int level = -1; // of its group on the shown stack, bottom 0
         // A component whose handling decides whether it took the press: the event's data while
         // it is handled, and whether the handling posted something.
         const void* quietData = nullptr;
         bool acted = false;
         int pendingBefore = 0;
     };
-    // The first component of a kind that took the press, the release or either.
+    // A component of a kind that took the press, the release or either: the first, or with
+    // highest, the one highest on the shown stack, else the lowest.
     struct sTaken {
         sTaker taker;
         bool held = false;
-        void Take(const sTaker& t);
+        void Take(const sTaker& t, bool highest);
     };
 
     // The component of a shown group whose press or click event this is, as the GUI posts it
@@ -56,6 +58,7 @@ private:
     void Take(const sTaker& taker);
     // What the press and its release share, at a new press and after the release.
     void ForgetPress();
+    bool HudOverScene() const;
     std::string HudAndScene() const;
 
     // This frame: a left-button change, where it came, whether it was the press.
@@ -71,9 +74,10 @@ private:
     // The first component that took the change, and one being handled that may ignore it.
     sTaken m_taken;
     sTaker m_quiet;
-    // Over the press and its release: the first part of the HUD and the first component of a
-    // scene that took either, the item a scene gave meanwhile (-1: none), and whether the two
-    // were found together already.
+    // Over the press and its release: the highest part of the HUD and the lowest component of a
+    // scene that took either (a HUD part beneath a scene's group, the close-up's backdrop, is
+    // not over it), the item a scene gave meanwhile (-1: none), and whether the two were found
+    // together already.
     sTaken m_hud;
     sTaken m_scene;
     int m_item = -1;
