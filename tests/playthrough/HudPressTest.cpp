@@ -101,15 +101,33 @@ TEST_P(HudPress, OnlyTheHudTakesThePress)
     EXPECT_EQ(result.log.find("one press, two actions", at), std::string::npos) << result.log.substr(at);
 }
 
-// The tutorial panel's step of the golem location (scene 67, on the first arrival): its skip
-// button in the top right corner lies over the north-east way to scene 2.
-const std::string kGolemTutorial = "wait-shown S67_LOCATION 30\nwait 2\nwait-shown TUTORIAL_PANEL_GROUP 10\nwait 0.5\n";
+// The tutorial panel shown on a scene's first visit, the scene's group shown first.
+std::string TutorialOver(const std::string& sceneGroup)
+{
+    return "wait-shown " + sceneGroup + " 30\nwait 2\nwait-shown TUTORIAL_PANEL_GROUP 10\nwait 0.5\n";
+}
+
 const std::string kPanelClosed = "expect-hidden TUTORIAL_PANEL_GROUP\n";
 
+// Where the tutorial panel's skip button (at the top right, 940 x 40) lies over a scene's way or
+// item. Each press closes the panel and ends the tutorial; the scene keeps what lies beneath.
 INSTANTIATE_TEST_SUITE_P(
     Rows, HudPress,
-    ::testing::Values(HudPressRow{"Scene67SkipTutorialOverTheWayToScene2", "scene67", 67, kGolemTutorial,
-                                  "click-at 939 45\n", kPanelClosed + "expect-no-event S67_TO_SCENE_2\n"}),
+    ::testing::Values(
+        // The golem location (scene 67): the north-east way to scene 2.
+        HudPressRow{"Scene67SkipTutorialOverTheWayToScene2", "scene67", 67, TutorialOver("S67_LOCATION"),
+                    "click-at 939 45\n", kPanelClosed + "expect-no-event S67_TO_SCENE_2\n"},
+        // The turtle-piece round (scene 52): the sixth piece, which a click collects.
+        HudPressRow{"Scene52SkipTutorialOverAPiece", "scene52", 52, TutorialOver("S52_GROUP"), "click-at 889 66\n",
+                    kPanelClosed + "expect-no-event EVT_HO_OBJECT_CLICKED\nexpect-visible S52_GROUP 1725\n"},
+        // The fire-and-water board (scene 56): the water bowl, which a click pours.
+        HudPressRow{"Scene56SkipTutorialOverTheWaterBowl", "scene56", 56, TutorialOver("S56_BOARD"),
+                    "click-at 889 66\n", kPanelClosed + "expect-no-event S56_POUR_WATER\n"},
+        // The hidden-object room above the garden's hatch (scene 59): the fan, one of the
+        // round's objects.
+        HudPressRow{"Scene59SkipTutorialOverTheFan", "scene59-net", 59, TutorialOver("S59_GUID"),
+                    "click-at 914 66\n",
+                    kPanelClosed + "expect-no-event EVT_HO_OBJECT_CLICKED\nexpect-visible S59_GUID 146\n"}),
     [](const ::testing::TestParamInfo<HudPressRow>& info) { return std::string(info.param.name); });
 
 } // namespace

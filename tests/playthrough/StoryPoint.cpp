@@ -25,21 +25,22 @@ std::string MakeStoryPoint(const TempDir& dir, const std::string& gameFolder, co
     std::string script;
     bool reached = false;
     for (std::string line; std::getline(in, line);) {
-        if (line == include) {
-            reached = true;
-            break;
-        }
         // The script's includes are relative to its own folder.
         if (line.rfind("include ", 0) == 0)
             line = "include " + (whole.parent_path() / line.substr(8)).string();
         script += line + "\n";
+        if (line == "include " + (whole.parent_path() / include.substr(8)).string()) {
+            reached = true;
+            break;
+        }
     }
     if (!reached) {
         ADD_FAILURE() << "the whole-game script has no section " << section;
         return {};
     }
-    // The section's first step keeps its point; the game ends there.
-    script += "include " + dir.Write("scenes/" + section + ".play", "wait 0.1\nquit\n") + "\n";
+    // The section keeps its point where it begins, or where it first enters its scene; the game
+    // ends after it.
+    script += "quit\n";
     PlaythroughRun run(dir, gameFolder, dir.Write("to-" + section + ".play", script));
     run.AddEnvironment("FENMARCH_SOAK_STORY_POINTS=" + (dir / "story"));
     const PlaythroughResult result = run.Run(kStallLimit);

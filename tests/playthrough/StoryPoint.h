@@ -6,9 +6,9 @@
 
 #include <string>
 
-// Plays the whole-game script on the game folder up to the section (a file it includes,
-// "scenes/scene67.play" for "scene67") and keeps the story point in dir; the folder of the
-// point's profiles, or empty with a failure added.
+// Plays the whole-game script on the game folder to the end of the section (a file it
+// includes, "scenes/scene67.play" for "scene67"), keeping the story point where the section
+// begins in dir; the folder of the point's profiles, or empty with a failure added.
 std::string MakeStoryPoint(const TempDir& dir, const std::string& gameFolder, const std::string& section);
 
 // The point's profiles into the profile folder of a PlaythroughRun in dir.
