@@ -146,6 +146,8 @@ cGUIMenu* cBottomBarBuilder::Build(cTexture* advisorTexture)
         back->SetHitRect({-1.0f, -1.0f, -1.0f, -1.0f}, false);
         back->SetClickEvent(EVT_BACK_AREA_CLICK);
         back->SetHoverEvent(EVT_BACK_AREA_HOVER);
+        // It yields to whatever a scene shows there (FilteredBack), so the scene must see the press.
+        back->SetPassesPressOn(true);
     }
 
     // Scene dimmer.

@@ -8,6 +8,12 @@
 constexpr int SceneCartridgeId(int sceneNumber) { return 110000 + sceneNumber; }
 // Window group k of the scene: k = 0 the location, 1, 2, ... its close-ups and overlays.
 constexpr int SceneGroupId(int sceneNumber, int k = 0) { return 120900 + 1000 * sceneNumber + k; }
+// Whether a window group is one of a scene's (any k of SceneGroupId up to 99, scenes 1 to 99).
+constexpr bool IsSceneGroupId(int groupId)
+{
+    const int offset = groupId - SceneGroupId(1, 0);
+    return offset >= 0 && offset % 1000 < 100 && offset / 1000 < 99;
+}
 // Private event k, which the scene posts to itself (click events and timed steps).
 constexpr int ScenePrivateEvent(int sceneNumber, int k) { return SceneEventBase(sceneNumber) + k; }
 // The last id of a scene's private block.

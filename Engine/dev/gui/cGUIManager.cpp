@@ -26,6 +26,7 @@
 #include "Engine/dev/vfx/cEmitterP.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 
@@ -796,6 +797,22 @@ void cGUIManager::CollectInUse(std::vector<const iResource*>& out) const
 
 // --- Input ---
 
+namespace {
+
+// Whether the group took the input: only a button's press or release is taken, by a component.
+template <class Deliver>
+bool Delivered(Deliver& deliver, cGUIMenu* group)
+{
+    if constexpr (std::is_same_v<decltype(deliver(group)), bool>)
+        return deliver(group);
+    else {
+        deliver(group);
+        return false;
+    }
+}
+
+} // namespace
+
 template <class Deliver>
 void cGUIManager::Route(bool mouse, float x, float y, Deliver&& deliver)
 {
@@ -813,8 +830,9 @@ void cGUIManager::Route(bool mouse, float x, float y, Deliver&& deliver)
         // A group deleted by an earlier handler of this input is no longer there.
         if (top->IsRetired())
             continue;
-        deliver(top);
-        if (PassesInputThrough(top->GetId()))
+        // A group that passes input through keeps a press one of its components takes: what
+        // lies beneath never acts on a press meant for a panel drawn over it.
+        if (!Delivered(deliver, top) && PassesInputThrough(top->GetId()))
             continue;
         for (cGUIMenu* group : copy)
             if (!group->IsRetired() && AlwaysReceivesInput(group->GetId()))
@@ -835,22 +853,22 @@ void cGUIManager::OnMouseDragOver(float x, float y)
 
 void cGUIManager::OnLeftDown(float x, float y)
 {
-    Route(true, x, y, [x, y](cGUIMenu* g) { g->OnLeftDown(x, y); });
+    Route(true, x, y, [x, y](cGUIMenu* g) { return g->OnLeftDown(x, y); });
 }
 
 void cGUIManager::OnLeftUp(float x, float y)
 {
-    Route(true, x, y, [x, y](cGUIMenu* g) { g->OnLeftUp(x, y); });
+    Route(true, x, y, [x, y](cGUIMenu* g) { return g->OnLeftUp(x, y); });
 }
 
 void cGUIManager::OnRightDown(float x, float y)
 {
-    Route(true, x, y, [x, y](cGUIMenu* g) { g->OnRightDown(x, y); });
+    Route(true, x, y, [x, y](cGUIMenu* g) { return g->OnRightDown(x, y); });
 }
 
 void cGUIManager::OnRightUp(float x, float y)
 {
-    Route(true, x, y, [x, y](cGUIMenu* g) { g->OnRightUp(x, y); });
+    Route(true, x, y, [x, y](cGUIMenu* g) { return g->OnRightUp(x, y); });
 }
 
 void cGUIManager::OnRightHeld(float x, float y)

@@ -186,7 +186,8 @@ public:
     cSpriteRenderEngine* GetSpriteBatch() const { return m_spriteBatch; }
 
     // --- Input, in world units: to the top shown group, down through pass-through groups,
-    // then to the always-input groups below the group that stopped it. ---
+    // then to the always-input groups below the group that stopped it. A pass-through group
+    // stops a button's press or release that one of its components takes. ---
     void OnMouseMove(float x, float y);
     void OnMouseDragOver(float x, float y);
     void OnLeftDown(float x, float y);

@@ -365,38 +365,42 @@ void cGUIMenu::OnMouseDragOver(float x, float y)
     });
 }
 
-void cGUIMenu::PostToHits(float x, float y, int (iGUIComponent::*event)(float, float), bool filtered)
+bool cGUIMenu::PostToHits(float x, float y, int (iGUIComponent::*event)(float, float), bool filtered, bool right)
 {
-    WalkMouse(x, y, [x, y, event, filtered](iGUIComponent* c, bool hit) {
-        if (hit && (!filtered || PassesTagFilter(c)))
-            PostInput((c->*event)(x, y), c);
+    bool taken = false;
+    WalkMouse(x, y, [x, y, event, filtered, right, &taken](iGUIComponent* c, bool hit) {
+        if (!hit || (filtered && !PassesTagFilter(c)))
+            return;
+        taken = taken || c->TakesButton(right);
+        PostInput((c->*event)(x, y), c);
     });
+    return taken;
 }
 
-void cGUIMenu::OnLeftDown(float x, float y)
+bool cGUIMenu::OnLeftDown(float x, float y)
 {
-    PostToHits(x, y, &iGUIComponent::GetPressEvent, true);
+    return PostToHits(x, y, &iGUIComponent::GetPressEvent, true, false);
 }
 
-void cGUIMenu::OnLeftUp(float x, float y)
+bool cGUIMenu::OnLeftUp(float x, float y)
 {
-    PostToHits(x, y, &iGUIComponent::GetClickEvent, true);
+    return PostToHits(x, y, &iGUIComponent::GetClickEvent, true, false);
 }
 
-void cGUIMenu::OnRightDown(float x, float y)
+bool cGUIMenu::OnRightDown(float x, float y)
 {
-    PostToHits(x, y, &iGUIComponent::GetRightPressEvent, true);
+    return PostToHits(x, y, &iGUIComponent::GetRightPressEvent, true, true);
 }
 
-void cGUIMenu::OnRightUp(float x, float y)
+bool cGUIMenu::OnRightUp(float x, float y)
 {
-    PostToHits(x, y, &iGUIComponent::GetRightClickEvent, true);
+    return PostToHits(x, y, &iGUIComponent::GetRightClickEvent, true, true);
 }
 
 void cGUIMenu::OnRightHeld(float x, float y)
 {
     // Held right-button events ignore the tag filter.
-    PostToHits(x, y, &iGUIComponent::GetRightHeldEvent, false);
+    PostToHits(x, y, &iGUIComponent::GetRightHeldEvent, false, true);
 }
 
 void cGUIMenu::OnChar(wchar_t character)

@@ -82,13 +82,14 @@ public:
 
     // Input, in world units. A group takes input only while visible, enabled and not empty;
     // mouse input only strictly inside its rectangle. Every enabled component is reached,
-    // visible or not, front to back; a hit does not end the walk.
+    // visible or not, front to back; a hit does not end the walk. A button's press or release
+    // answers whether a component it hit takes that button (iGUIComponent::TakesButton).
     void OnMouseMove(float x, float y);
     void OnMouseDragOver(float x, float y);
-    void OnLeftDown(float x, float y);
-    void OnLeftUp(float x, float y);
-    void OnRightDown(float x, float y);
-    void OnRightUp(float x, float y);
+    bool OnLeftDown(float x, float y);
+    bool OnLeftUp(float x, float y);
+    bool OnRightDown(float x, float y);
+    bool OnRightUp(float x, float y);
     void OnRightHeld(float x, float y);
     void OnChar(wchar_t character);
     void OnKeyUp(int key);
@@ -125,8 +126,9 @@ private:
     // As WalkEnabled, inside the rectangle only, with whether the pointer hits the component.
     template <class Reach>
     void WalkMouse(float x, float y, Reach&& reach);
-    // Posts the event each hit component gives (only those passing the tag filter when filtered).
-    void PostToHits(float x, float y, int (iGUIComponent::*event)(float, float), bool filtered);
+    // Posts the event each hit component gives (only those passing the tag filter when filtered);
+    // true when one of them takes the button (right: the right one).
+    bool PostToHits(float x, float y, int (iGUIComponent::*event)(float, float), bool filtered, bool right);
     iGUIComponent* Fallback(int line, int id);
 
     sWorldRect m_rect{-1.0f, 1.0f, 1.0f, -1.0f};

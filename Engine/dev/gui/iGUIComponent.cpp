@@ -109,6 +109,14 @@ int iGUIComponent::GetDragOverEvent(float, float)
     return m_base.dragOverEvent;
 }
 
+bool iGUIComponent::TakesButton(bool right) const
+{
+    if (m_base.passesPressOn)
+        return false;
+    return right ? m_base.rightClickEvent >= 1 || m_base.rightPressEvent >= 1
+                 : m_base.clickEvent >= 1 || m_base.pressEvent >= 1;
+}
+
 int iGUIComponent::GetPressEvent(float, float)
 {
     return m_base.pressEvent;

@@ -60,6 +60,9 @@ struct sGUIComponentState {
     int rightPressEvent = -1;
     int rightHeldEvent = -1;
     int charEvent = -1;
+    // A hit area that lies under everything else though its group lies over it (the HUD's back
+    // area): a press it takes still goes on to the groups beneath.
+    bool passesPressOn = false;
     float alpha = 1.0f;
     float multiplierValue[3] = {1.0f, 1.0f, 1.0f};
     int multiplierKey[3] = {-1, -1, -1}; // -1: free
@@ -222,6 +225,10 @@ public:
     void SetRightPressEvent(int id) { m_base.rightPressEvent = id; }
     void SetRightHeldEvent(int id) { m_base.rightHeldEvent = id; }
     void SetCharEvent(int id) { m_base.charEvent = id; }
+    void SetPassesPressOn(bool on) { m_base.passesPressOn = on; }
+    // Whether a press or release of that button here is the component's: it has an event for
+    // one of the two and does not pass the press on.
+    bool TakesButton(bool right) const;
     int GetHover() const { return m_base.hover; }
 
     void SetVisible(bool visible) { m_base.visible = visible; }

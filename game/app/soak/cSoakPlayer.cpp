@@ -179,8 +179,7 @@ std::vector<int> cSoakPlayer::ShownGroups() const
 
 bool cSoakPlayer::IsSceneGroup(int group) const
 {
-    const int offset = group - SceneGroupId(1, 0);
-    return offset >= 0 && offset % 1000 < 100 && offset / 1000 < 99;
+    return IsSceneGroupId(group);
 }
 
 bool cSoakPlayer::Usable(int group, int component) const

@@ -75,21 +75,86 @@ TEST_F(GuiManagerTest, DelayedEventsFireOnlyThroughTheManagersUpdate)
 TEST_F(GuiManagerTest, AClickGoesToTheTopGroupThenDownPassThroughGroupsAndToAlwaysInputGroupsBelow)
 {
     struct Case {
+        const char* name;
         bool topPassesThrough;
+        int topClick; // the click id of D's component (-1: it takes no click)
         std::vector<int> expected; // click ids in order
     };
     // A = 1 (bottom, always input), B = 2 (pass-through), C = 3 (neither), D = 4 (top).
-    for (const Case& c : {Case{true, {4, 3, 1}}, Case{false, {4, 1}}}) {
-        SCOPED_TRACE(c.topPassesThrough ? "D passes through" : "D stops it");
+    for (const Case& c : {Case{"D passes through what it does not take", true, -1, {3, 1}},
+                          Case{"D passes through but takes the click", true, 4, {4, 1}},
+                          Case{"D stops it", false, 4, {4, 1}}}) {
+        SCOPED_TRACE(c.name);
         Clean();
         for (int id = 1; id <= 4; ++id)
-            AddProbe(Gui().AddGroup(id), "g" + std::to_string(id), id);
+            AddProbe(Gui().AddGroup(id), "g" + std::to_string(id), id == 4 ? c.topClick : id);
         Gui().ShowGroup(1, true, false);
         Gui().ShowGroup(2, false, true);
         Gui().ShowGroup(3, false, false);
         Gui().ShowGroup(4, false, c.topPassesThrough);
         Gui().OnLeftUp(0.0f, 0.0f);
         EXPECT_EQ(EventIds(), c.expected);
+    }
+}
+
+// A panel over a scene passes the scene the input it does not take. A press or release on one
+// of its buttons is the panel's alone, whichever of the two events the button posts, but for a
+// hit area that passes the press on (the HUD's back area, which yields to the scene); a move,
+// a miss and a button the tag filter holds back go on down.
+TEST_F(GuiManagerTest, APassThroughGroupKeepsAPressItsComponentTakes)
+{
+    enum class Input { LeftDown, LeftUp, RightDown, RightUp, Move };
+    struct Case {
+        const char* name;
+        Input input;
+        int click;       // the panel button's events
+        int press;
+        int rightClick;
+        bool passesOn;
+        float x;         // the button covers x from -0.5 to 0.5; the scene's way the whole group
+        int tagFilter;   // -1: none
+        bool sceneGetsIt;
+    };
+    const Case cases[] = {
+        {"a release on a button that clicks", Input::LeftUp, 11, -1, -1, false, 0.0f, -1, false},
+        {"its press, though the button posts nothing then", Input::LeftDown, 11, -1, -1, false, 0.0f, -1, false},
+        {"a press on a button that posts on the press", Input::LeftDown, -1, 12, -1, false, 0.0f, -1, false},
+        {"a release on it", Input::LeftUp, -1, 12, -1, false, 0.0f, -1, false},
+        {"a right release on a button that takes the right one", Input::RightUp, -1, -1, 13, false, 0.0f, -1, false},
+        {"a right release on a button that takes the left one only", Input::RightUp, 11, -1, -1, false, 0.0f, -1, true},
+        {"a release beside the button", Input::LeftUp, 11, -1, -1, false, 0.7f, -1, true},
+        {"a release on a picture that takes nothing", Input::LeftUp, -1, -1, -1, false, 0.0f, -1, true},
+        {"a release on the back area, which passes it on", Input::LeftUp, 11, -1, -1, true, 0.0f, -1, true},
+        {"a release on a button the tag filter holds back", Input::LeftUp, 11, -1, -1, false, 0.0f, 77, true},
+        {"a move over the button", Input::Move, 11, -1, -1, false, 0.0f, -1, true},
+    };
+    constexpr int kWay = 99;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clean();
+        Probe* way = AddProbe(Gui().AddGroup(1), "scene", kWay, {-0.9f, 0.9f}, {1.8f, 1.8f});
+        way->SetPressEvent(kWay);
+        way->SetRightClickEvent(kWay);
+        way->SetRightPressEvent(kWay);
+        way->SetHoverEvent(kWay);
+        way->SetEventTag(77);
+        Probe* button = AddProbe(Gui().AddGroup(2), "panel", c.click);
+        button->SetPressEvent(c.press);
+        button->SetRightClickEvent(c.rightClick);
+        button->SetPassesPressOn(c.passesOn);
+        Gui().ShowGroup(1);
+        Gui().ShowGroup(2, false, true);
+        if (c.tagFilter >= 0)
+            SetGUIInputTagFilter(c.tagFilter);
+        switch (c.input) {
+        case Input::LeftDown: Gui().OnLeftDown(c.x, 0.0f); break;
+        case Input::LeftUp: Gui().OnLeftUp(c.x, 0.0f); break;
+        case Input::RightDown: Gui().OnRightDown(c.x, 0.0f); break;
+        case Input::RightUp: Gui().OnRightUp(c.x, 0.0f); break;
+        case Input::Move: Gui().OnMouseMove(c.x, 0.0f); break;
+        }
+        ClearGUIInputTagFilter();
+        EXPECT_EQ(CountEvents(kWay), c.sceneGetsIt ? 1 : 0);
     }
 }
 

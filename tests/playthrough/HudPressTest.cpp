@@ -1,0 +1,133 @@
+// A press on a part of the HUD drawn over a scene reaches nothing of the scene beneath it. Each
+// row starts the greybox game from a story point (the profiles where a section of the
+// whole-game script begins), brings up a panel whose button lies over a way or an item of the
+// scene, and presses the button there: the press only closes or advances the panel. The game
+// stays in the scene, no item is taken, and the play-through's one-press rule finds nothing
+// (it fails the run, naming both, when the scene takes the press too).
+#include "PlaythroughRun.h"
+#include "StoryPoint.h"
+
+#include "game/scenekit/sceneIds.h"
+#include "game/state/cSceneTable.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kStallLimit = 600s;
+constexpr auto kRunLimit = 300s;
+
+struct HudPressRow {
+    const char* name;
+    const char* section; // the story point: where this section of the whole-game script begins
+    int scene;           // Play resumes there, and the press must leave the game there
+    std::string before;  // brings the panel up
+    std::string press;   // the press, on a button over a way or an item of the scene
+    std::string after;   // what the press did to the panel
+};
+
+void PrintTo(const HudPressRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+// Each story point is made once per run of the suite's process.
+std::string StoryPointOf(const std::string& gameFolder, const std::string& section)
+{
+    static std::map<std::string, std::unique_ptr<TempDir>> dirs;
+    static std::map<std::string, std::string> points;
+    if (const auto kept = points.find(section); kept != points.end())
+        return kept->second;
+    auto& dir = dirs[section];
+    dir = std::make_unique<TempDir>();
+    const std::string point = MakeStoryPoint(*dir, gameFolder, section);
+    if (!point.empty())
+        points[section] = point;
+    return point;
+}
+
+class HudPress : public ::testing::TestWithParam<HudPressRow> {
+protected:
+    static void SetUpTestSuite() { s_data = std::make_unique<TempDir>(); }
+    static void TearDownTestSuite() { s_data.reset(); }
+
+    static const std::string& GameFolder()
+    {
+        static std::string folder;
+        if (folder.empty())
+            folder = Generate(*s_data, ProjectManifests().entries);
+        return folder;
+    }
+
+    static std::unique_ptr<TempDir> s_data;
+};
+
+std::unique_ptr<TempDir> HudPress::s_data;
+
+TEST_P(HudPress, OnlyTheHudTakesThePress)
+{
+    const HudPressRow& row = GetParam();
+    const std::string point = StoryPointOf(GameFolder(), row.section);
+    ASSERT_FALSE(point.empty());
+    const sSceneTableRow* scene = cSceneTable::FindScene(row.scene);
+    ASSERT_NE(scene, nullptr);
+
+    TempDir dir;
+    UseStoryPoint(dir, point);
+    const std::string names = (std::filesystem::path(PLAYTHROUGH_SCRIPT).parent_path() / "names.play").string();
+    const std::string script = "include " + names + "\n"
+        "wait-event EVT_START_MAIN_MENU 30\nwait-shown MAIN_PAGE_GROUP 10\nwait 3\nclick MAIN_PAGE_GROUP 10\n"
+        "wait-event " + std::to_string(scene->enteredEvent) + " 60\n" + row.before + row.press +
+        "wait 2\nexpect-no-event EVT_COLLECT_ITEM\n" + row.after +
+        "expect-shown " + std::to_string(SceneGroupId(row.scene)) + "\nquit\n";
+    PlaythroughRun run(dir, GameFolder(), dir.Write("press.play", script));
+    const PlaythroughResult result = run.Run(kStallLimit, kRunLimit);
+    // The script's expectations and the one-press rule end the game with 3, naming what failed.
+    ASSERT_EQ(result.exitCode, 0) << (result.overran ? "still running at the limit\n" : "") << result.errors;
+    const std::string pressed = ": " + row.press.substr(0, row.press.find('\n'));
+    const size_t at = result.log.find(pressed);
+    ASSERT_NE(at, std::string::npos) << result.log;
+    EXPECT_EQ(result.log.find("Playthrough: entered scene", at), std::string::npos)
+        << "the press took the game to another scene:\n" << result.log.substr(at);
+    EXPECT_EQ(result.log.find("one press, two actions", at), std::string::npos) << result.log.substr(at);
+}
+
+// The tutorial panel shown on a scene's first visit, the scene's group shown first.
+std::string TutorialOver(const std::string& sceneGroup)
+{
+    return "wait-shown " + sceneGroup + " 30\nwait 2\nwait-shown TUTORIAL_PANEL_GROUP 10\nwait 0.5\n";
+}
+
+const std::string kPanelClosed = "expect-hidden TUTORIAL_PANEL_GROUP\n";
+
+// Where the tutorial panel's skip button (at the top right, 940 x 40) lies over a scene's way or
+// item. Each press closes the panel and ends the tutorial; the scene keeps what lies beneath.
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HudPress,
+    ::testing::Values(
+        // The golem location (scene 67): the north-east way to scene 2.
+        HudPressRow{"Scene67SkipTutorialOverTheWayToScene2", "scene67", 67, TutorialOver("S67_LOCATION"),
+                    "click-at 939 45\n", kPanelClosed + "expect-no-event S67_TO_SCENE_2\n"},
+        // The turtle-piece round (scene 52): the sixth piece, which a click collects.
+        HudPressRow{"Scene52SkipTutorialOverAPiece", "scene52", 52, TutorialOver("S52_GROUP"), "click-at 889 66\n",
+                    kPanelClosed + "expect-no-event EVT_HO_OBJECT_CLICKED\nexpect-visible S52_GROUP 1725\n"},
+        // The fire-and-water board (scene 56): the water bowl, which a click pours.
+        HudPressRow{"Scene56SkipTutorialOverTheWaterBowl", "scene56", 56, TutorialOver("S56_BOARD"),
+                    "click-at 889 66\n", kPanelClosed + "expect-no-event S56_POUR_WATER\n"},
+        // The hidden-object room above the garden's hatch (scene 59): the fan, one of the
+        // round's objects.
+        HudPressRow{"Scene59SkipTutorialOverTheFan", "scene59-net", 59, TutorialOver("S59_GUID"),
+                    "click-at 914 66\n",
+                    kPanelClosed + "expect-no-event EVT_HO_OBJECT_CLICKED\nexpect-visible S59_GUID 146\n"}),
+    [](const ::testing::TestParamInfo<HudPressRow>& info) { return std::string(info.param.name); });
+
+} // namespace

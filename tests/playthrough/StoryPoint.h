@@ -1,0 +1,15 @@
+#pragma once
+// A story point for a row that starts the game there: the profiles as the soak keeps them where
+// a section of the whole-game script begins ("NNN-at-scene67"), made by playing the script up to
+// that section, then copied where a run's game reads its profiles, whose Play resumes there.
+#include "support/TempDir.h"
+
+#include <string>
+
+// Plays the whole-game script on the game folder to the end of the section (a file it
+// includes, "scenes/scene67.play" for "scene67"), keeping the story point where the section
+// begins in dir; the folder of the point's profiles, or empty with a failure added.
+std::string MakeStoryPoint(const TempDir& dir, const std::string& gameFolder, const std::string& section);
+
+// The point's profiles into the profile folder of a PlaythroughRun in dir.
+void UseStoryPoint(const TempDir& dir, const std::string& point);
