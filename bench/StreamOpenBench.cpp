@@ -1,9 +1,10 @@
-// What opening a real-length music track costs: per open, the read calls, the bytes read and the
-// time, for VorbisSource::OpenFile and for a stream's open and first play with its first mix
-// steps. The tracks are Vorbis q5, stereo 44.1 kHz, of generated music (a chord that changes
-// every two seconds over a soft hiss), kept in $STREAM_OPEN_TRACKS (/tmp/stream-open-tracks)
-// so that every tree measures the same bytes. "cold": the track is dropped from the page cache
-// before each open. Each repetition is one open; min, median and max over the repetitions.
+// What opening a real-length music track costs: per open, the read calls ("reads"), the bytes
+// read ("MB") and brought from the disk ("diskMB", the kernel's read-ahead included) and the time,
+// for VorbisSource::OpenFile and for a stream's open and first play with its first mix steps.
+// The tracks are Vorbis q5, stereo 44.1 kHz, of generated music (a chord that changes every two
+// seconds over a soft hiss), kept in $STREAM_OPEN_TRACKS (/tmp/stream-open-tracks) so that every
+// tree measures the same bytes. "cold": the track is dropped from the page cache before each
+// open. Each repetition is one open; min, median and max over the repetitions.
 //
 // `StreamOpenBench --write-tracks DIR SECONDS...` writes tracks of those lengths into DIR
 // (track-<SECONDS>s.ogg) and ends: real-length stand-ins for a game folder's music.
@@ -83,11 +84,13 @@ std::string TrackDir()
     return path;
 }
 
-// Read calls and bytes read by the process so far (/proc/self/io: syscr, rchar), read by hand
-// since the trees this is compared across do not all have the tests' helper for the calls.
+// Read calls, bytes read and bytes brought from the disk by the process so far (/proc/self/io:
+// syscr, rchar, read_bytes), read by hand since the trees this is compared across do not all have
+// the tests' helper for the calls.
 struct IoFigures {
     long long calls = 0;
     long long bytes = 0;
+    long long disk = 0;
 };
 
 IoFigures ReadIo()
@@ -101,6 +104,8 @@ IoFigures ReadIo()
             io.calls = value;
         else if (key == "rchar:")
             io.bytes = value;
+        else if (key == "read_bytes:")
+            io.disk = value;
     }
     return io;
 }
@@ -111,7 +116,7 @@ IoFigures ReadingCost()
     static const IoFigures cost = [] {
         const IoFigures a = ReadIo();
         const IoFigures b = ReadIo();
-        return IoFigures{b.calls - a.calls, b.bytes - a.bytes};
+        return IoFigures{b.calls - a.calls, b.bytes - a.bytes, b.disk - a.disk};
     }();
     return cost;
 }
@@ -156,11 +161,13 @@ void MeasureOpen(benchmark::State& state, const std::string& path, Work&& work)
         const IoFigures after = ReadIo();
         total.calls += after.calls - before.calls - cost.calls;
         total.bytes += after.bytes - before.bytes - cost.bytes;
+        total.disk += after.disk - before.disk - cost.disk;
         state.ResumeTiming();
     }
     const double opens = static_cast<double>(state.iterations());
     state.counters["reads"] = static_cast<double>(total.calls) / opens;
     state.counters["MB"] = static_cast<double>(total.bytes) / opens / 1e6;
+    state.counters["diskMB"] = static_cast<double>(total.disk) / opens / 1e6;
     state.counters["fileMB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
 }
 
@@ -211,7 +218,7 @@ void Shape(benchmark::internal::Benchmark* b)
         ->Repetitions(9)
         ->ComputeStatistics("min", Least)
         ->ComputeStatistics("max", Most)
-        ->ReportAggregatesOnly(true)
+        ->DisplayAggregatesOnly(true)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
 }
