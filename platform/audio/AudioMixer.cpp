@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
 
 namespace plat {
@@ -81,6 +82,9 @@ bool IsRiff(const void* first, size_t size)
 
 bool IsRiff(const DataFile& file)
 {
+    // Four bytes are all this look needs: without this the kernel reads ahead behind them, and
+    // the stream's own reads, meeting that read-ahead's mark, would bring in a megabyte more.
+    ::posix_fadvise(file.Descriptor(), 0, 0, POSIX_FADV_RANDOM);
     char first[4] = {};
     return IsRiff(first, static_cast<size_t>(std::max(file.ReadAt(0, first, sizeof first), 0L)));
 }

@@ -1,6 +1,7 @@
 #include "platform/os/OggDataFile.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstring>
 
@@ -24,6 +25,10 @@ OggDataFile OggDataFile::Open(const std::string& path, const DataKind& kind, std
         return ogg;
     ogg.m_gate = GateFor(std::move(gate), path, ogg.m_file.Size());
     ogg.m_chunk = std::make_unique<OggGate::Chunk>();
+    // An open reads a chunk at the start and one at the end; the kernel's read-ahead behind the
+    // first would bring in a megabyte of each track the start never plays. A play reading on
+    // turns it back on (Read).
+    ::posix_fadvise(ogg.m_file.Descriptor(), 0, 0, POSIX_FADV_RANDOM);
     return ogg;
 }
 
@@ -68,8 +73,14 @@ size_t OggDataFile::Read(void* buffer, size_t bytes)
     auto* out = static_cast<unsigned char*>(buffer);
     size_t done = 0;
     while (done < bytes) {
-        if (!m_chunk->Holds(m_pos) && !m_gate->Fill(Source(), m_pos, *m_chunk))
-            break;
+        if (!m_chunk->Holds(m_pos)) {
+            if (!m_readingOn && !m_data && m_chunk->got > 0 && m_pos == m_chunk->at + static_cast<int64_t>(m_chunk->got)) {
+                m_readingOn = true;
+                ::posix_fadvise(m_file.Descriptor(), 0, 0, POSIX_FADV_NORMAL);
+            }
+            if (!m_gate->Fill(Source(), m_pos, *m_chunk))
+                break;
+        }
         const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(bytes - done), m_chunk->served - m_pos));
         std::memcpy(out + done, m_chunk->bytes.data() + (m_pos - m_chunk->at), n);
         done += n;

@@ -51,6 +51,7 @@ private:
     std::shared_ptr<OggGate> m_gate;
     std::unique_ptr<OggGate::Chunk> m_chunk;
     int64_t m_pos = 0;
+    bool m_readingOn = false; // a play reads on past a chunk: the kernel may read ahead again
 };
 
 } // namespace plat

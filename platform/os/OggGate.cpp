@@ -50,7 +50,7 @@ int64_t OggGate::End(const ReadAt& read, Chunk& chunk)
     // The streams the data begins, for the look back to know its own pages by.
     if (m_checked == 0)
         CheckUpTo(read, 0, chunk);
-    if (m_end < 0 && !LookBack(read))
+    if (m_end < 0 && !LookBack(read, chunk))
         CheckUpTo(read, m_size, chunk); // as far as the pages go, and no further
     return m_end >= 0 ? m_end : m_checked;
 }
@@ -116,26 +116,38 @@ void OggGate::CheckUpTo(const ReadAt& read, int64_t pos, Chunk& chunk)
     }
 }
 
-bool OggGate::LookBack(const ReadAt& read)
+bool OggGate::LookBack(const ReadAt& read, Chunk& chunk)
 {
+    std::vector<unsigned char> longer;
     for (const int64_t look : {kFirstLook, kTailLook}) {
         const int64_t start = std::max<int64_t>(0, m_size - look);
         // So near the frontier, checking on costs no more than looking.
         if (start <= m_checked)
             return false;
-        std::vector<unsigned char> tail(static_cast<size_t>(m_size - start));
-        const long got = read(start, tail.data(), tail.size());
+        // The first look goes into the reader's chunk, which then serves the decoder's own
+        // look at the last page without reading it again.
+        long got = 0;
+        const unsigned char* tail = nullptr;
+        if (look <= static_cast<int64_t>(kChunkBytes)) {
+            ReadInto(read, start, chunk);
+            got = static_cast<long>(chunk.got);
+            tail = chunk.bytes.data();
+        } else {
+            longer.resize(static_cast<size_t>(m_size - start));
+            got = read(start, longer.data(), longer.size());
+            tail = longer.data();
+        }
         if (got < static_cast<long>(oggpage::kHeaderBytes))
             return false;
         for (size_t at = static_cast<size_t>(got) - oggpage::kHeaderBytes + 1; at-- > 0;) {
             if (tail[at] != 'O')
                 continue;
-            const size_t length = oggpage::WholeLength(tail.data() + at, static_cast<size_t>(got) - at);
+            const size_t length = oggpage::WholeLength(tail + at, static_cast<size_t>(got) - at);
             if (length == 0)
                 continue;
             // The last page is another stream's (a page past zeros, or the next link of a chain):
             // only the pages from the frontier on tell where the data ends.
-            if (!m_rule.BeganWith(oggpage::Serial(tail.data() + at)))
+            if (!m_rule.BeganWith(oggpage::Serial(tail + at)))
                 return false;
             m_end = start + static_cast<int64_t>(at + length);
             m_lookedFrom = start;

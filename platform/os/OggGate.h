@@ -63,7 +63,7 @@ private:
     void CheckUpTo(const ReadAt& read, int64_t pos, Chunk& chunk);
     // The end of the last whole page within the look back, when it goes on the streams the data
     // began with; false when that tells nothing.
-    bool LookBack(const ReadAt& read);
+    bool LookBack(const ReadAt& read, Chunk& chunk);
     bool InLookedAt(int64_t pos) const;
     // How far reads may go at all.
     int64_t Limit() const;

@@ -178,12 +178,12 @@ TEST(OggGate, FindsTheEndOfALongStreamFromItsLastPage)
     OggGate::Chunk chunk;
     EXPECT_EQ(gate.End(reads.At(), chunk), size);
     EXPECT_EQ(reads.calls, 2) << "the first chunk, then the look back";
-    // The bytes the look back read may be read again ahead of the frontier, as a decoder
-    // looking for the last granule does.
+    // The bytes the look back read may be served ahead of the frontier, as a decoder looking
+    // for the last granule asks for them, and from the chunk that read them: not read again.
     const int before = reads.calls;
     EXPECT_TRUE(gate.Fill(reads.At(), size - 1000, chunk));
     EXPECT_EQ(chunk.served, size);
-    EXPECT_EQ(reads.calls, before + 1);
+    EXPECT_EQ(reads.calls, before);
 }
 
 } // namespace
