@@ -217,7 +217,7 @@ bool cAtomicIniWriter::PlaceNew(const std::string& temp, const std::string& targ
 // next start puts in the placeholder's place (RecoverStaged).
 bool cAtomicIniWriter::PlaceByPlaceholder(const std::string& temp, const std::string& target)
 {
-    const std::string staged = target + kStagedSuffix;
+    const std::string staged = DiskPath(m_path + std::wstring(kStagedSuffix));
     if (Refused(eStep::kStage) || !plat::ClearOwnName(staged) || std::rename(temp.c_str(), staged.c_str()) != 0) {
         Fail(errno);
         return false;
@@ -297,7 +297,7 @@ bool cAtomicIniWriter::RecoverStaged(const std::wstring& path)
 {
     const std::string target = DiskPath(path);
     const std::string temp = DiskPath(TempPathFor(path));
-    const std::string staged = target + kStagedSuffix;
+    const std::string staged = DiskPath(path + std::wstring(kStagedSuffix));
     // A temporary file may be cut short anywhere: it is never taken for a save.
     plat::ClearOwnName(temp);
     struct stat st {};

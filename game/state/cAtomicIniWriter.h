@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -67,10 +68,11 @@ public:
     bool KeepAside(const std::vector<std::wstring>& folders, const std::wstring& fileName, sAside& aside) const;
 
     bool HasFailed() const { return m_failed; }
-    static std::wstring TempPathFor(const std::wstring& path) { return path + L".tmp"; }
-    // Where a whole file waits while the last way of placing it runs (see PlaceByPlaceholder).
-    static constexpr const char* kStagedSuffix = ".new";
-    static std::wstring StagedPathFor(const std::wstring& path) { return path + L".new"; }
+    // The names of a file in the making: "<path>.tmp" while it is written, "<path>.new" where
+    // the whole file waits while the last way of placing it runs (see PlaceByPlaceholder).
+    static constexpr std::wstring_view kTempSuffix = L".tmp";
+    static constexpr std::wstring_view kStagedSuffix = L".new";
+    static std::wstring TempPathFor(const std::wstring& path) { return path + std::wstring(kTempSuffix); }
     // What a save of path cut short left behind, at the start: whatever stands at the temporary
     // name goes; a staged file (always whole) takes the target's place when nothing or only the
     // empty placeholder stands there, else it goes too. True when it took the place.

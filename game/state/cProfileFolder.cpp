@@ -272,7 +272,7 @@ int cProfileFolder::RemoveStaleTempFiles(const std::wstring& folder)
     std::vector<std::wstring> saved;
     for (const std::string& diskName : NamesIn(diskFolder)) {
         const std::wstring name = plat::Utf8ToWide(diskName);
-        for (const std::wstring_view suffix : {std::wstring_view(L".tmp"), std::wstring_view(L".new")}) {
+        for (const std::wstring_view suffix : {cAtomicIniWriter::kTempSuffix, cAtomicIniWriter::kStagedSuffix}) {
             if (name.size() <= suffix.size() || !name.ends_with(suffix))
                 continue;
             const std::wstring target = name.substr(0, name.size() - suffix.size());
