@@ -827,26 +827,22 @@ void cFramework::SaveSettings()
     const std::wstring& path = g_settingsFilePath;
     if (!path.empty()) {
         cAtomicIniWriter writer;
-        if (writer.Open(path, g_settingsStamp)) {
-            bool ok = true;
-            if (cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile())
-                ok = writer.Write(L"lastprofile", profile->name.c_str());
-            else if (const wchar_t* last = GetSettingsTable().Get(L"lastprofile"))
-                ok = writer.Write(L"lastprofile", last);
-            if (ok && writer.Commit()) {
-                g_settingsStamp = writer.Written();
-            } else {
-                writer.Abandon();
-                // A file the game could not read was left as it is, and said so.
-                if (!writer.WasHeld())
-                    ReportErrorLine(kSource, 601);
-            }
+        // Committed even when the temporary file could not be made: a settings file that holds
+        // these lines already is no failed save.
+        writer.Open(path, g_settingsStamp);
+        if (cPlayerProfile* profile = cPlayerProfileDB::Instance().GetCurrentProfile())
+            writer.Write(L"lastprofile", profile->name.c_str());
+        else if (const wchar_t* last = GetSettingsTable().Get(L"lastprofile"))
+            writer.Write(L"lastprofile", last);
+        if (writer.Commit()) {
+            g_settingsStamp = writer.Written();
         } else {
-            ReportErrorLine(kSource, 602);
-        }
-        if (writer.Problem() != eSaveProblem::kNone)
+            // A file the game could not read was left as it is, and said so.
+            if (!writer.WasHeld())
+                ReportErrorLine(kSource, 601);
             cSaveNotices::Instance().Report(
                 {cSaveNotices::eWhat::kSettings, L"", path, writer.Problem(), writer.Error(), L""});
+        }
     }
     StoreSettings();
 }

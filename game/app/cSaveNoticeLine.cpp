@@ -9,6 +9,7 @@
 #include "Engine/dev/gui/cWindow.h"
 #include "game/state/cPlayerProfileDB.h"
 #include "game/uikit/uiTexts.h"
+#include "platform/os/KnownFolders.h"
 #include "platform/os/TextConv.h"
 
 #include <algorithm>
@@ -24,17 +25,18 @@ constexpr float kTextLeft = 32.0f;
 constexpr float kTextWidth = 960.0f;
 // Room for two lines of the largest font.
 constexpr float kTextHeight = 72.0f;
-// A file or folder name longer than this shows its two ends: the log has it whole.
+// A file name or a folder's path longer than this shows its two ends: the log has it whole.
 constexpr size_t kMaxShownName = 40;
+constexpr size_t kMaxShownFolder = 60;
 
 using sNotice = cSaveNotices::sNotice;
 using eWhat = cSaveNotices::eWhat;
 
-std::wstring Shortened(const std::wstring& name)
+std::wstring Shortened(const std::wstring& name, size_t most = kMaxShownName)
 {
-    if (name.size() <= kMaxShownName)
+    if (name.size() <= most)
         return name;
-    const size_t end = (kMaxShownName - 3) / 2;
+    const size_t end = (most - 3) / 2;
     return name.substr(0, end) + L"..." + name.substr(name.size() - end);
 }
 
@@ -43,31 +45,18 @@ std::wstring FileNameOf(const std::wstring& path)
     return Shortened(path.substr(cSaveNotices::FolderOf(path).size()));
 }
 
-// The folder's last two names ("Documents/Fenmarch CE"): enough to find it by.
-std::wstring ShortFolder(const std::wstring& folder)
+// The folder as the player finds it: the whole path, the home folder written "~".
+std::wstring ShownFolder(const std::wstring& folder)
 {
-    std::wstring path = folder;
-    while (!path.empty() && path.back() == L'/')
+    std::wstring path = plat::WithHomeAsTilde(folder);
+    while (path.size() > 1 && path.back() == L'/')
         path.pop_back();
-    size_t cut = path.rfind(L'/');
-    if (cut != std::wstring::npos && cut > 0)
-        cut = path.rfind(L'/', cut - 1);
-    return Shortened(cut == std::wstring::npos ? path : path.substr(cut + 1));
+    return Shortened(path, kMaxShownFolder);
 }
 
 bool KeptBesideTheProfile(const sNotice& notice)
 {
     return cSaveNotices::FolderOf(notice.keptAt) == cSaveNotices::FolderOf(notice.file);
-}
-
-// "Anna.pro.unsaved beside the profile", "Anna.pro.unsaved in Documents/Fenmarch CE".
-std::wstring KeptFile(const sNotice& notice)
-{
-    const std::wstring where = KeptBesideTheProfile(notice)
-                                   ? std::wstring(UIText(L"savenotbeside", L"beside the profile"))
-                                   : UIText(L"savenotin", L"in") + std::wstring(L" ") +
-                                         ShortFolder(cSaveNotices::FolderOf(notice.keptAt));
-    return FileNameOf(notice.keptAt) + L" " + where;
 }
 
 std::wstring Why(const sNotice& notice)
@@ -97,21 +86,41 @@ std::wstring Subject(const sNotice& notice)
     return std::wstring(UIText(L"savenotplayer", L"The progress of")) + L" " + Shortened(notice.name);
 }
 
-// What was not saved and why; for progress an earlier run kept, where it is.
+// What was not saved and why; for progress earlier runs kept, the newest, when and where.
 std::wstring WhatAndWhy(const sNotice& notice, bool andTheSettings)
 {
     if (notice.what == eWhat::kKeptEarlier) {
-        std::wstring text = std::wstring(UIText(L"savenotearlier", L"Progress of an earlier run was kept as")) + L" " +
-                            KeptFile(notice);
-        if (notice.moreKept > 0)
-            text += L" " + std::wstring(UIText(L"savenotand", L"and")) + L" " + std::to_wstring(notice.moreKept) + L" " +
-                    UIText(L"savenotmore", L"more");
-        return text + L".";
+        const wchar_t* kept = notice.earlier.size() > 1
+                                  ? UIText(L"savenotnewest", L"Progress of earlier runs was kept, the newest as")
+                                  : UIText(L"savenotearlier", L"Progress of an earlier run was kept as");
+        const std::wstring when = notice.earlier.empty() ? std::wstring()
+                                                         : std::wstring(L" ") + UIText(L"savenoton", L"on") + L" " +
+                                                               cSaveNotices::When(notice.earlier.front().when);
+        return std::wstring(kept) + L" " + FileNameOf(notice.keptAt) + when + L" " + UIText(L"savenotin", L"in") + L" " +
+               ShownFolder(cSaveNotices::FolderOf(notice.keptAt)) + L".";
     }
     std::wstring text = Subject(notice);
     if (andTheSettings)
         text += L" " + std::wstring(UIText(L"savenotandsettings", L"and the settings"));
     return text + L" " + UIText(L"savenotsaved", L"could not be saved:") + L" " + Why(notice) + L".";
+}
+
+// " Older: Anna.pro.unsaved (2026-12-17 22:10) and 2 more in the log.", the folder named when
+// it is not the newest's.
+std::wstring OlderCopies(const sNotice& notice)
+{
+    if (notice.earlier.size() < 2)
+        return {};
+    const cSaveNotices::sKeptCopy& next = notice.earlier[1];
+    std::wstring text = std::wstring(L" ") + UIText(L"savenotolder", L"Older:") + L" " + FileNameOf(next.path);
+    const std::wstring folder = cSaveNotices::FolderOf(next.path);
+    if (folder != cSaveNotices::FolderOf(notice.keptAt))
+        text += std::wstring(L" ") + UIText(L"savenotin", L"in") + L" " + ShownFolder(folder);
+    text += L" (" + cSaveNotices::When(next.when) + L")";
+    if (notice.earlier.size() > 2)
+        text += L" " + std::wstring(UIText(L"savenotand", L"and")) + L" " + std::to_wstring(notice.earlier.size() - 2) +
+                L" " + UIText(L"savenotmorelog", L"more in the log");
+    return text + L".";
 }
 
 // Where the progress is now and how it is taken up again; nothing for the settings.
@@ -122,13 +131,20 @@ std::wstring WhereNow(const sNotice& notice)
     if (notice.what == eWhat::kProgress) {
         if (notice.keptAt.empty())
             return UIText(L"savenotkeptnowhere", L"It could not be kept anywhere else either.");
-        return std::wstring(UIText(L"savenotkept", L"It was kept as")) + L" " + KeptFile(notice) + L".";
+        const std::wstring beside =
+            KeptBesideTheProfile(notice) ? std::wstring(L" ") + UIText(L"savenotbeside", L"beside the profile") : L"";
+        return std::wstring(UIText(L"savenotkept", L"It was kept as")) + L" " + FileNameOf(notice.keptAt) + beside + L" " +
+               UIText(L"savenotin", L"in") + L" " + ShownFolder(cSaveNotices::FolderOf(notice.keptAt)) + L".";
     }
     // Renamed while the game runs, it would be written aside again at the next save.
-    const wchar_t* takeUp = KeptBesideTheProfile(notice)
-                                ? UIText(L"savenotrename", L"Close the game first, then rename it to")
-                                : UIText(L"savenotmove", L"Close the game first, then move it into the profile folder as");
-    return std::wstring(takeUp) + L" " + FileNameOf(notice.file) + L".";
+    const std::wstring takeUp =
+        KeptBesideTheProfile(notice)
+            ? std::wstring(UIText(L"savenotrename", L"Close the game first, then rename it to")) + L" " +
+                  FileNameOf(notice.file)
+            : std::wstring(UIText(L"savenotmove", L"Close the game first, then move it into")) + L" " +
+                  ShownFolder(cSaveNotices::FolderOf(notice.file)) + L" " + UIText(L"savenotas", L"as") + L" " +
+                  FileNameOf(notice.file);
+    return takeUp + L"." + OlderCopies(notice);
 }
 
 } // namespace

@@ -235,15 +235,18 @@ int RunGame(const std::wstring& commandLine)
     PrepareUserFolders();
 
     cLogger& log = GetLogger();
-    std::wstring logPath = g_userDataFolder + L"FENMARCH-log.txt";
+    std::wstring logFolder = g_userDataFolder;
     if (streaming.enabled) {
         if (streaming.LoggingEnabled)
-            logPath = streaming.LogFilePath + L"FENMARCH-log.txt";
+            logFolder = streaming.LogFilePath;
         else
             log.Disable();
     }
+    const std::wstring logPath = logFolder + L"FENMARCH-log.txt";
     log.SetPath(logPath.c_str());
-    plat::RemoveFile(logPath);
+    // The last run's log stays beside the new one: a player told of a save that failed as the
+    // game ended reads of it after the next start.
+    plat::KeepAsPrevious(logPath, logFolder + L"FENMARCH-log-previous.txt");
     log.ReleaseHeldLines();
 
     log.Log("Fenmarch");

@@ -1,6 +1,7 @@
 #include "game/state/cAtomicIniWriter.h"
 
 #include "Engine/dev/core/cBinaryCipher.h"
+#include "Engine/dev/core/cFileWriter.h"
 #include "Engine/dev/core/cLogger.h"
 #include "platform/os/DataPath.h"
 #include "platform/os/FileOps.h"
@@ -126,6 +127,8 @@ bool cAtomicIniWriter::Open(const std::wstring& path, const plat::FileStamp& rep
     m_error = 0;
     m_tempPath = TempPathFor(path);
     m_failed = false;
+    m_lineRefused = false;
+    m_pending = true;
     // The name is the game's own: whatever stands there (a stale file, a link, a FIFO) goes.
     if (Refused(eStep::kMakeTemp) || !plat::ClearOwnName(DiskPath(m_tempPath))) {
         Fail(errno);
@@ -152,6 +155,7 @@ bool cAtomicIniWriter::BeforeLine()
 bool cAtomicIniWriter::Write(const wchar_t* key, const wchar_t* text)
 {
     if (!key || !text) {
+        m_lineRefused = true;
         Fail(EINVAL);
         return false;
     }
@@ -247,45 +251,79 @@ bool cAtomicIniWriter::PlaceByPlaceholder(const std::string& temp, const std::st
 
 bool cAtomicIniWriter::Commit()
 {
-    if (!m_open)
+    if (!m_pending)
         return false;
-    const bool closed = m_writer.Close();
-    m_open = false;
-    const std::string temp = DiskPath(m_tempPath);
-    if (!closed)
-        Fail(m_writer.LastError());
-    if (!m_failed)
-        if (const int error = Refused(eStep::kSyncTemp) ? errno : SyncFile(temp, m_temp))
-            Fail(error);
+    m_pending = false;
     const std::string target = DiskPath(m_path);
     bool placed = false;
-    if (!m_failed) {
-        const plat::FileStamp there = plat::FileStamp::OfDiskPath(target);
-        if (there.IsNone())
-            placed = PlaceNew(temp, target);
-        else if (there == m_replaces)
-            placed = Place(temp, target);
-        else
-            m_problem = eSaveProblem::kHeld;
+    const bool opened = m_open;
+    if (opened) {
+        const bool closed = m_writer.Close();
+        m_open = false;
+        const std::string temp = DiskPath(m_tempPath);
+        if (!closed)
+            Fail(m_writer.LastError());
+        if (!m_failed)
+            if (const int error = Refused(eStep::kSyncTemp) ? errno : SyncFile(temp, m_temp))
+                Fail(error);
+        if (!m_failed) {
+            const plat::FileStamp there = plat::FileStamp::OfDiskPath(target);
+            if (there.IsNone())
+                placed = PlaceNew(temp, target);
+            else if (there == m_replaces)
+                placed = Place(temp, target);
+            else
+                m_problem = eSaveProblem::kHeld;
+        }
+        if (!placed)
+            ::unlink(temp.c_str());
     }
-    if (!placed) {
-        ::unlink(temp.c_str());
-        const cLogger::cBlock block(GetLogger());
-        ReportErrorLine(kSource, WasHeld() ? kLineHeld : kLineNotPlaced);
-        if (WasHeld())
-            GetLogger().LogText("Not written over, a file the game did not read stands there",
-                                plat::WideToUtf8(m_path).c_str());
-        else
-            GetLogger().LogText("Not saved", (target + " (" + std::strerror(m_error) + ")").c_str());
+    if (placed) {
+        SyncFolderOf(target);
+        m_written = m_temp;
+        return true;
+    }
+    // Nothing to put there: what the save would leave is there already, whatever kept it from
+    // writing.
+    const plat::FileStamp same = m_lineRefused ? plat::FileStamp() : plat::FileStamp::OfFileHolding(target, Bytes());
+    if (!same.IsNone()) {
+        GetLogger().LogText("Not written, the file holds these very lines already",
+                            (target + " (" + (WasHeld() ? "another file" : std::strerror(m_error)) + ")").c_str());
+        m_problem = eSaveProblem::kNone;
+        m_error = 0;
+        m_written = same;
+        return true;
+    }
+    // A temporary file that could not be made was reported where it failed.
+    if (!opened)
         return false;
+    const cLogger::cBlock block(GetLogger());
+    ReportErrorLine(kSource, WasHeld() ? kLineHeld : kLineNotPlaced);
+    if (WasHeld())
+        GetLogger().LogText("Not written over, a file the game did not read stands there",
+                            plat::WideToUtf8(m_path).c_str());
+    else
+        GetLogger().LogText("Not saved", (target + " (" + std::strerror(m_error) + ")").c_str());
+    return false;
+}
+
+std::vector<uint8_t> cAtomicIniWriter::Bytes() const
+{
+    std::u16string units(1, cFileWriter::kByteOrderMark);
+    for (const auto& [key, text] : m_lines)
+        units += cIniFileWriter::Line(key, text);
+    std::vector<uint8_t> bytes;
+    bytes.reserve(units.size() * 2);
+    for (const char16_t unit : units) {
+        bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
+        bytes.push_back(static_cast<uint8_t>(unit >> 8));
     }
-    SyncFolderOf(target);
-    m_written = m_temp;
-    return true;
+    return bytes;
 }
 
 void cAtomicIniWriter::Abandon()
 {
+    m_pending = false;
     if (!m_open)
         return;
     m_writer.Close();

@@ -2,6 +2,7 @@
 #include "Engine/dev/core/cIniFileWriter.h"
 #include "platform/os/FileStamp.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -44,7 +45,9 @@ public:
     // Closes the temporary file and, when every line was written, puts it in place of the
     // target. Otherwise (or when the rename fails) the temporary file is removed and the
     // target is left as it was, as it is when another file than the one read stands there.
-    // True when the target now holds the new lines.
+    // True when the target now holds the new lines: a save that could not write (the folder
+    // read-only, the disk full, another file there) but finds its very bytes there already
+    // lost nothing, and Written() is that file. Once per Open.
     bool Commit();
     // The last Commit found a file there it may not replace.
     bool WasHeld() const { return m_problem == eSaveProblem::kHeld; }
@@ -94,6 +97,8 @@ private:
     bool Place(const std::string& temp, const std::string& target);
     bool PlaceNew(const std::string& temp, const std::string& target);
     bool PlaceByPlaceholder(const std::string& temp, const std::string& target);
+    // The file the lines given since Open make, as cIniFileWriter writes it.
+    std::vector<uint8_t> Bytes() const;
 
     cIniFileWriter m_writer;
     std::wstring m_path;
@@ -106,4 +111,6 @@ private:
     int m_error = 0;
     bool m_open = false;
     bool m_failed = false;
+    bool m_pending = false;     // opened, not yet committed nor abandoned
+    bool m_lineRefused = false; // a line without key or text: the save's own lines are wrong
 };

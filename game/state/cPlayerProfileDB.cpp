@@ -18,6 +18,8 @@ constexpr int kLineUnreadable = 901;
 constexpr int kLineNameClaimedTwice = 902;
 constexpr int kLineFileTaken = 903;
 constexpr int kCorruptedNamesShown = 4;
+// Kept files read whole at the start to find those the profile holds already.
+constexpr int kMaxKeptCompared = 64;
 
 // " a, b. ": a blank, then the first few of count names (named(i)).
 void FormatFileNames(size_t count, const std::function<std::wstring(size_t)>& named, std::wstring& out)
@@ -295,14 +297,24 @@ void cPlayerProfileDB::LoadAll()
     }
 }
 
-bool cPlayerProfileDB::ReportKeptProgress() const
+bool cPlayerProfileDB::ReportKeptProgress()
 {
     cSaveNotices& notices = cSaveNotices::Instance();
-    std::vector<std::wstring> kept;
-    for (const std::wstring& folder : notices.AsideFoldersFor(cProfileFolder::NormalizeFolder(m_folder)))
-        for (const std::wstring& name : cProfileFolder::ListKeptAside(folder))
-            kept.push_back(folder + name);
-    return notices.ReportKeptEarlier(kept, m_folder);
+    std::vector<cSaveNotices::sKeptCopy> kept;
+    int compared = 0;
+    for (const std::wstring& folder : notices.AsideFoldersFor(m_folder)) {
+        for (const cProfileFolder::sKeptEntry& entry : cProfileFolder::ListKeptAside(folder)) {
+            const std::wstring path = folder + entry.fileName;
+            // The profile holds it already (taken up, or a save that changed nothing).
+            if (compared++ < kMaxKeptCompared &&
+                cProfileFolder::RemoveIfNothingNew(path, m_folder + cProfileFolder::KeptAsideProfileFileName(entry.fileName))) {
+                GetLogger().LogText("Progress kept aside holds the profile's very bytes, not told", plat::WideToUtf8(path).c_str());
+                continue;
+            }
+            kept.push_back({path, entry.keptAt});
+        }
+    }
+    return notices.ReportKeptEarlier(std::move(kept), m_folder);
 }
 
 void cPlayerProfileDB::ReportUnreadable(const std::wstring& fileName)

@@ -72,8 +72,9 @@ public:
     // Clear, LoadAll, then select the "lastprofile" of the settings table or the first profile.
     void Reload();
     // Tells the player of the progress saves of earlier runs kept aside, beside the profiles
-    // or in the folders cSaveNotices keeps it in, and not taken up since; true when any is.
-    bool ReportKeptProgress() const;
+    // or in the folders cSaveNotices keeps it in, and not taken up since; true when any is. A
+    // kept file that holds its profile's very bytes holds nothing new: it is removed, untold.
+    bool ReportKeptProgress();
     // Writes the current profile into the folder; false when none is current or it failed.
     bool SaveCurrent();
 

@@ -4,6 +4,7 @@
 
 #include "platform/os/DataFile.h"
 #include "platform/os/DataPath.h"
+#include "platform/os/FileStamp.h"
 #include "platform/os/TextConv.h"
 
 #include <algorithm>
@@ -300,9 +301,25 @@ std::wstring cProfileFolder::KeptAsideProfileFileName(std::wstring_view fileName
     return IsProfileFileName(profile) ? std::wstring(profile) : std::wstring();
 }
 
-std::vector<std::wstring> cProfileFolder::ListKeptAside(const std::wstring& folder)
+bool cProfileFolder::RemoveIfNothingNew(const std::wstring& keptPath, const std::wstring& profilePath)
 {
-    std::vector<std::wstring> kept;
+    plat::DataFile profile = plat::DataFile::Open(DiskPath(profilePath), plat::datakind::kText);
+    std::vector<uint8_t> bytes;
+    if (!profile || !profile.ReadAll(bytes))
+        return false;
+    const std::string kept = DiskPath(keptPath);
+    const plat::FileStamp same = plat::FileStamp::OfFileHolding(kept, bytes);
+    if (same.IsNone())
+        return false;
+    // Only the file compared: one put there since stays.
+    if (plat::FileStamp::OfDiskPath(kept) == same)
+        ::unlink(kept.c_str());
+    return true;
+}
+
+std::vector<cProfileFolder::sKeptEntry> cProfileFolder::ListKeptAside(const std::wstring& folder)
+{
+    std::vector<sKeptEntry> kept;
     const std::wstring base = NormalizeFolder(folder);
     const std::string diskFolder = DiskPath(base.empty() ? std::wstring(L"./") : base);
     for (const std::string& diskName : NamesIn(diskFolder)) {
@@ -311,8 +328,8 @@ std::vector<std::wstring> cProfileFolder::ListKeptAside(const std::wstring& fold
             continue;
         struct stat st {};
         if (::lstat((diskFolder + diskName).c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            kept.push_back(std::move(name));
+            kept.push_back({std::move(name), static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec});
     }
-    std::sort(kept.begin(), kept.end());
+    std::sort(kept.begin(), kept.end(), [](const sKeptEntry& a, const sKeptEntry& b) { return a.fileName < b.fileName; });
     return kept;
 }

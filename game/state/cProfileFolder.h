@@ -67,8 +67,17 @@ public:
     static int RemoveStaleTempFiles(const std::wstring& folder);
 
     // The files saves that did not land kept in the folder: "<name>.pro.unsaved" and
-    // "<name>.pro.unsaved<N>", regular files only, by file name in name order.
-    static std::vector<std::wstring> ListKeptAside(const std::wstring& folder);
+    // "<name>.pro.unsaved<N>", regular files only, by file name in name order, each with when
+    // it was last written (nanoseconds since the epoch).
+    struct sKeptEntry {
+        std::wstring fileName;
+        int64_t keptAt = 0;
+    };
+    static std::vector<sKeptEntry> ListKeptAside(const std::wstring& folder);
+    // A kept file that holds the very bytes of the profile file it was kept for holds nothing
+    // new (a save that changed nothing, or a copy the player took up by copying it): it goes,
+    // where its folder allows. True when it held them.
+    static bool RemoveIfNothingNew(const std::wstring& keptPath, const std::wstring& profilePath);
     // "<name>.pro" for the name of such a file, else empty.
     static std::wstring KeptAsideProfileFileName(std::wstring_view fileName);
 };

@@ -6,6 +6,7 @@
 #include "platform/os/TextConv.h"
 
 #include <algorithm>
+#include <ctime>
 
 cSaveNotices& cSaveNotices::Instance()
 {
@@ -28,19 +29,35 @@ std::vector<std::wstring> cSaveNotices::AsideFoldersFor(const std::wstring& fold
     return folders;
 }
 
-bool cSaveNotices::ReportKeptEarlier(const std::vector<std::wstring>& paths, const std::wstring& profileFolder)
+std::wstring cSaveNotices::When(int64_t when)
 {
-    if (paths.empty())
+    const time_t seconds = static_cast<time_t>(when / 1000000000);
+    std::tm local {};
+    char text[32] = {};
+    if (!::localtime_r(&seconds, &local) || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local) == 0)
+        return L"?";
+    return plat::Utf8ToWide(text);
+}
+
+bool cSaveNotices::ReportKeptEarlier(std::vector<sKeptCopy> copies, const std::wstring& profileFolder)
+{
+    if (copies.empty())
         return false;
+    std::sort(copies.begin(), copies.end(), [](const sKeptCopy& a, const sKeptCopy& b) {
+        return a.when != b.when ? a.when > b.when : a.path > b.path;
+    });
     {
         const cLogger::cBlock block(GetLogger());
-        for (const std::wstring& path : paths)
-            GetLogger().LogText("Progress kept aside by an earlier run", plat::WideToUtf8(path).c_str());
+        for (const sKeptCopy& copy : copies)
+            GetLogger().LogText("Progress kept aside by an earlier run",
+                                (plat::WideToUtf8(copy.path) + " (kept " + plat::WideToUtf8(When(copy.when)) + ")").c_str());
     }
-    const std::wstring& first = paths.front();
-    const std::wstring profile = cProfileFolder::KeptAsideProfileFileName(first.substr(FolderOf(first).size()));
-    return Report({eWhat::kKeptEarlier, L"", cProfileFolder::NormalizeFolder(profileFolder) + profile, eSaveProblem::kNone,
-                   0, first, static_cast<int>(paths.size()) - 1});
+    const std::wstring& newest = copies.front().path;
+    const std::wstring profile = cProfileFolder::KeptAsideProfileFileName(newest.substr(FolderOf(newest).size()));
+    sNotice notice{eWhat::kKeptEarlier, L"", cProfileFolder::NormalizeFolder(profileFolder) + profile, eSaveProblem::kNone,
+                   0, newest, static_cast<int>(copies.size()) - 1};
+    notice.earlier = std::move(copies);
+    return Report(notice);
 }
 
 bool cSaveNotices::Report(const sNotice& notice)

@@ -1,6 +1,7 @@
 #pragma once
 #include "game/state/cAtomicIniWriter.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,12 @@ class cSaveNotices {
 public:
     // kKeptEarlier: progress an earlier run kept aside, found at the start.
     enum class eWhat { kProgress, kSettings, kKeptEarlier };
+    // A file an earlier run kept the progress in, and when it was last written (nanoseconds
+    // since the epoch).
+    struct sKeptCopy {
+        std::wstring path;
+        int64_t when = 0;
+    };
     struct sNotice {
         eWhat what = eWhat::kProgress;
         std::wstring name;   // the player's, for progress
@@ -19,6 +26,7 @@ public:
         int error = 0;       // the system's error number behind the problem
         std::wstring keptAt; // where the progress was kept instead; empty: nowhere
         int moreKept = 0;    // kKeptEarlier: the files kept besides keptAt
+        std::vector<sKeptCopy> earlier; // kKeptEarlier: every one, the newest (keptAt) first
     };
 
     static cSaveNotices& Instance();
@@ -32,14 +40,17 @@ public:
     // A save did not land. True when it is new for the player (this what, name, cause and
     // the folder it was kept in, or nowhere); the same again is not.
     bool Report(const sNotice& notice);
-    // Progress earlier runs kept aside (full paths, the first one told by name), each in the
-    // log; the player is told once a run. Nothing for none.
-    bool ReportKeptEarlier(const std::vector<std::wstring>& paths, const std::wstring& profileFolder);
+    // Progress earlier runs kept aside, each in the log with when it was kept; the player is
+    // told once a run, the newest first, since the copy kept last holds the latest play.
+    // Nothing for none.
+    bool ReportKeptEarlier(std::vector<sKeptCopy> copies, const std::wstring& profileFolder);
     bool HasNew() const { return !m_new.empty(); }
     // The notices not shown yet, which then count as shown.
     std::vector<sNotice> TakeNew();
     void Reset();
 
+    // When a file was kept, as the player reads it: "2026-12-18 05:40", local time.
+    static std::wstring When(int64_t when);
     // The folder part of a path, its last '/' included; empty for none.
     static std::wstring FolderOf(const std::wstring& path);
 

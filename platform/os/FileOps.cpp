@@ -100,6 +100,18 @@ bool ClearOwnName(const std::string& path)
     return (S_ISDIR(st.st_mode) ? ::rmdir(path.c_str()) : ::unlink(path.c_str())) == 0 || errno == ENOENT;
 }
 
+bool KeepAsPrevious(std::wstring_view path, std::wstring_view previous)
+{
+    const std::string from = Native(path);
+    const std::string to = Native(previous);
+    struct stat st {};
+    if (::lstat(from.c_str(), &st) != 0)
+        return errno == ENOENT;
+    if (S_ISREG(st.st_mode) && ClearOwnName(to) && std::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    return RemoveFile(path);
+}
+
 bool CopyFileOver(std::wstring_view from, std::wstring_view to, const DataKind& kind)
 {
     if (from.empty() || to.empty())

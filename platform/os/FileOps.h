@@ -36,6 +36,12 @@ int OpenToAppend(const std::string& path);
 // when nothing stands there afterwards; a folder with something in it stays.
 bool ClearOwnName(const std::string& path);
 
+// Moves the regular file at path to previous (a name the game keeps for a file of its own:
+// whatever stands there goes first, as ClearOwnName clears it), so that the file of the run
+// before stays beside a new one; anything else at path is removed as RemoveFile does. True
+// when nothing stands at path afterwards.
+bool KeepAsPrevious(std::wstring_view path, std::wstring_view previous);
+
 // Copies a file, replacing what is at the destination (the name itself: a link there is
 // replaced, not followed). The source is a game data file of the
 // kind given (refused over its bound) and is looked up without regard to case; the destination

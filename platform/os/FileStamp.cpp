@@ -4,6 +4,7 @@
 #include "platform/os/DataPath.h"
 #include "platform/os/TextConv.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -95,6 +96,24 @@ FileStamp FileStamp::OfDiskPath(const std::string& path)
         return stamp;
     }
     stamp = OfDescriptor(fd);
+    ::close(fd);
+    return stamp;
+}
+
+FileStamp FileStamp::OfFileHolding(const std::string& path, std::span<const uint8_t> bytes)
+{
+    if (bytes.size() > static_cast<size_t>(datakind::kText.maxBytes))
+        return {};
+    // Never waits on a FIFO; the size is compared before a byte is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return {};
+    struct stat st {};
+    std::vector<uint8_t> there;
+    FileStamp stamp;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) == bytes.size() &&
+        ReadWhole(fd, bytes.size(), there) && std::equal(there.begin(), there.end(), bytes.begin()))
+        stamp = OfOpenFile(fd, there);
     ::close(fd);
     return stamp;
 }

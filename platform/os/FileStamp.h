@@ -28,6 +28,10 @@ public:
     // be read as a file (a folder, a FIFO, a dangling link, another user's file).
     static FileStamp OfDiskPath(const std::string& path);
     static FileStamp Of(const std::wstring& path);
+    // The file at the path (a link followed) when it holds exactly bytes, stamped from the
+    // descriptor that read them; none otherwise (nothing there, another size or other bytes,
+    // no regular file, over a text's bound).
+    static FileStamp OfFileHolding(const std::string& path, std::span<const uint8_t> bytes);
     // Something is at the path, whatever it is: a file, a folder, a dangling link.
     static bool IsTaken(const std::wstring& path);
 

@@ -168,4 +168,13 @@ std::optional<std::wstring> GetKnownFolderPath(KnownFolder which)
     return Utf8ToWide(*path);
 }
 
+std::wstring WithHomeAsTilde(const std::wstring& path)
+{
+    const std::optional<std::string> home = Home();
+    if (!home || *home == "/")
+        return path;
+    const std::wstring prefix = Utf8ToWide(*home) + L"/";
+    return path.starts_with(prefix) ? L"~/" + path.substr(prefix.size()) : path;
+}
+
 } // namespace plat

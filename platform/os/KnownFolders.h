@@ -22,6 +22,9 @@ enum class KnownFolder {
 // nor made.
 std::optional<std::wstring> GetKnownFolderPath(KnownFolder which);
 
+// The path as the user writes it: a path within the home folder begins with "~/".
+std::wstring WithHomeAsTilde(const std::wstring& path);
+
 // The documents folder named by the text of a user-dirs.dirs file: the last valid
 // XDG_DOCUMENTS_DIR line, "$HOME/..." or an absolute path, quoted as that file quotes.
 std::optional<std::string> ParseDocumentsDir(std::string_view userDirsText, std::string_view home);

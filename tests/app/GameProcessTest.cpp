@@ -189,6 +189,36 @@ std::string ToUtf16(const std::string& text)
     return Utf16File(std::u16string(text.begin(), text.end()));
 }
 
+// Each start keeps the last run's log beside its new one (in place of the one before): what a
+// run whose save failed logged is there to read after the next start. A link at that name is
+// replaced, not written through.
+TEST(GameProcess, TheLastRunsLogStaysBesideTheNewOne)
+{
+    GameHome home;
+    const std::string previous = home.UserFolder() + "FENMARCH-log-previous.txt";
+    const std::string victim = home.dir.Write("victim.txt", "another program's file");
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        const std::string err = home.dir / ("stderr" + std::to_string(run) + ".txt");
+        const std::string before = "the end of run " + std::to_string(run - 1);
+        GameProcess game(home, err);
+        // The log of the run before has that line too: the new one is there once it moved.
+        if (run > 1)
+            ASSERT_TRUE(WaitForText(previous, before, kLimit)) << TempDir::Read(err);
+        ASSERT_TRUE(WaitForText(home.LogPath(), "Main menu started", kLimit)) << TempDir::Read(err);
+        game.Signal(SIGTERM);
+        ASSERT_EQ(game.WaitForExit(kLimit), 0);
+        std::ofstream(home.LogPath(), std::ios::app) << "the end of run " << run << "\n";
+        if (run == 1)
+            ASSERT_EQ(::symlink(victim.c_str(), previous.c_str()), 0);
+        else
+            EXPECT_EQ(TempDir::Read(previous).find("the end of run " + std::to_string(run - 2)), std::string::npos)
+                << "the run before only";
+        EXPECT_EQ(TempDir::Read(home.LogPath()).find(before), std::string::npos);
+    }
+    EXPECT_EQ(TempDir::Read(victim), "another program's file");
+}
+
 // A profile may say where the window was on a larger screen, or be damaged; the window still
 // opens on the desktop and the profile keeps its format.
 TEST(GameProcess, AWindowPositionOffTheDesktopIsBroughtBackAndSavedAsANumber)

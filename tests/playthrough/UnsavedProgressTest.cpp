@@ -17,7 +17,11 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ctime>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -160,6 +164,42 @@ void NewPlayerInTheOpeningRoom(const TempDir& dir, const std::string& game, cons
     ASSERT_EQ(first.Run(kStallLimit, kRunLimit).exitCode, 0);
 }
 
+// Root writes anywhere: in a folder the game may not write to, the game runs as the player. Why
+// it cannot, else empty.
+std::string AsThePlayer(PlaythroughRun& run, const TempDir& dir)
+{
+    if (!heldfiles::RunningAsRoot())
+        return {};
+    const std::string player = heldfiles::GameThePlayerMayRun(GameExecutable(), dir.Path());
+    heldfiles::GiveTreeToThePlayer(dir.Path(), "");
+    if (std::string why = heldfiles::WhyThePlayerCannotRun(dir.Path(), player); !why.empty())
+        return why;
+    run.SetGame(player);
+    run.SetCommandPrefix(heldfiles::AsThePlayer());
+    return {};
+}
+
+// The profile at path as it would be saved resuming in another scene: progress the profile
+// does not hold.
+std::string ProgressAt(const TempDir& dir, const std::string& path, int scene)
+{
+    cPlayerProfile profile;
+    EXPECT_EQ(profile.LoadFile(plat::Utf8ToWide(path)), cPlayerProfile::eLoadResult::kLoaded);
+    profile.lastScene = scene;
+    const fs::path scratch = dir / ("scene" + std::to_string(scene));
+    fs::create_directories(scratch);
+    EXPECT_TRUE(profile.Save(plat::Utf8ToWide(scratch.string() + "/")));
+    return TempDir::Read(scratch / fs::path(path).filename());
+}
+
+// A file kept at a time the rows name: 2001-09-09 01:46 UTC and minutes later.
+void KeptAt(const std::string& path, int minutes)
+{
+    const time_t at = 1000000000 - 40 + 60 * minutes;
+    const timespec times[2] = {{at, 0}, {at, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
 PlaythroughResult Play(PlaythroughRun& run)
 {
     const PlaythroughResult result = run.Run(kStallLimit, kRunLimit);
@@ -227,15 +267,8 @@ TEST_P(UnsavedProgress, IsKeptAsideAndThePlayerTold)
     ASSERT_EQ(LastScene(anna), 40);
 
     PlaythroughRun second(dir, game, dir.Write("second.play", kResumeIntoTheHall));
-    if (heldfiles::RunningAsRoot()) {
-        // Root writes anywhere: the game runs as the player.
-        const std::string player = heldfiles::GameThePlayerMayRun(GameExecutable(), dir.Path());
-        heldfiles::GiveTreeToThePlayer(dir.Path(), "");
-        if (const std::string why = heldfiles::WhyThePlayerCannotRun(dir.Path(), player); !why.empty())
-            GTEST_SKIP() << why;
-        second.SetGame(player);
-        second.SetCommandPrefix(heldfiles::AsThePlayer());
-    }
+    if (const std::string why = AsThePlayer(second, dir); !why.empty())
+        GTEST_SKIP() << why;
     const std::string before = heldfiles::Snapshot(anna);
     // The player's own folders, which the game may no longer write to.
     ASSERT_EQ(::chmod(Folder(dir).c_str(), 0555), 0);
@@ -273,7 +306,7 @@ TEST_P(UnsavedProgress, IsKeptAsideAndThePlayerTold)
     const std::string shown = NoticeShown(result.log);
     EXPECT_EQ(shown.find(dir.Path().string()), std::string::npos) << shown;
     EXPECT_NE(shown.find("could not be saved: the game may not write there."), std::string::npos) << shown;
-    EXPECT_NE(shown.find(row.documentsWritable ? "kept as Anna.pro.unsaved in Documents/Fenmarch CE."
+    EXPECT_NE(shown.find(row.documentsWritable ? "kept as Anna.pro.unsaved in ~/Documents/Fenmarch CE."
                                                : "could not be kept anywhere"),
               std::string::npos)
         << shown;
@@ -286,12 +319,20 @@ INSTANTIATE_TEST_SUITE_P(Rows, UnsavedProgress,
 
 // ---------------------------------------------------------------------------------------------
 
-// Progress an earlier run kept aside (a save that failed as the game ended is told nowhere
-// else): the next start tells of it, once, by file name and folder, and logs each file whole.
+// Progress earlier runs kept aside (a save that failed as the game ended is told nowhere
+// else): the next start tells of it, once, the newest first with when it was kept, by file name
+// and folder, and logs each file whole; a file that holds the profile's very bytes holds
+// nothing new and is not told.
+struct KeptFileRow {
+    std::string name; // from the profile folder ("Documents/": the documents')
+    int minutes;      // kept that many minutes after the first
+    bool theProfiles; // holds the profile's very bytes
+};
+
 struct KeptEarlierRow {
     const char* name;
-    std::vector<std::string> kept; // from the profile folder ("Documents/": the documents')
-    const char* shown;             // what the line says of them
+    std::vector<KeptFileRow> kept;
+    const char* shown; // what the line says of them
 };
 
 // The main menu of a start, for a while, then the line is gone.
@@ -312,7 +353,7 @@ void PrintTo(const KeptEarlierRow& row, std::ostream* out)
 
 class UnsavedProgressAtTheStart : public testing::TestWithParam<KeptEarlierRow> {};
 
-TEST_P(UnsavedProgressAtTheStart, IsToldByNameAndFolder)
+TEST_P(UnsavedProgressAtTheStart, IsToldNewestFirstByNameFolderAndTime)
 {
     const KeptEarlierRow& row = GetParam();
     TempDir dir;
@@ -320,44 +361,152 @@ TEST_P(UnsavedProgressAtTheStart, IsToldByNameAndFolder)
     ASSERT_NO_FATAL_FAILURE(NewPlayerInTheOpeningRoom(dir, game));
     const std::string anna = Folder(dir) + "Anna.pro";
     ASSERT_EQ(LastScene(anna), 40);
-    std::vector<std::string> kept;
-    for (const std::string& name : row.kept) {
-        const bool documents = name.starts_with("Documents/");
-        kept.push_back((documents ? Documents(dir) + name.substr(10) : Folder(dir) + name));
-        fs::copy_file(anna, kept.back());
+    std::vector<std::string> kept, same;
+    for (const KeptFileRow& file : row.kept) {
+        const bool documents = file.name.starts_with("Documents/");
+        const std::string path = documents ? Documents(dir) + file.name.substr(10) : Folder(dir) + file.name;
+        if (file.theProfiles) {
+            fs::copy_file(anna, path);
+            same.push_back(path);
+        } else {
+            dir.Write(fs::relative(path, dir.Path()).string(), ProgressAt(dir, anna, 17));
+            kept.push_back(path);
+        }
+        KeptAt(path, file.minutes);
     }
     // Not progress kept aside: a save of one cut short, and a folder of the same name.
     fs::copy_file(anna, Folder(dir) + "Anna.pro.unsaved9.tmp");
     fs::create_directory(Folder(dir) + "Bob.pro.unsaved");
 
     PlaythroughRun run(dir, game, dir.Write("start.play", kStartAndWait));
+    run.AddEnvironment("TZ=UTC");
     const PlaythroughResult result = Play(run);
     KeepShots(run, std::string("UnsavedProgressAtTheStart.") + row.name);
     EXPECT_TRUE(ShowsTheNoticeLine(run.Checkpoints() + "/start.png"));
     EXPECT_LE(TextLinesInTheBand(run.Checkpoints() + "/start.png"), 2);
+    EXPECT_LE(BandBottom(run.Checkpoints() + "/start.png"), 90);
     EXPECT_FALSE(ShowsTheNoticeLine(run.Checkpoints() + "/gone.png"));
     EXPECT_EQ(NoticeShown(result.log), row.shown);
     for (const std::string& path : kept)
-        EXPECT_NE(result.log.find("Progress kept aside by an earlier run=" + path), std::string::npos) << result.log;
+        EXPECT_NE(result.log.find("Progress kept aside by an earlier run=" + path + " (kept 2001-09-09 01:"),
+                  std::string::npos)
+            << result.log;
     EXPECT_EQ(result.log.find(".tmp", result.log.find("Progress kept aside")), std::string::npos) << result.log;
     EXPECT_EQ(result.log.find("Bob.pro.unsaved"), std::string::npos) << result.log;
     for (const std::string& path : kept)
         EXPECT_TRUE(fs::is_regular_file(path)) << "left for the player to take up";
+    for (const std::string& path : same) {
+        EXPECT_EQ(result.log.find("Progress kept aside by an earlier run=" + path + " "), std::string::npos) << result.log;
+        EXPECT_FALSE(fs::exists(path)) << "nothing new in it";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, UnsavedProgressAtTheStart,
     testing::Values(
-        KeptEarlierRow{"BesideTheProfile", {"Anna.pro.unsaved"},
-                       "Progress of an earlier run was kept as Anna.pro.unsaved beside the profile."
+        KeptEarlierRow{"BesideTheProfile", {{"Anna.pro.unsaved", 0, false}},
+                       "Progress of an earlier run was kept as Anna.pro.unsaved on 2001-09-09 01:46"
+                       " in ~/.local/share/Quillforge/Fenmarch CE."
                        "|Close the game first, then rename it to Anna.pro."},
-        KeptEarlierRow{"InTheDocuments", {"Documents/Anna.pro.unsaved"},
-                       "Progress of an earlier run was kept as Anna.pro.unsaved in Documents/Fenmarch CE."
-                       "|Close the game first, then move it into the profile folder as Anna.pro."},
-        KeptEarlierRow{"SeveralInBoth", {"Anna.pro.unsaved", "Anna.pro.unsaved2", "Documents/Anna.pro.unsaved"},
-                       "Progress of an earlier run was kept as Anna.pro.unsaved beside the profile and 2 more."
+        KeptEarlierRow{"InTheDocuments", {{"Documents/Anna.pro.unsaved", 0, false}},
+                       "Progress of an earlier run was kept as Anna.pro.unsaved on 2001-09-09 01:46"
+                       " in ~/Documents/Fenmarch CE."
+                       "|Close the game first, then move it into ~/.local/share/Quillforge/Fenmarch CE as Anna.pro."},
+        // The newest by when it was kept, whatever the names say.
+        KeptEarlierRow{"SeveralInBoth",
+                       {{"Anna.pro.unsaved", 2, false}, {"Anna.pro.unsaved2", 0, false},
+                        {"Documents/Anna.pro.unsaved", 1, false}},
+                       "Progress of earlier runs was kept, the newest as Anna.pro.unsaved on 2001-09-09 01:48"
+                       " in ~/.local/share/Quillforge/Fenmarch CE."
+                       "|Close the game first, then rename it to Anna.pro. Older: Anna.pro.unsaved in"
+                       " ~/Documents/Fenmarch CE (2001-09-09 01:47) and 1 more in the log."},
+        // A quit that changed nothing kept the profile's own bytes after the real progress.
+        KeptEarlierRow{"TheProfilesOwnBytesKeptLast", {{"Anna.pro.unsaved", 0, false}, {"Anna.pro.unsaved2", 5, true}},
+                       "Progress of an earlier run was kept as Anna.pro.unsaved on 2001-09-09 01:46"
+                       " in ~/.local/share/Quillforge/Fenmarch CE."
                        "|Close the game first, then rename it to Anna.pro."}),
     [](const testing::TestParamInfo<KeptEarlierRow>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+
+// The profile folder stays read-only (the game run as an ordinary user): the progress of a play
+// from the opening room into the hall was kept in the documents. Each later start tells of that
+// copy; a quit at the menu with nothing played is no failed save, keeps nothing and tells
+// nothing. Once the player has taken the copy up (copied it to the profile's name), it is told
+// no more, before or after playing on.
+const std::string kResumeAndQuit = R"(
+wait-event EVT_START_MAIN_MENU 30
+wait-shown MAIN_PAGE_GROUP 10
+wait 1
+checkpoint start
+click MAIN_PAGE_GROUP 10
+wait-shown S17_GUID 30
+wait 1
+quit
+)";
+
+TEST(UnsavedProgressInAReadOnlyFolder, IsToldUntilTakenUpAndAQuitThatChangedNothingKeepsNothing)
+{
+    TempDir dir;
+    const std::string game = Generate(dir, ProjectManifests().entries);
+    ASSERT_NO_FATAL_FAILURE(NewPlayerInTheOpeningRoom(dir, game));
+    const std::string anna = Folder(dir) + "Anna.pro";
+    const std::string kept = Documents(dir) + "Anna.pro.unsaved";
+    ASSERT_EQ(LastScene(anna), 40);
+    const auto readOnly = [&](const std::string& name, const std::string& script) {
+        PlaythroughRun run(dir, game, dir.Write(name + ".play", script));
+        run.AddEnvironment("TZ=UTC");
+        if (const std::string why = AsThePlayer(run, dir); !why.empty())
+            return std::optional<PlaythroughResult>();
+        // The game may not move the log aside there: it appends. This run's lines only.
+        std::ofstream(Folder(dir) + "FENMARCH-log.txt", std::ios::trunc);
+        EXPECT_EQ(::chmod(Folder(dir).c_str(), 0555), 0);
+        const PlaythroughResult result = Play(run);
+        ::chmod(Folder(dir).c_str(), 0755);
+        KeepShots(run, "UnsavedProgressInAReadOnlyFolder." + name);
+        return std::optional<PlaythroughResult>(result);
+    };
+    const auto played = readOnly("hall", kResumeIntoTheHall);
+    if (!played)
+        GTEST_SKIP() << "the game cannot run as the player here";
+    ASSERT_EQ(LastScene(kept), 17);
+    ASSERT_EQ(LastScene(anna), 40);
+    KeptAt(kept, 0);
+    const std::string profile = heldfiles::Snapshot(anna);
+    const std::string settings = heldfiles::Snapshot(Folder(dir) + "settings.ini");
+    const std::string told = "Progress of an earlier run was kept as Anna.pro.unsaved on 2001-09-09 01:46 in"
+                             " ~/Documents/Fenmarch CE.|Close the game first, then move it into"
+                             " ~/.local/share/Quillforge/Fenmarch CE as Anna.pro.";
+    for (const std::string start : {"menu1", "menu2"}) {
+        SCOPED_TRACE(start);
+        const auto result = readOnly(start, kStartAndWait);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(NoticeShown(result->log), told);
+        EXPECT_EQ(result->log.find("Save notice shown", result->log.find("Save notice shown") + 1), std::string::npos)
+            << "nothing else told: " << result->log;
+        for (const char* failed : {"Progress not saved", "Settings not saved"})
+            EXPECT_EQ(result->log.find(failed), std::string::npos) << result->log;
+        EXPECT_TRUE(ShowsTheNoticeLine(dir / "checkpoints/start.png"));
+        EXPECT_LE(TextLinesInTheBand(dir / "checkpoints/start.png"), 2);
+        EXPECT_EQ(heldfiles::Snapshot(anna), profile);
+        EXPECT_EQ(heldfiles::Snapshot(Folder(dir) + "settings.ini"), settings);
+        for (const std::string& folder : {Folder(dir), Documents(dir)})
+            for (const char* copy : {"Anna.pro.unsaved2", "Anna.pro.unsaved3"})
+                EXPECT_FALSE(fs::exists(folder + copy)) << folder << copy;
+        EXPECT_EQ(LastScene(kept), 17);
+    }
+    // The player takes it up, and plays on from the hall.
+    fs::copy_file(kept, anna, fs::copy_options::overwrite_existing);
+    for (const std::string start : {"takenup1", "takenup2"}) {
+        SCOPED_TRACE(start);
+        PlaythroughRun run(dir, game, dir.Write(start + ".play", kResumeAndQuit));
+        const PlaythroughResult result = Play(run);
+        KeepShots(run, "UnsavedProgressInAReadOnlyFolder." + start);
+        EXPECT_EQ(NoticeShown(result.log), "");
+        EXPECT_FALSE(ShowsTheNoticeLine(run.Checkpoints() + "/start.png"));
+        EXPECT_EQ(LastScene(anna), 17) << "resumed in the hall";
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 

@@ -13,12 +13,14 @@
 #include "support/GameStateReset.h"
 #include "support/HeldFiles.h"
 #include "support/LogCapture.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -35,15 +37,17 @@ namespace {
 enum class ePlace { kProfile, kSettings, kNewPlayer };
 
 enum class eMeanwhile {
-    kNothingThere,   // no file yet
-    kUntouched,      // the file read, as it was
-    kChmod,          // another program changed its mode
-    kTouch,          // ... its times
-    kAttribute,      // ... gave it an extended attribute
-    kHardLink,       // ... made a second name for it
-    kReplaced,       // another file renamed into its place
-    kRemade,         // it was removed and another written at its name
-    kHeld,           // a file the game never read (held says what)
+    kNothingThere,      // no file yet
+    kUntouched,         // the file read, as it was
+    kChmod,             // another program changed its mode
+    kTouch,             // ... its times
+    kAttribute,         // ... gave it an extended attribute
+    kHardLink,          // ... made a second name for it
+    kReplaced,          // another file renamed into its place
+    kReplacedSameSize,  // ... one of the same size, other bytes
+    kRewrittenSameSize, // its bytes changed where they are, the size kept
+    kRemade,            // it was removed and another written at its name
+    kHeld,              // a file the game never read (held says what)
 };
 
 struct Row {
@@ -60,7 +64,9 @@ void PrintTo(const Row& row, std::ostream* out)
 
 bool Lands(eMeanwhile meanwhile)
 {
-    return meanwhile != eMeanwhile::kReplaced && meanwhile != eMeanwhile::kRemade && meanwhile != eMeanwhile::kHeld;
+    return meanwhile != eMeanwhile::kReplaced && meanwhile != eMeanwhile::kReplacedSameSize &&
+           meanwhile != eMeanwhile::kRewrittenSameSize && meanwhile != eMeanwhile::kRemade &&
+           meanwhile != eMeanwhile::kHeld;
 }
 
 class SaveLands : public testing::TestWithParam<Row> {
@@ -101,6 +107,21 @@ protected:
             m_dir.Write("theirs", "another program's file");
             std::filesystem::rename(m_dir / "theirs", path);
             break;
+        case eMeanwhile::kReplacedSameSize: {
+            // Its size and, where none is kept, no birth time tell it from the one read: only its
+            // bytes do.
+            m_dir.Write("theirs", OtherBytesOfTheSameSize(path));
+            std::filesystem::rename(m_dir / "theirs", path);
+            break;
+        }
+        case eMeanwhile::kRewrittenSameSize: {
+            const std::string other = OtherBytesOfTheSameSize(path);
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            EXPECT_EQ(::pwrite(fd, other.data(), other.size(), 0), static_cast<ssize_t>(other.size()));
+            ::close(fd);
+            break;
+        }
         case eMeanwhile::kRemade:
             std::filesystem::remove(path);
             m_dir.Write(std::filesystem::path(path).filename().string(), "another program's file");
@@ -109,6 +130,15 @@ protected:
             ASSERT_TRUE(heldfiles::Make(path, row.held, "theirs"));
             break;
         }
+    }
+
+    // The file's bytes with one unit of its last line changed.
+    static std::string OtherBytesOfTheSameSize(const std::string& path)
+    {
+        std::string bytes = TempDir::Read(path);
+        if (bytes.size() >= 4)
+            bytes[bytes.size() - 4] ^= 1;
+        return bytes;
     }
 
     LogCapture m_log;
@@ -236,6 +266,8 @@ constexpr Row kRows[] = {
     {"ProfileAttribute", ePlace::kProfile, eMeanwhile::kAttribute},
     {"ProfileHardLink", ePlace::kProfile, eMeanwhile::kHardLink},
     {"ProfileReplaced", ePlace::kProfile, eMeanwhile::kReplaced},
+    {"ProfileReplacedSameSize", ePlace::kProfile, eMeanwhile::kReplacedSameSize},
+    {"ProfileRewrittenSameSize", ePlace::kProfile, eMeanwhile::kRewrittenSameSize},
     {"ProfileRemade", ePlace::kProfile, eMeanwhile::kRemade},
     {"ProfileOverAFolder", ePlace::kProfile, eMeanwhile::kHeld, eHeld::kFolder},
     {"ProfileOverAFifo", ePlace::kProfile, eMeanwhile::kHeld, eHeld::kFifo},
@@ -248,6 +280,8 @@ constexpr Row kRows[] = {
     {"SettingsAttribute", ePlace::kSettings, eMeanwhile::kAttribute},
     {"SettingsHardLink", ePlace::kSettings, eMeanwhile::kHardLink},
     {"SettingsReplaced", ePlace::kSettings, eMeanwhile::kReplaced},
+    {"SettingsReplacedSameSize", ePlace::kSettings, eMeanwhile::kReplacedSameSize},
+    {"SettingsRewrittenSameSize", ePlace::kSettings, eMeanwhile::kRewrittenSameSize},
     {"SettingsRemade", ePlace::kSettings, eMeanwhile::kRemade},
     {"SettingsOverAFolder", ePlace::kSettings, eMeanwhile::kHeld, eHeld::kFolder},
     {"SettingsOverADanglingLink", ePlace::kSettings, eMeanwhile::kHeld, eHeld::kDanglingLink},
@@ -259,6 +293,143 @@ constexpr Row kRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, SaveLands, testing::ValuesIn(kRows),
                          [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+// A save whose bytes are those its file holds already is no failed save, whatever kept it from
+// writing: it answers as landed, nothing is kept aside, nobody is told, the file stays as it
+// is and is the one the next save may replace. A save of other bytes that meets the same
+// failure fails, is kept and told.
+enum class eWriteFails {
+    kReadOnlyFolder, // the file in the making cannot be made
+    kDiskFull,       // its lines cannot be written
+    kRenameRefused,  // it cannot take the file's place (the file system went read-only)
+    kSameBytesThere, // another file holding the very bytes stands in the place of the one read
+};
+
+struct SameBytesRow {
+    const char* name;
+    ePlace place;
+    eWriteFails fails;
+};
+
+void PrintTo(const SameBytesRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class SaveOfTheSameBytes : public testing::TestWithParam<SameBytesRow> {
+protected:
+    void SetUp() override
+    {
+        testsupport::ResetGameState();
+        m_folder = plat::Utf8ToWide(m_dir.Path().string() + "/");
+    }
+    void TearDown() override
+    {
+        cAtomicIniWriter::SetStepHook(nullptr);
+        cAtomicIniWriter::SetLineFault(nullptr);
+        testsupport::ResetGameState();
+    }
+
+    // Makes every later save meet the row's failure.
+    void Fail(eWriteFails fails, const std::string& path)
+    {
+        switch (fails) {
+        case eWriteFails::kReadOnlyFolder:
+            cAtomicIniWriter::SetStepHook([](cAtomicIniWriter::eStep step) {
+                return step == cAtomicIniWriter::eStep::kMakeTemp ? EACCES : 0;
+            });
+            break;
+        case eWriteFails::kDiskFull:
+            cAtomicIniWriter::SetLineFault([](int) { return true; });
+            break;
+        case eWriteFails::kRenameRefused:
+            cAtomicIniWriter::SetStepHook([](cAtomicIniWriter::eStep step) {
+                return step == cAtomicIniWriter::eStep::kRename ? EROFS : 0;
+            });
+            break;
+        case eWriteFails::kSameBytesThere:
+            std::filesystem::copy_file(path, path + ".theirs");
+            std::filesystem::rename(path + ".theirs", path);
+            break;
+        }
+    }
+
+    LogCapture m_log;
+    TempDir m_dir;
+    std::wstring m_folder;
+};
+
+TEST_P(SaveOfTheSameBytes, IsNoFailedSave)
+{
+    const SameBytesRow row = GetParam();
+    cSaveNotices& notices = cSaveNotices::Instance();
+    if (row.place == ePlace::kProfile) {
+        const std::string path = m_dir / "Tess.pro";
+        cPlayerProfile tess;
+        tess.name = L"Tess";
+        tess.hints = 3;
+        ASSERT_TRUE(tess.Save(m_folder));
+        Fail(row.fails, path);
+        const std::string before = heldfiles::Snapshot(path);
+        EXPECT_TRUE(tess.Save(m_folder)) << "nothing of the player's is lost";
+        EXPECT_EQ(heldfiles::Snapshot(path), before);
+        EXPECT_FALSE(std::filesystem::exists(path + ".unsaved"));
+        EXPECT_FALSE(notices.HasNew());
+        // Progress that is not there yet is told (and kept wherever the failure allows).
+        tess.hints = 7;
+        if (row.fails == eWriteFails::kSameBytesThere) {
+            // The file found is the one the next save replaces.
+            EXPECT_TRUE(tess.Save(m_folder));
+            cPlayerProfile loaded;
+            ASSERT_EQ(loaded.LoadFile(plat::Utf8ToWide(path)), cPlayerProfile::eLoadResult::kLoaded);
+            EXPECT_EQ(loaded.hints, 7);
+            return;
+        }
+        EXPECT_FALSE(tess.Save(m_folder));
+        EXPECT_EQ(heldfiles::Snapshot(path), before);
+        EXPECT_EQ(notices.TakeNew().size(), 1u);
+        return;
+    }
+    const std::string path = m_dir / "settings.ini";
+    const std::wstring widePath = plat::Utf8ToWide(path);
+    const auto save = [&](const wchar_t* last, const plat::FileStamp& replaces, plat::FileStamp* written) {
+        cAtomicIniWriter writer;
+        writer.Open(widePath, replaces);
+        writer.Write(L"lastprofile", last);
+        const bool landed = writer.Commit();
+        EXPECT_EQ(landed, writer.Problem() == eSaveProblem::kNone);
+        if (written)
+            *written = writer.Written();
+        return landed;
+    };
+    plat::FileStamp read;
+    ASSERT_TRUE(save(L"Tess", plat::FileStamp(), &read));
+    Fail(row.fails, path);
+    const std::string before = heldfiles::Snapshot(path);
+    plat::FileStamp written;
+    EXPECT_TRUE(save(L"Tess", read, &written));
+    EXPECT_EQ(heldfiles::Snapshot(path), before);
+    if (row.fails == eWriteFails::kSameBytesThere) {
+        EXPECT_TRUE(save(L"Anna", written, nullptr)) << "the file found is the one the next save replaces";
+        return;
+    }
+    EXPECT_FALSE(save(L"Anna", written, nullptr));
+    EXPECT_EQ(heldfiles::Snapshot(path), before);
+}
+
+constexpr SameBytesRow kSameBytesRows[] = {
+    {"ProfileReadOnlyFolder", ePlace::kProfile, eWriteFails::kReadOnlyFolder},
+    {"ProfileDiskFull", ePlace::kProfile, eWriteFails::kDiskFull},
+    {"ProfileRenameRefused", ePlace::kProfile, eWriteFails::kRenameRefused},
+    {"ProfileSameBytesThere", ePlace::kProfile, eWriteFails::kSameBytesThere},
+    {"SettingsReadOnlyFolder", ePlace::kSettings, eWriteFails::kReadOnlyFolder},
+    {"SettingsDiskFull", ePlace::kSettings, eWriteFails::kDiskFull},
+    {"SettingsRenameRefused", ePlace::kSettings, eWriteFails::kRenameRefused},
+    {"SettingsSameBytesThere", ePlace::kSettings, eWriteFails::kSameBytesThere},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, SaveOfTheSameBytes, testing::ValuesIn(kSameBytesRows),
+                         [](const testing::TestParamInfo<SameBytesRow>& info) { return std::string(info.param.name); });
 
 // The file system model a run of this table was given is the one its calls meet: a table that
 // ran on the machine's own calls would prove nothing of the others.
@@ -399,19 +570,29 @@ INSTANTIATE_TEST_SUITE_P(Rows, SaveNoticeKey, testing::ValuesIn(kNoticeKeyRows),
                          [](const testing::TestParamInfo<NoticeKeyRow>& info) { return std::string(info.param.name); });
 
 // Progress earlier runs kept aside, found where the profiles load: every regular
-// "<name>.pro.unsaved[N]" beside the profiles and in the folders it is kept in, told once,
-// each in the log; nothing else that looks like one.
-TEST(KeptProgressAtTheStart, IsFoundToldOnceAndLogged)
+// "<name>.pro.unsaved[N]" beside the profiles and in the folders it is kept in, told once, the
+// newest first, each in the log with when it was kept; nothing else that looks like one, and
+// none that holds its profile's very bytes (that one goes).
+void KeptAt(const std::filesystem::path& path, time_t seconds)
+{
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+TEST(KeptProgressAtTheStart, IsFoundToldOnceNewestFirstAndLogged)
 {
     testsupport::ResetGameState();
+    ScopedEnv utc("TZ", "UTC");
+    ::tzset();
     LogCapture log;
     TempDir profiles;
     TempDir documents;
     const std::string folder = profiles.Path().string() + "/";
     const std::string aside = documents.Path().string() + "/";
     profiles.Write("Tess.pro", "x");
-    profiles.Write("Tess.pro.unsaved", "x");
-    profiles.Write("Tess.pro.unsaved3", "x");
+    profiles.Write("Tess.pro.unsaved", "scene 1");
+    profiles.Write("Tess.pro.unsaved2", "x");
+    profiles.Write("Tess.pro.unsaved3", "scene 17");
     profiles.Write("Tess.pro.unsaved.tmp", "x");
     profiles.Write("Tess.pro.unsaved3.tmp", "x");
     profiles.Write("Tess.pro.unsavedx", "x");
@@ -420,6 +601,11 @@ TEST(KeptProgressAtTheStart, IsFoundToldOnceAndLogged)
     std::filesystem::create_directory(profiles / "Bob.pro.unsaved");
     std::filesystem::create_symlink(profiles / "Tess.pro.unsaved", profiles / "Link.pro.unsaved");
     documents.Write("Anna.pro.unsaved", "x");
+    // Kept in this order, whatever their names say.
+    KeptAt(profiles / "Tess.pro.unsaved3", 1000000000);
+    KeptAt(documents / "Anna.pro.unsaved", 1000000060);
+    KeptAt(profiles / "Tess.pro.unsaved2", 1000000090);
+    KeptAt(profiles / "Tess.pro.unsaved", 1000000120);
 
     cSaveNotices& notices = cSaveNotices::Instance();
     notices.SetAsideFolders({plat::Utf8ToWide(aside)});
@@ -429,16 +615,74 @@ TEST(KeptProgressAtTheStart, IsFoundToldOnceAndLogged)
     const std::vector<cSaveNotices::sNotice> told = notices.TakeNew();
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].what, cSaveNotices::eWhat::kKeptEarlier);
-    EXPECT_EQ(told[0].keptAt, plat::Utf8ToWide(folder + "Tess.pro.unsaved"));
+    EXPECT_EQ(told[0].keptAt, plat::Utf8ToWide(folder + "Tess.pro.unsaved")) << "the newest";
     EXPECT_EQ(told[0].file, plat::Utf8ToWide(folder + "Tess.pro")) << "where it is taken up";
     EXPECT_EQ(told[0].moreKept, 2);
-    for (const std::string& path : {folder + "Tess.pro.unsaved", folder + "Tess.pro.unsaved3", aside + "Anna.pro.unsaved"})
-        EXPECT_NE(log.Text().find("Progress kept aside by an earlier run=" + path), std::string::npos) << log.Text();
+    std::vector<std::wstring> order;
+    for (const cSaveNotices::sKeptCopy& copy : told[0].earlier)
+        order.push_back(copy.path);
+    EXPECT_EQ(order, (std::vector<std::wstring>{plat::Utf8ToWide(folder + "Tess.pro.unsaved"),
+                                                 plat::Utf8ToWide(aside + "Anna.pro.unsaved"),
+                                                 plat::Utf8ToWide(folder + "Tess.pro.unsaved3")}));
+    for (const auto& [path, when] : {std::pair{folder + "Tess.pro.unsaved", "2001-09-09 01:48"},
+                                     std::pair{aside + "Anna.pro.unsaved", "2001-09-09 01:47"},
+                                     std::pair{folder + "Tess.pro.unsaved3", "2001-09-09 01:46"}})
+        EXPECT_NE(log.Text().find("Progress kept aside by an earlier run=" + path + " (kept " + when + ")"),
+                  std::string::npos)
+            << log.Text();
+    EXPECT_LT(log.Text().find(folder + "Tess.pro.unsaved "), log.Text().find(folder + "Tess.pro.unsaved3 "));
     for (const char* not_kept : {".tmp", "unsavedx", "Bob.pro", "Link.pro", "Tess.unsaved", "corrupt"})
         EXPECT_EQ(log.Text().find(not_kept), std::string::npos) << not_kept;
+    EXPECT_FALSE(std::filesystem::exists(profiles / "Tess.pro.unsaved2")) << "the profile's own bytes: nothing new";
+    EXPECT_TRUE(std::filesystem::exists(documents / "Anna.pro.unsaved")) << "no profile of that name holds it";
 
     EXPECT_FALSE(db.ReportKeptProgress()) << "once a run";
     EXPECT_FALSE(notices.HasNew());
+    testsupport::ResetGameState();
+}
+
+// A kept file taken up (renamed or copied to the profile's name) is not told again: not at the
+// start after, nor once the profile has been played on.
+TEST(KeptProgressAtTheStart, TakenUpIsNotToldAgain)
+{
+    for (const bool copied : {false, true}) {
+        SCOPED_TRACE(copied ? "copied" : "renamed");
+        testsupport::ResetGameState();
+        LogCapture log;
+        TempDir profiles;
+        const std::wstring folder = plat::Utf8ToWide(profiles.Path().string() + "/");
+        // Kept at scene 1 while the profile stayed at scene 40.
+        cPlayerProfile kept;
+        kept.name = L"Tess";
+        kept.lastScene = 1;
+        ASSERT_TRUE(kept.Save(folder));
+        std::filesystem::rename(profiles / "Tess.pro", profiles / "Tess.pro.unsaved");
+        cPlayerProfile old;
+        old.name = L"Tess";
+        old.lastScene = 40;
+        ASSERT_TRUE(old.Save(folder));
+        // The player takes it up.
+        if (copied)
+            std::filesystem::copy_file(profiles / "Tess.pro.unsaved", profiles / "Tess.pro",
+                                       std::filesystem::copy_options::overwrite_existing);
+        else
+            std::filesystem::rename(profiles / "Tess.pro.unsaved", profiles / "Tess.pro");
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start);
+            testsupport::ResetGameState();
+            cPlayerProfileDB& db = cPlayerProfileDB::Instance();
+            db.SetFolder(folder.c_str());
+            db.Reload();
+            EXPECT_FALSE(db.ReportKeptProgress());
+            EXPECT_FALSE(cSaveNotices::Instance().HasNew());
+            ASSERT_NE(db.GetCurrentProfile(), nullptr);
+            EXPECT_EQ(db.GetCurrentProfile()->lastScene, start == 0 ? 1 : 2);
+            // Played on: the profile no longer holds the bytes it was taken up from.
+            db.GetCurrentProfile()->lastScene = 2 + start;
+            EXPECT_TRUE(db.SaveCurrent());
+        }
+        EXPECT_FALSE(std::filesystem::exists(profiles / "Tess.pro.unsaved"));
+    }
     testsupport::ResetGameState();
 }
 

@@ -36,7 +36,7 @@ void cFileWriter::Open(const wchar_t* path, bool append, int cipherMode)
         ReportErrorLine("cFileWriter", __LINE__);
         return;
     }
-    m_buffer.push_back(u'\xFEFF');
+    m_buffer.push_back(kByteOrderMark);
 }
 
 void cFileWriter::Put(char16_t unit)

@@ -8,6 +8,8 @@
 // mark, also in append mode, so an appended section carries its own mark.
 class cFileWriter {
 public:
+    static constexpr char16_t kByteOrderMark = u'\xFEFF';
+
     cFileWriter();
     ~cFileWriter();
     cFileWriter(const cFileWriter&) = delete;

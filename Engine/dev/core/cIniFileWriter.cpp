@@ -100,17 +100,22 @@ bool cIniFileWriter::Write(const wchar_t* key, const wchar_t* text)
 {
     if (!key || !text || !m_writer.IsOpen())
         return false;
-    std::u16string line = WideToUtf16(key);
-    line += u'=';
-    line += WideToUtf16(text);
-    line += u'\n';
-    for (char16_t unit : line)
+    for (char16_t unit : Line(key, text))
         m_writer.Put(unit);
     if (!m_writer.Flush()) {
         ReportErrorLine("cIniFileWriter", __LINE__);
         return false;
     }
     return true;
+}
+
+std::u16string cIniFileWriter::Line(std::wstring_view key, std::wstring_view text)
+{
+    std::u16string line = WideToUtf16(key);
+    line += u'=';
+    line += WideToUtf16(text);
+    line += u'\n';
+    return line;
 }
 
 bool cIniFileWriter::WriteFloat(const wchar_t* key, double value)

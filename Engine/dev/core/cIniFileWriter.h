@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // Writes key=value lines, each flushed to the file as soon as it is written.
 class cIniFileWriter {
@@ -18,6 +19,8 @@ public:
     bool WriteString(const wchar_t* key, const wchar_t* text);
     // False when the close failed.
     bool Close();
+    // The units one line is written as: "key=text\n".
+    static std::u16string Line(std::wstring_view key, std::wstring_view text);
     int LastError() const { return m_writer.LastError(); }
 
 private:
