@@ -582,6 +582,10 @@ void KeptAt(const std::filesystem::path& path, time_t seconds)
 TEST(KeptProgressAtTheStart, IsFoundToldOnceNewestFirstAndLogged)
 {
     testsupport::ResetGameState();
+    // Declared first, so it runs once TZ is put back: later tests read the machine's zone.
+    struct ZoneAgain {
+        ~ZoneAgain() { ::tzset(); }
+    } zoneAgain;
     ScopedEnv utc("TZ", "UTC");
     ::tzset();
     LogCapture log;
