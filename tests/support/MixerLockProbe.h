@@ -71,8 +71,9 @@ private:
             if (probe->m_mixer.OpenDecoderCount() > probe->m_others) {
                 ++probe->m_ownInReach;
             } else {
-                std::vector<float> out(2 * 256);
-                probe->m_mixer.Mix(out.data(), 256);
+                // More than a voice keeps decoded: a voice the mix should pass by would run dry.
+                std::vector<float> out(2 * 8192);
+                probe->m_mixer.Mix(out.data(), 8192);
                 if (std::all_of(out.begin(), out.end(), [](float s) { return s == 0.0f; }))
                     ++probe->m_silentMixes;
             }
