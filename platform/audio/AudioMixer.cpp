@@ -195,7 +195,7 @@ AudioMixer::~AudioMixer()
 {
     std::lock_guard lock(m_mutex);
     for (auto& v : m_voices)
-        StopVoiceLocked(*v).reset();
+        StopVoiceLocked(*v);
 }
 
 // ---- streams ----
