@@ -14,6 +14,7 @@ using namespace soundtest;
 namespace {
 
 constexpr int kTrack = 1;
+constexpr int kTrackChannel = 0; // the first the player hands out
 constexpr int kOtherChannel = 31;
 
 struct Row {
@@ -109,15 +110,18 @@ TEST_P(PlayerFileWork, LeavesTheLockFreeAndTheOtherSoundsPlaying)
     row.before(player, track);
     ASSERT_FALSE(HasFatalFailure());
     {
-        testsupport::MixerLockProbe probe(*plat::sound::GetMixer(), 1);
+        testsupport::MixerLockProbe probe(*plat::sound::GetMixer(), 1, kTrackChannel);
         row.call(player, track);
         EXPECT_GT(probe.Accesses(), 0) << "the call opens or reads a file";
         EXPECT_EQ(probe.UnderLock(), 0) << "of " << probe.Accesses() << " opens and reads, with the mixer's lock held";
         EXPECT_EQ(probe.WithOwnDecoderInReach(), 0)
             << "of " << probe.Accesses() << " opens and reads, with a decoder of the file in the mix's reach";
         EXPECT_EQ(probe.SilentMixes(), 0) << "the other sound is heard while the disk works";
+        EXPECT_EQ(probe.VoiceMoved(), 0) << "the sound worked on is heard before its position is set";
     }
     EXPECT_EQ(Position(&player, kTrack), row.frame);
+    if (row.frame >= 0)
+        EXPECT_EQ(player.FindEntry(kTrack)->channel, kTrackChannel);
     if (row.frame >= 0) {
         EXPECT_TRUE(Sounding(&player, kTrack));
         EXPECT_EQ(plat::sound::GetVolume(player.FindEntry(kTrack)->channel), 127) << "the volume it was played at";

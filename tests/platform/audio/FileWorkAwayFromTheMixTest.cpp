@@ -59,7 +59,6 @@ const std::function<void(Sounds&)> kNothing = [](Sounds&) {};
 std::vector<Row> Rows()
 {
     auto open = [](Sounds& s) { ASSERT_NE(s.stream = snd::StreamOpen(s.track), nullptr); };
-    auto playing = [](Sounds& s) { EXPECT_TRUE(snd::IsPlaying(kChannel)); };
     auto at = [](int64_t frame) {
         return [frame](Sounds&) { EXPECT_EQ(snd::GetMixer()->GetPosition(kChannel), frame); };
     };
@@ -148,13 +147,14 @@ TEST_P(FileWorkAwayFromTheMix, LeavesTheLockFreeAndTheOtherSoundsPlaying)
     row.before(s);
     ASSERT_FALSE(HasFatalFailure());
     {
-        testsupport::MixerLockProbe probe(*snd::GetMixer(), 1);
+        testsupport::MixerLockProbe probe(*snd::GetMixer(), 1, kChannel);
         row.call(s);
         EXPECT_GT(probe.Accesses(), 0) << "the call opens or reads a file";
         EXPECT_EQ(probe.UnderLock(), 0) << "of " << probe.Accesses() << " opens and reads, with the mixer's lock held";
         EXPECT_EQ(probe.WithOwnDecoderInReach(), 0)
             << "of " << probe.Accesses() << " opens and reads, with a decoder of the file in the mix's reach";
         EXPECT_EQ(probe.SilentMixes(), 0) << "the other sound is heard while the disk works";
+        EXPECT_EQ(probe.VoiceMoved(), 0) << "the sound worked on is heard before its position is set";
     }
     row.check(s);
     EXPECT_TRUE(snd::IsPlaying(kOtherChannel));
