@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -54,6 +55,7 @@ struct AudioMixer::Voice {
     bool paused = false;
     bool loop = false;
     bool started = false; // has produced output since it began
+    bool away = false;    // its decoder seeks on the caller's thread: the mix passes it by
     int volume = kMaxVolume;
     float gain = 1.0f;
     uint64_t pos = 0;   // 32.32 fixed point, in frames of the window
@@ -243,12 +245,15 @@ AudioStream* AudioMixer::OpenStreamMemory(const void* data, size_t size)
 
 void AudioMixer::CloseStream(AudioStream* stream)
 {
+    std::unique_ptr<AudioStream> closing;
     std::lock_guard lock(m_mutex);
     auto it = std::find_if(m_streams.begin(), m_streams.end(), [&](auto& s) { return s.get() == stream; });
     if (it == m_streams.end())
         return;
     if (stream->voice >= 0)
-        StopVoiceLocked(*m_voices[stream->voice]);
+        stream->decoder = StopVoiceLocked(*m_voices[stream->voice]);
+    // Its decoder closes once the lock is let go.
+    closing = std::move(*it);
     m_streams.erase(it);
 }
 
@@ -264,26 +269,36 @@ int64_t AudioMixer::StreamLengthBytes(const AudioStream* stream) const
     return stream ? stream->encodedBytes : 0;
 }
 
-int AudioMixer::StreamPlay(int voice, AudioStream* stream)
+int AudioMixer::StreamPlay(int voice, AudioStream* stream, bool paused)
 {
     if (!ValidVoice(voice) || !stream)
         return -1;
-    // The file is opened before the lock is taken, so the device never waits on the disk.
+    std::unique_ptr<VorbisSource> closing;
+    {
+        // A play of the stream ends first: its decoder shares the stream's gate with the new
+        // one, and the mix would wait on the new one's reads through it.
+        std::lock_guard lock(m_mutex);
+        if (stream->voice >= 0)
+            closing = StopVoiceLocked(*m_voices[stream->voice]);
+    }
+    closing.reset();
+    // The file is opened, and moved to where the play starts, before the lock is taken, so the
+    // device never waits on the disk.
     std::unique_ptr<VorbisSource> decoder = stream->fromMemory
         ? VorbisSource::OpenMemory(stream->bytes.data(), stream->bytes.size(), stream->gate)
         : VorbisSource::OpenFile(stream->path, datakind::kStream, stream->gate);
     if (!decoder)
         return -1;
+    const int64_t start = std::min(stream->startFrame, decoder->TotalFrames());
+    const bool moved = start > 0 && decoder->SeekFrame(start);
     std::lock_guard lock(m_mutex);
     Voice& v = *m_voices[voice];
-    StopVoiceLocked(v);
-    if (stream->voice >= 0)
-        StopVoiceLocked(*m_voices[stream->voice]);
+    closing = StopVoiceLocked(v);
     stream->gate = decoder->Gate();
     stream->decoder = std::move(decoder);
-    StartVoice(voice, stream, nullptr);
-    if (stream->startFrame > 0)
-        SeekVoice(v, stream->startFrame);
+    StartVoice(voice, stream, nullptr, paused);
+    if (moved)
+        v.nextFrame = start;
     stream->startFrame = 0;
     return voice;
 }
@@ -292,9 +307,10 @@ bool AudioMixer::StreamStop(AudioStream* stream)
 {
     if (!stream)
         return false;
+    std::unique_ptr<VorbisSource> closing;
     std::lock_guard lock(m_mutex);
     if (stream->voice >= 0)
-        StopVoiceLocked(*m_voices[stream->voice]);
+        closing = StopVoiceLocked(*m_voices[stream->voice]);
     stream->startFrame = 0;
     return true;
 }
@@ -315,11 +331,16 @@ bool AudioMixer::StreamSetTimeMs(AudioStream* stream, int64_t ms)
     if (!stream || stream->rate <= 0)
         return false;
     int64_t frame = std::clamp<int64_t>(ms, 0, INT64_MAX / stream->rate) * stream->rate / 1000;
-    std::lock_guard lock(m_mutex);
-    if (stream->voice >= 0 && m_voices[stream->voice]->active)
-        return SeekVoice(*m_voices[stream->voice], frame);
-    stream->startFrame = std::min(frame, stream->totalFrames);
-    return true;
+    int voice = -1;
+    {
+        std::lock_guard lock(m_mutex);
+        if (stream->voice < 0 || !m_voices[stream->voice]->active) {
+            stream->startFrame = std::min(frame, stream->totalFrames);
+            return true;
+        }
+        voice = stream->voice;
+    }
+    return SeekVoice(voice, frame);
 }
 
 // ---- samples ----
@@ -365,6 +386,7 @@ AudioSample* AudioMixer::LoadSampleMemory(const void* data, size_t size)
 
 void AudioMixer::FreeSample(AudioSample* sample)
 {
+    std::unique_ptr<AudioSample> freeing;
     std::lock_guard lock(m_mutex);
     auto it = std::find_if(m_samples.begin(), m_samples.end(), [&](auto& s) { return s.get() == sample; });
     if (it == m_samples.end())
@@ -372,6 +394,8 @@ void AudioMixer::FreeSample(AudioSample* sample)
     for (auto& v : m_voices)
         if (v->sample == sample)
             StopVoiceLocked(*v);
+    // Its memory is given back once the lock is let go.
+    freeing = std::move(*it);
     m_samples.erase(it);
 }
 
@@ -385,25 +409,26 @@ int64_t AudioMixer::SampleFrames(const AudioSample* sample) const
     return sample ? sample->frames : 0;
 }
 
-int AudioMixer::PlaySample(int voice, AudioSample* sample)
+int AudioMixer::PlaySample(int voice, AudioSample* sample, bool paused)
 {
     if (!ValidVoice(voice) || !sample)
         return -1;
+    std::unique_ptr<VorbisSource> closing;
     std::lock_guard lock(m_mutex);
-    StopVoiceLocked(*m_voices[voice]);
-    StartVoice(voice, nullptr, sample);
+    closing = StopVoiceLocked(*m_voices[voice]);
+    StartVoice(voice, nullptr, sample, paused);
     return voice;
 }
 
 // ---- voices ----
 
-void AudioMixer::StartVoice(int voice, AudioStream* stream, AudioSample* sample)
+void AudioMixer::StartVoice(int voice, AudioStream* stream, AudioSample* sample, bool paused)
 {
     Voice& v = *m_voices[voice];
     v.stream = stream;
     v.sample = sample;
     v.active = true;
-    v.paused = false;
+    v.paused = paused;
     v.started = false;
     v.volume = kMaxVolume;
     v.loop = stream ? stream->loop : false;
@@ -418,24 +443,26 @@ void AudioMixer::StartVoice(int voice, AudioStream* stream, AudioSample* sample)
         stream->voice = voice;
 }
 
-void AudioMixer::StopVoiceLocked(Voice& v)
+std::unique_ptr<VorbisSource> AudioMixer::StopVoiceLocked(Voice& v)
 {
+    std::unique_ptr<VorbisSource> decoder;
     if (v.stream) {
         v.stream->voice = -1;
-        v.stream->decoder.reset();
+        decoder = std::move(v.stream->decoder);
     }
     v.stream = nullptr;
     v.sample = nullptr;
     v.active = false;
     v.paused = false;
     v.winCount = 0;
+    return decoder;
 }
 
-void AudioMixer::CloseEndedDecoders()
+void AudioMixer::CloseEndedDecoders(std::array<std::unique_ptr<VorbisSource>, kVoices>& closing)
 {
-    for (auto& v : m_voices)
-        if (!v->active && v->stream)
-            StopVoiceLocked(*v);
+    for (size_t i = 0; i < m_voices.size(); ++i)
+        if (!m_voices[i]->active && m_voices[i]->stream)
+            closing[i] = StopVoiceLocked(*m_voices[i]);
 }
 
 bool AudioMixer::SetVolume(int voice, int volume)
@@ -488,8 +515,9 @@ bool AudioMixer::IsPlaying(int voice)
 {
     if (!ValidVoice(voice))
         return false;
+    std::array<std::unique_ptr<VorbisSource>, kVoices> closing;
     std::lock_guard lock(m_mutex);
-    CloseEndedDecoders();
+    CloseEndedDecoders(closing);
     return m_voices[voice]->active;
 }
 
@@ -497,20 +525,15 @@ bool AudioMixer::StopVoice(int voice)
 {
     if (!ValidVoice(voice))
         return false;
+    std::unique_ptr<VorbisSource> closing;
     std::lock_guard lock(m_mutex);
-    StopVoiceLocked(*m_voices[voice]);
+    closing = StopVoiceLocked(*m_voices[voice]);
     return true;
 }
 
 bool AudioMixer::SetPosition(int voice, int64_t frame)
 {
-    if (!ValidVoice(voice))
-        return false;
-    std::lock_guard lock(m_mutex);
-    Voice& v = *m_voices[voice];
-    if (!v.active)
-        return false;
-    return SeekVoice(v, frame);
+    return ValidVoice(voice) && SeekVoice(voice, frame);
 }
 
 int64_t AudioMixer::GetPosition(int voice) const
@@ -547,13 +570,31 @@ int64_t AudioMixer::TotalFrames(const Voice& v) const
     return 0;
 }
 
-bool AudioMixer::SeekVoice(Voice& v, int64_t frame)
+bool AudioMixer::SeekVoice(int voice, int64_t frame)
 {
-    frame = std::clamp<int64_t>(frame, 0, TotalFrames(v));
-    if (v.stream) {
-        if (!v.stream->decoder || !v.stream->decoder->SeekFrame(frame))
+    std::unique_ptr<VorbisSource> decoder;
+    {
+        std::lock_guard lock(m_mutex);
+        Voice& v = *m_voices[voice];
+        if (!v.active || v.away || (v.stream && !v.stream->decoder))
             return false;
+        frame = std::clamp<int64_t>(frame, 0, TotalFrames(v));
+        if (v.stream) {
+            // The seek reads the file: the decoder goes away from the lock, and the mix passes
+            // this voice by meanwhile while the others play on.
+            decoder = std::move(v.stream->decoder);
+            v.away = true;
+        }
     }
+    const bool moved = !decoder || decoder->SeekFrame(frame);
+    std::lock_guard lock(m_mutex);
+    Voice& v = *m_voices[voice];
+    if (decoder) {
+        v.stream->decoder = std::move(decoder);
+        v.away = false;
+    }
+    if (!moved)
+        return false;
     v.nextFrame = frame;
     v.winCount = 0;
     v.pos = 0;
@@ -676,7 +717,7 @@ void AudioMixer::Mix(float* out, int frames)
     std::lock_guard lock(m_mutex);
     std::fill(out, out + static_cast<size_t>(frames) * 2, 0.0f);
     for (auto& v : m_voices)
-        if (v->active && !v->paused)
+        if (v->active && !v->paused && !v->away)
             MixVoice(*v, out, frames);
     for (int k = 0; k < frames * 2; ++k)
         out[k] = std::clamp(out[k], -1.0f, 1.0f);

@@ -21,7 +21,10 @@ struct AudioSample;
 // The software mixer: 32 voices chosen by the caller, each playing a stream or a sample at a
 // volume of 0..255, looped or not, paused or not, resampled to the output rate. Mix() is the
 // whole output step: the audio device calls it from its own thread, tests call it directly.
-// Every public call takes the mixer's lock; Mix() allocates nothing.
+// Every public call takes the mixer's lock; Mix() allocates nothing. No call but Mix() opens,
+// reads or seeks a file while it holds the lock: a play opens its decoder and a seek moves it
+// before the lock is taken or while the mix leaves that voice alone, so no sound waits on the
+// disk for another's file work.
 class AudioMixer {
 public:
     static constexpr int kVoices = 32;
@@ -42,8 +45,9 @@ public:
     // Size of the encoded data in bytes.
     int64_t StreamLengthBytes(const AudioStream* stream) const;
     // Starts the stream on the voice (stopping whatever played there, and the stream itself
-    // elsewhere). Returns the voice, or -1.
-    int StreamPlay(int voice, AudioStream* stream);
+    // elsewhere). Paused, it waits for SetPaused(voice, false), so that its volume and loop are
+    // set before anything of it is heard. Returns the voice, or -1.
+    int StreamPlay(int voice, AudioStream* stream, bool paused = false);
     bool StreamStop(AudioStream* stream);
     // The loop mode belongs to the stream and may change while it plays.
     bool StreamSetLoop(AudioStream* stream, bool loop);
@@ -55,7 +59,8 @@ public:
     void FreeSample(AudioSample* sample);
     int SampleRate(const AudioSample* sample) const;
     int64_t SampleFrames(const AudioSample* sample) const;
-    int PlaySample(int voice, AudioSample* sample);
+    // As StreamPlay.
+    int PlaySample(int voice, AudioSample* sample, bool paused = false);
 
     // Voices. A bad voice index gives false (or -1).
     bool SetVolume(int voice, int volume);
@@ -74,8 +79,8 @@ public:
     // -1..1.
     void Mix(float* out, int frames);
 
-    // Held by the device's thread while it mixes; a caller may hold it across a run of calls
-    // so that they take effect together.
+    // Held by the device's thread while it mixes (tests look whether it is free while a file
+    // is read).
     std::recursive_mutex& Mutex() { return m_mutex; }
 
     // Streams that hold an open decoder now (tests of the lazy opening).
@@ -85,10 +90,12 @@ public:
 
 private:
     bool ValidVoice(int voice) const { return voice >= 0 && voice < kVoices; }
-    void StartVoice(int voice, AudioStream* stream, AudioSample* sample);
-    void StopVoiceLocked(Voice& v);
-    void CloseEndedDecoders();
-    bool SeekVoice(Voice& v, int64_t frame);
+    void StartVoice(int voice, AudioStream* stream, AudioSample* sample, bool paused);
+    // The stream's decoder is handed back, to be closed once the lock is let go.
+    std::unique_ptr<VorbisSource> StopVoiceLocked(Voice& v);
+    void CloseEndedDecoders(std::array<std::unique_ptr<VorbisSource>, kVoices>& closing);
+    // Takes the lock itself: a stream's decoder seeks away from it.
+    bool SeekVoice(int voice, int64_t frame);
     int ReadSource(Voice& v, float* out, int maxFrames);
     bool Refill(Voice& v);
     void MixVoice(Voice& v, float* out, int frames);

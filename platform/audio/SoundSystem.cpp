@@ -164,9 +164,9 @@ int StreamGetLength(Stream* stream)
     return M() ? static_cast<int>(std::min<int64_t>(M()->StreamLengthBytes(stream), INT32_MAX)) : 0;
 }
 
-int StreamPlay(int channel, Stream* stream)
+int StreamPlay(int channel, Stream* stream, bool paused)
 {
-    return M() ? M()->StreamPlay(channel, stream) : -1;
+    return M() ? M()->StreamPlay(channel, stream, paused) : -1;
 }
 
 bool StreamStop(Stream* stream)
@@ -209,9 +209,9 @@ bool SampleGetDefaults(Sample* sample, int* frequency)
     return true;
 }
 
-int PlaySound(int channel, Sample* sample)
+int PlaySound(int channel, Sample* sample, bool paused)
 {
-    return M() ? M()->PlaySample(channel, sample) : -1;
+    return M() ? M()->PlaySample(channel, sample, paused) : -1;
 }
 
 bool SetVolume(int channel, int volume)
@@ -247,20 +247,6 @@ bool StopSound(int channel)
 bool SetCurrentPosition(int channel, unsigned frames)
 {
     return M() && M()->SetPosition(channel, frames);
-}
-
-ScopedHold::ScopedHold()
-{
-    if (M()) {
-        m_mutex = &M()->Mutex();
-        m_mutex->lock();
-    }
-}
-
-ScopedHold::~ScopedHold()
-{
-    if (m_mutex)
-        m_mutex->unlock();
 }
 
 } // namespace plat::sound

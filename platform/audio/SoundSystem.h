@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/audio/AudioMixer.h"
 
-#include <mutex>
 #include <string>
 
 // The small sound library the engine plays through: one global mixer of 32 channels that
@@ -37,8 +36,9 @@ Stream* StreamOpenMemory(const void* data, int size);
 void StreamClose(Stream* stream);
 int StreamGetLengthMs(Stream* stream);
 int StreamGetLength(Stream* stream);
-// Returns the channel, or -1.
-int StreamPlay(int channel, Stream* stream);
+// Returns the channel, or -1. Started paused, a sound waits for SetPaused(channel, false): its
+// position, volume and loop are set before anything of it is heard.
+int StreamPlay(int channel, Stream* stream, bool paused = false);
 bool StreamStop(Stream* stream);
 bool StreamSetLoop(Stream* stream, bool loop);
 bool StreamSetTime(Stream* stream, int ms);
@@ -48,8 +48,8 @@ Sample* SampleLoadMemory(const void* data, int size);
 void SampleFree(Sample* sample);
 // The sample's own rate in frames per second.
 bool SampleGetDefaults(Sample* sample, int* frequency);
-// Returns the channel, or -1.
-int PlaySound(int channel, Sample* sample);
+// Returns the channel, or -1; paused as for StreamPlay.
+int PlaySound(int channel, Sample* sample, bool paused = false);
 
 bool SetVolume(int channel, int volume);
 // -1 for a bad channel or before Init.
@@ -59,18 +59,5 @@ bool IsPlaying(int channel);
 bool SetPaused(int channel, bool paused);
 bool StopSound(int channel);
 bool SetCurrentPosition(int channel, unsigned frames);
-
-// Holds the mixer still while it lives, so that a run of calls (start, seek, volume, loop)
-// reaches the output together.
-class ScopedHold {
-public:
-    ScopedHold();
-    ~ScopedHold();
-    ScopedHold(const ScopedHold&) = delete;
-    ScopedHold& operator=(const ScopedHold&) = delete;
-
-private:
-    std::recursive_mutex* m_mutex = nullptr;
-};
 
 } // namespace plat::sound

@@ -13,6 +13,13 @@ namespace plat {
 namespace {
 
 std::atomic<DataFileLineSink> g_lineSink{nullptr};
+std::atomic<DataFileAccessWatch> g_accessWatch{nullptr};
+
+void Watch()
+{
+    if (DataFileAccessWatch watch = g_accessWatch.load(std::memory_order_relaxed))
+        watch();
+}
 
 void ReportRefused(const std::string& path, const std::string& held, const DataKind& kind)
 {
@@ -35,6 +42,11 @@ DataFileLineSink SetDataFileLineSink(DataFileLineSink sink)
     return g_lineSink.exchange(sink);
 }
 
+DataFileAccessWatch SetDataFileAccessWatch(DataFileAccessWatch watch)
+{
+    return g_accessWatch.exchange(watch);
+}
+
 void DataFile::ReportOverBound(const std::string& path, int64_t bytes, const DataKind& kind)
 {
     ReportRefused(path, std::to_string(static_cast<long long>(bytes)) + " bytes", kind);
@@ -50,6 +62,7 @@ DataFile DataFile::Open(const std::string& path, const DataKind& kind)
     DataFile file;
     if (path.empty() || path.find('\0') != std::string::npos)
         return file;
+    Watch();
     // O_NONBLOCK so that a FIFO with no writer answers at once instead of waiting for one.
     int fd = -1;
     do
@@ -140,6 +153,7 @@ bool DataFile::ReadAll(std::vector<uint8_t>& out)
         out.reserve(static_cast<size_t>(m_size));
     uint8_t chunk[65536];
     for (;;) {
+        Watch();
         const ssize_t got = ::read(m_fd, chunk, sizeof chunk);
         if (got < 0) {
             if (errno == EINTR)
@@ -164,6 +178,7 @@ long DataFile::ReadAt(int64_t offset, void* buffer, size_t size) const
 {
     if (m_fd < 0 || offset < 0)
         return -1;
+    Watch();
     ssize_t got = -1;
     do
         got = ::pread(m_fd, buffer, size, static_cast<off_t>(offset));

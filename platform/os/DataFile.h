@@ -79,4 +79,10 @@ void LogDataFileLine(const std::string& line);
 using DataFileLineSink = void (*)(std::string_view line);
 DataFileLineSink SetDataFileLineSink(DataFileLineSink sink);
 
+// Test seam: called on the thread that does it, before each open and each read of a data file
+// (tests of who may hold which lock while the disk works). nullptr: none. Answers the watch it
+// replaces.
+using DataFileAccessWatch = void (*)();
+DataFileAccessWatch SetDataFileAccessWatch(DataFileAccessWatch watch);
+
 } // namespace plat

@@ -305,15 +305,15 @@ bool cFMODPlayer::Play(int soundId, float volume, int finishedEvent, bool rewind
         Report(552);
         return false;
     }
-    // Start, position, volume and loop reach the mixer together.
-    snd::ScopedHold hold;
+    // It starts paused and is heard once its position, volume and loop are set; the mixer is
+    // never held meanwhile, so the file's open and seek keep every other sound playing.
     if (e->stream) {
-        if (snd::StreamPlay(e->channel, e->stream) == -1) {
+        if (snd::StreamPlay(e->channel, e->stream, true) == -1) {
             Report(567);
             FreeChannel(*e);
             return false;
         }
-    } else if (snd::PlaySound(e->channel, e->sample) == -1) {
+    } else if (snd::PlaySound(e->channel, e->sample, true) == -1) {
         Report(560);
         FreeChannel(*e);
         return false;
@@ -333,6 +333,7 @@ bool cFMODPlayer::Play(int soundId, float volume, int finishedEvent, bool rewind
     } else if (!snd::SetLoopMode(e->channel, loop)) {
         Report(loop ? 595 : 602);
     }
+    snd::SetPaused(e->channel, false);
     e->fading = false;
     return true;
 }

@@ -49,12 +49,13 @@ TEST_F(SoundSystemTest, ManualOutputPlaysThroughTheMixStep)
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(snd::StreamGetLengthMs(stream), 100);
     EXPECT_GT(snd::StreamGetLength(stream), 0);
-    {
-        snd::ScopedHold hold;
-        ASSERT_EQ(snd::StreamPlay(12, stream), 12);
-        ASSERT_TRUE(snd::SetVolume(12, 200));
-        ASSERT_TRUE(snd::StreamSetLoop(stream, false));
-    }
+    ASSERT_EQ(snd::StreamPlay(12, stream, true), 12);
+    ASSERT_TRUE(snd::SetVolume(12, 200));
+    ASSERT_TRUE(snd::StreamSetLoop(stream, false));
+    std::vector<float> held(2 * 256);
+    snd::MixManual(held.data(), 256);
+    EXPECT_TRUE(std::all_of(held.begin(), held.end(), [](float s) { return s == 0.0f; })) << "started paused";
+    ASSERT_TRUE(snd::SetPaused(12, false));
     EXPECT_EQ(snd::GetVolume(12), 200);
     std::vector<float> out(2 * 2048);
     snd::MixManual(out.data(), 2048);
@@ -93,14 +94,14 @@ TEST_F(SoundSystemTest, DeviceMixesOnItsThreadWhileTheMainThreadChangesVoices)
     auto* sample = snd::SampleLoad(path);
     for (int round = 0; round < 20; ++round) {
         for (int ch = 0; ch < 32; ++ch) {
-            snd::ScopedHold hold;
             if (ch % 2)
-                snd::StreamPlay(ch, streams[static_cast<size_t>(ch)]);
+                snd::StreamPlay(ch, streams[static_cast<size_t>(ch)], true);
             else
-                snd::PlaySound(ch, sample);
+                snd::PlaySound(ch, sample, true);
             snd::SetVolume(ch, (round * 13 + ch) % 256);
             snd::SetLoopMode(ch, true);
             snd::SetCurrentPosition(ch, static_cast<unsigned>(round * 1000));
+            snd::SetPaused(ch, false);
         }
         for (int ch = 0; ch < 32; ch += 3) {
             snd::SetPaused(ch, round % 2 == 0);
