@@ -92,7 +92,7 @@ bool OggGate::Fill(const ReadAt& read, int64_t pos, Chunk& chunk)
             return false;
     }
     if (pos < chunk.at || pos >= chunk.at + static_cast<int64_t>(chunk.got)) {
-        ReadInto(read, pos, chunk);
+        ReadInto(read, pos, chunk, ReadFor(pos, chunk));
         Check(chunk);
     }
     const int64_t upTo = pos < m_checked ? m_checked : InLookedAt(pos) ? m_end : pos;
@@ -122,6 +122,14 @@ int64_t OggGate::Limit() const
 bool OggGate::InLookedAt(int64_t pos) const
 {
     return !m_stopped && m_lookedFrom >= 0 && pos >= m_lookedFrom && pos < m_end;
+}
+
+size_t OggGate::ReadFor(int64_t pos, const Chunk& chunk)
+{
+    // A decoder's bisection reads a page or two here and there (libvorbisfile's open of a chain
+    // does so for every link); a play reads on, more and more.
+    const bool readingOn = chunk.got > 0 && pos == chunk.at + static_cast<int64_t>(chunk.got);
+    return readingOn ? std::min(kChunkBytes, 2 * std::max(chunk.got, kAheadBytes)) : kAheadBytes;
 }
 
 void OggGate::ReadInto(const ReadAt& read, int64_t at, Chunk& chunk, size_t bytes) const
@@ -182,10 +190,8 @@ OggGate::eAhead OggGate::Ahead(const ReadAt& read, int64_t pos, Chunk& chunk)
 {
     const bool atAPage = pos == chunk.pageAt;
     int64_t page = pos;
-    // Reading on from pages a seek landed on: a bisection reads a page or two, a play more and
-    // more.
     if (atAPage)
-        ReadInto(read, pos, chunk, std::min(kChunkBytes, 2 * std::max(chunk.got, kAheadBytes)));
+        ReadInto(read, pos, chunk, ReadFor(pos, chunk));
     else if ((page = FirstPageFrom(read, pos, chunk)) < 0)
         return eAhead::kUnknown;
     const int64_t chunkEnd = chunk.at + static_cast<int64_t>(chunk.got);

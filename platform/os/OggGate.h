@@ -44,8 +44,8 @@ public:
 
     // What one read of the data takes: a play reads a few of these a second.
     static constexpr size_t kChunkBytes = 64 * 1024;
-    // What a read ahead of the frontier takes first: about what a decoder's bisection reads
-    // to find a page.
+    // What a read away from the last takes first: about what a decoder's bisection reads to
+    // find a page.
     static constexpr size_t kAheadBytes = 8 * 1024;
     // How far back from the end the last page is looked for. A page is at most 64 KiB, so the
     // first look finds the last page of a file that ends with one, the second one behind some
@@ -86,6 +86,8 @@ public:
 private:
     enum class eAhead { kServed, kNone, kUnknown };
 
+    // What a read at pos takes: a little where it lands, more as it reads on.
+    static size_t ReadFor(int64_t pos, const Chunk& chunk);
     void ReadInto(const ReadAt& read, int64_t at, Chunk& chunk, size_t bytes = kChunkBytes) const;
     // Moves the frontier over the whole pages the chunk holds there.
     void Check(const Chunk& chunk);

@@ -188,6 +188,8 @@ TEST_P(LongStreamAtTheMainMenu, PlaysAsWithTheRealFileReadingABoundedAmountMore)
 
     const std::string stopped = "Ogg data read up to byte ";
     const std::vector<std::string> said = LinesWith(run.log, stopped);
+    for (const std::string& line : said)
+        std::printf("%s\n", line.c_str());
     EXPECT_GE(said.size(), 1u) << "a line says where the file's Ogg data stops\n" << run.log;
     for (const std::string& line : said)
         EXPECT_NE(line.find(row.path), std::string::npos) << "the line names the file: " << line;
