@@ -218,7 +218,7 @@ OggGate::eAhead OggGate::Ahead(const ReadAt& read, int64_t pos, Chunk& chunk)
         // A page that begins a stream may begin the next link, one of another stream may be a
         // later link's: only the frontier can tell, and it counts the streams and links the
         // decoder gets to see.
-        if (oggpage::FirstOfStream(p) || !m_rule.MayComeLater(p))
+        if (!m_rule.MayComeLater(p))
             break;
         at += static_cast<int64_t>(length);
     }
