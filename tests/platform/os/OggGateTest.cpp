@@ -401,6 +401,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Another stream's pages: only the frontier can tell they are not a link.
                       AheadRow{"AnotherStreamsPages", Page(6, 1, 0, 4000) + Page(6, 2, 0, 4000), true},
                       AheadRow{"ANewLinkBeforeItsStreamsEnded", Stream(6, 3, 4000), true},
+                      // Numbered before pages the frontier took already.
+                      AheadRow{"ItsOwnEarlierPages", Page(5, 5, 0, 4000) + Page(5, 6, 0, 4000), true},
                       // Numbered on, but flagged as beginning its stream again.
                       AheadRow{"ItsOwnStreamBegunAgain", Page(5, 300, kFirst, 4000) + Page(5, 301, 0, 4000), true}),
     [](const auto& info) { return std::string(info.param.name); });
