@@ -59,9 +59,11 @@ constexpr size_t kManyLinks = 30000;
 constexpr int64_t kManyLinksBytes = int64_t(200) << 20;
 // Pages that each begin a stream, after the file's first.
 constexpr uint32_t kManyStreams = 1000000;
-// What many links or streams may cost the run on top of the real files: the bounded links read
-// at each open.
-constexpr long long kBoundedCost = 16ll << 20;
+// What many links or streams may cost the run on top of the real files: libvorbisfile's open of
+// a chain looks for each link's bounds and reads its headers, a few hundred KiB a link however
+// short, up to the bound's links at each of the two opens; with all of them it crashes, or
+// reads the whole file.
+constexpr long long kBoundedCost = 96ll << 20;
 // What the run may hold on top of the real files' run.
 constexpr long kMemoryCost = 32 << 10;
 
