@@ -19,16 +19,20 @@
 // bounded look back from the file's end, and those bytes alone may be read ahead of the frontier
 // unchecked.
 //
-// A decoder's seek bisects: it reads a page here and there ahead of the frontier. Such a read
-// serves the whole pages it finds from where it lands, each with its capture pattern and
-// checksum right, on a stream of the frontier's link that has not ended, numbered after that
-// stream's last checked page and beginning none; the bytes before the first such page are
-// handed on as zeros, which a decoder skips as it skips any bytes between pages. A page that fails right after a checked
-// one ends the data there, as at the frontier. What a read ahead cannot vouch for, the
-// frontier checks on up to it, as a play would: no page found near, or a page that may begin the
-// next link. So a seek into valid data costs what the bisection costs; what is not checked ahead
-// is the order of pages read ahead among themselves and links past the frontier's, and a page
-// that fails between the frontier and the pages a seek read is met when the frontier gets there.
+// A decoder's seek bisects: it reads a page here and there ahead of the frontier, and such a
+// read is served where it lands without checking every page before it. What holds there:
+// - every byte handed on belongs to a whole page with its capture pattern and checksum right,
+//   on a stream of the frontier's link that has not ended, numbered after that stream's last
+//   checked page and beginning none; what a read meets before its first such page is handed on
+//   as zeros, which a decoder skips as it skips any bytes between pages;
+// - streams and links are counted by the frontier alone: a page that begins a stream or goes on
+//   another is served once the frontier has checked up to it (as it does where a read ahead
+//   finds nothing it may serve), so a decoder never sees more than the rule's bounds;
+// - a page that fails where a served page ends ends the data there, as at the frontier.
+// What is not known ahead: a page that fails between the frontier and where a seek landed (met
+// when the frontier gets there; the data then ends there), and the order of pages read ahead in
+// different reads. Reads take a little where they land and more as they read on, so a seek into
+// valid data costs about what the bisection reads.
 //
 // A stream keeps its gate for all its plays, so nothing is searched twice. Readers of one
 // stream may use it from several threads (a play opening while the last one is mixed). A long
