@@ -192,7 +192,7 @@ TEST_P(LongStreamAtTheMainMenu, PlaysAsWithTheRealFileReadingABoundedAmountMore)
     const std::vector<std::string> said = LinesWith(run.log, stopped);
     for (const std::string& line : said)
         std::printf("%s\n", line.c_str());
-    EXPECT_GE(said.size(), 1u) << "a line says where the file's Ogg data stops\n" << run.log;
+    EXPECT_EQ(said.size(), 1u) << "a line, once, says where the file's Ogg data stops\n" << run.log;
     for (const std::string& line : said)
         EXPECT_NE(line.find(row.path), std::string::npos) << "the line names the file: " << line;
     EXPECT_EQ(LinesWith(real.log, stopped), std::vector<std::string>{});
