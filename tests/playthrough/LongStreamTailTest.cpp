@@ -4,8 +4,7 @@
 // broken pages on its own stream before its sound; or made valid data of tens of thousands of
 // links, or of a million streams. The game builds the main menu, plays there for a minute of game
 // time and quits as it does with the real files, reading a bounded amount more (no more than the
-// real files, past broken pages) in no more memory, and its log names the file it stopped short
-// in.
+// real files, past broken pages), and its log names the file it stopped short in, once.
 #include "PlaythroughRun.h"
 
 #include "support/OggPages.h"
@@ -64,8 +63,7 @@ constexpr uint32_t kManyStreams = 1000000;
 // short, up to the bound's links at each of the two opens; with all of them it crashes, or
 // reads the whole file.
 constexpr long long kBoundedCost = 96ll << 20;
-// What the run may hold on top of the real files' run.
-constexpr long kMemoryCost = 32 << 10;
+
 
 // A run of broken pages as long as a long tail would be costs disk for its headers only.
 constexpr int64_t kBrokenPagesBytes = int64_t(256) << 20;
@@ -183,8 +181,8 @@ TEST_P(LongStreamAtTheMainMenu, PlaysAsWithTheRealFileReadingABoundedAmountMore)
     std::printf("Read %lld bytes, %lld with the real files\n", run.bytesRead, real.bytesRead);
     EXPECT_LE(run.bytesRead, real.bytesRead + Cost(row))
         << "read " << run.bytesRead << " bytes; with the real files " << real.bytesRead;
+    // Not a bound: a spawned game's peak counts this process's own from before the exec.
     std::printf("Held %ld KiB, %ld with the real files\n", run.peakKilobytes, real.peakKilobytes);
-    EXPECT_LE(run.peakKilobytes, real.peakKilobytes + kMemoryCost);
     // The script's minute is game time: the same frames, give or take a heartbeat.
     EXPECT_NEAR(Frames(run.log), Frames(real.log), 600) << run.log.substr(run.log.size() > 4000 ? run.log.size() - 4000 : 0);
 
