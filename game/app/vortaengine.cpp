@@ -34,13 +34,17 @@
 #include "platform/os/KnownFolders.h"
 #include "platform/os/MessageBox.h"
 #include "platform/os/MessagePump.h"
+#include "platform/os/OggGate.h"
 #include "platform/os/Random.h"
 #include "platform/os/SingleInstanceLock.h"
 #include "platform/os/TextConv.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <thread>
 
 namespace {
 constexpr const char* kSource = "vortaengine";
@@ -76,6 +80,25 @@ std::string EnterGameFolder(std::string& message)
         plat::ClearDataPathCache();
     }
     return search.folder;
+}
+
+std::thread::id g_windowThread;
+
+// A long check of a music track or a video asks this as it goes: a quit waiting (the window
+// closed, a SIGTERM) stops it, so the start's load ends as it does between two files. SDL's
+// events are looked at a few times a second at most, on the window's thread alone; the real
+// clock, since a scripted run's stands still within a frame.
+bool QuitWaitingForAPiece()
+{
+    using Clock = std::chrono::steady_clock;
+    static std::atomic<Clock::rep> nextLook{0};
+    static std::atomic<bool> waiting{false};
+    const Clock::rep now = Clock::now().time_since_epoch().count();
+    if (std::this_thread::get_id() != g_windowThread || now < nextLook.load())
+        return waiting.load();
+    nextLook.store(now + std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(100)).count());
+    waiting.store(GetMessagePump().QuitWaiting());
+    return waiting.load();
 }
 
 sScriptedRunHooks& Hooks()
@@ -300,6 +323,8 @@ int RunGame(const std::wstring& commandLine)
             plat::ShowMessageBox(nullptr, noWindow, L"Fatal error", plat::MessageBoxIcon::Error);
             return 1;
         }
+        g_windowThread = std::this_thread::get_id();
+        plat::OggGate::SetQuitAsked(&QuitWaitingForAPiece);
         log.Log("Initializing Direct3D9...");
         cFramework* framework = cFramework::Instance();
         framework->Init(GetMainWindow(), cGameSettings::Live().windowed);

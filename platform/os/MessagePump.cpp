@@ -16,6 +16,13 @@ public:
     bool Empty() const { return m_next >= m_items.size(); }
     void Push(const WindowMessage& msg) { m_items.push_back(msg); }
     std::vector<WindowMessage>& Storage() { return m_items; }
+    bool Holds(WindowMessageType type) const
+    {
+        for (std::size_t i = m_next; i < m_items.size(); ++i)
+            if (m_items[i].type == type)
+                return true;
+        return false;
+    }
     WindowMessage Pop()
     {
         WindowMessage msg = m_items[m_next++];
@@ -156,6 +163,16 @@ bool MessagePump::WaitMessage(std::uint32_t timeoutMs)
     }
     // A null event leaves the event in SDL's queue for PeekMessage.
     return SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs)) == 1;
+}
+
+bool MessagePump::QuitWaiting()
+{
+    if (m->quitPosted || m->input.Holds(WindowMessageType::Close))
+        return true;
+    if (!m->hasWindow || !SDL_WasInit(SDL_INIT_EVENTS))
+        return false;
+    SDL_PumpEvents();
+    return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
 }
 
 std::intptr_t MessagePump::DispatchMessage(const WindowMessage& msg)

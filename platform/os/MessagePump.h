@@ -44,6 +44,10 @@ public:
     // Sleeps until a message is waiting or the time is up; true when one is waiting. Without
     // a window it only sleeps (plat::SleepMs).
     bool WaitMessage(std::uint32_t timeoutMs);
+    // Whether the game is asked to end (the quit message posted, the window's close or a
+    // signal waiting), taking and handing on nothing: for a long piece of work on the thread
+    // that owns the window, which stops there. Without a window only a posted quit counts.
+    bool QuitWaiting();
     // Hands the message to the window procedure and returns its answer (0 without one).
     std::intptr_t DispatchMessage(const WindowMessage& msg);
 

@@ -81,8 +81,13 @@ size_t OggDataFile::Read(void* buffer, size_t bytes)
             if (!m_gate->Fill(Source(), m_pos, *m_chunk))
                 break;
         }
-        const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(bytes - done), m_chunk->served - m_pos));
-        std::memcpy(out + done, m_chunk->bytes.data() + (m_pos - m_chunk->at), n);
+        const bool blank = m_pos < m_chunk->blankTo;
+        const int64_t upTo = blank ? m_chunk->blankTo : m_chunk->served;
+        const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(bytes - done), upTo - m_pos));
+        if (blank)
+            std::memset(out + done, 0, n);
+        else
+            std::memcpy(out + done, m_chunk->bytes.data() + (m_pos - m_chunk->at), n);
         done += n;
         m_pos += static_cast<int64_t>(n);
     }

@@ -4,8 +4,51 @@
 #include "platform/os/OggPage.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <set>
+#include <utility>
 
 namespace plat {
+namespace {
+
+std::atomic<OggGate::QuitAsked> g_quitAsked{nullptr};
+
+bool GameToQuit()
+{
+    const OggGate::QuitAsked asked = g_quitAsked.load();
+    return asked && asked();
+}
+
+// The files whose data was said to end early: a file opened again (a look at its kind, then
+// its stream) is not said again.
+struct Told {
+    std::mutex mutex;
+    std::set<std::pair<std::string, int64_t>> files;
+};
+
+Told& TheTold()
+{
+    static Told told;
+    return told;
+}
+
+const char* Why(OggStreamRule::eVerdict verdict)
+{
+    static const std::string streams =
+        "where a link begins more than " + std::to_string(OggStreamRule::kMaxStreams) + " streams";
+    static const std::string links = "where more than " + std::to_string(OggStreamRule::kMaxLinks) + " links are chained";
+    switch (verdict) {
+    case OggStreamRule::eVerdict::kTooManyStreams:
+        return streams.c_str();
+    case OggStreamRule::eVerdict::kTooManyLinks:
+        return links.c_str();
+    default:
+        return "where a page goes on none of its streams";
+    }
+}
+
+} // namespace
 
 OggGate::OggGate(std::string name, int64_t size)
     : m_name(std::move(name))
@@ -13,6 +56,18 @@ OggGate::OggGate(std::string name, int64_t size)
 {
     if (m_size == 0)
         m_end = 0;
+}
+
+void OggGate::SetQuitAsked(QuitAsked asked)
+{
+    g_quitAsked.store(asked);
+}
+
+void OggGate::ForgetTold()
+{
+    Told& told = TheTold();
+    std::lock_guard lock(told.mutex);
+    told.files.clear();
 }
 
 int64_t OggGate::KnownEnd() const
@@ -27,17 +82,21 @@ bool OggGate::Fill(const ReadAt& read, int64_t pos, Chunk& chunk)
     if (pos < 0 || pos >= Limit())
         return false;
     if (pos >= m_checked && !InLookedAt(pos)) {
-        // A read past the frontier, a seek ahead say: the pages up to it first, as a play
-        // would read them.
+        // At the frontier a play reads on; past it a seek looks for a page.
+        const eAhead ahead = pos > m_checked ? Ahead(read, pos, chunk) : eAhead::kUnknown;
+        if (ahead != eAhead::kUnknown)
+            return ahead == eAhead::kServed;
+        // Only the pages before tell: they are checked first, as a play would read them.
         CheckUpTo(read, pos, chunk);
         if (pos >= m_checked)
             return false;
     }
     if (pos < chunk.at || pos >= chunk.at + static_cast<int64_t>(chunk.got)) {
-        ReadInto(read, pos, chunk);
+        ReadInto(read, pos, chunk, ReadFor(pos, chunk));
         Check(chunk);
     }
     const int64_t upTo = pos < m_checked ? m_checked : InLookedAt(pos) ? m_end : pos;
+    chunk.from = chunk.blankTo = chunk.at;
     chunk.served = std::min(chunk.at + static_cast<int64_t>(chunk.got), upTo);
     return chunk.served > pos;
 }
@@ -57,8 +116,6 @@ int64_t OggGate::End(const ReadAt& read, Chunk& chunk)
 
 int64_t OggGate::Limit() const
 {
-    if (m_stopped)
-        return m_checked;
     return m_end >= 0 ? m_end : m_size;
 }
 
@@ -67,14 +124,22 @@ bool OggGate::InLookedAt(int64_t pos) const
     return !m_stopped && m_lookedFrom >= 0 && pos >= m_lookedFrom && pos < m_end;
 }
 
-void OggGate::ReadInto(const ReadAt& read, int64_t at, Chunk& chunk) const
+size_t OggGate::ReadFor(int64_t pos, const Chunk& chunk)
+{
+    // A decoder's bisection reads a page or two here and there (libvorbisfile's open of a chain
+    // does so for every link); a play reads on, more and more.
+    const bool readingOn = chunk.got > 0 && pos == chunk.at + static_cast<int64_t>(chunk.got);
+    return readingOn ? std::min(kChunkBytes, 2 * std::max(chunk.got, kAheadBytes)) : kAheadBytes;
+}
+
+void OggGate::ReadInto(const ReadAt& read, int64_t at, Chunk& chunk, size_t bytes) const
 {
     // Never a byte past where the data is known to end.
-    const size_t want = static_cast<size_t>(std::clamp<int64_t>(Limit() - at, 0, static_cast<int64_t>(kChunkBytes)));
+    const size_t want = static_cast<size_t>(std::clamp<int64_t>(Limit() - at, 0, static_cast<int64_t>(bytes)));
     const long got = want > 0 ? read(at, chunk.bytes.data(), want) : 0;
-    chunk.at = at;
+    chunk.at = chunk.from = chunk.blankTo = chunk.served = at;
     chunk.got = got > 0 ? static_cast<size_t>(got) : 0;
-    chunk.served = at;
+    chunk.pageAt = -1;
 }
 
 void OggGate::Check(const Chunk& chunk)
@@ -82,7 +147,7 @@ void OggGate::Check(const Chunk& chunk)
     const int64_t chunkEnd = chunk.at + static_cast<int64_t>(chunk.got);
     // Bytes short of a whole page are the data's end only where the file ends.
     const bool toTheFileEnd = chunkEnd >= m_size;
-    while (!m_stopped && m_checked < Limit() && m_checked >= chunk.at && m_checked < chunkEnd) {
+    while (m_checked < Limit() && m_checked >= chunk.at && m_checked < chunkEnd) {
         const unsigned char* page = chunk.bytes.data() + (m_checked - chunk.at);
         const size_t avail = static_cast<size_t>(chunkEnd - m_checked);
         const bool readable = oggpage::HeaderReadable(page, avail);
@@ -96,8 +161,9 @@ void OggGate::Check(const Chunk& chunk)
         }
         if (oggpage::WholeLength(page, avail) != length)
             return StopAt(m_checked, "where a page's checksum fails");
-        if (!m_rule.Take(page))
-            return StopAt(m_checked, "where a page goes on none of its streams");
+        const OggStreamRule::eVerdict verdict = m_rule.Take(page);
+        if (verdict != OggStreamRule::eVerdict::kTaken)
+            return StopAt(m_checked, Why(verdict));
         m_checked += static_cast<int64_t>(length);
     }
     if (!m_stopped && m_checked == m_size)
@@ -106,14 +172,102 @@ void OggGate::Check(const Chunk& chunk)
 
 void OggGate::CheckUpTo(const ReadAt& read, int64_t pos, Chunk& chunk)
 {
-    while (!m_stopped && m_checked <= pos && m_checked < Limit()) {
+    while (m_checked <= pos && m_checked < Limit()) {
+        // A long walk ends where it stands when the game is to quit: the data reads as ending
+        // there until it is asked for again.
+        if (GameToQuit())
+            return;
         const int64_t from = m_checked;
         ReadInto(read, from, chunk);
         Check(chunk);
         // A chunk holds a whole page: none there, and the file is shorter than it was.
-        if (!m_stopped && m_checked == from)
+        if (m_checked == from && m_checked < Limit())
             StopAt(from, "where the file ends");
     }
+}
+
+OggGate::eAhead OggGate::Ahead(const ReadAt& read, int64_t pos, Chunk& chunk)
+{
+    const bool atAPage = pos == chunk.pageAt;
+    int64_t page = pos;
+    if (atAPage)
+        ReadInto(read, pos, chunk, ReadFor(pos, chunk));
+    else if ((page = FirstPageFrom(read, pos, chunk)) < 0)
+        return eAhead::kUnknown;
+    const int64_t chunkEnd = chunk.at + static_cast<int64_t>(chunk.got);
+    const char* fails = nullptr;
+    int64_t at = page;
+    while (at < chunkEnd) {
+        const unsigned char* p = chunk.bytes.data() + (at - chunk.at);
+        const size_t avail = static_cast<size_t>(chunkEnd - at);
+        const bool readable = oggpage::HeaderReadable(p, avail);
+        const size_t length = readable ? oggpage::Length(p, avail) : 0;
+        if (readable && length == 0) {
+            fails = "where no page follows";
+            break;
+        }
+        if (!readable || length > avail) {
+            if (chunkEnd >= m_size)
+                fails = "where its last page is cut short";
+            break;
+        }
+        if (oggpage::WholeLength(p, avail) != length) {
+            fails = "where a page's checksum fails";
+            break;
+        }
+        // A page that begins a stream may begin the next link, one of another stream may be a
+        // later link's: only the frontier can tell, and it counts the streams and links the
+        // decoder gets to see.
+        if (!m_rule.MayComeLater(p))
+            break;
+        at += static_cast<int64_t>(length);
+    }
+    // A page found by looking from anywhere is no place the data is known to go through.
+    if (fails && (at > page || atAPage))
+        StopAt(at, fails);
+    if (at == page)
+        return fails && atAPage ? eAhead::kNone : eAhead::kUnknown;
+    chunk.from = pos;
+    chunk.blankTo = page;
+    chunk.served = at;
+    chunk.pageAt = at;
+    return eAhead::kServed;
+}
+
+int64_t OggGate::FirstPageFrom(const ReadAt& read, int64_t pos, Chunk& chunk) const
+{
+    // Valid data begins a page within a page's length of anywhere.
+    const int64_t last = pos + static_cast<int64_t>(oggpage::kMaxPageBytes);
+    ReadInto(read, pos, chunk, kAheadBytes);
+    bool readOn = false;
+    for (int64_t c = pos; c <= last;) {
+        const int64_t end = chunk.at + static_cast<int64_t>(chunk.got);
+        const size_t avail = static_cast<size_t>(std::max<int64_t>(end - c, 0));
+        const unsigned char* p = chunk.bytes.data() + (c - chunk.at);
+        if (avail > 0 && (p[0] != 'O' || (avail >= 4 && std::memcmp(p, "OggS", 4) != 0))) {
+            ++c;
+            continue;
+        }
+        const bool readable = oggpage::HeaderReadable(p, avail);
+        const size_t length = readable ? oggpage::Length(p, avail) : 0;
+        if (readable && length > 0 && length <= avail) {
+            if (oggpage::WholeLength(p, avail) == length)
+                return c;
+            ++c;
+            continue;
+        }
+        if (readable && length == 0) {
+            ++c;
+            continue;
+        }
+        // What was read ends before the page (or the look) does: once, a chunk from there on.
+        // The bytes before stay served as zeros.
+        if (readOn || end >= Limit() || chunk.got == 0)
+            return -1;
+        readOn = true;
+        ReadInto(read, c, chunk);
+    }
+    return -1;
 }
 
 bool OggGate::LookBack(const ReadAt& read, Chunk& chunk)
@@ -162,7 +316,7 @@ bool OggGate::LookBack(const ReadAt& read, Chunk& chunk)
 void OggGate::StopAt(int64_t at, const char* why)
 {
     m_stopped = true;
-    m_checked = at;
+    m_checked = std::min(m_checked, at);
     m_end = at;
     m_lookedFrom = -1;
     Tell(at, why);
@@ -173,6 +327,12 @@ void OggGate::Tell(int64_t at, const char* why)
     if (m_told || at >= m_size)
         return;
     m_told = true;
+    {
+        Told& told = TheTold();
+        std::lock_guard lock(told.mutex);
+        if (!told.files.emplace(m_name, m_size).second)
+            return;
+    }
     LogDataFileLine("Ogg data read up to byte " + std::to_string(at) + " of " + std::to_string(m_size) + ", " + why + ": " +
                     m_name);
 }

@@ -3,37 +3,52 @@
 #include "platform/os/OggPage.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace plat {
 
-bool OggStreamRule::Take(const unsigned char* header)
+OggStreamRule::eVerdict OggStreamRule::Take(const unsigned char* header)
 {
     const uint32_t serial = oggpage::Serial(header);
     const uint32_t sequence = oggpage::Sequence(header);
     const bool first = oggpage::FirstOfStream(header);
     const bool last = oggpage::LastOfStream(header);
-    if (first && !m_leading && !m_streams.empty() && AllEnded()) {
+    if (first && !m_leading && !m_streams.empty() && m_ended == m_streams.size()) {
         // The next link of a chain.
+        if (m_links >= kMaxLinks)
+            return eVerdict::kTooManyLinks;
         m_streams.clear();
+        m_ended = 0;
         m_leading = true;
-        m_firstGroup = false;
     }
     Stream* stream = Of(serial);
     if (m_leading && (first || m_streams.empty())) {
         if (stream)
-            return false;
+            return eVerdict::kNotOnItsStreams;
+        if (m_streams.size() >= kMaxStreams)
+            return eVerdict::kTooManyStreams;
+        if (m_streams.empty())
+            ++m_links;
         m_leading = first;
         m_streams.push_back({serial, sequence, last});
-        if (m_firstGroup)
+        m_ended += last ? 1 : 0;
+        if (m_links == 1)
             m_first.push_back(serial);
-        return true;
+        return eVerdict::kTaken;
     }
     m_leading = false;
     if (first || !stream || stream->ended || sequence <= stream->sequence)
-        return false;
+        return eVerdict::kNotOnItsStreams;
     stream->sequence = sequence;
     stream->ended = last;
-    return true;
+    m_ended += last ? 1 : 0;
+    return eVerdict::kTaken;
+}
+
+bool OggStreamRule::MayComeLater(const unsigned char* header) const
+{
+    const Stream* stream = Of(oggpage::Serial(header));
+    return stream && !stream->ended && !oggpage::FirstOfStream(header) && oggpage::Sequence(header) > stream->sequence;
 }
 
 bool OggStreamRule::BeganWith(uint32_t serial) const
@@ -41,17 +56,17 @@ bool OggStreamRule::BeganWith(uint32_t serial) const
     return std::find(m_first.begin(), m_first.end(), serial) != m_first.end();
 }
 
-OggStreamRule::Stream* OggStreamRule::Of(uint32_t serial)
+const OggStreamRule::Stream* OggStreamRule::Of(uint32_t serial) const
 {
-    for (Stream& stream : m_streams)
+    for (const Stream& stream : m_streams)
         if (stream.serial == serial)
             return &stream;
     return nullptr;
 }
 
-bool OggStreamRule::AllEnded() const
+OggStreamRule::Stream* OggStreamRule::Of(uint32_t serial)
 {
-    return std::all_of(m_streams.begin(), m_streams.end(), [](const Stream& s) { return s.ended; });
+    return const_cast<Stream*>(std::as_const(*this).Of(serial));
 }
 
 } // namespace plat

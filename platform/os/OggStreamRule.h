@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -6,15 +7,30 @@
 // their stream at its start, else the first page's), each numbered after its stream's last
 // page and not after its end. Once every stream of the group has ended, a new group may begin
 // (links chained one after another, as `cat a.ogg b.ogg` makes). A page of another stream, or
-// one of its own again, is what follows the data, not the data.
+// one of its own again, is what follows the data, not the data. A group holds a few streams and
+// the data a few hundred links at most: the decoders keep a list of a group's streams and go
+// through the links one deeper call each, so past either bound the data ends.
 namespace plat {
 
 class OggStreamRule {
 public:
-    // Takes the page whose header is header (its first 27 bytes); false when it does not follow.
-    bool Take(const unsigned char* header);
+    // A video's picture and sound, a skeleton, a few more: far fewer in any real file.
+    static constexpr size_t kMaxStreams = 16;
+    // A track of a couple of hundred links still plays whole; libvorbisfile's open goes one
+    // call deeper per link and runs out of stack some tens of thousands in.
+    static constexpr size_t kMaxLinks = 256;
+
+    enum class eVerdict { kTaken, kNotOnItsStreams, kTooManyStreams, kTooManyLinks };
+
+    // Takes the page whose header is header (its first 27 bytes), or says why it does not follow.
+    eVerdict Take(const unsigned char* header);
+    // Whether the page could come later on the group the rule stands in, judged alone: on one
+    // of its streams that has not ended, numbered after that stream's last page taken, and not
+    // beginning a stream.
+    bool MayComeLater(const unsigned char* header) const;
     // Whether serial is one of the streams the data began with.
     bool BeganWith(uint32_t serial) const;
+    size_t Links() const { return m_links; }
 
 private:
     struct Stream {
@@ -23,14 +39,15 @@ private:
         bool ended;
     };
 
+    const Stream* Of(uint32_t serial) const;
     Stream* Of(uint32_t serial);
-    bool AllEnded() const;
 
-    // A data file has a few streams (a video's picture and sound, a skeleton): short lists.
+    // At most kMaxStreams each: a look through one costs a bounded time per page.
     std::vector<Stream> m_streams;
     std::vector<uint32_t> m_first;
+    size_t m_links = 0;
+    size_t m_ended = 0; // of m_streams
     bool m_leading = true;
-    bool m_firstGroup = true;
 };
 
 } // namespace plat

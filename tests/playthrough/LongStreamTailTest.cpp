@@ -1,10 +1,10 @@
-// The greybox game with the main menu's music, an ambience or its background video made a long
-// stream: its real pages followed by gigabytes of zeros (and then, as the last bytes, a whole
-// page of another stream), or zeros alone, or its header pages followed by a long run of broken
-// pages on its own stream before its sound. The game builds the main menu,
-// plays there for a minute of game time and quits as it does with the real files, reading a
-// bounded amount more (no more than the real files, past broken pages), and its log names the
-// file it stopped short in.
+// The greybox game with the main menu's music, an ambience, an effect or its background video
+// made a long stream: its real pages followed by gigabytes of zeros (and then, as the last bytes,
+// a whole page of another stream), or zeros alone, or its header pages followed by a long run of
+// broken pages on its own stream before its sound; or made valid data of tens of thousands of
+// links, or of a million streams. The game builds the main menu, plays there for a minute of game
+// time and quits as it does with the real files, reading a bounded amount more (no more than the
+// real files, past broken pages), and its log names the file it stopped short in, once.
 #include "PlaythroughRun.h"
 
 #include "support/OggPages.h"
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <ogg/ogg.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -48,7 +49,21 @@ wait 60
 quit
 )";
 
-enum class eTail { kZeros, kZerosOnly, kZerosThenAnotherStreamsPage, kBrokenPagesAfterItsHeaders };
+enum class eTail { kZeros, kZerosOnly, kZerosThenAnotherStreamsPage, kBrokenPagesAfterItsHeaders, kManyLinks,
+                   kManyStreams };
+
+// Links of the file chained one after another: as many as crashed libvorbisfile's open, or as
+// many as fit this.
+constexpr size_t kManyLinks = 30000;
+constexpr int64_t kManyLinksBytes = int64_t(200) << 20;
+// Pages that each begin a stream, after the file's first.
+constexpr uint32_t kManyStreams = 1000000;
+// What many links or streams may cost the run on top of the real files: libvorbisfile's open of
+// a chain looks for each link's bounds and reads its headers, a few hundred KiB a link however
+// short, up to the bound's links at each of the two opens; with all of them it crashes, or
+// reads the whole file.
+constexpr long long kBoundedCost = 96ll << 20;
+
 
 // A run of broken pages as long as a long tail would be costs disk for its headers only.
 constexpr int64_t kBrokenPagesBytes = int64_t(256) << 20;
@@ -64,6 +79,8 @@ struct TailRow {
 
 long long Cost(const TailRow& row)
 {
+    if (row.tail == eTail::kManyLinks || row.tail == eTail::kManyStreams)
+        return kBoundedCost;
     return row.tail == eTail::kBrokenPagesAfterItsHeaders ? kBrokenPagesCost : kTailCost;
 }
 
@@ -84,6 +101,19 @@ std::string LastPageOfAnotherStream(const std::string& file)
 void MakeLongStream(const std::string& file, eTail tail)
 {
     EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+    if (tail == eTail::kManyLinks) {
+        const std::string real = TempDir::Read(file);
+        const size_t links = std::min<size_t>(kManyLinks, static_cast<size_t>(kManyLinksBytes) / real.size());
+        EXPECT_GT(links, 1000u);
+        EXPECT_GT(testsupport::WriteChain(file, real, links), 0) << file;
+        return;
+    }
+    if (tail == eTail::kManyStreams) {
+        const std::string bytes = testsupport::WithBeginningPages(TempDir::Read(file), kManyStreams);
+        EXPECT_FALSE(bytes.empty()) << file;
+        std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return;
+    }
     if (tail == eTail::kBrokenPagesAfterItsHeaders) {
         const std::string real = TempDir::Read(file);
         EXPECT_GT(testsupport::WriteWithBrokenChain(file, real, testsupport::HeaderPages(real), kBrokenPagesBytes), 0) << file;
@@ -151,12 +181,16 @@ TEST_P(LongStreamAtTheMainMenu, PlaysAsWithTheRealFileReadingABoundedAmountMore)
     std::printf("Read %lld bytes, %lld with the real files\n", run.bytesRead, real.bytesRead);
     EXPECT_LE(run.bytesRead, real.bytesRead + Cost(row))
         << "read " << run.bytesRead << " bytes; with the real files " << real.bytesRead;
+    // Not a bound: a spawned game's peak counts this process's own from before the exec.
+    std::printf("Held %ld KiB, %ld with the real files\n", run.peakKilobytes, real.peakKilobytes);
     // The script's minute is game time: the same frames, give or take a heartbeat.
     EXPECT_NEAR(Frames(run.log), Frames(real.log), 600) << run.log.substr(run.log.size() > 4000 ? run.log.size() - 4000 : 0);
 
     const std::string stopped = "Ogg data read up to byte ";
     const std::vector<std::string> said = LinesWith(run.log, stopped);
-    EXPECT_GE(said.size(), 1u) << "a line says where the file's Ogg data stops\n" << run.log;
+    for (const std::string& line : said)
+        std::printf("%s\n", line.c_str());
+    EXPECT_EQ(said.size(), 1u) << "a line, once, says where the file's Ogg data stops\n" << run.log;
     for (const std::string& line : said)
         EXPECT_NE(line.find(row.path), std::string::npos) << "the line names the file: " << line;
     EXPECT_EQ(LinesWith(real.log, stopped), std::vector<std::string>{});
@@ -180,7 +214,13 @@ INSTANTIATE_TEST_SUITE_P(
                       TailRow{"MainThemeWithBrokenPagesAfterItsHeaders", "data/Audio/Cues/Ost/12 - Main Theme.ogg",
                               eTail::kBrokenPagesAfterItsHeaders},
                       TailRow{"MenuVideoWithBrokenPagesAfterItsHeaders", "data/mainmenu/back.ogv",
-                              eTail::kBrokenPagesAfterItsHeaders}),
+                              eTail::kBrokenPagesAfterItsHeaders},
+                      TailRow{"MainThemeWithManyLinks", "data/Audio/Cues/Ost/12 - Main Theme.ogg", eTail::kManyLinks},
+                      TailRow{"MenuVideoWithManyLinks", "data/mainmenu/back.ogv", eTail::kManyLinks},
+                      TailRow{"EffectWithManyLinks", "data/Audio/SFX/0.ogg", eTail::kManyLinks},
+                      TailRow{"MainThemeWithManyStreams", "data/Audio/Cues/Ost/12 - Main Theme.ogg", eTail::kManyStreams},
+                      TailRow{"MenuVideoWithManyStreams", "data/mainmenu/back.ogv", eTail::kManyStreams},
+                      TailRow{"EffectWithManyStreams", "data/Audio/SFX/0.ogg", eTail::kManyStreams}),
     [](const ::testing::TestParamInfo<TailRow>& info) { return std::string(info.param.name); });
 
 // SIGTERM while the start loads its sounds, the main theme a long stream: the game ends after
@@ -252,6 +292,53 @@ TEST(QuitAsTheThemeStarts, EndsReadingNoMoreThanWithTheRealTheme)
         }
     }
     EXPECT_GE(themeOpens, std::atoi(kThemePlayOpen)) << "the menu reached its theme";
+}
+
+// SIGTERM as the start opens its main theme, the theme valid data that takes long to check: its
+// header pages, gigabytes of valid pages, its sound, then a page of another stream, so that only
+// its pages tell where it ends. The check stops for the quit, and the game ends reading a bounded
+// amount more than with the real theme, opening no data file after it.
+TEST(QuitDuringALongCheck, EndsWithoutCheckingOn)
+{
+    TempDir dir;
+    const std::string theme = "data/Audio/Cues/Ost/12 - Main Theme.ogg";
+    auto quitAtTheFirstOpen = [&](bool longCheck, const std::string& opens) {
+        TempDir runDir;
+        const std::string game = Generate(runDir, ProjectManifests().entries);
+        const std::string file = game + "/" + theme;
+        if (longCheck) {
+            const std::string real = TempDir::Read(file);
+            const std::string atTheEnd = LastPageOfAnotherStream(file);
+            EXPECT_GT(testsupport::WriteWithBrokenChain(file, real, testsupport::HeaderPages(real), kTailBytes, false), 0);
+            std::ofstream(file, std::ios::binary | std::ios::app) << atTheEnd;
+        }
+        PlaythroughRun run(runDir, game, runDir.Write("menu.play", kAMinuteAtTheMainMenu));
+        run.PreloadFileSystemModel({"FENMARCH_FS_TERM_AT=Ost/12 - Main Theme.ogg@1", "FENMARCH_FS_OPENS=" + opens});
+        return run.Run(kStallLimit, kRunLimit);
+    };
+    const PlaythroughResult real = quitAtTheFirstOpen(false, dir / "real-opens.txt");
+    ASSERT_FALSE(real.stalled || real.overran) << real.errors;
+    const std::string opens = dir / "opens.txt";
+    const PlaythroughResult run = quitAtTheFirstOpen(true, opens);
+    EXPECT_EQ(SanitizerReport(run.errors), "");
+    ASSERT_FALSE(run.stalled || run.overran) << run.errors;
+    EXPECT_NE(run.exitCode, -1) << "the game ended by itself";
+    std::printf("Read %lld bytes, %lld with the real theme\n", run.bytesRead, real.bytesRead);
+    // A few tenths of a second's check at most, of the gigabytes.
+    EXPECT_LE(run.bytesRead, real.bytesRead + kTailBytes / 4)
+        << "read " << run.bytesRead << " bytes; with the real theme " << real.bytesRead;
+    EXPECT_EQ(run.log.find("Main menu started"), std::string::npos) << run.log;
+
+    std::istringstream opened(TempDir::Read(opens));
+    bool signalled = false;
+    for (std::string line; std::getline(opened, line);) {
+        const bool isTheme = line.find(theme) != std::string::npos;
+        if (signalled && !isTheme) {
+            EXPECT_EQ(line.find("data/"), std::string::npos) << "opened after the signal: " << line;
+        }
+        signalled = signalled || isTheme;
+    }
+    EXPECT_TRUE(signalled) << "the load reached the theme";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/os/DataFile.h"
+#include "platform/os/OggGate.h"
 
 #include <mutex>
 #include <string>
@@ -19,9 +20,11 @@ public:
     DataFileLines(const DataFileLines&) = delete;
     DataFileLines& operator=(const DataFileLines&) = delete;
 
-    // The lines since the last call.
+    // The lines since the last call. What comes after is a new log: a file whose Ogg data was
+    // said to end early is said again.
     std::vector<std::string> Take()
     {
+        plat::OggGate::ForgetTold();
         std::lock_guard lock(Mutex());
         std::vector<std::string> lines;
         lines.swap(Lines());

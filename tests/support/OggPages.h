@@ -1,12 +1,14 @@
 #pragma once
 // Cuts Ogg data into pages and writes crafted files from them: pages renumbered, given another
-// serial, or with a run of broken pages laid between them (tests only).
+// serial, with a run of broken (or valid, empty) pages laid between them, chained as links by
+// the thousand or given many more streams (tests only).
 #include <ogg/ogg.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -60,12 +62,69 @@ inline std::string WithSerial(std::string bytes, uint32_t serial)
     return bytes;
 }
 
+inline uint32_t LE32(const std::string& bytes, size_t at)
+{
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    return v;
+}
+
+// The data with every stream's serial moved on by `by`, checksums right: a link of its own
+// after the data.
+inline std::string WithSerialsMovedBy(std::string bytes, uint32_t by)
+{
+    for (const PageRef& p : Pages(bytes)) {
+        PutLE32(bytes.data() + p.offset + 14, LE32(bytes, p.offset + 14) + by);
+        FixCrc(bytes, p);
+    }
+    return bytes;
+}
+
+// Writes at path the data chained `links` times, each link under serials of its own: valid
+// data of as many links. The file's size; 0 when it could not be written.
+inline int64_t WriteChain(const std::string& path, const std::string& data, size_t links)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (size_t i = 0; i < links && out; ++i) {
+        const std::string link = WithSerialsMovedBy(data, static_cast<uint32_t>(i) * 7919u);
+        out.write(link.data(), static_cast<std::streamsize>(link.size()));
+    }
+    return out ? static_cast<int64_t>(data.size() * links) : 0;
+}
+
+// The data's first page, then `count` pages each beginning a stream of its own (a few bytes of
+// body each), then the data's other pages: one group of count + 1 streams and more.
+inline std::string WithBeginningPages(const std::string& data, uint32_t count)
+{
+    const std::vector<PageRef> pages = Pages(data);
+    if (pages.empty())
+        return {};
+    std::string page(27, '\0');
+    page.replace(0, 4, "OggS");
+    page[5] = 0x02;
+    page[26] = 1;
+    page += static_cast<char>(10);
+    page += std::string(10, 'x');
+    const PageRef ref{0, 28, 10};
+    std::string out = data.substr(0, pages[0].End());
+    out.reserve(data.size() + count * page.size());
+    for (uint32_t i = 0; i < count; ++i) {
+        PutLE32(page.data() + 14, 0x5EED0000u + i);
+        FixCrc(page, ref);
+        out += page;
+    }
+    return out + data.substr(pages[0].End());
+}
+
 // Writes at path the data's first `before` pages, then pages of the first page's stream numbered
 // on after them, whole but with their checksums wrong, chainBytes of them, then the data's other
 // pages numbered on after those, their checksums right: a walk over page headers takes it all
-// for one stream's data. The chain's bodies are holes in the file, so a long one costs no disk.
+// for one stream's data. Not broken, the chain's checksums are right too: valid data that takes
+// long to check. The chain's bodies are holes in the file, so a long one costs no disk.
 // The file's size; 0 when it could not be written.
-inline int64_t WriteWithBrokenChain(const std::string& path, std::string data, size_t before, int64_t chainBytes)
+inline int64_t WriteWithBrokenChain(const std::string& path, std::string data, size_t before, int64_t chainBytes,
+                                    bool broken = true)
 {
     const std::vector<PageRef> pages = Pages(data);
     if (pages.size() <= before)
@@ -89,7 +148,7 @@ inline int64_t WriteWithBrokenChain(const std::string& path, std::string data, s
         ogg_page page{header, kHeaderLen, reinterpret_cast<unsigned char*>(const_cast<char*>(zeros.data())),
                       static_cast<long>(zeros.size())};
         ogg_page_checksum_set(&page);
-        fake[22] ^= 1;
+        fake[22] ^= broken ? 1 : 0;
         written = written && ::pwrite(fd, fake.data(), kHeaderLen, at) == static_cast<ssize_t>(kHeaderLen);
     }
     for (size_t i = before; i < pages.size(); ++i) {

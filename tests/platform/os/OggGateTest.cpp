@@ -1,22 +1,26 @@
 // The gate over a stream's Ogg data: reads go as far as whole pages on the data's streams go,
-// however many there are and however many links are chained; nothing past a page that fails is
-// read again; the end is found from a bounded look back where the last page says it, else from
-// the pages themselves.
+// however many pages there are, up to a few hundred links of a few streams each; nothing past a
+// page that fails is read again, and it is said once a file; the end is found from a bounded
+// look back where the last page says it, else from the pages themselves; a seek reads the pages
+// it lands on, not all before them; a quit stops a long check.
 #include "platform/os/OggGate.h"
 
 #include "support/DataFileLines.h"
+#include "support/OggPages.h"
 
 #include <gtest/gtest.h>
 #include <ogg/ogg.h>
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using plat::OggGate;
+using plat::OggStreamRule;
 
 constexpr unsigned char kFirst = 0x02;
 constexpr unsigned char kLast = 0x04;
@@ -185,5 +189,222 @@ TEST(OggGate, FindsTheEndOfALongStreamFromItsLastPage)
     EXPECT_EQ(chunk.served, size);
     EXPECT_EQ(reads.calls, before);
 }
+
+// A chain of links, each a stream of its own serial; the last link's serial is none of the
+// first's, so only the pages from the start tell where the data ends.
+std::string Chain(size_t links, uint32_t pagesPerLink = 3, size_t bodyBytes = 100)
+{
+    std::string data;
+    for (size_t i = 0; i < links; ++i)
+        data += Stream(static_cast<uint32_t>(1000 + i), pagesPerLink, bodyBytes);
+    return data;
+}
+
+// The first page of a stream, then pages that each begin another stream, then the first
+// stream's other pages.
+std::string Group(size_t streams, uint32_t pages = 4)
+{
+    std::string data = Page(5, 0, kFirst, 30);
+    for (size_t i = 1; i < streams; ++i)
+        data += Page(static_cast<uint32_t>(100 + i), 0, kFirst, 10);
+    for (uint32_t i = 1; i < pages; ++i)
+        data += Page(5, i, i + 1 == pages ? kLast : 0, 3000);
+    return data;
+}
+
+struct BoundRow {
+    const char* name;
+    std::string data;
+    int64_t end;         // where the data ends; -1: the whole file
+    const char* why;     // in the line; nullptr: no line
+};
+
+void PrintTo(const BoundRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class OggGateBounds : public ::testing::TestWithParam<BoundRow> {};
+
+// However many links or streams a file holds, the data holds a bounded number: a chain of as
+// many links, or a group of as many streams, as the rule takes is read whole; one more ends the
+// data at the page that begins it, read no further than a chunk past it, said in one line.
+TEST_P(OggGateBounds, EndTheDataAtTheFirstPageOverTheBound)
+{
+    const BoundRow& row = GetParam();
+    Reads reads{row.data};
+    const int64_t size = static_cast<int64_t>(reads.data.size());
+    const int64_t end = row.end < 0 ? size : row.end;
+    DataFileLines lines;
+    OggGate gate("the track", size);
+    OggGate::Chunk chunk;
+    EXPECT_EQ(gate.End(reads.At(), chunk), end);
+    EXPECT_EQ(ReadThrough(gate, reads), end);
+    EXPECT_LE(reads.furthest, end + static_cast<int64_t>(OggGate::kChunkBytes));
+    const std::vector<std::string> said = lines.Take();
+    if (!row.why) {
+        EXPECT_EQ(said, std::vector<std::string>{});
+        return;
+    }
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("Ogg data read up to byte " + std::to_string(end) + " of " + std::to_string(size) + ", " + row.why),
+              std::string::npos) << said[0];
+}
+
+const std::string kOverTheLinks = Chain(OggStreamRule::kMaxLinks + 1);
+const std::string kOverTheStreams = Group(OggStreamRule::kMaxStreams + 1);
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OggGateBounds,
+    ::testing::Values(
+        BoundRow{"TwoHundredLinks", Chain(200, 40, 3000), -1, nullptr},
+        BoundRow{"AsManyLinksAsTheBound", Chain(OggStreamRule::kMaxLinks), -1, nullptr},
+        BoundRow{"OneLinkOverTheBound", kOverTheLinks,
+                 static_cast<int64_t>(kOverTheLinks.size() - Stream(1, 3, 100).size()), "where more than 256 links are chained"},
+        // Tiny links by the hundred thousand: read no further than the bound's.
+        BoundRow{"ManyTinyLinks", Chain(300000, 2, 0), static_cast<int64_t>(Stream(1, 2).size() * OggStreamRule::kMaxLinks),
+                 "where more than 256 links are chained"},
+        // Streams that begin and end on one page, one after another, are one link's streams.
+        BoundRow{"ManyOnePageLinks", Chain(100000, 1, 0), static_cast<int64_t>(Stream(1, 1).size() * OggStreamRule::kMaxStreams),
+                 "where a link begins more than 16 streams"},
+        BoundRow{"AsManyStreamsAsTheBound", Group(OggStreamRule::kMaxStreams), -1, nullptr},
+        BoundRow{"OneStreamOverTheBound", kOverTheStreams,
+                 static_cast<int64_t>(Page(5, 0, kFirst, 30).size() + (OggStreamRule::kMaxStreams - 1) * Page(100, 0, kFirst, 10).size()),
+                 "where a link begins more than 16 streams"},
+        // A hundred thousand pages beginning streams after the first: ends at the seventeenth,
+        // at once.
+        BoundRow{"AHundredThousandStreams", Group(100000, 2),
+                 static_cast<int64_t>(Page(5, 0, kFirst, 30).size() + (OggStreamRule::kMaxStreams - 1) * Page(100, 0, kFirst, 10).size()),
+                 "where a link begins more than 16 streams"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file opened again (a look at its kind, then its stream) is said once.
+TEST(OggGate, SaysAFileEndsEarlyOnce)
+{
+    const std::string cut = Stream(5, 10, 3000);
+    Reads reads{cut.substr(0, cut.size() - 1000)};
+    const int64_t size = static_cast<int64_t>(reads.data.size());
+    DataFileLines lines;
+    for (int open = 0; open < 3; ++open) {
+        OggGate gate("the theme", size);
+        EXPECT_LT(ReadThrough(gate, reads), size);
+    }
+    OggGate other("another theme", size);
+    EXPECT_LT(ReadThrough(other, reads), size);
+    const std::vector<std::string> said = lines.Take();
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_NE(said[0].find("where its last page is cut short: the theme"), std::string::npos) << said[0];
+    EXPECT_NE(said[1].find("another theme"), std::string::npos) << said[1];
+}
+
+// A long walk over valid pages (the last page another stream's, so the look back tells
+// nothing) asks as it goes whether the game is to quit, and stops there when it is.
+TEST(OggGate, StopsALongCheckWhenTheGameIsToQuit)
+{
+    Reads reads{Stream(5, 400, 60000) + Stream(6, 2, 100)};
+    static int asks = 0;
+    asks = 0;
+    OggGate::SetQuitAsked([] { return ++asks > 3; });
+    OggGate gate("long", static_cast<int64_t>(reads.data.size()));
+    OggGate::Chunk chunk;
+    const int64_t end = gate.End(reads.At(), chunk);
+    OggGate::SetQuitAsked(nullptr);
+    EXPECT_LE(end, 4 * static_cast<int64_t>(OggGate::kChunkBytes));
+    EXPECT_LE(reads.bytes, 5 * static_cast<int64_t>(OggGate::kChunkBytes)) << "a chunk a question, and the look back";
+    EXPECT_LE(asks, 5);
+}
+
+// A seek far ahead in a long valid stream reads where it lands: the pages there are served,
+// checked, the bytes before the first one as zeros, and a play reads on from there; not every
+// page before it.
+TEST(OggGate, ASeekAheadReadsWhereItLands)
+{
+    Reads reads{Stream(5, 2000, 4000)};
+    const int64_t size = static_cast<int64_t>(reads.data.size());
+    DataFileLines lines;
+    OggGate gate("long", size);
+    OggGate::Chunk chunk;
+    ASSERT_EQ(gate.End(reads.At(), chunk), size);
+    const int64_t opened = reads.bytes;
+
+    const int64_t target = size * 4 / 5 + 1234;
+    ASSERT_TRUE(gate.Fill(reads.At(), target, chunk));
+    EXPECT_LE(reads.bytes - opened, static_cast<int64_t>(OggGate::kAheadBytes + OggGate::kChunkBytes));
+    EXPECT_EQ(chunk.from, target);
+    EXPECT_GT(chunk.blankTo, target);
+    EXPECT_EQ(reads.data.compare(static_cast<size_t>(chunk.blankTo), 4, "OggS"), 0) << "the first page begins there";
+    EXPECT_GE(chunk.served, chunk.blankTo + 4000);
+
+    EXPECT_EQ(ReadThrough(gate, reads, target), size) << "read on to the end";
+    EXPECT_LE(reads.bytes - opened, size - target + static_cast<int64_t>(OggGate::kAheadBytes + OggGate::kChunkBytes));
+    EXPECT_EQ(lines.Take(), std::vector<std::string>{});
+}
+
+struct AheadRow {
+    const char* name;
+    std::string between; // what lies between a long valid run and its last pages
+    bool walks;          // the frontier checks up to the seek
+};
+
+void PrintTo(const AheadRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class OggGateAhead : public ::testing::TestWithParam<AheadRow> {};
+
+// A seek ahead of the frontier that meets broken data: a page that fails right after one it
+// checked ends the data there, nothing past it read again; where it finds nothing it can vouch
+// for, the frontier checks up to it and the data ends at the first page that fails. Either way
+// the seek reads nothing the data holds past that page, and the line says where.
+TEST_P(OggGateAhead, EndsTheDataAtThePageThatFails)
+{
+    const AheadRow& row = GetParam();
+    std::string head;
+    for (uint32_t i = 0; i < 300; ++i)
+        head += Page(5, i, i == 0 ? kFirst : 0, 4000);
+    std::string tail;
+    for (uint32_t i = 0; i < 300; ++i)
+        tail += Page(5, 10000 + i, i + 1 == 300 ? kLast : 0, 4000);
+    Reads reads{head + row.between + tail};
+    const int64_t size = static_cast<int64_t>(reads.data.size());
+    const int64_t stop = static_cast<int64_t>(head.size());
+    DataFileLines lines;
+    OggGate gate("the track", size);
+    OggGate::Chunk chunk;
+    ASSERT_EQ(gate.End(reads.At(), chunk), size) << "the look back takes the last page";
+    const int64_t opened = reads.bytes;
+    reads.furthest = 0; // the look back's
+
+    // Lands a few pages before the broken part, and reads on.
+    const int64_t seek = stop - 3 * 4040;
+    EXPECT_EQ(ReadThrough(gate, reads, seek), stop);
+    if (row.walks)
+        EXPECT_GE(reads.bytes - opened, stop - 2 * static_cast<int64_t>(OggGate::kChunkBytes)) << "checked from the start";
+    else
+        EXPECT_LE(reads.bytes - opened, 3 * static_cast<int64_t>(OggGate::kChunkBytes)) << "checked from where it landed";
+    const int64_t furthest = reads.furthest;
+    EXPECT_LE(furthest, stop + static_cast<int64_t>(OggGate::kChunkBytes));
+    EXPECT_EQ(gate.End(reads.At(), chunk), stop);
+    EXPECT_EQ(ReadThrough(gate, reads), stop);
+    EXPECT_EQ(ReadThrough(gate, reads, stop + 100000), stop + 100000) << "nothing past the stop";
+    EXPECT_EQ(reads.furthest, furthest);
+    const std::vector<std::string> said = lines.Take();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("Ogg data read up to byte " + std::to_string(stop)), std::string::npos) << said[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OggGateAhead,
+    ::testing::Values(AheadRow{"BrokenPages", Broken(Page(5, 300, 0, 4000)) + Broken(Page(5, 301, 0, 4000)), false},
+                      AheadRow{"Zeros", std::string(200000, '\0'), false},
+                      // Another stream's pages: only the frontier can tell they are not a link.
+                      AheadRow{"AnotherStreamsPages", Page(6, 1, 0, 4000) + Page(6, 2, 0, 4000), true},
+                      AheadRow{"ANewLinkBeforeItsStreamsEnded", Stream(6, 3, 4000), true},
+                      // Numbered before pages the frontier took already.
+                      AheadRow{"ItsOwnEarlierPages", Page(5, 5, 0, 4000) + Page(5, 6, 0, 4000), true},
+                      // Numbered on, but flagged as beginning its stream again.
+                      AheadRow{"ItsOwnStreamBegunAgain", Page(5, 300, kFirst, 4000) + Page(5, 301, 0, 4000), true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
