@@ -1,7 +1,10 @@
+#include "GameInChildProcess.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <string>
 
 namespace {
 
@@ -28,6 +31,25 @@ void ListSkipped(const testing::UnitTest& unit)
     }
 }
 
+// The run of all tests in one process (VORTA_ALL_IN_ONE_PROCESS, cmake/Layers.cmake) leaves out
+// the suites that start the game in a child process (support/GameInChildProcess.h).
+void LeaveOutTheGameInChildProcess()
+{
+    std::string patterns;
+    std::string names;
+    for (const std::string& suite : childprocess::Suites()) {
+        patterns += (patterns.empty() ? "" : ":") + suite + ".*:*/" + suite + ".*";
+        names += (names.empty() ? "" : ", ") + suite;
+    }
+    if (patterns.empty())
+        return;
+    std::string filter = GTEST_FLAG_GET(filter);
+    filter += (filter.find('-') == std::string::npos ? "-" : ":") + patterns;
+    GTEST_FLAG_SET(filter, filter);
+    if (!GTEST_FLAG_GET(list_tests))
+        std::printf("All in one process but the suites that start the game in a child process: %s\n", names.c_str());
+}
+
 } // namespace
 
 // Every suite runs headless unless the caller chose otherwise.
@@ -40,6 +62,8 @@ int main(int argc, char** argv)
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     ::testing::InitGoogleTest(&argc, argv);
+    if (const char* allInOne = std::getenv("VORTA_ALL_IN_ONE_PROCESS"); allInOne && *allInOne)
+        LeaveOutTheGameInChildProcess();
     const int failed = RUN_ALL_TESTS();
     const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
     // A run whose rows all passed but some skipped is shown as skipped, not as passed.
