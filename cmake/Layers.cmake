@@ -58,10 +58,16 @@ function(vorta_add_test_suite name dir)
     "if(EXISTS \"${suites_file}\")\n  include(\"${suites_file}\")\nelse()\n  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
   # The same tests once more, all in one process: state one test leaves in a singleton, the
-  # environment or the working folder fails here.
+  # environment or the working folder fails here. A suite whose every test starts the game in a
+  # child process leaves nothing in this one, so playing the game again here would only repeat
+  # its own process's run: such a suite says so beside its tests (GAME_IN_CHILD_PROCESS,
+  # tests/support/GameInChildProcess.h) and VORTA_ALL_IN_ONE_PROCESS has the test's main()
+  # leave every suite that did out of this run.
+  set(all_in_one VORTA_ALL_IN_ONE_PROCESS=1)
   if(NOT arg_SHARDS OR arg_SHARDS LESS_EQUAL 1)
     add_test(NAME ${name}.AllInOneProcess COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${name}.AllInOneProcess PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77 ${fixture})
+    set_tests_properties(${name}.AllInOneProcess PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77 ${fixture}
+      ENVIRONMENT ${all_in_one})
     return()
   endif()
   math(EXPR last "${arg_SHARDS} - 1")
@@ -70,6 +76,6 @@ function(vorta_add_test_suite name dir)
     set(test ${name}.AllInOneProcess.${number}of${arg_SHARDS})
     add_test(NAME ${test} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${test} PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77 ${fixture}
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${arg_SHARDS};GTEST_SHARD_INDEX=${index}")
+      ENVIRONMENT "${all_in_one};GTEST_TOTAL_SHARDS=${arg_SHARDS};GTEST_SHARD_INDEX=${index}")
   endforeach()
 endfunction()

@@ -1,5 +1,6 @@
 // Runs the built game as a child process, headless, with every per-user folder in a temporary
 // folder.
+#include "support/GameInChildProcess.h"
 #include "support/HeldFiles.h"
 #include "support/TempDir.h"
 
@@ -140,6 +141,8 @@ std::string Utf16File(const std::u16string& text)
 // hangs. A slow machine with every core busy takes a good share of a minute to start the game,
 // so the cap is far above that.
 constexpr auto kLimit = 300s;
+
+GAME_IN_CHILD_PROCESS(GameProcess);
 
 TEST(GameProcess, FirstStartReachesTheMainMenuAndCloseSaves)
 {

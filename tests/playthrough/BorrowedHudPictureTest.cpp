@@ -6,6 +6,7 @@
 #include "PlaythroughRun.h"
 
 #include "game/state/cSceneTable.h"
+#include "support/GameInChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,8 @@ void PrintTo(const BorrowedPictureRow& row, std::ostream* os)
 {
     *os << row.name;
 }
+
+GAME_IN_CHILD_PROCESS(BorrowedHudPicture);
 
 class BorrowedHudPicture : public ::testing::TestWithParam<BorrowedPictureRow> {};
 

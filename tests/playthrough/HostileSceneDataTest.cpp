@@ -5,6 +5,7 @@
 #include "game/app/playthrough/playthroughCodeNames.h"
 #include "game/framework/flowgraph/ActivationBudget.h"
 #include "game/state/cSceneTable.h"
+#include "support/GameInChildProcess.h"
 #include "support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +247,8 @@ std::string LuaLines(const std::string& log)
     }
     return lines;
 }
+
+GAME_IN_CHILD_PROCESS(HostileSceneData);
 
 class HostileSceneData : public ::testing::TestWithParam<HostileRow> {};
 
@@ -566,6 +569,8 @@ void PrintTo(const SpecialFileRow& row, std::ostream* os)
 {
     *os << row.name;
 }
+
+GAME_IN_CHILD_PROCESS(SpecialFileInSceneData);
 
 class SpecialFileInSceneData : public ::testing::TestWithParam<SpecialFileRow> {};
 

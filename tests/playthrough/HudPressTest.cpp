@@ -9,11 +9,11 @@
 
 #include "game/scenekit/sceneIds.h"
 #include "game/state/cSceneTable.h"
+#include "support/GameInChildProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -40,20 +40,22 @@ void PrintTo(const HudPressRow& row, std::ostream* os)
     *os << row.name;
 }
 
-// Each story point is made once per run of the suite's process.
+// Every row's section, in the rows' order (below).
+std::vector<std::string> RowSections();
+
+// The rows' story points, made once per run of the suite's process by one play to the last.
 std::string StoryPointOf(const std::string& gameFolder, const std::string& section)
 {
-    static std::map<std::string, std::unique_ptr<TempDir>> dirs;
-    static std::map<std::string, std::string> points;
-    if (const auto kept = points.find(section); kept != points.end())
-        return kept->second;
-    auto& dir = dirs[section];
-    dir = std::make_unique<TempDir>();
-    const std::string point = MakeStoryPoint(*dir, gameFolder, section);
-    if (!point.empty())
-        points[section] = point;
-    return point;
+    static TempDir dir;
+    static const std::vector<std::string> sections = RowSections();
+    static const std::vector<std::string> points = MakeStoryPoints(dir, gameFolder, sections);
+    for (size_t i = 0; i < sections.size(); ++i)
+        if (sections[i] == section)
+            return points[i];
+    return {};
 }
+
+GAME_IN_CHILD_PROCESS(HudPress);
 
 class HudPress : public ::testing::TestWithParam<HudPressRow> {
 protected:
@@ -111,23 +113,31 @@ const std::string kPanelClosed = "expect-hidden TUTORIAL_PANEL_GROUP\n";
 
 // Where the tutorial panel's skip button (at the top right, 940 x 40) lies over a scene's way or
 // item. Each press closes the panel and ends the tutorial; the scene keeps what lies beneath.
-INSTANTIATE_TEST_SUITE_P(
-    Rows, HudPress,
-    ::testing::Values(
-        // The golem location (scene 67): the north-east way to scene 2.
-        HudPressRow{"Scene67SkipTutorialOverTheWayToScene2", "scene67", 67, TutorialOver("S67_LOCATION"),
-                    "click-at 939 45\n", kPanelClosed + "expect-no-event S67_TO_SCENE_2\n"},
-        // The turtle-piece round (scene 52): the sixth piece, which a click collects.
-        HudPressRow{"Scene52SkipTutorialOverAPiece", "scene52", 52, TutorialOver("S52_GROUP"), "click-at 889 66\n",
-                    kPanelClosed + "expect-no-event EVT_HO_OBJECT_CLICKED\nexpect-visible S52_GROUP 1725\n"},
-        // The fire-and-water board (scene 56): the water bowl, which a click pours.
-        HudPressRow{"Scene56SkipTutorialOverTheWaterBowl", "scene56", 56, TutorialOver("S56_BOARD"),
-                    "click-at 889 66\n", kPanelClosed + "expect-no-event S56_POUR_WATER\n"},
-        // The hidden-object room above the garden's hatch (scene 59): the fan, one of the
-        // round's objects.
-        HudPressRow{"Scene59SkipTutorialOverTheFan", "scene59-net", 59, TutorialOver("S59_GUID"),
-                    "click-at 914 66\n",
-                    kPanelClosed + "expect-no-event EVT_HO_OBJECT_CLICKED\nexpect-visible S59_GUID 146\n"}),
-    [](const ::testing::TestParamInfo<HudPressRow>& info) { return std::string(info.param.name); });
+const HudPressRow kRows[] = {
+    // The golem location (scene 67): the north-east way to scene 2.
+    HudPressRow{"Scene67SkipTutorialOverTheWayToScene2", "scene67", 67, TutorialOver("S67_LOCATION"),
+                "click-at 939 45\n", kPanelClosed + "expect-no-event S67_TO_SCENE_2\n"},
+    // The turtle-piece round (scene 52): the sixth piece, which a click collects.
+    HudPressRow{"Scene52SkipTutorialOverAPiece", "scene52", 52, TutorialOver("S52_GROUP"), "click-at 889 66\n",
+                kPanelClosed + "expect-no-event EVT_HO_OBJECT_CLICKED\nexpect-visible S52_GROUP 1725\n"},
+    // The fire-and-water board (scene 56): the water bowl, which a click pours.
+    HudPressRow{"Scene56SkipTutorialOverTheWaterBowl", "scene56", 56, TutorialOver("S56_BOARD"),
+                "click-at 889 66\n", kPanelClosed + "expect-no-event S56_POUR_WATER\n"},
+    // The hidden-object room above the garden's hatch (scene 59): the fan, one of the
+    // round's objects.
+    HudPressRow{"Scene59SkipTutorialOverTheFan", "scene59-net", 59, TutorialOver("S59_GUID"),
+                "click-at 914 66\n",
+                kPanelClosed + "expect-no-event EVT_HO_OBJECT_CLICKED\nexpect-visible S59_GUID 146\n"}};
+
+std::vector<std::string> RowSections()
+{
+    std::vector<std::string> sections;
+    for (const HudPressRow& row : kRows)
+        sections.push_back(row.section);
+    return sections;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HudPress, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<HudPressRow>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -7,6 +7,7 @@
 // real files, past broken pages), and its log names the file it stopped short in, once.
 #include "PlaythroughRun.h"
 
+#include "support/GameInChildProcess.h"
 #include "support/OggPages.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +166,8 @@ const PlaythroughResult& WithTheRealFiles()
     return result;
 }
 
+GAME_IN_CHILD_PROCESS(LongStreamAtTheMainMenu);
+
 class LongStreamAtTheMainMenu : public ::testing::TestWithParam<TailRow> {};
 
 TEST_P(LongStreamAtTheMainMenu, PlaysAsWithTheRealFileReadingABoundedAmountMore)
@@ -223,6 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TailRow{"EffectWithManyStreams", "data/Audio/SFX/0.ogg", eTail::kManyStreams}),
     [](const ::testing::TestParamInfo<TailRow>& info) { return std::string(info.param.name); });
 
+GAME_IN_CHILD_PROCESS(QuitWhileLoading);
+
 // SIGTERM while the start loads its sounds, the main theme a long stream: the game ends after
 // the file it was reading, opening none of the rest of the load.
 TEST(QuitWhileLoading, EndsWithoutReadingTheRestOfTheLoad)
@@ -268,6 +273,8 @@ PlaythroughResult QuitAsTheThemeStarts(bool broken, const std::string& opens)
     result.log += "\n" + TempDir::Read(opens);
     return result;
 }
+
+GAME_IN_CHILD_PROCESS(QuitAsTheThemeStarts);
 
 TEST(QuitAsTheThemeStarts, EndsReadingNoMoreThanWithTheRealTheme)
 {

@@ -6,6 +6,7 @@
 #include "game/state/cEntryCartridge.h"
 #include "game/state/cPlayerProfile.h"
 #include "platform/gfx/ImageDecoder.h"
+#include "support/GameInChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,8 @@ void ExpectAPointWhereEverySceneSectionBegins(const std::string& script, const s
     EXPECT_EQ(pointSections, sortedExpected) << "the points where the scene table's sections begin";
 }
 
+GAME_IN_CHILD_PROCESS(Playthrough);
+
 TEST(Playthrough, PlaysTheGreyboxGameFromStartUpToTheMainMenu)
 {
     TempDir dir;
@@ -170,6 +173,8 @@ struct ModeScript {
     const char* mode;
     const char* script;
 };
+
+GAME_IN_CHILD_PROCESS(OtherModes);
 
 class OtherModes : public ::testing::TestWithParam<ModeScript> {};
 
@@ -261,6 +266,8 @@ struct OnePressCase {
     bool report;
     const char* found; // in stderr when the run fails, else in the log; empty: nothing found
 };
+
+GAME_IN_CHILD_PROCESS(OnePressOneAction);
 
 TEST(OnePressOneAction, APressThatAlsoLeavesTheSceneIsFound)
 {

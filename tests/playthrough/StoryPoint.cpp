@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace {
 
@@ -18,45 +19,55 @@ constexpr auto kStallLimit = 600s;
 
 std::string MakeStoryPoint(const TempDir& dir, const std::string& gameFolder, const std::string& section)
 {
+    return MakeStoryPoints(dir, gameFolder, {section}).front();
+}
+
+std::vector<std::string> MakeStoryPoints(const TempDir& dir, const std::string& gameFolder,
+                                         const std::vector<std::string>& sections)
+{
     namespace fs = std::filesystem;
+    std::vector<std::string> points(sections.size());
     const fs::path whole = PLAYTHROUGH_SCRIPT;
-    const std::string include = "include scenes/" + section + ".play";
     std::ifstream in(whole);
     std::string script;
-    bool reached = false;
-    for (std::string line; std::getline(in, line);) {
+    std::set<std::string> ahead(sections.begin(), sections.end());
+    std::string last;
+    for (std::string line; !ahead.empty() && std::getline(in, line);) {
+        // A section is "include scenes/<section>.play".
+        if (line.rfind("include scenes/", 0) == 0 && line.size() > 20 && line.substr(line.size() - 5) == ".play"
+            && ahead.erase(line.substr(15, line.size() - 20)))
+            last = line.substr(15, line.size() - 20);
         // The script's includes are relative to its own folder.
         if (line.rfind("include ", 0) == 0)
             line = "include " + (whole.parent_path() / line.substr(8)).string();
         script += line + "\n";
-        if (line == "include " + (whole.parent_path() / include.substr(8)).string()) {
-            reached = true;
-            break;
-        }
     }
-    if (!reached) {
+    for (const std::string& section : ahead)
         ADD_FAILURE() << "the whole-game script has no section " << section;
-        return {};
-    }
-    // The section keeps its point where it begins, or where it first enters its scene; the game
-    // ends after it.
+    if (!ahead.empty())
+        return points;
+    // Each section keeps its point where it begins, or where it first enters its scene; the
+    // game ends after the last.
     script += "quit\n";
-    PlaythroughRun run(dir, gameFolder, dir.Write("to-" + section + ".play", script));
+    PlaythroughRun run(dir, gameFolder, dir.Write("to-" + last + ".play", script));
     run.AddEnvironment("FENMARCH_SOAK_STORY_POINTS=" + (dir / "story"));
     const PlaythroughResult result = run.Run(kStallLimit);
     if (result.exitCode != 0) {
-        ADD_FAILURE() << "the whole-game script up to " << section << " ended with " << result.exitCode << "\n"
+        ADD_FAILURE() << "the whole-game script up to its section " << last << " ended with " << result.exitCode << "\n"
                       << result.errors;
-        return {};
+        return points;
     }
-    std::error_code ec;
-    for (const fs::directory_entry& point : fs::directory_iterator(dir / "story", ec)) {
-        const std::string name = point.path().filename().string();
-        if (name.size() > 4 && name.substr(3) == "-at-" + section)
-            return point.path().string();
+    for (size_t i = 0; i < sections.size(); ++i) {
+        std::error_code ec;
+        for (const fs::directory_entry& point : fs::directory_iterator(dir / "story", ec)) {
+            const std::string name = point.path().filename().string();
+            if (name.size() > 4 && name.substr(3) == "-at-" + sections[i])
+                points[i] = point.path().string();
+        }
+        if (points[i].empty())
+            ADD_FAILURE() << "no story point where " << sections[i] << " begins";
     }
-    ADD_FAILURE() << "no story point where " << section << " begins";
-    return {};
+    return points;
 }
 
 void UseStoryPoint(const TempDir& dir, const std::string& point)

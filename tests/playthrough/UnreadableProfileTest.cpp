@@ -3,6 +3,7 @@
 // is, a new player of the same name is refused, and one of another name plays on.
 #include "PlaythroughRun.h"
 
+#include "support/GameInChildProcess.h"
 #include "support/HeldFiles.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,8 @@ wait-event 107411
 wait 1
 quit
 )";
+
+GAME_IN_CHILD_PROCESS(UnreadableProfile);
 
 class UnreadableProfile : public ::testing::TestWithParam<eHeld> {};
 

@@ -9,6 +9,7 @@
 #include "game/state/cPlayerProfile.h"
 #include "platform/gfx/ImageDecoder.h"
 #include "platform/os/TextConv.h"
+#include "support/GameInChildProcess.h"
 #include "support/HeldFiles.h"
 #include "support/SpecialFiles.h"
 
@@ -216,6 +217,8 @@ struct FileSystemRow {
     const char* meanwhile;
 };
 
+GAME_IN_CHILD_PROCESS(SavesLandOn);
+
 class SavesLandOn : public testing::TestWithParam<FileSystemRow> {};
 
 TEST_P(SavesLandOn, AFileSystemWithoutWhatOthersHave)
@@ -254,6 +257,8 @@ struct UnwritableRow {
     const char* name;
     bool documentsWritable; // where the progress may be kept instead
 };
+
+GAME_IN_CHILD_PROCESS(UnsavedProgress);
 
 class UnsavedProgress : public testing::TestWithParam<UnwritableRow> {};
 
@@ -350,6 +355,8 @@ void PrintTo(const KeptEarlierRow& row, std::ostream* out)
 {
     *out << row.name;
 }
+
+GAME_IN_CHILD_PROCESS(UnsavedProgressAtTheStart);
 
 class UnsavedProgressAtTheStart : public testing::TestWithParam<KeptEarlierRow> {};
 
@@ -531,6 +538,8 @@ wait 1
 quit
 )";
 
+GAME_IN_CHILD_PROCESS(RefusedName);
+
 class RefusedName : public testing::TestWithParam<heldfiles::eHeld> {};
 
 TEST_P(RefusedName, SaysWhyOnTheNewPlayersPage)
@@ -584,6 +593,8 @@ checkpoint refused
 quit
 )";
 
+GAME_IN_CHILD_PROCESS(RefusedNameOnTheList);
+
 TEST(RefusedNameOnTheList, SaysWhyUnderTheNameBox)
 {
     TempDir dir;
@@ -610,6 +621,8 @@ TEST(RefusedNameOnTheList, SaysWhyUnderTheNameBox)
 
 // ---------------------------------------------------------------------------------------------
 
+GAME_IN_CHILD_PROCESS(OwnNamesHeld);
+
 // The names the game writes its files in the making under, held by what a link or a FIFO put
 // there: the start clears them, nothing is written through a link, nothing waits on a FIFO.
 TEST(OwnNamesHeld, NeitherLeadNorHoldTheGame)
@@ -629,6 +642,8 @@ TEST(OwnNamesHeld, NeitherLeadNorHoldTheGame)
     for (const char* name : {"settings.ini.tmp", "Anna.pro.tmp", "Anna.pro.new", "Anna.pro.unsaved.tmp", "settings.ini.new"})
         EXPECT_FALSE(fs::exists(fs::symlink_status(Folder(dir) + name))) << name;
 }
+
+GAME_IN_CHILD_PROCESS(SaveCutShortInTheFallback);
 
 // A save cut short by a crash while the last way of placing it ran (no rename that refuses to
 // replace, no link): the empty file made in its place and the whole one staged beside it. The

@@ -1,7 +1,10 @@
+#include "GameInChildProcess.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <string>
 
 namespace {
 
@@ -28,6 +31,39 @@ void ListSkipped(const testing::UnitTest& unit)
     }
 }
 
+// The run of all tests in one process (VORTA_ALL_IN_ONE_PROCESS, cmake/Layers.cmake) leaves out
+// the suites that start the game in a child process (support/GameInChildProcess.h). A name that
+// no suite has (renamed, mistyped) fails: the suite it meant would play the game here again.
+bool LeaveOutTheGameInChildProcess(const testing::UnitTest& unit)
+{
+    std::string patterns;
+    std::string names;
+    for (const std::string& suite : childprocess::Suites()) {
+        // "Suite", or "Prefix/Suite" for a parameterised one.
+        const std::string tail = "/" + suite;
+        bool found = false;
+        for (int s = 0; s < unit.total_test_suite_count() && !found; ++s) {
+            const std::string name = unit.GetTestSuite(s)->name();
+            found = name == suite
+                || (name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0);
+        }
+        if (!found) {
+            std::printf("GAME_IN_CHILD_PROCESS(%s): no suite of that name\n", suite.c_str());
+            return false;
+        }
+        patterns += (patterns.empty() ? "" : ":") + suite + ".*:*/" + suite + ".*";
+        names += (names.empty() ? "" : ", ") + suite;
+    }
+    if (patterns.empty())
+        return true;
+    std::string filter = GTEST_FLAG_GET(filter);
+    filter += (filter.find('-') == std::string::npos ? "-" : ":") + patterns;
+    GTEST_FLAG_SET(filter, filter);
+    if (!GTEST_FLAG_GET(list_tests))
+        std::printf("All in one process but the suites that start the game in a child process: %s\n", names.c_str());
+    return true;
+}
+
 } // namespace
 
 // Every suite runs headless unless the caller chose otherwise.
@@ -40,6 +76,9 @@ int main(int argc, char** argv)
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     ::testing::InitGoogleTest(&argc, argv);
+    if (const char* allInOne = std::getenv("VORTA_ALL_IN_ONE_PROCESS"); allInOne && *allInOne)
+        if (!LeaveOutTheGameInChildProcess(*testing::UnitTest::GetInstance()))
+            return 1;
     const int failed = RUN_ALL_TESTS();
     const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
     // A run whose rows all passed but some skipped is shown as skipped, not as passed.
