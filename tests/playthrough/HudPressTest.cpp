@@ -1,7 +1,8 @@
 // A press on a part of the HUD drawn over a scene reaches nothing of the scene beneath it. Each
 // row starts the greybox game from a story point (the profiles where a section of the
 // whole-game script begins), brings up a panel or a dialogue line over a way, an item or a hot
-// spot of the scene, and presses there: the press only closes or advances the panel or line. The game
+// spot of the scene, and presses there: the press only closes or advances the panel or line (or,
+// just beside the line, only does the scene's one thing). The game
 // stays in the scene, no item is taken, and the play-through's one-press rule finds nothing
 // (it fails the run, naming both, when the scene takes the press too).
 #include "PlaythroughRun.h"
