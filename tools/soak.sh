@@ -113,6 +113,7 @@ TOTAL_FRAMES=0
 RUN_PROFILES=""
 # The random player presses components whatever lies over them: the play-through's sight
 # check lists such presses in the log instead of ending the run (the whole-game script keeps it).
+# A press that does two things (the one-press rule) ends it all the same.
 SIGHT=FENMARCH_SIGHT=report
 USER_FOLDER=".local/share/Quillforge/Fenmarch CE"
 run_game() {

@@ -24,6 +24,7 @@
 #include "game/app/frameworkEventIds.h"
 #include "game/app/mainWindow.h"
 #include "game/framework/lua/cLuaInstructionBudget.h"
+#include "game/scenekit/sceneIds.h"
 #include "game/state/cAtomicIniWriter.h"
 #include "game/state/cGameSettings.h"
 #include "game/state/cPlayerProfile.h"
@@ -167,6 +168,8 @@ void cFramework::StartShell()
 {
     ApplyVolumes();
 
+    // A press the HUD takes reaches no group of the scene beneath it.
+    cGUIManager::SetSceneGroupTest(&IsSceneGroupId);
     // The manager's fallback group: lookups of missing groups land here.
     cGUIManager* gui = cGUIManager::Instance();
     if (gui) {

@@ -1,6 +1,7 @@
 // The play-through's one-press rule on the events of a press and its release: a part of the HUD
 // that takes a press while the scene beneath takes it too (a way, an item, any component of a
-// scene's group) is found, named with both; either alone, or two parts of the HUD, are not.
+// scene's group) is found, named with both; either alone, or two parts of the HUD, are not, nor
+// a component's event that a handler posts itself.
 #include "game/app/playthrough/cOnePressOneAction.h"
 
 #include "Engine/dev/core/cEventQueue.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr int kBackdrop = 103015;
 constexpr int kPanel = kTutorialPanelGroup;
 constexpr int kBar = kHudMainGroup;
+constexpr int kDialogue = kHudDialogueGroup;
 const int kScene = SceneGroupId(67);
 constexpr int kSkip = 108054;
 constexpr int kBagSlot = 107006;
@@ -28,13 +30,16 @@ constexpr int kBackdropClick = 107371;
 constexpr int kToScene2 = 110064;
 constexpr int kItemClick = 700001;
 constexpr int kRuby = 500004;
+constexpr int kLineClick = 107783;
 
-// What one component posts in a frame, and what its handling posts meanwhile (0: nothing).
+// What one component posts in a frame, and what its handling posts meanwhile (0: nothing), with
+// that data.
 struct sPost {
     iGUIComponent* component;
     int event;
     int posts = 0;
     int postParam = -1;
+    iGUIComponent* postData = nullptr;
 };
 
 class OnePressOneAction : public ::testing::Test {
@@ -46,7 +51,7 @@ protected:
         cEventQueue::Instance().Reset();
         cGUIManager& gui = *cGUIManager::Instance();
         // The close-up's backdrop lies under the scene's group, the bar and the panel over it.
-        for (int group : {kBackdrop, kScene, kBar, kPanel}) {
+        for (int group : {kBackdrop, kScene, kBar, kPanel, kDialogue}) {
             gui.AddGroup(group);
             gui.ShowGroup(group, false, group != kScene && group != kBackdrop);
         }
@@ -56,6 +61,7 @@ protected:
         m_way = Add(kScene, 1, kToScene2);
         m_item = Add(kScene, 7, kItemClick);
         m_target = Add(kScene, 8, kItemClick, kItemTargetTag);
+        m_line = Add(kDialogue, 0, kLineClick);
     }
 
     void TearDown() override
@@ -81,11 +87,13 @@ protected:
         m_rule.First(button, nullptr, -1);
         m_rule.Last(button, nullptr, -1);
         for (const sPost& p : posts) {
+            // As the GUI posts it: the handling's own posts come while it is dispatched.
+            const cGUIInputPosting posting(p.component, p.event);
             m_rule.First(p.event, p.component, p.component->GetEventTag());
             if (p.posts) {
-                cEventQueue::Instance().Post(p.posts, nullptr, p.postParam);
-                m_rule.First(p.posts, nullptr, p.postParam);
-                m_rule.Last(p.posts, nullptr, p.postParam);
+                cEventQueue::Instance().Post(p.posts, p.postData, p.postParam);
+                m_rule.First(p.posts, p.postData, p.postParam);
+                m_rule.Last(p.posts, p.postData, p.postParam);
             }
             m_rule.Last(p.event, p.component, p.component->GetEventTag());
         }
@@ -99,6 +107,7 @@ protected:
     iGUIComponent* m_way = nullptr;
     iGUIComponent* m_item = nullptr;
     iGUIComponent* m_target = nullptr;
+    iGUIComponent* m_line = nullptr;
 };
 
 TEST_F(OnePressOneAction, AHudPressThatTheSceneBeneathTakesTooIsFound)
@@ -132,6 +141,12 @@ TEST_F(OnePressOneAction, AHudPressThatTheSceneBeneathTakesTooIsFound)
         {"the close-up's backdrop beneath the scene's group", {}, {{m_way, kToScene2}, {m_backdrop, kBackdropClick}}, ""},
         {"the skip button over both", {}, {{m_way, kToScene2}, {m_backdrop, kBackdropClick}, {m_skip, kSkip}},
          skipThenWay},
+        {"a dialogue line and the way beneath", {}, {{m_line, kLineClick}, {m_way, kToScene2}},
+         "a part of the HUD takes the press (component 0 of group 103290, event 107783), and the scene beneath "
+         "takes it too: its way to scene 2"},
+        // The scene's comment, shown in the text window, dismisses the line by posting its click.
+        {"the way, whose handling dismisses the dialogue line", {},
+         {{m_way, kToScene2, kLineClick, -1, m_line}}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,7 +162,7 @@ TEST_F(OnePressOneAction, AHudPressThatTheSceneBeneathTakesTooIsFound)
     }
     // Each case is one press; the figures count those the HUD took and the doubled ones.
     const std::string summary = m_rule.Summary();
-    EXPECT_NE(summary.find(", 10 taken by a part of the HUD, 6 of these by the scene beneath too"), std::string::npos)
+    EXPECT_NE(summary.find(", 11 taken by a part of the HUD, 7 of these by the scene beneath too"), std::string::npos)
         << summary;
 }
 

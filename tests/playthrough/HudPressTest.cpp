@@ -1,7 +1,8 @@
 // A press on a part of the HUD drawn over a scene reaches nothing of the scene beneath it. Each
 // row starts the greybox game from a story point (the profiles where a section of the
-// whole-game script begins), brings up a panel whose button lies over a way or an item of the
-// scene, and presses the button there: the press only closes or advances the panel. The game
+// whole-game script begins), brings up a panel or a dialogue line over a way, an item or a hot
+// spot of the scene, and presses there: the press only closes or advances the panel or line (or,
+// just beside the line, only does the scene's one thing). The game
 // stays in the scene, no item is taken, and the play-through's one-press rule finds nothing
 // (it fails the run, naming both, when the scene takes the press too).
 #include "PlaythroughRun.h"
@@ -111,9 +112,23 @@ std::string TutorialOver(const std::string& sceneGroup)
 
 const std::string kPanelClosed = "expect-hidden TUTORIAL_PANEL_GROUP\n";
 
-// Where the tutorial panel's skip button (at the top right, 940 x 40) lies over a scene's way or
-// item. Each press closes the panel and ends the tutorial; the scene keeps what lies beneath.
+// Scene 80's boat once the opening is over, Jane's line on the sea's first click shown at the
+// top, over the sea (the scene's background, whose click gets her line, then the hint).
+const std::string kJaneOverTheSea = "wait-event S80_OPENING 30\nwait-event S80_CUT_SCENE_ENDED 30\nwait-event S80_INPUT_BACK 5\nwait 1\n"
+                                    "click-at 120 520\nwait-event S80_SAY_JANE_1 2\nwait 0.5\n"
+                                    "expect-visible DIALOGUE_FRAME_GROUP 0\n";
+// The sea's click: ScenePrivateEvent(80, 18).
+const std::string kNoSeaClick = "expect-no-event 200018\n";
+
 const HudPressRow kRows[] = {
+    // A dialogue line over a scene's hot spot: a press on the line only takes the line on; one
+    // just below it is the scene's alone, though the hint it shows dismisses the line.
+    HudPressRow{"Scene80JanesLineOverTheSea", "scene80", 80, kJaneOverTheSea, "click-at 512 40\n",
+                kNoSeaClick + "expect-no-event EVT_SHOW_TEXT\n"},
+    HudPressRow{"Scene80TheSeaJustBelowJanesLine", "scene80", 80, kJaneOverTheSea, "click-at 498 77\n",
+                "expect-event EVT_SHOW_TEXT\n"},
+    // Where the tutorial panel's skip button (at the top right, 940 x 40) lies over a scene's way or
+    // item. Each press closes the panel and ends the tutorial; the scene keeps what lies beneath.
     // The golem location (scene 67): the north-east way to scene 2.
     HudPressRow{"Scene67SkipTutorialOverTheWayToScene2", "scene67", 67, TutorialOver("S67_LOCATION"),
                 "click-at 939 45\n", kPanelClosed + "expect-no-event S67_TO_SCENE_2\n"},

@@ -258,13 +258,13 @@ TEST(Playthrough, AClickOnAComponentAPlayerCannotSeeFailsNamingWhatCoversIt)
 // One press, one action. Scene 55's lower arrows lie over the HUD's back area, which the scene
 // fences off while they take presses; with the fence taken down (the HUD's ignore rectangles
 // cleared), a press on an arrow there slides a column and leaves the scene as well. The run fails
-// naming both, or, asked to report, logs it and plays on. A press on the back area beside the
-// arrows, or on an arrow above it, does one thing.
+// naming both, also where the sight checks are only reported (as the soak asks). A press on the
+// back area beside the arrows, or on an arrow above it, does one thing.
 struct OnePressCase {
     const char* name;
     const char* steps; // in scene 55, once it is shown
-    bool report;
-    const char* found; // in stderr when the run fails, else in the log; empty: nothing found
+    bool report;       // the sight checks only reported
+    const char* found; // in stderr, where the run fails; empty: nothing found
 };
 
 GAME_IN_CHILD_PROCESS(OnePressOneAction);
@@ -275,7 +275,8 @@ TEST(OnePressOneAction, APressThatAlsoLeavesTheSceneIsFound)
                                      "group 175900 (event 16015), and the back area leaves for scene 6 (event 110072) too";
     const OnePressCase cases[] = {
         {"an arrow over the unfenced back area", "post EVT_HUD_IGNORE_RECTS_CLEAR\nclick-at 500 630\n", false, kDoubled},
-        {"the same, reported", "post EVT_HUD_IGNORE_RECTS_CLEAR\nclick-at 500 630\nwait 1\n", true, kDoubled},
+        {"the same, with the sight checks reported", "post EVT_HUD_IGNORE_RECTS_CLEAR\nclick-at 500 630\nwait 1\n",
+         true, kDoubled},
         {"the unfenced back area beside the arrows",
          "post EVT_HUD_IGNORE_RECTS_CLEAR\nclick-at 220 640\nwait-event GOTO_SCENE_6 3\n", false, ""},
         {"an arrow above the back area", "click S55_GUID 104\nwait-event S55_EVT_COLUMN_BACK_END 2\n", false, ""},
@@ -303,17 +304,14 @@ TEST(OnePressOneAction, APressThatAlsoLeavesTheSceneIsFound)
         const PlaythroughResult result = run.Run(kStallLimit);
         EXPECT_NE(result.log.find("Playthrough: one press, one action: "), std::string::npos)
             << "the run's figures are missing";
-        if (*c.found && !c.report) {
+        if (*c.found) {
             EXPECT_EQ(result.exitCode, 3) << Explain(result);
             EXPECT_NE(result.errors.find(std::string("(click-at 500 630): ") + c.found), std::string::npos)
                 << result.errors;
             continue;
         }
         EXPECT_EQ(result.exitCode, 0) << Explain(result);
-        if (*c.found)
-            EXPECT_NE(result.log.find(std::string("press.play: ") + c.found), std::string::npos) << result.log;
-        else
-            EXPECT_EQ(result.log.find("one press, two actions"), std::string::npos) << result.log;
+        EXPECT_EQ(result.log.find("one press, two actions"), std::string::npos) << result.log;
     }
 }
 

@@ -46,6 +46,8 @@ constexpr int kBatchQuads = 16384;
 struct sManagerSlot {
     cGUIManager* manager = nullptr;
     bool destroyed = false;
+    // Set once by the game; every manager made after a reset asks it too.
+    bool (*isSceneGroup)(int id) = nullptr;
 };
 
 sManagerSlot& Slot()
@@ -118,6 +120,17 @@ void cGUIManager::Reset()
 {
     Destroy();
     Slot().destroyed = false;
+}
+
+void cGUIManager::SetSceneGroupTest(bool (*isSceneGroup)(int id))
+{
+    Slot().isSceneGroup = isSceneGroup;
+}
+
+bool cGUIManager::IsSceneGroup(int id)
+{
+    const sManagerSlot& slot = Slot();
+    return slot.isSceneGroup && slot.isSceneGroup(id);
 }
 
 bool IsGUIManagerDestroyed()
@@ -824,19 +837,35 @@ void cGUIManager::Route(bool mouse, float x, float y, Deliver&& deliver)
         const auto lock = Lock();
         copy.assign(m_shown.begin(), m_shown.end());
     }
+    // One press, one action: once a group that is not the scene's took the press, no group of
+    // the scene gets it, whatever either group's input flags say.
+    bool hudTook = false;
+    auto offer = [&](cGUIMenu* group) {
+        // A group deleted by an earlier handler of this input is no longer there.
+        if (group->IsRetired())
+            return false;
+        const bool scene = IsSceneGroup(group->GetId());
+        if (hudTook && scene)
+            return false;
+        const bool took = Delivered(deliver, group);
+        hudTook = hudTook || (took && !scene);
+        return took;
+    };
     while (!copy.empty()) {
         cGUIMenu* top = copy.back();
         copy.pop_back();
-        // A group deleted by an earlier handler of this input is no longer there.
         if (top->IsRetired())
             continue;
         // A group that passes input through keeps a press one of its components takes: what
         // lies beneath never acts on a press meant for a panel drawn over it.
-        if (!Delivered(deliver, top) && PassesInputThrough(top->GetId()))
+        if (!offer(top) && PassesInputThrough(top->GetId()))
             continue;
-        for (cGUIMenu* group : copy)
-            if (!group->IsRetired() && AlwaysReceivesInput(group->GetId()))
-                deliver(group);
+        // Below the group that stopped it, the always-input groups of the HUD have their say
+        // before the scene's, so a press one of them takes is theirs alone.
+        for (const bool sceneTurn : {false, true})
+            for (cGUIMenu* group : copy)
+                if (IsSceneGroup(group->GetId()) == sceneTurn && AlwaysReceivesInput(group->GetId()))
+                    offer(group);
         break;
     }
 }

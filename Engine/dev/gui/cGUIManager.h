@@ -186,8 +186,14 @@ public:
     cSpriteRenderEngine* GetSpriteBatch() const { return m_spriteBatch; }
 
     // --- Input, in world units: to the top shown group, down through pass-through groups,
-    // then to the always-input groups below the group that stopped it. A pass-through group
-    // stops a button's press or release that one of its components takes. ---
+    // then to the always-input groups below the group that stopped it (the HUD's before the
+    // scene's). A pass-through group stops a button's press or release that one of its
+    // components takes, and a press or release that a group which is not the scene's takes
+    // reaches no group of the scene. ---
+    // Which groups are the scene's; every other is the HUD's, a panel's or a screen's. Null (the
+    // start): none. Kept over Reset.
+    static void SetSceneGroupTest(bool (*isSceneGroup)(int id));
+    static bool IsSceneGroup(int id);
     void OnMouseMove(float x, float y);
     void OnMouseDragOver(float x, float y);
     void OnLeftDown(float x, float y);

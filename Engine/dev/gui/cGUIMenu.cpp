@@ -33,11 +33,19 @@ bool PassesTagFilter(const iGUIComponent* component)
     return tag < 0 || tag == component->GetEventTag();
 }
 
+sGUIInputPost& CurrentInputPost()
+{
+    static sGUIInputPost post;
+    return post;
+}
+
 void PostInput(int eventId, iGUIComponent* component)
 {
     // Ids below 1 post nothing; the getter has run all the same.
-    if (eventId >= 1)
-        cEventQueue::Instance().Post(eventId, component, component->GetEventTag());
+    if (eventId < 1)
+        return;
+    const cGUIInputPosting posting(component, eventId);
+    cEventQueue::Instance().Post(eventId, component, component->GetEventTag());
 }
 
 std::vector<iGUIComponent*>& ScratchAt(std::deque<std::vector<iGUIComponent*>>& stack, int depth)
@@ -48,6 +56,22 @@ std::vector<iGUIComponent*>& ScratchAt(std::deque<std::vector<iGUIComponent*>>& 
 }
 
 } // namespace
+
+sGUIInputPost GetGUIInputPost()
+{
+    return CurrentInputPost();
+}
+
+cGUIInputPosting::cGUIInputPosting(const iGUIComponent* component, int eventId)
+    : m_outer(CurrentInputPost())
+{
+    CurrentInputPost() = {component, eventId};
+}
+
+cGUIInputPosting::~cGUIInputPosting()
+{
+    CurrentInputPost() = m_outer;
+}
 
 void SetGUIInputTagFilter(int tag)
 {

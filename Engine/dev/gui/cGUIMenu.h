@@ -15,6 +15,28 @@ void SetGUIInputTagFilter(int tag);
 void ClearGUIInputTagFilter();
 int GetGUIInputTagFilter();
 
+// The component whose input event a group is posting right now, and that event (null and -1
+// outside such a post). What a handler posts meanwhile is the handler's, not input the
+// component took, even with the component as data (a text that dismisses a dialogue line by
+// posting the line's click).
+struct sGUIInputPost {
+    const iGUIComponent* component = nullptr;
+    int eventId = -1;
+};
+sGUIInputPost GetGUIInputPost();
+// Marks the input event a group posts for its component while the event is dispatched.
+class cGUIInputPosting {
+public:
+    cGUIInputPosting(const iGUIComponent* component, int eventId);
+    ~cGUIInputPosting();
+    cGUIInputPosting(const cGUIInputPosting&) = delete;
+    cGUIInputPosting& operator=(const cGUIInputPosting&) = delete;
+
+private:
+    // A handler may start another walk that posts input of its own.
+    sGUIInputPost m_outer;
+};
+
 // A window group: an ordered list of components that is shown, hidden, drawn and given input
 // as a whole. The list order is the drawing order (first drawn first, so last is in front);
 // input visits it front to back. The group owns its components.

@@ -44,7 +44,10 @@ cOnePressOneAction::cOnePressOneAction()
 bool cOnePressOneAction::FindTaker(int eventId, const void* data, int param, sTaker& taker)
 {
     cGUIManager* gui = cGUIManager::Instance();
-    if (!gui)
+    // Only the GUI's own post: a handler that posts a component's event itself (a text shown by
+    // a scene's click dismisses the dialogue line with the line's click) did not take the press.
+    const sGUIInputPost post = GetGUIInputPost();
+    if (!gui || post.component != data || post.eventId != eventId)
         return false;
     m_shown.clear();
     gui->GetShownGroupIds(m_shown);

@@ -51,8 +51,9 @@ private:
         void Take(const sTaker& t, bool highest);
     };
 
-    // The component of a shown group whose press or click event this is, as the GUI posts it
-    // (the component as data, its tag as parameter), noted in taker; false when none.
+    // The component of a shown group whose press or click event the GUI is posting (the
+    // component as data, its tag as parameter), noted in taker; false when none, and for the
+    // same event posted by a handler meanwhile.
     bool FindTaker(int eventId, const void* data, int param, sTaker& taker);
     bool MayIgnore(int eventId, int tag) const;
     void Take(const sTaker& taker);

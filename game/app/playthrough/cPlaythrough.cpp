@@ -464,9 +464,10 @@ void cPlaythrough::AfterFrame()
 {
     LogMissingFiles();
     CheckSight();
+    // Not a sight check: the soak, which only reports those, fails on it too.
     const std::string doubled = m_onePress.AfterFrame();
     if (!doubled.empty() && !m_failed)
-        SightFinding({}, doubled);
+        Fail(doubled);
     if (!m_failed)
         for (const std::string& path : m_writer.TakeFailures())
             Fail("cannot write " + path);

@@ -54,11 +54,12 @@ public:
 // (cSightCheck); a press on something hidden, or off the screen, fails like a failed expectation.
 // So does, at the first press after a scene's entry or a puzzle's opening, anything that takes a
 // press while it lies mostly covered, and a press that a component takes while the HUD's back
-// area leaves too (cOnePressOneAction).
+// area leaves too, or that a part of the HUD and the scene beneath both take (cOnePressOneAction).
 //
 // Asked for by the environment: FENMARCH_PLAYTHROUGH names the script, FENMARCH_CHECKPOINTS
 // the folder for the pictures (default "checkpoints" in the current folder); FENMARCH_SIGHT=report
-// logs every press a player could not see ("Playthrough: sight: ...") and plays on.
+// logs every press a player could not see ("Playthrough: sight: ...") and plays on; a press
+// that does two things fails the run all the same.
 class cPlaythrough {
 public:
     static constexpr int kExitFailed = 3;

@@ -127,6 +127,7 @@ protected:
     void Clean()
     {
         cGUIManager::Reset();
+        cGUIManager::SetSceneGroupTest(nullptr);
         UnfreezeAllTimers();
         ClearGUIInputTagFilter();
         cEventQueue::Instance().Reset();

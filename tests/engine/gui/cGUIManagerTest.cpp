@@ -158,6 +158,75 @@ TEST_F(GuiManagerTest, APassThroughGroupKeepsAPressItsComponentTakes)
     }
 }
 
+// One press, one action, as one rule for every kind of group: a press or release that a group
+// which is not the scene's takes reaches no group of the scene, whatever the input flags of
+// either (plain, passing input through, always taking input, both), whether the HUD's group is
+// on top or an always-input group beneath a panel that takes nothing, and whichever button.
+// Where the HUD's button is missed, the scene gets what its flags let it have.
+TEST_F(GuiManagerTest, APressAGroupOfTheHudTakesReachesNoGroupOfTheScene)
+{
+    enum Kind { kPlain, kPassThrough, kAlwaysInput, kAlwaysAndPassThrough };
+    const char* const kindNames[] = {"plain", "pass-through", "always-input", "always-input pass-through"};
+    enum class Input { LeftDown, LeftUp, RightDown, RightUp };
+    const char* const inputNames[] = {"left press", "left release", "right press", "right release"};
+    // The scene's groups are 1 to 9, the HUD's 10 and up.
+    constexpr int kScene = 1;
+    constexpr int kHud = 10;
+    constexpr int kStopper = 11; // a HUD panel with a picture only, over kHud in the second place
+    constexpr int kWay = 99;
+    constexpr int kButton = 50;
+    auto always = [](Kind k) { return k == kAlwaysInput || k == kAlwaysAndPassThrough; };
+    auto passes = [](Kind k) { return k == kPassThrough || k == kAlwaysAndPassThrough; };
+    int checked = 0;
+    for (const bool underPanel : {false, true})
+        for (const Kind hud : {kPlain, kPassThrough, kAlwaysInput, kAlwaysAndPassThrough})
+            for (const Kind scene : {kPlain, kPassThrough, kAlwaysInput, kAlwaysAndPassThrough})
+                for (const Input input : {Input::LeftDown, Input::LeftUp, Input::RightDown, Input::RightUp})
+                    for (const bool onButton : {true, false}) {
+                        // Beneath a panel that stops input only an always-input group of the HUD is reached.
+                        if (underPanel && !always(hud))
+                            continue;
+                        SCOPED_TRACE(std::string(underPanel ? "beneath a panel, " : "on top, ") + "HUD "
+                                     + kindNames[hud] + " over scene " + kindNames[scene] + ", "
+                                     + inputNames[static_cast<int>(input)] + (onButton ? " on" : " beside")
+                                     + " the HUD's button");
+                        Clean();
+                        cGUIManager::SetSceneGroupTest([](int id) { return id < 10; });
+                        // A way over the whole group that posts on every button's press and release.
+                        Probe* way = AddProbe(Gui().AddGroup(kScene), "scene", kWay, {-0.9f, 0.9f}, {1.8f, 1.8f});
+                        way->SetPressEvent(kWay);
+                        way->SetRightClickEvent(kWay);
+                        way->SetRightPressEvent(kWay);
+                        Probe* button = AddProbe(Gui().AddGroup(kHud), "hud", kButton);
+                        button->SetRightClickEvent(kButton);
+                        Gui().ShowGroup(kScene, always(scene), passes(scene));
+                        Gui().ShowGroup(kHud, always(hud), passes(hud));
+                        if (underPanel) {
+                            AddProbe(Gui().AddGroup(kStopper), "picture");
+                            Gui().ShowGroup(kStopper, false, false);
+                        }
+                        const float x = onButton ? 0.0f : 0.7f;
+                        switch (input) {
+                        case Input::LeftDown: Gui().OnLeftDown(x, 0.0f); break;
+                        case Input::LeftUp: Gui().OnLeftUp(x, 0.0f); break;
+                        case Input::RightDown: Gui().OnRightDown(x, 0.0f); break;
+                        case Input::RightUp: Gui().OnRightUp(x, 0.0f); break;
+                        }
+                        const bool press = input == Input::LeftDown || input == Input::RightDown;
+                        if (onButton) {
+                            // The button posts on its release; its press is taken all the same.
+                            EXPECT_EQ(CountEvents(kButton), press ? 0 : 1);
+                            EXPECT_EQ(CountEvents(kWay), 0);
+                        } else {
+                            // Down a chain of pass-through groups, or always taking input.
+                            const bool reached = (!underPanel && passes(hud)) || always(scene);
+                            EXPECT_EQ(CountEvents(kWay), reached ? 1 : 0);
+                        }
+                        ++checked;
+                    }
+    EXPECT_EQ(checked, 2 * (16 + 8) * 4);
+}
+
 TEST_F(GuiManagerTest, GroupsAreNotTestedForCoveringEachOther)
 {
     // The top group's component is hit, and the always-input group below still gets the click.
