@@ -1,6 +1,7 @@
 #pragma once
 #include "Engine/dev/core/cStringTable.h"
 #include "Engine/dev/gfx/cTextureGroup.h"
+#include "game/state/cSoundHolds.h"
 
 // The collectibles book (group 103397). Every three figures found unlock one page pair with a
 // story picture and text; a page pair not complete yet shows a not-available picture that
@@ -28,7 +29,7 @@ public:
     static constexpr int kClosingPage = 37;
     static constexpr int kFiguresPerPage = 3;
     static constexpr int kBookMusic = 105062;
-    static constexpr int kMusicOwner = 5;
+    static constexpr int kMusicOwner = cSoundHolds::kCollectiblesBookOwner;
     static constexpr int kRevealSound = 97;
     static constexpr int kPageSound = 98;
 
@@ -60,6 +61,8 @@ private:
     void SetArrows(int page, bool reveal);
     cTexture* LoadPicture(const wchar_t* path);
     void ShowPicture(int id, cTexture* texture);
+
+    static_assert(cSoundHolds::Find(kMusicOwner)->group == kGroup, "the book's hold lasts while its group is shown");
 
     int m_page = -1;
     bool m_fromExtras = false;

@@ -325,7 +325,7 @@ void cUICartridge::PumpDialogues()
         gui->ShowGroup(kDialogueFrame, false, false);
     }
     if (dialogs.CountPlaying() == 0 && !m_dialogue.HasLines()) {
-        cSoundEngine::Instance().RemoveMusicVolumeModifier(0);
+        cSoundEngine::Instance().RemoveMusicVolumeModifier(cDialogueFrame::kMusicOwner);
         gui->HideGroup(kDialogueFrame);
         m_dialogueStep = -1;
     }
