@@ -43,6 +43,8 @@ public:
     bool OnEvent(int eventId, void* data, int param);
     // The HUD's Start: whoever opens the book next decides about the music.
     void OnHudStart() { m_fromExtras = false; }
+    // The scenes unloaded (a leave): a book opened in play and not closed is put away.
+    void OnScenesUnloaded();
 
     void BuildCollectiblesPage(int page);
 
@@ -53,6 +55,8 @@ private:
     void Open(int param);
     void OnCloseClick(void* data, int param);
     void Close();
+    // The pictures and texts released, the group hidden.
+    void PutAway();
     void Turn(int step, bool withSound);
     void ShowMissingNotice();
     void ResetPage();
@@ -66,6 +70,7 @@ private:
 
     int m_page = -1;
     bool m_fromExtras = false;
+    bool m_openInPlay = false; // its tune plays and its hold is on
     int m_insectSpot = 0;
     cTextureGroup m_backgrounds;
     cTextureGroup m_pictures;

@@ -398,6 +398,7 @@ void cUICartridge::OnScenesUnloaded()
     // So does a close-up left open: the next scene's way back is set before the HUD starts.
     m_back.DropHold();
     m_hoFlight.Drop();
+    m_book.OnScenesUnloaded();
     ClosePanels();
     cEventQueue::Instance().Post(EVT_HUD_RESET_LAYOUT, nullptr, -1);
     for (int id = 0; id < 50; ++id) {
