@@ -146,7 +146,7 @@ void cCollectiblesBook::Close()
     m_openInPlay = false;
 }
 
-void cCollectiblesBook::OnScenesUnloaded()
+void cCollectiblesBook::PutAwayIfLeftOpen()
 {
     // Left open as the scenes went: the leave lifted its hold on the music, and its tune and
     // pictures go with it too.

@@ -43,8 +43,9 @@ public:
     bool OnEvent(int eventId, void* data, int param);
     // The HUD's Start: whoever opens the book next decides about the music.
     void OnHudStart() { m_fromExtras = false; }
-    // The scenes unloaded (a leave): a book opened in play and not closed is put away.
-    void OnScenesUnloaded();
+    // The scenes unloaded or the HUD stopped (a leave, the way back to the main menu): a book
+    // opened in play and not closed is put away.
+    void PutAwayIfLeftOpen();
 
     void BuildCollectiblesPage(int page);
 

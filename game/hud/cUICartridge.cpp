@@ -264,6 +264,7 @@ void cUICartridge::RefreshCollectibleCounter(bool animate)
 void cUICartridge::Stop()
 {
     m_state.hintEnabled = false;
+    m_book.PutAwayIfLeftOpen();
 }
 
 void cUICartridge::Release()
@@ -398,7 +399,7 @@ void cUICartridge::OnScenesUnloaded()
     // So does a close-up left open: the next scene's way back is set before the HUD starts.
     m_back.DropHold();
     m_hoFlight.Drop();
-    m_book.OnScenesUnloaded();
+    m_book.PutAwayIfLeftOpen();
     ClosePanels();
     cEventQueue::Instance().Post(EVT_HUD_RESET_LAYOUT, nullptr, -1);
     for (int id = 0; id < 50; ++id) {

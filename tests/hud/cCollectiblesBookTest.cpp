@@ -148,20 +148,32 @@ TEST_F(CollectiblesBookTest, ABookLeftOpenAsTheScenesGoIsPutAwayWithItsTune)
     LoadSounds({cCollectiblesBook::kPageSound, cCollectiblesBook::kBookMusic});
     cSoundEngine& sound = cSoundEngine::Instance();
     cEventQueue::Instance().AddListener(+[](int id, void* data, int param) { cSoundEngine::Instance().OnEvent(id, data, param); });
+    // Half a second of frames with the sound's: the tune's fade out ends.
+    auto settle = [&] {
+        for (int i = 0; i < 30; ++i) {
+            Frame();
+            sound.Update();
+            UpdateSoundPlayers(&cEventQueue::Instance());
+        }
+    };
     Open(0);
     ASSERT_TRUE(sound.IsSceneMusicPlaying(cCollectiblesBook::kBookMusic));
     Gui().HideAllGroups();
     Post(EVT_SCENES_UNLOADED);
     EXPECT_EQ(BookPart(cCollectiblesBook::kBackground)->AsWindow()->GetTexture(), &GetNullTexture());
-    for (int i = 0; i < 30; ++i) {
-        Frame();
-        sound.Update();
-        UpdateSoundPlayers(&cEventQueue::Instance());
-    }
+    settle();
     EXPECT_FALSE(sound.IsSceneMusicPlaying(cCollectiblesBook::kBookMusic));
     // Put away once: the next leave finds nothing of it.
     Post(EVT_SCENES_UNLOADED);
     EXPECT_FALSE(Gui().IsGroupShown(kBook));
+
+    // The way back to the main menu stops the HUD before the scenes go.
+    Open(0);
+    ASSERT_TRUE(sound.IsSceneMusicPlaying(cCollectiblesBook::kBookMusic));
+    m_hud->Stop();
+    EXPECT_FALSE(Gui().IsGroupShown(kBook));
+    settle();
+    EXPECT_FALSE(sound.IsSceneMusicPlaying(cCollectiblesBook::kBookMusic));
 }
 
 TEST_F(CollectiblesBookTest, TheDarkAreaClosesTheBookButTheBookItselfDoesNot)
