@@ -30,6 +30,7 @@
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
 #include "game/state/cSaveNotices.h"
+#include "game/state/cSoundHolds.h"
 #include "game/state/cStreamingConfig.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/os/Clock.h"
@@ -552,6 +553,7 @@ void cFramework::Update()
     m_saveNotice.Update(FrameDelta());
 
     cEventQueue& queue = cEventQueue::Instance();
+    cSoundHolds::Update();
     Sound().Update();
     UpdateSoundPlayers(&queue);
 

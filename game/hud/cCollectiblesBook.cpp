@@ -100,6 +100,7 @@ void cCollectiblesBook::Open(int param)
         sound.AddAmbientVolumeModifier(0.0f, kMusicOwner);
         sound.PlaySceneMusic(kBookMusic, 1.0f, 0.0f, 0.0f, 0, true);
         m_fromExtras = false;
+        m_openInPlay = true;
     } else {
         m_fromExtras = true;
     }
@@ -134,6 +135,30 @@ void cCollectiblesBook::OnCloseClick(void* data, int param)
 
 void cCollectiblesBook::Close()
 {
+    PutAway();
+    if (!m_fromExtras) {
+        cSoundEngine& sound = cSoundEngine::Instance();
+        sound.FadeMusicVolumeModifier(0.0f, 1.0f, 0.25f, kMusicOwner);
+        sound.FadeAmbientVolumeModifier(0.0f, 1.0f, 0.25f, kMusicOwner);
+        sound.StopSceneMusic(kBookMusic, 0.25f);
+    }
+    m_fromExtras = false;
+    m_openInPlay = false;
+}
+
+void cCollectiblesBook::PutAwayIfLeftOpen()
+{
+    // Left open as the scenes went: the leave lifted its hold on the music, and its tune and
+    // pictures go with it too.
+    if (!m_openInPlay)
+        return;
+    PutAway();
+    cSoundEngine::Instance().StopSceneMusic(kBookMusic, 0.25f);
+    m_openInPlay = false;
+}
+
+void cCollectiblesBook::PutAway()
+{
     m_texts.Clear();
     // The windows let go of the pictures before they are released.
     for (int id : {kBackground, kStoryPicture, kGlow, kNotAvailable, kCount, kLeaves, kInsect})
@@ -142,13 +167,6 @@ void cCollectiblesBook::Close()
     m_backgrounds.ReleaseAll();
     m_pictures.ReleaseAll();
     HideHudGroup(kGroup);
-    if (!m_fromExtras) {
-        cSoundEngine& sound = cSoundEngine::Instance();
-        sound.FadeMusicVolumeModifier(0.0f, 1.0f, 0.25f, kMusicOwner);
-        sound.FadeAmbientVolumeModifier(0.0f, 1.0f, 0.25f, kMusicOwner);
-        sound.StopSceneMusic(kBookMusic, 0.25f);
-    }
-    m_fromExtras = false;
 }
 
 void cCollectiblesBook::Turn(int step, bool withSound)

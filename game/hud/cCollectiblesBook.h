@@ -1,6 +1,7 @@
 #pragma once
 #include "Engine/dev/core/cStringTable.h"
 #include "Engine/dev/gfx/cTextureGroup.h"
+#include "game/state/cSoundHolds.h"
 
 // The collectibles book (group 103397). Every three figures found unlock one page pair with a
 // story picture and text; a page pair not complete yet shows a not-available picture that
@@ -28,7 +29,7 @@ public:
     static constexpr int kClosingPage = 37;
     static constexpr int kFiguresPerPage = 3;
     static constexpr int kBookMusic = 105062;
-    static constexpr int kMusicOwner = 5;
+    static constexpr int kMusicOwner = cSoundHolds::kCollectiblesBookOwner;
     static constexpr int kRevealSound = 97;
     static constexpr int kPageSound = 98;
 
@@ -42,6 +43,9 @@ public:
     bool OnEvent(int eventId, void* data, int param);
     // The HUD's Start: whoever opens the book next decides about the music.
     void OnHudStart() { m_fromExtras = false; }
+    // The scenes unloaded or the HUD stopped (a leave, the way back to the main menu): a book
+    // opened in play and not closed is put away.
+    void PutAwayIfLeftOpen();
 
     void BuildCollectiblesPage(int page);
 
@@ -52,6 +56,8 @@ private:
     void Open(int param);
     void OnCloseClick(void* data, int param);
     void Close();
+    // The pictures and texts released, the group hidden.
+    void PutAway();
     void Turn(int step, bool withSound);
     void ShowMissingNotice();
     void ResetPage();
@@ -61,8 +67,11 @@ private:
     cTexture* LoadPicture(const wchar_t* path);
     void ShowPicture(int id, cTexture* texture);
 
+    static_assert(cSoundHolds::Find(kMusicOwner)->group == kGroup, "the book's hold lasts while its group is shown");
+
     int m_page = -1;
     bool m_fromExtras = false;
+    bool m_openInPlay = false; // its tune plays and its hold is on
     int m_insectSpot = 0;
     cTextureGroup m_backgrounds;
     cTextureGroup m_pictures;

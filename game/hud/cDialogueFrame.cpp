@@ -314,7 +314,7 @@ void cDialogueFrame::OnExclusive(void* data, int param)
     auto* dialog = EventPayload<cNPCDialog>(data, param);
     if (!cNPCDialogs::Instance().Holds(dialog))
         return;
-    cSoundEngine::Instance().FadeMusicVolumeModifier(-1.0f, kMusicDuringFrame, 0.5f, 0);
+    cSoundEngine::Instance().FadeMusicVolumeModifier(-1.0f, kMusicDuringFrame, 0.5f, kMusicOwner);
     Post(EVT_BAR_FADE_OUT);
     iGUIComponent* top = Part(kTopBand);
     iGUIComponent* skip = Part(kSkipButton);
@@ -407,7 +407,7 @@ void cDialogueFrame::OnSkipClick(void* data, int param)
 
 void cDialogueFrame::OnFrameClose()
 {
-    cSoundEngine::Instance().FadeMusicVolumeModifier(-1.0f, 1.0f, 0.5f, 0);
+    cSoundEngine::Instance().FadeMusicVolumeModifier(-1.0f, 1.0f, 0.5f, kMusicOwner);
     if (cGUIMenu* group = HudGroup(kGroup)) {
         group->SetLayerVisible(1, false);
         group->SetLayerEnabled(1, false);

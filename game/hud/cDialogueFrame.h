@@ -1,4 +1,6 @@
 #pragma once
+#include "game/state/cSoundHolds.h"
+
 #include <vector>
 
 class cHudTextWindow;
@@ -20,6 +22,8 @@ public:
     static constexpr int kBoxSets = 5;
     static constexpr int kSkipLockKey = 2;
     static constexpr float kMusicDuringFrame = 0.15f;
+    static constexpr int kMusicOwner = cSoundHolds::kDialogueFrameOwner;
+    static_assert(cSoundHolds::Find(kMusicOwner)->group == kGroup, "the frame's hold lasts while its group is shown");
 
     // One subtitle box on screen, keyed by the voice that speaks it; box -1: no set was free.
     struct sLine {

@@ -264,6 +264,7 @@ void cUICartridge::RefreshCollectibleCounter(bool animate)
 void cUICartridge::Stop()
 {
     m_state.hintEnabled = false;
+    m_book.PutAwayIfLeftOpen();
 }
 
 void cUICartridge::Release()
@@ -325,7 +326,7 @@ void cUICartridge::PumpDialogues()
         gui->ShowGroup(kDialogueFrame, false, false);
     }
     if (dialogs.CountPlaying() == 0 && !m_dialogue.HasLines()) {
-        cSoundEngine::Instance().RemoveMusicVolumeModifier(0);
+        cSoundEngine::Instance().RemoveMusicVolumeModifier(cDialogueFrame::kMusicOwner);
         gui->HideGroup(kDialogueFrame);
         m_dialogueStep = -1;
     }
@@ -398,6 +399,7 @@ void cUICartridge::OnScenesUnloaded()
     // So does a close-up left open: the next scene's way back is set before the HUD starts.
     m_back.DropHold();
     m_hoFlight.Drop();
+    m_book.PutAwayIfLeftOpen();
     ClosePanels();
     cEventQueue::Instance().Post(EVT_HUD_RESET_LAYOUT, nullptr, -1);
     for (int id = 0; id < 50; ++id) {

@@ -9,6 +9,9 @@
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/scenekit/sceneIds.h"
+#include "game/state/cSoundHolds.h"
+
+static_assert(kSceneMusicOwner == cSoundHolds::kSceneMelodyOwner, "a scene's melody is held until the scenes unload");
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "Engine/dev/sound/cSoundEngine.h"
 #include "game/screens/mainMenuEventIds.h"
 #include "game/screens/pageKit.h"
+#include "game/state/cSoundHolds.h"
 
 #include <string>
 
@@ -23,7 +24,7 @@ constexpr int kTexts[2] = {3, 4};
 constexpr int kTopBand = 5;
 constexpr int kBottomBand = 6;
 constexpr int kCreditsLayer = 1;
-constexpr int kMenuVolumeOwner = 4;
+constexpr int kMenuVolumeOwner = cSoundHolds::kMenuOwner;
 constexpr int kLineMissingPart = 2390;
 
 constexpr float kCoverSeconds = 0.4f;

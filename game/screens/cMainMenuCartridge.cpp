@@ -21,6 +21,7 @@
 #include "game/screens/mainPage.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
+#include "game/state/cSoundHolds.h"
 #include "game/uikit/FramedWindow.h"
 #include "game/uikit/PreloadFonts.h"
 #include "game/uikit/PreloadSounds.h"
@@ -42,7 +43,7 @@ constexpr int kLineCurtainMissing = 3403;
 constexpr int kLineGameEndTextMissing = 3404;
 
 // Music and ambience the main menu owns in the sound engine's modifier lists.
-constexpr int kMenuVolumeOwner = 4;
+constexpr int kMenuVolumeOwner = cSoundHolds::kMenuOwner;
 constexpr int kMainTheme = 105050;
 constexpr float kCurtainSeconds = 0.35f;
 constexpr float kPageFadeInDelay = 0.1f;

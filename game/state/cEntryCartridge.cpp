@@ -9,11 +9,11 @@
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/cGUITransform.h"
 #include "Engine/dev/gui/iGUIComponent.h"
-#include "Engine/dev/sound/cSoundEngine.h"
 #include "game/state/cPlayerProfile.h"
 #include "game/state/cPlayerProfileDB.h"
 #include "game/state/cSceneRecord.h"
 #include "game/state/cSceneTable.h"
+#include "game/state/cSoundHolds.h"
 
 namespace {
 constexpr int kRebuildInventoryPanel = 107364;
@@ -141,15 +141,6 @@ iFrameworkCartridge* cEntryCartridge::SceneObject(const sSceneTableRow& row) con
 
 void cEntryCartridge::UnloadAllScenes()
 {
-    cSoundEngine& sound = cSoundEngine::Instance();
-    for (int owner = 0; owner <= 2; ++owner)
-        sound.CancelMusicVolumeFade(owner);
-    for (int owner = 0; owner <= 2; ++owner)
-        sound.RemoveMusicVolumeModifier(owner);
-    sound.RemoveSfxVolumeModifier(0);
-    sound.RemoveVoiceVolumeModifier(0);
-    sound.RemoveAmbientVolumeModifier(0);
-
     cCartridgeManager& cartridges = cCartridgeManager::Instance();
     if (iFrameworkCartridge* hud = cartridges.Find(kHudCartridgeId))
         hud->SetActive(true);
@@ -162,6 +153,8 @@ void cEntryCartridge::UnloadAllScenes()
     // Only what is registered under a scene id is stopped and released.
     for (const sSceneTableRow& row : cSceneTable::Rows())
         cartridges.Remove(row.cartridgeId);
+    // After the scenes' own releases, so that nothing they gave back on the way stays behind.
+    cSoundHolds::Leave();
 
     queue.Post(EVT_SAVE_PROFILE, nullptr, -1);
 }

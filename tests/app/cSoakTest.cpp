@@ -13,6 +13,7 @@
 #include "Engine/dev/core/utils.h"
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cWindow.h"
+#include "Engine/dev/sound/cSoundEngine.h"
 #include "game/framework/actions/actionUtils.h"
 #include "game/scenekit/cPuzzleLifecycle.h"
 #include "game/scenekit/sceneIds.h"
@@ -24,6 +25,7 @@
 #include "game/state/cPuzzleInfo.h"
 #include "game/state/cSceneTable.h"
 #include "game/state/sItemReceived.h"
+#include "platform/audio/SoundSystem.h"
 #include "support/GameStateReset.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -147,6 +149,46 @@ TEST_F(SoakWatchTest, WhatALeftSceneStillHasPendingIsFoundOnceTheNextScreenHasSt
         ExpectFoundOnceAtTheCheck(found, c.finding);
         EXPECT_EQ(watch.GetLeavesChecked(), 1);
     }
+}
+
+TEST_F(SoakWatchTest, AnySoundHoldOfWhatWentWithTheSceneIsAFinding)
+{
+    struct Case {
+        const char* name;
+        std::function<void(cSoundEngine&)> start;
+        std::function<void(cSoundEngine&)> release;
+        const char* finding; // empty: clean
+    };
+    const Case cases[] = {
+        {"the book's music at 0", [](cSoundEngine& s) { s.AddMusicVolumeModifier(0.0f, 5); }, [](cSoundEngine&) {},
+         "scene 7 left at frame 2: the music volume is still held by owner 5 (the collectibles book) at factor 0"},
+        {"a melody's effects in a slot at 1", [](cSoundEngine& s) { s.AddSfxVolumeModifier(1.0f, 1); },
+         [](cSoundEngine&) {}, "the effects volume is still held by owner 1 (a scene's melody) at factor 1"},
+        {"an undeclared owner's voice", [](cSoundEngine& s) { s.AddVoiceVolumeModifier(0.5f, 9); },
+         [](cSoundEngine&) {}, "the voice volume is still held by owner 9 (an owner nobody declared)"},
+        {"the menus' music held back", [](cSoundEngine& s) { s.AddMusicVolumeModifier(0.5f, 4); },
+         [](cSoundEngine&) {}, "the music volume is still held by owner 4 (the main menu and the credits) at factor 0.5"},
+        {"the menus' ambience on its way back",
+         [](cSoundEngine& s) { s.FadeAmbientVolumeModifier(0.0f, 1.0f, 60.0f, 4); }, [](cSoundEngine&) {}, ""},
+        {"a melody's hold lifted by the leave", [](cSoundEngine& s) { s.AddMusicVolumeModifier(0.0f, 1); },
+         [](cSoundEngine& s) { s.LiftHolds(1); }, ""},
+        {"the dialogue frame's fade back as its dialogue stops", [](cSoundEngine&) {},
+         [](cSoundEngine& s) { s.FadeMusicVolumeModifier(-1.0f, 1.0f, 60.0f, 0); }, ""},
+    };
+    plat::sound::SetOutput(plat::sound::Output::Manual);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clean();
+        cSoundEngine::Instance().Init(cSoundEngine::kModeFMOD);
+        cSoakWatch watch;
+        Scene scene;
+        scene.onStart = [&] { c.start(cSoundEngine::Instance()); };
+        scene.onRelease = [&] { c.release(cSoundEngine::Instance()); };
+        ExpectFoundOnceAtTheCheck(Visit(scene, watch), c.finding);
+        cSoundEngine::Destroy();
+    }
+    plat::sound::Close();
+    plat::sound::SetOutput(plat::sound::Output::Device);
 }
 
 TEST_F(SoakWatchTest, ALaterScenesBlockHoldsSharedEventsThatAreNotItsOwn)

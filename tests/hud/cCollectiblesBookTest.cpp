@@ -1,6 +1,7 @@
 #include "HudPanelsTestSupport.h"
 #include "game/hud/cCollectiblesBook.h"
 #include "game/state/cPlayerProfile.h"
+#include "Engine/dev/sound/iSoundPlayer.h"
 
 using namespace hudtest;
 using guimgr::CountEvents;
@@ -139,6 +140,40 @@ TEST_F(CollectiblesBookTest, TheBookSilencesTheGameMusicOnlyWhenOpenedInPlay)
     cCollectiblesBook::CloseFromExtras();
     EXPECT_FALSE(Gui().IsGroupShown(kBook));
     EXPECT_NEAR(sound.GetModifierProduct(0), 1.0f, 1e-3f);
+}
+
+// A leave hides every group at once; the book opened in play goes with the scenes whole.
+TEST_F(CollectiblesBookTest, ABookLeftOpenAsTheScenesGoIsPutAwayWithItsTune)
+{
+    LoadSounds({cCollectiblesBook::kPageSound, cCollectiblesBook::kBookMusic});
+    cSoundEngine& sound = cSoundEngine::Instance();
+    cEventQueue::Instance().AddListener(+[](int id, void* data, int param) { cSoundEngine::Instance().OnEvent(id, data, param); });
+    // Half a second of frames with the sound's: the tune's fade out ends.
+    auto settle = [&] {
+        for (int i = 0; i < 30; ++i) {
+            Frame();
+            sound.Update();
+            UpdateSoundPlayers(&cEventQueue::Instance());
+        }
+    };
+    Open(0);
+    ASSERT_TRUE(sound.IsSceneMusicPlaying(cCollectiblesBook::kBookMusic));
+    Gui().HideAllGroups();
+    Post(EVT_SCENES_UNLOADED);
+    EXPECT_EQ(BookPart(cCollectiblesBook::kBackground)->AsWindow()->GetTexture(), &GetNullTexture());
+    settle();
+    EXPECT_FALSE(sound.IsSceneMusicPlaying(cCollectiblesBook::kBookMusic));
+    // Put away once: the next leave finds nothing of it.
+    Post(EVT_SCENES_UNLOADED);
+    EXPECT_FALSE(Gui().IsGroupShown(kBook));
+
+    // The way back to the main menu stops the HUD before the scenes go.
+    Open(0);
+    ASSERT_TRUE(sound.IsSceneMusicPlaying(cCollectiblesBook::kBookMusic));
+    m_hud->Stop();
+    EXPECT_FALSE(Gui().IsGroupShown(kBook));
+    settle();
+    EXPECT_FALSE(sound.IsSceneMusicPlaying(cCollectiblesBook::kBookMusic));
 }
 
 TEST_F(CollectiblesBookTest, TheDarkAreaClosesTheBookButTheBookItselfDoesNot)

@@ -448,13 +448,84 @@ float cSoundEngine::GetSettledModifierProduct(int category) const
         const int owner = b.modifierOwner[s];
         if (owner < 0)
             continue;
-        float factor = b.modifierFactor[s];
-        for (int f = 0; f < kSlots; ++f)
-            if (b.fadeOwner[f] == owner)
-                factor = b.fadeTo[f];
-        product *= factor;
+        const int fade = FadeOf(b, owner);
+        product *= fade >= 0 ? b.fadeTo[fade] : b.modifierFactor[s];
     }
     return product;
+}
+
+int cSoundEngine::FadeOf(const CategoryBlock& b, int owner)
+{
+    int found = -1;
+    for (int f = 0; f < kSlots; ++f)
+        if (b.fadeOwner[f] == owner)
+            found = f;
+    return found;
+}
+
+const char* cSoundEngine::KindName(int kind)
+{
+    static constexpr const char* kNames[kModifiedCount] = {"music", "ambient", "effects", "voice"};
+    return kind >= 0 && kind < kModifiedCount ? kNames[kind] : "?";
+}
+
+void cSoundEngine::GetHolds(std::vector<sHold>& holds) const
+{
+    for (int c = 0; c < kModifiedCount; ++c) {
+        const CategoryBlock& b = m_blocks[c];
+        for (int s = 0; s < kSlots; ++s) {
+            const int owner = b.modifierOwner[s];
+            if (owner < 0)
+                continue;
+            const int fade = FadeOf(b, owner);
+            holds.push_back({c, owner, b.modifierFactor[s], fade >= 0 ? b.fadeTo[fade] : b.modifierFactor[s], fade >= 0});
+        }
+    }
+}
+
+bool cSoundEngine::IsHolding(int owner) const
+{
+    if (owner < 0)
+        return false;
+    for (const CategoryBlock& b : m_blocks)
+        for (int s = 0; s < kSlots; ++s)
+            if (b.modifierOwner[s] == owner)
+                return true;
+    return false;
+}
+
+bool cSoundEngine::IsGivingBack(int owner) const
+{
+    if (owner < 0)
+        return false;
+    bool fading = false;
+    for (const CategoryBlock& b : m_blocks) {
+        const int fade = FadeOf(b, owner);
+        for (int s = 0; s < kSlots; ++s)
+            if (b.modifierOwner[s] == owner && (fade >= 0 ? b.fadeTo[fade] : b.modifierFactor[s]) != 1.0f)
+                return false;
+        fading = fading || fade >= 0;
+    }
+    return fading;
+}
+
+void cSoundEngine::LiftHolds(int owner)
+{
+    if (owner < 0)
+        return;
+    for (int c = 0; c < kModifiedCount; ++c) {
+        CategoryBlock& b = m_blocks[c];
+        bool held = false;
+        for (int s = 0; s < kSlots; ++s) {
+            if (b.fadeOwner[s] == owner) {
+                b.fadeOwner[s] = -1;
+                b.fadeTimer[s].SetElapsed(-1.0f);
+            }
+            held = held || b.modifierOwner[s] == owner;
+        }
+        if (held)
+            RemoveModifier(c, owner);
+    }
 }
 
 void cSoundEngine::ApplyLevel(int category)

@@ -81,6 +81,25 @@ public:
     void FadeAmbientVolumeModifier(float from, float to, float seconds, int owner);
     void CancelMusicVolumeFade(int owner);
 
+    // A hold: one of an owner's factors on a kind's volume (0 music, 1 ambient, 2 effects,
+    // 3 voice), the factor now and the one it settles at (a fade's end value while one runs).
+    struct sHold {
+        int kind;
+        int owner;
+        float factor;
+        float settlesAt;
+        bool fading;
+    };
+    static const char* KindName(int kind);
+    // Every hold of every kind, in kind and slot order, added to holds.
+    void GetHolds(std::vector<sHold>& holds) const;
+    // The owner holds some kind's volume (a factor of 1 counts: it keeps a slot).
+    bool IsHolding(int owner) const;
+    // What the owner holds is on its way back: a fade of it runs, and all it holds settles at 1.
+    bool IsGivingBack(int owner) const;
+    // The owner's holds of every kind go at once, with their fades.
+    void LiftHolds(int owner);
+
     // Pause or resume of every loaded sound (the game's pause).
     void PauseSoundSetMusic(bool pause);
     // Pause or resume of the sounds in the playing lists.
@@ -166,6 +185,8 @@ private:
     void OnCategoryEnd(int list, int soundId, bool fadeEnd);
 
     void ApplyLevel(int category);
+    // The fade slot of the owner's running fade in the block, or -1.
+    static int FadeOf(const CategoryBlock& b, int owner);
     void AddModifier(int category, float factor, int owner);
     void RemoveModifier(int category, int owner);
     void FadeModifier(int category, float from, float to, float seconds, int owner);

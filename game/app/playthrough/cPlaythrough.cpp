@@ -15,6 +15,7 @@
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/cWindow.h"
 #include "Engine/dev/gui/iGUIComponent.h"
+#include "Engine/dev/sound/cSoundEngine.h"
 #include "Engine/dev/video/cLibtheoraPlayer.h"
 #include "game/app/mainWindow.h"
 #include "game/scenekit/cPuzzleLifecycle.h"
@@ -853,6 +854,12 @@ bool cPlaythrough::Step(const sPlaythroughStep& step)
         return Expect(GroupShown(step.a), "group " + std::to_string(step.a) + " shown");
     case Kind::ExpectHidden:
         return Expect(!GroupShown(step.a), "group " + std::to_string(step.a) + " hidden");
+    case Kind::ExpectSoundFactor: {
+        const float settles = cSoundEngine::Instance().GetSettledModifierProduct(step.a);
+        return Expect(std::fabs(settles - step.seconds) < 1e-3,
+                      std::string("the ") + cSoundEngine::KindName(step.a) + "'s holds settling at " +
+                          std::to_string(step.seconds) + " (they settle at " + std::to_string(settles) + ")");
+    }
     case Kind::ExpectVisible:
     case Kind::ExpectInvisible:
     case Kind::ExpectEnabled:

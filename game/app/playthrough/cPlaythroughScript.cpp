@@ -363,6 +363,13 @@ bool cPlaythroughScript::ParseLine(const std::string& line, int number)
                                                     : Kind::ExpectDisabled;
         if (!twoInts("expect-visible|expect-invisible|expect-enabled|expect-disabled GROUP COMPONENT"))
             return false;
+    } else if (command == "expect-sound-factor") {
+        step.kind = Kind::ExpectSoundFactor;
+        static const std::map<std::string, int> kKinds{{"music", 0}, {"ambient", 1}, {"effects", 2}, {"voice", 3}};
+        const auto kind = args.size() == 2 ? kKinds.find(args[0]) : kKinds.end();
+        if (kind == kKinds.end() || !ToSeconds(args[1], step.seconds))
+            return fail("usage: expect-sound-factor music|ambient|effects|voice FACTOR");
+        step.a = kind->second;
     } else if (command == "checkpoint") {
         step.kind = Kind::Checkpoint;
         if (!wantArgs(1, 1, "checkpoint NAME"))

@@ -32,6 +32,8 @@ struct sPlaythroughStep {
         ExpectInvisible,
         ExpectEnabled,
         ExpectDisabled,
+        ExpectSoundFactor, // a: the sound kind (0 music, 1 ambient, 2 effects, 3 voice); seconds:
+                           // the factor its holds settle at
         ExpectEveryRecord, // the current profile's file, loaded anew: a record of every scene;
                            // text: the scenes excepted, space-separated
         Checkpoint,     // text: name

@@ -22,6 +22,7 @@
 #include "game/state/cPlayerProfileDB.h"
 #include "game/state/cPuzzleInfo.h"
 #include "game/state/cSceneTable.h"
+#include "game/state/cSoundHolds.h"
 #include "game/state/sItemReceived.h"
 
 #include <algorithm>
@@ -34,8 +35,6 @@ cSoakWatch*& Active()
     static cSoakWatch* active = nullptr;
     return active;
 }
-
-constexpr int kSoundMusic = 0;
 
 std::string Hex(const void* pointer)
 {
@@ -347,15 +346,25 @@ void cSoakWatch::CheckState(const sVisit& visit)
     cGUIManager* gui = cGUIManager::Instance();
     if (const cSpriteRenderEngine* batch = gui ? gui->GetSpriteBatch() : nullptr; batch && !sceneLeave::IsNeutral(*batch))
         Find(left + ": the layer transform is not the neutral one");
-    // A fade on its way back (the HUD's book closing as the scenes go) is not held music.
-    if (cSoundEngine::Instance().GetSettledModifierProduct(kSoundMusic) != 1.0f)
-        Find(left + ": the music is still modified (factor " +
-             std::to_string(cSoundEngine::Instance().GetModifierProduct(kSoundMusic)) + ", settling at " +
-             std::to_string(cSoundEngine::Instance().GetSettledModifierProduct(kSoundMusic)) + ")");
+    CheckSoundHolds(left);
     // The transition holds input until the next screen has started; from then on it is watched.
     m_inputWatchFrom = m_frame + kInputSettleFrames;
     m_inputWatchScene = visit.scene;
     m_inputWatchLeftAt = visit.leftAt;
+}
+
+void cSoakWatch::CheckSoundHolds(const std::string& left)
+{
+    // The leave lifts every hold of what went with the scene, of any kind, whatever its factor;
+    // only a fade back to 1 may follow it (a dialogue frame's own close as its dialogue stops).
+    // What outlives a leave (the menus) holds nothing away from 1 by now.
+    std::vector<cSoundEngine::sHold> holds;
+    cSoundEngine::Instance().GetHolds(holds);
+    for (const cSoundEngine::sHold& hold : holds)
+        if (hold.settlesAt != 1.0f || (cSoundHolds::GoesWithLeave(hold.owner) && !hold.fading))
+            Find(left + ": the " + cSoundEngine::KindName(hold.kind) + " volume is still held by owner " +
+                 std::to_string(hold.owner) + " (" + cSoundHolds::What(hold.owner) + ") at factor " +
+                 std::to_string(hold.factor) + ", settling at " + std::to_string(hold.settlesAt));
 }
 
 void cSoakWatch::WatchInput()

@@ -15,7 +15,7 @@ class iGUIComponent;
 // What the soak checks while the game runs: no error report beyond a short list (the
 // machine's own, a refused click); after a scene is left, once the next screen has started,
 // none of its private events, none of its callbacks and no delayed event of its carrying data
-// is pending, the layers are back to the neutral transform, the music has no modifier and
+// is pending, the layers are back to the neutral transform, no sound kind is held by what went with it and
 // input does not stay locked, there or anywhere for long; every saved profile loads; no item is handed out while it is in
 // the bag or held, or after it was used up, and no item's reward comes twice to one profile;
 // a solved puzzle's board takes no move (its components stay disabled), after a reset the
@@ -70,6 +70,8 @@ private:
     // At the next scene's entry, before its Start: what the left scene shared with everyone.
     // Input is watched from then on: locked for good, it is a finding.
     void CheckState(const sVisit& visit);
+    // No hold on any sound kind's volume is left by what went with the scene.
+    void CheckSoundHolds(const std::string& left);
     void WatchInput();
     void CheckPending(const sVisit& visit);
     void CheckProfiles();

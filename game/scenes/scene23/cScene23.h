@@ -5,6 +5,7 @@
 #include "game/scenekit/cHiddenObjectScene.h"
 #include "game/scenekit/cSceneCloseUp.h"
 #include "game/scenekit/sceneUtils.h"
+#include "game/state/cSoundHolds.h"
 
 #include <memory>
 
@@ -97,7 +98,7 @@ public:
     };
 
     // The owner of the music modifier while the kids' melody plays.
-    static constexpr int kKidsMelodyOwner = 2;
+    static constexpr int kKidsMelodyOwner = cSoundHolds::kSecondMelodyOwner;
     // The first of the swarm's windows and how many the swarm makes.
     static constexpr int kFirstFireflyWindow = 100001;
     static constexpr int kFireflyCount = 20;

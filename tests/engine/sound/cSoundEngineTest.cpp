@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <ostream>
+#include <vector>
 
 using namespace soundtest;
 
@@ -249,6 +250,53 @@ TEST_F(EngineTest, NewFadeOfAnOwnerReplacesItsRunningFade)
     EXPECT_FLOAT_EQ(Engine().GetModifierProduct(1), 1.0f);
     Run(2.0);
     EXPECT_FLOAT_EQ(Engine().GetModifierProduct(1), 1.0f);
+}
+
+TEST_F(EngineTest, LiftingAnOwnerTakesItsHoldsOfEveryKindWithTheirFades)
+{
+    Engine().AddMusicVolumeModifier(0.0f, 5);
+    Engine().FadeAmbientVolumeModifier(1.0f, 0.0f, 2.0f, 5);
+    Engine().AddSfxVolumeModifier(0.5f, 5);
+    Engine().AddVoiceVolumeModifier(0.5f, 5);
+    Engine().AddMusicVolumeModifier(0.5f, 7);
+    std::vector<cSoundEngine::sHold> holds;
+    Engine().GetHolds(holds);
+    ASSERT_EQ(holds.size(), 5u);
+    EXPECT_EQ(holds[2].kind, 1);
+    EXPECT_EQ(holds[2].owner, 5);
+    EXPECT_TRUE(holds[2].fading);
+    EXPECT_FLOAT_EQ(holds[2].factor, 1.0f);
+    EXPECT_FLOAT_EQ(holds[2].settlesAt, 0.0f);
+    EXPECT_TRUE(Engine().IsHolding(5));
+    EXPECT_FALSE(Engine().IsGivingBack(5));
+
+    Engine().LiftHolds(5);
+    EXPECT_FALSE(Engine().IsHolding(5));
+    EXPECT_FLOAT_EQ(Engine().GetModifierProduct(0), 0.5f);
+    for (int kind = 1; kind < 4; ++kind)
+        EXPECT_FLOAT_EQ(Engine().GetModifierProduct(kind), 1.0f) << cSoundEngine::KindName(kind);
+    // The ambience's fade went with it: nothing pulls the factor down again.
+    Run(1.0);
+    EXPECT_FLOAT_EQ(Engine().GetModifierProduct(1), 1.0f);
+    EXPECT_FLOAT_EQ(Engine().GetAmbientPlayer()->GetMasterVolume(), 1.0f);
+    EXPECT_TRUE(Engine().IsHolding(7));
+}
+
+TEST_F(EngineTest, AnOwnerGivesBackOnlyWhileEverythingItHoldsFadesToOne)
+{
+    Engine().AddMusicVolumeModifier(0.0f, 5);
+    EXPECT_FALSE(Engine().IsGivingBack(5));
+    Engine().FadeMusicVolumeModifier(0.0f, 1.0f, 0.25f, 5);
+    EXPECT_TRUE(Engine().IsGivingBack(5));
+    Engine().AddAmbientVolumeModifier(0.0f, 5);
+    EXPECT_FALSE(Engine().IsGivingBack(5)) << "the ambience stays held";
+    Engine().FadeAmbientVolumeModifier(0.0f, 1.0f, 0.25f, 5);
+    EXPECT_TRUE(Engine().IsGivingBack(5));
+    Run(0.5);
+    // Back at 1, each still keeps its slot, and no fade runs any more.
+    EXPECT_TRUE(Engine().IsHolding(5));
+    EXPECT_FALSE(Engine().IsGivingBack(5));
+    EXPECT_FLOAT_EQ(Engine().GetModifierProduct(0), 1.0f);
 }
 
 TEST_F(EngineTest, ZeroSecondFadeEndsAtOnceEvenWhilePaused)
