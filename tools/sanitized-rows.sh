@@ -30,7 +30,7 @@ GAME="$SOAK_BUILD_DIR/vortaengine"
 for file in "$TESTS" "$GAME"; do
     [ -x "$file" ] || { echo "sanitized-rows: $file is not built" >&2; exit 2; }
 done
-FILTER=${FILTER:-'Rows/HostileSceneData.*/*From*:Rows/HostileSceneData.*/Flow*:Rows/HostileSceneData.*/TravelBurst:Rows/SpecialFileInSceneData.*:Rows/BorrowedHudPicture.*:Rows/UnreadableProfile.*:Rows/SavesLandOn.*:Rows/UnsavedProgress*:Rows/RefusedName.*:OwnNamesHeld.*:SaveCutShortInTheFallback.*'}
+FILTER=${FILTER:-'Rows/HostileSceneData.*/*From*:Rows/HostileSceneData.*/Flow*:Rows/HostileSceneData.*/TravelBurst:Rows/SpecialFileInSceneData.*:Rows/BorrowedHudPicture.*:Rows/UnreadableProfile.*:Rows/SavesLandOn.*:Rows/UnsavedProgress*:Rows/RefusedName.*:OwnNamesHeld.*:SaveCutShortInTheFallback.*:UnsavedProgressInAReadOnlyFolder.*'}
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy FENMARCH_TEST_GAME="$GAME"

@@ -305,6 +305,8 @@ TEST(QuitAsTheThemeStarts, EndsReadingNoMoreThanWithTheRealTheme)
 // header pages, gigabytes of valid pages, its sound, then a page of another stream, so that only
 // its pages tell where it ends. The check stops for the quit, and the game ends reading a bounded
 // amount more than with the real theme, opening no data file after it.
+GAME_IN_CHILD_PROCESS(QuitDuringALongCheck);
+
 TEST(QuitDuringALongCheck, EndsWithoutCheckingOn)
 {
     TempDir dir;

@@ -6,6 +6,7 @@
 // the unit table (tests/scenes/SoundHoldTest.cpp) holds it.
 #include "PlaythroughRun.h"
 #include "StoryPoint.h"
+#include "support/GameInChildProcess.h"
 
 #include "game/state/cSceneTable.h"
 
@@ -34,6 +35,8 @@ void PrintTo(const SoundHoldRow& row, std::ostream* os)
 {
     *os << row.name;
 }
+
+GAME_IN_CHILD_PROCESS(SoundHoldLeave);
 
 class SoundHoldLeave : public ::testing::TestWithParam<SoundHoldRow> {
 protected:

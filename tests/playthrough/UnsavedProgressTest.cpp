@@ -452,6 +452,8 @@ wait 1
 quit
 )";
 
+GAME_IN_CHILD_PROCESS(UnsavedProgressInAReadOnlyFolder);
+
 TEST(UnsavedProgressInAReadOnlyFolder, IsToldUntilTakenUpAndAQuitThatChangedNothingKeepsNothing)
 {
     TempDir dir;
