@@ -101,7 +101,11 @@ FINDINGS="$SOAK_BUILD_DIR/soak-findings"
 WORK=$(mktemp -d)
 [ -n "${SOAK_KEEP:-}" ] || trap 'rm -rf "$WORK"' EXIT
 
-export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:print_summary=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# The leak check at the end scans each thread's dynamic TLS from a guess at where its block
+# begins; Debian 12's runtime sometimes reads a block of the GL driver's from a made-up header
+# and its tracer dies, so the check never runs. Without that guess the blocks are still scanned
+# as the heap memory they are, reached from the thread's own TLS.
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:print_summary=1:intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 # Leaks inside system libraries (the GL driver, fontconfig) are listed there.
 export LSAN_OPTIONS="suppressions=$ROOT/tests/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
