@@ -184,6 +184,9 @@ void cBackNavigation::FilteredBack()
     cGUIMenu* bar = Bar();
     if (!bar || Blocked(*bar, getMouseWorldPos(), false))
         return;
+    // One press, one action: whatever component took the press or its release acts alone.
+    if (cGUIManager* gui = cGUIManager::Instance(); gui && gui->PressTaken(false))
+        return;
     cEventQueue::Instance().Post(GetBackTarget(), nullptr, -1);
 }
 

@@ -10,9 +10,9 @@ class cPanelSlide;
 struct sHudState;
 
 // The way back out of every location and close-up: the invisible back hotlink 999 of the
-// bottom bar keeps the back target in its event tag; a click in its area goes back unless the
-// click was meant for the bar, the map or tasks button, a dialogue or an area a scene fenced
-// off. It also switches the bar between the location and hidden-object layouts.
+// bottom bar keeps the back target in its event tag; a click in its area goes back unless a
+// component of any group took its press or release, or the click was meant for the bar, the
+// map or tasks button, a dialogue or an area a scene fenced off. It also switches the bar between the location and hidden-object layouts.
 class cBackNavigation {
 public:
     static constexpr int kHotlink = 999;

@@ -1,6 +1,7 @@
 #include "Engine/dev/core/eventIds.h"
 #include "HudTestSupport.h"
 #include "game/hud/hudEventIds.h"
+#include "game/scenekit/sceneIds.h"
 
 #include <string>
 
@@ -67,6 +68,61 @@ TEST_F(BackNavigationTest, ClicksMeantForSomethingElseDoNotGoBack)
     };
     for (const BlockCase& c : cases)
         EXPECT_EQ(ClickGoesBack(c.x, c.y), c.goesBack) << c.what;
+}
+
+// One press, one action: what lies beneath the back area and takes the press or its release
+// acts alone, whichever group it is in; the back area goes only when nothing took either.
+TEST_F(BackNavigationTest, APressAComponentBeneathTakesDoesNotGoBack)
+{
+    struct Row {
+        std::string what;
+        int group;          // 0: nothing beneath
+        int pressEvent;     // of the component beneath the back area at kClear
+        int clickEvent;
+        int pressX, releaseX; // the press and the release, on row kClearY
+        bool goesBack;
+    };
+    constexpr int kScene48 = 168900; // the location group of scene 48
+    constexpr int kHudPanel = 104500;
+    constexpr int kAway = 350;       // in the back area, clear of the component
+    const Row rows[] = {
+        {"a scene component takes press and release", kScene48, 16002, 16001, kClearX, kClearX, false},
+        {"a scene component takes the release only", kScene48, -1, 16001, kAway, kClearX, false},
+        {"a scene component takes the press only", kScene48, 16002, -1, kClearX, kAway, false},
+        {"a HUD component beneath takes it", kHudPanel, -1, 16001, kClearX, kClearX, false},
+        {"a scene picture that takes nothing", kScene48, -1, -1, kClearX, kClearX, true},
+        {"nothing beneath", 0, -1, -1, kClearX, kClearX, true},
+    };
+    cGUIManager::SetSceneGroupTest(&IsSceneGroupId);
+    for (const Row& row : rows) {
+        if (row.group) {
+            cWindow* w = SceneWindow(row.group, 169, kClearX - 20, kClearY - 10, 40, 20);
+            const Vec2 a = pixelToWorld(kClearX - 20, kClearY - 10);
+            const Vec2 b = pixelToWorld(kClearX + 20, kClearY + 10);
+            w->SetHitRect({a.x, a.y, b.x, b.y}, false);
+            w->SetPressEvent(row.pressEvent);
+            w->SetClickEvent(row.clickEvent);
+            Gui().ShowGroupBelow(row.group, kBar, false, false);
+        }
+        const int before = CountEvents(kTarget);
+        for (const bool press : {true, false}) {
+            const int x = press ? row.pressX : row.releaseX;
+            PointAt(x, kClearY);
+            const Vec2 p = pixelToWorld(x, kClearY);
+            press ? Gui().OnLeftDown(p.x, p.y) : Gui().OnLeftUp(p.x, p.y);
+        }
+        EXPECT_EQ(CountEvents(kTarget) > before, row.goesBack) << row.what;
+        if (row.group)
+            Gui().DeleteGroupNow(row.group);
+        // The next click on nothing goes back again.
+        const int beforeNext = CountEvents(kTarget);
+        const Vec2 p = pixelToWorld(kClearX, kClearY);
+        PointAt(kClearX, kClearY);
+        Gui().OnLeftDown(p.x, p.y);
+        Gui().OnLeftUp(p.x, p.y);
+        EXPECT_EQ(CountEvents(kTarget), beforeNext + 1) << row.what;
+    }
+    cGUIManager::SetSceneGroupTest(nullptr);
 }
 
 TEST_F(BackNavigationTest, IgnoreRectanglesHoldUntilClearedOrTheNextLocation)

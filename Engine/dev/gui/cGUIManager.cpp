@@ -147,6 +147,7 @@ cGUIManager::cGUIManager()
     m_removalWork.reserve(32);
     m_alwaysInput.reserve(16);
     m_passThrough.reserve(16);
+    m_heldInput.reserve(8);
     m_parked.reserve(8);
     m_replaced.reserve(8);
     cRetiredResources::SetUsers(this);
@@ -827,10 +828,10 @@ bool Delivered(Deliver& deliver, cGUIMenu* group)
 } // namespace
 
 template <class Deliver>
-void cGUIManager::Route(bool mouse, float x, float y, Deliver&& deliver)
+bool cGUIManager::Route(bool mouse, float x, float y, Deliver&& deliver)
 {
     if (mouse && !IsPointInInputRects(x, y))
-        return;
+        return false;
     Busy busy(*this);
     std::vector<cGUIMenu*>& copy = busy.Copy();
     {
@@ -840,6 +841,7 @@ void cGUIManager::Route(bool mouse, float x, float y, Deliver&& deliver)
     // One press, one action: once a group that is not the scene's took the press, no group of
     // the scene gets it, whatever either group's input flags say.
     bool hudTook = false;
+    bool anyTook = false;
     auto offer = [&](cGUIMenu* group) {
         // A group deleted by an earlier handler of this input is no longer there.
         if (group->IsRetired())
@@ -849,6 +851,7 @@ void cGUIManager::Route(bool mouse, float x, float y, Deliver&& deliver)
             return false;
         const bool took = Delivered(deliver, group);
         hudTook = hudTook || (took && !scene);
+        anyTook = anyTook || took;
         return took;
     };
     while (!copy.empty()) {
@@ -868,6 +871,27 @@ void cGUIManager::Route(bool mouse, float x, float y, Deliver&& deliver)
                     offer(group);
         break;
     }
+    return anyTook;
+}
+
+template <class Deliver>
+void cGUIManager::RouteButton(bool right, bool press, float x, float y, Deliver&& deliver)
+{
+    std::vector<cGUIMenu::sHeldInput>*& held = cGUIMenu::HeldInput();
+    std::vector<cGUIMenu::sHeldInput>* const outer = held;
+    const size_t first = m_heldInput.size();
+    held = &m_heldInput;
+    const bool took = Route(true, x, y, deliver);
+    held = outer;
+    bool& taken = m_pressTaken[right ? 1 : 0];
+    taken = took || (!press && taken);
+    for (size_t i = first; i < m_heldInput.size(); ++i) {
+        // By value: a handler's own routing may grow the list.
+        const cGUIMenu::sHeldInput input = m_heldInput[i];
+        if (HoldsComponent(input.component))
+            cGUIMenu::PostHeld(input);
+    }
+    m_heldInput.resize(first);
 }
 
 void cGUIManager::OnMouseMove(float x, float y)
@@ -882,22 +906,22 @@ void cGUIManager::OnMouseDragOver(float x, float y)
 
 void cGUIManager::OnLeftDown(float x, float y)
 {
-    Route(true, x, y, [x, y](cGUIMenu* g) { return g->OnLeftDown(x, y); });
+    RouteButton(false, true, x, y, [x, y](cGUIMenu* g) { return g->OnLeftDown(x, y); });
 }
 
 void cGUIManager::OnLeftUp(float x, float y)
 {
-    Route(true, x, y, [x, y](cGUIMenu* g) { return g->OnLeftUp(x, y); });
+    RouteButton(false, false, x, y, [x, y](cGUIMenu* g) { return g->OnLeftUp(x, y); });
 }
 
 void cGUIManager::OnRightDown(float x, float y)
 {
-    Route(true, x, y, [x, y](cGUIMenu* g) { return g->OnRightDown(x, y); });
+    RouteButton(true, true, x, y, [x, y](cGUIMenu* g) { return g->OnRightDown(x, y); });
 }
 
 void cGUIManager::OnRightUp(float x, float y)
 {
-    Route(true, x, y, [x, y](cGUIMenu* g) { return g->OnRightUp(x, y); });
+    RouteButton(true, false, x, y, [x, y](cGUIMenu* g) { return g->OnRightUp(x, y); });
 }
 
 void cGUIManager::OnRightHeld(float x, float y)

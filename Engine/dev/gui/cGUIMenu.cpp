@@ -396,9 +396,24 @@ bool cGUIMenu::PostToHits(float x, float y, int (iGUIComponent::*event)(float, f
         if (!hit || (filtered && !PassesTagFilter(c)))
             return;
         taken = taken || c->TakesButton(right);
-        PostInput((c->*event)(x, y), c);
+        const int id = (c->*event)(x, y);
+        if (std::vector<sHeldInput>* held = HeldInput(); held && id >= 1 && c->PassesPressOn())
+            held->push_back({id, c});
+        else
+            PostInput(id, c);
     });
     return taken;
+}
+
+std::vector<cGUIMenu::sHeldInput>*& cGUIMenu::HeldInput()
+{
+    static std::vector<sHeldInput>* held = nullptr;
+    return held;
+}
+
+void cGUIMenu::PostHeld(const sHeldInput& input)
+{
+    PostInput(input.eventId, input.component);
 }
 
 bool cGUIMenu::OnLeftDown(float x, float y)
