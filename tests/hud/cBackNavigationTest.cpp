@@ -77,14 +77,16 @@ TEST_F(BackNavigationTest, APressAComponentBeneathTakesDoesNotGoBack)
     struct Row {
         std::string what;
         int group;          // 0: nothing beneath
-        int pressEvent;     // of the component beneath the back area at kClear
+        int pressEvent;     // of the component beneath the back area at (kClearX, kY)
         int clickEvent;
-        int pressX, releaseX; // the press and the release, on row kClearY
+        int pressX, releaseX; // the press and the release, on row kY
         bool goesBack;
     };
     constexpr int kScene48 = 168900; // the location group of scene 48
     constexpr int kHudPanel = 104500;
-    constexpr int kAway = 350;       // in the back area, clear of the component
+    // Below the bag slots' row (to 755), on the back area; the component lies at kClearX.
+    constexpr int kY = 762;
+    constexpr int kAway = kClearX + 60;
     const Row rows[] = {
         {"a scene component takes press and release", kScene48, 16002, 16001, kClearX, kClearX, false},
         {"a scene component takes the release only", kScene48, -1, 16001, kAway, kClearX, false},
@@ -92,13 +94,14 @@ TEST_F(BackNavigationTest, APressAComponentBeneathTakesDoesNotGoBack)
         {"a HUD component beneath takes it", kHudPanel, -1, 16001, kClearX, kClearX, false},
         {"a scene picture that takes nothing", kScene48, -1, -1, kClearX, kClearX, true},
         {"nothing beneath", 0, -1, -1, kClearX, kClearX, true},
+        {"nothing beneath, the release away", 0, -1, -1, kClearX, kAway, true},
     };
     cGUIManager::SetSceneGroupTest(&IsSceneGroupId);
     for (const Row& row : rows) {
         if (row.group) {
-            cWindow* w = SceneWindow(row.group, 169, kClearX - 20, kClearY - 10, 40, 20);
-            const Vec2 a = pixelToWorld(kClearX - 20, kClearY - 10);
-            const Vec2 b = pixelToWorld(kClearX + 20, kClearY + 10);
+            cWindow* w = SceneWindow(row.group, 169, kClearX - 20, kY - 5, 40, 10);
+            const Vec2 a = pixelToWorld(kClearX - 20, kY - 5);
+            const Vec2 b = pixelToWorld(kClearX + 20, kY + 5);
             w->SetHitRect({a.x, a.y, b.x, b.y}, false);
             w->SetPressEvent(row.pressEvent);
             w->SetClickEvent(row.clickEvent);
@@ -107,8 +110,8 @@ TEST_F(BackNavigationTest, APressAComponentBeneathTakesDoesNotGoBack)
         const int before = CountEvents(kTarget);
         for (const bool press : {true, false}) {
             const int x = press ? row.pressX : row.releaseX;
-            PointAt(x, kClearY);
-            const Vec2 p = pixelToWorld(x, kClearY);
+            PointAt(x, kY);
+            const Vec2 p = pixelToWorld(x, kY);
             press ? Gui().OnLeftDown(p.x, p.y) : Gui().OnLeftUp(p.x, p.y);
         }
         EXPECT_EQ(CountEvents(kTarget) > before, row.goesBack) << row.what;
