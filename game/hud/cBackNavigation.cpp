@@ -8,6 +8,7 @@
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/gui/cGUITransform.h"
+#include "game/hud/bagEventIds.h"
 #include "game/hud/cBottomBarBuilder.h"
 #include "game/hud/cPanelSlide.h"
 #include "game/hud/hudEventIds.h"
@@ -177,6 +178,12 @@ bool cBackNavigation::Blocked(cGUIMenu& bar, const Vec2& p, bool cursor) const
         if (iGUIComponent* c = BarComponent(bar, id); c && c->IsMouseOver(p.x, p.y))
             return true;
     return false;
+}
+
+bool cBackNavigation::ItemTargetWithoutItem(const iGUIComponent& component)
+{
+    // Item targets carry the tag the GUI filters on while an item is held.
+    return component.GetEventTag() == kHeldItemInputTag && GetGUIInputTagFilter() != kHeldItemInputTag;
 }
 
 void cBackNavigation::FilteredBack()

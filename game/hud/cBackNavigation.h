@@ -5,6 +5,7 @@
 #include <vector>
 
 class cGUIMenu;
+class iGUIComponent;
 class iFrameworkCartridge;
 class cPanelSlide;
 struct sHudState;
@@ -41,6 +42,9 @@ public:
     // 107573 and 107572.
     void SetLocationLayout(int target);
     void SetHiddenObjectLayout(int target);
+    // An item target clicked while no item is held: its scene ignores the click, so the back
+    // area beneath it still goes back (the GUI manager's bare-press test).
+    static bool ItemTargetWithoutItem(const iGUIComponent& component);
     // 107031 and 107034.
     void FilteredBack();
     void FilteredBackCursor();

@@ -1,5 +1,7 @@
 #include "Engine/dev/core/eventIds.h"
 #include "HudTestSupport.h"
+#include "game/hud/bagEventIds.h"
+#include "game/hud/cBackNavigation.h"
 #include "game/hud/hudEventIds.h"
 #include "game/scenekit/sceneIds.h"
 
@@ -79,6 +81,7 @@ TEST_F(BackNavigationTest, APressAComponentBeneathTakesDoesNotGoBack)
         int group;          // 0: nothing beneath
         int pressEvent;     // of the component beneath the back area at (kClearX, kY)
         int clickEvent;
+        int tag;
         int pressX, releaseX; // the press and the release, on row kY
         bool goesBack;
     };
@@ -88,15 +91,17 @@ TEST_F(BackNavigationTest, APressAComponentBeneathTakesDoesNotGoBack)
     constexpr int kY = 762;
     constexpr int kAway = kClearX + 60;
     const Row rows[] = {
-        {"a scene component takes press and release", kScene48, 16002, 16001, kClearX, kClearX, false},
-        {"a scene component takes the release only", kScene48, -1, 16001, kAway, kClearX, false},
-        {"a scene component takes the press only", kScene48, 16002, -1, kClearX, kAway, false},
-        {"a HUD component beneath takes it", kHudPanel, -1, 16001, kClearX, kClearX, false},
-        {"a scene picture that takes nothing", kScene48, -1, -1, kClearX, kClearX, true},
-        {"nothing beneath", 0, -1, -1, kClearX, kClearX, true},
-        {"nothing beneath, the release away", 0, -1, -1, kClearX, kAway, true},
+        {"a scene component takes press and release", kScene48, 16002, 16001, -1, kClearX, kClearX, false},
+        {"a scene component takes the release only", kScene48, -1, 16001, -1, kAway, kClearX, false},
+        {"a scene component takes the press only", kScene48, 16002, -1, -1, kClearX, kAway, false},
+        {"a HUD component beneath takes it", kHudPanel, -1, 16001, -1, kClearX, kClearX, false},
+        {"an item target clicked with no item held", kScene48, -1, 16001, kHeldItemInputTag, kClearX, kClearX, true},
+        {"a scene picture that takes nothing", kScene48, -1, -1, -1, kClearX, kClearX, true},
+        {"nothing beneath", 0, -1, -1, -1, kClearX, kClearX, true},
+        {"nothing beneath, the release away", 0, -1, -1, -1, kClearX, kAway, true},
     };
     cGUIManager::SetSceneGroupTest(&IsSceneGroupId);
+    cGUIManager::SetBarePressTest(&cBackNavigation::ItemTargetWithoutItem);
     for (const Row& row : rows) {
         if (row.group) {
             cWindow* w = SceneWindow(row.group, 169, kClearX - 20, kY - 5, 40, 10);
@@ -105,6 +110,7 @@ TEST_F(BackNavigationTest, APressAComponentBeneathTakesDoesNotGoBack)
             w->SetHitRect({a.x, a.y, b.x, b.y}, false);
             w->SetPressEvent(row.pressEvent);
             w->SetClickEvent(row.clickEvent);
+            w->SetEventTag(row.tag);
             Gui().ShowGroupBelow(row.group, kBar, false, false);
         }
         const int before = CountEvents(kTarget);
@@ -126,6 +132,7 @@ TEST_F(BackNavigationTest, APressAComponentBeneathTakesDoesNotGoBack)
         EXPECT_EQ(CountEvents(kTarget), beforeNext + 1) << row.what;
     }
     cGUIManager::SetSceneGroupTest(nullptr);
+    cGUIManager::SetBarePressTest(nullptr);
 }
 
 TEST_F(BackNavigationTest, IgnoreRectanglesHoldUntilClearedOrTheNextLocation)

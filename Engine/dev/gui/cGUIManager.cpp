@@ -48,6 +48,7 @@ struct sManagerSlot {
     bool destroyed = false;
     // Set once by the game; every manager made after a reset asks it too.
     bool (*isSceneGroup)(int id) = nullptr;
+    bool (*ignoresBarePress)(const iGUIComponent& component) = nullptr;
 };
 
 sManagerSlot& Slot()
@@ -131,6 +132,17 @@ bool cGUIManager::IsSceneGroup(int id)
 {
     const sManagerSlot& slot = Slot();
     return slot.isSceneGroup && slot.isSceneGroup(id);
+}
+
+void cGUIManager::SetBarePressTest(bool (*ignoresBarePress)(const iGUIComponent& component))
+{
+    Slot().ignoresBarePress = ignoresBarePress;
+}
+
+bool cGUIManager::IgnoresBarePress(const iGUIComponent& component)
+{
+    const sManagerSlot& slot = Slot();
+    return slot.ignoresBarePress && slot.ignoresBarePress(component);
 }
 
 bool IsGUIManagerDestroyed()
@@ -828,10 +840,10 @@ bool Delivered(Deliver& deliver, cGUIMenu* group)
 } // namespace
 
 template <class Deliver>
-bool cGUIManager::Route(bool mouse, float x, float y, Deliver&& deliver)
+void cGUIManager::Route(bool mouse, float x, float y, Deliver&& deliver)
 {
     if (mouse && !IsPointInInputRects(x, y))
-        return false;
+        return;
     Busy busy(*this);
     std::vector<cGUIMenu*>& copy = busy.Copy();
     {
@@ -841,7 +853,6 @@ bool cGUIManager::Route(bool mouse, float x, float y, Deliver&& deliver)
     // One press, one action: once a group that is not the scene's took the press, no group of
     // the scene gets it, whatever either group's input flags say.
     bool hudTook = false;
-    bool anyTook = false;
     auto offer = [&](cGUIMenu* group) {
         // A group deleted by an earlier handler of this input is no longer there.
         if (group->IsRetired())
@@ -851,7 +862,6 @@ bool cGUIManager::Route(bool mouse, float x, float y, Deliver&& deliver)
             return false;
         const bool took = Delivered(deliver, group);
         hudTook = hudTook || (took && !scene);
-        anyTook = anyTook || took;
         return took;
     };
     while (!copy.empty()) {
@@ -871,20 +881,20 @@ bool cGUIManager::Route(bool mouse, float x, float y, Deliver&& deliver)
                     offer(group);
         break;
     }
-    return anyTook;
 }
 
 template <class Deliver>
 void cGUIManager::RouteButton(bool right, bool press, float x, float y, Deliver&& deliver)
 {
-    std::vector<cGUIMenu::sHeldInput>*& held = cGUIMenu::HeldInput();
-    std::vector<cGUIMenu::sHeldInput>* const outer = held;
+    cGUIMenu::sButtonRoute*& current = cGUIMenu::ButtonRoute();
+    cGUIMenu::sButtonRoute* const outer = current;
     const size_t first = m_heldInput.size();
-    held = &m_heldInput;
-    const bool took = Route(true, x, y, deliver);
-    held = outer;
+    cGUIMenu::sButtonRoute route{&m_heldInput, false};
+    current = &route;
+    Route(true, x, y, deliver);
+    current = outer;
     bool& taken = m_pressTaken[right ? 1 : 0];
-    taken = took || (!press && taken);
+    taken = route.acted || (!press && taken);
     for (size_t i = first; i < m_heldInput.size(); ++i) {
         // By value: a handler's own routing may grow the list.
         const cGUIMenu::sHeldInput input = m_heldInput[i];

@@ -194,6 +194,11 @@ public:
     // start): none. Kept over Reset.
     static void SetSceneGroupTest(bool (*isSceneGroup)(int id));
     static bool IsSceneGroup(int id);
+    // Components that take a bare press their owner may well ignore (the game's item targets
+    // while no item is held): they do not count for PressTaken. Null (the start): none. Kept
+    // over Reset.
+    static void SetBarePressTest(bool (*ignoresBarePress)(const iGUIComponent& component));
+    static bool IgnoresBarePress(const iGUIComponent& component);
     // A component that passes its press on (the HUD's back area) acts after every group had the
     // press or release; it asks PressTaken whether something else made that press its own.
     void OnMouseMove(float x, float y);
@@ -205,8 +210,8 @@ public:
     void OnRightHeld(float x, float y);
     void OnChar(wchar_t character);
     void OnKeyUp(int key);
-    // Whether a component that does not pass its press on took the latest press of the button
-    // (right: the right one) or a release since.
+    // Whether a component that does not pass its press on (nor ignores a bare press) took the
+    // latest press of the button (right: the right one) or a release since.
     bool PressTaken(bool right) const { return m_pressTaken[right ? 1 : 0]; }
 
     // --- What its groups can still draw (for the resources screens hand back) ---
@@ -251,9 +256,8 @@ private:
     void Retire(cGUIMenu* group, bool untilNextUpdate = false);
     void DeleteParked();
     bool InWalkCopy(const cGUIMenu* group) const;
-    // True when a group took the input.
     template <class Deliver>
-    bool Route(bool mouse, float x, float y, Deliver&& deliver);
+    void Route(bool mouse, float x, float y, Deliver&& deliver);
     // Route for a button's press or release, then the held events of the components that pass
     // their press on.
     template <class Deliver>

@@ -397,18 +397,21 @@ bool cGUIMenu::PostToHits(float x, float y, int (iGUIComponent::*event)(float, f
             return;
         taken = taken || c->TakesButton(right);
         const int id = (c->*event)(x, y);
-        if (std::vector<sHeldInput>* held = HeldInput(); held && id >= 1 && c->PassesPressOn())
-            held->push_back({id, c});
+        sButtonRoute* route = ButtonRoute();
+        if (route && c->TakesButton(right) && !cGUIManager::IgnoresBarePress(*c))
+            route->acted = true;
+        if (route && id >= 1 && c->PassesPressOn())
+            route->held->push_back({id, c});
         else
             PostInput(id, c);
     });
     return taken;
 }
 
-std::vector<cGUIMenu::sHeldInput>*& cGUIMenu::HeldInput()
+cGUIMenu::sButtonRoute*& cGUIMenu::ButtonRoute()
 {
-    static std::vector<sHeldInput>* held = nullptr;
-    return held;
+    static sButtonRoute* route = nullptr;
+    return route;
 }
 
 void cGUIMenu::PostHeld(const sHeldInput& input)

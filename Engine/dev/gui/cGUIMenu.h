@@ -158,9 +158,14 @@ private:
         int eventId;
         iGUIComponent* component;
     };
-    // Where PostToHits holds the events of components that pass their press on (null: posted at
-    // once). Set by the GUI manager around a button's routing.
-    static std::vector<sHeldInput>*& HeldInput();
+    // A button's routing by the GUI manager: PostToHits holds the events of components that pass
+    // their press on, and notes whether a component that acts on a press took it.
+    struct sButtonRoute {
+        std::vector<sHeldInput>* held;
+        bool acted;
+    };
+    // Null outside such a routing (events are posted at once).
+    static sButtonRoute*& ButtonRoute();
     static void PostHeld(const sHeldInput& input);
     iGUIComponent* Fallback(int line, int id);
 
