@@ -24,6 +24,7 @@
 #include "game/app/frameworkEventIds.h"
 #include "game/app/mainWindow.h"
 #include "game/framework/lua/cLuaInstructionBudget.h"
+#include "game/hud/cBackNavigation.h"
 #include "game/scenekit/sceneIds.h"
 #include "game/state/cAtomicIniWriter.h"
 #include "game/state/cGameSettings.h"
@@ -171,6 +172,9 @@ void cFramework::StartShell()
 
     // A press the HUD takes reaches no group of the scene beneath it.
     cGUIManager::SetSceneGroupTest(&IsSceneGroupId);
+    // The back area yields to a press a component beneath takes, but not to an item target's
+    // bare click, which its scene ignores.
+    cGUIManager::SetBarePressTest(&cBackNavigation::ItemTargetWithoutItem);
     // The manager's fallback group: lookups of missing groups land here.
     cGUIManager* gui = cGUIManager::Instance();
     if (gui) {

@@ -8,6 +8,7 @@
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/gui/cGUITransform.h"
+#include "game/hud/bagEventIds.h"
 #include "game/hud/cBottomBarBuilder.h"
 #include "game/hud/cPanelSlide.h"
 #include "game/hud/hudEventIds.h"
@@ -179,10 +180,19 @@ bool cBackNavigation::Blocked(cGUIMenu& bar, const Vec2& p, bool cursor) const
     return false;
 }
 
+bool cBackNavigation::ItemTargetWithoutItem(const iGUIComponent& component)
+{
+    // Item targets carry the tag the GUI filters on while an item is held.
+    return component.GetEventTag() == kHeldItemInputTag && GetGUIInputTagFilter() != kHeldItemInputTag;
+}
+
 void cBackNavigation::FilteredBack()
 {
     cGUIMenu* bar = Bar();
     if (!bar || Blocked(*bar, getMouseWorldPos(), false))
+        return;
+    // One press, one action: whatever component took the press or its release acts alone.
+    if (cGUIManager* gui = cGUIManager::Instance(); gui && gui->PressTaken(false))
         return;
     cEventQueue::Instance().Post(GetBackTarget(), nullptr, -1);
 }

@@ -5,14 +5,15 @@
 #include <vector>
 
 class cGUIMenu;
+class iGUIComponent;
 class iFrameworkCartridge;
 class cPanelSlide;
 struct sHudState;
 
 // The way back out of every location and close-up: the invisible back hotlink 999 of the
-// bottom bar keeps the back target in its event tag; a click in its area goes back unless the
-// click was meant for the bar, the map or tasks button, a dialogue or an area a scene fenced
-// off. It also switches the bar between the location and hidden-object layouts.
+// bottom bar keeps the back target in its event tag; a click in its area goes back unless a
+// component of any group took its press or release, or the click was meant for the bar, the
+// map or tasks button, a dialogue or an area a scene fenced off. It also switches the bar between the location and hidden-object layouts.
 class cBackNavigation {
 public:
     static constexpr int kHotlink = 999;
@@ -41,6 +42,9 @@ public:
     // 107573 and 107572.
     void SetLocationLayout(int target);
     void SetHiddenObjectLayout(int target);
+    // An item target clicked while no item is held: its scene ignores the click, so the back
+    // area beneath it still goes back (the GUI manager's bare-press test).
+    static bool ItemTargetWithoutItem(const iGUIComponent& component);
     // 107031 and 107034.
     void FilteredBack();
     void FilteredBackCursor();

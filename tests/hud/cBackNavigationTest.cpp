@@ -1,6 +1,9 @@
 #include "Engine/dev/core/eventIds.h"
 #include "HudTestSupport.h"
+#include "game/hud/bagEventIds.h"
+#include "game/hud/cBackNavigation.h"
 #include "game/hud/hudEventIds.h"
+#include "game/scenekit/sceneIds.h"
 
 #include <string>
 
@@ -67,6 +70,69 @@ TEST_F(BackNavigationTest, ClicksMeantForSomethingElseDoNotGoBack)
     };
     for (const BlockCase& c : cases)
         EXPECT_EQ(ClickGoesBack(c.x, c.y), c.goesBack) << c.what;
+}
+
+// One press, one action: what lies beneath the back area and takes the press or its release
+// acts alone, whichever group it is in; the back area goes only when nothing took either.
+TEST_F(BackNavigationTest, APressAComponentBeneathTakesDoesNotGoBack)
+{
+    struct Row {
+        std::string what;
+        int group;          // 0: nothing beneath
+        int pressEvent;     // of the component beneath the back area at (kClearX, kY)
+        int clickEvent;
+        int tag;
+        int pressX, releaseX; // the press and the release, on row kY
+        bool goesBack;
+    };
+    constexpr int kScene48 = 168900; // the location group of scene 48
+    constexpr int kHudPanel = 104500;
+    // Below the bag slots' row (to 755), on the back area; the component lies at kClearX.
+    constexpr int kY = 762;
+    constexpr int kAway = kClearX + 60;
+    const Row rows[] = {
+        {"a scene component takes press and release", kScene48, 16002, 16001, -1, kClearX, kClearX, false},
+        {"a scene component takes the release only", kScene48, -1, 16001, -1, kAway, kClearX, false},
+        {"a scene component takes the press only", kScene48, 16002, -1, -1, kClearX, kAway, false},
+        {"a HUD component beneath takes it", kHudPanel, -1, 16001, -1, kClearX, kClearX, false},
+        {"an item target clicked with no item held", kScene48, -1, 16001, kHeldItemInputTag, kClearX, kClearX, true},
+        {"a scene picture that takes nothing", kScene48, -1, -1, -1, kClearX, kClearX, true},
+        {"nothing beneath", 0, -1, -1, -1, kClearX, kClearX, true},
+        {"nothing beneath, the release away", 0, -1, -1, -1, kClearX, kAway, true},
+    };
+    cGUIManager::SetSceneGroupTest(&IsSceneGroupId);
+    cGUIManager::SetBarePressTest(&cBackNavigation::ItemTargetWithoutItem);
+    for (const Row& row : rows) {
+        if (row.group) {
+            cWindow* w = SceneWindow(row.group, 169, kClearX - 20, kY - 5, 40, 10);
+            const Vec2 a = pixelToWorld(kClearX - 20, kY - 5);
+            const Vec2 b = pixelToWorld(kClearX + 20, kY + 5);
+            w->SetHitRect({a.x, a.y, b.x, b.y}, false);
+            w->SetPressEvent(row.pressEvent);
+            w->SetClickEvent(row.clickEvent);
+            w->SetEventTag(row.tag);
+            Gui().ShowGroupBelow(row.group, kBar, false, false);
+        }
+        const int before = CountEvents(kTarget);
+        for (const bool press : {true, false}) {
+            const int x = press ? row.pressX : row.releaseX;
+            PointAt(x, kY);
+            const Vec2 p = pixelToWorld(x, kY);
+            press ? Gui().OnLeftDown(p.x, p.y) : Gui().OnLeftUp(p.x, p.y);
+        }
+        EXPECT_EQ(CountEvents(kTarget) > before, row.goesBack) << row.what;
+        if (row.group)
+            Gui().DeleteGroupNow(row.group);
+        // The next click on nothing goes back again.
+        const int beforeNext = CountEvents(kTarget);
+        const Vec2 p = pixelToWorld(kClearX, kClearY);
+        PointAt(kClearX, kClearY);
+        Gui().OnLeftDown(p.x, p.y);
+        Gui().OnLeftUp(p.x, p.y);
+        EXPECT_EQ(CountEvents(kTarget), beforeNext + 1) << row.what;
+    }
+    cGUIManager::SetSceneGroupTest(nullptr);
+    cGUIManager::SetBarePressTest(nullptr);
 }
 
 TEST_F(BackNavigationTest, IgnoreRectanglesHoldUntilClearedOrTheNextLocation)

@@ -48,6 +48,7 @@ struct sManagerSlot {
     bool destroyed = false;
     // Set once by the game; every manager made after a reset asks it too.
     bool (*isSceneGroup)(int id) = nullptr;
+    bool (*ignoresBarePress)(const iGUIComponent& component) = nullptr;
 };
 
 sManagerSlot& Slot()
@@ -133,6 +134,17 @@ bool cGUIManager::IsSceneGroup(int id)
     return slot.isSceneGroup && slot.isSceneGroup(id);
 }
 
+void cGUIManager::SetBarePressTest(bool (*ignoresBarePress)(const iGUIComponent& component))
+{
+    Slot().ignoresBarePress = ignoresBarePress;
+}
+
+bool cGUIManager::IgnoresBarePress(const iGUIComponent& component)
+{
+    const sManagerSlot& slot = Slot();
+    return slot.ignoresBarePress && slot.ignoresBarePress(component);
+}
+
 bool IsGUIManagerDestroyed()
 {
     return Slot().destroyed;
@@ -147,6 +159,7 @@ cGUIManager::cGUIManager()
     m_removalWork.reserve(32);
     m_alwaysInput.reserve(16);
     m_passThrough.reserve(16);
+    m_heldInput.reserve(8);
     m_parked.reserve(8);
     m_replaced.reserve(8);
     cRetiredResources::SetUsers(this);
@@ -870,6 +883,27 @@ void cGUIManager::Route(bool mouse, float x, float y, Deliver&& deliver)
     }
 }
 
+template <class Deliver>
+void cGUIManager::RouteButton(bool right, bool press, float x, float y, Deliver&& deliver)
+{
+    cGUIMenu::sButtonRoute*& current = cGUIMenu::ButtonRoute();
+    cGUIMenu::sButtonRoute* const outer = current;
+    const size_t first = m_heldInput.size();
+    cGUIMenu::sButtonRoute route{&m_heldInput, false};
+    current = &route;
+    Route(true, x, y, deliver);
+    current = outer;
+    bool& taken = m_pressTaken[right ? 1 : 0];
+    taken = route.acted || (!press && taken);
+    for (size_t i = first; i < m_heldInput.size(); ++i) {
+        // By value: a handler's own routing may grow the list.
+        const cGUIMenu::sHeldInput input = m_heldInput[i];
+        if (HoldsComponent(input.component))
+            cGUIMenu::PostHeld(input);
+    }
+    m_heldInput.resize(first);
+}
+
 void cGUIManager::OnMouseMove(float x, float y)
 {
     Route(true, x, y, [x, y](cGUIMenu* g) { g->OnMouseMove(x, y); });
@@ -882,22 +916,22 @@ void cGUIManager::OnMouseDragOver(float x, float y)
 
 void cGUIManager::OnLeftDown(float x, float y)
 {
-    Route(true, x, y, [x, y](cGUIMenu* g) { return g->OnLeftDown(x, y); });
+    RouteButton(false, true, x, y, [x, y](cGUIMenu* g) { return g->OnLeftDown(x, y); });
 }
 
 void cGUIManager::OnLeftUp(float x, float y)
 {
-    Route(true, x, y, [x, y](cGUIMenu* g) { return g->OnLeftUp(x, y); });
+    RouteButton(false, false, x, y, [x, y](cGUIMenu* g) { return g->OnLeftUp(x, y); });
 }
 
 void cGUIManager::OnRightDown(float x, float y)
 {
-    Route(true, x, y, [x, y](cGUIMenu* g) { return g->OnRightDown(x, y); });
+    RouteButton(true, true, x, y, [x, y](cGUIMenu* g) { return g->OnRightDown(x, y); });
 }
 
 void cGUIManager::OnRightUp(float x, float y)
 {
-    Route(true, x, y, [x, y](cGUIMenu* g) { return g->OnRightUp(x, y); });
+    RouteButton(true, false, x, y, [x, y](cGUIMenu* g) { return g->OnRightUp(x, y); });
 }
 
 void cGUIManager::OnRightHeld(float x, float y)

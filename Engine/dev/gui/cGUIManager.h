@@ -194,6 +194,13 @@ public:
     // start): none. Kept over Reset.
     static void SetSceneGroupTest(bool (*isSceneGroup)(int id));
     static bool IsSceneGroup(int id);
+    // Components that take a bare press their owner may well ignore (the game's item targets
+    // while no item is held): they do not count for PressTaken. Null (the start): none. Kept
+    // over Reset.
+    static void SetBarePressTest(bool (*ignoresBarePress)(const iGUIComponent& component));
+    static bool IgnoresBarePress(const iGUIComponent& component);
+    // A component that passes its press on (the HUD's back area) acts after every group had the
+    // press or release; it asks PressTaken whether something else made that press its own.
     void OnMouseMove(float x, float y);
     void OnMouseDragOver(float x, float y);
     void OnLeftDown(float x, float y);
@@ -203,6 +210,9 @@ public:
     void OnRightHeld(float x, float y);
     void OnChar(wchar_t character);
     void OnKeyUp(int key);
+    // Whether a component that does not pass its press on (nor ignores a bare press) took the
+    // latest press of the button (right: the right one) or a release since.
+    bool PressTaken(bool right) const { return m_pressTaken[right ? 1 : 0]; }
 
     // --- What its groups can still draw (for the resources screens hand back) ---
     // False between queueing a frame's records and drawing them.
@@ -248,6 +258,10 @@ private:
     bool InWalkCopy(const cGUIMenu* group) const;
     template <class Deliver>
     void Route(bool mouse, float x, float y, Deliver&& deliver);
+    // Route for a button's press or release, then the held events of the components that pass
+    // their press on.
+    template <class Deliver>
+    void RouteButton(bool right, bool press, float x, float y, Deliver&& deliver);
 
     std::vector<cGUITransform*> m_transforms;
     std::vector<cGUIMenu*> m_groups;
@@ -263,6 +277,9 @@ private:
     std::vector<sWorldRect> m_savedInputRects;
     int m_inputMode = -1;
     cLookupMissLog m_lookupMisses;
+    bool m_pressTaken[2] = {false, false};
+    // Held by RouteButton; a handler's nested routing appends past its caller's part.
+    std::vector<cGUIMenu::sHeldInput> m_heldInput;
 
     // Groups let go while a walk ran; deleted when the walks are over.
     std::vector<cGUIMenu*> m_parked;

@@ -396,9 +396,27 @@ bool cGUIMenu::PostToHits(float x, float y, int (iGUIComponent::*event)(float, f
         if (!hit || (filtered && !PassesTagFilter(c)))
             return;
         taken = taken || c->TakesButton(right);
-        PostInput((c->*event)(x, y), c);
+        const int id = (c->*event)(x, y);
+        sButtonRoute* route = ButtonRoute();
+        if (route && c->TakesButton(right) && !cGUIManager::IgnoresBarePress(*c))
+            route->acted = true;
+        if (route && id >= 1 && c->PassesPressOn())
+            route->held->push_back({id, c});
+        else
+            PostInput(id, c);
     });
     return taken;
+}
+
+cGUIMenu::sButtonRoute*& cGUIMenu::ButtonRoute()
+{
+    static sButtonRoute* route = nullptr;
+    return route;
+}
+
+void cGUIMenu::PostHeld(const sHeldInput& input)
+{
+    PostInput(input.eventId, input.component);
 }
 
 bool cGUIMenu::OnLeftDown(float x, float y)

@@ -105,7 +105,9 @@ public:
     // Input, in world units. A group takes input only while visible, enabled and not empty;
     // mouse input only strictly inside its rectangle. Every enabled component is reached,
     // visible or not, front to back; a hit does not end the walk. A button's press or release
-    // answers whether a component it hit takes that button (iGUIComponent::TakesButton).
+    // answers whether a component it hit takes that button (iGUIComponent::TakesButton); while
+    // the GUI manager routes it, the event of a component that passes its press on is held for
+    // the manager to post once every group had the press.
     void OnMouseMove(float x, float y);
     void OnMouseDragOver(float x, float y);
     bool OnLeftDown(float x, float y);
@@ -151,6 +153,20 @@ private:
     // Posts the event each hit component gives (only those passing the tag filter when filtered);
     // true when one of them takes the button (right: the right one).
     bool PostToHits(float x, float y, int (iGUIComponent::*event)(float, float), bool filtered, bool right);
+
+    struct sHeldInput {
+        int eventId;
+        iGUIComponent* component;
+    };
+    // A button's routing by the GUI manager: PostToHits holds the events of components that pass
+    // their press on, and notes whether a component that acts on a press took it.
+    struct sButtonRoute {
+        std::vector<sHeldInput>* held;
+        bool acted;
+    };
+    // Null outside such a routing (events are posted at once).
+    static sButtonRoute*& ButtonRoute();
+    static void PostHeld(const sHeldInput& input);
     iGUIComponent* Fallback(int line, int id);
 
     sWorldRect m_rect{-1.0f, 1.0f, 1.0f, -1.0f};

@@ -226,6 +226,7 @@ public:
     void SetRightHeldEvent(int id) { m_base.rightHeldEvent = id; }
     void SetCharEvent(int id) { m_base.charEvent = id; }
     void SetPassesPressOn(bool on) { m_base.passesPressOn = on; }
+    bool PassesPressOn() const { return m_base.passesPressOn; }
     // Whether a press or release of that button here is the component's: it has an event for
     // one of the two and does not pass the press on.
     bool TakesButton(bool right) const;
