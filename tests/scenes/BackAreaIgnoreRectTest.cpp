@@ -148,11 +148,17 @@ TEST_P(BackAreaIgnoreRectTest, APressInsideLeavesNothingAndBesideItLeaves)
         Visit();
         EXPECT_TRUE(PressLeaves(p)) << "a press at (" << p.x << ", " << p.y << ") beside the rectangles stayed";
     }
-    // Each point inside is one where the back area would take the press but for the rectangles.
+    // Each point inside lies on the back area: but for the rectangles the press goes back there,
+    // unless a component of the scene beneath takes it, which the back area then leaves alone.
     for (const sPoint& p : row.inside) {
         Visit();
         cEventQueue::Instance().Post(EVT_HUD_IGNORE_RECTS_CLEAR, nullptr, -1, 0.0f);
-        EXPECT_TRUE(PressLeaves(p)) << "(" << p.x << ", " << p.y << ") lies off the back area";
+        const int asked = Recorder().Count(EVT_BACK_AREA_CLICK);
+        const bool left = PressLeaves(p);
+        EXPECT_GT(Recorder().Count(EVT_BACK_AREA_CLICK), asked) << "(" << p.x << ", " << p.y << ") lies off the back area";
+        EXPECT_NE(left, Gui().PressTaken(false))
+            << "at (" << p.x << ", " << p.y << ") the back area " << (left ? "left though" : "stayed though nothing")
+            << " took the press beneath it";
     }
 }
 
