@@ -269,14 +269,15 @@ struct OnePressCase {
 
 GAME_IN_CHILD_PROCESS(OnePressOneAction);
 
-TEST(OnePressOneAction, APressThatAlsoLeavesTheSceneIsFound)
+TEST(OnePressOneAction, APressOverTheBackAreaDoesOneThing)
 {
-    constexpr const char* kDoubled = "one press, two actions: at (500, 630) the release goes to component 106 of "
-                                     "group 175900 (event 16015), and the back area leaves for scene 6 (event 110072) too";
+    // The arrow beneath the unfenced back area takes the release, so the back area stays: the
+    // scene's fences are no longer what keeps one press to one action.
     const OnePressCase cases[] = {
-        {"an arrow over the unfenced back area", "post EVT_HUD_IGNORE_RECTS_CLEAR\nclick-at 500 630\n", false, kDoubled},
-        {"the same, with the sight checks reported", "post EVT_HUD_IGNORE_RECTS_CLEAR\nclick-at 500 630\nwait 1\n",
-         true, kDoubled},
+        {"an arrow over the unfenced back area",
+         "post EVT_HUD_IGNORE_RECTS_CLEAR\nclick-at 500 630\nwait 1\nexpect-no-event GOTO_SCENE_6\n", false, ""},
+        {"the same, with the sight checks reported",
+         "post EVT_HUD_IGNORE_RECTS_CLEAR\nclick-at 500 630\nwait 1\nexpect-no-event GOTO_SCENE_6\n", true, ""},
         {"the unfenced back area beside the arrows",
          "post EVT_HUD_IGNORE_RECTS_CLEAR\nclick-at 220 640\nwait-event GOTO_SCENE_6 3\n", false, ""},
         {"an arrow above the back area", "click S55_GUID 104\nwait-event S55_EVT_COLUMN_BACK_END 2\n", false, ""},
