@@ -7,6 +7,8 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/os/DataFile.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -97,5 +99,16 @@ private:
     std::atomic<int> m_silentMixes{0};
     std::atomic<int> m_voiceMoved{0};
 };
+
+// What every row of file work expects of the probe once the call is made.
+inline void ExpectNoSoundWaited(const MixerLockProbe& probe)
+{
+    EXPECT_GT(probe.Accesses(), 0) << "the call opens or reads a file";
+    EXPECT_EQ(probe.UnderLock(), 0) << "of " << probe.Accesses() << " opens and reads, with the mixer's lock held";
+    EXPECT_EQ(probe.WithOwnDecoderInReach(), 0)
+        << "of " << probe.Accesses() << " opens and reads, with a decoder of the file in the mix's reach";
+    EXPECT_EQ(probe.SilentMixes(), 0) << "the other sound is heard while the disk works";
+    EXPECT_EQ(probe.VoiceMoved(), 0) << "the sound worked on is heard before its position is set";
+}
 
 } // namespace testsupport

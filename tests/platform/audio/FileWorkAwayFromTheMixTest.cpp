@@ -149,12 +149,7 @@ TEST_P(FileWorkAwayFromTheMix, LeavesTheLockFreeAndTheOtherSoundsPlaying)
     {
         testsupport::MixerLockProbe probe(*snd::GetMixer(), 1, kChannel);
         row.call(s);
-        EXPECT_GT(probe.Accesses(), 0) << "the call opens or reads a file";
-        EXPECT_EQ(probe.UnderLock(), 0) << "of " << probe.Accesses() << " opens and reads, with the mixer's lock held";
-        EXPECT_EQ(probe.WithOwnDecoderInReach(), 0)
-            << "of " << probe.Accesses() << " opens and reads, with a decoder of the file in the mix's reach";
-        EXPECT_EQ(probe.SilentMixes(), 0) << "the other sound is heard while the disk works";
-        EXPECT_EQ(probe.VoiceMoved(), 0) << "the sound worked on is heard before its position is set";
+        testsupport::ExpectNoSoundWaited(probe);
     }
     row.check(s);
     EXPECT_TRUE(snd::IsPlaying(kOtherChannel));
