@@ -395,10 +395,11 @@ bool cGUIMenu::PostToHits(float x, float y, int (iGUIComponent::*event)(float, f
     WalkMouse(x, y, [x, y, event, filtered, right, &taken](iGUIComponent* c, bool hit) {
         if (!hit || (filtered && !PassesTagFilter(c)))
             return;
-        taken = taken || c->TakesButton(right);
+        const bool takes = c->TakesButton(right);
+        taken = taken || takes;
         const int id = (c->*event)(x, y);
         sButtonRoute* route = ButtonRoute();
-        if (route && c->TakesButton(right) && !cGUIManager::IgnoresBarePress(*c))
+        if (route && takes && !cGUIManager::IgnoresBarePress(*c))
             route->acted = true;
         if (route && id >= 1 && c->PassesPressOn())
             route->held->push_back({id, c});
