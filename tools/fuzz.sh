@@ -14,8 +14,9 @@
 #
 # BUILD_DIR (build-fuzz-clang) is the build folder; JOBS (1) targets run at once, each on one
 # core. New inputs go to $BUILD_DIR/fuzz-corpus/<target>/, findings (crash-, leak-, timeout-,
-# slow-unit- files) to $BUILD_DIR/fuzz-findings/<target>/ and each run's output to
-# $BUILD_DIR/fuzz-logs/<target>.log. A finding is replayed with
+# slow-unit- files) to $BUILD_DIR/fuzz-findings/<target>/, each run's output to
+# $BUILD_DIR/fuzz-logs/<target>.log (the Ogg targets' sanitizer reports, whole, to
+# $BUILD_DIR/fuzz-logs/<target>-reports/). A finding is replayed with
 # "$BUILD_DIR/tests/fuzz/fuzz_<target> <file>". OGG_MAX_LEN (131072) bounds the Ogg targets'
 # inputs; FUZZ_OGG_BYTES=1 gives them libFuzzer's byte mutations alone, to compare. Needs clang
 # and libclang-rt-14-dev (not part of tools/bootstrap.sh: the test command does not fuzz).
@@ -72,13 +73,28 @@ run_one() {
     fi
     local before
     before=$(find "$findings" -type f | wc -l)
+    # A fork mode's log keeps one line of each report: the whole ones go to files of their own.
+    local reports=()
+    if [[ $OGG_TARGETS == *" $target "* ]]; then
+        local folder
+        folder=$(realpath -m "$BUILD_DIR/fuzz-logs/$target-reports")
+        mkdir -p "$folder"
+        reports=(env "ASAN_OPTIONS=log_path=$folder/report${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+                 "UBSAN_OPTIONS=print_stacktrace=1:log_path=$folder/report${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}")
+    fi
     # New inputs go to the first folder; the seeds in the repository are only read.
     local status=0
     # By its full path: the fork mode starts it again from the target's own folder.
-    "$(realpath "$BUILD_DIR/tests/fuzz/fuzz_$target")" "$work" "$CORPUS/$target" \
+    "${reports[@]}" "$(realpath "$BUILD_DIR/tests/fuzz/fuzz_$target")" "$work" "$CORPUS/$target" \
         "${options[@]}" -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$findings/" >"$log" 2>&1 || status=$?
     local found=$(($(find "$findings" -type f | wc -l) - before))
+    if ((${#reports[@]} > 0)); then
+        # What the reports say, each kind once, at the log's end.
+        echo "Reports in $folder, by their first line:" >>"$log"
+        find "$folder" -type f -exec grep -h -m1 -E "ERROR:|runtime error:" {} + 2>/dev/null \
+            | sed -E 's/^==[0-9]+==//; s/0x[0-9a-f]+/0x.../g' | sort | uniq -c >>"$log" || true
+    fi
     if ((status == 0 && found == 0)); then
         echo "fuzz: $target: nothing found in ${SECONDS_EACH} s"
     else

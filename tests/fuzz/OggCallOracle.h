@@ -19,14 +19,14 @@ void CheckCall(const Cost& cost)
     const int64_t budget = File::CallBudget(cost.size);
     if (!cost.inCall) {
         std::fprintf(stderr,
-                     "==ogg-oracle== a read outside any call: %" PRId64 " bytes read, %" PRId64 " served, %" PRId64
+                     "==ogg-oracle== ERROR: a read outside any call: %" PRId64 " bytes read, %" PRId64 " served, %" PRId64
                      " reads, of a file of %" PRId64 " bytes\n",
                      cost.read, cost.served, cost.reads, cost.size);
         std::abort();
     }
     if (cost.read > budget || cost.served > budget) {
         std::fprintf(stderr,
-                     "==ogg-oracle== a call over its budget: %" PRId64 " bytes read, %" PRId64 " served, %" PRId64
+                     "==ogg-oracle== ERROR: a call over its budget: %" PRId64 " bytes read, %" PRId64 " served, %" PRId64
                      " reads, of a file of %" PRId64 " bytes whose budget is %" PRId64 "\n",
                      cost.read, cost.served, cost.reads, cost.size, budget);
         std::abort();
