@@ -2,17 +2,24 @@
 # Builds the libFuzzer targets of the loaders and of the scripts' pattern matcher with clang,
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and runs each on its seed corpus
 # (tests/fuzz/corpus/<target>/) for the given time; the XML targets also take the dictionary
-# tests/fuzz/xml.dict.
+# tests/fuzz/xml.dict. The Ogg targets (vorbis, theora) mutate whole pages and their fields,
+# every checksum set right after (tests/fuzz/OggMutator.h), so their inputs get past the Ogg
+# gate; they abort when a call reads more of a file than its size allows
+# (tests/fuzz/OggCallOracle.h), and an input that takes over 10 s counts as a hold. They run in
+# libFuzzer's fork mode and go on after a finding, so one run gathers them all.
 #
 #   bash tools/fuzz.sh [seconds per target (60)] [target ...]   all targets when none is named
 #   bash tools/fuzz.sh --list                                   the targets
 #   bash tools/fuzz.sh --seeds                                  rewrites the binary seed files
 #
-# BUILD_DIR (build-fuzz-clang) is the build folder; JOBS (1) targets run at once. New inputs
-# go to $BUILD_DIR/fuzz-corpus/<target>/, crashing inputs to $BUILD_DIR/fuzz-findings/<target>/
-# and each run's output to $BUILD_DIR/fuzz-logs/<target>.log. A finding is replayed with
-# "$BUILD_DIR/tests/fuzz/fuzz_<target> <file>". Needs clang and libclang-rt-14-dev (not part
-# of tools/bootstrap.sh: the test command does not fuzz).
+# BUILD_DIR (build-fuzz-clang) is the build folder; JOBS (1) targets run at once, each on one
+# core. New inputs go to $BUILD_DIR/fuzz-corpus/<target>/, findings (crash-, leak-, timeout-,
+# slow-unit- files) to $BUILD_DIR/fuzz-findings/<target>/, each run's output to
+# $BUILD_DIR/fuzz-logs/<target>.log (the Ogg targets' sanitizer reports, whole, to
+# $BUILD_DIR/fuzz-logs/<target>-reports/). A finding is replayed with
+# "$BUILD_DIR/tests/fuzz/fuzz_<target> <file>". OGG_MAX_LEN (131072) bounds the Ogg targets'
+# inputs; FUZZ_OGG_BYTES=1 gives them libFuzzer's byte mutations alone, to compare. Needs clang
+# and libclang-rt-14-dev (not part of tools/bootstrap.sh: the test command does not fuzz).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build-fuzz-clang}
@@ -22,6 +29,9 @@ TARGETS=(dialogues atlas map recipe guide streamingConfig objectives stringTable
          scene flowgraph actions pattern)
 # The XML targets mutate with the pieces of tests/fuzz/xml.dict.
 XML_TARGETS=" dialogues atlas map recipe guide streamingConfig objectives scene flowgraph actions "
+# Their inputs hold runs of a few thousand pages from the first run on.
+OGG_TARGETS=" vorbis theora "
+OGG_MAX_LEN=${OGG_MAX_LEN:-131072}
 
 if [[ ${1:-} == --list ]]; then
     printf '%s\n' "${TARGETS[@]}"
@@ -51,18 +61,44 @@ fi
 run_one() {
     local target=$1
     local work="$BUILD_DIR/fuzz-corpus/$target" findings="$BUILD_DIR/fuzz-findings/$target"
+    local log="$BUILD_DIR/fuzz-logs/$target.log"
     mkdir -p "$work" "$findings" "$BUILD_DIR/fuzz-logs"
-    local dict=()
+    local options=(-timeout=20)
     if [[ $XML_TARGETS == *" $target "* ]]; then
-        dict=(-dict=tests/fuzz/xml.dict)
+        options+=(-dict=tests/fuzz/xml.dict)
+    fi
+    if [[ $OGG_TARGETS == *" $target "* ]]; then
+        options=(-timeout=10 -report_slow_units=3 -max_len="$OGG_MAX_LEN" -len_control=0
+                 -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
+    fi
+    local before
+    before=$(find "$findings" -type f | wc -l)
+    # A fork mode's log keeps one line of each report: the whole ones go to files of their own.
+    local reports=()
+    if [[ $OGG_TARGETS == *" $target "* ]]; then
+        local folder
+        folder=$(realpath -m "$BUILD_DIR/fuzz-logs/$target-reports")
+        mkdir -p "$folder"
+        reports=(env "ASAN_OPTIONS=log_path=$folder/report${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+                 "UBSAN_OPTIONS=print_stacktrace=1:log_path=$folder/report${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}")
     fi
     # New inputs go to the first folder; the seeds in the repository are only read.
-    if "$BUILD_DIR/tests/fuzz/fuzz_$target" "$work" "$CORPUS/$target" \
-        "${dict[@]}" -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
-        -artifact_prefix="$findings/" >"$BUILD_DIR/fuzz-logs/$target.log" 2>&1; then
-        echo "fuzz: $target: no crash in ${SECONDS_EACH} s"
+    local status=0
+    # By its full path: the fork mode starts it again from the target's own folder.
+    "${reports[@]}" "$(realpath "$BUILD_DIR/tests/fuzz/fuzz_$target")" "$work" "$CORPUS/$target" \
+        "${options[@]}" -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$findings/" >"$log" 2>&1 || status=$?
+    local found=$(($(find "$findings" -type f | wc -l) - before))
+    if ((${#reports[@]} > 0)); then
+        # What the reports say, each kind once, at the log's end.
+        echo "Reports in $folder, by their first line:" >>"$log"
+        find "$folder" -type f -exec grep -h -m1 -E "ERROR:|runtime error:" {} + 2>/dev/null \
+            | sed -E 's/^==[0-9]+==//; s/0x[0-9a-f]+/0x.../g' | sort | uniq -c >>"$log" || true
+    fi
+    if ((status == 0 && found == 0)); then
+        echo "fuzz: $target: nothing found in ${SECONDS_EACH} s"
     else
-        echo "fuzz: $target: FOUND a crash, see $BUILD_DIR/fuzz-logs/$target.log and $findings/"
+        echo "fuzz: $target: FOUND $found new finding(s) (exit $status), see $log and $findings/"
         return 1
     fi
 }

@@ -5,6 +5,7 @@
 #include "game/state/cGameSettings.h"
 #include "game/state/cPlayerProfile.h"
 #include "support/ImageTestFiles.h"
+#include "support/OggPages.h"
 #include "support/TheoraTestClip.h"
 #include "support/Utf16Bytes.h"
 #include "support/VorbisTestFile.h"
@@ -91,6 +92,9 @@ int main(int argc, char** argv)
     stereo.presentationNum = 1;
     stereo.presentationDen = 10;
     ok &= Put(corpus, "vorbis/skeleton.ogg", MakeVorbis(stereo));
+    // A chain of three links, each under serials of its own.
+    const std::string link = MakeVorbis(mono);
+    ok &= Put(corpus, "vorbis/chain3.ogg", link + WithSerialsMovedBy(link, 1) + WithSerialsMovedBy(link, 2));
 
     TheoraClipSpec clip;
     clip.width = 16;
@@ -102,6 +106,9 @@ int main(int argc, char** argv)
     masked.mask = [](int, int x, int) { return x < 8 ? 0 : 255; };
     masked.format = TH_PF_444;
     ok &= Put(corpus, "theora/mask444.ogv", MakeTheoraClip(masked) + '\x01');
+    TheoraClipSpec withAudio = clip;
+    withAudio.audio = true;
+    ok &= Put(corpus, "theora/audio.ogv", MakeTheoraClip(withAudio));
 
     ok &= Put(corpus, "stringTable/table.txt",
               Utf16LeWithBom(u"title=The Mill\nhint_1=First^line\r\nempty=\nno separator\n=novalue\ncaf\u00E9=\xD83D\xDE00\n"));
