@@ -118,7 +118,8 @@ bool OggGate::Fill(const ReadAt& read, int64_t pos, Chunk& chunk)
     int64_t upTo = pos < m_checked ? m_checked : InLookedAt(pos) ? m_end : pos;
     if (other < m_others.size())
         upTo = std::min(upTo, m_others[other].from);
-    chunk.from = chunk.blankTo = chunk.at;
+    // What the chunk holds between other streams' pages, and no more.
+    chunk.from = chunk.blankTo = other > 0 ? std::max(chunk.at, m_others[other - 1].to) : chunk.at;
     chunk.served = std::min(chunk.at + static_cast<int64_t>(chunk.got), upTo);
     return chunk.served > pos;
 }

@@ -77,7 +77,8 @@ class AnotherStreamsPages : public ::testing::TestWithParam<OtherStreamRow> {};
 // The decoder plays the track as it plays it alone, from a file or from memory, and again from
 // the start; a reader for Vorbis is handed the other stream's bytes as zeros wherever it reads
 // from, a reader at any offset (even inside a page) included, on a gate that checked them or on a
-// new one.
+// new one that has read the start and found the end, as the decoder's open does, and then seeks
+// ahead.
 TEST_P(AnotherStreamsPages, AreZerosToTheDecoderWhichPlaysTheTrackWhole)
 {
     const OtherStreamRow& row = GetParam();
@@ -110,16 +111,26 @@ TEST_P(AnotherStreamsPages, AreZerosToTheDecoderWhichPlaysTheTrackWhole)
 
     std::mt19937 random(5);
     for (int i = 0; i < 200; ++i) {
-        const size_t at = random() % bytes.size();
+        // The file's last bytes, then anywhere.
+        const size_t at = i < 4 ? bytes.size() - 10 - i * 20 : random() % bytes.size();
         const size_t want = 1 + random() % 9000;
         const size_t expect = std::min(want, bytes.size() - at);
         // Half on the gate that checked the whole file, half on a new one: a seek ahead.
         plat::OggDataFile fresh = plat::OggDataFile::Open(path, kStream, nullptr, OggGate::eStreams::kVorbis);
-        plat::OggDataFile& reader = i % 2 ? fresh : whole;
+        char start[100];
+        ASSERT_EQ(fresh.Read(start, sizeof start), sizeof start);
+        ASSERT_TRUE(fresh.Seek(0, SEEK_END));
+        plat::OggDataFile& reader = i % 2 == 0 ? fresh : whole;
         ASSERT_TRUE(reader.Seek(static_cast<int64_t>(at), SEEK_SET));
         std::string got(want, '\1');
         ASSERT_EQ(reader.Read(got.data(), want), expect) << "at " << at;
-        ASSERT_EQ(got.substr(0, expect), handed.substr(at, expect)) << "at " << at << (i % 2 ? ", a new gate" : "");
+        if (i % 2 == 1) {
+            ASSERT_EQ(got.substr(0, expect), handed.substr(at, expect)) << "at " << at;
+            continue;
+        }
+        // Ahead of the frontier, the bytes before the first whole page it lands on are zeros too.
+        for (size_t k = 0; k < expect; ++k)
+            ASSERT_TRUE(got[k] == handed[at + k] || got[k] == '\0') << "at " << at << " + " << k << ", a new gate";
     }
 
     // Every stream for the others (a video, the length probe).

@@ -461,6 +461,32 @@ INSTANTIATE_TEST_SUITE_P(
                       AheadRow{"ItsOwnStreamBegunAgain", Page(5, 300, kFirst, 4000) + Page(5, 301, 0, 4000), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A seek ahead of the frontier into a long run of pages that end no packet (the end found from
+// the look back) is served no more of them than the bound before the frontier must count them;
+// it then ends the data at the first page past the bound, said once.
+TEST(OggGate, ASeekAheadIntoPagesThatEndNoPacketIsServedNoMoreThanTheBound)
+{
+    std::string data = Page(5, 0, kFirst, 30);
+    uint32_t sequence = 1;
+    for (uint32_t i = 0; i < 3 * OggStreamRule::kMaxBarePages; ++i)
+        data += testsupport::MakePage(5, sequence++, 0, std::string(255, '\0'));
+    data += Page(5, sequence++, 0, 3000) + Page(5, sequence, kLast, 3000);
+    Reads reads{data};
+    const int64_t size = static_cast<int64_t>(data.size());
+    const int64_t stop = static_cast<int64_t>(Page(5, 0, kFirst, 30).size()) + OggStreamRule::kMaxBarePages * kBarePage;
+    DataFileLines lines;
+    OggGate gate("the track", size);
+    OggGate::Chunk chunk;
+    ASSERT_EQ(gate.End(reads.At(), chunk), size) << "found from the look back";
+    const int64_t landed = stop / 2;
+    EXPECT_LE(ReadThrough(gate, reads, landed), landed + (OggStreamRule::kMaxBarePages + 1) * kBarePage);
+    EXPECT_EQ(gate.End(reads.At(), chunk), stop);
+    EXPECT_EQ(ReadThrough(gate, reads, stop + 1000), stop + 1000) << "nothing past the stop";
+    const std::vector<std::string> said = lines.Take();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("Ogg data read up to byte " + std::to_string(stop)), std::string::npos) << said[0];
+}
+
 struct LacingRow {
     const char* name;
     std::string lacing;
