@@ -54,14 +54,15 @@ VorbisSource::~VorbisSource() = default;
 std::unique_ptr<VorbisSource> VorbisSource::OpenFile(const std::string& path, const DataKind& kind,
                                                      std::shared_ptr<OggGate> gate)
 {
-    return Open(OggDataFile::Open(path, kind, std::move(gate)));
+    // libvorbisfile is handed its own stream's pages alone: see OggGate.
+    return Open(OggDataFile::Open(path, kind, std::move(gate), OggGate::eStreams::kVorbis));
 }
 
 std::unique_ptr<VorbisSource> VorbisSource::OpenMemory(const uint8_t* data, size_t size, std::shared_ptr<OggGate> gate)
 {
     if (!data || size == 0)
         return nullptr;
-    return Open(OggDataFile::OpenMemory(data, size, "a sound in memory", std::move(gate)));
+    return Open(OggDataFile::OpenMemory(data, size, "a sound in memory", std::move(gate), OggGate::eStreams::kVorbis));
 }
 
 std::unique_ptr<VorbisSource> VorbisSource::Open(OggDataFile file)
