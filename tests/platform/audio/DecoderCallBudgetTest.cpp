@@ -102,13 +102,11 @@ TEST_P(ValidTrack, PlaysWholeEachCallWithinTheBudget)
     EXPECT_EQ(CallCosts::OutsideACall(seen), 0u) << "every read within a call";
     const CallCosts::Cost* dearest = CallCosts::Dearest(seen);
     ASSERT_NE(dearest, nullptr);
-    std::printf("%s: %zu bytes, the dearest of %zu calls %lld bytes (%.2f times the size): served %lld, read %lld, in %lld reads; budget %lld\n",
+    std::printf("%s: %zu bytes; the dearest of %zu calls %lld bytes (%.2f times the size): served %lld, read %lld, in %lld reads; budget %lld\n",
                 row.name, bytes.size(), seen.size(), static_cast<long long>(CallCosts::Charged(*dearest)),
                 static_cast<double>(CallCosts::Charged(*dearest)) / static_cast<double>(bytes.size()),
                 static_cast<long long>(dearest->served), static_cast<long long>(dearest->read),
                 static_cast<long long>(dearest->reads), static_cast<long long>(CallCosts::Budget(*dearest)));
-    for (size_t i = 0; i < seen.size() && i < 4; ++i)
-        std::printf("  call %zu: served %lld read %lld reads %lld\n", i, (long long)seen[i].served, (long long)seen[i].read, (long long)seen[i].reads);
     for (const CallCosts::Cost& cost : seen)
         EXPECT_LE(CallCosts::Charged(cost), CallCosts::Budget(cost));
     EXPECT_EQ(lines.Take(), std::vector<std::string>{});

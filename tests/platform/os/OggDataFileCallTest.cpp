@@ -126,6 +126,7 @@ struct QuitRow {
     // What the decoder's call does with the file; the bytes it got to.
     std::function<int64_t(OggDataFile& file)> call;
     int64_t whole; // what the call gets to with no quit
+    bool readFirst = false; // the file read whole before: its pages all checked
 };
 
 void PrintTo(const QuitRow& row, std::ostream* os)
@@ -155,6 +156,11 @@ TEST_P(AQuit, StopsTheCallWithinAChunkAndIsNoEndOfTheData)
     DataFileLines lines;
     OggDataFile file = OggDataFile::Open(path, plat::datakind::kStream);
     ASSERT_TRUE(file);
+    if (row.readFirst) {
+        OggDataFile::Call call(file);
+        EXPECT_EQ(ReadAll(file), row.whole);
+        ASSERT_TRUE(file.Seek(0, SEEK_SET));
+    }
     {
         QuitWhen quit([](int ask, long long) { return ask >= 4; });
         OggDataFile::Call call(file);
@@ -172,6 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, AQuit,
     ::testing::Values(
         QuitRow{"ReadingFromTheStart", [] { return LongTrack(); }, ReadAll, static_cast<int64_t>(LongTrack().size())},
+        // Behind the pages checked: nothing left for the gate to check, the read alone asks.
+        QuitRow{"ReadingCheckedPagesAgain", [] { return LongTrack(); }, ReadAll, static_cast<int64_t>(LongTrack().size()), true},
         // The gate checks every page up to there first: another stream's last page tells it
         // nothing of where the data goes.
         QuitRow{"ReadingFarAhead", [] { return WithASecondLink(LongTrack()); },
