@@ -72,6 +72,7 @@ int64_t OggDurationMs(const std::string& path)
     OggDataFile file = OggDataFile::Open(path, datakind::kSound);
     if (!file)
         return -1;
+    OggDataFile::Call call(file);
     OGGZ* oggz = oggz_new(OGGZ_READ | OGGZ_AUTO);
     if (!oggz)
         return -1;

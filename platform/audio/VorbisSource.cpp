@@ -5,6 +5,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -13,6 +14,7 @@ namespace plat {
 struct VorbisSource::Impl {
     OggVorbis_File vf{};
     bool vfOpen = false;
+    bool seekFailed = false;
     OggDataFile file;
 
     ~Impl()
@@ -29,7 +31,13 @@ size_t FileRead(void* ptr, size_t size, size_t count, void* source)
 {
     if (size == 0)
         return 0;
-    return static_cast<OggDataFile*>(source)->Read(ptr, size * count) / size;
+    auto* file = static_cast<OggDataFile*>(source);
+    const size_t got = file->Read(ptr, size * count) / size;
+    // libvorbisfile takes nothing read with errno set for an error, else for the data's end. A
+    // call cut short (a quit, its budget spent) must end the open or seek: its look back for a
+    // page would try again from the start for ever.
+    errno = got == 0 && file->CallCut() ? EIO : 0;
+    return got;
 }
 
 int FileSeek(void* source, ogg_int64_t offset, int whence)
@@ -71,14 +79,18 @@ std::unique_ptr<VorbisSource> VorbisSource::Open(OggDataFile file)
         return nullptr;
     auto impl = std::make_unique<Impl>();
     impl->file = std::move(file);
-    ov_callbacks cb{FileRead, FileSeek, nullptr, FileTell};
-    if (ov_open_callbacks(&impl->file, &impl->vf, nullptr, 0, cb) != 0)
-        return nullptr;
-    impl->vfOpen = true;
-    // libvorbisfile leaves a chain of links opened at its last link's data: a play starts at
-    // the first link's first frame.
-    if (ov_streams(&impl->vf) > 1 && ov_pcm_seek(&impl->vf, 0) != 0)
-        return nullptr;
+    {
+        // The open, its look for the last page and a chain's return to its start: one call.
+        OggDataFile::Call call(impl->file);
+        ov_callbacks cb{FileRead, FileSeek, nullptr, FileTell};
+        if (ov_open_callbacks(&impl->file, &impl->vf, nullptr, 0, cb) != 0)
+            return nullptr;
+        impl->vfOpen = true;
+        // libvorbisfile leaves a chain of links opened at its last link's data: a play starts at
+        // the first link's first frame.
+        if (ov_streams(&impl->vf) > 1 && ov_pcm_seek(&impl->vf, 0) != 0)
+            return nullptr;
+    }
     std::unique_ptr<VorbisSource> src(new VorbisSource(std::move(impl)));
     if (!src->ReadInfo())
         return nullptr;
@@ -104,6 +116,7 @@ bool VorbisSource::ReadInfo()
 
 int VorbisSource::ReadStereo(float* out, int maxFrames)
 {
+    OggDataFile::Call call(m_impl->file);
     int done = 0;
     int holes = 0;
     while (done < maxFrames) {
@@ -138,7 +151,13 @@ bool VorbisSource::SeekFrame(int64_t frame)
         frame = 0;
     if (m_totalFrames > 0 && frame > m_totalFrames)
         frame = m_totalFrames;
-    return ov_pcm_seek(&m_impl->vf, frame) == 0;
+    OggDataFile::Call call(m_impl->file);
+    // A seek that failed (a quit, or a call's data ended early) leaves libvorbisfile without a
+    // stream set up, and every later seek within the link fails: a raw seek sets one up again.
+    if (m_impl->seekFailed && ov_raw_seek(&m_impl->vf, 0) != 0)
+        return false;
+    m_impl->seekFailed = ov_pcm_seek(&m_impl->vf, frame) != 0;
+    return !m_impl->seekFailed;
 }
 
 } // namespace plat

@@ -1,12 +1,24 @@
 #include "platform/os/OggDataFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fcntl.h>
 #include <cstdio>
 #include <cstring>
 
 namespace plat {
 namespace {
+
+std::atomic<OggDataFile::CallWatch> g_callWatch{nullptr};
+
+// What valid files cost a call, counted as CallBudget counts (served, read, and a charge a read):
+// a pass over a track (a play, its length) about 2.1 times its size; a seek far less; the video's
+// open about 3.3 times when its last pages are another stream's (the pages checked, then looked
+// back over); libvorbisfile's open of a chain about 430 KiB a link however short the links (it
+// bisects for each link's end and looks back for its last page), up to the gate's 256 links.
+// Twice as much leaves room for a decoder that reads a little differently.
+constexpr int64_t kBudgetPerByte = 8;
+constexpr int64_t kBudgetBytes = int64_t(128) << 20;
 
 std::shared_ptr<OggGate> GateFor(std::shared_ptr<OggGate> gate, const std::string& name, int64_t size,
                                  OggGate::eStreams streams)
@@ -17,6 +29,71 @@ std::shared_ptr<OggGate> GateFor(std::shared_ptr<OggGate> gate, const std::strin
 }
 
 } // namespace
+
+int64_t OggDataFile::CallBudget(int64_t size)
+{
+    return kBudgetPerByte * std::max<int64_t>(size, 0) + kBudgetBytes;
+}
+
+void OggDataFile::SetCallWatch(CallWatch watch)
+{
+    g_callWatch.store(watch);
+}
+
+OggDataFile::Call::Call(OggDataFile& file)
+    : m_file(file)
+{
+    m_file.BeginCall(true);
+}
+
+OggDataFile::Call::~Call()
+{
+    m_file.EndCall();
+}
+
+void OggDataFile::BeginCall(bool asked)
+{
+    if (m_call.depth++ > 0)
+        return;
+    m_call.ended = false;
+    m_call.cost = {m_gate ? m_gate->Size() : 0, 0, 0, 0, asked};
+    m_call.before = OggGate::SetStopHere({&CallStops, this});
+}
+
+void OggDataFile::EndCall()
+{
+    if (--m_call.depth > 0)
+        return;
+    OggGate::SetStopHere(m_call.before);
+    // A walk the budget stopped within the gate is said here.
+    CallGoesOn();
+    if (const CallWatch watch = g_callWatch.load())
+        watch(m_call.cost);
+}
+
+bool OggDataFile::CallStops(const void* file)
+{
+    const auto* ogg = static_cast<const OggDataFile*>(file);
+    return ogg->m_call.ended || Charged(ogg->m_call.cost) > CallBudget(ogg->m_call.cost.size);
+}
+
+bool OggDataFile::CallGoesOn()
+{
+    if (m_call.ended)
+        return false;
+    // Not the data's end: the next call reads on.
+    if (OggGate::GameToQuit()) {
+        m_call.ended = true;
+        return false;
+    }
+    const int64_t budget = CallBudget(m_call.cost.size);
+    if (Charged(m_call.cost) <= budget)
+        return true;
+    m_call.ended = true;
+    if (m_gate)
+        m_gate->SayEndedAt(m_pos, "where one call of a decoder on it took more than " + std::to_string(budget) + " bytes");
+    return false;
+}
 
 OggDataFile OggDataFile::Open(const std::string& path, const DataKind& kind, std::shared_ptr<OggGate> gate,
                               OggGate::eStreams streams)
@@ -47,18 +124,21 @@ OggDataFile OggDataFile::OpenMemory(const uint8_t* data, size_t size, const std:
     return ogg;
 }
 
-long OggDataFile::ReadAt(int64_t offset, void* buffer, size_t bytes) const
+long OggDataFile::ReadAt(int64_t offset, void* buffer, size_t bytes)
 {
-    if (!m_data)
-        return m_file.ReadAt(offset, buffer, bytes);
-    if (offset < 0 || static_cast<uint64_t>(offset) >= m_dataSize)
-        return 0;
-    const size_t n = std::min(bytes, m_dataSize - static_cast<size_t>(offset));
-    std::memcpy(buffer, m_data + offset, n);
-    return static_cast<long>(n);
+    long got = 0;
+    if (!m_data) {
+        got = m_file.ReadAt(offset, buffer, bytes);
+    } else if (offset >= 0 && static_cast<uint64_t>(offset) < m_dataSize) {
+        const size_t n = std::min(bytes, m_dataSize - static_cast<size_t>(offset));
+        std::memcpy(buffer, m_data + offset, n);
+        got = static_cast<long>(n);
+    }
+    m_call.cost.read += std::max<long>(got, 0);
+    return got;
 }
 
-OggGate::ReadAt OggDataFile::Source() const
+OggGate::ReadAt OggDataFile::Source()
 {
     // Holds a pointer only: no allocation.
     return [this](int64_t offset, void* buffer, size_t bytes) { return ReadAt(offset, buffer, bytes); };
@@ -66,16 +146,26 @@ OggGate::ReadAt OggDataFile::Source() const
 
 int64_t OggDataFile::End()
 {
-    return m_gate ? m_gate->End(Source(), *m_chunk) : 0;
+    if (!m_gate)
+        return 0;
+    BeginCall(false);
+    ++m_call.cost.reads;
+    const int64_t end = m_gate->End(Source(), *m_chunk);
+    EndCall();
+    return end;
 }
 
 size_t OggDataFile::Read(void* buffer, size_t bytes)
 {
     if (!m_gate)
         return 0;
+    BeginCall(false);
+    ++m_call.cost.reads;
     auto* out = static_cast<unsigned char*>(buffer);
     size_t done = 0;
     while (done < bytes) {
+        if (!CallGoesOn())
+            break;
         if (!m_chunk->Holds(m_pos)) {
             if (!m_readingOn && !m_data && m_chunk->got > 0 && m_pos == m_chunk->at + static_cast<int64_t>(m_chunk->got)) {
                 m_readingOn = true;
@@ -93,7 +183,9 @@ size_t OggDataFile::Read(void* buffer, size_t bytes)
             std::memcpy(out + done, m_chunk->bytes.data() + (m_pos - m_chunk->at), n);
         done += n;
         m_pos += static_cast<int64_t>(n);
+        m_call.cost.served += static_cast<int64_t>(n);
     }
+    EndCall();
     return done;
 }
 

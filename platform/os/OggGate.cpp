@@ -13,11 +13,12 @@ namespace plat {
 namespace {
 
 std::atomic<OggGate::QuitAsked> g_quitAsked{nullptr};
+thread_local OggGate::Stop t_stop;
 
-bool GameToQuit()
+// A walk or a look back stops where it stands: the data reads as ending there until asked again.
+bool ReadsToStop()
 {
-    const OggGate::QuitAsked asked = g_quitAsked.load();
-    return asked && asked();
+    return OggGate::GameToQuit() || (t_stop.asked && t_stop.asked(t_stop.reader));
 }
 
 // The files whose data was said to end early: a file opened again (a look at its kind, then
@@ -73,6 +74,19 @@ OggGate::OggGate(std::string name, int64_t size, eStreams streams)
 void OggGate::SetQuitAsked(QuitAsked asked)
 {
     g_quitAsked.store(asked);
+}
+
+bool OggGate::GameToQuit()
+{
+    const QuitAsked asked = g_quitAsked.load();
+    return asked && asked();
+}
+
+OggGate::Stop OggGate::SetStopHere(Stop stop)
+{
+    const Stop before = t_stop;
+    t_stop = stop;
+    return before;
 }
 
 void OggGate::ForgetTold()
@@ -220,7 +234,7 @@ void OggGate::CheckUpTo(const ReadAt& read, int64_t pos, Chunk& chunk)
     while (m_checked <= pos && m_checked < Limit()) {
         // A long walk ends where it stands when the game is to quit: the data reads as ending
         // there until it is asked for again.
-        if (GameToQuit())
+        if (ReadsToStop())
             return;
         const int64_t from = m_checked;
         ReadInto(read, from, chunk);
@@ -330,6 +344,8 @@ bool OggGate::LookBack(const ReadAt& read, Chunk& chunk)
 {
     std::vector<unsigned char> longer;
     for (const int64_t look : {kFirstLook, kTailLook}) {
+        if (ReadsToStop())
+            return false;
         const int64_t start = std::max<int64_t>(0, m_size - look);
         // So near the frontier, checking on costs no more than looking.
         if (start <= m_checked)
@@ -371,6 +387,12 @@ bool OggGate::LookBack(const ReadAt& read, Chunk& chunk)
         }
     }
     return false;
+}
+
+void OggGate::SayEndedAt(int64_t at, const std::string& why)
+{
+    std::lock_guard lock(m_mutex);
+    Tell(at, why.c_str());
 }
 
 void OggGate::StopAt(int64_t at, const char* why)

@@ -47,7 +47,8 @@
 //
 // A stream keeps its gate for all its plays, so nothing is searched twice. Readers of one
 // stream may use it from several threads (a play opening while the last one is mixed). A long
-// check asks every chunk whether the game is to quit (SetQuitAsked) and stops there if so.
+// check and the look back ask every chunk whether the game is to quit (SetQuitAsked), or the
+// reader on that thread is to stop for now (SetStopHere), and stop there if so.
 namespace plat {
 
 class OggGate {
@@ -92,8 +93,19 @@ public:
     // name: the file, for the line. size: its size.
     OggGate(std::string name, int64_t size, eStreams streams = eStreams::kEvery);
 
+    // What a reader asks for itself: true stops its reads for now, as a quit does (a decoder's
+    // call that has spent its budget); reader is the one given with it.
+    struct Stop {
+        bool (*asked)(const void* reader) = nullptr;
+        const void* reader = nullptr;
+    };
+
     // For every gate from now on; nullptr for none.
     static void SetQuitAsked(QuitAsked asked);
+    // Whether the game is to quit, as the hook says.
+    static bool GameToQuit();
+    // For the reads on this thread until set again: the one set before.
+    static Stop SetStopHere(Stop stop);
     // A new log from here on: files told before are told again (tests).
     static void ForgetTold();
 
@@ -105,6 +117,9 @@ public:
     bool Fill(const ReadAt& read, int64_t pos, Chunk& chunk);
     // Where the Ogg data ends, found when first asked.
     int64_t End(const ReadAt& read, Chunk& chunk);
+    // Says once, as for a page that fails, that a reader's data ended at at (why: "where ...").
+    // The data itself goes on: later reads are served as before.
+    void SayEndedAt(int64_t at, const std::string& why);
 
 private:
     enum class eAhead { kServed, kNone, kUnknown };

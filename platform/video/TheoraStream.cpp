@@ -10,6 +10,9 @@ constexpr long kReadChunk = 16384;
 // Headers are a few kilobytes; a file that shows none this far in is not a clip.
 constexpr int64_t kHeaderBudget = 16 * 1024 * 1024;
 constexpr int kMaxFrames = INT_MAX / 2;
+// The frame count looks back from the end in windows from this size on: a real clip's last
+// page lies in the first.
+constexpr int64_t kFirstTailWindow = 64 * 1024;
 
 bool IsHeaderPacket(const ogg_packet& op)
 {
@@ -28,6 +31,8 @@ std::unique_ptr<TheoraStream> TheoraStream::Open(const std::string& path, std::s
         error = "cannot open the file";
         return nullptr;
     }
+    // The headers, the end and the frame count: one call.
+    OggDataFile::Call call(s->m_file);
     if (!s->ReadHeaders(error))
         return nullptr;
     s->m_frameCount = s->FrameCountFromTail();
@@ -169,26 +174,30 @@ int TheoraStream::GranuleFrame(int64_t granule) const
 
 int TheoraStream::FrameCountFromTail()
 {
-    const int64_t size = m_file.End();
-    if (size <= 0)
-        return 0;
-    int last = -1;
-    for (int64_t chunk = 64 * 1024;; chunk *= 4) {
-        const int64_t start = std::max<int64_t>(0, size - chunk);
+    OggDataFile::Call call(m_file);
+    // Windows back from the end, each twice the one after it, until one holds a page of the
+    // stream with a frame number: its last such page. A window reads on past its end to finish
+    // the page it ends in, so every page is read whole once; when the last pages are another
+    // stream's, the file is read about once, never again and again from the end.
+    int64_t windowEnd = m_file.End();
+    for (int64_t window = kFirstTailWindow; windowEnd > m_dataStart; window *= 2) {
+        const int64_t start = std::max(m_dataStart, windowEnd - window);
         Reposition(start);
+        int last = -1;
         ogg_page page;
         int64_t offset;
-        while (ReadPage(page, offset)) {
+        while (ReadPage(page, offset, windowEnd - 1)) {
             if (ogg_page_serialno(&page) != m_serial || ogg_page_packets(&page) == 0)
                 continue;
             const int f = GranuleFrame(ogg_page_granulepos(&page));
             if (f >= 0)
                 last = f;
         }
-        if (last >= 0 || start == 0)
-            break;
+        if (last >= 0)
+            return last + 1;
+        windowEnd = start;
     }
-    return last + 1;
+    return 0;
 }
 
 void TheoraStream::Reposition(int64_t offset)
@@ -227,6 +236,7 @@ bool TheoraStream::PumpPage()
 
 int TheoraStream::DecodeNext(const std::atomic<uint32_t>* generation, uint32_t expected)
 {
+    OggDataFile::Call call(m_file);
     ogg_packet op;
     for (;;) {
         if (generation && generation->load(std::memory_order_relaxed) != expected)
@@ -328,10 +338,14 @@ void TheoraStream::BuildIndex()
         if (ogg_page_eos(&page))
             break;
     }
+    // An index cut short (a quit, the call's budget spent) is made again at the next seek.
+    m_indexed = !m_file.CallCut();
 }
 
 void TheoraStream::SeekToFrame(int frame)
 {
+    // The first one's index of the keyframes too.
+    OggDataFile::Call call(m_file);
     frame = std::clamp(frame, 0, std::max(0, m_frameCount - 1));
     Anchor from{m_dataStart, 0};
     int keyframe = 0;

@@ -470,7 +470,8 @@ TEST(OggGate, ASeekAheadIntoPagesThatEndNoPacketIsServedNoMoreThanTheBound)
     uint32_t sequence = 1;
     for (uint32_t i = 0; i < 3 * OggStreamRule::kMaxBarePages; ++i)
         data += testsupport::MakePage(5, sequence++, 0, std::string(255, '\0'));
-    data += Page(5, sequence++, 0, 3000) + Page(5, sequence, kLast, 3000);
+    data += Page(5, sequence, 0, 3000);
+    data += Page(5, sequence + 1, kLast, 3000);
     Reads reads{data};
     const int64_t size = static_cast<int64_t>(data.size());
     const int64_t stop = static_cast<int64_t>(Page(5, 0, kFirst, 30).size()) + OggStreamRule::kMaxBarePages * kBarePage;
