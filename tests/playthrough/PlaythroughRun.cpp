@@ -130,9 +130,7 @@ PlaythroughResult PlaythroughRun::Run(std::chrono::seconds stallLimit, std::opti
         "FENMARCH_PLAYTHROUGH=" + m_script,
         "FENMARCH_CHECKPOINTS=" + Checkpoints(),
     };
-    // Before the run's own: the first of a name is the one the game reads, so a setting given
-    // may replace one of them (another sound driver, say).
-    env.insert(env.begin(), m_environment.begin(), m_environment.end());
+    env.insert(env.end(), m_environment.begin(), m_environment.end());
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
         const std::string key = entry.substr(0, entry.find('='));

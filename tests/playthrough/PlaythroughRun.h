@@ -47,8 +47,7 @@ public:
     // gameFolder holds the data; the script is a file; checkpoints go to Checkpoints().
     PlaythroughRun(const TempDir& dir, std::string gameFolder, std::string script);
 
-    // A setting of the game's environment besides the run's own ("FENMARCH_SIGHT=report"), or
-    // in place of one of them ("SDL_AUDIODRIVER=...").
+    // A setting of the game's environment besides the run's own ("FENMARCH_SIGHT=report").
     void AddEnvironment(std::string entry) { m_environment.push_back(std::move(entry)); }
     // A command the game is started by ("setpriv ... --", say); none: the game itself.
     void SetCommandPrefix(std::vector<std::string> prefix) { m_prefix = std::move(prefix); }

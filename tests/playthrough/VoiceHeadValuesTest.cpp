@@ -1,8 +1,9 @@
 // The greybox game with a voice for scene 28's dialogue line 2004: the main theme with extreme
 // values in its heads, every checksum right (a skeleton head whose presentation time is 2^60 over
 // -1, or a Vorbis rate of 2^32 - 1 with a last granule position of 2^60). The line's length is
-// read from the file as the scene loads, with a sound device and without one: the scene loads,
-// the line plays to its end and the game goes on to its quit.
+// read from the file as the scene loads: the scene loads, the line plays to its end and the game
+// goes on to its quit. (A play-through mixes without a device always: the engine's own tests
+// measure such a voice without one.)
 #include "PlaythroughRun.h"
 
 #include "support/GameInChildProcess.h"
@@ -47,23 +48,14 @@ std::string SkeletonOf2e60OverMinus1(const std::string& theme)
 
 // The Vorbis head's rate made 2^32 - 1, the last page's granule position 2^60: liboggz's own time
 // of it divides 2^60 * 1000, as 64 bits, by -1.
-std::string RateMinus1WithGranule2e60(std::string theme)
+std::string RateMinus1WithGranule2e60(const std::string& theme)
 {
-    const std::vector<testsupport::PageRef> pages = testsupport::Pages(theme);
-    const testsupport::PageRef& first = pages.front();
-    testsupport::PutLE32(theme.data() + first.offset + first.headerLen + 12, UINT32_MAX);
-    testsupport::FixCrc(theme, first);
-    const testsupport::PageRef& last = pages.back();
-    for (size_t i = 0; i < 8; ++i)
-        theme[last.offset + 6 + i] = static_cast<char>((uint64_t(1) << 60) >> (8 * i));
-    testsupport::FixCrc(theme, last);
-    return theme;
+    return testsupport::WithLastGranule(testsupport::WithFirstPageLE32(theme, 12, UINT32_MAX), int64_t(1) << 60);
 }
 
 struct VoiceRow {
     const char* name;
     std::function<std::string(const std::string& theme)> voice;
-    bool soundDevice;
     bool decoded; // the game plays the voice; else it says it loaded none
 };
 
@@ -97,8 +89,6 @@ TEST_P(VoiceHeadValues, Scene28LoadsAndPlaysTheLine)
     std::ofstream(game + "/" + kVoice, std::ios::binary).write(voice.data(), static_cast<std::streamsize>(voice.size()));
 
     PlaythroughRun run(dir, game, dir.Write("voice.play", kThroughTheLine));
-    if (!row.soundDevice)
-        run.AddEnvironment("SDL_AUDIODRIVER=none-on-this-machine");
     const PlaythroughResult result = run.Run(kStallLimit, kRunLimit);
     EXPECT_EQ(SanitizerReport(result.errors), "");
     ASSERT_EQ(result.exitCode, 0) << (result.stalled ? "held: the log stood still\n" : "")
@@ -106,15 +96,13 @@ TEST_P(VoiceHeadValues, Scene28LoadsAndPlaysTheLine)
                                   << result.log.substr(result.log.size() > 4000 ? result.log.size() - 4000 : 0);
     EXPECT_NE(result.log.find("Playthrough: entered scene 28"), std::string::npos);
     const bool refused = result.log.find("Sound not loaded, neither streamed nor decoded: ") != std::string::npos;
-    EXPECT_EQ(refused, row.soundDevice && !row.decoded) << result.log;
+    EXPECT_EQ(refused, !row.decoded) << result.log;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, VoiceHeadValues,
-    ::testing::Values(VoiceRow{"SkeletonOf2e60OverMinus1", SkeletonOf2e60OverMinus1, true, true},
-                      VoiceRow{"SkeletonOf2e60OverMinus1WithoutASoundDevice", SkeletonOf2e60OverMinus1, false, true},
-                      VoiceRow{"RateMinus1WithGranule2e60", RateMinus1WithGranule2e60, true, false},
-                      VoiceRow{"RateMinus1WithGranule2e60WithoutASoundDevice", RateMinus1WithGranule2e60, false, false}),
+    ::testing::Values(VoiceRow{"SkeletonOf2e60OverMinus1", SkeletonOf2e60OverMinus1, true},
+                      VoiceRow{"RateMinus1WithGranule2e60", RateMinus1WithGranule2e60, false}),
     [](const ::testing::TestParamInfo<VoiceRow>& info) { return std::string(info.param.name); });
 
 } // namespace

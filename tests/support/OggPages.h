@@ -143,6 +143,30 @@ inline std::string WithSkeletonHead(const std::string& data, int64_t num, int64_
     return data.substr(0, pages[0].End()) + page + data.substr(pages[0].End());
 }
 
+// The data with its first page's body holding value, 32 bits little-endian, at `at` (a Vorbis
+// head's sample rate at 12), its checksum right.
+inline std::string WithFirstPageLE32(std::string bytes, size_t at, uint32_t value)
+{
+    const std::vector<PageRef> pages = Pages(bytes);
+    if (pages.empty() || at + 4 > pages[0].bodyLen)
+        return {};
+    PutLE32(bytes.data() + pages[0].offset + pages[0].headerLen + at, value);
+    FixCrc(bytes, pages[0]);
+    return bytes;
+}
+
+// The data with its last page's granule position made granule, its checksum right.
+inline std::string WithLastGranule(std::string bytes, int64_t granule)
+{
+    const std::vector<PageRef> pages = Pages(bytes);
+    if (pages.empty())
+        return {};
+    for (size_t i = 0; i < 8; ++i)
+        bytes[pages.back().offset + 6 + i] = static_cast<char>(static_cast<uint64_t>(granule) >> (8 * i));
+    FixCrc(bytes, pages.back());
+    return bytes;
+}
+
 // Writes at path the data's first `before` pages, then pages of the first page's stream numbered
 // on after them, whole but with their checksums wrong, chainBytes of them, then the data's other
 // pages numbered on after those, their checksums right: a walk over page headers takes it all

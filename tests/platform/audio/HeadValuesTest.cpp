@@ -21,9 +21,6 @@
 namespace {
 
 using plat::AudioMixer;
-using testsupport::FixCrc;
-using testsupport::PageRef;
-using testsupport::Pages;
 
 constexpr int64_t k2e60 = int64_t(1) << 60;
 
@@ -39,23 +36,15 @@ std::string WithSkeleton(int64_t num, int64_t den)
     return testsupport::WithSkeletonHead(Tone(), num, den);
 }
 
-// The Vorbis head's sample rate (a 32-bit field of the first page's packet).
-std::string WithRate(uint32_t rate, std::string bytes = Tone())
+// The Vorbis head's sample rate, a 32-bit field of the first page's packet.
+std::string WithRate(uint32_t rate, const std::string& bytes = Tone())
 {
-    const PageRef first = Pages(bytes).front();
-    testsupport::PutLE32(bytes.data() + first.offset + first.headerLen + 12, rate);
-    FixCrc(bytes, first);
-    return bytes;
+    return testsupport::WithFirstPageLE32(bytes, 12, rate);
 }
 
-// The last page's granule position.
-std::string WithLastGranule(int64_t granule, std::string bytes = Tone())
+std::string WithLastGranule(int64_t granule, const std::string& bytes = Tone())
 {
-    const PageRef last = Pages(bytes).back();
-    for (size_t i = 0; i < 8; ++i)
-        bytes[last.offset + 6 + i] = static_cast<char>(static_cast<uint64_t>(granule) >> (8 * i));
-    FixCrc(bytes, last);
-    return bytes;
+    return testsupport::WithLastGranule(bytes, granule);
 }
 
 struct HeadRow {

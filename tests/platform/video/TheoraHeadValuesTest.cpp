@@ -78,12 +78,7 @@ int GranuleShift(const std::string& clip)
 
 std::string WithLastGranule(int64_t granule)
 {
-    std::string clip = Clip();
-    const PageRef last = Pages(clip).back();
-    for (size_t i = 0; i < 8; ++i)
-        clip[last.offset + 6 + i] = static_cast<char>(static_cast<uint64_t>(granule) >> (8 * i));
-    FixCrc(clip, last);
-    return clip;
+    return testsupport::WithLastGranule(Clip(), granule);
 }
 
 constexpr size_t kFpsNum = 22, kFpsDen = 26, kPicWidth = 14, kPicX = 20;
