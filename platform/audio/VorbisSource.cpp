@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -105,7 +106,8 @@ const std::shared_ptr<OggGate>& VorbisSource::Gate() const
 bool VorbisSource::ReadInfo()
 {
     vorbis_info* info = ov_info(&m_impl->vf, -1);
-    if (!info || info->channels < 1 || info->rate < 1)
+    // The head's rate is any 32-bit number; the mix steps through a voice by its rate as an int.
+    if (!info || info->channels < 1 || info->rate < 1 || info->rate > INT_MAX)
         return false;
     m_rate = static_cast<int>(info->rate);
     m_channels = info->channels;

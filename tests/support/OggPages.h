@@ -1,7 +1,7 @@
 #pragma once
 // Cuts Ogg data into pages and writes crafted files from them: pages renumbered, given another
 // serial, with a run of broken (or valid, empty) pages laid between them, chained as links by
-// the thousand or given many more streams (tests only).
+// the thousand, given many more streams or a skeleton head (tests only).
 #include <ogg/ogg.h>
 
 #include <fcntl.h>
@@ -116,6 +116,56 @@ inline std::string WithBeginningPages(const std::string& data, uint32_t count)
         out += page;
     }
     return out + data.substr(pages[0].End());
+}
+
+// The data's first page, then a page beginning a skeleton stream whose head ("fishead") says the
+// presentation time num / den, then the data's other pages: one group of one stream more.
+inline std::string WithSkeletonHead(const std::string& data, int64_t num, int64_t den)
+{
+    const std::vector<PageRef> pages = Pages(data);
+    if (pages.empty())
+        return {};
+    std::string head(64, '\0');
+    head.replace(0, 8, std::string("fishead\0", 8));
+    head[8] = 3; // version 3.0
+    for (int i = 0; i < 8; ++i) {
+        head[12 + static_cast<size_t>(i)] = static_cast<char>(static_cast<uint64_t>(num) >> (8 * i));
+        head[20 + static_cast<size_t>(i)] = static_cast<char>(static_cast<uint64_t>(den) >> (8 * i));
+    }
+    head[36] = 1; // base time 0 / 1
+    std::string page(27, '\0');
+    page.replace(0, 4, "OggS");
+    page[5] = 0x02;
+    PutLE32(page.data() + 14, 0x5CE1E700u);
+    page[26] = 1;
+    page += static_cast<char>(head.size());
+    page += head;
+    FixCrc(page, PageRef{0, 28, head.size()});
+    return data.substr(0, pages[0].End()) + page + data.substr(pages[0].End());
+}
+
+// The data with its first page's body holding value, 32 bits little-endian, at `at` (a Vorbis
+// head's sample rate at 12), its checksum right.
+inline std::string WithFirstPageLE32(std::string bytes, size_t at, uint32_t value)
+{
+    const std::vector<PageRef> pages = Pages(bytes);
+    if (pages.empty() || at + 4 > pages[0].bodyLen)
+        return {};
+    PutLE32(bytes.data() + pages[0].offset + pages[0].headerLen + at, value);
+    FixCrc(bytes, pages[0]);
+    return bytes;
+}
+
+// The data with its last page's granule position made granule, its checksum right.
+inline std::string WithLastGranule(std::string bytes, int64_t granule)
+{
+    const std::vector<PageRef> pages = Pages(bytes);
+    if (pages.empty())
+        return {};
+    for (size_t i = 0; i < 8; ++i)
+        bytes[pages.back().offset + 6 + i] = static_cast<char>(static_cast<uint64_t>(granule) >> (8 * i));
+    FixCrc(bytes, pages.back());
+    return bytes;
 }
 
 // Writes at path the data's first `before` pages, then pages of the first page's stream numbered
