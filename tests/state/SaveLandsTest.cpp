@@ -474,6 +474,7 @@ TEST(SaveInAReadOnlyFolder, LogsAnErrorLineOnlyForASaveThatFailed)
             const char* what;
             std::function<bool()> save;
             bool lands;
+            std::string logged = ""; // a line the log holds besides
         };
         const Save saves[] = {
             {"settings of the same bytes", [&] { return saveSettings(L"Tess"); }, true},
@@ -484,7 +485,9 @@ TEST(SaveInAReadOnlyFolder, LogsAnErrorLineOnlyForASaveThatFailed)
                  tess.hints = 7;
                  return tess.Save(wideFolder);
              },
-             false},
+             false,
+             // The copy it would be kept in could not be made either: said, with why.
+             "Not saved=" + (folder / "Tess.pro.unsaved").string() + " (Permission denied)"},
         };
         for (const Save& save : saves) {
             const LogCapture log;
@@ -495,6 +498,8 @@ TEST(SaveInAReadOnlyFolder, LogsAnErrorLineOnlyForASaveThatFailed)
                 failed += std::string(save.what) + (save.lands ? ": an error line beside a save that landed: "
                                                                : ": no error line for a save that failed: ") +
                           text + "; ";
+            if (text.find(save.logged) == std::string::npos)
+                failed += std::string(save.what) + ": the log lacks " + save.logged + ": " + text + "; ";
         }
         ::chmod(folder.c_str(), 0755);
         return failed;
