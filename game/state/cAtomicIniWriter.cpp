@@ -294,9 +294,6 @@ bool cAtomicIniWriter::Commit()
         m_written = same;
         return true;
     }
-    // A temporary file that could not be made was reported where it failed.
-    if (!opened)
-        return false;
     const cLogger::cBlock block(GetLogger());
     ReportErrorLine(kSource, WasHeld() ? kLineHeld : kLineNotPlaced);
     if (WasHeld())
@@ -357,8 +354,9 @@ bool cAtomicIniWriter::KeepAside(const std::vector<std::wstring>& folders, const
 {
     const auto writeTo = [&](const std::wstring& path, const plat::FileStamp& replaces) {
         cAtomicIniWriter copy;
-        if (!copy.Open(path, replaces))
-            return false;
+        // Committed even when its file could not be made: a copy that holds these lines
+        // already keeps them, and otherwise the commit logs why it failed.
+        copy.Open(path, replaces);
         for (const auto& [key, text] : m_lines)
             copy.Write(key.c_str(), text.c_str());
         if (!copy.Commit())

@@ -100,7 +100,8 @@ private:
     // The file the lines given since Open make, as cIniFileWriter writes it.
     std::vector<uint8_t> Bytes() const;
 
-    cIniFileWriter m_writer;
+    // Its failures are logged by Commit, once it knows whether the save lost anything.
+    cIniFileWriter m_writer{cFileWriter::eFailures::kLeftToOwner};
     std::wstring m_path;
     std::wstring m_tempPath;
     plat::FileStamp m_replaces;

@@ -48,6 +48,17 @@ std::string DiskPath(const std::wstring& path)
     return plat::NormalizeSeparators(plat::WideToUtf8(path));
 }
 
+// The file open on fd is the one at path (a link followed); true too when either cannot be
+// looked at, so that nothing is removed on a guess.
+bool IsTheFileAt(int fd, const std::string& path)
+{
+    struct stat open {};
+    struct stat there {};
+    if (::fstat(fd, &open) != 0 || ::stat(path.c_str(), &there) != 0)
+        return true;
+    return open.st_dev == there.st_dev && open.st_ino == there.st_ino;
+}
+
 bool IsControl(wchar_t c)
 {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F);
@@ -311,8 +322,9 @@ bool cProfileFolder::RemoveIfNothingNew(const std::wstring& keptPath, const std:
     const plat::FileStamp same = plat::FileStamp::OfFileHolding(kept, bytes);
     if (same.IsNone())
         return false;
-    // Only the file compared: one put there since stays.
-    if (plat::FileStamp::OfDiskPath(kept) == same)
+    // Only the file compared: one put there since stays, and so does the profile's own file
+    // (a profile that is a link to its kept copy).
+    if (plat::FileStamp::OfDiskPath(kept) == same && !IsTheFileAt(profile.Descriptor(), kept))
         ::unlink(kept.c_str());
     return true;
 }

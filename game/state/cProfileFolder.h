@@ -76,7 +76,8 @@ public:
     static std::vector<sKeptEntry> ListKeptAside(const std::wstring& folder);
     // A kept file that holds the very bytes of the profile file it was kept for holds nothing
     // new (a save that changed nothing, or a copy the player took up by copying it): it goes,
-    // where its folder allows. True when it held them.
+    // where its folder allows, unless it is the profile's file itself (the profile a link to
+    // it). True when it held them.
     static bool RemoveIfNothingNew(const std::wstring& keptPath, const std::wstring& profilePath);
     // "<name>.pro" for the name of such a file, else empty.
     static std::wstring KeptAsideProfileFileName(std::wstring_view fileName);

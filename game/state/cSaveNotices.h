@@ -26,7 +26,9 @@ public:
         int error = 0;       // the system's error number behind the problem
         std::wstring keptAt; // where the progress was kept instead; empty: nowhere
         int moreKept = 0;    // kKeptEarlier: the files kept besides keptAt
-        std::vector<sKeptCopy> earlier; // kKeptEarlier: every one, the newest (keptAt) first
+        // kKeptEarlier: every one, the newest (keptAt) first. Its own initializer lets the
+        // notices of a save that failed be written without it.
+        std::vector<sKeptCopy> earlier{};
     };
 
     static cSaveNotices& Instance();

@@ -58,6 +58,7 @@ struct AudioMixer::Voice {
     bool loop = false;
     bool started = false; // has produced output since it began
     bool away = false;    // its decoder seeks on the caller's thread: the mix passes it by
+    uint64_t play = 0;    // counts its starts and stops: a seek's decoder goes back only to its own play
     int volume = kMaxVolume;
     float gain = 1.0f;
     uint64_t pos = 0;   // 32.32 fixed point, in frames of the window
@@ -430,6 +431,7 @@ int AudioMixer::PlaySample(int voice, AudioSample* sample, bool paused)
 void AudioMixer::StartVoice(int voice, AudioStream* stream, AudioSample* sample, bool paused)
 {
     Voice& v = *m_voices[voice];
+    ++v.play;
     v.stream = stream;
     v.sample = sample;
     v.active = true;
@@ -455,10 +457,12 @@ std::unique_ptr<VorbisSource> AudioMixer::StopVoiceLocked(Voice& v)
         v.stream->voice = -1;
         decoder = std::move(v.stream->decoder);
     }
+    ++v.play;
     v.stream = nullptr;
     v.sample = nullptr;
     v.active = false;
     v.paused = false;
+    v.away = false; // a seek still away closes its decoder itself
     v.winCount = 0;
     return decoder;
 }
@@ -577,13 +581,16 @@ int64_t AudioMixer::TotalFrames(const Voice& v) const
 
 bool AudioMixer::SeekVoice(int voice, int64_t frame)
 {
+    // Declared before the lock: a decoder no play takes back is closed once the lock is let go.
     std::unique_ptr<VorbisSource> decoder;
+    uint64_t play = 0;
     {
         std::lock_guard lock(m_mutex);
         Voice& v = *m_voices[voice];
         if (!v.active || v.away || (v.stream && !v.stream->decoder))
             return false;
         frame = std::clamp<int64_t>(frame, 0, TotalFrames(v));
+        play = v.play;
         if (v.stream) {
             // The seek reads the file: the decoder goes away from the lock, and the mix passes
             // this voice by meanwhile while the others play on.
@@ -594,6 +601,9 @@ bool AudioMixer::SeekVoice(int voice, int64_t frame)
     const bool moved = !decoder || decoder->SeekFrame(frame);
     std::lock_guard lock(m_mutex);
     Voice& v = *m_voices[voice];
+    // Stopped, closed or given another sound meanwhile: that is what the voice does now.
+    if (v.play != play)
+        return false;
     if (decoder) {
         v.stream->decoder = std::move(decoder);
         v.away = false;

@@ -206,8 +206,9 @@ TEST(GameProcess, TheLastRunsLogStaysBesideTheNewOne)
         const std::string before = "the end of run " + std::to_string(run - 1);
         GameProcess game(home, err);
         // The log of the run before has that line too: the new one is there once it moved.
-        if (run > 1)
+        if (run > 1) {
             ASSERT_TRUE(WaitForText(previous, before, kLimit)) << TempDir::Read(err);
+        }
         ASSERT_TRUE(WaitForText(home.LogPath(), "Main menu started", kLimit)) << TempDir::Read(err);
         game.Signal(SIGTERM);
         ASSERT_EQ(game.WaitForExit(kLimit), 0);

@@ -246,8 +246,9 @@ TEST(SoundHoldOwners, EveryOwnerALeaveTakesHasAPlaceInTheTable)
     for (const sHolder& holder : kHolders)
         places.insert(holder.owner);
     for (const cSoundHolds::sOwner& owner : cSoundHolds::kOwners)
-        if (cSoundHolds::GoesWithLeave(owner.id))
+        if (cSoundHolds::GoesWithLeave(owner.id)) {
             EXPECT_TRUE(places.count(owner.id)) << owner.what;
+        }
 }
 
 using SoundHoldRuleTest = SoundHoldBase;

@@ -23,6 +23,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -296,8 +297,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, SaveLands, testing::ValuesIn(kRows),
 
 // A save whose bytes are those its file holds already is no failed save, whatever kept it from
 // writing: it answers as landed, nothing is kept aside, nobody is told, the file stays as it
-// is and is the one the next save may replace. A save of other bytes that meets the same
-// failure fails, is kept and told.
+// is and is the one the next save may replace, and no error is logged. A save of other bytes
+// that meets the same failure fails, is kept, told and logged as an error.
 enum class eWriteFails {
     kReadOnlyFolder, // the file in the making cannot be made
     kDiskFull,       // its lines cannot be written
@@ -354,6 +355,10 @@ protected:
         }
     }
 
+    // An error line in the log from the mark on (the log's size when it was taken).
+    size_t Mark() const { return m_log.Text().size(); }
+    bool ErrorLineSince(size_t mark) const { return m_log.Text().find("--->Error in file: ", mark) != std::string::npos; }
+
     LogCapture m_log;
     TempDir m_dir;
     std::wstring m_folder;
@@ -371,7 +376,9 @@ TEST_P(SaveOfTheSameBytes, IsNoFailedSave)
         ASSERT_TRUE(tess.Save(m_folder));
         Fail(row.fails, path);
         const std::string before = heldfiles::Snapshot(path);
+        size_t mark = Mark();
         EXPECT_TRUE(tess.Save(m_folder)) << "nothing of the player's is lost";
+        EXPECT_FALSE(ErrorLineSince(mark)) << m_log.Text();
         EXPECT_EQ(heldfiles::Snapshot(path), before);
         EXPECT_FALSE(std::filesystem::exists(path + ".unsaved"));
         EXPECT_FALSE(notices.HasNew());
@@ -385,7 +392,9 @@ TEST_P(SaveOfTheSameBytes, IsNoFailedSave)
             EXPECT_EQ(loaded.hints, 7);
             return;
         }
+        mark = Mark();
         EXPECT_FALSE(tess.Save(m_folder));
+        EXPECT_TRUE(ErrorLineSince(mark)) << m_log.Text();
         EXPECT_EQ(heldfiles::Snapshot(path), before);
         EXPECT_EQ(notices.TakeNew().size(), 1u);
         return;
@@ -407,13 +416,17 @@ TEST_P(SaveOfTheSameBytes, IsNoFailedSave)
     Fail(row.fails, path);
     const std::string before = heldfiles::Snapshot(path);
     plat::FileStamp written;
+    size_t mark = Mark();
     EXPECT_TRUE(save(L"Tess", read, &written));
+    EXPECT_FALSE(ErrorLineSince(mark)) << m_log.Text();
     EXPECT_EQ(heldfiles::Snapshot(path), before);
     if (row.fails == eWriteFails::kSameBytesThere) {
         EXPECT_TRUE(save(L"Anna", written, nullptr)) << "the file found is the one the next save replaces";
         return;
     }
+    mark = Mark();
     EXPECT_FALSE(save(L"Anna", written, nullptr));
+    EXPECT_TRUE(ErrorLineSince(mark)) << m_log.Text();
     EXPECT_EQ(heldfiles::Snapshot(path), before);
 }
 
@@ -430,6 +443,70 @@ constexpr SameBytesRow kSameBytesRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, SaveOfTheSameBytes, testing::ValuesIn(kSameBytesRows),
                          [](const testing::TestParamInfo<SameBytesRow>& info) { return std::string(info.param.name); });
+
+// In a folder the player may not write to, as the player: only a save that failed logs an error
+// line. One whose bytes the file holds already logs none, though nothing could be written.
+TEST(SaveInAReadOnlyFolder, LogsAnErrorLineOnlyForASaveThatFailed)
+{
+    testsupport::ResetGameState();
+    TempDir dir;
+    heldfiles::OpenToThePlayer(dir.Path());
+    if (const std::string why = heldfiles::WhyThePlayerCannotRun(dir.Path()); !why.empty())
+        GTEST_SKIP() << why;
+    const std::string answer = heldfiles::RunAsPlayer([&] {
+        std::string failed;
+        const std::filesystem::path folder = dir.Path() / "profiles";
+        std::filesystem::create_directory(folder);
+        const std::wstring wideFolder = plat::Utf8ToWide(folder.string() + "/");
+        const std::wstring settings = wideFolder + L"settings.ini";
+        const auto saveSettings = [&](const wchar_t* last) {
+            cAtomicIniWriter writer;
+            writer.Open(settings, plat::FileStamp::Of(settings));
+            writer.Write(L"lastprofile", last);
+            return writer.Commit();
+        };
+        cPlayerProfile tess;
+        tess.name = L"Tess";
+        if (!saveSettings(L"Tess") || !tess.Save(wideFolder) || ::chmod(folder.c_str(), 0555) != 0)
+            return std::string("the files could not be made");
+        const std::string errorLine = "--->Error in file: ";
+        struct Save {
+            const char* what;
+            std::function<bool()> save;
+            bool lands;
+            std::string logged = ""; // a line the log holds besides
+        };
+        const Save saves[] = {
+            {"settings of the same bytes", [&] { return saveSettings(L"Tess"); }, true},
+            {"settings of other bytes", [&] { return saveSettings(L"Anna"); }, false},
+            {"progress of the same bytes", [&] { return tess.Save(wideFolder); }, true},
+            {"progress of other bytes",
+             [&] {
+                 tess.hints = 7;
+                 return tess.Save(wideFolder);
+             },
+             false,
+             // The copy it would be kept in could not be made either: said, with why.
+             "Not saved=" + (folder / "Tess.pro.unsaved").string() + " (Permission denied)"},
+        };
+        for (const Save& save : saves) {
+            const LogCapture log;
+            if (save.save() != save.lands)
+                failed += std::string(save.what) + ": " + (save.lands ? "did not land; " : "landed; ");
+            const std::string text = log.Text();
+            if ((text.find(errorLine) != std::string::npos) != !save.lands)
+                failed += std::string(save.what) + (save.lands ? ": an error line beside a save that landed: "
+                                                               : ": no error line for a save that failed: ") +
+                          text + "; ";
+            if (text.find(save.logged) == std::string::npos)
+                failed += std::string(save.what) + ": the log lacks " + save.logged + ": " + text + "; ";
+        }
+        ::chmod(folder.c_str(), 0755);
+        return failed;
+    });
+    EXPECT_EQ(answer, "");
+    testsupport::ResetGameState();
+}
 
 // The file system model a run of this table was given is the one its calls meet: a table that
 // ran on the machine's own calls would prove nothing of the others.
@@ -686,6 +763,44 @@ TEST(KeptProgressAtTheStart, TakenUpIsNotToldAgain)
             EXPECT_TRUE(db.SaveCurrent());
         }
         EXPECT_FALSE(std::filesystem::exists(profiles / "Tess.pro.unsaved"));
+    }
+    testsupport::ResetGameState();
+}
+
+// A profile that is a link to its own kept copy reads the copy's very bytes, yet the copy is the
+// only one: it stays, at every start, and the profile still loads from it.
+TEST(KeptProgressAtTheStart, AProfileThatIsALinkToItsKeptCopyKeepsIt)
+{
+    for (const bool inTheDocuments : {false, true}) {
+        SCOPED_TRACE(inTheDocuments ? "kept in the documents" : "kept beside the profile");
+        testsupport::ResetGameState();
+        LogCapture log;
+        TempDir profiles;
+        TempDir documents;
+        const std::wstring folder = plat::Utf8ToWide(profiles.Path().string() + "/");
+        cPlayerProfile anna;
+        anna.name = L"Anna";
+        anna.lastScene = 17;
+        ASSERT_TRUE(anna.Save(folder));
+        const std::filesystem::path kept = (inTheDocuments ? documents : profiles).Path() / "Anna.pro.unsaved";
+        std::filesystem::rename(profiles / "Anna.pro", kept);
+        std::filesystem::create_symlink(kept, profiles / "Anna.pro");
+        const std::string bytes = TempDir::Read(kept);
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start);
+            testsupport::ResetGameState();
+            cSaveNotices::Instance().SetAsideFolders({plat::Utf8ToWide(documents.Path().string() + "/")});
+            cPlayerProfileDB& db = cPlayerProfileDB::Instance();
+            db.SetFolder(folder.c_str());
+            db.Reload();
+            EXPECT_FALSE(db.ReportKeptProgress()) << "the profile holds it: nothing to take up";
+            EXPECT_FALSE(cSaveNotices::Instance().HasNew());
+            ASSERT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(kept)))
+                << "the only copy of the profile";
+            EXPECT_EQ(TempDir::Read(kept), bytes);
+            ASSERT_NE(db.GetCurrentProfile(), nullptr);
+            EXPECT_EQ(db.GetCurrentProfile()->lastScene, 17);
+        }
     }
     testsupport::ResetGameState();
 }

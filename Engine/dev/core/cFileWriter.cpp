@@ -9,7 +9,8 @@
 #include <string>
 #include <unistd.h>
 
-cFileWriter::cFileWriter()
+cFileWriter::cFileWriter(eFailures failures)
+    : m_failures(failures)
 {
     m_buffer.reserve(kInitialCapacity);
 }
@@ -33,7 +34,8 @@ void cFileWriter::Open(const wchar_t* path, bool append, int cipherMode)
         m_error = errno;
         if (fd >= 0)
             ::close(fd);
-        ReportErrorLine("cFileWriter", __LINE__);
+        if (LogsFailures())
+            ReportErrorLine("cFileWriter", __LINE__);
         return;
     }
     m_buffer.push_back(kByteOrderMark);
@@ -64,7 +66,8 @@ bool cFileWriter::Flush()
     bool ok = written == bytes.size() && std::fflush(m_file) == 0;
     if (!ok) {
         m_error = errno;
-        ReportErrorLine("cFileWriter", __LINE__);
+        if (LogsFailures())
+            ReportErrorLine("cFileWriter", __LINE__);
     }
     return ok;
 }
@@ -78,7 +81,8 @@ bool cFileWriter::Close()
     m_file = nullptr;
     if (!closed) {
         m_error = errno;
-        ReportErrorLine("cFileWriter", __LINE__);
+        if (LogsFailures())
+            ReportErrorLine("cFileWriter", __LINE__);
     }
     return closed;
 }

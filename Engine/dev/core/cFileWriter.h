@@ -10,7 +10,11 @@ class cFileWriter {
 public:
     static constexpr char16_t kByteOrderMark = u'\xFEFF';
 
-    cFileWriter();
+    // Who logs a failed open, write or close as an error: the writer itself, or an owner that
+    // knows whether it is one (a save whose bytes the file holds already lost nothing).
+    enum class eFailures { kLogged, kLeftToOwner };
+
+    explicit cFileWriter(eFailures failures = eFailures::kLogged);
     ~cFileWriter();
     cFileWriter(const cFileWriter&) = delete;
     cFileWriter& operator=(const cFileWriter&) = delete;
@@ -31,6 +35,7 @@ public:
     bool Close();
     // errno of the last open, write or close that failed; 0 when none has.
     int LastError() const { return m_error; }
+    bool LogsFailures() const { return m_failures == eFailures::kLogged; }
 
     int GetBufferedCount() const { return static_cast<int>(m_buffer.size()); }
 
@@ -42,4 +47,5 @@ private:
     cBinaryCipher m_cipher;
     int m_cipherMode = cBinaryCipher::kPlain;
     int m_error = 0;
+    eFailures m_failures = eFailures::kLogged;
 };

@@ -103,7 +103,8 @@ bool cIniFileWriter::Write(const wchar_t* key, const wchar_t* text)
     for (char16_t unit : Line(key, text))
         m_writer.Put(unit);
     if (!m_writer.Flush()) {
-        ReportErrorLine("cIniFileWriter", __LINE__);
+        if (m_writer.LogsFailures())
+            ReportErrorLine("cIniFileWriter", __LINE__);
         return false;
     }
     return true;

@@ -8,6 +8,10 @@
 // Writes key=value lines, each flushed to the file as soon as it is written.
 class cIniFileWriter {
 public:
+    explicit cIniFileWriter(cFileWriter::eFailures failures = cFileWriter::eFailures::kLogged)
+        : m_writer(failures)
+    {
+    }
     void Open(const wchar_t* path, bool append, int cipherMode);
     bool IsOpen() const { return m_writer.IsOpen(); }
     // False for a null key or text, with no open file, or when the line could not be written.

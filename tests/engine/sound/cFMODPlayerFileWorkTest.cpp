@@ -115,9 +115,8 @@ TEST_P(PlayerFileWork, LeavesTheLockFreeAndTheOtherSoundsPlaying)
         testsupport::ExpectNoSoundWaited(probe);
     }
     EXPECT_EQ(Position(&player, kTrack), row.frame);
-    if (row.frame >= 0)
-        EXPECT_EQ(player.FindEntry(kTrack)->channel, kTrackChannel);
     if (row.frame >= 0) {
+        EXPECT_EQ(player.FindEntry(kTrack)->channel, kTrackChannel);
         EXPECT_TRUE(Sounding(&player, kTrack));
         EXPECT_EQ(plat::sound::GetVolume(player.FindEntry(kTrack)->channel), 127) << "the volume it was played at";
     }
