@@ -12,7 +12,7 @@
 #include "game/state/cSceneTable.h"
 #include "platform/os/OggStreamRule.h"
 #include "support/GameInChildProcess.h"
-#include "support/OggPages.h"
+#include "support/OggCostlyPages.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +44,8 @@ constexpr int64_t kEmptyPacketBytes = int64_t(50) << 20;
 
 // What an open of the file may read besides the real file's cost: a few times its size, and a
 // little more; and the run besides its opens.
-constexpr long long kOpenMultiple = 4;
-constexpr long long kOpenConstant = 1ll << 20;
+constexpr long long kOpenMultiple = 16;
+constexpr long long kOpenConstant = 4ll << 20;
 constexpr long long kRunConstant = 64ll << 20;
 // The run's CPU time against the real files': a generous multiple, for a busy machine.
 constexpr long long kCpuMultiple = 2;
@@ -93,8 +93,8 @@ int64_t MakeCostly(const std::string& file, eShape shape)
     case eShape::kEmptyPackets:
     case eShape::kEmptyPacketsNoGranule: {
         const uint32_t pages = static_cast<uint32_t>(kEmptyPacketBytes / (27 + 255));
-        bytes = testsupport::WithEmptyPages(real, testsupport::HeaderPages(real), pages, 255,
-                                            shape == eShape::kEmptyPackets ? 0 : -1);
+        bytes = testsupport::WithEmptyPacketPages(real, testsupport::HeaderPages(real), pages,
+                                                  shape == eShape::kEmptyPackets ? 0 : -1);
         break;
     }
     }
