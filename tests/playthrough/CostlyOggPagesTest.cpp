@@ -36,15 +36,17 @@ constexpr auto kRunLimit = 300s;
 // Pages of the other stream after a track of one link: each open of today's decoder looks
 // back for the track's last page one page earlier each time, so its cost grows with their square.
 constexpr uint32_t kRunningOnPages = 40000;
-// The links of the most links and streams the data may hold; their pages of zeros are holes
-// in the file, so they cost little disk.
+// The most links and streams the data may hold, each link's other streams running on for
+// thousands of small pages, then for pages of zeros (holes in the file: they cost no disk).
+constexpr uint32_t kSmallPagesALink = 4000;
 constexpr int64_t kLinksBytes = int64_t(2) << 30;
 // A run of pages of empty packets is real bytes on disk: as long as shows a seek walking it.
 constexpr int64_t kEmptyPacketBytes = int64_t(50) << 20;
 
-// What an open of the file may read besides the real file's cost: a few times its size, and a
-// little more; and the run besides its opens.
-constexpr long long kOpenMultiple = 16;
+// What an open of the file may read besides the real file's cost: a check of its pages and a
+// look over them again (for its end, or a seek's bisection), and a little more; and the run
+// besides its opens. A loop's open as much as the first.
+constexpr long long kOpenMultiple = 2;
 constexpr long long kOpenConstant = 4ll << 20;
 constexpr long long kRunConstant = 64ll << 20;
 // The run's CPU time against the real files': a generous multiple, for a busy machine.
@@ -86,7 +88,7 @@ int64_t MakeCostly(const std::string& file, eShape shape)
         break;
     case eShape::kLinksRunningOn:
         EXPECT_GT(testsupport::WriteLinksRunningOn(file, real, plat::OggStreamRule::kMaxLinks,
-                                                   plat::OggStreamRule::kMaxStreams, kLinksBytes),
+                                                   plat::OggStreamRule::kMaxStreams, kSmallPagesALink, kLinksBytes),
                   kLinksBytes / 2)
             << file;
         return static_cast<int64_t>(std::filesystem::file_size(file));
@@ -259,7 +261,8 @@ GAME_IN_CHILD_PROCESS(QuitAmidCostlyOggPages);
 class QuitAmidCostlyOggPages : public ::testing::TestWithParam<QuitRow> {};
 
 // The signal comes in the open of the file, and whatever reads it then asks for the quit at
-// each read: the game ends after little more than one open's bound, opening no other data file.
+// each read: the game ends reading little more than with the real file, opening no other data
+// file.
 TEST_P(QuitAmidCostlyOggPages, EndsReadingABoundedAmountMore)
 {
     const QuitRow& row = GetParam();
@@ -277,7 +280,8 @@ TEST_P(QuitAmidCostlyOggPages, EndsReadingABoundedAmountMore)
     std::printf("%s: %lld MiB read, %lld ms of CPU; the real file %lld MiB, %lld ms\n", row.name, Mib(run.result.bytesRead),
                 static_cast<long long>(run.result.cpu.count()), Mib(real.result.bytesRead),
                 static_cast<long long>(real.result.cpu.count()));
-    EXPECT_LE(run.result.bytesRead, real.result.bytesRead + kOpenMultiple * run.size + kOpenConstant + kRunConstant)
+    // Not an open's bound: the quit stops the open in flight at its next read.
+    EXPECT_LE(run.result.bytesRead, real.result.bytesRead + kOpenConstant + kRunConstant)
         << "read " << Mib(run.result.bytesRead) << " MiB; with the real file " << Mib(real.result.bytesRead);
     EXPECT_LE(run.result.cpu.count(), CpuBound(real.result))
         << "the real file's run took " << real.result.cpu.count() << " ms of CPU";

@@ -62,11 +62,12 @@ inline std::string WithAnotherStreamRunningOn(const std::string& data, uint32_t 
 
 // Writes at path `links` links chained, each the data under serials of its own beside streams
 // more streams begun with it (as many as make `streams` in all), whose pages run on after the
-// data's last to about bytes / links a link: pages of one unended packet of zeros, their bodies
-// holes in the file, then a page ending each. Valid data of as many links and streams, whose
-// last pages are never the data's own. The file's size; 0 when it could not be written.
+// data's last: smallPages pages of an empty packet each (28 bytes), then pages of one unended
+// packet of zeros to about bytes / links a link (their bodies holes in the file, so that they
+// cost little disk), then a page ending each stream. Valid data of as many links and streams,
+// whose last pages are never the data's own. The file's size; 0 when it could not be written.
 inline int64_t WriteLinksRunningOn(const std::string& path, const std::string& data, size_t links, size_t streams,
-                                   int64_t bytes)
+                                   uint32_t smallPages, int64_t bytes)
 {
     const std::vector<PageRef> pages = Pages(data);
     size_t own = 0;
@@ -75,9 +76,11 @@ inline int64_t WriteLinksRunningOn(const std::string& path, const std::string& d
     if (own == 0 || own >= streams)
         return 0;
     const size_t others = streams - own;
+    const std::string empty(1, '\0');
     const std::string full(255, static_cast<char>(255));
     const int64_t fullPage = static_cast<int64_t>(27 + full.size() + 255 * 255);
-    const int64_t pagesALink = std::max<int64_t>(0, bytes / static_cast<int64_t>(links) - static_cast<int64_t>(data.size())) / fullPage;
+    const int64_t linkBytes = static_cast<int64_t>(data.size() + size_t(smallPages) * 28);
+    const int64_t fullPages = std::max<int64_t>(0, bytes / static_cast<int64_t>(links) - linkBytes) / fullPage;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
         return 0;
@@ -92,18 +95,24 @@ inline int64_t WriteLinksRunningOn(const std::string& path, const std::string& d
         const uint32_t first = 0x0DD00000u + static_cast<uint32_t>(link * streams);
         put(moved.substr(0, pages[0].End()));
         for (size_t k = 0; k < others; ++k)
-            put(PageHeader(first + static_cast<uint32_t>(k), 0, 0x02, 0, std::string(1, '\0')));
+            put(PageHeader(first + static_cast<uint32_t>(k), 0, 0x02, 0, empty));
         put(moved.substr(pages[0].End()));
         std::vector<uint32_t> sequence(others, 1);
-        for (int64_t i = 0; i < pagesALink; ++i) {
+        std::string run;
+        for (uint32_t i = 0; i < smallPages; ++i) {
+            const size_t k = i % others;
+            run += PageHeader(first + static_cast<uint32_t>(k), sequence[k]++, 0x00, 0, empty);
+        }
+        put(run);
+        std::vector<bool> unended(others, false);
+        for (int64_t i = 0; i < fullPages; ++i) {
             const size_t k = static_cast<size_t>(i) % others;
-            put(PageHeader(first + static_cast<uint32_t>(k), sequence[k], sequence[k] > 1 ? 0x01 : 0x00, -1, full, 255 * 255));
-            ++sequence[k];
+            put(PageHeader(first + static_cast<uint32_t>(k), sequence[k]++, unended[k] ? 0x01 : 0x00, -1, full, 255 * 255));
+            unended[k] = true;
             at += 255 * 255;
         }
         for (size_t k = 0; k < others; ++k)
-            put(PageHeader(first + static_cast<uint32_t>(k), sequence[k], sequence[k] > 1 ? 0x05 : 0x04, 0,
-                           std::string(1, '\0')));
+            put(PageHeader(first + static_cast<uint32_t>(k), sequence[k], unended[k] ? 0x05 : 0x04, 0, empty));
     }
     return ::close(fd) == 0 && written ? at : 0;
 }
