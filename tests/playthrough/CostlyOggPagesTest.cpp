@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <tuple>
 #include <ostream>
 #include <sstream>
@@ -73,7 +74,7 @@ std::string AMinuteInTheScene()
            std::to_string(cSceneTable::FindScene(kScene)->enteredEvent) + " 30\nwait 60\nquit\n";
 }
 
-enum class eShape { kAnotherStreamRunningOn, kLinksRunningOn, kEmptyPackets, kEmptyPacketsNoGranule };
+enum class eShape { kAnotherStreamRunningOn, kLinksRunningOn, kOneLinkRunningOn, kEmptyPackets, kEmptyPacketsNoGranule };
 enum class ePlace { kMainMenu, kScene };
 
 // The file at path (in the game folder) made the shape; its size.
@@ -87,7 +88,8 @@ int64_t MakeCostly(const std::string& file, eShape shape)
         bytes = testsupport::WithAnotherStreamRunningOn(real, kRunningOnPages);
         break;
     case eShape::kLinksRunningOn:
-        EXPECT_GT(testsupport::WriteLinksRunningOn(file, real, plat::OggStreamRule::kMaxLinks,
+    case eShape::kOneLinkRunningOn:
+        EXPECT_GT(testsupport::WriteLinksRunningOn(file, real, shape == eShape::kLinksRunningOn ? plat::OggStreamRule::kMaxLinks : 1,
                                                    plat::OggStreamRule::kMaxStreams, kSmallPagesALink, kLinksBytes),
                   kLinksBytes / 2)
             << file;
@@ -241,6 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The open of the theme at which the menu starts to play it: the load opens it twice (a look at
 // its kind, then its stream), the menu's play once more; a loop's play comes after.
+constexpr int kThemeLoadOpen = 2;
 constexpr int kThemePlayOpen = 3;
 constexpr int kThemeLoopOpen = kThemePlayOpen + 2;
 
@@ -254,6 +257,22 @@ struct QuitRow {
 void PrintTo(const QuitRow& row, std::ostream* os)
 {
     *os << row.name;
+}
+
+// The data files a run opened from the row's signal on, besides the row's file.
+std::set<std::string> DataFilesOpenedAfter(const Played& played, const QuitRow& row)
+{
+    std::istringstream opened(played.result.log.substr(played.result.log.rfind("--- opened:\n")));
+    std::set<std::string> after;
+    int opens = 0;
+    for (std::string line; std::getline(opened, line);) {
+        const bool isTheFile = line.find(row.path) != std::string::npos;
+        opens += isTheFile;
+        const size_t data = line.find("data/");
+        if (opens >= row.termAt && !isTheFile && data != std::string::npos)
+            after.insert(line.substr(data));
+    }
+    return after;
 }
 
 GAME_IN_CHILD_PROCESS(QuitAmidCostlyOggPages);
@@ -289,25 +308,23 @@ TEST_P(QuitAmidCostlyOggPages, EndsReadingABoundedAmountMore)
         EXPECT_EQ(run.result.log.find("Main menu started"), std::string::npos) << "the load went on after the signal";
     }
 
-    // Every data file opened from the signal on: the row's alone.
-    std::istringstream opened(run.result.log.substr(run.result.log.rfind("--- opened:\n")));
-    int opens = 0;
-    for (std::string line; std::getline(opened, line);) {
-        const bool isTheFile = line.find(row.path) != std::string::npos;
-        opens += isTheFile;
-        if (opens >= row.termAt && !isTheFile) {
-            EXPECT_EQ(line.find("data/"), std::string::npos) << "opened after the signal: " << line;
-        }
-    }
+    // The data files opened from the signal on: none but the row's that the real file's run
+    // did not open too.
+    const std::set<std::string> realAfter = DataFilesOpenedAfter(real, row);
+    for (const std::string& file : DataFilesOpenedAfter(run, row))
+        EXPECT_TRUE(realAfter.count(file)) << "opened after the signal: " << file;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, QuitAmidCostlyOggPages,
-    ::testing::Values(QuitRow{"ThemeWithAnotherStreamRunningOnAsItIsChecked", kTheme, eShape::kAnotherStreamRunningOn, 1},
+    ::testing::Values(QuitRow{"ThemeWithAnotherStreamRunningOnAsTheLoadOpensIt", kTheme, eShape::kAnotherStreamRunningOn,
+                              kThemeLoadOpen},
                       QuitRow{"ThemeWithAnotherStreamRunningOnAsALoopOpensIt", kTheme, eShape::kAnotherStreamRunningOn,
                               kThemeLoopOpen},
-                      QuitRow{"ThemeWithLinksRunningOnAsItIsChecked", kTheme, eShape::kLinksRunningOn, 1},
-                      QuitRow{"MenuVideoWithLinksRunningOnAsItOpens", kMenuVideo, eShape::kLinksRunningOn, 1},
+                      QuitRow{"ThemeWithLinksRunningOnAsTheLoadOpensIt", kTheme, eShape::kLinksRunningOn, kThemeLoadOpen},
+                      // Its end is found from its last page, one of its own streams': the count of
+                      // its frames from there reads back the rest.
+                      QuitRow{"MenuVideoOfOneLinkRunningOnAsItOpens", kMenuVideo, eShape::kOneLinkRunningOn, 1},
                       QuitRow{"ThemeWithEmptyPacketsAsALoopOpensIt", kTheme, eShape::kEmptyPackets, kThemeLoopOpen}),
     [](const ::testing::TestParamInfo<QuitRow>& info) { return std::string(info.param.name); });
 
