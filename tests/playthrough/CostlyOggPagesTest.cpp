@@ -5,8 +5,8 @@
 // sound. Every checksum is right and no count passes its bound. The game reaches the menu or the
 // scene and plays a minute there, the theme looping, at about the real files' cost: each open of
 // the file reads a bounded multiple of its size, and the run's CPU time stays within a generous
-// multiple of the real files'. A SIGTERM as the file is first checked, or as a loop opens it
-// again, ends the game reading a bounded amount more than the same signal with the real file.
+// multiple of the real files'. A SIGTERM as the load opens the file, or as a loop opens it
+// again, ends the game reading little more than the same signal with the real file.
 #include "PlaythroughRun.h"
 
 #include "game/state/cSceneTable.h"
@@ -20,11 +20,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
-#include <tuple>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -34,8 +34,8 @@ using namespace std::chrono_literals;
 constexpr auto kStallLimit = 120s;
 constexpr auto kRunLimit = 300s;
 
-// Pages of the other stream after a track of one link: each open of today's decoder looks
-// back for the track's last page one page earlier each time, so its cost grows with their square.
+// Pages of the other stream after a track of one link: libvorbisfile's open looks back for the
+// track's last page one page earlier each time, so what it reads grows with their square.
 constexpr uint32_t kRunningOnPages = 40000;
 // The most links and streams the data may hold, each link's other streams running on for
 // thousands of small pages, then for pages of zeros (holes in the file: they cost no disk).
@@ -74,7 +74,13 @@ std::string AMinuteInTheScene()
            std::to_string(cSceneTable::FindScene(kScene)->enteredEvent) + " 30\nwait 60\nquit\n";
 }
 
-enum class eShape { kAnotherStreamRunningOn, kLinksRunningOn, kOneLinkRunningOn, kEmptyPackets, kEmptyPacketsNoGranule };
+enum class eShape {
+    kAnotherStreamRunningOn,
+    kLinksRunningOn,
+    kOneLinkRunningOn,
+    kEmptyPackets,
+    kEmptyPacketsNoGranule
+};
 enum class ePlace { kMainMenu, kScene };
 
 // The file at path (in the game folder) made the shape; its size.
@@ -88,12 +94,14 @@ int64_t MakeCostly(const std::string& file, eShape shape)
         bytes = testsupport::WithAnotherStreamRunningOn(real, kRunningOnPages);
         break;
     case eShape::kLinksRunningOn:
-    case eShape::kOneLinkRunningOn:
-        EXPECT_GT(testsupport::WriteLinksRunningOn(file, real, shape == eShape::kLinksRunningOn ? plat::OggStreamRule::kMaxLinks : 1,
-                                                   plat::OggStreamRule::kMaxStreams, kSmallPagesALink, kLinksBytes),
+    case eShape::kOneLinkRunningOn: {
+        const size_t links = shape == eShape::kLinksRunningOn ? plat::OggStreamRule::kMaxLinks : 1;
+        EXPECT_GT(testsupport::WriteLinksRunningOn(file, real, links, plat::OggStreamRule::kMaxStreams, kSmallPagesALink,
+                                                   kLinksBytes),
                   kLinksBytes / 2)
             << file;
         return static_cast<int64_t>(std::filesystem::file_size(file));
+    }
     case eShape::kEmptyPackets:
     case eShape::kEmptyPacketsNoGranule: {
         const uint32_t pages = static_cast<uint32_t>(kEmptyPacketBytes / (27 + 255));
