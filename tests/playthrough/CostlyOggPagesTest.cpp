@@ -50,6 +50,8 @@ constexpr int64_t kEmptyPacketBytes = int64_t(50) << 20;
 constexpr long long kOpenMultiple = 2;
 constexpr long long kOpenConstant = 4ll << 20;
 constexpr long long kRunConstant = 64ll << 20;
+// Opens of the file besides the real file's: a look again after its data was found to end early.
+constexpr int kMoreOpens = 2;
 // The run's CPU time against the real files': a generous multiple, for a busy machine.
 constexpr long long kCpuMultiple = 2;
 constexpr auto kCpuConstant = 10s;
@@ -216,6 +218,8 @@ TEST_P(CostlyOggPages, PlayAMinuteAtTheRealFilesCost)
         << " bytes; with the real files " << Mib(real.result.bytesRead) << " MiB";
     EXPECT_LE(run.result.cpu.count(), CpuBound(real.result))
         << "the real files' run took " << real.result.cpu.count() << " ms of CPU";
+    // A track whose data ends before its sound is not opened again frame after frame.
+    EXPECT_LE(run.opens, real.opens + kMoreOpens) << "opened " << run.opens << " times; the real file " << real.opens;
     // The script's minute is game time: the same frames, give or take a heartbeat.
     EXPECT_NEAR(Frames(run.result.log), Frames(real.result.log), 600);
 
