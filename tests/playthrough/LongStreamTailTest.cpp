@@ -132,23 +132,6 @@ void PrintTo(const TailRow& row, std::ostream* os)
     *os << row.name;
 }
 
-std::vector<std::string> LinesWith(const std::string& log, const std::string& what)
-{
-    std::vector<std::string> lines;
-    for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) {
-        const size_t begin = log.rfind('\n', at);
-        lines.push_back(log.substr(begin == std::string::npos ? 0 : begin + 1, log.find_first_of("\r\n", at) - begin - 1));
-    }
-    return lines;
-}
-
-// The frames the run played, from its last heartbeat line.
-long Frames(const std::string& log)
-{
-    const size_t at = log.rfind("Playthrough: frame ");
-    return at == std::string::npos ? 0 : std::atol(log.c_str() + at + 19);
-}
-
 // A minute at the main menu, with the row's file made a long stream (none: the real files).
 PlaythroughResult PlayAtTheMainMenu(const TailRow* row)
 {

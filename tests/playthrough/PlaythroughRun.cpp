@@ -46,6 +46,22 @@ std::vector<std::string> PlaythroughResult::ErrorReports() const
     return reports;
 }
 
+std::vector<std::string> LinesWith(const std::string& log, const std::string& what)
+{
+    std::vector<std::string> lines;
+    for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) {
+        const size_t begin = log.rfind('\n', at);
+        lines.push_back(log.substr(begin == std::string::npos ? 0 : begin + 1, log.find_first_of("\r\n", at) - begin - 1));
+    }
+    return lines;
+}
+
+long Frames(const std::string& log)
+{
+    const size_t at = log.rfind("Playthrough: frame ");
+    return at == std::string::npos ? 0 : std::atol(log.c_str() + at + 19);
+}
+
 std::string GameExecutable()
 {
     const char* game = std::getenv("FENMARCH_TEST_GAME");
@@ -176,6 +192,8 @@ PlaythroughResult PlaythroughRun::Run(std::chrono::seconds stallLimit, std::opti
                 exited = true;
                 result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
                 result.peakKilobytes = usage.ru_maxrss;
+                const auto ms = [](const timeval& t) { return std::chrono::milliseconds(t.tv_sec * 1000 + t.tv_usec / 1000); };
+                result.cpu = ms(usage.ru_utime) + ms(usage.ru_stime);
                 break;
             }
             std::error_code ec;

@@ -23,10 +23,16 @@ struct PlaythroughResult {
     long peakKilobytes = 0; // the most memory the game held (resident), once it exited
     long long bytesRead = -1; // what the game read over its run (from files, the cache, pipes), once it exited
     std::chrono::milliseconds ran{0}; // wall time from the start to the exit or the kill
+    std::chrono::milliseconds cpu{0}; // the game's CPU time, user and system of all its threads, once it exited
 
     // The error reports in the log, each with its source and report site.
     std::vector<std::string> ErrorReports() const;
 };
+
+// The lines of a game's log that hold what.
+std::vector<std::string> LinesWith(const std::string& log, const std::string& what);
+// The frames a run played, from its last heartbeat line.
+long Frames(const std::string& log);
 
 // The game a run starts: FENMARCH_TEST_GAME when set (the soak's sanitized build, say), else
 // this build's.
