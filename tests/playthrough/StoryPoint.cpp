@@ -75,7 +75,8 @@ std::vector<std::string> MakeStoryPoints(const TempDir& dir, const std::string& 
         *log = result.log;
     if (result.exitCode != 0) {
         ADD_FAILURE() << "the whole-game script up to its section " << last << " ended with " << result.exitCode << "\n"
-                      << result.errors;
+                      << result.errors << "\nthe log's end:\n"
+                      << result.log.substr(result.log.size() > 3000 ? result.log.size() - 3000 : 0);
         return points;
     }
     for (size_t i = 0; i < sections.size(); ++i) {
