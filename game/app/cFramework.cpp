@@ -172,9 +172,10 @@ void cFramework::StartShell()
 
     // A press the HUD takes reaches no group of the scene beneath it.
     cGUIManager::SetSceneGroupTest(&IsSceneGroupId);
-    // The back area yields to a press a component beneath takes, but not to an item target's
-    // bare click, which its scene ignores.
+    // The back area yields to a press a component beneath takes; to an item target's bare click
+    // only where its scene answered it.
     cGUIManager::SetBarePressTest(&cBackNavigation::ItemTargetWithoutItem);
+    cGUIManager::SetAnswerStamp(&cBackNavigation::AnswerStamp);
     // The manager's fallback group: lookups of missing groups land here.
     cGUIManager* gui = cGUIManager::Instance();
     if (gui) {

@@ -8,6 +8,7 @@
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/iGUIComponent.h"
 #include "Engine/dev/gui/cGUITransform.h"
+#include "Engine/dev/sound/cSoundEngine.h"
 #include "game/hud/bagEventIds.h"
 #include "game/hud/cBottomBarBuilder.h"
 #include "game/hud/cPanelSlide.h"
@@ -184,6 +185,12 @@ bool cBackNavigation::ItemTargetWithoutItem(const iGUIComponent& component)
 {
     // Item targets carry the tag the GUI filters on while an item is held.
     return component.GetEventTag() == kHeldItemInputTag && GetGUIInputTagFilter() != kHeldItemInputTag;
+}
+
+unsigned long long cBackNavigation::AnswerStamp()
+{
+    // A remark or a move is an event; a scene may play a sound straight away.
+    return cEventQueue::Instance().GetPostCount() + cSoundEngine::Instance().GetPlayAskCount();
 }
 
 void cBackNavigation::FilteredBack()

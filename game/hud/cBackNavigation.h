@@ -42,9 +42,12 @@ public:
     // 107573 and 107572.
     void SetLocationLayout(int target);
     void SetHiddenObjectLayout(int target);
-    // An item target clicked while no item is held: its scene ignores the click, so the back
-    // area beneath it still goes back (the GUI manager's bare-press test).
+    // An item target clicked while no item is held: its scene may ignore the click, and the back
+    // area beneath it goes back unless the scene answered (the GUI manager's bare-press test).
     static bool ItemTargetWithoutItem(const iGUIComponent& component);
+    // What the game has done in answer so far: events posted, now or later, and sounds asked
+    // (the GUI manager's answer stamp).
+    static unsigned long long AnswerStamp();
     // 107031 and 107034.
     void FilteredBack();
     void FilteredBackCursor();

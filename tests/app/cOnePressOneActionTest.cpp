@@ -9,6 +9,7 @@
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cHotlink.h"
 #include "Engine/dev/gui/cWindow.h"
+#include "Engine/dev/sound/cSoundEngine.h"
 #include "game/scenekit/sceneIds.h"
 #include "support/GameStateReset.h"
 
@@ -40,6 +41,7 @@ struct sPost {
     int posts = 0;
     int postParam = -1;
     iGUIComponent* postData = nullptr;
+    bool sounds = false; // the handling asks for a sound, straight from the sound engine
 };
 
 class OnePressOneAction : public ::testing::Test {
@@ -95,6 +97,8 @@ protected:
                 m_rule.First(p.posts, p.postData, p.postParam);
                 m_rule.Last(p.posts, p.postData, p.postParam);
             }
+            if (p.sounds)
+                cSoundEngine::Instance().PlaySfx(9001);
             m_rule.Last(p.event, p.component, p.component->GetEventTag());
         }
         return m_rule.AfterFrame();
@@ -133,6 +137,8 @@ TEST_F(OnePressOneAction, AHudPressThatTheSceneBeneathTakesTooIsFound)
          "700001), picking item 500004"},
         {"the skip button and an item target that does something", {},
          {{m_skip, kSkip}, {m_target, kItemClick, 700002}}, "its component (component 8 of group 187900"},
+        {"the skip button and an item target that answers with a sound alone", {},
+         {{m_skip, kSkip}, {m_target, kItemClick, 0, -1, nullptr, true}}, "its component (component 8 of group 187900"},
         {"the skip button and an item target that ignores a bare click", {}, {{m_skip, kSkip}, {m_target, kItemClick}},
          ""},
         {"the skip button alone", {}, {{m_skip, kSkip}}, ""},
@@ -162,7 +168,7 @@ TEST_F(OnePressOneAction, AHudPressThatTheSceneBeneathTakesTooIsFound)
     }
     // Each case is one press; the figures count those the HUD took and the doubled ones.
     const std::string summary = m_rule.Summary();
-    EXPECT_NE(summary.find(", 11 taken by a part of the HUD, 7 of these by the scene beneath too"), std::string::npos)
+    EXPECT_NE(summary.find(", 12 taken by a part of the HUD, 8 of these by the scene beneath too"), std::string::npos)
         << summary;
 }
 

@@ -1,4 +1,5 @@
 #include "Engine/dev/core/eventIds.h"
+#include "Engine/dev/sound/cSoundEngine.h"
 #include "HudTestSupport.h"
 #include "game/hud/bagEventIds.h"
 #include "game/hud/cBackNavigation.h"
@@ -72,8 +73,42 @@ TEST_F(BackNavigationTest, ClicksMeantForSomethingElseDoNotGoBack)
         EXPECT_EQ(ClickGoesBack(c.x, c.y), c.goesBack) << c.what;
 }
 
+// How the scene beneath answers its component's click 16001.
+enum class eAnswer { kNone, kRemark, kSound, kLater, kOtherEvent };
+
+eAnswer& SceneAnswer()
+{
+    static eAnswer answer = eAnswer::kNone;
+    return answer;
+}
+
+void AnswerTheClick(int eventId, void*, int)
+{
+    if (eventId != 16001)
+        return;
+    cEventQueue& queue = cEventQueue::Instance();
+    switch (SceneAnswer()) {
+    case eAnswer::kNone:
+        break;
+    case eAnswer::kRemark:
+        queue.Post(EVT_SHOW_TEXT, const_cast<wchar_t*>(L"Something is missing."), 0);
+        break;
+    case eAnswer::kSound:
+        cSoundEngine::Instance().PlaySfx(9001);
+        break;
+    case eAnswer::kLater:
+        queue.Post(16003, nullptr, -1, 0.5f);
+        break;
+    case eAnswer::kOtherEvent:
+        // Heard by nobody here: still the scene's doing.
+        queue.Post(16003);
+        break;
+    }
+}
+
 // One press, one action: what lies beneath the back area and takes the press or its release
-// acts alone, whichever group it is in; the back area goes only when nothing took either.
+// acts alone, whichever group it is in; the back area goes only when nothing took either. An
+// item target's bare click is taken where its scene answers it, whatever the answer.
 TEST_F(BackNavigationTest, APressAComponentBeneathTakesDoesNotGoBack)
 {
     struct Row {
@@ -84,6 +119,7 @@ TEST_F(BackNavigationTest, APressAComponentBeneathTakesDoesNotGoBack)
         int tag;
         int pressX, releaseX; // the press and the release, on row kY
         bool goesBack;
+        eAnswer answer = eAnswer::kNone;
     };
     constexpr int kScene48 = 168900; // the location group of scene 48
     constexpr int kHudPanel = 104500;
@@ -95,14 +131,28 @@ TEST_F(BackNavigationTest, APressAComponentBeneathTakesDoesNotGoBack)
         {"a scene component takes the release only", kScene48, -1, 16001, -1, kAway, kClearX, false},
         {"a scene component takes the press only", kScene48, 16002, -1, -1, kClearX, kAway, false},
         {"a HUD component beneath takes it", kHudPanel, -1, 16001, -1, kClearX, kClearX, false},
-        {"an item target clicked with no item held", kScene48, -1, 16001, kHeldItemInputTag, kClearX, kClearX, true},
+        {"an item target clicked with no item held, the scene silent", kScene48, -1, 16001, kHeldItemInputTag, kClearX,
+         kClearX, true},
+        {"an item target clicked with no item held, the scene remarks", kScene48, -1, 16001, kHeldItemInputTag, kClearX,
+         kClearX, false, eAnswer::kRemark},
+        {"an item target clicked with no item held, the scene plays a sound", kScene48, -1, 16001, kHeldItemInputTag,
+         kClearX, kClearX, false, eAnswer::kSound},
+        {"an item target clicked with no item held, the scene answers later", kScene48, -1, 16001, kHeldItemInputTag,
+         kClearX, kClearX, false, eAnswer::kLater},
+        {"an item target clicked with no item held, the scene posts its own step", kScene48, -1, 16001,
+         kHeldItemInputTag, kClearX, kClearX, false, eAnswer::kOtherEvent},
+        {"an item target with no event, the release on it", kScene48, -1, -1, kHeldItemInputTag, kClearX, kClearX, true,
+         eAnswer::kRemark},
         {"a scene picture that takes nothing", kScene48, -1, -1, -1, kClearX, kClearX, true},
         {"nothing beneath", 0, -1, -1, -1, kClearX, kClearX, true},
         {"nothing beneath, the release away", 0, -1, -1, -1, kClearX, kAway, true},
     };
     cGUIManager::SetSceneGroupTest(&IsSceneGroupId);
     cGUIManager::SetBarePressTest(&cBackNavigation::ItemTargetWithoutItem);
+    cGUIManager::SetAnswerStamp(&cBackNavigation::AnswerStamp);
+    cEventQueue::Instance().AddListener(&AnswerTheClick);
     for (const Row& row : rows) {
+        SceneAnswer() = row.answer;
         if (row.group) {
             cWindow* w = SceneWindow(row.group, 169, kClearX - 20, kY - 5, 40, 10);
             const Vec2 a = pixelToWorld(kClearX - 20, kY - 5);
@@ -123,6 +173,7 @@ TEST_F(BackNavigationTest, APressAComponentBeneathTakesDoesNotGoBack)
         EXPECT_EQ(CountEvents(kTarget) > before, row.goesBack) << row.what;
         if (row.group)
             Gui().DeleteGroupNow(row.group);
+        SceneAnswer() = eAnswer::kNone;
         // The next click on nothing goes back again.
         const int beforeNext = CountEvents(kTarget);
         const Vec2 p = pixelToWorld(kClearX, kClearY);
@@ -133,6 +184,7 @@ TEST_F(BackNavigationTest, APressAComponentBeneathTakesDoesNotGoBack)
     }
     cGUIManager::SetSceneGroupTest(nullptr);
     cGUIManager::SetBarePressTest(nullptr);
+    cGUIManager::SetAnswerStamp(nullptr);
 }
 
 TEST_F(BackNavigationTest, IgnoreRectanglesHoldUntilClearedOrTheNextLocation)

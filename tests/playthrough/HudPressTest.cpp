@@ -152,7 +152,11 @@ const HudPressRow kRows[] = {
     // The HUD's back area over the vine puzzle (scene 48): the puzzle area beneath it (component 169)
     // takes the press and its release, and the back area leaves the click to it.
     HudPressRow{"Scene48AKnotBeneathTheBackArea", "scene48", 48, "wait-shown S48_GUID 30\nwait 1.5\n",
-                "click-at 604 649\n", "expect-event 16001\n", true}};
+                "click-at 604 649\n", "expect-event 16001\n", true},
+    // The offering spot of scene 57 (component 148 of group 177900) beneath the back area, clicked
+    // empty-handed: the scene's remark answers it, and the back area stays.
+    HudPressRow{"Scene57TheOfferingSpotEmptyHanded", "scene57", 57, "wait-shown S57_GUID 30\nwait 1.5\n",
+                "click-at 392 622\n", "expect-event EVT_SHOW_TEXT\n", true}};
 
 std::vector<std::string> RowSections()
 {

@@ -25,6 +25,23 @@ std::string MakeStoryPoint(const TempDir& dir, const std::string& gameFolder, co
 std::vector<std::string> MakeStoryPoints(const TempDir& dir, const std::string& gameFolder,
                                          const std::vector<std::string>& sections)
 {
+    return MakeStoryPoints(dir, gameFolder, sections, {}, nullptr);
+}
+
+std::vector<std::string> WholeGameSections()
+{
+    std::vector<std::string> sections;
+    std::ifstream in(PLAYTHROUGH_SCRIPT);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("include scenes/", 0) == 0 && line.size() > 20 && line.substr(line.size() - 5) == ".play")
+            sections.push_back(line.substr(15, line.size() - 20));
+    return sections;
+}
+
+std::vector<std::string> MakeStoryPoints(const TempDir& dir, const std::string& gameFolder,
+                                         const std::vector<std::string>& sections,
+                                         const std::vector<std::string>& environment, std::string* log)
+{
     namespace fs = std::filesystem;
     std::vector<std::string> points(sections.size());
     const fs::path whole = PLAYTHROUGH_SCRIPT;
@@ -51,10 +68,15 @@ std::vector<std::string> MakeStoryPoints(const TempDir& dir, const std::string& 
     script += "quit\n";
     PlaythroughRun run(dir, gameFolder, dir.Write("to-" + last + ".play", script));
     run.AddEnvironment("FENMARCH_SOAK_STORY_POINTS=" + (dir / "story"));
+    for (const std::string& entry : environment)
+        run.AddEnvironment(entry);
     const PlaythroughResult result = run.Run(kStallLimit);
+    if (log)
+        *log = result.log;
     if (result.exitCode != 0) {
         ADD_FAILURE() << "the whole-game script up to its section " << last << " ended with " << result.exitCode << "\n"
-                      << result.errors;
+                      << result.errors << "\nthe log's end:\n"
+                      << result.log.substr(result.log.size() > 3000 ? result.log.size() - 3000 : 0);
         return points;
     }
     for (size_t i = 0; i < sections.size(); ++i) {

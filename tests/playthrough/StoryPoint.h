@@ -16,6 +16,14 @@ std::string MakeStoryPoint(const TempDir& dir, const std::string& gameFolder, co
 // each section's folder as MakeStoryPoint gives it, in the order asked.
 std::vector<std::string> MakeStoryPoints(const TempDir& dir, const std::string& gameFolder,
                                          const std::vector<std::string>& sections);
+// The same, the game given environment entries ("NAME=value") too; log (not null) gets the
+// play's log.
+std::vector<std::string> MakeStoryPoints(const TempDir& dir, const std::string& gameFolder,
+                                         const std::vector<std::string>& sections,
+                                         const std::vector<std::string>& environment, std::string* log);
+
+// Every section of the whole-game script, in its order.
+std::vector<std::string> WholeGameSections();
 
 // The point's profiles into the profile folder of a PlaythroughRun in dir.
 void UseStoryPoint(const TempDir& dir, const std::string& point);

@@ -80,6 +80,7 @@ void cEventQueue::Reset()
 
 void cEventQueue::Dispatch(int eventId, void* data, int param)
 {
+    ++m_postCount;
     m_frameLog.push_back({eventId, data, param});
     // Walked live: a listener added during a dispatch already hears the rest of it.
     for (std::size_t i = 0; i < m_listeners.size(); ++i)
@@ -89,6 +90,7 @@ void cEventQueue::Dispatch(int eventId, void* data, int param)
 void cEventQueue::AppendDelayed(int eventId, void* data, int param, float delay, int countdown,
                                 const void* poster)
 {
+    ++m_postCount;
     m_delayed.push_back({true, eventId, data, param, delay, 0.0f, countdown, g_eventOwner, poster});
 }
 

@@ -62,6 +62,9 @@ public:
     int CountPendingFrom(const void* poster) const;
 
     bool WasPostedThisFrame(int eventId) const;
+    // Grows by one with every dispatch and every record put in the delayed list, and never goes
+    // down (nor at Reset): a handler that posted anything, now or later, moved it.
+    unsigned long long GetPostCount() const { return m_postCount; }
     void Consume(int eventId);
     void ClearFrameLog();
 
@@ -140,6 +143,7 @@ private:
     std::vector<EventListener> m_listeners;
     cTimer m_timer;
     bool m_inUpdate = false;
+    unsigned long long m_postCount = 0;
 };
 
 // Cancel helpers; each acts only when passes is at least 1 (one pass marks every match).

@@ -49,6 +49,7 @@ struct sManagerSlot {
     // Set once by the game; every manager made after a reset asks it too.
     bool (*isSceneGroup)(int id) = nullptr;
     bool (*ignoresBarePress)(const iGUIComponent& component) = nullptr;
+    unsigned long long (*answerStamp)() = nullptr;
 };
 
 sManagerSlot& Slot()
@@ -143,6 +144,17 @@ bool cGUIManager::IgnoresBarePress(const iGUIComponent& component)
 {
     const sManagerSlot& slot = Slot();
     return slot.ignoresBarePress && slot.ignoresBarePress(component);
+}
+
+void cGUIManager::SetAnswerStamp(unsigned long long (*answerStamp)())
+{
+    Slot().answerStamp = answerStamp;
+}
+
+unsigned long long cGUIManager::AnswerStamp()
+{
+    const sManagerSlot& slot = Slot();
+    return slot.answerStamp ? slot.answerStamp() : 0;
 }
 
 bool IsGUIManagerDestroyed()

@@ -195,10 +195,16 @@ public:
     static void SetSceneGroupTest(bool (*isSceneGroup)(int id));
     static bool IsSceneGroup(int id);
     // Components that take a bare press their owner may well ignore (the game's item targets
-    // while no item is held): they do not count for PressTaken. Null (the start): none. Kept
-    // over Reset.
+    // while no item is held): such a press counts for PressTaken only where the handling of the
+    // component's event answered it, which the answer stamp tells by moving past that event's own
+    // post. Null (the start): none. Kept over Reset.
     static void SetBarePressTest(bool (*ignoresBarePress)(const iGUIComponent& component));
     static bool IgnoresBarePress(const iGUIComponent& component);
+    // The game's count of what it does in answer to input: every event posted, now or later, and
+    // what it does otherwise (a sound asked). It never goes down. Null (the start): a bare press
+    // is never answered. Kept over Reset.
+    static void SetAnswerStamp(unsigned long long (*answerStamp)());
+    static unsigned long long AnswerStamp();
     // A component that passes its press on (the HUD's back area) acts after every group had the
     // press or release; it asks PressTaken whether something else made that press its own.
     void OnMouseMove(float x, float y);
@@ -210,8 +216,9 @@ public:
     void OnRightHeld(float x, float y);
     void OnChar(wchar_t character);
     void OnKeyUp(int key);
-    // Whether a component that does not pass its press on (nor ignores a bare press) took the
-    // latest press of the button (right: the right one) or a release since.
+    // Whether a component that does not pass its press on took the latest press of the button
+    // (right: the right one) or a release since; one that may ignore a bare press, only where
+    // its handling answered.
     bool PressTaken(bool right) const { return m_pressTaken[right ? 1 : 0]; }
 
     // --- What its groups can still draw (for the resources screens hand back) ---

@@ -399,12 +399,18 @@ bool cGUIMenu::PostToHits(float x, float y, int (iGUIComponent::*event)(float, f
         taken = taken || takes;
         const int id = (c->*event)(x, y);
         sButtonRoute* route = ButtonRoute();
-        if (route && takes && !cGUIManager::IgnoresBarePress(*c))
+        const bool mayIgnore = route && takes && cGUIManager::IgnoresBarePress(*c);
+        if (route && takes && !mayIgnore)
             route->acted = true;
-        if (route && id >= 1 && c->PassesPressOn())
+        if (route && id >= 1 && c->PassesPressOn()) {
             route->held->push_back({id, c});
-        else
-            PostInput(id, c);
+            return;
+        }
+        // A bare press is taken where its handling, which runs inside the post, answered it.
+        const unsigned long long before = mayIgnore ? cGUIManager::AnswerStamp() : 0;
+        PostInput(id, c);
+        if (mayIgnore && cGUIManager::AnswerStamp() > before + (id >= 1 ? 1 : 0))
+            route->acted = true;
     });
     return taken;
 }

@@ -269,6 +269,7 @@ void cSoundEngine::RemoveFromList(int list, int soundId)
 
 void cSoundEngine::PlayIn(int list, int soundId, float volume, float fadeIn, float start, bool loop)
 {
+    ++m_playAsks;
     if (!IsActive() || InList(list, soundId))
         return;
     const ListInfo in = Info(list);

@@ -55,6 +55,9 @@ public:
     bool IsMusicPlaying(int soundId) const;
     bool IsSceneMusicPlaying(int soundId) const;
     bool IsVoicePlaying(int soundId) const;
+    // Every call to play a sound so far, heard or not (muted, no device, unknown id): what the
+    // game asked, never less.
+    unsigned long long GetPlayAskCount() const { return m_playAsks; }
 
     void SetSfxSoundVolume(int soundId, float volume);
 
@@ -222,4 +225,5 @@ private:
     std::unique_ptr<cSoundSet> m_currentSet;
     std::unique_ptr<cSoundSet> m_queuedSet;
     std::vector<PlayingSound> m_playing[kListCount];
+    unsigned long long m_playAsks = 0;
 };

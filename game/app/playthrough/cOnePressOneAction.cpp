@@ -6,6 +6,7 @@
 #include "Engine/dev/gui/cGUIManager.h"
 #include "Engine/dev/gui/cGUIMenu.h"
 #include "Engine/dev/gui/iGUIComponent.h"
+#include "Engine/dev/sound/cSoundEngine.h"
 #include "game/app/cFramework.h"
 #include "game/framework/flowgraph/hiddenobject/HiddenObject.h"
 #include "game/hud/bagEventIds.h"
@@ -147,6 +148,7 @@ void cOnePressOneAction::First(int eventId, void* data, int param)
         m_quiet = taker;
         m_quiet.quietData = data;
         m_quiet.pendingBefore = cEventQueue::Instance().GetPendingCount();
+        m_quiet.soundsBefore = cSoundEngine::Instance().GetPlayAskCount();
     }
 }
 
@@ -158,8 +160,9 @@ void cOnePressOneAction::Last(int eventId, void* data, int param)
         m_backOpen = false;
     if (!m_quiet.quietData || data != m_quiet.quietData || eventId != m_quiet.event)
         return;
-    // Handled: a post of its own, now or later, is the scene taking the press.
-    if (m_quiet.acted || cEventQueue::Instance().GetPendingCount() > m_quiet.pendingBefore)
+    // Handled: a post of its own, now or later, or a sound is the scene taking the press.
+    if (m_quiet.acted || cEventQueue::Instance().GetPendingCount() > m_quiet.pendingBefore
+        || cSoundEngine::Instance().GetPlayAskCount() > m_quiet.soundsBefore)
         Take(m_quiet);
     m_quiet = {};
 }

@@ -9,9 +9,9 @@
 // hotlink) must not also post its target's travel event; and a press (the button's press and
 // its release) that a part of the HUD takes must reach nothing of the scene beneath it: no way,
 // no item, no other component of a scene's window group lower on the shown stack. Two kinds of component take the press
-// only when their handling posts something, as their scenes may ignore it: an item target while
-// no item is held, and a hidden object clicked after the back area in its frame (the
-// hidden-object scenes' own rule drops that find).
+// only when their handling posts something or asks for a sound, as their scenes may ignore it:
+// an item target while no item is held, and a hidden object clicked after the back area in its
+// frame (the hidden-object scenes' own rule drops that find).
 //
 // It hears every event twice: first, before any handler (what the GUI posts, and for which
 // component, is read there while the component still holds the event), and last, after them
@@ -42,6 +42,7 @@ private:
         const void* quietData = nullptr;
         bool acted = false;
         int pendingBefore = 0;
+        unsigned long long soundsBefore = 0;
     };
     // A component of a kind that took the press, the release or either: the first, or with
     // highest, the one highest on the shown stack, else the lowest.

@@ -1,5 +1,6 @@
 #include "game/app/playthrough/cPlaythrough.h"
 
+#include "game/app/playthrough/cBackAreaSpots.h"
 #include "game/app/playthrough/cSightCheck.h"
 
 #include "Engine/dev/Vazaruvaru/cInventoryObject.h"
@@ -195,6 +196,8 @@ cPlaythrough::cPlaythrough(const cPlaythroughScript& script, std::string checkpo
     });
     // Before the framework starts, so the events of its start-up are seen too.
     cEventQueue::Instance().AddListener(&cPlaythrough::OnEvent);
+    const char* spots = std::getenv("FENMARCH_BACK_AREA_SPOTS");
+    m_listsSpots = spots && std::string(spots) == "1";
 }
 
 cPlaythrough::~cPlaythrough()
@@ -252,6 +255,11 @@ std::string SceneName(int scene)
 }
 } // namespace
 
+namespace {
+// Past a scene's opening steps, where its spots are laid out.
+constexpr double kSpotsAfterEntry = 2.0;
+} // namespace
+
 void cPlaythrough::OnSceneEntered(int scene)
 {
     // A scene left without an unloading (none does today) is still told.
@@ -260,6 +268,8 @@ void cPlaythrough::OnSceneEntered(int scene)
     m_scene = scene;
     m_coverDue = true;
     Log("entered " + SceneName(scene));
+    if (m_listsSpots)
+        m_spotsAt = m_clock.Seconds() + kSpotsAfterEntry;
     if (m_scenesSeen.insert(scene).second)
         m_scenesEntered.push_back(scene);
     if (m_driver)
@@ -464,6 +474,11 @@ void cPlaythrough::MixFrameSound()
 void cPlaythrough::AfterFrame()
 {
     LogMissingFiles();
+    if (m_spotsAt >= 0.0 && m_clock.Seconds() >= m_spotsAt) {
+        m_spotsAt = -1.0;
+        for (const cBackAreaSpots::sSpot& spot : cBackAreaSpots::Find())
+            Log("over the back area: " + cBackAreaSpots::Text(m_scene, spot));
+    }
     CheckSight();
     // Not a sight check: the soak, which only reports those, fails on it too.
     const std::string doubled = m_onePress.AfterFrame();

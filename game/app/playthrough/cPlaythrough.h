@@ -159,6 +159,10 @@ private:
     // is also checked for what takes a press and lies covered (cSightCheck::CheckCovered).
     bool m_coverDue = false;
     bool m_coverPending = false;
+    // FENMARCH_BACK_AREA_SPOTS=1: the game time after a scene's entry at which the log lists
+    // what of it lies over the back area (cBackAreaSpots; negative: nothing due).
+    bool m_listsSpots = false;
+    double m_spotsAt = -1.0;
     bool m_puzzleInFront = false;
     // Where the components stood after the last press: what a drag moves is looked through
     // where it drops.

@@ -38,6 +38,37 @@ TEST_F(EventQueueTest, DelayThresholdDecidesBetweenPostAndUpdate)
     }
 }
 
+// What a handler did is told by the post count: every post that is not dropped moves it, now or
+// delayed, and nothing moves it back.
+TEST_F(EventQueueTest, ThePostCountMovesWithEveryPostAndNeverBack)
+{
+    struct Row {
+        const char* what;
+        std::function<void()> act;
+        bool moves;
+    };
+    const Row rows[] = {
+        {"a post", [&] { Queue().Post(16001); }, true},
+        {"a delayed post", [&] { Queue().Post(16001, nullptr, -1, 0.5f); }, true},
+        {"a deferred post", [&] { Queue().PostDeferred(16001); }, true},
+        {"a post some frames on", [&] { Queue().PostAfterFrames(16001, nullptr, -1, 2); }, true},
+        {"a repost", [&] { Queue().Repost(16001); }, true},
+        {"a unique post of an id this frame had", [&] { Queue().PostUnique(16001); }, false},
+        {"a unique post of a new id", [&] { Queue().PostUnique(16002); }, true},
+        {"an id below one", [&] { Queue().Post(0); }, false},
+        {"a consume", [&] { Queue().Consume(16001); }, false},
+        {"a cancel", [&] { Queue().CancelPending(16001); }, false},
+        {"the frame log cleared", [&] { Queue().ClearFrameLog(); }, false},
+        {"a reset", [&] { Queue().Reset(); }, false},
+    };
+    for (const Row& row : rows) {
+        const unsigned long long before = Queue().GetPostCount();
+        row.act();
+        EXPECT_EQ(Queue().GetPostCount() > before, row.moves) << row.what;
+        EXPECT_GE(Queue().GetPostCount(), before) << row.what;
+    }
+}
+
 TEST_F(EventQueueTest, IdsBelowOneAreIgnoredByEveryPost)
 {
     const std::vector<std::function<void(int)>> posts = {
