@@ -42,7 +42,9 @@ function(vorta_add_test_suite name dir)
   # which were a third of each test source's compile.
   if(NOT TARGET vorta_test_main)
     add_library(vorta_test_main OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/support/TestMain.cpp)
-    target_link_libraries(vorta_test_main PRIVATE GTest::gtest GTest::gmock)
+    # The platform layer's flags too (SDL's -D_REENTRANT): a header made without a macro the
+    # suites define is not used by them.
+    target_link_libraries(vorta_test_main PRIVATE platform GTest::gtest GTest::gmock)
     vorta_test_code(vorta_test_main)
     target_precompile_headers(vorta_test_main PRIVATE
       <gtest/gtest.h> <gmock/gmock.h>
