@@ -39,7 +39,7 @@ function(vorta_add_test_suite name dir)
   endif()
   # One main() for every suite, compiled once; it also makes the precompiled header every
   # suite's sources share (GoogleTest, GoogleMock and the standard headers most tests read),
-  # which were a third of each test source's compile.
+  # rather than each parsing them anew.
   if(NOT TARGET vorta_test_main)
     add_library(vorta_test_main OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/support/TestMain.cpp)
     # The platform layer's flags too (SDL's -D_REENTRANT): a header made without a macro the
