@@ -13,6 +13,20 @@ function(vorta_add_layer name dir)
   endif()
 endfunction()
 
+# What every target of test code is compiled with, so that they can share one precompiled header.
+function(vorta_test_code target)
+  # Test code is mostly assertion macros and fixtures: generating optimised code and full
+  # debug information for it was most of the build's time, while the libraries under test keep
+  # the build type's flags. Line tables still name the file and line of a failure's stack.
+  target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:${VORTA_TEST_COMPILE_OPTIONS}>")
+  # ccache keeps a compile that reads a precompiled header only when told that nothing of the
+  # header's own macros or times matters (the header is made in the same build, just before).
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${CMAKE_CXX_COMPILER_LAUNCHER}")
+  endif()
+endfunction()
+
 # One GoogleTest executable per layer; every test suite runs in its own process, and the whole
 # executable runs once more as one process. The arguments after the folder are the libraries
 # to link; SHARDS n splits that whole run into n processes (each takes every n-th test, from
@@ -23,17 +37,24 @@ function(vorta_add_test_suite name dir)
   if(NOT sources)
     return()
   endif()
-  # One main() for every suite, compiled once.
+  # One main() for every suite, compiled once; it also makes the precompiled header every
+  # suite's sources share (GoogleTest, GoogleMock and the standard headers most tests read),
+  # rather than each parsing them anew.
   if(NOT TARGET vorta_test_main)
     add_library(vorta_test_main OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/support/TestMain.cpp)
-    target_link_libraries(vorta_test_main PRIVATE GTest::gtest)
+    # The platform layer's flags too (SDL's -D_REENTRANT): a header made without a macro the
+    # suites define is not used by them.
+    target_link_libraries(vorta_test_main PRIVATE platform GTest::gtest GTest::gmock)
+    vorta_test_code(vorta_test_main)
+    target_precompile_headers(vorta_test_main PRIVATE
+      <gtest/gtest.h> <gmock/gmock.h>
+      <algorithm> <chrono> <cmath> <filesystem> <fstream> <functional> <map> <memory>
+      <optional> <set> <string> <thread> <vector>)
   endif()
   add_executable(${name} ${sources} $<TARGET_OBJECTS:vorta_test_main>)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  # Test code is mostly assertion macros and fixtures: generating optimised code and full
-  # debug information for it was most of the build's time, while the libraries under test keep
-  # the build type's flags. Line tables still name the file and line of a failure's stack.
-  target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo>:${VORTA_TEST_COMPILE_OPTIONS}>")
+  vorta_test_code(${name})
+  target_precompile_headers(${name} REUSE_FROM vorta_test_main)
   target_compile_definitions(${name} PRIVATE VORTA_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
   target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock)
   # GENERATED: the suite's tests read placeholder files from the build's cache, which one test
