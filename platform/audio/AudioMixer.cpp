@@ -2,6 +2,7 @@
 
 #include "platform/audio/VorbisSource.h"
 #include "platform/audio/WavLayout.h"
+#include "platform/os/CheckedMath.h"
 #include "platform/os/DataFile.h"
 #include "platform/os/OggGate.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -261,7 +263,10 @@ int AudioMixer::StreamLengthMs(const AudioStream* stream) const
 {
     if (!stream || stream->rate <= 0)
         return 0;
-    return static_cast<int>(stream->totalFrames * 1000 / stream->rate);
+    // The frame count is the file's last granule position, any 64-bit number: a length past
+    // what an int holds is said as the longest.
+    const std::optional<int64_t> ms = MulDiv(stream->totalFrames, 1000, stream->rate);
+    return static_cast<int>(std::clamp<int64_t>(ms.value_or(INT_MAX), 0, INT_MAX));
 }
 
 int64_t AudioMixer::StreamLengthBytes(const AudioStream* stream) const

@@ -1,5 +1,6 @@
 #include "platform/audio/OggProbe.h"
 
+#include "platform/os/CheckedMath.h"
 #include "platform/os/OggDataFile.h"
 
 #include <oggz/oggz.h>
@@ -7,6 +8,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace plat {
 
@@ -15,6 +19,10 @@ namespace {
 constexpr long kChunkBytes = 1024000;
 
 struct ProbeState {
+    // The sample rate of each Vorbis stream met: what its granule positions count.
+    std::vector<std::pair<long, int64_t>> vorbisRates;
+    // The time of the last page of a Vorbis stream that carries a granule position.
+    int64_t lastMs = -1;
     bool skeleton = false;
     int64_t presentationNum = 0;
     int64_t presentationDen = 0;
@@ -28,17 +36,41 @@ int64_t ReadLE64(const unsigned char* p)
     return static_cast<int64_t>(v);
 }
 
-int OnPage(OGGZ*, const ogg_page* page, long, void* user)
+int64_t ReadLE32(const unsigned char* p)
+{
+    return static_cast<int64_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
+// The time is ours, not liboggz's: its own divides the granule position by whatever rate a head
+// says, -1 included.
+int OnPage(OGGZ*, const ogg_page* page, long serial, void* user)
 {
     auto* state = static_cast<ProbeState*>(user);
-    // The skeleton's head packet: "fishead\0", version, then the presentation time as a
-    // 64-bit numerator and denominator.
-    if (ogg_page_bos(const_cast<ogg_page*>(page)) && page->body_len >= 28
-        && std::memcmp(page->body, "fishead", 7) == 0) {
-        state->skeleton = true;
-        state->presentationNum = ReadLE64(page->body + 12);
-        state->presentationDen = ReadLE64(page->body + 20);
+    auto* og = const_cast<ogg_page*>(page);
+    if (ogg_page_bos(og)) {
+        // The skeleton's head packet: "fishead\0", version, then the presentation time as a
+        // 64-bit numerator and denominator.
+        if (page->body_len >= 28 && std::memcmp(page->body, "fishead", 7) == 0) {
+            state->skeleton = true;
+            state->presentationNum = ReadLE64(page->body + 12);
+            state->presentationDen = ReadLE64(page->body + 20);
+        }
+        // A Vorbis head: type 1, "vorbis", version, channels, then the rate.
+        if (page->body_len >= 16 && std::memcmp(page->body, "\x01vorbis", 7) == 0)
+            if (const int64_t rate = ReadLE32(page->body + 12); rate > 0)
+                state->vorbisRates.emplace_back(serial, rate);
     }
+    const int64_t granule = ogg_page_granulepos(og);
+    if (granule < 0)
+        return OGGZ_CONTINUE;
+    // The latest stream of the serial: links chained may reuse one.
+    for (auto it = state->vorbisRates.rbegin(); it != state->vorbisRates.rend(); ++it)
+        if (it->first == serial) {
+            // A granule position whose time does not fit is no time: the page is passed by.
+            if (const std::optional<int64_t> ms = MulDiv(granule, 1000, it->second))
+                state->lastMs = *ms;
+            break;
+        }
     return OGGZ_CONTINUE;
 }
 
@@ -72,7 +104,7 @@ int64_t OggDurationMs(const std::string& path)
     OggDataFile file = OggDataFile::Open(path, datakind::kSound);
     if (!file)
         return -1;
-    OGGZ* oggz = oggz_new(OGGZ_READ | OGGZ_AUTO);
+    OGGZ* oggz = oggz_new(OGGZ_READ);
     if (!oggz)
         return -1;
     oggz_io_set_read(oggz, IoRead, &file);
@@ -83,10 +115,13 @@ int64_t OggDurationMs(const std::string& path)
     oggz_set_read_callback(oggz, -1, OnPacket, &state);
     while (oggz_read(oggz, kChunkBytes) > 0) {
     }
-    int64_t durationMs = oggz_tell_units(oggz);
-    // A skeleton whose denominator is 0 carries no usable presentation time.
-    if (state.skeleton && state.presentationDen != 0 && durationMs >= 0)
-        durationMs -= state.presentationNum * 1000 / state.presentationDen;
+    int64_t durationMs = state.lastMs;
+    // A skeleton's presentation time is taken off only where it is a time within the length;
+    // any other (a denominator of 0, a quotient past 64 bits, before the start) is none.
+    if (state.skeleton && durationMs >= 0)
+        if (const std::optional<int64_t> presentationMs = MulDiv(state.presentationNum, 1000, state.presentationDen);
+            presentationMs && *presentationMs >= 0 && *presentationMs <= durationMs)
+            durationMs -= *presentationMs;
     oggz_close(oggz);
     return durationMs;
 }

@@ -5,6 +5,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -54,14 +55,15 @@ VorbisSource::~VorbisSource() = default;
 std::unique_ptr<VorbisSource> VorbisSource::OpenFile(const std::string& path, const DataKind& kind,
                                                      std::shared_ptr<OggGate> gate)
 {
-    return Open(OggDataFile::Open(path, kind, std::move(gate)));
+    // libvorbisfile is handed its own stream's pages alone: see OggGate.
+    return Open(OggDataFile::Open(path, kind, std::move(gate), OggGate::eStreams::kVorbis));
 }
 
 std::unique_ptr<VorbisSource> VorbisSource::OpenMemory(const uint8_t* data, size_t size, std::shared_ptr<OggGate> gate)
 {
     if (!data || size == 0)
         return nullptr;
-    return Open(OggDataFile::OpenMemory(data, size, "a sound in memory", std::move(gate)));
+    return Open(OggDataFile::OpenMemory(data, size, "a sound in memory", std::move(gate), OggGate::eStreams::kVorbis));
 }
 
 std::unique_ptr<VorbisSource> VorbisSource::Open(OggDataFile file)
@@ -92,7 +94,8 @@ const std::shared_ptr<OggGate>& VorbisSource::Gate() const
 bool VorbisSource::ReadInfo()
 {
     vorbis_info* info = ov_info(&m_impl->vf, -1);
-    if (!info || info->channels < 1 || info->rate < 1)
+    // The head's rate is any 32-bit number; the mix steps through a voice by its rate as an int.
+    if (!info || info->channels < 1 || info->rate < 1 || info->rate > INT_MAX)
         return false;
     m_rate = static_cast<int>(info->rate);
     m_channels = info->channels;

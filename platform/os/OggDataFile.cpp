@@ -8,22 +8,24 @@
 namespace plat {
 namespace {
 
-std::shared_ptr<OggGate> GateFor(std::shared_ptr<OggGate> gate, const std::string& name, int64_t size)
+std::shared_ptr<OggGate> GateFor(std::shared_ptr<OggGate> gate, const std::string& name, int64_t size,
+                                 OggGate::eStreams streams)
 {
-    if (gate && gate->Size() == size)
+    if (gate && gate->Size() == size && gate->Streams() == streams)
         return gate;
-    return std::make_shared<OggGate>(name, size);
+    return std::make_shared<OggGate>(name, size, streams);
 }
 
 } // namespace
 
-OggDataFile OggDataFile::Open(const std::string& path, const DataKind& kind, std::shared_ptr<OggGate> gate)
+OggDataFile OggDataFile::Open(const std::string& path, const DataKind& kind, std::shared_ptr<OggGate> gate,
+                              OggGate::eStreams streams)
 {
     OggDataFile ogg;
     ogg.m_file = DataFile::Open(path, kind);
     if (!ogg.m_file)
         return ogg;
-    ogg.m_gate = GateFor(std::move(gate), path, ogg.m_file.Size());
+    ogg.m_gate = GateFor(std::move(gate), path, ogg.m_file.Size(), streams);
     ogg.m_chunk = std::make_unique<OggGate::Chunk>();
     // An open reads a chunk at the start and one at the end; the kernel's read-ahead behind the
     // first would bring in a megabyte of each track the start never plays. A play reading on
@@ -32,14 +34,15 @@ OggDataFile OggDataFile::Open(const std::string& path, const DataKind& kind, std
     return ogg;
 }
 
-OggDataFile OggDataFile::OpenMemory(const uint8_t* data, size_t size, const std::string& name, std::shared_ptr<OggGate> gate)
+OggDataFile OggDataFile::OpenMemory(const uint8_t* data, size_t size, const std::string& name, std::shared_ptr<OggGate> gate,
+                                    OggGate::eStreams streams)
 {
     OggDataFile ogg;
     if (!data)
         return ogg;
     ogg.m_data = data;
     ogg.m_dataSize = size;
-    ogg.m_gate = GateFor(std::move(gate), name, static_cast<int64_t>(size));
+    ogg.m_gate = GateFor(std::move(gate), name, static_cast<int64_t>(size), streams);
     ogg.m_chunk = std::make_unique<OggGate::Chunk>();
     return ogg;
 }

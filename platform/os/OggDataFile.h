@@ -17,11 +17,14 @@ class OggDataFile {
 public:
     // Refused as DataFile refuses (see its Refusal()). gate: the one an earlier open of the same
     // stream used, so that what it learnt holds; a new one when none is given, or when the file's
-    // size is no longer the one it was made for.
-    static OggDataFile Open(const std::string& path, const DataKind& kind, std::shared_ptr<OggGate> gate = nullptr);
+    // size or the streams handed on are no longer the ones it was made for. streams: what the
+    // reader is handed (libvorbisfile: its Vorbis stream alone).
+    static OggDataFile Open(const std::string& path, const DataKind& kind, std::shared_ptr<OggGate> gate = nullptr,
+                            OggGate::eStreams streams = OggGate::eStreams::kEvery);
     // The bytes must stay alive and unchanged as long as the reader; name is for the line.
     static OggDataFile OpenMemory(const uint8_t* data, size_t size, const std::string& name,
-                                  std::shared_ptr<OggGate> gate = nullptr);
+                                  std::shared_ptr<OggGate> gate = nullptr,
+                                  OggGate::eStreams streams = OggGate::eStreams::kEvery);
 
     OggDataFile() = default;
     OggDataFile(OggDataFile&&) noexcept = default;

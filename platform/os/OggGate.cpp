@@ -38,7 +38,11 @@ const char* Why(OggStreamRule::eVerdict verdict)
     static const std::string streams =
         "where a link begins more than " + std::to_string(OggStreamRule::kMaxStreams) + " streams";
     static const std::string links = "where more than " + std::to_string(OggStreamRule::kMaxLinks) + " links are chained";
+    static const std::string bare =
+        "where a stream runs more than " + std::to_string(OggStreamRule::kMaxBarePages) + " pages that end no packet";
     switch (verdict) {
+    case OggStreamRule::eVerdict::kTooManyBarePages:
+        return bare.c_str();
     case OggStreamRule::eVerdict::kTooManyStreams:
         return streams.c_str();
     case OggStreamRule::eVerdict::kTooManyLinks:
@@ -48,11 +52,19 @@ const char* Why(OggStreamRule::eVerdict verdict)
     }
 }
 
+const char* TooManyOtherRuns()
+{
+    static const std::string why = "where more than " + std::to_string(OggGate::kMaxOtherRuns) +
+                                   " runs of other streams' pages lie between its own";
+    return why.c_str();
+}
+
 } // namespace
 
-OggGate::OggGate(std::string name, int64_t size)
+OggGate::OggGate(std::string name, int64_t size, eStreams streams)
     : m_name(std::move(name))
     , m_size(std::max<int64_t>(size, 0))
+    , m_streams(streams)
 {
     if (m_size == 0)
         m_end = 0;
@@ -91,12 +103,23 @@ bool OggGate::Fill(const ReadAt& read, int64_t pos, Chunk& chunk)
         if (pos >= m_checked)
             return false;
     }
+    // Another stream's pages are zeros, read from nowhere.
+    size_t other = OtherRunFrom(pos);
+    if (other < m_others.size() && m_others[other].from <= pos) {
+        chunk.from = pos;
+        chunk.blankTo = chunk.served = m_others[other].to;
+        return true;
+    }
     if (pos < chunk.at || pos >= chunk.at + static_cast<int64_t>(chunk.got)) {
         ReadInto(read, pos, chunk, ReadFor(pos, chunk));
         Check(chunk);
+        other = OtherRunFrom(pos);
     }
-    const int64_t upTo = pos < m_checked ? m_checked : InLookedAt(pos) ? m_end : pos;
-    chunk.from = chunk.blankTo = chunk.at;
+    int64_t upTo = pos < m_checked ? m_checked : InLookedAt(pos) ? m_end : pos;
+    if (other < m_others.size())
+        upTo = std::min(upTo, m_others[other].from);
+    // What the chunk holds between other streams' pages, and no more.
+    chunk.from = chunk.blankTo = other > 0 ? std::max(chunk.at, m_others[other - 1].to) : chunk.at;
     chunk.served = std::min(chunk.at + static_cast<int64_t>(chunk.got), upTo);
     return chunk.served > pos;
 }
@@ -122,6 +145,25 @@ int64_t OggGate::Limit() const
 bool OggGate::InLookedAt(int64_t pos) const
 {
     return !m_stopped && m_lookedFrom >= 0 && pos >= m_lookedFrom && pos < m_end;
+}
+
+bool OggGate::NoteOther(int64_t at, int64_t length)
+{
+    if (!m_others.empty() && m_others.back().to == at) {
+        m_others.back().to = at + length;
+        return true;
+    }
+    if (m_others.size() >= kMaxOtherRuns)
+        return false;
+    m_others.push_back({at, at + length});
+    return true;
+}
+
+size_t OggGate::OtherRunFrom(int64_t pos) const
+{
+    const auto run = std::upper_bound(m_others.begin(), m_others.end(), pos,
+                                      [](int64_t p, const Run& r) { return p < r.to; });
+    return static_cast<size_t>(run - m_others.begin());
 }
 
 size_t OggGate::ReadFor(int64_t pos, const Chunk& chunk)
@@ -161,9 +203,12 @@ void OggGate::Check(const Chunk& chunk)
         }
         if (oggpage::WholeLength(page, avail) != length)
             return StopAt(m_checked, "where a page's checksum fails");
-        const OggStreamRule::eVerdict verdict = m_rule.Take(page);
+        const OggStreamRule::eVerdict verdict = m_rule.Take(page, length);
         if (verdict != OggStreamRule::eVerdict::kTaken)
             return StopAt(m_checked, Why(verdict));
+        if (m_streams == eStreams::kVorbis && !m_rule.OnVorbisStream(page) &&
+            !NoteOther(m_checked, static_cast<int64_t>(length)))
+            return StopAt(m_checked, TooManyOtherRuns());
         m_checked += static_cast<int64_t>(length);
     }
     if (!m_stopped && m_checked == m_size)
@@ -190,6 +235,7 @@ OggGate::eAhead OggGate::Ahead(const ReadAt& read, int64_t pos, Chunk& chunk)
 {
     const bool atAPage = pos == chunk.pageAt;
     int64_t page = pos;
+    const uint32_t bareBefore = atAPage ? chunk.bareAhead : 0;
     if (atAPage)
         ReadInto(read, pos, chunk, ReadFor(pos, chunk));
     else if ((page = FirstPageFrom(read, pos, chunk)) < 0)
@@ -197,6 +243,7 @@ OggGate::eAhead OggGate::Ahead(const ReadAt& read, int64_t pos, Chunk& chunk)
     const int64_t chunkEnd = chunk.at + static_cast<int64_t>(chunk.got);
     const char* fails = nullptr;
     int64_t at = page;
+    uint32_t bare = bareBefore;
     while (at < chunkEnd) {
         const unsigned char* p = chunk.bytes.data() + (at - chunk.at);
         const size_t avail = static_cast<size_t>(chunkEnd - at);
@@ -220,6 +267,12 @@ OggGate::eAhead OggGate::Ahead(const ReadAt& read, int64_t pos, Chunk& chunk)
         // decoder gets to see.
         if (!m_rule.MayComeLater(p))
             break;
+        // Only the frontier hands on what is not the Vorbis stream's, and counts what ends no
+        // packet.
+        if (m_streams == eStreams::kVorbis && !m_rule.OnVorbisStream(p))
+            break;
+        if (!oggpage::EndsAPacketWithBytes(p) && ++bare > OggStreamRule::kMaxBarePages)
+            break;
         at += static_cast<int64_t>(length);
     }
     // A page found by looking from anywhere is no place the data is known to go through.
@@ -231,6 +284,7 @@ OggGate::eAhead OggGate::Ahead(const ReadAt& read, int64_t pos, Chunk& chunk)
     chunk.blankTo = page;
     chunk.served = at;
     chunk.pageAt = at;
+    chunk.bareAhead = bare;
     return eAhead::kServed;
 }
 
@@ -238,7 +292,9 @@ int64_t OggGate::FirstPageFrom(const ReadAt& read, int64_t pos, Chunk& chunk) co
 {
     // Valid data begins a page within a page's length of anywhere.
     const int64_t last = pos + static_cast<int64_t>(oggpage::kMaxPageBytes);
-    ReadInto(read, pos, chunk, kAheadBytes);
+    // The look back's chunk serves the decoder's own look at the file's end.
+    if (pos < chunk.at || pos >= chunk.at + static_cast<int64_t>(chunk.got))
+        ReadInto(read, pos, chunk, kAheadBytes);
     bool readOn = false;
     for (int64_t c = pos; c <= last;) {
         const int64_t end = chunk.at + static_cast<int64_t>(chunk.got);
@@ -303,8 +359,12 @@ bool OggGate::LookBack(const ReadAt& read, Chunk& chunk)
             // only the pages from the frontier on tell where the data ends.
             if (!m_rule.BeganWith(oggpage::Serial(tail + at)))
                 return false;
+            if (m_streams == eStreams::kVorbis && !m_rule.BeganWithVorbis(oggpage::Serial(tail + at)))
+                return false;
+            // The last page alone is handed on unchecked: the look cannot tell whose the pages
+            // before it are, nor count them; they are served as any read ahead is.
             m_end = start + static_cast<int64_t>(at + length);
-            m_lookedFrom = start;
+            m_lookedFrom = start + static_cast<int64_t>(at);
             if (m_end < m_size)
                 Tell(m_end, "past its last page");
             return true;

@@ -65,4 +65,31 @@ bool LastOfStream(const unsigned char* header)
     return (header[5] & 0x04) != 0;
 }
 
+bool EndsAPacketWithBytes(const unsigned char* p)
+{
+    const size_t segments = p[26];
+    const unsigned char* lacing = p + kHeaderBytes;
+    for (size_t i = 0; i < segments; ++i) {
+        if (lacing[i] == 255)
+            continue;
+        const bool goesOn = i > 0 ? lacing[i - 1] == 255 : (p[5] & 0x01) != 0;
+        if (lacing[i] > 0 || goesOn)
+            return true;
+    }
+    return false;
+}
+
+bool FirstPacketBegins(const unsigned char* p, size_t length, const char* prefix, size_t prefixBytes)
+{
+    const size_t segments = p[26];
+    size_t first = 0;
+    for (size_t i = 0; i < segments; ++i) {
+        first += p[kHeaderBytes + i];
+        if (p[kHeaderBytes + i] < 255)
+            break;
+    }
+    const size_t body = kHeaderBytes + segments;
+    return first >= prefixBytes && body + prefixBytes <= length && std::memcmp(p + body, prefix, prefixBytes) == 0;
+}
+
 } // namespace plat::oggpage

@@ -22,5 +22,10 @@ uint32_t Serial(const unsigned char* header);
 uint32_t Sequence(const unsigned char* header);
 bool FirstOfStream(const unsigned char* header);
 bool LastOfStream(const unsigned char* header);
+// True when a packet with bytes in it ends on the whole page at p: one of its lacing values
+// below 255 that is not 0, or is 0 after a 255 (or first, on a page that goes on a packet).
+bool EndsAPacketWithBytes(const unsigned char* p);
+// True when the first packet on the whole page at p (length bytes) begins with prefix.
+bool FirstPacketBegins(const unsigned char* p, size_t length, const char* prefix, size_t prefixBytes);
 
 } // namespace plat::oggpage

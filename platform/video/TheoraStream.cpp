@@ -239,8 +239,12 @@ int TheoraStream::DecodeNext(const std::atomic<uint32_t>* generation, uint32_t e
         }
         if (r < 0 || IsHeaderPacket(op))
             continue; // a gap (numbering resumes at the next page's frame number), or a header
-        int frame = m_nextFrame++;
         const int granuleFrame = GranuleFrame(op.granulepos);
+        // Packets without a granule position count on from the last that had one, as far as a
+        // frame number may go: the data ends there.
+        if (granuleFrame < 0 && m_nextFrame >= kMaxFrames)
+            return kEnd;
+        int frame = m_nextFrame++;
         if (granuleFrame >= 0) {
             frame = granuleFrame;
             m_nextFrame = frame + 1;
@@ -310,8 +314,10 @@ void TheoraStream::BuildIndex()
             if (!data)
                 continue;
             ++dataPackets;
-            int frame = next++;
             const int granuleFrame = GranuleFrame(op.granulepos);
+            if (granuleFrame < 0 && next >= kMaxFrames)
+                continue; // numbered past any frame: none to seek to
+            int frame = next++;
             if (granuleFrame >= 0) {
                 frame = granuleFrame;
                 next = frame + 1;

@@ -1,7 +1,7 @@
 #pragma once
 // Cuts Ogg data into pages and writes crafted files from them: pages renumbered, given another
 // serial, with a run of broken (or valid, empty) pages laid between them, chained as links by
-// the thousand or given many more streams (tests only).
+// the thousand, given many more streams or a skeleton head (tests only).
 #include <ogg/ogg.h>
 
 #include <fcntl.h>
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -117,11 +118,62 @@ inline std::string WithBeginningPages(const std::string& data, uint32_t count)
     return out + data.substr(pages[0].End());
 }
 
+// The data's first page, then a page beginning a skeleton stream whose head ("fishead") says the
+// presentation time num / den, then the data's other pages: one group of one stream more.
+inline std::string WithSkeletonHead(const std::string& data, int64_t num, int64_t den)
+{
+    const std::vector<PageRef> pages = Pages(data);
+    if (pages.empty())
+        return {};
+    std::string head(64, '\0');
+    head.replace(0, 8, std::string("fishead\0", 8));
+    head[8] = 3; // version 3.0
+    for (int i = 0; i < 8; ++i) {
+        head[12 + static_cast<size_t>(i)] = static_cast<char>(static_cast<uint64_t>(num) >> (8 * i));
+        head[20 + static_cast<size_t>(i)] = static_cast<char>(static_cast<uint64_t>(den) >> (8 * i));
+    }
+    head[36] = 1; // base time 0 / 1
+    std::string page(27, '\0');
+    page.replace(0, 4, "OggS");
+    page[5] = 0x02;
+    PutLE32(page.data() + 14, 0x5CE1E700u);
+    page[26] = 1;
+    page += static_cast<char>(head.size());
+    page += head;
+    FixCrc(page, PageRef{0, 28, head.size()});
+    return data.substr(0, pages[0].End()) + page + data.substr(pages[0].End());
+}
+
+// The data with its first page's body holding value, 32 bits little-endian, at `at` (a Vorbis
+// head's sample rate at 12), its checksum right.
+inline std::string WithFirstPageLE32(std::string bytes, size_t at, uint32_t value)
+{
+    const std::vector<PageRef> pages = Pages(bytes);
+    if (pages.empty() || at + 4 > pages[0].bodyLen)
+        return {};
+    PutLE32(bytes.data() + pages[0].offset + pages[0].headerLen + at, value);
+    FixCrc(bytes, pages[0]);
+    return bytes;
+}
+
+// The data with its last page's granule position made granule, its checksum right.
+inline std::string WithLastGranule(std::string bytes, int64_t granule)
+{
+    const std::vector<PageRef> pages = Pages(bytes);
+    if (pages.empty())
+        return {};
+    for (size_t i = 0; i < 8; ++i)
+        bytes[pages.back().offset + 6 + i] = static_cast<char>(static_cast<uint64_t>(granule) >> (8 * i));
+    FixCrc(bytes, pages.back());
+    return bytes;
+}
+
 // Writes at path the data's first `before` pages, then pages of the first page's stream numbered
 // on after them, whole but with their checksums wrong, chainBytes of them, then the data's other
 // pages numbered on after those, their checksums right: a walk over page headers takes it all
 // for one stream's data. Not broken, the chain's checksums are right too: valid data that takes
-// long to check. The chain's bodies are holes in the file, so a long one costs no disk.
+// long to check, each page ending a packet (as many pages that end none would end the data). The
+// chain's bodies are holes in the file, so a long one costs no disk.
 // The file's size; 0 when it could not be written.
 inline int64_t WriteWithBrokenChain(const std::string& path, std::string data, size_t before, int64_t chainBytes,
                                     bool broken = true)
@@ -131,10 +183,12 @@ inline int64_t WriteWithBrokenChain(const std::string& path, std::string data, s
         return 0;
     constexpr size_t kHeaderLen = 27 + 255;
     static const std::string zeros(255 * 255, '\0');
+    const std::string body = broken ? zeros : zeros.substr(1);
     std::string fake(kHeaderLen, static_cast<char>(255));
     fake.replace(0, 27, data, 0, 27); // the first page's header: its serial
     fake[5] = 0;                      // neither first nor last of its stream
     fake[26] = static_cast<char>(255);
+    fake[kHeaderLen - 1] = static_cast<char>(broken ? 255 : 254);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
         return 0;
@@ -142,11 +196,11 @@ inline int64_t WriteWithBrokenChain(const std::string& path, std::string data, s
     bool written = ::pwrite(fd, data.data(), static_cast<size_t>(chainStart), 0) == chainStart;
     int64_t at = chainStart;
     uint32_t sequence = static_cast<uint32_t>(before);
-    for (; at - chainStart < chainBytes; at += static_cast<int64_t>(kHeaderLen + zeros.size())) {
+    for (; at - chainStart < chainBytes; at += static_cast<int64_t>(kHeaderLen + body.size())) {
         PutLE32(fake.data() + 18, sequence++);
         auto* header = reinterpret_cast<unsigned char*>(fake.data());
-        ogg_page page{header, kHeaderLen, reinterpret_cast<unsigned char*>(const_cast<char*>(zeros.data())),
-                      static_cast<long>(zeros.size())};
+        ogg_page page{header, kHeaderLen, reinterpret_cast<unsigned char*>(const_cast<char*>(body.data())),
+                      static_cast<long>(body.size())};
         ogg_page_checksum_set(&page);
         fake[22] ^= broken ? 1 : 0;
         written = written && ::pwrite(fd, fake.data(), kHeaderLen, at) == static_cast<ssize_t>(kHeaderLen);
@@ -176,32 +230,87 @@ inline size_t HeaderPages(const std::string& bytes)
     return count;
 }
 
-// The data with count empty pages (no segments, no granule) of the first page's stream laid after
-// its first `before` pages, numbered on, the pages after them renumbered: a valid stream of more
-// pages than its packets need.
-inline std::string WithEmptyPages(std::string data, size_t before, uint32_t count)
+// A whole page of the stream: flags, its lacing values and a body of the bytes they add up to
+// (fill), granule; its checksum right.
+inline std::string MakePage(uint32_t serial, uint32_t sequence, unsigned char flags, const std::string& lacing,
+                            int64_t granule = 0, char fill = 'x')
+{
+    std::string page(27, '\0');
+    page.replace(0, 4, "OggS");
+    page[5] = static_cast<char>(flags);
+    for (int i = 0; i < 8; ++i)
+        page[6 + static_cast<size_t>(i)] = static_cast<char>(static_cast<uint64_t>(granule) >> (8 * i));
+    PutLE32(page.data() + 14, serial);
+    PutLE32(page.data() + 18, sequence);
+    page[26] = static_cast<char>(lacing.size());
+    size_t body = 0;
+    for (char c : lacing)
+        body += static_cast<unsigned char>(c);
+    page += lacing + std::string(body, fill);
+    FixCrc(page, {0, 27 + lacing.size(), body});
+    return page;
+}
+
+// The data with count pages of the first page's stream laid after its first `before` pages,
+// numbered on, the pages after them renumbered: each page's lacing values lacing (none: an
+// empty page; zeros: empty packets), its granule granule. Valid data of more pages than its
+// packets need.
+inline std::string WithBarePages(std::string data, size_t before, uint32_t count, const std::string& lacing = {},
+                                 int64_t granule = -1)
 {
     const std::vector<PageRef> pages = Pages(data);
     if (pages.size() <= before)
         return {};
-    std::string empty(27, '\0');
-    empty.replace(0, 27, data, 0, 27);
-    empty[5] = 0;
-    empty.replace(6, 8, std::string(8, '\xff'));
-    empty[26] = 0;
-    const PageRef emptyRef{0, 27, 0};
+    const uint32_t serial = LE32(data, 14);
     std::string out = data.substr(0, pages[before].offset);
     uint32_t sequence = static_cast<uint32_t>(before);
-    for (uint32_t i = 0; i < count; ++i) {
-        PutLE32(empty.data() + 18, sequence++);
-        FixCrc(empty, emptyRef);
-        out += empty;
-    }
+    for (uint32_t i = 0; i < count; ++i)
+        out += MakePage(serial, sequence++, 0, lacing, granule);
     for (size_t i = before; i < pages.size(); ++i) {
         PutLE32(data.data() + pages[i].offset + 18, sequence++);
         FixCrc(data, pages[i]);
     }
     return out + data.substr(pages[before].offset);
+}
+
+// The data with count empty pages (no segments, no granule) of the first page's stream laid after
+// its first `before` pages, numbered on, the pages after them renumbered: a valid stream of more
+// pages than its packets need.
+inline std::string WithEmptyPages(std::string data, size_t before, uint32_t count)
+{
+    return WithBarePages(std::move(data), before, count);
+}
+
+constexpr uint32_t kOtherStream = 0x07AE0000u;
+
+// The data (one stream) made a link of two: a stream of its own begun after the data's first
+// page, then `count` more pages of it, a packet of a byte each, the last ending it. laidAfter:
+// the data's pages (from 1 on) after which its pages lie, as many after each, the rest after the
+// last; none: all after the data's last page.
+inline std::string WithOtherStream(const std::string& data, uint32_t count, std::vector<size_t> laidAfter = {})
+{
+    const std::vector<PageRef> pages = Pages(data);
+    if (pages.empty() || count == 0)
+        return {};
+    if (laidAfter.empty())
+        laidAfter.push_back(pages.size() - 1);
+    uint32_t sequence = 0;
+    auto otherPages = [&](uint32_t n) {
+        std::string run;
+        for (uint32_t i = 0; i < n; ++i, ++sequence)
+            run += MakePage(kOtherStream, sequence, (sequence == 0 ? 0x02 : 0) | (sequence == count ? 0x04 : 0),
+                            std::string(1, '\1'), sequence, 'o');
+        return run;
+    };
+    const uint32_t each = count / static_cast<uint32_t>(laidAfter.size());
+    std::string out = data.substr(0, pages[0].End()) + otherPages(1);
+    for (size_t i = 1; i < pages.size(); ++i) {
+        out += data.substr(pages[i].offset, pages[i].End() - pages[i].offset);
+        for (size_t k = 0; k < laidAfter.size(); ++k)
+            if (laidAfter[k] == i)
+                out += otherPages(k + 1 == laidAfter.size() ? count + 1 - sequence : each);
+    }
+    return out;
 }
 
 } // namespace testsupport

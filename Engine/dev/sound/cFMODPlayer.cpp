@@ -7,6 +7,7 @@
 #include "platform/os/TextConv.h"
 
 #include <algorithm>
+#include <climits>
 #include <cwctype>
 #include <string_view>
 
@@ -219,8 +220,10 @@ bool cFMODPlayer::OpenStream(int soundId, int userValue, const wchar_t* path, bo
     entry->frequency = 0;
     entry->lengthMs = snd::StreamGetLengthMs(stream);
     entry->lengthBytes = snd::StreamGetLength(stream);
-    if (entry->lengthMs != 0)
-        entry->bytesPerSecond = static_cast<int>(static_cast<int64_t>(entry->lengthBytes) * 1000 / entry->lengthMs);
+    // A file that says it lasts a millisecond may hold megabytes.
+    if (entry->lengthMs > 0)
+        entry->bytesPerSecond = static_cast<int>(
+            std::min<int64_t>(static_cast<int64_t>(entry->lengthBytes) * 1000 / entry->lengthMs, INT_MAX));
     entry->userValue = userValue;
     entry->soundId = soundId;
     entry->path = path;
@@ -543,18 +546,22 @@ void cFMODPlayer::Seek(int soundId, float seconds)
     }
     if (e->channel < 0)
         return;
-    if (seconds < 0.0f)
+    if (!(seconds > 0.0f))
         seconds = 0.0f;
     if (e->stream) {
         // A stream whose data ends early fails each seek past it, each loop and each play:
         // once is enough to tell, and the file is named.
-        if (!snd::StreamSetTime(e->stream, static_cast<int>(seconds * 1000.0f)) && !e->seekFailTold) {
+        if (!snd::StreamSetTime(e->stream, static_cast<int>(std::min<double>(seconds * 1000.0, INT_MAX))) && !e->seekFailTold) {
             e->seekFailTold = true;
             plat::LogDataFileLine("Sound not moved to " + std::to_string(seconds) + " s, its data does not reach there: " +
                                   NarrowPath(e->path.c_str()));
         }
-    } else if (!snd::SetCurrentPosition(e->channel, static_cast<unsigned>(seconds * static_cast<float>(e->frequency)))) {
-        Report(1185);
+    } else {
+        // The rate is the file's, up to INT_MAX: a time past the frames an unsigned counts is
+        // the last of them.
+        const double frame = std::min<double>(static_cast<double>(seconds) * e->frequency, UINT_MAX);
+        if (!snd::SetCurrentPosition(e->channel, static_cast<unsigned>(frame)))
+            Report(1185);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "SoundTestSupport.h"
+#include "support/OggPages.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <ostream>
 #include <vector>
@@ -385,6 +387,27 @@ TEST_F(SilentEngineTest, NoDeviceGivesTheSilentModeWithMeasuredLengthsAndStoredL
     Engine().LoadSound(path.c_str(), 77, false, 1);
     EXPECT_FALSE(LogHas("cSoundEngine", 849));
     EXPECT_NEAR(Engine().GetSoundDuration(77), 2.5f, 0.0005f);
+}
+
+// Without a device a voice's length is read from its pages: a skeleton head whose presentation
+// time is 2^60 over -1 is ignored, the voice as long as without it; a rate of 2^32 - 1 and a last
+// granule position of 2^60 give the long time they say, in float seconds.
+TEST_F(SilentEngineTest, NoDeviceMeasuresAVoiceWhoseHeadsHoldExtremeValues)
+{
+    plat::sound::SetOutput(plat::sound::Output::Unavailable);
+    Engine().Init(cSoundEngine::kModeFMOD);
+    ASSERT_FALSE(Engine().IsActive());
+    testsupport::VorbisSpec spec;
+    spec.frames = 2 * spec.rate;
+    const std::string voice = testsupport::MakeVorbis(spec);
+    const std::string skeleton = testsupport::WithSkeletonHead(voice, int64_t(1) << 60, -1);
+    EXPECT_TRUE(Engine().LoadSound(Wide(dir.Write("skeleton.ogg", skeleton)).c_str(), 77, false, 1));
+    EXPECT_NEAR(Engine().GetSoundDuration(77), 2.0f, 0.0005f);
+
+    const std::string rate =
+        testsupport::WithLastGranule(testsupport::WithFirstPageLE32(voice, 12, UINT32_MAX), int64_t(1) << 60);
+    EXPECT_TRUE(Engine().LoadSound(Wide(dir.Write("rate.ogg", rate)).c_str(), 78, false, 1));
+    EXPECT_NEAR(Engine().GetSoundDuration(78), 268435456.062f, 100.0f);
 }
 
 TEST_F(SilentEngineTest, ModeZeroStartsNothing)

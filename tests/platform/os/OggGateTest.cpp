@@ -101,8 +101,8 @@ int64_t ReadThrough(OggGate& gate, Reads& reads, int64_t from = 0)
 
 TEST(OggGate, ReadsEveryPageOfAValidStreamHoweverManyThereAre)
 {
-    // More than the walk that came before ever took, then nothing else.
-    Reads reads{Stream(5, (1 << 16) + 5000)};
+    // More than the walk that came before ever took, then nothing else; a packet of a byte each.
+    Reads reads{Stream(5, (1 << 16) + 5000, 1)};
     const int64_t size = static_cast<int64_t>(reads.data.size());
     DataFileLines lines;
     OggGate gate("pages", size);
@@ -217,6 +217,7 @@ struct BoundRow {
     std::string data;
     int64_t end;         // where the data ends; -1: the whole file
     const char* why;     // in the line; nullptr: no line
+    OggGate::eStreams streams = OggGate::eStreams::kEvery;
 };
 
 void PrintTo(const BoundRow& row, std::ostream* os)
@@ -236,7 +237,7 @@ TEST_P(OggGateBounds, EndTheDataAtTheFirstPageOverTheBound)
     const int64_t size = static_cast<int64_t>(reads.data.size());
     const int64_t end = row.end < 0 ? size : row.end;
     DataFileLines lines;
-    OggGate gate("the track", size);
+    OggGate gate("the track", size, row.streams);
     OggGate::Chunk chunk;
     EXPECT_EQ(gate.End(reads.At(), chunk), end);
     EXPECT_EQ(ReadThrough(gate, reads), end);
@@ -249,6 +250,38 @@ TEST_P(OggGateBounds, EndTheDataAtTheFirstPageOverTheBound)
     ASSERT_EQ(said.size(), 1u);
     EXPECT_NE(said[0].find("Ogg data read up to byte " + std::to_string(end) + " of " + std::to_string(size) + ", " + row.why),
               std::string::npos) << said[0];
+}
+
+// A stream's first page, audioBefore pages of audio, count pages that end no packet with bytes,
+// then two more of audio; then a link of another stream, so that only the pages from the start
+// tell where the data ends.
+std::string BarePages(uint32_t count, uint32_t audioBefore = 0, const std::string& lacing = std::string(255, '\0'))
+{
+    std::string data = Page(5, 0, kFirst, 30);
+    uint32_t sequence = 1;
+    for (uint32_t i = 0; i < audioBefore; ++i)
+        data += Page(5, sequence++, 0, 3000);
+    for (uint32_t i = 0; i < count; ++i)
+        data += testsupport::MakePage(5, sequence++, 0, lacing);
+    data += Page(5, sequence++, 0, 3000);
+    return data + Page(5, sequence, kLast, 3000) + Stream(9, 2, 10);
+}
+
+constexpr uint32_t kBare = OggStreamRule::kMaxBarePages;
+const int64_t kBarePage = static_cast<int64_t>(testsupport::MakePage(5, 0, 0, std::string(255, '\0')).size());
+
+// A link whose first stream is Vorbis (its first packet says so) and a second stream, their
+// pages taking turns count times: count runs of the second's pages between the first's.
+std::string Crossed(uint32_t count)
+{
+    std::string data = testsupport::MakePage(5, 0, kFirst, std::string(1, '\x1e'), 0, 'v');
+    data.replace(27 + 1, 7, "\x01vorbis");
+    testsupport::FixCrc(data, {0, 28, 30});
+    for (uint32_t i = 0; i < count; ++i) {
+        data += Page(6, i, i == 0 ? kFirst : 0, 10);
+        data += Page(5, i + 1, 0, 30);
+    }
+    return data + Page(6, count, kLast, 10) + Page(5, count + 1, kLast, 30);
 }
 
 const std::string kOverTheLinks = Chain(OggStreamRule::kMaxLinks + 1);
@@ -275,7 +308,28 @@ INSTANTIATE_TEST_SUITE_P(
         // at once.
         BoundRow{"AHundredThousandStreams", Group(100000, 2),
                  static_cast<int64_t>(Page(5, 0, kFirst, 30).size() + (OggStreamRule::kMaxStreams - 1) * Page(100, 0, kFirst, 10).size()),
-                 "where a link begins more than 16 streams"}),
+                 "where a link begins more than 16 streams"},
+        // Pages that end no packet, before the first audio or between two pages of it: for
+        // every stream a gate hands on, a video's too.
+        BoundRow{"AsManyBarePagesAsTheBound", BarePages(kBare), -1, nullptr},
+        BoundRow{"OneBarePageOverTheBound", BarePages(kBare + 1),
+                 static_cast<int64_t>(Page(5, 0, kFirst, 30).size()) + kBare * kBarePage,
+                 "where a stream runs more than 1024 pages that end no packet"},
+        BoundRow{"AsManyBarePagesBetweenAudioAsTheBound", BarePages(kBare, 3), -1, nullptr},
+        BoundRow{"OneBarePageBetweenAudioOverTheBound", BarePages(kBare + 1, 3),
+                 static_cast<int64_t>(Page(5, 0, kFirst, 30).size() + 3 * Page(5, 1, 0, 3000).size()) + kBare * kBarePage,
+                 "where a stream runs more than 1024 pages that end no packet"},
+        // Empty pages, the bound's of them well within a chunk: read no further than a chunk.
+        BoundRow{"TwentyThousandEmptyPages", BarePages(20000, 0, ""),
+                 static_cast<int64_t>(Page(5, 0, kFirst, 30).size() + kBare * Page(5, 1).size()),
+                 "where a stream runs more than 1024 pages that end no packet"},
+        // Runs of another stream's pages a gate for Vorbis alone keeps: the last run ends with
+        // the other stream's last page.
+        BoundRow{"AsManyOtherRunsAsTheBound", Crossed(OggGate::kMaxOtherRuns - 1), -1, nullptr, OggGate::eStreams::kVorbis},
+        BoundRow{"OneOtherRunOverTheBound", Crossed(OggGate::kMaxOtherRuns),
+                 static_cast<int64_t>(Crossed(OggGate::kMaxOtherRuns).size() - Page(6, 0, kLast, 10).size() - Page(5, 0, kLast, 30).size()),
+                 "where more than 1024 runs of other streams' pages lie between its own", OggGate::eStreams::kVorbis},
+        BoundRow{"ManyOtherRunsForEveryStream", Crossed(20000), -1, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A file opened again (a look at its kind, then its stream) is said once.
@@ -405,6 +459,80 @@ INSTANTIATE_TEST_SUITE_P(
                       AheadRow{"ItsOwnEarlierPages", Page(5, 5, 0, 4000) + Page(5, 6, 0, 4000), true},
                       // Numbered on, but flagged as beginning its stream again.
                       AheadRow{"ItsOwnStreamBegunAgain", Page(5, 300, kFirst, 4000) + Page(5, 301, 0, 4000), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A seek ahead of the frontier into a long run of pages that end no packet (the end found from
+// the look back) is served no more of them than the bound before the frontier must count them;
+// it then ends the data at the first page past the bound, said once.
+TEST(OggGate, ASeekAheadIntoPagesThatEndNoPacketIsServedNoMoreThanTheBound)
+{
+    std::string data = Page(5, 0, kFirst, 30);
+    uint32_t sequence = 1;
+    for (uint32_t i = 0; i < 3 * OggStreamRule::kMaxBarePages; ++i)
+        data += testsupport::MakePage(5, sequence++, 0, std::string(255, '\0'));
+    data += Page(5, sequence++, 0, 3000) + Page(5, sequence, kLast, 3000);
+    Reads reads{data};
+    const int64_t size = static_cast<int64_t>(data.size());
+    const int64_t stop = static_cast<int64_t>(Page(5, 0, kFirst, 30).size()) + OggStreamRule::kMaxBarePages * kBarePage;
+    DataFileLines lines;
+    OggGate gate("the track", size);
+    OggGate::Chunk chunk;
+    ASSERT_EQ(gate.End(reads.At(), chunk), size) << "found from the look back";
+    const int64_t landed = stop / 2;
+    EXPECT_LE(ReadThrough(gate, reads, landed), landed + (OggStreamRule::kMaxBarePages + 1) * kBarePage);
+    EXPECT_EQ(gate.End(reads.At(), chunk), stop);
+    EXPECT_EQ(ReadThrough(gate, reads, stop + 1000), stop + 1000) << "nothing past the stop";
+    const std::vector<std::string> said = lines.Take();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("Ogg data read up to byte " + std::to_string(stop)), std::string::npos) << said[0];
+}
+
+struct LacingRow {
+    const char* name;
+    std::string lacing;
+    bool continued; // the page goes on a packet from the page before
+    bool bare;      // no packet with bytes ends on it
+};
+
+void PrintTo(const LacingRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class OggStreamRuleBarePages : public ::testing::TestWithParam<LacingRow> {};
+
+// A packet ends at a lacing value below 255 and has bytes when that value is not 0, or follows
+// a 255, or is the first of a page that goes on a packet. A stream takes the bound's pages in a
+// row that end none, and refuses one more; a page that ends one starts the count again.
+TEST_P(OggStreamRuleBarePages, CountsThePagesThatEndNoPacketWithBytes)
+{
+    const LacingRow& row = GetParam();
+    OggStreamRule rule;
+    const std::string first = Page(5, 0, kFirst, 30);
+    ASSERT_EQ(rule.Take(reinterpret_cast<const unsigned char*>(first.data()), first.size()), OggStreamRule::eVerdict::kTaken);
+    uint32_t sequence = 1;
+    auto take = [&] {
+        const std::string page = testsupport::MakePage(5, sequence++, row.continued ? 0x01 : 0, row.lacing);
+        return rule.Take(reinterpret_cast<const unsigned char*>(page.data()), page.size());
+    };
+    for (uint32_t i = 0; i < OggStreamRule::kMaxBarePages; ++i)
+        ASSERT_EQ(take(), OggStreamRule::eVerdict::kTaken) << "page " << i;
+    EXPECT_EQ(take(), row.bare ? OggStreamRule::eVerdict::kTooManyBarePages : OggStreamRule::eVerdict::kTaken);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OggStreamRuleBarePages,
+    ::testing::Values(LacingRow{"NoSegments", "", false, true},
+                      LacingRow{"AnEmptyPacket", std::string(1, '\0'), false, true},
+                      LacingRow{"ManyEmptyPackets", std::string(255, '\0'), false, true},
+                      LacingRow{"APacketGoingOn", std::string(255, '\xff'), false, true},
+                      LacingRow{"APacketGoingOnFromThePageBefore", std::string(3, '\xff'), true, true},
+                      LacingRow{"EmptyThenGoingOn", std::string("\0\xff", 2), false, true},
+                      LacingRow{"AByte", std::string(1, '\1'), false, false},
+                      LacingRow{"EmptyPacketsThenAByte", std::string(200, '\0') + '\1', false, false},
+                      LacingRow{"EndingAt255Bytes", std::string("\xff\0", 2), false, false},
+                      LacingRow{"EmptyThenEndingAt255Bytes", std::string("\0\xff\0", 3), false, false},
+                      LacingRow{"EndingAPacketFromThePageBefore", std::string(1, '\0'), true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
