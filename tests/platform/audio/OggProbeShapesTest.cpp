@@ -3,7 +3,7 @@
 // length probe hands it none of them, leaks nothing and gives a sane length or none.
 #include "platform/audio/OggProbe.h"
 #include "platform/audio/OggProbeFeed.h"
-#include "support/LeakCheck.h"
+#include "support/HeapInUse.h"
 #include "support/OggPages.h"
 #include "support/TempDir.h"
 #include "support/VorbisTestFile.h"
@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -156,14 +155,16 @@ TEST_P(OggProbeShapes, HandLibOggzOnlyWhatItTakesAtTheCostOfItsBytes)
     EXPECT_LE(work.packets, work.bytesHanded);
 }
 
-TEST_P(OggProbeShapes, LeakNothing)
+// Each measure leaves held what the one before it did (the line told once of a file is kept);
+// the sanitized build's LeakSanitizer checks the rest at the end.
+TEST_P(OggProbeShapes, LeaveNothingHeld)
 {
     const ShapeRow& row = GetParam();
     const std::string path = dir.Write("voice.ogg", row.shape().bytes);
-    const std::optional<bool> leaked = testsupport::LeavesALeak([&] { plat::OggDurationMs(path); });
-    if (!leaked)
-        GTEST_SKIP() << "LeakSanitizer tells this (a sanitized build)";
-    EXPECT_FALSE(*leaked);
+    plat::OggDurationMs(path);
+    const size_t held = testsupport::HeapInUse();
+    plat::OggDurationMs(path);
+    EXPECT_LE(testsupport::HeapInUse(), held);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, OggProbeShapes, ::testing::ValuesIn(Rows()),
