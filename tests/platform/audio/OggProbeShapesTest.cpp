@@ -125,6 +125,13 @@ std::vector<ShapeRow> Rows()
         {"EmptyPacketsBehindAWaitingStream", [] { return Whole(EmptyPacketsBehindAWaitingStream(1000)); }, -1, 0},
         {"EmptyPacketsAlone", [] { return Whole(testsupport::WithBarePages(Tone(), 2, 1000, std::string(255, '\0'), 0)); },
          -1, 0},
+        // Where they end it after some audio, the time so far is not the length.
+        {"EmptyPacketsBeforeTheLastPage",
+         [] {
+             const size_t last = Pages(Tone()).size() - 1;
+             return Whole(testsupport::WithBarePages(Tone(), last, 1000, std::string(255, '\0'), -1));
+         },
+         -1, -1},
     };
 }
 
