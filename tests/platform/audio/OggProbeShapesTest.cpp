@@ -162,8 +162,9 @@ TEST_P(OggProbeShapes, HandLibOggzOnlyWhatItTakesAtTheCostOfItsBytes)
     EXPECT_LE(work.packets, work.bytesHanded);
 }
 
-// Each measure leaves held what the one before it did (the line told once of a file is kept);
-// the sanitized build's LeakSanitizer checks the rest at the end.
+// Each measure leaves held what the one before it did (the line told once of a file is kept),
+// give or take what malloc keeps for itself: a stream liboggz leaks holds some 28 KB. The
+// sanitized build's LeakSanitizer checks the rest at the end.
 TEST_P(OggProbeShapes, LeaveNothingHeld)
 {
     const ShapeRow& row = GetParam();
@@ -171,7 +172,8 @@ TEST_P(OggProbeShapes, LeaveNothingHeld)
     plat::OggDurationMs(path);
     const size_t held = testsupport::HeapInUse();
     plat::OggDurationMs(path);
-    EXPECT_LE(testsupport::HeapInUse(), held);
+    constexpr size_t kMallocsOwn = 4096;
+    EXPECT_LE(testsupport::HeapInUse(), held + kMallocsOwn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, OggProbeShapes, ::testing::ValuesIn(Rows()),
