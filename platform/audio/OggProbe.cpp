@@ -1,5 +1,6 @@
 #include "platform/audio/OggProbe.h"
 
+#include "platform/audio/OggProbeFeed.h"
 #include "platform/os/CheckedMath.h"
 #include "platform/os/OggDataFile.h"
 
@@ -26,6 +27,7 @@ struct ProbeState {
     bool skeleton = false;
     int64_t presentationNum = 0;
     int64_t presentationDen = 0;
+    int64_t packets = 0;
 };
 
 int64_t ReadLE64(const unsigned char* p)
@@ -74,30 +76,38 @@ int OnPage(OGGZ*, const ogg_page* page, long serial, void* user)
     return OGGZ_CONTINUE;
 }
 
-int OnPacket(OGGZ*, oggz_packet*, long, void*)
+int OnPacket(OGGZ*, oggz_packet*, long, void* user)
 {
+    ++static_cast<ProbeState*>(user)->packets;
     return OGGZ_CONTINUE;
 }
 
 // The file stays ours: oggz reads it through these and never closes it.
 size_t IoRead(void* user, void* buffer, size_t n)
 {
-    return static_cast<OggDataFile*>(user)->Read(buffer, n);
+    return static_cast<OggProbeFeed*>(user)->Read(buffer, n);
 }
 
+// The feed knows where pages begin by reading on: it stays where it is.
 int IoSeek(void* user, long offset, int whence)
 {
-    return static_cast<OggDataFile*>(user)->Seek(offset, whence) ? 0 : -1;
+    const int64_t at = static_cast<OggProbeFeed*>(user)->Tell();
+    return (whence == SEEK_CUR && offset == 0) || (whence == SEEK_SET && offset == at) ? 0 : -1;
 }
 
 long IoTell(void* user)
 {
-    return static_cast<long>(static_cast<OggDataFile*>(user)->Tell());
+    return static_cast<long>(static_cast<OggProbeFeed*>(user)->Tell());
 }
 
 } // namespace
 
 int64_t OggDurationMs(const std::string& path)
+{
+    return OggDurationMs(path, nullptr);
+}
+
+int64_t OggDurationMs(const std::string& path, OggProbeWork* work)
 {
     // Every page is read for the length: a sound's bound. Reads end with the Ogg data, which
     // lies within the size the file had when opened, however it changes meanwhile.
@@ -108,14 +118,23 @@ int64_t OggDurationMs(const std::string& path)
     OGGZ* oggz = oggz_new(OGGZ_READ);
     if (!oggz)
         return -1;
-    oggz_io_set_read(oggz, IoRead, &file);
-    oggz_io_set_seek(oggz, IoSeek, &file);
-    oggz_io_set_tell(oggz, IoTell, &file);
+    OggProbeFeed feed(file);
+    oggz_io_set_read(oggz, IoRead, &feed);
+    oggz_io_set_seek(oggz, IoSeek, &feed);
+    oggz_io_set_tell(oggz, IoTell, &feed);
     ProbeState state;
     oggz_set_read_page(oggz, -1, OnPage, &state);
     oggz_set_read_callback(oggz, -1, OnPacket, &state);
     while (oggz_read(oggz, kChunkBytes) > 0) {
     }
+    oggz_close(oggz);
+    if (work)
+        *work = {feed.Tell(), state.packets, feed.EmptyPackets()};
+    // Pages liboggz could not take end the data early: what it measured is no length. A chain is
+    // measured by its first link.
+    const OggProbeFeed::eCut cut = feed.Cut();
+    if (cut != OggProbeFeed::eCut::kNone && cut != OggProbeFeed::eCut::kNextLink)
+        return -1;
     int64_t durationMs = state.lastMs;
     // A skeleton's presentation time is taken off only where it is a time within the length;
     // any other (a denominator of 0, a quotient past 64 bits, before the start) is none.
@@ -123,7 +142,6 @@ int64_t OggDurationMs(const std::string& path)
         if (const std::optional<int64_t> presentationMs = MulDiv(state.presentationNum, 1000, state.presentationDen);
             presentationMs && *presentationMs >= 0 && *presentationMs <= durationMs)
             durationMs -= *presentationMs;
-    oggz_close(oggz);
     return durationMs;
 }
 
