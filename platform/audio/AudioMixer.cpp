@@ -215,6 +215,11 @@ AudioStream* AudioMixer::OpenStream(const std::string& path)
     auto src = VorbisSource::OpenFile(path, datakind::kStream);
     if (!src || src->TotalFrames() <= 0)
         return nullptr;
+    // So is data whose last page claims frames its packets never give (its data ends before its
+    // sound): each play would end at once and open it again.
+    float first[2 * 64];
+    if (src->ReadStereo(first, 64) <= 0)
+        return nullptr;
     auto stream = std::make_unique<AudioStream>();
     stream->path = path;
     stream->rate = src->Rate();

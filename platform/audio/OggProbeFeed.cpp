@@ -23,7 +23,7 @@ size_t OggProbeFeed::Read(void* buffer, size_t bytes)
             m_headerGiven += n;
             done += n;
         } else if (m_bodyLeft > 0) {
-            const size_t got = m_file.Read(out + done, std::min(bytes - done, m_bodyLeft));
+            const size_t got = Take(out + done, std::min(bytes - done, m_bodyLeft));
             if (got == 0) {
                 m_ended = true; // the data ends within the page
                 m_bodyLeft = 0;
@@ -39,6 +39,24 @@ size_t OggProbeFeed::Read(void* buffer, size_t bytes)
     return done;
 }
 
+size_t OggProbeFeed::Take(unsigned char* out, size_t bytes)
+{
+    size_t done = 0;
+    while (done < bytes) {
+        if (m_bufferAt == m_bufferEnd) {
+            m_bufferAt = 0;
+            m_bufferEnd = m_file.Read(m_buffer.data(), m_buffer.size());
+            if (m_bufferEnd == 0)
+                break;
+        }
+        const size_t n = std::min(bytes - done, m_bufferEnd - m_bufferAt);
+        std::memcpy(out + done, m_buffer.data() + m_bufferAt, n);
+        m_bufferAt += n;
+        done += n;
+    }
+    return done;
+}
+
 bool OggProbeFeed::NextPage()
 {
     if (m_ended || m_cut != eCut::kNone)
@@ -46,10 +64,10 @@ bool OggProbeFeed::NextPage()
     m_ended = true;
     // The gate serves whole pages from the start on, so the next bytes are a page's header.
     constexpr size_t kFixed = oggpage::kHeaderBytes;
-    if (m_file.Read(m_header.data(), kFixed) != kFixed || std::memcmp(m_header.data(), "OggS", 4) != 0)
+    if (Take(m_header.data(), kFixed) != kFixed || std::memcmp(m_header.data(), "OggS", 4) != 0)
         return false;
     const size_t segments = m_header[kFixed - 1];
-    if (m_file.Read(m_header.data() + kFixed, segments) != segments)
+    if (Take(m_header.data() + kFixed, segments) != segments)
         return false;
     const unsigned char* header = m_header.data();
     if (oggpage::Serial(header) == 0xFFFFFFFFu) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // What liboggz is handed of a sound when its length is measured: the file's pages from the start,
 // read on page by page, up to the first that liboggz cannot take at a cost bounded by its bytes.
@@ -41,8 +42,14 @@ public:
 private:
     // Reads the next page's header and decides whether it goes on; false when it does not.
     bool NextPage();
+    // The file's next bytes, read a chunk at a time: pages of a few bytes each cost the file one
+    // read a chunk, not three a page.
+    size_t Take(unsigned char* out, size_t bytes);
 
     OggDataFile& m_file;
+    std::vector<unsigned char> m_buffer = std::vector<unsigned char>(64 * 1024);
+    size_t m_bufferAt = 0;
+    size_t m_bufferEnd = 0;
     std::array<unsigned char, oggpage::kHeaderBytes + 255> m_header{};
     size_t m_headerLen = 0;
     size_t m_headerGiven = 0;

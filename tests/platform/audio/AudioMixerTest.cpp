@@ -1,5 +1,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/VorbisSource.h"
+#include "platform/os/OggStreamRule.h"
+#include "support/OggPages.h"
 #include "support/TempDir.h"
 #include "support/VorbisTestFile.h"
 
@@ -352,3 +354,16 @@ TEST_F(MixerTest, VolumeChangeWhilePlayingGlidesAndSettles)
 }
 
 } // namespace
+
+// Data that ends before its sound (a stream running more pages of empty packets than the data
+// may, with a look back that finds a page claiming frames past them) gives no frame: it is no
+// stream, for each play would end at once and open the file again; whole, it is an empty sample.
+TEST_F(MixerTest, DataEndingBeforeItsSoundIsNoStream)
+{
+    const std::string track = MakeVorbis({});
+    const std::string bytes = testsupport::WithBarePages(track, testsupport::HeaderPages(track),
+                                                         plat::OggStreamRule::kMaxBarePages + 1, std::string(255, '\0'), 0);
+    const std::string path = dir.Write("cut.ogg", bytes);
+    EXPECT_EQ(mixer.OpenStream(path), nullptr);
+    EXPECT_NE(mixer.LoadSample(path), nullptr);
+}
