@@ -61,13 +61,6 @@ const char* const kEffect = "data/Audio/SFX/0.ogg";
 const char* const kSceneAmbience = "data/Audio/Cues/Amb/2.ogg";
 const char* const kMenuVideo = "data/mainmenu/back.ogv";
 
-const char* const kAMinuteAtTheMainMenu = R"(
-wait-event EVT_START_MAIN_MENU 30
-wait-shown MAIN_PAGE_GROUP 10
-wait 60
-quit
-)";
-
 constexpr int kScene = 2;
 
 std::string AMinuteInTheScene()

@@ -43,13 +43,6 @@ constexpr long long kTailCost = 64ll << 20;
 // look at its kind, then its stream), the menu's play once more.
 const char* const kThemePlayOpen = "3";
 
-const char* const kAMinuteAtTheMainMenu = R"(
-wait-event EVT_START_MAIN_MENU 30
-wait-shown MAIN_PAGE_GROUP 10
-wait 60
-quit
-)";
-
 enum class eTail { kZeros, kZerosOnly, kZerosThenAnotherStreamsPage, kBrokenPagesAfterItsHeaders, kManyLinks,
                    kManyStreams };
 

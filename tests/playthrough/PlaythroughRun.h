@@ -31,6 +31,14 @@ struct PlaythroughResult {
 
 // The lines of a game's log that hold what.
 std::vector<std::string> LinesWith(const std::string& log, const std::string& what);
+
+// A script: the main menu reached and shown, a minute there, then the game quits.
+inline const char* const kAMinuteAtTheMainMenu = R"(
+wait-event EVT_START_MAIN_MENU 30
+wait-shown MAIN_PAGE_GROUP 10
+wait 60
+quit
+)";
 // The frames a run played, from its last heartbeat line.
 long Frames(const std::string& log);
 

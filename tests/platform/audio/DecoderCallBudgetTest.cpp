@@ -13,6 +13,7 @@
 #include "support/BytesRead.h"
 #include "support/OggPages.h"
 #include "support/QuitWhen.h"
+#include "support/SourceFrames.h"
 #include "support/TempDir.h"
 #include "support/VorbisTestFile.h"
 
@@ -29,15 +30,7 @@ namespace {
 
 using testsupport::VorbisSpec;
 
-// Frames of the source read to its end, from where it stands.
-int64_t ReadToEnd(plat::VorbisSource& source)
-{
-    std::vector<float> buffer(2 * 4096);
-    int64_t frames = 0;
-    for (int n; (n = source.ReadStereo(buffer.data(), 4096)) > 0;)
-        frames += n;
-    return frames;
-}
+using testsupport::ReadToEnd;
 
 // The data chained links times, each link under serials of its own.
 std::string Chained(const std::string& link, size_t links)
