@@ -61,7 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Play(*play, buffer);
             play->SeekFrame(0);
             Play(*play, buffer);
-            for (const int64_t frame : {play->TotalFrames() / 2, int64_t(-1), play->TotalFrames() + 1}) {
+            // A last page may claim the most frames there are: the seek past the end stays within them.
+            const int64_t total = play->TotalFrames();
+            for (const int64_t frame : {total / 2, int64_t(-1), total < INT64_MAX ? total + 1 : total}) {
                 play->SeekFrame(frame);
                 play->ReadStereo(buffer.data(), 1024);
             }

@@ -330,7 +330,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // Its end is found from its last page, one of its own streams': the count of
                       // its frames from there reads back the rest.
                       QuitRow{"MenuVideoOfOneLinkRunningOnAsItOpens", kMenuVideo, eShape::kOneLinkRunningOn, 1},
-                      QuitRow{"ThemeWithEmptyPacketsAsALoopOpensIt", kTheme, eShape::kEmptyPackets, kThemeLoopOpen}),
+                      // Cut before its sound it is no stream: after the load's look at its kind
+                      // and its stream's open, it is opened once more and decoded whole, and no
+                      // loop opens it again.
+                      QuitRow{"ThemeWithEmptyPacketsAsItIsDecodedWhole", kTheme, eShape::kEmptyPackets, kThemeLoadOpen + 2}),
     [](const ::testing::TestParamInfo<QuitRow>& info) { return std::string(info.param.name); });
 
 } // namespace
