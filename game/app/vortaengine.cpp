@@ -94,7 +94,12 @@ bool QuitWaitingForAPiece()
     static std::atomic<Clock::rep> nextLook{0};
     static std::atomic<bool> waiting{false};
     const Clock::rep now = Clock::now().time_since_epoch().count();
-    if (std::this_thread::get_id() != g_windowThread || now < nextLook.load())
+    // Every read of the mix's streams asks too, on the audio thread: a quit the window's thread
+    // looked at long ago may have been taken and answered since, and must not end their data.
+    const auto stale = std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(300)).count();
+    if (std::this_thread::get_id() != g_windowThread)
+        return now < nextLook.load() + stale && waiting.load();
+    if (now < nextLook.load())
         return waiting.load();
     nextLook.store(now + std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(100)).count());
     waiting.store(GetMessagePump().QuitWaiting());
